@@ -29,9 +29,9 @@
 #include "platform/shellapi/ShellExecute.h"
 #include "render/PhotoCache.h"
 #include "render/VideoPreviewContainer.h"
-#include "shell/ARRegistry.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
+#include "services/ARRegistry.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
 
 #define IDS_MY_SLIDESHOW 154
 #define IDS_ADD_FOLDER_PHOTOS 134

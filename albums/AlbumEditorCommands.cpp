@@ -18,11 +18,12 @@
 #include "platform/kernel/Event.h"
 #include "render/AlbumPreviewContainer.h"
 #include "render/FullScreenPlayerWnd.h"
+#include "services/AppServices.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/ShellMessages.h"
 #include "shell/AlbumPageServices.h"
-#include "shell/AppSettings.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
-#include "shell/SlideshowApp.h"
 
 #define IDS_SELECT_ALBUM_TO_REMOVE 146
 #define IDS_NO_ALBUM_TO_REMOVE 147
@@ -76,7 +77,7 @@ int AlbumEditorDlg::NewProject() {
     SetActiveAlbumIndex(-1);
     RebuildTimeline();
     project->NewProject();
-    project->SetMenuTemplateName(theApp.PickRandomMenuTemplate());
+    if (IAppServices* app = GetAppServices()) project->SetMenuTemplateName(app->PickRandomMenuTemplate());
   }
   GetAppSettings()->ApplyToProject(project);
   m_nActiveAlbumIndex = project->Get_nActiveAlbumIndex();

@@ -21,11 +21,11 @@
 #include "render/AlbumPreviewContainer.h"
 #include "render/AlbumVideoProfilePage.h"
 #include "render/FullScreenPlayerWnd.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/SkinMain.h"
+#include "services/UIHelpers.h"
 #include "shell/PageEditorNew.h"
-#include "shell/ProcessObjects.h"
-#include "shell/SkinMain.h"
-#include "shell/UIHelpers.h"
 
 #define ID_ALBUM_NEW 32925
 #define ID_ALBUM_DELETE 32804

@@ -15,13 +15,13 @@
 #include "modules/files/Files.h"
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/Path.h"
-#include "shell/ARRegistry.h"
-#include "shell/EnvironmentChecks.h"
-#include "shell/LanguageFile.h"
-#include "shell/OptionsPageLogic.h"
+#include "services/ARRegistry.h"
+#include "services/EnvironmentChecks.h"
+#include "services/LanguageFile.h"
+#include "services/OptionsPageLogic.h"
+#include "services/ProcessObjects.h"
+#include "services/SkinMain.h"
 #include "shell/PageEditorNew.h"
-#include "shell/ProcessObjects.h"
-#include "shell/SkinMain.h"
 
 #define IDS_SELECT_ALBUM_FIRST 149
 #define IDS_SELECT_MUSIC_FIRST 150

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/kernel/Unicode.h"
 #include "platform/kernel/Path.h"
-#include "shell/OptionsPageLogic.h"
-#include "shell/SmallUtilities.h"
+#include "platform/kernel/Unicode.h"
+#include "services/OptionsPageLogic.h"
+#include "services/SmallUtilities.h"
 
 CString FormatAlbumLength(int nSeconds) {
   const int seconds = std::max(nSeconds, 0);

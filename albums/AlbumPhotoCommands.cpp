@@ -15,9 +15,9 @@
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
+#include "services/ProcessObjects.h"
 #include "shell/MainDlgRules.h"
 #include "shell/PageEditorNew.h"
-#include "shell/ProcessObjects.h"
 
 namespace {
 

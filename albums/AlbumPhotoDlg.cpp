@@ -13,12 +13,12 @@
 #include "platform/comctl/AfxImageList.h"
 #include "platform/kernel/Module.h"
 #include "platform/user/Accel.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/SkinMain.h"
+#include "services/SkinMinor.h"
+#include "services/UIHelpers.h"
 #include "shell/PageEditorNew.h"
-#include "shell/ProcessObjects.h"
-#include "shell/SkinMain.h"
-#include "shell/SkinMinor.h"
-#include "shell/UIHelpers.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "albums/AlbumThemeDlg.h"
 #include "platform/base/CString.h"
 #include "platform/mfc/Afx.h"
-#include "shell/PageSet.h"
+#include "services/PageSet.h"
 
 class AlbumOptionsOneDlg;
 class AlbumPreviewContainer;

@@ -19,10 +19,10 @@
 #include "platform/kernel/Unicode.h"
 #include "platform/mfc/DataExchange.h"
 #include "render/PreviewMessages.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/UIHelpers.h"
 #include "shell/AlbumPageServices.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
-#include "shell/UIHelpers.h"
 
 #define IDS_CURRENT_THEME 57513
 #define IDS_TITLES_CAPTION 57514

@@ -10,10 +10,10 @@
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
 #include "platform/mfc/DataExchange.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/UIHelpers.h"
 #include "shell/AlbumPageServices.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
-#include "shell/UIHelpers.h"
 
 namespace {
 

@@ -20,13 +20,14 @@
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Module.h"
 #include "platform/user/Accel.h"
-#include "shell/AppSettings.h"
-#include "shell/LanguageFile.h"
+#include "services/AppServices.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/ShellMessages.h"
+#include "services/SkinMinor.h"
+#include "services/UIHelpers.h"
 #include "shell/PageEditorNew.h"
-#include "shell/ProcessObjects.h"
-#include "shell/SkinMinor.h"
-#include "shell/SlideshowApp.h"
-#include "shell/UIHelpers.h"
 
 namespace {
 
@@ -461,10 +462,12 @@ CImageList* ExploreBarDlg::TileImages() {
   return ListOf(GetSkinMinor()->GetMiscBitmaps().m_hBrowserTiles);
 }
 CImageList* ExploreBarDlg::LargeIcons() {
-  return ListOf(theApp.GetSystemImageListLarge());
+  const IAppServices* app = GetAppServices();
+  return ListOf(app != nullptr ? app->GetSystemImageListLarge() : nullptr);
 }
 CImageList* ExploreBarDlg::SmallIcons() {
-  return ListOf(theApp.GetSystemImageListSmall());
+  const IAppServices* app = GetAppServices();
+  return ListOf(app != nullptr ? app->GetSystemImageListSmall() : nullptr);
 }
 
 void ExploreBarDlg::SetView(DWORD dwStyle, BOOL bThumbnails) {

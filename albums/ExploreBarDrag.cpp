@@ -14,8 +14,8 @@
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDImage.h"
 #include "platform/comctl/AfxTreeCtrl.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
 
 #define IDS_ADD_FOLDER_PHOTOS 134
 

@@ -16,7 +16,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
-#include "shell/ProcessObjects.h"
+#include "services/ProcessObjects.h"
 
 namespace {
 

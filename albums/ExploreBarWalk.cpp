@@ -8,10 +8,10 @@
 #include "platform/comctl/AfxListCtrl.h"
 #include "platform/kernel/FileFind.h"
 #include "platform/kernel/Path.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/UIHelpers.h"
 #include "shell/AlbumPageServices.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
-#include "shell/UIHelpers.h"
 
 #define IDS_ADDING_FILE 135
 

@@ -6,10 +6,11 @@
 #include "modules/data/SubtitleFont.h"
 #include "platform/kernel/FileFind.h"
 #include "platform/mfc/DataExchange.h"
-#include "shell/AppSettings.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMinor.h"
-#include "shell/SlideshowApp.h"
+#include "services/AppServices.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "services/ShellMessages.h"
+#include "services/SkinMinor.h"
 
 namespace {
 
@@ -141,12 +142,12 @@ BOOL CBatchCollectDlg::OnInitDialog() {
 void CBatchCollectDlg::OnOK() {
   m_arrFolders.RemoveAll();
   m_bCancel = FALSE;
-  theApp.SetBusy(TRUE);
+  if (IAppServices* app = GetAppServices()) app->SetBusy(TRUE);
   m_tree.EnableWindow(FALSE);
   if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(FALSE);
   // The walk pumps messages, so Cancel pressed meanwhile lands in OnCancel and sets the flag.
   m_tree.GetCheckedFolders(m_arrFolders, &m_bCancel);
-  theApp.SetBusy(FALSE);
+  if (IAppServices* app = GetAppServices()) app->SetBusy(FALSE);
   // OnCancel already ended the dialog; ending it again would overwrite its result.
   if (!m_bCancel) EndDialog(IDOK);
 }

@@ -14,11 +14,11 @@
 #include "platform/kernel/Module.h"
 #include "platform/user/Accel.h"
 #include "render/VideoPreviewContainer.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/SkinMinor.h"
+#include "services/UIHelpers.h"
 #include "shell/PageEditorNew.h"
-#include "shell/ProcessObjects.h"
-#include "shell/SkinMinor.h"
-#include "shell/UIHelpers.h"
 
 namespace {
 

@@ -1,9 +1,14 @@
-# pictavo_folder_library(NAME [DEPS ...] [PRIVATE_DEPS ...])
-# One static library per source folder, made of the folder's .cpp files; includes are relative to
-# the repository root ("platform/base/CString.h").
+# pictavo_folder_library(NAME [FOLDERS ...] [DEPS ...] [PRIVATE_DEPS ...])
+# One static library per source folder, made of the folder's .cpp files (or of the .cpp files of
+# the FOLDERS below it); includes are relative to the repository root ("platform/base/CString.h").
 function(pictavo_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_FOLDERS)
+    list(TRANSFORM ARG_FOLDERS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE globs)
+    list(TRANSFORM globs APPEND /*.cpp)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
   if(NOT sources)
     message(STATUS "${name}: no sources yet, skipped")
     return()

@@ -6,8 +6,8 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "platform/comctl/AfxImageList.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMinor.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMinor.h"
 
 namespace {
 

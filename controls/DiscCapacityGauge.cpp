@@ -2,7 +2,7 @@
 
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/GdiObjects.h"
-#include "shell/UIHelpers.h"
+#include "services/UIHelpers.h"
 
 namespace {
 

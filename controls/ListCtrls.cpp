@@ -1,7 +1,7 @@
 #include "controls/ListCtrls.h"
 
 #include "controls/MemoryDC.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 
 IMPLEMENT_DYNAMIC(CBufferedListCtrl, CListCtrl)
 IMPLEMENT_DYNAMIC(CVideoListCtrl, CBufferedListCtrl)

@@ -12,9 +12,9 @@
 #include "platform/kernel/FileSystem.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
-#include "shell/AppSettings.h"
-#include "shell/LanguageFile.h"
-#include "shell/UIHelpers.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "services/UIHelpers.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "controls/UpdateCheck.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/user/Metrics.h"
-#include "shell/LanguageFile.h"
-#include "shell/UIHelpers.h"
+#include "services/LanguageFile.h"
+#include "services/UIHelpers.h"
 
 namespace {
 

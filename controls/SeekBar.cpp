@@ -4,7 +4,7 @@
 
 #include "controls/MemoryDC.h"
 #include "platform/kernel/Wait.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/user/Cursor.h"
 #include "platform/user/Input.h"
 #include "platform/user/User.h"
-#include "shell/UIHelpers.h"
+#include "services/UIHelpers.h"
 
 IMPLEMENT_DYNCREATE(CSizerBar, CWnd)
 

@@ -4,8 +4,8 @@
 
 #include "modules/data/OutputProfile.h"
 #include "platform/mfc/Dc.h"
-#include "shell/MainDlg.h"
-#include "shell/SkinMinor.h"
+#include "services/ShellMessages.h"
+#include "services/SkinMinor.h"
 
 CSkinComboBox::CSkinComboBox() {
   LOGFONT lf{};

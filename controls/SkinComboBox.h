@@ -6,8 +6,15 @@
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/GdiObjects.h"
 
-// The item data of the format list (shell/MainDlg.h), owned by the page that fills it.
-struct OutputFormatItem;
+class CAVOutputProfileGroup;
+
+// The item data of one entry of the output selector's list: the output type (the program makes
+// only 5) and the output-profile group, which the manager owns. The page that fills the list owns
+// its items.
+struct OutputFormatItem {
+  int type = 5;
+  CAVOutputProfileGroup* group = nullptr;
+};
 
 class CSkinComboBox : public CComboBox {
  public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 
 namespace {
 

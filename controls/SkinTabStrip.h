@@ -11,7 +11,7 @@
 #include "platform/base/CString.h"
 #include "platform/comctl/AfxControls.h"
 #include "platform/mfc/Afx.h"
-#include "shell/SkinMain.h"
+#include "services/SkinMain.h"
 
 class CSkinTabStrip : public CStatic {
  public:

@@ -1,7 +1,7 @@
 #include "controls/StatusBarPanes.h"
 
 #include "platform/mfc/Dc.h"
-#include "shell/UIHelpers.h"
+#include "services/UIHelpers.h"
 
 IMPLEMENT_DYNCREATE(MPCStatusBarPaneControlInfo, CObject)
 IMPLEMENT_DYNCREATE(MPCStatusBar, CStatusBar)

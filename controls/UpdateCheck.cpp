@@ -16,9 +16,9 @@
 #include "platform/mfc/WinThread.h"
 #include "platform/net/InternetSession.h"
 #include "platform/user/User.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
-#include "shell/UIHelpers.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/UIHelpers.h"
 
 namespace {
 

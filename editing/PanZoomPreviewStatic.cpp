@@ -8,7 +8,7 @@
 #include "modules/data/DrawSupport.h"
 #include "modules/image/CxImage.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
-#include "shell/ProcessObjects.h"
+#include "services/ProcessObjects.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

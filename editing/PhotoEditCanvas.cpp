@@ -16,9 +16,9 @@
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/WinApp.h"
 #include "render/PreviewMessages.h"
-#include "shell/AppSettings.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
 
 namespace canvas = pictavo::canvas;
 

@@ -10,7 +10,7 @@
 #include "modules/data/DVDProject.h"
 #include "platform/mfc/Dc.h"
 #include "platform/user/Cursor.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 
 namespace canvas = pictavo::canvas;
 

@@ -15,8 +15,8 @@
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/FileFind.h"
 #include "platform/kernel/Ini.h"
-#include "shell/LanguageFile.h"
-#include "shell/UIHelpers.h"
+#include "services/LanguageFile.h"
+#include "services/UIHelpers.h"
 
 namespace {
 

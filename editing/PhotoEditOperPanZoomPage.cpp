@@ -10,10 +10,10 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/PhotoParams.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
-#include "shell/SkinMinor.h"
-#include "shell/UIHelpers.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/SkinMinor.h"
+#include "services/UIHelpers.h"
 
 // Controls of the pan-and-zoom tab.
 #define IDC_PANZOOM_AUTO 1386

@@ -5,8 +5,8 @@
 #include "modules/data/DVDImage.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/StdControls.h"
-#include "shell/LanguageFile.h"
-#include "shell/UIHelpers.h"
+#include "services/LanguageFile.h"
+#include "services/UIHelpers.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "platform/kernel/Unicode.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Menu.h"
-#include "shell/AppSettings.h"
-#include "shell/LanguageFile.h"
-#include "shell/UIHelpers.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "services/UIHelpers.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "editing/TransitionOptionsDlg.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
-#include "shell/LanguageFile.h"
-#include "shell/TransitionList.h"
-#include "shell/UIHelpers.h"
+#include "services/LanguageFile.h"
+#include "services/TransitionList.h"
+#include "services/UIHelpers.h"
 
 BEGIN_MESSAGE_MAP(CPhotoEditOperTransitionPage, CPropertyPage)
 ON_WM_ERASEBKGND()

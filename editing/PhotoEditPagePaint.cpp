@@ -1,6 +1,6 @@
 #include "editing/PhotoEditPagePaint.h"
 
-#include "shell/UIHelpers.h"
+#include "services/UIHelpers.h"
 
 BOOL PhotoEditPageEraseBkgnd(CWnd& page, CDC* pDC) {
   CRect client;

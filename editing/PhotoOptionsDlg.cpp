@@ -11,9 +11,9 @@
 #include "modules/data/DVDProject.h"
 #include "modules/effects/PanZoom.h"
 #include "platform/comdlg/CommonDialogs.h"
-#include "shell/ARRegistry.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMinor.h"
+#include "services/ARRegistry.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMinor.h"
 
 #define IDS_ANNOTATION_TOO_SHORT 273
 

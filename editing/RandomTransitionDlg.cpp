@@ -5,10 +5,10 @@
 
 #include "modules/data/DVDImage.h"
 #include "platform/user/MessageBox.h"
-#include "shell/AppSettings.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMinor.h"
-#include "shell/TransitionList.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMinor.h"
+#include "services/TransitionList.h"
 
 #define IDS_EMPTY_SUBSET_ALBUM 258
 #define IDS_EMPTY_SUBSET_DEFAULT 259

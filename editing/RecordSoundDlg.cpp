@@ -12,9 +12,9 @@
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Time.h"
-#include "shell/ARRegistry.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMinor.h"
+#include "services/ARRegistry.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMinor.h"
 
 #define IDS_FILE_EXISTS_OVERWRITE 233
 

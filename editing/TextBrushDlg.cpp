@@ -12,7 +12,7 @@
 #include "platform/kernel/FileFind.h"
 #include "platform/kernel/Path.h"
 #include "platform/mfc/DataExchange.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 
 void CTextBrushButton::SetTextureFolder(LPCTSTR lpszFolder) {
   pictavo::utf8::CopyToField(m_szTextureFolder, lpszFolder != nullptr ? lpszFolder : "");

@@ -18,10 +18,10 @@
 #include "platform/user/Cursor.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowClass.h"
-#include "shell/ProcessObjects.h"
-#include "shell/SkinMinor.h"
-#include "shell/SmallUtilities.h"
-#include "shell/TransitionList.h"
+#include "services/ProcessObjects.h"
+#include "services/SkinMinor.h"
+#include "services/SmallUtilities.h"
+#include "services/TransitionList.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/kernel/Path.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/GdiObjects.h"
-#include "shell/LanguageFile.h"
-#include "shell/SmallUtilities.h"
+#include "services/LanguageFile.h"
+#include "services/SmallUtilities.h"
 
 namespace TimelinePaint {
 

@@ -9,8 +9,8 @@
 #include "editing/TransitionControls.h"
 #include "editing/TransitionOptionsDlg.h"
 #include "modules/data/DVDAlbumImage.h"
-#include "shell/ProcessObjects.h"
-#include "shell/TransitionList.h"
+#include "services/ProcessObjects.h"
+#include "services/TransitionList.h"
 
 IMPLEMENT_DYNAMIC(CTimelineItem, CObject)
 IMPLEMENT_DYNAMIC(CTLPhotoItem, CTimelineItem)

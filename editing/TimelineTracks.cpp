@@ -4,7 +4,7 @@
 #include "editing/TimelineItemPaint.h"
 #include "editing/TimelineItems.h"
 #include "modules/data/DVDAlbumImage.h"
-#include "shell/TransitionList.h"
+#include "services/TransitionList.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/kernel/Module.h"
 #include "platform/kernel/SectionLock.h"
 #include "platform/user/Cursor.h"
-#include "shell/TransitionList.h"
-#include "shell/UIHelpers.h"
+#include "services/TransitionList.h"
+#include "services/UIHelpers.h"
 
 namespace {
 

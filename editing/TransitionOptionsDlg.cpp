@@ -3,9 +3,9 @@
 #include "editing/SlideEditRules.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMinor.h"
-#include "shell/TransitionList.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMinor.h"
+#include "services/TransitionList.h"
 
 void FillTransitionCombo(CComboBox& combo) {
   combo.ResetContent();

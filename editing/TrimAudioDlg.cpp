@@ -13,8 +13,8 @@
 #include "platform/media/FilterGraph.h"
 #include "platform/mfc/Dc.h"
 #include "platform/user/Metrics.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMinor.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMinor.h"
 
 #define IDS_TRIM_BAR_TIP 245
 

@@ -9,7 +9,7 @@
 #include "platform/base/List.h"
 #include "platform/base/Map.h"
 #include "platform/kernel/Registry.h"
-#include "shell/ARRegistry.h"
+#include "services/ARRegistry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/kernel/Ini.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 
 namespace {
 

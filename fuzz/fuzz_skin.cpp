@@ -1,8 +1,8 @@
 // Skin files: "skins/<file>" of the program folder, loaded by both skin objects as at start-up and
 // again as after a language switch.
 #include "fuzz/FuzzSupport.h"
-#include "shell/SkinMain.h"
-#include "shell/SkinMinor.h"
+#include "services/SkinMain.h"
+#include "services/SkinMinor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pictavo::fuzz::WriteInput("program/skins/zel_en.xml", {data, size});

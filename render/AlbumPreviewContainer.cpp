@@ -12,11 +12,11 @@
 #include "render/AlbumPreviewDlg.h"
 #include "render/PreviewLayout.h"
 #include "render/PreviewMessages.h"
-#include "shell/EnvironmentChecks.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
-#include "shell/SkinMinor.h"
-#include "shell/UIHelpers.h"
+#include "services/EnvironmentChecks.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/SkinMinor.h"
+#include "services/UIHelpers.h"
 
 namespace {
 

@@ -23,9 +23,10 @@
 #include "render/PumpWait.h"
 #include "render/SlidePictures.h"
 #include "render/SlidePrefetcher.h"
-#include "shell/LanguageFile.h"
-#include "shell/MainDlg.h"
-#include "shell/TransitionList.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/ShellMessages.h"
+#include "services/TransitionList.h"
 
 using pictavo::render::kPreviewFps;
 using pictavo::render::kPreviewTickMs;

@@ -16,7 +16,8 @@
 #include "render/AlbumPreviewDlg.h"
 #include "render/MenuPreviewRules.h"
 #include "render/PreviewMessages.h"
-#include "shell/MainDlg.h"
+#include "services/AppServices.h"
+#include "services/ShellMessages.h"
 
 using pictavo::render::kMenuHeight;
 using pictavo::render::kMenuWidth;
@@ -41,7 +42,7 @@ MenuPage CurrentMenuPage() {
 // The main window's progress text while a menu page is laid out, when there is a main window.
 class MenuProgress {
  public:
-  MenuProgress() : m_main(MainWindow()) {
+  MenuProgress() : m_main(GetMainWindowServices()) {
     if (m_main != nullptr) m_main->EnableProjectProgressById(TRUE, IDS_INIT_DVD_MENU_DATA);
   }
   ~MenuProgress() {
@@ -51,12 +52,7 @@ class MenuProgress {
   MenuProgress& operator=(const MenuProgress&) = delete;
 
  private:
-  static CMainDlg* MainWindow() {
-    CWinApp* app = AfxGetApp();
-    CWnd* main = app != nullptr ? app->m_pMainWnd : nullptr;
-    return main != nullptr && main->GetSafeHwnd() != nullptr ? dynamic_cast<CMainDlg*>(main) : nullptr;
-  }
-  CMainDlg* m_main;
+  IMainWindowServices* m_main;
 };
 
 }  // namespace

@@ -13,13 +13,15 @@
 #include "render/EncodeVideoDlg.h"
 #include "render/OutputPageRules.h"
 #include "render/PhotoCache.h"
-#include "shell/EnvironmentChecks.h"
-#include "shell/LanguageFile.h"
-#include "shell/MainDlg.h"
-#include "shell/SkinMain.h"
-#include "shell/SkinMinor.h"
-#include "shell/SlideshowApp.h"
-#include "shell/UIHelpers.h"
+#include "services/EnvironmentChecks.h"
+#include "services/LanguageFile.h"
+#include "services/ShellMessages.h"
+#include "services/SkinMain.h"
+#include "services/SkinMinor.h"
+#include "services/UIHelpers.h"
+
+// The output command's re-entry flag: held while a video is written.
+CWyxSingleFlag g_burnWriteFlag("ButtonBurnWritePressed");
 
 namespace {
 

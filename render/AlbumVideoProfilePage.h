@@ -13,9 +13,13 @@
 #include "platform/mfc/PropertySheet.h"
 #include "render/AlbumPreviewContainer.h"
 #include "render/EncodeOptParametersPage.h"
-#include "shell/PageSet.h"
+#include "services/PageSet.h"
 
 class CCoolButtonBar;
+class CWyxSingleFlag;
+
+// The create-output command's re-entry flag "ButtonBurnWritePressed", held while a video is written.
+extern CWyxSingleFlag g_burnWriteFlag;
 
 #define IDD_ALBUM_VIDEO_PROFILE 5104
 #define IDC_OUTPUT_FORMAT_LABEL 1157

@@ -18,9 +18,10 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Message.h"
 #include "render/EncodeProgressText.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMinor.h"
-#include "shell/SlideshowApp.h"
+#include "services/AppServices.h"
+#include "services/LanguageFile.h"
+#include "services/ShellMessages.h"
+#include "services/SkinMinor.h"
 
 IMPLEMENT_DYNAMIC(CEncodeVideoDlg, CDialog)
 
@@ -181,11 +182,11 @@ void CEncodeVideoDlg::OnOK() {
 
 void CEncodeVideoDlg::StopRun(int nButton, int nResult) {
   m_bStopping = true;
-  theApp.SetBusy(TRUE);
+  if (IAppServices* app = GetAppServices()) app->SetBusy(TRUE);
   if (CWnd* button = GetDlgItem(nButton)) button->EnableWindow(FALSE);
   StopWorkers();
   GetVideoEncodeExFlag().WaitForSingleExit(TRUE);
-  theApp.SetBusy(FALSE);
+  if (IAppServices* app = GetAppServices()) app->SetBusy(FALSE);
   EndDialog(nResult);
 }
 

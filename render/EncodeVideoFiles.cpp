@@ -13,8 +13,9 @@
 #include "platform/kernel/Path.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/VideoStreamOptions.h"
-#include "shell/SlideshowApp.h"
-#include "shell/UIHelpers.h"
+#include "services/AppServices.h"
+#include "services/ShellMessages.h"
+#include "services/UIHelpers.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ CString CEncodeVideoDlg::MakeOutputFileName(CDVDAlbumBase* pAlbum) {
   SanitizeFileName(albumPart.data(), '_');
   // The application's path is the project the user named; the data model's may be the temporary
   // copy an untitled project was last written to.
-  const CString appProjectPath = theApp.GetProjectPath();
+  const IAppServices* app = GetAppServices();
+  const CString appProjectPath = app != nullptr ? app->GetProjectPath() : CString();
   const std::string projectPath(appProjectPath.View());
   std::string projectPart;
   if (pictavo::path::LastSeparator(projectPath) != std::string_view::npos)

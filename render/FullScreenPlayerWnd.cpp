@@ -12,8 +12,8 @@
 #include "platform/kernel/SectionLock.h"
 #include "platform/mfc/Dc.h"
 #include "platform/user/Metrics.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
 
 namespace {
 

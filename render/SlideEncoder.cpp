@@ -20,7 +20,7 @@
 #include "render/SlideFramePipeline.h"
 #include "render/SlidePictures.h"
 #include "render/SlidePlanner.h"
-#include "shell/TransitionList.h"
+#include "services/TransitionList.h"
 
 using pictavo::render::LoadSlidePicture;
 

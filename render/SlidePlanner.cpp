@@ -4,7 +4,7 @@
 
 #include "modules/data/DVDAlbumImage.h"
 #include "render/SlideFramePipeline.h"
-#include "shell/TransitionList.h"
+#include "services/TransitionList.h"
 
 namespace pictavo::render {
 

@@ -13,10 +13,10 @@
 #include "platform/media/FilterGraph.h"
 #include "render/PreviewLayout.h"
 #include "render/PreviewMessages.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
-#include "shell/SkinMinor.h"
-#include "shell/UIHelpers.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/SkinMinor.h"
+#include "services/UIHelpers.h"
 
 using pictavo::com::ComPtr;
 

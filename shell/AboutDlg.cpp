@@ -5,10 +5,10 @@
 #include "modules/log/Log.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/UIHelpers.h"
 #include "shell/MainDlg.h"
-#include "shell/ProcessObjects.h"
-#include "shell/UIHelpers.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/MessageBox.h"
-#include "shell/ARRegistry.h"
-#include "shell/AppSettings.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
-#include "shell/UIHelpers.h"
+#include "services/ARRegistry.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/UIHelpers.h"
 
 using options_logic::AlbumDefaults;
 using options_logic::MusicVerdict;

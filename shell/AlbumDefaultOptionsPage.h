@@ -10,7 +10,7 @@
 #include "platform/comctl/AfxControls.h"
 #include "platform/comctl/AfxListCtrl.h"
 #include "platform/mfc/PropertySheet.h"
-#include "shell/OptionsPageLogic.h"
+#include "services/OptionsPageLogic.h"
 
 class CDSTLAudio;
 

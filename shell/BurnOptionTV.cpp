@@ -3,11 +3,11 @@
 #include "modules/data/DVDProject.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
-#include "shell/AppSettings.h"
-#include "shell/LanguageFile.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/UIHelpers.h"
 #include "shell/MainDlg.h"
-#include "shell/ProcessObjects.h"
-#include "shell/UIHelpers.h"
 
 using options_logic::TvOptions;
 

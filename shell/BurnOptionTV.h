@@ -8,7 +8,7 @@
 #include "platform/comctl/AfxControls.h"
 #include "platform/mfc/GdiObjects.h"
 #include "platform/mfc/PropertySheet.h"
-#include "shell/OptionsPageLogic.h"
+#include "services/OptionsPageLogic.h"
 
 #define IDD_BURN_OPTION_TV 157
 #define IDC_TV_SYSTEM_GROUP 1048

@@ -8,10 +8,10 @@
 #include "platform/kernel/Process.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/shellapi/ShellExecute.h"
-#include "shell/AppSettings.h"
-#include "shell/LanguageFile.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
 #include "shell/MainDlg.h"
-#include "shell/ProcessObjects.h"
 
 using options_logic::GeneralPageValues;
 

@@ -6,9 +6,9 @@
 
 #include "platform/base/CString.h"
 #include "platform/mfc/PropertySheet.h"
+#include "services/GeneralSettings.h"
+#include "services/OptionsPageLogic.h"
 #include "shell/BurnOptionTV.h"
-#include "shell/GeneralSettings.h"
-#include "shell/OptionsPageLogic.h"
 
 #define IDD_GENERAL_OPTIONS 206
 #define IDC_GENERAL_TEMP_GROUP 1568

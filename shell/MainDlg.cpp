@@ -16,21 +16,20 @@
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/CmdUI.h"
 #include "platform/user/Accel.h"
+#include "services/AppSettings.h"
+#include "services/EnvironmentChecks.h"
+#include "services/LanguageFile.h"
+#include "services/LanguageSettings.h"
+#include "services/ProcessObjects.h"
+#include "services/SkinMain.h"
+#include "services/SkinMinor.h"
+#include "services/UIHelpers.h"
 #include "shell/AboutDlg.h"
-#include "shell/AppSettings.h"
-#include "shell/EnvironmentChecks.h"
-#include "shell/LanguageFile.h"
-#include "shell/LanguageSettings.h"
 #include "shell/PageEditorNew.h"
-#include "shell/ProcessObjects.h"
-#include "shell/SkinMain.h"
-#include "shell/SkinMinor.h"
 #include "shell/SlideshowApp.h"
 #include "shell/SplashScreenWnd.h"
-#include "shell/UIHelpers.h"
 
 CMainDlg* g_pMainDlg = nullptr;
-int g_bAppActive = 0;
 
 namespace {
 

@@ -13,8 +13,10 @@
 #include "platform/base/Array.h"
 #include "platform/base/CString.h"
 #include "platform/mfc/Dialog.h"
+#include "services/AppServices.h"
+#include "services/PageSet.h"
+#include "services/ShellMessages.h"
 #include "shell/MainDlgRules.h"
-#include "shell/PageSet.h"
 #include "shell/SingleInstance.h"
 
 #define IDD_MAIN_DIALOG 102
@@ -32,19 +34,7 @@
 #define ID_PANE_MESSAGE 31003
 #define IDM_ABOUTBOX 0x0010
 
-// Messages of the main window.
-#define WM_UPDATE_STATUS_BAR 0x07C1
-#define WM_APP_ACTIVE_CHANGED 0x07D3
-#define WM_MOVE_PAGE 0x07FD
-#define WM_PREPARE_PROJECT_SAVE 0x07FE
-#define WM_PROJECT_RELOADED 0x07FF
-#define WM_TV_ASPECT_CHANGED 0x08D4
-#define WM_NO_BURNER_FOUND 0x0FBE
-#define WM_LANGUAGE_CHANGED 0x12D8
-#define WM_SET_STATUS_TEXT 0x13A9  // wParam: a text made with new[], which the main window deletes
-#define WM_CHECK_ENVIRONMENT 0x2A80
-#define WM_CHECK_OS_VERSION 0x2A81
-#define WM_OPEN_COMMAND_LINE 0x2A82
+// Messages of the main window: services/ShellMessages.h.
 #define ID_VIEW_LANGUAGE_AUTO 33990
 
 class CCmdUI;
@@ -55,20 +45,10 @@ class CPageEditorNew;
 class MPCStatusBar;
 class CAVOutputProfileGroup;
 
-// The item data of one entry of the output selector's list: the output type (the program makes
-// only 5) and the output-profile group, which the manager owns.
-struct OutputFormatItem {
-  int type = 5;
-  CAVOutputProfileGroup* group = nullptr;
-};
-
 // The menu of `root`'s tree that holds the item with command `id`; null when none does.
 HMENU FindMenuHolding(HMENU root, UINT id);
 
-// The main window's flag of the last WM_ACTIVATEAPP; the preview renderer reads it unlocked.
-extern int g_bAppActive;
-
-class CMainDlg : public CDialog {
+class CMainDlg : public CDialog, public IMainWindowServices {
  public:
   explicit CMainDlg(CWnd* pParent = nullptr);
   ~CMainDlg() override;
@@ -81,7 +61,7 @@ class CMainDlg : public CDialog {
   int SaveProject();
   void UpdateWindowTitle();
   void EnableProjectProgress(BOOL bEnable, const char* lpszCaption);
-  void EnableProjectProgressById(BOOL bEnable, UINT nStringID);
+  void EnableProjectProgressById(BOOL bEnable, UINT nStringID) override;
   // The read/write hook the data model calls while it reads or writes a project file.
   static int ProjectProgressCallback(void* pUserData, float fraction);
 

@@ -7,13 +7,13 @@
 #include "platform/kernel/Path.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/mfc/CmdUI.h"
+#include "services/EnvironmentChecks.h"
+#include "services/LanguageFile.h"
+#include "services/LanguageSettings.h"
+#include "services/SkinMain.h"
+#include "services/SkinMinor.h"
 #include "shell/DirectXProbe.h"
-#include "shell/EnvironmentChecks.h"
-#include "shell/LanguageFile.h"
-#include "shell/LanguageSettings.h"
 #include "shell/MainDlg.h"
-#include "shell/SkinMain.h"
-#include "shell/SkinMinor.h"
 #include "shell/SlideshowApp.h"
 
 namespace {

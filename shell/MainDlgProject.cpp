@@ -9,13 +9,13 @@
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
 #include "platform/comdlg/CommonDialogs.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/UIHelpers.h"
 #include "shell/AlbumPageServices.h"
-#include "shell/LanguageFile.h"
 #include "shell/MainDlg.h"
 #include "shell/PageEditorNew.h"
-#include "shell/ProcessObjects.h"
 #include "shell/SlideshowApp.h"
-#include "shell/UIHelpers.h"
 
 namespace {
 

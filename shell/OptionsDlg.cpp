@@ -1,6 +1,6 @@
 #include "shell/OptionsDlg.h"
 
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 
 namespace {
 

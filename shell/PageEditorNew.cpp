@@ -2,11 +2,11 @@
 
 #include "modules/log/Log.h"
 #include "platform/mfc/CmdUI.h"
-#include "shell/AppSettings.h"
-#include "shell/LanguageFile.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/UIHelpers.h"
 #include "shell/MainDlg.h"
-#include "shell/ProcessObjects.h"
-#include "shell/UIHelpers.h"
 
 namespace {
 

@@ -38,24 +38,22 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowClass.h"
+#include "render/AlbumVideoProfilePage.h"
 #include "render/PhotoCache.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "services/LanguageSettings.h"
+#include "services/ProcessObjects.h"
+#include "services/RegistrySettingsStore.h"
+#include "services/TransitionList.h"
+#include "services/UIHelpers.h"
 #include "shell/AlbumPageServices.h"
-#include "shell/AppSettings.h"
 #include "shell/DiscMenuGlobals.h"
-#include "shell/LanguageFile.h"
-#include "shell/LanguageSettings.h"
 #include "shell/MainDlg.h"
-#include "shell/ProcessObjects.h"
-#include "shell/RegistrySettingsStore.h"
 #include "shell/SplashScreenWnd.h"
-#include "shell/TransitionList.h"
-#include "shell/UIHelpers.h"
 #include "shell/WebTemplateManager.h"
 
 namespace fs = std::filesystem;
-
-// The output command's re-entry flag: held while a video is written.
-CWyxSingleFlag g_burnWriteFlag("ButtonBurnWritePressed");
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/mfc/CommandLineInfo.h"
+#include "services/AppServices.h"
 #include "shell/PlxWorkspace.h"
 
 class CTimelineProject;
@@ -17,7 +18,7 @@ class CSlideshowCommandLineInfo : public CCommandLineInfo {
   BOOL m_bResetOptions = FALSE;
 };
 
-class CSlideshowApp : public CPlxWorkspace {
+class CSlideshowApp : public CPlxWorkspace, public IAppServices {
  public:
   CSlideshowApp();
   ~CSlideshowApp() override;
@@ -30,7 +31,7 @@ class CSlideshowApp : public CPlxWorkspace {
   BOOL CleanState(LPCTSTR lpszSection) override { return TRUE; }
   BOOL SaveState(LPCTSTR lpszSection, CPlxFrameCore* pFrame) override { return TRUE; }
 
-  CString GetProjectPath() const { return m_strProjectPath; }
+  CString GetProjectPath() const override { return m_strProjectPath; }
   CString GetResourceDllName() const { return m_strResourceDll; }
   HINSTANCE GetInstanceHandle() const { return m_hInstance; }
   CString GetTempProjectPath() const { return m_strTempProjectPath; }
@@ -38,13 +39,13 @@ class CSlideshowApp : public CPlxWorkspace {
   void SetProjectPath(LPCTSTR lpszPath) { m_strProjectPath = lpszPath; }
 
   // One of the four disc-menu templates, picked at random.
-  CString PickRandomMenuTemplate();
+  CString PickRandomMenuTemplate() override;
   // Makes sure the blank slide image exists. TRUE.
   BOOL EnsureBlankImage();
 
   // The process-wide shell image lists the file browser fills (16 x 16 and 32 x 32).
-  HIMAGELIST GetSystemImageListSmall() const;
-  HIMAGELIST GetSystemImageListLarge() const;
+  HIMAGELIST GetSystemImageListSmall() const override;
+  HIMAGELIST GetSystemImageListLarge() const override;
 
   // Put the current project's path, or the given one, first in the recent-file list. TRUE.
   BOOL AddCurrentProjectToRecent();
@@ -56,7 +57,7 @@ class CSlideshowApp : public CPlxWorkspace {
   BOOL ChooseProjectSavePath(CString& path);
   // Gives every window below the main window the wait cursor (or the arrow again). Class
   // cursors change, so every window of those classes follows. FALSE without a main window.
-  BOOL SetBusy(BOOL bBusy);
+  BOOL SetBusy(BOOL bBusy) override;
   // Drops the mouse and keyboard messages waiting in the thread's queue, so clicks and keys
   // typed during a long project operation do nothing afterwards.
   void FlushInputMessages();
@@ -92,6 +93,3 @@ class CSlideshowApp : public CPlxWorkspace {
 extern CSlideshowApp theApp;
 // The data model's timeline project, made by start-up and deleted by shut-down.
 extern CTimelineProject* g_pTimelineProject;
-// The create-output command's re-entry flag "ButtonBurnWritePressed".
-class CWyxSingleFlag;
-extern CWyxSingleFlag g_burnWriteFlag;

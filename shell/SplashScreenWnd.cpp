@@ -1,7 +1,7 @@
 #include "shell/SplashScreenWnd.h"
 
 #include "platform/mfc/Dc.h"
-#include "shell/UIHelpers.h"
+#include "services/UIHelpers.h"
 
 namespace {
 constexpr UINT_PTR kHideTimer = 1;

@@ -13,9 +13,9 @@
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
 #include "platform/res/ResourceModule.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMain.h"
-#include "shell/SkinMinor.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMain.h"
+#include "services/SkinMinor.h"
 
 namespace {
 

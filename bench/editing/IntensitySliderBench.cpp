@@ -18,8 +18,8 @@
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
 #include "platform/res/ResourceModule.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMain.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMain.h"
 
 namespace {
 

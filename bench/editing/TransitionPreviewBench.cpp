@@ -14,7 +14,7 @@
 #include "modules/data/DVDImage.h"
 #include "modules/image/CxImage.h"
 #include "platform/gdi/Gdi.h"
-#include "shell/TransitionList.h"
+#include "services/TransitionList.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
 #include "platform/res/ResourceModule.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 
 namespace {
 

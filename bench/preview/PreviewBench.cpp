@@ -25,7 +25,7 @@
 #include "render/PreviewSlideRun.h"
 #include "render/SlidePictures.h"
 #include "render/SlidePrefetcher.h"
-#include "shell/TransitionList.h"
+#include "services/TransitionList.h"
 
 namespace {
 

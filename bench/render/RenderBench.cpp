@@ -41,7 +41,7 @@
 #include "render/EncodeVideoDlg.h"
 #include "render/PhotoCache.h"
 #include "render/SlideEncoder.h"
-#include "shell/TransitionList.h"
+#include "services/TransitionList.h"
 
 namespace fs = std::filesystem;
 

@@ -19,7 +19,7 @@
 #include "platform/comctl/CommCtrl.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/shellapi/DragDrop.h"
-#include "shell/ProcessObjects.h"
+#include "services/ProcessObjects.h"
 #include "tests/albums/AlbumEditorFixture.h"
 #include "tests/support/MessagePump.h"
 

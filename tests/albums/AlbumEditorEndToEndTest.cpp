@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/GeneralSettings.h"
+#include "services/GeneralSettings.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/ScriptSteps.h"

@@ -12,9 +12,9 @@
 #include "platform/display/Display.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/user/Display.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMain.h"
-#include "shell/SkinMinor.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMain.h"
+#include "services/SkinMinor.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Snapshot.h"
 

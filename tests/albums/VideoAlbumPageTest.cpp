@@ -14,9 +14,9 @@
 #include "modules/data/DVDProject.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMain.h"
-#include "shell/SkinMinor.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMain.h"
+#include "services/SkinMinor.h"
 #include "tests/albums/AlbumEditorFixture.h"
 #include "tests/support/Snapshot.h"
 

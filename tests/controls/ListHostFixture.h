@@ -14,8 +14,8 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/user/Display.h"
 #include "platform/user/User.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMinor.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMinor.h"
 #include "tests/support/MessagePump.h"
 
 namespace pictavo::test {

@@ -12,7 +12,7 @@
 #include "platform/display/Headless.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/user/User.h"
-#include "shell/AppSettings.h"
+#include "services/AppSettings.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"

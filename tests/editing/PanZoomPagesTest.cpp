@@ -8,8 +8,8 @@
 #include "editing/PhotoEditOperPanZoomPage.h"
 #include "modules/data/PhotoParams.h"
 #include "modules/effects/PanZoom.h"
-#include "shell/ProcessObjects.h"
-#include "shell/UIHelpers.h"
+#include "services/ProcessObjects.h"
+#include "services/UIHelpers.h"
 #include "tests/editing/PanZoomFixture.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/user/Display.h"
 #include "platform/user/Menu.h"
 #include "platform/user/Timer.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"

@@ -22,7 +22,7 @@
 #include "modules/image/CxImage.h"
 #include "platform/mfc/Menu.h"
 #include "platform/user/Display.h"
-#include "shell/AppSettings.h"
+#include "services/AppSettings.h"
 #include "tests/editing/SlideDialogFixture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editing/RandomTransitionDlg.h"
-#include "shell/AppSettings.h"
+#include "services/AppSettings.h"
 #include "tests/editing/SlideDialogFixture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"

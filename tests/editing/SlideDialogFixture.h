@@ -12,7 +12,7 @@
 
 #include "modules/data/DVDImage.h"
 #include "platform/user/Timer.h"
-#include "shell/SkinMain.h"
+#include "services/SkinMain.h"
 #include "tests/editing/TimelineFixture.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Snapshot.h"

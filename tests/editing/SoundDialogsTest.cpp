@@ -16,7 +16,7 @@
 #include "modules/sound/WaveFileWriter.h"
 #include "platform/mfc/WinThread.h"
 #include "platform/user/MessageBox.h"
-#include "shell/ARRegistry.h"
+#include "services/ARRegistry.h"
 #include "tests/editing/TimelineFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"

@@ -9,7 +9,7 @@
 
 #include "editing/PhotoEditCanvas.h"
 #include "editing/PhotoEditOperTextPage.h"
-#include "shell/AppSettings.h"
+#include "services/AppSettings.h"
 #include "tests/editing/SlideDialogFixture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"

@@ -27,10 +27,10 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/user/Display.h"
 #include "platform/user/MessageBox.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
-#include "shell/SkinMinor.h"
-#include "shell/TransitionList.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/SkinMinor.h"
+#include "services/TransitionList.h"
 #include "tests/support/MessagePump.h"
 
 namespace timelinetest {

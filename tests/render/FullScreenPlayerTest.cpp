@@ -17,7 +17,7 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/user/Metrics.h"
 #include "render/FullScreenPlayerWnd.h"
-#include "shell/ProcessObjects.h"
+#include "services/ProcessObjects.h"
 #include "tests/render/RenderFixtures.h"
 #include "tests/support/HostWindow.h"
 #include "tests/support/MessagePump.h"

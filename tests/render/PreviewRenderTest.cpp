@@ -17,7 +17,7 @@
 #include "render/SlidePictures.h"
 #include "render/SlidePlanner.h"
 #include "render/SlidePrefetcher.h"
-#include "shell/TransitionList.h"
+#include "services/TransitionList.h"
 #include "tests/render/RenderFixtures.h"
 
 using pictavo::render::PreviewSlideRun;

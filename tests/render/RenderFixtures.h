@@ -14,7 +14,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/image/CxImage.h"
 #include "platform/user/User.h"
-#include "shell/TransitionList.h"
+#include "services/TransitionList.h"
 #include "tests/support/MessageWindow.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScratchDir.h"

@@ -15,7 +15,7 @@
 #include "platform/display/Headless.h"
 #include "platform/res/ResourceModule.h"
 #include "render/VideoPreviewContainer.h"
-#include "shell/SkinMinor.h"
+#include "services/SkinMinor.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/MessagePump.h"
 

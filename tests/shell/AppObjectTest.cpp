@@ -16,8 +16,8 @@
 #include "platform/user/Message.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowClass.h"
-#include "shell/AppSettings.h"
-#include "shell/ProcessObjects.h"
+#include "services/AppSettings.h"
+#include "services/ProcessObjects.h"
 #include "shell/SlideshowApp.h"
 #include "tests/shell/ShellTestSupport.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/GeneralSettings.h"
-#include "shell/LanguageSettings.h"
+#include "services/GeneralSettings.h"
+#include "services/LanguageSettings.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Snapshot.h"

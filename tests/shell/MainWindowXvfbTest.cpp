@@ -11,7 +11,7 @@
 
 #include "platform/display/Png.h"
 #include "platform/gdi/Surface.h"
-#include "shell/GeneralSettings.h"
+#include "services/GeneralSettings.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/Xvfb.h"

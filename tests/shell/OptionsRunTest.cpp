@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/GeneralSettings.h"
+#include "services/GeneralSettings.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Snapshot.h"

@@ -19,7 +19,7 @@
 #include "platform/display/Headless.h"
 #include "platform/kernel/SyncObjectsNamed.h"
 #include "platform/user/User.h"
-#include "shell/GeneralSettings.h"
+#include "services/GeneralSettings.h"
 #include "shell/SingleInstance.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/MessagePump.h"

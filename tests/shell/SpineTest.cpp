@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/registry/Hive.h"
-#include "shell/GeneralSettings.h"
-#include "shell/ProcessObjects.h"
+#include "services/GeneralSettings.h"
+#include "services/ProcessObjects.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace shelltest;

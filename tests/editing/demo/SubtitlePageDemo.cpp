@@ -17,8 +17,8 @@
 #include "platform/display/Display.h"
 #include "platform/mfc/Afx.h"
 #include "platform/res/ResourceModule.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMain.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMain.h"
 #include "tests/support/DemoScript.h"
 
 namespace {

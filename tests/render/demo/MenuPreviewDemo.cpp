@@ -23,7 +23,7 @@
 #include "platform/mfc/Afx.h"
 #include "render/AlbumPreviewDlg.h"
 #include "render/PreviewMessages.h"
-#include "shell/TransitionList.h"
+#include "services/TransitionList.h"
 #include "tests/support/DemoLoop.h"
 
 namespace {
