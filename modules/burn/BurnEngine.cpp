@@ -39,6 +39,8 @@ std::string CdrdaoProgram() {
 
 }  // namespace
 
+struct CBurnEngine::BurnJob {};
+
 CBurnEngine::CBurnEngine() = default;
 CBurnEngine::~CBurnEngine() = default;
 
@@ -159,4 +161,67 @@ BOOL CBurnEngine::FinishDAO(HWND, char* text, HANDLE stopEvent) {
 
 void CBurnEngine::AbortDAO() {
   if (Recorder* r = WorkingRecorder()) r->Abort();
+}
+
+// ---- interfaces first: disc state, tray, blanking and DVD burning not built yet ----
+BOOL CBurnLib::PreventRemove(ScsiImpUse*, int) {
+  return FALSE;
+}
+BOOL CBurnLib::ReadDiscInformation(ScsiImpUse*, BYTE*) {
+  return FALSE;
+}
+BOOL CBurnLib::ReadDiscSpace(ScsiImpUse*, DWORD& sectors) {
+  sectors = 0;
+  return FALSE;
+}
+ScsiImpUse* CBurnEngine::GetCurrentDevice() const {
+  return dynamic_cast<ScsiImpUse*>(WorkingRecorder());
+}
+BOOL CBurnEngine::IsUnitReady() {
+  return FALSE;
+}
+BOOL CBurnEngine::GetProfile(int& profile) {
+  profile = 0;
+  return FALSE;
+}
+BOOL CBurnEngine::IsDiscEmpty(int& empty) {
+  empty = 0;
+  return FALSE;
+}
+BOOL CBurnEngine::GetDiscInfo(BYTE*) {
+  return FALSE;
+}
+void CBurnEngine::GetErrorCode(BYTE* code) {
+  if (code) std::memset(code, 0, 5);
+}
+BOOL CBurnEngine::BlankCDRWDisc(int) {
+  return FALSE;
+}
+int CBurnEngine::GetBlankResult() {
+  return -1;
+}
+BOOL CBurnEngine::LoadUnload(int) {
+  return FALSE;
+}
+void CBurnEngine::SetNotifyEvent(HANDLE cancelEvent, HANDLE doneEvent) {
+  m_cancelEvent = cancelEvent;
+  m_doneEvent = doneEvent;
+}
+BOOL CBurnEngine::Burn(HANDLE, DWORD, const char*, BOOL, BOOL, int) {
+  return FALSE;
+}
+BOOL CBurnEngine::Burn(HANDLE, DWORD, BOOL, int) {
+  return FALSE;
+}
+BOOL CBurnEngine::GetBurnResult() const {
+  return FALSE;
+}
+std::string CBurnEngine::GetLastErrorText() const {
+  return "not built yet";
+}
+void CBurnEngine::JoinBurn() {}
+void CBurnEngine::UseDrives(std::vector<std::unique_ptr<pictavo::burn::Drive>> drives) {
+  std::vector<std::unique_ptr<Recorder>> recorders;
+  for (auto& d : drives) recorders.push_back(std::move(d));
+  UseRecorders(std::move(recorders));
 }
