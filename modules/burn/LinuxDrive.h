@@ -59,6 +59,8 @@ class LinuxDrive final : public Drive {
   DriveIdentity m_identity;
   SenseData m_sense;
   std::unique_ptr<CdrdaoRecorder> m_dao;
+  std::vector<uint8_t> m_cueSheet;
+  int m_mode = 1;
   pid_t m_blankChild = -1;
   BlankState m_blank = BlankState::Idle;
   pid_t m_writeChild = -1;

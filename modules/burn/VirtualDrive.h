@@ -73,7 +73,6 @@ class VirtualDrive final : public Drive {
 
  private:
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  bool Blanking() const;  // under m_lock
   bool CheckWritable(std::string& error, bool dao);
 
   std::string m_folder;
