@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,8 +120,11 @@ int IsFolderInPath(const char* path, const char* folder) {
   const std::string all = path;
   size_t start = 0;
   while (start <= all.size()) {
-    size_t end = all.find_first_of(";:", start);
-    if (end == std::string::npos) end = all.size();
+    // ';' separates; so does ':', except right after a drive letter ("C:\").
+    size_t end = start;
+    while (end < all.size() && all[end] != ';' &&
+           !(all[end] == ':' && !(end == start + 1 && std::isalpha(static_cast<unsigned char>(all[start])))))
+      ++end;
     std::string entry = all.substr(start, end - start);
     while (!entry.empty() && IsSeparator(entry.back())) entry.pop_back();
     // Compared over the longer length: a prefix is no match.
