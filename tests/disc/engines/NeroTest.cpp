@@ -313,8 +313,9 @@ TEST_F(NeroBinding, BackEndAgainstTheFullStandIn) {
   EXPECT_EQ(CheckDiscForDVDNero(dialog.record.data(), nullptr), 1);
   EXPECT_EQ(options->nSimulateWriting, 1);
 
-  // BurnCD returns the burn's result, and neither burn touches the simulate option.
-  options->nSimulateWriting = 0;
+  // BurnCD returns the burn's result, and neither burn touches the simulate option (both used to
+  // store 0, "simulate", for the next engine to find).
+  options->nSimulateWriting = 1;
   for (long result : {0L, 3L, 6L}) {
     set("burn_result", result);
     opener.cancelled = 1;
@@ -324,7 +325,7 @@ TEST_F(NeroBinding, BackEndAgainstTheFullStandIn) {
     EXPECT_EQ(opener.cancelled, 0);
     EXPECT_EQ(dialog.progress, 50);
   }
-  EXPECT_EQ(options->nSimulateWriting, 0);
+  EXPECT_EQ(options->nSimulateWriting, 1);
   // A path that does not fit the record's 252 bytes is refused before anything is burned.
   set("burn_format", -1);
   EXPECT_EQ(BurnCD(("/tmp/" + std::string(250, 'a') + ".cue").c_str(), &dialog), 0);
@@ -344,7 +345,7 @@ TEST_F(NeroBinding, BackEndAgainstTheFullStandIn) {
   EXPECT_EQ(BurnDVD(dvd.c_str(), &dialog), 0);
   EXPECT_EQ(get("burn_format"), 4);
   EXPECT_EQ(get("burn_speed"), 5540);  // "Max Speed": the largest the drive offers
-  EXPECT_EQ(options->nSimulateWriting, 0);
+  EXPECT_EQ(options->nSimulateWriting, 1);
   const std::string ops = StubEntry<const char* (*)()>("NeroStubOps")();
   EXPECT_EQ(ops.substr(0, ops.find("release")),
             "volume " + std::string(options->fileSystem.szVolumeLabel) +
