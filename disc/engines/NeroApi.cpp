@@ -164,12 +164,12 @@ int LoadNeroApi() {
         StoreNeroApiFolder(folder.c_str());
         std::snprintf(g_szNeroApiFolder, sizeof(g_szNeroApiFolder), "%s", folder.c_str());
       }
-      library = folder + "\\NeroAPI.dll";
+      library = folder + "/NeroAPI.dll";
     }
   } else {
     folder = ReadMachineString(kAppPathKey, "Path");
     std::snprintf(g_szNeroApiFolder, sizeof(g_szNeroApiFolder), "%s", folder.c_str());
-    if (!folder.empty() && folder.size() < 243) library = folder + "\\NeroAPI.dll";
+    if (!folder.empty() && folder.size() < 243) library = folder + "/NeroAPI.dll";
     if (!folder.empty()) StoreNeroApiFolder(folder.c_str());
   }
   if (!folder.empty()) {
@@ -366,8 +366,8 @@ void* NeroGetAvailableDrivesEx(DWORD mediaMask, void* reserved) {
   if (!f) return mask == 1 ? NeroGetAvailableDrives() : nullptr;
   // 5.5.6.4 lists drives wrongly while its DVDR.DLL is present: hide it for the call.
   const bool hide = NeroGetAPIVersion() == 5564;
-  const std::string dll = std::string(g_szNeroApiFolder) + "\\DVDR.DLL";
-  const std::string hidden = std::string(g_szNeroApiFolder) + "\\DVDR._DLL";
+  const std::string dll = std::string(g_szNeroApiFolder) + "/DVDR.DLL";
+  const std::string hidden = std::string(g_szNeroApiFolder) + "/DVDR._DLL";
   const bool moved = hide && std::rename(dll.c_str(), hidden.c_str()) == 0;
   void* list = f(mask, reserved);
   if (moved) std::rename(hidden.c_str(), dll.c_str());

@@ -1,6 +1,9 @@
 // Stand-ins for the vendor's NeroAPI library, built three ways: NERO_STUB_minimal exports only
 // NeroGetAPIVersion (5564); NERO_STUB_expectation also takes the expected version the old way;
 // NERO_STUB_full answers what the back end calls, steered through NeroStubSet.
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <list>
@@ -45,6 +48,23 @@ EXPORT DWORD NeroGetAPIVersion() {
 EXPORT int NeroSetExpectedAPIVersion(DWORD version) {
   V("expected") = static_cast<long>(version);
   return 1;
+}
+EXPORT void* NeroCreateIsoItemOfSize(size_t size) {
+  return std::malloc(size);
+}
+EXPORT void NeroFreeMem(void* memory) {
+  std::free(memory);
+}
+// Notes whether DVDR.DLL beside this library was moved away during the call.
+EXPORT void* NeroGetAvailableDrivesEx(DWORD mask, void*) {
+  Dl_info info{};
+  dladdr(reinterpret_cast<void*>(&NeroGetAvailableDrivesEx), &info);
+  std::string folder = info.dli_fname ? info.dli_fname : "";
+  folder = folder.substr(0, folder.rfind('/'));
+  V("mask") = static_cast<long>(mask);
+  V("dll_present") = access((folder + "/DVDR.DLL").c_str(), F_OK) == 0;
+  V("dll_hidden") = access((folder + "/DVDR._DLL").c_str(), F_OK) == 0;
+  return nullptr;
 }
 #endif
 
