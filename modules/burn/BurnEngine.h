@@ -1,19 +1,50 @@
-// The maker's burning engine as the Video-CD image writer calls it: set-up, the recorder list and
-// raw session-at-once writing. Recorders are found through cdrdao (drives /dev/sr*); tests install
-// virtual recorders instead.
+// The maker's burning engine: set-up, the recorder list, disc state, the tray, blanking, DVD (ISO
+// 9660 stream) burning and raw session-at-once writing. Recorders are the drives of the device
+// layer (/dev/sr* and the virtual recorder); tests install recorders of their own.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "modules/burn/Drive.h"
 #include "modules/burn/Msf.h"
 #include "modules/burn/Recorder.h"
 #include "platform/base/WinTypes.h"
 
+// Messages the engine posts to its notify window while `Burn` runs (wParam / lParam).
+enum : UINT {
+  WM_DISC_FORMAT_STARTED = 0xAA4,   // 0 / 0: a blank DVD+RW/-RW is formatted first
+  WM_DISC_FORMAT_DONE = 0xAA5,      // 0 / 0
+  WM_DISC_FORMAT_PROGRESS = 0xAA6,  // done / total
+  WM_DISC_WRITE_STARTED = 0xAA7,    // 0 / 0
+  WM_DISC_WRITE_DONE = 0xAA8,       // 0 / 0: the disc is written and closed
+  WM_DISC_WRITE_PROGRESS = 0xAA9,   // sectors written / sectors in all
+  WM_DISC_FLUSH_CACHE = 0xAAA,      // 0 / 0
+  WM_DISC_WRITE_CANCELLED = 0xAAB,  // 0 / 0: the cancel event stopped the write
+  WM_DISC_FINALIZE_STAGE = 0xAAC,   // 0 lead-out, 1 lead-out done, 2 finalizing, 3 finalized / 0
+  WM_DISC_PADDING = 0xAAD,          // 0 / 0
+};
+
 class CBurnLib {
  public:
   virtual ~CBurnLib() = default;
+
+  // Speed index of the recorder page's DVD list (0 1x ... 4 maximum) for the next `Burn`.
+  void SetDVDWriteSpeed(int speedIndex) { m_dvdSpeedIndex = speedIndex; }
+  int GetDVDWriteSpeed() const { return m_dvdSpeedIndex; }
+  // 1 locks the tray of `device`, 0 unlocks it. FALSE without a device.
+  static BOOL PreventRemove(ScsiImpUse* device, int lock);
+  // The 36-byte MMC disc information block (READ DISC INFORMATION); bytes 21-23 are the last
+  // possible lead-out start as M, S, F. FALSE without a readable medium.
+  static BOOL ReadDiscInformation(ScsiImpUse* device, BYTE* info);
+  // The sectors a blank medium holds (what is left on an appendable one); 0 on failure.
+  static BOOL ReadDiscSpace(ScsiImpUse* device, DWORD& sectors);
+  // Audio-CD reading (ReadToc, ReadCDDA) is not part of this engine yet.
+
+ private:
+  int m_dvdSpeedIndex = 4;
 };
 
 class CBurnEngine : public CBurnLib {
@@ -33,6 +64,44 @@ class CBurnEngine : public CBurnLib {
   BOOL GetWorkingBurnerName(char* buffer) const;
   void SetNotifyWnd(HWND window) { m_notifyWindow = window; }
   void SetCDWritingMode(int mode);
+  void SetCDWriteSpeed(int speedIndex) { m_cdSpeedIndex = speedIndex; }
+  // Recorder PaddingDVD: non-zero pads a short DVD stream (kept for the next Burn).
+  void SetPaddingDVD(int setting) { m_padding = setting; }
+  // The device object of the working recorder (null when there is none).
+  ScsiImpUse* GetCurrentDevice() const;
+
+  // Disc state of the working recorder. Each is FALSE without a recorder.
+  BOOL IsUnitReady();
+  // MMC profile of the medium (8, 9, 10 CD; 0x11, 0x13, 0x14, 0x1A, 0x1B DVD); FALSE when none.
+  BOOL GetProfile(int& profile);
+  BOOL IsDiscEmpty(int& empty);
+  // The 36-byte disc information block; byte 2 bits 0-1 disc status (0 blank), bit 4 erasable.
+  BOOL GetDiscInfo(BYTE* info);
+  // Five bytes about the last failed command: 4 (error), 2 (check condition), sense key, ASC,
+  // ASCQ; 4, 2, 2, 0x3A = no medium. All zero after a success.
+  void GetErrorCode(BYTE* code);
+  // Starts blanking (1 full, 0 quick); the unit is not ready until it ends. FALSE when it could
+  // not start; the outcome afterwards comes from GetBlankResult.
+  BOOL BlankCDRWDisc(int full);
+  // 1 while blanking, 0 ended well, -1 failed (text in GetLastErrorText).
+  int GetBlankResult();
+  // 1 closes the tray, 0 ejects.
+  BOOL LoadUnload(int load);
+  void CloseCDRomHandle() {}
+
+  // DVD burning: `Burn` starts a worker that reads `sectors` 2,048-byte sectors of an ISO 9660
+  // stream from `pipe` and writes them to the working recorder, posting WM_DISC_* to the notify
+  // window; with `writeImage` it also writes them to `imagePath` (kept only when whole). The
+  // cancel event stops it; the done event is signalled at the end, whatever the end. FALSE when
+  // the worker did not start (no recorder, a burn running, a path over 259 bytes).
+  void SetNotifyEvent(HANDLE cancelEvent, HANDLE doneEvent);
+  BOOL Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL writeImage, BOOL simulate, int reserved);
+  BOOL Burn(HANDLE pipe, DWORD sectors, BOOL simulate, int reserved);
+  // After the done event: 1 written, 0 failed or cancelled; the reason in GetLastErrorText.
+  BOOL GetBurnResult() const;
+  std::string GetLastErrorText() const;
+  // Waits for a Burn worker to end (destructor, tests).
+  void JoinBurn();
 
   BOOL IsCDWritingRawMode() const;
   void SetCueSheet(const BYTE* cueSheet, int length);
@@ -49,10 +118,25 @@ class CBurnEngine : public CBurnLib {
   // working one.
   void UseRecorders(std::vector<std::unique_ptr<pictavo::burn::Recorder>> recorders);
   pictavo::burn::Recorder* WorkingRecorder() const;
+  // Where Initialize looks for recorders (tests: a fake sysfs tree, a virtual recorder folder).
+  void SetDriveSearch(const pictavo::burn::DriveSearch& search) { m_search = search; }
+  // Recorders found by the device layer (FindDrives).
+  void UseDrives(std::vector<std::unique_ptr<pictavo::burn::Drive>> drives);
 
  private:
   std::vector<std::unique_ptr<pictavo::burn::Recorder>> m_recorders;
   int m_working = -1;
   int m_writingMode = 1;
   HWND m_notifyWindow = nullptr;
+  int m_cdSpeedIndex = 0;
+  int m_padding = 0;
+  HANDLE m_cancelEvent = nullptr;
+  HANDLE m_doneEvent = nullptr;
+  struct BurnJob;
+  std::unique_ptr<BurnJob> m_burn;
+  pictavo::burn::SenseData m_lastSense;
+  bool m_lastFailed = false;
+  mutable std::mutex m_errorLock;
+  std::string m_lastError;
+  pictavo::burn::DriveSearch m_search;
 };

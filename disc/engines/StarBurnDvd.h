@@ -1,0 +1,37 @@
+// The StarBurn DVD back end: disc image trees of a DVD folder (the library's DVD-Video tree, or an
+// ISO 9660 tree built node by node that also carries original photos, music and extra files),
+// burning a tree on the drive list's selected drive, progress to the encode dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/WinTypes.h"
+
+class CDiscDriveList;
+
+// Posted to the encode dialog's window while a StarBurn write runs (lParam 0).
+enum : UINT {
+  WM_STARBURN_NOTIFY = 0x1788,  // + 0..4, 6, 7 phases; + 8 percent in wParam
+};
+
+extern int g_bStarBurnIsoTree;
+
+// What the back end needs of the encode dialog (`CEncodeDlg` implements it).
+class IStarBurnBurnDialog {
+ public:
+  virtual ~IStarBurnBurnDialog() = default;
+  virtual HWND GetStarBurnWindow() = 0;
+  virtual CDiscDriveList* GetStarBurnDriveList() = 0;
+};
+
+void* BuildDVDImageTree(const char* dvdFolder);
+void* BuildIsoFileTree(const char* dvdFolder);
+int AddFileNode(void* parent, const char* name, const char* path, ULONG& counter);
+// 0 success, else the library's status (31 when nothing ran).
+ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree);
+void FreeIsoFileTree();
+// Frees whichever tree the last build made (4006/4001 or 14001).
+void FreeDVDImageTree(void* tree);
+void OnStarBurnProgress(ULONG event, void* context, void* total, void* done);
+// DVD write speed in kB/s for a disc type (3031) and the options' speed index.
+ULONG StarBurnDvdSpeed(ULONG discType, int speedIndex, ULONG highestWriteSpeed);

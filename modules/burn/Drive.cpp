@@ -1,0 +1,93 @@
+#include "modules/burn/Drive.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+
+namespace pictavo::burn {
+
+namespace {
+
+struct MediumRow {
+  MediumKind kind;
+  int profile;
+  const char* name;
+};
+
+constexpr MediumRow kMedia[] = {
+    {MediumKind::None, 0, "none"},
+    {MediumKind::CdRom, 0x08, "CD-ROM"},
+    {MediumKind::CdR, 0x09, "CD-R"},
+    {MediumKind::CdRw, 0x0A, "CD-RW"},
+    {MediumKind::DvdRom, 0x10, "DVD-ROM"},
+    {MediumKind::DvdMinusR, 0x11, "DVD-R"},
+    {MediumKind::DvdMinusRwOverwrite, 0x13, "DVD-RW"},
+    {MediumKind::DvdMinusRwSequential, 0x14, "DVD-RW-SEQ"},
+    {MediumKind::DvdPlusRw, 0x1A, "DVD+RW"},
+    {MediumKind::DvdPlusR, 0x1B, "DVD+R"},
+};
+
+}  // namespace
+
+int MmcProfile(MediumKind kind) {
+  for (const MediumRow& row : kMedia)
+    if (row.kind == kind) return row.profile;
+  return 0;
+}
+
+MediumKind MediumFromProfile(int profile) {
+  for (const MediumRow& row : kMedia)
+    if (row.profile == profile) return row.kind;
+  return MediumKind::None;
+}
+
+bool IsRewritable(MediumKind kind) {
+  return kind == MediumKind::CdRw || kind == MediumKind::DvdMinusRwOverwrite ||
+         kind == MediumKind::DvdMinusRwSequential || kind == MediumKind::DvdPlusRw;
+}
+
+bool IsDvd(MediumKind kind) {
+  return MmcProfile(kind) >= 0x10;
+}
+
+const char* MediumName(MediumKind kind) {
+  for (const MediumRow& row : kMedia)
+    if (row.kind == kind) return row.name;
+  return "none";
+}
+
+bool ParseMediumName(const std::string& name, MediumKind& kind) {
+  for (const MediumRow& row : kMedia)
+    if (strcasecmp(row.name, name.c_str()) == 0) {
+      kind = row.kind;
+      return true;
+    }
+  return false;
+}
+
+const char* PackageOfTool(const std::string& tool) {
+  if (tool == "xorriso") return "xorriso";
+  if (tool == "cdrdao") return "cdrdao";
+  if (tool == "genisoimage") return "genisoimage";
+  return "";
+}
+
+std::string FindTool(const std::string& tool) {
+  std::string variable = "PICTAVO_";
+  for (char c : tool) variable += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (const char* named = std::getenv(variable.c_str()); named && *named)
+    return ::access(named, X_OK) == 0 ? named : "";
+  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    std::string path = std::string(folder) + "/" + tool;
+    if (::access(path.c_str(), X_OK) == 0) return path;
+  }
+  return {};
+}
+
+std::string MissingToolMessage(const std::string& tool) {
+  return tool + " is not installed (Debian package " + PackageOfTool(tool) + ").";
+}
+
+}  // namespace pictavo::burn

@@ -1,0 +1,127 @@
+// The device layer: one optical recorder as every burning engine of the program sees it (the
+// maker's engine `CBurnEngine`, our StarBurn library). A drive answers disc-state questions, moves
+// its tray, blanks rewritable media and writes a data (ISO 9660) stream; as a `Recorder` it also
+// takes session-at-once Video-CD writes. Drives are /dev/sr* (`LinuxDrive`) or the virtual
+// recorder of tests and scripts (`VirtualDrive`).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "modules/burn/Recorder.h"
+
+namespace pictavo::burn {
+
+// What the tray holds.
+enum class MediumKind {
+  None,
+  CdRom,
+  CdR,
+  CdRw,
+  DvdRom,
+  DvdMinusR,
+  DvdMinusRwSequential,
+  DvdMinusRwOverwrite,
+  DvdPlusR,
+  DvdPlusRw,
+};
+
+// MMC profile of a medium (0 for none): 0x08 CD-ROM, 0x09 CD-R, 0x0A CD-RW, 0x10 DVD-ROM,
+// 0x11 DVD-R, 0x13 DVD-RW restricted overwrite, 0x14 DVD-RW sequential, 0x1A DVD+RW, 0x1B DVD+R.
+int MmcProfile(MediumKind kind);
+MediumKind MediumFromProfile(int profile);
+bool IsRewritable(MediumKind kind);
+bool IsDvd(MediumKind kind);
+// Short name ("CD-RW", "DVD+R", "none") for logs and the virtual recorder's file.
+const char* MediumName(MediumKind kind);
+// Parses a MediumName (case-insensitive); false for an unknown name.
+bool ParseMediumName(const std::string& name, MediumKind& kind);
+
+struct DriveIdentity {
+  std::string devicePath;  // "/dev/sr0"; the virtual recorder's folder for the virtual one
+  std::string vendor;
+  std::string product;
+  std::string revision;
+};
+
+// The disc as READ DISC INFORMATION and READ CAPACITY tell it.
+struct DiscState {
+  MediumKind kind = MediumKind::None;
+  bool blank = false;
+  bool erasable = false;
+  uint32_t capacitySectors = 0;  // 2,048-byte sectors the medium holds when blank
+  uint32_t usedSectors = 0;      // sectors already written
+};
+
+// Fixed-format sense data of the last failed command (key, ASC, ASCQ); 2/3A/00 = no medium.
+struct SenseData {
+  uint8_t key = 0;
+  uint8_t asc = 0;
+  uint8_t ascq = 0;
+};
+
+enum class BlankState { Idle, Running, Done, Failed };
+
+struct DataWriteSetup {
+  uint32_t sectors = 0;  // 2,048-byte sectors the stream will carry
+  bool simulate = false;
+  int speedKBs = 0;  // 0 or 65535: the drive's maximum
+  bool padding = false;
+};
+
+class Drive : public Recorder {
+ public:
+  ~Drive() override = default;
+
+  virtual DriveIdentity Identity() const = 0;
+  // TEST UNIT READY: true when a medium is loaded and the drive is idle; otherwise LastSense
+  // says why (no medium, becoming ready, blanking in progress).
+  virtual bool TestUnitReady() = 0;
+  virtual SenseData LastSense() const = 0;
+  // False when there is no readable medium (LastSense says why).
+  virtual bool ReadDiscState(DiscState& state) = 0;
+  // load: close the tray; otherwise open it.
+  virtual bool MoveTray(bool load) = 0;
+  virtual bool LockTray(bool lock) = 0;
+
+  // Blanking runs in the background: the drive is not ready until it ends; PollBlank tells the
+  // outcome (with the failure's text in `error`).
+  virtual bool StartBlank(bool full, std::string& error) = 0;
+  virtual BlankState PollBlank(std::string* error) = 0;
+
+  // Writing an ISO 9660 stream of DataWriteSetup::sectors sectors, in order, in blocks of whole
+  // sectors. A failed call leaves the disc as it is; AbortDataWrite ends a started write.
+  virtual bool BeginDataWrite(const DataWriteSetup& setup, std::string& error) = 0;
+  virtual bool WriteDataBlock(std::span<const uint8_t> data, std::string& error) = 0;
+  virtual bool FinishDataWrite(std::string& error) = 0;
+  virtual void AbortDataWrite() = 0;
+};
+
+// Where FindDrives looks: the kernel's sysfs and device folders (tests pass a fake tree) and the
+// virtual recorder's folder (PICTAVO_VIRTUAL_RECORDER by default).
+struct DriveSearch {
+  std::string sysfsRoot = "/sys";
+  std::string devRoot = "/dev";
+  std::string virtualFolder;  // empty: read PICTAVO_VIRTUAL_RECORDER
+  bool useEnvironment = true;
+};
+
+// Every /dev/sr* (identity from sysfs: block/srN/device/{vendor,model,rev}) in name order, then the
+// virtual recorder when its folder is set.
+std::vector<std::unique_ptr<Drive>> FindDrives(const DriveSearch& search = {});
+
+// The Debian package that provides a tool we start ("xorriso", "cdrdao", "genisoimage").
+const char* PackageOfTool(const std::string& tool);
+// The full path of a tool: PICTAVO_<TOOL> when set, else /usr/bin, /usr/local/bin, /bin; empty
+// when missing.
+std::string FindTool(const std::string& tool);
+// "xorriso is not installed (Debian package xorriso)." and alike.
+std::string MissingToolMessage(const std::string& tool);
+
+}  // namespace pictavo::burn
+
+// The engines' name for the device object of a recorder.
+using ScsiImpUse = pictavo::burn::Drive;

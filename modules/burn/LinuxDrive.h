@@ -1,0 +1,74 @@
+// A recorder of the kernel (/dev/srN): questions and the tray through the CD-ROM ioctls and MMC
+// commands (SG_IO), data writing and blanking through xorriso, Video-CD session-at-once writing
+// through cdrdao. No shell runs: every tool gets an argument vector.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modules/burn/CdrdaoRecorder.h"
+#include "modules/burn/Drive.h"
+
+namespace pictavo::burn {
+
+// The argument vectors given to xorriso (its cdrecord emulation). The stream comes on standard
+// input; tsize tells the size, so that DAO/SAO writing can reserve it.
+std::vector<std::string> XorrisoWriteArgs(const std::string& program, const std::string& device,
+                                          const DataWriteSetup& setup);
+std::vector<std::string> XorrisoBlankArgs(const std::string& program, const std::string& device, bool full,
+                                          MediumKind kind);
+
+class LinuxDrive final : public Drive {
+ public:
+  // `device` is "/dev/srN"; the identity comes from sysfs by the caller.
+  explicit LinuxDrive(DriveIdentity identity);
+  ~LinuxDrive() override;
+
+  std::string Name() const override;
+  bool TakesRawSectors() const override { return false; }
+  void SetWritingMode(int mode) override;
+  void SetCueSheet(std::span<const uint8_t> cueSheet) override;
+  bool Prepare(std::string& error) override;
+  bool Start(std::string& error) override;
+  bool Write(uint32_t sectorsWritten, std::span<const uint8_t> data, std::string& error) override;
+  void SetLeadoutStart(uint32_t sectors) override;
+  bool Finish(std::string& error) override;
+  void Abort() override;
+
+  DriveIdentity Identity() const override { return m_identity; }
+  bool TestUnitReady() override;
+  SenseData LastSense() const override { return m_sense; }
+  bool ReadDiscState(DiscState& state) override;
+  bool MoveTray(bool load) override;
+  bool LockTray(bool lock) override;
+  bool StartBlank(bool full, std::string& error) override;
+  BlankState PollBlank(std::string* error) override;
+  bool BeginDataWrite(const DataWriteSetup& setup, std::string& error) override;
+  bool WriteDataBlock(std::span<const uint8_t> data, std::string& error) override;
+  bool FinishDataWrite(std::string& error) override;
+  void AbortDataWrite() override;
+
+ private:
+  // Sends one MMC command through SG_IO; false with the sense kept.
+  bool Command(const uint8_t* cdb, int cdbLength, uint8_t* data, int dataLength, bool toDevice);
+  int Open();
+
+  DriveIdentity m_identity;
+  SenseData m_sense;
+  std::unique_ptr<CdrdaoRecorder> m_dao;
+  std::vector<uint8_t> m_cueSheet;
+  int m_mode = 1;
+  pid_t m_blankChild = -1;
+  BlankState m_blank = BlankState::Idle;
+  pid_t m_writeChild = -1;
+  int m_writeInput = -1;
+};
+
+// The identity of /dev/<name> from <sysfsRoot>/block/<name>/device/{vendor,model,rev}, trimmed.
+DriveIdentity ReadSysfsIdentity(const std::string& sysfsRoot, const std::string& devRoot,
+                                const std::string& name);
+
+}  // namespace pictavo::burn

@@ -1,0 +1,92 @@
+// The virtual recorder: a drive without hardware, kept in a folder. Its medium is described by the
+// folder's "medium.txt" (format in modules/burn/README.md); what it records goes to
+// "recorded.bin" and every call to "recorder.log". Scripts list it with
+// PICTAVO_VIRTUAL_RECORDER=<folder>; tests make one directly.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "modules/burn/Drive.h"
+#include "modules/burn/VirtualRecorder.h"
+
+namespace pictavo::burn {
+
+struct VirtualMedium {
+  MediumKind kind = MediumKind::None;  // None: the tray is empty
+  bool blank = true;
+  uint32_t capacitySectors = 0;  // 0: the kind's usual size (CD 359,847; DVD 2,295,104)
+  uint32_t usedSectors = 0;      // of a written medium
+  int notReadyPolls = 0;         // TestUnitReady answers "becoming ready" this many times first
+  int eraseMilliseconds = 0;     // how long a blank keeps the drive busy
+  int64_t failAtSector = -1;     // a data write fails when it reaches this sector; -1 never
+  bool trayOpen = false;
+  bool failBlank = false;  // the blank ends in failure
+};
+
+// Reads "<folder>/medium.txt"; false with a reason for a damaged file (a missing file is an empty
+// tray).
+bool ReadVirtualMedium(const std::string& folder, VirtualMedium& medium, std::string& error);
+// Writes "<folder>/medium.txt" atomically.
+bool WriteVirtualMedium(const std::string& folder, const VirtualMedium& medium);
+
+class VirtualDrive final : public Drive {
+ public:
+  // Reads the medium from the folder's file; the folder must exist.
+  explicit VirtualDrive(std::string folder);
+  VirtualDrive(std::string folder, const VirtualMedium& medium);
+  ~VirtualDrive() override;
+
+  const std::string& Folder() const { return m_folder; }
+  std::string RecordedPath() const { return m_folder + "/recorded.bin"; }
+  std::string LogPath() const { return m_folder + "/recorder.log"; }
+  VirtualMedium Medium() const;
+  void SetMedium(const VirtualMedium& medium);  // also writes medium.txt
+
+  // Recorder (session-at-once Video-CD writing, scrambled raw sectors)
+  std::string Name() const override { return "Virtual recorder"; }
+  bool TakesRawSectors() const override { return true; }
+  void SetWritingMode(int mode) override;
+  void SetCueSheet(std::span<const uint8_t> cueSheet) override;
+  bool Prepare(std::string& error) override;
+  bool Start(std::string& error) override;
+  bool Write(uint32_t sectorsWritten, std::span<const uint8_t> data, std::string& error) override;
+  void SetLeadoutStart(uint32_t sectors) override;
+  bool Finish(std::string& error) override;
+  void Abort() override;
+
+  // Drive
+  DriveIdentity Identity() const override;
+  bool TestUnitReady() override;
+  SenseData LastSense() const override;
+  bool ReadDiscState(DiscState& state) override;
+  bool MoveTray(bool load) override;
+  bool LockTray(bool lock) override;
+  bool StartBlank(bool full, std::string& error) override;
+  BlankState PollBlank(std::string* error) override;
+  bool BeginDataWrite(const DataWriteSetup& setup, std::string& error) override;
+  bool WriteDataBlock(std::span<const uint8_t> data, std::string& error) override;
+  bool FinishDataWrite(std::string& error) override;
+  void AbortDataWrite() override;
+
+ private:
+  void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool CheckWritable(std::string& error, bool dao);
+
+  std::string m_folder;
+  mutable std::mutex m_lock;
+  VirtualMedium m_medium;
+  SenseData m_sense;
+  bool m_locked = false;
+  BlankState m_blank = BlankState::Idle;
+  bool m_blankFull = false;
+  std::chrono::steady_clock::time_point m_blankEnd;
+  FILE* m_stream = nullptr;  // the write in progress, to recorded.bin.part
+  uint64_t m_written = 0;    // bytes of the write in progress
+  DataWriteSetup m_data;
+  uint32_t m_leadout = 0;
+};
+
+}  // namespace pictavo::burn
