@@ -44,6 +44,7 @@ class LinuxDrive final : public Drive {
   bool ReadDiscState(DiscState& state) override;
   bool MoveTray(bool load) override;
   bool LockTray(bool lock) override;
+  uint32_t HighestWriteSpeed() const override { return 22160; }
   bool StartBlank(bool full, std::string& error) override;
   BlankState PollBlank(std::string* error) override;
   bool BeginDataWrite(const DataWriteSetup& setup, std::string& error) override;

@@ -90,6 +90,8 @@ bool ReadState(const std::string& folder, FileState& state, std::string& error) 
         ok = n >= 0 && n < 86400000 && ((m.eraseMilliseconds = static_cast<int>(n)), true);
       else if (key == "fail_at_sector")
         m.failAtSector = n;
+      else if (key == "write_speed")
+        ok = n > 0 && n < 1000000 && ((m.writeSpeedKBs = static_cast<uint32_t>(n)), true);
       else if (key == "fail_blank")
         m.failBlank = n != 0;
       else if (key == "erasing_until")
@@ -121,7 +123,8 @@ bool WriteState(const std::string& folder, const FileState& state) {
       << "not_ready_polls=" << m.notReadyPolls << "\n"
       << "erase_ms=" << m.eraseMilliseconds << "\n"
       << "fail_at_sector=" << m.failAtSector << "\n"
-      << "fail_blank=" << (m.failBlank ? 1 : 0) << "\n";
+      << "fail_blank=" << (m.failBlank ? 1 : 0) << "\n"
+      << "write_speed=" << m.writeSpeedKBs << "\n";
   if (state.erasingUntil)
     out << "erasing_until=" << state.erasingUntil << "\nerasing_full=" << state.eraseFull << "\n";
   return pictavo::WriteFileAtomically(MediumPath(folder), out.str()) == 0;
@@ -279,6 +282,10 @@ bool VirtualDrive::MoveTray(bool load) {
     save = true;
     return true;
   });
+}
+
+uint32_t VirtualDrive::HighestWriteSpeed() const {
+  return WithState(m_folder, [](FileState& s, bool&) { return s.medium.writeSpeedKBs; });
 }
 
 bool VirtualDrive::LockTray(bool lock) {
