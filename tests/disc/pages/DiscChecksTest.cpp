@@ -6,7 +6,9 @@
 
 #include <optional>
 
+#include "disc/engines/DiscDriveList.h"
 #include "disc/pages/DiscChecks.h"
+#include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
 
@@ -203,4 +205,101 @@ TEST_F(DiscChecks, AWrittenCDROpensTheTrayBeforeItsMessage) {
   EXPECT_TRUE(trayOpenAtTheBox);
   ASSERT_EQ(App().boxes.size(), 1u);
   EXPECT_NE(App().boxes[0].text.find("A not empty CD-R disc was inserted."), std::string::npos);
+}
+
+namespace {
+
+// The StarBurn library over one virtual recorder; the list opens it by path or by address.
+class StarBurnChecks : public DiscChecks {
+ protected:
+  void Start(const VirtualMedium& medium) {
+    pictavo::burn::WriteVirtualMedium(recorder.Path(), medium);
+    StarBurnUseDriveSearch({sys.Path(), "/dev", recorder.Path(), false});
+    ASSERT_TRUE(StartStarBurn());
+  }
+  void TearDown() override {
+    StopStarBurn();
+    StarBurnUseDriveSearch({});
+    DiscChecks::TearDown();
+  }
+  int Check(int letterMode) {
+    CDiscDriveList list;
+    list.SetLetterMode(letterMode);
+    list.ScanDrives();
+    list.SetSelected(0);
+    return CheckDiscForDVDStarBurn(&list);
+  }
+  pictavo::test::ScratchDir sys, recorder;
+};
+
+}  // namespace
+
+TEST_F(StarBurnChecks, DVDThroughStarBurnByPathAndByAddress) {
+  struct Row {
+    const char* what;
+    VirtualMedium medium;
+    int writeFlag;
+    std::vector<int> answers;
+    std::vector<Expected> boxes;
+    int result;
+    int writeFlagAfter;
+  };
+  const Row rows[] = {
+      {"blank DVD-R, simulate", Medium(MediumKind::DvdMinusR), 0, {}, {}, 1, 0},
+      {"blank DVD+R, simulate, Yes", Medium(MediumKind::DvdPlusR), 0, {IDYES}, {{129, kYesNo}}, 1, 1},
+      {"blank DVD+RW, flag 2, No", Medium(MediumKind::DvdPlusRw), 2, {IDNO}, {{129, kYesNo}}, 0, 2},
+      {"written DVD-R, Retry then Cancel",
+       Medium(MediumKind::DvdMinusR, false),
+       1,
+       {IDRETRY, IDCANCEL},
+       {{130, kRetryStop}, {130, kRetryStop}},
+       0,
+       1},
+      {"written DVD+R", Medium(MediumKind::DvdPlusR, false), 1, {IDCANCEL}, {{130, kRetryStop}}, 0, 1},
+      {"written DVD-RW, Yes",
+       Medium(MediumKind::DvdMinusRwSequential, false),
+       1,
+       {IDYES},
+       {{131, kYesNo}},
+       1,
+       1},
+      {"written DVD+RW, No", Medium(MediumKind::DvdPlusRw, false), 1, {IDNO}, {{131, kYesNo}}, 0, 1},
+      {"CD-R until Cancel",
+       Medium(MediumKind::CdR),
+       1,
+       {IDRETRY, IDCANCEL},
+       {{117, kRetryStop}, {117, kRetryStop}},
+       0,
+       1},
+      {"pressed DVD", Medium(MediumKind::DvdRom, false), 1, {IDCANCEL}, {{117, kRetryPlain}}, 0, 1},
+      {"empty tray", Medium(MediumKind::None), 1, {IDCANCEL}, {{115, kRetryStop}}, 0, 1},
+      {"a disc the library does not know", Medium(MediumKind::CdRom, false), 1, {}, {{0, MB_OK}}, 0, 1},
+  };
+  for (int letterMode : {1, 0}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (letterMode ? " (by path)" : " (by address)"));
+      Start(row.medium);
+      GetProject()->GetOptionsData()->nSimulateWriting = row.writeFlag;
+      App().boxes.clear();
+      App().answer = [&](const Box&, int index) {
+        return index < static_cast<int>(row.answers.size()) ? row.answers[index] : IDCANCEL;
+      };
+      EXPECT_EQ(Check(letterMode), row.result);
+      ASSERT_EQ(App().boxes.size(), row.boxes.size());
+      for (size_t i = 0; i < row.boxes.size(); ++i) {
+        EXPECT_EQ(App().boxes[i].id, row.boxes[i].id) << i;
+        EXPECT_EQ(App().boxes[i].type, row.boxes[i].type) << i;
+      }
+      EXPECT_EQ(GetProject()->GetOptionsData()->nSimulateWriting, row.writeFlagAfter);
+      StopStarBurn();
+    }
+  }
+}
+
+TEST_F(StarBurnChecks, NoListOrNoSelectionStops) {
+  Start(Medium(MediumKind::DvdMinusR));
+  EXPECT_EQ(CheckDiscForDVDStarBurn(nullptr), 0);
+  CDiscDriveList list;
+  list.ScanDrives();
+  EXPECT_EQ(CheckDiscForDVDStarBurn(&list), 0);  // nothing selected
 }
