@@ -19,6 +19,8 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/res/ResourceModule.h"
 #include "shell/LanguageFile.h"
+#include "shell/SkinMain.h"
+#include "shell/SkinMinor.h"
 #include "tests/support/ScratchDir.h"
 
 namespace disctest {
@@ -52,16 +54,23 @@ inline BoxRecorderApp& App() {
   return *app;
 }
 
+inline std::string SourceData() {
+  return std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data";
+}
+
 inline void PrepareWindows() {
   App();
   if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());
   InitCommonControls();
   const char* bin = std::getenv("PICTAVO_BIN_DIR");
   pictavo::res::SetResourceRoot(std::string(bin ? bin : ".") + "/resources");
+  // The pages and banners take their colours and pictures from the program's skin.
+  g_skinMain.Load(SourceData().c_str(), "zel_en.xml", FALSE);
+  GetSkinMinor()->Load(SourceData().c_str(), "zel_en.xml", FALSE);
 }
 
 inline void UseLanguageFiles() {
-  pictavo::shell::SetLanguageRoot(std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data");
+  pictavo::shell::SetLanguageRoot(SourceData());
 }
 
 inline VirtualMedium Medium(MediumKind kind, bool blank = true) {
