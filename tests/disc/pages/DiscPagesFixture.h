@@ -149,6 +149,14 @@ class ModalSteps {
 inline std::string ItemText(HWND dialog, int id) {
   return pictavo::user::WindowText(::GetDlgItem(dialog, id));
 }
+inline std::string ComboTextOf(HWND dialog, int id = 1243) {
+  const HWND combo = ::GetDlgItem(dialog, id);
+  const int selected = static_cast<int>(::SendMessage(combo, CB_GETCURSEL, 0, 0));
+  if (selected < 0) return "";
+  char text[256] = {};
+  ::SendMessage(combo, CB_GETLBTEXT, selected, reinterpret_cast<LPARAM>(text));
+  return text;
+}
 inline void Press(HWND dialog, int id) {
   ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                 reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
