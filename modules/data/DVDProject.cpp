@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
@@ -11,6 +14,7 @@
 #include "modules/data/OutputProfile.h"
 #include "modules/data/ShockwaveFlash.h"
 #include "platform/com/Com.h"
+#include "platform/kernel/Path.h"
 
 IMPLEMENT_DYNAMIC(CDVDProject, CObject)
 
@@ -129,9 +133,22 @@ void CDVDProject::DeleteAllAlbums() {
 void CDVDProject::NewProject() {
   DeleteAllAlbums();
   m_options = _PROJECT_OPTIONS_DATA::Defaults();
+  m_strExtraFilesFolder.Empty();
+  m_arrExtraFiles.RemoveAll();
+  m_nExtraFilesSize = 0;
   m_nActiveAlbumIndex = -1;
   m_bDirty = FALSE;
   m_strProjectFile.Empty();
+}
+
+void CDVDProject::UpdateExtraFilesSize() {
+  uint64_t total = 0;
+  for (INT_PTR i = 0; i < m_arrExtraFiles.GetSize(); ++i) {
+    struct stat st {};
+    const std::string native = pictavo::path::ToNative(m_arrExtraFiles[i].View());
+    if (stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode)) total += static_cast<uint64_t>(st.st_size);
+  }
+  m_nExtraFilesSize = total;
 }
 
 BOOL CDVDProject::Get_bDirty() const {

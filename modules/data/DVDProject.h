@@ -6,6 +6,7 @@
 // the pages stop those workers before they change slides or replace the project.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "modules/data/AlbumTextSettings.h"
@@ -149,6 +150,17 @@ class CDVDProject : public CObject {
   void SetEmOutputType(int type) { m_nOutputType = type; }
   int GetOutputDiscFormat() const { return m_nOutputDiscFormat; }
   void SetOutputDiscFormat(int format) { m_nOutputDiscFormat = format; }
+  // Extra files that the disc outputs copy into a folder of this name on the disc ("" lets the
+  // outputs use "ExtraFiles"). The array is owned by the project; after changing it, call
+  // UpdateExtraFilesSize so that the size estimate follows.
+  const CString& GetExtraFilesFolder() const { return m_strExtraFilesFolder; }
+  void SetExtraFilesFolder(LPCTSTR folder) { m_strExtraFilesFolder = folder != nullptr ? folder : ""; }
+  CStringArray* GetExtraFilesArray() { return &m_arrExtraFiles; }
+  const CStringArray* GetExtraFilesArray() const { return &m_arrExtraFiles; }
+  // Adds up the listed files' sizes (a file that cannot be read adds 0); 64 bits, since a disc's
+  // worth of files passes 4 GB.
+  void UpdateExtraFilesSize();
+  uint64_t GetExtraFilesSize() const { return m_nExtraFilesSize; }
   CStringArray* GetDiscMenuBackgroundMusic() { return &m_arrMenuMusic; }
   const CStringArray* GetDiscMenuBackgroundMusic() const { return &m_arrMenuMusic; }
 
@@ -214,6 +226,9 @@ class CDVDProject : public CObject {
   CString m_strTempFilePath;  // this run's folder, "" until asked for
   CString m_strProjectFile;
   CStringArray m_arrMenuMusic;
+  CString m_strExtraFilesFolder;
+  CStringArray m_arrExtraFiles;
+  uint64_t m_nExtraFilesSize = 0;
   CArray<_ALBUM_THEME*, _ALBUM_THEME*> m_arrThemes;  // not owned
 };
 

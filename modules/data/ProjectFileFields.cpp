@@ -28,7 +28,8 @@ void WriteFields(pugi::xml_node node, const void* record, std::span<const Field>
         node.append_attribute(field.name) = text;
         break;
       }
-      case FieldKind::Text: {
+      case FieldKind::Text:
+      case FieldKind::Path: {
         const char* text = reinterpret_cast<const char*>(at);
         node.append_attribute(field.name) = std::string(text, strnlen(text, field.size)).c_str();
         break;
@@ -56,6 +57,9 @@ void ReadFields(const pugi::xml_node& node, void* record, std::span<const Field>
           std::memcpy(at, &v, sizeof v);
         }
         break;
+      case FieldKind::Path:
+        if (std::strlen(attribute.value()) >= field.size) break;
+        [[fallthrough]];
       case FieldKind::Text: {
         const char* text = attribute.value();
         const size_t n = std::min(field.size - 1, std::strlen(text));

@@ -13,7 +13,8 @@
 
 namespace pictavo::data::projectfile {
 
-enum class FieldKind { Int, Colour, Text };
+// A Path is a Text that is never cut: one too long for its field leaves the field as it was.
+enum class FieldKind { Int, Colour, Text, Path };
 
 struct Field {
   const char* name;
@@ -35,6 +36,11 @@ struct Field {
     name, offsetof(record, member), FieldKind::Text, sizeof(static_cast<record*>(nullptr)->member) \
   }
 
+#define PICTAVO_PATH(record, member, name)                                                         \
+  Field {                                                                                          \
+    name, offsetof(record, member), FieldKind::Path, sizeof(static_cast<record*>(nullptr)->member) \
+  }
+
 inline constexpr Field kOptionFields[] = {
     PICTAVO_INT(_PROJECT_OPTIONS_DATA, nTVSystem, "tv_system"),
     PICTAVO_INT(_PROJECT_OPTIONS_DATA, bCropEnable, "crop"),
@@ -49,6 +55,19 @@ inline constexpr Field kOptionFields[] = {
     PICTAVO_INT(_PROJECT_OPTIONS_DATA, bUseDVDMenu, "dvd_menu"),
     PICTAVO_INT(_PROJECT_OPTIONS_DATA, nPlaybackMode, "playback_mode"),
     PICTAVO_INT(_PROJECT_OPTIONS_DATA, bPlaySlideshowAfterMenu, "slideshow_after_menu"),
+    PICTAVO_TEXT(_PROJECT_OPTIONS_DATA, fileSystem.szVolumeLabel, "volume_label"),
+    PICTAVO_TEXT(_PROJECT_OPTIONS_DATA, fileSystem.szPublisher, "publisher"),
+    PICTAVO_TEXT(_PROJECT_OPTIONS_DATA, fileSystem.szCopyright, "copyright"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, fileSystem.bJoliet, "joliet"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, fileSystem.bSaveOriginals, "save_originals"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, fileSystem.bSaveExtraFiles, "save_extra_files"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, nSpeedIndex, "speed"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, nCopies, "copies"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, nSimulateWriting, "write"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, bBurnProof, "burn_proof"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, bOutputBurnDVD, "burn_to_disc"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, bOutputImage, "write_image"),
+    PICTAVO_PATH(_PROJECT_OPTIONS_DATA, szImagePath, "image_path"),
 };
 
 inline constexpr Field kBrushFields[] = {

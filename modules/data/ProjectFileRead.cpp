@@ -66,6 +66,15 @@ class Reader {
     m_project.SetMenuTemplateName(menu.attribute("template").value());
     for (const pugi::xml_node& music : menu.children("music"))
       m_project.GetDiscMenuBackgroundMusic()->Add(Path(music));
+    const pugi::xml_node extra = root.child("extra_files");
+    m_project.SetExtraFilesFolder(extra.attribute("folder").value());
+    // Extra files are not media of the slideshow: a missing one stays listed (it adds nothing to
+    // the disc) and is not reported.
+    for (const pugi::xml_node& file : extra.children("file")) {
+      bool found = false;
+      m_project.GetExtraFilesArray()->Add(
+          ResolvePath(file.attribute("path").value(), file.attribute("abs").value(), m_folder, found));
+    }
     for (const pugi::xml_node& node : root.children("album")) {
       const std::string_view kind = node.attribute("kind").value();
       if (kind == "photo") {
@@ -306,6 +315,9 @@ void CDVDProject::TakeContentsOf(CDVDProject& other) {
   m_options = other.m_options;
   if (!other.m_strMenuTemplateName.IsEmpty()) m_strMenuTemplateName = other.m_strMenuTemplateName;
   m_arrMenuMusic.Copy(other.m_arrMenuMusic);
+  m_strExtraFilesFolder = other.m_strExtraFilesFolder;
+  m_arrExtraFiles.Copy(other.m_arrExtraFiles);
+  UpdateExtraFilesSize();
   m_nActiveAlbumIndex = -1;
 }
 

@@ -38,6 +38,12 @@ class Writer {
     menu.append_attribute("template") = m_project.GetMenuTemplateName().GetString();
     const CStringArray& music = *m_project.GetDiscMenuBackgroundMusic();
     for (INT_PTR i = 0; i < music.GetSize(); ++i) WritePath(menu.append_child("music"), music[i]);
+    const CStringArray& extra = *m_project.GetExtraFilesArray();
+    if (!m_project.GetExtraFilesFolder().IsEmpty() || extra.GetSize() > 0) {
+      pugi::xml_node files = root.append_child("extra_files");
+      files.append_attribute("folder") = m_project.GetExtraFilesFolder().GetString();
+      for (INT_PTR i = 0; i < extra.GetSize(); ++i) WritePath(files.append_child("file"), extra[i]);
+    }
     for (int i = 0; i < m_project.GetAlbumCount(); ++i) {
       const CDVDAlbumBase* album = m_project.GetAlbum(i);
       if (album->IsImageAlbum())

@@ -5,6 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 
+// The disc's file-system settings, read and written whole by the file-system page and the burn back
+// ends (468 bytes). Texts are NUL-terminated; the pages use at most 32, 128 and 37 characters.
+struct _DISC_FILE_SYSTEM_DATA {
+  char szVolumeLabel[100];
+  char szPublisher[256];
+  char szCopyright[100];
+  int32_t bJoliet;
+  int32_t bSaveOriginals;   // copies of the original photos and music go onto the disc
+  int32_t bSaveExtraFiles;  // the project's extra files go onto the disc
+};
+static_assert(sizeof(_DISC_FILE_SYSTEM_DATA) == 468);
+
 struct _PROJECT_OPTIONS_DATA {
   int32_t nTVSystem;  // 1 PAL, 0 NTSC
   int32_t bCropEnable;
@@ -19,7 +31,15 @@ struct _PROJECT_OPTIONS_DATA {
   int32_t bUseDVDMenu;
   int32_t nPlaybackMode;  // what the disc does after the slideshow
   int32_t bPlaySlideshowAfterMenu;
-  int32_t nReserved[197];
+  _DISC_FILE_SYSTEM_DATA fileSystem;
+  int32_t nSpeedIndex;       // index into the recorder page's speed list of the disc format
+  int32_t nCopies;           // discs to burn, at least 1 once the recorder page saved it
+  int32_t nSimulateWriting;  // 1 write, 0 simulate (2 also counts as simulate)
+  int32_t bBurnProof;
+  int32_t bOutputBurnDVD;  // burn the output onto a disc
+  int32_t bOutputImage;    // also write an image file
+  char szImagePath[260];
+  int32_t nReserved[9];
 
   // The values a new project starts with.
   static _PROJECT_OPTIONS_DATA Defaults();
@@ -28,3 +48,4 @@ static_assert(sizeof(_PROJECT_OPTIONS_DATA) == 840);
 static_assert(offsetof(_PROJECT_OPTIONS_DATA, nAspectCorrection) == 12);
 static_assert(offsetof(_PROJECT_OPTIONS_DATA, nPhotoScaleMode) == 20);
 static_assert(offsetof(_PROJECT_OPTIONS_DATA, bPlaySlideshowAfterMenu) == 48);
+static_assert(offsetof(_PROJECT_OPTIONS_DATA, fileSystem) == 52);

@@ -16,6 +16,10 @@ _PROJECT_OPTIONS_DATA _PROJECT_OPTIONS_DATA::Defaults() {
   options.bUseDVDMenu = 1;
   options.nPlaybackMode = 2;
   options.bPlaySlideshowAfterMenu = 1;
+  options.fileSystem.bJoliet = 1;
+  options.nCopies = 1;
+  options.nSimulateWriting = 1;
+  options.bOutputBurnDVD = 1;
   return options;
 }
 

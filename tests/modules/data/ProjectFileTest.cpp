@@ -42,6 +42,19 @@ struct Sample {
     project.GetOptionsData()->nTVSystem = 1;
     project.GetOptionsData()->nAspectCorrection = 1;
     project.GetOptionsData()->bAntiFlicker = 1;
+    _PROJECT_OPTIONS_DATA& disc = *project.GetOptionsData();
+    std::strcpy(disc.fileSystem.szVolumeLabel, "HOLIDAY_2026");
+    std::strcpy(disc.fileSystem.szPublisher, "Ann & \"Bob\"");
+    std::strcpy(disc.fileSystem.szCopyright, "(c) us");
+    disc.fileSystem.bSaveExtraFiles = 1;
+    disc.nSpeedIndex = 3;
+    disc.nCopies = 2;
+    disc.nSimulateWriting = 0;
+    disc.bBurnProof = 1;
+    disc.bOutputImage = 1;
+    std::strcpy(disc.szImagePath, "/home/u/disc.iso");
+    project.SetExtraFilesFolder("Extras");
+    project.GetExtraFilesArray()->Add((dir / "readme.txt").c_str());
     project.SetMenuTemplateName("19basic.xml");
     for (int a = 0; a < 2; ++a) {
       CDVDAlbumImage* album = AddPhotoAlbum(project, a == 0 ? "Summer \"Rome\" & <Paris>" : "Winter");
@@ -179,6 +192,10 @@ void ExpectSameSlide(const CDVDImage& a, const CDVDImage& b, const std::string& 
 void ExpectSameProject(const CDVDProject& a, const CDVDProject& b) {
   EXPECT_EQ(std::memcmp(a.GetOptionsData(), b.GetOptionsData(), sizeof(_PROJECT_OPTIONS_DATA)), 0);
   EXPECT_EQ(a.GetMenuTemplateName(), b.GetMenuTemplateName());
+  EXPECT_EQ(a.GetExtraFilesFolder(), b.GetExtraFilesFolder());
+  ASSERT_EQ(a.GetExtraFilesArray()->GetSize(), b.GetExtraFilesArray()->GetSize());
+  for (INT_PTR i = 0; i < a.GetExtraFilesArray()->GetSize(); ++i)
+    EXPECT_EQ((*a.GetExtraFilesArray())[i], (*b.GetExtraFilesArray())[i]);
   ASSERT_EQ(a.GetAlbumCount(), b.GetAlbumCount());
   for (int i = 0; i < a.GetAlbumCount(); ++i) {
     const CDVDAlbumBase& x = *a.GetAlbum(i);
@@ -269,6 +286,22 @@ TEST(ProjectFile, RoundTripKeepsEveryField) {
   ASSERT_GE(log.fractions.size(), 4u);
   EXPECT_EQ(log.fractions.front(), 0.0f);
   EXPECT_EQ(log.fractions.back(), 1.0f);
+}
+
+// A path never fits its field by being cut: a shortened image path would write somewhere else.
+TEST(ProjectFile, ImagePathTooLongForItsFieldIsDroppedNotCut) {
+  ScratchDir dir;
+  const std::string longPath = "/" + std::string(300, 'a') + ".iso";
+  const std::string file = dir / "long.r7m";
+  WriteWholeFile(file, "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\"><options image_path=\"" +
+                           longPath + "\" volume_label=\"" + std::string(120, 'V') +
+                           "\"/></pictavo_project>\n");
+  CDVDProject project;
+  CStringArray missing;
+  ASSERT_TRUE(Open(project, file, missing)) << CDVDProject::GetLastFileError().GetString();
+  EXPECT_STREQ(project.GetOptionsData()->szImagePath, "");
+  // Texts the user sees are cut to their field as before.
+  EXPECT_EQ(std::strlen(project.GetOptionsData()->fileSystem.szVolumeLabel), 99u);
 }
 
 TEST(ProjectFile, ReplacesTheProjectAndFindsItsThemeAgain) {
