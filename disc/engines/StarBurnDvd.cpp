@@ -1,23 +1,444 @@
 #include "disc/engines/StarBurnDvd.h"
 
-// Interfaces first: trees are not built yet.
-int g_bStarBurnIsoTree = 0;
+#include <strings.h>
+#include <sys/stat.h>
 
-void* BuildDVDImageTree(const char*) {
-  return nullptr;
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "disc/engines/DiscDriveList.h"
+#include "modules/burn/StarBurn.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDAlbumMovie.h"
+#include "modules/data/DVDImage.h"
+#include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
+#include "platform/base/List.h"
+#include "platform/kernel/Path.h"
+#include "platform/user/Message.h"
+
+int g_bStarBurnIsoTree = 0;
+CPtrList g_starBurnFileNodes(10);
+
+namespace {
+
+constexpr ULONG kTextBytes = 1024;
+
+StarBurnDvdSettings g_settings;
+
+// The static folder nodes of the ISO 9660 file tree (zeroed at every build) and its result block.
+alignas(8) BYTE g_rootNode[STARBURN_NODE_BYTES];
+alignas(8) BYTE g_videoTsNode[STARBURN_NODE_BYTES];
+alignas(8) BYTE g_audioTsNode[STARBURN_NODE_BYTES];
+alignas(8) BYTE g_photoNode[STARBURN_NODE_BYTES];
+alignas(8) BYTE g_musicNode[STARBURN_NODE_BYTES];
+alignas(8) BYTE g_extraNode[STARBURN_NODE_BYTES];
+StarBurnIsoResult g_isoResult;
+std::vector<BYTE*> g_albumFolderNodes;  // allocated folder nodes of this build
+
+uint64_t g_lastPercent = 0;
+
+const _PROJECT_OPTIONS_DATA* Options() {
+  CDVDProject* project = GetProject();
+  return project ? project->GetOptionsData() : nullptr;
 }
-void* BuildIsoFileTree(const char*) {
-  return nullptr;
+
+bool Exists(const CString& path) {
+  struct stat st {};
+  return !path.IsEmpty() && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
-int AddFileNode(void*, const char*, const char*, ULONG&) {
-  return 0;
+
+std::string NameOf(const char* format, int n, const CString& path, int sub = -1) {
+  const std::string p(static_cast<const char*>(path));
+  const std::string title(pictavo::path::FileTitle(p)), ext(pictavo::path::Extension(p));
+  char name[512];
+  if (sub >= 0)
+    std::snprintf(name, sizeof(name), format, n, sub, title.c_str(), ext.c_str());
+  else
+    std::snprintf(name, sizeof(name), format, n, title.c_str(), ext.c_str());
+  return name;
 }
-ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog*, void*) {
-  return 31;
+
+void* FolderNode(BYTE* node, const char* name, void* parent, ULONG& counter) {
+  std::memset(node, 0, STARBURN_NODE_BYTES);
+  ++counter;
+  return StarBurn4003_FolderNode(node, counter, name, parent) == 0 ? node : nullptr;
 }
-void FreeIsoFileTree() {}
-void FreeDVDImageTree(void*) {}
-void OnStarBurnProgress(ULONG, void*, void*, void*) {}
-ULONG StarBurnDvdSpeed(ULONG, int, ULONG) {
-  return 1385;
+
+void* NewFolderNode(const char* name, void* parent, ULONG& counter) {
+  BYTE* node = new BYTE[STARBURN_NODE_BYTES];
+  g_albumFolderNodes.push_back(node);
+  return FolderNode(node, name, parent, counter);
+}
+
+void LocalTime(ULONG t[6]) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  t[0] = static_cast<ULONG>(local.tm_year + 1900);
+  t[1] = static_cast<ULONG>(local.tm_mon + 1);
+  t[2] = static_cast<ULONG>(local.tm_mday);
+  t[3] = static_cast<ULONG>(local.tm_hour);
+  t[4] = static_cast<ULONG>(local.tm_min);
+  t[5] = static_cast<ULONG>(local.tm_sec);
+}
+
+bool SamePath(const CString& a, const CString& b) {
+  return !b.IsEmpty() && strcasecmp(a, b) == 0;
+}
+
+// Copies of the original music and photos (and video clips) under MUSIC FILES and PHOTO FILES.
+void AddOriginals(CDVDProject* project, void* photoFolder, void* musicFolder, ULONG& counter) {
+  const CStringArray* menuMusic = project->GetDiscMenuBackgroundMusic();
+  for (INT_PTR k = 0; menuMusic && k < menuMusic->GetSize(); ++k) {
+    const CString& path = menuMusic->GetAt(k);
+    if (SamePath(path, g_settings.defaultMusicPath) || !Exists(path)) continue;
+    AddFileNode(musicFolder, NameOf("%02d_%s%s", static_cast<int>(k + 1), path).c_str(), path, counter);
+  }
+  for (int a = 0; a < project->GetAlbumCount(); ++a) {
+    CDVDAlbumBase* album = project->GetAlbum(a);
+    if (!album) continue;
+    char folder[16];
+    std::snprintf(folder, sizeof(folder), "album_%02d", a + 1);
+    if (album->IsMovieAlbum()) {
+      auto* movie = static_cast<CDVDAlbumMovie*>(album);
+      NewFolderNode(folder, musicFolder, counter);
+      void* clips = NewFolderNode(folder, photoFolder, counter);
+      for (int i = 0; i < movie->Get_nVideoItemCount(); ++i) {
+        const _DV_LIST_ITEM_DATA* item = movie->Get_pVideoItemData(i);
+        if (item && Exists(item->strPathName))
+          AddFileNode(clips, NameOf("%04d_%s%s", i + 1, item->strPathName).c_str(), item->strPathName,
+                      counter);
+      }
+      continue;
+    }
+    auto* photos = static_cast<CDVDAlbumImage*>(album);
+    void* music = NewFolderNode(folder, musicFolder, counter);
+    int n = 1;
+    for (int m = 0; m < photos->GetMusicCount(); ++m) {
+      const _AUDIO_SOURCE* source = photos->GetMusic(m);
+      if (!source || source->strPathName.IsEmpty()) {
+        ++n;  // an empty entry still takes its number
+        continue;
+      }
+      if (SamePath(source->strPathName, g_settings.defaultMusicPath) || !Exists(source->strPathName))
+        continue;
+      AddFileNode(music, NameOf("%02d_%s%s", n++, source->strPathName).c_str(), source->strPathName, counter);
+    }
+    void* slides = NewFolderNode(folder, photoFolder, counter);
+    for (int i = 0; i < photos->GetImageCount(); ++i) {
+      const CDVDImage* slide = photos->GetImage(i);
+      if (!slide || !Exists(slide->Get_strPathName()) ||
+          SamePath(slide->Get_strPathName(), g_settings.blankImagePath))
+        continue;
+      AddFileNode(slides, NameOf("%04d_%s%s", i + 1, slide->Get_strPathName()).c_str(),
+                  slide->Get_strPathName(), counter);
+    }
+  }
+}
+
+}  // namespace
+
+void SetStarBurnDvdSettings(const StarBurnDvdSettings& settings) {
+  g_settings = settings;
+}
+
+int AddFileNode(void* parent, const char* name, const char* path, ULONG& counter) {
+  if (!parent || !name || !path || !Exists(path)) return 0;
+  BYTE* node = new BYTE[STARBURN_NODE_BYTES]();
+  ++counter;
+  if (StarBurn4002_FileNode(node, counter, name, path, parent) != 0) {
+    delete[] node;
+    return 0;
+  }
+  g_starBurnFileNodes.AddTail(node);
+  return 1;
+}
+
+void* BuildIsoFileTree(const char* dvdFolder) {
+  FreeIsoFileTree();
+  std::memset(&g_isoResult, 0, sizeof(g_isoResult));
+  ULONG counter = 0;
+  void* root = FolderNode(g_rootNode, "", nullptr, counter);
+  void* videoTs = FolderNode(g_videoTsNode, "VIDEO_TS", root, counter);
+  void* audioTs = FolderNode(g_audioTsNode, "AUDIO_TS", root, counter);
+  if (!root || !videoTs || !audioTs) return nullptr;
+  const std::string folder = pictavo::path::Join(dvdFolder ? dvdFolder : "", "VIDEO_TS");
+  auto add = [&](const std::string& name) {
+    return AddFileNode(videoTs, name.c_str(), pictavo::path::Join(folder, name).c_str(), counter) != 0;
+  };
+  if (!add("VIDEO_TS.IFO") || !add("VIDEO_TS.VOB") || !add("VIDEO_TS.BUP")) return nullptr;
+  char name[32];
+  for (int n = 1; n <= 99; ++n) {
+    std::snprintf(name, sizeof(name), "VTS_%02d_0.IFO", n);
+    if (!add(name)) {
+      if (n == 1) return nullptr;
+      break;
+    }
+    int parts = 0;
+    for (int part = 0;; ++part, ++parts) {
+      std::snprintf(name, sizeof(name), "VTS_%02d_%d.VOB", n, part);
+      if (!add(name)) break;
+    }
+    if (parts == 0) return nullptr;
+    std::snprintf(name, sizeof(name), "VTS_%02d_0.BUP", n);
+    if (!add(name)) {
+      if (n == 1) return nullptr;
+      break;
+    }
+  }
+  CDVDProject* project = GetProject();
+  const _PROJECT_OPTIONS_DATA* options = Options();
+  if (project && options && options->fileSystem.bSaveOriginals) {
+    void* photo = FolderNode(g_photoNode, "PHOTO FILES", root, counter);
+    void* music = FolderNode(g_musicNode, "MUSIC FILES", root, counter);
+    if (photo && music) AddOriginals(project, photo, music, counter);
+  }
+  const CStringArray* extra = project ? project->GetExtraFilesArray() : nullptr;
+  if (options && options->fileSystem.bSaveExtraFiles && extra && extra->GetSize() > 0) {
+    const CString& named = project->GetExtraFilesFolder();
+    void* extraFolder = FolderNode(
+        g_extraNode, named.IsEmpty() ? "ExtraFiles" : static_cast<const char*>(named), root, counter);
+    for (INT_PTR i = 0; extraFolder && i < extra->GetSize(); ++i)
+      AddFileNode(extraFolder, NameOf("%02d_%s%s", static_cast<int>(i + 1), extra->GetAt(i)).c_str(),
+                  extra->GetAt(i), counter);
+  }
+  char text[kTextBytes] = {};
+  ULONG status = STARBURN_STATUS_FAILED;
+  ULONG t[6];
+  LocalTime(t);
+  const _DISC_FILE_SYSTEM_DATA empty{};
+  const _DISC_FILE_SYSTEM_DATA& fs = options ? options->fileSystem : empty;
+  if (StarBurn4010_FinishIsoTree(root, videoTs, audioTs, &g_isoResult, text, kTextBytes, &status,
+                                 fs.szVolumeLabel, fs.szPublisher, fs.szCopyright, t[0], t[1], t[2], t[3],
+                                 t[4], t[5], 0) != 0) {
+    WriteErrorLog("StarBurn: the file tree was refused: %s", text);
+    return nullptr;
+  }
+  return g_isoResult.tree;
+}
+
+void* BuildDVDImageTree(const char* dvdFolder) {
+  StarBurn7000_ResetTreeOptions();
+  StarBurn7001_SetPadding(static_cast<BYTE>(g_settings.paddingDvd));
+  const _PROJECT_OPTIONS_DATA* options = Options();
+  CDVDProject* project = GetProject();
+  if (options && (options->fileSystem.bSaveOriginals || (options->fileSystem.bSaveExtraFiles && project &&
+                                                         project->GetExtraFilesArray()->GetSize() > 0))) {
+    g_bStarBurnIsoTree = 1;
+    return BuildIsoFileTree(dvdFolder);
+  }
+  g_bStarBurnIsoTree = 0;
+  const std::string path = pictavo::path::Join(dvdFolder ? dvdFolder : "", "VIDEO_TS");
+  void* tree = nullptr;
+  char text[kTextBytes] = {};
+  ULONG status = STARBURN_STATUS_FAILED;
+  ULONG t[6];
+  LocalTime(t);
+  const _DISC_FILE_SYSTEM_DATA empty{};
+  const _DISC_FILE_SYSTEM_DATA& fs = options ? options->fileSystem : empty;
+  if (StarBurn14000_BuildVideoTree(&tree, path.c_str(), 1, text, kTextBytes, &status, fs.szVolumeLabel,
+                                   fs.szPublisher, fs.szCopyright, t[0], t[1], t[2], t[3], t[4], t[5],
+                                   0) != 0) {
+    WriteErrorLog("StarBurn: the DVD-Video tree was refused: %s", text);
+    return nullptr;
+  }
+  return tree;
+}
+
+void FreeIsoFileTree() {
+  const INT_PTR count = g_starBurnFileNodes.GetCount();
+  if (count > 0) {
+    std::vector<BYTE> nodes(static_cast<size_t>(count) * STARBURN_NODE_BYTES);
+    size_t i = 0;
+    for (POSITION pos = g_starBurnFileNodes.GetHeadPosition(); pos; ++i) {
+      BYTE* node = static_cast<BYTE*>(g_starBurnFileNodes.GetNext(pos));
+      std::memcpy(nodes.data() + i * STARBURN_NODE_BYTES, node, STARBURN_NODE_BYTES);
+      delete[] node;
+    }
+    StarBurn4006_ReleaseFileNodes(nodes.data(), static_cast<ULONG>(count));
+  }
+  g_starBurnFileNodes.RemoveAll();
+  for (BYTE* node : g_albumFolderNodes) delete[] node;
+  g_albumFolderNodes.clear();
+  if (g_isoResult.tree) StarBurn4001_ReleaseIsoTree(g_rootNode, &g_isoResult);
+}
+
+void FreeDVDImageTree(void* tree) {
+  if (g_bStarBurnIsoTree)
+    FreeIsoFileTree();
+  else if (tree)
+    StarBurn14001_FreeVideoTree(tree);
+}
+
+ULONG StarBurnDvdSpeed(ULONG discType, int speedIndex, ULONG highestWriteSpeed) {
+  static const ULONG kPlus[5] = {3324, 3324, 5540, 11080, 65535};
+  static const ULONG kMinus[5] = {1385, 2770, 5540, 11080, 65535};
+  const int index = ((speedIndex % 5) + 5) % 5;
+  ULONG speed = 1385;
+  if (discType == STARBURN_DISC_DVDPLUSRW || discType == STARBURN_DISC_DVDPLUSR)
+    speed = kPlus[index];
+  else if (discType == STARBURN_DISC_DVDR || discType == STARBURN_DISC_DVDRW_OVERWRITE ||
+           discType == STARBURN_DISC_DVDRW_SEQUENTIAL)
+    speed = kMinus[index];
+  if (speed != 65535 && highestWriteSpeed && speed > highestWriteSpeed) speed = highestWriteSpeed;
+  return speed;
+}
+
+void OnStarBurnProgress(ULONG event, void* context, void* total, void* done) {
+  auto* dialog = static_cast<IStarBurnBurnDialog*>(context);
+  if (!dialog) return;
+  const HWND window = dialog->GetStarBurnWindow();
+  int offset = -1;
+  switch (event) {
+    case STARBURN_EVENT_CACHE_FULL_BEGIN:
+      offset = 0;
+      break;
+    case STARBURN_EVENT_CACHE_FULL_END:
+      offset = 1;
+      break;
+    case STARBURN_EVENT_SYNC_CACHE_BEGIN:
+      offset = 2;
+      break;
+    case STARBURN_EVENT_SYNC_CACHE_END:
+      offset = 3;
+      break;
+    case STARBURN_EVENT_FORMAT_PLUS_BEGIN:
+      offset = 4;
+      break;
+    case STARBURN_EVENT_FORMAT_MINUS_BEGIN:
+      offset = 6;
+      break;
+    case STARBURN_EVENT_FORMAT_MINUS_END:
+      offset = 7;
+      break;
+    case STARBURN_EVENT_WRITE_PROGRESS: {
+      const uint64_t all = total ? *static_cast<const uint64_t*>(total) : 0;
+      const uint64_t part = done ? *static_cast<const uint64_t*>(done) : 0;
+      if (!all) return;
+      const uint64_t percent = part * 100 / all;
+      if (percent == g_lastPercent) return;
+      g_lastPercent = percent;
+      PostMessage(window, WM_STARBURN_NOTIFY + 8, static_cast<WPARAM>(percent), 0);
+      return;
+    }
+    default:
+      return;
+  }
+  PostMessage(window, WM_STARBURN_NOTIFY + offset, 0, 0);
+}
+
+ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree) {
+  ULONG status = STARBURN_STATUS_FAILED;
+  const _PROJECT_OPTIONS_DATA* options = Options();
+  const BOOL simulate = options && options->nSimulateWriting == 0;
+  CDiscDriveList* list = dialog ? dialog->GetStarBurnDriveList() : nullptr;
+  const _tagDriveRecord* record = list ? list->GetSelectedDrive() : nullptr;
+  if (!tree || !record) return status;
+  char text[kTextBytes] = {};
+  StarBurnFailure failure{};
+  void* device = list->OpenDrive(record, text, &status, reinterpret_cast<void*>(&OnStarBurnProgress), dialog);
+  if (!device) return status ? status : STARBURN_STATUS_FAILED;
+  auto call = [&](auto&& f) {
+    status = STARBURN_STATUS_FAILED;
+    return f() == 0;
+  };
+  ULONG speeds[4] = {}, more[2] = {};
+  BYTE discInfo[STARBURN_DISC_INFORMATION_BYTES] = {}, trackInfo[STARBURN_TRACK_INFORMATION_BYTES] = {};
+  bool ok = false;
+  do {
+    char vendor[kTextBytes], product[kTextBytes], revision[kTextBytes];
+    call([&] {
+      return StarBurn3001_Identity(device, text, kTextBytes, &status, &failure, vendor, product, revision);
+    });
+    if (!call([&] {
+          return StarBurn3022_CheckRecorder(device, text, kTextBytes, &status, &failure, &more[0], &more[1]);
+        }) ||
+        !more[0])
+      break;
+    if (!call([&] { return StarBurn3003_TestUnitReady(device, text, kTextBytes, &status, &failure); })) break;
+    if (!call([&] {
+          return StarBurn3004_BufferInformation(device, text, kTextBytes, &status, &failure, &more[0],
+                                                &more[1]);
+        }))
+      break;
+    call([&] { return StarBurn3005_SetUnderrunProtection(device, text, kTextBytes, &status, &failure, 1); });
+    call([&] { return StarBurn3007_SetSpeeds(device, text, kTextBytes, &status, &failure, 65535, 65535); });
+    if (!call([&] {
+          return StarBurn3006_Speeds(device, text, kTextBytes, &status, &failure, &speeds[0], &speeds[1],
+                                     &speeds[2], &speeds[3]);
+        }))
+      break;
+    int result = 0;
+    if (!call([&] {
+          return result = StarBurn3018_TrackInformation(device, text, kTextBytes, &status, &failure, 255,
+                                                        trackInfo, sizeof(trackInfo));
+        })) {
+      char message[1200];
+      std::snprintf(message, sizeof(message),
+                    "GetTrackInformation() failed, exception %ld, status %ld, text '%s'",
+                    static_cast<long>(result), static_cast<long>(status), text);
+      WriteErrorLog("%s", message);
+      if (g_settings.showError) g_settings.showError(message);
+      break;
+    }
+    if (!call([&] {
+          return StarBurn3019_DiscInformation(device, text, kTextBytes, &status, &failure, discInfo,
+                                              sizeof(discInfo));
+        }))
+      break;
+    const ULONG type = StarBurn3031_DiscType(device);
+    const bool speedsRead = call([&] {
+      return StarBurn3006_Speeds(device, text, kTextBytes, &status, &failure, &speeds[0], &speeds[1],
+                                 &speeds[2], &speeds[3]);
+    });
+    const ULONG speed =
+        speedsRead ? StarBurnDvdSpeed(type, options ? options->nSpeedIndex : 0, speeds[3]) : 1385;
+    const bool set = call([&] {
+      return StarBurn3007_SetSpeeds(device, text, kTextBytes, &status, &failure, speeds[0], speed);
+    });
+    WriteLog(
+        set ? "Set DVD writting speed : %d kb/s successfully" : "Set DVD writting speed : %d kb/s failed",
+        static_cast<int>(speed));
+    if (discInfo[3])
+      call([&] { return StarBurn3017_FormatIfNeeded(device, text, kTextBytes, &status, &failure, 1); });
+    uint64_t bytes = 0;
+    if (g_bStarBurnIsoTree)
+      call([&] { return StarBurn2004_IsoTreeSize(tree, text, kTextBytes, &status, &bytes); });
+    else
+      call([&] { return StarBurn14004_VideoTreeSize(tree, text, kTextBytes, &status, &bytes); });
+    if (!simulate)
+      call([&] { return StarBurn3008_LockForWrite(device, text, kTextBytes, &status, &failure); });
+    g_lastPercent = 0;
+    void* object = tree;
+    if (g_bStarBurnIsoTree) {
+      if (!call([&] { return StarBurn2006_PrepareIsoTree(tree, text, kTextBytes, &status); })) break;
+    } else if (!call([&] { return StarBurn14002_PrepareVideoTree(tree, text, kTextBytes, &status); }) ||
+               StarBurn14005_VideoTreeObject(tree, &object) != 0)
+      break;
+    if (!call([&] {
+          return StarBurn3009_Write(device, text, kTextBytes, &status, &failure, object, 1, simulate, 0, 1,
+                                    5);
+        })) {
+      WriteErrorLog("StarBurn write failed: %s", text);
+      if (!simulate) StarBurn3014_UnlockAfterWrite(device, text, kTextBytes, &status, &failure);
+      status = status ? status : STARBURN_STATUS_FAILED;
+      break;
+    }
+    if (!simulate)
+      call([&] { return StarBurn3014_UnlockAfterWrite(device, text, kTextBytes, &status, &failure); });
+    if (!call([&] { return StarBurn3015_Eject(device, text, kTextBytes, &status, &failure); })) break;
+    ok = true;
+  } while (false);
+  if (ok) {
+    status = 0;
+    WriteLog("Burn to disc finished!");
+  } else if (status == 0) {
+    status = STARBURN_STATUS_FAILED;
+  }
+  StarBurn1002_Release(device);
+  return status;
 }

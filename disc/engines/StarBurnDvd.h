@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "platform/base/CString.h"
 
 #include "platform/base/WinTypes.h"
 
@@ -15,6 +18,20 @@ enum : UINT {
 };
 
 extern int g_bStarBurnIsoTree;
+// The file nodes of the last ISO 9660 file tree, in the order they were made.
+class CPtrList;
+extern CPtrList g_starBurnFileNodes;
+
+// What the back end takes from the program's settings and windows; the burn page sets it before a
+// DVD job (the engines sit below the program's settings).
+struct StarBurnDvdSettings {
+  int paddingDvd = 0;        // Recorder PaddingDVD
+  CString defaultMusicPath;  // GetDefaultMusicPath: never copied as an original
+  CString blankImagePath;    // GetBlankImagePath: never copied as an original
+  // Shows the track-information failure ("Error", stop icon, owned by the main window).
+  std::function<void(const char*)> showError;
+};
+void SetStarBurnDvdSettings(const StarBurnDvdSettings& settings);
 
 // What the back end needs of the encode dialog (`CEncodeDlg` implements it).
 class IStarBurnBurnDialog {

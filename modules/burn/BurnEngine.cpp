@@ -2,13 +2,20 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "modules/burn/CdrdaoRecorder.h"
+#include "modules/burn/PipeStream.h"
 #include "modules/log/Log.h"
+#include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
+#include "platform/user/Message.h"
 
 using pictavo::burn::Recorder;
 
@@ -39,20 +46,24 @@ std::string CdrdaoProgram() {
 
 }  // namespace
 
-struct CBurnEngine::BurnJob {};
+struct CBurnEngine::BurnJob {
+  std::thread thread;
+  std::atomic<bool> running{false};
+  std::atomic<bool> result{false};
+  std::mutex lock;
+  std::string error;
+};
 
 CBurnEngine::CBurnEngine() = default;
-CBurnEngine::~CBurnEngine() = default;
+CBurnEngine::~CBurnEngine() {
+  JoinBurn();
+}
 
 BOOL CBurnEngine::Initialize(int driverMode) {
-  const std::string program = CdrdaoProgram();
-  std::vector<std::unique_ptr<Recorder>> found;
-  if (!program.empty())
-    for (const std::string& drive : pictavo::burn::FindCdrdaoDrives(program))
-      found.push_back(std::make_unique<pictavo::burn::CdrdaoRecorder>(program, drive));
-  WriteLog("Burning engine started (driver mode %d): %zu recorder(s)%s", driverMode, found.size(),
-           program.empty() ? ", cdrdao is not installed" : "");
-  UseRecorders(std::move(found));
+  auto drives = pictavo::burn::FindDrives(m_search);
+  WriteLog("Burning engine started (driver mode %d): %zu recorder(s)%s", driverMode, drives.size(),
+           CdrdaoProgram().empty() ? ", cdrdao is not installed" : "");
+  UseDrives(std::move(drives));
   return TRUE;
 }
 
@@ -163,65 +174,275 @@ void CBurnEngine::AbortDAO() {
   if (Recorder* r = WorkingRecorder()) r->Abort();
 }
 
-// ---- interfaces first: disc state, tray, blanking and DVD burning not built yet ----
-BOOL CBurnLib::PreventRemove(ScsiImpUse*, int) {
-  return FALSE;
+// ---- disc state, tray and blanking ----
+
+using pictavo::burn::DiscState;
+using pictavo::burn::Drive;
+
+namespace {
+
+constexpr size_t kDiscInfoBytes = 36;
+
+// The MMC READ DISC INFORMATION answer for a disc state: status, erasable, sessions, and the last
+// possible lead-out start (MSF on CD, LBA on DVD).
+void FillDiscInformation(const DiscState& state, BYTE* info) {
+  std::memset(info, 0, kDiscInfoBytes);
+  info[1] = 0x20;  // data length: 34 bytes follow
+  const int status = state.blank ? 0 : pictavo::burn::IsRewritable(state.kind) ? 1 : 2;
+  info[2] = static_cast<BYTE>(status | (state.blank ? 0 : 3 << 2) | (state.erasable ? 0x10 : 0));
+  info[3] = 1;
+  info[4] = state.blank ? 0 : 1;
+  info[5] = info[6] = 1;
+  info[8] = pictavo::burn::IsDvd(state.kind) ? 0 : 0x20;
+  const uint32_t leadOut = state.capacitySectors;
+  if (pictavo::burn::IsDvd(state.kind)) {
+    info[20] = static_cast<BYTE>(leadOut >> 24);
+    info[21] = static_cast<BYTE>(leadOut >> 16);
+    info[22] = static_cast<BYTE>(leadOut >> 8);
+    info[23] = static_cast<BYTE>(leadOut);
+  } else {
+    Msf msf(leadOut + 150);
+    info[21] = static_cast<BYTE>(msf.Minute());
+    info[22] = static_cast<BYTE>(msf.Second());
+    info[23] = static_cast<BYTE>(msf.Frame());
+  }
 }
-BOOL CBurnLib::ReadDiscInformation(ScsiImpUse*, BYTE*) {
-  return FALSE;
+
+// DVD write speeds in kB/s by the recorder page's speed index.
+int DvdSpeed(int index) {
+  static const int kSpeeds[5] = {1385, 2770, 5540, 11080, 65535};
+  return kSpeeds[((index % 5) + 5) % 5];
 }
-BOOL CBurnLib::ReadDiscSpace(ScsiImpUse*, DWORD& sectors) {
+
+}  // namespace
+
+BOOL CBurnLib::PreventRemove(ScsiImpUse* device, int lock) {
+  return device && device->LockTray(lock != 0);
+}
+
+BOOL CBurnLib::ReadDiscInformation(ScsiImpUse* device, BYTE* info) {
+  DiscState state;
+  if (!device || !info || !device->ReadDiscState(state)) return FALSE;
+  FillDiscInformation(state, info);
+  return TRUE;
+}
+
+BOOL CBurnLib::ReadDiscSpace(ScsiImpUse* device, DWORD& sectors) {
   sectors = 0;
-  return FALSE;
+  DiscState state;
+  if (!device || !device->ReadDiscState(state)) return FALSE;
+  sectors = state.blank || state.kind == pictavo::burn::MediumKind::DvdPlusRw
+                ? state.capacitySectors
+                : state.capacitySectors - std::min(state.capacitySectors, state.usedSectors);
+  return sectors != 0;
 }
+
+void CBurnEngine::UseDrives(std::vector<std::unique_ptr<Drive>> drives) {
+  std::vector<std::unique_ptr<Recorder>> recorders;
+  for (auto& d : drives) recorders.push_back(std::move(d));
+  UseRecorders(std::move(recorders));
+}
+
 ScsiImpUse* CBurnEngine::GetCurrentDevice() const {
   return dynamic_cast<ScsiImpUse*>(WorkingRecorder());
 }
-BOOL CBurnEngine::IsUnitReady() {
-  return FALSE;
+
+// Keeps the sense of a query for GetErrorCode.
+template <class Query>
+static BOOL Ask(ScsiImpUse* drive, pictavo::burn::SenseData& sense, bool& failed, Query query) {
+  if (!drive) {
+    sense = {2, 0x3A, 0};
+    failed = true;
+    return FALSE;
+  }
+  const bool ok = query(*drive);
+  failed = !ok;
+  sense = ok ? pictavo::burn::SenseData{} : drive->LastSense();
+  return ok;
 }
+
+BOOL CBurnEngine::IsUnitReady() {
+  return Ask(GetCurrentDevice(), m_lastSense, m_lastFailed, [](Drive& d) { return d.TestUnitReady(); });
+}
+
 BOOL CBurnEngine::GetProfile(int& profile) {
   profile = 0;
-  return FALSE;
+  DiscState state;
+  if (!Ask(GetCurrentDevice(), m_lastSense, m_lastFailed, [&](Drive& d) { return d.ReadDiscState(state); }))
+    return FALSE;
+  profile = pictavo::burn::MmcProfile(state.kind);
+  return TRUE;
 }
+
 BOOL CBurnEngine::IsDiscEmpty(int& empty) {
   empty = 0;
-  return FALSE;
+  DiscState state;
+  if (!Ask(GetCurrentDevice(), m_lastSense, m_lastFailed, [&](Drive& d) { return d.ReadDiscState(state); }))
+    return FALSE;
+  empty = state.blank ? 1 : 0;
+  return TRUE;
 }
-BOOL CBurnEngine::GetDiscInfo(BYTE*) {
-  return FALSE;
+
+BOOL CBurnEngine::GetDiscInfo(BYTE* info) {
+  if (!info) return FALSE;
+  DiscState state;
+  if (!Ask(GetCurrentDevice(), m_lastSense, m_lastFailed, [&](Drive& d) { return d.ReadDiscState(state); }))
+    return FALSE;
+  FillDiscInformation(state, info);
+  return TRUE;
 }
+
 void CBurnEngine::GetErrorCode(BYTE* code) {
-  if (code) std::memset(code, 0, 5);
+  if (!code) return;
+  std::memset(code, 0, 5);
+  if (!m_lastFailed) return;
+  code[0] = 4;
+  code[1] = 2;
+  code[2] = m_lastSense.key;
+  code[3] = m_lastSense.asc;
+  code[4] = m_lastSense.ascq;
 }
-BOOL CBurnEngine::BlankCDRWDisc(int) {
-  return FALSE;
+
+BOOL CBurnEngine::BlankCDRWDisc(int full) {
+  Drive* drive = GetCurrentDevice();
+  if (!drive) return FALSE;
+  std::string error;
+  if (!drive->StartBlank(full != 0, error)) {
+    WriteErrorLog("Blanking failed to start: %s", error.c_str());
+    std::lock_guard<std::mutex> hold(m_errorLock);
+    m_lastError = error;
+    return FALSE;
+  }
+  WriteLog("Blanking the disc (%s)", full ? "full" : "quick");
+  return TRUE;
 }
+
 int CBurnEngine::GetBlankResult() {
-  return -1;
+  Drive* drive = GetCurrentDevice();
+  if (!drive) return -1;
+  std::string error;
+  switch (drive->PollBlank(&error)) {
+    case pictavo::burn::BlankState::Running:
+      return 1;
+    case pictavo::burn::BlankState::Failed: {
+      std::lock_guard<std::mutex> hold(m_errorLock);
+      m_lastError = error;
+      return -1;
+    }
+    default:
+      return 0;
+  }
 }
-BOOL CBurnEngine::LoadUnload(int) {
-  return FALSE;
+
+BOOL CBurnEngine::LoadUnload(int load) {
+  Drive* drive = GetCurrentDevice();
+  return drive && drive->MoveTray(load != 0);
 }
+
+// ---- DVD burning ----
+
 void CBurnEngine::SetNotifyEvent(HANDLE cancelEvent, HANDLE doneEvent) {
   m_cancelEvent = cancelEvent;
   m_doneEvent = doneEvent;
 }
-BOOL CBurnEngine::Burn(HANDLE, DWORD, const char*, BOOL, BOOL, int) {
-  return FALSE;
+
+BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, BOOL simulate, int reserved) {
+  return Burn(pipe, sectors, nullptr, FALSE, simulate, reserved);
 }
-BOOL CBurnEngine::Burn(HANDLE, DWORD, BOOL, int) {
-  return FALSE;
+
+BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL writeImage, BOOL simulate,
+                       int) {
+  if (m_burn && m_burn->running) return FALSE;
+  JoinBurn();
+  auto fail = [this](const std::string& text) {
+    WriteErrorLog("Burn: %s", text.c_str());
+    std::lock_guard<std::mutex> hold(m_errorLock);
+    m_lastError = text;
+    return FALSE;
+  };
+  Drive* drive = GetCurrentDevice();
+  if (!drive) return fail("No recorder was found.");
+  const std::string image = writeImage && imagePath ? imagePath : "";
+  if (image.size() >= 260) return fail("The image path is too long.");
+  m_burn = std::make_unique<BurnJob>();
+  m_burn->running = true;
+  const pictavo::burn::DataWriteSetup setup{sectors, simulate != 0, DvdSpeed(GetDVDWriteSpeed()),
+                                            m_padding != 0};
+  BurnJob* job = m_burn.get();
+  const HWND window = m_notifyWindow;
+  const HANDLE cancel = m_cancelEvent, done = m_doneEvent;
+  m_burn->thread = std::thread([this, job, drive, pipe, setup, image, window, cancel, done] {
+    auto post = [window](UINT message, WPARAM w = 0, LPARAM l = 0) {
+      if (window) PostMessage(window, message, w, l);
+    };
+    std::string error;
+    bool ok = drive->BeginDataWrite(setup, error);
+    FILE* file = nullptr;
+    if (ok && !image.empty() && !(file = std::fopen((image + ".part").c_str(), "wb"))) {
+      error = "The image file cannot be written: " + image;
+      drive->AbortDataWrite();
+      ok = false;
+    }
+    pictavo::burn::StreamEnd end = pictavo::burn::StreamEnd::SinkFailed;
+    if (ok) {
+      post(WM_DISC_WRITE_STARTED);
+      end = pictavo::burn::PumpSectors(
+          pipe, setup.sectors, cancel, [&](std::span<const uint8_t> data, uint64_t n) {
+            if (!drive->WriteDataBlock(data, error)) return false;
+            if (file && std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
+              error = "The image file could not be written.";
+              return false;
+            }
+            post(WM_DISC_WRITE_PROGRESS, static_cast<WPARAM>(n), static_cast<LPARAM>(setup.sectors));
+            return true;
+          });
+      if (end == pictavo::burn::StreamEnd::Complete) {
+        if (setup.padding) post(WM_DISC_PADDING);
+        post(WM_DISC_FLUSH_CACHE);
+        post(WM_DISC_FINALIZE_STAGE, 2);
+        ok = drive->FinishDataWrite(error);
+        if (ok) post(WM_DISC_FINALIZE_STAGE, 3);
+      } else {
+        drive->AbortDataWrite();
+        ok = false;
+        if (end == pictavo::burn::StreamEnd::Cancelled) error = "The burn was cancelled.";
+        if (end == pictavo::burn::StreamEnd::ShortStream) error = "The stream ended before its last sector.";
+      }
+    }
+    if (file) {
+      const bool closed = std::fclose(file) == 0;
+      std::error_code ec;
+      if (ok && closed) std::filesystem::rename(image + ".part", image, ec);
+      if (!ok || !closed || ec) std::filesystem::remove(image + ".part", ec);
+    }
+    if (end == pictavo::burn::StreamEnd::Cancelled)
+      post(WM_DISC_WRITE_CANCELLED);
+    else if (ok)
+      post(WM_DISC_WRITE_DONE);
+    if (ok)
+      WriteLog("Burn finished: %u sectors%s", setup.sectors, setup.simulate ? " (simulated)" : "");
+    else
+      WriteErrorLog("Burn failed: %s", error.c_str());
+    {
+      std::lock_guard<std::mutex> hold(m_errorLock);
+      m_lastError = ok ? std::string() : error;
+    }
+    job->result = ok;
+    job->running = false;
+    if (done) SetEvent(done);
+  });
+  return TRUE;
 }
+
 BOOL CBurnEngine::GetBurnResult() const {
-  return FALSE;
+  return m_burn && !m_burn->running && m_burn->result;
 }
+
 std::string CBurnEngine::GetLastErrorText() const {
-  return "not built yet";
+  std::lock_guard<std::mutex> hold(m_errorLock);
+  return m_lastError;
 }
-void CBurnEngine::JoinBurn() {}
-void CBurnEngine::UseDrives(std::vector<std::unique_ptr<pictavo::burn::Drive>> drives) {
-  std::vector<std::unique_ptr<Recorder>> recorders;
-  for (auto& d : drives) recorders.push_back(std::move(d));
-  UseRecorders(std::move(recorders));
+
+void CBurnEngine::JoinBurn() {
+  if (m_burn && m_burn->thread.joinable()) m_burn->thread.join();
 }

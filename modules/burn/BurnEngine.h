@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,8 @@ class CBurnEngine : public CBurnLib {
   // working one.
   void UseRecorders(std::vector<std::unique_ptr<pictavo::burn::Recorder>> recorders);
   pictavo::burn::Recorder* WorkingRecorder() const;
+  // Where Initialize looks for recorders (tests: a fake sysfs tree, a virtual recorder folder).
+  void SetDriveSearch(const pictavo::burn::DriveSearch& search) { m_search = search; }
   // Recorders found by the device layer (FindDrives).
   void UseDrives(std::vector<std::unique_ptr<pictavo::burn::Drive>> drives);
 
@@ -133,4 +136,7 @@ class CBurnEngine : public CBurnLib {
   std::unique_ptr<BurnJob> m_burn;
   pictavo::burn::SenseData m_lastSense;
   bool m_lastFailed = false;
+  mutable std::mutex m_errorLock;
+  std::string m_lastError;
+  pictavo::burn::DriveSearch m_search;
 };

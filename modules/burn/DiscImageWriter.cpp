@@ -1,26 +1,115 @@
 #include "modules/burn/DiscImageWriter.h"
 
-struct CDiscImageWriter::Job {};
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "modules/burn/PipeStream.h"
+#include "modules/log/Log.h"
+#include "platform/kernel/Event.h"
+#include "platform/user/Message.h"
+
+struct CDiscImageWriter::Job {
+  std::thread thread;
+  std::atomic<bool> running{false};
+  std::atomic<bool> result{false};
+  mutable std::mutex lock;
+  std::string error;
+};
 
 CDiscImageWriter::CDiscImageWriter() = default;
-CDiscImageWriter::~CDiscImageWriter() = default;
-BOOL CDiscImageWriter::SetDiscImageFileName(const char*) {
-  return FALSE;
+
+CDiscImageWriter::~CDiscImageWriter() {
+  Join();
 }
+
+BOOL CDiscImageWriter::SetDiscImageFileName(const char* path) {
+  if (!path || std::strlen(path) >= 260) {
+    WriteErrorLog("Image writer: the image path is too long");
+    m_path.clear();
+    return FALSE;
+  }
+  m_path = path;
+  return TRUE;
+}
+
 void CDiscImageWriter::SetNotifyEvent(HANDLE cancelEvent, HANDLE doneEvent) {
   m_cancelEvent = cancelEvent;
   m_doneEvent = doneEvent;
 }
+
 void CDiscImageWriter::SetNotifyWnd(HWND window) {
   m_window = window;
 }
-BOOL CDiscImageWriter::Write(HANDLE, DWORD, int) {
-  return FALSE;
+
+BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
+  if (m_path.empty() || (m_job && m_job->running)) return FALSE;
+  Join();
+  m_job = std::make_unique<Job>();
+  m_job->running = true;
+  Job* job = m_job.get();
+  m_job->thread = std::thread([job, pipe, sectors, path = m_path, window = m_window, cancel = m_cancelEvent,
+                               done = m_doneEvent] {
+    auto post = [window](UINT message, WPARAM w = 0, LPARAM l = 0) {
+      if (window) PostMessage(window, message, w, l);
+    };
+    const std::string part = path + ".part";
+    std::string error;
+    bool ok = false;
+    pictavo::burn::StreamEnd end = pictavo::burn::StreamEnd::SinkFailed;
+    if (FILE* file = std::fopen(part.c_str(), "wb")) {
+      post(WM_IMAGE_COPY_PROGRESS);
+      end = pictavo::burn::PumpSectors(pipe, sectors, cancel, [&](std::span<const uint8_t> data, uint64_t n) {
+        if (std::fwrite(data.data(), 1, data.size(), file) != data.size()) return false;
+        post(WM_IMAGE_WRITE_PROGRESS, static_cast<WPARAM>(n), static_cast<LPARAM>(sectors));
+        return true;
+      });
+      const bool closed = std::fclose(file) == 0;
+      std::error_code ec;
+      if (end == pictavo::burn::StreamEnd::Complete && closed) std::filesystem::rename(part, path, ec);
+      ok = end == pictavo::burn::StreamEnd::Complete && closed && !ec;
+      if (!ok) {
+        std::filesystem::remove(part, ec);
+        error = end == pictavo::burn::StreamEnd::Cancelled ? "Writing the image was cancelled."
+                : end == pictavo::burn::StreamEnd::ShortStream
+                    ? "The stream ended before its last sector."
+                    : "The image file could not be written: " + path;
+      }
+    } else {
+      error = "The image file cannot be created: " + path;
+    }
+    if (end == pictavo::burn::StreamEnd::Cancelled)
+      post(WM_IMAGE_WRITE_CANCELLED);
+    else if (ok)
+      post(WM_IMAGE_COPY_DONE);
+    if (ok)
+      WriteLog("Disc image written: %s (%u sectors)", path.c_str(), static_cast<unsigned>(sectors));
+    else
+      WriteErrorLog("Disc image not written: %s", error.c_str());
+    {
+      std::lock_guard<std::mutex> hold(job->lock);
+      job->error = error;
+    }
+    job->result = ok;
+    job->running = false;
+    if (done) SetEvent(done);
+  });
+  return TRUE;
 }
+
 BOOL CDiscImageWriter::GetResult() const {
-  return FALSE;
+  return m_job && !m_job->running && m_job->result;
 }
+
 std::string CDiscImageWriter::GetLastErrorText() const {
-  return "not built yet";
+  if (!m_job) return {};
+  std::lock_guard<std::mutex> hold(m_job->lock);
+  return m_job->error;
 }
-void CDiscImageWriter::Join() {}
+
+void CDiscImageWriter::Join() {
+  if (m_job && m_job->thread.joinable()) m_job->thread.join();
+}

@@ -77,7 +77,8 @@ const char* PackageOfTool(const std::string& tool) {
 std::string FindTool(const std::string& tool) {
   std::string variable = "PICTAVO_";
   for (char c : tool) variable += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (const char* named = std::getenv(variable.c_str()); named && *named) return named;
+  if (const char* named = std::getenv(variable.c_str()); named && *named)
+    return ::access(named, X_OK) == 0 ? named : "";
   for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
     std::string path = std::string(folder) + "/" + tool;
     if (::access(path.c_str(), X_OK) == 0) return path;
@@ -87,10 +88,6 @@ std::string FindTool(const std::string& tool) {
 
 std::string MissingToolMessage(const std::string& tool) {
   return tool + " is not installed (Debian package " + PackageOfTool(tool) + ").";
-}
-
-std::vector<std::unique_ptr<Drive>> FindDrives(const DriveSearch&) {
-  return {};  // interfaces first: no drive yet
 }
 
 }  // namespace pictavo::burn

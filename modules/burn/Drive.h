@@ -86,6 +86,8 @@ class Drive : public Recorder {
   // load: close the tray; otherwise open it.
   virtual bool MoveTray(bool load) = 0;
   virtual bool LockTray(bool lock) = 0;
+  // The highest write speed in kB/s (what the drive reports; a nominal 16x DVD when unknown).
+  virtual uint32_t HighestWriteSpeed() const = 0;
 
   // Blanking runs in the background: the drive is not ready until it ends; PollBlank tells the
   // outcome (with the failure's text in `error`).

@@ -1,71 +1,370 @@
 #include "modules/burn/LinuxDrive.h"
 
+#include <fcntl.h>
+#include <linux/cdrom.h>
+#include <scsi/sg.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "modules/burn/VirtualDrive.h"
+#include "modules/log/Log.h"
+
+extern char** environ;
+
 namespace pictavo::burn {
 
-std::vector<std::string> XorrisoWriteArgs(const std::string&, const std::string&, const DataWriteSetup&) {
-  return {};
+namespace {
+
+// Starts `args` (never through a shell); standard input from `inputFd` (or /dev/null), output to
+// /dev/null. -1 when it could not start.
+pid_t SpawnTool(const std::vector<std::string>& args, int inputFd) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (inputFd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
 }
-std::vector<std::string> XorrisoBlankArgs(const std::string&, const std::string&, bool, MediumKind) {
-  return {};
+
+// Exit code of a child; -1 for a signal. `block` false: -2 while it runs.
+int Reap(pid_t pid, bool block) {
+  int status = 0;
+  pid_t r;
+  while ((r = ::waitpid(pid, &status, block ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (r == 0) return -2;
+  if (r < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-DriveIdentity ReadSysfsIdentity(const std::string&, const std::string&, const std::string&) {
-  return {};
+
+std::string ReadTrimmed(const std::string& path) {
+  std::ifstream in(path);
+  std::string text;
+  std::getline(in, text);
+  const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+  text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
+  text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
+  return text;
+}
+
+uint32_t Be32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+}  // namespace
+
+std::vector<std::string> XorrisoWriteArgs(const std::string& program, const std::string& device,
+                                          const DataWriteSetup& setup) {
+  std::vector<std::string> args = {program, "-as", "cdrecord", "-v", "dev=" + device};
+  if (setup.speedKBs > 0 && setup.speedKBs != 65535)
+    args.push_back("speed=" + std::to_string(setup.speedKBs) + "k");
+  if (setup.simulate) args.push_back("-dummy");
+  args.push_back(setup.padding ? "padsize=300k" : "-nopad");
+  args.push_back("tsize=" + std::to_string(uint64_t{setup.sectors} * 2048));
+  args.push_back("-");
+  return args;
+}
+
+std::vector<std::string> XorrisoBlankArgs(const std::string& program, const std::string& device, bool full,
+                                          MediumKind kind) {
+  std::string mode = full ? "all" : "fast";
+  if (kind == MediumKind::DvdPlusRw) mode = full ? "format_overwrite_full" : "as_needed";
+  return {program, "-as", "cdrecord", "-v", "dev=" + device, "blank=" + mode};
+}
+
+DriveIdentity ReadSysfsIdentity(const std::string& sysfsRoot, const std::string& devRoot,
+                                const std::string& name) {
+  const std::string base = sysfsRoot + "/block/" + name + "/device/";
+  return {devRoot + "/" + name, ReadTrimmed(base + "vendor"), ReadTrimmed(base + "model"),
+          ReadTrimmed(base + "rev")};
+}
+
+std::vector<std::unique_ptr<Drive>> FindDrives(const DriveSearch& search) {
+  std::vector<std::unique_ptr<Drive>> drives;
+  std::vector<std::pair<long, std::string>> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(search.sysfsRoot + "/block", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 3 || name.compare(0, 2, "sr") != 0 ||
+        !std::all_of(name.begin() + 2, name.end(), [](unsigned char c) { return std::isdigit(c); }))
+      continue;
+    names.emplace_back(std::strtol(name.c_str() + 2, nullptr, 10), name);
+  }
+  std::sort(names.begin(), names.end());
+  for (const auto& [number, name] : names)
+    drives.push_back(std::make_unique<LinuxDrive>(ReadSysfsIdentity(search.sysfsRoot, search.devRoot, name)));
+  std::string folder = search.virtualFolder;
+  if (folder.empty() && search.useEnvironment)
+    if (const char* named = std::getenv("PICTAVO_VIRTUAL_RECORDER")) folder = named;
+  if (!folder.empty() && std::filesystem::is_directory(folder, ec))
+    drives.push_back(std::make_unique<VirtualDrive>(folder));
+  return drives;
 }
 
 LinuxDrive::LinuxDrive(DriveIdentity identity) : m_identity(std::move(identity)) {}
-LinuxDrive::~LinuxDrive() = default;
+
+LinuxDrive::~LinuxDrive() {
+  AbortDataWrite();
+  if (m_blankChild > 0) Reap(m_blankChild, true);
+}
+
 std::string LinuxDrive::Name() const {
-  return m_identity.devicePath;
+  std::string name = m_identity.vendor;
+  if (!m_identity.product.empty()) name += (name.empty() ? "" : " ") + m_identity.product;
+  return name.empty() ? m_identity.devicePath : name + " (" + m_identity.devicePath + ")";
 }
-void LinuxDrive::SetWritingMode(int) {}
-void LinuxDrive::SetCueSheet(std::span<const uint8_t>) {}
-bool LinuxDrive::Prepare(std::string&) {
-  return false;
-}
-bool LinuxDrive::Start(std::string&) {
-  return false;
-}
-bool LinuxDrive::Write(uint32_t, std::span<const uint8_t>, std::string&) {
-  return false;
-}
-void LinuxDrive::SetLeadoutStart(uint32_t) {}
-bool LinuxDrive::Finish(std::string&) {
-  return false;
-}
-void LinuxDrive::Abort() {}
-bool LinuxDrive::TestUnitReady() {
-  return false;
-}
-bool LinuxDrive::ReadDiscState(DiscState&) {
-  return false;
-}
-bool LinuxDrive::MoveTray(bool) {
-  return false;
-}
-bool LinuxDrive::LockTray(bool) {
-  return false;
-}
-bool LinuxDrive::StartBlank(bool, std::string&) {
-  return false;
-}
-BlankState LinuxDrive::PollBlank(std::string*) {
-  return BlankState::Failed;
-}
-bool LinuxDrive::BeginDataWrite(const DataWriteSetup&, std::string&) {
-  return false;
-}
-bool LinuxDrive::WriteDataBlock(std::span<const uint8_t>, std::string&) {
-  return false;
-}
-bool LinuxDrive::FinishDataWrite(std::string&) {
-  return false;
-}
-void LinuxDrive::AbortDataWrite() {}
-bool LinuxDrive::Command(const uint8_t*, int, uint8_t*, int, bool) {
-  return false;
-}
+
 int LinuxDrive::Open() {
-  return -1;
+  return ::open(m_identity.devicePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+bool LinuxDrive::Command(const uint8_t* cdb, int cdbLength, uint8_t* data, int dataLength, bool toDevice) {
+  const int fd = Open();
+  if (fd < 0) {
+    m_sense = {2, 0x04, 0x00};
+    return false;
+  }
+  uint8_t sense[32] = {};
+  sg_io_hdr_t io{};
+  io.interface_id = 'S';
+  io.cmd_len = static_cast<unsigned char>(cdbLength);
+  io.cmdp = const_cast<uint8_t*>(cdb);
+  io.dxfer_direction = dataLength ? (toDevice ? SG_DXFER_TO_DEV : SG_DXFER_FROM_DEV) : SG_DXFER_NONE;
+  io.dxferp = data;
+  io.dxfer_len = static_cast<unsigned>(dataLength);
+  io.sbp = sense;
+  io.mx_sb_len = sizeof(sense);
+  io.timeout = 30000;
+  const int rc = ::ioctl(fd, SG_IO, &io);
+  ::close(fd);
+  if (rc < 0) {
+    m_sense = {2, 0x04, 0x00};
+    return false;
+  }
+  if ((io.info & SG_INFO_OK_MASK) != SG_INFO_OK) {
+    m_sense = {static_cast<uint8_t>(sense[2] & 0x0F), sense[12], sense[13]};
+    return false;
+  }
+  m_sense = {};
+  return true;
+}
+
+bool LinuxDrive::TestUnitReady() {
+  if (PollBlank(nullptr) == BlankState::Running) {
+    m_sense = {2, 0x04, 0x07};
+    return false;
+  }
+  const int fd = Open();
+  if (fd < 0) {
+    m_sense = {2, 0x3A, 0x00};
+    return false;
+  }
+  const int status = ::ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);
+  ::close(fd);
+  switch (status) {
+    case CDS_DISC_OK:
+      m_sense = {};
+      return true;
+    case CDS_TRAY_OPEN:
+      m_sense = {2, 0x3A, 0x02};
+      return false;
+    case CDS_NO_DISC:
+      m_sense = {2, 0x3A, 0x01};
+      return false;
+    default:
+      m_sense = {2, 0x04, 0x01};
+      return false;
+  }
+}
+
+bool LinuxDrive::ReadDiscState(DiscState& state) {
+  uint8_t config[8] = {};
+  const uint8_t getConfiguration[10] = {0x46, 0x01, 0, 0, 0, 0, 0, 0, sizeof(config), 0};
+  if (!Command(getConfiguration, 10, config, sizeof(config), false)) return false;
+  state = {};
+  state.kind = MediumFromProfile(config[6] << 8 | config[7]);
+  if (state.kind == MediumKind::None) {
+    m_sense = {2, 0x3A, 0x00};
+    return false;
+  }
+  uint8_t info[34] = {};
+  const uint8_t readDiscInformation[10] = {0x51, 0, 0, 0, 0, 0, 0, 0, sizeof(info), 0};
+  if (!Command(readDiscInformation, 10, info, sizeof(info), false)) return false;
+  state.blank = (info[2] & 3) == 0;
+  state.erasable = (info[2] & 0x10) != 0;
+  uint8_t track[36] = {};
+  const uint8_t readTrackInformation[10] = {0x52, 0x01, 0, 0, 0, 0xFF, 0, 0, sizeof(track), 0};
+  if (Command(readTrackInformation, 10, track, sizeof(track), false)) {
+    const uint32_t start = Be32(track + 8), free = Be32(track + 16);
+    state.usedSectors = state.blank ? 0 : start;
+    state.capacitySectors = start + free;
+  }
+  return true;
+}
+
+bool LinuxDrive::MoveTray(bool load) {
+  const int fd = Open();
+  if (fd < 0) return false;
+  const bool ok = ::ioctl(fd, load ? CDROMCLOSETRAY : CDROMEJECT, 0) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool LinuxDrive::LockTray(bool lock) {
+  const int fd = Open();
+  if (fd < 0) return false;
+  const bool ok = ::ioctl(fd, CDROM_LOCKDOOR, lock ? 1 : 0) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool LinuxDrive::StartBlank(bool full, std::string& error) {
+  if (PollBlank(nullptr) == BlankState::Running) {
+    error = "The recorder is busy.";
+    return false;
+  }
+  const std::string program = FindTool("xorriso");
+  if (program.empty()) {
+    error = MissingToolMessage("xorriso");
+    m_blank = BlankState::Failed;
+    return false;
+  }
+  DiscState state;
+  const MediumKind kind = ReadDiscState(state) ? state.kind : MediumKind::CdRw;
+  m_blankChild = SpawnTool(XorrisoBlankArgs(program, m_identity.devicePath, full, kind), -1);
+  m_blank = m_blankChild > 0 ? BlankState::Running : BlankState::Failed;
+  if (m_blankChild <= 0) error = "xorriso could not be started.";
+  return m_blankChild > 0;
+}
+
+BlankState LinuxDrive::PollBlank(std::string* error) {
+  if (m_blank == BlankState::Running && m_blankChild > 0) {
+    const int code = Reap(m_blankChild, false);
+    if (code != -2) {
+      m_blankChild = -1;
+      m_blank = code == 0 ? BlankState::Done : BlankState::Failed;
+    }
+  }
+  if (m_blank == BlankState::Failed && error && error->empty()) *error = "xorriso could not erase the disc.";
+  return m_blank;
+}
+
+bool LinuxDrive::BeginDataWrite(const DataWriteSetup& setup, std::string& error) {
+  AbortDataWrite();
+  const std::string program = FindTool("xorriso");
+  if (program.empty()) {
+    error = MissingToolMessage("xorriso");
+    return false;
+  }
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    error = "No pipe for xorriso.";
+    return false;
+  }
+  m_writeChild = SpawnTool(XorrisoWriteArgs(program, m_identity.devicePath, setup), fds[0]);
+  ::close(fds[0]);
+  if (m_writeChild <= 0) {
+    ::close(fds[1]);
+    error = "xorriso could not be started.";
+    return false;
+  }
+  m_writeInput = fds[1];
+  return true;
+}
+
+bool LinuxDrive::WriteDataBlock(std::span<const uint8_t> data, std::string& error) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(m_writeInput, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = "xorriso stopped taking the stream.";
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool LinuxDrive::FinishDataWrite(std::string& error) {
+  if (m_writeChild <= 0) return false;
+  ::close(m_writeInput);
+  m_writeInput = -1;
+  const int code = Reap(m_writeChild, true);
+  m_writeChild = -1;
+  if (code != 0) error = "xorriso failed to write the disc (exit " + std::to_string(code) + ").";
+  return code == 0;
+}
+
+void LinuxDrive::AbortDataWrite() {
+  if (m_writeInput >= 0) ::close(m_writeInput);
+  m_writeInput = -1;
+  if (m_writeChild > 0) {
+    ::kill(m_writeChild, SIGTERM);
+    Reap(m_writeChild, true);
+  }
+  m_writeChild = -1;
+}
+
+// ---- session-at-once Video-CD writing through cdrdao ----
+
+void LinuxDrive::SetWritingMode(int mode) {
+  m_mode = mode;
+  if (m_dao) m_dao->SetWritingMode(mode);
+}
+
+void LinuxDrive::SetCueSheet(std::span<const uint8_t> cueSheet) {
+  m_cueSheet.assign(cueSheet.begin(), cueSheet.end());
+}
+
+bool LinuxDrive::Prepare(std::string& error) {
+  const std::string program = FindTool("cdrdao");
+  if (program.empty()) {
+    error = MissingToolMessage("cdrdao");
+    return false;
+  }
+  m_dao = std::make_unique<CdrdaoRecorder>(program, m_identity.devicePath);
+  m_dao->SetWritingMode(m_mode);
+  m_dao->SetCueSheet(m_cueSheet);
+  return m_dao->Prepare(error);
+}
+
+bool LinuxDrive::Start(std::string& error) {
+  return m_dao && m_dao->Start(error);
+}
+
+bool LinuxDrive::Write(uint32_t sectorsWritten, std::span<const uint8_t> data, std::string& error) {
+  return m_dao && m_dao->Write(sectorsWritten, data, error);
+}
+
+void LinuxDrive::SetLeadoutStart(uint32_t sectors) {
+  if (m_dao) m_dao->SetLeadoutStart(sectors);
+}
+
+bool LinuxDrive::Finish(std::string& error) {
+  return m_dao && m_dao->Finish(error);
+}
+
+void LinuxDrive::Abort() {
+  if (m_dao) m_dao->Abort();
 }
 
 }  // namespace pictavo::burn

@@ -44,6 +44,7 @@ class LinuxDrive final : public Drive {
   bool ReadDiscState(DiscState& state) override;
   bool MoveTray(bool load) override;
   bool LockTray(bool lock) override;
+  uint32_t HighestWriteSpeed() const override { return 22160; }
   bool StartBlank(bool full, std::string& error) override;
   BlankState PollBlank(std::string* error) override;
   bool BeginDataWrite(const DataWriteSetup& setup, std::string& error) override;
@@ -59,6 +60,8 @@ class LinuxDrive final : public Drive {
   DriveIdentity m_identity;
   SenseData m_sense;
   std::unique_ptr<CdrdaoRecorder> m_dao;
+  std::vector<uint8_t> m_cueSheet;
+  int m_mode = 1;
   pid_t m_blankChild = -1;
   BlankState m_blank = BlankState::Idle;
   pid_t m_writeChild = -1;

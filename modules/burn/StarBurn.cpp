@@ -1,141 +1,759 @@
 #include "modules/burn/StarBurn.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include "modules/burn/Drive.h"
+#include "modules/log/Log.h"
 
-// Interfaces first: every call fails until the library is built.
+extern char** environ;
+
+using pictavo::burn::DiscState;
+using pictavo::burn::Drive;
+using pictavo::burn::MediumKind;
+
+namespace {
+
+constexpr uint32_t kNodeMagic = 0x53424E44;  // "SBND"
+
+// What the library keeps in a program-allocated node block.
+struct NodeBlock {
+  uint32_t magic;
+  uint32_t number;
+  uint32_t folder;
+  char name[256];
+  char path[4096];
+  NodeBlock* parent;
+  NodeBlock* firstChild;
+  NodeBlock* lastChild;
+  NodeBlock* nextSibling;
+};
+static_assert(sizeof(NodeBlock) <= STARBURN_NODE_BYTES);
+
+struct TreeEntry {
+  uint32_t number;
+  std::string onDisc;  // "VIDEO_TS/VIDEO_TS.IFO"; folders end in "/"
+  std::string source;  // empty for folders
+};
+
+// A disc image tree: a DVD-Video folder or the files of an ISO 9660 tree, mastered by genisoimage
+// when it is written.
+struct Tree {
+  bool video = false;
+  std::string videoTs;  // DVD-Video tree: the VIDEO_TS folder
+  std::vector<TreeEntry> entries;
+  std::string label, publisher;
+  std::string emptyFolder;  // source of folders without files of their own
+  bool prepared = false;
+};
+
+struct Device {
+  Drive* drive;
+  StarBurnCallback callback;
+  void* context;
+  ULONG readSpeed = 0, writeSpeed = 0;
+};
+
+struct Library {
+  std::mutex lock;
+  bool started = false;
+  pictavo::burn::DriveSearch search;
+  std::vector<std::unique_ptr<Drive>> drives;
+  BYTE padding = 0;
+};
+
+Library& Lib() {
+  static Library library;
+  return library;
+}
+
+void PutText(char* text, ULONG size, const std::string& message) {
+  if (!text || !size) return;
+  std::snprintf(text, size, "%s", message.c_str());
+}
+
+// Fills the outputs of a failed call and returns its exception number.
+int Fail(char* text, ULONG size, ULONG* status, StarBurnFailure* failure, int exception,
+         const std::string& message, const pictavo::burn::SenseData& sense = {}) {
+  PutText(text, size, message);
+  if (status) *status = STARBURN_STATUS_FAILED;
+  if (failure) *failure = {sense.key, sense.asc, sense.ascq, 0};
+  return exception;
+}
+
+int Ok(ULONG* status, StarBurnFailure* failure) {
+  if (status) *status = STARBURN_STATUS_SUCCESS;
+  if (failure) *failure = {};
+  return STARBURN_OK;
+}
+
+Device* AsDevice(void* device) {
+  return static_cast<Device*>(device);
+}
+
+ULONG DiscType(MediumKind kind) {
+  switch (kind) {
+    case MediumKind::CdR:
+      return STARBURN_DISC_CDR;
+    case MediumKind::CdRw:
+      return STARBURN_DISC_CDRW;
+    case MediumKind::DvdRom:
+      return STARBURN_DISC_DVDROM;
+    case MediumKind::DvdMinusR:
+      return STARBURN_DISC_DVDR;
+    case MediumKind::DvdMinusRwOverwrite:
+      return STARBURN_DISC_DVDRW_OVERWRITE;
+    case MediumKind::DvdMinusRwSequential:
+      return STARBURN_DISC_DVDRW_SEQUENTIAL;
+    case MediumKind::DvdPlusRw:
+      return STARBURN_DISC_DVDPLUSRW;
+    case MediumKind::DvdPlusR:
+      return STARBURN_DISC_DVDPLUSR;
+    default:
+      return STARBURN_DISC_NONE;
+  }
+}
+
+int Open(void** device, char* text, ULONG size, ULONG* status, StarBurnFailure* failure,
+         StarBurnCallback callback, void* context, Drive* drive) {
+  if (!device)
+    return Fail(text, size, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No handle output.");
+  *device = nullptr;
+  if (!drive)
+    return Fail(text, size, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No such device.");
+  *device = new Device{drive, callback, context};
+  return Ok(status, failure);
+}
+
+// Graft-point text: "=" and "\" in either side are escaped.
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '=' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::vector<std::string> MasterArgs(const std::string& program, const Tree& tree, bool printSize) {
+  // UDF bridge for players; genisoimage's -dvd-video would refuse any folder whose IFO files it
+  // cannot parse, so the file order is left to the names, as DVD-Video wants them.
+  std::vector<std::string> args = {program, "-quiet", "-r", "-J", "-joliet-long", "-udf"};
+  if (!tree.label.empty()) args.insert(args.end(), {"-V", tree.label.substr(0, 32)});
+  if (!tree.publisher.empty()) args.insert(args.end(), {"-publisher", tree.publisher.substr(0, 128)});
+  if (printSize) args.push_back("-print-size");
+  args.push_back("-graft-points");
+  if (tree.video) {
+    args.push_back("VIDEO_TS/=" + Escape(tree.videoTs));
+    args.push_back("AUDIO_TS/=" + Escape(tree.emptyFolder));
+  } else {
+    for (const TreeEntry& e : tree.entries)
+      args.push_back(Escape(e.onDisc) + "=" + Escape(e.source.empty() ? tree.emptyFolder : e.source));
+  }
+  return args;
+}
+
+pid_t SpawnOut(const std::vector<std::string>& args, int outFd) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+int Reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the master and hands its standard output to `sink` in pieces; false when it could not
+// start, failed, or the sink refused.
+template <class Sink>
+bool RunMaster(const std::vector<std::string>& args, Sink sink, std::string& error) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    error = "No pipe for genisoimage.";
+    return false;
+  }
+  const pid_t pid = SpawnOut(args, fds[1]);
+  ::close(fds[1]);
+  if (pid < 0) {
+    ::close(fds[0]);
+    error = "genisoimage could not be started.";
+    return false;
+  }
+  std::vector<uint8_t> buffer(1 << 16);
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fds[0], buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (!sink(buffer.data(), static_cast<size_t>(n))) {
+      ok = false;
+      ::kill(pid, SIGTERM);
+      break;
+    }
+  }
+  ::close(fds[0]);
+  const int code = Reap(pid);
+  if (ok && code != 0) {
+    error = "genisoimage could not master the tree (exit " + std::to_string(code) + ").";
+    ok = false;
+  }
+  return ok;
+}
+
+int TreeSize(Tree* tree, char* text, ULONG size, ULONG* status, uint64_t* bytes) {
+  if (!tree || !bytes)
+    return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER, "No tree.");
+  const std::string program = pictavo::burn::FindTool("genisoimage");
+  if (program.empty())
+    return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_TOOL_MISSING,
+                pictavo::burn::MissingToolMessage("genisoimage"));
+  std::string out, error;
+  if (!RunMaster(
+          MasterArgs(program, *tree, true),
+          [&](const uint8_t* p, size_t n) {
+            out.append(reinterpret_cast<const char*>(p), n);
+            return true;
+          },
+          error))
+    return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC, error);
+  *bytes = std::strtoull(out.c_str(), nullptr, 10) * 2048;
+  if (!*bytes)
+    return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC, "The tree's size is unknown.");
+  return Ok(status, nullptr);
+}
+
+std::string MakeEmptyFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "pictavo-starburn-XXXXXX").string();
+  return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+void DeleteTree(Tree* tree) {
+  if (!tree) return;
+  std::error_code ec;
+  if (!tree->emptyFolder.empty()) std::filesystem::remove(tree->emptyFolder, ec);
+  delete tree;
+}
+
+void Collect(const NodeBlock* node, const std::string& prefix, Tree& tree) {
+  for (const NodeBlock* child = node->firstChild; child; child = child->nextSibling) {
+    const std::string onDisc = prefix + child->name + (child->folder ? "/" : "");
+    tree.entries.push_back({child->number, onDisc, child->folder ? std::string() : std::string(child->path)});
+    if (child->folder) Collect(child, onDisc, tree);
+  }
+}
+
+int MakeNode(void* node, ULONG number, const char* name, const char* path, void* parent, bool folder) {
+  if (!node || !name) return STARBURN_EXCEPTION_INVALID_PARAMETER;
+  if (std::strlen(name) >= sizeof(NodeBlock::name) ||
+      (path && std::strlen(path) >= sizeof(NodeBlock::path)) || (!folder && (!path || !*path)))
+    return STARBURN_EXCEPTION_INVALID_PARAMETER;  // refused, never cut
+  auto* parentNode = static_cast<NodeBlock*>(parent);
+  if (parentNode && (parentNode->magic != kNodeMagic || !parentNode->folder))
+    return STARBURN_EXCEPTION_INVALID_PARAMETER;
+  auto* n = static_cast<NodeBlock*>(node);
+  std::memset(n, 0, sizeof(NodeBlock));
+  n->magic = kNodeMagic;
+  n->number = number;
+  n->folder = folder;
+  std::strcpy(n->name, name);
+  if (path) std::strcpy(n->path, path);
+  n->parent = parentNode;
+  if (parentNode) {
+    if (parentNode->lastChild)
+      parentNode->lastChild->nextSibling = n;
+    else
+      parentNode->firstChild = n;
+    parentNode->lastChild = n;
+  }
+  return STARBURN_OK;
+}
+
+}  // namespace
+
 extern "C" {
-int StarBurn5002_Start(const char*, ULONG) {
-  return STARBURN_EXCEPTION_NOT_STARTED;
-}
-int StarBurn1006_Version(ULONG* major, ULONG* minor) {
-  if (major) *major = 0;
-  if (minor) *minor = 0;
-  return STARBURN_EXCEPTION_NOT_STARTED;
-}
-int StarBurn5001_Stop() {
+
+int StarBurn5002_Start(const char* client, ULONG) {
+  Library& lib = Lib();
+  std::lock_guard<std::mutex> hold(lib.lock);
+  lib.drives = pictavo::burn::FindDrives(lib.search);
+  lib.started = true;
+  WriteLog("StarBurn library started for %s: %zu device(s)", client ? client : "", lib.drives.size());
   return STARBURN_OK;
-}
-int StarBurn1001_FindDevices(int, int, StarBurnCallback, void*) {
-  return STARBURN_EXCEPTION_NOT_STARTED;
-}
-int StarBurn3000_OpenByAddress(void** device, char*, ULONG, ULONG*, StarBurnFailure*, StarBurnCallback, void*,
-                               BYTE, BYTE, BYTE, BYTE, int) {
-  if (device) *device = nullptr;
-  return STARBURN_EXCEPTION_NOT_STARTED;
-}
-int StarBurn3053_OpenByPath(void** device, char*, ULONG, ULONG*, StarBurnFailure*, StarBurnCallback, void*,
-                            const char*, int) {
-  if (device) *device = nullptr;
-  return STARBURN_EXCEPTION_NOT_STARTED;
-}
-int StarBurn1002_Release(void*) {
-  return STARBURN_OK;
-}
-int StarBurn3001_Identity(void*, char*, ULONG, ULONG*, StarBurnFailure*, char*, char*, char*) {
-  return 1;
-}
-int StarBurn3002_CapabilitiesA(void*, char*, ULONG, ULONG*, StarBurnFailure*, BYTE*, BYTE*, BYTE*, BYTE*,
-                               BYTE*, BYTE*, BYTE*, BYTE*, BYTE*, BYTE*) {
-  return 1;
-}
-int StarBurn3052_CapabilitiesB(void*, char*, ULONG, ULONG*, StarBurnFailure*, BYTE*, BYTE*, BYTE*, BYTE*,
-                               BYTE*, BYTE*) {
-  return 1;
-}
-int StarBurn3006_Speeds(void*, char*, ULONG, ULONG*, StarBurnFailure*, ULONG*, ULONG*, ULONG*, ULONG*) {
-  return 1;
-}
-int StarBurn3007_SetSpeeds(void*, char*, ULONG, ULONG*, StarBurnFailure*, ULONG, ULONG) {
-  return 1;
-}
-int StarBurn3016_LoadTray(void*, char*, ULONG, ULONG*, StarBurnFailure*) {
-  return 1;
-}
-int StarBurn3015_Eject(void*, char*, ULONG, ULONG*, StarBurnFailure*) {
-  return 1;
-}
-int StarBurn3003_TestUnitReady(void*, char*, ULONG, ULONG*, StarBurnFailure*) {
-  return 1;
-}
-int StarBurn3022_CheckRecorder(void*, char*, ULONG, ULONG*, StarBurnFailure*, ULONG*, ULONG*) {
-  return 1;
-}
-int StarBurn3004_BufferInformation(void*, char*, ULONG, ULONG*, StarBurnFailure*, ULONG*, ULONG*) {
-  return 1;
-}
-int StarBurn3005_SetUnderrunProtection(void*, char*, ULONG, ULONG*, StarBurnFailure*, BOOL) {
-  return 1;
-}
-int StarBurn3018_TrackInformation(void*, char*, ULONG, ULONG*, StarBurnFailure*, ULONG, BYTE*, ULONG) {
-  return 1;
-}
-int StarBurn3019_DiscInformation(void*, char*, ULONG, ULONG*, StarBurnFailure*, BYTE*, ULONG) {
-  return 1;
-}
-ULONG StarBurn3031_DiscType(void*) {
-  return STARBURN_DISC_NONE;
-}
-int StarBurn3017_FormatIfNeeded(void*, char*, ULONG, ULONG*, StarBurnFailure*, BOOL) {
-  return 1;
-}
-int StarBurn3008_LockForWrite(void*, char*, ULONG, ULONG*, StarBurnFailure*) {
-  return 1;
-}
-int StarBurn3014_UnlockAfterWrite(void*, char*, ULONG, ULONG*, StarBurnFailure*) {
-  return 1;
-}
-int StarBurn3009_Write(void*, char*, ULONG, ULONG*, StarBurnFailure*, void*, int, BOOL, int, int, int) {
-  return 1;
-}
-int StarBurn7000_ResetTreeOptions() {
-  return 0;
-}
-int StarBurn7001_SetPadding(BYTE) {
-  return 0;
-}
-int StarBurn14000_BuildVideoTree(void** tree, const char*, int, char*, ULONG, ULONG*, const char*,
-                                 const char*, const char*, ULONG, ULONG, ULONG, ULONG, ULONG, ULONG, int) {
-  if (tree) *tree = nullptr;
-  return 1;
-}
-int StarBurn14001_FreeVideoTree(void*) {
-  return 0;
-}
-int StarBurn14002_PrepareVideoTree(void*, char*, ULONG, ULONG*) {
-  return 1;
-}
-int StarBurn14004_VideoTreeSize(void*, char*, ULONG, ULONG*, uint64_t*) {
-  return 1;
-}
-int StarBurn14005_VideoTreeObject(void*, void** object) {
-  if (object) *object = nullptr;
-  return 1;
-}
-int StarBurn4003_FolderNode(void*, ULONG, const char*, void*) {
-  return 1;
-}
-int StarBurn4002_FileNode(void*, ULONG, const char*, const char*, void*) {
-  return 1;
-}
-int StarBurn4010_FinishIsoTree(void*, void*, void*, StarBurnIsoResult*, char*, ULONG, ULONG*, const char*,
-                               const char*, const char*, ULONG, ULONG, ULONG, ULONG, ULONG, ULONG, int) {
-  return 1;
-}
-int StarBurn4006_ReleaseFileNodes(void*, ULONG) {
-  return 0;
-}
-int StarBurn4001_ReleaseIsoTree(void*, StarBurnIsoResult*) {
-  return 0;
-}
-int StarBurn2004_IsoTreeSize(void*, char*, ULONG, ULONG*, uint64_t*) {
-  return 1;
-}
-int StarBurn2006_PrepareIsoTree(void*, char*, ULONG, ULONG*) {
-  return 1;
-}
 }
 
-void StarBurnUseDriveSearch(const pictavo::burn::DriveSearch&) {}
-std::string StarBurnTreeListing(void*) {
-  return {};
+int StarBurn1006_Version(ULONG* major, ULONG* minor) {
+  if (major) *major = 1;
+  if (minor) *minor = 0;
+  return Lib().started ? STARBURN_OK : STARBURN_EXCEPTION_NOT_STARTED;
+}
+
+int StarBurn5001_Stop() {
+  Library& lib = Lib();
+  std::lock_guard<std::mutex> hold(lib.lock);
+  lib.drives.clear();
+  lib.started = false;
+  return STARBURN_OK;
+}
+
+int StarBurn1001_FindDevices(int kind, int, StarBurnCallback callback, void* context) {
+  Library& lib = Lib();
+  if (!lib.started) return STARBURN_EXCEPTION_NOT_STARTED;
+  if (!callback) return STARBURN_EXCEPTION_INVALID_PARAMETER;
+  for (size_t i = 0; i < lib.drives.size(); ++i) {
+    BYTE address[5] = {0, static_cast<BYTE>(i), 0, 0, 0};
+    const std::string path = lib.drives[i]->Identity().devicePath;
+    if (kind == 6)
+      callback(STARBURN_EVENT_DEVICE_FOUND, context, nullptr, const_cast<char*>(path.c_str()));
+    else
+      callback(STARBURN_EVENT_DEVICE_FOUND, context, address, reinterpret_cast<void*>(i));
+  }
+  return STARBURN_OK;
+}
+
+int StarBurn3000_OpenByAddress(void** device, char* text, ULONG textSize, ULONG* status,
+                               StarBurnFailure* failure, StarBurnCallback callback, void* context, BYTE port,
+                               BYTE bus, BYTE target, BYTE lun, int) {
+  Library& lib = Lib();
+  Drive* drive = lib.started && bus == 0 && target == 0 && lun == 0 && port < lib.drives.size()
+                     ? lib.drives[port].get()
+                     : nullptr;
+  return Open(device, text, textSize, status, failure, callback, context, drive);
+}
+
+int StarBurn3053_OpenByPath(void** device, char* text, ULONG textSize, ULONG* status,
+                            StarBurnFailure* failure, StarBurnCallback callback, void* context,
+                            const char* path, int) {
+  Library& lib = Lib();
+  Drive* drive = nullptr;
+  if (lib.started && path)
+    for (const auto& d : lib.drives)
+      if (d->Identity().devicePath == path) drive = d.get();
+  return Open(device, text, textSize, status, failure, callback, context, drive);
+}
+
+int StarBurn1002_Release(void* device) {
+  delete AsDevice(device);
+  return STARBURN_OK;
+}
+
+int StarBurn3001_Identity(void* device, char* text, ULONG textSize, ULONG* status, StarBurnFailure* failure,
+                          char* vendor, char* product, char* revision) {
+  if (!device)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No device.");
+  const pictavo::burn::DriveIdentity id = AsDevice(device)->drive->Identity();
+  PutText(vendor, 1024, id.vendor);
+  PutText(product, 1024, id.product);
+  PutText(revision, 1024, id.revision);
+  return Ok(status, failure);
+}
+
+// The device layer does not tell capabilities apart: every recorder reads and writes every kind.
+int StarBurn3002_CapabilitiesA(void* device, char* text, ULONG textSize, ULONG* status,
+                               StarBurnFailure* failure, BYTE* a0, BYTE* a1, BYTE* a2, BYTE* a3, BYTE* a4,
+                               BYTE* a5, BYTE* a6, BYTE* a7, BYTE* a8, BYTE* a9) {
+  if (!device)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No device.");
+  for (BYTE* b : {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9})
+    if (b) *b = 1;
+  if (a4) *a4 = 0;  // DVD-RAM
+  if (a8) *a8 = 0;
+  return Ok(status, failure);
+}
+
+int StarBurn3052_CapabilitiesB(void* device, char* text, ULONG textSize, ULONG* status,
+                               StarBurnFailure* failure, BYTE* b0, BYTE* b1, BYTE* b2, BYTE* b3, BYTE* b4,
+                               BYTE* b5) {
+  if (!device)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No device.");
+  for (BYTE* b : {b0, b1, b2, b3, b4, b5})
+    if (b) *b = 1;
+  return Ok(status, failure);
+}
+
+int StarBurn3006_Speeds(void* device, char* text, ULONG textSize, ULONG* status, StarBurnFailure* failure,
+                        ULONG* readCurrent, ULONG* readMax, ULONG* writeCurrent, ULONG* writeMax) {
+  if (!device)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No device.");
+  Device* d = AsDevice(device);
+  const ULONG highest = d->drive->HighestWriteSpeed();
+  if (readCurrent) *readCurrent = d->readSpeed ? d->readSpeed : 22160;
+  if (readMax) *readMax = 22160;
+  if (writeCurrent) *writeCurrent = d->writeSpeed && d->writeSpeed < highest ? d->writeSpeed : highest;
+  if (writeMax) *writeMax = highest;
+  return Ok(status, failure);
+}
+
+int StarBurn3007_SetSpeeds(void* device, char* text, ULONG textSize, ULONG* status, StarBurnFailure* failure,
+                           ULONG readSpeed, ULONG writeSpeed) {
+  if (!device)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No device.");
+  AsDevice(device)->readSpeed = readSpeed;
+  AsDevice(device)->writeSpeed = writeSpeed;
+  return Ok(status, failure);
+}
+
+static int Tray(void* device, char* text, ULONG textSize, ULONG* status, StarBurnFailure* failure,
+                bool load) {
+  if (!device)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No device.");
+  Drive* drive = AsDevice(device)->drive;
+  if (!drive->MoveTray(load))
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_GENERIC,
+                load ? "The tray could not be closed." : "The tray could not be opened.", drive->LastSense());
+  return Ok(status, failure);
+}
+
+int StarBurn3016_LoadTray(void* device, char* text, ULONG textSize, ULONG* status, StarBurnFailure* failure) {
+  return Tray(device, text, textSize, status, failure, true);
+}
+
+int StarBurn3015_Eject(void* device, char* text, ULONG textSize, ULONG* status, StarBurnFailure* failure) {
+  return Tray(device, text, textSize, status, failure, false);
+}
+
+int StarBurn3003_TestUnitReady(void* device, char* text, ULONG textSize, ULONG* status,
+                               StarBurnFailure* failure) {
+  if (!device)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No device.");
+  Drive* drive = AsDevice(device)->drive;
+  if (!drive->TestUnitReady()) {
+    const pictavo::burn::SenseData sense = drive->LastSense();
+    return Fail(text, textSize, status, failure,
+                sense.asc == 0x3A ? STARBURN_EXCEPTION_NO_MEDIUM : STARBURN_EXCEPTION_NOT_READY,
+                sense.asc == 0x3A ? "No medium is present." : "The unit is not ready.", sense);
+  }
+  return Ok(status, failure);
+}
+
+int StarBurn3022_CheckRecorder(void* device, char* text, ULONG textSize, ULONG* status,
+                               StarBurnFailure* failure, ULONG* isRecorder, ULONG* writesDvd) {
+  if (!device)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No device.");
+  if (isRecorder) *isRecorder = 1;
+  if (writesDvd) *writesDvd = 1;
+  return Ok(status, failure);
+}
+
+int StarBurn3004_BufferInformation(void* device, char* text, ULONG textSize, ULONG* status,
+                                   StarBurnFailure* failure, ULONG* bufferBytes, ULONG* freeBytes) {
+  if (!device)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No device.");
+  if (bufferBytes) *bufferBytes = 2 << 20;
+  if (freeBytes) *freeBytes = 2 << 20;
+  return Ok(status, failure);
+}
+
+int StarBurn3005_SetUnderrunProtection(void* device, char* text, ULONG textSize, ULONG* status,
+                                       StarBurnFailure* failure, BOOL) {
+  if (!device)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No device.");
+  return Ok(status, failure);
+}
+
+static bool ReadState(void* device, DiscState& state, char* text, ULONG textSize, ULONG* status,
+                      StarBurnFailure* failure, int& result) {
+  if (!device) {
+    result = Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No device.");
+    return false;
+  }
+  Drive* drive = AsDevice(device)->drive;
+  if (!drive->ReadDiscState(state)) {
+    result = Fail(text, textSize, status, failure, STARBURN_EXCEPTION_NO_MEDIUM, "No readable medium.",
+                  drive->LastSense());
+    return false;
+  }
+  result = Ok(status, failure);
+  return true;
+}
+
+int StarBurn3018_TrackInformation(void* device, char* text, ULONG textSize, ULONG* status,
+                                  StarBurnFailure* failure, ULONG track, BYTE* block, ULONG blockSize) {
+  DiscState state;
+  int result = 0;
+  if (!ReadState(device, state, text, textSize, status, failure, result)) return result;
+  if (block && blockSize) {
+    std::memset(block, 0, blockSize);
+    if (blockSize >= 8) {
+      block[2] = static_cast<BYTE>(track);
+      const uint32_t free = state.capacitySectors - std::min(state.capacitySectors, state.usedSectors);
+      for (int i = 0; i < 4 && 4 + i < static_cast<int>(blockSize); ++i)
+        block[4 + i] = static_cast<BYTE>(free >> (8 * i));
+    }
+  }
+  return result;
+}
+
+int StarBurn3019_DiscInformation(void* device, char* text, ULONG textSize, ULONG* status,
+                                 StarBurnFailure* failure, BYTE* block, ULONG blockSize) {
+  DiscState state;
+  int result = 0;
+  if (!ReadState(device, state, text, textSize, status, failure, result)) return result;
+  if (!block || blockSize < STARBURN_DISC_INFORMATION_BYTES)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER,
+                "The block is too small.");
+  std::memset(block, 0, blockSize);
+  block[0] = static_cast<BYTE>(DiscType(state.kind));
+  block[1] = state.blank ? 0 : pictavo::burn::IsRewritable(state.kind) ? 1 : 2;
+  block[2] = state.erasable ? 1 : 0;
+  block[3] =
+      state.blank && (state.kind == MediumKind::DvdPlusRw || state.kind == MediumKind::DvdMinusRwOverwrite);
+  for (int i = 0; i < 4; ++i) {
+    block[4 + i] = static_cast<BYTE>(state.capacitySectors >> (8 * i));
+    block[8 + i] = static_cast<BYTE>(state.usedSectors >> (8 * i));
+  }
+  return result;
+}
+
+ULONG StarBurn3031_DiscType(void* device) {
+  DiscState state;
+  if (!device || !AsDevice(device)->drive->ReadDiscState(state)) return STARBURN_DISC_NONE;
+  return DiscType(state.kind);
+}
+
+int StarBurn3017_FormatIfNeeded(void* device, char* text, ULONG textSize, ULONG* status,
+                                StarBurnFailure* failure, BOOL) {
+  DiscState state;
+  int result = 0;
+  if (!ReadState(device, state, text, textSize, status, failure, result)) return result;
+  Device* d = AsDevice(device);
+  if (d->callback && state.blank) {
+    if (state.kind == MediumKind::DvdPlusRw)
+      d->callback(STARBURN_EVENT_FORMAT_PLUS_BEGIN, d->context, nullptr, nullptr);
+    else if (state.kind == MediumKind::DvdMinusRwOverwrite) {
+      d->callback(STARBURN_EVENT_FORMAT_MINUS_BEGIN, d->context, nullptr, nullptr);
+      d->callback(STARBURN_EVENT_FORMAT_MINUS_END, d->context, nullptr, nullptr);
+    }
+  }
+  return result;
+}
+
+int StarBurn3008_LockForWrite(void* device, char* text, ULONG textSize, ULONG* status,
+                              StarBurnFailure* failure) {
+  if (!device)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No device.");
+  AsDevice(device)->drive->LockTray(true);
+  return Ok(status, failure);
+}
+
+int StarBurn3014_UnlockAfterWrite(void* device, char* text, ULONG textSize, ULONG* status,
+                                  StarBurnFailure* failure) {
+  if (!device)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No device.");
+  AsDevice(device)->drive->LockTray(false);
+  return Ok(status, failure);
+}
+
+int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, StarBurnFailure* failure,
+                       void* object, int, BOOL simulate, int, int, int) {
+  if (!device || !object)
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER,
+                "No device or object.");
+  Device* d = AsDevice(device);
+  Tree* tree = static_cast<Tree*>(object);
+  uint64_t bytes = 0;
+  if (int r = TreeSize(tree, text, textSize, status, &bytes)) return r;
+  pictavo::burn::DataWriteSetup setup;
+  setup.sectors = static_cast<uint32_t>(bytes / 2048);
+  setup.simulate = simulate != 0;
+  setup.speedKBs = static_cast<int>(d->writeSpeed);
+  setup.padding = Lib().padding != 0;
+  std::string error;
+  if (!d->drive->BeginDataWrite(setup, error))
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_WRONG_MEDIUM, error,
+                d->drive->LastSense());
+  uint64_t done = 0;
+  std::vector<uint8_t> pending;  // whole sectors go to the drive
+  auto progress = [&] {
+    uint64_t total = bytes;
+    if (d->callback) d->callback(STARBURN_EVENT_WRITE_PROGRESS, d->context, &total, &done);
+  };
+  const bool ok = RunMaster(
+      MasterArgs(pictavo::burn::FindTool("genisoimage"), *tree, false),
+      [&](const uint8_t* p, size_t n) {
+        pending.insert(pending.end(), p, p + n);
+        const size_t whole = pending.size() / 2048 * 2048;
+        if (whole < (1u << 16) && n) return true;
+        if (done + whole > bytes) {
+          error = "genisoimage made more than it announced.";
+          return false;
+        }
+        if (!d->drive->WriteDataBlock({pending.data(), whole}, error)) return false;
+        done += whole;
+        pending.erase(pending.begin(), pending.begin() + static_cast<long>(whole));
+        progress();
+        return true;
+      },
+      error);
+  bool written = ok;
+  if (written && !pending.empty()) {
+    const size_t whole = pending.size() / 2048 * 2048;
+    written = whole == pending.size() && d->drive->WriteDataBlock({pending.data(), whole}, error);
+    if (written) {
+      done += whole;
+      progress();
+    } else if (error.empty())
+      error = "genisoimage ended inside a sector.";
+  }
+  if (written) {
+    if (d->callback) d->callback(STARBURN_EVENT_SYNC_CACHE_BEGIN, d->context, nullptr, nullptr);
+    written = d->drive->FinishDataWrite(error);
+    if (d->callback) d->callback(STARBURN_EVENT_SYNC_CACHE_END, d->context, nullptr, nullptr);
+  } else {
+    d->drive->AbortDataWrite();
+  }
+  if (!written) {
+    WriteErrorLog("StarBurn write failed: %s", error.c_str());
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_WRITE_FAILED, error,
+                d->drive->LastSense());
+  }
+  return Ok(status, failure);
+}
+
+int StarBurn7000_ResetTreeOptions() {
+  Lib().padding = 0;
+  return STARBURN_OK;
+}
+
+int StarBurn7001_SetPadding(BYTE padding) {
+  Lib().padding = padding;
+  return STARBURN_OK;
+}
+
+int StarBurn14000_BuildVideoTree(void** tree, const char* videoTsFolder, int, char* text, ULONG textSize,
+                                 ULONG* status, const char* volumeLabel, const char* publisher, const char*,
+                                 ULONG, ULONG, ULONG, ULONG, ULONG, ULONG, int) {
+  if (!tree || !videoTsFolder)
+    return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER,
+                "No tree output or folder.");
+  *tree = nullptr;
+  std::string folder = videoTsFolder;
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(folder + "/VIDEO_TS.IFO", ec))
+    return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER,
+                "No DVD-Video folder: " + folder);
+  auto* t = new Tree;
+  t->video = true;
+  t->videoTs = folder;
+  t->label = volumeLabel ? volumeLabel : "";
+  t->publisher = publisher ? publisher : "";
+  t->emptyFolder = MakeEmptyFolder();
+  uint32_t number = 0;
+  t->entries.push_back({++number, "VIDEO_TS/", ""});
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names)
+    t->entries.push_back({++number, "VIDEO_TS/" + name, folder + "/" + name});
+  t->entries.push_back({++number, "AUDIO_TS/", ""});
+  *tree = t;
+  return Ok(status, nullptr);
+}
+
+int StarBurn14001_FreeVideoTree(void* tree) {
+  DeleteTree(static_cast<Tree*>(tree));
+  return STARBURN_OK;
+}
+
+int StarBurn14002_PrepareVideoTree(void* tree, char* text, ULONG textSize, ULONG* status) {
+  if (!tree) return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER, "No tree.");
+  static_cast<Tree*>(tree)->prepared = true;
+  return Ok(status, nullptr);
+}
+
+int StarBurn14004_VideoTreeSize(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t* bytes) {
+  return TreeSize(static_cast<Tree*>(tree), text, textSize, status, bytes);
+}
+
+int StarBurn14005_VideoTreeObject(void* tree, void** object) {
+  if (!object) return STARBURN_EXCEPTION_INVALID_PARAMETER;
+  *object = tree;
+  return tree ? STARBURN_OK : STARBURN_EXCEPTION_INVALID_PARAMETER;
+}
+
+int StarBurn4003_FolderNode(void* node, ULONG number, const char* name, void* parent) {
+  return MakeNode(node, number, name, nullptr, parent, true);
+}
+
+int StarBurn4002_FileNode(void* node, ULONG number, const char* name, const char* path, void* parent) {
+  return MakeNode(node, number, name, path, parent, false);
+}
+
+int StarBurn4010_FinishIsoTree(void* root, void* videoTs, void* audioTs, StarBurnIsoResult* result,
+                               char* text, ULONG textSize, ULONG* status, const char* volumeLabel,
+                               const char* publisher, const char*, ULONG, ULONG, ULONG, ULONG, ULONG, ULONG,
+                               int) {
+  auto* r = static_cast<NodeBlock*>(root);
+  if (!r || r->magic != kNodeMagic || !r->folder || !result || !videoTs || !audioTs)
+    return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER, "No root node.");
+  auto* t = new Tree;
+  t->label = volumeLabel ? volumeLabel : "";
+  t->publisher = publisher ? publisher : "";
+  t->emptyFolder = MakeEmptyFolder();
+  Collect(r, "", *t);
+  result->tree = t;
+  return Ok(status, nullptr);
+}
+
+int StarBurn4006_ReleaseFileNodes(void* nodes, ULONG count) {
+  return nodes || !count ? STARBURN_OK : STARBURN_EXCEPTION_INVALID_PARAMETER;
+}
+
+int StarBurn4001_ReleaseIsoTree(void*, StarBurnIsoResult* result) {
+  if (!result) return STARBURN_EXCEPTION_INVALID_PARAMETER;
+  DeleteTree(static_cast<Tree*>(result->tree));
+  result->tree = nullptr;
+  return STARBURN_OK;
+}
+
+int StarBurn2004_IsoTreeSize(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t* bytes) {
+  return TreeSize(static_cast<Tree*>(tree), text, textSize, status, bytes);
+}
+
+int StarBurn2006_PrepareIsoTree(void* tree, char* text, ULONG textSize, ULONG* status) {
+  if (!tree) return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER, "No tree.");
+  static_cast<Tree*>(tree)->prepared = true;
+  return Ok(status, nullptr);
+}
+
+}  // extern "C"
+
+void StarBurnUseDriveSearch(const pictavo::burn::DriveSearch& search) {
+  Library& lib = Lib();
+  std::lock_guard<std::mutex> hold(lib.lock);
+  lib.search = search;
+}
+
+std::string StarBurnTreeListing(void* tree) {
+  std::string out;
+  if (!tree) return out;
+  for (const TreeEntry& e : static_cast<Tree*>(tree)->entries)
+    out += std::to_string(e.number) + " " + e.onDisc + (e.source.empty() ? "" : " <- " + e.source) + "\n";
+  return out;
 }

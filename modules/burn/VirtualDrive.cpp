@@ -1,81 +1,524 @@
 #include "modules/burn/VirtualDrive.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/kernel/FileSystem.h"
+
 namespace pictavo::burn {
 
-bool ReadVirtualMedium(const std::string&, VirtualMedium& medium, std::string&) {
-  medium = {};
+namespace {
+
+constexpr uint32_t kCdSectors = 359847;    // 80 minutes
+constexpr uint32_t kDvdSectors = 2295104;  // single layer
+constexpr size_t kSector = 2048;
+
+// Every VirtualDrive of a process shares the folder's file: one lock keeps read-modify-write whole.
+std::mutex& FileLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string MediumPath(const std::string& folder) {
+  return folder + "/medium.txt";
+}
+
+bool ParseInt(const std::string& text, int64_t& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (errno || *end) return false;
+  value = v;
   return true;
 }
-bool WriteVirtualMedium(const std::string&, const VirtualMedium&) {
-  return false;
+
+// The medium and the drive's pending blank, as the file keeps them.
+struct FileState {
+  VirtualMedium medium;
+  int64_t erasingUntil = 0;  // wall-clock ms; 0 none
+  bool eraseFull = false;
+};
+
+bool ReadState(const std::string& folder, FileState& state, std::string& error) {
+  state = {};
+  std::ifstream in(MediumPath(folder));
+  if (!in) return true;  // no file: an empty tray
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      error = "medium.txt line " + std::to_string(number) + ": no \"=\"";
+      return false;
+    }
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    int64_t n = 0;
+    VirtualMedium& m = state.medium;
+    bool ok = true;
+    if (key == "version")
+      ok = ParseInt(value, n) && n == 1;
+    else if (key == "medium")
+      ok = ParseMediumName(value, m.kind);
+    else if (key == "tray")
+      ok = (value == "open" || value == "closed") && ((m.trayOpen = value == "open"), true);
+    else if (ParseInt(value, n)) {
+      if (key == "blank")
+        m.blank = n != 0;
+      else if (key == "capacity")
+        ok = n >= 0 && n <= 0xFFFFFFFFll && ((m.capacitySectors = static_cast<uint32_t>(n)), true);
+      else if (key == "used")
+        ok = n >= 0 && n <= 0xFFFFFFFFll && ((m.usedSectors = static_cast<uint32_t>(n)), true);
+      else if (key == "not_ready_polls")
+        ok = n >= 0 && n < 1000000 && ((m.notReadyPolls = static_cast<int>(n)), true);
+      else if (key == "erase_ms")
+        ok = n >= 0 && n < 86400000 && ((m.eraseMilliseconds = static_cast<int>(n)), true);
+      else if (key == "fail_at_sector")
+        m.failAtSector = n;
+      else if (key == "write_speed")
+        ok = n > 0 && n < 1000000 && ((m.writeSpeedKBs = static_cast<uint32_t>(n)), true);
+      else if (key == "fail_blank")
+        m.failBlank = n != 0;
+      else if (key == "erasing_until")
+        state.erasingUntil = n;
+      else if (key == "erasing_full")
+        state.eraseFull = n != 0;
+      else
+        ok = false;
+    } else
+      ok = false;
+    if (!ok) {
+      error = "medium.txt line " + std::to_string(number) + ": bad \"" + key + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteState(const std::string& folder, const FileState& state) {
+  const VirtualMedium& m = state.medium;
+  std::ostringstream out;
+  out << "# Pictavo virtual recorder medium (modules/burn/README.md)\n"
+      << "version=1\n"
+      << "medium=" << MediumName(m.kind) << "\n"
+      << "blank=" << (m.blank ? 1 : 0) << "\n"
+      << "capacity=" << m.capacitySectors << "\n"
+      << "used=" << m.usedSectors << "\n"
+      << "tray=" << (m.trayOpen ? "open" : "closed") << "\n"
+      << "not_ready_polls=" << m.notReadyPolls << "\n"
+      << "erase_ms=" << m.eraseMilliseconds << "\n"
+      << "fail_at_sector=" << m.failAtSector << "\n"
+      << "fail_blank=" << (m.failBlank ? 1 : 0) << "\n"
+      << "write_speed=" << m.writeSpeedKBs << "\n";
+  if (state.erasingUntil)
+    out << "erasing_until=" << state.erasingUntil << "\nerasing_full=" << state.eraseFull << "\n";
+  return pictavo::WriteFileAtomically(MediumPath(folder), out.str()) == 0;
+}
+
+uint32_t Capacity(const VirtualMedium& m) {
+  if (m.capacitySectors) return m.capacitySectors;
+  return IsDvd(m.kind) ? kDvdSectors : kCdSectors;
+}
+
+bool Writable(MediumKind kind) {
+  return kind != MediumKind::None && kind != MediumKind::CdRom && kind != MediumKind::DvdRom;
+}
+
+// A rewritable DVD written in place needs no blanking first.
+bool Overwritable(MediumKind kind) {
+  return kind == MediumKind::DvdPlusRw || kind == MediumKind::DvdMinusRwOverwrite;
+}
+
+}  // namespace
+
+bool ReadVirtualMedium(const std::string& folder, VirtualMedium& medium, std::string& error) {
+  std::lock_guard<std::mutex> hold(FileLock());
+  FileState state;
+  if (!ReadState(folder, state, error)) return false;
+  medium = state.medium;
+  return true;
+}
+
+bool WriteVirtualMedium(const std::string& folder, const VirtualMedium& medium) {
+  std::lock_guard<std::mutex> hold(FileLock());
+  FileState state;
+  state.medium = medium;
+  return WriteState(folder, state);
 }
 
 VirtualDrive::VirtualDrive(std::string folder) : m_folder(std::move(folder)) {}
-VirtualDrive::VirtualDrive(std::string folder, const VirtualMedium& medium)
-    : m_folder(std::move(folder)), m_medium(medium) {}
-VirtualDrive::~VirtualDrive() = default;
+
+VirtualDrive::VirtualDrive(std::string folder, const VirtualMedium& medium) : m_folder(std::move(folder)) {
+  WriteVirtualMedium(m_folder, medium);
+}
+
+VirtualDrive::~VirtualDrive() {
+  AbortDataWrite();
+}
+
+// Loads the file, ends a blank whose time has come, and hands the state to `change`; saves it when
+// `change` says so. A damaged file reads as an empty tray.
+template <class Change>
+static auto WithState(const std::string& folder, Change change) {
+  std::lock_guard<std::mutex> hold(FileLock());
+  FileState state;
+  std::string error;
+  if (!ReadState(folder, state, error)) state = {};
+  bool save = false;
+  if (state.erasingUntil && NowMs() >= state.erasingUntil) {
+    state.erasingUntil = 0;
+    if (!state.medium.failBlank) {
+      state.medium.blank = true;
+      state.medium.usedSectors = 0;
+    }
+    save = true;
+  }
+  auto result = change(state, save);
+  if (save) WriteState(folder, state);
+  return result;
+}
+
 VirtualMedium VirtualDrive::Medium() const {
-  return m_medium;
+  return WithState(m_folder, [](FileState& s, bool&) { return s.medium; });
 }
+
 void VirtualDrive::SetMedium(const VirtualMedium& medium) {
-  m_medium = medium;
+  WriteVirtualMedium(m_folder, medium);
 }
-void VirtualDrive::SetWritingMode(int) {}
-void VirtualDrive::SetCueSheet(std::span<const uint8_t>) {}
-bool VirtualDrive::Prepare(std::string&) {
-  return false;
+
+void VirtualDrive::Log(const char* format, ...) {
+  FILE* log = std::fopen(LogPath().c_str(), "a");
+  if (!log) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(log, format, args);
+  va_end(args);
+  std::fputc('\n', log);
+  std::fclose(log);
 }
-bool VirtualDrive::Start(std::string&) {
-  return false;
-}
-bool VirtualDrive::Write(uint32_t, std::span<const uint8_t>, std::string&) {
-  return false;
-}
-void VirtualDrive::SetLeadoutStart(uint32_t) {}
-bool VirtualDrive::Finish(std::string&) {
-  return false;
-}
-void VirtualDrive::Abort() {}
+
 DriveIdentity VirtualDrive::Identity() const {
-  return {m_folder, "Pictavo", "Virtual recorder", "1.0"};
+  return {m_folder, "PICTAVO", "Virtual recorder", "1.0"};
 }
-bool VirtualDrive::TestUnitReady() {
-  return false;
-}
+
 SenseData VirtualDrive::LastSense() const {
+  std::lock_guard<std::mutex> hold(m_lock);
   return m_sense;
 }
-bool VirtualDrive::ReadDiscState(DiscState&) {
-  return false;
+
+bool VirtualDrive::TestUnitReady() {
+  SenseData sense;
+  const bool ready = WithState(m_folder, [&](FileState& s, bool& save) {
+    if (s.medium.trayOpen)
+      sense = {2, 0x3A, 0x02};
+    else if (s.medium.kind == MediumKind::None)
+      sense = {2, 0x3A, 0x01};
+    else if (s.erasingUntil)
+      sense = {2, 0x04, 0x07};  // operation in progress
+    else if (s.medium.notReadyPolls > 0) {
+      --s.medium.notReadyPolls;
+      save = true;
+      sense = {2, 0x04, 0x01};  // becoming ready
+    } else
+      return true;
+    return false;
+  });
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_sense = ready ? SenseData{} : sense;
+  return ready;
 }
-bool VirtualDrive::MoveTray(bool) {
-  return false;
+
+bool VirtualDrive::ReadDiscState(DiscState& state) {
+  SenseData sense;
+  const bool ok = WithState(m_folder, [&](FileState& s, bool&) {
+    const VirtualMedium& m = s.medium;
+    if (m.trayOpen || m.kind == MediumKind::None) {
+      sense = {2, 0x3A, static_cast<uint8_t>(m.trayOpen ? 2 : 1)};
+      return false;
+    }
+    if (s.erasingUntil || m.notReadyPolls > 0) {
+      sense = {2, 0x04, 0x01};
+      return false;
+    }
+    state.kind = m.kind;
+    state.blank = m.blank;
+    state.erasable = IsRewritable(m.kind);
+    state.capacitySectors = Capacity(m);
+    state.usedSectors = m.blank ? 0 : m.usedSectors;
+    return true;
+  });
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_sense = ok ? SenseData{} : sense;
+  return ok;
 }
-bool VirtualDrive::LockTray(bool) {
-  return false;
+
+bool VirtualDrive::MoveTray(bool load) {
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!load && m_locked) {
+      m_sense = {5, 0x53, 0x02};  // medium removal prevented
+      Log("eject refused (locked)");
+      return false;
+    }
+  }
+  Log(load ? "load" : "eject");
+  return WithState(m_folder, [&](FileState& s, bool& save) {
+    s.medium.trayOpen = !load;
+    save = true;
+    return true;
+  });
 }
-bool VirtualDrive::StartBlank(bool, std::string&) {
-  return false;
+
+uint32_t VirtualDrive::HighestWriteSpeed() const {
+  return WithState(m_folder, [](FileState& s, bool&) { return s.medium.writeSpeedKBs; });
 }
-BlankState VirtualDrive::PollBlank(std::string*) {
-  return BlankState::Failed;
+
+bool VirtualDrive::LockTray(bool lock) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_locked = lock;
+  Log(lock ? "lock" : "unlock");
+  return true;
 }
-bool VirtualDrive::BeginDataWrite(const DataWriteSetup&, std::string&) {
-  return false;
+
+bool VirtualDrive::StartBlank(bool full, std::string& error) {
+  Log("blank %s", full ? "full" : "quick");
+  const bool started = WithState(m_folder, [&](FileState& s, bool& save) {
+    if (s.medium.trayOpen || s.medium.kind == MediumKind::None) {
+      error = "No medium is present.";
+      return false;
+    }
+    if (!IsRewritable(s.medium.kind)) {
+      error = std::string("A ") + MediumName(s.medium.kind) + " cannot be erased.";
+      return false;
+    }
+    if (s.erasingUntil) {
+      error = "The recorder is busy.";
+      return false;
+    }
+    s.erasingUntil = NowMs() + s.medium.eraseMilliseconds;
+    s.eraseFull = full;
+    save = true;
+    return true;
+  });
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_blank = started ? BlankState::Running : BlankState::Failed;
+  return started;
 }
-bool VirtualDrive::WriteDataBlock(std::span<const uint8_t>, std::string&) {
-  return false;
+
+BlankState VirtualDrive::PollBlank(std::string* error) {
+  const auto [erasing, failBlank] = WithState(
+      m_folder, [](FileState& s, bool&) { return std::pair(s.erasingUntil != 0, s.medium.failBlank); });
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (m_blank == BlankState::Running && !erasing) m_blank = failBlank ? BlankState::Failed : BlankState::Done;
+  if (m_blank == BlankState::Failed && error) *error = "The virtual recorder could not erase the disc.";
+  return m_blank;
 }
-bool VirtualDrive::FinishDataWrite(std::string&) {
-  return false;
+
+// ---- session-at-once writing (Video CD) ----
+
+void VirtualDrive::SetWritingMode(int mode) {
+  Log("mode %d", mode);
 }
-void VirtualDrive::AbortDataWrite() {}
-void VirtualDrive::Log(const char*, ...) {}
-bool VirtualDrive::Blanking() const {
-  return false;
+
+void VirtualDrive::SetCueSheet(std::span<const uint8_t> cueSheet) {
+  std::string line = "cue";
+  char hex[4];
+  for (uint8_t b : cueSheet) {
+    std::snprintf(hex, sizeof(hex), " %02X", b);
+    line += hex;
+  }
+  Log("%s", line.c_str());
 }
-bool VirtualDrive::CheckWritable(std::string&, bool) {
-  return false;
+
+bool VirtualDrive::CheckWritable(std::string& error, bool dao) {
+  return WithState(m_folder, [&](FileState& s, bool&) {
+    const VirtualMedium& m = s.medium;
+    if (m.trayOpen || m.kind == MediumKind::None) {
+      error = "No medium is present.";
+      return false;
+    }
+    if (s.erasingUntil || m.notReadyPolls > 0) {
+      error = "The recorder is not ready.";
+      return false;
+    }
+    if (!Writable(m.kind) || (dao && IsDvd(m.kind))) {
+      error = std::string("The medium (") + MediumName(m.kind) + ") cannot be written here.";
+      return false;
+    }
+    if (!m.blank && !Overwritable(m.kind)) {
+      error = std::string("The ") + MediumName(m.kind) + " is not blank.";
+      return false;
+    }
+    return true;
+  });
+}
+
+bool VirtualDrive::Prepare(std::string& error) {
+  Log("prepare");
+  return CheckWritable(error, true);
+}
+
+bool VirtualDrive::Start(std::string& error) {
+  Log("start");
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (m_stream) std::fclose(m_stream);
+  m_stream = std::fopen((RecordedPath() + ".part").c_str(), "wb");
+  m_written = 0;
+  m_data = {};
+  if (!m_stream) error = "The virtual recorder cannot keep its stream.";
+  return m_stream != nullptr;
+}
+
+bool VirtualDrive::Write(uint32_t sectorsWritten, std::span<const uint8_t> data, std::string& error) {
+  Log("write %u %zu", sectorsWritten, data.size());
+  const int64_t failAt = WithState(m_folder, [](FileState& s, bool&) { return s.medium.failAtSector; });
+  std::lock_guard<std::mutex> hold(m_lock);
+  const uint64_t first = m_written / 2352, last = (m_written + data.size()) / 2352;
+  if (!m_stream ||
+      (failAt >= 0 && static_cast<uint64_t>(failAt) >= first && static_cast<uint64_t>(failAt) < last) ||
+      std::fwrite(data.data(), 1, data.size(), m_stream) != data.size()) {
+    error = "The virtual recorder failed to write at sector " + std::to_string(failAt >= 0 ? failAt : first) +
+            ".";
+    return false;
+  }
+  m_written += data.size();
+  return true;
+}
+
+void VirtualDrive::SetLeadoutStart(uint32_t sectors) {
+  Log("leadout %u", sectors);
+  m_leadout = sectors;
+}
+
+bool VirtualDrive::Finish(std::string& error) {
+  Log("finish");
+  std::lock_guard<std::mutex> hold(m_lock);
+  const bool closed = m_stream && std::fclose(m_stream) == 0;
+  m_stream = nullptr;
+  std::error_code ec;
+  if (!closed || (std::filesystem::rename(RecordedPath() + ".part", RecordedPath(), ec), ec)) {
+    error = "The virtual recorder could not close the disc.";
+    return false;
+  }
+  const uint32_t sectors = static_cast<uint32_t>(m_written / 2352);
+  WithState(m_folder, [&](FileState& s, bool& save) {
+    s.medium.blank = false;
+    s.medium.usedSectors = sectors;
+    save = true;
+    return true;
+  });
+  return true;
+}
+
+void VirtualDrive::Abort() {
+  Log("abort");
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (m_stream) std::fclose(m_stream);
+  m_stream = nullptr;
+  std::remove((RecordedPath() + ".part").c_str());
+}
+
+// ---- data (ISO 9660) writing ----
+
+bool VirtualDrive::BeginDataWrite(const DataWriteSetup& setup, std::string& error) {
+  Log("data begin %u sectors%s speed %d%s", setup.sectors, setup.simulate ? " simulate" : "", setup.speedKBs,
+      setup.padding ? " padding" : "");
+  if (!CheckWritable(error, false)) return false;
+  const uint32_t capacity = WithState(m_folder, [](FileState& s, bool&) { return Capacity(s.medium); });
+  if (setup.sectors > capacity) {
+    error = "The stream (" + std::to_string(setup.sectors) + " sectors) does not fit on the medium (" +
+            std::to_string(capacity) + " sectors).";
+    return false;
+  }
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (m_stream) std::fclose(m_stream);
+  m_stream = nullptr;
+  m_data = setup;
+  m_written = 0;
+  if (!setup.simulate) {
+    m_stream = std::fopen((RecordedPath() + ".part").c_str(), "wb");
+    if (!m_stream) {
+      error = "The virtual recorder cannot keep its stream.";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool VirtualDrive::WriteDataBlock(std::span<const uint8_t> data, std::string& error) {
+  const int64_t failAt = WithState(m_folder, [](FileState& s, bool&) { return s.medium.failAtSector; });
+  std::lock_guard<std::mutex> hold(m_lock);
+  const uint64_t first = m_written / kSector, end = (m_written + data.size() + kSector - 1) / kSector;
+  if (failAt >= 0 && static_cast<uint64_t>(failAt) >= first && static_cast<uint64_t>(failAt) < end) {
+    error = "Write error at sector " + std::to_string(failAt) + ".";
+    return false;
+  }
+  if (m_written + data.size() > uint64_t{m_data.sectors} * kSector) {
+    error = "The stream is longer than announced.";
+    return false;
+  }
+  if (m_stream && std::fwrite(data.data(), 1, data.size(), m_stream) != data.size()) {
+    error = "The virtual recorder failed to keep the stream.";
+    return false;
+  }
+  m_written += data.size();
+  return true;
+}
+
+bool VirtualDrive::FinishDataWrite(std::string& error) {
+  std::unique_lock<std::mutex> hold(m_lock);
+  const bool simulate = m_data.simulate;
+  const uint64_t written = m_written;
+  bool ok = true;
+  if (written != uint64_t{m_data.sectors} * kSector) {
+    error = "The stream ended after " + std::to_string(written / kSector) + " of " +
+            std::to_string(m_data.sectors) + " sectors.";
+    ok = false;
+  }
+  if (m_stream && std::fclose(m_stream) != 0) ok = false;
+  m_stream = nullptr;
+  std::error_code ec;
+  if (ok && !simulate) std::filesystem::rename(RecordedPath() + ".part", RecordedPath(), ec);
+  if (!ok || ec) {
+    std::remove((RecordedPath() + ".part").c_str());
+    if (error.empty()) error = "The virtual recorder could not close the disc.";
+    hold.unlock();
+    Log("data failed");
+    return false;
+  }
+  hold.unlock();
+  Log("data finish %llu bytes%s", static_cast<unsigned long long>(written), simulate ? " simulated" : "");
+  if (!simulate)
+    WithState(m_folder, [&](FileState& s, bool& save) {
+      s.medium.blank = false;
+      s.medium.usedSectors = static_cast<uint32_t>(written / kSector);
+      save = true;
+      return true;
+    });
+  return true;
+}
+
+void VirtualDrive::AbortDataWrite() {
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (!m_stream) return;
+  std::fclose(m_stream);
+  m_stream = nullptr;
+  std::remove((RecordedPath() + ".part").c_str());
 }
 
 }  // namespace pictavo::burn

@@ -23,7 +23,8 @@ struct VirtualMedium {
   int eraseMilliseconds = 0;     // how long a blank keeps the drive busy
   int64_t failAtSector = -1;     // a data write fails when it reaches this sector; -1 never
   bool trayOpen = false;
-  bool failBlank = false;  // the blank ends in failure
+  bool failBlank = false;          // the blank ends in failure
+  uint32_t writeSpeedKBs = 11080;  // the drive's highest write speed
 };
 
 // Reads "<folder>/medium.txt"; false with a reason for a damaged file (a missing file is an empty
@@ -64,6 +65,7 @@ class VirtualDrive final : public Drive {
   bool ReadDiscState(DiscState& state) override;
   bool MoveTray(bool load) override;
   bool LockTray(bool lock) override;
+  uint32_t HighestWriteSpeed() const override;
   bool StartBlank(bool full, std::string& error) override;
   BlankState PollBlank(std::string* error) override;
   bool BeginDataWrite(const DataWriteSetup& setup, std::string& error) override;
@@ -73,7 +75,6 @@ class VirtualDrive final : public Drive {
 
  private:
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  bool Blanking() const;  // under m_lock
   bool CheckWritable(std::string& error, bool dao);
 
   std::string m_folder;

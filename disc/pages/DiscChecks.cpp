@@ -1,0 +1,190 @@
+#include "disc/pages/DiscChecks.h"
+
+#include <memory>
+
+#include "disc/engines/DiscDriveList.h"
+#include "disc/pages/DiscOptionRules.h"
+#include "disc/pages/EraseDiscDlg.h"
+#include "modules/burn/BurnEngine.h"
+#include "modules/burn/StarBurn.h"
+#include "modules/data/DVDProject.h"
+#include "platform/mfc/WinApp.h"
+#include "shell/LanguageFile.h"
+
+namespace {
+
+constexpr UINT kRetryStop = MB_RETRYCANCEL | MB_ICONSTOP;
+constexpr UINT kRetryExclamation = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
+constexpr UINT kRetryPlain = MB_RETRYCANCEL;
+constexpr UINT kYesNo = MB_YESNO | MB_ICONQUESTION;
+
+// StarBurn disc types as the check groups them.
+constexpr ULONG kTypeUnknown = 0;
+constexpr ULONG kTypeDvdMinusR = 5;
+constexpr ULONG kTypeDvdPlusRw = 9;
+constexpr ULONG kTypeDvdPlusR = 13;
+
+constexpr ULONG kTextBytes = 1024;
+
+// The prompt by string id, in the current language; the id stays the box's help id.
+int Ask(UINT nID, UINT nType) {
+  return AfxMessageBox(LoadLangString(nID), nType, nID);
+}
+
+int& WriteFlag() {
+  return GetProject()->GetOptionsData()->nSimulateWriting;
+}
+
+bool IsDvdProfile(int profile) {
+  switch (profile) {
+    case PROFILE_DVD_R:
+    case PROFILE_DVD_RW_RESTRICTED:
+    case PROFILE_DVD_RW_SEQUENTIAL:
+    case PROFILE_DVD_PLUS_RW:
+    case PROFILE_DVD_PLUS_R:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsCdType(ULONG type) {
+  return type == 2 || type == 3;
+}
+bool IsDvdType(ULONG type) {
+  return type == 5 || type == 7 || type == 8 || type == 9 || type == 13;
+}
+bool IsRewritableDvdType(ULONG type) {
+  return type == 7 || type == 8 || type == 9;
+}
+
+void IgnoreDeviceEvent(ULONG, void*, void*, void*) {}
+
+struct ReleaseDevice {
+  void operator()(void* device) const { StarBurn1002_Release(device); }
+};
+
+int DvdStepsOfEngine(CBurnEngine* engine, int profile) {
+  if (disc_rules::IsSimulation(WriteFlag()) &&
+      (profile == PROFILE_DVD_PLUS_R || profile == PROFILE_DVD_PLUS_RW)) {
+    if (Ask(IDS_SIMULATE_NOT_SUPPORTED, kYesNo) != IDYES) return 0;
+    WriteFlag() = 1;
+  }
+  for (;;) {
+    int empty = 0;
+    if (!engine->IsDiscEmpty(empty)) {
+      if (Ask(IDS_DISC_STATUS_ERROR, kRetryStop) != IDRETRY) return 0;
+      continue;
+    }
+    if (empty) return 1;
+    if (profile == PROFILE_DVD_R || profile == PROFILE_DVD_PLUS_R) {
+      if (Ask(IDS_DVD_R_NOT_EMPTY, kRetryStop) != IDRETRY) return 0;
+      continue;
+    }
+    return Ask(IDS_DVD_RW_NOT_EMPTY, kYesNo) == IDYES ? 1 : 0;
+  }
+}
+
+int DvdStepsOfStarBurn(void* device) {
+  char text[kTextBytes] = {};
+  ULONG status = 0;
+  StarBurnFailure failure{};
+  if (disc_rules::IsSimulation(WriteFlag())) {
+    const ULONG type = StarBurn3031_DiscType(device);
+    if (type == kTypeDvdPlusR || type == kTypeDvdPlusRw) {
+      if (Ask(IDS_SIMULATE_NOT_SUPPORTED, kYesNo) != IDYES) return 0;
+      WriteFlag() = 1;
+    }
+  }
+  for (;;) {
+    BYTE block[STARBURN_DISC_INFORMATION_BYTES] = {};
+    if (StarBurn3019_DiscInformation(device, text, kTextBytes, &status, &failure, block, sizeof block) != 0)
+      return 0;
+    if (block[1] == 0) return 1;
+    const ULONG type = StarBurn3031_DiscType(device);
+    if (type == kTypeDvdMinusR || type == kTypeDvdPlusR) {
+      if (Ask(IDS_DVD_R_NOT_EMPTY, kRetryStop) != IDRETRY) return 0;
+    } else if (IsRewritableDvdType(type)) {
+      return Ask(IDS_DVD_RW_NOT_EMPTY, kYesNo) == IDYES ? 1 : 0;
+    } else if (Ask(IDS_DVD_DISC_REQUIRED, kRetryPlain) != IDRETRY) {
+      // The disc was changed for one that is no DVD: the wrong disc, not a reason to ask forever.
+      return 0;
+    }
+  }
+}
+
+}  // namespace
+
+int CheckDiscForDVD(CBurnEngine* pEngine) {
+  if (pEngine == nullptr) return 0;
+  while (!pEngine->IsUnitReady())
+    if (Ask(IDS_RECORDER_NOT_READY, kRetryStop) != IDRETRY) return 0;
+  for (;;) {
+    int profile = 0;
+    int answer;
+    if (!pEngine->GetProfile(profile))
+      answer = Ask(IDS_DISC_PROFILE_ERROR, kRetryStop);
+    else if (profile == PROFILE_CD_R || profile == PROFILE_CD_RW)
+      answer = Ask(IDS_DVD_DISC_REQUIRED, kRetryStop);
+    else if (IsDvdProfile(profile))
+      return DvdStepsOfEngine(pEngine, profile);
+    else
+      answer = Ask(IDS_DVD_DISC_REQUIRED, kRetryPlain);
+    if (answer != IDRETRY) return 0;
+  }
+}
+
+int CheckDiscForDVDStarBurn(CDiscDriveList* pList) {
+  if (pList == nullptr) return 0;
+  const _tagDriveRecord* record = pList->GetSelectedDrive();
+  if (record == nullptr) return 0;
+  char text[kTextBytes] = {};
+  ULONG status = 0;
+  const std::unique_ptr<void, ReleaseDevice> device(
+      pList->OpenDrive(record, text, &status, reinterpret_cast<void*>(&IgnoreDeviceEvent), nullptr));
+  if (!device) return 0;
+  StarBurnFailure failure{};
+  while (StarBurn3003_TestUnitReady(device.get(), text, kTextBytes, &status, &failure) != 0)
+    if (Ask(IDS_RECORDER_NOT_READY, kRetryStop) != IDRETRY) return 0;
+  for (;;) {
+    const ULONG type = StarBurn3031_DiscType(device.get());
+    int answer;
+    if (type == kTypeUnknown) {
+      AfxMessageBox("Unknown disc type inserted. Please take another disc to have a try.", MB_OK);
+      return 0;
+    }
+    if (IsCdType(type))
+      answer = Ask(IDS_DVD_DISC_REQUIRED, kRetryStop);
+    else if (IsDvdType(type))
+      return DvdStepsOfStarBurn(device.get());
+    else
+      answer = Ask(IDS_DVD_DISC_REQUIRED, kRetryPlain);
+    if (answer != IDRETRY) return 0;
+  }
+}
+
+int CheckDiscForCD(CBurnEngine* pEngine, CWnd* pParent) {
+  if (pEngine == nullptr) return 0;
+  while (!pEngine->IsUnitReady())
+    if (Ask(IDS_RECORDER_NOT_READY, kRetryStop) != IDRETRY) return 0;
+  for (int profile = 0; pEngine->GetProfile(profile) && profile != PROFILE_CD_R && profile != PROFILE_CD_RW;)
+    if (Ask(IDS_CD_DISC_REQUIRED, kRetryExclamation) != IDRETRY) return 0;
+  for (;;) {
+    BYTE info[36] = {};
+    int answer;
+    if (!pEngine->GetDiscInfo(info)) {
+      answer = Ask(IDS_DISC_STATUS_ERROR, kRetryStop);
+    } else if ((info[2] & 0x03) == 0) {
+      return 1;
+    } else if (info[2] & 0x10) {
+      if (Ask(IDS_CD_RW_NOT_EMPTY, kYesNo) != IDYES) return 0;
+      // Only a disc the dialog really erased may be burned: a failed, cancelled or unfinished
+      // erase leaves the old session on it.
+      return OpenEraseDialog(pParent) == IDOK ? 1 : 0;
+    } else {
+      pEngine->LoadUnload(0);
+      answer = Ask(IDS_CD_R_NOT_EMPTY, kRetryStop);
+    }
+    if (answer != IDRETRY) return 0;
+  }
+}

@@ -1,0 +1,45 @@
+// The checks made before a disc is burned: the burner must be ready and the inserted disc must
+// suit the output. Each asks the user with modal message boxes (Retry/Cancel or Yes/No; Cancel or
+// No ends the check without a further message) and returns 1 when burning may start, 0 when it
+// must not. A Yes to "simulation is not supported" sets the project's write flag to 1. UI thread.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+class CBurnEngine;
+class CDiscDriveList;
+class CWnd;
+
+// Message-box strings of the checks.
+#define IDS_RECORDER_NOT_READY 115
+#define IDS_DISC_PROFILE_ERROR 116
+#define IDS_DVD_DISC_REQUIRED 117
+#define IDS_SIMULATE_NOT_SUPPORTED 129
+#define IDS_DVD_R_NOT_EMPTY 130
+#define IDS_DVD_RW_NOT_EMPTY 131
+#define IDS_DISC_STATUS_ERROR 132
+#define IDS_CD_R_NOT_EMPTY 57414
+#define IDS_CD_RW_NOT_EMPTY 57415
+#define IDS_CD_DISC_REQUIRED 57423
+
+// MMC profiles the checks tell apart.
+enum DiscProfile : int {
+  PROFILE_CD_R = 0x09,
+  PROFILE_CD_RW = 0x0A,
+  PROFILE_DVD_R = 0x11,
+  PROFILE_DVD_RW_RESTRICTED = 0x13,
+  PROFILE_DVD_RW_SEQUENTIAL = 0x14,
+  PROFILE_DVD_PLUS_RW = 0x1A,
+  PROFILE_DVD_PLUS_R = 0x1B,
+};
+
+// DVD output through the maker's engine: a ready unit, a DVD profile, a blank disc (a rewritable
+// one may be overwritten after question 131).
+int CheckDiscForDVD(CBurnEngine* pEngine);
+// DVD output through StarBurn on the list's selected drive; the device is released on every way
+// out.
+int CheckDiscForDVDStarBurn(CDiscDriveList* pList);
+// Video-CD and Super-Video-CD output through the maker's engine: a ready unit, a CD, and a blank
+// disc, or a CD-RW the user agrees to erase; the check goes on only after the erase dialog (made
+// over pParent) ended with a good erase. The burn page's CPageBurn::CheckDiscForCD calls it.
+int CheckDiscForCD(CBurnEngine* pEngine, CWnd* pParent);

@@ -1,0 +1,172 @@
+#include "disc/pages/EraseDiscDlg.h"
+
+#include "disc/engines/DiscJobState.h"
+#include "disc/pages/DiscOptionRules.h"
+#include "modules/burn/BurnEngine.h"
+#include "modules/log/Log.h"
+#include "platform/kernel/Thread.h"
+#include "platform/kernel/Time.h"
+#include "platform/mfc/DataExchange.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/WinThread.h"
+#include "shell/LanguageFile.h"
+
+namespace {
+
+EraseDiscParams g_eraseParams;
+
+bool IsNoMedium(const BYTE code[5]) {
+  return code[0] == 4 && code[1] == 2 && code[2] == 2 && code[3] == 0x3A;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CEraseDiscDlg, CDialog)
+ON_CBN_SELCHANGE(IDC_ERASE_METHOD, OnSelchangeMethod)
+ON_MESSAGE(WM_ERASE_STATUS, OnEraseStatus)
+ON_MESSAGE(WM_ERASE_DONE, OnEraseDone)
+ON_MESSAGE(WM_LANGUAGE_CHANGED, OnLanguageChanged)
+END_MESSAGE_MAP()
+
+CEraseDiscDlg::CEraseDiscDlg(CWnd* pParent) : CDialog(IDD_ERASE_DISC, pParent) {}
+
+void CEraseDiscDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_ERASE_METHOD, m_comboMethod);
+  DDX_CBIndex(pDX, IDC_ERASE_METHOD, m_nMethod);
+  DDX_Text(pDX, IDC_ERASE_TEXT, m_strText);
+}
+
+void CEraseDiscDlg::FillMethods() {
+  const int method = m_comboMethod.GetCurSel();
+  m_comboMethod.ResetContent();
+  m_comboMethod.AddString(LoadLangString(IDS_QUICK_ERASE));
+  m_comboMethod.AddString(LoadLangString(IDS_FULL_ERASE));
+  if (method >= 0) m_comboMethod.SetCurSel(method);
+}
+
+BOOL CEraseDiscDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  TranslateDialog(m_hWnd, IDD_ERASE_DISC);
+  FillMethods();
+  m_nMethod = 0;
+  m_strText = LoadLangString(IDS_QUICK_ERASE_HINT);
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CEraseDiscDlg::OnSelchangeMethod() {
+  UpdateData(TRUE);
+  m_strText = LoadLangString(m_nMethod == 1 ? IDS_FULL_ERASE_HINT : IDS_QUICK_ERASE_HINT);
+  UpdateData(FALSE);
+}
+
+void CEraseDiscDlg::EnableControls(BOOL bEnable) {
+  for (int id : {IDCANCEL, IDOK, IDC_ERASE_METHOD})
+    if (CWnd* control = GetDlgItem(id)) control->EnableWindow(bEnable);
+}
+
+void CEraseDiscDlg::OnOK() {
+  CBurnEngine* engine = g_pActiveBurnEngine;
+  if (engine == nullptr || m_bErasing) return;
+  if (!engine->IsUnitReady()) {
+    BYTE code[5] = {};
+    engine->GetErrorCode(code);
+    if (IsNoMedium(code))
+      AfxMessageBox("No Medium present!", MB_OK);
+    else
+      AfxMessageBox(LoadLangString(IDS_NO_CDRW_DISC), MB_OK, IDS_NO_CDRW_DISC);
+    return;
+  }
+  UpdateData(TRUE);
+  EnableControls(FALSE);
+  m_bErasing = true;
+  g_eraseParams = {m_hWnd, m_nMethod, m_nPollMs,
+                   m_nTimeLimitMs != 0 ? m_nTimeLimitMs : disc_rules::EraseTimeLimitMs(m_nMethod)};
+  if (AfxBeginThread(EraseDiscThread, &g_eraseParams) == nullptr) {
+    m_bErasing = false;
+    EnableControls(TRUE);
+    WriteErrorLog("The erase worker could not start.");
+  }
+}
+
+void CEraseDiscDlg::OnCancel() {
+  // While the worker runs, Escape and the close box must not end the dialog under it.
+  if (m_bErasing) return;
+  CDialog::OnCancel();
+}
+
+LRESULT CEraseDiscDlg::OnEraseStatus(WPARAM wParam, LPARAM) {
+  m_strText = disc_rules::EraseElapsedText(static_cast<DWORD>(wParam));
+  UpdateData(FALSE);
+  return 0;
+}
+
+LRESULT CEraseDiscDlg::OnEraseDone(WPARAM wParam, LPARAM) {
+  m_bErasing = false;
+  if (wParam == ERASE_DONE) {
+    CDialog::OnOK();
+    return 0;
+  }
+  CString text;
+  if (wParam == ERASE_TIMED_OUT) {
+    text.Format(LoadLangString(IDS_ERASE_NOT_READY), static_cast<int>(g_eraseParams.nTimeLimitMs / 60000));
+    AfxMessageBox(text, MB_OK | MB_ICONSTOP, IDS_ERASE_NOT_READY);
+  } else {
+    const std::string reason = g_pActiveBurnEngine != nullptr ? g_pActiveBurnEngine->GetLastErrorText() : "";
+    text.Format(LoadLangString(IDS_ERASE_FAILED), reason.c_str());
+    AfxMessageBox(text, MB_OK | MB_ICONSTOP, IDS_ERASE_FAILED);
+  }
+  EnableControls(TRUE);
+  m_strText = LoadLangString(m_nMethod == 1 ? IDS_FULL_ERASE_HINT : IDS_QUICK_ERASE_HINT);
+  UpdateData(FALSE);
+  return 0;
+}
+
+LRESULT CEraseDiscDlg::OnLanguageChanged(WPARAM, LPARAM) {
+  TranslateDialog(m_hWnd, IDD_ERASE_DISC);
+  FillMethods();
+  if (!m_bErasing) {
+    m_strText = LoadLangString(m_nMethod == 1 ? IDS_FULL_ERASE_HINT : IDS_QUICK_ERASE_HINT);
+    UpdateData(FALSE);
+  }
+  return 1;
+}
+
+UINT EraseDiscThread(LPVOID pParam) {
+  const EraseDiscParams params = *static_cast<const EraseDiscParams*>(pParam);
+  CBurnEngine* engine = g_pActiveBurnEngine;
+  if (engine == nullptr) return static_cast<UINT>(-1);
+  const DWORD start = GetTickCount();
+  EraseOutcome outcome = ERASE_DONE;
+  if (!engine->BlankCDRWDisc(params.nMethod != 0 ? 1 : 0)) {
+    outcome = ERASE_FAILED;
+  } else {
+    for (;;) {
+      const DWORD elapsed = GetTickCount() - start;
+      ::SendMessage(params.hWnd, WM_ERASE_STATUS, elapsed, 0);
+      const int blank = engine->GetBlankResult();
+      if (blank < 0) {
+        outcome = ERASE_FAILED;
+        break;
+      }
+      if (blank == 0 && engine->IsUnitReady()) break;
+      if (elapsed >= params.nTimeLimitMs) {
+        outcome = ERASE_TIMED_OUT;
+        break;
+      }
+      Sleep(params.nPollMs);
+    }
+  }
+  if (outcome == ERASE_FAILED)
+    WriteErrorLog("Erasing the disc failed: %s", engine->GetLastErrorText().c_str());
+  if (outcome == ERASE_TIMED_OUT)
+    WriteErrorLog("The recorder was not ready after %u ms of erasing.", GetTickCount() - start);
+  ::SendMessage(params.hWnd, WM_ERASE_DONE, outcome, 0);
+  return 0;
+}
+
+INT_PTR OpenEraseDialog(CWnd* pParent) {
+  CEraseDiscDlg dialog(pParent);
+  return dialog.DoModal();
+}

@@ -1,0 +1,389 @@
+// The StarBurn side of the burn: the drive list in both modes over a fake sysfs tree and the
+// virtual recorder, the tray through the list, the DVD speed table, the ISO 9660 tree of a DVD
+// folder with originals and extra files, and whole burns through the ordinals into the virtual
+// recorder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "disc/engines/DiscDriveList.h"
+#include "disc/engines/StarBurnDvd.h"
+#include "modules/burn/StarBurn.h"
+#include "modules/burn/VirtualDrive.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDImage.h"
+#include "modules/data/DVDProject.h"
+#include "platform/base/List.h"
+#include "tests/modules/burn/BurnFixtures.h"
+#include "tests/support/MessageWindow.h"
+
+using namespace pictavo::burn;
+using pictavo::test::MakeFiles;
+using pictavo::test::Medium;
+using pictavo::test::ReadAll;
+using pictavo::test::ScratchDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Two kernel drives without hardware (sr0, sr1) and the virtual recorder, for the library.
+class StarBurnLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"sr1", "sr0"}) {
+      const fs::path base = fs::path(sys.Path()) / "block" / name / "device";
+      fs::create_directories(base);
+      std::ofstream(base / "vendor") << "VENDOR" << name[2] << "\n";
+      std::ofstream(base / "model") << "MODEL " << name << "\n";
+      std::ofstream(base / "rev") << "1.0" << name[2] << "\n";
+    }
+    recorder = scratch / "recorder";
+    fs::create_directories(recorder);
+    drive = std::make_unique<VirtualDrive>(recorder, Medium(MediumKind::DvdMinusR));
+    StarBurnUseDriveSearch({sys.Path(), "/dev", recorder, false});
+    ASSERT_TRUE(StartStarBurn());
+  }
+  void TearDown() override {
+    StopStarBurn();
+    StarBurnUseDriveSearch({});
+  }
+  ScratchDir sys, scratch;
+  std::string recorder;
+  std::unique_ptr<VirtualDrive> drive;  // the same recorder, for looking at its medium
+};
+
+class Dialog : public IStarBurnBurnDialog {
+ public:
+  explicit Dialog(CDiscDriveList* list) : m_list(list) {}
+  HWND GetStarBurnWindow() override { return window.Handle(); }
+  CDiscDriveList* GetStarBurnDriveList() override { return m_list; }
+  pictavo::test::MessageWindow window;
+
+ private:
+  CDiscDriveList* m_list;
+};
+
+}  // namespace
+
+TEST_F(StarBurnLibrary, DriveListModesAndSelection) {
+  struct Row {
+    int letterMode;
+    BOOL expectLetter;
+  };
+  for (const Row& row : {Row{0, FALSE}, Row{3, TRUE}, Row{2, FALSE}, Row{1, TRUE}}) {
+    SCOPED_TRACE(row.letterMode);
+    CDiscDriveList list;
+    EXPECT_EQ(list.GetSelectedDrive(), nullptr);  // -1 at first
+    list.SetLetterMode(row.letterMode);
+    EXPECT_EQ(list.IsLetterMode(), row.expectLetter);
+    list.ScanDrives();
+    ASSERT_EQ(list.GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const _tagDriveRecord* r = list.GetDrive(i);
+      if (row.expectLetter) {
+        EXPECT_STREQ(r->drivePath, i == 0 ? "/dev/sr0" : i == 1 ? "/dev/sr1" : recorder.c_str());
+        EXPECT_EQ(r->address[1], 0);
+        EXPECT_EQ(r->speeds[3], 0);  // letter walk: no speeds
+      } else {
+        EXPECT_STREQ(r->drivePath, "");
+        EXPECT_EQ(r->address[1], i);
+        EXPECT_GT(r->speeds[3], 0);
+      }
+      EXPECT_EQ(r->capabilitiesA[0], 1);
+    }
+    EXPECT_STREQ(list.GetDrive(0)->vendor, "VENDOR0");
+    EXPECT_STREQ(list.GetDrive(1)->product, "MODEL sr1");
+    EXPECT_STREQ(list.GetDrive(2)->product, "Virtual recorder");
+    EXPECT_EQ(list.SetSelected(5), 1);
+    EXPECT_EQ(list.GetSelectedDrive(), nullptr);
+    list.SetSelected(2);
+    EXPECT_EQ(list.GetSelectedDrive(), list.GetDrive(2));
+  }
+  // Without the library started nothing is found.
+  StopStarBurn();
+  CDiscDriveList list;
+  list.ScanDrives();
+  EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(StarBurnLibrary, TrayThroughTheList) {
+  for (int letter : {0, 1}) {
+    CDiscDriveList list;
+    list.SetLetterMode(letter);
+    list.ScanDrives();
+    EXPECT_EQ(list.MoveTray(0), 0);  // nothing selected
+    list.SetSelected(2);
+    EXPECT_EQ(list.MoveTray(0), 1);
+    EXPECT_TRUE(drive->Medium().trayOpen);
+    EXPECT_EQ(list.MoveTray(1), 1);
+    EXPECT_FALSE(drive->Medium().trayOpen);
+    list.SetSelected(0);
+    EXPECT_EQ(list.MoveTray(0), 0);  // /dev/sr0 has no drive here
+  }
+}
+
+TEST(StarBurnDvdSpeed, ByDiscTypeIndexAndDrive) {
+  struct Row {
+    ULONG type;
+    int index;
+    ULONG highest;
+    ULONG speed;
+  };
+  const Row rows[] = {
+      {STARBURN_DISC_DVDR, 0, 11080, 1385},
+      {STARBURN_DISC_DVDR, 1, 11080, 2770},
+      {STARBURN_DISC_DVDPLUSR, 1, 11080, 3324},
+      {STARBURN_DISC_DVDR, 1, 2000, 2000},
+      {STARBURN_DISC_DVDPLUSR, 1, 2000, 2000},
+      {STARBURN_DISC_DVDPLUSRW, 4, 2000, 65535},
+      {STARBURN_DISC_DVDRW_SEQUENTIAL, 8, 0, 11080},
+      {STARBURN_DISC_CDR, 3, 11080, 1385},
+      {STARBURN_DISC_DVDRW_OVERWRITE, -1, 11080, 65535},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(StarBurnDvdSpeed(row.type, row.index, row.highest), row.speed) << row.type << " " << row.index;
+}
+
+namespace {
+
+// A DVD folder with three title sets (the second without a part 1) and a stray fourth VOB.
+std::string MakeDvdFolder(const std::string& scratch) {
+  const std::string dvd = scratch + "/DVD_Folder";
+  MakeFiles(dvd + "/VIDEO_TS", {{"VIDEO_TS.IFO", 2048},
+                                {"VIDEO_TS.VOB", 4096},
+                                {"VIDEO_TS.BUP", 2048},
+                                {"VTS_01_0.IFO", 2048},
+                                {"VTS_01_0.VOB", 8192},
+                                {"VTS_01_1.VOB", 300000},
+                                {"VTS_01_2.VOB", 200000},
+                                {"VTS_01_0.BUP", 2048},
+                                {"VTS_02_0.IFO", 2048},
+                                {"VTS_02_0.VOB", 6144},
+                                {"VTS_02_0.BUP", 2048},
+                                {"VTS_03_0.IFO", 2048},
+                                {"VTS_03_0.VOB", 2048},
+                                {"VTS_03_1.VOB", 100000},
+                                {"VTS_03_0.BUP", 2048},
+                                {"VTS_04_1.VOB", 2048}});
+  return dvd;
+}
+
+struct ProjectScope {
+  ProjectScope() {
+    project = GetProject();
+    saved = *project->GetOptionsData();
+  }
+  ~ProjectScope() {
+    *project->GetOptionsData() = saved;
+    project->GetExtraFilesArray()->RemoveAll();
+    project->GetDiscMenuBackgroundMusic()->RemoveAll();
+    while (project->GetAlbumCount() > 0) project->DeleteAlbum(project->GetAlbum(0));
+  }
+  CDVDProject* project;
+  _PROJECT_OPTIONS_DATA saved;
+};
+
+}  // namespace
+
+TEST_F(StarBurnLibrary, IsoTreeOfADvdFolderWithOriginalsAndExtraFiles) {
+  const std::string dvd = MakeDvdFolder(scratch.Path());
+  const std::string media = scratch / "media";
+  MakeFiles(media, {{"menu.mp3", 500},
+                    {"song.mp3", 700},
+                    {"a.jpg", 900},
+                    {"b.JPG", 800},
+                    {"notes.txt", 10},
+                    {"default.mp3", 5}});
+  ProjectScope scope;
+  CDVDProject* project = scope.project;
+  _DISC_FILE_SYSTEM_DATA& fsd = project->GetOptionsData()->fileSystem;
+  std::snprintf(fsd.szVolumeLabel, sizeof(fsd.szVolumeLabel), "MY_SHOW");
+  fsd.bSaveOriginals = 1;
+  fsd.bSaveExtraFiles = 1;
+  project->GetDiscMenuBackgroundMusic()->Add(
+      CString((media + "/default.mp3").c_str()));  // the default: left out
+  project->GetDiscMenuBackgroundMusic()->Add(CString((media + "/menu.mp3").c_str()));
+  auto* album = new CDVDAlbumImage(project);
+  _AUDIO_SOURCE empty, song;
+  song.strPathName = (media + "/song.mp3").c_str();
+  album->AddBackgroundMusic(empty);  // an empty entry still takes number 01
+  album->AddBackgroundMusic(song);
+  for (const char* photo : {"/a.jpg", "/missing.jpg", "/b.JPG"}) {
+    auto* slide = new CDVDImage(album);
+    slide->Put_strPathName((media + photo).c_str());
+    album->AddDVDImage(slide);
+  }
+  project->AddAlbum(album);
+  project->SetExtraFilesFolder("Bonus");
+  project->GetExtraFilesArray()->Add(CString((media + "/notes.txt").c_str()));
+  project->GetExtraFilesArray()->Add(CString((media + "/gone.txt").c_str()));
+  SetStarBurnDvdSettings({0, (media + "/default.mp3").c_str(), "", {}});
+
+  void* tree = BuildDVDImageTree(dvd.c_str());
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(g_bStarBurnIsoTree, 1);
+  const std::string v = dvd + "/VIDEO_TS/";
+  EXPECT_EQ(StarBurnTreeListing(tree),
+            "2 VIDEO_TS/\n"
+            "4 VIDEO_TS/VIDEO_TS.IFO <- " +
+                v +
+                "VIDEO_TS.IFO\n"
+                "5 VIDEO_TS/VIDEO_TS.VOB <- " +
+                v +
+                "VIDEO_TS.VOB\n"
+                "6 VIDEO_TS/VIDEO_TS.BUP <- " +
+                v +
+                "VIDEO_TS.BUP\n"
+                "7 VIDEO_TS/VTS_01_0.IFO <- " +
+                v +
+                "VTS_01_0.IFO\n"
+                "8 VIDEO_TS/VTS_01_0.VOB <- " +
+                v +
+                "VTS_01_0.VOB\n"
+                "9 VIDEO_TS/VTS_01_1.VOB <- " +
+                v +
+                "VTS_01_1.VOB\n"
+                "10 VIDEO_TS/VTS_01_2.VOB <- " +
+                v +
+                "VTS_01_2.VOB\n"
+                "11 VIDEO_TS/VTS_01_0.BUP <- " +
+                v +
+                "VTS_01_0.BUP\n"
+                "12 VIDEO_TS/VTS_02_0.IFO <- " +
+                v +
+                "VTS_02_0.IFO\n"
+                "13 VIDEO_TS/VTS_02_0.VOB <- " +
+                v +
+                "VTS_02_0.VOB\n"
+                "14 VIDEO_TS/VTS_02_0.BUP <- " +
+                v +
+                "VTS_02_0.BUP\n"
+                "15 VIDEO_TS/VTS_03_0.IFO <- " +
+                v +
+                "VTS_03_0.IFO\n"
+                "16 VIDEO_TS/VTS_03_0.VOB <- " +
+                v +
+                "VTS_03_0.VOB\n"
+                "17 VIDEO_TS/VTS_03_1.VOB <- " +
+                v +
+                "VTS_03_1.VOB\n"
+                "18 VIDEO_TS/VTS_03_0.BUP <- " +
+                v +
+                "VTS_03_0.BUP\n"
+                "3 AUDIO_TS/\n"
+                "19 PHOTO FILES/\n"
+                "24 PHOTO FILES/album_01/\n"
+                "25 PHOTO FILES/album_01/0001_a.jpg <- " +
+                media +
+                "/a.jpg\n"
+                "26 PHOTO FILES/album_01/0003_b.JPG <- " +
+                media +
+                "/b.JPG\n"
+                "20 MUSIC FILES/\n"
+                "21 MUSIC FILES/02_menu.mp3 <- " +
+                media +
+                "/menu.mp3\n"
+                "22 MUSIC FILES/album_01/\n"
+                "23 MUSIC FILES/album_01/02_song.mp3 <- " +
+                media +
+                "/song.mp3\n"
+                "27 Bonus/\n"
+                "28 Bonus/01_notes.txt <- " +
+                media + "/notes.txt\n");
+  FreeDVDImageTree(tree);
+  EXPECT_EQ(g_starBurnFileNodes.GetCount(), 0);
+
+  // A first title set without any video part refuses the tree.
+  fs::remove(v + "VTS_01_0.VOB");
+  fs::remove(v + "VTS_01_1.VOB");
+  fs::remove(v + "VTS_01_2.VOB");
+  EXPECT_EQ(BuildDVDImageTree(dvd.c_str()), nullptr);
+  FreeIsoFileTree();
+}
+
+TEST_F(StarBurnLibrary, BurnsTheVideoTreeIntoTheVirtualRecorder) {
+  const std::string dvd = MakeDvdFolder(scratch.Path());
+  ProjectScope scope;
+  scope.project->GetOptionsData()->nSimulateWriting = 1;
+  scope.project->GetOptionsData()->nSpeedIndex = 2;
+  std::snprintf(scope.project->GetOptionsData()->fileSystem.szVolumeLabel, 100, "MY_SHOW");
+  void* tree = BuildDVDImageTree(dvd.c_str());
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(g_bStarBurnIsoTree, 0);
+  for (int letter : {0, 1}) {
+    SCOPED_TRACE(letter);
+    drive->SetMedium(Medium(MediumKind::DvdMinusR));
+    fs::remove(drive->RecordedPath());
+    CDiscDriveList list;
+    list.SetLetterMode(letter);
+    list.ScanDrives();
+    list.SetSelected(2);
+    Dialog dialog(&list);
+    ASSERT_EQ(BurnDVDStarBurn(dvd.c_str(), &dialog, tree), 0u);
+    // The recorded stream is an image whose files are the folder's, under the label asked for.
+    const std::string listing = pictavo::test::Capture({"isoinfo", "-d", "-i", drive->RecordedPath()});
+    EXPECT_NE(listing.find("Volume id: MY_SHOW"), std::string::npos) << listing;
+    const std::string files = pictavo::test::Capture({"isoinfo", "-f", "-i", drive->RecordedPath()});
+    EXPECT_NE(files.find("/VIDEO_TS/VTS_01_1.VOB;1"), std::string::npos) << files;
+    EXPECT_NE(files.find("/AUDIO_TS"), std::string::npos);
+    EXPECT_TRUE(
+        pictavo::test::Capture({"isoinfo", "-i", drive->RecordedPath(), "-x", "/VIDEO_TS/VTS_01_1.VOB;1"}) ==
+        ReadAll(dvd + "/VIDEO_TS/VTS_01_1.VOB"));
+    EXPECT_TRUE(drive->Medium().trayOpen);  // ejected at the end
+    EXPECT_FALSE(drive->Medium().blank);
+    MSG msg;
+    EXPECT_TRUE(dialog.window.WaitFor(WM_STARBURN_NOTIFY + 8, msg, 10000));
+    const std::string log = ReadAll(drive->LogPath());
+    EXPECT_NE(log.find("speed 5540"), std::string::npos) << log;
+    EXPECT_NE(log.find("lock"), std::string::npos);
+  }
+  FreeDVDImageTree(tree);
+}
+
+TEST_F(StarBurnLibrary, SimulationAndFailuresLeaveTheMedium) {
+  const std::string dvd = MakeDvdFolder(scratch.Path());
+  ProjectScope scope;
+  void* tree = BuildDVDImageTree(dvd.c_str());
+  ASSERT_NE(tree, nullptr);
+  struct Row {
+    const char* name;
+    VirtualMedium medium;
+    int simulateWriting;
+    bool succeeds;
+  };
+  VirtualMedium failing = Medium(MediumKind::DvdPlusR);
+  failing.failAtSector = 100;
+  VirtualMedium notReady = Medium(MediumKind::DvdMinusR);
+  notReady.notReadyPolls = 3;
+  const Row rows[] = {
+      {"simulation", Medium(MediumKind::DvdMinusR), 0, true},
+      {"pressed CD", Medium(MediumKind::CdRom), 1, false},
+      {"written DVD+R", Medium(MediumKind::DvdPlusR, false), 1, false},
+      {"failure at a sector", failing, 1, false},
+      {"not ready", notReady, 1, false},
+      {"empty tray", Medium(MediumKind::None), 1, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    drive->SetMedium(row.medium);
+    fs::remove(drive->LogPath());
+    fs::remove(drive->RecordedPath());
+    scope.project->GetOptionsData()->nSimulateWriting = row.simulateWriting;
+    CDiscDriveList list;
+    list.ScanDrives();
+    list.SetSelected(2);
+    Dialog dialog(&list);
+    const ULONG status = BurnDVDStarBurn(dvd.c_str(), &dialog, tree);
+    EXPECT_EQ(status == 0, row.succeeds) << status;
+    EXPECT_FALSE(fs::exists(drive->RecordedPath()));
+    EXPECT_FALSE(fs::exists(drive->RecordedPath() + ".part"));
+    EXPECT_EQ(drive->Medium().blank, row.medium.blank);
+    const std::string log = ReadAll(drive->LogPath());
+    if (row.simulateWriting == 0) {
+      EXPECT_EQ(log.find("lock"), std::string::npos) << log;  // neither 3008 nor 3014
+      EXPECT_NE(log.find("eject"), std::string::npos) << log;
+    }
+  }
+  FreeDVDImageTree(tree);
+}

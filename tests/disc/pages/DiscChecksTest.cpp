@@ -1,0 +1,305 @@
+// The checks before a disc is burned, as tables: the medium in the recorder, whether it is blank,
+// the project's write flag and the user's answers give the message boxes in order (string and
+// style), the result and the write flag afterwards. A disc may be changed while a box is up, as a
+// user does before pressing Retry.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "disc/engines/DiscDriveList.h"
+#include "disc/pages/DiscChecks.h"
+#include "modules/burn/StarBurn.h"
+#include "modules/data/DVDProject.h"
+#include "tests/disc/pages/DiscPagesFixture.h"
+
+using namespace disctest;
+
+namespace {
+
+constexpr UINT kRetryStop = MB_RETRYCANCEL | MB_ICONSTOP;
+constexpr UINT kRetryExclamation = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
+constexpr UINT kRetryPlain = MB_RETRYCANCEL;
+constexpr UINT kYesNo = MB_YESNO | MB_ICONQUESTION;
+
+struct Answer {
+  int button;
+  std::optional<VirtualMedium> insert;  // the disc the user puts in before answering
+};
+
+struct Expected {
+  UINT id;
+  UINT type;
+};
+
+struct Case {
+  const char* what;
+  VirtualMedium medium;
+  int writeFlag;
+  std::vector<Answer> answers;
+  std::vector<Expected> boxes;
+  int result;
+  int writeFlagAfter;
+};
+
+VirtualMedium NotReadyOnce(VirtualMedium m) {
+  m.notReadyPolls = 1;
+  return m;
+}
+
+class DiscChecks : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { App(); }
+  void SetUp() override {
+    UseLanguageFiles();
+    GetProject()->NewProject();
+  }
+  void TearDown() override {
+    App().answer = nullptr;
+    pictavo::shell::SetLanguageRoot("");
+  }
+
+  // Runs `check` for every case on a fresh virtual recorder.
+  void RunTable(const std::vector<Case>& cases, const std::function<int(CBurnEngine*)>& check) {
+    for (const Case& c : cases) {
+      VirtualEngine recorder(c.medium);
+      GetProject()->GetOptionsData()->nSimulateWriting = c.writeFlag;
+      App().boxes.clear();
+      App().answer = [&](const Box&, int index) {
+        if (index >= static_cast<int>(c.answers.size())) return IDCANCEL;
+        const Answer& a = c.answers[index];
+        if (a.insert) recorder.Drive().SetMedium(*a.insert);
+        return a.button;
+      };
+      EXPECT_EQ(check(&recorder.engine), c.result) << c.what;
+      ASSERT_EQ(App().boxes.size(), c.boxes.size()) << c.what;
+      for (size_t i = 0; i < c.boxes.size(); ++i) {
+        EXPECT_EQ(App().boxes[i].id, c.boxes[i].id) << c.what << " box " << i;
+        EXPECT_EQ(App().boxes[i].type, c.boxes[i].type) << c.what << " box " << i;
+      }
+      EXPECT_EQ(GetProject()->GetOptionsData()->nSimulateWriting, c.writeFlagAfter) << c.what;
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(DiscChecks, DVDThroughTheMakersEngine) {
+  const VirtualMedium blankDvdR = Medium(MediumKind::DvdMinusR);
+  const std::vector<Case> cases = {
+      {"blank DVD-R, simulate: no question", blankDvdR, 0, {}, {}, 1, 0},
+      {"blank DVD+R, simulate, Yes: write",
+       Medium(MediumKind::DvdPlusR),
+       0,
+       {{IDYES}},
+       {{129, kYesNo}},
+       1,
+       1},
+      {"blank DVD+R, simulate, No", Medium(MediumKind::DvdPlusR), 0, {{IDNO}}, {{129, kYesNo}}, 0, 0},
+      {"blank DVD+RW, flag 2 counts as simulate",
+       Medium(MediumKind::DvdPlusRw),
+       2,
+       {{IDYES}},
+       {{129, kYesNo}},
+       1,
+       1},
+      {"blank DVD+R, write: no question", Medium(MediumKind::DvdPlusR), 1, {}, {}, 1, 1},
+      {"written DVD-R, Cancel",
+       Medium(MediumKind::DvdMinusR, false),
+       1,
+       {{IDCANCEL}},
+       {{130, kRetryStop}},
+       0,
+       1},
+      {"written DVD+R, Retry after a blank one went in",
+       Medium(MediumKind::DvdPlusR, false),
+       1,
+       {{IDRETRY, Medium(MediumKind::DvdPlusR)}},
+       {{130, kRetryStop}},
+       1,
+       1},
+      {"written DVD-RW, Yes overwrites",
+       Medium(MediumKind::DvdMinusRwSequential, false),
+       1,
+       {{IDYES}},
+       {{131, kYesNo}},
+       1,
+       1},
+      {"written DVD+RW, No", Medium(MediumKind::DvdPlusRw, false), 1, {{IDNO}}, {{131, kYesNo}}, 0, 1},
+      {"written DVD+RW, simulate: 129 first, then 131",
+       Medium(MediumKind::DvdPlusRw, false),
+       0,
+       {{IDYES}, {IDYES}},
+       {{129, kYesNo}, {131, kYesNo}},
+       1,
+       1},
+      {"CD-R: 117 on every Retry until Cancel",
+       Medium(MediumKind::CdR),
+       1,
+       {{IDRETRY}, {IDRETRY}, {IDCANCEL}},
+       {{117, kRetryStop}, {117, kRetryStop}, {117, kRetryStop}},
+       0,
+       1},
+      {"CD-RW, then a DVD goes in",
+       Medium(MediumKind::CdRw),
+       1,
+       {{IDRETRY, blankDvdR}},
+       {{117, kRetryStop}},
+       1,
+       1},
+      {"pressed DVD: 117 without an icon",
+       Medium(MediumKind::DvdRom, false),
+       1,
+       {{IDCANCEL}},
+       {{117, kRetryPlain}},
+       0,
+       1},
+      {"empty tray, Cancel", Medium(MediumKind::None), 1, {{IDCANCEL}}, {{115, kRetryStop}}, 0, 1},
+      {"not ready once, Retry", NotReadyOnce(blankDvdR), 1, {{IDRETRY}}, {{115, kRetryStop}}, 1, 1},
+  };
+  RunTable(cases, [](CBurnEngine* engine) { return CheckDiscForDVD(engine); });
+  EXPECT_EQ(CheckDiscForDVD(nullptr), 0);
+}
+
+TEST_F(DiscChecks, VideoCDThroughTheMakersEngineWithoutErasing) {
+  const std::vector<Case> cases = {
+      {"blank CD-R", Medium(MediumKind::CdR), 1, {}, {}, 1, 1},
+      {"blank CD-RW", Medium(MediumKind::CdRw), 0, {}, {}, 1, 0},
+      {"DVD-R: 57423 until Cancel",
+       Medium(MediumKind::DvdMinusR),
+       1,
+       {{IDRETRY}, {IDCANCEL}},
+       {{57423, kRetryExclamation}, {57423, kRetryExclamation}},
+       0,
+       1},
+      {"DVD-R, then a blank CD-R goes in",
+       Medium(MediumKind::DvdMinusR),
+       1,
+       {{IDRETRY, Medium(MediumKind::CdR)}},
+       {{57423, kRetryExclamation}},
+       1,
+       1},
+      {"written CD-R, Cancel", Medium(MediumKind::CdR, false), 1, {{IDCANCEL}}, {{57414, kRetryStop}}, 0, 1},
+      {"written CD-R, Retry with a blank one",
+       Medium(MediumKind::CdR, false),
+       1,
+       {{IDRETRY, Medium(MediumKind::CdR)}},
+       {{57414, kRetryStop}},
+       1,
+       1},
+      {"written CD-RW, No", Medium(MediumKind::CdRw, false), 1, {{IDNO}}, {{57415, kYesNo}}, 0, 1},
+      {"empty tray", Medium(MediumKind::None), 1, {{IDCANCEL}}, {{115, kRetryStop}}, 0, 1},
+  };
+  RunTable(cases, [](CBurnEngine* engine) { return CheckDiscForCD(engine, nullptr); });
+  EXPECT_EQ(CheckDiscForCD(nullptr, nullptr), 0);
+}
+
+TEST_F(DiscChecks, AWrittenCDROpensTheTrayBeforeItsMessage) {
+  VirtualEngine recorder(Medium(MediumKind::CdR, false));
+  bool trayOpenAtTheBox = false;
+  App().boxes.clear();
+  App().answer = [&](const Box&, int) {
+    trayOpenAtTheBox = recorder.Drive().Medium().trayOpen;
+    return IDCANCEL;
+  };
+  EXPECT_EQ(CheckDiscForCD(&recorder.engine, nullptr), 0);
+  EXPECT_TRUE(trayOpenAtTheBox);
+  ASSERT_EQ(App().boxes.size(), 1u);
+  EXPECT_NE(App().boxes[0].text.find("A not empty CD-R disc was inserted."), std::string::npos);
+}
+
+namespace {
+
+// The StarBurn library over one virtual recorder; the list opens it by path or by address.
+class StarBurnChecks : public DiscChecks {
+ protected:
+  void Start(const VirtualMedium& medium) {
+    pictavo::burn::WriteVirtualMedium(recorder.Path(), medium);
+    StarBurnUseDriveSearch({sys.Path(), "/dev", recorder.Path(), false});
+    ASSERT_TRUE(StartStarBurn());
+  }
+  void TearDown() override {
+    StopStarBurn();
+    StarBurnUseDriveSearch({});
+    DiscChecks::TearDown();
+  }
+  int Check(int letterMode) {
+    CDiscDriveList list;
+    list.SetLetterMode(letterMode);
+    list.ScanDrives();
+    list.SetSelected(0);
+    return CheckDiscForDVDStarBurn(&list);
+  }
+  pictavo::test::ScratchDir sys, recorder;
+};
+
+}  // namespace
+
+TEST_F(StarBurnChecks, DVDThroughStarBurnByPathAndByAddress) {
+  struct Row {
+    const char* what;
+    VirtualMedium medium;
+    int writeFlag;
+    std::vector<int> answers;
+    std::vector<Expected> boxes;
+    int result;
+    int writeFlagAfter;
+  };
+  const Row rows[] = {
+      {"blank DVD-R, simulate", Medium(MediumKind::DvdMinusR), 0, {}, {}, 1, 0},
+      {"blank DVD+R, simulate, Yes", Medium(MediumKind::DvdPlusR), 0, {IDYES}, {{129, kYesNo}}, 1, 1},
+      {"blank DVD+RW, flag 2, No", Medium(MediumKind::DvdPlusRw), 2, {IDNO}, {{129, kYesNo}}, 0, 2},
+      {"written DVD-R, Retry then Cancel",
+       Medium(MediumKind::DvdMinusR, false),
+       1,
+       {IDRETRY, IDCANCEL},
+       {{130, kRetryStop}, {130, kRetryStop}},
+       0,
+       1},
+      {"written DVD+R", Medium(MediumKind::DvdPlusR, false), 1, {IDCANCEL}, {{130, kRetryStop}}, 0, 1},
+      {"written DVD-RW, Yes",
+       Medium(MediumKind::DvdMinusRwSequential, false),
+       1,
+       {IDYES},
+       {{131, kYesNo}},
+       1,
+       1},
+      {"written DVD+RW, No", Medium(MediumKind::DvdPlusRw, false), 1, {IDNO}, {{131, kYesNo}}, 0, 1},
+      {"CD-R until Cancel",
+       Medium(MediumKind::CdR),
+       1,
+       {IDRETRY, IDCANCEL},
+       {{117, kRetryStop}, {117, kRetryStop}},
+       0,
+       1},
+      {"pressed DVD", Medium(MediumKind::DvdRom, false), 1, {IDCANCEL}, {{117, kRetryPlain}}, 0, 1},
+      {"empty tray", Medium(MediumKind::None), 1, {IDCANCEL}, {{115, kRetryStop}}, 0, 1},
+      {"a disc the library does not know", Medium(MediumKind::CdRom, false), 1, {}, {{0, MB_OK}}, 0, 1},
+  };
+  for (int letterMode : {1, 0}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (letterMode ? " (by path)" : " (by address)"));
+      Start(row.medium);
+      GetProject()->GetOptionsData()->nSimulateWriting = row.writeFlag;
+      App().boxes.clear();
+      App().answer = [&](const Box&, int index) {
+        return index < static_cast<int>(row.answers.size()) ? row.answers[index] : IDCANCEL;
+      };
+      EXPECT_EQ(Check(letterMode), row.result);
+      ASSERT_EQ(App().boxes.size(), row.boxes.size());
+      for (size_t i = 0; i < row.boxes.size(); ++i) {
+        EXPECT_EQ(App().boxes[i].id, row.boxes[i].id) << i;
+        EXPECT_EQ(App().boxes[i].type, row.boxes[i].type) << i;
+      }
+      EXPECT_EQ(GetProject()->GetOptionsData()->nSimulateWriting, row.writeFlagAfter);
+      StopStarBurn();
+    }
+  }
+}
+
+TEST_F(StarBurnChecks, NoListOrNoSelectionStops) {
+  Start(Medium(MediumKind::DvdMinusR));
+  EXPECT_EQ(CheckDiscForDVDStarBurn(nullptr), 0);
+  CDiscDriveList list;
+  list.ScanDrives();
+  EXPECT_EQ(CheckDiscForDVDStarBurn(&list), 0);  // nothing selected
+}

@@ -1,0 +1,170 @@
+// DVD (ISO 9660) streams through the engine's Burn and the image writer into the virtual recorder:
+// what arrives equals genisoimage's image byte for byte; a recorder that is not ready, the wrong
+// medium, a failure at a sector and a cancel in the middle all end promptly with a text and leave
+// no image and no recorded stream.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "modules/burn/BurnEngine.h"
+#include "modules/burn/DiscImageWriter.h"
+#include "modules/burn/VirtualDrive.h"
+#include "tests/modules/burn/BurnFixtures.h"
+#include "tests/support/MessageWindow.h"
+
+using namespace pictavo::burn;
+using pictavo::test::Medium;
+using pictavo::test::PipeFeeder;
+using pictavo::test::ReadAll;
+using pictavo::test::ScratchDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Events {
+  HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  ~Events() {
+    CloseHandle(cancel);
+    CloseHandle(done);
+  }
+  bool WaitDone() { return WaitForSingleObject(done, 60000) == WAIT_OBJECT_0; }
+};
+
+DWORD Sectors(const std::string& iso) {
+  return static_cast<DWORD>(fs::file_size(iso) / 2048);
+}
+
+class DvdBurn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    iso = pictavo::test::MakeIso(scratch.Path());
+    if (iso.empty()) GTEST_SKIP() << "genisoimage is not installed";
+    fs::create_directories(scratch / "recorder");
+  }
+  VirtualDrive* Use(const VirtualMedium& medium) {
+    std::vector<std::unique_ptr<Drive>> drives;
+    drives.push_back(std::make_unique<VirtualDrive>(scratch / "recorder", medium));
+    engine.UseDrives(std::move(drives));
+    engine.SetNotifyWnd(window.Handle());
+    engine.SetNotifyEvent(events.cancel, events.done);
+    return static_cast<VirtualDrive*>(engine.GetCurrentDevice());
+  }
+  ScratchDir scratch;
+  std::string iso;
+  pictavo::test::MessageWindow window;
+  Events events;
+  CBurnEngine engine;
+};
+
+}  // namespace
+
+TEST_F(DvdBurn, BurnRecordsTheStreamAndTheImageByteForByte) {
+  VirtualDrive* drive = Use(Medium(MediumKind::DvdMinusR));
+  const std::string image = scratch / "copy.iso";
+  PipeFeeder feeder(iso);
+  ASSERT_TRUE(engine.Burn(feeder.ReadEnd(), Sectors(iso), image.c_str(), TRUE, FALSE, 1));
+  ASSERT_TRUE(events.WaitDone());
+  engine.JoinBurn();
+  ASSERT_TRUE(engine.GetBurnResult()) << engine.GetLastErrorText();
+  const std::string original = ReadAll(iso);
+  EXPECT_TRUE(ReadAll(drive->RecordedPath()) == original);
+  EXPECT_TRUE(ReadAll(image) == original);
+  EXPECT_FALSE(drive->Medium().blank);
+  EXPECT_EQ(drive->Medium().usedSectors, Sectors(iso));
+  MSG msg;
+  EXPECT_TRUE(window.WaitFor(WM_DISC_WRITE_DONE, msg, 10000));
+}
+
+TEST_F(DvdBurn, SimulationWritesNothing) {
+  VirtualDrive* drive = Use(Medium(MediumKind::DvdMinusR));
+  PipeFeeder feeder(iso);
+  ASSERT_TRUE(engine.Burn(feeder.ReadEnd(), Sectors(iso), TRUE, 1));
+  ASSERT_TRUE(events.WaitDone());
+  engine.JoinBurn();
+  EXPECT_TRUE(engine.GetBurnResult());
+  EXPECT_FALSE(fs::exists(drive->RecordedPath()));
+  EXPECT_TRUE(drive->Medium().blank);
+}
+
+TEST_F(DvdBurn, ImageWriterWritesTheSameFile) {
+  const std::string image = scratch / "image.iso";
+  CDiscImageWriter writer;
+  ASSERT_TRUE(writer.SetDiscImageFileName(image.c_str()));
+  writer.SetNotifyEvent(events.cancel, events.done);
+  writer.SetNotifyWnd(window.Handle());
+  PipeFeeder feeder(iso);
+  ASSERT_TRUE(writer.Write(feeder.ReadEnd(), Sectors(iso), 1));
+  ASSERT_TRUE(events.WaitDone());
+  writer.Join();
+  ASSERT_TRUE(writer.GetResult()) << writer.GetLastErrorText();
+  EXPECT_TRUE(ReadAll(image) == ReadAll(iso));
+  MSG msg;
+  EXPECT_TRUE(window.WaitFor(WM_IMAGE_COPY_DONE, msg, 10000));
+  EXPECT_FALSE(writer.SetDiscImageFileName(std::string(260, 'a').c_str()));  // refused, never cut
+}
+
+// Each way a burn can go wrong: the done event comes, the result is a failure with a text, and
+// neither the recorded stream nor the image file exists.
+TEST_F(DvdBurn, FailuresEndPromptlyWithoutPartialFiles) {
+  struct Row {
+    const char* name;
+    VirtualMedium medium;
+    size_t stopAfter;  // the producer stalls after this many bytes; SIZE_MAX: whole stream
+    bool cancel;
+    const char* text;
+  };
+  VirtualMedium notReady = Medium(MediumKind::DvdMinusR);
+  notReady.notReadyPolls = 5;
+  VirtualMedium failing = Medium(MediumKind::DvdMinusR);
+  failing.failAtSector = 700;
+  const Row rows[] = {
+      {"not ready", notReady, SIZE_MAX, false, "The recorder is not ready."},
+      {"CD in the drive", Medium(MediumKind::CdRom), SIZE_MAX, false, "cannot be written"},
+      {"written DVD-R", Medium(MediumKind::DvdMinusR, false), SIZE_MAX, false, "is not blank"},
+      {"no medium", Medium(MediumKind::None), SIZE_MAX, false, "No medium"},
+      {"failure at a sector", failing, SIZE_MAX, false, "Write error at sector 700."},
+      {"cancel mid-write", Medium(MediumKind::DvdMinusR), 1 << 20, true, "cancelled"},
+      {"producer ends early", Medium(MediumKind::DvdMinusR), 1 << 20, false, "ended before"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetEvent(events.cancel);
+    ResetEvent(events.done);
+    fs::remove_all(scratch / "recorder");
+    fs::create_directories(scratch / "recorder");
+    VirtualDrive* drive = Use(row.medium);
+    const std::string image = scratch / "copy.iso";
+    {
+      PipeFeeder feeder(iso, row.stopAfter);
+      ASSERT_TRUE(engine.Burn(feeder.ReadEnd(), Sectors(iso), image.c_str(), TRUE, FALSE, 1));
+      if (row.cancel) SetEvent(events.cancel);
+      if (!row.cancel && row.stopAfter != SIZE_MAX) feeder.Release();
+      ASSERT_TRUE(events.WaitDone());
+      engine.JoinBurn();
+    }
+    EXPECT_FALSE(engine.GetBurnResult());
+    EXPECT_NE(engine.GetLastErrorText().find(row.text), std::string::npos) << engine.GetLastErrorText();
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_FALSE(fs::exists(image + ".part"));
+    EXPECT_FALSE(fs::exists(drive->RecordedPath()));
+    EXPECT_FALSE(fs::exists(drive->RecordedPath() + ".part"));
+  }
+}
+
+TEST_F(DvdBurn, ImageWriterCancelLeavesNoFile) {
+  const std::string image = scratch / "image.iso";
+  CDiscImageWriter writer;
+  ASSERT_TRUE(writer.SetDiscImageFileName(image.c_str()));
+  writer.SetNotifyEvent(events.cancel, events.done);
+  {
+    PipeFeeder feeder(iso, 1 << 20);
+    ASSERT_TRUE(writer.Write(feeder.ReadEnd(), Sectors(iso), 1));
+    SetEvent(events.cancel);
+    ASSERT_TRUE(events.WaitDone());
+    writer.Join();
+  }
+  EXPECT_FALSE(writer.GetResult());
+  EXPECT_FALSE(fs::exists(image));
+  EXPECT_FALSE(fs::exists(image + ".part"));
+}
