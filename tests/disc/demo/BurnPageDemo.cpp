@@ -5,10 +5,14 @@
 // which shows them and writes them to the log. The program's log lines go to the log file; the
 // window closes after the input script (PICTAVO_SCRIPT).
 //
-//   burn_page_demo --log FILE --project FILE.r7m
+//   burn_page_demo --log FILE --project FILE.r7m [--recorder INTER,TALVANE,DRIVER] [--tray N]
 //
-// A virtual recorder is listed when PICTAVO_VIRTUAL_RECORDER names its folder.
+// A virtual recorder is listed when PICTAVO_VIRTUAL_RECORDER names its folder. --recorder sets the
+// Recorder settings bInterBurningEngine, nTalvaneBurningEngine and DriverMode before the page is
+// made; --tray presses button N of the page's tray bar (0 load, 1 eject) once it is made. When the
+// window closes, the recorder combos and the Recorder section as written are logged.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "disc/pages/PageBurn.h"
@@ -17,7 +21,9 @@
 #include "platform/display/Display.h"
 #include "platform/mfc/StdControls.h"
 #include "shell/LanguageFile.h"
+#include "shell/AppSettings.h"
 #include "shell/MainDlg.h"
+#include "shell/RecorderSettings.h"
 #include "shell/SkinMain.h"
 #include "shell/SkinMinor.h"
 #include "shell/SlideshowApp.h"
@@ -26,6 +32,7 @@
 namespace {
 
 constexpr UINT kStatusId = 100;
+int g_trayButton = -1;
 constexpr int kStatusHeight = 20;
 
 class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
@@ -54,6 +61,7 @@ class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
     m_pPage->ShowWindow(SW_SHOW);
     // What the main dialog tells its pages once a project is open.
     m_pPage->PostMessage(WM_PROJECT_RELOADED, 0, 0);
+    if (g_trayButton >= 0) BurnPage().SendMessage(WM_TRAY_BUTTON_NOTIFY, g_trayButton, 0);
     return TRUE;
   }
 
@@ -72,10 +80,23 @@ class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
     return 0;
   }
   afx_msg LRESULT OnUpdateStatusBar(WPARAM, LPARAM) { return 0; }
+  CPageBurn& BurnPage() { return static_cast<CBurnPage*>(m_pPage)->GetPageBurn(); }
+  void LogCombo(const char* name, UINT id) {
+    CWnd* combo = BurnPage().GetDlgItem(id);
+    CString text;
+    if (combo != nullptr && combo->IsWindowVisible()) combo->GetWindowText(text);
+    WriteLog("Demo: %s \"%s\"", name, text.GetString());
+  }
   afx_msg void OnClose() {
+    LogCombo("recorder combo", IDC_BURN_RECORDER);
+    LogCombo("Nero recorder combo", IDC_BURN_NERO_RECORDER);
     m_pPage->DestroyWindow();
     delete m_pPage;
     m_pPage = nullptr;
+    CRecorderSettings written;
+    written.Load();
+    WriteLog("Demo: Recorder written: bInterBurningEngine=%d nTalvaneBurningEngine=%d DriverMode=%d",
+             written.bInterBurningEngine, written.nTalvaneBurningEngine, written.DriverMode);
     DestroyWindow();
   }
   DECLARE_MESSAGE_MAP()
@@ -95,13 +116,20 @@ END_MESSAGE_MAP()
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string projectPath;
+  std::string projectPath, recorder;
   pictavo::test::DemoOptions options;
   if (!pictavo::test::ParseDemoOptions(
           argc, argv, "burn_page_demo --log FILE --project FILE.r7m", options,
           [&](const std::string& name, const char* value) {
-            if (name != "--project" || value == nullptr) return -1;
-            projectPath = value;
+            if (value == nullptr) return -1;
+            if (name == "--project")
+              projectPath = value;
+            else if (name == "--recorder")
+              recorder = value;
+            else if (name == "--tray")
+              g_trayButton = std::atoi(value);
+            else
+              return -1;
             return 1;
           },
           false))
@@ -110,6 +138,12 @@ int main(int argc, char** argv) {
   theApp.InitProgramServices();
   OpenLogFile(options.log.c_str());
   theApp.InitWorkingSet();
+  if (!recorder.empty()) {
+    CRecorderSettings& settings = GetAppSettings()->Recorder;
+    std::sscanf(recorder.c_str(), "%d,%d,%d", &settings.bInterBurningEngine, &settings.nTalvaneBurningEngine,
+                &settings.DriverMode);
+    settings.Save();
+  }
   // Both skins, as the main dialog loads them: the page's bars and colours come from them.
   const CString exeFolder = CDVDProject::GetExeFilePath();
   GetSkinMinor()->Load(exeFolder, GetSkinFileName(), FALSE);

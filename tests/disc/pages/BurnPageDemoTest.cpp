@@ -1,0 +1,154 @@
+// The burn page in its demonstration host, driven as a user drives it with the input script on the
+// headless display: the sample project, a virtual recorder holding a written CD-RW. The log lines,
+// the recorder's medium file and the snapshots show what the user met.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/Programs.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/Snapshot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kWrittenCdRw = "version=1\nmedium=CD-RW\nblank=0\nused=20000\nerase_ms=2500\n";
+// Points of the tab strips' tabs in the strip's client area.
+constexpr const char* kFileSystemTab = "85 14";
+constexpr const char* kTvTab = "222 14";
+constexpr const char* kRecorderTab = "352 14";
+
+std::string Shot(const std::string& name, const char* window = "Burn Page Demo") {
+  return "snapshot \"" + pictavo::test::SnapshotPath("burn-page-demo-" + name + ".png") + "\" \"" + window +
+         "\"\n";
+}
+
+// One run of the host in a scratch home with its own recorder folder.
+class BurnPageRun {
+ public:
+  explicit BurnPageRun(const char* medium = kWrittenCdRw)
+      : m_home("HOME", m_folder.Path().c_str()),
+        m_config("XDG_CONFIG_HOME", (m_folder.Path() + "/config").c_str()),
+        m_display("PICTAVO_DISPLAY", "headless"),
+        m_recorder("PICTAVO_VIRTUAL_RECORDER", RecorderFolder().c_str()) {
+    fs::create_directories(RecorderFolder());
+    std::ofstream(RecorderFolder() + "/medium.txt") << medium;
+  }
+  std::string RecorderFolder() const { return m_folder.Path() + "/recorder"; }
+  std::string Medium() const {
+    std::ifstream in(RecorderFolder() + "/medium.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Runs the host with the script; the log's lines without their time stamps.
+  bool Run(const std::string& script, std::vector<std::string> extra = {}) {
+    const std::string scriptPath = m_folder.Path() + "/demo.script";
+    std::ofstream(scriptPath) << script;
+    pictavo::test::ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    const std::string logPath = m_folder.Path() + "/demo.log";
+    std::vector<std::string> args = {BURN_PAGE_DEMO, "--log", logPath, "--project",
+                                     std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const bool ok = pictavo::test::Run(args);
+    log.clear();
+    std::ifstream in(logPath);
+    for (std::string line; std::getline(in, line);) log.push_back(line.size() > 24 ? line.substr(24) : line);
+    return ok;
+  }
+  bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+  // The lines of `wanted` appear in this order (others between them).
+  void ExpectInOrder(const std::vector<std::string>& wanted) const {
+    auto at = log.begin();
+    for (const std::string& line : wanted) {
+      at = std::find(at, log.end(), line);
+      ASSERT_NE(at, log.end()) << "missing, or out of order: " << line;
+      ++at;
+    }
+  }
+
+  std::vector<std::string> log;
+
+ private:
+  pictavo::test::ScratchDir m_folder;
+  pictavo::test::ScopedEnv m_home, m_config, m_display, m_recorder;
+};
+
+TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
+  BurnPageRun run;
+  std::ostringstream script;
+  script << "wait-window \"Burn Page Demo\"\n"
+         << Shot("1-opened")
+         // DVD Video Disc: the three settings tabs.
+         << "click 1243\nkey Home\nkey Enter\n"
+         << Shot("2-file-system") << "click 1138 " << kTvTab << "\n"
+         << Shot("3-tv") << "click 1138 " << kRecorderTab << "\n"
+         << Shot("4-recorder")
+         // Switching engines on the recorder page: the maker's engine, then the integrated one.
+         << "click 1399\nkey Down\nkey Enter\n"
+         << "sleep 200\n"
+         << Shot("5-maker-engine") << "click 1399\nkey Up\nkey Enter\n"
+         << "sleep 200\n"
+         // An image wanted without a path.
+         << "click 1203\nclick 1245\n"
+         << "wait-window Pictavo\n"
+         << Shot("6-no-image-path", "Pictavo") << "key Enter\n"
+         << "wait-window \"Burn Page Demo\"\n"
+         << "click 1203\n"
+         // VCD 2.0 Still Images Disc: its hint, as the list moves to it.
+         << "click 1243\nkey Home\nkey Down\n"
+         << "wait-window Tips\n"
+         << Shot("7-vcd-hint", "Tips") << "key Enter\n"
+         << "wait-window \"Burn Page Demo\"\nkey Enter\n"
+         // Burn now: the written CD-RW is offered for erasing.
+         << "click 1245\n"
+         << "wait-window Pictavo\n"
+         << Shot("8-erase-question", "Pictavo") << "key Enter\n"
+         << "wait-window \"Erase CD-RW\"\n"
+         << "click 1243\nkey End\nkey Enter\n"
+         << Shot("9-erase-full", "Erase CD-RW") << "click 1\n"
+         << "sleep 1200\n"
+         << Shot("10-erasing", "Erase CD-RW") << "wait-gone \"Erase CD-RW\"\n"
+         << "wait-window \"Burn Page Demo\"\n"
+         // Extra files may not go into a folder the disc itself needs.
+         << "click 1138 " << kFileSystemTab << "\n"
+         << "click 1300\nclick 1301\n"
+         << "wait-window \"Add Extra Files\"\n"
+         << "click 1299\nkey Home\nkey Shift+End\nkey Delete\ntype video_ts\n"
+         << "click 1\n"
+         << "wait-window Pictavo\n"
+         << Shot("11-reserved-folder", "Pictavo") << "key Enter\n"
+         << "wait-window \"Add Extra Files\"\nclick 2\n"
+         << "wait-window \"Burn Page Demo\"\n"
+         << Shot("12-end");
+  ASSERT_TRUE(run.Run(script.str()));
+  run.ExpectInOrder({
+      "Burn Disc Page begin to initalize ...",
+      "Cannot connect to NeroAPI",
+      "***************** Integrated Burning Engine is used **************",
+      "Burn Disc Page finish to initalize ...",
+      "Demo: status \"PICTAVO Virtual recorder 1.0\"",
+      // The engine choice of the recorder page relists the burners.
+      "<1> Virtual recorder",
+      "***************** Talvane Burning Engine is used **************",
+      "Demo: status \"Virtual recorder\"",
+      "***************** Integrated Burning Engine is used **************",
+      "Demo: status \"PICTAVO Virtual recorder 1.0\"",
+      "ISO file name error.",
+      "###Burn VCD or SVCD using internal burning engin.",
+      "***************** Talvane Burning Engine is used **************",
+      "Blanking the disc (full)",
+      // The erase was good, so the check went on and the Video-CD dialog was opened.
+      "Video CD job: cue \"\", bin \"\", 1 albums, 0 per menu page, Nero 0",
+      "Demo: recorder combo \"Virtual recorder\"",
+      "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=1 DriverMode=0",
+  });
+  EXPECT_NE(run.Medium().find("blank=1"), std::string::npos) << run.Medium();
+}
+
+}  // namespace
