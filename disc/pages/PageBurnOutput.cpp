@@ -49,10 +49,10 @@ CRecorderSettings& Recorder() {
 }
 
 // Says that a path does not fit the fields the disc jobs keep it in.
-void RefuseLongPath(CWnd* owner, const char* what) {
+void RefuseLongPath(const char* what) {
   WriteLog("%s is too long for a disc job.", what);
-  ::MessageBox(owner->GetSafeHwnd(), "The image file path is too long: at most 259 characters can be used.",
-               nullptr, MB_OK);
+  AfxMessageBox("The image file path is too long: at most 259 characters can be used.",
+                MB_OK | MB_ICONWARNING);
 }
 
 void SaveProjectOnMainWindow() {
@@ -90,7 +90,7 @@ BOOL CPageBurn::CheckImageOutput(bool bLog) {
   }
   std::string path(edit.GetString());
   if (!burn_page::SanitizeOutputPath(path)) {
-    RefuseLongPath(this, "The image file path");
+    RefuseLongPath("The image file path");
     GetDlgItem(IDC_BURN_IMAGE_PATH)->SetFocus();
     return FALSE;
   }
@@ -254,7 +254,7 @@ void CPageBurn::BurnVideoCDInternal() {
       return;
     }
     if (!burn_page::MakeVideoCdPaths(options->szImagePath, cuePath, binPath)) {
-      RefuseLongPath(this, "The image file path");
+      RefuseLongPath("The image file path");
       return;
     }
   }
@@ -292,7 +292,7 @@ void CPageBurn::BurnVideoCDNero() {
       folder + (project->GetOutputDiscFormat() == DVD_OUTPUT_VCD ? "/videocd.cue" : "/supervcd.cue");
   std::string cuePath, binPath;
   if (!burn_page::MakeVideoCdPaths(cue, cuePath, binPath)) {
-    RefuseLongPath(this, "The temporary folder");
+    RefuseLongPath("The temporary folder");
     return;
   }
   _PROJECT_OPTIONS_DATA* options = project->GetOptionsData();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,13 +48,13 @@ class BurnPageRun {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // Runs the host with the script; the log's lines without their time stamps.
-  bool Run(const std::string& script, std::vector<std::string> extra = {}) {
+  bool Run(const std::string& script, std::vector<std::string> extra = {},
+           const std::string& project = std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m") {
     const std::string scriptPath = m_folder.Path() + "/demo.script";
     std::ofstream(scriptPath) << script;
     pictavo::test::ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
     const std::string logPath = m_folder.Path() + "/demo.log";
-    std::vector<std::string> args = {BURN_PAGE_DEMO, "--log", logPath, "--project",
-                                     std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m"};
+    std::vector<std::string> args = {BURN_PAGE_DEMO, "--log", logPath, "--project", project};
     args.insert(args.end(), extra.begin(), extra.end());
     const bool ok = pictavo::test::Run(args);
     log.clear();
@@ -71,6 +72,8 @@ class BurnPageRun {
       ++at;
     }
   }
+
+  std::string Folder() const { return m_folder.Path(); }
 
   std::vector<std::string> log;
 
@@ -149,6 +152,137 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
       "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=1 DriverMode=0",
   });
   EXPECT_NE(run.Medium().find("blank=1"), std::string::npos) << run.Medium();
+}
+
+TEST(BurnPageDemo, EngineChoiceBySettingsListsTheBurnersAndWritesTheSettings) {
+  struct Case {
+    const char* recorder;  // bInterBurningEngine, nTalvaneBurningEngine, DriverMode
+    bool withRecorder;
+    std::vector<std::string> lines;
+  };
+  const std::string integrated = "***************** Integrated Burning Engine is used **************";
+  const std::string talvane = "***************** Talvane Burning Engine is used **************";
+  const Case cases[] = {
+      // Nero asked for: never installed here, so the internal engine is taken and remembered.
+      {"0,0,0",
+       true,
+       {"Cannot connect to NeroAPI", integrated, "Demo: status \"PICTAVO Virtual recorder 1.0\"",
+        "Demo: recorder combo \"PICTAVO Virtual recorder 1.0\"", "Demo: Nero recorder combo \"\"",
+        "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=0 DriverMode=0"}},
+      {"0,1,0",
+       true,
+       {"Cannot connect to NeroAPI", "1 CD or DVD Burner has been detected", "<1> Virtual recorder", talvane,
+        "Demo: status \"Virtual recorder\"", "Demo: recorder combo \"Virtual recorder\"",
+        "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=1 DriverMode=0"}},
+      // The native driver mode lists drives by their device path.
+      {"1,0,1",
+       true,
+       {integrated, "Demo: recorder combo \"PICTAVO Virtual recorder 1.0\"",
+        "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=0 DriverMode=1"}},
+      {"1,1,2",
+       true,
+       {talvane, "Demo: recorder combo \"Virtual recorder\"",
+        "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=1 DriverMode=2"}},
+      // No recorder at all.
+      {"1,0,0", false, {integrated, "Demo: No DVD/CD Burner device found!", "Demo: recorder combo \"\""}},
+      {"1,1,0", false, {talvane, "Demo: status \"No DVD writer was found\"", "Demo: recorder combo \"\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recorder);
+    BurnPageRun run;
+    std::optional<pictavo::test::ScopedEnv> noRecorder;
+    if (!c.withRecorder) noRecorder.emplace("PICTAVO_VIRTUAL_RECORDER", (run.Folder() + "/none").c_str());
+    // Without a writer the page asks at once whether to look for supported ones; the user says No.
+    std::string script;
+    if (!c.withRecorder && std::string(c.recorder) == "1,1,0") script += "wait-window Question?\nkey N\n";
+    script += "wait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {"--recorder", c.recorder}));
+    run.ExpectInOrder(c.lines);
+  }
+}
+
+TEST(BurnPageDemo, TrayButtonsMoveTheTrayOfTheEngineInUse) {
+  struct Case {
+    const char* recorder;
+    const char* button;  // 0 load, 1 eject
+    const char* trayBefore;
+    const char* trayAfter;
+  };
+  const Case cases[] = {
+      {"1,0,0", "1", "closed", "open"},
+      {"1,0,0", "0", "open", "closed"},
+      {"1,1,0", "1", "closed", "open"},
+      {"1,1,0", "0", "open", "closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.recorder) + " button " + c.button);
+    BurnPageRun run((std::string("version=1\nmedium=CD-R\nblank=1\ntray=") + c.trayBefore + "\n").c_str());
+    ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\n", {"--recorder", c.recorder, "--tray", c.button}));
+    EXPECT_NE(run.Medium().find(std::string("tray=") + c.trayAfter), std::string::npos) << run.Medium();
+  }
+}
+
+TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
+  const std::string tooLong = "/tmp/" + std::string(250, 'p') + "/Disc.cue";
+  struct Case {
+    const char* what;
+    const char* format;  // keys that pick the output format in the open list
+    std::string steps;   // clicks and typing before Burn now
+    const char* box;     // the window the stop shows, "" for none
+    std::vector<std::string> lines;
+    std::vector<std::string> absent;
+  };
+  const std::string image = "click 1203\nclick 1204\ntype ";
+  const Case cases[] = {
+      {"neither burn nor image", "key Home\n", "click 1199\n", "Pictavo", {"Burning parameters error."}, {}},
+      {"an image without a path", "key Home\n", "click 1203\n", "Pictavo", {"ISO file name error."}, {}},
+      // Video CD: the image must be a CUE sheet, in any letter case, and is kept as written.
+      {"a Video-CD image that is no CUE sheet",
+       "key Home\nkey Down\n",
+       "click 1199\n" + image + "/tmp/Disc.iso\n",
+       "Pictavo",
+       {"###Burn VCD or SVCD using internal burning engin."},
+       {"Video CD job"}},
+      {"a Video-CD image in capitals",
+       "key Home\nkey Down\n",
+       "click 1199\n" + image + "/tmp/Mixed/Disc.CUE\n",
+       "",
+       {"Video CD job: cue \"/tmp/Mixed/Disc.CUE\", bin \"/tmp/Mixed/Disc.BIN\", 1 albums, 0 per menu page, "
+        "Nero 0"},
+       {}},
+      {"a Video-CD image path too long for the job",
+       "key Home\nkey Down\n",
+       "click 1199\n" + image + tooLong + "\n",
+       "Pictavo",
+       {"The image file path is too long for a disc job."},
+       {"Video CD job"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BurnPageRun run;
+    std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\n" + std::string(c.format);
+    if (std::string(c.format).find("Down") != std::string::npos)
+      script += "wait-window Tips\nkey Enter\nwait-window \"Burn Page Demo\"\n";
+    script += "key Enter\n" + c.steps + "click 1245\n";
+    if (*c.box != '\0') script += std::string("wait-window ") + c.box + "\nkey Enter\n";
+    script += "wait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script));
+    run.ExpectInOrder(c.lines);
+    for (const std::string& line : c.absent)
+      for (const std::string& logged : run.log) EXPECT_EQ(logged.find(line), std::string::npos) << logged;
+  }
+  // A project without albums stops first.
+  BurnPageRun run;
+  std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m");
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  text.erase(text.find("  <album"), text.find("</album>") + 9 - text.find("  <album"));
+  const std::string empty = run.Folder() + "/empty.r7m";
+  std::ofstream(empty) << text;
+  ASSERT_TRUE(
+      run.Run("wait-window \"Burn Page Demo\"\nclick 1246\nwait-window Pictavo\nkey Enter\n"
+              "wait-window \"Burn Page Demo\"\n",
+              {}, empty));
+  run.ExpectInOrder({"Demo: project with 0 albums", "Count of album is zero."});
 }
 
 }  // namespace
