@@ -20,7 +20,8 @@ packages=(
   libcurl4-openssl-dev
   # a real display for the sdl tests, a real browser for the web-album test
   xvfb xauth chromium
-  # general CD and ISO 9660 readers that judge the Video-CD images; the recorder back end
+  # general CD and ISO 9660 readers that judge the images; the recorder back ends (cdrdao: raw
+  # Video CD; xorriso: data writing and blanking; genisoimage: the StarBurn library's trees)
   libcdio-utils genisoimage xorriso cdrdao
 )
 

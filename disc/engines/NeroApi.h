@@ -25,6 +25,9 @@ constexpr size_t kNeroDeviceInfoBytes = 1720;
 constexpr size_t kNeroDeviceNameOffset = 0;    // char[64]
 constexpr size_t kNeroAdapterNameOffset = 64;  // char[8]; "Virtual" for the image recorder
 
+// Offset of the media type in the disc information NeroGetCDInfo answers (converted on the way).
+constexpr size_t kNeroCdInfoMediaTypeOffset = 0;
+
 extern char g_szNeroApiFolder[256];
 
 // Loading
@@ -32,7 +35,8 @@ int LoadNeroApi();
 void UnloadNeroApi();
 BOOL IsNeroApiLoaded();
 void StoreNeroApiFolder(const char* folder);
-// 1 when one of PATH's ";"-separated entries names `folder` (no case, trailing "\" or "/" ignored).
+// 1 when one of PATH's entries (separated by ";" or ":") names `folder`: no case, a trailing "\"
+// or "/" ignored on either side, a mere prefix no match.
 int IsFolderInPath(const char* path, const char* folder);
 int NeroApiVersionAtLeast(const NeroApiVersion& version, const NeroApiVersion& reference);
 
@@ -71,7 +75,8 @@ int NeroSetExpectedAPIVersionEx(WORD major, WORD minor, WORD release, WORD build
 void* NeroCreateFileSystemContainer(void* reserved);
 char* NeroGetLocalizedWaitCDTexts(int reason);
 
-// 12-byte forwarding object of the older generation's track interface: 20 virtual slots.
-class CNeroObjectProxy;
+// Forwarding object of the older generation's track interface (table of 20 operations, the wrapped
+// object, the owns flag).
+struct CNeroObjectProxy;
 CNeroObjectProxy* NewNeroObjectProxy(void* wrapped, bool owns);
 void DeleteNeroObjectProxy(CNeroObjectProxy* proxy);

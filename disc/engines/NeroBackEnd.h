@@ -3,6 +3,9 @@
 // NeroAPI" path of InitNeroEngine runs; the rest answers through the binding's fallbacks.
 #pragma once
 
+#include <functional>
+
+#include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
 class INeroOpener;
@@ -30,6 +33,16 @@ class INeroOpener {
 };
 
 extern char g_szNeroImageFile[260];
+
+// The program's own dialogs as the back end reaches them (the engines sit below the windows): the
+// texts of string ids, Retry/Cancel and Yes/No boxes, and the image-file dialog of Nero's
+// "Virtual" recorder. Unset members use the string table, MessageBox and "no file".
+struct NeroUi {
+  std::function<CString(UINT id)> text;
+  std::function<int(HWND owner, const CString& text, const CString& caption, UINT type)> ask;
+  std::function<bool(HWND owner, const char* initialName, const char* filter, CString& path)> chooseImage;
+};
+void SetNeroUi(const NeroUi& ui);
 
 // 1 ready, 0 not usable (logged).
 int InitNeroEngine(INeroOpener* opener);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disc/engines/DiscDriveList.h"
+#include "disc/engines/OriginalFiles.h"
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
@@ -51,15 +52,8 @@ bool Exists(const CString& path) {
   return !path.IsEmpty() && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string NameOf(const char* format, int n, const CString& path, int sub = -1) {
-  const std::string p(static_cast<const char*>(path));
-  const std::string title(pictavo::path::FileTitle(p)), ext(pictavo::path::Extension(p));
-  char name[512];
-  if (sub >= 0)
-    std::snprintf(name, sizeof(name), format, n, sub, title.c_str(), ext.c_str());
-  else
-    std::snprintf(name, sizeof(name), format, n, title.c_str(), ext.c_str());
-  return name;
+std::string NameOf(const char* format, int n, const CString& path) {
+  return static_cast<const char*>(OriginalName(format, n, path));
 }
 
 void* FolderNode(BYTE* node, const char* name, void* parent, ULONG& counter) {
@@ -84,60 +78,6 @@ void LocalTime(ULONG t[6]) {
   t[3] = static_cast<ULONG>(local.tm_hour);
   t[4] = static_cast<ULONG>(local.tm_min);
   t[5] = static_cast<ULONG>(local.tm_sec);
-}
-
-bool SamePath(const CString& a, const CString& b) {
-  return !b.IsEmpty() && strcasecmp(a, b) == 0;
-}
-
-// Copies of the original music and photos (and video clips) under MUSIC FILES and PHOTO FILES.
-void AddOriginals(CDVDProject* project, void* photoFolder, void* musicFolder, ULONG& counter) {
-  const CStringArray* menuMusic = project->GetDiscMenuBackgroundMusic();
-  for (INT_PTR k = 0; menuMusic && k < menuMusic->GetSize(); ++k) {
-    const CString& path = menuMusic->GetAt(k);
-    if (SamePath(path, g_settings.defaultMusicPath) || !Exists(path)) continue;
-    AddFileNode(musicFolder, NameOf("%02d_%s%s", static_cast<int>(k + 1), path).c_str(), path, counter);
-  }
-  for (int a = 0; a < project->GetAlbumCount(); ++a) {
-    CDVDAlbumBase* album = project->GetAlbum(a);
-    if (!album) continue;
-    char folder[16];
-    std::snprintf(folder, sizeof(folder), "album_%02d", a + 1);
-    if (album->IsMovieAlbum()) {
-      auto* movie = static_cast<CDVDAlbumMovie*>(album);
-      NewFolderNode(folder, musicFolder, counter);
-      void* clips = NewFolderNode(folder, photoFolder, counter);
-      for (int i = 0; i < movie->Get_nVideoItemCount(); ++i) {
-        const _DV_LIST_ITEM_DATA* item = movie->Get_pVideoItemData(i);
-        if (item && Exists(item->strPathName))
-          AddFileNode(clips, NameOf("%04d_%s%s", i + 1, item->strPathName).c_str(), item->strPathName,
-                      counter);
-      }
-      continue;
-    }
-    auto* photos = static_cast<CDVDAlbumImage*>(album);
-    void* music = NewFolderNode(folder, musicFolder, counter);
-    int n = 1;
-    for (int m = 0; m < photos->GetMusicCount(); ++m) {
-      const _AUDIO_SOURCE* source = photos->GetMusic(m);
-      if (!source || source->strPathName.IsEmpty()) {
-        ++n;  // an empty entry still takes its number
-        continue;
-      }
-      if (SamePath(source->strPathName, g_settings.defaultMusicPath) || !Exists(source->strPathName))
-        continue;
-      AddFileNode(music, NameOf("%02d_%s%s", n++, source->strPathName).c_str(), source->strPathName, counter);
-    }
-    void* slides = NewFolderNode(folder, photoFolder, counter);
-    for (int i = 0; i < photos->GetImageCount(); ++i) {
-      const CDVDImage* slide = photos->GetImage(i);
-      if (!slide || !Exists(slide->Get_strPathName()) ||
-          SamePath(slide->Get_strPathName(), g_settings.blankImagePath))
-        continue;
-      AddFileNode(slides, NameOf("%04d_%s%s", i + 1, slide->Get_strPathName()).c_str(),
-                  slide->Get_strPathName(), counter);
-    }
-  }
 }
 
 }  // namespace
@@ -195,7 +135,13 @@ void* BuildIsoFileTree(const char* dvdFolder) {
   if (project && options && options->fileSystem.bSaveOriginals) {
     void* photo = FolderNode(g_photoNode, "PHOTO FILES", root, counter);
     void* music = FolderNode(g_musicNode, "MUSIC FILES", root, counter);
-    if (photo && music) AddOriginals(project, photo, music, counter);
+    if (photo && music)
+      AddOriginalFiles(
+          *project, {g_settings.defaultMusicPath, g_settings.blankImagePath}, photo, music,
+          [&](void* parent, const char* name) { return NewFolderNode(name, parent, counter); },
+          [&](void* parent, const char* name, const CString& path) {
+            AddFileNode(parent, name, path, counter);
+          });
   }
   const CStringArray* extra = project ? project->GetExtraFilesArray() : nullptr;
   if (options && options->fileSystem.bSaveExtraFiles && extra && extra->GetSize() > 0) {

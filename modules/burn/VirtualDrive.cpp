@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/kernel/FileSystem.h"
 
 namespace pictavo::burn {
 
@@ -127,7 +126,19 @@ bool WriteState(const std::string& folder, const FileState& state) {
       << "write_speed=" << m.writeSpeedKBs << "\n";
   if (state.erasingUntil)
     out << "erasing_until=" << state.erasingUntil << "\nerasing_full=" << state.eraseFull << "\n";
-  return pictavo::WriteFileAtomically(MediumPath(folder), out.str()) == 0;
+  // Replaced whole through a temporary file (another process never reads half a file); not
+  // synced to the disk: the virtual medium needs no durability, and a sync per write would cost
+  // more than the write itself.
+  const std::string temp = MediumPath(folder) + ".tmp";
+  FILE* file = std::fopen(temp.c_str(), "w");
+  if (!file) return false;
+  const std::string text = out.str();
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (std::fclose(file) != 0 || !written || std::rename(temp.c_str(), MediumPath(folder).c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 uint32_t Capacity(const VirtualMedium& m) {
@@ -375,7 +386,9 @@ bool VirtualDrive::Prepare(std::string& error) {
 
 bool VirtualDrive::Start(std::string& error) {
   Log("start");
+  const int64_t failAt = WithState(m_folder, [](FileState& s, bool&) { return s.medium.failAtSector; });
   std::lock_guard<std::mutex> hold(m_lock);
+  m_failAt = failAt;
   if (m_stream) std::fclose(m_stream);
   m_stream = std::fopen((RecordedPath() + ".part").c_str(), "wb");
   m_written = 0;
@@ -386,8 +399,8 @@ bool VirtualDrive::Start(std::string& error) {
 
 bool VirtualDrive::Write(uint32_t sectorsWritten, std::span<const uint8_t> data, std::string& error) {
   Log("write %u %zu", sectorsWritten, data.size());
-  const int64_t failAt = WithState(m_folder, [](FileState& s, bool&) { return s.medium.failAtSector; });
   std::lock_guard<std::mutex> hold(m_lock);
+  const int64_t failAt = m_failAt;
   const uint64_t first = m_written / 2352, last = (m_written + data.size()) / 2352;
   if (!m_stream ||
       (failAt >= 0 && static_cast<uint64_t>(failAt) >= first && static_cast<uint64_t>(failAt) < last) ||
@@ -439,7 +452,8 @@ bool VirtualDrive::BeginDataWrite(const DataWriteSetup& setup, std::string& erro
   Log("data begin %u sectors%s speed %d%s", setup.sectors, setup.simulate ? " simulate" : "", setup.speedKBs,
       setup.padding ? " padding" : "");
   if (!CheckWritable(error, false)) return false;
-  const uint32_t capacity = WithState(m_folder, [](FileState& s, bool&) { return Capacity(s.medium); });
+  const auto [capacity, failAt] =
+      WithState(m_folder, [](FileState& s, bool&) { return std::pair(Capacity(s.medium), s.medium.failAtSector); });
   if (setup.sectors > capacity) {
     error = "The stream (" + std::to_string(setup.sectors) + " sectors) does not fit on the medium (" +
             std::to_string(capacity) + " sectors).";
@@ -450,6 +464,7 @@ bool VirtualDrive::BeginDataWrite(const DataWriteSetup& setup, std::string& erro
   m_stream = nullptr;
   m_data = setup;
   m_written = 0;
+  m_failAt = failAt;
   if (!setup.simulate) {
     m_stream = std::fopen((RecordedPath() + ".part").c_str(), "wb");
     if (!m_stream) {
@@ -461,8 +476,8 @@ bool VirtualDrive::BeginDataWrite(const DataWriteSetup& setup, std::string& erro
 }
 
 bool VirtualDrive::WriteDataBlock(std::span<const uint8_t> data, std::string& error) {
-  const int64_t failAt = WithState(m_folder, [](FileState& s, bool&) { return s.medium.failAtSector; });
   std::lock_guard<std::mutex> hold(m_lock);
+  const int64_t failAt = m_failAt;
   const uint64_t first = m_written / kSector, end = (m_written + data.size() + kSector - 1) / kSector;
   if (failAt >= 0 && static_cast<uint64_t>(failAt) >= first && static_cast<uint64_t>(failAt) < end) {
     error = "Write error at sector " + std::to_string(failAt) + ".";

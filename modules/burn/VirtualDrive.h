@@ -89,6 +89,7 @@ class VirtualDrive final : public Drive {
   uint64_t m_written = 0;    // bytes of the write in progress
   DataWriteSetup m_data;
   uint32_t m_leadout = 0;
+  int64_t m_failAt = -1;  // the medium's failing sector, read when a write starts
 };
 
 }  // namespace pictavo::burn

@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "disc/engines/DiscDriveList.h"
+#include "disc/engines/NeroApi.h"
 #include "disc/engines/StarBurnDvd.h"
+#include "modules/burn/BurnEngine.h"
 #include "modules/burn/StarBurn.h"
 #include "modules/burn/VirtualDrive.h"
 #include "modules/data/DVDAlbumImage.h"
@@ -386,4 +389,38 @@ TEST_F(StarBurnLibrary, SimulationAndFailuresLeaveTheMedium) {
     }
   }
   FreeDVDImageTree(tree);
+}
+
+// The burn page's tray buttons by engine, on one virtual recorder: the maker's engine unlocks and
+// moves it, the StarBurn list moves the selected drive, Nero (not installed) moves nothing.
+TEST_F(StarBurnLibrary, TrayByEngine) {
+  CBurnEngine engine;
+  engine.SetDriveSearch({sys.Path() + "/none", "/dev", recorder, false});
+  ASSERT_TRUE(engine.Initialize(0));
+  ASSERT_TRUE(CBurnLib::PreventRemove(engine.GetCurrentDevice(), 1));  // locked for a burn
+  CDiscDriveList list;
+  list.ScanDrives();
+  list.SetSelected(2);
+  struct Row {
+    const char* engine;
+    std::function<void(bool)> move;
+    bool moves;
+  };
+  const Row rows[] = {
+      {"maker's engine",
+       [&](bool load) {
+         CBurnLib::PreventRemove(engine.GetCurrentDevice(), 0);
+         engine.LoadUnload(load ? 1 : 0);
+       },
+       true},
+      {"StarBurn", [&](bool load) { list.MoveTray(load ? 1 : 0); }, true},
+      {"Nero", [&](bool load) { EXPECT_EQ(NeroEjectLoadCD(nullptr, load ? FALSE : TRUE), -1); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.engine);
+    row.move(false);
+    EXPECT_EQ(drive->Medium().trayOpen, row.moves);
+    row.move(true);
+    EXPECT_FALSE(drive->Medium().trayOpen);
+  }
 }

@@ -272,3 +272,55 @@ TEST(Xorriso, ArgumentVectors) {
   // A device path with spaces or quotes stays one argument: no shell parses it.
   EXPECT_EQ(XorrisoBlankArgs("x", "/dev/my 'drive'", true, MediumKind::CdRw)[4], "dev=/dev/my 'drive'");
 }
+
+// Session-at-once Video-CD writing into the virtual recorder: raw sectors recorded in order on a
+// blank CD-R, refused on a DVD or a written CD-R with the reason, a failing sector ends it.
+TEST(VirtualRecorderDao, ByMedium) {
+  struct Row {
+    const char* name;
+    VirtualMedium medium;
+    bool prepared;
+    const char* text;
+  };
+  VirtualMedium failing = Medium(MediumKind::CdR);
+  failing.failAtSector = 30;
+  const Row rows[] = {
+      {"blank CD-R", Medium(MediumKind::CdR), true, ""},
+      {"blank DVD-R", Medium(MediumKind::DvdMinusR), false, "The medium (DVD-R) cannot be written here."},
+      {"written CD-R", Medium(MediumKind::CdR, false), false, "The CD-R is not blank."},
+      {"empty tray", Medium(MediumKind::None), false, "No medium is present."},
+      {"failing at sector 30", failing, true, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    CBurnEngine engine;
+    UseVirtual(engine, dir.Path(), row.medium);
+    auto* drive = static_cast<VirtualDrive*>(engine.GetCurrentDevice());
+    EXPECT_TRUE(engine.IsCDWritingRawMode());
+    char text[1024] = {};
+    ASSERT_EQ(engine.InitDAO(nullptr, text, nullptr), row.prepared ? TRUE : FALSE);
+    if (!row.prepared) {
+      EXPECT_STREQ(text, row.text);
+      continue;
+    }
+    ASSERT_TRUE(engine.StartDAO(nullptr, text, nullptr));
+    std::vector<uint8_t> block(27 * 2352);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i / 2352);
+    const bool failsAt30 = row.medium.failAtSector == 30;
+    EXPECT_TRUE(engine.WriteData(0, block.data(), static_cast<DWORD>(block.size()), nullptr));
+    EXPECT_EQ(engine.WriteData(27, block.data(), static_cast<DWORD>(block.size()), nullptr),
+              failsAt30 ? FALSE : TRUE);
+    if (failsAt30) {
+      engine.AbortDAO();
+      EXPECT_FALSE(std::filesystem::exists(drive->RecordedPath()));
+      EXPECT_TRUE(drive->Medium().blank);
+      continue;
+    }
+    engine.SetLeadoutStart(54);
+    ASSERT_TRUE(engine.FinishDAO(nullptr, text, nullptr));
+    EXPECT_EQ(std::filesystem::file_size(drive->RecordedPath()), 2 * block.size());
+    EXPECT_FALSE(drive->Medium().blank);
+    EXPECT_EQ(drive->Medium().usedSectors, 54u);
+  }
+}

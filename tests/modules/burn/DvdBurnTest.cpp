@@ -76,6 +76,14 @@ TEST_F(DvdBurn, BurnRecordsTheStreamAndTheImageByteForByte) {
   EXPECT_TRUE(window.WaitFor(WM_DISC_WRITE_DONE, msg, 10000));
 }
 
+TEST_F(DvdBurn, LongImagePathIsRefusedNotCut) {
+  Use(Medium(MediumKind::DvdMinusR));
+  PipeFeeder feeder(iso);
+  const std::string image = scratch / (std::string(300, 'x') + ".iso");
+  EXPECT_FALSE(engine.Burn(feeder.ReadEnd(), Sectors(iso), image.c_str(), TRUE, FALSE, 1));
+  EXPECT_NE(engine.GetLastErrorText().find("too long"), std::string::npos);
+}
+
 TEST_F(DvdBurn, SimulationWritesNothing) {
   VirtualDrive* drive = Use(Medium(MediumKind::DvdMinusR));
   PipeFeeder feeder(iso);

@@ -1,0 +1,86 @@
+#include "disc/engines/OriginalFiles.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDAlbumMovie.h"
+#include "modules/data/DVDImage.h"
+#include "modules/data/DVDProject.h"
+#include "platform/kernel/Path.h"
+
+namespace {
+
+bool SamePath(const CString& a, const CString& b) {
+  return !b.IsEmpty() && strcasecmp(a, b) == 0;
+}
+
+}  // namespace
+
+bool OriginalFileExists(const CString& path) {
+  struct stat st {};
+  return !path.IsEmpty() && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+CString OriginalName(const char* format, int number, const CString& path, int second) {
+  const std::string p(static_cast<const char*>(path));
+  const std::string title(pictavo::path::FileTitle(p)), ext(pictavo::path::Extension(p));
+  char name[512];
+  if (second >= 0)
+    std::snprintf(name, sizeof(name), format, number, second, title.c_str(), ext.c_str());
+  else
+    std::snprintf(name, sizeof(name), format, number, title.c_str(), ext.c_str());
+  return name;
+}
+
+void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& paths, void* photoFolder,
+                      void* musicFolder, const std::function<void*(void*, const char*)>& folder,
+                      const std::function<void(void*, const char*, const CString&)>& file) {
+  const CStringArray* menuMusic = project.GetDiscMenuBackgroundMusic();
+  for (INT_PTR k = 0; menuMusic && k < menuMusic->GetSize(); ++k) {
+    const CString& path = menuMusic->GetAt(k);
+    if (SamePath(path, paths.defaultMusicPath) || !OriginalFileExists(path)) continue;
+    file(musicFolder, OriginalName("%02d_%s%s", static_cast<int>(k + 1), path), path);
+  }
+  for (int a = 0; a < project.GetAlbumCount(); ++a) {
+    CDVDAlbumBase* album = project.GetAlbum(a);
+    if (!album) continue;
+    char name[16];
+    std::snprintf(name, sizeof(name), "album_%02d", a + 1);
+    if (album->IsMovieAlbum()) {
+      auto* movie = static_cast<CDVDAlbumMovie*>(album);
+      folder(musicFolder, name);
+      void* clips = folder(photoFolder, name);
+      for (int i = 0; i < movie->Get_nVideoItemCount(); ++i) {
+        const _DV_LIST_ITEM_DATA* item = movie->Get_pVideoItemData(i);
+        if (item && OriginalFileExists(item->strPathName))
+          file(clips, OriginalName("%04d_%s%s", i + 1, item->strPathName), item->strPathName);
+      }
+      continue;
+    }
+    auto* photos = static_cast<CDVDAlbumImage*>(album);
+    void* music = folder(musicFolder, name);
+    int n = 1;
+    for (int m = 0; m < photos->GetMusicCount(); ++m) {
+      const _AUDIO_SOURCE* source = photos->GetMusic(m);
+      if (!source || source->strPathName.IsEmpty()) {
+        ++n;  // an empty entry still takes its number
+        continue;
+      }
+      if (SamePath(source->strPathName, paths.defaultMusicPath) || !OriginalFileExists(source->strPathName))
+        continue;
+      file(music, OriginalName("%02d_%s%s", n++, source->strPathName), source->strPathName);
+    }
+    void* slides = folder(photoFolder, name);
+    for (int i = 0; i < photos->GetImageCount(); ++i) {
+      const CDVDImage* slide = photos->GetImage(i);
+      if (!slide || !OriginalFileExists(slide->Get_strPathName()) ||
+          SamePath(slide->Get_strPathName(), paths.blankImagePath))
+        continue;
+      file(slides, OriginalName("%04d_%s%s", i + 1, slide->Get_strPathName()), slide->Get_strPathName());
+    }
+  }
+}

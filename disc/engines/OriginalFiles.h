@@ -1,0 +1,27 @@
+// The copies of the original music, photos and clips that a DVD carries beside its video: the
+// folders and names under "MUSIC FILES" and "PHOTO FILES", shared by the StarBurn and Nero back
+// ends.
+#pragma once
+
+#include <functional>
+
+#include "platform/base/CString.h"
+
+class CDVDProject;
+
+struct OriginalFilesPaths {
+  CString defaultMusicPath;  // never copied
+  CString blankImagePath;    // never copied
+};
+
+// Calls `folder` (parent, name) -> the new folder and `file` (parent, name on disc, source) in
+// disc order: disc-menu music "%02d_%s%s" (1-based position), then per album "album_%02d" under
+// MUSIC FILES with the album's music ("%02d_%s%s", empty entries keep their number), and under
+// PHOTO FILES its slides ("%04d_%s%s") or clips. Missing files are left out.
+void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& paths, void* photoFolder,
+                      void* musicFolder, const std::function<void*(void*, const char*)>& folder,
+                      const std::function<void(void*, const char*, const CString&)>& file);
+
+// "%02d_%s%s" and alike: the number(s), the file title and the extension of `path`.
+CString OriginalName(const char* format, int number, const CString& path, int second = -1);
+bool OriginalFileExists(const CString& path);
