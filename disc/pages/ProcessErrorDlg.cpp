@@ -24,6 +24,8 @@ void CProcessErrorDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CProcessErrorDlg::OnInitDialog() {
+  // The link fits itself to its text when it is attached, so the text comes first.
+  SetDlgItemText(IDC_PROCESS_ERROR_LINK, LoadLangString(IDS_TROUBLE_SHOOTING_LINK));
   CDialog::OnInitDialog();
   TranslateDialog(m_hWnd, IDD_PROCESS_ERROR);
   m_strErrorInfo.Format(LoadLangString(IDS_ERROR_INFORMATION), m_strErrorMessage.GetString());
@@ -31,7 +33,6 @@ BOOL CProcessErrorDlg::OnInitDialog() {
   m_link.SetURL(kTroubleShootingURL);
   m_link.SetUnderline(TRUE);
   m_link.SetColors(0xC80000, 0x960000, 0x00C800);
-  m_link.SetWindowText(LoadLangString(IDS_TROUBLE_SHOOTING_LINK));
   if (CSkinMinor* skin = GetSkinMinor()) m_banner.SetBitmap(skin->GetDialogHintBitmap(11));
   return TRUE;
 }
@@ -49,6 +50,7 @@ LRESULT CProcessErrorDlg::OnLanguageChanged(WPARAM, LPARAM) {
   m_strErrorInfo.Format(LoadLangString(IDS_ERROR_INFORMATION), m_strErrorMessage.GetString());
   UpdateData(FALSE);
   m_link.SetWindowText(LoadLangString(IDS_TROUBLE_SHOOTING_LINK));
+  m_link.SetAutoSize(TRUE);  // fitted to the new text
   return 1;
 }
 

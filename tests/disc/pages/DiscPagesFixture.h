@@ -16,10 +16,14 @@
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
+#include "platform/kernel/Time.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/res/ResourceModule.h"
 #include "shell/LanguageFile.h"
+#include "shell/SkinMain.h"
+#include "shell/SkinMinor.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/Snapshot.h"
 
 namespace disctest {
 
@@ -52,16 +56,23 @@ inline BoxRecorderApp& App() {
   return *app;
 }
 
+inline std::string SourceData() {
+  return std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data";
+}
+
 inline void PrepareWindows() {
   App();
   if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());
   InitCommonControls();
   const char* bin = std::getenv("PICTAVO_BIN_DIR");
   pictavo::res::SetResourceRoot(std::string(bin ? bin : ".") + "/resources");
+  // The pages and banners take their colours and pictures from the program's skin.
+  g_skinMain.Load(SourceData().c_str(), "zel_en.xml", FALSE);
+  GetSkinMinor()->Load(SourceData().c_str(), "zel_en.xml", FALSE);
 }
 
 inline void UseLanguageFiles() {
-  pictavo::shell::SetLanguageRoot(std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data");
+  pictavo::shell::SetLanguageRoot(SourceData());
 }
 
 inline VirtualMedium Medium(MediumKind kind, bool blank = true) {
@@ -84,5 +95,76 @@ struct VirtualEngine {
   pictavo::test::ScratchDir scratch;
   CBurnEngine engine;
 };
+
+}  // namespace disctest
+
+namespace disctest {
+
+// Plays steps against a modal dialog while its loop runs: every 10 ms the current step gets the
+// dialog's window (the visible top-level window with that exact title) and returns true when it is
+// done. After `limitMs` (a hang guard) the dialog is cancelled and `timedOut` is set.
+class ModalSteps {
+ public:
+  using Step = std::function<bool(HWND)>;
+  ModalSteps(const char* title, std::vector<Step> steps, DWORD limitMs = 30000)
+      : m_title(title), m_steps(std::move(steps)), m_limit(limitMs) {
+    s_current = this;
+    m_start = ::GetTickCount();
+    m_timer = ::SetTimer(nullptr, 0, 10, &ModalSteps::Tick);
+  }
+  ~ModalSteps() {
+    ::KillTimer(nullptr, m_timer);
+    s_current = nullptr;
+  }
+  bool timedOut = false;
+  bool Finished() const { return m_next >= m_steps.size(); }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    ModalSteps* self = s_current;
+    if (self == nullptr || self->m_running) return;
+    const HWND dialog = ::FindWindow(nullptr, self->m_title.c_str());
+    if (dialog == nullptr || !::IsWindowVisible(dialog)) return;
+    if (::GetTickCount() - self->m_start > self->m_limit) {
+      self->timedOut = true;
+      ::PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    if (self->Finished()) return;
+    self->m_running = true;  // a step may pump messages (a nested modal loop)
+    if (self->m_steps[self->m_next](dialog)) ++self->m_next;
+    self->m_running = false;
+  }
+
+  static inline ModalSteps* s_current = nullptr;
+  std::string m_title;
+  std::vector<Step> m_steps;
+  size_t m_next = 0;
+  DWORD m_limit;
+  DWORD m_start = 0;
+  UINT_PTR m_timer = 0;
+  bool m_running = false;
+};
+
+inline std::string ItemText(HWND dialog, int id) {
+  return pictavo::user::WindowText(::GetDlgItem(dialog, id));
+}
+inline std::string ComboTextOf(HWND dialog, int id = 1243) {
+  const HWND combo = ::GetDlgItem(dialog, id);
+  const int selected = static_cast<int>(::SendMessage(combo, CB_GETCURSEL, 0, 0));
+  if (selected < 0) return "";
+  char text[256] = {};
+  ::SendMessage(combo, CB_GETLBTEXT, selected, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+inline void Press(HWND dialog, int id) {
+  ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+// The dialog as a person sees it, as `name` in the snapshot folder.
+inline void SnapshotDialog(HWND dialog, const char* name) {
+  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+  EXPECT_TRUE(pictavo::display::Headless()->SaveSnapshot(pictavo::test::SnapshotPath(name), dialog)) << name;
+}
 
 }  // namespace disctest

@@ -1,0 +1,120 @@
+// The processing-error dialog (the caller's error under "Error Information:", the trouble-shooting
+// link, View Log hands the log to the viewer, Close) and the disk-space warning (Yes closes it and
+// then opens the options from the main window's loop). Snapshots: process-error.png,
+// disk-space-warning.png.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "controls/LinkStatic.h"
+#include "disc/pages/ProcessErrorDlg.h"
+#include "modules/log/Log.h"
+#include "platform/kernel/ChangeNotification.h"
+#include "tests/disc/pages/DiscPagesFixture.h"
+#include "tests/support/MessagePump.h"
+
+using namespace disctest;
+
+namespace {
+
+class MainWindow : public CWnd {
+ public:
+  int optionsCommands = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND && LOWORD(wParam) == ID_MAIN_OPTIONS) ++optionsCommands;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+class DiscMessageDialogs : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { PrepareWindows(); }
+  void SetUp() override {
+    UseLanguageFiles();
+    ASSERT_TRUE(mainWindow.CreateEx(0, nullptr, "Main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    App().m_pMainWnd = &mainWindow;
+  }
+  void TearDown() override {
+    App().m_pMainWnd = nullptr;
+    mainWindow.DestroyWindow();
+    pictavo::test::PumpPending();
+    CWnd::DeleteTempMap();
+    pictavo::shell::SetLanguageRoot("");
+  }
+  MainWindow mainWindow;
+};
+
+}  // namespace
+
+TEST_F(DiscMessageDialogs, ProcessErrorShowsTheErrorAndTheTroubleShootingLink) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "Error Information:\n"},
+      {"The DVD compiler failed: VIDEO_TS/VTS_01_1.VOB could not be written.",
+       "Error Information:\nThe DVD compiler failed: VIDEO_TS/VTS_01_1.VOB could not be written."}};
+  for (const auto& [message, shown] : cases) {
+    const bool snapshot = *message != '\0';
+    CProcessErrorDlg dialog;
+    dialog.m_strErrorMessage = message;
+    ModalSteps player("Processing Error", {[&](HWND d) {
+                        EXPECT_EQ(ItemText(d, IDC_PROCESS_ERROR_INFO), shown);
+                        EXPECT_EQ(ItemText(d, IDC_PROCESS_ERROR_LINK), "Click to get trouble shooting help?");
+                        EXPECT_EQ(std::string(dialog.m_link.GetURL()), kTroubleShootingURL);
+                        EXPECT_EQ(dialog.m_link.GetLinkColour(), 0xC80000u);
+                        EXPECT_EQ(dialog.m_link.GetVisitedColour(), 0x960000u);
+                        EXPECT_EQ(dialog.m_link.GetHoverColour(), 0x00C800u);
+                        EXPECT_TRUE(dialog.m_link.GetUnderline());
+                        if (snapshot) SnapshotDialog(d, "process-error.png");
+                        ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);  // "Close"
+                        return true;
+                      }});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(player.timedOut);
+  }
+}
+
+TEST_F(DiscMessageDialogs, ViewLogHandsTheLogToTheViewer) {
+  pictavo::test::ScratchDir dir;
+  const std::string seen = dir / "seen";
+  const std::string viewer = dir / "viewer.sh";
+  std::ofstream(viewer) << "#!/bin/sh\ncp \"$1\" '" << seen << ".tmp' && mv '" << seen << ".tmp' '" << seen
+                        << "'\n";
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(OpenLogFile((dir / "zel.log").c_str()));
+  WriteLog("the DVD compiler failed");
+  pictavo::log::SetViewerProgram(viewer.c_str());
+  HANDLE change = FindFirstChangeNotification(dir.Path().c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
+  CProcessErrorDlg dialog;
+  ModalSteps player("Processing Error", {[](HWND d) {
+                      Press(d, IDC_PROCESS_ERROR_VIEW_LOG);
+                      ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+                      return true;
+                    }});
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  while (!std::filesystem::exists(seen)) {
+    ASSERT_EQ(WaitForSingleObject(change, 10000), WAIT_OBJECT_0);
+    FindNextChangeNotification(change);
+  }
+  FindCloseChangeNotification(change);
+  EXPECT_NE(pictavo::test::ReadWholeFile(seen).find("the DVD compiler failed"), std::string::npos);
+  pictavo::log::SetViewerProgram(nullptr);
+}
+
+TEST_F(DiscMessageDialogs, DiskSpaceWarningYesClosesFirstThenOpensTheOptions) {
+  for (const UINT button : {IDOK, IDCANCEL}) {
+    mainWindow.optionsCommands = 0;
+    CDiskSpaceWarningDlg dialog;
+    ModalSteps player("Disk Space Warning", {[&](HWND d) {
+                        if (button == IDOK) SnapshotDialog(d, "disk-space-warning.png");
+                        ::PostMessage(d, WM_COMMAND, button, 0);
+                        return true;
+                      }});
+    EXPECT_EQ(dialog.DoModal(), static_cast<INT_PTR>(button));
+    EXPECT_EQ(mainWindow.optionsCommands, 0);  // nothing opened while the warning was up
+    pictavo::test::PumpPending();
+    EXPECT_EQ(mainWindow.optionsCommands, button == IDOK ? 1 : 0);
+  }
+}
