@@ -303,3 +303,22 @@ TEST_F(StarBurnChecks, NoListOrNoSelectionStops) {
   list.ScanDrives();
   EXPECT_EQ(CheckDiscForDVDStarBurn(&list), 0);  // nothing selected
 }
+
+// The emptiness loop used to ask the drive again for ever when the disc had become one that is no
+// DVD; such a disc is now the wrong disc, with message 117 and the user's choice.
+TEST_F(StarBurnChecks, ADiscThatIsNoLongerADVDIsTheWrongDisc) {
+  Start(Medium(MediumKind::DvdMinusR, false));
+  App().boxes.clear();
+  App().answer = [&](const Box& box, int) {
+    if (box.id == IDS_DVD_R_NOT_EMPTY) {
+      pictavo::burn::WriteVirtualMedium(recorder.Path(), Medium(MediumKind::DvdRom, false));
+      return IDRETRY;
+    }
+    return IDCANCEL;
+  };
+  EXPECT_EQ(Check(1), 0);
+  ASSERT_EQ(App().boxes.size(), 2u);
+  EXPECT_EQ(App().boxes[0].id, static_cast<UINT>(IDS_DVD_R_NOT_EMPTY));
+  EXPECT_EQ(App().boxes[1].id, static_cast<UINT>(IDS_DVD_DISC_REQUIRED));
+  EXPECT_EQ(App().boxes[1].type, kRetryPlain);
+}
