@@ -10,7 +10,7 @@
 // A virtual recorder is listed when PICTAVO_VIRTUAL_RECORDER names its folder. --recorder sets the
 // Recorder settings bInterBurningEngine, nTalvaneBurningEngine and DriverMode before the page is
 // made; --tray presses button N of the page's tray bar (0 load, 1 eject) once it is made. When the
-// window closes, the recorder combos and the Recorder section as written are logged.
+// window closes, the recorder combos, the image path and the Recorder section as written are logged.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -90,6 +90,9 @@ class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
   afx_msg void OnClose() {
     LogCombo("recorder combo", IDC_BURN_RECORDER);
     LogCombo("Nero recorder combo", IDC_BURN_NERO_RECORDER);
+    CString image;
+    BurnPage().GetDlgItemText(IDC_BURN_IMAGE_PATH, image);
+    WriteLog("Demo: image path \"%s\"", image.GetString());
     m_pPage->DestroyWindow();
     delete m_pPage;
     m_pPage = nullptr;

@@ -271,6 +271,21 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
     for (const std::string& line : c.absent)
       for (const std::string& logged : run.log) EXPECT_EQ(logged.find(line), std::string::npos) << logged;
   }
+  // Simulation chosen on the recorder page, an image only: the reminder, then the DVD dialog with the
+  // image path cleaned of characters a file name cannot hold, as the edit shows it.
+  {
+    BurnPageRun run;
+    const std::string script =
+        std::string("wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n") + "click 1138 " +
+        kRecorderTab + "\nclick 1167\nclick 1199\nclick 1203\nclick 1204\ntype " + run.Folder() +
+        "/out/a*b?.iso\nclick 1245\nwait-window Hint\n" + Shot("13-simulate", "Hint") +
+        "key Enter\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script));
+    run.ExpectInOrder({"Simulate burning", "###Burn DVD Video disc.",
+                       "DVD encode-and-burn is not available in this version.",
+                       "Demo: image path \"" + run.Folder() + "/out/a_b_.iso\""});
+    EXPECT_TRUE(fs::is_directory(run.Folder() + "/out"));
+  }
   // A project without albums stops first.
   BurnPageRun run;
   std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m");
