@@ -301,7 +301,7 @@ void CSlideshowApp::LogVersionInformation() {
   if (info.dwPlatformId == 2) WriteLog("\tWIN NT or XP");
 }
 
-BOOL CSlideshowApp::InitInstance() {
+void CSlideshowApp::InitProgramServices() {
   // COM and control hosting.
   OleInitialize(nullptr);
   CoInitialize(nullptr);
@@ -358,7 +358,50 @@ BOOL CSlideshowApp::InitInstance() {
   CPlxVisualManager::SetDefaultManager(RUNTIME_CLASS(CPlxWinXPVisualManager));
   CPlxButton::EnableWinXPTheme(TRUE);
   g_plxShowToolbarTooltips = FALSE;
+}
 
+void CSlideshowApp::InitWorkingSet() {
+  AppSettings* settings = GetAppSettings();
+  LoadBuiltInTransitions();
+  LoadTransitionPlugins();
+  WriteLog("Initialize...(5)");
+
+  CTransitionSettings& transition = settings->Transition;
+  transition.ValidateTransitionSubset();
+  CDVDImage::SetTransitionSubset(transition.TransitionName);
+  if (GetTransitionList()->GetSize() > 0)
+    CDVDImage::SetNoTransitionName(GetTransitionList()->GetAt(0)->strName);
+  CDVDImage::SetEmptyTransitionSubsetIsValid(transition.EmptySubsetIsValid);
+  WriteLog("Initialize...(6)");
+
+  CSplashScreenWnd::EnableSplashScreen(TRUE);
+  WriteLog("Initialize...(7)");
+
+  CAVOutputProfileManager* profiles = CDVDProject::GetAVOutputProfileManager();
+  profiles->InitProfileManager(0, nullptr, nullptr);
+  if (CAVOutputProfile* active = profiles->Get_pActiveAVOutputProfile()) active->Reset();
+  WriteLog("Initialize...(8)");
+
+  EnsureBlankImage();
+  GetWebTemplateManager()->ScanTemplates();
+  GetPhotoCache()->CheckVersion();
+  WriteLog("Initialize...(9)");
+
+  g_pTimelineProject = new (std::nothrow) CTimelineProject;
+  WriteLog("Initialize...(10)");
+  Gdiplus::GdiplusStartupInput gdiplusInput;
+  Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
+  WriteLog("Initialize...(11)");
+}
+
+void CSlideshowApp::ShutDownWorkingSet() {
+  Gdiplus::GdiplusShutdown(m_gdiplusToken);
+  PlxCleanUp();
+}
+
+BOOL CSlideshowApp::InitInstance() {
+  InitProgramServices();
+  AppSettings* settings = GetAppSettings();
   auto* mainDlg = new CMainDlg;
   m_pMainWnd = mainDlg;
   g_pMainDlg = mainDlg;
@@ -406,43 +449,13 @@ BOOL CSlideshowApp::InitInstance() {
     WriteLog("Initialize...(3)");
     WriteLog("Initialize...(4)");
 
-    LoadBuiltInTransitions();
-    LoadTransitionPlugins();
-    WriteLog("Initialize...(5)");
-
-    CTransitionSettings& transition = settings->Transition;
-    transition.ValidateTransitionSubset();
-    CDVDImage::SetTransitionSubset(transition.TransitionName);
-    if (GetTransitionList()->GetSize() > 0)
-      CDVDImage::SetNoTransitionName(GetTransitionList()->GetAt(0)->strName);
-    CDVDImage::SetEmptyTransitionSubsetIsValid(transition.EmptySubsetIsValid);
-    WriteLog("Initialize...(6)");
-
-    CSplashScreenWnd::EnableSplashScreen(TRUE);
-    WriteLog("Initialize...(7)");
-
-    CAVOutputProfileManager* profiles = CDVDProject::GetAVOutputProfileManager();
-    profiles->InitProfileManager(0, nullptr, nullptr);
-    if (CAVOutputProfile* active = profiles->Get_pActiveAVOutputProfile()) active->Reset();
-    WriteLog("Initialize...(8)");
-
-    EnsureBlankImage();
-    GetWebTemplateManager()->ScanTemplates();
-    GetPhotoCache()->CheckVersion();
-    WriteLog("Initialize...(9)");
-
-    g_pTimelineProject = new (std::nothrow) CTimelineProject;
-    WriteLog("Initialize...(10)");
-    Gdiplus::GdiplusStartupInput gdiplusInput;
-    Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
-    WriteLog("Initialize...(11)");
+    InitWorkingSet();
     WriteLog("Perpare to show main window...");
 
     g_bPanZoomClipboardFilled = 0;
     mainDlg->DoModal();
 
-    Gdiplus::GdiplusShutdown(m_gdiplusToken);
-    PlxCleanUp();
+    ShutDownWorkingSet();
     OleUninitialize();
   }
 

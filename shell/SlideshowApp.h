@@ -26,6 +26,16 @@ class CSlideshowApp : public CPlxWorkspace, public IAppServices {
   BOOL InitInstance() override;
   int ExitInstance() override;
 
+  // The start-up before the main dialog is made: COM, the module registration, the pipe names, the
+  // language record, the names, the settings applied to the project, the log, the profile folder,
+  // the common controls and the visual manager.
+  void InitProgramServices();
+  // Steps "Initialize...(5)" to "(11)": transitions and plug-ins, the transition subset, the splash,
+  // the output profiles, the blank slide, the web templates, the photo cache check, the timeline
+  // project and GDI+. Demonstration programs that host a window of their own run both parts.
+  void InitWorkingSet();
+  void ShutDownWorkingSet();
+
   // The toolkit's layouts are never read from or written to the registry.
   BOOL LoadState(LPCTSTR lpszSection, CPlxFrameCore* pFrame) override { return TRUE; }
   BOOL CleanState(LPCTSTR lpszSection) override { return TRUE; }

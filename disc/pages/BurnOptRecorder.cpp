@@ -7,10 +7,10 @@
 #include "platform/comctl/UpDown.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
-#include "shell/AppSettings.h"
-#include "shell/LanguageFile.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
 #include "shell/MainDlg.h"
-#include "shell/UIHelpers.h"
+#include "services/UIHelpers.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "modules/data/DVDProject.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 #include "shell/MainDlg.h"
-#include "shell/UIHelpers.h"
+#include "services/UIHelpers.h"
 
 void PostDiscSizeChanged() {
   if (CWnd* main = AfxGetMainWnd(); main != nullptr && ::IsWindow(main->GetSafeHwnd()))

@@ -9,7 +9,7 @@
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
 #include "platform/mfc/WinApp.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/kernel/Path.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 
 namespace disc_rules {
 namespace {

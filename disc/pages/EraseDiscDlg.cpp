@@ -9,7 +9,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WinThread.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 
 namespace {
 

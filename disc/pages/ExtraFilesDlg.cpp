@@ -6,8 +6,8 @@
 #include "modules/data/DVDProject.h"
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
-#include "shell/LanguageFile.h"
-#include "shell/UIHelpers.h"
+#include "services/LanguageFile.h"
+#include "services/UIHelpers.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "modules/log/Log.h"
 #include "platform/mfc/DataExchange.h"
-#include "shell/LanguageFile.h"
-#include "shell/ProcessObjects.h"
-#include "shell/SkinMinor.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/SkinMinor.h"
 
 const char* const kTroubleShootingURL = "https://www.talvane.com/support/troubleshooting.html";
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "disc/pages/DiscOptionRules.h"
-#include "shell/LanguageFile.h"
+#include "services/LanguageFile.h"
 #include "tests/support/ScratchDir.h"
 
 using namespace disc_rules;

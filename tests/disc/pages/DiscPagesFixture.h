@@ -19,9 +19,9 @@
 #include "platform/kernel/Time.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/res/ResourceModule.h"
-#include "shell/LanguageFile.h"
-#include "shell/SkinMain.h"
-#include "shell/SkinMinor.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMain.h"
+#include "services/SkinMinor.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"
 

@@ -19,20 +19,15 @@
 #include "platform/res/ResourceModule.h"
 #include "services/LanguageFile.h"
 #include "services/SkinMain.h"
-#include "tests/support/DemoScript.h"
+#include "tests/support/DemoFrame.h"
 
 namespace {
 
-std::ofstream g_log;
-
-class CHostWnd : public CWnd {
+class CHostWnd : public pictavo::test::CDemoFrame<CWnd> {
  public:
   BOOL CreateHost(CDVDAlbumImage* album) {
     m_pAlbum = album;
-    const CString cls =
-        AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    return CreateEx(0, cls, "Subtitle Page Demo", WS_POPUP | WS_CAPTION | WS_SYSMENU, CRect(40, 40, 480, 300),
-                    nullptr, 0);
+    return pictavo::test::CreatePlainDemoWindow(*this, "Subtitle Page Demo", CRect(40, 40, 480, 300));
   }
 
  protected:
@@ -41,13 +36,7 @@ class CHostWnd : public CWnd {
     m_page.SetImage(m_pAlbum->GetImage(0));
     m_page.SetAlbum(m_pAlbum);
     if (!m_page.Create(IDD_PHOTO_EDIT_SUBTITLE, this)) return -1;
-    // The window fits the page.
-    CRect page, window, client;
-    m_page.GetWindowRect(&page);
-    GetWindowRect(&window);
-    GetClientRect(&client);
-    SetWindowPos(nullptr, 0, 0, page.Width() + window.Width() - client.Width(),
-                 page.Height() + window.Height() - client.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    pictavo::test::FitDemoWindowTo(*this, m_page);
     m_page.ShowWindow(SW_SHOW);
     return 0;
   }
@@ -57,15 +46,15 @@ class CHostWnd : public CWnd {
     m_pAlbum->GetImage(0)->Set_strSubtitle(text);
     m_page.DestroyWindow();  // the page stores the font as it goes
     for (int i = 0; i < m_pAlbum->GetImageCount(); ++i)
-      g_log << "subtitle " << i << " " << m_pAlbum->GetImage(i)->Get_strOrgSubtilte().GetString() << '\n';
+      pictavo::test::DemoLogFile() << "subtitle " << i << " "
+                                   << m_pAlbum->GetImage(i)->Get_strOrgSubtilte().GetString() << '\n';
     const CDVDSubtitleFont& font = m_pAlbum->GetDVDSubtitleFont();
-    g_log << "font size " << font.Get_nFontSize() << '\n'
-          << "font charset " << font.Get_strCharset().GetString() << '\n'
-          << "font file " << font.Get_strFontFileName().GetString() << '\n';
-    g_log.flush();
+    pictavo::test::DemoLogFile() << "font size " << font.Get_nFontSize() << '\n'
+                                 << "font charset " << font.Get_strCharset().GetString() << '\n'
+                                 << "font file " << font.Get_strFontFileName().GetString() << '\n';
+    pictavo::test::DemoLogFile().flush();
     DestroyWindow();
   }
-  void PostNcDestroy() override { PostQuitMessage(0); }
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -81,11 +70,8 @@ END_MESSAGE_MAP()
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string log;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--log") log = argv[++i];
-  if (log.empty()) return 2;
-  g_log.open(log);
+  pictavo::test::DemoOptions options;
+  if (!pictavo::test::ParseDemoOptions(argc, argv, "subtitle_page_demo --log FILE", options)) return 2;
   if (!pictavo::display::Initialize()) return 1;
   InitCommonControls();
   pictavo::res::SetResourceRoot(std::string(PICTAVO_BIN_DIR) + "/resources");

@@ -24,7 +24,7 @@
 #include "render/AlbumPreviewDlg.h"
 #include "render/PreviewMessages.h"
 #include "services/TransitionList.h"
-#include "tests/support/DemoLoop.h"
+#include "tests/support/DemoFrame.h"
 
 namespace {
 
@@ -46,13 +46,12 @@ pictavo::menu::MenuContent ContentOf(CDVDProject& project) {
   return content;
 }
 
-class CMenuDemoWnd : public CWnd {
+class CMenuDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
  public:
   BOOL CreateDemo() {
-    const CString cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW),
-                                            static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    return CreateEx(0, cls, "Disc Menu Preview", WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                    CRect(60, 40, 60 + kWidth, 40 + kHeight), nullptr, 0);
+    return pictavo::test::CreatePlainDemoWindow(*this, "Disc Menu Preview",
+                                                CRect(60, 40, 60 + kWidth, 40 + kHeight),
+                                                static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
   AlbumPreviewDlg m_preview{TRUE};
 
@@ -115,7 +114,6 @@ class CMenuDemoWnd : public CWnd {
     m_preview.Stop();
     DestroyWindow();
   }
-  void PostNcDestroy() override { PostQuitMessage(0); }
   DECLARE_MESSAGE_MAP()
 };
 

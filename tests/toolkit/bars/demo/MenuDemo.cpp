@@ -22,7 +22,7 @@
 #include "platform/res/Resources.h"
 #include "platform/user/Accel.h"
 #include "platform/user/Menu.h"
-#include "tests/support/DemoLoop.h"
+#include "tests/support/DemoFrame.h"
 #include "toolkit/bars/PlxCustomizeButton.h"
 #include "toolkit/bars/PlxFrameHooks.h"
 #include "toolkit/bars/PlxMenuBar.h"
@@ -44,12 +44,7 @@ constexpr UINT kMaximizeCmd = 0x7F10, kNarrowCmd = 0x7F11, kCustomizeCmd = 0x7F1
 constexpr UINT kToolsDummy = 0x7E00, kFirstTool = 0x7E01, kLastTool = 0x7E08;
 constexpr UINT WM_DEMO_CHILD_SIZED = WM_APP + 1;
 
-std::ofstream g_log;
-
-void Log(const std::string& line) {
-  g_log << line << '\n';
-  g_log.flush();
-}
+using pictavo::test::DemoLog;
 
 std::string RectText(const CRect& r) {
   return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
@@ -58,14 +53,7 @@ std::string RectText(const CRect& r) {
 
 // The application: its workspace keeps the toolbar parameters and the placement under
 // "SOFTWARE\PictavoMenuDemo\PlxWorkspace"; the frame stores its bars there itself.
-class CDemoApp : public CPlxWorkspace {
- public:
-  CDemoApp() {
-    free(const_cast<LPTSTR>(m_pszProfileName));
-    m_pszProfileName = strdup("PictavoMenuDemo");
-  }
-};
-CDemoApp* g_app = nullptr;
+pictavo::test::CDemoWorkspace* g_app = nullptr;
 
 class CAlbumDoc : public CDocument {
   DECLARE_DYNCREATE(CAlbumDoc)
@@ -113,7 +101,7 @@ ON_WM_CREATE()
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-class CMenuDemoFrame : public CPlxMDIFrameWnd {
+class CMenuDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
  public:
   BOOL CreateDemo() {
     g_app->m_pMainWnd = this;
@@ -121,7 +109,7 @@ class CMenuDemoFrame : public CPlxMDIFrameWnd {
     if (!LoadFrame(kFrameMenu, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | FWS_ADDTOTITLE)) return FALSE;
     CRect rect(20, 20, 20 + 640, 20 + 440);
     int flags = 0, show = 0;
-    if (g_app->LoadWindowPlacement(rect, flags, show)) Log("placement loaded");
+    if (g_app->LoadWindowPlacement(rect, flags, show)) DemoLog("placement loaded");
     SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER);
     return TRUE;
   }
@@ -133,28 +121,28 @@ class CMenuDemoFrame : public CPlxMDIFrameWnd {
       CPlxToolbarButton* b = m_wndMenuBar.GetButton(i);
       menu += " " + std::string((b->m_nStyle & TBBS_SEPARATOR) ? "|" : static_cast<LPCTSTR>(b->m_strText));
     }
-    Log(menu);
+    DemoLog(menu);
     std::string bar = prefix + " toolbar";
     for (int i = 0; i < m_wndToolBar.GetCount(); ++i)
       if (m_wndToolBar.GetButton(i) != m_wndToolBar.GetCustomizeButton())
         bar += std::string(m_wndToolBar.GetButton(i)->IsVisible() ? " " : " -") +  // "-": hidden by the user
                std::to_string(static_cast<int>(m_wndToolBar.GetItemID(i)));
-    Log(bar);
+    DemoLog(bar);
     CRect window;
     GetWindowRect(window);
-    Log(prefix + " placement " + RectText(window));
+    DemoLog(prefix + " placement " + RectText(window));
   }
 
   void LogLayout(const std::string& prefix) {
     for (int i = 0; i < m_wndMenuBar.GetCount(); ++i) {
       CPlxToolbarButton* b = m_wndMenuBar.GetButton(i);
-      Log(prefix + " item " + std::to_string(i) + " " + RectText(b->m_rect) + " " +
-          b->GetRuntimeClass()->m_lpszClassName);
+      DemoLog(prefix + " item " + std::to_string(i) + " " + RectText(b->m_rect) + " " +
+              b->GetRuntimeClass()->m_lpszClassName);
     }
     for (int i = 0; i < m_wndToolBar.GetCount(); ++i) {
       CPlxToolbarButton* b = m_wndToolBar.GetButton(i);
-      Log(prefix + " button " + std::to_string(i) + " " + RectText(b->m_rect) + " " +
-          std::to_string(static_cast<int>(b->m_nID)) + (b->IsHidden() ? " hidden" : ""));
+      DemoLog(prefix + " button " + std::to_string(i) + " " + RectText(b->m_rect) + " " +
+              std::to_string(static_cast<int>(b->m_nID)) + (b->IsHidden() ? " hidden" : ""));
     }
   }
 
@@ -169,8 +157,8 @@ class CMenuDemoFrame : public CPlxMDIFrameWnd {
       if (CPlxPopupMenu* popup = tools->GetPopupMenu()) {
         CPlxPopupMenuBar* bar = popup->GetMenuBar();
         for (int i = 0; i < bar->GetCount(); ++i)
-          Log("tools row " + std::to_string(i) + " " + RectText(bar->GetButton(i)->m_rect) + " " +
-              std::to_string(static_cast<int>(bar->GetButton(i)->m_nID)));
+          DemoLog("tools row " + std::to_string(i) + " " + RectText(bar->GetButton(i)->m_rect) + " " +
+                  std::to_string(static_cast<int>(bar->GetButton(i)->m_nID)));
       }
       tools->OnCancelMode();
       m_wndMenuBar.SendMessage(WM_CANCELMODE);
@@ -184,14 +172,14 @@ class CMenuDemoFrame : public CPlxMDIFrameWnd {
   }
 
   BOOL OnShowPopupMenu(CPlxPopupMenu* pMenu) override {
-    if (pMenu != nullptr) Log("popup " + std::to_string(pMenu->GetMenuItemCount()) + " items");
+    if (pMenu != nullptr) DemoLog("popup " + std::to_string(pMenu->GetMenuItemCount()) + " items");
     // A title the input script can find the newest popup by.
     if (pMenu != nullptr && pMenu->GetSafeHwnd() != nullptr) pMenu->SetWindowText("Demo menu");
     return CPlxMDIFrameWnd::OnShowPopupMenu(pMenu);
   }
 
   void OnClosePopupMenu(CPlxPopupMenu* pMenu) override {
-    if (pMenu != nullptr) Log("popup closed");
+    if (pMenu != nullptr) DemoLog("popup closed");
     if (pMenu != nullptr && pMenu->GetParentPopupMenu() == nullptr) CPlxMenuBar::m_bShowAllCommands = FALSE;
     CPlxMDIFrameWnd::OnClosePopupMenu(pMenu);
   }
@@ -245,7 +233,7 @@ class CMenuDemoFrame : public CPlxMDIFrameWnd {
   void OpenDocument(UINT cmd) {
     CMultiDocTemplate* kind = cmd == kNewAlbumCmd ? m_pAlbums : m_pTracks;
     CDocument* doc = kind->OpenDocumentFile(nullptr);
-    Log(std::string("opened ") + (doc != nullptr ? static_cast<LPCTSTR>(doc->GetTitle()) : "nothing"));
+    DemoLog(std::string("opened ") + (doc != nullptr ? static_cast<LPCTSTR>(doc->GetTitle()) : "nothing"));
   }
 
   void MaximizeActive() {
@@ -267,7 +255,7 @@ class CMenuDemoFrame : public CPlxMDIFrameWnd {
   afx_msg LRESULT OnChildSized(WPARAM, LPARAM) {
     if (m_bLoggedMaximized != m_wndMenuBar.m_bMaximizedChild) {
       m_bLoggedMaximized = m_wndMenuBar.m_bMaximizedChild;
-      Log(m_bLoggedMaximized ? "child maximized" : "child restored");
+      DemoLog(m_bLoggedMaximized ? "child maximized" : "child restored");
     }
     return 0;
   }
@@ -285,7 +273,7 @@ class CMenuDemoFrame : public CPlxMDIFrameWnd {
     }
     if (id == kNarrowCmd) {
       Narrow();
-      Log("narrowed");
+      DemoLog("narrowed");
       return TRUE;
     }
     if (id == kCloseAllCmd) {
@@ -294,11 +282,11 @@ class CMenuDemoFrame : public CPlxMDIFrameWnd {
     }
     if (id == kCustomizeCmd) {
       CPlxToolBar::SetCustomizeMode(!CPlxToolBar::m_bCustomizeMode);
-      Log(std::string("customize ") + (CPlxToolBar::m_bCustomizeMode ? "on" : "off"));
+      DemoLog(std::string("customize ") + (CPlxToolBar::m_bCustomizeMode ? "on" : "off"));
       return TRUE;
     }
     if ((id >= 40001 && id < 41000) || (id >= 32700 && id < 34000) || (id >= 57600 && id <= 57603)) {
-      Log("command " + std::to_string(id));
+      DemoLog("command " + std::to_string(id));
       return TRUE;
     }
     return CPlxMDIFrameWnd::OnCommand(wParam, lParam);
@@ -310,20 +298,20 @@ class CMenuDemoFrame : public CPlxMDIFrameWnd {
     CloseAll();
     CString title;
     GetWindowText(title);
-    Log("end title " + std::string(static_cast<LPCTSTR>(title)));
+    DemoLog("end title " + std::string(static_cast<LPCTSTR>(title)));
     LogBars("end");
-    Log(std::string("save menus ") + (m_wndMenuBar.SaveState(g_app->GetRegSectionPath()) ? "ok" : "failed"));
-    Log(std::string("save toolbar ") +
-        (m_wndToolBar.SaveState(g_app->GetRegSectionPath()) ? "ok" : "failed"));
+    DemoLog(std::string("save menus ") +
+            (m_wndMenuBar.SaveState(g_app->GetRegSectionPath()) ? "ok" : "failed"));
+    DemoLog(std::string("save toolbar ") +
+            (m_wndToolBar.SaveState(g_app->GetRegSectionPath()) ? "ok" : "failed"));
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     GetWindowPlacement(&placement);
     g_app->StoreWindowPlacement(placement.rcNormalPosition, placement.flags, placement.showCmd);
-    Log(std::string("workspace ") + (g_app->SaveState() ? "ok" : "failed"));
-    Log("closed");
+    DemoLog(std::string("workspace ") + (g_app->SaveState() ? "ok" : "failed"));
+    DemoLog("closed");
     DestroyWindow();
   }
-  void PostNcDestroy() override { PostQuitMessage(0); }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -347,32 +335,27 @@ void LoadUsage(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string logPath, usage;
-  bool layout = false;
+  std::string usage;
   int animation = -1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--log" && i + 1 < argc)
-      logPath = argv[++i];
-    else if (a == "--layout")
-      layout = true;
-    else if (a == "--resources" && i + 1 < argc)
-      pictavo::res::SetResourceRoot(argv[++i]);
-    else if (a == "--usage" && i + 1 < argc)
-      usage = argv[++i];
-    else if (a == "--animation" && i + 1 < argc)
-      animation = std::atoi(argv[++i]);
-  }
-  g_log.open(logPath, std::ios::trunc);
-  if (!g_log) {
-    std::fprintf(stderr,
-                 "usage: menu_demo --log FILE [--resources DIR] [--layout] [--usage FILE] [--animation N]\n");
+  pictavo::test::DemoOptions options;
+  if (!pictavo::test::ParseDemoOptions(
+          argc, argv, "menu_demo --log FILE [--resources DIR] [--layout] [--usage FILE] [--animation N]",
+          options, [&](const std::string& name, const char* value) {
+            if (value == nullptr) return -1;
+            if (name == "--usage")
+              usage = value;
+            else if (name == "--animation")
+              animation = std::atoi(value);
+            else
+              return -1;
+            return 1;
+          }))
     return 2;
-  }
+  const bool layout = options.layout;
   if (!pictavo::display::Initialize()) return 1;
   CPlxVisualManager::SetDefaultManager(RUNTIME_CLASS(CPlxWinXPVisualManager));
   PlxRegisterToolbarMessages();
-  CDemoApp app;
+  pictavo::test::CDemoWorkspace app("PictavoMenuDemo");
   g_app = &app;
   for (UINT id = 40400; id < 40460; ++id) CPlxToolBar::AddBasicCommand(id);  // the slides are always listed
   auto* frame = new CMenuDemoFrame;

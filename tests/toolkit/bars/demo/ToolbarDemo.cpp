@@ -23,7 +23,7 @@
 #include "platform/mfc/WndMessageMap.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/user/Accel.h"
-#include "tests/support/DemoLoop.h"
+#include "tests/support/DemoFrame.h"
 #include "toolkit/bars/PlxFrameHooks.h"
 #include "toolkit/bars/PlxToolBar.h"
 #include "toolkit/core/PlxKeyboardManager.h"
@@ -52,27 +52,15 @@ constexpr UINT kReBarBarId = 1003, kLogViewId = 1, kToolsDummy = 0x7E00, kFirstT
 // The application object: its workspace keeps the toolbar parameters and the managers' state
 // under "SOFTWARE\PictavoToolbarDemo\PlxWorkspace"; the frame's bars and bands are stored there by
 // the frame itself.
-class CDemoApp : public CPlxWorkspace {
- public:
-  CDemoApp() {
-    free(const_cast<LPTSTR>(m_pszProfileName));
-    m_pszProfileName = strdup("PictavoToolbarDemo");
-  }
-};
-CDemoApp* g_app = nullptr;
+pictavo::test::CDemoWorkspace* g_app = nullptr;
 
 CString Profile() {
   return g_app->GetRegSectionPath();
 }
 
-std::ofstream g_log;
+using pictavo::test::DemoLog;
 
-void Log(const std::string& line) {
-  g_log << line << '\n';
-  g_log.flush();
-}
-
-class CDemoFrame : public CPlxFrameWnd {
+class CToolbarDemoFrame : public pictavo::test::CDemoFrame<CPlxFrameWnd> {
  public:
   BOOL CreateDemo() {
     g_app->m_pMainWnd = this;
@@ -86,18 +74,18 @@ class CDemoFrame : public CPlxFrameWnd {
 
   // What the managers keep, one line each.
   void LogManagers() {
-    Log("accelerators " + std::to_string(CopyAcceleratorTable(m_hAccelTable, nullptr, 0)));
+    DemoLog("accelerators " + std::to_string(CopyAcceleratorTable(m_hAccelTable, nullptr, 0)));
     CString key;
     CPlxKeyboardManager::FindDefaultAccelerator(57603, key, this, TRUE);
-    Log("save key " + std::string(key));
-    Log("tools " + std::to_string(g_pUserToolsManager->GetUserTools().GetCount()));
-    Log("dblclick " + std::to_string(g_pMouseManager->GetViewDblClickCommand(kLogViewId)));
-    Log("usage " + std::to_string(CPlxToolBar::m_commandUsage.GetCount(57603)) + " of " +
-        std::to_string(CPlxToolBar::m_commandUsage.GetTotal()));
+    DemoLog("save key " + std::string(key));
+    DemoLog("tools " + std::to_string(g_pUserToolsManager->GetUserTools().GetCount()));
+    DemoLog("dblclick " + std::to_string(g_pMouseManager->GetViewDblClickCommand(kLogViewId)));
+    DemoLog("usage " + std::to_string(CPlxToolBar::m_commandUsage.GetCount(57603)) + " of " +
+            std::to_string(CPlxToolBar::m_commandUsage.GetTotal()));
     REBARBANDINFO info{};
     info.cbSize = sizeof info;
     info.fMask = RBBIM_SIZE;
-    if (m_wndReBar.GetReBarCtrl().GetBandInfo(0, &info)) Log("band " + std::to_string(info.cx));
+    if (m_wndReBar.GetReBarCtrl().GetBandInfo(0, &info)) DemoLog("band " + std::to_string(info.cx));
   }
 
   void LogLayout() {
@@ -105,18 +93,19 @@ class CDemoFrame : public CPlxFrameWnd {
       CRect rect;
       bar->GetWindowRect(rect);
       ScreenToClient(rect);
-      Log("bar " + std::to_string(bar->GetDlgCtrlID()) + " " + std::to_string(rect.left) + " " +
-          std::to_string(rect.top) + " " + std::to_string(rect.right) + " " + std::to_string(rect.bottom) +
-          (bar->IsFloating() ? " floating" : " docked") + " labels " + std::to_string(bar->AreTextLabels()));
+      DemoLog("bar " + std::to_string(bar->GetDlgCtrlID()) + " " + std::to_string(rect.left) + " " +
+              std::to_string(rect.top) + " " + std::to_string(rect.right) + " " +
+              std::to_string(rect.bottom) + (bar->IsFloating() ? " floating" : " docked") + " labels " +
+              std::to_string(bar->AreTextLabels()));
       for (int i = 0; i < bar->GetCount(); ++i) {
         CPlxToolbarButton* b = bar->GetButton(i);
-        Log("button " + std::to_string(bar->GetDlgCtrlID()) + " " + std::to_string(i) + " " +
-            std::to_string(b->m_nID) + " " + std::to_string(b->m_rect.left) + " " +
-            std::to_string(b->m_rect.top) + " " + std::to_string(b->m_rect.right) + " " +
-            std::to_string(b->m_rect.bottom) + (b->IsHidden() ? " hidden" : ""));
+        DemoLog("button " + std::to_string(bar->GetDlgCtrlID()) + " " + std::to_string(i) + " " +
+                std::to_string(b->m_nID) + " " + std::to_string(b->m_rect.left) + " " +
+                std::to_string(b->m_rect.top) + " " + std::to_string(b->m_rect.right) + " " +
+                std::to_string(b->m_rect.bottom) + (b->IsHidden() ? " hidden" : ""));
       }
     }
-    Log(std::string("large ") + (CPlxToolBar::IsLargeIcons() ? "1" : "0"));
+    DemoLog(std::string("large ") + (CPlxToolBar::IsLargeIcons() ? "1" : "0"));
   }
 
   CPlxToolBar m_wndMain, m_wndLocked, m_wndReBarBar;
@@ -258,7 +247,7 @@ class CDemoFrame : public CPlxFrameWnd {
     text.LoadString(cmd);
     if (int nl = text.Find('\n'); nl >= 0) text = text.Mid(nl + 1);
     const std::string line = "command " + std::to_string(cmd) + " " + std::string(text);
-    Log(line);
+    DemoLog(line);
     m_wndLog.AddString(line.c_str());
     CPlxToolBar::m_commandUsage.AddCmd(cmd);
     UpdateBars();
@@ -268,22 +257,21 @@ class CDemoFrame : public CPlxFrameWnd {
   afx_msg void OnUpdateRemove(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
   afx_msg void OnClose() {
-    Log("status " + std::string(m_wndStatus.GetPaneText(0)));
+    DemoLog("status " + std::string(m_wndStatus.GetPaneText(0)));
     LogLayout();
     LogManagers();
     for (CPlxToolBar* bar : {&m_wndMain, &m_wndLocked, &m_wndReBarBar})
-      Log("save " + std::to_string(bar->GetDlgCtrlID()) + " " +
-          (bar->SaveState(Profile()) ? "ok" : "failed"));
+      DemoLog("save " + std::to_string(bar->GetDlgCtrlID()) + " " +
+              (bar->SaveState(Profile()) ? "ok" : "failed"));
     PlxSaveRebarState(Profile(), this);
     // Toolbar parameters, use counts, shortcuts, double-click command and tools.
-    Log(std::string("workspace ") + (g_app->SaveState() ? "ok" : "failed"));
+    DemoLog(std::string("workspace ") + (g_app->SaveState() ? "ok" : "failed"));
     DestroyWindow();
   }
-  void PostNcDestroy() override { PostQuitMessage(0); }
   DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(CDemoFrame, CPlxFrameWnd)
+BEGIN_MESSAGE_MAP(CToolbarDemoFrame, CPlxFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_COMMAND_RANGE(kLargeIconsCmd, kDockCmd, OnDemoKey)
@@ -299,29 +287,18 @@ END_MESSAGE_MAP()
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string logPath;
-  bool layout = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--log" && i + 1 < argc)
-      logPath = argv[++i];
-    else if (a == "--layout")
-      layout = true;
-    else if (a == "--resources" && i + 1 < argc)
-      pictavo::res::SetResourceRoot(argv[++i]);
-  }
-  g_log.open(logPath, std::ios::trunc);
-  if (!g_log) {
-    std::fprintf(stderr, "usage: toolbar_demo --log FILE [--resources DIR] [--layout]\n");
+  pictavo::test::DemoOptions options;
+  if (!pictavo::test::ParseDemoOptions(argc, argv, "toolbar_demo --log FILE [--resources DIR] [--layout]",
+                                       options))
     return 2;
-  }
+  const bool layout = options.layout;
   if (!pictavo::display::Initialize()) return 1;
   CPlxVisualManager::SetDefaultManager(RUNTIME_CLASS(CPlxWinXPVisualManager));
   PlxRegisterToolbarMessages();
   CPlxToolBar::m_bAltCustomization = TRUE;
-  CDemoApp app;
+  pictavo::test::CDemoWorkspace app("PictavoToolbarDemo");
   g_app = &app;
-  auto* frame = new CDemoFrame;
+  auto* frame = new CToolbarDemoFrame;
   if (!frame->CreateDemo()) {
     std::fprintf(stderr, "toolbar_demo: the frame could not be made\n");
     return 1;

@@ -29,7 +29,7 @@
 #include "platform/res/Resources.h"
 #include "platform/user/Accel.h"
 #include "platform/user/Menu.h"
-#include "tests/support/DemoLoop.h"
+#include "tests/support/DemoFrame.h"
 #include "toolkit/bars/PlxContextMenuManager.h"
 #include "toolkit/bars/PlxDropDownToolBar.h"
 #include "toolkit/bars/PlxFrameHooks.h"
@@ -72,29 +72,21 @@ constexpr UINT kColourButtonId = 17150, kLinkButtonId = 17151;
 constexpr UINT kFindButtonId = 17157;
 constexpr UINT kCountPane = 17160, kAnimationPane = 17161;
 
-std::ofstream g_log;
 std::string g_animatedFile, g_rollPrefix;
 constexpr UINT_PTR kWatchTimer = 77;
 
-void Log(const std::string& line) {
-  g_log << line << '\n';
-  g_log.flush();
-}
+using pictavo::test::DemoLog;
 
 std::string RectText(const CRect& r) {
   return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
          std::to_string(r.bottom);
 }
 
-class CDemoApp : public CPlxWorkspace {
+// In the user's registry (under HOME), not in a profile file other runs share; the key takes the
+// application's name as the profile's, so the profile is named after it.
+class CDemoApp : public pictavo::test::CDemoWorkspace {
  public:
-  CDemoApp() {
-    // In the user's registry (under HOME), not in a profile file other runs share; the key
-    // takes the application's name as the profile's, so the profile is named after it.
-    SetRegistryKey("Pictavo");
-    free(const_cast<LPTSTR>(m_pszProfileName));
-    m_pszProfileName = strdup("PictavoDockingDemo");
-  }
+  CDemoApp() : CDemoWorkspace("PictavoDockingDemo", "Pictavo") {}
   // Menus carry their tear-off ids from the first menu bar made, so the pool comes first.
   CPlxTearOffIdPool m_tearOffIds{kFirstTearOffId, kLastTearOffId};
 };
@@ -175,7 +167,7 @@ class CColoursDialog : public CPlxDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     if (LOWORD(wParam) == kColourButtonId && HIWORD(wParam) == BN_CLICKED) {
       m_colour = m_button.GetColor();
-      Log("dialog colour " + std::to_string(static_cast<unsigned>(m_colour)));
+      DemoLog("dialog colour " + std::to_string(static_cast<unsigned>(m_colour)));
       return TRUE;
     }
     return CPlxDialog::OnCommand(wParam, lParam);
@@ -199,7 +191,7 @@ BEGIN_MESSAGE_MAP(CFilledBar, CPlxSizingControlBar)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-class CDockingDemoFrame : public CPlxMDIFrameWnd {
+class CDockingDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
  public:
   BOOL CreateDemo() {
     g_app->m_pMainWnd = this;
@@ -209,7 +201,7 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
     if (!CMDIFrameWnd::LoadFrame(kFrameMenu, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN)) return FALSE;
     if (g_app->GetProfileInt("Docking", "Saved", 0) != 0) {
       m_Impl.OnLoadFrame();
-      Log("workspace loaded");
+      DemoLog("workspace loaded");
     }
     if (m_Impl.m_pMenuBar != nullptr) m_Impl.m_hDefaultMenu = m_hMenuDefault;
     SetWindowText("Docking Demo");
@@ -221,29 +213,31 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
     for (CFilledBar* bar : {&m_wndTree, &m_wndLeftList, &m_wndRightList, &m_wndFloat}) {
       CRect rect;
       bar->GetWindowRect(rect);
-      Log(prefix + " bar " + std::to_string(bar->GetDlgCtrlID()) + " " + RectText(rect) +
-          (bar->IsWindowVisible() ? " shown" : " hidden") + (bar->IsFloatingBar() ? " floating" : " docked") +
-          " roll " + std::to_string(bar->m_nRollState) + (bar->m_bRolled ? " rolled" : "") + " in " +
-          std::to_string(bar->GetParent()->GetDlgCtrlID()) + " " + std::to_string(bar->m_nDockBarID));
+      DemoLog(prefix + " bar " + std::to_string(bar->GetDlgCtrlID()) + " " + RectText(rect) +
+              (bar->IsWindowVisible() ? " shown" : " hidden") +
+              (bar->IsFloatingBar() ? " floating" : " docked") + " roll " +
+              std::to_string(bar->m_nRollState) + (bar->m_bRolled ? " rolled" : "") + " in " +
+              std::to_string(bar->GetParent()->GetDlgCtrlID()) + " " + std::to_string(bar->m_nDockBarID));
     }
-    Log(prefix + " colour " + std::to_string(static_cast<unsigned>(m_wndColorBar.GetColor())));
-    Log(prefix + " cells " + std::to_string(m_wndColorBar.GetCount()));
-    Log(prefix + " edit " + EditText(m_wndToolBar) + " | " + EditText(m_wndTwinBar));
+    DemoLog(prefix + " colour " + std::to_string(static_cast<unsigned>(m_wndColorBar.GetColor())));
+    DemoLog(prefix + " cells " + std::to_string(m_wndColorBar.GetCount()));
+    DemoLog(prefix + " edit " + EditText(m_wndToolBar) + " | " + EditText(m_wndTwinBar));
     CRect find;
     m_wndFindBar.GetWindowRect(find);
-    Log(prefix + " find " + RectText(find) + (m_wndFindBar.IsWindowVisible() ? " shown" : " hidden") +
-        (m_wndFindBar.IsFloatingBar() ? " floating" : " docked"));
+    DemoLog(prefix + " find " + RectText(find) + (m_wndFindBar.IsWindowVisible() ? " shown" : " hidden") +
+            (m_wndFindBar.IsFloatingBar() ? " floating" : " docked"));
     const CObList& torn = m_Impl.GetTearOffToolbars();
     for (POSITION pos = torn.GetHeadPosition(); pos != nullptr;) {
       auto* bar = static_cast<CControlBar*>(torn.GetNext(pos));
       CString name;
       bar->GetWindowText(name);
-      Log(prefix + " torn " + static_cast<LPCTSTR>(name) + " " + std::to_string(bar->GetDlgCtrlID()) +
-          (bar->IsWindowVisible() ? " shown" : " hidden") + (bar->IsFloating() ? " floating" : " docked"));
+      DemoLog(prefix + " torn " + static_cast<LPCTSTR>(name) + " " + std::to_string(bar->GetDlgCtrlID()) +
+              (bar->IsWindowVisible() ? " shown" : " hidden") +
+              (bar->IsFloating() ? " floating" : " docked"));
     }
     if (CPlxDropDownToolbarButton* drop = DropDownButton())
-      Log(prefix + " drop-down default " + std::to_string(drop->m_nID));
-    Log(prefix + " dialog colour " + std::to_string(static_cast<unsigned>(m_dialogColour)));
+      DemoLog(prefix + " drop-down default " + std::to_string(drop->m_nID));
+    DemoLog(prefix + " dialog colour " + std::to_string(static_cast<unsigned>(m_dialogColour)));
   }
 
   CPlxDropDownToolbarButton* DropDownButton() {
@@ -270,7 +264,7 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
                                                   &m_wndColorBar, &m_wndToolBar, &m_wndTwinBar}) {
       CRect rect;
       wnd->GetWindowRect(rect);
-      Log("layout " + std::to_string(wnd->GetDlgCtrlID()) + " " + RectText(rect));
+      DemoLog("layout " + std::to_string(wnd->GetDlgCtrlID()) + " " + RectText(rect));
     }
     // Sizing bars, in their dock bar's client coordinates (the script clicks there, the caption
     // and edges lying outside the bar's client area): the caption, the buttons and the splitter
@@ -288,15 +282,15 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
       CRect caption;
       bar->GetCaptionRect(CRect(off, client.Size()), FALSE, caption);
       caption.OffsetRect(shift);
-      Log("caption " + id + " " + RectText(caption));
+      DemoLog("caption " + id + " " + RectText(caption));
       for (int i = 0; i < CPlxSizingControlBar::kButtons; ++i) {
         CRect button = bar->m_Buttons[i].GetRect();
         button.OffsetRect(shift);
-        Log("button " + id + " " + std::to_string(i) + " " + RectText(button));
+        DemoLog("button " + id + " " + std::to_string(i) + " " + RectText(button));
       }
       CRect edge(off.x + client.right, off.y, window.Width(), off.y + client.bottom);
       edge.OffsetRect(shift);
-      Log("edge " + id + " " + RectText(edge));
+      DemoLog("edge " + id + " " + RectText(edge));
     }
     CPoint menuOrigin(0, 0);  // the MDI client area's, which the floating bar lies over
     ::ClientToScreen(m_hWndMDIClient, &menuOrigin);
@@ -305,14 +299,14 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
       CRect frame;
       mini->GetWindowRect(frame);
       frame.OffsetRect(-menuOrigin.x, -menuOrigin.y);
-      Log("floating frame " + RectText(frame));  // in the MDI client area's coordinates
+      DemoLog("floating frame " + RectText(frame));  // in the MDI client area's coordinates
     }
     for (CPlxToolBar* bar : {&m_wndToolBar, &m_wndTwinBar})
       for (int i = 0; i < bar->GetCount(); ++i)
-        Log("tool " + std::to_string(bar->GetDlgCtrlID()) + " " + std::to_string(i) + " " +
-            RectText(bar->GetButton(i)->m_rect));
+        DemoLog("tool " + std::to_string(bar->GetDlgCtrlID()) + " " + std::to_string(i) + " " +
+                RectText(bar->GetButton(i)->m_rect));
     for (int i = 0; i < m_wndColorBar.GetCount(); ++i)
-      Log("cell " + std::to_string(i) + " " + RectText(m_wndColorBar.GetButton(i)->m_rect));
+      DemoLog("cell " + std::to_string(i) + " " + RectText(m_wndColorBar.GetButton(i)->m_rect));
   }
 
   // Handles what is queued; bounded, so a layout that never settled could not stop the run.
@@ -332,12 +326,12 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
     for (int i = 0; i < m_wndMenuBar.GetCount(); ++i) {
       CRect r = m_wndMenuBar.GetButton(i)->m_rect;
       m_wndMenuBar.ClientToScreen(r);
-      Log("menu " + std::to_string(i) + " " + RectText(r));
+      DemoLog("menu " + std::to_string(i) + " " + RectText(r));
     }
     if (CPlxMiniDockFrameWnd* mini = FloatingFrame()) {
       CRect r;
       mini->GetWindowRect(r);
-      Log("screen effects " + RectText(r));
+      DemoLog("screen effects " + RectText(r));
     }
     if (auto* edit = dynamic_cast<CPlxToolbarMenuButton*>(m_wndMenuBar.GetButton(1));
         edit != nullptr && edit->OpenPopupMenu(&m_wndMenuBar)) {
@@ -345,10 +339,10 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
       if (CPlxPopupMenu* popup = edit->GetPopupMenu()) {
         CRect r;
         popup->GetWindowRect(r);
-        Log("edit popup " + RectText(r));
+        DemoLog("edit popup " + RectText(r));
         for (int y = r.top; y < r.top + 30; ++y)
           if (popup->MenuHitTest(CPoint(r.CenterPoint().x, y)) == CPlxPopupMenu::HT_TEAROFF) {
-            Log("strip " + RectText(CRect(r.CenterPoint().x, y, r.CenterPoint().x, y + 4)));
+            DemoLog("strip " + RectText(CRect(r.CenterPoint().x, y, r.CenterPoint().x, y + 4)));
             break;
           }
       }
@@ -369,8 +363,8 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
                              : cell->m_bCaptionRow    ? "caption"
                              : cell->m_bDocumentCell  ? "document"
                                                       : "colour";
-          Log(std::string("popup ") + kind + " " + std::to_string(static_cast<unsigned>(cell->m_clrCell)) +
-              " " + RectText(cell->m_rect));
+          DemoLog(std::string("popup ") + kind + " " +
+                  std::to_string(static_cast<unsigned>(cell->m_clrCell)) + " " + RectText(cell->m_rect));
         }
         popup->SendMessage(WM_CLOSE);
         Pump();
@@ -385,9 +379,9 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
         for (int i = 0; i < bar.GetCount(); ++i) {
           CRect r;
           bar.GetItemRect(i, &r);
-          Log("drop " + std::to_string(i) + " " + std::to_string(bar.GetItemID(i)) + " " + RectText(r));
+          DemoLog("drop " + std::to_string(i) + " " + std::to_string(bar.GetItemID(i)) + " " + RectText(r));
           bar.ClientToScreen(r);
-          Log("screen drop " + std::to_string(i) + " " + RectText(r));
+          DemoLog("screen drop " + std::to_string(i) + " " + RectText(r));
         }
         frame->DestroyWindow();
         Pump();
@@ -399,7 +393,7 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
       Pump();
       CRect r;
       m_wndTree.GetParent()->GetParent()->GetWindowRect(r);
-      Log("screen tree frame " + RectText(r));
+      DemoLog("screen tree frame " + RectText(r));
     }
   }
 
@@ -472,7 +466,7 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
     if (pane == nullptr || pane->nCurrFrame == m_nLastFrame) return;
     m_nLastFrame = pane->nCurrFrame;
     if (++m_nFrameChanges == 3) {
-      Log("pane animated");
+      DemoLog("pane animated");
       if (!g_animatedFile.empty()) std::ofstream(g_animatedFile) << "animated\n";
     }
   }
@@ -485,7 +479,7 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
     const BOOL dropOpen = drop != nullptr && drop->GetPopupFrame() != nullptr;
     if (dropOpen && !m_bDropOpen) {
       const std::string name = "drop-down-" + std::to_string(++m_nDropOpens);
-      Log("opened " + name);
+      DemoLog("opened " + name);
       if (!g_rollPrefix.empty()) std::ofstream(g_rollPrefix + name) << name << "\n";
     }
     m_bDropOpen = dropOpen;
@@ -494,7 +488,7 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
     m_bLastRolled = mini->m_bRolled;
     const int n = m_bLastRolled ? ++m_nRollUps : ++m_nRollDowns;
     const std::string name = std::string(m_bLastRolled ? "up-" : "down-") + std::to_string(n);
-    Log("rolled " + name);
+    DemoLog("rolled " + name);
     if (!g_rollPrefix.empty()) std::ofstream(g_rollPrefix + name) << name << "\n";
   }
   BOOL m_bLastRolled = FALSE, m_bDropOpen = FALSE;
@@ -665,7 +659,7 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
          child = child->GetNextWindow())
       ++n;
     m_wndStatusBar.SetPaneText(2, (std::to_string(n) + (n == 1 ? " window open" : " windows open")).c_str());
-    Log("windows open " + std::to_string(n));
+    DemoLog("windows open " + std::to_string(n));
   }
 
   // The demo's own commands are always there; the View menu's show a check for a shown bar.
@@ -689,7 +683,7 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
     if (id == kNewAlbumCmd || id == kNewNoteCmd) {
       CDocument* doc = (id == kNewAlbumCmd ? m_pAlbums : m_pNotes)->OpenDocumentFile(nullptr);
       if (doc != nullptr && id == kNewNoteCmd) doc->SetTitle(("Note" + std::to_string(++m_nNotes)).c_str());
-      Log(std::string("opened ") + (doc != nullptr ? static_cast<LPCTSTR>(doc->GetTitle()) : "nothing"));
+      DemoLog(std::string("opened ") + (doc != nullptr ? static_cast<LPCTSTR>(doc->GetTitle()) : "nothing"));
       CountWindows();
       return TRUE;
     }
@@ -697,14 +691,14 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
       // Ctrl+T always shows Tracks; the View menu's commands toggle their bars.
       const BOOL show = id == kTracksCmd && HIWORD(wParam) == 1 ? TRUE : !bar->IsWindowVisible();
       ShowControlBar(bar, show, FALSE);
-      if (id == kTracksCmd && show) Log("tracks shown");
-      Log("view " + std::to_string(id) + (show ? " shown" : " hidden"));
+      if (id == kTracksCmd && show) DemoLog("tracks shown");
+      DemoLog("view " + std::to_string(id) + (show ? " shown" : " hidden"));
       return TRUE;
     }
     if (id == kWindowsCmd) {
       CPlxWindowListDlg dialog(this);
       dialog.DoModal();
-      Log("windows dialog closed");
+      DemoLog("windows dialog closed");
       CountWindows();
       return TRUE;
     }
@@ -712,23 +706,23 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
       CColoursDialog dialog(this, m_dialogColour);
       const INT_PTR result = dialog.DoModal();
       if (result == IDOK) m_dialogColour = dialog.m_colour;
-      Log(std::string("colours dialog ") + (result == IDOK ? "ok" : "cancelled"));
+      DemoLog(std::string("colours dialog ") + (result == IDOK ? "ok" : "cancelled"));
       return TRUE;
     }
     if (id >= kFirstEditCmd && id <= kLastEditCmd) {
-      Log("edit command " + std::to_string(id));
+      DemoLog("edit command " + std::to_string(id));
       return TRUE;
     }
     if (id == kFindButtonId) {
-      Log("find");
+      DemoLog("find");
       return TRUE;
     }
     if (IsPictureCommand(id)) {
-      Log("picture command " + std::to_string(id));
+      DemoLog("picture command " + std::to_string(id));
       return TRUE;
     }
     if (id == kColorCmd || id == kColorBarId) {
-      Log("colour " + std::to_string(static_cast<unsigned>(m_wndColorBar.GetColor())));
+      DemoLog("colour " + std::to_string(static_cast<unsigned>(m_wndColorBar.GetColor())));
       return TRUE;
     }
     return CPlxMDIFrameWnd::OnCommand(wParam, lParam);
@@ -740,11 +734,10 @@ class CDockingDemoFrame : public CPlxMDIFrameWnd {
     g_app->WriteProfileInt("Docking", "Saved", 1);
     g_app->WriteProfileInt("Docking", "Colour", static_cast<int>(m_wndColorBar.GetColor()));
     g_app->WriteProfileInt("Docking", "DialogColour", static_cast<int>(m_dialogColour));
-    Log(std::string("workspace ") + (g_app->SaveState(nullptr, &m_Impl) ? "ok" : "failed"));
-    Log("closed");
+    DemoLog(std::string("workspace ") + (g_app->SaveState(nullptr, &m_Impl) ? "ok" : "failed"));
+    DemoLog("closed");
     DestroyWindow();
   }
-  void PostNcDestroy() override { PostQuitMessage(0); }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -757,26 +750,20 @@ END_MESSAGE_MAP()
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string logPath;
-  bool layout = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--log" && i + 1 < argc)
-      logPath = argv[++i];
-    else if (a == "--animated" && i + 1 < argc)
-      g_animatedFile = argv[++i];
-    else if (a == "--rolls" && i + 1 < argc)
-      g_rollPrefix = argv[++i];
-    else if (a == "--layout")
-      layout = true;
-    else if (a == "--resources" && i + 1 < argc)
-      pictavo::res::SetResourceRoot(argv[++i]);
-  }
-  g_log.open(logPath, std::ios::trunc);
-  if (!g_log) {
-    std::fprintf(stderr, "usage: docking_demo --log FILE [--resources DIR] [--layout]\n");
+  pictavo::test::DemoOptions options;
+  if (!pictavo::test::ParseDemoOptions(argc, argv, "docking_demo --log FILE [--resources DIR] [--layout]",
+                                       options, [](const std::string& name, const char* value) {
+                                         if (value == nullptr) return -1;
+                                         if (name == "--animated")
+                                           g_animatedFile = value;
+                                         else if (name == "--rolls")
+                                           g_rollPrefix = value;
+                                         else
+                                           return -1;
+                                         return 1;
+                                       }))
     return 2;
-  }
+  const bool layout = options.layout;
   if (!pictavo::display::Initialize()) return 1;
   CPlxVisualManager::SetDefaultManager(RUNTIME_CLASS(CPlxWinXPVisualManager));
   PlxRegisterToolbarMessages();

@@ -19,7 +19,7 @@
 #include "platform/display/Script.h"
 #include "platform/display/ScriptPlayer.h"
 #include "platform/mfc/Afx.h"
-#include "tests/support/DemoLoop.h"
+#include "tests/support/DemoFrame.h"
 #include "toolkit/core/PlxProp.h"
 #include "toolkit/core/PlxPropList.h"
 #include "toolkit/core/PlxVisualManager.h"
@@ -30,20 +30,13 @@ namespace {
 constexpr UINT kListId = 100;
 const UINT kPropertyChanged = PlxPropertyChangedMessage();
 
-std::ofstream g_log;
+using pictavo::test::DemoLog;
 
-void Log(const std::string& line) {
-  g_log << line << '\n';
-  g_log.flush();
-}
-
-class CDemoWnd : public CWnd {
+class CDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
  public:
   BOOL CreateDemo() {
-    const CString cls =
-        AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    return CreateEx(0, cls, "Property List Demo", WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                    CRect(40, 40, 40 + 400, 40 + 300), nullptr, 0);
+    return pictavo::test::CreatePlainDemoWindow(*this, "Property List Demo",
+                                                CRect(40, 40, 40 + 400, 40 + 300));
   }
   CPlxPropList m_list;
 
@@ -59,24 +52,23 @@ class CDemoWnd : public CWnd {
   }
   afx_msg LRESULT OnPropertyChanged(WPARAM wParam, LPARAM lParam) {
     auto* prop = reinterpret_cast<CPlxProp*>(lParam);
-    Log("PlxM_PROPERTYCHANGED " + std::to_string(wParam) + " " + std::string(prop->GetName()) + " = " +
-        std::string(prop->FormatValue()));
+    DemoLog("PlxM_PROPERTYCHANGED " + std::to_string(wParam) + " " + std::string(prop->GetName()) + " = " +
+            std::string(prop->FormatValue()));
     return 0;
   }
   afx_msg void OnClose() {
-    Log("divider " + std::to_string(m_list.GetLeftColumnWidth()));
+    DemoLog("divider " + std::to_string(m_list.GetLeftColumnWidth()));
     CPlxInplaceToolTipCtrl& tip = m_list.GetInplaceToolTip();
-    if (tip.GetSafeHwnd() && tip.IsWindowVisible()) Log("tip " + std::string(tip.GetText()));
+    if (tip.GetSafeHwnd() && tip.IsWindowVisible()) DemoLog("tip " + std::string(tip.GetText()));
     for (int i = 0; i < m_list.GetPropertyCount(); ++i) {
       CPlxProp* group = m_list.GetProperty(i);
-      Log("group " + std::string(group->GetName()) + (group->IsExpanded() ? " expanded" : " collapsed"));
+      DemoLog("group " + std::string(group->GetName()) + (group->IsExpanded() ? " expanded" : " collapsed"));
       for (int j = 0; j < group->GetSubItemsCount(); ++j)
-        Log("value " + std::string(group->GetSubItem(j)->GetName()) + " = " +
-            std::string(group->GetSubItem(j)->FormatValue()));
+        DemoLog("value " + std::string(group->GetSubItem(j)->GetName()) + " = " +
+                std::string(group->GetSubItem(j)->FormatValue()));
     }
     DestroyWindow();
   }
-  void PostNcDestroy() override { PostQuitMessage(0); }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -114,22 +106,22 @@ bool Fill(CPlxPropList& list, const std::string& folder) {
     AddOption(i < AVOPT_AUDIO_CODEC ? video : audio, *profile->m_pOptions[i]);
   list.AddProperty(video);
   list.AddProperty(audio);
-  Log("profile " + std::string(profile->Get_strProfileName()));
+  DemoLog("profile " + std::string(profile->Get_strProfileName()));
   return true;
 }
 
 void LogLayout(CPlxPropList& list) {
   const CRect& area = list.GetListRect();
-  Log("list " + std::to_string(area.left) + " " + std::to_string(area.top) + " " +
-      std::to_string(area.right) + " " + std::to_string(area.bottom) + " row " +
-      std::to_string(list.GetRowHeight()) + " divider " + std::to_string(list.GetLeftColumnWidth()));
+  DemoLog("list " + std::to_string(area.left) + " " + std::to_string(area.top) + " " +
+          std::to_string(area.right) + " " + std::to_string(area.bottom) + " row " +
+          std::to_string(list.GetRowHeight()) + " divider " + std::to_string(list.GetLeftColumnWidth()));
   for (int i = 0; i < list.GetPropertyCount(); ++i) {
     CPlxProp* group = list.GetProperty(i);
     for (int j = -1; j < group->GetSubItemsCount(); ++j) {
       CPlxProp* prop = j < 0 ? group : group->GetSubItem(j);
       const CRect& r = prop->GetRect();
-      Log("row " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
-          " " + std::to_string(r.bottom) + " " + std::string(prop->GetName()));
+      DemoLog("row " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+              " " + std::to_string(r.bottom) + " " + std::string(prop->GetName()));
     }
   }
 }
@@ -137,25 +129,26 @@ void LogLayout(CPlxPropList& list) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string profiles, logPath, managerName = "winxp";
-  bool layout = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--profiles" && i + 1 < argc)
-      profiles = argv[++i];
-    else if (a == "--log" && i + 1 < argc)
-      logPath = argv[++i];
-    else if (a == "--manager" && i + 1 < argc)
-      managerName = argv[++i];
-    else if (a == "--layout")
-      layout = true;
-  }
-  g_log.open(logPath, std::ios::trunc);
-  if (profiles.empty() || !g_log) {
-    std::fprintf(stderr,
-                 "usage: proplist_demo --profiles DIR --log FILE [--manager classic|xp|winxp] [--layout]\n");
+  std::string profiles, managerName = "winxp";
+  pictavo::test::DemoOptions options;
+  const bool parsed = pictavo::test::ParseDemoOptions(
+      argc, argv, "proplist_demo --profiles DIR --log FILE [--manager classic|xp|winxp] [--layout]", options,
+      [&](const std::string& name, const char* value) {
+        if (value == nullptr) return -1;
+        if (name == "--profiles")
+          profiles = value;
+        else if (name == "--manager")
+          managerName = value;
+        else
+          return -1;
+        return 1;
+      });
+  if (!parsed) return 2;
+  if (profiles.empty()) {
+    std::fprintf(stderr, "proplist_demo: --profiles DIR is needed\n");
     return 2;
   }
+  const bool layout = options.layout;
   if (!pictavo::display::Initialize()) return 1;
   CPlxVisualManager::SetDefaultManager(managerName == "classic" ? RUNTIME_CLASS(CPlxVisualManager)
                                        : managerName == "xp"    ? RUNTIME_CLASS(CPlxVisualManagerXP)

@@ -22,7 +22,7 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/res/Resources.h"
 #include "platform/user/Accel.h"
-#include "tests/support/DemoScript.h"
+#include "tests/support/DemoFrame.h"
 #include "toolkit/bars/PlxContextMenuManager.h"
 #include "toolkit/bars/PlxFrameHooks.h"
 #include "toolkit/bars/PlxMenuBar.h"
@@ -49,12 +49,7 @@ constexpr UINT kStandardStrip = 64600, kPicturesStrip = 64601;  // the toolbar d
 constexpr UINT kStandardBarId = 0xE820, kPicturesBarId = 0xE821;
 constexpr UINT kFirstUserBar = 0xE830, kLastUserBar = 0xE837;
 
-std::ofstream g_log;
-
-void Log(const std::string& line) {
-  g_log << line << '\n';
-  g_log.flush();
-}
+using pictavo::test::DemoLog;
 
 // The user's button images live in one bitmap file in the home folder.
 std::string UserImagesPath() {
@@ -85,18 +80,7 @@ void WriteBlankStrip(const std::string& path) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), size);
 }
 
-// The workspace keeps everything under "Software\PictavoCustomizeDemo".
-class CDemoApp : public CPlxWorkspace {
- public:
-  CDemoApp() {
-    free(const_cast<LPTSTR>(m_pszAppName));
-    m_pszAppName = strdup("Customize Demo");  // the message boxes' title
-    SetRegistryKey("");  // the frame's dock state goes to the registry too, not to an ini file
-    free(const_cast<LPTSTR>(m_pszProfileName));
-    m_pszProfileName = strdup("PictavoCustomizeDemo");
-  }
-};
-CDemoApp* g_app = nullptr;
+pictavo::test::CDemoWorkspace* g_app = nullptr;
 CPlxButtonImages g_userImages;
 
 class CPictureDoc : public CDocument {
@@ -116,7 +100,7 @@ class CPictureView : public CView {
  protected:
   afx_msg void OnLButtonDblClk(UINT, CPoint) {
     const UINT cmd = g_pMouseManager != nullptr ? g_pMouseManager->GetViewDblClickCommand(kPictureView) : 0;
-    Log("double-click " + std::to_string(cmd));
+    DemoLog("double-click " + std::to_string(cmd));
     if (cmd != 0) AfxGetMainWnd()->SendMessage(WM_COMMAND, cmd);
   }
   DECLARE_MESSAGE_MAP()
@@ -131,7 +115,7 @@ class CPictureChild : public CPlxMDIChildWnd {
 };
 IMPLEMENT_DYNCREATE(CPictureChild, CPlxMDIChildWnd)
 
-class CCustomizeDemoFrame : public CPlxMDIFrameWnd {
+class CCustomizeDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
  public:
   BOOL CreateDemo() {
     g_app->m_pMainWnd = this;
@@ -164,21 +148,21 @@ class CCustomizeDemoFrame : public CPlxMDIFrameWnd {
         if (b->m_bUserImage && b->GetImage() >= 0) line += "u" + std::to_string(b->GetImage());
         if (b->m_bText && !b->m_bImage) line += "t";
       }
-      Log(line);
+      DemoLog(line);
     }
     CString key;
     CPlxKeyboardManager::FindDefaultAccelerator(57634, key, this, TRUE);
-    Log(prefix + " copy key " + std::string(key));
-    Log(prefix + " frame keys " + std::to_string(CopyAcceleratorTable(m_hAccelTable, nullptr, 0)));
+    DemoLog(prefix + " copy key " + std::string(key));
+    DemoLog(prefix + " frame keys " + std::to_string(CopyAcceleratorTable(m_hAccelTable, nullptr, 0)));
     if (m_pPictures != nullptr && m_pPictures->m_hAccelTable != nullptr)
-      Log(prefix + " picture keys " +
-          std::to_string(CopyAcceleratorTable(m_pPictures->m_hAccelTable, nullptr, 0)));
+      DemoLog(prefix + " picture keys " +
+              std::to_string(CopyAcceleratorTable(m_pPictures->m_hAccelTable, nullptr, 0)));
     std::string menu = prefix + " menu";
     for (int i = 0; i < m_wndMenuBar.GetCount(); ++i) {
       CPlxToolbarButton* b = m_wndMenuBar.GetButton(i);
       if (!(b->m_nStyle & TBBS_SEPARATOR)) menu += " " + std::string(b->m_strText);
     }
-    Log(menu);
+    DemoLog(menu);
     for (UINT id : {kPictureContext, kCaptionContext}) {
       std::string line = prefix + " context " + std::to_string(id);
       UINT orig = 0;
@@ -189,15 +173,15 @@ class CCustomizeDemoFrame : public CPlxMDIFrameWnd {
       if (popup != nullptr)
         for (int i = 0; i < ::GetMenuItemCount(popup); ++i)
           line += " " + std::to_string(static_cast<int>(::GetMenuItemID(popup, i)));
-      Log(line);
+      DemoLog(line);
     }
-    Log(prefix + " dblclick " + std::to_string(g_pMouseManager->GetViewDblClickCommand(kPictureView)));
-    Log(prefix + " large " + std::to_string(CPlxToolBar::IsLargeIcons() ? 1 : 0));
+    DemoLog(prefix + " dblclick " + std::to_string(g_pMouseManager->GetViewDblClickCommand(kPictureView)));
+    DemoLog(prefix + " large " + std::to_string(CPlxToolBar::IsLargeIcons() ? 1 : 0));
     const CObList& tools = g_pUserToolsManager->GetUserTools();
     for (POSITION pos = tools.GetHeadPosition(); pos != nullptr;) {
       auto* tool = static_cast<CPlxUserTool*>(tools.GetNext(pos));
-      Log(prefix + " tool " + std::string(tool->m_strLabel) + " | " + std::string(tool->GetCommand()) +
-          " | " + std::string(tool->m_strArguments) + " | " + std::string(tool->m_strInitialDirectory));
+      DemoLog(prefix + " tool " + std::string(tool->m_strLabel) + " | " + std::string(tool->GetCommand()) +
+              " | " + std::string(tool->m_strArguments) + " | " + std::string(tool->m_strInitialDirectory));
     }
   }
 
@@ -285,14 +269,14 @@ class CCustomizeDemoFrame : public CPlxMDIFrameWnd {
     sheet->EnableUserDefinedToolbars();
     if (!sheet->ShowModeless()) {
       delete sheet;
-      Log("customize refused");
+      DemoLog("customize refused");
       return;
     }
     // Beside the frame, where it hides none of the bars it edits.
     CRect frame;
     GetWindowRect(frame);
     sheet->SetWindowPos(nullptr, frame.right + 10, frame.top + 30, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
-    Log("customize open");
+    DemoLog("customize open");
   }
 
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
@@ -303,17 +287,17 @@ class CCustomizeDemoFrame : public CPlxMDIFrameWnd {
     }
     if (id == 57600) {
       CDocument* doc = m_pPictures->OpenDocumentFile(nullptr);
-      Log(std::string("opened ") + (doc != nullptr ? static_cast<LPCTSTR>(doc->GetTitle()) : "nothing"));
+      DemoLog(std::string("opened ") + (doc != nullptr ? static_cast<LPCTSTR>(doc->GetTitle()) : "nothing"));
       return TRUE;
     }
     if (g_pUserToolsManager != nullptr && g_pUserToolsManager->IsUserToolCmd(id)) {
       CPlxUserTool* tool = g_pUserToolsManager->FindTool(id);
-      Log("tool " + std::string(tool != nullptr ? static_cast<LPCTSTR>(tool->m_strLabel) : "none"));
+      DemoLog("tool " + std::string(tool != nullptr ? static_cast<LPCTSTR>(tool->m_strLabel) : "none"));
       return CPlxMDIFrameWnd::OnCommand(wParam, lParam);
     }
     if (id == 57634 || id == 57635 || id == 57637 || id == 57601 || id == 16941 || id == 16944 ||
         (id >= 32700 && id < 34000) || id == 57603) {
-      Log("command " + std::to_string(id));
+      DemoLog("command " + std::to_string(id));
       return TRUE;
     }
     return CPlxMDIFrameWnd::OnCommand(wParam, lParam);
@@ -321,7 +305,7 @@ class CCustomizeDemoFrame : public CPlxMDIFrameWnd {
 
   // Customize mode ends when the sheet closes: the log says what the sheet left.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message != 0 && message == PLX_WM_CUSTOMIZETOOLBAR && wParam == FALSE) Log("customize closed");
+    if (message != 0 && message == PLX_WM_CUSTOMIZETOOLBAR && wParam == FALSE) DemoLog("customize closed");
     return CPlxMDIFrameWnd::WindowProc(message, wParam, lParam);
   }
 
@@ -329,19 +313,19 @@ class CCustomizeDemoFrame : public CPlxMDIFrameWnd {
     if (g_pActiveCustomizeSheet != nullptr) g_pActiveCustomizeSheet->DestroyWindow();
     while (CMDIChildWnd* child = MDIGetActive()) child->MDIDestroy();
     LogState("end");
-    Log(std::string("images ") + (g_userImages.Save() ? "ok" : "failed"));
+    DemoLog(std::string("images ") + (g_userImages.Save() ? "ok" : "failed"));
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     GetWindowPlacement(&placement);
     g_app->StoreWindowPlacement(placement.rcNormalPosition, placement.flags, placement.showCmd);
     // The frame's bars, the user's bars, shortcuts, menus, mouse, tools and options.
-    Log(std::string("workspace ") + (g_app->SaveState(nullptr, &m_Impl) ? "ok" : "failed"));
+    DemoLog(std::string("workspace ") + (g_app->SaveState(nullptr, &m_Impl) ? "ok" : "failed"));
     g_app->EnableSaving(FALSE);  // already saved, once
     CPlxMDIFrameWnd::OnClose();
   }
   void PostNcDestroy() override {
-    Log("closed");
-    PostQuitMessage(0);
+    DemoLog("closed");
+    CDemoFrame::PostNcDestroy();
     CPlxMDIFrameWnd::PostNcDestroy();
   }
   DECLARE_MESSAGE_MAP()
@@ -360,7 +344,7 @@ void LogNewBeeps() {
   if (headless == nullptr) return;
   for (const int now = headless->Beeps(); heard < now; ++heard) {
     const HWND focus = ::GetFocus();
-    Log("beep at " + std::to_string(focus != nullptr ? ::GetDlgCtrlID(focus) : 0));
+    DemoLog("beep at " + std::to_string(focus != nullptr ? ::GetDlgCtrlID(focus) : 0));
   }
 }
 
@@ -381,23 +365,15 @@ int RunLoop(HWND window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string logPath;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--log" && i + 1 < argc)
-      logPath = argv[++i];
-    else if (a == "--resources" && i + 1 < argc)
-      pictavo::res::SetResourceRoot(argv[++i]);
-  }
-  g_log.open(logPath, std::ios::trunc);
-  if (!g_log) {
-    std::fprintf(stderr, "usage: customize_demo --log FILE [--resources DIR]\n");
+  pictavo::test::DemoOptions options;
+  if (!pictavo::test::ParseDemoOptions(argc, argv, "customize_demo --log FILE [--resources DIR]", options))
     return 2;
-  }
   if (!pictavo::display::Initialize()) return 1;
   CPlxVisualManager::SetDefaultManager(RUNTIME_CLASS(CPlxWinXPVisualManager));
   PlxRegisterToolbarMessages();
-  CDemoApp app;
+  // The workspace keeps everything under "Software\\PictavoCustomizeDemo"; the frame's dock state
+  // goes to the registry too, not to an ini file.
+  pictavo::test::CDemoWorkspace app("PictavoCustomizeDemo", "", "Customize Demo");
   g_app = &app;
   auto* frame = new CCustomizeDemoFrame;
   if (!frame->CreateDemo()) {

@@ -23,7 +23,7 @@
 #include "platform/user/Accel.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Menu.h"
-#include "tests/support/DemoLoop.h"
+#include "tests/support/DemoFrame.h"
 #include "toolkit/bars/PlxFrameHooks.h"
 #include "toolkit/bars/PlxPopupMenu.h"
 #include "toolkit/bars/PlxPopupMenuBar.h"
@@ -57,12 +57,7 @@ constexpr UINT kTasksId = 16870, kFirstTaskCmd = 16871;
 constexpr UINT kPageOneDialog = 61001, kPageTwoDialog = 61002;
 constexpr const char* kRenamed = "Beach album";  // the name the script gives the second child
 
-std::ofstream g_log;
-
-void Log(const std::string& line) {
-  g_log << line << '\n';
-  g_log.flush();
-}
+using pictavo::test::DemoLog;
 
 std::string RectText(const CRect& r) {
   return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
@@ -74,15 +69,6 @@ std::string ColorText(COLORREF c) {
   return std::to_string(GetRValue(c)) + " " + std::to_string(GetGValue(c)) + " " +
          std::to_string(GetBValue(c));
 }
-
-class CDemoApp : public CPlxWorkspace {
- public:
-  CDemoApp() {
-    SetRegistryKey("Pictavo");
-    free(const_cast<LPTSTR>(m_pszProfileName));
-    m_pszProfileName = strdup("PictavoPanesDemo");
-  }
-};
 
 std::string ClipboardText() {
   std::string clip;
@@ -114,12 +100,12 @@ HICON MakeIcon(COLORREF color) {
 // The editable list of the controls child: what it hears is logged.
 class CDemoList : public CPlxEditableListView {
  public:
-  void EntryAdded(int i) override { Log("list added " + std::to_string(i) + " " + Text(i)); }
-  void EntryRenamed(int i) override { Log("list renamed " + std::to_string(i) + " " + Text(i)); }
-  void EntryMovedUp(int i) override { Log("list up " + std::to_string(i) + " " + Text(i)); }
-  void EntryMovedDown(int i) override { Log("list down " + std::to_string(i) + " " + Text(i)); }
+  void EntryAdded(int i) override { DemoLog("list added " + std::to_string(i) + " " + Text(i)); }
+  void EntryRenamed(int i) override { DemoLog("list renamed " + std::to_string(i) + " " + Text(i)); }
+  void EntryMovedUp(int i) override { DemoLog("list up " + std::to_string(i) + " " + Text(i)); }
+  void EntryMovedDown(int i) override { DemoLog("list down " + std::to_string(i) + " " + Text(i)); }
   BOOL MayDeleteEntry(int i) override {
-    Log("list delete " + std::to_string(i) + " " + Text(i));
+    DemoLog("list delete " + std::to_string(i) + " " + Text(i));
     return TRUE;
   }
   std::string Entries() const {
@@ -170,7 +156,7 @@ class CDemoChild : public CPlxMDIChildWnd {
   }
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     if (LOWORD(wParam) == kMenuButtonId && HIWORD(wParam) == BN_CLICKED) {
-      Log("menu button chose " + std::to_string(m_button.m_nMenuResult));
+      DemoLog("menu button chose " + std::to_string(m_button.m_nMenuResult));
       return TRUE;
     }
     return CPlxMDIChildWnd::OnCommand(wParam, lParam);
@@ -207,7 +193,7 @@ class CDemoColorDialog : public CPlxColorDialog {
     if (message == WM_DRAWITEM && wParam == IDC_SAMPLE) PostMessage(kLogState);
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {  // what the user accepts
       LogState();
-      Log("colour dialog clipboard " + ClipboardText());
+      DemoLog("colour dialog clipboard " + ClipboardText());
     }
     return CPlxColorDialog::WindowProc(message, wParam, lParam);
   }
@@ -222,7 +208,7 @@ class CDemoColorDialog : public CPlxColorDialog {
         " " + text(m_pPage2, CPlxColorPage2::IDC_GREEN) + " " + text(m_pPage2, CPlxColorPage2::IDC_BLUE) +
         " hls " + text(m_pPage2, CPlxColorPage2::IDC_HUE) + " " + text(m_pPage2, CPlxColorPage2::IDC_LUM) +
         " " + text(m_pPage2, CPlxColorPage2::IDC_SAT);
-    if (line != m_lastLine) Log(line);
+    if (line != m_lastLine) DemoLog(line);
     m_lastLine = line;
   }
   std::string m_lastLine;
@@ -235,8 +221,8 @@ class CDemoColorButton : public CPlxColorMenuButton {
   BOOL RunColorDialog(COLORREF colorIn, COLORREF& colorOut) override {
     CDemoColorDialog dialog(colorIn, 0, AfxGetMainWnd());
     const INT_PTR result = dialog.DoModal();
-    Log(std::string("colour dialog ") + (result == IDOK ? "ok " : "cancelled ") +
-        ColorText(dialog.GetColor()));
+    DemoLog(std::string("colour dialog ") + (result == IDOK ? "ok " : "cancelled ") +
+            ColorText(dialog.GetColor()));
     if (result != IDOK) return FALSE;
     colorOut = dialog.GetColor();
     return TRUE;
@@ -266,7 +252,7 @@ class CDemoSheet : public CPlxPropertySheet {
     AddPageToTree(advanced, &m_logs);
   }
   void OnActivatePage(CPlxPropertyPage* pPage) override {
-    if (auto* named = dynamic_cast<CNamedPage*>(pPage)) Log("sheet page " + named->m_title);
+    if (auto* named = dynamic_cast<CNamedPage*>(pPage)) DemoLog("sheet page " + named->m_title);
     CPlxPropertySheet::OnActivatePage(pPage);
   }
   CNamedPage m_display{kPageOneDialog, "Display"}, m_sound{kPageTwoDialog, "Sound"};
@@ -290,22 +276,22 @@ class CDemoOutlookBar : public CPlxOutlookBar {
     const int first = m_iFirstVisibleButton;
     const LRESULT result = CPlxOutlookBar::WindowProc(message, wParam, lParam);
     if (GetSafeHwnd() != nullptr && m_iFirstVisibleButton != first)
-      Log("outlook first " + std::to_string(m_iFirstVisibleButton));
+      DemoLog("outlook first " + std::to_string(m_iFirstVisibleButton));
     return result;
   }
   void OnActivatePage() override {
     if (CPlxOutlookBarPage* page = FindPage(GetActivePageId()))
-      Log("outlook page " + std::string(static_cast<LPCTSTR>(page->m_strLabel)));
+      DemoLog("outlook page " + std::string(static_cast<LPCTSTR>(page->m_strLabel)));
   }
 };
 
 // The tasks pane: its pages are logged as they show.
 class CDemoTasksPane : public CPlxTasksPane {
  protected:
-  void OnActivateTasksPanePage() override { Log("tasks page " + std::to_string(GetActivePage())); }
+  void OnActivateTasksPanePage() override { DemoLog("tasks page " + std::to_string(GetActivePage())); }
 };
 
-class CPanesDemoFrame : public CPlxMDIFrameWnd {
+class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
  public:
   BOOL CreateDemo(CWinApp* app) {
     app->m_pMainWnd = this;
@@ -325,12 +311,12 @@ class CPanesDemoFrame : public CPlxMDIFrameWnd {
       const int offset = 16 * (n % 8);
       if (!child->Create(nullptr, title.c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                          CRect(offset, offset, offset + 420, offset + 260), this)) {
-        Log("child " + title + " could not be made");
+        DemoLog("child " + title + " could not be made");
         return;
       }
       if (controls) m_pControls = child;
     }
-    Log("children " + std::to_string(Tabs().GetTabsNum()) + " tabs");
+    DemoLog("children " + std::to_string(Tabs().GetTabsNum()) + " tabs");
   }
 
   CPlxTabWnd& Tabs() { return m_wndClientArea.m_wndTab; }
@@ -343,23 +329,23 @@ class CPanesDemoFrame : public CPlxMDIFrameWnd {
       labels +=
           std::string(i ? "|" : "") + (i == Tabs().GetActiveTab() ? "*" : "") + static_cast<LPCTSTR>(label);
     }
-    Log(prefix + " tabs " + labels);
+    DemoLog(prefix + " tabs " + labels);
     if (m_pControls != nullptr && ::IsWindow(m_pControls->GetSafeHwnd()))
-      Log(prefix + " list " + m_pControls->m_list.Entries());
+      DemoLog(prefix + " list " + m_pControls->m_list.Entries());
     if (m_wndOutlook.GetSafeHwnd() != nullptr) {
       CRect window;
       m_wndOutlook.GetWindowRect(window);
-      Log(prefix + " outlook width " + std::to_string(window.Width()) + " first " +
-          std::to_string(m_wndOutlook.m_iFirstVisibleButton));
-      Log(prefix + " tasks page " + std::to_string(m_wndTasks.GetActivePage()) + " history " +
-          std::to_string(m_wndTasks.GetHistoryPos()) + "/" + std::to_string(m_wndTasks.GetHistorySize()));
+      DemoLog(prefix + " outlook width " + std::to_string(window.Width()) + " first " +
+              std::to_string(m_wndOutlook.m_iFirstVisibleButton));
+      DemoLog(prefix + " tasks page " + std::to_string(m_wndTasks.GetActivePage()) + " history " +
+              std::to_string(m_wndTasks.GetHistoryPos()) + "/" + std::to_string(m_wndTasks.GetHistorySize()));
       std::string collapsed;
       for (int g = 0; g < m_wndTasks.GetGroupCount(); ++g)
         collapsed += m_wndTasks.GetTaskGroup(g)->m_bIsCollapsed ? "-" : "+";
-      Log(prefix + " tasks groups " + collapsed);
+      DemoLog(prefix + " tasks groups " + collapsed);
     }
-    Log(prefix + " strips " + ColorText(m_pColorOne->m_clrStrip) + " | " +
-        ColorText(m_pColorTwo->m_clrStrip));
+    DemoLog(prefix + " strips " + ColorText(m_pColorOne->m_clrStrip) + " | " +
+            ColorText(m_pColorTwo->m_clrStrip));
   }
 
   // Where the script's steps aim: the tabs, the colour buttons, the Scroll Right clicks that
@@ -368,21 +354,21 @@ class CPanesDemoFrame : public CPlxMDIFrameWnd {
     for (int i = 0; i < Tabs().GetTabsNum(); ++i) {
       CRect rect;
       Tabs().GetTabRect(i, rect);
-      Log("tab " + std::to_string(i) + " " + RectText(rect));
+      DemoLog("tab " + std::to_string(i) + " " + RectText(rect));
     }
     CRect row = Tabs().m_rectTabsArea;
-    Log("row " + RectText(row));
+    DemoLog("row " + RectText(row));
     for (auto [bar, id] :
          {std::pair{&m_wndFirstBar, kFirstBarId}, std::pair{&m_wndSecondBar, kSecondBarId}}) {
       CRect rect;
       bar->GetItemRect(0, rect);
-      Log("button " + std::to_string(id) + " " + RectText(rect));
+      DemoLog("button " + std::to_string(id) + " " + RectText(rect));
     }
     if (m_pControls != nullptr) {
       CRect rect;
       m_pControls->m_list.ListCtrl()->GetItemRect(0, rect, LVIR_LABEL);
       m_pControls->m_list.ListCtrl()->MapWindowPoints(&m_pControls->m_list, rect);
-      Log("list item 0 " + RectText(rect));
+      DemoLog("list item 0 " + RectText(rect));
     }
     LogPanesLayout();
     LogColorPopupLayout();
@@ -402,7 +388,7 @@ class CPanesDemoFrame : public CPlxMDIFrameWnd {
       while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
       ++clicks;
     }
-    Log("scroll clicks " + std::to_string(clicks) + " 0 0 0");
+    DemoLog("scroll clicks " + std::to_string(clicks) + " 0 0 0");
   }
 
  protected:
@@ -478,31 +464,31 @@ class CPanesDemoFrame : public CPlxMDIFrameWnd {
     for (int i = 0; i < bar.GetCount(); ++i)
       if (auto* shortcut = dynamic_cast<CPlxOutlookButton*>(bar.GetButton(i)))
         if (shortcut->m_dwPageId == m_nAlbumsPage && !shortcut->m_rect.IsRectEmpty())
-          Log("albums shortcut " + std::to_string(shortcut->m_nID - kFirstShortcutCmd) + " " +
-              RectText(shortcut->m_rect));
+          DemoLog("albums shortcut " + std::to_string(shortcut->m_nID - kFirstShortcutCmd) + " " +
+                  RectText(shortcut->m_rect));
     CRect rect;
     bar.GetScrollButton(FALSE).GetWindowRect(rect);
     bar.ScreenToClient(rect);
-    Log("outlook down " + RectText(rect));
+    DemoLog("outlook down " + RectText(rect));
     bar.FindPage(m_nMusicPage)->m_btnPage.GetWindowRect(rect);
     bar.ScreenToClient(rect);
-    Log("outlook music " + RectText(rect));
-    Log("outlook splitter " + RectText(bar.m_rectSplitter));
+    DemoLog("outlook music " + RectText(rect));
+    DemoLog("outlook splitter " + RectText(bar.m_rectSplitter));
     bar.SetActivePage(m_nMusicPage);
     for (int i = 0; i < bar.GetCount(); ++i)
       if (auto* shortcut = dynamic_cast<CPlxOutlookButton*>(bar.GetButton(i)))
         if (shortcut->m_dwPageId == m_nMusicPage)
-          Log("music shortcut " + std::to_string(shortcut->m_nID - kFirstShortcutCmd) + " " +
-              RectText(shortcut->m_rect));
+          DemoLog("music shortcut " + std::to_string(shortcut->m_nID - kFirstShortcutCmd) + " " +
+                  RectText(shortcut->m_rect));
     bar.SetActivePage(m_nAlbumsPage);
 
     CDemoTasksPane& pane = m_wndTasks;
     for (int g = 0; g < pane.GetGroupCount(); ++g) {
       CPlxTasksGroup* group = pane.GetTaskGroup(g);
-      Log("tasks group " + std::to_string(g) + " " + RectText(group->m_rect));
+      DemoLog("tasks group " + std::to_string(g) + " " + RectText(group->m_rect));
       for (int t = 0; t < 2; ++t)
         if (CPlxTask* task = pane.GetTask(g, t))
-          Log("tasks task " + std::to_string(g) + " " + std::to_string(t) + " " + RectText(task->m_rect));
+          DemoLog("tasks task " + std::to_string(g) + " " + std::to_string(t) + " " + RectText(task->m_rect));
     }
     CPlxTasksPaneToolBar& tools = pane.GetToolBar();
     for (int i = 0; i < tools.GetCount(); ++i) {
@@ -510,12 +496,13 @@ class CPanesDemoFrame : public CPlxMDIFrameWnd {
       if (button->m_nStyle & TBBS_SEPARATOR) continue;
       CRect r = button->m_rect;
       tools.MapWindowPoints(&pane, r);
-      Log("tasks tool " + std::to_string(button->m_nID == (UINT)-1 ? 0 : button->m_nID) + " " + RectText(r));
+      DemoLog("tasks tool " + std::to_string(button->m_nID == (UINT)-1 ? 0 : button->m_nID) + " " +
+              RectText(r));
       if (auto* menu = dynamic_cast<CPlxToolbarMenuButton*>(button);
           menu != nullptr && !menu->m_rectArrow.IsRectEmpty()) {
         CRect arrow = menu->m_rectArrow;
         tools.MapWindowPoints(&pane, arrow);
-        Log("tasks arrow " + std::to_string(button->m_nID) + " " + RectText(arrow));
+        DemoLog("tasks arrow " + std::to_string(button->m_nID) + " " + RectText(arrow));
       }
     }
   }
@@ -545,7 +532,7 @@ class CPanesDemoFrame : public CPlxMDIFrameWnd {
       CPlxPopupMenuBar* bar = popup->GetMenuBar();
       for (int i = 0; i < bar->GetCount(); ++i)
         if (bar->GetButton(i)->m_strText.Find("Other") >= 0)
-          Log("other " + std::to_string(bar->GetDlgCtrlID()) + " " + RectText(bar->GetButton(i)->m_rect));
+          DemoLog("other " + std::to_string(bar->GetDlgCtrlID()) + " " + RectText(bar->GetButton(i)->m_rect));
     }
     m_pColorOne->OnCancelMode();
     m_wndFirstBar.SendMessage(WM_CANCELMODE);
@@ -569,14 +556,14 @@ class CPanesDemoFrame : public CPlxMDIFrameWnd {
         for (int i = 0; i < hexagon.GetCells().GetSize(); ++i)
           if (hexagon.GetCell(i)->m_color == RGB(0, 0, 255) ||
               hexagon.GetCell(i)->m_color == RGB(255, 255, 0))
-            Log("hexagon " + ColorText(hexagon.GetCell(i)->m_color) + " " + CellText(hexagon.GetCell(i)));
+            DemoLog("hexagon " + ColorText(hexagon.GetCell(i)->m_color) + " " + CellText(hexagon.GetCell(i)));
         const CPlxColorChooserCtrl& greys = m_pPage1->m_greys;
         for (int i = 0; i < greys.GetCells().GetSize(); ++i)
-          Log("grey " + std::to_string(i) + " " + CellText(greys.GetCell(i)));
+          DemoLog("grey " + std::to_string(i) + " " + CellText(greys.GetCell(i)));
         m_pPropSheet->SetActivePage(1);
         CRect bar;
         m_pPage2->m_bar.GetClientRect(bar);
-        Log("luminance " + RectText(bar));
+        DemoLog("luminance " + RectText(bar));
         EndDialog(IDCANCEL);
         return 0;
       }
@@ -594,24 +581,24 @@ class CPanesDemoFrame : public CPlxMDIFrameWnd {
   }
 
   // Handlers in the message map, so the buttons of these commands are enabled.
-  void OnShortcut(UINT id) { Log("shortcut " + std::to_string(id - kFirstShortcutCmd)); }
-  void OnSampleCommand(UINT id) { Log("toolbar command " + std::to_string(id)); }
+  void OnShortcut(UINT id) { DemoLog("shortcut " + std::to_string(id - kFirstShortcutCmd)); }
+  void OnSampleCommand(UINT id) { DemoLog("toolbar command " + std::to_string(id)); }
 
-  void OnColor() { Log("colour command " + ColorText(CPlxColorMenuButton::GetColorByCmdID(kColorCmd))); }
+  void OnColor() { DemoLog("colour command " + ColorText(CPlxColorMenuButton::GetColorByCmdID(kColorCmd))); }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == CPlxTabWnd::PlxM_ONCHANGE_ACTIVE_TAB) {
       CString label;
       Tabs().GetTabLabel(static_cast<int>(wParam), label);
-      Log("active tab " + std::to_string(static_cast<int>(wParam)) + " " + static_cast<LPCTSTR>(label));
+      DemoLog("active tab " + std::to_string(static_cast<int>(wParam)) + " " + static_cast<LPCTSTR>(label));
     } else if (message == CPlxTabWnd::PlxM_ON_RENAME_TAB) {
       // The tab shows the child's title: the new name goes to the child.
       const auto label = reinterpret_cast<LPCTSTR>(lParam);
-      Log("renamed tab " + std::to_string(static_cast<int>(wParam)) + " " + label);
+      DemoLog("renamed tab " + std::to_string(static_cast<int>(wParam)) + " " + label);
       if (CWnd* child = Tabs().GetTabWnd(static_cast<int>(wParam))) child->SetWindowText(label);
       return 0;
     } else if (message == CPlxTabWnd::PlxM_ON_MOVE_TAB) {
-      Log("moved tab " + std::to_string(static_cast<int>(wParam)) + " to " + std::to_string(lParam));
+      DemoLog("moved tab " + std::to_string(static_cast<int>(wParam)) + " to " + std::to_string(lParam));
       return 0;
     } else if (message == CPlxTabWnd::PlxM_ON_HSCROLL) {
       return 0;
@@ -626,12 +613,12 @@ class CPanesDemoFrame : public CPlxMDIFrameWnd {
       return TRUE;
     }
     if (id >= kFirstTaskCmd && id < kFirstTaskCmd + 8) {
-      Log("task " + std::to_string(id - kFirstTaskCmd));
+      DemoLog("task " + std::to_string(id - kFirstTaskCmd));
       return TRUE;
     }
     if (id == kSheetCmd) {
       CDemoSheet sheet;
-      Log(std::string("options sheet ") + (sheet.DoModal() == IDOK ? "ok" : "cancelled"));
+      DemoLog(std::string("options sheet ") + (sheet.DoModal() == IDOK ? "ok" : "cancelled"));
       return TRUE;
     }
     return CPlxMDIFrameWnd::OnCommand(wParam, lParam);
@@ -639,11 +626,10 @@ class CPanesDemoFrame : public CPlxMDIFrameWnd {
 
   afx_msg void OnClose() {
     LogState("end");
-    Log("clipboard " + ClipboardText());
-    Log("closed");
+    DemoLog("clipboard " + ClipboardText());
+    DemoLog("closed");
     DestroyWindow();
   }
-  void PostNcDestroy() override { PostQuitMessage(0); }
   DECLARE_MESSAGE_MAP()
 
   CPlxToolBar m_wndFirstBar, m_wndSecondBar;
@@ -666,26 +652,15 @@ END_MESSAGE_MAP()
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string logPath;
-  bool layout = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--log" && i + 1 < argc)
-      logPath = argv[++i];
-    else if (a == "--layout")
-      layout = true;
-    else if (a == "--resources" && i + 1 < argc)
-      pictavo::res::SetResourceRoot(argv[++i]);
-  }
-  g_log.open(logPath, std::ios::trunc);
-  if (!g_log) {
-    std::fprintf(stderr, "usage: panes_demo --log FILE [--resources DIR] [--layout]\n");
+  pictavo::test::DemoOptions options;
+  if (!pictavo::test::ParseDemoOptions(argc, argv, "panes_demo --log FILE [--resources DIR] [--layout]",
+                                       options))
     return 2;
-  }
+  const bool layout = options.layout;
   if (!pictavo::display::Initialize()) return 1;
   CPlxVisualManager::SetDefaultManager(RUNTIME_CLASS(CPlxWinXPVisualManager));
   PlxRegisterToolbarMessages();
-  CDemoApp app;
+  pictavo::test::CDemoWorkspace app("PictavoPanesDemo", "Pictavo");
   CRedWindow red;
   red.Make();
   auto* frame = new CPanesDemoFrame;

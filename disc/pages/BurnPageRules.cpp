@@ -1,0 +1,92 @@
+#include "disc/pages/BurnPageRules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "modules/data/DVDProject.h"
+#include "platform/kernel/Path.h"
+#include "services/UIHelpers.h"
+
+namespace burn_page {
+
+namespace {
+
+constexpr size_t kPathField = 260;  // the job record's and the options' path fields, terminator included
+
+}  // namespace
+
+EngineChoice ChooseEngine(int bInterBurningEngine, bool neroStarts, int nTalvaneBurningEngine) {
+  EngineChoice choice;
+  if (bInterBurningEngine == 0 && neroStarts) {
+    choice.nero = true;
+    return choice;
+  }
+  choice.writeInternalFlag = true;
+  // Asked for the internal engine, the loader still runs; only when it fails is the choice fixed.
+  choice.internalBoxLocked = !neroStarts;
+  if (nTalvaneBurningEngine != 0)
+    choice.talvane = true;
+  else
+    choice.starBurn = true;
+  return choice;
+}
+
+COLORREF LightenChannels(COLORREF colour) {
+  auto up = [](int c) { return c >= 248 ? 255 : c + 8; };
+  return RGB(up(GetRValue(colour)), up(GetGValue(colour)), up(GetBValue(colour)));
+}
+
+bool HasCueExtension(std::string_view path) {
+  if (path.size() < 4) return false;
+  const std::string_view ext = path.substr(path.size() - 4);
+  return ext[0] == '.' && std::tolower(static_cast<unsigned char>(ext[1])) == 'c' &&
+         std::tolower(static_cast<unsigned char>(ext[2])) == 'u' &&
+         std::tolower(static_cast<unsigned char>(ext[3])) == 'e';
+}
+
+bool MakeVideoCdPaths(std::string_view imagePath, std::string& cuePath, std::string& binPath) {
+  if (!HasCueExtension(imagePath) || imagePath.size() >= kPathField) return false;
+  cuePath.assign(imagePath);
+  binPath.assign(imagePath.substr(0, imagePath.size() - 3));
+  // ".CUE" gives ".BIN", ".cue" gives ".bin": the extension keeps the user's case pattern.
+  const char* bin = "bin";
+  for (size_t i = 0; i < 3; ++i) {
+    const char c = imagePath[imagePath.size() - 3 + i];
+    binPath += std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(bin[i])) : bin[i];
+  }
+  return true;
+}
+
+bool SanitizeOutputPath(std::string& path) {
+  const size_t cut = pictavo::path::LastSeparator(path);
+  if (cut == std::string::npos) return true;
+  if (cut > kPathField || path.size() >= kPathField) return false;
+  std::vector<char> folder(kPathField + 1, '\0');
+  std::memcpy(folder.data(), path.data(), cut);
+  SanitizePath(folder.data(), '_', FALSE, folder.size());
+  std::string name = path.substr(cut + 1);
+  SanitizeFileName(name.data(), '_');
+  std::string cleaned = std::string(folder.data()) + "/" + name;
+  if (cleaned.size() >= kPathField) return false;
+  CDVDProject::CreateAllDirectories(folder.data());
+  path = std::move(cleaned);
+  return true;
+}
+
+bool DiskSpaceShort(uint64_t freeBytes, double estimatedMegabytes) {
+  const double freeMegabytes = static_cast<double>(freeBytes / 1024 / 1024);
+  return freeMegabytes < 3.0 * estimatedMegabytes * 1.1;
+}
+
+std::string StatusText(std::string_view text) {
+  return std::string(text.substr(0, std::min<size_t>(text.size(), 254)));
+}
+
+std::string NeroDeviceName(const char (&field)[64]) {
+  const size_t n = strnlen(field, 63);
+  return std::string(field, n);
+}
+
+}  // namespace burn_page

@@ -1,0 +1,56 @@
+// The burn page's decisions kept apart from its windows: which burning engine a run takes, the
+// paths of a Video-CD image, the image path's cleaning, the disk-space test and small texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/base/WinTypes.h"
+
+namespace burn_page {
+
+// What ChooseBurnEngine does with the Recorder settings and the answer of the Nero loader.
+struct EngineChoice {
+  bool nero = false;               // the Nero engine is used (nothing else starts)
+  bool talvane = false;            // else the maker's engine ...
+  bool starBurn = false;           // ... or the integrated engine
+  bool writeInternalFlag = false;  // bInterBurningEngine becomes 1 and the section is written
+  bool internalBoxLocked = false;  // the recorder page checks and disables "Using internal burning engine"
+};
+// (bInterBurningEngine, Nero starts, nTalvaneBurningEngine) -> the engine and the settings written.
+// (0, yes, *) -> Nero; (0, no, 0) -> integrated, flag written, box locked; (1, no, 1) -> maker's
+// engine, flag written, box locked; (1, yes, 0) -> integrated, flag written, box free.
+EngineChoice ChooseEngine(int bInterBurningEngine, bool neroStarts, int nTalvaneBurningEngine);
+
+// The page's background: every channel lightened by 8, 248 and above becoming 255.
+COLORREF LightenChannels(COLORREF colour);
+
+// True when the path ends in ".cue" in any letter case.
+bool HasCueExtension(std::string_view path);
+
+// The CUE and BIN paths of a Video-CD job from the image path, kept as the user wrote it: the
+// BIN path is the CUE path with its ".cue" extension (only the extension) made ".bin" in the same
+// case pattern. False when the path has no ".cue" extension or does not fit a 260-byte field
+// with its terminator.
+bool MakeVideoCdPaths(std::string_view imagePath, std::string& cuePath, std::string& binPath);
+
+// Cleans an image path in place as the page does before it is used: split at the last separator
+// (`/` or `\`), characters illegal in a path replaced by '_' in the folder, characters illegal in a
+// file name replaced by '_' in the name; the folder is made. A path without a separator stays as it
+// is. False, leaving the path unchanged and making nothing, when the folder part is longer than 260
+// characters or the whole path does not fit a 260-byte field.
+bool SanitizeOutputPath(std::string& path);
+
+// Whether the disk-space warning is due: the free megabytes (bytes / 1024 / 1024) are fewer than
+// 3 x the estimated output size in megabytes x 1.1.
+bool DiskSpaceShort(uint64_t freeBytes, double estimatedMegabytes);
+
+// A status-bar text as it is posted: at most 254 characters.
+std::string StatusText(std::string_view text);
+
+// A Nero device name from a device record's 64-character field: at most 63 characters, up to the
+// first terminator.
+std::string NeroDeviceName(const char (&field)[64]);
+
+}  // namespace burn_page

@@ -1,0 +1,331 @@
+// What the burn page's Burn-now buttons run: the project checks, the option pages written back,
+// then by the output type the dialog that does the work, after the disc in the burner was checked.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "controls/MessageDialogs.h"
+#include "disc/engines/DiscDriveList.h"
+#include "disc/engines/DiscJobState.h"
+#include "disc/engines/ImageSink.h"
+#include "disc/engines/NeroBackEnd.h"
+#include "disc/pages/BurnOptRecorder.h"
+#include "disc/pages/BurnOptUDF.h"
+#include "disc/pages/BurnOptWebAlbumPage.h"
+#include "disc/pages/BurnPageRules.h"
+#include "disc/pages/DiscChecks.h"
+#include "disc/pages/DlgProgress.h"
+#include "disc/pages/EncodeDlg.h"
+#include "disc/pages/MenuTemplates.h"
+#include "disc/pages/PageBurn.h"
+#include "disc/pages/ProcessErrorDlg.h"
+#include "disc/pages/WebAlbumEncodeDlg.h"
+#include "modules/burn/BurnEngine.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDImage.h"
+#include "modules/data/DVDProject.h"
+#include "modules/data/SingleFlag.h"
+#include "modules/log/Log.h"
+#include "platform/kernel/Event.h"
+#include "platform/mfc/WinApp.h"
+#include "render/EncodeOptParametersPage.h"
+#include "render/EncodeVideoDlg.h"
+#include "render/PhotoCache.h"
+#include "shell/AboutDlg.h"
+#include "services/AppSettings.h"
+#include "shell/BurnOptionTV.h"
+#include "services/LanguageFile.h"
+#include "shell/MainDlg.h"
+#include "services/ProcessObjects.h"
+#include "services/RecorderSettings.h"
+#include "shell/SlideshowApp.h"
+
+namespace {
+
+constexpr size_t kPathField = 260;
+
+CRecorderSettings& Recorder() {
+  return GetAppSettings()->Recorder;
+}
+
+// Says that a path does not fit the fields the disc jobs keep it in.
+void RefuseLongPath(const char* what) {
+  WriteLog("%s is too long for a disc job.", what);
+  AfxMessageBox("The image file path is too long: at most 259 characters can be used.",
+                MB_OK | MB_ICONWARNING);
+}
+
+void SaveProjectOnMainWindow() {
+  if (g_pMainDlg != nullptr) g_pMainDlg->SaveProject();
+}
+
+// Frees a job record allocated for a Video-CD run.
+struct JobDeleter {
+  void operator()(VideoCDJob* job) const { delete job; }
+};
+
+}  // namespace
+
+void CPageBurn::SaveOptionPages() {
+  m_pFileSystemPage->SaveOptions();
+  m_pTVPage->SaveOptions();
+  m_pRecorderPage->SaveOptions();
+}
+
+BOOL CPageBurn::CheckImageOutput(bool bLog) {
+  _PROJECT_OPTIONS_DATA* options = GetProject()->GetOptionsData();
+  if (!options->bOutputBurnDVD && !options->bOutputImage) {
+    if (bLog) WriteLog("Burning parameters error.");
+    MessageBoxById(IDS_CHOOSE_OUTPUT_OPTION, MB_OK);
+    return FALSE;
+  }
+  if (!options->bOutputImage) return TRUE;
+  CString edit;
+  GetDlgItemText(IDC_BURN_IMAGE_PATH, edit);
+  if (edit.IsEmpty()) {
+    if (bLog) WriteLog("ISO file name error.");
+    MessageBoxById(IDS_INPUT_IMAGE_FILE_NAME, MB_OK);
+    GetDlgItem(IDC_BURN_IMAGE_PATH)->SetFocus();
+    return FALSE;
+  }
+  std::string path(edit.GetString());
+  if (!burn_page::SanitizeOutputPath(path)) {
+    RefuseLongPath("The image file path");
+    GetDlgItem(IDC_BURN_IMAGE_PATH)->SetFocus();
+    return FALSE;
+  }
+  if (path != edit.GetString()) SetDlgItemText(IDC_BURN_IMAGE_PATH, path.c_str());
+  std::memset(options->szImagePath, 0, sizeof(options->szImagePath));
+  std::memcpy(options->szImagePath, path.data(), path.size());
+  return TRUE;
+}
+
+void CPageBurn::OnButtonBurnWrite() {
+  CWyxSingleFlagAutoLock hold(g_burnWriteFlag);
+  CDiskSpaceLogger diskSpace;
+  if (hold.GetRefCount() > 1) {
+    WriteErrorLog("Enter %d times repeatly in OnButtonBurnWrite()!", hold.GetRefCount());
+    return;
+  }
+  CDVDProject* project = GetProject();
+  WriteLog("Template Name: %s , path:%s", project->GetMenuTemplateName().GetString(),
+           g_dvdMenu.GetXMLFile().GetString());
+  WriteLog("Use Video Encoding Engine: %d", CDVDProject::GetEmVideoEncodeEngine());
+  if (project->GetAlbumCount() == 0) {
+    WriteLog("Count of album is zero.");
+    MessageBoxById(IDS_NO_ALBUM, MB_OK);
+    return;
+  }
+  CDVDAlbumArray invalidAlbums;
+  CAlbumBreakLinkInfoArray brokenLinks;
+  project->FindInvalidObject(invalidAlbums, brokenLinks);
+  if (invalidAlbums.GetSize() > 0 || brokenLinks.GetSize() > 0) {
+    WriteLog("There are some invalid object in project");
+    CErrorMessageDlg dlg(nullptr);
+    dlg.SetInvalidItems(&invalidAlbums, &brokenLinks);
+    dlg.DoModal();
+    return;
+  }
+  MarkChangedAlbumsDirty();
+  UpdateData(TRUE);
+  _PROJECT_OPTIONS_DATA* options = project->GetOptionsData();
+  options->bOutputBurnDVD = m_bBurnCheck;
+  options->bOutputImage = m_bImageCheck;
+  SaveOptionPages();
+
+  switch (project->GetEmOutputType()) {
+    case DVD_OUTPUT_BLURAY:
+    case DVD_OUTPUT_PROFILE_GROUP:
+      WriteLog("###Create misc video files output.");
+      CreateVideoFiles();
+      return;
+    case DVD_OUTPUT_WEB_ALBUM:
+      WriteLog("###Create web album files output.");
+      CreateWebAlbum();
+      return;
+    default:
+      break;
+  }
+
+  if (options->nSimulateWriting == 0) {
+    ::MessageBox(m_hWnd, LoadLangString(IDS_SIMULATE_REMINDER), "Hint", MB_OK | MB_ICONINFORMATION);
+    WriteLog("Simulate burning");
+  } else {
+    WriteLog("Actually burning (Not Simulate)");
+  }
+
+  ULONGLONG freeBytes = 0;
+  if (GetDiskFreeSpaceInfo(project->Get_strTempFilePath(), nullptr, &freeBytes) &&
+      burn_page::DiskSpaceShort(freeBytes, g_nEstimatedDiscSizeMB)) {
+    CDiskSpaceWarningDlg warning(this);
+    WriteLog("The window of disc space warning popup.");
+    if (warning.DoModal() == IDOK) return;
+  }
+
+  const int format = project->GetOutputDiscFormat();
+  if (format == DVD_OUTPUT_VCD || format == DVD_OUTPUT_SVCD) {
+    if (g_bNeroEngineInUse) {
+      WriteLog("###Burn VCD or SVCD using external burning engin.");
+      BurnVideoCDNero();
+    } else {
+      WriteLog("###Burn VCD or SVCD using internal burning engin.");
+      BurnVideoCDInternal();
+    }
+    return;
+  }
+
+  if (!g_bNeroEngineInUse && !CheckImageOutput(true)) return;
+
+  SaveProjectOnMainWindow();
+  CDVDProject::g_m_readwrite_callback = nullptr;
+  CDVDProject::g_m_readwrite_callback_userdata = nullptr;
+  WriteLog("###Burn DVD Video disc.");
+  CEncodeDlg dialog(this);
+
+  if (options->bOutputBurnDVD) {
+    if (g_bNeroEngineInUse) {
+      const int selected = m_neroRecorderCombo.GetCurSel();
+      if (selected >= 0) {
+        dialog.m_pNeroDevice = m_neroRecorderCombo.GetItemDataPtr(selected);
+        if (!CheckDiscForDVDNero(dialog.m_pNeroDevice, m_hWnd)) {
+          WriteLog("External burning engin check DVD recorder error.");
+          return;
+        }
+      }
+    } else if (Recorder().nTalvaneBurningEngine != 0) {
+      InitTalvaneEngine(options->nDriverMode, options->nVCDBurningMode);
+      if (!CheckDiscForDVD(m_pBurnEngine)) {
+        WriteLog("Internal talvane burning engin check DVD recorder error.");
+        return;
+      }
+      dialog.SetBurnEngine(m_pBurnEngine);
+      CBurnLib::PreventRemove(m_pBurnEngine->GetCurrentDevice(), 1);
+    } else {
+      if (!CheckDiscForDVDStarBurn(m_pDriveList)) {
+        WriteLog("Internal integrated burning engin check DVD recorder error.");
+        return;
+      }
+      dialog.SetDriveList(m_pDriveList);
+    }
+  }
+
+  if (dialog.DoModal() == IDOK)
+    MessageBoxById(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE, MB_ICONINFORMATION);
+  if (options->bOutputBurnDVD && !g_bNeroEngineInUse && m_pBurnEngine != nullptr)
+    CBurnLib::PreventRemove(m_pBurnEngine->GetCurrentDevice(), 0);
+}
+
+void CPageBurn::CreateVideoFiles() {
+  m_pParametersPage->SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0);
+  CEncodeVideoDlg dialog(nullptr);
+  dialog.m_pOwnerPage = this;
+  dialog.DoModal();
+}
+
+void CPageBurn::CreateWebAlbum() {
+  m_pWebAlbumPage->SendMessage(WM_WEBALBUM_COMMIT_FOLDER, 0, 0);
+  CWebAlbumEncodeDlg dialog(nullptr);
+  dialog.m_pOpener = this;
+  dialog.DoModal();
+}
+
+void CPageBurn::BurnVideoCDInternal() {
+  CDVDProject* project = GetProject();
+  if (project->GetAlbumCount() == 0) {
+    MessageBoxById(IDS_NO_ALBUM, MB_OK);
+    return;
+  }
+  SaveOptionPages();
+  if (Recorder().nTalvaneBurningEngine != 1) {
+    Recorder().nTalvaneBurningEngine = 1;
+    Recorder().Save();
+    SendMessage(WM_BURN_ENGINE_CHANGED, 0, 0);
+  }
+  _PROJECT_OPTIONS_DATA* options = project->GetOptionsData();
+  if (!CheckImageOutput(false)) return;
+  SaveProjectOnMainWindow();
+  g_nImageOutputFlags = (options->bOutputBurnDVD ? 1 : 0) | (options->bOutputImage == 1 ? 2 : 0);
+
+  std::string cuePath, binPath;
+  if (options->bOutputImage == 1) {
+    // The user's case is kept: ".CUE" is as good as ".cue", and the folder keeps its letters.
+    if (!burn_page::HasCueExtension(options->szImagePath)) {
+      MessageBoxById(IDS_IMAGE_NOT_CUE, MB_OK);
+      return;
+    }
+    if (!burn_page::MakeVideoCdPaths(options->szImagePath, cuePath, binPath)) {
+      RefuseLongPath("The image file path");
+      return;
+    }
+  }
+  if (options->bOutputBurnDVD) {
+    InitTalvaneEngine(options->nDriverMode, options->nVCDBurningMode);
+    if (!CheckDiscForCD(m_pBurnEngine, this)) return;
+  }
+  g_pActiveBurnEngine = m_pBurnEngine;
+  CDlgProgress dialog(this);
+  std::unique_ptr<VideoCDJob, JobDeleter> job(new VideoCDJob{});
+  ResetEvent(g_hVideoCDStopEvent);
+  job->stopEvent = g_hVideoCDStopEvent;
+  job->albumsPerMenuPage = g_dvdMenu.GetMaxAlbumCountPerPage();
+  job->albumCount = project->GetAlbumCount();
+  job->neroFlag = 0;
+  SetJobPath(job->cuePath, cuePath.c_str());
+  SetJobPath(job->binPath, binPath.c_str());
+  dialog.SetJob(job.get());
+  dialog.DoModal();
+}
+
+void CPageBurn::BurnVideoCDNero() {
+  CDVDProject* project = GetProject();
+  if (project->GetAlbumCount() == 0) {
+    MessageBoxById(IDS_NO_ALBUM, MB_OK);
+    return;
+  }
+  SaveOptionPages();
+  SaveProjectOnMainWindow();
+  const int selected = m_neroRecorderCombo.GetCurSel();
+  if (selected < 0 || !CheckDiscForCDNero(m_neroRecorderCombo.GetItemDataPtr(selected), m_hWnd)) return;
+  g_nImageOutputFlags = 2;
+  const std::string folder(project->Get_strTempFilePath().GetString());
+  const std::string cue =
+      folder + (project->GetOutputDiscFormat() == DVD_OUTPUT_VCD ? "/videocd.cue" : "/supervcd.cue");
+  std::string cuePath, binPath;
+  if (!burn_page::MakeVideoCdPaths(cue, cuePath, binPath)) {
+    RefuseLongPath("The temporary folder");
+    return;
+  }
+  _PROJECT_OPTIONS_DATA* options = project->GetOptionsData();
+  options->bOutputBurnDVD = 0;
+  CDlgProgress dialog(this);
+  std::unique_ptr<VideoCDJob, JobDeleter> job(new VideoCDJob{});
+  ResetEvent(g_hVideoCDStopEvent);
+  job->stopEvent = g_hVideoCDStopEvent;
+  job->albumsPerMenuPage = g_dvdMenu.GetMaxAlbumCountPerPage();
+  job->albumCount = project->GetAlbumCount();
+  job->neroFlag = 1;
+  SetJobPath(job->cuePath, cuePath.c_str());
+  SetJobPath(job->binPath, binPath.c_str());
+  dialog.SetJob(job.get());
+  dialog.DoModal();
+  options->bOutputBurnDVD = 1;
+}
+
+void CPageBurn::MarkChangedAlbumsDirty() {
+  CDVDProject* project = GetProject();
+  for (int a = 0; a < project->GetAlbumCount(); ++a) {
+    CDVDAlbumBase* base = project->GetAlbum(a);
+    if (base == nullptr || !base->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) continue;
+    auto* album = static_cast<CDVDAlbumImage*>(base);
+    for (int i = 0; i < album->GetImageCount(); ++i) {
+      const CDVDImage* image = album->GetImage(i);
+      if (image == nullptr) continue;
+      int changed = 0;
+      GetPhotoCache()->GetCachedPath(image->Get_strPathName(), &changed);
+      if (changed) {
+        album->Put_bDirty(1);
+        break;
+      }
+    }
+  }
+}

@@ -1,0 +1,185 @@
+// The burn page, which no window of the program opens, in a plain host window: the program starts
+// as it always does (settings, log, skins, profiles, transitions, templates), opens a project and,
+// instead of its main dialog, shows the host page made through its run-time class "CBurnPage".
+// The host is the application's main window, so the page's status texts reach its status line,
+// which shows them and writes them to the log. The program's log lines go to the log file; the
+// window closes after the input script (PICTAVO_SCRIPT).
+//
+//   burn_page_demo --log FILE --project FILE.r7m [--recorder INTER,TALVANE,DRIVER] [--tray N]
+//
+// A virtual recorder is listed when PICTAVO_VIRTUAL_RECORDER names its folder. --recorder sets the
+// Recorder settings bInterBurningEngine, nTalvaneBurningEngine and DriverMode before the page is
+// made; --tray presses button N of the page's tray bar (0 load, 1 eject) once it is made. When the
+// window closes, the recorder combos, the image path and the Recorder section as written are logged.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "disc/pages/PageBurn.h"
+#include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
+#include "platform/display/Display.h"
+#include "platform/mfc/StdControls.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "shell/MainDlg.h"
+#include "services/RecorderSettings.h"
+#include "services/SkinMain.h"
+#include "services/SkinMinor.h"
+#include "shell/SlideshowApp.h"
+#include "tests/support/DemoFrame.h"
+
+namespace {
+
+constexpr UINT kStatusId = 100;
+int g_trayButton = -1;
+constexpr int kStatusHeight = 20;
+
+class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
+ public:
+  BOOL CreateHost() {
+    return pictavo::test::CreatePlainDemoWindow(*this, "Burn Page Demo", CRect(20, 20, 700, 600));
+  }
+  // The page asks its questions while it starts (no writer, an engine that does not start): the
+  // script runs from before, so that it can answer them.
+  BOOL CreatePage() {
+    // Made as the toolkit makes pages it does not know: from the run-time class, found by name.
+    CRuntimeClass* pageClass = RUNTIME_CLASS(CBurnPage);
+    if (CRuntimeClass* named = CRuntimeClass::FromName("CBurnPage")) pageClass = named;
+    m_pPage = static_cast<CPropertyPage*>(pageClass->CreateObject());
+    if (m_pPage == nullptr || !m_pPage->Create(IDD_BURN_PAGE, this)) return FALSE;
+    CRect page;
+    m_pPage->GetWindowRect(&page);
+    m_status.Create("", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_SUNKEN,
+                    CRect(0, page.Height(), page.Width(), page.Height() + kStatusHeight), this, kStatusId);
+    m_status.SetFont(m_pPage->GetFont());
+    CRect outer, client;
+    GetWindowRect(&outer);
+    GetClientRect(&client);
+    SetWindowPos(nullptr, 0, 0, page.Width() + outer.Width() - client.Width(),
+                 page.Height() + kStatusHeight + outer.Height() - client.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    m_pPage->ShowWindow(SW_SHOW);
+    // What the main dialog tells its pages once a project is open.
+    m_pPage->PostMessage(WM_PROJECT_RELOADED, 0, 0);
+    if (g_trayButton >= 0) BurnPage().SendMessage(WM_TRAY_BUTTON_NOTIFY, g_trayButton, 0);
+    return TRUE;
+  }
+
+ protected:
+  // What the main dialog does with the page's status texts: pane 4 shows them.
+  afx_msg LRESULT OnSetStatusText(WPARAM wParam, LPARAM) {
+    auto* text = reinterpret_cast<char*>(wParam);
+    if (text == nullptr) return 0;
+    m_status.SetWindowText(text);
+    WriteLog("Demo: status \"%s\"", text);
+    delete[] text;
+    return 0;
+  }
+  afx_msg LRESULT OnNoBurnerFound(WPARAM, LPARAM) {
+    WriteLog("Demo: No DVD/CD Burner device found!");
+    return 0;
+  }
+  afx_msg LRESULT OnUpdateStatusBar(WPARAM, LPARAM) { return 0; }
+  CPageBurn& BurnPage() { return static_cast<CBurnPage*>(m_pPage)->GetPageBurn(); }
+  void LogCombo(const char* name, UINT id) {
+    CWnd* combo = BurnPage().GetDlgItem(id);
+    CString text;
+    if (combo != nullptr && combo->IsWindowVisible()) combo->GetWindowText(text);
+    WriteLog("Demo: %s \"%s\"", name, text.GetString());
+  }
+  afx_msg void OnClose() {
+    LogCombo("recorder combo", IDC_BURN_RECORDER);
+    LogCombo("Nero recorder combo", IDC_BURN_NERO_RECORDER);
+    CString image;
+    BurnPage().GetDlgItemText(IDC_BURN_IMAGE_PATH, image);
+    WriteLog("Demo: image path \"%s\"", image.GetString());
+    m_pPage->DestroyWindow();
+    delete m_pPage;
+    m_pPage = nullptr;
+    CRecorderSettings written;
+    written.Load();
+    WriteLog("Demo: Recorder written: bInterBurningEngine=%d nTalvaneBurningEngine=%d DriverMode=%d",
+             written.bInterBurningEngine, written.nTalvaneBurningEngine, written.DriverMode);
+    DestroyWindow();
+  }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CPropertyPage* m_pPage = nullptr;
+  CStatic m_status;
+};
+
+BEGIN_MESSAGE_MAP(CBurnDemoWnd, CWnd)
+ON_WM_CLOSE()
+ON_MESSAGE(WM_SET_STATUS_TEXT, OnSetStatusText)
+ON_MESSAGE(WM_NO_BURNER_FOUND, OnNoBurnerFound)
+ON_MESSAGE(WM_UPDATE_STATUS_BAR, OnUpdateStatusBar)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string projectPath, recorder;
+  pictavo::test::DemoOptions options;
+  if (!pictavo::test::ParseDemoOptions(
+          argc, argv, "burn_page_demo --log FILE --project FILE.r7m", options,
+          [&](const std::string& name, const char* value) {
+            if (value == nullptr) return -1;
+            if (name == "--project")
+              projectPath = value;
+            else if (name == "--recorder")
+              recorder = value;
+            else if (name == "--tray")
+              g_trayButton = std::atoi(value);
+            else
+              return -1;
+            return 1;
+          },
+          false))
+    return 2;
+  if (!pictavo::display::Initialize()) return 1;
+  theApp.InitProgramServices();
+  OpenLogFile(options.log.c_str());
+  theApp.InitWorkingSet();
+  if (!recorder.empty()) {
+    CRecorderSettings& settings = GetAppSettings()->Recorder;
+    std::sscanf(recorder.c_str(), "%d,%d,%d", &settings.bInterBurningEngine, &settings.nTalvaneBurningEngine,
+                &settings.DriverMode);
+    settings.Save();
+  }
+  // Both skins, as the main dialog loads them: the page's bars and colours come from them.
+  const CString exeFolder = CDVDProject::GetExeFilePath();
+  GetSkinMinor()->Load(exeFolder, GetSkinFileName(), FALSE);
+  g_skinMain.Load(exeFolder, GetSkinFileName(), FALSE);
+
+  int missing = 0;
+  CStringArray missingFiles;
+  if (projectPath.empty() || !GetProject()->OpenFromFile(projectPath.c_str(), missing, missingFiles, 0, -1)) {
+    std::fprintf(stderr, "burn_page_demo: the project %s cannot be opened\n", projectPath.c_str());
+    return 1;
+  }
+  WriteLog("Demo: project with %d albums", GetProject()->GetAlbumCount());
+
+  CBurnDemoWnd window;
+  theApp.m_pMainWnd = &window;
+  if (!window.CreateHost() || !pictavo::test::StartDemoScript(window.GetSafeHwnd())) return 1;
+  if (!window.CreatePage()) {
+    std::fprintf(stderr, "burn_page_demo: the page could not be made\n");
+    return 1;
+  }
+  window.ShowWindow(SW_SHOW);
+  window.UpdateWindow();
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    if (!CWnd::WalkPreTranslateTree(::IsWindow(window.GetSafeHwnd()) ? window.GetSafeHwnd() : nullptr,
+                                    &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  const int exitCode = 0;
+  theApp.m_pMainWnd = nullptr;
+  theApp.ShutDownWorkingSet();
+  pictavo::log::Flush();
+  return exitCode;
+}

@@ -1,0 +1,303 @@
+// The burn page in its demonstration host, driven as a user drives it with the input script on the
+// headless display: the sample project, a virtual recorder holding a written CD-RW. The log lines,
+// the recorder's medium file and the snapshots show what the user met.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/Programs.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/Snapshot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kWrittenCdRw = "version=1\nmedium=CD-RW\nblank=0\nused=20000\nerase_ms=2500\n";
+// Points of the tab strips' tabs in the strip's client area.
+constexpr const char* kFileSystemTab = "85 14";
+constexpr const char* kTvTab = "222 14";
+constexpr const char* kRecorderTab = "352 14";
+
+std::string Shot(const std::string& name, const char* window = "Burn Page Demo") {
+  return "snapshot \"" + pictavo::test::SnapshotPath("burn-page-demo-" + name + ".png") + "\" \"" + window +
+         "\"\n";
+}
+
+// One run of the host in a scratch home with its own recorder folder.
+class BurnPageRun {
+ public:
+  explicit BurnPageRun(const char* medium = kWrittenCdRw)
+      : m_home("HOME", m_folder.Path().c_str()),
+        m_config("XDG_CONFIG_HOME", (m_folder.Path() + "/config").c_str()),
+        m_display("PICTAVO_DISPLAY", "headless"),
+        m_recorder("PICTAVO_VIRTUAL_RECORDER", RecorderFolder().c_str()) {
+    fs::create_directories(RecorderFolder());
+    std::ofstream(RecorderFolder() + "/medium.txt") << medium;
+  }
+  std::string RecorderFolder() const { return m_folder.Path() + "/recorder"; }
+  std::string Medium() const {
+    std::ifstream in(RecorderFolder() + "/medium.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Runs the host with the script; the log's lines without their time stamps.
+  bool Run(const std::string& script, std::vector<std::string> extra = {},
+           const std::string& project = std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m") {
+    const std::string scriptPath = m_folder.Path() + "/demo.script";
+    std::ofstream(scriptPath) << script;
+    pictavo::test::ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    const std::string logPath = m_folder.Path() + "/demo.log";
+    std::vector<std::string> args = {BURN_PAGE_DEMO, "--log", logPath, "--project", project};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const bool ok = pictavo::test::Run(args);
+    log.clear();
+    std::ifstream in(logPath);
+    for (std::string line; std::getline(in, line);) log.push_back(line.size() > 24 ? line.substr(24) : line);
+    return ok;
+  }
+  bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+  // The lines of `wanted` appear in this order (others between them).
+  void ExpectInOrder(const std::vector<std::string>& wanted) const {
+    auto at = log.begin();
+    for (const std::string& line : wanted) {
+      at = std::find(at, log.end(), line);
+      ASSERT_NE(at, log.end()) << "missing, or out of order: " << line;
+      ++at;
+    }
+  }
+
+  std::string Folder() const { return m_folder.Path(); }
+
+  std::vector<std::string> log;
+
+ private:
+  pictavo::test::ScratchDir m_folder;
+  pictavo::test::ScopedEnv m_home, m_config, m_display, m_recorder;
+};
+
+TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
+  BurnPageRun run;
+  std::ostringstream script;
+  script << "wait-window \"Burn Page Demo\"\n"
+         << Shot("1-opened")
+         // DVD Video Disc: the three settings tabs.
+         << "click 1243\nkey Home\nkey Enter\n"
+         << Shot("2-file-system") << "click 1138 " << kTvTab << "\n"
+         << Shot("3-tv") << "click 1138 " << kRecorderTab << "\n"
+         << Shot("4-recorder")
+         // Switching engines on the recorder page: the maker's engine, then the integrated one.
+         << "click 1399\nkey Down\nkey Enter\n"
+         << "sleep 200\n"
+         << Shot("5-maker-engine") << "click 1399\nkey Up\nkey Enter\n"
+         << "sleep 200\n"
+         // An image wanted without a path.
+         << "click 1203\nclick 1245\n"
+         << "wait-window Pictavo\n"
+         << Shot("6-no-image-path", "Pictavo") << "key Enter\n"
+         << "wait-window \"Burn Page Demo\"\n"
+         << "click 1203\n"
+         // VCD 2.0 Still Images Disc: its hint, as the list moves to it.
+         << "click 1243\nkey Home\nkey Down\n"
+         << "wait-window Tips\n"
+         << Shot("7-vcd-hint", "Tips") << "key Enter\n"
+         << "wait-window \"Burn Page Demo\"\nkey Enter\n"
+         // Burn now: the written CD-RW is offered for erasing.
+         << "click 1245\n"
+         << "wait-window Pictavo\n"
+         << Shot("8-erase-question", "Pictavo") << "key Enter\n"
+         << "wait-window \"Erase CD-RW\"\n"
+         << "click 1243\nkey End\nkey Enter\n"
+         << Shot("9-erase-full", "Erase CD-RW") << "click 1\n"
+         << "sleep 1200\n"
+         << Shot("10-erasing", "Erase CD-RW") << "wait-gone \"Erase CD-RW\"\n"
+         << "wait-window \"Burn Page Demo\"\n"
+         // Extra files may not go into a folder the disc itself needs.
+         << "click 1138 " << kFileSystemTab << "\n"
+         << "click 1300\nclick 1301\n"
+         << "wait-window \"Add Extra Files\"\n"
+         << "click 1299\nkey Home\nkey Shift+End\nkey Delete\ntype video_ts\n"
+         << "click 1\n"
+         << "wait-window Pictavo\n"
+         << Shot("11-reserved-folder", "Pictavo") << "key Enter\n"
+         << "wait-window \"Add Extra Files\"\nclick 2\n"
+         << "wait-window \"Burn Page Demo\"\n"
+         << Shot("12-end");
+  ASSERT_TRUE(run.Run(script.str()));
+  run.ExpectInOrder({
+      "Burn Disc Page begin to initalize ...",
+      "Cannot connect to NeroAPI",
+      "***************** Integrated Burning Engine is used **************",
+      "Burn Disc Page finish to initalize ...",
+      "Demo: status \"PICTAVO Virtual recorder 1.0\"",
+      // The engine choice of the recorder page relists the burners.
+      "<1> Virtual recorder",
+      "***************** Talvane Burning Engine is used **************",
+      "Demo: status \"Virtual recorder\"",
+      "***************** Integrated Burning Engine is used **************",
+      "Demo: status \"PICTAVO Virtual recorder 1.0\"",
+      "ISO file name error.",
+      "###Burn VCD or SVCD using internal burning engin.",
+      "***************** Talvane Burning Engine is used **************",
+      "Blanking the disc (full)",
+      // The erase was good, so the check went on and the Video-CD dialog was opened.
+      "Video CD job: cue \"\", bin \"\", 1 albums, 0 per menu page, Nero 0",
+      "Demo: recorder combo \"Virtual recorder\"",
+      "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=1 DriverMode=0",
+  });
+  EXPECT_NE(run.Medium().find("blank=1"), std::string::npos) << run.Medium();
+}
+
+TEST(BurnPageDemo, EngineChoiceBySettingsListsTheBurnersAndWritesTheSettings) {
+  struct Case {
+    const char* recorder;  // bInterBurningEngine, nTalvaneBurningEngine, DriverMode
+    bool withRecorder;
+    std::vector<std::string> lines;
+  };
+  const std::string integrated = "***************** Integrated Burning Engine is used **************";
+  const std::string talvane = "***************** Talvane Burning Engine is used **************";
+  const Case cases[] = {
+      // Nero asked for: never installed here, so the internal engine is taken and remembered.
+      {"0,0,0",
+       true,
+       {"Cannot connect to NeroAPI", integrated, "Demo: status \"PICTAVO Virtual recorder 1.0\"",
+        "Demo: recorder combo \"PICTAVO Virtual recorder 1.0\"", "Demo: Nero recorder combo \"\"",
+        "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=0 DriverMode=0"}},
+      {"0,1,0",
+       true,
+       {"Cannot connect to NeroAPI", "1 CD or DVD Burner has been detected", "<1> Virtual recorder", talvane,
+        "Demo: status \"Virtual recorder\"", "Demo: recorder combo \"Virtual recorder\"",
+        "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=1 DriverMode=0"}},
+      // The native driver mode lists drives by their device path.
+      {"1,0,1",
+       true,
+       {integrated, "Demo: recorder combo \"PICTAVO Virtual recorder 1.0\"",
+        "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=0 DriverMode=1"}},
+      {"1,1,2",
+       true,
+       {talvane, "Demo: recorder combo \"Virtual recorder\"",
+        "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=1 DriverMode=2"}},
+      // No recorder at all.
+      {"1,0,0", false, {integrated, "Demo: No DVD/CD Burner device found!", "Demo: recorder combo \"\""}},
+      {"1,1,0", false, {talvane, "Demo: status \"No DVD writer was found\"", "Demo: recorder combo \"\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recorder);
+    BurnPageRun run;
+    std::optional<pictavo::test::ScopedEnv> noRecorder;
+    if (!c.withRecorder) noRecorder.emplace("PICTAVO_VIRTUAL_RECORDER", (run.Folder() + "/none").c_str());
+    // Without a writer the page asks at once whether to look for supported ones; the user says No.
+    std::string script;
+    if (!c.withRecorder && std::string(c.recorder) == "1,1,0") script += "wait-window Question?\nkey N\n";
+    script += "wait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {"--recorder", c.recorder}));
+    run.ExpectInOrder(c.lines);
+  }
+}
+
+TEST(BurnPageDemo, TrayButtonsMoveTheTrayOfTheEngineInUse) {
+  struct Case {
+    const char* recorder;
+    const char* button;  // 0 load, 1 eject
+    const char* trayBefore;
+    const char* trayAfter;
+  };
+  const Case cases[] = {
+      {"1,0,0", "1", "closed", "open"},
+      {"1,0,0", "0", "open", "closed"},
+      {"1,1,0", "1", "closed", "open"},
+      {"1,1,0", "0", "open", "closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.recorder) + " button " + c.button);
+    BurnPageRun run((std::string("version=1\nmedium=CD-R\nblank=1\ntray=") + c.trayBefore + "\n").c_str());
+    ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\n", {"--recorder", c.recorder, "--tray", c.button}));
+    EXPECT_NE(run.Medium().find(std::string("tray=") + c.trayAfter), std::string::npos) << run.Medium();
+  }
+}
+
+TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
+  const std::string tooLong = "/tmp/" + std::string(250, 'p') + "/Disc.cue";
+  struct Case {
+    const char* what;
+    const char* format;  // keys that pick the output format in the open list
+    std::string steps;   // clicks and typing before Burn now
+    const char* box;     // the window the stop shows, "" for none
+    std::vector<std::string> lines;
+    std::vector<std::string> absent;
+  };
+  const std::string image = "click 1203\nclick 1204\ntype ";
+  const Case cases[] = {
+      {"neither burn nor image", "key Home\n", "click 1199\n", "Pictavo", {"Burning parameters error."}, {}},
+      {"an image without a path", "key Home\n", "click 1203\n", "Pictavo", {"ISO file name error."}, {}},
+      // Video CD: the image must be a CUE sheet, in any letter case, and is kept as written.
+      {"a Video-CD image that is no CUE sheet",
+       "key Home\nkey Down\n",
+       "click 1199\n" + image + "/tmp/Disc.iso\n",
+       "Pictavo",
+       {"###Burn VCD or SVCD using internal burning engin."},
+       {"Video CD job"}},
+      {"a Video-CD image in capitals",
+       "key Home\nkey Down\n",
+       "click 1199\n" + image + "/tmp/Mixed/Disc.CUE\n",
+       "",
+       {"Video CD job: cue \"/tmp/Mixed/Disc.CUE\", bin \"/tmp/Mixed/Disc.BIN\", 1 albums, 0 per menu page, "
+        "Nero 0"},
+       {}},
+      {"a Video-CD image path too long for the job",
+       "key Home\nkey Down\n",
+       "click 1199\n" + image + tooLong + "\n",
+       "Pictavo",
+       {"The image file path is too long for a disc job."},
+       {"Video CD job"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BurnPageRun run;
+    std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\n" + std::string(c.format);
+    if (std::string(c.format).find("Down") != std::string::npos)
+      script += "wait-window Tips\nkey Enter\nwait-window \"Burn Page Demo\"\n";
+    script += "key Enter\n" + c.steps + "click 1245\n";
+    if (*c.box != '\0') script += std::string("wait-window ") + c.box + "\nkey Enter\n";
+    script += "wait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script));
+    run.ExpectInOrder(c.lines);
+    for (const std::string& line : c.absent)
+      for (const std::string& logged : run.log) EXPECT_EQ(logged.find(line), std::string::npos) << logged;
+  }
+  // Simulation chosen on the recorder page, an image only: the reminder, then the DVD dialog with the
+  // image path cleaned of characters a file name cannot hold, as the edit shows it.
+  {
+    BurnPageRun run;
+    const std::string script =
+        std::string("wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n") + "click 1138 " +
+        kRecorderTab + "\nclick 1167\nclick 1199\nclick 1203\nclick 1204\ntype " + run.Folder() +
+        "/out/a*b?.iso\nclick 1245\nwait-window Hint\n" + Shot("13-simulate", "Hint") +
+        "key Enter\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script));
+    run.ExpectInOrder({"Simulate burning", "###Burn DVD Video disc.",
+                       "DVD encode-and-burn is not available in this version.",
+                       "Demo: image path \"" + run.Folder() + "/out/a_b_.iso\""});
+    EXPECT_TRUE(fs::is_directory(run.Folder() + "/out"));
+  }
+  // A project without albums stops first.
+  BurnPageRun run;
+  std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m");
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  text.erase(text.find("  <album"), text.find("</album>") + 9 - text.find("  <album"));
+  const std::string empty = run.Folder() + "/empty.r7m";
+  std::ofstream(empty) << text;
+  ASSERT_TRUE(
+      run.Run("wait-window \"Burn Page Demo\"\nclick 1246\nwait-window Pictavo\nkey Enter\n"
+              "wait-window \"Burn Page Demo\"\n",
+              {}, empty));
+  run.ExpectInOrder({"Demo: project with 0 albums", "Count of album is zero."});
+}
+
+}  // namespace

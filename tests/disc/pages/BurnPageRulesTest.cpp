@@ -1,0 +1,127 @@
+#include "disc/pages/BurnPageRules.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+TEST(BurnPageRules, EngineChoiceFollowsTheSettingsAndTheNeroLoader) {
+  struct Case {
+    int inter;
+    bool neroStarts;
+    int talvane;
+    bool nero, talvaneUsed, starBurn, written, locked;
+  };
+  const Case cases[] = {
+      // Nero asked for and installed: nothing else starts, nothing is written.
+      {0, true, 0, true, false, false, false, false},
+      {0, true, 1, true, false, false, false, false},
+      // Nero asked for, not installed (always so on Linux): the internal engine is fixed.
+      {0, false, 0, false, false, true, true, true},
+      {0, false, 1, false, true, false, true, true},
+      // The internal engine asked for: the flag is written again; the box stays free only when
+      // Nero could be switched back to.
+      {1, false, 0, false, false, true, true, true},
+      {1, false, 1, false, true, false, true, true},
+      {1, true, 0, false, false, true, true, false},
+      {7, true, 1, false, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.inter << " " << c.neroStarts << " " << c.talvane);
+    const burn_page::EngineChoice choice = burn_page::ChooseEngine(c.inter, c.neroStarts, c.talvane);
+    EXPECT_EQ(choice.nero, c.nero);
+    EXPECT_EQ(choice.talvane, c.talvaneUsed);
+    EXPECT_EQ(choice.starBurn, c.starBurn);
+    EXPECT_EQ(choice.writeInternalFlag, c.written);
+    EXPECT_EQ(choice.internalBoxLocked, c.locked);
+  }
+}
+
+TEST(BurnPageRules, VideoCdPathsKeepTheUsersCaseAndChangeOnlyTheExtension) {
+  struct Case {
+    std::string image;
+    bool ok;
+    std::string bin;
+  };
+  const Case cases[] = {
+      {"/home/Ann/Discs/Holiday.cue", true, "/home/Ann/Discs/Holiday.bin"},
+      {"/home/Ann/Discs/Holiday.CUE", true, "/home/Ann/Discs/Holiday.BIN"},
+      {"/home/Ann/Discs/Holiday.Cue", true, "/home/Ann/Discs/Holiday.Bin"},
+      // ".cue" inside the folder or the name stays as it is.
+      {"/home/Ann/my.cue.files/old.cue.copy.cue", true, "/home/Ann/my.cue.files/old.cue.copy.bin"},
+      {"/home/Ann/Discs/Holiday.iso", false, ""},
+      {"/home/Ann/Discs/Holiday.cuex", false, ""},
+      {".cue", true, ".bin"},
+      {"cue", false, ""},
+      // 259 characters fit the 260-byte fields; 260 would be cut, so they are refused.
+      {"/" + std::string(254, 'a') + ".cue", true, "/" + std::string(254, 'a') + ".bin"},
+      {"/" + std::string(255, 'a') + ".cue", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image);
+    std::string cue = "old", bin = "old";
+    EXPECT_EQ(burn_page::MakeVideoCdPaths(c.image, cue, bin), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(cue, c.image);
+    EXPECT_EQ(bin, c.bin);
+  }
+}
+
+TEST(BurnPageRules, ImagePathsAreCleanedTheirFolderMadeAndLongOnesRefusedUnchanged) {
+  pictavo::test::ScratchDir dir;
+  const std::string root = dir.Path();
+  const std::string part(100, 'd');
+  const std::string longFolder = root + "/" + part + "/" + part + "/" + part;
+  struct Case {
+    std::string path;
+    bool ok;
+    std::string cleaned;
+  };
+  const Case cases[] = {
+      {root + "/out/a*b?c.iso", true, root + "/out/a_b_c.iso"},
+      {root + "\\win\\Disc:1.cue", true, root + "/win/Disc_1.cue"},
+      {root + "/fo|lder/x.iso", true, root + "/fo_lder/x.iso"},
+      {"plain.iso", true, "plain.iso"},
+      {longFolder + "/x.iso", false, ""},
+      {root + "/" + std::string(259 - root.size(), 'n'), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.substr(0, 80));
+    std::string path = c.path;
+    EXPECT_EQ(burn_page::SanitizeOutputPath(path), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(path, c.path);
+      continue;
+    }
+    EXPECT_EQ(path, c.cleaned);
+    const auto folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root + "/" + part));
+}
+
+TEST(BurnPageRules, SmallRules) {
+  // The warning is due below three times the estimate plus a tenth, not at it.
+  constexpr uint64_t kMB = 1024 * 1024;
+  EXPECT_FALSE(burn_page::DiskSpaceShort(330 * kMB, 100));
+  EXPECT_TRUE(burn_page::DiskSpaceShort(330 * kMB - 1, 100));
+  EXPECT_FALSE(burn_page::DiskSpaceShort(0, 0));
+
+  EXPECT_EQ(burn_page::LightenChannels(RGB(247, 248, 0)), RGB(255, 255, 8));
+  EXPECT_EQ(burn_page::LightenChannels(RGB(255, 100, 240)), RGB(255, 108, 248));
+
+  EXPECT_EQ(burn_page::StatusText(std::string(300, 's')).size(), 254u);
+  EXPECT_EQ(burn_page::StatusText("DVD Writer"), "DVD Writer");
+
+  char field[64];
+  std::fill(std::begin(field), std::end(field), 'N');
+  EXPECT_EQ(burn_page::NeroDeviceName(field), std::string(63, 'N'));
+  field[5] = '\0';
+  EXPECT_EQ(burn_page::NeroDeviceName(field), "NNNNN");
+}
+
+}  // namespace
