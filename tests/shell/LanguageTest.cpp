@@ -328,6 +328,18 @@ TEST_F(LanguageTest, ProgramFilesTranslateTheProgramTexts) {
     Use(c.file);
     EXPECT_EQ(LoadLangString(c.id), c.text) << c.file << " " << c.id;
   }
+  // The canvas menu's two project popups, as the English file and the menu resource spell them.
+  Use("lang_eng.ini");
+  EXPECT_EQ(ReadLangValue("MENU", "33981p"), "Project TV Aspect Ratio");
+  EXPECT_EQ(ReadLangValue("MENU", "33997p"), "Project Photo Scale Option");
+  HMENU canvas = LoadMenuA(nullptr, MAKEINTRESOURCE(250));
+  ASSERT_NE(canvas, nullptr);
+  HMENU objects = GetSubMenu(canvas, 0);
+  const int count = GetMenuItemCount(objects);
+  ASSERT_GE(count, 2);
+  EXPECT_EQ(MenuItemText(objects, count - 2), "Project TV Aspect Ratio");
+  EXPECT_EQ(MenuItemText(objects, count - 1), "Project Photo Scale Option");
+  DestroyMenu(canvas);
   Use("lang_deu.ini");
   EXPECT_EQ(TranslateDictionaryWord("Video Codec"), "Videocodec");
   EXPECT_EQ(ReadLangValue("MENU", "57600"), "&Neues Projekt\t\tStrg+N");
