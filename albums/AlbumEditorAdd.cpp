@@ -39,6 +39,9 @@
 #define IDS_ERROR_CAPTION 279
 #define IDS_VIDEO_SUPPORT_PAGE 280
 #define ID_ADD_PHOTOS_COMMAND 32789
+#define IDS_FILES_NOT_PHOTOS 61300
+#define IDS_FILES_NOT_VIDEOS 61301
+#define IDS_VIDEO_CLIPS_HINT 61302
 
 namespace {
 
@@ -51,6 +54,21 @@ constexpr const char* kPhotoFilter =
     "\t\tJPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|TIFF(*.tif;*.tiff)|*.tif;*.tiff|Bitmap(*.bmp)|*.bmp|PNG "
     "(*.png)|*.png| "
     "\t\tAll Files(*.*)|*.*||";
+
+// Files chosen in an add dialog that the command does not take are named to the user, so a clip
+// typed into Add Photos is not dropped without a word.
+void TellRefusedFiles(CWnd* pOwner, const std::vector<CString>& refused, UINT nTextId, bool bVideoHint) {
+  if (refused.empty()) return;
+  CString names;
+  for (const CString& path : refused)
+    names += "\n" + CString(std::string(pictavo::path::FileName(path.GetString())).c_str());
+  CString text;
+  text.Format(LoadLangString(nTextId), names.GetString());
+  if (bVideoHint) text += "\n\n" + LoadLangString(IDS_VIDEO_CLIPS_HINT);
+  WriteLog("%d chosen file(s) not added: %s", static_cast<int>(refused.size()), names.Mid(1).GetString());
+  ::MessageBox(pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr, text, AfxGetAppName(),
+               MB_OK | MB_ICONINFORMATION);
+}
 
 // The open dialog of the add commands, starting in the folder remembered under the General
 // value `lpszLastPath`, which then remembers the choice. FALSE when cancelled.
@@ -175,9 +193,17 @@ int AlbumEditorDlg::AddPhotos() {
   if (!AskForFiles(this, "LastPhotoPath", OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY,
                    kPhotoFilter, &chosen))
     return FALSE;
-  std::vector<CString> paths;
-  for (const CString& path : chosen)
-    if (IsPhotoFileExt(FileExtOf(path))) paths.push_back(path);
+  std::vector<CString> paths, refused;
+  bool videos = false;
+  for (const CString& path : chosen) {
+    if (IsPhotoFileExt(FileExtOf(path))) {
+      paths.push_back(path);
+    } else {
+      refused.push_back(path);
+      videos = videos || IsVideoFileExt(FileExtOf(path));
+    }
+  }
+  TellRefusedFiles(this, refused, IDS_FILES_NOT_PHOTOS, videos);
   AddPhotoFiles(std::move(paths));
   return TRUE;
 }
@@ -582,8 +608,14 @@ int AlbumEditorDlg::AddVideos() {
   if (!AskForFiles(this, "LastVideoPath", OFN_EXPLORER, kVideoFilter, &chosen)) return FALSE;
   CDVDAlbumBase* slot = GetCurrentMovieAlbum();
   CDVDAlbumImage* photos = GetCurrentImageAlbum();
-  for (const CString& path : chosen)
-    if (IsVideoFileExt(FileExtOf(path))) AddVideoFileAt(&slot, path, nullptr);
+  std::vector<CString> refused;
+  for (const CString& path : chosen) {
+    if (IsVideoFileExt(FileExtOf(path)))
+      AddVideoFileAt(&slot, path, nullptr);
+    else
+      refused.push_back(path);
+  }
+  TellRefusedFiles(this, refused, IDS_FILES_NOT_VIDEOS, false);
   RefreshAfterAdd(photos, AsVideoAlbum(slot), TRUE);
   SelectAddedImages();
   PostStatusBarUpdate();

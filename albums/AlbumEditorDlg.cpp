@@ -502,6 +502,8 @@ LRESULT AlbumEditorDlg::OnLanguageChanged(WPARAM, LPARAM) {
   TranslateDialog(m_hWnd, IDD_ALBUM_EDITOR);
   BuildTabStrips();
   Invalidate();
+  // The album rows draw their texts in the language of the moment: drawn again, they switch too.
+  m_albumList.Invalidate();
   return TRUE;
 }
 

@@ -97,8 +97,9 @@ RECT PreviewLetterbox(int w, int h) {
 }
 
 CString PreviewSecondsText(DWORD elapsedMs) {
+  const int seconds = static_cast<int>(elapsedMs / 1000);
   CString text;
-  text.Format("%d seconds", static_cast<int>(elapsedMs / 1000));
+  text.Format(seconds == 1 ? "%d second" : "%d seconds", seconds);
   return text;
 }
 

@@ -78,14 +78,29 @@ void CSeekBar::OnPaint() {
   StretchCentred(dc, memory, bitmaps.hThumb, g.thumbLeft, thumb.cx, client.Height());
 }
 
-void CSeekBar::OnLButtonDown(UINT, CPoint point) {
+void CSeekBar::SeekTo(LONG x) {
   CRect client;
   GetClientRect(&client);
   if (client.Width() <= 0) return;
-  const unsigned int x = static_cast<unsigned int>(std::clamp<LONG>(point.x, 0, client.Width()));
-  const unsigned int pos = x * 100 / static_cast<unsigned int>(client.Width());
+  const unsigned int at = static_cast<unsigned int>(std::clamp<LONG>(x, 0, client.Width()));
+  const unsigned int pos = at * 100 / static_cast<unsigned int>(client.Width());
+  if (pos == m_nPos && GetCapture() == this) return;  // a drag within one percent: nothing new
   SetPos(pos);
   if (CWnd* parent = GetParent()) parent->PostMessage(WM_SEEKBAR_CLICK, pos, 0);
+}
+
+void CSeekBar::OnLButtonDown(UINT, CPoint point) {
+  SeekTo(point.x);
+  // The thumb follows the pointer while the button is held, each new percent a click of its own.
+  SetCapture();
+}
+
+void CSeekBar::OnMouseMove(UINT nFlags, CPoint point) {
+  if (GetCapture() == this && (nFlags & MK_LBUTTON) != 0) SeekTo(point.x);
+}
+
+void CSeekBar::OnLButtonUp(UINT, CPoint) {
+  if (GetCapture() == this) ReleaseCapture();
 }
 
 BEGIN_MESSAGE_MAP(CPreviewStatusStatic, CStatic)

@@ -47,8 +47,14 @@ class CSeekBar : public CStatic {
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonUp(UINT nFlags, CPoint point) {}
-  afx_msg void OnMouseMove(UINT nFlags, CPoint point) {}
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+
+ private:
+  // Moves to the percent under client x and tells the parent, as a click does.
+  void SeekTo(LONG x);
+
+ protected:
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point) {}
   afx_msg void OnRButtonUp(UINT nFlags, CPoint point) {}
   DECLARE_MESSAGE_MAP()

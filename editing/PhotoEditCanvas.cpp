@@ -201,7 +201,19 @@ BOOL CPhotoEditCanvas::AddTextAt(LPCTSTR lpszText) {
   if (m_pImage == nullptr) return FALSE;
   auto* text = new CDVDImageText(m_pImage);
   if (m_pTextFont != nullptr) text->SetDVDImageTextFont(m_pTextFont);
-  const POINT at{m_nCascadeX, m_nCascadeY};
+  // A new text never lands exactly on an object already there (texts of an earlier visit, or
+  // added at the cascade start on another slide): the cascade moves on past taken places.
+  const auto taken = [this](POINT at) {
+    const CDVDImageSpriteArray* layers[2] = {&m_pImage->m_arrSprites,
+                                             m_pAlbum != nullptr ? &m_pAlbum->m_arrSprites : nullptr};
+    for (const CDVDImageSpriteArray* layer : layers)
+      if (layer != nullptr)
+        for (INT_PTR i = 0; i < layer->GetSize(); ++i)
+          if (layer->GetAt(i)->Get_ptPosition() == CPoint(at)) return true;
+    return false;
+  };
+  POINT at{m_nCascadeX, m_nCascadeY};
+  for (int step = 0; step < 64 && taken(at); ++step) at = canvas::NextCascade(at);
   const POINT next = canvas::NextCascade(at);
   m_nCascadeX = next.x;
   m_nCascadeY = next.y;

@@ -38,6 +38,8 @@ _tagPanZoomWorkParamEx MakeSlideMotion(const CDVDAlbumImage& album, int index, i
     }
   }
   param.nOption1 = 0;
+  // Preset motions keep to the photo; a motion the user placed goes where it was put.
+  param.nOption2 = applySlide && album.Get_nPanZoom(index) != DVD_PANZOOM_CUSTOM ? kPanZoomKeepOnPhoto : 0;
   param.nAntiFlicker = rules.antiFlicker;
   param.nWidth = rules.frameSize.cx;
   param.nHeight = rules.frameSize.cy;

@@ -159,6 +159,8 @@ void CGeneralOptionsPage::OnCleanManager() {
     const std::string program = std::string(analyser) + " \"" + m_strFolder.Str() + "\"";
     if (StartDetached(program)) return;
   }
+  // Nothing could start: the click says so instead of doing nothing.
+  AfxMessageBox(LoadLangString(IDS_NO_CLEANUP_TOOL), MB_OK | MB_ICONINFORMATION);
 }
 
 void CGeneralOptionsPage::OnRemoveTempFolders() {
@@ -170,7 +172,12 @@ void CGeneralOptionsPage::OnRemoveTempFolders() {
 
 void CGeneralOptionsPage::OnOpenTempFolder() {
   UpdateData(TRUE);
-  ShellExecuteA(m_hWnd, "open", m_strFolder, nullptr, nullptr, SW_SHOWNORMAL);
+  const auto result =
+      reinterpret_cast<INT_PTR>(ShellExecuteA(m_hWnd, "open", m_strFolder, nullptr, nullptr, SW_SHOWNORMAL));
+  if (result > 32) return;
+  CString text;
+  text.Format(LoadLangString(IDS_FOLDER_NOT_OPENED), m_strFolder.GetString());
+  AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
 void CGeneralOptionsPage::OnTimer(UINT_PTR nIDEvent) {

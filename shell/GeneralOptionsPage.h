@@ -27,6 +27,8 @@
 #define IDC_GENERAL_TV_FRAME 1250
 
 #define IDS_REMOVE_TEMP_FOLDERS 219
+#define IDS_NO_CLEANUP_TOOL 61303
+#define IDS_FOLDER_NOT_OPENED 61304
 
 class CGeneralOptionsPage : public CPropertyPage {
  public:

@@ -233,14 +233,29 @@ BOOL CDVDImage::DrawObjects(CxImage* picture) const {
     macros.Put_nSlideCount(m_pAlbum->GetImageCount());
     macros.Put_nSlideIndex(std::max(0, m_pAlbum->IndexOf(this)));
   }
-  // Positions are kept in a frame 768 units wide: this picture is that frame.
-  const float factor = static_cast<float>(picture->GetWidth()) / 768.0f;
+  // Positions are kept in the editor's frame: 768 units wide and as high as the project's TV
+  // aspect makes the editor's frame (576 at 4:3, 432 at 16:9). This picture is that frame at any
+  // size and shape: each object keeps its place along each side, and its size follows the
+  // smaller scale, so it is never stretched and an object inside the editor's frame stays inside
+  // this one (a 16:9 video keeps a text the 4:3 editor showed at the bottom).
+  const CDVDProject* project =
+      m_pAlbum != nullptr && m_pAlbum->GetProject() != nullptr ? m_pAlbum->GetProject() : GetProject();
+  const float unitsHigh = project->GetOptionsData()->nAspectCorrection == 2 ? 432.0f : 576.0f;
+  const float scaleX = static_cast<float>(picture->GetWidth()) / 768.0f;
+  const float scaleY = static_cast<float>(picture->GetHeight()) / unitsHigh;
+  const float factor = std::min(scaleX, scaleY);
   pictavo::data::FrameGraphics graphics(*picture);
   if (graphics.Get() == nullptr) return FALSE;
   for (const CDVDImageSpriteArray* layer : layers)
     if (layer != nullptr)
-      for (INT_PTR i = 0; i < layer->GetSize(); ++i)
-        layer->GetAt(i)->DrawInto(*graphics.Get(), factor, &macros);
+      for (INT_PTR i = 0; i < layer->GetSize(); ++i) {
+        const CDVDImageSprite* sprite = layer->GetAt(i);
+        const CPoint& at = sprite->Get_ptPosition();
+        graphics.Get()->ResetTransform();
+        graphics.Get()->TranslateTransform(at.x * (scaleX - factor), at.y * (scaleY - factor));
+        sprite->DrawInto(*graphics.Get(), factor, &macros);
+      }
+  graphics.Get()->ResetTransform();
   return TRUE;
 }
 

@@ -2,6 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace {
 
 const char* const kCharsets[] = {"Western",
@@ -51,4 +56,23 @@ CString CDVDSubtitleFont::GetSystemFontDirectory() {
     if (stat(folder, &st) == 0 && S_ISDIR(st.st_mode)) return folder;
   }
   return "/usr/share/fonts";
+}
+
+CString CDVDSubtitleFont::GetDefaultFontFileName() {
+  static const CString path = [] {
+    namespace fs = std::filesystem;
+    const fs::path folder(static_cast<const char*>(GetSystemFontDirectory()));
+    std::error_code error;
+    if (fs::is_regular_file(folder / "DejaVuSans.ttf", error))
+      return CString((folder / "DejaVuSans.ttf").c_str());
+    std::vector<std::string> found;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      std::string ext = it->path().extension().string();
+      std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+      if (ext == ".ttf") found.push_back(it->path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found.empty() ? CString() : CString(found.front().c_str());
+  }();
+  return path;
 }

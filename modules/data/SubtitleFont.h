@@ -6,7 +6,8 @@
 
 class CDVDSubtitleFont {
  public:
-  CDVDSubtitleFont() = default;
+  // A new font names the system's plain sans-serif file, so that the font lists show a choice.
+  CDVDSubtitleFont() : m_strFontFileName(GetDefaultFontFileName()) {}
 
   const CString& Get_strFontFileName() const { return m_strFontFileName; }
   void Set_strFontFileName(LPCTSTR path) { m_strFontFileName = path; }
@@ -24,6 +25,8 @@ class CDVDSubtitleFont {
   static CString GetCharsetNameFromIndex(int index);
   // The folder whose *.ttf files the font lists offer.
   static CString GetSystemFontDirectory();
+  // The full path of the folder's DejaVuSans.ttf, else of its first *.ttf file, else "".
+  static CString GetDefaultFontFileName();
 
   bool operator==(const CDVDSubtitleFont&) const = default;
 

@@ -17,13 +17,19 @@
 
 class CxImage;
 
+// nOption2: a preset motion over a photo fitted into a frame-sized picture with bands of the
+// background colour around it keeps its views on the photo: along a side where the bands are, a
+// view smaller than the photo stays inside it and a larger one stays centred on it, so no band
+// slides into view. Motions the user placed by hand leave it 0 and go where they were put.
+constexpr int32_t kPanZoomKeepOnPhoto = 1;
+
 // The pan-and-zoom work record, 120 bytes. The constructor gives a still, fitted picture.
 struct _tagPanZoomWorkParamEx {
   _tagPanZoomWorkParamEx();
 
   int32_t nSize;           // 120
   int32_t nOption1;        // accepted and not used
-  int32_t nOption2;        // accepted and not used
+  int32_t nOption2;        // kPanZoomKeepOnPhoto or 0
   int32_t nAntiFlicker;    // non-zero: soften lines vertically (1-2-1) against interlace flicker
   int32_t nWidth;          // frame width in pixels
   int32_t nHeight;         // frame height in pixels
@@ -152,10 +158,15 @@ class CPanZoomExIPP : public CPanZoomExGDIPlus {
   CPanZoomExIPP();
   ~CPanZoomExIPP() override;
 
+  BOOL SetPanZoomExWorkParam(const _tagPanZoomWorkParamEx& param) override;
+
  protected:
   void RenderFrame(double t, CxImage& out) override;
 
  private:
   struct Reduced;  // a smaller copy for motions that show the picture small
   std::unique_ptr<Reduced> m_reduced;
+  // The photo's part of the picture (without the bands), found once per motion.
+  bool m_photoKnown = false;
+  long m_photo[4] = {0, 0, 0, 0};  // left, top, right, bottom in source pixels, top row 0
 };

@@ -138,6 +138,7 @@ TEST(ThemePageRules, MovieVariablesAndPreviewArithmetic) {
     EXPECT_EQ(r.bottom, b.box.bottom) << b.w << "x" << b.h;
   }
   EXPECT_EQ(std::string(PreviewSecondsText(0)), "0 seconds");
+  EXPECT_EQ(std::string(PreviewSecondsText(1999)), "1 second");
   EXPECT_EQ(std::string(PreviewSecondsText(2500)), "2 seconds");
   EXPECT_EQ(std::string(PreviewSecondsText(5000)), "5 seconds");
 }

@@ -228,7 +228,7 @@ TEST_F(ThemePageTest, OnePreviewAtATimeCountingSecondsThenTheTheme) {
       },
       10000);
   EXPECT_TRUE(ended);
-  EXPECT_TRUE(seen.count("0 seconds") && seen.count("1 seconds")) << seen.size();
+  EXPECT_TRUE(seen.count("0 seconds") && seen.count("1 second")) << seen.size();
 }
 
 TEST_F(ThemePageTest, TitlePreviewSnapshot) {
@@ -236,7 +236,7 @@ TEST_F(ThemePageTest, TitlePreviewSnapshot) {
   Type(m_page.GetTitlePage(), "A Night at the Movies");
   m_page.SendMessage(WM_TITLE_PREVIEW, 0, 0);
   // Past the fade-in.
-  ASSERT_TRUE(PumpUntil([&] { return Text(m_page, IDC_THEME_TIME) == "1 seconds"; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return Text(m_page, IDC_THEME_TIME) == "1 second"; }, 10000));
   m_owner.UpdateWindow();
   EXPECT_FALSE(pictavo::test::SaveDesktopArea(RECT{0, 0, 772, 516}, "theme-page-titles.png").empty());
 }

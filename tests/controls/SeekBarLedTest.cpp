@@ -75,6 +75,34 @@ TEST_F(SeekBarLedTest, SeekBarClickSetsThePositionAndTellsTheParent) {
   bar.DestroyWindow();
 }
 
+// The thumb drags: pressed at 10 %, moved to 60 % and 90 % with the button held, the bar
+// follows and tells the parent each time; after the release a move changes nothing.
+TEST_F(SeekBarLedTest, SeekBarThumbFollowsADrag) {
+  CSeekBar bar;
+  ASSERT_TRUE(bar.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(20, 20, 320, 40), &m_host, 1500));
+  m_host.received.clear();
+  MoveTo(bar, 30, 10);
+  pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, true);
+  PumpPending();
+  EXPECT_EQ(bar.GetPos(), 10u);
+  MoveTo(bar, 180, 10);
+  PumpPending();
+  EXPECT_EQ(bar.GetPos(), 60u);
+  MoveTo(bar, 270, 30);  // below the bar: the drag goes on
+  PumpPending();
+  EXPECT_EQ(bar.GetPos(), 90u);
+  pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, false);
+  PumpPending();
+  MoveTo(bar, 60, 10);
+  PumpPending();
+  EXPECT_EQ(bar.GetPos(), 90u);
+  std::vector<WPARAM> told;
+  for (const MSG& m : m_host.received)
+    if (m.message == WM_SEEKBAR_CLICK) told.push_back(m.wParam);
+  EXPECT_EQ(told, (std::vector<WPARAM>{10, 60, 90}));
+  bar.DestroyWindow();
+}
+
 TEST_F(SeekBarLedTest, LedClicksStepWithinTheRangeAndShowTheFormat) {
   CLedDisplay led;
   ASSERT_TRUE(led.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(20, 60, 220, 100), &m_host, 1501));

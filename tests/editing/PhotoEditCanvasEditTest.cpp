@@ -55,6 +55,27 @@ TEST_F(CanvasEditTest, TypingOnEmptySpaceMakesATextAtTheFramesCorner) {
   EXPECT_FALSE(Snapshot("photo-edit-canvas-typed.png").empty());
 }
 
+// A slide opened again already has a text at the cascade's start, and the album one a little
+// further on: texts added by a macro go to the first free places, never onto them.
+TEST_F(CanvasEditTest, MacroTextsDoNotLandOnTextsAlreadyThere) {
+  CDVDImage* slide = ShowSlide();
+  auto* earlier = new CDVDImageText(slide);
+  earlier->Set_strText("$[F]");
+  earlier->Set_ptPosition(POINT{50, 50});
+  slide->AddImageSprite(earlier, 0);
+  auto* albumWide = new CDVDImageText(slide);
+  albumWide->Set_strText("Summer");
+  albumWide->Set_ptPosition(POINT{70, 70});
+  m_album->m_arrSprites.Add(albumWide);
+  ASSERT_TRUE(m_canvas.InsertMacro(0));
+  ASSERT_NE(SelectedText(), nullptr);
+  EXPECT_EQ(SelectedText()->Get_ptPosition(), CPoint(90, 90));
+  ASSERT_TRUE(m_canvas.InsertMacro(1));
+  EXPECT_EQ(SelectedText()->Get_ptPosition(), CPoint(110, 110));
+  m_album->m_arrSprites.RemoveAll();
+  delete albumWide;
+}
+
 TEST_F(CanvasEditTest, EditingAnExistingTextAndEnter) {
   CDVDImage* slide = ShowSlide();
   ASSERT_TRUE(m_canvas.InsertText("Summer"));

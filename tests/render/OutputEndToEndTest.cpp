@@ -7,9 +7,11 @@
 // Snapshots land under build/bin/test-output/.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -161,4 +163,98 @@ TEST_F(OutputEndToEndTest, BurnNowWritesTheAlbumAsAVideoAndOpensItsFolder) {
     ASSERT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
     EXPECT_EQ(picture.width, 1024);
   }
+}
+
+// Video clips as a new user finds them: a clip typed into Add Photos is refused with a word that
+// names the road to video albums; Organize > Add Video Clips twice makes "My Video Clips" of two
+// clips; the project's output to MP4 writes that album as one video as long as both clips.
+TEST_F(OutputEndToEndTest, VideoAlbumFromTheOrganizeMenuBecomesAnMp4OfBothClips) {
+  const std::string media = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
+  ASSERT_TRUE(fs::exists(media + "/clip.mp4")) << "run samples/make-samples.sh";
+  const std::string photos = folder / "Pictures";
+  fs::create_directories(photos);
+  fs::copy_file(media + "/beach_landscape.jpg", photos + "/beach_landscape.jpg");
+  fs::copy_file(media + "/bars_small.jpg", photos + "/bars_small.jpg");
+  const std::string first = folder / "Videos/walk.mp4";
+  const std::string second = folder / "Videos/pier.avi";
+  fs::create_directories(folder / "Videos");
+  fs::copy_file(media + "/clip.mp4", first);
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
+                               "sine=duration=3", "-c:v", "mpeg4", "-c:a", "mp3", "-shortest", second}));
+  const double clips = std::stod(rendertest::Probe(first, "format=duration")) +
+                       std::stod(rendertest::Probe(second, "format=duration"));
+  const std::string out = folder / "My Videos";
+  FakeOpener(folder / "bin", folder / "opened.txt");
+  const std::string saved = folder / "Clips.r7m";
+  const std::string refused = pictavo::test::SnapshotPath("video-reach-refused.png");
+  const std::string listed = pictavo::test::SnapshotPath("video-reach-clips.png");
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 32789\n"
+         << "wait-window Open\n"
+         << "type " << first << "\n"
+         << "key Enter\n"
+         << "wait-gone Open\n"
+         // The main window is disabled under the message, so this finds the message.
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "snapshot \"" << refused << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << pictavo::test::AddPhotoFolderSteps(photos, "Untitled - Talvane Pictavo");
+  for (const std::string& clip : {first, second})
+    script << "command 33996\n"
+           << "wait-window Open\n"
+           << "type " << clip << "\n"
+           << "key Enter\n"
+           << "wait-gone Open\n"
+           << "wait-window \"Untitled - Talvane Pictavo\"\n";
+  script << "sleep 300\n"
+         << "snapshot \"" << listed << "\"\n"
+         << "command 57604\n"
+         << "wait-window \"Save As\"\n"
+         << "type " << saved << "\n"
+         << "key Enter\n"
+         << "wait-window \"Clips - Talvane Pictavo\"\n"
+         << "command " << kCreateMp4
+         << "\n"
+         // The photo album, its sheet's last tab (Video Output), an output folder, Burn now.
+         << "click 1072 60 20\n"
+         << "click 1139 560 13\n"
+         << "click " << kOutputFolderEdit << "\n"
+         << "key Home\n"
+         << "key Shift+End\n"
+         << "type " << out << "\n"
+         << "click " << kBurnButtonBar << "\n"
+         << "wait-window \"Encoding Photo Album\" 30\n"
+         << "wait-window \"Talvane Pictavo\" 600\n"
+         << "key Enter\n"
+         << "wait-gone \"Encoding Photo Album\" 30\n"
+         << "wait-window \"Clips - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {}, script.str(), {},
+                                   {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy",
+                                    "PATH=" + (folder / "bin") + ":" + std::getenv("PATH")});
+  ASSERT_EQ(WaitForExit(child), 0);
+
+  std::ifstream project(saved);
+  const std::string text((std::istreambuf_iterator<char>(project)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("name=\"My Video Clips\""), std::string::npos) << text;
+  EXPECT_NE(text.find("walk.mp4"), std::string::npos);
+  EXPECT_NE(text.find("pier.avi"), std::string::npos);
+  // One video per album; the clips' one lasts as long as both clips together.
+  std::vector<double> lengths;
+  for (const auto& entry : fs::directory_iterator(out + "/MP4"))
+    lengths.push_back(std::stod(rendertest::Probe(entry.path(), "format=duration")));
+  ASSERT_EQ(lengths.size(), 2u);
+  EXPECT_TRUE(std::abs(lengths[0] - clips) < 0.5 || std::abs(lengths[1] - clips) < 0.5)
+      << lengths[0] << " " << lengths[1] << " for clips of " << clips << " s";
+  const auto log = ReadProgramLog(folder / "home/Documents/Talvane Pictavo");
+  bool told = false;
+  for (const std::string& line : log) told = told || line.find("not added: walk.mp4") != std::string::npos;
+  EXPECT_TRUE(told);
+  pictavo::test::Picture picture;
+  ASSERT_TRUE(pictavo::test::ReadPng(refused, &picture));
+  EXPECT_LT(picture.width, 1024);  // the message, not the desktop
 }

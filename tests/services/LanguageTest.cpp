@@ -4,13 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/comctl/CommCtrl.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/res/Resources.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Dialog.h"
 #include "platform/user/Menu.h"
 #include "platform/user/Message.h"
+#include "platform/user/Paint.h"
 #include "platform/user/Window.h"
+#include "platform/user/WindowPos.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
 #include "tests/platform/kernel/FileTestSupport.h"
@@ -328,8 +332,77 @@ TEST_F(LanguageTest, ProgramFilesTranslateTheProgramTexts) {
     Use(c.file);
     EXPECT_EQ(LoadLangString(c.id), c.text) << c.file << " " << c.id;
   }
+  // The canvas menu's two project popups, as the English file and the menu resource spell them.
+  Use("lang_eng.ini");
+  EXPECT_EQ(ReadLangValue("MENU", "33981p"), "Project TV Aspect Ratio");
+  EXPECT_EQ(ReadLangValue("MENU", "33997p"), "Project Photo Scale Option");
+  HMENU canvas = LoadMenuA(nullptr, MAKEINTRESOURCE(250));
+  ASSERT_NE(canvas, nullptr);
+  HMENU objects = GetSubMenu(canvas, 0);
+  const int count = GetMenuItemCount(objects);
+  ASSERT_GE(count, 2);
+  EXPECT_EQ(MenuItemText(objects, count - 2), "Project TV Aspect Ratio");
+  EXPECT_EQ(MenuItemText(objects, count - 1), "Project Photo Scale Option");
+  DestroyMenu(canvas);
   Use("lang_deu.ini");
   EXPECT_EQ(TranslateDictionaryWord("Video Codec"), "Videocodec");
   EXPECT_EQ(ReadLangValue("MENU", "57600"), "&Neues Projekt\t\tStrg+N");
   EXPECT_EQ(ReadLangValue("General", "Language"), "Deutsch");
+}
+
+// The German texts of the Options pages and the Transition & Music page fit their controls on one line: a
+// label, button, check box or radio button whose translation is wider than the control would be cut or
+// wrapped.
+TEST_F(LanguageTest, GermanOptionsTextsFitTheirControls) {
+  pictavo::shell::SetLanguageRoot(std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data");
+  Use("lang_deu.ini");
+  InitCommonControls();
+  // The Transition & Music page holds the timeline, a control of the slide editor: a plain
+  // window of that class stands in for it here.
+  WNDCLASSA timeline{};
+  timeline.lpfnWndProc = DefWindowProcA;
+  timeline.lpszClassName = "CTimelineCtrl";
+  RegisterClassA(&timeline);
+  // The pages are child dialogs: they need a window to sit in.
+  HWND host = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(host, nullptr);
+  for (const UINT id : {206u, 157u, 160u}) {
+    HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCE(id), host, PlainDialogProc, 0);
+    ASSERT_NE(dialog, nullptr) << id;
+    TranslateDialog(dialog, id);
+    int checked = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      char kind[64] = {};
+      GetClassNameA(child, kind, sizeof kind);
+      const LONG style = GetWindowLongA(child, GWL_STYLE);
+      const bool button = std::string(kind) == "Button";
+      if (!button && std::string(kind) != "Static") continue;
+      if ((style & WS_VISIBLE) == 0) continue;  // kept hidden for their values only
+      const LONG type = style & BS_TYPEMASK;
+      if (button && type == BS_GROUPBOX) continue;
+      std::string text = WindowText(child);
+      if (text.empty()) continue;
+      std::string shown;
+      for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '&' || (i + 1 < text.size() && text[++i] == '&')) shown += text[i];
+      RECT client{};
+      GetClientRect(child, &client);
+      HDC dc = GetDC(child);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(child, WM_GETFONT, 0, 0)));
+      SIZE extent{};
+      GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+      SelectObject(dc, old);
+      ReleaseDC(child, dc);
+      const bool box = button && (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX ||
+                                  type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON);
+      const int room = client.right - (box ? 16 : button ? 6 : 0);
+      EXPECT_LE(extent.cx, room) << "dialog " << id << ", control " << GetDlgCtrlID(child) << ": \"" << shown
+                                 << "\"";
+      ++checked;
+    }
+    EXPECT_GT(checked, 5) << id;
+    if (id == 160) EXPECT_EQ(WindowText(GetDlgItem(dialog, 1103)), "Albumeinstellungen");
+    DestroyWindow(dialog);
+  }
+  DestroyWindow(host);
 }

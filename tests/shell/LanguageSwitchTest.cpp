@@ -5,6 +5,7 @@
 // build/bin/test-output/.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,4 +130,59 @@ TEST_F(LanguageSwitchTest, AutoSelectedStartsInTheLanguageOfTheLocale) {
   ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str(), {}, {"LC_ALL=de_DE.UTF-8"})), 0);
   pictavo::registry::FlushAllHives();
   EXPECT_EQ(RegistryString(LANGUAGE_SETTINGS_KEY, "LangIniFile"), "lang_deu.ini");
+}
+
+// The pages a user reaches after switching to German, as snapshots to look at: the album list
+// and the Transition & Music page of an album made before the switch, and both pages of Options.
+TEST_F(LanguageSwitchTest, GermanPagesAfterASwitch) {
+  const std::string media = std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
+  const std::string music = pictavo::test::SnapshotPath("german-transition-music.png");
+  const std::string general = pictavo::test::SnapshotPath("german-options-general.png");
+  const std::string album = pictavo::test::SnapshotPath("german-options-album-default.png");
+  const std::string listEnglish = folder / "list-english.png";
+  const std::string listGerman = folder / "list-german.png";
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 32789\n"
+         << "wait-window Open\n"
+         << "type " << media << "/beach_landscape.jpg\n"
+         << "key Enter\n"
+         << "wait-gone Open\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << "sleep 300\n"
+         << "snapshot \"" << listEnglish << "\"\n"
+         << "command " << kGerman << "\n"
+         << "wait-window \"Unbenannt - Talvane Pictavo\"\n"
+         << "sleep 300\n"
+         << "snapshot \"" << listGerman << "\"\n"
+         << "click 1139 190 13\n"
+         << "sleep 300\n"
+         << "snapshot \"" << music << "\"\n"
+         << "command 32788\n"
+         << "wait-window Optionen\n"
+         << "snapshot \"" << general << "\" Optionen\n"
+         << "click 1190 52 90\n"
+         << "snapshot \"" << album << "\" Optionen\n"
+         << "click 2\n"
+         << "wait-gone Optionen\n"
+         << "wait-window \"Unbenannt - Talvane Pictavo\"\n"
+         << "command 32791\n"
+         // Asked whether to save the new album (the main window is disabled under the question).
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "click 7\n";
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str(), {},
+                                     {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"})),
+            0);
+  pictavo::test::Picture picture;
+  for (const std::string& shot : {music, general, album})
+    EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
+  // The album list ("Total Photos", "Theme: no theme") is drawn again in German at once.
+  pictavo::test::Picture before, after;
+  ASSERT_TRUE(pictavo::test::ReadPng(listEnglish, &before));
+  ASSERT_TRUE(pictavo::test::ReadPng(listGerman, &after));
+  int differing = 0;
+  for (int y = 195; y < 260; ++y)
+    for (int x = 90; x < 235; ++x) differing += before.At(x, y) != after.At(x, y);
+  EXPECT_GT(differing, 50);
 }

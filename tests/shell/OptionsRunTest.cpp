@@ -98,3 +98,40 @@ TEST_F(OptionsRunTest, ChangedOptionsAreKeptForTheNextRun) {
   EXPECT_GT(picture.width, 600);
   EXPECT_GT(picture.height, 500);
 }
+
+// On a system with no clean-up tool and nothing that opens folders, "Clean Manager of Windows" and
+// "Browse..." say so instead of doing nothing.
+TEST_F(OptionsRunTest, CleanUpAndBrowseSayWhenNothingCanStart) {
+  using pictavo::test::SnapshotPath;
+  const std::string cleanup = SnapshotPath("options-no-cleanup-tool.png");
+  const std::string browse = SnapshotPath("options-folder-not-opened.png");
+  const std::string empty = folder / "no-programs";
+  std::filesystem::create_directories(empty);
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\nwait-gone Splash 30\n"
+         << "command 32788\n"
+         << "wait-window Options\n"
+         << "click 1269\n"
+         // The main window and Options are disabled under the message.
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "snapshot \"" << cleanup << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window Options\n"
+         << "click 1343\n"
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "snapshot \"" << browse << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window Options\n"
+         << "click 2\n"
+         << "wait-gone Options\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  std::vector<std::string> env = kNoSound;
+  env.push_back("PATH=" + empty);
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str(), {}, env)), 0);
+  for (const std::string& shot : {cleanup, browse}) {
+    pictavo::test::Picture picture;
+    ASSERT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
+    EXPECT_LT(picture.width, 1000) << shot << ": a message, not the desktop";
+  }
+}

@@ -1,6 +1,7 @@
 // Drawing into frames: title and credit frames with their fades and motion, the theme over slide
 // frames, a slide's picture with its rotation and objects at two frame sizes, clip art, brushes
 // and the objects in the editor's DC.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -253,6 +254,9 @@ std::string WriteBlueBox(const ScratchDir& dir) {
 TEST(SlidePicture, RotationAndObjectsAtTwoFrameSizes) {
   ScratchDir dir;
   GetProject()->Set_nPhotoScaleMode(0);
+  // The editor's 4:3 frame, of the frames' shape: objects scale alike both ways.
+  const int savedAspect = GetProject()->GetOptionsData()->nAspectCorrection;
+  GetProject()->GetOptionsData()->nAspectCorrection = 1;
   CDVDAlbumImage album;
   auto* slide = new CDVDImage(&album);
   slide->Put_strPathName(WriteHalves(dir).c_str());
@@ -307,6 +311,61 @@ TEST(SlidePicture, RotationAndObjectsAtTwoFrameSizes) {
         IsNear(PicturePixel(plain, static_cast<int>(650 * k), static_cast<int>(500 * k)), Rgb{10, 10, 10}))
         << w << ": without apply no objects";
   }
+  GetProject()->GetOptionsData()->nAspectCorrection = savedAspect;
+}
+
+// An object near the edge of the editor's frame lies where the editor showed it in frames of
+// every output shape: its box scaled along each side (a 16:9 video, PAL's 720 x 576, the 4:3
+// editor and the 16:9 one), its size by the smaller scale, never out of the frame.
+TEST(SlidePicture, ObjectsNearTheEdgeKeepTheirPlaceInFramesOfAnyShape) {
+  ScratchDir dir;
+  GetProject()->Set_nPhotoScaleMode(0);
+  const int savedAspect = GetProject()->GetOptionsData()->nAspectCorrection;
+  CDVDAlbumImage album;
+  auto* slide = new CDVDImage(&album);
+  slide->Put_strPathName(WriteHalves(dir).c_str());
+  album.AddDVDImage(slide);
+  auto* box = new CDVDImageProps(slide);
+  box->Set_strPathName(WriteBlueBox(dir).c_str());
+  slide->AddImageSprite(box, 0);
+  struct Case {
+    int aspect;  // the project's TV aspect: 2 makes the editor's frame 768 x 432
+    POINT at;    // editor units: the lower left corner of the editor's frame
+    int width, height;
+  };
+  const Case cases[] = {{0, {6, 480}, 1280, 720},
+                        {0, {6, 480}, 720, 576},
+                        {0, {6, 480}, 640, 480},
+                        {2, {6, 336}, 1280, 720},
+                        {2, {6, 336}, 640, 480}};
+  for (const Case& c : cases) {
+    GetProject()->GetOptionsData()->nAspectCorrection = c.aspect;
+    box->Set_ptPosition(c.at);
+    box->Set_szSize(SIZE{96, 90});
+    const double unitsHigh = c.aspect == 2 ? 432.0 : 576.0;
+    const double sx = c.width / 768.0, sy = c.height / unitsHigh, k = std::min(sx, sy);
+    const double left = c.at.x * sx, top = c.at.y * sy, right = left + 96 * k, bottom = top + 90 * k;
+    CxImage picture;
+    const CSize frame(c.width, c.height);
+    ASSERT_TRUE(slide->LoadToCxImage(&picture, &frame, RGB(10, 10, 10), 1));
+    // The blue pixels' bounds.
+    int minX = c.width, minY = c.height, maxX = -1, maxY = -1;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        if (IsNear(PicturePixel(picture, x, y), Rgb{0, 0, 255}, 40)) {
+          minX = std::min(minX, x), maxX = std::max(maxX, x);
+          minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    const std::string shape =
+        std::to_string(c.width) + "x" + std::to_string(c.height) + " at aspect " + std::to_string(c.aspect);
+    ASSERT_GE(maxX, 0) << shape << ": the object is out of the frame";
+    EXPECT_NEAR(minX, left, 2) << shape;
+    EXPECT_NEAR(minY, top, 2) << shape;
+    EXPECT_NEAR(maxX + 1, right, 2) << shape;
+    EXPECT_NEAR(maxY + 1, bottom, 2) << shape;
+    EXPECT_LE(maxY, c.height - 1) << shape;
+  }
+  GetProject()->GetOptionsData()->nAspectCorrection = savedAspect;
 }
 
 TEST(ClipArt, ReadsItsOwnVectorsAndPicturesAndRefusesDamage) {

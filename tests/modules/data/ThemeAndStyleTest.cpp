@@ -92,3 +92,14 @@ TEST(SubtitleFonts, CharsetsByNameAndIndex) {
   EXPECT_TRUE(CDVDSubtitleFont::GetCharsetNameFromIndex(-1).IsEmpty());
   EXPECT_TRUE(fs::is_directory(CDVDSubtitleFont::GetSystemFontDirectory().GetString()));
 }
+
+// A new album's font names a file the font lists offer (a file of the system font folder), so the
+// album properties show a font name instead of an empty list selection.
+TEST(SubtitleFonts, NewFontNamesAFileOfTheFontFolder) {
+  const CDVDSubtitleFont font;
+  const fs::path file(font.Get_strFontFileName().GetString());
+  ASSERT_FALSE(file.empty());
+  EXPECT_TRUE(fs::is_regular_file(file));
+  EXPECT_EQ(file.parent_path(), fs::path(CDVDSubtitleFont::GetSystemFontDirectory().GetString()));
+  EXPECT_EQ(file.extension(), ".ttf");
+}

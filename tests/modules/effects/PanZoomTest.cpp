@@ -354,3 +354,58 @@ TEST(PanZoomFrames, FramePictureAndDrawing) {
   std::unique_ptr<CPanZoomEx> owned(new CPanZoomExIPP);  // deleted through the interface
   EXPECT_EQ(owned->StepIt(), nullptr);
 }
+
+// A photo of another shape than the frame arrives fitted, with bands of the background around
+// it. A preset keeping to the photo never slides a band into view: the bands of every frame are
+// as wide on one side as on the other, for a letterboxed photo panned down and a pillarboxed one
+// panned across and zoomed into a corner. Without the flag the same motion shows a band on one
+// side only, as a motion placed by hand may.
+TEST(PanZoomFrames, PresetsKeepToThePhotoBetweenItsBands) {
+  struct Case {
+    const char* what;
+    RECT photo;  // in the 320 x 240 picture, the rest is background
+    int preset;
+  };
+  const Case cases[] = {{"16:10 photo, Pan Top to Bottom", {0, 20, 320, 220}, 5},
+                        {"portrait photo, Pan Left to Right", {80, 0, 240, 240}, 3},
+                        {"portrait photo, Zoom In to Top Left", {80, 0, 240, 240}, 7}};
+  // Rows (or columns) of plain background at either edge of a frame.
+  const auto bands = [](CxImage& frame, bool rows) {
+    const long w = static_cast<long>(frame.GetWidth()), h = static_cast<long>(frame.GetHeight());
+    const auto plain = [&](long i) {
+      for (long j = 0; j < (rows ? w : h); ++j) {
+        const RGBQUAD q = rows ? frame.GetPixelColor(j, h - 1 - i) : frame.GetPixelColor(i, j);
+        if (q.rgbRed > 8 || q.rgbGreen > 8 || q.rgbBlue > 8) return false;
+      }
+      return true;
+    };
+    const long n = rows ? h : w;
+    long first = 0, last = 0;
+    while (first < n && plain(first)) ++first;
+    while (last < n && plain(n - 1 - last)) ++last;
+    return std::pair<long, long>(first, last);
+  };
+  for (const Case& c : cases) {
+    CxImage picture;
+    ASSERT_NE(picture.Create(320, 240, 24), nullptr);
+    picture.Fill(RGB(0, 0, 0));
+    for (long y = c.photo.top; y < c.photo.bottom; ++y)
+      for (long x = c.photo.left; x < c.photo.right; ++x) picture.SetPixelColor(x, 239 - y, RGB(200, 60, 40));
+    _tagPanZoomWorkParamEx param = Record(&picture, 320, 240, 21);
+    ASSERT_TRUE(CPanZoomEx::GetPanZoomType_PresetValue(c.preset, param));
+    const bool rows = c.photo.top > 0;
+    bool oneSided = false;
+    for (int frame : {0, 10, 20}) {
+      param.nOption2 = kPanZoomKeepOnPhoto;
+      CxImage kept = FrameOf(param, frame);
+      const auto [before, after] = bands(kept, rows);
+      EXPECT_LE(std::abs(before - after), 1)
+          << c.what << ", frame " << frame << ": " << before << " / " << after;
+      param.nOption2 = 0;
+      CxImage placed = FrameOf(param, frame);
+      const auto [b, a] = bands(placed, rows);
+      oneSided = oneSided || std::abs(b - a) > 4;
+    }
+    EXPECT_TRUE(oneSided) << c.what << ": the case shows nothing without the flag";
+  }
+}
