@@ -19,6 +19,7 @@
 #include "render/AlbumPreviewDlg.h"
 #include "shell/AboutDlg.h"
 #include "shell/AppSettings.h"
+#include "shell/HelpContents.h"
 #include "shell/LanguageFile.h"
 #include "shell/LanguageSettings.h"
 #include "shell/MainDlg.h"
@@ -74,8 +75,8 @@ bool Plays(void* slot) {
 
 // The help pages installed beside the program, which also stand for the maker's pages.
 void OpenHelpPage() {
-  const CString page = CDVDProject::GetExeFilePath() + "\\help\\index.html";
-  ShellExecute(nullptr, "open", page, nullptr, nullptr, SW_SHOWNORMAL);
+  CWnd* main = AfxGetMainWnd();
+  OpenHelpContents(main != nullptr ? main->GetSafeHwnd() : nullptr);
 }
 
 }  // namespace
