@@ -12,6 +12,7 @@
 #include "albums/AlbumMessages.h"
 #include "albums/AlbumOptionsOneDlg.h"
 #include "albums/AlbumOptionsRules.h"
+#include "albums/AlbumPhotoDlg.h"
 #include "albums/AlbumRules.h"
 #include "albums/ExploreBarDlg.h"
 #include "albums/SmallAlbumDialogs.h"
@@ -24,6 +25,7 @@
 #include "modules/files/Files.h"
 #include "modules/log/Log.h"
 #include "platform/comdlg/CommonDialogs.h"
+#include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
 #include "platform/shellapi/DragDrop.h"
 #include "platform/shellapi/ShellExecute.h"
@@ -42,6 +44,8 @@
 #define IDS_FILES_NOT_PHOTOS 61300
 #define IDS_FILES_NOT_VIDEOS 61301
 #define IDS_VIDEO_CLIPS_HINT 61302
+#define IDS_ADD_PROBLEMS 5141
+#define IDS_FILE_DOES_NOT_EXIST 5142
 
 namespace {
 
@@ -75,7 +79,9 @@ void TellRefusedFiles(CWnd* pOwner, const std::vector<CString>& refused, UINT nT
 BOOL AskForFiles(CWnd* pOwner, LPCTSTR lpszLastPath, DWORD dwFlags, LPCTSTR lpszFilter,
                  std::vector<CString>* pPaths) {
   const CString lastPath = ReadGeneralString(lpszLastPath);
-  CFileDialog dialog(TRUE, nullptr, nullptr, dwFlags, lpszFilter, pOwner);
+  // A typed name of no file is refused by the dialog, as open dialogs do, rather than added as
+  // a slide or clip that can never show.
+  CFileDialog dialog(TRUE, nullptr, nullptr, dwFlags | OFN_FILEMUSTEXIST, lpszFilter, pOwner);
   std::vector<char> names(kFileNameBuffer, '\0');
   dialog.m_ofn.lpstrFile = names.data();
   dialog.m_ofn.nMaxFile = kFileNameBuffer;
@@ -169,6 +175,13 @@ BOOL AlbumEditorDlg::AddPhotoFile(CDVDAlbumBase** ppAlbum, LPCTSTR lpszPath, CDV
                                   LPCTSTR lpszAlbumName) {
   if (ppAlbum == nullptr || lpszPath == nullptr || *lpszPath == '\0') return FALSE;
   SelectPropPage(0);
+  // A file gone since it was chosen (a card pulled, a name typed in a script) is not added as a
+  // slide that can never show.
+  const DWORD attributes = GetFileAttributes(lpszPath);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    NoteAddProblem(lpszPath, LoadLangString(IDS_FILE_DOES_NOT_EXIST));
+    return FALSE;
+  }
   if (*ppAlbum == nullptr) {
     const CString name = lpszAlbumName != nullptr
                              ? CString(lpszAlbumName)
@@ -180,7 +193,16 @@ BOOL AlbumEditorDlg::AddPhotoFile(CDVDAlbumBase** ppAlbum, LPCTSTR lpszPath, CDV
   CDVDImage slide(album);
   slide.Put_strPathName(lpszPath);
   slide.Put_nRotateAngle(0);
+  const INT_PTR before = m_arrAddedImages.GetSize();
   if (album->DuplicateDVDImageToPos(&slide, pPosition, &m_arrAddedImages) <= 0) return FALSE;
+  // The thumbnail is made here rather than by the loader: a photo that cannot be decoded is
+  // then known, marked and reported with its batch. The loader skips what is made.
+  for (INT_PTR i = before; i < m_arrAddedImages.GetSize(); ++i) {
+    CDVDImage* added = m_arrAddedImages[i];
+    if (added == nullptr || added->UpdateThumbnail() || !added->IsUnreadable()) continue;
+    NoteAddProblem(lpszPath, added->GetUnreadableReason());
+    break;
+  }
   if (CPhotoCache* cache = GetPhotoCache()) cache->Enqueue(lpszPath);
   RebuildTimeline();
   PostStatusBarUpdate();
@@ -216,6 +238,7 @@ void AlbumEditorDlg::AddPhotoFiles(std::vector<CString> paths) {
   }
   SelectPropPage(0);
   ClearAddedImages();
+  m_addProblems.clear();
   m_addBatch = AddBatch{};
   m_addBatch.active = true;
   m_addBatch.paths = std::move(paths);
@@ -260,6 +283,7 @@ LRESULT AlbumEditorDlg::OnAddPhotosStep(WPARAM, LPARAM) {
   RefreshAfterAdd(done.slot, done.video, TRUE);
   PostStatusBarUpdate();
   UpdatePageButtons();
+  ReportAddProblems();
   return 0;
 }
 
@@ -282,6 +306,28 @@ void AlbumEditorDlg::RefreshAfterAdd(CDVDAlbumBase* pPhotoAlbum, CDVDAlbumMovie*
   }
 }
 
+void AlbumEditorDlg::NoteAddProblem(const CString& path, const CString& reason) {
+  WriteErrorLog("Not added or not readable: %s: %s", path.GetString(), reason.GetString());
+  m_addProblems.push_back(path + ": " + reason);
+}
+
+void AlbumEditorDlg::ReportAddProblems() {
+  if (m_addProblems.empty()) return;
+  // One message for the whole batch; a long one names the first files and counts the rest.
+  constexpr size_t kListed = 12;
+  CString list;
+  for (size_t i = 0; i < m_addProblems.size() && i < kListed; ++i) list += m_addProblems[i] + "\n";
+  if (m_addProblems.size() > kListed) {
+    CString more;
+    more.Format("... and %d more (see the log file)\n", static_cast<int>(m_addProblems.size() - kListed));
+    list += more;
+  }
+  m_addProblems.clear();
+  CString text;
+  text.Format(LoadLangString(IDS_ADD_PROBLEMS), list.GetString());
+  MessageBoxText(text, MB_OK | MB_ICONWARNING);
+}
+
 void AlbumEditorDlg::SelectAddedImages() {
   SelectRowsOf(m_arrAddedImages, false);
   UpdatePageButtons();
@@ -302,12 +348,15 @@ CDVDImage* AlbumEditorDlg::AddBrowserPhotos(CDVDAlbumBase** ppAlbum, CDVDImage* 
     delete slide;
     return nullptr;
   }
+  if (slide->GetThumbnail(0, 0) == nullptr && !slide->UpdateThumbnail() && slide->IsUnreadable())
+    NoteAddProblem(slide->Get_strPathName(), slide->GetUnreadableReason());
   if (CPhotoCache* cache = GetPhotoCache()) cache->Enqueue(slide->Get_strPathName());
   if (CListCtrl* list = PhotoList(); list != nullptr && GetCurrentImageAlbum() == album) {
     CString number;
     number.Format("%04d", list->GetItemCount() + 1);
     const int row = list->InsertItem(list->GetItemCount(), number);
     list->SetItemData(row, reinterpret_cast<DWORD_PTR>(slide));
+    AlbumPhotoDlg::SetRowTexts(*list, row, *slide);
     list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
     list->EnsureVisible(row, FALSE);
   }
@@ -627,6 +676,7 @@ void AlbumEditorDlg::AddBrowserRows(BOOL bAll, BOOL bPhotos, BOOL bVideos, BOOL 
   CDVDAlbumBase* selected = GetSelectedAlbum();
   CDVDAlbumBase* photoSlot = AsPhotoAlbum(selected);
   CDVDAlbumBase* videoSlot = AsVideoAlbum(selected);
+  m_addProblems.clear();
   ExploreBarDlg* panel = BrowserPanel();
   int photos = 0, videos = 0, music = 0;
   bool fallBack = panel == nullptr;
@@ -682,6 +732,7 @@ void AlbumEditorDlg::AddBrowserRows(BOOL bAll, BOOL bPhotos, BOOL bVideos, BOOL 
   ShowAlbumSheet(GetCurrentMovieAlbum() != nullptr ? 1 : 0, TRUE);
   PostStatusBarUpdate();
   UpdatePageButtons();
+  ReportAddProblems();
 }
 
 void AlbumEditorDlg::AddSelectedBrowserItems(BOOL bPhotos, BOOL bVideos, BOOL bMusic) {
@@ -697,6 +748,7 @@ void AlbumEditorDlg::OnDropFiles(HDROP hDropInfo) {
   CDVDAlbumImage* photoAlbum = GetCurrentImageAlbum();
   CDVDAlbumMovie* videoAlbum = GetCurrentMovieAlbum();
   if (count > 0) ClearAddedImages();
+  m_addProblems.clear();
   StopVideoPreview();
   bool asked = false, foldersAllowed = false;
   BOOL includeSubfolders = FALSE;
@@ -705,7 +757,10 @@ void AlbumEditorDlg::OnDropFiles(HDROP hDropInfo) {
     const CString path = DroppedPath(hDropInfo, i);
     if (path.IsEmpty()) continue;
     CFileStatus status{};
-    if (!Zorv_CFileGetStatus(path, status, 0)) continue;
+    if (!Zorv_CFileGetStatus(path, status, 0)) {
+      NoteAddProblem(path, LoadLangString(IDS_FILE_DOES_NOT_EXIST));
+      continue;
+    }
     if ((status.m_attribute & CFile::directory) != 0) {
       if (!asked) {
         asked = true;
@@ -729,6 +784,7 @@ void AlbumEditorDlg::OnDropFiles(HDROP hDropInfo) {
   }
   DragFinish(hDropInfo);
   RefreshAfterAdd(photoAlbum, videoAlbum, TRUE);
+  ReportAddProblems();
 }
 
 int AlbumEditorDlg::DropBrowserItems(CDVDAlbumBase** ppPhotoAlbum, CDVDAlbumBase** ppVideoAlbum,
@@ -741,6 +797,7 @@ int AlbumEditorDlg::DropBrowserItems(CDVDAlbumBase** ppPhotoAlbum, CDVDAlbumBase
   CDVDAlbumBase** photoSlot = ppPhotoAlbum != nullptr ? ppPhotoAlbum : &photoSlotLocal;
   CDVDAlbumBase** videoSlot = ppVideoAlbum != nullptr ? ppVideoAlbum : &videoSlotLocal;
   ClearAddedImages();
+  m_addProblems.clear();
   StopVideoPreview();
   bool photosAdded = false, asked = false;
   BOOL include = FALSE;
@@ -783,5 +840,6 @@ int AlbumEditorDlg::DropBrowserItems(CDVDAlbumBase** ppPhotoAlbum, CDVDAlbumBase
   }
   RefreshAfterAdd(*photoSlot, AsVideoAlbum(*videoSlot), photosAdded);
   UpdatePageButtons();
+  ReportAddProblems();
   return 1;
 }

@@ -95,6 +95,10 @@ class AlbumEditorDlg : public CPropertyPage {
   void RefreshAfterAdd(CDVDAlbumBase* pPhotoAlbum, CDVDAlbumMovie* pVideoAlbum, BOOL bPhotosAdded);
   void ClearAddedImages() { m_arrAddedImages.RemoveAll(); }
   void SelectAddedImages();
+  // Files an add could not take (gone since they were chosen) or took but cannot decode: noted
+  // as the adds go, said in one message when the batch ends.
+  void NoteAddProblem(const CString& path, const CString& reason);
+  void ReportAddProblems();
   const CDVDImageArray& GetAddedImages() const { return m_arrAddedImages; }
 
   // --- album commands ---
@@ -206,6 +210,7 @@ class AlbumEditorDlg : public CPropertyPage {
   int m_nScrollDirection = 0;                     // 1 up, 2 down
   int m_bAutoScroll = 0;                          // timer 7213 runs
   CDVDImageArray m_arrAddedImages;                // the slides of the last add batch
+  std::vector<CString> m_addProblems;             // "path: reason" lines not yet reported
   struct AddBatch {
     bool active = false;
     std::vector<CString> paths;

@@ -194,8 +194,9 @@ void AlbumOptionsOneDlg::AddMusicFiles() {
     return;
   }
   const CString lastPath = ReadGeneralString("LastAudioPath");
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY,
-                     kMusicFilter, this);
+  CFileDialog dialog(TRUE, nullptr, nullptr,
+                     OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kMusicFilter,
+                     this);
   std::vector<char> names(kFileNameBuffer, '\0');
   dialog.m_ofn.lpstrFile = names.data();
   dialog.m_ofn.nMaxFile = kFileNameBuffer;

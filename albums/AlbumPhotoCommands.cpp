@@ -355,7 +355,7 @@ void AlbumPhotoDlg::OnBlankImageMenu(UINT nID) {
       editor->AddBlankSlide(nullptr, editor->m_clrBlankSlide);
     }
   } else if (index == 18) {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, kBlankImageFilter, this);
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_FILEMUSTEXIST, kBlankImageFilter, this);
     CString folder;
     folder.Format("%s/blank_images", static_cast<LPCTSTR>(CDVDProject::GetExeFilePath()));
     dialog.m_ofn.lpstrInitialDir = folder;

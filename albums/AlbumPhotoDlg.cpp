@@ -196,6 +196,19 @@ CDVDImage* AlbumPhotoDlg::SlideOfRow(int nRow) const {
   return reinterpret_cast<CDVDImage*>(m_list.GetItemData(nRow));
 }
 
+void AlbumPhotoDlg::SetRowTexts(CListCtrl& list, int row, CDVDImage& slide) {
+  // A date or size not yet known is left to the thumbnail loader, which reads the files off the
+  // UI thread: reading a thousand photos' EXIF here would freeze the page.
+  if (slide.m_bDateRead) list.SetItemText(row, kPhotoColumnDate, slide.Get_strPhotoDateTime(0));
+  if (slide.m_nWidth > 0)
+    list.SetItemText(row, kPhotoColumnDimensions, PhotoDimensionsText(slide.m_nWidth, slide.m_nHeight));
+  CString name, folder;
+  SplitPhotoPath(slide.Get_strPathName().Left(MAX_PATH), &name, &folder);
+  list.SetItemText(row, kPhotoColumnName, name);
+  list.SetItemText(row, kPhotoColumnPath, folder);
+  list.SetItemText(row, kPhotoColumnSize, PhotoSizeText(slide.m_dwFileSize));
+}
+
 void AlbumPhotoDlg::FillPhotoList(CDVDAlbumBase* pAlbum, BOOL bWait) {
   if (pAlbum == nullptr || !pAlbum->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) return;
   auto* album = static_cast<CDVDAlbumImage*>(pAlbum);
@@ -210,16 +223,7 @@ void AlbumPhotoDlg::FillPhotoList(CDVDAlbumBase* pAlbum, BOOL bWait) {
     const int row = m_list.InsertItem(i, PhotoRowNumberText(i));
     m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(slide));
     if (slide == nullptr) continue;
-    // A date or size not yet known is left to the thumbnail loader, which reads the files off the
-    // UI thread: reading a thousand photos' EXIF here would freeze the page.
-    if (slide->m_bDateRead) m_list.SetItemText(row, kPhotoColumnDate, slide->Get_strPhotoDateTime(0));
-    if (slide->m_nWidth > 0)
-      m_list.SetItemText(row, kPhotoColumnDimensions, PhotoDimensionsText(slide->m_nWidth, slide->m_nHeight));
-    CString name, folder;
-    SplitPhotoPath(slide->Get_strPathName().Left(MAX_PATH), &name, &folder);
-    m_list.SetItemText(row, kPhotoColumnName, name);
-    m_list.SetItemText(row, kPhotoColumnPath, folder);
-    m_list.SetItemText(row, kPhotoColumnSize, PhotoSizeText(slide->m_dwFileSize));
+    SetRowTexts(m_list, row, *slide);
     if (slide == album->m_pCurImage) {
       album->Set_bFirstTransActive(0);
       m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);

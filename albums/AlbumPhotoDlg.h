@@ -65,6 +65,8 @@ class AlbumPhotoDlg : public CPropertyPage {
 
   // Refills the rows from an album (a photo album; anything else leaves the rows as they are).
   void FillPhotoList(CDVDAlbumBase* pAlbum, BOOL bWait);
+  // The name, size, folder and (when known) date and dimensions columns of a slide's row.
+  static void SetRowTexts(CListCtrl& list, int row, CDVDImage& slide);
   void FillPhotoListByIndex(int nIndex, BOOL bWait);
   void SetAlbum(CDVDAlbumBase* pAlbum);
   CDVDAlbumImage* GetAlbum() const { return m_pAlbum; }

@@ -24,6 +24,7 @@ constexpr UINT IDS_MISSING_FILES = 222;
 constexpr UINT IDS_MISSING_ALBUM_LINE = 223;
 constexpr UINT IDS_MISSING_FILE_LINE = 224;
 constexpr UINT IDS_REPORT_NOT_SAVED = 5122;
+constexpr UINT IDS_UNREADABLE_PHOTOS = 5140;
 
 // Saves a report where the user chose; a file that cannot be written is said, not skipped.
 void SaveReportAs(CWnd* pParent, const CString& text) {
@@ -59,41 +60,63 @@ HBRUSH WhiteForReadOnlyEdit(CDC* pDC, CWnd* pWnd, UINT nCtlColor, HBRUSH brush) 
 
 CString BuildInvalidItemsReport(const CDVDProject& project, const CDVDAlbumArray* pInvalidAlbums,
                                 const CAlbumBreakLinkInfoArray* pBrokenLinks) {
+  // Each section shows only with entries under it: an empty heading reads as a fault of its own.
   CString report;
+  auto startSection = [&report](UINT heading) {
+    if (!report.IsEmpty()) AppendLine(report, "");
+    AppendLine(report, LoadLangString(heading));
+  };
+  auto albumLine = [&project](const CDVDAlbumBase* album) {
+    return FormatLang(IDS_MISSING_ALBUM_LINE, project.IndexOfAlbum(album) + 1, album->Get_strAlbumName());
+  };
   if (pInvalidAlbums != nullptr) {
-    AppendLine(report, LoadLangString(IDS_NO_PHOTOS_IN_ALBUMS));
+    bool started = false;
     for (INT_PTR i = 0; i < pInvalidAlbums->GetSize(); ++i) {
       const CDVDAlbumBase* album = pInvalidAlbums->GetAt(i);
       if (album == nullptr) continue;
+      if (!started) startSection(IDS_NO_PHOTOS_IN_ALBUMS);
+      started = true;
       AppendLine(report, FormatLang(IDS_NO_PHOTOS_ALBUM_LINE, project.IndexOfAlbum(album) + 1,
                                     album->Get_strAlbumName()));
     }
   }
-  if (pBrokenLinks != nullptr) {
-    AppendLine(report, "");
-    AppendLine(report, LoadLangString(IDS_MISSING_FILES));
-    for (INT_PTR i = 0; i < pBrokenLinks->GetSize(); ++i) {
-      const CAlbumBreakLinkInfo* info = pBrokenLinks->GetAt(i);
-      if (info == nullptr) continue;
-      const CDVDAlbumBase* album = info->m_pAlbum;
-      if (info->m_pImageAlbum != nullptr && info->m_arrImages.GetSize() > 0) {
-        album = info->m_pImageAlbum;
-        AppendLine(report, FormatLang(IDS_MISSING_ALBUM_LINE, project.IndexOfAlbum(album) + 1,
-                                      album->Get_strAlbumName()));
-        for (INT_PTR k = 0; k < info->m_arrImages.GetSize(); ++k) {
-          const auto* image = static_cast<const CDVDImage*>(info->m_arrImages[k]);
-          if (image == nullptr) continue;
-          AppendLine(report, FormatLang(IDS_MISSING_FILE_LINE, info->m_pImageAlbum->IndexOf(image) + 1,
-                                        image->Get_strPathName()));
-        }
-      } else if (album != nullptr) {
-        AppendLine(report, FormatLang(IDS_MISSING_ALBUM_LINE, project.IndexOfAlbum(album) + 1,
-                                      album->Get_strAlbumName()));
-      } else {
-        continue;
+  if (pBrokenLinks == nullptr) return report;
+  bool started = false;
+  for (INT_PTR i = 0; i < pBrokenLinks->GetSize(); ++i) {
+    const CAlbumBreakLinkInfo* info = pBrokenLinks->GetAt(i);
+    if (info == nullptr) continue;
+    const bool slides = info->m_pImageAlbum != nullptr && info->m_arrImages.GetSize() > 0;
+    const CDVDAlbumBase* album = slides ? info->m_pImageAlbum : info->m_pAlbum;
+    if (album == nullptr || (!slides && info->m_arrFiles.GetSize() == 0)) continue;
+    if (!started) startSection(IDS_MISSING_FILES);
+    started = true;
+    AppendLine(report, albumLine(album));
+    if (slides) {
+      for (INT_PTR k = 0; k < info->m_arrImages.GetSize(); ++k) {
+        const auto* image = static_cast<const CDVDImage*>(info->m_arrImages[k]);
+        if (image == nullptr) continue;
+        AppendLine(report, FormatLang(IDS_MISSING_FILE_LINE, info->m_pImageAlbum->IndexOf(image) + 1,
+                                      image->Get_strPathName()));
       }
-      for (INT_PTR k = 0; k < info->m_arrFiles.GetSize(); ++k)
-        AppendLine(report, FormatLang(IDS_MISSING_FILE_LINE, 0, info->m_arrFiles[k]));
+    }
+    for (INT_PTR k = 0; k < info->m_arrFiles.GetSize(); ++k)
+      AppendLine(report, FormatLang(IDS_MISSING_FILE_LINE, 0, info->m_arrFiles[k]));
+  }
+  started = false;
+  for (INT_PTR i = 0; i < pBrokenLinks->GetSize(); ++i) {
+    const CAlbumBreakLinkInfo* info = pBrokenLinks->GetAt(i);
+    if (info == nullptr || info->m_pImageAlbum == nullptr || info->m_arrUnreadableImages.GetSize() == 0)
+      continue;
+    if (!started) startSection(IDS_UNREADABLE_PHOTOS);
+    started = true;
+    AppendLine(report, albumLine(info->m_pImageAlbum));
+    for (INT_PTR k = 0; k < info->m_arrUnreadableImages.GetSize(); ++k) {
+      const auto* image = static_cast<const CDVDImage*>(info->m_arrUnreadableImages[k]);
+      if (image == nullptr) continue;
+      CString line = FormatLang(IDS_MISSING_FILE_LINE, info->m_pImageAlbum->IndexOf(image) + 1,
+                                image->Get_strPathName());
+      if (image->IsUnreadable()) line += " (" + image->GetUnreadableReason() + ")";
+      AppendLine(report, line);
     }
   }
   return report;

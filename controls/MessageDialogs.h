@@ -27,8 +27,9 @@
 #define IDC_LEGAL_TEXT 1085
 #define IDC_TIP_DONT_SHOW 1344
 
-// The report of CErrorMessageDlg: lines ending in "\r\n"; a null list adds nothing, an empty
-// one its heading alone. Album numbers are 1-based positions in `project`.
+// The report of CErrorMessageDlg: lines ending in "\r\n"; albums without photos, missing files
+// and photos that cannot be read, each heading only above entries. Album numbers are 1-based
+// positions in `project`.
 CString BuildInvalidItemsReport(const CDVDProject& project, const CDVDAlbumArray* pInvalidAlbums,
                                 const CAlbumBreakLinkInfoArray* pBrokenLinks);
 // Every path followed by `lineEnd`.

@@ -6,6 +6,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
 #include "modules/files/Files.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/FileOperations.h"
@@ -130,8 +131,8 @@ bool CEncodeVideoDlg::PrepareOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output) 
   const std::string folder(pictavo::path::Folder(output.strFinal.View()));
   const DWORD attributes = GetFileAttributes(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    Fail("The output folder %s cannot be made (error %u)", folder.c_str(),
-         static_cast<unsigned>(GetLastError()));
+    Fail("The output folder %s cannot be made: %s", folder.c_str(),
+         pictavo::SystemErrorText(GetLastError()).c_str());
     return false;
   }
   // ffmpeg writes a file of our own beside the output; taking it here shows at once whether the
@@ -140,8 +141,8 @@ bool CEncodeVideoDlg::PrepareOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output) 
   HANDLE file = CreateFile(output.strPartial, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE || file == nullptr) {
-    Fail("The output folder %s cannot be written (error %u)", folder.c_str(),
-         static_cast<unsigned>(GetLastError()));
+    Fail("The output folder %s cannot be written: %s", folder.c_str(),
+         pictavo::SystemErrorText(GetLastError()).c_str());
     return false;
   }
   CloseHandle(file);
@@ -159,8 +160,8 @@ bool CEncodeVideoDlg::CompleteOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output)
     // Another file of that name appeared meanwhile: the next free number.
     output.strFinal = MakeOutputFileName(pAlbum);
   }
-  Fail("The video file %s cannot be put in place (error %u)", static_cast<LPCTSTR>(output.strFinal),
-       static_cast<unsigned>(GetLastError()));
+  Fail("The video file %s cannot be put in place: %s", static_cast<LPCTSTR>(output.strFinal),
+       pictavo::SystemErrorText(GetLastError()).c_str());
   DeleteFile(output.strPartial);
   return false;
 }

@@ -14,12 +14,16 @@
 #include "modules/data/OutputProfile.h"
 #include "modules/data/SingleFlag.h"
 #include "modules/data/TimelineProject.h"
+#include "modules/encoders/FfmpegErrors.h"
 #include "modules/log/Log.h"
 #include "modules/yuv/YUVLib.h"
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileOperations.h"
+#include "platform/kernel/FileSystem.h"
+#include "platform/kernel/Path.h"
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Wait.h"
@@ -39,7 +43,30 @@ constexpr DWORD kReaderExitLimitMs = 5000;
 
 constexpr const char* kFfmpegEnded = "ffmpeg ended before the album was complete";
 
-bool IsReaderGone(DWORD error) { return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE; }
+// A party's failure that only follows from ffmpeg ending early: a pipe it never opened, a pipe
+// that broke. ffmpeg's own words say why then.
+bool FollowsFfmpegsEnd(const CString& reason) {
+  return reason == kFfmpegEnded || reason.Find("ffmpeg did not open the ") == 0;
+}
+
+// When ffmpeg failed on a folder that has filled up, the system's own words and the folder; the
+// check comes before the partial file is removed, which frees its space again.
+CString FullFolderNote(const CString& partialFile) {
+  constexpr ULONGLONG kNearlyFull = 1u << 20;
+  const std::string folder(pictavo::path::Folder(partialFile.View()));
+  ULARGE_INTEGER available{};
+  if (folder.empty() || !GetDiskFreeSpaceEx(folder.c_str(), &available, nullptr, nullptr) ||
+      available.QuadPart >= kNearlyFull)
+    return CString();
+  CString note;
+  note.Format("\n%s: %s (%llu KB free)", folder.c_str(), pictavo::SystemErrorText(ERROR_DISK_FULL).c_str(),
+              static_cast<unsigned long long>(available.QuadPart / 1024));
+  return note;
+}
+
+bool IsReaderGone(DWORD error) {
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+}
 
 // Seconds of the picture an album without photos shows.
 constexpr int kNoPhotosSeconds = 15;
@@ -168,11 +195,9 @@ UINT CEncodeVideoDlg::RunCommands() {
     runner->Close();
     DWORD code = STILL_ACTIVE;
     runner->GetExitCode(&code);
-    CString lines;
-    for (const std::string& line : runner->GetLastLines()) {
-      if (!lines.IsEmpty()) lines += "\n";
-      lines += line.c_str();
-    }
+    // The user reads ffmpeg's error lines, not the statistics and stream listings around them;
+    // the log keeps everything.
+    const CString lines = pictavo::encoders::FfmpegFailureText(runner->GetLastLines(), code).c_str();
     if (runner->m_bError) {
       WriteErrorLog("EncodeImageAlbumVideo::Command execute failed: %s", runner->m_pszError);
       WriteErrorLog("EncodeImageAlbumVideo::Command line: %s", runner->GetCommandLineText().c_str());
@@ -184,7 +209,7 @@ UINT CEncodeVideoDlg::RunCommands() {
     {
       std::lock_guard guard(m_lock);
       m_dwCmdExitCode = code;
-      m_strCmdFailure = !runner->m_bError ? CString() : lines.IsEmpty() ? CString(runner->m_pszError) : lines;
+      m_strCmdFailure = !runner->m_bError ? CString() : lines;
     }
     if (cancelled || code != 0) break;
   }
@@ -303,9 +328,9 @@ bool CEncodeVideoDlg::FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bo
     // ffmpeg's own words explain the failure only when it began with ffmpeg: a party of ours that
     // failed, or a cancel, makes ffmpeg fail too, after the fact.
     const CString reason = GetLastFailure();
-    const bool ffmpegFirst = !m_bStop && (reason.IsEmpty() || reason == kFfmpegEnded);
+    const bool ffmpegFirst = !m_bStop && (reason.IsEmpty() || FollowsFfmpegsEnd(reason));
     if (ffmpegFirst && exitCode != 0 && exitCode != STILL_ACTIVE && !ffmpegLines.IsEmpty())
-      SetReason("ffmpeg failed: " + ffmpegLines);
+      SetReason("ffmpeg failed: " + ffmpegLines + FullFolderNote(output.strPartial));
     else if (reason.IsEmpty())
       SetReason(m_bStop ? "The video output was cancelled." : "The album could not be written.");
     DeleteFile(output.strPartial);
@@ -397,8 +422,9 @@ int CEncodeVideoDlg::EncodeImageAlbum(CDVDAlbumImage* pAlbum, int* pFailed) {
     // A pipe whose reader went away means ffmpeg is ending: its runner reports that a moment
     // later, and that, not the writer's failure, is what the user must hear.
     const bool readerGone = IsReaderGone(soundError) || IsReaderGone(frameError);
-    const bool command = IsSet(commandDone) ||
-                         (readerGone && WaitForSingleObject(commandDone, kReaderExitLimitMs) == WAIT_OBJECT_0);
+    const bool command =
+        IsSet(commandDone) ||
+        (readerGone && WaitForSingleObject(commandDone, kReaderExitLimitMs) == WAIT_OBJECT_0);
     if (command && (!video || !sound || readerGone)) {
       Fail("%s", kFfmpegEnded);
       broken = true;

@@ -24,6 +24,7 @@
 #include "services/ProcessObjects.h"
 #include "services/UIHelpers.h"
 #include "shell/AboutDlg.h"
+#include "shell/HelpContents.h"
 #include "shell/MainDlg.h"
 #include "shell/OptionsDlg.h"
 #include "shell/PageEditorNew.h"
@@ -75,8 +76,8 @@ bool Plays(void* slot) {
 
 // The help pages installed beside the program, which also stand for the maker's pages.
 void OpenHelpPage() {
-  const CString page = CDVDProject::GetExeFilePath() + "\\help\\index.html";
-  ShellExecute(nullptr, "open", page, nullptr, nullptr, SW_SHOWNORMAL);
+  CWnd* main = AfxGetMainWnd();
+  OpenHelpContents(main != nullptr ? main->GetSafeHwnd() : nullptr);
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ void CMainDlg::OnFileOpen() {
   CString filter;
   filter.Format("All Supported Project File(%s)|%s||", "*.r7m;*.jvk;*.zel;*.xqd;*.ytw;*.qvn",
                 "*.r7m;*.jvk;*.zel;*.xqd;*.ytw;*.qvn");
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, filter);
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_FILEMUSTEXIST, filter);
   dialog.m_ofn.lStructSize = GetOpenFileNameSize();
   if (dialog.DoModal() == IDOK) {
     CStringArray missingFiles;

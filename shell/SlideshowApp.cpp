@@ -49,6 +49,7 @@
 #include "services/UIHelpers.h"
 #include "shell/AlbumPageServices.h"
 #include "shell/DiscMenuGlobals.h"
+#include "shell/HelpContents.h"
 #include "shell/MainDlg.h"
 #include "shell/SplashScreenWnd.h"
 #include "shell/WebTemplateManager.h"
@@ -182,11 +183,16 @@ BOOL CSlideshowApp::ResetRecentFileList() {
   return TRUE;
 }
 
+CString CSlideshowApp::ProjectSaveFilter() {
+  CString filter;
+  filter.Format("%s Project File(*.%s)|*.%s||", GetProductTitle().GetString(), kProjectExtension,
+                kProjectExtension);
+  return filter;
+}
+
 BOOL CSlideshowApp::ChooseProjectSavePath(CString& path) {
   path.Empty();
-  CString filter;
-  filter.Format("%s Project File(*.%s|*.%s||", GetProductTitle().GetString(), kProjectExtension,
-                kProjectExtension);
+  const CString filter = ProjectSaveFilter();
   // The record size of the older systems' dialog when the high bit says so.
   const DWORD recordSize = (GetVersion() & 0x80000000u) ? 76 : 88;
   CFileDialog dialog(FALSE, kProjectExtension, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter,
@@ -228,10 +234,8 @@ void CSlideshowApp::FlushInputMessages() {
 }
 
 void CSlideshowApp::OnHelpContents() {
-  // The help pages are installed beside the program; without them (or without anything that can
-  // show them) the command does nothing.
-  const CString page = CDVDProject::GetExeFilePath() + "\\help\\index.html";
-  ShellExecute(nullptr, "open", page, nullptr, nullptr, SW_SHOWNORMAL);
+  CWnd* main = AfxGetMainWnd();
+  OpenHelpContents(main != nullptr ? main->GetSafeHwnd() : nullptr);
 }
 
 void CSlideshowApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {

@@ -65,6 +65,8 @@ class CSlideshowApp : public CPlxWorkspace, public IAppServices {
   BOOL ResetRecentFileList();
   // Asks for the path a project is saved under. `path` is emptied first; FALSE on cancel.
   BOOL ChooseProjectSavePath(CString& path);
+  // The save dialog's type list: "<product> Project File(*.r7m)|*.r7m||".
+  static CString ProjectSaveFilter();
   // Gives every window below the main window the wait cursor (or the arrow again). Class
   // cursors change, so every window of those classes follows. FALSE without a main window.
   BOOL SetBusy(BOOL bBusy) override;

@@ -77,7 +77,8 @@ CDVDImage::CDVDImage(const CDVDImage& other, CDVDAlbumImage* album)
       m_dwLook(other.m_dwLook),
       m_dwThumbnailLook(other.m_dwThumbnailLook),
       m_strPhotoDateTime(other.m_strPhotoDateTime),
-      m_bDateRead(other.m_bDateRead) {
+      m_bDateRead(other.m_bDateRead),
+      m_strUnreadable(other.m_strUnreadable) {
   if (other.m_pPanZoomSaveParam)
     m_pPanZoomSaveParam = std::make_unique<_tagPhotoPanZoomSaveParam>(*other.m_pPanZoomSaveParam);
   if (other.m_pIntensityParam)

@@ -128,11 +128,18 @@ class CDVDImage : public CObject {
   // Takes a thumbnail made for the look stamp `look`.
   void SetThumbnail(std::unique_ptr<CxImage> thumbnail, DWORD look);
   // Makes the thumbnail on the calling thread when the cached one is missing or out of date.
+  // A photo that cannot be decoded (missing, cut short, not a picture) is marked unreadable.
   BOOL UpdateThumbnail();
+  // The photo file could not be decoded the last time a thumbnail was made of it: why, in the
+  // decoder's words; empty while it is readable or not tried yet. A new thumbnail clears it.
+  BOOL IsUnreadable() const { return !m_strUnreadable.IsEmpty(); }
+  const CString& GetUnreadableReason() const { return m_strUnreadable; }
+  void SetUnreadable(LPCTSTR reason);
   // Draws the thumbnail into the box of `size` at `rect`'s corner moved by `offset`: with
   // `fillBox` the box is first filled with the album's background colour; with `fit` the whole
   // thumbnail shows, centred, else it covers the box (cut to it). A blank colour slide fills
-  // the box with its colour. FALSE when there is no thumbnail yet.
+  // the box with its colour; an unreadable photo shows a broken-picture mark in the box. FALSE
+  // when there is no thumbnail yet.
   BOOL DrawThumbnail(HDC dc, const RECT& rect, POINT offset, SIZE size, int fillBox, int fit) const;
   // The file name under a 78-pixel thumbnail tile at `origin`: one line, centred, cut with an
   // ellipsis, in the DC's font and colours, in (x, y + 78, x + 78, y + 94).
@@ -218,6 +225,7 @@ class CDVDImage : public CObject {
   DWORD m_dwThumbnailLook = 0;
   CString m_strPhotoDateTime;  // cached
   BOOL m_bDateRead = FALSE;
+  CString m_strUnreadable;  // why the photo could not be decoded; empty when it could
 
  private:
   void MarkChanged();

@@ -1,5 +1,6 @@
 // A slide in lists: its cached thumbnail, drawing it into a box, its file name under a tile.
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "modules/data/DVDAlbumImage.h"
@@ -13,6 +14,17 @@ void CDVDImage::SetThumbnail(std::unique_ptr<CxImage> thumbnail, DWORD look) {
   if (!thumbnail || !thumbnail->IsValid()) return;
   m_pThumbnail = std::move(thumbnail);
   m_dwThumbnailLook = look;
+  m_strUnreadable.Empty();
+}
+
+void CDVDImage::SetUnreadable(LPCTSTR reason) {
+  std::string_view why = reason != nullptr ? reason : "";
+  // Decoders name the file first; the slide's path is shown beside the reason anyway.
+  const std::string_view path = m_strPathName.View();
+  if (!path.empty() && why.size() > path.size() + 2 && why.substr(0, path.size()) == path &&
+      why.substr(path.size(), 2) == ": ")
+    why.remove_prefix(path.size() + 2);
+  m_strUnreadable = why.empty() ? CString("cannot be read") : CString(std::string(why).c_str());
 }
 
 void CDVDImage::SetFileFacts(int width, int height, LPCTSTR dateTime) {
@@ -32,12 +44,56 @@ BOOL CDVDImage::UpdateThumbnail() {
   pictavo::data::ThumbnailResult made = pictavo::data::MakeThumbnail(recipe);
   if (!made.picture) {
     WriteErrorLog("Thumbnail of %s: %s", recipe.path.c_str(), made.error.c_str());
+    SetUnreadable(made.error.c_str());
     return FALSE;
   }
   SetThumbnail(std::move(made.picture), recipe.look);
   SetFileFacts(made.width, made.height, made.dateTime);
   return TRUE;
 }
+
+namespace {
+
+// A torn picture: a framed sheet with a hill and a sun, split by a red zigzag, in the middle
+// of the box; drawn where an unreadable photo's thumbnail would be.
+void DrawBrokenPictureMark(HDC dc, const RECT& box) {
+  const int side = std::min(box.right - box.left, box.bottom - box.top) * 3 / 5;
+  if (side < 8) return;
+  const int w = side, h = side * 3 / 4;
+  const int left = (box.left + box.right - w) / 2, top = (box.top + box.bottom - h) / 2;
+  const RECT sheet{left, top, left + w, top + h};
+  pictavo::gdi::FillSolidRect(dc, sheet, RGB(96, 96, 96));
+  const RECT inside{left + 1, top + 1, left + w - 1, top + h - 1};
+  pictavo::gdi::FillSolidRect(dc, inside, RGB(250, 250, 250));
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  HBRUSH sky = CreateSolidBrush(RGB(230, 180, 40));
+  HGDIOBJ oldBrush = SelectObject(dc, sky);
+  const int sun = std::max(3, w / 6);
+  Ellipse(dc, left + w - sun * 2, top + sun / 2 + 1, left + w - sun, top + sun * 3 / 2 + 1);
+  HBRUSH hill = CreateSolidBrush(RGB(90, 150, 90));
+  SelectObject(dc, hill);
+  const POINT land[] = {{left + 1, top + h - 1},
+                        {left + w / 3, top + h / 2},
+                        {left + w * 3 / 5, top + h * 3 / 4},
+                        {left + w - 1, top + h / 3},
+                        {left + w - 1, top + h - 1}};
+  Polygon(dc, land, static_cast<int>(std::size(land)));
+  SelectObject(dc, oldBrush);
+  DeleteObject(hill);
+  DeleteObject(sky);
+  HPEN crack = CreatePen(PS_SOLID, std::max(2, w / 24), RGB(200, 30, 30));
+  SelectObject(dc, crack);
+  const POINT zigzag[] = {{left + w / 2 + w / 10, top - 1},
+                          {left + w / 2 - w / 12, top + h / 4},
+                          {left + w / 2 + w / 12, top + h / 2},
+                          {left + w / 2 - w / 10, top + h * 3 / 4},
+                          {left + w / 2 + w / 20, top + h + 1}};
+  Polyline(dc, zigzag, static_cast<int>(std::size(zigzag)));
+  SelectObject(dc, oldPen);
+  DeleteObject(crack);
+}
+
+}  // namespace
 
 BOOL CDVDImage::DrawThumbnail(HDC dc, const RECT& rect, POINT offset, SIZE size, int fillBox, int fit) const {
   if (dc == nullptr || size.cx <= 0 || size.cy <= 0) return FALSE;
@@ -47,7 +103,12 @@ BOOL CDVDImage::DrawThumbnail(HDC dc, const RECT& rect, POINT offset, SIZE size,
     pictavo::gdi::FillSolidRect(dc, box, m_clrBackground);
     return TRUE;
   }
-  if (!m_pThumbnail || !m_pThumbnail->IsValid()) return FALSE;
+  if (!m_pThumbnail || !m_pThumbnail->IsValid()) {
+    if (!IsUnreadable()) return FALSE;
+    if (fillBox) pictavo::gdi::FillSolidRect(dc, box, Get_clrAlbumBG());
+    DrawBrokenPictureMark(dc, box);
+    return TRUE;
+  }
   if (fillBox) pictavo::gdi::FillSolidRect(dc, box, Get_clrAlbumBG());
   const SIZE picture{static_cast<LONG>(m_pThumbnail->GetWidth()),
                      static_cast<LONG>(m_pThumbnail->GetHeight())};

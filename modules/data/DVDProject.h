@@ -29,14 +29,16 @@ class CDVDImage;
 #define DVD_OUTPUT_WEB_ALBUM 4
 #define DVD_OUTPUT_PROFILE_GROUP 5  // video files through the active output-profile group
 
-// What FindInvalidObject reports of one album: its slides whose photo is missing and its other
-// missing files (music, sound annotations, clip art, video clips).
+// What FindInvalidObject reports of one album: its slides whose photo is missing, its other
+// missing files (music, sound annotations, clip art, video clips) and its slides whose photo
+// cannot be decoded.
 class CAlbumBreakLinkInfo {
  public:
   CDVDAlbumBase* m_pAlbum = nullptr;
   CDVDAlbumImage* m_pImageAlbum = nullptr;  // the album when it is a photo album
   CPtrArray m_arrImages;                    // CDVDImage* whose photo is missing
   CStringArray m_arrFiles;
+  CPtrArray m_arrUnreadableImages;  // CDVDImage* whose photo is there but cannot be decoded
 };
 
 // Owns its records.
@@ -134,7 +136,8 @@ class CDVDProject : public CObject {
   int GetTotalVidepClips() const;
   // Frames of every album's video at the project frame rate.
   int GetTotalFrames() const;
-  // Albums without slides or clips, and missing files by album. TRUE when both lists are empty.
+  // Albums without slides or clips, and missing or undecodable files by album (a photo never
+  // decoded yet is decoded here, UI thread). TRUE when both lists are empty.
   BOOL FindInvalidObject(CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfoArray& brokenLinks) const;
 
   // Options.

@@ -171,7 +171,10 @@ void CImageLoadManager::Deliver(int row, DWORD generation) {
   if (SlideOfRow(m_list, row, &itemData) != job->slide || itemData != job->itemData) return;
   pictavo::data::ThumbnailResult& result = finished->result;
   CDVDImage* slide = job->slide;
-  if (result.picture) slide->SetThumbnail(std::move(result.picture), job->recipe.look);
+  if (result.picture)
+    slide->SetThumbnail(std::move(result.picture), job->recipe.look);
+  else
+    slide->SetUnreadable(result.error.c_str());
   slide->SetFileFacts(result.width, result.height, result.dateTime);
 
   const auto setColumn = [&](int column, const char* text) {

@@ -68,13 +68,23 @@ BOOL CDVDProject::FindInvalidObject(CDVDAlbumArray& invalidAlbums,
     info->m_pAlbum = album;
     info->m_pImageAlbum = album->IsImageAlbum() ? static_cast<CDVDAlbumImage*>(album) : nullptr;
     pictavo::data::ForEachMediaFile(*album, [&](MediaKind kind, const CString& path, const CDVDImage* slide) {
-      if (pictavo::data::FileExists(path)) return;
+      if (pictavo::data::FileExists(path)) {
+        // A photo the lists never showed is decoded now (and its thumbnail kept): a file that
+        // cannot be decoded would otherwise reach the video as a placeholder slide.
+        if (kind != MediaKind::Photo || slide == nullptr) return;
+        auto* photo = const_cast<CDVDImage*>(slide);
+        if (photo->GetThumbnail(0, 0) == nullptr) photo->UpdateThumbnail();
+        if (photo->IsUnreadable()) info->m_arrUnreadableImages.Add(photo);
+        return;
+      }
       if (kind == MediaKind::Photo)
         info->m_arrImages.Add(const_cast<CDVDImage*>(slide));
       else
         info->m_arrFiles.Add(path);
     });
-    if (info->m_arrImages.GetSize() > 0 || info->m_arrFiles.GetSize() > 0) brokenLinks.Add(info.release());
+    if (info->m_arrImages.GetSize() > 0 || info->m_arrFiles.GetSize() > 0 ||
+        info->m_arrUnreadableImages.GetSize() > 0)
+      brokenLinks.Add(info.release());
   }
   return invalidAlbums.GetSize() == 0 && brokenLinks.GetSize() == 0;
 }

@@ -8,7 +8,7 @@
 #include "modules/xml/ValueNotation.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
-#include "platform/kernel/Path.h"
+#include "platform/kernel/FileRead.h"
 
 namespace {
 
@@ -69,8 +69,12 @@ BOOL CXMLParse::InitXMLParse(const CString& strPath) {
     return FALSE;
   }
   auto document = std::make_unique<pugi::xml_document>();
-  const std::string path = pictavo::path::ResolveDataPath(strPath.View());
-  const pugi::xml_parse_result result = document->load_file(path.c_str(), kParseOptions);
+  std::string bytes;
+  if (const DWORD error = pictavo::ReadFileBytes(strPath.View(), bytes); error != ERROR_SUCCESS) {
+    SetLastError(error);
+    return FALSE;
+  }
+  const pugi::xml_parse_result result = document->load_buffer(bytes.data(), bytes.size(), kParseOptions);
   if (!result || !HasOneRoot(*document)) {
     SetLastError(result ? ERROR_INVALID_DATA : ErrorOfParse(result.status));
     return FALSE;

@@ -1,8 +1,11 @@
 #include "platform/base/LastError.h"
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/ErrorText.h"
 
 namespace {
 thread_local DWORD t_lastError = 0;
@@ -37,6 +40,28 @@ DWORD ErrorFromErrno(int err) {
     case ECANCELED: return ERROR_OPERATION_ABORTED;
     default: return ERROR_GEN_FAILURE;
   }
+}
+
+std::string SystemErrorText(DWORD error) {
+  int err = 0;
+  switch (error) {
+    case ERROR_SUCCESS: return "no error";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: err = ENOENT; break;
+    case ERROR_ACCESS_DENIED: err = EACCES; break;
+    case ERROR_DISK_FULL: err = ENOSPC; break;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: err = EEXIST; break;
+    case ERROR_NOT_ENOUGH_MEMORY: err = ENOMEM; break;
+    case ERROR_SHARING_VIOLATION: err = EBUSY; break;
+    case ERROR_FILENAME_EXCED_RANGE: err = ENAMETOOLONG; break;
+    case ERROR_BROKEN_PIPE: err = EPIPE; break;
+    case ERROR_DIR_NOT_EMPTY: err = ENOTEMPTY; break;
+    case ERROR_TIMEOUT: err = ETIMEDOUT; break;
+    case ERROR_INVALID_PARAMETER: err = EINVAL; break;
+    default: return "error " + std::to_string(error);
+  }
+  return std::strerror(err);
 }
 
 BOOL FailWithErrno() {

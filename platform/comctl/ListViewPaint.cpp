@@ -128,10 +128,11 @@ void DrawIconItem(ListViewState& s, HDC dc, int index, const ItemLook& look) {
   }
   DrawImage(s.normalImages, look.view.image, dc, icon, look.view.state, look.highlight, look.normal.back);
   if (look.view.text.empty()) return;
-  // The label takes two lines at most unless it has the focus.
+  // The label takes two lines at most unless it has the focus. It is measured as it is drawn: a
+  // word wider than the label is broken between characters, and its second part needs its line.
   RECT measure{label.left + kTextPad, label.top, label.right - kTextPad, label.top};
   DrawText(dc, look.view.text.c_str(), static_cast<int>(look.view.text.size()), &measure,
-           DT_CENTER | DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+           DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT | DT_NOPREFIX);
   const int width = std::min<int>(measure.right - measure.left, label.right - label.left - 2 * kTextPad);
   const int maxHeight = look.focusCue ? 1000 : label.bottom - label.top - 2;
   const int cx = (label.left + label.right) / 2;

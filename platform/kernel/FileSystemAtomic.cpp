@@ -9,7 +9,9 @@
 #include <string>
 
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/FileFaults.h"
 #include "platform/kernel/FileErrors.h"
+#include "platform/kernel/FileRead.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
 
@@ -49,6 +51,7 @@ class TempFile {
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
+    if (faults::FileStepFails(faults::FileStep::kWrite)) return false;
     const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -94,11 +97,12 @@ DWORD WriteFileAtomically(std::string_view path, std::span<const uint8_t> bytes)
   TempFile temp(path::Join(folder, "." + name + ".tmp-XXXXXX"));
   if (!temp.Create()) return kernel::FileErrorFromErrno(errno, target);
   if (::fchmod(temp.Fd(), mode) != 0 || !WriteAll(temp.Fd(), bytes.data(), bytes.size()) ||
-      ::fsync(temp.Fd()) != 0) {
+      faults::FileStepFails(faults::FileStep::kFlush) || ::fsync(temp.Fd()) != 0) {
     return kernel::FileErrorFromErrno(errno, target);
   }
   if (!temp.Close()) return kernel::FileErrorFromErrno(errno, target);
-  if (::rename(temp.Path().c_str(), target.c_str()) != 0) return kernel::FileErrorFromErrno(errno, target);
+  if (faults::FileStepFails(faults::FileStep::kRename) || ::rename(temp.Path().c_str(), target.c_str()) != 0)
+    return kernel::FileErrorFromErrno(errno, target);
   temp.Release();
 
   // Make the rename itself durable; the data already are.
@@ -113,6 +117,36 @@ DWORD WriteFileAtomically(std::string_view path, std::span<const uint8_t> bytes)
 DWORD WriteFileAtomically(std::string_view path, std::string_view bytes) {
   return WriteFileAtomically(
       path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+DWORD ReadFileBytes(std::string_view path, std::string& bytes) {
+  bytes.clear();
+  const std::string native = path::ResolveDataPath(path);
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return kernel::FileErrorFromErrno(errno, native);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return kernel::FileErrorFromErrno(error, native);
+  }
+  std::string out;
+  if (S_ISREG(st.st_mode)) out.reserve(static_cast<size_t>(st.st_size));
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = faults::FileStepFails(faults::FileStep::kRead) ? -1 : ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      return kernel::FileErrorFromErrno(error, native);
+    }
+    if (n == 0) break;
+    out.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  bytes = std::move(out);
+  return ERROR_SUCCESS;
 }
 
 }  // namespace pictavo

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/mfc/ThreadState.h"
 #include "platform/mfc/Wnd.h"
@@ -145,10 +146,38 @@ CMenu* CMenu::GetSubMenu(int nPos) const {
   return FromHandle(::GetSubMenu(m_hMenu, nPos));
 }
 
+namespace {
+
+// The popup and its owner while it is tracked, so that the owner's default WM_MEASUREITEM
+// finds the menu object of items that are in no menu bar (context menus of child windows).
+class TrackingScope {
+ public:
+  TrackingScope(HMENU menu, HWND owner) {
+    auto& state = pictavo::mfc::State();
+    m_menu = std::exchange(state.trackingMenu, menu);
+    m_owner = std::exchange(state.trackingWindow, owner);
+  }
+  ~TrackingScope() {
+    auto& state = pictavo::mfc::State();
+    state.trackingMenu = m_menu;
+    state.trackingWindow = m_owner;
+  }
+  TrackingScope(const TrackingScope&) = delete;
+  TrackingScope& operator=(const TrackingScope&) = delete;
+
+ private:
+  HMENU m_menu;
+  HWND m_owner;
+};
+
+}  // namespace
+
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect) {
+  TrackingScope scope(m_hMenu, pWnd->GetSafeHwnd());
   return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd->GetSafeHwnd(), lpRect);
 }
 BOOL CMenu::TrackPopupMenuEx(UINT fuFlags, int x, int y, CWnd* pWnd, LPTPMPARAMS lptpm) {
+  TrackingScope scope(m_hMenu, pWnd->GetSafeHwnd());
   return ::TrackPopupMenuEx(m_hMenu, fuFlags, x, y, pWnd->GetSafeHwnd(), lptpm);
 }
 

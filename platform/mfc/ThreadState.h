@@ -28,6 +28,8 @@ struct ThreadState {
   int dispatchDepth = 0;               // window procedures running: temporary objects stay
   CWnd* wndInit = nullptr;             // the object CreateEx is making a window for
   HWND lockoutNotifyWindow = nullptr;  // UpdateData runs: its controls' notifications are dropped
+  HMENU trackingMenu = nullptr;        // the popup CMenu::TrackPopupMenu shows now, innermost
+  HWND trackingWindow = nullptr;       // its owner
   HHOOK createHook = nullptr;
   int createHookUsers = 0;
   CWinThread* thread = nullptr;  // the CWinThread of this thread

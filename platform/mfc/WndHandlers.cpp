@@ -88,6 +88,10 @@ void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
   if (lpMeasureItemStruct->CtlType == ODT_MENU) {
     HMENU holder = nullptr;
     if (HMENU menu = ::GetMenu(m_hWnd)) holder = MenuHolding(menu, lpMeasureItemStruct->itemID);
+    // A context menu this window owns is in no menu bar: its items are found in the popup.
+    const auto& state = State();
+    if (!holder && state.trackingMenu && state.trackingWindow == m_hWnd && ::IsMenu(state.trackingMenu))
+      holder = MenuHolding(state.trackingMenu, lpMeasureItemStruct->itemID);
     if (CMenu* menu = holder ? State().menus.FindPermanent(holder) : nullptr) {
       menu->MeasureItem(lpMeasureItemStruct);
       return;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "platform/registry/HiveText.h"
 
@@ -81,6 +82,7 @@ class FileLock {
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
+    if (pictavo::faults::FileStepFails(pictavo::faults::FileStep::kWrite)) return false;
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -96,7 +98,8 @@ DWORD ReplaceFileContents(const std::string& path, const std::string& text) {
   std::string temp = path + ".tmp-XXXXXX";
   Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd) return ErrorFromErrno(errno);
-  if (!WriteAll(fd.Get(), text) || ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (!WriteAll(fd.Get(), text) || pictavo::faults::FileStepFails(pictavo::faults::FileStep::kRename) ||
+      ::rename(temp.c_str(), path.c_str()) != 0) {
     const DWORD error = errno == EFBIG ? ERROR_DISK_FULL : ErrorFromErrno(errno);
     ::unlink(temp.c_str());
     return error;

@@ -320,9 +320,12 @@ class Tracker {
 
   void SetBarState(int hot, bool pressed) {
     if (!m_bar || m_levels.empty()) return;
+    SetBarStateOf(m_levels[0]->menu, hot, pressed);
+  }
+  void SetBarStateOf(HMENU bar, int hot, bool pressed) {
     {
       std::lock_guard lock(MenuLock());
-      Menu* m = FindLocked(m_levels[0]->menu);
+      Menu* m = FindLocked(bar);
       if (!m) return;
       m->hot = hot;
       m->pressed = pressed;
@@ -338,7 +341,9 @@ class Tracker {
       m_levels.pop_back();
       SetHilite(level->menu, level->selected, false);
       if (!level->window) {
-        SetBarState(-1, false);
+        // The bar's own level is already off the list: its title is put out by its handle, or it
+        // would stay lit once the menu is gone.
+        if (m_bar) SetBarStateOf(level->menu, -1, false);
         continue;
       }
       {

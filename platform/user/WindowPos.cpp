@@ -333,6 +333,9 @@ Window* GeometricHitLocked(POINT screen, const std::vector<HWND>& excluded, bool
   if (!found) return nullptr;
   for (;;) {
     if (!Contains(ClientRectScreenLocked(found), screen)) return found;
+    // Input stops at a disabled window: its controls are out of reach while it is disabled
+    // (a window that opened a modal dialog).
+    if (skipDisabled && (found->style & WS_DISABLED)) return found;
     Window* next = nullptr;
     for (Window* child : found->children) {
       if (SkipsWindow(child, skipDisabled) || isExcluded(child)) continue;

@@ -15,6 +15,7 @@
 #include "albums/VideoAlbumPage.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
+#include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/res/ResourceModule.h"
@@ -70,6 +71,7 @@ void WriteMp3(const fs::path& path, size_t bytes) {
 struct Answer {
   const char* needle = "";
   bool yes = false;
+  UINT button = 0;  // the button to press instead of Yes or No (IDOK for a message)
   int asked = 0;
   std::string text;
 } g_answer;
@@ -93,7 +95,8 @@ BOOL CALLBACK AnswerIfAsked(HWND top, LPARAM) {
   GetWindowText(top, title, sizeof title);
   // The folder dialog answers with OK and Cancel, a message box with Yes and No.
   const bool dialog = std::string(title) == "Add photos of a directory to the album";
-  PostMessage(top, WM_COMMAND, g_answer.yes ? (dialog ? IDOK : IDYES) : (dialog ? IDCANCEL : IDNO), 0);
+  const UINT answer = g_answer.yes ? (dialog ? IDOK : IDYES) : (dialog ? IDCANCEL : IDNO);
+  PostMessage(top, WM_COMMAND, g_answer.button != 0 ? g_answer.button : answer, 0);
   ShowWindow(top, SW_HIDE);
   return FALSE;
 }
@@ -248,6 +251,105 @@ TEST_F(AlbumEditorAddTest, DroppedClipsGoToMyVideoClipsAndUnreadableOnesAreRepor
       << g_answer.text;
   // The clip page shows them.
   EXPECT_EQ(editor.GetVideoAlbumSheet()->GetClipPage()->GetListCtrl().GetItemCount(), 2);
+}
+
+// Photos that cannot be read and names that are gone: one message for the drop names each with
+// its reason; the gone one is not added, the unreadable one is, marked as such.
+TEST_F(AlbumEditorAddTest, UnreadableAndVanishedPhotosAreSaidInOneMessage) {
+  const std::string good = Touch(files / "Trip" / "good.jpg");
+  const std::string text = files / "Trip" / "notes.jpg";
+  std::ofstream(text) << "not a picture at all";
+  const std::string gone = (files / "Trip" / "gone.jpg").string();
+  g_answer = Answer{"could not be added or cannot be read", false, IDOK};
+  const UINT_PTR answering = SetTimer(nullptr, 0, 20, &AnswerQuestion);
+  Drop({good, text, gone});
+  pictavo::test::PumpPending();
+  KillTimer(nullptr, answering);
+  EXPECT_EQ(g_answer.asked, 1);
+  EXPECT_NE(g_answer.text.find(text + ": "), std::string::npos) << g_answer.text;
+  EXPECT_NE(g_answer.text.find(gone + ": the file does not exist"), std::string::npos) << g_answer.text;
+  EXPECT_EQ(g_answer.text.find(good), std::string::npos) << g_answer.text;
+  CDVDAlbumImage* album = PhotoAlbum(0);
+  ASSERT_NE(album, nullptr);
+  EXPECT_EQ(SlidePaths(album), (std::vector<std::string>{good, text}));
+  EXPECT_FALSE(album->GetImage(0)->IsUnreadable());
+  EXPECT_TRUE(album->GetImage(1)->IsUnreadable());
+
+  // A batch without trouble says nothing.
+  g_answer = Answer{"could not be added or cannot be read", false, IDOK};
+  const UINT_PTR again = SetTimer(nullptr, 0, 20, &AnswerQuestion);
+  Drop({good});
+  pictavo::test::PumpPending();
+  KillTimer(nullptr, again);
+  EXPECT_EQ(g_answer.asked, 0);
+}
+
+// A photo added from the browser panel shows its name, size and folder in the details view at
+// once, as the list's own fill does.
+TEST_F(AlbumEditorAddTest, BrowserPhotosFillEveryColumnOfTheirRow) {
+  const std::string photo = Touch(files / "Rome" / "forum.jpg");
+  CDVDImage row(nullptr);
+  row.Put_strPathName(photo.c_str());
+  CDVDAlbumBase* slot = nullptr;
+  CDVDImage* added = editor.AddBrowserPhotos(&slot, &row);
+  ASSERT_NE(added, nullptr);
+  auto* list = static_cast<CListCtrl*>(GetWindowRegistry()->m_pPhotoListCtrl);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 1);
+  EXPECT_EQ(std::string(list->GetItemText(0, 1)), "forum.jpg");
+  EXPECT_FALSE(list->GetItemText(0, 2).IsEmpty()) << "size";
+  EXPECT_EQ(std::string(list->GetItemText(0, 5)), (files / "Rome").string());
+}
+
+// Add Photos refuses a typed name of no file, as open dialogs do: the dialog says so and nothing is
+// added.
+struct TypedName {
+  std::string path;
+  int step = 0;
+  std::string refusal;
+} g_typed;
+
+BOOL CALLBACK RefusalText(HWND child, LPARAM) {
+  char text[2048] = {};
+  GetWindowText(child, text, sizeof text);
+  if (std::string(text).find("File not found") != std::string::npos) g_typed.refusal = text;
+  return TRUE;
+}
+
+BOOL CALLBACK DriveOpenDialog(HWND top, LPARAM) {
+  char title[64] = {};
+  GetWindowText(top, title, sizeof title);
+  if (!IsWindowVisible(top) || std::string(title) != "Open") return TRUE;
+  if (HWND name = GetDlgItem(top, 1152); name != nullptr && IsWindowEnabled(top)) {
+    if (g_typed.step == 0) {  // the dialog: the name typed, then OK
+      SetWindowText(name, g_typed.path.c_str());
+      PostMessage(top, WM_COMMAND, IDOK, 0);
+      g_typed.step = 1;
+    } else if (!g_typed.refusal.empty()) {  // refused: the dialog is left with Cancel
+      PostMessage(top, WM_COMMAND, IDCANCEL, 0);
+    }
+    return FALSE;
+  }
+  if (GetDlgItem(top, 1152) == nullptr) {  // the dialog's message box
+    EnumChildWindows(top, RefusalText, 0);
+    PostMessage(top, WM_COMMAND, IDOK, 0);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK DriveAddPhotos(HWND, UINT, UINT_PTR, DWORD) {
+  EnumWindows(DriveOpenDialog, 0);
+}
+
+TEST_F(AlbumEditorAddTest, AddPhotosRefusesATypedNameOfNoFile) {
+  g_typed = TypedName{(files / "gone.jpg").string()};
+  const UINT_PTR driving = SetTimer(nullptr, 0, 20, &DriveAddPhotos);
+  const int confirmed = editor.AddPhotos();
+  KillTimer(nullptr, driving);
+  EXPECT_EQ(confirmed, FALSE);
+  EXPECT_NE(g_typed.refusal.find(g_typed.path), std::string::npos) << g_typed.refusal;
+  EXPECT_EQ(GetProject()->GetAlbumCount(), 0);
 }
 
 }  // namespace

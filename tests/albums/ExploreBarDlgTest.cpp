@@ -34,6 +34,7 @@
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
 #include "shell/PageEditorNew.h"
+#include "tests/albums/AlbumEditorFixture.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Snapshot.h"
@@ -97,7 +98,11 @@ class ExploreBarDlgTest : public RegistryFixture {
   CListCtrl& Files() { return Panel().GetFileList(); }
   CListCtrl& PhotoRows() { return Editor().GetAlbumSheet().GetPhotoPage().GetListCtrl(); }
 
-  std::string Touch(const fs::path& path, size_t bytes = 1) {
+  // A file of `bytes` bytes; without a size, a small picture for a photo's name (a photo that
+  // cannot be read is reported when it is added).
+  static constexpr size_t kAsPicture = static_cast<size_t>(-1);
+  std::string Touch(const fs::path& path, size_t bytes = kAsPicture) {
+    if (bytes == kAsPicture) return albumtest::TouchFile(path);
     fs::create_directories(path.parent_path());
     std::ofstream(path) << std::string(bytes, 'x');
     return path.string();

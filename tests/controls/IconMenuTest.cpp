@@ -465,6 +465,52 @@ TEST_F(IconMenuTest, SnapshotsOfOpenMenusInBothLooks) {
   owner.DestroyWindow();
 }
 
+// A child window that owns a context menu and handles none of its item messages (the album
+// list's page): the default handling measures the items, so the popup is wide enough for its
+// texts instead of the bare minimum.
+class PlainMenuOwner : public CWnd {
+ public:
+  RECT popup{};
+
+ protected:
+  afx_msg void OnEnterIdle(UINT, CWnd*) {
+    if (HWND window = ::FindWindow("#32768", nullptr)) ::GetWindowRect(window, &popup);
+    ::EndMenu();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PlainMenuOwner, CWnd)
+ON_WM_ENTERIDLE()
+END_MESSAGE_MAP()
+
+TEST_F(IconMenuTest, AContextMenuOfAChildWindowIsMeasuredForItsTexts) {
+  CIconMenu menu;
+  ASSERT_TRUE(menu.LoadMenu(kTestMenu));
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "Host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                            nullptr));
+  PlainMenuOwner owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100,
+                             host.m_hWnd, nullptr));
+  host.SetForegroundWindow();
+  CIconMenu* file = Popup(menu, 0);
+  file->TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, 20, 20, &owner);
+  HDC dc = GetDC(nullptr);
+  NONCLIENTMETRICS metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  HFONT font = CreateFontIndirect(&metrics.lfMenuFont);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE text{};
+  GetTextExtentPoint32W(dc, L"Save &As...", 11, &text);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  EXPECT_GT(owner.popup.right - owner.popup.left, text.cx + 31);
+  owner.DestroyWindow();
+  host.DestroyWindow();
+}
+
 TEST_F(IconMenuTest, TypingAMnemonicInAnOpenMenuChoosesItsItem) {
   CIconMenu menu;
   ASSERT_TRUE(menu.LoadMenu(kTestMenu));

@@ -88,15 +88,38 @@ TEST_F(MessageDialogsTest, TheReportListsEmptyAlbumsThenMissingFilesWithTheirPos
             "      #0000  /clips/intro.avi\r\n");
 }
 
-TEST_F(MessageDialogsTest, AnEmptyListStillShowsItsHeadingAndANullOneNothing) {
-  AddAlbum(project, "Spring");
+// A heading shows only above entries: a project with nothing but a missing photo must not read
+// as if it had empty albums too.
+TEST_F(MessageDialogsTest, OnlyHeadingsWithEntriesShow) {
+  CDVDAlbumImage* spring = AddAlbum(project, "Spring");
+  CDVDImage* good = AddSlide(*spring, "/photos/a.jpg");
+  CDVDImage* half = AddSlide(*spring, "/photos/half.jpg");
+  half->SetUnreadable("file is truncated");
+  (void)good;
   CDVDAlbumArray noPhotos;
   CAlbumBreakLinkInfoArray broken;
-  EXPECT_EQ(std::string(BuildInvalidItemsReport(project, &noPhotos, &broken).GetString()),
-            "There are no photos in the following albums:\r\n\r\nThe following files are missing:\r\n");
-  EXPECT_EQ(std::string(BuildInvalidItemsReport(project, nullptr, &broken).GetString()),
-            "\r\nThe following files are missing:\r\n");
+  EXPECT_TRUE(BuildInvalidItemsReport(project, &noPhotos, &broken).IsEmpty());
   EXPECT_TRUE(BuildInvalidItemsReport(project, nullptr, nullptr).IsEmpty());
+
+  auto* info = new CAlbumBreakLinkInfo;
+  info->m_pAlbum = spring;
+  info->m_pImageAlbum = spring;
+  info->m_arrUnreadableImages.Add(half);
+  broken.Add(info);
+  EXPECT_EQ(std::string(BuildInvalidItemsReport(project, &noPhotos, &broken).GetString()),
+            "The following photos cannot be read:\r\n"
+            "   (#01) Album Name: Spring\r\n"
+            "      #0002  /photos/half.jpg (file is truncated)\r\n");
+
+  info->m_arrFiles.Add("/photos/gone.jpg");
+  EXPECT_EQ(std::string(BuildInvalidItemsReport(project, &noPhotos, &broken).GetString()),
+            "The following files are missing:\r\n"
+            "   (#01) Album Name: Spring\r\n"
+            "      #0000  /photos/gone.jpg\r\n"
+            "\r\n"
+            "The following photos cannot be read:\r\n"
+            "   (#01) Album Name: Spring\r\n"
+            "      #0002  /photos/half.jpg (file is truncated)\r\n");
 }
 
 TEST_F(MessageDialogsTest, SavingAReportReplacesTheFileWholeOrLeavesItAlone) {

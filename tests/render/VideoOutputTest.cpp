@@ -169,6 +169,8 @@ TEST_F(VideoOutputTest, AnFfmpegKilledMidRunFailsTheRunAndLeavesNoFile) {
   EXPECT_EQ(run.result, 0u);
   EXPECT_NE(std::string(dlg.GetLastFailure()).find("ffmpeg"), std::string::npos)
       << static_cast<LPCTSTR>(dlg.GetLastFailure());
+  EXPECT_NE(std::string(dlg.GetLastFailure()).find("signal 9"), std::string::npos)
+      << static_cast<LPCTSTR>(dlg.GetLastFailure());
   EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
 }
 
@@ -215,6 +217,48 @@ TEST_F(VideoOutputTest, AnOutputFolderThatCannotBeWrittenFailsAtOnce) {
     EXPECT_NE(std::string(dlg.GetLastFailure()).find(c.says), std::string::npos)
         << c.name << ": " << static_cast<LPCTSTR>(dlg.GetLastFailure());
     EXPECT_EQ(run.progressReports, 0) << "ffmpeg never started: " << c.name;
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{}) << c.name;
+  }
+}
+
+// An ffmpeg that fails tells the user why in its own error lines: no statistics, no closing
+// "Conversion failed!", and the partial file is gone.
+TEST_F(VideoOutputTest, AFailingFfmpegIsReportedInItsOwnWords) {
+  struct Case {
+    const char* name;
+    const char* stderrText;
+    const char* says;
+  };
+  const Case kCases[] = {
+      {"full disk",
+       "Stream mapping:\n  Stream #0:0 -> #0:0 (rawvideo (native) -> h264 (libx264))\n"
+       "[mp4 @ 0x55d1] av_interleaved_write_frame(): No space left on device\n"
+       "[out#0/mp4 @ 0x55d1] video:1234kB audio:56kB subtitle:0kB muxing overhead: unknown\n"
+       "frame=  100 fps=0.0 q=-1.0 Lsize=    1234kB time=00:00:04.00 bitrate=2527.3kbits/s\n"
+       "[libx264 @ 0x55d1] frame I:1     Avg QP:20.00  size: 12345\n"
+       "Conversion failed!\n",
+       "No space left on device"},
+      {"missing codec", "Unknown encoder 'libx264'\nConversion failed!\n", "Unknown encoder 'libx264'"},
+  };
+  CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Summer");
+  rendertest::AddSlide(*album, Photo("one.jpg", 320, 240, RGB(200, 0, 0)), 1, 1, "Fade[TransitionLib]");
+  const std::string path = getenv("PATH");
+  const std::string bin = m_dir / "fakebin";
+  fs::create_directories(bin);
+  for (const auto& c : kCases) {
+    rendertest::WriteWholeFile(bin + "/ffmpeg",
+                               std::string("#!/bin/sh\ncat >&2 <<'END'\n") + c.stderrText + "END\nexit 1\n");
+    fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    CEncodeVideoDlg dlg;
+    const Run run = Encode(dlg);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(run.finished) << c.name;
+    EXPECT_EQ(run.result, 0u) << c.name;
+    const std::string failure(dlg.GetLastFailure());
+    EXPECT_NE(failure.find(c.says), std::string::npos) << c.name << ": " << failure;
+    for (const char* noise : {"frame=", "video:", "Conversion failed", "Avg QP", "Stream"})
+      EXPECT_EQ(failure.find(noise), std::string::npos) << c.name << ": " << failure;
     EXPECT_EQ(OutputFiles(), std::vector<std::string>{}) << c.name;
   }
 }

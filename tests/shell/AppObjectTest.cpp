@@ -19,6 +19,7 @@
 #include "services/AppSettings.h"
 #include "services/ProcessObjects.h"
 #include "shell/SlideshowApp.h"
+#include "services/UIHelpers.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace shelltest;
@@ -254,3 +255,9 @@ TEST_F(AppObjectTest, NewAlbumGetsTheSettingsDefaultsAndSubtitleFont) {
 }
 
 }  // namespace
+
+// The save dialog's type list reads whole, its bracket closed.
+TEST(ProjectSaveFilter, NamesTheProductAndTheExtensionInClosedBrackets) {
+  const CString filter = CSlideshowApp::ProjectSaveFilter();
+  EXPECT_EQ(std::string(filter), std::string(GetProductTitle()) + " Project File(*.r7m)|*.r7m||");
+}

@@ -100,6 +100,8 @@ ON_WM_ACTIVATEAPP()
 ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 ON_REGISTERED_MESSAGE(PLX_WM_ACCHITTEST, OnAccHitTest)
 ON_REGISTERED_MESSAGE(PLX_WM_ACCGETSTATE, OnAccGetState)
+ON_NOTIFY_EX_RANGE(TTN_SHOW, 0, 0xFFFFFFFF, OnToolTipNotify)
+ON_NOTIFY_EX_RANGE(TTN_POP, 0, 0xFFFFFFFF, OnToolTipNotify)
 END_MESSAGE_MAP()
 
 CPlxPopupMenu::CPlxPopupMenu() {
@@ -846,8 +848,14 @@ LRESULT CPlxPopupMenu::OnAccGetState(WPARAM wParam, LPARAM) {
   return bar->GetButton(index)->m_nStyle;
 }
 
-LRESULT CPlxPopupMenu::OnToolTipNotify(WPARAM, LPARAM) {
-  return 0;
+BOOL CPlxPopupMenu::OnToolTipNotify(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
+  if (pNMHDR == nullptr || m_pToolTip == nullptr || pNMHDR->hwndFrom != m_pToolTip->GetSafeHwnd())
+    return FALSE;
+  m_bTearOffHot = pNMHDR->code == TTN_SHOW;
+  InvalidateRect(m_rectTearOffCaption);
+  UpdateWindow();
+  if (pResult != nullptr) *pResult = 0;  // the tip places itself
+  return TRUE;
 }
 
 // ---- tear-off ----

@@ -277,7 +277,9 @@ class CPlxPopupMenu : public CMiniFrameWnd {
   afx_msg LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAccHitTest(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAccGetState(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnToolTipNotify(WPARAM wParam, LPARAM lParam);
+  // TTN_SHOW and TTN_POP of the tear-off caption's tip: the caption is drawn active while its
+  // tip shows. Notifications of other tips are left to others (FALSE).
+  afx_msg BOOL OnToolTipNotify(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
   DECLARE_MESSAGE_MAP()
 
   friend class CPlxPopupMenuBar;

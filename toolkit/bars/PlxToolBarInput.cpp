@@ -399,25 +399,38 @@ void CPlxToolBar::OnChangeHot(int iHot) {
   }
 }
 
-BOOL CPlxToolBar::PrevMenu() {
-  return FALSE;  // menus come with the menu buttons; no bar here holds an open one
-}
+namespace {
 
-BOOL CPlxToolBar::NextMenu() {
+// PrevMenu (-1) and NextMenu (+1): backwards or forwards, wrapping, to the next menu button a
+// user can open; coming round to the open one leaves everything as it is.
+BOOL StepMenu(CPlxToolBar& bar, int direction) {
   int index = -1;
-  if (GetDroppedDownMenu(&index) == nullptr) return FALSE;
-  const int count = GetCount();
+  if (bar.GetDroppedDownMenu(&index) == nullptr) return FALSE;
+  const int count = bar.GetCount();
   for (int step = 1; step < count; ++step) {
-    const int i = (index + step) % count;
-    auto* menu = dynamic_cast<CPlxToolbarMenuButton*>(GetButton(i));
+    const int i = ((index + direction * step) % count + count) % count;
+    auto* menu = dynamic_cast<CPlxToolbarMenuButton*>(bar.GetButton(i));
     if (menu == nullptr || (menu->m_nStyle & TBBS_DISABLED) || menu->m_bIsHidden) continue;
     const int resolved = ResolveAnimation();
     CPlxPopupMenu::m_AnimationType = CPlxPopupMenu::NoAnimation;
-    OnChangeHot(i);
+    bar.OnChangeHot(i);
     CPlxPopupMenu::m_AnimationType = resolved;
+    // A menu reached from the keyboard starts on its first item.
+    if (CPlxPopupMenu* popup = menu->GetPopupMenu(); popup != nullptr && popup->GetSafeHwnd() != nullptr)
+      popup->SendMessage(WM_KEYDOWN, VK_HOME, 0);
     return TRUE;
   }
   return TRUE;
+}
+
+}  // namespace
+
+BOOL CPlxToolBar::PrevMenu() {
+  return StepMenu(*this, -1);
+}
+
+BOOL CPlxToolBar::NextMenu() {
+  return StepMenu(*this, +1);
 }
 
 BOOL CPlxToolBar::SetHot(CPlxToolbarButton* pButton) {

@@ -15,6 +15,7 @@
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "tests/modules/data/DataFixtures.h"
 
@@ -471,20 +472,50 @@ TEST(ProjectFile, PhotosOutsideTheProjectFolderKeepTheirAbsolutePath) {
       photo);
 }
 
+// A save that fails at any step (a folder it may not write to, the write, the flush, the rename)
+// reports the failure and leaves the old file and nothing else. Permissions do not bind the
+// superuser: the injected faults stand for them there.
 TEST(ProjectFile, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root; the write-failure test covers this";
-  Sample sample;
-  const std::string folder = sample.dir / "locked";
-  fs::create_directories(folder);
-  const std::string file = folder + "/trip.r7m";
-  WriteWholeFile(file, "old contents");
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(sample.project.SaveToFile(file.c_str()));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  EXPECT_FALSE(CDVDProject::GetLastFileError().IsEmpty());
-  fs::permissions(folder, fs::perms::owner_all);
-  EXPECT_EQ(ReadWholeFile(file), "old contents");
-  EXPECT_EQ(fs::directory_iterator(folder)->path().filename(), "trip.r7m");
+  using pictavo::faults::FileStep;
+  struct Case {
+    const char* what;
+    bool readOnly;  // the folder itself; else an injected fault
+    FileStep step;
+    int error;
+    DWORD expected;  // 0: any failure
+  };
+  std::vector<Case> cases = {
+      {"write", false, FileStep::kWrite, ENOSPC, ERROR_DISK_FULL},
+      {"flush", false, FileStep::kFlush, EIO, 0},
+      {"rename", false, FileStep::kRename, EACCES, ERROR_ACCESS_DENIED},
+  };
+  if (geteuid() != 0)
+    cases.insert(cases.begin(), {"read-only folder", true, FileStep::kWrite, 0, ERROR_ACCESS_DENIED});
+  for (const Case& c : cases) {
+    Sample sample;
+    const std::string folder = sample.dir / "locked";
+    fs::create_directories(folder);
+    const std::string file = folder + "/trip.r7m";
+    WriteWholeFile(file, "old contents");
+    BOOL saved = TRUE;
+    DWORD error = 0;
+    if (c.readOnly) {
+      fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+      saved = sample.project.SaveToFile(file.c_str());
+      error = GetLastError();
+      fs::permissions(folder, fs::perms::owner_all);
+    } else {
+      pictavo::faults::ScopedFileFault fault(c.step, 1, c.error);
+      saved = sample.project.SaveToFile(file.c_str());
+      error = GetLastError();
+    }
+    EXPECT_FALSE(saved) << c.what;
+    if (c.expected != 0) EXPECT_EQ(error, c.expected) << c.what;
+    EXPECT_NE(error, static_cast<DWORD>(ERROR_SUCCESS)) << c.what;
+    EXPECT_FALSE(CDVDProject::GetLastFileError().IsEmpty()) << c.what;
+    EXPECT_EQ(ReadWholeFile(file), "old contents") << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1) << c.what << ": a temporary file is left";
+  }
 }
 
 TEST(ProjectFile, WriteFailureKeepsTheOldFileAndTheProjectDirty) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "modules/xml/XMLNodeWrite.h"
 #include "modules/xml/XMLParse.h"
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/Wait.h"
@@ -248,17 +250,37 @@ TEST(XMLNodeWrite, SavesAtomicallyAndKeepsTheOldFileOnFailure) {
   EXPECT_FALSE(CWyxXMLNodeWrite::WriteBufferToFile((folder / "no/such/folder/p.r7m").string().c_str()));
   EXPECT_FALSE(CWyxXMLNodeWrite::WriteBufferToFile(""));
 
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  // A failure at any step leaves the file as it was and no temporary beside it: a read-only
+  // folder where permissions bind, and injected faults everywhere (the superuser included).
+  using pictavo::faults::FileStep;
+  struct Failure {
+    const char* what;
+    bool readOnly;
+    FileStep step;
+    int error;
+  };
+  std::vector<Failure> failures = {{"write", false, FileStep::kWrite, ENOSPC},
+                                   {"flush", false, FileStep::kFlush, EIO},
+                                   {"rename", false, FileStep::kRename, EACCES}};
+  if (geteuid() != 0) failures.push_back({"read-only folder", true, FileStep::kWrite, 0});
   const std::string current = xmltest::ReadWholeFile(path);
   WriteSlides({{"newer", "Newer"}});
-  std::filesystem::permissions(folder,
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  SetLastError(0);
-  EXPECT_FALSE(CWyxXMLNodeWrite::WriteBufferToFile(path.c_str()));
-  EXPECT_NE(GetLastError(), 0u);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-  EXPECT_EQ(xmltest::ReadWholeFile(path), current);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temporary left
+  for (const Failure& f : failures) {
+    SetLastError(0);
+    if (f.readOnly) {
+      std::filesystem::permissions(folder,
+                                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+      EXPECT_FALSE(CWyxXMLNodeWrite::WriteBufferToFile(path.c_str())) << f.what;
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    } else {
+      pictavo::faults::ScopedFileFault fault(f.step, 1, f.error);
+      EXPECT_FALSE(CWyxXMLNodeWrite::WriteBufferToFile(path.c_str())) << f.what;
+    }
+    EXPECT_NE(GetLastError(), 0u) << f.what;
+    EXPECT_EQ(xmltest::ReadWholeFile(path), current) << f.what;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
+        << f.what;  // no temporary left
+  }
 }
 
 // Each thread writes its own document (the web-album worker and the project save may overlap).

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "modules/xml/XMLParse.h"
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "tests/modules/xml/XmlFixtures.h"
 
@@ -236,13 +238,26 @@ TEST(XMLParseFile, BadFilesGiveZeroAndAnEmptyReader) {
   EXPECT_EQ(text, "preset");
 }
 
+// A file that cannot be read fails, whether its permissions forbid it (where they bind) or the
+// read itself fails (a failing disk; injected, so the superuser runs it too).
 TEST(XMLParseFile, UnreadableFileFails) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string path = xmltest::WriteTemp("locked.xml", "<a/>");
-  std::filesystem::permissions(path, std::filesystem::perms::none);
-  CXMLParse xml;
-  EXPECT_FALSE(xml.InitXMLParse(CString(path)));
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  {
+    pictavo::faults::ScopedFileFault fault(pictavo::faults::FileStep::kRead, 1, EIO);
+    CXMLParse xml;
+    SetLastError(0);
+    EXPECT_FALSE(xml.InitXMLParse(CString(path)));
+    EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  CXMLParse readable;
+  EXPECT_TRUE(readable.InitXMLParse(CString(path)));  // the fault was the only trouble
+  if (geteuid() != 0) {
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    CXMLParse xml;
+    EXPECT_FALSE(xml.InitXMLParse(CString(path)));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "Host.h"
 #include "platform/display/InputSynth.h"
+#include "tests/support/Canvas.h"
 
 namespace {
 
@@ -607,6 +608,28 @@ TEST_F(ListViewTest, IconViewsLayItemsOnAGrid) {
   const RECT second = ItemRect(list, 1, LVIR_BOUNDS);
   EXPECT_EQ(second.left, first.left) << "the list view fills columns top to bottom";
   EXPECT_EQ(second.top, first.bottom);
+}
+
+// A one-word label wider than its cell ("Checkerboard" under a transition's icon) is broken onto
+// the second line, not cut at the first.
+TEST_F(ListViewTest, AWordWiderThanAnIconLabelGoesOnTheSecondLine) {
+  HWND list = MakeList(LVS_ICON, 0);
+  SendMessage(list, LVM_SETICONSPACING, 0, MAKELPARAM(48, 90));
+  AddItem(list, 0, "Checkerboardpattern", 0);
+  const RECT label = ItemRect(list, 0, LVIR_LABEL);
+  pictavo::test::Canvas canvas(400, 300, RGB(255, 255, 255));
+  SendMessage(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), 0);
+  int lastInkRow = -1;
+  for (int y = label.top; y < label.bottom; ++y)
+    for (int x = label.left; x < label.right; ++x)
+      if (GetRValue(canvas.At(x, y)) < 128) lastInkRow = y;
+  TEXTMETRIC metrics{};
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0)));
+  GetTextMetrics(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  EXPECT_GT(lastInkRow, label.top + metrics.tmHeight) << "the end of the word is lost";
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Module.h"
@@ -288,16 +290,45 @@ TEST_F(FileSystemTest, AtomicWriteReplacesTheWholeFileAndKeepsPermissions) {
             static_cast<DWORD>(ERROR_SUCCESS));
 }
 
+// Every step of the replacement may fail: the old file stays whole, no temporary is left, and the
+// error says why. A read-only folder where permissions bind; injected faults everywhere (the
+// superuser included).
 TEST_F(FileSystemTest, AtomicWriteLeavesTheOldFileWhenTheFolderIsReadOnly) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  using pictavo::faults::FileStep;
+  struct Case {
+    const char* what;
+    bool readOnly;
+    FileStep step;
+    int nth;
+    int error;
+    DWORD expected;
+  };
+  std::vector<Case> cases = {
+      {"first write", false, FileStep::kWrite, 1, ENOSPC, ERROR_DISK_FULL},
+      {"flush", false, FileStep::kFlush, 1, EIO, ERROR_GEN_FAILURE},
+      {"rename", false, FileStep::kRename, 1, EACCES, ERROR_ACCESS_DENIED},
+  };
+  if (geteuid() != 0)
+    cases.push_back({"read-only folder", true, FileStep::kWrite, 1, 0, ERROR_ACCESS_DENIED});
   const std::string target = folder / "Sub/settings.xml";
-  WriteWholeFile(target, "old");
-  ASSERT_EQ(chmod((folder / "Sub").c_str(), 0555), 0);
-  EXPECT_EQ(pictavo::WriteFileAtomically(target, std::string_view("new")),
-            static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  chmod((folder / "Sub").c_str(), 0755);
-  EXPECT_EQ(ReadWholeFile(target), "old");
-  EXPECT_EQ(List(folder / "Sub/*.*"), (Names{".", "..", "settings.xml"}));
+  for (const Case& c : cases) {
+    WriteWholeFile(target, "old");
+    DWORD error = ERROR_SUCCESS;
+    if (c.readOnly) {
+      ASSERT_EQ(chmod((folder / "Sub").c_str(), 0555), 0);
+      error = pictavo::WriteFileAtomically(target, std::string_view("new"));
+      chmod((folder / "Sub").c_str(), 0755);
+    } else {
+      pictavo::faults::ScopedFileFault fault(c.step, c.nth, c.error);
+      error = pictavo::WriteFileAtomically(target, std::string_view("new"));
+    }
+    EXPECT_EQ(error, c.expected) << c.what;
+    EXPECT_EQ(ReadWholeFile(target), "old") << c.what;
+    EXPECT_EQ(List(folder / "Sub/*.*"), (Names{".", "..", "settings.xml"})) << c.what;
+  }
+  // Unarmed, the same write goes through.
+  EXPECT_EQ(pictavo::WriteFileAtomically(target, std::string_view("new")), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(ReadWholeFile(target), "new");
 }
 
 TEST_F(FileSystemTest, AtomicWriteLeavesTheOldFileWhenTheDiskFills) {

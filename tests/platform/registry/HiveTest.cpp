@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/FileFaults.h"
 #include "platform/registry/Hive.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
@@ -120,21 +122,49 @@ TEST_F(HiveTest, ADamagedFileIsSetAside) {
   EXPECT_NE(ReadWholeFile(file).find("\"v\"=dword:00000005"), std::string::npos);
 }
 
+// A flush that fails (a read-only folder where permissions bind; an injected failing write or
+// rename everywhere, the superuser included) keeps the old file and the changes, which the next
+// flush writes.
 TEST_F(HiveTest, AFailedWriteKeepsTheOldFileAndThePendingChanges) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  ASSERT_EQ(Write({SetDword({"K"}, "old", 1)}), static_cast<DWORD>(ERROR_SUCCESS));
-  const std::string before = ReadWholeFile(file);
-  Hive hive("current_user.reg", "test");
-  auto lock = hive.Lock();
-  hive.RefreshLocked();
-  hive.ChangeLocked(SetDword({"K"}, "new", 2));
-  chmod((config + "/pictavo").c_str(), 0555);
-  EXPECT_EQ(hive.FlushLocked(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  EXPECT_TRUE(hive.HasPendingChangesLocked());
-  EXPECT_EQ(ReadWholeFile(file), before);
-  chmod((config + "/pictavo").c_str(), 0755);
-  EXPECT_EQ(hive.FlushLocked(), static_cast<DWORD>(ERROR_SUCCESS));
-  EXPECT_NE(ReadWholeFile(file).find("\"new\""), std::string::npos);
+  using pictavo::faults::FileStep;
+  struct Case {
+    const char* what;
+    bool readOnly;
+    FileStep step;
+    int error;
+    DWORD expected;
+  };
+  std::vector<Case> cases = {{"write", false, FileStep::kWrite, ENOSPC, ERROR_DISK_FULL},
+                             {"rename", false, FileStep::kRename, EACCES, ERROR_ACCESS_DENIED}};
+  if (geteuid() != 0) cases.push_back({"read-only folder", true, FileStep::kWrite, 0, ERROR_ACCESS_DENIED});
+  int value = 2;
+  for (const Case& c : cases) {
+    ASSERT_EQ(Write({SetDword({"K"}, "old", 1)}), static_cast<DWORD>(ERROR_SUCCESS));
+    const std::string before = ReadWholeFile(file);
+    Hive hive("current_user.reg", "test");
+    auto lock = hive.Lock();
+    hive.RefreshLocked();
+    hive.ChangeLocked(SetDword({"K"}, "new", static_cast<uint8_t>(value++)));
+    DWORD error = ERROR_SUCCESS;
+    if (c.readOnly) {
+      chmod((config + "/pictavo").c_str(), 0555);
+      error = hive.FlushLocked();
+      chmod((config + "/pictavo").c_str(), 0755);
+    } else {
+      pictavo::faults::ScopedFileFault fault(c.step, 1, c.error);
+      error = hive.FlushLocked();
+    }
+    EXPECT_EQ(error, c.expected) << c.what;
+    EXPECT_TRUE(hive.HasPendingChangesLocked()) << c.what;
+    EXPECT_EQ(ReadWholeFile(file), before) << c.what;
+    EXPECT_EQ(hive.FlushLocked(), static_cast<DWORD>(ERROR_SUCCESS)) << c.what;
+    EXPECT_NE(ReadWholeFile(file).find("\"new\""), std::string::npos) << c.what;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(config + "/pictavo"))
+      if (entry.path().filename().string().find(".tmp") != std::string::npos)
+        left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << c.what << ": " << (left.empty() ? "" : left.front());
+  }
 }
 
 TEST_F(HiveTest, AFullDiskLeavesThePreviousFileWhole) {

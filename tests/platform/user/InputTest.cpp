@@ -444,6 +444,9 @@ TEST_F(Input, ActivationChangesOfTheProgramAreAnnounced) {
 
 TEST_F(Input, AClickOnAWindowDisabledByAModalOneBringsTheModalOneForward) {
   HWND owner = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 300});
+  // A control of the owner (the timeline under a dialog it opened) gets none of the clicks: a
+  // double click's second press must not open the dialog again.
+  HWND control = MakeWindow(WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100}, owner);
   HWND dialog = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{400, 100, 500, 200}, owner);
   EnableWindow(owner, FALSE);
   HWND other = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{600, 100, 700, 200});
@@ -452,6 +455,11 @@ TEST_F(Input, AClickOnAWindowDisabledByAModalOneBringsTheModalOneForward) {
   Recorder::Get().Clear();
   Click(POINT{150, 150});
   EXPECT_EQ(Recorder::Get().Count(owner, WM_LBUTTONDOWN), 0);
+  Click(POINT{120, 120});
+  Click(POINT{120, 120});
+  PumpPending();
+  EXPECT_EQ(Recorder::Get().Count(control, WM_LBUTTONDOWN), 0);
+  EXPECT_EQ(Recorder::Get().Count(control, WM_LBUTTONDBLCLK), 0);
   Entry cursor{};
   ASSERT_TRUE(Recorder::Get().Last(owner, WM_SETCURSOR, &cursor));
   EXPECT_EQ(static_cast<SHORT>(LOWORD(cursor.lParam)), HTERROR);

@@ -230,6 +230,15 @@ TEST_F(MenuBar, TheMouseOpensPopupsAndSwitchesBetweenThem) {
   ASSERT_TRUE(Recorder::Get().Last(owner, WM_COMMAND, &e));
   EXPECT_EQ(e.wParam, MAKEWPARAM(kDetails, 0));
   EXPECT_EQ(GetMenuState(bar, 1, MF_BYPOSITION) & MF_HILITE, 0u);
+  // The title of the menu that ran the command is drawn plain again, with the pointer elsewhere.
+  {
+    RECT window{};
+    GetWindowRect(owner, &window);
+    const RECT title = ItemRect(bar, 1, owner);
+    PumpPending();
+    EXPECT_EQ(SurfacePixel(owner, title.left + 2 - window.left, title.top + 2 - window.top),
+              GetSysColor(COLOR_MENUBAR));
+  }
 
   std::vector<WPARAM> opened;
   for (const Entry& entry : Recorder::Get().Entries())

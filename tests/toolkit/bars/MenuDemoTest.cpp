@@ -95,7 +95,10 @@ TEST(MenuDemo, MenusChildrenChevronAndCustomizingSurviveARestart) {
          // Menus open by click and follow the pointer; Right opens a sub-menu.
          << "click " << kMenuBar << " " << at["normal item 0"] << "\n"
          << Shot("02-file") << "move " << kMenuBar << " " << at["normal item 1"] << "\n"
-         << Shot("03-edit") << "key Escape\nkey Escape\n"
+         << Shot("03-edit")
+         // Left goes back to File, which opens on its first item: Down then reaches Open.
+         << "key Left\n"
+         << Shot("03-back-to-file") << "key Down\nkey Enter\n"
          << "click " << kMenuBar << " " << at["normal item 0"] << "\n"
          << "key Down\nkey Down\nkey Down\nkey Right\n"
          << Shot("04-sub-menu") << "key Escape\nkey Escape\n"
@@ -157,8 +160,8 @@ TEST(MenuDemo, MenusChildrenChevronAndCustomizingSurviveARestart) {
   std::vector<std::string> commands;
   for (const std::string& l : log)
     if (l.rfind("command ", 0) == 0) commands.push_back(l);
-  // Undo by the keys, then the chevron's first hidden button.
-  EXPECT_EQ(commands, (std::vector<std::string>{"command 40201", "command 32852"})) << all;
+  // Open reached by Left from Edit, Undo by the keys, then the chevron's first hidden button.
+  EXPECT_EQ(commands, (std::vector<std::string>{"command 40002", "command 40201", "command 32852"})) << all;
   EXPECT_NE(all.find("popup 2 items"), std::string::npos) << all;
   EXPECT_NE(all.find("popup 60 items"), std::string::npos) << all;
   EXPECT_NE(all.find("opened Album1"), std::string::npos) << all;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/comctl/Tooltip.h"
 #include "platform/display/Display.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/user/Display.h"
@@ -145,6 +146,35 @@ class PlxTearOff : public shelltest::RegistryFixture {
   CPlxToolBar m_bar;
   std::vector<std::unique_ptr<CPlxToolbarMenuButton>> m_items;
 };
+
+// Reads the caption's active state, which only the popup itself changes.
+struct TearOffCaptionState : CPlxPopupMenu {
+  static BOOL Hot(CPlxPopupMenu* popup) { return static_cast<TearOffCaptionState*>(popup)->m_bTearOffHot; }
+};
+
+// The strip's tip: while it shows, the strip is drawn active; when it goes, inactive again. Tips
+// of other windows change nothing.
+TEST_F(PlxTearOff, TheStripIsActiveWhileItsTipShows) {
+  CPlxToolbarMenuButton* edit = AddMenu("&Edit", 1005, 10);
+  CPlxPopupMenu* popup = Open(edit);
+  ASSERT_NE(popup, nullptr);
+  HWND tip = nullptr;
+  for (HWND w = ::FindWindowEx(nullptr, nullptr, TOOLTIPS_CLASS, nullptr); w != nullptr;
+       w = ::FindWindowEx(nullptr, w, TOOLTIPS_CLASS, nullptr))
+    if (::GetWindow(w, GW_OWNER) == popup->GetSafeHwnd() || ::GetParent(w) == popup->GetSafeHwnd()) tip = w;
+  ASSERT_NE(tip, nullptr) << "a tear-off menu has a tip for its strip";
+  const auto notify = [&](HWND from, UINT code) {
+    NMHDR header{from, 16028, code};
+    popup->SendMessage(WM_NOTIFY, 16028, reinterpret_cast<LPARAM>(&header));
+  };
+  EXPECT_FALSE(TearOffCaptionState::Hot(popup));
+  notify(tip, TTN_SHOW);
+  EXPECT_TRUE(TearOffCaptionState::Hot(popup));
+  notify(m_bar.GetSafeHwnd(), TTN_POP);  // not the strip's tip
+  EXPECT_TRUE(TearOffCaptionState::Hot(popup));
+  notify(tip, TTN_POP);
+  EXPECT_FALSE(TearOffCaptionState::Hot(popup));
+}
 
 TEST_F(PlxTearOff, TheStripTearsTheMenuOffAndEscapeCancelsASecondTry) {
   CPlxToolbarMenuButton* edit = AddMenu("&Edit", 1005, 10);

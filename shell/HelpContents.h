@@ -1,0 +1,9 @@
+// Help > Contents: the help page shipped beside the program.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+// Opens help/index.html beside the program with the desktop's opener. When the page is missing
+// or nothing can show it, a message box owned by `owner` says so and where the page is; FALSE
+// then.
+BOOL OpenHelpContents(HWND owner);
