@@ -34,14 +34,52 @@ void PreviewSlideRun::PlanOnly(const CDVDAlbumImage& album, SIZE frameSize,
   PlanSlides(album, rules, m_job);
 }
 
-void PreviewSlideRun::SetupTransition(int index) {
-  const SlidePlan& plan = m_job.slides[static_cast<size_t>(index)];
-  m_transition.reset(plan.factory != nullptr ? plan.factory() : nullptr);
-  if (!m_transition) return;
-  _tagTransWorkParam param = SlideTransitionParam(plan, m_frameSize, m_job.background);
+namespace {
+
+std::unique_ptr<CTransition> MakeTransition(const SlidePlan& plan, SIZE frameSize, COLORREF background) {
+  std::unique_ptr<CTransition> transition(plan.factory != nullptr ? plan.factory() : nullptr);
+  if (!transition) return transition;
+  _tagTransWorkParam param = SlideTransitionParam(plan, frameSize, background);
   param.nReserved1 = 1;
   param.nReserved2 = 10;
-  m_transition->SetTransWorkParam(param);
+  transition->SetTransWorkParam(param);
+  return transition;
+}
+
+}  // namespace
+
+void PreviewSlideRun::SetupTransition(int index) {
+  if (m_transitionAheadSlide == index && m_transitionAhead.valid()) {
+    m_transition = m_transitionAhead.get();
+    m_transitionAheadSlide = -1;
+    return;
+  }
+  DropTransitionAhead();
+  m_transition = MakeTransition(m_job.slides[static_cast<size_t>(index)], m_frameSize, m_job.background);
+}
+
+void PreviewSlideRun::MakeTransitionAhead(int index) {
+  DropTransitionAhead();
+  m_transitionAheadSlide = index;
+  const SlidePlan plan = m_job.slides[static_cast<size_t>(index)];
+  const SIZE frameSize = m_frameSize;
+  const COLORREF background = m_job.background;
+  // A transition's first step makes its tables (a reveal's map of the frame: tens of
+  // milliseconds) and its frames; a frame is a function of its number alone, so this first step
+  // over plain pictures changes none that follow.
+  m_transitionAhead = std::async(std::launch::async, [plan, frameSize, background] {
+    std::unique_ptr<CTransition> transition = MakeTransition(plan, frameSize, background);
+    if (transition) {
+      transition->SetImages(nullptr, nullptr);
+      transition->StepIt(0);
+    }
+    return transition;
+  });
+}
+
+void PreviewSlideRun::DropTransitionAhead() {
+  if (m_transitionAhead.valid()) m_transitionAhead.get();
+  m_transitionAheadSlide = -1;
 }
 
 bool PreviewSlideRun::Prepare(const CDVDAlbumImage& album, CSlidePrefetcher& prefetcher, int startIndex,
@@ -66,6 +104,7 @@ bool PreviewSlideRun::Prepare(const CDVDAlbumImage& album, CSlidePrefetcher& pre
   m_start = i;
   m_bCurrentIsB = true;
   m_frame.Create(static_cast<DWORD>(frameSize.cx), static_cast<DWORD>(frameSize.cy), 24);
+  m_frame.Fill(m_job.background);  // its memory touched before the clock starts
   BOOL end = FALSE;
   m_pictureA = prefetcher.GetReady(&end);
   m_pictureB = m_pictureA != nullptr ? prefetcher.GetReady(&end) : nullptr;
@@ -84,6 +123,9 @@ bool PreviewSlideRun::Prepare(const CDVDAlbumImage& album, CSlidePrefetcher& pre
   m_engineB->SetPanZoomExWorkParam(motion);
   m_transitionEnd = static_cast<unsigned>(plan.transitionFrames);
   m_panZoomEnd = static_cast<unsigned>(plan.frames);
+  // The first frame before the clock starts: the engines' and the transition's frames are made
+  // (their memory touched), which took the first tick 100 ms and more.
+  StepSlideFrame(*m_engineA, *m_engineB, m_transition.get(), plan, 0);
   return true;
 }
 
@@ -157,6 +199,10 @@ bool PreviewSlideRun::Tick(const DrawFrame& draw, CAlbumEffect* theme) {
   const int i = m_slide.load();
   SlidePlan plan = m_job.slides[static_cast<size_t>(i)];
   plan.transitionFrames = static_cast<int>(m_transitionEnd);
+  // Once this slide's transition is over, the next one is made ahead, off the frame clock.
+  if (m_t >= m_transitionEnd && m_transitionAheadSlide != i + 1 &&
+      i + 1 < static_cast<int>(m_job.slides.size()))
+    MakeTransitionAhead(i + 1);
   CPanZoomEx& current = m_bCurrentIsB ? *m_engineB : *m_engineA;
   CPanZoomEx& outgoing = m_bCurrentIsB ? *m_engineA : *m_engineB;
   CxImage* frame = StepSlideFrame(outgoing, current, m_transition.get(), plan, static_cast<int>(m_t));
@@ -191,6 +237,7 @@ void PreviewSlideRun::Finish() {
   }
   m_pictureA = nullptr;
   m_pictureB = nullptr;
+  DropTransitionAhead();
   m_transition.reset();
   m_engineA.reset();
   m_engineB.reset();

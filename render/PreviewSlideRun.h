@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,11 @@ class PreviewSlideRun {
 
  private:
   void SetupTransition(int index);
+  // Makes the transition into slide `index` on a thread of its own and runs its first step there
+  // (its tables and frames made), so that the tick that starts it only draws.
+  void MakeTransitionAhead(int index);
+  // Waits for a transition made ahead and drops it.
+  void DropTransitionAhead();
   bool SwitchSlide();
 
   std::function<DWORD()> m_clock;
@@ -80,6 +86,8 @@ class PreviewSlideRun {
   std::unique_ptr<CPanZoomEx> m_engineB;
   bool m_bCurrentIsB = true;  // engine B holds the current slide, A the outgoing one
   std::unique_ptr<CTransition> m_transition;
+  std::future<std::unique_ptr<CTransition>> m_transitionAhead;  // the next slide's, being made
+  int m_transitionAheadSlide = -1;
   CxImage* m_pictureA = nullptr;  // the outgoing slide's, borrowed
   CxImage* m_pictureB = nullptr;  // the current slide's, borrowed
   CxImage m_frame;                // the frame the theme is laid over

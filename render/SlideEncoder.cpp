@@ -284,7 +284,7 @@ UINT CSlideEncoder::RunSlideshow() {
             PostProgress(static_cast<WPARAM>(index) + 1, expected);
             return true;
           },
-          pictavo::render::SlideFramePipeline::DefaultWorkers());
+          pictavo::render::SlideFramePipeline::WorkersFor(job.frameSize));
       completed = outcome == pictavo::render::SlideFramePipeline::Outcome::kCompleted;
     } else if (n == 0) {
       CxImage picture;

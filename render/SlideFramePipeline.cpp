@@ -68,8 +68,9 @@ SlideFramePipeline::SlideFramePipeline(const SlideFrameJob& job) : m_job(job) {
     at += std::max(0, slide.frames);
   }
   m_firstFrame.push_back(at);
-  m_backgroundPicture.Create(static_cast<DWORD>(std::max<LONG>(1, job.renderSize.cx)),
-                             static_cast<DWORD>(std::max<LONG>(1, job.renderSize.cy)), 24);
+  // Pan and zoom fills the frame with the background colour wherever its picture does not
+  // reach, so a picture of that colour gives the same frames at any size.
+  m_backgroundPicture.Create(16, 9, 24);
   m_backgroundPicture.Fill(job.background);
   m_backgroundFrame.Create(static_cast<DWORD>(job.frameSize.cx), static_cast<DWORD>(job.frameSize.cy), 24);
   m_backgroundFrame.Fill(job.background);
@@ -93,6 +94,15 @@ int SlideFramePipeline::DefaultWorkers() {
   // The encoder needs most of the machine; the frames need a few cores to stay well ahead of it.
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(cores - 2, 1, 4);
+}
+
+int SlideFramePipeline::WorkersFor(SIZE frameSize) {
+  // The workers' frames stay within twelve 1080p frames (three workers there, four at 720p); a
+  // larger frame also costs the encoder more, so fewer workers still stay ahead of it.
+  constexpr long long kFramePixels = 12LL * 1920 * 1080;
+  const long long perWorker = 4LL * std::max<LONG>(1, frameSize.cx) * std::max<LONG>(1, frameSize.cy);
+  const int fit = static_cast<int>(std::max(1LL, kFramePixels / perWorker));
+  return std::min(DefaultWorkers(), fit);
 }
 
 bool SlideFramePipeline::Cancelled() const {
@@ -172,6 +182,9 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
   Stop();
   for (std::thread& thread : threads) thread.join();
   loader.join();
+  // What the slides held is not needed for the credits that follow.
+  for (CxImage& picture : m_pictures) picture.Destroy();
+  m_slots.clear();
   return outcome;
 }
 
@@ -180,14 +193,16 @@ void SlideFramePipeline::Load() {
   const SIZE size = m_job.renderSize;
   for (int j = 0; j < slides; ++j) {
     {
-      // Slide j takes the place of slide j - 4, which is done with once every worker has passed
-      // slide j - 3 (where it is the outgoing picture).
+      // Slide j takes the place of slide j - 3, which is done with once every worker has passed
+      // slide j - 2 (where it is the outgoing picture): then slide j - 1 is being shown.
       std::unique_lock lock(m_lock);
       if (!WaitFor(lock,
-                   [&] { return *std::min_element(m_workerSlide.begin(), m_workerSlide.end()) >= j - 2; }))
+                   [&] { return *std::min_element(m_workerSlide.begin(), m_workerSlide.end()) >= j - 1; }))
         return;
     }
-    // A moving picture is loaded with the pixels its closest zoom needs.
+    // A moving picture is loaded with the pixels its closest zoom needs; the finished slide's
+    // goes first.
+    m_pictures[j % kPictures].Destroy();
     LoadSlidePicture(*m_job.album, j, m_pictures[j % kPictures],
                      PanZoomPictureSize(size, m_job.slides[static_cast<size_t>(j)].motion), m_job.background);
     {

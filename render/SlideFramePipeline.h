@@ -72,9 +72,15 @@ class SlideFramePipeline {
 
   // How many workers suit this machine.
   static int DefaultWorkers();
+  // How many suit this machine for frames of `frameSize`: each holds three frames of its own
+  // (the outgoing and incoming pictures' and the transition's) and a finished one in a slot, so
+  // large frames take fewer: at most DefaultWorkers, three at 1080p, one at 4K.
+  static int WorkersFor(SIZE frameSize);
 
  private:
-  static constexpr int kPictures = 4;  // slides loaded at once: the outgoing, current, next and one ahead
+  // Slides loaded at once: the outgoing and the current one, and the next loaded meanwhile. A
+  // slide's picture is freed as soon as no worker shows it any more.
+  static constexpr int kPictures = 3;
 
   void Load();
   void Work(int worker, int workers);
@@ -87,7 +93,7 @@ class SlideFramePipeline {
 
   const SlideFrameJob& m_job;
   std::vector<int> m_firstFrame;   // per slide, and the total at the end
-  CxImage m_backgroundPicture;     // the photos' size: what the first slide comes from
+  CxImage m_backgroundPicture;     // the background colour: what the first slide comes from
   CxImage m_backgroundFrame;       // the frame size: stands in for a frame an effect could not make
   CxImage m_pictures[kPictures];   // slide j in m_pictures[j % kPictures], written by the loader
   std::vector<CxImage> m_slots;    // finished frames, frame k in slot k % size

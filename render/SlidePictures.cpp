@@ -142,14 +142,14 @@ BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, 
   if (slide != nullptr) {
     if (CDVDProject::GetEmVideoEncodeEngine() == 0 && CacheCopyCovers(size, slide->Get_nRotateAngle())) {
       const CString cached = GetPhotoCache()->GetCachedPath(slide->Get_strPathName(), nullptr);
-      if (!cached.IsEmpty() && slide->LoadToCxImage(cached, &picture, &frame, background, 1)) {
+      if (!cached.IsEmpty() && slide->LoadMotionPicture(cached, &picture, frame, background)) {
         loaded = TRUE;
         file = cached;
       }
     }
     if (!loaded) {
       file = slide->Get_strPathName();
-      loaded = slide->LoadToCxImage(&picture, &frame, background, 1);
+      loaded = slide->LoadMotionPicture(slide->Get_strPathName(), &picture, frame, background);
     }
   }
   if (stills)

@@ -21,7 +21,9 @@ namespace pictavo::render {
 // encoder and the preview load with it.
 SIZE PanZoomPictureSize(SIZE renderSize, const _tagPanZoomWorkParamEx& motion);
 
-// Loads slide `index` of the album into `picture`, fitted into `size` on `background`: from the
+// Loads slide `index` of the album into `picture` for pan and zoom in frames of `size`, on
+// `background` (CDVDImage::LoadMotionPicture: decoded at the smallest scale that serves, the fitted
+// photo without the frame's margins unless objects are drawn there): from the
 // photo cache's copy when the project lets the encoder use it, there is one and it has the pixels
 // `size` needs (turned as the slide is), else from the photo itself. A photo that cannot be read gives the
 // placeholder picture (never whatever the picture held before). Logs "Encode slide id=..." with the file

@@ -10,8 +10,11 @@
 // Run pinned to two cores: taskset -c 0,1 build/bench/bench_preview [--play]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -125,6 +128,12 @@ void BM_PreviewFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewFrames)->Unit(benchmark::kMillisecond)->MinTime(10.0)->UseRealTime();
 
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // 60 s on the real frame clock, as the render thread plays the slide stage.
 int Play() {
   CDVDAlbumImage* album = MakeAlbum();
@@ -137,18 +146,58 @@ int Play() {
   std::vector<BYTE> screen(static_cast<size_t>(kFrame.cx) * kFrame.cy * 3);
   const DWORD start = GetTickCount();
   bool first = true;
+  // Every tick's wake-up and work, so that a dropped frame can be traced to the tick that was late.
+  struct TickTrace {
+    double wokeMs, workMs;  // since the stage started; the tick's own time
+    double cpuMs;           // the thread's CPU time in the tick
+    int slide;
+    unsigned t, transitionEnd;
+    int dropped;
+  };
+  std::vector<TickTrace> traces;
+  const auto stageStart = std::chrono::steady_clock::now();
+  const auto msSince = [&](std::chrono::steady_clock::time_point at) {
+    return std::chrono::duration<double, std::milli>(at - stageStart).count();
+  };
   for (;;) {
     WaitForSingleObject(timer, INFINITE);
+    const auto woke = std::chrono::steady_clock::now();
     if (first) r.run.BeginStage(GetTickCount());
     first = false;
-    if (r.run.Tick([&](CxImage& f) { std::memcpy(screen.data(), f.GetBits(0), screen.size()); }, nullptr))
-      break;
+    TickTrace trace{msSince(woke), 0, 0, r.run.SlideIndex(), r.run.TickCounter(), r.run.TransitionEnd(), 0};
+    const double cpuBefore = ThreadCpuMs();
+    const int droppedBefore = r.run.FramesDropped();
+    const bool end =
+        r.run.Tick([&](CxImage& f) { std::memcpy(screen.data(), f.GetBits(0), screen.size()); }, nullptr);
+    trace.workMs = msSince(std::chrono::steady_clock::now()) - trace.wokeMs;
+    trace.cpuMs = ThreadCpuMs() - cpuBefore;
+    trace.dropped = r.run.FramesDropped() - droppedBefore;
+    traces.push_back(trace);
+    if (end) break;
   }
   const DWORD took = GetTickCount() - start;
   timeKillEvent(id);
   CloseHandle(timer);
   std::printf("60 s play at %ldx%ld: %d frames drawn, %d dropped, %.1f s\n", kFrame.cx, kFrame.cy,
               r.run.FramesDrawn(), r.run.FramesDropped(), took / 1000.0);
+  // The longest ticks, and every tick that dropped frames with the two before it.
+  std::vector<size_t> order(traces.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return traces[a].workMs > traces[b].workMs; });
+  const auto print = [&](const char* what, size_t i) {
+    const TickTrace& x = traces[i];
+    std::printf(
+        "  %s tick %zu: woke at %.1f ms (due %.1f), work %.2f ms (CPU %.2f ms), slide %d frame %u "
+        "(transition "
+        "to %u)%s\n",
+        what, i, x.wokeMs, 50.0 * static_cast<double>(i), x.workMs, x.cpuMs, x.slide, x.t, x.transitionEnd,
+        x.dropped > 0 ? " dropped" : "");
+  };
+  for (size_t k = 0; k < std::min<size_t>(5, order.size()); ++k) print("longest", order[k]);
+  for (size_t i = 0; i < traces.size(); ++i)
+    if (traces[i].dropped > 0)
+      for (size_t j = i >= 2 ? i - 2 : 0; j <= i; ++j) print(j == i ? "dropping" : "before", j);
   r.End();
   return 0;
 }

@@ -1,5 +1,6 @@
 // One video output measured whole: an album of 20 photos (4 s each, 1 s transitions, pan and
-// zoom, music) written at 1280 x 720 by the MP4 (H.264/AAC) group's 720p profile.
+// zoom, music) written by the MP4 (H.264/AAC) group's profile of the output size (720p unless
+// --size says otherwise).
 //
 //   frame path     CSlideEncoder alone, frames into /dev/null (photo cache copies, and the
 //                  photos themselves)
@@ -10,9 +11,14 @@
 //                  project opened, the output page's "Burn now" pressed; timed by the program's
 //                  log from the create-output command to the end of the worker
 //
-// Prints frames per second, seconds and peak memory (this process and ffmpeg). Usage:
-//   bench_render [--frame-path] [folder for the scratch files]
-// --frame-path measures the frame path alone (for a profiler).
+// Prints frames per second, seconds and peak memory (this process during each run, and ffmpeg).
+// Usage:
+//   bench_render [--frame-path] [--pairs N] [--size WxH] [--photos WxH[,WxH...]] [--no-window]
+//                [folder for the scratch files]
+// --frame-path measures the frame path alone (for a profiler); --size picks the MP4 profile of that
+// height (1280x720, 1920x1080, ...); --photos gives the photos' sizes, taken in turn (every fifth
+// photo stands upright, its sides swapped; 4000x3000 by default); --no-window leaves out the run
+// from the window.
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -82,6 +88,39 @@ long PeakKilobytes(int who) {
   rusage usage{};
   getrusage(who, &usage);
   return usage.ru_maxrss;
+}
+
+// This process's resident peak since the last ResetPeak (VmHWM), in kilobytes.
+long PeakSinceReset() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// Starts a new resident peak (the kernel's "5" of clear_refs), so every run's own peak shows.
+void ResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct PhotoSize {
+  int width, height;
+};
+
+// "6000x4000,4096x4096" into its sizes; empty when malformed.
+std::vector<PhotoSize> ParseSizes(const std::string& text) {
+  std::vector<PhotoSize> sizes;
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    int w = 0, h = 0;
+    if (std::sscanf(text.substr(at, comma - at).c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 ||
+        w > 16000 || h > 16000)
+      return {};
+    sizes.push_back({w, h});
+    at = comma + 1;
+  }
+  return sizes;
 }
 
 // The highest VmHWM of this process's ffmpeg children while it runs.
@@ -224,29 +263,62 @@ int main(int argc, char** argv) {
   // As the program starts.
   pictavo::kernel::MapLargeBlocksApart();
   bool framePathOnly = false;
+  bool windowRun = true;
   int pairs = 1;
+  std::vector<PhotoSize> photoSizes = {{4000, 3000}};
+  std::vector<PhotoSize> outputSize = {{1280, 720}};
   std::string folder = fs::temp_directory_path().string();
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--frame-path")
+    const std::string arg = argv[i];
+    if (arg == "--frame-path") {
       framePathOnly = true;
-    else if (std::string(argv[i]) == "--pairs" && i + 1 < argc)
+    } else if (arg == "--no-window") {
+      windowRun = false;
+    } else if (arg == "--pairs" && i + 1 < argc) {
       pairs = std::clamp(std::atoi(argv[++i]), 1, 20);
-    else
+    } else if ((arg == "--photos" || arg == "--size") && i + 1 < argc) {
+      std::vector<PhotoSize> sizes = ParseSizes(argv[++i]);
+      if (sizes.empty() || (arg == "--size" && sizes.size() != 1)) {
+        std::fprintf(stderr, "%s wants WxH%s, not %s\n", arg.c_str(), arg == "--photos" ? "[,WxH...]" : "",
+                     argv[i]);
+        return 2;
+      }
+      (arg == "--photos" ? photoSizes : outputSize) = std::move(sizes);
+    } else {
       folder = argv[i];
+    }
   }
   const fs::path scratch = fs::path(folder) / "pictavo-bench-render";
   fs::remove_all(scratch);
   fs::create_directories(scratch / "photos");
   const std::string bin = PICTAVO_BIN_DIR;
 
-  // Photos like a camera's (12 megapixels), and the music.
+  // Photos like a camera's (12 megapixels unless --photos says otherwise), and the music.
   std::printf("making %d photos and %d s of music in %s ...\n", kPhotos, kSeconds, scratch.c_str());
   const std::string photos = (scratch / "photos").string();
-  const int portraits = kPhotos / kPortraitEvery;
-  if (!Run("ffmpeg -v error -y -f lavfi -i testsrc2=size=4000x3000:rate=1 -frames:v " +
-           std::to_string(kPhotos - portraits) + " -q:v 3 " + photos + "/land%02d.jpg") ||
-      !Run("ffmpeg -v error -y -f lavfi -i testsrc2=size=3000x4000:rate=1 -frames:v " +
-           std::to_string(portraits) + " -q:v 3 " + photos + "/port%02d.jpg") ||
+  // Photo i has the i-th size in turn, every fifth turned upright; each distinct size is made by
+  // one ffmpeg run of as many frames as photos have it.
+  std::vector<std::string> files(kPhotos);
+  std::vector<std::pair<std::string, std::vector<int>>> batches;  // "WxH", photo numbers
+  for (int i = 0; i < kPhotos; ++i) {
+    PhotoSize size = photoSizes[static_cast<size_t>(i) % photoSizes.size()];
+    if (i % kPortraitEvery == kPortraitEvery - 1) std::swap(size.width, size.height);
+    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+    auto batch = std::find_if(batches.begin(), batches.end(), [&](const auto& b) { return b.first == name; });
+    if (batch == batches.end()) batch = batches.insert(batches.end(), {name, {}});
+    batch->second.push_back(i);
+  }
+  bool made = true;
+  for (const auto& [name, numbers] : batches) {
+    made = made && Run("ffmpeg -v error -y -f lavfi -i testsrc2=size=" + name + ":rate=1 -frames:v " +
+                       std::to_string(numbers.size()) + " -q:v 3 " + photos + "/" + name + "_%02d.jpg");
+    for (size_t k = 0; k < numbers.size(); ++k) {
+      char file[64];
+      std::snprintf(file, sizeof(file), "/%s_%02zu.jpg", name.c_str(), k + 1);
+      files[static_cast<size_t>(numbers[k])] = photos + file;
+    }
+  }
+  if (!made ||
       !Run("ffmpeg -v error -y -f lavfi -i \"sine=frequency=330:duration=" + std::to_string(kSeconds) +
            "\" -f lavfi -i \"anoisesrc=a=0.05:d=" + std::to_string(kSeconds) +
            "\" -filter_complex amix=inputs=2 -ac 2 -b:a 192k " + (scratch / "music.mp3").string())) {
@@ -263,17 +335,20 @@ int main(int argc, char** argv) {
   manager->InitProfileManager(0, nullptr, nullptr);
   manager->Set_strOutputPath((scratch / "out").c_str());
   CAVOutputProfile* profile = nullptr;
+  const std::string profileName = "mp4_" + std::to_string(outputSize[0].height) + "p";
   for (int g = 0; g < manager->GetGroupCount(); ++g) {
     CAVOutputProfileGroup* group = manager->Get_pProfileGroupArray(g);
     if (group->Get_strGroupFolderName() != "MP4") continue;
     manager->Set_pActiveProfileGroup(group);
     for (int p = 0; p < group->Get_nProfileCount(); ++p)
-      if (group->Get_pProfileArray(p)->Get_strProfileName() == "mp4_720p")
+      if (group->Get_pProfileArray(p)->Get_strProfileName() == profileName.c_str())
         group->Set_pActiveAVOutputProfile(group->Get_pProfileArray(p));
     profile = group->Get_pActiveAVOutputProfile();
   }
-  if (profile == nullptr) {
-    std::fprintf(stderr, "no MP4 profile in %s/profile_en\n", bin.c_str());
+  if (profile == nullptr || profile->Get_strProfileName() != profileName.c_str() ||
+      profile->Get_nVideoWidth() != outputSize[0].width) {
+    std::fprintf(stderr, "no MP4 profile %s of %dx%d in %s/profile_en\n", profileName.c_str(),
+                 outputSize[0].width, outputSize[0].height, bin.c_str());
     return 1;
   }
   const int width = profile->Get_nVideoWidth(), height = profile->Get_nVideoHeight();
@@ -283,9 +358,6 @@ int main(int argc, char** argv) {
   album->Set_strAlbumName("Bench");
   album->Set_bAutoPanZoom(TRUE);
   GetProject()->AddAlbum(album);
-  std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(photos)) files.push_back(entry.path().string());
-  std::sort(files.begin(), files.end());
   for (size_t i = 0; i < files.size(); ++i) {
     auto* slide = new CDVDImage(album);
     slide->Put_strPathName(files[i].c_str());
@@ -297,8 +369,10 @@ int main(int argc, char** argv) {
   }
   album->AddBackgroundMusic((scratch / "music.mp3").c_str());
   const long frames = static_cast<long>(album->GetTotalLength()) * fps;
-  std::printf("album: %d photos, %d s, %ld frames of %dx%d at %d fps\n", album->GetImageCount(),
+  std::printf("album: %d photos, %d s, %ld frames of %dx%d at %d fps; photos", album->GetImageCount(),
               album->GetTotalLength(), frames, width, height, fps);
+  for (const auto& [name, numbers] : batches) std::printf(" %zu of %s", numbers.size(), name.c_str());
+  std::printf("\n");
 
   // The cache's copies, as the album editor has them made when photos are added.
   auto start = Clock::now();
@@ -307,19 +381,23 @@ int main(int argc, char** argv) {
 
   if (framePathOnly) {
     double cpu = 0;
+    ResetPeak();
     const double seconds = RenderFrames(album, "/dev/null", width, height, &cpu);
     std::printf(
         "frame path: %.2f s, %.1f frames/s, CPU %.2f s (%.2f ms a frame), peak memory %ld MB, load %.1f\n",
-        seconds, frames / seconds, cpu, cpu * 1000 / frames, PeakKilobytes(RUSAGE_SELF) / 1024,
-        LoadAverage());
+        seconds, frames / seconds, cpu, cpu * 1000 / frames, PeakSinceReset() / 1024, LoadAverage());
     fs::remove_all(scratch);
     return 0;
   }
   CDVDProject::SetEmVideoEncodeEngine(1);  // the photos themselves
   double uncachedCpu = 0, framePathCpu = 0;
+  ResetPeak();
   const double uncached = RenderFrames(album, "/dev/null", width, height, &uncachedCpu);
+  const long uncachedPeak = PeakSinceReset();
   CDVDProject::SetEmVideoEncodeEngine(0);
+  ResetPeak();
   const double framePath = RenderFrames(album, "/dev/null", width, height, &framePathCpu);
+  const long framePathPeak = PeakSinceReset();
 
   // The encoder alone, from files holding the same frames and sound.
   const std::string y4m = (scratch / "frames.y4m").string();
@@ -336,7 +414,7 @@ int main(int argc, char** argv) {
   }
   // Encoder-only and the whole output in turn, `pairs` times: one run of either moves by more
   // than the frame path costs, so the ratio is taken from the medians.
-  long encoderPeak = 0, wholePeak = 0;
+  long encoderPeak = 0, wholePeak = 0, wholeSelfPeak = 0;
   double encoderCpu = 0, wholeCpu = 0, wholeChildCpu = 0;
   std::vector<double> encoderRuns, wholeRuns;
   bool ok = true;
@@ -358,6 +436,7 @@ int main(int argc, char** argv) {
     {
       ChildPeakSampler sampler;
       CEncodeVideoDlg dlg;
+      ResetPeak();
       wholeCpu = CpuSeconds(RUSAGE_SELF);
       wholeChildCpu = CpuSeconds(RUSAGE_CHILDREN);
       start = Clock::now();
@@ -367,6 +446,7 @@ int main(int argc, char** argv) {
       wholeCpu = CpuSeconds(RUSAGE_SELF) - wholeCpu;
       wholeChildCpu = CpuSeconds(RUSAGE_CHILDREN) - wholeChildCpu;
       wholePeak = std::max(wholePeak, sampler.PeakKilobytes());
+      wholeSelfPeak = std::max(wholeSelfPeak, PeakSinceReset());
       const bool done = !dlg.GetLastOutputFile().IsEmpty() && dlg.GetLastFailure().IsEmpty();
       if (!done)
         std::fprintf(stderr, "whole output failed: %s\n", static_cast<LPCTSTR>(dlg.GetLastFailure()));
@@ -387,7 +467,9 @@ int main(int argc, char** argv) {
 
   // The same album, saved, written by the program from its output page.
   const std::string project = (scratch / "Bench.r7m").string();
-  const double window = GetProject()->SaveToFile(project.c_str()) ? WindowOutput(scratch, bin, project) : -1;
+  const double window = !windowRun                                  ? 0
+                        : GetProject()->SaveToFile(project.c_str()) ? WindowOutput(scratch, bin, project)
+                                                                    : -1;
 
   std::printf("\nmachine: %u cores\n", std::thread::hardware_concurrency());
   std::printf("photo cache: %d copies in %.2f s (%.0f ms each)\n", kPhotos, cacheSeconds,
@@ -403,13 +485,17 @@ int main(int argc, char** argv) {
   row("encoder-only (ffmpeg from files)", encoderOnly, encoderCpu);
   row("whole output, this process", whole, wholeCpu);
   row("whole output, ffmpeg", whole, wholeChildCpu);
-  std::printf("%-36s %8.2f %10.1f\n", "from the window (Burn now)", window, frames / window);
-  std::printf("whole / encoder-only: %.2f, from the window / encoder-only: %.2f\n", whole / encoderOnly,
-              window / encoderOnly);
-  if (pairs > 1)
-    std::printf("(medians of %d runs each; CPU figures of the last run)\n", pairs);
-  std::printf("peak memory: this process %ld MB, ffmpeg %ld MB (encoder-only %ld MB)\n",
-              PeakKilobytes(RUSAGE_SELF) / 1024, wholePeak / 1024, encoderPeak / 1024);
+  if (windowRun) std::printf("%-36s %8.2f %10.1f\n", "from the window (Burn now)", window, frames / window);
+  std::printf("whole / encoder-only: %.2f", whole / encoderOnly);
+  if (windowRun) std::printf(", from the window / encoder-only: %.2f", window / encoderOnly);
+  std::printf("\n");
+  if (pairs > 1) std::printf("(medians of %d runs each; CPU figures of the last run)\n", pairs);
+  std::printf(
+      "peak memory, this process: %ld MB during the whole output beside encoder-only (ffmpeg %ld MB, "
+      "encoder-only %ld MB); frame path %ld MB from the photos, %ld MB from the cache copies; %ld MB over "
+      "the whole bench\n",
+      wholeSelfPeak / 1024, wholePeak / 1024, encoderPeak / 1024, uncachedPeak / 1024, framePathPeak / 1024,
+      PeakKilobytes(RUSAGE_SELF) / 1024);
   fs::remove_all(scratch);
-  return ok && window > 0 ? 0 : 1;
+  return ok && (!windowRun || window > 0) ? 0 : 1;
 }

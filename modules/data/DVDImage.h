@@ -163,6 +163,12 @@ class CDVDImage : public CObject {
   // video shows it.
   BOOL LoadToCxImage(CxImage* picture, const CSize* size, COLORREF background, int apply) const;
   BOOL LoadToCxImage(LPCTSTR path, CxImage* picture, const CSize* size, COLORREF background, int apply) const;
+  // The slide as pan and zoom takes it, for frames of `size` (LoadToCxImage's picture with `apply`):
+  // a JPEG is decoded at the smallest scale in eighths that still gives every pixel `size` needs,
+  // and in the fit mode, when no object is drawn over the frame, the picture is the fitted photo
+  // alone, without the frame's margins (pan and zoom fits it into the frame itself and fills the
+  // rest with the background colour, so the frames are the same).
+  BOOL LoadMotionPicture(LPCTSTR path, CxImage* picture, const CSize& size, COLORREF background) const;
 
   // The placement of a picture of `picture` size in `frame`: mode 0 as the project's photo scale
   // says, 1 fit (all of it visible), 2 fill (the frame covered). Centred. FALSE for empty sizes.
@@ -230,6 +236,9 @@ class CDVDImage : public CObject {
  private:
   void MarkChanged();
   void MarkDirty();
+  BOOL LoadFitted(LPCTSTR path, CxImage* picture, const CSize* size, COLORREF background, int apply,
+                  bool motion) const;
+  bool HasObjects() const;
 };
 
 // Slides by pointer, in order. The array does not own them.

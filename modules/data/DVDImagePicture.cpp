@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "modules/data/DVDAlbumImage.h"
@@ -98,9 +99,95 @@ bool FitIntoFrame(CxImage& picture, const SIZE& size, COLORREF background, int m
   return true;
 }
 
+// The size a picture of `picture` takes in a frame of `size` by the fit mode, its margins made
+// even so that its centre is the frame's, where pan and zoom puts it.
+SIZE MarginlessSize(const SIZE& picture, const SIZE& size) {
+  const RECT frameRect{0, 0, size.cx, size.cy};
+  RECT place{};
+  if (!CDVDImage::CalcZoomRect(frameRect, picture, &place, 1)) return SIZE{0, 0};
+  const auto even = [](LONG side, LONG frame) { return std::min(frame, side + ((frame - side) & 1)); };
+  return SIZE{even(place.right - place.left, size.cx), even(place.bottom - place.top, size.cy)};
+}
+
+// Puts `picture` into a frame of `size` by the fit mode without the frame's margins: the photo
+// resampled to the size it takes in the frame.
+bool FitWithoutMargins(CxImage& picture, const SIZE& size) {
+  if (size.cx <= 0 || size.cy <= 0) return false;
+  const SIZE fitted = MarginlessSize(
+      SIZE{static_cast<LONG>(picture.GetWidth()), static_cast<LONG>(picture.GetHeight())}, size);
+  if (fitted.cx <= 0 || fitted.cy <= 0) return false;
+  if (static_cast<LONG>(picture.GetWidth()) != fitted.cx ||
+      static_cast<LONG>(picture.GetHeight()) != fitted.cy)
+    return picture.Resample(fitted.cx, fitted.cy, CXIMAGE_RESAMPLE_BICUBIC);
+  return true;
+}
+
+// What the decoder asks of a photo it may shrink while decoding: the frame, and the slide's turn
+// in degrees (a multiple of 90).
+struct ShrinkPlan {
+  SIZE frame;
+  int turns;
+};
+
+// The stored picture's size once fitted without margins, after its EXIF orientation and the
+// slide's turn: the decoder shrinks the rows to it, so the photo is never held whole.
+bool ShrinkToFit(const void* context, int width, int height, const EXIFINFO& exif, int& toWidth,
+                 int& toHeight) {
+  const auto& plan = *static_cast<const ShrinkPlan*>(context);
+  const bool turnedByExif = exif.IsExif && exif.Orientation >= 5 && exif.Orientation <= 8;
+  const bool sideways = turnedByExif != (plan.turns == 90 || plan.turns == 270);
+  const SIZE fitted = MarginlessSize(sideways ? SIZE{height, width} : SIZE{width, height}, plan.frame);
+  toWidth = sideways ? fitted.cy : fitted.cx;
+  toHeight = sideways ? fitted.cx : fitted.cy;
+  return fitted.cx > 0 && fitted.cy > 0;
+}
+
+// A photo decoded for a frame is large (a camera's photo at a video's pan-and-zoom size can be
+// a hundred megabytes and more until it is fitted): such loads take turns, whichever thread makes
+// them (the video's loader, the preview's prefetcher, the full-screen player).
+std::mutex g_photoTurn;
+std::mutex g_inFlightLock;
+int g_inFlight = 0;
+int g_inFlightPeak = 0;
+
+// Held from a photo's decoding to its fitting, when `take` (a load for a frame).
+class PhotoTurn {
+ public:
+  explicit PhotoTurn(bool take) {
+    if (!take) return;
+    m_turn = std::unique_lock(g_photoTurn);
+    std::lock_guard guard(g_inFlightLock);
+    g_inFlightPeak = std::max(g_inFlightPeak, ++g_inFlight);
+  }
+  ~PhotoTurn() { Release(); }
+  PhotoTurn(const PhotoTurn&) = delete;
+  PhotoTurn& operator=(const PhotoTurn&) = delete;
+  void Release() {
+    if (!m_turn.owns_lock()) return;
+    {
+      std::lock_guard guard(g_inFlightLock);
+      --g_inFlight;
+    }
+    m_turn.unlock();
+  }
+
+ private:
+  std::unique_lock<std::mutex> m_turn;
+};
+
 }  // namespace
 
 namespace pictavo::data {
+
+int PeakPhotosInFlight() {
+  std::lock_guard guard(g_inFlightLock);
+  return g_inFlightPeak;
+}
+
+void ResetPeakPhotosInFlight() {
+  std::lock_guard guard(g_inFlightLock);
+  g_inFlightPeak = g_inFlight;
+}
 
 // Applies an EXIF orientation (1..8) so that the picture shows upright.
 void ApplyOrientation(CxImage& picture, int orientation) {
@@ -265,6 +352,20 @@ BOOL CDVDImage::LoadToCxImage(CxImage* picture, const CSize* size, COLORREF back
 
 BOOL CDVDImage::LoadToCxImage(LPCTSTR path, CxImage* picture, const CSize* size, COLORREF background,
                               int apply) const {
+  return LoadFitted(path, picture, size, background, apply, false);
+}
+
+BOOL CDVDImage::LoadMotionPicture(LPCTSTR path, CxImage* picture, const CSize& size,
+                                  COLORREF background) const {
+  return LoadFitted(path, picture, &size, background, 1, true);
+}
+
+bool CDVDImage::HasObjects() const {
+  return (m_pAlbum != nullptr && m_pAlbum->m_arrSprites.GetSize() > 0) || m_arrSprites.GetSize() > 0;
+}
+
+BOOL CDVDImage::LoadFitted(LPCTSTR path, CxImage* picture, const CSize* size, COLORREF background, int apply,
+                           bool motion) const {
   if (picture == nullptr) return FALSE;
   const SIZE frameSize = size != nullptr ? SIZE{size->cx, size->cy} : SIZE{1024, 768};
   if (m_nImageType == DVD_IMAGE_BLANK_COLOR) {
@@ -275,12 +376,33 @@ BOOL CDVDImage::LoadToCxImage(LPCTSTR path, CxImage* picture, const CSize* size,
 
   const int mode = PhotoScaleModeOf(m_pAlbum) == 1 ? 2 : 1;
   const int turns = ((m_nRotateAngle % 360) + 360) % 360;
+  const bool sideways = turns == 90 || turns == 270;
+  // Fitted without the frame's margins: the frame of pan and zoom, with nothing drawn in them.
+  const bool marginless = size != nullptr && motion && mode == 1 && !(apply && HasObjects());
+  // Adjusted pictures are adjusted at their decoded size, as the other loads do.
+  const bool adjusted =
+      apply && ((m_pIntensityParam && !m_pIntensityParam->IsDefaultValue()) || m_bAutoExposure);
+  const ShrinkPlan plan{frameSize, turns};
+  // A photo loaded for a frame waits for any other one: only one is held at its decoded size.
+  PhotoTurn turn(size != nullptr);
   bool loaded = false;
   if (path != nullptr && *path != '\0') {
-    if (size != nullptr && mode == 1) {
+    if (size != nullptr && motion && (turns % 90) == 0) {
+      // Never more pixels than the frame needs, for the picture as it shows: upright by its EXIF
+      // orientation, then turned by the slide.
+      CxScaleOptions options;
+      options.eighths = true;
+      options.upright = true;
+      options.cover = mode == 2;
+      if (marginless && !adjusted) {
+        options.shrinkTo = ShrinkToFit;
+        options.shrinkContext = &plan;
+      }
+      loaded =
+          picture->LoadScaled(path, sideways ? size->cy : size->cx, sideways ? size->cx : size->cy, options);
+    } else if (size != nullptr && mode == 1) {
       // Fitting never needs more pixels than the frame: decode reduced, sides swapped when the
       // picture is turned on its side.
-      const bool sideways = turns == 90 || turns == 270;
       loaded = picture->LoadScaled(path, sideways ? size->cy : size->cx, sideways ? size->cx : size->cy);
     } else {
       loaded = picture->Load(path);
@@ -297,7 +419,13 @@ BOOL CDVDImage::LoadToCxImage(LPCTSTR path, CxImage* picture, const CSize* size,
     PerformIntensity(picture);
     UpdateAutoAdjustImage(picture);
   }
-  if (size != nullptr) FitIntoFrame(*picture, frameSize, background, mode);
+  if (size != nullptr) {
+    if (marginless)
+      FitWithoutMargins(*picture, frameSize);
+    else
+      FitIntoFrame(*picture, frameSize, background, mode);
+  }
+  turn.Release();
   if (apply) DrawObjects(picture);
   return TRUE;
 }

@@ -14,4 +14,10 @@ void ApplyRotation(CxImage& picture, int degrees);
 // Brightness, contrast, gamma and colour balance; false when the image module fails.
 bool ApplyIntensity(CxImage& picture, const _tagPhotoIntensityParam& param);
 
+// The most photos that were held at once between their decoding and their fitting into a frame
+// (slides loaded for a frame size wait for each other, so at most one photo-sized picture is in
+// memory), since the last reset. For tests and benchmarks.
+int PeakPhotosInFlight();
+void ResetPeakPhotosInFlight();
+
 }  // namespace pictavo::data

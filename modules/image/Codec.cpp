@@ -58,4 +58,21 @@ int ReductionFor(int width, int height, const DecodeRequest& request) {
   return 1;
 }
 
+int EighthsFor(int width, int height, const DecodeRequest& request) {
+  if (request.maxWidth <= 0 || request.maxHeight <= 0 || width <= 0 || height <= 0) return 8;
+  const double rw = static_cast<double>(request.maxWidth) / width;
+  const double rh = static_cast<double>(request.maxHeight) / height;
+  const double ratio = request.cover ? std::max(rw, rh) : std::min(rw, rh);
+  if (ratio >= 1.0) return 8;
+  const int64_t fitWidth = std::max<int64_t>(1, std::llround(width * ratio));
+  const int64_t fitHeight = std::max<int64_t>(1, std::llround(height * ratio));
+  for (int n = 1; n < 8; ++n) {
+    // libjpeg rounds a scaled size up.
+    const int64_t w = (int64_t{width} * n + 7) / 8;
+    const int64_t h = (int64_t{height} * n + 7) / 8;
+    if (w >= fitWidth && h >= fitHeight) return n;
+  }
+  return 8;
+}
+
 }  // namespace pictavo::image

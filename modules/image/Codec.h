@@ -23,6 +23,19 @@ struct DecodeRequest {
   // decode at a reduced size (JPEG) does so, never below the size the picture takes in the box.
   int maxWidth = 0;
   int maxHeight = 0;
+  // Any reduction to n/8 (n = 1..8), not only 1/2, 1/4 and 1/8: the slide loader's, whose
+  // pictures are large enough that a power of two often leaves the whole photo to decode.
+  bool eighths = false;
+  // The box is for the picture turned upright by its EXIF orientation (sides swapped for 5-8).
+  bool upright = false;
+  // The picture will cover the box (cut to it) rather than fit inside it.
+  bool cover = false;
+  // Asked once the reduced size is known (and the EXIF block read): the size, as stored, the
+  // caller will resample the picture to. When it is smaller, the decoder shrinks the rows to it
+  // (bicubic) as they come, so the whole picture is never held. Null, or false: not shrunk.
+  bool (*shrinkTo)(const void* context, int width, int height, const EXIFINFO& exif, int& toWidth,
+                   int& toHeight) = nullptr;
+  const void* shrinkContext = nullptr;
 };
 
 struct Decoded {
@@ -35,6 +48,9 @@ struct Decoded {
 // Largest power-of-two reduction (1, 2, 4 or 8) that keeps a width x height picture at least as
 // large as its fit into the request's box.
 int ReductionFor(int width, int height, const DecodeRequest& request);
+// Smallest n (1..8) for which a width x height picture decoded at n/8 is still at least as
+// large as its fit into the request's box (or its cover of the box); 8 without a box.
+int EighthsFor(int width, int height, const DecodeRequest& request);
 
 bool DecodeJpeg(std::span<const BYTE> data, const DecodeRequest& request, Decoded& out, std::string& error);
 bool DecodePng(std::span<const BYTE> data, Decoded& out, std::string& error);

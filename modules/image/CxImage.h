@@ -32,6 +32,19 @@ enum : DWORD {
   CXIMAGE_FORMAT_PCX = 6,
 };
 
+// How LoadScaled may reduce a JPEG beyond the defaults (the slide loader's choices).
+struct CxScaleOptions {
+  bool eighths = false;  // any scale of n/8 (n = 1..8), not only 1/2, 1/4 and 1/8
+  bool upright = false;  // the box is for the picture turned upright by its EXIF orientation
+  bool cover = false;    // the picture will cover the box (cut to it), not fit inside it
+  // Asked once the reduced size and the EXIF block are known: the size, as stored, the caller
+  // will resample the picture to; when smaller, the rows are shrunk to it (bicubic) as they are
+  // decoded and the whole picture is never held. Null or false: not shrunk.
+  bool (*shrinkTo)(const void* context, int width, int height, const EXIFINFO& exif, int& toWidth,
+                   int& toHeight) = nullptr;
+  const void* shrinkContext = nullptr;
+};
+
 // Resample modes.
 enum : int {
   CXIMAGE_RESAMPLE_BILINEAR = 0,  // smooth; averages every source pixel when shrinking
@@ -74,6 +87,7 @@ class CxImage {
   // times faster; other formats load whole. The caller resamples to the exact size it wants;
   // GetSourceWidth/GetSourceHeight give the size the file declares.
   bool LoadScaled(LPCTSTR filename, long maxWidth, long maxHeight, DWORD imagetype = CXIMAGE_FORMAT_UNKNOWN);
+  bool LoadScaled(LPCTSTR filename, long maxWidth, long maxHeight, const CxScaleOptions& options);
   // From a file image in memory (resources, downloads).
   bool Decode(const BYTE* buffer, DWORD size, DWORD imagetype = CXIMAGE_FORMAT_UNKNOWN);
   bool DecodeScaled(const BYTE* buffer, DWORD size, long maxWidth, long maxHeight,
@@ -175,7 +189,8 @@ class CxImage {
  private:
   bool Fail(DWORD code, std::string text);
   void Succeed();
-  bool DecodeInto(const BYTE* buffer, size_t size, long maxWidth, long maxHeight);
+  bool DecodeInto(const BYTE* buffer, size_t size, long maxWidth, long maxHeight,
+                  const CxScaleOptions& options = {});
   // Stores a result raster in iDst or in this picture.
   bool Deliver(pictavo::image::Raster&& raster, CxImage* iDst);
   // Replaces each blue, green and red value through its table.

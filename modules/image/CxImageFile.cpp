@@ -137,6 +137,10 @@ bool CxImage::Load(LPCTSTR filename, DWORD imagetype) {
 }
 
 bool CxImage::LoadScaled(LPCTSTR filename, long maxWidth, long maxHeight, DWORD) {
+  return LoadScaled(filename, maxWidth, maxHeight, CxScaleOptions{});
+}
+
+bool CxImage::LoadScaled(LPCTSTR filename, long maxWidth, long maxHeight, const CxScaleOptions& options) {
   Destroy();
   if (!filename || !*filename) return Fail(ERROR_INVALID_PARAMETER, "no file name");
   std::vector<BYTE> data;
@@ -147,7 +151,7 @@ bool CxImage::LoadScaled(LPCTSTR filename, long maxWidth, long maxHeight, DWORD)
   } catch (const std::bad_alloc&) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY, std::string(filename) + ": out of memory");
   }
-  if (!DecodeInto(data.data(), data.size(), maxWidth, maxHeight)) {
+  if (!DecodeInto(data.data(), data.size(), maxWidth, maxHeight, options)) {
     m_lastError = std::string(filename) + ": " + m_lastError;
     return false;
   }
@@ -175,7 +179,8 @@ bool CxImage::DecodeScaled(const BYTE* buffer, DWORD size, long maxWidth, long m
   return DecodeInto(buffer, size, maxWidth, maxHeight);
 }
 
-bool CxImage::DecodeInto(const BYTE* buffer, size_t size, long maxWidth, long maxHeight) {
+bool CxImage::DecodeInto(const BYTE* buffer, size_t size, long maxWidth, long maxHeight,
+                         const CxScaleOptions& options) {
   Destroy();
   const std::span<const BYTE> data(buffer, size);
   const Format format = Sniff(data);
@@ -188,6 +193,11 @@ bool CxImage::DecodeInto(const BYTE* buffer, size_t size, long maxWidth, long ma
         DecodeRequest request;
         request.maxWidth = static_cast<int>(std::clamp<long>(maxWidth, 0, INT32_MAX));
         request.maxHeight = static_cast<int>(std::clamp<long>(maxHeight, 0, INT32_MAX));
+        request.eighths = options.eighths;
+        request.upright = options.upright;
+        request.cover = options.cover;
+        request.shrinkTo = options.shrinkTo;
+        request.shrinkContext = options.shrinkContext;
         ok = DecodeJpeg(data, request, decoded, error);
         break;
       }

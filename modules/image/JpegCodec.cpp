@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <jpeglib.h>
 
 #include <jerror.h>
 
 #include "modules/image/Codec.h"
+#include "modules/image/Resample.h"
 
 namespace pictavo::image {
 namespace {
@@ -71,6 +73,8 @@ struct DecodeJob {
   Decoded* out;
   std::string error;
   std::vector<BYTE> cmykRows;  // 4-byte pixels of a CMYK file, converted row by row
+  RowStreamResampler shrink;   // rows shrunk as they come, when the caller asked for it
+  bool shrinking = false;
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   jpeg_progress_mgr progress;
@@ -121,15 +125,34 @@ bool RunDecode(DecodeJob& job) {
     if (m->marker == JPEG_APP0 + 1 && ParseExif({m->data, m->data_length}, out.exif)) break;
   }
 
-  cinfo.scale_num = 1;
-  cinfo.scale_denom = static_cast<unsigned>(ReductionFor(out.sourceWidth, out.sourceHeight, job.request));
+  DecodeRequest box;  // the request's box as stored
+  box.maxWidth = job.request.maxWidth;
+  box.maxHeight = job.request.maxHeight;
+  box.cover = job.request.cover;
+  if (job.request.upright && out.exif.IsExif && out.exif.Orientation >= 5 && out.exif.Orientation <= 8)
+    std::swap(box.maxWidth, box.maxHeight);  // stored on its side
+  if (job.request.eighths) {
+    cinfo.scale_num = static_cast<unsigned>(EighthsFor(out.sourceWidth, out.sourceHeight, box));
+    cinfo.scale_denom = 8;
+  } else {
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned>(ReductionFor(out.sourceWidth, out.sourceHeight, box));
+  }
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(&cinfo);
 
   const int width = static_cast<int>(cinfo.output_width);
   const int height = static_cast<int>(cinfo.output_height);
-  if (!out.raster.Allocate(width, height, false, job.error)) {
+  int toWidth = 0, toHeight = 0;
+  job.shrinking =
+      job.request.shrinkTo != nullptr &&
+      job.request.shrinkTo(job.request.shrinkContext, width, height, out.exif, toWidth, toHeight) &&
+      toWidth > 0 && toHeight > 0 && toWidth <= width && toHeight <= height &&
+      (toWidth < width || toHeight < height);
+  if (job.shrinking
+          ? !job.shrink.Begin(width, height, toWidth, toHeight, Filter::Bicubic, out.raster, job.error)
+          : !out.raster.Allocate(width, height, false, job.error)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -139,14 +162,14 @@ bool RunDecode(DecodeJob& job) {
   while (cinfo.output_scanline < cinfo.output_height) {
     const int first = static_cast<int>(cinfo.output_scanline);
     const int batch = std::min(kRowBatch, height - first);
+    const auto rowOf = [&](int y) { return job.shrinking ? job.shrink.Row(y) : out.raster.TopRow(y); };
     for (int i = 0; i < batch; ++i)
-      rows[i] =
-          cmyk ? job.cmykRows.data() + static_cast<size_t>(i) * width * 4 : out.raster.TopRow(first + i);
+      rows[i] = cmyk ? job.cmykRows.data() + static_cast<size_t>(i) * width * 4 : rowOf(first + i);
     const int got = static_cast<int>(jpeg_read_scanlines(&cinfo, rows, static_cast<JDIMENSION>(batch)));
     if (cmyk) {
-      for (int i = 0; i < got; ++i)
-        CmykToBgr(rows[i], out.raster.TopRow(first + i), width, cinfo.saw_Adobe_marker);
+      for (int i = 0; i < got; ++i) CmykToBgr(rows[i], rowOf(first + i), width, cinfo.saw_Adobe_marker);
     }
+    if (job.shrinking) job.shrink.Written(static_cast<int>(cinfo.output_scanline));
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -197,7 +220,7 @@ bool RunEncode(EncodeJob& job) {
 }  // namespace
 
 bool DecodeJpeg(std::span<const BYTE> data, const DecodeRequest& request, Decoded& out, std::string& error) {
-  DecodeJob job{data, request, &out, {}, {}, {}, {}, {}};
+  DecodeJob job{data, request, &out, {}, {}, {}, false, {}, {}, {}};
   try {
     if (RunDecode(job)) return true;
   } catch (...) {  // out of memory while staging rows

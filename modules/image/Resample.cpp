@@ -251,6 +251,79 @@ void FilterPlane(const BYTE* src, size_t srcStride, int srcW, int srcH, BYTE* ds
   }
 }
 
+}  // namespace
+
+struct RowStreamResampler::State {
+  Axis ax, ay;
+  int srcW = 0, srcH = 0, dstW = 0, dstH = 0;
+  size_t rowBytes = 0;  // a source row and the slack after it
+  int capacity = 0;     // rows in the ring: the vertical taps and a decoder's batch of rows
+  std::vector<BYTE> ring;
+  std::vector<BYTE> line;
+  Taps taps;
+  Raster* dst = nullptr;
+  int next = 0;  // the next output row, from the top
+};
+
+RowStreamResampler::RowStreamResampler() = default;
+RowStreamResampler::~RowStreamResampler() = default;
+
+bool RowStreamResampler::Begin(int srcWidth, int srcHeight, int width, int height, Filter filter, Raster& dst,
+                               std::string& error) {
+  if (filter == Filter::Nearest || width <= 0 || height <= 0 || width > srcWidth || height > srcHeight) {
+    error = "not a filtered reduction";
+    return false;
+  }
+  if (!dst.Allocate(width, height, false, error)) return false;
+  auto state = std::make_unique<State>();
+  state->ax = BuildAxis(srcWidth, width, filter);
+  state->ay = BuildAxis(srcHeight, height, filter);
+  state->srcW = srcWidth;
+  state->srcH = srcHeight;
+  state->dstW = width;
+  state->dstH = height;
+  state->rowBytes = static_cast<size_t>(srcWidth) * 3 + kRowSlack;
+  state->capacity = state->ay.taps + 32;
+  state->ring.assign(state->rowBytes * static_cast<size_t>(state->capacity), 0);
+  state->line.assign(state->rowBytes, 0);
+  state->dst = &dst;
+  m_state = std::move(state);
+  return true;
+}
+
+BYTE* RowStreamResampler::Row(int y) {
+  State& s = *m_state;
+  return s.ring.data() + s.rowBytes * static_cast<size_t>(y % s.capacity);
+}
+
+void RowStreamResampler::Written(int rows) {
+  State& s = *m_state;
+  const size_t srcBytes = static_cast<size_t>(s.srcW) * 3;
+  for (; s.next < s.dstH && s.ay.first[s.next] + s.ay.taps <= rows; ++s.next) {
+    s.taps.rows.clear();
+    s.taps.weights.clear();
+    const int16_t* w = &s.ay.weights[static_cast<size_t>(s.next) * s.ay.taps];
+    for (int t = 0; t < s.ay.taps; ++t) {
+      if (w[t] == 0) continue;
+      s.taps.rows.push_back(Row(s.ay.first[s.next] + t));
+      s.taps.weights.push_back(w[t]);
+    }
+    if (s.taps.rows.size() % 2) {
+      s.taps.rows.push_back(s.taps.rows.back());
+      s.taps.weights.push_back(0);
+    }
+    FilterColumns(s.taps, s.line.data(), srcBytes);
+    FilterRow<3>(s.line.data(), s.dst->TopRow(s.next), s.dstW, s.ax);
+  }
+  if (s.next == s.dstH) s.dst->ZeroPadding();
+}
+
+bool RowStreamResampler::Done() const {
+  return m_state != nullptr && m_state->next == m_state->dstH;
+}
+
+namespace {
+
 std::vector<int> NearestMap(int src, int dst) {
   std::vector<int> map(dst);
   for (int o = 0; o < dst; ++o)

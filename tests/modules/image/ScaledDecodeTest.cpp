@@ -1,7 +1,10 @@
 // Reduced decoding for pictures shown smaller than they are stored.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "ImageFixtures.h"
+#include "modules/image/Resample.h"
 
 using namespace imagetest;
 
@@ -68,4 +71,173 @@ TEST(ScaledDecoding, ReducedPictureMatchesTheWholeOneShrunk) {
   ASSERT_EQ(reduced.GetWidth(), 160u);
   ASSERT_TRUE(whole.Resample(160, 120, CXIMAGE_RESAMPLE_BILINEAR));
   EXPECT_LE(MaxDifference(reduced, whole), 6);
+}
+
+namespace {
+
+// A JPEG of `w` x `h` whose EXIF block says how to turn it upright (orientation 1..8).
+std::vector<BYTE> JpegTurnedBy(const ScratchDir& dir, int w, int h, BYTE orientation) {
+  const std::string file = dir / "stored.jpg";
+  EXPECT_TRUE(Gradient(w, h).Save(file.c_str(), CXIMAGE_FORMAT_JPG));
+  std::vector<BYTE> jpeg = ReadFile(file);
+  // APP1: "Exif", a little-endian TIFF header and one IFD holding the orientation alone.
+  const std::vector<BYTE> app1 = {0xFF, 0xE1, 0, 34, 'E',         'x', 'i', 'f', 0,    0,    'I', 'I',
+                                  42,   0,    8, 0,  0,           0,   1,   0,   0x12, 0x01, 3,   0,
+                                  1,    0,    0, 0,  orientation, 0,   0,   0,   0,    0,    0,   0};
+  jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+  return jpeg;
+}
+
+struct EighthsCase {
+  long boxW, boxH;
+  bool cover, upright;
+  BYTE orientation;     // of the stored 800 x 600 picture; 0 without an EXIF block
+  DWORD width, height;  // decoded, as stored
+};
+// The slide loader's reductions: the smallest n/8 that still gives every pixel the picture takes in
+// the box (fitted, or covering it), the box read for the picture as it shows when upright.
+const EighthsCase kEighths[] = {
+    {0, 0, false, false, 0, 800, 600},        // no box: whole
+    {1000, 1000, false, false, 0, 800, 600},  // larger than the picture
+    {500, 375, false, false, 0, 500, 375},    // 5/8, where a power of two would have been whole
+    {401, 301, false, false, 0, 500, 375},    // just over half: 5/8
+    {400, 300, false, false, 0, 400, 300},    // half
+    {300, 225, false, false, 0, 300, 225},    // 3/8
+    {100, 75, false, false, 0, 100, 75},      // 1/8
+    {10, 10, false, false, 0, 100, 75},       // never below 1/8
+    {500, 100, false, false, 0, 200, 150},    // fitted: the short side of the box decides (133 x 100)
+    {500, 100, true, false, 0, 500, 375},     // covering: the long side decides
+    {300, 400, false, false, 6, 300, 225},    // box read as stored: too small once turned upright
+    {300, 400, false, true, 6, 400, 300},     // box read upright: the turned picture fills it
+    {300, 400, false, true, 3, 300, 225},     // a half turn keeps the sides
+    {400, 300, false, true, 0, 400, 300},     // no EXIF block: as stored
+};
+
+}  // namespace
+
+TEST(ScaledDecoding, TheSlideLoaderDecodesAtTheSmallestEighthThatServes) {
+  ScratchDir dir;
+  for (const EighthsCase& c : kEighths) {
+    SCOPED_TRACE(std::to_string(c.boxW) + "x" + std::to_string(c.boxH) + (c.cover ? " cover" : "") +
+                 (c.upright ? " upright" : "") + " orientation " + std::to_string(c.orientation));
+    const std::string file = dir / "photo.jpg";
+    if (c.orientation != 0)
+      WriteFile(file, JpegTurnedBy(dir, 800, 600, c.orientation));
+    else
+      ASSERT_TRUE(Gradient(800, 600).Save(file.c_str(), CXIMAGE_FORMAT_JPG));
+    CxScaleOptions options;
+    options.eighths = true;
+    options.cover = c.cover;
+    options.upright = c.upright;
+    CxImage image;
+    ASSERT_TRUE(image.LoadScaled(file.c_str(), c.boxW, c.boxH, options)) << image.GetLastError();
+    EXPECT_EQ(image.GetWidth(), c.width);
+    EXPECT_EQ(image.GetHeight(), c.height);
+    EXPECT_EQ(image.GetSourceWidth(), 800);
+    if (c.orientation != 0) EXPECT_EQ(image.GetExifInfo()->Orientation, c.orientation);
+  }
+}
+
+TEST(ScaledDecoding, AnEighthScaledPictureMatchesTheWholeOneShrunk) {
+  ScratchDir dir;
+  const std::string file = dir / "photo.jpg";
+  ASSERT_TRUE(Gradient(640, 480).Save(file.c_str(), CXIMAGE_FORMAT_JPG));
+  CxImage whole, reduced;
+  ASSERT_TRUE(whole.Load(file.c_str()));
+  CxScaleOptions options;
+  options.eighths = true;
+  ASSERT_TRUE(reduced.LoadScaled(file.c_str(), 400, 300, options));
+  ASSERT_EQ(reduced.GetWidth(), 400u);
+  ASSERT_TRUE(whole.Resample(400, 300, CXIMAGE_RESAMPLE_BILINEAR));
+  EXPECT_LE(MaxDifference(reduced, whole), 6);
+}
+
+namespace {
+
+// A picture whose every pixel differs from its neighbours: any row taken from the wrong place
+// shows.
+CxImage Noise(int w, int h) {
+  CxImage image;
+  image.Create(w, h, 24);
+  uint32_t state = 12345;
+  for (int y = 0; y < h; ++y) {
+    BYTE* row = image.GetBits(static_cast<DWORD>(y));
+    for (int i = 0; i < w * 3; ++i) {
+      state = state * 1664525u + 1013904223u;
+      row[i] = static_cast<BYTE>(state >> 24);
+    }
+  }
+  return image;
+}
+
+struct ShrinkSize {
+  int width, height;
+};
+
+bool ShrinkToGiven(const void* context, int, int, const EXIFINFO&, int& toWidth, int& toHeight) {
+  const auto* size = static_cast<const ShrinkSize*>(context);
+  toWidth = size->width;
+  toHeight = size->height;
+  return true;
+}
+
+}  // namespace
+
+TEST(ScaledDecoding, RowsShrunkAsTheyComeMatchTheWholePictureShrunk) {
+  CxImage source = Noise(517, 389);
+  struct Case {
+    int width, height;
+  };
+  for (const Case& c : {Case{200, 150}, Case{517, 100}, Case{300, 389}, Case{516, 388}, Case{1, 1}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    pictavo::image::Raster shrunk;
+    pictavo::image::RowStreamResampler stream;
+    std::string error;
+    ASSERT_TRUE(stream.Begin(517, 389, c.width, c.height, pictavo::image::Filter::Bicubic, shrunk, error));
+    // Rows in batches of up to 16, as the decoder hands them over.
+    for (int y = 0; y < 389; y += 16) {
+      const int batch = std::min(16, 389 - y);
+      for (int i = 0; i < batch; ++i)
+        std::memcpy(stream.Row(y + i), source.GetBits(static_cast<DWORD>(388 - y - i)), 517 * 3);
+      stream.Written(y + batch);
+    }
+    EXPECT_TRUE(stream.Done());
+    CxImage whole;
+    ASSERT_TRUE(source.Resample(c.width, c.height, CXIMAGE_RESAMPLE_BICUBIC, &whole));
+    CxImage streamed;
+    ASSERT_TRUE(streamed.CreateFromArray(shrunk.Pixels(), c.width, c.height, 24,
+                                         static_cast<DWORD>(shrunk.Stride()), false));
+    EXPECT_LE(MaxDifference(streamed, whole), 1);
+  }
+  pictavo::image::Raster raster;
+  pictavo::image::RowStreamResampler enlarging;
+  std::string error;
+  EXPECT_FALSE(enlarging.Begin(100, 100, 101, 50, pictavo::image::Filter::Bicubic, raster, error));
+}
+
+TEST(ScaledDecoding, AJpegShrunkWhileDecodedIsTheDecodedPictureShrunk) {
+  ScratchDir dir;
+  const std::string file = dir / "photo.jpg";
+  ASSERT_TRUE(Gradient(800, 600).Save(file.c_str(), CXIMAGE_FORMAT_JPG));
+  struct Case {
+    ShrinkSize asked;
+    DWORD width, height;  // what the load gives: asked, or the 400 x 300 decoding when larger
+  };
+  for (const Case& c : {Case{{333, 250}, 333, 250}, Case{{400, 120}, 400, 120}, Case{{401, 300}, 400, 300}}) {
+    CxScaleOptions options;
+    options.eighths = true;
+    options.shrinkTo = ShrinkToGiven;
+    options.shrinkContext = &c.asked;
+    CxImage shrunk;
+    ASSERT_TRUE(shrunk.LoadScaled(file.c_str(), 400, 300, options)) << shrunk.GetLastError();
+    EXPECT_EQ(shrunk.GetWidth(), c.width);
+    EXPECT_EQ(shrunk.GetHeight(), c.height);
+    CxImage whole;
+    options.shrinkTo = nullptr;
+    ASSERT_TRUE(whole.LoadScaled(file.c_str(), 400, 300, options));
+    ASSERT_EQ(whole.GetWidth(), 400u);
+    if (whole.GetWidth() != c.width || whole.GetHeight() != c.height)
+      ASSERT_TRUE(whole.Resample(c.width, c.height, CXIMAGE_RESAMPLE_BICUBIC));
+    EXPECT_LE(MaxDifference(shrunk, whole), 1);
+  }
 }
