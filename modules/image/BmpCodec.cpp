@@ -183,6 +183,13 @@ bool DecodeBmp(std::span<const BYTE> data, Decoded& out, std::string& error) {
   // The last row may lack its padding; anything shorter is truncated.
   const size_t lastRow = (static_cast<size_t>(h.width) * h.bits + 7) / 8;
   if (!rle && !r.Has(offBits, stride * (h.height - 1) + lastRow)) return fail("file is truncated");
+  // Run codes take at least two bytes, and two bytes move at most 255 pixels along a row or, as
+  // half of a delta, 128 rows down: a stream too short to reach the picture's size is refused
+  // before the pixels are allocated.
+  const uint64_t codes = (data.size() - offBits) / 2;
+  if (rle &&
+      (static_cast<uint64_t>(h.width) > codes * 255 || static_cast<uint64_t>(h.height) > 1 + codes * 128))
+    return fail("file is truncated");
 
   Palette palette{};
   if (h.bits <= 8) {
