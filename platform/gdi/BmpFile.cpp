@@ -291,9 +291,8 @@ HBITMAP FromPicture(Picture& pic, int cx, int cy, UINT flags) {
 }
 
 // A packed DIB (header, colour table, rows) as a BMP file, so one decoder serves both. An icon's
-// DIB counts the colour rows and the mask rows in its height: `rows` says how many to take and
-// `skipRows` how many of the image's own rows come first (the mask follows the colour image).
-std::vector<uint8_t> DibAsFile(std::span<const BYTE> dib, int32_t rows, uint16_t bitCount,
+// DIB counts the colour rows and the mask rows in its height: `rows` says how many to take.
+std::vector<uint8_t> DibAsFile(std::span<const BYTE> dib, int32_t width, int32_t rows, uint16_t bitCount,
                                size_t bitsOffset) {
   std::vector<uint8_t> file(14 + bitsOffset);
   file[0] = 'B';
@@ -301,6 +300,9 @@ std::vector<uint8_t> DibAsFile(std::span<const BYTE> dib, int32_t rows, uint16_t
   const uint32_t off = static_cast<uint32_t>(14 + bitsOffset);
   std::memcpy(&file[10], &off, 4);
   std::memcpy(&file[14], dib.data(), std::min(bitsOffset, dib.size()));
+  // The rows are laid out, and the mask made, at the directory's width: a header saying another
+  // would give a colour image of another size than its mask.
+  std::memcpy(&file[14 + 4], &width, 4);      // biWidth
   std::memcpy(&file[14 + 8], &rows, 4);       // biHeight
   std::memcpy(&file[14 + 14], &bitCount, 2);  // biBitCount
   const uint32_t none = 0;
@@ -331,7 +333,7 @@ HICON IconFromDib(std::span<const BYTE> dib, const pictavo::res::IconImage& imag
     return nullptr;
   }
   // The colour image: the DIB's own header and rows, `height` of them.
-  std::vector<uint8_t> colorFile = DibAsFile(dib, height, bitCount, bitsOffset);
+  std::vector<uint8_t> colorFile = DibAsFile(dib, width, height, bitCount, bitsOffset);
   colorFile.insert(colorFile.end(), dib.begin() + bitsOffset, dib.begin() + bitsOffset + colorBytes);
   // The AND mask: 1 bit per pixel with a black/white table, right after the colour rows.
   std::vector<uint8_t> maskFile(14 + 40 + 8, 0);
