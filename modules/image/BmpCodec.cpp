@@ -107,6 +107,8 @@ bool ReadHeader(const Reader& r, Header& h, std::string& error) {
 
 using Palette = std::array<RGBQUAD, 256>;
 
+constexpr uint64_t kMaxRunLengthPixels = uint64_t{1} << 24;
+
 // Expands the palette-index rows into BGR.
 void IndicesToBgr(const BYTE* indices, BYTE* dst, int width, const Palette& palette) {
   for (int x = 0; x < width; ++x, dst += 3) {
@@ -190,6 +192,10 @@ bool DecodeBmp(std::span<const BYTE> data, Decoded& out, std::string& error) {
   if (rle &&
       (static_cast<uint64_t>(h.width) > codes * 255 || static_cast<uint64_t>(h.height) > 1 + codes * 128))
     return fail("file is truncated");
+  // A short stream can still claim a blank picture of any size; run-length bitmaps are palette
+  // pictures, and none needs more than twice a 4K screen.
+  if (rle && static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height) > kMaxRunLengthPixels)
+    return fail("run-length picture is too large");
 
   Palette palette{};
   if (h.bits <= 8) {

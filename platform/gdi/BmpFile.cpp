@@ -102,6 +102,9 @@ bool DecodeRle(const uint8_t* data, size_t size, int bpp, Picture& pic, bool bot
 
 // The largest bitmap the program can make; a bigger picture could never be shown.
 constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 28;
+// Run-length pictures are skins, toolbar strips and backgrounds: twice a 4K screen is more than
+// any of them needs, and a short stream can otherwise claim a blank picture of any size.
+constexpr uint64_t kMaxRunLengthPixels = uint64_t{1} << 24;
 
 // Whether `available` bytes of pixel data can hold the picture. Plain rows are all present; run
 // codes take at least two bytes each, and two bytes move at most 255 pixels along a row or, as
@@ -111,7 +114,7 @@ bool PixelsFit(const Picture& pic, bool rle, size_t stride, size_t available) {
   if (width * height > kMaxPicturePixels) return false;
   if (!rle) return stride * height <= available;
   const uint64_t codes = available / 2;
-  return width <= codes * 255 && height <= 1 + codes * 128;
+  return width * height <= kMaxRunLengthPixels && width <= codes * 255 && height <= 1 + codes * 128;
 }
 
 bool Decode(const std::vector<uint8_t>& file, Picture& pic) {

@@ -222,6 +222,13 @@ TEST(DamagedFiles, OversizedHeadersAreRefusedBeforeDecoding) {
       {"PCX 20000 x 9000 in a few bytes", pcxHeader(19999, 8999), "truncated"},
       {"BMP RLE8 10000 x 10000 in a few bytes", bmpHeader(10000, 10000, 8, 1), "truncated"},
       {"BMP RLE4 200 x 10000 in a few bytes", bmpHeader(200, 10000, 4, 2), "truncated"},
+      {"BMP RLE8 5000 x 5000",
+       [&] {
+         std::vector<BYTE> b = bmpHeader(5000, 5000, 8, 1);
+         b.resize(54 + 80000, 0);
+         return b;
+       }(),
+       "too large"},
       {"TIFF 100000 x 100000", tiffHeader(100000, 100000), "too large"},
       {"TIFF 20000 x 9000 in a few bytes", tiffHeader(20000, 9000), "truncated"},
   };
