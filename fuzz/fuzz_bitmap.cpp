@@ -4,6 +4,7 @@
 // has the size its header gives.
 #include "fuzz/FuzzSupport.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/IconFile.h"
 
 namespace {
 

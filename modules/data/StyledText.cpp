@@ -6,6 +6,7 @@
 
 #include "modules/data/DVDProject.h"
 #include "modules/data/DrawSupport.h"
+#include "modules/data/PhotoTextEffect.h"
 #include "modules/image/CxImage.h"
 #include "platform/kernel/Path.h"
 

@@ -12,6 +12,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/IconFile.h"
 #include "platform/gdi/Objects.h"
 #include "platform/res/IconDirectory.h"
 #include "platform/res/Templates.h"

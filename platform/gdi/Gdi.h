@@ -228,9 +228,6 @@ HFONT CreatePointFont(int pointSizeTenths, LPCSTR face, HDC dc);
 // file gives null with the last error set; saving is atomic.
 HBITMAP LoadBmpFile(const char* path, bool createDibSection);
 BOOL SaveBmpFile(HBITMAP bitmap, const char* path);
-// The icon (cursor false) or cursor of a .ico or .cur file's bytes, made from the image that
-// suits cx x cy best as LoadImage makes a resource's; null with the last error when damaged.
-HICON IconFromFileBytes(const BYTE* bytes, size_t size, bool cursor, int cx, int cy);
 
 // The face a requested face name is drawn with (after mapping platform names to installed ones).
 std::string ResolvedFaceName(const char* requestedFace);
