@@ -53,7 +53,14 @@ void DrawIcon(HICON icon) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
     const std::string path = pictavo::fuzz::WriteInput("picture.bmp", {data, size});
-    for (UINT flags : {0u, unsigned{LR_CREATEDIBSECTION}, unsigned{LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS}})
+    HGDIOBJ plain = LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+    BITMAP info{};
+    if (plain) GetObject(plain, sizeof info, &info);
+    CheckBitmap(plain, 0, 0);
+    // The flags change no size checks: a large picture (a run-length one may hold millions of
+    // pixels in a few bytes) is loaded once, so that one input stays within the time limit.
+    if (int64_t{info.bmWidth} * info.bmHeight > (int64_t{1} << 18)) return 0;
+    for (UINT flags : {unsigned{LR_CREATEDIBSECTION}, unsigned{LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS}})
       CheckBitmap(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, flags | LR_LOADFROMFILE), 0, 0);
     CheckBitmap(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 16, 15, LR_LOADFROMFILE | LR_CREATEDIBSECTION),
                 16, 15);
