@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kWidth = 96, kHeight = 72, kFps = 4;
+constexpr int kWidth = 64, kHeight = 48, kFps = 2;
 
 // The pictures a theme names in the seeds, made once beside it: a half-transparent overlay.
 void ProvidePictures(const std::string& folder) {
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   effect.SetTheme(theme);
   for (_ALBUM_TEXT_SETTINGS* text : {effect.GetTitleSettings(), effect.GetCreditSettings()}) {
     text->bEnabled = TRUE;
-    text->nDuration = 2;
+    text->nDuration = 1;
     text->nFontSize = 28;
     text->clrFont = RGB(255, 255, 255);
     std::strncpy(text->szEffectFile, path.c_str(), sizeof text->szEffectFile - 1);

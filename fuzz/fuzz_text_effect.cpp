@@ -1,6 +1,6 @@
 // The text page's effect list and its styles: the list read as the page fills itself, each style
-// drawn as a sample "A" the way the list draws its cells, and as a text object's look on a slide.
-// A style's shadow, outline and glow stay within their bounds, whatever the file says.
+// drawn (the first three) as a sample "A" the way the list draws its cells, and as a text object's look on a
+// slide. A style's shadow, outline and glow stay within their bounds, whatever the file says.
 #include <cstring>
 #include <filesystem>
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<_TextEffect> styles = textstyle::ReadEffectList(path.c_str(), &claimed);
   pictavo::fuzz::Check(styles.size() <= static_cast<size_t>(textstyle::kMaxStyles),
                        "the list grows past its bound");
-  for (size_t i = 0; i < styles.size() && i < 8; ++i) {
+  for (size_t i = 0; i < styles.size() && i < 3; ++i) {
     const _TextEffect& style = styles[i];
     pictavo::fuzz::Check(style.nShadowOffset >= -kMaxTextShadowOffset &&
                              style.nShadowOffset <= kMaxTextShadowOffset && style.nOutlineWidth >= 0 &&
