@@ -72,6 +72,9 @@ BOOL CPhotoTextEffect::ReadEffectFromXML(CXMLParse& parser, LPCTSTR path, _TextE
   ReadBrush(parser, base + "/shadow_brush", effect->shadowBrush);
   ReadBrush(parser, base + "/outline_brush", effect->outlineBrush);
   effect->nFontSize = std::clamp<int32_t>(effect->nFontSize, 4, 500);
+  effect->nShadowOffset = std::clamp(effect->nShadowOffset, -kMaxTextShadowOffset, kMaxTextShadowOffset);
+  effect->nOutlineWidth = std::clamp(effect->nOutlineWidth, 0, kMaxTextOutlineWidth);
+  effect->nGlowSize = std::clamp(effect->nGlowSize, 0, kMaxTextGlowSize);
   return TRUE;
 }
 
@@ -109,14 +112,16 @@ BOOL CPhotoTextEffect::DrawText(Gdiplus::Graphics* graphics, LPCWSTR text, const
   look.align = 0;
   look.fill = effect->brush;
   look.shadow = effect->bShadow != 0;
-  look.shadowDx = look.shadowDy = static_cast<float>(effect->nShadowOffset);
+  // A style may come from a project file rather than the list: held to the list's bounds.
+  look.shadowDx = look.shadowDy =
+      static_cast<float>(std::clamp(effect->nShadowOffset, -kMaxTextShadowOffset, kMaxTextShadowOffset));
   look.shadowFill = effect->shadowBrush;
   look.outline = effect->bOutline && effect->nOutlineWidth > 0;
-  look.outlineWidth = static_cast<float>(effect->nOutlineWidth);
+  look.outlineWidth = static_cast<float>(std::min(effect->nOutlineWidth, kMaxTextOutlineWidth));
   look.outlineFill = effect->outlineBrush;
   look.glow = effect->bGlow && effect->nGlowSize > 0;
   look.glowColour = effect->clrGlow;
-  look.glowSize = static_cast<float>(effect->nGlowSize);
+  look.glowSize = static_cast<float>(std::min(effect->nGlowSize, kMaxTextGlowSize));
   look.textureFolder = textureFolder != nullptr ? textureFolder : "";
   pictavo::data::DrawStyledText(*graphics, text, look, Gdiplus::RectF(origin.X, origin.Y, 0, 0), false);
   return TRUE;

@@ -9,6 +9,13 @@
 
 class CXMLParse;
 
+// Bounds of a style's effect sizes, in pixels at 768 units across: the text page's range for the
+// shadow, and far beyond any outline or glow a style ships with. Values read from files are held
+// to them, so a damaged style cannot ask for a stroke wider than the frame.
+inline constexpr int32_t kMaxTextShadowOffset = 500;
+inline constexpr int32_t kMaxTextOutlineWidth = 100;
+inline constexpr int32_t kMaxTextGlowSize = 100;
+
 namespace Gdiplus {
 class Brush;
 class Font;

@@ -6,6 +6,7 @@
 
 #include "modules/data/DVDProject.h"
 #include "modules/data/DrawSupport.h"
+#include "modules/data/PhotoTextEffect.h"
 #include "modules/image/CxImage.h"
 #include "platform/kernel/Path.h"
 
@@ -85,16 +86,20 @@ TextLook LookOfTextFont(const _DVDImageTextFont& font, float factor) {
   look.alpha = AlphaOfTransparency(font.nTransparency);
   look.shadow = font.bShadow || effect.bShadow;
   const bool ownOffsets = font.nShadowXOffset != 0 || font.nShadowYOffset != 0;
-  look.shadowDx = static_cast<float>(ownOffsets ? font.nShadowXOffset : effect.nShadowOffset) * factor;
-  look.shadowDy = static_cast<float>(ownOffsets ? font.nShadowYOffset : effect.nShadowOffset) * factor;
+  // Records come from project files: their sizes are held to the effect list's bounds.
+  const auto offset = [](int32_t v) {
+    return static_cast<float>(std::clamp(v, -kMaxTextShadowOffset, kMaxTextShadowOffset));
+  };
+  look.shadowDx = offset(ownOffsets ? font.nShadowXOffset : effect.nShadowOffset) * factor;
+  look.shadowDy = offset(ownOffsets ? font.nShadowYOffset : effect.nShadowOffset) * factor;
   look.shadowFill = effect.shadowBrush;
   look.shadowAlpha = static_cast<BYTE>(look.alpha * AlphaOfTransparency(font.nShadowTransparency) / 255);
   look.outline = effect.bOutline && effect.nOutlineWidth > 0;
-  look.outlineWidth = static_cast<float>(effect.nOutlineWidth) * factor;
+  look.outlineWidth = static_cast<float>(std::min(effect.nOutlineWidth, kMaxTextOutlineWidth)) * factor;
   look.outlineFill = effect.outlineBrush;
   look.glow = effect.bGlow && effect.nGlowSize > 0;
   look.glowColour = effect.clrGlow;
-  look.glowSize = static_cast<float>(effect.nGlowSize) * factor;
+  look.glowSize = static_cast<float>(std::min(effect.nGlowSize, kMaxTextGlowSize)) * factor;
   look.textureFolder = TextureFolder();
   return look;
 }

@@ -107,6 +107,8 @@ bool ReadHeader(const Reader& r, Header& h, std::string& error) {
 
 using Palette = std::array<RGBQUAD, 256>;
 
+constexpr uint64_t kMaxRunLengthPixels = uint64_t{1} << 24;
+
 // Expands the palette-index rows into BGR.
 void IndicesToBgr(const BYTE* indices, BYTE* dst, int width, const Palette& palette) {
   for (int x = 0; x < width; ++x, dst += 3) {
@@ -183,6 +185,17 @@ bool DecodeBmp(std::span<const BYTE> data, Decoded& out, std::string& error) {
   // The last row may lack its padding; anything shorter is truncated.
   const size_t lastRow = (static_cast<size_t>(h.width) * h.bits + 7) / 8;
   if (!rle && !r.Has(offBits, stride * (h.height - 1) + lastRow)) return fail("file is truncated");
+  // Run codes take at least two bytes, and two bytes move at most 255 pixels along a row or, as
+  // half of a delta, 128 rows down: a stream too short to reach the picture's size is refused
+  // before the pixels are allocated.
+  const uint64_t codes = (data.size() - offBits) / 2;
+  if (rle &&
+      (static_cast<uint64_t>(h.width) > codes * 255 || static_cast<uint64_t>(h.height) > 1 + codes * 128))
+    return fail("file is truncated");
+  // A short stream can still claim a blank picture of any size; run-length bitmaps are palette
+  // pictures, and none needs more than twice a 4K screen.
+  if (rle && static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height) > kMaxRunLengthPixels)
+    return fail("run-length picture is too large");
 
   Palette palette{};
   if (h.bits <= 8) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -96,6 +97,49 @@ inline BYTE Unpremultiply(uint32_t c, uint32_t a) {
   return a == 0 ? 0 : static_cast<BYTE>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
 }
 
+// How many times its stored size a block of pixels can grow when decoded; 0 where there is no
+// useful bound (JPEG, fax codes and the rarer schemes).
+uint64_t MaxExpansion(uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE:
+      return 1;
+    case COMPRESSION_PACKBITS:
+      return 64;  // 128 bytes from 2
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE:
+      return 1032;
+    case COMPRESSION_LZW:
+      return 4096;  // a 9-bit code stands for at most the 4096-entry table's longest string
+    default:
+      return 0;
+  }
+}
+
+// Whether the strips or tiles stored in the file can hold the picture's samples: a header that
+// claims a large picture over a few bytes is refused before the pixels are allocated.
+bool StoredBytesCanHold(TIFF* tif, uint32_t width, uint32_t height, toff_t fileSize) {
+  uint16_t compression = COMPRESSION_NONE, samples = 1, bits = 1;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  uint16_t photometric = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  const uint64_t ratio = MaxExpansion(compression);
+  if (ratio == 0 || photometric == PHOTOMETRIC_YCBCR) return true;  // subsampled: fewer samples
+  const bool tiled = TIFFIsTiled(tif) != 0;
+  const uint64_t* counts = nullptr;
+  if (!TIFFGetField(tif, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) || !counts)
+    return false;
+  const uint32_t blocks = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  uint64_t stored = 0;
+  for (uint32_t i = 0; i < blocks && stored < fileSize; ++i)
+    stored += std::min<uint64_t>(counts[i], fileSize);
+  stored = std::min<uint64_t>(stored, fileSize);
+  // Rows of fewer than 8 bits a pixel are padded to whole bytes.
+  const uint64_t rowBytes = (uint64_t{width} * samples * bits + 7) / 8;
+  return rowBytes * height <= stored * ratio;
+}
+
 }  // namespace
 
 bool DecodeTiff(std::span<const BYTE> data, Decoded& out, std::string& error) {
@@ -122,6 +166,7 @@ bool DecodeTiff(std::span<const BYTE> data, Decoded& out, std::string& error) {
   TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
   if (std::string why = CheckDimensions(width, height); !why.empty()) return fail(why);
+  if (!StoredBytesCanHold(tif.get(), width, height, file.size)) return fail("file is truncated");
 
   char message[1024] = {};
   TIFFRGBAImage img;

@@ -12,7 +12,9 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/IconFile.h"
 #include "platform/gdi/Objects.h"
+#include "platform/res/IconDirectory.h"
 #include "platform/res/Templates.h"
 
 namespace pictavo::gdi {
@@ -99,6 +101,23 @@ bool DecodeRle(const uint8_t* data, size_t size, int bpp, Picture& pic, bool bot
   return true;  // a missing end marker is tolerated
 }
 
+// The largest bitmap the program can make; a bigger picture could never be shown.
+constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 28;
+// Run-length pictures are skins, toolbar strips and backgrounds: twice a 4K screen is more than
+// any of them needs, and a short stream can otherwise claim a blank picture of any size.
+constexpr uint64_t kMaxRunLengthPixels = uint64_t{1} << 24;
+
+// Whether `available` bytes of pixel data can hold the picture. Plain rows are all present; run
+// codes take at least two bytes each, and two bytes move at most 255 pixels along a row or, as
+// half of a delta, at most 128 rows down, so a short stream cannot reach far.
+bool PixelsFit(const Picture& pic, bool rle, size_t stride, size_t available) {
+  const uint64_t width = static_cast<uint64_t>(pic.width), height = static_cast<uint64_t>(pic.height);
+  if (width * height > kMaxPicturePixels) return false;
+  if (!rle) return stride * height <= available;
+  const uint64_t codes = available / 2;
+  return width * height <= kMaxRunLengthPixels && width <= codes * 255 && height <= 1 + codes * 128;
+}
+
 bool Decode(const std::vector<uint8_t>& file, Picture& pic) {
   if (file.size() < 14 + 12 || file[0] != 'B' || file[1] != 'M') return Fail(ERROR_BAD_FORMAT);
   uint32_t offBits = Read32(&file[10]);
@@ -152,15 +171,17 @@ bool Decode(const std::vector<uint8_t>& file, Picture& pic) {
     }
   }
   if (offBits >= file.size()) return Fail(ERROR_INVALID_DATA);
-  pic.pixels.assign(static_cast<size_t>(pic.width) * pic.height, 0);
   const uint8_t* data = &file[offBits];
   size_t available = file.size() - offBits;
+  size_t stride = ((static_cast<size_t>(pic.width) * bpp + 31) / 32) * 4;
+  // Everything is checked against the bytes present before the pixels are allocated: a header
+  // alone must not cost the memory of the picture it claims.
+  if (!PixelsFit(pic, rle, stride, available)) return Fail(ERROR_INVALID_DATA);
+  pic.pixels.assign(static_cast<size_t>(pic.width) * pic.height, 0);
   if (rle) {
     if (!DecodeRle(data, available, static_cast<int>(bpp), pic, bottomUp)) return Fail(ERROR_INVALID_DATA);
     return true;
   }
-  size_t stride = ((static_cast<size_t>(pic.width) * bpp + 31) / 32) * 4;
-  if (stride * pic.height > available) return Fail(ERROR_INVALID_DATA);
   if (compression == BI_RGB && bpp == 16) masks[0] = 0x7C00, masks[1] = 0x3E0, masks[2] = 0x1F;
   if (compression == BI_RGB && bpp == 32)
     masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF, masks[3] = 0xFF000000;
@@ -274,9 +295,8 @@ HBITMAP FromPicture(Picture& pic, int cx, int cy, UINT flags) {
 }
 
 // A packed DIB (header, colour table, rows) as a BMP file, so one decoder serves both. An icon's
-// DIB counts the colour rows and the mask rows in its height: `rows` says how many to take and
-// `skipRows` how many of the image's own rows come first (the mask follows the colour image).
-std::vector<uint8_t> DibAsFile(std::span<const BYTE> dib, int32_t rows, uint16_t bitCount,
+// DIB counts the colour rows and the mask rows in its height: `rows` says how many to take.
+std::vector<uint8_t> DibAsFile(std::span<const BYTE> dib, int32_t width, int32_t rows, uint16_t bitCount,
                                size_t bitsOffset) {
   std::vector<uint8_t> file(14 + bitsOffset);
   file[0] = 'B';
@@ -284,6 +304,9 @@ std::vector<uint8_t> DibAsFile(std::span<const BYTE> dib, int32_t rows, uint16_t
   const uint32_t off = static_cast<uint32_t>(14 + bitsOffset);
   std::memcpy(&file[10], &off, 4);
   std::memcpy(&file[14], dib.data(), std::min(bitsOffset, dib.size()));
+  // The rows are laid out, and the mask made, at the directory's width: a header saying another
+  // would give a colour image of another size than its mask.
+  std::memcpy(&file[14 + 4], &width, 4);      // biWidth
   std::memcpy(&file[14 + 8], &rows, 4);       // biHeight
   std::memcpy(&file[14 + 14], &bitCount, 2);  // biBitCount
   const uint32_t none = 0;
@@ -314,7 +337,7 @@ HICON IconFromDib(std::span<const BYTE> dib, const pictavo::res::IconImage& imag
     return nullptr;
   }
   // The colour image: the DIB's own header and rows, `height` of them.
-  std::vector<uint8_t> colorFile = DibAsFile(dib, height, bitCount, bitsOffset);
+  std::vector<uint8_t> colorFile = DibAsFile(dib, width, height, bitCount, bitsOffset);
   colorFile.insert(colorFile.end(), dib.begin() + bitsOffset, dib.begin() + bitsOffset + colorBytes);
   // The AND mask: 1 bit per pixel with a black/white table, right after the colour rows.
   std::vector<uint8_t> maskFile(14 + 40 + 8, 0);
@@ -380,6 +403,22 @@ HANDLE LoadResourceImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int
 
 HBITMAP LoadBmpFile(const char* path, bool createDibSection) {
   return LoadFile(path, 0, 0, createDibSection ? LR_CREATEDIBSECTION : 0);
+}
+
+HICON IconFromFileBytes(const BYTE* bytes, size_t size, bool cursor, int cx, int cy) {
+  std::string problem;
+  const auto images = pictavo::res::ReadIconDirectory({bytes, size}, cursor, problem);
+  if (!bytes || !images) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  const pictavo::res::IconImage& image =
+      (*images)[pictavo::res::ChooseIconImage(*images, cx > 0 ? cx : 32, cy > 0 ? cy : 32)];
+  if (image.png) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+  }
+  return IconFromDib(image.bits, image, !cursor);
 }
 
 BOOL SaveBmpFile(HBITMAP bitmap, const char* path) {

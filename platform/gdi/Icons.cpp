@@ -50,6 +50,11 @@ std::shared_ptr<IconObject> IconObject::Create(const BitmapObject* colorBitmap, 
     if (!icon->color) return nullptr;
   }
   if (!icon->mask) return nullptr;
+  // Drawing reads both images at the mask's size.
+  if (icon->color && (icon->color->Width() != mask.Width() || icon->color->Height() != mask.Height())) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   icon->width = mask.Width();
   icon->height = colorBitmap ? mask.Height() : mask.Height() / 2;
   icon->hotspot = isIcon ? POINT{icon->width / 2, icon->height / 2} : hotspot;

@@ -16,6 +16,11 @@ DWORD CWnd::GetExStyle() const {
 
 namespace {
 
+// The region or font a caller may leave out: a call through the null pointer would be undefined.
+HGDIOBJ HandleOf(const CGdiObject* object) {
+  return object != nullptr ? object->m_hObject : nullptr;
+}
+
 BOOL ModifyLong(HWND hWnd, int index, DWORD remove, DWORD add, UINT flags) {
   const DWORD style = static_cast<DWORD>(::GetWindowLong(hWnd, index));
   const DWORD newStyle = (style & ~remove) | add;
@@ -57,7 +62,7 @@ int CWnd::GetWindowTextLength() const {
   return ::GetWindowTextLength(m_hWnd);
 }
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(pFont->GetSafeHandle()), bRedraw);
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(HandleOf(pFont)), bRedraw);
 }
 CFont* CWnd::GetFont() const {
   return CFont::FromHandle(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
@@ -352,7 +357,7 @@ CDC* CWnd::GetWindowDC() {
   return CDC::FromHandle(::GetWindowDC(m_hWnd));
 }
 CDC* CWnd::GetDCEx(CRgn* prgnClip, DWORD flags) {
-  return CDC::FromHandle(::GetDCEx(m_hWnd, static_cast<HRGN>(prgnClip->GetSafeHandle()), flags));
+  return CDC::FromHandle(::GetDCEx(m_hWnd, static_cast<HRGN>(HandleOf(prgnClip)), flags));
 }
 int CWnd::ReleaseDC(CDC* pDC) {
   return ::ReleaseDC(m_hWnd, pDC->GetSafeHdc());
@@ -367,7 +372,7 @@ BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase) {
   return ::GetUpdateRect(m_hWnd, lpRect, bErase);
 }
 int CWnd::GetUpdateRgn(CRgn* pRgn, BOOL bErase) {
-  return ::GetUpdateRgn(m_hWnd, static_cast<HRGN>(pRgn->GetSafeHandle()), bErase);
+  return ::GetUpdateRgn(m_hWnd, static_cast<HRGN>(HandleOf(pRgn)), bErase);
 }
 void CWnd::Invalidate(BOOL bErase) {
   ::InvalidateRect(m_hWnd, nullptr, bErase);
@@ -376,16 +381,16 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
   ::InvalidateRect(m_hWnd, lpRect, bErase);
 }
 void CWnd::InvalidateRgn(CRgn* pRgn, BOOL bErase) {
-  ::InvalidateRgn(m_hWnd, static_cast<HRGN>(pRgn->GetSafeHandle()), bErase);
+  ::InvalidateRgn(m_hWnd, static_cast<HRGN>(HandleOf(pRgn)), bErase);
 }
 void CWnd::ValidateRect(LPCRECT lpRect) {
   ::ValidateRect(m_hWnd, lpRect);
 }
 void CWnd::ValidateRgn(CRgn* pRgn) {
-  ::ValidateRgn(m_hWnd, static_cast<HRGN>(pRgn->GetSafeHandle()));
+  ::ValidateRgn(m_hWnd, static_cast<HRGN>(HandleOf(pRgn)));
 }
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags) {
-  return ::RedrawWindow(m_hWnd, lpRectUpdate, static_cast<HRGN>(prgnUpdate->GetSafeHandle()), flags);
+  return ::RedrawWindow(m_hWnd, lpRectUpdate, static_cast<HRGN>(HandleOf(prgnUpdate)), flags);
 }
 BOOL CWnd::LockWindowUpdate() {
   return ::LockWindowUpdate(m_hWnd);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ namespace pictavo::test {
 struct ChildResult {
   int status = -1;  // the exit status; -1 when it did not exit by itself in time
   std::string output;
+  long peakKilobytes = -1;  // the child's peak resident memory
 };
 
 // This test binary again, running only `test`, with `env` added to its environment; what it
@@ -58,7 +60,8 @@ inline ChildResult RunTestInChild(const std::string& test,
   }
   close(out[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) == pid) result.peakKilobytes = usage.ru_maxrss;
   if (!timedOut && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   return result;
 }

@@ -80,6 +80,31 @@ TEST(TextEffects, StyleReadFromTheEffectList) {
   EXPECT_FALSE(CPhotoTextEffect::ReadEffectFromXML(parser, "//TEXT_EFFECT/data[@id=\"7\"]", &effect));
 }
 
+// A damaged style cannot ask for a shadow, outline or glow far past the frame: the sizes are held
+// to the text page's bounds.
+TEST(TextEffects, SizesAreHeldToTheirBounds) {
+  struct Case {
+    const char* values;
+    int32_t shadow, outline, glow;
+  };
+  const Case kCases[] = {
+      {"shadow_offset=\"2000000000\" outline_width=\"2147483647\" glow_size=\"999999\"", 500, 100, 100},
+      {"shadow_offset=\"-2147483648\" outline_width=\"-3\" glow_size=\"-1\"", -500, 0, 0},
+      {"shadow_offset=\"-7\" outline_width=\"2\" glow_size=\"5\"", -7, 2, 5},
+  };
+  for (const Case& c : kCases) {
+    CXMLParse parser;
+    const std::string text =
+        std::string("<TEXT_EFFECT><data id=\"0\" face=\"DejaVu Sans\" ") + c.values + "/></TEXT_EFFECT>";
+    ASSERT_TRUE(parser.InitXMLParseFromText(text.c_str()));
+    _TextEffect effect{};
+    ASSERT_TRUE(CPhotoTextEffect::ReadEffectFromXML(parser, "//TEXT_EFFECT/data[@id=\"0\"]", &effect));
+    EXPECT_EQ(effect.nShadowOffset, c.shadow) << c.values;
+    EXPECT_EQ(effect.nOutlineWidth, c.outline) << c.values;
+    EXPECT_EQ(effect.nGlowSize, c.glow) << c.values;
+  }
+}
+
 TEST(SubtitleFonts, CharsetsByNameAndIndex) {
   const CStringArray& names = CDVDSubtitleFont::GetCharsetInfoArray();
   ASSERT_GT(names.GetSize(), 1);

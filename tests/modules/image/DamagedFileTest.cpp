@@ -170,14 +170,15 @@ TEST(DamagedFiles, OversizedHeadersAreRefusedBeforeDecoding) {
     Put32(b, 29, Crc32(b.data() + 12, 17), true);
     return b;
   };
-  const auto bmpHeader = [](int32_t w, int32_t h) {
+  const auto bmpHeader = [](int32_t w, int32_t h, BYTE bits = 24, BYTE compression = 0) {
     std::vector<BYTE> b(54 + 64, 0);
     b[0] = 'B', b[1] = 'M';
     Put32(b, 10, 54);
     Put32(b, 14, 40);
     Put32(b, 18, static_cast<uint32_t>(w));
     Put32(b, 22, static_cast<uint32_t>(h));
-    b[26] = 1, b[28] = 24;
+    b[26] = 1, b[28] = bits, b[30] = compression;
+    for (size_t i = 54; i + 1 < b.size(); i += 2) b[i] = 255, b[i + 1] = 1;  // runs of 255 pixels
     return b;
   };
   const auto pcxHeader = [](uint16_t xmax, uint16_t ymax) {
@@ -219,7 +220,17 @@ TEST(DamagedFiles, OversizedHeadersAreRefusedBeforeDecoding) {
       {"BMP top-down 70000 x 70000", bmpHeader(70000, -70000), "too large"},
       {"PCX 65536 x 65536", pcxHeader(65535, 65535), "too large"},
       {"PCX 20000 x 9000 in a few bytes", pcxHeader(19999, 8999), "truncated"},
+      {"BMP RLE8 10000 x 10000 in a few bytes", bmpHeader(10000, 10000, 8, 1), "truncated"},
+      {"BMP RLE4 200 x 10000 in a few bytes", bmpHeader(200, 10000, 4, 2), "truncated"},
+      {"BMP RLE8 5000 x 5000",
+       [&] {
+         std::vector<BYTE> b = bmpHeader(5000, 5000, 8, 1);
+         b.resize(54 + 80000, 0);
+         return b;
+       }(),
+       "too large"},
       {"TIFF 100000 x 100000", tiffHeader(100000, 100000), "too large"},
+      {"TIFF 20000 x 9000 in a few bytes", tiffHeader(20000, 9000), "truncated"},
   };
   for (const Case& c : kCases) {
     std::string reason;

@@ -7,8 +7,11 @@
 #include "modules/xml/DVDMenu.h"
 #include "modules/xml/MenuTemplate.h"
 #include "modules/xml/XMLParse.h"
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/LastError.h"
 #include "tests/modules/xml/MenuFixtures.h"
 #include "tests/modules/xml/XmlFixtures.h"
+#include "tests/support/TestInChild.h"
 
 namespace {
 
@@ -209,6 +212,49 @@ TEST(MenuTemplate, BackgroundPictureFoundBesideTheFileOrBelowTheBasePath) {
     ASSERT_TRUE(menu.Draw(canvas.Dc(), 0));
     EXPECT_EQ(GetRValue(canvas.At(384, 20)) > 200 && GetBValue(canvas.At(384, 20)) < 60, true);
     EXPECT_EQ(GetBValue(canvas.At(384, 560)) > 200 && GetRValue(canvas.At(384, 560)) < 60, true);
+  }
+}
+
+// A template whose background names a bitmap claiming 32768 x 32768 over a few bytes (plain
+// rows, run-length) draws at once with its colours: the bitmap is refused with its own error
+// before its pixels are allocated, and the process stays under 50 MB.
+TEST(MenuTemplate, ABackgroundClaimingAHugeSizeIsRefusedCheaply) {
+  for (const char* name : {"background_header_only_32768x32768.xml", "background_rle8_32768x32768.xml"}) {
+    const auto child = pictavo::test::RunTestInChild("MenuTemplate.DrawWithCraftedBackground",
+                                                     {{"PICTAVO_CRAFTED_MENU", name}});
+    EXPECT_EQ(child.status, 0) << name << "\n" << child.output;
+    EXPECT_GT(child.peakKilobytes, 0) << name;
+    EXPECT_LT(child.peakKilobytes, 50 * 1024) << name;
+    std::printf("%s: peak %ld kB\n", name, child.peakKilobytes);
+  }
+}
+
+// The child of the test above.
+TEST(MenuTemplate, DrawWithCraftedBackground) {
+  const char* name = std::getenv("PICTAVO_CRAFTED_MENU");
+  if (!name) GTEST_SKIP() << "runs in the child of ABackgroundClaimingAHugeSizeIsRefusedCheaply";
+  const std::filesystem::path fuzz =
+      std::filesystem::path(std::getenv("PICTAVO_SOURCE_DIR")) / "fuzz/regressions";
+  const std::filesystem::path folder = xmltest::TempFolder() / "crafted";
+  std::filesystem::create_directories(folder / "19basic");
+  std::filesystem::copy_file(fuzz / "fuzz_bitmap/header_only_24bit_32768x32768.bmp",
+                             folder / "19basic/huge.bmp");
+  std::filesystem::copy_file(fuzz / "fuzz_bitmap/rle8_six_bytes_for_32768x32768.bmp",
+                             folder / "19basic/huge_rle.bmp");
+  std::filesystem::copy_file(fuzz / "fuzz_dvd_menu" / name, folder / "menu.xml");
+
+  CDVDMenu menu;
+  ASSERT_TRUE(menu.SetTemplateXMLFile((folder / "menu.xml").c_str())) << menu.GetTemplateError().GetString();
+  menu.SetMenuContent(menutest::Albums(3));
+  ASSERT_TRUE(menu.ParseMenu(0));
+  menutest::TestCanvas canvas(768, 576);
+  ASSERT_TRUE(menu.Draw(canvas.Dc(), 0));
+  // The template's navy gradient, not black.
+  EXPECT_GT(GetBValue(canvas.At(5, 5)), 0x30);
+  for (const char* picture : {"huge.bmp", "huge_rle.bmp"}) {
+    SetLastError(0);
+    EXPECT_EQ(pictavo::gdi::LoadBmpFile((folder / "19basic" / picture).c_str(), true), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA)) << picture;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/TestInChild.h"
 
 namespace {
 
@@ -305,6 +306,33 @@ TEST(BmpFile, BitmapResourcesComeFromTheResourceFiles) {
     EXPECT_GT(info.bmHeight, 0);
     DeleteObject(bitmap);
   }
+}
+
+// A header claiming 32768 x 32768 over a few bytes of pixels (plain rows, and a run-length stream)
+// is refused before the pixels are allocated: in a process of its own, the load fails with the
+// picture's error and the process never grows past 50 MB.
+TEST(BmpFile, CraftedSizesAreRefusedWithoutTheirMemory) {
+  const std::string folder =
+      std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/fuzz/regressions/fuzz_bitmap/";
+  for (const char* name : {"header_only_24bit_32768x32768.bmp", "rle8_six_bytes_for_32768x32768.bmp"}) {
+    const auto child =
+        pictavo::test::RunTestInChild("BmpFile.LoadCraftedPicture", {{"PICTAVO_CRAFTED_BMP", folder + name}});
+    EXPECT_EQ(child.status, 0) << name << "\n" << child.output;
+    EXPECT_GT(child.peakKilobytes, 0) << name;
+    EXPECT_LT(child.peakKilobytes, 50 * 1024) << name;
+    std::printf("%s: peak %ld kB\n", name, child.peakKilobytes);
+  }
+}
+
+// The child of the test above.
+TEST(BmpFile, LoadCraftedPicture) {
+  const char* path = std::getenv("PICTAVO_CRAFTED_BMP");
+  if (!path) GTEST_SKIP() << "runs in the child of CraftedSizesAreRefusedWithoutTheirMemory";
+  SetLastError(0);
+  EXPECT_EQ(LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_EQ(pictavo::gdi::LoadBmpFile(path, true), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
 }
 
 }  // namespace
