@@ -18,8 +18,9 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libyuv-dev ffmpeg
   # network
   libcurl4-openssl-dev
-  # a real display for the sdl tests, a real browser for the web-album test
-  xvfb xauth chromium
+  # a real display for the sdl tests (X headers for its own X calls, a small window manager to
+  # run them under), a real browser for the web-album test
+  libx11-dev libxext-dev xvfb xauth openbox chromium
   # general CD and ISO 9660 readers that judge the Video-CD images; the recorder back end
   libcdio-utils genisoimage xorriso cdrdao
 )

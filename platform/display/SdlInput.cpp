@@ -126,7 +126,8 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (const Native* native = FindById(event.button.windowID)) {
+      if (Native* native = FindById(event.button.windowID)) {
+        if (event.type == SDL_MOUSEBUTTONDOWN) FocusOnClick(*native);
         user::InjectMouseMove(DesktopPoint(*native, event.button.x, event.button.y));
         user::InjectMouseButton(ButtonOf(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
       }
