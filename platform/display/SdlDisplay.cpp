@@ -89,6 +89,22 @@ void Complain(const char* what, HWND hwnd) {
 
 }  // namespace
 
+// SDL hides a window it destroys.
+SdlDisplay::Native::~Native() {
+  if (window && x && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_SHOWN))
+    x11::AnswerMapWaitIfGone(x, xwindow, false);
+}
+
+void SdlDisplay::Native::Show() {
+  if (x) x11::AnswerMapWaitIfGone(x, xwindow, true);
+  SDL_ShowWindow(window.get());
+}
+
+void SdlDisplay::Native::Hide() {
+  if (x && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_SHOWN)) x11::AnswerMapWaitIfGone(x, xwindow, false);
+  SDL_HideWindow(window.get());
+}
+
 std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
   // A desktop program: the screen saver may run, a compositor may keep compositing, the first
   // click on an inactive window counts, and closing windows is the program's business.
@@ -277,7 +293,7 @@ void SdlDisplay::ShowPending() {
   bool any = false;
   for (auto& [hwnd, native] : m_windows) {
     if (!native->wantShown || native->shown || native->minimized) continue;
-    SDL_ShowWindow(native->window.get());
+    native->Show();
     native->shown = true;
     any = true;
     SDL_UpdateWindowSurface(native->window.get());
@@ -330,7 +346,7 @@ void SdlDisplay::WindowShown(HWND hwnd, bool) {
     const bool iconic = IsIconic(hwnd) && (GetWindowLong(hwnd, GWL_STYLE) & WS_VISIBLE);
     Native* native = Find(hwnd);
     if (!window.visible && !iconic) {
-      if (native && native->shown) SDL_HideWindow(native->window.get());
+      if (native && native->shown) native->Hide();
       if (native) native->shown = native->wantShown = native->minimized = false;
       return;
     }
@@ -342,13 +358,14 @@ void SdlDisplay::WindowShown(HWND hwnd, bool) {
         SDL_MinimizeWindow(native->window.get());
         native->minimized = true;
       } else if (native->shown) {
-        SDL_HideWindow(native->window.get());
+        native->Hide();
         native->shown = false;
       }
       native->wantShown = false;
       return;
     }
     if (native->minimized) {
+      if (native->x) x11::AnswerMapWaitIfGone(native->x, native->xwindow, true);
       SDL_RestoreWindow(native->window.get());
       native->minimized = false;
     }

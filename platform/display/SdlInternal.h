@@ -23,6 +23,14 @@ using SdlCursorPtr = std::unique_ptr<SDL_Cursor, SdlCursorDeleter>;
 // The native window of one top-level window, made once and kept until the window goes: moved,
 // sized, shaped and shown as the window is.
 struct SdlDisplay::Native {
+  Native() = default;
+  ~Native();
+  Native(const Native&) = delete;
+  Native& operator=(const Native&) = delete;
+  // SDL_ShowWindow and SDL_HideWindow, which wait for the server's word.
+  void Show();
+  void Hide();
+
   HWND hwnd = nullptr;
   std::unique_ptr<SDL_Window, SdlWindowDeleter> window;
   Uint32 id = 0;

@@ -142,6 +142,22 @@ bool Raise(XDisplay* display, XWindow window, std::string* why) {
   return trap.Succeeded(why);
 }
 
+void AnswerMapWaitIfGone(XDisplay* display, XWindow window, bool mapped) {
+  if (!display || !window) return;
+  {
+    ErrorTrap trap(display);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) != 0 && !trap.Failed()) return;
+  }
+  XEvent event{};
+  if (mapped) {
+    event.xmap = XMapEvent{MapNotify, 0, True, display, window, window, False};
+  } else {
+    event.xunmap = XUnmapEvent{UnmapNotify, 0, True, display, window, window, False};
+  }
+  XPutBackEvent(display, &event);
+}
+
 bool HasWindowManager(XDisplay* display) {
   if (!display) return false;
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);

@@ -58,6 +58,11 @@ bool SetShape(XDisplay* display, XWindow window, const std::vector<RECT>& pieces
 // Raises the window without asking a window manager to activate it.
 bool Raise(XDisplay* display, XWindow window, std::string* why);
 
+// SDL waits for the server's word that a window it maps or unmaps was mapped or unmapped; for a
+// window the server no longer has, the word never comes. Before SDL maps (`mapped`) or unmaps
+// such a window, this puts that word in the connection's queue itself.
+void AnswerMapWaitIfGone(XDisplay* display, XWindow window, bool mapped);
+
 // Whether a window manager runs on the screen (it announces itself on the root window).
 bool HasWindowManager(XDisplay* display);
 // The window that holds the input focus: 0 for none, 1 when it follows the pointer.
