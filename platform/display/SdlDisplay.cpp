@@ -210,7 +210,18 @@ SdlDisplay::Native* SdlDisplay::Ensure(HWND hwnd) {
       m_serverShapes = x11::HasShapeExtension(native->x);
     }
   }
+  // An owned window (a dialog) stands over its owner's native window, and a window manager gives
+  // it the keyboard as it does to a dialog of the window that has it.
+  if (TakesFocus(native->flags))
+    if (const Native* owner = Find(GetWindow(hwnd, GW_OWNER)); owner && TakesFocus(owner->flags))
+      SDL_SetWindowModalFor(native->window.get(), owner->window.get());
   native->paintedShape = !(native->x && m_serverShapes);
+  // A click-through window (the drag image) must not take the pointer from the windows beneath:
+  // entering it would report the pointer again at every move.
+  if (std::string why; !native->paintedShape && (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT) &&
+                       !x11::PassPointerThrough(native->x, native->xwindow, &why))
+    std::fprintf(stderr, "pictavo: sdl display: window %p takes the pointer: %s\n", static_cast<void*>(hwnd),
+                 why.c_str());
   Native& made = *m_windows.emplace(hwnd, std::move(native)).first->second;
   ApplyShape(made);
   if (!made.paintedShape || made.shape.empty()) Upload(made, RECT{0, 0, width, height});
@@ -291,14 +302,18 @@ void SdlDisplay::Upload(Native& native, const RECT& rect) {
 // it does only after the paint messages have been handled.
 void SdlDisplay::ShowPending() {
   bool any = false;
+  Native* activated = nullptr;
   for (auto& [hwnd, native] : m_windows) {
     if (!native->wantShown || native->shown || native->minimized) continue;
     native->Show();
     native->shown = true;
     any = true;
     SDL_UpdateWindowSurface(native->window.get());
+    // Activated before it was on the screen: it is activated now.
+    if (hwnd == m_active) activated = native.get();
   }
   if (any) Restack();
+  if (activated) Activate(*activated);
 }
 
 // The native windows are raised, from the lowest one out of place upwards, until their order is
@@ -326,6 +341,7 @@ void SdlDisplay::Restack() {
 
 void SdlDisplay::WindowDestroyed(HWND hwnd) {
   OnDisplayThread([this, hwnd] {
+    if (m_active == hwnd) m_active = nullptr;
     m_windows.erase(hwnd);
     m_stack.erase(std::remove(m_stack.begin(), m_stack.end(), hwnd), m_stack.end());
   });
@@ -392,21 +408,28 @@ void SdlDisplay::WindowTextChanged(HWND hwnd, std::string_view text) {
 
 void SdlDisplay::WindowActivated(HWND hwnd) {
   OnDisplayThread([this, hwnd] {
-    // A window manager gives the keyboard to the window SDL's raise asks it to activate; without
-    // one the window takes it itself, unless another program's window holds it.
+    m_active = hwnd;
     Native* native = hwnd ? Find(hwnd) : nullptr;
-    if (!native || !native->shown) return;
-    SDL_RaiseWindow(native->window.get());
-    if (native->x && TakesFocus(native->flags) && !x11::HasWindowManager(native->x)) {
-      const x11::XWindow focus = x11::FocusedWindow(native->x);
-      const bool ours = focus <= 1 || std::any_of(m_windows.begin(), m_windows.end(),
-                                                  [&](const auto& w) { return w.second->xwindow == focus; });
-      if (ours) TakeFocus(*native);
-    }
-    m_stack.erase(std::remove(m_stack.begin(), m_stack.end(), hwnd), m_stack.end());
-    m_stack.push_back(hwnd);
-    Restack();
+    if (native && native->shown) Activate(*native);
   });
+}
+
+// The active window's native one comes on top and takes the keyboard. SDL's raise asks a window
+// manager to activate it, which one may refuse to a program the user is not working in; while
+// the keyboard is in one of our windows (or, without a window manager, in nobody's) it is moved
+// to the active one as a window manager would, and never taken from another program.
+void SdlDisplay::Activate(Native& native) {
+  SDL_RaiseWindow(native.window.get());
+  if (native.x && TakesFocus(native.flags)) {
+    const x11::XWindow focus = x11::FocusedWindow(native.x);
+    const bool ours = std::any_of(m_windows.begin(), m_windows.end(),
+                                  [&](const auto& w) { return w.second->xwindow == focus; });
+    if (focus != native.xwindow && (ours || (focus <= 1 && !x11::HasWindowManager(native.x))))
+      TakeFocus(native);
+  }
+  m_stack.erase(std::remove(m_stack.begin(), m_stack.end(), native.hwnd), m_stack.end());
+  m_stack.push_back(native.hwnd);
+  Restack();
 }
 
 // Raises a native window without asking for the keyboard: only the active window takes it, and
@@ -462,6 +485,7 @@ void SdlDisplay::PumpEvents() {
   while (SDL_PollEvent(&event)) Handle(event);
   if (m_leavePending) {
     m_leavePending = false;
+    m_pointerKnown = false;
     user::InjectMouseLeave();
   }
   ShowPending();

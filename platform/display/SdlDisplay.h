@@ -85,6 +85,7 @@ class SdlDisplay final : public user::Display {
   void Restack();
   void RaiseQuietly(Native& native);
   void TakeFocus(Native& native);
+  void Activate(Native& native);
   void FocusOnClick(Native& native);
 
   void Handle(const SDL_Event& event);
@@ -109,7 +110,10 @@ class SdlDisplay final : public user::Display {
   bool m_shapeChecked = false;
   bool m_serverShapes = false;  // the X server cuts windows to their shapes
   bool m_pumping = false;
-  bool m_leavePending = false;              // the pointer left a window and entered none of ours yet
+  bool m_leavePending = false;  // the pointer left a window and entered none of ours yet
+  HWND m_active = nullptr;      // the active window, as last reported
+  POINT m_pointer{};            // where the pointer was last reported, desktop coordinates
+  bool m_pointerKnown = false;
   std::vector<std::string> m_droppedFiles;  // a desktop drop's files, until it completes
 };
 

@@ -82,8 +82,12 @@ ErrorTrap::ErrorTrap(XDisplay* display)
 
 ErrorTrap::~ErrorTrap() {
   // Errors of requests not yet answered would otherwise reach the trap after it is gone.
-  if (m_display) XSync(m_display, False);
+  Settle();
   t_trap = m_outer;
+}
+
+void ErrorTrap::Settle() {
+  if (m_display && LastKnownRequestProcessed(m_display) + 1 < NextRequest(m_display)) XSync(m_display, False);
 }
 
 bool ErrorTrap::Catch(XDisplay* display, unsigned long serial, int code) {
@@ -96,7 +100,7 @@ bool ErrorTrap::Catch(XDisplay* display, unsigned long serial, int code) {
 }
 
 bool ErrorTrap::Failed() {
-  if (m_display) XSync(m_display, False);
+  Settle();
   return m_code != 0;
 }
 
@@ -136,6 +140,18 @@ bool SetShape(XDisplay* display, XWindow window, const std::vector<RECT>& pieces
   return trap.Succeeded(why);
 }
 
+bool PassPointerThrough(XDisplay* display, XWindow window, std::string* why) {
+  int major = 0;
+  int minor = 0;
+  if (!XShapeQueryVersion(display, &major, &minor) || (major == 1 && minor < 1)) {
+    if (why) *why = "the server's SHAPE extension has no input shapes";
+    return false;
+  }
+  ErrorTrap trap(display);
+  XShapeCombineRectangles(display, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  return trap.Succeeded(why);
+}
+
 bool Raise(XDisplay* display, XWindow window, std::string* why) {
   ErrorTrap trap(display);
   XRaiseWindow(display, window);
@@ -147,7 +163,7 @@ void AnswerMapWaitIfGone(XDisplay* display, XWindow window, bool mapped) {
   {
     ErrorTrap trap(display);
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) != 0 && !trap.Failed()) return;
+    if (XGetWindowAttributes(display, window, &attributes) != 0) return;
   }
   XEvent event{};
   if (mapped) {

@@ -43,6 +43,8 @@ class ErrorTrap {
  private:
   XDisplay* m_display;
   unsigned long m_first;  // the serial of the first request made under the trap
+  void Settle();          // waits for the answers to the requests made so far
+
   int m_code = 0;
   ErrorTrap* m_outer;
 };
@@ -55,6 +57,8 @@ bool HasShapeExtension(XDisplay* display);
 // Gives the window the shape made of `pieces` (window coordinates); an empty list makes it a
 // whole rectangle again.
 bool SetShape(XDisplay* display, XWindow window, const std::vector<RECT>& pieces, std::string* why);
+// Lets the pointer pass through the window to the one beneath (a click-through window).
+bool PassPointerThrough(XDisplay* display, XWindow window, std::string* why);
 // Raises the window without asking a window manager to activate it.
 bool Raise(XDisplay* display, XWindow window, std::string* why);
 
