@@ -10,6 +10,7 @@
 #include "platform/display/SdlInternal.h"
 #include "platform/gdi/Surface.h"
 #include "platform/kernel/Thread.h"
+#include "platform/kernel/Time.h"
 #include "platform/media/SdlSubsystem.h"
 #include "platform/user/User.h"
 
@@ -451,10 +452,28 @@ void SdlDisplay::FocusOnClick(Native& native) {
     TakeFocus(native);
 }
 
+// A window manager may put a window just mapped in a frame of its own a moment later: until that
+// frame is on the screen the window cannot take the keyboard, so it tries again at the next
+// pumps for a while.
 void SdlDisplay::TakeFocus(Native& native) {
-  if (std::string why; native.x && !x11::TakeFocus(native.x, native.xwindow, &why))
+  m_focusWanted = nullptr;
+  if (!native.x || x11::TakeFocus(native.x, native.xwindow, &m_focusFailure)) return;
+  m_focusWanted = native.hwnd;
+  m_focusUntil = GetTickCount() + kFocusRetryMs;
+}
+
+void SdlDisplay::RetryFocus() {
+  if (!m_focusWanted) return;
+  Native* native = Find(m_focusWanted);
+  if (!native || !native->shown || m_focusWanted != m_active) {
+    m_focusWanted = nullptr;
+  } else if (x11::TakeFocus(native->x, native->xwindow, &m_focusFailure)) {
+    m_focusWanted = nullptr;
+  } else if (static_cast<int32_t>(GetTickCount() - m_focusUntil) >= 0) {
     std::fprintf(stderr, "pictavo: sdl display: window %p did not take the keyboard: %s\n",
-                 static_cast<void*>(native.hwnd), why.c_str());
+                 static_cast<void*>(native->hwnd), m_focusFailure.c_str());
+    m_focusWanted = nullptr;
+  }
 }
 
 void SdlDisplay::SurfaceChanged(HWND hwnd, const RECT& rect) {
@@ -489,6 +508,7 @@ void SdlDisplay::PumpEvents() {
     user::InjectMouseLeave();
   }
   ShowPending();
+  RetryFocus();
   m_pumping = false;
 }
 

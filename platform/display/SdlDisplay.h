@@ -85,6 +85,7 @@ class SdlDisplay final : public user::Display {
   void Restack();
   void RaiseQuietly(Native& native);
   void TakeFocus(Native& native);
+  void RetryFocus();
   void Activate(Native& native);
   void FocusOnClick(Native& native);
 
@@ -112,7 +113,11 @@ class SdlDisplay final : public user::Display {
   bool m_pumping = false;
   bool m_leavePending = false;  // the pointer left a window and entered none of ours yet
   HWND m_active = nullptr;      // the active window, as last reported
-  POINT m_pointer{};            // where the pointer was last reported, desktop coordinates
+  static constexpr DWORD kFocusRetryMs = 2000;
+  HWND m_focusWanted = nullptr;  // the window to take the keyboard once it can, until m_focusUntil
+  DWORD m_focusUntil = 0;
+  std::string m_focusFailure;
+  POINT m_pointer{};  // where the pointer was last reported, desktop coordinates
   bool m_pointerKnown = false;
   std::vector<std::string> m_droppedFiles;  // a desktop drop's files, until it completes
 };
