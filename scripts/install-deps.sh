@@ -18,8 +18,9 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libyuv-dev ffmpeg
   # network
   libcurl4-openssl-dev
-  # a real display for the sdl tests, a real browser for the web-album test
-  xvfb xauth chromium
+  # a real display for the sdl tests (X headers for its own X calls, a small window manager to
+  # run them under), a real browser for the web-album test
+  libx11-dev libxext-dev xvfb xauth openbox chromium
   # general CD and ISO 9660 readers that judge the images; the recorder back ends (cdrdao: raw
   # Video CD; xorriso: data writing and blanking; genisoimage: the StarBurn library's trees)
   libcdio-utils genisoimage xorriso cdrdao

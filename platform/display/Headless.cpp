@@ -54,18 +54,24 @@ bool HeadlessDisplay::SaveSnapshot(const std::string& path, HWND hwnd) const {
 }
 
 std::shared_ptr<gdi::Surface> ComposeDesktop(SIZE size) {
-  auto desktop = std::make_shared<gdi::Surface>(size.cx, size.cy);
-  desktop->Fill(gdi::PixelFromColor(GetSysColor(COLOR_DESKTOP)));
+  return ComposeBelow(RECT{0, 0, size.cx, size.cy}, nullptr);
+}
+
+std::shared_ptr<gdi::Surface> ComposeBelow(const RECT& area, HWND above) {
+  auto composed = std::make_shared<gdi::Surface>(std::max<int>(1, area.right - area.left),
+                                                 std::max<int>(1, area.bottom - area.top));
+  composed->Fill(gdi::PixelFromColor(GetSysColor(COLOR_DESKTOP)));
   for (const user::TopLevelWindow& w : user::TopLevelWindows()) {
+    if (w.hwnd == above) break;
     if (!w.visible || !w.surface) continue;
-    const POINT at{w.rect.left, w.rect.top};
+    const POINT at{w.rect.left - area.left, w.rect.top - area.top};
     if (w.shape.empty()) {
-      Blit(*desktop, *w.surface, at, w.surface->Bounds());
+      Blit(*composed, *w.surface, at, w.surface->Bounds());
     } else {
-      for (const RECT& piece : w.shape) Blit(*desktop, *w.surface, at, piece);
+      for (const RECT& piece : w.shape) Blit(*composed, *w.surface, at, piece);
     }
   }
-  return desktop;
+  return composed;
 }
 
 bool WriteSnapshot(SIZE size, const std::string& path, HWND hwnd) {

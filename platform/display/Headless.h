@@ -51,6 +51,9 @@ class HeadlessDisplay final : public user::Display {
 // The visible top-level windows composed in z-order over the desktop colour, on a desktop of
 // `size`: what any display shows from the windows' surfaces.
 std::shared_ptr<gdi::Surface> ComposeDesktop(SIZE size);
+// The same for the part `area` of the desktop, of the windows below `above` only (all of them
+// when null): what shows through where `above` has no pixels of its own.
+std::shared_ptr<gdi::Surface> ComposeBelow(const RECT& area, HWND above);
 // Writes that desktop, or the surface of one top-level window, as a PNG file (replaced
 // atomically). False with the last error set when the window is unknown or the file cannot be
 // written.

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/display/Headless.h"
 #include "platform/display/SdlInternal.h"
 #include "platform/gdi/Surface.h"
 #include "platform/kernel/Thread.h"
+#include "platform/kernel/Time.h"
 #include "platform/media/SdlSubsystem.h"
 #include "platform/user/User.h"
 
@@ -24,20 +26,32 @@ bool ClassIs(HWND hwnd, const char* name) {
 }
 
 // What kind of native window stands for the top-level window: menus and drop-down lists are
-// pop-up menus and tips are tooltips (neither takes the focus nor has a task-bar entry), tool
+// pop-up menus, and tips, the drag image and the other pop-ups that never take the focus
+// (captionless ones with an owner, a shape, or no activation) are tooltips: neither kind takes
+// the focus, has a task-bar entry or is placed by a window manager, so moving one is cheap. Tool
 // windows are utility windows, and only unowned windows get a task-bar entry.
-Uint32 KindFlags(HWND hwnd) {
+Uint32 KindFlags(HWND hwnd, bool shaped) {
+  const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
   const auto exStyle = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
+  const bool owned = GetWindow(hwnd, GW_OWNER) != nullptr;
+  const bool floating =
+      (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && !(exStyle & WS_EX_APPWINDOW) &&
+      (owned || shaped || (exStyle & (WS_EX_NOACTIVATE | WS_EX_TRANSPARENT | WS_EX_LAYERED)));
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
   if (ClassIs(hwnd, "#32768") || ClassIs(hwnd, "ComboLBox"))
     flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-  else if (ClassIs(hwnd, "tooltips_class32"))
+  else if (ClassIs(hwnd, "tooltips_class32") || floating)
     flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
   else if (exStyle & WS_EX_TOOLWINDOW)
     flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
-  if (GetWindow(hwnd, GW_OWNER) && !(exStyle & WS_EX_APPWINDOW)) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  if (owned && !(exStyle & WS_EX_APPWINDOW)) flags |= SDL_WINDOW_SKIP_TASKBAR;
   if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   return flags;
+}
+
+// Whether the window is one that a click gives the keyboard to.
+bool TakesFocus(Uint32 flags) {
+  return !(flags & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP));
 }
 
 // The text a task bar shows; only asked of windows of the calling thread, which answer at once.
@@ -63,17 +77,10 @@ bool SameSize(const RECT& a, const RECT& b) {
   return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
 }
 
-// Raises a native window without asking for the keyboard: only the active window takes it, and
-// SDL's raise asks the window manager to activate.
-void RaiseQuietly(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    XRaiseWindow(info.info.x11.display, info.info.x11.window);
-    XFlush(info.info.x11.display);
-    return;
-  }
-  SDL_RaiseWindow(window);
+bool SameShape(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& l, const RECT& r) {
+    return l.left == r.left && l.top == r.top && l.right == r.right && l.bottom == r.bottom;
+  });
 }
 
 void Complain(const char* what, HWND hwnd) {
@@ -83,6 +90,22 @@ void Complain(const char* what, HWND hwnd) {
 
 }  // namespace
 
+// SDL hides a window it destroys.
+SdlDisplay::Native::~Native() {
+  if (window && x && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_SHOWN))
+    x11::AnswerMapWaitIfGone(x, xwindow, false);
+}
+
+void SdlDisplay::Native::Show() {
+  if (x) x11::AnswerMapWaitIfGone(x, xwindow, true);
+  SDL_ShowWindow(window.get());
+}
+
+void SdlDisplay::Native::Hide() {
+  if (x && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_SHOWN)) x11::AnswerMapWaitIfGone(x, xwindow, false);
+  SDL_HideWindow(window.get());
+}
+
 std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
   // A desktop program: the screen saver may run, a compositor may keep compositing, the first
   // click on an inactive window counts, and closing windows is the program's business.
@@ -90,6 +113,9 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Window pixels go to the server as images: a GL renderer per window would make SDL remake
+  // each window's native one (to give it GL) on its first upload, and menus and tips are many.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   std::string why;
   auto video = media::SdlSubsystem::Acquire(SDL_INIT_VIDEO, &why);
   // Without a display SDL falls back on drivers that show nothing.
@@ -107,6 +133,8 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
     if (error) *error = why.empty() ? "no display" : why;
     return nullptr;
   }
+  // In place of the handlers SDL leaves, which end the process on the first protocol error.
+  if (std::strcmp(driver, "x11") == 0) x11::InstallErrorHandlers();
   return std::shared_ptr<SdlDisplay>(
       new SdlDisplay(std::move(video), SIZE{bounds.w, bounds.h}, POINT{bounds.x, bounds.y}));
 }
@@ -159,36 +187,46 @@ SdlDisplay::Native* SdlDisplay::Ensure(HWND hwnd) {
   if (!user::DescribeTopLevelWindow(hwnd, &window)) return nullptr;
   auto native = std::make_unique<Native>();
   native->hwnd = hwnd;
-  native->flags = KindFlags(hwnd);
+  native->flags = KindFlags(hwnd, !window.shape.empty());
   native->rect = window.rect;
-  Recreate(*native, !window.shape.empty());
-  if (!native->window) return nullptr;
-  return m_windows.emplace(hwnd, std::move(native)).first->second.get();
-}
-
-// Shaped native windows are a kind of their own, so a window that gets a shape is made anew.
-void SdlDisplay::Recreate(Native& native, bool shaped) {
-  const bool wasShown = native.shown;
-  native.window.reset();
-  native.shown = false;
-  const int width = std::max<int>(1, native.rect.right - native.rect.left);
-  const int height = std::max<int>(1, native.rect.bottom - native.rect.top);
-  const int x = native.rect.left + m_origin.x;
-  const int y = native.rect.top + m_origin.y;
-  const std::string title = TitleOf(native.hwnd);
-  SDL_Window* window = shaped ? SDL_CreateShapedWindow(title.c_str(), 0, 0, static_cast<unsigned>(width),
-                                                       static_cast<unsigned>(height), native.flags)
-                              : SDL_CreateWindow(title.c_str(), x, y, width, height, native.flags);
-  if (!window) {
-    Complain("no native window", native.hwnd);
-    return;
+  const int width = std::max<int>(1, window.rect.right - window.rect.left);
+  const int height = std::max<int>(1, window.rect.bottom - window.rect.top);
+  const std::string title = TitleOf(hwnd);
+  native->window.reset(SDL_CreateWindow(title.c_str(), window.rect.left + m_origin.x,
+                                        window.rect.top + m_origin.y, width, height, native->flags));
+  if (!native->window) {
+    Complain("no native window", hwnd);
+    return nullptr;
   }
-  native.window.reset(window);
-  native.id = SDL_GetWindowID(window);
-  native.shaped = shaped;
-  if (shaped) ApplyShape(native);
-  Upload(native, RECT{0, 0, width, height});
-  native.wantShown = native.wantShown || wasShown;
+  native->id = SDL_GetWindowID(native->window.get());
+  // The pixels' buffer first: the native window is final once it has one.
+  SDL_GetWindowSurface(native->window.get());
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(native->window.get(), &info) && info.subsystem == SDL_SYSWM_X11) {
+    native->x = info.info.x11.display;
+    native->xwindow = info.info.x11.window;
+    if (!m_shapeChecked) {
+      m_shapeChecked = true;
+      m_serverShapes = x11::HasShapeExtension(native->x);
+    }
+  }
+  // An owned window (a dialog) stands over its owner's native window, and a window manager gives
+  // it the keyboard as it does to a dialog of the window that has it.
+  if (TakesFocus(native->flags))
+    if (const Native* owner = Find(GetWindow(hwnd, GW_OWNER)); owner && TakesFocus(owner->flags))
+      SDL_SetWindowModalFor(native->window.get(), owner->window.get());
+  native->paintedShape = !(native->x && m_serverShapes);
+  // A click-through window (the drag image) must not take the pointer from the windows beneath:
+  // entering it would report the pointer again at every move.
+  if (std::string why; !native->paintedShape && (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT) &&
+                       !x11::PassPointerThrough(native->x, native->xwindow, &why))
+    std::fprintf(stderr, "pictavo: sdl display: window %p takes the pointer: %s\n", static_cast<void*>(hwnd),
+                 why.c_str());
+  Native& made = *m_windows.emplace(hwnd, std::move(native)).first->second;
+  ApplyShape(made);
+  if (!made.paintedShape || made.shape.empty()) Upload(made, RECT{0, 0, width, height});
+  return &made;
 }
 
 void SdlDisplay::Place(Native& native, const RECT& rect) {
@@ -198,37 +236,32 @@ void SdlDisplay::Place(Native& native, const RECT& rect) {
   if (sized) {
     SDL_SetWindowSize(native.window.get(), std::max<int>(1, rect.right - rect.left),
                       std::max<int>(1, rect.bottom - rect.top));
-    if (native.shaped) ApplyShape(native);
     // A new size gives the native window new pixels: all of them come from the surface again.
     Upload(native, RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top});
   }
-  if (moved) SDL_SetWindowPosition(native.window.get(), rect.left + m_origin.x, rect.top + m_origin.y);
+  if (moved) {
+    SDL_SetWindowPosition(native.window.get(), rect.left + m_origin.x, rect.top + m_origin.y);
+    // What shows through a painted shape is what lies beneath the new place.
+    if (native.paintedShape && !native.shape.empty())
+      Upload(native, RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top});
+  }
 }
 
+// The window keeps its native window whatever its shape: the X server cuts it to the shape
+// (SHAPE extension) where it can; elsewhere the parts outside the shape are painted as what
+// lies beneath.
 void SdlDisplay::ApplyShape(Native& native) {
   user::TopLevelWindow window;
-  if (!user::DescribeTopLevelWindow(native.hwnd, &window)) return;
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(native.window.get(), &width, &height);
-  SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!mask) return;
-  SDL_FillRect(mask, nullptr, 0);
-  if (window.shape.empty()) {
-    SDL_FillRect(mask, nullptr, 0xFF000000u);
-  } else {
-    for (const RECT& r : window.shape) {
-      const SDL_Rect piece{r.left, r.top, r.right - r.left, r.bottom - r.top};
-      SDL_FillRect(mask, &piece, 0xFF000000u);
-    }
+  if (!user::DescribeTopLevelWindow(native.hwnd, &window) || SameShape(window.shape, native.shape)) return;
+  native.shape = window.shape;
+  if (std::string why; !native.paintedShape && !x11::SetShape(native.x, native.xwindow, native.shape, &why)) {
+    std::fprintf(stderr, "pictavo: sdl display: window %p keeps no shape: %s\n",
+                 static_cast<void*>(native.hwnd), why.c_str());
+    native.paintedShape = true;
   }
-  SDL_WindowShapeMode mode{};
-  mode.mode = ShapeModeBinarizeAlpha;
-  mode.parameters.binarizationCutoff = 1;
-  if (SDL_SetWindowShape(native.window.get(), mask, &mode) != 0) Complain("no window shape", native.hwnd);
-  SDL_FreeSurface(mask);
-  // A shaped window is made off the screen and put in its place once it has a shape.
-  SDL_SetWindowPosition(native.window.get(), native.rect.left + m_origin.x, native.rect.top + m_origin.y);
+  // What shows through changes with the shape.
+  if (native.paintedShape)
+    Upload(native, RECT{0, 0, window.rect.right - window.rect.left, window.rect.bottom - window.rect.top});
 }
 
 void SdlDisplay::Upload(Native& native, const RECT& rect) {
@@ -236,7 +269,19 @@ void SdlDisplay::Upload(Native& native, const RECT& rect) {
   if (!user::DescribeTopLevelWindow(native.hwnd, &window) || !window.surface) return;
   SDL_Surface* target = SDL_GetWindowSurface(native.window.get());
   if (!target) return;
-  const gdi::Surface& source = *window.surface;
+  std::shared_ptr<gdi::Surface> painted = window.surface;
+  if (native.paintedShape && !window.shape.empty()) {
+    // The window's own pixels inside its shape, over what lies beneath it elsewhere.
+    painted = ComposeBelow(window.rect, native.hwnd);
+    for (RECT piece : window.shape) {
+      piece = Clip(piece, RECT{0, 0, std::min(painted->Width(), window.surface->Width()),
+                               std::min(painted->Height(), window.surface->Height())});
+      for (int y = piece.top; y < piece.bottom; ++y)
+        std::copy_n(window.surface->Row(y).begin() + piece.left, piece.right - piece.left,
+                    painted->Row(y).begin() + piece.left);
+    }
+  }
+  const gdi::Surface& source = *painted;
   const RECT area =
       Clip(rect, RECT{0, 0, std::min(source.Width(), target->w), std::min(source.Height(), target->h)});
   if (IsEmpty(area)) return;
@@ -258,14 +303,18 @@ void SdlDisplay::Upload(Native& native, const RECT& rect) {
 // it does only after the paint messages have been handled.
 void SdlDisplay::ShowPending() {
   bool any = false;
+  Native* activated = nullptr;
   for (auto& [hwnd, native] : m_windows) {
     if (!native->wantShown || native->shown || native->minimized) continue;
-    SDL_ShowWindow(native->window.get());
+    native->Show();
     native->shown = true;
     any = true;
     SDL_UpdateWindowSurface(native->window.get());
+    // Activated before it was on the screen: it is activated now.
+    if (hwnd == m_active) activated = native.get();
   }
   if (any) Restack();
+  if (activated) Activate(*activated);
 }
 
 // The native windows are raised, from the lowest one out of place upwards, until their order is
@@ -287,12 +336,13 @@ void SdlDisplay::Restack() {
     if (std::find(current.begin(), current.end(), hwnd) == current.end()) current.push_back(hwnd);
   size_t first = 0;
   while (first < order.size() && order[first] == current[first]) ++first;
-  for (size_t i = first; i < order.size(); ++i) RaiseQuietly(Find(order[i])->window.get());
+  for (size_t i = first; i < order.size(); ++i) RaiseQuietly(*Find(order[i]));
   m_stack = std::move(order);
 }
 
 void SdlDisplay::WindowDestroyed(HWND hwnd) {
   OnDisplayThread([this, hwnd] {
+    if (m_active == hwnd) m_active = nullptr;
     m_windows.erase(hwnd);
     m_stack.erase(std::remove(m_stack.begin(), m_stack.end(), hwnd), m_stack.end());
   });
@@ -313,7 +363,7 @@ void SdlDisplay::WindowShown(HWND hwnd, bool) {
     const bool iconic = IsIconic(hwnd) && (GetWindowLong(hwnd, GWL_STYLE) & WS_VISIBLE);
     Native* native = Find(hwnd);
     if (!window.visible && !iconic) {
-      if (native && native->shown) SDL_HideWindow(native->window.get());
+      if (native && native->shown) native->Hide();
       if (native) native->shown = native->wantShown = native->minimized = false;
       return;
     }
@@ -325,13 +375,14 @@ void SdlDisplay::WindowShown(HWND hwnd, bool) {
         SDL_MinimizeWindow(native->window.get());
         native->minimized = true;
       } else if (native->shown) {
-        SDL_HideWindow(native->window.get());
+        native->Hide();
         native->shown = false;
       }
       native->wantShown = false;
       return;
     }
     if (native->minimized) {
+      if (native->x) x11::AnswerMapWaitIfGone(native->x, native->xwindow, true);
       SDL_RestoreWindow(native->window.get());
       native->minimized = false;
     }
@@ -346,29 +397,83 @@ void SdlDisplay::ZOrderChanged() {
 
 void SdlDisplay::WindowShapeChanged(HWND hwnd) {
   OnDisplayThread([this, hwnd] {
-    Native* native = Find(hwnd);
-    if (!native) return;
-    user::TopLevelWindow window;
-    if (!user::DescribeTopLevelWindow(hwnd, &window)) return;
-    if (!native->shaped && !window.shape.empty()) {
-      Recreate(*native, true);
-      if (!native->window) m_windows.erase(hwnd);
-    } else if (native->shaped) {
-      ApplyShape(*native);
-    }
+    if (Native* native = Find(hwnd)) ApplyShape(*native);
+  });
+}
+
+void SdlDisplay::WindowTextChanged(HWND hwnd, std::string_view text) {
+  OnDisplayThread([this, hwnd, title = std::string(text)] {
+    if (Native* native = Find(hwnd)) SDL_SetWindowTitle(native->window.get(), title.c_str());
   });
 }
 
 void SdlDisplay::WindowActivated(HWND hwnd) {
   OnDisplayThread([this, hwnd] {
-    // The window manager gives the keyboard to the active window's native one.
+    m_active = hwnd;
     Native* native = hwnd ? Find(hwnd) : nullptr;
-    if (!native || !native->shown) return;
-    SDL_RaiseWindow(native->window.get());
-    m_stack.erase(std::remove(m_stack.begin(), m_stack.end(), hwnd), m_stack.end());
-    m_stack.push_back(hwnd);
-    Restack();
+    if (native && native->shown) Activate(*native);
   });
+}
+
+// The active window's native one comes on top and takes the keyboard. SDL's raise asks a window
+// manager to activate it, which one may refuse to a program the user is not working in; while
+// the keyboard is in one of our windows (or, without a window manager, in nobody's) it is moved
+// to the active one as a window manager would, and never taken from another program.
+void SdlDisplay::Activate(Native& native) {
+  SDL_RaiseWindow(native.window.get());
+  if (native.x && TakesFocus(native.flags)) {
+    const x11::XWindow focus = x11::FocusedWindow(native.x);
+    const bool ours = std::any_of(m_windows.begin(), m_windows.end(),
+                                  [&](const auto& w) { return w.second->xwindow == focus; });
+    if (focus != native.xwindow && (ours || (focus <= 1 && !x11::HasWindowManager(native.x))))
+      TakeFocus(native);
+  }
+  m_stack.erase(std::remove(m_stack.begin(), m_stack.end(), native.hwnd), m_stack.end());
+  m_stack.push_back(native.hwnd);
+  Restack();
+}
+
+// Raises a native window without asking for the keyboard: only the active window takes it, and
+// SDL's raise asks the window manager to activate.
+void SdlDisplay::RaiseQuietly(Native& native) {
+  if (!native.x) {
+    SDL_RaiseWindow(native.window.get());
+  } else if (std::string why; !x11::Raise(native.x, native.xwindow, &why)) {
+    std::fprintf(stderr, "pictavo: sdl display: window %p was not raised: %s\n",
+                 static_cast<void*>(native.hwnd), why.c_str());
+  }
+}
+
+// Without a window manager nobody gives a clicked window the keyboard: it takes it itself, as
+// a window manager would give it.
+void SdlDisplay::FocusOnClick(Native& native) {
+  if (native.x && TakesFocus(native.flags) && x11::FocusedWindow(native.x) != native.xwindow &&
+      !x11::HasWindowManager(native.x))
+    TakeFocus(native);
+}
+
+// A window manager may put a window just mapped in a frame of its own a moment later: until that
+// frame is on the screen the window cannot take the keyboard, so it tries again at the next
+// pumps for a while.
+void SdlDisplay::TakeFocus(Native& native) {
+  m_focusWanted = nullptr;
+  if (!native.x || x11::TakeFocus(native.x, native.xwindow, &m_focusFailure)) return;
+  m_focusWanted = native.hwnd;
+  m_focusUntil = GetTickCount() + kFocusRetryMs;
+}
+
+void SdlDisplay::RetryFocus() {
+  if (!m_focusWanted) return;
+  Native* native = Find(m_focusWanted);
+  if (!native || !native->shown || m_focusWanted != m_active) {
+    m_focusWanted = nullptr;
+  } else if (x11::TakeFocus(native->x, native->xwindow, &m_focusFailure)) {
+    m_focusWanted = nullptr;
+  } else if (static_cast<int32_t>(GetTickCount() - m_focusUntil) >= 0) {
+    std::fprintf(stderr, "pictavo: sdl display: window %p did not take the keyboard: %s\n",
+                 static_cast<void*>(native->hwnd), m_focusFailure.c_str());
+    m_focusWanted = nullptr;
+  }
 }
 
 void SdlDisplay::SurfaceChanged(HWND hwnd, const RECT& rect) {
@@ -399,9 +504,11 @@ void SdlDisplay::PumpEvents() {
   while (SDL_PollEvent(&event)) Handle(event);
   if (m_leavePending) {
     m_leavePending = false;
+    m_pointerKnown = false;
     user::InjectMouseLeave();
   }
   ShowPending();
+  RetryFocus();
   m_pumping = false;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,7 @@ class SdlDisplay final : public user::Display {
   void WindowShown(HWND hwnd, bool visible) override;
   void ZOrderChanged() override;
   void WindowShapeChanged(HWND hwnd) override;
+  void WindowTextChanged(HWND hwnd, std::string_view text) override;
   void WindowActivated(HWND hwnd) override;
   void SurfaceChanged(HWND hwnd, const RECT& rect) override;
   void CursorChanged(HCURSOR cursor, bool visible) override;
@@ -76,12 +78,16 @@ class SdlDisplay final : public user::Display {
   Native* Find(HWND hwnd);
   Native* FindById(uint32_t windowId);
   Native* Ensure(HWND hwnd);
-  void Recreate(Native& native, bool shaped);
   void Place(Native& native, const RECT& rect);
   void ApplyShape(Native& native);
   void Upload(Native& native, const RECT& rect);
   void ShowPending();
   void Restack();
+  void RaiseQuietly(Native& native);
+  void TakeFocus(Native& native);
+  void RetryFocus();
+  void Activate(Native& native);
+  void FocusOnClick(Native& native);
 
   void Handle(const SDL_Event& event);
   void HandleWindowEvent(const SDL_Event& event);
@@ -102,8 +108,17 @@ class SdlDisplay final : public user::Display {
   std::map<HWND, std::unique_ptr<Native>> m_windows;
   std::vector<HWND> m_stack;  // native windows shown, bottom first, as last ordered
   std::unique_ptr<Cursors> m_cursors;
+  bool m_shapeChecked = false;
+  bool m_serverShapes = false;  // the X server cuts windows to their shapes
   bool m_pumping = false;
-  bool m_leavePending = false;              // the pointer left a window and entered none of ours yet
+  bool m_leavePending = false;  // the pointer left a window and entered none of ours yet
+  HWND m_active = nullptr;      // the active window, as last reported
+  static constexpr DWORD kFocusRetryMs = 2000;
+  HWND m_focusWanted = nullptr;  // the window to take the keyboard once it can, until m_focusUntil
+  DWORD m_focusUntil = 0;
+  std::string m_focusFailure;
+  POINT m_pointer{};  // where the pointer was last reported, desktop coordinates
+  bool m_pointerKnown = false;
   std::vector<std::string> m_droppedFiles;  // a desktop drop's files, until it completes
 };
 

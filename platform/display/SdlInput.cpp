@@ -121,13 +121,22 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       if (const Native* native = FindById(event.motion.windowID)) {
         m_leavePending = false;
-        user::InjectMouseMove(DesktopPoint(*native, event.motion.x, event.motion.y));
+        // A window shown or hidden under a still pointer reports it again where it was: that is
+        // no move (the program would answer it by showing or hiding that window again).
+        const POINT point = DesktopPoint(*native, event.motion.x, event.motion.y);
+        if (m_pointerKnown && point.x == m_pointer.x && point.y == m_pointer.y) break;
+        m_pointer = point;
+        m_pointerKnown = true;
+        user::InjectMouseMove(point);
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (const Native* native = FindById(event.button.windowID)) {
-        user::InjectMouseMove(DesktopPoint(*native, event.button.x, event.button.y));
+      if (Native* native = FindById(event.button.windowID)) {
+        if (event.type == SDL_MOUSEBUTTONDOWN) FocusOnClick(*native);
+        m_pointer = DesktopPoint(*native, event.button.x, event.button.y);
+        m_pointerKnown = true;
+        user::InjectMouseMove(m_pointer);
         user::InjectMouseButton(ButtonOf(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
       }
       break;

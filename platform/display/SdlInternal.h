@@ -5,8 +5,10 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/display/SdlDisplay.h"
+#include "platform/display/XServer.h"
 
 namespace pictavo::display {
 
@@ -18,14 +20,29 @@ struct SdlCursorDeleter {
 };
 using SdlCursorPtr = std::unique_ptr<SDL_Cursor, SdlCursorDeleter>;
 
-// The native window of one top-level window.
+// The native window of one top-level window, made once and kept until the window goes: moved,
+// sized, shaped and shown as the window is.
 struct SdlDisplay::Native {
+  Native() = default;
+  ~Native();
+  Native(const Native&) = delete;
+  Native& operator=(const Native&) = delete;
+  // SDL_ShowWindow and SDL_HideWindow, which wait for the server's word.
+  void Show();
+  void Hide();
+
   HWND hwnd = nullptr;
   std::unique_ptr<SDL_Window, SdlWindowDeleter> window;
   Uint32 id = 0;
   Uint32 flags = 0;  // SDL's creation flags: the kind of window
   RECT rect{};       // desktop coordinates, as last placed
-  bool shaped = false;
+  // The X server's connection and window, when SDL shows its windows through X.
+  x11::XDisplay* x = nullptr;
+  x11::XWindow xwindow = 0;
+  std::vector<RECT> shape;  // window coordinates, as last applied; empty: the whole rectangle
+  // The shape is painted rather than given to the server: the parts outside it show the
+  // windows beneath.
+  bool paintedShape = false;
   bool shown = false;      // mapped on the screen
   bool wantShown = false;  // to be mapped at the next pump, once painted
   bool minimized = false;  // minimized natively while the window is iconic

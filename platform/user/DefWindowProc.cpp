@@ -4,6 +4,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Cursor.h"
+#include "platform/user/Display.h"
 #include "platform/user/Input.h"
 #include "platform/user/MenuInternal.h"
 #include "platform/user/Message.h"
@@ -41,9 +42,18 @@ Facts FactsOf(HWND hwnd) {
   return f;
 }
 
+// A top-level window's new title is told to the display, so a task bar shows the real one.
 void StoreText(HWND hwnd, LPCSTR text) {
-  std::lock_guard lock(UserLock());
-  if (Window* w = FindLocked(hwnd)) w->text = text ? text : "";
+  bool topLevel = false;
+  {
+    std::lock_guard lock(UserLock());
+    Window* w = FindLocked(hwnd);
+    if (!w) return;
+    w->text = text ? text : "";
+    topLevel = IsTopLevel(w);
+  }
+  if (topLevel)
+    if (auto display = CurrentDisplay()) display->WindowTextChanged(hwnd, text ? text : "");
 }
 
 // Copies at most max - 1 bytes, never cutting a UTF-8 sequence in two.

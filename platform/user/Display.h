@@ -41,6 +41,8 @@ class Display {
   virtual void ZOrderChanged() {}
   // SetWindowRgn changed the window's shape.
   virtual void WindowShapeChanged(HWND hwnd) {}
+  // The window's text (its title) is now `text`.
+  virtual void WindowTextChanged(HWND hwnd, std::string_view text) {}
   // The window became the active one (null: none of ours is).
   virtual void WindowActivated(HWND hwnd) {}
   // Pixels of the window's surface changed inside `rect` (window coordinates). Reported when the

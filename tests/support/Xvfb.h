@@ -1,5 +1,6 @@
-// An X server of the test's own (Xvfb on a free display) and what a test reads from it or sends
-// to it: the colour at a screen point and a click at a screen point.
+// An X server of the test's own (Xvfb on a free display), a window manager on it (openbox), and
+// what a test reads from it or sends to it: the colour at a screen point, a click at a screen
+// point, the top-level windows and their titles, the input focus.
 #pragma once
 
 #include <fcntl.h>
@@ -8,14 +9,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // Last: the X headers define macros (None, True, Status) that would rename names included later.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace pictavo::test {
 
@@ -29,11 +35,12 @@ inline std::string FindProgramOnPath(const char* name) {
   return {};
 }
 
-// Xvfb with one screen of `size` ("1024x768x24"); Display() is ":N" once it takes connections,
-// empty when it could not be started. Stopped with the object.
+// Xvfb with one screen of `size` ("1024x768x24") and the server options `options` (such as
+// "-extension", "SHAPE"); Display() is ":N" once it takes connections, empty when it could not
+// be started. Stopped with the object.
 class XvfbServer {
  public:
-  explicit XvfbServer(const char* size = "1024x768x24") {
+  explicit XvfbServer(const char* size = "1024x768x24", std::vector<std::string> options = {}) {
     const std::string xvfb = FindProgramOnPath("Xvfb");
     if (xvfb.empty()) return;
     int ready[2];
@@ -46,8 +53,13 @@ class XvfbServer {
       dup2(quiet, 2);
       // -noreset: a server resets when its last client leaves and refuses connections meanwhile;
       // SDL opens and closes a probe connection before its real one, which could land there.
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", size, "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
+      std::vector<std::string> words = {"Xvfb", "-displayfd", "3",         "-noreset", "-screen",
+                                        "0",    size,         "-nolisten", "tcp"};
+      words.insert(words.end(), options.begin(), options.end());
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execv(xvfb.c_str(), argv.data());
       _exit(127);
     }
     close(ready[1]);
@@ -61,11 +73,9 @@ class XvfbServer {
     close(ready[0]);
     if (!number.empty()) m_display = ":" + number;
   }
-  ~XvfbServer() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    waitpid(m_pid, nullptr, 0);
-  }
+  ~XvfbServer() { Stop(SIGTERM); }
+  // Ends the server at once, as a crash would: its clients lose their connections.
+  void Kill() { Stop(SIGKILL); }
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
 
@@ -73,9 +83,161 @@ class XvfbServer {
   const std::string& Display() const { return m_display; }
 
  private:
+  void Stop(int signal) {
+    if (m_pid <= 0) return;
+    kill(m_pid, signal);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+  }
+
   pid_t m_pid = -1;
   std::string m_display;
 };
+
+// The window that a window manager announces on the root window (_NET_SUPPORTING_WM_CHECK), or
+// 0 when none runs.
+inline Window WindowManagerCheck(::Display* x) {
+  const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  Window found = 0;
+  if (XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &after, &data) == Success &&
+      type == XA_WINDOW && count == 1)
+    found = *reinterpret_cast<Window*>(data);
+  if (data) XFree(data);
+  return found;
+}
+
+// Openbox managing the screen of the X server `display`, with its own settings folder below
+// `home`; Running() once it has announced itself on the root window. Stopped with the object.
+class OpenboxSession {
+ public:
+  OpenboxSession(const std::string& display, const std::filesystem::path& home) {
+    const std::string openbox = FindProgramOnPath("openbox");
+    if (openbox.empty() || display.empty()) return;
+    std::filesystem::create_directories(home);
+    m_pid = fork();
+    if (m_pid == 0) {
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("HOME", home.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+      execl(openbox.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x) return;
+    // A guard that only ends a hopeless wait: openbox announces itself once it manages the screen.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!m_running && std::chrono::steady_clock::now() < deadline) {
+      m_running = WindowManagerCheck(x) != 0;
+      if (!m_running && waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+        m_pid = -1;
+        break;
+      }
+      if (!m_running) usleep(20000);
+    }
+    XCloseDisplay(x);
+  }
+  ~OpenboxSession() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+  }
+  OpenboxSession(const OpenboxSession&) = delete;
+  OpenboxSession& operator=(const OpenboxSession&) = delete;
+
+  static bool Installed() { return !FindProgramOnPath("openbox").empty(); }
+  bool Running() const { return m_running; }
+
+ private:
+  pid_t m_pid = -1;
+  bool m_running = false;
+};
+
+// A window's title as a window manager reads it (_NET_WM_NAME, else WM_NAME); empty if none.
+inline std::string WindowTitle(::Display* x, Window window) {
+  const Atom netName = XInternAtom(x, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(x, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && type == utf8)
+    title.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  if (title.empty()) {
+    char* name = nullptr;
+    if (XFetchName(x, window, &name) && name) title = name;
+    if (name) XFree(name);
+  }
+  return title;
+}
+
+// The windows below the root, depth first, that `wanted` accepts (a window manager's frames
+// hold the program's windows one level down).
+inline std::vector<Window> FindWindows(::Display* x, const std::function<bool(Window)>& wanted,
+                                       Window from = 0) {
+  std::vector<Window> found;
+  if (!from) from = DefaultRootWindow(x);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x, from, &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count; ++i) {
+    if (wanted(children[i])) found.push_back(children[i]);
+    const std::vector<Window> below = FindWindows(x, wanted, children[i]);
+    found.insert(found.end(), below.begin(), below.end());
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// The window titled `title`, or 0.
+inline Window FindWindowTitled(::Display* x, const std::string& title) {
+  const std::vector<Window> found = FindWindows(x, [&](Window w) { return WindowTitle(x, w) == title; });
+  return found.empty() ? 0 : found.front();
+}
+
+// The window holding the input focus (0 for none, 1 when it follows the pointer).
+inline Window FocusedWindow(::Display* x) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(x, &focus, &revert);
+  return focus;
+}
+
+// Keys pressed on the keyboard: X key events sent to the window that holds the input focus, as
+// the server sends typed keys. `text` holds lower-case letters, digits and punctuation without
+// Shift; "\n" is the Enter key.
+inline void TypeThroughX(::Display* x, const std::string& text) {
+  Window focus = FocusedWindow(x);
+  for (char c : text) {
+    const KeySym sym = c == '\n'  ? XK_Return
+                       : c == '.' ? XK_period
+                       : c == '-' ? XK_minus
+                       : c == '/' ? XK_slash
+                                  : static_cast<KeySym>(c);
+    for (int type : {KeyPress, KeyRelease}) {
+      XEvent key{};
+      key.xkey = XKeyEvent{type, 0, True, x, focus, DefaultRootWindow(x),     0,   CurrentTime,
+                           1,    1, 1,    1, 0,     XKeysymToKeycode(x, sym), True};
+      XSendEvent(x, InputFocus, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &key);
+    }
+  }
+  XFlush(x);
+}
 
 // What the X server shows at a point of the screen, as 0xBBGGRR.
 inline unsigned long ScreenColorAt(::Display* x, int px, int py) {

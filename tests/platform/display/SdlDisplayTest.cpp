@@ -140,6 +140,63 @@ TEST(SdlChild, ShowsWindowsAndTakesInput) {
   DestroyWindow(window);
 }
 
+// A tip over a window, as tips, balloons and the drag image are: shaped, moved at every step,
+// retitled, then its X window lost under it. Runs only as the child of the test below.
+TEST(SdlChild, ShapesMovesAndOutlivesALostWindow) {
+  if (!std::getenv("PICTAVO_SDL_SHAPES_CHILD")) GTEST_SKIP() << "run by SdlDisplay";
+  setenv("PICTAVO_DISPLAY", "sdl", 1);
+  ASSERT_TRUE(pictavo::display::Initialize());
+  ASSERT_NE(pictavo::display::Sdl(), nullptr);
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+
+  const HWND below = probe::TopLevel("Below", RECT{100, 80, 400, 300}, kRed);
+  const HWND tip = CreateWindowEx(WS_EX_TOPMOST, probe::ClassName(), "Tip", WS_POPUP, 150, 100, 80, 60, below,
+                                  nullptr, nullptr, nullptr);
+  SetWindowLongPtr(tip, GWLP_USERDATA, static_cast<LONG_PTR>(kBlue));
+  // The left half only: the right half shows the window below, where the server cuts the
+  // window to its shape and where the display paints what lies beneath.
+  SetWindowRgn(tip, CreateRectRgn(0, 0, 40, 60), FALSE);
+  ShowWindow(tip, SW_SHOWNOACTIVATE);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenAt(x, 160, 110) == kBlue && ScreenAt(x, 210, 110) == kRed; }))
+      << std::hex << ScreenAt(x, 160, 110) << " " << ScreenAt(x, 210, 110);
+  const Window native = pictavo::test::FindWindowTitled(x, "Tip");
+  ASSERT_NE(native, 0u);
+
+  // Moved and reshaped at every step of a drag: the same X window all along.
+  for (int step = 1; step <= 20; ++step) {
+    SetWindowPos(tip, nullptr, 150 + step * 5, 100 + step * 3, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowRgn(tip, CreateRectRgn(0, 0, 40 + step % 2, 60), FALSE);
+    probe::PumpPending();
+  }
+  EXPECT_TRUE(PumpUntil([&] { return ScreenAt(x, 255, 170) == kBlue && ScreenAt(x, 305, 170) == kRed; }))
+      << std::hex << ScreenAt(x, 255, 170) << " " << ScreenAt(x, 305, 170);
+  EXPECT_EQ(pictavo::test::FindWindowTitled(x, "Tip"), native);
+
+  // A new title reaches the X window.
+  SetWindowText(tip, "Tip renamed");
+  EXPECT_TRUE(PumpUntil([&] { return pictavo::test::WindowTitle(x, native) == "Tip renamed"; }));
+
+  // Its X window destroyed under the program: what the display asks of it fails, is reported,
+  // and the program goes on.
+  XDestroyWindow(x, native);
+  XSync(x, False);
+  for (int step = 0; step < 5; ++step) {
+    SetWindowPos(tip, HWND_TOP, 200 + step, 120, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowRgn(tip, CreateRectRgn(0, 0, 30 + step, 60), FALSE);
+    SetWindowText(tip, "Tip lost");
+    probe::PumpPending();
+  }
+  ShowWindow(tip, SW_HIDE);
+  DestroyWindow(tip);
+  const HWND after = probe::TopLevel("After", RECT{500, 400, 600, 500}, kGreen);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenAt(x, 550, 450) == kGreen; }));
+  DestroyWindow(after);
+  DestroyWindow(below);
+  XCloseDisplay(x);
+}
+
 TEST(SdlDisplay, IsChosenOnlyWithADisplay) {
   struct Saved {
     const char* name;
@@ -187,3 +244,32 @@ TEST(SdlDisplay, TheSampleShowsInARealWindowUnderXvfb) {
 }
 
 }  // namespace
+
+// With the SHAPE extension and without it (the display then paints the parts outside the
+// shape), on a server with no window manager, where a click gives no focus by itself.
+class SdlShapes : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SdlShapes, ATipIsShapedMovedAndSurvivesItsLostWindow) {
+  if (!pictavo::test::XvfbServer::Installed())
+    GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+  std::vector<std::string> options;
+  if (!GetParam()) options = {"-extension", "SHAPE"};
+  pictavo::test::XvfbServer server("1024x768x24", options);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  probe::ChildResult child;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    child = probe::RunTestInChild("SdlChild.ShapesMovesAndOutlivesALostWindow",
+                                  {{"PICTAVO_SDL_SHAPES_CHILD", "1"}, {"DISPLAY", server.Display()}});
+    if (child.output.find("no display can be opened") == std::string::npos) break;
+  }
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+  // Before the loss the display asked nothing the server refused.
+  const size_t lost = child.output.find("BadWindow");
+  EXPECT_NE(lost, std::string::npos) << child.output;
+  EXPECT_EQ(child.output.find("pictavo: sdl display"), child.output.rfind("pictavo: sdl display", lost))
+      << child.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, SdlShapes, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WithShape" : "WithoutShape"; });

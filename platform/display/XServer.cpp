@@ -1,0 +1,211 @@
+#include "platform/display/XServer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/kernel/FileHandle.h"
+
+// Last: the X headers define macros (None, True, Status) that would rename names included later.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+namespace pictavo::display::x11 {
+namespace {
+
+// A flood of errors (a window lost during a drag) is shown up to here, then only counted.
+constexpr int kErrorsShown = 50;
+
+thread_local ErrorTrap* t_trap = nullptr;
+std::atomic<int> g_errors{0};
+
+std::string ErrorText(XDisplay* display, int code) {
+  char text[160] = {};
+  XGetErrorText(display, code, text, sizeof(text));
+  return text;
+}
+
+std::string RequestName(XDisplay* display, int major) {
+  char number[16];
+  std::snprintf(number, sizeof(number), "%d", major);
+  char name[80] = {};
+  XGetErrorDatabaseText(display, "XRequest", number, "", name, sizeof(name));
+  return *name ? std::string(name) : std::string("request ") + number;
+}
+
+int LogError(XDisplay* display, XErrorEvent* event) {
+  if (ErrorTrap::Catch(display, event->serial, event->error_code)) return 0;
+  const int count = ++g_errors;
+  if (count > kErrorsShown + 1) return 0;
+  if (count == kErrorsShown + 1) {
+    std::fprintf(stderr, "pictavo: sdl display: further X errors are not shown\n");
+    return 0;
+  }
+  std::fprintf(stderr, "pictavo: sdl display: X error %s in %s (resource 0x%lx); the program goes on\n",
+               ErrorText(display, event->error_code).c_str(),
+               RequestName(display, event->request_code).c_str(), event->resourceid);
+  return 0;
+}
+
+// Xlib ends the process when this returns, and the window teardown of the exit handlers would
+// wait for the dead server: the process ends here, after its one line.
+[[noreturn]] int ConnectionLost(XDisplay* display) {
+  const char* name = display ? DisplayString(display) : nullptr;
+  char line[256];
+  const int n = std::snprintf(line, sizeof(line),
+                              "pictavo: the connection to the X server %s was lost; the program ends\n",
+                              name && *name ? name : "(unknown)");
+  if (n > 0) {
+    const ssize_t written =
+        write(STDERR_FILENO, line, static_cast<size_t>(std::min<int>(n, sizeof(line) - 1)));
+    (void)written;
+  }
+  _exit(1);
+}
+
+}  // namespace
+
+void InstallErrorHandlers() {
+  // A write to the lost server's socket must come back as an error, not end the process silently.
+  kernel::IgnoreBrokenPipeSignal();
+  XSetErrorHandler(LogError);
+  XSetIOErrorHandler(ConnectionLost);
+}
+
+ErrorTrap::ErrorTrap(XDisplay* display)
+    : m_display(display), m_first(display ? NextRequest(display) : 0), m_outer(t_trap) {
+  t_trap = this;
+}
+
+ErrorTrap::~ErrorTrap() {
+  // Errors of requests not yet answered would otherwise reach the trap after it is gone.
+  Settle();
+  t_trap = m_outer;
+}
+
+void ErrorTrap::Settle() {
+  if (m_display && LastKnownRequestProcessed(m_display) + 1 < NextRequest(m_display)) XSync(m_display, False);
+}
+
+bool ErrorTrap::Catch(XDisplay* display, unsigned long serial, int code) {
+  for (ErrorTrap* trap = t_trap; trap; trap = trap->m_outer) {
+    if (trap->m_display != display || serial < trap->m_first) continue;
+    if (!trap->m_code) trap->m_code = code;
+    return true;
+  }
+  return false;
+}
+
+bool ErrorTrap::Failed() {
+  Settle();
+  return m_code != 0;
+}
+
+bool ErrorTrap::Succeeded(std::string* why) {
+  if (!Failed()) return true;
+  if (why) *why = What();
+  return false;
+}
+
+std::string ErrorTrap::What() const {
+  return m_code ? ErrorText(m_display, m_code) : std::string();
+}
+
+bool HasShapeExtension(XDisplay* display) {
+  int event = 0;
+  int error = 0;
+  return display && XShapeQueryExtension(display, &event, &error);
+}
+
+bool SetShape(XDisplay* display, XWindow window, const std::vector<RECT>& pieces, std::string* why) {
+  ErrorTrap trap(display);
+  if (pieces.empty()) {
+    XShapeCombineMask(display, window, ShapeBounding, 0, 0, None, ShapeSet);
+  } else {
+    std::vector<XRectangle> rects;
+    rects.reserve(pieces.size());
+    for (const RECT& r : pieces) {
+      if (r.right <= r.left || r.bottom <= r.top) continue;
+      rects.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
+                                 static_cast<unsigned short>(r.right - r.left),
+                                 static_cast<unsigned short>(r.bottom - r.top)});
+    }
+    // No piece at all is a window that shows nothing, not a whole rectangle.
+    XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, rects.data(),
+                            static_cast<int>(rects.size()), ShapeSet, Unsorted);
+  }
+  return trap.Succeeded(why);
+}
+
+bool PassPointerThrough(XDisplay* display, XWindow window, std::string* why) {
+  int major = 0;
+  int minor = 0;
+  if (!XShapeQueryVersion(display, &major, &minor) || (major == 1 && minor < 1)) {
+    if (why) *why = "the server's SHAPE extension has no input shapes";
+    return false;
+  }
+  ErrorTrap trap(display);
+  XShapeCombineRectangles(display, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  return trap.Succeeded(why);
+}
+
+bool Raise(XDisplay* display, XWindow window, std::string* why) {
+  ErrorTrap trap(display);
+  XRaiseWindow(display, window);
+  return trap.Succeeded(why);
+}
+
+void AnswerMapWaitIfGone(XDisplay* display, XWindow window, bool mapped) {
+  if (!display || !window) return;
+  {
+    ErrorTrap trap(display);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) != 0) return;
+  }
+  XEvent event{};
+  if (mapped) {
+    event.xmap = XMapEvent{MapNotify, 0, True, display, window, window, False};
+  } else {
+    event.xunmap = XUnmapEvent{UnmapNotify, 0, True, display, window, window, False};
+  }
+  XPutBackEvent(display, &event);
+}
+
+bool HasWindowManager(XDisplay* display) {
+  if (!display) return false;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  ErrorTrap trap(display);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                        &type, &format, &count, &after, &data) == Success &&
+                     type == XA_WINDOW && format == 32 && count == 1;
+  XWindow manager = found ? *reinterpret_cast<Window*>(data) : 0;
+  if (data) XFree(data);
+  if (!manager) return false;
+  // A manager that ended leaves its announcement behind: its window must still exist.
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, manager, &attributes) != 0 && !trap.Failed();
+}
+
+XWindow FocusedWindow(XDisplay* display) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus;
+}
+
+bool TakeFocus(XDisplay* display, XWindow window, std::string* why) {
+  ErrorTrap trap(display);
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  return trap.Succeeded(why);
+}
+
+}  // namespace pictavo::display::x11

@@ -1,0 +1,77 @@
+// What the sdl display asks of the X server itself, past SDL: protocol errors logged and
+// survived, the lost connection that ends the program, window shapes, stacking and the input
+// focus. Kept apart so that the X headers (and their macros) stay out of the other files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/WinTypes.h"
+
+struct _XDisplay;
+
+namespace pictavo::display::x11 {
+
+using XDisplay = ::_XDisplay;
+using XWindow = unsigned long;
+
+// Installs the process's X error handlers in place of Xlib's, which end the process from inside
+// the failed call (exit handlers then wait for a server that answers no more). A protocol error
+// (a window gone under a request, say) is written on standard error and the program goes on; a
+// lost connection writes one line and ends the program at once, skipping every exit handler.
+void InstallErrorHandlers();
+
+// Catches the protocol errors of the requests made on `display` during its life, instead of
+// logging them: the caller checks with Failed(), which waits for the server's answer first.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(XDisplay* display);
+  ~ErrorTrap();
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+  bool Failed();
+  // !Failed(), with *why saying what failed otherwise.
+  bool Succeeded(std::string* why);
+  // The error caught, as Xlib names it ("BadWindow (invalid Window parameter)"); empty if none.
+  std::string What() const;
+
+  // Takes an error of the thread's innermost trap on `display` that made the request; false
+  // when none did. For the error handler.
+  static bool Catch(XDisplay* display, unsigned long serial, int code);
+
+ private:
+  XDisplay* m_display;
+  unsigned long m_first;  // the serial of the first request made under the trap
+  void Settle();          // waits for the answers to the requests made so far
+
+  int m_code = 0;
+  ErrorTrap* m_outer;
+};
+
+// Whether the server offers the SHAPE extension.
+bool HasShapeExtension(XDisplay* display);
+// The calls below that change a window answer false, with *why holding the server's error,
+// when the server refused (the window is gone or not on the screen).
+
+// Gives the window the shape made of `pieces` (window coordinates); an empty list makes it a
+// whole rectangle again.
+bool SetShape(XDisplay* display, XWindow window, const std::vector<RECT>& pieces, std::string* why);
+// Lets the pointer pass through the window to the one beneath (a click-through window).
+bool PassPointerThrough(XDisplay* display, XWindow window, std::string* why);
+// Raises the window without asking a window manager to activate it.
+bool Raise(XDisplay* display, XWindow window, std::string* why);
+
+// SDL waits for the server's word that a window it maps or unmaps was mapped or unmapped; for a
+// window the server no longer has, the word never comes. Before SDL maps (`mapped`) or unmaps
+// such a window, this puts that word in the connection's queue itself.
+void AnswerMapWaitIfGone(XDisplay* display, XWindow window, bool mapped);
+
+// Whether a window manager runs on the screen (it announces itself on the root window).
+bool HasWindowManager(XDisplay* display);
+// The window that holds the input focus: 0 for none, 1 when it follows the pointer.
+XWindow FocusedWindow(XDisplay* display);
+// Gives the window the input focus, as a window manager does on a click.
+bool TakeFocus(XDisplay* display, XWindow window, std::string* why);
+
+}  // namespace pictavo::display::x11
