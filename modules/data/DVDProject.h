@@ -108,7 +108,13 @@ class CDVDProject : public CObject {
   void Put_bDirty(BOOL dirty) { m_bDirty = dirty; }
   void ClearAllDirty();
   BOOL IsMenuEncodeDirty() const { return m_bMenuEncodeDirty; }
+  // The menu files must be made again: marked dirty, or made for another number of pages.
+  BOOL IsMenuEncodeDirty(int nPages) const {
+    return m_bMenuEncodeDirty || nPages != m_nMenuCountMenuEncodeFile;
+  }
   void Put_bMenuEncodeDirty(BOOL dirty) { m_bMenuEncodeDirty = dirty; }
+  // The number of menu pages the menu files were made for.
+  void Put_nMenuCount_MenuEncodeFile(int nPages) { m_nMenuCountMenuEncodeFile = nPages; }
   // Every album needs a new video.
   void SetAllEncodeDirty();
 
@@ -224,6 +230,7 @@ class CDVDProject : public CObject {
   int m_nOutputDiscFormat = 0;
   BOOL m_bDirty = FALSE;
   BOOL m_bMenuEncodeDirty = TRUE;
+  int m_nMenuCountMenuEncodeFile = 0;
   CString m_strMenuTemplateName;
   CString m_strTempFilePathBase;
   CString m_strTempFilePath;  // this run's folder, "" until asked for
