@@ -167,8 +167,11 @@ std::vector<std::string> AudioArguments(const std::string& input, const std::str
                                         int sampleRate, int channels) {
   std::vector<std::string> a = {
       "-f", "s16le", "-ar", std::to_string(sampleRate), "-ac", std::to_string(channels), "-i", input, "-vn"};
+  // AC-3 keeps the rates it has (a Super-Video-CD album's 44.1 kHz); anything else becomes 48 kHz.
+  const bool ac3Rate = sampleRate == 48000 || sampleRate == 44100 || sampleRate == 32000;
   if (ac3)
-    a.insert(a.end(), {"-c:a", "ac3", "-b:a", "192k", "-ar", "48000", "-ac", "2", "-f", "ac3"});
+    a.insert(a.end(), {"-c:a", "ac3", "-b:a", "192k", "-ar", ac3Rate ? std::to_string(sampleRate) : "48000",
+                       "-ac", "2", "-f", "ac3"});
   else
     a.insert(a.end(), {"-c:a", "mp2", "-b:a", "224k", "-ar", "44100", "-ac", "2", "-f", "mp2"});
   a.insert(a.end(), {"-y", output});

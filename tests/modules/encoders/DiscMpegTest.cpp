@@ -246,8 +246,8 @@ TEST_F(DiscMpeg, AudioIsAc3At48kOrLayerTwoAt44k) {
     const char* codec;
     int rate;
   };
-  for (const Case& c :
-       {Case{true, 48000, "ac3", 48000}, Case{true, 44100, "ac3", 48000}, Case{false, 44100, "mp2", 44100}}) {
+  for (const Case& c : {Case{true, 48000, "ac3", 48000}, Case{true, 44100, "ac3", 44100},
+                        Case{true, 22050, "ac3", 48000}, Case{false, 44100, "mp2", 44100}}) {
     SCOPED_TRACE(c.codec);
     Events events;
     const std::string out = Path(c.ac3 ? "sound.ac3" : "sound.mp2");
