@@ -24,8 +24,10 @@ packages=(
   # general CD and ISO 9660 readers that judge the images; the recorder back ends (cdrdao: raw
   # Video CD; xorriso: data writing and blanking; genisoimage: the StarBurn library's trees)
   libcdio-utils genisoimage xorriso cdrdao
-  # DVD authoring (dvdauthor, spumux) and the DVD reader the disc tests walk discs with
-  dvdauthor libdvdnav-dev
+  # the DVD subtitle multiplexer (spumux)
+  dvdauthor
+  # the DVD reader the disc tests walk discs with (dvdauthor also compiles the DVD folder)
+  libdvdnav-dev
 )
 
 missing=()
