@@ -116,6 +116,15 @@ bool WaitForRunner(CCmdEncoder& runner, HANDLE cancelEvent) {
   return false;
 }
 
+// After the reader's done event: whether it wrote the whole image.
+bool ReaderSucceeded() {
+  RunState& state = State();
+  std::lock_guard hold(state.lock);
+  if (state.reader == RunState::Reader::Engine && state.engine) return state.engine->GetBurnResult() != 0;
+  if (state.reader == RunState::Reader::Writer && state.writer) return state.writer->GetResult() != 0;
+  return false;
+}
+
 void ClosePipe() {
   if (g_hMkisoPipe) CloseHandle(g_hMkisoPipe);
   g_hMkisoPipe = nullptr;
@@ -128,7 +137,9 @@ unsigned EndRun(unsigned code, const std::string& failure, const MkisoRunParams&
   {
     std::lock_guard hold(state.lock);
     if (!failure.empty() && state.failure.empty()) state.failure = failure;
-    readerExpected = state.sizePosted;
+    // A cancel before the dialog answered the size: no reader may come any more.
+    readerExpected =
+        state.sizePosted && !(state.reader == RunState::Reader::None && Signalled(params.hCancelEvent));
   }
   if (!failure.empty()) WriteErrorLog("mkisofs run failed: %s", failure.c_str());
   if (!readerExpected && g_hEncodeDoneEvents[1]) SetEvent(g_hEncodeDoneEvents[1]);
@@ -352,8 +363,10 @@ unsigned MkisoRunThread(void*) {
   }
   const DWORD woke = WaitForMultipleObjects(count, handles, FALSE, INFINITE);
   if (woke != WAIT_OBJECT_0) {
-    const bool cancelled = handles[woke - WAIT_OBJECT_0] == params.hCancelEvent;
-    if (cancelled || runner->WaitForConsoleTerminate(kReaderGoneGraceMs) != 0) {
+    // A reader that failed reads no more: mkisofs is stopped at once; one that succeeded has
+    // taken every sector, so mkisofs is about to end by itself.
+    const bool stopNow = handles[woke - WAIT_OBJECT_0] == params.hCancelEvent || !ReaderSucceeded();
+    if (stopNow || runner->WaitForConsoleTerminate(kReaderGoneGraceMs) != 0) {
       runner->m_bUserCancel = TRUE;
       runner->StopCmd();
     }
