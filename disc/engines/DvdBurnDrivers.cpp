@@ -46,8 +46,8 @@ void Tell(IDvdBurnDriverDialog* dialog, const char* text, UINT icon) {
 
 // The prompt between copies; true when the user wants the next copy.
 bool NextCopy(IDvdBurnDriverDialog* dialog, int done, int copies) {
-  return dialog->DriverMessageBox(CopyPromptText(done, copies), "Writing DVD", MB_OKCANCEL | MB_ICONINFORMATION) ==
-         IDOK;
+  return dialog->DriverMessageBox(CopyPromptText(done, copies), "Writing DVD",
+                                  MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
 }
 
 void PostFinished(IDvdBurnDriverDialog* dialog, DWORD startTick) {
@@ -67,9 +67,10 @@ int ReadIsoChunk(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t
   return StarBurn2005_ReadIsoTree(tree, text, textSize, status, static_cast<ULONG>(bytes), buffer);
 }
 
-const TreeReader kIsoReader = {StarBurn2006_PrepareIsoTree, StarBurn2004_IsoTreeSize, ReadIsoChunk,
-                               "Error while creating disc image file: %s, errcode=0x%x",
-                               "\nISO9660FileTree_Read( loop ) failed, exception %ld, status %ld, text '%s'\n"};
+const TreeReader kIsoReader = {
+    StarBurn2006_PrepareIsoTree, StarBurn2004_IsoTreeSize, ReadIsoChunk,
+    "Error while creating disc image file: %s, errcode=0x%x",
+    "\nISO9660FileTree_Read( loop ) failed, exception %ld, status %ld, text '%s'\n"};
 const TreeReader kVideoReader = {StarBurn14002_PrepareVideoTree, StarBurn14004_VideoTreeSize,
                                  StarBurn14003_ReadVideoTree,
                                  "Error while creating disc image file: %s, ErrCode=0x%x",
@@ -83,7 +84,8 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   char message[1400];
   const int fd = image.empty() ? -1 : ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    std::snprintf(message, sizeof(message), reader.createError, image.c_str(), image.empty() ? ENOENT : errno);
+    std::snprintf(message, sizeof(message), reader.createError, image.c_str(),
+                  image.empty() ? ENOENT : errno);
     Tell(dialog, message, MB_ICONERROR);
     return 0;
   }
@@ -96,8 +98,8 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   int result = reader.prepare(tree, text, kTextBytes, &status);
   if (result == 0) result = reader.size(tree, text, kTextBytes, &status, &total);
   if (result != 0 || total == 0) {
-    std::snprintf(message, sizeof(message), reader.readError, static_cast<long>(result), static_cast<long>(status),
-                  text);
+    std::snprintf(message, sizeof(message), reader.readError, static_cast<long>(result),
+                  static_cast<long>(status), text);
     Tell(dialog, message, MB_ICONERROR);
     ok = false;
   }
@@ -171,8 +173,9 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
 
 CString CopyPromptText(int done, int copies) {
   CString text;
-  text.Format("Successfully make disc %02d of %02d.\nPlease insert another disc to continue.Press CANCEL to abort.",
-              done, copies);
+  text.Format(
+      "Successfully make disc %02d of %02d.\nPlease insert another disc to continue.Press CANCEL to abort.",
+      done, copies);
   return text;
 }
 

@@ -271,7 +271,8 @@ int ReadTree(Tree* tree, char* text, ULONG size, ULONG* status, uint64_t bytes, 
   if (!tree || (!buffer && bytes))
     return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER, "No tree or buffer.");
   if (!tree->prepared)
-    return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER, "The tree is not prepared.");
+    return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER,
+                "The tree is not prepared.");
   if (tree->readerFd < 0) {
     const std::string program = pictavo::burn::FindTool("genisoimage");
     if (program.empty())
@@ -285,13 +286,15 @@ int ReadTree(Tree* tree, char* text, ULONG size, ULONG* status, uint64_t bytes, 
     tree->readerFd = fds[0];
     if (tree->readerPid < 0) {
       EndRead(tree);
-      return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC, "genisoimage could not be started.");
+      return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC,
+                  "genisoimage could not be started.");
     }
   }
   auto* out = static_cast<uint8_t*>(buffer);
   uint64_t done = 0;
   while (done < bytes) {
-    const ssize_t n = ::read(tree->readerFd, out + done, static_cast<size_t>(std::min<uint64_t>(bytes - done, 1u << 20)));
+    const ssize_t n =
+        ::read(tree->readerFd, out + done, static_cast<size_t>(std::min<uint64_t>(bytes - done, 1u << 20)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<uint64_t>(n);
@@ -754,7 +757,8 @@ int StarBurn14003_ReadVideoTree(void* tree, char* text, ULONG textSize, ULONG* s
   return ReadTree(static_cast<Tree*>(tree), text, textSize, status, bytes, buffer);
 }
 
-int StarBurn2005_ReadIsoTree(void* tree, char* text, ULONG textSize, ULONG* status, ULONG bytes, void* buffer) {
+int StarBurn2005_ReadIsoTree(void* tree, char* text, ULONG textSize, ULONG* status, ULONG bytes,
+                             void* buffer) {
   return ReadTree(static_cast<Tree*>(tree), text, textSize, status, bytes, buffer);
 }
 

@@ -185,7 +185,8 @@ int StarBurn4001_ReleaseIsoTree(void* root, StarBurnIsoResult* result);
 int StarBurn2004_IsoTreeSize(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t* bytes);
 int StarBurn2006_PrepareIsoTree(void* tree, char* text, ULONG textSize, ULONG* status);
 // As 14003, for an ISO 9660 file tree.
-int StarBurn2005_ReadIsoTree(void* tree, char* text, ULONG textSize, ULONG* status, ULONG bytes, void* buffer);
+int StarBurn2005_ReadIsoTree(void* tree, char* text, ULONG textSize, ULONG* status, ULONG bytes,
+                             void* buffer);
 
 }  // extern "C"
 
