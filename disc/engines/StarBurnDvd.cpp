@@ -86,6 +86,10 @@ void SetStarBurnDvdSettings(const StarBurnDvdSettings& settings) {
   g_settings = settings;
 }
 
+const StarBurnDvdSettings& GetStarBurnDvdSettings() {
+  return g_settings;
+}
+
 int AddFileNode(void* parent, const char* name, const char* path, ULONG& counter) {
   if (!parent || !name || !path || !Exists(path)) return 0;
   BYTE* node = new BYTE[STARBURN_NODE_BYTES]();

@@ -32,6 +32,7 @@ struct StarBurnDvdSettings {
   std::function<void(const char*)> showError;
 };
 void SetStarBurnDvdSettings(const StarBurnDvdSettings& settings);
+const StarBurnDvdSettings& GetStarBurnDvdSettings();
 
 // What the back end needs of the encode dialog (`CEncodeDlg` implements it).
 class IStarBurnBurnDialog {

@@ -58,6 +58,9 @@ struct Tree {
   std::string label, publisher;
   std::string emptyFolder;  // source of folders without files of their own
   bool prepared = false;
+  // The master of a read (2005/14003): its output is read as the image.
+  pid_t readerPid = -1;
+  int readerFd = -1;
 };
 
 struct Device {
@@ -252,8 +255,65 @@ std::string MakeEmptyFolder() {
   return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
+// Ends the master of a read: stopped when it still runs.
+void EndRead(Tree* tree) {
+  if (tree->readerFd >= 0) ::close(tree->readerFd);
+  tree->readerFd = -1;
+  if (tree->readerPid > 0) {
+    ::kill(tree->readerPid, SIGTERM);
+    Reap(tree->readerPid);
+  }
+  tree->readerPid = -1;
+}
+
+// Reads the next `bytes` of the tree's image, starting its master on the first read.
+int ReadTree(Tree* tree, char* text, ULONG size, ULONG* status, uint64_t bytes, void* buffer) {
+  if (!tree || (!buffer && bytes))
+    return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER, "No tree or buffer.");
+  if (!tree->prepared)
+    return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER,
+                "The tree is not prepared.");
+  if (tree->readerFd < 0) {
+    const std::string program = pictavo::burn::FindTool("genisoimage");
+    if (program.empty())
+      return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_TOOL_MISSING,
+                  pictavo::burn::MissingToolMessage("genisoimage"));
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+      return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC, "No pipe for genisoimage.");
+    tree->readerPid = SpawnOut(MasterArgs(program, *tree, false), fds[1]);
+    ::close(fds[1]);
+    tree->readerFd = fds[0];
+    if (tree->readerPid < 0) {
+      EndRead(tree);
+      return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC,
+                  "genisoimage could not be started.");
+    }
+  }
+  auto* out = static_cast<uint8_t*>(buffer);
+  uint64_t done = 0;
+  while (done < bytes) {
+    const ssize_t n =
+        ::read(tree->readerFd, out + done, static_cast<size_t>(std::min<uint64_t>(bytes - done, 1u << 20)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<uint64_t>(n);
+  }
+  if (done < bytes) {
+    ::close(tree->readerFd);
+    tree->readerFd = -1;
+    const int code = Reap(tree->readerPid);
+    tree->readerPid = -1;
+    return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC,
+                code == 0 ? std::string("The image ended before the bytes asked for.")
+                          : "genisoimage could not master the tree (exit " + std::to_string(code) + ").");
+  }
+  return Ok(status, nullptr);
+}
+
 void DeleteTree(Tree* tree) {
   if (!tree) return;
+  EndRead(tree);
   std::error_code ec;
   if (!tree->emptyFolder.empty()) std::filesystem::remove(tree->emptyFolder, ec);
   delete tree;
@@ -683,12 +743,23 @@ int StarBurn14001_FreeVideoTree(void* tree) {
 
 int StarBurn14002_PrepareVideoTree(void* tree, char* text, ULONG textSize, ULONG* status) {
   if (!tree) return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER, "No tree.");
+  EndRead(static_cast<Tree*>(tree));
   static_cast<Tree*>(tree)->prepared = true;
   return Ok(status, nullptr);
 }
 
 int StarBurn14004_VideoTreeSize(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t* bytes) {
   return TreeSize(static_cast<Tree*>(tree), text, textSize, status, bytes);
+}
+
+int StarBurn14003_ReadVideoTree(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t bytes,
+                                void* buffer) {
+  return ReadTree(static_cast<Tree*>(tree), text, textSize, status, bytes, buffer);
+}
+
+int StarBurn2005_ReadIsoTree(void* tree, char* text, ULONG textSize, ULONG* status, ULONG bytes,
+                             void* buffer) {
+  return ReadTree(static_cast<Tree*>(tree), text, textSize, status, bytes, buffer);
 }
 
 int StarBurn14005_VideoTreeObject(void* tree, void** object) {
@@ -738,6 +809,7 @@ int StarBurn2004_IsoTreeSize(void* tree, char* text, ULONG textSize, ULONG* stat
 
 int StarBurn2006_PrepareIsoTree(void* tree, char* text, ULONG textSize, ULONG* status) {
   if (!tree) return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER, "No tree.");
+  EndRead(static_cast<Tree*>(tree));
   static_cast<Tree*>(tree)->prepared = true;
   return Ok(status, nullptr);
 }

@@ -168,6 +168,10 @@ int StarBurn14001_FreeVideoTree(void* tree);
 int StarBurn14002_PrepareVideoTree(void* tree, char* text, ULONG textSize, ULONG* status);
 int StarBurn14004_VideoTreeSize(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t* bytes);
 int StarBurn14005_VideoTreeObject(void* tree, void** object);
+// Reads the next `bytes` of the tree's image (mastered as it is read, from the last prepare on)
+// into `buffer`. Fails when the image ends before, or its master fails.
+int StarBurn14003_ReadVideoTree(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t bytes,
+                                void* buffer);
 
 // ISO 9660 file tree built node by node. Names of at most 255 bytes, paths of at most 4,095.
 int StarBurn4003_FolderNode(void* node, ULONG number, const char* name, void* parent);
@@ -180,6 +184,9 @@ int StarBurn4006_ReleaseFileNodes(void* nodes, ULONG count);
 int StarBurn4001_ReleaseIsoTree(void* root, StarBurnIsoResult* result);
 int StarBurn2004_IsoTreeSize(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t* bytes);
 int StarBurn2006_PrepareIsoTree(void* tree, char* text, ULONG textSize, ULONG* status);
+// As 14003, for an ISO 9660 file tree.
+int StarBurn2005_ReadIsoTree(void* tree, char* text, ULONG textSize, ULONG* status, ULONG bytes,
+                             void* buffer);
 
 }  // extern "C"
 

@@ -45,17 +45,26 @@ class CCmdEncoder : public CRedirector {
 
   _MEDIA_SOURCE* GetMediaSource() const { return m_pSource; }
 
+  // mkisofs (genisoimage) runs: the image size a "-print-size" run answered, in 2,048-byte
+  // sectors (0 when it answered none). While an image is written, its progress lines are posted
+  // to the SetProgressInfo window as `nMessage` with wParam = percent (0-100), lParam 0.
+  DWORD GetMkISOPrintSize() const;
+
  protected:
   void PrepareArguments(std::vector<std::string>& argv) override;
   void OnStdoutLine(std::string_view line) override;
+  void OnStderrLine(std::string_view line) override;
 
  private:
   _MEDIA_SOURCE* const m_pSource;
   bool m_readsProgress = false;                      // set by Open before the reader starts
+  bool m_readsMkiso = false;                         // set by Open before the reader starts
   pictavo::encoders::FfmpegProgressParser m_parser;  // reader thread only
   mutable std::mutex m_progressLock;
   HWND m_hWnd = nullptr;                                           // guarded by m_progressLock
   UINT m_nMessage = 0;                                             // guarded by m_progressLock
   std::function<void(const pictavo::encoders::Progress&)> m_sink;  // guarded by m_progressLock
   pictavo::encoders::Progress m_latest;                            // guarded by m_progressLock
+  DWORD m_mkisoPrintSize = 0;                                      // guarded by m_progressLock
+  int m_mkisoPercent = -1;                                         // reader thread only
 };

@@ -1,0 +1,245 @@
+#include "disc/engines/DvdBurnDrivers.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "disc/engines/DiscJobState.h"
+#include "disc/engines/NeroBackEnd.h"
+#include "modules/burn/DiscImageWriter.h"
+#include "modules/burn/StarBurn.h"
+#include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
+#include "platform/kernel/Time.h"
+#include "platform/kernel/Wait.h"
+#include "platform/user/Message.h"
+#include "platform/user/MessageBox.h"
+
+namespace {
+
+constexpr ULONG kTextBytes = 1024;
+constexpr uint64_t kChunkBytes = 65536;
+
+const _PROJECT_OPTIONS_DATA* Options() {
+  CDVDProject* project = GetProject();
+  return project ? project->GetOptionsData() : nullptr;
+}
+
+int Copies(const _PROJECT_OPTIONS_DATA* options) {
+  return options && options->nCopies > 1 ? options->nCopies : 1;
+}
+
+bool JobCancelled() {
+  return g_bEncodeCancelled ||
+         (g_hEncodeCancelEvent && WaitForSingleObject(g_hEncodeCancelEvent, 0) == WAIT_OBJECT_0);
+}
+
+void Tell(IDvdBurnDriverDialog* dialog, const char* text, UINT icon) {
+  WriteErrorLog("%s", text);
+  dialog->DriverMessageBox(text, "Writing DVD", MB_OK | icon);
+}
+
+// The prompt between copies; true when the user wants the next copy.
+bool NextCopy(IDvdBurnDriverDialog* dialog, int done, int copies) {
+  return dialog->DriverMessageBox(CopyPromptText(done, copies), "Writing DVD",
+                                  MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+}
+
+void PostFinished(IDvdBurnDriverDialog* dialog, DWORD startTick) {
+  PostMessage(dialog->GetStarBurnWindow(), WM_ENCODE_JOB_FINISHED, GetTickCount() - startTick, 0);
+}
+
+// The two image writers differ only in the tree's calls and their texts.
+struct TreeReader {
+  int (*prepare)(void* tree, char* text, ULONG textSize, ULONG* status);
+  int (*size)(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t* bytes);
+  int (*read)(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t bytes, void* buffer);
+  const char* createError;
+  const char* readError;
+};
+
+int ReadIsoChunk(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t bytes, void* buffer) {
+  return StarBurn2005_ReadIsoTree(tree, text, textSize, status, static_cast<ULONG>(bytes), buffer);
+}
+
+const TreeReader kIsoReader = {
+    StarBurn2006_PrepareIsoTree, StarBurn2004_IsoTreeSize, ReadIsoChunk,
+    "Error while creating disc image file: %s, errcode=0x%x",
+    "\nISO9660FileTree_Read( loop ) failed, exception %ld, status %ld, text '%s'\n"};
+const TreeReader kVideoReader = {StarBurn14002_PrepareVideoTree, StarBurn14004_VideoTreeSize,
+                                 StarBurn14003_ReadVideoTree,
+                                 "Error while creating disc image file: %s, ErrCode=0x%x",
+                                 "\nDVDVideo_Read( loop ) failed, exception %ld, status %ld, text '%s'\n"};
+
+int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void* tree) {
+  if (!tree) return 0;
+  const _PROJECT_OPTIONS_DATA* options = Options();
+  const std::string image = options ? options->szImagePath : "";
+  const std::string part = image + ".part";
+  char message[1400];
+  const int fd = image.empty() ? -1 : ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    std::snprintf(message, sizeof(message), reader.createError, image.c_str(),
+                  image.empty() ? ENOENT : errno);
+    Tell(dialog, message, MB_ICONERROR);
+    return 0;
+  }
+  const HWND window = dialog->GetStarBurnWindow();
+  PostMessage(window, WM_IMAGE_COPY_PROGRESS, 0, 0);
+  char text[kTextBytes] = {};
+  ULONG status = STARBURN_STATUS_FAILED;
+  uint64_t total = 0;
+  bool ok = true;
+  int result = reader.prepare(tree, text, kTextBytes, &status);
+  if (result == 0) result = reader.size(tree, text, kTextBytes, &status, &total);
+  if (result != 0 || total == 0) {
+    std::snprintf(message, sizeof(message), reader.readError, static_cast<long>(result),
+                  static_cast<long>(status), text);
+    Tell(dialog, message, MB_ICONERROR);
+    ok = false;
+  }
+  std::vector<uint8_t> buffer(kChunkBytes);
+  uint64_t remaining = total;
+  uint64_t last = 0;
+  while (ok) {
+    const uint64_t percent = (total - remaining) * 100 / total;
+    if (percent != last && percent != 100) {
+      PostMessage(window, WM_STARBURN_NOTIFY + 9, static_cast<WPARAM>(percent), 0);
+      last = percent;
+    }
+    if (remaining == 0) break;
+    if (JobCancelled()) {
+      ok = false;
+      break;
+    }
+    const uint64_t chunk = std::min(remaining, kChunkBytes);
+    status = STARBURN_STATUS_FAILED;
+    result = reader.read(tree, text, kTextBytes, &status, chunk, buffer.data());
+    if (result != 0) {
+      std::snprintf(message, sizeof(message), reader.readError, static_cast<long>(result),
+                    static_cast<long>(status), text);
+      Tell(dialog, message, MB_ICONERROR);
+      ok = false;
+      break;
+    }
+    uint64_t written = 0;
+    while (written < chunk) {
+      const ssize_t n = ::write(fd, buffer.data() + written, static_cast<size_t>(chunk - written));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      written += static_cast<uint64_t>(n);
+    }
+    if (written < chunk) {
+      std::snprintf(message, sizeof(message), "\nWriteFile( %lld ) failed, status %ld!!!",
+                    static_cast<long long>(chunk), static_cast<long>(errno));
+      Tell(dialog, message, MB_ICONERROR);
+      ok = false;
+      break;
+    }
+    remaining -= chunk;
+  }
+  // Flushed and closed on every way out; only a whole image takes the image's name.
+  if (ok && ::fsync(fd) != 0) {
+    std::snprintf(message, sizeof(message), "\nWriteFile( %lld ) failed, status %ld!!!", 0LL,
+                  static_cast<long>(errno));
+    Tell(dialog, message, MB_ICONERROR);
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    std::snprintf(message, sizeof(message), "\nWriteFile( %lld ) failed, status %ld!!!", 0LL,
+                  static_cast<long>(errno));
+    Tell(dialog, message, MB_ICONERROR);
+    ok = false;
+  }
+  if (ok && ::rename(part.c_str(), image.c_str()) != 0) {
+    std::snprintf(message, sizeof(message), reader.createError, image.c_str(), errno);
+    Tell(dialog, message, MB_ICONERROR);
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(part.c_str());
+    return 0;
+  }
+  PostMessage(window, WM_IMAGE_COPY_DONE, 0, 0);
+  return 1;
+}
+
+}  // namespace
+
+CString CopyPromptText(int done, int copies) {
+  CString text;
+  text.Format(
+      "Successfully make disc %02d of %02d.\nPlease insert another disc to continue.Press CANCEL to abort.",
+      done, copies);
+  return text;
+}
+
+int BurnDVDFolderWithNero(const char* dvdFolder, IDvdBurnDriverDialog* dialog) {
+  const DWORD start = GetTickCount();
+  const int copies = Copies(Options());
+  INeroProgressDialog* nero = dialog->GetNeroProgressDialog();
+  for (int c = 0; c < copies; ++c) {
+    if (BurnDVD(dvdFolder, nero) != 0) {
+      Tell(dialog, "Burn Disc Error, Please take another disc to have a try.", MB_ICONERROR);
+      return 0;
+    }
+    if (JobCancelled()) return 0;
+    if (c + 1 < copies &&
+        (!NextCopy(dialog, c + 1, copies) ||
+         !CheckDiscForDVDNero(nero ? nero->GetNeroDeviceRecord() : nullptr, dialog->GetStarBurnWindow())))
+      break;
+  }
+  PostFinished(dialog, start);
+  return 1;
+}
+
+int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialog) {
+  void* tree = BuildDVDImageTree(dvdFolder);
+  if (!tree) {
+    Tell(dialog, "Error while creating dvd video file system.", MB_ICONERROR);
+    return 0;
+  }
+  const DWORD start = GetTickCount();
+  const _PROJECT_OPTIONS_DATA* options = Options();
+  if (options && options->bOutputBurnDVD) {
+    const int copies = Copies(options);
+    for (int c = 0; c < copies; ++c) {
+      if (BurnDVDStarBurn(dvdFolder, dialog, tree) != 0) {
+        FreeDVDImageTree(tree);
+        if (JobCancelled()) return 0;
+        Tell(dialog, "Burn Disc Error, Please take another disc to have a try.", MB_ICONERROR);
+        return 0;
+      }
+      if (JobCancelled()) {
+        FreeDVDImageTree(tree);
+        return 0;
+      }
+      if (c + 1 < copies && (!NextCopy(dialog, c + 1, copies) || !dialog->CheckStarBurnDisc())) break;
+    }
+  }
+  if (options && options->bOutputImage && !WriteStarBurnDiscImage(dvdFolder, dialog, tree)) {
+    FreeDVDImageTree(tree);
+    return 0;
+  }
+  FreeDVDImageTree(tree);
+  PostFinished(dialog, start);
+  return 1;
+}
+
+int WriteStarBurnDiscImage(const char* dvdFolder, IDvdBurnDriverDialog* dialog, void* tree) {
+  return g_bStarBurnIsoTree ? WriteIsoTreeImage(dvdFolder, dialog, tree)
+                            : WriteDvdVideoTreeImage(dvdFolder, dialog, tree);
+}
+
+int WriteIsoTreeImage(const char*, IDvdBurnDriverDialog* dialog, void* tree) {
+  return WriteTreeImage(kIsoReader, dialog, tree);
+}
+
+int WriteDvdVideoTreeImage(const char*, IDvdBurnDriverDialog* dialog, void* tree) {
+  return WriteTreeImage(kVideoReader, dialog, tree);
+}

@@ -1,0 +1,430 @@
+#include "disc/engines/MkisoRun.h"
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "disc/engines/DiscJobState.h"
+#include "disc/engines/OriginalFiles.h"
+#include "disc/engines/StarBurnDvd.h"
+#include "modules/burn/BurnEngine.h"
+#include "modules/burn/DiscImageWriter.h"
+#include "modules/burn/Drive.h"
+#include "modules/data/DVDProject.h"
+#include "modules/encoders/CmdEncoder.h"
+#include "modules/encoders/MkisoOpts.h"
+#include "modules/log/Log.h"
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/LastError.h"
+#include "platform/kernel/Event.h"
+#include "platform/kernel/FileSystem.h"
+#include "platform/kernel/Path.h"
+#include "platform/kernel/Pipe.h"
+#include "platform/kernel/Wait.h"
+#include "platform/user/Message.h"
+
+MkisoRunParams g_mkisoRunParams = {};
+HANDLE g_hMkisoPipe = nullptr;
+char g_szPathListFile[260] = "";
+
+namespace {
+
+// How long mkisofs may go on after its reader has finished before it is stopped.
+constexpr DWORD kReaderGoneGraceMs = 10000;
+
+// One copy's run, as the worker asks about it afterwards.
+struct RunState {
+  std::mutex lock;
+  std::thread thread;
+  std::string failure;      // what failed in the run; empty when it went well
+  bool sizePosted = false;  // a reader is expected to take the pipe
+  enum class Reader { None, Engine, Writer, Refused } reader = Reader::None;
+  CBurnEngine* engine = nullptr;
+  CDiscImageWriter* writer = nullptr;
+  std::string readerFailure;
+};
+
+RunState& State() {
+  static RunState state;
+  return state;
+}
+
+void CopyField(char* field, size_t size, const char* text) {
+  std::snprintf(field, size, "%s", text ? text : "");
+}
+
+// Graft-point text: '=' and '\' are escaped on both sides.
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '=' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+bool Signalled(HANDLE event) {
+  return event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+}
+
+void LogLastLines(const CRedirector& runner) {
+  for (const std::string& line : runner.GetLastLines()) WriteErrorLog("mkisofs: %s", line.c_str());
+}
+
+// The reason a run of `runner` failed, with mkisofs's own last word.
+std::string Reason(const char* what, const CRedirector& runner) {
+  std::string text = what;
+  if (runner.m_pszError && *runner.m_pszError) text += std::string(": ") + runner.m_pszError;
+  return text;
+}
+
+// The runner of one mkisofs command; empty with `failure` set when the program is missing.
+std::unique_ptr<CCmdEncoder> OpenRunner(const MkisoRunParams& params, bool toPipe, std::string& failure) {
+  CMkisoOpts opts;
+  const std::string program = pictavo::burn::FindTool("genisoimage");
+  if (program.empty()) {
+    failure = pictavo::burn::MissingToolMessage("genisoimage");
+    return nullptr;
+  }
+  opts.m_strProgram = program.c_str();
+  if (!toPipe) opts.Add(CMDOPT_IN_PLACE, "-print-size");
+  if (!AddMkisoOptions(opts, params, toPipe)) {
+    failure = std::string("The path list could not be written: ") + g_szPathListFile;
+    return nullptr;
+  }
+  auto runner = std::make_unique<CCmdEncoder>();
+  WriteLog("mkisofs: %s", static_cast<const char*>(opts));
+  if (!runner->Open(opts, 1)) {
+    failure = Reason("mkisofs could not be started", *runner);
+    return nullptr;
+  }
+  return runner;
+}
+
+// Waits until the runner ends or the cancel event comes; a cancel stops mkisofs. True when it
+// ended by itself.
+bool WaitForRunner(CCmdEncoder& runner, HANDLE cancelEvent) {
+  HANDLE handles[2] = {runner.GetEndEvent(), cancelEvent};
+  const DWORD count = cancelEvent ? 2 : 1;
+  if (WaitForMultipleObjects(count, handles, FALSE, INFINITE) == WAIT_OBJECT_0) return true;
+  runner.m_bUserCancel = TRUE;
+  runner.StopCmd();
+  runner.WaitForConsoleTerminate(INFINITE);
+  return false;
+}
+
+// After the reader's done event: whether it wrote the whole image.
+bool ReaderSucceeded() {
+  RunState& state = State();
+  std::lock_guard hold(state.lock);
+  if (state.reader == RunState::Reader::Engine && state.engine) return state.engine->GetBurnResult() != 0;
+  if (state.reader == RunState::Reader::Writer && state.writer) return state.writer->GetResult() != 0;
+  return false;
+}
+
+void ClosePipe() {
+  if (g_hMkisoPipe) CloseHandle(g_hMkisoPipe);
+  g_hMkisoPipe = nullptr;
+}
+
+// Ends a run: records what failed, signals done event 0 and, when no reader will, done event 1.
+unsigned EndRun(unsigned code, const std::string& failure, const MkisoRunParams& params) {
+  RunState& state = State();
+  bool readerExpected;
+  {
+    std::lock_guard hold(state.lock);
+    if (!failure.empty() && state.failure.empty()) state.failure = failure;
+    // A cancel before the dialog answered the size: no reader may come any more.
+    readerExpected =
+        state.sizePosted && !(state.reader == RunState::Reader::None && Signalled(params.hCancelEvent));
+  }
+  if (!failure.empty()) WriteErrorLog("mkisofs run failed: %s", failure.c_str());
+  if (!readerExpected && g_hEncodeDoneEvents[1]) SetEvent(g_hEncodeDoneEvents[1]);
+  if (params.hDoneEvent) SetEvent(params.hDoneEvent);
+  return code;
+}
+
+}  // namespace
+
+void SetMkisoFileSystemParams(const _DISC_FILE_SYSTEM_DATA& fileSystem) {
+  CopyField(g_mkisoRunParams.szVolumeLabel, sizeof(g_mkisoRunParams.szVolumeLabel), fileSystem.szVolumeLabel);
+  CopyField(g_mkisoRunParams.szPublisher, sizeof(g_mkisoRunParams.szPublisher), fileSystem.szPublisher);
+  g_mkisoRunParams.bJoliet = fileSystem.bJoliet;
+}
+
+bool SetMkisoPathListFile(const char* tempFolder) {
+  const std::string path = pictavo::path::Join(tempFolder ? tempFolder : "", "original.lst");
+  if (path.size() >= sizeof(g_szPathListFile)) {
+    g_szPathListFile[0] = '\0';
+    return false;
+  }
+  CopyField(g_szPathListFile, sizeof(g_szPathListFile), path.c_str());
+  return true;
+}
+
+int HasOriginalOrExtraFiles(int& copyOriginals, int& addExtraFiles) {
+  copyOriginals = 0;
+  addExtraFiles = 0;
+  CDVDProject* project = GetProject();
+  const _PROJECT_OPTIONS_DATA* options = project ? project->GetOptionsData() : nullptr;
+  if (!options) return 0;
+  copyOriginals = options->fileSystem.bSaveOriginals ? 1 : 0;
+  addExtraFiles = options->fileSystem.bSaveExtraFiles && project->GetExtraFilesArray()->GetSize() > 0 ? 1 : 0;
+  if (!copyOriginals && !addExtraFiles) return 0;
+  WriteLog("Original or extra files are added to disc...");
+  return 1;
+}
+
+std::vector<std::string> PathListLines() {
+  std::vector<std::string> lines;
+  int copyOriginals = 0, addExtraFiles = 0;
+  if (!HasOriginalOrExtraFiles(copyOriginals, addExtraFiles)) return lines;
+  const CDVDProject& project = *GetProject();
+  if (copyOriginals) {
+    const StarBurnDvdSettings& settings = GetStarBurnDvdSettings();
+    std::deque<std::string> folders = {"PHOTO FILES", "MUSIC FILES"};
+    AddOriginalFiles(
+        project, {settings.defaultMusicPath, settings.blankImagePath}, &folders[0], &folders[1],
+        [&](void* parent, const char* name) -> void* {
+          folders.push_back(*static_cast<std::string*>(parent) + "/" + name);
+          return &folders.back();
+        },
+        [&](void* parent, const char* name, const CString& path) {
+          lines.push_back(Escape(*static_cast<std::string*>(parent) + "/" + name) + "=" + Escape(path.Str()));
+        });
+  }
+  if (addExtraFiles) {
+    const CString& named = project.GetExtraFilesFolder();
+    const std::string folder = named.IsEmpty() ? "ExtraFiles" : named.Str();
+    const CStringArray* extra = project.GetExtraFilesArray();
+    for (INT_PTR i = 0; i < extra->GetSize(); ++i) {
+      const CString& path = extra->GetAt(i);
+      if (!OriginalFileExists(path)) continue;
+      const CString name = OriginalName("%02d_%s%s", static_cast<int>(i + 1), path);
+      lines.push_back(Escape(folder + "/" + name.Str()) + "=" + Escape(path.Str()));
+    }
+  }
+  return lines;
+}
+
+bool WritePathListFile() {
+  int copyOriginals = 0, addExtraFiles = 0;
+  if (!HasOriginalOrExtraFiles(copyOriginals, addExtraFiles)) return true;
+  std::string text;
+  for (const std::string& line : PathListLines()) text += line + "\n";
+  if (!g_szPathListFile[0] || pictavo::WriteFileAtomically(g_szPathListFile, text) != ERROR_SUCCESS) {
+    WriteErrorLog("The path list could not be written: %s", g_szPathListFile);
+    return false;
+  }
+  return true;
+}
+
+bool AddMkisoOptions(CCmdOpts& opts, const MkisoRunParams& params, bool toPipe) {
+  opts.Add(CMDOPT_IN_PLACE, "-dvd-video");
+  // The texts of the project are UTF-8: a label with accents reaches the disc as it is.
+  opts.Add(CMDOPT_IN_PLACE, "-input-charset", "utf-8");
+  if (params.bJoliet) opts.Add(CMDOPT_IN_PLACE, "-J");
+  if (params.szVolumeLabel[0]) {
+    opts.Add(CMDOPT_IN_PLACE, "-preparer", params.szVolumeLabel);
+    opts.Add(CMDOPT_IN_PLACE, "-V", params.szVolumeLabel);  // the disc's name in every reader
+  }
+  if (params.szPublisher[0]) opts.Add(CMDOPT_IN_PLACE, "-publisher", params.szPublisher);
+  int copyOriginals = 0, addExtraFiles = 0;
+  if (HasOriginalOrExtraFiles(copyOriginals, addExtraFiles)) {
+    if (!WritePathListFile()) return false;
+    // DVD-Video images carry no Joliet names: Rock Ridge keeps the originals' long names.
+    opts.Add(CMDOPT_IN_PLACE, "-r");
+    opts.Add(CMDOPT_IN_PLACE, "-graft-points");
+    opts.Add(CMDOPT_IN_PLACE, "-path-list", g_szPathListFile);
+  }
+  if (toPipe) opts.Add(CMDOPT_IN_PLACE, "-o", CDVDProject::g_m_strMKISODumpPipeName);
+  opts.SetSourceFile(params.szDVDFolder);
+  return true;
+}
+
+DWORD QueryMkisoImageSize(const MkisoRunParams& params, std::string* failure) {
+  std::string reason;
+  DWORD size = 0;
+  if (std::unique_ptr<CCmdEncoder> runner = OpenRunner(params, false, reason)) {
+    if (WaitForRunner(*runner, params.hCancelEvent)) {
+      size = runner->m_bError ? 0 : runner->GetMkISOPrintSize();
+      if (!size) {
+        reason = Reason("mkisofs could not measure the image", *runner);
+        LogLastLines(*runner);
+      }
+    }
+    runner->Close();
+  }
+  if (failure) *failure = reason;
+  return size;
+}
+
+int StartMkisoRun(const char* dvdFolder) {
+  EndMkisoRun();
+  RunState& state = State();
+  {
+    std::lock_guard hold(state.lock);
+    state.failure.clear();
+    state.sizePosted = false;
+    state.reader = RunState::Reader::None;
+    state.engine = nullptr;
+    state.writer = nullptr;
+    state.readerFailure.clear();
+  }
+  if (g_hEncodeCancelEvent) ResetEvent(g_hEncodeCancelEvent);
+  if (g_hEncodeDoneEvents[0]) ResetEvent(g_hEncodeDoneEvents[0]);
+  if (g_hEncodeDoneEvents[1]) ResetEvent(g_hEncodeDoneEvents[1]);
+  g_mkisoRunParams.hCancelEvent = g_hEncodeCancelEvent;
+  g_mkisoRunParams.hDoneEvent = g_hEncodeDoneEvents[0];
+  g_mkisoRunParams.hNotifyWnd = g_hEncodeNotifyWnd;
+  CopyField(g_mkisoRunParams.szDVDFolder, sizeof(g_mkisoRunParams.szDVDFolder), dvdFolder);
+  // mkisofs only writes into the pipe: it is this end's inbound pipe.
+  g_hMkisoPipe =
+      CreateNamedPipe(CDVDProject::g_m_strMKISODumpPipeName, PIPE_ACCESS_INBOUND,
+                      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 255, 8192, 8192, 0, nullptr);
+  if (g_hMkisoPipe == INVALID_HANDLE_VALUE || !g_hMkisoPipe) {
+    g_hMkisoPipe = nullptr;
+    WriteErrorLog("CreateNamedPipe for mkiso failed: %d\n", static_cast<int>(GetLastError()));
+    EndRun(1, "The pipe for mkisofs could not be made.", g_mkisoRunParams);
+    return 1;
+  }
+  state.thread = std::thread(MkisoRunThread, nullptr);
+  return 0;
+}
+
+unsigned MkisoRunThread(void*) {
+  const MkisoRunParams params = g_mkisoRunParams;
+  std::string failure;
+  const DWORD size = QueryMkisoImageSize(params, &failure);
+  if (!size) {
+    ClosePipe();
+    return EndRun(1, failure, params);
+  }
+  std::unique_ptr<CCmdEncoder> runner = OpenRunner(params, true, failure);
+  if (!runner) {
+    ClosePipe();
+    return EndRun(1, failure, params);
+  }
+  runner->SetProgressInfo(params.hNotifyWnd, WM_MKISO_PROGRESS);
+
+  // A cancel while mkisofs has not opened the pipe yet stops it, which ends the connect.
+  HANDLE connected = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::thread watcher([&] {
+    HANDLE handles[2] = {connected, params.hCancelEvent};
+    if (WaitForMultipleObjects(params.hCancelEvent ? 2 : 1, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+      runner->m_bUserCancel = TRUE;
+      runner->StopCmd();
+    }
+  });
+  const BOOL ok = ConnectNamedPipe(g_hMkisoPipe, nullptr);
+  const DWORD error = ok ? 0 : GetLastError();
+  SetEvent(connected);
+  watcher.join();
+  CloseHandle(connected);
+  if (!ok && error != ERROR_PIPE_CONNECTED) {
+    const bool cancelled = runner->m_bUserCancel || Signalled(params.hCancelEvent);
+    runner->StopCmd();
+    runner->Close();
+    if (!cancelled) {
+      failure = Reason("mkisofs did not open its output", *runner);
+      LogLastLines(*runner);
+    }
+    ClosePipe();
+    return EndRun(2, failure, params);
+  }
+
+  {
+    std::lock_guard hold(State().lock);
+    State().sizePosted = true;
+  }
+  if (!params.hNotifyWnd || !PostMessage(params.hNotifyWnd, WM_MKISO_SIZE, size, 0)) {
+    {
+      std::lock_guard hold(State().lock);
+      State().sizePosted = false;
+    }
+    runner->StopCmd();
+    runner->Close();
+    ClosePipe();
+    return EndRun(2, "No window took the image size.", params);
+  }
+
+  // mkisofs writes while the reader reads; a cancel stops it, and so does a reader that has
+  // finished (it reads no more, so mkisofs could wait on a full pipe for ever).
+  HANDLE readerDone = g_hEncodeDoneEvents[1];
+  HANDLE handles[3] = {runner->GetEndEvent(), params.hCancelEvent, readerDone};
+  DWORD count = 1;
+  if (params.hCancelEvent) count = 2;
+  if (readerDone) {
+    if (count == 1) handles[1] = readerDone;
+    count += 1;
+  }
+  const DWORD woke = WaitForMultipleObjects(count, handles, FALSE, INFINITE);
+  if (woke != WAIT_OBJECT_0) {
+    // A reader that failed reads no more: mkisofs is stopped at once; one that succeeded has
+    // taken every sector, so mkisofs is about to end by itself.
+    const bool stopNow = handles[woke - WAIT_OBJECT_0] == params.hCancelEvent || !ReaderSucceeded();
+    if (stopNow || runner->WaitForConsoleTerminate(kReaderGoneGraceMs) != 0) {
+      runner->m_bUserCancel = TRUE;
+      runner->StopCmd();
+    }
+  }
+  runner->WaitForConsoleTerminate(INFINITE);
+  if (runner->m_bError && !runner->m_bUserCancel) {
+    failure = Reason("mkisofs failed while writing the image", *runner);
+    LogLastLines(*runner);
+  }
+  runner->Close();
+  return EndRun(0, failure, params);
+}
+
+void MkisoReaderStarted(CBurnEngine* engine, CDiscImageWriter* writer) {
+  RunState& state = State();
+  std::lock_guard hold(state.lock);
+  state.reader = engine ? RunState::Reader::Engine : RunState::Reader::Writer;
+  state.engine = engine;
+  state.writer = writer;
+}
+
+void MkisoReaderRefused(const std::string& reason) {
+  RunState& state = State();
+  {
+    std::lock_guard hold(state.lock);
+    state.reader = RunState::Reader::Refused;
+    state.readerFailure = reason;
+  }
+  if (g_hEncodeDoneEvents[1]) SetEvent(g_hEncodeDoneEvents[1]);
+}
+
+int MkisoCopyResult(std::string* reason) {
+  RunState& state = State();
+  std::string why;
+  bool ok = false;
+  {
+    std::lock_guard hold(state.lock);
+    if (!state.failure.empty()) {
+      why = state.failure;
+    } else if (state.reader == RunState::Reader::Refused) {
+      why = state.readerFailure;
+    } else if (state.reader == RunState::Reader::Engine && state.engine) {
+      ok = state.engine->GetBurnResult() != 0;
+      if (!ok) why = state.engine->GetLastErrorText();
+    } else if (state.reader == RunState::Reader::Writer && state.writer) {
+      ok = state.writer->GetResult() != 0;
+      if (!ok) why = state.writer->GetLastErrorText();
+    } else {
+      why = "The image was not written.";
+    }
+  }
+  if (!ok && (g_bEncodeCancelled || Signalled(g_hEncodeCancelEvent))) why.clear();  // the user's cancel
+  if (reason) *reason = ok ? std::string() : why;
+  return ok ? 1 : 0;
+}
+
+void EndMkisoRun() {
+  RunState& state = State();
+  if (state.thread.joinable()) state.thread.join();
+  ClosePipe();
+}

@@ -1,0 +1,28 @@
+// The mkisofs flavour of the console programs: the command builder of a DVD image run and the
+// readers of what mkisofs (Debian's genisoimage) prints.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "modules/encoders/CmdOpts.h"
+
+// mkisofs: entries in the order they were added; the program is genisoimage unless the program
+// part names another.
+class CMkisoOpts : public CCmdOpts {
+ protected:
+  std::string DefaultProgram() const override { return "genisoimage"; }
+};
+
+namespace pictavo::encoders {
+
+// True for a program path whose file is genisoimage or mkisofs (".exe" allowed).
+bool IsMkisoProgram(std::string_view program);
+// "-print-size" answers with the image's size in 2,048-byte sectors: alone on standard output,
+// and as "Total extents scheduled to be written = N" on standard error.
+std::optional<uint32_t> ParseMkisoPrintSize(std::string_view line);
+// A progress line of a writing run: " 12.34% done, estimate finish ..." gives 12.
+std::optional<int> ParseMkisoPercent(std::string_view line);
+
+}  // namespace pictavo::encoders

@@ -1,0 +1,243 @@
+// The StarBurn DVD driver: copies on the virtual recorder with the prompt between them, the disc
+// image written from the tree, and failures that end the job without a finishing message and
+// without a part-written image.
+#include "disc/engines/DvdBurnDrivers.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "disc/engines/DiscDriveList.h"
+#include "modules/burn/DiscImageWriter.h"
+#include "modules/burn/StarBurn.h"
+#include "modules/burn/VirtualDrive.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDImage.h"
+#include "tests/disc/engines/DvdFixtures.h"
+#include "tests/modules/burn/BurnFixtures.h"
+#include "tests/support/MessageWindow.h"
+#include "tests/support/ScratchDir.h"
+
+namespace fs = std::filesystem;
+using namespace pictavo::burn;
+using pictavo::test::Capture;
+using pictavo::test::MakeFiles;
+using pictavo::test::Medium;
+using pictavo::test::ReadAll;
+using pictavo::test::ScratchDir;
+
+namespace {
+
+class Dialog : public IDvdBurnDriverDialog {
+ public:
+  explicit Dialog(CDiscDriveList* list) : m_list(list) {}
+  HWND GetStarBurnWindow() override { return window.Handle(); }
+  CDiscDriveList* GetStarBurnDriveList() override { return m_list; }
+  INeroProgressDialog* GetNeroProgressDialog() override { return nullptr; }
+  int DriverMessageBox(const char* text, const char*, UINT) override {
+    boxes.emplace_back(text);
+    return answer ? answer(text) : IDOK;
+  }
+  int CheckStarBurnDisc() override { return ++checks, 1; }
+
+  pictavo::test::MessageWindow window;
+  std::vector<std::string> boxes;
+  std::function<int(const std::string&)> answer;
+  int checks = 0;
+
+  // Whether the job's finishing message was posted.
+  bool Finished() const { return window.HasPending(WM_ENCODE_JOB_FINISHED); }
+
+ private:
+  CDiscDriveList* m_list;
+};
+
+// A path listing of an image with sizes and times, as xorriso reads it.
+std::string Listing(const std::string& image) {
+  return Capture({"xorriso", "-indev", image, "-find", "/", "-exec", "lsdl"});
+}
+
+class StarBurnDriver : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_dvd = new ScratchDir;
+    ASSERT_TRUE(dvdtest::MakeAuthoredDvd(*s_dvd / "DVD_Folder"));
+  }
+  static void TearDownTestSuite() {
+    delete s_dvd;
+    s_dvd = nullptr;
+  }
+  void SetUp() override {
+    recorder = scratch / "recorder";
+    fs::create_directories(recorder);
+    drive = std::make_unique<VirtualDrive>(recorder, Medium(MediumKind::DvdMinusR));
+    StarBurnUseDriveSearch({sys.Path(), "/dev", recorder, false});
+    ASSERT_TRUE(StartStarBurn());
+    list.ScanDrives();
+    list.SetSelected(0);
+    options = scope.project->GetOptionsData();
+    options->nSimulateWriting = 1;
+    options->bOutputBurnDVD = 1;
+    options->bOutputImage = 0;
+    options->nCopies = 1;
+    std::snprintf(options->fileSystem.szVolumeLabel, 100, "OUR SHOW");
+    std::snprintf(options->szImagePath, sizeof(options->szImagePath), "%s", (scratch / "disc é.iso").c_str());
+  }
+  void TearDown() override {
+    StopStarBurn();
+    StarBurnUseDriveSearch({});
+  }
+  static std::string Dvd() { return *s_dvd / "DVD_Folder"; }
+
+  static ScratchDir* s_dvd;
+  ScratchDir sys, scratch;
+  std::string recorder;
+  std::unique_ptr<VirtualDrive> drive;
+  CDiscDriveList list;
+  dvdtest::JobEvents events;
+  dvdtest::ProjectScope scope;
+  _PROJECT_OPTIONS_DATA* options = nullptr;
+};
+ScratchDir* StarBurnDriver::s_dvd = nullptr;
+
+}  // namespace
+
+TEST_F(StarBurnDriver, TwoCopiesWithThePromptBetweenReadAsTheSameTree) {
+  options->nCopies = 2;
+  Dialog dialog(&list);
+  std::vector<std::string> discs;
+  // At the prompt the first disc is taken out and a blank one put in.
+  dialog.answer = [&](const std::string&) {
+    discs.push_back(scratch / "disc1.iso");
+    fs::copy_file(drive->RecordedPath(), discs.back());
+    drive->SetMedium(Medium(MediumKind::DvdMinusR));
+    return IDOK;
+  };
+  ASSERT_EQ(BurnDVDFolderWithStarBurn(Dvd().c_str(), &dialog), 1);
+  EXPECT_EQ(dialog.boxes, std::vector<std::string>{CopyPromptText(1, 2).Str()});
+  EXPECT_EQ(dialog.checks, 1);
+  EXPECT_TRUE(dialog.Finished());
+  ASSERT_EQ(discs.size(), 1u);
+  const std::string first = Listing(discs[0]), second = Listing(drive->RecordedPath());
+  EXPECT_NE(first.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << first;
+  EXPECT_EQ(first, second);
+  for (const std::string& disc : {discs[0], drive->RecordedPath()})
+    EXPECT_TRUE(Capture({"isoinfo", "-i", disc, "-x", "/VIDEO_TS/VTS_01_1.VOB;1"}) ==
+                ReadAll(Dvd() + "/VIDEO_TS/VTS_01_1.VOB"));
+}
+
+TEST_F(StarBurnDriver, CopiesStopAtCancelAndOneCopyAsksNothing) {
+  struct Case {
+    int copies, answer;
+    size_t prompts;
+  } cases[] = {{1, IDOK, 0}, {3, IDCANCEL, 1}, {0, IDOK, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copies);
+    drive->SetMedium(Medium(MediumKind::DvdMinusR));
+    options->nCopies = c.copies;
+    Dialog dialog(&list);
+    dialog.answer = [&](const std::string&) { return c.answer; };
+    EXPECT_EQ(BurnDVDFolderWithStarBurn(Dvd().c_str(), &dialog), 1);
+    EXPECT_EQ(dialog.boxes.size(), c.prompts);
+    EXPECT_EQ(dialog.checks, 0);
+    EXPECT_TRUE(dialog.Finished());
+    EXPECT_NE(ReadAll(drive->LogPath()).find("data finish"), std::string::npos);
+  }
+}
+
+TEST_F(StarBurnDriver, ImageOnlyWritesTheTreeWhole) {
+  options->bOutputBurnDVD = 0;
+  options->bOutputImage = 1;
+  struct Case {
+    const char* name;
+    bool originals;
+    const char* expected;
+  } cases[] = {{"DVD-Video tree", false, "/VIDEO_TS/VTS_01_1.VOB"},
+               {"ISO tree with originals", true, "/PHOTO FILES/album_01/0001_a.jpg"}};
+  MakeFiles(scratch / "media", {{"a.jpg", 4000}});
+  auto* album = new CDVDAlbumImage(scope.project);
+  auto* slide = new CDVDImage(album);
+  slide->Put_strPathName((scratch / "media/a.jpg").c_str());
+  album->AddDVDImage(slide);
+  scope.project->AddAlbum(album);
+  // The ISO tree wants the menu files (VIDEO_TS.VOB, VTS_01_0.VOB) a folder without menus lacks.
+  const std::string withMenu = scratch / "DVD_Folder";
+  fs::copy(Dvd(), withMenu, fs::copy_options::recursive);
+  for (const char* menu : {"/VIDEO_TS/VIDEO_TS.VOB", "/VIDEO_TS/VTS_01_0.VOB"})
+    fs::copy_file(withMenu + "/VIDEO_TS/VTS_01_1.VOB", withMenu + menu);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    options->fileSystem.bSaveOriginals = c.originals;
+    fs::remove(options->szImagePath);
+    Dialog dialog(&list);
+    ASSERT_EQ(BurnDVDFolderWithStarBurn(withMenu.c_str(), &dialog), 1);
+    EXPECT_TRUE(dialog.boxes.empty()) << dialog.boxes.front();
+    EXPECT_TRUE(dialog.Finished());
+    EXPECT_FALSE(fs::exists(drive->RecordedPath()));  // nothing burned
+    EXPECT_NE(Listing(options->szImagePath).find(c.expected), std::string::npos)
+        << Listing(options->szImagePath);
+    MSG msg;
+    EXPECT_TRUE(dialog.window.WaitFor(WM_IMAGE_COPY_DONE, msg, 10000));
+  }
+}
+
+TEST_F(StarBurnDriver, ImageFailuresAreToldAndLeaveNoFile) {
+  options->bOutputBurnDVD = 0;
+  options->bOutputImage = 1;
+  const std::string image = options->szImagePath;
+  struct Case {
+    const char* name;
+    std::function<void()> before, after;
+    const char* told;
+  } cases[] = {
+      {"folder missing",
+       [&] { std::snprintf(options->szImagePath, 260, "%s", (scratch / "no/such/x.iso").c_str()); },
+       [&] { std::snprintf(options->szImagePath, 260, "%s", image.c_str()); },
+       "Error while creating disc image file: "},
+      {"master fails", [&] { setenv("PICTAVO_GENISOIMAGE", "/bin/false", 1); },
+       [&] { unsetenv("PICTAVO_GENISOIMAGE"); }, "DVDVideo_Read( loop ) failed"},
+      {"disk full",
+       [&] {
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit small{256 * 1024, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &small);
+       },
+       [&] {
+         rlimit whole{RLIM_INFINITY, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &whole);
+         signal(SIGXFSZ, SIG_DFL);
+       },
+       "WriteFile( 65536 ) failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialog dialog(&list);
+    c.before();
+    const int result = BurnDVDFolderWithStarBurn(Dvd().c_str(), &dialog);
+    c.after();
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(dialog.boxes.size(), 1u);
+    EXPECT_NE(dialog.boxes[0].find(c.told), std::string::npos) << dialog.boxes[0];
+    EXPECT_FALSE(dialog.Finished());
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_FALSE(fs::exists(image + ".part"));
+  }
+}
+
+TEST_F(StarBurnDriver, BurnAndTreeFailuresEndTheJobOnce) {
+  Dialog dialog(&list);
+  drive->SetMedium(Medium(MediumKind::CdRom));  // a pressed CD cannot be written
+  EXPECT_EQ(BurnDVDFolderWithStarBurn(Dvd().c_str(), &dialog), 0);
+  EXPECT_EQ(dialog.boxes,
+            std::vector<std::string>{"Burn Disc Error, Please take another disc to have a try."});
+  EXPECT_FALSE(dialog.Finished());
+
+  Dialog second(&list);
+  EXPECT_EQ(BurnDVDFolderWithStarBurn((scratch / "no-dvd").c_str(), &second), 0);
+  EXPECT_EQ(second.boxes, std::vector<std::string>{"Error while creating dvd video file system."});
+  EXPECT_FALSE(second.Finished());
+}

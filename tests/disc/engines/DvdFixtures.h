@@ -1,0 +1,68 @@
+// Fixtures of the DVD image tests: a small DVD-Video folder authored by ffmpeg and dvdauthor (the
+// image runs read its IFO files), the disc job's events, and a project scope that restores the
+// global project's options, albums and extra files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "disc/engines/DiscJobState.h"
+#include "modules/data/DVDProject.h"
+#include "platform/kernel/Event.h"
+#include "platform/kernel/Wait.h"
+#include "tests/support/Programs.h"
+
+namespace dvdtest {
+
+// A one-second PAL title as VIDEO_TS/AUDIO_TS under `folder`; false when a tool failed.
+inline bool MakeAuthoredDvd(const std::string& folder) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder);
+  const std::string mpeg = folder + ".mpg";
+  const bool ok =
+      pictavo::test::Run({"ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=720x576:rate=25",
+                          "-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo", "-t", "1", "-target", "pal-dvd",
+                          "-y", mpeg}) &&
+      pictavo::test::Run({"dvdauthor", "-o", folder, "-t", "-v", "pal", mpeg}) &&
+      pictavo::test::Run({"env", "VIDEO_FORMAT=PAL", "dvdauthor", "-o", folder, "-T"});
+  std::error_code ec;
+  fs::remove(mpeg, ec);
+  return ok && fs::is_regular_file(folder + "/VIDEO_TS/VIDEO_TS.IFO");
+}
+
+// The encode job's cancel and done events, as the encode dialog makes them.
+struct JobEvents {
+  JobEvents() {
+    g_bEncodeCancelled = 0;
+    g_hEncodeCancelEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    for (HANDLE& e : g_hEncodeDoneEvents) e = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  }
+  ~JobEvents() {
+    CloseHandle(g_hEncodeCancelEvent);
+    g_hEncodeCancelEvent = nullptr;
+    for (HANDLE& e : g_hEncodeDoneEvents) {
+      CloseHandle(e);
+      e = nullptr;
+    }
+    g_bEncodeCancelled = 0;
+    g_hEncodeNotifyWnd = nullptr;
+  }
+  JobEvents(const JobEvents&) = delete;
+  JobEvents& operator=(const JobEvents&) = delete;
+};
+
+struct ProjectScope {
+  ProjectScope() : project(GetProject()), saved(*project->GetOptionsData()) {}
+  ~ProjectScope() {
+    *project->GetOptionsData() = saved;
+    project->GetExtraFilesArray()->RemoveAll();
+    project->GetDiscMenuBackgroundMusic()->RemoveAll();
+    while (project->GetAlbumCount() > 0) project->DeleteAlbum(project->GetAlbum(0));
+  }
+  ProjectScope(const ProjectScope&) = delete;
+  ProjectScope& operator=(const ProjectScope&) = delete;
+  CDVDProject* project;
+  _PROJECT_OPTIONS_DATA saved;
+};
+
+}  // namespace dvdtest

@@ -1,0 +1,323 @@
+// DVD images through mkisofs: the option lists, the path list, and whole runs into the image
+// writer judged by isoinfo and xorriso; every failure ends the run with its events.
+#include "disc/engines/MkisoRun.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "disc/engines/DiscJobState.h"
+#include "disc/engines/StarBurnDvd.h"
+#include "modules/burn/DiscImageWriter.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDImage.h"
+#include "modules/encoders/MkisoOpts.h"
+#include "tests/disc/engines/DvdFixtures.h"
+#include "tests/modules/burn/BurnFixtures.h"
+#include "tests/support/MessageWindow.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
+
+namespace fs = std::filesystem;
+using pictavo::test::Capture;
+using pictavo::test::MakeFiles;
+using pictavo::test::ScopedEnv;
+using pictavo::test::ScratchDir;
+
+namespace {
+
+constexpr const char* kPipe = R"(\\.\pipe\zorv_vqrtz_mkiso_pp)";
+
+MkisoRunParams Params(const char* label, const char* publisher, int joliet, const char* folder) {
+  MkisoRunParams p{};
+  std::snprintf(p.szVolumeLabel, sizeof(p.szVolumeLabel), "%s", label);
+  std::snprintf(p.szPublisher, sizeof(p.szPublisher), "%s", publisher);
+  std::snprintf(p.szDVDFolder, sizeof(p.szDVDFolder), "%s", folder);
+  p.bJoliet = joliet;
+  return p;
+}
+
+std::vector<std::string> Options(const MkisoRunParams& params, bool toPipe) {
+  CMkisoOpts opts;
+  opts.m_strProgram = "/usr/bin/genisoimage";
+  EXPECT_TRUE(AddMkisoOptions(opts, params, toPipe));
+  std::vector<std::string> args = opts.GetArguments();
+  args.erase(args.begin());
+  return args;
+}
+
+class MkisoRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_dvd = new ScratchDir;
+    ASSERT_TRUE(dvdtest::MakeAuthoredDvd(*s_dvd / "DVD_Folder"));
+  }
+  static void TearDownTestSuite() {
+    delete s_dvd;
+    s_dvd = nullptr;
+  }
+  void SetUp() override {
+    CDVDProject::g_m_strMKISODumpPipeName = kPipe;
+    ASSERT_TRUE(SetMkisoPathListFile(scratch.Path().c_str()));
+    g_hEncodeNotifyWnd = window.Handle();
+  }
+  void TearDown() override { EndMkisoRun(); }
+
+  static std::string Dvd() { return *s_dvd / "DVD_Folder"; }
+
+  // One copy into the image writer, answering the size as the encode dialog does; false when
+  // the run ended without a size message. The writer's result comes from MkisoCopyResult.
+  bool RunIntoImage(const std::string& image, CDiscImageWriter& writer, DWORD* sectors = nullptr) {
+    if (StartMkisoRun(Dvd().c_str()) != 0) return false;
+    HANDLE both[2] = {g_hEncodeDoneEvents[0], g_hEncodeDoneEvents[1]};
+    MSG msg{};
+    bool sized = false;
+    while (WaitForMultipleObjects(2, both, TRUE, 0) != WAIT_OBJECT_0) {
+      if (!window.WaitFor(WM_MKISO_SIZE, msg, 200)) continue;
+      sized = true;
+      if (sectors) *sectors = static_cast<DWORD>(msg.wParam);
+      writer.SetDiscImageFileName(image.c_str());
+      writer.SetNotifyEvent(g_hEncodeCancelEvent, g_hEncodeDoneEvents[1]);
+      writer.SetNotifyWnd(window.Handle());
+      if (writer.Write(g_hMkisoPipe, static_cast<DWORD>(msg.wParam), 1))
+        MkisoReaderStarted(nullptr, &writer);
+      else
+        MkisoReaderRefused("no writer");
+    }
+    EndMkisoRun();
+    writer.Join();
+    return sized;
+  }
+
+  static ScratchDir* s_dvd;
+  ScratchDir scratch;
+  dvdtest::JobEvents events;
+  dvdtest::ProjectScope scope;
+  pictavo::test::MessageWindow window;
+};
+ScratchDir* MkisoRun::s_dvd = nullptr;
+
+}  // namespace
+
+TEST(MkisoOutput, PrintSizeAndProgressLines) {
+  using pictavo::encoders::ParseMkisoPercent;
+  using pictavo::encoders::ParseMkisoPrintSize;
+  EXPECT_EQ(ParseMkisoPrintSize("1639"), 1639u);
+  EXPECT_EQ(ParseMkisoPrintSize("Total extents scheduled to be written = 562"), 562u);
+  EXPECT_EQ(ParseMkisoPrintSize("Total rockridge attributes bytes: 0"), std::nullopt);
+  EXPECT_EQ(ParseMkisoPrintSize("99999999999"), std::nullopt);
+  EXPECT_EQ(ParseMkisoPercent(" 12.34% done, estimate finish Sat Dec 12 04:02:02 2026"), 12);
+  EXPECT_EQ(ParseMkisoPercent("100.00% done"), 100);
+  EXPECT_EQ(ParseMkisoPercent("1639 extents written (3 MB)"), std::nullopt);
+  EXPECT_EQ(ParseMkisoPercent("% done"), std::nullopt);
+  EXPECT_TRUE(pictavo::encoders::IsMkisoProgram("/usr/bin/genisoimage"));
+  EXPECT_TRUE(pictavo::encoders::IsMkisoProgram(R"(C:\exe\gnu\MKISOFS.EXE)"));
+  EXPECT_FALSE(pictavo::encoders::IsMkisoProgram("/usr/bin/ffmpeg"));
+}
+
+TEST_F(MkisoRun, OptionListsOfTheTwoRuns) {
+  const std::string list = scratch / "original.lst";
+  struct Case {
+    const char* name;
+    MkisoRunParams params;
+    bool originals, extra, toPipe;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"label, no publisher",
+       Params("My Show", "", 0, "/tmp/DVD_Folder"),
+       false,
+       false,
+       false,
+       {"-dvd-video", "-input-charset", "utf-8", "-preparer", "My Show", "-V", "My Show", "/tmp/DVD_Folder"}},
+      {"quotes and accents, Joliet, into the pipe",
+       Params("Lé \"q\" & 'x'", "Püb & Co", 1, "/tmp/a b/DVD_Folder"),
+       false,
+       false,
+       true,
+       {"-dvd-video", "-input-charset", "utf-8", "-J", "-preparer", "Lé \"q\" & 'x'", "-V", "Lé \"q\" & 'x'",
+        "-publisher", "Püb & Co", "-o", kPipe, "/tmp/a b/DVD_Folder"}},
+      {"no label, no publisher",
+       Params("", "", 0, "D"),
+       false,
+       false,
+       false,
+       {"-dvd-video", "-input-charset", "utf-8", "D"}},
+      {"originals",
+       Params("L", "", 0, "D"),
+       true,
+       false,
+       true,
+       {"-dvd-video", "-input-charset", "utf-8", "-preparer", "L", "-V", "L", "-r", "-graft-points",
+        "-path-list", list, "-o", kPipe, "D"}},
+      {"extra files only",
+       Params("", "P", 0, "D"),
+       false,
+       true,
+       false,
+       {"-dvd-video", "-input-charset", "utf-8", "-publisher", "P", "-r", "-graft-points", "-path-list", list,
+        "D"}},
+  };
+  MakeFiles(scratch / "media", {{"notes.txt", 10}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _DISC_FILE_SYSTEM_DATA& fs = scope.project->GetOptionsData()->fileSystem;
+    fs.bSaveOriginals = c.originals;
+    fs.bSaveExtraFiles = c.extra;
+    scope.project->GetExtraFilesArray()->RemoveAll();
+    if (c.extra) scope.project->GetExtraFilesArray()->Add(CString((scratch / "media/notes.txt").c_str()));
+    EXPECT_EQ(Options(c.params, c.toPipe), c.expected);
+  }
+  // Extra files enabled but none listed: no path list.
+  scope.project->GetOptionsData()->fileSystem.bSaveOriginals = 0;
+  scope.project->GetOptionsData()->fileSystem.bSaveExtraFiles = 1;
+  scope.project->GetExtraFilesArray()->RemoveAll();
+  EXPECT_EQ(Options(Params("", "", 0, "D"), false),
+            (std::vector<std::string>{"-dvd-video", "-input-charset", "utf-8", "D"}));
+}
+
+TEST_F(MkisoRun, PathListGraftsOriginalsAndExtraFiles) {
+  const std::string media = scratch / "media";
+  MakeFiles(media, {{"menu.mp3", 50},
+                    {"song.mp3", 70},
+                    {"a.jpg", 90},
+                    {"b=c.JPG", 80},
+                    {"notes.txt", 10},
+                    {"default.mp3", 5}});
+  _DISC_FILE_SYSTEM_DATA& fsd = scope.project->GetOptionsData()->fileSystem;
+  fsd.bSaveOriginals = 1;
+  fsd.bSaveExtraFiles = 1;
+  scope.project->GetDiscMenuBackgroundMusic()->Add(CString((media + "/default.mp3").c_str()));
+  scope.project->GetDiscMenuBackgroundMusic()->Add(CString((media + "/menu.mp3").c_str()));
+  auto* album = new CDVDAlbumImage(scope.project);
+  _AUDIO_SOURCE song;
+  song.strPathName = (media + "/song.mp3").c_str();
+  album->AddBackgroundMusic(song);
+  for (const char* photo : {"/a.jpg", "/missing.jpg", "/b=c.JPG"}) {
+    auto* slide = new CDVDImage(album);
+    slide->Put_strPathName((media + photo).c_str());
+    album->AddDVDImage(slide);
+  }
+  scope.project->AddAlbum(album);
+  scope.project->SetExtraFilesFolder("Bonus");
+  scope.project->GetExtraFilesArray()->Add(CString((media + "/gone.txt").c_str()));
+  scope.project->GetExtraFilesArray()->Add(CString((media + "/notes.txt").c_str()));
+  const StarBurnDvdSettings saved = GetStarBurnDvdSettings();
+  SetStarBurnDvdSettings({0, (media + "/default.mp3").c_str(), "", {}});
+
+  const std::vector<std::string> expected = {
+      "MUSIC FILES/02_menu.mp3=" + media + "/menu.mp3",
+      "MUSIC FILES/album_01/01_song.mp3=" + media + "/song.mp3",
+      "PHOTO FILES/album_01/0001_a.jpg=" + media + "/a.jpg",
+      "PHOTO FILES/album_01/0003_b\\=c.JPG=" + media + "/b\\=c.JPG",
+      "Bonus/02_notes.txt=" + media + "/notes.txt",
+  };
+  EXPECT_EQ(PathListLines(), expected);
+  ASSERT_TRUE(WritePathListFile());
+  std::string text;
+  for (const std::string& line : expected) text += line + "\n";
+  EXPECT_EQ(pictavo::test::ReadAll(g_szPathListFile), text);
+  SetStarBurnDvdSettings(saved);
+}
+
+TEST_F(MkisoRun, ImageCarriesLabelPublisherAndOriginals) {
+  const std::string media = scratch / "media";
+  MakeFiles(media, {{"a.jpg", 3000}});
+  _PROJECT_OPTIONS_DATA& options = *scope.project->GetOptionsData();
+  std::snprintf(options.fileSystem.szVolumeLabel, sizeof(options.fileSystem.szVolumeLabel), "Été \"2026\"");
+  std::snprintf(options.fileSystem.szPublisher, sizeof(options.fileSystem.szPublisher), "Ann & Bob's");
+  options.fileSystem.bSaveOriginals = 1;
+  auto* album = new CDVDAlbumImage(scope.project);
+  auto* slide = new CDVDImage(album);
+  slide->Put_strPathName((media + "/a.jpg").c_str());
+  album->AddDVDImage(slide);
+  scope.project->AddAlbum(album);
+  SetMkisoFileSystemParams(options.fileSystem);
+
+  const std::string image = scratch / "Disc 'one' é.iso";
+  CDiscImageWriter writer;
+  DWORD sectors = 0;
+  ASSERT_TRUE(RunIntoImage(image, writer, &sectors));
+  std::string reason;
+  EXPECT_EQ(MkisoCopyResult(&reason), 1) << reason;
+  ASSERT_TRUE(fs::is_regular_file(image));
+  EXPECT_EQ(fs::file_size(image), uint64_t{sectors} * 2048);
+  const std::string info = Capture({"isoinfo", "-d", "-i", image});
+  EXPECT_NE(info.find("Volume id: Été \"2026\""), std::string::npos) << info;
+  EXPECT_NE(info.find("Publisher id: Ann & Bob's"), std::string::npos) << info;
+  const std::string listing = Capture({"xorriso", "-indev", image, "-find", "/", "-exec", "lsdl"});
+  EXPECT_NE(listing.find("/VIDEO_TS/VIDEO_TS.IFO"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("/PHOTO FILES/album_01/0001_a.jpg"), std::string::npos) << listing;
+}
+
+TEST_F(MkisoRun, EveryFailureEndsTheRunAndSaysWhat) {
+  fs::create_directories(scratch / "fake");
+  const std::string script = scratch / "fake/genisoimage";
+  // Measures like mkisofs, then fails as soon as it should write.
+  std::ofstream(script) << "#!/bin/sh\nfor a; do [ \"$a\" = -print-size ] && { echo 600; exit 0; }; done\n"
+                           "echo 'genisoimage: Unable to make a DVD-Video image.' >&2\nexit 1\n";
+  fs::permissions(script, fs::perms::owner_all);
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* reason;
+    bool sized;
+  } cases[] = {
+      {"missing", "/nonexistent/genisoimage", "genisoimage is not installed", false},
+      {"fails at once", "/bin/false", "mkisofs could not measure the image", false},
+      {"fails while writing", script.c_str(), "Unable to make a DVD-Video image", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv tool("PICTAVO_GENISOIMAGE", c.program);
+    const std::string image = scratch / "failed.iso";
+    CDiscImageWriter writer;
+    EXPECT_EQ(RunIntoImage(image, writer), c.sized);
+    std::string reason;
+    EXPECT_EQ(MkisoCopyResult(&reason), 0);
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_FALSE(fs::exists(image + ".part"));
+  }
+}
+
+TEST_F(MkisoRun, DiskFullWhileImagingLeavesNoImage) {
+  const std::string image = scratch / "full.iso";
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 256 * 1024;  // files of this process stop growing here, as on a full disk
+  setrlimit(RLIMIT_FSIZE, &small);
+  CDiscImageWriter writer;
+  const bool sized = RunIntoImage(image, writer);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+  EXPECT_TRUE(sized);
+  std::string reason;
+  EXPECT_EQ(MkisoCopyResult(&reason), 0);
+  EXPECT_FALSE(reason.empty());
+  EXPECT_FALSE(fs::exists(image));
+  EXPECT_FALSE(fs::exists(image + ".part"));
+}
+
+TEST_F(MkisoRun, CancelBeforeTheSizeIsAnsweredEndsQuietly) {
+  ASSERT_EQ(StartMkisoRun(Dvd().c_str()), 0);
+  MSG msg{};
+  ASSERT_TRUE(window.WaitFor(WM_MKISO_SIZE, msg, 60000));
+  g_bEncodeCancelled = 1;
+  SetEvent(g_hEncodeCancelEvent);
+  HANDLE both[2] = {g_hEncodeDoneEvents[0], g_hEncodeDoneEvents[1]};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 60000), WAIT_OBJECT_0);
+  EndMkisoRun();
+  std::string reason = "x";
+  EXPECT_EQ(MkisoCopyResult(&reason), 0);
+  EXPECT_EQ(reason, "");
+}
