@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "disc/engines/DiscJobState.h"
+#include "disc/engines/DvdBurnDrivers.h"
+#include "disc/engines/MkisoRun.h"
 #include "disc/pages/DiscChecks.h"
 #include "disc/pages/DvdEncodeWorker.h"
 #include "disc/pages/EncodeDlg.h"
@@ -10,7 +12,9 @@
 #include "modules/burn/BurnEngine.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
+#include "modules/data/DVDAuthorXML.h"
 #include "modules/data/DVDProject.h"
+#include "modules/encoders/DVDCompile.h"
 #include "modules/log/Log.h"
 #include "platform/com/Com.h"
 #include "platform/mfc/WinApp.h"
@@ -40,8 +44,8 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
     Post(WM_DVD_JOB_FAILED, 0, 0);
   }
 
-  bool NeedsEncode(CDVDAlbumBase* album) override { return album->Get_bEncodeDirty() != 0; }
-  int64_t MpegSize(CDVDAlbumBase*) override { return 0; }
+  bool NeedsEncode(CDVDAlbumBase* album) override { return album->IsNeedEncode() != 0; }
+  int64_t MpegSize(CDVDAlbumBase* album) override { return album->Get_llMpegSize(); }
   int EncodePhotoAlbum(CDVDAlbumImage*, int* encoded, int) override {
     *encoded = 0;
     return NotAvailable("Photo album encoding for DVD");
@@ -66,21 +70,28 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
     return GetProject()->SaveToFile(path) != 0;
   }
 
-  int WriteAuthorXml(const CString&, int, int) override { return NotAvailable("Writing dvd.xml"); }
-  int Compile(const CString&, const CString&, int64_t) override {
-    NotAvailable("DVD compiling");
-    return -1;
+  int WriteAuthorXml(const CString& path, int albumsPerPage, int playbackMode) override {
+    CDVDAuthorXML xml;
+    xml.SetMenuAlbumButtonCount(albumsPerPage);
+    return xml.WriteDVDAuthorXMLFile(path, playbackMode);
+  }
+  int Compile(const CString& xmlPath, const CString& folder, int64_t mpegBytes) override {
+    const int result = fnDVDCompile(xmlPath, folder, g_hEncodeCancelEvent, WM_DVD_COMPILE_PROGRESS,
+                                    g_hEncodeNotifyWnd, mpegBytes, 0);
+    if (result == -1) WriteErrorLog("%s", fnDVDCompileLastError().c_str());
+    return result;
   }
 
   bool UseNero() override { return g_bNeroEngineInUse != 0; }
   bool UseMakersEngine() override { return GetAppSettings()->Recorder.nTalvaneBurningEngine != 0; }
-  int BurnWithNero(const CString&, bool* told) override {
-    *told = false;
-    return NotAvailable("Burning a DVD folder with Nero");
+  // The drivers tell their failures themselves.
+  int BurnWithNero(const CString& folder, bool* told) override {
+    *told = true;
+    return BurnDVDFolderWithNero(folder, m_dialog);
   }
-  int BurnWithStarBurn(const CString&, bool* told) override {
-    *told = false;
-    return NotAvailable("Burning a DVD folder with the integrated engine");
+  int BurnWithStarBurn(const CString& folder, bool* told) override {
+    *told = true;
+    return BurnDVDFolderWithStarBurn(folder, m_dialog);
   }
   CString BurnerName() override {
     char name[260] = {};

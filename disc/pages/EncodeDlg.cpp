@@ -2,9 +2,11 @@
 
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/SysCommandHandler.h"
+#include "disc/pages/DiscChecks.h"
 #include "disc/pages/DvdEncodeWorker.h"
 #include "disc/pages/EncodeProgressRules.h"
 #include "disc/pages/MenuTemplates.h"
+#include "disc/pages/MkisoSize.h"
 #include "disc/pages/PageBurn.h"
 #include "disc/pages/ProcessErrorDlg.h"
 #include "modules/burn/BurnEngine.h"
@@ -67,6 +69,7 @@ ON_MESSAGE(WM_STARBURN_NOTIFY + 8, OnStarBurnPhase<8>)
 ON_MESSAGE(WM_STARBURN_NOTIFY + 9, OnStarBurnPhase<9>)
 ON_MESSAGE(WM_DVD_COMPILE_PROGRESS, OnCompileProgress)
 ON_MESSAGE(WM_DVD_JOB_FAILED, OnJobFailed)
+ON_MESSAGE(WM_DVD_RUN_ON_UI, OnRunOnUi)
 END_MESSAGE_MAP()
 
 namespace {
@@ -131,6 +134,7 @@ BOOL CEncodeDlg::OnInitDialog() {
 
   CDVDProject* project = GetProject();
   const _PROJECT_OPTIONS_DATA* options = project->GetOptionsData();
+  SetMkisoFileSystemParams(options->fileSystem);
   CheckDlgButton(IDC_DVD_SHUTDOWN, options->bShutdownWhenDone ? BST_CHECKED : BST_UNCHECKED);
   CString text;
   text.Format("%d", project->GetAlbumCount());
@@ -372,11 +376,35 @@ void CEncodeDlg::SetWaitText(const CString& text) {
 }
 
 LRESULT CEncodeDlg::OnMkisoSize(WPARAM wParam, LPARAM) {
-  WriteLog("OnMkisoSize: size = %ld", static_cast<long>(wParam));
-  // No image run is built into this version yet: nothing reads the image, so the run ends now.
-  WriteErrorLog("OnMkisoSize: no image writer is available.");
-  SetEvent(g_hEncodeDoneEvents[1]);
+  MkisoSizeDialog dialog{m_hWnd,        &m_imageWriter,     &m_bFirstBurnDone,
+                         m_dwStartTick, &m_dwBurnStartTick, &m_dwTimeBeforeBurning};
+  if (HandleMkisoSize(static_cast<DWORD>(wParam), dialog) == 0) return 0;
+  // The disc is too small or nothing could read the image: told there, and the job ends.
+  m_bJobEnded = true;
+  m_bStopping = true;
+  StopJob();
+  EndDialog(IDCANCEL);
   return 0;
+}
+
+LRESULT CEncodeDlg::RunOnUiThread(const std::function<LRESULT()>& call) {
+  if (GetCurrentThreadId() == GetWindowThreadProcessId(m_hWnd, nullptr)) return call();
+  return SendMessage(WM_DVD_RUN_ON_UI, 0, reinterpret_cast<LPARAM>(&call));
+}
+
+LRESULT CEncodeDlg::OnRunOnUi(WPARAM, LPARAM lParam) {
+  return (*reinterpret_cast<const std::function<LRESULT()>*>(lParam))();
+}
+
+int CEncodeDlg::DriverMessageBox(const char* text, const char* caption, UINT type) {
+  const CString message(text), title(caption);
+  return static_cast<int>(
+      RunOnUiThread([&] { return static_cast<LRESULT>(::MessageBox(m_hWnd, message, title, type)); }));
+}
+
+int CEncodeDlg::CheckStarBurnDisc() {
+  return static_cast<int>(
+      RunOnUiThread([this] { return static_cast<LRESULT>(CheckDiscForDVDStarBurn(m_pDriveList)); }));
 }
 
 void CEncodeDlg::ShowProcessError(const CString& text) {

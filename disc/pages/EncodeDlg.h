@@ -10,13 +10,17 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "controls/HintBitmapStatic.h"
 #include "controls/SkinProgressCtrl.h"
+#include "disc/engines/DvdBurnDrivers.h"
+#include "disc/engines/MkisoRun.h"
 #include "disc/engines/NeroBackEnd.h"
 #include "disc/engines/StarBurnDvd.h"
 #include "modules/burn/DiscImageWriter.h"
+#include "modules/encoders/DVDCompile.h"
 #include "platform/base/CString.h"
 #include "platform/mfc/Dialog.h"
 
@@ -45,17 +49,15 @@ class CPageBurn;
 // outside modules that receive its window).
 #define WM_ENCODE_STAGE 0x06C6           // menu stage (0..2, page number + 2) / 0
 #define WM_ENCODE_ENGINE_NOTIFY 0x06C7   // an encoder or the multiplexer failed / 0
-#define WM_ENCODE_JOB_FINISHED 0x077F    // ms since the worker started / 0
 #define WM_DVD_AUTHORING_STARTED 0x078A  // 0 / 0
 #define WM_DVD_BURN_COPY 0x07A4          // number of albums / 0: the DVD folder is complete
 #define WM_MENU_ENCODE_PROGRESS 0x0A40   // frames done in the running task / 0
 #define WM_ENCODE_FRAME_PROGRESS 0x0B6C  // done / total
-#define WM_MKISO_PROGRESS 0x0C34         // percent / 0
-#define WM_MKISO_SIZE 0x0C38             // image size in 2048-byte sectors / 0
-#define WM_MKISO_ERROR 0x0FBC            // 0 / 0
-#define WM_DVD_COMPILE_PROGRESS 0x11B6   // hundredths of a percent (0..10000) / 0
+// WM_ENCODE_JOB_FINISHED, WM_MKISO_* and WM_DVD_COMPILE_PROGRESS come with their senders' headers.
 // The job failed: the worker stored what failed (SetJobFailure) before posting it.
 #define WM_DVD_JOB_FAILED 0x11B8  // 0 / 0
+// Sent by the worker: runs the std::function<LRESULT()> in lParam on the dialog's thread.
+#define WM_DVD_RUN_ON_UI 0x11B9
 
 #define IDT_DVD_ELAPSED 2346
 
@@ -93,7 +95,7 @@ class CPageBurn;
 #define IDS_DVD_WORKER_FAILED 59745
 #define IDS_DVD_CLOSE 59746
 
-class CEncodeDlg : public CDialog, public INeroProgressDialog, public IStarBurnBurnDialog {
+class CEncodeDlg : public CDialog, public INeroProgressDialog, public IDvdBurnDriverDialog {
   DECLARE_DYNAMIC(CEncodeDlg)
 
  public:
@@ -130,6 +132,12 @@ class CEncodeDlg : public CDialog, public INeroProgressDialog, public IStarBurnB
   HWND GetNeroWindow() override { return m_hWnd; }
   HWND GetStarBurnWindow() override { return m_hWnd; }
   CDiscDriveList* GetStarBurnDriveList() override { return m_pDriveList; }
+  // IDvdBurnDriverDialog: the drivers' boxes and disc checks run on the dialog's thread.
+  INeroProgressDialog* GetNeroProgressDialog() override { return this; }
+  int DriverMessageBox(const char* text, const char* caption, UINT type) override;
+  int CheckStarBurnDisc() override;
+  // Runs `call` on the dialog's thread (the worker waits for it) and returns its result.
+  LRESULT RunOnUiThread(const std::function<LRESULT()>& call);
 
   // Image writing (the mkisofs size report starts it): the first burn of a job that also writes
   // an image writes the image too; the times of the burn estimate.
@@ -180,6 +188,7 @@ class CEncodeDlg : public CDialog, public INeroProgressDialog, public IStarBurnB
   }
   afx_msg LRESULT OnCompileProgress(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnJobFailed(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRunOnUi(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
