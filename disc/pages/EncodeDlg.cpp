@@ -155,7 +155,9 @@ BOOL CEncodeDlg::OnInitDialog() {
   UpdateData(FALSE);
 
   pictavo::kernel::ThreadStart start;
-  start.body = [this] { return static_cast<DWORD>(DVDEncodeAndBurnThread(this)); };
+  start.body = [this] {
+    return static_cast<DWORD>(m_worker ? m_worker(this) : DVDEncodeAndBurnThread(this));
+  };
   m_hWorkerThread = pictavo::kernel::StartThread(std::move(start), nullptr);
   if (m_hWorkerThread == nullptr) {
     SetJobFailure(LoadLangString(IDS_DVD_WORKER_FAILED), false);

@@ -118,6 +118,8 @@ class CEncodeDlg : public CDialog, public INeroProgressDialog, public IDvdBurnDr
   // Called by the worker, any thread: what failed, and whether the failing step already told
   // the user. The worker then posts WM_DVD_JOB_FAILED.
   void SetJobFailure(const CString& text, bool bAlreadyTold);
+  // The job the dialog runs on its worker thread: DVDEncodeAndBurnThread unless set (tests).
+  void SetWorker(std::function<UINT(CEncodeDlg*)> worker) { m_worker = std::move(worker); }
   // The worker thread while it runs (tests wait on it).
   HANDLE GetWorkerThread() const { return m_hWorkerThread; }
   // True once the job has failed or finished: Cancel closes without its question.
@@ -209,6 +211,7 @@ class CEncodeDlg : public CDialog, public INeroProgressDialog, public IDvdBurnDr
   CSkinProgressCtrl m_progressOverall;
   CSkinProgressCtrl m_progressDetail;
   HANDLE m_hWorkerThread = nullptr;
+  std::function<UINT(CEncodeDlg*)> m_worker;
 
   // UI thread.
   bool m_bJobEnded = false;    // failed or finished: nothing left to cancel
