@@ -189,7 +189,7 @@ class CMultiplex {
   // Progress (frames as wParam, bytes as lParam) goes to the window as this message.
   void SetMessageNotify(UINT nMessage, HWND hWnd);
   // Runs in the call. `second` is the audio stream, or (Video-CD still items) a second video
-  // stream; null or empty for none. `nRetry` 1 makes the time stamps anew from the streams.
+  // stream; null or empty for none. `nRetry` 1 interleaves the streams strictly by time.
   // 0 when the output was made, -1 otherwise (nothing left at the output path).
   int Multiplex(LPCSTR pszOutput, LPCSTR pszVideo, LPCSTR pszSecond, int nDiscFormat, HANDLE hCancelEvent,
                 int nRetry);
@@ -205,7 +205,8 @@ class CMultiplex {
 class CSubpictureMux {
  public:
   // Runs in the call: spumux reads `pszInput` and the control file and writes `pszOutput`.
-  // `nStreams` is the subpicture stream to fill, counted from 1. 0 when the output was made,
+  // `nStreams` is the subpicture stream to fill, counted from 1. The TV system comes from the
+  // control file's movie height (576 lines PAL, else NTSC). 0 when the output was made,
   // -1 otherwise (nothing left at the output path).
   int SubPictureMux(int nStreams, LPCSTR pszInput, LPCSTR pszOutput, LPCSTR pszControlFile,
                     HANDLE hCancelEvent);
