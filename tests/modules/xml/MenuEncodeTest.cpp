@@ -15,6 +15,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
 #include "tests/modules/xml/MenuFixtures.h"
+#include "tests/support/MessageWindow.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/dvdwalk/DvdWalk.h"
@@ -85,7 +86,26 @@ class MenuEncode : public ::testing::Test {
 TEST_F(MenuEncode, EveryPageIsADvdStreamWithButtonsThePlayerFollows) {
   ASSERT_NO_FATAL_FAILURE(Show(8, {m_dir / "music.mp3"}));
   ASSERT_TRUE(m_menu.SetCurrentPage(1));
+  pictavo::test::MessageWindow window;
+  m_menu.SetNotifyWnd(window.Handle());
   ASSERT_TRUE(m_menu.EncodeAllPages()) << m_menu.GetEncodeError().GetString();
+  m_menu.SetNotifyWnd(nullptr);
+  // The stages in order (music, music done, page 1, page 2, all done) and every frame counted
+  // once over both pages.
+  std::vector<WPARAM> stages;
+  std::vector<std::pair<WPARAM, LPARAM>> progress;
+  MSG msg;
+  while (PeekMessage(&msg, window.Handle(), 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_ENCODE_STAGE) stages.push_back(msg.wParam);
+    if (msg.message == WM_MENU_ENCODE_PROGRESS) progress.emplace_back(msg.wParam, msg.lParam);
+  }
+  EXPECT_EQ(stages, (std::vector<WPARAM>{0, 1, 3, 4, 2}));
+  const int total = 2 * m_menu.GetTotalFrame();
+  ASSERT_EQ(progress.size(), static_cast<size_t>(total));
+  for (size_t i = 0; i < progress.size(); ++i) {
+    EXPECT_EQ(progress[i].first, i + 1);
+    EXPECT_EQ(progress[i].second, total);
+  }
   EXPECT_EQ(m_menu.GetCurrentPage(), 1);  // the page shown before is shown again
   EXPECT_EQ(Files(),
             (std::vector<std::string>{"dvdmenu_00.mpg", "dvdmenu_01.mpg", "music.mp3", "silence.mp2"}));
