@@ -10,6 +10,7 @@
 #include "modules/data/DVDAuthorXML.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
+#include "tests/support/MessageWindow.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/dvdwalk/DvdWalk.h"
@@ -200,6 +201,23 @@ TEST_F(DiscFixture, EveryNavigationOptionLeadsWhereItSays) {
       ASSERT_EQ(Describe(place), step.expected) << "after " << (step.button ? "button" : "end");
     }
   }
+}
+
+TEST_F(DiscFixture, ProgressOnlyRisesAndStaysWithinTheWhole) {
+  const std::string xml = m_work.Write("dvd.xml", pictavo::data::DvdAuthorXmlText(Layout(true, 1)));
+  pictavo::test::MessageWindow window;
+  // A total below what is written: progress never passes 10000.
+  ASSERT_EQ(fnDVDCompile(xml.c_str(), (m_work / "DVD_Folder").c_str(), nullptr, WM_DVD_COMPILE_PROGRESS,
+                         window.Handle(), 1000, 0),
+            0)
+      << fnDVDCompileLastError();
+  std::vector<WPARAM> seen;
+  MSG msg;
+  while (PeekMessage(&msg, window.Handle(), WM_DVD_COMPILE_PROGRESS, WM_DVD_COMPILE_PROGRESS, PM_REMOVE))
+    seen.push_back(msg.wParam);
+  ASSERT_FALSE(seen.empty());
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
+  EXPECT_LE(seen.back(), 10000u);
 }
 
 TEST_F(DiscFixture, FailuresReturnMinusOneAndSayWhy) {
