@@ -26,11 +26,15 @@ constexpr UINT IDS_ERROR_TITLE = 57481;
 constexpr UINT IDS_WRITING_DVD_DATA = 57443;
 
 // Told once, in the processing-error dialog; the job then ends.
-void Refuse(HWND owner, const std::string& reason) {
+void Refuse(const MkisoSizeDialog& dialog, const std::string& reason) {
   WriteErrorLog("The image could not be started: %s", reason.c_str());
-  CProcessErrorDlg dlg(CWnd::FromHandle(owner));
-  dlg.m_strErrorMessage = reason.c_str();
-  dlg.DoModal();
+  if (dialog.showError) {
+    dialog.showError(reason);
+  } else {
+    CProcessErrorDlg dlg(CWnd::FromHandle(dialog.hDlg));
+    dlg.m_strErrorMessage = reason.c_str();
+    dlg.DoModal();
+  }
   MkisoReaderRefused({});
 }
 
@@ -49,7 +53,11 @@ int HandleMkisoSize(DWORD sectors, const MkisoSizeDialog& dialog) {
     CString text;
     text.Format(LoadLangString(IDS_DISC_CAPACITY_SMALL), static_cast<int>(capacity / 512),
                 static_cast<int>(sectors / 512));
-    MessageBox(dialog.hDlg, text, LoadLangString(IDS_ERROR_TITLE), MB_OK);
+    const CString title = LoadLangString(IDS_ERROR_TITLE);
+    if (dialog.messageBox)
+      dialog.messageBox(text, title, MB_OK);
+    else
+      MessageBox(dialog.hDlg, text, title, MB_OK);
     MkisoReaderRefused({});
     return 1;
   }
@@ -66,24 +74,24 @@ int HandleMkisoSize(DWORD sectors, const MkisoSizeDialog& dialog) {
   if (!burning) {
     CDiscImageWriter* writer = dialog.pImageWriter;
     if (!writer || !image) {
-      Refuse(dialog.hDlg, "Neither a disc nor an image file was chosen.");
+      Refuse(dialog, "Neither a disc nor an image file was chosen.");
       return 1;
     }
     if (!writer->SetDiscImageFileName(imagePath)) {
-      Refuse(dialog.hDlg, std::string("The image file's path is too long: ") + imagePath);
+      Refuse(dialog, std::string("The image file's path is too long: ") + imagePath);
       return 1;
     }
     writer->SetNotifyEvent(g_hEncodeCancelEvent, g_hEncodeDoneEvents[1]);
     writer->SetNotifyWnd(g_hEncodeNotifyWnd);
     if (!writer->Write(g_hMkisoPipe, sectors, 1)) {
-      Refuse(dialog.hDlg, "The image writer did not start: " + writer->GetLastErrorText());
+      Refuse(dialog, "The image writer did not start: " + writer->GetLastErrorText());
       return 1;
     }
     MkisoReaderStarted(nullptr, writer);
   } else {
     CBurnEngine* engine = g_pBurnEngine;
     if (!engine) {
-      Refuse(dialog.hDlg, "No burning engine is running.");
+      Refuse(dialog, "No burning engine is running.");
       return 1;
     }
     engine->SetNotifyEvent(g_hEncodeCancelEvent, g_hEncodeDoneEvents[1]);
@@ -100,7 +108,7 @@ int HandleMkisoSize(DWORD sectors, const MkisoSizeDialog& dialog) {
       started = engine->Burn(g_hMkisoPipe, sectors, g_bSimulateBurn, 1);
     }
     if (!started) {
-      Refuse(dialog.hDlg, "The burn did not start: " + engine->GetLastErrorText());
+      Refuse(dialog, "The burn did not start: " + engine->GetLastErrorText());
       return 1;
     }
     MkisoReaderStarted(engine, nullptr);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/base/WinTypes.h"
 
@@ -19,6 +21,9 @@ struct MkisoSizeDialog {
   DWORD startTick;                 // the dialog's start tick
   DWORD* pBurnStartTick;
   DWORD* pTimeBeforeBurning;
+  // Left empty by the dialog: MessageBox owned by hDlg, and the processing-error dialog.
+  std::function<int(const char* text, const char* caption, UINT type)> messageBox;
+  std::function<void(const std::string& reason)> showError;
 };
 
 // An image of `sectors` fits a disc of `capacity` sectors only when it is smaller.
