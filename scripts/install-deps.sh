@@ -24,6 +24,8 @@ packages=(
   # general CD and ISO 9660 readers that judge the images; the recorder back ends (cdrdao: raw
   # Video CD; xorriso: data writing and blanking; genisoimage: the StarBurn library's trees)
   libcdio-utils genisoimage xorriso cdrdao
+  # the DVD subtitle multiplexer (spumux)
+  dvdauthor
 )
 
 missing=()

@@ -1,0 +1,382 @@
+// The disc encoders over the real ffmpeg and spumux, judged by ffprobe.
+#include "modules/encoders/DiscMpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "modules/yuv/YUVLib.h"
+#include "platform/base/LastError.h"
+#include "platform/kernel/Event.h"
+#include "platform/kernel/FileIo.h"
+#include "platform/kernel/Pipe.h"
+#include "platform/kernel/Wait.h"
+#include "tests/modules/encoders/DiscProbe.h"
+#include "tests/support/ScratchDir.h"
+
+namespace fs = std::filesystem;
+using pictavo::encoders::FileSizeOf;
+
+namespace {
+
+constexpr DWORD kGuardMs = 60000;
+constexpr char kPipeName[] = "\\\\.\\pipe\\disc_mpeg_test_frames";
+
+struct Events {
+  HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  ~Events() {
+    CloseHandle(cancel);
+    CloseHandle(done);
+  }
+};
+
+// A frame of one colour, 24-bit rows padded to 4 bytes.
+std::vector<BYTE> Frame(int width, int height, BYTE blue, BYTE green, BYTE red) {
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<BYTE> bits(static_cast<size_t>(stride) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      BYTE* p = &bits[static_cast<size_t>(y) * stride + x * 3];
+      p[0] = blue;
+      p[1] = green;
+      p[2] = red;
+    }
+  return bits;
+}
+
+double Ratio(const std::string& text) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return 0;
+  return std::atof(text.c_str()) / std::atof(text.c_str() + colon + 1);
+}
+
+struct VideoRun {
+  bool started = false;   // the start flags said so
+  int framesWritten = 0;  // frames the writer could hand over
+  bool succeeded = false;
+};
+
+// Encodes `frames` frames of width x height through the frame pipe as the disc workers do:
+// start, wait for the start flags, write, wait for the done event. `during` runs after
+// `stopAfter` frames.
+VideoRun EncodeFrames(const std::string& output, int discFormat, bool pal, int frames, int width, int height,
+                      int aspect, Events& events, int stopAfter = -1,
+                      const std::function<void()>& during = {}) {
+  VideoRun run;
+  const HANDLE pipe = CreateNamedPipeA(kPipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 255, 8192,
+                                       8192, 0, nullptr);
+  EXPECT_NE(pipe, INVALID_HANDLE_VALUE);
+  _Mpeg2EncThreadParam param{};
+  param.hPipe = pipe;
+  std::strncpy(param.szOutputFile, output.c_str(), sizeof param.szOutputFile - 1);
+  param.hCancelEvent = events.cancel;
+  param.hDoneEvent = events.done;
+  param.nPAL = pal ? 1 : 0;
+  param.nFrames = frames;
+  param.nDiscFormat = discFormat;
+  param.nAspect = aspect;
+  std::strncpy(param.szPipeName, kPipeName, sizeof param.szPipeName - 1);
+  CMpegEncoder encoder;
+  EXPECT_TRUE(encoder.StartEncode(param));
+  while (!encoder.m_bStartReported) {
+    if (WaitForSingleObject(events.done, 20) == WAIT_OBJECT_0) break;
+  }
+  run.started = encoder.m_bStartSucceeded != 0;
+  if (run.started) {
+    CYUVLib writer(1);
+    EXPECT_TRUE(writer.InitYUV(pipe, width, height, pal ? 1 : 0, RGB(0, 0, 0), 0));
+    const std::vector<BYTE> bits = Frame(width, height, 40, 120, 200);
+    for (int i = 0; i < frames; ++i) {
+      if (i == stopAfter && during) during();
+      if (!writer.AppendFrame(bits.data(), width, height, 1, nullptr)) break;
+      ++run.framesWritten;
+    }
+    writer.CloseFile();
+  } else {
+    CloseHandle(pipe);
+  }
+  EXPECT_EQ(WaitForSingleObject(events.done, kGuardMs), WAIT_OBJECT_0);
+  run.succeeded = encoder.IsSucceeded() != 0;
+  if (!run.succeeded) std::printf("encoder: %s\n", encoder.GetErrorText().GetString());
+  return run;
+}
+
+// PCM of `seconds` of a quiet tone, written into an anonymous pipe by a thread of its own.
+struct PcmSource {
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  std::thread writer;
+  PcmSource(int rate, int seconds) {
+    CreatePipe(&readEnd, &writeEnd, nullptr, 1 << 20);
+    writer = std::thread([this, rate, seconds] {
+      std::vector<int16_t> block(static_cast<size_t>(rate) / 10 * 2);
+      for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<int16_t>((i % 100) * 40);
+      for (int i = 0; i < seconds * 10; ++i) {
+        DWORD put = 0;
+        if (!WriteFile(writeEnd, block.data(), static_cast<DWORD>(block.size() * 2), &put, nullptr)) break;
+      }
+      CloseHandle(writeEnd);
+    });
+  }
+  ~PcmSource() { writer.join(); }
+};
+
+class DiscMpeg : public ::testing::Test {
+ protected:
+  pictavo::test::ScratchDir dir;
+  std::string Path(const char* name) const { return (fs::path(dir.Path()) / name).string(); }
+  // Nothing but the finished files: no partial file stays behind.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(DiscMpeg, VideoHasTheDiscFormatsCodecSizeRateAndAspect) {
+  struct Case {
+    int disc;
+    bool pal;
+    int frames;
+    int width, height;  // of the frames written
+    int aspect;
+    const char* codec;
+    int wantWidth, wantHeight;
+    const char* rate;
+    const char* dar;
+  };
+  const Case kCases[] = {
+      {DISC_FORMAT_DVD, true, 10, 720, 576, MPEG_ASPECT_4_3, "mpeg2video", 720, 576, "25/1", "4:3"},
+      {DISC_FORMAT_DVD, false, 10, 720, 480, MPEG_ASPECT_16_9, "mpeg2video", 720, 480, "30000/1001", "16:9"},
+      // Cropped frames are centred on the disc's frame.
+      {DISC_FORMAT_DVD, true, 10, 648, 518, MPEG_ASPECT_4_3, "mpeg2video", 720, 576, "25/1", "4:3"},
+      {DISC_FORMAT_SVCD, true, 10, 480, 576, MPEG_ASPECT_4_3, "mpeg2video", 480, 576, "25/1", "4:3"},
+      {DISC_FORMAT_VCD, true, 10, 352, 288, MPEG_ASPECT_4_3, "mpeg1video", 352, 288, "25/1", "4:3"},
+      // Video-CD stills: one picture each, full and quarter size.
+      {DISC_FORMAT_VCD, true, 1, 704, 576, MPEG_ASPECT_4_3, "mpeg1video", 704, 576, "25/1", "4:3"},
+      {DISC_FORMAT_VCD, false, 1, 704, 480, MPEG_ASPECT_4_3, "mpeg1video", 704, 480, "30000/1001", "4:3"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.codec) + " " + std::to_string(c.wantWidth) + "x" +
+                 std::to_string(c.wantHeight) + " frames " + std::to_string(c.frames));
+    Events events;
+    const std::string out = Path("video.m2v");
+    const VideoRun run = EncodeFrames(out, c.disc, c.pal, c.frames, c.width, c.height, c.aspect, events);
+    EXPECT_TRUE(run.started);
+    EXPECT_TRUE(run.succeeded);
+    const disc_probe::Media media = disc_probe::Probe(out);
+    ASSERT_EQ(media.streams.size(), 1u);
+    EXPECT_EQ(media.streams[0].codec, c.codec);
+    EXPECT_EQ(media.streams[0].width, c.wantWidth);
+    EXPECT_EQ(media.streams[0].height, c.wantHeight);
+    EXPECT_EQ(media.streams[0].rate, c.rate);
+    // MPEG-1 codes the pixels' shape from a short list, so its 4:3 is only close.
+    EXPECT_NEAR(Ratio(media.streams[0].aspect), Ratio(c.dar), 0.01) << media.streams[0].aspect;
+    EXPECT_EQ(media_tools::ProbeVideo(out, "nb_read_frames"), std::to_string(c.frames) + "\n");
+    EXPECT_EQ(Files(), std::vector<std::string>{"video.m2v"});
+  }
+}
+
+TEST_F(DiscMpeg, QuarterStillIs352Wide) {
+  Events events;
+  const std::string out = Path("still.m1v");
+  const HANDLE pipe = CreateNamedPipeA(kPipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 255, 8192,
+                                       8192, 0, nullptr);
+  _Mpeg2EncThreadParam param{};
+  param.hPipe = pipe;
+  std::strcpy(param.szOutputFile, out.c_str());
+  param.hCancelEvent = events.cancel;
+  param.hDoneEvent = events.done;
+  param.nPAL = 1;
+  param.nFrames = 1;
+  param.nDiscFormat = DISC_FORMAT_VCD;
+  param.nResolution = 1;
+  param.nAspect = MPEG_ASPECT_4_3;
+  std::strcpy(param.szPipeName, kPipeName);
+  CMpegEncoder encoder;
+  ASSERT_TRUE(encoder.StartEncode(param));
+  while (!encoder.m_bStartReported) WaitForSingleObject(events.done, 20);
+  ASSERT_TRUE(encoder.m_bStartSucceeded);
+  CYUVLib writer(1);
+  ASSERT_TRUE(writer.InitYUV(pipe, 352, 288, 1, RGB(0, 0, 0), 0));
+  const std::vector<BYTE> bits = Frame(352, 288, 0, 0, 255);
+  ASSERT_TRUE(writer.AppendFrame(bits.data(), 352, 288, 1, nullptr));
+  writer.CloseFile();
+  ASSERT_EQ(WaitForSingleObject(events.done, kGuardMs), WAIT_OBJECT_0);
+  EXPECT_TRUE(encoder.IsSucceeded());
+  const disc_probe::Media media = disc_probe::Probe(out);
+  ASSERT_EQ(media.streams.size(), 1u);
+  EXPECT_EQ(media.streams[0].codec, "mpeg1video");
+  EXPECT_EQ(media.streams[0].width, 352);
+  EXPECT_EQ(media.streams[0].height, 288);
+}
+
+TEST_F(DiscMpeg, AStoppedOrKilledEncoderLeavesNothing) {
+  struct Case {
+    const char* what;
+    bool kill;  // from outside, else through the cancel event
+  };
+  for (const Case& c : {Case{"cancel", false}, Case{"killed", true}}) {
+    SCOPED_TRACE(c.what);
+    Events events;
+    const VideoRun run = EncodeFrames(Path("video.m2v"), DISC_FORMAT_DVD, true, 400, 720, 576,
+                                      MPEG_ASPECT_4_3, events, 5, [&] {
+                                        if (c.kill)
+                                          EXPECT_GE(disc_probe::KillChildFfmpeg(), 1);
+                                        else
+                                          SetEvent(events.cancel);
+                                      });
+    EXPECT_TRUE(run.started);
+    EXPECT_LT(run.framesWritten, 400);
+    EXPECT_FALSE(run.succeeded);
+    EXPECT_TRUE(Files().empty());
+  }
+}
+
+TEST_F(DiscMpeg, AudioIsAc3At48kOrLayerTwoAt44k) {
+  struct Case {
+    bool ac3;
+    int inputRate;
+    const char* codec;
+    int rate;
+  };
+  for (const Case& c :
+       {Case{true, 48000, "ac3", 48000}, Case{true, 44100, "ac3", 48000}, Case{false, 44100, "mp2", 44100}}) {
+    SCOPED_TRACE(c.codec);
+    Events events;
+    const std::string out = Path(c.ac3 ? "sound.ac3" : "sound.mp2");
+    PcmSource pcm(c.inputRate, 2);
+    std::unique_ptr<CDiscAudioEncoder> encoder;
+    if (c.ac3) {
+      _AC3_ENCODE_SE_PARAM param{};
+      param.hInput = pcm.readEnd;
+      param.hCancelEvent = events.cancel;
+      param.hDoneEvent = events.done;
+      param.nPcmBytes = 2ull * c.inputRate * 4;
+      param.nSampleRate = c.inputRate;
+      param.nChannels = 2;
+      std::strcpy(param.szOutputFile, out.c_str());
+      auto* ac3 = new CAC3EncoderSE;
+      encoder.reset(ac3);
+      ASSERT_TRUE(ac3->StartEncode(param));
+    } else {
+      _MP2_ENCODE_PARAM param{};
+      param.hInput = pcm.readEnd;
+      param.hCancelEvent = events.cancel;
+      param.hDoneEvent = events.done;
+      param.nPcmBytes = 2ull * c.inputRate * 4;
+      param.nSampleRate = c.inputRate;
+      std::strcpy(param.szOutputFile, out.c_str());
+      auto* mp2 = new CMP2Encoder;
+      encoder.reset(mp2);
+      ASSERT_TRUE(mp2->StartEncode(param));
+    }
+    ASSERT_EQ(WaitForSingleObject(events.done, kGuardMs), WAIT_OBJECT_0);
+    EXPECT_TRUE(encoder->IsSucceeded()) << encoder->GetErrorText().GetString();
+    const disc_probe::Media media = disc_probe::Probe(out);
+    ASSERT_EQ(media.streams.size(), 1u);
+    EXPECT_EQ(media.streams[0].codec, c.codec);
+    EXPECT_EQ(media.streams[0].sampleRate, c.rate);
+    EXPECT_EQ(media.streams[0].channels, 2);
+    EXPECT_NEAR(media.duration, 2.0, 0.1);
+    fs::remove(out);
+  }
+}
+
+TEST_F(DiscMpeg, MultiplexMakesTheDiscsProgramStream) {
+  Events events;
+  ASSERT_TRUE(
+      EncodeFrames(Path("v.m2v"), DISC_FORMAT_DVD, true, 50, 720, 576, MPEG_ASPECT_4_3, events).succeeded);
+  ResetEvent(events.done);
+  {
+    PcmSource pcm(48000, 2);
+    _AC3_ENCODE_SE_PARAM param{};
+    param.hInput = pcm.readEnd;
+    param.hCancelEvent = events.cancel;
+    param.hDoneEvent = events.done;
+    param.nPcmBytes = 2ull * 48000 * 4;
+    param.nSampleRate = 48000;
+    param.nChannels = 2;
+    std::strcpy(param.szOutputFile, Path("a.ac3").c_str());
+    CAC3EncoderSE ac3;
+    ASSERT_TRUE(ac3.StartEncode(param));
+    ASSERT_EQ(WaitForSingleObject(events.done, kGuardMs), WAIT_OBJECT_0);
+    ASSERT_TRUE(ac3.IsSucceeded());
+  }
+  for (int retry : {0, 1}) {
+    CMultiplex mux;
+    const std::string out = Path("dvd.mpg");
+    ASSERT_EQ(mux.Multiplex(out.c_str(), Path("v.m2v").c_str(), Path("a.ac3").c_str(), DISC_FORMAT_DVD,
+                            events.cancel, retry),
+              0)
+        << mux.GetErrorText().GetString();
+    const disc_probe::Media media = disc_probe::Probe(out);
+    EXPECT_EQ(media.format, "mpeg");
+    ASSERT_NE(media.First("video"), nullptr);
+    ASSERT_NE(media.First("audio"), nullptr);
+    EXPECT_EQ(media.First("video")->codec, "mpeg2video");
+    EXPECT_EQ(media.First("audio")->codec, "ac3");
+    EXPECT_NEAR(media.duration, 2.0, 0.2);
+  }
+  // Nothing to multiplex: a clear failure and no file.
+  CMultiplex mux;
+  std::FILE* empty = std::fopen(Path("empty.m2v").c_str(), "w");
+  std::fclose(empty);
+  EXPECT_EQ(mux.Multiplex(Path("x.mpg").c_str(), Path("empty.m2v").c_str(), Path("a.ac3").c_str(),
+                          DISC_FORMAT_DVD, events.cancel, 0),
+            -1);
+  EXPECT_NE(mux.GetErrorText().Find("empty"), -1) << mux.GetErrorText().GetString();
+  EXPECT_FALSE(fs::exists(Path("x.mpg")));
+  // A stream ffmpeg cannot read: its words, and no file.
+  std::FILE* junk = std::fopen(Path("junk.m2v").c_str(), "w");
+  std::fputs("not a video", junk);
+  std::fclose(junk);
+  EXPECT_EQ(mux.Multiplex(Path("x.mpg").c_str(), Path("junk.m2v").c_str(), nullptr, DISC_FORMAT_DVD,
+                          events.cancel, 1),
+            -1);
+  EXPECT_NE(mux.GetErrorText().Find("ffmpeg"), -1) << mux.GetErrorText().GetString();
+  EXPECT_FALSE(fs::exists(Path("x.mpg")));
+  EXPECT_FALSE(fs::exists(Path("x.mpg.part")));
+}
+
+TEST_F(DiscMpeg, StillItemJoinsTwoPicturesForVideoCd) {
+  Events events;
+  ASSERT_TRUE(
+      EncodeFrames(Path("d.m1v"), DISC_FORMAT_VCD, true, 1, 704, 576, MPEG_ASPECT_4_3, events).succeeded);
+  ResetEvent(events.done);
+  ASSERT_TRUE(
+      EncodeFrames(Path("x.m1v"), DISC_FORMAT_VCD, true, 1, 704, 576, MPEG_ASPECT_4_3, events).succeeded);
+  CMultiplex mux;
+  ASSERT_EQ(mux.Multiplex(Path("item.mpg").c_str(), Path("d.m1v").c_str(), Path("x.m1v").c_str(),
+                          DISC_FORMAT_VCD, nullptr, 0),
+            0)
+      << mux.GetErrorText().GetString();
+  const disc_probe::Media media = disc_probe::Probe(Path("item.mpg"));
+  EXPECT_EQ(media.format, "mpeg");
+  ASSERT_EQ(media.streams.size(), 2u);
+  EXPECT_EQ(media.streams[0].codec, "mpeg1video");
+  EXPECT_EQ(media.streams[1].codec, "mpeg1video");
+}
+
+TEST_F(DiscMpeg, MultiplexerNamesByDiscFormat) {
+  struct Case {
+    int disc;
+    const char* muxer;
+  };
+  for (const Case& c :
+       {Case{DISC_FORMAT_DVD, "dvd"}, Case{DISC_FORMAT_SVCD, "svcd"}, Case{DISC_FORMAT_VCD, "vcd"}}) {
+    const auto args = pictavo::encoders::MultiplexArguments("o.mpg", "v", "a", c.disc, false);
+    const auto f = std::find(args.begin(), args.end(), "-f");
+    ASSERT_NE(f, args.end());
+    EXPECT_EQ(*(f + 1), c.muxer);
+    EXPECT_EQ(args.back(), "o.mpg");
+  }
+}
+
+}  // namespace
