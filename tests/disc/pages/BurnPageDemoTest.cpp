@@ -82,6 +82,9 @@ class BurnPageRun {
   pictavo::test::ScopedEnv m_home, m_config, m_display, m_recorder;
 };
 
+// Cancels the running Video-CD job: Cancel, then Yes to the question.
+const char* const kCancelVideoCd = "wait-window \"Writing Video CD\"\nclick 2\nwait-window Pictavo\nkey Y\n";
+
 TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
   BurnPageRun run;
   std::ostringstream script;
@@ -116,7 +119,10 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
          << "click 1243\nkey End\nkey Enter\n"
          << Shot("9-erase-full", "Erase CD-RW") << "click 1\n"
          << "sleep 1200\n"
-         << Shot("10-erasing", "Erase CD-RW") << "wait-gone \"Erase CD-RW\"\n"
+         << Shot("10-erasing", "Erase CD-RW")
+         << "wait-gone \"Erase CD-RW\"\n"
+         // The disc job starts; the user cancels it.
+         << kCancelVideoCd
          << "wait-window \"Burn Page Demo\"\n"
          // Extra files may not go into a folder the disc itself needs.
          << "click 1138 " << kFileSystemTab << "\n"
@@ -231,6 +237,7 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
     const char* box;     // the window the stop shows, "" for none
     std::vector<std::string> lines;
     std::vector<std::string> absent;
+    std::string after = "";  // steps for the window that opened
   };
   const std::string image = "click 1203\nclick 1204\ntype ";
   const Case cases[] = {
@@ -249,7 +256,8 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
        "",
        {"Video CD job: cue \"/tmp/Mixed/Disc.CUE\", bin \"/tmp/Mixed/Disc.BIN\", 1 albums, 0 per menu page, "
         "Nero 0"},
-       {}},
+       {},
+       kCancelVideoCd},
       {"a Video-CD image path too long for the job",
        "key Home\nkey Down\n",
        "click 1199\n" + image + tooLong + "\n",
@@ -265,6 +273,7 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
       script += "wait-window Tips\nkey Enter\nwait-window \"Burn Page Demo\"\n";
     script += "key Enter\n" + c.steps + "click 1245\n";
     if (*c.box != '\0') script += std::string("wait-window ") + c.box + "\nkey Enter\n";
+    script += c.after;
     script += "wait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script));
     run.ExpectInOrder(c.lines);
