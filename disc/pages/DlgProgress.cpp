@@ -117,13 +117,19 @@ BOOL CDlgProgress::OnInitDialog() {
                  project->GetOptionsData()->bShutdownWhenDone ? BST_CHECKED : BST_UNCHECKED);
   m_progress.SetRange(0, 100);
   m_progress.SetPos(0);
+  ShowText(LoadLangString(IDS_VCD_ENCODING_ALBUMS));  // the worker's first text, shown from the start
   AfxBeginThread(m_pfnWorker, m_pJob);
   return TRUE;
 }
 
 void CDlgProgress::ShowText(const CString& text) {
+  if (text == m_strMessage) return;
   m_strMessage = text;
   UpdateData(FALSE);
+  CString line = text;
+  line.Replace("\n\n", " ");
+  line.Replace("\n", " ");
+  WriteLog("Writing Video CD: %s", line.GetString());
 }
 
 void CDlgProgress::ShowBar(const vcd_progress::BarShow& show) {

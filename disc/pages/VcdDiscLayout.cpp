@@ -188,7 +188,7 @@ int Stop(_tagDiscAuthor* author, _tagImageSink* sink) {
 }
 
 int StopWriting(const _tagImageProgress&, void*) {
-  return g_bEncodeCancelled ? 0 : 1;
+  return g_bEncodeCancelled ? 1 : 0;  // non-zero stops the write
 }
 
 }  // namespace

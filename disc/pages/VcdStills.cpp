@@ -22,6 +22,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Wait.h"
+#include "platform/user/Message.h"
 
 namespace {
 
@@ -89,12 +90,16 @@ bool EncodeStill(const CDVDImage& photo, bool quarter, const CString& output, CO
 
 int EncodeStills(CDVDAlbumImage* album, bool quarter) {
   const COLORREF background = album->Get_clrBackground();
-  for (int k = 1; k <= album->GetImageCount(); ++k) {
+  const int count = album->GetImageCount();
+  for (int k = 1; k <= count; ++k) {
     CString why;
     if (!EncodeStill(*album->GetImage(k - 1), quarter, StillPath(k, quarter), background, why)) {
       if (!why.IsEmpty()) SetVcdFailure(why);
       return 0;
     }
+    // The full pictures come first, then the quarter ones: one bar for both passes.
+    if (g_hEncodeNotifyWnd != nullptr)
+      PostMessage(g_hEncodeNotifyWnd, WM_ENCODE_PERCENT, (quarter ? count : 0) + k - 1, 2 * count);
   }
   return 1;
 }
