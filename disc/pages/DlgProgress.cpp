@@ -5,6 +5,7 @@
 #include "disc/engines/DirectBurn.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/ImageSink.h"
+#include "disc/engines/ImageStreams.h"
 #include "disc/engines/SysCommandHandler.h"
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/PageBurn.h"
@@ -247,6 +248,11 @@ LRESULT CDlgProgress::OnImageWriteDone(WPARAM, LPARAM) {
       return 0;
     }
     BurnFinished();
+    return 0;
+  }
+  if (g_nImageOutputFlags & kImageOutputBurn) {
+    // Burned as well: the burner's end is the end of the work and gives the text.
+    WriteLog("Disc image file was written to %s", m_pJob != nullptr ? m_pJob->cuePath : "");
     return 0;
   }
   m_progress.ShowWindow(SW_HIDE);

@@ -239,7 +239,9 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
   const CString sound =
       pictavo::encoders::FileSizeOf(audio.GetString()) > 0 ? audio : ProgramFile("default.mp2");
   CMultiplex mux;
-  mux.Multiplex(stream, video, sound, DISC_FORMAT_SVCD, g_hEncodeCancelEvent, 0);
+  // Time stamps made anew from the start: the elementary streams carry none, and a track needs
+  // them on its access points.
+  mux.Multiplex(stream, video, sound, DISC_FORMAT_SVCD, g_hEncodeCancelEvent, 1);
   if (JobCancelled()) return 0;
   if (pictavo::encoders::FileSizeOf(stream.GetString()) == 0) {
     WriteLog("Try to multiplex video and audio again...");

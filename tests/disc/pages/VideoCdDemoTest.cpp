@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "disc/engines/Mode2Sector.h"
 #include "tests/disc/engines/SectorChecker.h"
 #include "tests/disc/pages/BurnPageRun.h"
 
@@ -24,6 +25,16 @@ std::string Media(const std::string& name) {
   return std::string(PICTAVO_SOURCE_DIR) + "/samples/media/" + name;
 }
 
+// A copy of the sample project in the run's folder: a Super-Video-CD job saves the project.
+std::string CopyOfSample(const BurnPageRun& run) {
+  const std::string project = run.Folder() + "/project/sample.r7m";
+  fs::create_directories(run.Folder() + "/project");
+  fs::copy_file(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m", project);
+  fs::create_directory_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media",
+                               run.Folder() + "/project/media");
+  return project;
+}
+
 // Picks an output format in the page's list (`downs` steps from the top); a Video-CD format
 // shows its hint first.
 std::string PickFormat(int downs) {
@@ -34,9 +45,9 @@ std::string PickFormat(int downs) {
 }
 
 // The steps after Burn now: the dialog runs to its end state, which is kept as a snapshot.
-std::string RunToEnd(const std::string& shot) {
-  return "wait-window \"Writing Video CD\"\n" + Shot(shot + "-running", "Writing Video CD") +
-         "wait-disabled 1186 600\n" + Shot(shot + "-end", "Writing Video CD");
+std::string RunToEnd(const std::string& shot, const std::string& title = "Writing Video CD") {
+  return "wait-window \"" + title + "\"\n" + Shot(shot + "-running", title.c_str()) +
+         "wait-disabled 1186 600\n" + Shot(shot + "-end", title.c_str());
 }
 
 struct Image {
@@ -87,7 +98,7 @@ TEST(VideoCdDemo, StillImagesDiscAsImageFiles) {
                              kFileSystemTab + "\nclick 1160\nclick 1199\nclick 1203\nclick 1204\ntype " +
                              cue + "\n" + Shot("vcd-ready") + "click 1245\n" + RunToEnd("vcd") +
                              "click 2\nwait-window \"Burn Page Demo\"\n";
-  ASSERT_TRUE(run.Run(script));
+  ASSERT_TRUE(run.Run(script, {}, CopyOfSample(run)));
   run.ExpectInOrder({"Writing Video CD: Encoding album images...",
                      "Writing Video CD: Encoding album no. 1 ...",
                      "Writing Video CD: Encoding album photos...",
@@ -134,4 +145,50 @@ TEST(VideoCdDemo, StillImagesDiscAsImageFiles) {
     std::snprintf(path, sizeof(path), "/PHOTO FILES/ALBUM_01/%02zu_%s;1", k + 1, upper.c_str());
     EXPECT_EQ(Capture({"isoinfo", "-i", image.iso, "-x", path}), ReadWholeFile(Media(kPhotos[k]))) << path;
   }
+}
+
+// Burn and image to the virtual recorder: the congratulation; the recorder got the BIN's sectors.
+TEST(VideoCdDemo, SuperVideoCdBurnedAndWritten) {
+  BurnPageRun run(kBlankCdR);
+  const std::string cue = run.Folder() + "/out/Holiday.cue";
+  fs::create_directories(run.Folder() + "/out");
+  const std::string script =
+      PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nclick 1243\nkey Down\nkey Enter\n" +
+      "click 1203\nclick 1204\ntype " + cue + "\n" + Shot("svcd-ready") + "click 1245\n" +
+      RunToEnd("svcd", "Writing SVCD") + "click 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, CopyOfSample(run)));
+  run.ExpectInOrder(
+      {"SVCD Slideshow duration:42 seconds", "Encoding audio finished.",
+       "Writing Video CD: Encoding album no. 1 finished successfully.",
+       "Writing Video CD: Encoding disc menu end.", "Writing Video CD: Writing CD...",
+       "Writing Video CD: Congratulations! Your photo album CD has been made. You may play it on TV "
+       "with DVD/VCD player."});
+  for (const std::string& line : run.log)
+    EXPECT_EQ(line.find("Disc image file was successfully"), std::string::npos);
+  const std::string bin = ReadWholeFile(run.Folder() + "/out/Holiday.bin");
+  std::string recorded = ReadWholeFile(run.RecorderFolder() + "/recorded.bin");
+  ASSERT_GT(bin.size(), 0u);
+  ASSERT_EQ(recorded.size(), bin.size());
+  // The recorder takes raw sectors scrambled.
+  for (size_t at = 0; at < recorded.size(); at += kRaw)
+    ScrambleSector(reinterpret_cast<uint8_t*>(&recorded[at]));
+  EXPECT_TRUE(recorded == bin);
+  const std::string info = Capture({"cd-info", "--no-header", "--no-device-info", "--cue-file", cue});
+  EXPECT_NE(info.find("CD-ROM Track List (1 - 2)"), std::string::npos) << info;
+}
+
+// A disc smaller than the image: the space message; no image files, nothing recorded.
+TEST(VideoCdDemo, DiscTooSmallLeavesNothing) {
+  BurnPageRun run("version=1\nmedium=CD-R\nblank=1\ncapacity=600\n");
+  const std::string cue = run.Folder() + "/out/Small.cue";
+  fs::create_directories(run.Folder() + "/out");
+  const std::string script = PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\n" +
+                             "click 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
+                             "wait-window \"Disc Space Error\" 300\n" +
+                             Shot("vcd-disc-too-small", "Disc Space Error") +
+                             "key Enter\nwait-gone \"Writing Video CD\"\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, CopyOfSample(run)));
+  EXPECT_TRUE(fs::is_empty(run.Folder() + "/out"));
+  EXPECT_FALSE(fs::exists(run.RecorderFolder() + "/recorded.bin"));
+  EXPECT_NE(run.Medium().find("blank=1"), std::string::npos) << run.Medium();
 }
