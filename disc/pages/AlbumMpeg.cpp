@@ -22,6 +22,8 @@
 #include "platform/kernel/Wait.h"
 #include "render/SlideEncoder.h"
 
+using pictavo::disc::ClearAlbumEncodeFailure;
+using pictavo::disc::SetAlbumEncodeFailure;
 using pictavo::encoders::FileSizeOf;
 
 namespace {
@@ -58,9 +60,7 @@ void Copy(char* field, size_t size, const CString& text) {
 
 }  // namespace
 
-// Shared with the video-album encode.
-void SetAlbumEncodeFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void SetAlbumEncodeFailure(const char* format, ...) {
+void pictavo::disc::SetAlbumEncodeFailure(const char* format, ...) {
   char text[2048];
   va_list args;
   va_start(args, format);
@@ -71,7 +71,7 @@ void SetAlbumEncodeFailure(const char* format, ...) {
   g_strFailure = text;
 }
 
-void ClearAlbumEncodeFailure() {
+void pictavo::disc::ClearAlbumEncodeFailure() {
   std::lock_guard guard(g_failureLock);
   g_strFailure.Empty();
 }

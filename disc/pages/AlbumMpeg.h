@@ -42,4 +42,8 @@ struct AlbumGeometry {
 };
 AlbumGeometry PhotoAlbumGeometry(bool pal, int correction, int discFormat);
 
+// The failure GetAlbumEncodeFailure gives (also written to the error log), and its clearing.
+void SetAlbumEncodeFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ClearAlbumEncodeFailure();
+
 }  // namespace pictavo::disc

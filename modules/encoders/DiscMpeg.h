@@ -46,8 +46,10 @@ struct VideoJob {
   int aspect = MPEG_ASPECT_4_3;
 };
 std::vector<std::string> VideoArguments(const VideoJob& job);
+// `outputRate` 0 keeps an AC-3 rate (32, 44.1 or 48 kHz) and makes any other 48 kHz; layer II is
+// always 44.1 kHz.
 std::vector<std::string> AudioArguments(const std::string& input, const std::string& output, bool ac3,
-                                        int sampleRate, int channels);
+                                        int sampleRate, int channels, int outputRate = 0);
 std::vector<std::string> MultiplexArguments(const std::string& output, const std::string& video,
                                             const std::string& second, int discFormat, bool retry);
 
@@ -123,6 +125,7 @@ struct _AC3_ENCODE_SE_PARAM {
   int32_t nSampleRate;
   int32_t nChannels;
   char szOutputFile[260];
+  int32_t nOutputRate;  // 0: the input's rate when AC-3 has it (32, 44.1, 48 kHz), else 48 kHz
 };
 
 // The start record of CMP2Encoder::StartEncode.
@@ -156,6 +159,7 @@ class CDiscAudioEncoder {
     ULONGLONG bytes;
     int rate, channels;
     std::string output;
+    int outputRate;
   };
   BOOL Start(Job job);
 

@@ -12,12 +12,16 @@
 
 #include "disc/engines/DiscJobState.h"
 #include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/TimelineProject.h"
 #include "modules/encoders/DiscMpeg.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
 #include "tests/modules/encoders/DiscProbe.h"
 #include "tests/render/RenderFixtures.h"
+
+extern CTimelineProject* g_pTimelineProject;
 
 namespace fs = std::filesystem;
 using pictavo::disc::AlbumGeometry;
@@ -212,6 +216,64 @@ TEST_F(AlbumMpegTest, FailuresLeaveNoStreamAndSayWhat) {
     EXPECT_TRUE(album->IsNeedEncode());
     ResetEvent(g_hEncodeCancelEvent);
   }
+}
+
+TEST_F(AlbumMpegTest, AVideoAlbumBecomesADvdProgramStreamOfItsClips) {
+  struct Case {
+    const char* what;
+    int flag;  // 1 DVD, 0 Super Video CD
+    const char* audio;
+    int width, rate;
+    const char* fps;
+  };
+  for (const Case& c :
+       {Case{"DVD", 1, "ac3", 720, 48000, "25/1"}, Case{"SVCD", 0, "mp2", 480, 44100, "25/1"}}) {
+    SCOPED_TRACE(c.what);
+    GetProject()->NewProject();
+    PrepareDvd();
+    const std::string clip = m_dir / "clips/walk.mp4";
+    fs::create_directories(m_dir / "clips");
+    ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                 "testsrc=size=320x240:rate=30:duration=3", "-f", "lavfi", "-i",
+                                 "sine=duration=3", "-c:v", "mpeg4", "-c:a", "aac", "-shortest", clip}));
+    CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
+    album->Set_strAlbumName("Clips");
+    GetProject()->AddAlbum(album);
+    ASSERT_NE(album->InsertVideoFile(clip.c_str(), clip.c_str(), nullptr, 0), nullptr);
+    int encoded = 0;
+    ASSERT_EQ(c.flag ? EncodeMovieAlbumForDVD(album, &encoded)
+                     : EncodeMovieAlbumToMpeg(album, &encoded, nullptr, 0),
+              1)
+        << GetAlbumEncodeFailure().GetString();
+    EXPECT_EQ(encoded, 1);
+    EXPECT_EQ(g_pTimelineProject, nullptr);
+    const disc_probe::Media media = disc_probe::Probe(Base(album) + ".mpg");
+    EXPECT_EQ(media.format, "mpeg");
+    ASSERT_NE(media.First("video"), nullptr);
+    ASSERT_NE(media.First("audio"), nullptr);
+    EXPECT_EQ(media.First("video")->codec, "mpeg2video");
+    EXPECT_EQ(media.First("video")->width, c.width);
+    EXPECT_EQ(media.First("video")->height, 576);
+    EXPECT_EQ(media.First("video")->rate, c.fps);
+    EXPECT_EQ(media.First("audio")->codec, c.audio);
+    EXPECT_EQ(media.First("audio")->sampleRate, c.rate);
+    EXPECT_EQ(media.First("audio")->channels, 2);
+    EXPECT_NEAR(media.duration, album->GetAlbumDuration() / 1000.0, 1.0);
+  }
+}
+
+TEST_F(AlbumMpegTest, AVideoAlbumWithoutClipsFailsWithItsMessage) {
+  GetProject()->NewProject();
+  PrepareDvd();
+  CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
+  album->Set_strAlbumName("Empty");
+  GetProject()->AddAlbum(album);
+  int encoded = -1;
+  EXPECT_EQ(EncodeMovieAlbumForDVD(album, &encoded), 0);
+  EXPECT_EQ(encoded, 0);
+  EXPECT_EQ(std::string(GetAlbumEncodeFailure().GetString()).rfind("Failed while encoding", 0), 0u);
+  EXPECT_FALSE(fs::exists(Base(album) + ".mpg"));
+  EXPECT_EQ(g_pTimelineProject, nullptr);
 }
 
 TEST_F(AlbumMpegTest, ACancelEndsTheAlbumQuietly) {
