@@ -225,12 +225,22 @@ TEST_F(AlbumMpegTest, AVideoAlbumBecomesADvdProgramStreamOfItsClips) {
     const char* audio;
     int width, rate;
     const char* fps;
+    int tv;      // the project's TV system
+    bool dvPal;  // the clip is PAL DV video
+    int height;
   };
-  for (const Case& c :
-       {Case{"DVD", 1, "ac3", 720, 48000, "25/1"}, Case{"SVCD", 0, "mp2", 480, 44100, "25/1"}}) {
+  const Case kCases[] = {
+      {"DVD", 1, "ac3", 720, 48000, "25/1", 1, false, 576},
+      {"SVCD", 0, "mp2", 480, 44100, "25/1", 1, false, 576},
+      {"NTSC DVD", 1, "ac3", 720, 48000, "30000/1001", 0, false, 480},
+      // PAL DV stays PAL in an NTSC project.
+      {"PAL DV in NTSC", 1, "ac3", 720, 48000, "25/1", 0, true, 576},
+  };
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     GetProject()->NewProject();
     PrepareDvd();
+    GetProject()->GetOptionsData()->nTVSystem = c.tv;
     const std::string clip = m_dir / "clips/walk.mp4";
     fs::create_directories(m_dir / "clips");
     ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
@@ -240,6 +250,8 @@ TEST_F(AlbumMpegTest, AVideoAlbumBecomesADvdProgramStreamOfItsClips) {
     album->Set_strAlbumName("Clips");
     GetProject()->AddAlbum(album);
     ASSERT_NE(album->InsertVideoFile(clip.c_str(), clip.c_str(), nullptr, 0), nullptr);
+    album->Get_pVideoItemData(0)->bDVVideo = c.dvPal;
+    album->Get_pVideoItemData(0)->bPAL = c.dvPal;
     int encoded = 0;
     ASSERT_EQ(c.flag ? EncodeMovieAlbumForDVD(album, &encoded)
                      : EncodeMovieAlbumToMpeg(album, &encoded, nullptr, 0),
@@ -253,7 +265,7 @@ TEST_F(AlbumMpegTest, AVideoAlbumBecomesADvdProgramStreamOfItsClips) {
     ASSERT_NE(media.First("audio"), nullptr);
     EXPECT_EQ(media.First("video")->codec, "mpeg2video");
     EXPECT_EQ(media.First("video")->width, c.width);
-    EXPECT_EQ(media.First("video")->height, 576);
+    EXPECT_EQ(media.First("video")->height, c.height);
     EXPECT_EQ(media.First("video")->rate, c.fps);
     EXPECT_EQ(media.First("audio")->codec, c.audio);
     EXPECT_EQ(media.First("audio")->sampleRate, c.rate);
