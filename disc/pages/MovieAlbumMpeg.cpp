@@ -43,7 +43,7 @@ void Copy(char* field, size_t size, const CString& text) {
   field[size - 1] = '\0';
 }
 
-// An event of the call's own, for the encoders the Part's done events do not cover.
+// An event of the call's own, for the encoders the job's done events do not cover.
 struct OwnEvent {
   HANDLE handle = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   ~OwnEvent() { CloseHandle(handle); }
