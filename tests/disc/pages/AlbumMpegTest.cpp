@@ -175,18 +175,30 @@ TEST_F(AlbumMpegTest, AnAlbumWithoutMusicStillGetsItsStream) {
 }
 
 TEST_F(AlbumMpegTest, FailuresLeaveNoStreamAndSayWhat) {
+  enum Fault { kSubtitleScript, kMultiplex, kKilled };
   struct Case {
+    Fault fault;
     const char* what;
     const char* firstLine;
   };
-  for (const Case& c :
-       {Case{"multiplex empty twice", "Error while multiplex audio and video."},
-        Case{"ffmpeg killed mid-album", "The video of the album Short could not be encoded."}}) {
+  const Case kCases[] = {
+      {kSubtitleScript, "subtitle script not written", "The subtitle files of the album Short"},
+      {kMultiplex, "multiplex empty twice", "Error while multiplex audio and video."},
+      {kKilled, "ffmpeg killed mid-album", "The video of the album Short could not be encoded."},
+  };
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    CDVDAlbumImage* album = ShortAlbum(c.firstLine[0] == 'E' ? 1 : 60);
+    CDVDAlbumImage* album = ShortAlbum(c.fault == kKilled ? 60 : 1);
     const std::string base = Base(album);
     int result = -1, encoded = -1;
-    if (c.firstLine[0] == 'E') {
+    if (c.fault == kSubtitleScript) {
+      // A folder where the script goes: the script cannot be written.
+      album->GetImage(0)->Set_strSubtitle("Hello");
+      fs::create_directories(base + "_.srt");
+      result = EncodeAAlbum(album, &encoded, 1);
+      fs::remove_all(base + "_.srt");
+      EXPECT_FALSE(fs::exists(base + "_temp.mpg"));
+    } else if (c.fault == kMultiplex) {
       // The multiplexer cannot write its file, on either try.
       fs::create_directories(base + ".mpg.part/in-the-way");
       result = EncodeAAlbum(album, &encoded, 1);
