@@ -22,8 +22,11 @@
 extern CTimelineProject* g_pTimelineProject;
 
 using pictavo::disc::ClearAlbumEncodeFailure;
+using pictavo::disc::CopyPath;
+using pictavo::disc::Mpeg2PipeName;
 using pictavo::disc::SetAlbumEncodeFailure;
 using pictavo::encoders::FileSizeOf;
+using pictavo::encoders::FillAudioParam;
 
 namespace {
 
@@ -31,16 +34,6 @@ constexpr DWORD kStartPollMs = 200;
 
 bool IsSet(HANDLE event) {
   return event != nullptr && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
-}
-
-CString PipeName() {
-  return CDVDProject::g_m_strMPEG2DumpPipeName.IsEmpty() ? CString("\\\\.\\pipe\\zorv_vqrtz_mpeg2enc_pp")
-                                                         : CDVDProject::g_m_strMPEG2DumpPipeName;
-}
-
-void Copy(char* field, size_t size, const CString& text) {
-  std::strncpy(field, text.GetString(), size - 1);
-  field[size - 1] = '\0';
 }
 
 // An event of the call's own, for the encoders the job's done events do not cover.
@@ -134,7 +127,7 @@ bool MovieAlbumRun::Encode() {
 
   // The encoders read what the timeline writes: frames through the named pipe, sound through an
   // anonymous one.
-  const HANDLE frames = CreateNamedPipeA(PipeName(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+  const HANDLE frames = CreateNamedPipeA(Mpeg2PipeName(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
                                          PIPE_UNLIMITED_INSTANCES, 8192, 8192, 0, nullptr);
   HANDLE soundRead = nullptr, soundWrite = nullptr;
   if (frames == INVALID_HANDLE_VALUE || !CreatePipe(&soundRead, &soundWrite, nullptr, 1 << 20)) {
@@ -148,7 +141,7 @@ bool MovieAlbumRun::Encode() {
   const SIZE frame = m_timeline->GetEncodeFrameSize();
   _Mpeg2EncThreadParam mpeg{};
   mpeg.hPipe = frames;
-  Copy(mpeg.szOutputFile, sizeof mpeg.szOutputFile, m_m2v);
+  CopyPath(mpeg.szOutputFile, sizeof mpeg.szOutputFile, m_m2v);
   mpeg.hNotifyWnd = m_notify;
   mpeg.hCancelEvent = g_hEncodeCancelEvent;
   mpeg.hDoneEvent = videoDone.handle;
@@ -156,7 +149,7 @@ bool MovieAlbumRun::Encode() {
   mpeg.nFrames = m_timeline->GetTotalFrames();
   mpeg.nDiscFormat = m_timeline->m_bDVD ? DISC_FORMAT_DVD : DISC_FORMAT_SVCD;
   mpeg.nAspect = m_timeline->GetEncodeAspectCode();
-  Copy(mpeg.szPipeName, sizeof mpeg.szPipeName, PipeName());
+  CopyPath(mpeg.szPipeName, sizeof mpeg.szPipeName, Mpeg2PipeName());
   CMpegEncoder video;
   CAC3EncoderSE ac3;
   CMP2Encoder mp2;
@@ -164,26 +157,16 @@ bool MovieAlbumRun::Encode() {
   // The timeline closes the sound pipe after its last sample: the encoder reads to that end.
   const ULONGLONG soundBytes = ~0ULL;
   if (m_ac3) {
-    _AC3_ENCODE_SE_PARAM param{};
-    param.hInput = soundRead;
-    param.hCancelEvent = g_hEncodeCancelEvent;
-    param.hDoneEvent = audioDone.handle;
-    param.nPcmBytes = soundBytes;
-    param.hNotifyWnd = m_notify;
-    param.nSampleRate = 44100;
+    _AC3_ENCODE_SE_PARAM param;
+    FillAudioParam(param, soundRead, g_hEncodeCancelEvent, audioDone.handle, soundBytes, m_notify, 44100,
+                   m_audio);
     param.nChannels = 2;
     param.nOutputRate = 48000;
-    Copy(param.szOutputFile, sizeof param.szOutputFile, m_audio);
     ac3.StartEncode(param);
   } else {
-    _MP2_ENCODE_PARAM param{};
-    param.hInput = soundRead;
-    param.hCancelEvent = g_hEncodeCancelEvent;
-    param.hDoneEvent = audioDone.handle;
-    param.nPcmBytes = soundBytes;
-    param.hNotifyWnd = m_notify;
-    param.nSampleRate = 44100;
-    Copy(param.szOutputFile, sizeof param.szOutputFile, m_audio);
+    _MP2_ENCODE_PARAM param;
+    FillAudioParam(param, soundRead, g_hEncodeCancelEvent, audioDone.handle, soundBytes, m_notify, 44100,
+                   m_audio);
     mp2.StartEncode(param);
   }
   ResetEvent(done);

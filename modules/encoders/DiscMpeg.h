@@ -140,6 +140,25 @@ struct _MP2_ENCODE_PARAM {
   char szOutputFile[280];
 };
 
+namespace pictavo::encoders {
+// Fills what the two audio start records share (the record zero-filled first).
+template <class Param>
+void FillAudioParam(Param& param, HANDLE input, HANDLE cancel, HANDLE done, ULONGLONG pcmBytes, HWND notify,
+                    int sampleRate, const char* output) {
+  param = Param{};
+  param.hInput = input;
+  param.hCancelEvent = cancel;
+  param.hDoneEvent = done;
+  param.nPcmBytes = pcmBytes;
+  param.hNotifyWnd = notify;
+  param.nSampleRate = sampleRate;
+  size_t i = 0;
+  for (; output != nullptr && output[i] != '\0' && i + 1 < sizeof param.szOutputFile; ++i)
+    param.szOutputFile[i] = output[i];
+  param.szOutputFile[i] = '\0';
+}
+}  // namespace pictavo::encoders
+
 // Audio encoder: reads PCM from a handle (an anonymous pipe's read end, a file) and feeds it to
 // ffmpeg through a pipe of its own.
 class CDiscAudioEncoder {
