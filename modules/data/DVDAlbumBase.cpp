@@ -1,6 +1,9 @@
 #include "modules/data/DVDAlbumBase.h"
 
 #include <atomic>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "modules/data/DVDProject.h"
 
@@ -44,6 +47,18 @@ CString CDVDAlbumBase::Get_strEncodeFileAllName() const {
   CString name;
   name.Format("%salbum_%04d", folder.GetString(), m_nSerial);
   return name;
+}
+
+BOOL CDVDAlbumBase::IsNeedEncode() const {
+  return m_bEncodeDirty || Get_llMpegSize() == 0;
+}
+
+LONGLONG CDVDAlbumBase::Get_llMpegSize() const {
+  std::error_code ec;
+  const std::filesystem::path file(std::string(Get_strEncodeFileAllName().GetString()) + ".mpg");
+  if (!std::filesystem::is_regular_file(file, ec)) return 0;
+  const auto size = std::filesystem::file_size(file, ec);
+  return ec ? 0 : static_cast<LONGLONG>(size);
 }
 
 int CDVDAlbumArray::IndexOf(const CDVDAlbumBase* album) const {

@@ -49,6 +49,11 @@ class CDVDAlbumBase : public CObject {
   // The base path (without extension) of the album's intermediate video file in this run's
   // temporary folder.
   CString Get_strEncodeFileAllName() const;
+  // Whether the album's disc video must be made (again): the album changed since it was made, or
+  // its file (base + ".mpg") is missing or empty.
+  virtual BOOL IsNeedEncode() const;
+  // Bytes of the album's disc video (base + ".mpg"); 0 when there is none.
+  LONGLONG Get_llMpegSize() const;
 
   // The album's picture in the album list, drawn as CDVDImage::DrawThumbnail draws a slide's:
   // a photo album's cover slide (its thumbnail made now when it has none), a video album's first

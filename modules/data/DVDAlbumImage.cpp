@@ -53,6 +53,12 @@ CDVDImage* CDVDAlbumImage::GetImage(int index) const {
   return index >= 0 && index < GetImageCount() ? m_arrImages[index] : nullptr;
 }
 
+BOOL CDVDAlbumImage::HasSubtitle() const {
+  for (int i = 0; i < GetImageCount(); ++i)
+    if (!m_arrImages[i]->Get_strSubtitle().IsEmpty()) return TRUE;
+  return FALSE;
+}
+
 void CDVDAlbumImage::Adopt(CDVDImage* image) {
   image->m_pAlbum = this;
 }

@@ -39,6 +39,8 @@ class CDVDAlbumImage : public CDVDAlbumBase {
   int GetImageCount() const { return static_cast<int>(m_arrImages.GetSize()); }
   CDVDImage* GetImage(int index) const;
   int IndexOf(const CDVDImage* image) const { return m_arrImages.IndexOf(image); }
+  // Whether any slide carries a subtitle text (the disc then gets a subtitle stream).
+  BOOL HasSubtitle() const;
   // Appends slides; the album owns them afterwards.
   BOOL AddDVDImage(CDVDImage* image);
   BOOL AddDVDImage(const CDVDImageArray& images);

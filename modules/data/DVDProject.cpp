@@ -257,6 +257,10 @@ int CDVDProject::GetTotalFrames() const {
 }
 
 int CDVDProject::Get_nFramesPerSecond() const {
+  // A disc plays at its TV system's rate, whatever the video-file profile says.
+  const bool disc =
+      m_nOutputType == DVD_OUTPUT_DVD || m_nOutputType == DVD_OUTPUT_VCD || m_nOutputType == DVD_OUTPUT_SVCD;
+  if (disc) return m_options.nTVSystem == 1 ? 25 : 30;
   if (const CAVOutputProfile* profile = GetAVOutputProfileManager()->Get_pActiveAVOutputProfile()) {
     const double rate = profile->Get_dblVideoFrameRate();
     if (rate >= 1.0) return static_cast<int>(std::lround(rate));

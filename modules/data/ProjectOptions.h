@@ -39,7 +39,8 @@ struct _PROJECT_OPTIONS_DATA {
   int32_t bOutputBurnDVD;  // burn the output onto a disc
   int32_t bOutputImage;    // also write an image file
   char szImagePath[260];
-  int32_t nReserved[9];
+  int32_t bDeleteIntermediateFiles;  // the disc outputs remove their elementary streams once joined
+  int32_t nReserved[8];
 
   // The values a new project starts with.
   static _PROJECT_OPTIONS_DATA Defaults();

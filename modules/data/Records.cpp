@@ -20,6 +20,7 @@ _PROJECT_OPTIONS_DATA _PROJECT_OPTIONS_DATA::Defaults() {
   options.nCopies = 1;
   options.nSimulateWriting = 1;
   options.bOutputBurnDVD = 1;
+  options.bDeleteIntermediateFiles = 1;
   return options;
 }
 

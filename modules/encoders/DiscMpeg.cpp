@@ -164,11 +164,17 @@ std::vector<std::string> VideoArguments(const VideoJob& job) {
 }
 
 std::vector<std::string> AudioArguments(const std::string& input, const std::string& output, bool ac3,
-                                        int sampleRate, int channels) {
+                                        int sampleRate, int channels, int outputRate) {
   std::vector<std::string> a = {
       "-f", "s16le", "-ar", std::to_string(sampleRate), "-ac", std::to_string(channels), "-i", input, "-vn"};
+  // AC-3 keeps the rates it has (a Super-Video-CD album's 44.1 kHz); anything else becomes 48 kHz.
+  const bool ac3Rate = sampleRate == 48000 || sampleRate == 44100 || sampleRate == 32000;
   if (ac3)
-    a.insert(a.end(), {"-c:a", "ac3", "-b:a", "192k", "-ar", "48000", "-ac", "2", "-f", "ac3"});
+    a.insert(a.end(), {"-c:a", "ac3", "-b:a", "192k", "-ar",
+                       outputRate > 0 ? std::to_string(outputRate)
+                       : ac3Rate      ? std::to_string(sampleRate)
+                                      : "48000",
+                       "-ac", "2", "-f", "ac3"});
   else
     a.insert(a.end(), {"-c:a", "mp2", "-b:a", "224k", "-ar", "44100", "-ac", "2", "-f", "mp2"});
   a.insert(a.end(), {"-y", output});
@@ -177,16 +183,15 @@ std::vector<std::string> AudioArguments(const std::string& input, const std::str
 
 std::vector<std::string> MultiplexArguments(const std::string& output, const std::string& video,
                                             const std::string& second, int discFormat, bool retry) {
-  std::vector<std::string> a;
-  if (retry) a.insert(a.end(), {"-fflags", "+genpts"});
-  a.insert(a.end(), {"-i", video});
-  if (!second.empty()) {
-    if (retry) a.insert(a.end(), {"-fflags", "+genpts"});
-    a.insert(a.end(), {"-i", second});
-  }
+  // Elementary streams carry no time stamps: they are made from the frame rate, and the program
+  // stream then starts after the decoder's preload, as players and spumux expect.
+  std::vector<std::string> a = {"-fflags", "+genpts", "-i", video};
+  if (!second.empty()) a.insert(a.end(), {"-fflags", "+genpts", "-i", second});
   a.insert(a.end(), {"-map", "0"});
   if (!second.empty()) a.insert(a.end(), {"-map", "1"});
   a.insert(a.end(), {"-c", "copy"});
+  // The second try interleaves strictly by time, whatever the streams' buffering.
+  if (retry) a.insert(a.end(), {"-max_interleave_delta", "0"});
   if (discFormat == DISC_FORMAT_VCD)
     a.insert(a.end(), {"-packetsize", "2324", "-muxrate", "1411200", "-muxpreload", "0.44", "-f", "vcd"});
   else if (discFormat == DISC_FORMAT_SVCD)
@@ -356,8 +361,8 @@ void CDiscAudioEncoder::Run(Job job) {
       }
       DisconnectNamedPipe(pipe);
     };
-    ok = RunFfmpeg(AudioArguments(name, partial, m_ac3, job.rate, job.channels), job.cancel, nullptr, 0,
-                   error, [&] { copier = std::thread(copy); });
+    ok = RunFfmpeg(AudioArguments(name, partial, m_ac3, job.rate, job.channels, job.outputRate), job.cancel,
+                   nullptr, 0, error, [&] { copier = std::thread(copy); });
     if (!copier.joinable()) {
       // ffmpeg never ran: nobody reads the caller's PCM.
       CloseHandle(job.input);
@@ -394,12 +399,12 @@ void CDiscAudioEncoder::Run(Job job) {
 
 BOOL CAC3EncoderSE::StartEncode(const _AC3_ENCODE_SE_PARAM& param) {
   return Start({param.hInput, param.hCancelEvent, param.hDoneEvent, param.nPcmBytes, param.nSampleRate,
-                param.nChannels, std::string(param.szOutputFile)});
+                param.nChannels, std::string(param.szOutputFile), param.nOutputRate});
 }
 
 BOOL CMP2Encoder::StartEncode(const _MP2_ENCODE_PARAM& param) {
   return Start({param.hInput, param.hCancelEvent, param.hDoneEvent, param.nPcmBytes, param.nSampleRate, 2,
-                std::string(param.szOutputFile)});
+                std::string(param.szOutputFile), 44100});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -463,6 +468,15 @@ int CSubpictureMux::SubPictureMux(int nStreams, LPCSTR pszInput, LPCSTR pszOutpu
     options.stdIn = in;
     options.stdOut = out;
     options.stdErr = err;
+    // spumux wants the TV system of the stream; the control file's frame says it.
+    std::string control;
+    if (FILE* f = std::fopen(pszControlFile, "rb")) {
+      char chunk[4096];
+      for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) control.append(chunk, got);
+      std::fclose(f);
+    }
+    const bool pal = control.find("movie-height=\"576\"") != std::string::npos;
+    options.environment.push_back(pal ? "VIDEO_FORMAT=PAL" : "VIDEO_FORMAT=NTSC");
     const std::vector<std::string> argv = {ResolveConsoleProgram("spumux", HelperProgramFolder()), "-s",
                                            std::to_string(std::max(0, nStreams - 1)), pszControlFile};
     const auto process = pictavo::kernel::StartProcess(argv, options);
@@ -495,7 +509,19 @@ int CSubpictureMux::SubPictureMux(int nStreams, LPCSTR pszInput, LPCSTR pszOutpu
   if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
-  if (!ok && error != "cancelled") {
+  if (ok) {
+    // spumux ends well even when it placed none of the cues (a stream without usable time
+    // stamps): a disc without the subtitles asked for is a failure.
+    if (FILE* f = std::fopen(log.c_str(), "r")) {
+      char line[512];
+      while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::string_view(line).find("INFO: 0 subtitles added") != std::string_view::npos) {
+          ok = false;
+          error = "spumux placed none of the subtitles";
+        }
+      std::fclose(f);
+    }
+  } else if (error != "cancelled") {
     // spumux says why on its error output: its last lines go with the failure.
     if (FILE* f = std::fopen(log.c_str(), "r")) {
       char line[512];

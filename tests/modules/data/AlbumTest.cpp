@@ -442,3 +442,40 @@ TEST(ProjectHelpers, TemporaryFolderOfThisRun) {
   EXPECT_FALSE(fs::exists(made));
   EXPECT_FALSE(CDVDProject::RemoveAllDirectories("/"));
 }
+
+TEST(AlbumDiscVideo, EncodeNeededUntilAWholeFileOfTheUnchangedAlbumExists) {
+  struct Case {
+    const char* what;
+    BOOL encodeDirty;
+    int fileBytes;  // -1: no file
+    BOOL need;
+    LONGLONG size;
+  };
+  const Case kCases[] = {
+      {"never made", TRUE, -1, TRUE, 0},
+      {"made, unchanged", FALSE, 2048, FALSE, 2048},
+      {"made, changed since", TRUE, 2048, TRUE, 2048},
+      {"file lost", FALSE, -1, TRUE, 0},
+      {"file empty", FALSE, 0, TRUE, 0},
+  };
+  CDVDProject project;
+  CDVDAlbumImage* album = AddPhotoAlbum(project, "Disc");
+  const std::string mpg = std::string(album->Get_strEncodeFileAllName().GetString()) + ".mpg";
+  fs::create_directories(fs::path(mpg).parent_path());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(mpg);
+    if (c.fileBytes >= 0) WriteWholeFile(mpg, std::string(static_cast<size_t>(c.fileBytes), 'x'));
+    album->Put_bEncodeDirty(c.encodeDirty);
+    EXPECT_EQ(album->IsNeedEncode(), c.need);
+    EXPECT_EQ(album->Get_llMpegSize(), c.size);
+  }
+  fs::remove(mpg);
+}
+
+TEST(AlbumDiscVideo, SubtitlesAreThereWhenAnySlideHasText) {
+  Lettered slides("abc");
+  EXPECT_FALSE(slides.album.HasSubtitle());
+  slides['c']->Set_strSubtitle("Hello");
+  EXPECT_TRUE(slides.album.HasSubtitle());
+}

@@ -80,6 +80,16 @@ TEST(OutputProfiles, GroupSevenIsActiveAndMakesH264Mp4) {
   // The project's frames follow the active profile: 25 frames per second.
   CDVDProject project;
   EXPECT_EQ(project.Get_nFramesPerSecond(), static_cast<int>(profile->Get_dblVideoFrameRate() + 0.5));
+  // A disc plays at its TV system's rate, whatever the profile.
+  struct Case {
+    int output, tv, fps;
+  };
+  for (const Case& c : {Case{DVD_OUTPUT_DVD, 1, 25}, Case{DVD_OUTPUT_DVD, 0, 30},
+                        Case{DVD_OUTPUT_SVCD, 1, 25}, Case{DVD_OUTPUT_VCD, 0, 30}}) {
+    project.SetEmOutputType(c.output);
+    project.GetOptionsData()->nTVSystem = c.tv;
+    EXPECT_EQ(project.Get_nFramesPerSecond(), c.fps) << c.output << " " << c.tv;
+  }
 }
 
 TEST(OutputProfiles, FoundBesideTheProgramWithoutRegardToCase) {

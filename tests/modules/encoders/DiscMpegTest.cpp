@@ -246,33 +246,26 @@ TEST_F(DiscMpeg, AudioIsAc3At48kOrLayerTwoAt44k) {
     const char* codec;
     int rate;
   };
-  for (const Case& c :
-       {Case{true, 48000, "ac3", 48000}, Case{true, 44100, "ac3", 48000}, Case{false, 44100, "mp2", 44100}}) {
+  for (const Case& c : {Case{true, 48000, "ac3", 48000}, Case{true, 44100, "ac3", 44100},
+                        Case{true, 22050, "ac3", 48000}, Case{false, 44100, "mp2", 44100}}) {
     SCOPED_TRACE(c.codec);
     Events events;
     const std::string out = Path(c.ac3 ? "sound.ac3" : "sound.mp2");
     PcmSource pcm(c.inputRate, 2);
     std::unique_ptr<CDiscAudioEncoder> encoder;
+    const ULONGLONG bytes = 2ull * c.inputRate * 4;
     if (c.ac3) {
-      _AC3_ENCODE_SE_PARAM param{};
-      param.hInput = pcm.readEnd;
-      param.hCancelEvent = events.cancel;
-      param.hDoneEvent = events.done;
-      param.nPcmBytes = 2ull * c.inputRate * 4;
-      param.nSampleRate = c.inputRate;
+      _AC3_ENCODE_SE_PARAM param;
+      pictavo::encoders::FillAudioParam(param, pcm.readEnd, events.cancel, events.done, bytes, nullptr,
+                                        c.inputRate, out.c_str());
       param.nChannels = 2;
-      std::strcpy(param.szOutputFile, out.c_str());
       auto* ac3 = new CAC3EncoderSE;
       encoder.reset(ac3);
       ASSERT_TRUE(ac3->StartEncode(param));
     } else {
-      _MP2_ENCODE_PARAM param{};
-      param.hInput = pcm.readEnd;
-      param.hCancelEvent = events.cancel;
-      param.hDoneEvent = events.done;
-      param.nPcmBytes = 2ull * c.inputRate * 4;
-      param.nSampleRate = c.inputRate;
-      std::strcpy(param.szOutputFile, out.c_str());
+      _MP2_ENCODE_PARAM param;
+      pictavo::encoders::FillAudioParam(param, pcm.readEnd, events.cancel, events.done, bytes, nullptr,
+                                        c.inputRate, out.c_str());
       auto* mp2 = new CMP2Encoder;
       encoder.reset(mp2);
       ASSERT_TRUE(mp2->StartEncode(param));
@@ -324,6 +317,32 @@ TEST_F(DiscMpeg, MultiplexMakesTheDiscsProgramStream) {
     EXPECT_EQ(media.First("audio")->codec, "ac3");
     EXPECT_NEAR(media.duration, 2.0, 0.2);
   }
+  // Subtitles from a control file: spumux adds a subpicture stream.
+  pictavo::test::WriteWholeFile(Path("s.srt"), "1\r\n00:00:00,100 --> 00:00:01,100\r\nHello & bye\r\n\r\n");
+  const auto control = [&](const std::string& script) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<subpictures><stream><textsub filename=\"" + script +
+           "\" characterset=\"UTF-8\" fontsize=\"24\" font=\"DejaVuSans.ttf\" subtitle-fps=\"25\" "
+           "movie-fps=\"25\" movie-width=\"720\" movie-height=\"576\" /></stream></subpictures>\r\n";
+  };
+  pictavo::test::WriteWholeFile(Path("s.xml"), control(Path("s.srt")));
+  CSubpictureMux spu;
+  ASSERT_EQ(spu.SubPictureMux(1, Path("dvd.mpg").c_str(), Path("sub.mpg").c_str(), Path("s.xml").c_str(),
+                              events.cancel),
+            0)
+      << spu.GetErrorText().GetString();
+  const disc_probe::Media subtitled = disc_probe::Probe(Path("sub.mpg"));
+  ASSERT_NE(subtitled.First("subtitle"), nullptr);
+  EXPECT_EQ(subtitled.First("subtitle")->codec, "dvd_subtitle");
+  // A script that is not there: spumux's words, and no file.
+  pictavo::test::WriteWholeFile(Path("bad.xml"), control(Path("missing.srt")));
+  EXPECT_EQ(spu.SubPictureMux(1, Path("dvd.mpg").c_str(), Path("bad.mpg").c_str(), Path("bad.xml").c_str(),
+                              events.cancel),
+            -1);
+  EXPECT_NE(spu.GetErrorText().Find("spumux"), -1) << spu.GetErrorText().GetString();
+  EXPECT_FALSE(fs::exists(Path("bad.mpg")));
+  EXPECT_FALSE(fs::exists(Path("bad.mpg.part")));
+  EXPECT_FALSE(fs::exists(Path("bad.mpg.log")));
+
   // Nothing to multiplex: a clear failure and no file.
   CMultiplex mux;
   std::FILE* empty = std::fopen(Path("empty.m2v").c_str(), "w");

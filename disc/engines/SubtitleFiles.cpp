@@ -1,0 +1,174 @@
+// The subtitle script and control file of a photo album. See SubtitleFiles.h.
+#include "disc/engines/SubtitleFiles.h"
+
+#include <cstdio>
+
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDProject.h"
+#include "modules/files/Files.h"
+#include "modules/log/Log.h"
+#include "platform/base/LastError.h"
+#include "platform/kernel/Event.h"
+#include "platform/kernel/FileHandle.h"
+#include "platform/kernel/FileIo.h"
+#include "platform/kernel/FileOperations.h"
+#include "platform/kernel/Path.h"
+#include "platform/kernel/Wait.h"
+
+namespace {
+
+std::string Cue(int number, int start, int end, const CString& text) {
+  char head[160];
+  std::snprintf(head, sizeof head, "%d\r\n%02d:%02d:%02d,%d --> %02d:%02d:%02d,%d\r\n", number, start / 3600,
+                (start / 60) % 60, start % 60, 100, end / 3600, (end / 60) % 60, end % 60, 100);
+  return head + std::string(text.GetString()) + "\r\n\r\n";
+}
+
+bool IsPal(const CDVDAlbumImage& album) {
+  const CDVDProject* project = album.GetProject() != nullptr ? album.GetProject() : GetProject();
+  return project != nullptr && project->GetOptionsData()->nTVSystem == 1;
+}
+
+CString ScriptPath(const CDVDAlbumImage& album) {
+  return album.Get_strEncodeFileAllName() + "_.srt";
+}
+
+CString ControlPath(const CDVDAlbumImage& album) {
+  return album.Get_strEncodeFileAllName() + "_.xml";
+}
+
+}  // namespace
+
+CString XmlEscape(const CString& text) {
+  std::string out;
+  for (const char c : std::string_view(text.GetString())) {
+    switch (c) {
+      case '"':
+        out += "&quot;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return CString(out.c_str());
+}
+
+std::string BuildSubtitleScript(const CDVDAlbumImage& album) {
+  std::string script;
+  const int title = album.Get_nTitleDuration();
+  for (int i = 0; i < album.GetImageCount(); ++i) {
+    const CString text = album.GetImage(i)->Get_strSubtitle();
+    if (text.IsEmpty()) continue;
+    script += Cue(i + 1, album.Get_nSlideshowTimePos(i) + title, album.Get_nSlideshowLen(i) + title, text);
+  }
+  return script;
+}
+
+std::string BuildSubpictureControlText(const CDVDAlbumImage& album, const CString& scriptPath, bool pal) {
+  const CDVDSubtitleFont& font = album.GetDVDSubtitleFont();
+  const CString fontFile(std::string(pictavo::path::FileName(font.Get_strFontFileName().View())).c_str());
+  const char* rate = pal ? "25" : "29.97";
+  // The script is UTF-8 (the program's texts are), so that is the character set the
+  // multiplexer must read it in, whatever script the font is chosen for.
+  const CString charset = "UTF-8";
+  CString text;
+  text.Format(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+      "<subpictures>\r\n"
+      "\t<stream>\r\n"
+      "\t\t<textsub filename=\"%s\" characterset=\"%s\" \r\n"
+      "\t\t\t\tfontsize=\"%d\" font=\"%s\" horizontal-alignment=\"center\" \r\n"
+      "\t\t\t\tvertical-alignment=\"bottom\" left-margin=\"60\" right-margin=\"60\" \r\n"
+      "\t\t\t\ttop-margin=\"20\" bottom-margin=\"30\" subtitle-fps=\"%s\" \r\n"
+      "\t\t\t\tmovie-fps=\"%s\" movie-width=\"%d\" movie-height=\"%d\"  \r\n"
+      "\t\t/>\r\n"
+      "\t</stream> \r\n"
+      "</subpictures>\r\n",
+      XmlEscape(scriptPath).GetString(), XmlEscape(charset).GetString(), font.Get_nFontSize(),
+      XmlEscape(fontFile).GetString(), rate, rate, 720, pal ? 576 : 480);
+  return text.GetString();
+}
+
+int WriteSubtitleScript(CDVDAlbumImage* pAlbum) {
+  if (pAlbum == nullptr) return 0;
+  const CString path = ScriptPath(*pAlbum);
+  WriteLog("Create subtitle description file %s", path.GetString());
+  const HANDLE file = Zorv_CreateFile(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    WriteLog("Create Text Subtitle script file(*.srt) %s error: handle=%x dwLastCode=0x%x", path.GetString(),
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(file)), static_cast<unsigned>(GetLastError()));
+    return 0;
+  }
+  int result = 1;
+  const int title = pAlbum->Get_nTitleDuration();
+  for (int i = 0; i < pAlbum->GetImageCount(); ++i) {
+    const CString text = pAlbum->GetImage(i)->Get_strSubtitle();
+    if (text.IsEmpty()) continue;
+    const std::string cue =
+        Cue(i + 1, pAlbum->Get_nSlideshowTimePos(i) + title, pAlbum->Get_nSlideshowLen(i) + title, text);
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, cue.data(), static_cast<DWORD>(cue.size()), &written, nullptr);
+    if (!ok || written != cue.size()) {
+      WriteLog(
+          ok ? "Write Text Subtitle script file(*.srt) deny: handle=%x dwLastCode=0x%x, dwWriteBytes=%u "
+               "dwWritenBytes=%u"
+             : "Write Text Subtitle script file(*.srt) error: handle=%x dwLastCode=0x%x, dwWriteBytes=%u "
+               "dwWritenBytes=%u",
+          static_cast<unsigned>(reinterpret_cast<uintptr_t>(file)), static_cast<unsigned>(GetLastError()),
+          static_cast<unsigned>(cue.size()), static_cast<unsigned>(written));
+      // A script with a cue missing would put wrong texts on the disc: the album fails.
+      result = 0;
+    }
+  }
+  if (!FlushFileBuffers(file)) result = 0;
+  if (!CloseHandle(file)) {
+    WriteLog("Close Text Subtitle script file(*.srt) handle error: handle=%x dwLastCode=0x%x",
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(file)), static_cast<unsigned>(GetLastError()));
+    result = 0;
+  }
+  if (result == 0) {
+    DeleteFile(path);
+    WriteErrorLog("The subtitle script %s could not be written whole", path.GetString());
+    return 0;
+  }
+  WriteLog("Create subtitle description file finished successfully");
+  return result;
+}
+
+int WriteSubpictureControlFile(CDVDAlbumImage* pAlbum) {
+  if (pAlbum == nullptr) return 0;
+  const CString path = ControlPath(*pAlbum);
+  WriteLog("Create subtitle control file %s", path.GetString());
+  const std::string text = BuildSubpictureControlText(*pAlbum, ScriptPath(*pAlbum), IsPal(*pAlbum));
+  const HANDLE file =
+      CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool ok = file != INVALID_HANDLE_VALUE;
+  if (ok) {
+    DWORD written = 0;
+    ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+         written == text.size();
+    ok = FlushFileBuffers(file) && ok;
+    ok = CloseHandle(file) && ok;
+  }
+  if (!ok) {
+    WriteErrorLog("Create subtitle control file %s failed: dwLastCode=0x%x", path.GetString(),
+                  static_cast<unsigned>(GetLastError()));
+    DeleteFile(path);
+    return 0;
+  }
+  WriteLog("Create subtitle control file finished successfully");
+  return 1;
+}

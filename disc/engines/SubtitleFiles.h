@@ -1,0 +1,26 @@
+// The two files a subtitled photo album hands to the subtitle multiplexer (spumux): the script of
+// its cues, base + "_.srt", and the control file that names the script, the font and the frame,
+// base + "_.xml" (base: the album's encode file base name). Texts are UTF-8 throughout.
+#pragma once
+
+#include <string>
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+class CDVDAlbumImage;
+
+// One cue per slide with a subtitle, numbered by the slide's position from 1; times are whole
+// seconds of the album's program stream (the title comes first).
+std::string BuildSubtitleScript(const CDVDAlbumImage& album);
+// The control file's text for the script at `scriptPath`; `pal` chooses 25 frames and 576 lines,
+// else 29.97 and 480.
+std::string BuildSubpictureControlText(const CDVDAlbumImage& album, const CString& scriptPath, bool pal);
+
+// Write the files. 1 only when the whole file was written and closed; a file that could not be
+// written whole is removed, so nothing half-made reaches the multiplexer.
+int WriteSubtitleScript(CDVDAlbumImage* pAlbum);
+int WriteSubpictureControlFile(CDVDAlbumImage* pAlbum);
+
+// The text with `"`, `&`, `'`, `<` and `>` written as XML entities; every other byte as it is.
+CString XmlEscape(const CString& text);
