@@ -26,6 +26,8 @@ packages=(
   libcdio-utils genisoimage xorriso cdrdao
   # the DVD subtitle multiplexer (spumux)
   dvdauthor
+  # the DVD reader the disc tests walk discs with (dvdauthor also compiles the DVD folder)
+  libdvdnav-dev libdvdread-dev
 )
 
 missing=()

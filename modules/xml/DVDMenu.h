@@ -8,7 +8,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,17 @@
 #include "platform/base/CString.h"
 #include "platform/base/List.h"
 #include "platform/base/WinTypes.h"
+
+// Posted to the notify window while pages are encoded: wParam frames done over all pages,
+// lParam frames of all pages.
+#ifndef WM_MENU_ENCODE_PROGRESS
+#define WM_MENU_ENCODE_PROGRESS 0xA40
+#endif
+// Posted when an encoding stage begins: 0 the menu music, 1 the music done, 2 all pages done,
+// 3 + p page p (from 0).
+#ifndef WM_ENCODE_STAGE
+#define WM_ENCODE_STAGE 0x6C6
+#endif
 
 class CDVDMenu {
  public:
@@ -86,6 +99,34 @@ class CDVDMenu {
   // Frees what drawing keeps between frames (canvas, fonts, the mask).
   void StopPlaying();
 
+  // DVD encoding. The engine flag is accepted (the encoder is always ffmpeg).
+  void SetM2VParameters_AX(int nEngine, int nReserved);
+  // The frame size handed to the encoder; pages are drawn at the TV screen size and centred on it.
+  void SetYUVSize(int nWidth, int nHeight);
+  // Where progress (WM_MENU_ENCODE_PROGRESS, WM_ENCODE_STAGE) is posted; null for nowhere.
+  void SetNotifyWnd(HWND hWnd);
+  // A manual-reset event that, once signalled, stops the encoding.
+  void SetEventHandle(HANDLE hCancelEvent);
+  // The folder the page files go to (pictavo::menu::DvdMenuPagePath).
+  void SetEncodeFolder(LPCTSTR lpszFolder);
+  // The sound of pages when the content has no music; "default.mp2" in the program folder
+  // unless set.
+  void SetDefaultMusicFile(LPCTSTR lpszPath);
+  // Encodes every page (laying the menu out first when it is not): its GetTotalFrame frames of
+  // motion and its music (cut or padded to the motion's length) into a DVD program stream with
+  // the page's buttons as a subpicture. On the caller's thread; the current page is restored.
+  // FALSE when any step fails or the cancel event is signalled: no page file of a failed page
+  // is left, and GetEncodeError says why.
+  BOOL EncodeAllPages();
+  // The same for a Video CD (MPEG-1, 352 x 288 or 240) or a Super Video CD (MPEG-2, 480 x 576 or
+  // 480), with MPEG-1 layer II sound at 44.1 kHz and no subpicture (the disc's playback control
+  // lists give the choices): "<folder>/menu_01.mpg" ... (pictavo::menu::VcdMenuPagePath).
+  BOOL EncodeAllPages_VCD();
+  BOOL EncodeAllPages_SVCD();
+  CString GetEncodeError() const;
+  // Returns once no EncodeAllPages runs (set the cancel event first to end one soon).
+  void WaitForDVDMenuFinished();
+
  private:
   struct Loaded {
     pictavo::menu::MenuTemplate menu;
@@ -95,6 +136,15 @@ class CDVDMenu {
   bool LayoutPage(int page);  // lock held
   void ClearObjects();        // lock held
   std::string ResolvePicture(const Loaded& loaded, const std::string& name) const;
+  BOOL EncodeAll(int discFormat);
+  static std::string PagePath(int discFormat, const std::string& folder, int page);
+  bool EncodePages(int discFormat);
+  bool EncodeAudio(const std::string& music, double seconds, const std::string& output, bool ac3);
+  bool EncodePage(int discFormat, int page, const std::string& folder, bool pal, int frames, int framesBefore,
+                  int framesInAll);
+  bool MaskPixels(int focus, std::vector<uint32_t>& pixels, COLORREF& highlight);
+  void Notify(UINT message, WPARAM wParam, LPARAM lParam);
+  bool Fail(const std::string& why);  // records why; always false
 
   pictavo::menu::MenuScreen m_screen;  // its lock guards everything below
   bool m_pal = false;
@@ -110,5 +160,15 @@ class CDVDMenu {
   const CMenuButton* m_previousButton = nullptr;         // in m_objects, or null
   const CMenuButton* m_nextButton = nullptr;
   std::unique_ptr<pictavo::menu::MenuRenderer> m_renderer;
-  HBITMAP m_mask = nullptr;  // owned; from the last GetButtonMaskBitmap
+  HBITMAP m_mask = nullptr;             // owned; from the last GetButtonMaskBitmap
+  int m_yuvWidth = 0, m_yuvHeight = 0;  // 0: the TV screen size
+  int m_encodeEngine = 1;
+  std::string m_encodeFolder;
+  std::string m_defaultMusic;
+  std::atomic<HWND> m_notifyWnd{nullptr};
+  std::atomic<HANDLE> m_cancelEvent{nullptr};
+  mutable std::mutex m_encodeLock;  // guards the two below
+  bool m_encoding = false;
+  std::string m_encodeError;
+  std::condition_variable m_encodeEnded;
 };

@@ -34,6 +34,9 @@ struct MenuContent {
   bool showAlbumIndex = true;
   bool showThumbnails = true;
   bool showPageIndex = true;
+  // The menu's background music files, in order: page p of an encoded menu plays
+  // music[p % size]; none: silence.
+  std::vector<std::string> music;
 };
 
 }  // namespace pictavo::menu

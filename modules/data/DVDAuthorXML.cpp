@@ -1,0 +1,158 @@
+#include "modules/data/DVDAuthorXML.h"
+
+#include <algorithm>
+
+#include "modules/data/DVDAlbumBase.h"
+#include "modules/data/DVDProject.h"
+#include "modules/xml/MenuEncoder.h"
+#include "modules/xml/XMLNodeWrite.h"
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/LastError.h"
+
+namespace pictavo::data {
+
+namespace {
+
+int PageCount(const DvdAuthorLayout& layout) {
+  const int albums = static_cast<int>(layout.albumFiles.size());
+  const int perPage = std::max(1, layout.albumsPerPage);
+  return std::max(1, (albums + perPage - 1) / perPage);
+}
+
+std::string Title(int number) {
+  return "jump title " + std::to_string(number) + ";";
+}
+
+void Video(int level, bool pal) {
+  CWyxXMLNodeWrite video(level, "video", nullptr);
+  video.AddAttribute("format", pal ? "pal" : "ntsc");
+  video.Flush();
+}
+
+void Command(int level, const char* name, const std::string& text) {
+  CWyxXMLNodeWrite node(level, name, text.c_str());
+  node.Flush();
+}
+
+}  // namespace
+
+std::string TitleEndCommand(const DvdAuthorLayout& layout, int album) {
+  const int count = static_cast<int>(layout.albumFiles.size());
+  const int number = album + 1;
+  const bool last = number >= count;
+  if (layout.menuFiles.empty()) return Title(last ? 1 : number + 1);
+  const int perPage = std::max(1, layout.albumsPerPage);
+  const std::string menuOfAlbum = "call vmgm menu " + std::to_string(album / perPage + 1) + ";";
+  switch (layout.playbackMode) {
+    case 1:
+      return last ? "call vmgm menu 1;" : Title(number + 1);
+    case 2:
+      return Title(last ? 1 : number + 1);
+    case 3:
+      return Title(number);
+    default:  // 0, and values no entry of the navigation page stands for
+      return menuOfAlbum;
+  }
+}
+
+std::string DvdAuthorXmlText(const DvdAuthorLayout& layout) {
+  const int albums = static_cast<int>(layout.albumFiles.size());
+  const int perPage = std::max(1, layout.albumsPerPage);
+  const int pages = PageCount(layout);
+  if (albums == 0 || (!layout.menuFiles.empty() && static_cast<int>(layout.menuFiles.size()) != pages)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return {};
+  }
+  CWyxXMLNodeWrite::InitBuffer();
+  CWyxXMLNodeWrite::FillXMLFileHeader();
+  {
+    CWyxXMLNodeWrite root(0, "dvdauthor", nullptr);
+    root.Flush();
+    {
+      CWyxXMLNodeWrite vmgm(1, "vmgm", nullptr);
+      vmgm.Flush();
+      if (layout.menuFiles.empty()) {
+        Command(2, "fpc", Title(1));
+        // The compiler wants the disc's video format even when the disc has no menu.
+        CWyxXMLNodeWrite menus(2, "menus", nullptr);
+        menus.Flush();
+        Video(3, layout.pal);
+      } else {
+        Command(2, "fpc", "jump vmgm menu 1;");
+        CWyxXMLNodeWrite menus(2, "menus", nullptr);
+        menus.Flush();
+        Video(3, layout.pal);
+        for (int page = 0; page < pages; ++page) {
+          CWyxXMLNodeWrite pgc(3, "pgc", nullptr);
+          if (page == 0) pgc.AddAttribute("entry", "title");
+          pgc.Flush();
+          {
+            CWyxXMLNodeWrite vob(4, "vob", nullptr);
+            vob.AddAttribute("file", layout.menuFiles[page].c_str());
+            vob.Flush();
+          }
+          const int first = page * perPage;
+          const int onPage = std::min(perPage, albums - first);
+          const auto names = pictavo::menu::DvdMenuButtonNames(onPage, page > 0, page + 1 < pages);
+          for (const std::string& name : names) {
+            std::string action;
+            if (name == "prev")
+              action = "jump menu " + std::to_string(page) + ";";
+            else if (name == "next")
+              action = "jump menu " + std::to_string(page + 2) + ";";
+            else
+              action = Title(first + std::stoi(name));
+            CWyxXMLNodeWrite button(4, "button", action.c_str());
+            button.AddAttribute("name", name.c_str());
+            button.Flush();
+          }
+          Command(4, "post", layout.playAfterMenu ? Title(first + 1) : "jump cell 1;");
+        }
+      }
+    }
+    CWyxXMLNodeWrite titleset(1, "titleset", nullptr);
+    titleset.Flush();
+    CWyxXMLNodeWrite titles(2, "titles", nullptr);
+    titles.Flush();
+    Video(3, layout.pal);
+    for (int album = 0; album < albums; ++album) {
+      CWyxXMLNodeWrite pgc(3, "pgc", nullptr);
+      pgc.Flush();
+      {
+        CWyxXMLNodeWrite vob(4, "vob", nullptr);
+        vob.AddAttribute("file", layout.albumFiles[album].c_str());
+        vob.Flush();
+      }
+      Command(4, "post", TitleEndCommand(layout, album));
+    }
+  }
+  return static_cast<const char*>(CWyxXMLNodeWrite::GetBufferText());
+}
+
+}  // namespace pictavo::data
+
+BOOL CDVDAuthorXML::WriteDVDAuthorXMLFile(LPCTSTR lpszPath, int nPlaybackMode) {
+  CDVDProject* project = GetProject();
+  pictavo::data::DvdAuthorLayout layout;
+  layout.albumsPerPage = std::max(1, m_nMenuAlbumButtons);
+  layout.playbackMode = nPlaybackMode;
+  const _PROJECT_OPTIONS_DATA* options = project->GetOptionsData();
+  layout.pal = options->nTVSystem == 1;
+  layout.playAfterMenu = options->bPlaySlideshowAfterMenu != 0;
+  for (int i = 0; i < project->GetAlbumCount(); ++i) {
+    const CDVDAlbumBase* album = project->GetAlbum(i);
+    if (album == nullptr || (!album->IsImageAlbum() && !album->IsMovieAlbum())) continue;
+    layout.albumFiles.push_back(std::string(static_cast<LPCTSTR>(album->Get_strEncodeFileAllName())) +
+                                ".mpg");
+  }
+  if (options->bUseDVDMenu) {
+    const std::string folder = static_cast<LPCTSTR>(project->Get_strTempFilePath());
+    const int albums = static_cast<int>(layout.albumFiles.size());
+    const int pages = std::max(1, (albums + layout.albumsPerPage - 1) / layout.albumsPerPage);
+    for (int page = 0; page < pages; ++page)
+      layout.menuFiles.push_back(pictavo::menu::DvdMenuPagePath(folder, page));
+  }
+  const std::string text = pictavo::data::DvdAuthorXmlText(layout);
+  if (text.empty()) return FALSE;
+  return CWyxXMLNodeWrite::WriteBufferToFile(lpszPath);
+}

@@ -1,0 +1,158 @@
+#include "modules/xml/MenuEncoder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+namespace pictavo::menu {
+
+namespace {
+
+std::string PageFile(const std::string& folder, const char* format, int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, format, number);
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  return path + name;
+}
+
+}  // namespace
+
+std::string DvdMenuPagePath(const std::string& folder, int page) {
+  return PageFile(folder, "dvdmenu_%02d.mpg", page);
+}
+
+std::string VcdMenuPagePath(const std::string& folder, int page) {
+  return PageFile(folder, "menu_%02d.mpg", page + 1);
+}
+
+std::vector<std::string> DvdMenuButtonNames(int albums, bool hasPrevious, bool hasNext) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= albums; ++i) names.push_back(std::to_string(i));
+  if (hasPrevious) names.push_back("prev");
+  if (hasNext) names.push_back("next");
+  return names;
+}
+
+}  // namespace pictavo::menu
+
+namespace pictavo::menu {
+
+RECT LitArea(const std::vector<uint32_t>& pixels, int width, int height, std::vector<uint8_t>& lit) {
+  RECT area{width, height, -1, -1};
+  lit.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t i = static_cast<size_t>(y) * width + x;
+      if ((pixels[i] & 0xFFFFFF) == 0) continue;
+      lit[i] = 1;
+      area.left = std::min<LONG>(area.left, x);
+      area.top = std::min<LONG>(area.top, y);
+      area.right = std::max<LONG>(area.right, x);
+      area.bottom = std::max<LONG>(area.bottom, y);
+    }
+  if (area.right < 0) return RECT{0, 0, 0, 0};
+  return area;
+}
+
+namespace {
+
+void PutBig32(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void Chunk(std::string& out, const char* type, const std::string& data) {
+  PutBig32(out, static_cast<uint32_t>(data.size()));
+  const std::string body = std::string(type, 4) + data;
+  out += body;
+  PutBig32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+}
+
+}  // namespace
+
+bool WriteHighlightPng(const std::string& path, int width, int height, const std::vector<uint8_t>& lit,
+                       COLORREF color) {
+  if (width <= 0 || height <= 0 || lit.size() != static_cast<size_t>(width) * height) return false;
+  std::string raw;
+  raw.reserve(static_cast<size_t>(height) * (1 + width * 4));
+  const char on[4] = {static_cast<char>(GetRValue(color)), static_cast<char>(GetGValue(color)),
+                      static_cast<char>(GetBValue(color)), static_cast<char>(0xFF)};
+  const char off[4] = {0, 0, 0, 0};
+  for (int y = 0; y < height; ++y) {
+    raw += '\0';  // no filter
+    for (int x = 0; x < width; ++x) raw.append(lit[static_cast<size_t>(y) * width + x] ? on : off, 4);
+  }
+  uLongf packedSize = compressBound(raw.size());
+  std::string packed(packedSize, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 6) != Z_OK)
+    return false;
+  packed.resize(packedSize);
+  std::string header;
+  PutBig32(header, static_cast<uint32_t>(width));
+  PutBig32(header, static_cast<uint32_t>(height));
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, no interlace
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  Chunk(png, "IHDR", header);
+  Chunk(png, "IDAT", packed);
+  Chunk(png, "IEND", "");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+std::string SpumuxControlText(bool pal, const std::string& highlightPng,
+                              const std::vector<SpuButton>& buttons) {
+  const auto attribute = [](const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      switch (c) {
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        default:
+          out += c;
+      }
+    }
+    return out;
+  };
+  std::string text = std::string("<subpictures format=\"") + (pal ? "PAL" : "NTSC") + "\">\n <stream>\n";
+  text += "  <spu start=\"00:00:00.00\" force=\"yes\" highlight=\"" + attribute(highlightPng) + "\">\n";
+  for (const SpuButton& b : buttons) {
+    // Subpicture rows are interlaced: a button starts on an even row and ends on an odd one.
+    const LONG top = b.area.top & ~1L;
+    const LONG bottom = b.area.bottom | 1L;
+    text += "   <button name=\"" + attribute(b.name) + "\" x0=\"" + std::to_string(b.area.left) + "\" y0=\"" +
+            std::to_string(top) + "\" x1=\"" + std::to_string(b.area.right) + "\" y1=\"" +
+            std::to_string(bottom) + "\"/>\n";
+  }
+  text += "  </spu>\n </stream>\n</subpictures>\n";
+  return text;
+}
+
+std::vector<std::string> MenuAudioArguments(const std::string& music, double seconds,
+                                            const std::string& output, bool ac3) {
+  char length[32];
+  std::snprintf(length, sizeof length, "%.3f", seconds);
+  std::vector<std::string> args{"-y", "-i", music, "-vn", "-sn", "-af", "apad", "-t", length, "-ac", "2"};
+  if (ac3)
+    args.insert(args.end(), {"-c:a", "ac3", "-ar", "48000", "-b:a", "192k", "-f", "ac3"});
+  else
+    args.insert(args.end(), {"-c:a", "mp2", "-ar", "44100", "-b:a", "224k", "-f", "mp2"});
+  args.push_back(output);
+  return args;
+}
+
+}  // namespace pictavo::menu

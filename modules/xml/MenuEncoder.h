@@ -1,0 +1,51 @@
+// Encoding of disc-menu pages into DVD menu streams: each page's motion frames with the menu
+// music into an MPEG-2 program stream (through ffmpeg), then its buttons as a subpicture
+// (through spumux, with the button areas and the highlight picture).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/WinTypes.h"
+
+namespace pictavo::menu {
+
+// The menu stream of page `page` (0-based) in `folder`: "<folder>/dvdmenu_00.mpg" ...
+std::string DvdMenuPagePath(const std::string& folder, int page);
+
+// The menu stream of page `page` (0-based) of a Video CD or Super Video CD in `folder`, counted
+// from 1: "<folder>/menu_01.mpg" ...
+std::string VcdMenuPagePath(const std::string& folder, int page);
+
+// Subpicture button names of a page, in focus order: "1".."n" for its albums, then "prev" and
+// "next" when the page has them. The authoring description names the buttons the same way.
+std::vector<std::string> DvdMenuButtonNames(int albums, bool hasPrevious, bool hasNext);
+
+// A button of a menu page's subpicture: its name and its area in screen pixels (inclusive).
+struct SpuButton {
+  std::string name;
+  RECT area;
+};
+
+// The lit part of a focus mask (`pixels`: width x height, 0x00RRGGBB, black is unlit): its
+// bounding box, or an empty rectangle when nothing is lit. Lit pixels are or-ed into `lit`.
+RECT LitArea(const std::vector<uint32_t>& pixels, int width, int height, std::vector<uint8_t>& lit);
+
+// The highlight picture spumux reads: transparent where `lit` is 0, `color` (opaque) elsewhere.
+// Two colours only, as a subpicture allows four. FALSE when the file cannot be written.
+bool WriteHighlightPng(const std::string& path, int width, int height, const std::vector<uint8_t>& lit,
+                       COLORREF color);
+
+// spumux's control file of one menu page: the highlight picture shown from the start for the
+// whole page, and the buttons in focus order.
+std::string SpumuxControlText(bool pal, const std::string& highlightPng,
+                              const std::vector<SpuButton>& buttons);
+
+// ffmpeg's arguments (after the program) that make a page's sound: `music` cut or padded with
+// silence to `seconds`, stereo; AC-3 at 48 kHz for a DVD (`ac3`), else MPEG-1 layer II at
+// 44.1 kHz and 224 kb/s (what Video CD and Super Video CD players take).
+std::vector<std::string> MenuAudioArguments(const std::string& music, double seconds,
+                                            const std::string& output, bool ac3);
+
+}  // namespace pictavo::menu

@@ -1,0 +1,214 @@
+// Disc-menu pages encoded for a DVD, judged by readers: ffprobe on every page stream, the DVD
+// compiler accepting them, and a DVD player walking the menu's buttons.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "modules/data/DVDAuthorXML.h"
+#include "modules/encoders/DVDCompile.h"
+#include "modules/xml/DVDMenu.h"
+#include "modules/xml/MenuEncoder.h"
+#include "platform/kernel/Event.h"
+#include "platform/kernel/Wait.h"
+#include "tests/modules/xml/MenuFixtures.h"
+#include "tests/support/MessageWindow.h"
+#include "tests/support/Programs.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/dvdwalk/DvdWalk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pictavo::test::Capture;
+using pictavo::test::ScratchDir;
+
+TEST(SpumuxControl, ButtonsStartOnEvenRowsAndEndOnOddOnes) {
+  const std::string text = pictavo::menu::SpumuxControlText(
+      true, "/tmp/a \"b\" & c.png", {{"1", RECT{10, 21, 200, 60}}, {"next", RECT{600, 500, 640, 541}}});
+  EXPECT_NE(text.find("format=\"PAL\""), std::string::npos);
+  EXPECT_NE(text.find("highlight=\"/tmp/a &quot;b&quot; &amp; c.png\""), std::string::npos);
+  EXPECT_NE(text.find("name=\"1\" x0=\"10\" y0=\"20\" x1=\"200\" y1=\"61\""), std::string::npos);
+  EXPECT_NE(text.find("name=\"next\" x0=\"600\" y0=\"500\" x1=\"640\" y1=\"541\""), std::string::npos);
+}
+
+TEST(MenuButtonNames, AlbumsThenPageButtons) {
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(pictavo::menu::DvdMenuButtonNames(2, false, true), (Names{"1", "2", "next"}));
+  EXPECT_EQ(pictavo::menu::DvdMenuButtonNames(1, true, false), (Names{"1", "prev"}));
+  EXPECT_EQ(pictavo::menu::DvdMenuButtonNames(0, false, false), Names{});
+}
+
+// The basic template with a one-second motion, eight albums (pages of six and two).
+class MenuEncode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream in(menutest::TemplateFolder() + "/19basic.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string shortened =
+        std::regex_replace(text.str(), std::regex("<motion seconds=\"[0-9]+\""), "<motion seconds=\"1\"");
+    const std::string path = m_dir.Write("template/19basic.xml", shortened);
+    m_menu.SetBasePath(menutest::TemplateFolder().c_str());
+    ASSERT_TRUE(m_menu.SetTemplateXMLFile(path.c_str())) << m_menu.GetTemplateError().GetString();
+    m_menu.SetTVScreenSize(720, 576, TRUE);
+    m_menu.SetYUVSize(720, 576);
+    m_menu.SetEncodeFolder(m_dir.Path().c_str());
+    ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:duration=3:sample_rate=44100", m_dir / "music.mp3"}));
+    ASSERT_TRUE(
+        pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo",
+                            "-t", "2", "-c:a", "mp2", m_dir / "silence.mp2"}));
+    m_menu.SetDefaultMusicFile((m_dir / "silence.mp2").c_str());
+  }
+  void Show(int albums, std::vector<std::string> music) {
+    pictavo::menu::MenuContent content = menutest::Albums(albums);
+    content.music = std::move(music);
+    m_menu.SetMenuContent(content);
+    ASSERT_TRUE(m_menu.ParseMenu(0));
+  }
+  std::string Page(int page) const { return pictavo::menu::DvdMenuPagePath(m_dir.Path(), page); }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(m_dir.Path()))
+      if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ScratchDir m_dir;
+  CDVDMenu m_menu;
+};
+
+TEST_F(MenuEncode, EveryPageIsADvdStreamWithButtonsThePlayerFollows) {
+  ASSERT_NO_FATAL_FAILURE(Show(8, {m_dir / "music.mp3"}));
+  ASSERT_TRUE(m_menu.SetCurrentPage(1));
+  pictavo::test::MessageWindow window;
+  m_menu.SetNotifyWnd(window.Handle());
+  ASSERT_TRUE(m_menu.EncodeAllPages()) << m_menu.GetEncodeError().GetString();
+  m_menu.SetNotifyWnd(nullptr);
+  // The stages in order (music, music done, page 1, page 2, all done) and every frame counted
+  // once over both pages.
+  std::vector<WPARAM> stages;
+  std::vector<std::pair<WPARAM, LPARAM>> progress;
+  MSG msg;
+  while (PeekMessage(&msg, window.Handle(), 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_ENCODE_STAGE) stages.push_back(msg.wParam);
+    if (msg.message == WM_MENU_ENCODE_PROGRESS) progress.emplace_back(msg.wParam, msg.lParam);
+  }
+  EXPECT_EQ(stages, (std::vector<WPARAM>{0, 1, 3, 4, 2}));
+  const int total = 2 * m_menu.GetTotalFrame();
+  ASSERT_EQ(progress.size(), static_cast<size_t>(total));
+  for (size_t i = 0; i < progress.size(); ++i) {
+    EXPECT_EQ(progress[i].first, i + 1);
+    EXPECT_EQ(progress[i].second, total);
+  }
+  EXPECT_EQ(m_menu.GetCurrentPage(), 1);  // the page shown before is shown again
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"dvdmenu_00.mpg", "dvdmenu_01.mpg", "music.mp3", "silence.mp2"}));
+  for (int page = 0; page < 2; ++page) {
+    const std::string streams =
+        Capture({"ffprobe", "-v", "error", "-show_entries",
+                 "stream=codec_name,width,height,sample_rate,channels:format=duration", "-of", "compact",
+                 Page(page)});
+    EXPECT_NE(streams.find("codec_name=mpeg2video|width=720|height=576"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("codec_name=ac3|sample_rate=48000|channels=2"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("codec_name=dvd_subtitle"), std::string::npos) << streams;
+    const double duration = std::stod(streams.substr(streams.find("duration=") + 9));
+    EXPECT_NEAR(duration, 1.0, 0.3) << streams;
+  }
+
+  // Eight albums behind the two pages: the player shows page 1, goes to page 2 and plays album 8.
+  pictavo::data::DvdAuthorLayout layout;
+  for (int i = 0; i < 8; ++i) {
+    const std::string album = m_dir / ("album" + std::to_string(i) + ".mpg");
+    ASSERT_TRUE(
+        pictavo::test::Run({"ffmpeg", "-v",         "error",    "-y",
+                            "-f",     "lavfi",      "-i",       "testsrc=size=720x576:rate=25:duration=0.5",
+                            "-f",     "lavfi",      "-i",       "sine=duration=0.5:sample_rate=48000",
+                            "-c:v",   "mpeg2video", "-pix_fmt", "yuv420p",
+                            "-c:a",   "ac3",        "-ar",      "48000",
+                            "-ac",    "2",          "-f",       "dvd",
+                            album}));
+    layout.albumFiles.push_back(album);
+  }
+  layout.menuFiles = {Page(0), Page(1)};
+  layout.albumsPerPage = m_menu.GetMaxAlbumCountPerPage();
+  layout.playbackMode = 0;
+  const std::string xml = m_dir.Write("dvd.xml", pictavo::data::DvdAuthorXmlText(layout));
+  const std::string folder = m_dir / "DVD_Folder";
+  ASSERT_EQ(fnDVDCompile(xml.c_str(), folder.c_str(), nullptr, 0, nullptr, 0, 0), 0)
+      << fnDVDCompileLastError();
+  pictavo::test::DvdWalk walk;
+  ASSERT_EQ(walk.Open(folder), "");
+  EXPECT_EQ(Describe(walk.FirstPlay()), "menu 1 (7 buttons)");
+  EXPECT_EQ(Describe(walk.PressButton(7)), "menu 2 (3 buttons)");
+  EXPECT_EQ(Describe(walk.PressButton(2)), "title 8");
+  EXPECT_EQ(Describe(walk.PlayToEnd()), "menu 2 (3 buttons)");
+  EXPECT_EQ(Describe(walk.PressButton(3)), "menu 1 (7 buttons)");
+}
+
+TEST_F(MenuEncode, VideoCdPagesArePictureAndSoundOfTheirFormat) {
+  struct Case {
+    const char* name;
+    BOOL (CDVDMenu::*encode)();
+    const char* video;
+  };
+  const Case cases[] = {
+      {"Video CD", &CDVDMenu::EncodeAllPages_VCD, "codec_name=mpeg1video|width=352|height=288"},
+      {"Super Video CD", &CDVDMenu::EncodeAllPages_SVCD, "codec_name=mpeg2video|width=480|height=576"},
+  };
+  m_menu.SetTVScreenSize(704, 576, TRUE);
+  m_menu.SetYUVSize(704, 576);
+  ASSERT_NO_FATAL_FAILURE(Show(8, {}));  // the default silence
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE((m_menu.*c.encode)()) << m_menu.GetEncodeError().GetString();
+    EXPECT_EQ(Files(), (std::vector<std::string>{"menu_01.mpg", "menu_02.mpg", "music.mp3", "silence.mp2"}));
+    for (int page = 0; page < 2; ++page) {
+      const std::string streams =
+          Capture({"ffprobe", "-v", "error", "-show_entries",
+                   "stream=codec_name,width,height,sample_rate,channels:format=duration", "-of", "compact",
+                   pictavo::menu::VcdMenuPagePath(m_dir.Path(), page)});
+      EXPECT_NE(streams.find(c.video), std::string::npos) << streams;
+      EXPECT_NE(streams.find("codec_name=mp2|sample_rate=44100|channels=2"), std::string::npos) << streams;
+      EXPECT_EQ(streams.find("subtitle"), std::string::npos) << streams;
+    }
+  }
+}
+
+TEST_F(MenuEncode, FailuresLeaveNoPageAndSayWhy) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> music;
+    bool cancelled;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"missing music", {"/nonexistent/tune.mp3"}, false, "the menu music /nonexistent/tune.mp3 is missing"},
+      {"music that is not sound", {"not-sound.mp3"}, false, "cannot be encoded"},
+      {"cancelled", {}, true, "cancelled"},
+  };
+  m_dir.Write("not-sound.mp3", "this is no music");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> music;
+    for (const std::string& m : c.music) music.push_back(m[0] == '/' ? m : m_dir / m);
+    ASSERT_NO_FATAL_FAILURE(Show(3, music));
+    const HANDLE cancel = CreateEvent(nullptr, TRUE, c.cancelled, nullptr);
+    m_menu.SetEventHandle(cancel);
+    EXPECT_FALSE(m_menu.EncodeAllPages());
+    const std::string why = m_menu.GetEncodeError().GetString();
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    m_menu.WaitForDVDMenuFinished();  // returns at once: nothing runs
+    m_menu.SetEventHandle(nullptr);
+    CloseHandle(cancel);
+    EXPECT_FALSE(fs::exists(Page(0)));
+    for (const std::string& f : Files()) EXPECT_EQ(f.find("dvdmenu_"), std::string::npos) << f;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// A DVD player for tests: walks a DVD folder or image with libdvdnav the way a viewer would
+// (first play, a button pressed, a title played to its end) and says where the disc went.
+// It judges what our authoring produced, so it knows nothing of how the disc was made.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace pictavo::test {
+
+// Where the disc stands.
+struct DvdPlace {
+  bool menu = false;  // in a menu (VMGM or title-set menu)
+  int title = 0;      // the title playing (1-based), 0 in a menu
+  int menuPage = 0;   // the menu's program chain (1-based: page 1, 2 ...), 0 in a title
+  int buttons = 0;    // buttons of the menu shown, 0 in a title
+  std::string error;  // not empty when the walk failed (the reader's message)
+
+  bool IsMenu(int page) const { return error.empty() && menu && menuPage == page; }
+  bool IsTitle(int number) const { return error.empty() && !menu && title == number; }
+};
+
+// Readable form for test messages: "menu 1 (3 buttons)", "title 2", "error: ...".
+std::string Describe(const DvdPlace& place);
+
+class DvdWalk {
+ public:
+  DvdWalk();
+  ~DvdWalk();
+  DvdWalk(const DvdWalk&) = delete;
+  DvdWalk& operator=(const DvdWalk&) = delete;
+
+  // A DVD folder (holding VIDEO_TS, or VIDEO_TS itself) or an ISO image. An error text, empty
+  // on success.
+  std::string Open(const std::string& path);
+  // Starts the disc and plays until the first menu shows or the first title plays.
+  DvdPlace FirstPlay();
+  // Activates button n (1-based) of the menu shown and plays until the disc stands somewhere
+  // else (a title, or another menu page).
+  DvdPlace PressButton(int n);
+  // Plays the current title (or a menu's motion) to its end and follows the disc to where it
+  // goes next. A menu that loops for ever reports itself again.
+  DvdPlace PlayToEnd();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace pictavo::test
