@@ -45,3 +45,22 @@ int CancelEncodeWorker();
 // Waits until all `n` events are signalled, dispatching the calling thread's messages meanwhile.
 // 0 when the job was cancelled by then, else 1.
 int WaitEventsPumpMessages(int n, HANDLE* events);
+
+// Messages of the Video-CD worker, the image builders and the outside encoders to the Video-CD
+// progress dialog.
+constexpr unsigned WM_VCD_STATUS_TEXT = 0x8B1;    // string id, number or 0
+constexpr unsigned WM_VCD_MENU_ENCODING = 0x84C;  // 0, 0
+constexpr unsigned WM_VCD_MENU_ENCODED = 0x84D;   // 0, 0
+constexpr unsigned WM_VCD_ENCODE_ERROR = 0x84E;   // 0, 0
+constexpr unsigned WM_VCD_WORKER_FAILED = 0xFBB;  // 0, 0
+constexpr unsigned WM_PROGRESS_STAGE_A = 0x5F4;
+constexpr unsigned WM_PROGRESS_STAGE_B = 0x5F5;
+#ifndef WM_MENU_ENCODE_PROGRESS
+#define WM_MENU_ENCODE_PROGRESS 0xA40  // frame, total: the disc-menu engine
+#endif
+#ifndef WM_ENCODE_PERCENT
+#define WM_ENCODE_PERCENT 0x84F  // done, total: an outside encoder
+#endif
+#ifndef WM_ENCODE_FRAME_PROGRESS
+#define WM_ENCODE_FRAME_PROGRESS 0xB6C  // done, total: an outside encoder
+#endif

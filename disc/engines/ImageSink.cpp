@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "disc/engines/DirectBurn.h"
 #include "disc/engines/DiscJobState.h"
@@ -96,6 +97,23 @@ int SinkSetArg(_tagImageSink* s, const char* key, const char* value) {
   return -1;
 }
 
+std::string BinNameForCue(const std::string& cueName, const std::string& binName) {
+  namespace fs = std::filesystem;
+  const auto slashed = [](std::string path) {
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    return fs::path(path);
+  };
+  std::error_code error;
+  const fs::path bin = fs::absolute(slashed(binName), error).lexically_normal();
+  if (error) return binName;
+  const fs::path folder = fs::absolute(slashed(cueName), error).lexically_normal().parent_path();
+  if (error) return bin.string();
+  // cdrdao looks a bare name up beside the CUE but any other relative name from its own working
+  // folder: a BIN elsewhere is named by its whole path.
+  return bin.parent_path() == folder ? bin.filename().string() : bin.string();
+}
+
 std::string CueSheetText(const std::string& binName, const std::vector<_tagCueEntry>& cues, bool mode2336) {
   std::string text = "FILE \"" + binName + "\" BINARY\r\n";
   int track = 0;
@@ -138,7 +156,7 @@ int SinkSetCueSheet(_tagImageSink* s, const std::vector<_tagCueEntry>& cues, Vid
     } else if (c.kind == CuePregapStart) {
       pregap = &c;
     } else if (c.kind == CueLeadoutStart) {
-      const std::string text = CueSheetText(s->binName, cues, s->mode2336);
+      const std::string text = CueSheetText(BinNameForCue(s->cueName, s->binName), cues, s->mode2336);
       if (StreamWrite(s->cue, text.data(), 1, text.size()) != text.size() &&
           (g_nImageOutputFlags & kImageOutputFiles))
         s->failed = true;

@@ -45,5 +45,9 @@ int SinkWriteSector(_tagImageSink* sink, const uint8_t* sector, uint32_t address
 int SinkFree(_tagImageSink* sink);
 // Ends the sink after a stopped or failed image: files removed, burn aborted without lead-out.
 void SinkAbort(_tagImageSink* sink);
+// The BIN as the CUE sheet names it, so that a reader run from any working folder finds it: its
+// bare name when both lie in one folder, else its whole path (relative paths are taken from the
+// current folder).
+std::string BinNameForCue(const std::string& cueName, const std::string& binName);
 // The text the CUE file gets for a cue list (BIN positions: track 1 at 00:00:00).
 std::string CueSheetText(const std::string& binName, const std::vector<_tagCueEntry>& cues, bool mode2336);

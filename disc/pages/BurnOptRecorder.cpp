@@ -9,8 +9,8 @@
 #include "platform/mfc/Dc.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
-#include "shell/MainDlg.h"
 #include "services/UIHelpers.h"
+#include "shell/MainDlg.h"
 
 namespace {
 

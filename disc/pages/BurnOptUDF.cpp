@@ -8,8 +8,8 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
 #include "services/LanguageFile.h"
-#include "shell/MainDlg.h"
 #include "services/UIHelpers.h"
+#include "shell/MainDlg.h"
 
 void PostDiscSizeChanged() {
   if (CWnd* main = AfxGetMainWnd(); main != nullptr && ::IsWindow(main->GetSafeHwnd()))

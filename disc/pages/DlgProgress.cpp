@@ -1,16 +1,362 @@
 #include "disc/pages/DlgProgress.h"
 
+#include <cstdlib>
+
+#include "disc/engines/DirectBurn.h"
 #include "disc/engines/DiscJobState.h"
+#include "disc/engines/ImageSink.h"
+#include "disc/engines/ImageStreams.h"
+#include "disc/engines/SysCommandHandler.h"
+#include "disc/pages/MenuTemplates.h"
+#include "disc/pages/PageBurn.h"
+#include "disc/pages/ProcessErrorDlg.h"
+#include "disc/pages/VcdEncodeWorker.h"
+#include "modules/data/DVDProject.h"
+#include "modules/data/SingleFlag.h"
 #include "modules/log/Log.h"
+#include "platform/kernel/Event.h"
+#include "platform/mfc/DataExchange.h"
+#include "render/EncodeVideoDlg.h"
+#include "services/AppServices.h"
+#include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
+#include "services/SkinMinor.h"
+
+namespace {
+
+const char* const kPleaseWait = "Please Wait...";
+
+CString Formatted(UINT id, LPARAM number) {
+  CString text = LoadLangString(id);
+  if (number != 0) {
+    CString formatted;
+    formatted.Format(text, static_cast<int>(number));
+    return formatted;
+  }
+  return text;
+}
+
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CDlgProgress, CDialog)
 
-CDlgProgress::CDlgProgress(CPageBurn* pOpener) : CDialog(IDD_DISC_PROGRESS, nullptr), m_pOpener(pOpener) {}
+BEGIN_MESSAGE_MAP(CDlgProgress, CDialog)
+ON_WM_DESTROY()
+ON_WM_SYSCOMMAND()
+ON_MESSAGE(WM_VCD_STATUS_TEXT, OnStatusText)
+ON_MESSAGE(WM_VCD_MENU_ENCODING, OnMenuEncoding)
+ON_MESSAGE(WM_VCD_MENU_ENCODED, OnMenuEncoded)
+ON_MESSAGE(WM_MENU_ENCODE_PROGRESS, OnMenuProgress)
+ON_MESSAGE(WM_ENCODE_PERCENT, OnEncodePercent)
+ON_MESSAGE(WM_ENCODE_FRAME_PROGRESS, OnFrameProgress)
+ON_MESSAGE(WM_VCD_ENCODE_ERROR, OnEncodeError)
+ON_MESSAGE(WM_VCD_WORKER_FAILED, OnWorkerFailed)
+ON_MESSAGE(WM_IMAGE_SECTOR_WRITTEN, OnSectorWritten)
+ON_MESSAGE(WM_IMAGE_WRITE_DONE, OnImageWriteDone)
+ON_MESSAGE(WM_BURN_INIT, OnBurnInit)
+ON_MESSAGE(WM_BURN_LEADIN, OnBurnLeadIn)
+ON_MESSAGE(WM_BURN_PROGRESS, OnBurnProgress)
+ON_MESSAGE(WM_BURN_LEADOUT, OnBurnLeadOut)
+ON_MESSAGE(WM_BURN_FINISHED, OnBurnFinished)
+ON_MESSAGE(WM_BURN_FAILED, OnBurnFailed)
+ON_MESSAGE(WM_PROGRESS_STAGE_A, OnStageA)
+ON_MESSAGE(WM_PROGRESS_STAGE_B, OnStageB)
+END_MESSAGE_MAP()
 
-INT_PTR CDlgProgress::DoModal() {
+CDlgProgress::CDlgProgress(CPageBurn* pOpener)
+    : CDialog(IDD_DISC_PROGRESS, nullptr), m_pfnWorker(VCDEncodeAndBurnThread), m_pOpener(pOpener) {
+  g_hEncodeCancelEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  for (HANDLE& event : g_hEncodeDoneEvents) event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  if (m_pOpener != nullptr) m_pOpener->m_bProgressCancelled = 0;
+}
+
+CDlgProgress::~CDlgProgress() {
+  CloseHandle(g_hEncodeCancelEvent);
+  g_hEncodeCancelEvent = nullptr;
+  for (HANDLE& event : g_hEncodeDoneEvents) {
+    CloseHandle(event);
+    event = nullptr;
+  }
+}
+
+void CDlgProgress::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_VCD_BANNER, m_banner);
+  DDX_Control(pDX, IDC_VCD_PROGRESS, m_progress);
+  DDX_Control(pDX, IDC_VCD_HELP_LINK, m_helpLink);
+  DDX_Text(pDX, IDC_VCD_MESSAGE, m_strMessage);
+}
+
+BOOL CDlgProgress::OnInitDialog() {
+  CDialog::OnInitDialog();
+  TranslateDialog(m_hWnd, IDD_DISC_PROGRESS);
+  if (CSkinMinor* skin = GetSkinMinor()) m_banner.SetBitmap(skin->GetDialogHintBitmap(10));
+  if (m_pOpener != nullptr) m_pOpener->m_pProgressDlg = this;
+
+  m_helpLink.SetURL(kTroubleShootingURL);
+  m_helpLink.SetUnderline(TRUE);
+  m_helpLink.SetColors(RGB(0, 0, 200), RGB(0, 0, 150), RGB(0, 200, 0));
+  m_helpLink.SetWindowText(LoadLangString(IDS_TROUBLE_SHOOTING_LINK));
+  m_helpLink.ShowWindow(SW_HIDE);
+
+  m_menu.unitsDone = 0;
+  g_hEncodeNotifyWnd = m_hWnd;
   if (m_pJob != nullptr)
     WriteLog("Video CD job: cue \"%s\", bin \"%s\", %d albums, %d per menu page, Nero %d", m_pJob->cuePath,
              m_pJob->binPath, m_pJob->albumCount, m_pJob->albumsPerMenuPage, m_pJob->neroFlag);
-  WriteLog("Video CD writing is not available in this version.");
-  return IDCANCEL;
+  if (m_pJob != nullptr) m_pJob->window = m_hWnd;
+  CDVDProject* project = GetProject();
+  m_bVideoCd = project->GetOutputDiscFormat() == DVD_OUTPUT_VCD;
+  if (m_bVideoCd) {
+    m_menu.totalUnits = project->GetTotalImages() * 2;
+    SetWindowText(LoadLangString(IDS_WRITING_VCD));
+  } else {
+    m_menu.totalUnits = project->GetTotalFrames() + 2 * g_dvdMenu.GetPageCount();
+    SetWindowText(LoadLangString(IDS_WRITING_SVCD));
+  }
+  CheckDlgButton(IDC_VCD_SHUTDOWN,
+                 project->GetOptionsData()->bShutdownWhenDone ? BST_CHECKED : BST_UNCHECKED);
+  m_progress.SetRange(0, 100);
+  m_progress.SetPos(0);
+  ShowText(LoadLangString(IDS_VCD_ENCODING_ALBUMS));  // the worker's first text, shown from the start
+  AfxBeginThread(m_pfnWorker, m_pJob);
+  return TRUE;
+}
+
+void CDlgProgress::ShowText(const CString& text) {
+  if (text == m_strMessage) return;
+  m_strMessage = text;
+  UpdateData(FALSE);
+  CString line = text;
+  line.Replace("\n\n", " ");
+  line.Replace("\n", " ");
+  WriteLog("Writing Video CD: %s", line.GetString());
+}
+
+void CDlgProgress::ShowBar(const vcd_progress::BarShow& show) {
+  m_progress.SetPos(show.position);
+  m_progress.SetText(CString(show.text.c_str()));
+}
+
+void CDlgProgress::WaitBar() {
+  m_progress.SetPos(0);
+  m_progress.SetText(kPleaseWait);
+}
+
+void CDlgProgress::Finish(bool relabel) {
+  m_bDone = TRUE;
+  // Nothing is left to be done when the work ends.
+  if (CWnd* shutdown = GetDlgItem(IDC_VCD_SHUTDOWN)) shutdown->EnableWindow(FALSE);
+  if (relabel) SetDlgItemText(IDCANCEL, "&Close");
+}
+
+void CDlgProgress::SetProgressPos(int nPos) {
+  m_progress.SetPos(nPos);
+}
+
+void CDlgProgress::SetProgressText(const CString& text) {
+  m_progress.SetText(text);
+}
+
+void CDlgProgress::SetWaitText(const CString& text) {
+  m_progress.SetText(text);
+}
+
+INeroOpener* CDlgProgress::GetNeroOpener() {
+  return m_pOpener;
+}
+
+LRESULT CDlgProgress::OnStatusText(WPARAM wParam, LPARAM lParam) {
+  ShowText(Formatted(static_cast<UINT>(wParam), lParam));
+  return 0;
+}
+
+LRESULT CDlgProgress::OnMenuEncoding(WPARAM, LPARAM) {
+  ShowText(LoadLangString(IDS_VCD_MENU_ENCODING));
+  WaitBar();
+  return 0;
+}
+
+LRESULT CDlgProgress::OnMenuEncoded(WPARAM, LPARAM) {
+  ShowText(LoadLangString(IDS_VCD_MENU_ENCODED));
+  return 0;
+}
+
+LRESULT CDlgProgress::OnMenuProgress(WPARAM wParam, LPARAM) {
+  vcd_progress::BarShow show;
+  if (m_menu.Step(m_bVideoCd, static_cast<unsigned long>(wParam), show)) ShowBar(show);
+  return 0;
+}
+
+LRESULT CDlgProgress::OnEncodePercent(WPARAM wParam, LPARAM lParam) {
+  ShowText(LoadLangString(IDS_VCD_ENCODING_PHOTOS));
+  ShowBar(vcd_progress::EncodePercent(static_cast<long>(wParam), static_cast<long>(lParam)));
+  return 0;
+}
+
+LRESULT CDlgProgress::OnFrameProgress(WPARAM wParam, LPARAM lParam) {
+  vcd_progress::BarShow show;
+  if (vcd_progress::FramePercent(static_cast<unsigned long>(wParam), static_cast<unsigned long>(lParam),
+                                 show))
+    ShowBar(show);
+  return 0;
+}
+
+LRESULT CDlgProgress::OnEncodeError(WPARAM wParam, LPARAM) {
+  // wParam may carry what failed, as a text of the heap; the dialog frees it.
+  char* detail = reinterpret_cast<char*>(wParam);
+  CString text = LoadLangString(IDS_VCD_PROCESSING_ERROR);
+  if (detail != nullptr && *detail != '\0') text += CString("\n\n") + detail;
+  std::free(detail);
+  m_bFailed = true;
+  m_progress.ShowWindow(SW_HIDE);
+  ShowText(text);
+  Finish(true);
+  return 0;
+}
+
+LRESULT CDlgProgress::OnWorkerFailed(WPARAM, LPARAM) {
+  StopJob();
+  SetEvent(g_hVideoCDStopEvent);
+  EndDialog(IDCANCEL);
+  return 0;
+}
+
+LRESULT CDlgProgress::OnSectorWritten(WPARAM, LPARAM) {
+  if (m_bFailed) return 0;
+  ShowText(LoadLangString(IDS_VCD_WRITING_IMAGE));
+  const unsigned total = m_pJob != nullptr ? m_pJob->totalSectors : 0;
+  ShowBar(vcd_progress::SectorPercent(m_nSectorsReported, total));
+  ++m_nSectorsReported;
+  return 0;
+}
+
+LRESULT CDlgProgress::OnImageWriteDone(WPARAM, LPARAM) {
+  if (m_bFailed) {
+    WriteLog("The disc image was written after an error; it lacks what failed.");
+    return 0;
+  }
+  if (g_bNeroEngineInUse) {
+    ShowText(LoadLangString(IDS_VCD_NERO_WRITING));
+    const int burned = BurnCD(m_pJob != nullptr ? m_pJob->cuePath : "", this);
+    if (!burned) {
+      m_bFailed = true;
+      WriteErrorLog("The Video CD image could not be burned with Nero.");
+      m_progress.ShowWindow(SW_HIDE);
+      ShowText(LoadLangString(IDS_VCD_PROCESSING_ERROR));
+      Finish(true);
+      return 0;
+    }
+    BurnFinished();
+    return 0;
+  }
+  if (g_nImageOutputFlags & kImageOutputBurn) {
+    // Burned as well: the burner's end is the end of the work and gives the text.
+    WriteLog("Disc image file was written to %s", m_pJob != nullptr ? m_pJob->cuePath : "");
+    return 0;
+  }
+  m_progress.ShowWindow(SW_HIDE);
+  CString text;
+  text.Format(LoadLangString(IDS_VCD_IMAGE_WRITTEN), m_pJob != nullptr ? m_pJob->cuePath : "");
+  ShowText(text);
+  Finish(true);
+  return 0;
+}
+
+LRESULT CDlgProgress::OnBurnInit(WPARAM, LPARAM) {
+  ShowText(LoadLangString(IDS_VCD_BURN_INIT));
+  WaitBar();
+  return 0;
+}
+
+LRESULT CDlgProgress::OnBurnLeadIn(WPARAM, LPARAM) {
+  ShowText(LoadLangString(IDS_VCD_BURN_LEADIN));
+  WaitBar();
+  return 0;
+}
+
+LRESULT CDlgProgress::OnBurnProgress(WPARAM wParam, LPARAM lParam) {
+  ShowText(LoadLangString(IDS_VCD_BURN_WRITING));
+  ShowBar(vcd_progress::BurnPercent(static_cast<unsigned long>(wParam), static_cast<unsigned long>(lParam)));
+  return 0;
+}
+
+LRESULT CDlgProgress::OnBurnLeadOut(WPARAM, LPARAM) {
+  ShowText(LoadLangString(IDS_VCD_BURN_LEADOUT));
+  WaitBar();
+  return 0;
+}
+
+LRESULT CDlgProgress::OnBurnFinished(WPARAM, LPARAM) {
+  BurnFinished();
+  return 0;
+}
+
+void CDlgProgress::BurnFinished() {
+  m_progress.ShowWindow(SW_HIDE);
+  if (m_bFailed) {
+    WriteLog("The disc was finished after an error; it lacks what failed.");
+    return;
+  }
+  if (IsDlgButtonChecked(IDC_VCD_SHUTDOWN)) {
+    ShutdownComputer();
+    return;
+  }
+  ShowText(LoadLangString(IDS_VCD_CONGRATULATIONS));
+  Finish(true);
+}
+
+LRESULT CDlgProgress::OnBurnFailed(WPARAM wParam, LPARAM) {
+  char* reason = reinterpret_cast<char*>(wParam);
+  WriteErrorLog("Video CD burning failed: %s", reason != nullptr ? reason : "(no reason given)");
+  std::free(reason);
+  m_bFailed = true;
+  m_progress.ShowWindow(SW_HIDE);
+  ShowText(LoadLangString(IDS_VCD_BURN_FAILED));
+  m_helpLink.ShowWindow(SW_SHOW);
+  Finish(false);
+  return 0;
+}
+
+LRESULT CDlgProgress::OnStageA(WPARAM, LPARAM) {
+  m_progress.SetPos(0);
+  m_progress.SetText(LoadLangString(IDS_VCD_PLEASE_WAITING));
+  return 0;
+}
+
+LRESULT CDlgProgress::OnStageB(WPARAM, LPARAM) {
+  ShowText(LoadLangString(IDS_VCD_FLUSH_CACHE));
+  WaitBar();
+  return 0;
+}
+
+void CDlgProgress::StopJob() {
+  g_bEncodeCancelled = 1;
+  if (g_hEncodeCancelEvent != nullptr) SetEvent(g_hEncodeCancelEvent);
+  WaitForMenuEncoding();
+  CancelEncodeWorker();
+}
+
+void CDlgProgress::OnCancel() {
+  if (!m_bDone && MessageBoxById(IDS_VCD_CANCEL_QUESTION, MB_YESNO) != IDYES) return;
+  if (m_pOpener != nullptr) m_pOpener->m_bProgressCancelled = 1;
+  IAppServices* app = GetAppServices();
+  if (app != nullptr) app->SetBusy(TRUE);
+  if (CWnd* button = GetDlgItem(IDCANCEL)) button->EnableWindow(FALSE);
+  StopJob();
+  GetVcdEncodeAndBurnFlag().WaitForSingleExit(TRUE);
+  SetEvent(g_hVideoCDStopEvent);
+  if (app != nullptr) app->SetBusy(FALSE);
+  EndDialog(IDCANCEL);
+}
+
+void CDlgProgress::OnDestroy() {
+  StopJob();
+  GetVcdEncodeAndBurnFlag().WaitForSingleExit(TRUE);
+  if (m_pOpener != nullptr) m_pOpener->m_pProgressDlg = nullptr;
+  CDialog::OnDestroy();
+}
+
+void CDlgProgress::OnSysCommand(UINT nID, LPARAM lParam) {
+  OnSysCommandHideWithMain(this, nID, lParam);
 }

@@ -24,14 +24,14 @@
 #include "render/EncodeVideoDlg.h"
 #include "render/OutputPageRules.h"
 #include "services/AppSettings.h"
-#include "shell/BurnOptionTV.h"
 #include "services/EnvironmentChecks.h"
 #include "services/LanguageFile.h"
-#include "shell/MainDlg.h"
 #include "services/RecorderSettings.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
 #include "services/UIHelpers.h"
+#include "shell/BurnOptionTV.h"
+#include "shell/MainDlg.h"
 
 int g_nEstimatedDiscSizeMB = 0;
 

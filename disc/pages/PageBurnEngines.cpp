@@ -19,9 +19,9 @@
 #include "platform/shellapi/ShellExecute.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
-#include "shell/MainDlg.h"
 #include "services/RecorderSettings.h"
 #include "services/UIHelpers.h"
+#include "shell/MainDlg.h"
 
 namespace {
 

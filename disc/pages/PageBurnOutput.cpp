@@ -307,6 +307,7 @@ void CPageBurn::BurnVideoCDNero() {
   job->neroFlag = 1;
   SetJobPath(job->cuePath, cuePath.c_str());
   SetJobPath(job->binPath, binPath.c_str());
+  dialog.m_pNeroDevice = m_neroRecorderCombo.GetItemDataPtr(selected);
   dialog.SetJob(job.get());
   dialog.DoModal();
   options->bOutputBurnDVD = 1;

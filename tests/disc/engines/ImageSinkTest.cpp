@@ -132,3 +132,48 @@ TEST(ImageSink, ArgumentsAnd2336ByteSectors) {
   EXPECT_EQ(fs::file_size(dir / "b.bin"), 3u * kRawForm2Bytes);
   EXPECT_NE(ReadWholeFile(dir / "a.cue").find("MODE2/2336"), std::string::npos);
 }
+
+TEST(ImageSink, CueNamesTheBinFromItsOwnFolder) {
+  struct Case {
+    const char *cue, *bin, *named;
+  };
+  const Case kCases[] = {{"/a/b/d.cue", "/a/b/d.bin", "d.bin"},
+                         {"/a/b/d.cue", "/a/c/d.bin", "/a/c/d.bin"},
+                         {"/a/b/d.cue", "/a/b/x/d.bin", "/a/b/x/d.bin"},
+                         {"\\a\\b\\d.cue", "\\a\\b\\d.bin", "d.bin"},
+                         {"/a/b/./d.cue", "/a/b/../b/Holiday Disc.BIN", "Holiday Disc.BIN"}};
+  for (const Case& c : kCases) EXPECT_EQ(BinNameForCue(c.cue, c.bin), c.named) << c.cue << " " << c.bin;
+}
+
+// Paths as a caller may pass them (relative to the working folder, BIN beside the CUE or
+// elsewhere): cdrdao, which takes a relative name from its own working folder, reads the image
+// from the CUE's folder, and from any folder when the BIN lies elsewhere; cd-info (which wants
+// the BIN beside the CUE) reads it from another folder.
+TEST(ImageSink, CueReadersFindTheBin) {
+  struct Case {
+    const char *cue, *bin, *cdrdaoFolder;
+  };
+  const Case kCases[] = {{"img/d.cue", "img/d.bin", "img"}, {"img/d.cue", "bins/d.bin", "/"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.bin);
+    ScratchDir dir;
+    fs::create_directories(dir / "img");
+    fs::create_directories(dir / "bins");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.Path());
+    VideoCDJob job{};
+    SetJobPath(job.cuePath, c.cue);
+    SetJobPath(job.binPath, c.bin);
+    const int rc = WriteWithFlags(dir, kImageOutputFiles, job);
+    fs::current_path(before);
+    ASSERT_EQ(rc, 0);
+    const std::string cue = dir / c.cue;
+    const std::string folder = c.cdrdaoFolder[0] == '/' ? std::string(c.cdrdaoFolder) : dir / c.cdrdaoFolder;
+    const std::string toc = Capture({"sh", "-c", "cd \"$0\" && cdrdao show-toc \"$1\" 2>&1", folder, cue});
+    EXPECT_NE(toc.find("Mode MODE2_RAW"), std::string::npos) << toc;
+    EXPECT_EQ(toc.find("ERROR"), std::string::npos) << toc;
+    if (fs::path(c.cue).parent_path() != fs::path(c.bin).parent_path()) continue;
+    const std::string info = Capture({"sh", "-c", "cd / && cd-info --no-header --cue-file \"$0\" 2>&1", cue});
+    EXPECT_NE(info.find("CD-ROM Track List (1 - 2)"), std::string::npos) << info;
+  }
+}

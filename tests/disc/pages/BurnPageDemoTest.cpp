@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/disc/pages/BurnPageRun.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
@@ -20,67 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kWrittenCdRw = "version=1\nmedium=CD-RW\nblank=0\nused=20000\nerase_ms=2500\n";
-// Points of the tab strips' tabs in the strip's client area.
-constexpr const char* kFileSystemTab = "85 14";
-constexpr const char* kTvTab = "222 14";
-constexpr const char* kRecorderTab = "352 14";
+using namespace burnpage;
 
-std::string Shot(const std::string& name, const char* window = "Burn Page Demo") {
-  return "snapshot \"" + pictavo::test::SnapshotPath("burn-page-demo-" + name + ".png") + "\" \"" + window +
-         "\"\n";
-}
-
-// One run of the host in a scratch home with its own recorder folder.
-class BurnPageRun {
- public:
-  explicit BurnPageRun(const char* medium = kWrittenCdRw)
-      : m_home("HOME", m_folder.Path().c_str()),
-        m_config("XDG_CONFIG_HOME", (m_folder.Path() + "/config").c_str()),
-        m_display("PICTAVO_DISPLAY", "headless"),
-        m_recorder("PICTAVO_VIRTUAL_RECORDER", RecorderFolder().c_str()) {
-    fs::create_directories(RecorderFolder());
-    std::ofstream(RecorderFolder() + "/medium.txt") << medium;
-  }
-  std::string RecorderFolder() const { return m_folder.Path() + "/recorder"; }
-  std::string Medium() const {
-    std::ifstream in(RecorderFolder() + "/medium.txt");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  // Runs the host with the script; the log's lines without their time stamps.
-  bool Run(const std::string& script, std::vector<std::string> extra = {},
-           const std::string& project = std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m") {
-    const std::string scriptPath = m_folder.Path() + "/demo.script";
-    std::ofstream(scriptPath) << script;
-    pictavo::test::ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
-    const std::string logPath = m_folder.Path() + "/demo.log";
-    std::vector<std::string> args = {BURN_PAGE_DEMO, "--log", logPath, "--project", project};
-    args.insert(args.end(), extra.begin(), extra.end());
-    const bool ok = pictavo::test::Run(args);
-    log.clear();
-    std::ifstream in(logPath);
-    for (std::string line; std::getline(in, line);) log.push_back(line.size() > 24 ? line.substr(24) : line);
-    return ok;
-  }
-  bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
-  // The lines of `wanted` appear in this order (others between them).
-  void ExpectInOrder(const std::vector<std::string>& wanted) const {
-    auto at = log.begin();
-    for (const std::string& line : wanted) {
-      at = std::find(at, log.end(), line);
-      ASSERT_NE(at, log.end()) << "missing, or out of order: " << line;
-      ++at;
-    }
-  }
-
-  std::string Folder() const { return m_folder.Path(); }
-
-  std::vector<std::string> log;
-
- private:
-  pictavo::test::ScratchDir m_folder;
-  pictavo::test::ScopedEnv m_home, m_config, m_display, m_recorder;
-};
+// Cancels the running Video-CD job: Cancel, then Yes to the question.
+const char* const kCancelVideoCd = "wait-window \"Writing Video CD\"\nclick 2\nwait-window Pictavo\nkey Y\n";
 
 TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
   BurnPageRun run;
@@ -116,7 +60,10 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
          << "click 1243\nkey End\nkey Enter\n"
          << Shot("9-erase-full", "Erase CD-RW") << "click 1\n"
          << "sleep 1200\n"
-         << Shot("10-erasing", "Erase CD-RW") << "wait-gone \"Erase CD-RW\"\n"
+         << Shot("10-erasing", "Erase CD-RW")
+         << "wait-gone \"Erase CD-RW\"\n"
+         // The disc job starts; the user cancels it.
+         << kCancelVideoCd
          << "wait-window \"Burn Page Demo\"\n"
          // Extra files may not go into a folder the disc itself needs.
          << "click 1138 " << kFileSystemTab << "\n"
@@ -231,6 +178,7 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
     const char* box;     // the window the stop shows, "" for none
     std::vector<std::string> lines;
     std::vector<std::string> absent;
+    std::string after = "";  // steps for the window that opened
   };
   const std::string image = "click 1203\nclick 1204\ntype ";
   const Case cases[] = {
@@ -249,7 +197,8 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
        "",
        {"Video CD job: cue \"/tmp/Mixed/Disc.CUE\", bin \"/tmp/Mixed/Disc.BIN\", 1 albums, 0 per menu page, "
         "Nero 0"},
-       {}},
+       {},
+       kCancelVideoCd},
       {"a Video-CD image path too long for the job",
        "key Home\nkey Down\n",
        "click 1199\n" + image + tooLong + "\n",
@@ -265,6 +214,7 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
       script += "wait-window Tips\nkey Enter\nwait-window \"Burn Page Demo\"\n";
     script += "key Enter\n" + c.steps + "click 1245\n";
     if (*c.box != '\0') script += std::string("wait-window ") + c.box + "\nkey Enter\n";
+    script += c.after;
     script += "wait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script));
     run.ExpectInOrder(c.lines);

@@ -1,0 +1,475 @@
+#include "disc/pages/VcdDiscLayout.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "disc/engines/DiscAuthor.h"
+#include "disc/engines/DiscJobState.h"
+#include "disc/engines/ImageSink.h"
+#include "disc/engines/ImageStreams.h"
+#include "disc/engines/MpegSource.h"
+#include "disc/engines/PbcLists.h"
+#include "disc/pages/DlgProgress.h"
+#include "disc/pages/MenuTemplates.h"
+#include "disc/pages/VcdEncodeWorker.h"
+#include "disc/pages/VcdStills.h"
+#include "modules/burn/BurnEngine.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDProject.h"
+#include "modules/files/Files.h"
+#include "modules/log/Log.h"
+#include "platform/kernel/Event.h"
+#include "platform/user/Message.h"
+#include "platform/user/MessageBox.h"
+#include "services/LanguageFile.h"
+
+namespace {
+
+VcdLayoutUi g_ui;
+
+bool Cancelled() {
+  return g_bEncodeCancelled != 0;
+}
+
+void Show(HWND owner, const CString& text, const CString& caption) {
+  if (Cancelled()) return;  // a cancel stays quiet
+  if (g_ui.show)
+    g_ui.show(owner, text, caption);
+  else
+    ::MessageBox(owner, text, caption, MB_OK | MB_ICONERROR);
+}
+
+bool AskRetry(HWND owner, const CString& text, const CString& caption) {
+  if (Cancelled()) return false;
+  if (g_ui.retry) return g_ui.retry(owner, text, caption);
+  return ::MessageBox(owner, text, caption, MB_RETRYCANCEL | MB_ICONQUESTION) == IDRETRY;
+}
+
+HWND JobWindow(const VideoCDJob* job) {
+  return job != nullptr ? job->window : nullptr;
+}
+
+CString Folder(CString path) {
+  while (!path.IsEmpty() && (path[path.GetLength() - 1] == '/' || path[path.GetLength() - 1] == '\\'))
+    path = path.Left(path.GetLength() - 1);
+  return path;
+}
+
+// "name" and ".ext" of a path's last component (either separator).
+void SplitName(const CString& path, std::string& name, std::string& extension) {
+  std::string text(path.GetString());
+  const size_t slash = text.find_last_of("/\\");
+  if (slash != std::string::npos) text.erase(0, slash + 1);
+  const size_t dot = text.rfind('.');
+  name = dot == std::string::npos ? text : text.substr(0, dot);
+  extension = dot == std::string::npos ? std::string() : text.substr(dot);
+}
+
+bool Exists(const CString& path) {
+  CFileStatus status;
+  return Zorv_CFileGetStatus(path, status, 0) != FALSE;
+}
+
+// The open failure of an item or file: the message, and the dialog is told what failed.
+void OpenFailed(HWND window, const CString& path) {
+  WriteErrorLog("Video CD: cannot open %s", path.GetString());
+  if (Cancelled()) return;
+  CString text;
+  text.Format(LoadLangString(IDS_OPEN_FILE_FOR_READING), path.GetString());
+  Show(window, text, "Error");
+  PostVcdError(window, text);
+}
+
+// Adds a segment item (entry empty) or a sequence track from an MPEG file; 1 or 0.
+int AddMpegItem(_tagDiscAuthor* author, const CString& path, const std::string& id, bool segment,
+                const char* entryId, HWND window) {
+  _tagDataSource* file = OpenFileSource(path);
+  if (file == nullptr) {
+    OpenFailed(window, path);
+    return 0;
+  }
+  _tagMpegSource* source = CreateMpegSource(file);
+  const bool scanned = ScanMpegSource(source, true, false, nullptr, const_cast<char*>(id.c_str())) == 0;
+  const int rc = !scanned  ? -1
+                 : segment ? AddSegmentItem(author, source, id.c_str())
+                           : AddSequenceTrack(author, source, id.c_str(), entryId);
+  if (rc < 0) {
+    DestroyMpegSource(source, true);
+    WriteErrorLog("Video CD: %s (%s) was refused by the disc layout", path.GetString(), id.c_str());
+    if (!Cancelled()) PostVcdError(window, "The disc layout refused " + path);
+    return 0;
+  }
+  return 1;
+}
+
+// Adds a file to the ISO file system; 1 added or skipped (missing, when `skipMissing`), 0 when it
+// cannot be opened or has no place on the disc.
+int AddFile(_tagDiscAuthor* author, const std::string& isoPath, const CString& path, bool skipMissing,
+            HWND window) {
+  if (skipMissing && !Exists(path)) return 1;
+  _tagDataSource* file = OpenFileSource(path);
+  if (file == nullptr) {
+    OpenFailed(window, path);
+    return 0;
+  }
+  if (AddCustomFile(author, isoPath.c_str(), file, false) != 0) {
+    StreamFree(file);
+    WriteErrorLog("Video CD: no place on the disc for %s as %s", path.GetString(), isoPath.c_str());
+    if (!Cancelled()) PostVcdError(window, "The disc has no place for " + path);
+    return 0;
+  }
+  return 1;
+}
+
+std::string IsoName(const char* format, const CString& folder, int number, const CString& path) {
+  std::string name, extension;
+  SplitName(path, name, extension);
+  char text[1024];
+  std::snprintf(text, sizeof(text), format, folder.GetString(), number, name.c_str(), extension.c_str());
+  return text;
+}
+
+std::string IsoName(const char* format, int album, int number, const CString& path) {
+  std::string name, extension;
+  SplitName(path, name, extension);
+  char text[1024];
+  std::snprintf(text, sizeof(text), format, album, number, name.c_str(), extension.c_str());
+  return text;
+}
+
+VcdMenuShape Shape(const VideoCDJob* job) {
+  return {job->albumCount, job->albumsPerMenuPage};
+}
+
+std::string AlbumList(int n, bool svcd) {
+  return svcd ? FormatItemId("playlist-album-%03d", n) : FormatItemId("playlist-album-%03d-001", n);
+}
+
+int AddMenuSelection(_tagDiscAuthor* author, int page, VideoCDJob* job, bool svcd) {
+  const VcdMenuShape shape = Shape(job);
+  const int p = page + 1, pages = shape.Pages();
+  const int first = (p - 1) * shape.perPage + 1, last = std::min(shape.albums, p * shape.perPage);
+  _tagPbcItem* list = CreatePbcItem(PbcSelectionList);
+  list->id = FormatItemId("Selection-menu-%02d", p);
+  list->baseNumber = 1;
+  list->loopCount = 1;
+  list->defaultMode = 0;
+  list->defaultId = list->timeoutId = AlbumList(first, svcd);
+  list->timeout = 60;
+  list->jumpTiming = false;
+  list->previous = FormatItemId("Selection-menu-%02d", p > 1 ? p - 1 : 1);
+  list->next = p < pages ? FormatItemId("Selection-menu-%02d", p + 1) : AlbumList(1, svcd);
+  list->playItem = FormatItemId("segment-menu-%02d", p);
+  for (int n = first; n <= last; ++n) list->selections.push_back(AlbumList(n, svcd));
+  if (AddPbcItem(author, list) != 0) DestroyPbcItem(list);
+  return 1;
+}
+
+// Ends what a stopped or failed build made: the sink (its files go, a burn stops) and the author.
+void EndBuild(_tagDiscAuthor* author, _tagImageSink* sink) {
+  if (author != nullptr) {
+    EndDiscOutput(author);
+    DestroyDiscAuthor(author);
+  }
+  if (sink != nullptr) SinkAbort(sink);
+}
+
+// Disc too small or disc information cancelled: the whole job stops.
+int Stop(_tagDiscAuthor* author, _tagImageSink* sink) {
+  EndBuild(author, sink);
+  g_bEncodeCancelled = 1;
+  if (g_hEncodeCancelEvent != nullptr) SetEvent(g_hEncodeCancelEvent);
+  WaitForMenuEncoding();
+  CancelEncodeWorker();
+  return 0;
+}
+
+int StopWriting(const _tagImageProgress&, void*) {
+  return g_bEncodeCancelled ? 1 : 0;  // non-zero stops the write
+}
+
+}  // namespace
+
+bool ImageFilesCanBeMade(const VideoCDJob* job) {
+  if (!(g_nImageOutputFlags & kImageOutputFiles)) return true;
+  if (job->cuePath[0] == '\0' || job->binPath[0] == '\0') return false;
+  for (const char* path : {job->cuePath, job->binPath}) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The common start of both builders; null (and -1 for the caller) when the sink cannot be made.
+_tagDiscAuthor* BeginBuild(VideoCDJob* job, bool svcd, _tagImageSink*& sink) {
+  if (!ImageFilesCanBeMade(job)) {
+    WriteErrorLog("Video CD: the image files cannot be made in the folder of %s", job->cuePath);
+    PostVcdError(job->window, CString("The disc image cannot be written to ") + job->cuePath);
+    return nullptr;
+  }
+  sink = CreateImageSink(job->cuePath, job->binPath, job);
+  _tagDiscAuthor* author = CreateDiscAuthor(svcd ? DiscTypeSvcd : DiscTypeVcd2);
+  if (svcd) {
+    SetDiscFlagParam(author, ParamSvcdMpegavFolder, 0);
+    SetDiscFlagParam(author, ParamSvcdEntrySvd, 0);
+    SetDiscFlagParam(author, ParamFixScanInfo, 1);
+  }
+  const _DISC_FILE_SYSTEM_DATA& fs = GetProject()->GetOptionsData()->fileSystem;
+  SetDiscTextParam(author, ParamAlbumName, fs.szVolumeLabel);
+  SetDiscNumberParam(author, ParamVolumeNumber, 1);
+  SetDiscNumberParam(author, ParamVolumeCount, 1);
+  SetDiscNumberParam(author, ParamRestriction, 0);
+  SetDiscTextParam(author, ParamVolumeLabel, fs.szVolumeLabel);
+  SetDiscTextParam(author, ParamPublisher, fs.szPublisher);
+  return author;
+}
+
+// Capacity check and writing; the result of the builder.
+int CheckAndWrite(_tagDiscAuthor* author, _tagImageSink* sink, VideoCDJob* job) {
+  const uint32_t size = BeginDiscOutput(author);
+  if (size == 0) {
+    WriteErrorLog("Video CD: the disc layout was refused");
+    EndBuild(author, sink);
+    PostVcdError(job->window, "The disc layout was refused (see the log).");
+    return -1;
+  }
+  uint32_t capacity = kImageOnlyCapacity;
+  if (g_nImageOutputFlags & kImageOutputBurn) {
+    BYTE info[36] = {};
+    ScsiImpUse* device = g_pActiveBurnEngine != nullptr ? g_pActiveBurnEngine->GetCurrentDevice() : nullptr;
+    while (!CBurnLib::ReadDiscInformation(device, info)) {
+      if (!AskRetry(job->window, LoadLangString(IDS_DISC_CAPACITY_RETRY),
+                    LoadLangString(IDS_DISC_CAPACITY_ERROR))) {
+        WriteLog("Reading the disc capacity was cancelled.");
+        return Stop(author, sink);
+      }
+    }
+    capacity = CapacityFromDiscInformation(info);
+  }
+  if (!ImageFits(capacity, size)) {
+    WriteLog("Disc capacity %u sectors, image %u sectors: too small.", capacity, size);
+    CString text;
+    text.Format(LoadLangString(IDS_DISC_CAPACITY_SMALL),
+                static_cast<int>(uint64_t(capacity) * 2352 / 1048576),
+                static_cast<int>(uint64_t(size) * 2352 / 1048576));
+    Show(job->window, text, "Disc Space Error");
+    return Stop(author, sink);
+  }
+  job->totalSectors = size;
+  const int written = WriteDiscImage(author, sink, StopWriting, nullptr, job);
+  EndDiscOutput(author);
+  DestroyDiscAuthor(author);
+  if (written != 0) {
+    // The image writer has ended the sink: no BIN or CUE is left and a burn was stopped.
+    if (Cancelled()) return -1;
+    WriteErrorLog("Video CD: writing the image failed");
+    PostVcdError(job->window, CString("The disc image could not be written to ") +
+                                  (g_nImageOutputFlags & kImageOutputFiles ? job->binPath : "the disc"));
+    return -1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+void SetVcdLayoutUi(const VcdLayoutUi& ui) {
+  g_ui = ui;
+}
+
+std::string FormatItemId(const char* format, int n) {
+  char text[64];
+  std::snprintf(text, sizeof(text), format, n);
+  return text;
+}
+
+std::string FormatItemIdPair(const char* format, int n, int k) {
+  char text[64];
+  std::snprintf(text, sizeof(text), format, n, k);
+  return text;
+}
+
+uint32_t CapacityFromDiscInformation(const BYTE info[36]) {
+  const uint32_t address = info[21] * 4500u + info[22] * 75u + info[23];
+  return address > 150 ? address - 150 : 0;
+}
+
+int AddMenuSegment(_tagDiscAuthor* author, int page, HWND window) {
+  CString path;
+  path.Format("%s/menu_%02d.mpg", Folder(GetProject()->Get_strTempFilePath()).GetString(), page + 1);
+  return AddMpegItem(author, path, FormatItemId("segment-menu-%02d", page + 1), true, nullptr, window);
+}
+
+int AddAlbumSequence(_tagDiscAuthor* author, int album, HWND window) {
+  CDVDAlbumBase* base = GetProject()->GetAlbum(album);
+  if (base == nullptr) return 0;
+  const CString path = base->Get_strEncodeFileAllName() + ".mpg";
+  return AddMpegItem(author, path, FormatItemId("Sequence-album-%02d", album + 1), false, nullptr, window);
+}
+
+int AddSvcdAlbumPlayList(_tagDiscAuthor* author, int album, VideoCDJob* job) {
+  const VcdMenuShape shape = Shape(job);
+  const int n = album + 1;
+  const std::string page = FormatItemId("Selection-menu-%02d", shape.PageOfAlbum(n));
+  _tagPbcItem* list = CreatePbcItem(PbcPlayList);
+  list->id = FormatItemId("playlist-album-%03d", n);
+  list->previous = n == 1 ? FormatItemId("Selection-menu-%02d", shape.PageOfAlbum(1))
+                          : FormatItemId("playlist-album-%03d", n - 1);
+  list->next = n == shape.albums ? page : FormatItemId("playlist-album-%03d", n + 1);
+  list->returnId = page;
+  list->items = {FormatItemId("Sequence-album-%02d", n)};
+  if (AddPbcItem(author, list) != 0) DestroyPbcItem(list);
+  return 1;
+}
+
+int AddSvcdMenuSelection(_tagDiscAuthor* author, int page, VideoCDJob* job) {
+  return AddMenuSelection(author, page, job, true);
+}
+
+int AddVcdMenuSelection(_tagDiscAuthor* author, int page, VideoCDJob* job) {
+  return AddMenuSelection(author, page, job, false);
+}
+
+int AddVcdSlidePlayLists(_tagDiscAuthor* author, int album, VideoCDJob* job) {
+  CDVDAlbumBase* base = GetProject()->GetAlbum(album);
+  if (base == nullptr || !base->IsImageAlbum()) return 0;
+  const auto* photos = static_cast<CDVDAlbumImage*>(base);
+  const VcdMenuShape shape = Shape(job);
+  const int n = album + 1, count = photos->GetImageCount();
+  const std::string page = FormatItemId("Selection-menu-%02d", shape.PageOfAlbum(n));
+  const int wait = photos->Get_nTwoDuration(-1) + photos->Get_nOneDuration(-1);
+  for (int k = 1; k <= count; ++k) {
+    _tagPbcItem* list = CreatePbcItem(PbcPlayList);
+    list->id = FormatItemIdPair("playlist-album-%03d-%03d", n, k);
+    list->previous = k == 1 ? page : FormatItemIdPair("playlist-album-%03d-%03d", n, k - 1);
+    if (k < count)
+      list->next = FormatItemIdPair("playlist-album-%03d-%03d", n, k + 1);
+    else
+      list->next = n == shape.albums ? page : FormatItemIdPair("playlist-album-%03d-%03d", n + 1, 1);
+    list->returnId = page;
+    list->playItemWait = wait;
+    list->items = {FormatItemIdPair("segment-%03d-%03d", n, k)};
+    if (AddPbcItem(author, list) != 0) DestroyPbcItem(list);
+  }
+  return 1;
+}
+
+int BuildSvcdImage(VideoCDJob* job) {
+  _tagImageSink* sink = nullptr;
+  _tagDiscAuthor* author = BeginBuild(job, true, sink);
+  if (author == nullptr) return -1;
+  CDVDProject* project = GetProject();
+  const _PROJECT_OPTIONS_DATA* options = project->GetOptionsData();
+  const bool originals = options->fileSystem.bSaveOriginals != 0;
+  const VcdMenuShape shape = Shape(job);
+  for (int p = 0; p < shape.Pages(); ++p) AddSvcdMenuSelection(author, p, job);
+  for (int a = 0; a < project->GetAlbumCount(); ++a) AddSvcdAlbumPlayList(author, a, job);
+  // A page or album stream that cannot be opened was reported; the disc goes on without it.
+  for (int p = 0; p < shape.Pages(); ++p) AddMenuSegment(author, p, job->window);
+  for (int a = 0; a < project->GetAlbumCount(); ++a) AddAlbumSequence(author, a, job->window);
+
+  const CStringArray* menuMusic = project->GetDiscMenuBackgroundMusic();
+  if (originals && menuMusic->GetSize() > 0) {
+    for (int m = 0; m < menuMusic->GetSize(); ++m) {
+      const CString& path = menuMusic->GetAt(m);
+      std::string name, extension;
+      SplitName(path, name, extension);
+      if (!AddFile(author, "MUSIC FILES/" + name + extension, path, true, job->window)) {
+        EndBuild(author, sink);
+        return -1;
+      }
+    }
+  }
+  for (int a = 0; a < project->GetAlbumCount(); ++a) {
+    CDVDAlbumBase* base = project->GetAlbum(a);
+    if (base == nullptr || !base->IsImageAlbum() || !originals) continue;
+    const auto* photos = static_cast<CDVDAlbumImage*>(base);
+    for (int m = 0; m < photos->GetMusicCount(); ++m) {
+      const CString& path = photos->GetMusic(m)->strPathName;
+      if (!AddFile(author, IsoName("MUSIC FILES/album_%02d/%02d_%s%s", a + 1, m + 1, path), path, true,
+                   job->window)) {
+        EndBuild(author, sink);
+        return 0;
+      }
+    }
+    for (int k = 0; k < photos->GetImageCount(); ++k) {
+      const CString& path = photos->GetImage(k)->Get_strPathName();
+      if (!AddFile(author, IsoName("Photo Files/album_%02d/%02d_%s%s", a + 1, k + 1, path), path, false,
+                   job->window)) {
+        EndBuild(author, sink);
+        return -1;
+      }
+    }
+  }
+  if (options->fileSystem.bSaveExtraFiles) {
+    const CStringArray* extra = project->GetExtraFilesArray();
+    for (int e = 0; e < extra->GetSize(); ++e) {
+      const CString& path = extra->GetAt(e);
+      if (!AddFile(author, IsoName("%s/%02d_%s%s", project->GetExtraFilesFolder(), e + 1, path), path, true,
+                   job->window)) {
+        EndBuild(author, sink);
+        return 0;
+      }
+    }
+  }
+  return CheckAndWrite(author, sink, job);
+}
+
+int BuildVcdImage(VideoCDJob* job) {
+  _tagImageSink* sink = nullptr;
+  _tagDiscAuthor* author = BeginBuild(job, false, sink);
+  if (author == nullptr) return -1;
+  CDVDProject* project = GetProject();
+  const _PROJECT_OPTIONS_DATA* options = project->GetOptionsData();
+  const VcdMenuShape shape = Shape(job);
+  const auto fail = [&] {
+    EndBuild(author, sink);
+    return 0;
+  };
+  for (int p = 0; p < shape.Pages(); ++p) AddVcdMenuSelection(author, p, job);
+  for (int a = 0; a < project->GetAlbumCount(); ++a) AddVcdSlidePlayLists(author, a, job);
+  if (options->fileSystem.bSaveOriginals) {
+    for (int a = 0; a < project->GetAlbumCount(); ++a) {
+      CDVDAlbumBase* base = project->GetAlbum(a);
+      if (base == nullptr || !base->IsImageAlbum()) continue;
+      const auto* photos = static_cast<CDVDAlbumImage*>(base);
+      for (int k = 0; k < photos->GetImageCount(); ++k) {
+        const CString& path = photos->GetImage(k)->Get_strPathName();
+        if (!AddFile(author, IsoName("Photo Files/album_%02d/%02d_%s%s", a + 1, k + 1, path), path, false,
+                     job->window))
+          return fail();
+      }
+    }
+  }
+  if (options->fileSystem.bSaveExtraFiles) {
+    const CStringArray* extra = project->GetExtraFilesArray();
+    for (int e = 0; e < extra->GetSize(); ++e) {
+      const CString& path = extra->GetAt(e);
+      if (!AddFile(author, IsoName("%s/%02d_%s%s", project->GetExtraFilesFolder(), e + 1, path), path, true,
+                   job->window))
+        return fail();
+    }
+  }
+  const CString temp = Folder(project->Get_strTempFilePath());
+  for (int p = 0; p < shape.Pages(); ++p)
+    if (!AddMenuSegment(author, p, job->window)) return fail();
+  for (int a = 0; a < project->GetAlbumCount(); ++a) {
+    CDVDAlbumBase* base = project->GetAlbum(a);
+    if (base == nullptr || !base->IsImageAlbum()) continue;
+    const auto* photos = static_cast<CDVDAlbumImage*>(base);
+    for (int k = 1; k <= photos->GetImageCount(); ++k)
+      if (!AddMpegItem(author, StillItemPath(temp, a + 1, k), FormatItemIdPair("segment-%03d-%03d", a + 1, k),
+                       true, nullptr, job->window))
+        return fail();
+  }
+  CString dummy;
+  dummy.Format("%s/%s", Folder(project->Get_strExeFilePath()).GetString(),
+               options->nTVSystem == 1 ? "avseq01.npal" : "avseq01.ntsc");
+  if (!AddMpegItem(author, dummy, "Sequence-0001-01", false, "Chapter-0001-01", job->window)) return fail();
+  return CheckAndWrite(author, sink, job);
+}

@@ -1,0 +1,84 @@
+// The burn page's demonstration host run as a user runs it, with the input script on the headless
+// display: the sample project, a scratch home, a virtual recorder; the log's lines afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/Programs.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/Snapshot.h"
+
+namespace burnpage {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* kWrittenCdRw = "version=1\nmedium=CD-RW\nblank=0\nused=20000\nerase_ms=2500\n";
+// Points of the tab strips' tabs in the strip's client area.
+inline constexpr const char* kFileSystemTab = "85 14";
+inline constexpr const char* kTvTab = "222 14";
+inline constexpr const char* kRecorderTab = "352 14";
+
+inline std::string Shot(const std::string& name, const char* window = "Burn Page Demo") {
+  return "snapshot \"" + pictavo::test::SnapshotPath("burn-page-demo-" + name + ".png") + "\" \"" + window +
+         "\"\n";
+}
+
+// One run of the host in a scratch home with its own recorder folder.
+class BurnPageRun {
+ public:
+  explicit BurnPageRun(const char* medium = kWrittenCdRw)
+      : m_home("HOME", m_folder.Path().c_str()),
+        m_config("XDG_CONFIG_HOME", (m_folder.Path() + "/config").c_str()),
+        m_display("PICTAVO_DISPLAY", "headless"),
+        m_recorder("PICTAVO_VIRTUAL_RECORDER", RecorderFolder().c_str()) {
+    fs::create_directories(RecorderFolder());
+    std::ofstream(RecorderFolder() + "/medium.txt") << medium;
+  }
+  std::string RecorderFolder() const { return m_folder.Path() + "/recorder"; }
+  std::string Medium() const {
+    std::ifstream in(RecorderFolder() + "/medium.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Runs the host with the script; the log's lines without their time stamps.
+  bool Run(const std::string& script, std::vector<std::string> extra = {},
+           const std::string& project = std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m") {
+    const std::string scriptPath = m_folder.Path() + "/demo.script";
+    std::ofstream(scriptPath) << script;
+    pictavo::test::ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    const std::string logPath = m_folder.Path() + "/demo.log";
+    std::vector<std::string> args = {BURN_PAGE_DEMO, "--log", logPath, "--project", project};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const bool ok = pictavo::test::Run(args);
+    log.clear();
+    std::ifstream in(logPath);
+    for (std::string line; std::getline(in, line);) log.push_back(line.size() > 24 ? line.substr(24) : line);
+    return ok;
+  }
+  bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+  // The lines of `wanted` appear in this order (others between them).
+  void ExpectInOrder(const std::vector<std::string>& wanted) const {
+    auto at = log.begin();
+    for (const std::string& line : wanted) {
+      at = std::find(at, log.end(), line);
+      ASSERT_NE(at, log.end()) << "missing, or out of order: " << line;
+      ++at;
+    }
+  }
+
+  std::string Folder() const { return m_folder.Path(); }
+
+  std::vector<std::string> log;
+
+ private:
+  pictavo::test::ScratchDir m_folder;
+  pictavo::test::ScopedEnv m_home, m_config, m_display, m_recorder;
+};
+
+}  // namespace burnpage
