@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "disc/engines/DiscDriveList.h"
+#include "disc/engines/NeroBackEnd.h"
 #include "modules/burn/DiscImageWriter.h"
 #include "modules/burn/StarBurn.h"
 #include "modules/burn/VirtualDrive.h"
@@ -240,4 +241,18 @@ TEST_F(StarBurnDriver, BurnAndTreeFailuresEndTheJobOnce) {
   EXPECT_EQ(BurnDVDFolderWithStarBurn((scratch / "no-dvd").c_str(), &second), 0);
   EXPECT_EQ(second.boxes, std::vector<std::string>{"Error while creating dvd video file system."});
   EXPECT_FALSE(second.Finished());
+
+  // Nero's copy fails (no NeroAPI here): told once by the back end, no prompt, no success.
+  options->nCopies = 2;
+  Dialog nero(&list);
+  NeroUi ui;
+  ui.ask = [&](HWND, const CString& text, const CString&, UINT) {
+    nero.boxes.emplace_back(text.Str());
+    return IDOK;
+  };
+  SetNeroUi(ui);
+  EXPECT_EQ(BurnDVDFolderWithNero(Dvd().c_str(), &nero), 0);
+  SetNeroUi({});
+  EXPECT_EQ(nero.boxes, std::vector<std::string>{"Error while open device"});
+  EXPECT_FALSE(nero.Finished());
 }
