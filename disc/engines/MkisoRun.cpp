@@ -13,6 +13,7 @@
 #include "modules/burn/BurnEngine.h"
 #include "modules/burn/DiscImageWriter.h"
 #include "modules/burn/Drive.h"
+#include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
 #include "modules/encoders/CmdEncoder.h"
 #include "modules/encoders/MkisoOpts.h"
@@ -54,16 +55,6 @@ RunState& State() {
 
 void CopyField(char* field, size_t size, const char* text) {
   std::snprintf(field, size, "%s", text ? text : "");
-}
-
-// Graft-point text: '=' and '\' are escaped on both sides.
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '=' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
 }
 
 bool Signalled(HANDLE event) {
@@ -193,7 +184,8 @@ std::vector<std::string> PathListLines() {
           return &folders.back();
         },
         [&](void* parent, const char* name, const CString& path) {
-          lines.push_back(Escape(*static_cast<std::string*>(parent) + "/" + name) + "=" + Escape(path.Str()));
+          lines.push_back(pictavo::burn::EscapeGraftPoint(*static_cast<std::string*>(parent) + "/" + name) +
+                          "=" + pictavo::burn::EscapeGraftPoint(path.Str()));
         });
   }
   if (addExtraFiles) {
@@ -204,7 +196,8 @@ std::vector<std::string> PathListLines() {
       const CString& path = extra->GetAt(i);
       if (!OriginalFileExists(path)) continue;
       const CString name = OriginalName("%02d_%s%s", static_cast<int>(i + 1), path);
-      lines.push_back(Escape(folder + "/" + name.Str()) + "=" + Escape(path.Str()));
+      lines.push_back(pictavo::burn::EscapeGraftPoint(folder + "/" + name.Str()) + "=" +
+                      pictavo::burn::EscapeGraftPoint(path.Str()));
     }
   }
   return lines;

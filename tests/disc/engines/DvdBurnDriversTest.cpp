@@ -64,14 +64,7 @@ std::string Listing(const std::string& image) {
 
 class StarBurnDriver : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    s_dvd = new ScratchDir;
-    ASSERT_TRUE(dvdtest::MakeAuthoredDvd(*s_dvd / "DVD_Folder"));
-  }
-  static void TearDownTestSuite() {
-    delete s_dvd;
-    s_dvd = nullptr;
-  }
+  static void SetUpTestSuite() { ASSERT_FALSE(dvdtest::SharedAuthoredDvd().empty()); }
   void SetUp() override {
     recorder = scratch / "recorder";
     fs::create_directories(recorder);
@@ -92,9 +85,8 @@ class StarBurnDriver : public ::testing::Test {
     StopStarBurn();
     StarBurnUseDriveSearch({});
   }
-  static std::string Dvd() { return *s_dvd / "DVD_Folder"; }
+  static std::string Dvd() { return dvdtest::SharedAuthoredDvd(); }
 
-  static ScratchDir* s_dvd;
   ScratchDir sys, scratch;
   std::string recorder;
   std::unique_ptr<VirtualDrive> drive;
@@ -103,7 +95,6 @@ class StarBurnDriver : public ::testing::Test {
   dvdtest::ProjectScope scope;
   _PROJECT_OPTIONS_DATA* options = nullptr;
 };
-ScratchDir* StarBurnDriver::s_dvd = nullptr;
 
 }  // namespace
 

@@ -52,14 +52,7 @@ std::vector<std::string> Options(const MkisoRunParams& params, bool toPipe) {
 
 class MkisoRun : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    s_dvd = new ScratchDir;
-    ASSERT_TRUE(dvdtest::MakeAuthoredDvd(*s_dvd / "DVD_Folder"));
-  }
-  static void TearDownTestSuite() {
-    delete s_dvd;
-    s_dvd = nullptr;
-  }
+  static void SetUpTestSuite() { ASSERT_FALSE(dvdtest::SharedAuthoredDvd().empty()); }
   void SetUp() override {
     CDVDProject::g_m_strMKISODumpPipeName = kPipe;
     ASSERT_TRUE(SetMkisoPathListFile(scratch.Path().c_str()));
@@ -67,7 +60,7 @@ class MkisoRun : public ::testing::Test {
   }
   void TearDown() override { EndMkisoRun(); }
 
-  static std::string Dvd() { return *s_dvd / "DVD_Folder"; }
+  static std::string Dvd() { return dvdtest::SharedAuthoredDvd(); }
 
   // One copy into the image writer, answering the size as the encode dialog does; false when
   // the run ended without a size message. The writer's result comes from MkisoCopyResult.
@@ -93,13 +86,11 @@ class MkisoRun : public ::testing::Test {
     return sized;
   }
 
-  static ScratchDir* s_dvd;
   ScratchDir scratch;
   dvdtest::JobEvents events;
   dvdtest::ProjectScope scope;
   pictavo::test::MessageWindow window;
 };
-ScratchDir* MkisoRun::s_dvd = nullptr;
 
 }  // namespace
 
