@@ -35,6 +35,8 @@ namespace {
 
 // How long mkisofs may go on after its reader has finished before it is stopped.
 constexpr DWORD kReaderGoneGraceMs = 10000;
+// How long a mkisofs whose reader failed may take to end by itself.
+constexpr DWORD kReaderFailedGraceMs = 500;
 
 // One copy's run, as the worker asks about it afterwards.
 struct RunState {
@@ -356,10 +358,12 @@ unsigned MkisoRunThread(void*) {
   }
   const DWORD woke = WaitForMultipleObjects(count, handles, FALSE, INFINITE);
   if (woke != WAIT_OBJECT_0) {
-    // A reader that failed reads no more: mkisofs is stopped at once; one that succeeded has
-    // taken every sector, so mkisofs is about to end by itself.
-    const bool stopNow = handles[woke - WAIT_OBJECT_0] == params.hCancelEvent || !ReaderSucceeded();
-    if (stopNow || runner->WaitForConsoleTerminate(kReaderGoneGraceMs) != 0) {
+    // A cancel stops mkisofs at once. A reader that failed reads no more: mkisofs, unless it
+    // has just failed itself (its own reason is the better one), waits on a full pipe and is
+    // stopped soon. One that succeeded has taken every sector: mkisofs is about to end.
+    const bool cancelled = handles[woke - WAIT_OBJECT_0] == params.hCancelEvent;
+    const DWORD grace = cancelled ? 0 : ReaderSucceeded() ? kReaderGoneGraceMs : kReaderFailedGraceMs;
+    if (runner->WaitForConsoleTerminate(grace) != 0) {
       runner->m_bUserCancel = TRUE;
       runner->StopCmd();
     }

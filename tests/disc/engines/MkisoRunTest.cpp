@@ -252,6 +252,14 @@ TEST_F(MkisoRun, EveryFailureEndsTheRunAndSaysWhat) {
   std::ofstream(script) << "#!/bin/sh\nfor a; do [ \"$a\" = -print-size ] && { echo 600; exit 0; }; done\n"
                            "echo 'genisoimage: Unable to make a DVD-Video image.' >&2\nexit 1\n";
   fs::permissions(script, fs::perms::owner_all);
+  fs::create_directories(scratch / "short");
+  const std::string shortScript = scratch / "short/genisoimage";
+  // Measures, then writes a tenth of the image into its output and fails.
+  std::ofstream(shortScript)
+      << "#!/bin/sh\nfor a; do [ \"$a\" = -print-size ] && { echo 600; exit 0; }; done\n"
+         "while [ \"$1\" != -o ]; do shift; done\nhead -c 122880 /dev/zero > \"$2\"\n"
+         "echo 'genisoimage: No space left on device.' >&2\nexit 1\n";
+  fs::permissions(shortScript, fs::perms::owner_all);
   struct Case {
     const char* name;
     const char* program;
@@ -260,7 +268,9 @@ TEST_F(MkisoRun, EveryFailureEndsTheRunAndSaysWhat) {
   } cases[] = {
       {"missing", "/nonexistent/genisoimage", "genisoimage is not installed", false},
       {"fails at once", "/bin/false", "mkisofs could not measure the image", false},
-      {"fails while writing", script.c_str(), "Unable to make a DVD-Video image", false},
+      {"fails before writing", script.c_str(), "Unable to make a DVD-Video image", false},
+      {"ends early while writing", shortScript.c_str(),
+       "mkisofs failed while writing the image: genisoimage: No space", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
