@@ -322,3 +322,27 @@ TEST_F(MkisoRun, CancelBeforeTheSizeIsAnsweredEndsQuietly) {
   EXPECT_EQ(MkisoCopyResult(&reason), 0);
   EXPECT_EQ(reason, "");
 }
+
+TEST_F(MkisoRun, CancelWhileTheImageIsWrittenLeavesNoImage) {
+  ASSERT_EQ(StartMkisoRun(Dvd().c_str()), 0);
+  MSG msg{};
+  ASSERT_TRUE(window.WaitFor(WM_MKISO_SIZE, msg, 60000));
+  const std::string image = scratch / "cancelled.iso";
+  CDiscImageWriter writer;
+  writer.SetDiscImageFileName(image.c_str());
+  writer.SetNotifyEvent(g_hEncodeCancelEvent, g_hEncodeDoneEvents[1]);
+  writer.SetNotifyWnd(window.Handle());
+  g_bEncodeCancelled = 1;
+  SetEvent(g_hEncodeCancelEvent);  // the user cancels as the writer starts
+  ASSERT_TRUE(writer.Write(g_hMkisoPipe, static_cast<DWORD>(msg.wParam), 1));
+  MkisoReaderStarted(nullptr, &writer);
+  HANDLE both[2] = {g_hEncodeDoneEvents[0], g_hEncodeDoneEvents[1]};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 60000), WAIT_OBJECT_0);
+  EndMkisoRun();
+  writer.Join();
+  std::string reason = "x";
+  EXPECT_EQ(MkisoCopyResult(&reason), 0);
+  EXPECT_EQ(reason, "");
+  EXPECT_FALSE(fs::exists(image));
+  EXPECT_FALSE(fs::exists(image + ".part"));
+}
