@@ -269,7 +269,8 @@ int StartMkisoRun(const char* dvdFolder) {
     state.writer = nullptr;
     state.readerFailure.clear();
   }
-  if (g_hEncodeCancelEvent) ResetEvent(g_hEncodeCancelEvent);
+  // A cancel the user already gave stays: the run then ends at once.
+  if (g_hEncodeCancelEvent && !g_bEncodeCancelled) ResetEvent(g_hEncodeCancelEvent);
   if (g_hEncodeDoneEvents[0]) ResetEvent(g_hEncodeDoneEvents[0]);
   if (g_hEncodeDoneEvents[1]) ResetEvent(g_hEncodeDoneEvents[1]);
   g_mkisoRunParams.hCancelEvent = g_hEncodeCancelEvent;

@@ -323,6 +323,19 @@ TEST_F(MkisoRun, CancelBeforeTheSizeIsAnsweredEndsQuietly) {
   EXPECT_EQ(reason, "");
 }
 
+TEST_F(MkisoRun, ACancelGivenBeforeTheRunEndsItAtOnce) {
+  g_bEncodeCancelled = 1;
+  SetEvent(g_hEncodeCancelEvent);
+  ASSERT_EQ(StartMkisoRun(Dvd().c_str()), 0);
+  HANDLE both[2] = {g_hEncodeDoneEvents[0], g_hEncodeDoneEvents[1]};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 60000), WAIT_OBJECT_0);
+  EndMkisoRun();
+  EXPECT_FALSE(window.HasPending(WM_MKISO_SIZE));
+  std::string reason = "x";
+  EXPECT_EQ(MkisoCopyResult(&reason), 0);
+  EXPECT_EQ(reason, "");
+}
+
 TEST_F(MkisoRun, CancelWhileTheImageIsWrittenLeavesNoImage) {
   ASSERT_EQ(StartMkisoRun(Dvd().c_str()), 0);
   MSG msg{};
