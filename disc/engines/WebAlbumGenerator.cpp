@@ -36,6 +36,7 @@ void ShowMessageBox(HWND, LPCTSTR text) {
 }
 
 WebAlbumMessageHandler g_messageHandler = ShowMessageBox;  // set before a generation starts
+bool g_messageShown = false;                               // by the current or last generation
 
 // Boxes a template may ask for; anything else falls back to the default box.
 constexpr int kLargestBox = 8192;
@@ -66,6 +67,7 @@ class Generation {
     Post(WM_WEBALBUM_STOPPED, 0);
     if (!message.IsEmpty()) {
       WriteErrorLog("Web album: %s", message.GetString());
+      g_messageShown = true;
       g_messageHandler(m_s.hProgressWnd, message);
     }
     return result;
@@ -504,7 +506,12 @@ void SetWebAlbumMessageHandler(WebAlbumMessageHandler handler) {
   g_messageHandler = handler != nullptr ? handler : ShowMessageBox;
 }
 
+BOOL WebAlbumMessageShown() {
+  return g_messageShown ? TRUE : FALSE;
+}
+
 int GenerateWebAlbum(WebAlbumSettings* settings) {
+  g_messageShown = false;
   if (settings == nullptr) return 1;
   Generation generation(*settings);
   return generation.Run();

@@ -20,6 +20,8 @@
 // or a page that cannot be written (each but the cancel with a message); -1 when slides.xml
 // cannot be written. A photo that does not load is left out of the album.
 int GenerateWebAlbum(WebAlbumSettings* settings);
+// TRUE when the last generation showed the user a message (its caller then need not say more).
+BOOL WebAlbumMessageShown();
 
 // Shows a message of the generator to the user; a message box by default. Tests and tools
 // replace it (null restores the default).
