@@ -155,8 +155,13 @@ LRESULT CWebAlbumEncodeDlg::OnWebAlbumProgress(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CWebAlbumEncodeDlg::OnWebAlbumFinished(WPARAM wParam, LPARAM) {
-  // A cancel the user confirmed ends the dialog itself, quietly.
+  // A cancel the user confirmed ends the dialog itself, quietly; while the cancel question is
+  // open the end waits for the answer.
   if (m_bCancelled) return 0;
+  if (m_bAsking) {
+    m_nDeferredFinish = static_cast<int>(wParam);
+    return 0;
+  }
   if (wParam == 0) {
     if (!m_strFailure.IsEmpty()) {
       WriteErrorLog("Web album output failed: %s", m_strFailure.GetString());
@@ -188,9 +193,15 @@ LRESULT CWebAlbumEncodeDlg::OnWebAlbumFinished(WPARAM wParam, LPARAM) {
 }
 
 void CWebAlbumEncodeDlg::OnCancel() {
-  if (::MessageBox(m_hWnd, LoadLangString(IDS_CANCEL_OPERATION), GetProductTitle(),
-                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+  if (m_bAsking || m_bCancelled) return;
+  m_bAsking = TRUE;
+  const int answer = ::MessageBox(m_hWnd, LoadLangString(IDS_CANCEL_OPERATION), GetProductTitle(),
+                                  MB_YESNO | MB_ICONQUESTION);
+  m_bAsking = FALSE;
+  if (answer != IDYES) {
+    if (m_nDeferredFinish >= 0) OnWebAlbumFinished(static_cast<WPARAM>(m_nDeferredFinish), 0);
     return;
+  }
   if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->EnableWindow(FALSE);
   CancelAndWait();
   g_webAlbumEncodeFlag.WaitForSingleExit(TRUE);

@@ -90,4 +90,6 @@ class CWebAlbumEncodeDlg : public CDialog {
 
  private:
   HANDLE m_hWorkerThread = nullptr;
+  BOOL m_bAsking = FALSE;      // the cancel question is open
+  int m_nDeferredFinish = -1;  // WM_WEBALBUM_FINISHED's wParam while the question was open
 };
