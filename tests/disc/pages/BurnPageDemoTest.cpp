@@ -314,7 +314,9 @@ class WebAlbumRun : public BurnPageRun {
  public:
   WebAlbumRun() : m_path("PATH", (Folder() + "/bin:" + std::string(std::getenv("PATH"))).c_str()) {
     fs::create_directories(Folder() + "/bin");
-    std::ofstream(Folder() + "/bin/xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << Opened() << "'\n";
+    // The note appears whole (renamed into place), so a script waiting for it reads all of it.
+    std::ofstream(Folder() + "/bin/xdg-open") << "#!/bin/sh\necho \"$1\" > '" << Opened() << ".part' && mv '"
+                                              << Opened() << ".part' '" << Opened() << "'\n";
     fs::permissions(Folder() + "/bin/xdg-open", fs::perms::owner_all);
   }
   std::string Opened() const { return Folder() + "/opened.txt"; }
@@ -361,12 +363,13 @@ TEST(BurnPageDemo, WebAlbumFromTheBurnPage) {
     EXPECT_EQ(entry.path().filename(), "Sample") << "left over: " << entry.path();
 
   // The folder is remembered: Burn now again writes the album beside the first, numbered.
+  fs::remove(run.Opened());
   ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, "") +
                       "wait-window Pictavo\nkey Enter\nwait-gone \"Create Web Album\"\n"
                       "wait-file " +
                       run.Opened() + "\n"));
   EXPECT_TRUE(fs::is_regular_file(out + "/WebAlbum/Sample-0001/index.html"));
-  EXPECT_EQ(run.ReadOpened(), first + "\n" + out + "/WebAlbum/Sample-0001/index.html\n");
+  EXPECT_EQ(run.ReadOpened(), out + "/WebAlbum/Sample-0001/index.html\n");
 
   // The opened page in a real browser.
   const char* chromium = FindChromium();
