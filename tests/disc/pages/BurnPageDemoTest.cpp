@@ -430,4 +430,36 @@ TEST(BurnPageDemo, WebAlbumFailuresSaySo) {
   }
 }
 
+// Cancelling: the question, then the dialog ends without a word once the worker has stopped; no
+// album is left half made (whether the worker stopped before the album or had just finished it).
+TEST(BurnPageDemo, WebAlbumCancel) {
+  WebAlbumRun run;
+  std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m");
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::string media = "path=\"" + std::string(PICTAVO_SOURCE_DIR) + "/samples/media/";
+  for (size_t at = text.find("path=\"media/"); at != std::string::npos; at = text.find("path=\"media/", at))
+    text.replace(at, std::strlen("path=\"media/"), media);
+  // Forty more photos give the cancel time to meet the worker at work.
+  const size_t end = text.find("  </album>");
+  std::string more;
+  for (int i = 0; i < 8; ++i)
+    for (const char* photo :
+         {"beach_landscape", "tower_portrait", "valley_large", "bars_small", "wide_panorama"})
+      more += "    <slide " + media + photo + ".jpg\" />\n";
+  text.insert(end, more);
+  const std::string project = run.Folder() + "/many.r7m";
+  std::ofstream(project) << text;
+  const std::string out = run.Folder() + "/web";
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) +
+                          "wait-window \"Create Web Album\"\nclick 2\nwait-window Pictavo\n" +
+                          Shot("web-6-cancel", "Pictavo") + "key Enter\nwait-gone \"Create Web Album\"\n",
+                      {}, project));
+  EXPECT_TRUE(run.Logged("Web album output cancelled."));
+  EXPECT_FALSE(fs::exists(run.Opened()));
+  for (const auto& entry : fs::directory_iterator(out + "/WebAlbum")) {
+    EXPECT_EQ(entry.path().filename(), "Sample") << "left over: " << entry.path();
+    EXPECT_TRUE(fs::is_regular_file(entry.path() / "slides/wide_panorama.html")) << "a half album";
+  }
+}
+
 }  // namespace
