@@ -140,8 +140,9 @@ int CBurnOptWebAlbumPage::CommitFolder() {
     CAVOutputProfileSettings& settings = GetAppSettings()->AVOutputProfile;
     settings.OutputFolder = manager->GetOutputFolder();
     settings.Save();
-    UpdateData(FALSE);
   }
+  // The field shows the folder in use, also when an empty text fell back to it.
+  UpdateData(FALSE);
   CDVDProject::CreateAllDirectories(m_strFolder);
   return 1;
 }

@@ -34,6 +34,7 @@ class CBurnOptWebAlbumPage : public CPropertyPage {
   void ShowPreview(int index);
   // The style whose picture is loaded (-1 none), for tests.
   int GetPreviewIndex() const { return m_nPreviewIndex; }
+  BOOL HasPreviewPicture() const { return m_preview.IsValid() ? TRUE : FALSE; }
   const CRect& GetPreviewRect() const { return m_rcPreview; }
 
  protected:
