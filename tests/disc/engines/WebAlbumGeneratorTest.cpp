@@ -56,6 +56,17 @@ struct Album {
   }
 };
 
+// Settings for a generation of `album` from the template in dir/t into dir/out.
+WebAlbumSettings Settings(const ScratchDir& dir, Album& album, int rows, int columns) {
+  WebAlbumSettings s;
+  s.pAlbum = album.album.get();
+  s.strTemplateFolder = (dir / "t").c_str();
+  s.strOutputFolder = (dir / "out").c_str();
+  s.nRows = rows;
+  s.nColumns = columns;
+  return s;
+}
+
 std::string Decode(const std::string& url) {
   std::string out;
   for (size_t i = 0; i < url.size(); ++i) {
@@ -273,12 +284,7 @@ TEST(WebAlbumGenerator, Paging) {
     WritePagingTemplate(dir, c.frames);
     Album album;
     for (int i = 0; i < c.photos; ++i) album.Add(MakePhoto(dir, "in/p" + std::to_string(i) + ".jpg", 40, 30));
-    WebAlbumSettings s;
-    s.pAlbum = album.album.get();
-    s.strTemplateFolder = (dir / "t").c_str();
-    s.strOutputFolder = (dir / "out").c_str();
-    s.nRows = c.rows;
-    s.nColumns = c.columns;
+    WebAlbumSettings s = Settings(dir, album, c.rows, c.columns);
     ASSERT_EQ(GenerateWebAlbum(&s), 0);
     EXPECT_TRUE(g_messages.empty());
     for (const auto& [file, text] : c.pages)
@@ -351,12 +357,7 @@ TEST(WebAlbumGenerator, UnreadablePhotoFailsTheAlbum) {
     album.Add(MakePhoto(dir, "in/a.jpg", 40, 30));
     album.Add(dir / "in/gone.jpg");
     album.album->GetImage(1)->Set_nImageType(DVD_IMAGE_BLANK_COLOR);
-    WebAlbumSettings s;
-    s.pAlbum = album.album.get();
-    s.strTemplateFolder = (dir / "t").c_str();
-    s.strOutputFolder = (dir / "out").c_str();
-    s.nRows = 2;
-    s.nColumns = 2;
+    WebAlbumSettings s = Settings(dir, album, 2, 2);
     EXPECT_EQ(GenerateWebAlbum(&s), 1) << c.index;
     ASSERT_EQ(g_messages.size(), 1u);
     EXPECT_TRUE(g_messages[0].starts_with(c.message)) << g_messages[0];
@@ -376,12 +377,7 @@ TEST(WebAlbumGenerator, SlidePageAfterTheFilmstrip) {
   for (int i = 0; i < 3; ++i)
     album.Add(MakePhoto(dir, "in/p" + std::to_string(i) + ".jpg", 40, 30),
               ("label " + std::to_string(i)).c_str());
-  WebAlbumSettings s;
-  s.pAlbum = album.album.get();
-  s.strTemplateFolder = (dir / "t").c_str();
-  s.strOutputFolder = (dir / "out").c_str();
-  s.nRows = 1;
-  s.nColumns = 3;
+  WebAlbumSettings s = Settings(dir, album, 1, 3);
   ASSERT_EQ(GenerateWebAlbum(&s), 0);
   EXPECT_EQ(
       ReadWholeFile(dir / "out/slides/p1.html"),
@@ -399,10 +395,7 @@ TEST(WebAlbumGenerator, FlashMode) {
   const std::string second = MakePhoto(dir, "in/b.jpg", 60, 80);
   album.Add(first, "first & best");
   album.Add(second, "");
-  WebAlbumSettings s;
-  s.pAlbum = album.album.get();
-  s.strTemplateFolder = (dir / "t").c_str();
-  s.strOutputFolder = (dir / "out").c_str();
+  WebAlbumSettings s = Settings(dir, album, 0, 0);
   s.strAlbumTitle = "Flash";
   s.nFlash = 1;
   s.nSlideWidth = 64;
@@ -444,12 +437,7 @@ TEST(WebAlbumGenerator, TemplatesAreOpenedReadOnly) {
   fs::permissions(dir / "t/slide.htt", fs::perms::owner_read);
   Album album;
   album.Add(MakePhoto(dir, "in/a.jpg", 40, 30));
-  WebAlbumSettings s;
-  s.pAlbum = album.album.get();
-  s.strTemplateFolder = (dir / "t").c_str();
-  s.strOutputFolder = (dir / "out").c_str();
-  s.nRows = 1;
-  s.nColumns = 1;
+  WebAlbumSettings s = Settings(dir, album, 1, 1);
   EXPECT_EQ(GenerateWebAlbum(&s), 0);
   EXPECT_TRUE(g_messages.empty());
   EXPECT_EQ(ReadWholeFile(dir / "out/slides/a.html"), "1>index.html");

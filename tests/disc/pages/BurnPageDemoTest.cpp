@@ -462,4 +462,29 @@ TEST(BurnPageDemo, WebAlbumCancel) {
   }
 }
 
+// A video album before the photo album: the web album is the second album's, the dialog counts it
+// as number 2 of 2, and its index page is the one that opens.
+TEST(BurnPageDemo, WebAlbumAfterAVideoAlbum) {
+  WebAlbumRun run;
+  std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m");
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::string media = std::string(PICTAVO_SOURCE_DIR) + "/samples/media/";
+  for (size_t at = text.find("path=\"media/"); at != std::string::npos; at = text.find("path=\"media/", at))
+    text.replace(at, std::strlen("path=\"media/"), "path=\"" + media);
+  text.insert(text.find("  <album"),
+              "  <album kind=\"video\" name=\"Clips\"><clip path=\"" + media + "clip.mp4\" /></album>\n");
+  const std::string project = run.Folder() + "/mixed.r7m";
+  std::ofstream(project) << text;
+  const std::string out = run.Folder() + "/web";
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) +
+                          "wait-window Pictavo\nkey Enter\nwait-gone \"Create Web Album\"\nwait-file " +
+                          run.Opened() + "\n",
+                      {}, project));
+  run.ExpectInOrder({"Demo: project with 2 albums", "Create web album no. 2 start...",
+                     "Create web album no. 2 finished successfully."});
+  EXPECT_FALSE(run.Logged("Create web album no. 1 start..."));
+  EXPECT_EQ(run.ReadOpened(), out + "/WebAlbum/Sample/index.html\n");
+  EXPECT_FALSE(fs::exists(out + "/WebAlbum/Clips"));
+}
+
 }  // namespace
