@@ -94,53 +94,40 @@ const char* FindTagEnd(const char* start, const char* end, bool script) {
   return nullptr;
 }
 
-// Skips an iterator's body without output; the cursor ends after `endTag`.
-int SkipBlock(const char* start, const char* endTag) {
-  const size_t depth = g_templateConditions.size();
-  g_templateConditions.push_back(0);
-  const int found = ProcessTemplateUntil(endTag);
-  g_templateConditions.resize(depth);
-  if (found != 0) {
-    CString what;
-    what.Format("an iterator without its %s", endTag);
-    Fail(start, what);
-    return TEMPLATE_PASS_DAMAGED;
-  }
-  return 0;
-}
-
-int Until(const char* blockStart, const char* tag) {
+// Processes an iterator's pass up to `tag`. An iterator left open runs its pass to the end of the
+// text, which is no fault; only a damaged node inside the pass stops the page.
+int Until(const char* tag) {
   if (ProcessTemplateUntil(tag) == 0) return 0;
-  CString what;
-  what.Format("an iterator without its %s", tag);
-  Fail(blockStart, what);
-  return TEMPLATE_PASS_DAMAGED;
+  return g_templateError.IsEmpty() ? 0 : TEMPLATE_PASS_DAMAGED;
 }
 
+// Without items reading simply goes on from the body start: the body is written once with the
+// variables as they stand, and the closing tag is a control node that writes nothing.
 int RunFileIterator(CTemplateItemSource& items) {
   const char* bodyStart = g_templateCursor;
-  if (!items.HasFileItem()) return SkipBlock(bodyStart, kFileIteratorEnd);
+  if (!items.HasFileItem()) return 0;
   while (items.HasFileItem()) {
     if (const int stop = items.SetNextItem(false); stop != 0) return stop;
     g_templateCursor = bodyStart;
-    if (const int r = Until(bodyStart, kFileIteratorEnd); r != 0) return r;
+    if (const int r = Until(kFileIteratorEnd); r != 0) return r;
   }
+  items.EndFileItems();
   return 0;
 }
 
 int RunRowIterator(CTemplateItemSource& items, int rows, int columns) {
   const char* rowStart = g_templateCursor;
-  if (!items.HasGridItem()) return SkipBlock(rowStart, kRowIteratorEnd);
+  if (!items.HasGridItem()) return 0;
   for (int row = 0; row < rows && items.HasGridItem(); ++row) {
     g_templateCursor = rowStart;
-    if (const int r = Until(rowStart, kColIterator); r != 0) return r;
+    if (const int r = Until(kColIterator); r != 0) return r;
     const char* cellStart = g_templateCursor;
     for (int column = 0; column < columns && items.HasGridItem(); ++column) {
       if (const int stop = items.SetNextItem(true); stop != 0) return stop;
       g_templateCursor = cellStart;
-      if (const int r = Until(cellStart, kColIteratorEnd); r != 0) return r;
+      if (const int r = Until(kColIteratorEnd); r != 0) return r;
     }
-    if (const int r = Until(rowStart, kRowIteratorEnd); r != 0) return r;
+    if (const int r = Until(kRowIteratorEnd); r != 0) return r;
   }
   return 0;
 }
@@ -249,12 +236,10 @@ void ProcessTemplateNode(const TemplateNode& node) {
   }
   const char* where = g_templateCursor - node.text.GetLength();
   if (node.text.Find("<ca:if") >= 0) {
+    // An if tag without a quoted name names no variable: its block is false and the page goes on.
     CString name;
-    if (GetConditionName(node.text, &name) != 0) {
-      Fail(where, "an <ca:if> without a quoted variable name");
-      return;
-    }
-    const CString* value = g_templateVariables.Lookup(name);
+    const CString* value =
+        GetConditionName(node.text, &name) == 0 ? g_templateVariables.Lookup(name) : nullptr;
     g_templateConditions.push_back(value != nullptr && !value->IsEmpty() && Top() != 0 ? 1 : 0);
   } else if (node.text.Find("<ca:else>") >= 0) {
     g_templateConditions.push_back(g_lastIfResult != 0 ? 0 : Top());

@@ -6,8 +6,9 @@
 // worker thread, which holds the "WebAlbumEncode" flag for the whole generation.
 //
 // A damaged template (a tag, quote or comment left open, a block closed that was never opened or
-// left open at the end, an iterator without its closing tag) stops the pass with an error text
-// in g_templateError; nothing reads past the end of the template.
+// left open at the end) stops the pass with an error text in g_templateError; nothing reads past
+// the end of the template. An iterator without its closing tag is no fault: each item's pass
+// runs to the end of the text. An "<ca:if" without a quoted name is a false block.
 #pragma once
 
 #include <vector>
@@ -72,11 +73,14 @@ class CTemplateItemSource {
   // Sets the next item's variables and moves on (`inGrid`: for the row iterator). 0, or a
   // nonzero result that ends the pass.
   virtual int SetNextItem(bool inGrid) = 0;
+  // Right after the file iterator's last item: the page's own variables may come back here.
+  virtual void EndFileItems() {}
 };
 
 #define TEMPLATE_PASS_DAMAGED (-1)  // g_templateError says why
-// A pass from the cursor to the end. Without items every iterator tag does nothing (the body is
-// written once); with items the file iterator repeats its body per item, and with `rows` and
-// `columns` above 0 the row iterator lays items out as a grid. An iterator without items writes
-// nothing of its body. 0, TEMPLATE_PASS_DAMAGED, or the item source's nonzero result.
+// A pass from the cursor to the end. Without an item source every iterator tag does nothing (the
+// body is written once); with items the file iterator repeats its body per item, and with `rows`
+// and `columns` above 0 the row iterator lays items out as a grid. An iterator that has no items
+// writes its body once with the variables as they stand. 0, TEMPLATE_PASS_DAMAGED, or the item
+// source's nonzero result.
 int RunTemplatePass(CTemplateItemSource* items, int rows = 0, int columns = 0);

@@ -36,6 +36,7 @@ void ShowMessageBox(HWND, LPCTSTR text) {
 }
 
 WebAlbumMessageHandler g_messageHandler = ShowMessageBox;  // set before a generation starts
+bool g_messageShown = false;                               // by the current or last generation
 
 // Boxes a template may ask for; anything else falls back to the default box.
 constexpr int kLargestBox = 8192;
@@ -66,6 +67,7 @@ class Generation {
     Post(WM_WEBALBUM_STOPPED, 0);
     if (!message.IsEmpty()) {
       WriteErrorLog("Web album: %s", message.GetString());
+      g_messageShown = true;
       g_messageHandler(m_s.hProgressWnd, message);
     }
     return result;
@@ -101,21 +103,6 @@ class Generation {
 
 int Clamp(int value, int fallback) {
   return value > 0 && value <= kLargestBox ? value : fallback;
-}
-
-// The picture fitted into the box, keeping its proportions and never enlarged.
-bool FitInto(CxImage& source, int boxWidth, int boxHeight, CxImage& out) {
-  const double w = source.GetWidth();
-  const double h = source.GetHeight();
-  if (w <= 0 || h <= 0) return false;
-  const double scale = std::min({boxWidth / w, boxHeight / h, 1.0});
-  const long width = std::clamp<long>(std::lround(w * scale), 1, boxWidth);
-  const long height = std::clamp<long>(std::lround(h * scale), 1, boxHeight);
-  if (width == static_cast<long>(w) && height == static_cast<long>(h)) {
-    out.Copy(source);
-    return out.IsValid();
-  }
-  return source.Resample(width, height, CXIMAGE_RESAMPLE_BILINEAR, &out);
 }
 
 CString FormatFileTime(const struct tm& t, bool withTime) {
@@ -200,17 +187,20 @@ int Generation::MakePictures() {
 }
 
 bool Generation::MakePicturesOf(CDVDImage& image, const CString& name, WebPhoto& photo) {
+  // The photo as the slide shows it, at the slide size; both pictures are made from that one load.
   // A photo that does not load is left out of the pages; the others keep their own pictures.
   const COLORREF background = m_s.pAlbum->Get_clrBackground();
+  const CSize slideSize(m_s.nSlideWidth, m_s.nSlideHeight);
   CxImage loaded;
-  if (!image.LoadToCxImage(&loaded, nullptr, background, 1) || !loaded.IsValid()) {
+  if (!image.LoadToCxImage(&loaded, &slideSize, background, 1) || !loaded.IsValid()) {
     WriteErrorLog("Web album: cannot load %s; it is left out.", image.Get_strPathName().GetString());
     return false;
   }
   CxImage slide;
   CxImage thumb;
-  if (!FitInto(loaded, m_s.nSlideWidth, m_s.nSlideHeight, slide) ||
-      !FitInto(loaded, m_s.nThumbnailWidth, m_s.nThumbnailHeight, thumb) ||
+  if (!CDVDImage::ResizeXImage(&loaded, background, m_s.nSlideWidth, m_s.nSlideHeight, &slide, 0.0, 0.0, 0) ||
+      !CDVDImage::ResizeXImage(&loaded, background, m_s.nThumbnailWidth, m_s.nThumbnailHeight, &thumb, 0.0,
+                               0.0, 0) ||
       !slide.Save(Out("slides/" + name + ".jpg"), CXIMAGE_FORMAT_JPG) ||
       !thumb.Save(Out("thumbs/" + name + ".jpg"), CXIMAGE_FORMAT_JPG)) {
     WriteErrorLog("Web album: cannot write the pictures of %s; it is left out.",
@@ -257,7 +247,7 @@ int Generation::FinishPage(int passResult, LPCTSTR templateName, const CString& 
 }
 
 int Generation::WriteFlashAlbum() {
-  if (!LoadTemplateText(TemplateFile("index.htt"))) return Stop(0, "Cannot find index.htt.");
+  if (!LoadTemplateText(TemplateFile("index.htt"))) return Stop(1, "Cannot find index.htt.");
   BeginTemplatePage(TRUE);
   if (const int r = FinishPage(RunTemplatePass(nullptr), "index.htt", Out("index.html")); r != 0) return r;
 
@@ -401,7 +391,7 @@ class IndexItems : public CTemplateItemSource {
 };
 
 int Generation::WriteIndexPages() {
-  if (!LoadTemplateText(TemplateFile("index.htt"))) return Stop(0, "Cannot find index.htt.");
+  if (!LoadTemplateText(TemplateFile("index.htt"))) return Stop(1, "Cannot find index.htt.");
   const int n = static_cast<int>(m_photos.size());
   const int perPage = m_rows * m_columns;
   const int pages = n == 0 ? 1 : (n - 1) / perPage + 1;
@@ -431,7 +421,7 @@ int Generation::WriteIndexPages() {
     const int pass = RunTemplatePass(&items, m_rows, m_columns);
     if (pass == IndexItems::kFileFailure) return Stop(1, "Image properties read error.");
     if (pass == IndexItems::kGridFailure)
-      return Stop(0, "Cannot open image:\n" + m_photos[items.m_failed].path);
+      return Stop(1, "Cannot open image:\n" + m_photos[items.m_failed].path);
     if (const int r = FinishPage(pass, "index.htt", Out(IndexPageName(page))); r != 0) return r;
   }
   return 0;
@@ -440,24 +430,28 @@ int Generation::WriteIndexPages() {
 // Items of a slide page: every photo of the album.
 class SlideItems : public CTemplateItemSource {
  public:
-  SlideItems(int count, std::function<void(int)> set) : m_count(count), m_set(std::move(set)) {}
+  SlideItems(int count, std::function<void(int)> set, std::function<void()> restore)
+      : m_count(count), m_set(std::move(set)), m_restore(std::move(restore)) {}
   bool HasFileItem() override { return m_next < m_count; }
   bool HasGridItem() override { return false; }
   int SetNextItem(bool) override {
     m_set(m_next++);
     return 0;
   }
+  // Text after the filmstrip speaks of the page's own photo again.
+  void EndFileItems() override { m_restore(); }
 
  private:
   int m_count;
   int m_next = 0;
   std::function<void(int)> m_set;
+  std::function<void()> m_restore;
 };
 
 int Generation::WriteSlidePages() {
   Set("ResourcePath", "../res");
   Set("StylePath", "../res/styles.css");
-  if (!LoadTemplateText(TemplateFile("slide.htt"))) return Stop(0, "Cannot find slide.htt.");
+  if (!LoadTemplateText(TemplateFile("slide.htt"))) return Stop(1, "Cannot find slide.htt.");
   const int n = static_cast<int>(m_photos.size());
   const int perPage = m_rows * m_columns;
   for (int k = 0; k < n; ++k) {
@@ -492,13 +486,15 @@ int Generation::WriteSlidePages() {
     }
     Set("SlideIndexPage", IndexPageName(k / perPage));
 
-    SlideItems items(n, [this](int j) {
-      SetInt("ImageID", j + 1);
-      SetItemNames(m_photos[j], "../");
-    });
+    SlideItems items(
+        n,
+        [this](int j) {
+          SetInt("ImageID", j + 1);
+          SetItemNames(m_photos[j], "../");
+        },
+        setCurrent);
     BeginTemplatePage(TRUE);
     const int pass = RunTemplatePass(&items);
-    setCurrent();
     if (const int r = FinishPage(pass, "slide.htt", Out("slides/" + photo.name + ".html")); r != 0) return r;
   }
   return 0;
@@ -510,7 +506,12 @@ void SetWebAlbumMessageHandler(WebAlbumMessageHandler handler) {
   g_messageHandler = handler != nullptr ? handler : ShowMessageBox;
 }
 
+BOOL WebAlbumMessageShown() {
+  return g_messageShown ? TRUE : FALSE;
+}
+
 int GenerateWebAlbum(WebAlbumSettings* settings) {
+  g_messageShown = false;
   if (settings == nullptr) return 1;
   Generation generation(*settings);
   return generation.Run();

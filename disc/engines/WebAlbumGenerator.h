@@ -15,11 +15,13 @@
 #define WM_WEBALBUM_SUCCEEDED 0x18B2  // right after WM_WEBALBUM_STOPPED when the album is complete
 #define WM_WEBALBUM_PROGRESS 0x18B3   // wParam: percent of the pictures made
 
-// 0 when the album was written to its end (also after a missing index.htt or slide.htt, which
-// the message says); 1 without an album, when cancelled, for a photo that went missing while the
-// pages were made, a damaged template or a page that cannot be written; -1 when slides.xml cannot
-// be written.
+// 0 when the album was written to its end; 1 without an album, when cancelled, for a missing
+// index.htt or slide.htt, a photo that went missing while the pages were made, a damaged template
+// or a page that cannot be written (each but the cancel with a message); -1 when slides.xml
+// cannot be written. A photo that does not load is left out of the album.
 int GenerateWebAlbum(WebAlbumSettings* settings);
+// TRUE when the last generation showed the user a message (its caller then need not say more).
+BOOL WebAlbumMessageShown();
 
 // Shows a message of the generator to the user; a message box by default. Tests and tools
 // replace it (null restores the default).

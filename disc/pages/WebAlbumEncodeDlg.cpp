@@ -1,12 +1,310 @@
 #include "disc/pages/WebAlbumEncodeDlg.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "disc/engines/SysCommandHandler.h"
+#include "disc/engines/WebAlbumGenerator.h"
+#include "disc/engines/WebTemplateManager.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDProject.h"
+#include "modules/data/SingleFlag.h"
 #include "modules/log/Log.h"
+#include "platform/base/LastError.h"
+#include "platform/kernel/Event.h"
+#include "platform/kernel/Path.h"
+#include "platform/kernel/Thread.h"
+#include "platform/kernel/Wait.h"
+#include "platform/user/Message.h"
+#include "platform/user/MessageBox.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMinor.h"
+#include "services/UIHelpers.h"
+#include "shell/WebTemplateManager.h"
+
+namespace fs = std::filesystem;
+namespace path = pictavo::path;
+
+CWyxSingleFlag g_webAlbumEncodeFlag("WebAlbumEncode");
+
+namespace {
+
+constexpr int kMaxNameLength = 260;
+
+bool IsFolder(const CString& folder) {
+  std::error_code error;
+  return fs::is_directory(path::ToNative(folder.View()), error);
+}
+
+void RemoveTree(const std::string& folder) {
+  std::error_code error;
+  fs::remove_all(folder, error);
+  if (error)
+    WriteErrorLog("Cannot remove the unfinished web album %s: %s", folder.c_str(), error.message().c_str());
+}
+
+CString FormatText(UINT id, LPCTSTR a, LPCTSTR b = "") {
+  CString text;
+  text.Format(LoadLangString(id), a, b);
+  return text;
+}
+
+}  // namespace
+
+UINT WebAlbumEncodeThread(LPVOID pParam) {
+  CWyxSingleFlagAutoLock hold(g_webAlbumEncodeFlag);
+  auto* dialog = static_cast<CWebAlbumEncodeDlg*>(pParam);
+  if (dialog == nullptr) return static_cast<UINT>(-1);
+  WriteLog("Output Web Album files...");
+  CDVDProject* project = GetProject();
+  BOOL failed = FALSE;
+  for (int i = 0; i < project->GetAlbumCount(); ++i) {
+    if (WaitForSingleObject(dialog->m_hCancelEvent, 0) == WAIT_OBJECT_0) {
+      failed = TRUE;
+      break;
+    }
+    CDVDAlbumBase* album = project->GetAlbum(i);
+    auto* images = dynamic_cast<CDVDAlbumImage*>(album);
+    if (album == nullptr || !album->IsImageAlbum() || images == nullptr || images->GetImageCount() == 0)
+      continue;
+    PostMessage(dialog->GetSafeHwnd(), WM_ENCODE_ALBUM_STARTED, static_cast<WPARAM>(i), 0);
+    WriteLog("Create web album no. %d start...", i + 1);
+    if (dialog->EncodeAlbum(album) == 0) {
+      failed = TRUE;
+      break;
+    }
+    WriteLog("Create web album no. %d finished successfully.", i + 1);
+  }
+  SetEvent(dialog->m_hDoneEvent);
+  PostMessage(dialog->GetSafeHwnd(), WM_WEBALBUM_FINISHED, failed ? 0 : 1, 0);
+  return 0;
+}
 
 IMPLEMENT_DYNAMIC(CWebAlbumEncodeDlg, CDialog)
 
-CWebAlbumEncodeDlg::CWebAlbumEncodeDlg(CWnd* pParent) : CDialog(IDD_WEB_ALBUM_ENCODE, pParent) {}
+BEGIN_MESSAGE_MAP(CWebAlbumEncodeDlg, CDialog)
+ON_MESSAGE(WM_ENCODE_ALBUM_STARTED, OnAlbumStarted)
+ON_MESSAGE(WM_WEBALBUM_PROGRESS, OnWebAlbumProgress)
+ON_MESSAGE(WM_WEBALBUM_FINISHED, OnWebAlbumFinished)
+ON_WM_DESTROY()
+ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
 
-INT_PTR CWebAlbumEncodeDlg::DoModal() {
-  WriteLog("Web album creation is not available in this version.");
-  return IDCANCEL;
+CWebAlbumEncodeDlg::CWebAlbumEncodeDlg(CWnd* pParent)
+    : CDialog(IDD_WEB_ALBUM_ENCODE, pParent),
+      m_hCancelEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)),
+      m_hDoneEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
+
+CWebAlbumEncodeDlg::~CWebAlbumEncodeDlg() {
+  if (m_hWorkerThread != nullptr) {
+    // Covers a dialog that never reached OnDestroy: the worker uses this object to its end.
+    SetEvent(m_hCancelEvent);
+    WaitForSingleObject(m_hWorkerThread, INFINITE);
+    CloseHandle(m_hWorkerThread);
+  }
+  CloseHandle(m_hCancelEvent);
+  CloseHandle(m_hDoneEvent);
+}
+
+void CWebAlbumEncodeDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_WEBALBUM_PROGRESS, m_progress);
+  DDX_Control(pDX, IDC_WEBALBUM_BANNER, m_banner);
+  DDX_Text(pDX, IDC_WEBALBUM_MESSAGE, m_strMessage);
+}
+
+BOOL CWebAlbumEncodeDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  TranslateDialog(m_hWnd, IDD_WEB_ALBUM_ENCODE);
+  if (CSkinMinor* skin = GetSkinMinor()) m_banner.SetBitmap(skin->GetDialogHintBitmap(10));
+  m_progress.SetRange(0, 100);
+  ResetEvent(m_hCancelEvent);
+  ResetEvent(m_hDoneEvent);
+  m_strResultPage.Empty();
+  m_strFailure.Empty();
+  m_nAlbumsWritten = 0;
+  pictavo::kernel::ThreadStart start;
+  start.body = [this] { return static_cast<DWORD>(WebAlbumEncodeThread(this)); };
+  m_hWorkerThread = pictavo::kernel::StartThread(std::move(start), nullptr);
+  if (m_hWorkerThread == nullptr) {
+    m_strFailure.Format("The web-album worker could not start (error %u).",
+                        static_cast<unsigned>(GetLastError()));
+    SetEvent(m_hDoneEvent);
+    PostMessage(WM_WEBALBUM_FINISHED, 0, 0);
+  }
+  return TRUE;
+}
+
+LRESULT CWebAlbumEncodeDlg::OnAlbumStarted(WPARAM wParam, LPARAM) {
+  m_strMessage.Format(LoadLangString(IDS_WEBALBUM_CREATING), static_cast<int>(wParam) + 1,
+                      GetProject()->GetAlbumCount());
+  m_progress.SetPos(0);
+  UpdateData(FALSE);
+  return 0;
+}
+
+LRESULT CWebAlbumEncodeDlg::OnWebAlbumProgress(WPARAM wParam, LPARAM) {
+  m_progress.SetPos(static_cast<int>(wParam));
+  return 0;
+}
+
+LRESULT CWebAlbumEncodeDlg::OnWebAlbumFinished(WPARAM wParam, LPARAM) {
+  // A cancel the user confirmed ends the dialog itself, quietly; while the cancel question is
+  // open the end waits for the answer.
+  if (m_bCancelled) return 0;
+  if (m_bAsking) {
+    m_nDeferredFinish = static_cast<int>(wParam);
+    return 0;
+  }
+  if (wParam == 0) {
+    if (!m_strFailure.IsEmpty()) {
+      WriteErrorLog("Web album output failed: %s", m_strFailure.GetString());
+      ::MessageBox(m_hWnd, m_strFailure, GetProductTitle(), MB_OK | MB_ICONERROR);
+    }
+    EndDialog(IDCANCEL);
+    return 0;
+  }
+  if (m_nAlbumsWritten == 0) {
+    // Nothing was written: no photo album, or none with photos.
+    WriteLog("Web album output: the project has no photo album with photos.");
+    ::MessageBox(m_hWnd, LoadLangString(IDS_NO_IMAGES_IN_PROJECT), GetProductTitle(),
+                 MB_OK | MB_ICONINFORMATION);
+    EndDialog(IDCANCEL);
+    return 0;
+  }
+  ::MessageBox(m_hWnd, LoadLangString(IDS_WEBALBUM_DONE), GetProductTitle(), MB_OK);
+  if (m_pOpener != nullptr) {
+    char* block = nullptr;
+    if (!m_strResultPage.IsEmpty()) {
+      const int length = m_strResultPage.GetLength();
+      block = new char[static_cast<size_t>(length) + 2]();
+      std::memcpy(block, m_strResultPage.GetString(), static_cast<size_t>(length));
+    }
+    if (!m_pOpener->PostMessage(WM_WEBALBUM_RESULT, 0, reinterpret_cast<LPARAM>(block))) delete[] block;
+  }
+  EndDialog(IDOK);
+  return 0;
+}
+
+void CWebAlbumEncodeDlg::OnCancel() {
+  if (m_bAsking || m_bCancelled) return;
+  m_bAsking = TRUE;
+  const int answer = ::MessageBox(m_hWnd, LoadLangString(IDS_CANCEL_OPERATION), GetProductTitle(),
+                                  MB_YESNO | MB_ICONQUESTION);
+  m_bAsking = FALSE;
+  if (answer != IDYES) {
+    if (m_nDeferredFinish >= 0) OnWebAlbumFinished(static_cast<WPARAM>(m_nDeferredFinish), 0);
+    return;
+  }
+  if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->EnableWindow(FALSE);
+  CancelAndWait();
+  g_webAlbumEncodeFlag.WaitForSingleExit(TRUE);
+  WriteLog("Web album output cancelled.");
+  EndDialog(IDCANCEL);
+}
+
+void CWebAlbumEncodeDlg::OnDestroy() {
+  g_webAlbumEncodeFlag.WaitForSingleExit(TRUE);
+  if (m_hWorkerThread != nullptr) {
+    WaitForSingleObject(m_hWorkerThread, INFINITE);
+    CloseHandle(m_hWorkerThread);
+    m_hWorkerThread = nullptr;
+  }
+  CDialog::OnDestroy();
+}
+
+void CWebAlbumEncodeDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+  OnSysCommandHideWithMain(this, nID, lParam);
+}
+
+BOOL CWebAlbumEncodeDlg::CancelAndWait() {
+  m_bCancelled = TRUE;
+  SetEvent(m_hCancelEvent);
+  return WaitForWorker();
+}
+
+BOOL CWebAlbumEncodeDlg::WaitForWorker() {
+  for (;;) {
+    MSG msg;
+    while (WaitForSingleObject(m_hDoneEvent, 0) != WAIT_OBJECT_0 &&
+           PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    if (WaitForSingleObject(m_hDoneEvent, 200) == WAIT_OBJECT_0) break;
+  }
+  return !m_bCancelled && WaitForSingleObject(m_hCancelEvent, 0) != WAIT_OBJECT_0 ? 1 : 0;
+}
+
+CString CWebAlbumEncodeDlg::MakeAlbumFolder(const CString& base, const CString& albumName) {
+  char name[kMaxNameLength + 1] = {};
+  std::strncpy(name, albumName.GetString(), kMaxNameLength);
+  SanitizeFileName(name, '_');
+  CString folder = base + name;
+  for (int n = 1; IsFolder(folder); ++n) folder.Format("%s%s-%04d", base.GetString(), name, n);
+  return folder;
+}
+
+int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
+  auto* album = dynamic_cast<CDVDAlbumImage*>(pAlbum);
+  if (album == nullptr) return 0;
+  WriteLog("Encoding web album file begin...");
+  CWebTemplateManager* manager = GetWebTemplateManager();
+  if (manager == nullptr || manager->GetStyleCount() == 0) {
+    m_strFailure =
+        FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(), LoadLangString(IDS_WEBALBUM_NO_TEMPLATES));
+    return 0;
+  }
+  CString base = manager->GetOutputFolder();
+  if (!base.IsEmpty() && base[base.GetLength() - 1] != '/' && base[base.GetLength() - 1] != '\\') base += "/";
+  base += "WebAlbum/";
+  const CString folder = MakeAlbumFolder(base, album->Get_strAlbumName());
+
+  // The album is made in a hidden folder beside its final one and renamed when whole.
+  CDVDProject::CreateAllDirectories(base);
+  std::string work = path::ToNative(base.View()) + ".webalbum-XXXXXX";
+  if (::mkdtemp(work.data()) == nullptr) {
+    WriteErrorLog("Cannot create a folder in %s: %s", base.GetString(), std::strerror(errno));
+    m_strFailure = FormatText(
+        IDS_WEBALBUM_FAILED, album->Get_strAlbumName(),
+        FormatText(IDS_WEBALBUM_NO_FOLDER, std::string(path::WithoutTrailingSeparator(base.View())).c_str()));
+    return 0;
+  }
+
+  WebAlbumSettings settings;
+  manager->LoadTemplateSettings(&settings);
+  settings.hProgressWnd = GetSafeHwnd();
+  settings.strOutputFolder = work.c_str();
+  settings.pAlbum = album;
+  settings.strAlbumTitle = album->Get_strAlbumName();
+  settings.hCancelEvent = m_hCancelEvent;
+  int result = manager->Generate(settings);
+
+  if (result != 0) {
+    std::error_code error;
+    fs::rename(work, path::ToNative(folder.View()), error);
+    if (error) {
+      WriteErrorLog("Cannot rename %s to %s: %s", work.c_str(), folder.GetString(), error.message().c_str());
+      m_strFailure = FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(),
+                                FormatText(IDS_WEBALBUM_NOT_FINISHED, folder));
+      result = 0;
+    }
+  } else if (WaitForSingleObject(m_hCancelEvent, 0) != WAIT_OBJECT_0 && !WebAlbumMessageShown()) {
+    m_strFailure =
+        FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(), LoadLangString(IDS_WEBALBUM_NOT_WRITTEN));
+  }
+  if (result == 0) {
+    RemoveTree(work);
+  } else {
+    ++m_nAlbumsWritten;
+    if (m_strResultPage.IsEmpty()) m_strResultPage = folder + "/index.html";
+  }
+  WriteLog("Encoding web album file end.");
+  return result;
 }

@@ -6,13 +6,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "disc/engines/WebAlbumGenerator.h"
 #include "disc/engines/WebTemplateManager.h"
 #include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "tests/support/PngPicture.h"
 
@@ -26,11 +30,12 @@ std::string FindBrowser() {
   return {};
 }
 
-// Runs argv to its end, its output silenced; the exit status.
-int RunToEnd(const std::vector<std::string>& argv) {
+// Runs argv to its end, its output silenced (standard output to `output` when given); the exit
+// status.
+int RunToEnd(const std::vector<std::string>& argv, const std::string& output = "/dev/null") {
   const pid_t pid = fork();
   if (pid == 0) {
-    freopen("/dev/null", "w", stdout);
+    freopen(output.c_str(), "w", stdout);
     freopen("/dev/null", "w", stderr);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -101,6 +106,104 @@ TEST(SampleWebAlbum, TheGalleryRendersInAHeadlessBrowser) {
   EXPECT_GT(colours.size(), 200u);
   fs::remove_all(out);
   fs::remove_all(profile);
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Measures a page in the browser as a visitor sees it: every picture drawn smaller than the size
+// the generator wrote, and every caption with a title that does not show the whole label (cut by
+// the browser's ellipsis only). "ok" when there is neither.
+constexpr char kProbe[] = R"js(<script>
+const faults = [];
+for (const i of document.images) {
+  const w = +i.getAttribute('width'), h = +i.getAttribute('height');
+  if (w && (i.width < w || i.height < h))
+    faults.push(i.getAttribute('src') + ' shown ' + i.width + 'x' + i.height + ' for ' + w + 'x' + h);
+}
+for (const e of document.querySelectorAll('figcaption[title], span[title]')) {
+  if (e.textContent.trim() !== e.title) faults.push('caption "' + e.textContent.trim() + '" for "' + e.title + '"');
+  else if (e.scrollWidth > e.clientWidth && getComputedStyle(e).textOverflow !== 'ellipsis')
+    faults.push('caption "' + e.title + '" cut without an ellipsis');
+}
+document.body.setAttribute('data-probe', faults.length ? faults.join(' | ') : 'ok');
+</script>)js";
+
+class SampleStyles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    source_ = std::getenv("PICTAVO_SOURCE_DIR");
+    if (!fs::exists(source_ + "/samples/media/music.mp3"))
+      GTEST_SKIP() << "run samples/make-samples.sh first";
+    browser_ = FindBrowser();
+    if (browser_.empty()) GTEST_SKIP() << "no Chromium on this machine (scripts/install-deps.sh installs it)";
+    int missingCount = 0;
+    CStringArray missing;
+    ASSERT_TRUE(
+        project_.OpenFromFile((source_ + "/samples/sample.r7m").c_str(), missingCount, missing, 0, -1));
+    album_ = dynamic_cast<CDVDAlbumImage*>(project_.GetAlbum(0));
+    ASSERT_NE(album_, nullptr);
+  }
+  // The page as the browser lays it out at the window size: the probe's report.
+  std::string Probe(const fs::path& page, const std::string& size) {
+    const fs::path probed = page.parent_path() / ("probe-" + page.filename().string());
+    std::string html = ReadAll(page);
+    html.insert(html.rfind("</body>"), kProbe);
+    std::ofstream(probed) << html;
+    const fs::path dump = page.parent_path() / "dump.html";
+    const std::string profile = (page.parent_path() / "profile").string();
+    EXPECT_EQ(RunToEnd({browser_, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                        "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                        "--user-data-dir=" + profile, "--window-size=" + size, "--dump-dom",
+                        "file://" + probed.string()},
+                       dump.string()),
+              0);
+    fs::remove(probed);
+    static const std::regex kReport("data-probe=\"([^\"]*)\"");
+    std::smatch match;
+    const std::string dom = ReadAll(dump);
+    return std::regex_search(dom, match, kReport) ? match[1].str() : "no report";
+  }
+
+  std::string source_, browser_;
+  CDVDProject project_;
+  CDVDAlbumImage* album_ = nullptr;
+};
+
+// Every installed style shows thumbnails and slides at least at the size the generator wrote, and
+// captions show the whole label, cut by the browser where the cell is narrow.
+TEST_F(SampleStyles, PicturesKeepTheirSizeAndCaptionsTheirLabel) {
+  album_->GetImage(0)->Set_strLabel("A long caption that no thumbnail cell can hold in one line");
+  album_->GetImage(1)->Set_strLabel("Short");
+  CWebTemplateManager::SetTemplateRootOverride((source_ + "/data/web_template").c_str());
+  CWebTemplateManager manager;
+  manager.ScanTemplates();
+  CWebTemplateManager::SetTemplateRootOverride(nullptr);
+  const fs::path out = fs::temp_directory_path() / ("webstyles-" + std::to_string(getpid()));
+  for (int style = 0; style < manager.GetStyleCount(); ++style) {
+    SCOPED_TRACE(manager.GetStyleDisplayName(style).Str());
+    ASSERT_EQ(manager.SelectStyle(style), 1);
+    WebAlbumSettings settings;
+    manager.LoadTemplateSettings(&settings);
+    settings.pAlbum = album_;
+    settings.strAlbumTitle = "Sample";
+    const fs::path folder = out / std::to_string(style);
+    settings.strOutputFolder = folder.c_str();
+    ASSERT_EQ(manager.Generate(settings), 1);
+    const fs::path index =
+        fs::exists(folder / "index-frame.html") ? folder / "index-frame.html" : folder / "index.html";
+    // The narrow window is where a style would shrink its pictures; every slide page is alike.
+    fs::path slide;
+    for (const auto& entry : fs::directory_iterator(folder / "slides"))
+      if (entry.path().extension() == ".html") slide = entry.path();
+    EXPECT_EQ(Probe(index, "800,600"), "ok");
+    EXPECT_EQ(Probe(slide, "800,600"), "ok");
+  }
+  fs::remove_all(out);
 }
 
 }  // namespace

@@ -67,6 +67,9 @@ TEST(TemplateLanguage, VariablesAndBlocks) {
       {"T", "<td width=\"<%= 2 * 3 ;%>\">", "<td width=\"6\">"},
       {"T", "<!-- <%= 1 ;%> -->(<%= 2 ;%>)", "<!-- <%= 1 ;%> -->(<%= 2 ;%>)"},
       {"T", "<ca:rowiterator>once</ca:rowiterator>", "once"},
+      // An if tag without a quoted name is a false block, and the page goes on.
+      {"T", "<ca:if A>x</ca:if>y", "y"},
+      {"T", "<ca:if $AlbumTitle>x</ca:if><ca:else>B</ca:else>", "B"},
   };
   for (const Case& c : kCases) {
     g_templateVariables.RemoveAll();
@@ -96,7 +99,6 @@ TEST(TemplateLanguage, DamagedTemplatesStopWithAReason) {
       {"a</ca:if>", "line 1: </ca:if> without a block to close"},
       {"</ca:else>", "line 1: </ca:else> without a block to close"},
       {"<ca:if \"$A\">open", "an if or else block that is never closed"},
-      {"<ca:if A>x</ca:if>", "line 1: an <ca:if> without a quoted variable name"},
       {"<", "line 1: a tag that is never closed"},
   };
   for (const Case& c : kCases) EXPECT_EQ(RunPlain(c.text), std::string("ERROR: ") + c.reason) << c.text;
@@ -119,6 +121,8 @@ class CountingItems : public CTemplateItemSource {
 };
 
 std::string RunItems(const char* text, int count, int rows, int columns) {
+  g_templateVariables.RemoveAll();
+  g_templateVariables.Set("Item", "as before");
   SetTemplateText(text);
   BeginTemplatePage(TRUE);
   CountingItems items(count);
@@ -138,15 +142,19 @@ TEST(TemplateLanguage, Iterators) {
   const Case kCases[] = {
       {kFiles, 3, 0, 0, "[(1)(2)(3)]"},
       {"[<ca:fileiterator><i>$Item</i></ca:fileiterator>]", 3, 0, 0, "[<i>1</i><i>2</i><i>3</i>]"},
-      {"[<ca:fileiterator><i>$Item</i></ca:fileiterator>]", 0, 0, 0, "[]"},
+      // No items: the body is written once with the variables as they stand.
+      {"[<ca:fileiterator><i>$Item</i></ca:fileiterator>]", 0, 0, 0, "[<i>as before</i>]"},
       {kGrid, 5, 2, 2, "{1 2 }{3 4 }."},
       {kGrid, 3, 2, 2, "{1 2 }{3 }."},
-      {kGrid, 0, 2, 2, "."},
-      {"<ca:fileiterator>x", 2, 0, 0, "ERROR: line 1: an iterator without its </ca:fileiterator>"},
-      {"<ca:rowiterator>x", 2, 1, 1, "ERROR: line 1: an iterator without its <ca:coliterator>"},
+      {kGrid, 0, 2, 2, "{as before }."},
+      // An iterator left open: each item's pass runs to the end of the text.
+      {"a<ca:fileiterator>x$Item;", 2, 0, 0, "ax1;x2;"},
+      {"<ca:rowiterator>r", 2, 2, 1, "rr"},
+      // A damaged node inside an open iterator still stops the page.
+      {"<ca:fileiterator>x\n<b", 2, 0, 0, "ERROR: line 2: a tag that is never closed"},
+      {"<ca:fileiterator><ca:if \"$Item\">x", 1, 0, 0, "ERROR: an if or else block that is never closed"},
   };
   for (const Case& c : kCases) {
-    g_templateVariables.RemoveAll();
     EXPECT_EQ(RunItems(c.text, c.count, c.rows, c.columns), c.written) << c.text << " " << c.count;
   }
 }

@@ -56,6 +56,17 @@ struct Album {
   }
 };
 
+// Settings for a generation of `album` from the template in dir/t into dir/out.
+WebAlbumSettings Settings(const ScratchDir& dir, Album& album, int rows, int columns) {
+  WebAlbumSettings s;
+  s.pAlbum = album.album.get();
+  s.strTemplateFolder = (dir / "t").c_str();
+  s.strOutputFolder = (dir / "out").c_str();
+  s.nRows = rows;
+  s.nColumns = columns;
+  return s;
+}
+
 std::string Decode(const std::string& url) {
   std::string out;
   for (size_t i = 0; i < url.size(); ++i) {
@@ -202,9 +213,15 @@ TEST(WebAlbumGenerator, EveryShippedStyle) {
     EXPECT_TRUE(fs::is_regular_file(out / "slides/Beach & Sun.html"));
     EXPECT_TRUE(fs::is_regular_file(out / "slides/Beach & Sun-2.html"));
     EXPECT_TRUE(fs::is_regular_file(out / "slides/100%.html"));
-    EXPECT_EQ(PictureSize(out / "slides/Beach & Sun.jpg"),
-              (std::pair<int, int>{s.nSlideWidth, s.nSlideWidth * 3 / 4}));
-    EXPECT_EQ(PictureSize(out / "slides/a#b?c.jpg"), (std::pair<int, int>{100, 60}));  // never enlarged
+    // Pictures are the slide as the data model draws it into the box, the thumbnail made from it.
+    for (const char* name : {"Beach & Sun", "a#b?c", "100%"}) {
+      EXPECT_EQ(PictureSize(out / "slides" / (std::string(name) + ".jpg")),
+                (std::pair<int, int>{s.nSlideWidth, s.nSlideHeight}))
+          << name;
+      EXPECT_EQ(PictureSize(out / "thumbs" / (std::string(name) + ".jpg")),
+                (std::pair<int, int>{s.nThumbnailWidth, s.nThumbnailHeight}))
+          << name;
+    }
     const std::string slide = ReadWholeFile(out / "slides/Beach & Sun.html");
     EXPECT_NE(slide.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
     EXPECT_NE(slide.find("Summer &lt;2024&gt; &amp; friends"), std::string::npos);
@@ -230,7 +247,8 @@ TEST(WebAlbumGenerator, Paging) {
     std::vector<std::pair<std::string, std::string>> pages;  // file and its text
   };
   const Case kCases[] = {
-      {0, 3, 4, false, {{"index.html", "1|0|0|||index.html|index.html|"}}},
+      // No photos: the grid's body is written once with the variables as they stand.
+      {0, 3, 4, false, {{"index.html", "1|0|0|||index.html|index.html|[as before,]"}}},
       {12,
        3,
        4,
@@ -262,15 +280,11 @@ TEST(WebAlbumGenerator, Paging) {
                  std::to_string(c.columns));
     ScratchDir dir;
     MessagesCollected messages;
+    g_templateVariables.Set("ImageID", "as before");
     WritePagingTemplate(dir, c.frames);
     Album album;
     for (int i = 0; i < c.photos; ++i) album.Add(MakePhoto(dir, "in/p" + std::to_string(i) + ".jpg", 40, 30));
-    WebAlbumSettings s;
-    s.pAlbum = album.album.get();
-    s.strTemplateFolder = (dir / "t").c_str();
-    s.strOutputFolder = (dir / "out").c_str();
-    s.nRows = c.rows;
-    s.nColumns = c.columns;
+    WebAlbumSettings s = Settings(dir, album, c.rows, c.columns);
     ASSERT_EQ(GenerateWebAlbum(&s), 0);
     EXPECT_TRUE(g_messages.empty());
     for (const auto& [file, text] : c.pages)
@@ -295,9 +309,11 @@ TEST(WebAlbumGenerator, FailuresSayWhy) {
     int result;
     const char* message;
   };
+  // A missing page template leaves the album without its pages: the run fails (the generator once
+  // answered 0 here and the dialog called the half album a success).
   const Case kCases[] = {
-      {nullptr, "x", 0, "Cannot find index.htt."},
-      {"x", nullptr, 0, "Cannot find slide.htt."},
+      {nullptr, "x", 1, "Cannot find index.htt."},
+      {"x", nullptr, 1, "Cannot find slide.htt."},
       {"<p>ok</p>\n<img src=\"a", "x", 1,
        "The web-album template index.htt is damaged (line 2: a quote that is never closed)."},
       {"<ca:if \"$AlbumTitle\">x", "x", 1,
@@ -321,6 +337,97 @@ TEST(WebAlbumGenerator, FailuresSayWhy) {
   EXPECT_EQ(GenerateWebAlbum(&none), 1);
 }
 
+// A slide whose file cannot be opened while the pages are made (a plain-colour slide draws its
+// picture without its file) fails the album with the message, whichever iterator meets it.
+TEST(WebAlbumGenerator, UnreadablePhotoFailsTheAlbum) {
+  struct Case {
+    const char* index;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"<ca:fileiterator>$ImageID</ca:fileiterator>", "Image properties read error."},
+      {"<ca:rowiterator><ca:coliterator>$ImageID</ca:coliterator></ca:rowiterator>", "Cannot open image:\n"},
+  };
+  for (const Case& c : kCases) {
+    ScratchDir dir;
+    MessagesCollected messages;
+    WriteText(dir / "t/index.htt", c.index);
+    WriteText(dir / "t/slide.htt", "x");
+    Album album;
+    album.Add(MakePhoto(dir, "in/a.jpg", 40, 30));
+    album.Add(dir / "in/gone.jpg");
+    album.album->GetImage(1)->Set_nImageType(DVD_IMAGE_BLANK_COLOR);
+    WebAlbumSettings s = Settings(dir, album, 2, 2);
+    EXPECT_EQ(GenerateWebAlbum(&s), 1) << c.index;
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_TRUE(g_messages[0].starts_with(c.message)) << g_messages[0];
+    EXPECT_FALSE(fs::exists(dir / "out/slides/a.html"));
+  }
+}
+
+// Text after the filmstrip of a slide page speaks of the page's own photo, not the strip's last.
+TEST(WebAlbumGenerator, SlidePageAfterTheFilmstrip) {
+  ScratchDir dir;
+  MessagesCollected messages;
+  WriteText(dir / "t/index.htt", "i");
+  WriteText(dir / "t/slide.htt",
+            "<ca:fileiterator>[$ImageID $ImagePath]</ca:fileiterator><img src=\"$ImagePath\">$ImageID "
+            "$ImageFullLabel $CurrentSlide $CloseupPath");
+  Album album;
+  for (int i = 0; i < 3; ++i)
+    album.Add(MakePhoto(dir, "in/p" + std::to_string(i) + ".jpg", 40, 30),
+              ("label " + std::to_string(i)).c_str());
+  WebAlbumSettings s = Settings(dir, album, 1, 3);
+  ASSERT_EQ(GenerateWebAlbum(&s), 0);
+  EXPECT_EQ(
+      ReadWholeFile(dir / "out/slides/p1.html"),
+      "[1 ../slides/p0.jpg][2 ../slides/p1.jpg][3 ../slides/p2.jpg]<img src=\"p1.jpg\">2 label 1 p1.html "
+      "../slides/p2.html");
+}
+
+// Flash mode: one index page and the slide list for the template's player; no slide pages.
+TEST(WebAlbumGenerator, FlashMode) {
+  ScratchDir dir;
+  MessagesCollected messages;
+  WriteText(dir / "t/index.htt", "<p>$AlbumTitle: $ImageNum</p>");
+  Album album;
+  const std::string first = MakePhoto(dir, "in/100%.jpg", 80, 60);
+  const std::string second = MakePhoto(dir, "in/b.jpg", 60, 80);
+  album.Add(first, "first & best");
+  album.Add(second, "");
+  WebAlbumSettings s = Settings(dir, album, 0, 0);
+  s.strAlbumTitle = "Flash";
+  s.nFlash = 1;
+  s.nSlideWidth = 64;
+  s.nSlideHeight = 48;
+  s.nThumbnailWidth = 32;
+  s.nThumbnailHeight = 24;
+  g_templateVariables.Set("ImageNum", "unset");
+  ASSERT_EQ(GenerateWebAlbum(&s), 0);
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(ReadWholeFile(dir / "out/index.html"), "<p>Flash: unset</p>");
+  EXPECT_FALSE(fs::exists(dir / "out/slides/b.html"));
+  EXPECT_EQ(PictureSize(dir / "out/slides/100%.jpg"), (std::pair<int, int>{64, 48}));
+  const std::string xml = ReadWholeFile(dir / "out/slides.xml");
+  const std::regex node(
+      R"re(<slideNode jpegURL="([^"]*)" xthumb="(\d+)" ythumb="(\d+)" d_URL="([^"]*)" xslide="(\d+)" yslide="(\d+)" comm="" listtext="([^"]*)"(?:>([^<]*)</slideNode>|/>))re");
+  std::vector<std::vector<std::string>> nodes;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), node); it != std::sregex_iterator(); ++it)
+    nodes.push_back({(*it)[1], (*it)[2], (*it)[3], (*it)[4], (*it)[5], (*it)[6], (*it)[7], (*it)[8]});
+  const std::vector<std::vector<std::string>> expected = {
+      {"thumbs/100%25.jpg", "32", "24", "slides/100%25.jpg", "64", "48", "Image information 0:  " + first,
+       "first &amp; best"},
+      {"thumbs/b.jpg", "32", "24", "slides/b.jpg", "64", "48", "Image information 1:  " + second, ""},
+  };
+  EXPECT_EQ(nodes, expected) << xml;
+  EXPECT_NE(xml.find("<Slides"), std::string::npos) << xml;
+
+  // A slide list that cannot be written.
+  fs::remove(dir / "out/slides.xml");
+  fs::create_directories(dir / "out/slides.xml/x");
+  EXPECT_EQ(GenerateWebAlbum(&s), -1);
+}
+
 TEST(WebAlbumGenerator, TemplatesAreOpenedReadOnly) {
   ScratchDir dir;
   MessagesCollected messages;
@@ -330,12 +437,7 @@ TEST(WebAlbumGenerator, TemplatesAreOpenedReadOnly) {
   fs::permissions(dir / "t/slide.htt", fs::perms::owner_read);
   Album album;
   album.Add(MakePhoto(dir, "in/a.jpg", 40, 30));
-  WebAlbumSettings s;
-  s.pAlbum = album.album.get();
-  s.strTemplateFolder = (dir / "t").c_str();
-  s.strOutputFolder = (dir / "out").c_str();
-  s.nRows = 1;
-  s.nColumns = 1;
+  WebAlbumSettings s = Settings(dir, album, 1, 1);
   EXPECT_EQ(GenerateWebAlbum(&s), 0);
   EXPECT_TRUE(g_messages.empty());
   EXPECT_EQ(ReadWholeFile(dir / "out/slides/a.html"), "1>index.html");

@@ -3,15 +3,22 @@
 // the recorder's medium file and the snapshots show what the user met.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
@@ -249,6 +256,186 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
               "wait-window \"Burn Page Demo\"\n",
               {}, empty));
   run.ExpectInOrder({"Demo: project with 0 albums", "Count of album is zero."});
+}
+
+// The web-album output of the burn page: the style and the folder chosen on its page, the album
+// written under "Create Web Album", and the first index page handed to the desktop's opener (a
+// stand-in on PATH that notes what it was given).
+class WebAlbumRun : public BurnPageRun {
+ public:
+  WebAlbumRun() : m_path("PATH", (Folder() + "/bin:" + std::string(std::getenv("PATH"))).c_str()) {
+    fs::create_directories(Folder() + "/bin");
+    // The note appears whole (renamed into place), so a script waiting for it reads all of it.
+    std::ofstream(Folder() + "/bin/xdg-open") << "#!/bin/sh\necho \"$1\" > '" << Opened() << ".part' && mv '"
+                                              << Opened() << ".part' '" << Opened() << "'\n";
+    fs::permissions(Folder() + "/bin/xdg-open", fs::perms::owner_all);
+  }
+  std::string Opened() const { return Folder() + "/opened.txt"; }
+  std::string ReadOpened() const {
+    std::ifstream in(Opened());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Web Album in the format list, the style at `styleRow` of the list, the folder typed (none:
+  // the one shown), then Burn now.
+  static std::string Start(int styleRow, const std::string& folder, const std::string& shot = "") {
+    std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey W\nkey Enter\n";
+    script += "click 1021 20 " + std::to_string(6 + 13 * styleRow) + "\n";
+    if (!shot.empty()) script += Shot(shot);
+    if (!folder.empty()) script += "click 1194\nkey Ctrl+A\ntype " + folder + "\n";
+    return script + "click 1246\n";
+  }
+
+ private:
+  pictavo::test::ScopedEnv m_path;
+};
+
+const char* FindChromium() {
+  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
+    if (access(path, X_OK) == 0) return path;
+  return nullptr;
+}
+
+TEST(BurnPageDemo, WebAlbumFromTheBurnPage) {
+  WebAlbumRun run;
+  const std::string out = run.Folder() + "/web";
+  // Gallery(Light): its preview shows beside the list; the album is written and congratulated.
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(1, out, "web-1-style") +
+                      "wait-window \"Create Web Album\"\nwait-window Pictavo\n" +
+                      Shot("web-2-done", "Pictavo") +
+                      "key Enter\nwait-gone \"Create Web Album\"\nwait-file " + run.Opened() + "\n"));
+  run.ExpectInOrder({"###Create web album files output.", "Output Web Album files...",
+                     "Create web album no. 1 start...", "Encoding web album file begin...",
+                     "Encoding web album file end.", "Create web album no. 1 finished successfully."});
+  const std::string first = out + "/WebAlbum/Sample/index.html";
+  EXPECT_EQ(run.ReadOpened(), first + "\n");
+  EXPECT_TRUE(fs::is_regular_file(out + "/WebAlbum/Sample/index-frame.html"));
+  EXPECT_TRUE(fs::is_regular_file(out + "/WebAlbum/Sample/slides/beach_landscape.html"));
+  for (const auto& entry : fs::directory_iterator(out + "/WebAlbum"))
+    EXPECT_EQ(entry.path().filename(), "Sample") << "left over: " << entry.path();
+
+  // The folder is remembered: Burn now again writes the album beside the first, numbered.
+  fs::remove(run.Opened());
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, "") +
+                      "wait-window Pictavo\nkey Enter\nwait-gone \"Create Web Album\"\n"
+                      "wait-file " +
+                      run.Opened() + "\n"));
+  EXPECT_TRUE(fs::is_regular_file(out + "/WebAlbum/Sample-0001/index.html"));
+  EXPECT_EQ(run.ReadOpened(), out + "/WebAlbum/Sample-0001/index.html\n");
+
+  // The opened page in a real browser.
+  const char* chromium = FindChromium();
+  if (chromium == nullptr)
+    GTEST_SKIP() << "no Chromium on this machine (scripts/install-deps.sh installs it)";
+  // The page that opens is the album's cover; its first link leads to the photos.
+  for (const char* page : {"index.html", "index-frame.html"}) {
+    SCOPED_TRACE(page);
+    const std::string shot =
+        pictavo::test::SnapshotPath(std::string("burn-page-demo-web-3-browser-") + page + ".png");
+    fs::remove(shot);
+    ASSERT_TRUE(pictavo::test::Run({chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                                    "--disable-background-networking", "--disable-component-update",
+                                    "--user-data-dir=" + run.Folder() + "/chromium", "--window-size=1024,768",
+                                    "--screenshot=" + shot, "file://" + out + "/WebAlbum/Sample/" + page}));
+    pictavo::test::Picture picture;
+    ASSERT_TRUE(pictavo::test::ReadPng(shot, &picture));
+    std::set<unsigned> colours;
+    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3 * 7)
+      colours.insert(picture.rgb[i] << 16 | picture.rgb[i + 1] << 8 | picture.rgb[i + 2]);
+    // The cover shows its title and buttons, the index page the photos' many colours.
+    EXPECT_GT(colours.size(), std::string(page) == "index.html" ? 20u : 400u);
+  }
+}
+
+// A web album that cannot be written says why and leaves nothing behind; a project without photo
+// albums is told so instead of being congratulated.
+TEST(BurnPageDemo, WebAlbumFailuresSaySo) {
+  {
+    WebAlbumRun run;
+    std::ofstream(run.Folder() + "/file") << "a file, not a folder";
+    ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, run.Folder() + "/file/web") + "wait-window Pictavo\n" +
+                        Shot("web-4-unwritable", "Pictavo") + "key Enter\nwait-gone \"Create Web Album\"\n"));
+    run.ExpectInOrder({"Create web album no. 1 start..."});
+    EXPECT_TRUE(run.Logged("ERROR: Web album output failed: The web album of \"Sample\" could not be made."));
+    EXPECT_FALSE(run.Logged("Create web album no. 1 finished successfully."));
+    EXPECT_FALSE(fs::exists(run.Opened()));
+  }
+  {
+    // The sample's photo album replaced by a video album: no web album to write.
+    WebAlbumRun run;
+    std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m");
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    const size_t from = text.find("  <album");
+    const size_t to = text.find("</album>") + std::strlen("</album>");
+    text.replace(from, to - from,
+                 "  <album kind=\"video\" name=\"Clips\"><clip path=\"" + std::string(PICTAVO_SOURCE_DIR) +
+                     "/samples/media/clip.mp4\" /></album>");
+    const std::string project = run.Folder() + "/videos.r7m";
+    std::ofstream(project) << text;
+    ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, run.Folder() + "/web") + "wait-window Pictavo\n" +
+                            Shot("web-5-no-photo-album", "Pictavo") +
+                            "key Enter\nwait-gone \"Create Web Album\"\n",
+                        {}, project));
+    EXPECT_TRUE(run.Logged("Web album output: the project has no photo album with photos."));
+    EXPECT_FALSE(fs::exists(run.Opened()));
+    EXPECT_FALSE(fs::exists(run.Folder() + "/web/WebAlbum/Clips"));
+  }
+}
+
+// Cancelling: the question, then the dialog ends without a word once the worker has stopped; no
+// album is left half made (whether the worker stopped before the album or had just finished it).
+TEST(BurnPageDemo, WebAlbumCancel) {
+  WebAlbumRun run;
+  std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m");
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::string media = "path=\"" + std::string(PICTAVO_SOURCE_DIR) + "/samples/media/";
+  for (size_t at = text.find("path=\"media/"); at != std::string::npos; at = text.find("path=\"media/", at))
+    text.replace(at, std::strlen("path=\"media/"), media);
+  // Forty more photos give the cancel time to meet the worker at work.
+  const size_t end = text.find("  </album>");
+  std::string more;
+  for (int i = 0; i < 8; ++i)
+    for (const char* photo :
+         {"beach_landscape", "tower_portrait", "valley_large", "bars_small", "wide_panorama"})
+      more += "    <slide " + media + photo + ".jpg\" />\n";
+  text.insert(end, more);
+  const std::string project = run.Folder() + "/many.r7m";
+  std::ofstream(project) << text;
+  const std::string out = run.Folder() + "/web";
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) +
+                          "wait-window \"Create Web Album\"\nclick 2\nwait-window Pictavo\n" +
+                          Shot("web-6-cancel", "Pictavo") + "key Enter\nwait-gone \"Create Web Album\"\n",
+                      {}, project));
+  EXPECT_TRUE(run.Logged("Web album output cancelled."));
+  EXPECT_FALSE(fs::exists(run.Opened()));
+  for (const auto& entry : fs::directory_iterator(out + "/WebAlbum")) {
+    EXPECT_EQ(entry.path().filename(), "Sample") << "left over: " << entry.path();
+    EXPECT_TRUE(fs::is_regular_file(entry.path() / "slides/wide_panorama.html")) << "a half album";
+  }
+}
+
+// A video album before the photo album: the web album is the second album's, the dialog counts it
+// as number 2 of 2, and its index page is the one that opens.
+TEST(BurnPageDemo, WebAlbumAfterAVideoAlbum) {
+  WebAlbumRun run;
+  std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m");
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::string media = std::string(PICTAVO_SOURCE_DIR) + "/samples/media/";
+  for (size_t at = text.find("path=\"media/"); at != std::string::npos; at = text.find("path=\"media/", at))
+    text.replace(at, std::strlen("path=\"media/"), "path=\"" + media);
+  text.insert(text.find("  <album"),
+              "  <album kind=\"video\" name=\"Clips\"><clip path=\"" + media + "clip.mp4\" /></album>\n");
+  const std::string project = run.Folder() + "/mixed.r7m";
+  std::ofstream(project) << text;
+  const std::string out = run.Folder() + "/web";
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) +
+                          "wait-window Pictavo\nkey Enter\nwait-gone \"Create Web Album\"\nwait-file " +
+                          run.Opened() + "\n",
+                      {}, project));
+  run.ExpectInOrder({"Demo: project with 2 albums", "Create web album no. 2 start...",
+                     "Create web album no. 2 finished successfully."});
+  EXPECT_FALSE(run.Logged("Create web album no. 1 start..."));
+  EXPECT_EQ(run.ReadOpened(), out + "/WebAlbum/Sample/index.html\n");
+  EXPECT_FALSE(fs::exists(out + "/WebAlbum/Clips"));
 }
 
 }  // namespace

@@ -1,0 +1,168 @@
+// The web-album worker's album step: folder names, the result page, and what a failure or a
+// cancel leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "disc/engines/WebAlbumGenerator.h"
+#include "disc/engines/WebTemplateManager.h"
+#include "disc/pages/WebAlbumEncodeDlg.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDImage.h"
+#include "platform/kernel/Event.h"
+#include "shell/WebTemplateManager.h"
+#include "tests/disc/pages/DiscPagesFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> g_shown;
+void Collect(HWND, LPCTSTR text) {
+  g_shown.emplace_back(text);
+}
+
+// Folder entries of `folder`, names only, sorted.
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class WebAlbumEncode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    disctest::PrepareWindows();
+    disctest::UseLanguageFiles();
+    CWebTemplateManager::SetTemplateRootOverride((disctest::SourceData() + "/web_template").c_str());
+    manager_ = std::make_unique<CWebTemplateManager>();
+    manager_->ScanTemplates();
+    CWebTemplateManager::SetTemplateRootOverride(nullptr);
+    manager_->SelectStyle(1);
+    manager_->SetOutputFolder(dir_.Path().c_str());
+    g_pWebTemplateManager = manager_.get();
+    g_shown.clear();
+    SetWebAlbumMessageHandler(Collect);
+  }
+  void TearDown() override {
+    SetWebAlbumMessageHandler(nullptr);
+    g_pWebTemplateManager = nullptr;
+  }
+  // A photo album of the sample photos under `name`.
+  std::unique_ptr<CDVDAlbumImage> Album(const char* name) {
+    auto album = std::make_unique<CDVDAlbumImage>();
+    album->Set_strAlbumName(name);
+    for (const char* photo : {"beach_landscape.jpg", "tower_portrait.jpg"}) {
+      auto* slide = new CDVDImage(album.get());
+      slide->Put_strPathName((std::string(PICTAVO_SOURCE_DIR) + "/samples/media/" + photo).c_str());
+      album->AddDVDImage(slide);
+    }
+    return album;
+  }
+  fs::path WebAlbums() const { return fs::path(dir_.Path()) / "WebAlbum"; }
+
+  pictavo::test::ScratchDir dir_;
+  std::unique_ptr<CWebTemplateManager> manager_;
+};
+
+TEST(WebAlbumFolder, NamesAreCleanedAndNumbered) {
+  pictavo::test::ScratchDir dir;
+  const CString base = (dir.Path() + "/").c_str();
+  struct Case {
+    const char* name;
+    std::vector<std::string> existing;
+    std::string folder;
+  };
+  const Case kCases[] = {
+      {"Trip", {}, "Trip"},
+      {"Trip", {"Trip"}, "Trip-0001"},
+      {"Trip", {"Trip", "Trip-0001"}, "Trip-0002"},
+      {"Trip", {"Trip", "Trip-0002"}, "Trip-0001"},
+      {"a/b:c", {}, "a_b_c"},
+      {"*?\"<>|\\x\x01", {}, "_______x_"},
+      {"", {}, "-0001"},  // never the base folder itself
+      {"Trip", {"Trip-file"}, "Trip"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir.Path() + "/x");
+    for (const std::string& taken : c.existing) fs::create_directories(dir.Path() + "/" + taken);
+    EXPECT_EQ(CWebAlbumEncodeDlg::MakeAlbumFolder(base, c.name).Str(), dir.Path() + "/" + c.folder);
+    for (const std::string& taken : c.existing) fs::remove_all(dir.Path() + "/" + taken);
+  }
+  // Names are cut to 260 characters before numbering.
+  EXPECT_EQ(CWebAlbumEncodeDlg::MakeAlbumFolder(base, std::string(300, 'n').c_str()).Str(),
+            dir.Path() + "/" + std::string(260, 'n'));
+}
+
+// Albums go to WebAlbum/<name>, renamed from their working folder when whole; the result page is
+// the first album's index page; the title keeps the name as typed.
+TEST_F(WebAlbumEncode, AlbumsAndTheResultPage) {
+  CWebAlbumEncodeDlg dialog(nullptr);
+  const auto trip = Album("Trip");
+  const auto odd = Album("a/b:c");
+  ASSERT_EQ(dialog.EncodeAlbum(trip.get()), 1);
+  ASSERT_EQ(dialog.EncodeAlbum(trip.get()), 1);
+  ASSERT_EQ(dialog.EncodeAlbum(odd.get()), 1);
+  EXPECT_EQ(Entries(WebAlbums()), (std::vector<std::string>{"Trip", "Trip-0001", "a_b_c"}));
+  EXPECT_EQ(dialog.m_strResultPage.Str(), (WebAlbums() / "Trip/index.html").string());
+  EXPECT_EQ(dialog.m_nAlbumsWritten, 3);
+  std::ifstream in(WebAlbums() / "a_b_c/index-frame.html");
+  const std::string page(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(page.find("<title>a/b:c"), std::string::npos);
+  EXPECT_TRUE(dialog.m_strFailure.IsEmpty());
+  EXPECT_TRUE(g_shown.empty());
+}
+
+// A cancel or a failure leaves no album folder and no working folder; finished albums stay. A
+// cancel says nothing; a failure the generator did not explain is explained here.
+TEST_F(WebAlbumEncode, FailuresLeaveNoHalfAlbum) {
+  const auto trip = Album("Trip");
+  {
+    CWebAlbumEncodeDlg dialog(nullptr);
+    ASSERT_EQ(dialog.EncodeAlbum(trip.get()), 1);
+  }
+  struct Case {
+    const char* what;
+    std::function<void(CWebAlbumEncodeDlg&)> arrange;
+    const char* failure;  // the start of the dialog's failure text, "" for none
+    size_t shown;         // messages the generator showed
+  };
+  const Case kCases[] = {
+      {"cancelled", [](CWebAlbumEncodeDlg& d) { SetEvent(d.m_hCancelEvent); }, "", 0},
+      {"a photo that cannot be read",
+       [&](CWebAlbumEncodeDlg&) {
+         auto* slide = new CDVDImage(trip.get());
+         slide->Put_strPathName((dir_.Path() + "/gone.jpg").c_str());
+         slide->Set_nImageType(DVD_IMAGE_BLANK_COLOR);
+         trip->AddDVDImage(slide);
+       },
+       "", 1},
+      {"an output folder that is a file",
+       [&](CWebAlbumEncodeDlg&) {
+         std::ofstream(dir_.Path() + "/file") << "x";
+         manager_->SetOutputFolder((dir_.Path() + "/file").c_str());
+       },
+       "The web album of \"Trip\" could not be made.\n\nThe folder ", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    g_shown.clear();
+    CWebAlbumEncodeDlg dialog(nullptr);
+    c.arrange(dialog);
+    EXPECT_EQ(dialog.EncodeAlbum(trip.get()), 0);
+    EXPECT_EQ(Entries(WebAlbums()), std::vector<std::string>{"Trip"});
+    EXPECT_TRUE(dialog.m_strFailure.Str().starts_with(c.failure)) << dialog.m_strFailure.Str();
+    EXPECT_EQ(dialog.m_strFailure.IsEmpty(), *c.failure == '\0');
+    EXPECT_EQ(g_shown.size(), c.shown);
+    EXPECT_TRUE(dialog.m_strResultPage.IsEmpty());
+  }
+}
+
+}  // namespace
