@@ -34,6 +34,10 @@ struct MenuContent {
   bool showAlbumIndex = true;
   bool showThumbnails = true;
   bool showPageIndex = true;
+  // The user's background pictures (any format the image module reads); the one chosen with
+  // SetGroupImageKeyIndex replaces the template's picture, grey-scaled when asked.
+  std::vector<std::string> backgroundImages;
+  bool grayImages = false;
 };
 
 }  // namespace pictavo::menu
