@@ -28,7 +28,8 @@ pictavo::menu::MenuContent MenuContentOf(const CDVDProject& project) {
   content.titleText = OverrideOf(project.GetTitleFont());
   for (int i = 0; i < project.GetAlbumCount(); ++i) {
     const CDVDAlbumBase* album = project.GetAlbum(i);
-    content.albums.push_back({std::string(album->Get_strAlbumName().View()), OverrideOf(album->GetAlbumMenuFont())});
+    content.albums.push_back(
+        {std::string(album->Get_strAlbumName().View()), OverrideOf(album->GetAlbumMenuFont())});
   }
   const _PROJECT_OPTIONS_DATA& options = *project.GetOptionsData();
   content.showTitle = options.bShowMenuTitle != 0;

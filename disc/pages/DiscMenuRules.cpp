@@ -10,8 +10,12 @@ namespace pictavo::disc::menu_rules {
 CRect CanvasToClient(const RECT& canvas, int width, int height) {
   constexpr float kX = 1.0f / kCanvasWidth;
   constexpr float kY = 1.0f / kCanvasHeight;
-  const auto x = [&](long v) { return static_cast<int>(static_cast<float>(v) * static_cast<float>(width) * kX); };
-  const auto y = [&](long v) { return static_cast<int>(static_cast<float>(v) * static_cast<float>(height) * kY); };
+  const auto x = [&](long v) {
+    return static_cast<int>(static_cast<float>(v) * static_cast<float>(width) * kX);
+  };
+  const auto y = [&](long v) {
+    return static_cast<int>(static_cast<float>(v) * static_cast<float>(height) * kY);
+  };
   return CRect(x(canvas.left), y(canvas.top), x(canvas.right), y(canvas.bottom));
 }
 
@@ -113,8 +117,8 @@ void CopyFace(char (&field)[260], const CString& face) {
 }
 }  // namespace
 
-_DiscMenuFont StyledRecord(const _DiscMenuFont& old, const CString& face, COLORREF color, int size, BOOL shadow,
-                           COLORREF shadowColor, int shadowSize, POINT position, SIZE textSize) {
+_DiscMenuFont StyledRecord(const _DiscMenuFont& old, const CString& face, COLORREF color, int size,
+                           BOOL shadow, COLORREF shadowColor, int shadowSize, POINT position, SIZE textSize) {
   _DiscMenuFont record = old;
   if (!old.bUserDefined) {
     record.x = position.x;

@@ -78,8 +78,8 @@ TvFrame FrameIn(const RECT& area, int aspectOption);
 // A text's stored record after the font page applied a style: the record as it was, with the
 // style and the text's size; its place is the record's when the user placed the text before,
 // else the text's own (`position`).
-_DiscMenuFont StyledRecord(const _DiscMenuFont& old, const CString& face, COLORREF color, int size, BOOL shadow,
-                           COLORREF shadowColor, int shadowSize, POINT position, SIZE textSize);
+_DiscMenuFont StyledRecord(const _DiscMenuFont& old, const CString& face, COLORREF color, int size,
+                           BOOL shadow, COLORREF shadowColor, int shadowSize, POINT position, SIZE textSize);
 // A text's stored record after a drag: user-defined, at `position`; a record the user had not
 // styled yet takes the text's current style so that the template's look stays.
 _DiscMenuFont DraggedRecord(const _DiscMenuFont& old, POINT position, const CString& face, COLORREF color,
