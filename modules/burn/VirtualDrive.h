@@ -35,7 +35,7 @@ bool ReadVirtualMedium(const std::string& folder, VirtualMedium& medium, std::st
 // Writes "<folder>/medium.txt" atomically.
 bool WriteVirtualMedium(const std::string& folder, const VirtualMedium& medium);
 
-class VirtualDrive final : public Drive {
+class VirtualDrive : public Drive {
  public:
   // Reads the medium from the folder's file; the folder must exist.
   explicit VirtualDrive(std::string folder);
