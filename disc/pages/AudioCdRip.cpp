@@ -131,7 +131,7 @@ DWORD WINAPI CDDAReaderThread(LPVOID parameter) {
     TRACKBUF transfer{sector, count, count * kSectorBytes, {}, buffer.get()};
     if (CBurnLib::ReadCDDA(job.pDevice, &transfer)) return true;
     WriteLog("Read CDDA Error!");
-    reason = job.pDevice != nullptr ? job.pDevice->LastAudioError() : "no drive";
+    reason = job.pDevice != nullptr ? job.pDevice->LastAudioError() : "There is no drive.";
     ::PostMessage(job.hDlg, WM_RIP_ERROR, job.nRow, 0);
     stop = RIP_READ_FAILED;
     return false;
