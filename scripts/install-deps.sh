@@ -24,6 +24,8 @@ packages=(
   # general CD and ISO 9660 readers that judge the images; the recorder back ends (cdrdao: raw
   # Video CD; xorriso: data writing and blanking; genisoimage: the StarBurn library's trees)
   libcdio-utils genisoimage xorriso cdrdao
+  # audio CDs: the table of contents and CD-DA sectors of drives and CUE/BIN images
+  libcdio-dev libcdio-paranoia-dev
 )
 
 missing=()

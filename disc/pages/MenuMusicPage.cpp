@@ -5,6 +5,7 @@
 #include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/DiscMenuPageCommon.h"
 #include "disc/pages/DiscMenuRules.h"
+#include "disc/pages/ImportAudioCDDlg.h"
 #include "modules/data/DSTLAudio.h"
 #include "modules/data/DVDProject.h"
 #include "modules/files/Files.h"
@@ -21,10 +22,6 @@
 #include "services/LanguageFile.h"
 #include "services/ShellMessages.h"
 #include "services/UIHelpers.h"
-#if __has_include("disc/pages/ImportAudioCDDlg.h")
-#include "disc/pages/ImportAudioCDDlg.h"
-#define PICTAVO_HAS_AUDIO_CD_IMPORT 1
-#endif
 
 namespace {
 constexpr char kMusicFilter[] =
@@ -208,11 +205,9 @@ void CMenuMusicPage::StoreInSettings() {
 }
 
 void CMenuMusicPage::OnImportAudioCD() {
-#ifdef PICTAVO_HAS_AUDIO_CD_IMPORT
-  // Each ripped track comes back to this page as WM_ADD_MUSIC_FILE.
-  CImportAudioCDDlg dialog(this);
+  // Each track ripped whole comes back to this page as WM_ADD_MUSIC_FILE.
+  CImportAudioCDDlg dialog(this, WM_ADD_MUSIC_FILE);
   dialog.DoModal();
-#endif
 }
 
 void CMenuMusicPage::OnPlay() {
