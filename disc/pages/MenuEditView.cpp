@@ -37,14 +37,14 @@ RecordRef RecordOf(const CMenuText* text) {
 
 }  // namespace
 
-CMenuBusyScope::CMenuBusyScope() : m_hOldCursor(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {
+CMenuBusyScope::CMenuBusyScope() : m_hOldCursor(::SetCursor(LoadCursor(nullptr, IDC_WAIT))) {
   if (IMainWindowServices* main = GetMainWindowServices())
     main->EnableProjectProgressById(TRUE, IDS_INIT_DVD_MENU);
 }
 
 CMenuBusyScope::~CMenuBusyScope() {
   if (IMainWindowServices* main = GetMainWindowServices()) main->EnableProjectProgressById(FALSE, 0);
-  SetCursor(m_hOldCursor);
+  ::SetCursor(m_hOldCursor);
 }
 
 BEGIN_MESSAGE_MAP(CDVDMenuEditView, CStatic)
@@ -202,13 +202,13 @@ void CDVDMenuEditView::OnMouseMove(UINT nFlags, CPoint point) {
       if (rules::CanvasToClient(static_cast<CMenuText*>(object)->GetTextRect(), client.Width(),
                                 client.Height())
               .PtInRect(point)) {
-        SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+        ::SetCursor(LoadCursor(nullptr, IDC_IBEAM));
         return;
       }
     } else if (object->IsKindOf(RUNTIME_CLASS(CMenuButton))) {
       if (rules::CanvasToClient(static_cast<CMenuButton*>(object)->GetRect(), client.Width(), client.Height())
               .PtInRect(point)) {
-        SetCursor(LoadCursor(nullptr, IDC_HAND));
+        ::SetCursor(LoadCursor(nullptr, IDC_HAND));
         return;
       }
     }

@@ -1,5 +1,7 @@
 #include "disc/pages/MenuFontPage.h"
 
+#include <algorithm>
+
 #include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/DiscMenuPageCommon.h"
 #include "disc/pages/DiscMenuRules.h"
@@ -128,7 +130,15 @@ void CMenuFontPage::ShowTextProperties(CDVDMenuEditView* pView, CMenuText* pText
 
 void CMenuFontPage::ApplyToSelection() {
   if (!m_bInitialized || m_bShowing) return;
-  UpdateData(TRUE);
+  // Read field by field: a size being typed over (empty for a moment) keeps the last number
+  // instead of stopping every keystroke with a message box.
+  GetDlgItemText(IDC_FONT_TEXT, m_strText);
+  BOOL ok = FALSE;
+  const UINT size = GetDlgItemInt(IDC_FONT_SIZE, &ok, FALSE);
+  if (ok && size >= 1) m_nFontSize = static_cast<int>(std::min<UINT>(size, 500));
+  const UINT shadowSize = GetDlgItemInt(IDC_FONT_SHADOW_SIZE, &ok, FALSE);
+  if (ok && shadowSize >= 1) m_nShadowSize = static_cast<int>(std::min<UINT>(shadowSize, 100));
+  m_bShadow = IsDlgButtonChecked(IDC_FONT_SHADOW) == BST_CHECKED;
   const int face = m_comboFace.GetCurSel();
   m_strFace.Empty();
   if (face >= 0) m_comboFace.GetLBText(face, m_strFace);

@@ -302,7 +302,10 @@ LRESULT CMenuMusicPage::OnPageShow(WPARAM wParam, LPARAM) {
 
 void CMenuMusicPage::OnDurationModeChanged() {
   if (m_bLoading || !::IsWindow(m_hWnd)) return;
-  UpdateData(TRUE);
+  // A number being typed over keeps the last one rather than stopping with a message box.
+  BOOL ok = FALSE;
+  const UINT seconds = GetDlgItemInt(IDC_MUSIC_SECONDS, &ok, FALSE);
+  if (ok) m_nFixedSeconds = static_cast<int>(seconds);
   _PROJECT_OPTIONS_DATA& options = *GetProject()->GetOptionsData();
   const bool fixed = GetCheckedRadioButton(IDC_MUSIC_FIXED, IDC_MUSIC_AS_MUSIC) == IDC_MUSIC_FIXED;
   if (fixed) {

@@ -88,7 +88,7 @@ void CDVDMenuPreviewStatic::OnMouseMove(UINT, CPoint point) {
     CObject* object = objects->GetNext(pos);
     if (object->IsKindOf(RUNTIME_CLASS(CMenuAlbumText)) &&
         static_cast<CMenuText*>(object)->GetTextRect().PtInRect(point))
-      SetCursor(LoadCursor(nullptr, IDC_HELP));
+      ::SetCursor(LoadCursor(nullptr, IDC_HELP));
   }
 }
 

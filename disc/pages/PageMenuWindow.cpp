@@ -329,7 +329,7 @@ void CPageMenu::OnTemplateSelChange() {
   auto* info = static_cast<DVDMenuTemplateInfo*>(m_templateList.GetItemDataPtr(row));
   if (info == nullptr || m_templateList.GetItemData(row) == static_cast<DWORD_PTR>(LB_ERR)) return;
   if (g_dvdMenu.GetXMLFile().CompareNoCase(info->szXMLPath) == 0) return;
-  HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  HCURSOR old = ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
   m_editView.ClearSelection();
   OnPreviewControlNotify(8);
   g_dvdMenu.SetBasePath(CString(pictavo::path::FolderWithSeparator(std::string_view(info->szXMLPath))));
@@ -346,7 +346,7 @@ void CPageMenu::OnTemplateSelChange() {
   ResetPreviewButtons();
   Invalidate(TRUE);
   m_editView.Invalidate(TRUE);
-  SetCursor(old);
+  ::SetCursor(old);
 }
 
 void CPageMenu::PostToOptionPages(UINT nMessage) {

@@ -98,6 +98,9 @@ class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
   }
   afx_msg void OnClose() {
     if (g_menuPage) {
+      CString play;
+      if (CWnd* music = m_pPage->GetDlgItem(IDD_MENU_MUSIC)) music->GetDlgItemText(IDC_MUSIC_PLAY, play);
+      WriteLog("Demo: music Play button \"%s\"", play.GetString());
       // What the main window does before a save, then the save itself.
       m_pPage->SendMessage(WM_PREPARE_PROJECT_SAVE, 0, 0);
       CDVDProject* project = GetProject();
