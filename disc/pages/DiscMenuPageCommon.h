@@ -2,6 +2,7 @@
 // colour requests. UI thread.
 #pragma once
 
+#include "platform/base/Array.h"
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/GdiObjects.h"
 
@@ -13,5 +14,9 @@ bool IsWindowClass(CWnd* pWnd, const char* name);
 // "Button" transparent mode and the page's brush, others the page's brush. 0: not a static
 // request, the page's base handling applies.
 HBRUSH OptionPageCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor, CBrush& brush);
+// The multi-select file dialog of the pages' "&Add": starts in the folder of the "General"
+// setting `lpszRememberedValue` and writes the folder chosen back to it when it differs. FALSE
+// when the user cancelled.
+BOOL ChooseFiles(CWnd* pOwner, LPCTSTR lpszFilter, LPCTSTR lpszRememberedValue, CStringArray& chosen);
 // Marks the project modified and its menu in need of encoding.
 void MarkMenuDirty();

@@ -1,16 +1,12 @@
 #include "disc/pages/MenuBackgroundPage.h"
 
-#include <vector>
-
 #include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/DiscMenuPageCommon.h"
 #include "disc/pages/DiscMenuRules.h"
 #include "disc/pages/MenuTemplates.h"
 #include "modules/data/DVDProject.h"
-#include "platform/comdlg/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
-#include "services/ARRegistry.h"
 #include "services/LanguageFile.h"
 #include "services/ShellMessages.h"
 #include "services/UIHelpers.h"
@@ -18,7 +14,6 @@
 namespace {
 constexpr char kImageFilter[] =
     "Image Files(*.jpg;*.bmp)|*.jpg;*.bmp|\t\tjpeg (*.jpg)|*.jpg|Bitmap(*.bmp)|*.bmp||";
-constexpr DWORD kFileNameBuffer = 16384;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMenuBackgroundPage, CPropertyPage)
@@ -70,19 +65,8 @@ void CMenuBackgroundPage::Reload() {
 }
 
 void CMenuBackgroundPage::OnAdd() {
-  const CString remembered = ReadGeneralString("LastPhotoPath");
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY,
-                     kImageFilter, this, GetOpenFileNameSize());
-  std::vector<char> names(kFileNameBuffer, '\0');
-  dialog.m_ofn.lpstrFile = names.data();
-  dialog.m_ofn.nMaxFile = kFileNameBuffer;
-  if (!remembered.IsEmpty()) dialog.m_ofn.lpstrInitialDir = remembered.GetString();
-  if (dialog.DoModal() != IDOK) return;
-  const CString folder = dialog.GetPathName();
-  if (folder.CompareNoCase(remembered) != 0) WriteGeneralString("LastPhotoPath", folder);
   CStringArray chosen;
-  for (POSITION pos = dialog.GetStartPosition(); pos != nullptr;) chosen.Add(dialog.GetNextPathName(pos));
-  AddImages(chosen);
+  if (ChooseFiles(this, kImageFilter, "LastPhotoPath", chosen)) AddImages(chosen);
 }
 
 void CMenuBackgroundPage::AddImages(const CStringArray& paths) {

@@ -9,14 +9,12 @@
 #include "modules/data/DSTLAudio.h"
 #include "modules/data/DVDProject.h"
 #include "modules/files/Files.h"
-#include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Time.h"
 #include "platform/kernel/Wait.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
-#include "services/ARRegistry.h"
 #include "services/AppSettings.h"
 #include "services/EnvironmentChecks.h"
 #include "services/LanguageFile.h"
@@ -27,7 +25,6 @@ namespace {
 constexpr char kMusicFilter[] =
     "Music Files(*.mp3;*.wma;*.wav)|*.mp3;*.wma;*.wav|\t\tMP3 (*.mp3)|*.mp3|Windows Media "
     "Audio(*.wma)|*.wma|Wave(*.wav)|*.wav||";
-constexpr DWORD kFileNameBuffer = 16384;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMenuMusicPage, CPropertyPage)
@@ -106,19 +103,8 @@ void CMenuMusicPage::LoadDurationMode() {
 }
 
 void CMenuMusicPage::OnAdd() {
-  const CString remembered = ReadGeneralString("LastAudioPath");
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY,
-                     kMusicFilter, this, GetOpenFileNameSize());
-  std::vector<char> names(kFileNameBuffer, '\0');
-  dialog.m_ofn.lpstrFile = names.data();
-  dialog.m_ofn.nMaxFile = kFileNameBuffer;
-  if (!remembered.IsEmpty()) dialog.m_ofn.lpstrInitialDir = remembered.GetString();
-  if (dialog.DoModal() != IDOK) return;
-  const CString folder = dialog.GetPathName();
-  if (folder.CompareNoCase(remembered) != 0) WriteGeneralString("LastAudioPath", folder);
   CStringArray chosen;
-  for (POSITION pos = dialog.GetStartPosition(); pos != nullptr;) chosen.Add(dialog.GetNextPathName(pos));
-  AddFiles(chosen);
+  if (ChooseFiles(this, kMusicFilter, "LastAudioPath", chosen)) AddFiles(chosen);
 }
 
 BOOL CMenuMusicPage::AcceptFile(const CString& path, BOOL bCheckDuration) {

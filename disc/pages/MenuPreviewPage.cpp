@@ -81,26 +81,24 @@ void CDVDMenuPreviewStatic::OnPaint() {
   g_dvdMenu.Draw(dc.GetSafeHdc(), 1);
 }
 
-void CDVDMenuPreviewStatic::OnMouseMove(UINT, CPoint point) {
+template <class Action>
+void CDVDMenuPreviewStatic::ForEachAlbumTextAt(CPoint point, Action action) {
   CObList* objects = g_dvdMenu.GetObjectPtrList();
   if (objects == nullptr) return;
   for (POSITION pos = objects->GetHeadPosition(); pos != nullptr;) {
     CObject* object = objects->GetNext(pos);
     if (object->IsKindOf(RUNTIME_CLASS(CMenuAlbumText)) &&
         static_cast<CMenuText*>(object)->GetTextRect().PtInRect(point))
-      ::SetCursor(LoadCursor(nullptr, IDC_HELP));
+      action();
   }
 }
 
+void CDVDMenuPreviewStatic::OnMouseMove(UINT, CPoint point) {
+  ForEachAlbumTextAt(point, [] { ::SetCursor(LoadCursor(nullptr, IDC_HELP)); });
+}
+
 void CDVDMenuPreviewStatic::OnLButtonDown(UINT, CPoint point) {
-  CObList* objects = g_dvdMenu.GetObjectPtrList();
-  if (objects == nullptr) return;
-  for (POSITION pos = objects->GetHeadPosition(); pos != nullptr;) {
-    CObject* object = objects->GetNext(pos);
-    if (object->IsKindOf(RUNTIME_CLASS(CMenuAlbumText)) &&
-        static_cast<CMenuText*>(object)->GetTextRect().PtInRect(point))
-      ::MessageBox(m_hWnd, "Preview.", "", MB_OK);
-  }
+  ForEachAlbumTextAt(point, [this] { ::MessageBox(m_hWnd, "Preview.", "", MB_OK); });
 }
 
 BOOL CDVDMenuPreviewStatic::OnEraseBkgnd(CDC*) {

@@ -39,6 +39,11 @@ class CDVDMenuPreviewStatic : public CStatic {
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // Runs `action` once for every album text of the menu under the point.
+  template <class Action>
+  void ForEachAlbumTextAt(CPoint point, Action action);
 };
 
 class CPagePreview : public CDialog {

@@ -13,7 +13,9 @@
 #include "disc/pages/DiscMenuContent.h"
 #include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/DiscMenuNavigator.h"
+#include "disc/pages/DiscMenuRules.h"
 #include "disc/pages/MenuBackgroundPage.h"
+#include "disc/pages/MenuEditView.h"
 #include "disc/pages/MenuFontPage.h"
 #include "disc/pages/MenuMusicPage.h"
 #include "disc/pages/MenuTemplates.h"
@@ -29,9 +31,14 @@ using namespace disctest;
 namespace {
 
 int g_optionsChanged = 0;
+int g_textsSelected = 0;
 LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_MENU_OPTIONS_CHANGED) {
     ++g_optionsChanged;
+    return 0;
+  }
+  if (message == WM_MENU_TEXT_SELECTED) {
+    ++g_textsSelected;
     return 0;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
@@ -59,6 +66,33 @@ class DiscMenuPages : public ::testing::Test {
     host = CreateWindowEx(0, "PictavoTestMenuHost", "Menu", WS_POPUP | WS_VISIBLE, 0, 0, 800, 300, nullptr,
                           nullptr, nullptr, nullptr);
     g_optionsChanged = 0;
+    g_textsSelected = 0;
+  }
+  // The project's albums laid out by the basic template (six to a page).
+  void LayOutMenu(int albums) {
+    CDVDProject* project = GetProject();
+    for (int i = 0; i < albums; ++i) {
+      CDVDAlbumImage* album = project->AllocImageAlbum(nullptr);
+      album->Set_strAlbumName(("Album " + std::to_string(i + 1)).c_str());
+      project->AddAlbum(album);
+    }
+    const std::string templates = pictavo::path::Join(SourceData(), "template");
+    g_dvdMenu.SetBasePath((templates + "/").c_str());
+    ASSERT_TRUE(g_dvdMenu.SetTemplateXMLFile((templates + "/19basic.xml").c_str()));
+    pictavo::disc::UpdateMenuContent(*project);
+    g_dvdMenu.SetStatus(0);
+    ASSERT_TRUE(g_dvdMenu.ParseMenu(0));
+    g_dvdMenu.SetTVScreenSize(768, 576, FALSE);
+  }
+  // The current page's objects of one class, in list order.
+  template <class T>
+  static std::vector<T*> Objects(CRuntimeClass* kind) {
+    std::vector<T*> found;
+    for (POSITION pos = g_dvdMenu.GetObjectPtrList()->GetHeadPosition(); pos != nullptr;) {
+      CObject* object = g_dvdMenu.GetObjectPtrList()->GetNext(pos);
+      if (object->IsKindOf(kind)) found.push_back(static_cast<T*>(object));
+    }
+    return found;
   }
   void TearDown() override {
     pictavo::shell::SetLanguageRoot("");
@@ -207,24 +241,10 @@ TEST_F(DiscMenuPages, NavigatorShowsStoredActions) {
 }
 
 TEST_F(DiscMenuPages, FontPageStylesTwoTextsAndKeepsTheirWords) {
+  LayOutMenu(2);
   CDVDProject* project = GetProject();
-  for (const char* name : {"Beach", "Mountains"}) {
-    CDVDAlbumImage* album = project->AllocImageAlbum(nullptr);
-    album->Set_strAlbumName(name);
-    project->AddAlbum(album);
-  }
-  const std::string templates = pictavo::path::Join(SourceData(), "template");
-  g_dvdMenu.SetBasePath((templates + "/").c_str());
-  ASSERT_TRUE(g_dvdMenu.SetTemplateXMLFile((templates + "/19basic.xml").c_str()));
-  pictavo::disc::UpdateMenuContent(*project);
-  g_dvdMenu.SetStatus(0);
-  ASSERT_TRUE(g_dvdMenu.ParseMenu(0));
-  g_dvdMenu.SetTVScreenSize(768, 576, FALSE);
   CPtrList selection;
-  for (POSITION pos = g_dvdMenu.GetObjectPtrList()->GetHeadPosition(); pos != nullptr;) {
-    CObject* object = g_dvdMenu.GetObjectPtrList()->GetNext(pos);
-    if (object->IsKindOf(RUNTIME_CLASS(CMenuAlbumText))) selection.AddTail(object);
-  }
+  for (CMenuAlbumText* text : Objects<CMenuAlbumText>(RUNTIME_CLASS(CMenuAlbumText))) selection.AddTail(text);
   ASSERT_EQ(selection.GetCount(), 2);
 
   CMenuFontPage page;
@@ -240,7 +260,7 @@ TEST_F(DiscMenuPages, FontPageStylesTwoTextsAndKeepsTheirWords) {
   Press(page.GetSafeHwnd(), IDC_FONT_SHADOW);
   EXPECT_FALSE(page.GetDlgItem(IDC_FONT_SHADOW_SIZE)->IsWindowEnabled());
 
-  const char* names[] = {"Beach", "Mountains"};
+  const char* names[] = {"Album 1", "Album 2"};
   int i = 0;
   for (POSITION pos = selection.GetHeadPosition(); pos != nullptr; ++i) {
     auto* text = static_cast<CMenuAlbumText*>(selection.GetNext(pos));
@@ -258,6 +278,65 @@ TEST_F(DiscMenuPages, FontPageStylesTwoTextsAndKeepsTheirWords) {
   }
   EXPECT_EQ(project->GetTitleFont().bUserDefined, 0) << "the title was not selected";
   page.DestroyWindow();
+}
+
+TEST_F(DiscMenuPages, EditViewPicksDragsAndTurnsPages) {
+  namespace rules = pictavo::disc::menu_rules;
+  LayOutMenu(7);
+  CDVDMenuEditView view;
+  ASSERT_TRUE(view.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 384, 288), Host(), 1132));
+  const auto centre = [](const CRect& canvas) {
+    return rules::CanvasToClient(canvas, 384, 288).CenterPoint();
+  };
+  const auto click = [&](UINT message, CPoint at, UINT keys = 0) {
+    view.SendMessage(message, keys, MAKELPARAM(at.x, at.y));
+  };
+
+  CMenuTitleText* title = Objects<CMenuTitleText>(RUNTIME_CLASS(CMenuTitleText)).at(0);
+  const CPoint titleAt = title->GetTextPosition();
+  const CPoint press = centre(title->GetTextRect());
+  click(WM_LBUTTONDOWN, press);
+  EXPECT_EQ(view.GetSelection().GetCount(), 1);
+  EXPECT_EQ(g_textsSelected, 1);
+  // Half the menu's width: 2 menu units per pixel.
+  click(WM_MOUSEMOVE, press + CPoint(5, 3), MK_LBUTTON);
+  EXPECT_EQ(title->GetTextPosition(), titleAt + CPoint(10, 6));
+  const _DiscMenuFont& record = GetProject()->GetTitleFont();
+  EXPECT_EQ(record.bUserDefined, 1);
+  EXPECT_EQ(CPoint(record.x, record.y), titleAt + CPoint(10, 6));
+  EXPECT_GT(record.nFontSize, 0) << "the template's look is kept";
+  EXPECT_TRUE(GetProject()->IsMenuEncodeDirty());
+  click(WM_LBUTTONUP, press + CPoint(5, 3));
+  EXPECT_FALSE(view.IsDragging());
+
+  // Ctrl adds an album name, and Ctrl on it again takes it out while the drag still starts.
+  CMenuAlbumText* album = Objects<CMenuAlbumText>(RUNTIME_CLASS(CMenuAlbumText)).at(1);
+  const CPoint albumPoint = centre(album->GetTextRect());
+  click(WM_LBUTTONDOWN, albumPoint, MK_CONTROL);
+  click(WM_LBUTTONUP, albumPoint);
+  EXPECT_EQ(view.GetSelection().GetCount(), 2);
+  click(WM_LBUTTONDOWN, albumPoint, MK_CONTROL);
+  EXPECT_EQ(view.GetSelection().GetCount(), 1);
+  EXPECT_TRUE(view.IsDragging());
+  click(WM_LBUTTONUP, albumPoint);
+  // A click without a move stores nothing.
+  EXPECT_EQ(GetProject()->GetAlbum(1)->GetAlbumMenuFont().bUserDefined, 0);
+
+  // The page buttons: next (1), then previous (0).
+  ASSERT_EQ(g_dvdMenu.GetPageCount(), 2);
+  const struct { int id, page; } turns[] = {{1, 1}, {0, 0}};
+  for (const auto& turn : turns) {
+    CMenuButton* button = nullptr;
+    for (CMenuButton* candidate : Objects<CMenuButton>(RUNTIME_CLASS(CMenuButton)))
+      if (candidate->GetButtonID() == turn.id) button = candidate;
+    ASSERT_NE(button, nullptr) << "button " << turn.id;
+    const CPoint at = centre(button->GetRect());
+    click(WM_LBUTTONDOWN, at);
+    EXPECT_EQ(view.GetSelection().GetCount(), 0);
+    click(WM_LBUTTONUP, at);
+    EXPECT_EQ(g_dvdMenu.GetCurrentPage(), turn.page) << "button " << turn.id;
+  }
+  view.DestroyWindow();
 }
 
 }  // namespace
