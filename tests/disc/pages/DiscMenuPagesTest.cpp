@@ -4,6 +4,7 @@
 // page applying one style to two selected texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +157,8 @@ TEST_F(DiscMenuPages, BackgroundListMirrorsTheProject) {
     EXPECT_EQ(Rows(page.m_list), step.left);
     EXPECT_EQ(Strings(images), step.left);
     EXPECT_EQ(page.m_list.GetCurSel(), step.selected);
+    // The engine's picture follows the list: no index into pictures that are gone.
+    EXPECT_EQ(g_dvdMenu.GetGroupImageKeyIndex(), std::max(step.selected, 0));
     EXPECT_EQ(page.GetDlgItem(IDC_MENU_DELETE)->IsWindowEnabled() != FALSE, step.deleteEnabled);
   }
   Pump();
