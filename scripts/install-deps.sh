@@ -28,6 +28,8 @@ packages=(
   dvdauthor
   # the DVD reader the disc tests walk discs with (dvdauthor also compiles the DVD folder)
   libdvdnav-dev libdvdread-dev
+  # audio CDs: the table of contents and CD-DA sectors of drives and CUE/BIN images
+  libcdio-dev libcdio-paranoia-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -225,6 +226,41 @@ BOOL CBurnLib::ReadDiscInformation(ScsiImpUse* device, BYTE* info) {
   if (!device || !info || !device->ReadDiscState(state)) return FALSE;
   FillDiscInformation(state, info);
   return TRUE;
+}
+
+BOOL CBurnLib::ReadToc(ScsiImpUse* device, _CDROM_TOC* toc, int format) {
+  if (device == nullptr || toc == nullptr || (format != 0 && format != 1)) return FALSE;
+  std::memset(toc, 0, sizeof(*toc));
+  pictavo::burn::AudioToc disc;
+  if (!device->ReadAudioToc(disc) || disc.tracks.empty()) return FALSE;
+  const size_t count = std::min<size_t>(disc.tracks.size(), 99);
+  auto put = [format](TRACK_DATA& d, uint8_t number, bool data, uint32_t sector) {
+    d.Control_Adr = static_cast<BYTE>((data ? 0x40 : 0x00) | 0x01);
+    d.TrackNumber = number;
+    uint32_t value = sector;
+    if (format == 1) {
+      const Msf msf(sector + 150);
+      value = (static_cast<uint32_t>(msf.Minute()) << 16) | (msf.Second() << 8) | msf.Frame();
+    }
+    for (int b = 0; b < 4; ++b) d.Address[b] = static_cast<BYTE>(value >> (24 - 8 * b));
+  };
+  for (size_t i = 0; i < count; ++i)
+    put(toc->TrackData[i], disc.tracks[i].number, disc.tracks[i].data, disc.tracks[i].start);
+  const uint32_t leadout = count < disc.tracks.size() ? disc.tracks[count].start : disc.leadout;
+  put(toc->TrackData[count], 0xAA, false, leadout);
+  toc->FirstTrack = disc.tracks.front().number;
+  toc->LastTrack = disc.tracks[count - 1].number;
+  const unsigned length = 2 + 8 * static_cast<unsigned>(count + 1);
+  toc->Length[0] = static_cast<BYTE>(length >> 8);
+  toc->Length[1] = static_cast<BYTE>(length);
+  return TRUE;
+}
+
+BOOL CBurnLib::ReadCDDA(ScsiImpUse* device, TRACKBUF* buffer) {
+  if (device == nullptr || buffer == nullptr || buffer->Buf == nullptr) return FALSE;
+  if (static_cast<uint64_t>(buffer->NumSectors) * pictavo::burn::kCddaSectorBytes != buffer->Len)
+    return FALSE;
+  return device->ReadAudioSectors(buffer->StartSector, buffer->NumSectors, buffer->Buf) ? TRUE : FALSE;
 }
 
 BOOL CBurnLib::ReadDiscSpace(ScsiImpUse* device, DWORD& sectors) {

@@ -27,6 +27,37 @@ enum : UINT {
   WM_DISC_PADDING = 0xAAD,          // 0 / 0
 };
 
+// The table of contents as the engine gives it (804 bytes): the length of what follows (2 bytes,
+// most significant first), the first and last track numbers, then 100 descriptors; descriptor i
+// describes the i-th track of the disc and the one after the last track is the lead-out. The
+// ADR/control byte holds the control bits high (0x40: a data track) and ADR 1 low.
+#pragma pack(push, 1)
+struct TRACK_DATA {
+  BYTE Reserved;
+  BYTE Control_Adr;
+  BYTE TrackNumber;
+  BYTE Reserved1;
+  BYTE Address[4];  // format 0: the logical sector; format 1: 0, M, S, F of the absolute address
+};
+struct _CDROM_TOC {
+  BYTE Length[2];
+  BYTE FirstTrack;
+  BYTE LastTrack;
+  TRACK_DATA TrackData[100];
+};
+#pragma pack(pop)
+using CDROM_TOC = _CDROM_TOC;
+static_assert(sizeof(_CDROM_TOC) == 804);
+
+// One CD-DA read: `Len` bytes (NumSectors x 2,352) from `StartSector` into `Buf`.
+struct TRACKBUF {
+  DWORD StartSector;
+  DWORD NumSectors;
+  DWORD Len;
+  DWORD Reserved[3];
+  BYTE* Buf;
+};
+
 class CBurnLib {
  public:
   virtual ~CBurnLib() = default;
@@ -41,7 +72,13 @@ class CBurnLib {
   static BOOL ReadDiscInformation(ScsiImpUse* device, BYTE* info);
   // The sectors a blank medium holds (what is left on an appendable one); 0 on failure.
   static BOOL ReadDiscSpace(ScsiImpUse* device, DWORD& sectors);
-  // Audio-CD reading (ReadToc, ReadCDDA) is not part of this engine yet.
+  // The audio CD's table of contents (format 0 addresses as sectors, 1 as M, S, F); FALSE without
+  // a readable disc. A disc of more than 99 tracks is cut to the first 99 (the lead-out needs the
+  // last descriptor).
+  static BOOL ReadToc(ScsiImpUse* device, _CDROM_TOC* toc, int format);
+  // Reads the sectors `buffer` names; FALSE when any could not be read or Len is not
+  // NumSectors x 2,352.
+  static BOOL ReadCDDA(ScsiImpUse* device, TRACKBUF* buffer);
 
  private:
   int m_dvdSpeedIndex = 4;

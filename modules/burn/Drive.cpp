@@ -90,4 +90,12 @@ std::string MissingToolMessage(const std::string& tool) {
   return tool + " is not installed (Debian package " + PackageOfTool(tool) + ").";
 }
 
+bool Drive::ReadAudioToc(AudioToc&) {
+  return false;
+}
+
+bool Drive::ReadAudioSectors(uint32_t, uint32_t, uint8_t*) {
+  return false;
+}
+
 }  // namespace pictavo::burn

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/burn/CdioAudio.h"
 #include "modules/burn/Recorder.h"
 
 namespace pictavo::burn {
@@ -100,6 +101,13 @@ class Drive : public Recorder {
   virtual bool WriteDataBlock(std::span<const uint8_t> data, std::string& error) = 0;
   virtual bool FinishDataWrite(std::string& error) = 0;
   virtual void AbortDataWrite() = 0;
+
+  // Audio CDs (libcdio): the table of contents of the disc in the tray, and raw 2,352-byte CD-DA
+  // sectors. False without a readable audio disc; LastAudioError says why.
+  virtual bool ReadAudioToc(AudioToc& toc);
+  virtual bool ReadAudioSectors(uint32_t first, uint32_t count, uint8_t* out);
+  // The reason of the last failed audio read, for logs and the user.
+  virtual std::string LastAudioError() const { return "This recorder reads no audio CDs."; }
 };
 
 // Where FindDrives looks: the kernel's sysfs and device folders (tests pass a fake tree) and the

@@ -367,4 +367,12 @@ void LinuxDrive::Abort() {
   if (m_dao) m_dao->Abort();
 }
 
+bool LinuxDrive::ReadAudioToc(AudioToc& toc) {
+  return m_audio.ReadToc(&CdioAudioSource::OpenDevice, m_identity.devicePath, toc);
+}
+
+bool LinuxDrive::ReadAudioSectors(uint32_t first, uint32_t count, uint8_t* out) {
+  return m_audio.Read(&CdioAudioSource::OpenDevice, m_identity.devicePath, first, count, out);
+}
+
 }  // namespace pictavo::burn

@@ -51,6 +51,9 @@ class LinuxDrive final : public Drive {
   bool WriteDataBlock(std::span<const uint8_t> data, std::string& error) override;
   bool FinishDataWrite(std::string& error) override;
   void AbortDataWrite() override;
+  bool ReadAudioToc(AudioToc& toc) override;
+  bool ReadAudioSectors(uint32_t first, uint32_t count, uint8_t* out) override;
+  std::string LastAudioError() const override { return m_audio.LastError(); }
 
  private:
   // Sends one MMC command through SG_IO; false with the sense kept.
@@ -66,6 +69,7 @@ class LinuxDrive final : public Drive {
   BlankState m_blank = BlankState::Idle;
   pid_t m_writeChild = -1;
   int m_writeInput = -1;
+  AudioDiscHolder m_audio;
 };
 
 // The identity of /dev/<name> from <sysfsRoot>/block/<name>/device/{vendor,model,rev}, trimmed.

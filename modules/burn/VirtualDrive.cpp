@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-
 namespace pictavo::burn {
 
 namespace {
@@ -74,6 +73,8 @@ bool ReadState(const std::string& folder, FileState& state, std::string& error) 
       ok = ParseInt(value, n) && n == 1;
     else if (key == "medium")
       ok = ParseMediumName(value, m.kind);
+    else if (key == "audio_image")
+      ok = !value.empty() && value.find('/') == std::string::npos && ((m.audioImage = value), true);
     else if (key == "tray")
       ok = (value == "open" || value == "closed") && ((m.trayOpen = value == "open"), true);
     else if (ParseInt(value, n)) {
@@ -91,6 +92,8 @@ bool ReadState(const std::string& folder, FileState& state, std::string& error) 
         m.failAtSector = n;
       else if (key == "write_speed")
         ok = n > 0 && n < 1000000 && ((m.writeSpeedKBs = static_cast<uint32_t>(n)), true);
+      else if (key == "fail_read_at_sector")
+        m.failReadAtSector = n;
       else if (key == "fail_blank")
         m.failBlank = n != 0;
       else if (key == "erasing_until")
@@ -123,7 +126,9 @@ bool WriteState(const std::string& folder, const FileState& state) {
       << "erase_ms=" << m.eraseMilliseconds << "\n"
       << "fail_at_sector=" << m.failAtSector << "\n"
       << "fail_blank=" << (m.failBlank ? 1 : 0) << "\n"
-      << "write_speed=" << m.writeSpeedKBs << "\n";
+      << "write_speed=" << m.writeSpeedKBs << "\n"
+      << "fail_read_at_sector=" << m.failReadAtSector << "\n";
+  if (!m.audioImage.empty()) out << "audio_image=" << m.audioImage << "\n";
   if (state.erasingUntil)
     out << "erasing_until=" << state.erasingUntil << "\nerasing_full=" << state.eraseFull << "\n";
   // Replaced whole through a temporary file (another process never reads half a file); not
@@ -452,8 +457,8 @@ bool VirtualDrive::BeginDataWrite(const DataWriteSetup& setup, std::string& erro
   Log("data begin %u sectors%s speed %d%s", setup.sectors, setup.simulate ? " simulate" : "", setup.speedKBs,
       setup.padding ? " padding" : "");
   if (!CheckWritable(error, false)) return false;
-  const auto [capacity, failAt] =
-      WithState(m_folder, [](FileState& s, bool&) { return std::pair(Capacity(s.medium), s.medium.failAtSector); });
+  const auto [capacity, failAt] = WithState(
+      m_folder, [](FileState& s, bool&) { return std::pair(Capacity(s.medium), s.medium.failAtSector); });
   if (setup.sectors > capacity) {
     error = "The stream (" + std::to_string(setup.sectors) + " sectors) does not fit on the medium (" +
             std::to_string(capacity) + " sectors).";
@@ -534,6 +539,40 @@ void VirtualDrive::AbortDataWrite() {
   std::fclose(m_stream);
   m_stream = nullptr;
   std::remove((RecordedPath() + ".part").c_str());
+}
+
+std::string VirtualDrive::AudioImagePath(VirtualMedium* medium) {
+  const VirtualMedium m = Medium();
+  if (medium) *medium = m;
+  if (m.trayOpen || m.kind == MediumKind::None) {
+    m_audio.Fail("No medium is present.");
+    return "";
+  }
+  if (m.audioImage.empty() || IsDvd(m.kind)) {
+    m_audio.Fail("The disc is no audio CD.");
+    return "";
+  }
+  return m_folder + "/" + m.audioImage;
+}
+
+bool VirtualDrive::ReadAudioToc(AudioToc& toc) {
+  const std::string cue = AudioImagePath();
+  if (cue.empty()) {
+    m_audio.Close();
+    return false;
+  }
+  return m_audio.ReadToc(&CdioAudioSource::OpenCue, cue, toc);
+}
+
+bool VirtualDrive::ReadAudioSectors(uint32_t first, uint32_t count, uint8_t* out) {
+  VirtualMedium m;
+  const std::string cue = AudioImagePath(&m);
+  if (cue.empty()) return false;
+  if (m.failReadAtSector >= first && m.failReadAtSector < static_cast<int64_t>(first) + count) {
+    m_audio.Fail("Sector " + std::to_string(m.failReadAtSector) + " could not be read.");
+    return false;
+  }
+  return m_audio.Read(&CdioAudioSource::OpenCue, cue, first, count, out);
 }
 
 }  // namespace pictavo::burn

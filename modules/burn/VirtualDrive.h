@@ -25,6 +25,8 @@ struct VirtualMedium {
   bool trayOpen = false;
   bool failBlank = false;          // the blank ends in failure
   uint32_t writeSpeedKBs = 11080;  // the drive's highest write speed
+  std::string audioImage;          // a CUE sheet in the folder: the audio CD in the tray
+  int64_t failReadAtSector = -1;   // an audio read that reaches this sector fails; -1 never
 };
 
 // Reads "<folder>/medium.txt"; false with a reason for a damaged file (a missing file is an empty
@@ -33,7 +35,7 @@ bool ReadVirtualMedium(const std::string& folder, VirtualMedium& medium, std::st
 // Writes "<folder>/medium.txt" atomically.
 bool WriteVirtualMedium(const std::string& folder, const VirtualMedium& medium);
 
-class VirtualDrive final : public Drive {
+class VirtualDrive : public Drive {
  public:
   // Reads the medium from the folder's file; the folder must exist.
   explicit VirtualDrive(std::string folder);
@@ -72,8 +74,13 @@ class VirtualDrive final : public Drive {
   bool WriteDataBlock(std::span<const uint8_t> data, std::string& error) override;
   bool FinishDataWrite(std::string& error) override;
   void AbortDataWrite() override;
+  bool ReadAudioToc(AudioToc& toc) override;
+  bool ReadAudioSectors(uint32_t first, uint32_t count, uint8_t* out) override;
+  std::string LastAudioError() const override { return m_audio.LastError(); }
 
  private:
+  // The CUE sheet of the audio disc in the tray; empty (with the reason kept) when there is none.
+  std::string AudioImagePath(VirtualMedium* medium = nullptr);
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   bool CheckWritable(std::string& error, bool dao);
 
@@ -90,6 +97,7 @@ class VirtualDrive final : public Drive {
   DataWriteSetup m_data;
   uint32_t m_leadout = 0;
   int64_t m_failAt = -1;  // the medium's failing sector, read when a write starts
+  AudioDiscHolder m_audio;
 };
 
 }  // namespace pictavo::burn

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "modules/data/AlbumEffect.h"
+#include "modules/data/DiscMenuFont.h"
 #include "modules/data/SubtitleFont.h"
 #include "platform/base/Array.h"
 #include "platform/base/CString.h"
@@ -42,6 +43,10 @@ class CDVDAlbumBase : public CObject {
   const CAlbumEffect* GetAlbumEffect() const { return &m_effect; }
   void SetAlbumTheme(_ALBUM_THEME* theme);
 
+  // The style and place of the album's name on the disc menu (user-defined 0: the template's).
+  const _DiscMenuFont& GetAlbumMenuFont() const { return m_menuFont; }
+  void SetAlbumMenuFont(const _DiscMenuFont& font) { m_menuFont = font; }
+
   const CDVDSubtitleFont& GetDVDSubtitleFont() const { return m_subtitleFont; }
   CDVDSubtitleFont& GetDVDSubtitleFont() { return m_subtitleFont; }
   void SetDVDSubtitleFont(const CDVDSubtitleFont& font);
@@ -76,6 +81,7 @@ class CDVDAlbumBase : public CObject {
   BOOL m_bDropHighlight = FALSE;  // the album list's drag feedback
   CAlbumEffect m_effect;
   CDVDSubtitleFont m_subtitleFont;
+  _DiscMenuFont m_menuFont{};
 
  protected:
   explicit CDVDAlbumBase(CDVDProject* project);

@@ -136,6 +136,8 @@ void CDVDProject::NewProject() {
   m_strExtraFilesFolder.Empty();
   m_arrExtraFiles.RemoveAll();
   m_nExtraFilesSize = 0;
+  m_arrMenuImages.RemoveAll();
+  m_titleFont = _DiscMenuFont{};
   m_nActiveAlbumIndex = -1;
   m_bDirty = FALSE;
   m_strProjectFile.Empty();

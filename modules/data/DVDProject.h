@@ -11,6 +11,7 @@
 
 #include "modules/data/AlbumTextSettings.h"
 #include "modules/data/DVDAlbumBase.h"
+#include "modules/data/DiscMenuFont.h"
 #include "modules/data/ProjectOptions.h"
 #include "platform/base/Array.h"
 #include "platform/base/CString.h"
@@ -172,6 +173,12 @@ class CDVDProject : public CObject {
   uint64_t GetExtraFilesSize() const { return m_nExtraFilesSize; }
   CStringArray* GetDiscMenuBackgroundMusic() { return &m_arrMenuMusic; }
   const CStringArray* GetDiscMenuBackgroundMusic() const { return &m_arrMenuMusic; }
+  // The disc menu's background pictures (full paths, in list order).
+  CStringArray* GetDiscMenuBackgroundImages() { return &m_arrMenuImages; }
+  const CStringArray* GetDiscMenuBackgroundImages() const { return &m_arrMenuImages; }
+  // The menu title's style and place chosen by the user (user-defined 0: the template's).
+  const _DiscMenuFont& GetTitleFont() const { return m_titleFont; }
+  void SetTitleFont(const _DiscMenuFont& font) { m_titleFont = font; }
 
   // The output profiles (process-wide: they outlive project replacements).
   static CAVOutputProfileManager* GetAVOutputProfileManager();
@@ -236,6 +243,8 @@ class CDVDProject : public CObject {
   CString m_strTempFilePath;  // this run's folder, "" until asked for
   CString m_strProjectFile;
   CStringArray m_arrMenuMusic;
+  CStringArray m_arrMenuImages;
+  _DiscMenuFont m_titleFont{};
   CString m_strExtraFilesFolder;
   CStringArray m_arrExtraFiles;
   uint64_t m_nExtraFilesSize = 0;

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "modules/data/AlbumTextSettings.h"
+#include "modules/data/DiscMenuFont.h"
 #include "modules/data/ProjectOptions.h"
 #include "modules/data/TextRecords.h"
 
@@ -68,6 +69,28 @@ inline constexpr Field kOptionFields[] = {
     PICTAVO_INT(_PROJECT_OPTIONS_DATA, bOutputBurnDVD, "burn_to_disc"),
     PICTAVO_INT(_PROJECT_OPTIONS_DATA, bOutputImage, "write_image"),
     PICTAVO_PATH(_PROJECT_OPTIONS_DATA, szImagePath, "image_path"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, bGrayMenuImages, "menu_gray_images"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, bShowMenuTitle, "menu_show_title"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, bShowAlbumTitle, "menu_show_album_title"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, bShowAlbumIndex, "menu_show_album_index"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, bShowAlbumThumbnail, "menu_show_thumbnail"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, bShowPageIndex, "menu_show_page_index"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, bMenuDurationFixed, "menu_duration_fixed"),
+    PICTAVO_INT(_PROJECT_OPTIONS_DATA, nMenuDurationSeconds, "menu_duration"),
+};
+
+inline constexpr Field kDiscMenuFontFields[] = {
+    PICTAVO_INT(_DiscMenuFont, bUserDefined, "user"),
+    PICTAVO_TEXT(_DiscMenuFont, szFaceName, "face"),
+    PICTAVO_COLOUR(_DiscMenuFont, clrFont, "color"),
+    PICTAVO_INT(_DiscMenuFont, nFontSize, "size"),
+    PICTAVO_INT(_DiscMenuFont, bShadow, "shadow"),
+    PICTAVO_COLOUR(_DiscMenuFont, clrShadow, "shadow_color"),
+    PICTAVO_INT(_DiscMenuFont, nShadowSize, "shadow_size"),
+    PICTAVO_INT(_DiscMenuFont, x, "x"),
+    PICTAVO_INT(_DiscMenuFont, y, "y"),
+    PICTAVO_INT(_DiscMenuFont, nWidth, "width"),
+    PICTAVO_INT(_DiscMenuFont, nHeight, "height"),
 };
 
 inline constexpr Field kBrushFields[] = {

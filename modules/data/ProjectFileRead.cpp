@@ -66,6 +66,9 @@ class Reader {
     m_project.SetMenuTemplateName(menu.attribute("template").value());
     for (const pugi::xml_node& music : menu.children("music"))
       m_project.GetDiscMenuBackgroundMusic()->Add(Path(music));
+    for (const pugi::xml_node& image : menu.children("image"))
+      m_project.GetDiscMenuBackgroundImages()->Add(Path(image));
+    m_project.SetTitleFont(MenuFont(menu.child("title_font")));
     const pugi::xml_node extra = root.child("extra_files");
     m_project.SetExtraFilesFolder(extra.attribute("folder").value());
     // Extra files are not media of the slideshow: a missing one stays listed (it adds nothing to
@@ -106,8 +109,17 @@ class Reader {
     return path;
   }
 
+  // A disc-menu text's record; missing, the template's style (user-defined 0).
+  static _DiscMenuFont MenuFont(const pugi::xml_node& node) {
+    _DiscMenuFont font{};
+    if (node) ReadFields(node, &font, kDiscMenuFontFields);
+    font.bUserDefined = font.bUserDefined != 0 ? 1 : 0;
+    return font;
+  }
+
   void ReadBase(const pugi::xml_node& node, CDVDAlbumBase& album) {
     album.m_strAlbumName = node.attribute("name").value();
+    album.SetAlbumMenuFont(MenuFont(node.child("menu_font")));
     CAlbumEffect& effect = *album.GetAlbumEffect();
     effect.SetThemeName(node.child("theme").attribute("name").value());
     if (const pugi::xml_node font = node.child("subtitle_font")) {
@@ -315,6 +327,8 @@ void CDVDProject::TakeContentsOf(CDVDProject& other) {
   m_options = other.m_options;
   if (!other.m_strMenuTemplateName.IsEmpty()) m_strMenuTemplateName = other.m_strMenuTemplateName;
   m_arrMenuMusic.Copy(other.m_arrMenuMusic);
+  m_arrMenuImages.Copy(other.m_arrMenuImages);
+  m_titleFont = other.m_titleFont;
   m_strExtraFilesFolder = other.m_strExtraFilesFolder;
   m_arrExtraFiles.Copy(other.m_arrExtraFiles);
   UpdateExtraFilesSize();

@@ -38,6 +38,9 @@ class Writer {
     menu.append_attribute("template") = m_project.GetMenuTemplateName().GetString();
     const CStringArray& music = *m_project.GetDiscMenuBackgroundMusic();
     for (INT_PTR i = 0; i < music.GetSize(); ++i) WritePath(menu.append_child("music"), music[i]);
+    const CStringArray& images = *m_project.GetDiscMenuBackgroundImages();
+    for (INT_PTR i = 0; i < images.GetSize(); ++i) WritePath(menu.append_child("image"), images[i]);
+    WriteFields(menu.append_child("title_font"), &m_project.GetTitleFont(), kDiscMenuFontFields);
     const CStringArray& extra = *m_project.GetExtraFilesArray();
     if (!m_project.GetExtraFilesFolder().IsEmpty() || extra.GetSize() > 0) {
       pugi::xml_node files = root.append_child("extra_files");
@@ -78,6 +81,7 @@ class Writer {
 
   void WriteBase(pugi::xml_node node, const CDVDAlbumBase& album) {
     node.append_attribute("name") = album.Get_strAlbumName().GetString();
+    WriteFields(node.append_child("menu_font"), &album.GetAlbumMenuFont(), kDiscMenuFontFields);
     const CAlbumEffect& effect = *album.GetAlbumEffect();
     if (!effect.GetThemeName().IsEmpty())
       node.append_child("theme").append_attribute("name") = effect.GetThemeName().GetString();

@@ -29,7 +29,7 @@ struct _PROJECT_OPTIONS_DATA {
   int32_t bShutdownWhenDone;
   int32_t nVCDBurningMode;
   int32_t bUseDVDMenu;
-  int32_t nPlaybackMode;  // what the disc does after the slideshow
+  int32_t nPlaybackMode;  // after an album: 0 back to the menu, 1 next then the menu, 2 next and wrap, 3 repeat
   int32_t bPlaySlideshowAfterMenu;
   _DISC_FILE_SYSTEM_DATA fileSystem;
   int32_t nSpeedIndex;       // index into the recorder page's speed list of the disc format
@@ -40,7 +40,16 @@ struct _PROJECT_OPTIONS_DATA {
   int32_t bOutputImage;    // also write an image file
   char szImagePath[260];
   int32_t bDeleteIntermediateFiles;  // the disc outputs remove their elementary streams once joined
-  int32_t nReserved[8];
+  // The disc menu: grey-scaled pictures; the five elements shown on every page; each page lasts
+  // nMenuDurationSeconds when bMenuDurationFixed, else as long as the menu's music.
+  int32_t bGrayMenuImages;
+  int32_t bShowMenuTitle;
+  int32_t bShowAlbumTitle;
+  int32_t bShowAlbumIndex;
+  int32_t bShowAlbumThumbnail;
+  int32_t bShowPageIndex;
+  int32_t bMenuDurationFixed;
+  int32_t nMenuDurationSeconds;
 
   // The values a new project starts with.
   static _PROJECT_OPTIONS_DATA Defaults();

@@ -21,6 +21,13 @@ _PROJECT_OPTIONS_DATA _PROJECT_OPTIONS_DATA::Defaults() {
   options.nSimulateWriting = 1;
   options.bOutputBurnDVD = 1;
   options.bDeleteIntermediateFiles = 1;
+  options.bShowMenuTitle = 1;
+  options.bShowAlbumTitle = 1;
+  options.bShowAlbumIndex = 1;
+  options.bShowAlbumThumbnail = 1;
+  options.bShowPageIndex = 1;
+  options.bMenuDurationFixed = 1;
+  options.nMenuDurationSeconds = 30;
   return options;
 }
 

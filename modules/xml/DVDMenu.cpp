@@ -97,6 +97,16 @@ void CDVDMenu::SetMenuContent(const pictavo::menu::MenuContent& content) {
   m_content = content;
 }
 
+void CDVDMenu::SetGroupImageKeyIndex(int nIndex) {
+  std::lock_guard lock(m_screen.lock);
+  m_imageKeyIndex = nIndex;
+}
+
+int CDVDMenu::GetGroupImageKeyIndex() const {
+  std::lock_guard lock(m_screen.lock);
+  return m_imageKeyIndex;
+}
+
 void CDVDMenu::ProjectDataChanged() {
   ParseMenu(0);
 }
@@ -269,8 +279,10 @@ BOOL CDVDMenu::DrawFrame(HDC hDC, int nFrame, int nFlags) {
   const int total = m_template->menu.seconds * (m_pal ? 25 : 30);
   const int frame = ((nFrame % total) + total) % total;
   const double phase = (nFlags & kDrawStill) ? 0.0 : static_cast<double>(frame) / total;
-  return m_renderer->DrawPage(hDC, m_template->menu, m_screen, m_objects.get(), phase,
-                              m_template->backgroundImage);
+  pictavo::menu::BackgroundPicture picture{m_template->backgroundImage, false};
+  if (m_imageKeyIndex >= 0 && m_imageKeyIndex < static_cast<int>(m_content.backgroundImages.size()))
+    picture = {m_content.backgroundImages[m_imageKeyIndex], m_content.grayImages};
+  return m_renderer->DrawPage(hDC, m_template->menu, m_screen, m_objects.get(), phase, picture);
 }
 
 BOOL CDVDMenu::Draw(HDC hDC, int nFlags) {

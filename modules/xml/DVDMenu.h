@@ -58,6 +58,10 @@ class CDVDMenu {
 
   // What the menu shows; used by the next layout (ParseMenu, ProjectDataChanged).
   void SetMenuContent(const pictavo::menu::MenuContent& content);
+  // The user's background picture: index into the content's backgroundImages; an index out of
+  // range shows the template's own picture.
+  void SetGroupImageKeyIndex(int nIndex);
+  int GetGroupImageKeyIndex() const;
   // Lays the menu out again from the content, staying on the current page when it still exists.
   void ProjectDataChanged();
 
@@ -155,6 +159,7 @@ class CDVDMenu {
   std::atomic<int> m_status{0};
   int m_pageCount = 0;  // 0: not laid out
   int m_currentPage = 0;
+  int m_imageKeyIndex = 0;
   std::unique_ptr<CObList> m_objects;                    // owns its objects; null: nothing laid out
   std::vector<pictavo::menu::FocusTarget> m_albumFocus;  // the page's album entries, in order
   const CMenuButton* m_previousButton = nullptr;         // in m_objects, or null

@@ -37,6 +37,10 @@ struct MenuContent {
   // The menu's background music files, in order: page p of an encoded menu plays
   // music[p % size]; none: silence.
   std::vector<std::string> music;
+  // The user's background pictures (any format the image module reads); the one chosen with
+  // SetGroupImageKeyIndex replaces the template's picture, grey-scaled when asked.
+  std::vector<std::string> backgroundImages;
+  bool grayImages = false;
 };
 
 }  // namespace pictavo::menu

@@ -5,8 +5,29 @@
 #include <cstring>
 #include <numbers>
 
+#include "modules/image/CxImage.h"
+
 namespace pictavo::menu {
 namespace {
+
+// A picture file as a bitmap; null when it does not load.
+HBITMAP LoadPicture(const std::string& path) {
+  CxImage image(CXIMAGE_FORMAT_UNKNOWN);
+  if (!image.Load(path.c_str(), CXIMAGE_FORMAT_UNKNOWN) || !image.IsValid()) return nullptr;
+  return image.MakeBitmap(nullptr);
+}
+
+// Every pixel to its luma (BT.601 weights), alpha kept.
+void GrayScale(const PixelView& view) {
+  for (int y = 0; y < view.height; ++y) {
+    uint32_t* row = view.Row(y);
+    for (int x = 0; x < view.width; ++x) {
+      const uint32_t p = row[x];
+      const uint32_t luma = (((p >> 16) & 0xFF) * 77 + ((p >> 8) & 0xFF) * 150 + (p & 0xFF) * 29) >> 8;
+      row[x] = (p & 0xFF000000u) | (luma << 16) | (luma << 8) | luma;
+    }
+  }
+}
 
 COLORREF Lighten(COLORREF color, COLORREF toward, double amount) {
   const auto channel = [amount](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * amount)); };
@@ -81,13 +102,15 @@ HFONT MenuRenderer::Font(const TextStyle& style, int height) {
   return found->second.get();
 }
 
-void MenuRenderer::PrepareBackground(const MenuTemplate& menu, const std::string& image) {
-  if (m_backgroundWidth == m_canvas->Width() && m_backgroundHeight == m_canvas->Height()) return;
+void MenuRenderer::PrepareBackground(const MenuTemplate& menu, const BackgroundPicture& image) {
+  if (m_backgroundWidth == m_canvas->Width() && m_backgroundHeight == m_canvas->Height() &&
+      m_backgroundPicture == image)
+    return;
   const PixelView view = m_canvas->Pixels();
   FillBackground(view, menu.background);
-  if (!image.empty()) {
+  if (!image.path.empty()) {
     // A picture that no longer loads leaves the colours: the menu still shows.
-    if (BitmapPtr picture{pictavo::gdi::LoadBmpFile(image.c_str(), true)}) {
+    if (BitmapPtr picture{LoadPicture(image.path)}) {
       BITMAP info{};
       GetObject(picture.get(), sizeof(info), &info);
       HDC source = CreateCompatibleDC(nullptr);
@@ -97,6 +120,7 @@ void MenuRenderer::PrepareBackground(const MenuTemplate& menu, const std::string
                  SRCCOPY);
       SelectObject(source, old);
       DeleteDC(source);
+      if (image.gray) GrayScale(m_canvas->Pixels());
     }
   }
   const PixelView drawn = m_canvas->Pixels();
@@ -106,6 +130,7 @@ void MenuRenderer::PrepareBackground(const MenuTemplate& menu, const std::string
                 drawn.width * sizeof(uint32_t));
   m_backgroundWidth = drawn.width;
   m_backgroundHeight = drawn.height;
+  m_backgroundPicture = image;
 }
 
 void MenuRenderer::DrawShapes(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
@@ -200,7 +225,7 @@ void MenuRenderer::DrawMenuText(const MenuScreen& screen, const CMenuText& text)
 }
 
 bool MenuRenderer::DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& screen,
-                            const CObList* objects, double phase, const std::string& backgroundImage) {
+                            const CObList* objects, double phase, const BackgroundPicture& backgroundImage) {
   if (!m_canvas || m_canvas->Width() != screen.width || m_canvas->Height() != screen.height) {
     m_canvas = std::make_unique<Canvas>(screen.width, screen.height);
     m_backgroundWidth = m_backgroundHeight = 0;

@@ -52,6 +52,13 @@ struct FocusTarget {
   const CMenuButton* button = nullptr;
 };
 
+// The picture drawn over the background colours: a file (empty: none), grey-scaled or not.
+struct BackgroundPicture {
+  std::string path;
+  bool gray = false;
+  bool operator==(const BackgroundPicture&) const = default;
+};
+
 class MenuRenderer {
  public:
   // Draws the page at `phase` (0..1) of the motion cycle into `dc` at (0, 0), at the screen's
@@ -59,7 +66,7 @@ class MenuRenderer {
   // `backgroundImage` is the picture file to draw over the colours, or empty. With the
   // screen's lock held.
   bool DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& screen, const CObList* objects,
-                double phase, const std::string& backgroundImage);
+                double phase, const BackgroundPicture& backgroundImage);
   // Black, with the target drawn in the template's highlight colour; null when no bitmap can be
   // made.
   BitmapPtr DrawMask(const MenuTemplate& menu, const MenuScreen& screen, const FocusTarget& target);
@@ -67,7 +74,7 @@ class MenuRenderer {
   void Release();
 
  private:
-  void PrepareBackground(const MenuTemplate& menu, const std::string& image);
+  void PrepareBackground(const MenuTemplate& menu, const BackgroundPicture& image);
   void DrawShapes(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen, double phase);
   void DrawThumbnail(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
                      const RECT& design);
@@ -79,6 +86,7 @@ class MenuRenderer {
   std::unique_ptr<Canvas> m_canvas;
   std::vector<uint32_t> m_background;  // the canvas-sized background, without decorations
   int m_backgroundWidth = 0, m_backgroundHeight = 0;
+  BackgroundPicture m_backgroundPicture;  // what m_background was made with
   std::map<std::tuple<std::string, int, bool>, FontPtr> m_fonts;
 };
 

@@ -6,7 +6,11 @@
 // window closes after the input script (PICTAVO_SCRIPT).
 //
 //   burn_page_demo --log FILE --project FILE.r7m [--recorder INTER,TALVANE,DRIVER] [--tray N]
+//                  [--page burn|menu]
 //
+// --page menu shows the disc-menu page "CPageMenu" instead of the burn page; when its window
+// closes, the project is saved back to its file (what the main window's Save does) so a test can
+// open it again.
 // A virtual recorder is listed when PICTAVO_VIRTUAL_RECORDER names its folder. --recorder sets the
 // Recorder settings bInterBurningEngine, nTalvaneBurningEngine and DriverMode before the page is
 // made; --tray presses button N of the page's tray bar (0 load, 1 eject) once it is made. When the
@@ -15,17 +19,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/PageBurn.h"
+#include "disc/pages/PageMenu.h"
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
 #include "platform/display/Display.h"
 #include "platform/mfc/StdControls.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
-#include "shell/MainDlg.h"
 #include "services/RecorderSettings.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
+#include "shell/MainDlg.h"
 #include "shell/SlideshowApp.h"
 #include "tests/support/DemoFrame.h"
 
@@ -33,6 +39,7 @@ namespace {
 
 constexpr UINT kStatusId = 100;
 int g_trayButton = -1;
+bool g_menuPage = false;
 constexpr int kStatusHeight = 20;
 
 class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
@@ -44,10 +51,12 @@ class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
   // script runs from before, so that it can answer them.
   BOOL CreatePage() {
     // Made as the toolkit makes pages it does not know: from the run-time class, found by name.
-    CRuntimeClass* pageClass = RUNTIME_CLASS(CBurnPage);
-    if (CRuntimeClass* named = CRuntimeClass::FromName("CBurnPage")) pageClass = named;
+    const char* className = g_menuPage ? "CPageMenu" : "CBurnPage";
+    CRuntimeClass* pageClass = g_menuPage ? RUNTIME_CLASS(CPageMenu) : RUNTIME_CLASS(CBurnPage);
+    if (CRuntimeClass* named = CRuntimeClass::FromName(className)) pageClass = named;
     m_pPage = static_cast<CPropertyPage*>(pageClass->CreateObject());
-    if (m_pPage == nullptr || !m_pPage->Create(IDD_BURN_PAGE, this)) return FALSE;
+    if (m_pPage == nullptr || !m_pPage->Create(g_menuPage ? IDD_PAGE_MENU : IDD_BURN_PAGE, this))
+      return FALSE;
     CRect page;
     m_pPage->GetWindowRect(&page);
     m_status.Create("", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_SUNKEN,
@@ -61,7 +70,7 @@ class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
     m_pPage->ShowWindow(SW_SHOW);
     // What the main dialog tells its pages once a project is open.
     m_pPage->PostMessage(WM_PROJECT_RELOADED, 0, 0);
-    if (g_trayButton >= 0) BurnPage().SendMessage(WM_TRAY_BUTTON_NOTIFY, g_trayButton, 0);
+    if (g_trayButton >= 0 && !g_menuPage) BurnPage().SendMessage(WM_TRAY_BUTTON_NOTIFY, g_trayButton, 0);
     return TRUE;
   }
 
@@ -88,6 +97,21 @@ class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
     WriteLog("Demo: %s \"%s\"", name, text.GetString());
   }
   afx_msg void OnClose() {
+    if (g_menuPage) {
+      CString play;
+      if (CWnd* music = m_pPage->GetDlgItem(IDD_MENU_MUSIC)) music->GetDlgItemText(IDC_MUSIC_PLAY, play);
+      WriteLog("Demo: music Play button \"%s\"", play.GetString());
+      // What the main window does before a save, then the save itself.
+      m_pPage->SendMessage(WM_PREPARE_PROJECT_SAVE, 0, 0);
+      CDVDProject* project = GetProject();
+      const BOOL saved = project->SaveToFile(project->GetProjectFilePath());
+      WriteLog("Demo: project saved %d, template \"%s\"", saved, project->GetMenuTemplateName().GetString());
+      m_pPage->DestroyWindow();
+      delete m_pPage;
+      m_pPage = nullptr;
+      DestroyWindow();
+      return;
+    }
     LogCombo("recorder combo", IDC_BURN_RECORDER);
     LogCombo("Nero recorder combo", IDC_BURN_NERO_RECORDER);
     CString image;
@@ -131,6 +155,8 @@ int main(int argc, char** argv) {
               recorder = value;
             else if (name == "--tray")
               g_trayButton = std::atoi(value);
+            else if (name == "--page")
+              g_menuPage = std::string(value) == "menu";
             else
               return -1;
             return 1;

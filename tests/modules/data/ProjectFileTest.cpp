@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,28 @@ struct Sample {
     project.SetExtraFilesFolder("Extras");
     project.GetExtraFilesArray()->Add((dir / "readme.txt").c_str());
     project.SetMenuTemplateName("19basic.xml");
+    // The disc menu: pictures, options other than the defaults, a styled and moved title.
+    disc.bGrayMenuImages = 1;
+    disc.bShowAlbumIndex = 0;
+    disc.bShowPageIndex = 0;
+    disc.bMenuDurationFixed = 0;
+    disc.nMenuDurationSeconds = 45;
+    disc.nPlaybackMode = 3;
+    fs::create_directories(dir / "menu");
+    std::ofstream(dir / "menu/back.jpg") << "picture";
+    project.GetDiscMenuBackgroundImages()->Add((dir / "menu/back.jpg").c_str());
+    _DiscMenuFont title{};
+    title.bUserDefined = 1;
+    std::strcpy(title.szFaceName, "DejaVu Serif");
+    title.clrFont = RGB(250, 200, 10);
+    title.nFontSize = 40;
+    title.clrShadow = RGB(1, 2, 3);
+    title.nShadowSize = 4;
+    title.x = 120;
+    title.y = -8;
+    title.nWidth = 300;
+    title.nHeight = 50;
+    project.SetTitleFont(title);
     for (int a = 0; a < 2; ++a) {
       CDVDAlbumImage* album = AddPhotoAlbum(project, a == 0 ? "Summer \"Rome\" & <Paris>" : "Winter");
       album->Set_nOneDuration(-1, 1 + a);
@@ -66,6 +89,13 @@ struct Sample {
       album->Set_bMusicFadeInOut(a == 1);
       album->Set_dwTransDurationType(static_cast<DWORD>(a));
       album->GetAlbumEffect()->SetThemeName("Holiday");
+      _DiscMenuFont name{};
+      name.bUserDefined = a;
+      name.nFontSize = 20 + a;
+      name.bShadow = 1;
+      name.x = 300 + a;
+      name.y = 400;
+      album->SetAlbumMenuFont(name);
       SetText(*album->GetAlbumEffect()->GetTitleSettings(), 1, 5 + a, "Line one\nLine two");
       SetText(*album->GetAlbumEffect()->GetCreditSettings(), a, 3, "The end");
       CDVDSubtitleFont font;
@@ -190,8 +220,16 @@ void ExpectSameSlide(const CDVDImage& a, const CDVDImage& b, const std::string& 
   ExpectSameSprites(a.m_arrSprites, b.m_arrSprites, what + " objects");
 }
 
+void ExpectSameMenuFont(const _DiscMenuFont& a, const _DiscMenuFont& b, const std::string& what) {
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << what << " menu text record";
+}
+
 void ExpectSameProject(const CDVDProject& a, const CDVDProject& b) {
   EXPECT_EQ(std::memcmp(a.GetOptionsData(), b.GetOptionsData(), sizeof(_PROJECT_OPTIONS_DATA)), 0);
+  ExpectSameMenuFont(a.GetTitleFont(), b.GetTitleFont(), "title");
+  ASSERT_EQ(a.GetDiscMenuBackgroundImages()->GetSize(), b.GetDiscMenuBackgroundImages()->GetSize());
+  for (INT_PTR i = 0; i < a.GetDiscMenuBackgroundImages()->GetSize(); ++i)
+    EXPECT_EQ((*a.GetDiscMenuBackgroundImages())[i], (*b.GetDiscMenuBackgroundImages())[i]);
   EXPECT_EQ(a.GetMenuTemplateName(), b.GetMenuTemplateName());
   EXPECT_EQ(a.GetExtraFilesFolder(), b.GetExtraFilesFolder());
   ASSERT_EQ(a.GetExtraFilesArray()->GetSize(), b.GetExtraFilesArray()->GetSize());
@@ -204,6 +242,7 @@ void ExpectSameProject(const CDVDProject& a, const CDVDProject& b) {
     const std::string what = "album " + std::to_string(i);
     EXPECT_EQ(x.Get_strAlbumName(), y.Get_strAlbumName()) << what;
     EXPECT_EQ(x.IsImageAlbum(), y.IsImageAlbum()) << what;
+    ExpectSameMenuFont(x.GetAlbumMenuFont(), y.GetAlbumMenuFont(), what);
     EXPECT_EQ(x.GetAlbumEffect()->GetThemeName(), y.GetAlbumEffect()->GetThemeName()) << what;
     EXPECT_TRUE(x.GetDVDSubtitleFont() == y.GetDVDSubtitleFont()) << what;
     ExpectSameText(*x.GetAlbumEffect()->GetTitleSettings(), *y.GetAlbumEffect()->GetTitleSettings(),

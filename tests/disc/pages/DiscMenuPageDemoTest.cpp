@@ -1,0 +1,191 @@
+// The disc-menu page in the burn page's demonstration host, driven as a user drives it with the
+// input script on the headless display: the sample project and a virtual recorder holding an
+// audio CD of three tone tracks. The saved project, the log lines and the snapshots show what the
+// user met; a second run opens the saved project again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <pugixml.hpp>
+
+#include "tests/support/AudioCdImage.h"
+#include "tests/support/Programs.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/Snapshot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kWindow = "Burn Page Demo";
+// Points in the option tab strip (control 1140).
+constexpr const char* kMusicTab = "68 14";
+constexpr const char* kImagesTab = "213 14";
+constexpr const char* kNavigatorTab = "394 14";
+constexpr const char* kPreviewTab = "498 14";
+// Keys of the remote-control pad (control 1145).
+constexpr const char* kPadPlay = "51 127";
+constexpr const char* kPadRight = "147 71";
+constexpr const char* kPadOk = "100 71";
+// The tick boxes of the first two rows of the import dialog's track list (control 1021).
+constexpr const char* kTrack1Box = "10 27";
+constexpr const char* kTrack2Box = "10 44";
+
+std::string Shot(const std::string& name, const char* window = kWindow) {
+  return "snapshot \"" + pictavo::test::SnapshotPath("disc-menu-" + name + ".png") + "\" \"" + window +
+         "\"\n";
+}
+
+class MenuPageRun {
+ public:
+  MenuPageRun()
+      : m_home("HOME", m_folder.Path().c_str()),
+        m_config("XDG_CONFIG_HOME", (m_folder.Path() + "/config").c_str()),
+        m_display("PICTAVO_DISPLAY", "headless"),
+        m_recorder("PICTAVO_VIRTUAL_RECORDER", RecorderFolder().c_str()),
+        m_sound("SDL_AUDIODRIVER", "dummy") {
+    fs::create_directories(RecorderFolder());
+    pictavo::test::MakeAudioCdRecorder(RecorderFolder());
+    // The project is saved by the run: a copy beside its media keeps the sample as it is.
+    fs::copy_file(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m", Project());
+  }
+  std::string RecorderFolder() const { return m_folder.Path() + "/recorder"; }
+  std::string Project() const { return std::string(PICTAVO_SOURCE_DIR) + "/samples/" + Name() + ".r7m"; }
+  ~MenuPageRun() { fs::remove(Project()); }
+
+  bool Run(const std::string& script) {
+    const std::string scriptPath = m_folder.Path() + "/demo.script";
+    std::ofstream(scriptPath) << script;
+    pictavo::test::ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    const std::string logPath = m_folder.Path() + "/demo.log";
+    fs::remove(logPath);
+    const bool ok =
+        pictavo::test::Run({BURN_PAGE_DEMO, "--log", logPath, "--project", Project(), "--page", "menu"});
+    log.clear();
+    std::ifstream in(logPath);
+    for (std::string line; std::getline(in, line);) log.push_back(line.size() > 24 ? line.substr(24) : line);
+    return ok;
+  }
+  bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+  bool LoggedStart(const std::string& start) const {
+    return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  }
+  std::string Temp() const { return m_folder.Path() + "/temp"; }
+
+  std::vector<std::string> log;
+
+ private:
+  static std::string Name() { return std::string("disc-menu-run-") + std::to_string(::getpid()); }
+  pictavo::test::ScratchDir m_folder;
+  pictavo::test::ScopedEnv m_home, m_config, m_display, m_recorder, m_sound;
+};
+
+std::string Photo() {
+  return std::string(PICTAVO_SOURCE_DIR) + "/samples/media/valley_large.jpg";
+}
+
+TEST(DiscMenuPageDemo, ScriptedRunDesignsTheMenuAndKeepsIt) {
+  MenuPageRun run;
+  std::ostringstream script;
+  script << "wait-window \"" << kWindow << "\"\n"
+         << Shot("1-opened")
+         // Another template, then the title dragged: the Edit tab comes up with its style.
+         << "click 1134 80 60\n"
+         << "drag 1132 268 31 1132 300 70\n"
+         << Shot("2-dragged")
+         // Size 40, the next face, the fourth colour of the palette, the shadow switched over.
+         << "click 1176\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\ntype 40\n"
+         << "click 1174\nkey Down\nkey Enter\n"
+         << "click 1184\nwait-window \"\"\nclick 5104\nwait-window \"" << kWindow << "\"\n"
+         << "click 1179\n"
+         << "click 1295\n"
+         << Shot("3-edit")
+         // A background picture.
+         << "click 1140 " << kImagesTab << "\n"
+         << "click 1143\nwait-window Open\ntype " << Photo() << "\nkey Enter\nwait-gone Open\n"
+         << "wait-window \"" << kWindow << "\"\n"
+         << Shot("4-background")
+         // Two tracks of the audio CD, ripped into the music list.
+         << "click 1140 " << kMusicTab << "\n"
+         << "click 1289\nwait-window \"Import Audio CD Tracks\"\n"
+         << "click 1021 " << kTrack1Box << "\nclick 1021 " << kTrack2Box << "\n"
+         << Shot("5-import-ticked", "Import Audio CD Tracks") << "click 1282\n"
+         << Shot("6-import-ripping", "Import Audio CD Tracks") << "wait-enabled 1286\n"
+         << Shot("7-import-ripped", "Import Audio CD Tracks") << "click 1286\n"
+         << "wait-gone \"Import Audio CD Tracks\"\nwait-window \"" << kWindow << "\"\n"
+         << Shot("8-music")
+         // The navigation after an album.
+         << "click 1140 " << kNavigatorTab << "\n"
+         << "click 1243\nkey Home\nkey Down\nkey Enter\n"
+         << Shot("9-navigator")
+         // The preview: play, the focus on, OK plays the album.
+         << "click 1140 " << kPreviewTab << "\n"
+         << "click 1145 " << kPadPlay << "\n"
+         << "sleep 1500\n"
+         << Shot("10-preview-menu") << "click 1145 " << kPadRight << "\n"
+         << "click 1145 " << kPadOk << "\n"
+         << "sleep 1500\n"
+         << Shot("11-preview-album")
+         // Back on the music tab, the first ripped track plays.
+         << "click 1140 " << kMusicTab << "\n"
+         << "click 1142 40 6\nclick 1303\n"
+         << "sleep 1300\n"
+         << Shot("12-music-playing");
+  ASSERT_TRUE(run.Run(script.str()));
+
+  // What the user saw: the menu played, then the album OK chose; the Play button's running time.
+  EXPECT_TRUE(run.LoggedStart("Menu preview page 1 of 1: 1 albums")) << "the menu did not play";
+  EXPECT_TRUE(run.LoggedStart("Preview album \"Sample\" from slide 0")) << "OK played no album";
+  EXPECT_TRUE(run.LoggedStart("Demo: music Play button \"Stop[00:01/00:03]\"")) << "music preview";
+  EXPECT_TRUE(run.Logged("Demo: project saved 1, template \"00party.xml\""));
+
+  // What was saved.
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(run.Project().c_str()));
+  const pugi::xml_node root = doc.first_child();
+  const pugi::xml_node menu = root.child("disc_menu");
+  EXPECT_STREQ(menu.attribute("template").value(), "00party.xml");
+  std::vector<std::string> music;
+  for (const pugi::xml_node& node : menu.children("music"))
+    music.push_back(fs::path(node.attribute("abs").value()).filename());
+  EXPECT_EQ(music, (std::vector<std::string>{"Track 01.wav", "Track 02.wav"}));
+  std::vector<std::string> images;
+  for (const pugi::xml_node& node : menu.children("image")) images.push_back(node.attribute("abs").value());
+  EXPECT_EQ(images, std::vector<std::string>{Photo()});
+  const pugi::xml_node title = menu.child("title_font");
+  EXPECT_EQ(title.attribute("user").as_int(), 1);
+  EXPECT_EQ(title.attribute("size").as_int(), 40);
+  EXPECT_STRNE(title.attribute("face").value(), "");
+  // Dragged 32 x 39 pixels in a view of 538 x 266: the title moved right and down.
+  EXPECT_GT(title.attribute("x").as_int(), 100);
+  EXPECT_GT(title.attribute("y").as_int(), 60);
+  const pugi::xml_node options = root.child("options");
+  EXPECT_EQ(options.attribute("menu_show_album_index").as_int(), 0);
+  EXPECT_EQ(options.attribute("menu_show_title").as_int(), 1);
+  EXPECT_EQ(options.attribute("playback_mode").as_int(), 1);
+
+  // Opened again: everything is still there.
+  std::ostringstream again;
+  again << "wait-window \"" << kWindow << "\"\n"
+        << "click 1140 " << kMusicTab << "\n"
+        << Shot("13-reopened-music") << "click 1140 " << kImagesTab << "\n"
+        << Shot("14-reopened-background") << "click 1140 " << kNavigatorTab << "\n"
+        << Shot("15-reopened-navigator") << "drag 1132 300 70 1132 300 70\n"
+        << Shot("16-reopened-edit");
+  ASSERT_TRUE(run.Run(again.str()));
+  EXPECT_TRUE(run.Logged("Demo: project saved 1, template \"00party.xml\""));
+  pugi::xml_document reopened;
+  ASSERT_TRUE(reopened.load_file(run.Project().c_str()));
+  EXPECT_EQ(reopened.first_child().child("disc_menu").child("title_font").attribute("size").as_int(), 40);
+  EXPECT_EQ(reopened.first_child().child("options").attribute("playback_mode").as_int(), 1);
+}
+
+}  // namespace

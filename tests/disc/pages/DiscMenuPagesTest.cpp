@@ -1,0 +1,345 @@
+// The disc-menu option pages over the project, each made as a child of a small host window that
+// counts the page's requests to lay the menu out again: the background pictures' and the music's
+// list edits, the music's file acceptance, the navigation page's stored actions, and the font
+// page applying one style to two selected texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "disc/pages/DiscMenuContent.h"
+#include "disc/pages/DiscMenuIds.h"
+#include "disc/pages/DiscMenuNavigator.h"
+#include "disc/pages/DiscMenuRules.h"
+#include "disc/pages/MenuBackgroundPage.h"
+#include "disc/pages/MenuEditView.h"
+#include "disc/pages/MenuFontPage.h"
+#include "disc/pages/MenuMusicPage.h"
+#include "disc/pages/MenuTemplates.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDProject.h"
+#include "platform/kernel/Path.h"
+#include "services/AppSettings.h"
+#include "tests/disc/pages/DiscPagesFixture.h"
+#include "tests/support/ScopedEnv.h"
+
+using namespace disctest;
+
+namespace {
+
+int g_optionsChanged = 0;
+int g_textsSelected = 0;
+LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MENU_OPTIONS_CHANGED) {
+    ++g_optionsChanged;
+    return 0;
+  }
+  if (message == WM_MENU_TEXT_SELECTED) {
+    ++g_textsSelected;
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void Pump() {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+}
+
+class DiscMenuPages : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { PrepareWindows(); }
+  void SetUp() override {
+    UseLanguageFiles();
+    GetProject()->NewProject();
+    GetProject()->GetDiscMenuBackgroundMusic()->RemoveAll();
+    App().boxes.clear();
+    WNDCLASS wc{};
+    if (!GetClassInfo(nullptr, "PictavoTestMenuHost", &wc)) {
+      wc.lpfnWndProc = HostProc;
+      wc.lpszClassName = "PictavoTestMenuHost";
+      RegisterClass(&wc);
+    }
+    host = CreateWindowEx(0, "PictavoTestMenuHost", "Menu", WS_POPUP | WS_VISIBLE, 0, 0, 800, 300, nullptr,
+                          nullptr, nullptr, nullptr);
+    g_optionsChanged = 0;
+    g_textsSelected = 0;
+  }
+  // The project's albums laid out by the basic template (six to a page).
+  void LayOutMenu(int albums) {
+    CDVDProject* project = GetProject();
+    for (int i = 0; i < albums; ++i) {
+      CDVDAlbumImage* album = project->AllocImageAlbum(nullptr);
+      album->Set_strAlbumName(("Album " + std::to_string(i + 1)).c_str());
+      project->AddAlbum(album);
+    }
+    const std::string templates = pictavo::path::Join(SourceData(), "template");
+    g_dvdMenu.SetBasePath((templates + "/").c_str());
+    ASSERT_TRUE(g_dvdMenu.SetTemplateXMLFile((templates + "/19basic.xml").c_str()));
+    pictavo::disc::UpdateMenuContent(*project);
+    g_dvdMenu.SetStatus(0);
+    ASSERT_TRUE(g_dvdMenu.ParseMenu(0));
+    g_dvdMenu.SetTVScreenSize(768, 576, FALSE);
+  }
+  // The current page's objects of one class, in list order.
+  template <class T>
+  static std::vector<T*> Objects(CRuntimeClass* kind) {
+    std::vector<T*> found;
+    for (POSITION pos = g_dvdMenu.GetObjectPtrList()->GetHeadPosition(); pos != nullptr;) {
+      CObject* object = g_dvdMenu.GetObjectPtrList()->GetNext(pos);
+      if (object->IsKindOf(kind)) found.push_back(static_cast<T*>(object));
+    }
+    return found;
+  }
+  void TearDown() override {
+    pictavo::shell::SetLanguageRoot("");
+    ::DestroyWindow(host);
+  }
+  CWnd* Host() { return CWnd::FromHandle(host); }
+  // A file of `size` bytes in the scratch folder.
+  std::string File(const char* name, size_t size) {
+    const std::string path = folder.Path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << std::string(size, '\0');
+    return path;
+  }
+  static std::vector<std::string> Rows(CListBox& list) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      CString text;
+      list.GetText(i, text);
+      rows.emplace_back(text.GetString());
+    }
+    return rows;
+  }
+  static std::vector<std::string> Strings(const CStringArray& array) {
+    std::vector<std::string> rows;
+    for (INT_PTR i = 0; i < array.GetSize(); ++i) rows.emplace_back(array[i].GetString());
+    return rows;
+  }
+
+  HWND host = nullptr;
+  pictavo::test::ScratchDir folder;
+};
+
+TEST_F(DiscMenuPages, BackgroundListMirrorsTheProject) {
+  CMenuBackgroundPage page;
+  ASSERT_TRUE(page.Create(IDD_MENU_BACKGROUND, Host()));
+  const CStringArray& images = *GetProject()->GetDiscMenuBackgroundImages();
+  // A project without pictures: nothing to delete.
+  EXPECT_EQ(page.m_list.GetCount(), 0);
+  EXPECT_FALSE(page.GetDlgItem(IDC_MENU_DELETE)->IsWindowEnabled());
+
+  CStringArray three;
+  for (const char* name : {"/p/a.jpg", "/p/b.jpg", "/p/c.bmp"}) three.Add(name);
+  page.AddImages(three);
+  EXPECT_EQ(page.m_list.GetCurSel(), 2);
+  EXPECT_EQ(g_dvdMenu.GetGroupImageKeyIndex(), 2);
+  EXPECT_EQ(Strings(images), Rows(page.m_list));
+  EXPECT_TRUE(GetProject()->IsMenuEncodeDirty());
+
+  struct Step {
+    int select;
+    std::vector<std::string> left;
+    int selected;
+    bool deleteEnabled;
+  } steps[] = {
+      {2, {"/p/a.jpg", "/p/b.jpg"}, 1, true},  // the last row went: the new last row
+      {0, {"/p/b.jpg"}, 0, true},
+      {0, {}, -1, false},  // the only row went
+  };
+  for (const Step& step : steps) {
+    page.m_list.SetCurSel(step.select);
+    page.DeleteSelected();
+    EXPECT_EQ(Rows(page.m_list), step.left);
+    EXPECT_EQ(Strings(images), step.left);
+    EXPECT_EQ(page.m_list.GetCurSel(), step.selected);
+    // The engine's picture follows the list: no index into pictures that are gone.
+    EXPECT_EQ(g_dvdMenu.GetGroupImageKeyIndex(), std::max(step.selected, 0));
+    EXPECT_EQ(page.GetDlgItem(IDC_MENU_DELETE)->IsWindowEnabled() != FALSE, step.deleteEnabled);
+  }
+  Pump();
+  EXPECT_EQ(g_optionsChanged, 4);  // the add and every delete
+  page.DestroyWindow();
+}
+
+TEST_F(DiscMenuPages, MusicAcceptsBySizeAndKeepsTheList) {
+  CMenuMusicPage page;
+  ASSERT_TRUE(page.Create(IDD_MENU_MUSIC, Host()));
+  const std::string smallWav = File("small.wav", 300000);
+  const std::string mp3 = File("tiny.mp3", 31000);
+  const std::string bigWav = File("big.wav", 307201);
+
+  // A ripped file arrives with the size test only.
+  const auto announce = [&](const std::string& path) {
+    char* block = new char[260];
+    std::strncpy(block, path.c_str(), 259);
+    block[259] = '\0';
+    page.SendMessage(WM_ADD_MUSIC_FILE, reinterpret_cast<WPARAM>(block), 0);
+  };
+  {
+    ModalSteps box("Invalid File", {[](HWND d) {
+                     Press(d, IDOK);
+                     return true;
+                   }});
+    announce(smallWav);
+    EXPECT_TRUE(box.Finished()) << "no message box for a 300,000-byte WAV";
+  }
+  EXPECT_EQ(page.m_list.GetCount(), 0);
+  announce(mp3);
+  announce(bigWav);
+  EXPECT_EQ(Rows(page.m_list), (std::vector<std::string>{mp3, bigWav}));
+  EXPECT_EQ(Strings(*GetProject()->GetDiscMenuBackgroundMusic()), Rows(page.m_list));
+  EXPECT_EQ(Strings(GetAppSettings()->General.MenuBkMusic), Rows(page.m_list));
+  EXPECT_EQ(page.m_list.GetCurSel(), 1);
+  EXPECT_TRUE(page.GetDlgItem(IDC_MUSIC_PLAY)->IsWindowEnabled());
+
+  page.DeleteSelected();
+  EXPECT_EQ(Rows(page.m_list), std::vector<std::string>{mp3});
+  EXPECT_EQ(page.m_list.GetCurSel(), 0);
+  page.DeleteSelected();
+  EXPECT_EQ(page.m_list.GetCount(), 0);
+  EXPECT_FALSE(page.GetDlgItem(IDC_MENU_DELETE)->IsWindowEnabled());
+  EXPECT_FALSE(page.GetDlgItem(IDC_MUSIC_PLAY)->IsWindowEnabled());
+  EXPECT_EQ(GetAppSettings()->General.MenuBkMusic.GetSize(), 0);
+  page.DestroyWindow();
+}
+
+TEST_F(DiscMenuPages, NavigatorShowsStoredActions) {
+  struct Case {
+    int stored;
+    int entry;
+  } cases[] = {{5, 1}, {-1, -1}, {2, 2}};
+  for (const Case& c : cases) {
+    GetProject()->GetOptionsData()->nPlaybackMode = c.stored;
+    CDiscMenuNavigator page;
+    ASSERT_TRUE(page.Create(IDD_MENU_NAVIGATOR, Host()));
+    EXPECT_EQ(page.m_comboAction.GetCurSel(), c.entry) << "stored " << c.stored;
+    page.DestroyWindow();
+  }
+
+  GetProject()->GetOptionsData()->nPlaybackMode = 1;
+  GetProject()->GetOptionsData()->bUseDVDMenu = 1;
+  GetProject()->GetOptionsData()->bPlaySlideshowAfterMenu = 1;
+  GetProject()->Put_bDirty(FALSE);
+  CDiscMenuNavigator page;
+  ASSERT_TRUE(page.Create(IDD_MENU_NAVIGATOR, Host()));
+  // The entry already stored: the project stays clean.
+  page.m_comboAction.SetCurSel(1);
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NAV_ACTION, CBN_SELCHANGE), 0);
+  EXPECT_FALSE(GetProject()->Get_bDirty());
+  // "Use DVD Menu" off: the list and the slideshow box go grey, their values stay.
+  page.CheckDlgButton(IDC_NAV_USE_MENU, BST_UNCHECKED);
+  Press(page.GetSafeHwnd(), IDC_NAV_USE_MENU);
+  EXPECT_EQ(GetProject()->GetOptionsData()->bUseDVDMenu, 0);
+  EXPECT_TRUE(GetProject()->Get_bDirty());
+  EXPECT_FALSE(page.m_comboAction.IsWindowEnabled());
+  EXPECT_FALSE(page.GetDlgItem(IDC_NAV_SLIDESHOW_AFTER_MENU)->IsWindowEnabled());
+  EXPECT_EQ(GetProject()->GetOptionsData()->nPlaybackMode, 1);
+  EXPECT_EQ(GetProject()->GetOptionsData()->bPlaySlideshowAfterMenu, 1);
+  page.DestroyWindow();
+}
+
+TEST_F(DiscMenuPages, FontPageStylesTwoTextsAndKeepsTheirWords) {
+  LayOutMenu(2);
+  CDVDProject* project = GetProject();
+  CPtrList selection;
+  for (CMenuAlbumText* text : Objects<CMenuAlbumText>(RUNTIME_CLASS(CMenuAlbumText))) selection.AddTail(text);
+  ASSERT_EQ(selection.GetCount(), 2);
+
+  CMenuFontPage page;
+  ASSERT_TRUE(page.Create(IDD_MENU_FONT, Host()));
+  page.SetEditView(nullptr, &selection);
+  page.RefreshFromSelection();
+  EXPECT_FALSE(page.GetDlgItem(IDC_FONT_TEXT)->IsWindowEnabled()) << "two texts: no text edit";
+  EXPECT_TRUE(page.GetDlgItem(IDC_FONT_SIZE)->IsWindowEnabled());
+
+  page.m_btnColor.m_crColor = RGB(200, 10, 10);
+  page.SetDlgItemInt(IDC_FONT_SIZE, 30, FALSE);  // applied at once (EN_CHANGE)
+  page.CheckDlgButton(IDC_FONT_SHADOW, BST_UNCHECKED);
+  Press(page.GetSafeHwnd(), IDC_FONT_SHADOW);
+  EXPECT_FALSE(page.GetDlgItem(IDC_FONT_SHADOW_SIZE)->IsWindowEnabled());
+
+  const char* names[] = {"Album 1", "Album 2"};
+  int i = 0;
+  for (POSITION pos = selection.GetHeadPosition(); pos != nullptr; ++i) {
+    auto* text = static_cast<CMenuAlbumText*>(selection.GetNext(pos));
+    EXPECT_STREQ(text->GetText().GetString(), names[i]);
+    EXPECT_EQ(text->GetFontSize(), 30);
+    EXPECT_EQ(text->GetFontColor(), RGB(200, 10, 10));
+    EXPECT_FALSE(text->HasShadow());
+    const _DiscMenuFont& record = project->GetAlbum(text->GetAlbumIndex())->GetAlbumMenuFont();
+    EXPECT_EQ(record.bUserDefined, 1);
+    EXPECT_EQ(record.nFontSize, 30);
+    EXPECT_EQ(record.clrFont, RGB(200, 10, 10));
+    EXPECT_EQ(record.bShadow, FALSE);
+    EXPECT_GT(record.nShadowSize, 0) << "shadow off keeps its size";
+    EXPECT_EQ(record.x, text->GetTextPosition().x);
+  }
+  EXPECT_EQ(project->GetTitleFont().bUserDefined, 0) << "the title was not selected";
+  page.DestroyWindow();
+}
+
+TEST_F(DiscMenuPages, EditViewPicksDragsAndTurnsPages) {
+  namespace rules = pictavo::disc::menu_rules;
+  LayOutMenu(7);
+  CDVDMenuEditView view;
+  ASSERT_TRUE(view.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 384, 288), Host(), 1132));
+  const auto centre = [](const CRect& canvas) {
+    return rules::CanvasToClient(canvas, 384, 288).CenterPoint();
+  };
+  const auto click = [&](UINT message, CPoint at, UINT keys = 0) {
+    view.SendMessage(message, keys, MAKELPARAM(at.x, at.y));
+  };
+
+  CMenuTitleText* title = Objects<CMenuTitleText>(RUNTIME_CLASS(CMenuTitleText)).at(0);
+  const CPoint titleAt = title->GetTextPosition();
+  const CPoint press = centre(title->GetTextRect());
+  click(WM_LBUTTONDOWN, press);
+  EXPECT_EQ(view.GetSelection().GetCount(), 1);
+  EXPECT_EQ(g_textsSelected, 1);
+  // Half the menu's width: 2 menu units per pixel.
+  click(WM_MOUSEMOVE, press + CPoint(5, 3), MK_LBUTTON);
+  EXPECT_EQ(title->GetTextPosition(), titleAt + CPoint(10, 6));
+  const _DiscMenuFont& record = GetProject()->GetTitleFont();
+  EXPECT_EQ(record.bUserDefined, 1);
+  EXPECT_EQ(CPoint(record.x, record.y), titleAt + CPoint(10, 6));
+  EXPECT_GT(record.nFontSize, 0) << "the template's look is kept";
+  EXPECT_TRUE(GetProject()->IsMenuEncodeDirty());
+  click(WM_LBUTTONUP, press + CPoint(5, 3));
+  EXPECT_FALSE(view.IsDragging());
+
+  // Ctrl adds an album name, and Ctrl on it again takes it out while the drag still starts.
+  CMenuAlbumText* album = Objects<CMenuAlbumText>(RUNTIME_CLASS(CMenuAlbumText)).at(1);
+  const CPoint albumPoint = centre(album->GetTextRect());
+  click(WM_LBUTTONDOWN, albumPoint, MK_CONTROL);
+  click(WM_LBUTTONUP, albumPoint);
+  EXPECT_EQ(view.GetSelection().GetCount(), 2);
+  click(WM_LBUTTONDOWN, albumPoint, MK_CONTROL);
+  EXPECT_EQ(view.GetSelection().GetCount(), 1);
+  EXPECT_TRUE(view.IsDragging());
+  click(WM_LBUTTONUP, albumPoint);
+  // A click without a move stores nothing.
+  EXPECT_EQ(GetProject()->GetAlbum(1)->GetAlbumMenuFont().bUserDefined, 0);
+
+  // The page buttons: next (1), then previous (0).
+  ASSERT_EQ(g_dvdMenu.GetPageCount(), 2);
+  const struct { int id, page; } turns[] = {{1, 1}, {0, 0}};
+  for (const auto& turn : turns) {
+    CMenuButton* button = nullptr;
+    for (CMenuButton* candidate : Objects<CMenuButton>(RUNTIME_CLASS(CMenuButton)))
+      if (candidate->GetButtonID() == turn.id) button = candidate;
+    ASSERT_NE(button, nullptr) << "button " << turn.id;
+    const CPoint at = centre(button->GetRect());
+    click(WM_LBUTTONDOWN, at);
+    EXPECT_EQ(view.GetSelection().GetCount(), 0);
+    click(WM_LBUTTONUP, at);
+    EXPECT_EQ(g_dvdMenu.GetCurrentPage(), turn.page) << "button " << turn.id;
+  }
+  view.DestroyWindow();
+}
+
+}  // namespace

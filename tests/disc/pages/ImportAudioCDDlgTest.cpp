@@ -1,0 +1,252 @@
+// "Import Audio CD Tracks" over the virtual recorder holding three tone tracks, run modally over a
+// small owner window the way the music page opens it: the rows with their lengths, ticking two,
+// "&Extract" reading "&Cancel" until the rows reach "Extracted OK" and both files reach the
+// owner; a rip that stops at a bad sector (said so, nothing announced); the user errors; Cancel
+// while idle; the tray opened and closed (noticed by polling); the volume control that is not
+// installed; and the dialog's own engine when the burn page has none. Snapshots:
+// audio-cd-import.png, audio-cd-ripped.png, audio-cd-read-error.png.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "disc/engines/DiscJobState.h"
+#include "disc/pages/AudioCdRules.h"
+#include "disc/pages/ImportAudioCDDlg.h"
+#include "modules/data/DVDProject.h"
+#include "tests/disc/pages/DiscPagesFixture.h"
+#include "tests/support/AudioCdImage.h"
+#include "tests/support/ScopedEnv.h"
+
+using namespace disctest;
+
+namespace {
+
+const char kTitle[] = "Import Audio CD Tracks";
+constexpr UINT kFileMessage = 0x0D2A;
+
+// The music list's stand-in: keeps every file announced to it.
+std::vector<std::string> g_announced;
+LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kFileMessage) {
+    char* block = reinterpret_cast<char*>(wParam);
+    g_announced.emplace_back(block);
+    delete[] block;
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HWND MakeOwner() {
+  WNDCLASS wc{};
+  if (!GetClassInfo(nullptr, "PictavoTestMusicOwner", &wc)) {
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = "PictavoTestMusicOwner";
+    RegisterClass(&wc);
+  }
+  return CreateWindowEx(0, "PictavoTestMusicOwner", "Music", WS_POPUP | WS_VISIBLE, 0, 0, 700, 560, nullptr,
+                        nullptr, nullptr, nullptr);
+}
+
+HWND List(HWND dialog) {
+  return ::GetDlgItem(dialog, IDC_AUDIOCD_TRACKS);
+}
+int Rows(HWND dialog) {
+  return static_cast<int>(::SendMessage(List(dialog), LVM_GETITEMCOUNT, 0, 0));
+}
+std::string Cell(HWND dialog, int row, int column) {
+  char text[128] = {};
+  LVITEM item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  ::SendMessage(List(dialog), LVM_GETITEMTEXT, row, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+void Tick(HWND dialog, int row) {
+  LVITEM item{};
+  item.stateMask = LVIS_STATEIMAGEMASK;
+  item.state = INDEXTOSTATEIMAGEMASK(2);
+  ::SendMessage(List(dialog), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+bool Enabled(HWND dialog, int id) {
+  return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE;
+}
+
+class ImportAudioCDDlgTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { PrepareWindows(); }
+  void SetUp() override {
+    UseLanguageFiles();
+    GetProject()->NewProject();
+    GetProject()->Put_strTempFilePathBase(temp.Path().c_str());
+    App().boxes.clear();
+    App().answer = [](const Box&, int) { return IDOK; };
+    g_announced.clear();
+    ASSERT_TRUE(pictavo::test::MakeAudioCdRecorder(disc.Path()));
+    std::vector<std::unique_ptr<pictavo::burn::Drive>> drives;
+    drives.push_back(std::make_unique<VirtualDrive>(disc.Path()));
+    engine.UseDrives(std::move(drives));
+    g_pActiveBurnEngine = &engine;
+    owner = MakeOwner();
+  }
+  void TearDown() override {
+    g_pActiveBurnEngine = nullptr;
+    App().answer = nullptr;
+    pictavo::shell::SetLanguageRoot("");
+    ::DestroyWindow(owner);
+  }
+  VirtualDrive& Drive() { return *static_cast<VirtualDrive*>(engine.GetCurrentDevice()); }
+  std::string Wav(const char* title) const {
+    return temp.Path() + "/AudioCD/DISC#" + discId + "/" + title + ".wav";
+  }
+  INT_PTR Run(CImportAudioCDDlg& dialog, std::vector<ModalSteps::Step> steps) {
+    ModalSteps run(kTitle, std::move(steps));
+    const INT_PTR result = dialog.DoModal();
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_TRUE(run.Finished());
+    MSG msg;
+    while (::PeekMessage(&msg, owner, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+    return result;
+  }
+
+  pictavo::test::ScratchDir disc, temp;
+  CBurnEngine engine;
+  HWND owner = nullptr;
+  // The tracks start at 00:02:00, 00:05:00 and 00:09:00 (MSF).
+  std::string discId = "1000";
+};
+
+}  // namespace
+
+TEST_F(ImportAudioCDDlgTest, RipsTwoTicksAndAnnouncesBoth) {
+  CImportAudioCDDlg dialog(CWnd::FromHandle(owner), kFileMessage);
+  Run(dialog, {[&](HWND d) {
+                 EXPECT_EQ(Rows(d), 3);
+                 const char* lengths[] = {"00:03", "00:04", "00:05"};
+                 for (int row = 0; row < 3; ++row) {
+                   char number[8];
+                   std::snprintf(number, sizeof number, "%02d", row + 1);
+                   EXPECT_EQ(Cell(d, row, 0), number);
+                   EXPECT_EQ(Cell(d, row, 1), std::string("Track ") + number);
+                   EXPECT_EQ(Cell(d, row, 2), lengths[row]);
+                 }
+                 EXPECT_EQ(ItemText(d, IDC_AUDIOCD_STATUS), "No tracks selected.");
+                 Tick(d, 0);
+                 Tick(d, 1);
+                 EXPECT_EQ(ItemText(d, IDC_AUDIOCD_STATUS), "Total 2 tracks selected, Length : 00:07: 0");
+                 SnapshotDialog(d, "audio-cd-import.png");
+                 return true;
+               },
+               [&](HWND d) {
+                 Press(d, IDC_AUDIOCD_EXTRACT);
+                 // Busy until the worker's last message: the button cancels, the dialog cannot close.
+                 EXPECT_EQ(ItemText(d, IDC_AUDIOCD_EXTRACT), "&Cancel");
+                 EXPECT_EQ(dialog.GetState(), 1);
+                 EXPECT_FALSE(Enabled(d, IDC_AUDIOCD_CLOSE));
+                 EXPECT_FALSE(Enabled(d, IDC_AUDIOCD_REFRESH));
+                 EXPECT_FALSE(Enabled(d, IDC_AUDIOCD_PLAY));
+                 return true;
+               },
+               [&](HWND d) { return dialog.GetState() == 0; },
+               [&](HWND d) {
+                 EXPECT_EQ(ItemText(d, IDC_AUDIOCD_STATUS), "Audio CD tracks ripped successfully!");
+                 EXPECT_EQ(Cell(d, 0, 3), "Extracted OK");
+                 EXPECT_EQ(Cell(d, 1, 3), "Extracted OK");
+                 EXPECT_EQ(Cell(d, 2, 3), "");
+                 EXPECT_EQ(ItemText(d, IDC_AUDIOCD_EXTRACT), "&Extract");
+                 EXPECT_TRUE(Enabled(d, IDC_AUDIOCD_CLOSE));
+                 SnapshotDialog(d, "audio-cd-ripped.png");
+                 Press(d, IDC_AUDIOCD_CLOSE);
+                 return true;
+               }});
+  EXPECT_EQ(g_announced, (std::vector<std::string>{Wav("Track 01"), Wav("Track 02")}));
+  for (const std::string& file : g_announced) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  EXPECT_FALSE(std::filesystem::exists(Wav("Track 03")));
+}
+
+TEST_F(ImportAudioCDDlgTest, ReadErrorSaysWhichTrackAndWhy) {
+  pictavo::burn::VirtualMedium m = Drive().Medium();
+  m.failReadAtSector = 400;  // inside track 2 (225 to 524)
+  Drive().SetMedium(m);
+  CImportAudioCDDlg dialog(CWnd::FromHandle(owner), kFileMessage);
+  Run(dialog, {[&](HWND d) {
+                 for (int row = 0; row < 3; ++row) Tick(d, row);
+                 Press(d, IDC_AUDIOCD_EXTRACT);
+                 return true;
+               },
+               [&](HWND d) { return dialog.GetState() == 0; },
+               [&](HWND d) {
+                 EXPECT_EQ(ItemText(d, IDC_AUDIOCD_STATUS),
+                           "Ripping stopped at track 2. Sector 400 could not be read.");
+                 EXPECT_EQ(Cell(d, 0, 3), "Extracted OK");
+                 EXPECT_EQ(Cell(d, 1, 3), "Error while ripping");
+                 EXPECT_EQ(Cell(d, 2, 3), "");
+                 SnapshotDialog(d, "audio-cd-read-error.png");
+                 ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+                 return true;
+               }});
+  EXPECT_EQ(g_announced, std::vector<std::string>{Wav("Track 01")});
+}
+
+TEST_F(ImportAudioCDDlgTest, UserErrorsIdleCancelAndVolume) {
+  pictavo::test::ScratchDir emptyPath;
+  pictavo::test::ScopedEnv path("PATH", emptyPath.Path().c_str());
+  CImportAudioCDDlg dialog(CWnd::FromHandle(owner), kFileMessage);
+  Run(dialog, {[&](HWND d) {
+        Press(d, IDC_AUDIOCD_EXTRACT);  // nothing ticked
+        Press(d, IDC_AUDIOCD_PLAY);
+        // Cancel with no worker running returns at once and leaves the dialog open.
+        Press(d, IDC_AUDIOCD_CANCEL);
+        Press(d, IDC_AUDIOCD_STOP);
+        EXPECT_TRUE(::IsWindowVisible(d));
+        Press(d, IDC_AUDIOCD_VOLUME);
+        // An empty tray: no rows, and Extract says there is nothing.
+        Press(d, IDC_AUDIOCD_EJECT);
+        EXPECT_EQ(Rows(d), 0);
+        EXPECT_EQ(ItemText(d, IDC_AUDIOCD_STATUS), "No audio cd found, please insert an audio cd.");
+        Press(d, IDC_AUDIOCD_EXTRACT);
+        ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+        return true;
+      }});
+  std::vector<UINT> ids;
+  for (const Box& box : App().boxes) ids.push_back(box.id);
+  EXPECT_EQ(ids, (std::vector<UINT>{IDS_SELECT_ONE_TRACK, IDS_SELECT_ONE_TRACK, IDS_NO_VOLUME_CONTROL,
+                                    IDS_NO_ITEM_FOUND}));
+  EXPECT_TRUE(g_announced.empty());
+}
+
+TEST_F(ImportAudioCDDlgTest, TrayChangesAreNoticedByPolling) {
+  CImportAudioCDDlg dialog(CWnd::FromHandle(owner), kFileMessage);
+  dialog.m_nMediaPollMs = 20;
+  Run(dialog, {[&](HWND d) {
+                 EXPECT_EQ(Rows(d), 3);
+                 Drive().MoveTray(false);
+                 return true;
+               },
+               [&](HWND d) { return Rows(d) == 0; },
+               [&](HWND d) {
+                 EXPECT_EQ(ItemText(d, IDC_AUDIOCD_STATUS), "No audio cd found, please insert an audio cd.");
+                 Drive().MoveTray(true);
+                 return true;
+               },
+               [&](HWND d) { return Rows(d) == 3; },
+               [&](HWND d) {
+                 ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+                 return true;
+               }});
+}
+
+TEST_F(ImportAudioCDDlgTest, StartsItsOwnEngineWithoutTheBurnPages) {
+  g_pActiveBurnEngine = nullptr;
+  pictavo::test::ScopedEnv recorder("PICTAVO_VIRTUAL_RECORDER", disc.Path().c_str());
+  CImportAudioCDDlg dialog(CWnd::FromHandle(owner), kFileMessage);
+  Run(dialog, {[&](HWND d) {
+        EXPECT_NE(dialog.Engine(), nullptr);
+        EXPECT_EQ(ComboTextOf(d, IDC_AUDIOCD_DEVICE).empty(), false);
+        EXPECT_EQ(Rows(d), 3);
+        ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+        return true;
+      }});
+}
