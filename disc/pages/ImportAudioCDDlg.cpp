@@ -345,8 +345,10 @@ void CImportAudioCDDlg::StopWorkers() {
       }
     }
     m_bStopping = false;
-    // The worker's last message (all done) comes after this and finds it joined.
+    // The worker's last message (all done) may come after this and finds it joined.
     JoinWorker();
+    KillTimer(ID_TIMER_PLAY_POSITION);
+    m_nState = 0;
   }
   EnableIdleControls();
 }
