@@ -296,7 +296,7 @@ bool CImportAudioCDDlg::StartWorker(UINT (*worker)(LPVOID)) {
 }
 
 void CImportAudioCDDlg::JoinWorker() {
-  if (m_hWorker == nullptr) return;
+  if (m_hWorker == nullptr || m_bStopping) return;
   WaitForSingleObject(m_hWorker, INFINITE);
   CloseHandle(m_hWorker);
   m_hWorker = nullptr;
@@ -335,9 +335,12 @@ void CImportAudioCDDlg::StopWorkers() {
   if (m_hWorker != nullptr) {
     m_bStopping = true;
     SetEvent(m_hCancel);
+    // The worker's handle stays open until the wait is over: its last message, dispatched here,
+    // does not join it meanwhile.
+    const HANDLE worker = m_hWorker;
     for (;;) {
-      const DWORD woke = MsgWaitForMultipleObjects(1, &m_hWorker, FALSE, 100, QS_ALLINPUT);
-      if (woke == WAIT_OBJECT_0) break;
+      const DWORD woke = MsgWaitForMultipleObjects(1, &worker, FALSE, 100, QS_ALLINPUT);
+      if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) break;
       MSG msg;
       while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&msg);
@@ -345,7 +348,6 @@ void CImportAudioCDDlg::StopWorkers() {
       }
     }
     m_bStopping = false;
-    // The worker's last message (all done) may come after this and finds it joined.
     JoinWorker();
     KillTimer(ID_TIMER_PLAY_POSITION);
     m_nState = 0;
