@@ -482,7 +482,8 @@ void CImportAudioCDDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {
   const int cx = (rect.left + rect.right) / 2 + (pushed ? 1 : 0);
   const int cy = (rect.top + rect.bottom) / 2 + (pushed ? 1 : 0);
   const int r = std::max(3, static_cast<int>(std::min(rect.right - rect.left, rect.bottom - rect.top)) / 4);
-  const COLORREF colour = disabled ? GetSysColor(COLOR_GRAYTEXT) : RGB(0x20, 0x20, 0x20);
+  // Disabled glyphs in the shadow colour, as light as a disabled button's text looks.
+  const COLORREF colour = disabled ? GetSysColor(COLOR_BTNSHADOW) : RGB(0x20, 0x20, 0x20);
   HBRUSH brush = CreateSolidBrush(colour);
   HPEN pen = CreatePen(PS_SOLID, 1, colour);
   HGDIOBJ oldBrush = SelectObject(dc, brush);

@@ -4,7 +4,7 @@
 // owner; a rip that stops at a bad sector (said so, nothing announced); the user errors; Cancel
 // while idle; the tray opened and closed (noticed by polling); the volume control that is not
 // installed; and the dialog's own engine when the burn page has none. Snapshots:
-// audio-cd-import.png, audio-cd-ripped.png, audio-cd-read-error.png.
+// audio-cd-import.png, audio-cd-ripping.png, audio-cd-ripped.png, audio-cd-read-error.png.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -148,6 +148,7 @@ TEST_F(ImportAudioCDDlgTest, RipsTwoTicksAndAnnouncesBoth) {
                  EXPECT_FALSE(Enabled(d, IDC_AUDIOCD_CLOSE));
                  EXPECT_FALSE(Enabled(d, IDC_AUDIOCD_REFRESH));
                  EXPECT_FALSE(Enabled(d, IDC_AUDIOCD_PLAY));
+                 SnapshotDialog(d, "audio-cd-ripping.png");
                  return true;
                },
                [&](HWND d) { return dialog.GetState() == 0; },
