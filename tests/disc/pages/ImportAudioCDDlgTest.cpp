@@ -16,6 +16,8 @@
 #include "disc/pages/AudioCdRules.h"
 #include "disc/pages/ImportAudioCDDlg.h"
 #include "modules/data/DVDProject.h"
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/LastError.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
 #include "tests/support/AudioCdImage.h"
 #include "tests/support/ScopedEnv.h"
@@ -304,5 +306,30 @@ TEST_F(ImportAudioCDDlgTest, CancelMidTrackAndPreview) {
        }});
   // Whether the cancel came before the first track started or in its middle (the worker tests
   // show the kept partial file), nothing is announced.
+  EXPECT_TRUE(g_announced.empty());
+}
+
+TEST_F(ImportAudioCDDlgTest, RefusedPipeSaysSoAndReturnsToIdle) {
+  CImportAudioCDDlg dialog(CWnd::FromHandle(owner), kFileMessage);
+  dialog.m_pfnCreatePipe = [](HANDLE*, HANDLE*, LPSECURITY_ATTRIBUTES, DWORD) -> BOOL {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  };
+  Run(dialog,
+      {[&](HWND d) {
+         Tick(d, 2);
+         Press(d, IDC_AUDIOCD_EXTRACT);
+         return true;
+       },
+       [&](HWND d) { return dialog.GetState() == 0; },
+       [&](HWND d) {
+         EXPECT_EQ(ItemText(d, IDC_AUDIOCD_STATUS),
+                   "Ripping could not start track 3: no pipe could be made for it (Cannot allocate memory).");
+         EXPECT_EQ(Cell(d, 2, 3), "Error while ripping");
+         EXPECT_EQ(ItemText(d, IDC_AUDIOCD_EXTRACT), "&Extract");
+         EXPECT_TRUE(Enabled(d, IDC_AUDIOCD_CLOSE));
+         ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+         return true;
+       }});
   EXPECT_TRUE(g_announced.empty());
 }
