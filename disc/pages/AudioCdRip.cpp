@@ -102,15 +102,28 @@ DWORD ExitCode(HANDLE thread) {
   return code;
 }
 
-bool MakePipe(AudioCdWork& work, RIPJOB& job) {
+// The job of the next track with its pipe, the done events reset; null (the stop noted) when the
+// run is cancelled or no pipe can be made. The cancel event is reset once, by the dialog, before
+// the run: a cancel between two tracks stops the next one.
+RIPJOB* BeginTrack(AudioCdWork& work, const AudioCdWork::Track& track, int mode) {
+  work.stopRow = track.row;
+  if (Signalled(work.hCancel)) {
+    work.stop = RIP_CANCELLED;
+    return nullptr;
+  }
+  std::unique_ptr<RIPJOB> job(MakeJob(work, track, mode));
   const CreatePipeFn create = work.pfnCreatePipe != nullptr ? work.pfnCreatePipe : &CreatePipe;
-  if (create(&job.hPipeRead, &job.hPipeWrite, nullptr, kPipeBytes)) return true;
-  const DWORD error = GetLastError();
-  WriteErrorLog("CreatePipe Error! %s", ErrorText(error).c_str());
-  work.stopRow = job.nRow;
-  work.stop = RIP_PIPE_FAILED;
-  work.stopReason = ErrorText(error);
-  return false;
+  if (!create(&job->hPipeRead, &job->hPipeWrite, nullptr, kPipeBytes)) {
+    const DWORD error = GetLastError();
+    WriteErrorLog("CreatePipe Error! %s", ErrorText(error).c_str());
+    work.stop = RIP_PIPE_FAILED;
+    work.stopReason = ErrorText(error);
+    return nullptr;
+  }
+  work.stopRow = -1;
+  ResetEvent(work.hReaderDone);
+  ResetEvent(work.hWriterDone);
+  return job.release();
 }
 
 }  // namespace
@@ -260,17 +273,8 @@ DWORD WINAPI WaveWriterThread(LPVOID parameter) {
 UINT RipTracksThread(LPVOID parameter) {
   AudioCdWork& work = *static_cast<AudioCdWork*>(parameter);
   for (const AudioCdWork::Track& track : work.tracks) {
-    std::unique_ptr<RIPJOB> job(MakeJob(work, track, 0));
-    // The cancel event is reset once, by the dialog, before the run: a cancel between two tracks
-    // must stop the next one.
-    if (Signalled(work.hCancel)) {
-      work.stopRow = track.row;
-      work.stop = RIP_CANCELLED;
-      break;
-    }
-    if (!MakePipe(work, *job)) break;
-    ResetEvent(work.hReaderDone);
-    ResetEvent(work.hWriterDone);
+    std::unique_ptr<RIPJOB> job(BeginTrack(work, track, 0));
+    if (job == nullptr) break;
     HANDLE reader = CreateThread(nullptr, 0, CDDAReaderThread, job.get(), CREATE_SUSPENDED, nullptr);
     HANDLE writer =
         reader ? CreateThread(nullptr, 0, WaveWriterThread, job.get(), CREATE_SUSPENDED, nullptr) : nullptr;
@@ -310,17 +314,8 @@ UINT PlayTracksThread(LPVOID parameter) {
   int lastRow = -1;
   for (const AudioCdWork::Track& track : work.tracks) {
     lastRow = track.row;
-    std::unique_ptr<RIPJOB> job(MakeJob(work, track, 1));
-    // The cancel event is reset once, by the dialog, before the run: a cancel between two tracks
-    // must stop the next one.
-    if (Signalled(work.hCancel)) {
-      work.stopRow = track.row;
-      work.stop = RIP_CANCELLED;
-      break;
-    }
-    if (!MakePipe(work, *job)) break;
-    ResetEvent(work.hReaderDone);
-    ResetEvent(work.hWriterDone);
+    std::unique_ptr<RIPJOB> job(BeginTrack(work, track, 1));
+    if (job == nullptr) break;
     HANDLE reader = CreateThread(nullptr, 0, CDDAReaderThread, job.get(), CREATE_SUSPENDED, nullptr);
     if (reader == nullptr) {
       CloseEnd(job->hPipeRead);

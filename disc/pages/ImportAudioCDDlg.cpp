@@ -296,7 +296,7 @@ bool CImportAudioCDDlg::StartWorker(UINT (*worker)(LPVOID)) {
 }
 
 void CImportAudioCDDlg::JoinWorker() {
-  if (m_hWorker == nullptr) return;
+  if (m_hWorker == nullptr || m_bStopping) return;
   WaitForSingleObject(m_hWorker, INFINITE);
   CloseHandle(m_hWorker);
   m_hWorker = nullptr;
@@ -335,9 +335,12 @@ void CImportAudioCDDlg::StopWorkers() {
   if (m_hWorker != nullptr) {
     m_bStopping = true;
     SetEvent(m_hCancel);
+    // The worker's handle stays open until the wait is over: its last message, dispatched here,
+    // does not join it meanwhile.
+    const HANDLE worker = m_hWorker;
     for (;;) {
-      const DWORD woke = MsgWaitForMultipleObjects(1, &m_hWorker, FALSE, 100, QS_ALLINPUT);
-      if (woke == WAIT_OBJECT_0) break;
+      const DWORD woke = MsgWaitForMultipleObjects(1, &worker, FALSE, 100, QS_ALLINPUT);
+      if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) break;
       MSG msg;
       while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&msg);
@@ -345,8 +348,9 @@ void CImportAudioCDDlg::StopWorkers() {
       }
     }
     m_bStopping = false;
-    // The worker's last message (all done) comes after this and finds it joined.
     JoinWorker();
+    KillTimer(ID_TIMER_PLAY_POSITION);
+    m_nState = 0;
   }
   EnableIdleControls();
 }
@@ -478,7 +482,8 @@ void CImportAudioCDDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {
   const int cx = (rect.left + rect.right) / 2 + (pushed ? 1 : 0);
   const int cy = (rect.top + rect.bottom) / 2 + (pushed ? 1 : 0);
   const int r = std::max(3, static_cast<int>(std::min(rect.right - rect.left, rect.bottom - rect.top)) / 4);
-  const COLORREF colour = disabled ? GetSysColor(COLOR_GRAYTEXT) : RGB(0x20, 0x20, 0x20);
+  // Disabled glyphs in the shadow colour, as light as a disabled button's text looks.
+  const COLORREF colour = disabled ? GetSysColor(COLOR_BTNSHADOW) : RGB(0x20, 0x20, 0x20);
   HBRUSH brush = CreateSolidBrush(colour);
   HPEN pen = CreatePen(PS_SOLID, 1, colour);
   HGDIOBJ oldBrush = SelectObject(dc, brush);

@@ -24,9 +24,14 @@
 #include "tests/disc/pages/DiscPagesFixture.h"
 #include "tests/support/AudioCdImage.h"
 #include "tests/support/MessageWindow.h"
+#include "tests/support/NoSoundDevice.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
+
+// The previews play as on a machine without a sound device: the silent output keeps real time.
+[[maybe_unused]] const auto* const kAudioCdNoSoundDevice =
+    ::testing::AddGlobalTestEnvironment(new pictavo::test::NoSoundDevice);
 
 using pictavo::burn::VirtualDrive;
 

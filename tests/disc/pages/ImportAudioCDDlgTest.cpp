@@ -4,10 +4,11 @@
 // owner; a rip that stops at a bad sector (said so, nothing announced); the user errors; Cancel
 // while idle; the tray opened and closed (noticed by polling); the volume control that is not
 // installed; and the dialog's own engine when the burn page has none. Snapshots:
-// audio-cd-import.png, audio-cd-ripped.png, audio-cd-read-error.png.
+// audio-cd-import.png, audio-cd-ripping.png, audio-cd-ripped.png, audio-cd-read-error.png.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "disc/pages/AudioCdRules.h"
 #include "disc/pages/ImportAudioCDDlg.h"
 #include "modules/data/DVDProject.h"
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/LastError.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
 #include "tests/support/AudioCdImage.h"
 #include "tests/support/ScopedEnv.h"
@@ -147,6 +150,7 @@ TEST_F(ImportAudioCDDlgTest, RipsTwoTicksAndAnnouncesBoth) {
                  EXPECT_FALSE(Enabled(d, IDC_AUDIOCD_CLOSE));
                  EXPECT_FALSE(Enabled(d, IDC_AUDIOCD_REFRESH));
                  EXPECT_FALSE(Enabled(d, IDC_AUDIOCD_PLAY));
+                 SnapshotDialog(d, "audio-cd-ripping.png");
                  return true;
                },
                [&](HWND d) { return dialog.GetState() == 0; },
@@ -249,4 +253,83 @@ TEST_F(ImportAudioCDDlgTest, StartsItsOwnEngineWithoutTheBurnPages) {
         ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
         return true;
       }});
+}
+
+TEST_F(ImportAudioCDDlgTest, CancelMidTrackAndPreview) {
+  // A long first track, so that the cancel pressed right after "&Extract" comes before its end.
+  ASSERT_TRUE(pictavo::test::MakeAudioCdRecorder(disc.Path(), {6000, 225}));
+  CImportAudioCDDlg dialog(CWnd::FromHandle(owner), kFileMessage);
+  Run(dialog,
+      {[&](HWND d) {
+         Tick(d, 0);
+         Tick(d, 1);
+         Press(d, IDC_AUDIOCD_EXTRACT);
+         Press(d, IDC_AUDIOCD_EXTRACT);  // now "&Cancel": returns once the worker ended
+         EXPECT_EQ(dialog.GetState(), 0);
+         EXPECT_EQ(ItemText(d, IDC_AUDIOCD_EXTRACT), "&Extract");
+         return true;
+       },
+       [&](HWND d) {
+         return ItemText(d, IDC_AUDIOCD_STATUS) == "Ripping cancelled at track 1; its file was not added.";
+       },
+       [&](HWND d) {
+         EXPECT_EQ(Cell(d, 0, 3), "Operation cancelled");
+         EXPECT_EQ(Cell(d, 1, 3), "");
+         // The preview of the short track: its row shows the play position, then stop.
+         LVITEM item{};  // state image 1: unticked
+         item.stateMask = LVIS_STATEIMAGEMASK;
+         item.state = INDEXTOSTATEIMAGEMASK(1);
+         ::SendMessage(List(d), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+         Press(d, IDC_AUDIOCD_PLAY);
+         EXPECT_EQ(dialog.GetState(), 2);
+         EXPECT_FALSE(Enabled(d, IDC_AUDIOCD_EXTRACT));
+         EXPECT_TRUE(Enabled(d, IDC_AUDIOCD_STOP));
+         return true;
+       },
+       // The timer shows the position every second, whole seconds of the 3 s track.
+       [&](HWND d) { return Cell(d, 1, 3).rfind("Playing...[", 0) == 0; },
+       [&](HWND d) {
+         EXPECT_TRUE(std::regex_match(Cell(d, 1, 3), std::regex(R"(Playing\.\.\.\[00:0[0-3]/00:03\])")))
+             << Cell(d, 1, 3);
+         return true;
+       },
+       [&](HWND d) {
+         Press(d, IDC_AUDIOCD_STOP);
+         return true;
+       },
+       [&](HWND d) { return dialog.GetState() == 0; },
+       [&](HWND d) {
+         EXPECT_EQ(Cell(d, 1, 3), "");
+         EXPECT_TRUE(Enabled(d, IDC_AUDIOCD_EXTRACT));
+         ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+         return true;
+       }});
+  // Whether the cancel came before the first track started or in its middle (the worker tests
+  // show the kept partial file), nothing is announced.
+  EXPECT_TRUE(g_announced.empty());
+}
+
+TEST_F(ImportAudioCDDlgTest, RefusedPipeSaysSoAndReturnsToIdle) {
+  CImportAudioCDDlg dialog(CWnd::FromHandle(owner), kFileMessage);
+  dialog.m_pfnCreatePipe = [](HANDLE*, HANDLE*, LPSECURITY_ATTRIBUTES, DWORD) -> BOOL {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  };
+  Run(dialog,
+      {[&](HWND d) {
+         Tick(d, 2);
+         Press(d, IDC_AUDIOCD_EXTRACT);
+         return true;
+       },
+       [&](HWND d) { return dialog.GetState() == 0; },
+       [&](HWND d) {
+         EXPECT_EQ(ItemText(d, IDC_AUDIOCD_STATUS),
+                   "Ripping could not start track 3: no pipe could be made for it (Cannot allocate memory).");
+         EXPECT_EQ(Cell(d, 2, 3), "Error while ripping");
+         EXPECT_EQ(ItemText(d, IDC_AUDIOCD_EXTRACT), "&Extract");
+         EXPECT_TRUE(Enabled(d, IDC_AUDIOCD_CLOSE));
+         ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+         return true;
+       }});
+  EXPECT_TRUE(g_announced.empty());
 }

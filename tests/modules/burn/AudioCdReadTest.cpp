@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "modules/burn/BurnEngine.h"
+#include "modules/burn/LinuxDrive.h"
 #include "modules/burn/VirtualDrive.h"
 #include "tests/support/AudioCdImage.h"
 #include "tests/support/ScratchDir.h"
@@ -116,4 +118,18 @@ TEST(AudioCdRead, FailingSectorAndNoAudioDisc) {
   }
   _CDROM_TOC toc;
   EXPECT_FALSE(CBurnLib::ReadToc(nullptr, &toc, 0));
+}
+
+TEST(AudioCdRead, KernelDriveWithoutADisc) {
+  // A device path that is a plain file: libcdio refuses it at once, with a reason.
+  pictavo::test::ScratchDir scratch;
+  const std::string device = scratch.Path() + "/sr0";
+  std::ofstream(device) << "not a drive";
+  pictavo::burn::LinuxDrive drive({device, "V", "P", "1"});
+  _CDROM_TOC toc;
+  EXPECT_FALSE(CBurnLib::ReadToc(&drive, &toc, 0));
+  EXPECT_FALSE(drive.LastAudioError().empty());
+  std::vector<BYTE> out(2352);
+  TRACKBUF one{0, 1, 2352, {}, out.data()};
+  EXPECT_FALSE(CBurnLib::ReadCDDA(&drive, &one));
 }
