@@ -174,6 +174,19 @@ TEST_F(AlbumMpegTest, AnAlbumWithoutMusicStillGetsItsStream) {
   EXPECT_NEAR(media.duration, album->GetTotalLength(), 1.0);
 }
 
+TEST_F(AlbumMpegTest, ASuperVideoCdAlbumIs480WideWith44kSound) {
+  CDVDAlbumImage* album = ShortAlbum();
+  GetProject()->SetOutputDiscFormat(DISC_FORMAT_SVCD);
+  int encoded = 0;
+  ASSERT_EQ(EncodeAAlbum(album, &encoded, 1), 1) << GetAlbumEncodeFailure().GetString();
+  const disc_probe::Media media = disc_probe::Probe(Base(album) + ".mpg");
+  ASSERT_NE(media.First("video"), nullptr);
+  ASSERT_NE(media.First("audio"), nullptr);
+  EXPECT_EQ(media.First("video")->width, 480);
+  EXPECT_EQ(media.First("video")->height, 576);
+  EXPECT_EQ(media.First("audio")->sampleRate, 44100);
+}
+
 TEST_F(AlbumMpegTest, FailuresLeaveNoStreamAndSayWhat) {
   enum Fault { kSubtitleScript, kMultiplex, kKilled };
   struct Case {
