@@ -78,10 +78,7 @@ ON_MESSAGE(WM_LANGUAGE_CHANGED, OnLanguageChanged)
 END_MESSAGE_MAP()
 
 CPageMenu::CPageMenu()
-    : CPropertyPage(IDD_PAGE_MENU), m_pVideoPreview(std::make_unique<CVideoPreviewPage>(1)) {
-  if (LoadResourceBitmap(&m_bmpTvFrame, IDB_TV_FRAME))
-    m_bmpTvFrame.GetObject(sizeof m_bmTvFrame, &m_bmTvFrame);
-}
+    : CPropertyPage(IDD_PAGE_MENU), m_pVideoPreview(std::make_unique<CVideoPreviewPage>(1)) {}
 
 CPageMenu::~CPageMenu() = default;
 
@@ -119,6 +116,9 @@ BOOL CPageMenu::OnInitDialog() {
   TranslateDialog(m_hWnd, IDD_PAGE_MENU);
   m_brush.DeleteObject();
   m_brush.CreateSolidBrush(GetSkinColor(SKIN_COLOR_MENU_PAGE));
+  // Loaded with the window: a page object made only for its catalogue scan needs no resources.
+  if (m_bmpTvFrame.GetSafeHandle() == nullptr && LoadResourceBitmap(&m_bmpTvFrame, IDB_TV_FRAME))
+    m_bmpTvFrame.GetObject(sizeof m_bmTvFrame, &m_bmTvFrame);
   ScanMenuTemplates(this);
   WriteLog("DVD Menu Template Count: %d", m_templateList.GetCount());
   LoadMenuTemplate(nullptr);
