@@ -67,6 +67,9 @@ CDlgProgress::CDlgProgress(CPageBurn* pOpener)
     : CDialog(IDD_DISC_PROGRESS, nullptr), m_pfnWorker(VCDEncodeAndBurnThread), m_pOpener(pOpener) {
   g_hEncodeCancelEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   for (HANDLE& event : g_hEncodeDoneEvents) event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  // A new job: nothing of an earlier one is waited for or counts as cancelled.
+  g_nEncodeWaitEvents = 0;
+  g_bEncodeCancelled = 0;
   if (m_pOpener != nullptr) m_pOpener->m_bProgressCancelled = 0;
 }
 

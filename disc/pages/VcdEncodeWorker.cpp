@@ -5,10 +5,10 @@
 #include <mutex>
 
 #include "disc/engines/DiscJobState.h"
+#include "disc/pages/AlbumMpeg.h"
 #include "disc/pages/DlgProgress.h"
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/VcdDiscLayout.h"
-#include "disc/pages/VcdMenuPages.h"
 #include "disc/pages/VcdStills.h"
 #include "modules/data/DSTLAudio.h"
 #include "modules/data/DVDAlbumImage.h"
@@ -53,6 +53,15 @@ CString ProgramFile(const char* name) {
 }
 
 constexpr DWORD kAudioPipeBytes = 10485760;
+
+// What the menu shows of the project: its albums by name.
+pictavo::menu::MenuContent MenuContentOf(CDVDProject& project) {
+  pictavo::menu::MenuContent content;
+  for (int a = 0; a < project.GetAlbumCount(); ++a)
+    if (const CDVDAlbumBase* album = project.GetAlbum(a))
+      content.albums.push_back({album->Get_strAlbumName().GetString(), std::nullopt});
+  return content;
+}
 
 // The render size of the slide encoder by TV system and aspect correction.
 SIZE RenderSize(bool pal, int correction) {
@@ -156,9 +165,7 @@ bool FitsRecordPath(const CString& path, CString& why) {
 }
 
 void WaitForMenuEncoding() {
-  // The pages are encoded in the worker's own call; its cancel checks end them, and whoever
-  // stops the job waits for the worker's flag.
-  StopVcdMenuPages();
+  g_dvdMenu.WaitForDVDMenuFinished();
 }
 
 int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
@@ -260,11 +267,10 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
   return 1;
 }
 
-int EncodeMovieAlbumForVcd(CDVDAlbumBase* album, int* encoded, HWND) {
-  *encoded = 0;
-  SetVcdFailure("The video album " + album->Get_strAlbumName() +
-                " cannot be put on a Super Video CD: encoding video albums for discs is not available.");
-  return 0;
+int EncodeMovieAlbumForVcd(CDVDAlbumBase* album, int* encoded, HWND window) {
+  const int made = EncodeMovieAlbumToMpeg(album, encoded, window, 0);
+  if (!made && !JobCancelled()) SetVcdFailure(GetAlbumEncodeFailure());
+  return made;
 }
 
 int EncodeVcdMenus(VideoCDJob* job) {
@@ -279,12 +285,15 @@ int EncodeVcdMenus(VideoCDJob* job) {
   if (job != nullptr && job->albumsPerMenuPage <= 0)
     job->albumsPerMenuPage = g_dvdMenu.GetMaxAlbumCountPerPage();
   const bool pal = project->GetOptionsData()->nTVSystem == 1;
+  g_dvdMenu.SetM2VParameters_AX(CDVDProject::GetEmVideoEncodeEngine() == 0 ? 1 : 0, 1);
   g_dvdMenu.SetTVScreenSize(704, pal ? 576 : 480, pal ? TRUE : FALSE);
-  CString why;
+  g_dvdMenu.SetNotifyWnd(g_hEncodeNotifyWnd);
+  g_dvdMenu.SetEventHandle(g_hEncodeCancelEvent);
+  g_dvdMenu.SetEncodeFolder(project->Get_strTempFilePath());
+  g_dvdMenu.SetMenuContent(MenuContentOf(*project));
   const bool videoCd = project->GetOutputDiscFormat() == DVD_OUTPUT_VCD;
-  const BOOL made = EncodeVcdMenuPages(g_dvdMenu, videoCd, project->Get_strTempFilePath(), g_hEncodeNotifyWnd,
-                                       g_hEncodeCancelEvent, why);
-  if (!made && !why.IsEmpty()) SetVcdFailure(why);
+  const BOOL made = videoCd ? g_dvdMenu.EncodeAllPages_VCD() : g_dvdMenu.EncodeAllPages_SVCD();
+  if (!made && !JobCancelled()) SetVcdFailure(g_dvdMenu.GetEncodeError());
   return made;
 }
 

@@ -118,25 +118,36 @@ TEST(VideoCdDemo, StillImagesDiscAsImageFiles) {
   for (uint32_t s = 0; s < bin.size() / kRaw; ++s)
     ASSERT_EQ(sectorcheck::Check(reinterpret_cast<const uint8_t*>(bin.data()) + s * kRaw, s), "") << s;
 
-  // One segment play item per photo and one per menu page, every one a still item.
+  // One segment play item for the menu page (motion with sound), then one still item per photo:
+  // the INFO file's content byte of each item's first unit says which.
   const std::string infoFile = Capture({"isoinfo", "-i", image.iso, "-x", "/VCD/INFO.VCD;1"});
   ASSERT_EQ(infoFile.size(), 2048u);
-  const int units = uint8_t(infoFile[54]) << 8 | uint8_t(infoFile[55]);
-  EXPECT_EQ(units, int(kPhotos.size()) + 1);
-  for (int u = 0; u < units; ++u)
-    EXPECT_EQ(uint8_t(infoFile[56 + u]), 0x18) << u;  // PAL still, both pictures
   const std::string listing = Capture({"isoinfo", "-i", image.iso, "-l"});
-  for (int item = 1; item <= units; ++item) {
+  const std::regex itemName("ITEM\\d{4}\\.DAT");
+  const auto items =
+      std::distance(std::sregex_iterator(listing.begin(), listing.end(), itemName), std::sregex_iterator());
+  EXPECT_EQ(items, long(kPhotos.size()) + 1) << listing;
+  int unit = 0;  // items are named by their first unit
+  for (int item = 1; item <= int(kPhotos.size()) + 1; ++item) {
     char name[32];
-    std::snprintf(name, sizeof(name), "ITEM%04d.DAT", item);
+    std::snprintf(name, sizeof(name), "ITEM%04d.DAT", unit + 1);
     const std::string payload = Form2File(image, listing, name);
     const std::string copy = run.Folder() + "/" + name;
     std::ofstream(copy, std::ios::binary) << payload;
     const std::string probe = Capture(
         {"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,width,id", "-of", "csv=p=0", copy});
-    EXPECT_NE(probe.find("mpeg1video,352,0x1e1"), std::string::npos) << name << "\n" << probe;
-    EXPECT_NE(probe.find("mpeg1video,704,0x1e2"), std::string::npos) << name << "\n" << probe;
+    if (item == 1) {
+      EXPECT_EQ(uint8_t(infoFile[56 + unit]), 0x1E) << name;  // PAL motion, stereo sound
+      EXPECT_NE(probe.find("mpeg1video,352,0x1e0"), std::string::npos) << name << "\n" << probe;
+      EXPECT_NE(probe.find("mp2"), std::string::npos) << name << "\n" << probe;
+    } else {
+      EXPECT_EQ(uint8_t(infoFile[56 + unit]), 0x18) << name;  // PAL still, both pictures
+      EXPECT_NE(probe.find("mpeg1video,352,0x1e1"), std::string::npos) << name << "\n" << probe;
+      EXPECT_NE(probe.find("mpeg1video,704,0x1e2"), std::string::npos) << name << "\n" << probe;
+    }
+    unit += int((payload.size() / 2324 + 149) / 150);  // a unit is 150 sectors
   }
+  EXPECT_EQ(unit, uint8_t(infoFile[54]) << 8 | uint8_t(infoFile[55]));
   // The originals, byte for byte.
   for (size_t k = 0; k < kPhotos.size(); ++k) {
     std::string upper = kPhotos[k];
