@@ -32,9 +32,9 @@ CString Text(UINT id) {
   return LoadLangString(id);
 }
 
-CString AlbumFailureText(int number) {
-  CString text;
-  text.Format(Text(IDS_DVD_ALBUM_FAILED), number);
+// What failed, then why, as the processing-error dialog shows it.
+CString WithDetail(CString text, const CString& detail) {
+  if (!detail.IsEmpty()) text += "\n" + detail;
   return text;
 }
 
@@ -59,6 +59,11 @@ class DvdJob {
   bool WaitForImageRun(bool stopOnCancel);
   // The cancel the user asked for ends the job without a word; anything else is said once.
   int Failed(const CString& text, bool told = false);
+  CString AlbumFailure(int number) {
+    CString text;
+    text.Format(Text(IDS_DVD_ALBUM_FAILED), number);
+    return WithDetail(text, m_steps.FailureDetail(IDvdJobSteps::Stage::kAlbum));
+  }
   bool Cancelled() const { return g_bEncodeCancelled || Signalled(g_hEncodeCancelEvent); }
 
   IDvdJobSteps& m_steps;
@@ -101,7 +106,7 @@ bool DvdJob::EncodeAlbums(int64_t* mpegBytes) {
         int encoded = 0;
         const int flag = CDVDProject::GetEmVideoEncodeEngine() == 1 ? 0 : 1;
         if (!m_steps.EncodePhotoAlbum(photos, &encoded, flag)) {
-          Failed(AlbumFailureText(i + 1));
+          Failed(AlbumFailure(i + 1));
           return false;
         }
         WriteLog("Encode album(photo) no. %d finished successfully.", i + 1);
@@ -122,7 +127,7 @@ bool DvdJob::EncodeAlbums(int64_t* mpegBytes) {
         WriteLog("Encode album(video) no. %d start...", i + 1);
         int encoded = 0;
         if (!m_steps.EncodeVideoAlbum(movie, &encoded)) {
-          Failed(AlbumFailureText(i + 1));
+          Failed(AlbumFailure(i + 1));
           return false;
         }
         WriteLog("Encode album(video) no. %d finished successfully.", i + 1);
@@ -179,7 +184,8 @@ int DvdJob::Run() {
   const int pages = m_steps.MenuPageCount();
   g_nTotalFrames += static_cast<unsigned>(std::max(0, m_steps.MenuTotalFrame()) * std::max(0, pages));
   if (Cancelled()) return Failed(CString());
-  if (!menus) return Failed(Text(IDS_DVD_MENU_FAILED));
+  if (!menus)
+    return Failed(WithDetail(Text(IDS_DVD_MENU_FAILED), m_steps.FailureDetail(IDvdJobSteps::Stage::kMenus)));
   if (menusEncoded) {
     m_project->Put_nMenuCount_MenuEncodeFile(pages);
     m_project->Put_bMenuEncodeDirty(0);
@@ -194,7 +200,8 @@ int DvdJob::Run() {
   WriteLog("dvd compiling started...");
   if (m_steps.Compile(xmlPath, dvdFolder, mpegBytes) == -1) {
     WriteLog("dvd compiling failed");
-    return Failed(Text(IDS_DVD_COMPILE_ERROR));
+    return Failed(
+        WithDetail(Text(IDS_DVD_COMPILE_ERROR), m_steps.FailureDetail(IDvdJobSteps::Stage::kCompile)));
   }
   WriteLog("dvd compiling finished successfully");
   if (Signalled(g_hEncodeCancelEvent)) {

@@ -39,6 +39,10 @@ class IDvdJobSteps {
   virtual int EncodePhotoAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) = 0;
   virtual int EncodeVideoAlbum(CDVDAlbumMovie* album, int* encoded) = 0;
 
+  // Why the last album encode, menu encode or compile failed ("" when unknown or cancelled).
+  enum class Stage { kAlbum, kMenus, kCompile };
+  virtual CString FailureDetail(Stage stage) = 0;
+
   // Menus (the global disc menu).
   virtual int MenuPageCount() = 0;
   virtual int MenuTotalFrame() = 0;
@@ -83,5 +87,8 @@ class IDvdJobSteps {
 int RunDvdEncodeJob(IDvdJobSteps& steps);
 // The thread procedure the dialog starts (the real steps for `dialog`).
 UINT DVDEncodeAndBurnThread(CEncodeDlg* dialog);
+// The global disc menu ready for the job: its template (the default one when it has none), the
+// project's albums and menu music, the TV size, laid out (so that its pages and frames count).
+void PrepareDiscMenu();
 // Encodes the disc menus on the global disc menu; 0 failed.
 int EncodeDiscMenus();

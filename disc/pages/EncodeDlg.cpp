@@ -465,6 +465,7 @@ LRESULT CEncodeDlg::OnJobFinished(WPARAM wParam, LPARAM) {
   m_bJobEnded = true;
   g_bEncodeCancelled = 1;
   SetEvent(g_hEncodeCancelEvent);
+  g_dvdMenu.WaitForDVDMenuFinished();
   CancelEncodeWorker();
   if (IsDlgButtonChecked(IDC_DVD_SHUTDOWN) == BST_CHECKED) {
     ShutdownComputer();
@@ -479,6 +480,7 @@ LRESULT CEncodeDlg::OnJobFinished(WPARAM wParam, LPARAM) {
 void CEncodeDlg::StopJob() {
   g_bEncodeCancelled = 1;
   if (g_hEncodeCancelEvent != nullptr) SetEvent(g_hEncodeCancelEvent);
+  g_dvdMenu.WaitForDVDMenuFinished();
   CancelEncodeWorker();
   GetDVDEncodeAndBurnFlag().WaitForSingleExit(TRUE);
   if (m_hWorkerThread != nullptr) {

@@ -279,11 +279,11 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
         std::string("wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n") + "click 1138 " +
         kRecorderTab + "\nclick 1167\nclick 1199\nclick 1203\nclick 1204\ntype " + run.Folder() +
         "/out/a*b?.iso\nclick 1245\nwait-window Hint\n" + Shot("13-simulate", "Hint") +
-        "key Enter\nwait-window \"Processing Error\"\nclick 2\nwait-window \"Burning Photo Album\"\nclick 2\n"
+        "key Enter\nwait-window \"Burning Photo Album\"\nclick 2\nwait-window Pictavo\nkey Y\n"
         "wait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script));
     run.ExpectInOrder({"Simulate burning", "###Burn DVD Video disc.",
-                       "ERROR: Photo album encoding for DVD is not available in this version.",
+                       "User cancelled the DVD job.",
                        "Demo: image path \"" + run.Folder() + "/out/a_b_.iso\""});
     EXPECT_TRUE(fs::is_directory(run.Folder() + "/out"));
   }

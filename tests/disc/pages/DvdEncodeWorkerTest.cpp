@@ -131,6 +131,7 @@ class FakeSteps : public IDvdJobSteps {
     return checkResult;
   }
   bool DeleteIntermediateFiles() override { return false; }
+  CString FailureDetail(Stage) override { return CString(); }
 
   bool Posted(UINT message) const { return std::find(posted.begin(), posted.end(), message) != posted.end(); }
 
