@@ -15,6 +15,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/dvdwalk/DvdWalk.h"
 
 namespace fs = std::filesystem;
 
@@ -282,8 +283,7 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
         "key Enter\nwait-window \"Burning Photo Album\"\nclick 2\nwait-window Pictavo\nkey Y\n"
         "wait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script));
-    run.ExpectInOrder({"Simulate burning", "###Burn DVD Video disc.",
-                       "User cancelled the DVD job.",
+    run.ExpectInOrder({"Simulate burning", "###Burn DVD Video disc.", "User cancelled the DVD job.",
                        "Demo: image path \"" + run.Folder() + "/out/a_b_.iso\""});
     EXPECT_TRUE(fs::is_directory(run.Folder() + "/out"));
   }
@@ -302,3 +302,119 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PAL project of the sample media for the DVD job: an album with music, one with subtitles
+// (an accent among them), the menu on, "Play next album. Back to menu after the last album".
+constexpr const char* kDvdProject = R"(<?xml version="1.0"?>
+<pictavo_project format="1" generator="Pictavo">
+  <options tv_system="1" crop="0" crop_ratio="5" aspect="1" dvd_menu="1" playback_mode="1"
+           slideshow_after_menu="0" volume_label="HOLIDAY_2026" publisher="Ann &amp; Bob" joliet="1"
+           copies="%COPIES%" write="1" burn_to_disc="%BURN%" write_image="0" />
+  <disc_menu template="19basic.xml" />
+  <album kind="photo" name="Beach" one="1" two="2" duration_type="0" auto_panzoom="0" music_fade="1">
+    <title enabled="0" duration="0">-</title>
+    <credits enabled="0" duration="0">-</credits>
+    <music path="media/music.mp3" length="24000" trim_start="0" trim_end="24000" start="0" />
+    <slide path="media/beach_landscape.jpg" one="-1" two="-1" transition="Fade[TransitionLib]" panzoom="-1" />
+    <slide path="media/tower_portrait.jpg" one="-1" two="-1" transition="Dissolve[TransitionLib]" panzoom="-1" />
+  </album>
+  <album kind="photo" name="Valley" one="1" two="2" duration_type="0" auto_panzoom="0" music_fade="1">
+    <title enabled="0" duration="0">-</title>
+    <credits enabled="0" duration="0">-</credits>
+    <slide path="media/valley_large.jpg" one="-1" two="-1" transition="Fade[TransitionLib]" panzoom="-1"><subtitle>Valley at dawn</subtitle></slide>
+    <slide path="media/wide_panorama.jpg" one="-1" two="-1" transition="Fade[TransitionLib]" panzoom="-1"><subtitle>Fête à la plage</subtitle></slide>
+  </album>
+</pictavo_project>
+)";
+
+std::string DvdProject(const std::string& folder, int copies, bool burn) {
+  std::string text = kDvdProject;
+  text.replace(text.find("%COPIES%"), 8, std::to_string(copies));
+  text.replace(text.find("%BURN%"), 6, burn ? "1" : "0");
+  fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", folder + "/media");
+  const std::string path = folder + "/dvd.r7m";
+  std::ofstream(path) << text;
+  return path;
+}
+
+// The album program streams the job left in its temporary folder, by name.
+std::vector<std::string> AlbumStreams(const std::string& home) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(home))
+    if (entry.path().extension() == ".mpg" && entry.path().filename().string().rfind("album_", 0) == 0)
+      found.push_back(entry.path().string());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string Probe(const std::string& file, const char* entries) {
+  return pictavo::test::Capture({"ffprobe", "-v", "error", "-show_entries", entries, "-of", "compact", file});
+}
+
+}  // namespace
+
+TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
+  BurnPageRun run;
+  const std::string project = DvdProject(run.Folder(), 1, false);
+  // A quote and an accent in the image's name.
+  const std::string image = run.Folder() + "/out/Ann's Fête.iso";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
+      "click 1203\nclick 1204\ntype " +
+      image +
+      "\nclick 1245\n"
+      "wait-window \"Burning Photo Album\"\n" +
+      Shot("dvd-1-running", "Burning Photo Album") + "wait-file \"" + image + ".part\" 300\n" +
+      Shot("dvd-2-image", "Burning Photo Album") + "wait-window Pictavo 300\n" +
+      Shot("dvd-3-done", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n" + Shot("dvd-4-page");
+  ASSERT_TRUE(run.Run(script, {}, project));
+  run.ExpectInOrder({"###Burn DVD Video disc.", "Encode album(photo) no. 1 start...",
+                     "Encode album(photo) no. 1 finished successfully.", "Encode album(photo) no. 2 start...",
+                     "multiplex subtitle finished successfully", "Encode disc menu...",
+                     "Writing dvd compiling XML files.", "dvd compiling finished successfully",
+                     " ========= Burn DVD with integrated burning engine ===== "});
+  ASSERT_TRUE(fs::exists(image));
+  EXPECT_FALSE(fs::exists(image + ".part"));
+
+  const std::string info = pictavo::test::Capture({"isoinfo", "-d", "-i", image});
+  EXPECT_NE(info.find("Volume id: HOLIDAY_2026"), std::string::npos) << info;
+  EXPECT_NE(info.find("Publisher id: Ann & Bob"), std::string::npos) << info;
+  const std::string listing = pictavo::test::Capture({"xorriso", "-indev", image, "-ls", "/VIDEO_TS"});
+  for (const char* file : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_01_1.VOB"})
+    EXPECT_NE(listing.find(file), std::string::npos) << listing;
+
+  // Each title's stream: PAL MPEG-2 with AC-3 sound, subtitles for the second album, 6 s long.
+  const std::vector<std::string> streams = AlbumStreams(run.Folder());
+  ASSERT_EQ(streams.size(), 2u);
+  for (size_t a = 0; a < streams.size(); ++a) {
+    SCOPED_TRACE(streams[a]);
+    const std::string video =
+        Probe(streams[a], "stream=codec_name,width,height,r_frame_rate,sample_rate,channels");
+    EXPECT_NE(video.find("codec_name=mpeg2video|width=720|height=576"), std::string::npos) << video;
+    EXPECT_NE(video.find("r_frame_rate=25/1"), std::string::npos) << video;
+    EXPECT_NE(video.find("codec_name=ac3"), std::string::npos) << video;
+    EXPECT_NE(video.find("sample_rate=48000|channels=2"), std::string::npos) << video;
+    EXPECT_EQ(video.find("dvd_subtitle") != std::string::npos, a == 1) << video;
+    const std::string duration = Probe(streams[a], "format=duration");
+    const size_t at = duration.find("duration=");
+    ASSERT_NE(at, std::string::npos) << duration;
+    const double seconds = std::atof(duration.c_str() + at + 9);
+    EXPECT_NEAR(seconds, 6.0, 1.0);
+  }
+
+  // The disc as a viewer meets it.
+  pictavo::test::DvdWalk walk;
+  ASSERT_EQ(walk.Open(image), "");
+  const pictavo::test::DvdPlace first = walk.FirstPlay();
+  EXPECT_TRUE(first.IsMenu(1)) << Describe(first);
+  const pictavo::test::DvdPlace second = walk.PressButton(2);
+  EXPECT_TRUE(second.IsTitle(2)) << Describe(second);
+  const pictavo::test::DvdPlace back = walk.PlayToEnd();
+  EXPECT_TRUE(back.IsMenu(1)) << Describe(back);
+  const pictavo::test::DvdPlace one = walk.PressButton(1);
+  EXPECT_TRUE(one.IsTitle(1)) << Describe(one);
+  const pictavo::test::DvdPlace next = walk.PlayToEnd();
+  EXPECT_TRUE(next.IsTitle(2)) << Describe(next);
+}
