@@ -22,7 +22,12 @@
 #include "platform/kernel/Wait.h"
 #include "render/SlideEncoder.h"
 
+using pictavo::disc::ClearAlbumEncodeFailure;
+using pictavo::disc::CopyPath;
+using pictavo::disc::Mpeg2PipeName;
+using pictavo::disc::SetAlbumEncodeFailure;
 using pictavo::encoders::FileSizeOf;
+using pictavo::encoders::FillAudioParam;
 
 namespace {
 
@@ -46,21 +51,9 @@ void ResetDone() {
     if (g_hEncodeDoneEvents[i] != nullptr) ResetEvent(g_hEncodeDoneEvents[i]);
 }
 
-CString PipeName() {
-  return CDVDProject::g_m_strMPEG2DumpPipeName.IsEmpty() ? CString("\\\\.\\pipe\\zorv_vqrtz_mpeg2enc_pp")
-                                                         : CDVDProject::g_m_strMPEG2DumpPipeName;
-}
-
-void Copy(char* field, size_t size, const CString& text) {
-  std::strncpy(field, text.GetString(), size - 1);
-  field[size - 1] = '\0';
-}
-
 }  // namespace
 
-// Shared with the video-album encode.
-void SetAlbumEncodeFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void SetAlbumEncodeFailure(const char* format, ...) {
+void pictavo::disc::SetAlbumEncodeFailure(const char* format, ...) {
   char text[2048];
   va_list args;
   va_start(args, format);
@@ -71,7 +64,7 @@ void SetAlbumEncodeFailure(const char* format, ...) {
   g_strFailure = text;
 }
 
-void ClearAlbumEncodeFailure() {
+void pictavo::disc::ClearAlbumEncodeFailure() {
   std::lock_guard guard(g_failureLock);
   g_strFailure.Empty();
 }
@@ -82,6 +75,16 @@ CString GetAlbumEncodeFailure() {
 }
 
 namespace pictavo::disc {
+
+CString Mpeg2PipeName() {
+  return CDVDProject::g_m_strMPEG2DumpPipeName.IsEmpty() ? CString("\\\\.\\pipe\\zorv_vqrtz_mpeg2enc_pp")
+                                                         : CDVDProject::g_m_strMPEG2DumpPipeName;
+}
+
+void CopyPath(char* field, size_t size, const CString& text) {
+  std::strncpy(field, text.GetString(), size - 1);
+  field[size - 1] = '\0';
+}
 
 AlbumGeometry PhotoAlbumGeometry(bool pal, int correction, int discFormat) {
   const LONG lines = pal ? 576 : 480;
@@ -221,15 +224,11 @@ bool PhotoAlbumRun::EncodeAudio() {
                                                  2,
                                                  1,
                                                  1};
-  _AC3_ENCODE_SE_PARAM ac3{};
-  ac3.hInput = readEnd;
-  ac3.hCancelEvent = g_hEncodeCancelEvent;
-  ac3.hDoneEvent = g_hEncodeDoneEvents[1];
-  ac3.nPcmBytes = static_cast<ULONGLONG>(musicMs) * static_cast<ULONGLONG>(m_sampleRate) * 4 / 1000;
-  ac3.hNotifyWnd = g_hEncodeNotifyWnd;
-  ac3.nSampleRate = m_sampleRate;
+  _AC3_ENCODE_SE_PARAM ac3;
+  FillAudioParam(ac3, readEnd, g_hEncodeCancelEvent, g_hEncodeDoneEvents[1],
+                 static_cast<ULONGLONG>(musicMs) * static_cast<ULONGLONG>(m_sampleRate) * 4 / 1000,
+                 g_hEncodeNotifyWnd, m_sampleRate, m_ac3);
   ac3.nChannels = 2;
-  Copy(ac3.szOutputFile, sizeof ac3.szOutputFile, m_ac3);
   const bool decoding = decoder.StartDecode(music) != 0;  // on failure it closed its end and set its event
   encoder.StartEncode(ac3);                               // on failure it closed its end and set its event
   const bool waited = WaitEventsPumpMessages(2, g_hEncodeDoneEvents) != 0;
@@ -250,7 +249,7 @@ bool PhotoAlbumRun::EncodeAudio() {
 }
 
 bool PhotoAlbumRun::EncodeVideo() {
-  m_pipe = CreateNamedPipeA(PipeName(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+  m_pipe = CreateNamedPipeA(Mpeg2PipeName(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
                             PIPE_UNLIMITED_INSTANCES, 8192, 8192, 0, nullptr);
   if (m_pipe == INVALID_HANDLE_VALUE) {
     WriteErrorLog("CreateNamedPipe for mpeg2enc failed: %d\n", static_cast<int>(GetLastError()));
@@ -271,7 +270,7 @@ bool PhotoAlbumRun::EncodeVideo() {
 
   _Mpeg2EncThreadParam mpeg{};
   mpeg.hPipe = m_pipe;
-  Copy(mpeg.szOutputFile, sizeof mpeg.szOutputFile, m_m2v);
+  CopyPath(mpeg.szOutputFile, sizeof mpeg.szOutputFile, m_m2v);
   mpeg.hNotifyWnd = g_hEncodeNotifyWnd;
   mpeg.hCancelEvent = g_hEncodeCancelEvent;
   mpeg.hDoneEvent = g_hEncodeDoneEvents[1];
@@ -283,7 +282,7 @@ bool PhotoAlbumRun::EncodeVideo() {
   mpeg.nEncoderFlag = m_encoderFlag;
   mpeg.nReserved308 = 1;
   mpeg.nReserved312 = 1;
-  Copy(mpeg.szPipeName, sizeof mpeg.szPipeName, PipeName());
+  CopyPath(mpeg.szPipeName, sizeof mpeg.szPipeName, Mpeg2PipeName());
   ResetDone();
   g_bEncodeCancelled = 0;
   g_nEncodeWaitEvents = 2;

@@ -42,4 +42,13 @@ struct AlbumGeometry {
 };
 AlbumGeometry PhotoAlbumGeometry(bool pal, int correction, int discFormat);
 
+// The MPEG-2 frame pipe's name (the project's, or the program's usual one before it is set), and a
+// path copied into a start record's field, cut to fit.
+CString Mpeg2PipeName();
+void CopyPath(char* field, size_t size, const CString& text);
+
+// The failure GetAlbumEncodeFailure gives (also written to the error log), and its clearing.
+void SetAlbumEncodeFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ClearAlbumEncodeFailure();
+
 }  // namespace pictavo::disc

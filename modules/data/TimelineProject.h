@@ -84,6 +84,32 @@ class CTimelineProject {
   // ended it (a pipe's reader gone, the frame sink's failure); E_PENDING while it runs.
   HRESULT GetDecodeResult() const { return m_decodeResult.load(); }
 
+  // Disc encode. The settings of the disc's streams: `encodeFlag` 1 is a DVD (its flag m_bDVD
+  // set), 0 a Super Video CD; the TV system gives the frame (720 or 480 wide, 576 or 480 lines)
+  // and the rate (25 or 29.97); a crop ratio in percent shrinks the picture inside the frame; the
+  // correction is the aspect correction (0 none, 1 4:3, 2 16:9). The other values are accepted.
+  void SetEncodeParam(int encodeFlag, int pal, int cropRatio, int reserved4, int correction, int reserved6,
+                      int reserved7);
+  // The folder of the temporary streams, with a trailing separator added when missing.
+  void SetEncodeTempFolder(LPCTSTR folder);
+  const CString& GetTempFolder() const { return m_strTempFolder; }
+  // The program stream the encode ends in (made by the caller's multiplexer).
+  void SetOutputFileName(LPCTSTR path) { m_strOutputFileName = path; }
+  const CString& GetOutputFileName() const { return m_strOutputFileName; }
+  // The disc's frame: its full size, the picture inside it (after cropping), its rate and the
+  // MPEG aspect code (1 square pixels, 2 4:3, 3 16:9).
+  SIZE GetEncodeFrameSize() const;
+  SIZE GetEncodePictureSize() const;
+  double GetEncodeFrameRate() const { return m_bPAL ? 25.0 : 30000.0 / 1001.0; }
+  int GetEncodeAspectCode() const;
+  // Starts the decode of the disc streams at the disc's picture size and rate into the YUV and
+  // PCM pipes, as StartDecodeForVideoOutput does (pipes, frame sink and events as set there);
+  // 0 when it started, a negative value when it was refused (the pipes are then closed and the
+  // done event set all the same).
+  int EncodeIt(HANDLE yuvPipe, HANDLE pcmPipe);
+
+  BOOL m_bDVD = TRUE;  // read directly by the disc output
+
   // Preview. The timeline's playback graph, which plays the clips one after the other as one
   // stream (IMediaControl, IMediaSeeking, IMediaEventEx, IVideoWindow, IBasicVideo). The pointer
   // is the timeline's own (not add-referenced) and valid while the timeline lives. Made by
@@ -107,6 +133,11 @@ class CTimelineProject {
   };
   void FinishDecode(HRESULT result);
 
+  BOOL m_bPAL = FALSE;
+  int m_nCropRatio = 0;
+  int m_nCorrection = 1;
+  CString m_strTempFolder;
+  CString m_strOutputFileName;
   std::vector<Clip> m_clips;
   bool m_built = false;
   double m_fps = 0;  // from SetEncodeParamForVideoOutput, 0 when not given

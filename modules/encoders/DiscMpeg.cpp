@@ -164,13 +164,16 @@ std::vector<std::string> VideoArguments(const VideoJob& job) {
 }
 
 std::vector<std::string> AudioArguments(const std::string& input, const std::string& output, bool ac3,
-                                        int sampleRate, int channels) {
+                                        int sampleRate, int channels, int outputRate) {
   std::vector<std::string> a = {
       "-f", "s16le", "-ar", std::to_string(sampleRate), "-ac", std::to_string(channels), "-i", input, "-vn"};
   // AC-3 keeps the rates it has (a Super-Video-CD album's 44.1 kHz); anything else becomes 48 kHz.
   const bool ac3Rate = sampleRate == 48000 || sampleRate == 44100 || sampleRate == 32000;
   if (ac3)
-    a.insert(a.end(), {"-c:a", "ac3", "-b:a", "192k", "-ar", ac3Rate ? std::to_string(sampleRate) : "48000",
+    a.insert(a.end(), {"-c:a", "ac3", "-b:a", "192k", "-ar",
+                       outputRate > 0 ? std::to_string(outputRate)
+                       : ac3Rate      ? std::to_string(sampleRate)
+                                      : "48000",
                        "-ac", "2", "-f", "ac3"});
   else
     a.insert(a.end(), {"-c:a", "mp2", "-b:a", "224k", "-ar", "44100", "-ac", "2", "-f", "mp2"});
@@ -358,8 +361,8 @@ void CDiscAudioEncoder::Run(Job job) {
       }
       DisconnectNamedPipe(pipe);
     };
-    ok = RunFfmpeg(AudioArguments(name, partial, m_ac3, job.rate, job.channels), job.cancel, nullptr, 0,
-                   error, [&] { copier = std::thread(copy); });
+    ok = RunFfmpeg(AudioArguments(name, partial, m_ac3, job.rate, job.channels, job.outputRate), job.cancel,
+                   nullptr, 0, error, [&] { copier = std::thread(copy); });
     if (!copier.joinable()) {
       // ffmpeg never ran: nobody reads the caller's PCM.
       CloseHandle(job.input);
@@ -396,12 +399,12 @@ void CDiscAudioEncoder::Run(Job job) {
 
 BOOL CAC3EncoderSE::StartEncode(const _AC3_ENCODE_SE_PARAM& param) {
   return Start({param.hInput, param.hCancelEvent, param.hDoneEvent, param.nPcmBytes, param.nSampleRate,
-                param.nChannels, std::string(param.szOutputFile)});
+                param.nChannels, std::string(param.szOutputFile), param.nOutputRate});
 }
 
 BOOL CMP2Encoder::StartEncode(const _MP2_ENCODE_PARAM& param) {
   return Start({param.hInput, param.hCancelEvent, param.hDoneEvent, param.nPcmBytes, param.nSampleRate, 2,
-                std::string(param.szOutputFile)});
+                std::string(param.szOutputFile), 44100});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,8 +46,10 @@ struct VideoJob {
   int aspect = MPEG_ASPECT_4_3;
 };
 std::vector<std::string> VideoArguments(const VideoJob& job);
+// `outputRate` 0 keeps an AC-3 rate (32, 44.1 or 48 kHz) and makes any other 48 kHz; layer II is
+// always 44.1 kHz.
 std::vector<std::string> AudioArguments(const std::string& input, const std::string& output, bool ac3,
-                                        int sampleRate, int channels);
+                                        int sampleRate, int channels, int outputRate = 0);
 std::vector<std::string> MultiplexArguments(const std::string& output, const std::string& video,
                                             const std::string& second, int discFormat, bool retry);
 
@@ -123,6 +125,7 @@ struct _AC3_ENCODE_SE_PARAM {
   int32_t nSampleRate;
   int32_t nChannels;
   char szOutputFile[260];
+  int32_t nOutputRate;  // 0: the input's rate when AC-3 has it (32, 44.1, 48 kHz), else 48 kHz
 };
 
 // The start record of CMP2Encoder::StartEncode.
@@ -136,6 +139,25 @@ struct _MP2_ENCODE_PARAM {
   int32_t nReserved;  // stereo always
   char szOutputFile[280];
 };
+
+namespace pictavo::encoders {
+// Fills what the two audio start records share (the record zero-filled first).
+template <class Param>
+void FillAudioParam(Param& param, HANDLE input, HANDLE cancel, HANDLE done, ULONGLONG pcmBytes, HWND notify,
+                    int sampleRate, const char* output) {
+  param = Param{};
+  param.hInput = input;
+  param.hCancelEvent = cancel;
+  param.hDoneEvent = done;
+  param.nPcmBytes = pcmBytes;
+  param.hNotifyWnd = notify;
+  param.nSampleRate = sampleRate;
+  size_t i = 0;
+  for (; output != nullptr && output[i] != '\0' && i + 1 < sizeof param.szOutputFile; ++i)
+    param.szOutputFile[i] = output[i];
+  param.szOutputFile[i] = '\0';
+}
+}  // namespace pictavo::encoders
 
 // Audio encoder: reads PCM from a handle (an anonymous pipe's read end, a file) and feeds it to
 // ffmpeg through a pipe of its own.
@@ -156,6 +178,7 @@ class CDiscAudioEncoder {
     ULONGLONG bytes;
     int rate, channels;
     std::string output;
+    int outputRate;
   };
   BOOL Start(Job job);
 

@@ -18,7 +18,7 @@ using pictavo::test::ScratchDir;
 
 namespace {
 
-struct SlideSpec {
+struct SlideSetup {
   int one, two;  // transition and display seconds
   const char* subtitle;
 };
@@ -27,12 +27,12 @@ struct AlbumFixture {
   ScratchDir dir;
   CDVDProject project;
   CDVDAlbumImage* album;
-  explicit AlbumFixture(const std::vector<SlideSpec>& slides, int titleSeconds = 0) {
+  explicit AlbumFixture(const std::vector<SlideSetup>& slides, int titleSeconds = 0) {
     project.Put_strTempFilePathBase(dir.Path().c_str());
     project.ResetTempFilePath();
     album = project.AllocImageAlbum(nullptr);
     project.AddAlbum(album);
-    for (const SlideSpec& s : slides) {
+    for (const SlideSetup& s : slides) {
       auto* slide = new CDVDImage(album);
       slide->Put_strPathName("photo.jpg");
       album->AddDVDImage(slide);
@@ -51,7 +51,7 @@ struct AlbumFixture {
 TEST(SubtitleScript, CuesNumberedBySlideTimedFromTheStreamsStart) {
   struct Case {
     const char* what;
-    std::vector<SlideSpec> slides;
+    std::vector<SlideSetup> slides;
     int title;
     std::string want;
   };

@@ -12,12 +12,16 @@
 
 #include "disc/engines/DiscJobState.h"
 #include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/TimelineProject.h"
 #include "modules/encoders/DiscMpeg.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
 #include "tests/modules/encoders/DiscProbe.h"
 #include "tests/render/RenderFixtures.h"
+
+extern CTimelineProject* g_pTimelineProject;
 
 namespace fs = std::filesystem;
 using pictavo::disc::AlbumGeometry;
@@ -170,19 +174,44 @@ TEST_F(AlbumMpegTest, AnAlbumWithoutMusicStillGetsItsStream) {
   EXPECT_NEAR(media.duration, album->GetTotalLength(), 1.0);
 }
 
+TEST_F(AlbumMpegTest, ASuperVideoCdAlbumIs480WideWith44kSound) {
+  CDVDAlbumImage* album = ShortAlbum();
+  GetProject()->SetOutputDiscFormat(DISC_FORMAT_SVCD);
+  int encoded = 0;
+  ASSERT_EQ(EncodeAAlbum(album, &encoded, 1), 1) << GetAlbumEncodeFailure().GetString();
+  const disc_probe::Media media = disc_probe::Probe(Base(album) + ".mpg");
+  ASSERT_NE(media.First("video"), nullptr);
+  ASSERT_NE(media.First("audio"), nullptr);
+  EXPECT_EQ(media.First("video")->width, 480);
+  EXPECT_EQ(media.First("video")->height, 576);
+  EXPECT_EQ(media.First("audio")->sampleRate, 44100);
+}
+
 TEST_F(AlbumMpegTest, FailuresLeaveNoStreamAndSayWhat) {
+  enum Fault { kSubtitleScript, kMultiplex, kKilled };
   struct Case {
+    Fault fault;
     const char* what;
     const char* firstLine;
   };
-  for (const Case& c :
-       {Case{"multiplex empty twice", "Error while multiplex audio and video."},
-        Case{"ffmpeg killed mid-album", "The video of the album Short could not be encoded."}}) {
+  const Case kCases[] = {
+      {kSubtitleScript, "subtitle script not written", "The subtitle files of the album Short"},
+      {kMultiplex, "multiplex empty twice", "Error while multiplex audio and video."},
+      {kKilled, "ffmpeg killed mid-album", "The video of the album Short could not be encoded."},
+  };
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    CDVDAlbumImage* album = ShortAlbum(c.firstLine[0] == 'E' ? 1 : 60);
+    CDVDAlbumImage* album = ShortAlbum(c.fault == kKilled ? 60 : 1);
     const std::string base = Base(album);
     int result = -1, encoded = -1;
-    if (c.firstLine[0] == 'E') {
+    if (c.fault == kSubtitleScript) {
+      // A folder where the script goes: the script cannot be written.
+      album->GetImage(0)->Set_strSubtitle("Hello");
+      fs::create_directories(base + "_.srt");
+      result = EncodeAAlbum(album, &encoded, 1);
+      fs::remove_all(base + "_.srt");
+      EXPECT_FALSE(fs::exists(base + "_temp.mpg"));
+    } else if (c.fault == kMultiplex) {
       // The multiplexer cannot write its file, on either try.
       fs::create_directories(base + ".mpg.part/in-the-way");
       result = EncodeAAlbum(album, &encoded, 1);
@@ -212,6 +241,76 @@ TEST_F(AlbumMpegTest, FailuresLeaveNoStreamAndSayWhat) {
     EXPECT_TRUE(album->IsNeedEncode());
     ResetEvent(g_hEncodeCancelEvent);
   }
+}
+
+TEST_F(AlbumMpegTest, AVideoAlbumBecomesADvdProgramStreamOfItsClips) {
+  struct Case {
+    const char* what;
+    int flag;  // 1 DVD, 0 Super Video CD
+    const char* audio;
+    int width, rate;
+    const char* fps;
+    int tv;      // the project's TV system
+    bool dvPal;  // the clip is PAL DV video
+    int height;
+  };
+  const Case kCases[] = {
+      {"DVD", 1, "ac3", 720, 48000, "25/1", 1, false, 576},
+      {"SVCD", 0, "mp2", 480, 44100, "25/1", 1, false, 576},
+      {"NTSC DVD", 1, "ac3", 720, 48000, "30000/1001", 0, false, 480},
+      // PAL DV stays PAL in an NTSC project.
+      {"PAL DV in NTSC", 1, "ac3", 720, 48000, "25/1", 0, true, 576},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    GetProject()->NewProject();
+    PrepareDvd();
+    GetProject()->GetOptionsData()->nTVSystem = c.tv;
+    const std::string clip = m_dir / "clips/walk.mp4";
+    fs::create_directories(m_dir / "clips");
+    ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                 "testsrc=size=320x240:rate=30:duration=3", "-f", "lavfi", "-i",
+                                 "sine=duration=3", "-c:v", "mpeg4", "-c:a", "aac", "-shortest", clip}));
+    CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
+    album->Set_strAlbumName("Clips");
+    GetProject()->AddAlbum(album);
+    ASSERT_NE(album->InsertVideoFile(clip.c_str(), clip.c_str(), nullptr, 0), nullptr);
+    album->Get_pVideoItemData(0)->bDVVideo = c.dvPal;
+    album->Get_pVideoItemData(0)->bPAL = c.dvPal;
+    int encoded = 0;
+    ASSERT_EQ(c.flag ? EncodeMovieAlbumForDVD(album, &encoded)
+                     : EncodeMovieAlbumToMpeg(album, &encoded, nullptr, 0),
+              1)
+        << GetAlbumEncodeFailure().GetString();
+    EXPECT_EQ(encoded, 1);
+    EXPECT_EQ(g_pTimelineProject, nullptr);
+    const disc_probe::Media media = disc_probe::Probe(Base(album) + ".mpg");
+    EXPECT_EQ(media.format, "mpeg");
+    ASSERT_NE(media.First("video"), nullptr);
+    ASSERT_NE(media.First("audio"), nullptr);
+    EXPECT_EQ(media.First("video")->codec, "mpeg2video");
+    EXPECT_EQ(media.First("video")->width, c.width);
+    EXPECT_EQ(media.First("video")->height, c.height);
+    EXPECT_EQ(media.First("video")->rate, c.fps);
+    EXPECT_EQ(media.First("audio")->codec, c.audio);
+    EXPECT_EQ(media.First("audio")->sampleRate, c.rate);
+    EXPECT_EQ(media.First("audio")->channels, 2);
+    EXPECT_NEAR(media.duration, album->GetAlbumDuration() / 1000.0, 1.0);
+  }
+}
+
+TEST_F(AlbumMpegTest, AVideoAlbumWithoutClipsFailsWithItsMessage) {
+  GetProject()->NewProject();
+  PrepareDvd();
+  CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
+  album->Set_strAlbumName("Empty");
+  GetProject()->AddAlbum(album);
+  int encoded = -1;
+  EXPECT_EQ(EncodeMovieAlbumForDVD(album, &encoded), 0);
+  EXPECT_EQ(encoded, 0);
+  EXPECT_EQ(std::string(GetAlbumEncodeFailure().GetString()).rfind("Failed while encoding", 0), 0u);
+  EXPECT_FALSE(fs::exists(Base(album) + ".mpg"));
+  EXPECT_EQ(g_pTimelineProject, nullptr);
 }
 
 TEST_F(AlbumMpegTest, ACancelEndsTheAlbumQuietly) {

@@ -253,26 +253,19 @@ TEST_F(DiscMpeg, AudioIsAc3At48kOrLayerTwoAt44k) {
     const std::string out = Path(c.ac3 ? "sound.ac3" : "sound.mp2");
     PcmSource pcm(c.inputRate, 2);
     std::unique_ptr<CDiscAudioEncoder> encoder;
+    const ULONGLONG bytes = 2ull * c.inputRate * 4;
     if (c.ac3) {
-      _AC3_ENCODE_SE_PARAM param{};
-      param.hInput = pcm.readEnd;
-      param.hCancelEvent = events.cancel;
-      param.hDoneEvent = events.done;
-      param.nPcmBytes = 2ull * c.inputRate * 4;
-      param.nSampleRate = c.inputRate;
+      _AC3_ENCODE_SE_PARAM param;
+      pictavo::encoders::FillAudioParam(param, pcm.readEnd, events.cancel, events.done, bytes, nullptr,
+                                        c.inputRate, out.c_str());
       param.nChannels = 2;
-      std::strcpy(param.szOutputFile, out.c_str());
       auto* ac3 = new CAC3EncoderSE;
       encoder.reset(ac3);
       ASSERT_TRUE(ac3->StartEncode(param));
     } else {
-      _MP2_ENCODE_PARAM param{};
-      param.hInput = pcm.readEnd;
-      param.hCancelEvent = events.cancel;
-      param.hDoneEvent = events.done;
-      param.nPcmBytes = 2ull * c.inputRate * 4;
-      param.nSampleRate = c.inputRate;
-      std::strcpy(param.szOutputFile, out.c_str());
+      _MP2_ENCODE_PARAM param;
+      pictavo::encoders::FillAudioParam(param, pcm.readEnd, events.cancel, events.done, bytes, nullptr,
+                                        c.inputRate, out.c_str());
       auto* mp2 = new CMP2Encoder;
       encoder.reset(mp2);
       ASSERT_TRUE(mp2->StartEncode(param));
