@@ -27,7 +27,7 @@ packages=(
   # the DVD subtitle multiplexer (spumux)
   dvdauthor
   # the DVD reader the disc tests walk discs with (dvdauthor also compiles the DVD folder)
-  libdvdnav-dev
+  libdvdnav-dev libdvdread-dev
 )
 
 missing=()

@@ -118,6 +118,11 @@ class CDVDMenu {
   // FALSE when any step fails or the cancel event is signalled: no page file of a failed page
   // is left, and GetEncodeError says why.
   BOOL EncodeAllPages();
+  // The same for a Video CD (MPEG-1, 352 x 288 or 240) or a Super Video CD (MPEG-2, 480 x 576 or
+  // 480), with MPEG-1 layer II sound at 44.1 kHz and no subpicture (the disc's playback control
+  // lists give the choices): "<folder>/menu_01.mpg" ... (pictavo::menu::VcdMenuPagePath).
+  BOOL EncodeAllPages_VCD();
+  BOOL EncodeAllPages_SVCD();
   CString GetEncodeError() const;
   // Returns once no EncodeAllPages runs (set the cancel event first to end one soon).
   void WaitForDVDMenuFinished();
@@ -131,9 +136,11 @@ class CDVDMenu {
   bool LayoutPage(int page);  // lock held
   void ClearObjects();        // lock held
   std::string ResolvePicture(const Loaded& loaded, const std::string& name) const;
-  bool EncodePages();
-  bool EncodeAudio(const std::string& music, double seconds, const std::string& output);
-  bool EncodePage(int page, const std::string& folder, bool pal, int frames, int framesBefore,
+  BOOL EncodeAll(int discFormat);
+  static std::string PagePath(int discFormat, const std::string& folder, int page);
+  bool EncodePages(int discFormat);
+  bool EncodeAudio(const std::string& music, double seconds, const std::string& output, bool ac3);
+  bool EncodePage(int discFormat, int page, const std::string& folder, bool pal, int frames, int framesBefore,
                   int framesInAll);
   bool MaskPixels(int focus, std::vector<uint32_t>& pixels, COLORREF& highlight);
   void Notify(UINT message, WPARAM wParam, LPARAM lParam);

@@ -95,6 +95,18 @@ bool CDVDMenu::Fail(const std::string& why) {
 }
 
 BOOL CDVDMenu::EncodeAllPages() {
+  return EncodeAll(DISC_FORMAT_DVD);
+}
+
+BOOL CDVDMenu::EncodeAllPages_VCD() {
+  return EncodeAll(DISC_FORMAT_VCD);
+}
+
+BOOL CDVDMenu::EncodeAllPages_SVCD() {
+  return EncodeAll(DISC_FORMAT_SVCD);
+}
+
+BOOL CDVDMenu::EncodeAll(int discFormat) {
   {
     std::lock_guard lock(m_encodeLock);
     if (m_encoding) {
@@ -104,7 +116,7 @@ BOOL CDVDMenu::EncodeAllPages() {
     m_encoding = true;
     m_encodeError.clear();
   }
-  const bool ok = EncodePages();
+  const bool ok = EncodePages(discFormat);
   {
     std::lock_guard lock(m_encodeLock);
     m_encoding = false;
@@ -114,7 +126,12 @@ BOOL CDVDMenu::EncodeAllPages() {
   return ok ? TRUE : FALSE;
 }
 
-bool CDVDMenu::EncodePages() {
+std::string CDVDMenu::PagePath(int discFormat, const std::string& folder, int page) {
+  return discFormat == DISC_FORMAT_DVD ? pictavo::menu::DvdMenuPagePath(folder, page)
+                                       : pictavo::menu::VcdMenuPagePath(folder, page);
+}
+
+bool CDVDMenu::EncodePages(int discFormat) {
   std::string folder, defaultMusic;
   std::vector<std::string> music;
   int startPage = 0;
@@ -145,8 +162,9 @@ bool CDVDMenu::EncodePages() {
   for (int page = 0; page < pages; ++page) {
     const std::string source = music.empty() ? defaultMusic : music[page % music.size()];
     if (!fs::exists(source, ignored)) return Fail("the menu music " + source + " is missing");
-    const std::string audio = Stem(pictavo::menu::DvdMenuPagePath(folder, page)) + ".ac3";
-    if (!EncodeAudio(source, seconds, audio)) return false;
+    const bool dvd = discFormat == DISC_FORMAT_DVD;
+    const std::string audio = Stem(PagePath(discFormat, folder, page)) + (dvd ? ".ac3" : ".mp2");
+    if (!EncodeAudio(source, seconds, audio, dvd)) return false;
   }
   Notify(WM_ENCODE_STAGE, 1, 0);
 
@@ -157,17 +175,18 @@ bool CDVDMenu::EncodePages() {
       ok = Fail("menu page " + std::to_string(page + 1) + " cannot be laid out");
       break;
     }
-    ok = EncodePage(page, folder, pal, frames, page * frames, pages * frames);
+    ok = EncodePage(discFormat, page, folder, pal, frames, page * frames, pages * frames);
   }
   SetCurrentPage(startPage);
   if (ok) Notify(WM_ENCODE_STAGE, 2, 0);
   return ok;
 }
 
-bool CDVDMenu::EncodeAudio(const std::string& music, double seconds, const std::string& output) {
+bool CDVDMenu::EncodeAudio(const std::string& music, double seconds, const std::string& output, bool ac3) {
   const std::string part = output + ".part";
   std::vector<std::string> argv{"ffmpeg"};
-  for (std::string& a : pictavo::menu::MenuAudioArguments(music, seconds, part)) argv.push_back(std::move(a));
+  for (std::string& a : pictavo::menu::MenuAudioArguments(music, seconds, part, ac3))
+    argv.push_back(std::move(a));
   CCmdEncoder encoder;
   if (!encoder.Open(argv)) return Fail(std::string("ffmpeg cannot start: ") + encoder.m_pszError);
   HANDLE handles[2] = {encoder.GetEndEvent(), m_cancelEvent};
@@ -190,11 +209,13 @@ bool CDVDMenu::EncodeAudio(const std::string& music, double seconds, const std::
   return true;
 }
 
-bool CDVDMenu::EncodePage(int page, const std::string& folder, bool pal, int frames, int framesBefore,
-                          int framesInAll) {
-  const std::string target = pictavo::menu::DvdMenuPagePath(folder, page);
+bool CDVDMenu::EncodePage(int discFormat, int page, const std::string& folder, bool pal, int frames,
+                          int framesBefore, int framesInAll) {
+  const bool dvd = discFormat == DISC_FORMAT_DVD;
+  const std::string target = PagePath(discFormat, folder, page);
   const std::string stem = Stem(target);
-  const std::string video = stem + ".m2v", audio = stem + ".ac3", muxed = stem + "_temp.mpg",
+  const std::string video = stem + (discFormat == DISC_FORMAT_VCD ? ".m1v" : ".m2v"),
+                    audio = stem + (dvd ? ".ac3" : ".mp2"), muxed = stem + "_temp.mpg",
                     highlight = stem + "_hl.png", control = stem + "_spu.xml";
   std::error_code ignored;
   fs::remove(target, ignored);
@@ -225,7 +246,7 @@ bool CDVDMenu::EncodePage(int page, const std::string& folder, bool pal, int fra
   param.hDoneEvent = done;
   param.nPAL = pal ? 1 : 0;
   param.nFrames = frames;
-  param.nDiscFormat = DISC_FORMAT_DVD;
+  param.nDiscFormat = discFormat;
   param.nAspect = MPEG_ASPECT_4_3;
   param.nEncoderFlag = m_encodeEngine;
   std::snprintf(param.szPipeName, sizeof param.szPipeName, "%s", pipeName);
@@ -278,6 +299,18 @@ bool CDVDMenu::EncodePage(int page, const std::string& folder, bool pal, int fra
     cleanUp();
     return Fail("menu page " + std::to_string(page + 1) + ": the video cannot be encoded" +
                 (videoError.empty() ? std::string() : ": " + videoError));
+  }
+
+  // A Video CD's menu choices are the player's number keys (its playback control lists): the
+  // page is picture and sound only.
+  if (!dvd) {
+    CMultiplex mux;
+    const int made =
+        mux.Multiplex(target.c_str(), video.c_str(), audio.c_str(), discFormat, m_cancelEvent, 1);
+    const std::string why = static_cast<LPCTSTR>(mux.GetErrorText());
+    cleanUp();
+    if (made != 0) return Fail("menu page " + std::to_string(page + 1) + ": multiplexing failed: " + why);
+    return true;
   }
 
   // Buttons: each focus entry's lit mask pixels give its area and its part of the highlight.

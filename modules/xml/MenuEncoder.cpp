@@ -8,12 +8,24 @@
 
 namespace pictavo::menu {
 
-std::string DvdMenuPagePath(const std::string& folder, int page) {
+namespace {
+
+std::string PageFile(const std::string& folder, const char* format, int number) {
   char name[32];
-  std::snprintf(name, sizeof name, "dvdmenu_%02d.mpg", page);
+  std::snprintf(name, sizeof name, format, number);
   std::string path = folder;
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
   return path + name;
+}
+
+}  // namespace
+
+std::string DvdMenuPagePath(const std::string& folder, int page) {
+  return PageFile(folder, "dvdmenu_%02d.mpg", page);
+}
+
+std::string VcdMenuPagePath(const std::string& folder, int page) {
+  return PageFile(folder, "menu_%02d.mpg", page + 1);
 }
 
 std::vector<std::string> DvdMenuButtonNames(int albums, bool hasPrevious, bool hasNext) {
@@ -131,11 +143,16 @@ std::string SpumuxControlText(bool pal, const std::string& highlightPng,
 }
 
 std::vector<std::string> MenuAudioArguments(const std::string& music, double seconds,
-                                            const std::string& output) {
+                                            const std::string& output, bool ac3) {
   char length[32];
   std::snprintf(length, sizeof length, "%.3f", seconds);
-  return {"-y",  "-i",  music,   "-vn", "-sn", "-af",  "apad", "-t", length, "-c:a",
-          "ac3", "-ar", "48000", "-ac", "2",   "-b:a", "192k", "-f", "ac3",  output};
+  std::vector<std::string> args{"-y", "-i", music, "-vn", "-sn", "-af", "apad", "-t", length, "-ac", "2"};
+  if (ac3)
+    args.insert(args.end(), {"-c:a", "ac3", "-ar", "48000", "-b:a", "192k", "-f", "ac3"});
+  else
+    args.insert(args.end(), {"-c:a", "mp2", "-ar", "44100", "-b:a", "224k", "-f", "mp2"});
+  args.push_back(output);
+  return args;
 }
 
 }  // namespace pictavo::menu

@@ -14,6 +14,10 @@ namespace pictavo::menu {
 // The menu stream of page `page` (0-based) in `folder`: "<folder>/dvdmenu_00.mpg" ...
 std::string DvdMenuPagePath(const std::string& folder, int page);
 
+// The menu stream of page `page` (0-based) of a Video CD or Super Video CD in `folder`, counted
+// from 1: "<folder>/menu_01.mpg" ...
+std::string VcdMenuPagePath(const std::string& folder, int page);
+
 // Subpicture button names of a page, in focus order: "1".."n" for its albums, then "prev" and
 // "next" when the page has them. The authoring description names the buttons the same way.
 std::vector<std::string> DvdMenuButtonNames(int albums, bool hasPrevious, bool hasNext);
@@ -38,9 +42,10 @@ bool WriteHighlightPng(const std::string& path, int width, int height, const std
 std::string SpumuxControlText(bool pal, const std::string& highlightPng,
                               const std::vector<SpuButton>& buttons);
 
-// ffmpeg's arguments (after the program) that make a page's AC-3 sound: `music` cut or padded
-// with silence to `seconds`, 48 kHz stereo.
+// ffmpeg's arguments (after the program) that make a page's sound: `music` cut or padded with
+// silence to `seconds`, stereo; AC-3 at 48 kHz for a DVD (`ac3`), else MPEG-1 layer II at
+// 44.1 kHz and 224 kb/s (what Video CD and Super Video CD players take).
 std::vector<std::string> MenuAudioArguments(const std::string& music, double seconds,
-                                            const std::string& output);
+                                            const std::string& output, bool ac3);
 
 }  // namespace pictavo::menu

@@ -203,6 +203,21 @@ TEST_F(DiscFixture, EveryNavigationOptionLeadsWhereItSays) {
   }
 }
 
+// The walk reads a disc image as it reads the folder the image was made of.
+TEST_F(DiscFixture, AnImageWalksLikeItsFolder) {
+  DvdWalk folderWalk;
+  ASSERT_EQ(Compile(Layout(true, 1), folderWalk), "");
+  const std::string image = m_work / "disc.iso";
+  ASSERT_TRUE(
+      pictavo::test::Run({"genisoimage", "-quiet", "-dvd-video", "-o", image, m_work / "DVD_Folder"}));
+  DvdWalk walk;
+  ASSERT_EQ(walk.Open(image), "");
+  EXPECT_EQ(Describe(walk.FirstPlay()), "menu 1 (3 buttons)");
+  EXPECT_EQ(Describe(walk.PressButton(3)), "menu 2 (2 buttons)");
+  EXPECT_EQ(Describe(walk.PressButton(1)), "title 3");
+  EXPECT_EQ(Describe(walk.PlayToEnd()), "menu 1 (3 buttons)");
+}
+
 TEST_F(DiscFixture, ProgressOnlyRisesAndStaysWithinTheWhole) {
   const std::string xml = m_work.Write("dvd.xml", pictavo::data::DvdAuthorXmlText(Layout(true, 1)));
   pictavo::test::MessageWindow window;

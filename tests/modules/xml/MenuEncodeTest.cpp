@@ -151,6 +151,35 @@ TEST_F(MenuEncode, EveryPageIsADvdStreamWithButtonsThePlayerFollows) {
   EXPECT_EQ(Describe(walk.PressButton(3)), "menu 1 (7 buttons)");
 }
 
+TEST_F(MenuEncode, VideoCdPagesArePictureAndSoundOfTheirFormat) {
+  struct Case {
+    const char* name;
+    BOOL (CDVDMenu::*encode)();
+    const char* video;
+  };
+  const Case cases[] = {
+      {"Video CD", &CDVDMenu::EncodeAllPages_VCD, "codec_name=mpeg1video|width=352|height=288"},
+      {"Super Video CD", &CDVDMenu::EncodeAllPages_SVCD, "codec_name=mpeg2video|width=480|height=576"},
+  };
+  m_menu.SetTVScreenSize(704, 576, TRUE);
+  m_menu.SetYUVSize(704, 576);
+  ASSERT_NO_FATAL_FAILURE(Show(8, {}));  // the default silence
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE((m_menu.*c.encode)()) << m_menu.GetEncodeError().GetString();
+    EXPECT_EQ(Files(), (std::vector<std::string>{"menu_01.mpg", "menu_02.mpg", "music.mp3", "silence.mp2"}));
+    for (int page = 0; page < 2; ++page) {
+      const std::string streams =
+          Capture({"ffprobe", "-v", "error", "-show_entries",
+                   "stream=codec_name,width,height,sample_rate,channels:format=duration", "-of", "compact",
+                   pictavo::menu::VcdMenuPagePath(m_dir.Path(), page)});
+      EXPECT_NE(streams.find(c.video), std::string::npos) << streams;
+      EXPECT_NE(streams.find("codec_name=mp2|sample_rate=44100|channels=2"), std::string::npos) << streams;
+      EXPECT_EQ(streams.find("subtitle"), std::string::npos) << streams;
+    }
+  }
+}
+
 TEST_F(MenuEncode, FailuresLeaveNoPageAndSayWhy) {
   struct Case {
     const char* name;
