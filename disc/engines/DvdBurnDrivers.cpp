@@ -184,8 +184,10 @@ int BurnDVDFolderWithNero(const char* dvdFolder, IDvdBurnDriverDialog* dialog) {
   const int copies = Copies(Options());
   INeroProgressDialog* nero = dialog->GetNeroProgressDialog();
   for (int c = 0; c < copies; ++c) {
-    if (BurnDVD(dvdFolder, nero) != 0) {
-      Tell(dialog, "Burn Disc Error, Please take another disc to have a try.", MB_ICONERROR);
+    // -1: the back end has told why already; else NeroBurn's failure, only logged there.
+    if (const int result = BurnDVD(dvdFolder, nero); result != 0) {
+      if (result != -1)
+        Tell(dialog, "Burn Disc Error, Please take another disc to have a try.", MB_ICONERROR);
       return 0;
     }
     if (JobCancelled()) return 0;

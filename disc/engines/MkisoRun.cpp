@@ -13,6 +13,7 @@
 #include "modules/burn/BurnEngine.h"
 #include "modules/burn/DiscImageWriter.h"
 #include "modules/burn/Drive.h"
+#include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
 #include "modules/encoders/CmdEncoder.h"
 #include "modules/encoders/MkisoOpts.h"
@@ -34,6 +35,8 @@ namespace {
 
 // How long mkisofs may go on after its reader has finished before it is stopped.
 constexpr DWORD kReaderGoneGraceMs = 10000;
+// How long a mkisofs whose reader failed may take to end by itself.
+constexpr DWORD kReaderFailedGraceMs = 500;
 
 // One copy's run, as the worker asks about it afterwards.
 struct RunState {
@@ -54,16 +57,6 @@ RunState& State() {
 
 void CopyField(char* field, size_t size, const char* text) {
   std::snprintf(field, size, "%s", text ? text : "");
-}
-
-// Graft-point text: '=' and '\' are escaped on both sides.
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '=' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
 }
 
 bool Signalled(HANDLE event) {
@@ -193,7 +186,8 @@ std::vector<std::string> PathListLines() {
           return &folders.back();
         },
         [&](void* parent, const char* name, const CString& path) {
-          lines.push_back(Escape(*static_cast<std::string*>(parent) + "/" + name) + "=" + Escape(path.Str()));
+          lines.push_back(pictavo::burn::EscapeGraftPoint(*static_cast<std::string*>(parent) + "/" + name) +
+                          "=" + pictavo::burn::EscapeGraftPoint(path.Str()));
         });
   }
   if (addExtraFiles) {
@@ -204,7 +198,8 @@ std::vector<std::string> PathListLines() {
       const CString& path = extra->GetAt(i);
       if (!OriginalFileExists(path)) continue;
       const CString name = OriginalName("%02d_%s%s", static_cast<int>(i + 1), path);
-      lines.push_back(Escape(folder + "/" + name.Str()) + "=" + Escape(path.Str()));
+      lines.push_back(pictavo::burn::EscapeGraftPoint(folder + "/" + name.Str()) + "=" +
+                      pictavo::burn::EscapeGraftPoint(path.Str()));
     }
   }
   return lines;
@@ -274,7 +269,8 @@ int StartMkisoRun(const char* dvdFolder) {
     state.writer = nullptr;
     state.readerFailure.clear();
   }
-  if (g_hEncodeCancelEvent) ResetEvent(g_hEncodeCancelEvent);
+  // A cancel the user already gave stays: the run then ends at once.
+  if (g_hEncodeCancelEvent && !g_bEncodeCancelled) ResetEvent(g_hEncodeCancelEvent);
   if (g_hEncodeDoneEvents[0]) ResetEvent(g_hEncodeDoneEvents[0]);
   if (g_hEncodeDoneEvents[1]) ResetEvent(g_hEncodeDoneEvents[1]);
   g_mkisoRunParams.hCancelEvent = g_hEncodeCancelEvent;
@@ -363,10 +359,12 @@ unsigned MkisoRunThread(void*) {
   }
   const DWORD woke = WaitForMultipleObjects(count, handles, FALSE, INFINITE);
   if (woke != WAIT_OBJECT_0) {
-    // A reader that failed reads no more: mkisofs is stopped at once; one that succeeded has
-    // taken every sector, so mkisofs is about to end by itself.
-    const bool stopNow = handles[woke - WAIT_OBJECT_0] == params.hCancelEvent || !ReaderSucceeded();
-    if (stopNow || runner->WaitForConsoleTerminate(kReaderGoneGraceMs) != 0) {
+    // A cancel stops mkisofs at once. A reader that failed reads no more: mkisofs, unless it
+    // has just failed itself (its own reason is the better one), waits on a full pipe and is
+    // stopped soon. One that succeeded has taken every sector: mkisofs is about to end.
+    const bool cancelled = handles[woke - WAIT_OBJECT_0] == params.hCancelEvent;
+    const DWORD grace = cancelled ? 0 : ReaderSucceeded() ? kReaderGoneGraceMs : kReaderFailedGraceMs;
+    if (runner->WaitForConsoleTerminate(grace) != 0) {
       runner->m_bUserCancel = TRUE;
       runner->StopCmd();
     }

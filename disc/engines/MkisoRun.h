@@ -67,7 +67,8 @@ bool AddMkisoOptions(CCmdOpts& opts, const MkisoRunParams& params, bool toPipe);
 // (the reason in `failure`, empty for a cancel).
 DWORD QueryMkisoImageSize(const MkisoRunParams& params, std::string* failure = nullptr);
 
-// Creates the pipe, resets the cancel event and done events 0 and 1, and starts the runner.
+// Creates the pipe, resets the cancel event (unless the job is already cancelled) and done
+// events 0 and 1, and starts the runner.
 // 0 started; 1 when the pipe could not be made (both done events are then signalled).
 int StartMkisoRun(const char* dvdFolder);
 // The runner: 0 done, 1 mkisofs did not start (or could not measure the image), 2 the pipe was

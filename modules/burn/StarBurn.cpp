@@ -141,16 +141,6 @@ int Open(void** device, char* text, ULONG size, ULONG* status, StarBurnFailure* 
   return Ok(status, failure);
 }
 
-// Graft-point text: "=" and "\" in either side are escaped.
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '=' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 std::vector<std::string> MasterArgs(const std::string& program, const Tree& tree, bool printSize) {
   // UDF bridge for players; genisoimage's -dvd-video would refuse any folder whose IFO files it
   // cannot parse, so the file order is left to the names, as DVD-Video wants them.
@@ -160,11 +150,12 @@ std::vector<std::string> MasterArgs(const std::string& program, const Tree& tree
   if (printSize) args.push_back("-print-size");
   args.push_back("-graft-points");
   if (tree.video) {
-    args.push_back("VIDEO_TS/=" + Escape(tree.videoTs));
-    args.push_back("AUDIO_TS/=" + Escape(tree.emptyFolder));
+    args.push_back("VIDEO_TS/=" + pictavo::burn::EscapeGraftPoint(tree.videoTs));
+    args.push_back("AUDIO_TS/=" + pictavo::burn::EscapeGraftPoint(tree.emptyFolder));
   } else {
     for (const TreeEntry& e : tree.entries)
-      args.push_back(Escape(e.onDisc) + "=" + Escape(e.source.empty() ? tree.emptyFolder : e.source));
+      args.push_back(pictavo::burn::EscapeGraftPoint(e.onDisc) + "=" +
+                     pictavo::burn::EscapeGraftPoint(e.source.empty() ? tree.emptyFolder : e.source));
   }
   return args;
 }
@@ -820,6 +811,15 @@ void StarBurnUseDriveSearch(const pictavo::burn::DriveSearch& search) {
   Library& lib = Lib();
   std::lock_guard<std::mutex> hold(lib.lock);
   lib.search = search;
+}
+
+std::string pictavo::burn::EscapeGraftPoint(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '=' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
 }
 
 std::string StarBurnTreeListing(void* tree) {

@@ -197,6 +197,11 @@ struct DriveSearch;
 // recorder folder).
 void StarBurnUseDriveSearch(const pictavo::burn::DriveSearch& search);
 
+namespace pictavo::burn {
+// A graft point's side for genisoimage: '=' and '\' escaped with '\'.
+std::string EscapeGraftPoint(const std::string& text);
+}  // namespace pictavo::burn
+
 // A tree's files as "<node number> <path on disc> <- <source path>" lines in disc order
 // (folders end in "/"): for logs and tests.
 std::string StarBurnTreeListing(void* tree);

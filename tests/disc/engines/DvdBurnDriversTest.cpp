@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "disc/engines/DiscDriveList.h"
+#include "disc/engines/NeroBackEnd.h"
 #include "modules/burn/DiscImageWriter.h"
 #include "modules/burn/StarBurn.h"
 #include "modules/burn/VirtualDrive.h"
@@ -63,14 +64,7 @@ std::string Listing(const std::string& image) {
 
 class StarBurnDriver : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    s_dvd = new ScratchDir;
-    ASSERT_TRUE(dvdtest::MakeAuthoredDvd(*s_dvd / "DVD_Folder"));
-  }
-  static void TearDownTestSuite() {
-    delete s_dvd;
-    s_dvd = nullptr;
-  }
+  static void SetUpTestSuite() { ASSERT_FALSE(dvdtest::SharedAuthoredDvd().empty()); }
   void SetUp() override {
     recorder = scratch / "recorder";
     fs::create_directories(recorder);
@@ -91,9 +85,8 @@ class StarBurnDriver : public ::testing::Test {
     StopStarBurn();
     StarBurnUseDriveSearch({});
   }
-  static std::string Dvd() { return *s_dvd / "DVD_Folder"; }
+  static std::string Dvd() { return dvdtest::SharedAuthoredDvd(); }
 
-  static ScratchDir* s_dvd;
   ScratchDir sys, scratch;
   std::string recorder;
   std::unique_ptr<VirtualDrive> drive;
@@ -102,7 +95,6 @@ class StarBurnDriver : public ::testing::Test {
   dvdtest::ProjectScope scope;
   _PROJECT_OPTIONS_DATA* options = nullptr;
 };
-ScratchDir* StarBurnDriver::s_dvd = nullptr;
 
 }  // namespace
 
@@ -240,4 +232,18 @@ TEST_F(StarBurnDriver, BurnAndTreeFailuresEndTheJobOnce) {
   EXPECT_EQ(BurnDVDFolderWithStarBurn((scratch / "no-dvd").c_str(), &second), 0);
   EXPECT_EQ(second.boxes, std::vector<std::string>{"Error while creating dvd video file system."});
   EXPECT_FALSE(second.Finished());
+
+  // Nero's copy fails (no NeroAPI here): told once by the back end, no prompt, no success.
+  options->nCopies = 2;
+  Dialog nero(&list);
+  NeroUi ui;
+  ui.ask = [&](HWND, const CString& text, const CString&, UINT) {
+    nero.boxes.emplace_back(text.Str());
+    return IDOK;
+  };
+  SetNeroUi(ui);
+  EXPECT_EQ(BurnDVDFolderWithNero(Dvd().c_str(), &nero), 0);
+  SetNeroUi({});
+  EXPECT_EQ(nero.boxes, std::vector<std::string>{"Error while open device"});
+  EXPECT_FALSE(nero.Finished());
 }

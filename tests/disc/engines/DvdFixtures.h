@@ -11,6 +11,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
 #include "tests/support/Programs.h"
+#include "tests/support/ScratchDir.h"
 
 namespace dvdtest {
 
@@ -28,6 +29,14 @@ inline bool MakeAuthoredDvd(const std::string& folder) {
   std::error_code ec;
   fs::remove(mpeg, ec);
   return ok && fs::is_regular_file(folder + "/VIDEO_TS/VIDEO_TS.IFO");
+}
+
+// One authored DVD folder shared by the tests of a process (made on first use, removed at exit);
+// empty when it could not be made.
+inline const std::string& SharedAuthoredDvd() {
+  static pictavo::test::ScratchDir scratch;
+  static const std::string folder = MakeAuthoredDvd(scratch / "DVD_Folder") ? scratch / "DVD_Folder" : "";
+  return folder;
 }
 
 // The encode job's cancel and done events, as the encode dialog makes them.

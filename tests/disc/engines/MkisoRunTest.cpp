@@ -52,14 +52,7 @@ std::vector<std::string> Options(const MkisoRunParams& params, bool toPipe) {
 
 class MkisoRun : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    s_dvd = new ScratchDir;
-    ASSERT_TRUE(dvdtest::MakeAuthoredDvd(*s_dvd / "DVD_Folder"));
-  }
-  static void TearDownTestSuite() {
-    delete s_dvd;
-    s_dvd = nullptr;
-  }
+  static void SetUpTestSuite() { ASSERT_FALSE(dvdtest::SharedAuthoredDvd().empty()); }
   void SetUp() override {
     CDVDProject::g_m_strMKISODumpPipeName = kPipe;
     ASSERT_TRUE(SetMkisoPathListFile(scratch.Path().c_str()));
@@ -67,7 +60,7 @@ class MkisoRun : public ::testing::Test {
   }
   void TearDown() override { EndMkisoRun(); }
 
-  static std::string Dvd() { return *s_dvd / "DVD_Folder"; }
+  static std::string Dvd() { return dvdtest::SharedAuthoredDvd(); }
 
   // One copy into the image writer, answering the size as the encode dialog does; false when
   // the run ended without a size message. The writer's result comes from MkisoCopyResult.
@@ -93,13 +86,11 @@ class MkisoRun : public ::testing::Test {
     return sized;
   }
 
-  static ScratchDir* s_dvd;
   ScratchDir scratch;
   dvdtest::JobEvents events;
   dvdtest::ProjectScope scope;
   pictavo::test::MessageWindow window;
 };
-ScratchDir* MkisoRun::s_dvd = nullptr;
 
 }  // namespace
 
@@ -261,6 +252,14 @@ TEST_F(MkisoRun, EveryFailureEndsTheRunAndSaysWhat) {
   std::ofstream(script) << "#!/bin/sh\nfor a; do [ \"$a\" = -print-size ] && { echo 600; exit 0; }; done\n"
                            "echo 'genisoimage: Unable to make a DVD-Video image.' >&2\nexit 1\n";
   fs::permissions(script, fs::perms::owner_all);
+  fs::create_directories(scratch / "short");
+  const std::string shortScript = scratch / "short/genisoimage";
+  // Measures, then writes a tenth of the image into its output and fails.
+  std::ofstream(shortScript)
+      << "#!/bin/sh\nfor a; do [ \"$a\" = -print-size ] && { echo 600; exit 0; }; done\n"
+         "while [ \"$1\" != -o ]; do shift; done\nhead -c 122880 /dev/zero > \"$2\"\n"
+         "echo 'genisoimage: No space left on device.' >&2\nexit 1\n";
+  fs::permissions(shortScript, fs::perms::owner_all);
   struct Case {
     const char* name;
     const char* program;
@@ -269,7 +268,9 @@ TEST_F(MkisoRun, EveryFailureEndsTheRunAndSaysWhat) {
   } cases[] = {
       {"missing", "/nonexistent/genisoimage", "genisoimage is not installed", false},
       {"fails at once", "/bin/false", "mkisofs could not measure the image", false},
-      {"fails while writing", script.c_str(), "Unable to make a DVD-Video image", false},
+      {"fails before writing", script.c_str(), "Unable to make a DVD-Video image", false},
+      {"ends early while writing", shortScript.c_str(),
+       "mkisofs failed while writing the image: genisoimage: No space", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,4 +321,41 @@ TEST_F(MkisoRun, CancelBeforeTheSizeIsAnsweredEndsQuietly) {
   std::string reason = "x";
   EXPECT_EQ(MkisoCopyResult(&reason), 0);
   EXPECT_EQ(reason, "");
+}
+
+TEST_F(MkisoRun, ACancelGivenBeforeTheRunEndsItAtOnce) {
+  g_bEncodeCancelled = 1;
+  SetEvent(g_hEncodeCancelEvent);
+  ASSERT_EQ(StartMkisoRun(Dvd().c_str()), 0);
+  HANDLE both[2] = {g_hEncodeDoneEvents[0], g_hEncodeDoneEvents[1]};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 60000), WAIT_OBJECT_0);
+  EndMkisoRun();
+  EXPECT_FALSE(window.HasPending(WM_MKISO_SIZE));
+  std::string reason = "x";
+  EXPECT_EQ(MkisoCopyResult(&reason), 0);
+  EXPECT_EQ(reason, "");
+}
+
+TEST_F(MkisoRun, CancelWhileTheImageIsWrittenLeavesNoImage) {
+  ASSERT_EQ(StartMkisoRun(Dvd().c_str()), 0);
+  MSG msg{};
+  ASSERT_TRUE(window.WaitFor(WM_MKISO_SIZE, msg, 60000));
+  const std::string image = scratch / "cancelled.iso";
+  CDiscImageWriter writer;
+  writer.SetDiscImageFileName(image.c_str());
+  writer.SetNotifyEvent(g_hEncodeCancelEvent, g_hEncodeDoneEvents[1]);
+  writer.SetNotifyWnd(window.Handle());
+  g_bEncodeCancelled = 1;
+  SetEvent(g_hEncodeCancelEvent);  // the user cancels as the writer starts
+  ASSERT_TRUE(writer.Write(g_hMkisoPipe, static_cast<DWORD>(msg.wParam), 1));
+  MkisoReaderStarted(nullptr, &writer);
+  HANDLE both[2] = {g_hEncodeDoneEvents[0], g_hEncodeDoneEvents[1]};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 60000), WAIT_OBJECT_0);
+  EndMkisoRun();
+  writer.Join();
+  std::string reason = "x";
+  EXPECT_EQ(MkisoCopyResult(&reason), 0);
+  EXPECT_EQ(reason, "");
+  EXPECT_FALSE(fs::exists(image));
+  EXPECT_FALSE(fs::exists(image + ".part"));
 }
