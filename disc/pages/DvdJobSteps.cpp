@@ -59,16 +59,11 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
   int EncodePhotoAlbum(CDVDAlbumImage* album, int* encoded, int flag) override {
     return EncodeAAlbum(album, encoded, flag);
   }
-  // Video albums are not encoded for discs in this version yet: such a job fails at that album.
-  int EncodeVideoAlbum(CDVDAlbumMovie*, int* encoded) override {
-    *encoded = 0;
-    m_videoFailure = "Video albums cannot be encoded for a disc in this version.";
-    return 0;
-  }
+  int EncodeVideoAlbum(CDVDAlbumMovie* album, int* encoded) override { return EncodeMovieAlbumForDVD(album, encoded); }
   CString FailureDetail(Stage stage) override {
     switch (stage) {
       case Stage::kAlbum:
-        return m_videoFailure.IsEmpty() ? GetAlbumEncodeFailure() : m_videoFailure;
+        return GetAlbumEncodeFailure();
       case Stage::kMenus:
         return g_dvdMenu.GetEncodeError();
       case Stage::kCompile:
@@ -144,7 +139,6 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
 
  private:
   CEncodeDlg* m_dialog;
-  CString m_videoFailure;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/data/DVDProject.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
@@ -326,6 +327,9 @@ constexpr const char* kDvdProject = R"(<?xml version="1.0"?>
     <slide path="media/valley_large.jpg" one="-1" two="-1" transition="Fade[TransitionLib]" panzoom="-1"><subtitle>Valley at dawn</subtitle></slide>
     <slide path="media/wide_panorama.jpg" one="-1" two="-1" transition="Fade[TransitionLib]" panzoom="-1"><subtitle>Fête à la plage</subtitle></slide>
   </album>
+  <album kind="video" name="Clips" field_order="0">
+    <clip path="media/clip.mp4" width="640" height="360" fps="25" audio="1" duration="6000" start="0" end="6000" />
+  </album>
 </pictavo_project>
 )";
 
@@ -353,6 +357,11 @@ std::string Probe(const std::string& file, const char* entries) {
   return pictavo::test::Capture({"ffprobe", "-v", "error", "-show_entries", entries, "-of", "compact", file});
 }
 
+// The sample clip's length as the data model reads it.
+double ClipSeconds() {
+  return CDVDProject::GetMusicDuration((std::string(PICTAVO_SOURCE_DIR) + "/samples/media/clip.mp4").c_str());
+}
+
 }  // namespace
 
 TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
@@ -366,14 +375,16 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
       image +
       "\nclick 1245\n"
       "wait-window \"Burning Photo Album\"\n" +
-      Shot("dvd-1-running", "Burning Photo Album") + "wait-file \"" + image + ".part\" 300\n" +
-      Shot("dvd-2-image", "Burning Photo Album") + "wait-window Pictavo 300\n" +
+      Shot("dvd-1-running", "Burning Photo Album") + "wait-file \"" + image + ".part\" 120\n" +
+      Shot("dvd-2-image", "Burning Photo Album") + "wait-window Pictavo 120\n" +
       Shot("dvd-3-done", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n" + Shot("dvd-4-page");
   ASSERT_TRUE(run.Run(script, {}, project));
   run.ExpectInOrder({"###Burn DVD Video disc.", "Encode album(photo) no. 1 start...",
                      "Encode album(photo) no. 1 finished successfully.", "Encode album(photo) no. 2 start...",
-                     "multiplex subtitle finished successfully", "Encode disc menu...",
+                     "multiplex subtitle finished successfully", "Encode album(video) no. 3 start...",
+                     "Encode album(video) no. 3 finished successfully.", "Encode disc menu...",
                      "Writing dvd compiling XML files.", "dvd compiling finished successfully",
+
                      " ========= Burn DVD with integrated burning engine ===== "});
   ASSERT_TRUE(fs::exists(image));
   EXPECT_FALSE(fs::exists(image + ".part"));
@@ -385,9 +396,11 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
   for (const char* file : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_01_1.VOB"})
     EXPECT_NE(listing.find(file), std::string::npos) << listing;
 
-  // Each title's stream: PAL MPEG-2 with AC-3 sound, subtitles for the second album, 6 s long.
+  // Each title's stream: PAL MPEG-2 with AC-3 sound, subtitles for the second album; the photo
+  // albums 6 s long, the video album as long as its clip.
   const std::vector<std::string> streams = AlbumStreams(run.Folder());
-  ASSERT_EQ(streams.size(), 2u);
+  ASSERT_EQ(streams.size(), 3u);
+  const double lengths[] = {6.0, 6.0, ClipSeconds()};
   for (size_t a = 0; a < streams.size(); ++a) {
     SCOPED_TRACE(streams[a]);
     const std::string video =
@@ -401,7 +414,7 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
     const size_t at = duration.find("duration=");
     ASSERT_NE(at, std::string::npos) << duration;
     const double seconds = std::atof(duration.c_str() + at + 9);
-    EXPECT_NEAR(seconds, 6.0, 1.0);
+    EXPECT_NEAR(seconds, lengths[a], 1.0);
   }
 
   // The disc as a viewer meets it.
@@ -411,6 +424,8 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
   EXPECT_TRUE(first.IsMenu(1)) << Describe(first);
   const pictavo::test::DvdPlace second = walk.PressButton(2);
   EXPECT_TRUE(second.IsTitle(2)) << Describe(second);
+  const pictavo::test::DvdPlace third = walk.PlayToEnd();
+  EXPECT_TRUE(third.IsTitle(3)) << Describe(third);
   const pictavo::test::DvdPlace back = walk.PlayToEnd();
   EXPECT_TRUE(back.IsMenu(1)) << Describe(back);
   const pictavo::test::DvdPlace one = walk.PressButton(1);
