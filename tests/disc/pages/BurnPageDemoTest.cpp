@@ -433,3 +433,29 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
   const pictavo::test::DvdPlace next = walk.PlayToEnd();
   EXPECT_TRUE(next.IsTitle(2)) << Describe(next);
 }
+
+// Two copies on the virtual recorder's DVD+RW with the maker's engine: the prompt between them,
+// the disc check of the second (a written DVD+RW: overwrite it), each copy the same tree.
+TEST(BurnPageDemo, DvdJobBurnsTwoCopiesWithAPromptBetween) {
+  BurnPageRun run("version=1\nmedium=DVD+RW\nblank=1\n");
+  const std::string project = DvdProject(run.Folder(), 2, true);
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1245\n"
+      "wait-window \"Writing DVD\" 120\n" +
+      Shot("dvd-5-next-copy", "Writing DVD") + "key Enter\nwait-window Pictavo 120\n" +
+      Shot("dvd-6-check", "Pictavo") + "key Y\nwait-window Pictavo 120\n" + Shot("dvd-7-burned", "Pictavo") +
+      "key Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {"--recorder", "1,1,0"}, project));
+  run.ExpectInOrder({" ========= Burn DVD with Talvane burning engine ===== ",
+                     "\toptRecorderData.nCopies = 2", "Burn to disc finished!"});
+  std::ifstream in(run.RecorderFolder() + "/recorder.log");
+  const std::string calls(std::istreambuf_iterator<char>(in), {});
+  size_t writes = 0;
+  for (size_t at = calls.find("data finish"); at != std::string::npos; at = calls.find("data finish", at + 1))
+    ++writes;
+  EXPECT_EQ(writes, 2u) << calls;
+  const std::string listing = pictavo::test::Capture(
+      {"xorriso", "-indev", run.RecorderFolder() + "/recorded.bin", "-ls", "/VIDEO_TS"});
+  for (const char* file : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_01_1.VOB"})
+    EXPECT_NE(listing.find(file), std::string::npos) << listing;
+}
