@@ -64,7 +64,9 @@ class DvdJob {
     text.Format(Text(IDS_DVD_ALBUM_FAILED), number);
     return WithDetail(text, m_steps.FailureDetail(IDvdJobSteps::Stage::kAlbum));
   }
-  bool Cancelled() const { return g_bEncodeCancelled || Signalled(g_hEncodeCancelEvent); }
+  // The job was told to stop: by the user, or by a part of it that failed (an encoder that did
+  // not start stops the whole job this way). Only the user's stop is quiet.
+  bool Stopped() const { return g_bEncodeCancelled || Signalled(g_hEncodeCancelEvent); }
 
   IDvdJobSteps& m_steps;
   CDVDProject* m_project;
@@ -73,7 +75,7 @@ class DvdJob {
 };
 
 int DvdJob::Failed(const CString& text, bool told) {
-  if (Cancelled()) {
+  if (m_steps.UserCancelled()) {
     WriteLog("User cancelled the operation.");
     return -1;
   }
@@ -183,8 +185,7 @@ int DvdJob::Run() {
   const int menus = EncodeMenusIfNeeded(&menusEncoded);
   const int pages = m_steps.MenuPageCount();
   g_nTotalFrames += static_cast<unsigned>(std::max(0, m_steps.MenuTotalFrame()) * std::max(0, pages));
-  if (Cancelled()) return Failed(CString());
-  if (!menus)
+  if (Stopped() || !menus)
     return Failed(WithDetail(Text(IDS_DVD_MENU_FAILED), m_steps.FailureDetail(IDvdJobSteps::Stage::kMenus)));
   if (menusEncoded) {
     m_project->Put_nMenuCount_MenuEncodeFile(pages);
@@ -204,10 +205,7 @@ int DvdJob::Run() {
         WithDetail(Text(IDS_DVD_COMPILE_ERROR), m_steps.FailureDetail(IDvdJobSteps::Stage::kCompile)));
   }
   WriteLog("dvd compiling finished successfully");
-  if (Signalled(g_hEncodeCancelEvent)) {
-    WriteLog("User cancelled the operation.");
-    return -1;
-  }
+  if (Signalled(g_hEncodeCancelEvent)) return Failed(Text(IDS_DVD_COMPILE_ERROR));
   if (m_steps.DeleteIntermediateFiles()) CZwQuery::DeleteFileFromFileName(xmlPath, 1);
   CDVDProject::CloseFilesAllDirectoriesZW(dvdFolder);
   m_steps.Post(WM_DVD_BURN_COPY, static_cast<WPARAM>(m_project->GetAlbumCount()), 0);
@@ -242,7 +240,7 @@ bool DvdJob::WaitForImageRun(bool stopOnCancel) {
     // A run that can no longer finish ends the wait, and so does a cancel: every part of the run
     // stops on the cancel event by itself.
     if (m_steps.ImageRunFailed()) return false;
-    if ((stopOnCancel || Cancelled()) && Signalled(g_hEncodeCancelEvent)) return false;
+    if (Signalled(g_hEncodeCancelEvent)) return false;
   }
 }
 
@@ -268,7 +266,6 @@ int DvdJob::BurnWithMakersEngine(const CString& folder) {
     const int result = m_steps.ImageRunResult(&reason);
     if (!ended || !result) {
       // A disc or image that is not whole is a failure, whatever the engine said before.
-      if (Cancelled()) return Failed(CString());
       if (reason.IsEmpty()) reason = Text(burning ? IDS_DVD_BURN_FAILED : IDS_DVD_IMAGE_FAILED);
       return Failed(reason);
     }

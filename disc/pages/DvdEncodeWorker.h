@@ -29,6 +29,8 @@ class IDvdJobSteps {
 
   // To the dialog (g_hEncodeNotifyWnd).
   virtual void Post(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // True once the user stopped the job (its end is then quiet).
+  virtual bool UserCancelled() = 0;
   // What failed, said to the user once (nothing when `told`: the failing step said it).
   virtual void Fail(const CString& text, bool told) = 0;
 

@@ -49,6 +49,7 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
   void Post(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (g_hEncodeNotifyWnd != nullptr) ::PostMessage(g_hEncodeNotifyWnd, message, wParam, lParam);
   }
+  bool UserCancelled() override { return m_dialog->UserCancelled(); }
   void Fail(const CString& text, bool told) override {
     m_dialog->SetJobFailure(text, told);
     Post(WM_DVD_JOB_FAILED, 0, 0);
@@ -59,7 +60,9 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
   int EncodePhotoAlbum(CDVDAlbumImage* album, int* encoded, int flag) override {
     return EncodeAAlbum(album, encoded, flag);
   }
-  int EncodeVideoAlbum(CDVDAlbumMovie* album, int* encoded) override { return EncodeMovieAlbumForDVD(album, encoded); }
+  int EncodeVideoAlbum(CDVDAlbumMovie* album, int* encoded) override {
+    return EncodeMovieAlbumForDVD(album, encoded);
+  }
   CString FailureDetail(Stage stage) override {
     switch (stage) {
       case Stage::kAlbum:

@@ -459,3 +459,58 @@ TEST(BurnPageDemo, DvdJobBurnsTwoCopiesWithAPromptBetween) {
   for (const char* file : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_01_1.VOB"})
     EXPECT_NE(listing.find(file), std::string::npos) << listing;
 }
+
+// A job that fails on the way says what failed once, ends, leaves no image and closes without
+// the cancel question.
+TEST(BurnPageDemo, DvdJobFailuresAreToldOnceAndLeaveNoImage) {
+  struct Case {
+    const char* name;
+    const char* fake;      // a program put first on PATH: its name
+    const char* body;      // and its shell script
+    const char* recorder;  // the engine
+    const char* variable;  // an environment variable set for the run, or null
+    const char* logged;    // the start of the failure's log line
+  };
+  const Case cases[] = {
+      {"ffmpeg-killed", "ffmpeg",
+       "case \"$*\" in *mpeg2video*) kill -9 $$;; esac\nexec /usr/bin/ffmpeg \"$@\"\n", "1,0,0", nullptr,
+       "ERROR: DVD job failed: Encoding album no. 1 failed."},
+      {"compiler", "dvdauthor", "echo 'ERR: no space' >&2\nexit 1\n", "1,0,0", nullptr,
+       "ERROR: DVD job failed: Error while compiling DVD folder."},
+      {"mkisofs-missing", nullptr, nullptr, "1,1,0", "PICTAVO_GENISOIMAGE", "ERROR: DVD job failed: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BurnPageRun run;
+    const std::string project = DvdProject(run.Folder(), 1, false);
+    std::optional<pictavo::test::ScopedEnv> path, variable;
+    if (c.fake != nullptr) {
+      const std::string bin = run.Folder() + "/bin";
+      fs::create_directories(bin);
+      std::ofstream(bin + "/" + c.fake) << "#!/bin/sh\n" << c.body;
+      fs::permissions(bin + "/" + c.fake, fs::perms::owner_all);
+      path.emplace("PATH", (bin + ":" + std::getenv("PATH")).c_str());
+    }
+    if (c.variable != nullptr) variable.emplace(c.variable, (run.Folder() + "/none").c_str());
+    const std::string image = run.Folder() + "/out/Ann's Fête.iso";
+    const std::string script =
+        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
+        "click 1203\nclick 1204\ntype " +
+        image +
+        "\nclick 1245\n"
+        "wait-window \"Processing Error\" 120\n" +
+        Shot(std::string("dvd-failed-") + c.name, "Processing Error") +
+        "click 2\nwait-window \"Burning Photo Album\"\nclick 2\n"
+        "wait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {"--recorder", c.recorder}, project));
+    const auto failed = std::find_if(run.log.begin(), run.log.end(),
+                                     [&](const std::string& line) { return line.rfind(c.logged, 0) == 0; });
+    EXPECT_NE(failed, run.log.end());
+    EXPECT_EQ(
+        std::count_if(run.log.begin(), run.log.end(),
+                      [](const std::string& line) { return line.rfind("ERROR: DVD job failed", 0) == 0; }),
+        1);
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_FALSE(fs::exists(image + ".part"));
+  }
+}
