@@ -266,8 +266,7 @@ int DvdJob::BurnWithMakersEngine(const CString& folder) {
     const int result = m_steps.ImageRunResult(&reason);
     if (!ended || !result) {
       // A disc or image that is not whole is a failure, whatever the engine said before.
-      if (reason.IsEmpty()) reason = Text(burning ? IDS_DVD_BURN_FAILED : IDS_DVD_IMAGE_FAILED);
-      return Failed(reason);
+      return Failed(WithDetail(Text(burning ? IDS_DVD_BURN_FAILED : IDS_DVD_IMAGE_FAILED), reason));
     }
     if (c + 1 < copies) {
       if (m_steps.AskNextCopy(c + 1, copies) != IDOK) break;
