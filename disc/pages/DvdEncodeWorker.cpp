@@ -32,9 +32,9 @@ CString Text(UINT id) {
   return LoadLangString(id);
 }
 
-CString AlbumFailureText(int number) {
-  CString text;
-  text.Format(Text(IDS_DVD_ALBUM_FAILED), number);
+// What failed, then why, as the processing-error dialog shows it.
+CString WithDetail(CString text, const CString& detail) {
+  if (!detail.IsEmpty()) text += "\n" + detail;
   return text;
 }
 
@@ -59,7 +59,14 @@ class DvdJob {
   bool WaitForImageRun(bool stopOnCancel);
   // The cancel the user asked for ends the job without a word; anything else is said once.
   int Failed(const CString& text, bool told = false);
-  bool Cancelled() const { return g_bEncodeCancelled || Signalled(g_hEncodeCancelEvent); }
+  CString AlbumFailure(int number) {
+    CString text;
+    text.Format(Text(IDS_DVD_ALBUM_FAILED), number);
+    return WithDetail(text, m_steps.FailureDetail(IDvdJobSteps::Stage::kAlbum));
+  }
+  // The job was told to stop: by the user, or by a part of it that failed (an encoder that did
+  // not start stops the whole job this way). Only the user's stop is quiet.
+  bool Stopped() const { return g_bEncodeCancelled || Signalled(g_hEncodeCancelEvent); }
 
   IDvdJobSteps& m_steps;
   CDVDProject* m_project;
@@ -68,7 +75,7 @@ class DvdJob {
 };
 
 int DvdJob::Failed(const CString& text, bool told) {
-  if (Cancelled()) {
+  if (m_steps.UserCancelled()) {
     WriteLog("User cancelled the operation.");
     return -1;
   }
@@ -101,7 +108,7 @@ bool DvdJob::EncodeAlbums(int64_t* mpegBytes) {
         int encoded = 0;
         const int flag = CDVDProject::GetEmVideoEncodeEngine() == 1 ? 0 : 1;
         if (!m_steps.EncodePhotoAlbum(photos, &encoded, flag)) {
-          Failed(AlbumFailureText(i + 1));
+          Failed(AlbumFailure(i + 1));
           return false;
         }
         WriteLog("Encode album(photo) no. %d finished successfully.", i + 1);
@@ -122,7 +129,7 @@ bool DvdJob::EncodeAlbums(int64_t* mpegBytes) {
         WriteLog("Encode album(video) no. %d start...", i + 1);
         int encoded = 0;
         if (!m_steps.EncodeVideoAlbum(movie, &encoded)) {
-          Failed(AlbumFailureText(i + 1));
+          Failed(AlbumFailure(i + 1));
           return false;
         }
         WriteLog("Encode album(video) no. %d finished successfully.", i + 1);
@@ -178,8 +185,8 @@ int DvdJob::Run() {
   const int menus = EncodeMenusIfNeeded(&menusEncoded);
   const int pages = m_steps.MenuPageCount();
   g_nTotalFrames += static_cast<unsigned>(std::max(0, m_steps.MenuTotalFrame()) * std::max(0, pages));
-  if (Cancelled()) return Failed(CString());
-  if (!menus) return Failed(Text(IDS_DVD_MENU_FAILED));
+  if (Stopped() || !menus)
+    return Failed(WithDetail(Text(IDS_DVD_MENU_FAILED), m_steps.FailureDetail(IDvdJobSteps::Stage::kMenus)));
   if (menusEncoded) {
     m_project->Put_nMenuCount_MenuEncodeFile(pages);
     m_project->Put_bMenuEncodeDirty(0);
@@ -194,13 +201,11 @@ int DvdJob::Run() {
   WriteLog("dvd compiling started...");
   if (m_steps.Compile(xmlPath, dvdFolder, mpegBytes) == -1) {
     WriteLog("dvd compiling failed");
-    return Failed(Text(IDS_DVD_COMPILE_ERROR));
+    return Failed(
+        WithDetail(Text(IDS_DVD_COMPILE_ERROR), m_steps.FailureDetail(IDvdJobSteps::Stage::kCompile)));
   }
   WriteLog("dvd compiling finished successfully");
-  if (Signalled(g_hEncodeCancelEvent)) {
-    WriteLog("User cancelled the operation.");
-    return -1;
-  }
+  if (Signalled(g_hEncodeCancelEvent)) return Failed(Text(IDS_DVD_COMPILE_ERROR));
   if (m_steps.DeleteIntermediateFiles()) CZwQuery::DeleteFileFromFileName(xmlPath, 1);
   CDVDProject::CloseFilesAllDirectoriesZW(dvdFolder);
   m_steps.Post(WM_DVD_BURN_COPY, static_cast<WPARAM>(m_project->GetAlbumCount()), 0);
@@ -235,7 +240,7 @@ bool DvdJob::WaitForImageRun(bool stopOnCancel) {
     // A run that can no longer finish ends the wait, and so does a cancel: every part of the run
     // stops on the cancel event by itself.
     if (m_steps.ImageRunFailed()) return false;
-    if ((stopOnCancel || Cancelled()) && Signalled(g_hEncodeCancelEvent)) return false;
+    if (Signalled(g_hEncodeCancelEvent)) return false;
   }
 }
 
@@ -261,9 +266,7 @@ int DvdJob::BurnWithMakersEngine(const CString& folder) {
     const int result = m_steps.ImageRunResult(&reason);
     if (!ended || !result) {
       // A disc or image that is not whole is a failure, whatever the engine said before.
-      if (Cancelled()) return Failed(CString());
-      if (reason.IsEmpty()) reason = Text(burning ? IDS_DVD_BURN_FAILED : IDS_DVD_IMAGE_FAILED);
-      return Failed(reason);
+      return Failed(WithDetail(Text(burning ? IDS_DVD_BURN_FAILED : IDS_DVD_IMAGE_FAILED), reason));
     }
     if (c + 1 < copies) {
       if (m_steps.AskNextCopy(c + 1, copies) != IDOK) break;

@@ -29,6 +29,8 @@ class IDvdJobSteps {
 
   // To the dialog (g_hEncodeNotifyWnd).
   virtual void Post(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // True once the user stopped the job (its end is then quiet).
+  virtual bool UserCancelled() = 0;
   // What failed, said to the user once (nothing when `told`: the failing step said it).
   virtual void Fail(const CString& text, bool told) = 0;
 
@@ -38,6 +40,10 @@ class IDvdJobSteps {
   // 1 the album's ".mpg" is there, 0 failed; *encoded 1 when it was made now.
   virtual int EncodePhotoAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) = 0;
   virtual int EncodeVideoAlbum(CDVDAlbumMovie* album, int* encoded) = 0;
+
+  // Why the last album encode, menu encode or compile failed ("" when unknown or cancelled).
+  enum class Stage { kAlbum, kMenus, kCompile };
+  virtual CString FailureDetail(Stage stage) = 0;
 
   // Menus (the global disc menu).
   virtual int MenuPageCount() = 0;
@@ -83,5 +89,8 @@ class IDvdJobSteps {
 int RunDvdEncodeJob(IDvdJobSteps& steps);
 // The thread procedure the dialog starts (the real steps for `dialog`).
 UINT DVDEncodeAndBurnThread(CEncodeDlg* dialog);
+// The global disc menu ready for the job: its template (the default one when it has none), the
+// project's albums and menu music, the TV size, laid out (so that its pages and frames count).
+void PrepareDiscMenu();
 // Encodes the disc menus on the global disc menu; 0 failed.
 int EncodeDiscMenus();

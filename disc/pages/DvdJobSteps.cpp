@@ -1,10 +1,14 @@
 // The DVD job's steps as the program runs them: the data model, the album and menu encoders, the
 // authoring file, the compiler, the burn drivers and the image run, reached from the worker.
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/DvdBurnDrivers.h"
 #include "disc/engines/MkisoRun.h"
+#include "disc/pages/AlbumMpeg.h"
 #include "disc/pages/DiscChecks.h"
 #include "disc/pages/DvdEncodeWorker.h"
 #include "disc/pages/EncodeDlg.h"
@@ -17,6 +21,7 @@
 #include "modules/encoders/DVDCompile.h"
 #include "modules/log/Log.h"
 #include "platform/com/Com.h"
+#include "platform/kernel/FileSystem.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Message.h"
 #include "services/AppServices.h"
@@ -26,10 +31,15 @@
 
 namespace {
 
-// What the job needs that this version does not have yet fails the job with the reason logged.
-int NotAvailable(const char* what) {
-  WriteErrorLog("%s is not available in this version.", what);
-  return 0;
+// What the menu shows of the project: its albums by name and the menu music.
+pictavo::menu::MenuContent JobMenuContent(const CDVDProject& project) {
+  pictavo::menu::MenuContent content;
+  for (int i = 0; i < project.GetAlbumCount(); ++i)
+    content.albums.push_back(
+        {std::string(project.GetAlbum(i)->Get_strAlbumName().GetString()), std::nullopt});
+  const CStringArray& music = *project.GetDiscMenuBackgroundMusic();
+  for (INT_PTR i = 0; i < music.GetSize(); ++i) content.music.emplace_back(music[i].GetString());
+  return content;
 }
 
 class ProgramDvdJobSteps : public IDvdJobSteps {
@@ -39,6 +49,7 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
   void Post(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (g_hEncodeNotifyWnd != nullptr) ::PostMessage(g_hEncodeNotifyWnd, message, wParam, lParam);
   }
+  bool UserCancelled() override { return m_dialog->UserCancelled(); }
   void Fail(const CString& text, bool told) override {
     m_dialog->SetJobFailure(text, told);
     Post(WM_DVD_JOB_FAILED, 0, 0);
@@ -46,13 +57,22 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
 
   bool NeedsEncode(CDVDAlbumBase* album) override { return album->IsNeedEncode() != 0; }
   int64_t MpegSize(CDVDAlbumBase* album) override { return album->Get_llMpegSize(); }
-  int EncodePhotoAlbum(CDVDAlbumImage*, int* encoded, int) override {
-    *encoded = 0;
-    return NotAvailable("Photo album encoding for DVD");
+  int EncodePhotoAlbum(CDVDAlbumImage* album, int* encoded, int flag) override {
+    return EncodeAAlbum(album, encoded, flag);
   }
-  int EncodeVideoAlbum(CDVDAlbumMovie*, int* encoded) override {
-    *encoded = 0;
-    return NotAvailable("Video album encoding for DVD");
+  int EncodeVideoAlbum(CDVDAlbumMovie* album, int* encoded) override {
+    return EncodeMovieAlbumForDVD(album, encoded);
+  }
+  CString FailureDetail(Stage stage) override {
+    switch (stage) {
+      case Stage::kAlbum:
+        return GetAlbumEncodeFailure();
+      case Stage::kMenus:
+        return g_dvdMenu.GetEncodeError();
+      case Stage::kCompile:
+        return fnDVDCompileLastError().c_str();
+    }
+    return CString();
   }
 
   int MenuPageCount() override { return g_dvdMenu.GetPageCount(); }
@@ -64,6 +84,7 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
   bool SaveProject() override {
     CString path;
     if (IAppServices* app = GetAppServices()) path = app->GetProjectPath();
+    if (path.IsEmpty()) path = GetProject()->GetProjectFilePath();
     if (path.IsEmpty())
       if (auto* app = dynamic_cast<CSlideshowApp*>(AfxGetApp())) path = app->GetTempProjectPath();
     if (path.IsEmpty()) return false;
@@ -78,7 +99,6 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
   int Compile(const CString& xmlPath, const CString& folder, int64_t mpegBytes) override {
     const int result = fnDVDCompile(xmlPath, folder, g_hEncodeCancelEvent, WM_DVD_COMPILE_PROGRESS,
                                     g_hEncodeNotifyWnd, mpegBytes, 0);
-    if (result == -1) WriteErrorLog("%s", fnDVDCompileLastError().c_str());
     return result;
   }
 
@@ -98,21 +118,27 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
     if (g_pBurnEngine != nullptr) g_pBurnEngine->GetWorkingBurnerName(name);
     return name;
   }
-  int StartImageRun(const CString&) override { return NotAvailable("Making a DVD image") ? 0 : 1; }
-  bool ImageRunFailed() override { return true; }
+  int StartImageRun(const CString& folder) override { return StartMkisoRun(folder); }
+  // Every way out of a run signals both done events (MkisoRun.h).
+  bool ImageRunFailed() override { return false; }
   int ImageRunResult(CString* reason) override {
-    reason->Empty();
-    return 0;
+    EndMkisoRun();
+    std::string why;
+    const int result = MkisoCopyResult(&why);
+    *reason = why.c_str();
+    return result;
   }
   int AskNextCopy(int done, int copies) override {
-    CString text;
-    text.Format(
-        "Successfully make disc %02d of %02d.\nPlease insert another disc to continue.Press CANCEL to abort.",
-        done, copies);
-    return ::MessageBox(m_dialog->GetSafeHwnd(), text, "Writing DVD", MB_OKCANCEL | MB_ICONINFORMATION);
+    return m_dialog->DriverMessageBox(CopyPromptText(done, copies), "Writing DVD",
+                                      MB_OKCANCEL | MB_ICONINFORMATION);
   }
-  int CheckNextDisc() override { return CheckDiscForDVD(g_pBurnEngine); }
-  bool DeleteIntermediateFiles() override { return false; }
+  int CheckNextDisc() override {
+    return static_cast<int>(
+        m_dialog->RunOnUiThread([] { return static_cast<LRESULT>(CheckDiscForDVD(g_pBurnEngine)); }));
+  }
+  bool DeleteIntermediateFiles() override {
+    return GetProject()->GetOptionsData()->bDeleteIntermediateFiles != 0;
+  }
 
  private:
   CEncodeDlg* m_dialog;
@@ -128,6 +154,38 @@ UINT DVDEncodeAndBurnThread(CEncodeDlg* dialog) {
   return static_cast<UINT>(result);
 }
 
+void PrepareDiscMenu() {
+  CDVDProject* project = GetProject();
+  const CString xml = g_dvdMenu.GetXMLFile();
+  if ((xml.IsEmpty() || GetFileAttributes(xml) == INVALID_FILE_ATTRIBUTES) && !UseDefaultMenuTemplate()) {
+    // The catalogue is filled by the menu page; a job started before it was ever shown takes the
+    // default template from the program's own template folder.
+    const CString folder = CDVDProject::GetExeFilePath() + "/template";
+    g_dvdMenu.SetBasePath(folder);
+    g_dvdMenu.ChangeTemplate(folder + "/" + kDefaultMenuTemplateName);
+  }
+  if (project->GetOptionsData()->nTVSystem == 1) {
+    g_dvdMenu.SetTVScreenSize(720, 576, TRUE);
+    g_dvdMenu.SetYUVSize(720, 576);
+  } else {
+    g_dvdMenu.SetTVScreenSize(720, 480, FALSE);
+    g_dvdMenu.SetYUVSize(720, 480);
+  }
+  g_dvdMenu.SetMenuContent(JobMenuContent(*project));
+  g_dvdMenu.ProjectDataChanged();
+}
+
 int EncodeDiscMenus() {
-  return NotAvailable("Disc menu encoding");
+  PrepareDiscMenu();
+  CDVDProject* project = GetProject();
+  WriteLog("DVD Menu Template Name: %s , path:%s", project->GetMenuTemplateName().GetString(),
+           g_dvdMenu.GetXMLFile().GetString());
+  g_dvdMenu.SetM2VParameters_AX(CDVDProject::GetEmVideoEncodeEngine() == 0 ? 1 : 0, 1);
+  g_nTaskFrames =
+      static_cast<unsigned>(std::max(0, g_dvdMenu.GetPageCount()) * std::max(0, g_dvdMenu.GetTotalFrame()));
+  g_nLastFrame = 0;
+  g_dvdMenu.SetNotifyWnd(g_hEncodeNotifyWnd);
+  g_dvdMenu.SetEventHandle(g_hEncodeCancelEvent);
+  g_dvdMenu.SetEncodeFolder(project->Get_strTempFilePath());
+  return g_dvdMenu.EncodeAllPages();
 }

@@ -382,6 +382,7 @@ LRESULT CEncodeDlg::OnMkisoSize(WPARAM wParam, LPARAM) {
                          m_dwStartTick, &m_dwBurnStartTick, &m_dwTimeBeforeBurning};
   if (HandleMkisoSize(static_cast<DWORD>(wParam), dialog) == 0) return 0;
   // The disc is too small or nothing could read the image: told there, and the job ends.
+  m_bUserCancelled = true;  // nothing more to say
   m_bJobEnded = true;
   m_bStopping = true;
   StopJob();
@@ -465,6 +466,7 @@ LRESULT CEncodeDlg::OnJobFinished(WPARAM wParam, LPARAM) {
   m_bJobEnded = true;
   g_bEncodeCancelled = 1;
   SetEvent(g_hEncodeCancelEvent);
+  g_dvdMenu.WaitForDVDMenuFinished();
   CancelEncodeWorker();
   if (IsDlgButtonChecked(IDC_DVD_SHUTDOWN) == BST_CHECKED) {
     ShutdownComputer();
@@ -479,6 +481,7 @@ LRESULT CEncodeDlg::OnJobFinished(WPARAM wParam, LPARAM) {
 void CEncodeDlg::StopJob() {
   g_bEncodeCancelled = 1;
   if (g_hEncodeCancelEvent != nullptr) SetEvent(g_hEncodeCancelEvent);
+  g_dvdMenu.WaitForDVDMenuFinished();
   CancelEncodeWorker();
   GetDVDEncodeAndBurnFlag().WaitForSingleExit(TRUE);
   if (m_hWorkerThread != nullptr) {
@@ -501,6 +504,7 @@ void CEncodeDlg::OnCancel() {
     }
     if (answer != IDYES) return;
     WriteLog("User cancelled the DVD job.");
+    m_bUserCancelled = true;
   }
   m_bStopping = true;
   IAppServices* app = GetAppServices();
@@ -518,6 +522,7 @@ void CEncodeDlg::OnOK() {
 }
 
 void CEncodeDlg::OnDestroy() {
+  if (!m_bJobEnded) m_bUserCancelled = true;
   m_bStopping = true;
   StopJob();
   m_imageWriter.Join();

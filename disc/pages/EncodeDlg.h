@@ -122,6 +122,8 @@ class CEncodeDlg : public CDialog, public INeroProgressDialog, public IDvdBurnDr
   void SetWorker(std::function<UINT(CEncodeDlg*)> worker) { m_worker = std::move(worker); }
   // The worker thread while it runs (tests wait on it).
   HANDLE GetWorkerThread() const { return m_hWorkerThread; }
+  // True once the user stopped the job (Cancel and Yes, or the dialog went away); any thread.
+  bool UserCancelled() const { return m_bUserCancelled; }
   // True once the job has failed or finished: Cancel closes without its question.
   bool HasJobEnded() const { return m_bJobEnded; }
 
@@ -221,6 +223,7 @@ class CEncodeDlg : public CDialog, public INeroProgressDialog, public IDvdBurnDr
   bool m_bFinishPending = false;
   WPARAM m_nPendingFinish = 0;
 
+  std::atomic<bool> m_bUserCancelled{false};
   std::mutex m_failureLock;
   CString m_strFailure;  // guarded by m_failureLock
   bool m_bFailureTold = false;

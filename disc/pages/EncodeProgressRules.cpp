@@ -37,7 +37,9 @@ bool ComputeFrameProgress(uint32_t frames, uint32_t taskFrames, uint32_t doneFra
                           FrameProgress* out) {
   if (taskFrames == 0 || totalFrames == 0) return false;
   out->detail = Ratio(frames, taskFrames);
-  const uint64_t done = static_cast<uint64_t>(doneFrames) + frames;
+  // A job whose frames were counted short (a menu laid out only later) must not push the bar
+  // past the encoding's share.
+  const uint64_t done = std::min<uint64_t>(static_cast<uint64_t>(doneFrames) + frames, totalFrames);
   const uint64_t whole = done * 100 / totalFrames;
   const uint64_t hundredths = done * 10000 / totalFrames % 100;
   out->overall.pos = static_cast<int>(static_cast<double>(whole) * 0.95);

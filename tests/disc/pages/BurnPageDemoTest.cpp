@@ -19,10 +19,12 @@
 
 #include "tests/disc/pages/BurnPageRun.h"
 #include "tests/support/PngPicture.h"
+#include "modules/data/DVDProject.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/dvdwalk/DvdWalk.h"
 
 namespace fs = std::filesystem;
 
@@ -236,11 +238,10 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
         std::string("wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n") + "click 1138 " +
         kRecorderTab + "\nclick 1167\nclick 1199\nclick 1203\nclick 1204\ntype " + run.Folder() +
         "/out/a*b?.iso\nclick 1245\nwait-window Hint\n" + Shot("13-simulate", "Hint") +
-        "key Enter\nwait-window \"Processing Error\"\nclick 2\nwait-window \"Burning Photo Album\"\nclick 2\n"
+        "key Enter\nwait-window \"Burning Photo Album\"\nclick 2\nwait-window Pictavo\nkey Y\n"
         "wait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script));
-    run.ExpectInOrder({"Simulate burning", "###Burn DVD Video disc.",
-                       "ERROR: Photo album encoding for DVD is not available in this version.",
+    run.ExpectInOrder({"Simulate burning", "###Burn DVD Video disc.", "User cancelled the DVD job.",
                        "Demo: image path \"" + run.Folder() + "/out/a_b_.iso\""});
     EXPECT_TRUE(fs::is_directory(run.Folder() + "/out"));
   }
@@ -439,3 +440,214 @@ TEST(BurnPageDemo, WebAlbumAfterAVideoAlbum) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PAL project of the sample media for the DVD job: an album with music, one with subtitles
+// (an accent among them), the menu on, "Play next album. Back to menu after the last album".
+constexpr const char* kDvdProject = R"(<?xml version="1.0"?>
+<pictavo_project format="1" generator="Pictavo">
+  <options tv_system="1" crop="0" crop_ratio="5" aspect="1" dvd_menu="1" playback_mode="1"
+           slideshow_after_menu="0" volume_label="HOLIDAY_2026" publisher="Ann &amp; Bob" joliet="1"
+           copies="%COPIES%" write="1" burn_to_disc="%BURN%" write_image="0" />
+  <disc_menu template="19basic.xml" />
+  <album kind="photo" name="Beach" one="1" two="2" duration_type="0" auto_panzoom="0" music_fade="1">
+    <title enabled="0" duration="0">-</title>
+    <credits enabled="0" duration="0">-</credits>
+    <music path="media/music.mp3" length="24000" trim_start="0" trim_end="24000" start="0" />
+    <slide path="media/beach_landscape.jpg" one="-1" two="-1" transition="Fade[TransitionLib]" panzoom="-1" />
+    <slide path="media/tower_portrait.jpg" one="-1" two="-1" transition="Dissolve[TransitionLib]" panzoom="-1" />
+  </album>
+  <album kind="photo" name="Valley" one="1" two="2" duration_type="0" auto_panzoom="0" music_fade="1">
+    <title enabled="0" duration="0">-</title>
+    <credits enabled="0" duration="0">-</credits>
+    <slide path="media/valley_large.jpg" one="-1" two="-1" transition="Fade[TransitionLib]" panzoom="-1"><subtitle>Valley at dawn</subtitle></slide>
+    <slide path="media/wide_panorama.jpg" one="-1" two="-1" transition="Fade[TransitionLib]" panzoom="-1"><subtitle>Fête à la plage</subtitle></slide>
+  </album>
+  <album kind="video" name="Clips" field_order="0">
+    <clip path="media/clip.mp4" width="640" height="360" fps="25" audio="1" duration="6000" start="0" end="6000" />
+  </album>
+</pictavo_project>
+)";
+
+std::string DvdProject(const std::string& folder, int copies, bool burn) {
+  std::string text = kDvdProject;
+  text.replace(text.find("%COPIES%"), 8, std::to_string(copies));
+  text.replace(text.find("%BURN%"), 6, burn ? "1" : "0");
+  fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", folder + "/media");
+  const std::string path = folder + "/dvd.r7m";
+  std::ofstream(path) << text;
+  return path;
+}
+
+// The album program streams the job left in its temporary folder, by name.
+std::vector<std::string> AlbumStreams(const std::string& home) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(home))
+    if (entry.path().extension() == ".mpg" && entry.path().filename().string().rfind("album_", 0) == 0)
+      found.push_back(entry.path().string());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string Probe(const std::string& file, const char* entries) {
+  return pictavo::test::Capture({"ffprobe", "-v", "error", "-show_entries", entries, "-of", "compact", file});
+}
+
+// The sample clip's length as the data model reads it.
+double ClipSeconds() {
+  return CDVDProject::GetMusicDuration((std::string(PICTAVO_SOURCE_DIR) + "/samples/media/clip.mp4").c_str());
+}
+
+}  // namespace
+
+TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
+  BurnPageRun run;
+  const std::string project = DvdProject(run.Folder(), 1, false);
+  // A quote and an accent in the image's name.
+  const std::string image = run.Folder() + "/out/Ann's Fête.iso";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
+      "click 1203\nclick 1204\ntype " +
+      image +
+      "\nclick 1245\n"
+      "wait-window \"Burning Photo Album\"\n" +
+      Shot("dvd-1-running", "Burning Photo Album") + "wait-file \"" + image + ".part\" 120\n" +
+      Shot("dvd-2-image", "Burning Photo Album") + "wait-window Pictavo 120\n" +
+      Shot("dvd-3-done", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n" + Shot("dvd-4-page");
+  ASSERT_TRUE(run.Run(script, {}, project));
+  run.ExpectInOrder({"###Burn DVD Video disc.", "Encode album(photo) no. 1 start...",
+                     "Encode album(photo) no. 1 finished successfully.", "Encode album(photo) no. 2 start...",
+                     "multiplex subtitle finished successfully", "Encode album(video) no. 3 start...",
+                     "Encode album(video) no. 3 finished successfully.", "Encode disc menu...",
+                     "Writing dvd compiling XML files.", "dvd compiling finished successfully",
+
+                     " ========= Burn DVD with integrated burning engine ===== "});
+  ASSERT_TRUE(fs::exists(image));
+  EXPECT_FALSE(fs::exists(image + ".part"));
+
+  const std::string info = pictavo::test::Capture({"isoinfo", "-d", "-i", image});
+  EXPECT_NE(info.find("Volume id: HOLIDAY_2026"), std::string::npos) << info;
+  EXPECT_NE(info.find("Publisher id: Ann & Bob"), std::string::npos) << info;
+  const std::string listing = pictavo::test::Capture({"xorriso", "-indev", image, "-ls", "/VIDEO_TS"});
+  for (const char* file : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_01_1.VOB"})
+    EXPECT_NE(listing.find(file), std::string::npos) << listing;
+
+  // Each title's stream: PAL MPEG-2 with AC-3 sound, subtitles for the second album; the photo
+  // albums 6 s long, the video album as long as its clip.
+  const std::vector<std::string> streams = AlbumStreams(run.Folder());
+  ASSERT_EQ(streams.size(), 3u);
+  const double lengths[] = {6.0, 6.0, ClipSeconds()};
+  for (size_t a = 0; a < streams.size(); ++a) {
+    SCOPED_TRACE(streams[a]);
+    const std::string video =
+        Probe(streams[a], "stream=codec_name,width,height,r_frame_rate,sample_rate,channels");
+    EXPECT_NE(video.find("codec_name=mpeg2video|width=720|height=576"), std::string::npos) << video;
+    EXPECT_NE(video.find("r_frame_rate=25/1"), std::string::npos) << video;
+    EXPECT_NE(video.find("codec_name=ac3"), std::string::npos) << video;
+    EXPECT_NE(video.find("sample_rate=48000|channels=2"), std::string::npos) << video;
+    EXPECT_EQ(video.find("dvd_subtitle") != std::string::npos, a == 1) << video;
+    const std::string duration = Probe(streams[a], "format=duration");
+    const size_t at = duration.find("duration=");
+    ASSERT_NE(at, std::string::npos) << duration;
+    const double seconds = std::atof(duration.c_str() + at + 9);
+    EXPECT_NEAR(seconds, lengths[a], 1.0);
+  }
+
+  // The disc as a viewer meets it.
+  pictavo::test::DvdWalk walk;
+  ASSERT_EQ(walk.Open(image), "");
+  const pictavo::test::DvdPlace first = walk.FirstPlay();
+  EXPECT_TRUE(first.IsMenu(1)) << Describe(first);
+  const pictavo::test::DvdPlace second = walk.PressButton(2);
+  EXPECT_TRUE(second.IsTitle(2)) << Describe(second);
+  const pictavo::test::DvdPlace third = walk.PlayToEnd();
+  EXPECT_TRUE(third.IsTitle(3)) << Describe(third);
+  const pictavo::test::DvdPlace back = walk.PlayToEnd();
+  EXPECT_TRUE(back.IsMenu(1)) << Describe(back);
+  const pictavo::test::DvdPlace one = walk.PressButton(1);
+  EXPECT_TRUE(one.IsTitle(1)) << Describe(one);
+  const pictavo::test::DvdPlace next = walk.PlayToEnd();
+  EXPECT_TRUE(next.IsTitle(2)) << Describe(next);
+}
+
+// Two copies on the virtual recorder's DVD+RW with the maker's engine: the prompt between them,
+// the disc check of the second (a written DVD+RW: overwrite it), each copy the same tree.
+TEST(BurnPageDemo, DvdJobBurnsTwoCopiesWithAPromptBetween) {
+  BurnPageRun run("version=1\nmedium=DVD+RW\nblank=1\n");
+  const std::string project = DvdProject(run.Folder(), 2, true);
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1245\n"
+      "wait-window \"Writing DVD\" 120\n" +
+      Shot("dvd-5-next-copy", "Writing DVD") + "key Enter\nwait-window Pictavo 120\n" +
+      Shot("dvd-6-check", "Pictavo") + "key Y\nwait-window Pictavo 120\n" + Shot("dvd-7-burned", "Pictavo") +
+      "key Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {"--recorder", "1,1,0"}, project));
+  run.ExpectInOrder({" ========= Burn DVD with Talvane burning engine ===== ",
+                     "\toptRecorderData.nCopies = 2", "Burn to disc finished!"});
+  std::ifstream in(run.RecorderFolder() + "/recorder.log");
+  const std::string calls(std::istreambuf_iterator<char>(in), {});
+  size_t writes = 0;
+  for (size_t at = calls.find("data finish"); at != std::string::npos; at = calls.find("data finish", at + 1))
+    ++writes;
+  EXPECT_EQ(writes, 2u) << calls;
+  const std::string listing = pictavo::test::Capture(
+      {"xorriso", "-indev", run.RecorderFolder() + "/recorded.bin", "-ls", "/VIDEO_TS"});
+  for (const char* file : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_01_1.VOB"})
+    EXPECT_NE(listing.find(file), std::string::npos) << listing;
+}
+
+// A job that fails on the way says what failed once, ends, leaves no image and closes without
+// the cancel question.
+TEST(BurnPageDemo, DvdJobFailuresAreToldOnceAndLeaveNoImage) {
+  struct Case {
+    const char* name;
+    const char* fake;      // a program put first on PATH: its name
+    const char* body;      // and its shell script
+    const char* recorder;  // the engine
+    const char* variable;  // an environment variable set for the run, or null
+    const char* logged;    // the start of the failure's log line
+  };
+  const Case cases[] = {
+      {"ffmpeg-killed", "ffmpeg",
+       "case \"$*\" in *mpeg2video*) kill -9 $$;; esac\nexec /usr/bin/ffmpeg \"$@\"\n", "1,0,0", nullptr,
+       "ERROR: DVD job failed: Encoding album no. 1 failed."},
+      {"compiler", "dvdauthor", "echo 'ERR: no space' >&2\nexit 1\n", "1,0,0", nullptr,
+       "ERROR: DVD job failed: Error while compiling DVD folder."},
+      {"mkisofs-missing", nullptr, nullptr, "1,1,0", "PICTAVO_GENISOIMAGE", "ERROR: DVD job failed: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BurnPageRun run;
+    const std::string project = DvdProject(run.Folder(), 1, false);
+    std::optional<pictavo::test::ScopedEnv> path, variable;
+    if (c.fake != nullptr) {
+      const std::string bin = run.Folder() + "/bin";
+      fs::create_directories(bin);
+      std::ofstream(bin + "/" + c.fake) << "#!/bin/sh\n" << c.body;
+      fs::permissions(bin + "/" + c.fake, fs::perms::owner_all);
+      path.emplace("PATH", (bin + ":" + std::getenv("PATH")).c_str());
+    }
+    if (c.variable != nullptr) variable.emplace(c.variable, (run.Folder() + "/none").c_str());
+    const std::string image = run.Folder() + "/out/Ann's Fête.iso";
+    const std::string script =
+        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
+        "click 1203\nclick 1204\ntype " +
+        image +
+        "\nclick 1245\n"
+        "wait-window \"Processing Error\" 120\n" +
+        Shot(std::string("dvd-failed-") + c.name, "Processing Error") +
+        "click 2\nwait-window \"Burning Photo Album\"\nclick 2\n"
+        "wait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {"--recorder", c.recorder}, project));
+    const auto failed = std::find_if(run.log.begin(), run.log.end(),
+                                     [&](const std::string& line) { return line.rfind(c.logged, 0) == 0; });
+    EXPECT_NE(failed, run.log.end());
+    EXPECT_EQ(
+        std::count_if(run.log.begin(), run.log.end(),
+                      [](const std::string& line) { return line.rfind("ERROR: DVD job failed", 0) == 0; }),
+        1);
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_FALSE(fs::exists(image + ".part"));
+  }
+}

@@ -51,7 +51,10 @@ class FakeSteps : public IDvdJobSteps {
   std::vector<int> answers;  // AskNextCopy, in order
   int checkResult = 1;
 
+  bool userCancelled = false;
+  bool encoderStopsJob = false;  // the album's encoder signals the cancel event itself and fails
   void Post(UINT message, WPARAM, LPARAM) override { posted.push_back(message); }
+  bool UserCancelled() override { return userCancelled; }
   void Fail(const CString& text, bool told) override {
     ++failures;
     failure = text;
@@ -83,6 +86,7 @@ class FakeSteps : public IDvdJobSteps {
   int Compile(const CString&, const CString&, int64_t bytes) override {
     calls.push_back("compile " + std::to_string(bytes));
     if (cancelDuringCompile) {
+      userCancelled = true;
       g_bEncodeCancelled = 1;
       SetEvent(g_hEncodeCancelEvent);
     }
@@ -131,6 +135,7 @@ class FakeSteps : public IDvdJobSteps {
     return checkResult;
   }
   bool DeleteIntermediateFiles() override { return false; }
+  CString FailureDetail(Stage) override { return CString(); }
 
   bool Posted(UINT message) const { return std::find(posted.begin(), posted.end(), message) != posted.end(); }
 
@@ -138,7 +143,8 @@ class FakeSteps : public IDvdJobSteps {
   int Encode(CDVDAlbumBase* album, int* encoded) {
     const int index = GetProject()->IndexOfAlbum(album);
     calls.push_back("encode " + std::to_string(index));
-    if (cancelDuringAlbum) {
+    if (cancelDuringAlbum || encoderStopsJob) {
+      userCancelled = cancelDuringAlbum;
       g_bEncodeCancelled = 1;
       SetEvent(g_hEncodeCancelEvent);
       return 0;
@@ -300,6 +306,13 @@ TEST_F(DvdWorker, EveryFailureEndsTheJobOnceWithoutFinishing) {
          s.albumFailsAt = 1;
        },
        "encode 1", 0, false},
+      // An encoder that does not start stops the job with the cancel event: not the user's cancel.
+      {"encoder stops the job",
+       [](FakeSteps& s) {
+         s.needsEncode = {true, true, true};
+         s.encoderStopsJob = true;
+       },
+       "encode 0", 0, false},
       {"menus", [](FakeSteps& s) { s.menuResult = 0; }, "menus", IDS_DVD_MENU_FAILED, false},
       {"xml", [](FakeSteps& s) { s.xmlResult = 0; }, "xml 6", IDS_DVD_XML_FAILED, false},
       {"compiler", [](FakeSteps& s) { s.compileResult = -1; }, "compile 9000000000", IDS_DVD_COMPILE_ERROR,

@@ -17,7 +17,7 @@ TEST(EncodeProgressRules, FrameProgressFillsTheOverallBarUpTo95Percent) {
       {0, 100, 0, 1000, 0, 0, 0, 0},        {50, 100, 0, 1000, 50, 0, 4, 0},  // 5.00 % overall, times 0.95
       {1, 3, 0, 3, 33, 33, 31, 31},                                           // 33.33 % both ways
       {100, 100, 900, 1000, 100, 0, 95, 0},  // the last frame of the job: 95 %, never more
-      {150, 100, 900, 1000, 100, 0, 99, 0},  // a task that reports past its end stays at 100
+      {150, 100, 900, 1000, 100, 0, 95, 0},  // past the task's and the job's end: 100 and 95
       {2, 3, 1000, 1003, 66, 66, 94, 85},    // 99.90 % overall: trunc(99 x 0.95), trunc(90 x 0.95)
   };
   for (const Case& c : cases) {
@@ -26,12 +26,8 @@ TEST(EncodeProgressRules, FrameProgressFillsTheOverallBarUpTo95Percent) {
     ASSERT_TRUE(ComputeFrameProgress(c.frames, c.task, c.done, c.total, &p));
     EXPECT_EQ(p.detail.pos, c.d);
     EXPECT_EQ(p.detail.frac, c.df);
-    EXPECT_LE(p.overall.pos, 100);
-    if (c.done + c.frames <= c.total) {
-      EXPECT_EQ(p.overall.pos, c.o);
-      EXPECT_EQ(p.overall.frac, c.of);
-      EXPECT_LE(p.overall.pos, 95);
-    }
+    EXPECT_EQ(p.overall.pos, c.o);
+    EXPECT_EQ(p.overall.frac, c.of);
   }
   FrameProgress p;
   EXPECT_FALSE(ComputeFrameProgress(5, 0, 0, 100, &p));
