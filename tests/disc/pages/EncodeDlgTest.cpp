@@ -155,10 +155,14 @@ TEST_F(EncodeDlgTest, AFailureIsToldOnceAndCancelThenClosesWithoutAsking) {
       return static_cast<UINT>(-1);
     });
     int errorDialogs = 0;
+    HWND closing = nullptr;  // the error dialog asked to close
     std::string errorText;
     ModalSteps steps(kTitle, {[&](HWND d) {
                                 const HWND error = ::FindWindow(nullptr, "Processing Error");
-                                if (error != nullptr && ::IsWindowVisible(error)) {
+                                // The error dialog may exist before it shows: wait until it is gone.
+                                if (error != nullptr) {
+                                  if (!::IsWindowVisible(error) || error == closing) return false;
+                                  closing = error;
                                   ++errorDialogs;
                                   errorText = ItemText(error, IDC_PROCESS_ERROR_TEXT) + "|" +
                                               ItemText(error, IDC_PROCESS_ERROR_INFO);
