@@ -37,6 +37,9 @@
 
 namespace {
 
+// Switches a skin bar's tips on with no text of its own, so only the skin's per-button tips show.
+constexpr UINT kSkinTipsOnly = 1;
+
 // The album cards in a column on the left; beside them a rows group: a 2-pixel gap, the tab
 // strips at the placeholder's template height, another gap, the sheets taking the rest.
 constexpr int kEditorRows = 10;
@@ -149,7 +152,8 @@ BOOL AlbumEditorDlg::OnInitDialog() {
   if (m_pButtonBar != nullptr && m_pButtonBar->GetSafeHwnd() == nullptr &&
       m_pButtonBar->SubclassDlgItem(IDC_ALBUM_BUTTON_BAR, this)) {
     m_pButtonBar->SetNotifyMessage(m_hWnd, WM_ALBUM_BUTTON_BAR);
-    m_pButtonBar->EnableToolTip(0);
+    // The skin's buttons are pictures without words: each names itself in the skin's tip.
+    m_pButtonBar->EnableToolTip(kSkinTipsOnly);
     m_pButtonBar->SetWindowText("");
   }
   SetDlgCtrlID(IDD_ALBUM_EDITOR);

@@ -22,6 +22,9 @@
 
 namespace {
 
+// Switches a skin bar's tips on with no text of its own, so only the skin's per-button tips show.
+constexpr UINT kSkinTipsOnly = 1;
+
 constexpr UINT_PTR kAutoScrollTimer = 7203;
 constexpr int kTileWidth = 112, kTileHeight = 86, kCaptionBottom = 102;
 constexpr int kSpacingX = 116, kSpacingY = 106;
@@ -123,7 +126,8 @@ BOOL AlbumPhotoDlg::OnInitDialog() {
       m_pSkinBar->SubclassDlgItem(IDC_PHOTO_BUTTON_BAR, this)) {
     m_pBar = m_pSkinBar;
     m_pBar->SetNotifyMessage(m_hWnd, WM_PHOTO_BAR_NOTIFY);
-    m_pBar->EnableToolTip(0);
+    // The skin's buttons are pictures without words: each names itself in the skin's tip.
+    m_pBar->EnableToolTip(kSkinTipsOnly);
     CRect rc;
     m_pBar->GetWindowRect(&rc);
     ScreenToClient(&rc);

@@ -1,5 +1,6 @@
 #include "controls/SkinComboBox.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "modules/data/OutputProfile.h"
@@ -18,9 +19,36 @@ CSkinComboBox::CSkinComboBox() {
 
 CSkinComboBox::~CSkinComboBox() = default;
 
+BEGIN_MESSAGE_MAP(CSkinComboBox, CComboBox)
+ON_CONTROL_REFLECT_EX(CBN_DROPDOWN, OnDropDown)
+END_MESSAGE_MAP()
+
 void CSkinComboBox::PreSubclassWindow() {
   CComboBox::PreSubclassWindow();
   SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 25);
+  // A fixed-height list measured its items when the dialog made it, before this object was
+  // attached, so the pictures' height is given here.
+  MEASUREITEMSTRUCT measure{ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID()), 0, 0, 0, 0};
+  MeasureItem(&measure);
+  SendMessage(CB_SETITEMHEIGHT, 0, static_cast<LPARAM>(measure.itemHeight));
+}
+
+// The list opens as wide as its longest name needs, never narrower than the field.
+BOOL CSkinComboBox::OnDropDown() {
+  CClientDC dc(this);
+  CFont* oldFont = dc.SelectObject(&m_fontItem);
+  int widest = 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    CString text;
+    GetLBText(i, text);
+    widest = std::max(widest, static_cast<int>(dc.GetTextExtent(text).cx));
+  }
+  dc.SelectObject(oldFont);
+  CRect field;
+  GetWindowRect(&field);
+  const int needed = kTextLeft + widest + kTextRight + ::GetSystemMetrics(SM_CXVSCROLL) + 2;
+  SetDroppedWidth(static_cast<UINT>(std::max(needed, field.Width())));
+  return FALSE;  // the parent hears of the drop as well
 }
 
 void CSkinComboBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
@@ -80,8 +108,9 @@ void CSkinComboBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(textColor);
     CRect textRect = rc;
-    textRect.left += 54;
-    dc->DrawText(text, &textRect, DT_SINGLELINE | DT_VCENTER);
+    textRect.left += kTextLeft;
+    textRect.right -= kTextRight;
+    dc->DrawText(text, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
   dc->SelectObject(oldFont);
 }

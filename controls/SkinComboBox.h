@@ -32,8 +32,12 @@ class CSkinComboBox : public CComboBox {
 
  protected:
   void PreSubclassWindow() override;
+  afx_msg BOOL OnDropDown();
+  DECLARE_MESSAGE_MAP()
 
  private:
+  static constexpr int kTextLeft = 54;  // the name starts right of the picture
+  static constexpr int kTextRight = 4;
   CFont m_fontItem;
 };
 

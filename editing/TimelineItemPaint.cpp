@@ -185,13 +185,15 @@ void MusicItem(CDC* pDC, CTLMusicItem& item) {
   pDC->SetTextColor(item.m_bSelected ? RGB(250, 250, 250) : RGB(0, 72, 145));
   CRect client;
   item.m_pOwner->GetClientRect(&client);
+  // The label stays inside the visible part of its own clip. A clip with nothing visible (off
+  // screen, or without width where the music runs past the slides) gets no label: centred on it
+  // the whole text would be written over its neighbours' labels.
   CRect visible;
-  if (!visible.IntersectRect(&r, &client)) {
-    const CSize size = pDC->GetTextExtent(text);
-    pDC->TextOut(r.CenterPoint().x - size.cx / 2, r.CenterPoint().y - size.cy / 2, text);
-  } else {
-    pDC->DrawText(text, &visible, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-  }
+  if (!visible.IntersectRect(&r, &client)) return;
+  const int saved = pDC->SaveDC();
+  pDC->IntersectClipRect(&visible);
+  pDC->DrawText(text, &visible, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  pDC->RestoreDC(saved);
 }
 
 void LoopBand(CDC* pDC, const RECT& rect) {

@@ -6,6 +6,7 @@
 
 #include "albums/AlbumPhotoDlg.h"
 #include "albums/PhotoListRows.h"
+#include "modules/buttonbar/CoolButtonBar.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "platform/comctl/CommCtrl.h"
@@ -125,6 +126,33 @@ TEST_F(AlbumPhotoDlgTest, RowsShowTheSlidesAndThumbnailsArriveOffTheUiThread) {
   view(false, LVS_REPORT, "photo-list-details.png");
   m_page.SendMessage(WM_COMMAND, ID_PHOTO_VIEW_THUMBNAILS, 0);
   EXPECT_TRUE(m_page.IsThumbnailView());
+}
+
+TEST_F(AlbumPhotoDlgTest, ThePictureOnlyButtonsNameThemselvesInATipWhenHovered) {
+  CCoolButtonBar* bar = g_skinMain.GetEditButtonBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetParent(), &m_page);
+  ASSERT_GT(bar->GetButtonCount(), 4);
+  for (int button : {0, 1}) {
+    const CString tip = bar->GetButtonTip(button);
+    ASSERT_FALSE(tip.IsEmpty()) << button;
+    CPoint centre = bar->GetButtonRect(button).CenterPoint();
+    bar->ClientToScreen(&centre);
+    pictavo::user::InjectMouseMove(centre);
+    EXPECT_TRUE(PumpUntil([&] {
+      HWND window = ::FindWindow("PictavoButtonTip", nullptr);
+      char text[128] = {};
+      if (window) ::GetWindowText(window, text, sizeof text);
+      return window && ::IsWindowVisible(window) && tip == text;
+    })) << "no tip over button "
+        << button;
+  }
+  CRect rc;
+  bar->GetWindowRect(&rc);
+  rc.InflateRect(0, 0, 0, 40);
+  EXPECT_FALSE(pictavo::test::SaveDesktopArea(rc, "photo-bar-tip.png").empty());
+  pictavo::user::InjectMouseMove(POINT{1020, 760});
+  PumpPending();
 }
 
 TEST_F(AlbumPhotoDlgTest, SortingByAColumnChangesTheViewNotTheAlbum) {

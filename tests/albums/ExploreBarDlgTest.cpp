@@ -242,6 +242,46 @@ TEST_F(ExploreBarDlgTest, AFolderListsItsSubfoldersPhotosAndMusicWithTheirSizes)
   EXPECT_GE(RowOf("tmp"), 0);
 }
 
+TEST_F(ExploreBarDlgTest, ComputerInThePanelsTreeOpensToTheRootFileSystem) {
+  Open(scratch.Path());
+  CFileTreeCtrl* tree = Panel().GetFolderTree();
+  ASSERT_NE(tree, nullptr);
+  const HTREEITEM computer = tree->GetMyComputerItem();
+  ASSERT_NE(computer, nullptr);
+  EXPECT_TRUE(tree->ItemHasChildren(computer));
+  tree->Expand(computer, TVE_EXPAND);
+  PumpPending();
+  std::vector<std::string> drives;
+  for (HTREEITEM item = tree->GetChildItem(computer); item; item = tree->GetNextSiblingItem(item))
+    drives.emplace_back(tree->GetItemPath(item).GetString());
+  ASSERT_FALSE(drives.empty());
+  EXPECT_EQ(drives.front(), "/");
+  // Folded and opened again by clicks on its button, as a user does.
+  auto clickButton = [&] {
+    tree->EnsureVisible(computer);
+    CRect row;
+    tree->GetItemRect(computer, &row, TRUE);
+    CPoint inside(row.left - 1, row.CenterPoint().y);
+    UINT where = 0;
+    while (inside.x > 0 && (tree->HitTest(inside, &where), (where & TVHT_ONITEMBUTTON) == 0)) --inside.x;
+    ASSERT_NE(where & TVHT_ONITEMBUTTON, 0u);
+    const CPoint button = OnScreen(*tree, inside);
+    pictavo::user::InjectMouseMove(button);
+    pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, true);
+    pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, false);
+    PumpPending();
+  };
+  clickButton();
+  EXPECT_EQ(tree->GetItemState(computer, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+  clickButton();
+  EXPECT_NE(tree->GetItemState(computer, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+  ASSERT_NE(tree->GetChildItem(computer), nullptr);
+  EXPECT_EQ(std::string(tree->GetItemPath(tree->GetChildItem(computer)).GetString()), "/");
+  CRect rc;
+  tree->GetWindowRect(&rc);
+  EXPECT_FALSE(pictavo::test::SaveDesktopArea(rc, "explore-bar-computer.png").empty());
+}
+
 TEST_F(ExploreBarDlgTest, HeaderClicksSortBySizeUpThenDownAndTheViewKeepsTheOrder) {
   const fs::path folder = fs::path(scratch.Path()) / "Sizes";
   Touch(folder / "middle.jpg", 5000);

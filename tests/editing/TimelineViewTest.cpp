@@ -109,5 +109,21 @@ TEST_F(TimelineViewTest, AlbumWithTitlesSlidesCreditsAndMusic) {
   EXPECT_GT(Count(scrolled, {0, 105, scrolled.width, 125}, RGB(247, 216, 121)), 100);
 }
 
+TEST_F(TimelineViewTest, MusicLongerThanTheSlidesKeepsEachLabelInItsOwnClip) {
+  for (const char* photo : {"beach_landscape.jpg", "tower_portrait.jpg"}) AddSlide(-1, -1, photo);
+  m_album->AddBackgroundMusic(Clip("music.mp3", 0, 20000));
+  m_album->AddBackgroundMusic(Clip("music.mp3", 20000, 30000));
+  m_album->AddBackgroundMusic(Clip("music.mp3", 50000, 25000));
+  Rebuild();
+  const auto picture = Snapshot("timeline-music-past-slides.png");
+  ASSERT_GE(picture.height, 125);
+  // The clips past the slides have no room: no label ink right of the first clip's end.
+  ASSERT_EQ(Music().GetCount(), 3);
+  const RECT first = Music().GetItem(0)->m_rcDisplay;
+  const COLORREF ink = RGB(0, 72, 145);
+  EXPECT_GT(Count(picture, {first.left, first.top, first.right, first.bottom}, ink), 20);
+  EXPECT_EQ(Count(picture, {first.right + 1, first.top, picture.width, first.bottom}, ink), 0);
+}
+
 }  // namespace
 }  // namespace timelinetest

@@ -33,6 +33,7 @@
 #include "shell/SlideshowApp.h"
 #include "tests/render/RenderFixtures.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/Canvas.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/ThreadWindows.h"
@@ -233,6 +234,39 @@ TEST_F(OutputPageTest, ShowsTheGroupsTheActiveProfileAndItsOptions) {
   m_owner.GetWindowRect(&rc);
   const std::string shot = pictavo::test::SaveDesktopArea(rc, "output-page.png");
   EXPECT_FALSE(shot.empty());
+}
+
+TEST_F(OutputPageTest, TheDroppedFormatListShowsEveryNameAndPictureWhole) {
+  CSkinComboBox& formats = m_page.GetFormatList();
+  formats.ShowDropDown(TRUE);
+  pictavo::test::PumpPending();
+  EXPECT_TRUE(formats.GetDroppedState());
+  CRect field, list;
+  formats.GetWindowRect(&field);
+  formats.GetDroppedControlRect(&list);
+  const std::string shot = pictavo::test::SaveDesktopArea(
+      CRect(field.left - 4, field.top - 4, std::max(list.right, field.right) + 4, list.bottom + 4),
+      "output-format-list.png");
+  EXPECT_FALSE(shot.empty());
+  formats.ShowDropDown(FALSE);
+
+  // Each row holds its 30-pixel picture, and the open list the whole of the longest name.
+  EXPECT_GE(formats.GetItemHeight(0), 32);
+  const COLORREF back = GetSkinMinor()->GetOutputFormatGroups().m_clrBk;
+  const int room = list.Width() - ::GetSystemMetrics(SM_CXVSCROLL) - 2;
+  for (int i = 0; i < formats.GetCount(); ++i) {
+    pictavo::test::Canvas canvas(1000, 32, back);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_COMBOBOX;
+    item.itemID = static_cast<UINT>(i);
+    item.itemData = formats.GetItemData(i);
+    item.hDC = canvas.Dc();
+    item.rcItem = {0, 0, 1000, 32};
+    formats.DrawItem(&item);
+    const pictavo::test::Ink name = pictavo::test::InkIn(canvas, RECT{54, 0, 1000, 32}, back);
+    ASSERT_FALSE(name.Empty()) << i;
+    EXPECT_LT(name.right, room) << "item " << i << " is cut in the open list";
+  }
 }
 
 TEST_F(OutputPageTest, EditedOptionsAreWrittenBackToTheProfileTheEncoderUses) {
