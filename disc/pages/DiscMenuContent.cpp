@@ -40,6 +40,18 @@ pictavo::menu::MenuContent MenuContentOf(const CDVDProject& project) {
   const CStringArray& images = *project.GetDiscMenuBackgroundImages();
   for (INT_PTR i = 0; i < images.GetSize(); ++i) content.backgroundImages.emplace_back(images[i].View());
   content.grayImages = options.bGrayMenuImages != 0;
+  const CStringArray& music = *project.GetDiscMenuBackgroundMusic();
+  for (INT_PTR i = 0; i < music.GetSize(); ++i) content.music.emplace_back(music[i].View());
+  if (options.bMenuDurationFixed && options.nMenuDurationSeconds > 0)
+    content.pageSeconds = options.nMenuDurationSeconds;
+  return content;
+}
+
+pictavo::menu::MenuContent MenuContentForEncoding(const CDVDProject& project) {
+  pictavo::menu::MenuContent content = MenuContentOf(project);
+  if (content.pageSeconds <= 0)
+    for (const std::string& file : content.music)
+      content.musicSeconds.push_back(CDVDProject::GetMusicDuration(file.c_str()));
   return content;
 }
 

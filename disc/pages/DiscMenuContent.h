@@ -1,7 +1,7 @@
 // What the disc menu shows of the project, for CDVDMenu::SetMenuContent: the album names, the
 // user's text styles and places (records with the user-defined flag), the five visibility
-// options and the background pictures. The menu engine never reads the project itself; whoever
-// lays the menu out (the disc-menu page, the disc workers) hands it this first.
+// options, the background pictures, the menu music and the fixed page length. The menu engine never reads the
+// project itself; whoever lays the menu out (the disc-menu page, the disc workers) hands it this first.
 #pragma once
 
 #include "modules/data/DVDProject.h"
@@ -10,6 +10,9 @@
 namespace pictavo::disc {
 
 pictavo::menu::MenuContent MenuContentOf(const CDVDProject& project);
+// MenuContentOf with the length of each music file when pages last as long as their music
+// (the files are probed): what the disc workers encode.
+pictavo::menu::MenuContent MenuContentForEncoding(const CDVDProject& project);
 // Hands the project's content to g_dvdMenu.
 void UpdateMenuContent(const CDVDProject& project);
 

@@ -184,7 +184,7 @@ int DvdJob::Run() {
   bool menusEncoded = false;
   const int menus = EncodeMenusIfNeeded(&menusEncoded);
   const int pages = m_steps.MenuPageCount();
-  g_nTotalFrames += static_cast<unsigned>(std::max(0, m_steps.MenuTotalFrame()) * std::max(0, pages));
+  g_nTotalFrames += static_cast<unsigned>(std::max(0, m_steps.MenuTotalFrame()));
   if (Stopped() || !menus)
     return Failed(WithDetail(Text(IDS_DVD_MENU_FAILED), m_steps.FailureDetail(IDvdJobSteps::Stage::kMenus)));
   if (menusEncoded) {

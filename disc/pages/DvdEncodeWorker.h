@@ -47,7 +47,7 @@ class IDvdJobSteps {
 
   // Menus (the global disc menu).
   virtual int MenuPageCount() = 0;
-  virtual int MenuTotalFrame() = 0;
+  virtual int MenuTotalFrame() = 0;  // frames of all pages together
   virtual int MenuAlbumsPerPage() = 0;
   virtual bool MenuEncodeDirty(int pages) = 0;
   // EncodeDiscMenus: 0 failed.

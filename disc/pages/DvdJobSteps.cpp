@@ -10,6 +10,7 @@
 #include "disc/engines/MkisoRun.h"
 #include "disc/pages/AlbumMpeg.h"
 #include "disc/pages/DiscChecks.h"
+#include "disc/pages/DiscMenuContent.h"
 #include "disc/pages/DvdEncodeWorker.h"
 #include "disc/pages/EncodeDlg.h"
 #include "disc/pages/MenuTemplates.h"
@@ -30,17 +31,6 @@
 #include "shell/SlideshowApp.h"
 
 namespace {
-
-// What the menu shows of the project: its albums by name and the menu music.
-pictavo::menu::MenuContent JobMenuContent(const CDVDProject& project) {
-  pictavo::menu::MenuContent content;
-  for (int i = 0; i < project.GetAlbumCount(); ++i)
-    content.albums.push_back(
-        {std::string(project.GetAlbum(i)->Get_strAlbumName().GetString()), std::nullopt});
-  const CStringArray& music = *project.GetDiscMenuBackgroundMusic();
-  for (INT_PTR i = 0; i < music.GetSize(); ++i) content.music.emplace_back(music[i].GetString());
-  return content;
-}
 
 class ProgramDvdJobSteps : public IDvdJobSteps {
  public:
@@ -76,7 +66,7 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
   }
 
   int MenuPageCount() override { return g_dvdMenu.GetPageCount(); }
-  int MenuTotalFrame() override { return g_dvdMenu.GetTotalFrame(); }
+  int MenuTotalFrame() override { return g_dvdMenu.GetEncodeTotalFrames(); }
   int MenuAlbumsPerPage() override { return g_dvdMenu.GetMaxAlbumCountPerPage(); }
   bool MenuEncodeDirty(int pages) override { return GetProject()->IsMenuEncodeDirty(pages) != 0; }
   int EncodeMenus() override { return EncodeDiscMenus(); }
@@ -171,7 +161,7 @@ void PrepareDiscMenu() {
     g_dvdMenu.SetTVScreenSize(720, 480, FALSE);
     g_dvdMenu.SetYUVSize(720, 480);
   }
-  g_dvdMenu.SetMenuContent(JobMenuContent(*project));
+  g_dvdMenu.SetMenuContent(pictavo::disc::MenuContentForEncoding(*project));
   g_dvdMenu.ProjectDataChanged();
 }
 
@@ -181,8 +171,7 @@ int EncodeDiscMenus() {
   WriteLog("DVD Menu Template Name: %s , path:%s", project->GetMenuTemplateName().GetString(),
            g_dvdMenu.GetXMLFile().GetString());
   g_dvdMenu.SetM2VParameters_AX(CDVDProject::GetEmVideoEncodeEngine() == 0 ? 1 : 0, 1);
-  g_nTaskFrames =
-      static_cast<unsigned>(std::max(0, g_dvdMenu.GetPageCount()) * std::max(0, g_dvdMenu.GetTotalFrame()));
+  g_nTaskFrames = static_cast<unsigned>(std::max(0, g_dvdMenu.GetEncodeTotalFrames()));
   g_nLastFrame = 0;
   g_dvdMenu.SetNotifyWnd(g_hEncodeNotifyWnd);
   g_dvdMenu.SetEventHandle(g_hEncodeCancelEvent);

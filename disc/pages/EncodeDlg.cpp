@@ -142,9 +142,8 @@ BOOL CEncodeDlg::OnInitDialog() {
   text.Format("%d", project->GetTotalImages());
   SetDlgItemText(IDC_DVD_TOTAL_IMAGES, text);
 
-  g_nTotalFrames =
-      static_cast<unsigned>(std::max(0, g_dvdMenu.GetPageCount()) * std::max(0, g_dvdMenu.GetTotalFrame())) +
-      static_cast<unsigned>(std::max(0, project->GetTotalFrames()));
+  g_nTotalFrames = static_cast<unsigned>(std::max(0, g_dvdMenu.GetEncodeTotalFrames())) +
+                   static_cast<unsigned>(std::max(0, project->GetTotalFrames()));
   g_nDoneFrames = 0;
   text.Format("%d MB", g_nEstimatedDiscSizeMB);
   SetDlgItemText(IDC_DVD_DISC_SIZE, text);

@@ -6,6 +6,7 @@
 
 #include "disc/engines/DiscJobState.h"
 #include "disc/pages/AlbumMpeg.h"
+#include "disc/pages/DiscMenuContent.h"
 #include "disc/pages/DlgProgress.h"
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/VcdDiscLayout.h"
@@ -53,15 +54,6 @@ CString ProgramFile(const char* name) {
 }
 
 constexpr DWORD kAudioPipeBytes = 10485760;
-
-// What the menu shows of the project: its albums by name.
-pictavo::menu::MenuContent MenuContentOf(CDVDProject& project) {
-  pictavo::menu::MenuContent content;
-  for (int a = 0; a < project.GetAlbumCount(); ++a)
-    if (const CDVDAlbumBase* album = project.GetAlbum(a))
-      content.albums.push_back({album->Get_strAlbumName().GetString(), std::nullopt});
-  return content;
-}
 
 // The render size of the slide encoder by TV system and aspect correction.
 SIZE RenderSize(bool pal, int correction) {
@@ -290,7 +282,8 @@ int EncodeVcdMenus(VideoCDJob* job) {
   g_dvdMenu.SetNotifyWnd(g_hEncodeNotifyWnd);
   g_dvdMenu.SetEventHandle(g_hEncodeCancelEvent);
   g_dvdMenu.SetEncodeFolder(project->Get_strTempFilePath());
-  g_dvdMenu.SetMenuContent(MenuContentOf(*project));
+  g_dvdMenu.SetMenuContent(pictavo::disc::MenuContentForEncoding(*project));
+  g_dvdMenu.ProjectDataChanged();
   const bool videoCd = project->GetOutputDiscFormat() == DVD_OUTPUT_VCD;
   const BOOL made = videoCd ? g_dvdMenu.EncodeAllPages_VCD() : g_dvdMenu.EncodeAllPages_SVCD();
   if (!made && !JobCancelled()) SetVcdFailure(g_dvdMenu.GetEncodeError());

@@ -1,8 +1,10 @@
 #include "modules/xml/DVDMenu.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
+#include "modules/xml/MenuEncoder.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Path.h"
@@ -268,6 +270,20 @@ void CDVDMenu::SetTVScreenSize(int nWidth, int nHeight, BOOL bPAL) {
 int CDVDMenu::GetTotalFrame() const {
   std::lock_guard lock(m_screen.lock);
   return m_template ? m_template->menu.seconds * (m_pal ? 25 : 30) : 0;
+}
+
+int CDVDMenu::GetPageEncodeFrames(int nPage) const {
+  std::lock_guard lock(m_screen.lock);
+  if (!m_template) return 0;
+  const int fps = m_pal ? 25 : 30;
+  return pictavo::menu::MenuPageFrames(m_content, nPage, m_template->menu.seconds * fps, m_pal);
+}
+
+int CDVDMenu::GetEncodeTotalFrames() const {
+  const int pages = GetPageCount();
+  int64_t frames = 0;
+  for (int page = 0; page < pages; ++page) frames += GetPageEncodeFrames(page);
+  return static_cast<int>(std::min<int64_t>(frames, INT32_MAX));
 }
 
 BOOL CDVDMenu::DrawFrame(HDC hDC, int nFrame, int nFlags) {

@@ -91,6 +91,10 @@ class CDVDMenu {
   void SetTVScreenSize(int nWidth, int nHeight, BOOL bPAL);
   // Frames of one motion cycle of a page.
   int GetTotalFrame() const;
+  // Frames page nPage lasts when encoded (pictavo::menu::MenuPageFrames), and their sum over
+  // all pages (what the encode's progress counts).
+  int GetPageEncodeFrames(int nPage) const;
+  int GetEncodeTotalFrames() const;
   // Draws frame nFrame of the motion (frames repeat after GetTotalFrame) of the current page at
   // the screen size, from (0, 0) of the DC. nFlags may hold kDrawStill.
   BOOL DrawFrame(HDC hDC, int nFrame, int nFlags);
@@ -116,8 +120,8 @@ class CDVDMenu {
   // The sound of pages when the content has no music; "default.mp2" in the program folder
   // unless set.
   void SetDefaultMusicFile(LPCTSTR lpszPath);
-  // Encodes every page (laying the menu out first when it is not): its GetTotalFrame frames of
-  // motion and its music (cut or padded to the motion's length) into a DVD program stream with
+  // Encodes every page (laying the menu out first when it is not): its GetPageEncodeFrames
+  // frames of motion and its music (cut or padded to that length) into a DVD program stream with
   // the page's buttons as a subpicture. On the caller's thread; the current page is restored.
   // FALSE when any step fails or the cancel event is signalled: no page file of a failed page
   // is left, and GetEncodeError says why.

@@ -147,13 +147,16 @@ bool CDVDMenu::EncodePages(int discFormat) {
     if (m_pageCount == 0 && !ParseMenu(0)) return Fail("the menu cannot be laid out");
   }
   const int pages = GetPageCount();
-  const int frames = GetTotalFrame();
+  std::vector<int> frames;
+  for (int page = 0; page < pages; ++page) frames.push_back(GetPageEncodeFrames(page));
   bool pal;
   {
     std::lock_guard lock(m_screen.lock);
     pal = m_pal;
   }
-  const double seconds = frames / (pal ? 25.0 : 30000.0 / 1001.0);
+  const double fps = pal ? 25.0 : 30000.0 / 1001.0;
+  int framesInAll = 0;
+  for (const int f : frames) framesInAll += f;
   std::error_code ignored;
   fs::create_directories(folder, ignored);
 
@@ -164,18 +167,20 @@ bool CDVDMenu::EncodePages(int discFormat) {
     if (!fs::exists(source, ignored)) return Fail("the menu music " + source + " is missing");
     const bool dvd = discFormat == DISC_FORMAT_DVD;
     const std::string audio = Stem(PagePath(discFormat, folder, page)) + (dvd ? ".ac3" : ".mp2");
-    if (!EncodeAudio(source, seconds, audio, dvd)) return false;
+    if (!EncodeAudio(source, frames[page] / fps, audio, dvd)) return false;
   }
   Notify(WM_ENCODE_STAGE, 1, 0);
 
   bool ok = true;
+  int framesBefore = 0;
   for (int page = 0; page < pages && ok; ++page) {
     Notify(WM_ENCODE_STAGE, static_cast<WPARAM>(page + 3), 0);
     if (!SetCurrentPage(page)) {
       ok = Fail("menu page " + std::to_string(page + 1) + " cannot be laid out");
       break;
     }
-    ok = EncodePage(discFormat, page, folder, pal, frames, page * frames, pages * frames);
+    ok = EncodePage(discFormat, page, folder, pal, frames[page], framesBefore, framesInAll);
+    framesBefore += frames[page];
   }
   SetCurrentPage(startPage);
   if (ok) Notify(WM_ENCODE_STAGE, 2, 0);

@@ -37,6 +37,11 @@ struct MenuContent {
   // The menu's background music files, in order: page p of an encoded menu plays
   // music[p % size]; none: silence.
   std::vector<std::string> music;
+  // How long each encoded page lasts: pageSeconds when above 0; else, where musicSeconds holds
+  // the length of the page's music file (same order as music; 0: unknown), that long; else one
+  // motion cycle of the template.
+  int pageSeconds = 0;
+  std::vector<int> musicSeconds;
   // The user's background pictures (any format the image module reads); the one chosen with
   // SetGroupImageKeyIndex replaces the template's picture, grey-scaled when asked.
   std::vector<std::string> backgroundImages;

@@ -1,8 +1,12 @@
 #include "modules/xml/MenuEncoder.h"
 
+#include "modules/xml/MenuContent.h"
+
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -153,6 +157,17 @@ std::vector<std::string> MenuAudioArguments(const std::string& music, double sec
     args.insert(args.end(), {"-c:a", "mp2", "-ar", "44100", "-b:a", "224k", "-f", "mp2"});
   args.push_back(output);
   return args;
+}
+
+int MenuPageFrames(const MenuContent& content, int page, int cycleFrames, bool pal) {
+  const int fps = pal ? 25 : 30;
+  int seconds = content.pageSeconds;
+  if (seconds <= 0 && !content.music.empty() && page >= 0) {
+    const size_t file = static_cast<size_t>(page) % content.music.size();
+    if (file < content.musicSeconds.size()) seconds = content.musicSeconds[file];
+  }
+  const int64_t frames = seconds > 0 ? static_cast<int64_t>(seconds) * fps : cycleFrames;
+  return static_cast<int>(std::clamp<int64_t>(frames, 1, INT32_MAX));
 }
 
 }  // namespace pictavo::menu

@@ -11,6 +11,8 @@
 
 namespace pictavo::menu {
 
+struct MenuContent;
+
 // The menu stream of page `page` (0-based) in `folder`: "<folder>/dvdmenu_00.mpg" ...
 std::string DvdMenuPagePath(const std::string& folder, int page);
 
@@ -47,5 +49,9 @@ std::string SpumuxControlText(bool pal, const std::string& highlightPng,
 // 44.1 kHz and 224 kb/s (what Video CD and Super Video CD players take).
 std::vector<std::string> MenuAudioArguments(const std::string& music, double seconds,
                                             const std::string& output, bool ac3);
+
+// Frames encoded page `page` lasts (MenuContent::pageSeconds, else its music's length, else
+// `cycleFrames`), at 25 frames a second for PAL, else 30 as the motion runs; at least one.
+int MenuPageFrames(const MenuContent& content, int page, int cycleFrames, bool pal);
 
 }  // namespace pictavo::menu

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "modules/data/DVDProject.h"
 #include "tests/disc/pages/BurnPageRun.h"
 #include "tests/support/PngPicture.h"
-#include "modules/data/DVDProject.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
@@ -444,13 +444,17 @@ TEST(BurnPageDemo, WebAlbumAfterAVideoAlbum) {
 namespace {
 
 // A PAL project of the sample media for the DVD job: an album with music, one with subtitles
-// (an accent among them), the menu on, "Play next album. Back to menu after the last album".
+// (an accent among them), the menu on, "Play next album. Back to menu after the last album", its
+// pages three seconds long, its title red and dragged to the lower right (kTitleAt).
 constexpr const char* kDvdProject = R"(<?xml version="1.0"?>
 <pictavo_project format="1" generator="Pictavo">
   <options tv_system="1" crop="0" crop_ratio="5" aspect="1" dvd_menu="1" playback_mode="1"
            slideshow_after_menu="0" volume_label="HOLIDAY_2026" publisher="Ann &amp; Bob" joliet="1"
-           copies="%COPIES%" write="1" burn_to_disc="%BURN%" write_image="0" />
-  <disc_menu template="19basic.xml" />
+           copies="%COPIES%" write="1" burn_to_disc="%BURN%" write_image="0"
+           menu_duration_fixed="1" menu_duration="3" />
+  <disc_menu template="19basic.xml">
+    <title_font user="1" face="DejaVu Sans" color="#FF0000" size="40" shadow="0" x="400" y="470" />
+  </disc_menu>
   <album kind="photo" name="Beach" one="1" two="2" duration_type="0" auto_panzoom="0" music_fade="1">
     <title enabled="0" duration="0">-</title>
     <credits enabled="0" duration="0">-</credits>
@@ -469,6 +473,8 @@ constexpr const char* kDvdProject = R"(<?xml version="1.0"?>
   </album>
 </pictavo_project>
 )";
+
+constexpr POINT kTitleAt{400, 470};  // menu units of the 768 x 576 canvas
 
 std::string DvdProject(const std::string& folder, int copies, bool burn) {
   std::string text = kDvdProject;
@@ -492,6 +498,29 @@ std::vector<std::string> AlbumStreams(const std::string& home) {
 
 std::string Probe(const std::string& file, const char* entries) {
   return pictavo::test::Capture({"ffprobe", "-v", "error", "-show_entries", entries, "-of", "compact", file});
+}
+
+// The box of the strongly red pixels of the first frame of a PAL DVD stream; empty without any.
+RECT RedBox(const std::string& stream, const std::string& scratch) {
+  const std::string raw = scratch + "/frame.rgb";
+  RECT box{720, 576, 0, 0};
+  if (!pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", stream, "-frames:v", "1", "-s", "720x576",
+                           "-f", "rawvideo", "-pix_fmt", "rgb24", raw}))
+    return RECT{};
+  std::ifstream in(raw, std::ios::binary);
+  const std::string rgb((std::istreambuf_iterator<char>(in)), {});
+  if (rgb.size() != 720u * 576u * 3u) return RECT{};
+  for (int y = 0; y < 576; ++y)
+    for (int x = 0; x < 720; ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(rgb.data()) + (y * 720 + x) * 3;
+      if (p[0] > 170 && p[1] < 80 && p[2] < 80) {
+        box.left = std::min<LONG>(box.left, x);
+        box.top = std::min<LONG>(box.top, y);
+        box.right = std::max<LONG>(box.right, x + 1);
+        box.bottom = std::max<LONG>(box.bottom, y + 1);
+      }
+    }
+  return box.right > box.left ? box : RECT{};
 }
 
 // The sample clip's length as the data model reads it.
@@ -569,6 +598,23 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
   EXPECT_TRUE(one.IsTitle(1)) << Describe(one);
   const pictavo::test::DvdPlace next = walk.PlayToEnd();
   EXPECT_TRUE(next.IsTitle(2)) << Describe(next);
+
+  // The menu as designed: three seconds long, the title where it was dragged (the 768-unit
+  // canvas scaled to the 720 pixels of the frame).
+  const std::string menu = run.Folder() + "/VIDEO_TS.VOB";
+  ASSERT_TRUE(pictavo::test::Run(
+      {"xorriso", "-osirrox", "on", "-indev", image, "-extract", "/VIDEO_TS/VIDEO_TS.VOB", menu}));
+  const std::string length = Probe(menu, "format=duration");
+  ASSERT_NE(length.find("duration="), std::string::npos) << length;
+  EXPECT_NEAR(std::atof(length.c_str() + length.find("duration=") + 9), 3.0, 0.5) << length;
+  const RECT title = RedBox(menu, run.Folder());
+  pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", menu, "-frames:v", "1", "-s", "720x576",
+                      pictavo::test::SnapshotPath("burn-page-demo-dvd-5-menu-frame.png")});
+  ASSERT_GT(title.right, title.left) << "no red title in the menu's first frame";
+  EXPECT_NEAR(title.left, kTitleAt.x * 720 / 768, 6) << title.left << "," << title.top;
+  EXPECT_NEAR(title.top, kTitleAt.y, 12) << title.left << "," << title.top;
+  EXPECT_GT(title.right - title.left, 100);  // the whole title, not a speck
+  EXPECT_LE(title.bottom, 576);
 }
 
 // Two copies on the virtual recorder's DVD+RW with the maker's engine: the prompt between them,

@@ -25,6 +25,7 @@
 #include "platform/kernel/Path.h"
 #include "services/AppSettings.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
+#include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 
 using namespace disctest;
@@ -164,6 +165,40 @@ TEST_F(DiscMenuPages, BackgroundListMirrorsTheProject) {
   Pump();
   EXPECT_EQ(g_optionsChanged, 4);  // the add and every delete
   page.DestroyWindow();
+}
+
+// The disc workers encode the menu music with each page's length: fixed, or the music's own.
+TEST_F(DiscMenuPages, ContentCarriesTheMusicAndThePageLength) {
+  const std::string three = folder.Path() + "/three.mp3", two = folder.Path() + "/two.wav";
+  ASSERT_TRUE(pictavo::test::Run(
+      {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=3:sample_rate=44100", three}));
+  ASSERT_TRUE(pictavo::test::Run(
+      {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=2:sample_rate=44100", two}));
+  CStringArray& music = *GetProject()->GetDiscMenuBackgroundMusic();
+  music.Add(three.c_str());
+  music.Add(two.c_str());
+  struct Case {
+    int fixed, seconds;
+    int pageSeconds;
+    std::vector<int> probed;
+  };
+  const Case cases[] = {
+      {1, 45, 45, {}}, {0, 45, 0, {3, 2}}, {1, 0, 0, {3, 2}},  // no seconds to fix: as long as the music
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "fixed " << c.fixed << ", " << c.seconds << " s");
+    _PROJECT_OPTIONS_DATA& options = *GetProject()->GetOptionsData();
+    options.bMenuDurationFixed = c.fixed;
+    options.nMenuDurationSeconds = c.seconds;
+    const pictavo::menu::MenuContent shown = pictavo::disc::MenuContentOf(*GetProject());
+    EXPECT_EQ(shown.music, (std::vector<std::string>{three, two}));
+    EXPECT_EQ(shown.pageSeconds, c.pageSeconds);
+    EXPECT_TRUE(shown.musicSeconds.empty());  // the page's content probes nothing
+    const pictavo::menu::MenuContent encoded = pictavo::disc::MenuContentForEncoding(*GetProject());
+    EXPECT_EQ(encoded.music, shown.music);
+    EXPECT_EQ(encoded.pageSeconds, c.pageSeconds);
+    EXPECT_EQ(encoded.musicSeconds, c.probed);
+  }
 }
 
 TEST_F(DiscMenuPages, MusicAcceptsBySizeAndKeepsTheList) {

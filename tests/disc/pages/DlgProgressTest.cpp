@@ -123,6 +123,7 @@ TEST_F(VcdProgressDialog, EndTexts) {
 TEST_F(VcdProgressDialog, WorkerFailuresAreToldOnceAndACancelIsQuiet) {
   pictavo::test::ScratchDir dir;
   CDVDProject* project = GetProject();
+  project->NewProject();  // no albums other tests left behind
   project->SetOutputDiscFormat(DVD_OUTPUT_VCD);
   auto* album = new CDVDAlbumImage(project);
   auto* photo = new CDVDImage(album);

@@ -68,7 +68,7 @@ class FakeSteps : public IDvdJobSteps {
   int EncodePhotoAlbum(CDVDAlbumImage* album, int* encoded, int) override { return Encode(album, encoded); }
   int EncodeVideoAlbum(CDVDAlbumMovie* album, int* encoded) override { return Encode(album, encoded); }
   int MenuPageCount() override { return 2; }
-  int MenuTotalFrame() override { return 250; }
+  int MenuTotalFrame() override { return 500; }  // both pages
   int MenuAlbumsPerPage() override { return 6; }
   bool MenuEncodeDirty(int) override { return menuDirty; }
   int EncodeMenus() override {

@@ -42,6 +42,36 @@ TEST(MenuButtonNames, AlbumsThenPageButtons) {
   EXPECT_EQ(pictavo::menu::DvdMenuButtonNames(0, false, false), Names{});
 }
 
+TEST(MenuPageFrames, FixedSecondsElseTheMusicElseTheMotion) {
+  struct Case {
+    const char* name;
+    int pageSeconds;
+    std::vector<std::string> music;
+    std::vector<int> musicSeconds;
+    bool pal;
+    std::vector<int> frames;  // pages 0, 1, 2
+  };
+  const Case cases[] = {
+      {"nothing chosen: the motion", 0, {}, {}, true, {250, 250, 250}},
+      {"fixed, PAL", 12, {"a.mp3"}, {}, true, {300, 300, 300}},
+      {"fixed, NTSC", 12, {}, {}, false, {360, 360, 360}},
+      {"fixed wins over the music", 2, {"a.mp3"}, {40}, true, {50, 50, 50}},
+      {"as the music, files in turn", 0, {"a.mp3", "b.wav"}, {3, 5}, true, {75, 125, 75}},
+      {"a music of unknown length", 0, {"a.mp3", "b.wav"}, {3, 0}, false, {90, 250, 90}},
+      {"lengths not probed", 0, {"a.mp3"}, {}, true, {250, 250, 250}},
+      {"an hour", 3600, {}, {}, true, {90000, 90000, 90000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pictavo::menu::MenuContent content;
+    content.pageSeconds = c.pageSeconds;
+    content.music = c.music;
+    content.musicSeconds = c.musicSeconds;
+    for (int page = 0; page < 3; ++page)
+      EXPECT_EQ(pictavo::menu::MenuPageFrames(content, page, 250, c.pal), c.frames[page]) << "page " << page;
+  }
+}
+
 // The basic template with a one-second motion, eight albums (pages of six and two).
 class MenuEncode : public ::testing::Test {
  protected:
@@ -149,6 +179,64 @@ TEST_F(MenuEncode, EveryPageIsADvdStreamWithButtonsThePlayerFollows) {
   EXPECT_EQ(Describe(walk.PressButton(2)), "title 8");
   EXPECT_EQ(Describe(walk.PlayToEnd()), "menu 2 (3 buttons)");
   EXPECT_EQ(Describe(walk.PressButton(3)), "menu 1 (7 buttons)");
+}
+
+// Each page lasts the fixed seconds or as long as its own music, sound and picture alike, and the
+// progress counts the frames of all pages.
+TEST_F(MenuEncode, PagesLastTheChosenLength) {
+  struct Case {
+    const char* name;
+    int pageSeconds;
+    std::vector<int> musicSeconds;
+    std::vector<double> seconds;  // of pages 1 and 2
+  };
+  const Case cases[] = {
+      {"fixed", 2, {}, {2.0, 2.0}},
+      {"as the music", 0, {3, 2}, {3.0, 2.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pictavo::menu::MenuContent content = menutest::Albums(8);
+    content.music = {m_dir / "music.mp3", m_dir / "silence.mp2"};
+    content.pageSeconds = c.pageSeconds;
+    content.musicSeconds = c.musicSeconds;
+    m_menu.SetMenuContent(content);
+    ASSERT_TRUE(m_menu.ParseMenu(0));
+    const int total = static_cast<int>(25 * (c.seconds[0] + c.seconds[1]));
+    EXPECT_EQ(m_menu.GetEncodeTotalFrames(), total);
+    pictavo::test::MessageWindow window;
+    m_menu.SetNotifyWnd(window.Handle());
+    ASSERT_TRUE(m_menu.EncodeAllPages()) << m_menu.GetEncodeError().GetString();
+    m_menu.SetNotifyWnd(nullptr);
+    int last = 0;
+    MSG msg;
+    while (PeekMessage(&msg, window.Handle(), 0, 0, PM_REMOVE))
+      if (msg.message == WM_MENU_ENCODE_PROGRESS) {
+        EXPECT_EQ(msg.lParam, total);
+        last = static_cast<int>(msg.wParam);
+      }
+    EXPECT_EQ(last, total);
+    for (int page = 0; page < 2; ++page) {
+      for (const char* stream : {"v:0", "a:0"}) {
+        const std::string text =
+            Capture({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries",
+                     "packet=pts_time,duration_time", "-of", "csv=p=0", Page(page)});
+        // From the first packet's start to the last one's end.
+        double start = 1e9, end = 0;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+          const size_t comma = line.find(',');
+          if (comma == std::string::npos || line.compare(0, comma, "N/A") == 0) continue;
+          const double pts = std::stod(line.substr(0, comma));
+          start = std::min(start, pts);
+          const std::string rest = line.substr(comma + 1);
+          end = std::max(end, pts + (rest.empty() || rest.rfind("N/A", 0) == 0 ? 0.0 : std::stod(rest)));
+        }
+        EXPECT_NEAR(end - start, c.seconds[page], 0.3) << "page " << page + 1 << " " << stream << "\n"
+                                                       << text;
+      }
+    }
+  }
 }
 
 TEST_F(MenuEncode, VideoCdPagesArePictureAndSoundOfTheirFormat) {
