@@ -134,6 +134,7 @@ TEST_F(VcdProgressDialog, EndTexts) {
 TEST_F(VcdProgressDialog, WorkerFailuresAreToldOnceAndACancelIsQuiet) {
   pictavo::test::ScratchDir dir;
   CDVDProject* project = GetProject();
+  project->NewProject();
   project->SetOutputDiscFormat(DVD_OUTPUT_VCD);
   auto* album = new CDVDAlbumImage(project);
   auto* photo = new CDVDImage(album);
@@ -240,6 +241,10 @@ class VcdWorkerRun : public VcdProgressDialog {
     project->GetOptionsData()->nAspectCorrection = 1;
     // The menu page's catalogue is not filled here: the template is set as that page sets it.
     const std::string templates = SourceData() + "/template/";
+    // Laid out before for a project of nine albums (two pages), as the menu page may have left it.
+    pictavo::menu::MenuContent earlier;
+    earlier.albums.assign(9, {"Earlier", std::nullopt});
+    g_dvdMenu.SetMenuContent(earlier);
     g_dvdMenu.SetBasePath(templates.c_str());
     g_dvdMenu.ChangeTemplate((templates + "19basic.xml").c_str());
     CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*project, "Trip");
