@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/base/FileFaults.h"
+
 uint32_t g_nImageOutputFlags = 1;
 
 namespace {
@@ -129,7 +131,10 @@ bool StreamDelete(_tagStream* s) {
 size_t StreamWrite(_tagStream* s, const void* bytes, size_t size, size_t count) {
   if (!s->writeSide || !FilesOn() || !EnsureOpen(s)) return 0;
   const size_t want = size * count;
-  const size_t n = std::fwrite(bytes, 1, want, s->ops->file);
+  // A full disk is armed by the tests through the file-fault seam.
+  const size_t n = pictavo::faults::FileStepFails(pictavo::faults::FileStep::kWrite)
+                       ? 0
+                       : std::fwrite(bytes, 1, want, s->ops->file);
   if (n != want) s->failed = true;
   s->position += static_cast<int64_t>(n);
   return n;

@@ -283,6 +283,7 @@ int EncodeVcdMenus(VideoCDJob* job) {
   g_dvdMenu.SetEventHandle(g_hEncodeCancelEvent);
   g_dvdMenu.SetEncodeFolder(project->Get_strTempFilePath());
   g_dvdMenu.SetMenuContent(pictavo::disc::MenuContentForEncoding(*project));
+  // The pages are laid out anew: the menu may have been laid out for other albums.
   g_dvdMenu.ProjectDataChanged();
   const bool videoCd = project->GetOutputDiscFormat() == DVD_OUTPUT_VCD;
   const BOOL made = videoCd ? g_dvdMenu.EncodeAllPages_VCD() : g_dvdMenu.EncodeAllPages_SVCD();

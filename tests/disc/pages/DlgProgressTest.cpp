@@ -2,9 +2,14 @@
 // post; and the real worker's failures: each ends with what failed, a cancel stays quiet.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "disc/engines/DirectBurn.h"
@@ -12,12 +17,18 @@
 #include "disc/engines/ImageSink.h"
 #include "disc/engines/ImageStreams.h"
 #include "disc/pages/DlgProgress.h"
+#include "disc/pages/MenuTemplates.h"
+#include "disc/pages/VcdDiscLayout.h"
 #include "disc/pages/VcdEncodeWorker.h"
+#include "disc/pages/VcdStills.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/encoders/ProgramPath.h"
+#include "platform/base/FileFaults.h"
 #include "platform/kernel/Event.h"
 #include "platform/user/Message.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
+#include "tests/render/RenderFixtures.h"
 #include "tests/support/MessageWindow.h"
 
 namespace {
@@ -186,4 +197,196 @@ TEST_F(VcdProgressDialog, WorkerFailuresAreToldOnceAndACancelIsQuiet) {
   }
   g_hEncodeNotifyWnd = nullptr;
   while (project->GetAlbumCount() > 0) project->DeleteAlbum(project->GetAlbum(0));
+}
+
+namespace {
+
+// The real worker on a project of two small photos, run on a thread of its own while the test
+// plays the dialog: it watches the posts and strikes at the stage of the case.
+class VcdWorkerRun : public VcdProgressDialog {
+ protected:
+  void SetUp() override {
+    VcdProgressDialog::SetUp();
+    rendertest::LoadTransitions();
+    CDVDProject::g_m_strMPEG2DumpPipeName = "\\\\.\\pipe\\vcd_worker_run_mpeg2enc";
+    g_hEncodeCancelEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    for (HANDLE& event : g_hEncodeDoneEvents) event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    m_path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    // The builders' boxes would wait for a user on the worker's thread.
+    SetVcdLayoutUi(
+        {[this](HWND, const CString& text, const CString&) { m_shown.push_back(text.GetString()); },
+         [](HWND, const CString&, const CString&) { return false; }});
+  }
+  void TearDown() override {
+    setenv("PATH", m_path.c_str(), 1);
+    g_bEncodeCancelled = 0;
+    CloseHandle(g_hEncodeCancelEvent);
+    g_hEncodeCancelEvent = nullptr;
+    for (HANDLE& event : g_hEncodeDoneEvents) {
+      CloseHandle(event);
+      event = nullptr;
+    }
+    g_hEncodeNotifyWnd = nullptr;
+    SetVcdLayoutUi({});
+    GetProject()->NewProject();
+    VcdProgressDialog::TearDown();
+  }
+
+  void MakeProject(bool svcd) {
+    CDVDProject* project = GetProject();
+    project->NewProject();
+    project->Put_strTempFilePathBase((m_dir / "temp").c_str());
+    project->SetOutputDiscFormat(svcd ? DVD_OUTPUT_SVCD : DVD_OUTPUT_VCD);
+    project->GetOptionsData()->nTVSystem = 1;
+    project->GetOptionsData()->nAspectCorrection = 1;
+    // The menu page's catalogue is not filled here: the template is set as that page sets it.
+    const std::string templates = SourceData() + "/template/";
+    // Laid out before for a project of nine albums (two pages), as the menu page may have left it.
+    pictavo::menu::MenuContent earlier;
+    earlier.albums.assign(9, {"Earlier", std::nullopt});
+    g_dvdMenu.SetMenuContent(earlier);
+    g_dvdMenu.SetBasePath(templates.c_str());
+    g_dvdMenu.ChangeTemplate((templates + "19basic.xml").c_str());
+    CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*project, "Trip");
+    for (int i = 0; i < 2; ++i)
+      rendertest::AddSlide(
+          *album, rendertest::MakePhoto(m_dir / ("p" + std::to_string(i) + ".jpg"), 320, 240), 0, 2, "");
+  }
+
+  // An ffmpeg first on PATH that is killed as it starts the full-size still, as the
+  // out-of-memory killer would; every other run is the real one.
+  void KillerFfmpegOnPath() {
+    const std::string folder = m_dir / "standin";
+    fs::create_directories(folder);
+    const std::string real = pictavo::encoders::ResolveConsoleProgram("ffmpeg", "");
+    std::ofstream(folder + "/ffmpeg")
+        << "#!/bin/sh\ncase \"$*\" in *pad=704*-frames:v\\ 1*) kill -9 $$;; esac\n"
+           "exec "
+        << real << " \"$@\"\n";
+    fs::permissions(folder + "/ffmpeg", fs::perms::owner_all);
+    setenv("PATH", (folder + ":" + m_path).c_str(), 1);
+  }
+
+  // The user's cancel as the dialog makes it.
+  static void Cancel() {
+    g_bEncodeCancelled = 1;
+    SetEvent(g_hEncodeCancelEvent);
+  }
+
+  pictavo::test::ScratchDir m_dir;
+  std::string m_path;
+  std::vector<std::string> m_shown;  // written by the worker, read after it ended
+};
+
+}  // namespace
+
+TEST_F(VcdWorkerRun, FaultsAndCancelsAtEachStageEndPromptlyAndLeaveNoImage) {
+  enum Fault { kKillStill, kEmptyItem, kSinkBlocked, kDiskFull, kCancel };
+  struct Case {
+    const char* what;
+    bool svcd;
+    Fault fault;
+    UINT stage;        // the post on which a cancel strikes (0: none)
+    WPARAM text;       // with WM_VCD_STATUS_TEXT: its text id
+    const char* told;  // the start of the one error posted; null: a quiet end
+    const char* detail;
+  };
+  const Case kCases[] = {
+      {"encoder killed mid-still", false, kKillStill, 0, 0, "Album no. 1 (Trip) could not be encoded.",
+       "SIGKILL"},
+      {"still item empty", false, kEmptyItem, 0, 0, "Album no. 1 (Trip) could not be encoded.",
+       "could not be made"},
+      {"image sink cannot be made", false, kSinkBlocked, 0, 0, "The disc image could not be written to",
+       ".bin"},
+      {"disk full while writing", false, kDiskFull, 0, 0, "The disc image could not be written to", ".bin"},
+      {"cancel while the stills are encoded", false, kCancel, WM_VCD_STATUS_TEXT, IDS_VCD_ENCODING_ALBUM,
+       nullptr, ""},
+      {"cancel while the menu is encoded", false, kCancel, WM_VCD_MENU_ENCODING, 0, nullptr, ""},
+      {"cancel while the album is encoded", true, kCancel, WM_VCD_STATUS_TEXT, IDS_VCD_ENCODING_ALBUM,
+       nullptr, ""},
+      {"cancel while the image is written", false, kCancel, WM_IMAGE_SECTOR_WRITTEN, 0, nullptr, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MakeProject(c.svcd);
+    g_bEncodeCancelled = 0;
+    ResetEvent(g_hEncodeCancelEvent);
+    g_nImageOutputFlags = kImageOutputFiles;
+    const std::string out = m_dir / "out";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    pictavo::test::MessageWindow window;
+    g_hEncodeNotifyWnd = window.Handle();
+    VideoCDJob job{};
+    job.window = window.Handle();
+    job.albumCount = 1;
+    job.albumsPerMenuPage = 4;
+    SetJobPath(job.cuePath, (out + "/Disc.cue").c_str());
+    SetJobPath(job.binPath, (out + "/Disc.bin").c_str());
+    const std::string temp = GetProject()->Get_strTempFilePath().GetString();
+    std::optional<pictavo::faults::ScopedFileFault> full;
+    if (c.fault == kKillStill) KillerFfmpegOnPath();
+    if (c.fault == kEmptyItem)
+      fs::create_directories(std::string(StillItemPath(temp.c_str(), 1, 1).GetString()) + ".part/in-the-way");
+    if (c.fault == kSinkBlocked) fs::create_directories(out + "/Disc.bin.part/in-the-way");
+    if (c.fault == kDiskFull) full.emplace(pictavo::faults::FileStep::kWrite, 40, ENOSPC);
+    if (c.stage == WM_IMAGE_SECTOR_WRITTEN) {
+      // A large (sparse) extra file keeps the writer busy long after its first sector.
+      const std::string extra = m_dir / "extra.bin";
+      std::ofstream(extra).close();
+      fs::resize_file(extra, 200u << 20);
+      GetProject()->GetExtraFilesArray()->Add(extra.c_str());
+      GetProject()->UpdateExtraFilesSize();
+      GetProject()->GetOptionsData()->fileSystem.bSaveExtraFiles = 1;
+    }
+
+    HANDLE ended = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::thread worker([&] {
+      VCDEncodeAndBurnThread(&job);
+      SetEvent(ended);
+    });
+    std::vector<std::string> errors;
+    int failedClose = 0;
+    bool struck = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);  // a hang guard
+    for (bool done = false; !done;) {
+      done = WaitForSingleObject(ended, 0) == WAIT_OBJECT_0;  // the posts before the end are all read
+      MSG msg;
+      while (PeekMessage(&msg, window.Handle(), 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_VCD_ENCODE_ERROR) {
+          errors.push_back(reinterpret_cast<char*>(msg.wParam));
+          std::free(reinterpret_cast<char*>(msg.wParam));
+        }
+        if (msg.message == WM_VCD_WORKER_FAILED) ++failedClose;
+        if (!struck && c.stage != 0 && msg.message == c.stage &&
+            (c.stage != WM_VCD_STATUS_TEXT || msg.wParam == c.text)) {
+          struck = true;
+          Cancel();
+        }
+      }
+      if (done) break;
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the worker hangs";
+      MsgWaitForMultipleObjects(1, &ended, FALSE, 1000, QS_ALLINPUT);
+    }
+    worker.join();
+    CloseHandle(ended);
+    setenv("PATH", m_path.c_str(), 1);
+    full.reset();
+    GetProject()->GetOptionsData()->fileSystem.bSaveExtraFiles = 0;
+
+    EXPECT_EQ(struck, c.stage != 0);
+    if (c.told == nullptr) {
+      EXPECT_TRUE(errors.empty()) << errors[0];
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].rfind(c.told, 0), 0u) << errors[0];
+      EXPECT_NE(errors[0].find(c.detail), std::string::npos) << errors[0];
+    }
+    EXPECT_EQ(failedClose, 0);
+    EXPECT_FALSE(fs::exists(job.cuePath));
+    EXPECT_FALSE(fs::exists(job.binPath));
+    EXPECT_FALSE(fs::exists(std::string(job.cuePath) + ".part"));
+    if (c.fault != kSinkBlocked) EXPECT_FALSE(fs::exists(std::string(job.binPath) + ".part"));
+    fs::remove_all(temp);
+  }
 }
