@@ -598,6 +598,29 @@ TEST(BurnPageDemo, DvdJobBurnsTwoCopiesWithAPromptBetween) {
     EXPECT_NE(listing.find(file), std::string::npos) << listing;
 }
 
+// Two copies with the integrated engine: it ejects the first disc, the virtual recorder puts the
+// queued blank DVD+R in, the prompt is answered and the second disc is checked and written. Both
+// recorded discs read as the same tree.
+TEST(BurnPageDemo, DvdJobBurnsTwoCopiesWithTheIntegratedEngine) {
+  BurnPageRun run("version=1\nmedium=DVD+R\nblank=1\nnext_medium=second.txt\n");
+  std::ofstream(run.RecorderFolder() + "/second.txt") << "version=1\nmedium=DVD+R\nblank=1\n";
+  const std::string project = DvdProject(run.Folder(), 2, true);
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1245\n"
+      "wait-window \"Writing DVD\" 120\n" +
+      Shot("dvd-8-integrated-next-copy", "Writing DVD") + "key Enter\nwait-window Pictavo 120\n" +
+      Shot("dvd-9-integrated-burned", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {"--recorder", "1,0,0"}, project));
+  run.ExpectInOrder({" ========= Burn DVD with integrated burning engine ===== ", "Burn to disc finished!",
+                     "Burn to disc finished!"});
+  const auto tree = [&](const std::string& disc) {
+    return pictavo::test::Capture({"xorriso", "-indev", run.RecorderFolder() + "/" + disc, "-find", "/"});
+  };
+  const std::string first = tree("recorded.1.bin"), second = tree("recorded.bin");
+  EXPECT_NE(first.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << first;
+  EXPECT_EQ(first, second);
+}
+
 // A stand-in for a program the job runs: a shell script in the run's "bin" folder.
 std::string StandIn(const std::string& folder, const std::string& name, const std::string& body) {
   const std::string bin = folder + "/bin";
