@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "disc/engines/DiscJobState.h"
@@ -15,6 +16,7 @@
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
+#include "platform/kernel/Event.h"
 #include "platform/kernel/Time.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
@@ -103,6 +105,14 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
     Tell(dialog, message, MB_ICONERROR);
     ok = false;
   }
+  // A cancel ends the master the read waits on: a master that hangs cannot hold the job.
+  HANDLE finished = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::thread stopper;
+  if (g_hEncodeCancelEvent != nullptr && finished != nullptr)
+    stopper = std::thread([finished, tree] {
+      const HANDLE events[2] = {g_hEncodeCancelEvent, finished};
+      if (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0) StarBurnStopTreeRead(tree);
+    });
   std::vector<uint8_t> buffer(kChunkBytes);
   uint64_t remaining = total;
   uint64_t last = 0;
@@ -120,6 +130,10 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
     const uint64_t chunk = std::min(remaining, kChunkBytes);
     status = STARBURN_STATUS_FAILED;
     result = reader.read(tree, text, kTextBytes, &status, chunk, buffer.data());
+    if (result != 0 && JobCancelled()) {
+      ok = false;
+      break;
+    }
     if (result != 0) {
       std::snprintf(message, sizeof(message), reader.readError, static_cast<long>(result),
                     static_cast<long>(status), text);
@@ -143,6 +157,9 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
     }
     remaining -= chunk;
   }
+  if (finished != nullptr) SetEvent(finished);
+  if (stopper.joinable()) stopper.join();
+  if (finished != nullptr) CloseHandle(finished);
   // Flushed and closed on every way out; only a whole image takes the image's name.
   if (ok && ::fsync(fd) != 0) {
     std::snprintf(message, sizeof(message), "\nWriteFile( %lld ) failed, status %ld!!!", 0LL,

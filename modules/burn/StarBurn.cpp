@@ -58,9 +58,12 @@ struct Tree {
   std::string label, publisher;
   std::string emptyFolder;  // source of folders without files of their own
   bool prepared = false;
-  // The master of a read (2005/14003): its output is read as the image.
+  // The master of a read (2005/14003): its output is read as the image. Its id is taken under
+  // `readerLock`, so a stop from another thread never signals a reaped (reusable) id.
+  std::mutex readerLock;
   pid_t readerPid = -1;
   int readerFd = -1;
+  bool stopped = false;  // reads fail until the next prepare
 };
 
 struct Device {
@@ -176,6 +179,7 @@ pid_t SpawnOut(const std::vector<std::string>& args, int outFd) {
 }
 
 int Reap(pid_t pid) {
+  if (pid <= 0) return -1;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -246,15 +250,22 @@ std::string MakeEmptyFolder() {
   return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
+// Takes the master's id from the tree (it is reaped by the caller).
+pid_t TakeReader(Tree* tree) {
+  std::lock_guard hold(tree->readerLock);
+  const pid_t pid = tree->readerPid;
+  tree->readerPid = -1;
+  return pid;
+}
+
 // Ends the master of a read: stopped when it still runs.
 void EndRead(Tree* tree) {
   if (tree->readerFd >= 0) ::close(tree->readerFd);
   tree->readerFd = -1;
-  if (tree->readerPid > 0) {
-    ::kill(tree->readerPid, SIGTERM);
-    Reap(tree->readerPid);
+  if (const pid_t pid = TakeReader(tree); pid > 0) {
+    ::kill(pid, SIGTERM);
+    Reap(pid);
   }
-  tree->readerPid = -1;
 }
 
 // Reads the next `bytes` of the tree's image, starting its master on the first read.
@@ -272,10 +283,18 @@ int ReadTree(Tree* tree, char* text, ULONG size, ULONG* status, uint64_t bytes, 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
       return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC, "No pipe for genisoimage.");
-    tree->readerPid = SpawnOut(MasterArgs(program, *tree, false), fds[1]);
+    pid_t pid = -1;
+    {
+      std::lock_guard hold(tree->readerLock);
+      if (!tree->stopped) pid = tree->readerPid = SpawnOut(MasterArgs(program, *tree, false), fds[1]);
+    }
     ::close(fds[1]);
     tree->readerFd = fds[0];
-    if (tree->readerPid < 0) {
+    if (pid < 0) {
+      if (tree->stopped) {
+        EndRead(tree);
+        return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC, "The image was stopped.");
+      }
       EndRead(tree);
       return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC,
                   "genisoimage could not be started.");
@@ -293,8 +312,9 @@ int ReadTree(Tree* tree, char* text, ULONG size, ULONG* status, uint64_t bytes, 
   if (done < bytes) {
     ::close(tree->readerFd);
     tree->readerFd = -1;
-    const int code = Reap(tree->readerPid);
-    tree->readerPid = -1;
+    const int code = Reap(TakeReader(tree));
+    if (tree->stopped)
+      return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC, "The image was stopped.");
     return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC,
                 code == 0 ? std::string("The image ended before the bytes asked for.")
                           : "genisoimage could not master the tree (exit " + std::to_string(code) + ").");
@@ -736,7 +756,16 @@ int StarBurn14002_PrepareVideoTree(void* tree, char* text, ULONG textSize, ULONG
   if (!tree) return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER, "No tree.");
   EndRead(static_cast<Tree*>(tree));
   static_cast<Tree*>(tree)->prepared = true;
+  static_cast<Tree*>(tree)->stopped = false;
   return Ok(status, nullptr);
+}
+
+void StarBurnStopTreeRead(void* tree) {
+  if (!tree) return;
+  auto* t = static_cast<Tree*>(tree);
+  std::lock_guard hold(t->readerLock);
+  t->stopped = true;
+  if (t->readerPid > 0) ::kill(t->readerPid, SIGTERM);
 }
 
 int StarBurn14004_VideoTreeSize(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t* bytes) {
@@ -802,6 +831,7 @@ int StarBurn2006_PrepareIsoTree(void* tree, char* text, ULONG textSize, ULONG* s
   if (!tree) return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER, "No tree.");
   EndRead(static_cast<Tree*>(tree));
   static_cast<Tree*>(tree)->prepared = true;
+  static_cast<Tree*>(tree)->stopped = false;
   return Ok(status, nullptr);
 }
 

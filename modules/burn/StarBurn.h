@@ -172,6 +172,9 @@ int StarBurn14005_VideoTreeObject(void* tree, void** object);
 // into `buffer`. Fails when the image ends before, or its master fails.
 int StarBurn14003_ReadVideoTree(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t bytes,
                                 void* buffer);
+// Stops the reads of a tree from another thread (a cancel): the master of a read in progress is
+// ended, so that read fails at once, and so does every read until the tree is prepared again.
+void StarBurnStopTreeRead(void* tree);
 
 // ISO 9660 file tree built node by node. Names of at most 255 bytes, paths of at most 4,095.
 int StarBurn4003_FolderNode(void* node, ULONG number, const char* name, void* parent);

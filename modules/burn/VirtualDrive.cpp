@@ -50,9 +50,9 @@ struct FileState {
   bool eraseFull = false;
 };
 
-bool ReadState(const std::string& folder, FileState& state, std::string& error) {
+bool ReadStateFile(const std::string& path, FileState& state, std::string& error) {
   state = {};
-  std::ifstream in(MediumPath(folder));
+  std::ifstream in(path);
   if (!in) return true;  // no file: an empty tray
   std::string line;
   int number = 0;
@@ -75,6 +75,8 @@ bool ReadState(const std::string& folder, FileState& state, std::string& error) 
       ok = ParseMediumName(value, m.kind);
     else if (key == "audio_image")
       ok = !value.empty() && value.find('/') == std::string::npos && ((m.audioImage = value), true);
+    else if (key == "next_medium")
+      ok = !value.empty() && value.find('/') == std::string::npos && ((m.nextMedium = value), true);
     else if (key == "tray")
       ok = (value == "open" || value == "closed") && ((m.trayOpen = value == "open"), true);
     else if (ParseInt(value, n)) {
@@ -112,6 +114,10 @@ bool ReadState(const std::string& folder, FileState& state, std::string& error) 
   return true;
 }
 
+bool ReadState(const std::string& folder, FileState& state, std::string& error) {
+  return ReadStateFile(MediumPath(folder), state, error);
+}
+
 bool WriteState(const std::string& folder, const FileState& state) {
   const VirtualMedium& m = state.medium;
   std::ostringstream out;
@@ -129,6 +135,7 @@ bool WriteState(const std::string& folder, const FileState& state) {
       << "write_speed=" << m.writeSpeedKBs << "\n"
       << "fail_read_at_sector=" << m.failReadAtSector << "\n";
   if (!m.audioImage.empty()) out << "audio_image=" << m.audioImage << "\n";
+  if (!m.nextMedium.empty()) out << "next_medium=" << m.nextMedium << "\n";
   if (state.erasingUntil)
     out << "erasing_until=" << state.erasingUntil << "\nerasing_full=" << state.eraseFull << "\n";
   // Replaced whole through a temporary file (another process never reads half a file); not
@@ -296,6 +303,24 @@ bool VirtualDrive::MoveTray(bool load) {
   return WithState(m_folder, [&](FileState& s, bool& save) {
     s.medium.trayOpen = !load;
     save = true;
+    if (load || s.medium.nextMedium.empty()) return true;
+    // The user takes the disc out and puts the next one in: the taken disc keeps its stream as
+    // "recorded.<n>.bin", the first free n from 1.
+    FileState next;
+    std::string error;
+    if (!ReadStateFile(m_folder + "/" + s.medium.nextMedium, next, error)) {
+      Log("next medium %s refused: %s", s.medium.nextMedium.c_str(), error.c_str());
+      return true;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(RecordedPath(), ec)) {
+      int n = 1;
+      while (std::filesystem::exists(m_folder + "/recorded." + std::to_string(n) + ".bin", ec)) ++n;
+      std::filesystem::rename(RecordedPath(), m_folder + "/recorded." + std::to_string(n) + ".bin", ec);
+    }
+    Log("next medium %s", s.medium.nextMedium.c_str());
+    s = next;
+    s.medium.trayOpen = false;
     return true;
   });
 }

@@ -27,6 +27,7 @@ struct VirtualMedium {
   uint32_t writeSpeedKBs = 11080;  // the drive's highest write speed
   std::string audioImage;          // a CUE sheet in the folder: the audio CD in the tray
   int64_t failReadAtSector = -1;   // an audio read that reaches this sector fails; -1 never
+  std::string nextMedium;          // a file in the folder: the disc put in when this one is ejected
 };
 
 // Reads "<folder>/medium.txt"; false with a reason for a damaged file (a missing file is an empty

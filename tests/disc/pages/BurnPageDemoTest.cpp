@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -643,39 +644,90 @@ TEST(BurnPageDemo, DvdJobBurnsTwoCopiesWithAPromptBetween) {
     EXPECT_NE(listing.find(file), std::string::npos) << listing;
 }
 
+// Two copies with the integrated engine: it ejects the first disc, the virtual recorder puts the
+// queued blank DVD+R in, the prompt is answered and the second disc is checked and written. Both
+// recorded discs read as the same tree.
+TEST(BurnPageDemo, DvdJobBurnsTwoCopiesWithTheIntegratedEngine) {
+  BurnPageRun run("version=1\nmedium=DVD+R\nblank=1\nnext_medium=second.txt\n");
+  std::ofstream(run.RecorderFolder() + "/second.txt") << "version=1\nmedium=DVD+R\nblank=1\n";
+  const std::string project = DvdProject(run.Folder(), 2, true);
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1245\n"
+      "wait-window \"Writing DVD\" 120\n" +
+      Shot("dvd-8-integrated-next-copy", "Writing DVD") + "key Enter\nwait-window Pictavo 120\n" +
+      Shot("dvd-9-integrated-burned", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {"--recorder", "1,0,0"}, project));
+  run.ExpectInOrder({" ========= Burn DVD with integrated burning engine ===== ", "Burn to disc finished!",
+                     "Burn to disc finished!"});
+  const auto tree = [&](const std::string& disc) {
+    return pictavo::test::Capture({"xorriso", "-indev", run.RecorderFolder() + "/" + disc, "-find", "/"});
+  };
+  const std::string first = tree("recorded.1.bin"), second = tree("recorded.bin");
+  EXPECT_NE(first.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << first;
+  EXPECT_EQ(first, second);
+}
+
+// A stand-in for a program the job runs: a shell script in the run's "bin" folder.
+std::string StandIn(const std::string& folder, const std::string& name, const std::string& body) {
+  const std::string bin = folder + "/bin";
+  fs::create_directories(bin);
+  std::ofstream(bin + "/" + name) << "#!/bin/sh\n" << body;
+  fs::permissions(bin + "/" + name, fs::perms::owner_all);
+  return bin + "/" + name;
+}
+
 // A job that fails on the way says what failed once, ends, leaves no image and closes without
 // the cancel question.
 TEST(BurnPageDemo, DvdJobFailuresAreToldOnceAndLeaveNoImage) {
   struct Case {
     const char* name;
-    const char* fake;      // a program put first on PATH: its name
+    const char* fake;      // a stand-in program: its name
     const char* body;      // and its shell script
     const char* recorder;  // the engine
-    const char* variable;  // an environment variable set for the run, or null
+    const char* variable;  // the stand-in is named by this variable rather than put first on PATH;
+                           // without a stand-in the variable names a program that is not there
+    bool diskFull;         // the image's partial file lands on a full disk
     const char* logged;    // the start of the failure's log line
+    const char* before;    // a line logged on the way, or null
   };
+  // The genisoimage that sizes the tree as the real one does and fails to write.
+  const char* noSpace =
+      "case \"$*\" in *-print-size*) exec /usr/bin/genisoimage \"$@\";; esac\n"
+      "echo 'genisoimage: No space left on device' >&2\nexit 1\n";
   const Case cases[] = {
       {"ffmpeg-killed", "ffmpeg",
        "case \"$*\" in *mpeg2video*) kill -9 $$;; esac\nexec /usr/bin/ffmpeg \"$@\"\n", "1,0,0", nullptr,
-       "ERROR: DVD job failed: Encoding album no. 1 failed."},
-      {"compiler", "dvdauthor", "echo 'ERR: no space' >&2\nexit 1\n", "1,0,0", nullptr,
-       "ERROR: DVD job failed: Error while compiling DVD folder."},
-      {"mkisofs-missing", nullptr, nullptr, "1,1,0", "PICTAVO_GENISOIMAGE", "ERROR: DVD job failed: "},
+       false, "ERROR: DVD job failed: Encoding album no. 1 failed.", nullptr},
+      // The multiplexer ends well twice and writes nothing either time.
+      {"multiplex-empty", "ffmpeg",
+       "case \"$*\" in *\"-f dvd\"*) exit 0;; esac\nexec /usr/bin/ffmpeg \"$@\"\n", "1,0,0", nullptr, false,
+       "ERROR: DVD job failed: Encoding album no. 1 failed.", "Try multiplex video and audio again..."},
+      {"compiler", "dvdauthor", "echo 'ERR: no space' >&2\nexit 1\n", "1,0,0", nullptr, false,
+       "ERROR: DVD job failed: Error while compiling DVD folder.", nullptr},
+      {"mkisofs-missing", nullptr, nullptr, "1,1,0", "PICTAVO_GENISOIMAGE", false,
+       "ERROR: DVD job failed: ", nullptr},
+      {"mkisofs-fails-at-once", "genisoimage", "echo 'genisoimage: cannot start' >&2\nexit 1\n", "1,1,0",
+       "PICTAVO_GENISOIMAGE", false, "ERROR: DVD job failed: ", nullptr},
+      {"mkisofs-disk-full", "genisoimage", noSpace, "1,1,0", "PICTAVO_GENISOIMAGE", false,
+       "ERROR: DVD job failed: ", nullptr},
+      {"image-disk-full", nullptr, nullptr, "1,1,0", nullptr, true, "ERROR: DVD job failed: ", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BurnPageRun run;
     const std::string project = DvdProject(run.Folder(), 1, false);
     std::optional<pictavo::test::ScopedEnv> path, variable;
-    if (c.fake != nullptr) {
-      const std::string bin = run.Folder() + "/bin";
-      fs::create_directories(bin);
-      std::ofstream(bin + "/" + c.fake) << "#!/bin/sh\n" << c.body;
-      fs::permissions(bin + "/" + c.fake, fs::perms::owner_all);
-      path.emplace("PATH", (bin + ":" + std::getenv("PATH")).c_str());
-    }
-    if (c.variable != nullptr) variable.emplace(c.variable, (run.Folder() + "/none").c_str());
+    std::string program = run.Folder() + "/none";
+    if (c.fake != nullptr) program = StandIn(run.Folder(), c.fake, c.body);
+    if (c.variable != nullptr)
+      variable.emplace(c.variable, program.c_str());
+    else if (c.fake != nullptr)
+      path.emplace("PATH", (run.Folder() + "/bin:" + std::getenv("PATH")).c_str());
     const std::string image = run.Folder() + "/out/Ann's Fête.iso";
+    if (c.diskFull) {
+      fs::create_directories(run.Folder() + "/out");
+      fs::create_symlink("/dev/full", image + ".part");
+    }
     const std::string script =
         "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
         "click 1203\nclick 1204\ntype " +
@@ -689,10 +741,72 @@ TEST(BurnPageDemo, DvdJobFailuresAreToldOnceAndLeaveNoImage) {
     const auto failed = std::find_if(run.log.begin(), run.log.end(),
                                      [&](const std::string& line) { return line.rfind(c.logged, 0) == 0; });
     EXPECT_NE(failed, run.log.end());
+    if (c.before != nullptr) EXPECT_NE(std::find(run.log.begin(), failed, c.before), failed) << c.before;
     EXPECT_EQ(
         std::count_if(run.log.begin(), run.log.end(),
                       [](const std::string& line) { return line.rfind("ERROR: DVD job failed", 0) == 0; }),
         1);
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(image + ".part"))) << "a partial image is left";
+  }
+}
+
+// A user's cancel in each stage of the job, while the stage's program is at work: the program is
+// ended, the job ends quietly, no image is left.
+TEST(BurnPageDemo, DvdJobCancelInEachStageEndsQuietly) {
+  struct Case {
+    const char* stage;
+    const char* fake;      // the stage's program, standing in: it says it started, then hangs
+    const char* body;      // the calls it passes on to the real program
+    const char* recorder;  // the engine
+    bool named;            // named by PICTAVO_GENISOIMAGE rather than found first on PATH
+  };
+  const char* sizing = "case \"$*\" in *-print-size*) exec /usr/bin/genisoimage \"$@\";; esac\n";
+  const Case cases[] = {
+      {"album", "ffmpeg", "case \"$*\" in *mpeg2video*) ;; *) exec /usr/bin/ffmpeg \"$@\";; esac\n", "1,0,0",
+       false},
+      {"menu", "ffmpeg", "case \"$*\" in *dvdmenu_*) ;; *) exec /usr/bin/ffmpeg \"$@\";; esac\n", "1,0,0",
+       false},
+      {"compile", "dvdauthor", "", "1,0,0", false},
+      {"image-integrated", "genisoimage", sizing, "1,0,0", true},
+      {"image-makers", "genisoimage", sizing, "1,1,0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    BurnPageRun run;
+    const std::string project = DvdProject(run.Folder(), 1, false);
+    const std::string started = run.Folder() + "/started";
+    const std::string program = StandIn(run.Folder(), c.fake,
+                                        std::string(c.body) + "echo $$ > '" + started + ".tmp'\nmv '" +
+                                            started + ".tmp' '" + started + "'\nexec sleep 3600\n");
+    std::optional<pictavo::test::ScopedEnv> path, variable;
+    if (c.named)
+      variable.emplace("PICTAVO_GENISOIMAGE", program.c_str());
+    else
+      path.emplace("PATH", (run.Folder() + "/bin:" + std::getenv("PATH")).c_str());
+    const std::string image = run.Folder() + "/out/image.iso";
+    const std::string script =
+        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
+        "click 1203\nclick 1204\ntype " +
+        image +
+        "\nclick 1245\n"
+        "wait-window \"Burning Photo Album\"\nwait-file " +
+        started +
+        " 120\nclick 2\nwait-window Pictavo\nkey Y\n"
+        "wait-gone \"Burning Photo Album\" 60\nwait-window \"Burn Page Demo\"\n";
+    const bool ran = run.Run(script, {"--recorder", c.recorder}, project);
+    // The stand-in must be gone with the job; one left hanging is ended here and counted.
+    pid_t hanging = 0;
+    if (std::ifstream in(started); in) in >> hanging;
+    const bool alive = hanging > 0 && ::kill(hanging, 0) == 0;
+    if (alive) ::kill(hanging, SIGKILL);
+    ASSERT_TRUE(ran);
+    EXPECT_GT(hanging, 0);
+    EXPECT_FALSE(alive) << "the stage's program was left running";
+    EXPECT_TRUE(run.Logged("User cancelled the DVD job."));
+    EXPECT_FALSE(std::any_of(run.log.begin(), run.log.end(), [](const std::string& line) {
+      return line.rfind("ERROR: DVD job failed", 0) == 0;
+    }));
     EXPECT_FALSE(fs::exists(image));
     EXPECT_FALSE(fs::exists(image + ".part"));
   }

@@ -150,6 +150,37 @@ TEST(BurnEngineTray, EjectLoadAndLock) {
   EXPECT_FALSE(CBurnLib::PreventRemove(none.GetCurrentDevice(), 1));
 }
 
+// A queued next disc: ejecting the written one puts the next in (tray closed), the taken disc's
+// stream is kept by number; a damaged next file leaves the tray open and empty of change.
+TEST(VirtualDrive, NextMediumLoadsOnEject) {
+  ScratchDir dir;
+  std::ofstream(dir / "second.txt") << "version=1\nmedium=DVD+R\nblank=1\nnext_medium=third.txt\n";
+  std::ofstream(dir / "third.txt") << "version=1\nmedium=oops\n";
+  VirtualMedium first = Medium(MediumKind::DvdPlusR);
+  first.nextMedium = "second.txt";
+  VirtualDrive drive(dir.Path(), first);
+  std::ofstream(dir / "recorded.bin") << "first disc";
+  ASSERT_TRUE(drive.MoveTray(false));
+  VirtualMedium now = drive.Medium();
+  EXPECT_FALSE(now.trayOpen);
+  EXPECT_EQ(now.kind, MediumKind::DvdPlusR);
+  EXPECT_TRUE(now.blank);
+  EXPECT_EQ(now.nextMedium, "third.txt");
+  EXPECT_TRUE(drive.TestUnitReady());
+  EXPECT_FALSE(std::filesystem::exists(dir / "recorded.bin"));
+  std::ifstream kept(dir / "recorded.1.bin");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "first disc");
+  // The next file is damaged: an ordinary eject.
+  ASSERT_TRUE(drive.MoveTray(false));
+  now = drive.Medium();
+  EXPECT_TRUE(now.trayOpen);
+  EXPECT_EQ(now.nextMedium, "third.txt");
+  // A name with a folder in it is refused when the file is read.
+  std::ofstream(dir / "medium.txt") << "version=1\nmedium=DVD+R\nnext_medium=../x.txt\n";
+  std::string error;
+  EXPECT_FALSE(ReadVirtualMedium(dir.Path(), now, error));
+}
+
 TEST(BurnEngineBlank, OutcomesByMedium) {
   ScratchDir dir;
   CBurnEngine engine;
