@@ -7,6 +7,7 @@
 #include "controls/DropListButton.h"
 #include "controls/ProgressWnd.h"
 #include "controls/StatusBarPanes.h"
+#include "disc/pages/DiscSizeEstimate.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
@@ -333,6 +334,7 @@ void CMainDlg::UpdateStatusText() {
     totals.Format(LoadLangString(IDS_STATUS_TOTALS), project->GetAlbumCount(), photos);
     m_pStatusBar->SetPaneText(3, totals);
   }
+  disc_size::UpdateEstimatedDiscSize(*project);
   if (m_pOutputSelector->GetSafeHwnd() == nullptr) return;
   const UINT captionId = OutputTypeCaptionId(project->GetEmOutputType());
   if (captionId != 0) {

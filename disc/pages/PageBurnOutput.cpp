@@ -14,6 +14,7 @@
 #include "disc/pages/BurnOptWebAlbumPage.h"
 #include "disc/pages/BurnPageRules.h"
 #include "disc/pages/DiscChecks.h"
+#include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/DlgProgress.h"
 #include "disc/pages/EncodeDlg.h"
 #include "disc/pages/MenuTemplates.h"
@@ -155,6 +156,9 @@ void CPageBurn::OnButtonBurnWrite() {
     WriteLog("Actually burning (Not Simulate)");
   }
 
+  // The option pages just saved (originals, extra files, menu) may have changed the estimate
+  // since the status bar's last update.
+  disc_size::UpdateEstimatedDiscSize(*project);
   ULONGLONG freeBytes = 0;
   if (GetDiskFreeSpaceInfo(project->Get_strTempFilePath(), nullptr, &freeBytes) &&
       burn_page::DiskSpaceShort(freeBytes, g_nEstimatedDiscSizeMB)) {
