@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "disc/pages/MenuTemplates.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDImage.h"
+#include "modules/xml/MenuRenderer.h"
 
 namespace pictavo::disc {
 namespace {
@@ -21,17 +24,46 @@ std::optional<pictavo::menu::TextOverride> OverrideOf(const _DiscMenuFont& font)
   return text;
 }
 
+// The album's cover (a photo album's cover slide, a video album's first clip) as the list of
+// albums draws it, covering a 4:3 picture; empty when the album has none. Off the window thread
+// (the disc workers) a cover slide's thumbnail is only read, never made: the slide is the photo
+// list's too.
+pictavo::menu::AlbumPicture PictureOf(CDVDAlbumBase& album, bool mayMake) {
+  constexpr int kWidth = 192, kHeight = 144;
+  pictavo::menu::AlbumPicture picture;
+  if (!mayMake && album.IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) {
+    const auto& photos = static_cast<const CDVDAlbumImage&>(album);
+    const CDVDImage* cover =
+        photos.Get_pAlbumImage() != nullptr ? photos.Get_pAlbumImage() : photos.GetImage(0);
+    if (cover == nullptr || cover->GetThumbnail(0, 0) == nullptr) return picture;
+  }
+  pictavo::menu::Canvas canvas(kWidth, kHeight);
+  if (!canvas.Valid()) return picture;
+  const RECT box{0, 0, kWidth, kHeight};
+  if (!album.DrawThumbnail(canvas.Dc(), box, POINT{0, 0}, SIZE{kWidth, kHeight}, 1, 0)) return picture;
+  const pictavo::menu::PixelView view = canvas.Pixels();
+  picture.width = kWidth;
+  picture.height = kHeight;
+  picture.pixels.resize(static_cast<size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    std::memcpy(&picture.pixels[static_cast<size_t>(y) * kWidth], view.Row(y), kWidth * sizeof(uint32_t));
+  return picture;
+}
+
 }  // namespace
 
-pictavo::menu::MenuContent MenuContentOf(const CDVDProject& project) {
+namespace {
+
+pictavo::menu::MenuContent ContentOf(const CDVDProject& project, bool makePictures) {
   pictavo::menu::MenuContent content;
   content.titleText = OverrideOf(project.GetTitleFont());
-  for (int i = 0; i < project.GetAlbumCount(); ++i) {
-    const CDVDAlbumBase* album = project.GetAlbum(i);
-    content.albums.push_back(
-        {std::string(album->Get_strAlbumName().View()), OverrideOf(album->GetAlbumMenuFont())});
-  }
   const _PROJECT_OPTIONS_DATA& options = *project.GetOptionsData();
+  for (int i = 0; i < project.GetAlbumCount(); ++i) {
+    CDVDAlbumBase* album = project.GetAlbum(i);
+    content.albums.push_back(
+        {std::string(album->Get_strAlbumName().View()), OverrideOf(album->GetAlbumMenuFont()),
+         options.bShowAlbumThumbnail ? PictureOf(*album, makePictures) : pictavo::menu::AlbumPicture{}});
+  }
   content.showTitle = options.bShowMenuTitle != 0;
   content.showAlbumTitles = options.bShowAlbumTitle != 0;
   content.showAlbumIndex = options.bShowAlbumIndex != 0;
@@ -47,8 +79,14 @@ pictavo::menu::MenuContent MenuContentOf(const CDVDProject& project) {
   return content;
 }
 
+}  // namespace
+
+pictavo::menu::MenuContent MenuContentOf(const CDVDProject& project) {
+  return ContentOf(project, true);
+}
+
 pictavo::menu::MenuContent MenuContentForEncoding(const CDVDProject& project) {
-  pictavo::menu::MenuContent content = MenuContentOf(project);
+  pictavo::menu::MenuContent content = ContentOf(project, false);
   if (content.pageSeconds <= 0)
     for (const std::string& file : content.music)
       content.musicSeconds.push_back(CDVDProject::GetMusicDuration(file.c_str()));

@@ -298,7 +298,8 @@ BOOL CDVDMenu::DrawFrame(HDC hDC, int nFrame, int nFlags) {
   pictavo::menu::BackgroundPicture picture{m_template->backgroundImage, false};
   if (m_imageKeyIndex >= 0 && m_imageKeyIndex < static_cast<int>(m_content.backgroundImages.size()))
     picture = {m_content.backgroundImages[m_imageKeyIndex], m_content.grayImages};
-  return m_renderer->DrawPage(hDC, m_template->menu, m_screen, m_objects.get(), phase, picture);
+  return m_renderer->DrawPage(hDC, m_template->menu, m_screen, m_objects.get(), phase, picture,
+                              m_content.albums);
 }
 
 BOOL CDVDMenu::Draw(HDC hDC, int nFlags) {

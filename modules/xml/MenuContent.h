@@ -3,6 +3,7 @@
 // the project itself.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,19 @@ struct TextOverride {
   std::optional<POINT> position;
 };
 
+// An album's picture for its thumbnail frame: 32-bit pixels (0x00RRGGBB), rows top-down.
+struct AlbumPicture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  bool Empty() const {
+    return width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height;
+  }
+};
+
 struct AlbumEntry {
   std::string name;
   std::optional<TextOverride> text;
+  AlbumPicture picture;  // none: the template's placeholder shows
 };
 
 struct MenuContent {

@@ -167,7 +167,7 @@ void MenuRenderer::DrawShapes(const PixelView& view, const MenuTemplate& menu, c
 }
 
 void MenuRenderer::DrawThumbnail(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
-                                 const RECT& design) {
+                                 const RECT& design, const AlbumPicture* picture) {
   const CRect r = screen.ToTv(design);
   const int shadow = std::max(2, screen.ToTvX(5));
   BlendRect(view, Offset(r, shadow, shadow), RGB(0, 0, 0), 70);
@@ -175,6 +175,27 @@ void MenuRenderer::DrawThumbnail(const PixelView& view, const MenuTemplate& menu
   BlendRect(view, r, look.frame, 255);
   const RECT inner = Deflate(r, look.frameWidth > 0 ? std::max(1, screen.ToTvX(look.frameWidth)) : 0);
   BlendRect(view, inner, look.fill, 255);
+  if (picture != nullptr && !picture->Empty() && inner.right > inner.left && inner.bottom > inner.top) {
+    // The album's picture covers the frame's inside, cut to its shape around the centre.
+    const int boxW = inner.right - inner.left, boxH = inner.bottom - inner.top;
+    int srcW = picture->width, srcH = picture->height;
+    if (static_cast<int64_t>(srcW) * boxH > static_cast<int64_t>(srcH) * boxW)
+      srcW = std::max(1, static_cast<int>(static_cast<int64_t>(srcH) * boxW / boxH));
+    else
+      srcH = std::max(1, static_cast<int>(static_cast<int64_t>(srcW) * boxH / boxW));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = picture->width;
+    info.bmiHeader.biHeight = -picture->height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetStretchBltMode(m_canvas->Dc(), HALFTONE);
+    StretchDIBits(m_canvas->Dc(), inner.left, inner.top, boxW, boxH, (picture->width - srcW) / 2,
+                  (picture->height - srcH) / 2, srcW, srcH, picture->pixels.data(), &info, DIB_RGB_COLORS,
+                  SRCCOPY);
+    return;
+  }
   // A small landscape marks the place of the album's picture.
   const double w = inner.right - inner.left, h = inner.bottom - inner.top;
   if (w < 12 || h < 12) return;
@@ -225,7 +246,8 @@ void MenuRenderer::DrawMenuText(const MenuScreen& screen, const CMenuText& text)
 }
 
 bool MenuRenderer::DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& screen,
-                            const CObList* objects, double phase, const BackgroundPicture& backgroundImage) {
+                            const CObList* objects, double phase, const BackgroundPicture& backgroundImage,
+                            std::span<const AlbumEntry> albums) {
   if (!m_canvas || m_canvas->Width() != screen.width || m_canvas->Height() != screen.height) {
     m_canvas = std::make_unique<Canvas>(screen.width, screen.height);
     m_backgroundWidth = m_backgroundHeight = 0;
@@ -245,9 +267,13 @@ bool MenuRenderer::DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& 
     // Pictures first, texts over them (an album's number sits on its thumbnail).
     for (POSITION pos = objects->GetHeadPosition(); pos;) {
       const CObject* object = objects->GetNext(pos);
-      if (object->IsKindOf(RUNTIME_CLASS(CMenuThumbnail)))
-        DrawThumbnail(view, menu, screen, static_cast<const CMenuThumbnail*>(object)->DesignRect());
-      else if (object->IsKindOf(RUNTIME_CLASS(CMenuButton)))
+      if (object->IsKindOf(RUNTIME_CLASS(CMenuThumbnail))) {
+        const auto* thumbnail = static_cast<const CMenuThumbnail*>(object);
+        const int album = thumbnail->GetIndex();
+        const AlbumPicture* picture =
+            album >= 0 && album < static_cast<int>(albums.size()) ? &albums[album].picture : nullptr;
+        DrawThumbnail(view, menu, screen, thumbnail->DesignRect(), picture);
+      } else if (object->IsKindOf(RUNTIME_CLASS(CMenuButton)))
         DrawButton(view, menu, screen, *static_cast<const CMenuButton*>(object));
     }
     for (POSITION pos = objects->GetHeadPosition(); pos;) {

@@ -1,5 +1,5 @@
-// Draws disc-menu pages: the template's background and decorations, the album thumbnails (as
-// framed placeholders), the page buttons and the texts, at the menu's TV screen size; and the
+// Draws disc-menu pages: the template's background and decorations, the album thumbnails (the
+// album's picture, or a placeholder), the page buttons and the texts, at the menu's TV screen size; and the
 // highlight masks of the focusable entries.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "modules/xml/MenuContent.h"
 #include "modules/xml/MenuFonts.h"
 #include "modules/xml/MenuObjects.h"
 #include "modules/xml/MenuRaster.h"
@@ -64,9 +65,10 @@ class MenuRenderer {
   // Draws the page at `phase` (0..1) of the motion cycle into `dc` at (0, 0), at the screen's
   // size. `objects` may be null (nothing laid out yet): then only the background shows.
   // `backgroundImage` is the picture file to draw over the colours, or empty. With the
-  // screen's lock held.
+  // screen's lock held. `albums` gives each thumbnail its album's picture (by album index).
   bool DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& screen, const CObList* objects,
-                double phase, const BackgroundPicture& backgroundImage);
+                double phase, const BackgroundPicture& backgroundImage,
+                std::span<const AlbumEntry> albums = {});
   // Black, with the target drawn in the template's highlight colour; null when no bitmap can be
   // made.
   BitmapPtr DrawMask(const MenuTemplate& menu, const MenuScreen& screen, const FocusTarget& target);
@@ -77,7 +79,7 @@ class MenuRenderer {
   void PrepareBackground(const MenuTemplate& menu, const BackgroundPicture& image);
   void DrawShapes(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen, double phase);
   void DrawThumbnail(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
-                     const RECT& design);
+                     const RECT& design, const AlbumPicture* picture);
   void DrawButton(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
                   const CMenuButton& button);
   void DrawMenuText(const MenuScreen& screen, const CMenuText& text);

@@ -502,7 +502,9 @@ std::string Probe(const std::string& file, const char* entries) {
 }
 
 // The box of the strongly red pixels of the first frame of a PAL DVD stream; empty without any.
-RECT RedBox(const std::string& stream, const std::string& scratch) {
+// The red pixels of the first frame right of x = `fromX` (the album pictures at the left hold red
+// of their own), and how many red pixels lie left of it.
+RECT RedBox(const std::string& stream, const std::string& scratch, int fromX = 0, int* redLeft = nullptr) {
   const std::string raw = scratch + "/frame.rgb";
   RECT box{720, 576, 0, 0};
   if (!pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", stream, "-frames:v", "1", "-s", "720x576",
@@ -515,6 +517,10 @@ RECT RedBox(const std::string& stream, const std::string& scratch) {
     for (int x = 0; x < 720; ++x) {
       const auto* p = reinterpret_cast<const unsigned char*>(rgb.data()) + (y * 720 + x) * 3;
       if (p[0] > 170 && p[1] < 80 && p[2] < 80) {
+        if (x < fromX) {
+          if (redLeft != nullptr) ++*redLeft;
+          continue;
+        }
         box.left = std::min<LONG>(box.left, x);
         box.top = std::min<LONG>(box.top, y);
         box.right = std::max<LONG>(box.right, x + 1);
@@ -608,7 +614,11 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
   const std::string length = Probe(menu, "format=duration");
   ASSERT_NE(length.find("duration="), std::string::npos) << length;
   EXPECT_NEAR(std::atof(length.c_str() + length.find("duration=") + 9), 3.0, 0.5) << length;
-  const RECT title = RedBox(menu, run.Folder());
+  // The album pictures (the first sample photo has a red bar) fill the thumbnail frames at the
+  // left; the title lies right of them.
+  int redInPictures = 0;
+  const RECT title = RedBox(menu, run.Folder(), 240, &redInPictures);
+  EXPECT_GT(redInPictures, 500) << "the album pictures do not show in the menu";
   pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", menu, "-frames:v", "1", "-s", "720x576",
                       pictavo::test::SnapshotPath("burn-page-demo-dvd-5-menu-frame.png")});
   ASSERT_GT(title.right, title.left) << "no red title in the menu's first frame";

@@ -51,6 +51,37 @@ TEST_F(DrawnMenu, PageShowsBackgroundFramesAndButtons) {
   EXPECT_GT(white, 200);
 }
 
+// An album with a picture shows it inside its frame, cut to the frame's shape around the centre
+// (a picture of three vertical bands, twice as wide as tall, keeps its middle band); an album
+// without one keeps the placeholder.
+TEST_F(DrawnMenu, AnAlbumsPictureFillsItsThumbnail) {
+  ASSERT_NO_FATAL_FAILURE(Load("19basic.xml", 2));
+  pictavo::menu::MenuContent content = Albums(2);
+  pictavo::menu::AlbumPicture& picture = content.albums[0].picture;
+  picture.width = 300;
+  picture.height = 150;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      picture.pixels.push_back(x < 100 ? 0xFF0000u : x < 200 ? 0x00FF00u : 0x0000FFu);
+  m_menu.SetMenuContent(content);
+  ASSERT_TRUE(m_menu.ParseMenu(0));
+  TestCanvas canvas(768, 576);
+  ASSERT_TRUE(m_menu.Draw(canvas.Dc(), 0));
+  const auto thumbnails = ObjectsOf<CMenuThumbnail>(m_menu);
+  ASSERT_EQ(thumbnails.size(), 2u);
+  const CRect first = thumbnails[0]->GetRect();
+  const auto at = [&](int percent) {
+    return canvas.At(first.left + first.Width() * percent / 100, first.CenterPoint().y);
+  };
+  // The 4:3 frame shows the picture's middle two thirds: the green band from a quarter to three
+  // quarters of the frame, red and blue at its edges (a squeezed picture would be red at 30 %).
+  for (int percent : {30, 50, 70}) EXPECT_TRUE(Near(at(percent), RGB(0, 255, 0), 8)) << percent;
+  EXPECT_TRUE(Near(at(10), RGB(255, 0, 0), 8));
+  EXPECT_TRUE(Near(at(90), RGB(0, 0, 255), 8));
+  const CRect second = thumbnails[1]->GetRect();
+  EXPECT_TRUE(Near(canvas.At(second.left + 30, second.top + 30), RGB(0x3A, 0x5F, 0x94)));
+}
+
 // The motion loops: frame `total` is frame 0, frames in between differ, and Draw is frame 0 at rest.
 TEST_F(DrawnMenu, MotionLoopsWithoutAJump) {
   for (const char* name : menutest::kShippedTemplates) {
