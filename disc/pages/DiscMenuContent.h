@@ -1,5 +1,5 @@
-// What the disc menu shows of the project, for CDVDMenu::SetMenuContent: the album names, the
-// user's text styles and places (records with the user-defined flag), the five visibility
+// What the disc menu shows of the project, for CDVDMenu::SetMenuContent: the album names and covers
+// (as the album list shows them), the user's text styles and places (records with the user-defined flag), the five visibility
 // options, the background pictures, the menu music and the fixed page length. The menu engine never reads the
 // project itself; whoever lays the menu out (the disc-menu page, the disc workers) hands it this first.
 #pragma once
