@@ -6,6 +6,17 @@ namespace pictavo::xml {
 
 namespace {
 
+// The characters written as references, in an attribute value and in element text.
+struct Form {
+  char32_t ch;
+  const char* attribute;
+  const char* text;
+};
+constexpr Form kForms[] = {
+    {'&', "&amp;", "&amp;"}, {'<', "&lt;", "&lt;"},    {'>', "&gt;", "&gt;"}, {'"', "&quot;", "\""},
+    {'\'', "&apos;", "'"},   {'\r', "&#13;", "&#13;"}, {'\n', "&#10;", "\n"}, {'\t', "&#9;", "\t"},
+};
+
 bool IsUnrepresentable(char32_t cp) {
   return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF;
 }
@@ -15,36 +26,13 @@ bool IsUnrepresentable(char32_t cp) {
 void AppendEscaped(std::string& out, std::string_view text, bool inAttribute) {
   for (const wchar_t wc : pictavo::utf8::ToWide(text)) {
     const auto cp = static_cast<char32_t>(wc);
-    switch (cp) {
-      case '&':
-        out += "&amp;";
-        continue;
-      case '<':
-        out += "&lt;";
-        continue;
-      case '>':
-        out += "&gt;";
-        continue;
-      case '"':
-        out += inAttribute ? "&quot;" : "\"";
-        continue;
-      case '\'':
-        out += inAttribute ? "&apos;" : "'";
-        continue;
-      case '\r':
-        out += "&#13;";
-        continue;
-      case '\n':
-        out += inAttribute ? "&#10;" : "\n";
-        continue;
-      case '\t':
-        out += inAttribute ? "&#9;" : "\t";
-        continue;
-      default:
-        break;
-    }
-    if (IsUnrepresentable(cp)) continue;
-    pictavo::utf8::AppendCodePoint(out, cp);
+    const Form* form = nullptr;
+    for (const Form& f : kForms)
+      if (f.ch == cp) form = &f;
+    if (form != nullptr)
+      out += inAttribute ? form->attribute : form->text;
+    else if (!IsUnrepresentable(cp))
+      pictavo::utf8::AppendCodePoint(out, cp);
   }
 }
 
