@@ -7,6 +7,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/files/Files.h"
 #include "modules/log/Log.h"
+#include "modules/xml/XmlEscape.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileHandle.h"
@@ -40,29 +41,7 @@ CString ControlPath(const CDVDAlbumImage& album) {
 }  // namespace
 
 CString XmlEscape(const CString& text) {
-  std::string out;
-  for (const char c : std::string_view(text.GetString())) {
-    switch (c) {
-      case '"':
-        out += "&quot;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return CString(out.c_str());
+  return CString(pictavo::xml::EscapeAttribute(text.View()));
 }
 
 std::string BuildSubtitleScript(const CDVDAlbumImage& album) {

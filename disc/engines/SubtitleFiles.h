@@ -22,5 +22,6 @@ std::string BuildSubpictureControlText(const CDVDAlbumImage& album, const CStrin
 int WriteSubtitleScript(CDVDAlbumImage* pAlbum);
 int WriteSubpictureControlFile(CDVDAlbumImage* pAlbum);
 
-// The text with `"`, `&`, `'`, `<` and `>` written as XML entities; every other byte as it is.
+// The text as a quoted XML attribute value: `"`, `&`, `'`, `<` and `>` as entities, the rest as
+// pictavo::xml::EscapeAttribute writes it.
 CString XmlEscape(const CString& text);

@@ -4,7 +4,8 @@
 #include "platform/base/CString.h"
 
 // HTML text safe in element content and in quoted attribute values. "$" is written as a
-// character reference too, so a label can never name a template variable.
+// character reference too, so a label can never name a template variable, and "'" as "&#39;"
+// (HTML 4 has no "&apos;"); bytes go through as they are. Not the XML escaper for these reasons.
 CString HtmlEscape(LPCTSTR text);
 // A file name as one URL path segment: every byte outside A-Z a-z 0-9 - . _ ~ as %XX.
 CString UrlEncodeName(LPCTSTR name);

@@ -105,7 +105,10 @@ int fnDVDCompile(LPCTSTR lpszXmlPath, LPCTSTR lpszDvdFolder, HANDLE hCancelEvent
   DWORD exitCode = 0;
   compiler.GetExitCode(&exitCode);
   if (compiler.m_bError || exitCode != 0) {
-    t_lastError = std::string("dvdauthor failed: ") + compiler.m_pszError + Joined(compiler.GetLastLines());
+    // The error text is dvdauthor's last line when it wrote any: said first, and once.
+    std::vector<std::string> lines = compiler.GetLastLines();
+    if (!lines.empty() && lines.back() == compiler.m_pszError) lines.pop_back();
+    t_lastError = std::string("dvdauthor failed: ") + compiler.m_pszError + Joined(lines);
     return -1;
   }
   struct stat info {};

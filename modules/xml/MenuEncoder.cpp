@@ -1,6 +1,7 @@
 #include "modules/xml/MenuEncoder.h"
 
 #include "modules/xml/MenuContent.h"
+#include "modules/xml/XmlEscape.h"
 
 #include <zlib.h>
 
@@ -110,36 +111,15 @@ bool WriteHighlightPng(const std::string& path, int width, int height, const std
 
 std::string SpumuxControlText(bool pal, const std::string& highlightPng,
                               const std::vector<SpuButton>& buttons) {
-  const auto attribute = [](const std::string& text) {
-    std::string out;
-    for (char c : text) {
-      switch (c) {
-        case '&':
-          out += "&amp;";
-          break;
-        case '<':
-          out += "&lt;";
-          break;
-        case '>':
-          out += "&gt;";
-          break;
-        case '"':
-          out += "&quot;";
-          break;
-        default:
-          out += c;
-      }
-    }
-    return out;
-  };
   std::string text = std::string("<subpictures format=\"") + (pal ? "PAL" : "NTSC") + "\">\n <stream>\n";
-  text += "  <spu start=\"00:00:00.00\" force=\"yes\" highlight=\"" + attribute(highlightPng) + "\">\n";
+  text += "  <spu start=\"00:00:00.00\" force=\"yes\" highlight=\"" + xml::EscapeAttribute(highlightPng) +
+          "\">\n";
   for (const SpuButton& b : buttons) {
     // Subpicture rows are interlaced: a button starts on an even row and ends on an odd one.
     const LONG top = b.area.top & ~1L;
     const LONG bottom = b.area.bottom | 1L;
-    text += "   <button name=\"" + attribute(b.name) + "\" x0=\"" + std::to_string(b.area.left) + "\" y0=\"" +
-            std::to_string(top) + "\" x1=\"" + std::to_string(b.area.right) + "\" y1=\"" +
+    text += "   <button name=\"" + xml::EscapeAttribute(b.name) + "\" x0=\"" + std::to_string(b.area.left) +
+            "\" y0=\"" + std::to_string(top) + "\" x1=\"" + std::to_string(b.area.right) + "\" y1=\"" +
             std::to_string(bottom) + "\"/>\n";
   }
   text += "  </spu>\n </stream>\n</subpictures>\n";

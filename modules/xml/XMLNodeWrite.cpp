@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "modules/xml/XmlEscape.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
-#include "platform/base/Utf8.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/FileSystem.h"
 
@@ -37,47 +37,6 @@ bool IsValidName(std::string_view name) {
     const auto c = static_cast<unsigned char>(ch);
     return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
   });
-}
-
-// Characters XML 1.0 has no way to carry, not even as references.
-bool IsUnrepresentable(char32_t cp) {
-  return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF;
-}
-
-// Appends `text` escaped for an attribute value (inAttribute) or for element text. Line ends and
-// tabs inside attributes become references, since a reader turns the raw ones into spaces; a
-// carriage return in text does too, since a reader folds it into the line feed.
-void AppendEscaped(std::string& out, std::string_view text, bool inAttribute) {
-  for (const wchar_t wc : pictavo::utf8::ToWide(text)) {
-    const auto cp = static_cast<char32_t>(wc);
-    switch (cp) {
-      case '&':
-        out += "&amp;";
-        continue;
-      case '<':
-        out += "&lt;";
-        continue;
-      case '>':
-        out += "&gt;";
-        continue;
-      case '"':
-        out += inAttribute ? "&quot;" : "\"";
-        continue;
-      case '\r':
-        out += "&#13;";
-        continue;
-      case '\n':
-        out += inAttribute ? "&#10;" : "\n";
-        continue;
-      case '\t':
-        out += inAttribute ? "&#9;" : "\t";
-        continue;
-      default:
-        break;
-    }
-    if (IsUnrepresentable(cp)) continue;
-    pictavo::utf8::AppendCodePoint(out, cp);
-  }
 }
 
 void AppendIndent(std::string& out, int level) {
@@ -234,14 +193,14 @@ BOOL CWyxXMLNodeWrite::Flush() {
     out += ' ';
     out += name;
     out += "=\"";
-    AppendEscaped(out, value, /*inAttribute=*/true);
+    pictavo::xml::AppendEscaped(out, value, /*inAttribute=*/true);
     out += '"';
   }
   if (m_value.empty()) {
     t_writer.tagOpen = true;
   } else {
     out += '>';
-    AppendEscaped(out, m_value, /*inAttribute=*/false);
+    pictavo::xml::AppendEscaped(out, m_value, /*inAttribute=*/false);
   }
   m_serial = ++t_writer.nodes;
   m_generation = t_generation;

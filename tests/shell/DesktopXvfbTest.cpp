@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -15,12 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/Png.h"
-#include "platform/gdi/Surface.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ScriptSteps.h"
 #include "tests/support/Snapshot.h"
-#include "tests/support/Xvfb.h"
+// Last: the X headers define macros (None, True, Status) that would rename names above.
+#include "tests/shell/XvfbScreen.h"
 
 using namespace shelltest;
 namespace fs = std::filesystem;
@@ -30,17 +28,6 @@ namespace {
 const char* const kPhotos[] = {"bars_small.jpg", "beach_landscape.jpg", "tower_portrait.jpg",
                                "valley_large.jpg"};
 constexpr char kMainTitle[] = "Talvane Pictavo";
-
-// Waits for `done` with a guard that only ends a hopeless wait; false when it never came.
-template <class F>
-bool WaitFor(F done, int guardMs = 60000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(guardMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    usleep(20000);
-  }
-  return false;
-}
 
 // The program started as StartProgram does, its standard error going to `errors`.
 pid_t StartCapturingErrors(const fs::path& folder, const std::string& script,
@@ -80,25 +67,6 @@ std::vector<std::string> SlideNames(const std::string& project) {
   for (auto it = std::sregex_iterator(text.begin(), text.end(), slide); it != std::sregex_iterator(); ++it)
     names.push_back(fs::path((*it)[1].str()).filename().string());
   return names;
-}
-
-// The whole screen as a PNG for a person to look at.
-void SaveScreen(::Display* x, const std::string& path) {
-  const int w = DisplayWidth(x, DefaultScreen(x));
-  const int h = DisplayHeight(x, DefaultScreen(x));
-  XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, w, h, AllPlanes, ZPixmap);
-  if (!image) return;
-  pictavo::gdi::Surface surface(w, h);
-  for (int py = 0; py < h; ++py) {
-    auto row = surface.Row(py);
-    for (int px = 0; px < w; ++px) {
-      const unsigned long p = XGetPixel(image, px, py);
-      row[static_cast<size_t>(px)] =
-          pictavo::gdi::PixelFromColor(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-    }
-  }
-  XDestroyImage(image);
-  pictavo::display::WritePng(surface, path);
 }
 
 // The viewable windows that no window manager handles (menus, tips) and their places.

@@ -2,35 +2,22 @@
 // click on a menu opens it, both read back from the X server.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/display/Png.h"
-#include "platform/gdi/Surface.h"
 #include "services/GeneralSettings.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/Snapshot.h"
-#include "tests/support/Xvfb.h"
+// Last: the X headers define macros (None, True, Status) that would rename names above.
+#include "tests/shell/XvfbScreen.h"
 
 using namespace shelltest;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Waits for `done` with a guard that only ends a hopeless wait; false when it never came.
-template <class F>
-bool WaitFor(F done, int guardMs = 60000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(guardMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    usleep(20000);
-  }
-  return false;
-}
 
 int Luma(unsigned long c) {
   return static_cast<int>(((c & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + ((c >> 16) & 0xFF) * 114) / 1000);
@@ -71,25 +58,6 @@ int ChangedPixels(::Display* x, const std::vector<unsigned long>& before, int le
   int changed = 0;
   for (size_t i = 0; i < now.size(); ++i) changed += now[i] != before[i] ? 1 : 0;
   return changed;
-}
-
-// The whole screen as a PNG for a person to look at.
-void SaveScreen(::Display* x, const std::string& path) {
-  const int w = DisplayWidth(x, DefaultScreen(x));
-  const int h = DisplayHeight(x, DefaultScreen(x));
-  XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, w, h, AllPlanes, ZPixmap);
-  if (!image) return;
-  pictavo::gdi::Surface surface(w, h);
-  for (int py = 0; py < h; ++py) {
-    auto row = surface.Row(py);
-    for (int px = 0; px < w; ++px) {
-      const unsigned long p = XGetPixel(image, px, py);
-      row[static_cast<size_t>(px)] =
-          pictavo::gdi::PixelFromColor(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-    }
-  }
-  XDestroyImage(image);
-  pictavo::display::WritePng(surface, path);
 }
 
 class MainWindowXvfbTest : public RegistryFixture {};

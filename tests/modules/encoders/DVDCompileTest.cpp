@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,46 @@ TEST(DvdauthorProgress, ReadsMegabytesFromStatusLines) {
       {"INFO: Video pts = 0.500 .. 1.460", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(pictavo::encoders::DvdauthorWrittenMB(c.line), c.mb) << c.line;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// A dvdauthor on PATH that writes its lines to standard error and exits 1: the text for the
+// processing-error dialog names its error line once, first, with the lines before it.
+TEST(DvdCompileFailure, SaysDvdauthorsErrorLineOnce) {
+  const struct {
+    const char* what;
+    std::string output;
+    std::string error;                // the line the text starts with, after "dvdauthor failed: "
+    std::vector<std::string> before;  // lines written before it, kept once each
+  } cases[] = {
+      {"error after progress",
+       "INFO: dvdauthor creating VTS\nSTAT: Picking VTS 01\nERR:  no video format specified for VMGM\n",
+       "ERR:  no video format specified for VMGM",
+       {"INFO: dvdauthor creating VTS", "STAT: Picking VTS 01"}},
+      {"error alone", "ERR: Cannot open album1.mpg\n", "ERR: Cannot open album1.mpg", {}},
+  };
+  ScratchDir dir;
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  const std::string xml = dir.Write("dvd.xml", "<dvdauthor/>");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string standIn =
+        dir.Write("bin/dvdauthor", "#!/bin/sh\ncat >&2 <<'END'\n" + c.output + "END\nexit 1\n");
+    std::filesystem::permissions(standIn, std::filesystem::perms::owner_all);
+    setenv("PATH", (dir / "bin:" + path).c_str(), 1);
+    const int result = fnDVDCompile(xml.c_str(), (dir / "DVD_Folder").c_str(), nullptr, 0, nullptr, 0, 0);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(result, -1);
+    const std::string text = fnDVDCompileLastError();
+    EXPECT_EQ(text.rfind("dvdauthor failed: " + c.error, 0), 0u) << text;
+    EXPECT_EQ(Count(text, c.error), 1u) << text;
+    for (const std::string& line : c.before) EXPECT_EQ(Count(text, line), 1u) << line << "\n" << text;
+  }
 }
 
 // Three one-second albums and two menu pages (two albums a page) with their buttons, made by
