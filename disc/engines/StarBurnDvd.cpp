@@ -114,7 +114,10 @@ void* BuildIsoFileTree(const char* dvdFolder) {
   auto add = [&](const std::string& name) {
     return AddFileNode(videoTs, name.c_str(), pictavo::path::Join(folder, name).c_str(), counter) != 0;
   };
-  if (!add("VIDEO_TS.IFO") || !add("VIDEO_TS.VOB") || !add("VIDEO_TS.BUP")) return nullptr;
+  // A disc without a menu has no VIDEO_TS.VOB (the compiler writes it only for a menu).
+  struct stat vob {};
+  const bool menuVob = ::stat(pictavo::path::Join(folder, "VIDEO_TS.VOB").c_str(), &vob) == 0;
+  if (!add("VIDEO_TS.IFO") || (menuVob && !add("VIDEO_TS.VOB")) || !add("VIDEO_TS.BUP")) return nullptr;
   char name[32];
   for (int n = 1; n <= 99; ++n) {
     std::snprintf(name, sizeof(name), "VTS_%02d_0.IFO", n);
@@ -122,10 +125,14 @@ void* BuildIsoFileTree(const char* dvdFolder) {
       if (n == 1) return nullptr;
       break;
     }
+    // Part 0 is the title set's menu, which a disc without menus does not have.
     int parts = 0;
-    for (int part = 0;; ++part, ++parts) {
+    for (int part = 0;; ++part) {
       std::snprintf(name, sizeof(name), "VTS_%02d_%d.VOB", n, part);
-      if (!add(name)) break;
+      if (add(name))
+        ++parts;
+      else if (part > 0)
+        break;
     }
     if (parts == 0) return nullptr;
     std::snprintf(name, sizeof(name), "VTS_%02d_0.BUP", n);

@@ -297,8 +297,24 @@ TEST_F(StarBurnLibrary, IsoTreeOfADvdFolderWithOriginalsAndExtraFiles) {
   FreeDVDImageTree(tree);
   EXPECT_EQ(g_starBurnFileNodes.GetCount(), 0);
 
-  // A first title set without any video part refuses the tree.
+  // Without menus the compiler writes neither VIDEO_TS.VOB nor a title set's part 0: the tree is
+  // made without them.
+  fs::remove(v + "VIDEO_TS.VOB");
   fs::remove(v + "VTS_01_0.VOB");
+  fs::remove(v + "VTS_03_0.VOB");
+  tree = BuildDVDImageTree(dvd.c_str());
+  ASSERT_NE(tree, nullptr);
+  const std::string withoutMenu = StarBurnTreeListing(tree);
+  EXPECT_EQ(withoutMenu.find("VIDEO_TS.VOB"), std::string::npos) << withoutMenu;
+  EXPECT_NE(withoutMenu.find("VIDEO_TS/VIDEO_TS.BUP"), std::string::npos) << withoutMenu;
+  EXPECT_NE(withoutMenu.find("VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << withoutMenu;
+  EXPECT_NE(withoutMenu.find("VIDEO_TS/VTS_03_0.BUP"), std::string::npos) << withoutMenu;
+  EXPECT_EQ(withoutMenu.find("VTS_01_0.VOB"), std::string::npos) << withoutMenu;
+  EXPECT_NE(withoutMenu.find("VIDEO_TS/VTS_03_1.VOB"), std::string::npos) << withoutMenu;
+  EXPECT_NE(withoutMenu.find("PHOTO FILES/album_01/0001_a.jpg"), std::string::npos) << withoutMenu;
+  FreeDVDImageTree(tree);
+
+  // A first title set without any video part refuses the tree.
   fs::remove(v + "VTS_01_1.VOB");
   fs::remove(v + "VTS_01_2.VOB");
   EXPECT_EQ(BuildDVDImageTree(dvd.c_str()), nullptr);

@@ -501,8 +501,8 @@ std::string Probe(const std::string& file, const char* entries) {
   return pictavo::test::Capture({"ffprobe", "-v", "error", "-show_entries", entries, "-of", "compact", file});
 }
 
-// The box of the strongly red pixels of the first frame of a PAL DVD stream; empty without any.
-// The red pixels of the first frame right of x = `fromX` (the album pictures at the left hold red
+// The box of the strongly red pixels of the first frame of a PAL DVD stream (empty without any)
+// right of x = `fromX` (the album pictures at the left hold red
 // of their own), and how many red pixels lie left of it.
 RECT RedBox(const std::string& stream, const std::string& scratch, int fromX = 0, int* redLeft = nullptr) {
   const std::string raw = scratch + "/frame.rgb";
@@ -626,6 +626,36 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
   EXPECT_NEAR(title.top, kTitleAt.y, 12) << title.left << "," << title.top;
   EXPECT_GT(title.right - title.left, 100);  // the whole title, not a speck
   EXPECT_LE(title.bottom, 576);
+}
+
+// Without a menu and with the originals: the compiler writes no menu stream, and the image still
+// holds the video, which starts with the first title, and the photos beside it.
+TEST(BurnPageDemo, DvdJobWithoutAMenuKeepsTheOriginals) {
+  BurnPageRun run;
+  const std::string project = DvdProject(run.Folder(), 1, false);
+  std::string text;
+  {
+    std::ifstream in(project);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  text.replace(text.find("dvd_menu=\"1\""), 12, "dvd_menu=\"0\" save_originals=\"1\"");
+  std::ofstream(project) << text;
+  const std::string image = run.Folder() + "/out/plain.iso";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
+      image + "\nclick 1245\nwait-window Pictavo 120\nkey Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, project));
+  run.ExpectInOrder({"Do not Use DVD Menu to organize DVD disc", "dvd compiling finished successfully",
+                     " ========= Burn DVD with integrated burning engine ===== "});
+  ASSERT_TRUE(fs::exists(image));
+  const std::string files = pictavo::test::Capture({"xorriso", "-indev", image, "-find", "/"});
+  EXPECT_NE(files.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << files;
+  EXPECT_EQ(files.find("/VIDEO_TS/VIDEO_TS.VOB"), std::string::npos) << files;
+  EXPECT_NE(files.find("/PHOTO FILES/album_01/0001_beach_landscape.jpg"), std::string::npos) << files;
+  pictavo::test::DvdWalk walk;
+  ASSERT_EQ(walk.Open(image), "");
+  const pictavo::test::DvdPlace first = walk.FirstPlay();
+  EXPECT_TRUE(first.IsTitle(1)) << Describe(first);
 }
 
 // Two copies on the virtual recorder's DVD+RW with the maker's engine: the prompt between them,
