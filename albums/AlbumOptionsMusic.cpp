@@ -283,6 +283,8 @@ void AlbumOptionsOneDlg::MoveMusicUp() {
   m_pAlbum->Put_bDirty(TRUE);
   FillMusicList(m_pAlbum);
   SelectMusicRow(row - 1);
+  // The clips keep their entries, whose contents were exchanged: the track lays them out anew.
+  PostToTimeline(WM_TIMELINE_REBUILD_MUSIC);
 }
 
 void AlbumOptionsOneDlg::MoveMusicDown() {
@@ -292,6 +294,8 @@ void AlbumOptionsOneDlg::MoveMusicDown() {
   m_pAlbum->Put_bDirty(TRUE);
   FillMusicList(m_pAlbum);
   SelectMusicRow(row + 1);
+  // The clips keep their entries, whose contents were exchanged: the track lays them out anew.
+  PostToTimeline(WM_TIMELINE_REBUILD_MUSIC);
 }
 
 void AlbumOptionsOneDlg::ShiftMusic(int nSeconds) {
