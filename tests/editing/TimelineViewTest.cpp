@@ -136,7 +136,7 @@ TEST_F(TimelineViewTest, MusicLongerThanTheSlidesKeepsEachLabelInItsOwnClip) {
 TEST_F(TimelineViewTest, MusicListChangesShowOnTheTimeline) {
   for (const char* photo : {"beach_landscape.jpg", "tower_portrait.jpg", "valley_large.jpg"})
     AddSlide(-1, -1, photo)->UpdateThumbnail();
-  for (const auto& [start, length] : {std::pair{0, 3000}, {3000, 12000}, {15000, 5000}})
+  for (const auto& [start, length] : {std::pair{0, 3000}, {3000, 6000}, {9000, 2000}})
     m_album->AddBackgroundMusic(Clip("music.mp3", start, length));
   m_page.SetAlbum(nullptr);
   m_page.SetAlbum(m_album);
@@ -157,8 +157,8 @@ TEST_F(TimelineViewTest, MusicListChangesShowOnTheTimeline) {
     std::vector<int> lengths;  // the album's clip lengths after it
   };
   const Change changes[] = {
-      {"up", 1, [&] { m_page.SendMessage(WM_MUSIC_BAR_NOTIFY, 2, 0); }, {12000, 3000, 5000}},
-      {"down", 1, [&] { m_page.SendMessage(WM_MUSIC_BAR_NOTIFY, 3, 0); }, {12000, 5000, 3000}},
+      {"up", 1, [&] { m_page.SendMessage(WM_MUSIC_BAR_NOTIFY, 2, 0); }, {6000, 3000, 2000}},
+      {"down", 1, [&] { m_page.SendMessage(WM_MUSIC_BAR_NOTIFY, 3, 0); }, {6000, 2000, 3000}},
       {"posted-file",
        0,
        [&] {
