@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "albums/AlbumEditorDlg.h"
@@ -41,9 +42,11 @@
 #define IDS_ERROR_CAPTION 279
 #define IDS_VIDEO_SUPPORT_PAGE 280
 #define ID_ADD_PHOTOS_COMMAND 32789
-#define IDS_FILES_NOT_PHOTOS 61300
-#define IDS_FILES_NOT_VIDEOS 61301
-#define IDS_VIDEO_CLIPS_HINT 61302
+#define IDS_NOT_A_PHOTO 61300
+#define IDS_NOT_A_VIDEO 61301
+#define IDS_CLIP_NOT_A_PHOTO 61302
+#define IDS_VIDEO_CANNOT_BE_READ 61305
+#define IDS_VIDEO_HELP_QUESTION 61306
 #define IDS_ADD_PROBLEMS 5141
 #define IDS_FILE_DOES_NOT_EXIST 5142
 
@@ -58,21 +61,6 @@ constexpr const char* kPhotoFilter =
     "\t\tJPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|TIFF(*.tif;*.tiff)|*.tif;*.tiff|Bitmap(*.bmp)|*.bmp|PNG "
     "(*.png)|*.png| "
     "\t\tAll Files(*.*)|*.*||";
-
-// Files chosen in an add dialog that the command does not take are named to the user, so a clip
-// typed into Add Photos is not dropped without a word.
-void TellRefusedFiles(CWnd* pOwner, const std::vector<CString>& refused, UINT nTextId, bool bVideoHint) {
-  if (refused.empty()) return;
-  CString names;
-  for (const CString& path : refused)
-    names += "\n" + CString(std::string(pictavo::path::FileName(path.GetString())).c_str());
-  CString text;
-  text.Format(LoadLangString(nTextId), names.GetString());
-  if (bVideoHint) text += "\n\n" + LoadLangString(IDS_VIDEO_CLIPS_HINT);
-  WriteLog("%d chosen file(s) not added: %s", static_cast<int>(refused.size()), names.Mid(1).GetString());
-  ::MessageBox(pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr, text, AfxGetAppName(),
-               MB_OK | MB_ICONINFORMATION);
-}
 
 // The open dialog of the add commands, starting in the folder remembered under the General
 // value `lpszLastPath`, which then remembers the choice. FALSE when cancelled.
@@ -215,17 +203,16 @@ int AlbumEditorDlg::AddPhotos() {
   if (!AskForFiles(this, "LastPhotoPath", OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY,
                    kPhotoFilter, &chosen))
     return FALSE;
-  std::vector<CString> paths, refused;
-  bool videos = false;
+  // A file of another kind is named with the photos that fail, in the batch's one message.
+  if (!m_addBatch.active) BeginAddProblems();
+  std::vector<CString> paths;
   for (const CString& path : chosen) {
-    if (IsPhotoFileExt(FileExtOf(path))) {
+    const CString ext = FileExtOf(path);
+    if (IsPhotoFileExt(ext))
       paths.push_back(path);
-    } else {
-      refused.push_back(path);
-      videos = videos || IsVideoFileExt(FileExtOf(path));
-    }
+    else
+      NoteAddProblem(path, LoadLangString(IsVideoFileExt(ext) ? IDS_CLIP_NOT_A_PHOTO : IDS_NOT_A_PHOTO));
   }
-  TellRefusedFiles(this, refused, IDS_FILES_NOT_PHOTOS, videos);
   AddPhotoFiles(std::move(paths));
   return TRUE;
 }
@@ -238,7 +225,7 @@ void AlbumEditorDlg::AddPhotoFiles(std::vector<CString> paths) {
   }
   SelectPropPage(0);
   ClearAddedImages();
-  m_addProblems.clear();
+  if (!m_bCollectingAddProblems) BeginAddProblems();
   m_addBatch = AddBatch{};
   m_addBatch.active = true;
   m_addBatch.paths = std::move(paths);
@@ -249,6 +236,7 @@ void AlbumEditorDlg::AddPhotoFiles(std::vector<CString> paths) {
 
 void AlbumEditorDlg::CancelPhotoFiles() {
   m_addBatch = AddBatch{};
+  m_bCollectingAddProblems = false;
 }
 
 LRESULT AlbumEditorDlg::OnAddPhotosStep(WPARAM, LPARAM) {
@@ -306,12 +294,27 @@ void AlbumEditorDlg::RefreshAfterAdd(CDVDAlbumBase* pPhotoAlbum, CDVDAlbumMovie*
   }
 }
 
+void AlbumEditorDlg::BeginAddProblems() {
+  m_addProblems.clear();
+  m_bCollectingAddProblems = true;
+  m_bVideoRefused = false;
+}
+
 void AlbumEditorDlg::NoteAddProblem(const CString& path, const CString& reason) {
   WriteErrorLog("Not added or not readable: %s: %s", path.GetString(), reason.GetString());
   m_addProblems.push_back(path + ": " + reason);
 }
 
+BOOL AlbumEditorDlg::NoteRefusedVideo(const CString& path) {
+  if (!m_bCollectingAddProblems) return FALSE;
+  NoteAddProblem(path, LoadLangString(IDS_VIDEO_CANNOT_BE_READ));
+  m_bVideoRefused = true;
+  return TRUE;
+}
+
 void AlbumEditorDlg::ReportAddProblems() {
+  m_bCollectingAddProblems = false;
+  const bool videoRefused = std::exchange(m_bVideoRefused, false);
   if (m_addProblems.empty()) return;
   // One message for the whole batch; a long one names the first files and counts the rest.
   constexpr size_t kListed = 12;
@@ -325,7 +328,14 @@ void AlbumEditorDlg::ReportAddProblems() {
   m_addProblems.clear();
   CString text;
   text.Format(LoadLangString(IDS_ADD_PROBLEMS), list.GetString());
-  MessageBoxText(text, MB_OK | MB_ICONWARNING);
+  if (!videoRefused) {
+    MessageBoxText(text, MB_OK | MB_ICONWARNING);
+    return;
+  }
+  // A clip that cannot be read keeps the offer of the page on codecs and converters.
+  text += "\n\n" + LoadLangString(IDS_VIDEO_HELP_QUESTION);
+  if (MessageBoxText(text, MB_YESNO | MB_ICONWARNING) == IDYES)
+    ::ShellExecute(nullptr, "open", LoadLangString(IDS_VIDEO_SUPPORT_PAGE), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void AlbumEditorDlg::SelectAddedImages() {
@@ -558,8 +568,11 @@ _DV_LIST_ITEM_DATA* InsertVideoFileChecked(CDVDAlbumMovie* pAlbum, _DV_LIST_ITEM
   if (pAlbum == nullptr || lpszPath == nullptr || *lpszPath == '\0') return nullptr;
   if (!pAlbum->IsKindOf(RUNTIME_CLASS(CDVDAlbumMovie))) return nullptr;
   _DV_LIST_ITEM_DATA* item = pAlbum->InsertVideoFile(lpszPath, lpszPath, pPosition, nFlag);
-  if (item == nullptr) {
-    WriteLog("The video file %s could not be read.", lpszPath);
+  auto* editor = static_cast<AlbumEditorDlg*>(GetWindowRegistry()->m_pAlbumEditor);
+  if (editor != nullptr && editor->GetSafeHwnd() == nullptr) editor = nullptr;
+  if (item == nullptr) WriteLog("The video file %s could not be read.", lpszPath);
+  // Within an add batch the clip is named in the batch's one message.
+  if (item == nullptr && (editor == nullptr || !editor->NoteRefusedVideo(lpszPath))) {
     CString text;
     text.Format(LoadLangString(IDS_VIDEO_NOT_SUPPORTED), VideoFileDisplayName(lpszPath).GetString());
     CWnd* main = AfxGetMainWnd();
@@ -568,9 +581,7 @@ _DV_LIST_ITEM_DATA* InsertVideoFileChecked(CDVDAlbumMovie* pAlbum, _DV_LIST_ITEM
       ::ShellExecute(nullptr, "open", LoadLangString(IDS_VIDEO_SUPPORT_PAGE), nullptr, nullptr,
                      SW_SHOWNORMAL);
   }
-  if (auto* editor = static_cast<AlbumEditorDlg*>(GetWindowRegistry()->m_pAlbumEditor);
-      editor != nullptr && editor->GetSafeHwnd() != nullptr)
-    editor->GetAlbumList().Invalidate();
+  if (editor != nullptr) editor->GetAlbumList().Invalidate();
   return item;
 }
 
@@ -657,18 +668,18 @@ int AlbumEditorDlg::AddVideos() {
   if (!AskForFiles(this, "LastVideoPath", OFN_EXPLORER, kVideoFilter, &chosen)) return FALSE;
   CDVDAlbumBase* slot = GetCurrentMovieAlbum();
   CDVDAlbumImage* photos = GetCurrentImageAlbum();
-  std::vector<CString> refused;
+  BeginAddProblems();
   for (const CString& path : chosen) {
     if (IsVideoFileExt(FileExtOf(path)))
       AddVideoFileAt(&slot, path, nullptr);
     else
-      refused.push_back(path);
+      NoteAddProblem(path, LoadLangString(IDS_NOT_A_VIDEO));
   }
-  TellRefusedFiles(this, refused, IDS_FILES_NOT_VIDEOS, false);
   RefreshAfterAdd(photos, AsVideoAlbum(slot), TRUE);
   SelectAddedImages();
   PostStatusBarUpdate();
   UpdatePageButtons();
+  ReportAddProblems();
   return TRUE;
 }
 
@@ -676,7 +687,7 @@ void AlbumEditorDlg::AddBrowserRows(BOOL bAll, BOOL bPhotos, BOOL bVideos, BOOL 
   CDVDAlbumBase* selected = GetSelectedAlbum();
   CDVDAlbumBase* photoSlot = AsPhotoAlbum(selected);
   CDVDAlbumBase* videoSlot = AsVideoAlbum(selected);
-  m_addProblems.clear();
+  BeginAddProblems();
   ExploreBarDlg* panel = BrowserPanel();
   int photos = 0, videos = 0, music = 0;
   bool fallBack = panel == nullptr;
@@ -748,7 +759,7 @@ void AlbumEditorDlg::OnDropFiles(HDROP hDropInfo) {
   CDVDAlbumImage* photoAlbum = GetCurrentImageAlbum();
   CDVDAlbumMovie* videoAlbum = GetCurrentMovieAlbum();
   if (count > 0) ClearAddedImages();
-  m_addProblems.clear();
+  BeginAddProblems();
   StopVideoPreview();
   bool asked = false, foldersAllowed = false;
   BOOL includeSubfolders = FALSE;
@@ -797,7 +808,7 @@ int AlbumEditorDlg::DropBrowserItems(CDVDAlbumBase** ppPhotoAlbum, CDVDAlbumBase
   CDVDAlbumBase** photoSlot = ppPhotoAlbum != nullptr ? ppPhotoAlbum : &photoSlotLocal;
   CDVDAlbumBase** videoSlot = ppVideoAlbum != nullptr ? ppVideoAlbum : &videoSlotLocal;
   ClearAddedImages();
-  m_addProblems.clear();
+  BeginAddProblems();
   StopVideoPreview();
   bool photosAdded = false, asked = false;
   BOOL include = FALSE;

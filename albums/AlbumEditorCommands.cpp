@@ -450,6 +450,8 @@ void AlbumEditorDlg::RotateSelectedPhotos(int nDegrees) {
     }
     slide->Put_nRotateAngle(AddRotation(slide->Get_nRotateAngle(), nDegrees));
     coverRotated = slide == album->Get_pAlbumImage();
+    // No loader runs for the hidden list: the timeline would keep drawing the unturned thumbnail.
+    slide->UpdateThumbnail();
     if (list != nullptr) {
       for (int row = 0; row < list->GetItemCount(); ++row)
         if (reinterpret_cast<CDVDImage*>(list->GetItemData(row)) == slide) list->RedrawItems(row, row);

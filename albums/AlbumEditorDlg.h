@@ -95,9 +95,13 @@ class AlbumEditorDlg : public CPropertyPage {
   void RefreshAfterAdd(CDVDAlbumBase* pPhotoAlbum, CDVDAlbumMovie* pVideoAlbum, BOOL bPhotosAdded);
   void ClearAddedImages() { m_arrAddedImages.RemoveAll(); }
   void SelectAddedImages();
-  // Files an add could not take (gone since they were chosen) or took but cannot decode: noted
-  // as the adds go, said in one message when the batch ends.
+  // Files an add could not take (gone since they were chosen, of a kind the command does not
+  // take, clips the data model cannot read) or took but cannot decode: noted as the adds go, said
+  // in one message when the batch ends. BeginAddProblems starts a batch; while one runs, a clip
+  // the data model refuses is noted (NoteRefusedVideo TRUE) rather than asked about on its own.
+  void BeginAddProblems();
   void NoteAddProblem(const CString& path, const CString& reason);
+  BOOL NoteRefusedVideo(const CString& path);
   void ReportAddProblems();
   const CDVDImageArray& GetAddedImages() const { return m_arrAddedImages; }
 
@@ -211,6 +215,8 @@ class AlbumEditorDlg : public CPropertyPage {
   int m_bAutoScroll = 0;                          // timer 7213 runs
   CDVDImageArray m_arrAddedImages;                // the slides of the last add batch
   std::vector<CString> m_addProblems;             // "path: reason" lines not yet reported
+  bool m_bCollectingAddProblems = false;          // an add batch runs: its problems wait
+  bool m_bVideoRefused = false;                   // the batch noted a clip the data model refused
   struct AddBatch {
     bool active = false;
     std::vector<CString> paths;

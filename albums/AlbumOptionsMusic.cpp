@@ -186,6 +186,8 @@ void AlbumOptionsOneDlg::AfterMusicAdded() {
   FillMusicList(m_pAlbum);
   SelectMusicRow(m_listMusic.GetItemCount() - 1);
   ShowSlideshowLength(m_pAlbum);
+  // Also for a file another window posted: the timeline shows every change of the list.
+  PostToTimeline(WM_TIMELINE_REBUILD_MUSIC);
 }
 
 void AlbumOptionsOneDlg::AddMusicFiles() {
@@ -209,7 +211,6 @@ void AlbumOptionsOneDlg::AddMusicFiles() {
     paths.push_back(dialog.GetNextPathName(pos));
   AddMusicPaths(paths, TRUE);
   AfterMusicAdded();
-  PostToTimeline(WM_TIMELINE_REBUILD_MUSIC);
 }
 
 LRESULT AlbumOptionsOneDlg::OnAddMusicFile(WPARAM wParam, LPARAM) {
@@ -236,7 +237,6 @@ void AlbumOptionsOneDlg::RecordMusic() {
     AddMusicPaths(paths, FALSE);
   }
   AfterMusicAdded();
-  PostToTimeline(WM_TIMELINE_REBUILD_MUSIC);
 }
 
 // --- changing the list ---
@@ -283,6 +283,8 @@ void AlbumOptionsOneDlg::MoveMusicUp() {
   m_pAlbum->Put_bDirty(TRUE);
   FillMusicList(m_pAlbum);
   SelectMusicRow(row - 1);
+  // The clips keep their entries, whose contents were exchanged: the track lays them out anew.
+  PostToTimeline(WM_TIMELINE_REBUILD_MUSIC);
 }
 
 void AlbumOptionsOneDlg::MoveMusicDown() {
@@ -292,6 +294,8 @@ void AlbumOptionsOneDlg::MoveMusicDown() {
   m_pAlbum->Put_bDirty(TRUE);
   FillMusicList(m_pAlbum);
   SelectMusicRow(row + 1);
+  // The clips keep their entries, whose contents were exchanged: the track lays them out anew.
+  PostToTimeline(WM_TIMELINE_REBUILD_MUSIC);
 }
 
 void AlbumOptionsOneDlg::ShiftMusic(int nSeconds) {

@@ -332,6 +332,11 @@ BOOL ExploreBarDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   auto* header = reinterpret_cast<NMHDR*>(lParam);
   if (header == nullptr) return CPropertyPage::OnNotify(wParam, lParam, pResult);
   if (header->idFrom == IDC_EXPLORE_TREE) {
+    // The tree handles its own notifications first, as the base class would offer them (filling
+    // an item that opens, freeing a deleted item's record); the panel acts on what it leaves.
+    if (CWnd* tree = CWnd::FromHandlePermanent(header->hwndFrom);
+        tree != nullptr && tree->OnChildNotify(WM_NOTIFY, wParam, lParam, pResult))
+      return TRUE;
     switch (header->code) {
       case TVN_SELCHANGED:
         *pResult = OnTreeSelChanged(header);

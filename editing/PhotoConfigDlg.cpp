@@ -435,6 +435,10 @@ void CPhotoConfigDlg::RedrawSelectedRows() {
 
 LRESULT CPhotoConfigDlg::OnRedrawPhotoRows(WPARAM, LPARAM) {
   RedrawSelectedRows();
+  // A turned or adjusted photo's thumbnail is out of date: the loader makes it anew and redraws
+  // its row when it comes; until then the row shows the old one.
+  if (m_pList->GetSafeHwnd() != nullptr && m_pList->GetItemCount() > 0)
+    m_pLoader->WaitForThreadTerminatedAndRestart(m_pList);
   return 0;
 }
 

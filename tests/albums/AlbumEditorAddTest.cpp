@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/comctl/CommCtrl.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/shellapi/DragDrop.h"
+#include "platform/user/MessageBox.h"
 #include "services/ProcessObjects.h"
 #include "tests/albums/AlbumEditorFixture.h"
 #include "tests/support/MessagePump.h"
@@ -103,6 +105,40 @@ BOOL CALLBACK AnswerIfAsked(HWND top, LPARAM) {
 
 void CALLBACK AnswerQuestion(HWND, UINT, UINT_PTR, DWORD) {
   EnumWindows(AnswerIfAsked, 0);
+}
+
+// Every message box of one add, answered No or OK as it shows; the Open dialog of an add command
+// gets the typed names and OK.
+struct AddRun {
+  std::string typed;  // names for the Open dialog, empty when there is none
+  bool typedDone = false;
+  std::vector<std::string> messages;
+} g_run;
+
+BOOL CALLBACK DriveAddRun(HWND top, LPARAM) {
+  char title[64] = {};
+  GetWindowText(top, title, sizeof title);
+  if (!IsWindowVisible(top) || !IsWindowEnabled(top)) return TRUE;
+  if (std::string(title) == "Open") {
+    if (HWND name = GetDlgItem(top, 1152); name != nullptr && !g_run.typedDone) {
+      SetWindowText(name, g_run.typed.c_str());
+      PostMessage(top, WM_COMMAND, IDOK, 0);
+      g_run.typedDone = true;
+    }
+    return FALSE;
+  }
+  HWND text = GetDlgItem(top, pictavo::user::kMessageBoxTextId);
+  if (text == nullptr) return TRUE;
+  char said[4096] = {};
+  GetWindowText(text, said, sizeof said);
+  g_run.messages.emplace_back(said);
+  ShowWindow(top, SW_HIDE);
+  PostMessage(top, WM_COMMAND, GetDlgItem(top, IDNO) != nullptr ? IDNO : IDOK, 0);
+  return FALSE;
+}
+
+void CALLBACK DriveAddRunTimer(HWND, UINT, UINT_PTR, DWORD) {
+  EnumWindows(DriveAddRun, 0);
 }
 
 class AlbumEditorAddTest : public albumtest::AlbumEditorFixture {
@@ -234,8 +270,8 @@ TEST_F(AlbumEditorAddTest, DesktopDropsAskOnceForFoldersAndKeepPathsAsTheyAre) {
 TEST_F(AlbumEditorAddTest, DroppedClipsGoToMyVideoClipsAndUnreadableOnesAreReportedByName) {
   const fs::path clip = SampleClip(files / "Videos" / "Trip Clip.MP4");
   const std::string bad = Touch(files / "Videos" / "Clip.MOV");
-  g_answer = Answer{"is not supported yet", false};
-  const UINT_PTR answering = SetTimer(nullptr, 0, 20, &AnswerQuestion);
+  g_run = AddRun{};
+  const UINT_PTR answering = SetTimer(nullptr, 0, 20, &DriveAddRunTimer);
   Drop({clip.string(), bad, clip.string()});
   pictavo::test::PumpPending();
   KillTimer(nullptr, answering);
@@ -246,9 +282,9 @@ TEST_F(AlbumEditorAddTest, DroppedClipsGoToMyVideoClipsAndUnreadableOnesAreRepor
   ASSERT_EQ(album->Get_nVideoItemCount(), 2) << "the refused one is left out, the batch goes on";
   EXPECT_EQ(std::string(album->Get_pVideoItemData(0)->strPathName.GetString()), clip.string());
   EXPECT_EQ(album->Get_pVideoItemData(0)->GetPlayLength(), 6000u);
-  EXPECT_EQ(g_answer.asked, 1);
-  EXPECT_NE(g_answer.text.find("The media file(Clip.MOV) is not supported yet!"), std::string::npos)
-      << g_answer.text;
+  ASSERT_EQ(g_run.messages.size(), 1u);
+  EXPECT_NE(g_run.messages[0].find(bad + ": not supported yet"), std::string::npos) << g_run.messages[0];
+  EXPECT_NE(g_run.messages[0].find("how to download codecs"), std::string::npos) << g_run.messages[0];
   // The clip page shows them.
   EXPECT_EQ(editor.GetVideoAlbumSheet()->GetClipPage()->GetListCtrl().GetItemCount(), 2);
 }
@@ -350,6 +386,64 @@ TEST_F(AlbumEditorAddTest, AddPhotosRefusesATypedNameOfNoFile) {
   EXPECT_EQ(confirmed, FALSE);
   EXPECT_NE(g_typed.refusal.find(g_typed.path), std::string::npos) << g_typed.refusal;
   EXPECT_EQ(GetProject()->GetAlbumCount(), 0);
+}
+
+// One add of photos and clips, some of which cannot go in: one message names each such file with
+// its reason, whichever road the files came by.
+TEST_F(AlbumEditorAddTest, OneAddOfClipsAndPhotosSaysEveryProblemInOneMessage) {
+  const std::string clip = SampleClip(files / "Mixed" / "trip.mp4").c_str();
+  const std::string badClip = Touch(files / "Mixed" / "broken.mov");
+  const std::string badPhoto = files / "Mixed" / "broken.jpg";
+  std::ofstream(badPhoto) << "not a picture at all";
+  const std::string photo = Touch(files / "Mixed" / "fine.jpg");
+  struct Road {
+    const char* name;
+    std::function<void(AlbumEditorDlg&)> add;
+    std::string typed;
+    std::vector<std::string> said;  // in the one message: "path: reason" beginnings
+    bool question;                  // the offer of the page on codecs
+  };
+  const Road roads[] = {
+      {"drop of a clip that cannot be read and a broken photo",
+       [&](AlbumEditorDlg&) {
+         Drop({badClip, photo, badPhoto});
+       },
+       "",
+       {badClip + ": not supported yet", badPhoto + ": "},
+       true},
+      {"Add Photos with a clip and a broken photo",
+       [](AlbumEditorDlg& e) { e.AddPhotos(); },
+       "\"" + clip + "\" \"" + badPhoto + "\" \"" + photo + "\"",
+       {clip + ": a video clip: clips go into a video album", badPhoto + ": "},
+       false},
+      {"Add Video Clips with a photo",
+       [](AlbumEditorDlg& e) { e.AddVideos(); },
+       photo,
+       {photo + ": not a video clip of a supported type"},
+       false},
+      {"Add Video Clips with a clip that cannot be read",
+       [](AlbumEditorDlg& e) { e.AddVideos(); },
+       badClip,
+       {badClip + ": not supported yet"},
+       true},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    editor.NewProject();
+    g_run = AddRun{road.typed};
+    const UINT_PTR driving = SetTimer(nullptr, 0, 20, &DriveAddRunTimer);
+    road.add(editor);
+    EXPECT_TRUE(pictavo::test::PumpUntil([&] { return !editor.IsAddingPhotoFiles(); }, 30000));
+    pictavo::test::PumpPending();
+    KillTimer(nullptr, driving);
+    ASSERT_EQ(g_run.messages.size(), 1u);
+    const std::string& message = g_run.messages[0];
+    EXPECT_NE(message.find("could not be added or cannot be read"), std::string::npos) << message;
+    for (const std::string& line : road.said) EXPECT_NE(message.find(line), std::string::npos) << message;
+    if (road.typed != photo)
+      EXPECT_EQ(message.find(photo + ":"), std::string::npos) << message;  // it went in
+    EXPECT_EQ(message.find("how to download codecs") != std::string::npos, road.question) << message;
+  }
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "albums/AlbumEditorDlg.h"
 #include "albums/AlbumMessages.h"
+#include "albums/AlbumOptionsOneDlg.h"
 #include "albums/AlbumPhotoDlg.h"
 #include "albums/ExploreBarDlg.h"
 #include "albums/SmallAlbumDialogs.h"
@@ -33,6 +35,7 @@
 #include "tests/albums/AlbumEditorFixture.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PngPicture.h"
 #include "tests/support/Snapshot.h"
 
 using namespace shelltest;
@@ -251,6 +254,61 @@ TEST_F(AlbumEditorTest, RotatingSelectedSlidesStaysWithinATurnAndReordersFollowT
   Rows().SetItemData(2, reinterpret_cast<DWORD_PTR>(first));
   EXPECT_TRUE(editor.RearrangeToViewOrder());
   EXPECT_EQ(SlideNames(album), std::vector<std::string>({"2.jpg", "3.jpg", "1.jpg"}));
+}
+
+// A wide photo turned, from the photo list or with the options page shown: the list or the
+// timeline shows the turned thumbnail, exactly as a full repaint draws it, nothing of the old one.
+TEST_F(AlbumEditorTest, ARotatedThumbnailLeavesNothingOfTheOldPicture) {
+  if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());
+  const std::string source = std::getenv("PICTAVO_SOURCE_DIR");
+  g_skinMinor.Load((source + "/data").c_str(), "zel_en.xml", FALSE);  // the tiles' frames
+  CDVDAlbumBase* slot = nullptr;
+  for (const char* name : {"wide_panorama.jpg", "bars_small.jpg"})
+    ASSERT_TRUE(editor.AddPhotoFile(&slot, (source + "/samples/media/" + name).c_str(), nullptr, nullptr));
+  auto* album = static_cast<CDVDAlbumImage*>(slot);
+  AlbumPhotoDlg& photoPage = editor.GetAlbumSheet().GetPhotoPage();
+  photoPage.SendMessage(WM_COMMAND, ID_PHOTO_VIEW_DETAILS, 0);
+  photoPage.SendMessage(WM_COMMAND, ID_PHOTO_VIEW_THUMBNAILS, 0);  // with the skin's frames
+  auto settle = [&] {
+    ASSERT_TRUE(pictavo::test::PumpUntil([&] { return !photoPage.IsLoadingThumbnails(); }, 30000));
+    pictavo::test::PumpPending();
+  };
+  // The screen as it is, without asking any window to draw again.
+  auto shown = [&](CWnd& window, const std::string& name) {
+    CRect area;
+    window.GetWindowRect(&area);
+    pictavo::test::Picture picture;
+    EXPECT_TRUE(pictavo::test::ReadPng(pictavo::test::SaveDesktopArea(area, name), &picture)) << name;
+    return picture;
+  };
+  struct Road {
+    const char* name;
+    int page;  // of the album sheet: 0 photos, 1 options with the timeline
+    std::function<CWnd&()> view;
+  };
+  const Road roads[] = {
+      {"photo-list", 0, [&]() -> CWnd& { return Rows(); }},
+      {"timeline", 1, [&]() -> CWnd& { return editor.GetAlbumSheet().GetOptionsPage()->GetTimeline(); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    editor.SelectPropPage(road.page);
+    editor.RefreshPhotoList(TRUE);
+    settle();
+    SelectRows({0});
+    album->m_pCurImage = album->GetImage(0);
+    owner.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    settle();
+    editor.RotateSelectedPhotos(90);
+    settle();
+    const std::string name = std::string("rotated-thumbnail-") + road.name;
+    const auto seen = shown(road.view(), name + ".png");
+    owner.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    settle();
+    const auto fresh = shown(road.view(), name + "-fresh.png");
+    EXPECT_TRUE(album->GetImage(0)->IsThumbnailCurrent());
+    EXPECT_TRUE(seen.rgb == fresh.rgb);
+  }
 }
 
 // Batch collect as a user runs it: once the dialog shows, tick two folders in its tree, leave a

@@ -282,6 +282,66 @@ TEST_F(ExploreBarDlgTest, ComputerInThePanelsTreeOpensToTheRootFileSystem) {
   EXPECT_FALSE(pictavo::test::SaveDesktopArea(rc, "explore-bar-computer.png").empty());
 }
 
+// The panel opened on the home folder's Documents, as a new user's first start does: Computer has
+// not been filled yet, and the user's first opening of it must fill it, by any road.
+TEST_F(ExploreBarDlgTest, ComputerNotYetFilledOpensToTheRootFileSystem) {
+  const fs::path documents = fs::path(std::getenv("HOME")) / "Documents";
+  fs::create_directories(documents / "Talvane Pictavo");
+  struct Road {
+    const char* name;
+    void (*open)(CFileTreeCtrl& tree, HTREEITEM computer);
+  };
+  static const Road roads[] = {
+      {"double-click on its name",
+       [](CFileTreeCtrl& tree, HTREEITEM computer) {
+         CRect label;
+         tree.GetItemRect(computer, &label, TRUE);
+         pictavo::user::InjectMouseMove(OnScreen(tree, label.CenterPoint()));
+         for (int i = 0; i < 2; ++i) {
+           pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, true);
+           pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, false);
+         }
+       }},
+      {"click on its button",
+       [](CFileTreeCtrl& tree, HTREEITEM computer) {
+         CRect label;
+         tree.GetItemRect(computer, &label, TRUE);
+         CPoint inside(label.left - 1, label.CenterPoint().y);
+         UINT where = 0;
+         while (inside.x > 0 && (tree.HitTest(inside, &where), (where & TVHT_ONITEMBUTTON) == 0)) --inside.x;
+         pictavo::user::InjectMouseMove(OnScreen(tree, inside));
+         pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, true);
+         pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, false);
+       }},
+      {"right arrow key",
+       [](CFileTreeCtrl& tree, HTREEITEM computer) {
+         tree.SelectItem(computer);
+         tree.SetFocus();
+         tree.SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    Open(documents.string());
+    CFileTreeCtrl* tree = Panel().GetFolderTree();
+    ASSERT_NE(tree, nullptr);
+    const HTREEITEM computer = tree->GetMyComputerItem();
+    ASSERT_NE(computer, nullptr);
+    ASSERT_EQ(tree->GetChildItem(computer), nullptr);  // not filled yet
+    tree->EnsureVisible(computer);
+    PumpPending();
+    road.open(*tree, computer);
+    PumpPending();
+    EXPECT_NE(tree->GetItemState(computer, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+    const HTREEITEM first = tree->GetChildItem(computer);
+    EXPECT_EQ(std::string(first != nullptr ? tree->GetItemPath(first).GetString() : "(none)"), "/");
+    CRect rc;
+    tree->GetWindowRect(&rc);
+    EXPECT_FALSE(pictavo::test::SaveDesktopArea(rc, "explore-bar-computer-opened.png").empty());
+    TearDown();
+  }
+}
+
 TEST_F(ExploreBarDlgTest, HeaderClicksSortBySizeUpThenDownAndTheViewKeepsTheOrder) {
   const fs::path folder = fs::path(scratch.Path()) / "Sizes";
   Touch(folder / "middle.jpg", 5000);

@@ -35,6 +35,7 @@
 #include "services/SkinMinor.h"
 #include "tests/albums/AlbumEditorFixture.h"
 #include "tests/editing/SlideDialogFixture.h"
+#include "tests/support/PngPicture.h"
 
 namespace {
 
@@ -306,6 +307,39 @@ TEST_F(PhotoConfigDlgTest, RotationAddsToTheStoredAngleUnreduced) {
     return IDOK;
   });
   EXPECT_EQ(slide->Get_nRotateAngle(), 90 + 90 + 90 + 270);
+}
+
+// A wide photo turned to portrait in the dialog: its cell and the canvas show the turned picture
+// and nothing of the old one, exactly as a full repaint draws them.
+TEST_F(PhotoConfigDlgTest, ATurnedPhotoLeavesNothingOfTheOldPicture) {
+  CDVDImage* slide = m_album->GetImage(3);  // 16:9
+  CPhotoConfigDlg dlg(0);
+  dlg.SetCurrentImage(slide);
+  bool thumbnails = false, turned = false, same = false;
+  auto allCurrent = [&] {
+    for (int i = 0; i < m_album->GetImageCount(); ++i)
+      if (!m_album->GetImage(i)->IsThumbnailCurrent()) return false;
+    return true;
+  };
+  Run(dlg, [&](HWND d) {
+    thumbnails = pictavo::test::PumpUntil(allCurrent, 30000);
+    Idle(d);
+    SnapshotWindow(d, "photo-config-before-turn.png");
+    SendMessage(d, WM_PHOTO_NAV_BUTTON, kNavRotateRight, 0);
+    turned = pictavo::test::PumpUntil(allCurrent, 30000);
+    Idle(d);
+    RECT rect{};
+    GetWindowRect(d, &rect);
+    pictavo::test::Picture seen, fresh;
+    EXPECT_TRUE(
+        pictavo::test::ReadPng(pictavo::test::SaveDesktopArea(rect, "photo-config-turned.png"), &seen));
+    EXPECT_TRUE(pictavo::test::ReadPng(SnapshotWindow(d, "photo-config-turned-fresh.png"), &fresh));
+    same = seen.rgb == fresh.rgb;
+    return IDOK;
+  });
+  EXPECT_TRUE(thumbnails);
+  EXPECT_TRUE(turned);
+  EXPECT_TRUE(same);
 }
 
 TEST_F(PhotoConfigDlgTest, EscapeLeavesTheDialogOpenAndDoneStoresTheTextStyle) {

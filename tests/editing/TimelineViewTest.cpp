@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/editing/TimelineFixture.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Snapshot.h"
@@ -123,6 +129,68 @@ TEST_F(TimelineViewTest, MusicLongerThanTheSlidesKeepsEachLabelInItsOwnClip) {
   const COLORREF ink = RGB(0, 72, 145);
   EXPECT_GT(Count(picture, {first.left, first.top, first.right, first.bottom}, ink), 20);
   EXPECT_EQ(Count(picture, {first.right + 1, first.top, picture.width, first.bottom}, ink), 0);
+}
+
+// Every change of the page's music list reaches the timeline: what it shows after the change is
+// what it draws afresh from the album.
+TEST_F(TimelineViewTest, MusicListChangesShowOnTheTimeline) {
+  for (const char* photo : {"beach_landscape.jpg", "tower_portrait.jpg", "valley_large.jpg"})
+    AddSlide(-1, -1, photo)->UpdateThumbnail();
+  for (const auto& [start, length] : {std::pair{0, 3000}, {3000, 6000}, {9000, 2000}})
+    m_album->AddBackgroundMusic(Clip("music.mp3", start, length));
+  m_page.SetAlbum(nullptr);
+  m_page.SetAlbum(m_album);
+  Rebuild();
+  // The screen as it is, without asking any window to draw again.
+  auto shown = [&](const std::string& name) {
+    CRect area;
+    m_timeline.GetWindowRect(&area);
+    pictavo::test::Picture picture;
+    EXPECT_TRUE(pictavo::test::ReadPng(pictavo::test::SaveDesktopArea(area, name), &picture)) << name;
+    return picture;
+  };
+  const std::string music = Source("samples/media/music.mp3");
+  struct Change {
+    const char* name;
+    int row;  // selected before the change
+    std::function<void()> apply;
+    std::vector<int> lengths;  // the album's clip lengths after it
+  };
+  const Change changes[] = {
+      {"up", 1, [&] { m_page.SendMessage(WM_MUSIC_BAR_NOTIFY, 2, 0); }, {6000, 3000, 2000}},
+      {"down", 1, [&] { m_page.SendMessage(WM_MUSIC_BAR_NOTIFY, 3, 0); }, {6000, 2000, 3000}},
+      {"posted-file",
+       0,
+       [&] {
+         auto* posted = new char[music.size() + 1];
+         std::memcpy(posted, music.c_str(), music.size() + 1);
+         m_page.SendMessage(WM_ADD_MUSIC_FILE, reinterpret_cast<WPARAM>(posted), 0);
+       },
+       {}},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    m_page.SelectMusicRow(change.row);
+    PumpPendingAndPaint();
+    const int before = m_album->GetMusicCount();
+    change.apply();
+    PumpPendingAndPaint();
+    std::vector<int> lengths;
+    for (int i = 0; i < m_album->GetMusicCount(); ++i)
+      lengths.push_back(m_album->GetMusic(i)->GetClipLength());
+    if (!change.lengths.empty())
+      EXPECT_EQ(lengths, change.lengths);
+    else
+      EXPECT_EQ(m_album->GetMusicCount(), before + 1);
+    const std::string name = std::string("timeline-music-") + change.name;
+    const auto seen = shown(name + ".png");
+    m_timeline.SendMessage(WM_TIMELINE_REBUILD_MUSIC, 0, 0);
+    m_timeline.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    PumpPendingAndPaint();
+    const auto fresh = shown(name + "-fresh.png");
+    EXPECT_TRUE(seen.rgb == fresh.rgb);
+  }
+  EXPECT_TRUE(g_boxTexts.empty());
 }
 
 }  // namespace

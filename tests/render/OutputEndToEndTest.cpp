@@ -252,7 +252,8 @@ TEST_F(OutputEndToEndTest, VideoAlbumFromTheOrganizeMenuBecomesAnMp4OfBothClips)
       << lengths[0] << " " << lengths[1] << " for clips of " << clips << " s";
   const auto log = ReadProgramLog(folder / "home/Documents/Talvane Pictavo");
   bool told = false;
-  for (const std::string& line : log) told = told || line.find("not added: walk.mp4") != std::string::npos;
+  for (const std::string& line : log)
+    told = told || line.find("Not added or not readable: " + first + ": a video clip") != std::string::npos;
   EXPECT_TRUE(told);
   pictavo::test::Picture picture;
   ASSERT_TRUE(pictavo::test::ReadPng(refused, &picture));
