@@ -48,6 +48,7 @@
 #define IDS_VIDEO_CANNOT_BE_READ 61305
 #define IDS_VIDEO_HELP_QUESTION 61306
 #define IDS_ADD_PROBLEMS 5141
+#define IDS_NOT_ADDED 5146
 #define IDS_FILE_DOES_NOT_EXIST 5142
 
 namespace {
@@ -188,7 +189,7 @@ BOOL AlbumEditorDlg::AddPhotoFile(CDVDAlbumBase** ppAlbum, LPCTSTR lpszPath, CDV
   for (INT_PTR i = before; i < m_arrAddedImages.GetSize(); ++i) {
     CDVDImage* added = m_arrAddedImages[i];
     if (added == nullptr || added->UpdateThumbnail() || !added->IsUnreadable()) continue;
-    NoteAddProblem(lpszPath, added->GetUnreadableReason());
+    NoteUnreadablePhoto(lpszPath, added->GetUnreadableReason());
     break;
   }
   if (CPhotoCache* cache = GetPhotoCache()) cache->Enqueue(lpszPath);
@@ -298,11 +299,17 @@ void AlbumEditorDlg::BeginAddProblems() {
   m_addProblems.clear();
   m_bCollectingAddProblems = true;
   m_bVideoRefused = false;
+  m_bPhotoUnreadable = false;
 }
 
 void AlbumEditorDlg::NoteAddProblem(const CString& path, const CString& reason) {
   WriteErrorLog("Not added or not readable: %s: %s", path.GetString(), reason.GetString());
   m_addProblems.push_back(path + ": " + reason);
+}
+
+void AlbumEditorDlg::NoteUnreadablePhoto(const CString& path, const CString& reason) {
+  NoteAddProblem(path, reason);
+  m_bPhotoUnreadable = true;
 }
 
 BOOL AlbumEditorDlg::NoteRefusedVideo(const CString& path) {
@@ -315,6 +322,7 @@ BOOL AlbumEditorDlg::NoteRefusedVideo(const CString& path) {
 void AlbumEditorDlg::ReportAddProblems() {
   m_bCollectingAddProblems = false;
   const bool videoRefused = std::exchange(m_bVideoRefused, false);
+  const bool photoUnreadable = std::exchange(m_bPhotoUnreadable, false);
   if (m_addProblems.empty()) return;
   // One message for the whole batch; a long one names the first files and counts the rest.
   constexpr size_t kListed = 12;
@@ -327,7 +335,8 @@ void AlbumEditorDlg::ReportAddProblems() {
   }
   m_addProblems.clear();
   CString text;
-  text.Format(LoadLangString(IDS_ADD_PROBLEMS), list.GetString());
+  // The advice on broken pictures only where a photo was taken in that shows one.
+  text.Format(LoadLangString(photoUnreadable ? IDS_ADD_PROBLEMS : IDS_NOT_ADDED), list.GetString());
   if (!videoRefused) {
     MessageBoxText(text, MB_OK | MB_ICONWARNING);
     return;
@@ -359,7 +368,7 @@ CDVDImage* AlbumEditorDlg::AddBrowserPhotos(CDVDAlbumBase** ppAlbum, CDVDImage* 
     return nullptr;
   }
   if (slide->GetThumbnail(0, 0) == nullptr && !slide->UpdateThumbnail() && slide->IsUnreadable())
-    NoteAddProblem(slide->Get_strPathName(), slide->GetUnreadableReason());
+    NoteUnreadablePhoto(slide->Get_strPathName(), slide->GetUnreadableReason());
   if (CPhotoCache* cache = GetPhotoCache()) cache->Enqueue(slide->Get_strPathName());
   if (CListCtrl* list = PhotoList(); list != nullptr && GetCurrentImageAlbum() == album) {
     CString number;

@@ -101,6 +101,8 @@ class AlbumEditorDlg : public CPropertyPage {
   // the data model refuses is noted (NoteRefusedVideo TRUE) rather than asked about on its own.
   void BeginAddProblems();
   void NoteAddProblem(const CString& path, const CString& reason);
+  // A photo taken in but not decodable: it shows a broken picture, which the message explains.
+  void NoteUnreadablePhoto(const CString& path, const CString& reason);
   BOOL NoteRefusedVideo(const CString& path);
   void ReportAddProblems();
   const CDVDImageArray& GetAddedImages() const { return m_arrAddedImages; }
@@ -217,6 +219,7 @@ class AlbumEditorDlg : public CPropertyPage {
   std::vector<CString> m_addProblems;             // "path: reason" lines not yet reported
   bool m_bCollectingAddProblems = false;          // an add batch runs: its problems wait
   bool m_bVideoRefused = false;                   // the batch noted a clip the data model refused
+  bool m_bPhotoUnreadable = false;                // the batch took a photo it cannot decode
   struct AddBatch {
     bool active = false;
     std::vector<CString> paths;

@@ -438,7 +438,12 @@ TEST_F(AlbumEditorAddTest, OneAddOfClipsAndPhotosSaysEveryProblemInOneMessage) {
     KillTimer(nullptr, driving);
     ASSERT_EQ(g_run.messages.size(), 1u);
     const std::string& message = g_run.messages[0];
-    EXPECT_NE(message.find("could not be added or cannot be read"), std::string::npos) << message;
+    // The advice on broken pictures only where a broken photo went in.
+    const bool brokenPhoto = road.typed.find(badPhoto) != std::string::npos || road.typed.empty();
+    EXPECT_NE(message.find(brokenPhoto ? "could not be added or cannot be read" : "could not be added:"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("show a broken picture") != std::string::npos, brokenPhoto) << message;
     for (const std::string& line : road.said) EXPECT_NE(message.find(line), std::string::npos) << message;
     if (road.typed != photo)
       EXPECT_EQ(message.find(photo + ":"), std::string::npos) << message;  // it went in
