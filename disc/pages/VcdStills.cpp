@@ -196,7 +196,7 @@ bool MultiplexStillItem(const CString& item, const CString& full, const CString&
 }
 
 StillGeometry FullStillGeometry(int aspectCorrection, bool pal, bool crop, int cropRatio) {
-  const long lines = pal ? 576 : 480;
+  const LONG lines = pal ? 576 : 480;
   StillGeometry g{{704, lines}, 1, {704, lines}};
   if (aspectCorrection == 1) {
     g.loadBox = pal ? SIZE{768, 576} : SIZE{640, 480};

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -24,6 +25,10 @@ constexpr std::string_view kMagic = "PICTAVO-CLIPART";
 constexpr size_t kMaxFileBytes = 4 << 20;
 constexpr size_t kMaxPoints = 200000;
 constexpr double kMaxSide = 10000;
+// A picture is never drawn larger than a frame, yet a file of a few hundred bytes may claim tens
+// of millions of pixels, each converted again on every draw: it is kept at most this many pixels
+// on its longer side (a JPEG decoded reduced), its own size still given for the layout.
+constexpr long kMaxPictureSide = 2048;
 
 struct Paint {
   bool on = false;
@@ -270,6 +275,21 @@ struct CEMF::Picture {
   CxImage raster;  // when it is a picture
 };
 
+namespace {
+
+// Shrinks a picture just read to fit kMaxPictureSide; its source size stays as the file gave it.
+bool FitPicture(CxImage& raster) {
+  const long width = static_cast<long>(raster.GetWidth());
+  const long height = static_cast<long>(raster.GetHeight());
+  if (width <= kMaxPictureSide && height <= kMaxPictureSide) return true;
+  const double scale = static_cast<double>(kMaxPictureSide) / static_cast<double>(std::max(width, height));
+  return raster.Resample(std::max(1L, std::lround(static_cast<double>(width) * scale)),
+                         std::max(1L, std::lround(static_cast<double>(height) * scale)),
+                         CXIMAGE_RESAMPLE_BILINEAR);
+}
+
+}  // namespace
+
 CEMF::CEMF() = default;
 CEMF::~CEMF() = default;
 
@@ -298,7 +318,9 @@ BOOL CEMF::Load(LPCTSTR given) {
   if (static_cast<size_t>(st.st_size) > kMaxFileBytes && st.st_size > 0) {
     // Too large for vector clip art: only a picture can be that big.
     auto picture = std::make_unique<Picture>();
-    if (!picture->raster.Load(path.c_str())) return fail(GetLastError(), picture->raster.GetLastError());
+    if (!picture->raster.LoadScaled(path.c_str(), kMaxPictureSide, kMaxPictureSide) ||
+        !FitPicture(picture->raster))
+      return fail(GetLastError(), picture->raster.GetLastError());
     m_picture = std::move(picture);
     return TRUE;
   }
@@ -310,12 +332,15 @@ BOOL CEMF::Load(LPCTSTR given) {
     Parser parser(picture->art);
     const std::string why = parser.Parse(bytes);
     if (!why.empty()) return fail(ERROR_INVALID_DATA, path + ": " + why);
-  } else if (!picture->raster.Decode(reinterpret_cast<const BYTE*>(bytes.data()),
-                                     static_cast<DWORD>(bytes.size()))) {
+  } else if (!picture->raster.DecodeScaled(reinterpret_cast<const BYTE*>(bytes.data()),
+                                           static_cast<DWORD>(bytes.size()), kMaxPictureSide,
+                                           kMaxPictureSide)) {
     return fail(GetLastError() != NO_ERROR ? GetLastError() : ERROR_INVALID_DATA,
                 path +
                     ": neither clip art of this program (which begins with \"PICTAVO-CLIPART 1\") nor a "
                     "picture that can be read");
+  } else if (!FitPicture(picture->raster)) {
+    return fail(GetLastError(), path + ": " + picture->raster.GetLastError());
   }
   m_picture = std::move(picture);
   return TRUE;
@@ -323,10 +348,12 @@ BOOL CEMF::Load(LPCTSTR given) {
 
 BOOL CEMF::GetWidthHeight(CSize& size) const {
   if (!m_picture) return FALSE;
-  if (m_picture->raster.IsValid())
-    size = CSize(static_cast<int>(m_picture->raster.GetWidth()),
-                 static_cast<int>(m_picture->raster.GetHeight()));
-  else
+  if (m_picture->raster.IsValid()) {
+    const CxImage& raster = m_picture->raster;
+    size = raster.GetSourceWidth() > 0 && raster.GetSourceHeight() > 0
+               ? CSize(static_cast<int>(raster.GetSourceWidth()), static_cast<int>(raster.GetSourceHeight()))
+               : CSize(static_cast<int>(raster.GetWidth()), static_cast<int>(raster.GetHeight()));
+  } else
     size = CSize(static_cast<int>(std::lround(m_picture->art.width)),
                  static_cast<int>(std::lround(m_picture->art.height)));
   return TRUE;

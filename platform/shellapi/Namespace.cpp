@@ -132,7 +132,7 @@ IdBytes EncodeItem(char kind, bool folder, std::string_view text) {
   std::memcpy(out.data(), &length, sizeof length);
   out[2] = kind;
   out[3] = folder ? 1 : 0;
-  std::memcpy(out.data() + 4, text.data(), text.size());
+  std::copy(text.begin(), text.end(), out.begin() + 4);  // an empty view may have no data at all
   return out;
 }
 

@@ -3,6 +3,7 @@
 // and the objects in the editor's DC.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "platform/gdiplus/GdiPlus.h"
 #include "tests/modules/data/DataFixtures.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/TestInChild.h"
 
 namespace {
 
@@ -456,6 +458,35 @@ TEST(ClipArt, DrawsStretchedIntoADcRectangle) {
   EXPECT_TRUE(IsNear(canvas.At(40, 30), Rgb{0, 0, 255}));
   EXPECT_TRUE(IsNear(canvas.At(10, 30), Rgb{255, 255, 255}));
   EXPECT_TRUE(IsNear(canvas.At(70, 30), Rgb{255, 255, 255}));
+}
+
+// 381 bytes of JPEG claiming 16396 x 4096 pixels: loaded and drawn as the clip-art list and a
+// slide do, it is held reduced, so it costs little memory; its own size is still the file's.
+TEST(ClipArt, AHugeClaimedPictureDrawsInLittleMemory) {
+  const std::string path = std::string(std::getenv("PICTAVO_SOURCE_DIR")) +
+                           "/fuzz/regressions/fuzz_clipart/jpeg_of_381_bytes_claiming_16396x4096.jpg";
+  const auto child =
+      pictavo::test::RunTestInChild("ClipArt.DrawHugeClaimedPicture", {{"PICTAVO_HUGE_CLIPART", path}});
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_GT(child.peakKilobytes, 0);
+  EXPECT_LT(child.peakKilobytes, 150 * 1024);
+  std::printf("huge clip art: peak %ld kB\n", child.peakKilobytes);
+}
+
+// The child of the test above.
+TEST(ClipArt, DrawHugeClaimedPicture) {
+  const char* path = std::getenv("PICTAVO_HUGE_CLIPART");
+  if (!path) GTEST_SKIP() << "runs in the child of AHugeClaimedPictureDrawsInLittleMemory";
+  CEMF art;
+  ASSERT_TRUE(art.Load(path)) << art.GetLastErrorText();
+  CSize size;
+  ASSERT_TRUE(art.GetWidthHeight(size));
+  EXPECT_EQ(size, CSize(16396, 4096));
+  DibCanvas cell(40, 40, RGB(128, 128, 128));
+  EXPECT_TRUE(art.Draw(cell.Dc(), RECT{8, 17, 32, 23}));
+  Gdiplus::Bitmap slide(192, 144, Gdiplus::PixelFormat32bppARGB);
+  Gdiplus::Graphics graphics(&slide);
+  EXPECT_TRUE(art.Draw(graphics, Gdiplus::RectF(25, 20, 150, 37.5f)));
 }
 
 TEST(Objects, DrawAtTheEditorsScaleWithTheTracker) {
