@@ -18,6 +18,13 @@ bool SamePath(const CString& a, const CString& b) {
   return !b.IsEmpty() && strcasecmp(a, b) == 0;
 }
 
+// A picture the user put on a slide from a file of their own, not the program's clip art.
+bool IsExternalPicture(const CDVDImageSprite* sprite, const CString& programClipArt) {
+  if (sprite == nullptr || sprite->GetSpriteType() != DVD_SPRITE_PROPS) return false;
+  const CString& path = static_cast<const CDVDImageProps*>(sprite)->Get_strPathName();
+  return !path.IsEmpty() && strncasecmp(path, programClipArt, programClipArt.GetLength()) != 0;
+}
+
 }  // namespace
 
 bool OriginalFileExists(const CString& path) {
@@ -39,6 +46,7 @@ CString OriginalName(const char* format, int number, const CString& path, int se
 void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& paths, void* photoFolder,
                       void* musicFolder, const std::function<void*(void*, const char*)>& folder,
                       const std::function<void(void*, const char*, const CString&)>& file) {
+  const CString programClipArt = CDVDProject::GetExeFilePath() + "/ArtClip/";
   const CStringArray* menuMusic = project.GetDiscMenuBackgroundMusic();
   for (INT_PTR k = 0; menuMusic && k < menuMusic->GetSize(); ++k) {
     const CString& path = menuMusic->GetAt(k);
@@ -77,10 +85,17 @@ void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& path
     void* slides = folder(photoFolder, name);
     for (int i = 0; i < photos->GetImageCount(); ++i) {
       const CDVDImage* slide = photos->GetImage(i);
-      if (!slide || !OriginalFileExists(slide->Get_strPathName()) ||
-          SamePath(slide->Get_strPathName(), paths.blankImagePath))
-        continue;
-      file(slides, OriginalName("%04d_%s%s", i + 1, slide->Get_strPathName()), slide->Get_strPathName());
+      if (!slide || !OriginalFileExists(slide->Get_strPathName())) continue;
+      if (!SamePath(slide->Get_strPathName(), paths.blankImagePath))
+        file(slides, OriginalName("%04d_%s%s", i + 1, slide->Get_strPathName()), slide->Get_strPathName());
+      int overlay = 1;
+      for (INT_PTR s = 0; s < slide->m_arrSprites.GetSize(); ++s) {
+        const CDVDImageSprite* sprite = slide->m_arrSprites[s];
+        if (!IsExternalPicture(sprite, programClipArt)) continue;
+        const CString& picture = static_cast<const CDVDImageProps*>(sprite)->Get_strPathName();
+        if (OriginalFileExists(picture))
+          file(slides, OriginalName("%04d_%02d_%s%s", i + 1, picture, overlay++), picture);
+      }
     }
   }
 }

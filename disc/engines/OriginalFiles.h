@@ -17,7 +17,8 @@ struct OriginalFilesPaths {
 // Calls `folder` (parent, name) -> the new folder and `file` (parent, name on disc, source) in
 // disc order: disc-menu music "%02d_%s%s" (1-based position), then per album "album_%02d" under
 // MUSIC FILES with the album's music ("%02d_%s%s", empty entries keep their number), and under
-// PHOTO FILES its slides ("%04d_%s%s") or clips. Missing files are left out.
+// PHOTO FILES its slides ("%04d_%s%s"), each followed by the pictures of the user's own files on
+// it ("%04d_%02d_%s%s"; not the program's clip art), or its clips. Missing files are left out.
 void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& paths, void* photoFolder,
                       void* musicFolder, const std::function<void*(void*, const char*)>& folder,
                       const std::function<void(void*, const char*, const CString&)>& file);

@@ -217,6 +217,17 @@ TEST_F(StarBurnLibrary, IsoTreeOfADvdFolderWithOriginalsAndExtraFiles) {
     slide->Put_strPathName((media + photo).c_str());
     album->AddDVDImage(slide);
   }
+  // On the last slide: the user's own picture, one that is gone and the program's clip art.
+  MakeFiles(media, {{"logo.png", 300}});
+  CDVDImage* last = album->GetImage(2);
+  for (const std::string& picture :
+       {media + "/logo.png", media + "/gone.png",
+        std::string(CDVDProject::GetExeFilePath()) + "/ArtClip/Shapes/Star.emf"}) {
+    auto* overlay = new CDVDImageProps(last);
+    overlay->Set_strPathName(picture.c_str());
+    last->AddImageSprite(overlay, 0);
+  }
+  ASSERT_TRUE(fs::exists(std::string(CDVDProject::GetExeFilePath()) + "/ArtClip/Shapes/Star.emf"));
   project->AddAlbum(album);
   project->SetExtraFilesFolder("Bonus");
   project->GetExtraFilesArray()->Add(CString((media + "/notes.txt").c_str()));
@@ -283,6 +294,9 @@ TEST_F(StarBurnLibrary, IsoTreeOfADvdFolderWithOriginalsAndExtraFiles) {
                 "26 PHOTO FILES/album_01/0003_b.JPG <- " +
                 media +
                 "/b.JPG\n"
+                "27 PHOTO FILES/album_01/0003_01_logo.png <- " +
+                media +
+                "/logo.png\n"
                 "20 MUSIC FILES/\n"
                 "21 MUSIC FILES/02_menu.mp3 <- " +
                 media +
@@ -291,8 +305,8 @@ TEST_F(StarBurnLibrary, IsoTreeOfADvdFolderWithOriginalsAndExtraFiles) {
                 "23 MUSIC FILES/album_01/02_song.mp3 <- " +
                 media +
                 "/song.mp3\n"
-                "27 Bonus/\n"
-                "28 Bonus/01_notes.txt <- " +
+                "28 Bonus/\n"
+                "29 Bonus/01_notes.txt <- " +
                 media + "/notes.txt\n");
   FreeDVDImageTree(tree);
   EXPECT_EQ(g_starBurnFileNodes.GetCount(), 0);
