@@ -46,7 +46,8 @@ CString OriginalName(const char* format, int number, const CString& path, int se
 void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& paths, void* photoFolder,
                       void* musicFolder, const std::function<void*(void*, const char*)>& folder,
                       const std::function<void(void*, const char*, const CString&)>& file) {
-  const CString programClipArt = CDVDProject::GetExeFilePath() + "/ArtClip/";
+  const CString programClipArt =
+      paths.programClipArt.IsEmpty() ? CDVDProject::GetExeFilePath() + "/ArtClip/" : paths.programClipArt;
   const CStringArray* menuMusic = project.GetDiscMenuBackgroundMusic();
   for (INT_PTR k = 0; menuMusic && k < menuMusic->GetSize(); ++k) {
     const CString& path = menuMusic->GetAt(k);

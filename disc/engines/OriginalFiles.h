@@ -12,6 +12,7 @@ class CDVDProject;
 struct OriginalFilesPaths {
   CString defaultMusicPath;  // never copied
   CString blankImagePath;    // never copied
+  CString programClipArt;  // the program's clip-art folder, never copied; empty: "ArtClip" beside the program
 };
 
 // Calls `folder` (parent, name) -> the new folder and `file` (parent, name on disc, source) in

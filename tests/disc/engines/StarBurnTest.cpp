@@ -10,6 +10,7 @@
 
 #include "disc/engines/DiscDriveList.h"
 #include "disc/engines/NeroApi.h"
+#include "disc/engines/OriginalFiles.h"
 #include "disc/engines/StarBurnDvd.h"
 #include "modules/burn/BurnEngine.h"
 #include "modules/burn/StarBurn.h"
@@ -217,17 +218,14 @@ TEST_F(StarBurnLibrary, IsoTreeOfADvdFolderWithOriginalsAndExtraFiles) {
     slide->Put_strPathName((media + photo).c_str());
     album->AddDVDImage(slide);
   }
-  // On the last slide: the user's own picture, one that is gone and the program's clip art.
+  // On the last slide: the user's own picture and one that is gone.
   MakeFiles(media, {{"logo.png", 300}});
   CDVDImage* last = album->GetImage(2);
-  for (const std::string& picture :
-       {media + "/logo.png", media + "/gone.png",
-        std::string(CDVDProject::GetExeFilePath()) + "/ArtClip/Shapes/Star.emf"}) {
+  for (const std::string& picture : {media + "/logo.png", media + "/gone.png"}) {
     auto* overlay = new CDVDImageProps(last);
     overlay->Set_strPathName(picture.c_str());
     last->AddImageSprite(overlay, 0);
   }
-  ASSERT_TRUE(fs::exists(std::string(CDVDProject::GetExeFilePath()) + "/ArtClip/Shapes/Star.emf"));
   project->AddAlbum(album);
   project->SetExtraFilesFolder("Bonus");
   project->GetExtraFilesArray()->Add(CString((media + "/notes.txt").c_str()));
@@ -310,6 +308,21 @@ TEST_F(StarBurnLibrary, IsoTreeOfADvdFolderWithOriginalsAndExtraFiles) {
                 media + "/notes.txt\n");
   FreeDVDImageTree(tree);
   EXPECT_EQ(g_starBurnFileNodes.GetCount(), 0);
+
+  // The program's own clip art on a slide is never copied (its folder here one of the test's).
+  const std::string programClipArt = scratch / "program/ArtClip";
+  MakeFiles(programClipArt + "/Shapes", {{"Star.emf", 100}});
+  auto* clipArt = new CDVDImageProps(last);
+  clipArt->Set_strPathName((programClipArt + "/Shapes/Star.emf").c_str());
+  last->AddImageSprite(clipArt, 0);
+  std::vector<std::string> names;
+  AddOriginalFiles(
+      *project, {(media + "/default.mp3").c_str(), "", (programClipArt + "/").c_str()}, nullptr, nullptr,
+      [](void*, const char*) -> void* { return nullptr; },
+      [&](void*, const char* name, const CString&) { names.emplace_back(name); });
+  EXPECT_EQ(names, (std::vector<std::string>{"02_menu.mp3", "02_song.mp3", "0001_a.jpg", "0003_b.JPG",
+                                             "0003_01_logo.png"}));
+  last->RemoveImageSprite(clipArt, TRUE);
 
   // Without menus the compiler writes neither VIDEO_TS.VOB nor a title set's part 0: the tree is
   // made without them.
