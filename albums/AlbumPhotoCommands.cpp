@@ -386,6 +386,8 @@ void AlbumPhotoDlg::OpenPhotoConfigDlg(int nMode) {
   dlg.SetCurrentImage(start);
   dlg.DoModal();
   if (visible) {
+    // The dialog may have closed before its own loader made the thumbnails of what it changed.
+    ReloadThumbnails();
     RedrawVisibleRows();
   } else if (auto* options = static_cast<AlbumOptionsOneDlg*>(GetWindowRegistry()->m_pAlbumOptionsOne);
              options != nullptr && options->GetSafeHwnd() != nullptr) {

@@ -342,6 +342,28 @@ TEST_F(PhotoConfigDlgTest, ATurnedPhotoLeavesNothingOfTheOldPicture) {
   EXPECT_TRUE(same);
 }
 
+// Turned and closed at once, before the dialog's own loader made the new thumbnail: the photo
+// list, where the dialog was opened from, makes it and shows the turned picture.
+TEST_F(PhotoConfigDlgTest, ClosedRightAfterATurnThePhotoListMakesTheTurnedThumbnail) {
+  AlbumPhotoDlg& page = editor.GetAlbumSheet().GetPhotoPage();
+  ASSERT_TRUE(page.IsWindowVisible());
+  editor.RefreshPhotoList(TRUE);
+  ASSERT_EQ(page.GetListCtrl().GetItemCount(), 4);
+  ASSERT_TRUE(pictavo::test::PumpUntil([&] { return !page.IsLoadingThumbnails(); }, 30000));
+  slidedialogtest::g_steps = [](HWND d) {
+    SendMessage(d, WM_PHOTO_NAV_BUTTON, kNavRotateRight, 0);
+    return static_cast<WPARAM>(IDOK);
+  };
+  page.OpenPhotoConfigDlg(0);
+  CDVDImage* turned = m_album->GetImage(0);  // nothing selected: the dialog starts at the first
+  EXPECT_EQ(turned->Get_nRotateAngle(), 90);
+  EXPECT_TRUE(pictavo::test::PumpUntil([&] { return turned->IsThumbnailCurrent(); }, 30000));
+  ASSERT_TRUE(pictavo::test::PumpUntil([&] { return !page.IsLoadingThumbnails(); }, 30000));
+  const CxImage* thumbnail = turned->GetThumbnail(0, 0);
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_LT(thumbnail->GetWidth(), thumbnail->GetHeight());  // the landscape photo stands upright
+}
+
 TEST_F(PhotoConfigDlgTest, EscapeLeavesTheDialogOpenAndDoneStoresTheTextStyle) {
   CPhotoConfigDlg dlg(0);
   dlg.SetCurrentImage(m_album->GetImage(0));
