@@ -11,5 +11,8 @@ namespace pictavo::yuv {
 // (the mean of its pixels; the last column of an odd width counts twice) into u and v.
 void Bt709RowPair(const uint8_t* above, const uint8_t* below, uint8_t* yAbove, uint8_t* yBelow, uint8_t* u,
                   uint8_t* v, int width);
+// The same, one pixel at a time: the arithmetic the vector paths must match exactly.
+void Bt709RowPairPlain(const uint8_t* above, const uint8_t* below, uint8_t* yAbove, uint8_t* yBelow,
+                       uint8_t* u, uint8_t* v, int width);
 
 }  // namespace pictavo::yuv
