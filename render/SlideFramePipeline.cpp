@@ -110,17 +110,24 @@ bool SlideFramePipeline::Cancelled() const {
 }
 
 template <class Ready>
-bool SlideFramePipeline::WaitFor(std::unique_lock<std::mutex>& lock, Ready&& ready) {
+bool SlideFramePipeline::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
+                                 Ready&& ready) {
   while (!ready()) {
     if (m_stop) return false;
     if (Cancelled()) {
       m_stop = true;
-      m_changed.notify_all();
+      WakeAll();
       return false;
     }
-    m_changed.wait_for(lock, kCancelPoll);
+    wake.wait_for(lock, kCancelPoll);
   }
   return !m_stop;
+}
+
+void SlideFramePipeline::WakeAll() {
+  m_slideChanged.notify_all();
+  m_frameReady.notify_all();
+  for (size_t w = 0; w < m_workerSlide.size(); ++w) m_slotFreed[w].notify_all();
 }
 
 void SlideFramePipeline::Stop() {
@@ -128,7 +135,7 @@ void SlideFramePipeline::Stop() {
     std::lock_guard guard(m_lock);
     m_stop = true;
   }
-  m_changed.notify_all();
+  WakeAll();
 }
 
 int SlideFramePipeline::SlideOf(int frame) const {
@@ -147,6 +154,7 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
     slot.Create(static_cast<DWORD>(m_job.frameSize.cx), static_cast<DWORD>(m_job.frameSize.cy), 24);
   m_slotFrame.assign(m_slots.size(), -1);
   m_workerSlide.assign(static_cast<size_t>(workers), 0);
+  m_slotFreed = std::make_unique<std::condition_variable[]>(static_cast<size_t>(workers));
 
   std::thread loader([this] {
     RunBelowTheEncoder();
@@ -163,7 +171,7 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
   for (int k = 0; k < total; ++k) {
     const size_t slot = static_cast<size_t>(k) % m_slots.size();
     std::unique_lock lock(m_lock);
-    if (!WaitFor(lock, [&] { return m_slotFrame[slot] == k; })) {
+    if (!WaitFor(lock, m_frameReady, [&] { return m_slotFrame[slot] == k; })) {
       outcome = Cancelled() ? Outcome::kCancelled : Outcome::kStopped;
       break;
     }
@@ -173,7 +181,8 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
     m_slotFrame[slot] = -1;
     m_taken = k + 1;
     lock.unlock();
-    m_changed.notify_all();
+    // The slot takes frame k + slots next, which is that worker's.
+    m_slotFreed[static_cast<size_t>((k + m_slots.size()) % static_cast<size_t>(workers))].notify_one();
     if (!go) {
       outcome = Outcome::kStopped;
       break;
@@ -196,7 +205,7 @@ void SlideFramePipeline::Load() {
       // Slide j takes the place of slide j - 3, which is done with once every worker has passed
       // slide j - 2 (where it is the outgoing picture): then slide j - 1 is being shown.
       std::unique_lock lock(m_lock);
-      if (!WaitFor(lock,
+      if (!WaitFor(lock, m_slideChanged,
                    [&] { return *std::min_element(m_workerSlide.begin(), m_workerSlide.end()) >= j - 1; }))
         return;
     }
@@ -209,7 +218,7 @@ void SlideFramePipeline::Load() {
       std::lock_guard guard(m_lock);
       m_loaded = j + 1;
     }
-    m_changed.notify_all();
+    m_slideChanged.notify_all();
   }
 }
 
@@ -220,6 +229,7 @@ void SlideFramePipeline::Work(int worker, int workers) {
   CPanZoomExIPP outgoing;
   CPanZoomExIPP incoming;
   std::unique_ptr<CTransition> transition;
+  std::unique_ptr<CTransition> spent;  // the last transition done with
   int configured = -1;
   for (int k = worker; k < total; k += workers) {
     const int i = SlideOf(k);
@@ -228,8 +238,8 @@ void SlideFramePipeline::Work(int worker, int workers) {
       {
         std::unique_lock lock(m_lock);
         m_workerSlide[static_cast<size_t>(worker)] = i;
-        m_changed.notify_all();
-        if (!WaitFor(lock, [&] { return m_loaded > i; })) return;
+        m_slideChanged.notify_all();
+        if (!WaitFor(lock, m_slideChanged, [&] { return m_loaded > i; })) return;
       }
       _tagPanZoomWorkParamEx before = i == 0 ? m_job.before : m_job.slides[static_cast<size_t>(i) - 1].motion;
       before.pSrcImage = i == 0 ? &m_backgroundPicture : &m_pictures[(i - 1) % kPictures];
@@ -237,7 +247,11 @@ void SlideFramePipeline::Work(int worker, int workers) {
       _tagPanZoomWorkParamEx motion = plan.motion;
       motion.pSrcImage = &m_pictures[i % kPictures];
       incoming.SetPanZoomExWorkParam(motion);
+      if (transition) spent = std::move(transition);
       transition.reset(plan.factory != nullptr ? plan.factory() : nullptr);
+      // The frames of the transition before, so that every slide's transition does not fault in
+      // fresh memory of its own.
+      if (transition && spent) transition->TakeFramesOf(*spent);
       if (transition)
         transition->SetTransWorkParam(SlideTransitionParam(plan, m_job.frameSize, m_job.background));
       configured = i;
@@ -252,7 +266,8 @@ void SlideFramePipeline::Work(int worker, int workers) {
     {
       // The slot is free once the frame it held before has been taken.
       std::unique_lock lock(m_lock);
-      if (!WaitFor(lock, [&] { return m_taken > k - slotCount; })) return;
+      if (!WaitFor(lock, m_slotFreed[static_cast<size_t>(worker)], [&] { return m_taken > k - slotCount; }))
+        return;
     }
     TakeFrame(frame, m_slots[slot], m_backgroundFrame);
     if (m_job.theme != nullptr) {
@@ -263,13 +278,13 @@ void SlideFramePipeline::Work(int worker, int workers) {
       std::lock_guard guard(m_lock);
       m_slotFrame[slot] = k;
     }
-    m_changed.notify_all();
+    m_frameReady.notify_one();
   }
   {
     std::lock_guard guard(m_lock);
     m_workerSlide[static_cast<size_t>(worker)] = slides;
   }
-  m_changed.notify_all();
+  m_slideChanged.notify_all();
 }
 
 }  // namespace pictavo::render

@@ -84,9 +84,11 @@ class SlideFramePipeline {
 
   void Load();
   void Work(int worker, int workers);
-  // Waits for a condition under m_lock; false once the run stops.
+  // Waits on `wake` for a condition under m_lock; false once the run stops.
   template <class Ready>
-  bool WaitFor(std::unique_lock<std::mutex>& lock, Ready&& ready);
+  bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, Ready&& ready);
+  // Wakes everything that waits, for a stop.
+  void WakeAll();
   bool Cancelled() const;
   int SlideOf(int frame) const;
   void Stop();
@@ -100,11 +102,15 @@ class SlideFramePipeline {
   std::vector<int> m_slotFrame;    // which frame a slot holds ready, -1 when none; guarded by m_lock
   std::vector<int> m_workerSlide;  // the slide each worker is at; guarded by m_lock
   std::mutex m_lock;
-  std::condition_variable m_changed;
-  int m_loaded = 0;        // slides loaded; guarded by m_lock
-  int m_taken = 0;         // frames handed to the sink; guarded by m_lock
-  bool m_stop = false;     // guarded by m_lock
-  std::mutex m_themeLock;  // the theme draws on one thread at a time
+  // Each waiter has its own: a finished frame wakes only the caller's thread, a slot handed on
+  // only the worker whose frame goes there next, rather than every thread at every frame.
+  std::condition_variable m_slideChanged;  // the loader and the workers: slides loaded and passed
+  std::condition_variable m_frameReady;    // the caller's thread
+  std::unique_ptr<std::condition_variable[]> m_slotFreed;  // per worker
+  int m_loaded = 0;                                        // slides loaded; guarded by m_lock
+  int m_taken = 0;                                         // frames handed to the sink; guarded by m_lock
+  bool m_stop = false;                                     // guarded by m_lock
+  std::mutex m_themeLock;                                  // the theme draws on one thread at a time
 };
 
 }  // namespace pictavo::render

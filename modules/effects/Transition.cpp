@@ -41,6 +41,12 @@ void CTransition::FreeStoreFunction(FrameStore* store) {
   delete store;
 }
 
+void CTransition::TakeFramesOf(CTransition& previous) {
+  if (m_store || &previous == this) return;
+  m_store = std::move(previous.m_store);
+  previous.m_current = nullptr;
+}
+
 int32_t CTransition::ProgressOf(int frame) const {
   const int last = GetFrameCount() - 1;
   if (last <= 0 || frame >= last) return kProgressOne;

@@ -134,6 +134,10 @@ class CTransition {
   BOOL StepIt(int frame, HDC dc, int width, int height);
   // The last composed frame, null before the first.
   CxImage* StepIt() { return m_current; }
+  // Takes over the frame memory of `previous`, a transition done with (whose last frame goes
+  // with it), when this one has none yet: a slideshow's next transition reuses it instead of
+  // faulting in memory of its own.
+  void TakeFramesOf(CTransition& previous);
 
  private:
   struct FrameStore;  // the frame and resampled inputs, owned by the caller's module

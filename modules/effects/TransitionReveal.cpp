@@ -207,16 +207,11 @@ std::unique_ptr<RevealMap> BuildMap(Shape shape, int width, int height) {
 class MapCache {
  public:
   std::shared_ptr<const RevealMap> Get(Shape shape, int width, int height) {
-    {
-      std::lock_guard guard(m_lock);
-      for (auto it = m_maps.begin(); it != m_maps.end(); ++it) {
-        const RevealMap& map = **it;
-        if (map.shape == shape && map.width == width && map.height == height) {
-          m_maps.splice(m_maps.begin(), m_maps, it);
-          return m_maps.front();
-        }
-      }
-    }
+    if (auto map = Find(shape, width, height)) return map;
+    // The video's frame threads all start a transition at once: one builds its map while the
+    // others wait for it, rather than each building a copy.
+    std::lock_guard building(m_building);
+    if (auto map = Find(shape, width, height)) return map;
     std::shared_ptr<const RevealMap> built = BuildMap(shape, width, height);
     std::lock_guard guard(m_lock);
     m_maps.push_front(built);
@@ -225,7 +220,20 @@ class MapCache {
   }
 
  private:
+  std::shared_ptr<const RevealMap> Find(Shape shape, int width, int height) {
+    std::lock_guard guard(m_lock);
+    for (auto it = m_maps.begin(); it != m_maps.end(); ++it) {
+      const RevealMap& map = **it;
+      if (map.shape == shape && map.width == width && map.height == height) {
+        m_maps.splice(m_maps.begin(), m_maps, it);
+        return m_maps.front();
+      }
+    }
+    return nullptr;
+  }
+
   static constexpr size_t kCapacity = 8;
+  std::mutex m_building;  // held while a map is built
   std::mutex m_lock;
   std::list<std::shared_ptr<const RevealMap>> m_maps;  // guarded by m_lock; most recent first
 };

@@ -176,3 +176,38 @@ TEST(TransitionFrames, DrawsIntoADeviceContext) {
   DeleteObject(bitmap);
   DeleteDC(dc);
 }
+
+// A slideshow's next transition takes over the frame memory of the one before: its frames are
+// those of a fresh object, whether the sizes match or not, and even when the picture it starts
+// from is the last frame of the one before (which now lives in its own frame memory).
+TEST(TransitionFrames, TakingOverTheFramesOfTheOneBeforeChangesNoFrame) {
+  constexpr int kFrames = 7;
+  const auto factories = BuiltInFactories();
+  CxImage to = Pattern(48, 36, 1);
+  for (size_t k = 0; k < factories.size(); ++k)
+    for (const int previousWidth : {48, 64}) {
+      std::unique_ptr<CTransition> previous(factories[(k + 3) % factories.size()]());
+      previous->SetTransWorkParam(WorkParam(previousWidth, previousWidth * 3 / 4, kFrames));
+      CxImage a = Pattern(previousWidth, previousWidth * 3 / 4, 2), b = Pattern(40, 30, 3);
+      previous->SetImages(&a, &b);
+      CxImage* previousLast = previous->StepIt(kFrames / 2);
+      ASSERT_NE(previousLast, nullptr);
+      CxImage from(*previousLast);
+
+      std::unique_ptr<CTransition> fresh(factories[k]());
+      std::unique_ptr<CTransition> taking(factories[k]());
+      taking->TakeFramesOf(*previous);
+      EXPECT_EQ(previous->StepIt(), nullptr);
+      for (CTransition* t : {fresh.get(), taking.get()}) t->SetTransWorkParam(WorkParam(48, 36, kFrames));
+      fresh->SetImages(&from, &to);
+      taking->SetImages(previousLast, &to);
+      const std::string name = NameOf(*fresh) + " after a frame of width " + std::to_string(previousWidth);
+      for (const int f : {0, kFrames / 2, kFrames - 1}) {
+        CxImage* expected = fresh->StepIt(f);
+        CxImage* got = taking->StepIt(f);
+        ASSERT_NE(got, nullptr) << name;
+        EXPECT_TRUE(SamePixels(*got, *expected)) << name << ", frame " << f;
+        taking->SetImages(&from, &to);  // the first frame overwrote the picture it came from
+      }
+    }
+}
