@@ -20,6 +20,7 @@
 // photo stands upright, its sides swapped; 4000x3000 by default); --no-window leaves out the run
 // from the window.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -412,49 +413,66 @@ int main(int argc, char** argv) {
     if (arg == std::string(CDVDProject::g_m_strPCMDumpPipeName)) arg = pcm;
     if (arg == std::string(CDVDProject::g_m_strYUVDumpPipeName)) arg = y4m;
   }
+  // The frames and sound just written are still going to disk: flushed now, so that the
+  // kernel's writeback does not slow the first encoder-only run.
+  for (const std::string& file : {y4m, pcm}) {
+    const int fd = open(file.c_str(), O_RDONLY);
+    if (fd >= 0) {
+      fdatasync(fd);
+      close(fd);
+    }
+  }
   // Encoder-only and the whole output in turn, `pairs` times: one run of either moves by more
-  // than the frame path costs, so the ratio is taken from the medians.
+  // than the frame path costs, so the ratio is taken from the medians. Every other pair runs
+  // the whole output first, so that neither side always follows the other.
   long encoderPeak = 0, wholePeak = 0, wholeSelfPeak = 0;
   double encoderCpu = 0, wholeCpu = 0, wholeChildCpu = 0;
   std::vector<double> encoderRuns, wholeRuns;
   bool ok = true;
+  const auto runEncoderOnly = [&] {
+    ChildPeakSampler sampler;
+    CCmdEncoder runner(nullptr);
+    encoderCpu = CpuSeconds(RUSAGE_CHILDREN);
+    const auto begin = Clock::now();
+    if (!runner.Open(command, 1)) std::fprintf(stderr, "ffmpeg did not start: %s\n", runner.m_pszError);
+    runner.WaitForConsoleTerminate(INFINITE);
+    encoderRuns.push_back(SecondsSince(begin));
+    encoderCpu = CpuSeconds(RUSAGE_CHILDREN) - encoderCpu;
+    DWORD code = 0;
+    runner.GetExitCode(&code);
+    if (code != 0) std::fprintf(stderr, "encoder-only ffmpeg failed: %s\n", runner.m_pszError);
+    encoderPeak = std::max(encoderPeak, sampler.PeakKilobytes());
+  };
+  const auto runWholeOutput = [&] {
+    ChildPeakSampler sampler;
+    CEncodeVideoDlg dlg;
+    ResetPeak();
+    wholeCpu = CpuSeconds(RUSAGE_SELF);
+    wholeChildCpu = CpuSeconds(RUSAGE_CHILDREN);
+    const auto begin = Clock::now();
+    dlg.StartWorker(nullptr);
+    WaitForSingleObject(dlg.GetWorkerThread(), INFINITE);
+    wholeRuns.push_back(SecondsSince(begin));
+    wholeCpu = CpuSeconds(RUSAGE_SELF) - wholeCpu;
+    wholeChildCpu = CpuSeconds(RUSAGE_CHILDREN) - wholeChildCpu;
+    wholePeak = std::max(wholePeak, sampler.PeakKilobytes());
+    wholeSelfPeak = std::max(wholeSelfPeak, PeakSinceReset());
+    const bool done = !dlg.GetLastOutputFile().IsEmpty() && dlg.GetLastFailure().IsEmpty();
+    if (!done) std::fprintf(stderr, "whole output failed: %s\n", static_cast<LPCTSTR>(dlg.GetLastFailure()));
+    ok = ok && done;
+  };
   for (int pair = 0; pair < pairs; ++pair) {
-    {
-      ChildPeakSampler sampler;
-      CCmdEncoder runner(nullptr);
-      encoderCpu = CpuSeconds(RUSAGE_CHILDREN);
-      start = Clock::now();
-      if (!runner.Open(command, 1)) std::fprintf(stderr, "ffmpeg did not start: %s\n", runner.m_pszError);
-      runner.WaitForConsoleTerminate(INFINITE);
-      encoderRuns.push_back(SecondsSince(start));
-      encoderCpu = CpuSeconds(RUSAGE_CHILDREN) - encoderCpu;
-      DWORD code = 0;
-      runner.GetExitCode(&code);
-      if (code != 0) std::fprintf(stderr, "encoder-only ffmpeg failed: %s\n", runner.m_pszError);
-      encoderPeak = std::max(encoderPeak, sampler.PeakKilobytes());
-    }
-    {
-      ChildPeakSampler sampler;
-      CEncodeVideoDlg dlg;
-      ResetPeak();
-      wholeCpu = CpuSeconds(RUSAGE_SELF);
-      wholeChildCpu = CpuSeconds(RUSAGE_CHILDREN);
-      start = Clock::now();
-      dlg.StartWorker(nullptr);
-      WaitForSingleObject(dlg.GetWorkerThread(), INFINITE);
-      wholeRuns.push_back(SecondsSince(start));
-      wholeCpu = CpuSeconds(RUSAGE_SELF) - wholeCpu;
-      wholeChildCpu = CpuSeconds(RUSAGE_CHILDREN) - wholeChildCpu;
-      wholePeak = std::max(wholePeak, sampler.PeakKilobytes());
-      wholeSelfPeak = std::max(wholeSelfPeak, PeakSinceReset());
-      const bool done = !dlg.GetLastOutputFile().IsEmpty() && dlg.GetLastFailure().IsEmpty();
-      if (!done)
-        std::fprintf(stderr, "whole output failed: %s\n", static_cast<LPCTSTR>(dlg.GetLastFailure()));
-      ok = ok && done;
+    if (pair % 2 == 0) {
+      runEncoderOnly();
+      runWholeOutput();
+    } else {
+      runWholeOutput();
+      runEncoderOnly();
     }
     if (pairs > 1)
-      std::printf("pair %d: encoder-only %.2f s, whole output %.2f s, ratio %.2f\n", pair + 1,
-                  encoderRuns.back(), wholeRuns.back(), wholeRuns.back() / encoderRuns.back());
+      std::printf("pair %d (%s first): encoder-only %.2f s, whole output %.2f s, ratio %.2f\n", pair + 1,
+                  pair % 2 == 0 ? "encoder-only" : "whole output", encoderRuns.back(), wholeRuns.back(),
+                  wholeRuns.back() / encoderRuns.back());
   }
   fs::remove(y4m);
   const auto median = [](std::vector<double> runs) {
@@ -489,7 +507,13 @@ int main(int argc, char** argv) {
   std::printf("whole / encoder-only: %.2f", whole / encoderOnly);
   if (windowRun) std::printf(", from the window / encoder-only: %.2f", window / encoderOnly);
   std::printf("\n");
-  if (pairs > 1) std::printf("(medians of %d runs each; CPU figures of the last run)\n", pairs);
+  if (pairs > 1) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < wholeRuns.size() && i < encoderRuns.size(); ++i)
+      ratios.push_back(wholeRuns[i] / encoderRuns[i]);
+    std::printf("(medians of %d runs each; CPU figures of the last run; median of the pairs' ratios %.2f)\n",
+                pairs, median(ratios));
+  }
   std::printf(
       "peak memory, this process: %ld MB during the whole output beside encoder-only (ffmpeg %ld MB, "
       "encoder-only %ld MB); frame path %ld MB from the photos, %ld MB from the cache copies; %ld MB over "

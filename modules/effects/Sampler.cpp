@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -83,8 +85,8 @@ inline void SampleEdge(const SourceView& s, int64_t u, int64_t v, const BYTE* un
 }
 
 // Weighs two source rows into one of 16-bit values: upper * (128 - fy) + lower * fy.
-void BlendRows(const BYTE* upper, const BYTE* lower, int16_t* out, int bytes, int fy) {
-  int i = 0;
+void BlendRowsFrom(const BYTE* upper, const BYTE* lower, int16_t* out, int from, int bytes, int fy) {
+  int i = from;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i wu = _mm_set1_epi16(static_cast<short>(128 - fy));
@@ -101,6 +103,42 @@ void BlendRows(const BYTE* upper, const BYTE* lower, int16_t* out, int bytes, in
   }
 #endif
   for (; i < bytes; ++i) out[i] = static_cast<int16_t>(upper[i] * (128 - fy) + lower[i] * fy);
+}
+
+#if defined(__x86_64__)
+// With AVX2 the two rows' bytes are interleaved and weighed in one multiply-add each, 32 at a
+// time. Both weights must fit a signed byte, so fy = 0 (weights 128 and 0) is left to the path
+// above; every sum is at most 255 * 128, so the multiply-add never saturates and gives the same
+// values.
+__attribute__((target("avx2"))) int BlendRowsAvx2(const BYTE* upper, const BYTE* lower, int16_t* out,
+                                                  int bytes, int fy) {
+  const __m256i weights = _mm256_set1_epi16(static_cast<short>((fy << 8) | (128 - fy)));
+  int i = 0;
+  for (; i + 32 <= bytes; i += 32) {
+    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + i));
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + i));
+    // Bytes 0-7 and 16-23, then 8-15 and 24-31, each paired with the one below it.
+    const __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(u, l), weights);
+    const __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(u, l), weights);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16), _mm256_permute2x128_si256(low, high, 0x31));
+  }
+  return i;
+}
+
+// Asked at static initialisation, which may run before the compiler's own CPU probe: probe first.
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+void BlendRows(const BYTE* upper, const BYTE* lower, int16_t* out, int bytes, int fy) {
+  int from = 0;
+#if defined(__x86_64__)
+  if (kHasAvx2 && fy != 0) from = BlendRowsAvx2(upper, lower, out, bytes, fy);
+#endif
+  BlendRowsFrom(upper, lower, out, from, bytes, fy);
 }
 
 #if defined(__SSE2__)
