@@ -1,7 +1,9 @@
 // The slide-editing dialogs and the photo editor's pages as their templates lay them out: every
-// label shows its whole text, and no label runs under the control beside it.
+// label shows its whole text, no label runs under the control beside it, and a dialog's banner
+// reaches across the whole dialog.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/comctl/CommCtrl.h"
@@ -9,18 +11,21 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/user/User.h"
+#include "services/SkinMinor.h"
 #include "tests/support/LabelFit.h"
 #include "tests/support/MessagePump.h"
 
 namespace {
 
-class DialogLabelsTest : public ::testing::Test {
+class DialogLayoutTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());
     const char* bin = std::getenv("PICTAVO_BIN_DIR");
     pictavo::res::SetResourceRoot(std::string(bin ? bin : ".") + "/resources");
     InitCommonControls();
+    const char* source = std::getenv("PICTAVO_SOURCE_DIR");
+    GetSkinMinor()->Load((std::string(source ? source : ".") + "/data").c_str(), "zel_en.xml", FALSE);
   }
 };
 
@@ -39,7 +44,7 @@ const Template kTemplates[] = {
 
 }  // namespace
 
-TEST_F(DialogLabelsTest, EveryLabelShowsItsWholeTextClearOfItsNeighbours) {
+TEST_F(DialogLayoutTest, EveryLabelShowsItsWholeTextClearOfItsNeighbours) {
   CWnd host;
   ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 600),
                             nullptr, 0));
@@ -52,4 +57,24 @@ TEST_F(DialogLabelsTest, EveryLabelShowsItsWholeTextClearOfItsNeighbours) {
     dialog.DestroyWindow();
   }
   host.DestroyWindow();
+}
+
+// The banner is the skin's picture at its own size; a dialog wider than it shows a bare strip.
+TEST_F(DialogLayoutTest, EveryBannerReachesAcrossItsDialog) {
+  struct Banner {
+    UINT dialog;
+    int picture;
+  };
+  const Banner kBanners[] = {{361, 4}, {319, 3}, {318, 2}, {308, 6}, {309, 7},
+                             {181, 1}, {259, 0}, {5103, 12}};
+  for (const Banner& b : kBanners) {
+    CDialog dialog(b.dialog, nullptr);
+    ASSERT_TRUE(dialog.Create(b.dialog, nullptr)) << b.dialog;
+    CRect client;
+    dialog.GetClientRect(&client);
+    BITMAP picture{};
+    ASSERT_TRUE(GetObject(GetSkinMinor()->GetDialogHintBitmap(b.picture), sizeof picture, &picture)) << b.picture;
+    EXPECT_GE(picture.bmWidth, client.Width()) << "dialog " << b.dialog;
+    dialog.DestroyWindow();
+  }
 }
