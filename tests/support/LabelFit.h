@@ -13,7 +13,8 @@ namespace pictavo::test {
 
 // One line per visible static label of `dialog` whose text needs more room than its box gives
 // ("1390 'Green' needs 31x13, has 30x12"), or whose text runs under another visible control
-// ("'Green' runs under 1390"), or ends less than two pixels from it. Group boxes, frames and lines are not labels; they may hold them.
+// ("'Green' runs under 1390"), or ends less than two pixels from it, or less than three from the
+// dialog's edge. Group boxes, frames and lines are not labels; they may hold them.
 inline std::vector<std::string> ClippedLabels(HWND dialog) {
   auto className = [](HWND w) {
     char name[64] = {};
@@ -68,6 +69,11 @@ inline std::vector<std::string> ClippedLabels(HWND dialog) {
     else if (type == SS_CENTER) words.left += (words.right - words.left - width) / 2;
     words.right = words.left + width;
     words.bottom = std::min<int>(words.bottom, words.top + need.bottom);
+    // Words against the dialog's own edge read as cut off.
+    RECT client;
+    GetClientRect(dialog, &client);
+    if (words.left < client.left + 3 || words.right > client.right - 3)
+      found.push_back(name + " touches the dialog's edge");
     for (HWND other = GetWindow(dialog, GW_CHILD); other != nullptr; other = GetWindow(other, GW_HWNDNEXT)) {
       if (other == label || !IsWindowVisible(other) || isContainer(other)) continue;
       const RECT r = rectIn(other);

@@ -1,6 +1,6 @@
-// The slide-editing dialogs and the photo editor's pages as their templates lay them out: every
-// label shows its whole text, no label runs under the control beside it, and a dialog's banner
-// reaches across the whole dialog.
+// The dialogs and pages of the everyday workflow as their templates lay them out: every label
+// shows its whole text, clear of the control beside it and of the dialog's edge, and a dialog's
+// banner reaches across the whole dialog.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,10 +36,22 @@ struct Template {
 };
 
 const Template kTemplates[] = {
-    {302, "transition page", true},  {303, "pan and zoom page", true}, {300, "text page", true},
-    {301, "clip-art page", true},    {305, "intensity page", true},    {304, "subtitle page", true},
+    // Slide editing: the photo editor's pages and the dialogs of the timeline.
+    {302, "transition page", true}, {303, "pan and zoom page", true}, {300, "text page", true},
+    {301, "clip-art page", true}, {305, "intensity page", true}, {304, "subtitle page", true},
     {374, "custom pan and zoom", true}, {318, "Photo Options", false}, {319, "Transition Options", false},
-    {368, "Text Brush", false},      {309, "trim music", false},       {308, "record sound", false},
+    {368, "Text Brush", false}, {309, "trim music", false}, {308, "record sound", false},
+    {361, "Randomize Transition Effect", false},
+    // Albums.
+    {153, "photo page", true}, {296, "theme page", true}, {297, "titles and credits", true},
+    {380, "video clip page", true}, {181, "Album Properties", false}, {259, "Album Name", false},
+    {182, "add a folder", false}, {214, "delete an album", false}, {230, "Batch Collect", false},
+    // Options, output, About and the message dialogs.
+    {353, "Options", false}, {206, "general options", true}, {317, "album default options", true},
+    {157, "TV options", true}, {5104, "output page", true}, {370, "encode options", true},
+    {5103, "Encoding Photo Album", false}, {100, "About", false}, {385, "Credits", false},
+    {383, "Legal Notice", false}, {190, "Missing files list", false}, {294, "Error Message", false},
+    {291, "full-screen tip", false},
 };
 
 }  // namespace
