@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/SysColors.h"
+#include "platform/gdi/Gdi.h"
 #include "services/GeneralSettings.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
@@ -143,7 +145,8 @@ TEST_F(MainWindowTest, LooksFinishedOnAWideScreen) {
   EXPECT_EQ(window.width, 1920);
 }
 
-// Help > About > Legal Notice shows the notice installed beside the program, not an empty box.
+// Help > About > Legal Notice shows the notice installed beside the program, not an empty box,
+// and not all highlighted.
 TEST_F(MainWindowTest, TheLegalNoticeOfTheAboutDialogHasItsText) {
   const std::string shot = pictavo::test::SnapshotPath("legal-notice.png");
   std::ostringstream script;
@@ -174,6 +177,12 @@ TEST_F(MainWindowTest, TheLegalNoticeOfTheAboutDialogHasItsText) {
       ink += std::abs(GetRValue(c) - 240) + std::abs(GetGValue(c) - 240) + std::abs(GetBValue(c) - 240) > 150;
     }
   EXPECT_GT(ink, 5000);
+  // It opens to be read, not with the whole text highlighted as if to be replaced.
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  int highlighted = 0;
+  for (int y = 40; y < notice.height - 60; ++y)
+    for (int x = 20; x < notice.width - 40; ++x) highlighted += notice.At(x, y) == highlight;
+  EXPECT_LT(highlighted, 100);
 }
 
 TEST_F(MainWindowTest, EscapeAndEnterCloseNothingAndExitRemembersThePlacement) {
