@@ -206,7 +206,8 @@ TEST_F(OptionsDlgTest, OpensOnGeneralAndTheListSwitchesToAlbumDefault) {
   EXPECT_EQ(name, "Album Default");
   EXPECT_EQ(dlg.m_categories.GetCurSel(), 0);
   EXPECT_EQ(dlg.GetShownPage(), 0);
-  EXPECT_EQ(dlg.m_banner.GetTitle(), "Gerneral options");
+  // The program's own title is misspelt; the English file gives the word as it is written.
+  EXPECT_EQ(dlg.m_banner.GetTitle(), "General options");
   CRect list;
   dlg.m_categories.GetWindowRect(&list);
   EXPECT_EQ(list.Width(), 104);
@@ -219,7 +220,7 @@ TEST_F(OptionsDlgTest, OpensOnGeneralAndTheListSwitchesToAlbumDefault) {
   EXPECT_EQ(dlg.m_banner.GetTitle(), "Album Default Options");
   ChooseCategory(0);
   EXPECT_EQ(dlg.GetShownPage(), 0);
-  EXPECT_EQ(dlg.m_banner.GetTitle(), "Gerneral options");
+  EXPECT_EQ(dlg.m_banner.GetTitle(), "General options");
 
   // Both pages sit on the placeholder's rectangle.
   CRect area, general, album;
