@@ -218,6 +218,7 @@ TEST_F(OptionsDlgTest, OpensOnGeneralAndTheListSwitchesToAlbumDefault) {
   EXPECT_TRUE(dlg.m_albumPage.IsWindowVisible());
   EXPECT_FALSE(dlg.m_generalPage.IsWindowVisible());
   EXPECT_EQ(dlg.m_banner.GetTitle(), "Album Default Options");
+  EXPECT_EQ(Text(dlg.m_albumPage, IDC_ALBUM_TRANSITION_SUBSET), "Subset of Transition Effect");
   ChooseCategory(0);
   EXPECT_EQ(dlg.GetShownPage(), 0);
   EXPECT_EQ(dlg.m_banner.GetTitle(), "General options");
