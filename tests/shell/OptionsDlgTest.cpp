@@ -280,6 +280,10 @@ TEST_F(OptionsDlgTest, GeneralPageShowsTheSettingsAndOkStoresTheSectionWhole) {
   EXPECT_EQ(Text(page, IDC_GENERAL_TEMP_FOLDER), folder / "temp");
   EXPECT_EQ(ComboSelection(page, IDC_GENERAL_PLAYBACK), 2);
   EXPECT_EQ(Text(page, IDC_GENERAL_PLAYBACK), "Play next album, back to first at the end of last album");
+  char last[128] = {};
+  ASSERT_EQ(page.SendDlgItemMessage(IDC_GENERAL_PLAYBACK, CB_GETCOUNT, 0, 0), 4);
+  page.SendDlgItemMessage(IDC_GENERAL_PLAYBACK, CB_GETLBTEXT, 3, reinterpret_cast<LPARAM>(last));
+  EXPECT_STREQ(last, "Play current album repeatedly");
   EXPECT_EQ(page.IsDlgButtonChecked(IDC_GENERAL_USE_MENU), 0u);
   EXPECT_EQ(page.IsDlgButtonChecked(IDC_GENERAL_PLAY_AFTER_MENU), 1u);
   EXPECT_EQ(tv.IsDlgButtonChecked(IDC_TV_NTSC), 1u);
