@@ -7,6 +7,7 @@
 #include "albums/AlbumOptionsOneDlg.h"
 #include "albums/AlbumRules.h"
 #include "albums/ExploreBarDlg.h"
+#include "albums/PhotoListRows.h"
 #include "albums/SmallAlbumDialogs.h"
 #include "controls/MessageDialogs.h"
 #include "modules/data/DSTLAudio.h"
@@ -404,11 +405,8 @@ void AlbumEditorDlg::RemoveSelectedPhotos() {
         album->Put_bDirty(1);
       }
       RedrawAlbumList();
-      for (int row = 0; row < list->GetItemCount(); ++row) {
-        CString number;
-        number.Format("%02d", row + 1);
-        list->SetItemText(row, 0, number);
-      }
+      // The same four digits the rows had when the list was filled.
+      for (int row = 0; row < list->GetItemCount(); ++row) list->SetItemText(row, 0, PhotoRowNumberText(row));
       if (loading) page.ReloadThumbnails();
       RebuildTimeline();
     } else {

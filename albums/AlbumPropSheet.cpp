@@ -20,8 +20,10 @@ void SizePages(CPageSet& pages, int cx, int cy) {
   }
 }
 
+// The sheet is a plain window between the album editor and its page dialogs; as a control
+// parent it lets Tab and the dialog keys walk the controls of the page it shows.
 BOOL CreateSheetWindow(CWnd* sheet, const CString& className, CWnd* parent, UINT id) {
-  return sheet->CreateEx(0, className, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), parent,
+  return sheet->CreateEx(WS_EX_CONTROLPARENT, className, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), parent,
                          id);
 }
 

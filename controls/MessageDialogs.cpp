@@ -245,6 +245,9 @@ BOOL CLegalNoticeDlg::OnInitDialog() {
     if (::ReadFile(file, buffer.data(), size, &read, nullptr)) m_edit.SetWindowText(buffer.data());
   }
   ::CloseHandle(file);
+  // The notice is read, not edited: once the dialog's first focus has selected the whole text,
+  // the caret goes back to its top with nothing highlighted.
+  m_edit.PostMessage(EM_SETSEL, 0, 0);
   return TRUE;
 }
 

@@ -23,7 +23,7 @@ const char* const kPlaybackItems[] = {
     "Back to menu",
     "Play next album, back to menu at the end of last album",
     "Play next album, back to first at the end of last album",
-    "Play current album repeatly",
+    "Play current album repeatedly",
 };
 
 // Starts a program from a command line without waiting for it; FALSE when it could not start.

@@ -353,15 +353,17 @@ void DrawFrame(HWND hwnd, bool active) {
              DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, oldFont);
     DeleteObject(font);
-    if (b.close.right) {
-      // A greyed Close item dims the button that would run it.
-      const COLORREF dim = RGB((GetRValue(textColor) + GetRValue(captionColor)) / 2,
-                               (GetGValue(textColor) + GetGValue(captionColor)) / 2,
-                               (GetBValue(textColor) + GetBValue(captionColor)) / 2);
-      DrawButtonGlyph(dc, b.close, 0, false, SystemCloseDisabled(hwnd) ? dim : textColor);
-    }
-    if (b.maximize.right) DrawButtonGlyph(dc, b.maximize, 1, (s.style & WS_MAXIMIZE) != 0, textColor);
-    if (b.minimize.right) DrawButtonGlyph(dc, b.minimize, 2, false, textColor);
+    // A button that does nothing is drawn dimmed: a greyed Close item, or the one of the two
+    // boxes the window's style leaves out.
+    const COLORREF dim = RGB((GetRValue(textColor) + GetRValue(captionColor)) / 2,
+                             (GetGValue(textColor) + GetGValue(captionColor)) / 2,
+                             (GetBValue(textColor) + GetBValue(captionColor)) / 2);
+    if (b.close.right) DrawButtonGlyph(dc, b.close, 0, false, SystemCloseDisabled(hwnd) ? dim : textColor);
+    if (b.maximize.right)
+      DrawButtonGlyph(dc, b.maximize, 1, (s.style & WS_MAXIMIZE) != 0,
+                      (s.style & WS_MAXIMIZEBOX) ? textColor : dim);
+    if (b.minimize.right)
+      DrawButtonGlyph(dc, b.minimize, 2, false, (s.style & WS_MINIMIZEBOX) ? textColor : dim);
   }
   if (menuBar) DrawMenuBarFrame(hwnd, dc, s.style, s.exStyle, s.window);
   if (p.edge) {
@@ -420,11 +422,13 @@ LRESULT DefaultNcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
       PressButton(hwnd, Offset(b.close, s.window.left, s.window.top), SC_CLOSE);
       return 0;
     case HTMAXBUTTON:
-      PressButton(hwnd, Offset(b.maximize, s.window.left, s.window.top),
-                  (s.style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE);
+      // Both boxes show when either is asked for; the one left out stays inert.
+      if (s.style & WS_MAXIMIZEBOX)
+        PressButton(hwnd, Offset(b.maximize, s.window.left, s.window.top),
+                    (s.style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE);
       return 0;
     case HTMINBUTTON:
-      PressButton(hwnd, Offset(b.minimize, s.window.left, s.window.top), SC_MINIMIZE);
+      if (s.style & WS_MINIMIZEBOX) PressButton(hwnd, Offset(b.minimize, s.window.left, s.window.top), SC_MINIMIZE);
       return 0;
     case HTVSCROLL:
     case HTHSCROLL:

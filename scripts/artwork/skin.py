@@ -343,7 +343,9 @@ BANNER_GLYPHS = [g.album_add, g.album, g.picture, g.transition, g.shuffle, g.gea
 
 
 def banner(glyph):
-    w, h = 500, 60
+    # As wide as the widest dialog that shows one (the transition subset's, 645 pixels) and then
+    # some: the banner is drawn at its own size, so a narrower one leaves a bare strip.
+    w, h = 720, 60
     c = Canvas(w, h, WHITE)
     c.rect(0, 0, w, h, horizontal_gradient(0, w, hex_colour("E4EEFC"), WHITE))
     for cx, cy, r, o in ((430, 8, 46, 0.07), (480, 58, 34, 0.06), (372, 52, 22, 0.05)):

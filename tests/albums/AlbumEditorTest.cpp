@@ -17,6 +17,7 @@
 #include "albums/AlbumMessages.h"
 #include "albums/AlbumOptionsOneDlg.h"
 #include "albums/AlbumPhotoDlg.h"
+#include "albums/PhotoListRows.h"
 #include "albums/ExploreBarDlg.h"
 #include "albums/SmallAlbumDialogs.h"
 #include "controls/ShellFolderTree.h"
@@ -220,11 +221,9 @@ TEST_F(AlbumEditorTest, RemovingSlidesRenumbersSelectsTheNextAndLeavesNoDangling
   EXPECT_EQ(SlideNames(album), std::vector<std::string>({"1.jpg", "4.jpg", "5.jpg"}));
   ASSERT_EQ(Rows().GetItemCount(), 3);
   EXPECT_EQ(Rows().GetNextItem(-1, LVNI_SELECTED), 1);
-  for (int row = 0; row < 3; ++row) {
-    CString expected;
-    expected.Format("%02d", row + 1);
-    EXPECT_STREQ(Rows().GetItemText(row, 0), expected) << row;
-  }
+  // Numbered as a filled list numbers its rows, not in a shorter form after a removal.
+  for (int row = 0; row < 3; ++row) EXPECT_STREQ(Rows().GetItemText(row, 0), PhotoRowNumberText(row)) << row;
+  EXPECT_STREQ(Rows().GetItemText(2, 0), "0003");
   EXPECT_EQ(album->Get_pAlbumImage(), album->GetImage(0));  // the removed cover is replaced
   // The removed current slide is gone: none, or one the album still holds.
   EXPECT_TRUE(album->m_pCurImage == nullptr || album->IndexOf(album->m_pCurImage) >= 0);

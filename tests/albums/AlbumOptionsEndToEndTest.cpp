@@ -96,3 +96,36 @@ TEST_F(AlbumOptionsEndToEndTest, MusicDurationAndRandomTransitionsFromThePage) {
   ASSERT_TRUE(pictavo::test::ReadPng(shot, &picture));
   EXPECT_EQ(picture.width, 1024);
 }
+
+// Tab walks the album settings in the order they are laid out, on the page inside the album
+// sheet: from the transition duration to the photo duration, whose number is selected to be
+// typed over, and Shift+Tab comes back.
+TEST_F(AlbumOptionsEndToEndTest, TabMovesFromFieldToFieldOfTheAlbumSettings) {
+  const std::string sample = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/sample.r7m";
+  ASSERT_TRUE(fs::exists(sample));
+  const std::string saved = (fs::path(folder.Path()) / "Tabbed.r7m").string();
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click 1139 190 13\n"
+         << "click 1095\n"
+         << "key Tab\n"
+         << "type 6\n"
+         << "key Tab\n"
+         << "key Shift+Tab\n"
+         << "key Shift+Tab\n"
+         << "type 3\n"
+         << "command 57604\n"
+         << "wait-window \"Save As\"\n"
+         << "type " << saved << "\n"
+         << "key Enter\n"
+         << "wait-file \"" << saved << "\"\n"
+         << "wait-window \"Tabbed - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {sample}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(WaitForExit(child), 0);
+  std::smatch album;
+  const std::string project = ReadText(saved);
+  ASSERT_TRUE(std::regex_search(project, album, std::regex(R"(<album kind="photo"[^>]*>)")));
+  EXPECT_NE(album.str().find(" one=\"3\" two=\"6\""), std::string::npos) << album.str();
+}

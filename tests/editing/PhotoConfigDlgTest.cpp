@@ -275,6 +275,29 @@ TEST_F(PhotoConfigDlgTest, NavigationSelectsAndTheNextIdleSwitchesOnce) {
   }
 }
 
+// Looking through the slides and closing, with Done or the close box, edits nothing: the
+// project is not reported modified, whether a slide keeps the album's durations or its own.
+TEST_F(PhotoConfigDlgTest, LookingThroughTheSlidesLeavesTheProjectUnmodified) {
+  m_album->GetImage(1)->Put_nOneDuration(3);
+  m_album->GetImage(1)->Put_nTwoDuration(5);
+  for (const WPARAM closeWith : {static_cast<WPARAM>(IDOK), static_cast<WPARAM>(IDCANCEL)}) {
+    m_album->Put_bDirty(FALSE);
+    CPhotoConfigDlg dlg(1);
+    dlg.SetCurrentImage(m_album->GetImage(0));
+    Run(dlg, [&](HWND d) {
+      pictavo::test::PumpPending();
+      for (int button : {kNavNext, kNavNext, kNavLast, kNavFirst}) {
+        SendMessage(d, WM_PHOTO_NAV_BUTTON, button, 0);
+        Idle(d);
+      }
+      return closeWith;
+    });
+    EXPECT_FALSE(m_album->Get_bDirty()) << closeWith;
+    EXPECT_EQ(m_album->GetImage(1)->Get_nOneDuration(), 3);
+    EXPECT_EQ(m_album->GetImage(1)->Get_nTwoDuration(), 5);
+  }
+}
+
 TEST_F(PhotoConfigDlgTest, ABurstOfSelectionsSwitchesToTheNewestOnly) {
   CPhotoConfigDlg dlg(0);
   dlg.SetCurrentImage(m_album->GetImage(0));

@@ -205,7 +205,7 @@ TEST(ShippedSkin, MinorSkinPictures) {
   }
 
   for (int index = 0; index < SKIN_DIALOG_HINT_COUNT; ++index)
-    EXPECT_EQ(SizeOf(skin.GetDialogHintBitmap(index)), CSize(500, 60)) << index;
+    EXPECT_EQ(SizeOf(skin.GetDialogHintBitmap(index)), CSize(720, 60)) << index;
   EXPECT_EQ(skin.GetDialogHintBitmap(13), skin.GetDialogHintBitmap(0));
   EXPECT_EQ(skin.GetDialogHintBitmap(25), skin.GetDialogHintBitmap(12));
 

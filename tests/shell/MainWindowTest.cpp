@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/SysColors.h"
+#include "platform/gdi/Gdi.h"
 #include "services/GeneralSettings.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
@@ -140,6 +143,46 @@ TEST_F(MainWindowTest, LooksFinishedOnAWideScreen) {
   pictavo::test::Picture window;
   ASSERT_TRUE(pictavo::test::ReadPng(shot, &window));
   EXPECT_EQ(window.width, 1920);
+}
+
+// Help > About > Legal Notice shows the notice installed beside the program, not an empty box,
+// and not all highlighted.
+TEST_F(MainWindowTest, TheLegalNoticeOfTheAboutDialogHasItsText) {
+  const std::string shot = pictavo::test::SnapshotPath("legal-notice.png");
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 32792\n"
+         << "wait-window About\n"
+         << "click 1502\n"
+         << "wait-window \"Legal Notice\"\n"
+         << "snapshot \"" << shot << "\" \"Legal Notice\"\n"
+         << "key Enter\n"
+         << "wait-gone \"Legal Notice\"\n"
+         << "wait-window About\n"
+         << "key Escape\n"
+         << "wait-gone About\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const ProgramRun run = RunProgram(folder.Path(), {}, script.str(), DefaultBase());
+  ASSERT_EQ(run.exitCode, 0);
+  pictavo::test::Picture notice;
+  ASSERT_TRUE(pictavo::test::ReadPng(shot, &notice));
+  // Words inside the box, selected or not, stand out from its light grey: an empty box shows
+  // nothing but that grey left of its scroll bar.
+  int ink = 0;
+  for (int y = 40; y < notice.height - 60; ++y)
+    for (int x = 20; x < notice.width - 40; ++x) {
+      const COLORREF c = notice.At(x, y);
+      ink += std::abs(GetRValue(c) - 240) + std::abs(GetGValue(c) - 240) + std::abs(GetBValue(c) - 240) > 150;
+    }
+  EXPECT_GT(ink, 5000);
+  // It opens to be read, not with the whole text highlighted as if to be replaced.
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  int highlighted = 0;
+  for (int y = 40; y < notice.height - 60; ++y)
+    for (int x = 20; x < notice.width - 40; ++x) highlighted += notice.At(x, y) == highlight;
+  EXPECT_LT(highlighted, 100);
 }
 
 TEST_F(MainWindowTest, EscapeAndEnterCloseNothingAndExitRemembersThePlacement) {

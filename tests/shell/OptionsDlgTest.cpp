@@ -206,7 +206,8 @@ TEST_F(OptionsDlgTest, OpensOnGeneralAndTheListSwitchesToAlbumDefault) {
   EXPECT_EQ(name, "Album Default");
   EXPECT_EQ(dlg.m_categories.GetCurSel(), 0);
   EXPECT_EQ(dlg.GetShownPage(), 0);
-  EXPECT_EQ(dlg.m_banner.GetTitle(), "Gerneral options");
+  // The program's own title is misspelt; the English file gives the word as it is written.
+  EXPECT_EQ(dlg.m_banner.GetTitle(), "General options");
   CRect list;
   dlg.m_categories.GetWindowRect(&list);
   EXPECT_EQ(list.Width(), 104);
@@ -217,9 +218,10 @@ TEST_F(OptionsDlgTest, OpensOnGeneralAndTheListSwitchesToAlbumDefault) {
   EXPECT_TRUE(dlg.m_albumPage.IsWindowVisible());
   EXPECT_FALSE(dlg.m_generalPage.IsWindowVisible());
   EXPECT_EQ(dlg.m_banner.GetTitle(), "Album Default Options");
+  EXPECT_EQ(Text(dlg.m_albumPage, IDC_ALBUM_TRANSITION_SUBSET), "Subset of Transition Effect");
   ChooseCategory(0);
   EXPECT_EQ(dlg.GetShownPage(), 0);
-  EXPECT_EQ(dlg.m_banner.GetTitle(), "Gerneral options");
+  EXPECT_EQ(dlg.m_banner.GetTitle(), "General options");
 
   // Both pages sit on the placeholder's rectangle.
   CRect area, general, album;
@@ -278,6 +280,10 @@ TEST_F(OptionsDlgTest, GeneralPageShowsTheSettingsAndOkStoresTheSectionWhole) {
   EXPECT_EQ(Text(page, IDC_GENERAL_TEMP_FOLDER), folder / "temp");
   EXPECT_EQ(ComboSelection(page, IDC_GENERAL_PLAYBACK), 2);
   EXPECT_EQ(Text(page, IDC_GENERAL_PLAYBACK), "Play next album, back to first at the end of last album");
+  char last[128] = {};
+  ASSERT_EQ(page.SendDlgItemMessage(IDC_GENERAL_PLAYBACK, CB_GETCOUNT, 0, 0), 4);
+  page.SendDlgItemMessage(IDC_GENERAL_PLAYBACK, CB_GETLBTEXT, 3, reinterpret_cast<LPARAM>(last));
+  EXPECT_STREQ(last, "Play current album repeatedly");
   EXPECT_EQ(page.IsDlgButtonChecked(IDC_GENERAL_USE_MENU), 0u);
   EXPECT_EQ(page.IsDlgButtonChecked(IDC_GENERAL_PLAY_AFTER_MENU), 1u);
   EXPECT_EQ(tv.IsDlgButtonChecked(IDC_TV_NTSC), 1u);

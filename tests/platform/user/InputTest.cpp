@@ -207,6 +207,36 @@ TEST_F(Input, TheFrameMovesSizesAndClosesTheWindow) {
   EXPECT_FALSE(IsWindow(w));
 }
 
+// A window with only one of the two boxes shows both, as the platform does; a click on the one it
+// left out changes nothing, while the other works.
+TEST_F(Input, ACaptionBoxTheStyleLeavesOutDoesNothing) {
+  struct Case {
+    DWORD boxes;
+    bool maximizes, minimizes;
+  };
+  const Case kCases[] = {{WS_MINIMIZEBOX, false, true},
+                         {WS_MAXIMIZEBOX, true, false},
+                         {WS_MINIMIZEBOX | WS_MAXIMIZEBOX, true, true}};
+  for (const Case& c : kCases) {
+    for (const UINT box : {HTMAXBUTTON, HTMINBUTTON}) {
+      HWND w = MakeWindow(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | c.boxes, RECT{100, 100, 400, 300});
+      PumpPending();
+      RECT before;
+      GetWindowRect(w, &before);
+      // The box's place on the caption, found as the pointer finds it.
+      POINT at{-1, before.top + 10};
+      for (int x = before.right - 1; x > before.left && at.x < 0; --x)
+        if (SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(x, at.y)) == static_cast<LRESULT>(box)) at.x = x - 4;
+      ASSERT_GE(at.x, 0) << c.boxes << " " << box;
+      Click(at);
+      const bool acted = box == HTMAXBUTTON ? IsZoomed(w) != FALSE : IsIconic(w) != FALSE;
+      EXPECT_EQ(acted, box == HTMAXBUTTON ? c.maximizes : c.minimizes) << c.boxes << " " << box;
+      DestroyWindow(w);
+      PumpPending();
+    }
+  }
+}
+
 TEST_F(Input, RightButtonUpAsksForAContextMenuUpTheParents) {
   HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 300});
   HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, top);
