@@ -54,8 +54,12 @@ bool CMainDlg::SaveProjectFileTo(const CString& path, bool bLog) {
   if (bLog) WriteLog("Save project file: %s", path.GetString());
   const BOOL saved = GetProject()->SaveToFile(path);
   if (!saved) {
-    WriteErrorLog("Save project file failed: %s", CDVDProject::GetLastFileError().GetString());
-    AfxMessageBox(LoadLangString(IDS_SAVE_FAILED), MB_ICONHAND);
+    const CString reason = CDVDProject::GetLastFileError();
+    WriteErrorLog("Save project file failed: %s", reason.GetString());
+    // The user is told why as well: a full disk, a folder without permission, a name too long.
+    CString text = LoadLangString(IDS_SAVE_FAILED);
+    if (!reason.IsEmpty()) text += "\n\n" + reason;
+    AfxMessageBox(text, MB_ICONHAND);
   }
   theApp.SetBusy(FALSE);
   theApp.FlushInputMessages();

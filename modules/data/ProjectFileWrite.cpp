@@ -1,4 +1,5 @@
 // Writing the r7m project file.
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "modules/data/ProjectFile.h"
 #include "modules/data/ProjectFileFields.h"
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
@@ -237,10 +239,15 @@ CString DescribeWriteError(DWORD error) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND:
       return "the folder does not exist";
+    case ERROR_GEN_FAILURE:  // an input/output error, among others the system has no code for here
+      return "the disk or device reported an error";
     default: {
-      CString text;
-      text.Format("error %lu", static_cast<unsigned long>(error));
-      return text;
+      // The system's own words ("file name too long"), in the middle of a sentence.
+      std::string text = pictavo::SystemErrorText(error);
+      if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
+          !std::isupper(static_cast<unsigned char>(text[1])))
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+      return text.c_str();
     }
   }
 }

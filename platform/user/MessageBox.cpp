@@ -164,7 +164,7 @@ SIZE MeasureText(HWND dialog, const std::string& text, int maxWidth) {
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0)));
   RECT r{0, 0, maxWidth, 0};
   DrawText(dc, text.empty() ? " " : text.c_str(), -1, &r,
-           DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT);
+           DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT);
   SelectObject(dc, old);
   DeleteDC(dc);
   return SIZE{std::min<LONG>(r.right - r.left, maxWidth), r.bottom - r.top};
@@ -264,7 +264,8 @@ res::DialogTemplate MakeTemplate(const char* text, const char* caption, const Bo
   label.id = static_cast<DWORD>(kMessageBoxTextId);
   label.className = WC_STATIC;
   label.text = text ? text : "";
-  label.style = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
+  // A long path in the text is broken where the line ends, not cut at the box's edge.
+  label.style = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL;
   t.controls.push_back(label);
   for (size_t i = 0; i < box.buttons.size(); ++i) {
     res::DialogControl button;

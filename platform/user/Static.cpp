@@ -102,6 +102,8 @@ UINT TextFormat(DWORD style) {
   }
   if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
   if (format & DT_SINGLELINE) format &= ~DT_WORDBREAK;
+  // As a multi-line edit control shows text: a word wider than the control is broken, not cut.
+  if ((style & SS_EDITCONTROL) && (format & DT_WORDBREAK)) format |= DT_EDITCONTROL;
   return format;
 }
 

@@ -275,6 +275,35 @@ TEST_F(MainWindowTest, OpensWhereItWasClosed) {
   }
 }
 
+// A save that fails tells the user why in the message, keeps the project under its own name and
+// leaves no file behind.
+TEST_F(MainWindowTest, ASaveThatFailsSaysWhyAndLeavesNoFile) {
+  ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
+  const std::string tooLong = std::string(250, 'a') + "-holiday-trip";  // with ".r7m", over 255 bytes
+  const std::string shot = pictavo::test::SnapshotPath("save-failed-message.png");
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 57604\n"
+         << "wait-window \"Save As\"\n"
+         << "type " << (folder / tooLong) << "\n"
+         << "key Enter\n"
+         << "wait-gone \"Save As\"\n"
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "snapshot \"" << shot << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window \"sample - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const ProgramRun run = RunProgram(folder.Path(), {Sample()}, script.str(), DefaultBase());
+  ASSERT_EQ(run.exitCode, 0);
+  const int failed = IndexOf(run.log, "Save project file failed: ");
+  ASSERT_NE(failed, -1);
+  EXPECT_NE(run.log[static_cast<size_t>(failed)].find("file name too long"), std::string::npos)
+      << run.log[static_cast<size_t>(failed)];
+  for (const auto& entry : fs::directory_iterator(folder.Path()))
+    EXPECT_EQ(entry.path().filename().string().find("holiday-trip"), std::string::npos) << entry.path();
+}
+
 TEST_F(MainWindowTest, AProjectThatFailsToOpenNeverBecomesTheFileSaveWritesTo) {
   const std::string damaged = folder / "Damaged.r7m";
   const std::string bytes = "this is no project file\n";

@@ -521,15 +521,17 @@ TEST(ProjectFile, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
     bool readOnly;  // the folder itself; else an injected fault
     FileStep step;
     int error;
-    DWORD expected;  // 0: any failure
+    DWORD expected;     // 0: any failure
+    const char* words;  // what the user is told is wrong
   };
   std::vector<Case> cases = {
-      {"write", false, FileStep::kWrite, ENOSPC, ERROR_DISK_FULL},
-      {"flush", false, FileStep::kFlush, EIO, 0},
-      {"rename", false, FileStep::kRename, EACCES, ERROR_ACCESS_DENIED},
+      {"write", false, FileStep::kWrite, ENOSPC, ERROR_DISK_FULL, "the disk is full"},
+      {"flush", false, FileStep::kFlush, EIO, 0, "the disk or device reported an error"},
+      {"rename", false, FileStep::kRename, EACCES, ERROR_ACCESS_DENIED, "no permission to write there"},
   };
   if (geteuid() != 0)
-    cases.insert(cases.begin(), {"read-only folder", true, FileStep::kWrite, 0, ERROR_ACCESS_DENIED});
+    cases.insert(cases.begin(), {"read-only folder", true, FileStep::kWrite, 0, ERROR_ACCESS_DENIED,
+                                 "no permission to write there"});
   for (const Case& c : cases) {
     Sample sample;
     const std::string folder = sample.dir / "locked";
@@ -551,9 +553,37 @@ TEST(ProjectFile, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_FALSE(saved) << c.what;
     if (c.expected != 0) EXPECT_EQ(error, c.expected) << c.what;
     EXPECT_NE(error, static_cast<DWORD>(ERROR_SUCCESS)) << c.what;
-    EXPECT_FALSE(CDVDProject::GetLastFileError().IsEmpty()) << c.what;
+    EXPECT_NE(CDVDProject::GetLastFileError().Find(c.words), -1)
+        << c.what << ": " << CDVDProject::GetLastFileError().GetString();
     EXPECT_EQ(ReadWholeFile(file), "old contents") << c.what;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1) << c.what << ": a temporary file is left";
+  }
+}
+
+// A save to a place that cannot take the file says why in words, never as a bare error number,
+// and writes nothing.
+TEST(ProjectFile, ASaveToAPlaceThatCannotTakeItSaysWhyInWords) {
+  struct Case {
+    const char* what;
+    std::string name;  // below the sample's folder
+    const char* words;
+  };
+  const Case kCases[] = {
+      {"a name longer than the file system takes", std::string(300, 'a') + ".r7m", "file name too long"},
+      {"a folder that does not exist", "gone/trip.r7m", "the folder does not exist"},
+      {"a file where the folder should be", "plain.txt/trip.r7m", "the folder does not exist"},
+  };
+  Sample sample;
+  WriteWholeFile(sample.dir / "plain.txt", "text");
+  const auto entries = std::distance(fs::recursive_directory_iterator(sample.dir.Path()), {});
+  for (const Case& c : kCases) {
+    const std::string file = sample.dir / c.name;
+    EXPECT_FALSE(sample.project.SaveToFile(file.c_str())) << c.what;
+    const CString said = CDVDProject::GetLastFileError();
+    EXPECT_NE(said.Find(c.words), -1) << c.what << ": " << said.GetString();
+    EXPECT_EQ(said.Find("error "), -1) << c.what << ": " << said.GetString();
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(sample.dir.Path()), {}), entries)
+        << c.what << ": a file is left";
   }
 }
 

@@ -74,6 +74,34 @@ TEST_F(MessageBoxTest, ShowsTextCaptionAndButtonsOverADisabledOwner) {
   EXPECT_TRUE(IsWindowEnabled(m_owner));
 }
 
+// A path longer than the widest line the box takes is broken over lines inside the box, so the
+// user reads all of it.
+TEST_F(MessageBoxTest, ALongPathIsBrokenOverLinesInsideTheBox) {
+  const std::string text = "The project could not be saved to /tmp/" + std::string(300, 'a') + ".r7m.";
+  RECT label{}, client{};
+  int lineHeight = 0;
+  IdleSteps steps(m_owner);
+  steps.Then([&](HWND box) {
+    HWND item = GetDlgItem(box, pictavo::user::kMessageBoxTextId);
+    GetWindowRect(item, &label);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&label), 2);
+    GetClientRect(box, &client);
+    TEXTMETRIC tm{};
+    HDC dc = GetDC(item);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(item, WM_GETFONT, 0, 0)));
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(item, dc);
+    lineHeight = tm.tmHeight;
+    PressKey(VK_RETURN);
+  });
+  EXPECT_EQ(MessageBox(m_owner, text.c_str(), "Caption", MB_OK | MB_ICONERROR), IDOK);
+  ASSERT_GT(lineHeight, 0);
+  // The sentence's start, then the path: 300 letters take several lines of at most half a screen.
+  EXPECT_GE((label.bottom - label.top) / lineHeight, 4);
+  EXPECT_LE(label.right, client.right);
+}
+
 TEST_F(MessageBoxTest, IconsAreDrawnBesideTheText) {
   const struct {
     UINT type;

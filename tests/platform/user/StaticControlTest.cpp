@@ -88,6 +88,34 @@ TEST_F(StaticControl, DisabledTextIsGrey) {
   EXPECT_LT(grey, 200);  // but there is text
 }
 
+// A word wider than the control (a long path) is cut at its edge, unless the control shows text as
+// an edit control does: then the word goes on on the next line.
+TEST_F(StaticControl, EditControlStyleBreaksAWordWiderThanTheControl) {
+  struct Case {
+    DWORD style;
+    bool secondLine;
+  };
+  const Case kCases[] = {{SS_LEFT, false}, {SS_LEFT | SS_EDITCONTROL, true}};
+  for (const Case& c : kCases) {
+    HWND label = Make(WC_STATIC, c.style, RECT{10, 10, 110, 90}, 86, "/home/user/Pictures/Holidays-in-the-mountains");
+    TEXTMETRIC tm{};
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(label, WM_GETFONT, 0, 0)));
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    UpdateWindow(parent);
+    bool ink = false;  // anything drawn below the first line
+    for (int y = tm.tmHeight; y < 2 * tm.tmHeight && !ink; ++y)
+      for (int x = 0; x < 100 && !ink; ++x) {
+        const COLORREF p = PixelAt(label, POINT{x, y});
+        ink = GetRValue(p) < 128 && GetGValue(p) < 128 && GetBValue(p) < 128;
+      }
+    EXPECT_EQ(ink, c.secondLine) << std::hex << c.style;
+    DestroyWindow(label);
+  }
+}
+
 TEST_F(StaticControl, NotifyStyleDecidesWhoGetsTheMouse) {
   HWND quiet = Make(WC_STATIC, SS_LEFT, RECT{10, 10, 150, 40}, 84, "quiet");
   HWND link = Make(WC_STATIC, SS_LEFT | SS_NOTIFY, RECT{10, 50, 150, 80}, 85, "link");
