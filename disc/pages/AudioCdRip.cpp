@@ -170,6 +170,13 @@ DWORD WINAPI CDDAReaderThread(LPVOID parameter) {
       DWORD written = 0;
       if (!WriteFile(job.hPipeWrite, buffer.get(), count * kSectorBytes, &written, nullptr) ||
           written != count * kSectorBytes) {
+        if (Signalled(job.hCancel)) {
+          // The writer saw the cancel first and left: the row still has to say so.
+          WriteLog("User cancelled!");
+          ::PostMessage(job.hDlg, WM_RIP_CANCELLED, job.nRow, 0);
+          stop = RIP_CANCELLED;
+          break;
+        }
         // The other end is gone: the writer or the player stopped and said why.
         stop = RIP_WRITE_FAILED;
         reason = "the pipe was closed";
