@@ -9,6 +9,7 @@
 #include "Host.h"
 #include "platform/display/InputSynth.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/FontMetrics.h"
 
 namespace {
 
@@ -623,12 +624,7 @@ TEST_F(ListViewTest, AWordWiderThanAnIconLabelGoesOnTheSecondLine) {
   for (int y = label.top; y < label.bottom; ++y)
     for (int x = label.left; x < label.right; ++x)
       if (GetRValue(canvas.At(x, y)) < 128) lastInkRow = y;
-  TEXTMETRIC metrics{};
-  HDC dc = GetDC(list);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0)));
-  GetTextMetrics(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(list, dc);
+  const TEXTMETRIC metrics = pictavo::test::FontMetricsOf(list);
   EXPECT_GT(lastInkRow, label.top + metrics.tmHeight) << "the end of the word is lost";
 }
 

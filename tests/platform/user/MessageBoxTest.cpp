@@ -8,6 +8,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Controls.h"
 #include "platform/user/MessageBox.h"
+#include "tests/support/FontMetrics.h"
 
 using namespace testing_user;
 
@@ -86,13 +87,7 @@ TEST_F(MessageBoxTest, ALongPathIsBrokenOverLinesInsideTheBox) {
     GetWindowRect(item, &label);
     MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&label), 2);
     GetClientRect(box, &client);
-    TEXTMETRIC tm{};
-    HDC dc = GetDC(item);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(item, WM_GETFONT, 0, 0)));
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(item, dc);
-    lineHeight = tm.tmHeight;
+    lineHeight = pictavo::test::FontMetricsOf(item).tmHeight;
     PressKey(VK_RETURN);
   });
   EXPECT_EQ(MessageBox(m_owner, text.c_str(), "Caption", MB_OK | MB_ICONERROR), IDOK);

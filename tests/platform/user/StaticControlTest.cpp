@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ControlFixture.h"
+#include "tests/support/FontMetrics.h"
 
 using namespace testing_user;
 
@@ -98,12 +99,7 @@ TEST_F(StaticControl, EditControlStyleBreaksAWordWiderThanTheControl) {
   const Case kCases[] = {{SS_LEFT, false}, {SS_LEFT | SS_EDITCONTROL, true}};
   for (const Case& c : kCases) {
     HWND label = Make(WC_STATIC, c.style, RECT{10, 10, 110, 90}, 86, "/home/user/Pictures/Holidays-in-the-mountains");
-    TEXTMETRIC tm{};
-    HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(label, WM_GETFONT, 0, 0)));
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
+    const TEXTMETRIC tm = pictavo::test::FontMetricsOf(label);
     UpdateWindow(parent);
     bool ink = false;  // anything drawn below the first line
     for (int y = tm.tmHeight; y < 2 * tm.tmHeight && !ink; ++y)
