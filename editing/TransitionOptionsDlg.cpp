@@ -65,11 +65,8 @@ slideedit::DurationChoice LoadSlideDurations(const CDVDImage& slide, const CDVDA
 
 void StoreSlideDurations(CDVDImage& slide, const slideedit::DurationChoice& shown, bool bHasAlbum) {
   const slideedit::DurationChoice stored = slideedit::StoredDurations(shown, bHasAlbum);
-  // Every store marks the project modified; pages store on each switch of slide and on close,
-  // so only a duration the user changed is written.
-  const auto kept = [](int seconds) { return seconds < 0 ? -1 : seconds; };  // as the slide keeps it
-  if (slide.Get_nOneDuration() != kept(stored.one)) slide.Put_nOneDuration(stored.one);
-  if (slide.Get_nTwoDuration() != kept(stored.two)) slide.Put_nTwoDuration(stored.two);
+  slide.Put_nOneDuration(stored.one);
+  slide.Put_nTwoDuration(stored.two);
 }
 
 void PlaySelectedTransition(const CComboBox& combo, CTransitionPreviewStatic& preview) {

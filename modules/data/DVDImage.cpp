@@ -163,12 +163,17 @@ COLORREF CDVDImage::Get_clrAlbumBG() const {
 }
 
 void CDVDImage::Put_nOneDuration(int seconds) {
-  m_nOneDuration = seconds < 0 ? -1 : seconds;
+  // Pages store the durations they show on every switch of slide: the same value changes nothing.
+  const int stored = seconds < 0 ? -1 : seconds;
+  if (m_nOneDuration == stored) return;
+  m_nOneDuration = stored;
   MarkDirty();
 }
 
 void CDVDImage::Put_nTwoDuration(int seconds) {
-  m_nTwoDuration = seconds < 0 ? -1 : seconds;
+  const int stored = seconds < 0 ? -1 : seconds;
+  if (m_nTwoDuration == stored) return;
+  m_nTwoDuration = stored;
   MarkDirty();
 }
 
