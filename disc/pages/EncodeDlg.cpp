@@ -141,6 +141,10 @@ BOOL CEncodeDlg::OnInitDialog() {
   SetDlgItemText(IDC_DVD_TOTAL_ALBUMS, text);
   text.Format("%d", project->GetTotalImages());
   SetDlgItemText(IDC_DVD_TOTAL_IMAGES, text);
+  // The maker's engine lists the originals and extra files for mkisofs in the job's own folder.
+  if (!SetMkisoPathListFile(project->Get_strTempFilePath()))
+    WriteErrorLog("The path list does not fit in the temporary folder: %s",
+                  project->Get_strTempFilePath().GetString());
 
   g_nTotalFrames = static_cast<unsigned>(std::max(0, g_dvdMenu.GetEncodeTotalFrames())) +
                    static_cast<unsigned>(std::max(0, project->GetTotalFrames()));

@@ -658,6 +658,43 @@ TEST(BurnPageDemo, DvdJobWithoutAMenuKeepsTheOriginals) {
   EXPECT_TRUE(first.IsTitle(1)) << Describe(first);
 }
 
+// The maker's engine with the originals and extra files: mkisofs reads its path list from
+// "original.lst" in the job's temporary folder, and the image holds the video, the photos and
+// the extra files.
+TEST(BurnPageDemo, DvdJobWithTheMakersEngineKeepsTheOriginalsAndExtraFiles) {
+  BurnPageRun run;
+  const std::string project = DvdProject(run.Folder(), 1, false);
+  const std::string notes = run.Folder() + "/Read me & more.txt";
+  std::ofstream(notes) << "Ann & Bob's holiday\n";
+  std::string text;
+  {
+    std::ifstream in(project);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  text.replace(text.find("dvd_menu=\"1\""), 12, "dvd_menu=\"0\" save_originals=\"1\" save_extra_files=\"1\"");
+  text.replace(text.find("  <album "), 0,
+               "  <extra_files folder=\"ExtraFiles\"><file path=\"" + notes + "\" abs=\"" + notes +
+                   "\"/></extra_files>\n");
+  std::ofstream(project) << text;
+  const std::string image = run.Folder() + "/out/originals.iso";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
+      image + "\nclick 1245\nwait-window Pictavo 120\nkey Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {"--recorder", "1,1,0"}, project));
+  run.ExpectInOrder({" ========= Burn DVD with Talvane burning engine ===== ",
+                     "Original or extra files are added to disc...", "Burn to disc finished!"});
+  ASSERT_TRUE(fs::exists(image));
+  const std::string files = pictavo::test::Capture({"xorriso", "-indev", image, "-find", "/"});
+  EXPECT_NE(files.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << files;
+  EXPECT_NE(files.find("/PHOTO FILES/album_01/0001_beach_landscape.jpg"), std::string::npos) << files;
+  EXPECT_NE(files.find("/ExtraFiles/01_Read me & more.txt"), std::string::npos) << files;
+  // The path list lies beside the albums' streams, in the job's temporary folder.
+  const std::vector<std::string> streams = AlbumStreams(run.Folder());
+  ASSERT_FALSE(streams.empty());
+  const fs::path list = fs::path(streams.front()).parent_path() / "original.lst";
+  EXPECT_TRUE(fs::exists(list)) << list;
+}
+
 // Two copies on the virtual recorder's DVD+RW with the maker's engine: the prompt between them,
 // the disc check of the second (a written DVD+RW: overwrite it), each copy the same tree.
 TEST(BurnPageDemo, DvdJobBurnsTwoCopiesWithAPromptBetween) {
