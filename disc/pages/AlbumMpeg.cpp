@@ -287,6 +287,8 @@ bool PhotoAlbumRun::EncodeVideo() {
   g_bEncodeCancelled = 0;
   g_nEncodeWaitEvents = 2;
   CMpegEncoder encoder;
+  // The frames encoded move the dialog's bars, as the frames rendered do.
+  encoder.SetMessageNotify(WM_MENU_ENCODE_PROGRESS, g_hEncodeNotifyWnd);
   encoder.StartEncode(mpeg);
 
   // The frames may only go once ffmpeg has the pipe open.
@@ -332,8 +334,9 @@ bool PhotoAlbumRun::Multiplex() {
       audio.Empty();
     }
   }
+  // The multiplexer's frame counts have no bar of their own (the compiler's progress message
+  // is a percentage): it reports nothing.
   CMultiplex mux;
-  mux.SetMessageNotify(kMultiplexProgressMessage, g_hEncodeNotifyWnd);
   WriteLog("multiplex audio and video started...");
   const CString& output = m_album->HasSubtitle() ? m_temp : m_mpg;
   int result = mux.Multiplex(output, m_m2v, audio, m_discFormat, g_hEncodeCancelEvent, 0);

@@ -15,9 +15,6 @@
 class CDVDAlbumBase;
 class CDVDAlbumImage;
 
-// Message the multiplexer's progress is posted as.
-constexpr UINT kMultiplexProgressMessage = 4534;
-
 // A photo album. 1 when the ".mpg" was made (`*pEncoded` then 1), else 0. The output disc format
 // 2 gives Super-Video-CD frames (480 wide) and 44.1 kHz sound; every other value DVD frames and
 // 48 kHz. `nEncoderFlag` is handed to the MPEG encoder.

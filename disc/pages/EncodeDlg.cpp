@@ -20,6 +20,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/user/Message.h"
 #include "render/EncodeVideoDlg.h"
+#include "render/SlideEncoder.h"
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
@@ -33,6 +34,8 @@ ON_WM_TIMER()
 ON_WM_SYSCOMMAND()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_MENU_ENCODE_PROGRESS, OnFrameProgress)
+// The slide encoder counts a photo album's frames as the menu engine and the timeline count theirs.
+ON_MESSAGE(WM_SLIDE_ENCODE_PROGRESS, OnFrameProgress)
 ON_MESSAGE(WM_MKISO_SIZE, OnMkisoSize)
 ON_MESSAGE(WM_MKISO_PROGRESS, OnMkisoProgress)
 ON_MESSAGE(WM_ENCODE_STAGE, OnEncodeStage)

@@ -231,8 +231,7 @@ bool MovieAlbumRun::Encode() {
 
 bool MovieAlbumRun::Multiplex() {
   const int disc = m_timeline->m_bDVD ? DISC_FORMAT_DVD : DISC_FORMAT_SVCD;
-  CMultiplex mux;
-  mux.SetMessageNotify(kMultiplexProgressMessage, m_notify);
+  CMultiplex mux;  // reports no progress: see the photo album's multiplex
   int result = mux.Multiplex(m_mpg, m_m2v, m_audio, disc, g_hEncodeCancelEvent, 0);
   if (result == -1 && FileSizeOf(m_mpg.GetString()) == 0 && !IsSet(g_hEncodeCancelEvent)) {
     result = mux.Multiplex(m_mpg, m_m2v, m_audio, disc, g_hEncodeCancelEvent, 1);

@@ -45,5 +45,8 @@ int CTimelineProject::EncodeIt(HANDLE yuvPipe, HANDLE pcmPipe) {
     if (m_done != nullptr) SetEvent(m_done);
     return -1;
   }
-  return SUCCEEDED(StartDecodeForVideoOutput()) ? 0 : -2;
+  m_discEncode = true;
+  const HRESULT started = StartDecodeForVideoOutput();
+  m_discEncode = false;
+  return SUCCEEDED(started) ? 0 : -2;
 }

@@ -10,6 +10,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Wait.h"
+#include "platform/user/Message.h"
 
 using pictavo::data::TimelineClip;
 
@@ -148,6 +149,15 @@ HRESULT CTimelineProject::StartDecodeForVideoOutput() {
   output.cancel = m_cancel;
   output.done = m_done;
   output.sink = m_sink;
+  if (m_discEncode && m_notifyWindow != nullptr) {
+    // The disc dialog's bars follow the frames handed on (the decode's video thread posts).
+    output.sink = [sink = m_sink, window = m_notifyWindow, frames = WPARAM{0}](const BYTE* bits, int width,
+                                                                               int height) mutable {
+      const BOOL ok = sink(bits, width, height);
+      if (ok) PostMessage(window, kEncodeProgressMessage, ++frames, 0);
+      return ok;
+    };
+  }
   std::vector<TimelineClip> clips;
   for (const Clip& clip : m_clips)
     if (clip.end > clip.start) clips.push_back(TimelineClip{clip.path, clip.start, clip.end, clip.sound});

@@ -68,9 +68,12 @@ class CTimelineProject {
   HRESULT SetEncodeParamForVideoOutput(int width, int height, int flag, double fps, HANDLE yuvPipe,
                                        HANDLE pcmPipe);
   // The caller's events: setting `cancel` ends the decode promptly (also while a pipe waits for
-  // its reader); `done` is set when both pipes are closed, however the decode ended. The
-  // window is kept for the caller and is not sent anything.
+  // its reader); `done` is set when both pipes are closed, however the decode ended. During a
+  // disc encode (EncodeIt) the window receives kEncodeProgressMessage after every frame.
   void SetEncodeNotifyWindow(HWND window, HANDLE cancel, HANDLE done);
+  // The disc dialogs' frame progress (their WM_MENU_ENCODE_PROGRESS): wParam the frames of the
+  // album handed on so far, lParam 0.
+  static constexpr UINT kEncodeProgressMessage = 0xA40;
   // Receives every frame: 24-bit rows of the output size, bottom row first, padded to 4 bytes
   // (the layout of CxImage::GetBits and CYUVLib::AppendFrame with bBottomUp 1). Called on the
   // decode's video thread; FALSE stops the decode as a failure.
@@ -150,6 +153,7 @@ class CTimelineProject {
   HANDLE m_cancel = nullptr;
   HANDLE m_done = nullptr;
   FrameSink m_sink;
+  bool m_discEncode = false;  // EncodeIt's decode: its frames are counted to the notify window
   std::atomic<HRESULT> m_decodeResult{S_OK};
   std::unique_ptr<pictavo::data::TimelineDecode> m_decode;  // while a decode runs and until it is joined
   pictavo::data::TimelineGraph* m_graph = nullptr;          // one reference held
