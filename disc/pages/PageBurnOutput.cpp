@@ -221,7 +221,9 @@ void CPageBurn::OnButtonBurnWrite() {
 }
 
 void CPageBurn::CreateVideoFiles() {
-  m_pParametersPage->SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0);
+  // A folder that cannot take the files was said there ("Please choose another folder."):
+  // nothing is encoded.
+  if (m_pParametersPage->SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0) == 0) return;
   CEncodeVideoDlg dialog(nullptr);
   dialog.m_pOwnerPage = this;
   dialog.DoModal();

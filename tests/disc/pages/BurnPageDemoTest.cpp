@@ -888,3 +888,27 @@ TEST(BurnPageDemo, DvdJobCancelInEachStageEndsQuietly) {
     EXPECT_FALSE(fs::exists(image + ".part"));
   }
 }
+
+// Video files into a folder that cannot take them: the output page's message, and nothing is
+// encoded (no second box, no album started).
+TEST(BurnPageDemo, VideoFilesIntoAnUnusableFolderStopAtItsMessage) {
+  BurnPageRun run;
+  std::ofstream(run.Folder() + "/file") << "a file, not a folder";
+  const std::string folder = run.Folder() + "/file/videos";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey End\nkey Enter\n"
+      "click 1194\nkey Ctrl+A\ntype " +
+      folder + "\nclick 1246\nwait-window Pictavo\n" + Shot("video-files-refused-folder", "Pictavo") +
+      "key Enter\nwait-window \"Burn Page Demo\"\n" + Shot("video-files-refused-page");
+  ASSERT_TRUE(run.Run(script));
+  EXPECT_TRUE(run.Logged("###Create misc video files output."));
+  EXPECT_NE(std::find_if(run.log.begin(), run.log.end(),
+                         [&](const std::string& line) {
+                           return line.rfind("ERROR: The output folder " + folder + "/", 0) == 0 &&
+                                  line.find("is not usable: A file of that name is in the way.") !=
+                                      std::string::npos;
+                         }),
+            run.log.end());
+  for (const std::string& line : run.log) EXPECT_NE(line.rfind("Encode album ", 0), 0u) << line;
+  EXPECT_FALSE(fs::exists(folder));
+}
