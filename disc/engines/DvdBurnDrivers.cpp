@@ -1,5 +1,7 @@
 #include "disc/engines/DvdBurnDrivers.h"
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,7 +44,10 @@ bool JobCancelled() {
 }
 
 void Tell(IDvdBurnDriverDialog* dialog, const char* text, UINT icon) {
-  WriteErrorLog("%s", text);
+  // One line in the log, whatever lines the box shows.
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  WriteErrorLog("%s", line.c_str());
   dialog->DriverMessageBox(text, "Writing DVD", MB_OK | icon);
 }
 
@@ -54,6 +59,14 @@ bool NextCopy(IDvdBurnDriverDialog* dialog, int done, int copies) {
 
 void PostFinished(IDvdBurnDriverDialog* dialog, DWORD startTick) {
   PostMessage(dialog->GetStarBurnWindow(), WM_ENCODE_JOB_FINISHED, GetTickCount() - startTick, 0);
+}
+
+// A failed write of the image. (A leading line break would split the log's line.)
+constexpr const char* kWriteError = "WriteFile( %lld ) failed, status %ld!!!";
+
+// The engine's text followed by the system's reason in words and the file it concerns.
+std::string InWords(const char* text, int error, const std::string& path) {
+  return std::string(text) + "\n" + std::strerror(error) + ": " + path;
 }
 
 // The two image writers differ only in the tree's calls and their texts.
@@ -86,9 +99,9 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   char message[1400];
   const int fd = image.empty() ? -1 : ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    std::snprintf(message, sizeof(message), reader.createError, image.c_str(),
-                  image.empty() ? ENOENT : errno);
-    Tell(dialog, message, MB_ICONERROR);
+    const int error = image.empty() ? ENOENT : errno;
+    std::snprintf(message, sizeof(message), reader.createError, image.c_str(), error);
+    Tell(dialog, InWords(message, error, image).c_str(), MB_ICONERROR);
     return 0;
   }
   const HWND window = dialog->GetStarBurnWindow();
@@ -149,9 +162,10 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
       written += static_cast<uint64_t>(n);
     }
     if (written < chunk) {
-      std::snprintf(message, sizeof(message), "\nWriteFile( %lld ) failed, status %ld!!!",
-                    static_cast<long long>(chunk), static_cast<long>(errno));
-      Tell(dialog, message, MB_ICONERROR);
+      const int error = errno;
+      std::snprintf(message, sizeof(message), kWriteError, static_cast<long long>(chunk),
+                    static_cast<long>(error));
+      Tell(dialog, InWords(message, error, image).c_str(), MB_ICONERROR);
       ok = false;
       break;
     }
@@ -162,20 +176,21 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   if (finished != nullptr) CloseHandle(finished);
   // Flushed and closed on every way out; only a whole image takes the image's name.
   if (ok && ::fsync(fd) != 0) {
-    std::snprintf(message, sizeof(message), "\nWriteFile( %lld ) failed, status %ld!!!", 0LL,
-                  static_cast<long>(errno));
-    Tell(dialog, message, MB_ICONERROR);
+    const int error = errno;
+    std::snprintf(message, sizeof(message), kWriteError, 0LL, static_cast<long>(error));
+    Tell(dialog, InWords(message, error, image).c_str(), MB_ICONERROR);
     ok = false;
   }
   if (::close(fd) != 0 && ok) {
-    std::snprintf(message, sizeof(message), "\nWriteFile( %lld ) failed, status %ld!!!", 0LL,
-                  static_cast<long>(errno));
-    Tell(dialog, message, MB_ICONERROR);
+    const int error = errno;
+    std::snprintf(message, sizeof(message), kWriteError, 0LL, static_cast<long>(error));
+    Tell(dialog, InWords(message, error, image).c_str(), MB_ICONERROR);
     ok = false;
   }
   if (ok && ::rename(part.c_str(), image.c_str()) != 0) {
-    std::snprintf(message, sizeof(message), reader.createError, image.c_str(), errno);
-    Tell(dialog, message, MB_ICONERROR);
+    const int error = errno;
+    std::snprintf(message, sizeof(message), reader.createError, image.c_str(), error);
+    Tell(dialog, InWords(message, error, image).c_str(), MB_ICONERROR);
     ok = false;
   }
   if (!ok) {

@@ -1,8 +1,14 @@
 #include "disc/pages/BurnPageRules.h"
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "modules/data/DVDProject.h"
@@ -87,6 +93,28 @@ std::string StatusText(std::string_view text) {
 std::string NeroDeviceName(const char (&field)[64]) {
   const size_t n = strnlen(field, 63);
   return std::string(field, n);
+}
+
+int ImageFolderError(const std::string& imagePath, uint64_t neededBytes, std::string* folder) {
+  namespace fs = std::filesystem;
+  const std::string native = pictavo::path::ToNative(imagePath.c_str());
+  std::string dir = fs::path(native).parent_path().string();
+  if (dir.empty()) dir = ".";
+  if (folder != nullptr) *folder = dir;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir)) return ec ? ec.value() : ENOTDIR;
+  // Permissions say little (a read-only mount, an administrator): only a file written proves it.
+  std::string probe = (fs::path(dir) / ".pictavo-image-XXXXXX").string();
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) return errno;
+  close(fd);
+  unlink(probe.c_str());
+  struct statvfs disk {};
+  if (statvfs(dir.c_str(), &disk) == 0 &&
+      static_cast<uint64_t>(disk.f_bavail) * static_cast<uint64_t>(disk.f_frsize) < neededBytes)
+    return ENOSPC;
+  return 0;
 }
 
 }  // namespace burn_page

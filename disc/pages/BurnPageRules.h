@@ -46,6 +46,12 @@ bool SanitizeOutputPath(std::string& path);
 // 3 x the estimated output size in megabytes x 1.1.
 bool DiskSpaceShort(uint64_t freeBytes, double estimatedMegabytes);
 
+// Whether the folder of the image file can take it before anything is encoded: 0, or the system
+// error that writing it would meet (ENOTDIR a file in the folder's place, EACCES or EROFS not
+// writable, ENOSPC fewer than `neededBytes` free). The folder is made when missing; `folder`
+// receives it.
+int ImageFolderError(const std::string& imagePath, uint64_t neededBytes, std::string* folder);
+
 // A status-bar text as it is posted: at most 254 characters.
 std::string StatusText(std::string_view text);
 

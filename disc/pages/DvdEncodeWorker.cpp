@@ -214,13 +214,17 @@ int DvdJob::Run() {
 
 int DvdJob::Burn(const CString& folder) {
   bool told = false;
+  // "Burning" only where a disc was being burned: an image-only job failed at its image.
+  const _PROJECT_OPTIONS_DATA* options = m_project->GetOptionsData();
+  const UINT failed =
+      options != nullptr && options->bOutputBurnDVD == 0 ? IDS_DVD_IMAGE_FAILED : IDS_DVD_BURN_FAILED;
   if (m_steps.UseNero()) {
-    if (!m_steps.BurnWithNero(folder, &told)) return Failed(Text(IDS_DVD_BURN_FAILED), told);
+    if (!m_steps.BurnWithNero(folder, &told)) return Failed(Text(failed), told);
     return 0;
   }
   if (m_steps.UseMakersEngine()) return BurnWithMakersEngine(folder);
   WriteLog(" ========= Burn DVD with integrated burning engine ===== ");
-  if (!m_steps.BurnWithStarBurn(folder, &told)) return Failed(Text(IDS_DVD_BURN_FAILED), told);
+  if (!m_steps.BurnWithStarBurn(folder, &told)) return Failed(Text(failed), told);
   return 0;
 }
 

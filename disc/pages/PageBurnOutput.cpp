@@ -1,5 +1,7 @@
 // What the burn page's Burn-now buttons run: the project checks, the option pages written back,
 // then by the output type the dialog that does the work, after the disc in the burner was checked.
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -55,6 +57,28 @@ void RefuseLongPath(const char* what) {
   WriteLog("%s is too long for a disc job.", what);
   AfxMessageBox("The image file path is too long: at most 259 characters can be used.",
                 MB_OK | MB_ICONWARNING);
+}
+
+// The image's folder can take the image: said before anything is encoded, in the image writer's
+// words followed by the system's reason and the folder.
+bool ImageFolderReady(const char* image) {
+  const uint64_t needed = static_cast<uint64_t>(std::max(0, static_cast<int>(g_nEstimatedDiscSizeMB))) << 20;
+  std::string folder;
+  const int error = burn_page::ImageFolderError(image, needed, &folder);
+  if (error == 0) return true;
+  CString text;
+  text.Format("Error while creating disc image file: %s, ErrCode=0x%x\n%s: %s", image, error,
+              std::strerror(error), folder.c_str());
+  if (error == ENOSPC) {
+    CString size;
+    size.Format("\nThe image needs about %d MB.", static_cast<int>(g_nEstimatedDiscSizeMB));
+    text += size;
+  }
+  std::string line = text.GetString();
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  WriteErrorLog("%s", line.c_str());
+  AfxMessageBox(text, MB_OK | MB_ICONERROR);
+  return false;
 }
 
 void SaveProjectOnMainWindow() {
@@ -180,6 +204,7 @@ void CPageBurn::OnButtonBurnWrite() {
   }
 
   if (!g_bNeroEngineInUse && !CheckImageOutput(true)) return;
+  if (!g_bNeroEngineInUse && options->bOutputImage && !ImageFolderReady(options->szImagePath)) return;
 
   SaveProjectOnMainWindow();
   CDVDProject::g_m_readwrite_callback = nullptr;

@@ -185,13 +185,15 @@ TEST_F(StarBurnDriver, ImageFailuresAreToldAndLeaveNoFile) {
     const char* name;
     std::function<void()> before, after;
     const char* told;
+    std::string words;  // the system's reason and the file, after the engine's text; empty: none
   } cases[] = {
       {"folder missing",
        [&] { std::snprintf(options->szImagePath, 260, "%s", (scratch / "no/such/x.iso").c_str()); },
        [&] { std::snprintf(options->szImagePath, 260, "%s", image.c_str()); },
-       "Error while creating disc image file: "},
+       "Error while creating disc image file: ",
+       "\nNo such file or directory: " + (scratch / "no/such/x.iso")},
       {"master fails", [&] { setenv("PICTAVO_GENISOIMAGE", "/bin/false", 1); },
-       [&] { unsetenv("PICTAVO_GENISOIMAGE"); }, "DVDVideo_Read( loop ) failed"},
+       [&] { unsetenv("PICTAVO_GENISOIMAGE"); }, "DVDVideo_Read( loop ) failed", ""},
       {"disk full",
        [&] {
          signal(SIGXFSZ, SIG_IGN);
@@ -203,7 +205,7 @@ TEST_F(StarBurnDriver, ImageFailuresAreToldAndLeaveNoFile) {
          setrlimit(RLIMIT_FSIZE, &whole);
          signal(SIGXFSZ, SIG_DFL);
        },
-       "WriteFile( 65536 ) failed"},
+       "WriteFile( 65536 ) failed", "!!!\nFile too large: " + image},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,6 +216,10 @@ TEST_F(StarBurnDriver, ImageFailuresAreToldAndLeaveNoFile) {
     EXPECT_EQ(result, 0);
     ASSERT_EQ(dialog.boxes.size(), 1u);
     EXPECT_NE(dialog.boxes[0].find(c.told), std::string::npos) << dialog.boxes[0];
+    if (!c.words.empty()) {
+      EXPECT_NE(dialog.boxes[0].find(c.words), std::string::npos) << dialog.boxes[0];
+      EXPECT_NE(dialog.boxes[0].front(), '\n') << "a line break ahead of the text splits the log's line";
+    }
     EXPECT_FALSE(dialog.Finished());
     EXPECT_FALSE(fs::exists(image));
     EXPECT_FALSE(fs::exists(image + ".part"));

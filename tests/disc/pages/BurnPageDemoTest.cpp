@@ -912,3 +912,94 @@ TEST(BurnPageDemo, VideoFilesIntoAnUnusableFolderStopAtItsMessage) {
   for (const std::string& line : run.log) EXPECT_NE(line.rfind("Encode album ", 0), 0u) << line;
   EXPECT_FALSE(fs::exists(folder));
 }
+
+namespace {
+
+// A small tmpfs mounted for one case, when this machine lets the test mount (else `mounted` is
+// false and the case is left out).
+struct SmallMount {
+  SmallMount(const std::string& at, const std::string& options) : folder(at) {
+    fs::create_directories(folder);
+    mounted = pictavo::test::Run({"mount", "-t", "tmpfs", "-o", options, "tmpfs", folder});
+  }
+  ~SmallMount() {
+    if (mounted) pictavo::test::Run({"umount", folder});
+  }
+  std::string folder;
+  bool mounted = false;
+};
+
+}  // namespace
+
+// An image folder that cannot take the image is said before anything is encoded, in the image
+// writer's words followed by the system's reason and the folder; nothing is left.
+TEST(BurnPageDemo, DvdJobChecksTheImageFolderBeforeAnyEncoding) {
+  struct Case {
+    const char* name;
+    const char* mount;  // tmpfs options for the folder; null: a file in the folder's place
+    const char* code;   // the error code as the message gives it
+    const char* words;
+  };
+  const Case cases[] = {
+      {"file-in-place", nullptr, "0x14", "Not a directory"},
+      {"read-only", "size=4m,ro", "0x1e", "Read-only file system"},
+      {"too-small", "size=64k", "0x1c", "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BurnPageRun run;
+    const std::string project = DvdProject(run.Folder(), 1, false);
+    std::optional<SmallMount> mount;
+    std::string folder = run.Folder() + "/file/out";
+    if (c.mount == nullptr) {
+      std::ofstream(run.Folder() + "/file") << "a file, not a folder";
+    } else {
+      folder = run.Folder() + "/small";
+      mount.emplace(folder, c.mount);
+      if (!mount->mounted) {
+        std::printf("[ SKIPPED  ] %s: this machine does not let the test mount a tmpfs\n", c.name);
+        continue;
+      }
+    }
+    const std::string image = folder + "/Ann's Fête.iso";
+    const std::string script =
+        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
+        image + "\nclick 1245\nwait-window Pictavo\n" +
+        Shot(std::string("dvd-image-folder-") + c.name, "Pictavo") +
+        "key Enter\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {}, project));
+    const std::string said = "ERROR: Error while creating disc image file: " + image + ", ErrCode=" + c.code +
+                             " " + c.words + ": ";
+    EXPECT_NE(std::find_if(run.log.begin(), run.log.end(),
+                           [&](const std::string& line) {
+                             return line.rfind(said, 0) == 0 && line.find(folder) != std::string::npos;
+                           }),
+              run.log.end())
+        << said;
+    EXPECT_FALSE(run.Logged("Encode album(photo) no. 1 start..."));
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_FALSE(fs::exists(image + ".part"));
+  }
+}
+
+// The integrated engine's image on a full disk: the writer says so in words with the image's
+// name, the job ends as an image that failed (nothing was being burned), and nothing is left.
+TEST(BurnPageDemo, DvdJobImageOnAFullDiskIsToldInWords) {
+  BurnPageRun run;
+  const std::string project = DvdProject(run.Folder(), 1, false);
+  const std::string image = run.Folder() + "/out/full.iso";
+  fs::create_directories(run.Folder() + "/out");
+  fs::create_symlink("/dev/full", image + ".part");
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
+      image + "\nclick 1245\nwait-window \"Writing DVD\" 120\n" + Shot("dvd-image-disk-full", "Writing DVD") +
+      "key Enter\nwait-window \"Burning Photo Album\"\n" +
+      Shot("dvd-image-disk-full-ended", "Burning Photo Album") + "click 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {"--recorder", "1,0,0"}, project));
+  EXPECT_TRUE(run.Logged("ERROR: WriteFile( 65536 ) failed, status 28!!! No space left on device: " + image));
+  EXPECT_TRUE(run.Logged("ERROR: DVD job failed: Making the disc image failed. No image file was written."));
+  EXPECT_FALSE(run.Logged("ERROR: DVD job failed: Burning the disc failed."));
+  for (const std::string& line : run.log) EXPECT_FALSE(line.empty()) << "a log line split in two";
+  EXPECT_FALSE(fs::exists(image));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(image + ".part"))) << "a partial image is left";
+}
