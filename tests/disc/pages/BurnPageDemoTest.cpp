@@ -993,8 +993,7 @@ TEST(BurnPageDemo, DvdJobImageOnAFullDiskIsToldInWords) {
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
       image + "\nclick 1245\nwait-window \"Writing DVD\" 120\n" + Shot("dvd-image-disk-full", "Writing DVD") +
-      "key Enter\nwait-window \"Burning Photo Album\"\n" +
-      Shot("dvd-image-disk-full-ended", "Burning Photo Album") + "click 2\nwait-window \"Burn Page Demo\"\n";
+      "key Enter\nwait-window \"Burning Photo Album\"\n" + "click 2\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {"--recorder", "1,0,0"}, project));
   EXPECT_TRUE(run.Logged("ERROR: WriteFile( 65536 ) failed, status 28!!! No space left on device: " + image));
   EXPECT_TRUE(run.Logged("ERROR: DVD job failed: Making the disc image failed. No image file was written."));
