@@ -48,6 +48,10 @@ class CProcessErrorDlg : public CDialog {
   afx_msg void OnCloseButton();
   afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // Makes the error information as tall as its text, moving what lies below it down.
+  void FitErrorInfo();
 };
 
 // Not translated at run time: its template's texts stand.

@@ -123,8 +123,13 @@ TEST_F(DvdJobProgress, BothBarsAndTheEstimateMoveDuringTheFirstAlbum) {
     // The one question the user is asked is whether to cancel: yes (also for the hang guard's).
     App().answer = [](const Box&, int) { return IDYES; };
     ModalSteps steps("Burning Photo Album", {[&](HWND d) {
-                       if (ItemText(d, IDC_DVD_STATUS) != "Encoding album no. 1 ..." ||
-                           Shown(d, IDC_DVD_OVERALL_PROGRESS) <= 0 ||
+                       const std::string status = ItemText(d, IDC_DVD_STATUS);
+                       if (!status.empty() && status != "Encoding album no. 1 ...") {
+                         ADD_FAILURE() << "the first album ended without progress shown; now: " << status;
+                         ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+                         return true;
+                       }
+                       if (status.empty() || Shown(d, IDC_DVD_OVERALL_PROGRESS) <= 0 ||
                            Shown(d, IDC_DVD_DETAILED_PROGRESS) <= 0 ||
                            ItemText(d, IDC_DVD_TIME_ESTIMATED).empty())
                          return false;

@@ -13,6 +13,7 @@
 #include "modules/log/Log.h"
 #include "platform/kernel/ChangeNotification.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
+#include "tests/support/LabelFit.h"
 #include "tests/support/MessagePump.h"
 
 using namespace disctest;
@@ -69,6 +70,33 @@ TEST_F(DiscMessageDialogs, ProcessErrorShowsTheErrorAndTheTroubleShootingLink) {
                         EXPECT_TRUE(dialog.m_link.GetUnderline());
                         if (snapshot) SnapshotDialog(d, "process-error.png");
                         ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);  // "Close"
+                        return true;
+                      }});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(player.timedOut);
+  }
+}
+
+// Errors of several lines, or long ones that wrap, show whole, and none runs under the link.
+TEST_F(DiscMessageDialogs, ProcessErrorShowsALongErrorWhole) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"four-lines",
+       "Making the disc image failed. No image file was written.\nmkisofs did not open its output:\n"
+       "genisoimage: No space left on device\n/tmp/pictavo/out/Ann's Fête.iso"},
+      {"wrapped",
+       "Encoding album no. 1 failed.\nThe video of the album Beach could not be encoded.\nffmpeg failed: "
+       "[mpeg2video @ 0x55d0] bitrate tolerance too small for bitrate, the encoder stopped after writing "
+       "frame 1200 of 4500 to /tmp/pictavo/Documents/Talvane Pictavo/Temp/album_01.m2v.part"},
+  };
+  for (const auto& [name, message] : cases) {
+    SCOPED_TRACE(name);
+    CProcessErrorDlg dialog;
+    dialog.m_strErrorMessage = message;
+    ModalSteps player("Processing Error", {[&](HWND d) {
+                        for (const std::string& clipped : pictavo::test::ClippedLabels(d))
+                          ADD_FAILURE() << clipped;
+                        SnapshotDialog(d, (std::string("process-error-") + name + ".png").c_str());
+                        ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
                         return true;
                       }});
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
