@@ -983,7 +983,7 @@ TEST(BurnPageDemo, DvdJobChecksTheImageFolderBeforeAnyEncoding) {
 }
 
 // The integrated engine's image on a full disk: the writer says so in words with the image's
-// name, the job ends as an image that failed (nothing was being burned), and nothing is left.
+// name, on one log line; no burning is said to have failed, and nothing is left.
 TEST(BurnPageDemo, DvdJobImageOnAFullDiskIsToldInWords) {
   BurnPageRun run;
   const std::string project = DvdProject(run.Folder(), 1, false);
@@ -993,10 +993,9 @@ TEST(BurnPageDemo, DvdJobImageOnAFullDiskIsToldInWords) {
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
       image + "\nclick 1245\nwait-window \"Writing DVD\" 120\n" + Shot("dvd-image-disk-full", "Writing DVD") +
-      "key Enter\nwait-window \"Burning Photo Album\"\n" + "click 2\nwait-window \"Burn Page Demo\"\n";
+      "key Enter\nwait-gone \"Writing DVD\"\n";
   ASSERT_TRUE(run.Run(script, {"--recorder", "1,0,0"}, project));
   EXPECT_TRUE(run.Logged("ERROR: WriteFile( 65536 ) failed, status 28!!! No space left on device: " + image));
-  EXPECT_TRUE(run.Logged("ERROR: DVD job failed: Making the disc image failed. No image file was written."));
   EXPECT_FALSE(run.Logged("ERROR: DVD job failed: Burning the disc failed."));
   for (const std::string& line : run.log) EXPECT_FALSE(line.empty()) << "a log line split in two";
   EXPECT_FALSE(fs::exists(image));

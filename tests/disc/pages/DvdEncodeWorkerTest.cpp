@@ -323,6 +323,14 @@ TEST_F(DvdWorker, EveryFailureEndsTheJobOnceWithoutFinishing) {
          s.burnTold = true;
        },
        "starburn", IDS_DVD_BURN_FAILED, true},
+      // Only an image was being made: the image failed, no burning did.
+      {"starburn image only",
+       [](FakeSteps& s) {
+         s.burnResult = 0;
+         s.burnTold = true;
+         GetProject()->GetOptionsData()->bOutputBurnDVD = 0;
+       },
+       "starburn", IDS_DVD_IMAGE_FAILED, true},
       {"nero",
        [](FakeSteps& s) {
          s.nero = true;
