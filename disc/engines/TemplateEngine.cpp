@@ -6,7 +6,10 @@
 
 #include "disc/engines/TemplateExpression.h"
 #include "modules/log/Log.h"
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/LastError.h"
 #include "platform/base/Utf8.h"
+#include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
 
 std::vector<BYTE> g_templateConditions{1};
@@ -289,15 +292,11 @@ int RunTemplatePass(CTemplateItemSource* items, int rows, int columns) {
 
 BOOL WriteTemplateOutput(LPCTSTR path) {
   const std::string text = pictavo::utf8::FromWide(pictavo::utf8::ToWide(g_templateOutput.View()));
-  std::ofstream out(pictavo::path::ToNative(path), std::ios::binary | std::ios::trunc);
-  if (!out) {
-    WriteErrorLog("Cannot create web page %s.", path);
-    return FALSE;
-  }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
+  // Written whole or not at all; the thread's last error says why not (a full disk ...).
+  const DWORD error = pictavo::WriteFileAtomically(pictavo::path::ToNative(path), text);
+  if (error != ERROR_SUCCESS) {
     WriteErrorLog("Cannot write web page %s.", path);
+    SetLastError(error);
     return FALSE;
   }
   return TRUE;

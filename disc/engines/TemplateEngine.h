@@ -59,7 +59,8 @@ void EmitTemplateNode(const TemplateNode& node);
 int GetConditionName(LPCTSTR text, CString* name);
 // Processes nodes until one whose text contains `tag` (consumed, no output). 0 found, -1 end.
 int ProcessTemplateUntil(LPCTSTR tag);
-// Writes the output text as UTF-8 without a byte-order mark (malformed bytes become U+FFFD).
+// Writes the output text as UTF-8 without a byte-order mark (malformed bytes become U+FFFD), whole
+// or not at all; FALSE with the thread's last error set when it cannot be written.
 BOOL WriteTemplateOutput(LPCTSTR path);
 
 // Items for the iterator blocks of a pass, given by the generator.

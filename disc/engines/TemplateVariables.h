@@ -22,7 +22,7 @@ class CTemplateVariableTable {
   const CString* Lookup(LPCTSTR name) const;
   // Every name and value in the table's order.
   void ForEach(const std::function<void(const CString& name, const CString& value)>& visit) const;
-  // Forgets every variable (tests; the program never clears the table).
+  // Forgets every variable (at the start of each generation, so no album sees another's values).
   void RemoveAll();
 
   static unsigned Bucket(LPCTSTR name);
@@ -32,6 +32,6 @@ class CTemplateVariableTable {
   std::array<std::vector<std::pair<CString, CString>>, kBucketCount> m_buckets;
 };
 
-// The variables of every page of every generation; values stay until they are set again.
+// The variables of every page of one generation; values stay until they are set again.
 // Worker thread of the web-album output, one generation at a time.
 extern CTemplateVariableTable g_templateVariables;

@@ -20,6 +20,8 @@
 #include "modules/image/CxImage.h"
 #include "modules/log/Log.h"
 #include "modules/xml/XMLNodeWrite.h"
+#include "platform/base/ErrorText.h"
+#include "platform/base/LastError.h"
 #include "platform/kernel/FileOperations.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
@@ -37,9 +39,13 @@ void ShowMessageBox(HWND, LPCTSTR text) {
 
 WebAlbumMessageHandler g_messageHandler = ShowMessageBox;  // set before a generation starts
 bool g_messageShown = false;                               // by the current or last generation
+WebAlbumWriteFailure g_writeFailure;                       // of the current or last generation
 
 // Boxes a template may ask for; anything else falls back to the default box.
 constexpr int kLargestBox = 8192;
+
+// What became of one photo's pictures.
+enum class Pictures { kMade, kNotLoaded, kNotWritten };
 
 // One photo that made it into the web album, with the pictures written for it.
 struct WebPhoto {
@@ -72,6 +78,15 @@ class Generation {
     }
     return result;
   }
+  // A file of the album that cannot be written (a full disk, a folder gone) fails the whole album:
+  // the caller says which file and why, and removes what was written.
+  int WriteFailed(const CString& file, DWORD error) const {
+    g_writeFailure.path = file;
+    g_writeFailure.reason = pictavo::SystemErrorText(error).c_str();
+    WriteErrorLog("Web album: cannot write %s: %s.", file.GetString(), g_writeFailure.reason.GetString());
+    Post(WM_WEBALBUM_STOPPED, 0);
+    return 1;
+  }
   bool Cancelled() const {
     return m_s.hCancelEvent != nullptr && WaitForSingleObject(m_s.hCancelEvent, 0) == WAIT_OBJECT_0;
   }
@@ -79,8 +94,8 @@ class Generation {
   CString TemplateFile(LPCTSTR name) const { return CString(path::Join(m_template, name)); }
 
   int MakePictures();
-  bool MakePicturesOf(CDVDImage& image, const CString& name, WebPhoto& photo);
-  void CopyResources() const;
+  Pictures MakePicturesOf(CDVDImage& image, const CString& name, WebPhoto& photo);
+  int CopyResources() const;
   int WriteFlashAlbum();
   int WriteHtmlAlbum();
   int WriteIndexPages();
@@ -151,7 +166,7 @@ int Generation::Run() {
   Set("AlbumTitle", HtmlEscape(m_s.strAlbumTitle));
 
   if (const int result = MakePictures(); result != 0) return result;
-  CopyResources();
+  if (const int result = CopyResources(); result != 0) return result;
   return m_s.nFlash != 0 ? WriteFlashAlbum() : WriteHtmlAlbum();
 }
 
@@ -176,9 +191,15 @@ int Generation::MakePictures() {
       CString name = base;
       for (int n = 2; taken.count(Lower(name).Str()) != 0; ++n) name.Format("%s-%d", base.GetString(), n);
       WebPhoto photo;
-      if (MakePicturesOf(*image, name, photo)) {
-        taken.insert(Lower(name).Str());
-        m_photos.push_back(std::move(photo));
+      switch (MakePicturesOf(*image, name, photo)) {
+        case Pictures::kMade:
+          taken.insert(Lower(name).Str());
+          m_photos.push_back(std::move(photo));
+          break;
+        case Pictures::kNotLoaded:
+          break;
+        case Pictures::kNotWritten:
+          return 1;
       }
     }
     Post(WM_WEBALBUM_PROGRESS, static_cast<WPARAM>(100 * (i + 1) / count));
@@ -186,7 +207,7 @@ int Generation::MakePictures() {
   return 0;
 }
 
-bool Generation::MakePicturesOf(CDVDImage& image, const CString& name, WebPhoto& photo) {
+Pictures Generation::MakePicturesOf(CDVDImage& image, const CString& name, WebPhoto& photo) {
   // The photo as the slide shows it, at the slide size; both pictures are made from that one load.
   // A photo that does not load is left out of the pages; the others keep their own pictures.
   const COLORREF background = m_s.pAlbum->Get_clrBackground();
@@ -194,18 +215,22 @@ bool Generation::MakePicturesOf(CDVDImage& image, const CString& name, WebPhoto&
   CxImage loaded;
   if (!image.LoadToCxImage(&loaded, &slideSize, background, 1) || !loaded.IsValid()) {
     WriteErrorLog("Web album: cannot load %s; it is left out.", image.Get_strPathName().GetString());
-    return false;
+    return Pictures::kNotLoaded;
   }
   CxImage slide;
   CxImage thumb;
   if (!CDVDImage::ResizeXImage(&loaded, background, m_s.nSlideWidth, m_s.nSlideHeight, &slide, 0.0, 0.0, 0) ||
       !CDVDImage::ResizeXImage(&loaded, background, m_s.nThumbnailWidth, m_s.nThumbnailHeight, &thumb, 0.0,
-                               0.0, 0) ||
-      !slide.Save(Out("slides/" + name + ".jpg"), CXIMAGE_FORMAT_JPG) ||
-      !thumb.Save(Out("thumbs/" + name + ".jpg"), CXIMAGE_FORMAT_JPG)) {
-    WriteErrorLog("Web album: cannot write the pictures of %s; it is left out.",
-                  image.Get_strPathName().GetString());
-    return false;
+                               0.0, 0)) {
+    WriteErrorLog("Web album: cannot resize %s; it is left out.", image.Get_strPathName().GetString());
+    return Pictures::kNotLoaded;
+  }
+  for (const auto& [picture, file] : {std::pair<CxImage*, CString>{&slide, Out("slides/" + name + ".jpg")},
+                                      std::pair<CxImage*, CString>{&thumb, Out("thumbs/" + name + ".jpg")}}) {
+    if (!picture->Save(file, CXIMAGE_FORMAT_JPG)) {
+      WriteFailed(file, GetLastError());
+      return Pictures::kNotWritten;
+    }
   }
   photo.path = image.Get_strPathName();
   photo.name = name;
@@ -215,23 +240,33 @@ bool Generation::MakePicturesOf(CDVDImage& image, const CString& name, WebPhoto&
   photo.slideHeight = static_cast<int>(slide.GetHeight());
   photo.thumbWidth = static_cast<int>(thumb.GetWidth());
   photo.thumbHeight = static_cast<int>(thumb.GetHeight());
-  return true;
+  return Pictures::kMade;
 }
 
-void Generation::CopyResources() const {
+// A template file that is missing is the template's fault and is passed over; a copy that cannot
+// be written is the album's.
+int Generation::CopyResources() const {
+  const auto copy = [this](const CString& from, const CString& to) {
+    if (CopyFile(from, to, FALSE)) return 0;
+    const DWORD error = GetLastError();
+    if (GetFileAttributes(from) == INVALID_FILE_ATTRIBUTES) return 0;
+    return WriteFailed(to, error);
+  };
   const std::string res = path::Join(m_template, "res");
   WIN32_FIND_DATA data{};
   HANDLE find = FindFirstFile(CString(path::Join(res, "*")), &data);
+  int result = 0;
   if (find != INVALID_HANDLE_VALUE) {
     do {
       if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-      CopyFile(CString(path::Join(res, data.cFileName)), Out(CString("res/") + data.cFileName), FALSE);
-    } while (FindNextFile(find, &data));
+      result = copy(CString(path::Join(res, data.cFileName)), Out(CString("res/") + data.cFileName));
+    } while (result == 0 && FindNextFile(find, &data));
     FindClose(find);
   }
-  if (!m_s.strStyleFile.IsEmpty())
-    CopyFile(CString(path::Join(path::Join(m_template, "styles"), m_s.strStyleFile.View())),
-             Out("res/styles.css"), FALSE);
+  if (result == 0 && !m_s.strStyleFile.IsEmpty())
+    result = copy(CString(path::Join(path::Join(m_template, "styles"), m_s.strStyleFile.View())),
+                  Out("res/styles.css"));
+  return result;
 }
 
 int Generation::FinishPage(int passResult, LPCTSTR templateName, const CString& page) {
@@ -241,7 +276,7 @@ int Generation::FinishPage(int passResult, LPCTSTR templateName, const CString& 
     return Stop(1, message);
   }
   if (passResult != 0) return passResult;
-  if (!WriteTemplateOutput(page)) return Stop(1, "Cannot write the web page " + page + ".");
+  if (!WriteTemplateOutput(page)) return WriteFailed(page, GetLastError());
   g_templateOutput.Empty();
   return 0;
 }
@@ -274,8 +309,7 @@ int Generation::WriteFlashAlbum() {
     }
   }
   if (!CWyxXMLNodeWrite::WriteBufferToFile(Out("slides.xml"))) {
-    WriteErrorLog("Web album: cannot write %s.", Out("slides.xml").GetString());
-    Post(WM_WEBALBUM_STOPPED, 0);
+    WriteFailed(Out("slides.xml"), GetLastError());
     return -1;
   }
   Post(WM_WEBALBUM_STOPPED, 0);
@@ -510,8 +544,15 @@ BOOL WebAlbumMessageShown() {
   return g_messageShown ? TRUE : FALSE;
 }
 
+WebAlbumWriteFailure LastWebAlbumWriteFailure() {
+  return g_writeFailure;
+}
+
 int GenerateWebAlbum(WebAlbumSettings* settings) {
   g_messageShown = false;
+  g_writeFailure = {};
+  // Every album starts from no values: one album's names, paths and sizes never show in another.
+  g_templateVariables.RemoveAll();
   if (settings == nullptr) return 1;
   Generation generation(*settings);
   return generation.Run();

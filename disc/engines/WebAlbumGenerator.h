@@ -16,12 +16,21 @@
 #define WM_WEBALBUM_PROGRESS 0x18B3   // wParam: percent of the pictures made
 
 // 0 when the album was written to its end; 1 without an album, when cancelled, for a missing
-// index.htt or slide.htt, a photo that went missing while the pages were made, a damaged template
-// or a page that cannot be written (each but the cancel with a message); -1 when slides.xml
-// cannot be written. A photo that does not load is left out of the album.
+// index.htt or slide.htt, a photo that went missing while the pages were made or a damaged template
+// (each but the cancel with a message), and for a file of the album that cannot be written (a
+// picture, a copied resource, a page: LastWebAlbumWriteFailure says which); -1 when slides.xml
+// cannot be written. A photo that does not load is left out of the album; a picture that cannot be
+// written fails it. Every generation starts with no template variables set.
 int GenerateWebAlbum(WebAlbumSettings* settings);
 // TRUE when the last generation showed the user a message (its caller then need not say more).
 BOOL WebAlbumMessageShown();
+// The file the last generation could not write and the system's words for why; both empty when
+// every write went through. The generator shows no message for it: its caller tells the user.
+struct WebAlbumWriteFailure {
+  CString path;
+  CString reason;
+};
+WebAlbumWriteFailure LastWebAlbumWriteFailure();
 
 // Shows a message of the generator to the user; a message box by default. Tests and tools
 // replace it (null restores the default).

@@ -9,6 +9,11 @@
 #include "modules/burn/BurnEngine.h"
 #include "platform/base/CString.h"
 
+// The track list's column headings.
+#define IDS_COLUMN_NUMBER 57450
+#define IDS_COLUMN_TITLE 57451
+#define IDS_COLUMN_LENGTH 57452
+#define IDS_COLUMN_STATUS 57465
 #define IDS_IMPORT_AUDIO_CD_TITLE 57453
 #define IDS_NO_AUDIO_CD 57454
 #define IDS_TRACKS_SELECTED 57455

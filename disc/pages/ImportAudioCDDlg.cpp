@@ -120,10 +120,10 @@ BOOL CImportAudioCDDlg::OnInitDialog() {
   TranslateDialog(m_hWnd, IDD_IMPORT_AUDIO_CD);
   if (CSkinMinor* skin = GetSkinMinor()) m_banner.SetBitmap(skin->GetDialogHintBitmap(5));
   m_list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-  m_list.InsertColumn(0, "No.", LVCFMT_LEFT, 40);
-  m_list.InsertColumn(1, "Title", LVCFMT_LEFT, 200);
-  m_list.InsertColumn(2, "Length", LVCFMT_LEFT, 70);
-  m_list.InsertColumn(3, "Status", LVCFMT_LEFT, 150);
+  m_list.InsertColumn(0, LoadLangString(IDS_COLUMN_NUMBER), LVCFMT_LEFT, 40);
+  m_list.InsertColumn(1, LoadLangString(IDS_COLUMN_TITLE), LVCFMT_LEFT, 200);
+  m_list.InsertColumn(2, LoadLangString(IDS_COLUMN_LENGTH), LVCFMT_LEFT, 70);
+  m_list.InsertColumn(3, LoadLangString(IDS_COLUMN_STATUS), LVCFMT_LEFT, 150);
 
   // Without the burn page's engine the dialog runs one of its own while it is open.
   m_pEngine = g_pActiveBurnEngine;

@@ -1,9 +1,10 @@
 #include "disc/pages/WebAlbumEncodeDlg.h"
 
-#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include <filesystem>
 #include <string>
@@ -47,6 +48,23 @@ void RemoveTree(const std::string& folder) {
   fs::remove_all(folder, error);
   if (error)
     WriteErrorLog("Cannot remove the unfinished web album %s: %s", folder.c_str(), error.message().c_str());
+}
+
+// A new hidden folder beside the album's final one, made as any folder of the user's (the umask
+// decides who may read it), so that the album renamed from it is readable as the user expects.
+// Empty, with errno set, when none can be made.
+std::string MakeWorkFolder(const std::string& base) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device device;
+  std::mt19937 random(device());
+  std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string folder = base + ".webalbum-";
+    for (int i = 0; i < 6; ++i) folder += kLetters[letter(random)];
+    if (::mkdir(folder.c_str(), 0777) == 0) return folder;
+    if (errno != EEXIST) return {};
+  }
+  return {};
 }
 
 CString FormatText(UINT id, LPCTSTR a, LPCTSTR b = "") {
@@ -268,8 +286,8 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
 
   // The album is made in a hidden folder beside its final one and renamed when whole.
   CDVDProject::CreateAllDirectories(base);
-  std::string work = path::ToNative(base.View()) + ".webalbum-XXXXXX";
-  if (::mkdtemp(work.data()) == nullptr) {
+  const std::string work = MakeWorkFolder(path::ToNative(base.View()));
+  if (work.empty()) {
     WriteErrorLog("Cannot create a folder in %s: %s", base.GetString(), std::strerror(errno));
     m_strFailure = FormatText(
         IDS_WEBALBUM_FAILED, album->Get_strAlbumName(),
@@ -295,6 +313,12 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
                                 FormatText(IDS_WEBALBUM_NOT_FINISHED, folder));
       result = 0;
     }
+  } else if (const WebAlbumWriteFailure write = LastWebAlbumWriteFailure(); !write.path.IsEmpty()) {
+    // Named where the user looks for the album, not in the hidden folder that is removed below.
+    std::string file = path::ToNative(write.path.View());
+    if (file.starts_with(work + "/")) file = path::ToNative(folder.View()) + file.substr(work.size());
+    m_strFailure = FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(),
+                              FormatText(IDS_WEBALBUM_CANNOT_WRITE, file.c_str(), write.reason));
   } else if (WaitForSingleObject(m_hCancelEvent, 0) != WAIT_OBJECT_0 && !WebAlbumMessageShown()) {
     m_strFailure =
         FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(), LoadLangString(IDS_WEBALBUM_NOT_WRITTEN));

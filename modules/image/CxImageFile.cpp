@@ -13,6 +13,7 @@
 #include "modules/image/CxImage.h"
 
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Path.h"
 #include "platform/res/Resources.h"
@@ -91,7 +92,9 @@ bool WriteAtomically(const std::string& path, const std::vector<BYTE>& bytes, DW
   if (file.fd < 0) return fail(errno);
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = pictavo::faults::FileStepFails(pictavo::faults::FileStep::kWrite)
+                          ? -1
+                          : ::write(file.fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return fail(n < 0 ? errno : EIO);
     done += static_cast<size_t>(n);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileErrors.h"
 #include "platform/kernel/FileHandle.h"
@@ -70,6 +71,8 @@ class TempBeside {
 };
 
 bool CopyContents(int from, int to) {
+  if (pictavo::faults::FileStepFails(pictavo::faults::FileStep::kWrite))
+    return false;  // a full disk, in tests
   for (;;) {
     const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
     if (n == 0) return true;

@@ -280,6 +280,21 @@ res::DialogTemplate MakeTemplate(const char* text, const char* caption, const Bo
   return t;
 }
 
+// The window that owns the box: the owner's top-level window, or, while that is disabled because a
+// modal window it owns is up (a page's own dialog), that modal window, so the box comes up above
+// it and the dialog cannot be raised over the box or end beneath it.
+HWND OwnerOf(HWND owner) {
+  HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  // Each step goes one modal level up; the bound only guards against an owner cycle.
+  for (int depth = 0; depth < 16 && root && !IsWindowEnabled(root); ++depth) {
+    HWND popup = GetLastActivePopup(root);
+    if (!popup || popup == root) popup = GetWindow(root, GW_ENABLEDPOPUP);
+    if (!popup || popup == root) break;
+    root = popup;
+  }
+  return root;
+}
+
 struct DisabledWindows {
   std::vector<HWND> windows;
   static BOOL CALLBACK Collect(HWND hwnd, LPARAM lParam) {
@@ -301,7 +316,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   box.buttons = ButtonsOf(type);
   const int index = static_cast<int>((type & MB_DEFMASK) >> 8);
   box.defaultIndex = index < static_cast<int>(box.buttons.size()) ? index : 0;
-  box.owner = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  box.owner = OwnerOf(owner);
   const pictavo::res::DialogTemplate t = MakeTemplate(text, caption, box);
 
   DisabledWindows disabled;

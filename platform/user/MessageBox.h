@@ -21,7 +21,9 @@ struct HELPINFO {
 using LPHELPINFO = HELPINFO*;
 
 // The pressed button's id, or 0 when the box could not be made. A null caption is "Error". The
-// owner (its top-level window) is disabled while the box is up; without an owner, MB_TASKMODAL
+// owner's top-level window owns the box, or, while a modal window of its own has it disabled, that
+// modal window (the box comes up above the window that is modal at the time); the box's owner is
+// disabled while the box is up. Without an owner, MB_TASKMODAL
 // disables the calling thread's top-level windows instead. MB_HELP adds a Help button that sends
 // WM_HELP to the owner.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

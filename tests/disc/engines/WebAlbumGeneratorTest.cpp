@@ -247,8 +247,9 @@ TEST(WebAlbumGenerator, Paging) {
     std::vector<std::pair<std::string, std::string>> pages;  // file and its text
   };
   const Case kCases[] = {
-      // No photos: the grid's body is written once with the variables as they stand.
-      {0, 3, 4, false, {{"index.html", "1|0|0|||index.html|index.html|[as before,]"}}},
+      // No photos: the grid's body is written once with the variables as they stand, none of them
+      // left from before the generation ("as before" below): an unset name stays as written.
+      {0, 3, 4, false, {{"index.html", "1|0|0|||index.html|index.html|[$ImageID,]"}}},
       {12,
        3,
        4,
@@ -402,10 +403,11 @@ TEST(WebAlbumGenerator, FlashMode) {
   s.nSlideHeight = 48;
   s.nThumbnailWidth = 32;
   s.nThumbnailHeight = 24;
-  g_templateVariables.Set("ImageNum", "unset");
+  // A value from before the generation (another album's) is not used: Flash mode sets no ImageNum.
+  g_templateVariables.Set("ImageNum", "from the album before");
   ASSERT_EQ(GenerateWebAlbum(&s), 0);
   EXPECT_TRUE(g_messages.empty());
-  EXPECT_EQ(ReadWholeFile(dir / "out/index.html"), "<p>Flash: unset</p>");
+  EXPECT_EQ(ReadWholeFile(dir / "out/index.html"), "<p>Flash: $ImageNum</p>");
   EXPECT_FALSE(fs::exists(dir / "out/slides/b.html"));
   EXPECT_EQ(PictureSize(dir / "out/slides/100%.jpg"), (std::pair<int, int>{64, 48}));
   const std::string xml = ReadWholeFile(dir / "out/slides.xml");

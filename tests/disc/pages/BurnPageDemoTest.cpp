@@ -20,6 +20,7 @@
 
 #include "modules/data/DVDProject.h"
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/LinkCheck.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
@@ -323,6 +324,13 @@ TEST(BurnPageDemo, WebAlbumFromTheBurnPage) {
                       run.Opened() + "\n"));
   EXPECT_TRUE(fs::is_regular_file(out + "/WebAlbum/Sample-0001/index.html"));
   EXPECT_EQ(run.ReadOpened(), out + "/WebAlbum/Sample-0001/index.html\n");
+  // Every link of every page of both albums leads to a file.
+  for (const char* album : {"Sample", "Sample-0001"}) {
+    int pages = 0;
+    EXPECT_EQ(pictavo::test::BrokenLinks(out + "/WebAlbum/" + album, &pages), std::vector<std::string>{})
+        << album;
+    EXPECT_GT(pages, 2) << album;
+  }
 
   // The opened page in a real browser.
   const char* chromium = FindChromium();
@@ -380,6 +388,70 @@ TEST(BurnPageDemo, WebAlbumFailuresSaySo) {
     EXPECT_TRUE(run.Logged("Web album output: the project has no photo album with photos."));
     EXPECT_FALSE(fs::exists(run.Opened()));
     EXPECT_FALSE(fs::exists(run.Folder() + "/web/WebAlbum/Clips"));
+  }
+}
+
+// A small file system mounted for the test (tmpfs; the test runs as the superuser), unmounted at
+// the end of the scope.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& folder, const std::string& size) : m_folder(folder) {
+    fs::create_directories(folder);
+    m_mounted = geteuid() == 0 && pictavo::test::Run({"mount", "-t", "tmpfs", "-o",
+                                                      "size=" + size + ",mode=0755", "tmpfs", folder});
+  }
+  ~SmallDisk() {
+    if (m_mounted) pictavo::test::Run({"umount", m_folder});
+  }
+  bool Mounted() const { return m_mounted; }
+
+ private:
+  std::string m_folder;
+  bool m_mounted = false;
+};
+
+// A disk too small for the album: the write that fails fails the album, the box names the file and
+// the reason, nothing of the album is left, and there is no congratulation; with room enough the
+// album is whole and its links all lead to files.
+TEST(BurnPageDemo, WebAlbumOnAFullDisk) {
+  struct Case {
+    const char* size;
+    bool fits;
+  };
+  const Case kCases[] = {{"64k", false}, {"200k", false}, {"280k", false}, {"64m", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.size);
+    WebAlbumRun run;
+    const std::string disk = run.Folder() + "/disk";
+    SmallDisk mounted(disk, c.size);
+    if (!mounted.Mounted())
+      GTEST_SKIP() << "no tmpfs can be mounted here (the generator's write failures are shown by "
+                      "WebAlbumEncode.AWriteThatFailsFailsTheAlbum through the file-fault seam)";
+    const std::string out = disk + "/web";
+    ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) + "wait-window Pictavo\n" +
+                        Shot(std::string("web-7-disk-") + c.size, "Pictavo") +
+                        "key Enter\nwait-gone \"Create Web Album\"\n"));
+    const std::string album = out + "/WebAlbum/Sample";
+    if (c.fits) {
+      EXPECT_TRUE(run.Logged("Create web album no. 1 finished successfully."));
+      int pages = 0;
+      EXPECT_EQ(pictavo::test::BrokenLinks(album, &pages), std::vector<std::string>{});
+      EXPECT_GT(pages, 2);
+      continue;
+    }
+    EXPECT_FALSE(run.Logged("Create web album no. 1 finished successfully."));
+    EXPECT_TRUE(run.Logged("ERROR: Web album output failed: The web album of \"Sample\" could not be made."));
+    // The box's text, as logged whole (over several lines).
+    std::ifstream in(run.Folder() + "/demo.log");
+    const std::string logText(std::istreambuf_iterator<char>(in), {});
+    const size_t named = logText.find("\nThe file " + album + "/");
+    ASSERT_NE(named, std::string::npos) << logText;
+    EXPECT_EQ(logText.substr(logText.find('\n', named + 1) - 44, 44),
+              " cannot be written: No space left on device.");
+    EXPECT_FALSE(fs::exists(run.Opened()));
+    if (fs::exists(out + "/WebAlbum"))
+      for (const auto& entry : fs::directory_iterator(out + "/WebAlbum"))
+        ADD_FAILURE() << "left: " << entry.path();
   }
 }
 

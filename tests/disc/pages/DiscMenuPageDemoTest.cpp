@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,21 +40,22 @@ constexpr const char* kPadOk = "100 71";
 constexpr const char* kTrack1Box = "10 27";
 constexpr const char* kTrack2Box = "10 44";
 
+// A snapshot of the window whose title holds `window`, or of the whole desktop without one.
 std::string Shot(const std::string& name, const char* window = kWindow) {
-  return "snapshot \"" + pictavo::test::SnapshotPath("disc-menu-" + name + ".png") + "\" \"" + window +
-         "\"\n";
+  const std::string file = "snapshot \"" + pictavo::test::SnapshotPath("disc-menu-" + name + ".png") + "\"";
+  return window != nullptr ? file + " \"" + window + "\"\n" : file + "\n";
 }
 
 class MenuPageRun {
  public:
-  MenuPageRun()
+  explicit MenuPageRun(const std::vector<uint32_t>& trackSectors = pictavo::test::ToneTrackSectors())
       : m_home("HOME", m_folder.Path().c_str()),
         m_config("XDG_CONFIG_HOME", (m_folder.Path() + "/config").c_str()),
         m_display("PICTAVO_DISPLAY", "headless"),
         m_recorder("PICTAVO_VIRTUAL_RECORDER", RecorderFolder().c_str()),
         m_sound("SDL_AUDIODRIVER", "dummy") {
     fs::create_directories(RecorderFolder());
-    pictavo::test::MakeAudioCdRecorder(RecorderFolder());
+    pictavo::test::MakeAudioCdRecorder(RecorderFolder(), trackSectors);
     // The project is saved by the run: a copy beside its media keeps the sample as it is.
     fs::copy_file(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m", Project());
   }
@@ -186,6 +188,27 @@ TEST(DiscMenuPageDemo, ScriptedRunDesignsTheMenuAndKeepsIt) {
   ASSERT_TRUE(reopened.load_file(run.Project().c_str()));
   EXPECT_EQ(reopened.first_child().child("disc_menu").child("title_font").attribute("size").as_int(), 40);
   EXPECT_EQ(reopened.first_child().child("options").attribute("playback_mode").as_int(), 1);
+}
+
+// A track of 1.2 seconds rips well but is too small for the menu music: the refusal comes up above
+// the import dialog, which is modal at the time and stays disabled under it (the script refuses a
+// click on its Close button then, as the dialog does), is answered there, and the dialog then closes.
+TEST(DiscMenuPageDemo, AShortTrackIsRefusedAboveTheImportDialog) {
+  MenuPageRun run({90});
+  std::ostringstream script;
+  script << "wait-window \"" << kWindow << "\"\n"
+         << "click 1140 " << kMusicTab << "\n"
+         << "click 1289\nwait-window \"Import Audio CD Tracks\"\n"
+         << "click 1021 " << kTrack1Box << "\nclick 1282\n"
+         << "wait-window \"Invalid File\"\n"
+         << Shot("17-short-track-refused", nullptr) << "click 1\nwait-gone \"Invalid File\"\n"
+         << "wait-window \"Import Audio CD Tracks\"\nwait-enabled 1286\n"
+         << Shot("18-short-track-ripped", "Import Audio CD Tracks") << "click 1286\n"
+         << "wait-gone \"Import Audio CD Tracks\"\nwait-window \"" << kWindow << "\"\n";
+  ASSERT_TRUE(run.Run(script.str()));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(run.Project().c_str()));
+  EXPECT_FALSE(doc.first_child().child("disc_menu").child("music")) << "the short track was added";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "modules/data/DVDProject.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "services/LanguageSettings.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
 #include "tests/support/AudioCdImage.h"
 #include "tests/support/ScopedEnv.h"
@@ -72,6 +73,15 @@ void Tick(HWND dialog, int row) {
   item.stateMask = LVIS_STATEIMAGEMASK;
   item.state = INDEXTOSTATEIMAGEMASK(2);
   ::SendMessage(List(dialog), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+std::string Heading(HWND dialog, int column) {
+  char text[64] = {};
+  LVCOLUMN info{};
+  info.mask = LVCF_TEXT;
+  info.pszText = text;
+  info.cchTextMax = sizeof text;
+  ::SendMessage(List(dialog), LVM_GETCOLUMN, column, reinterpret_cast<LPARAM>(&info));
+  return text;
 }
 bool Enabled(HWND dialog, int id) {
   return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE;
@@ -219,6 +229,29 @@ TEST_F(ImportAudioCDDlgTest, UserErrorsIdleCancelAndVolume) {
   EXPECT_EQ(ids, (std::vector<UINT>{IDS_SELECT_ONE_TRACK, IDS_SELECT_ONE_TRACK, IDS_NO_VOLUME_CONTROL,
                                     IDS_NO_ITEM_FOUND}));
   EXPECT_TRUE(g_announced.empty());
+}
+
+// The column headings come from the string table, so a language file translates them.
+TEST_F(ImportAudioCDDlgTest, ColumnHeadingsSpeakTheLanguage) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> headings;
+  };
+  const Case cases[] = {{"lang_eng.ini", {"#", "Title", "Length", "Status"}},
+                        {"lang_deu.ini", {"Nr.", "Titel", "Länge", "Status"}}};
+  for (const Case& c : cases) {
+    g_languageSettings.LangIniFile = c.file;
+    CImportAudioCDDlg dialog(CWnd::FromHandle(owner), kFileMessage);
+    Run(dialog, {[&](HWND d) {
+          std::vector<std::string> headings;
+          for (int column = 0; column < 4; ++column) headings.push_back(Heading(d, column));
+          EXPECT_EQ(headings, c.headings) << c.file;
+          if (std::string(c.file) == "lang_deu.ini") SnapshotDialog(d, "audio-cd-import-deu.png");
+          ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+          return true;
+        }});
+  }
+  g_languageSettings.LangIniFile = "lang_eng.ini";
 }
 
 TEST_F(ImportAudioCDDlgTest, TrayChangesAreNoticedByPolling) {

@@ -2,6 +2,9 @@
 // cancel leaves behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,9 +16,11 @@
 #include "disc/pages/WebAlbumEncodeDlg.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
+#include "platform/base/FileFaults.h"
 #include "platform/kernel/Event.h"
 #include "shell/WebTemplateManager.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
+#include "tests/support/LinkCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -162,6 +167,84 @@ TEST_F(WebAlbumEncode, FailuresLeaveNoHalfAlbum) {
     EXPECT_EQ(dialog.m_strFailure.IsEmpty(), *c.failure == '\0');
     EXPECT_EQ(g_shown.size(), c.shown);
     EXPECT_TRUE(dialog.m_strResultPage.IsEmpty());
+  }
+}
+
+// A file of the album that cannot be written (a full disk: each write in turn fails, from the first
+// picture to the last page) fails the album: nothing of it is left, the failure names the file where
+// the user looks for the album and says why, and the generator shows no box of its own. Once every
+// write goes through, the album is whole and every link of its pages leads to a file.
+TEST_F(WebAlbumEncode, AWriteThatFailsFailsTheAlbum) {
+  const auto trip = Album("Trip");
+  const std::string folder = (WebAlbums() / "Trip").string();
+  int failures = 0;
+  for (int nth = 1; nth < 200; ++nth) {
+    SCOPED_TRACE("write " + std::to_string(nth));
+    g_shown.clear();
+    CWebAlbumEncodeDlg dialog(nullptr);
+    int written;
+    {
+      pictavo::faults::ScopedFileFault full(pictavo::faults::FileStep::kWrite, nth, ENOSPC);
+      written = dialog.EncodeAlbum(trip.get());
+    }
+    EXPECT_TRUE(g_shown.empty());
+    if (written != 0) {
+      EXPECT_TRUE(dialog.m_strFailure.IsEmpty()) << dialog.m_strFailure.Str();
+      int pages = 0;
+      EXPECT_EQ(pictavo::test::BrokenLinks(folder, &pages), std::vector<std::string>{});
+      EXPECT_EQ(pages, 4);  // the frameset, the index and a page per photo
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(Entries(WebAlbums()), std::vector<std::string>{}) << "a half album or its working folder";
+    const std::string failure = dialog.m_strFailure.Str();
+    const std::string start = "The web album of \"Trip\" could not be made.\n\nThe file " + folder + "/";
+    EXPECT_TRUE(failure.starts_with(start)) << failure;
+    EXPECT_TRUE(failure.ends_with(" cannot be written: No space left on device.")) << failure;
+  }
+  // Two pictures a photo, the template's resources and style sheet, and four pages: each failed.
+  EXPECT_GT(failures, 8);
+}
+
+// No value of one album shows in the next: an album whose one photo does not load has no photo, and
+// its pages speak of none of the album made before it.
+TEST_F(WebAlbumEncode, NoValueOfOneAlbumLeaksIntoTheNext) {
+  CWebAlbumEncodeDlg dialog(nullptr);
+  const auto trip = Album("Trip");
+  ASSERT_EQ(dialog.EncodeAlbum(trip.get()), 1);
+  const std::string notAPhoto = dir_.Path() + "/notes.jpg";
+  std::ofstream(notAPhoto) << "not a picture";
+  CDVDAlbumImage empty;
+  empty.Set_strAlbumName("Empty");
+  auto* slide = new CDVDImage(&empty);
+  slide->Put_strPathName(notAPhoto.c_str());
+  empty.AddDVDImage(slide);
+  ASSERT_EQ(dialog.EncodeAlbum(&empty), 1);
+  for (const auto& entry : fs::recursive_directory_iterator(WebAlbums() / "Empty")) {
+    if (entry.path().extension() != ".html") continue;
+    std::ifstream in(entry.path());
+    const std::string page(std::istreambuf_iterator<char>(in), {});
+    for (const char* earlier : {"beach_landscape", "tower_portrait", "Trip"})
+      EXPECT_EQ(page.find(earlier), std::string::npos) << entry.path() << " names " << earlier;
+  }
+}
+
+// The finished folders are the user's as any folder they make: the umask decides who may read them.
+TEST_F(WebAlbumEncode, FoldersTakeTheUmask) {
+  const auto trip = Album("Trip");
+  for (const mode_t mask : {022, 027, 077}) {
+    SCOPED_TRACE(mask);
+    fs::remove_all(WebAlbums());
+    const mode_t before = ::umask(mask);
+    CWebAlbumEncodeDlg dialog(nullptr);
+    const int written = dialog.EncodeAlbum(trip.get());
+    ::umask(before);
+    ASSERT_EQ(written, 1);
+    for (const char* sub : {"", "/slides", "/thumbs", "/res"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat((WebAlbums().string() + "/Trip" + sub).c_str(), &st), 0) << sub;
+      EXPECT_EQ(st.st_mode & 07777, 0777 & ~mask) << "Trip" << sub;
+    }
   }
 }
 

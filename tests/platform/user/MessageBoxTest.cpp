@@ -6,7 +6,9 @@
 #include "DialogDriver.h"
 #include "Recorder.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/res/Templates.h"
 #include "platform/user/Controls.h"
+#include "platform/user/Dialog.h"
 #include "platform/user/MessageBox.h"
 #include "tests/support/FontMetrics.h"
 
@@ -73,6 +75,64 @@ TEST_F(MessageBoxTest, ShowsTextCaptionAndButtonsOverADisabledOwner) {
   EXPECT_EQ(cancel, "Cancel");
   EXPECT_TRUE(ownerDisabled);
   EXPECT_TRUE(IsWindowEnabled(m_owner));
+}
+
+// What a box met while it was up, told by whichever window its modal loop idles to.
+struct BoxSeen {
+  HWND box = nullptr;
+  HWND owner = nullptr;
+  bool dialogEnabled = true;
+};
+BoxSeen g_seen;
+HWND g_modal = nullptr;
+
+void Answer(HWND box) {
+  g_seen = {box, GetWindow(box, GW_OWNER), IsWindowEnabled(g_modal) != FALSE};
+  EndDialog(box, IDOK);
+}
+
+INT_PTR CALLBACK ModalProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_ENTERIDLE && reinterpret_cast<HWND>(lParam) != nullptr) {
+    Answer(reinterpret_cast<HWND>(lParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// A page (a child of the main window) shows a box while a modal dialog of its own is open: the box
+// belongs to that dialog, above it, and the dialog is disabled until the box is answered, so the
+// dialog can neither come up over the box nor end beneath it.
+TEST_F(MessageBoxTest, ABoxOfAPageBelongsToItsOpenModalDialog) {
+  HWND page = MakeWindow(WS_CHILD | WS_VISIBLE, RECT{10, 10, 300, 200}, m_owner);
+  pictavo::res::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  t.caption = "Import";
+  t.cx = 200;
+  t.cy = 120;
+  g_seen = {};
+  int answer = 0;
+  IdleSteps steps(m_owner);
+  steps.Then([&](HWND dialog) {
+    g_modal = dialog;
+    answer = MessageBox(page, "The file is too small.", "Invalid File", MB_OK | MB_ICONEXCLAMATION);
+    EndDialog(dialog, IDOK);
+  });
+  // Without the dialog as its owner the box idles to the main window: answered there.
+  steps.Then([](HWND box) { Answer(box); });
+  EXPECT_EQ(DialogBoxIndirectParam(nullptr, &t, m_owner, ModalProc, 0), IDOK);
+  EXPECT_EQ(answer, IDOK);
+  ASSERT_NE(g_seen.box, nullptr);
+  EXPECT_EQ(g_seen.owner, g_modal) << "the box belongs to the main window, behind the dialog";
+  EXPECT_FALSE(g_seen.dialogEnabled) << "the dialog takes input while its box is up";
+  // Without a modal dialog the box belongs to the page's window, as before.
+  IdleSteps plain(m_owner);
+  plain.Then([](HWND box) {
+    g_seen.owner = GetWindow(box, GW_OWNER);
+    EndDialog(box, IDOK);
+  });
+  EXPECT_EQ(MessageBox(page, "Text", "Caption", MB_OK), IDOK);
+  EXPECT_EQ(g_seen.owner, m_owner);
 }
 
 // A path longer than the widest line the box takes is broken over lines inside the box, so the
