@@ -15,12 +15,13 @@
 // Usage:
 //   bench_render [--frame-path] [--pairs N] [--size WxH] [--photos KIND[,KIND...]] [--no-window]
 //                [folder for the scratch files]
-// where a photo KIND is WxH[:444][:progressive]
+// where a photo KIND is WxH[:444][:progressive][:png]
 // --frame-path measures the frame path alone (for a profiler); --size picks the MP4 profile of that
 // height (1280x720, 1920x1080, ...); --photos gives the photos' sizes, taken in turn (every fifth
 // photo stands upright, its sides swapped; 4000x3000 by default), each a baseline JPEG with 4:2:0
 // colour unless ":444" asks for full-resolution colour and ":progressive" for a progressive file
-// (the baseline file's coefficients rewritten losslessly, as a camera or an editor saves them);
+// (the baseline file's coefficients rewritten losslessly, as a camera or an editor saves them), or
+// ":png" for a 24-bit PNG;
 // --no-window leaves out the run from the window.
 #include <dirent.h>
 #include <fcntl.h>
@@ -113,6 +114,7 @@ struct PhotoSize {
   int width, height;
   bool fullColour = false;   // 4:4:4 in place of 4:2:0
   bool progressive = false;  // a progressive file in place of a baseline one
+  bool png = false;          // a PNG in place of a JPEG
 };
 
 // "6000x4000:444:progressive,4096x4096" into its sizes and kinds; empty when malformed.
@@ -134,6 +136,8 @@ std::vector<PhotoSize> ParseSizes(const std::string& text) {
         size.fullColour = true;
       else if (name == ":progressive")
         size.progressive = true;
+      else if (name == ":png")
+        size.png = true;
       else
         return {};
       tag = end;
@@ -147,7 +151,7 @@ std::vector<PhotoSize> ParseSizes(const std::string& text) {
 // "6000x4000", "6000x4000_444_prog": the name a kind's files start with.
 std::string KindName(const PhotoSize& size) {
   return std::to_string(size.width) + "x" + std::to_string(size.height) + (size.fullColour ? "_444" : "") +
-         (size.progressive ? "_prog" : "");
+         (size.progressive ? "_prog" : "") + (size.png ? "_png" : "");
 }
 
 // Rewrites the baseline JPEG `path` as a progressive one with the same coefficients (libjpeg's
@@ -377,13 +381,15 @@ int main(int argc, char** argv) {
     const std::string name = KindName(kind);
     made = made && Run("ffmpeg -v error -y -f lavfi -i testsrc2=size=" + std::to_string(kind.width) + "x" +
                        std::to_string(kind.height) + ":rate=1 -frames:v " + std::to_string(numbers.size()) +
-                       " -pix_fmt " + (kind.fullColour ? "yuvj444p" : "yuvj420p") + " -q:v 3 " + photos +
-                       "/" + name + "_%02d.jpg");
+                       (kind.png ? std::string(" -pix_fmt rgb24 ")
+                                 : std::string(" -pix_fmt ") + (kind.fullColour ? "yuvj444p" : "yuvj420p") +
+                                       " -q:v 3 ") +
+                       photos + "/" + name + "_%02d." + (kind.png ? "png" : "jpg"));
     for (size_t k = 0; k < numbers.size(); ++k) {
       char file[64];
-      std::snprintf(file, sizeof(file), "/%s_%02zu.jpg", name.c_str(), k + 1);
+      std::snprintf(file, sizeof(file), "/%s_%02zu.%s", name.c_str(), k + 1, kind.png ? "png" : "jpg");
       files[static_cast<size_t>(numbers[k])] = photos + file;
-      if (made && kind.progressive) made = MakeProgressive(photos + file);
+      if (made && kind.progressive && !kind.png) made = MakeProgressive(photos + file);
     }
   }
   if (!made ||
