@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -116,6 +117,30 @@ TEST(ProgressiveDecoding, CoefficientsKeptInAFileGiveTheSamePicture) {
     EXPECT_EQ(MaxDifference(spilled, inMemory), 0);
     EXPECT_EQ(ProcessCoefficientBudget().Held(), 0u);  // given back by every decode
   }
+}
+
+TEST(ProgressiveDecoding, DecodesAtOnceShareTheBudgetAndNoneWaits) {
+  ScratchDir dir;
+  const std::string file = dir / "photo.jpg";
+  CxImage source = Noise(400, 1600);  // 3.75 MB of coefficients at 4:4:4
+  ASSERT_TRUE(WriteJpeg(file, source, true, true));
+  CxImage reference;
+  ASSERT_TRUE(reference.Load(file.c_str()));
+  // Room for one decode in memory: the others at the same time keep theirs in a file.
+  BudgetLimit roomForOne(size_t{6} << 20);
+  constexpr int kThreads = 4, kRounds = 3;
+  std::vector<int> differences(kThreads * kRounds, -2);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int r = 0; r < kRounds; ++r) {
+        CxImage picture;
+        differences[t * kRounds + r] = picture.Load(file.c_str()) ? MaxDifference(picture, reference) : -3;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int difference : differences) EXPECT_EQ(difference, 0);
+  EXPECT_EQ(ProcessCoefficientBudget().Held(), 0u);
 }
 
 TEST(ProgressiveDecoding, ADamagedProgressiveFileKeptInAFileFailsCleanly) {
