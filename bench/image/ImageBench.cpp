@@ -5,12 +5,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <jpeglib.h>
+
 #include "modules/image/CxImage.h"
+#include "modules/image/JpegCoefficients.h"
 
 namespace {
 
@@ -68,6 +72,57 @@ void DecodeJpeg(benchmark::State& state) {
 }
 // Whole, then the box of a quarter (1000 x 750) and of an eighth (500 x 375).
 BENCHMARK(DecodeJpeg)->Arg(0)->Arg(1000)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The photo as a progressive JPEG with full-resolution colour (4:4:4), written by libjpeg: 72 MB
+// of coefficients held until the last scan.
+const std::vector<BYTE>& ProgressivePhotoJpeg() {
+  static const std::vector<BYTE> bytes = [] {
+    CxImage photo(Photo());
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = kPhotoW;
+    cinfo.image_height = kPhotoH;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+    jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+      JSAMPROW row = photo.GetBits(kPhotoH - 1 - cinfo.next_scanline);
+      jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<BYTE> data(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return data;
+  }();
+  return bytes;
+}
+
+// Decoded at half size: with the process's budget (the coefficients in a scratch file), and with
+// a budget that holds them in memory.
+void DecodeProgressiveJpeg(benchmark::State& state) {
+  const auto& bytes = ProgressivePhotoJpeg();
+  auto& budget = pictavo::image::ProcessCoefficientBudget();
+  if (state.range(0) != 0) budget.SetLimit(size_t{1} << 30);
+  for (auto _ : state) {
+    CxImage image;
+    if (!image.DecodeScaled(bytes.data(), static_cast<DWORD>(bytes.size()), 2000, 1500))
+      state.SkipWithError(image.GetLastError());
+    benchmark::DoNotOptimize(image.GetBits(0));
+  }
+  budget.SetLimit(size_t{32} << 20);
+  state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+}
+BENCHMARK(DecodeProgressiveJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void Resample(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));

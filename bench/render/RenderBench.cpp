@@ -13,12 +13,16 @@
 //
 // Prints frames per second, seconds and peak memory (this process during each run, and ffmpeg).
 // Usage:
-//   bench_render [--frame-path] [--pairs N] [--size WxH] [--photos WxH[,WxH...]] [--no-window]
+//   bench_render [--frame-path] [--pairs N] [--size WxH] [--photos KIND[,KIND...]] [--no-window]
 //                [folder for the scratch files]
+// where a photo KIND is WxH[:444][:progressive][:png]
 // --frame-path measures the frame path alone (for a profiler); --size picks the MP4 profile of that
 // height (1280x720, 1920x1080, ...); --photos gives the photos' sizes, taken in turn (every fifth
-// photo stands upright, its sides swapped; 4000x3000 by default); --no-window leaves out the run
-// from the window.
+// photo stands upright, its sides swapped; 4000x3000 by default), each a baseline JPEG with 4:2:0
+// colour unless ":444" asks for full-resolution colour and ":progressive" for a progressive file
+// (the baseline file's coefficients rewritten losslessly, as a camera or an editor saves them), or
+// ":png" for a 24-bit PNG;
+// --no-window leaves out the run from the window.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -35,6 +39,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
@@ -106,22 +112,79 @@ void ResetPeak() {
 
 struct PhotoSize {
   int width, height;
+  bool fullColour = false;   // 4:4:4 in place of 4:2:0
+  bool progressive = false;  // a progressive file in place of a baseline one
+  bool png = false;          // a PNG in place of a JPEG
 };
 
-// "6000x4000,4096x4096" into its sizes; empty when malformed.
+// "6000x4000:444:progressive,4096x4096" into its sizes and kinds; empty when malformed.
 std::vector<PhotoSize> ParseSizes(const std::string& text) {
   std::vector<PhotoSize> sizes;
   size_t at = 0;
   while (at <= text.size()) {
     const size_t comma = std::min(text.find(',', at), text.size());
-    int w = 0, h = 0;
-    if (std::sscanf(text.substr(at, comma - at).c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 ||
-        w > 16000 || h > 16000)
+    const std::string item = text.substr(at, comma - at);
+    PhotoSize size{};
+    int used = 0;
+    if (std::sscanf(item.c_str(), "%dx%d%n", &size.width, &size.height, &used) != 2 || size.width < 16 ||
+        size.height < 16 || size.width > 16000 || size.height > 16000)
       return {};
-    sizes.push_back({w, h});
+    for (size_t tag = static_cast<size_t>(used); tag < item.size();) {
+      const size_t end = std::min(item.find(':', tag + 1), item.size());
+      const std::string name = item.substr(tag, end - tag);
+      if (name == ":444")
+        size.fullColour = true;
+      else if (name == ":progressive")
+        size.progressive = true;
+      else if (name == ":png")
+        size.png = true;
+      else
+        return {};
+      tag = end;
+    }
+    sizes.push_back(size);
     at = comma + 1;
   }
   return sizes;
+}
+
+// "6000x4000", "6000x4000_444_prog": the name a kind's files start with.
+std::string KindName(const PhotoSize& size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height) + (size.fullColour ? "_444" : "") +
+         (size.progressive ? "_prog" : "") + (size.png ? "_png" : "");
+}
+
+// Rewrites the baseline JPEG `path` as a progressive one with the same coefficients (libjpeg's
+// standard scan script), as jpegtran -progressive does.
+bool MakeProgressive(const std::string& path) {
+  const std::string temporary = path + ".progressive";
+  FILE* in = std::fopen(path.c_str(), "rb");
+  FILE* out = std::fopen(temporary.c_str(), "wb");
+  bool ok = in != nullptr && out != nullptr;
+  if (ok) {
+    // The photos are ffmpeg's own: libjpeg's default error handler (exit) is enough here.
+    jpeg_decompress_struct source{};
+    jpeg_compress_struct target{};
+    jpeg_error_mgr sourceErrors{}, targetErrors{};
+    source.err = jpeg_std_error(&sourceErrors);
+    target.err = jpeg_std_error(&targetErrors);
+    jpeg_create_decompress(&source);
+    jpeg_create_compress(&target);
+    jpeg_stdio_src(&source, in);
+    jpeg_read_header(&source, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&source);
+    jpeg_copy_critical_parameters(&source, &target);
+    jpeg_simple_progression(&target);
+    jpeg_stdio_dest(&target, out);
+    jpeg_write_coefficients(&target, coefficients);
+    jpeg_finish_compress(&target);
+    jpeg_finish_decompress(&source);
+    jpeg_destroy_compress(&target);
+    jpeg_destroy_decompress(&source);
+  }
+  if (in != nullptr) std::fclose(in);
+  if (out != nullptr) ok = std::fclose(out) == 0 && ok;
+  return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 // The highest VmHWM of this process's ffmpeg children while it runs.
@@ -300,23 +363,33 @@ int main(int argc, char** argv) {
   // Photo i has the i-th size in turn, every fifth turned upright; each distinct size is made by
   // one ffmpeg run of as many frames as photos have it.
   std::vector<std::string> files(kPhotos);
-  std::vector<std::pair<std::string, std::vector<int>>> batches;  // "WxH", photo numbers
+  struct Batch {
+    PhotoSize kind;
+    std::vector<int> numbers;  // the photos of this kind
+  };
+  std::vector<Batch> batches;
   for (int i = 0; i < kPhotos; ++i) {
     PhotoSize size = photoSizes[static_cast<size_t>(i) % photoSizes.size()];
     if (i % kPortraitEvery == kPortraitEvery - 1) std::swap(size.width, size.height);
-    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
-    auto batch = std::find_if(batches.begin(), batches.end(), [&](const auto& b) { return b.first == name; });
-    if (batch == batches.end()) batch = batches.insert(batches.end(), {name, {}});
-    batch->second.push_back(i);
+    auto batch = std::find_if(batches.begin(), batches.end(),
+                              [&](const Batch& b) { return KindName(b.kind) == KindName(size); });
+    if (batch == batches.end()) batch = batches.insert(batches.end(), {size, {}});
+    batch->numbers.push_back(i);
   }
   bool made = true;
-  for (const auto& [name, numbers] : batches) {
-    made = made && Run("ffmpeg -v error -y -f lavfi -i testsrc2=size=" + name + ":rate=1 -frames:v " +
-                       std::to_string(numbers.size()) + " -q:v 3 " + photos + "/" + name + "_%02d.jpg");
+  for (const auto& [kind, numbers] : batches) {
+    const std::string name = KindName(kind);
+    made = made && Run("ffmpeg -v error -y -f lavfi -i testsrc2=size=" + std::to_string(kind.width) + "x" +
+                       std::to_string(kind.height) + ":rate=1 -frames:v " + std::to_string(numbers.size()) +
+                       (kind.png ? std::string(" -pix_fmt rgb24 ")
+                                 : std::string(" -pix_fmt ") + (kind.fullColour ? "yuvj444p" : "yuvj420p") +
+                                       " -q:v 3 ") +
+                       photos + "/" + name + "_%02d." + (kind.png ? "png" : "jpg"));
     for (size_t k = 0; k < numbers.size(); ++k) {
       char file[64];
-      std::snprintf(file, sizeof(file), "/%s_%02zu.jpg", name.c_str(), k + 1);
+      std::snprintf(file, sizeof(file), "/%s_%02zu.%s", name.c_str(), k + 1, kind.png ? "png" : "jpg");
       files[static_cast<size_t>(numbers[k])] = photos + file;
+      if (made && kind.progressive && !kind.png) made = MakeProgressive(photos + file);
     }
   }
   if (!made ||
@@ -372,7 +445,8 @@ int main(int argc, char** argv) {
   const long frames = static_cast<long>(album->GetTotalLength()) * fps;
   std::printf("album: %d photos, %d s, %ld frames of %dx%d at %d fps; photos", album->GetImageCount(),
               album->GetTotalLength(), frames, width, height, fps);
-  for (const auto& [name, numbers] : batches) std::printf(" %zu of %s", numbers.size(), name.c_str());
+  for (const auto& [kind, numbers] : batches)
+    std::printf(" %zu of %s", numbers.size(), KindName(kind).c_str());
   std::printf("\n");
 
   // The cache's copies, as the album editor has them made when photos are added.

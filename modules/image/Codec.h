@@ -53,7 +53,8 @@ int ReductionFor(int width, int height, const DecodeRequest& request);
 int EighthsFor(int width, int height, const DecodeRequest& request);
 
 bool DecodeJpeg(std::span<const BYTE> data, const DecodeRequest& request, Decoded& out, std::string& error);
-bool DecodePng(std::span<const BYTE> data, Decoded& out, std::string& error);
+// Only the request's shrinkTo serves: an opaque picture read in one pass is shrunk as it is read.
+bool DecodePng(std::span<const BYTE> data, const DecodeRequest& request, Decoded& out, std::string& error);
 bool DecodeTiff(std::span<const BYTE> data, Decoded& out, std::string& error);
 bool DecodeBmp(std::span<const BYTE> data, Decoded& out, std::string& error);
 bool DecodePcx(std::span<const BYTE> data, Decoded& out, std::string& error);

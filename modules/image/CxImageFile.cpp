@@ -204,9 +204,13 @@ bool CxImage::DecodeInto(const BYTE* buffer, size_t size, long maxWidth, long ma
         ok = DecodeJpeg(data, request, decoded, error);
         break;
       }
-      case Format::Png:
-        ok = DecodePng(data, decoded, error);
+      case Format::Png: {
+        DecodeRequest request;
+        request.shrinkTo = options.shrinkTo;
+        request.shrinkContext = options.shrinkContext;
+        ok = DecodePng(data, request, decoded, error);
         break;
+      }
       case Format::Tiff:
         ok = DecodeTiff(data, decoded, error);
         break;

@@ -13,6 +13,7 @@
 #include <jerror.h>
 
 #include "modules/image/Codec.h"
+#include "modules/image/JpegCoefficients.h"
 #include "modules/image/Resample.h"
 
 namespace pictavo::image {
@@ -78,6 +79,8 @@ struct DecodeJob {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   jpeg_progress_mgr progress;
+  // A progressive file's coefficients, held until its last scan (in memory or a scratch file).
+  CoefficientStore coefficients{ProcessCoefficientBudget()};
 };
 
 void CmykToBgr(const BYTE* cmyk, BYTE* bgr, int width, bool inverted) {
@@ -104,6 +107,7 @@ bool RunDecode(DecodeJob& job) {
     return false;
   }
   jpeg_create_decompress(&cinfo);
+  job.coefficients.Install(cinfo);
   job.progress.progress_monitor = OnProgress;
   cinfo.progress = &job.progress;
   jpeg_mem_src(&cinfo, job.data.data(), static_cast<unsigned long>(job.data.size()));

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "modules/image/Codec.h"
+#include "modules/image/Resample.h"
 
 namespace pictavo::image {
 namespace {
@@ -20,8 +21,10 @@ struct ReadJob {
   std::span<const BYTE> data;
   size_t pos = 0;
   Decoded* out = nullptr;
+  const DecodeRequest* request = nullptr;
   std::string error;
-  std::vector<BYTE> bgra;  // staging for pictures with alpha
+  RowStreamResampler shrink;  // rows shrunk as they come, when the caller asked for it
+  std::vector<BYTE> bgra;     // staging for pictures with alpha
   std::vector<BYTE*> rows;
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -82,8 +85,25 @@ bool RunRead(ReadJob& job) {
   out.sourceWidth = static_cast<int>(width);
   out.sourceHeight = static_cast<int>(height);
   Raster& raster = out.raster;
-  if (!raster.Allocate(out.sourceWidth, out.sourceHeight, false, job.error)) png_longjmp(png, 1);
   const int h = out.sourceHeight, w = out.sourceWidth;
+  // An opaque picture read in one pass is shrunk row by row when the caller will shrink it: a
+  // camera-sized photo is never held whole.
+  int toWidth = 0, toHeight = 0;
+  const DecodeRequest& request = *job.request;
+  if (!alpha && passes == 1 && request.shrinkTo != nullptr &&
+      request.shrinkTo(request.shrinkContext, w, h, out.exif, toWidth, toHeight) && toWidth > 0 &&
+      toHeight > 0 && toWidth <= w && toHeight <= h && (toWidth < w || toHeight < h)) {
+    if (!job.shrink.Begin(w, h, toWidth, toHeight, Filter::Bicubic, raster, job.error)) png_longjmp(png, 1);
+    for (int y = 0; y < h; ++y) {
+      png_read_row(png, job.shrink.Row(y), nullptr);
+      job.shrink.Written(y + 1);
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&job.png, &job.info, nullptr);
+    raster.ZeroPadding();
+    return true;
+  }
+  if (!raster.Allocate(out.sourceWidth, out.sourceHeight, false, job.error)) png_longjmp(png, 1);
   job.rows.resize(h);
   if (!alpha) {
     for (int y = 0; y < h; ++y) job.rows[y] = raster.TopRow(y);
@@ -116,10 +136,11 @@ bool RunRead(ReadJob& job) {
 
 }  // namespace
 
-bool DecodePng(std::span<const BYTE> data, Decoded& out, std::string& error) {
+bool DecodePng(std::span<const BYTE> data, const DecodeRequest& request, Decoded& out, std::string& error) {
   ReadJob job;
   job.data = data;
   job.out = &out;
+  job.request = &request;
   try {
     if (RunRead(job)) return true;
   } catch (...) {  // out of memory while staging rows

@@ -56,6 +56,22 @@ inline CxImage Gradient(int w, int h, bool alpha = false) {
   return image;
 }
 
+// A picture whose every pixel differs from its neighbours: any row taken from the wrong place
+// shows.
+inline CxImage Noise(int w, int h) {
+  CxImage image;
+  image.Create(w, h, 24);
+  uint32_t state = 12345;
+  for (int y = 0; y < h; ++y) {
+    BYTE* row = image.GetBits(static_cast<DWORD>(y));
+    for (int i = 0; i < w * 3; ++i) {
+      state = state * 1664525u + 1013904223u;
+      row[i] = static_cast<BYTE>(state >> 24);
+    }
+  }
+  return image;
+}
+
 // Largest difference of any channel between two pictures of the same size (alpha included when
 // both have it); -1 when the sizes differ.
 inline int MaxDifference(const CxImage& a, const CxImage& b) {

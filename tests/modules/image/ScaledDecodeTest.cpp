@@ -154,22 +154,6 @@ TEST(ScaledDecoding, AnEighthScaledPictureMatchesTheWholeOneShrunk) {
 
 namespace {
 
-// A picture whose every pixel differs from its neighbours: any row taken from the wrong place
-// shows.
-CxImage Noise(int w, int h) {
-  CxImage image;
-  image.Create(w, h, 24);
-  uint32_t state = 12345;
-  for (int y = 0; y < h; ++y) {
-    BYTE* row = image.GetBits(static_cast<DWORD>(y));
-    for (int i = 0; i < w * 3; ++i) {
-      state = state * 1664525u + 1013904223u;
-      row[i] = static_cast<BYTE>(state >> 24);
-    }
-  }
-  return image;
-}
-
 struct ShrinkSize {
   int width, height;
 };
@@ -236,6 +220,34 @@ TEST(ScaledDecoding, AJpegShrunkWhileDecodedIsTheDecodedPictureShrunk) {
     options.shrinkTo = nullptr;
     ASSERT_TRUE(whole.LoadScaled(file.c_str(), 400, 300, options));
     ASSERT_EQ(whole.GetWidth(), 400u);
+    if (whole.GetWidth() != c.width || whole.GetHeight() != c.height)
+      ASSERT_TRUE(whole.Resample(c.width, c.height, CXIMAGE_RESAMPLE_BICUBIC));
+    EXPECT_LE(MaxDifference(shrunk, whole), 1);
+  }
+}
+
+TEST(ScaledDecoding, AnOpaquePngShrunkWhileReadIsTheWholePictureShrunk) {
+  ScratchDir dir;
+  struct Case {
+    bool alpha;
+    ShrinkSize asked;
+    DWORD width, height;  // what the load gives: a picture with alpha is read whole
+  };
+  for (const Case& c : {Case{false, {333, 250}, 333, 250}, Case{false, {517, 100}, 517, 100},
+                        Case{false, {600, 400}, 517, 389}, Case{true, {333, 250}, 517, 389}}) {
+    SCOPED_TRACE(std::to_string(c.asked.width) + (c.alpha ? " alpha" : ""));
+    CxImage source = c.alpha ? Gradient(517, 389, true) : Noise(517, 389);
+    const std::string file = dir / "photo.png";
+    ASSERT_TRUE(source.Save(file.c_str(), CXIMAGE_FORMAT_PNG));
+    CxScaleOptions options;
+    options.shrinkTo = ShrinkToGiven;
+    options.shrinkContext = &c.asked;
+    CxImage shrunk;
+    ASSERT_TRUE(shrunk.LoadScaled(file.c_str(), 400, 300, options)) << shrunk.GetLastError();
+    EXPECT_EQ(shrunk.GetWidth(), c.width);
+    EXPECT_EQ(shrunk.GetHeight(), c.height);
+    CxImage whole;
+    ASSERT_TRUE(whole.Load(file.c_str()));
     if (whole.GetWidth() != c.width || whole.GetHeight() != c.height)
       ASSERT_TRUE(whole.Resample(c.width, c.height, CXIMAGE_RESAMPLE_BICUBIC));
     EXPECT_LE(MaxDifference(shrunk, whole), 1);
