@@ -55,9 +55,11 @@ CString ProgramFile(const char* name) {
 
 constexpr DWORD kAudioPipeBytes = 10485760;
 
-// The render size of the slide encoder by TV system and aspect correction.
+// The render size of the slide encoder by TV system and aspect correction: the screen's shape
+// the frames are drawn for. Without correction the stream's pixels are square, so the frames are
+// drawn at the 480-wide output size itself.
 SIZE RenderSize(bool pal, int correction) {
-  if (correction == 0) return {720, pal ? 576 : 480};
+  if (correction == 0) return {480, pal ? 576 : 480};
   if (correction == 2) return {pal ? 1024 : 853, pal ? 576 : 480};
   return {pal ? 768 : 640, pal ? 576 : 480};
 }
@@ -204,7 +206,8 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
     return 0;
   }
   CMpegEncoder mpeg;
-  mpeg.SetMessageNotify(WM_ENCODE_FRAME_PROGRESS, nullptr);
+  // The "Writing SVCD" bar follows the frames of each album.
+  mpeg.SetMessageNotify(WM_ENCODE_FRAME_PROGRESS, g_hEncodeNotifyWnd);
   if (!mpeg.StartEncode(param)) {
     CloseHandle(pipe);
     SetVcdFailure("The MPEG encoder could not be started.");
@@ -253,6 +256,11 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
                   mux.GetErrorText().GetString());
     SetVcdFailure("The album's stream " + stream + " could not be made: " + mux.GetErrorText());
     return 0;
+  }
+  if (options.bDeleteIntermediateFiles) {
+    // Joined into the album's stream; "default.mp2" is the program's and never the album's.
+    CZwQuery::DeleteFileFromFileName(audio, 1);
+    CZwQuery::DeleteFileFromFileName(video, 1);
   }
   *encoded = 1;
   CZwQuery::CloseFileHandleFromFileName(stream);

@@ -279,6 +279,7 @@ std::string TrackPayload(const std::string& cue, const std::string& bin, int tra
   std::string out;
   for (uint64_t s = starts[track - 1]; s < starts[track] && (s + 1) * kRaw <= raw.size(); ++s)
     out.append(raw, s * kRaw + 24, 2324);
+  EXPECT_GT(out.size(), 0u) << info;
   return out;
 }
 
@@ -317,4 +318,86 @@ TEST(VideoCdDemo, TwoJobsInOneRunBothWriteTheirImage) {
   EXPECT_NE(info.find("Video CD"), std::string::npos) << info;
   for (const std::string& left : FilesEndingIn(run.Folder(), {".m1v"}))
     ADD_FAILURE() << "left behind: " << left;
+}
+
+// A 4:3 photo of a circle on a Super Video CD: the stream read back from the disc and shown at its
+// display aspect shows a circle, not an ellipse. The album's elementary streams are gone.
+TEST(VideoCdDemo, SuperVideoCdKeepsACircleRound) {
+  BurnPageRun run(kBlankCdR);
+  const std::string cue = run.Folder() + "/out/Round.cue";
+  fs::create_directories(run.Folder() + "/out");
+  const std::string script =
+      PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nclick 1243\nkey Down\n" +
+      "key Enter\nclick 1199\nclick 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
+      RunToEnd("svcd-circle", "Writing SVCD") + "click 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, OneSlideProject(run, CirclePhoto(run))));
+  ASSERT_TRUE(fs::exists(cue));
+  // Track 2 is the album's (the menu is a segment item).
+  const std::string album = run.Folder() + "/album.mpg";
+  std::ofstream(album, std::ios::binary)
+      << TrackPayload(cue, (fs::path(cue).replace_extension(".bin")).string(), 2);
+  const std::string probe = Capture({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                     "stream=width,height,display_aspect_ratio", "-of", "csv=p=0", album});
+  EXPECT_EQ(probe.rfind("480,576,4:3", 0), 0u) << probe;
+  // At the display aspect (4:3 at 576 lines is 768 wide), in the middle of the slide.
+  const std::string grey = GreyFrame({"-ss", "2", "-i", album}, 768, 576);
+  ASSERT_EQ(grey.size(), 768u * 576u);
+  const auto [width, height] = BrightExtent(grey, 768, 576);
+  // The photo fills the frame's height: the circle is 600 / 768 of it.
+  EXPECT_NEAR(height, 450, 12);
+  EXPECT_NEAR(double(width) / height, 1.0, 0.03) << width << " x " << height;
+  for (const std::string& left : FilesEndingIn(run.Folder(), {".m2v", ".mp2"}))
+    ADD_FAILURE() << "left behind: " << left;
+}
+
+// A slide with a text on a Video CD: its two still pictures, read from the disc, both show the
+// text and the same picture.
+TEST(VideoCdDemo, BothStillsOfASlideShowItsText) {
+  BurnPageRun run(kBlankCdR);
+  const std::string cue = run.Folder() + "/out/Text.CUE";
+  fs::create_directories(run.Folder() + "/out");
+  const std::string photo = run.Folder() + "/project/dark.jpg";
+  fs::create_directories(run.Folder() + "/project");
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "color=c=0x303030:s=1024x768", "-frames:v", "1", photo}));
+  const std::string text =
+      "      <text x=\"40\" y=\"440\" width=\"688\" height=\"100\" range=\"0\">\n"
+      "        <style face=\"DejaVu Sans\" color=\"#FFFFFF\" size=\"64\" shadow=\"0\" align=\"1\" bold=\"1\" "
+      "/>\n"
+      "        <content>HELLO</content>\n      </text>\n";
+  const std::string script = PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\n" +
+                             "click 1199\nclick 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
+                             RunToEnd("vcd-text") + "click 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, OneSlideProject(run, photo, text)));
+  const Image image = ReadTrack1(cue);
+  const std::string listing = Capture({"isoinfo", "-i", image.iso, "-l"});
+  // Item 1 is the menu page; the slide's still item follows it.
+  std::smatch m;
+  std::vector<std::string> items;
+  const std::regex itemName("ITEM\\d{4}\\.DAT");
+  for (auto it = std::sregex_iterator(listing.begin(), listing.end(), itemName); it != std::sregex_iterator();
+       ++it)
+    items.push_back(it->str());
+  ASSERT_EQ(items.size(), 2u) << listing;
+  const std::string item = run.Folder() + "/still.mpg";
+  std::ofstream(item, std::ios::binary) << Form2File(image, listing, items[1]);
+  ASSERT_GT(fs::file_size(item), 0u) << listing;
+  // Both pictures at the quarter size, grey.
+  const std::string quarter = GreyFrame({"-i", item, "-map", "0:i:0x1e1"}, 352, 288);
+  const std::string full = GreyFrame({"-i", item, "-map", "0:i:0x1e2"}, 352, 288);
+  ASSERT_EQ(quarter.size(), 352u * 288u);
+  ASSERT_EQ(full.size(), 352u * 288u);
+  // The text stands in the lower part of the picture (rows 220 to 270 of 288), white on dark grey.
+  const auto brightBelow = [](const std::string& grey) {
+    int bright = 0;
+    for (size_t at = 352 * 200; at < grey.size(); ++at) bright += uint8_t(grey[at]) > 160;
+    return bright;
+  };
+  EXPECT_GT(brightBelow(quarter), 300);
+  EXPECT_GT(brightBelow(full), 300);
+  // The same picture: framed alike, so the two differ little anywhere.
+  double difference = 0;
+  for (size_t at = 0; at < quarter.size(); ++at)
+    difference += std::abs(int(uint8_t(quarter[at])) - uint8_t(full[at]));
+  EXPECT_LT(difference / quarter.size(), 6.0);
 }
