@@ -176,6 +176,9 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
       return 0;
     }
   WriteLog("SVCD Slideshow duration:%d seconds", album->GetTotalLength());
+  // The bar starts again with every album, rather than showing the last one's end meanwhile.
+  const int frames = project->Get_nFramesPerSecond() * album->GetTotalLength();
+  if (g_hEncodeNotifyWnd != nullptr) PostMessage(g_hEncodeNotifyWnd, WM_ENCODE_FRAME_PROGRESS, 0, frames);
   if (!EncodeSvcdAudio(album, audio)) return 0;
 
   HANDLE pipe = CreateNamedPipeA(CDVDProject::g_m_strMPEG2DumpPipeName, PIPE_ACCESS_DUPLEX,
@@ -194,7 +197,7 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
   param.hCancelEvent = g_hEncodeCancelEvent;
   param.hDoneEvent = done[1];
   param.nPAL = pal ? 1 : 0;
-  param.nFrames = project->Get_nFramesPerSecond() * album->GetTotalLength();
+  param.nFrames = frames;
   param.nDiscFormat = DISC_FORMAT_SVCD;
   param.nAspect = AspectCode(options.nAspectCorrection);
   param.nEncoderFlag = encoderFlag;

@@ -401,3 +401,29 @@ TEST(VideoCdDemo, BothStillsOfASlideShowItsText) {
     difference += std::abs(int(uint8_t(quarter[at])) - uint8_t(full[at]));
   EXPECT_LT(difference / quarter.size(), 6.0);
 }
+
+// A cancelled Video-CD or Super-Video-CD job says so in the log, as every other job does.
+TEST(VideoCdDemo, ACancelledJobIsLogged) {
+  struct Case {
+    const char* format;  // steps after the Video-CD hint
+    const char* title;
+    const char* line;
+  };
+  const Case kCases[] = {
+      {"key Enter\n", "Writing Video CD", "User cancelled the Video CD job."},
+      {"click 1243\nkey Down\nkey Enter\n", "Writing SVCD", "User cancelled the SVCD job."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    BurnPageRun run(kBlankCdR);
+    const std::string cue = run.Folder() + "/out/Cancelled.cue";
+    fs::create_directories(run.Folder() + "/out");
+    const std::string script = PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\n" + c.format +
+                               "click 1199\nclick 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
+                               "wait-window \"" + c.title + "\"\nclick 2\nwait-window Pictavo\nkey Y\n" +
+                               "wait-gone \"" + c.title + "\" 120\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {}, CopyOfSample(run)));
+    EXPECT_TRUE(run.Logged(c.line));
+    EXPECT_FALSE(fs::exists(cue));
+  }
+}
