@@ -268,6 +268,5 @@ bool RequestPowerOff() {
 }
 
 BOOL ShutdownComputer() {
-  RequestPowerOff();
-  return 1;
+  return RequestPowerOff() ? TRUE : FALSE;
 }

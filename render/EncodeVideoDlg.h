@@ -204,7 +204,8 @@ UINT EncodeImageAlbumVideo(LPVOID pParam);
 // The re-entry flag "VideoEncodeEx" the worker holds for its whole run.
 CWyxSingleFlag& GetVideoEncodeExFlag();
 
-// Asks the session to power off (other programs are not forced to close). Returns 1.
+// Asks the session to power off (other programs are not forced to close). FALSE when the
+// session refused: the program goes on and should say so.
 BOOL ShutdownComputer();
-// The same, saying whether the session took the request.
+// The same as a bool.
 bool RequestPowerOff();

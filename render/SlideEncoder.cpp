@@ -1,6 +1,7 @@
 #include "render/SlideEncoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -85,6 +86,15 @@ SIZE CSlideEncoder::CalcFrameSize(int nMode, int nOutputWidth, int nOutputHeight
   width = std::max(4, width & ~3);
   height = std::max(2, height);
   return SIZE{width, height};
+}
+
+SIZE CSlideEncoder::CalcDrawSize(SIZE frame, SIZE output, SIZE render) {
+  if (output.cx <= 0 || output.cy <= 0 || render.cx <= 0 || render.cy <= 0 ||
+      (render.cx == output.cx && render.cy == output.cy))
+    return frame;
+  const long width = std::lround(static_cast<double>(frame.cx) * render.cx / output.cx);
+  const long height = std::lround(static_cast<double>(frame.cy) * render.cy / output.cy);
+  return SIZE{std::max(4L, width & ~3L), std::max(2L, height)};
 }
 
 BOOL CSlideEncoder::Start(const _tagSlideEncodeParam& param) {
@@ -200,8 +210,13 @@ bool CSlideEncoder::BeginRun(const char* logFormat) {
   }
   const SIZE frame = CalcFrameSize(m_nMode == DVD_OUTPUT_VCD ? DVD_OUTPUT_DVD : m_nMode, m_nOutputWidth,
                                    m_nOutputHeight, options);
-  m_nFrameWidth = frame.cx;
-  m_nFrameHeight = frame.cy;
+  const SIZE drawn = tvMode ? CalcDrawSize(frame, SIZE{m_nOutputWidth, m_nOutputHeight},
+                                           SIZE{m_nRenderWidth, m_nRenderHeight})
+                            : frame;
+  // Everything is drawn for the screen's shape; the writer brings it to the frame's pixels.
+  if (drawn.cx != frame.cx || drawn.cy != frame.cy) m_sink.SetScaledSize(frame.cx, frame.cy);
+  m_nFrameWidth = drawn.cx;
+  m_nFrameHeight = drawn.cy;
   m_background.Create(static_cast<DWORD>(m_nFrameWidth), static_cast<DWORD>(m_nFrameHeight), 24);
   m_background.Fill(m_clrBackground);
   if (!m_pPanZoomA) m_pPanZoomA = std::make_unique<CPanZoomExIPP>();

@@ -60,7 +60,8 @@ class CSlideEncoder {
   // The size of the frames the writer puts out; the TV value (1 PAL, 0 NTSC) is used in the
   // DVD and Super-Video-CD modes.
   void SetOutputSize(int nWidth, int nHeight, int nTVValue, int nReserved);
-  // The size the photos are loaded at.
+  // The size the photos are loaded at; in the DVD and Super-Video-CD modes also the screen's
+  // shape the frames are drawn for (CalcDrawSize).
   void SetRenderSize(int nWidth, int nHeight);
   // A display for a status view; the frame threads do not use it. Returns 1.
   BOOL SetDrawTarget(HWND hWnd, HDC hDC, const RECT* pRect);
@@ -83,6 +84,11 @@ class CSlideEncoder {
   // get wider than the output).
   static SIZE CalcFrameSize(int nMode, int nOutputWidth, int nOutputHeight,
                             const _PROJECT_OPTIONS_DATA& options);
+  // The size the frames are drawn at in the television modes: the frame size stretched as the
+  // render size is to the output size, so that a picture drawn with square pixels fills the
+  // screen's shape once the writer has scaled it to the frame (a 4:3 Super Video CD is drawn at
+  // 768 x 576 and written 480 x 576). The frame size itself when the two sizes agree.
+  static SIZE CalcDrawSize(SIZE frame, SIZE output, SIZE render);
 
  private:
   static UINT EncodeSlideshowThread(LPVOID pParam);

@@ -301,11 +301,14 @@ void CDlgProgress::BurnFinished() {
     WriteLog("The disc was finished after an error; it lacks what failed.");
     return;
   }
+  CString text = LoadLangString(IDS_VCD_CONGRATULATIONS);
   if (IsDlgButtonChecked(IDC_VCD_SHUTDOWN)) {
-    ShutdownComputer();
-    return;
+    if (ShutdownComputer()) return;
+    // The desktop refused: the job is finished all the same, and the user is told why the
+    // computer is still on.
+    text += "\n\n" + LoadLangString(IDS_VCD_SHUTDOWN_REFUSED);
   }
-  ShowText(LoadLangString(IDS_VCD_CONGRATULATIONS));
+  ShowText(text);
   Finish(true);
 }
 
@@ -342,6 +345,7 @@ void CDlgProgress::StopJob() {
 
 void CDlgProgress::OnCancel() {
   if (!m_bDone && MessageBoxById(IDS_VCD_CANCEL_QUESTION, MB_YESNO) != IDYES) return;
+  if (!m_bDone) WriteLog("User cancelled the %s job.", m_bVideoCd ? "Video CD" : "SVCD");
   if (m_pOpener != nullptr) m_pOpener->m_bProgressCancelled = 1;
   IAppServices* app = GetAppServices();
   if (app != nullptr) app->SetBusy(TRUE);

@@ -49,6 +49,7 @@ struct VideoCDJob;
 #define IDS_DISC_CAPACITY_ERROR 57481
 #define IDS_VCD_NERO_WRITING 57508
 #define IDS_VCD_PATH_TOO_LONG 59720
+#define IDS_VCD_SHUTDOWN_REFUSED 59721
 
 class CDlgProgress : public CDialog, public INeroProgressDialog {
   DECLARE_DYNAMIC(CDlgProgress)

@@ -272,6 +272,9 @@ void CPageBurn::BurnVideoCDInternal() {
     Recorder().nTalvaneBurningEngine = 1;
     Recorder().Save();
     SendMessage(WM_BURN_ENGINE_CHANGED, 0, 0);
+    // The switch is the page's own, not the user's: the output choices they made stay (the
+    // handler clears the image check box, whose choice the options still hold).
+    UpdateBurnControls();
   }
   _PROJECT_OPTIONS_DATA* options = project->GetOptionsData();
   if (!CheckImageOutput(false)) return;

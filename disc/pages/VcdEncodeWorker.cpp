@@ -55,9 +55,11 @@ CString ProgramFile(const char* name) {
 
 constexpr DWORD kAudioPipeBytes = 10485760;
 
-// The render size of the slide encoder by TV system and aspect correction.
+// The render size of the slide encoder by TV system and aspect correction: the screen's shape
+// the frames are drawn for. Without correction the stream's pixels are square, so the frames are
+// drawn at the 480-wide output size itself.
 SIZE RenderSize(bool pal, int correction) {
-  if (correction == 0) return {720, pal ? 576 : 480};
+  if (correction == 0) return {480, pal ? 576 : 480};
   if (correction == 2) return {pal ? 1024 : 853, pal ? 576 : 480};
   return {pal ? 768 : 640, pal ? 576 : 480};
 }
@@ -174,6 +176,9 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
       return 0;
     }
   WriteLog("SVCD Slideshow duration:%d seconds", album->GetTotalLength());
+  // The bar starts again with every album, rather than showing the last one's end meanwhile.
+  const int frames = project->Get_nFramesPerSecond() * album->GetTotalLength();
+  if (g_hEncodeNotifyWnd != nullptr) PostMessage(g_hEncodeNotifyWnd, WM_ENCODE_FRAME_PROGRESS, 0, frames);
   if (!EncodeSvcdAudio(album, audio)) return 0;
 
   HANDLE pipe = CreateNamedPipeA(CDVDProject::g_m_strMPEG2DumpPipeName, PIPE_ACCESS_DUPLEX,
@@ -192,7 +197,7 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
   param.hCancelEvent = g_hEncodeCancelEvent;
   param.hDoneEvent = done[1];
   param.nPAL = pal ? 1 : 0;
-  param.nFrames = project->Get_nFramesPerSecond() * album->GetTotalLength();
+  param.nFrames = frames;
   param.nDiscFormat = DISC_FORMAT_SVCD;
   param.nAspect = AspectCode(options.nAspectCorrection);
   param.nEncoderFlag = encoderFlag;
@@ -204,7 +209,8 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
     return 0;
   }
   CMpegEncoder mpeg;
-  mpeg.SetMessageNotify(WM_ENCODE_FRAME_PROGRESS, nullptr);
+  // The "Writing SVCD" bar follows the frames of each album.
+  mpeg.SetMessageNotify(WM_ENCODE_FRAME_PROGRESS, g_hEncodeNotifyWnd);
   if (!mpeg.StartEncode(param)) {
     CloseHandle(pipe);
     SetVcdFailure("The MPEG encoder could not be started.");
@@ -253,6 +259,11 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
                   mux.GetErrorText().GetString());
     SetVcdFailure("The album's stream " + stream + " could not be made: " + mux.GetErrorText());
     return 0;
+  }
+  if (options.bDeleteIntermediateFiles) {
+    // Joined into the album's stream; "default.mp2" is the program's and never the album's.
+    CZwQuery::DeleteFileFromFileName(audio, 1);
+    CZwQuery::DeleteFileFromFileName(video, 1);
   }
   *encoded = 1;
   CZwQuery::CloseFileHandleFromFileName(stream);

@@ -50,27 +50,21 @@ CString StillPath(int photo, bool quarter) {
   return path;
 }
 
-// The picture of one still, as the frame pipe gets it.
+// The picture of one still, as the frame pipe gets it. Both stills of a slide come from one
+// picture: the slide as the video shows it (adjustments, texts and clip art) in the box of the
+// screen's shape, so that a player switching between them shows the same thing.
 bool LoadStill(const CDVDImage& photo, bool quarter, const _PROJECT_OPTIONS_DATA& options,
                COLORREF background, CxImage& picture) {
   const bool pal = options.nTVSystem == 1;
-  if (quarter) {
-    const SIZE size = QuarterStillSize(pal);
-    const CSize box(size.cx, size.cy);
-    return photo.LoadToCxImage(&picture, &box, background, 1) != FALSE;
-  }
   const StillGeometry g =
       FullStillGeometry(options.nAspectCorrection, pal, options.bCropEnable != 0, options.nCropRatio);
   const CSize box(g.loadBox.cx, g.loadBox.cy);
-  if (options.bAntiFlicker) {
-    // Smoothed at the photo's own size, so that the box fits the detail the photo has.
-    CxImage whole;
-    if (!photo.LoadToCxImage(&whole, nullptr, background, 0)) return false;
-    SmoothStillForAntiFlicker(&whole);
-    if (!CDVDImage::ResizeXImage(&whole, background, box.cx, box.cy, &picture, 0, 0, 0)) return false;
-  } else if (!photo.LoadToCxImage(&picture, &box, background, 0)) {
-    return false;
+  if (!photo.LoadToCxImage(&picture, &box, background, 1)) return false;
+  if (quarter) {
+    const SIZE size = QuarterStillSize(pal);
+    return picture.Resample(size.cx, size.cy, CXIMAGE_RESAMPLE_BILINEAR);
   }
+  if (options.bAntiFlicker) SmoothStillForAntiFlicker(&picture);
   return picture.Resample(g.written.cx, g.written.cy, CXIMAGE_RESAMPLE_NEAREST);
 }
 
@@ -300,5 +294,10 @@ int EncodeVcdAlbumStills(int albumIndex, CDVDAlbumImage* album, HWND) {
       result = 0;  // the next photo is tried all the same
     }
   }
+  if (GetProject()->GetOptionsData()->bDeleteIntermediateFiles)
+    for (int k = 1; k <= album->GetImageCount(); ++k) {
+      CZwQuery::DeleteFileFromFileName(StillPath(k, false), 1);
+      CZwQuery::DeleteFileFromFileName(StillPath(k, true), 1);
+    }
   return result;
 }

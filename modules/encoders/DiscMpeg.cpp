@@ -67,9 +67,11 @@ bool Publish(const std::string& partial, const std::string& output, std::string&
 
 // Runs ffmpeg to its end or until the cancel event: true when it ended with status 0.
 bool RunFfmpeg(std::vector<std::string> arguments, HANDLE cancel, HWND window, UINT message,
-               std::string& error, const std::function<void()>& started = {}) {
+               std::string& error, const std::function<void()>& started = {},
+               std::function<void(const Progress&)> progress = {}) {
   CCmdEncoder runner;
   if (window != nullptr && message != 0) runner.SetProgressInfo(window, message);
+  if (progress) runner.SetProgressSink(std::move(progress));
   arguments.insert(arguments.begin(), "ffmpeg");
   if (!runner.Open(arguments, 1)) {
     error = std::string("ffmpeg could not be started: ") + runner.m_pszError;
@@ -267,9 +269,17 @@ void CMpegEncoder::Run(_Mpeg2EncThreadParam param) {
     m_bStartSucceeded = connected ? 1 : 0;
     m_bStartReported = 1;
   };
+  // Frames against the frames expected, as a progress bar reads them; ffmpeg's byte count says
+  // nothing of how far the run is.
+  std::function<void(const Progress&)> progress;
+  if (m_hWnd != nullptr && m_nMessage != 0)
+    progress = [window = m_hWnd, message = m_nMessage, expected = param.nFrames](const Progress& report) {
+      PostMessage(window, message, static_cast<WPARAM>(report.frames), static_cast<LPARAM>(expected));
+    };
   std::string error;
-  bool ok = RunFfmpeg(VideoArguments(job), param.hCancelEvent, m_hWnd, m_nMessage, error,
-                      [&] { connector = std::thread(connect); });
+  bool ok = RunFfmpeg(
+      VideoArguments(job), param.hCancelEvent, nullptr, 0, error, [&] { connector = std::thread(connect); },
+      std::move(progress));
   if (connector.joinable()) {
     connector.join();
   } else {

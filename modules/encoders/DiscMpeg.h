@@ -89,7 +89,8 @@ class CMpegEncoder {
   CMpegEncoder(const CMpegEncoder&) = delete;
   CMpegEncoder& operator=(const CMpegEncoder&) = delete;
 
-  // Progress (frames encoded as wParam, bytes as lParam) goes to the window as this message.
+  // Progress (frames encoded as wParam, the record's frame count as lParam) goes to the window
+  // as this message.
   void SetMessageNotify(UINT nMessage, HWND hWnd);
   // Starts ffmpeg and returns at once. FALSE (and the done event set) when a run is going on or
   // the record is incomplete.

@@ -1,6 +1,7 @@
 #include "modules/yuv/FrameComposer.h"
 
 #include <libyuv/convert.h>
+#include <libyuv/scale.h>
 
 #include <algorithm>
 #include <cstring>
@@ -117,23 +118,30 @@ DWORD FrameComposer::Convert(const uint8_t* firstRow, ptrdiff_t rowStep, int wid
   return error == 0 ? NO_ERROR : ERROR_INVALID_DATA;
 }
 
+void FrameComposer::SetScaledSize(int width, int height) {
+  m_scaledWidth = std::max(0, width);
+  m_scaledHeight = std::max(0, height);
+}
+
 DWORD FrameComposer::Compose(const uint8_t* bits, int width, int height, size_t stride, bool bottomUp) {
   if (!m_buffer || m_width == 0) return ERROR_INVALID_FUNCTION;
   if (!bits || width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide ||
       stride < static_cast<size_t>(width) * 3 || stride > static_cast<size_t>(INT32_MAX))
     return ERROR_INVALID_PARAMETER;
 
+  // Row r from the top sits at r * stride, or at (height - 1 - r) * stride in a bottom-up picture.
+  const ptrdiff_t step = bottomUp ? -static_cast<ptrdiff_t>(stride) : static_cast<ptrdiff_t>(stride);
+  const uint8_t* top = bits + (bottomUp ? static_cast<size_t>(height - 1) * stride : 0);
+  if (m_scaledWidth > 0 && m_scaledHeight > 0 && (width != m_scaledWidth || height != m_scaledHeight))
+    return ComposeScaled(top, step, width, height);
   const Placement p = CenteredPlacement(width, height, m_width, m_height);
+  return Place(p, top + p.sourceY * step + static_cast<ptrdiff_t>(p.sourceX) * 3, step);
+}
+
+DWORD FrameComposer::Place(const Placement& p, const uint8_t* source, ptrdiff_t step) {
   const bool coversFrame = p.width == m_width && p.height == m_height;
   if (!coversFrame && m_backgroundFor != p) PaintBackground();
   m_backgroundFor = p;
-
-  // Row r from the top sits at r * stride, or at (height - 1 - r) * stride in a bottom-up picture.
-  const ptrdiff_t step = bottomUp ? -static_cast<ptrdiff_t>(stride) : static_cast<ptrdiff_t>(stride);
-  const size_t firstRow =
-      bottomUp ? static_cast<size_t>(height - 1 - p.sourceY) : static_cast<size_t>(p.sourceY);
-  const uint8_t* source = bits + firstRow * stride + static_cast<size_t>(p.sourceX) * 3;
-
   uint8_t* const dst[3] = {
       Plane(0) + static_cast<size_t>(p.targetY) * m_width + p.targetX,
       Plane(1) + static_cast<size_t>(p.targetY / 2) * m_chromaWidth + p.targetX / 2,
@@ -143,6 +151,39 @@ DWORD FrameComposer::Compose(const uint8_t* bits, int width, int height, size_t 
   const DWORD error = Convert(source, step, p.width, p.height, dst, dstStride);
   if (error != NO_ERROR) m_backgroundFor.reset();
   return error;
+}
+
+// Converted at its own size first, then scaled plane by plane: chroma is scaled from chroma, so
+// the colours stay exactly those of an unscaled picture.
+DWORD FrameComposer::ComposeScaled(const uint8_t* firstRow, ptrdiff_t step, int width, int height) {
+  const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+  const size_t luma = static_cast<size_t>(width) * height;
+  const size_t chroma = static_cast<size_t>(chromaWidth) * chromaHeight;
+  try {
+    m_unscaled.resize(luma + 2 * chroma);
+  } catch (const std::bad_alloc&) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  uint8_t* const planes[3] = {m_unscaled.data(), m_unscaled.data() + luma, m_unscaled.data() + luma + chroma};
+  const int strides[3] = {width, chromaWidth, chromaWidth};
+  if (const DWORD error = Convert(firstRow, step, width, height, planes, strides); error != NO_ERROR)
+    return error;
+
+  const int targetWidth = std::min(m_scaledWidth, m_width), targetHeight = std::min(m_scaledHeight, m_height);
+  const Placement p = CenteredPlacement(targetWidth, targetHeight, m_width, m_height);
+  if (!(p.width == m_width && p.height == m_height) && m_backgroundFor != p) PaintBackground();
+  m_backgroundFor = p;
+  const int error = libyuv::I420Scale(
+      planes[0], strides[0], planes[1], strides[1], planes[2], strides[2], width, height,
+      Plane(0) + static_cast<size_t>(p.targetY) * m_width + p.targetX, Stride(0),
+      Plane(1) + static_cast<size_t>(p.targetY / 2) * m_chromaWidth + p.targetX / 2, Stride(1),
+      Plane(2) + static_cast<size_t>(p.targetY / 2) * m_chromaWidth + p.targetX / 2, Stride(2), p.width,
+      p.height, libyuv::kFilterBox);
+  if (error != 0) {
+    m_backgroundFor.reset();
+    return ERROR_INVALID_DATA;
+  }
+  return NO_ERROR;
 }
 
 }  // namespace pictavo::yuv

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "modules/yuv/StreamFormat.h"
 #include "platform/base/WinTypes.h"
@@ -47,6 +48,10 @@ class FrameComposer {
   // Converts a picture into the frame: `bits` holds `height` rows of `width` BGR pixels, `stride`
   // bytes apart, the bottom row first when `bottomUp` (a DIB). Returns NO_ERROR or the error.
   [[nodiscard]] DWORD Compose(const uint8_t* bits, int width, int height, size_t stride, bool bottomUp);
+  // From now on pictures of another size are scaled to `width` x `height` (at most the frame) and
+  // centred: pictures drawn for square pixels shown in a frame of other pixels. 0 x 0 places
+  // pictures as they come.
+  void SetScaledSize(int width, int height);
 
   int Width() const { return m_width; }
   int Height() const { return m_height; }
@@ -65,6 +70,9 @@ class FrameComposer {
   void PaintBackground();
   [[nodiscard]] DWORD Convert(const uint8_t* firstRow, ptrdiff_t rowStep, int width, int height,
                               uint8_t* const dst[3], const int dstStride[3]);
+  // Places the placement's part of the picture (its first row at `source`, rows `step` apart).
+  [[nodiscard]] DWORD Place(const Placement& p, const uint8_t* source, ptrdiff_t step);
+  [[nodiscard]] DWORD ComposeScaled(const uint8_t* firstRow, ptrdiff_t step, int width, int height);
 
   int m_width = 0, m_height = 0;
   ColourMatrix m_matrix = ColourMatrix::kBt601;
@@ -73,6 +81,8 @@ class FrameComposer {
   size_t m_capacity = 0;
   uint8_t m_background[3] = {16, 128, 128};
   std::optional<Placement> m_backgroundFor;  // the planes hold the background outside this placement
+  int m_scaledWidth = 0, m_scaledHeight = 0;
+  std::vector<uint8_t> m_unscaled;  // a picture's planes at its own size, before scaling
 };
 
 }  // namespace pictavo::yuv

@@ -87,6 +87,10 @@ BOOL CYUVLib::AppendFrame(const BYTE* pBits, int nWidth, int nHeight, int bBotto
   return TRUE;
 }
 
+void CYUVLib::SetScaledSize(int nWidth, int nHeight) {
+  m_composer->SetScaledSize(nWidth, nHeight);
+}
+
 BOOL CYUVLib::CloseFile() {
   if (!m_output) return Fail(ERROR_INVALID_FUNCTION);
   const HANDLE output = m_output;

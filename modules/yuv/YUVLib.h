@@ -45,6 +45,11 @@ class CYUVLib {
   // the reader is gone) otherwise.
   BOOL AppendFrame(const BYTE* pBits, int nWidth, int nHeight, int bBottomUp, LPVOID pReserved);
 
+  // Pictures appended from now on are scaled to nWidth x nHeight (at most the frame) and centred,
+  // whatever their size: the television outputs draw for the screen's shape at a render size and
+  // show it in frames of non-square pixels. 0 x 0 (the start) places pictures as they come.
+  void SetScaledSize(int nWidth, int nHeight);
+
   // Ends the stream and closes the handle given to InitYUV (until then the handle is the
   // caller's, and the destructor leaves it alone). FALSE when there was no stream.
   BOOL CloseFile();

@@ -119,6 +119,28 @@ TEST(SlideEncoderGeometry, FramesNeverGetWiderThanTheOutput) {
   }
 }
 
+// The television modes draw for the screen's shape (the render size) and the writer scales to
+// the frame: a 4:3 Super Video CD is drawn 768 wide for its 480-wide frames.
+TEST(SlideEncoderGeometry, FramesAreDrawnForTheScreensShape) {
+  struct Case {
+    SIZE frame, output, render, drawn;
+  };
+  const Case kCases[] = {
+      {{480, 576}, {480, 576}, {768, 576}, {768, 576}},    // SVCD PAL 4:3
+      {{480, 480}, {480, 480}, {640, 480}, {640, 480}},    // SVCD NTSC 4:3
+      {{480, 576}, {480, 576}, {1024, 576}, {1024, 576}},  // SVCD PAL 16:9
+      {{432, 518}, {480, 576}, {768, 576}, {688, 518}},    // cropped by 10 per cent
+      {{720, 576}, {720, 576}, {768, 576}, {768, 576}},    // DVD PAL 4:3
+      {{720, 480}, {720, 480}, {720, 480}, {720, 480}},    // square pixels: as they are
+      {{480, 576}, {480, 576}, {480, 576}, {480, 576}},
+  };
+  for (const Case& c : kCases) {
+    const SIZE drawn = CSlideEncoder::CalcDrawSize(c.frame, c.output, c.render);
+    EXPECT_EQ(drawn.cx, c.drawn.cx) << c.render.cx << "x" << c.render.cy << " into " << c.frame.cx;
+    EXPECT_EQ(drawn.cy, c.drawn.cy) << c.render.cx << "x" << c.render.cy << " into " << c.frame.cx;
+  }
+}
+
 TEST_F(SlideEncoderTest, EverySlideGetsItsTransitionAndDisplaySecondsOfFrames) {
   struct Slide {
     int one, two;  // -1: the album's (2 and 4)

@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -26,10 +28,13 @@
 #include "modules/encoders/ProgramPath.h"
 #include "platform/base/FileFaults.h"
 #include "platform/kernel/Event.h"
+#include "platform/media/ExitWindows.h"
 #include "platform/user/Message.h"
+#include "platform/user/Timer.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
 #include "tests/render/RenderFixtures.h"
 #include "tests/support/MessageWindow.h"
+#include "tests/support/Snapshot.h"
 
 namespace {
 
@@ -389,4 +394,125 @@ TEST_F(VcdWorkerRun, FaultsAndCancelsAtEachStageEndPromptlyAndLeaveNoImage) {
     if (c.fault != kSinkBlocked) EXPECT_FALSE(fs::exists(std::string(job.binPath) + ".part"));
     fs::remove_all(temp);
   }
+}
+
+// Asked to shut the computer down when done, and the desktop refuses: the job ends as a finished
+// one, saying why the computer is still on; closing asks nothing.
+TEST_F(VcdProgressDialog, ARefusedShutdownEndsAsAFinishedJob) {
+  std::vector<std::vector<std::string>> asked;
+  pictavo::media::SetSessionCommandRunner([&](const std::vector<std::string>& argv) {
+    asked.push_back(argv);
+    return pictavo::media::SessionCommandOutcome::kRefused;
+  });
+  GetProject()->GetOptionsData()->bShutdownWhenDone = 1;
+  g_nImageOutputFlags = kImageOutputBurn;
+  VideoCDJob job{};
+  static CDlgProgress* shown = nullptr;
+  static DWORD started = 0;
+  CDlgProgress dialog(nullptr);
+  dialog.SetJob(&job);
+  dialog.m_pfnWorker = [](LPVOID param) -> UINT {
+    const HWND window = static_cast<VideoCDJob*>(param)->window;
+    PostMessage(window, WM_BURN_PROGRESS, 10, 10);
+    PostMessage(window, WM_BURN_FINISHED, 0, 0);
+    return 0;
+  };
+  shown = &dialog;
+  started = GetTickCount();
+  // Closed as the user closes a finished job; a job that never finishes is ended without its
+  // question after a while, so that the test fails rather than waits.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (shown->GetSafeHwnd() == nullptr) return;
+    if (shown->IsDone())
+      PostMessage(shown->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+    else if (GetTickCount() - started > 20000)
+      shown->EndDialog(IDABORT);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  KillTimer(nullptr, timer);
+  pictavo::media::SetSessionCommandRunner(nullptr);
+  EXPECT_FALSE(asked.empty());
+  EXPECT_TRUE(dialog.IsDone());
+  EXPECT_EQ(
+      std::string(dialog.GetMessageText().GetString()),
+      "Congratulations! Your photo album CD has been made. You may play it on TV with DVD/VCD player.\n\n"
+      "The computer was not shut down: the desktop refused to end the session.");
+  EXPECT_TRUE(App().boxes.empty()) << App().boxes.front().text;
+}
+
+namespace {
+
+// What the bar of the "Writing SVCD" dialog said while each album was in work, sampled on the
+// dialog's own thread; the dialog is closed once its work is done.
+struct BarWatch {
+  CDlgProgress* dialog = nullptr;
+  std::map<int, std::vector<int>> positions;  // by album number
+  std::string shot;
+  static BarWatch* current;
+  static void CALLBACK Sample(HWND, UINT, UINT_PTR, DWORD) {
+    BarWatch& w = *current;
+    const HWND window = w.dialog->GetSafeHwnd();
+    if (window == nullptr) return;
+    if (w.dialog->IsDone()) {
+      PostMessage(window, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    int album = 0;
+    if (std::sscanf(w.dialog->GetMessageText().GetString(), "Encoding album no. %d", &album) != 1) return;
+    // The percentage the bar shows as its caption, as the user reads it.
+    char caption[32] = {};
+    GetDlgItemText(window, IDC_VCD_PROGRESS, caption, sizeof caption);
+    int position = 0;
+    if (std::sscanf(caption, "%d%%", &position) != 1) return;
+    auto& seen = w.positions[album];
+    if (seen.empty() || seen.back() != position) seen.push_back(position);
+    if (album == 2 && position > 0 && w.shot.empty()) {
+      RECT rect;
+      GetWindowRect(window, &rect);
+      w.shot = pictavo::test::SaveDesktopArea(rect, "vcd-progress-svcd-album-2.png");
+    }
+  }
+};
+BarWatch* BarWatch::current = nullptr;
+
+}  // namespace
+
+// The bar of a Super Video CD follows the frames of every album: it climbs to the end of each,
+// never past it.
+TEST_F(VcdWorkerRun, SuperVideoCdBarMovesThroughEveryAlbum) {
+  MakeProject(true);
+  CDVDAlbumImage* second = rendertest::AddPhotoAlbum(*GetProject(), "Walk");
+  for (int i = 0; i < 2; ++i)
+    rendertest::AddSlide(*second, rendertest::MakePhoto(m_dir / ("w" + std::to_string(i) + ".jpg"), 320, 240),
+                         0, 6, "");
+  g_nImageOutputFlags = kImageOutputFiles;
+  const std::string out = m_dir / "out";
+  fs::create_directories(out);
+  VideoCDJob job{};
+  job.albumCount = 2;
+  job.albumsPerMenuPage = 4;
+  SetJobPath(job.cuePath, (out + "/Disc.cue").c_str());
+  SetJobPath(job.binPath, (out + "/Disc.bin").c_str());
+  CDlgProgress dialog(nullptr);
+  dialog.SetJob(&job);
+  BarWatch watch;
+  watch.dialog = &dialog;
+  BarWatch::current = &watch;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, BarWatch::Sample);
+  dialog.DoModal();
+  KillTimer(nullptr, timer);
+  BarWatch::current = nullptr;
+  EXPECT_TRUE(fs::exists(job.cuePath));
+  ASSERT_EQ(watch.positions.size(), 2u);
+  for (const auto& [album, seen] : watch.positions) {
+    SCOPED_TRACE("album " + std::to_string(album));
+    ASSERT_FALSE(seen.empty());
+    std::string shown;
+    for (int p : seen) shown += std::to_string(p) + " ";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << shown;
+    EXPECT_GE(seen.back(), 95);
+    EXPECT_LE(*std::max_element(seen.begin(), seen.end()), 100);
+  }
+  EXPECT_FALSE(watch.shot.empty());
+  fs::remove_all(GetProject()->Get_strTempFilePath().GetString());
 }

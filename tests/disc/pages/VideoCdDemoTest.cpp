@@ -203,3 +203,227 @@ TEST(VideoCdDemo, DiscTooSmallLeavesNothing) {
   EXPECT_FALSE(fs::exists(run.RecorderFolder() + "/recorded.bin"));
   EXPECT_NE(run.Medium().find("blank=1"), std::string::npos) << run.Medium();
 }
+
+namespace {
+
+// A one-slide project of `photo` (4 seconds, still, no titles), 4:3 PAL; `objects` goes into the
+// slide (texts, clip art).
+std::string OneSlideProject(const BurnPageRun& run, const std::string& photo,
+                            const std::string& objects = "") {
+  const std::string project = run.Folder() + "/project/one.r7m";
+  fs::create_directories(run.Folder() + "/project");
+  std::ofstream(project)
+      << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+         "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\"1\" anti_flicker=\"0\" "
+         "photo_scale=\"0\" "
+         "copy_sources=\"0\" dvd_menu=\"1\" playback_mode=\"2\" slideshow_after_menu=\"1\" />\n"
+         "  <disc_menu template=\"19basic.xml\" />\n"
+         "  <album kind=\"photo\" name=\"One\" one=\"0\" two=\"4\" duration_type=\"0\" auto_panzoom=\"0\" "
+         "background=\"#000000\">\n"
+         "    <slide path=\""
+      << photo << "\" transition=\"None[TransitionLib]\" panzoom=\"-2\">\n      <panzoom_positions />\n"
+      << objects << "    </slide>\n  </album>\n</pictavo_project>\n";
+  return project;
+}
+
+// A 4:3 photo: a white disc of radius 300 in the middle of a dark 1024 x 768 picture.
+std::string CirclePhoto(const BurnPageRun& run) {
+  const std::string photo = run.Folder() + "/project/circle.jpg";
+  fs::create_directories(run.Folder() + "/project");
+  EXPECT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "color=c=0x202020:s=1024x768", "-vf",
+                                  "geq=lum='if(lt(hypot(X-512\\,Y-384)\\,300)\\,235\\,32)':cb=128:cr=128",
+                                  "-frames:v", "1", "-q:v", "2", photo}));
+  return photo;
+}
+
+// Every file below `folder` whose name ends in one of `endings`.
+std::vector<std::string> FilesEndingIn(const std::string& folder, const std::vector<std::string>& endings) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error); it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    for (const std::string& ending : endings)
+      if (name.size() >= ending.size() &&
+          name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+        found.push_back(it->path().string());
+  }
+  return found;
+}
+
+// One picture of a stream as 8-bit grey, `width` x `height` (scaled by ffmpeg).
+std::string GreyFrame(const std::vector<std::string>& input, int width, int height) {
+  std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error"};
+  args.insert(args.end(), input.begin(), input.end());
+  for (const std::string a : {"-frames:v", "1", "-vf"}) args.push_back(a);
+  args.push_back("scale=" + std::to_string(width) + ":" + std::to_string(height) + ":flags=area");
+  for (const std::string a : {"-f", "rawvideo", "-pix_fmt", "gray", "-"}) args.push_back(a);
+  return Capture(args);
+}
+
+// The payload of track `track` of a Mode 2 image: form 2 sectors from its first to the next
+// track's or the BIN's end, as cd-info lists them.
+std::string TrackPayload(const std::string& cue, const std::string& bin, int track) {
+  const std::string info = Capture({"cd-info", "--no-header", "--no-device-info", "--cue-file", cue});
+  std::smatch m;
+  std::vector<uint64_t> starts;
+  const std::regex row(R"(\n\s*(\d+): \d\d:\d\d:\d\d\s+(\d+))");
+  for (auto it = std::sregex_iterator(info.begin(), info.end(), row); it != std::sregex_iterator(); ++it)
+    starts.push_back(std::stoull((*it)[2]));
+  if (starts.size() < static_cast<size_t>(track) + 1) {
+    ADD_FAILURE() << "no track " << track << "\n" << info;
+    return {};
+  }
+  const std::string raw = ReadWholeFile(bin);
+  std::string out;
+  for (uint64_t s = starts[track - 1]; s < starts[track] && (s + 1) * kRaw <= raw.size(); ++s)
+    out.append(raw, s * kRaw + 24, 2324);
+  EXPECT_GT(out.size(), 0u) << info;
+  return out;
+}
+
+// The width and height of the bright shape in a grey picture (rows and columns with a bright pixel).
+std::pair<int, int> BrightExtent(const std::string& grey, int width, int height) {
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (uint8_t(grey[size_t(y) * width + x]) > 128) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  return {right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
+
+// The first Video-CD job switches the page to the maker's engine; the output choices the user made
+// survive it: the second job, started with Burn now alone, writes its image too. The stills the
+// job made on its way are gone once they are joined (the delete-intermediate option is on).
+TEST(VideoCdDemo, TwoJobsInOneRunBothWriteTheirImage) {
+  BurnPageRun run(kBlankCdR);
+  const std::string cue = run.Folder() + "/out/Twice.cue";
+  fs::create_directories(run.Folder() + "/out");
+  const std::string script = PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\n" +
+                             "click 1199\nclick 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
+                             RunToEnd("vcd-first") + "click 2\nwait-window \"Burn Page Demo\"\n" +
+                             Shot("vcd-between-jobs") + "click 1245\n" + RunToEnd("vcd-second") +
+                             "click 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, OneSlideProject(run, CirclePhoto(run))));
+  const std::string written = "Writing Video CD: Disc image file was successfully written to: " + cue;
+  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), written), 2);
+  EXPECT_FALSE(run.Logged("Burning parameters error."));
+  ASSERT_TRUE(fs::exists(cue));
+  const std::string info = Capture({"cd-info", "--no-header", "--no-device-info", "--cue-file", cue});
+  EXPECT_NE(info.find("Video CD"), std::string::npos) << info;
+  for (const std::string& left : FilesEndingIn(run.Folder(), {".m1v"}))
+    ADD_FAILURE() << "left behind: " << left;
+}
+
+// A 4:3 photo of a circle on a Super Video CD: the stream read back from the disc and shown at its
+// display aspect shows a circle, not an ellipse. The album's elementary streams are gone.
+TEST(VideoCdDemo, SuperVideoCdKeepsACircleRound) {
+  BurnPageRun run(kBlankCdR);
+  const std::string cue = run.Folder() + "/out/Round.cue";
+  fs::create_directories(run.Folder() + "/out");
+  const std::string script =
+      PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nclick 1243\nkey Down\n" +
+      "key Enter\nclick 1199\nclick 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
+      RunToEnd("svcd-circle", "Writing SVCD") + "click 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, OneSlideProject(run, CirclePhoto(run))));
+  ASSERT_TRUE(fs::exists(cue));
+  // Track 2 is the album's (the menu is a segment item).
+  const std::string album = run.Folder() + "/album.mpg";
+  std::ofstream(album, std::ios::binary)
+      << TrackPayload(cue, (fs::path(cue).replace_extension(".bin")).string(), 2);
+  const std::string probe = Capture({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                     "stream=width,height,display_aspect_ratio", "-of", "csv=p=0", album});
+  EXPECT_EQ(probe.rfind("480,576,4:3", 0), 0u) << probe;
+  // At the display aspect (4:3 at 576 lines is 768 wide), in the middle of the slide.
+  const std::string grey = GreyFrame({"-ss", "2", "-i", album}, 768, 576);
+  ASSERT_EQ(grey.size(), 768u * 576u);
+  const auto [width, height] = BrightExtent(grey, 768, 576);
+  // The photo fills the frame's height: the circle is 600 / 768 of it.
+  EXPECT_NEAR(height, 450, 12);
+  EXPECT_NEAR(double(width) / height, 1.0, 0.03) << width << " x " << height;
+  for (const std::string& left : FilesEndingIn(run.Folder(), {".m2v", ".mp2"}))
+    ADD_FAILURE() << "left behind: " << left;
+}
+
+// A slide with a text on a Video CD: its two still pictures, read from the disc, both show the
+// text and the same picture.
+TEST(VideoCdDemo, BothStillsOfASlideShowItsText) {
+  BurnPageRun run(kBlankCdR);
+  const std::string cue = run.Folder() + "/out/Text.CUE";
+  fs::create_directories(run.Folder() + "/out");
+  const std::string photo = run.Folder() + "/project/dark.jpg";
+  fs::create_directories(run.Folder() + "/project");
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "color=c=0x303030:s=1024x768", "-frames:v", "1", photo}));
+  const std::string text =
+      "      <text x=\"40\" y=\"440\" width=\"688\" height=\"100\" range=\"0\">\n"
+      "        <style face=\"DejaVu Sans\" color=\"#FFFFFF\" size=\"64\" shadow=\"0\" align=\"1\" bold=\"1\" "
+      "/>\n"
+      "        <content>HELLO</content>\n      </text>\n";
+  const std::string script = PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\n" +
+                             "click 1199\nclick 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
+                             RunToEnd("vcd-text") + "click 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, OneSlideProject(run, photo, text)));
+  const Image image = ReadTrack1(cue);
+  const std::string listing = Capture({"isoinfo", "-i", image.iso, "-l"});
+  // Item 1 is the menu page; the slide's still item follows it.
+  std::smatch m;
+  std::vector<std::string> items;
+  const std::regex itemName("ITEM\\d{4}\\.DAT");
+  for (auto it = std::sregex_iterator(listing.begin(), listing.end(), itemName); it != std::sregex_iterator();
+       ++it)
+    items.push_back(it->str());
+  ASSERT_EQ(items.size(), 2u) << listing;
+  const std::string item = run.Folder() + "/still.mpg";
+  std::ofstream(item, std::ios::binary) << Form2File(image, listing, items[1]);
+  ASSERT_GT(fs::file_size(item), 0u) << listing;
+  // Both pictures at the quarter size, grey.
+  const std::string quarter = GreyFrame({"-i", item, "-map", "0:i:0x1e1"}, 352, 288);
+  const std::string full = GreyFrame({"-i", item, "-map", "0:i:0x1e2"}, 352, 288);
+  ASSERT_EQ(quarter.size(), 352u * 288u);
+  ASSERT_EQ(full.size(), 352u * 288u);
+  // The text stands in the lower part of the picture (rows 220 to 270 of 288), white on dark grey.
+  const auto brightBelow = [](const std::string& grey) {
+    int bright = 0;
+    for (size_t at = 352 * 200; at < grey.size(); ++at) bright += uint8_t(grey[at]) > 160;
+    return bright;
+  };
+  EXPECT_GT(brightBelow(quarter), 300);
+  EXPECT_GT(brightBelow(full), 300);
+  // The same picture: framed alike, so the two differ little anywhere.
+  double difference = 0;
+  for (size_t at = 0; at < quarter.size(); ++at)
+    difference += std::abs(int(uint8_t(quarter[at])) - uint8_t(full[at]));
+  EXPECT_LT(difference / quarter.size(), 6.0);
+}
+
+// A cancelled Video-CD or Super-Video-CD job says so in the log, as every other job does.
+TEST(VideoCdDemo, ACancelledJobIsLogged) {
+  struct Case {
+    const char* format;  // steps after the Video-CD hint
+    const char* title;
+    const char* line;
+  };
+  const Case kCases[] = {
+      {"key Enter\n", "Writing Video CD", "User cancelled the Video CD job."},
+      {"click 1243\nkey Down\nkey Enter\n", "Writing SVCD", "User cancelled the SVCD job."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    BurnPageRun run(kBlankCdR);
+    const std::string cue = run.Folder() + "/out/Cancelled.cue";
+    fs::create_directories(run.Folder() + "/out");
+    const std::string script = PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\n" + c.format +
+                               "click 1199\nclick 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
+                               "wait-window \"" + c.title + "\"\nclick 2\nwait-window Pictavo\nkey Y\n" +
+                               "wait-gone \"" + c.title + "\" 120\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {}, CopyOfSample(run)));
+    EXPECT_TRUE(run.Logged(c.line));
+    EXPECT_FALSE(fs::exists(cue));
+  }
+}
