@@ -419,6 +419,9 @@ int CEncodeDlg::CheckStarBurnDisc() {
 void CEncodeDlg::ShowProcessError(const CString& text) {
   if (m_bErrorShown) return;
   m_bErrorShown = true;
+  // A job that fails at once reports before this dialog's loop first goes idle and shows it: the
+  // box's own loop would keep it hidden, so the user would read of a failure with nothing behind.
+  if (!IsWindowVisible()) ShowWindow(SW_SHOWNORMAL);
   CProcessErrorDlg dialog(this);
   dialog.m_strErrorMessage = text;
   dialog.DoModal();

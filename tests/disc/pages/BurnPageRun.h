@@ -46,9 +46,22 @@ class BurnPageRun {
     std::ifstream in(RecorderFolder() + "/medium.txt");
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  // Runs the host with the script; the log's lines without their time stamps.
-  bool Run(const std::string& script, std::vector<std::string> extra = {},
-           const std::string& project = std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m") {
+  // A copy of the sample project in the run's folder, its media linked beside it: a job may save
+  // the project it burns, and the repository's sample must stay as a new user finds it.
+  std::string SampleCopy() const {
+    const std::string project = m_folder.Path() + "/project/sample.r7m";
+    if (!fs::exists(project)) {
+      fs::create_directories(m_folder.Path() + "/project");
+      fs::copy_file(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m", project);
+      fs::create_directory_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media",
+                                   m_folder.Path() + "/project/media");
+    }
+    return project;
+  }
+  // Runs the host with the script on `project` (a copy of the sample when empty); the log's lines
+  // without their time stamps.
+  bool Run(const std::string& script, std::vector<std::string> extra = {}, std::string project = {}) {
+    if (project.empty()) project = SampleCopy();
     const std::string scriptPath = m_folder.Path() + "/demo.script";
     std::ofstream(scriptPath) << script;
     pictavo::test::ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());

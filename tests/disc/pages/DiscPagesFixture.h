@@ -22,6 +22,7 @@
 #include "services/LanguageFile.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"
 
@@ -100,51 +101,7 @@ struct VirtualEngine {
 
 namespace disctest {
 
-// Plays steps against a modal dialog while its loop runs: every 10 ms the current step gets the
-// dialog's window (the visible top-level window with that exact title) and returns true when it is
-// done. After `limitMs` (a hang guard) the dialog is cancelled and `timedOut` is set.
-class ModalSteps {
- public:
-  using Step = std::function<bool(HWND)>;
-  ModalSteps(const char* title, std::vector<Step> steps, DWORD limitMs = 30000)
-      : m_title(title), m_steps(std::move(steps)), m_limit(limitMs) {
-    s_current = this;
-    m_start = ::GetTickCount();
-    m_timer = ::SetTimer(nullptr, 0, 10, &ModalSteps::Tick);
-  }
-  ~ModalSteps() {
-    ::KillTimer(nullptr, m_timer);
-    s_current = nullptr;
-  }
-  bool timedOut = false;
-  bool Finished() const { return m_next >= m_steps.size(); }
-
- private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    ModalSteps* self = s_current;
-    if (self == nullptr || self->m_running) return;
-    const HWND dialog = ::FindWindow(nullptr, self->m_title.c_str());
-    if (dialog == nullptr || !::IsWindowVisible(dialog)) return;
-    if (::GetTickCount() - self->m_start > self->m_limit) {
-      self->timedOut = true;
-      ::PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-      return;
-    }
-    if (self->Finished()) return;
-    self->m_running = true;  // a step may pump messages (a nested modal loop)
-    if (self->m_steps[self->m_next](dialog)) ++self->m_next;
-    self->m_running = false;
-  }
-
-  static inline ModalSteps* s_current = nullptr;
-  std::string m_title;
-  std::vector<Step> m_steps;
-  size_t m_next = 0;
-  DWORD m_limit;
-  DWORD m_start = 0;
-  UINT_PTR m_timer = 0;
-  bool m_running = false;
-};
+using pictavo::test::ModalSteps;
 
 inline std::string ItemText(HWND dialog, int id) {
   return pictavo::user::WindowText(::GetDlgItem(dialog, id));

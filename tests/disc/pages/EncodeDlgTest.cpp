@@ -105,7 +105,7 @@ TEST_F(EncodeDlgTest, ProgressMessagesBecomeTextsAndBars) {
                    }});
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_TRUE(checked);
-  EXPECT_FALSE(steps.timedOut);
+  ASSERT_FALSE(steps.timedOut);
   EXPECT_TRUE(App().boxes.empty());
   EXPECT_EQ(GetDVDEncodeAndBurnFlag().GetRefCount(), 0);
 }
@@ -157,32 +157,66 @@ TEST_F(EncodeDlgTest, AFailureIsToldOnceAndCancelThenClosesWithoutAsking) {
     int errorDialogs = 0;
     HWND closing = nullptr;  // the error dialog asked to close
     std::string errorText;
-    ModalSteps steps(kTitle, {[&](HWND d) {
-                                const HWND error = ::FindWindow(nullptr, "Processing Error");
-                                // The error dialog may exist before it shows: wait until it is gone.
-                                if (error != nullptr) {
-                                  if (!::IsWindowVisible(error) || error == closing) return false;
-                                  closing = error;
-                                  ++errorDialogs;
-                                  errorText = ItemText(error, IDC_PROCESS_ERROR_TEXT) + "|" +
-                                              ItemText(error, IDC_PROCESS_ERROR_INFO);
-                                  ::PostMessage(error, WM_COMMAND, IDCANCEL, 0);
-                                  return false;
-                                }
-                                return dialog.HasJobEnded() && GetDVDEncodeAndBurnFlag().GetRefCount() == 0;
-                              },
-                              [](HWND d) {
-                                SnapshotDialog(d, "dvd-encode-failed.png");
-                                ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
-                                return true;
-                              }});
+    // Closes each error dialog once it shows (it may exist before), then waits for the job's end.
+    const auto closeErrorsUntilTheEnd = [&](HWND) {
+      const HWND error = ::FindWindow(nullptr, "Processing Error");
+      if (error != nullptr) {
+        if (!::IsWindowVisible(error) || error == closing) return false;
+        closing = error;
+        ++errorDialogs;
+        errorText = ItemText(error, IDC_PROCESS_ERROR_TEXT) + "|" + ItemText(error, IDC_PROCESS_ERROR_INFO);
+        ::PostMessage(error, WM_COMMAND, IDCANCEL, 0);
+        return false;
+      }
+      return dialog.HasJobEnded() && GetDVDEncodeAndBurnFlag().GetRefCount() == 0;
+    };
+    ModalSteps steps(
+        kTitle,
+        {ModalSteps::Named("the job's end, its error dialog closed", closeErrorsUntilTheEnd), [](HWND d) {
+           SnapshotDialog(d, "dvd-encode-failed.png");
+           ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+           return true;
+         }});
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_FALSE(steps.timedOut);
+    ASSERT_FALSE(steps.timedOut);
     EXPECT_EQ(errorDialogs, c.errorDialogs) << errorText;
     if (c.errorDialogs && !c.muxErrorFirst)
       EXPECT_NE(errorText.find("Encoding album no. 1 failed"), std::string::npos) << errorText;
     EXPECT_TRUE(App().boxes.empty());  // no cancel question after the failure
   }
+}
+
+// A job that fails before the dialog's loop first goes idle (and shows it): the failure is queued
+// while the dialog starts.
+class FailsAtOnceDlg : public CEncodeDlg {
+ public:
+  FailsAtOnceDlg() : CEncodeDlg(nullptr) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    const BOOL result = CEncodeDlg::OnInitDialog();
+    SetJobFailure("Encoding album no. 1 failed. The disc was not made.", false);
+    PostMessage(WM_DVD_JOB_FAILED, 0, 0);
+    return result;
+  }
+};
+
+TEST_F(EncodeDlgTest, AFailureAtOnceIsToldOverTheProgressDialog) {
+  FailsAtOnceDlg dialog;
+  dialog.SetWorker(WaitForCancel);
+  bool progressShown = false;
+  ModalSteps steps("Processing Error", {[&](HWND error) {
+                     const HWND progress = ::FindWindow(nullptr, kTitle);
+                     progressShown = progress != nullptr && ::IsWindowVisible(progress);
+                     ::PostMessage(error, WM_COMMAND, IDCANCEL, 0);
+                     ::PostMessage(progress, WM_COMMAND, IDCANCEL, 0);  // Close
+                     return true;
+                   }});
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(steps.Finished());
+  EXPECT_TRUE(progressShown) << "the error box came up while the progress dialog was still hidden";
+  EXPECT_TRUE(App().boxes.empty());
+  EXPECT_EQ(GetDVDEncodeAndBurnFlag().GetRefCount(), 0);
 }
 
 }  // namespace

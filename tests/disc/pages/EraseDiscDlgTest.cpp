@@ -129,7 +129,7 @@ TEST_F(EraseDiscDlgTest, AGoodEraseCountsTheTimeClosesAndLeavesABlankDisc) {
                                return false;  // until the dialog closes by itself
                              }});
   EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_FALSE(player.timedOut);
+  ASSERT_FALSE(player.timedOut);
   EXPECT_TRUE(texts.count("Erasing ReWritable, Please wait...\nElapsed time: 00:00 min")) << texts.size();
   EXPECT_TRUE(texts.count("Erasing ReWritable, Please wait...\nElapsed time: 00:01 min")) << texts.size();
   EXPECT_TRUE(recorder.Drive().Medium().blank);
@@ -158,7 +158,7 @@ TEST_F(EraseDiscDlgTest, AFailedOrEndlessEraseIsReportedAndTheDialogStays) {
     dialog.m_nTimeLimitMs = c.limitMs;
     ModalSteps player(kTitle, EraseThenCancelWhenBack());
     EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.what;
-    EXPECT_FALSE(player.timedOut) << c.what;
+    ASSERT_FALSE(player.timedOut) << c.what;
     ASSERT_EQ(App().boxes.size(), 1u) << c.what;
     EXPECT_EQ(App().boxes[0].id, c.box) << c.what;
     EXPECT_FALSE(recorder.Drive().Medium().blank) << c.what;
@@ -198,7 +198,7 @@ TEST_F(EraseDiscDlgTest, TheVideoCDCheckGoesOnOnlyAfterAGoodErase) {
     }
     ModalSteps player(kTitle, std::move(steps));
     EXPECT_EQ(CheckDiscForCD(&recorder.engine, nullptr), c.result) << c.what;
-    EXPECT_FALSE(player.timedOut) << c.what;
+    ASSERT_FALSE(player.timedOut) << c.what;
     ASSERT_GE(App().boxes.size(), 1u) << c.what;
     EXPECT_EQ(App().boxes[0].id, static_cast<UINT>(IDS_CD_RW_NOT_EMPTY)) << c.what;
     EXPECT_EQ(recorder.Drive().Medium().blank, c.result == 1) << c.what;

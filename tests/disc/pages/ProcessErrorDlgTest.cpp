@@ -73,7 +73,7 @@ TEST_F(DiscMessageDialogs, ProcessErrorShowsTheErrorAndTheTroubleShootingLink) {
                         return true;
                       }});
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_FALSE(player.timedOut);
+    ASSERT_FALSE(player.timedOut);
   }
 }
 

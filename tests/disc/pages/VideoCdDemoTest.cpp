@@ -25,16 +25,6 @@ std::string Media(const std::string& name) {
   return std::string(PICTAVO_SOURCE_DIR) + "/samples/media/" + name;
 }
 
-// A copy of the sample project in the run's folder: a Super-Video-CD job saves the project.
-std::string CopyOfSample(const BurnPageRun& run) {
-  const std::string project = run.Folder() + "/project/sample.r7m";
-  fs::create_directories(run.Folder() + "/project");
-  fs::copy_file(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m", project);
-  fs::create_directory_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media",
-                               run.Folder() + "/project/media");
-  return project;
-}
-
 // Picks an output format in the page's list (`downs` steps from the top); a Video-CD format
 // shows its hint first.
 std::string PickFormat(int downs) {
@@ -98,7 +88,7 @@ TEST(VideoCdDemo, StillImagesDiscAsImageFiles) {
                              kFileSystemTab + "\nclick 1160\nclick 1199\nclick 1203\nclick 1204\ntype " +
                              cue + "\n" + Shot("vcd-ready") + "click 1245\n" + RunToEnd("vcd") +
                              "click 2\nwait-window \"Burn Page Demo\"\n";
-  ASSERT_TRUE(run.Run(script, {}, CopyOfSample(run)));
+  ASSERT_TRUE(run.Run(script, {}, run.SampleCopy()));
   run.ExpectInOrder({"Writing Video CD: Encoding album images...",
                      "Writing Video CD: Encoding album no. 1 ...",
                      "Writing Video CD: Encoding album photos...",
@@ -167,7 +157,7 @@ TEST(VideoCdDemo, SuperVideoCdBurnedAndWritten) {
       PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nclick 1243\nkey Down\nkey Enter\n" +
       "click 1203\nclick 1204\ntype " + cue + "\n" + Shot("svcd-ready") + "click 1245\n" +
       RunToEnd("svcd", "Writing SVCD") + "click 2\nwait-window \"Burn Page Demo\"\n";
-  ASSERT_TRUE(run.Run(script, {}, CopyOfSample(run)));
+  ASSERT_TRUE(run.Run(script, {}, run.SampleCopy()));
   run.ExpectInOrder(
       {"SVCD Slideshow duration:42 seconds", "Encoding audio finished.",
        "Writing Video CD: Encoding album no. 1 finished successfully.",
@@ -198,7 +188,7 @@ TEST(VideoCdDemo, DiscTooSmallLeavesNothing) {
                              "wait-window \"Disc Space Error\" 300\n" +
                              Shot("vcd-disc-too-small", "Disc Space Error") +
                              "key Enter\nwait-gone \"Writing Video CD\"\nwait-window \"Burn Page Demo\"\n";
-  ASSERT_TRUE(run.Run(script, {}, CopyOfSample(run)));
+  ASSERT_TRUE(run.Run(script, {}, run.SampleCopy()));
   EXPECT_TRUE(fs::is_empty(run.Folder() + "/out"));
   EXPECT_FALSE(fs::exists(run.RecorderFolder() + "/recorded.bin"));
   EXPECT_NE(run.Medium().find("blank=1"), std::string::npos) << run.Medium();
