@@ -110,10 +110,14 @@ UINT CEncodeVideoDlg::RunWorker() {
   int failed = 0;
   m_nFinishedFrames = 0;
   SetReason(CString());
+  {
+    std::lock_guard guard(m_lock);
+    m_finishedOutputs.clear();
+  }
   CDVDProject* project = GetProject();
   const ULONGLONG fps = static_cast<ULONGLONG>(project->Get_nFramesPerSecond());
   for (int i = 0; i < project->GetAlbumCount(); ++i) {
-    if (IsSet(m_hCancelEvent) || m_bStop) {
+    if (IsSet(m_hCancelEvent) || m_bStop || !WaitForAnswer("The next album")) {
       failed = 1;
       SetReason("The video output was cancelled.");
       break;
@@ -138,7 +142,9 @@ UINT CEncodeVideoDlg::RunWorker() {
       break;
     }
   }
-  if (failed) {
+  if (failed && m_bStop) {
+    WriteLog("Video output cancelled: %s", static_cast<LPCTSTR>(GetLastFailure()));
+  } else if (failed) {
     WriteErrorLog("Video output failed: %s", static_cast<LPCTSTR>(GetLastFailure()));
   } else {
     WriteLog("Video output finished: %d album(s)", project->GetAlbumCount());
@@ -244,6 +250,18 @@ bool CEncodeVideoDlg::StartCommand(HANDLE hDoneEvent, HANDLE& hThread) {
   return false;
 }
 
+bool CEncodeVideoDlg::WaitForAnswer(const char* what) {
+  if (IsSet(m_hCancelEvent)) return false;
+  if (IsSet(m_hAnswerEvent)) return true;
+  WriteLog("Video output: %s waits for the answer to the cancel question.", what);
+  m_bHeld = true;
+  // A Yes sets the cancel event, a No the answer event; the dialog's end sets the cancel event.
+  const HANDLE handles[2] = {m_hCancelEvent, m_hAnswerEvent};
+  WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+  m_bHeld = false;
+  return !IsSet(m_hCancelEvent) && !m_bStop;
+}
+
 void CEncodeVideoDlg::EndCommand(HANDLE hThread) {
   if (hThread == nullptr) return;
   if (WaitForSingleObject(hThread, kShutdownLimitMs) != WAIT_OBJECT_0)
@@ -336,7 +354,20 @@ bool CEncodeVideoDlg::FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bo
     DeleteFile(output.strPartial);
     return false;
   }
+  // A video that became whole behind the cancel question is put in place only after a No.
+  const CString held = "The whole video of the album " + pAlbum->Get_strAlbumName();
+  if (!WaitForAnswer(held)) {
+    WriteLog("Encode album %s cancelled: its video was not whole when the cancel was asked and was removed.",
+             static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()));
+    SetReason("The video output was cancelled.");
+    DeleteFile(output.strPartial);
+    return false;
+  }
   if (!CompleteOutput(pAlbum, output)) return false;
+  {
+    std::lock_guard guard(m_lock);
+    m_finishedOutputs.push_back(output.strFinal);
+  }
   WriteLog("Encode album %s finished: %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),
            static_cast<LPCTSTR>(output.strFinal));
   return true;
