@@ -49,8 +49,9 @@ bool FollowsFfmpegsEnd(const CString& reason) {
   return reason == kFfmpegEnded || reason.Find("ffmpeg did not open the ") == 0;
 }
 
-// When ffmpeg failed on a folder that has filled up, the system's own words and the folder; the
-// check comes before the partial file is removed, which frees its space again.
+// When ffmpeg failed on a folder that has filled up, the system's own words and the folder, to
+// be said before ffmpeg's (whose first words on a full disk blame the bit rate); the check comes
+// before the partial file is removed, which frees its space again.
 CString FullFolderNote(const CString& partialFile) {
   constexpr ULONGLONG kNearlyFull = 1u << 20;
   const std::string folder(pictavo::path::Folder(partialFile.View()));
@@ -59,8 +60,8 @@ CString FullFolderNote(const CString& partialFile) {
       available.QuadPart >= kNearlyFull)
     return CString();
   CString note;
-  note.Format("\n%s: %s (%llu KB free)", folder.c_str(), pictavo::SystemErrorText(ERROR_DISK_FULL).c_str(),
-              static_cast<unsigned long long>(available.QuadPart / 1024));
+  note.Format("%s: the disk of %s is full (%llu KB free).", pictavo::SystemErrorText(ERROR_DISK_FULL).c_str(),
+              folder.c_str(), static_cast<unsigned long long>(available.QuadPart / 1024));
   return note;
 }
 
@@ -201,6 +202,13 @@ UINT CEncodeVideoDlg::RunCommands() {
     runner->Close();
     DWORD code = STILL_ACTIVE;
     runner->GetExitCode(&code);
+    // ffmpeg exits with 0 when the end of the file could not be written: the file is not whole.
+    const bool unfinished = code == 0 && pictavo::encoders::FfmpegOutputUnfinished(runner->GetLastLines());
+    if (unfinished) {
+      WriteErrorLog("EncodeImageAlbumVideo::ffmpeg exited with 0 but did not finish the file.");
+      for (const std::string& line : runner->GetLastLines()) WriteErrorLog("ffmpeg: %s", line.c_str());
+      code = 1;
+    }
     // The user reads ffmpeg's error lines, not the statistics and stream listings around them;
     // the log keeps everything.
     const CString lines = pictavo::encoders::FfmpegFailureText(runner->GetLastLines(), code).c_str();
@@ -215,7 +223,7 @@ UINT CEncodeVideoDlg::RunCommands() {
     {
       std::lock_guard guard(m_lock);
       m_dwCmdExitCode = code;
-      m_strCmdFailure = !runner->m_bError ? CString() : lines;
+      m_strCmdFailure = runner->m_bError || unfinished ? lines : CString();
     }
     if (cancelled || code != 0) break;
   }
@@ -347,9 +355,10 @@ bool CEncodeVideoDlg::FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bo
     // failed, or a cancel, makes ffmpeg fail too, after the fact.
     const CString reason = GetLastFailure();
     const bool ffmpegFirst = !m_bStop && (reason.IsEmpty() || FollowsFfmpegsEnd(reason));
-    if (ffmpegFirst && exitCode != 0 && exitCode != STILL_ACTIVE && !ffmpegLines.IsEmpty())
-      SetReason("ffmpeg failed: " + ffmpegLines + FullFolderNote(output.strPartial));
-    else if (reason.IsEmpty())
+    if (ffmpegFirst && exitCode != 0 && exitCode != STILL_ACTIVE && !ffmpegLines.IsEmpty()) {
+      const CString full = FullFolderNote(output.strPartial);
+      SetReason((full.IsEmpty() ? CString() : full + "\n") + "ffmpeg failed: " + ffmpegLines);
+    } else if (reason.IsEmpty())
       SetReason(m_bStop ? "The video output was cancelled." : "The album could not be written.");
     DeleteFile(output.strPartial);
     return false;

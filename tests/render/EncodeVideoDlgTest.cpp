@@ -19,6 +19,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/res/ResourceModule.h"
 #include "tests/render/VideoOutputFixture.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/ThreadWindows.h"
 
@@ -253,6 +254,27 @@ TEST_F(EncodeVideoDlgTest, YesKeepsAndNamesTheVideosFinishedBeforeTheQuestion) {
   EXPECT_EQ(OutputFiles(), std::vector<std::string>{first});
   EXPECT_EQ(dlg.GetFinishedOutputFiles(), std::vector<CString>{CString(first.c_str())});
   EXPECT_EQ(g_openFolderRequests, 0);
+}
+
+// A disk that fills up while ffmpeg writes: the message opens with the system's reason and the
+// folder, not with what ffmpeg makes of it.
+TEST_F(EncodeVideoDlgTest, AFullDiskIsSaidFirstWithItsFolder) {
+  pictavo::test::SmallDisk disk(16);
+  if (!disk.Mounted()) GTEST_SKIP() << "a small disk needs root to be mounted";
+  MakeShortAlbum();
+  m_manager->Set_strOutputPath(disk.Path().c_str());
+  const std::string told = pictavo::test::SnapshotPath("encode-disk-full.png");
+  ObservedDlg dlg;
+  Script(std::string("wait-window \"") + kBoxTitle + "\" 120\nsnapshot \"" + told + "\" \"" + kBoxTitle +
+         "\"\nkey Enter");
+  EXPECT_EQ(RunDialog(dlg), IDCANCEL) << m_scriptFailure;
+  const std::string reason(dlg.GetLastFailure());
+  const std::string first = reason.substr(0, reason.find('\n'));
+  EXPECT_EQ(first.find("No space left on device: the disk of " + disk.Path() + "/MP4 is full ("), 0u)
+      << reason;
+  EXPECT_NE(reason.find("ffmpeg failed: "), std::string::npos) << reason;
+  EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
+  EXPECT_TRUE(std::filesystem::is_empty(disk.Path() + "/MP4")) << "the partial file was left";
 }
 
 TEST_F(EncodeVideoDlgTest, AFailedRunSaysWhatFailed) {
