@@ -4,6 +4,7 @@
 // context menu, whose items must read whole. Snapshots land under build/bin/test-output/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -175,7 +176,11 @@ TEST_F(BadInputEndToEndTest, ACancelAnsweredAfterTheEncodeEndedIsACancel) {
   const std::string heldNo = folder / "held-no";
   const std::string question = pictavo::test::SnapshotPath("cancel-question-held.png");
   const std::string congratulated = pictavo::test::SnapshotPath("cancel-no-congratulated.png");
-  constexpr const char* kHeld = "waits for the answer to the cancel question";
+  constexpr const char* kHeld =
+      "The whole video of the album photos waits for the answer to the cancel question";
+  // Cancel is pressed once the album's encode began, so that it is the encode that ends behind
+  // the question.
+  constexpr const char* kBegun = "Encode album photos into ";
   std::ostringstream script;
   script << "wait-window \"" << kMain << "\" 60\n"
          << "wait-gone Splash 30\n"
@@ -185,8 +190,10 @@ TEST_F(BadInputEndToEndTest, ACancelAnsweredAfterTheEncodeEndedIsACancel) {
          << "click 1139 560 13\n";
   for (const std::string& held : {heldYes, heldNo}) {
     const bool yes = held == heldYes;
+    const std::string begun = held + "-begun";
     script << "click " << kBurnButtonBar << "\n"
            << "wait-window \"Encoding Photo Album\" 30\n"
+           << "wait-file \"" << begun << "\" 60\n"
            << "click 2\n"
            // The dialog is disabled under the question, which then is the only window of that title a
            // user can reach.
@@ -205,14 +212,21 @@ TEST_F(BadInputEndToEndTest, ACancelAnsweredAfterTheEncodeEndedIsACancel) {
            << "wait-window \"" << kMain << "\" 30\n";
   }
   script << ExitSteps();
-  // The n-th held line of the log lets the script give the n-th answer.
+  // The n-th begun and held lines of the log let the script press Cancel and answer in the n-th run.
   std::atomic<bool> done{false};
   std::thread watch([&] {
-    size_t seen = 0;
-    while (!done && seen < 2) {
-      size_t count = 0;
-      for (size_t at = Log().find(kHeld); at != std::string::npos; at = Log().find(kHeld, at + 1)) ++count;
-      for (; seen < count && seen < 2; ++seen) std::ofstream(seen == 0 ? heldYes : heldNo) << "held";
+    const auto count = [](const std::string& log, const char* text) {
+      size_t n = 0;
+      for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+      return std::min<size_t>(n, 2);
+    };
+    size_t begun = 0, held = 0;
+    while (!done && held < 2) {
+      const std::string log = Log();
+      for (const size_t now = count(log, kBegun); begun < now; ++begun)
+        std::ofstream((begun == 0 ? heldYes : heldNo) + "-begun") << "begun";
+      for (const size_t now = count(log, kHeld); held < now; ++held)
+        std::ofstream(held == 0 ? heldYes : heldNo) << "held";
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
