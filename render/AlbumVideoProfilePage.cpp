@@ -10,11 +10,13 @@
 #include "modules/log/Log.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/shellapi/ShellExecute.h"
+#include "render/EncodeProgressText.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/OutputPageRules.h"
 #include "render/PhotoCache.h"
 #include "services/EnvironmentChecks.h"
 #include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
 #include "services/ShellMessages.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
@@ -220,10 +222,39 @@ void CAlbumVideoProfilePage::RecheckPhotoCache() {
 CAlbumVideoProfilePage::BurnResult CAlbumVideoProfilePage::RunEncodeVideoDlg() {
   // A folder that cannot take the files is said here, before anything is encoded.
   if (m_optionsPage.SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0) == 0) return burnFolderRefused;
+  if (!EnoughSpaceOrGoOn()) return burnDiskShort;
   CEncodeVideoDlg dlg(nullptr);
   dlg.m_pOwnerPage = this;
   dlg.DoModal();
   return burnDialogRun;
+}
+
+bool CAlbumVideoProfilePage::EnoughSpaceOrGoOn() {
+  CDVDProject* project = GetProject();
+  CAVOutputProfileManager* manager = CDVDProject::GetAVOutputProfileManager();
+  const CAVOutputProfile* profile = manager->Get_pActiveAVOutputProfile();
+  const int fps = project->Get_nFramesPerSecond();
+  if (profile == nullptr || fps <= 0) return true;
+  const auto rate = [profile](int option) {
+    const _AV_OUTPUT_OPTION* value = profile->GetOption(option);
+    return value != nullptr ? std::atoi(value->strValue) : 0;
+  };
+  const ULONGLONG seconds = static_cast<ULONGLONG>(std::max(0, project->GetTotalFrames()) / fps);
+  const ULONGLONG needed =
+      output_page::ExpectedOutputBytes(seconds, rate(AVOPT_VIDEO_BITRATE), rate(AVOPT_AUDIO_BITRATE));
+  const CAVOutputProfileGroup* group = manager->Get_pActiveProfileGroup();
+  const CString folder = output_page::OutputFolderOf(
+      project->GetEmOutputType(), project->Get_strTempFilePath(), manager->Get_strOutputPath(),
+      group != nullptr ? group->Get_strGroupFolderName().GetString() : nullptr);
+  ULONGLONG available = 0;
+  if (!GetDiskFreeSpaceInfo(folder, nullptr, &available) || available >= needed) return true;
+  WriteLog("The disk of the output folder %s has %llu bytes free; the videos need about %llu.",
+           folder.GetString(), static_cast<unsigned long long>(available),
+           static_cast<unsigned long long>(needed));
+  CString text;
+  text.Format(LoadLangString(IDS_OUTPUT_DISK_SHORT), folder.GetString(),
+              encode_text::FileSize(available).GetString(), encode_text::FileSize(needed).GetString());
+  return AfxMessageBox(text, MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 LRESULT CAlbumVideoProfilePage::OnOpenOutputFolder(WPARAM, LPARAM) {

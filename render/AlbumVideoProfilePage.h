@@ -33,6 +33,7 @@ extern CWyxSingleFlag g_burnWriteFlag;
 
 #define IDS_NO_IMAGES_IN_PROJECT 114
 #define IDS_PARAMETERS_SETTING 57531
+#define IDS_OUTPUT_DISK_SHORT 5161
 #define IDS_PARAMETERS_SETTING_TIP 57429
 #define IDS_BURN_NOW 57437
 
@@ -49,6 +50,7 @@ class CAlbumVideoProfilePage : public CPropertyPage {
     burnInvalidItems,   // invalid albums or missing files were shown
     burnFolderRefused,  // the output folder cannot take the files: said on the page
     burnNotVideo,       // another output type: nothing to do here
+    burnDiskShort,      // the output folder's disk has too little space and the user stopped
     burnDialogRun,      // the encoding dialog ran (its result is its own)
   };
 
@@ -62,6 +64,9 @@ class CAlbumVideoProfilePage : public CPropertyPage {
   BurnResult OnButtonBurnWrite();
   void RecheckPhotoCache();
   BurnResult RunEncodeVideoDlg();
+  // Whether the output folder's disk has room for the videos the active profile makes of the
+  // project, or the user chose to go on without it.
+  bool EnoughSpaceOrGoOn();
 
   CEncodeOptParametersPage& GetOptionsPage() { return m_optionsPage; }
   CSkinComboBox& GetFormatList() { return m_formatList; }

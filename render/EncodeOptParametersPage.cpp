@@ -224,11 +224,17 @@ BOOL CEncodeOptParametersPage::SaveOutputFolder() {
   }
   m_strCommittedFolder = text;
   manager->Set_strOutputPath(text);
+  UpdateData(FALSE);
+  // A folder that cannot take files is refused when the output starts; it is not remembered for
+  // the next start, which keeps the last good one.
+  const CString problem = output_page::OutputFolderProblem(text);
+  if (!problem.IsEmpty()) {
+    WriteLog("The output folder %s is not remembered: %s", text.GetString(), problem.GetString());
+    return 1;
+  }
   CAVOutputProfileSettings& settings = GetAppSettings()->AVOutputProfile;
   settings.OutputFolder = manager->Get_strOutputPath();
   settings.Save();
-  UpdateData(FALSE);
-  CDVDProject::CreateAllDirectories(text);
   return 1;
 }
 

@@ -36,6 +36,7 @@ END_MESSAGE_MAP()
 CEncodeVideoDlg::CEncodeVideoDlg(CWnd* pParent)
     : CDialog(static_cast<UINT>(IDD), pParent),
       m_hCancelEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)),
+      m_hAnswerEvent(CreateEvent(nullptr, TRUE, TRUE, nullptr)),
       m_hCmdStartedEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
   for (HANDLE& event : m_hWorkerEvents) event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
 }
@@ -49,6 +50,7 @@ CEncodeVideoDlg::~CEncodeVideoDlg() {
     CloseHandle(m_hWorkerThread);
   }
   CloseHandle(m_hCancelEvent);
+  CloseHandle(m_hAnswerEvent);
   CloseHandle(m_hCmdStartedEvent);
   for (HANDLE event : m_hWorkerEvents) CloseHandle(event);
 }
@@ -142,6 +144,7 @@ LRESULT CEncodeVideoDlg::OnVideoEncodeFinished(WPARAM wParam, LPARAM) {
 }
 
 void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
+  m_bEnded = true;
   if (!succeeded) {
     // The user did not stop the run, so an album failed: say what failed.
     CString reason = GetLastFailure();
@@ -166,13 +169,23 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
 void CEncodeVideoDlg::OnCancel() {
   if (m_bStopping || m_bAsking) return;
   m_bAsking = true;
+  // The worker holds what becomes whole behind the question until the answer, so that a Yes
+  // cancels everything that was not whole when the question was asked.
+  ResetEvent(m_hAnswerEvent);
   const int answer = AfxMessageBox(LoadLangString(IDS_CANCEL_OPERATION), MB_YESNO | MB_ICONQUESTION);
   m_bAsking = false;
-  if (m_nPendingFinish != ~WPARAM{0}) {
-    EndRun(m_nPendingFinish);
+  if (answer == IDNO) {
+    SetEvent(m_hAnswerEvent);
+    if (m_nPendingFinish != ~WPARAM{0}) EndRun(m_nPendingFinish);
     return;
   }
-  if (answer != IDNO) StopRun(IDCANCEL, IDCANCEL);
+  // A failure that came meanwhile is told as such: the cancel did not cause it.
+  if (m_nPendingFinish == 0) {
+    SetEvent(m_hAnswerEvent);
+    EndRun(0);
+    return;
+  }
+  StopRun(IDCANCEL, IDCANCEL);
 }
 
 void CEncodeVideoDlg::OnOK() {
@@ -186,7 +199,22 @@ void CEncodeVideoDlg::StopRun(int nButton, int nResult) {
   if (CWnd* button = GetDlgItem(nButton)) button->EnableWindow(FALSE);
   StopWorkers();
   GetVideoEncodeExFlag().WaitForSingleExit(TRUE);
+  SetEvent(m_hAnswerEvent);
   if (IAppServices* app = GetAppServices()) app->SetBusy(FALSE);
+  if (nButton == IDCANCEL && !m_bEnded) {
+    // The user asked for the cancel, so it is not told as a failure; videos finished before it
+    // were kept, and the user must not think that nothing was made.
+    const std::vector<CString> kept = GetFinishedOutputFiles();
+    WriteLog("Video output cancelled by the user; %d video(s) had been finished before and were kept.",
+             static_cast<int>(kept.size()));
+    if (!kept.empty()) {
+      CString files;
+      for (const CString& file : kept) files += file + "\n";
+      CString text;
+      text.Format(LoadLangString(IDS_ENCODE_CANCELLED_KEPT), files.GetString());
+      AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    }
+  }
   EndDialog(nResult);
 }
 
@@ -238,6 +266,11 @@ CString CEncodeVideoDlg::GetLastFailure() const {
 CString CEncodeVideoDlg::GetLastOutputFile() const {
   std::lock_guard guard(m_lock);
   return m_strLastOutput;
+}
+
+std::vector<CString> CEncodeVideoDlg::GetFinishedOutputFiles() const {
+  std::lock_guard guard(m_lock);
+  return m_finishedOutputs;
 }
 
 void CEncodeVideoDlg::SetReason(const CString& reason) {

@@ -13,9 +13,12 @@
 // name on success and deleted otherwise: a failed or cancelled album leaves nothing behind.
 //
 // The window shows the project's totals, the progress of the album and of the run, the times and
-// the size of the file being written. Cancel asks first, then stops the workers and waits for the
-// worker to end. At the end of a successful run it says so and has the output page open the
-// output folder, or powers the computer off when the user asked for that; a failed run says why.
+// the size of the file being written. Cancel asks first. While the question is open the worker
+// holds: an album whose video became whole behind it is put in place only after a No, and the
+// next album starts only then; Yes stops the workers, removes the held video, waits for the worker
+// to end and names the videos that had been finished before. At the end of a successful run it
+// says so and has the output page open the output folder, or powers the computer off when the
+// user asked for that; a failed run says why.
 #pragma once
 
 #include <atomic>
@@ -64,6 +67,7 @@ class CWyxSingleFlag;
 #define IDS_BLURAY_FOLDER_CREATED 290
 #define IDS_ENCODE_FAILED 5120          // the output failed, with the reason
 #define IDS_ENCODE_FAILED_SEE_LOG 5121  // the reason when the worker gave none
+#define IDS_ENCODE_CANCELLED_KEPT 5160  // a cancel after some videos were finished: their files
 
 class CEncodeVideoDlg : public CDialog {
   DECLARE_DYNAMIC(CEncodeVideoDlg)
@@ -101,6 +105,10 @@ class CEncodeVideoDlg : public CDialog {
   CString GetLastFailure() const;
   // The file the last successful album was written to.
   CString GetLastOutputFile() const;
+  // The files of the albums finished in this run, in order.
+  std::vector<CString> GetFinishedOutputFiles() const;
+  // Whether the worker holds a whole video, or the next album, for the answer to the cancel question.
+  bool IsHeldForAnswer() const { return m_bHeld; }
 
   // The worker's entry points (thread functions taking the dialog).
   UINT RunWorker();
@@ -118,6 +126,7 @@ class CEncodeVideoDlg : public CDialog {
   CCmdEncoder* m_pCmdEncoder = nullptr;  // the runner thread's; guarded by m_lock
   CWnd* m_pOwnerPage = nullptr;          // receives WM_OPEN_OUTPUT_FOLDER; UI thread
   HANDLE m_hCancelEvent;                 // manual reset
+  HANDLE m_hAnswerEvent;                 // manual reset: set while no cancel question is open
   HANDLE m_hWorkerEvents[4];             // manual reset; roles per album kind
   std::atomic<BOOL> m_bStop{FALSE};      // the user stopped the run
   std::atomic<int> m_nWaitCount{0};      // worker events a stop waits for
@@ -154,6 +163,7 @@ class CEncodeVideoDlg : public CDialog {
   bool m_bAsking = false;                // the cancel question is up
   WPARAM m_nPendingFinish = ~WPARAM{0};  // a finish that arrived while it was up
   bool m_bStopping = false;              // the user stopped the run
+  bool m_bEnded = false;                 // the run's end was told (the dialog may stay up)
 
   // The files of the album being written.
   struct AlbumOutput {
@@ -185,17 +195,21 @@ class CEncodeVideoDlg : public CDialog {
   // Waits, in 200 ms slices and at most `limitMs`, for every event.
   bool WaitForAll(const HANDLE* handles, DWORD count, DWORD limitMs);
   void EndCommand(HANDLE hThread);
+  // While the cancel question is open: waits for its answer. False when the answer was Yes.
+  [[nodiscard]] bool WaitForAnswer(const char* what);
   void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void SetReason(const CString& reason);
 
   mutable std::mutex m_lock;
-  HWND m_hNotifyWnd = nullptr;           // set before the worker starts
-  HANDLE m_hWorkerThread = nullptr;      // UI thread
-  HANDLE m_hCmdStartedEvent;             // manual reset: ffmpeg runs
-  DWORD m_dwCmdExitCode = STILL_ACTIVE;  // guarded by m_lock; ffmpeg's exit status
-  CString m_strCmdFailure;               // guarded by m_lock; ffmpeg's last lines when it failed
-  CString m_strLastFailure;              // guarded by m_lock
-  CString m_strLastOutput;               // guarded by m_lock
+  HWND m_hNotifyWnd = nullptr;             // set before the worker starts
+  HANDLE m_hWorkerThread = nullptr;        // UI thread
+  HANDLE m_hCmdStartedEvent;               // manual reset: ffmpeg runs
+  DWORD m_dwCmdExitCode = STILL_ACTIVE;    // guarded by m_lock; ffmpeg's exit status
+  CString m_strCmdFailure;                 // guarded by m_lock; ffmpeg's last lines when it failed
+  CString m_strLastFailure;                // guarded by m_lock
+  CString m_strLastOutput;                 // guarded by m_lock
+  std::vector<CString> m_finishedOutputs;  // guarded by m_lock
+  std::atomic<bool> m_bHeld{false};        // the worker waits for the answer
 };
 
 UINT VideoEncodeExThread(LPVOID pParam);

@@ -49,8 +49,9 @@ bool FollowsFfmpegsEnd(const CString& reason) {
   return reason == kFfmpegEnded || reason.Find("ffmpeg did not open the ") == 0;
 }
 
-// When ffmpeg failed on a folder that has filled up, the system's own words and the folder; the
-// check comes before the partial file is removed, which frees its space again.
+// When ffmpeg failed on a folder that has filled up, the system's own words and the folder, to
+// be said before ffmpeg's (whose first words on a full disk blame the bit rate); the check comes
+// before the partial file is removed, which frees its space again.
 CString FullFolderNote(const CString& partialFile) {
   constexpr ULONGLONG kNearlyFull = 1u << 20;
   const std::string folder(pictavo::path::Folder(partialFile.View()));
@@ -59,8 +60,8 @@ CString FullFolderNote(const CString& partialFile) {
       available.QuadPart >= kNearlyFull)
     return CString();
   CString note;
-  note.Format("\n%s: %s (%llu KB free)", folder.c_str(), pictavo::SystemErrorText(ERROR_DISK_FULL).c_str(),
-              static_cast<unsigned long long>(available.QuadPart / 1024));
+  note.Format("%s: the disk of %s is full (%llu KB free).", pictavo::SystemErrorText(ERROR_DISK_FULL).c_str(),
+              folder.c_str(), static_cast<unsigned long long>(available.QuadPart / 1024));
   return note;
 }
 
@@ -110,10 +111,14 @@ UINT CEncodeVideoDlg::RunWorker() {
   int failed = 0;
   m_nFinishedFrames = 0;
   SetReason(CString());
+  {
+    std::lock_guard guard(m_lock);
+    m_finishedOutputs.clear();
+  }
   CDVDProject* project = GetProject();
   const ULONGLONG fps = static_cast<ULONGLONG>(project->Get_nFramesPerSecond());
   for (int i = 0; i < project->GetAlbumCount(); ++i) {
-    if (IsSet(m_hCancelEvent) || m_bStop) {
+    if (IsSet(m_hCancelEvent) || m_bStop || !WaitForAnswer("The next album")) {
       failed = 1;
       SetReason("The video output was cancelled.");
       break;
@@ -138,7 +143,9 @@ UINT CEncodeVideoDlg::RunWorker() {
       break;
     }
   }
-  if (failed) {
+  if (failed && m_bStop) {
+    WriteLog("Video output cancelled: %s", static_cast<LPCTSTR>(GetLastFailure()));
+  } else if (failed) {
     WriteErrorLog("Video output failed: %s", static_cast<LPCTSTR>(GetLastFailure()));
   } else {
     WriteLog("Video output finished: %d album(s)", project->GetAlbumCount());
@@ -195,6 +202,13 @@ UINT CEncodeVideoDlg::RunCommands() {
     runner->Close();
     DWORD code = STILL_ACTIVE;
     runner->GetExitCode(&code);
+    // ffmpeg exits with 0 when the end of the file could not be written: the file is not whole.
+    const bool unfinished = code == 0 && pictavo::encoders::FfmpegOutputUnfinished(runner->GetLastLines());
+    if (unfinished) {
+      WriteErrorLog("EncodeImageAlbumVideo::ffmpeg exited with 0 but did not finish the file.");
+      for (const std::string& line : runner->GetLastLines()) WriteErrorLog("ffmpeg: %s", line.c_str());
+      code = 1;
+    }
     // The user reads ffmpeg's error lines, not the statistics and stream listings around them;
     // the log keeps everything.
     const CString lines = pictavo::encoders::FfmpegFailureText(runner->GetLastLines(), code).c_str();
@@ -209,7 +223,7 @@ UINT CEncodeVideoDlg::RunCommands() {
     {
       std::lock_guard guard(m_lock);
       m_dwCmdExitCode = code;
-      m_strCmdFailure = !runner->m_bError ? CString() : lines;
+      m_strCmdFailure = runner->m_bError || unfinished ? lines : CString();
     }
     if (cancelled || code != 0) break;
   }
@@ -242,6 +256,18 @@ bool CEncodeVideoDlg::StartCommand(HANDLE hDoneEvent, HANDLE& hThread) {
   m_strLastFailure = "ffmpeg could not be started: " + m_strCmdFailure;
   WriteErrorLog("%s", static_cast<LPCTSTR>(m_strLastFailure));
   return false;
+}
+
+bool CEncodeVideoDlg::WaitForAnswer(const char* what) {
+  if (IsSet(m_hCancelEvent)) return false;
+  if (IsSet(m_hAnswerEvent)) return true;
+  WriteLog("Video output: %s waits for the answer to the cancel question.", what);
+  m_bHeld = true;
+  // A Yes sets the cancel event, a No the answer event; the dialog's end sets the cancel event.
+  const HANDLE handles[2] = {m_hCancelEvent, m_hAnswerEvent};
+  WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+  m_bHeld = false;
+  return !IsSet(m_hCancelEvent) && !m_bStop;
 }
 
 void CEncodeVideoDlg::EndCommand(HANDLE hThread) {
@@ -329,14 +355,28 @@ bool CEncodeVideoDlg::FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bo
     // failed, or a cancel, makes ffmpeg fail too, after the fact.
     const CString reason = GetLastFailure();
     const bool ffmpegFirst = !m_bStop && (reason.IsEmpty() || FollowsFfmpegsEnd(reason));
-    if (ffmpegFirst && exitCode != 0 && exitCode != STILL_ACTIVE && !ffmpegLines.IsEmpty())
-      SetReason("ffmpeg failed: " + ffmpegLines + FullFolderNote(output.strPartial));
-    else if (reason.IsEmpty())
+    if (ffmpegFirst && exitCode != 0 && exitCode != STILL_ACTIVE && !ffmpegLines.IsEmpty()) {
+      const CString full = FullFolderNote(output.strPartial);
+      SetReason((full.IsEmpty() ? CString() : full + "\n") + "ffmpeg failed: " + ffmpegLines);
+    } else if (reason.IsEmpty())
       SetReason(m_bStop ? "The video output was cancelled." : "The album could not be written.");
     DeleteFile(output.strPartial);
     return false;
   }
+  // A video that became whole behind the cancel question is put in place only after a No.
+  const CString held = "The whole video of the album " + pAlbum->Get_strAlbumName();
+  if (!WaitForAnswer(held)) {
+    WriteLog("Encode album %s cancelled: its video was not whole when the cancel was asked and was removed.",
+             static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()));
+    SetReason("The video output was cancelled.");
+    DeleteFile(output.strPartial);
+    return false;
+  }
   if (!CompleteOutput(pAlbum, output)) return false;
+  {
+    std::lock_guard guard(m_lock);
+    m_finishedOutputs.push_back(output.strFinal);
+  }
   WriteLog("Encode album %s finished: %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),
            static_cast<LPCTSTR>(output.strFinal));
   return true;

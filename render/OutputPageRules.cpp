@@ -80,6 +80,12 @@ CString OutputFolderProblem(LPCTSTR lpszFolder) {
   return CString();
 }
 
+ULONGLONG ExpectedOutputBytes(ULONGLONG seconds, int videoKbps, int audioKbps) {
+  const ULONGLONG kbps =
+      static_cast<ULONGLONG>(std::max(0, videoKbps)) + static_cast<ULONGLONG>(std::max(0, audioKbps));
+  return seconds * kbps * 1000 / 8 * 11 / 10;
+}
+
 BOOL TakeOptionText(_AV_OUTPUT_OPTION& option, const CString& strText) {
   if (strText.CompareNoCase(option.strValue) == 0) return FALSE;
   CString value = strText;

@@ -26,6 +26,11 @@ CString OutputFolderOf(int nOutputType, LPCTSTR lpszTempPath, LPCTSTR lpszOutput
 // ("Permission denied", "A file of that name is in the way", ...).
 CString OutputFolderProblem(LPCTSTR lpszFolder);
 
+// The bytes the videos of `seconds` are expected to take at the profile's rates, a tenth more
+// for the container and the encoder's swings; negative rates count as 0.
+// (60 s, 2000 + 128 kbit/s) -> 17 556 000; (0 s, ...) -> 0.
+ULONGLONG ExpectedOutputBytes(ULONGLONG seconds, int videoKbps, int audioKbps);
+
 // Takes an edited value into an option: a text that differs from the current value other than
 // in letter case becomes the value, trimmed of blanks on both sides and cut to the option's
 // maximum length (whole characters) when it has one. TRUE when the value changed.

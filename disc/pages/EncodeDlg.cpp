@@ -507,12 +507,20 @@ void CEncodeDlg::OnCancel() {
     m_bAsking = true;
     const int answer = AfxMessageBox(LoadLangString(IDS_CANCEL_OPERATION), MB_YESNO | MB_ICONQUESTION);
     m_bAsking = false;
-    if (m_bFinishPending) {
+    if (m_bFinishPending && answer != IDYES) {
       OnJobFinished(m_nPendingFinish, 0);
       return;
     }
     if (answer != IDYES) return;
-    WriteLog("User cancelled the DVD job.");
+    if (m_bFinishPending) {
+      // The job ended behind the question: a Yes is not told as a success, and the user learns
+      // that nothing was undone (a burned disc cannot be).
+      m_bJobEnded = true;
+      WriteLog("User cancelled the DVD job after it had finished; what it made was kept.");
+      AfxMessageBox(LoadLangString(IDS_DVD_FINISHED_BEFORE_CANCEL), MB_OK | MB_ICONINFORMATION);
+    } else {
+      WriteLog("User cancelled the DVD job.");
+    }
     m_bUserCancelled = true;
   }
   m_bStopping = true;

@@ -94,6 +94,7 @@ class CPageBurn;
 #define IDS_DVD_BURN_FAILED 59744
 #define IDS_DVD_WORKER_FAILED 59745
 #define IDS_DVD_CLOSE 59746
+#define IDS_DVD_FINISHED_BEFORE_CANCEL 59795
 
 class CEncodeDlg : public CDialog, public INeroProgressDialog, public IDvdBurnDriverDialog {
   DECLARE_DYNAMIC(CEncodeDlg)

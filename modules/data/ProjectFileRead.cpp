@@ -17,6 +17,7 @@
 #include "modules/data/ProjectFile.h"
 #include "modules/data/ProjectFileFields.h"
 #include "modules/data/ProjectMedia.h"
+#include "modules/log/Log.h"
 #include "modules/xml/ValueNotation.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
@@ -359,9 +360,13 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
   const pugi::xml_parse_result parsed = doc.load_file(native.c_str());
   if (!parsed) {
     if (foreign) return unsupported();
+    // The user reads where the file stops making sense; the reader's own words go to the log.
+    WriteErrorLog("Project file %s: %s at byte %lld", native.c_str(), parsed.description(),
+                  static_cast<long long>(parsed.offset));
     message.Format(
-        "%s is damaged or is not a project file (%s at byte %lld). The open project was left as it was.",
-        native.c_str(), parsed.description(), static_cast<long long>(parsed.offset));
+        "%s is damaged or is not a project file: what it holds stops making sense at byte %lld of %lld. "
+        "The open project was left as it was.",
+        native.c_str(), static_cast<long long>(parsed.offset), static_cast<long long>(st.st_size));
     return pf::Fail(ERROR_INVALID_DATA, message);
   }
   const pugi::xml_node root = doc.child(pf::kRootName);

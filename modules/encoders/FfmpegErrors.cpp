@@ -96,4 +96,12 @@ std::string FfmpegFailureText(const std::vector<std::string>& output, DWORD exit
   return text;
 }
 
+bool FfmpegOutputUnfinished(const std::vector<std::string>& output) {
+  for (const std::string& line : output)
+    if (line.find("Error writing trailer") != std::string::npos ||
+        line.find("Error closing file") != std::string::npos)
+      return true;
+  return false;
+}
+
 }  // namespace pictavo::encoders

@@ -19,4 +19,9 @@ std::vector<std::string> FfmpegErrorLines(const std::vector<std::string>& output
 // when a signal ended it; without either, "exit status N".
 std::string FfmpegFailureText(const std::vector<std::string>& output, DWORD exitCode);
 
+// Whether a run's output says the file was not finished though ffmpeg exited with 0: it does so
+// when the disk fills up while the end of the file is written ("Error writing trailer of ...",
+// "Error closing file ...").
+bool FfmpegOutputUnfinished(const std::vector<std::string>& output);
+
 }  // namespace pictavo::encoders

@@ -4,16 +4,21 @@
 // context menu, whose items must read whole. Snapshots land under build/bin/test-output/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "modules/data/DVDProject.h"
 #include "modules/image/CxImage.h"
 #include "services/GeneralSettings.h"
+#include "tests/render/RenderFixtures.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Snapshot.h"
@@ -159,4 +164,111 @@ TEST_F(BadInputEndToEndTest, AFullDiskIsNamedWithoutTheEncodersStatistics) {
   EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
   for (const char* noise : {"frame=", "video:", "Conversion failed", "Avg QP", "Stream"})
     EXPECT_EQ(said.find(noise), std::string::npos) << said;
+}
+
+// The cancel question left open while the encode ends behind it. The test watches the program's
+// log and lets the script answer only once the album's video is whole and held for the answer:
+// Yes then cancels (no congratulation, no video, the log says cancelled); in a second run No
+// puts the whole video in place and congratulates after that.
+TEST_F(BadInputEndToEndTest, ACancelAnsweredAfterTheEncodeEndedIsACancel) {
+  const std::string good = Photo("photos/good.jpg");
+  const std::string heldYes = folder / "held-yes";
+  const std::string heldNo = folder / "held-no";
+  const std::string question = pictavo::test::SnapshotPath("cancel-question-held.png");
+  const std::string congratulated = pictavo::test::SnapshotPath("cancel-no-congratulated.png");
+  constexpr const char* kHeld =
+      "The whole video of the album photos waits for the answer to the cancel question";
+  // Cancel is pressed once the album's encode began, so that it is the encode that ends behind
+  // the question.
+  constexpr const char* kBegun = "Encode album photos into ";
+  std::ostringstream script;
+  script << "wait-window \"" << kMain << "\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "drop " << kAlbumList << " 60 60 \"" << good << "\"\n"
+         << "wait-window \"" << kMain << "\"\n"
+         << "command " << kCreateMp4 << "\n"
+         << "click 1139 560 13\n";
+  for (const std::string& held : {heldYes, heldNo}) {
+    const bool yes = held == heldYes;
+    const std::string begun = held + "-begun";
+    script << "click " << kBurnButtonBar << "\n"
+           << "wait-window \"Encoding Photo Album\" 30\n"
+           << "wait-file \"" << begun << "\" 60\n"
+           << "click 2\n"
+           // The dialog is disabled under the question, which then is the only window of that title a
+           // user can reach.
+           << "wait-window \"Talvane Pictavo\"\n"
+           << "wait-file \"" << held << "\" 120\n";
+    if (yes) {
+      script << "snapshot \"" << question << "\"\n"
+             << "click 6\n";
+    } else {
+      script << "click 7\n"
+             << "wait-window \"Talvane Pictavo\" 120\n"
+             << "snapshot \"" << congratulated << "\" \"Talvane Pictavo\"\n"
+             << "key Enter\n";
+    }
+    script << "wait-gone \"Encoding Photo Album\" 60\n"
+           << "wait-window \"" << kMain << "\" 30\n";
+  }
+  script << ExitSteps();
+  // The n-th begun and held lines of the log let the script press Cancel and answer in the n-th run.
+  std::atomic<bool> done{false};
+  std::thread watch([&] {
+    const auto count = [](const std::string& log, const char* text) {
+      size_t n = 0;
+      for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+      return std::min<size_t>(n, 2);
+    };
+    size_t begun = 0, held = 0;
+    while (!done && held < 2) {
+      const std::string log = Log();
+      for (const size_t now = count(log, kBegun); begun < now; ++begun)
+        std::ofstream((begun == 0 ? heldYes : heldNo) + "-begun") << "begun";
+      for (const size_t now = count(log, kHeld); held < now; ++held)
+        std::ofstream(held == 0 ? heldYes : heldNo) << "held";
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  const pid_t child = StartProgram(folder.Path(), {}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  const int exit = WaitForExit(child);
+  done = true;
+  watch.join();
+  const std::string log = Log();
+  ASSERT_EQ(exit, 0) << log;
+
+  // Yes: cancelled, the held video removed, no success.
+  const size_t firstHeld = log.find(kHeld);
+  ASSERT_NE(firstHeld, std::string::npos) << log;
+  const size_t cancelled = log.find("Video output cancelled: The video output was cancelled.");
+  EXPECT_NE(cancelled, std::string::npos) << log;
+  EXPECT_NE(log.find("its video was not whole when the cancel was asked and was removed"), std::string::npos)
+      << log;
+  // No: the second run's video was put in place after the answer, and the run then ended well.
+  const size_t secondHeld = log.find(kHeld, firstHeld + 1);
+  ASSERT_NE(secondHeld, std::string::npos) << log;
+  EXPECT_LT(cancelled, secondHeld);
+  const size_t finished = log.find("Video output finished: 1 album(s)");
+  ASSERT_NE(finished, std::string::npos) << log;
+  EXPECT_GT(finished, secondHeld);
+  EXPECT_EQ(log.find("Video output finished"), finished) << "the first run was told as a success";
+  // The folder the log names for the finished video holds it alone.
+  const std::string kFinished = " finished: ";
+  const size_t named = log.find(kFinished, log.rfind("Encode album ", finished));
+  ASSERT_LT(named, finished) << log;
+  const fs::path made =
+      log.substr(named + kFinished.size(), log.find('\n', named) - named - kFinished.size());
+  std::vector<fs::path> videos;
+  for (const auto& entry : fs::directory_iterator(made.parent_path())) videos.push_back(entry.path());
+  ASSERT_EQ(videos.size(), 1u);
+  EXPECT_EQ(videos[0], made);
+  EXPECT_EQ(videos[0].extension(), ".mp4");
+  // Whole: ffprobe reads its length and both streams.
+  EXPECT_GT(std::stod(rendertest::Probe(videos[0], "format=duration")), 1.0);
+  EXPECT_EQ(rendertest::Probe(videos[0], "stream=codec_name", "v:0"), "h264");
+  EXPECT_EQ(rendertest::Probe(videos[0], "stream=codec_name", "a:0"), "aac");
+  for (const std::string& shot : {question, congratulated}) {
+    pictavo::test::Picture picture;
+    EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
+  }
 }

@@ -2,11 +2,16 @@
 // while the real ffmpeg writes the project.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "modules/data/ProjectOptions.h"
+#include "modules/log/Log.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
 #include "platform/display/ScriptPlayer.h"
@@ -14,6 +19,8 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/res/ResourceModule.h"
 #include "tests/render/VideoOutputFixture.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/ThreadWindows.h"
 
 namespace {
@@ -46,6 +53,32 @@ class ObservedDlg : public CEncodeVideoDlg {
       }
     return CEncodeVideoDlg::WindowProc(message, wParam, lParam);
   }
+};
+
+// Writes a file once the dialog's worker holds for the answer to the cancel question (or has
+// ended, had it not held), so that a script waits on that state.
+class HeldWatch {
+ public:
+  HeldWatch(const CEncodeVideoDlg& dlg, std::string flag)
+      : m_thread([this, &dlg, flag = std::move(flag)] {
+          while (!m_stop) {
+            const HANDLE worker = dlg.GetWorkerThread();
+            if (dlg.IsHeldForAnswer() ||
+                (worker != nullptr && WaitForSingleObject(worker, 0) == WAIT_OBJECT_0)) {
+              rendertest::WriteWholeFile(flag, "held");
+              return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+        }) {}
+  ~HeldWatch() {
+    m_stop = true;
+    m_thread.join();
+  }
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
 };
 
 class EncodeVideoDlgTest : public VideoOutputTest {
@@ -115,6 +148,11 @@ class EncodeVideoDlgTest : public VideoOutputTest {
     rendertest::AddSlide(*album, Photo("two.jpg", 360, 640, RGB(0, 90, 200)), 1, 1, "Fade[TransitionLib]");
   }
 
+  std::string Log() const {
+    std::ifstream in(m_dir / "zel.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
   HWND m_page = nullptr;
   std::string m_scriptFailure;
 };
@@ -157,6 +195,86 @@ TEST_F(EncodeVideoDlgTest, AnsweringNoLeavesTheRunGoingAndYesStopsItLeavingNoFil
     EXPECT_EQ(g_openFolderRequests, 1);  // only the first run's
     EXPECT_EQ(WaitForSingleObject(dlg.GetWorkerThread(), rendertest::kGuardMs), WAIT_OBJECT_0);
   }
+}
+
+// The question stays open until the album's video became whole behind it: Yes cancels (no
+// congratulation, no file, the log says cancelled), No puts the video in place and congratulates.
+TEST_F(EncodeVideoDlgTest, AVideoFinishedBehindTheCancelQuestionWaitsForTheAnswer) {
+  const struct {
+    const char* name;
+    int button;
+    const char* afterwards;  // the script after the answer
+    INT_PTR result;
+    size_t files;
+    int openFolderRequests;
+  } cases[] = {
+      {"Yes", IDYES, "", IDCANCEL, 0, 0},
+      {"No", IDNO, "wait-window \"Encode Test\" 120\nkey Enter", IDOK, 1, 1},
+  };
+  OpenLogFile((m_dir / "zel.log").c_str());
+  MakeShortAlbum();
+  const int seconds = GetProject()->GetTotalFrames() / 25;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(m_dir / "out");
+    g_openFolderRequests = 0;
+    const std::string held = m_dir / (std::string("held-") + c.name);
+    const std::string question = pictavo::test::SnapshotPath(std::string("encode-held-") + c.name + ".png");
+    ObservedDlg dlg;
+    HeldWatch watch(dlg, held);
+    Script(std::string("click 2\nwait-window \"") + kBoxTitle + "\"\nwait-file \"" + held +
+           "\" 120\nsnapshot \"" + question + "\"\nclick " + std::to_string(c.button) + "\n" + c.afterwards);
+    EXPECT_EQ(RunDialog(dlg), c.result) << m_scriptFailure;
+    const std::vector<std::string> files = OutputFiles();
+    EXPECT_EQ(files.size(), c.files);
+    EXPECT_EQ(g_openFolderRequests, c.openFolderRequests);
+    if (c.files == 1) EXPECT_NEAR(std::stod(rendertest::Probe(files[0], "format=duration")), seconds, 0.25);
+  }
+  pictavo::log::Flush();
+  const std::string log = Log();
+  EXPECT_NE(log.find("Video output cancelled: The video output was cancelled."), std::string::npos) << log;
+  EXPECT_NE(log.find("Video output finished: 1 album(s)"), std::string::npos) << log;
+}
+
+// A video finished before the question is kept on Yes, and the user is told which one; the album
+// that became whole behind the question is removed.
+TEST_F(EncodeVideoDlgTest, YesKeepsAndNamesTheVideosFinishedBeforeTheQuestion) {
+  MakeShortAlbum();
+  CDVDAlbumImage* second = rendertest::AddPhotoAlbum(*GetProject(), "Autumn");
+  rendertest::AddSlide(*second, Photo("three.jpg", 640, 480, RGB(90, 90, 20)), 1, 1, "Fade[TransitionLib]");
+  const std::string first = m_dir / "out/MP4/Summer.mp4";
+  const std::string held = m_dir / "held";
+  const std::string told = pictavo::test::SnapshotPath("encode-cancel-kept.png");
+  ObservedDlg dlg;
+  HeldWatch watch(dlg, held);
+  Script("wait-file \"" + first + "\" 120\nclick 2\nwait-window \"" + kBoxTitle + "\"\nwait-file \"" + held +
+         "\" 120\nclick 6\nwait-window \"" + kBoxTitle + "\" 60\nsnapshot \"" + told + "\" \"" + kBoxTitle +
+         "\"\nkey Enter");
+  EXPECT_EQ(RunDialog(dlg), IDCANCEL) << m_scriptFailure;
+  EXPECT_EQ(OutputFiles(), std::vector<std::string>{first});
+  EXPECT_EQ(dlg.GetFinishedOutputFiles(), std::vector<CString>{CString(first.c_str())});
+  EXPECT_EQ(g_openFolderRequests, 0);
+}
+
+// A disk that fills up while ffmpeg writes: the message opens with the system's reason and the
+// folder, not with what ffmpeg makes of it.
+TEST_F(EncodeVideoDlgTest, AFullDiskIsSaidFirstWithItsFolder) {
+  pictavo::test::SmallDisk disk(16);
+  if (!disk.Mounted()) GTEST_SKIP() << "a small disk needs root to be mounted";
+  MakeShortAlbum();
+  m_manager->Set_strOutputPath(disk.Path().c_str());
+  const std::string told = pictavo::test::SnapshotPath("encode-disk-full.png");
+  ObservedDlg dlg;
+  Script(std::string("wait-window \"") + kBoxTitle + "\" 120\nsnapshot \"" + told + "\" \"" + kBoxTitle +
+         "\"\nkey Enter");
+  EXPECT_EQ(RunDialog(dlg), IDCANCEL) << m_scriptFailure;
+  const std::string reason(dlg.GetLastFailure());
+  const std::string first = reason.substr(0, reason.find('\n'));
+  EXPECT_EQ(first.find("No space left on device: the disk of " + disk.Path() + "/MP4 is full ("), 0u)
+      << reason;
+  EXPECT_NE(reason.find("ffmpeg failed: "), std::string::npos) << reason;
+  EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
+  EXPECT_TRUE(std::filesystem::is_empty(disk.Path() + "/MP4")) << "the partial file was left";
 }
 
 TEST_F(EncodeVideoDlgTest, AFailedRunSaysWhatFailed) {

@@ -35,6 +35,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/Canvas.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/ThreadWindows.h"
 #include "toolkit/core/PlxProp.h"
@@ -102,6 +103,17 @@ TEST(OutputPageRules, AnEditedValueIsTakenTrimmedAndCutUnlessOnlyItsCaseChanged)
     EXPECT_EQ(output_page::TakeOptionText(option, c.typed), c.changed) << c.typed;
     EXPECT_EQ(std::string(option.strValue), c.stored) << c.typed;
   }
+}
+
+TEST(OutputPageRules, TheExpectedSizeIsTheRatesTimesTheLengthAndATenth) {
+  struct Case {
+    ULONGLONG seconds;
+    int video, audio;  // kbit/s
+    ULONGLONG bytes;
+  };
+  const Case cases[] = {{60, 2000, 128, 17556000}, {0, 2000, 128, 0}, {10, -5, 128, 176000}, {3600, 0, 0, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(output_page::ExpectedOutputBytes(c.seconds, c.video, c.audio), c.bytes) << c.seconds << " s";
 }
 
 TEST(OutputPageRules, AFolderThatCannotTakeFilesSaysWhy) {
@@ -354,6 +366,7 @@ TEST_F(OutputPageTest, AnOutputFolderThatCannotTakeTheFilesIsRefusedBeforeEncodi
   rendertest::AddSlide(*album, rendertest::MakePhoto(folder / "one.jpg", 320, 240), 1, 1,
                        "Fade[TransitionLib]");
   std::ofstream(folder / "taken") << "a file, not a folder";
+  GetAppSettings()->AVOutputProfile.Save();  // the last good folder, as a start finds it
   m_page.GetOptionsPage().SetDlgItemText(IDC_OUTPUT_FOLDER, (folder / "taken").c_str());
   // The refusal is said in a message box; the encoding dialog never opens.
   Script("wait-window \"Talvane Pictavo\" 30\nsnapshot \"" +
@@ -363,6 +376,29 @@ TEST_F(OutputPageTest, AnOutputFolderThatCannotTakeTheFilesIsRefusedBeforeEncodi
   EXPECT_EQ(LogCount("is not usable: A file of that name is in the way."), 1);
   EXPECT_EQ(LogCount("###Create misc video files output."), 1);
   EXPECT_TRUE(fs::is_regular_file(folder / "taken"));
+  // The refused folder is not what the next start offers: the last good one stays, on disk too.
+  const std::string good = folder / "out";
+  EXPECT_EQ(std::string(GetAppSettings()->AVOutputProfile.OutputFolder), good);
+  GetAppSettings()->AVOutputProfile.Load();
+  EXPECT_EQ(std::string(GetAppSettings()->AVOutputProfile.OutputFolder), good);
+}
+
+// Before anything is encoded the free space of the output folder's disk is weighed against what
+// the profile makes of the project; too little is said, and No stops there.
+TEST_F(OutputPageTest, TooLittleFreeSpaceIsSaidBeforeEncoding) {
+  pictavo::test::SmallDisk disk(256);
+  if (!disk.Mounted()) GTEST_SKIP() << "a small disk needs root to be mounted";
+  CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Summer");
+  for (int i = 0; i < 3; ++i)
+    rendertest::AddSlide(*album, rendertest::MakePhoto(folder / ("p" + std::to_string(i) + ".jpg"), 320, 240),
+                         2, 3, "Fade[TransitionLib]");
+  m_page.GetOptionsPage().SetDlgItemText(IDC_OUTPUT_FOLDER, disk.Path().c_str());
+  Script("wait-window \"Output Test\" 30\nsnapshot \"" +
+         pictavo::test::SnapshotPath("output-disk-short.png") + "\" \"Output Test\"\nclick 7\n");
+  EXPECT_EQ(m_page.OnButtonBurnWrite(), CAlbumVideoProfilePage::burnDiskShort);
+  EXPECT_EQ(m_scriptFailure, "");
+  EXPECT_EQ(LogCount("The disk of the output folder " + disk.Path() + "/MP4/ has "), 1);
+  EXPECT_TRUE(fs::is_empty(disk.Path() + "/MP4"));
 }
 
 TEST_F(OutputPageTest, TheFormatListFollowsTheMainWindowsChoiceAndSetsTheOutputType) {

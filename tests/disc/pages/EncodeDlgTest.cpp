@@ -131,6 +131,36 @@ TEST_F(EncodeDlgTest, CancelAsksAndNoLeavesTheJobRunning) {
   EXPECT_EQ(GetDVDEncodeAndBurnFlag().GetRefCount(), 0);
 }
 
+// The job ends while the cancel question is open: No lets it end as it would have (IDOK), Yes is
+// no success (IDCANCEL) and says plainly that the job had finished and what it made was kept.
+TEST_F(EncodeDlgTest, AJobThatEndsBehindTheCancelQuestionWaitsForTheAnswer) {
+  const struct {
+    int answer;
+    INT_PTR result;
+    size_t boxes;
+  } cases[] = {{IDNO, IDOK, 1}, {IDYES, IDCANCEL, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    App().boxes.clear();
+    CEncodeDlg dialog(nullptr);
+    dialog.SetWorker(WaitForCancel);
+    App().answer = [&](const Box&, int index) {
+      if (index == 0) ::SendMessage(dialog.GetSafeHwnd(), WM_ENCODE_JOB_FINISHED, 1234, 0);
+      return index == 0 ? c.answer : IDOK;
+    };
+    ModalSteps steps(kTitle, {[](HWND d) {
+                       ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+                       return true;
+                     }});
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    EXPECT_FALSE(steps.timedOut);
+    ASSERT_EQ(App().boxes.size(), c.boxes);
+    EXPECT_EQ(App().boxes[0].text, "Do you really want to cancel the operation?");
+    if (c.boxes == 2) EXPECT_NE(App().boxes[1].text.find("had already finished"), std::string::npos);
+    EXPECT_EQ(GetDVDEncodeAndBurnFlag().GetRefCount(), 0);
+  }
+}
+
 TEST_F(EncodeDlgTest, AFailureIsToldOnceAndCancelThenClosesWithoutAsking) {
   struct Case {
     const char* name;

@@ -406,6 +406,35 @@ TEST(ProjectFile, BadFilesLeaveTheProjectUntouched) {
   }
 }
 
+// A file the XML reader stops in is told in the user's words: damaged or not a project file, and
+// at which byte; the reader's own words ("Start-end tags mismatch") are for the log.
+TEST(ProjectFile, ADamagedFileIsToldInPlainWordsWithTheByte) {
+  ScratchDir dir;
+  const struct {
+    const char* name;
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {"tags.r7m", "<pictavo_project format=\"1\"><album></albun></pictavo_project>",
+       "is damaged or is not a project file: what it holds stops making sense at byte 37 of 61. "
+       "The open project was left as it was."},
+      {"noise.r7m", std::string("\x01\x02garbage", 9),
+       "is damaged or is not a project file: what it holds stops making sense at byte 9 of 9. "
+       "The open project was left as it was."},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir / c.name;
+    WriteWholeFile(path, c.text);
+    CDVDProject project;
+    CStringArray missing;
+    int count = 0;
+    EXPECT_FALSE(project.OpenFromFile(path.c_str(), count, missing, 0, -1)) << c.name;
+    const std::string said(CDVDProject::GetLastFileError());
+    EXPECT_EQ(said, path + " " + c.said) << c.name;
+    EXPECT_EQ(said.find("Start-end"), std::string::npos) << said;
+  }
+}
+
 TEST(ProjectFile, SlideDurationsOutOfTheAlbumsBoundsTakeTheAlbums) {
   ScratchDir dir;
   struct Case {

@@ -73,3 +73,21 @@ TEST(FfmpegErrors, TheFailureTextNamesTheSignalOrTheExitStatusWhenNothingElseDoe
 }
 
 }  // namespace
+
+TEST(FfmpegErrors, ARunThatCouldNotWriteTheEndOfItsFileIsUnfinished) {
+  struct Case {
+    std::vector<std::string> output;
+    bool unfinished;
+  };
+  const Case cases[] = {
+      {{"frame=  75 fps=0.0 q=-1.0 Lsize=      16kB",
+        "Error writing trailer of /d/x.mp4: No space left on device",
+        "Error closing file /d/x.mp4: No space left on device"},
+       true},
+      {{"Error closing file /d/x.mp4: Input/output error"}, true},
+      {{"frame=  75 fps=0.0 q=-1.0 Lsize=     160kB", "[libx264 @ 0x55d1] kb/s:411.20"}, false},
+      {{}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pictavo::encoders::FfmpegOutputUnfinished(c.output), c.unfinished) << c.output.size();
+}
