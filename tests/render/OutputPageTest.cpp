@@ -35,6 +35,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/Canvas.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PngPicture.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/ThreadWindows.h"
 #include "toolkit/core/PlxProp.h"
@@ -234,6 +235,37 @@ TEST_F(OutputPageTest, ShowsTheGroupsTheActiveProfileAndItsOptions) {
   m_owner.GetWindowRect(&rc);
   const std::string shot = pictavo::test::SaveDesktopArea(rc, "output-page.png");
   EXPECT_FALSE(shot.empty());
+}
+
+// The Parameters list on the white page: its scroll bar drawn (not painted over by the list) and
+// a border on all four sides.
+TEST_F(OutputPageTest, TheParametersListShowsItsScrollBarAndAllFourBorders) {
+  CPlxPropList* list = m_page.GetOptionsPage().GetPropList();
+  CWnd* bar = list->GetDlgItem(CPlxPropList::kScrollBarId);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->IsWindowVisible()) << "the options need more rows than the list shows";
+  CRect outer, barRect;
+  list->GetWindowRect(&outer);
+  bar->GetWindowRect(&barRect);
+  ASSERT_GT(barRect.Width(), 0);
+  const std::string shot = pictavo::test::SaveDesktopArea(outer, "output-parameters-list.png");
+  pictavo::test::Picture picture;
+  ASSERT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
+  auto white = [&](int x, int y) { return picture.At(x - outer.left, y - outer.top) == RGB(255, 255, 255); };
+  int whiteInBar = 0;
+  for (int y = barRect.top; y < barRect.bottom; ++y)
+    for (int x = barRect.left; x < barRect.right; ++x) whiteInBar += white(x, y) ? 1 : 0;
+  EXPECT_LT(whiteInBar, barRect.Width() * barRect.Height() / 4) << "the scroll bar is not drawn";
+  int whiteOnEdges[4] = {};  // left, top, right, bottom
+  for (int y = outer.top + 1; y < outer.bottom - 1; ++y) {
+    whiteOnEdges[0] += white(outer.left, y) ? 1 : 0;
+    whiteOnEdges[2] += white(outer.right - 1, y) ? 1 : 0;
+  }
+  for (int x = outer.left + 1; x < outer.right - 1; ++x) {
+    whiteOnEdges[1] += white(x, outer.top) ? 1 : 0;
+    whiteOnEdges[3] += white(x, outer.bottom - 1) ? 1 : 0;
+  }
+  for (int side = 0; side < 4; ++side) EXPECT_EQ(whiteOnEdges[side], 0) << "edge " << side;
 }
 
 TEST_F(OutputPageTest, TheDroppedFormatListShowsEveryNameAndPictureWhole) {
