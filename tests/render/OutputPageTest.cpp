@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/buttonbar/CoolButtonBar.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
@@ -22,6 +23,7 @@
 #include "platform/display/ScriptPlayer.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/user/Input.h"
 #include "render/AlbumVideoProfilePage.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/OutputPageRules.h"
@@ -266,6 +268,24 @@ TEST_F(OutputPageTest, TheParametersListShowsItsScrollBarAndAllFourBorders) {
     whiteOnEdges[3] += white(x, outer.bottom - 1) ? 1 : 0;
   }
   for (int side = 0; side < 4; ++side) EXPECT_EQ(whiteOnEdges[side], 0) << "edge " << side;
+}
+
+// The pointer resting on the Create button brings up its tip.
+TEST_F(OutputPageTest, TheCreateButtonHasATip) {
+  CCoolButtonBar* bar = m_page.GetButtonBar();
+  ASSERT_NE(bar, nullptr);
+  CRect rc;
+  bar->GetWindowRect(&rc);
+  pictavo::user::InjectMouseMove(rc.CenterPoint());
+  auto tipShown = [] {
+    HWND tip = ::FindWindow("PictavoButtonTip", nullptr);
+    char text[128] = {};
+    if (tip != nullptr) ::GetWindowText(tip, text, sizeof text);
+    return tip != nullptr && ::IsWindowVisible(tip) && text[0] != '\0';
+  };
+  EXPECT_TRUE(pictavo::test::PumpUntil(tipShown, 10000, 50)) << "no tip on the Create button";
+  pictavo::user::InjectMouseMove(POINT{1020, 760});
+  PumpPending();
 }
 
 TEST_F(OutputPageTest, TheDroppedFormatListShowsEveryNameAndPictureWhole) {
