@@ -270,6 +270,29 @@ TEST_F(OutputPageTest, TheParametersListShowsItsScrollBarAndAllFourBorders) {
   for (int side = 0; side < 4; ++side) EXPECT_EQ(whiteOnEdges[side], 0) << "edge " << side;
 }
 
+// The folder buttons hold their German labels whole ("Durchsuchen..." is the longest).
+TEST_F(OutputPageTest, TheFolderButtonsHoldTheirGermanLabels) {
+  const HWND page = m_page.GetOptionsPage().GetSafeHwnd();
+  const std::pair<int, const char*> labels[] = {{1195, "Durchsuchen..."},
+                                                {1196,
+                                                 "\xC3\x96"
+                                                 "ffnen..."}};
+  for (const auto& [id, label] : labels) {
+    HWND button = ::GetDlgItem(page, id);
+    ASSERT_NE(button, nullptr) << id;
+    RECT client{};
+    ::GetClientRect(button, &client);
+    HDC dc = ::GetDC(button);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(button, WM_GETFONT, 0, 0)));
+    RECT text{0, 0, 0, 0};
+    ::DrawText(dc, label, -1, &text, DT_CALCRECT | DT_SINGLELINE);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(button, dc);
+    // The button's edges and its focus frame take three pixels a side.
+    EXPECT_LE(text.right - text.left + 6, client.right) << label;
+  }
+}
+
 // The pointer resting on the Create button brings up its tip.
 TEST_F(OutputPageTest, TheCreateButtonHasATip) {
   CCoolButtonBar* bar = m_page.GetButtonBar();
