@@ -4,7 +4,9 @@
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/SubtitleFont.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/kernel/FileFind.h"
+#include "platform/kernel/Path.h"
 #include "platform/mfc/DataExchange.h"
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
@@ -78,7 +80,10 @@ BOOL CAlbumPropertiesDlg::OnInitDialog() {
 
   m_fontList.ResetContent();
   for (INT_PTR i = 0; i < m_arrFontFiles.GetSize(); ++i) {
-    m_fontList.AddString(m_arrFontFiles[i]);
+    // The font's own name: a path tells the user little. The list keeps the files' order.
+    std::string shown = pictavo::gdi::FontFileDisplayName(std::string(m_arrFontFiles[i]));
+    if (shown.empty()) shown = std::string(pictavo::path::FileName(m_arrFontFiles[i].GetString()));
+    m_fontList.AddString(shown.c_str());
     if (m_arrFontFiles[i].CompareNoCase(font.Get_strFontFileName()) == 0)
       m_fontList.SetCurSel(static_cast<int>(i));
   }

@@ -417,6 +417,9 @@ void CTimelineCtrl::ApplyTransition(CTimelineItem* pItem, int nTransIndex, int b
   CTransitionEntryArray* list = GetTransitionList();
   if (nTransIndex < 0 || nTransIndex >= list->GetSize()) return;
   m_pPhotoTrack->ApplyTransition(pItem, nTransIndex, list->GetAt(nTransIndex)->strName, bPlay);
+  // A drop from the transition list moves no mouse over the timeline: it shows the change now.
+  Invalidate(FALSE);
+  UpdateWindow();
 }
 
 int CTimelineCtrl::ApplyTransitionToSelection(int nTransIndex, int bPlay) {

@@ -56,4 +56,17 @@ ULONGLONG RemainingMs(UINT percent, ULONGLONG elapsedMs) {
   return (100 - static_cast<ULONGLONG>(percent > 100 ? 100 : percent)) * elapsedMs / percent;
 }
 
+CString Succeeded(const CString& done, const CString& lastFile, int albums, const CString& savedAs,
+                  const CString& savedIn) {
+  if (lastFile.IsEmpty()) return done;
+  CString where;
+  if (albums > 1) {
+    const int slash = lastFile.ReverseFind('/');
+    where.Format(savedIn, slash > 0 ? lastFile.Left(slash).GetString() : lastFile.GetString());
+  } else {
+    where.Format(savedAs, lastFile.GetString());
+  }
+  return done + "\n\n" + where;
+}
+
 }  // namespace encode_text

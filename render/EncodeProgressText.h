@@ -27,4 +27,10 @@ CString PercentText(Percent percent);
 // Milliseconds still to go when `percent` (whole, 1 to 100) took `elapsedMs`.
 ULONGLONG RemainingMs(UINT percent, ULONGLONG elapsedMs);
 
+// The success message: `done` and where the video went (the output folder may have a subfolder
+// for the format): `savedAs` with the file when one album was made, else `savedIn` with its
+// folder. `done` alone when no file is known.
+CString Succeeded(const CString& done, const CString& lastFile, int albums, const CString& savedAs,
+                  const CString& savedIn);
+
 }  // namespace encode_text

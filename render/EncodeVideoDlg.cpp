@@ -160,7 +160,12 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
     if (RequestPowerOff()) return;
   }
   const bool bluray = GetProject()->GetEmOutputType() == DVD_OUTPUT_BLURAY;
-  AfxMessageBox(LoadLangString(bluray ? IDS_BLURAY_FOLDER_CREATED : IDS_ENCODE_SUCCEEDED), MB_OK);
+  AfxMessageBox(
+      bluray ? LoadLangString(IDS_BLURAY_FOLDER_CREATED)
+             : encode_text::Succeeded(LoadLangString(IDS_ENCODE_SUCCEEDED), GetLastOutputFile(),
+                                      GetProject()->GetAlbumCount(), LoadLangString(IDS_ENCODE_SAVED_AS),
+                                      LoadLangString(IDS_ENCODE_SAVED_IN)),
+      MB_OK);
   if (m_pOwnerPage != nullptr && m_pOwnerPage->GetSafeHwnd() != nullptr)
     m_pOwnerPage->PostMessage(WM_OPEN_OUTPUT_FOLDER, 0, 0);
   EndDialog(IDOK);

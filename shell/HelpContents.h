@@ -5,5 +5,6 @@
 
 // Opens help/index.html beside the program with the desktop's opener. When the page is missing
 // or nothing can show it, a message box owned by `owner` says so and where the page is; FALSE
-// then.
+// then. An opener that starts and then ends with an error is said the same way, from this
+// thread's message loop, when it ends.
 BOOL OpenHelpContents(HWND owner);

@@ -420,6 +420,25 @@ std::vector<FamilyInfo> FontFamilies() {
   return FontEngine::Get().Families();
 }
 
+std::string FontFileDisplayName(const std::string& path) {
+  int count = 0;
+  FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
+  if (pattern == nullptr) return {};
+  // The family and its style, as a font menu lists them; the full name of some fonts is their
+  // PostScript name.
+  std::string name;
+  FcChar8* value = nullptr;
+  if (FcPatternGetString(pattern, FC_FAMILY, 0, &value) == FcResultMatch && value != nullptr) {
+    name = reinterpret_cast<const char*>(value);
+    if (FcPatternGetString(pattern, FC_STYLE, 0, &value) == FcResultMatch && value != nullptr) {
+      const std::string style = reinterpret_cast<const char*>(value);
+      if (style != "Regular" && style != "Book" && style != "Normal" && style != "Roman") name += " " + style;
+    }
+  }
+  FcPatternDestroy(pattern);
+  return name;
+}
+
 std::u32string DecodeUtf8(const char* text, size_t length, std::vector<size_t>* offsets) {
   const std::string_view view(text, length);
   std::u32string out;

@@ -82,6 +82,9 @@ std::shared_ptr<RealizedFont> RealizeFont(const LOGFONTA& font);
 std::string MapFaceName(const std::string& face, BYTE pitchAndFamily);
 // Installed families and the platform names that map to them, sorted by name.
 std::vector<FamilyInfo> FontFamilies();
+// The name a font file gives itself, as a user knows the font ("DejaVu Sans Bold"); empty when the
+// file is not a font fontconfig can read.
+std::string FontFileDisplayName(const std::string& path);
 
 // Decodes UTF-8 into code points, invalid bytes becoming U+FFFD; `byteOffsets` receives the
 // offset of each code point's first byte when given.

@@ -1,5 +1,8 @@
 // Update regions, WM_PAINT and the painting calls.
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
@@ -37,6 +40,14 @@ bool AffectsChildren(const Window* w, UINT flags) {
   return !(w->style & WS_CLIPCHILDREN);
 }
 
+void RedrawChildrenLocked(Window* w, const gdi::RegionData* area, UINT flags,
+                          const std::function<bool(const Window*)>& which = nullptr);
+
+// Counts BeginPaint calls; what each window's last one was numbered, so that a window can tell
+// which of its children painted while it began painting.
+uint64_t g_paintSerial = 0;
+std::unordered_map<HWND, uint64_t> g_paintedAt;
+
 // Applies RedrawWindow's invalidation and validation to `w` for `area` (client coordinates, null
 // for all of it), then to the children it affects.
 void RedrawLocked(Window* w, const gdi::RegionData* area, UINT flags) {
@@ -59,8 +70,15 @@ void RedrawLocked(Window* w, const gdi::RegionData* area, UINT flags) {
   if (flags & RDW_NOERASE) w->erase = false;
   Recount(w);
 
-  if (!AffectsChildren(w, flags)) return;
+  if (AffectsChildren(w, flags)) RedrawChildrenLocked(w, area, flags);
+}
+
+// RedrawWindow's invalidation or validation of the children of `w` under `area` (client
+// coordinates of `w`, null for all of it).
+void RedrawChildrenLocked(Window* w, const gdi::RegionData* area, UINT flags,
+                          const std::function<bool(const Window*)>& which) {
   for (Window* child : w->children) {
+    if (which && !which(child)) continue;
     if (area) {
       // The part of the area over the child, in the child's client coordinates.
       gdi::RegionData over = area->Intersected(child->rect);
@@ -145,6 +163,7 @@ void ReleasePaintStateLocked(Window* w) {
   w->frame = w->internalPaint = w->erase = false;
   Recount(w);
   w->shape.reset();
+  g_paintedAt.erase(w->handle);
   if (g_locked == w->handle) g_locked = nullptr;
 }
 
@@ -345,10 +364,13 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   gdi::RegionData update;
   bool frame = false;
   bool erase = false;
+  uint64_t begun = 0;
   {
     std::lock_guard lock(UserLock());
     Window* w = GetLocked(hwnd);
     if (!w) return nullptr;
+    begun = g_paintSerial;
+    g_paintedAt[hwnd] = ++g_paintSerial;
     update = w->update.Intersected(ClientArea(w));
     frame = w->frame;
     erase = w->erase;
@@ -363,6 +385,18 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   paint->rcPaint = update.IsEmpty() ? RECT{} : update.Box();
   paint->fErase = FALSE;
   if (erase) paint->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  // A window that does not clip its children paints over them, and they paint after it. A child
+  // that painted meanwhile (a layout change made while the frame was drawn, with a nested update)
+  // would stay covered: it paints again after its parent.
+  if (!update.IsEmpty()) {
+    std::lock_guard lock(UserLock());
+    if (Window* w = FindLocked(hwnd); w && !(w->style & WS_CLIPCHILDREN)) {
+      RedrawChildrenLocked(w, &update, RDW_INVALIDATE | RDW_ERASE, [begun](const Window* child) {
+        const auto painted = g_paintedAt.find(child->handle);
+        return painted != g_paintedAt.end() && painted->second > begun;
+      });
+    }
+  }
   return dc;
 }
 

@@ -17,8 +17,8 @@
 #include "albums/AlbumMessages.h"
 #include "albums/AlbumOptionsOneDlg.h"
 #include "albums/AlbumPhotoDlg.h"
-#include "albums/PhotoListRows.h"
 #include "albums/ExploreBarDlg.h"
+#include "albums/PhotoListRows.h"
 #include "albums/SmallAlbumDialogs.h"
 #include "controls/ShellFolderTree.h"
 #include "modules/data/DVDAlbumImage.h"
@@ -397,6 +397,7 @@ struct PropertiesAnswer {
   bool done = false;
   std::string shownSize;
   int shownFont = -2;
+  std::string shownFontText;
   int fonts = 0;
 } g_properties;
 void CALLBACK AnswerProperties(HWND, UINT, UINT_PTR, DWORD) {
@@ -409,6 +410,11 @@ void CALLBACK AnswerProperties(HWND, UINT, UINT_PTR, DWORD) {
   const HWND fonts = GetDlgItem(dialog, IDC_ALBUM_FONT_LIST);
   g_properties.shownFont = static_cast<int>(SendMessage(fonts, CB_GETCURSEL, 0, 0));
   g_properties.fonts = static_cast<int>(SendMessage(fonts, CB_GETCOUNT, 0, 0));
+  if (g_properties.shownFont >= 0) {
+    char font[256] = {};
+    SendMessage(fonts, CB_GETLBTEXT, g_properties.shownFont, reinterpret_cast<LPARAM>(font));
+    g_properties.shownFontText = font;
+  }
   if (g_properties.name != nullptr) SetDlgItemText(dialog, IDC_ALBUM_NAME_EDIT, g_properties.name);
   if (g_properties.charset >= 0)
     SendDlgItemMessage(dialog, IDC_ALBUM_CHARSET_LIST, CB_SETCURSEL, g_properties.charset, 0);
@@ -457,6 +463,12 @@ TEST_F(AlbumEditorTest, AlbumPropertiesRenameAndSetTheSubtitleFontAndItsDefault)
     EXPECT_EQ(g_properties.shownSize, c.shownSize);
     EXPECT_GT(g_properties.fonts, 0);
     EXPECT_EQ(g_properties.shownFont >= 0, c.fontShown);
+    // The font as the user knows it by name, not its file.
+    if (c.fontShown) {
+      EXPECT_FALSE(g_properties.shownFontText.empty());
+      EXPECT_EQ(g_properties.shownFontText.find('/'), std::string::npos) << g_properties.shownFontText;
+      EXPECT_EQ(g_properties.shownFontText.find(".ttf"), std::string::npos) << g_properties.shownFontText;
+    }
     const CDVDSubtitleFont& font = album->GetDVDSubtitleFont();
     EXPECT_STREQ(album->Get_strAlbumName().GetString(), c.albumName);
     EXPECT_EQ(font.Get_nFontSize(), std::atoi(c.shownSize));

@@ -28,6 +28,7 @@
 #include "services/ProcessObjects.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
+#include "tests/support/LabelFit.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Snapshot.h"
 
@@ -239,6 +240,28 @@ TEST_F(ThemePageTest, TitlePreviewSnapshot) {
   ASSERT_TRUE(PumpUntil([&] { return Text(m_page, IDC_THEME_TIME) == "1 second"; }, 10000));
   m_owner.UpdateWindow();
   EXPECT_FALSE(pictavo::test::SaveDesktopArea(RECT{0, 0, 772, 516}, "theme-page-titles.png").empty());
+}
+
+// The "Seconds" boxes of the titles and the credits show a typed number whole beside their
+// arrows, and their label is not cut.
+TEST_F(ThemePageTest, TheSecondsBoxesShowTheirNumberWhole) {
+  m_page.SetAlbum(m_albums[0]);
+  PumpPending();
+  for (CAlbumTitleCreditPage* page : {&m_page.GetTitlePage(), &m_page.GetCreditPage()}) {
+    HWND edit = ::GetDlgItem(page->GetSafeHwnd(), 1177);
+    ASSERT_NE(edit, nullptr);
+    RECT text{};
+    ::SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    HDC dc = ::GetDC(edit);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(edit, WM_GETFONT, 0, 0)));
+    SIZE needed{};
+    ::GetTextExtentPoint32(dc, "10", 2, &needed);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(edit, dc);
+    EXPECT_GE(text.right - text.left, needed.cx) << "the box shows " << text.right - text.left << " pixels";
+    for (const std::string& line : pictavo::test::ClippedLabels(page->GetSafeHwnd()))
+      EXPECT_EQ(line.find("Seconds"), std::string::npos) << line;
+  }
 }
 
 // Choosing another effect is an edit like any other: the album becomes dirty and takes the

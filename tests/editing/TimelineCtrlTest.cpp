@@ -2,6 +2,8 @@
 
 #include "editing/TimelineItemPaint.h"
 #include "tests/editing/TimelineFixture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
 
 namespace timelinetest {
 namespace {
@@ -493,6 +495,57 @@ TEST_F(TimelineClipTest, MovingOntoAnotherClipAsksBeforeCuttingIt) {
   EXPECT_TRUE(g_boxTexts.empty());
   EXPECT_EQ(m_a->nStartPos, 5000);
   EXPECT_EQ(m_b->nStartPos, 7000);
+}
+
+// The timeline's context menu (the page's popup "_editor_timeline_700") on a slide: every command
+// it enables does what it says to the album's transitions.
+TEST_F(TimelineTest, EveryEnabledCommandOfTheTimelinesMenuActsOnTheAlbum) {
+  pictavo::test::ScratchDir scratch;
+  pictavo::test::ScopedEnv config("XDG_CONFIG_HOME", (scratch / "config").c_str());
+  pictavo::test::ScopedEnv home("HOME", (scratch / "home").c_str());
+  CDVDImage* slides[] = {AddSlide(), AddSlide(), AddSlide()};
+  m_album->m_pCurImage = slides[1];
+  Rebuild();
+  auto allTransitions = [&](bool named) {
+    for (CDVDImage* slide : slides)
+      if (slide->Get_strTransName().IsEmpty() == named) return false;
+    return true;
+  };
+  CMenu menu;
+  ASSERT_TRUE(menu.LoadMenu(194));
+  CMenu* popup = menu.GetSubMenu(8);
+  ASSERT_NE(popup, nullptr);
+  m_page.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup->GetSafeHmenu()), 8);
+  int enabled = 0;
+  for (int i = 0; i < static_cast<int>(popup->GetMenuItemCount()); ++i) {
+    const UINT id = popup->GetMenuItemID(i);
+    if (id == 0 || id == static_cast<UINT>(-1)) continue;  // separators and submenus
+    if (popup->GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) continue;
+    ++enabled;
+    g_opened.clear();
+    bool acted = false;
+    switch (id) {
+      case 33935:  // randomize from a chosen set: asks for the set first
+        m_page.SendMessage(WM_COMMAND, id, 0);
+        acted = g_opened == std::vector<std::string>{"Randomize Transition Effect"};
+        break;
+      case 33944:  // randomize from all
+        for (CDVDImage* slide : slides) slide->Set_strTransName("");
+        m_page.SendMessage(WM_COMMAND, id, 0);
+        acted = allTransitions(true);
+        break;
+      case 33945:  // none
+        for (CDVDImage* slide : slides) slide->Set_strTransName("Fade");
+        m_page.SendMessage(WM_COMMAND, id, 0);
+        acted = allTransitions(false);
+        break;
+      default:
+        break;
+    }
+    EXPECT_TRUE(acted) << "command " << id << " is enabled and does nothing";
+    PumpPending();
+  }
+  EXPECT_EQ(enabled, 3);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // next slide.
 #include "albums/AlbumEditorDlg.h"
 #include "tests/editing/TimelineFixture.h"
+#include "tests/support/PngPicture.h"
+#include "tests/support/Snapshot.h"
 
 using namespace timelinetest;
 
@@ -66,6 +68,34 @@ TEST_F(TransitionListCtrlTest, ADroppedRowGoesToThePhotoOrTransitionUnderIt) {
     EXPECT_EQ(first->Get_strTransName() == before1, c.changed != first) << c.what;
     EXPECT_EQ(second->Get_strTransName() == before2, c.changed != second) << c.what;
   }
+}
+
+// The timeline shows a dropped transition at once, with no mouse passing over it: what it shows
+// right after the drop is what a full repaint shows.
+TEST_F(TransitionListCtrlTest, TheTimelineShowsADroppedTransitionAtOnce) {
+  AddSlide();
+  CDVDImage* second = AddSlide();
+  Rebuild();
+  ASSERT_EQ(Kinds(Photos()), "tptp");
+  CTimelineItem* target = Photos().GetItem(2);
+  const int row = RowData(3) != second->Get_nTransID() ? 3 : 4;
+  DragTo(row, ScreenPointOf(target));
+  pictavo::test::PumpPending();  // what is queued, no forced repaint
+  ASSERT_EQ(second->Get_nTransID(), RowData(row));
+  CRect item = target->m_rcLayout;
+  item.OffsetRect(-m_timeline.GetScrollPosition(), 0);
+  m_timeline.ClientToScreen(&item);
+  const std::string afterDrop = pictavo::test::SaveDesktopArea(item, "timeline-transition-dropped.png");
+  m_timeline.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const std::string repainted = pictavo::test::SaveDesktopArea(item, "timeline-transition-repainted.png");
+  pictavo::test::Picture shown, expected;
+  ASSERT_TRUE(pictavo::test::ReadPng(afterDrop, &shown));
+  ASSERT_TRUE(pictavo::test::ReadPng(repainted, &expected));
+  ASSERT_EQ(shown.width, expected.width);
+  int differing = 0;
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x) differing += shown.At(x, y) != expected.At(x, y);
+  EXPECT_EQ(differing, 0) << "compare " << afterDrop << " with " << repainted;
 }
 
 TEST_F(TransitionListCtrlTest, ADoubleClickGivesTheSelectedSlideItsTransitionAndMovesOn) {

@@ -72,4 +72,21 @@ TEST(EncodeProgressText, RemainingTimeFollowsTheShareDone) {
   EXPECT_EQ(encode_text::RemainingMs(0, 60000), 0u);  // nothing done: no estimate
 }
 
+// The success message names where the video went: the format's subfolder of the output folder.
+TEST(EncodeProgressText, TheSuccessMessageNamesTheFileOrItsFolder) {
+  struct Case {
+    const char* last;
+    int albums;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"/v/MP4/Trip.mp4", 1, "Done.\n\nSaved as:\n/v/MP4/Trip.mp4"},
+      {"/v/MP4/Two.mp4", 2, "Done.\n\nSaved in:\n/v/MP4"},
+      {"", 1, "Done."},  // nothing known: the message alone
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(S(encode_text::Succeeded("Done.", c.last, c.albums, "Saved as:\n%s", "Saved in:\n%s")), c.text)
+        << c.last;
+}
+
 }  // namespace

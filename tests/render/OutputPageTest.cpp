@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/buttonbar/CoolButtonBar.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
@@ -22,6 +23,7 @@
 #include "platform/display/ScriptPlayer.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/user/Input.h"
 #include "render/AlbumVideoProfilePage.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/OutputPageRules.h"
@@ -35,6 +37,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/Canvas.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PngPicture.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/ThreadWindows.h"
@@ -246,6 +249,78 @@ TEST_F(OutputPageTest, ShowsTheGroupsTheActiveProfileAndItsOptions) {
   m_owner.GetWindowRect(&rc);
   const std::string shot = pictavo::test::SaveDesktopArea(rc, "output-page.png");
   EXPECT_FALSE(shot.empty());
+}
+
+// The Parameters list on the white page: its scroll bar drawn (not painted over by the list) and
+// a border on all four sides.
+TEST_F(OutputPageTest, TheParametersListShowsItsScrollBarAndAllFourBorders) {
+  CPlxPropList* list = m_page.GetOptionsPage().GetPropList();
+  CWnd* bar = list->GetDlgItem(CPlxPropList::kScrollBarId);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->IsWindowVisible()) << "the options need more rows than the list shows";
+  CRect outer, barRect;
+  list->GetWindowRect(&outer);
+  bar->GetWindowRect(&barRect);
+  ASSERT_GT(barRect.Width(), 0);
+  const std::string shot = pictavo::test::SaveDesktopArea(outer, "output-parameters-list.png");
+  pictavo::test::Picture picture;
+  ASSERT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
+  auto white = [&](int x, int y) { return picture.At(x - outer.left, y - outer.top) == RGB(255, 255, 255); };
+  int whiteInBar = 0;
+  for (int y = barRect.top; y < barRect.bottom; ++y)
+    for (int x = barRect.left; x < barRect.right; ++x) whiteInBar += white(x, y) ? 1 : 0;
+  EXPECT_LT(whiteInBar, barRect.Width() * barRect.Height() / 4) << "the scroll bar is not drawn";
+  int whiteOnEdges[4] = {};  // left, top, right, bottom
+  for (int y = outer.top + 1; y < outer.bottom - 1; ++y) {
+    whiteOnEdges[0] += white(outer.left, y) ? 1 : 0;
+    whiteOnEdges[2] += white(outer.right - 1, y) ? 1 : 0;
+  }
+  for (int x = outer.left + 1; x < outer.right - 1; ++x) {
+    whiteOnEdges[1] += white(x, outer.top) ? 1 : 0;
+    whiteOnEdges[3] += white(x, outer.bottom - 1) ? 1 : 0;
+  }
+  for (int side = 0; side < 4; ++side) EXPECT_EQ(whiteOnEdges[side], 0) << "edge " << side;
+}
+
+// The folder buttons hold their German labels whole ("Durchsuchen..." is the longest).
+TEST_F(OutputPageTest, TheFolderButtonsHoldTheirGermanLabels) {
+  const HWND page = m_page.GetOptionsPage().GetSafeHwnd();
+  const std::pair<int, const char*> labels[] = {{1195, "Durchsuchen..."},
+                                                {1196,
+                                                 "\xC3\x96"
+                                                 "ffnen..."}};
+  for (const auto& [id, label] : labels) {
+    HWND button = ::GetDlgItem(page, id);
+    ASSERT_NE(button, nullptr) << id;
+    RECT client{};
+    ::GetClientRect(button, &client);
+    HDC dc = ::GetDC(button);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(button, WM_GETFONT, 0, 0)));
+    RECT text{0, 0, 0, 0};
+    ::DrawText(dc, label, -1, &text, DT_CALCRECT | DT_SINGLELINE);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(button, dc);
+    // The button's edges and its focus frame take three pixels a side.
+    EXPECT_LE(text.right - text.left + 6, client.right) << label;
+  }
+}
+
+// The pointer resting on the Create button brings up its tip.
+TEST_F(OutputPageTest, TheCreateButtonHasATip) {
+  CCoolButtonBar* bar = m_page.GetButtonBar();
+  ASSERT_NE(bar, nullptr);
+  CRect rc;
+  bar->GetWindowRect(&rc);
+  pictavo::user::InjectMouseMove(rc.CenterPoint());
+  auto tipShown = [] {
+    HWND tip = ::FindWindow("PictavoButtonTip", nullptr);
+    char text[128] = {};
+    if (tip != nullptr) ::GetWindowText(tip, text, sizeof text);
+    return tip != nullptr && ::IsWindowVisible(tip) && text[0] != '\0';
+  };
+  EXPECT_TRUE(pictavo::test::PumpUntil(tipShown, 10000, 50)) << "no tip on the Create button";
+  pictavo::user::InjectMouseMove(POINT{1020, 760});
+  PumpPending();
 }
 
 TEST_F(OutputPageTest, TheDroppedFormatListShowsEveryNameAndPictureWhole) {

@@ -4,15 +4,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "modules/data/DVDProject.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/user/Menu.h"
 #include "platform/user/User.h"
 #include "shell/HelpContents.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -70,6 +74,43 @@ TEST_F(HelpContentsTest, ThePageIsShippedBesideTheProgram) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
+// A menu's text as the user reads it: no "&" marks, no shortcut after a tab.
+std::string Shown(HMENU menu, int position) {
+  char text[256] = {};
+  GetMenuString(menu, position, text, sizeof text, MF_BYPOSITION);
+  std::string shown;
+  for (const char* c = text; *c != '\0' && *c != '\t'; ++c)
+    if (*c != '&') shown += *c;
+  return shown;
+}
+
+// Every menu command the page names ("Menu > Command") is in the main window's menu where it
+// says, and the page names no button the program lacks.
+TEST_F(HelpContentsTest, ThePageNamesTheProgramsOwnCommands) {
+  const char* bin = std::getenv("PICTAVO_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  std::ifstream file(fs::path(bin) / "help" / "index.html");
+  const std::string page((std::istreambuf_iterator<char>(file)), {});
+  HMENU menu = LoadMenu(nullptr, MAKEINTRESOURCE(373));
+  ASSERT_NE(menu, nullptr);
+  const std::regex path(R"(<i>([^<>]+?) &gt; ([^<>]+?)</i>)");
+  int named = 0;
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), path); it != std::sregex_iterator(); ++it) {
+    ++named;
+    const std::string top = (*it)[1], command = (*it)[2];
+    bool found = false;
+    for (int i = 0; i < GetMenuItemCount(menu) && !found; ++i) {
+      if (Shown(menu, i) != top) continue;
+      HMENU popup = GetSubMenu(menu, i);
+      for (int j = 0; j < GetMenuItemCount(popup) && !found; ++j) found = Shown(popup, j) == command;
+    }
+    EXPECT_TRUE(found) << top << " > " << command;
+  }
+  EXPECT_GT(named, 1);
+  DestroyMenu(menu);
+  EXPECT_EQ(page.find("Add Selected"), std::string::npos);
+}
+
 TEST_F(HelpContentsTest, AMissingPageOrOpenerIsSaidWithThePagesPath) {
   const fs::path folder = std::string(CDVDProject::GetExeFilePath());
   const fs::path page = folder / "help" / "index.html";
@@ -89,5 +130,34 @@ TEST_F(HelpContentsTest, AMissingPageOrOpenerIsSaidWithThePagesPath) {
     EXPECT_FALSE(opened);
     EXPECT_NE(said.find("No program to show web pages"), std::string::npos) << said;
   }
+  if (!shipped) fs::remove_all(page.parent_path());
+}
+
+// The desktop's opener starts but fails (a browser that refuses to run, none configured): the
+// user is told that the help could not be opened and where the page is.
+TEST_F(HelpContentsTest, AnOpenerThatFailsIsSaidWithThePagesPath) {
+  const fs::path page = fs::path(std::string(CDVDProject::GetExeFilePath())) / "help" / "index.html";
+  const bool shipped = fs::exists(page);
+  if (!shipped) {
+    fs::create_directories(page.parent_path());
+    std::ofstream(page) << "<html></html>";
+  }
+  pictavo::test::ScratchDir scratch;
+  const std::string opener =
+      scratch.Write("bin/xdg-open", "#!/bin/sh\necho \"$1\" > \"$0.called\"\nexit 3\n");
+  fs::permissions(opener, fs::perms::owner_all);
+  pictavo::test::ScopedEnv path("PATH", (scratch / "bin").c_str());
+  g_said.clear();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseTheBox);
+  EXPECT_TRUE(OpenHelpContents(nullptr));  // the opener started
+  EXPECT_TRUE(pictavo::test::PumpUntil([] { return !g_said.empty(); }, 60000, 50)) << "nothing was said";
+  KillTimer(nullptr, timer);
+  EXPECT_NE(g_said.find("cannot be shown"), std::string::npos) << g_said;
+  EXPECT_NE(g_said.find(page.string()), std::string::npos) << g_said;
+  EXPECT_NE(g_said.find("ended with an error"), std::string::npos) << g_said;
+  std::ifstream called(opener + ".called");
+  std::string argument;
+  std::getline(called, argument);
+  EXPECT_EQ(argument, page.string());
   if (!shipped) fs::remove_all(page.parent_path());
 }

@@ -49,7 +49,9 @@ void CPlxVisualManager::OnDrawControlBorder(CWnd* pWndCtrl) {
     CBrush frame(g_plxGlobalData.clrBarShadow);
     dc.FrameRect(rect, &frame);
   } else {
-    dc.Draw3dRect(rect, g_plxGlobalData.clrBarDkShadow, g_plxGlobalData.clrBarHilite);
+    // Sunken, with a lower right edge that still shows on a white page (the highlight colour
+    // would vanish there).
+    dc.Draw3dRect(rect, g_plxGlobalData.clrBarDkShadow, g_plxGlobalData.clrBarShadow);
   }
   rect.DeflateRect(1, 1);
   CBrush inner(g_plxGlobalData.clrWindow);

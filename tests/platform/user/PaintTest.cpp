@@ -266,6 +266,34 @@ TEST_F(Painting, WindowDCsHonourClipChildrenAndClipSiblings) {
   EXPECT_EQ(SurfacePixel(top, 60, 60), kGreen);
 }
 
+// A parent that does not clip its children paints over them; a child that painted while the
+// parent began painting (a layout change made as its frame or background is drawn updates it at
+// once) paints again after the parent, in both update paths (UpdateWindow and the queued paint).
+TEST_F(Painting, ChildrenPaintAgainAfterAParentThatPaintsOverThem) {
+  for (const bool now : {true, false}) {
+    HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 30}, top);
+    COLORREF red = kRed;
+    COLORREF blue = kBlue;
+    PaintWith(child, &red);
+    PaintWith(top, &blue);
+    Recorder::Get().Handle(top, WM_ERASEBKGND, [child](HWND, WPARAM, LPARAM) -> LRESULT {
+      UpdateWindow(child);
+      return 1;
+    });
+    PumpPending();
+    InvalidateRect(top, nullptr, TRUE);
+    if (now)
+      UpdateWindow(top);
+    else
+      PumpPending();
+    PumpPending();
+    EXPECT_EQ(SurfacePixel(top, 20, 20), kRed) << (now ? "UpdateWindow" : "queued");
+    EXPECT_EQ(SurfacePixel(top, 50, 50), kBlue);
+    DestroyWindow(top);
+  }
+}
+
 // Records what the windows tell the display.
 class RecordingDisplay : public pictavo::user::Display {
  public:
