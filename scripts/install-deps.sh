@@ -26,7 +26,8 @@ packages=(
   libcdio-utils genisoimage xorriso cdrdao
   # the DVD subtitle multiplexer (spumux)
   dvdauthor
-  # the DVD reader the disc tests walk discs with (dvdauthor also compiles the DVD folder)
+  # the DVD readers the disc tests walk discs and check their IFO addresses with (dvdauthor also
+  # compiles the DVD folder)
   libdvdnav-dev libdvdread-dev
   # audio CDs: the table of contents and CD-DA sectors of drives and CUE/BIN images
   libcdio-dev libcdio-paranoia-dev

@@ -56,6 +56,7 @@ namespace {
 
 pictavo::menu::MenuContent ContentOf(const CDVDProject& project, bool makePictures) {
   pictavo::menu::MenuContent content;
+  content.title = std::string(project.GetMenuTitle().View());
   content.titleText = OverrideOf(project.GetTitleFont());
   const _PROJECT_OPTIONS_DATA& options = *project.GetOptionsData();
   for (int i = 0; i < project.GetAlbumCount(); ++i) {

@@ -146,14 +146,8 @@ UINT DVDEncodeAndBurnThread(CEncodeDlg* dialog) {
 
 void PrepareDiscMenu() {
   CDVDProject* project = GetProject();
-  const CString xml = g_dvdMenu.GetXMLFile();
-  if ((xml.IsEmpty() || GetFileAttributes(xml) == INVALID_FILE_ATTRIBUTES) && !UseDefaultMenuTemplate()) {
-    // The catalogue is filled by the menu page; a job started before it was ever shown takes the
-    // default template from the program's own template folder.
-    const CString folder = CDVDProject::GetExeFilePath() + "/template";
-    g_dvdMenu.SetBasePath(folder);
-    g_dvdMenu.ChangeTemplate(folder + "/" + kDefaultMenuTemplateName);
-  }
+  // The project's own template, whether or not the menu page ever ran in this run.
+  UseProjectMenuTemplate(project->GetMenuTemplateName(), CDVDProject::GetExeFilePath());
   if (project->GetOptionsData()->nTVSystem == 1) {
     g_dvdMenu.SetTVScreenSize(720, 576, TRUE);
     g_dvdMenu.SetYUVSize(720, 576);

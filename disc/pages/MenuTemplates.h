@@ -1,9 +1,12 @@
 // The process-wide disc menu and the catalogue of installed menu templates. The menu template
-// page fills the catalogue; the disc workers pick the default template from it; shut-down frees it.
+// page fills the catalogue; the disc workers find the project's template in it (or, when the page
+// never ran, in the template folders) and the default one; shut-down frees it.
 //
 // Threads: the UI thread fills and frees the catalogue; the disc workers read it and drive
 // g_dvdMenu while they encode. Neither has a lock.
 #pragma once
+
+#include <vector>
 
 #include "modules/image/CxImage.h"
 #include "modules/xml/DVDMenu.h"
@@ -32,6 +35,20 @@ int FreeMenuTemplateList();
 // Points g_dvdMenu at the first catalogued "19basic.xml" (any letter case): base path = its
 // folder, then ChangeTemplate. 1 when found; 0, with the engine untouched, when not.
 int UseDefaultMenuTemplate();
+
+// The folders templates are installed in, in the order the menu page scans them: the folders
+// registered under HKEY_CURRENT_USER, then HKEY_LOCAL_MACHINE (values 8 down to 1, each folder
+// once, as written), then the program's own: `exeFolder` + "\template\" (always last).
+std::vector<CString> MenuTemplateFolders(const CString& exeFolder);
+// The XML file of the template whose file name is `name` (any letter case): the catalogue's
+// record when the menu page has listed the templates, else the first file of that name in
+// MenuTemplateFolders. Empty when no such file is installed.
+CString FindMenuTemplateFile(const CString& name, const CString& exeFolder);
+// Points g_dvdMenu at the template the project names, for a disc job: kept when it already
+// shows that file, else found by FindMenuTemplateFile and loaded. Only when that file is missing
+// or cannot be loaded does the job take "19basic.xml" (UseDefaultMenuTemplate, else the program's
+// own), and the log says so. 1 when a template is loaded.
+int UseProjectMenuTemplate(const CString& name, const CString& exeFolder);
 
 // Copies text into a fixed field of nSize bytes, cut at a whole UTF-8 character so that the
 // field is always terminated.

@@ -1,51 +1,15 @@
 #include "disc/pages/PageMenu.h"
 
 #include <memory>
-#include <string_view>
-#include <type_traits>
+#include <vector>
 
+#include "disc/pages/MenuTemplates.h"
 #include "modules/xml/XMLParse.h"
-#include "platform/base/ErrorCodes.h"
 #include "platform/kernel/FileFind.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/Registry.h"
 #include "platform/kernel/Unicode.h"
 
 namespace {
-
-// Where other installers register extra template folders, in the order they are tried.
-constexpr const char* kTemplateKeys[] = {
-    "Software\\Talvane\\Common\\DVDMenuTemplate",
-    "Software\\Vembrik\\Common Files\\DVDMenuTemplate",
-};
-constexpr int kTemplatePathValues = 8;
-
-struct KeyCloser {
-  void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using KeyHandle = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
-
-KeyHandle OpenTemplateKey(HKEY root) {
-  for (const char* path : kTemplateKeys) {
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(root, path, 0, KEY_READ, &key) == ERROR_SUCCESS) return KeyHandle(key);
-  }
-  return nullptr;
-}
-
-// The string value, or empty when it is missing or not text.
-CString ReadFolderValue(HKEY key, const char* name) {
-  DWORD type = 0;
-  DWORD size = 0;
-  if (RegQueryValueEx(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return CString();
-  if ((type != REG_SZ && type != REG_EXPAND_SZ) || size == 0) return CString();
-  std::string text(size, '\0');
-  if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) !=
-      ERROR_SUCCESS)
-    return CString();
-  text.resize(std::string_view(text.c_str()).size());
-  return CString(std::string_view(text));
-}
 
 bool Contains(const CStringArray& list, const CString& text, bool ignoreCase) {
   for (INT_PTR i = 0; i < list.GetSize(); ++i) {
@@ -61,30 +25,18 @@ int CPageMenu::ScanMenuTemplates(CPageMenu* pPage) {
   if (pPage == nullptr) return -1;
   int nCurrentRow = -1;
   int nDefaultRow = -1;
-  CStringArray scannedFolders;
   CStringArray seenNames;
   const CString strExeFolder = pPage->GetProject()->Get_strExeFilePath();
   CString strBaseFolder;
   strBaseFolder.Format("%s\\template", static_cast<LPCTSTR>(strExeFolder));
 
-  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-    const KeyHandle key = OpenTemplateKey(root);
-    if (!key) continue;
-    for (int n = kTemplatePathValues; n >= 1; --n) {
-      CString strValueName;
-      strValueName.Format("DVDMenuTemplatePath%d", n);
-      const CString strFolder = ReadFolderValue(key.get(), strValueName);
-      if (strFolder.IsEmpty() || Contains(scannedFolders, strFolder, false)) continue;
-      scannedFolders.Add(strFolder);
-      ScanTemplateFolder(pPage, strFolder, nCurrentRow, nDefaultRow, seenNames, strBaseFolder);
-    }
+  // The registered folders first; the program's own folder is the last.
+  const std::vector<CString> folders = MenuTemplateFolders(strExeFolder);
+  for (size_t i = 0; i < folders.size(); ++i) {
+    // The fallback is the program's own default template, never one from a registered folder.
+    if (i + 1 == folders.size()) nDefaultRow = -1;
+    ScanTemplateFolder(pPage, folders[i], nCurrentRow, nDefaultRow, seenNames, strBaseFolder);
   }
-
-  // The fallback is the program's own default template, never one from a registered folder.
-  nDefaultRow = -1;
-  CString strProgramTemplates;
-  strProgramTemplates.Format("%s\\template\\", static_cast<LPCTSTR>(strExeFolder));
-  ScanTemplateFolder(pPage, strProgramTemplates, nCurrentRow, nDefaultRow, seenNames, strBaseFolder);
 
   if (!pPage->IsAborting()) {
     const int nRows = pPage->GetTemplateRowCount();

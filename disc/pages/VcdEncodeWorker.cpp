@@ -278,13 +278,8 @@ int EncodeMovieAlbumForVcd(CDVDAlbumBase* album, int* encoded, HWND window) {
 
 int EncodeVcdMenus(VideoCDJob* job) {
   CDVDProject* project = GetProject();
-  const CString file = g_dvdMenu.GetXMLFile();
-  if ((file.IsEmpty() || pictavo::encoders::FileSizeOf(file.GetString()) == 0) && !UseDefaultMenuTemplate()) {
-    // The catalogue is filled by the menu page; without it the default template is taken from
-    // the program's own template folder.
-    g_dvdMenu.SetBasePath(ProgramFile("template/"));
-    g_dvdMenu.ChangeTemplate(ProgramFile("template/19basic.xml"));
-  }
+  // The project's own template, whether or not the menu page ever ran in this run.
+  UseProjectMenuTemplate(project->GetMenuTemplateName(), CDVDProject::GetExeFilePath());
   if (job != nullptr && job->albumsPerMenuPage <= 0)
     job->albumsPerMenuPage = g_dvdMenu.GetMaxAlbumCountPerPage();
   const bool pal = project->GetOptionsData()->nTVSystem == 1;

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "modules/burn/Drive.h"
+#include "modules/burn/DvdVideoLayout.h"
 #include "modules/log/Log.h"
 
 extern char** environ;
@@ -52,11 +54,11 @@ struct TreeEntry {
 // A disc image tree: a DVD-Video folder or the files of an ISO 9660 tree, mastered by genisoimage
 // when it is written.
 struct Tree {
-  bool video = false;
-  std::string videoTs;  // DVD-Video tree: the VIDEO_TS folder
   std::vector<TreeEntry> entries;
   std::string label, publisher;
-  std::string emptyFolder;  // source of folders without files of their own
+  std::string workFolder;   // the library's own files for this tree; removed with it
+  std::string emptyFolder;  // source of folders without files of their own (in workFolder)
+  std::string orderFile;    // genisoimage's -sort file: the DVD-Video files' places (in workFolder)
   bool prepared = false;
   // The master of a read (2005/14003): its output is read as the image. Its id is taken under
   // `readerLock`, so a stop from another thread never signals a reaped (reusable) id.
@@ -145,21 +147,18 @@ int Open(void** device, char* text, ULONG size, ULONG* status, StarBurnFailure* 
 }
 
 std::vector<std::string> MasterArgs(const std::string& program, const Tree& tree, bool printSize) {
-  // UDF bridge for players; genisoimage's -dvd-video would refuse any folder whose IFO files it
-  // cannot parse, so the file order is left to the names, as DVD-Video wants them.
+  // UDF bridge for players. genisoimage's -dvd-video would refuse any folder whose IFO files it
+  // cannot parse, so the DVD-Video files are placed by the order file instead: left to itself,
+  // genisoimage writes a folder's files in name order, which puts each BUP before its IFO.
   std::vector<std::string> args = {program, "-quiet", "-r", "-J", "-joliet-long", "-udf"};
   if (!tree.label.empty()) args.insert(args.end(), {"-V", tree.label.substr(0, 32)});
   if (!tree.publisher.empty()) args.insert(args.end(), {"-publisher", tree.publisher.substr(0, 128)});
+  if (!tree.orderFile.empty()) args.insert(args.end(), {"-sort", tree.orderFile});
   if (printSize) args.push_back("-print-size");
   args.push_back("-graft-points");
-  if (tree.video) {
-    args.push_back("VIDEO_TS/=" + pictavo::burn::EscapeGraftPoint(tree.videoTs));
-    args.push_back("AUDIO_TS/=" + pictavo::burn::EscapeGraftPoint(tree.emptyFolder));
-  } else {
-    for (const TreeEntry& e : tree.entries)
-      args.push_back(pictavo::burn::EscapeGraftPoint(e.onDisc) + "=" +
-                     pictavo::burn::EscapeGraftPoint(e.source.empty() ? tree.emptyFolder : e.source));
-  }
+  for (const TreeEntry& e : tree.entries)
+    args.push_back(pictavo::burn::EscapeGraftPoint(e.onDisc) + "=" +
+                   pictavo::burn::EscapeGraftPoint(e.source.empty() ? tree.emptyFolder : e.source));
   return args;
 }
 
@@ -245,9 +244,61 @@ int TreeSize(Tree* tree, char* text, ULONG size, ULONG* status, uint64_t* bytes)
   return Ok(status, nullptr);
 }
 
-std::string MakeEmptyFolder() {
+// The tree's work folder with its empty folder; false when it could not be made.
+bool MakeWorkFolder(Tree& tree) {
   std::string pattern = (std::filesystem::temp_directory_path() / "pictavo-starburn-XXXXXX").string();
-  return ::mkdtemp(pattern.data()) ? pattern : std::string();
+  if (!::mkdtemp(pattern.data())) return false;
+  tree.workFolder = pattern;
+  tree.emptyFolder = pattern + "/empty";
+  std::error_code ec;
+  return std::filesystem::create_directory(tree.emptyFolder, ec);
+}
+
+// A -sort line's file name: genisoimage matches it as a shell pattern.
+std::string EscapePattern(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// Lays the tree's DVD-Video files (the entries under "VIDEO_TS/") out as DVD-Video wants them:
+// their IFO files made to address them where they will lie (corrected copies in the work
+// folder), and the order file that makes genisoimage write them so, first and one after the
+// other. Left to itself, genisoimage writes a folder's files in name order, each BUP before its
+// IFO. False, with `error`, when a file could not be read or written.
+bool LayOutDvdVideo(Tree& tree, std::string& error) {
+  std::vector<pictavo::burn::DvdVideoFile> files;
+  for (const TreeEntry& e : tree.entries)
+    if (!e.source.empty() && e.onDisc.rfind("VIDEO_TS/", 0) == 0)
+      files.push_back({e.onDisc.substr(9), e.source});
+  std::vector<std::string> changed;
+  if (!pictavo::burn::AlignDvdVideoFiles(files, tree.workFolder, error, &changed)) return false;
+  for (const std::string& name : changed) {
+    WriteLog("StarBurn: %s set to address the files where the disc lays them", name.c_str());
+    for (TreeEntry& e : tree.entries)
+      if (e.onDisc == "VIDEO_TS/" + name) e.source = tree.workFolder + "/" + name;
+  }
+  std::string text;
+  int weight = static_cast<int>(files.size());
+  for (const pictavo::burn::DvdVideoFile& f : files) {
+    if (f.source.find_first_of("\n\r") != std::string::npos) {
+      error = "A path holds a line break: " + f.source;
+      return false;
+    }
+    text += EscapePattern(f.source) + " " + std::to_string(weight--) + "\n";
+  }
+  tree.orderFile = tree.workFolder + "/order.txt";
+  std::ofstream out(tree.orderFile, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    error = "The file order could not be written: " + tree.orderFile;
+    return false;
+  }
+  return true;
 }
 
 // Takes the master's id from the tree (it is reaped by the caller).
@@ -326,7 +377,7 @@ void DeleteTree(Tree* tree) {
   if (!tree) return;
   EndRead(tree);
   std::error_code ec;
-  if (!tree->emptyFolder.empty()) std::filesystem::remove(tree->emptyFolder, ec);
+  if (!tree->workFolder.empty()) std::filesystem::remove_all(tree->workFolder, ec);
   delete tree;
 }
 
@@ -728,22 +779,29 @@ int StarBurn14000_BuildVideoTree(void** tree, const char* videoTsFolder, int, ch
   if (!std::filesystem::is_regular_file(folder + "/VIDEO_TS.IFO", ec))
     return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER,
                 "No DVD-Video folder: " + folder);
-  auto* t = new Tree;
-  t->video = true;
-  t->videoTs = folder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  auto t = std::make_unique<Tree>();
   t->label = volumeLabel ? volumeLabel : "";
   t->publisher = publisher ? publisher : "";
-  t->emptyFolder = MakeEmptyFolder();
   uint32_t number = 0;
   t->entries.push_back({++number, "VIDEO_TS/", ""});
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
     if (entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), pictavo::burn::DvdVideoFileLess);
   for (const std::string& name : names)
     t->entries.push_back({++number, "VIDEO_TS/" + name, folder + "/" + name});
   t->entries.push_back({++number, "AUDIO_TS/", ""});
-  *tree = t;
+  std::string error;
+  if (!MakeWorkFolder(*t))
+    error = "No work folder for the tree.";
+  else
+    LayOutDvdVideo(*t, error);
+  if (!error.empty()) {
+    DeleteTree(t.release());
+    return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_GENERIC, error);
+  }
+  *tree = t.release();
   return Ok(status, nullptr);
 }
 
@@ -803,12 +861,20 @@ int StarBurn4010_FinishIsoTree(void* root, void* videoTs, void* audioTs, StarBur
   auto* r = static_cast<NodeBlock*>(root);
   if (!r || r->magic != kNodeMagic || !r->folder || !result || !videoTs || !audioTs)
     return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER, "No root node.");
-  auto* t = new Tree;
+  auto t = std::make_unique<Tree>();
   t->label = volumeLabel ? volumeLabel : "";
   t->publisher = publisher ? publisher : "";
-  t->emptyFolder = MakeEmptyFolder();
   Collect(r, "", *t);
-  result->tree = t;
+  std::string error;
+  if (!MakeWorkFolder(*t))
+    error = "No work folder for the tree.";
+  else
+    LayOutDvdVideo(*t, error);
+  if (!error.empty()) {
+    DeleteTree(t.release());
+    return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_GENERIC, error);
+  }
+  result->tree = t.release();
   return Ok(status, nullptr);
 }
 

@@ -138,6 +138,7 @@ void CDVDProject::NewProject() {
   m_nExtraFilesSize = 0;
   m_arrMenuImages.RemoveAll();
   m_titleFont = _DiscMenuFont{};
+  m_strMenuTitle.Empty();
   m_nActiveAlbumIndex = -1;
   m_bDirty = FALSE;
   m_strProjectFile.Empty();

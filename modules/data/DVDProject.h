@@ -179,6 +179,9 @@ class CDVDProject : public CObject {
   // The menu title's style and place chosen by the user (user-defined 0: the template's).
   const _DiscMenuFont& GetTitleFont() const { return m_titleFont; }
   void SetTitleFont(const _DiscMenuFont& font) { m_titleFont = font; }
+  // The menu title the user typed; empty: the template's sample title.
+  const CString& GetMenuTitle() const { return m_strMenuTitle; }
+  void SetMenuTitle(LPCTSTR title) { m_strMenuTitle = title; }
 
   // The output profiles (process-wide: they outlive project replacements).
   static CAVOutputProfileManager* GetAVOutputProfileManager();
@@ -245,6 +248,7 @@ class CDVDProject : public CObject {
   CStringArray m_arrMenuMusic;
   CStringArray m_arrMenuImages;
   _DiscMenuFont m_titleFont{};
+  CString m_strMenuTitle;
   CString m_strExtraFilesFolder;
   CStringArray m_arrExtraFiles;
   uint64_t m_nExtraFilesSize = 0;

@@ -70,6 +70,8 @@ class Reader {
     for (const pugi::xml_node& image : menu.children("image"))
       m_project.GetDiscMenuBackgroundImages()->Add(Path(image));
     m_project.SetTitleFont(MenuFont(menu.child("title_font")));
+    // Files without it show the template's sample title.
+    m_project.SetMenuTitle(menu.attribute("title").value());
     const pugi::xml_node extra = root.child("extra_files");
     m_project.SetExtraFilesFolder(extra.attribute("folder").value());
     // Extra files are not media of the slideshow: a missing one stays listed (it adds nothing to
@@ -330,6 +332,7 @@ void CDVDProject::TakeContentsOf(CDVDProject& other) {
   m_arrMenuMusic.Copy(other.m_arrMenuMusic);
   m_arrMenuImages.Copy(other.m_arrMenuImages);
   m_titleFont = other.m_titleFont;
+  m_strMenuTitle = other.m_strMenuTitle;
   m_strExtraFilesFolder = other.m_strExtraFilesFolder;
   m_arrExtraFiles.Copy(other.m_arrExtraFiles);
   UpdateExtraFilesSize();

@@ -38,6 +38,7 @@ class Writer {
     WriteFields(root.append_child("options"), m_project.GetOptionsData(), kOptionFields);
     pugi::xml_node menu = root.append_child("disc_menu");
     menu.append_attribute("template") = m_project.GetMenuTemplateName().GetString();
+    if (!m_project.GetMenuTitle().IsEmpty()) menu.append_attribute("title") = m_project.GetMenuTitle().GetString();
     const CStringArray& music = *m_project.GetDiscMenuBackgroundMusic();
     for (INT_PTR i = 0; i < music.GetSize(); ++i) WritePath(menu.append_child("music"), music[i]);
     const CStringArray& images = *m_project.GetDiscMenuBackgroundImages();

@@ -22,6 +22,7 @@
 #include "tests/modules/burn/BurnFixtures.h"
 #include "tests/support/MessageWindow.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/dvdwalk/DvdLayout.h"
 
 namespace fs = std::filesystem;
 using namespace pictavo::burn;
@@ -174,6 +175,39 @@ TEST_F(StarBurnDriver, ImageOnlyWritesTheTreeWhole) {
         << Listing(options->szImagePath);
     MSG msg;
     EXPECT_TRUE(dialog.window.WaitFor(WM_IMAGE_COPY_DONE, msg, 10000));
+  }
+}
+
+// Each title set lies on the image as its IFO files address it (IFO, menu VOB, title VOBs, BUP,
+// the video manager first), with and without menus and originals, by libdvdread and isoinfo.
+TEST_F(StarBurnDriver, ImageLaysTheTitleSetsOutAsTheirIfoFilesSay) {
+  options->bOutputBurnDVD = 0;
+  options->bOutputImage = 1;
+  ASSERT_FALSE(dvdtest::SharedAuthoredDvdWithMenus().empty());
+  MakeFiles(scratch / "media", {{"a.jpg", 40000}});
+  auto* album = new CDVDAlbumImage(scope.project);
+  auto* slide = new CDVDImage(album);
+  slide->Put_strPathName((scratch / "media/a.jpg").c_str());
+  album->AddDVDImage(slide);
+  scope.project->AddAlbum(album);
+  struct Case {
+    bool menus, originals;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.menus ? "menus" : "no menus") + (c.originals ? ", originals" : ""));
+    options->fileSystem.bSaveOriginals = c.originals;
+    fs::remove(options->szImagePath);
+    Dialog dialog(&list);
+    const std::string& dvd = c.menus ? dvdtest::SharedAuthoredDvdWithMenus() : Dvd();
+    ASSERT_EQ(BurnDVDFolderWithStarBurn(dvd.c_str(), &dialog), 1);
+    MSG msg;
+    ASSERT_TRUE(dialog.window.WaitFor(WM_IMAGE_COPY_DONE, msg, 10000));
+    const pictavo::test::DvdLayout layout = pictavo::test::ReadDvdLayout(options->szImagePath);
+    EXPECT_TRUE(layout.Agrees()) << Describe(layout);
+    EXPECT_EQ(layout.udf.count("VIDEO_TS.VOB"), c.menus ? 1u : 0u) << Describe(layout);
+    EXPECT_EQ(layout.udf.count("VTS_01_0.BUP"), 1u) << Describe(layout);
+    EXPECT_EQ(Listing(options->szImagePath).find("/PHOTO FILES/album_01/0001_a.jpg") != std::string::npos,
+              c.originals);
   }
 }
 

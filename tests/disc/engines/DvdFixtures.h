@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "disc/engines/DiscJobState.h"
@@ -15,17 +16,29 @@
 
 namespace dvdtest {
 
-// A one-second PAL title as VIDEO_TS/AUDIO_TS under `folder`; false when a tool failed.
-inline bool MakeAuthoredDvd(const std::string& folder) {
+// A one-second PAL title as VIDEO_TS/AUDIO_TS under `folder`; with `menus`, the disc's menu
+// (VIDEO_TS.VOB) and the title set's menu (VTS_01_0.VOB) too. False when a tool failed.
+inline bool MakeAuthoredDvd(const std::string& folder, bool menus = false) {
   namespace fs = std::filesystem;
   fs::create_directories(folder);
   const std::string mpeg = folder + ".mpg";
-  const bool ok =
-      pictavo::test::Run({"ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=720x576:rate=25",
-                          "-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo", "-t", "1", "-target", "pal-dvd",
-                          "-y", mpeg}) &&
-      pictavo::test::Run({"dvdauthor", "-o", folder, "-t", "-v", "pal", mpeg}) &&
-      pictavo::test::Run({"env", "VIDEO_FORMAT=PAL", "dvdauthor", "-o", folder, "-T"});
+  bool ok = pictavo::test::Run({"ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i",
+                                "testsrc=size=720x576:rate=25", "-f", "lavfi", "-i",
+                                "anullsrc=r=48000:cl=stereo", "-t", "1", "-target", "pal-dvd", "-y", mpeg});
+  if (ok && menus) {
+    const std::string xml = folder + ".xml";
+    std::ofstream(xml)
+        << "<dvdauthor dest=\"" << folder << "\"><vmgm><menus><pgc><vob file=\"" << mpeg
+        << "\"/><post>jump title 1;</post></pgc></menus></vmgm><titleset><menus><pgc><vob file=\"" << mpeg
+        << "\"/></pgc></menus><titles><pgc><vob file=\"" << mpeg
+        << "\"/></pgc></titles></titleset></dvdauthor>\n";
+    ok = pictavo::test::Run({"env", "VIDEO_FORMAT=PAL", "dvdauthor", "-x", xml});
+    std::error_code ec;
+    fs::remove(xml, ec);
+  } else if (ok) {
+    ok = pictavo::test::Run({"dvdauthor", "-o", folder, "-t", "-v", "pal", mpeg}) &&
+         pictavo::test::Run({"env", "VIDEO_FORMAT=PAL", "dvdauthor", "-o", folder, "-T"});
+  }
   std::error_code ec;
   fs::remove(mpeg, ec);
   return ok && fs::is_regular_file(folder + "/VIDEO_TS/VIDEO_TS.IFO");
@@ -36,6 +49,13 @@ inline bool MakeAuthoredDvd(const std::string& folder) {
 inline const std::string& SharedAuthoredDvd() {
   static pictavo::test::ScratchDir scratch;
   static const std::string folder = MakeAuthoredDvd(scratch / "DVD_Folder") ? scratch / "DVD_Folder" : "";
+  return folder;
+}
+
+// As SharedAuthoredDvd, with the disc's and the title set's menus.
+inline const std::string& SharedAuthoredDvdWithMenus() {
+  static pictavo::test::ScratchDir scratch;
+  static const std::string folder = MakeAuthoredDvd(scratch / "DVD_Menus", true) ? scratch / "DVD_Menus" : "";
   return folder;
 }
 

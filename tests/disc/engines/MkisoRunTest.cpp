@@ -21,6 +21,7 @@
 #include "tests/support/MessageWindow.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/dvdwalk/DvdLayout.h"
 
 namespace fs = std::filesystem;
 using pictavo::test::Capture;
@@ -64,8 +65,9 @@ class MkisoRun : public ::testing::Test {
 
   // One copy into the image writer, answering the size as the encode dialog does; false when
   // the run ended without a size message. The writer's result comes from MkisoCopyResult.
-  bool RunIntoImage(const std::string& image, CDiscImageWriter& writer, DWORD* sectors = nullptr) {
-    if (StartMkisoRun(Dvd().c_str()) != 0) return false;
+  bool RunIntoImage(const std::string& image, CDiscImageWriter& writer, DWORD* sectors = nullptr,
+                    const std::string& dvd = Dvd()) {
+    if (StartMkisoRun(dvd.c_str()) != 0) return false;
     HANDLE both[2] = {g_hEncodeDoneEvents[0], g_hEncodeDoneEvents[1]};
     MSG msg{};
     bool sized = false;
@@ -243,6 +245,41 @@ TEST_F(MkisoRun, ImageCarriesLabelPublisherAndOriginals) {
   EXPECT_NE(listing.find("/VIDEO_TS/VIDEO_TS.IFO"), std::string::npos) << listing;
   EXPECT_NE(listing.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << listing;
   EXPECT_NE(listing.find("/PHOTO FILES/album_01/0001_a.jpg"), std::string::npos) << listing;
+}
+
+// Each title set lies on the image as its IFO files address it, with and without menus and
+// originals, by libdvdread and isoinfo.
+TEST_F(MkisoRun, ImageLaysTheTitleSetsOutAsTheirIfoFilesSay) {
+  ASSERT_FALSE(dvdtest::SharedAuthoredDvdWithMenus().empty());
+  const std::string media = scratch / "media";
+  MakeFiles(media, {{"a.jpg", 40000}});
+  _PROJECT_OPTIONS_DATA& options = *scope.project->GetOptionsData();
+  auto* album = new CDVDAlbumImage(scope.project);
+  auto* slide = new CDVDImage(album);
+  slide->Put_strPathName((media + "/a.jpg").c_str());
+  album->AddDVDImage(slide);
+  scope.project->AddAlbum(album);
+  struct Case {
+    bool menus, originals;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.menus ? "menus" : "no menus") + (c.originals ? ", originals" : ""));
+    options.fileSystem.bSaveOriginals = c.originals;
+    SetMkisoFileSystemParams(options.fileSystem);
+    const std::string image = scratch / "layout.iso";
+    fs::remove(image);
+    CDiscImageWriter writer;
+    ASSERT_TRUE(
+        RunIntoImage(image, writer, nullptr, c.menus ? dvdtest::SharedAuthoredDvdWithMenus() : Dvd()));
+    std::string reason;
+    ASSERT_EQ(MkisoCopyResult(&reason), 1) << reason;
+    const pictavo::test::DvdLayout layout = pictavo::test::ReadDvdLayout(image);
+    EXPECT_TRUE(layout.Agrees()) << Describe(layout);
+    EXPECT_EQ(layout.udf.count("VIDEO_TS.VOB"), c.menus ? 1u : 0u) << Describe(layout);
+    EXPECT_EQ(layout.udf.count("VTS_01_0.BUP"), 1u) << Describe(layout);
+    const std::string listing = Capture({"xorriso", "-indev", image, "-find", "/PHOTO FILES"});
+    EXPECT_EQ(listing.find("/PHOTO FILES/album_01/0001_a.jpg") != std::string::npos, c.originals) << listing;
+  }
 }
 
 TEST_F(MkisoRun, EveryFailureEndsTheRunAndSaysWhat) {

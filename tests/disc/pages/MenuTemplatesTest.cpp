@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/PageMenu.h"
+#include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Registry.h"
@@ -262,6 +263,70 @@ TEST_F(MenuTemplates, FullScanTakesRegisteredFoldersOnceAndSelectsProjectTemplat
   ASSERT_GE(page.selected, 0);
   EXPECT_EQ(page.rows[page.selected], "Mine");
   EXPECT_STREQ(page.project.GetMenuTemplateName(), "MINE.XML");
+}
+
+// A disc job finds the project's template whether or not the menu page ever listed the
+// templates, and takes the basic one only when that file is not installed, saying so.
+TEST_F(MenuTemplates, JobTakesTheProjectTemplateWithoutThePage) {
+  setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
+  const std::string exe = Folder("exe");
+  fs::create_directories(exe);
+  fs::copy(SourceTemplates(), exe + "/template", fs::copy_options::recursive);
+  // A registered folder's template: the party design under another name.
+  const std::string reg = Folder("reg") + "/Mine.xml";
+  fs::create_directories(Folder("reg"));
+  fs::copy_file(SourceTemplates() + "/00party.xml", reg);
+  fs::copy(SourceTemplates() + "/00party", Folder("reg") + "/00party", fs::copy_options::recursive);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Talvane\\Common\\DVDMenuTemplate", 0, nullptr, 0,
+                           KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::string folder = Folder("reg");
+  RegSetValueEx(key, "DVDMenuTemplatePath1", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                static_cast<DWORD>(folder.size() + 1));
+  RegCloseKey(key);
+  const std::string log = (m_root / "job.log").string();
+  ASSERT_TRUE(OpenLogFile(log.c_str()));
+
+  struct Case {
+    const char* name;      // the project's template
+    const char* expected;  // the file the engine then shows
+    bool toldMissing;
+  } cases[] = {
+      {"69Vacation.xml", "69Vacation.xml", false},
+      {"00PARTY.XML", "00party.xml", false},  // letter case aside
+      {"mine.xml", "Mine.xml", false},        // a registered folder
+      {"gone.xml", "19basic.xml", true},      // not installed: the basic one
+      {"", "19basic.xml", false},
+  };
+  ASSERT_EQ(g_menuTemplates.GetSize(), 0);  // the page never ran
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_dvdMenu.SetTemplateXMLFile((exe + "/template/64Xmas.xml").c_str());  // what an earlier job left
+    EXPECT_EQ(UseProjectMenuTemplate(c.name, exe.c_str()), 1);
+    EXPECT_EQ(fs::path(g_dvdMenu.GetXMLFile().View().data()).filename(), c.expected);
+    pictavo::log::Flush();
+    std::ifstream in(log);
+    const std::string lines((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(lines.find(std::string("DVD menu template ") + c.name +
+                         " is not installed; the disc gets the basic "
+                         "menu 19basic.xml.") != std::string::npos,
+              c.toldMissing)
+        << lines;
+  }
+  EXPECT_EQ(fs::path(pictavo::path::ToNative(FindMenuTemplateFile("MINE.XML", exe.c_str()).View())),
+            fs::path(reg));
+  EXPECT_TRUE(FindMenuTemplateFile("gone.xml", exe.c_str()).IsEmpty());
+
+  // Listed by the page, the catalogue's record is taken.
+  FakePage page;
+  int current = -1, def = -1;
+  CStringArray seen;
+  CString base;
+  const std::string listed = Write("listed", "69vacation.xml", "Listed");
+  ASSERT_TRUE(Scan(page, Folder("listed"), current, def, seen, base));
+  EXPECT_EQ(fs::path(pictavo::path::ToNative(FindMenuTemplateFile("69Vacation.xml", exe.c_str()).View())),
+            fs::path(listed));
 }
 
 }  // namespace

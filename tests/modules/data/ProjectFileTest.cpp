@@ -80,6 +80,7 @@ struct Sample {
     title.nWidth = 300;
     title.nHeight = 50;
     project.SetTitleFont(title);
+    project.SetMenuTitle("Été \"à\" <Nice> & co");  // typed on the menu's Edit tab
     for (int a = 0; a < 2; ++a) {
       CDVDAlbumImage* album = AddPhotoAlbum(project, a == 0 ? "Summer \"Rome\" & <Paris>" : "Winter");
       album->Set_nOneDuration(-1, 1 + a);
@@ -231,6 +232,7 @@ void ExpectSameProject(const CDVDProject& a, const CDVDProject& b) {
   for (INT_PTR i = 0; i < a.GetDiscMenuBackgroundImages()->GetSize(); ++i)
     EXPECT_EQ((*a.GetDiscMenuBackgroundImages())[i], (*b.GetDiscMenuBackgroundImages())[i]);
   EXPECT_EQ(a.GetMenuTemplateName(), b.GetMenuTemplateName());
+  EXPECT_EQ(a.GetMenuTitle(), b.GetMenuTitle());
   EXPECT_EQ(a.GetExtraFilesFolder(), b.GetExtraFilesFolder());
   ASSERT_EQ(a.GetExtraFilesArray()->GetSize(), b.GetExtraFilesArray()->GetSize());
   for (INT_PTR i = 0; i < a.GetExtraFilesArray()->GetSize(); ++i)
@@ -342,6 +344,23 @@ TEST(ProjectFile, ImagePathTooLongForItsFieldIsDroppedNotCut) {
   EXPECT_STREQ(project.GetOptionsData()->szImagePath, "");
   // Texts the user sees are cut to their field as before.
   EXPECT_EQ(std::strlen(project.GetOptionsData()->fileSystem.szVolumeLabel), 99u);
+}
+
+// Files saved before the menu title was kept open with the template's sample title, whatever the
+// project held before.
+TEST(ProjectFile, AFileWithoutAMenuTitleShowsTheTemplatesSample) {
+  ScratchDir dir;
+  const std::string file = dir / "older.r7m";
+  WriteWholeFile(
+      file,
+      "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\"><disc_menu template=\"69Vacation.xml\"/>"
+      "</pictavo_project>\n");
+  CDVDProject project;
+  project.SetMenuTitle("Typed before");
+  CStringArray missing;
+  ASSERT_TRUE(Open(project, file, missing)) << CDVDProject::GetLastFileError().GetString();
+  EXPECT_STREQ(project.GetMenuTitle(), "");
+  EXPECT_STREQ(project.GetMenuTemplateName(), "69Vacation.xml");
 }
 
 TEST(ProjectFile, ReplacesTheProjectAndFindsItsThemeAgain) {
