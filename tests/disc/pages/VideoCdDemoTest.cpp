@@ -412,7 +412,7 @@ TEST(VideoCdDemo, ACancelledJobIsLogged) {
                                "click 1199\nclick 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
                                "wait-window \"" + c.title + "\"\nclick 2\nwait-window Pictavo\nkey Y\n" +
                                "wait-gone \"" + c.title + "\" 120\nwait-window \"Burn Page Demo\"\n";
-    ASSERT_TRUE(run.Run(script, {}, CopyOfSample(run)));
+    ASSERT_TRUE(run.Run(script, {}, run.SampleCopy()));
     EXPECT_TRUE(run.Logged(c.line));
     EXPECT_FALSE(fs::exists(cue));
   }
