@@ -176,9 +176,7 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
       return 0;
     }
   WriteLog("SVCD Slideshow duration:%d seconds", album->GetTotalLength());
-  // The bar starts again with every album, rather than showing the last one's end meanwhile.
   const int frames = project->Get_nFramesPerSecond() * album->GetTotalLength();
-  if (g_hEncodeNotifyWnd != nullptr) PostMessage(g_hEncodeNotifyWnd, WM_ENCODE_FRAME_PROGRESS, 0, frames);
   if (!EncodeSvcdAudio(album, audio)) return 0;
 
   HANDLE pipe = CreateNamedPipeA(CDVDProject::g_m_strMPEG2DumpPipeName, PIPE_ACCESS_DUPLEX,
@@ -320,6 +318,9 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
       break;
     }
     g_nEncodeWaitEvents = 0;
+    // The bar starts again with every album, before its text: "album no. 2" never shows the
+    // last album's end.
+    if (!videoCd) Post(window, WM_ENCODE_FRAME_PROGRESS, 0, 1);
     Post(window, WM_VCD_STATUS_TEXT, IDS_VCD_ENCODING_ALBUM, i + 1);
     CDVDAlbumBase* album = project->GetAlbum(i);
     int ok = 1;
