@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <vector>
 
 #include "disc/engines/DiscDriveList.h"
@@ -115,7 +116,15 @@ TEST_F(StarBurnDriver, TwoCopiesWithThePromptBetweenReadAsTheSameTree) {
   EXPECT_EQ(dialog.checks, 1);
   EXPECT_TRUE(dialog.Finished());
   ASSERT_EQ(discs.size(), 1u);
-  const std::string first = Listing(discs[0]), second = Listing(drive->RecordedPath());
+  // The image's folders are made at each burn: their times may differ by the minute between
+  // copies, the files' may not.
+  const auto withoutFolderTimes = [](std::string listing) {
+    static const std::regex folderTime(R"(^(d\S+\s+\S+\s+\S+\s+\S+\s+\S+) +\S+ +\S+ +\S+)",
+                                       std::regex::multiline);
+    return std::regex_replace(listing, folderTime, "$1");
+  };
+  const std::string first = withoutFolderTimes(Listing(discs[0])),
+                    second = withoutFolderTimes(Listing(drive->RecordedPath()));
   EXPECT_NE(first.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << first;
   EXPECT_EQ(first, second);
   for (const std::string& disc : {discs[0], drive->RecordedPath()})
