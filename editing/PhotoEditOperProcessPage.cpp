@@ -14,6 +14,10 @@ constexpr UINT kSliderIds[6] = {1053, 1054, 1055, 1056, 1057, 1058};
 constexpr UINT kEditIds[6] = {1087, 1086, 1392, 1389, 1390, 1391};
 constexpr int kOffsets[6] = {255, 100, 0, 255, 255, 255};
 constexpr int kRanges[6] = {510, 200, 100, 510, 510, 510};
+// Arrow keys and wheel notches move a line, Page Up/Down a page: fine enough to aim at a value,
+// a tenth of the range to cross it quickly.
+constexpr int kLineSizes[6] = {5, 2, 1, 5, 5, 5};
+constexpr int kPageSizes[6] = {51, 20, 10, 51, 51, 51};
 constexpr UINT IDC_AUTO_EXPOSURE = 1388;
 constexpr UINT IDC_RESET_LEVELS = 1393;
 constexpr UINT IDC_RESET_BALANCE = 1394;
@@ -81,7 +85,11 @@ BOOL CPhotoEditOperProcessPage::OnInitDialog() {
 }
 
 void CPhotoEditOperProcessPage::ShowFirstSlide() {
-  for (int i = 0; i < 6; ++i) m_sliders[i].SetRange(0, kRanges[i]);
+  for (int i = 0; i < 6; ++i) {
+    m_sliders[i].SetRange(0, kRanges[i]);
+    m_sliders[i].SetLineSize(kLineSizes[i]);
+    m_sliders[i].SetPageSize(kPageSizes[i]);
+  }
   m_snapshot = ShownParam(*m_pImage);
   m_nAutoExposure = m_pImage->Get_bAutoExposure() ? 1 : 0;
   ShowParam(m_snapshot);

@@ -118,8 +118,8 @@ BOOL CTrimAudioDlg::OnInitDialog() {
 
   m_led.m_clrBackground = RGB(0, 0, 0);
   m_led.m_clrLed = 0xC8C8C8;
-  m_led.m_clrUnlit = 0x282828;
-  m_led.m_bCustomUnlit = 1;
+  // Unlit segments drawn at all make every digit of this small display read as an 8.
+  m_led.m_bShowUnlit = 0;
   m_led.m_bApplyMargin = 0;
   m_led.m_nMargin = 6;
   m_led.m_bEditable = 0;

@@ -1,6 +1,7 @@
 // The trackbar: a flat channel with tick marks and a thumb. Dragging the thumb reports
 // TB_THUMBTRACK and TB_THUMBPOSITION; clicking the channel pages towards the click, repeating
-// while the button is held; the keys step by lines and pages. Every move ends with TB_ENDTRACK.
+// while the button is held; the keys step by lines and pages, the wheel by a line a notch. Every
+// move ends with TB_ENDTRACK.
 #include <algorithm>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct TrackbarState : ControlBase {
   enum class Mode { kNone, kDrag, kPage } mode = Mode::kNone;
   int grab = 0;        // pointer minus the thumb's start along the channel
   int pageTarget = 0;  // the position clicked when paging
+  int wheel = 0;       // wheel delta short of a whole notch
 };
 
 bool Vertical(const TrackbarState& s) {
@@ -267,6 +269,16 @@ void OnKeyDown(TrackbarState& s, UINT key) {
   }
 }
 
+// A notch away from the user steps up, as the up arrow does; fine wheels add up to notches.
+void OnWheel(TrackbarState& s, int delta) {
+  s.wheel += delta;
+  const int notches = s.wheel / WHEEL_DELTA;
+  s.wheel -= notches * WHEEL_DELTA;
+  if (notches == 0) return;
+  Step(s, notches > 0 ? TB_LINEUP : TB_LINEDOWN, s.pos - notches * s.line);
+  if (s.alive) Report(s, TB_ENDTRACK);
+}
+
 void SetRange(TrackbarState& s, int min, int max, bool redraw) {
   s.min = min;
   s.max = max;
@@ -398,6 +410,9 @@ LRESULT OnMessage(TrackbarState& s, HWND hwnd, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_KEYDOWN:
       OnKeyDown(s, static_cast<UINT>(wParam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      OnWheel(s, static_cast<short>(HIWORD(wParam)));
       return 0;
     case WM_KEYUP:
       if (IsStepKey(static_cast<UINT>(wParam))) Report(s, TB_ENDTRACK);

@@ -26,6 +26,7 @@
 #include "tests/editing/SlideDialogFixture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/Snapshot.h"
 
 using namespace slidedialogtest;
 
@@ -246,6 +247,53 @@ const IntensityCase kIntensityCases[] = {
      true,
      true},
 };
+
+// The sliders step by keys and wheel notches, and are long enough to aim with the mouse: the
+// 510-step ones get at least 170 pixels of channel (3 steps a pixel; they once had 77).
+TEST_F(PhotoEditPagesTest, IntensitySlidersStepByKeysAndWheelAndAreLongEnough) {
+  CDVDImage* slide = CleanSlide();
+  m_dialog.Clear();
+  CPhotoEditOperProcessPage page;
+  page.SetAlbum(m_album);
+  page.SetImage(slide);
+  ASSERT_TRUE(page.Create(IDD_PHOTO_EDIT_PROCESS, &m_dialog));
+  struct Case {
+    int line, page, minChannel;
+  };
+  const Case cases[6] = {{5, 51, 170}, {2, 20, 100}, {1, 10, 50}, {5, 51, 170}, {5, 51, 170}, {5, 51, 170}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(kSliders[i]);
+    HWND slider = GetDlgItem(page.m_hWnd, kSliders[i]);
+    RECT channel{};
+    SendMessage(slider, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+    EXPECT_GE(channel.right - channel.left, cases[i].minChannel);
+    const auto pos = [&] { return static_cast<int>(SendMessage(slider, TBM_GETPOS, 0, 0)); };
+    const auto key = [&](UINT vk) {
+      SendMessage(slider, WM_KEYDOWN, vk, 0);
+      SendMessage(slider, WM_KEYUP, vk, 0);
+    };
+    const int start = pos();
+    key(VK_RIGHT);
+    EXPECT_EQ(pos(), start + cases[i].line) << "right arrow";
+    key(VK_NEXT);
+    EXPECT_EQ(pos(), start + cases[i].line + cases[i].page) << "page down";
+    SendMessage(slider, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA)), 0);
+    EXPECT_EQ(pos(), start + cases[i].page) << "a wheel notch up";
+    key(VK_PRIOR);
+    EXPECT_EQ(pos(), start) << "page up";
+    EXPECT_EQ(Text(page.m_hWnd, kEdits[i]), std::to_string(start - (i == 1   ? 100
+                                                                    : i == 2 ? 0
+                                                                             : 255)))
+        << "the value box follows";
+  }
+  page.ShowWindow(SW_SHOW);
+  page.UpdateWindow();
+  CRect shown;
+  page.GetWindowRect(&shown);
+  EXPECT_FALSE(pictavo::test::SaveDesktopArea(shown, "intensity-sliders.png").empty());
+  page.SetImage(nullptr);
+  page.DestroyWindow();
+}
 
 TEST_F(PhotoEditPagesTest, IntensitySlidersResetsAndRecords) {
   for (const IntensityCase& c : kIntensityCases) {

@@ -14,7 +14,9 @@
 #include "modules/data/DVDProject.h"
 #include "modules/sound/RecordSound.h"
 #include "modules/sound/WaveFileWriter.h"
+#include "platform/gdi/Surface.h"
 #include "platform/mfc/WinThread.h"
+#include "platform/user/Display.h"
 #include "platform/user/MessageBox.h"
 #include "services/ARRegistry.h"
 #include "tests/editing/TimelineFixture.h"
@@ -96,6 +98,33 @@ std::string Snapshot(HWND window, const std::string& name) {
   return SaveDesktopArea(r, name);
 }
 
+// The time display's pixels as the screen shows them: how many are lit (bright) and how many
+// are neither lit nor the black background (segments a reader would take for lit ones).
+struct LedPixels {
+  int lit = 0, grey = 0;
+};
+LedPixels CountLedPixels(HWND dialog) {
+  LedPixels counts;
+  pictavo::user::TopLevelWindow window;
+  if (!pictavo::user::DescribeTopLevelWindow(dialog, &window) || !window.surface) return counts;
+  HWND led = GetDlgItem(dialog, IDC_TRIM_TIME);
+  RECT client{};
+  GetClientRect(led, &client);
+  for (int y = client.top; y < client.bottom; ++y)
+    for (int x = client.left; x < client.right; ++x) {
+      POINT p{x, y};
+      ClientToScreen(led, &p);
+      const COLORREF c = pictavo::gdi::ColorFromPixel(
+          window.surface->Row(p.y - window.rect.top)[static_cast<size_t>(p.x - window.rect.left)]);
+      const int level = std::max({GetRValue(c), GetGValue(c), GetBValue(c)});
+      if (level >= 0x80)
+        ++counts.lit;
+      else if (level > 0x10)
+        ++counts.grey;
+    }
+  return counts;
+}
+
 class SoundDialogTest : public TimelineTest {
  protected:
   void SetUp() override {
@@ -126,6 +155,9 @@ TEST_F(SoundDialogTest, TrimOpensAtTheTrimStartAndSetsPointsFromTheBar) {
                         opened = dialog.GetBarPos();
                         time = dialog.GetTimeText();
                         EXPECT_FALSE(Snapshot(window, "trim-audio-dialog.png").empty());
+                        const LedPixels led = CountLedPixels(window);
+                        EXPECT_GT(led.lit, 50) << "the time is drawn";
+                        EXPECT_EQ(led.grey, 0) << "unlit segments stay dark";
                         dialog.ClickBar(33);
                         dialog.SendMessage(WM_TRIM_BUTTON, CTrimAudioDlg::kSetStart, 0);
                       }});

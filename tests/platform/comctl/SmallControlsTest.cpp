@@ -254,6 +254,31 @@ TEST_F(SmallControlsTest, TrackbarKeysStepAndClampToTheRange) {
   EXPECT_EQ(SendMessage(slider, TBM_GETNUMTICS, 0, 0), 5);
 }
 
+TEST_F(SmallControlsTest, TrackbarWheelStepsByLinesAndAddsUpFineDeltas) {
+  HWND slider = host.Add(TRACKBAR_CLASS, TBS_NOTICKS, RECT{10, 10, 310, 40}, 7);
+  SendMessage(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+  SendMessage(slider, TBM_SETLINESIZE, 0, 4);
+  SendMessage(slider, TBM_SETPOS, TRUE, 50);
+  struct Case {
+    short delta;
+    int pos;
+    std::vector<WORD> codes;
+  };
+  const Case cases[] = {{-WHEEL_DELTA, 54, {TB_LINEDOWN, TB_ENDTRACK}},
+                        {2 * WHEEL_DELTA, 46, {TB_LINEUP, TB_ENDTRACK}},
+                        {-WHEEL_DELTA / 2, 46, {}},  // half a notch: nothing yet
+                        {-WHEEL_DELTA / 2, 50, {TB_LINEDOWN, TB_ENDTRACK}},
+                        {-20 * WHEEL_DELTA, 100, {TB_LINEDOWN, TB_ENDTRACK}}};
+  for (const Case& c : cases) {
+    host.scrolls.clear();
+    SendMessage(slider, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.delta)), 0);
+    EXPECT_EQ(SendMessage(slider, TBM_GETPOS, 0, 0), c.pos) << c.delta;
+    std::vector<WORD> codes;
+    for (auto& [message, wParam] : host.scrolls) codes.push_back(LOWORD(wParam));
+    EXPECT_EQ(codes, c.codes) << c.delta;
+  }
+}
+
 TEST_F(SmallControlsTest, TrackbarThumbDragAndChannelPaging) {
   HWND slider = host.Add(TRACKBAR_CLASS, TBS_VERT | TBS_BOTH, RECT{10, 10, 50, 310}, 7);
   SendMessage(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
