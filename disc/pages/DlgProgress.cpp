@@ -235,6 +235,10 @@ LRESULT CDlgProgress::OnSectorWritten(WPARAM, LPARAM) {
 }
 
 LRESULT CDlgProgress::OnImageWriteDone(WPARAM, LPARAM) {
+  if (m_bAsking) {
+    m_deferredEnds.push_back(WM_IMAGE_WRITE_DONE);
+    return 0;
+  }
   if (m_bFailed) {
     WriteLog("The disc image was written after an error; it lacks what failed.");
     return 0;
@@ -291,6 +295,10 @@ LRESULT CDlgProgress::OnBurnLeadOut(WPARAM, LPARAM) {
 }
 
 LRESULT CDlgProgress::OnBurnFinished(WPARAM, LPARAM) {
+  if (m_bAsking) {
+    m_deferredEnds.push_back(WM_BURN_FINISHED);
+    return 0;
+  }
   BurnFinished();
   return 0;
 }
@@ -344,8 +352,30 @@ void CDlgProgress::StopJob() {
 }
 
 void CDlgProgress::OnCancel() {
-  if (!m_bDone && MessageBoxById(IDS_VCD_CANCEL_QUESTION, MB_YESNO) != IDYES) return;
-  if (!m_bDone) WriteLog("User cancelled the %s job.", m_bVideoCd ? "Video CD" : "SVCD");
+  if (m_bAsking) return;
+  if (!m_bDone) {
+    // While the question is open the job's end waits for the answer, so that a job finished
+    // behind it is neither congratulated before a Yes nor cancelled without a word.
+    m_bAsking = true;
+    const int answer = MessageBoxById(IDS_VCD_CANCEL_QUESTION, MB_YESNO);
+    m_bAsking = false;
+    std::vector<UINT> ended;
+    ended.swap(m_deferredEnds);
+    if (answer != IDYES) {
+      for (const UINT message : ended) SendMessage(message, 0, 0);
+      return;
+    }
+    const char* job = m_bVideoCd ? "Video CD" : "SVCD";
+    if (!ended.empty() && !m_bFailed) {
+      const char* cue = m_pJob != nullptr ? m_pJob->cuePath : "";
+      WriteLog("User cancelled the %s job after it had finished; the disc image was kept: %s", job, cue);
+      CString text = LoadLangString(IDS_VCD_FINISHED_BEFORE_CANCEL);
+      if ((g_nImageOutputFlags & kImageOutputFiles) && *cue != '\0') text += CString("\n\n") + cue;
+      MessageBoxText(text, MB_OK);
+    } else {
+      WriteLog("User cancelled the %s job.", job);
+    }
+  }
   if (m_pOpener != nullptr) m_pOpener->m_bProgressCancelled = 1;
   IAppServices* app = GetAppServices();
   if (app != nullptr) app->SetBusy(TRUE);

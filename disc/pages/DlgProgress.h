@@ -4,6 +4,8 @@
 // with Nero when that engine was chosen, and stops everything on Cancel. UI thread only.
 #pragma once
 
+#include <vector>
+
 #include "controls/HintBitmapStatic.h"
 #include "controls/LinkStatic.h"
 #include "controls/SkinProgressCtrl.h"
@@ -50,6 +52,7 @@ struct VideoCDJob;
 #define IDS_VCD_NERO_WRITING 57508
 #define IDS_VCD_PATH_TOO_LONG 59720
 #define IDS_VCD_SHUTDOWN_REFUSED 59721
+#define IDS_VCD_FINISHED_BEFORE_CANCEL 59831
 
 class CDlgProgress : public CDialog, public INeroProgressDialog {
   DECLARE_DYNAMIC(CDlgProgress)
@@ -129,4 +132,6 @@ class CDlgProgress : public CDialog, public INeroProgressDialog {
   CPageBurn* m_pOpener;
   bool m_bFailed = false;  // an error was shown: no later text calls the disc a success
   bool m_bVideoCd = true;
+  bool m_bAsking = false;            // the cancel question is open
+  std::vector<UINT> m_deferredEnds;  // the job's ends that came while it was open, in order
 };

@@ -216,8 +216,23 @@ void CWebAlbumEncodeDlg::OnCancel() {
   const int answer = ::MessageBox(m_hWnd, LoadLangString(IDS_CANCEL_OPERATION), GetProductTitle(),
                                   MB_YESNO | MB_ICONQUESTION);
   m_bAsking = FALSE;
-  if (answer != IDYES) {
-    if (m_nDeferredFinish >= 0) OnWebAlbumFinished(static_cast<WPARAM>(m_nDeferredFinish), 0);
+  const int finished = m_nDeferredFinish;
+  m_nDeferredFinish = -1;
+  if (answer != IDYES || (finished >= 0 && (finished == 0 || m_nAlbumsWritten == 0))) {
+    // No, or a job that failed or wrote nothing behind the question: its end is told as it is.
+    if (finished >= 0) OnWebAlbumFinished(static_cast<WPARAM>(finished), 0);
+    return;
+  }
+  if (finished > 0) {
+    // The albums were made behind the question: a Yes cannot undo them, and the user is told
+    // that they were kept and where, instead of being congratulated or left to guess.
+    WriteLog("Web album output cancelled after it had finished; %d album(s) kept, the first at %s.",
+             m_nAlbumsWritten, m_strResultPage.GetString());
+    CString text;
+    text.Format(LoadLangString(IDS_WEBALBUM_FINISHED_BEFORE_CANCEL), m_strResultPage.GetString());
+    ::MessageBox(m_hWnd, text, GetProductTitle(), MB_OK | MB_ICONINFORMATION);
+    m_bCancelled = TRUE;
+    EndDialog(IDCANCEL);
     return;
   }
   if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->EnableWindow(FALSE);

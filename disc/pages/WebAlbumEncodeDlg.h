@@ -38,6 +38,8 @@ class CWyxSingleFlag;
 #define IDS_WEBALBUM_NOT_FINISHED 59763  // "The finished album cannot be moved to %s."
 #define IDS_WEBALBUM_NO_TEMPLATES 59764  // "No web-album styles are installed."
 #define IDS_WEBALBUM_CANNOT_WRITE 59765  // "The file %s cannot be written: %s."
+// "The web album had already been made when the cancel was answered ... Its first page is:\n\n%s"
+#define IDS_WEBALBUM_FINISHED_BEFORE_CANCEL 59832
 
 // The re-entry flag of the web-album output, held by the worker for its whole run.
 extern CWyxSingleFlag g_webAlbumEncodeFlag;

@@ -30,10 +30,13 @@
 #include "platform/kernel/Event.h"
 #include "platform/media/ExitWindows.h"
 #include "platform/user/Message.h"
+#include "platform/user/MessageBox.h"
 #include "platform/user/Timer.h"
+#include "services/UIHelpers.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
 #include "tests/render/RenderFixtures.h"
 #include "tests/support/MessageWindow.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/Snapshot.h"
 
 namespace {
@@ -131,6 +134,81 @@ TEST_F(VcdProgressDialog, EndTexts) {
     dialog.m_pfnWorker = ScriptedWorker;
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(std::string(dialog.GetMessageText().GetString()), c.text);
+  }
+}
+
+// The job ends while the cancel question is open (the question's loop hands the dialog the end):
+// No lets the end be shown as it would have been; Yes shows no success and says plainly that
+// the disc had been finished and was kept, naming the image.
+TEST_F(VcdProgressDialog, AJobThatEndsBehindTheCancelQuestionWaitsForTheAnswer) {
+  const std::string cue = "/tmp/out/Holiday Disc.CUE";
+  const std::string written = "Disc image file was successfully written to:\n\n" + cue;
+  const std::string congratulated =
+      "Congratulations! Your photo album CD has been made. You may play it on TV with DVD/VCD player.";
+  const struct {
+    const char* what;
+    UINT end;
+    uint32_t flags;
+    int answer;
+    const std::string& shown;  // the dialog's text once answered: the end's for No
+  } kCases[] = {
+      {"image written, No", WM_IMAGE_WRITE_DONE, kImageOutputFiles, IDNO, written},
+      {"burned, No", WM_BURN_FINISHED, kImageOutputBurn, IDNO, congratulated},
+      {"image written, Yes", WM_IMAGE_WRITE_DONE, kImageOutputFiles, IDYES, written},
+      {"burned, Yes", WM_BURN_FINISHED, kImageOutputBurn, IDYES, congratulated},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    g_posts.clear();  // the worker only presses Cancel
+    g_nImageOutputFlags = c.flags;
+    VideoCDJob job{};
+    job.totalSectors = 2;
+    SetJobPath(job.cuePath, cue.c_str());
+    static CDlgProgress* shown = nullptr;
+    CDlgProgress dialog(nullptr);
+    dialog.SetJob(&job);
+    dialog.m_pfnWorker = ScriptedWorker;
+    shown = &dialog;
+    std::vector<std::string> boxes;
+    auto text = [](HWND box) {
+      char buffer[1024] = {};
+      GetWindowText(GetDlgItem(box, pictavo::user::kMessageBoxTextId), buffer, sizeof buffer);
+      return std::string(buffer);
+    };
+    std::vector<pictavo::test::ModalSteps::Step> steps{[&](HWND box) {
+      boxes.push_back(text(box));
+      ::SendMessage(dialog.GetSafeHwnd(), c.end, 0, 0);
+      ::PostMessage(box, WM_COMMAND, c.answer, 0);
+      return true;
+    }};
+    if (c.answer == IDYES)
+      steps.push_back([&](HWND box) {
+        if (text(box) == boxes.front()) return false;  // the question on its way out
+        boxes.push_back(text(box));
+        ::PostMessage(box, WM_COMMAND, IDOK, 0);
+        return true;
+      });
+    pictavo::test::ModalSteps play(GetProductTitle().GetString(), std::move(steps));
+    // Closed as the user closes a finished job.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (shown->GetSafeHwnd() != nullptr && shown->IsDone())
+        PostMessage(shown->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    KillTimer(nullptr, timer);
+    EXPECT_FALSE(play.timedOut);
+    ASSERT_EQ(boxes.size(), c.answer == IDYES ? 2u : 1u);
+    EXPECT_EQ(boxes[0], "Do you want to cancel the process?");
+    const std::string now = dialog.GetMessageText().GetString();
+    if (c.answer == IDNO) {
+      EXPECT_EQ(now, c.shown);
+      EXPECT_TRUE(dialog.IsDone());
+    } else {
+      EXPECT_NE(now, c.shown);
+      EXPECT_FALSE(dialog.IsDone());
+      EXPECT_TRUE(boxes[1].starts_with("The disc had already been finished")) << boxes[1];
+      EXPECT_EQ(boxes[1].find(cue) != std::string::npos, (c.flags & kImageOutputFiles) != 0);
+    }
   }
 }
 

@@ -16,11 +16,16 @@
 #include "disc/pages/WebAlbumEncodeDlg.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
+#include "modules/data/DVDProject.h"
+#include "modules/data/SingleFlag.h"
 #include "platform/base/FileFaults.h"
 #include "platform/kernel/Event.h"
+#include "platform/user/MessageBox.h"
+#include "services/UIHelpers.h"
 #include "shell/WebTemplateManager.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
 #include "tests/support/LinkCheck.h"
+#include "tests/support/ModalSteps.h"
 
 namespace fs = std::filesystem;
 
@@ -246,6 +251,73 @@ TEST_F(WebAlbumEncode, FoldersTakeTheUmask) {
       EXPECT_EQ(st.st_mode & 07777, 0777 & ~mask) << "Trip" << sub;
     }
   }
+}
+
+// Cancel is pressed before the worker starts, so that the question is open while it works.
+class CancelledAtOnce : public CWebAlbumEncodeDlg {
+ public:
+  using CWebAlbumEncodeDlg::CWebAlbumEncodeDlg;
+
+ protected:
+  BOOL OnInitDialog() override {
+    PostMessage(WM_COMMAND, IDCANCEL, 0);
+    return CWebAlbumEncodeDlg::OnInitDialog();
+  }
+};
+
+std::string BoxText(HWND box) {
+  char text[1024] = {};
+  GetWindowText(GetDlgItem(box, pictavo::user::kMessageBoxTextId), text, sizeof text);
+  return text;
+}
+
+// The album is made while the cancel question is open: No lets the end be told as it is (the
+// congratulation, IDOK); Yes is no success (IDCANCEL) and says that the album was kept, and where.
+TEST_F(WebAlbumEncode, AnOutputThatEndsBehindTheCancelQuestionWaitsForTheAnswer) {
+  CDVDAlbumImage* trip = Album("Trip").release();
+  GetProject()->AddAlbum(trip);
+  const struct {
+    int answer;
+    INT_PTR result;
+    const char* told;
+  } kCases[] = {{IDNO, IDOK, "Congratulations! The process finished successfully."},
+                {IDYES, IDCANCEL, "The web album had already been made when the cancel was answered"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.answer);
+    CancelledAtOnce dialog(nullptr);
+    std::string question, told;
+    pictavo::test::ModalSteps steps(
+        GetProductTitle().GetString(),
+        {pictavo::test::ModalSteps::Named("the question, once the worker posted its end",
+                                          [&](HWND box) {
+                                            question = BoxText(box);
+                                            // The done event is set before the end is posted,
+                                            // the flag let go after it.
+                                            if (WaitForSingleObject(dialog.m_hDoneEvent, 0) !=
+                                                    WAIT_OBJECT_0 ||
+                                                g_webAlbumEncodeFlag.GetRefCount() != 0)
+                                              return false;
+                                            PostMessage(box, WM_COMMAND, c.answer, 0);
+                                            return true;
+                                          }),
+         pictavo::test::ModalSteps::Named("the box that tells the end",
+                                          [&](HWND box) {
+                                            told = BoxText(box);
+                                            if (told == question)
+                                              return false;  // the question on its way out
+                                            PostMessage(box, WM_COMMAND, IDOK, 0);
+                                            return true;
+                                          })},
+        60000);
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    EXPECT_FALSE(steps.timedOut);
+    EXPECT_EQ(question, "Do you really want to cancel the operation?");
+    EXPECT_TRUE(told.starts_with(c.told)) << told;
+    // Kept, and named where it was kept.
+    EXPECT_TRUE(fs::exists(dialog.m_strResultPage.Str()));
+    if (c.answer == IDYES) EXPECT_NE(told.find(dialog.m_strResultPage.Str()), std::string::npos) << told;
+  }
+  GetProject()->DeleteAlbum(trip);
 }
 
 }  // namespace
