@@ -233,7 +233,7 @@ key Tab
 snapshot "@OUT@/photo-editor-e2e-panzoom.png" "Photo Configuration"
 # Process
 click 1304 344 14
-click 1053 90 10
+click 1053 170 10
 click 1388
 snapshot "@OUT@/photo-editor-e2e-process.png" "Photo Configuration"
 # Next photo and back
