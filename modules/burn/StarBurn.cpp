@@ -381,6 +381,22 @@ void DeleteTree(Tree* tree) {
   delete tree;
 }
 
+// Gives a collected tree its work folder and DVD-Video layout and hands it to `*out`; a tree that
+// cannot be laid out is freed and the failure said.
+int ReadyTree(std::unique_ptr<Tree> t, void** out, char* text, ULONG textSize, ULONG* status) {
+  std::string error;
+  if (!MakeWorkFolder(*t))
+    error = "No work folder for the tree.";
+  else
+    LayOutDvdVideo(*t, error);
+  if (!error.empty()) {
+    DeleteTree(t.release());
+    return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_GENERIC, error);
+  }
+  *out = t.release();
+  return Ok(status, nullptr);
+}
+
 void Collect(const NodeBlock* node, const std::string& prefix, Tree& tree) {
   for (const NodeBlock* child = node->firstChild; child; child = child->nextSibling) {
     const std::string onDisc = prefix + child->name + (child->folder ? "/" : "");
@@ -792,17 +808,7 @@ int StarBurn14000_BuildVideoTree(void** tree, const char* videoTsFolder, int, ch
   for (const std::string& name : names)
     t->entries.push_back({++number, "VIDEO_TS/" + name, folder + "/" + name});
   t->entries.push_back({++number, "AUDIO_TS/", ""});
-  std::string error;
-  if (!MakeWorkFolder(*t))
-    error = "No work folder for the tree.";
-  else
-    LayOutDvdVideo(*t, error);
-  if (!error.empty()) {
-    DeleteTree(t.release());
-    return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_GENERIC, error);
-  }
-  *tree = t.release();
-  return Ok(status, nullptr);
+  return ReadyTree(std::move(t), tree, text, textSize, status);
 }
 
 int StarBurn14001_FreeVideoTree(void* tree) {
@@ -865,17 +871,7 @@ int StarBurn4010_FinishIsoTree(void* root, void* videoTs, void* audioTs, StarBur
   t->label = volumeLabel ? volumeLabel : "";
   t->publisher = publisher ? publisher : "";
   Collect(r, "", *t);
-  std::string error;
-  if (!MakeWorkFolder(*t))
-    error = "No work folder for the tree.";
-  else
-    LayOutDvdVideo(*t, error);
-  if (!error.empty()) {
-    DeleteTree(t.release());
-    return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_GENERIC, error);
-  }
-  result->tree = t.release();
-  return Ok(status, nullptr);
+  return ReadyTree(std::move(t), &result->tree, text, textSize, status);
 }
 
 int StarBurn4006_ReleaseFileNodes(void* nodes, ULONG count) {
