@@ -257,7 +257,7 @@ key Shift+End
 type @VIDEOS@
 click 1246
 wait-window "Encoding Photo Album" 30
-wait-window "Talvane Pictavo" 600
+wait-window "Talvane Pictavo" 420
 key Enter
 wait-gone "Encoding Photo Album" 30
 wait-window "A - Talvane Pictavo"

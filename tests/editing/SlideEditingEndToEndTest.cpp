@@ -162,7 +162,7 @@ TEST_F(SlideEditingEndToEndTest, TimelineDialogsEditTheSlidesAndTheVideoFollows)
          << "click 1194\nkey Home\nkey Shift+End\ntype " << out << "\n"
          << "click 1246\n"
          << "wait-window \"Encoding Photo Album\" 30\n"
-         << "wait-window \"Talvane Pictavo\" 600\n"
+         << "wait-window \"Talvane Pictavo\" 420\n"
          << "key Enter\n"
          << "wait-gone \"Encoding Photo Album\" 30\n"
          << "wait-file \"" << opened << "\" 30\n"

@@ -127,7 +127,7 @@ TEST_F(OutputEndToEndTest, BurnNowWritesTheAlbumAsAVideoAndOpensItsFolder) {
          << "snapshot \"" << encoding
          << "\"\n"
          // The main window and the encoding dialog are disabled under the success message.
-         << "wait-window \"Talvane Pictavo\" 600\n"
+         << "wait-window \"Talvane Pictavo\" 420\n"
          << "snapshot \"" << done << "\"\n"
          << "key Enter\n"
          << "wait-gone \"Encoding Photo Album\" 30\n"
@@ -228,7 +228,7 @@ TEST_F(OutputEndToEndTest, VideoAlbumFromTheOrganizeMenuBecomesAnMp4OfBothClips)
          << "type " << out << "\n"
          << "click " << kBurnButtonBar << "\n"
          << "wait-window \"Encoding Photo Album\" 30\n"
-         << "wait-window \"Talvane Pictavo\" 600\n"
+         << "wait-window \"Talvane Pictavo\" 420\n"
          << "key Enter\n"
          << "wait-gone \"Encoding Photo Album\" 30\n"
          << "wait-window \"Clips - Talvane Pictavo\"\n"

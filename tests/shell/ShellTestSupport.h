@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "platform/kernel/Registry.h"
 #include "platform/registry/Hive.h"
 #include "tests/platform/kernel/FileTestSupport.h"
+#include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace shelltest {
@@ -126,11 +128,16 @@ inline pid_t StartProgram(const std::filesystem::path& folder, const std::vector
   return child;
 }
 
-// The exit code of a program started by StartProgram, -1 when it did not exit by itself.
-inline int WaitForExit(pid_t child) {
+// The exit code of a program started by StartProgram, -1 when it did not exit by itself (one
+// still running long after its start is ended, and the test fails saying so).
+inline int WaitForExit(pid_t child, int limitSeconds = pictavo::test::kProgramLimitSeconds) {
+  if (child <= 0) return -1;
+  EXPECT_TRUE(pictavo::test::ExitsWithin(child, limitSeconds))
+      << "the program was still running " << limitSeconds << " s after its start";
   int status = 0;
-  if (child <= 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The lines of the program's log in `base` without their time stamps.

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,7 +38,34 @@ inline pid_t Spawn(const std::vector<std::string>& args, int out = -1, int close
   return rc == 0 ? pid : -1;
 }
 
+}  // namespace detail
+
+// Whether the child `pid` ends within `seconds`; one that does not is ended (SIGKILL) and the
+// words go to standard error, so a program that never ends fails its test well before the test
+// runner's limit. The child is still to be reaped.
+inline bool ExitsWithin(pid_t pid, int seconds) {
+  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (handle < 0) return true;  // no such child: nothing to wait for here
+  pollfd exited{handle, POLLIN, 0};
+  int ready;
+  while ((ready = ::poll(&exited, 1, seconds * 1000)) < 0 && errno == EINTR) {
+  }
+  ::close(handle);
+  if (ready != 0) return true;
+  std::fprintf(stderr, "process %d was still running %d s after its start; ended here\n",
+               static_cast<int>(pid), seconds);
+  ::kill(pid, SIGKILL);
+  return false;
+}
+
+// Outside programs end within this; the program under test too, every step of its input script
+// having a limit of its own.
+inline constexpr int kProgramLimitSeconds = 480;
+
+namespace detail {
+
 inline int WaitForChild(pid_t pid) {
+  ExitsWithin(pid, kProgramLimitSeconds);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -825,141 +825,172 @@ std::string StandIn(const std::string& folder, const std::string& name, const st
   return bin + "/" + name;
 }
 
+namespace {
+
+// Parameter names from the cases' own names ("ffmpeg-killed" as ffmpeg_killed).
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+struct FailureCase {
+  const char* name;
+  const char* fake;      // a stand-in program: its name
+  const char* body;      // and its shell script
+  const char* recorder;  // the engine
+  const char* variable;  // the stand-in is named by this variable rather than put first on PATH;
+                         // without a stand-in the variable names a program that is not there
+  bool diskFull;         // the image's partial file lands on a full disk
+  const char* logged;    // the start of the failure's log line
+  const char* before;    // a line logged on the way, or null
+};
+// The genisoimage that sizes the tree as the real one does and fails to write.
+constexpr const char* kNoSpace =
+    "case \"$*\" in *-print-size*) exec /usr/bin/genisoimage \"$@\";; esac\n"
+    "echo 'genisoimage: No space left on device' >&2\nexit 1\n";
+constexpr FailureCase kFailureCases[] = {
+    {"ffmpeg-killed", "ffmpeg",
+     "case \"$*\" in *mpeg2video*) kill -9 $$;; esac\nexec /usr/bin/ffmpeg \"$@\"\n", "1,0,0", nullptr, false,
+     "ERROR: DVD job failed: Encoding album no. 1 failed.", nullptr},
+    // The multiplexer ends well twice and writes nothing either time.
+    {"multiplex-empty", "ffmpeg", "case \"$*\" in *\"-f dvd\"*) exit 0;; esac\nexec /usr/bin/ffmpeg \"$@\"\n",
+     "1,0,0", nullptr, false, "ERROR: DVD job failed: Encoding album no. 1 failed.",
+     "Try multiplex video and audio again..."},
+    {"compiler", "dvdauthor", "echo 'ERR: no space' >&2\nexit 1\n", "1,0,0", nullptr, false,
+     "ERROR: DVD job failed: Error while compiling DVD folder.", nullptr},
+    {"mkisofs-missing", nullptr, nullptr, "1,1,0", "PICTAVO_GENISOIMAGE", false,
+     "ERROR: DVD job failed: ", nullptr},
+    {"mkisofs-fails-at-once", "genisoimage", "echo 'genisoimage: cannot start' >&2\nexit 1\n", "1,1,0",
+     "PICTAVO_GENISOIMAGE", false, "ERROR: DVD job failed: ", nullptr},
+    {"mkisofs-disk-full", "genisoimage", kNoSpace, "1,1,0", "PICTAVO_GENISOIMAGE", false,
+     "ERROR: DVD job failed: ", nullptr},
+    {"image-disk-full", nullptr, nullptr, "1,1,0", nullptr, true, "ERROR: DVD job failed: ", nullptr},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DvdJobFailure : public testing::TestWithParam<FailureCase> {};
+
+}  // namespace
+
 // A job that fails on the way says what failed once, ends, leaves no image and closes without
 // the cancel question.
-TEST(BurnPageDemo, DvdJobFailuresAreToldOnceAndLeaveNoImage) {
-  struct Case {
-    const char* name;
-    const char* fake;      // a stand-in program: its name
-    const char* body;      // and its shell script
-    const char* recorder;  // the engine
-    const char* variable;  // the stand-in is named by this variable rather than put first on PATH;
-                           // without a stand-in the variable names a program that is not there
-    bool diskFull;         // the image's partial file lands on a full disk
-    const char* logged;    // the start of the failure's log line
-    const char* before;    // a line logged on the way, or null
-  };
-  // The genisoimage that sizes the tree as the real one does and fails to write.
-  const char* noSpace =
-      "case \"$*\" in *-print-size*) exec /usr/bin/genisoimage \"$@\";; esac\n"
-      "echo 'genisoimage: No space left on device' >&2\nexit 1\n";
-  const Case cases[] = {
-      {"ffmpeg-killed", "ffmpeg",
-       "case \"$*\" in *mpeg2video*) kill -9 $$;; esac\nexec /usr/bin/ffmpeg \"$@\"\n", "1,0,0", nullptr,
-       false, "ERROR: DVD job failed: Encoding album no. 1 failed.", nullptr},
-      // The multiplexer ends well twice and writes nothing either time.
-      {"multiplex-empty", "ffmpeg",
-       "case \"$*\" in *\"-f dvd\"*) exit 0;; esac\nexec /usr/bin/ffmpeg \"$@\"\n", "1,0,0", nullptr, false,
-       "ERROR: DVD job failed: Encoding album no. 1 failed.", "Try multiplex video and audio again..."},
-      {"compiler", "dvdauthor", "echo 'ERR: no space' >&2\nexit 1\n", "1,0,0", nullptr, false,
-       "ERROR: DVD job failed: Error while compiling DVD folder.", nullptr},
-      {"mkisofs-missing", nullptr, nullptr, "1,1,0", "PICTAVO_GENISOIMAGE", false,
-       "ERROR: DVD job failed: ", nullptr},
-      {"mkisofs-fails-at-once", "genisoimage", "echo 'genisoimage: cannot start' >&2\nexit 1\n", "1,1,0",
-       "PICTAVO_GENISOIMAGE", false, "ERROR: DVD job failed: ", nullptr},
-      {"mkisofs-disk-full", "genisoimage", noSpace, "1,1,0", "PICTAVO_GENISOIMAGE", false,
-       "ERROR: DVD job failed: ", nullptr},
-      {"image-disk-full", nullptr, nullptr, "1,1,0", nullptr, true, "ERROR: DVD job failed: ", nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    BurnPageRun run;
-    const std::string project = DvdProject(run.Folder(), 1, false);
-    std::optional<pictavo::test::ScopedEnv> path, variable;
-    std::string program = run.Folder() + "/none";
-    if (c.fake != nullptr) program = StandIn(run.Folder(), c.fake, c.body);
-    if (c.variable != nullptr)
-      variable.emplace(c.variable, program.c_str());
-    else if (c.fake != nullptr)
-      path.emplace("PATH", (run.Folder() + "/bin:" + std::getenv("PATH")).c_str());
-    const std::string image = run.Folder() + "/out/Ann's Fête.iso";
-    if (c.diskFull) {
-      fs::create_directories(run.Folder() + "/out");
-      fs::create_symlink("/dev/full", image + ".part");
-    }
-    const std::string script =
-        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
-        "click 1203\nclick 1204\ntype " +
-        image +
-        "\nclick 1245\n"
-        "wait-window \"Processing Error\" 120\n" +
-        Shot(std::string("dvd-failed-") + c.name, "Processing Error") +
-        "click 2\nwait-window \"Burning Photo Album\"\nclick 2\n"
-        "wait-window \"Burn Page Demo\"\n";
-    ASSERT_TRUE(run.Run(script, {"--recorder", c.recorder}, project));
-    const auto failed = std::find_if(run.log.begin(), run.log.end(),
-                                     [&](const std::string& line) { return line.rfind(c.logged, 0) == 0; });
-    EXPECT_NE(failed, run.log.end());
-    if (c.before != nullptr) EXPECT_NE(std::find(run.log.begin(), failed, c.before), failed) << c.before;
-    EXPECT_EQ(
-        std::count_if(run.log.begin(), run.log.end(),
-                      [](const std::string& line) { return line.rfind("ERROR: DVD job failed", 0) == 0; }),
-        1);
-    EXPECT_FALSE(fs::exists(image));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(image + ".part"))) << "a partial image is left";
+TEST_P(DvdJobFailure, IsToldOnceAndLeavesNoImage) {
+  const FailureCase& c = GetParam();
+  BurnPageRun run;
+  const std::string project = DvdProject(run.Folder(), 1, false);
+  std::optional<pictavo::test::ScopedEnv> path, variable;
+  std::string program = run.Folder() + "/none";
+  if (c.fake != nullptr) program = StandIn(run.Folder(), c.fake, c.body);
+  if (c.variable != nullptr)
+    variable.emplace(c.variable, program.c_str());
+  else if (c.fake != nullptr)
+    path.emplace("PATH", (run.Folder() + "/bin:" + std::getenv("PATH")).c_str());
+  const std::string image = run.Folder() + "/out/Ann's Fête.iso";
+  if (c.diskFull) {
+    fs::create_directories(run.Folder() + "/out");
+    fs::create_symlink("/dev/full", image + ".part");
   }
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
+      "click 1203\nclick 1204\ntype " +
+      image +
+      "\nclick 1245\n"
+      "wait-window \"Processing Error\" 300\n" +
+      Shot(std::string("dvd-failed-") + c.name, "Processing Error") +
+      "click 2\nwait-window \"Burning Photo Album\"\nclick 2\n"
+      "wait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {"--recorder", c.recorder}, project));
+  const auto failed = std::find_if(run.log.begin(), run.log.end(),
+                                   [&](const std::string& line) { return line.rfind(c.logged, 0) == 0; });
+  EXPECT_NE(failed, run.log.end());
+  if (c.before != nullptr) EXPECT_NE(std::find(run.log.begin(), failed, c.before), failed) << c.before;
+  EXPECT_EQ(
+      std::count_if(run.log.begin(), run.log.end(),
+                    [](const std::string& line) { return line.rfind("ERROR: DVD job failed", 0) == 0; }),
+      1);
+  EXPECT_FALSE(fs::exists(image));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(image + ".part"))) << "a partial image is left";
 }
+
+INSTANTIATE_TEST_SUITE_P(BurnPageDemo, DvdJobFailure, testing::ValuesIn(kFailureCases),
+                         CaseName<FailureCase>);
+
+namespace {
+
+struct CancelCase {
+  const char* name;
+  const char* fake;      // the stage's program, standing in: it says it started, then hangs
+  const char* body;      // the calls it passes on to the real program
+  const char* recorder;  // the engine
+  bool named;            // named by PICTAVO_GENISOIMAGE rather than found first on PATH
+};
+constexpr const char* kSizing = "case \"$*\" in *-print-size*) exec /usr/bin/genisoimage \"$@\";; esac\n";
+constexpr CancelCase kCancelCases[] = {
+    {"album", "ffmpeg", "case \"$*\" in *mpeg2video*) ;; *) exec /usr/bin/ffmpeg \"$@\";; esac\n", "1,0,0",
+     false},
+    {"menu", "ffmpeg", "case \"$*\" in *dvdmenu_*) ;; *) exec /usr/bin/ffmpeg \"$@\";; esac\n", "1,0,0",
+     false},
+    {"compile", "dvdauthor", "", "1,0,0", false},
+    {"image-integrated", "genisoimage", kSizing, "1,0,0", true},
+    {"image-makers", "genisoimage", kSizing, "1,1,0", true},
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DvdJobCancel : public testing::TestWithParam<CancelCase> {};
+
+}  // namespace
 
 // A user's cancel in each stage of the job, while the stage's program is at work: the program is
 // ended, the job ends quietly, no image is left.
-TEST(BurnPageDemo, DvdJobCancelInEachStageEndsQuietly) {
-  struct Case {
-    const char* stage;
-    const char* fake;      // the stage's program, standing in: it says it started, then hangs
-    const char* body;      // the calls it passes on to the real program
-    const char* recorder;  // the engine
-    bool named;            // named by PICTAVO_GENISOIMAGE rather than found first on PATH
-  };
-  const char* sizing = "case \"$*\" in *-print-size*) exec /usr/bin/genisoimage \"$@\";; esac\n";
-  const Case cases[] = {
-      {"album", "ffmpeg", "case \"$*\" in *mpeg2video*) ;; *) exec /usr/bin/ffmpeg \"$@\";; esac\n", "1,0,0",
-       false},
-      {"menu", "ffmpeg", "case \"$*\" in *dvdmenu_*) ;; *) exec /usr/bin/ffmpeg \"$@\";; esac\n", "1,0,0",
-       false},
-      {"compile", "dvdauthor", "", "1,0,0", false},
-      {"image-integrated", "genisoimage", sizing, "1,0,0", true},
-      {"image-makers", "genisoimage", sizing, "1,1,0", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.stage);
-    BurnPageRun run;
-    const std::string project = DvdProject(run.Folder(), 1, false);
-    const std::string started = run.Folder() + "/started";
-    const std::string program = StandIn(run.Folder(), c.fake,
-                                        std::string(c.body) + "echo $$ > '" + started + ".tmp'\nmv '" +
-                                            started + ".tmp' '" + started + "'\nexec sleep 3600\n");
-    std::optional<pictavo::test::ScopedEnv> path, variable;
-    if (c.named)
-      variable.emplace("PICTAVO_GENISOIMAGE", program.c_str());
-    else
-      path.emplace("PATH", (run.Folder() + "/bin:" + std::getenv("PATH")).c_str());
-    const std::string image = run.Folder() + "/out/image.iso";
-    const std::string script =
-        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
-        "click 1203\nclick 1204\ntype " +
-        image +
-        "\nclick 1245\n"
-        "wait-window \"Burning Photo Album\"\nwait-file " +
-        started +
-        " 120\nclick 2\nwait-window Pictavo\nkey Y\n"
-        "wait-gone \"Burning Photo Album\" 60\nwait-window \"Burn Page Demo\"\n";
-    const bool ran = run.Run(script, {"--recorder", c.recorder}, project);
-    // The stand-in must be gone with the job; one left hanging is ended here and counted.
-    pid_t hanging = 0;
-    if (std::ifstream in(started); in) in >> hanging;
-    const bool alive = hanging > 0 && ::kill(hanging, 0) == 0;
-    if (alive) ::kill(hanging, SIGKILL);
-    ASSERT_TRUE(ran);
-    EXPECT_GT(hanging, 0);
-    EXPECT_FALSE(alive) << "the stage's program was left running";
-    EXPECT_TRUE(run.Logged("User cancelled the DVD job."));
-    EXPECT_FALSE(std::any_of(run.log.begin(), run.log.end(), [](const std::string& line) {
-      return line.rfind("ERROR: DVD job failed", 0) == 0;
-    }));
-    EXPECT_FALSE(fs::exists(image));
-    EXPECT_FALSE(fs::exists(image + ".part"));
-  }
+TEST_P(DvdJobCancel, InEachStageEndsQuietly) {
+  const CancelCase& c = GetParam();
+  BurnPageRun run;
+  const std::string project = DvdProject(run.Folder(), 1, false);
+  const std::string started = run.Folder() + "/started";
+  const std::string program = StandIn(run.Folder(), c.fake,
+                                      std::string(c.body) + "echo $$ > '" + started + ".tmp'\nmv '" +
+                                          started + ".tmp' '" + started + "'\nexec sleep 3600\n");
+  std::optional<pictavo::test::ScopedEnv> path, variable;
+  if (c.named)
+    variable.emplace("PICTAVO_GENISOIMAGE", program.c_str());
+  else
+    path.emplace("PATH", (run.Folder() + "/bin:" + std::getenv("PATH")).c_str());
+  const std::string image = run.Folder() + "/out/image.iso";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
+      "click 1203\nclick 1204\ntype " +
+      image +
+      "\nclick 1245\n"
+      "wait-window \"Burning Photo Album\"\nwait-file " +
+      started +
+      " 300\nclick 2\nwait-window Pictavo\nkey Y\n"
+      "wait-gone \"Burning Photo Album\" 60\nwait-window \"Burn Page Demo\"\n";
+  const bool ran = run.Run(script, {"--recorder", c.recorder}, project);
+  // The stand-in must be gone with the job; one left hanging is ended here and counted.
+  pid_t hanging = 0;
+  if (std::ifstream in(started); in) in >> hanging;
+  const bool alive = hanging > 0 && ::kill(hanging, 0) == 0;
+  if (alive) ::kill(hanging, SIGKILL);
+  ASSERT_TRUE(ran);
+  EXPECT_GT(hanging, 0);
+  EXPECT_FALSE(alive) << "the stage's program was left running";
+  EXPECT_TRUE(run.Logged("User cancelled the DVD job."));
+  EXPECT_FALSE(std::any_of(run.log.begin(), run.log.end(), [](const std::string& line) {
+    return line.rfind("ERROR: DVD job failed", 0) == 0;
+  }));
+  EXPECT_FALSE(fs::exists(image));
+  EXPECT_FALSE(fs::exists(image + ".part"));
 }
+
+INSTANTIATE_TEST_SUITE_P(BurnPageDemo, DvdJobCancel, testing::ValuesIn(kCancelCases), CaseName<CancelCase>);
 
 // Video files into a folder that cannot take them: the output page's message, and nothing is
 // encoded (no second box, no album started).
@@ -1064,7 +1095,7 @@ TEST(BurnPageDemo, DvdJobImageOnAFullDiskIsToldInWords) {
   fs::create_symlink("/dev/full", image + ".part");
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
-      image + "\nclick 1245\nwait-window \"Writing DVD\" 120\n" + Shot("dvd-image-disk-full", "Writing DVD") +
+      image + "\nclick 1245\nwait-window \"Writing DVD\" 300\n" + Shot("dvd-image-disk-full", "Writing DVD") +
       "key Enter\nwait-gone \"Writing DVD\"\n";
   ASSERT_TRUE(run.Run(script, {"--recorder", "1,0,0"}, project));
   EXPECT_TRUE(run.Logged("ERROR: WriteFile( 65536 ) failed, status 28!!! No space left on device: " + image));

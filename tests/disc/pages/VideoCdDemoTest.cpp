@@ -37,7 +37,7 @@ std::string PickFormat(int downs) {
 // The steps after Burn now: the dialog runs to its end state, which is kept as a snapshot.
 std::string RunToEnd(const std::string& shot, const std::string& title = "Writing Video CD") {
   return "wait-window \"" + title + "\"\n" + Shot(shot + "-running", title.c_str()) +
-         "wait-disabled 1186 600\n" + Shot(shot + "-end", title.c_str());
+         "wait-disabled 1186 420\n" + Shot(shot + "-end", title.c_str());
 }
 
 struct Image {
