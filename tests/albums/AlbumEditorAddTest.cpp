@@ -451,7 +451,6 @@ TEST_F(AlbumEditorAddTest, OneAddOfClipsAndPhotosSaysEveryProblemInOneMessage) {
   }
 }
 
-
 // The Open dialog of an add command: the folder it first shows, then the typed name and OK, or
 // Cancel when there is none. Messages of the add are answered No or OK.
 struct FirstFolder {
