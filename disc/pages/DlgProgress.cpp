@@ -205,7 +205,36 @@ LRESULT CDlgProgress::OnFrameProgress(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CDlgProgress::OnEncodeError(WPARAM wParam, LPARAM) {
+bool CDlgProgress::HoldWhileAsking(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!m_bAsking) return false;
+  m_held.push_back({message, wParam, lParam});
+  return true;
+}
+
+bool CDlgProgress::DropHeldFailure(const HeldMessage& held) {
+  const char* job = m_bVideoCd ? "Video CD" : "SVCD";
+  char* text = reinterpret_cast<char*>(held.wParam);
+  switch (held.message) {
+    case WM_VCD_ENCODE_ERROR:
+      WriteErrorLog("The %s job failed while its cancel was asked: %s", job,
+                    text != nullptr && *text != '\0' ? text : "(no reason given)");
+      std::free(text);
+      return true;
+    case WM_BURN_FAILED:
+      WriteErrorLog("Video CD burning failed while its cancel was asked: %s",
+                    text != nullptr ? text : "(no reason given)");
+      std::free(text);
+      return true;
+    case WM_VCD_WORKER_FAILED:
+      WriteErrorLog("The %s image could not be built.", job);
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT CDlgProgress::OnEncodeError(WPARAM wParam, LPARAM lParam) {
+  if (HoldWhileAsking(WM_VCD_ENCODE_ERROR, wParam, lParam)) return 0;
   // wParam may carry what failed, as a text of the heap; the dialog frees it.
   char* detail = reinterpret_cast<char*>(wParam);
   CString text = LoadLangString(IDS_VCD_PROCESSING_ERROR);
@@ -218,7 +247,8 @@ LRESULT CDlgProgress::OnEncodeError(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-LRESULT CDlgProgress::OnWorkerFailed(WPARAM, LPARAM) {
+LRESULT CDlgProgress::OnWorkerFailed(WPARAM wParam, LPARAM lParam) {
+  if (HoldWhileAsking(WM_VCD_WORKER_FAILED, wParam, lParam)) return 0;
   StopJob();
   SetEvent(g_hVideoCDStopEvent);
   EndDialog(IDCANCEL);
@@ -234,11 +264,8 @@ LRESULT CDlgProgress::OnSectorWritten(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CDlgProgress::OnImageWriteDone(WPARAM, LPARAM) {
-  if (m_bAsking) {
-    m_deferredEnds.push_back(WM_IMAGE_WRITE_DONE);
-    return 0;
-  }
+LRESULT CDlgProgress::OnImageWriteDone(WPARAM wParam, LPARAM lParam) {
+  if (HoldWhileAsking(WM_IMAGE_WRITE_DONE, wParam, lParam)) return 0;
   if (m_bFailed) {
     WriteLog("The disc image was written after an error; it lacks what failed.");
     return 0;
@@ -294,11 +321,8 @@ LRESULT CDlgProgress::OnBurnLeadOut(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CDlgProgress::OnBurnFinished(WPARAM, LPARAM) {
-  if (m_bAsking) {
-    m_deferredEnds.push_back(WM_BURN_FINISHED);
-    return 0;
-  }
+LRESULT CDlgProgress::OnBurnFinished(WPARAM wParam, LPARAM lParam) {
+  if (HoldWhileAsking(WM_BURN_FINISHED, wParam, lParam)) return 0;
   BurnFinished();
   return 0;
 }
@@ -320,7 +344,8 @@ void CDlgProgress::BurnFinished() {
   Finish(true);
 }
 
-LRESULT CDlgProgress::OnBurnFailed(WPARAM wParam, LPARAM) {
+LRESULT CDlgProgress::OnBurnFailed(WPARAM wParam, LPARAM lParam) {
+  if (HoldWhileAsking(WM_BURN_FAILED, wParam, lParam)) return 0;
   char* reason = reinterpret_cast<char*>(wParam);
   WriteErrorLog("Video CD burning failed: %s", reason != nullptr ? reason : "(no reason given)");
   std::free(reason);
@@ -354,19 +379,23 @@ void CDlgProgress::StopJob() {
 void CDlgProgress::OnCancel() {
   if (m_bAsking) return;
   if (!m_bDone) {
-    // While the question is open the job's end waits for the answer, so that a job finished
-    // behind it is neither congratulated before a Yes nor cancelled without a word.
+    // While the question is open the job's end or failure waits for the answer, so that a job
+    // finished behind it is neither congratulated before a Yes nor cancelled without a word, and
+    // a failure is not shown over the question.
     m_bAsking = true;
     const int answer = MessageBoxById(IDS_VCD_CANCEL_QUESTION, MB_YESNO);
     m_bAsking = false;
-    std::vector<UINT> ended;
-    ended.swap(m_deferredEnds);
+    std::vector<HeldMessage> held;
+    held.swap(m_held);
     if (answer != IDYES) {
-      for (const UINT message : ended) SendMessage(message, 0, 0);
+      for (const HeldMessage& m : held) SendMessage(m.message, m.wParam, m.lParam);
       return;
     }
+    // Yes: the job ends as cancelled; a failure that came meanwhile is only logged.
+    bool failed = m_bFailed;
+    for (const HeldMessage& m : held) failed = DropHeldFailure(m) || failed;
     const char* job = m_bVideoCd ? "Video CD" : "SVCD";
-    if (!ended.empty() && !m_bFailed) {
+    if (!held.empty() && !failed) {
       const char* cue = m_pJob != nullptr ? m_pJob->cuePath : "";
       WriteLog("User cancelled the %s job after it had finished; the disc image was kept: %s", job, cue);
       CString text = LoadLangString(IDS_VCD_FINISHED_BEFORE_CANCEL);

@@ -132,6 +132,17 @@ class CDlgProgress : public CDialog, public INeroProgressDialog {
   CPageBurn* m_pOpener;
   bool m_bFailed = false;  // an error was shown: no later text calls the disc a success
   bool m_bVideoCd = true;
-  bool m_bAsking = false;            // the cancel question is open
-  std::vector<UINT> m_deferredEnds;  // the job's ends that came while it was open, in order
+  // A message of the job's end or failure, held while the cancel question is open.
+  struct HeldMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  // True when the question is open and the message was held for its answer.
+  bool HoldWhileAsking(UINT message, WPARAM wParam, LPARAM lParam);
+  // Yes was answered: a held failure is only logged (its text freed); true when it was one.
+  bool DropHeldFailure(const HeldMessage& held);
+
+  bool m_bAsking = false;           // the cancel question is open
+  std::vector<HeldMessage> m_held;  // what came while it was open, in order
 };

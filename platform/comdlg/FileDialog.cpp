@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,37 @@ namespace {
 // Posted to itself when the folder combo box has a new selection, so the box is refilled after
 // its notification, not inside it.
 constexpr UINT kNavigateToPlace = WM_APP + 1;
+
+// The folder each kind of dialog (open or save, and its filter) was last confirmed in, for the
+// next one given no folder. Dialogs may run on more than one thread.
+class LastFolders {
+ public:
+  static std::string Key(const OPENFILENAMEA& ofn, bool save) {
+    std::string key = save ? "save" : "open";
+    // The filter is a list of strings ended by an empty one.
+    for (const char* p = ofn.lpstrFilter; p && *p; p += std::strlen(p) + 1) key.append(1, '\0').append(p);
+    return key;
+  }
+  static std::string Get(const std::string& key) {
+    std::lock_guard lock(Mutex());
+    const auto found = Map().find(key);
+    return found == Map().end() ? std::string() : found->second;
+  }
+  static void Set(const std::string& key, const std::string& folder) {
+    std::lock_guard lock(Mutex());
+    Map()[key] = folder;
+  }
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static std::map<std::string, std::string>& Map() {
+    static std::map<std::string, std::string> map;
+    return map;
+  }
+};
 
 // Record sizes we know: ours, ours without the last three members, and the same two records in
 // the 32-bit layout.
@@ -177,6 +210,7 @@ void FileDialog::Init() {
     initial = std::string(path::FileName(initial));
   }
   if (m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir) candidates.emplace_back(m_ofn.lpstrInitialDir);
+  candidates.push_back(LastFolders::Get(LastFolders::Key(m_ofn, m_save)));
   if (path::HasWildcards(initial)) m_patterns = SplitPatterns(initial);
   const std::string start = FirstExistingFolder(candidates);
   if (!Navigate(start)) Navigate("/");
@@ -426,6 +460,7 @@ void FileDialog::Finish(const Choice& choice) {
   }
   if (m_filter >= 0) m_ofn.nFilterIndex = static_cast<DWORD>(m_filter) + 1;
   if (!(Flags() & OFN_NOCHANGEDIR)) SetCurrentDirectory(choice.folder.c_str());
+  LastFolders::Set(LastFolders::Key(m_ofn, m_save), choice.folder);
   EndDialog(m_dialog, IDOK);
 }
 

@@ -131,7 +131,8 @@ bool IsWithin(std::string_view path, std::string_view folder) {
 
 std::string FirstExistingFolder(const std::vector<std::string>& candidates) {
   std::vector<std::string> all = candidates;
-  all.push_back(WorkingFolder());
+  all.push_back(shell::UserFolderPath(shell::UserFolder::kPictures));
+  all.push_back(path::Join(shell::HomeFolder(), "Pictures"));
   all.push_back(shell::HomeFolder());
   for (const std::string& candidate : all) {
     if (candidate.empty()) continue;

@@ -44,8 +44,10 @@ std::vector<std::string> FolderChain(std::string_view folder);
 // True when `path` is `folder` or inside it.
 bool IsWithin(std::string_view path, std::string_view folder);
 
-// The first of the candidates that names an existing folder (a file names its folder), else the
-// working folder, else the home folder, else "/".
+// The first of the candidates that names an existing folder (a file names its folder; a relative
+// one is taken from the working folder), else the user's pictures folder (the XDG entry, else
+// ~/Pictures), else the home folder, else "/". The working folder itself is no candidate: at
+// start it is wherever the program was started from, which is not where the user's files are.
 std::string FirstExistingFolder(const std::vector<std::string>& candidates);
 
 }  // namespace pictavo::comdlg

@@ -647,6 +647,19 @@ BOOL ReleaseCapture() {
   }
   SendMessage(previous, WM_CAPTURECHANGED, 0, 0);
   if (auto display = CurrentDisplay()) display->CaptureChanged(nullptr);
+  // The window under the pointer has not heard of it while the capture took the mouse: it gets
+  // a move where the pointer rests, as after a real one, so that its hot item and tip come
+  // without another move (a quick move from a tab onto a button may end with its last step
+  // still going to the tab).
+  POINT cursor{};
+  bool moveNow = false;
+  {
+    std::lock_guard lock(UserLock());
+    cursor = g_cursor;
+    const Window* under = g_pointerQueue.lock() ? WindowAtLocked(cursor) : nullptr;
+    moveNow = under != nullptr && under->handle != previous && !CaptureLocked();
+  }
+  if (moveNow) MoveTo(cursor, false);
   return TRUE;
 }
 

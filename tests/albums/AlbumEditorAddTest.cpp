@@ -451,4 +451,74 @@ TEST_F(AlbumEditorAddTest, OneAddOfClipsAndPhotosSaysEveryProblemInOneMessage) {
   }
 }
 
+// The Open dialog of an add command: the folder it first shows, then the typed name and OK, or
+// Cancel when there is none. Messages of the add are answered No or OK.
+struct FirstFolder {
+  std::string typed;
+  bool seen = false;
+  std::string folder;
+} g_first;
+
+BOOL CALLBACK LookAtOpenDialog(HWND top, LPARAM) {
+  char title[64] = {};
+  GetWindowText(top, title, sizeof title);
+  if (!IsWindowVisible(top) || !IsWindowEnabled(top)) return TRUE;
+  if (std::string(title) == "Open") {
+    if (HWND name = GetDlgItem(top, 1152); name != nullptr && !g_first.seen) {
+      char folder[4096] = {};
+      GetWindowText(GetDlgItem(top, 1137), folder, sizeof folder);
+      g_first.folder = folder;
+      g_first.seen = true;
+      SetWindowText(name, g_first.typed.c_str());
+      PostMessage(top, WM_COMMAND, g_first.typed.empty() ? IDCANCEL : IDOK, 0);
+    }
+    return FALSE;
+  }
+  if (GetDlgItem(top, pictavo::user::kMessageBoxTextId) == nullptr) return TRUE;
+  ShowWindow(top, SW_HIDE);
+  PostMessage(top, WM_COMMAND, GetDlgItem(top, IDNO) != nullptr ? IDNO : IDOK, 0);
+  return FALSE;
+}
+
+void CALLBACK LookAtOpenDialogTimer(HWND, UINT, UINT_PTR, DWORD) {
+  EnumWindows(LookAtOpenDialog, 0);
+}
+
+// The add dialogs start in the user's pictures folder until one is confirmed, then where the
+// user went last; not in the folder the program was started from.
+TEST_F(AlbumEditorAddTest, AddDialogsStartInPicturesThenInTheFolderLastUsed) {
+  const fs::path pictures = folder / "home/Bilder";
+  fs::create_directories(folder / "config");
+  std::ofstream(folder / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  const std::string photo = Touch(pictures / "Rome/forum.jpg");
+  const std::string clip = SampleClip(folder / "home/Videos/trip.mp4");
+  const fs::path started = fs::current_path();
+  fs::current_path(files);  // the program's own folder
+  const struct {
+    const char* what;
+    std::function<void(AlbumEditorDlg&)> add;
+    std::string typed;  // empty: cancelled
+    fs::path shown;
+  } cases[] = {
+      {"Add Photos, no history", [](AlbumEditorDlg& e) { e.AddPhotos(); }, "", pictures},
+      {"Add Photos, a pick", [](AlbumEditorDlg& e) { e.AddPhotos(); }, photo, pictures},
+      {"Add Photos, after it", [](AlbumEditorDlg& e) { e.AddPhotos(); }, "", pictures / "Rome"},
+      {"Add Video Clips, no history", [](AlbumEditorDlg& e) { e.AddVideos(); }, clip, pictures},
+      {"Add Video Clips, after it", [](AlbumEditorDlg& e) { e.AddVideos(); }, "", folder / "home/Videos"},
+      {"Add Photos, its own last folder", [](AlbumEditorDlg& e) { e.AddPhotos(); }, "", pictures / "Rome"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_first = FirstFolder{c.typed};
+    const UINT_PTR driving = SetTimer(nullptr, 0, 20, &LookAtOpenDialogTimer);
+    c.add(editor);
+    EXPECT_TRUE(pictavo::test::PumpUntil([&] { return !editor.IsAddingPhotoFiles(); }, 30000));
+    pictavo::test::PumpPending();
+    KillTimer(nullptr, driving);
+    EXPECT_TRUE(g_first.seen);
+    EXPECT_EQ(g_first.folder, c.shown.string());
+  }
+  fs::current_path(started);
+}
+
 }  // namespace

@@ -259,3 +259,34 @@ TEST_F(OutputEndToEndTest, VideoAlbumFromTheOrganizeMenuBecomesAnMp4OfBothClips)
   ASSERT_TRUE(pictavo::test::ReadPng(refused, &picture));
   EXPECT_LT(picture.width, 1024);  // the message, not the desktop
 }
+
+// The pointer taken straight from the Video Output tab onto the Create button, in one move as a
+// quick hand makes it: the tab strip holds the mouse while the pointer is on a tab, so that move
+// still goes to the strip, which lets the mouse go; the button then shows its tip all the same.
+TEST_F(OutputEndToEndTest, TheCreateButtonShowsItsTipWhenThePointerComesStraightFromTheTab) {
+  const std::string before = pictavo::test::SnapshotPath("output-e2e-create-before.png");
+  const std::string tip = pictavo::test::SnapshotPath("output-e2e-create-tip.png");
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click 1139 560 13\n"  // the Video Output tab
+         << "snapshot \"" << before << "\"\n"
+         << "move " << kBurnButtonBar << " 40 20\n"
+         << "wait-window \"Create Video\" 20\n"
+         << "snapshot \"" << tip << "\"\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {}, script.str());
+  ASSERT_EQ(WaitForExit(child), 0) << "the tip did not come";
+  // The tip's colour covers a box that was not there before the move.
+  const COLORREF back = GetSysColor(COLOR_INFOBK);
+  auto tipPixels = [&](const std::string& path) {
+    pictavo::test::Picture picture;
+    EXPECT_TRUE(pictavo::test::ReadPng(path, &picture)) << path;
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) count += picture.At(x, y) == back ? 1 : 0;
+    return count;
+  };
+  EXPECT_GT(tipPixels(tip) - tipPixels(before), 500);
+}

@@ -212,6 +212,77 @@ TEST_F(VcdProgressDialog, AJobThatEndsBehindTheCancelQuestionWaitsForTheAnswer) 
   }
 }
 
+// A failure the worker posts while the cancel question is open is not shown over it: No shows it
+// then, as it would have been; Yes ends the job as cancelled, with the failure only logged.
+TEST_F(VcdProgressDialog, AFailureBehindTheCancelQuestionWaitsForTheAnswer) {
+  const std::string encodeError =
+      "An error occurred while processing.\n\nAlbum no. 1 (Trip) could not be encoded.";
+  const std::string burnFailed =
+      "The burning process failed. Please change the <SVCD VCD Burning Mode> in the <DVD/CD Recorder "
+      "Options> page to have a try. For more info, please click the help link below.";
+  const std::string none;
+  const struct {
+    const char* what;
+    UINT failure;
+    const char* detail;  // the heap text the message carries, or none
+    int answer;
+    const std::string& shown;  // the dialog's text after No
+    bool done;                 // after No: the dialog stays up, done, for the user to close
+  } kCases[] = {
+      {"encoding failed, No", WM_VCD_ENCODE_ERROR, "Album no. 1 (Trip) could not be encoded.", IDNO,
+       encodeError, true},
+      {"burn failed, No", WM_BURN_FAILED, "the recorder stopped at sector 12", IDNO, burnFailed, true},
+      {"image not built, No: the dialog closes", WM_VCD_WORKER_FAILED, nullptr, IDNO, none, false},
+      {"encoding failed, Yes", WM_VCD_ENCODE_ERROR, "Album no. 1 (Trip) could not be encoded.", IDYES, none,
+       false},
+      {"burn failed, Yes", WM_BURN_FAILED, "the recorder stopped at sector 12", IDYES, none, false},
+      {"image not built, Yes", WM_VCD_WORKER_FAILED, nullptr, IDYES, none, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    g_posts.clear();  // the worker only presses Cancel
+    g_nImageOutputFlags = kImageOutputFiles | kImageOutputBurn;
+    VideoCDJob job{};
+    job.totalSectors = 2;
+    SetJobPath(job.cuePath, "/tmp/out/Holiday Disc.CUE");
+    static CDlgProgress* shown = nullptr;
+    CDlgProgress dialog(nullptr);
+    dialog.SetJob(&job);
+    dialog.m_pfnWorker = ScriptedWorker;
+    shown = &dialog;
+    std::vector<std::string> boxes;
+    std::string before, during;
+    bool doneDuring = true;
+    std::vector<pictavo::test::ModalSteps::Step> steps{[&](HWND box) {
+      char buffer[1024] = {};
+      GetWindowText(GetDlgItem(box, pictavo::user::kMessageBoxTextId), buffer, sizeof buffer);
+      boxes.push_back(buffer);
+      before = dialog.GetMessageText().GetString();
+      ::SendMessage(dialog.GetSafeHwnd(), c.failure, c.detail ? HeapText(c.detail) : 0, 0);
+      during = dialog.GetMessageText().GetString();
+      doneDuring = dialog.IsDone() != FALSE;
+      ::PostMessage(box, WM_COMMAND, c.answer, 0);
+      return true;
+    }};
+    pictavo::test::ModalSteps play(GetProductTitle().GetString(), std::move(steps));
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (shown->GetSafeHwnd() != nullptr && shown->IsDone())
+        PostMessage(shown->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    KillTimer(nullptr, timer);
+    EXPECT_FALSE(play.timedOut);
+    ASSERT_EQ(boxes.size(), 1u) << "no box over or after the question";
+    EXPECT_EQ(boxes[0], "Do you want to cancel the process?");
+    EXPECT_EQ(during, before) << "nothing of the failure while asked";
+    EXPECT_FALSE(doneDuring);
+    const std::string now = dialog.GetMessageText().GetString();
+    EXPECT_EQ(dialog.IsDone() != FALSE, c.done);
+    if (c.done) EXPECT_EQ(now, c.shown);
+    if (c.answer == IDYES) EXPECT_EQ(now, before) << "ended as cancelled";
+  }
+}
+
 // The real worker on a project whose photo cannot be read, an image folder that does not exist,
 // and a job cancelled before it began.
 TEST_F(VcdProgressDialog, WorkerFailuresAreToldOnceAndACancelIsQuiet) {

@@ -6,6 +6,7 @@
 #include "ComdlgFixture.h"
 #include "platform/comdlg/CommDlg.h"
 #include "platform/comdlg/DialogIds.h"
+#include "tests/support/ScopedEnv.h"
 
 using namespace comdlg_test;
 using namespace pictavo::comdlg;
@@ -291,6 +292,9 @@ TEST_F(FileDialogTest, StartsInTheFolderOfTheInitialNameOrTheInitialFolder) {
   File("music/last.mp3");
   Folder("sub");
   Folder("work");
+  Folder("home/Pictures");
+  const pictavo::test::ScopedEnv home("HOME", Path("home").c_str());
+  const pictavo::test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
   std::filesystem::current_path(Path("work"));
   const struct {
     std::string file;        // the buffer's initial content
@@ -300,7 +304,7 @@ TEST_F(FileDialogTest, StartsInTheFolderOfTheInitialNameOrTheInitialFolder) {
   } cases[] = {
       {Path("sub/start.iso"), Path("music"), Path("sub"), "start.iso"},
       {"", Path("music/last.mp3"), Path("music"), ""},  // a remembered file means its folder
-      {"DiscImage.iso", Path("missing"), Path("work"), "DiscImage.iso"},
+      {"DiscImage.iso", Path("missing"), Path("home/Pictures"), "DiscImage.iso"},
       {"*.mp3", Path("music"), Path("music"), "*.mp3"},
   };
   for (const auto& c : cases) {
@@ -346,9 +350,83 @@ TEST_F(FileDialogTest, TheWorkingFolderFollowsTheChoiceUnlessTold) {
   for (DWORD flags : {DWORD{0}, DWORD{OFN_NOCHANGEDIR}}) {
     std::filesystem::current_path(m_root);
     Record r(m_owner, OFN_EXPLORER | flags);
+    r.ofn.lpstrInitialDir = m_root.c_str();
     Script("wait-window Open\ntype photos/a.jpg\nkey Enter", "Open");
     ASSERT_TRUE(GetOpenFileName(&r.ofn)) << m_scriptFailure;
     EXPECT_EQ(std::filesystem::current_path().string(), flags ? m_root : Path("photos"));
+  }
+}
+
+// A dialog given no folder starts where the user keeps his pictures, not in the folder the
+// program was started from; once that kind of dialog (its filter, open or save) has been
+// confirmed, it starts where the user went last.
+TEST_F(FileDialogTest, WithoutAFolderGivenItStartsInPicturesThenWhereThatKindChoseLast) {
+  File("home/Bilder/trip/a.jpg");
+  File("home/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  Folder("work/data");
+  Folder("elsewhere");
+  const pictavo::test::ScopedEnv home("HOME", Path("home").c_str());
+  const pictavo::test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+  std::filesystem::current_path(Path("work"));  // the program's own folder
+  const std::string photos = "Photos (*.jpg)\0*.jpg\0\0"s;
+  const std::string project = "Project File(*.r7m)\0*.r7m\0\0"s;
+  const struct {
+    const char* what;
+    bool save;
+    const std::string& filter;
+    std::string initialDir;  // empty: none
+    std::string typed;       // Enter after it; empty: Escape
+    std::string folder;      // the first folder shown
+  } cases[] = {
+      {"no history", false, photos, "", "", Path("home/Bilder")},
+      {"a pick", false, photos, "", "trip/a.jpg", Path("home/Bilder")},
+      {"after the pick", false, photos, "", "", Path("home/Bilder/trip")},
+      {"another kind has none", true, project, "", "", Path("home/Bilder")},
+      {"a folder given wins", false, photos, Path("elsewhere"), "", Path("elsewhere")},
+      {"still the last pick", false, photos, "", "", Path("home/Bilder/trip")},
+  };
+  for (const auto& c : cases) {
+    Record r(m_owner, OFN_EXPLORER | OFN_HIDEREADONLY, 2048, c.filter);
+    if (!c.initialDir.empty()) r.ofn.lpstrInitialDir = c.initialDir.c_str();
+    View view;
+    Look(&view);
+    if (c.typed.empty())
+      Steps().Key(VK_ESCAPE);
+    else
+      Steps().Type(c.typed).Key(VK_RETURN);
+    const BOOL chosen = c.save ? GetSaveFileName(&r.ofn) : GetOpenFileName(&r.ofn);
+    EXPECT_EQ(chosen != FALSE, !c.typed.empty()) << c.what;
+    EXPECT_EQ(view.folder, c.folder) << c.what;
+  }
+}
+
+TEST_F(FileDialogTest, WithoutAFolderGivenNorPicturesItStartsAtHome) {
+  Folder("work");
+  const struct {
+    const char* what;
+    const char* userDirs;  // null: no file
+    const char* folder;    // made
+    std::string shown;
+  } cases[] = {
+      {"the named folder", "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n", "home/Fotos", "home/Fotos"},
+      {"the named folder is missing", "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n", "home/Pictures", "home/Pictures"},
+      {"no file", nullptr, "home/Pictures", "home/Pictures"},
+      {"no Pictures", nullptr, "home", "home"},
+  };
+  int kind = 0;
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Path("home"));
+    Folder(c.folder);
+    if (c.userDirs) File("home/.config/user-dirs.dirs", c.userDirs);
+    const pictavo::test::ScopedEnv home("HOME", Path("home").c_str());
+    const pictavo::test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    std::filesystem::current_path(Path("work"));
+    // A kind of its own each time, so no earlier choice counts.
+    Record r(m_owner, kOpenFlags, 2048, "Kind " + std::to_string(++kind) + "\0*.x\0\0"s);
+    View view;
+    Look(&view).Key(VK_ESCAPE);
+    EXPECT_FALSE(GetOpenFileName(&r.ofn));
+    EXPECT_EQ(view.folder, Path(c.shown)) << c.what;
   }
 }
 

@@ -157,6 +157,38 @@ TEST_F(Input, CaptureTakesTheMouseFromEveryOtherWindow) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A window that gave the capture back learns nothing new, but the window under the pointer is
+// told where it rests, as after a real move: a hover that ended while the mouse was captured
+// shows without another move.
+TEST_F(Input, ReleasingTheCaptureTellsTheWindowUnderThePointer) {
+  HWND a = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{100, 100, 200, 200});
+  HWND b = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{300, 100, 400, 200});
+  PumpPending();
+  const struct {
+    const char* what;
+    POINT at;
+    HWND told;  // null: nobody gets a move
+  } cases[] = {
+      {"the pointer on another window", {350, 150}, b},
+      {"the pointer on the capturing window", {150, 150}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SetCapture(a);
+    InjectMouseMove(c.at);
+    PumpPending();
+    Recorder::Get().Clear();
+    EXPECT_TRUE(ReleaseCapture());
+    PumpPending();
+    EXPECT_EQ(Recorder::Get().Count(a, WM_MOUSEMOVE), 0) << c.what;
+    EXPECT_EQ(Recorder::Get().Count(b, WM_MOUSEMOVE), c.told == b ? 1 : 0) << c.what;
+    Entry move{};
+    if (c.told == b && Recorder::Get().Last(b, WM_MOUSEMOVE, &move)) {
+      EXPECT_EQ(GET_X_LPARAM(move.lParam), 50) << c.what;
+      EXPECT_EQ(GET_Y_LPARAM(move.lParam), 50) << c.what;
+    }
+  }
+}
+
 TEST_F(Input, AClickActivatesAnInactiveWindowUnlessItSaysNo) {
   HWND a = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{100, 100, 200, 200});
   HWND b = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{300, 100, 400, 200});
@@ -219,7 +251,8 @@ TEST_F(Input, ACaptionBoxTheStyleLeavesOutDoesNothing) {
                          {WS_MINIMIZEBOX | WS_MAXIMIZEBOX, true, true}};
   for (const Case& c : kCases) {
     for (const UINT box : {HTMAXBUTTON, HTMINBUTTON}) {
-      HWND w = MakeWindow(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | c.boxes, RECT{100, 100, 400, 300});
+      HWND w =
+          MakeWindow(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | c.boxes, RECT{100, 100, 400, 300});
       PumpPending();
       RECT before;
       GetWindowRect(w, &before);
