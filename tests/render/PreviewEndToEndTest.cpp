@@ -61,6 +61,9 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
          << "sleep 500\n"
          << "snapshot \"" << page << "\"\n"
          << "click 1445\n"  // play from the beginning
+         // The album plays in real time and the page shows no state that says which part is on:
+         // each snapshot must fall within the part it shows, so these pauses are the test itself
+         // (titles 0-5 s, slides 5-38 s, credits 38-42 s); each leaves a second or more either side.
          << "sleep 3500\n"  // within the 5 s of titles, on a busy machine too
          << "snapshot \"" << title << "\"\n"
          << "sleep 6000\n"
@@ -163,7 +166,7 @@ TEST_F(PreviewEndToEndTest, TheDiscMenuPlaysAndTheKeyboardPicksTheSecondAlbum) {
                             << "wait-file \"" << ready << "/menu-shown\" 30\n"
                             << "snapshot \"" << menu << "\"\n"
                             << "key Down\n"
-                            << "sleep 600\n"  // a few of the menu's 50 ms frames
+                            << "wait-file \"" << ready << "/focus-shown\" 30\n"
                             << "snapshot \"" << focused << "\"\n"
                             << "key Enter\n"
                             << "wait-file \"" << ready << "/titles-shown\" 30\n"  // within 5 s of titles
@@ -231,13 +234,15 @@ TEST_F(PreviewEndToEndTest, DisplayAlbumWithFullScreenStepsWithTheKeysAndLeavesW
          << "key Enter\n"
          << "wait-gone Message 10\n"
          << "wait-window \"Talvane Pictavo\"\n"
+         // The slides step on their own every 3 s: these pauses are what the test is about.
          << "sleep 1200\n"  // before the first 3 s tick
          << "snapshot \"" << first << "\"\n"
          << "key Right\n"
          << "sleep 2000\n"  // within the 3 s the slide shows, on a busy machine too
          << "snapshot \"" << second << "\"\n"
          << "key Escape\n"
-         << "sleep 2000\n"
+         // The player closes on the key; the main window is the user's again.
+         << "wait-window \"Talvane Pictavo\"\n"
          << "snapshot \"" << after << "\"\n"
          << "command 32791\n";
   const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {},

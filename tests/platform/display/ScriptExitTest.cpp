@@ -40,6 +40,8 @@ TEST(ScriptExit, AScriptThatCannotBePlayedEndsTheProgramWithStatus3) {
       {"wait-window Probe\nclick 101\n", 0, ""},
       {"wait-window Probe\n\nwait-gone Probe 0.2\n", 3,
        "line 3 (wait-gone Probe 0.2): not done within 0.2 s"},
+      {"wait-window Probe\nwait-text 101 Done 0.2\n", 3,
+       "line 2 (wait-text 101 Done 0.2): not done within 0.2 s: control 101 shows \"\""},
       {"wait-window Probe\nfrobnicate\n", 3, "line 2: unknown step \"frobnicate\""},
       {"wait-window Probe\nclick 101\nwait-file /nonexistent/x 5\n", 3,
        "line 3 (wait-file /nonexistent/x 5): the program ended before this step was played"},
