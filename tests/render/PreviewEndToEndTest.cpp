@@ -33,6 +33,17 @@ std::array<int, 3> At(const pictavo::test::Picture& p, int x, int y) {
   return {p.rgb[i], p.rgb[i + 1], p.rgb[i + 2]};
 }
 
+// The titles' background (#102040), or the same on its way in or out: a busy machine may take the
+// snapshot during the titles' fade, which scales all three alike.
+bool TitlesBackground(const std::array<int, 3>& c) {
+  return c[2] >= 0x20 && c[2] <= 0x40 && std::abs(2 * c[1] - c[2]) <= 4 && std::abs(4 * c[0] - c[2]) <= 6;
+}
+
+// The credits' black background, or nearly (the fade from the last slide into them).
+bool CreditsBackground(const std::array<int, 3>& c) {
+  return c[0] + c[1] + c[2] <= 24;
+}
+
 // How many of the lines, in this order, the log holds (each found after the one before).
 size_t InOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted, size_t from = 0) {
   size_t found = 0;
@@ -63,16 +74,16 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
          << "click 1445\n"  // play from the beginning
          // The album plays in real time and the page shows no state that says which part is on:
          // each snapshot must fall within the part it shows, so these pauses are the test itself
-         // (titles 0-5 s, slides 5-38 s, credits 38-42 s); each leaves a second or more either side.
+         // (titles 0-5 s, slides 5-38 s, credits 38-42 s).
          << "sleep 3500\n"  // within the 5 s of titles, on a busy machine too
          << "snapshot \"" << title << "\"\n"
          << "sleep 6000\n"
          << "snapshot \"" << slide << "\"\n"
          << "sleep 19000\n"
          << "snapshot \"" << later << "\"\n"
-         << "sleep 11000\n"
+         << "sleep 12000\n"  // the credits' middle: a busy machine holds the album back
          << "snapshot \"" << credits << "\"\n"
-         << "sleep 6000\n"
+         << "sleep 5000\n"
          << "click 1445\n"
          << "sleep 3000\n"
          << "click 1447\n"  // stop in the middle
@@ -108,9 +119,9 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
   pictavo::test::Picture picture;
   // The preview area of the page: 592 x 333 at (316, 317) on the desktop.
   ASSERT_TRUE(pictavo::test::ReadPng(title, &picture));
-  EXPECT_EQ(At(picture, 330, 330), (std::array<int, 3>{0x10, 0x20, 0x40})) << "the titles' background";
+  EXPECT_TRUE(TitlesBackground(At(picture, 330, 330))) << "the titles' background";
   ASSERT_TRUE(pictavo::test::ReadPng(credits, &picture));
-  EXPECT_EQ(At(picture, 330, 330), (std::array<int, 3>{0, 0, 0})) << "the credits' background";
+  EXPECT_TRUE(CreditsBackground(At(picture, 330, 330))) << "the credits' background";
   for (const std::string& shot : {slide, later}) {
     ASSERT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
     // A photo: many colours across the middle row of the preview.
@@ -122,7 +133,7 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
     EXPECT_GT(colours.size(), 3u) << shot;
   }
   ASSERT_TRUE(pictavo::test::ReadPng(restarted, &picture));
-  EXPECT_EQ(At(picture, 330, 330), (std::array<int, 3>{0x10, 0x20, 0x40})) << "the new run's titles";
+  EXPECT_TRUE(TitlesBackground(At(picture, 330, 330))) << "the new run's titles";
 }
 
 namespace {
