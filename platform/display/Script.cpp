@@ -40,6 +40,8 @@ constexpr std::pair<std::string_view, Kind> kVerbs[] = {
     {"sleep", Kind::kSleep},
     {"wait-enabled", Kind::kWaitEnabled},
     {"wait-disabled", Kind::kWaitDisabled},
+    {"wait-text", Kind::kWaitText},
+    {"wait-item", Kind::kWaitItem},
     {"drop", Kind::kDropFiles},
 };
 
@@ -332,6 +334,26 @@ bool ParseArguments(Kind kind, std::string_view rest, ScriptStep* step, std::str
       }
       return Id(words[0], &step->id, why);
     }
+    case Kind::kWaitText:
+    case Kind::kWaitItem:
+      if (words.size() != 2 && words.size() != 3) {
+        *why = "expected ID TEXT [SECONDS]";
+        return false;
+      }
+      if (words[1].empty()) {
+        *why = "the text is missing";
+        return false;
+      }
+      step->text = words[1];
+      if (words.size() == 3) {
+        const auto ms = Seconds(words[2]);
+        if (!ms) {
+          *why = "bad SECONDS: " + words[2];
+          return false;
+        }
+        step->timeoutMs = *ms;
+      }
+      return Id(words[0], &step->id, why);
     case Kind::kKey:
       if (words.size() != 1 || !ParseKeyName(words[0], &step->key, &step->modifiers)) {
         *why = "unknown key: " + std::string(Trim(rest));

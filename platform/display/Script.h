@@ -55,6 +55,14 @@
 //                               (it and its parents up to the target), as a user waits for a
 //                               button to come back
 //   wait-disabled ID [SECONDS]  until that control is disabled
+//   wait-text ID TEXT [SECONDS] until the visible control with that id in the target shows text
+//                               containing TEXT (its window text: a label, a button's caption,
+//                               a field), as a user waits for a status or a counter to change;
+//                               TEXT with spaces in double quotes
+//   wait-item ID TEXT [SECONDS] until the list view with that id in the target has a row with
+//                               TEXT in any of its columns, or the tree view an item the user
+//                               reaches (as click-item) with TEXT in its label: a row filled in
+//                               by work done in the background (a thumbnail's size)
 //   sleep MS                    lets the program run for MS milliseconds
 //
 // Blank lines and lines starting with # are skipped. Words are case-sensitive except key names.
@@ -98,6 +106,8 @@ struct ScriptStep {
     kSleep,
     kWaitEnabled,
     kWaitDisabled,
+    kWaitText,
+    kWaitItem,
     kDropFiles,
   };
   static constexpr DWORD kDefaultTimeoutMs = 30000;
@@ -105,7 +115,7 @@ struct ScriptStep {
   Kind kind = Kind::kSleep;
   int line = 0;        // 1-based
   std::string source;  // the line as written, for messages
-  std::string text;    // the title part, typed text, path, or an item's label
+  std::string text;    // the title part, typed text, path, an item's label, or a control's text
   std::string file;    // snapshot: the PNG file
   UINT id = 0;         // control or command id
   bool hasPoint = false;

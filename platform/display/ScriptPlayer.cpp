@@ -144,9 +144,10 @@ class Player {
     m_started = true;
     m_context.started = now;
     m_context.phase = 0;
-    // A sleep is over when its time is; other steps fail when theirs is.
+    // A sleep is over when its time is; other steps fail when theirs is. A program busy past the
+    // end of a sleep has the time of any step that waits to come back idle.
     const bool sleeping = step.kind == ScriptStep::Kind::kSleep;
-    const DWORD limit = sleeping ? step.sleepMs : step.timeoutMs;
+    const DWORD limit = sleeping ? step.sleepMs + ScriptStep::kDefaultTimeoutMs : step.timeoutMs;
     m_deadline = sleeping ? Clock::time_point::max() : now + std::chrono::milliseconds(limit);
     if (m_watchdog)
       m_watchdog->Arm(now + std::chrono::milliseconds(limit) + kWatchdogGrace,

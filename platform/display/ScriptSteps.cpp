@@ -1,6 +1,7 @@
 // The input script's steps: finding their windows and controls, and acting as a user would.
 #include "platform/display/ScriptSteps.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -181,47 +182,57 @@ StepOutcome ClickControl(const ScriptStep& step, const StepContext& context) {
   return InputMade();
 }
 
+std::string ClassOf(HWND control) {
+  char className[64] = {};
+  GetClassName(control, className, sizeof className);
+  return className;
+}
+
+// The first item among a tree view's roots and the children of its expanded items, in display
+// order (the items a user reaches), whose label `matches`; null when none does.
+template <class Match>
+HTREEITEM FindTreeItem(HWND control, Match matches) {
+  std::vector<HTREEITEM> pending;
+  for (auto item = reinterpret_cast<HTREEITEM>(SendMessage(control, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+       item = reinterpret_cast<HTREEITEM>(
+           SendMessage(control, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+    pending.push_back(item);
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const HTREEITEM item = pending[i];
+    char label[260] = {};
+    TVITEMA data{};
+    data.mask = TVIF_TEXT | TVIF_STATE;
+    data.hItem = item;
+    data.pszText = label;
+    data.cchTextMax = sizeof label;
+    data.stateMask = TVIS_EXPANDED;
+    if (!SendMessage(control, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data))) continue;
+    if (matches(std::string_view(label))) return item;
+    if ((data.state & TVIS_EXPANDED) == 0) continue;
+    std::vector<HTREEITEM> children;
+    for (auto child = reinterpret_cast<HTREEITEM>(
+             SendMessage(control, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+         child; child = reinterpret_cast<HTREEITEM>(
+                    SendMessage(control, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child))))
+      children.push_back(child);
+    pending.insert(pending.begin() + static_cast<std::ptrdiff_t>(i) + 1, children.begin(), children.end());
+  }
+  return nullptr;
+}
+
 // The client point of the item labelled `text` in a tree view or list view, scrolled into view;
 // false when the control holds no such item.
 bool ItemPoint(HWND control, const std::string& text, POINT* point) {
-  char className[64] = {};
-  GetClassName(control, className, sizeof className);
-  const std::string_view kind(className);
+  const std::string kind = ClassOf(control);
   RECT rc{};
   if (kind == "SysTreeView32") {
-    // The items a user reaches: the roots and the children of expanded items, in display order.
-    std::vector<HTREEITEM> pending;
-    for (auto item = reinterpret_cast<HTREEITEM>(SendMessage(control, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
-         item = reinterpret_cast<HTREEITEM>(
-             SendMessage(control, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
-      pending.push_back(item);
-    for (size_t i = 0; i < pending.size(); ++i) {
-      const HTREEITEM item = pending[i];
-      char label[260] = {};
-      TVITEMA data{};
-      data.mask = TVIF_TEXT | TVIF_STATE;
-      data.hItem = item;
-      data.pszText = label;
-      data.cchTextMax = sizeof label;
-      data.stateMask = TVIS_EXPANDED;
-      if (!SendMessage(control, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data))) continue;
-      if (text == label) {
-        SendMessage(control, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-        *reinterpret_cast<HTREEITEM*>(&rc) = item;
-        if (!SendMessage(control, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rc))) return false;
-        *point = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-        return true;
-      }
-      if ((data.state & TVIS_EXPANDED) == 0) continue;
-      std::vector<HTREEITEM> children;
-      for (auto child = reinterpret_cast<HTREEITEM>(
-               SendMessage(control, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-           child; child = reinterpret_cast<HTREEITEM>(
-                      SendMessage(control, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child))))
-        children.push_back(child);
-      pending.insert(pending.begin() + static_cast<std::ptrdiff_t>(i) + 1, children.begin(), children.end());
-    }
-    return false;
+    const HTREEITEM item = FindTreeItem(control, [&](std::string_view label) { return label == text; });
+    if (!item) return false;
+    SendMessage(control, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    std::memcpy(&rc, &item, sizeof item);  // TVM_GETITEMRECT takes the item in the rectangle
+    if (!SendMessage(control, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rc))) return false;
+    *point = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    return true;
   }
   if (kind == "SysListView32") {
     LVFINDINFOA find{};
@@ -237,6 +248,32 @@ bool ItemPoint(HWND control, const std::string& text, POINT* point) {
     *point = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     return true;
   }
+  return false;
+}
+
+// Whether a list view has a row with `text` in any of its columns, or a tree view an item the
+// user reaches with `text` in its label.
+bool ShowsItemText(HWND control, const std::string& text) {
+  const std::string kind = ClassOf(control);
+  const auto contains = [&](std::string_view label) { return label.find(text) != std::string_view::npos; };
+  if (kind == "SysTreeView32") return FindTreeItem(control, contains) != nullptr;
+  if (kind != "SysListView32") return false;
+  LVCOLUMNA column{};
+  column.mask = LVCF_WIDTH;
+  int columns = 0;
+  while (SendMessage(control, LVM_GETCOLUMNA, static_cast<WPARAM>(columns), reinterpret_cast<LPARAM>(&column)))
+    ++columns;
+  const auto rows = static_cast<int>(SendMessage(control, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < std::max(columns, 1); ++column) {
+      char label[260] = {};
+      LVITEMA item{};
+      item.iSubItem = column;
+      item.pszText = label;
+      item.cchTextMax = sizeof label;
+      SendMessage(control, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      if (contains(label)) return true;
+    }
   return false;
 }
 
@@ -500,6 +537,24 @@ StepOutcome WaitEnabled(const ScriptStep& step, const StepContext& context) {
   return Waiting("control " + std::to_string(step.id) + (wanted ? " is disabled" : " is enabled"));
 }
 
+StepOutcome WaitText(const ScriptStep& step, const StepContext& context) {
+  const HWND control = context.target ? FindControl(context.target, step.id) : nullptr;
+  if (!control) return Waiting("no visible control " + std::to_string(step.id));
+  const std::string shown = Title(control);
+  if (shown.find(step.text) != std::string::npos) return Done();
+  return Waiting("control " + std::to_string(step.id) + " shows " + Quoted(shown));
+}
+
+StepOutcome WaitItem(const ScriptStep& step, const StepContext& context) {
+  const HWND control = context.target ? FindControl(context.target, step.id) : nullptr;
+  if (!control) return Waiting("no visible control " + std::to_string(step.id));
+  const std::string kind = ClassOf(control);
+  if (kind != "SysTreeView32" && kind != "SysListView32")
+    return Failed("control " + std::to_string(step.id) + " is no tree view or list view");
+  if (ShowsItemText(control, step.text)) return Done();
+  return Waiting("no item of control " + std::to_string(step.id) + " shows " + Quoted(step.text));
+}
+
 StepOutcome SleepStep(const ScriptStep& step, const StepContext& context) {
   const auto until = context.started + std::chrono::milliseconds(step.sleepMs);
   const auto now = std::chrono::steady_clock::now();
@@ -531,6 +586,10 @@ StepOutcome PlayStep(const ScriptStep& step, StepContext& context, bool inputAll
     case Kind::kWaitEnabled:
     case Kind::kWaitDisabled:
       return WaitEnabled(step, context);
+    case Kind::kWaitText:
+      return WaitText(step, context);
+    case Kind::kWaitItem:
+      return WaitItem(step, context);
     default:
       break;
   }

@@ -127,7 +127,7 @@ TEST_F(ExploreBarEndToEndTest, ANewUserDragsAFolderOfPhotosAndASongIntoAnAlbum) 
          << "key Ctrl+Shift+End\n"
          << "type Our Trip\n"
          << "click 1373\n"
-         << "sleep 1500\n"
+         << "wait-text 1626 \"2 seconds\"\n"
          << "snapshot \"" << titles
          << "\"\n"
          // The clip dropped from the desktop onto the album list makes "My Video Clips"; its

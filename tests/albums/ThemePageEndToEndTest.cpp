@@ -67,8 +67,10 @@ TEST_F(ThemePageEndToEndTest, ATitleTypedAndPreviewedIsKeptWithTheThemeAfterSavi
   const std::string back = pictavo::test::SnapshotPath("theme-e2e-back-to-theme.png");
   const std::string reopened = pictavo::test::SnapshotPath("theme-e2e-reopened.png");
   std::ostringstream script;
+  // The page draws its preview on its own 50 ms clock, whose ticks come before the script's next
+  // look at an idle program: a pause of a few ticks shows the theme without depending on load.
   script << kOpenThemePage << "click 1021 60 200\n"
-         << "sleep 1000\n"
+         << "sleep 300\n"
          << "snapshot \"" << theme
          << "\"\n"
          // The first check box and text of the page are the titles'.
@@ -78,14 +80,17 @@ TEST_F(ThemePageEndToEndTest, ATitleTypedAndPreviewedIsKeptWithTheThemeAfterSavi
          << "key Ctrl+Shift+End\n"
          << "type Our Trip to the Sea\n"
          << "click 1373\n"
-         << "sleep 2500\n"
+         // The page counts the preview's seconds: two in, the titles have faded in.
+         << "wait-text 1626 \"2 seconds\"\n"
          << "snapshot \"" << titles
          << "\"\n"
-         // 5 s of titles, then the theme again (with room for a busy machine).
-         << "sleep 8000\n"
+         // 5 s of titles: at the fifth second the page ends them and goes back to the theme,
+         // drawn on its next ticks.
+         << "wait-text 1626 \"5 seconds\"\n"
+         << "sleep 300\n"
          << "snapshot \"" << back << "\"\n"
+         // Saved on the UI thread before the next step.
          << "command 57603\n"
-         << "sleep 500\n"
          << "command 32791\n";
   pid_t child = StartProgram(folder.Path(), {project.string()}, script.str(), {},
                              {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"});
@@ -120,7 +125,7 @@ TEST_F(ThemePageEndToEndTest, ATitleTypedAndPreviewedIsKeptWithTheThemeAfterSavi
 
   // Opened again: the page shows the theme over the photo at once.
   std::ostringstream again;
-  again << kOpenThemePage << "sleep 1500\n"
+  again << kOpenThemePage << "sleep 300\n"
         << "snapshot \"" << reopened << "\"\n"
         << "command 32791\n";
   child = StartProgram(folder.Path(), {project.string()}, again.str(), {},

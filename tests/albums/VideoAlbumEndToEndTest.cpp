@@ -61,6 +61,9 @@ TEST_F(VideoAlbumEndToEndTest, ClipAddedPlayedToItsEndAndKeptWithTheMusic) {
          << "key Enter\n"
          << "wait-gone Open\n"
          << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         // The photos' thumbnails are made in the background; each row then shows its size.
+         << "wait-item 1022 \"1024 x 768\"\nwait-item 1022 \"720 x 1080\"\nwait-item 1022 \"2400 x 1600\"\n"
+         << "wait-item 1022 \"640 x 480\"\nwait-item 1022 \"1920 x 1080\"\n"
          // The clip dragged from the desktop onto the album list makes "My Video Clips"; then the
          // clip page's Add button opens Add Video Clips, which adds it once more.
          << "drop 1072 60 20 " << (home / "Videos/clip.mp4").string() << "\n"
@@ -70,8 +73,8 @@ TEST_F(VideoAlbumEndToEndTest, ClipAddedPlayedToItsEndAndKeptWithTheMusic) {
          << "type " << (home / "Videos/clip.mp4").string() << "\n"
          << "key Enter\n"
          << "wait-gone Open\n"
+         // The clips' page fills itself on the UI thread as each is added.
          << "wait-window \"Untitled - Talvane Pictavo\"\n"
-         << "sleep 300\n"
          << "snapshot \"" << shot("video-e2e-clips.png")
          << "\"\n"
          // The video sheet's second tab: the album preview.
@@ -79,6 +82,8 @@ TEST_F(VideoAlbumEndToEndTest, ClipAddedPlayedToItsEndAndKeptWithTheMusic) {
          << "wait-enabled 1445\n"
          << "click 1445\n"
          << "wait-disabled 1445\n"
+         // The clip plays in real time and the page shows no position: a picture from the middle
+         // of its 6 s, with room either side on a busy machine.
          << "sleep 2000\n"
          << "snapshot \"" << shot("video-e2e-playing.png")
          << "\"\n"
@@ -93,8 +98,8 @@ TEST_F(VideoAlbumEndToEndTest, ClipAddedPlayedToItsEndAndKeptWithTheMusic) {
          << "type " << (home / "Music/music.mp3").string() << "\n"
          << "key Enter\n"
          << "wait-gone Open\n"
+         // The music list and the timeline are filled in on the UI thread.
          << "wait-window \"Untitled - Talvane Pictavo\"\n"
-         << "sleep 300\n"
          << "snapshot \"" << shot("video-e2e-music.png") << "\"\n"
          << "command 57604\n"
          << "wait-window \"Save As\"\n"
@@ -124,7 +129,6 @@ TEST_F(VideoAlbumEndToEndTest, ClipAddedPlayedToItsEndAndKeptWithTheMusic) {
   reopen << "wait-window \"Trip - Talvane Pictavo\" 60\n"
          << "wait-gone Splash 30\n"
          << "click 1072 60 110\n"
-         << "sleep 300\n"
          << "snapshot \"" << shot("video-e2e-reopened.png") << "\"\n"
          << "command 57604\n"
          << "wait-window \"Save As\"\n"

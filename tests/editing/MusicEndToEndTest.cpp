@@ -77,7 +77,8 @@ TEST_F(MusicEndToEndTest, TrimAndRecordFromTheMusicBarAreKept) {
         << "click 1407 494 14\n"  // the music bar's Record
         << "wait-window \"Record Sound\"\n"
         << "click 1410\n"
-        << "sleep 4000\n"  // the user speaks for four seconds
+        // The user speaks until the dialog's recording time shows four seconds.
+        << "wait-text 1406 \"00:00:04.\"\n"
         << "click 1411\n"
         << "snapshot \"" << recordShot << "\" \"Record Sound\"\n"
         << "click 1\n"

@@ -210,8 +210,8 @@ TEST_F(OutputEndToEndTest, VideoAlbumFromTheOrganizeMenuBecomesAnMp4OfBothClips)
            << "key Enter\n"
            << "wait-gone Open\n"
            << "wait-window \"Untitled - Talvane Pictavo\"\n";
-  script << "sleep 300\n"
-         << "snapshot \"" << listed << "\"\n"
+  // The clips' page fills itself on the UI thread as each is added.
+  script << "snapshot \"" << listed << "\"\n"
          << "command 57604\n"
          << "wait-window \"Save As\"\n"
          << "type " << saved << "\n"

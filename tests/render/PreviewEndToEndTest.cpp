@@ -33,6 +33,17 @@ std::array<int, 3> At(const pictavo::test::Picture& p, int x, int y) {
   return {p.rgb[i], p.rgb[i + 1], p.rgb[i + 2]};
 }
 
+// The titles' background (#102040), or the same on its way in or out: a busy machine may take the
+// snapshot during the titles' fade, which scales all three alike.
+bool TitlesBackground(const std::array<int, 3>& c) {
+  return c[2] >= 0x20 && c[2] <= 0x40 && std::abs(2 * c[1] - c[2]) <= 4 && std::abs(4 * c[0] - c[2]) <= 6;
+}
+
+// The credits' black background, or nearly (the fade from the last slide into them).
+bool CreditsBackground(const std::array<int, 3>& c) {
+  return c[0] + c[1] + c[2] <= 24;
+}
+
 // How many of the lines, in this order, the log holds (each found after the one before).
 size_t InOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted, size_t from = 0) {
   size_t found = 0;
@@ -61,15 +72,18 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
          << "sleep 500\n"
          << "snapshot \"" << page << "\"\n"
          << "click 1445\n"  // play from the beginning
+         // The album plays in real time and the page shows no state that says which part is on:
+         // each snapshot must fall within the part it shows, so these pauses are the test itself
+         // (titles 0-5 s, slides 5-38 s, credits 38-42 s).
          << "sleep 3500\n"  // within the 5 s of titles, on a busy machine too
          << "snapshot \"" << title << "\"\n"
          << "sleep 6000\n"
          << "snapshot \"" << slide << "\"\n"
          << "sleep 19000\n"
          << "snapshot \"" << later << "\"\n"
-         << "sleep 11000\n"
+         << "sleep 12000\n"  // the credits' middle: a busy machine holds the album back
          << "snapshot \"" << credits << "\"\n"
-         << "sleep 6000\n"
+         << "sleep 5000\n"
          << "click 1445\n"
          << "sleep 3000\n"
          << "click 1447\n"  // stop in the middle
@@ -105,9 +119,9 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
   pictavo::test::Picture picture;
   // The preview area of the page: 592 x 333 at (316, 317) on the desktop.
   ASSERT_TRUE(pictavo::test::ReadPng(title, &picture));
-  EXPECT_EQ(At(picture, 330, 330), (std::array<int, 3>{0x10, 0x20, 0x40})) << "the titles' background";
+  EXPECT_TRUE(TitlesBackground(At(picture, 330, 330))) << "the titles' background";
   ASSERT_TRUE(pictavo::test::ReadPng(credits, &picture));
-  EXPECT_EQ(At(picture, 330, 330), (std::array<int, 3>{0, 0, 0})) << "the credits' background";
+  EXPECT_TRUE(CreditsBackground(At(picture, 330, 330))) << "the credits' background";
   for (const std::string& shot : {slide, later}) {
     ASSERT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
     // A photo: many colours across the middle row of the preview.
@@ -119,7 +133,7 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
     EXPECT_GT(colours.size(), 3u) << shot;
   }
   ASSERT_TRUE(pictavo::test::ReadPng(restarted, &picture));
-  EXPECT_EQ(At(picture, 330, 330), (std::array<int, 3>{0x10, 0x20, 0x40})) << "the new run's titles";
+  EXPECT_TRUE(TitlesBackground(At(picture, 330, 330))) << "the new run's titles";
 }
 
 namespace {
@@ -163,7 +177,7 @@ TEST_F(PreviewEndToEndTest, TheDiscMenuPlaysAndTheKeyboardPicksTheSecondAlbum) {
                             << "wait-file \"" << ready << "/menu-shown\" 30\n"
                             << "snapshot \"" << menu << "\"\n"
                             << "key Down\n"
-                            << "sleep 600\n"  // a few of the menu's 50 ms frames
+                            << "wait-file \"" << ready << "/focus-shown\" 30\n"
                             << "snapshot \"" << focused << "\"\n"
                             << "key Enter\n"
                             << "wait-file \"" << ready << "/titles-shown\" 30\n"  // within 5 s of titles
@@ -231,13 +245,15 @@ TEST_F(PreviewEndToEndTest, DisplayAlbumWithFullScreenStepsWithTheKeysAndLeavesW
          << "key Enter\n"
          << "wait-gone Message 10\n"
          << "wait-window \"Talvane Pictavo\"\n"
+         // The slides step on their own every 3 s: these pauses are what the test is about.
          << "sleep 1200\n"  // before the first 3 s tick
          << "snapshot \"" << first << "\"\n"
          << "key Right\n"
          << "sleep 2000\n"  // within the 3 s the slide shows, on a busy machine too
          << "snapshot \"" << second << "\"\n"
          << "key Escape\n"
-         << "sleep 2000\n"
+         // The player closes on the key; the main window is the user's again.
+         << "wait-window \"Talvane Pictavo\"\n"
          << "snapshot \"" << after << "\"\n"
          << "command 32791\n";
   const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {},

@@ -150,14 +150,14 @@ TEST_F(LanguageSwitchTest, GermanPagesAfterASwitch) {
          << "key Enter\n"
          << "wait-gone Open\n"
          << "wait-window \"Untitled - Talvane Pictavo\"\n"
-         << "sleep 300\n"
+         // The photo's thumbnail is made in the background; its row then shows the photo's size.
+         << "wait-item 1022 \"1024 x 768\"\n"
          << "snapshot \"" << listEnglish << "\"\n"
+         // The switch and the pages' new texts are done on the UI thread before the next step.
          << "command " << kGerman << "\n"
          << "wait-window \"Unbenannt - Talvane Pictavo\"\n"
-         << "sleep 300\n"
          << "snapshot \"" << listGerman << "\"\n"
          << "click 1139 190 13\n"
-         << "sleep 300\n"
          << "snapshot \"" << music << "\"\n"
          << "command 32788\n"
          << "wait-window Optionen\n"

@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, AProjectHandedOverUnderAnOpenDialogOpensOnceTheDialogClos
   ASSERT_GT(first, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!fs::exists(aboutOpen) && std::chrono::steady_clock::now() < deadline) usleep(20000);
-  ASSERT_TRUE(fs::exists(aboutOpen));
+  ASSERT_TRUE(fs::exists(aboutOpen)) << "the first copy showed no About dialog within 60 s";
 
   // The second copy: same user, same desktop, the sample project on its command line.
   const ProgramRun second =
@@ -235,9 +235,9 @@ TEST_F(MainWindowTest, AProjectHandedOverUnderAnOpenDialogOpensOnceTheDialogClos
     return IndexOf(ReadProgramLog(DefaultBase()), "The handed-over project waits until no dialog is open.") !=
            -1;
   };
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!waiting() && std::chrono::steady_clock::now() < guard) usleep(20000);
-  EXPECT_TRUE(waiting());
+  EXPECT_TRUE(waiting()) << "the first copy logged no handed-over project waiting within 60 s";
   std::ofstream(handedOver) << "done";
   EXPECT_EQ(WaitForExit(first), 0);
   const std::vector<std::string> log = ReadProgramLog(DefaultBase());

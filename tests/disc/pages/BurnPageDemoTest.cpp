@@ -48,10 +48,11 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
          << Shot("3-tv") << "click 1138 " << kRecorderTab << "\n"
          << Shot("4-recorder")
          // Switching engines on the recorder page: the maker's engine, then the integrated one.
+         // The page restarts the engine on the UI thread from a posted message, all handled
+         // before the script's next step; the status line then names the new engine's burner.
          << "click 1399\nkey Down\nkey Enter\n"
-         << "sleep 200\n"
          << Shot("5-maker-engine") << "click 1399\nkey Up\nkey Enter\n"
-         << "sleep 200\n"
+         << "wait-text 100 \"PICTAVO Virtual recorder\"\n"
          // An image wanted without a path.
          << "click 1203\nclick 1245\n"
          << "wait-window Pictavo\n"
@@ -70,7 +71,8 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
          << "wait-window \"Erase CD-RW\"\n"
          << "click 1243\nkey End\nkey Enter\n"
          << Shot("9-erase-full", "Erase CD-RW") << "click 1\n"
-         << "sleep 1200\n"
+         // The worker's first report of its time: the erase is under way.
+         << "wait-text 1263 \"Elapsed time\"\n"
          << Shot("10-erasing", "Erase CD-RW")
          << "wait-gone \"Erase CD-RW\"\n"
          // The disc job starts; the user cancels it.

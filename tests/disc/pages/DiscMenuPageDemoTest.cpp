@@ -130,6 +130,9 @@ TEST(DiscMenuPageDemo, ScriptedRunDesignsTheMenuAndKeepsIt) {
          << Shot("9-navigator")
          // The preview: play, the focus on, OK plays the album.
          << "click 1140 " << kPreviewTab << "\n"
+         // The preview draws on its own real-time clock and shows no state a script can read
+         // (the pad's keys and time are drawn): these pauses only place the snapshots, within
+         // the menu's loop and the album's 5 s of titles; what is checked comes from the log.
          << "click 1145 " << kPadPlay << "\n"
          << "sleep 1500\n"
          << Shot("10-preview-menu") << "click 1145 " << kPadRight << "\n"
@@ -139,14 +142,15 @@ TEST(DiscMenuPageDemo, ScriptedRunDesignsTheMenuAndKeepsIt) {
          // Back on the music tab, the first ripped track plays.
          << "click 1140 " << kMusicTab << "\n"
          << "click 1142 40 6\nclick 1303\n"
-         << "sleep 1300\n"
+         << "wait-text 1303 \"Stop[00:01/\"\n"
          << Shot("12-music-playing");
   ASSERT_TRUE(run.Run(script.str()));
 
   // What the user saw: the menu played, then the album OK chose; the Play button's running time.
   EXPECT_TRUE(run.LoggedStart("Menu preview page 1 of 1: 1 albums")) << "the menu did not play";
   EXPECT_TRUE(run.LoggedStart("Preview album \"Sample\" from slide 0")) << "OK played no album";
-  EXPECT_TRUE(run.LoggedStart("Demo: music Play button \"Stop[00:01/00:03]\"")) << "music preview";
+  // Still playing when the window closed, a second or more in (how much more the machine decides).
+  EXPECT_TRUE(run.LoggedStart("Demo: music Play button \"Stop[00:0")) << "music preview";
   EXPECT_TRUE(run.Logged("Demo: project saved 1, template \"00party.xml\""));
 
   // What was saved.

@@ -14,9 +14,9 @@
 
 namespace {
 
-// The program: a window whose control 101 ends the message loop and whose control 102 keeps
-// the program busy for good, and the script from the environment. Runs only as the child of the
-// test below.
+// The program: a window whose control 101 ends the message loop, whose control 102 keeps the
+// program busy for good and whose control 103 for a second and a half, and the script from the
+// environment. Runs only as the child of the test below.
 TEST(ScriptChild, PlaysTheScriptFromTheEnvironment) {
   if (!std::getenv("PICTAVO_SCRIPT_CHILD")) GTEST_SKIP() << "run by ScriptExit";
   ASSERT_TRUE(pictavo::display::Initialize());
@@ -26,6 +26,9 @@ TEST(ScriptChild, PlaysTheScriptFromTheEnvironment) {
   const HWND busy = probe::Child(window, 102, RECT{70, 10, 120, 40}, RGB(40, 50, 60));
   probe::On(busy, WM_LBUTTONDOWN,
             [](HWND, WPARAM, LPARAM) { std::this_thread::sleep_for(std::chrono::hours(1)); });
+  const HWND slow = probe::Child(window, 103, RECT{130, 10, 180, 40}, RGB(40, 50, 60));
+  probe::On(slow, WM_LBUTTONDOWN,
+            [](HWND, WPARAM, LPARAM) { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); });
   ASSERT_TRUE(pictavo::display::StartScriptFromEnvironment());
   probe::RunLoop();
 }
@@ -38,8 +41,12 @@ TEST(ScriptExit, AScriptThatCannotBePlayedEndsTheProgramWithStatus3) {
   };
   const Case cases[] = {
       {"wait-window Probe\nclick 101\n", 0, ""},
+      // A program busy past the end of a short sleep is waited for, as after any step.
+      {"wait-window Probe\nclick 103\nsleep 100\nclick 101\n", 0, ""},
       {"wait-window Probe\n\nwait-gone Probe 0.2\n", 3,
        "line 3 (wait-gone Probe 0.2): not done within 0.2 s"},
+      {"wait-window Probe\nwait-text 101 Done 0.2\n", 3,
+       "line 2 (wait-text 101 Done 0.2): not done within 0.2 s: control 101 shows \"\""},
       {"wait-window Probe\nfrobnicate\n", 3, "line 2: unknown step \"frobnicate\""},
       {"wait-window Probe\nclick 101\nwait-file /nonexistent/x 5\n", 3,
        "line 3 (wait-file /nonexistent/x 5): the program ended before this step was played"},

@@ -11,6 +11,9 @@
 #include "platform/display/Headless.h"
 #include "platform/display/InputSynth.h"
 #include "platform/display/ScriptPlayer.h"
+#include "platform/comctl/CommCtrl.h"
+#include "platform/comctl/ListView.h"
+#include "platform/comctl/TreeView.h"
 
 namespace {
 
@@ -313,6 +316,90 @@ TEST_F(ScriptPlayer, WaitsForWindowsToComeAndGoAndForFiles) {
   EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+// A control's text changes on the program's timer; the step after the wait sees the last text.
+TEST_F(ScriptPlayer, WaitsForAControlToShowText) {
+  const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
+  SetWindowText(s.deep, "Stop[00:00]");
+  int ticks = 0;
+  SetTimer(s.window, 1, 20, nullptr);
+  probe::On(s.window, WM_TIMER, [&](HWND hwnd, WPARAM, LPARAM) {
+    ++ticks;
+    SetWindowText(s.deep, ticks < 5 ? "Stop[00:00]" : "Stop[00:01]");
+    if (ticks == 5) KillTimer(hwnd, 1);
+  });
+  bool clicked = false;
+  probe::On(s.field, WM_LBUTTONDOWN, [&](HWND, WPARAM, LPARAM) {
+    char text[32] = {};
+    GetWindowText(s.deep, text, sizeof text);
+    clicked = std::string(text) == "Stop[00:01]";
+  });
+  // The deepest control 101 is the one read; quoted text keeps its spaces.
+  EXPECT_EQ(Play("wait-window Probe\nwait-text 101 00:01] 5\nclick 300\nwait-text 101 \"Stop[\"\n"), "");
+  EXPECT_TRUE(clicked) << "the click came before the text";
+  EXPECT_EQ(ticks, 5);
+}
+
+// A list row's column filled in later, as a thumbnail loader fills in a photo's size, and a tree
+// item that the user reaches only once its parent is expanded.
+TEST_F(ScriptPlayer, WaitsForAListRowOrATreeItemToShowText) {
+  InitCommonControls();
+  const HWND window = TopLevel("Probe", RECT{100, 100, 500, 400});
+  const auto child = [&](const char* kind, UINT id, DWORD style, int x) {
+    return CreateWindowEx(0, kind, "", WS_CHILD | WS_VISIBLE | style, x, 10, 180, 150, window,
+                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+  };
+  const HWND list = child(WC_LISTVIEW, 101, LVS_REPORT, 10);
+  const HWND tree = child(WC_TREEVIEW, 102, 0, 200);
+  const HWND plain = probe::Child(window, 103, RECT{10, 200, 110, 240}, kGrey);
+  SetWindowText(plain, "1024 x 768");
+  for (int column = 0; column < 2; ++column) {
+    LVCOLUMNA header{};
+    header.mask = LVCF_WIDTH;
+    header.cx = 90;
+    SendMessage(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&header));
+  }
+  LVITEMA row{};
+  row.mask = LVIF_TEXT;
+  row.pszText = const_cast<LPSTR>("beach.jpg");
+  SendMessage(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row));
+  const auto insert = [&](HTREEITEM parent, const char* label) {
+    TVINSERTSTRUCTA item{};
+    item.hParent = parent;
+    item.hInsertAfter = TVI_LAST;
+    item.item.mask = TVIF_TEXT;
+    item.item.pszText = const_cast<LPSTR>(label);
+    return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  };
+  const HTREEITEM desktop = insert(TVI_ROOT, "Desktop");
+  insert(desktop, "Videos");
+  int ticks = 0;
+  SetTimer(window, 1, 20, nullptr);
+  probe::On(window, WM_TIMER, [&](HWND hwnd, WPARAM, LPARAM) {
+    ++ticks;
+    if (ticks == 3) {
+      LVITEMA size{};
+      size.iSubItem = 1;
+      size.pszText = const_cast<LPSTR>(" 1024 x 768");
+      SendMessage(list, LVM_SETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&size));
+    }
+    if (ticks == 6) {
+      SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(desktop));
+      KillTimer(hwnd, 1);
+    }
+  });
+  EXPECT_EQ(Play("wait-window Probe\nwait-item 101 \"1024 x 768\" 5\nwait-item 102 Videos 5\n"), "");
+  EXPECT_EQ(ticks, 6) << "the tree's item was found before its parent was expanded";
+  std::string failure = Play("wait-window Probe\nwait-item 101 \"800 x 600\"\n", 200);
+  EXPECT_NE(failure.find("line 2 (wait-item 101 \"800 x 600\"): not done within 0.2 s: no item of control 101 "
+                         "shows \"800 x 600\""),
+            std::string::npos)
+      << failure;
+  failure = Play("wait-window Probe\nwait-item 103 1024\n", 200);
+  EXPECT_NE(failure.find("line 2 (wait-item 103 1024): control 103 is no tree view or list view"),
+            std::string::npos)
+      << failure;
+}
+
 TEST_F(ScriptPlayer, SnapshotsTheDesktopOrOneWindow) {
   MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
   const std::string desktop = File("desktop.png");
@@ -401,6 +488,7 @@ TEST_F(ScriptPlayer, AStepThatCannotActNamesItselfAndWhy) {
   const HWND disabled = probe::Child(s.window, 400, RECT{200, 200, 300, 240}, kGrey);
   EnableWindow(disabled, FALSE);
   const HWND covered = probe::Child(s.window, 500, RECT{300, 250, 390, 290}, kGrey);
+  SetWindowText(s.deep, "Ready");
   TopLevel("Cover", RECT{390, 340, 500, 400});
   (void)covered;
   struct Case {
@@ -422,6 +510,12 @@ TEST_F(ScriptPlayer, AStepThatCannotActNamesItselfAndWhy) {
       {"wait-file /nonexistent/file\n",
        "line 1 (wait-file /nonexistent/file): not done within 0.2 s: no file"},
       {"wait-window Probe\ncommand 5\n", "line 2 (command 5): not done within 0.2 s: \"Probe\" has no menu"},
+      {"wait-window Probe\nwait-text 101 \"Burn done\"\n",
+       "line 2 (wait-text 101 \"Burn done\"): not done within 0.2 s: control 101 shows \"Ready\""},
+      {"wait-window Probe\nwait-item 777 Ready\n",
+       "line 2 (wait-item 777 Ready): not done within 0.2 s: no visible control 777"},
+      {"wait-window Probe\nwait-text 777 Ready\n",
+       "line 2 (wait-text 777 Ready): not done within 0.2 s: no visible control 777"},
       {"snapshot /nonexistent/folder/x.png\n", "line 1 (snapshot /nonexistent/folder/x.png): cannot write"},
   };
   for (const Case& c : cases) {

@@ -4,7 +4,8 @@
 // it has ended). At the end of an album the menu comes back. The program's log lines and the
 // window's own go to the log file; the window closes after the input script (PICTAVO_SCRIPT).
 //
-// With --ready DIR it writes DIR/menu-shown once the menu has drawn its first frames and
+// With --ready DIR it writes DIR/menu-shown once the menu has drawn its first frames,
+// DIR/focus-shown once it has drawn a few frames after a key moved the focus, and
 // DIR/titles-shown once an album's titles are past their fade-in, for the script's wait-file.
 //
 //   menu_preview_demo --project FILE.r7m --log FILE [--ready DIR]
@@ -30,6 +31,9 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 constexpr UINT_PTR kReadyTimer = 1;
+constexpr UINT_PTR kFocusTimer = 2;
+// Frames the menu draws before a snapshot may count on it showing what it was told.
+constexpr int kSettleFrames = 3;
 
 std::string g_ready;  // the folder of the marker files, or empty
 std::atomic<bool> g_titlesShown{false};
@@ -72,10 +76,20 @@ class CMenuDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
     return 0;
   }
   afx_msg void OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == kReadyTimer && m_preview.GetMenuFramesDrawn() >= 3) {
+    if (nIDEvent == kReadyTimer && m_preview.GetMenuFramesDrawn() >= kSettleFrames) {
       KillTimer(kReadyTimer);
       Mark("menu-shown");
     }
+    if (nIDEvent == kFocusTimer && m_preview.GetMenuFramesDrawn() >= m_focusFrames + kSettleFrames) {
+      KillTimer(kFocusTimer);
+      Mark("focus-shown");
+    }
+  }
+  // The menu's frames from here on show the focus where it now is.
+  void FocusMoved() {
+    WriteLog("Demo: focus %d", m_preview.GetMenuFocus());
+    m_focusFrames = m_preview.GetMenuFramesDrawn();
+    SetTimer(kFocusTimer, 50, nullptr);
   }
   BOOL PreTranslateMessage(MSG* pMsg) override {
     if (pMsg->message == WM_KEYDOWN) {
@@ -83,12 +97,12 @@ class CMenuDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
         case VK_LEFT:
         case VK_UP:
           if (m_preview.IsMenuPlaying()) m_preview.MenuFocusPrev();
-          WriteLog("Demo: focus %d", m_preview.GetMenuFocus());
+          FocusMoved();
           return TRUE;
         case VK_RIGHT:
         case VK_DOWN:
           if (m_preview.IsMenuPlaying()) m_preview.MenuFocusNext();
-          WriteLog("Demo: focus %d", m_preview.GetMenuFocus());
+          FocusMoved();
           return TRUE;
         case VK_RETURN:
           WriteLog("Demo: enter on focus %d", m_preview.GetMenuFocus());
@@ -115,6 +129,9 @@ class CMenuDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
     DestroyWindow();
   }
   DECLARE_MESSAGE_MAP()
+
+ private:
+  int m_focusFrames = 0;  // the menu's frames drawn when the focus last moved
 };
 
 BEGIN_MESSAGE_MAP(CMenuDemoWnd, CWnd)
