@@ -92,9 +92,12 @@ SIZE CSlideEncoder::CalcDrawSize(SIZE frame, SIZE output, SIZE render) {
   if (output.cx <= 0 || output.cy <= 0 || render.cx <= 0 || render.cy <= 0 ||
       (render.cx == output.cx && render.cy == output.cy))
     return frame;
-  const long width = std::lround(static_cast<double>(frame.cx) * render.cx / output.cx);
-  const long height = std::lround(static_cast<double>(frame.cy) * render.cy / output.cy);
-  return SIZE{std::max(4L, width & ~3L), std::max(2L, height)};
+  const auto scaled = [](LONG size, LONG to, LONG from) {
+    return static_cast<LONG>(std::lround(static_cast<double>(size) * to / from));
+  };
+  const LONG width = scaled(frame.cx, render.cx, output.cx);
+  const LONG height = scaled(frame.cy, render.cy, output.cy);
+  return SIZE{std::max<LONG>(4, width & ~3), std::max<LONG>(2, height)};
 }
 
 BOOL CSlideEncoder::Start(const _tagSlideEncodeParam& param) {

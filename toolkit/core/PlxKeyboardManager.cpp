@@ -1,6 +1,7 @@
 #include "toolkit/core/PlxKeyboardManager.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -134,8 +135,16 @@ BOOL CPlxKeyboardManager::SaveAccelTable(LPCTSTR lpszRegPath, int iIndex, HACCEL
   if (count <= 0) return FALSE;
   std::vector<ACCEL> entries(static_cast<size_t>(count));
   CopyAcceleratorTable(hAccelTable, entries.data(), count);
-  return registry.WriteBinary(kValue, reinterpret_cast<const BYTE*>(entries.data()),
-                              static_cast<UINT>(entries.size() * sizeof(ACCEL)));
+  // Field by field into zeroed bytes: the byte after fVirt is padding, which a table copies along
+  // with its entries from wherever they were made, and the file would keep that junk.
+  std::vector<BYTE> bytes(entries.size() * sizeof(ACCEL));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    BYTE* at = bytes.data() + i * sizeof(ACCEL);
+    std::memcpy(at + offsetof(ACCEL, fVirt), &entries[i].fVirt, sizeof(entries[i].fVirt));
+    std::memcpy(at + offsetof(ACCEL, key), &entries[i].key, sizeof(entries[i].key));
+    std::memcpy(at + offsetof(ACCEL, cmd), &entries[i].cmd, sizeof(entries[i].cmd));
+  }
+  return registry.WriteBinary(kValue, bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
 BOOL CPlxKeyboardManager::LoadAccelTable(LPCTSTR lpszRegPath, int iIndex, HACCEL& hAccelTable) {

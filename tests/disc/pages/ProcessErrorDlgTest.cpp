@@ -60,7 +60,8 @@ TEST_F(DiscMessageDialogs, ProcessErrorShowsTheErrorAndTheTroubleShootingLink) {
     const bool snapshot = *message != '\0';
     CProcessErrorDlg dialog;
     dialog.m_strErrorMessage = message;
-    ModalSteps player("Processing Error", {[&](HWND d) {
+    // Bindings are captured by name, as clang 14 (the sanitizer build) cannot capture them.
+    ModalSteps player("Processing Error", {[&, shown = shown](HWND d) {
                         EXPECT_EQ(ItemText(d, IDC_PROCESS_ERROR_INFO), shown);
                         EXPECT_EQ(ItemText(d, IDC_PROCESS_ERROR_LINK), "Click to get trouble shooting help?");
                         EXPECT_EQ(std::string(dialog.m_link.GetURL()), kTroubleShootingURL);
@@ -92,7 +93,7 @@ TEST_F(DiscMessageDialogs, ProcessErrorShowsALongErrorWhole) {
     SCOPED_TRACE(name);
     CProcessErrorDlg dialog;
     dialog.m_strErrorMessage = message;
-    ModalSteps player("Processing Error", {[&](HWND d) {
+    ModalSteps player("Processing Error", {[&, name = name](HWND d) {
                         for (const std::string& clipped : pictavo::test::ClippedLabels(d))
                           ADD_FAILURE() << clipped;
                         SnapshotDialog(d, (std::string("process-error-") + name + ".png").c_str());

@@ -143,7 +143,8 @@ TEST(YuvStream, ColoursBecomeLimitedRangeBt601Samples) {
 // picture of random colours is checked against the exact formula, at widths that leave columns
 // over after the runs of sixteen, and an odd number of rows.
 TEST(YuvStream, HdFramesBecomeLimitedRangeBt709Samples) {
-  for (const auto& [width, height] : {std::pair{1281, 721}, std::pair{1030, 20}}) {
+  for (const auto& size : {std::pair{1281, 721}, std::pair{1030, 20}}) {
+    const int width = size.first, height = size.second;  // plain names: the lambdas below use them
     DibPicture picture(width, height, kBlack);
     uint32_t seed = 12345;
     for (BYTE& byte : picture.bits) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,15 +56,25 @@ class KeyboardManagerTest : public RegistryFixture {
 }  // namespace
 
 TEST_F(KeyboardManagerTest, SavedShortcutsComeBackWithForbiddenCommandsCleared) {
-  ACCEL edited[] = {
+  // Junk in the padding byte after fVirt, as entries made on the stack may carry: the saved value
+  // holds zero there.
+  ACCEL edited[3];
+  std::memset(edited, 0xA5, sizeof(edited));
+  const ACCEL fields[] = {
       {FVIRTKEY | FCONTROL, 'O', 100}, {FVIRTKEY | FSHIFT, VK_F5, 102}, {FVIRTKEY, VK_DELETE, 103}};
+  for (int i = 0; i < 3; ++i) {
+    edited[i].fVirt = fields[i].fVirt;
+    edited[i].key = fields[i].key;
+    edited[i].cmd = fields[i].cmd;
+  }
   ASSERT_TRUE(manager.UpdateAcceleratorTable(edited, 3, &frame));
   EXPECT_TRUE(manager.SaveState(kProfile.c_str(), &frame));
   DWORD type = 0;
   Bytes stored;
   ASSERT_TRUE(QueryRaw(kKey, "Accelerators", type, stored));
-  EXPECT_EQ(stored.size(), 18u);
+  ASSERT_EQ(stored.size(), 18u);
   EXPECT_EQ(stored[6], FVIRTKEY | FSHIFT);
+  for (size_t at = 1; at < stored.size(); at += sizeof(ACCEL)) EXPECT_EQ(stored[at], 0) << at;
 
   ACCEL other[] = {{FVIRTKEY, 'X', 200}};
   ASSERT_TRUE(manager.UpdateAcceleratorTable(other, 1, &frame));
