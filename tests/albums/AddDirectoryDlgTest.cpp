@@ -33,19 +33,18 @@ TEST(AddDirectoryDlg, ShowsTheMessageAndReadsTheSubfolderChoiceOnYes) {
     std::string message;
     CAddDirectoryDlg dialog;
     dialog.m_strMessage = "Do you want to add photos of /home/me/Pictures/Trip to the album?";
-    pictavo::test::ModalSteps answer("Add photos of a directory to the album", {[&](HWND d) {
-                                       char text[512] = {};
-                                       GetDlgItemText(d, IDC_ADD_DIRECTORY_MESSAGE, text, sizeof text);
-                                       message = text;
-                                       if (c.tick) CheckDlgButton(d, IDC_ADD_DIRECTORY_SUBFOLDERS, BST_CHECKED);
-                                       RedrawWindow(d, nullptr, nullptr,
-                                                    RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-                                       if (c.snapshot != nullptr)
-                                         pictavo::display::Headless()->SaveSnapshot(
-                                             pictavo::test::SnapshotPath(c.snapshot), d);
-                                       PostMessage(d, WM_COMMAND, c.button, 0);
-                                       return true;
-                                     }});
+    pictavo::test::ModalSteps answer(
+        "Add photos of a directory to the album", {[&](HWND d) {
+          char text[512] = {};
+          GetDlgItemText(d, IDC_ADD_DIRECTORY_MESSAGE, text, sizeof text);
+          message = text;
+          if (c.tick) CheckDlgButton(d, IDC_ADD_DIRECTORY_SUBFOLDERS, BST_CHECKED);
+          RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+          if (c.snapshot != nullptr)
+            pictavo::display::Headless()->SaveSnapshot(pictavo::test::SnapshotPath(c.snapshot), d);
+          PostMessage(d, WM_COMMAND, c.button, 0);
+          return true;
+        }});
     EXPECT_EQ(dialog.DoModal(), c.result);
     EXPECT_TRUE(answer.Finished());
     EXPECT_EQ(message, "Do you want to add photos of /home/me/Pictures/Trip to the album?");

@@ -262,7 +262,8 @@ TEST_F(AlbumEditorAddTest, DesktopDropsAskOnceForFoldersAndKeepPathsAsTheyAre) {
     editor.NewProject();
     g_answer = Answer{"Do you want to add photos of", c.yes};
     {
-      ModalGuard answering("the drop, its question \"Do you want to add photos of\" answered", AnswerQuestion);
+      ModalGuard answering("the drop, its question \"Do you want to add photos of\" answered",
+                           AnswerQuestion);
       Drop(c.drop);
       pictavo::test::PumpPending();
     }
@@ -397,7 +398,8 @@ TEST_F(AlbumEditorAddTest, AddPhotosRefusesATypedNameOfNoFile) {
   g_typed = TypedName{(files / "gone.jpg").string()};
   int confirmed = -1;
   {
-    ModalGuard driving("Add Photos: the name typed, the refusal read and the dialog cancelled", DriveAddPhotos);
+    ModalGuard driving("Add Photos: the name typed, the refusal read and the dialog cancelled",
+                       DriveAddPhotos);
     confirmed = editor.AddPhotos();
   }
   EXPECT_EQ(confirmed, FALSE);

@@ -144,16 +144,16 @@ TEST_F(MessageDialogsTest, TheMissingFilesDialogListsThePathsInAWhiteReadOnlyBox
   CString shown;
   // The dialog runs its own loop: a step looks at it once it shows, then closes it.
   ModalSteps look("Missing files list", {[&](HWND found) {
-    char text[1024] = {};
-    GetDlgItemText(found, IDC_MISSING_LIST, text, sizeof text);
-    shown = text;
-    RECT rect;
-    GetWindowRect(found, &rect);
-    InflateRect(&rect, 16, 16);
-    shot = pictavo::test::SaveDesktopArea(rect, "missing-files.png");
-    PostMessage(found, WM_COMMAND, IDOK, 0);
-    return true;
-  }});
+                    char text[1024] = {};
+                    GetDlgItemText(found, IDC_MISSING_LIST, text, sizeof text);
+                    shown = text;
+                    RECT rect;
+                    GetWindowRect(found, &rect);
+                    InflateRect(&rect, 16, 16);
+                    shot = pictavo::test::SaveDesktopArea(rect, "missing-files.png");
+                    PostMessage(found, WM_COMMAND, IDOK, 0);
+                    return true;
+                  }});
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(std::string(shown.GetString()), std::string(JoinPaths(&paths, "\r\n").GetString()));
   EXPECT_FALSE(shot.empty());
@@ -172,10 +172,10 @@ TEST_F(MessageDialogsTest, TheFullScreenTipRemembersDoNotShowOnlyWhenClosedWithO
     CFullScreenTipDlg dialog;
     {
       ModalSteps close("Message", {[&](HWND found) {
-        SendDlgItemMessage(found, IDC_TIP_DONT_SHOW, BM_SETCHECK, BST_CHECKED, 0);
-        PostMessage(found, WM_COMMAND, c.closeWith, 0);
-        return true;
-      }});
+                         SendDlgItemMessage(found, IDC_TIP_DONT_SHOW, BM_SETCHECK, BST_CHECKED, 0);
+                         PostMessage(found, WM_COMMAND, c.closeWith, 0);
+                         return true;
+                       }});
       EXPECT_EQ(dialog.DoModal(), static_cast<INT_PTR>(c.closeWith));
     }
     EXPECT_EQ(GetAppSettings()->Window.HideFullScreenPreviewMessage, c.stored) << c.closeWith;
@@ -205,16 +205,16 @@ TEST_F(MessageDialogsTest, TheInvalidItemsDialogShowsTheReport) {
   std::string shot;
   CString shown;
   ModalSteps look("Error Message", {[&](HWND found) {
-    char text[2048] = {};
-    GetDlgItemText(found, IDC_ERROR_REPORT, text, sizeof text);
-    shown = text;
-    RECT rect;
-    GetWindowRect(found, &rect);
-    InflateRect(&rect, 16, 16);
-    shot = pictavo::test::SaveDesktopArea(rect, "invalid-items.png");
-    PostMessage(found, WM_COMMAND, IDC_ERROR_CLOSE, 0);
-    return true;
-  }});
+                    char text[2048] = {};
+                    GetDlgItemText(found, IDC_ERROR_REPORT, text, sizeof text);
+                    shown = text;
+                    RECT rect;
+                    GetWindowRect(found, &rect);
+                    InflateRect(&rect, 16, 16);
+                    shot = pictavo::test::SaveDesktopArea(rect, "invalid-items.png");
+                    PostMessage(found, WM_COMMAND, IDC_ERROR_CLOSE, 0);
+                    return true;
+                  }});
   EXPECT_EQ(dialog.DoModal(), IDOK);
   CDVDProject::SetGlobalDVDProject(nullptr);
   EXPECT_EQ(shown, BuildInvalidItemsReport(project, &noPhotos, &broken));

@@ -81,7 +81,8 @@ LRESULT CALLBACK RunModals(int code, WPARAM wParam, LPARAM lParam) {
         break;
       }
       // One without steps is left up: it fails in time, named, instead of hanging the suite.
-      if (g_answered) g_answered->Answered(window, given ? "its steps" : "nothing (no steps were given for it)");
+      if (g_answered)
+        g_answered->Answered(window, given ? "its steps" : "nothing (no steps were given for it)");
     }
   }
   return CallNextHookEx(g_modalHook, code, wParam, lParam);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -61,13 +62,17 @@ inline void EndThreadModalLoops(int result) {
 // wait's time is up, so the dialog's loop sees no messages of the guard before that.
 class ModalGuard {
  public:
-  explicit ModalGuard(DWORD limitMs = kModalLimitMs) : m_limit(limitMs) {
+  // A failure is reported at `where`.
+  explicit ModalGuard(DWORD limitMs = kModalLimitMs,
+                      std::source_location where = std::source_location::current())
+      : m_limit(limitMs), m_where(where) {
     Live().push_back(this);
     m_watchdog = std::thread([this] { Watch(); });
   }
   // Awaits `what` from now on, `poll` answering.
-  ModalGuard(std::string what, std::function<bool()> poll, DWORD limitMs = kModalLimitMs)
-      : ModalGuard(limitMs) {
+  ModalGuard(std::string what, std::function<bool()> poll, DWORD limitMs = kModalLimitMs,
+             std::source_location where = std::source_location::current())
+      : ModalGuard(limitMs, where) {
     m_poll = std::move(poll);
     Await(std::move(what));
   }
@@ -111,6 +116,7 @@ class ModalGuard {
     m_poll = std::move(poll);
     Arm(m_awaiting ? m_due : Clock::time_point::max());
   }
+  void ReportAt(std::source_location where) { m_where = where; }
   // Says `what` instead, should the wait under way not end in time.
   void Say(std::string what) {
     m_what = std::move(what);
@@ -180,7 +186,7 @@ class ModalGuard {
       if (!self->m_ending) {
         self->timedOut = true;
         self->m_ending = true;
-        ADD_FAILURE() << self->Stuck();
+        ADD_FAILURE_AT(self->m_where.file_name(), static_cast<int>(self->m_where.line())) << self->Stuck();
         self->Arm(Clock::now());
       }
       EndThreadModalLoops(IDCANCEL);
@@ -198,6 +204,7 @@ class ModalGuard {
   }
 
   DWORD m_limit;
+  std::source_location m_where;
   std::function<bool()> m_poll;
   std::function<bool()> m_over;
   std::string m_what;
@@ -210,8 +217,8 @@ class ModalGuard {
   std::mutex m_lock;
   std::condition_variable m_changed;
   Clock::time_point m_watch = Clock::time_point::max();  // guarded by m_lock
-  std::string m_stuck;                                    // guarded by m_lock
-  bool m_ended = false;                                   // guarded by m_lock
+  std::string m_stuck;                                   // guarded by m_lock
+  bool m_ended = false;                                  // guarded by m_lock
 };
 
 // Plays steps against a modal dialog while its loop runs: every 10 ms the current step gets the
@@ -266,8 +273,9 @@ class ModalSteps : public ModalGuard {
     return *dynamic_cast<T*>(CWnd::FromHandlePermanent(dialog));
   }
 
-  ModalSteps(Dialog dialog, std::vector<Step> steps, DWORD limitMs = kModalLimitMs)
-      : ModalGuard(limitMs), m_dialog(std::move(dialog)), m_steps(std::move(steps)) {
+  ModalSteps(Dialog dialog, std::vector<Step> steps, DWORD limitMs = kModalLimitMs,
+             std::source_location where = std::source_location::current())
+      : ModalGuard(limitMs, where), m_dialog(std::move(dialog)), m_steps(std::move(steps)) {
     BeginStep();
     SetPoll([this] { return Play(); });
   }
@@ -280,8 +288,8 @@ class ModalSteps : public ModalGuard {
       Await(m_dialog.name + ": to close after its last step");
       return;
     }
-    std::string what = m_dialog.name + ": step " + std::to_string(m_next + 1) + " of " +
-                       std::to_string(m_steps.size());
+    std::string what =
+        m_dialog.name + ": step " + std::to_string(m_next + 1) + " of " + std::to_string(m_steps.size());
     if (!m_steps[m_next].what.empty()) what += " (" + m_steps[m_next].what + ")";
     Await(std::move(what));
   }
@@ -322,8 +330,10 @@ class AnsweredWindows : public ModalGuard {
       return false;
     });
   }
-  // `window` was answered with `answer` (said in a failure: "IDOK", "its steps").
-  void Answered(HWND window, const std::string& answer) {
+  // `window` was answered with `answer` (said in a failure: "IDOK", "its steps"), here.
+  void Answered(HWND window, const std::string& answer,
+                std::source_location where = std::source_location::current()) {
+    ReportAt(where);
     char caption[256] = {};
     ::GetWindowText(window, caption, sizeof caption);
     StillOpen();
@@ -332,10 +342,10 @@ class AnsweredWindows : public ModalGuard {
     Await(m_open.front().second);
   }
   // `window` was answered with the command `command` (IDOK, IDNO...).
-  void Answered(HWND window, WPARAM command) {
-    static const char* const kNames[] = {"0",       "IDOK",    "IDCANCEL", "IDABORT",
+  void Answered(HWND window, WPARAM command, std::source_location where = std::source_location::current()) {
+    static const char* const kNames[] = {"0",       "IDOK",     "IDCANCEL", "IDABORT",
                                          "IDRETRY", "IDIGNORE", "IDYES",    "IDNO"};
-    Answered(window, command < std::size(kNames) ? kNames[command] : std::to_string(command));
+    Answered(window, command < std::size(kNames) ? kNames[command] : std::to_string(command), where);
   }
 
  private:

@@ -31,16 +31,16 @@ TEST_F(PlxColorDialogLook, TheStandardAndCustomPages) {
   // The pictures wait for the dialog on screen.
   using pictavo::test::ModalSteps;
   ModalSteps look(ModalSteps::Active<CPlxColorDialog>("the colour dialog", true), {[](HWND window) {
-    CPlxColorDialog& d = ModalSteps::As<CPlxColorDialog>(window);
-    d.SetChosenColor(RGB(0, 128, 255));
-    d.SyncStandardPage(0, 128, 255);
-    d.SyncCustomPage(0, 128, 255);
-    Shoot(d, "color-dialog-standard.png");
-    d.m_pPropSheet->SetActivePage(1);
-    Shoot(d, "color-dialog-custom.png");
-    d.SendMessage(WM_COMMAND, IDCANCEL);
-    return true;
-  }});
+                    CPlxColorDialog& d = ModalSteps::As<CPlxColorDialog>(window);
+                    d.SetChosenColor(RGB(0, 128, 255));
+                    d.SyncStandardPage(0, 128, 255);
+                    d.SyncCustomPage(0, 128, 255);
+                    Shoot(d, "color-dialog-standard.png");
+                    d.m_pPropSheet->SetActivePage(1);
+                    Shoot(d, "color-dialog-custom.png");
+                    d.SendMessage(WM_COMMAND, IDCANCEL);
+                    return true;
+                  }});
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 

@@ -95,16 +95,17 @@ TEST_F(ToolbarAppearance, ANewImageDrawnInTheEditorBecomesTheButtonsImage) {
     d.SendMessage(WM_COMMAND, MAKEWPARAM(16529, BN_CLICKED));
     // Draws in the image editor once it is on screen.
     ModalSteps draw(ModalSteps::Active<CPlxImageEditorDlg>("the image editor", true), {[&](HWND window) {
-      CPlxImageEditorDlg& editor = ModalSteps::As<CPlxImageEditorDlg>(window);
-      CPlxPixelEditCtrl& grid = editor.PixelGrid();
-      const CSize cell = grid.GetCellSize();
-      const LPARAM at = MAKELPARAM(1 + 2 * cell.cx + cell.cx / 2, 1 + 3 * cell.cy + cell.cy / 2);
-      grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-      grid.SendMessage(WM_LBUTTONUP, 0, at);
-      drew = true;
-      editor.SendMessage(WM_COMMAND, IDOK);
-      return true;
-    }});
+                      CPlxImageEditorDlg& editor = ModalSteps::As<CPlxImageEditorDlg>(window);
+                      CPlxPixelEditCtrl& grid = editor.PixelGrid();
+                      const CSize cell = grid.GetCellSize();
+                      const LPARAM at =
+                          MAKELPARAM(1 + 2 * cell.cx + cell.cx / 2, 1 + 3 * cell.cy + cell.cy / 2);
+                      grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+                      grid.SendMessage(WM_LBUTTONUP, 0, at);
+                      drew = true;
+                      editor.SendMessage(WM_COMMAND, IDOK);
+                      return true;
+                    }});
     d.SendMessage(WM_COMMAND, MAKEWPARAM(16509, BN_CLICKED));
     d.SendMessage(WM_COMMAND, IDOK);
   });
