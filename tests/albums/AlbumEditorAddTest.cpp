@@ -25,8 +25,10 @@
 #include "services/ProcessObjects.h"
 #include "tests/albums/AlbumEditorFixture.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
 
 using namespace shelltest;
+using pictavo::test::ModalGuard;
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,8 +105,11 @@ BOOL CALLBACK AnswerIfAsked(HWND top, LPARAM) {
   return FALSE;
 }
 
-void CALLBACK AnswerQuestion(HWND, UINT, UINT_PTR, DWORD) {
+// True when it answered one.
+bool AnswerQuestion() {
+  const int asked = g_answer.asked;
   EnumWindows(AnswerIfAsked, 0);
+  return g_answer.asked != asked;
 }
 
 // Every message box of one add, answered No or OK as it shows; the Open dialog of an add command
@@ -137,8 +142,11 @@ BOOL CALLBACK DriveAddRun(HWND top, LPARAM) {
   return FALSE;
 }
 
-void CALLBACK DriveAddRunTimer(HWND, UINT, UINT_PTR, DWORD) {
+// True when it answered a window.
+bool DriveAddRunWindows() {
+  const AddRun before = g_run;
   EnumWindows(DriveAddRun, 0);
+  return g_run.typedDone != before.typedDone || g_run.messages.size() != before.messages.size();
 }
 
 class AlbumEditorAddTest : public albumtest::AlbumEditorFixture {
@@ -230,7 +238,6 @@ TEST_F(AlbumEditorAddTest, DesktopDropsAskOnceForFoldersAndKeepPathsAsTheyAre) {
   const std::string far = Touch(deep / "Far.Jpg");
   const fs::path song = files / "song.WAV";
   WriteWav(song, 307201);
-  const UINT_PTR answering = SetTimer(nullptr, 0, 20, &AnswerQuestion);
   struct Case {
     bool yes;
     std::vector<std::string> drop;
@@ -254,8 +261,12 @@ TEST_F(AlbumEditorAddTest, DesktopDropsAskOnceForFoldersAndKeepPathsAsTheyAre) {
   for (const Case& c : cases) {
     editor.NewProject();
     g_answer = Answer{"Do you want to add photos of", c.yes};
-    Drop(c.drop);
-    pictavo::test::PumpPending();
+    {
+      ModalGuard answering("the drop, its question \"Do you want to add photos of\" answered",
+                           AnswerQuestion);
+      Drop(c.drop);
+      pictavo::test::PumpPending();
+    }
     EXPECT_EQ(g_answer.asked, c.questions) << c.drop.size();
     if (c.questions > 0) EXPECT_NE(g_answer.text.find(c.drop[0]), std::string::npos) << g_answer.text;
     std::vector<std::string> slides;
@@ -264,17 +275,17 @@ TEST_F(AlbumEditorAddTest, DesktopDropsAskOnceForFoldersAndKeepPathsAsTheyAre) {
     EXPECT_EQ(slides, c.slides);
     if (c.slides.empty()) EXPECT_EQ(GetProject()->GetAlbumCount(), 0);
   }
-  KillTimer(nullptr, answering);
 }
 
 TEST_F(AlbumEditorAddTest, DroppedClipsGoToMyVideoClipsAndUnreadableOnesAreReportedByName) {
   const fs::path clip = SampleClip(files / "Videos" / "Trip Clip.MP4");
   const std::string bad = Touch(files / "Videos" / "Clip.MOV");
   g_run = AddRun{};
-  const UINT_PTR answering = SetTimer(nullptr, 0, 20, &DriveAddRunTimer);
-  Drop({clip.string(), bad, clip.string()});
-  pictavo::test::PumpPending();
-  KillTimer(nullptr, answering);
+  {
+    ModalGuard answering("the drop of clips, its message answered", DriveAddRunWindows);
+    Drop({clip.string(), bad, clip.string()});
+    pictavo::test::PumpPending();
+  }
   ASSERT_EQ(GetProject()->GetAlbumCount(), 1);
   CDVDAlbumMovie* album = editor.GetCurrentMovieAlbum();
   ASSERT_NE(album, nullptr);
@@ -297,10 +308,11 @@ TEST_F(AlbumEditorAddTest, UnreadableAndVanishedPhotosAreSaidInOneMessage) {
   std::ofstream(text) << "not a picture at all";
   const std::string gone = (files / "Trip" / "gone.jpg").string();
   g_answer = Answer{"could not be added or cannot be read", false, IDOK};
-  const UINT_PTR answering = SetTimer(nullptr, 0, 20, &AnswerQuestion);
-  Drop({good, text, gone});
-  pictavo::test::PumpPending();
-  KillTimer(nullptr, answering);
+  {
+    ModalGuard answering("the drop, its message \"could not be added\" answered", AnswerQuestion);
+    Drop({good, text, gone});
+    pictavo::test::PumpPending();
+  }
   EXPECT_EQ(g_answer.asked, 1);
   EXPECT_NE(g_answer.text.find(text + ": "), std::string::npos) << g_answer.text;
   EXPECT_NE(g_answer.text.find(gone + ": the file does not exist"), std::string::npos) << g_answer.text;
@@ -313,10 +325,11 @@ TEST_F(AlbumEditorAddTest, UnreadableAndVanishedPhotosAreSaidInOneMessage) {
 
   // A batch without trouble says nothing.
   g_answer = Answer{"could not be added or cannot be read", false, IDOK};
-  const UINT_PTR again = SetTimer(nullptr, 0, 20, &AnswerQuestion);
-  Drop({good});
-  pictavo::test::PumpPending();
-  KillTimer(nullptr, again);
+  {
+    ModalGuard answering("the drop without trouble", AnswerQuestion);
+    Drop({good});
+    pictavo::test::PumpPending();
+  }
   EXPECT_EQ(g_answer.asked, 0);
 }
 
@@ -374,15 +387,21 @@ BOOL CALLBACK DriveOpenDialog(HWND top, LPARAM) {
   return TRUE;
 }
 
-void CALLBACK DriveAddPhotos(HWND, UINT, UINT_PTR, DWORD) {
+// True when it acted on a window.
+bool DriveAddPhotos() {
+  const TypedName before = g_typed;
   EnumWindows(DriveOpenDialog, 0);
+  return g_typed.step != before.step || g_typed.refusal != before.refusal;
 }
 
 TEST_F(AlbumEditorAddTest, AddPhotosRefusesATypedNameOfNoFile) {
   g_typed = TypedName{(files / "gone.jpg").string()};
-  const UINT_PTR driving = SetTimer(nullptr, 0, 20, &DriveAddPhotos);
-  const int confirmed = editor.AddPhotos();
-  KillTimer(nullptr, driving);
+  int confirmed = -1;
+  {
+    ModalGuard driving("Add Photos: the name typed, the refusal read and the dialog cancelled",
+                       DriveAddPhotos);
+    confirmed = editor.AddPhotos();
+  }
   EXPECT_EQ(confirmed, FALSE);
   EXPECT_NE(g_typed.refusal.find(g_typed.path), std::string::npos) << g_typed.refusal;
   EXPECT_EQ(GetProject()->GetAlbumCount(), 0);
@@ -431,11 +450,12 @@ TEST_F(AlbumEditorAddTest, OneAddOfClipsAndPhotosSaysEveryProblemInOneMessage) {
     SCOPED_TRACE(road.name);
     editor.NewProject();
     g_run = AddRun{road.typed};
-    const UINT_PTR driving = SetTimer(nullptr, 0, 20, &DriveAddRunTimer);
-    road.add(editor);
-    EXPECT_TRUE(pictavo::test::PumpUntil([&] { return !editor.IsAddingPhotoFiles(); }, 30000));
-    pictavo::test::PumpPending();
-    KillTimer(nullptr, driving);
+    {
+      ModalGuard driving("the add, its Open dialog and message answered", DriveAddRunWindows);
+      road.add(editor);
+      EXPECT_TRUE(pictavo::test::PumpUntil([&] { return !editor.IsAddingPhotoFiles(); }, 30000));
+      pictavo::test::PumpPending();
+    }
     ASSERT_EQ(g_run.messages.size(), 1u);
     const std::string& message = g_run.messages[0];
     // The advice on broken pictures only where a broken photo went in.

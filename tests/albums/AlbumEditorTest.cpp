@@ -36,10 +36,12 @@
 #include "tests/albums/AlbumEditorFixture.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Snapshot.h"
 
 using namespace shelltest;
+using pictavo::test::ModalSteps;
 namespace fs = std::filesystem;
 
 namespace {
@@ -320,9 +322,7 @@ struct BatchCollectAnswer {
   std::string snapshot;
   bool saved = false;
 } g_batch;
-void CALLBACK AnswerBatchCollect(HWND, UINT, UINT_PTR, DWORD) {
-  const HWND dialog = FindWindow(nullptr, "Batch Collect");
-  if (g_batch.done || dialog == nullptr || !IsWindowVisible(dialog)) return;
+bool AnswerBatchCollect(HWND dialog) {
   g_batch.done = true;
   auto* tree =
       dynamic_cast<CFolderCheckTree*>(CWnd::FromHandlePermanent(GetDlgItem(dialog, IDC_BATCH_FOLDER_TREE)));
@@ -340,6 +340,7 @@ void CALLBACK AnswerBatchCollect(HWND, UINT, UINT_PTR, DWORD) {
     g_batch.saved =
         pictavo::display::Headless()->SaveSnapshot(pictavo::test::SnapshotPath(g_batch.snapshot), dialog);
   for (UINT button : g_batch.buttons) PostMessage(dialog, WM_COMMAND, button, 0);
+  return true;
 }
 
 TEST_F(AlbumEditorTest, BatchCollectDialogTurnsTheTickedFoldersIntoAlbums) {
@@ -348,7 +349,6 @@ TEST_F(AlbumEditorTest, BatchCollectDialogTurnsTheTickedFoldersIntoAlbums) {
   Touch(photos / "Rome" / "b.png");
   Touch(photos / "Paris" / "c.jpg");
   Touch(photos / "Oslo" / "d.jpg");  // not ticked
-  const UINT_PTR ticking = SetTimer(nullptr, 0, 20, &AnswerBatchCollect);
   struct Run {
     std::vector<UINT> buttons;
     std::vector<std::string> albums;
@@ -364,6 +364,7 @@ TEST_F(AlbumEditorTest, BatchCollectDialogTurnsTheTickedFoldersIntoAlbums) {
                false,
                run.snapshot,
                false};
+    ModalSteps answer("Batch Collect", {AnswerBatchCollect});
     editor.SendMessage(WM_COMMAND, 32820, 0);
     EXPECT_TRUE(g_batch.done);
     EXPECT_TRUE(g_batch.ticked);
@@ -372,7 +373,6 @@ TEST_F(AlbumEditorTest, BatchCollectDialogTurnsTheTickedFoldersIntoAlbums) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, run.albums);
   }
-  KillTimer(nullptr, ticking);
   ExpectListMirrorsProject();
   // The last album made is selected and its photos are in the photo list.
   const int last = editor.GetAlbumList().GetCount() - 1;
@@ -400,9 +400,7 @@ struct PropertiesAnswer {
   std::string shownFontText;
   int fonts = 0;
 } g_properties;
-void CALLBACK AnswerProperties(HWND, UINT, UINT_PTR, DWORD) {
-  const HWND dialog = FindWindow(nullptr, "Album Properties");
-  if (g_properties.done || dialog == nullptr || !IsWindowVisible(dialog)) return;
+bool AnswerProperties(HWND dialog) {
   g_properties.done = true;
   char text[64] = {};
   GetDlgItemText(dialog, IDC_ALBUM_FONT_SIZE, text, sizeof text);
@@ -422,6 +420,7 @@ void CALLBACK AnswerProperties(HWND, UINT, UINT_PTR, DWORD) {
   if (*g_properties.snapshot != '\0' && pictavo::display::Headless() != nullptr)
     pictavo::display::Headless()->SaveSnapshot(pictavo::test::SnapshotPath(g_properties.snapshot), dialog);
   PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  return true;
 }
 
 TEST_F(AlbumEditorTest, AlbumPropertiesRenameAndSetTheSubtitleFontAndItsDefault) {
@@ -456,9 +455,10 @@ TEST_F(AlbumEditorTest, AlbumPropertiesRenameAndSetTheSubtitleFontAndItsDefault)
     album->GetDVDSubtitleFont().Set_strFontFileName(c.storedFont.c_str());
     const CString charsetBefore = album->GetDVDSubtitleFont().Get_strCharset();
     g_properties = PropertiesAnswer{c.name, c.charset, c.snapshot};
-    const UINT_PTR ticking = SetTimer(nullptr, 0, 20, &AnswerProperties);
-    editor.SendMessage(WM_COMMAND, 32805, 0);
-    KillTimer(nullptr, ticking);
+    {
+      ModalSteps answer("Album Properties", {AnswerProperties});
+      editor.SendMessage(WM_COMMAND, 32805, 0);
+    }
     ASSERT_TRUE(g_properties.done);
     EXPECT_EQ(g_properties.shownSize, c.shownSize);
     EXPECT_GT(g_properties.fonts, 0);
@@ -490,15 +490,14 @@ struct NameAnswer {
   UINT button;
   bool done = false;
 } g_name{"", IDOK};
-void CALLBACK AnswerAlbumName(HWND, UINT, UINT_PTR, DWORD) {
-  const HWND dialog = FindWindow(nullptr, "Album Name");
-  if (g_name.done || dialog == nullptr || !IsWindowVisible(dialog)) return;
+bool AnswerAlbumName(HWND dialog) {
   g_name.done = true;
   SetDlgItemText(dialog, IDC_ALBUM_NAME_EDIT, g_name.name);
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   if (g_name.button == IDOK && pictavo::display::Headless() != nullptr)
     pictavo::display::Headless()->SaveSnapshot(pictavo::test::SnapshotPath("album_name.png"), dialog);
   PostMessage(dialog, WM_COMMAND, g_name.button, 0);
+  return true;
 }
 
 TEST_F(AlbumEditorTest, NewAlbumTakesTheTypedNameOnlyOnOk) {
@@ -512,19 +511,13 @@ TEST_F(AlbumEditorTest, NewAlbumTakesTheTypedNameOnlyOnOk) {
   } cases[] = {{"Holiday", IDCANCEL, {}}, {"Holiday", IDOK, {"Holiday"}}};
   for (const auto& c : cases) {
     g_name = NameAnswer{c.name, c.button};
-    const UINT_PTR ticking = SetTimer(nullptr, 0, 20, &AnswerAlbumName);
-    editor.SendMessage(WM_COMMAND, 32925, 0);
-    KillTimer(nullptr, ticking);
+    {
+      ModalSteps answer("Album Name", {AnswerAlbumName});
+      editor.SendMessage(WM_COMMAND, 32925, 0);
+    }
     EXPECT_TRUE(g_name.done);
     EXPECT_EQ(AlbumNames(), c.albums);
   }
-}
-
-// Answers the delete question the moment it shows, with Yes or No.
-UINT g_answer = IDOK;
-void CALLBACK AnswerDeleteQuestion(HWND, UINT, UINT_PTR, DWORD) {
-  const HWND ask = FindWindow(nullptr, "Do you want to delete the album?");
-  if (ask != nullptr && IsWindowVisible(ask)) PostMessage(ask, WM_COMMAND, g_answer, 0);
 }
 
 TEST_F(AlbumEditorTest, DeletingTheLastAlbumSelectsTheNewLastAndTheOnlyOneEmptiesThePages) {
@@ -532,7 +525,6 @@ TEST_F(AlbumEditorTest, DeletingTheLastAlbumSelectsTheNewLastAndTheOnlyOneEmptie
     editor.SetActiveAlbumIndex(-1);
     editor.NewPhotoAlbum(name);
   }
-  const UINT_PTR ticking = SetTimer(nullptr, 0, 20, &AnswerDeleteQuestion);
   struct Step {
     UINT answer;
     int select;
@@ -542,16 +534,21 @@ TEST_F(AlbumEditorTest, DeletingTheLastAlbumSelectsTheNewLastAndTheOnlyOneEmptie
   const Step steps[] = {
       {IDCANCEL, 2, {"A", "B", "C"}, 2}, {IDOK, 2, {"A", "B"}, 1}, {IDOK, 0, {"B"}, 0}, {IDOK, 0, {}, -1}};
   for (const Step& s : steps) {
-    g_answer = s.answer;
     editor.GetAlbumList().SetCurSel(s.select);
     editor.ApplyAlbumSelection(TRUE, TRUE);
-    editor.DeleteCurrentAlbum();
+    {
+      // The question, answered with Yes or No the moment it shows.
+      ModalSteps answer("Do you want to delete the album?", {[&](HWND ask) {
+                          PostMessage(ask, WM_COMMAND, s.answer, 0);
+                          return true;
+                        }});
+      editor.DeleteCurrentAlbum();
+    }
     EXPECT_EQ(AlbumNames(), s.left);
     EXPECT_EQ(editor.GetAlbumList().GetCurSel(), s.selected);
     EXPECT_EQ(editor.GetActiveAlbumIndex(), s.selected);
     ExpectListMirrorsProject();
   }
-  KillTimer(nullptr, ticking);
   EXPECT_EQ(editor.GetAlbumSheet().GetPhotoPage().GetAlbum(), nullptr);
   EXPECT_EQ(Rows().GetItemCount(), 0);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "services/SkinMinor.h"
 #include "services/TransitionList.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"
@@ -46,6 +48,7 @@ struct SeenWindow {
 };
 std::vector<SeenWindow> g_seen;
 HHOOK g_hook = nullptr;
+std::optional<pictavo::test::AnsweredWindows> g_answered;  // each one cancelled ends in time
 LRESULT CALLBACK AnswerWindows(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
     HWND box = reinterpret_cast<HWND>(wParam);
@@ -57,6 +60,7 @@ LRESULT CALLBACK AnswerWindows(int code, WPARAM wParam, LPARAM lParam) {
     GetWindowText(box, caption, sizeof caption);
     g_seen.push_back({caption, text});
     PostMessage(box, WM_COMMAND, IDCANCEL, 0);
+    if (g_answered) g_answered->Answered(box, IDCANCEL);
   }
   return CallNextHookEx(g_hook, code, wParam, lParam);
 }
@@ -75,6 +79,7 @@ class AlbumOptionsOneDlgTest : public ::testing::Test {
 
   void SetUp() override {
     g_seen.clear();
+    g_answered.emplace();
     g_hook = SetWindowsHookEx(WH_CBT, AnswerWindows, nullptr, GetCurrentThreadId());
     pictavo::user::InjectMouseMove(POINT{1020, 760});
     ASSERT_TRUE(
@@ -109,6 +114,7 @@ class AlbumOptionsOneDlgTest : public ::testing::Test {
     if (GetProject()->IndexOfAlbum(m_album) >= 0) GetProject()->DeleteAlbum(m_album);
     PumpPending();
     UnhookWindowsHookEx(g_hook);
+    g_answered.reset();
   }
 
   // Clips as the user would have them: back to back in the list's order.

@@ -2,7 +2,6 @@
 // the legal notice, and what saving a report leaves on disk.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "controls/MessageDialogs.h"
@@ -14,12 +13,14 @@
 #include "platform/user/User.h"
 #include "services/AppSettings.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"
 
 namespace {
 
+using pictavo::test::ModalSteps;
 using pictavo::test::ScratchDir;
 
 CDVDAlbumImage* AddAlbum(CDVDProject& project, const char* name) {
@@ -34,11 +35,6 @@ CDVDImage* AddSlide(CDVDAlbumImage& album, const char* path) {
   slide->Put_strPathName(path);
   album.AddDVDImage(slide);
   return slide;
-}
-
-std::function<void()> g_tick;
-void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_tick) g_tick();
 }
 
 class MessageDialogsTest : public ::testing::Test {
@@ -146,23 +142,19 @@ TEST_F(MessageDialogsTest, TheMissingFilesDialogListsThePathsInAWhiteReadOnlyBox
   dialog.SetFileList(&paths);
   std::string shot;
   CString shown;
-  // The dialog runs its own loop: a timer looks at it once it shows, then closes it.
-  g_tick = [&] {
-    const HWND found = FindWindow(nullptr, "Missing files list");
-    if (found == nullptr || !IsWindowVisible(found) || !shot.empty()) return;
-    char text[1024] = {};
-    GetDlgItemText(found, IDC_MISSING_LIST, text, sizeof text);
-    shown = text;
-    RECT rect;
-    GetWindowRect(found, &rect);
-    InflateRect(&rect, 16, 16);
-    shot = pictavo::test::SaveDesktopArea(rect, "missing-files.png");
-    PostMessage(found, WM_COMMAND, IDOK, 0);
-  };
-  const UINT_PTR ticking = SetTimer(nullptr, 0, 50, &Tick);
+  // The dialog runs its own loop: a step looks at it once it shows, then closes it.
+  ModalSteps look("Missing files list", {[&](HWND found) {
+                    char text[1024] = {};
+                    GetDlgItemText(found, IDC_MISSING_LIST, text, sizeof text);
+                    shown = text;
+                    RECT rect;
+                    GetWindowRect(found, &rect);
+                    InflateRect(&rect, 16, 16);
+                    shot = pictavo::test::SaveDesktopArea(rect, "missing-files.png");
+                    PostMessage(found, WM_COMMAND, IDOK, 0);
+                    return true;
+                  }});
   EXPECT_EQ(dialog.DoModal(), IDOK);
-  KillTimer(nullptr, ticking);
-  g_tick = nullptr;
   EXPECT_EQ(std::string(shown.GetString()), std::string(JoinPaths(&paths, "\r\n").GetString()));
   EXPECT_FALSE(shot.empty());
 }
@@ -178,18 +170,14 @@ TEST_F(MessageDialogsTest, TheFullScreenTipRemembersDoNotShowOnlyWhenClosedWithO
   for (const Case& c : kCases) {
     GetAppSettings()->Window.HideFullScreenPreviewMessage = 0;
     CFullScreenTipDlg dialog;
-    bool closing = false;
-    g_tick = [&] {
-      const HWND found = FindWindow(nullptr, "Message");
-      if (closing || found == nullptr || !IsWindowVisible(found)) return;
-      SendDlgItemMessage(found, IDC_TIP_DONT_SHOW, BM_SETCHECK, BST_CHECKED, 0);
-      PostMessage(found, WM_COMMAND, c.closeWith, 0);
-      closing = true;
-    };
-    const UINT_PTR ticking = SetTimer(nullptr, 0, 50, &Tick);
-    EXPECT_EQ(dialog.DoModal(), static_cast<INT_PTR>(c.closeWith));
-    KillTimer(nullptr, ticking);
-    g_tick = nullptr;
+    {
+      ModalSteps close("Message", {[&](HWND found) {
+                         SendDlgItemMessage(found, IDC_TIP_DONT_SHOW, BM_SETCHECK, BST_CHECKED, 0);
+                         PostMessage(found, WM_COMMAND, c.closeWith, 0);
+                         return true;
+                       }});
+      EXPECT_EQ(dialog.DoModal(), static_cast<INT_PTR>(c.closeWith));
+    }
     EXPECT_EQ(GetAppSettings()->Window.HideFullScreenPreviewMessage, c.stored) << c.closeWith;
     CWindowSettings reread;
     reread.Load();
@@ -216,22 +204,18 @@ TEST_F(MessageDialogsTest, TheInvalidItemsDialogShowsTheReport) {
   dialog.SetInvalidItems(&noPhotos, &broken);
   std::string shot;
   CString shown;
-  g_tick = [&] {
-    const HWND found = FindWindow(nullptr, "Error Message");
-    if (found == nullptr || !IsWindowVisible(found) || !shot.empty()) return;
-    char text[2048] = {};
-    GetDlgItemText(found, IDC_ERROR_REPORT, text, sizeof text);
-    shown = text;
-    RECT rect;
-    GetWindowRect(found, &rect);
-    InflateRect(&rect, 16, 16);
-    shot = pictavo::test::SaveDesktopArea(rect, "invalid-items.png");
-    PostMessage(found, WM_COMMAND, IDC_ERROR_CLOSE, 0);
-  };
-  const UINT_PTR ticking = SetTimer(nullptr, 0, 50, &Tick);
+  ModalSteps look("Error Message", {[&](HWND found) {
+                    char text[2048] = {};
+                    GetDlgItemText(found, IDC_ERROR_REPORT, text, sizeof text);
+                    shown = text;
+                    RECT rect;
+                    GetWindowRect(found, &rect);
+                    InflateRect(&rect, 16, 16);
+                    shot = pictavo::test::SaveDesktopArea(rect, "invalid-items.png");
+                    PostMessage(found, WM_COMMAND, IDC_ERROR_CLOSE, 0);
+                    return true;
+                  }});
   EXPECT_EQ(dialog.DoModal(), IDOK);
-  KillTimer(nullptr, ticking);
-  g_tick = nullptr;
   CDVDProject::SetGlobalDVDProject(nullptr);
   EXPECT_EQ(shown, BuildInvalidItemsReport(project, &noPhotos, &broken));
   EXPECT_FALSE(shot.empty());

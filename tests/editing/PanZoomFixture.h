@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Snapshot.h"
 
@@ -38,6 +40,7 @@ inline std::string Source(const std::string& part) {
 
 inline std::vector<std::string> g_boxTexts;
 inline HHOOK g_hook = nullptr;
+inline std::optional<pictavo::test::AnsweredWindows> g_answered;  // each box answered ends in time
 
 inline LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
@@ -47,6 +50,7 @@ inline LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam) {
       GetWindowText(text, buffer, sizeof buffer);
       g_boxTexts.emplace_back(buffer);
       PostMessage(window, WM_COMMAND, IDOK, 0);
+      if (g_answered) g_answered->Answered(window, IDOK);
     }
   }
   return CallNextHookEx(g_hook, code, wParam, lParam);
@@ -114,6 +118,7 @@ class PanZoomTest : public ::testing::Test {
   void SetUp() override {
     g_boxTexts.clear();
     g_pages.clear();
+    g_answered.emplace();
     g_hook = SetWindowsHookEx(WH_CBT, AnswerBoxes, nullptr, GetCurrentThreadId());
     pictavo::user::InjectMouseMove(POINT{1020, 760});
     ASSERT_TRUE(
@@ -133,6 +138,7 @@ class PanZoomTest : public ::testing::Test {
     GetProject()->DeleteAlbum(m_album);
     UnhookWindowsHookEx(g_hook);
     Pump();
+    g_answered.reset();
   }
 
   CDVDImage* AddSlide(int kind = DVD_PANZOOM_ALBUM, const _tagPhotoPanZoomSaveParam* saved = nullptr) {

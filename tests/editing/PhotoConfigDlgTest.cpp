@@ -91,6 +91,7 @@ class PhotoConfigDlgTest : public albumtest::AlbumEditorFixture {
     ASSERT_NE(m_album, nullptr);
     ASSERT_EQ(m_album->GetImageCount(), 4);
     pictavo::test::PumpPending();
+    timelinetest::g_answered.emplace();
     slidedialogtest::g_stepsHook =
         SetWindowsHookEx(WH_CBT, slidedialogtest::WatchModals, nullptr, GetCurrentThreadId());
   }
@@ -99,6 +100,7 @@ class PhotoConfigDlgTest : public albumtest::AlbumEditorFixture {
     UnhookWindowsHookEx(slidedialogtest::g_stepsHook);
     slidedialogtest::g_steps = nullptr;
     AlbumEditorFixture::TearDown();
+    timelinetest::g_answered.reset();
   }
 
   // Runs the dialog with the user's steps; the steps' last answer closes it.

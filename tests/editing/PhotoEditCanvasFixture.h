@@ -25,6 +25,7 @@
 #include "platform/user/Timer.h"
 #include "services/LanguageFile.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"
 
@@ -53,14 +54,12 @@ class CountingWnd : public CWnd {
 
 // What runs once the canvas's object menu is open; the menu is then closed. The menu's loop
 // passes each message it takes through the message filter, which is how the test knows the menu
-// is open; a thread timer makes sure the loop has a message to take.
+// is open; the guard's timer makes sure the loop has a message to take.
 inline std::function<void()> g_inMenu;
 inline HHOOK g_menuHook = nullptr;
-inline UINT_PTR g_menuTimer = 0;
 inline LRESULT CALLBACK InMenuFilter(int code, WPARAM wParam, LPARAM lParam) {
   if (code == MSGF_MENU && g_menuHook != nullptr) {
     UnhookWindowsHookEx(std::exchange(g_menuHook, nullptr));
-    KillTimer(nullptr, std::exchange(g_menuTimer, 0));
     const auto action = std::move(g_inMenu);
     g_inMenu = nullptr;
     if (action) action();
@@ -69,7 +68,6 @@ inline LRESULT CALLBACK InMenuFilter(int code, WPARAM wParam, LPARAM lParam) {
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
-inline void CALLBACK MenuTick(HWND, UINT, UINT_PTR, DWORD) {}
 
 class CanvasTest : public ::testing::Test {
  public:
@@ -174,11 +172,13 @@ class CanvasTest : public ::testing::Test {
   void RightClick(POINT client, std::function<void()> inMenu = {}) {
     g_inMenu = std::move(inMenu);
     g_menuHook = SetWindowsHookEx(WH_MSGFILTER, InMenuFilter, nullptr, GetCurrentThreadId());
-    g_menuTimer = SetTimer(nullptr, 0, 10, MenuTick);
-    Click(client, pictavo::user::MouseButton::kRight);
+    {
+      // Its ticks bring the menu's loop the messages its filter sees.
+      pictavo::test::ModalGuard menu("the right click's menu, looked at and closed", [] { return false; });
+      Click(client, pictavo::user::MouseButton::kRight);
+    }
     // A click that opened no menu leaves nothing behind.
     if (g_menuHook != nullptr) UnhookWindowsHookEx(std::exchange(g_menuHook, nullptr));
-    if (g_menuTimer != 0) KillTimer(nullptr, std::exchange(g_menuTimer, 0));
     g_inMenu = nullptr;
   }
   void DoubleClick(POINT client) {

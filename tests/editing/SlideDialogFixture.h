@@ -43,14 +43,18 @@ inline void CALLBACK RunNestedSteps(HWND window, UINT, UINT_PTR id, DWORD) {
 inline LRESULT CALLBACK WatchModals(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
     HWND window = reinterpret_cast<HWND>(wParam);
+    auto& answered = timelinetest::g_answered;
     if (g_dialog == nullptr) {
       g_dialog = window;
       SetTimer(window, 0x5eed, 1, RunSteps);
+      if (answered) answered->Answered(window, "its steps");
     } else if (window != g_dialog && g_nestedSteps) {
       SetTimer(window, 0x5eee, 1, RunNestedSteps);
+      if (answered) answered->Answered(window, "its steps");
     } else if (window != g_dialog && GetDlgItem(window, pictavo::user::kMessageBoxTextId) != nullptr) {
       ++g_boxes;
       PostMessage(window, WM_COMMAND, g_boxAnswer, 0);
+      if (answered) answered->Answered(window, g_boxAnswer);
     }
   }
   return CallNextHookEx(g_stepsHook, code, wParam, lParam);

@@ -71,13 +71,18 @@ LRESULT CALLBACK RunModals(int code, WPARAM wParam, LPARAM lParam) {
         std::any_of(g_pending.begin(), g_pending.end(), [&](const auto& p) { return p.first == window; });
     if (caption[0] != '\0' && !known) {
       g_seen.emplace_back(text[0] != '\0' ? text : caption);
+      bool given = false;
       for (auto it = g_modals.begin(); it != g_modals.end(); ++it) {
         if (std::string(caption).rfind(it->caption, 0) != 0) continue;
         g_pending.emplace_back(window, *it);
         g_modals.erase(it);
         SetTimer(window, 0x5D, 0, RunPending);
+        given = true;
         break;
       }
+      // One without steps is left up: it fails in time, named, instead of hanging the suite.
+      if (g_answered)
+        g_answered->Answered(window, given ? "its steps" : "nothing (no steps were given for it)");
     }
   }
   return CallNextHookEx(g_modalHook, code, wParam, lParam);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "services/SkinMinor.h"
 #include "services/TransitionList.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
 
 namespace timelinetest {
 
@@ -47,6 +49,9 @@ inline WPARAM g_answer = IDCANCEL;
 inline HHOOK g_hook = nullptr;
 // Run as each captioned window opens, before it is answered.
 inline std::function<void()> g_onOpen;
+// Each window answered is to end in time, whichever hook of these suites answered it (a suite
+// that answers its windows itself sets g_answer to 0).
+inline std::optional<pictavo::test::AnsweredWindows> g_answered;
 
 inline LRESULT CALLBACK AnswerModals(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
@@ -57,7 +62,10 @@ inline LRESULT CALLBACK AnswerModals(int code, WPARAM wParam, LPARAM lParam) {
     if (caption[0] != '\0') g_opened.emplace_back(caption);
     if (text[0] != '\0') g_boxTexts.emplace_back(text);
     if (caption[0] != '\0' && g_onOpen) g_onOpen();
-    if (caption[0] != '\0') PostMessage(window, WM_COMMAND, g_answer, 0);
+    if (caption[0] != '\0') {
+      PostMessage(window, WM_COMMAND, g_answer, 0);
+      if (g_answered && g_answer != 0) g_answered->Answered(window, g_answer);
+    }
   }
   return CallNextHookEx(g_hook, code, wParam, lParam);
 }
@@ -101,6 +109,7 @@ class TimelineTest : public ::testing::Test {
     g_boxTexts.clear();
     g_answer = IDCANCEL;
     g_onOpen = nullptr;
+    g_answered.emplace();
     g_hook = SetWindowsHookEx(WH_CBT, AnswerModals, nullptr, GetCurrentThreadId());
     pictavo::user::InjectMouseMove(POINT{1020, 760});
     ASSERT_TRUE(
@@ -123,6 +132,7 @@ class TimelineTest : public ::testing::Test {
     GetProject()->DeleteAlbum(m_album);
     UnhookWindowsHookEx(g_hook);
     pictavo::test::PumpPending();
+    g_answered.reset();
   }
 
   CDVDImage* AddSlide(int one = -1, int two = -1, const char* photo = nullptr) {

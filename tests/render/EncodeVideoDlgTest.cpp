@@ -19,9 +19,9 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/res/ResourceModule.h"
 #include "tests/render/VideoOutputFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/Snapshot.h"
-#include "tests/support/ThreadWindows.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ class EncodeVideoDlgTest : public VideoOutputTest {
     options.name = "encode-test";
     options.onFailure = [this](const std::string& message) {
       m_scriptFailure = message;
-      pictavo::test::EndThreadDialogs(IDABORT);
+      pictavo::test::EndThreadModalLoops(IDABORT);
     };
     ASSERT_TRUE(pictavo::display::PlayScript(std::move(steps), std::move(options)));
   }

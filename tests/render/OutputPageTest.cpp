@@ -37,10 +37,10 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/Canvas.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/Snapshot.h"
-#include "tests/support/ThreadWindows.h"
 #include "toolkit/core/PlxProp.h"
 #include "toolkit/core/PlxPropList.h"
 
@@ -188,7 +188,7 @@ class OutputPageTest : public shelltest::RegistryFixture {
     options.name = "output-page-test";
     options.onFailure = [this](const std::string& message) {
       m_scriptFailure = message;
-      pictavo::test::EndThreadDialogs(IDABORT);
+      pictavo::test::EndThreadModalLoops(IDABORT);
     };
     ASSERT_TRUE(pictavo::display::PlayScript(std::move(steps), std::move(options)));
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/user/Window.h"
 #include "services/UIHelpers.h"
 #include "tests/platform/kernel/FileTestSupport.h"
+#include "tests/support/ModalSteps.h"
 
 namespace {
 
@@ -119,6 +121,7 @@ struct SeenBox {
 };
 std::vector<SeenBox> g_boxes;
 HHOOK g_hook = nullptr;
+std::optional<pictavo::test::AnsweredWindows> g_answered;  // each box answered ends in time
 
 // Answers every message box as soon as it becomes active, noting what it said.
 LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam) {
@@ -129,6 +132,7 @@ LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam) {
     GetWindowText(box, caption, sizeof caption);
     g_boxes.push_back({text, caption});
     PostMessage(box, WM_COMMAND, IDOK, 0);
+    if (g_answered) g_answered->Answered(box, IDOK);
   }
   return CallNextHookEx(g_hook, code, wParam, lParam);
 }
@@ -137,10 +141,12 @@ class ResourceBitmapTest : public ::testing::Test {
  protected:
   ResourceBitmapTest() {
     g_boxes.clear();
+    g_answered.emplace();
     g_hook = SetWindowsHookEx(WH_CBT, AnswerBoxes, nullptr, GetCurrentThreadId());
   }
   ~ResourceBitmapTest() override {
     UnhookWindowsHookEx(g_hook);
+    g_answered.reset();
     const char* bin = std::getenv("PICTAVO_BIN_DIR");
     pictavo::res::SetResourceRoot(std::string(bin ? bin : ".") + "/resources");
   }

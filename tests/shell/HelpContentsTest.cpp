@@ -15,6 +15,7 @@
 #include "platform/user/User.h"
 #include "shell/HelpContents.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 
@@ -31,8 +32,9 @@ BOOL CALLBACK TextOfChild(HWND child, LPARAM) {
   return TRUE;
 }
 
-// Closes the message box the moment it shows, keeping what it said.
-void CALLBACK CloseTheBox(HWND, UINT, UINT_PTR, DWORD) {
+// Closes the message box the moment it shows, keeping what it said; true when it did.
+bool CloseTheBox() {
+  const std::string said = g_said;
   EnumWindows(
       [](HWND top, LPARAM) -> BOOL {
         if (!IsWindowVisible(top)) return TRUE;
@@ -43,6 +45,7 @@ void CALLBACK CloseTheBox(HWND, UINT, UINT_PTR, DWORD) {
         return FALSE;
       },
       0);
+  return g_said != said;
 }
 
 class HelpContentsTest : public ::testing::Test {
@@ -55,9 +58,8 @@ class HelpContentsTest : public ::testing::Test {
   // What the command said, "" when it said nothing.
   static std::string Open(bool* opened) {
     g_said.clear();
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseTheBox);
+    pictavo::test::ModalGuard closing("Help > Contents, its box saying \"help page\" closed", CloseTheBox);
     *opened = OpenHelpContents(nullptr) != FALSE;
-    KillTimer(nullptr, timer);
     return g_said;
   }
 };
@@ -148,10 +150,12 @@ TEST_F(HelpContentsTest, AnOpenerThatFailsIsSaidWithThePagesPath) {
   fs::permissions(opener, fs::perms::owner_all);
   pictavo::test::ScopedEnv path("PATH", (scratch / "bin").c_str());
   g_said.clear();
-  const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseTheBox);
-  EXPECT_TRUE(OpenHelpContents(nullptr));  // the opener started
-  EXPECT_TRUE(pictavo::test::PumpUntil([] { return !g_said.empty(); }, 60000, 50)) << "nothing was said";
-  KillTimer(nullptr, timer);
+  {
+    // The box comes once the opener has failed: the guard gives it as long as the wait does.
+    pictavo::test::ModalGuard closing("the box saying the opener failed, closed", CloseTheBox, 60000);
+    EXPECT_TRUE(OpenHelpContents(nullptr));  // the opener started
+    EXPECT_TRUE(pictavo::test::PumpUntil([] { return !g_said.empty(); }, 60000, 50)) << "nothing was said";
+  }
   EXPECT_NE(g_said.find("cannot be shown"), std::string::npos) << g_said;
   EXPECT_NE(g_said.find(page.string()), std::string::npos) << g_said;
   EXPECT_NE(g_said.find("ended with an error"), std::string::npos) << g_said;

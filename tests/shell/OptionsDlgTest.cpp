@@ -30,8 +30,8 @@
 #include "tests/shell/OptionsTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/Programs.h"
-#include "tests/support/ThreadWindows.h"
 
 using namespace shelltest;
 namespace fs = std::filesystem;
@@ -163,7 +163,7 @@ class OptionsDlgTest : public RegistryFixture {
     options.name = "options-test";
     options.onFailure = [this](const std::string& message) {
       scriptFailure = message;
-      pictavo::test::EndThreadDialogs(IDABORT);
+      pictavo::test::EndThreadModalLoops(IDABORT);
     };
     ASSERT_TRUE(pictavo::display::PlayScript(std::move(steps), std::move(options)));
   }

@@ -23,7 +23,7 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/user/Dialog.h"
 #include "platform/user/User.h"
-#include "tests/support/ThreadWindows.h"
+#include "tests/support/ModalSteps.h"
 
 namespace comdlg_test {
 
@@ -33,6 +33,7 @@ class IdleSteps {
   using Step = std::function<void(HWND dialog)>;
 
   IdleSteps& Then(Step step) {
+    m_guard.Given();
     m_steps.push_back(std::move(step));
     return *this;
   }
@@ -56,6 +57,7 @@ class IdleSteps {
     }
     Step step = std::move(m_steps.front());
     m_steps.pop_front();
+    m_guard.Running(dialog, m_steps.empty());
     step(dialog);
     // A step that only looks makes no message; this one brings the next idle moment.
     PostMessage(dialog, WM_NULL, 0, 0);
@@ -64,6 +66,7 @@ class IdleSteps {
  private:
   std::deque<Step> m_steps;
   bool m_stuck = false;
+  pictavo::test::IdleStepsGuard m_guard;  // a dialog that never opens or never goes idle again
 };
 
 inline IdleSteps*& ActiveSteps() {
@@ -166,7 +169,7 @@ class ComdlgTest : public ::testing::Test {
     options.name = "test";
     options.onFailure = [this](const std::string& message) {
       m_scriptFailure = message;
-      pictavo::test::EndThreadDialogs(IDCANCEL);
+      pictavo::test::EndThreadModalLoops(IDCANCEL);
     };
     ASSERT_TRUE(pictavo::display::PlayScript(std::move(steps), std::move(options)));
   }

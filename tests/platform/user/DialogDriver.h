@@ -1,6 +1,7 @@
 // Drives a modal dialog as a user at the keyboard would: each time the dialog's loop goes idle
 // (WM_ENTERIDLE to its owner) the next step runs; when the steps run out while the dialog is still
-// up, it is ended with kStuck so a test fails instead of hanging.
+// up, it is ended with kStuck so a test fails instead of hanging; the guard fails one that never
+// opens or never goes idle again.
 #pragma once
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/user/Dialog.h"
 #include "platform/user/Display.h"
+#include "tests/support/ModalSteps.h"
 
 namespace testing_user {
 
@@ -45,11 +47,13 @@ class IdleSteps {
       }
       Step step = std::move(m_steps.front());
       m_steps.pop_front();
+      m_guard.Running(dialog, m_steps.empty());
       step(dialog);
       return 0;
     });
   }
   IdleSteps& Then(Step step) {
+    m_guard.Given();
     m_steps.push_back(std::move(step));
     return *this;
   }
@@ -60,6 +64,7 @@ class IdleSteps {
 
  private:
   std::deque<Step> m_steps;
+  pictavo::test::IdleStepsGuard m_guard;
 };
 
 // The resources of the test dialogs (resources/test_mfc.xml).

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Input.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/toolkit/core/ColorBarFixture.h"
 #include "toolkit/core/PlxColorButton.h"
 #include "toolkit/customize/PlxColorDialog.h"
@@ -380,11 +381,9 @@ struct DialogAnswer {
   std::string caption;
 } g_answer;
 
-void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND dialog = ::GetActiveWindow();
+bool AnswerDialog(HWND dialog) {
   char caption[64] = {};
-  if (dialog == nullptr || ::GetWindowText(dialog, caption, sizeof caption) == 0) return;
-  ::KillTimer(nullptr, id);
+  ::GetWindowText(dialog, caption, sizeof caption);
   g_answer.caption = caption;
   if (auto* toolkit = dynamic_cast<CPlxColorDialog*>(CWnd::FromHandlePermanent(dialog));
       toolkit != nullptr && toolkit->m_pPage1 != nullptr && g_answer.cell != (COLORREF)-1) {
@@ -399,6 +398,7 @@ void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR id, DWORD) {
     }
   }
   ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  return true;
 }
 
 class PlxColorDialogs : public ColorBarFixture {};
@@ -424,9 +424,12 @@ TEST_F(PlxColorDialogs, TheOtherRowOpensTheToolkitDialogOrTheSystemOne) {
     bar.MoveWindow(CRect(CPoint(10, 60), bar.CalcSize(FALSE) + CSize(12, 12)));
     bar.AdjustLocations();
     g_answer = DialogAnswer{c.click, {}};
-    ::SetTimer(nullptr, 0, 1, AnswerDialog);
     frame.commands.clear();
-    Click(&bar, FindCell(&bar, [](auto& cell) { return cell.m_bMoreColorsRow; }));
+    {
+      using pictavo::test::ModalSteps;
+      ModalSteps answer(ModalSteps::ActiveCaptioned("the colour dialog, whichever came"), {AnswerDialog});
+      Click(&bar, FindCell(&bar, [](auto& cell) { return cell.m_bMoreColorsRow; }));
+    }
     EXPECT_EQ(g_answer.caption, c.caption);
     EXPECT_EQ(bar.GetColor(), c.want) << c.caption;
     EXPECT_EQ(frame.commands, std::vector<UINT>{3000}) << c.caption;

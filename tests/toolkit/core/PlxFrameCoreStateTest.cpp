@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/mfc/DockState.h"
 #include "platform/user/Hooks.h"
 #include "platform/user/MessageBox.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/toolkit/core/FrameFixture.h"
 #include "toolkit/core/PlxFrameCore.h"
 #include "toolkit/core/PlxRegistry.h"
@@ -17,6 +19,7 @@ namespace {
 
 std::vector<std::string> g_boxTexts;
 HHOOK g_hook = nullptr;
+std::optional<pictavo::test::AnsweredWindows> g_answered;  // each box answered ends in time
 
 // Answers every message box with OK and keeps its text.
 LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam) {
@@ -27,6 +30,7 @@ LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam) {
       ::GetWindowText(text, buffer, sizeof buffer);
       g_boxTexts.emplace_back(buffer);
       ::PostMessage(window, WM_COMMAND, IDOK, 0);
+      if (g_answered) g_answered->Answered(window, IDOK);
     }
   }
   return ::CallNextHookEx(g_hook, code, wParam, lParam);
@@ -37,11 +41,13 @@ class FrameCoreState : public FrameFixture {
   void SetUp() override {
     FrameFixture::SetUp();
     g_boxTexts.clear();
+    g_answered.emplace();
     g_hook = ::SetWindowsHookEx(WH_CBT, AnswerBoxes, nullptr, ::GetCurrentThreadId());
   }
   void TearDown() override {
     ::UnhookWindowsHookEx(g_hook);
     FrameFixture::TearDown();
+    g_answered.reset();
   }
 
   // A second frame, as the next run of the program makes it.

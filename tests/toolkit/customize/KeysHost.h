@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/user/MessageBox.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/toolkit/customize/CustomizeHost.h"
 #include "toolkit/bars/PlxContextMenuManager.h"
 #include "toolkit/bars/PlxMenuBar.h"
@@ -99,6 +101,7 @@ class CHostFrame : public CPlxMDIFrameWnd {
 inline std::vector<std::string> g_boxTexts;
 inline WPARAM g_answer = IDYES;
 inline HHOOK g_hook = nullptr;
+inline std::optional<pictavo::test::AnsweredWindows> g_answered;  // each box answered ends in time
 
 inline LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
@@ -108,6 +111,7 @@ inline LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam) {
       ::GetWindowText(text, buffer, sizeof buffer);
       g_boxTexts.emplace_back(buffer);
       ::PostMessage(window, WM_COMMAND, g_answer, 0);
+      if (g_answered) g_answered->Answered(window, g_answer);
     }
   }
   return ::CallNextHookEx(g_hook, code, wParam, lParam);
@@ -123,6 +127,7 @@ class KeysHost {
     app = std::make_unique<CWinApp>("KeysTest");
     g_boxTexts.clear();
     g_answer = IDYES;
+    g_answered.emplace();
     g_hook = ::SetWindowsHookEx(WH_CBT, AnswerBoxes, nullptr, ::GetCurrentThreadId());
     keyboard = std::make_unique<CPlxKeyboardManager>();
     if (withContextMenus) {
@@ -154,6 +159,7 @@ class KeysHost {
     app->m_pMainWnd = nullptr;
     ::UnhookWindowsHookEx(g_hook);
     g_hook = nullptr;
+    g_answered.reset();
     mouse.reset();
     contextMenus.reset();
     keyboard.reset();

@@ -8,30 +8,24 @@
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Display.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/toolkit/customize/ColorHost.h"
 #include "toolkit/core/PlxGlobalData.h"
 #include "toolkit/customize/PlxColorDialog.h"
 
 using colourtest::ColourFixture;
+using pictavo::test::ModalSteps;
 
 namespace {
 
-std::function<void(CPlxColorDialog&)> g_script;
-
-void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD) {
-  auto* dialog = dynamic_cast<CPlxColorDialog*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
-  if (dialog == nullptr || !g_script) return;  // not up yet
-  ::KillTimer(nullptr, id);
-  auto script = std::move(g_script);
-  g_script = nullptr;
-  script(*dialog);
-  if (::IsWindow(dialog->m_hWnd) && dialog->ContinueModal()) dialog->SendMessage(WM_COMMAND, IDOK);
-}
-
 // Runs the dialog; the script acts once it is up; OK unless the script ended it.
 INT_PTR RunDialog(CPlxColorDialog& dialog, std::function<void(CPlxColorDialog&)> script) {
-  g_script = std::move(script);
-  ::SetTimer(nullptr, 0, 1, RunScript);
+  ModalSteps steps(ModalSteps::Active<CPlxColorDialog>("the colour dialog", false), {[&](HWND window) {
+                     CPlxColorDialog& d = ModalSteps::As<CPlxColorDialog>(window);
+                     script(d);
+                     if (::IsWindow(d.m_hWnd) && d.ContinueModal()) d.SendMessage(WM_COMMAND, IDOK);
+                     return true;
+                   }});
   return dialog.DoModal();
 }
 
@@ -427,30 +421,23 @@ TEST_F(PlxColorDialog, AtEightBitsTheSampleShowsTheNearestPaletteEntry) {
   EXPECT_EQ(centre, RGB(240, 0, 0)) << "white's nearest entry";
 }
 
-std::string g_systemCaption;
-UINT g_systemAnswer = IDOK;
-
-void CALLBACK AnswerSystemDialog(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND active = ::GetActiveWindow();
-  char caption[64] = {};
-  if (active == nullptr || ::GetWindowText(active, caption, sizeof caption) == 0) return;
-  ::KillTimer(nullptr, id);
-  g_systemCaption = caption;
-  ::SendMessage(active, WM_COMMAND, g_systemAnswer, 0);
-}
-
 // Below 8 bits per pixel the system colour dialog stands in; cancelling it keeps the colour.
 TEST_F(PlxColorDialog, BelowEightBitsTheSystemDialogStandsIn) {
   const int bits = g_plxGlobalData.nBitsPerPixel;
   g_plxGlobalData.nBitsPerPixel = 4;
   for (UINT answer : {IDOK, IDCANCEL}) {
-    g_systemCaption.clear();
-    g_systemAnswer = answer;
+    std::string caption;
     CPlxColorDialog dialog(RGB(40, 50, 60));
-    ::SetTimer(nullptr, 0, 1, AnswerSystemDialog);
+    ModalSteps steps(ModalSteps::ActiveCaptioned("the system colour dialog"), {[&](HWND active) {
+                       char text[64] = {};
+                       ::GetWindowText(active, text, sizeof text);
+                       caption = text;
+                       ::SendMessage(active, WM_COMMAND, answer, 0);
+                       return true;
+                     }});
     const INT_PTR result = dialog.DoModal();
     EXPECT_EQ(result, static_cast<INT_PTR>(answer));
-    EXPECT_EQ(g_systemCaption, "Color");
+    EXPECT_EQ(caption, "Color");
     EXPECT_EQ(dialog.GetChosenColor(), RGB(40, 50, 60));
     EXPECT_EQ(dialog.m_pPage1, nullptr) << "no pages of ours";
   }

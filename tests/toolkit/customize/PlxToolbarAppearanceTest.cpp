@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "tests/support/ModalSteps.h"
 #include "tests/toolkit/customize/SheetHost.h"
 #include "toolkit/core/PlxButtonImages.h"
 #include "toolkit/customize/PlxButtonAppearanceDlg.h"
@@ -18,19 +19,9 @@ class CEditedToolBar : public CPlxToolBar {
   using CPlxToolBar::OnCustomizeCommand;
 };
 
-std::function<void(CPlxButtonAppearanceDlg&)> g_answer;
-bool g_answered = false;
+using pictavo::test::ModalSteps;
 
-// Answers the appearance dialog once it is on screen.
-void CALLBACK Answer(HWND, UINT, UINT_PTR id, DWORD) {
-  auto* dialog = dynamic_cast<CPlxButtonAppearanceDlg*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
-  if (dialog == nullptr || !dialog->IsWindowVisible() || !g_answer) return;
-  ::KillTimer(nullptr, id);
-  auto answer = std::move(g_answer);
-  g_answer = nullptr;
-  g_answered = true;
-  answer(*dialog);
-}
+bool g_answered = false;
 
 class ToolbarAppearance : public sheettest::SheetHost {
  protected:
@@ -44,21 +35,22 @@ class ToolbarAppearance : public sheettest::SheetHost {
     g_answered = false;
   }
   void TearDown() override {
-    if (timer) ::KillTimer(nullptr, timer);  // a dialog that never came leaves it behind
-    g_answer = nullptr;
     if (bar.GetSafeHwnd()) bar.DestroyWindow();
     SheetHost::TearDown();
   }
-  // Runs a button command on button i with the dialog answered by `answer`.
+  // Runs a button command on button i with the dialog answered by `answer` once it is on screen.
   void Run(int i, UINT command, std::function<void(CPlxButtonAppearanceDlg&)> answer) {
     bar.m_iSelected = i;
-    g_answer = std::move(answer);
-    timer = ::SetTimer(nullptr, 0, 1, Answer);
+    ModalSteps steps(ModalSteps::Active<CPlxButtonAppearanceDlg>("the button appearance dialog", true),
+                     {[&](HWND dialog) {
+                       g_answered = true;
+                       answer(ModalSteps::As<CPlxButtonAppearanceDlg>(dialog));
+                       return true;
+                     }});
     bar.OnCustomizeCommand(command);
   }
   CEditedToolBar bar;
   CPlxToolbarCustomize* sheet = nullptr;
-  UINT_PTR timer = 0;
 };
 
 TEST_F(ToolbarAppearance, TheAppearanceCommandAppliesTheChoices) {
@@ -90,18 +82,6 @@ TEST_F(ToolbarAppearance, ImageOnlyWithoutAnImageAsksAndACancelRestores) {
   EXPECT_EQ(button->m_strText, "Open");
 }
 
-std::function<void(CPlxImageEditorDlg&)> g_draw;
-
-// Draws in the image editor once it is on screen.
-void CALLBACK Draw(HWND, UINT, UINT_PTR id, DWORD) {
-  auto* editor = dynamic_cast<CPlxImageEditorDlg*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
-  if (editor == nullptr || !editor->IsWindowVisible() || !g_draw) return;
-  ::KillTimer(nullptr, id);
-  auto draw = std::move(g_draw);
-  g_draw = nullptr;
-  draw(*editor);
-}
-
 // Appearance, user-defined image, New: the sheet's editor opens on a new image, a pixel is drawn,
 // OK, OK: the button shows the new user image.
 TEST_F(ToolbarAppearance, ANewImageDrawnInTheEditorBecomesTheButtonsImage) {
@@ -113,18 +93,20 @@ TEST_F(ToolbarAppearance, ANewImageDrawnInTheEditorBecomesTheButtonsImage) {
   bool drew = false;
   Run(0, kAppearance, [&](CPlxButtonAppearanceDlg& d) {
     d.SendMessage(WM_COMMAND, MAKEWPARAM(16529, BN_CLICKED));
-    g_draw = [&](CPlxImageEditorDlg& editor) {
-      CPlxPixelEditCtrl& grid = editor.PixelGrid();
-      const CSize cell = grid.GetCellSize();
-      const LPARAM at = MAKELPARAM(1 + 2 * cell.cx + cell.cx / 2, 1 + 3 * cell.cy + cell.cy / 2);
-      grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-      grid.SendMessage(WM_LBUTTONUP, 0, at);
-      drew = true;
-      editor.SendMessage(WM_COMMAND, IDOK);
-    };
-    const UINT_PTR drawTimer = ::SetTimer(nullptr, 0, 1, Draw);
+    // Draws in the image editor once it is on screen.
+    ModalSteps draw(ModalSteps::Active<CPlxImageEditorDlg>("the image editor", true), {[&](HWND window) {
+                      CPlxImageEditorDlg& editor = ModalSteps::As<CPlxImageEditorDlg>(window);
+                      CPlxPixelEditCtrl& grid = editor.PixelGrid();
+                      const CSize cell = grid.GetCellSize();
+                      const LPARAM at =
+                          MAKELPARAM(1 + 2 * cell.cx + cell.cx / 2, 1 + 3 * cell.cy + cell.cy / 2);
+                      grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+                      grid.SendMessage(WM_LBUTTONUP, 0, at);
+                      drew = true;
+                      editor.SendMessage(WM_COMMAND, IDOK);
+                      return true;
+                    }});
     d.SendMessage(WM_COMMAND, MAKEWPARAM(16509, BN_CLICKED));
-    ::KillTimer(nullptr, drawTimer);
     d.SendMessage(WM_COMMAND, IDOK);
   });
   CPlxToolBar::SetUserImages(nullptr);

@@ -12,8 +12,8 @@
 
 #include "platform/user/Input.h"
 #include "tests/support/BeepRecorder.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/TestInChild.h"
-#include "tests/support/ThreadWindows.h"
 #include "tests/toolkit/customize/SheetHost.h"
 #include "toolkit/bars/PlxCommandManager.h"
 #include "toolkit/bars/PlxDropDownToolBar.h"
@@ -229,7 +229,7 @@ class UserToolbars : public ToolbarsPage {
     ASSERT_TRUE(host.Make(CRect(0, 0, 10, 10)));
   }
   void TearDown() override {
-    pictavo::test::EndThreadDialogs(IDCANCEL);
+    pictavo::test::EndThreadModalLoops(IDCANCEL);
     host.DestroyWindow();
     if (g_pActiveCustomizeSheet != nullptr) g_pActiveCustomizeSheet->DestroyWindow();
     PumpAll();
