@@ -160,6 +160,7 @@ TEST_F(SlideEditingEndToEndTest, TimelineDialogsEditTheSlidesAndTheVideoFollows)
          << SaveAs(c, "C") << "command " << kCreateMp4 << "\n"
          << "click " << kSheetTabs << " 560 13\n"
          << "click 1194\nkey Home\nkey Shift+End\ntype " << out << "\n"
+         << "click 1210\nkey Home\nkey Enter\n"  // the smallest size: the frames are what counts
          << "click 1246\n"
          << "wait-window \"Encoding Photo Album\" 30\n"
          << "wait-window \"Talvane Pictavo\" 420\n"
