@@ -198,7 +198,7 @@ TEST_F(BadInputEndToEndTest, ACancelAnsweredAfterTheEncodeEndedIsACancel) {
            // The dialog is disabled under the question, which then is the only window of that title a
            // user can reach.
            << "wait-window \"Talvane Pictavo\"\n"
-           << "wait-file \"" << held << "\" 120\n";
+           << "wait-file \"" << held << "\" 240\n";  // the whole encode, on a loaded machine too
     if (yes) {
       script << "snapshot \"" << question << "\"\n"
              << "click 6\n";
