@@ -91,7 +91,14 @@ Edited Read(const std::string& project) {
 constexpr int kGreyW = 96, kGreyH = 54;
 using Grey = std::vector<int>;
 
-Grey GreyOf(const CxImage& picture) {
+// Luma weights (of 10000) for red, green and blue: ffmpeg's grey is the video's own luma plane,
+// so the drawing is weighed with the matrix the video was written with.
+struct Luma {
+  int r, g, b;
+};
+constexpr Luma kBt709{2126, 7152, 722}, kBt601{2990, 5870, 1140};
+
+Grey GreyOf(const CxImage& picture, Luma luma) {
   Grey grey(kGreyW * kGreyH, 0);
   const int w = static_cast<int>(picture.GetWidth()), h = static_cast<int>(picture.GetHeight());
   std::vector<int> counts(grey.size(), 0);
@@ -101,8 +108,7 @@ Grey GreyOf(const CxImage& picture) {
     const int gy = y * kGreyH / h;
     for (int x = 0; x < w; ++x) {
       const size_t at = static_cast<size_t>(gy * kGreyW + x * kGreyW / w);
-      // The luma of the HD video's colour matrix (BT.709).
-      grey[at] += (2126 * row[3 * x + 2] + 7152 * row[3 * x + 1] + 722 * row[3 * x]) / 10000;
+      grey[at] += (luma.r * row[3 * x + 2] + luma.g * row[3 * x + 1] + luma.b * row[3 * x]) / 10000;
       ++counts[at];
     }
   }
@@ -118,7 +124,7 @@ double MeanDifference(const Grey& a, const Grey& b) {
 
 // The first slide's frame halfway through its own time, as the data model draws the slide (its
 // objects on the photo) and the effects module pans and zooms it.
-Grey DrawnFrame(const CDVDAlbumImage& album, SIZE frame, int fps) {
+Grey DrawnFrame(const CDVDAlbumImage& album, SIZE frame, int fps, Luma luma) {
   pictavo::render::SlidePlanRules rules;
   rules.fps = fps;
   rules.frameSize = frame;
@@ -133,7 +139,7 @@ Grey DrawnFrame(const CDVDAlbumImage& album, SIZE frame, int fps) {
   CPanZoomExIPP engine;
   engine.SetPanZoomExWorkParam(motion);
   const CxImage* shown = engine.StepIt(one + two / 2);
-  return shown != nullptr ? GreyOf(*shown) : Grey(kGreyW * kGreyH, 0);
+  return shown != nullptr ? GreyOf(*shown, luma) : Grey(kGreyW * kGreyH, 0);
 }
 
 // Every frame of the video's first `seconds`, small and grey.
@@ -255,6 +261,10 @@ click 1194
 key Home
 key Shift+End
 type @VIDEOS@
+# The output's smallest MP4 size: the frames are what is compared
+click 1210
+key Home
+key Enter
 click 1246
 wait-window "Encoding Photo Album" 30
 wait-window "Talvane Pictavo" 420
@@ -296,6 +306,7 @@ command 32791
   // the same slide drawn without its objects is clearly further from every frame.
   const int width = std::stoi(rendertest::Probe(videos[0], "stream=width", "v:0"));
   const int height = std::stoi(rendertest::Probe(videos[0], "stream=height", "v:0"));
+  const Luma luma = rendertest::Probe(videos[0], "stream=color_space", "v:0") == "bt709" ? kBt709 : kBt601;
   const std::string rate = rendertest::Probe(videos[0], "stream=r_frame_rate", "v:0");
   const int fps = static_cast<int>(
       std::lround(std::stod(rate.substr(0, rate.find('/'))) / std::stod(rate.substr(rate.find('/') + 1))));
@@ -304,9 +315,9 @@ command 32791
   ASSERT_TRUE(GetProject()->OpenFromFile(a.c_str(), missing, missingFiles, 0, -1));
   auto* album = static_cast<CDVDAlbumImage*>(GetProject()->GetAlbum(0));
   ASSERT_NE(album, nullptr);
-  const Grey drawn = DrawnFrame(*album, SIZE{width, height}, fps);
+  const Grey drawn = DrawnFrame(*album, SIZE{width, height}, fps, luma);
   album->GetImage(0)->RemoveAllImageSprite(TRUE);
-  const Grey bare = DrawnFrame(*album, SIZE{width, height}, fps);
+  const Grey bare = DrawnFrame(*album, SIZE{width, height}, fps, luma);
   GetProject()->NewProject();
   const std::vector<Grey> frames = VideoFrames(videos[0], edited.slideEnd);
   ASSERT_FALSE(frames.empty());
