@@ -44,8 +44,19 @@ class RandomTransitionDlgTest : public SlideDialogTest {
   void SetUp() override {
     SlideDialogTest::SetUp();
     ASSERT_GE(Count(), 6) << "the built-in transitions";
+    m_savedSubset.Copy(Settings().TransitionName);
+    m_savedEmptyValid = Settings().EmptySubsetIsValid;
     Settings().TransitionName.RemoveAll();
     Settings().EmptySubsetIsValid = 0;
+  }
+  // The subset is the process's (settings and the slides' random choice): later tests in this
+  // process pick transitions from it.
+  void TearDown() override {
+    Settings().TransitionName.Copy(m_savedSubset);
+    Settings().EmptySubsetIsValid = m_savedEmptyValid;
+    CDVDImage::SetTransitionSubset(m_savedSubset);
+    CDVDImage::SetEmptyTransitionSubsetIsValid(m_savedEmptyValid);
+    SlideDialogTest::TearDown();
   }
   static CTransitionSettings& Settings() { return GetAppSettings()->Transition; }
   static int Count() { return static_cast<int>(GetTransitionList()->GetSize()); }
@@ -54,6 +65,8 @@ class RandomTransitionDlgTest : public SlideDialogTest {
     for (int i : indexes) Settings().TransitionName.Add(Name(i));
   }
 
+  CStringArray m_savedSubset;
+  decltype(CTransitionSettings::EmptySubsetIsValid) m_savedEmptyValid = 0;
   pictavo::test::ScratchDir m_folder;
   pictavo::test::ScopedEnv m_config{"XDG_CONFIG_HOME", (m_folder / "config").c_str()};
 };

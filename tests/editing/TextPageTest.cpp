@@ -325,8 +325,11 @@ TEST_F(TextPageTest, AMacroChosenFromTheMenuGoesToTheDialog) {
                         {{VK_UP, VK_RETURN}, {32831}},
                         {{VK_ESCAPE}, {}}};
   CCommandHost host;
-  ASSERT_TRUE(
-      host.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 700, 200), nullptr, 0));
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 700, 200), nullptr, 0));
+  // The host is no dialog of the fixture's: its activation must not be taken for one and given
+  // the steps' Cancel.
+  g_dialog = host.m_hWnd;
+  host.ShowWindow(SW_SHOW);
   CPhotoEditOperTextPage page(&m_font);
   ASSERT_TRUE(page.Create(IDD_PHOTO_EDIT_TEXT, &host));
   page.ShowWindow(SW_SHOW);

@@ -468,8 +468,10 @@ TEST_F(OutputPageTest, TooLittleFreeSpaceIsSaidBeforeEncoding) {
     rendertest::AddSlide(*album, rendertest::MakePhoto(folder / ("p" + std::to_string(i) + ".jpg"), 320, 240),
                          2, 3, "Fade[TransitionLib]");
   m_page.GetOptionsPage().SetDlgItemText(IDC_OUTPUT_FOLDER, disk.Path().c_str());
-  Script("wait-window \"Output Test\" 30\nsnapshot \"" +
-         pictavo::test::SnapshotPath("output-disk-short.png") + "\" \"Output Test\"\nclick 7\n");
+  // The box takes the program's name, which an earlier test of this process may have set.
+  const std::string title = AfxGetApp()->m_pszAppName;
+  Script("wait-window \"" + title + "\" 30\nsnapshot \"" + pictavo::test::SnapshotPath("output-disk-short.png") +
+         "\" \"" + title + "\"\nclick 7\n");
   EXPECT_EQ(m_page.OnButtonBurnWrite(), CAlbumVideoProfilePage::burnDiskShort);
   EXPECT_EQ(m_scriptFailure, "");
   EXPECT_EQ(LogCount("The disk of the output folder " + disk.Path() + "/MP4/ has "), 1);
