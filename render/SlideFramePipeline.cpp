@@ -80,12 +80,13 @@ SlideFramePipeline::~SlideFramePipeline() = default;
 
 namespace {
 
-// The frame threads take only the cores ffmpeg's encoder leaves idle. Woken at normal priority
-// they preempted the encoder's threads on its critical path (the whole output took 1.13 times the
-// encoder alone); they cannot starve, since an encoder waiting for frames leaves its cores idle.
+// The frame threads do not preempt ffmpeg's encoder when they wake: woken at normal priority they
+// took its threads' cores on its critical path (the whole output took 1.13 times the encoder
+// alone). They keep a normal share of the machine, though: in the idle class they ran only on
+// cores nothing else wanted, so any other busy program on the machine all but stopped the output.
 void RunBelowTheEncoder() {
   const sched_param param{};
-  pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+  pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
 }
 
 }  // namespace
