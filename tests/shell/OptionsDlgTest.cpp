@@ -105,6 +105,9 @@ class OptionsDlgTest : public RegistryFixture {
     if (app != nullptr && app->m_pszAppName == nullptr) app->m_pszAppName = strdup(kAppName);
   }
 
+  // Boxes take the program's name, which an earlier test of this process may have set.
+  static std::string BoxTitle() { return AfxGetApp()->m_pszAppName; }
+
   void SetUp() override {
     pictavo::shell::SetLanguageRoot(std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data");
     g_languageSettings.LangIniFile = "lang_eng.ini";
@@ -402,11 +405,11 @@ TEST_F(OptionsDlgTest, RemovingTheTemporaryFoldersAsksFirst) {
   ASSERT_TRUE(MarkProgramTempFolder(run.c_str()));
   Open();
   // No keeps them, Yes removes them.
-  Script("wait-window \"" + std::string(kAppName) + "\"\nclick 7");
+  Script("wait-window \"" + BoxTitle() + "\"\nclick 7");
   Click(dlg.m_generalPage, IDC_GENERAL_REMOVE_TEMP);
   EXPECT_EQ(scriptFailure, "");
   EXPECT_TRUE(fs::exists(run));
-  Script("wait-window \"" + std::string(kAppName) + "\"\nclick 6");
+  Script("wait-window \"" + BoxTitle() + "\"\nclick 6");
   Click(dlg.m_generalPage, IDC_GENERAL_REMOVE_TEMP);
   EXPECT_EQ(scriptFailure, "");
   EXPECT_FALSE(fs::exists(run));
@@ -492,7 +495,7 @@ TEST_F(OptionsDlgTest, ATypedDurationOutsideItsRangeKeepsTheDialogOpen) {
   Open();
   ChooseCategory(0);
   ::SetDlgItemText(dlg.m_albumPage.m_hWnd, IDC_ALBUM_TRANSITION_DURATION, "45");
-  Script("wait-window \"" + std::string(kAppName) + "\"\nkey Enter");
+  Script("wait-window \"" + BoxTitle() + "\"\nkey Enter");
   dlg.OnOK();
   EXPECT_EQ(scriptFailure, "");
   EXPECT_TRUE(dlg.IsWindowVisible());
