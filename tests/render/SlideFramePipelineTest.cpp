@@ -2,7 +2,10 @@
 // that made them, so an effect's next frame lands in whatever picture it was given back: the
 // frames must not depend on how many workers made them, or on which picture each one got.
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,8 +53,9 @@ std::vector<std::vector<BYTE>> FramesOf(const SlideFrameJob& job, int workers) {
   return frames;
 }
 
-TEST(SlideFramePipeline, FramesAreTheSameWhateverTheNumberOfWorkers) {
-  rendertest::ScratchDir dir;
+// Four slides of textured photos in the project's new album: a cut, then the fade, the dissolve
+// and the zoom in of the built-in set; pan and zoom with and without a turn.
+SlideFrameJob FourSlides(const rendertest::ScratchDir& dir) {
   GetProject()->NewProject();
   CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Workers");
   for (int i = 0; i < 4; ++i) {
@@ -62,8 +66,6 @@ TEST(SlideFramePipeline, FramesAreTheSameWhateverTheNumberOfWorkers) {
   std::vector<TransitionEntryFactory> factories(
       static_cast<size_t>(Mossen_GetTransitionLibInfo(nullptr, nullptr)));
   Mossen_GetTransitionLibInfo(nullptr, factories.data());
-  // A cut, then the fade, the dissolve and the zoom in of the built-in set; pan and zoom with
-  // and without a turn.
   const TransitionEntryFactory transitions[] = {nullptr, factories[1], factories[2], factories[44]};
   const int motions[] = {1, 17, 3, 0};
 
@@ -90,7 +92,12 @@ TEST(SlideFramePipeline, FramesAreTheSameWhateverTheNumberOfWorkers) {
   job.before.nHeight = job.frameSize.cy;
   job.before.nFrames = kFrames + kTransitionFrames;
   job.before.clrBackground = job.background;
+  return job;
+}
 
+TEST(SlideFramePipeline, FramesAreTheSameWhateverTheNumberOfWorkers) {
+  rendertest::ScratchDir dir;
+  const SlideFrameJob job = FourSlides(dir);
   const std::vector<std::vector<BYTE>> alone = FramesOf(job, 1);
   ASSERT_EQ(alone.size(), 4u * kFrames);
   for (const int workers : {2, 3, 5}) {
@@ -101,6 +108,33 @@ TEST(SlideFramePipeline, FramesAreTheSameWhateverTheNumberOfWorkers) {
   }
   // The frames move: consecutive frames of a slide differ.
   EXPECT_NE(alone[kFrames + 8], alone[kFrames + 9]);
+  GetProject()->NewProject();
+}
+
+// The frame threads may yield to the encoder, but never drop to the idle class: there they run
+// only on cores no other program wants, and any busy program beside the output all but stops it.
+TEST(SlideFramePipeline, TheFrameThreadsKeepAShareOfABusyMachine) {
+  rendertest::ScratchDir dir;
+  const SlideFrameJob job = FourSlides(dir);
+  constexpr int kWorkers = 3;
+  std::map<pid_t, int> policies;  // every thread of the process while frames are made
+  SlideFramePipeline pipeline(job);
+  const auto outcome = pipeline.Run(
+      [&](CxImage&, int index) {
+        if (index == kFrames + 1) {  // the workers are on the second slide: all started
+          for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            const pid_t tid = std::stoi(task.path().filename().string());
+            policies[tid] = sched_getscheduler(tid);
+          }
+        }
+        return true;
+      },
+      kWorkers);
+  EXPECT_EQ(outcome, SlideFramePipeline::Outcome::kCompleted);
+  EXPECT_GE(policies.size(), static_cast<size_t>(kWorkers + 2)) << "the workers, the loader and this thread";
+  for (const auto& [tid, policy] : policies) {
+    EXPECT_NE(policy, SCHED_IDLE) << "thread " << tid;
+  }
   GetProject()->NewProject();
 }
 
