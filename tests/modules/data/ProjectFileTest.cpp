@@ -456,6 +456,7 @@ TEST(ProjectFile, ADamagedFileIsToldInPlainWordsWithTheByte) {
 
 TEST(ProjectFile, SlideDurationsOutOfTheAlbumsBoundsTakeTheAlbums) {
   ScratchDir dir;
+  MakePhoto(dir, "a.jpg");  // slides of a missing photo are left out
   struct Case {
     const char* stored;  // the slide's "one" and "two"
     int read;            // what the slide keeps: -1 takes the album's
