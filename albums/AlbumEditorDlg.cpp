@@ -294,6 +294,8 @@ void AlbumEditorDlg::ApplyAlbumSelection(BOOL bWait, BOOL bResetPage) {
         ShowAlbumPhotos(m_nActiveAlbumIndex, bWait);
         break;
       case 1:
+        // The hidden photo list follows too: its loader makes the thumbnails the timeline draws.
+        ShowAlbumPhotos(m_nActiveAlbumIndex, bWait);
         ShowAlbumOptions(m_nActiveAlbumIndex);
         break;
       case 2:

@@ -87,6 +87,7 @@ ON_WM_MENUSELECT()
 ON_MESSAGE(WM_LIST_KEYDOWN, OnListKeyDown)
 ON_MESSAGE(WM_PROJECT_RELOADED, OnProjectReloaded)
 ON_MESSAGE(WM_RELOAD_THUMBNAILS, OnReloadThumbnails)
+ON_MESSAGE(WM_PHOTO_THUMBNAIL_READY, OnThumbnailReady)
 ON_MESSAGE(WM_PHOTO_BAR_NOTIFY, OnPhotoBarNotify)
 ON_MESSAGE(WM_ENABLE_PHOTO_BAR, OnEnablePhotoBar)
 END_MESSAGE_MAP()
@@ -145,6 +146,7 @@ BOOL AlbumPhotoDlg::OnInitDialog() {
   registry->m_pAlbumPhotoDlg = this;
   registry->m_pPhotoListCtrl = &m_list;
   registry->m_pPhotoDragHelper = m_pDragHelper.get();
+  m_loader.SetReadyNotify(m_hWnd, WM_PHOTO_THUMBNAIL_READY);
 
   m_layout.CaptureToFitSizes(this);
   CRect client;
@@ -659,5 +661,13 @@ LRESULT AlbumPhotoDlg::OnProjectReloaded(WPARAM, LPARAM) {
 LRESULT AlbumPhotoDlg::OnReloadThumbnails(WPARAM, LPARAM) {
   ReloadThumbnails();
   RedrawVisibleRows();
+  return 0;
+}
+
+LRESULT AlbumPhotoDlg::OnThumbnailReady(WPARAM, LPARAM) {
+  // The timeline draws the same slides' thumbnails; it shows the new one as the rows do.
+  auto* options = static_cast<AlbumOptionsOneDlg*>(GetWindowRegistry()->m_pAlbumOptionsOne);
+  if (options != nullptr && options->GetSafeHwnd() != nullptr && options->IsWindowVisible())
+    options->RepaintTimeline();
   return 0;
 }

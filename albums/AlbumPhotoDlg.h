@@ -36,6 +36,8 @@ class CListCtrlDragHelper;
 #ifndef WM_ENABLE_PHOTO_BAR
 #define WM_ENABLE_PHOTO_BAR 0x0823
 #endif
+// From the thumbnail loader: a slide's thumbnail arrived (wParam the row, lParam the slide).
+#define WM_PHOTO_THUMBNAIL_READY 0x0824
 
 // Commands of the photo list.
 #define ID_PHOTO_SELECT_ALL 32934
@@ -134,6 +136,7 @@ class AlbumPhotoDlg : public CPropertyPage {
   afx_msg LRESULT OnListKeyDown(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnProjectReloaded(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnReloadThumbnails(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnThumbnailReady(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPhotoBarNotify(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnEnablePhotoBar(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()

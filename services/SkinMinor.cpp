@@ -69,7 +69,10 @@ void DeleteBitmap(HBITMAP& bitmap) {
   bitmap = nullptr;
 }
 
+// Windows hold these lists (the photo list's items are laid out by the frames' size): a reload
+// empties and refills the same list, so none is left holding a destroyed one.
 void ReplaceImageList(HIMAGELIST& list, int cx, int cy, UINT flags, int initial, int grow) {
+  if (list != nullptr && ImageList_SetIconSize(list, cx, cy)) return;
   if (list != nullptr) ImageList_Destroy(list);
   list = ImageList_Create(cx, cy, flags, initial, grow);
 }

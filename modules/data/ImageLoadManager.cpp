@@ -191,6 +191,8 @@ void CImageLoadManager::Deliver(int row, DWORD generation) {
     setColumn(m_dimensionsColumn, dimensions);
   }
   SendMessage(m_list, LVM_REDRAWITEMS, static_cast<WPARAM>(row), static_cast<LPARAM>(row));
+  if (m_notifyWindow != nullptr && IsWindow(m_notifyWindow))
+    SendMessage(m_notifyWindow, m_notifyMessage, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(slide));
 }
 
 void CImageLoadManager::WaitForThreadTerminated(BOOL wait) {

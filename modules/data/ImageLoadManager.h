@@ -61,6 +61,13 @@ class CImageLoadManager {
   }
   // A thread is running (it may be just ending).
   BOOL IsThreadStarted() const;
+  // Also tells `window` of every thumbnail handed to its slide, once its row was redrawn:
+  // `message` is sent with the row and the slide (a CDVDImage*). Other windows that draw the
+  // same slides repaint from there. UI thread; a null window tells nobody.
+  void SetReadyNotify(HWND window, UINT message) {
+    m_notifyWindow = window;
+    m_notifyMessage = message;
+  }
 
   // The number of the current load: every start and stop moves it on.
   DWORD GetGeneration() const { return m_generation.load(); }
@@ -81,6 +88,8 @@ class CImageLoadManager {
   const int m_dimensionsColumn;
   HWND m_window = nullptr;  // UI thread: receives the finished thumbnails
   HWND m_list = nullptr;    // UI thread: the list being loaded
+  HWND m_notifyWindow = nullptr;  // UI thread: told of each thumbnail delivered
+  UINT m_notifyMessage = 0;
   std::vector<Job> m_jobs;  // UI thread: the rows of the current load
   std::atomic<DWORD> m_generation{0};
   std::thread m_thread;  // started and joined on the UI thread

@@ -66,9 +66,11 @@ class Reader {
     const pugi::xml_node menu = root.child("disc_menu");
     m_project.SetMenuTemplateName(menu.attribute("template").value());
     for (const pugi::xml_node& music : menu.children("music"))
-      m_project.GetDiscMenuBackgroundMusic()->Add(Path(music));
+      if (const CString path = Path(music); !IsMissing(path))
+        m_project.GetDiscMenuBackgroundMusic()->Add(path);
     for (const pugi::xml_node& image : menu.children("image"))
-      m_project.GetDiscMenuBackgroundImages()->Add(Path(image));
+      if (const CString path = Path(image); !IsMissing(path))
+        m_project.GetDiscMenuBackgroundImages()->Add(path);
     m_project.SetTitleFont(MenuFont(menu.child("title_font")));
     // Files without it show the template's sample title.
     m_project.SetMenuTitle(menu.attribute("title").value());
@@ -102,7 +104,8 @@ class Reader {
     m_progress.Report(m_total > 0 ? 0.9f * static_cast<float>(++m_done) / static_cast<float>(m_total) : 0.9f);
   }
 
-  // A media path; a file that is not there is noted for the missing-files report.
+  // A media path; a file that is not there is noted for the missing-files report. What names a
+  // missing file is left out of the project: the report tells the user it was removed.
   CString Path(const pugi::xml_node& node, const char* relName = "path", const char* absName = "abs") {
     bool found = false;
     CString path =
@@ -111,6 +114,8 @@ class Reader {
       m_missing.push_back(path);
     return path;
   }
+
+  bool IsMissing(const CString& path) const { return m_reported.count(std::string(path.View())) != 0; }
 
   // A disc-menu text's record; missing, the template's style (user-defined 0).
   static _DiscMenuFont MenuFont(const pugi::xml_node& node) {
@@ -178,10 +183,12 @@ class Reader {
         text->SetDVDImageTextFont(&font);
         text->Set_strText(node.child("content").text().get());
       } else if (name == "clipart") {
+        const CString path = Path(node);
+        if (IsMissing(path)) continue;
         auto* art = new CDVDImageProps(slide);
         into.Add(art);
         ReadPlacement(node, *art);
-        art->Set_strPathName(Path(node));
+        art->Set_strPathName(path);
       }
     }
   }
@@ -197,18 +204,31 @@ class Reader {
     for (const pugi::xml_node& music : node.children("music")) {
       _AUDIO_SOURCE sound;
       ReadSound(music, sound);
-      album.m_listAudio.AddTail(new _AUDIO_SOURCE(sound));
+      if (!IsMissing(sound.strPathName)) album.m_listAudio.AddTail(new _AUDIO_SOURCE(sound));
     }
     if (const pugi::xml_node objects = node.child("objects"))
       ReadSprites(objects, album.m_arrSprites, nullptr);
+    // The file counts slides with their photos missing too; their places map to no slide.
+    std::vector<int> kept;
     for (const pugi::xml_node& slideNode : node.children("slide")) {
-      auto* slide = new CDVDImage(&album);
-      album.m_arrImages.Add(slide);
-      ReadSlide(slideNode, *slide);
       Step();
+      const bool colour = IntIn(slideNode, "type", DVD_IMAGE_PHOTO, DVD_IMAGE_PHOTO,
+                                DVD_IMAGE_BLANK_PICTURE) == DVD_IMAGE_BLANK_COLOR;
+      if (!colour && IsMissing(Path(slideNode))) {
+        kept.push_back(-1);
+        continue;
+      }
+      auto* slide = new CDVDImage(&album);
+      kept.push_back(static_cast<int>(album.m_arrImages.Add(slide)));
+      ReadSlide(slideNode, *slide);
     }
-    album.m_pAlbumImage = album.GetImage(Int(node, "cover", -1));
-    album.m_pCurImage = album.GetImage(Int(node, "current", -1));
+    const auto slideAt = [&](int place) {
+      return place >= 0 && place < static_cast<int>(kept.size())
+                 ? album.GetImage(kept[static_cast<size_t>(place)])
+                 : nullptr;
+    };
+    album.m_pAlbumImage = slideAt(Int(node, "cover", -1));
+    album.m_pCurImage = slideAt(Int(node, "current", -1));
   }
 
   void ReadSlide(const pugi::xml_node& node, CDVDImage& slide) {
@@ -255,7 +275,7 @@ class Reader {
     if (const pugi::xml_node annotation = node.child("annotation")) {
       auto sound = std::make_unique<_AUDIO_SOURCE>();
       ReadSound(annotation, *sound);
-      slide.m_pAnnotation = std::move(sound);
+      if (!IsMissing(sound->strPathName)) slide.m_pAnnotation = std::move(sound);
     }
     ReadSprites(node, slide.m_arrSprites, &slide);
     slide.m_bChanged = FALSE;  // nothing to refresh: no thumbnail was made yet
@@ -265,9 +285,12 @@ class Reader {
     ReadBase(node, album);
     album.m_nFieldOrder = Int(node, "field_order", 0);
     for (const pugi::xml_node& clip : node.children("clip")) {
+      Step();
+      const CString path = Path(clip);
+      if (IsMissing(path)) continue;
       auto* item = new _DV_LIST_ITEM_DATA;
       album.m_arrItems.Add(item);
-      item->strPathName = Path(clip);
+      item->strPathName = path;
       item->nWidth = std::max(0, Int(clip, "width", 0));
       item->nHeight = std::max(0, Int(clip, "height", 0));
       item->bHeightIsTVSystem = Int(clip, "height_is_tv", 0) != 0;
@@ -283,7 +306,6 @@ class Reader {
           std::max(item->pSource->dwStart, static_cast<DWORD>(std::max(0, Int(clip, "end", 0))));
       // Thumbnails are not kept in the file: the video list shows them again.
       if (pictavo::data::FileExists(item->strPathName)) CDVDAlbumMovie::MakeVideoItemThumbnail(item);
-      Step();
     }
   }
 

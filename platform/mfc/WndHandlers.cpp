@@ -26,6 +26,7 @@ ON_WM_CHARTOITEM()
 ON_WM_VKEYTOITEM()
 ON_WM_NCDESTROY()
 ON_WM_PARENTNOTIFY()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 void CWnd::OnNcDestroy() {
@@ -364,7 +365,11 @@ void CWnd::OnEndSession(BOOL) {
   Default();
 }
 BOOL CWnd::OnHelpInfo(HELPINFO*) {
-  return static_cast<BOOL>(Default());
+  // A child passes help up to its parent; a top-level window answers with the framework's help
+  // command, which its command routing takes to whoever handles ID_HELP (the application).
+  if ((GetStyle() & WS_CHILD) != 0) return static_cast<BOOL>(Default());
+  SendMessage(WM_COMMAND, ID_HELP, 0);
+  return TRUE;
 }
 
 void CWnd::DoDataExchange(CDataExchange*) {}

@@ -8,6 +8,8 @@
 #include "platform/user/Input.h"
 #include "platform/user/MenuInternal.h"
 #include "platform/user/Message.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/MessageQueue.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/Paint.h"
 #include "platform/user/PaintInternal.h"
@@ -192,6 +194,23 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEHWHEEL:
     case WM_APPCOMMAND: {
       // Children pass these up until someone handles them.
+      const Facts f = FactsOf(hwnd);
+      if (f.child && f.parent) return SendMessage(f.parent, message, wParam, lParam);
+      return 0;
+    }
+    case WM_KEYF1: {
+      // The window with the keyboard focus asks for help about itself.
+      HELPINFO info{};
+      info.cbSize = sizeof info;
+      info.iContextType = HELPINFO_WINDOW;
+      info.iCtrlId = FactsOf(hwnd).child ? GetDlgCtrlID(hwnd) : 0;
+      info.hItemHandle = hwnd;
+      GetCursorPos(&info.MousePos);
+      SendMessage(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      return 0;
+    }
+    case WM_HELP: {
+      // Children pass help up until someone answers it.
       const Facts f = FactsOf(hwnd);
       if (f.child && f.parent) return SendMessage(f.parent, message, wParam, lParam);
       return 0;

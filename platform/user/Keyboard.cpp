@@ -378,6 +378,12 @@ BOOL TranslateMessage(const MSG* msg) {
   const ThreadInput& ti = queue.input;
   const bool lastKey = ti.lastKeyMessage == msg->message && ti.lastKeyWParam == msg->wParam;
   if (lastKey && ti.lastKeyNoCharacter) return TRUE;
+  // The help key asks for help once per press (not for every repeat), and not with Ctrl.
+  const bool repeat = (static_cast<DWORD>(msg->lParam) & (1u << 30)) != 0;
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && !repeat && !(ti.keys[VK_CONTROL] & 0x80)) {
+    PostMessage(msg->hwnd, WM_KEYF1, 0, 0);
+    return TRUE;
+  }
   char32_t c = 0;
   if (msg->wParam == VK_PACKET)
     c = lastKey ? ti.lastKeyCharacter : 0;

@@ -39,6 +39,7 @@ struct ListBoxState : ControlState {
   bool focused = false;
   bool tracking = false;  // the mouse button is held over it
   bool changed = false;   // the selection changed during this press
+  int pressed = -1;       // the item the last press chose: a double click's second press means it
   int horizontalExtent = 0;
   int left = 0;  // a single-column list scrolled sideways: the pixels hidden at the left
   DWORD locale = 0;
@@ -497,6 +498,7 @@ LRESULT InsertItem(HWND hwnd, ListBoxState& s, int index, LPARAM lParam, bool so
   if (s.caret >= index && Count(s) > 1) ++s.caret;
   if (s.anchor >= index) ++s.anchor;
   if (s.hover >= index) ++s.hover;
+  if (s.pressed >= index) ++s.pressed;
   UpdateScroll(hwnd, s);
   Redraw(hwnd);
   return index;
@@ -516,6 +518,7 @@ LRESULT DeleteItem(HWND hwnd, ListBoxState& s, int index) {
   shift(s.current);
   shift(s.anchor);
   shift(s.hover);
+  shift(s.pressed);
   if (s.caret > index) --s.caret;
   s.caret = std::clamp(s.caret, 0, std::max(0, Count(s) - 1));
   s.top = std::clamp(s.top, 0, MaxTop(hwnd, s));
@@ -540,6 +543,7 @@ void ResetContent(HWND hwnd, ListBoxState& s) {
   s.anchor = -1;
   s.current = -1;
   s.hover = -1;
+  s.pressed = -1;
   UpdateScroll(hwnd, s);
   Redraw(hwnd);
 }
@@ -748,8 +752,18 @@ void PressAt(HWND hwnd, ListBoxState& s, int index, bool first, WPARAM keys) {
   }
   s.caret = index;
   s.changed |= changed;
-  EnsureVisible(hwnd, s, index);
+  // No scrolling while the button is held: rows moving under a still pointer would extend the
+  // selection to whichever row landed there. The item is brought into view on release.
   Redraw(hwnd);
+}
+
+// The button is up (or the capture went elsewhere): the pressed item comes into view.
+void EndPress(HWND hwnd, ListBoxState& s) {
+  EnsureVisible(hwnd, s, s.caret);
+  if (s.changed) {
+    s.changed = false;
+    Notify(hwnd, s, LBN_SELCHANGE);
+  }
 }
 
 // The item under a client point, scrolling when the pointer is above or below the list.
@@ -923,8 +937,10 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       }
       if (!s.focused) SetFocus(hwnd);
       if (!s.alive) return 0;
-      const int at = ItemAt(hwnd, s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      int at = ItemAt(hwnd, s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       if (message == WM_LBUTTONDBLCLK) {
+        // The first press's release may have scrolled that item up from under the pointer.
+        if (Valid(s, s.pressed)) at = s.pressed;
         if (at >= 0) {
           if (ModeOf(style) == Mode::kSingle && SelectSingle(s, at)) {
             s.caret = at;
@@ -937,6 +953,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       }
       s.changed = false;
       s.tracking = true;
+      s.pressed = at;
       SetCapture(hwnd);
       PressAt(hwnd, s, at, true, wParam);
       return 0;
@@ -957,10 +974,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       if (s.tracking) {
         s.tracking = false;
         if (GetCapture() == hwnd) ReleaseCapture();
-        if (s.changed) {
-          s.changed = false;
-          Notify(hwnd, s, LBN_SELCHANGE);
-        }
+        EndPress(hwnd, s);
       }
       return 0;
     case WM_CAPTURECHANGED:
@@ -970,10 +984,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       }
       if (s.tracking) {
         s.tracking = false;
-        if (s.changed) {
-          s.changed = false;
-          Notify(hwnd, s, LBN_SELCHANGE);
-        }
+        EndPress(hwnd, s);
       }
       return 0;
     case WM_MOUSEWHEEL: {

@@ -16,6 +16,9 @@
 #include "platform/user/Message.h"
 #include "platform/user/Timer.h"
 
+// Posted by TranslateMessage for the help key (F1); DefWindowProc makes WM_HELP of it.
+#define WM_KEYF1 0x004D
+
 namespace pictavo::user::detail {
 
 using Clock = std::chrono::steady_clock;

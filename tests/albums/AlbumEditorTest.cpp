@@ -312,6 +312,57 @@ TEST_F(AlbumEditorTest, ARotatedThumbnailLeavesNothingOfTheOldPicture) {
   }
 }
 
+// A project opened on its first album, the "Transition & Music" page shown, the second album
+// chosen there: its slides' thumbnails come to the timeline while the user stays on the page, and
+// the timeline shows them as a full repaint draws it.
+TEST_F(AlbumEditorTest, TheTimelineShowsTheThumbnailsOfAnAlbumChosenOnItsPage) {
+  if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());
+  const std::string source = std::getenv("PICTAVO_SOURCE_DIR");
+  g_skinMinor.Load((source + "/data").c_str(), "zel_en.xml", FALSE);
+  for (const char* album : {"One", "Two"}) {
+    CDVDAlbumBase* slot = nullptr;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+      ASSERT_TRUE(editor.AddPhotoFile(&slot, Touch(photos / album / name).c_str(), nullptr, album));
+  }
+  const std::string project = (photos / "two.r7m").string();
+  ASSERT_TRUE(GetProject()->SaveToFile(project.c_str()));
+  CStringArray missing;
+  ASSERT_TRUE(editor.OpenProject(project.c_str(), missing));  // slides without thumbnails yet
+  AlbumPhotoDlg& photoPage = editor.GetAlbumSheet().GetPhotoPage();
+  auto settle = [&] {
+    ASSERT_TRUE(pictavo::test::PumpUntil([&] { return !photoPage.IsLoadingThumbnails(); }, 30000));
+    pictavo::test::PumpPending();
+  };
+  settle();
+  editor.SendMessage(WM_ALBUM_TAB_SELECTED, 1);
+  editor.GetAlbumList().SetCurSel(1);
+  editor.ApplyAlbumSelection(TRUE, FALSE);  // as a click in the album list
+  auto* second = static_cast<CDVDAlbumImage*>(GetProject()->GetAlbum(1));
+  ASSERT_EQ(editor.GetCurrentImageAlbum(), second);
+  const bool made = pictavo::test::PumpUntil(
+      [&] {
+        for (int i = 0; i < second->GetImageCount(); ++i)
+          if (!second->GetImage(i)->IsThumbnailCurrent()) return false;
+        return true;
+      },
+      20000);
+  EXPECT_TRUE(made) << "the second album's thumbnails were never made";
+  settle();
+  CWnd& timeline = editor.GetAlbumSheet().GetOptionsPage()->GetTimeline();
+  auto shown = [&](const std::string& name) {
+    CRect area;
+    timeline.GetWindowRect(&area);
+    pictavo::test::Picture picture;
+    EXPECT_TRUE(pictavo::test::ReadPng(pictavo::test::SaveDesktopArea(area, name), &picture)) << name;
+    return picture;
+  };
+  const auto seen = shown("timeline-second-album.png");
+  owner.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  settle();
+  const auto fresh = shown("timeline-second-album-fresh.png");
+  EXPECT_TRUE(seen.rgb == fresh.rgb) << "the timeline was not repainted as the thumbnails came";
+}
+
 // Batch collect as a user runs it: once the dialog shows, tick two folders in its tree, leave a
 // snapshot and press the buttons (Cancel right after OK lands while the folder walk runs).
 struct BatchCollectAnswer {

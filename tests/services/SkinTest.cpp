@@ -379,6 +379,21 @@ TEST(SkinDefaults, DamagedOrMissingSkinFileChangesNothing) {
   }
 }
 
+// A list view lays out its items by the frames' size: after a reload (every language switch, and
+// the start-up's own check) the windows that hold the skin's lists still hold live, filled ones.
+TEST(SkinReload, ImageListsStayTheSameListsRefilled) {
+  CSkinMinor skin;
+  skin.Load(DataFolder().c_str(), kShippedSkin, FALSE);
+  const CSkinMiscBitmaps& misc = skin.GetMiscBitmaps();
+  const HIMAGELIST frames = misc.m_hThumbnailFrames, badges = misc.m_hSlideBadges;
+  skin.Reload(DataFolder().c_str(), kShippedSkin);
+  EXPECT_EQ(misc.m_hThumbnailFrames, frames);
+  EXPECT_EQ(misc.m_hSlideBadges, badges);
+  EXPECT_EQ(ListSize(frames), CSize(112, 86));
+  EXPECT_EQ(ImageList_GetImageCount(frames), 3);
+  EXPECT_EQ(ImageList_GetImageCount(badges), 4);
+}
+
 TEST(SkinReload, BarsKeepTheirObjectsAndFormatColoursStayThoseOfTheFirstSkin) {
   SkinFolder folder;
   fs::copy_file(DataFolder() + "/skins/zel_en.xml", folder.program / "skins/zel_en.xml");

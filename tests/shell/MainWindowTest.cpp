@@ -327,3 +327,27 @@ TEST_F(MainWindowTest, AProjectThatFailsToOpenNeverBecomesTheFileSaveWritesTo) {
   EXPECT_EQ(after, bytes);
   EXPECT_NE(IndexOf(run.log, "Open project file: " + damaged), -1);
 }
+
+// The Help menu shows F1 beside Contents: the key opens the help page from the main window,
+// whichever control has the focus.
+TEST_F(MainWindowTest, F1OpensTheHelpPage) {
+  const std::string opened = folder / "opened.txt";
+  fs::create_directories(folder / "bin");
+  std::ofstream(folder / "bin/xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
+  fs::permissions(folder / "bin/xdg-open", fs::perms::owner_all);
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "key F1\n"
+         << "wait-file \"" << opened << "\" 30\n"
+         << "command 32791\n";
+  const ProgramRun run = RunProgram(folder.Path(), {}, script.str(), DefaultBase(),
+                                    {"PATH=" + (folder / "bin") + ":" + std::getenv("PATH")});
+  ASSERT_EQ(run.exitCode, 0);
+  std::ifstream in(opened);
+  std::string page;
+  std::getline(in, page);
+  EXPECT_NE(page.find("help/index.html"), std::string::npos) << page;
+  std::string again;
+  EXPECT_FALSE(std::getline(in, again)) << "one press, one page: " << again;
+}

@@ -456,6 +456,7 @@ TEST(ProjectFile, ADamagedFileIsToldInPlainWordsWithTheByte) {
 
 TEST(ProjectFile, SlideDurationsOutOfTheAlbumsBoundsTakeTheAlbums) {
   ScratchDir dir;
+  MakePhoto(dir, "a.jpg");  // slides of a missing photo are left out
   struct Case {
     const char* stored;  // the slide's "one" and "two"
     int read;            // what the slide keeps: -1 takes the album's
@@ -490,34 +491,48 @@ TEST(ProjectFile, OurFormatUnderAForeignExtensionIsRead) {
   EXPECT_EQ(reopened.GetAlbumCount(), 3);
 }
 
-TEST(ProjectFile, MissingMediaAreListedOnceAndTheProjectStillOpens) {
+// The missing-files dialog says "All missing files will be removed from your project!": the
+// project opens without what names them, and says which they were.
+TEST(ProjectFile, MissingMediaAreListedOnceAndLeftOutOfTheProject) {
   Sample sample;
   const std::string file = sample.dir / "trip.r7m";
   ASSERT_TRUE(sample.project.SaveToFile(file.c_str()));
-  const std::string photo(
-      static_cast<CDVDAlbumImage*>(sample.project.GetAlbum(0))->GetImage(1)->Get_strPathName());
-  const std::string music(static_cast<CDVDAlbumImage*>(sample.project.GetAlbum(0))->GetMusic(0)->strPathName);
+  const auto* before = static_cast<CDVDAlbumImage*>(sample.project.GetAlbum(0));
+  const std::string photo(before->GetImage(1)->Get_strPathName());  // the cover, with a sound note
+  const std::string music(before->GetMusic(0)->strPathName);
   const std::string art = sample.dir / "art/star.jpg";  // named by every slide
-  for (const std::string& gone : {photo, music, art, sample.clip}) fs::remove(gone);
+  const std::string menuImage = sample.dir / "menu/back.jpg";
+  for (const std::string& gone : {photo, music, art, sample.clip, menuImage}) fs::remove(gone);
   CDVDProject reopened;
   CStringArray missing;
   ASSERT_TRUE(Open(reopened, file, missing));
   std::vector<std::string> listed;
   for (INT_PTR i = 0; i < missing.GetSize(); ++i) listed.emplace_back(missing[i].View());
-  // In file order: album music, then slide by slide, each file once.
-  EXPECT_EQ(listed, (std::vector<std::string>{music, art, photo, sample.clip}));
+  // In file order: the disc menu, album music, then slide by slide, each file once.
+  EXPECT_EQ(listed, (std::vector<std::string>{menuImage, music, art, photo, sample.clip}));
+  EXPECT_FALSE(reopened.Get_bDirty());
   ASSERT_EQ(reopened.GetAlbumCount(), 3);
-  EXPECT_EQ(static_cast<CDVDAlbumImage*>(reopened.GetAlbum(0))->GetImageCount(), 3);
-  // The same files make the project check refuse to encode.
+  EXPECT_EQ(reopened.GetDiscMenuBackgroundImages()->GetSize(), 0);
+  const auto* album = static_cast<CDVDAlbumImage*>(reopened.GetAlbum(0));
+  ASSERT_EQ(album->GetImageCount(), 2);
+  EXPECT_EQ(std::string(album->GetImage(1)->Get_strPathName().View()),
+            sample.dir / "photos/a0_2.jpg");
+  EXPECT_EQ(album->Get_pAlbumImage(), nullptr) << "the cover was the photo that went";
+  EXPECT_EQ(album->m_pCurImage, album->GetImage(1)) << "the current slide is still the third photo";
+  ASSERT_EQ(album->GetMusicCount(), 1);
+  EXPECT_EQ(std::string(album->GetMusic(0)->strPathName.View()), sample.dir / "music/track1.mp3");
+  for (int s = 0; s < album->GetImageCount(); ++s) {
+    const CDVDImage& slide = *album->GetImage(s);
+    ASSERT_EQ(slide.m_arrSprites.GetSize(), 1) << "the text stays, the clip art goes";
+    EXPECT_EQ(slide.m_arrSprites[0]->GetSpriteType(), DVD_SPRITE_TEXT);
+  }
+  EXPECT_EQ(static_cast<CDVDAlbumImage*>(reopened.GetAlbum(1))->GetImageCount(), 3);
+  EXPECT_EQ(static_cast<CDVDAlbumMovie*>(reopened.GetAlbum(2))->Get_nVideoItemCount(), 0);
+  // Nothing broken is left for the project check to find.
   CDVDAlbumArray invalid;
   CAlbumBreakLinkInfoArray broken;
-  EXPECT_FALSE(reopened.FindInvalidObject(invalid, broken));
-  EXPECT_EQ(invalid.GetSize(), 0);
-  ASSERT_EQ(broken.GetSize(), 3);
-  EXPECT_EQ(broken[0]->m_arrImages.GetSize(), 1);
-  EXPECT_EQ(broken[0]->m_arrFiles.GetSize(), 4);  // the clip art of its three slides and a music file
-  EXPECT_EQ(broken[1]->m_arrImages.GetSize(), 0);
-  EXPECT_EQ(broken[2]->m_arrFiles.GetSize(), 1);  // the video clip
+  reopened.FindInvalidObject(invalid, broken);
+  EXPECT_EQ(broken.GetSize(), 0);
 }
 
 TEST(ProjectFile, ProjectMovedWithItsPhotosFindsThem) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "platform/comdlg/CommDlg.h"
 #include "platform/comdlg/DialogIds.h"
 #include "platform/display/Headless.h"
+#include "platform/user/Display.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/Snapshot.h"
 
 using namespace comdlg_test;
 using namespace std::string_literals;
@@ -65,6 +68,60 @@ TEST_F(SnapshotTest, TheOpenDialogDrawsItsControlsAndTheListedFiles) {
       if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) ++dark;
     }
   EXPECT_GT(dark, 50) << "the names of the folder and the two photos";
+}
+
+// More files than the list shows: a click on the bottom row, which shows only in part, chooses
+// that file alone, though the list scrolls it into view under a pointer that moved a pixel.
+TEST_F(SnapshotTest, AClickOnTheHalfShownBottomRowChoosesThatFileAlone) {
+  for (int i = 1; i <= 30; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "photos/IMG_%04d.JPG", i);
+    File(name);
+  }
+  const std::string photos = Path("photos");
+  const std::string png = pictavo::test::SnapshotPath("file-dialog-half-row-click.png");
+  std::vector<char> name(16384, '\0');
+  const std::string filter = "JPEG (*.jpg)\0*.jpg\0\0"s;
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = m_owner;
+  ofn.lpstrFile = name.data();
+  ofn.nMaxFile = static_cast<DWORD>(name.size());
+  ofn.lpstrFilter = filter.c_str();
+  ofn.lpstrInitialDir = photos.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_ALLOWMULTISELECT;
+  std::string clicked, typed;
+  int selected = -1;
+  bool saved = false;
+  Steps().Then([&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, pictavo::comdlg::kFileList);
+    RECT client{};
+    GetClientRect(list, &client);
+    const int height = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    const int top = static_cast<int>(SendMessage(list, LB_GETTOPINDEX, 0, 0));
+    const int half = top + client.bottom / height;  // the first row not wholly shown
+    ASSERT_GT(client.bottom % height, 2) << "the bottom row shows in part";
+    clicked = ListItem(list, half);
+    POINT at{20, half * height - top * height + 1};
+    ClientToScreen(list, &at);
+    pictavo::user::InjectMouseMove(at);
+    pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, true);
+    pictavo::user::InjectMouseMove(POINT{at.x + 1, at.y + 1});
+    pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, false);
+  });
+  Steps().Then([&](HWND dialog) {
+    UpdateWindow(dialog);
+    typed = WindowText(GetDlgItem(dialog, pictavo::comdlg::kFileName));
+    selected = static_cast<int>(SendDlgItemMessage(dialog, pictavo::comdlg::kFileList, LB_GETSELCOUNT, 0, 0));
+    saved = pictavo::display::Headless()->SaveSnapshot(png, dialog);
+  });
+  Steps().Key(VK_ESCAPE);
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  EXPECT_FALSE(Steps().Stuck());
+  EXPECT_NE(clicked.find("IMG_"), std::string::npos) << clicked;
+  EXPECT_EQ(typed, clicked) << "one name in the File name box";
+  EXPECT_EQ(selected, 1);
+  EXPECT_TRUE(saved);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "UiThread.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Event.h"
+#include "platform/user/MessageBox.h"
 
 using namespace testing_user;
 using pictavo::user::InjectKey;
@@ -314,6 +315,44 @@ TEST_F(Input, TheMenuKeyAndShiftF10AskTheFocusForAContextMenuAtNoPoint) {
     ASSERT_TRUE(Recorder::Get().Last(top, WM_CONTEXTMENU, &menu));
     EXPECT_EQ(reinterpret_cast<HWND>(menu.wParam), child);
     EXPECT_EQ(menu.lParam, static_cast<LPARAM>(-1));
+  }
+}
+
+// F1 asks for help about the focused window, once per press, and help goes up the parents to the
+// top-level window (where the class library makes its help command of it).
+TEST_F(Input, F1AsksForHelpAboutTheFocusUpItsParents) {
+  HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 300});
+  HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, top, 0, 1234);
+  PumpPending();
+  SetFocus(child);
+  int helpedId = 0;
+  HWND helpedWindow = nullptr;
+  Recorder::Get().Handle(top, WM_HELP, [&](HWND, WPARAM, LPARAM lParam) -> LRESULT {
+    const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+    helpedId = info->iCtrlId;
+    helpedWindow = static_cast<HWND>(info->hItemHandle);
+    return TRUE;
+  });
+  const struct {
+    std::vector<KeyInput> keys;
+    int helps;
+  } cases[] = {
+      {{{VK_F1, true}, {VK_F1, false}}, 1},
+      {{{VK_F1, true}, {VK_F1, true}, {VK_F1, true}, {VK_F1, false}}, 1},  // held: no repeats
+      {{{VK_SHIFT, true}, {VK_F1, true}, {VK_F1, false}, {VK_SHIFT, false}}, 1},
+      {{{VK_CONTROL, true}, {VK_F1, true}, {VK_F1, false}, {VK_CONTROL, false}}, 0},
+      {{{VK_F2, true}, {VK_F2, false}}, 0},
+  };
+  for (const auto& c : cases) {
+    Recorder::Get().Clear();
+    helpedId = 0;
+    for (const KeyInput& k : c.keys) InjectKey(k);
+    PumpPending();
+    EXPECT_EQ(Recorder::Get().Count(top, WM_HELP), c.helps);
+    if (c.helps == 0) continue;
+    EXPECT_EQ(Recorder::Get().Count(child, WM_HELP), 1);
+    EXPECT_EQ(helpedId, 1234);
+    EXPECT_EQ(helpedWindow, child);
   }
 }
 

@@ -84,6 +84,71 @@ TEST_F(ListBoxControl, SelectionModesFollowClicksAndModifiers) {
   }
 }
 
+// The bottom row shows only in part. A press there brings it into view, and the rows that move
+// under the pointer (which a hand never holds quite still) are not chosen with it.
+TEST_F(ListBoxControl, APressOnAHalfShownRowChoosesThatRowAlone) {
+  struct Case {
+    DWORD style;
+    UINT modifier;  // held through the click, 0 for none
+  };
+  const Case cases[] = {{0, 0}, {LBS_EXTENDEDSEL, 0}, {LBS_EXTENDEDSEL, VK_CONTROL}, {LBS_MULTIPLESEL, 0}};
+  for (const Case& c : cases) {
+    HWND list = MakeList(c.style | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL,
+                         {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+    const int row = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT frame{};
+    GetWindowRect(list, &frame);
+    RECT client{};
+    GetClientRect(list, &client);
+    // Four rows and the top half of a fifth.
+    SetWindowPos(list, nullptr, 0, 0, frame.right - frame.left,
+                 (frame.bottom - frame.top) - client.bottom + 4 * row + row / 2, SWP_NOMOVE | SWP_NOZORDER);
+    GetClientRect(list, &client);
+    const POINT half = ScreenOf(list, POINT{20, 4 * row + row / 4});
+    if (c.modifier) Press(c.modifier, true);
+    pictavo::user::InjectMouseMove(half);
+    pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, true);
+    PumpPending();
+    pictavo::user::InjectMouseMove(POINT{half.x + 1, half.y + 1});
+    pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, false);
+    PumpPending();
+    if (c.modifier) Press(c.modifier, false);
+    EXPECT_EQ(Selected(list), (std::set<int>{4})) << c.style << " " << c.modifier;
+    RECT shown{};
+    SendMessage(list, LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&shown));
+    EXPECT_LE(shown.bottom, client.bottom) << c.style << " the row came into view";
+    EXPECT_GE(shown.top, 0) << c.style;
+    DestroyWindow(list);
+  }
+
+  // A double click there opens the row clicked, not the one the first click's scroll moved under
+  // the pointer.
+  HWND list =
+      MakeList(LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, {"a", "b", "c", "d", "e", "f", "g", "h"});
+  const int row = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+  RECT frame{};
+  GetWindowRect(list, &frame);
+  RECT client{};
+  GetClientRect(list, &client);
+  SetWindowPos(list, nullptr, 0, 0, frame.right - frame.left,
+               (frame.bottom - frame.top) - client.bottom + 4 * row + row / 2, SWP_NOMOVE | SWP_NOZORDER);
+  int selectedAtDoubleClick = -1;
+  Recorder::Get().Handle(parent, WM_COMMAND, [&](HWND, WPARAM wParam, LPARAM) -> LRESULT {
+    if (HIWORD(wParam) == LBN_DBLCLK)
+      selectedAtDoubleClick = static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0));
+    return 0;
+  });
+  const POINT half = ScreenOf(list, POINT{20, 4 * row + row / 4});
+  pictavo::user::InjectMouseMove(half);
+  for (int press = 0; press < 2; ++press) {  // both clicks queued at once: one double click
+    pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, true);
+    pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, false);
+  }
+  PumpPending();
+  EXPECT_EQ(selectedAtDoubleClick, 4);
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 4);
+}
+
 TEST_F(ListBoxControl, KeysMoveTheSelection) {
   HWND list = MakeList(LBS_NOTIFY, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j",
                                     "k", "l", "m", "n", "o", "p", "q", "r", "s", "t"},
