@@ -656,8 +656,10 @@ void CPhotoConfigDlg::StopPreview() {
 // Keyboard and commands.
 
 BOOL CPhotoConfigDlg::PreTranslateMessage(MSG* pMsg) {
-  // Escape belongs to the canvas and its text edit; the dialog must not turn it into Cancel.
-  if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_ESCAPE)
+  // While a text is edited on the canvas, Escape ends that edit and must not close the dialog;
+  // otherwise it closes the dialog as Cancel does, as in any other dialog.
+  if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_ESCAPE &&
+      m_pCanvas->IsEditingText())
     return m_pCanvas->PreTranslateMessage(pMsg);
   return CDialog::PreTranslateMessage(pMsg);
 }
