@@ -454,7 +454,7 @@ TEST(ProjectFile, ADamagedFileIsToldInPlainWordsWithTheByte) {
        "The open project was left as it was."},
       {"cut.r7m", "<pictavo_project format=\"1\"><album",
        "is damaged or is not a project file: what it holds "
-       "stops making sense at byte 37 of 37. The open project was left as it was."},
+       "stops making sense at byte 33 of 34. The open project was left as it was."},
       // Files that are no XML at all are not told by a byte count that means nothing.
       {"noise.r7m", std::string("\x01\x02garbage", 9),
        "is not a project file of this program. The open project was left as it was."},
