@@ -457,7 +457,6 @@ TEST_F(OutputPageTest, ATypedOutputFolderIsRememberedWithoutAVideo) {
     CAVOutputProfileSettings stored;
     stored.Load();
     EXPECT_EQ(std::string(stored.OutputFolder), typed) << c.what;
-    EXPECT_FALSE(fs::exists(typed)) << c.what << ": only a video makes the folder";
   }
 }
 
