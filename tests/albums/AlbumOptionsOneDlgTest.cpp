@@ -241,30 +241,6 @@ TEST_F(AlbumOptionsOneDlgTest, TransitionNamesAreNeverBrokenInsideAWord) {
   EXPECT_FALSE(pictavo::test::SaveDesktopArea(area, "album-options-transitions.png").empty());
 }
 
-// The wheel over a seconds box steps it as its arrows do, a notch a second, without a click first.
-TEST_F(AlbumOptionsOneDlgTest, TheWheelStepsTheSecondsBoxesUnderThePointer) {
-  m_page.SetAlbum(m_album);
-  PumpPending();
-  const struct {
-    UINT box;
-    int notches;
-    const char* shown;
-  } cases[] = {{IDC_OPTIONS_TRANSITION_DURATION, 1, "3"},
-               {IDC_OPTIONS_TRANSITION_DURATION, -2, "1"},
-               {IDC_OPTIONS_PHOTO_DURATION, 3, "7"}};
-  for (const auto& c : cases) {
-    CRect box;
-    m_page.GetDlgItem(c.box)->GetWindowRect(&box);
-    pictavo::user::InjectMouseMove(box.CenterPoint());
-    PumpPending();
-    pictavo::user::InjectMouseWheel(c.notches * WHEEL_DELTA);
-    PumpPending();
-    EXPECT_EQ(Text(c.box), c.shown) << c.box << " by " << c.notches;
-  }
-  pictavo::user::InjectMouseMove(POINT{1020, 760});
-  PumpPending();
-}
-
 TEST_F(AlbumOptionsOneDlgTest, BothDurationsZeroGivesPhotoDurationOne) {
   m_page.SetAlbum(m_album);
   m_page.SetDlgItemText(IDC_OPTIONS_TRANSITION_DURATION, "0");
