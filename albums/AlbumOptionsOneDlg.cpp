@@ -363,6 +363,7 @@ BOOL AlbumOptionsOneDlg::OnInitDialog() {
   m_listTransitions.SetImageList(m_pTransitionImages.get(), LVSIL_NORMAL);
   WriteLog("AlbumOptionsOneDlg begin to initalize (7)...");
   FillTransitionList();
+  FitTransitionLabels();
   WriteLog("AlbumOptionsOneDlg begin to initalize (8)...");
 
   m_preview.SubclassDlgItem(IDC_OPTIONS_PREVIEW, this);
@@ -789,6 +790,35 @@ void AlbumOptionsOneDlg::ResetDurations() {
 }
 
 // --- transitions ---
+
+void AlbumOptionsOneDlg::FitTransitionLabels() {
+  if (m_listTransitions.GetItemCount() == 0) return;
+  // The widest single word of any transition's name, in the list's font: a label may wrap between
+  // words, but a word broken inside ("Checkerboar/d") reads badly.
+  int widest = 0;
+  {
+    CClientDC dc(&m_listTransitions);
+    CFont* old = dc.SelectObject(m_listTransitions.GetFont());
+    CTransitionEntryArray* transitions = ::GetTransitionList();
+    for (INT_PTR i = 0; i < transitions->GetSize(); ++i) {
+      const CString name = StripTransitionGroup(transitions->GetAt(i)->strName);
+      for (int start = 0; start < name.GetLength();) {
+        int end = name.Find(' ', start);
+        if (end < 0) end = name.GetLength();
+        if (end > start) widest = std::max<int>(widest, dc.GetTextExtent(name.Mid(start, end - start)).cx);
+        start = end + 1;
+      }
+    }
+    dc.SelectObject(old);
+  }
+  CRect bounds, label;
+  if (!m_listTransitions.GetItemRect(0, &bounds, LVIR_BOUNDS) ||
+      !m_listTransitions.GetItemRect(0, &label, LVIR_LABEL))
+    return;
+  constexpr int kTextRoom = 6;  // the label's inner padding on both sides, and a pixel to spare
+  const int missing = widest + kTextRoom - label.Width();
+  if (missing > 0) m_listTransitions.SetIconSpacing(bounds.Width() + missing, -1);
+}
 
 void AlbumOptionsOneDlg::FillTransitionList() {
   m_listTransitions.DeleteAllItems();

@@ -161,6 +161,8 @@ class AlbumOptionsOneDlg : public CPropertyPage {
   void ShowSlideshowLength(CDVDAlbumImage* pAlbum);
   void UpdateUndoButton();
   void FillTransitionList();
+  // Widens the transition list's cells so that no word of a transition's name is broken.
+  void FitTransitionLabels();
   void OnTransitionCommand(UINT nID);
   void EditMusic(int nMode);
   void ShiftMusic(int nSeconds);

@@ -1,6 +1,7 @@
 #include "albums/SmallAlbumDialogs.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/SubtitleFont.h"
@@ -56,15 +57,10 @@ BOOL CAlbumPropertiesDlg::OnInitDialog() {
   TranslateDialog(m_hWnd, IDD_ALBUM_PROPERTIES);
   const CDVDSubtitleFont& font = Album()->GetDVDSubtitleFont();
 
+  // Every installed face, as the text page lists the families: not only one font folder's.
   m_arrFontFiles.RemoveAll();
-  CString folder = CDVDSubtitleFont::GetSystemFontDirectory();
-  if (!folder.IsEmpty() && folder.Right(1) != "/" && folder.Right(1) != "\\") folder += "/";
-  CFileFind find;
-  for (BOOL more = find.FindFile(folder + "*.ttf"); more;) {
-    more = find.FindNextFile();
-    if (!find.IsDirectory()) m_arrFontFiles.Add(find.GetFilePath());
-  }
-  find.Close();
+  const std::vector<pictavo::gdi::FontFileInfo> faces = pictavo::gdi::FontFaceFiles();
+  for (const pictavo::gdi::FontFileInfo& face : faces) m_arrFontFiles.Add(face.path.c_str());
 
   if (m_strName.IsEmpty()) m_strName = Album()->Get_strAlbumName();
   // Compared unsigned, as the edit's check does: a negative size is far above the top.
@@ -79,12 +75,10 @@ BOOL CAlbumPropertiesDlg::OnInitDialog() {
   if (const int charset = font.GetCharsetIndex(); charset != -1) m_charsetList.SetCurSel(charset);
 
   m_fontList.ResetContent();
-  for (INT_PTR i = 0; i < m_arrFontFiles.GetSize(); ++i) {
+  for (size_t i = 0; i < faces.size(); ++i) {
     // The font's own name: a path tells the user little. The list keeps the files' order.
-    std::string shown = pictavo::gdi::FontFileDisplayName(std::string(m_arrFontFiles[i]));
-    if (shown.empty()) shown = std::string(pictavo::path::FileName(m_arrFontFiles[i].GetString()));
-    m_fontList.AddString(shown.c_str());
-    if (m_arrFontFiles[i].CompareNoCase(font.Get_strFontFileName()) == 0)
+    m_fontList.AddString(faces[i].name.c_str());
+    if (m_arrFontFiles[static_cast<INT_PTR>(i)].CompareNoCase(font.Get_strFontFileName()) == 0)
       m_fontList.SetCurSel(static_cast<int>(i));
   }
 

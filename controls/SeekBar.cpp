@@ -1,6 +1,7 @@
 #include "controls/SeekBar.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "controls/MemoryDC.h"
 #include "platform/kernel/Wait.h"
@@ -46,8 +47,10 @@ CSeekBar::Geometry CSeekBar::Measure(unsigned int width, unsigned int thumbWidth
                                      unsigned int start, unsigned int end, unsigned int total) {
   Geometry g{};
   if (total == 0) total = 1;  // an owner that has not measured its clip yet paints an empty range
-  g.rangeLeft = static_cast<int>(width * start / total);
-  g.rangeWidth = end > start ? static_cast<int>((end - start) * width / total) : 0;
+  // In 64 bits: milliseconds times pixels pass 2^32 for clips longer than about two and a half hours.
+  const uint64_t w = width;
+  g.rangeLeft = static_cast<int>(w * start / total);
+  g.rangeWidth = end > start ? static_cast<int>(w * (end - start) / total) : 0;
   const unsigned int room = width > thumbWidth ? width - thumbWidth : 0;
   g.thumbLeft = static_cast<int>(std::min(pos * width / 100, room));
   return g;

@@ -656,9 +656,16 @@ void CPhotoConfigDlg::StopPreview() {
 // Keyboard and commands.
 
 BOOL CPhotoConfigDlg::PreTranslateMessage(MSG* pMsg) {
-  // Escape belongs to the canvas and its text edit; the dialog must not turn it into Cancel.
-  if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_ESCAPE)
-    return m_pCanvas->PreTranslateMessage(pMsg);
+  // While a text is edited on the canvas, Escape ends that edit and must not close the dialog;
+  // otherwise it closes the dialog as Cancel does, as in any other dialog.
+  if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_ESCAPE) {
+    if (m_pCanvas->IsEditingText()) return m_pCanvas->PreTranslateMessage(pMsg);
+    // The canvas asks for every key, so the dialog manager would hand it Escape: close here.
+    if (::GetFocus() == m_pCanvas->GetSafeHwnd()) {
+      if (pMsg->message == WM_KEYDOWN) SendMessage(WM_COMMAND, IDCANCEL, 0);
+      return TRUE;
+    }
+  }
   return CDialog::PreTranslateMessage(pMsg);
 }
 

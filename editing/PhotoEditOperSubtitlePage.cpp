@@ -1,12 +1,14 @@
 #include "editing/PhotoEditOperSubtitlePage.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "editing/PhotoEditPagePaint.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/SubtitleFont.h"
 #include "modules/data/TextMacro.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/kernel/FileFind.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Menu.h"
@@ -72,14 +74,10 @@ BOOL CPhotoEditOperSubtitlePage::OnInitDialog() {
   m_nModifyFont = 0;
   EnableFontControls(FALSE);
 
-  CString folder = CDVDSubtitleFont::GetSystemFontDirectory();
-  if (!folder.IsEmpty() && folder.Right(1) != "/" && folder.Right(1) != "\\") folder += "/";
+  // Every installed face, as the album properties list them.
   m_arrFontFiles.RemoveAll();
-  CFileFind finder;
-  for (BOOL more = finder.FindFile(folder + "*.ttf"); more;) {
-    more = finder.FindNextFile();
-    if (!finder.IsDirectory()) m_arrFontFiles.Add(finder.GetFilePath());
-  }
+  const std::vector<pictavo::gdi::FontFileInfo> faces = pictavo::gdi::FontFaceFiles();
+  for (const pictavo::gdi::FontFileInfo& face : faces) m_arrFontFiles.Add(face.path.c_str());
 
   if (m_pAlbum != nullptr) {
     const CDVDSubtitleFont& font = m_pAlbum->GetDVDSubtitleFont();
@@ -90,7 +88,7 @@ BOOL CPhotoEditOperSubtitlePage::OnInitDialog() {
     for (INT_PTR i = 0; i < charsets.GetSize(); ++i) m_comboCharset.AddString(charsets[i]);
     if (const int charset = font.GetCharsetIndex(); charset != -1) m_comboCharset.SetCurSel(charset);
     for (INT_PTR i = 0; i < m_arrFontFiles.GetSize(); ++i) {
-      const int row = m_comboFont.AddString(m_arrFontFiles[i]);
+      const int row = m_comboFont.AddString(faces[static_cast<size_t>(i)].name.c_str());
       if (m_arrFontFiles[i].CompareNoCase(font.Get_strFontFileName()) == 0) m_comboFont.SetCurSel(row);
     }
   }

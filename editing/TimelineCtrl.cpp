@@ -649,7 +649,15 @@ void CTimelineCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDblClk(nFlags, point);
 }
 
-void CTimelineCtrl::OnMouseLeave() {}
+void CTimelineCtrl::OnMouseLeave() {
+  // The next move asks again; while a drag holds the mouse the item under it stays the target.
+  m_bTrackingLeave = FALSE;
+  if (m_bDragging || m_bSlideDragging || GetCapture() == this) return;
+  if (m_hit.pItem == nullptr && m_hit.pTrack == nullptr) return;
+  m_hit.pTrack = nullptr;
+  m_hit.pItem = nullptr;
+  Invalidate(TRUE);
+}
 
 void CTimelineCtrl::OnDropFiles(HDROP hDropInfo) {
   if (DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0) > 0) {

@@ -39,6 +39,9 @@ constexpr int kPoolSize = 5;
 constexpr int kReadyLimit = 2;
 constexpr DWORD kWatchSliceMs = 300;
 
+// Posted to itself for a play asked for while a stop was being waited for; see PlayAlbum.
+constexpr UINT kPlayRequested = WM_APP + 0x0166;
+
 bool IsSet(HANDLE event) {
   return event != nullptr && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
 }
@@ -56,6 +59,7 @@ ON_MESSAGE(WM_PREVIEW_POSITION, OnIgnored)
 ON_MESSAGE(0x0929, OnIgnored)
 ON_MESSAGE(WM_APP_ACTIVE_CHANGED, OnIgnored)
 ON_MESSAGE(WM_MENU_PREVIEW_FINISHED, OnMenuPreviewFinished)
+ON_MESSAGE(kPlayRequested, OnPlayRequested)
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
 ON_WM_ERASEBKGND()
@@ -136,8 +140,23 @@ BOOL AlbumPreviewDlg::IsMenuPlaying() const {
 void AlbumPreviewDlg::PlayAlbum(int nAlbumIndex) {
   CDVDProject* project = GetProject();
   if (nAlbumIndex < 0 || nAlbumIndex >= project->GetAlbumCount()) return;
+  if (m_bWaitGuard) {
+    // Asked for while the last run is still being stopped (Play pressed twice): a run started
+    // here would be waited for by the call below on the stack, which would then play the album
+    // once more. The latest choice is kept instead; that call, or the posted message when the
+    // waiting call was a plain stop, starts it once the old run has ended.
+    m_nRequestedPlay = nAlbumIndex;
+    PostMessage(kPlayRequested, 0, 0);
+    return;
+  }
   if (CWnd* parent = GetParent()) parent->PostMessage(WM_PREVIEW_STARTING, 0, 0);
+  m_nRequestedPlay = kNoRequest;
   Stop();
+  const int requested = m_nRequestedPlay;
+  m_nRequestedPlay = kNoRequest;
+  if (requested == kStopRequested) return;  // a stop asked for during the wait wins
+  if (requested >= 0) nAlbumIndex = requested;
+  if (nAlbumIndex >= project->GetAlbumCount()) return;
   m_bMenuActive = FALSE;
   CDVDAlbumBase* album = project->GetAlbum(nAlbumIndex);
   if (album == nullptr) return;
@@ -153,6 +172,8 @@ void AlbumPreviewDlg::PlayAlbum(int nAlbumIndex) {
 }
 
 void AlbumPreviewDlg::Stop() {
+  // A stop asked for during another call's wait drops a play asked for before it.
+  if (m_bWaitGuard) m_nRequestedPlay = kStopRequested;
   SetEvent(m_hStopEvent);
   SignalStopAndWait(TRUE);
   // After the wait: the menu's render thread may no longer be drawing with what this frees.
@@ -493,6 +514,15 @@ LRESULT AlbumPreviewDlg::OnPageShow(WPARAM wParam, LPARAM) {
   } else if (m_bMenuMode && m_bMenuActive) {
     PageShownInMenuMode();
   }
+  return 0;
+}
+
+LRESULT AlbumPreviewDlg::OnPlayRequested(WPARAM, LPARAM) {
+  // Nothing left to do when the waiting call has taken the request already.
+  const int requested = m_nRequestedPlay;
+  if (requested < 0 || m_bWaitGuard) return 0;
+  m_nRequestedPlay = kNoRequest;
+  PlayAlbum(requested);
   return 0;
 }
 

@@ -103,6 +103,7 @@ class AlbumPreviewDlg : public CDialog {
   afx_msg LRESULT OnMusicPlayEnd(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPageShow(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStopPreview(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPlayRequested(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnProjectReloaded(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTvAspectChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnIgnored(WPARAM wParam, LPARAM lParam);
@@ -167,6 +168,10 @@ class AlbumPreviewDlg : public CDialog {
   std::unique_ptr<CDSTLAudio> m_pMusic;
   std::mutex m_drawLock;  // held around every drawing into the window and every Present
   BOOL m_bWaitGuard = FALSE;
+  // What was asked for while a stop was being waited for: an album to play, a stop, or nothing.
+  static constexpr int kNoRequest = -1;
+  static constexpr int kStopRequested = -2;
+  int m_nRequestedPlay = kNoRequest;
   BOOL m_bFinished = FALSE;
   BOOL m_bMusicEnded = FALSE;
   BOOL m_bMenuMode;

@@ -50,6 +50,8 @@ ON_WM_PAINT()
 ON_WM_CTLCOLOR()
 ON_BN_CLICKED(IDC_OUTPUT_FOLDER_BROWSE, OnBrowse)
 ON_BN_CLICKED(IDC_OUTPUT_FOLDER_OPEN, OnOpenFolder)
+ON_EN_KILLFOCUS(IDC_OUTPUT_FOLDER, OnKillFocusOutputFolder)
+ON_WM_DESTROY()
 ON_BN_CLICKED(IDC_ANTI_FLICKER, OnAntiFlicker)
 ON_CBN_SELCHANGE(IDC_PROFILE_LIST, OnSelchangeProfile)
 ON_MESSAGE(WM_LANGUAGE_CHANGED, OnLanguageChanged)
@@ -207,6 +209,25 @@ BOOL CEncodeOptParametersPage::SaveOutputFolder() {
     m_pPropList->EndEditItem(TRUE);
     m_pPropList->SetCurSel(nullptr, TRUE);
   }
+  return CommitOutputFolder(TRUE);
+}
+
+void CEncodeOptParametersPage::OnKillFocusOutputFolder() {
+  // A typed folder is kept when the user moves on, not only when a video is made.
+  GetDlgItemText(IDC_OUTPUT_FOLDER, m_strOutputFolder);
+  CommitOutputFolder(FALSE);
+}
+
+void CEncodeOptParametersPage::OnDestroy() {
+  // The program may end while the folder box still has the focus.
+  if (CWnd* edit = GetDlgItem(IDC_OUTPUT_FOLDER); edit != nullptr && edit->GetSafeHwnd() != nullptr) {
+    GetDlgItemText(IDC_OUTPUT_FOLDER, m_strOutputFolder);
+    CommitOutputFolder(FALSE);
+  }
+  CPropertyPage::OnDestroy();
+}
+
+BOOL CEncodeOptParametersPage::CommitOutputFolder(BOOL bMakeFolder) {
   CAVOutputProfileManager* manager = CDVDProject::GetAVOutputProfileManager();
   CString text = m_strOutputFolder;
   text.Trim();
@@ -218,13 +239,13 @@ BOOL CEncodeOptParametersPage::SaveOutputFolder() {
   m_strOutputFolder = text;
   if (text.CompareNoCase(m_strCommittedFolder) == 0 &&
       text.CompareNoCase(manager->Get_strOutputPath()) == 0) {
-    CDVDProject::CreateAllDirectories(text);
-    UpdateData(FALSE);
+    if (bMakeFolder) CDVDProject::CreateAllDirectories(text);
+    ShowOutputFolder();
     return 1;
   }
   m_strCommittedFolder = text;
   manager->Set_strOutputPath(text);
-  UpdateData(FALSE);
+  ShowOutputFolder();
   // A folder that cannot take files is refused when the output starts; it is not remembered for
   // the next start, which keeps the last good one.
   const CString problem = output_page::OutputFolderProblem(text);
@@ -236,6 +257,12 @@ BOOL CEncodeOptParametersPage::SaveOutputFolder() {
   settings.OutputFolder = manager->Get_strOutputPath();
   settings.Save();
   return 1;
+}
+
+void CEncodeOptParametersPage::ShowOutputFolder() {
+  CString shown;
+  GetDlgItemText(IDC_OUTPUT_FOLDER, shown);
+  if (shown != m_strOutputFolder) SetDlgItemText(IDC_OUTPUT_FOLDER, m_strOutputFolder);
 }
 
 BOOL CEncodeOptParametersPage::CommitOutputFolderForOutput() {

@@ -46,6 +46,11 @@ class CEncodeOptParametersPage : public CPropertyPage {
 
   // Commits the folder text as the output folder (settings included) and makes it. 1.
   BOOL SaveOutputFolder();
+  // Takes m_strOutputFolder as the output folder: trimmed and made safe, shown, and remembered for
+  // the next start when it can take files. An unchanged folder is made when bMakeFolder is set.
+  BOOL CommitOutputFolder(BOOL bMakeFolder);
+  // The folder box shows m_strOutputFolder (left alone when it already does).
+  void ShowOutputFolder();
   // SaveOutputFolder, then checks that the group's folder below it takes files; when it does
   // not, says why in a message box over this page and returns FALSE.
   BOOL CommitOutputFolderForOutput();
@@ -64,6 +69,8 @@ class CEncodeOptParametersPage : public CPropertyPage {
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   afx_msg void OnBrowse();
   afx_msg void OnOpenFolder();
+  afx_msg void OnKillFocusOutputFolder();
+  afx_msg void OnDestroy();
   afx_msg void OnAntiFlicker();
   afx_msg void OnSelchangeProfile();
   afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);

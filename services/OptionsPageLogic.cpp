@@ -109,13 +109,12 @@ bool PhotoDurationInRange(int seconds) {
 }
 
 MusicRow MusicRowOf(const CString& path) {
-  return MusicRow{CString(pictavo::path::FileName(path.View())), CString(pictavo::path::Folder(path.View()))};
-}
-
-CString MusicRowPath(const MusicRow& row) {
-  if (row.folder.IsEmpty()) return row.name;
-  if (pictavo::path::EndsWithSeparator(row.folder.View())) return row.folder + row.name;
-  return row.folder + "/" + row.name;
+  const std::string_view whole = path.View();
+  const size_t slash = whole.rfind('/');
+  if (slash == std::string_view::npos)
+    return MusicRow{CString(pictavo::path::FileName(whole)), CString(pictavo::path::Folder(whole))};
+  const std::string_view folder = slash == 0 ? whole.substr(0, 1) : whole.substr(0, slash);
+  return MusicRow{CString(whole.substr(slash + 1)), CString(folder)};
 }
 
 CString MusicLengthText(bool exists, int seconds) {

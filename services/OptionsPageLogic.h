@@ -88,14 +88,14 @@ bool TransitionDurationInRange(int seconds);
 bool PhotoDurationInRange(int seconds);
 
 // A row of the music list: the file name and the folder it is in. "/m/a.mp3" -> "a.mp3", "/m";
-// "/a.mp3" -> "a.mp3", "/"; a bare "a.mp3" -> "a.mp3", "".
+// "/a.mp3" -> "a.mp3", "/"; a bare "a.mp3" -> "a.mp3", "". In a path with a slash a backslash is
+// part of a name ("/m/AC\DC.mp3" -> "AC\DC.mp3", "/m"); only a path without one is split at its
+// last backslash. The columns are for reading: the row's path is the one it was made from.
 struct MusicRow {
   CString name;
   CString folder;
 };
 MusicRow MusicRowOf(const CString& path);
-// The path a row stands for: its folder and name joined by one separator.
-CString MusicRowPath(const MusicRow& row);
 // The length column: "24s" for a file that exists, "???" for one that does not.
 CString MusicLengthText(bool exists, int seconds);
 

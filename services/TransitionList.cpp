@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "modules/data/DVDImage.h"
+#include "modules/effects/IconStrip.h"
 #include "modules/effects/TransitionPlugins.h"
 #include "modules/log/Log.h"
 #include "platform/base/LastError.h"
@@ -68,7 +69,20 @@ void AddEntry(TransitionEntryFactory factory, const char* group, CBitmap& strip,
   entry->strName.Trim();
   entry->pfnFactory = factory;
   entry->hModule = module;
-  if (strip.GetSafeHandle() != nullptr) entry->hIcon = MakeTransitionIcon(strip, tag);
+  if (strip.GetSafeHandle() != nullptr) {
+    BITMAP info{};
+    strip.GetBitmap(&info);
+    const int cells = info.bmWidth / TRANSITION_ICON_WIDTH * (info.bmHeight / TRANSITION_ICON_HEIGHT);
+    if (tag >= 0 && tag < cells) {
+      entry->hIcon = MakeTransitionIcon(strip, tag);
+    } else {
+      // A tag past the strip (a plug-in's) would show the first cell, "None"'s: a transition
+      // could not be told from no transition. Its own picture is drawn as the strip's are.
+      CxImage icon = pictavo::effects::RenderTransitionIcon(*transition);
+      if (icon.IsValid()) entry->hIcon = icon.MakeBitmap();
+      if (entry->hIcon == nullptr) entry->hIcon = MakeTransitionIcon(strip, tag);
+    }
+  }
   const CString displayName = entry->strName;
   g_transitionList.Add(entry.release());
   CDVDImage::AddTransID2Cache(displayName, tag);

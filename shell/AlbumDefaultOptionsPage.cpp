@@ -154,6 +154,7 @@ void CAlbumDefaultOptionsPage::ShowValues(const AlbumDefaults& values) {
 
 void CAlbumDefaultOptionsPage::FillMusicList() {
   m_listMusic.DeleteAllItems();
+  m_arrRowPaths.Copy(m_arrMusic);
   for (INT_PTR i = 0; i < m_arrMusic.GetSize(); ++i) {
     const CString& path = m_arrMusic[i];
     const options_logic::MusicRow row = options_logic::MusicRowOf(path);
@@ -166,7 +167,7 @@ void CAlbumDefaultOptionsPage::FillMusicList() {
 }
 
 CString CAlbumDefaultOptionsPage::GetItemPath(int nRow) const {
-  return options_logic::MusicRowPath({m_listMusic.GetItemText(nRow, 0), m_listMusic.GetItemText(nRow, 2)});
+  return nRow >= 0 && nRow < m_arrRowPaths.GetSize() ? m_arrRowPaths[nRow] : CString();
 }
 
 int CAlbumDefaultOptionsPage::FirstSelectedRow() const {

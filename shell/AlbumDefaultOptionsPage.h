@@ -74,6 +74,9 @@ class CAlbumDefaultOptionsPage : public CPropertyPage {
   HANDLE m_hDoneEvent = nullptr;    // manual reset, player -> page; set while nothing plays
   BOOL m_bPlaying = FALSE;
   CStringArray m_arrMusic;  // the working music list
+  // The path each row was filled from: its columns cannot give it back (a backslash may be a
+  // character of a name).
+  CStringArray m_arrRowPaths;
   int m_nPlayDuration = 0;  // seconds
   DWORD m_dwPlayStart = 0;  // GetTickCount at the start
 

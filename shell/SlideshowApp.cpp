@@ -415,6 +415,9 @@ BOOL CSlideshowApp::InitInstance() {
   ParseCommandLine(*cmdInfo);
   if (cmdInfo->m_bResetOptions) {
     settings->DeleteAll();
+    // The recent files were read before the reset; exit writes the list back, so it must
+    // forget them too.
+    LoadStdProfileSettings(12);
     WriteLog("Setup options to default setting(1)!");
   }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -328,6 +329,26 @@ bool HasForeignExtension(std::string_view path) {
   return false;
 }
 
+// Whether the file's first byte past a UTF-8 byte order mark and white space opens a tag.
+bool BeginsWithTag(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char c = 0;
+  bool first = true;
+  while (in.get(c)) {
+    if (first && c == '\xEF') {
+      char mark[2] = {};
+      if (in.read(mark, 2) && mark[0] == '\xBB' && mark[1] == '\xBF') {
+        first = false;
+        continue;
+      }
+      return false;
+    }
+    first = false;
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return c == '<';
+  }
+  return false;
+}
+
 BOOL Fail(DWORD error, const CString& message) {
   SetLastFileError(message);
   SetLastError(error);
@@ -385,6 +406,15 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
   const pugi::xml_parse_result parsed = doc.load_file(native.c_str());
   if (!parsed) {
     if (foreign) return unsupported();
+    // A project file is XML: one that holds no element at all, or does not even begin with a
+    // tag, is some other file, and a byte count in it would mean nothing to the user.
+    if (parsed.status == pugi::status_no_document_element || !pf::BeginsWithTag(native)) {
+      WriteErrorLog("Project file %s: %s at byte %lld", native.c_str(), parsed.description(),
+                    static_cast<long long>(parsed.offset));
+      message.Format("%s is not a project file of this program. The open project was left as it was.",
+                     native.c_str());
+      return pf::Fail(ERROR_INVALID_DATA, message);
+    }
     // The user reads where the file stops making sense; the reader's own words go to the log.
     WriteErrorLog("Project file %s: %s at byte %lld", native.c_str(), parsed.description(),
                   static_cast<long long>(parsed.offset));

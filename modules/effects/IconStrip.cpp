@@ -41,27 +41,33 @@ CxImage SamplePicture(bool incoming) {
 
 }  // namespace
 
+CxImage RenderTransitionIcon(CTransition& transition) {
+  CxImage from = SamplePicture(false);
+  CxImage to = SamplePicture(true);
+  constexpr int kFrames = 11;  // frame 4 of 0..10: two fifths of the way
+  transition.SetTransWorkParam({static_cast<int32_t>(sizeof(_tagTransWorkParam)), 0, kIconWidth, kIconHeight,
+                                kFrames, 0, RGB(0, 0, 0)});
+  transition.SetImages(&from, &to);
+  CxImage icon;
+  if (const CxImage* frame = transition.StepIt(4); frame != nullptr) icon.Copy(*frame);
+  return icon;
+}
+
 CxImage RenderTransitionIconStrip() {
   const int count = Mossen_GetTransitionLibInfo(nullptr, nullptr);
   std::vector<TransitionEntryFactory> factories(static_cast<size_t>(count));
   Mossen_GetTransitionLibInfo(nullptr, factories.data());
-  CxImage from = SamplePicture(false);
-  CxImage to = SamplePicture(true);
   CxImage strip;
   strip.Create(static_cast<DWORD>(kIconWidth * count), kIconHeight, 24);
-  constexpr int kFrames = 11;  // frame 4 of 0..10: two fifths of the way
   for (int k = 0; k < count; ++k) {
     std::unique_ptr<CTransition> transition(factories[static_cast<size_t>(k)]());
     if (!transition) continue;
-    transition->SetTransWorkParam({static_cast<int32_t>(sizeof(_tagTransWorkParam)), 0, kIconWidth,
-                                   kIconHeight, kFrames, 0, RGB(0, 0, 0)});
-    transition->SetImages(&from, &to);
-    CxImage* icon = transition->StepIt(4);
+    CxImage icon = RenderTransitionIcon(*transition);
     const int cell = transition->GetBitmapTag();
-    if (icon == nullptr || cell < 0 || cell >= count) continue;
+    if (!icon.IsValid() || cell < 0 || cell >= count) continue;
     for (int y = 0; y < kIconHeight; ++y)
       std::memcpy(strip.GetBits(static_cast<DWORD>(y)) + 3 * kIconWidth * cell,
-                  icon->GetBits(static_cast<DWORD>(y)), 3 * kIconWidth);
+                  icon.GetBits(static_cast<DWORD>(y)), 3 * kIconWidth);
   }
   return strip;
 }

@@ -6,6 +6,8 @@
 
 #include "modules/image/CxImage.h"
 
+class CTransition;
+
 namespace pictavo::effects {
 
 inline constexpr int kIconWidth = 40;
@@ -13,5 +15,8 @@ inline constexpr int kIconHeight = 30;
 inline constexpr char kIconStripPath[] = "images/trans_icon.bmp";
 
 CxImage RenderTransitionIconStrip();
+// The icon of one transition drawn as the strip's cells are: for transitions whose tag has no
+// cell of the strip (plug-ins). An empty image when the transition draws nothing.
+CxImage RenderTransitionIcon(CTransition& transition);
 
 }  // namespace pictavo::effects

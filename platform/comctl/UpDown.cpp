@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct UpDownState : ControlBase {
   // The arrow held down: +1 up, -1 down, 0 none.
   int held = 0;
   DWORD heldSince = 0;
+  // Wheel movement short of a whole notch (fine-grained wheels and touch pads), kept for the next.
+  int wheelRest = 0;
 };
 using State = WindowState<UpDownState>;
 
@@ -158,6 +161,15 @@ void Release(UpDownState& s) {
   SendScroll(s, !(StyleOf(s) & UDS_HORZ), SB_ENDSCROLL, s.pos);
 }
 
+// A wheel notch away from the user steps up, one towards the user steps down, as the arrows do.
+void Wheel(UpDownState& s, WPARAM wParam) {
+  s.wheelRest += static_cast<SHORT>(HIWORD(wParam));
+  const int notches = s.wheelRest / WHEEL_DELTA;
+  s.wheelRest -= notches * WHEEL_DELTA;
+  for (int i = 0; i < std::abs(notches) && s.alive; ++i) Step(s, notches > 0 ? 1 : -1);
+  if (notches != 0 && s.alive) SendScroll(s, !(StyleOf(s) & UDS_HORZ), SB_ENDSCROLL, s.pos);
+}
+
 LRESULT CALLBACK BuddySubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                DWORD_PTR) {
   // The arrow keys in the buddy step the position (UDS_ARROWKEYS).
@@ -168,6 +180,15 @@ LRESULT CALLBACK BuddySubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         Step(*s, wParam == VK_UP ? 1 : -1);
       else
         SendScroll(*s, !(StyleOf(*s) & UDS_HORZ), SB_ENDSCROLL, s->pos);
+      return 0;
+    }
+  }
+  // The wheel over the buddy steps the value too.
+  if (message == WM_MOUSEWHEEL) {
+    HWND updown = reinterpret_cast<HWND>(id);
+    if (std::shared_ptr<UpDownState> s = State::Get(updown);
+        s && s->buddy == hwnd && IsWindowEnabled(updown)) {
+      Wheel(*s, wParam);
       return 0;
     }
   }
@@ -327,6 +348,9 @@ LRESULT OnMessage(UpDownState& s, HWND hwnd, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_KEYUP:
       if (wParam == VK_UP || wParam == VK_DOWN) SendScroll(s, !(StyleOf(s) & UDS_HORZ), SB_ENDSCROLL, s.pos);
+      return 0;
+    case WM_MOUSEWHEEL:
+      Wheel(s, wParam);
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/base/Utf8.h"
 #include "platform/gdi/MarlettGlyphs.h"
@@ -64,6 +66,58 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// One installed font file with outlines, as fontconfig lists it: the one enumeration behind the
+// families the text pages offer and the font files the subtitle lists offer.
+struct OutlineFace {
+  std::string file;
+  std::vector<std::string> families;
+  std::string style;
+  int spacing = FC_PROPORTIONAL;
+  bool trueType = false;  // TrueType or OpenType outlines (not Type 1 or other formats)
+};
+
+std::vector<OutlineFace> ListOutlineFaces() {
+  std::vector<OutlineFace> faces;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects =
+      FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_SPACING, FC_OUTLINE, FC_FONTFORMAT, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  if (set) {
+    for (int i = 0; i < set->nfont; ++i) {
+      const FcPattern* font = set->fonts[i];
+      FcBool outline = FcTrue;
+      FcPatternGetBool(font, FC_OUTLINE, 0, &outline);
+      if (!outline) continue;
+      OutlineFace face;
+      FcPatternGetInteger(font, FC_SPACING, 0, &face.spacing);
+      FcChar8* value = nullptr;
+      // fontconfig names OpenType outlines "CFF".
+      face.trueType = FcPatternGetString(font, FC_FONTFORMAT, 0, &value) == FcResultMatch &&
+                      (std::strcmp(reinterpret_cast<const char*>(value), "TrueType") == 0 ||
+                       std::strcmp(reinterpret_cast<const char*>(value), "CFF") == 0);
+      if (FcPatternGetString(font, FC_FILE, 0, &value) == FcResultMatch)
+        face.file = reinterpret_cast<const char*>(value);
+      if (FcPatternGetString(font, FC_STYLE, 0, &value) == FcResultMatch)
+        face.style = reinterpret_cast<const char*>(value);
+      for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &value) == FcResultMatch; ++n)
+        face.families.emplace_back(reinterpret_cast<const char*>(value));
+      if (!face.families.empty()) faces.push_back(std::move(face));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return faces;
+}
+
+// The family and its style, as a font menu lists them ("DejaVu Sans Bold"); the full name of some
+// fonts is their PostScript name.
+std::string FaceDisplayName(const std::string& family, const std::string& style) {
+  if (style.empty() || style == "Regular" || style == "Book" || style == "Normal" || style == "Roman")
+    return family;
+  return family + " " + style;
+}
+
 }  // namespace
 
 class FontEngine {
@@ -105,40 +159,22 @@ class FontEngine {
 const std::set<std::string>& FontEngine::Installed() {
   if (m_installedRead) return m_installed;
   m_installedRead = true;
-  FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_OUTLINE, FC_FONTFORMAT, nullptr);
-  FcFontSet* set = FcFontList(nullptr, pattern, objects);
   std::map<std::string, FamilyInfo> families;
-  if (set) {
-    for (int i = 0; i < set->nfont; ++i) {
-      FcBool outline = FcTrue;
-      FcPatternGetBool(set->fonts[i], FC_OUTLINE, 0, &outline);
-      if (!outline) continue;
-      int spacing = FC_PROPORTIONAL;
-      FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
-      FcChar8* format = nullptr;
-      // fontconfig names OpenType outlines "CFF"; a family is TrueType when any file of it is.
-      const bool trueType = FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch &&
-                            (std::strcmp(reinterpret_cast<const char*>(format), "TrueType") == 0 ||
-                             std::strcmp(reinterpret_cast<const char*>(format), "CFF") == 0);
-      FcChar8* name = nullptr;
-      for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n) {
-        std::string family(reinterpret_cast<const char*>(name));
-        m_installed.insert(Lower(family));
-        FamilyInfo info{family, spacing >= FC_MONO,
-                        static_cast<BYTE>(spacing >= FC_MONO ? FF_MODERN : FF_SWISS)};
-        if (Lower(family).find("serif") != std::string::npos &&
-            Lower(family).find("sans") == std::string::npos)
-          info.family = FF_ROMAN;
-        info.trueType = trueType;
-        auto [it, added] = families.emplace(Lower(family), info);
-        if (!added) it->second.trueType = it->second.trueType || trueType;
-      }
+  for (const OutlineFace& face : ListOutlineFaces()) {
+    for (const std::string& family : face.families) {
+      m_installed.insert(Lower(family));
+      FamilyInfo info;
+      info.name = family;
+      info.fixedPitch = face.spacing >= FC_MONO;
+      info.family = static_cast<BYTE>(face.spacing >= FC_MONO ? FF_MODERN : FF_SWISS);
+      if (Lower(family).find("serif") != std::string::npos && Lower(family).find("sans") == std::string::npos)
+        info.family = FF_ROMAN;
+      // A family is TrueType when any file of it is.
+      info.trueType = face.trueType;
+      auto [it, added] = families.emplace(Lower(family), info);
+      if (!added) it->second.trueType = it->second.trueType || face.trueType;
     }
-    FcFontSetDestroy(set);
   }
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
   for (const Alias& alias : kAliases)
     for (const char* face : alias.faces)
       if (face && m_installed.count(Lower(face))) {
@@ -424,19 +460,32 @@ std::string FontFileDisplayName(const std::string& path) {
   int count = 0;
   FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
   if (pattern == nullptr) return {};
-  // The family and its style, as a font menu lists them; the full name of some fonts is their
-  // PostScript name.
   std::string name;
   FcChar8* value = nullptr;
   if (FcPatternGetString(pattern, FC_FAMILY, 0, &value) == FcResultMatch && value != nullptr) {
-    name = reinterpret_cast<const char*>(value);
-    if (FcPatternGetString(pattern, FC_STYLE, 0, &value) == FcResultMatch && value != nullptr) {
-      const std::string style = reinterpret_cast<const char*>(value);
-      if (style != "Regular" && style != "Book" && style != "Normal" && style != "Roman") name += " " + style;
-    }
+    const std::string family = reinterpret_cast<const char*>(value);
+    std::string style;
+    if (FcPatternGetString(pattern, FC_STYLE, 0, &value) == FcResultMatch && value != nullptr)
+      style = reinterpret_cast<const char*>(value);
+    name = FaceDisplayName(family, style);
   }
   FcPatternDestroy(pattern);
   return name;
+}
+
+std::vector<FontFileInfo> FontFaceFiles() {
+  std::map<std::string, FontFileInfo> byName;  // one file per name, sorted by it
+  for (const OutlineFace& face : ListOutlineFaces()) {
+    if (!face.trueType || face.file.empty()) continue;
+    FontFileInfo info{face.file, FaceDisplayName(face.families.front(), face.style)};
+    // The same face installed twice: the first file in path order.
+    auto [it, added] = byName.emplace(Lower(info.name), info);
+    if (!added && info.path < it->second.path) it->second = info;
+  }
+  std::vector<FontFileInfo> files;
+  files.reserve(byName.size());
+  for (auto& [key, info] : byName) files.push_back(std::move(info));
+  return files;
 }
 
 std::u32string DecodeUtf8(const char* text, size_t length, std::vector<size_t>* offsets) {

@@ -86,6 +86,14 @@ std::vector<FamilyInfo> FontFamilies();
 // file is not a font fontconfig can read.
 std::string FontFileDisplayName(const std::string& path);
 
+struct FontFileInfo {
+  std::string path;
+  std::string name;  // as FontFileDisplayName gives it
+};
+// Every installed TrueType or OpenType face as a file, one per name, sorted by name: the same
+// enumeration FontFamilies lists families from.
+std::vector<FontFileInfo> FontFaceFiles();
+
 // Decodes UTF-8 into code points, invalid bytes becoming U+FFFD; `byteOffsets` receives the
 // offset of each code point's first byte when given.
 std::u32string DecodeUtf8(const char* text, size_t length, std::vector<size_t>* byteOffsets = nullptr);

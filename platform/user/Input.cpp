@@ -139,7 +139,14 @@ bool RouteMouse(MessageQueue& queue, const RawInput& in, Routed* out,
   bool captured = false;
   if (in.kind == RawInput::Kind::kMouseWheel) {
     std::lock_guard lock(UserLock());
-    target = queue.focus ? queue.focus : queue.active;
+    // The wheel turns what lies under the pointer, as desktops do, without a click to focus it
+    // first. The focus keeps it while the mouse is captured (a drag, a dropped list) and when
+    // nothing of this thread that takes input lies under the pointer.
+    if (!FindLocked(g_capture)) {
+      Window* under = InputWindowAtLocked(pt);
+      if (under && under->queue.get() == &queue && !(under->style & WS_DISABLED)) target = under->handle;
+    }
+    if (!target) target = queue.focus ? queue.focus : queue.active;
     if (!target) {
       Window* under = WindowAtLocked(pt);
       if (under && under->queue.get() == &queue) target = under->handle;

@@ -27,6 +27,7 @@
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/kernel/FileFind.h"
 #include "platform/kernel/Path.h"
 #include "platform/res/ResourceModule.h"
@@ -450,6 +451,7 @@ struct PropertiesAnswer {
   int shownFont = -2;
   std::string shownFontText;
   int fonts = 0;
+  std::vector<std::string> fontTexts;
 } g_properties;
 bool AnswerProperties(HWND dialog) {
   g_properties.done = true;
@@ -459,6 +461,11 @@ bool AnswerProperties(HWND dialog) {
   const HWND fonts = GetDlgItem(dialog, IDC_ALBUM_FONT_LIST);
   g_properties.shownFont = static_cast<int>(SendMessage(fonts, CB_GETCURSEL, 0, 0));
   g_properties.fonts = static_cast<int>(SendMessage(fonts, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < g_properties.fonts; ++i) {
+    char font[256] = {};
+    SendMessage(fonts, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(font));
+    g_properties.fontTexts.emplace_back(font);
+  }
   if (g_properties.shownFont >= 0) {
     char font[256] = {};
     SendMessage(fonts, CB_GETLBTEXT, g_properties.shownFont, reinterpret_cast<LPARAM>(font));
@@ -514,6 +521,22 @@ TEST_F(AlbumEditorTest, AlbumPropertiesRenameAndSetTheSubtitleFontAndItsDefault)
     EXPECT_EQ(g_properties.shownSize, c.shownSize);
     EXPECT_GT(g_properties.fonts, 0);
     EXPECT_EQ(g_properties.shownFont >= 0, c.fontShown);
+    // The families of every font folder that the slide text page offers, not only DejaVu's.
+    int checked = 0;
+    for (const pictavo::gdi::FamilyInfo& family : pictavo::gdi::FontFamilies()) {
+      if (!family.trueType || !family.standsFor.empty()) continue;
+      static const std::vector<std::string> kWatched = {
+          "DejaVu Sans", "Liberation Sans", "Liberation Serif", "Liberation Mono",
+          "Nimbus Sans", "Nimbus Roman",    "URW Bookman",      "URW Gothic"};
+      if (std::find(kWatched.begin(), kWatched.end(), family.name) == kWatched.end()) continue;
+      ++checked;
+      const bool listed = std::any_of(g_properties.fontTexts.begin(), g_properties.fontTexts.end(),
+                                      [&](const std::string& text) {
+                                        return text == family.name || text.rfind(family.name + " ", 0) == 0;
+                                      });
+      EXPECT_TRUE(listed) << family.name;
+    }
+    EXPECT_GE(checked, 2) << "DejaVu and Liberation are installed by the build's dependencies";
     // The font as the user knows it by name, not its file.
     if (c.fontShown) {
       EXPECT_FALSE(g_properties.shownFontText.empty());

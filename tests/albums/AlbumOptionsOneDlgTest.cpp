@@ -207,6 +207,40 @@ TEST_F(AlbumOptionsOneDlgTest, ShowsTheAlbumAndLooksFinished) {
   EXPECT_FALSE(pictavo::test::SaveDesktopArea(RECT{0, 0, 900, 560}, "album-options.png").empty());
 }
 
+// A transition's name may wrap between its words under the icon, never inside one
+// ("Checkerboar / d").
+TEST_F(AlbumOptionsOneDlgTest, TransitionNamesAreNeverBrokenInsideAWord) {
+  m_page.SetAlbum(m_album);
+  PumpPending();
+  CListCtrl& list = m_page.GetTransitionListCtrl();
+  ASSERT_GT(list.GetItemCount(), 10);
+  CClientDC dc(&list);
+  CFont* old = dc.SelectObject(list.GetFont());
+  int checkerboard = -1;
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    const CString name = list.GetItemText(i, 0);
+    if (name == "Checkerboard") checkerboard = i;
+    CRect label;
+    ASSERT_TRUE(list.GetItemRect(i, &label, LVIR_LABEL));
+    for (int start = 0; start < name.GetLength();) {
+      int end = name.Find(' ', start);
+      if (end < 0) end = name.GetLength();
+      const CString word = name.Mid(start, end - start);
+      // The label keeps two pixels of padding on each side.
+      EXPECT_LE(dc.GetTextExtent(word).cx, label.Width() - 4) << word.GetString();
+      start = end + 1;
+    }
+  }
+  dc.SelectObject(old);
+  ASSERT_GE(checkerboard, 0);
+  list.EnsureVisible(checkerboard, FALSE);
+  list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  PumpPending();
+  CRect area;
+  list.GetWindowRect(&area);
+  EXPECT_FALSE(pictavo::test::SaveDesktopArea(area, "album-options-transitions.png").empty());
+}
+
 TEST_F(AlbumOptionsOneDlgTest, BothDurationsZeroGivesPhotoDurationOne) {
   m_page.SetAlbum(m_album);
   m_page.SetDlgItemText(IDC_OPTIONS_TRANSITION_DURATION, "0");

@@ -25,11 +25,14 @@ TEST(SeekBarGeometryTest, ValuesToPixels) {
       {300, 10, 100, 0, 0, 1000, 0, 0, 290},  // the thumb stays inside the bar
       {300, 10, 99, 900, 1000, 1000, 270, 30, 290},
       {300, 10, 10, 500, 400, 1000, 150, 0, 30},  // an end before the start paints no range
+      // A clip of four hours in milliseconds: its last hour, then all of it.
+      {480, 10, 75, 10800000, 14400000, 14400000, 360, 120, 360},
+      {480, 10, 0, 0, 14400000, 14400000, 0, 480, 0},
   };
   for (const Case& c : cases) {
     const CSeekBar::Geometry g = CSeekBar::Measure(c.width, c.thumb, c.pos, c.start, c.end, c.total);
-    EXPECT_EQ(g.rangeLeft, c.rangeLeft);
-    EXPECT_EQ(g.rangeWidth, c.rangeWidth);
+    EXPECT_EQ(g.rangeLeft, c.rangeLeft) << c.start << ".." << c.end << " of " << c.total;
+    EXPECT_EQ(g.rangeWidth, c.rangeWidth) << c.start << ".." << c.end << " of " << c.total;
     EXPECT_EQ(g.thumbLeft, c.thumbLeft);
   }
 }

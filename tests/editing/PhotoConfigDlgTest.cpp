@@ -389,25 +389,36 @@ TEST_F(PhotoConfigDlgTest, ClosedRightAfterATurnThePhotoListMakesTheTurnedThumbn
   EXPECT_LT(thumbnail->GetWidth(), thumbnail->GetHeight());  // the landscape photo stands upright
 }
 
-TEST_F(PhotoConfigDlgTest, EscapeLeavesTheDialogOpenAndDoneStoresTheTextStyle) {
+// Escape while a text is typed on the canvas ends only that edit; Escape otherwise closes the
+// dialog as Cancel, which stores the text style as every close does.
+TEST_F(PhotoConfigDlgTest, EscapeEndsATextEditElseClosesTheDialog) {
   CPhotoConfigDlg dlg(0);
   dlg.SetCurrentImage(m_album->GetImage(0));
-  bool openAfterEscape = false;
+  bool openAfterFirstEscape = false, editingAfterFirstEscape = true;
+  // The key as the modal loop hands it over: pre-translated first, dispatched unless taken.
+  auto escape = [&](HWND target) {
+    for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+      MSG key{target, message, VK_ESCAPE, 0, 0, {0, 0}};
+      if (!dlg.PreTranslateMessage(&key)) DispatchMessage(&key);
+      pictavo::test::PumpPending();
+    }
+  };
   INT_PTR result = Run(dlg, [&](HWND d) {
     pictavo::test::PumpPending();
-    dlg.GetCanvas()->SetFocus();
-    // The key as the modal loop hands it over: pre-translated first, dispatched unless taken.
-    for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
-      MSG key{dlg.GetCanvas()->GetSafeHwnd(), message, VK_ESCAPE, 0, 0, {0, 0}};
-      if (!dlg.PreTranslateMessage(&key)) DispatchMessage(&key);
-    }
-    pictavo::test::PumpPending();
-    openAfterEscape = IsWindow(d) && IsWindowVisible(d) && dlg.ContinueModal();
+    CPhotoEditCanvas* canvas = dlg.GetCanvas();
+    if (!canvas->BeginTextEdit(CRect(40, 40, 200, 80))) return IDABORT;
+    canvas->GetTextEdit()->SetFocus();
+    escape(canvas->GetTextEdit()->GetSafeHwnd());
+    editingAfterFirstEscape = canvas->IsEditingText() != FALSE;
+    openAfterFirstEscape = IsWindow(d) && IsWindowVisible(d) && dlg.ContinueModal();
     dlg.GetTextStyle()->nFontSize = 41;
-    return IDOK;
+    canvas->SetFocus();
+    escape(canvas->GetSafeHwnd());
+    return IDOK;  // only when the second Escape left the dialog open
   });
-  EXPECT_TRUE(openAfterEscape);
-  EXPECT_EQ(result, IDOK);
+  EXPECT_FALSE(editingAfterFirstEscape);
+  EXPECT_TRUE(openAfterFirstEscape);
+  EXPECT_EQ(result, IDCANCEL);
   CTextFontSettings stored;
   stored.Load();
   EXPECT_EQ(stored.Font.nFontSize, 41);

@@ -257,6 +257,28 @@ TEST_F(TimelineTest, ARebuildForgetsWhatTheMouseLastPointedAt) {
   EXPECT_EQ(Photos().IndexOf(Photos().FindSelected()), 3);
 }
 
+// The slide under the pointer is lit; it goes dark when the pointer leaves the strip, each time.
+TEST_F(TimelineTest, TheLitSlideGoesDarkWhenThePointerLeaves) {
+  AddSlide();
+  AddSlide();
+  Rebuild();
+  m_timeline.UpdateWindow();
+  CPoint over(220 + 20, 80);
+  m_timeline.ClientToScreen(&over);
+  for (int round = 0; round < 2; ++round) {
+    pictavo::user::InjectMouseMove(over);
+    pictavo::test::PumpPending();
+    m_timeline.UpdateWindow();
+    ASSERT_EQ(m_timeline.GetHitRecord().pItem, Photos().GetItem(3)) << round;
+    EXPECT_TRUE(Photos().GetItem(3)->m_bHot) << round;
+    pictavo::user::InjectMouseMove(POINT{1020, 760});
+    pictavo::test::PumpPending();
+    m_timeline.UpdateWindow();
+    EXPECT_EQ(m_timeline.GetHitRecord().pItem, nullptr) << round;
+    EXPECT_FALSE(Photos().GetItem(3)->m_bHot) << round;
+  }
+}
+
 TEST_F(TimelineTest, TransitionsGoToTheSelectionOrToEverySlide) {
   ASSERT_GE(GetTransitionList()->GetSize(), 3);
   const CString second = GetTransitionList()->GetAt(1)->strName;

@@ -3,6 +3,7 @@
 // started again at once never overlaps the next one; an album without photos ends at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "render/PreviewMessages.h"
 #include "tests/render/RenderFixtures.h"
 #include "tests/support/HostWindow.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/Snapshot.h"
 
 using rendertest::AddPhotoAlbum;
@@ -170,6 +172,66 @@ TEST_F(AlbumPreviewDlgTest, AStopInTheMiddleAndAStartAtOnceNeverOverlap) {
   // The stopped runs never reported an end of their own.
   MSG msg;
   EXPECT_FALSE(PeekMessage(&msg, m_host, WM_PREVIEW_ENDED, WM_PREVIEW_ENDED, PM_REMOVE));
+}
+
+// Play pressed again while the last run is still being stopped: the press arrives inside the
+// stop's wait, which handles this thread's messages. The album then plays once, from the start.
+TEST_F(AlbumPreviewDlgTest, PlayPressedWhileTheLastRunStopsPlaysTheAlbumOnce) {
+  AddSlides(2);
+  TitlesAndCredits(1);
+  m_preview.m_bFromBeginning = TRUE;
+  m_preview.PlayAlbum(0);
+  ASSERT_TRUE(pictavo::test::PumpUntil(
+      [&] {
+        const auto shown = ShownSoFar();
+        return !shown.empty() && shown.back().stage == PreviewFrameNote::kSlide;
+      },
+      30000));
+  {
+    std::lock_guard guard(m_lock);
+    m_shown.clear();
+  }
+  // A window of this thread that presses Play when its message comes, as the play button does.
+  static AlbumPreviewDlg* s_preview = nullptr;
+  static int s_presses = 0;
+  s_preview = &m_preview;
+  s_presses = 0;
+  WNDCLASS wc{};
+  wc.lpszClassName = "PictavoTestPlayPresser";
+  wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message != WM_APP) return DefWindowProc(hwnd, message, wParam, lParam);
+    ++s_presses;
+    s_preview->PlayAlbum(0);
+    return 0;
+  };
+  RegisterClass(&wc);
+  HWND presser =
+      CreateWindowEx(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(presser, nullptr);
+  PostMessage(presser, WM_APP, 0, 0);
+  m_preview.PlayAlbum(0);
+  EXPECT_EQ(s_presses, 1) << "the second press came during the stop";
+  const auto atReturn = ShownSoFar();
+  for (const Shown& shown : atReturn)
+    EXPECT_NE(shown.stage, PreviewFrameNote::kCredit) << "a whole run played before the press returned";
+  EXPECT_TRUE(m_preview.IsPlaying());
+  WPARAM why = 0;
+  ASSERT_TRUE(WaitForEnd(&why));
+  EXPECT_EQ(why, static_cast<WPARAM>(PREVIEW_ENDED_NATURAL));
+  const std::vector<Shown> once = {{PreviewFrameNote::kTitle, 0},
+                                   {PreviewFrameNote::kSlide, 0},
+                                   {PreviewFrameNote::kSlide, 1},
+                                   {PreviewFrameNote::kCredit, 0}};
+  // The stopped run may have drawn a frame or two of its slide before its stop came.
+  const auto shown = ShownSoFar();
+  const auto title = std::find_if(shown.begin(), shown.end(),
+                                  [](const Shown& s) { return s.stage == PreviewFrameNote::kTitle; });
+  EXPECT_EQ(std::vector<Shown>(title, shown.end()), once);
+  pictavo::test::PumpPending();
+  MSG msg;
+  EXPECT_FALSE(PeekMessage(&msg, m_host, WM_PREVIEW_ENDED, WM_PREVIEW_ENDED, PM_REMOVE)) << "a second end";
+  EXPECT_FALSE(m_preview.IsPlaying()) << "no run started after the end";
+  DestroyWindow(presser);
 }
 
 TEST_F(AlbumPreviewDlgTest, AnAlbumWithoutPhotosOrOfNoLengthEndsAtOnce) {

@@ -23,6 +23,7 @@
 #include "platform/display/ScriptPlayer.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/user/Display.h"
 #include "platform/user/Input.h"
 #include "render/AlbumVideoProfilePage.h"
 #include "render/EncodeVideoDlg.h"
@@ -282,6 +283,23 @@ TEST_F(OutputPageTest, TheParametersListShowsItsScrollBarAndAllFourBorders) {
   for (int side = 0; side < 4; ++side) EXPECT_EQ(whiteOnEdges[side], 0) << "edge " << side;
 }
 
+// The wheel over the parameters list scrolls it without a click in it first.
+TEST_F(OutputPageTest, TheWheelScrollsTheParametersListUnderThePointer) {
+  CPlxPropList* list = m_page.GetOptionsPage().GetPropList();
+  ASSERT_GT(list->GetScrollTotal(), 0) << "the options need more rows than the list shows";
+  m_page.GetOptionsPage().GetDlgItem(IDC_OUTPUT_FOLDER)->SetFocus();
+  CRect rect;
+  list->GetWindowRect(&rect);
+  pictavo::user::InjectMouseMove(rect.CenterPoint());
+  PumpPending();
+  EXPECT_EQ(list->GetFirstVisibleRow(), 0);
+  pictavo::user::InjectMouseWheel(-WHEEL_DELTA);
+  PumpPending();
+  EXPECT_GT(list->GetFirstVisibleRow(), 0);
+  pictavo::user::InjectMouseMove(POINT{1020, 760});
+  PumpPending();
+}
+
 // The folder buttons hold their German labels whole ("Durchsuchen..." is the longest).
 TEST_F(OutputPageTest, TheFolderButtonsHoldTheirGermanLabels) {
   const HWND page = m_page.GetOptionsPage().GetSafeHwnd();
@@ -416,6 +434,30 @@ TEST_F(OutputPageTest, TheOutputFolderIsCommittedTrimmedAndKeptInTheSettings) {
   EXPECT_EQ(std::string(m_manager->Get_strOutputPath()), expected);
   EXPECT_EQ(std::string(GetAppSettings()->AVOutputProfile.OutputFolder), expected);
   EXPECT_TRUE(fs::is_directory(expected));
+}
+
+// A typed folder is remembered for the next start when the user moves on from the box, or when the
+// program ends with the box still focused; no video needs to be made.
+TEST_F(OutputPageTest, ATypedOutputFolderIsRememberedWithoutAVideo) {
+  const struct {
+    const char* what;
+    const char* name;
+    bool closeThePage;
+  } cases[] = {{"the focus moves on", "moved on", false}, {"the page closes", "closed", true}};
+  for (const auto& c : cases) {
+    CEncodeOptParametersPage& options = m_page.GetOptionsPage();
+    const std::string typed = folder / c.name;
+    options.GetDlgItem(IDC_OUTPUT_FOLDER)->SetFocus();
+    options.SetDlgItemText(IDC_OUTPUT_FOLDER, typed.c_str());
+    if (c.closeThePage)
+      m_page.DestroyWindow();
+    else
+      options.GetDlgItem(IDC_OUTPUT_FOLDER_BROWSE)->SetFocus();
+    PumpPending();
+    CAVOutputProfileSettings stored;
+    stored.Load();
+    EXPECT_EQ(std::string(stored.OutputFolder), typed) << c.what;
+  }
 }
 
 TEST_F(OutputPageTest, ReenteringTheCreateOutputCommandIsRefusedWithItsLogLine) {

@@ -180,24 +180,24 @@ TEST(OptionsAlbumPage, DurationsAreHeldToTheSpinRanges) {
   }
 }
 
-TEST(OptionsAlbumPage, MusicRowsSplitAndJoinTheirPaths) {
+TEST(OptionsAlbumPage, MusicRowsShowTheNameAndTheFolder) {
   struct Case {
     const char* path;
     const char* name;
     const char* folder;
-    const char* joined;
   };
   const Case cases[] = {
-      {"/home/a/Music/song.mp3", "song.mp3", "/home/a/Music", "/home/a/Music/song.mp3"},
-      {"/song.mp3", "song.mp3", "/", "/song.mp3"},
-      {"song.mp3", "song.mp3", "", "song.mp3"},
-      {"C:\\Music\\old.wav", "old.wav", "C:\\Music", "C:\\Music/old.wav"},
+      {"/home/a/Music/song.mp3", "song.mp3", "/home/a/Music"},
+      {"/song.mp3", "song.mp3", "/"},
+      {"song.mp3", "song.mp3", ""},
+      // On this system a backslash is a character of a file's name.
+      {"/home/a/Music/AC\\DC - TNT.mp3", "AC\\DC - TNT.mp3", "/home/a/Music"},
+      {"C:\\Music\\old.wav", "old.wav", "C:\\Music"},
   };
   for (const Case& c : cases) {
     const MusicRow row = MusicRowOf(c.path);
     EXPECT_EQ(row.name, c.name) << c.path;
     EXPECT_EQ(row.folder, c.folder) << c.path;
-    EXPECT_EQ(MusicRowPath(row), c.joined) << c.path;
   }
   EXPECT_EQ(MusicLengthText(true, 24), "24s");
   EXPECT_EQ(MusicLengthText(true, 0), "0s");

@@ -3,6 +3,7 @@
 // strip and registered with the data model in list order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -133,6 +134,7 @@ TEST_F(TransitionListTest, EachEntryShowsTheStripCellOfItsTag) {
   DeleteObject(stripBitmap);
   const int cells = stripWidth / TRANSITION_ICON_WIDTH * (stripHeight / TRANSITION_ICON_HEIGHT);
 
+  std::vector<std::vector<uint32_t>> pluginIcons;
   for (INT_PTR i = 0; i < GetTransitionList()->GetSize(); ++i) {
     const _tagTransitionEntry* entry = (*GetTransitionList())[i];
     ASSERT_NE(entry->hIcon, nullptr) << entry->strName.GetString();
@@ -140,11 +142,21 @@ TEST_F(TransitionListTest, EachEntryShowsTheStripCellOfItsTag) {
     const std::vector<uint32_t> icon = Pixels(entry->hIcon, width, height);
     EXPECT_EQ(width, TRANSITION_ICON_WIDTH);
     EXPECT_EQ(height, TRANSITION_ICON_HEIGHT);
-    // Built-ins have their own cell; plug-in tags (1000 and up) lie past the strip: cell 0.
-    const int cell = i < BuiltInCount() ? static_cast<int>(i) : 0;
-    ASSERT_LT(cell, cells);
-    EXPECT_EQ(icon, Cell(strip, stripWidth, cell, 0)) << entry->strName.GetString();
+    if (i < BuiltInCount()) {
+      ASSERT_LT(i, cells);
+      EXPECT_EQ(icon, Cell(strip, stripWidth, static_cast<int>(i), 0)) << entry->strName.GetString();
+      continue;
+    }
+    // Plug-in tags (1000 and up) lie past the strip: their own picture, never "None"'s (cell 0),
+    // so that a slide without a transition can be told on the timeline.
+    EXPECT_NE(icon, Cell(strip, stripWidth, 0, 0)) << entry->strName.GetString();
+    EXPECT_NE(std::count(icon.begin(), icon.end(), icon.front()), static_cast<long>(icon.size()))
+        << entry->strName.GetString() << " is blank";
+    for (const std::vector<uint32_t>& other : pluginIcons)
+      EXPECT_NE(icon, other) << entry->strName.GetString();
+    pluginIcons.push_back(icon);
   }
+  EXPECT_EQ(pluginIcons.size(), 3u);
 }
 
 TEST_F(TransitionListTest, PluginsFollowTheBuiltInsUnderTheirFileName) {

@@ -544,7 +544,8 @@ TEST_F(OptionsDlgTest, AddingMusicRefusesSmallFilesAndReplacesALoneDefault) {
 
 TEST_F(OptionsDlgTest, MusicRowsAreRemovedAndMovedAsSelected) {
   std::vector<std::string> files;
-  for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"})
+  // A backslash is a character of a name here: that row moves and goes like any other.
+  for (const char* name : {"a.mp3", "b.mp3", "AC\\DC.mp3", "d.mp3", "e.mp3"})
     files.push_back(MakeMusic(folder / name, 3));
   CTransitionSettings& transition = GetAppSettings()->Transition;
   for (const std::string& path : files) transition.BackgroundMusic.Add(path.c_str());
@@ -564,6 +565,8 @@ TEST_F(OptionsDlgTest, MusicRowsAreRemovedAndMovedAsSelected) {
   Click(page, IDC_ALBUM_MOVE_UP);
   EXPECT_EQ(Working(), (std::vector<std::string>{files[0], files[4], files[2]}));
   EXPECT_EQ(SelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(page.m_listMusic.GetItemText(2, 0), "AC\\DC.mp3");
+  EXPECT_EQ(page.m_listMusic.GetItemText(2, 2), CString(folder.Path()));
   Click(page, IDC_ALBUM_MOVE_DOWN);
   Click(page, IDC_ALBUM_MOVE_DOWN);  // already last: nothing moves
   EXPECT_EQ(Working(), (std::vector<std::string>{files[0], files[2], files[4]}));
@@ -584,6 +587,9 @@ TEST_F(OptionsDlgTest, MusicRowsAreRemovedAndMovedAsSelected) {
   fs::remove(files[2]);
   page.FillMusicList();
   EXPECT_EQ(page.m_listMusic.GetItemText(1, 1), "???");
+  SelectRows({1});
+  Click(page, IDC_ALBUM_REMOVE_MUSIC);
+  EXPECT_EQ(Working(), (std::vector<std::string>{files[0], files[4]}));
 }
 
 TEST_F(OptionsDlgTest, PlayPlaysTheFirstRowUntilStoppedOrItsEnd) {

@@ -80,6 +80,8 @@ TEST_F(SpineTest, SetupSwitchResetsTheSectionsWhileTheRunKeepsTheLoadedValues) {
     ASSERT_TRUE(general.Save());
   }
   ASSERT_TRUE(KeyExists(kAppKey + "\\General"));
+  // A project of the last run in the recent files: exit must not write the list back.
+  SetString(kAppKey + "\\Recent File List", "File1", folder / "last.r7m");
 
   const RunResult run = Run({"-setup"}, chosen);
   ASSERT_EQ(run.exitCode, 0);
@@ -88,6 +90,10 @@ TEST_F(SpineTest, SetupSwitchResetsTheSectionsWhileTheRunKeepsTheLoadedValues) {
   pictavo::registry::FlushAllHives();
   EXPECT_FALSE(KeyExists(kAppKey + "\\General"));
   EXPECT_FALSE(KeyExists(kAppKey + "\\Transition"));
+  DWORD type = 0;
+  Bytes data;
+  EXPECT_FALSE(QueryRaw(kAppKey + "\\Recent File List", "File1", type, data))
+      << "the recent files came back at exit";
 }
 
 TEST_F(SpineTest, LogFileOverOneMegabyteIsDeletedAtStart) {

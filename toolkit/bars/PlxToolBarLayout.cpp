@@ -748,6 +748,12 @@ void CPlxToolBar::OnWindowPosChanging(WINDOWPOS*) {
 
 void CPlxToolBar::OnWindowPosChanged(WINDOWPOS* lpwndpos) {
   Default();
+  // A hidden bar cannot hold the customize selection: the sheet's commands would act on a button
+  // nobody sees.
+  if (lpwndpos != nullptr && (lpwndpos->flags & SWP_HIDEWINDOW) && m_pSelToolbar == this) {
+    m_pSelToolbar = nullptr;
+    m_iSelected = -1;
+  }
   // The open customize sheet's toolbar list follows a bar shown or hidden while customizing.
   if (lpwndpos != nullptr && (lpwndpos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) && m_bCustomizeMode &&
       g_pActiveCustomizeSheet != nullptr)

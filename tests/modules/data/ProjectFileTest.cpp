@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -425,6 +426,20 @@ TEST(ProjectFile, BadFilesLeaveTheProjectUntouched) {
   }
 }
 
+// Bytes of no kind of text, the same every run; the first is no '<'.
+static std::string NoiseBytes(size_t count) {
+  std::string bytes(count, '\0');
+  uint32_t state = 2463534242u;
+  for (char& b : bytes) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    b = static_cast<char>(state >> 24);
+  }
+  if (bytes[0] == '<') bytes[0] = '\x01';
+  return bytes;
+}
+
 // A file the XML reader stops in is told in the user's words: damaged or not a project file, and
 // at which byte; the reader's own words ("Start-end tags mismatch") are for the log.
 TEST(ProjectFile, ADamagedFileIsToldInPlainWordsWithTheByte) {
@@ -437,9 +452,16 @@ TEST(ProjectFile, ADamagedFileIsToldInPlainWordsWithTheByte) {
       {"tags.r7m", "<pictavo_project format=\"1\"><album></albun></pictavo_project>",
        "is damaged or is not a project file: what it holds stops making sense at byte 37 of 61. "
        "The open project was left as it was."},
+      {"cut.r7m", "<pictavo_project format=\"1\"><album",
+       "is damaged or is not a project file: what it holds "
+       "stops making sense at byte 33 of 34. The open project was left as it was."},
+      // Files that are no XML at all are not told by a byte count that means nothing.
       {"noise.r7m", std::string("\x01\x02garbage", 9),
-       "is damaged or is not a project file: what it holds stops making sense at byte 9 of 9. "
-       "The open project was left as it was."},
+       "is not a project file of this program. The open project was left as it was."},
+      {"random.r7m", NoiseBytes(2000),
+       "is not a project file of this program. The open project was left as it was."},
+      {"text.r7m", "\xEF\xBB\xBF  just some words\n",
+       "is not a project file of this program. The open project was left as it was."},
   };
   for (const auto& c : cases) {
     const std::string path = dir / c.name;

@@ -172,6 +172,40 @@ TEST_F(SmallControlsTest, SpinStepsWithinItsRangeAndWritesTheBuddy) {
   EXPECT_NE(HIWORD(SendMessage(spin, UDM_GETPOS, 0, 0)), 0);
 }
 
+// The wheel over the buddy or the arrows steps the value a notch at a time, adding up fine deltas.
+TEST_F(SmallControlsTest, SpinStepsByWheelNotchesOverTheBuddyOrItself) {
+  HWND edit = host.Add(WC_EDIT, WS_BORDER, RECT{10, 10, 110, 32}, 10);
+  HWND spin = host.Add(UPDOWN_CLASS, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS,
+                       RECT{0, 0, 16, 22}, 11);
+  SendMessage(spin, UDM_SETRANGE32, 0, 30);
+  SendMessage(spin, UDM_SETPOS32, 0, 10);
+  struct Case {
+    bool overBuddy;
+    short delta;
+    const char* text;
+    int steps;  // SB_THUMBPOSITION reports, then one SB_ENDSCROLL when a notch was made
+    bool ended;
+  };
+  const Case cases[] = {
+      {true, WHEEL_DELTA, "11", 1, true},
+      {true, -2 * WHEEL_DELTA, "9", 2, true},
+      {false, WHEEL_DELTA, "10", 1, true},
+      {true, WHEEL_DELTA / 2, "10", 0, false},  // half a notch: nothing yet
+      {true, WHEEL_DELTA / 2, "11", 1, true},
+      {false, 40 * WHEEL_DELTA, "30", 19, true},  // stops at the top
+  };
+  for (const Case& c : cases) {
+    host.scrolls.clear();
+    SendMessage(c.overBuddy ? edit : spin, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.delta)), 0);
+    EXPECT_EQ(TextOf(edit), c.text) << c.delta;
+    std::vector<WORD> expected(static_cast<size_t>(c.steps), static_cast<WORD>(SB_THUMBPOSITION));
+    if (c.ended) expected.push_back(SB_ENDSCROLL);
+    std::vector<WORD> codes;
+    for (auto& [message, wParam] : host.scrolls) codes.push_back(LOWORD(wParam));
+    EXPECT_EQ(codes, expected) << c.delta;
+  }
+}
+
 TEST_F(SmallControlsTest, SpinDeltaPosVetoWrapBaseAndThousands) {
   HWND edit = host.Add(WC_EDIT, WS_BORDER, RECT{10, 10, 110, 32}, 10);
   HWND spin = host.Add(UPDOWN_CLASS, UDS_SETBUDDYINT | UDS_WRAP, RECT{110, 10, 126, 32}, 11);

@@ -356,19 +356,46 @@ TEST_F(Input, F1AsksForHelpAboutTheFocusUpItsParents) {
   }
 }
 
-TEST_F(Input, TheWheelGoesToTheFocusAndUpItsParents) {
+// The wheel goes to the window under the pointer (disabled controls passed over) and up its
+// parents; to the focus while the mouse is captured or when nothing of the thread lies there.
+TEST_F(Input, TheWheelGoesUnderThePointerElseToTheFocusAndUpItsParents) {
   HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 300});
-  HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, top);
+  HWND focused = MakeWindow(WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, top);
+  HWND other = MakeWindow(WS_CHILD | WS_VISIBLE, RECT{100, 100, 150, 150}, top);
+  HWND off = MakeWindow(WS_CHILD | WS_VISIBLE | WS_DISABLED, RECT{10, 100, 60, 150}, top);
   PumpPending();
-  SetFocus(child);
-  InjectMouseMove(POINT{250, 250});
-  pictavo::user::InjectMouseWheel(-WHEEL_DELTA);
-  PumpPending();
-  Entry wheel{};
-  ASSERT_TRUE(Recorder::Get().Last(child, WM_MOUSEWHEEL, &wheel));
-  EXPECT_EQ(static_cast<SHORT>(HIWORD(wheel.wParam)), -WHEEL_DELTA);
-  EXPECT_EQ(wheel.lParam, MAKELPARAM(250, 250));
-  EXPECT_EQ(Recorder::Get().Count(top, WM_MOUSEWHEEL), 1);
+  SetFocus(focused);
+  struct Case {
+    const char* what;
+    POINT at;
+    bool captured;
+    int focusedCount, otherCount, offCount, topCount;
+  };
+  const Case cases[] = {
+      {"over another control", {225, 225}, false, 0, 1, 0, 1},
+      {"over the window itself", {280, 120}, false, 0, 0, 0, 1},
+      {"over a disabled control", {130, 225}, false, 0, 0, 0, 1},
+      {"outside the thread's windows", {600, 500}, false, 1, 0, 0, 1},
+      {"while the mouse is captured", {225, 225}, true, 1, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    if (c.captured) SetCapture(focused);
+    InjectMouseMove(c.at);
+    PumpPending();
+    Recorder::Get().Clear();
+    pictavo::user::InjectMouseWheel(-WHEEL_DELTA);
+    PumpPending();
+    if (c.captured) ReleaseCapture();
+    EXPECT_EQ(Recorder::Get().Count(focused, WM_MOUSEWHEEL), c.focusedCount) << c.what;
+    EXPECT_EQ(Recorder::Get().Count(other, WM_MOUSEWHEEL), c.otherCount) << c.what;
+    EXPECT_EQ(Recorder::Get().Count(off, WM_MOUSEWHEEL), c.offCount) << c.what;
+    EXPECT_EQ(Recorder::Get().Count(top, WM_MOUSEWHEEL), c.topCount) << c.what;
+    Entry wheel{};
+    if (Recorder::Get().Last(top, WM_MOUSEWHEEL, &wheel)) {
+      EXPECT_EQ(static_cast<SHORT>(HIWORD(wheel.wParam)), -WHEEL_DELTA) << c.what;
+      EXPECT_EQ(wheel.lParam, MAKELPARAM(c.at.x, c.at.y)) << c.what;
+    }
+  }
 }
 
 TEST_F(Input, TheCursorFollowsTheHitTest) {

@@ -83,6 +83,17 @@ TEST_F(ToolbarEditingLook, SelectedButtonHasATwoPixelFrame) {
   Check("customize_frame.png");
 }
 
+// Hiding the bar that holds the selection gives it up; shown again, no button is framed.
+TEST_F(ToolbarEditingLook, AHiddenBarGivesUpTheSelection) {
+  CPlxToolBar::m_pSelToolbar = &bar;
+  bar.m_iSelected = 1;
+  bar.ShowWindow(SW_HIDE);
+  EXPECT_EQ(CPlxToolBar::m_pSelToolbar, nullptr);
+  EXPECT_EQ(bar.m_iSelected, -1);
+  bar.ShowWindow(SW_SHOW);
+  Check("customize_plain.png");
+}
+
 TEST_F(ToolbarEditingLook, DropMarkStandsBetweenTwoButtons) {
   CPlxToolbarButton dragged(57603, 2, "Save");
   COleDataSource data;
