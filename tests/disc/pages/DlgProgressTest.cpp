@@ -452,7 +452,9 @@ TEST_F(VcdWorkerRun, FaultsAndCancelsAtEachStageEndPromptlyAndLeaveNoImage) {
        "could not be made"},
       {"image sink cannot be made", false, kSinkBlocked, 0, 0, "The disc image could not be written to",
        ".bin"},
-      {"disk full while writing", false, kDiskFull, 0, 0, "The disc image could not be written to", ".bin"},
+      // The system's reason and the folder first.
+      {"disk full while writing", false, kDiskFull, 0, 0, "No space left on device in the folder ",
+       "/out.\nThe disc image Disc.bin could not be written"},
       {"cancel while the stills are encoded", false, kCancel, WM_VCD_STATUS_TEXT, IDS_VCD_ENCODING_ALBUM,
        nullptr, ""},
       {"cancel while the menu is encoded", false, kCancel, WM_VCD_MENU_ENCODING, 0, nullptr, ""},
