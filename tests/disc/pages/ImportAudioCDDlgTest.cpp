@@ -30,14 +30,14 @@ namespace {
 const char kTitle[] = "Import Audio CD Tracks";
 constexpr UINT kFileMessage = 0x0D2A;
 
-// The music list's stand-in: keeps every file announced to it.
+// The music list's stand-in: keeps every file announced to it (and says it took it).
 std::vector<std::string> g_announced;
 LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kFileMessage) {
     char* block = reinterpret_cast<char*>(wParam);
     g_announced.emplace_back(block);
     delete[] block;
-    return 0;
+    return 1;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
