@@ -17,6 +17,7 @@
 #include "platform/kernel/Wait.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
+#include "platform/user/Cursor.h"
 #include "services/AppSettings.h"
 #include "services/EnvironmentChecks.h"
 #include "services/LanguageFile.h"

@@ -15,8 +15,11 @@
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
 #include "platform/comctl/Progress.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
+#include "platform/user/Paint.h"
+#include "platform/user/WindowPos.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
 
 using namespace disctest;
