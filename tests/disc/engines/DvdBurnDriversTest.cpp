@@ -250,8 +250,8 @@ TEST_F(StarBurnDriver, ImageFailuresAreToldAndLeaveNoFile) {
          signal(SIGXFSZ, SIG_DFL);
        },
        // The reason and the folder first; the raw call is only logged.
-       "File too large in the folder " + scratch.Path() + ".",
-       "\nThe disc image disc é.iso could not be written; nothing of it was kept."},
+       "File too large in the folder ",
+       scratch.Path() + ".\nThe disc image disc é.iso could not be written; nothing of it was kept."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

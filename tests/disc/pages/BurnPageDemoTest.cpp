@@ -1238,21 +1238,18 @@ TEST_P(ImageOnAFullDisk, IsToldByReasonAndFolder) {
         "click 2\nwait-window \"Burn Page Demo\"\n";
   }
   ASSERT_TRUE(run.Run(script, {"--recorder", c.recorder}, project));
-  if (filler) EXPECT_TRUE(filler->Filled()) << "the image folder was never filled";
+  if (filler) {
+    EXPECT_TRUE(filler->Filled()) << "the image folder was never filled";
+  }
   const std::string reason = std::string(c.said) + folder + ".";
   const auto told = std::find_if(run.log.begin(), run.log.end(),
                                  [&](const std::string& line) { return line.rfind(reason, 0) == 0; });
-  EXPECT_NE(told, run.log.end()) << reason;
-  if (told != run.log.end())
-    EXPECT_NE(
-        told->find(
-            "The disc image " +
-            fs::path(image).filename().replace_extension(c.disc == Disc::kDvd ? ".iso" : ".bin").string() +
-            " could not be written"),
-        std::string::npos)
-        << *told;
-  if (std::string(c.name) == "dvd-integrated")
+  const std::string name = c.disc == Disc::kDvd ? "full.iso" : "disc.bin";
+  ASSERT_NE(told, run.log.end()) << reason;
+  EXPECT_NE(told->find("The disc image " + name + " could not be written"), std::string::npos) << *told;
+  if (std::string(c.name) == "dvd-integrated") {
     EXPECT_TRUE(run.Logged("ERROR: WriteFile( 65536 ) failed, status 28!!!"));
+  }
   for (const std::string& line : run.log) {
     EXPECT_FALSE(line.empty()) << "a log line split in two";
     EXPECT_EQ(line.find("Burning the disc failed"), std::string::npos) << line;
