@@ -206,8 +206,11 @@ int Generation::MakePictures() {
   }
   // An album of which no photo loads would be pages without pictures: none is made.
   if (m_photos.empty() && count > 0) {
+    CString format = LoadLangString(IDS_WEBALBUM_NO_PHOTO_READ);
+    if (format.IsEmpty())  // no string table at hand (the engine's tools and tests)
+      format = "None of the album's %d photos could be read, so no web album was made of it.";
     CString text;
-    text.Format(LoadLangString(IDS_WEBALBUM_NO_PHOTO_READ), count);
+    text.Format(format, count);
     return Stop(1, text);
   }
   return 0;

@@ -274,6 +274,7 @@ bool CImportAudioCDDlg::PrepareWork() {
   work->hOwner = m_hWnd;
   work->nFileMsg = WM_RIP_FILE_READY;
   m_refusedRows.clear();
+  m_bRunEndedWhole = false;
   work->pDevice = m_pEngine != nullptr ? m_pEngine->GetCurrentDevice() : nullptr;
   work->hCancel = m_hCancel;
   work->hReaderDone = m_hReaderDone;
@@ -567,7 +568,16 @@ LRESULT CImportAudioCDDlg::OnRipFileReady(WPARAM wParam, LPARAM lParam) {
   std::filesystem::remove(path, ignored);
   WriteLog("Track file %s was refused by the music list and deleted.", path.c_str());
   SetColumn3(row, LoadLangString(IDS_RIP_REFUSED));
+  // The owner's answer may come after the run's end was shown (its refusal box runs a loop of
+  // its own): the status then says it too.
+  if (m_bRunEndedWhole) ShowRefusedStatus();
   return 0;
+}
+
+void CImportAudioCDDlg::ShowRefusedStatus() {
+  CString text;
+  text.Format(LoadLangString(IDS_RIPPED_SOME_REFUSED), static_cast<int>(m_refusedRows.size()));
+  SetStatus(text);
 }
 
 LRESULT CImportAudioCDDlg::OnRipError(WPARAM wParam, LPARAM) {
@@ -584,10 +594,9 @@ LRESULT CImportAudioCDDlg::OnRipAllDone(WPARAM wParam, LPARAM lParam) {
   JoinWorker();
   const int row = static_cast<int>(static_cast<INT_PTR>(wParam));
   const auto stop = static_cast<RipStop>(lParam);
+  m_bRunEndedWhole = stop == RIP_DONE;
   if (stop == RIP_DONE && !m_refusedRows.empty()) {
-    CString text;
-    text.Format(LoadLangString(IDS_RIPPED_SOME_REFUSED), static_cast<int>(m_refusedRows.size()));
-    SetStatus(text);
+    ShowRefusedStatus();
   } else if (stop == RIP_DONE) {
     SetStatus(LoadLangString(IDS_RIPPED_SUCCESSFULLY));
   } else {

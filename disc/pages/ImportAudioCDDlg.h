@@ -125,10 +125,12 @@ class CImportAudioCDDlg : public CDialog {
   void JoinWorker();
   void PollMedia();
   CString StopText(int row, RipStop stop, bool playing) const;
+  void ShowRefusedStatus();
 
   HWND m_hOwner;
   UINT m_nFileMessage;
   std::vector<int> m_refusedRows;  // rows of this run whose file the owner refused
+  bool m_bRunEndedWhole = false;   // the run's end (every track ripped) was shown
   CHintBitmapStatic m_banner;
   CListCtrl m_list;
   CComboBox m_comboDevice;

@@ -450,8 +450,8 @@ TEST_F(VcdWorkerRun, FaultsAndCancelsAtEachStageEndPromptlyAndLeaveNoImage) {
        "SIGKILL"},
       {"still item empty", false, kEmptyItem, 0, 0, "Album no. 1 (Trip) could not be encoded.",
        "could not be made"},
-      {"image sink cannot be made", false, kSinkBlocked, 0, 0, "The disc image could not be written to",
-       ".bin"},
+      {"image sink cannot be made", false, kSinkBlocked, 0, 0, "Is a directory in the folder ",
+       "/out.\nThe disc image Disc.bin could not be written"},
       // The system's reason and the folder first.
       {"disk full while writing", false, kDiskFull, 0, 0, "No space left on device in the folder ",
        "/out.\nThe disc image Disc.bin could not be written"},
