@@ -230,11 +230,15 @@ TEST_F(EncodeDlgTest, AFailedJobShowsItsWholeStatusAndNoBar) {
   CEncodeDlg dialog(nullptr);
   dialog.SetWorker(WaitForCancel);
   ModalSteps steps(kTitle, {[&](HWND d) {
+                              // The menus done (95 % overall), then the compiler at its end (100 %).
                               g_nTotalFrames = 2000;
                               g_nDoneFrames = 1900;
+                              g_nTaskFrames = 100;
+                              g_nLastFrame = 0;
+                              ::SendMessage(d, WM_MENU_ENCODE_PROGRESS, 100, 0);
                               ::SendMessage(d, WM_DVD_COMPILE_PROGRESS, 10000, 0);
-                              ::SendMessage(d, WM_IMAGE_WRITE_PROGRESS, 19, 20);
-                              EXPECT_GT(Pos(d, IDC_DVD_OVERALL_PROGRESS), 90);
+                              EXPECT_EQ(Pos(d, IDC_DVD_OVERALL_PROGRESS), 95);
+                              EXPECT_EQ(Pos(d, IDC_DVD_DETAILED_PROGRESS), 100);
                               dialog.SetJobFailure(failure.c_str(), true);
                               ::PostMessage(d, WM_DVD_JOB_FAILED, 0, 0);
                               return true;
