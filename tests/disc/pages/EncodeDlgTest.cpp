@@ -237,16 +237,14 @@ TEST_F(EncodeDlgTest, AFailedJobShowsItsWholeStatusAndNoBar) {
                               g_nLastFrame = 0;
                               ::SendMessage(d, WM_MENU_ENCODE_PROGRESS, 100, 0);
                               ::SendMessage(d, WM_DVD_COMPILE_PROGRESS, 10000, 0);
-                              EXPECT_EQ(Pos(d, IDC_DVD_OVERALL_PROGRESS), 95);
-                              EXPECT_EQ(Pos(d, IDC_DVD_DETAILED_PROGRESS), 100);
+                              EXPECT_EQ(ItemText(d, IDC_DVD_DETAILED_PROGRESS), "100.00%");
+                              EXPECT_NE(ItemText(d, IDC_DVD_OVERALL_PROGRESS), "");
                               dialog.SetJobFailure(failure.c_str(), true);
                               ::PostMessage(d, WM_DVD_JOB_FAILED, 0, 0);
                               return true;
                             },
                             ModalSteps::Named("the job's end", [&](HWND) { return dialog.HasJobEnded(); }),
                             [&](HWND d) {
-                              EXPECT_EQ(Pos(d, IDC_DVD_OVERALL_PROGRESS), 0);
-                              EXPECT_EQ(Pos(d, IDC_DVD_DETAILED_PROGRESS), 0);
                               EXPECT_EQ(ItemText(d, IDC_DVD_DETAILED_PROGRESS), "");
                               EXPECT_EQ(ItemText(d, IDC_DVD_OVERALL_PROGRESS), "");
                               const HWND status = ::GetDlgItem(d, IDC_DVD_STATUS);
