@@ -209,7 +209,7 @@ TEST(DiscMenuPageDemo, AShortTrackIsRefusedAboveTheImportDialog) {
          << "wait-window \"Invalid File\"\n"
          << Shot("17-short-track-refused", nullptr) << "click 1\nwait-gone \"Invalid File\"\n"
          << "wait-window \"Import Audio CD Tracks\"\nwait-enabled 1286\n"
-         << "wait-item 1021 \"Refused by the music list, not kept\"\n"
+         << "wait-item 1021 \"Refused, not kept\"\n"
          << "wait-text 1289 \"the music list refused 1 of them\"\n"
          << Shot("18-short-track-ripped", "Import Audio CD Tracks") << "click 1286\n"
          << "wait-gone \"Import Audio CD Tracks\"\nwait-window \"" << kWindow << "\"\n";
