@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "disc/engines/DiscJobState.h"
+#include "disc/engines/ImageFailureText.h"
 #include "disc/engines/NeroBackEnd.h"
 #include "modules/burn/DiscImageWriter.h"
 #include "modules/burn/StarBurn.h"
@@ -61,8 +62,16 @@ void PostFinished(IDvdBurnDriverDialog* dialog, DWORD startTick) {
   PostMessage(dialog->GetStarBurnWindow(), WM_ENCODE_JOB_FINISHED, GetTickCount() - startTick, 0);
 }
 
-// A failed write of the image. (A leading line break would split the log's line.)
+// A failed write of the image, as the log keeps it. (A leading line break would split the log's line.)
 constexpr const char* kWriteError = "WriteFile( %lld ) failed, status %ld!!!";
+
+// A write, flush or close of the image that failed: the raw call to the log, the reason and the
+// folder to the user.
+void TellWriteFailed(IDvdBurnDriverDialog* dialog, uint64_t bytes, int error, const std::string& image) {
+  WriteErrorLog(kWriteError, static_cast<long long>(bytes), static_cast<long>(error));
+  const CString text = ImageNotWrittenText(error, image);
+  Tell(dialog, text.GetString(), MB_ICONERROR);
+}
 
 // The engine's text followed by the system's reason in words and the file it concerns.
 std::string InWords(const char* text, int error, const std::string& path) {
@@ -162,10 +171,7 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
       written += static_cast<uint64_t>(n);
     }
     if (written < chunk) {
-      const int error = errno;
-      std::snprintf(message, sizeof(message), kWriteError, static_cast<long long>(chunk),
-                    static_cast<long>(error));
-      Tell(dialog, InWords(message, error, image).c_str(), MB_ICONERROR);
+      TellWriteFailed(dialog, chunk, errno, image);
       ok = false;
       break;
     }
@@ -176,15 +182,11 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   if (finished != nullptr) CloseHandle(finished);
   // Flushed and closed on every way out; only a whole image takes the image's name.
   if (ok && ::fsync(fd) != 0) {
-    const int error = errno;
-    std::snprintf(message, sizeof(message), kWriteError, 0LL, static_cast<long>(error));
-    Tell(dialog, InWords(message, error, image).c_str(), MB_ICONERROR);
+    TellWriteFailed(dialog, 0, errno, image);
     ok = false;
   }
   if (::close(fd) != 0 && ok) {
-    const int error = errno;
-    std::snprintf(message, sizeof(message), kWriteError, 0LL, static_cast<long>(error));
-    Tell(dialog, InWords(message, error, image).c_str(), MB_ICONERROR);
+    TellWriteFailed(dialog, 0, errno, image);
     ok = false;
   }
   if (ok && ::rename(part.c_str(), image.c_str()) != 0) {
@@ -232,7 +234,8 @@ int BurnDVDFolderWithNero(const char* dvdFolder, IDvdBurnDriverDialog* dialog) {
   return 1;
 }
 
-int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialog) {
+int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialog, bool* burned) {
+  if (burned) *burned = false;
   void* tree = BuildDVDImageTree(dvdFolder);
   if (!tree) {
     Tell(dialog, "Error while creating dvd video file system.", MB_ICONERROR);
@@ -255,6 +258,7 @@ int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialo
       }
       if (c + 1 < copies && (!NextCopy(dialog, c + 1, copies) || !dialog->CheckStarBurnDisc())) break;
     }
+    if (burned) *burned = true;
   }
   if (options && options->bOutputImage && !WriteStarBurnDiscImage(dvdFolder, dialog, tree)) {
     FreeDVDImageTree(tree);

@@ -32,7 +32,9 @@ CString CopyPromptText(int done, int copies);
 // 1: every copy (and the image) was made, or the user stopped at a prompt; WM_ENCODE_JOB_FINISHED
 // was posted. 0: a failure (told) or a cancel of the job; nothing posted.
 int BurnDVDFolderWithNero(const char* dvdFolder, IDvdBurnDriverDialog* dialog);
-int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialog);
+// `burned` (optional) comes back true when every copy asked for was burned, so that a failure
+// after it was the image's alone.
+int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialog, bool* burned = nullptr);
 
 // The image file of a StarBurn tree at the options' image path: WriteIsoTreeImage when the tree
 // is an ISO 9660 file tree (g_bStarBurnIsoTree), else WriteDvdVideoTreeImage. 1 written whole;

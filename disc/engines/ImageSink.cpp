@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,8 @@ uint8_t g_rawCueSheet[2400];
 int g_nRawCueSheetLength = 0;
 
 namespace {
+
+std::atomic<int> g_lastFileError{0};
 
 // The files are written under these names and renamed once everything is on disk.
 std::string Partial(const std::string& name) {
@@ -74,6 +78,7 @@ _tagImageSink* CreateImageSink(const char* cueName, const char* binName, VideoCD
   s->cueName = cueName ? cueName : "";
   s->binName = binName ? binName : "";
   s->job = job;
+  g_lastFileError = 0;
   return s;
 }
 
@@ -190,16 +195,20 @@ int SinkFree(_tagImageSink* s) {
   bool ok = !s->failed;
   for (_tagFileStream* f : {s->bin, s->cue})
     if (f && (!StreamClose(f) || f->failed)) ok = false;
+  for (_tagFileStream* f : {s->bin, s->cue})
+    if (f && f->error != 0 && g_lastFileError == 0) g_lastFileError = f->error;
   if (s->burning && !EndBurnStream()) ok = false;
   if (ok && (g_nImageOutputFlags & kImageOutputFiles) && s->opened) {
     if (::rename(Partial(s->binName).c_str(), s->binName.c_str()) != 0 ||
         ::rename(Partial(s->cueName).c_str(), s->cueName.c_str()) != 0) {
+      g_lastFileError = errno;
       ok = false;
       ::unlink(s->binName.c_str());
     }
   }
   if (!ok) {
-    WriteErrorLog("Video CD image %s could not be written", s->binName.c_str());
+    WriteErrorLog("Video CD image %s could not be written: %s", s->binName.c_str(),
+                  g_lastFileError != 0 ? std::strerror(g_lastFileError) : "the burn did not end well");
     RemoveFiles(s);
   }
   for (_tagFileStream* f : {s->bin, s->cue}) StreamFree(f);
@@ -207,8 +216,14 @@ int SinkFree(_tagImageSink* s) {
   return ok ? 0 : -1;
 }
 
+int LastSinkFileError() {
+  return g_lastFileError;
+}
+
 void SinkAbort(_tagImageSink* s) {
   if (!s) return;
+  for (_tagFileStream* f : {s->bin, s->cue})
+    if (f && f->error != 0 && g_lastFileError == 0) g_lastFileError = f->error;
   if (s->burning) AbortBurnStream();
   RemoveFiles(s);
   Release(s);

@@ -45,6 +45,9 @@ int SinkWriteSector(_tagImageSink* sink, const uint8_t* sector, uint32_t address
 int SinkFree(_tagImageSink* sink);
 // Ends the sink after a stopped or failed image: files removed, burn aborted without lead-out.
 void SinkAbort(_tagImageSink* sink);
+// The system's error (errno) of the file call that failed the last image's files (the BIN or the
+// CUE), 0 when none did: the sink is gone by the time its job reports.
+int LastSinkFileError();
 // The BIN as the CUE sheet names it, so that a reader run from any working folder finds it: its
 // bare name when both lie in one folder, else its whole path (relative paths are taken from the
 // current folder).

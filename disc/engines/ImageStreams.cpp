@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "platform/base/FileFaults.h"
@@ -61,11 +62,17 @@ _tagFileStream* CreateFileSink(const char* path) {
 
 namespace {
 
+// A failed call of the write side, with the system's reason (errno, set by the call).
+void Fail(_tagStream* s) {
+  if (!s->failed) s->error = errno;
+  s->failed = true;
+}
+
 bool EnsureOpen(_tagStream* s) {
   if (s->opened) return true;
   if (s->writeSide && !FilesOn()) return false;
   if (!s->ops->Open(s->writeSide ? "wb" : "rb")) {
-    if (s->writeSide) s->failed = true;
+    if (s->writeSide) Fail(s);
     return false;
   }
   s->opened = true;
@@ -84,7 +91,7 @@ int64_t StreamSeek(_tagStream* s, int64_t position) {
   if (!EnsureOpen(s)) return -1;
   if (position == s->position) return position;
   s->position = position;
-  if (::fseeko(s->ops->file, position, SEEK_SET) != 0 && s->writeSide) s->failed = true;
+  if (::fseeko(s->ops->file, position, SEEK_SET) != 0 && s->writeSide) Fail(s);
   return position;
 }
 
@@ -112,7 +119,7 @@ int64_t StreamSize(_tagStream* s) {
 bool StreamClose(_tagStream* s) {
   if (!s->opened) return true;
   const bool ok = s->ops->Close();
-  if (!ok && s->writeSide) s->failed = true;
+  if (!ok && s->writeSide) Fail(s);
   s->opened = false;
   s->position = 0;
   return ok;
@@ -135,7 +142,7 @@ size_t StreamWrite(_tagStream* s, const void* bytes, size_t size, size_t count) 
   const size_t n = pictavo::faults::FileStepFails(pictavo::faults::FileStep::kWrite)
                        ? 0
                        : std::fwrite(bytes, 1, want, s->ops->file);
-  if (n != want) s->failed = true;
+  if (n != want) Fail(s);
   s->position += static_cast<int64_t>(n);
   return n;
 }

@@ -21,6 +21,7 @@ struct _tagStream {
   int64_t position = 0;
   // A write, seek or close of the write side that did not complete; checked by the image sink.
   bool failed = false;
+  int error = 0;  // the system's error (errno) of the first such failure
   bool writeSide = false;
 };
 using _tagDataSource = _tagStream;

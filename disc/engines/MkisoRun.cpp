@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "disc/engines/DiscJobState.h"
+#include "disc/engines/ImageFailureText.h"
 #include "disc/engines/OriginalFiles.h"
 #include "disc/engines/StarBurnDvd.h"
 #include "modules/burn/BurnEngine.h"
@@ -402,7 +403,21 @@ int MkisoCopyResult(std::string* reason) {
   bool ok = false;
   {
     std::lock_guard hold(state.lock);
-    if (!state.failure.empty()) {
+    // An image file the disk refused ends mkisofs too (its pipe closes): the file's reason is
+    // the one the user can act on.
+    int imageError = 0;
+    std::string imagePath;
+    if (state.reader == RunState::Reader::Writer && state.writer) {
+      imageError = state.writer->GetLastErrorCode();
+      imagePath = state.writer->GetDiscImageFileName();
+    } else if (state.reader == RunState::Reader::Engine && state.engine) {
+      imageError = state.engine->GetImageErrorCode();
+      const _PROJECT_OPTIONS_DATA* options = GetProject() ? GetProject()->GetOptionsData() : nullptr;
+      if (options != nullptr) imagePath = options->szImagePath;
+    }
+    if (imageError != 0 && !imagePath.empty()) {
+      why = ImageNotWrittenText(imageError, imagePath).GetString();
+    } else if (!state.failure.empty()) {
       why = state.failure;
     } else if (state.reader == RunState::Reader::Refused) {
       why = state.readerFailure;

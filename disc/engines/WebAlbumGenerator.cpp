@@ -27,18 +27,15 @@
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
-#include "platform/user/MessageBox.h"
+#include "services/LanguageFile.h"
 
 namespace {
 
 namespace path = pictavo::path;
 
-void ShowMessageBox(HWND, LPCTSTR text) {
-  MessageBox(nullptr, text, nullptr, MB_OK);
-}
-
-WebAlbumMessageHandler g_messageHandler = ShowMessageBox;  // set before a generation starts
+WebAlbumMessageHandler g_messageHandler = nullptr;         // set before a generation starts
 bool g_messageShown = false;                               // by the current or last generation
+CString g_message;                                         // of the current or last generation
 WebAlbumWriteFailure g_writeFailure;                       // of the current or last generation
 
 // Boxes a template may ask for; anything else falls back to the default box.
@@ -74,7 +71,10 @@ class Generation {
     if (!message.IsEmpty()) {
       WriteErrorLog("Web album: %s", message.GetString());
       g_messageShown = true;
-      g_messageHandler(m_s.hProgressWnd, message);
+      g_message = message;
+      // Kept for the caller, who tells the user from its own window; the generator runs on a
+      // worker and opens none.
+      if (g_messageHandler != nullptr) g_messageHandler(m_s.hProgressWnd, message);
     }
     return result;
   }
@@ -203,6 +203,15 @@ int Generation::MakePictures() {
       }
     }
     Post(WM_WEBALBUM_PROGRESS, static_cast<WPARAM>(100 * (i + 1) / count));
+  }
+  // An album of which no photo loads would be pages without pictures: none is made.
+  if (m_photos.empty() && count > 0) {
+    CString format = LoadLangString(IDS_WEBALBUM_NO_PHOTO_READ);
+    if (format.IsEmpty())  // no string table at hand (the engine's tools and tests)
+      format = "None of the album's %d photos could be read, so no web album was made of it.";
+    CString text;
+    text.Format(format, count);
+    return Stop(1, text);
   }
   return 0;
 }
@@ -537,7 +546,11 @@ int Generation::WriteSlidePages() {
 }  // namespace
 
 void SetWebAlbumMessageHandler(WebAlbumMessageHandler handler) {
-  g_messageHandler = handler != nullptr ? handler : ShowMessageBox;
+  g_messageHandler = handler;
+}
+
+CString LastWebAlbumMessage() {
+  return g_message;
 }
 
 BOOL WebAlbumMessageShown() {
@@ -550,6 +563,7 @@ WebAlbumWriteFailure LastWebAlbumWriteFailure() {
 
 int GenerateWebAlbum(WebAlbumSettings* settings) {
   g_messageShown = false;
+  g_message.Empty();
   g_writeFailure = {};
   // Every album starts from no values: one album's names, paths and sizes never show in another.
   g_templateVariables.RemoveAll();

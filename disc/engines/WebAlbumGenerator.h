@@ -20,9 +20,10 @@
 // (each but the cancel with a message), and for a file of the album that cannot be written (a
 // picture, a copied resource, a page: LastWebAlbumWriteFailure says which); -1 when slides.xml
 // cannot be written. A photo that does not load is left out of the album; a picture that cannot be
-// written fails it. Every generation starts with no template variables set.
+// written fails it, and so does an album of which no photo loads. Every generation starts with no
+// template variables set.
 int GenerateWebAlbum(WebAlbumSettings* settings);
-// TRUE when the last generation showed the user a message (its caller then need not say more).
+// TRUE when the last generation stopped with a message (LastWebAlbumMessage).
 BOOL WebAlbumMessageShown();
 // The file the last generation could not write and the system's words for why; both empty when
 // every write went through. The generator shows no message for it: its caller tells the user.
@@ -32,7 +33,11 @@ struct WebAlbumWriteFailure {
 };
 WebAlbumWriteFailure LastWebAlbumWriteFailure();
 
-// Shows a message of the generator to the user; a message box by default. Tests and tools
-// replace it (null restores the default).
+// The message of the last generation that stopped with one (a template's error, an album of which
+// no photo loads); empty when none. The caller tells the user from its own window.
+CString LastWebAlbumMessage();
+// Called with each such message as it happens, on the generator's thread; none by default. Tests
+// and tools set one (null removes it).
 using WebAlbumMessageHandler = void (*)(HWND owner, LPCTSTR text);
 void SetWebAlbumMessageHandler(WebAlbumMessageHandler handler);
+#define IDS_WEBALBUM_NO_PHOTO_READ 59814

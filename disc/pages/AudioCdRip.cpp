@@ -269,11 +269,13 @@ DWORD WINAPI WaveWriterThread(LPVOID parameter) {
   const HWND owner = job.hOwner;
   const UINT message = job.nFileMsg;
   const std::string name = job.fileName;
+  const int row = job.nRow;
   SetEvent(job.hWriterDone);  // the job may be freed from here on
   if (stop != RIP_DONE) return static_cast<DWORD>(-1);
   auto* block = new char[260];
   std::snprintf(block, 260, "%s", name.c_str());
-  if (owner == nullptr || !::PostMessage(owner, message, reinterpret_cast<WPARAM>(block), 0)) delete[] block;
+  if (owner == nullptr || !::PostMessage(owner, message, reinterpret_cast<WPARAM>(block), row))
+    delete[] block;
   return 0;
 }
 

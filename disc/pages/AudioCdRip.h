@@ -26,6 +26,9 @@ class CAudioPlayerH;
 #define WM_PLAY_TRACK_POSITION 0x0D68  // lParam: sectors read
 #define WM_PLAY_TRACK_DONE 0x0D69
 #define WM_PLAY_ALL_DONE 0x0D6A  // wParam: the last row / lParam: RipStop
+// A track's file ripped whole, to the import dialog, which hands it on to its owner: wParam a
+// new[] block holding the path (the receiver deletes[] it) / lParam the row.
+#define WM_RIP_FILE_READY 0x0D6B
 #define WM_REFRESH_TOC 0x0D6B
 
 // Why the tracks stopped (RIP_DONE: every track went through).

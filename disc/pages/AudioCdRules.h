@@ -39,6 +39,12 @@
 #define IDS_RIP_STOP_START 59774
 #define IDS_NO_VOLUME_CONTROL 59775
 #define IDS_PLAY_STOP_READ 59776
+// A track the music list refused: its row, and the status after such a run.
+#define IDS_RIP_REFUSED 59812
+#define IDS_RIPPED_SOME_REFUSED 59813
+// "&Extract" and the "&Cancel" it reads while ripping.
+#define IDS_AUDIOCD_EXTRACT_BUTTON 59815
+#define IDS_AUDIOCD_CANCEL_BUTTON 59816
 
 namespace audiocd {
 

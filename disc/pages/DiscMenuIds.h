@@ -101,5 +101,5 @@
 #define WM_PAGE_SHOW 0x0589
 #endif
 #ifndef WM_ADD_MUSIC_FILE
-#define WM_ADD_MUSIC_FILE 0x0D2A  // wParam: a new[] copy of one path, deleted by the page
+#define WM_ADD_MUSIC_FILE 0x0D2A  // wParam: a new[] copy of one path, deleted by the page; 1 taken, 0 refused
 #endif

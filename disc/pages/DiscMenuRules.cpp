@@ -45,6 +45,21 @@ CString PlayTimeText(unsigned frame) {
   return text;
 }
 
+std::vector<CString> MusicListNames(const std::vector<CString>& paths) {
+  std::vector<CString> files;
+  for (const CString& path : paths) files.emplace_back(pictavo::path::FileName(path.View()));
+  std::vector<CString> names = files;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    bool shared = false;
+    for (size_t k = 0; k < paths.size() && !shared; ++k)
+      shared = k != i && files[k].CompareNoCase(files[i]) == 0;
+    if (!shared) continue;
+    const std::string folder(pictavo::path::FileName(pictavo::path::Folder(paths[i].View())));
+    if (!folder.empty()) names[i] += (" (" + folder + ")").c_str();
+  }
+  return names;
+}
+
 bool MusicFileSizeAccepted(const CString& path, unsigned long long size) {
   CString ext(pictavo::path::Extension(path.View()));
   ext.MakeLower();

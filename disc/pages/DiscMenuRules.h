@@ -49,6 +49,10 @@ CString PlayTimeText(unsigned frame);
 // Whether a music file of this size passes the size test: a ".wav" (any case) must exceed
 // 307,200 bytes, anything else 30,720.
 bool MusicFileSizeAccepted(const CString& path, unsigned long long size);
+// The music list's line for each path: the file name, which a narrow list shows whole; where two
+// paths share a file name, each is followed by its folder's name in brackets (ripped tracks are all
+// "Track 01.wav" in a folder per disc). The full path is the row's tooltip.
+std::vector<CString> MusicListNames(const std::vector<CString>& paths);
 // The Play button while a preview runs: format (string 57490) with the elapsed and total time.
 CString MusicStopText(const CString& format, unsigned elapsedMs, unsigned durationSeconds);
 

@@ -79,7 +79,10 @@ int DvdJob::Failed(const CString& text, bool told) {
     WriteLog("User cancelled the operation.");
     return -1;
   }
-  WriteErrorLog("DVD job failed: %s", text.IsEmpty() ? "(already reported)" : text.GetString());
+  // One line in the log: the time stamp must head every line of it.
+  CString line = text.IsEmpty() ? CString("(already reported)") : text;
+  line.Replace("\n", " ");
+  WriteErrorLog("DVD job failed: %s", line.GetString());
   m_steps.Fail(text, told);
   return -1;
 }
@@ -224,7 +227,9 @@ int DvdJob::Burn(const CString& folder) {
   }
   if (m_steps.UseMakersEngine()) return BurnWithMakersEngine(folder);
   WriteLog(" ========= Burn DVD with integrated burning engine ===== ");
-  if (!m_steps.BurnWithStarBurn(folder, &told)) return Failed(Text(failed), told);
+  bool burned = false;
+  if (!m_steps.BurnWithStarBurn(folder, &told, &burned))
+    return Failed(Text(burned ? IDS_DVD_IMAGE_AFTER_BURN_FAILED : failed), told);
   return 0;
 }
 
@@ -269,8 +274,10 @@ int DvdJob::BurnWithMakersEngine(const CString& folder) {
     CString reason;
     const int result = m_steps.ImageRunResult(&reason);
     if (!ended || !result) {
-      // A disc or image that is not whole is a failure, whatever the engine said before.
-      return Failed(WithDetail(Text(burning ? IDS_DVD_BURN_FAILED : IDS_DVD_IMAGE_FAILED), reason));
+      // A disc or image that is not whole is a failure, whatever the engine said before. The
+      // reason (the system's words and the folder) leads: it is what the user acts on.
+      const CString job = Text(burning ? IDS_DVD_BURN_FAILED : IDS_DVD_IMAGE_FAILED);
+      return Failed(reason.IsEmpty() ? job : reason + "\n" + job);
     }
     if (c + 1 < copies) {
       if (m_steps.AskNextCopy(c + 1, copies) != IDOK) break;

@@ -99,9 +99,9 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
     *told = true;
     return BurnDVDFolderWithNero(folder, m_dialog);
   }
-  int BurnWithStarBurn(const CString& folder, bool* told) override {
+  int BurnWithStarBurn(const CString& folder, bool* told, bool* burned) override {
     *told = true;
-    return BurnDVDFolderWithStarBurn(folder, m_dialog);
+    return BurnDVDFolderWithStarBurn(folder, m_dialog, burned);
   }
   CString BurnerName() override {
     char name[260] = {};

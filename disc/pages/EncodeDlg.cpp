@@ -13,12 +13,15 @@
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
 #include "modules/log/Log.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Time.h"
 #include "platform/kernel/Wait.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/user/Message.h"
+#include "platform/user/Paint.h"
+#include "platform/user/WindowPos.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/SlideEncoder.h"
 #include "services/AppServices.h"
@@ -184,6 +187,36 @@ void CEncodeDlg::OnSysCommand(UINT nID, LPARAM lParam) {
 
 void CEncodeDlg::SetStatus(const CString& text) {
   SetDlgItemText(IDC_DVD_STATUS, text);
+}
+
+void CEncodeDlg::ShowFailureStatus(const CString& text) {
+  for (CSkinProgressCtrl* bar : {&m_progressOverall, &m_progressDetail}) {
+    bar->SetPos(0);
+    bar->SetText("");
+  }
+  const HWND status = ::GetDlgItem(m_hWnd, IDC_DVD_STATUS);
+  if (status == nullptr) return;
+  CWnd::ModifyStyle(status, SS_LEFTNOWORDWRAP, SS_LEFT, 0);
+  ::SetWindowText(status, text);
+  RECT box;
+  ::GetWindowRect(status, &box);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&box), 2);
+  RECT need{0, 0, box.right - box.left, 0};
+  const HDC dc = ::GetDC(status);
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(status, WM_GETFONT, 0, 0)));
+  ::DrawText(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(status, dc);
+  const int grow = static_cast<int>(need.bottom - (box.bottom - box.top));
+  if (grow > 0) {
+    // The status line is the dialog's last row: it and the dialog grow downwards together.
+    ::SetWindowPos(status, nullptr, 0, 0, box.right - box.left, need.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    RECT window;
+    ::GetWindowRect(m_hWnd, &window);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + grow,
+                   SWP_NOMOVE | SWP_NOZORDER);
+  }
+  ::InvalidateRect(status, nullptr, TRUE);
 }
 
 void CEncodeDlg::SetStatusById(UINT nID) {
@@ -457,7 +490,7 @@ LRESULT CEncodeDlg::OnJobFailed(WPARAM, LPARAM) {
     text = m_strFailure;
     told = m_bFailureTold;
   }
-  SetStatus(text);
+  ShowFailureStatus(text);
   if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->SetWindowText(LoadLangString(IDS_DVD_CLOSE));
   // A user's cancel closes the dialog itself and never arrives here.
   if (!m_bStopping && !told && !text.IsEmpty()) ShowProcessError(text);

@@ -92,6 +92,7 @@ class CPageBurn;
 #define IDS_DVD_XML_FAILED 59742
 #define IDS_DVD_IMAGE_FAILED 59743
 #define IDS_DVD_BURN_FAILED 59744
+#define IDS_DVD_IMAGE_AFTER_BURN_FAILED 59811
 #define IDS_DVD_WORKER_FAILED 59745
 #define IDS_DVD_CLOSE 59746
 #define IDS_DVD_FINISHED_BEFORE_CANCEL 59795
@@ -198,6 +199,9 @@ class CEncodeDlg : public CDialog, public INeroProgressDialog, public IDvdBurnDr
 
  private:
   void SetStatus(const CString& text);
+  // A failed job's status: every word of it shown (the line wraps and the dialog grows to hold
+  // it), and neither bar left claiming progress that was not made.
+  void ShowFailureStatus(const CString& text);
   void SetStatusById(UINT nID);
   // The text in the status line and on the detailed bar.
   void SetStatusAndDetail(const CString& text);

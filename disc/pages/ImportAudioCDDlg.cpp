@@ -1,5 +1,6 @@
 #include "disc/pages/ImportAudioCDDlg.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -83,6 +84,7 @@ ON_MESSAGE(WM_RIP_ERROR, OnRipError)
 ON_MESSAGE(WM_RIP_CANCELLED, OnRipCancelled)
 ON_MESSAGE(WM_RIP_ALL_DONE, OnRipAllDone)
 ON_MESSAGE(WM_RIP_FINISHED, OnRipFinished)
+ON_MESSAGE(WM_RIP_FILE_READY, OnRipFileReady)
 ON_MESSAGE(WM_PLAY_TRACK_STARTED, OnPlayTrackStarted)
 ON_MESSAGE(WM_PLAY_TRACK_POSITION, OnPlayTrackPosition)
 ON_MESSAGE(WM_PLAY_TRACK_DONE, OnPlayTrackDone)
@@ -229,7 +231,7 @@ void CImportAudioCDDlg::EnableBusyControls() {
   };
   for (int id : {IDC_AUDIOCD_REFRESH, IDC_AUDIOCD_DEVICE, IDC_AUDIOCD_CLOSE}) enable(id, FALSE);
   if (m_nState == 1) {
-    SetDlgItemText(IDC_AUDIOCD_EXTRACT, "&Cancel");
+    SetDlgItemText(IDC_AUDIOCD_EXTRACT, LoadLangString(IDS_AUDIOCD_CANCEL_BUTTON));
     for (int id : {IDC_AUDIOCD_VOLUME, IDC_AUDIOCD_PLAY, IDC_AUDIOCD_STOP, IDC_AUDIOCD_EJECT})
       enable(id, FALSE);
   } else if (m_nState == 2) {
@@ -242,7 +244,7 @@ void CImportAudioCDDlg::EnableBusyControls() {
 }
 
 void CImportAudioCDDlg::EnableIdleControls() {
-  SetDlgItemText(IDC_AUDIOCD_EXTRACT, "&Extract");
+  SetDlgItemText(IDC_AUDIOCD_EXTRACT, LoadLangString(IDS_AUDIOCD_EXTRACT_BUTTON));
   for (int id : {IDC_AUDIOCD_EXTRACT, IDC_AUDIOCD_DEVICE, IDC_AUDIOCD_REFRESH, IDC_AUDIOCD_PLAY,
                  IDC_AUDIOCD_CLOSE, IDC_AUDIOCD_VOLUME, IDC_AUDIOCD_STOP, IDC_AUDIOCD_EJECT})
     if (CWnd* control = GetDlgItem(id)) control->EnableWindow(TRUE);
@@ -268,8 +270,11 @@ bool CImportAudioCDDlg::PrepareWork() {
   }
   ClearColumn3();
   work->hDlg = m_hWnd;
-  work->hOwner = m_hOwner;
-  work->nFileMsg = m_nFileMessage;
+  // Each file comes here first: the owner's answer decides what its row says and whether it stays.
+  work->hOwner = m_hWnd;
+  work->nFileMsg = WM_RIP_FILE_READY;
+  m_refusedRows.clear();
+  m_bRunEndedWhole = false;
   work->pDevice = m_pEngine != nullptr ? m_pEngine->GetCurrentDevice() : nullptr;
   work->hCancel = m_hCancel;
   work->hReaderDone = m_hReaderDone;
@@ -544,8 +549,35 @@ LRESULT CImportAudioCDDlg::OnRipProgress(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CImportAudioCDDlg::OnRipTrackDone(WPARAM wParam, LPARAM) {
-  SetColumn3(static_cast<int>(wParam), LoadLangString(IDS_EXTRACTED_OK));
+  const int row = static_cast<int>(wParam);
+  const bool refused = std::find(m_refusedRows.begin(), m_refusedRows.end(), row) != m_refusedRows.end();
+  SetColumn3(row, LoadLangString(refused ? IDS_RIP_REFUSED : IDS_EXTRACTED_OK));
   return 0;
+}
+
+LRESULT CImportAudioCDDlg::OnRipFileReady(WPARAM wParam, LPARAM lParam) {
+  std::unique_ptr<char[]> block(reinterpret_cast<char*>(wParam));
+  if (!block) return 0;
+  const std::string path = block.get();
+  if (m_hOwner == nullptr || !::IsWindow(m_hOwner)) return 0;  // nobody to refuse it: it stays
+  // The owner deletes the block whatever it answers.
+  if (::SendMessage(m_hOwner, m_nFileMessage, reinterpret_cast<WPARAM>(block.release()), 0) != 0) return 0;
+  const int row = static_cast<int>(lParam);
+  m_refusedRows.push_back(row);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  WriteLog("Track file %s was refused by the music list and deleted.", path.c_str());
+  SetColumn3(row, LoadLangString(IDS_RIP_REFUSED));
+  // The owner's answer may come after the run's end was shown (its refusal box runs a loop of
+  // its own): the status then says it too.
+  if (m_bRunEndedWhole) ShowRefusedStatus();
+  return 0;
+}
+
+void CImportAudioCDDlg::ShowRefusedStatus() {
+  CString text;
+  text.Format(LoadLangString(IDS_RIPPED_SOME_REFUSED), static_cast<int>(m_refusedRows.size()));
+  SetStatus(text);
 }
 
 LRESULT CImportAudioCDDlg::OnRipError(WPARAM wParam, LPARAM) {
@@ -562,7 +594,10 @@ LRESULT CImportAudioCDDlg::OnRipAllDone(WPARAM wParam, LPARAM lParam) {
   JoinWorker();
   const int row = static_cast<int>(static_cast<INT_PTR>(wParam));
   const auto stop = static_cast<RipStop>(lParam);
-  if (stop == RIP_DONE) {
+  m_bRunEndedWhole = stop == RIP_DONE;
+  if (stop == RIP_DONE && !m_refusedRows.empty()) {
+    ShowRefusedStatus();
+  } else if (stop == RIP_DONE) {
     SetStatus(LoadLangString(IDS_RIPPED_SUCCESSFULLY));
   } else {
     // Said plainly: which track stopped and why; a row the worker could not start shows it too.

@@ -1,12 +1,14 @@
 // "Import Audio CD Tracks": lists the tracks of the audio CD in a drive, rips the ticked ones
-// into WAV files (each one ripped whole is posted to the owner window with the file message: a
-// new[] block of 260 bytes holding the path, which the receiver deletes[]), or plays them as a
-// preview. Uses the burn page's active engine, else one of its own for the dialog's life. Media
+// into WAV files (each one ripped whole is sent to the owner window with the file message: a
+// new[] block of 260 bytes holding the path, which the receiver deletes[]; the owner returns
+// non-zero when it took the file, 0 when it refused it, and a refused file is deleted), or plays
+// them as a preview. Uses the burn page's active engine, else one of its own for the dialog's life. Media
 // arrival and removal are noticed by polling the drive and delivered as WM_DEVICECHANGE. UI
 // thread; the workers are in AudioCdRip.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "controls/HintBitmapStatic.h"
 #include "disc/pages/AudioCdRip.h"
@@ -96,6 +98,7 @@ class CImportAudioCDDlg : public CDialog {
   afx_msg LRESULT OnRipCancelled(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRipAllDone(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRipFinished(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRipFileReady(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPlayTrackStarted(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPlayTrackPosition(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPlayTrackDone(WPARAM wParam, LPARAM lParam);
@@ -122,9 +125,12 @@ class CImportAudioCDDlg : public CDialog {
   void JoinWorker();
   void PollMedia();
   CString StopText(int row, RipStop stop, bool playing) const;
+  void ShowRefusedStatus();
 
   HWND m_hOwner;
   UINT m_nFileMessage;
+  std::vector<int> m_refusedRows;  // rows of this run whose file the owner refused
+  bool m_bRunEndedWhole = false;   // the run's end (every track ripped) was shown
   CHintBitmapStatic m_banner;
   CListCtrl m_list;
   CComboBox m_comboDevice;

@@ -185,7 +185,10 @@ void CDVDMenuEditView::OnMouseMove(UINT nFlags, CPoint point) {
   if (m_bDragging) {
     const CPoint move = rules::ClientMoveToCanvas(point.x - m_lastPoint.x, point.y - m_lastPoint.y,
                                                   client.Width(), client.Height());
-    m_lastPoint = point;
+    // A move too small for one canvas unit waits for the next ones (each direction alone): on a
+    // view larger than the canvas a slow drag would otherwise never move the text.
+    if (move.x != 0) m_lastPoint.x = point.x;
+    if (move.y != 0) m_lastPoint.y = point.y;
     if (move.x == 0 && move.y == 0) return;
     for (POSITION pos = m_selection.GetHeadPosition(); pos != nullptr;) {
       auto* text = static_cast<CMenuText*>(m_selection.GetNext(pos));

@@ -9,12 +9,15 @@
 #include "modules/data/DSTLAudio.h"
 #include "modules/data/DVDProject.h"
 #include "modules/files/Files.h"
+#include "platform/comctl/CommCtrl.h"
+#include "platform/comctl/Tooltip.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Time.h"
 #include "platform/kernel/Wait.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
+#include "platform/user/Cursor.h"
 #include "services/AppSettings.h"
 #include "services/EnvironmentChecks.h"
 #include "services/LanguageFile.h"
@@ -72,6 +75,7 @@ void CMenuMusicPage::DoDataExchange(CDataExchange* pDX) {
 BOOL CMenuMusicPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   TranslateDialog(m_hWnd, IDD_MENU_MUSIC);
+  if (m_tip.Create(this)) m_tip.AddTool(&m_list, LPSTR_TEXTCALLBACK);
   Reload();
   if (m_list.GetCount() > 0) m_list.SetCurSel(0);
   EnableListButtons(m_list.GetCount() > 0);
@@ -85,10 +89,42 @@ void CMenuMusicPage::EnableListButtons(BOOL bEnable) {
 
 void CMenuMusicPage::Reload() {
   if (!::IsWindow(m_hWnd)) return;
+  FillList();
+  LoadDurationMode();
+}
+
+void CMenuMusicPage::FillList() {
+  const int selected = m_list.GetCurSel();
   m_list.ResetContent();
   const CStringArray& music = *GetProject()->GetDiscMenuBackgroundMusic();
-  for (INT_PTR i = 0; i < music.GetSize(); ++i) m_list.AddString(music[i]);
-  LoadDurationMode();
+  std::vector<CString> paths;
+  for (INT_PTR i = 0; i < music.GetSize(); ++i) paths.push_back(music[i]);
+  for (const CString& name : pictavo::disc::menu_rules::MusicListNames(paths)) m_list.AddString(name);
+  if (selected != LB_ERR && selected < m_list.GetCount()) m_list.SetCurSel(selected);
+}
+
+CString CMenuMusicPage::PathAt(int row) const {
+  const CStringArray& music = *GetProject()->GetDiscMenuBackgroundMusic();
+  return row >= 0 && row < music.GetSize() ? music[row] : CString();
+}
+
+BOOL CMenuMusicPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (hdr != nullptr && m_tip.GetSafeHwnd() != nullptr && hdr->hwndFrom == m_tip.GetSafeHwnd() &&
+      hdr->code == TTN_NEEDTEXT) {
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+    static CString s_tip;  // lives until the next request
+    CPoint point;
+    GetCursorPos(&point);
+    m_list.ScreenToClient(&point);
+    BOOL outside = TRUE;
+    const UINT row = m_list.ItemFromPoint(point, outside);
+    s_tip = outside ? CString() : PathAt(static_cast<int>(row));
+    info->lpszText = const_cast<LPSTR>(s_tip.GetString());
+    *pResult = 0;
+    return TRUE;
+  }
+  return CPropertyPage::OnNotify(wParam, lParam, pResult);
 }
 
 void CMenuMusicPage::LoadDurationMode() {
@@ -127,8 +163,8 @@ BOOL CMenuMusicPage::AcceptFile(const CString& path, BOOL bCheckDuration) {
 }
 
 void CMenuMusicPage::AddRow(const CString& path) {
-  m_list.AddString(path);
   GetProject()->GetDiscMenuBackgroundMusic()->Add(path);
+  FillList();
   MarkMenuDirty();
 }
 
@@ -153,10 +189,10 @@ LRESULT CMenuMusicPage::OnAddMusicFile(WPARAM wParam, LPARAM) {
   std::unique_ptr<char[]> owned(reinterpret_cast<char*>(wParam));
   if (!owned) return 1;
   const CString path(owned.get());
-  if (AcceptFile(path, FALSE)) {
-    AddRow(path);
-    AfterAdding(m_list.GetCount() - 1);
-  }
+  // 0 tells the import dialog that the file was refused (it then deletes it).
+  if (!AcceptFile(path, FALSE)) return 0;
+  AddRow(path);
+  AfterAdding(m_list.GetCount() - 1);
   return 1;
 }
 
@@ -168,9 +204,10 @@ void CMenuMusicPage::DeleteSelected() {
   const int row = m_list.GetCurSel();
   if (row != LB_ERR) {
     if (m_bPlaying) StopPlay();  // the file being previewed may be the one going
-    m_list.DeleteString(row);
     CStringArray& music = *GetProject()->GetDiscMenuBackgroundMusic();
     if (row < music.GetSize()) music.RemoveAt(row);
+    m_list.SetCurSel(-1);
+    FillList();
     MarkMenuDirty();
     const int next = pictavo::disc::menu_rules::RowAfterDelete(row, m_list.GetCount());
     if (next >= 0) m_list.SetCurSel(next);
@@ -183,9 +220,8 @@ void CMenuMusicPage::StoreInSettings() {
   CGeneralSettings& general = GetAppSettings()->General;
   general.MenuBkMusic.RemoveAll();
   for (int i = 0; i < m_list.GetCount(); ++i) {
-    CString text;
-    m_list.GetText(i, text);
-    if (!text.IsEmpty()) general.MenuBkMusic.Add(text);
+    const CString path = PathAt(i);
+    if (!path.IsEmpty()) general.MenuBkMusic.Add(path);
   }
   general.SaveMenuBkMusic();
 }
@@ -212,8 +248,7 @@ void CMenuMusicPage::OnListDblClk() {
 void CMenuMusicPage::StartPlay() {
   const int row = m_list.GetCurSel();
   if (row == LB_ERR) return;
-  CString path;
-  m_list.GetText(row, path);
+  const CString path = PathAt(row);
   const int seconds = CDVDProject::GetMusicDuration(path);
   m_nDuration = seconds > 0 ? static_cast<unsigned>(seconds) : 0;
   m_dwStartTick = GetTickCount();

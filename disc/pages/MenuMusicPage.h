@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/base/Array.h"
+#include "platform/comctl/AfxControls.h"
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/GdiObjects.h"
 #include "platform/mfc/PropertySheet.h"
@@ -24,6 +25,8 @@ class CMenuMusicPage : public CPropertyPage {
 
   // The project's music into the list and the duration controls.
   void Reload();
+  // The music file of a row of the list (empty for none).
+  CString PathAt(int row) const;
   void LoadDurationMode();
   // The files as "&Add" takes them after its file dialog (each through the size and length
   // tests); the last one added is selected.
@@ -38,12 +41,14 @@ class CMenuMusicPage : public CPropertyPage {
   BOOL IsPlaying() const { return m_bPlaying; }
 
   CButton m_btnPlay;  // 1303
-  CListBox m_list;    // 1142
+  CListBox m_list;    // 1142: the file names; the paths are the project's menu music, row by row
+  CToolTipCtrl m_tip;  // the full path of the row under the pointer
   int m_nFixedSeconds = 0;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   void OnOK() override {}
   void OnCancel() override {}
   afx_msg void OnAdd();
@@ -57,6 +62,8 @@ class CMenuMusicPage : public CPropertyPage {
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg LRESULT OnAddMusicFile(WPARAM wParam, LPARAM lParam);
+  // Refills the list's names from the project's menu music, keeping the selection.
+  void FillList();
   afx_msg LRESULT OnMusicPlayEnd(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPageShow(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnProjectReloaded(WPARAM wParam, LPARAM lParam);

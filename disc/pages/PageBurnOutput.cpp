@@ -126,6 +126,26 @@ BOOL CPageBurn::CheckImageOutput(bool bLog) {
   return TRUE;
 }
 
+namespace {
+
+// A web album is made of the photo albums' photos alone: their music, sounds, clip art and the
+// video albums do not stop it.
+void KeepWhatWebAlbumsUse(CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfoArray& brokenLinks) {
+  for (INT_PTR i = invalidAlbums.GetSize() - 1; i >= 0; --i)
+    if (!invalidAlbums[i]->IsImageAlbum()) invalidAlbums.RemoveAt(i);
+  for (INT_PTR i = brokenLinks.GetSize() - 1; i >= 0; --i) {
+    CAlbumBreakLinkInfo* info = brokenLinks[i];
+    info->m_arrFiles.RemoveAll();
+    if (info->m_pImageAlbum == nullptr ||
+        (info->m_arrImages.GetSize() == 0 && info->m_arrUnreadableImages.GetSize() == 0)) {
+      delete info;
+      brokenLinks.RemoveAt(i);
+    }
+  }
+}
+
+}  // namespace
+
 void CPageBurn::OnButtonBurnWrite() {
   CWyxSingleFlagAutoLock hold(g_burnWriteFlag);
   CDiskSpaceLogger diskSpace;
@@ -145,6 +165,7 @@ void CPageBurn::OnButtonBurnWrite() {
   CDVDAlbumArray invalidAlbums;
   CAlbumBreakLinkInfoArray brokenLinks;
   project->FindInvalidObject(invalidAlbums, brokenLinks);
+  if (project->GetEmOutputType() == DVD_OUTPUT_WEB_ALBUM) KeepWhatWebAlbumsUse(invalidAlbums, brokenLinks);
   if (invalidAlbums.GetSize() > 0 || brokenLinks.GetSize() > 0) {
     WriteLog("There are some invalid object in project");
     CErrorMessageDlg dlg(nullptr);

@@ -8,10 +8,12 @@
 
 #include "disc/engines/DiscAuthor.h"
 #include "disc/engines/DiscJobState.h"
+#include "disc/engines/ImageFailureText.h"
 #include "disc/engines/ImageSink.h"
 #include "disc/engines/ImageStreams.h"
 #include "disc/engines/MpegSource.h"
 #include "disc/engines/PbcLists.h"
+#include "disc/pages/DiscOptionRules.h"
 #include "disc/pages/DlgProgress.h"
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/VcdEncodeWorker.h"
@@ -269,8 +271,13 @@ int CheckAndWrite(_tagDiscAuthor* author, _tagImageSink* sink, VideoCDJob* job) 
     // The image writer has ended the sink: no BIN or CUE is left and a burn was stopped.
     if (Cancelled()) return -1;
     WriteErrorLog("Video CD: writing the image failed");
-    PostVcdError(job->window, CString("The disc image could not be written to ") +
-                                  (g_nImageOutputFlags & kImageOutputFiles ? job->binPath : "the disc"));
+    // A file the disk refused: the system's reason and the folder lead.
+    const int error = LastSinkFileError();
+    if (error != 0 && (g_nImageOutputFlags & kImageOutputFiles))
+      PostVcdError(job->window, ImageNotWrittenText(error, job->binPath));
+    else
+      PostVcdError(job->window, CString("The disc image could not be written to ") +
+                                    (g_nImageOutputFlags & kImageOutputFiles ? job->binPath : "the disc"));
     return -1;
   }
   return 1;
@@ -408,10 +415,11 @@ int BuildSvcdImage(VideoCDJob* job) {
   }
   if (options->fileSystem.bSaveExtraFiles) {
     const CStringArray* extra = project->GetExtraFilesArray();
+    // As on a DVD: "ExtraFiles" when the user named no folder, never the disc's root.
+    const CString folder = disc_rules::ExtraFilesFolderOrDefault(project->GetExtraFilesFolder());
     for (int e = 0; e < extra->GetSize(); ++e) {
       const CString& path = extra->GetAt(e);
-      if (!AddFile(author, IsoName("%s/%02d_%s%s", project->GetExtraFilesFolder(), e + 1, path), path, true,
-                   job->window)) {
+      if (!AddFile(author, IsoName("%s/%02d_%s%s", folder, e + 1, path), path, true, job->window)) {
         EndBuild(author, sink);
         return 0;
       }
@@ -448,10 +456,11 @@ int BuildVcdImage(VideoCDJob* job) {
   }
   if (options->fileSystem.bSaveExtraFiles) {
     const CStringArray* extra = project->GetExtraFilesArray();
+    // As on a DVD: "ExtraFiles" when the user named no folder, never the disc's root.
+    const CString folder = disc_rules::ExtraFilesFolderOrDefault(project->GetExtraFilesFolder());
     for (int e = 0; e < extra->GetSize(); ++e) {
       const CString& path = extra->GetAt(e);
-      if (!AddFile(author, IsoName("%s/%02d_%s%s", project->GetExtraFilesFolder(), e + 1, path), path, true,
-                   job->window))
+      if (!AddFile(author, IsoName("%s/%02d_%s%s", folder, e + 1, path), path, true, job->window))
         return fail();
     }
   }

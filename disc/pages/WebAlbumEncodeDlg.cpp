@@ -334,7 +334,9 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
     if (file.starts_with(work + "/")) file = path::ToNative(folder.View()) + file.substr(work.size());
     m_strFailure = FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(),
                               FormatText(IDS_WEBALBUM_CANNOT_WRITE, file.c_str(), write.reason));
-  } else if (WaitForSingleObject(m_hCancelEvent, 0) != WAIT_OBJECT_0 && !WebAlbumMessageShown()) {
+  } else if (WebAlbumMessageShown()) {
+    m_strFailure = FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(), LastWebAlbumMessage());
+  } else if (WaitForSingleObject(m_hCancelEvent, 0) != WAIT_OBJECT_0) {
     m_strFailure =
         FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(), LoadLangString(IDS_WEBALBUM_NOT_WRITTEN));
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -412,10 +413,12 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
       if (window) PostMessage(window, message, w, l);
     };
     std::string error;
+    int imageError = 0;
     bool ok = drive->BeginDataWrite(setup, error);
     FILE* file = nullptr;
     if (ok && !image.empty() && !(file = std::fopen((image + ".part").c_str(), "wb"))) {
-      error = "The image file cannot be written: " + image;
+      imageError = errno;
+      error = "The image file cannot be written: " + image + " (" + std::strerror(imageError) + ")";
       drive->AbortDataWrite();
       ok = false;
     }
@@ -426,7 +429,9 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
           pipe, setup.sectors, cancel, [&](std::span<const uint8_t> data, uint64_t n) {
             if (!drive->WriteDataBlock(data, error)) return false;
             if (file && std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
-              error = "The image file could not be written.";
+              imageError = errno;
+              error =
+                  "The image file could not be written: " + image + " (" + std::strerror(imageError) + ")";
               return false;
             }
             post(WM_DISC_WRITE_PROGRESS, static_cast<WPARAM>(n), static_cast<LPARAM>(setup.sectors));
@@ -447,9 +452,19 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
     }
     if (file) {
       const bool closed = std::fclose(file) == 0;
+      if (ok && !closed) {
+        imageError = errno;
+        error = "The image file could not be written: " + image + " (" + std::strerror(imageError) + ")";
+        ok = false;
+      }
       std::error_code ec;
-      if (ok && closed) std::filesystem::rename(image + ".part", image, ec);
-      if (!ok || !closed || ec) std::filesystem::remove(image + ".part", ec);
+      if (ok) std::filesystem::rename(image + ".part", image, ec);
+      if (ok && ec) {
+        imageError = ec.value();
+        error = "The image file could not be written: " + image + " (" + ec.message() + ")";
+        ok = false;
+      }
+      if (!ok) std::filesystem::remove(image + ".part", ec);
     }
     if (end == pictavo::burn::StreamEnd::Cancelled)
       post(WM_DISC_WRITE_CANCELLED);
@@ -462,6 +477,7 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
     {
       std::lock_guard<std::mutex> hold(m_errorLock);
       m_lastError = ok ? std::string() : error;
+      m_imageError = ok ? 0 : imageError;
     }
     job->result = ok;
     job->running = false;
@@ -472,6 +488,11 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
 
 BOOL CBurnEngine::GetBurnResult() const {
   return m_burn && !m_burn->running && m_burn->result;
+}
+
+int CBurnEngine::GetImageErrorCode() const {
+  std::lock_guard<std::mutex> hold(m_errorLock);
+  return m_imageError;
 }
 
 std::string CBurnEngine::GetLastErrorText() const {

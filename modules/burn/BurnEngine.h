@@ -137,6 +137,8 @@ class CBurnEngine : public CBurnLib {
   // After the done event: 1 written, 0 failed or cancelled; the reason in GetLastErrorText.
   BOOL GetBurnResult() const;
   std::string GetLastErrorText() const;
+  // When the image file written beside a burn failed: the system's error (errno); else 0.
+  int GetImageErrorCode() const;
   // Waits for a Burn worker to end (destructor, tests).
   void JoinBurn();
 
@@ -175,5 +177,6 @@ class CBurnEngine : public CBurnLib {
   bool m_lastFailed = false;
   mutable std::mutex m_errorLock;
   std::string m_lastError;
+  int m_imageError = 0;
   pictavo::burn::DriveSearch m_search;
 };

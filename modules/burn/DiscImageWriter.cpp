@@ -1,6 +1,7 @@
 #include "modules/burn/DiscImageWriter.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@ struct CDiscImageWriter::Job {
   std::atomic<bool> result{false};
   mutable std::mutex lock;
   std::string error;
+  int errorCode = 0;
 };
 
 CDiscImageWriter::CDiscImageWriter() = default;
@@ -58,29 +60,39 @@ BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
     };
     const std::string part = path + ".part";
     std::string error;
+    int errorCode = 0;
     bool ok = false;
     pictavo::burn::StreamEnd end = pictavo::burn::StreamEnd::SinkFailed;
     if (FILE* file = std::fopen(part.c_str(), "wb")) {
       post(WM_IMAGE_COPY_PROGRESS);
       end = pictavo::burn::PumpSectors(pipe, sectors, cancel, [&](std::span<const uint8_t> data, uint64_t n) {
-        if (std::fwrite(data.data(), 1, data.size(), file) != data.size()) return false;
+        if (std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
+          errorCode = errno;
+          return false;
+        }
         post(WM_IMAGE_WRITE_PROGRESS, static_cast<WPARAM>(n), static_cast<LPARAM>(sectors));
         return true;
       });
       const bool closed = std::fclose(file) == 0;
+      if (!closed && errorCode == 0) errorCode = errno;
       std::error_code ec;
       if (end == pictavo::burn::StreamEnd::Complete && closed) std::filesystem::rename(part, path, ec);
+      if (ec && errorCode == 0) errorCode = ec.value();
       ok = end == pictavo::burn::StreamEnd::Complete && closed && !ec;
       if (!ok) {
         std::filesystem::remove(part, ec);
         error = end == pictavo::burn::StreamEnd::Cancelled ? "Writing the image was cancelled."
                 : end == pictavo::burn::StreamEnd::ShortStream
                     ? "The stream ended before its last sector."
-                    : "The image file could not be written: " + path;
+                    : "The image file could not be written: " + path +
+                          (errorCode != 0 ? std::string(" (") + std::strerror(errorCode) + ")" : "");
       }
     } else {
-      error = "The image file cannot be created: " + path;
+      errorCode = errno;
+      error = "The image file cannot be created: " + path + " (" + std::strerror(errorCode) + ")";
     }
+    if (end == pictavo::burn::StreamEnd::Cancelled || end == pictavo::burn::StreamEnd::ShortStream)
+      errorCode = 0;
     if (end == pictavo::burn::StreamEnd::Cancelled)
       post(WM_IMAGE_WRITE_CANCELLED);
     else if (ok)
@@ -92,6 +104,7 @@ BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
     {
       std::lock_guard<std::mutex> hold(job->lock);
       job->error = error;
+      job->errorCode = ok ? 0 : errorCode;
     }
     job->result = ok;
     job->running = false;
@@ -108,6 +121,12 @@ std::string CDiscImageWriter::GetLastErrorText() const {
   if (!m_job) return {};
   std::lock_guard<std::mutex> hold(m_job->lock);
   return m_job->error;
+}
+
+int CDiscImageWriter::GetLastErrorCode() const {
+  if (!m_job) return 0;
+  std::lock_guard<std::mutex> hold(m_job->lock);
+  return m_job->errorCode;
 }
 
 void CDiscImageWriter::Join() {

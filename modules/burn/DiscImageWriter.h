@@ -32,6 +32,9 @@ class CDiscImageWriter {
   // After the done event: 1 written, 0 failed or cancelled.
   BOOL GetResult() const;
   std::string GetLastErrorText() const;
+  // The system's error (errno) of the file call that failed; 0 when none did.
+  int GetLastErrorCode() const;
+  const std::string& GetDiscImageFileName() const { return m_path; }
   void Join();
 
  private:

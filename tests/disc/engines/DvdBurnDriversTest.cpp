@@ -23,6 +23,7 @@
 #include "tests/modules/burn/BurnFixtures.h"
 #include "tests/support/MessageWindow.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/dvdwalk/DvdLayout.h"
 
 namespace fs = std::filesystem;
@@ -248,7 +249,9 @@ TEST_F(StarBurnDriver, ImageFailuresAreToldAndLeaveNoFile) {
          setrlimit(RLIMIT_FSIZE, &whole);
          signal(SIGXFSZ, SIG_DFL);
        },
-       "WriteFile( 65536 ) failed", "!!!\nFile too large: " + image},
+       // The reason and the folder first; the raw call is only logged.
+       "File too large in the folder ",
+       scratch.Path() + ".\nThe disc image disc é.iso could not be written; nothing of it was kept."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,6 +270,32 @@ TEST_F(StarBurnDriver, ImageFailuresAreToldAndLeaveNoFile) {
     EXPECT_FALSE(fs::exists(image));
     EXPECT_FALSE(fs::exists(image + ".part"));
   }
+}
+
+// The disc is burned and then the image fills its disk: the driver says the image failed (in the
+// system's words, with the folder) and that the disc was burned, so the job does not call it a
+// failed burn.
+TEST_F(StarBurnDriver, AnImageThatFailsAfterTheBurnSaysTheDiscWasBurned) {
+  pictavo::test::SmallDisk disk(256);
+  if (!disk.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+  options->bOutputImage = 1;
+  std::snprintf(options->szImagePath, sizeof(options->szImagePath), "%s",
+                (disk.Path() + "/full.iso").c_str());
+  Dialog dialog(&list);
+  bool burned = false;
+  EXPECT_EQ(BurnDVDFolderWithStarBurn(Dvd().c_str(), &dialog, &burned), 0);
+  EXPECT_TRUE(burned);
+  ASSERT_EQ(dialog.boxes.size(), 1u);
+  EXPECT_EQ(dialog.boxes[0], "No space left on device in the folder " + disk.Path() +
+                                 ".\nThe disc image full.iso could not be written; nothing of it was kept.");
+  EXPECT_FALSE(fs::exists(disk.Path() + "/full.iso"));
+  EXPECT_FALSE(fs::exists(disk.Path() + "/full.iso.part"));
+
+  // A burn that fails never reports the discs as burned.
+  Dialog failed(&list);
+  drive->SetMedium(Medium(MediumKind::CdRom));
+  EXPECT_EQ(BurnDVDFolderWithStarBurn(Dvd().c_str(), &failed, &burned), 0);
+  EXPECT_FALSE(burned);
 }
 
 TEST_F(StarBurnDriver, BurnAndTreeFailuresEndTheJobOnce) {

@@ -3,10 +3,15 @@
 // the recorder's medium file and the snapshots show what the user met.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "modules/data/DVDProject.h"
@@ -391,6 +397,33 @@ TEST(BurnPageDemo, WebAlbumFailuresSaySo) {
     EXPECT_FALSE(fs::exists(run.Opened()));
     EXPECT_FALSE(fs::exists(run.Folder() + "/web/WebAlbum/Clips"));
   }
+}
+
+// A web album is made of the photos alone: a project whose music file (and whose video album's
+// clip) is gone still makes its web album, with no list of missing files first.
+TEST(BurnPageDemo, WebAlbumIsNotStoppedByMusicItNeverUses) {
+  WebAlbumRun run;
+  std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m");
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::string media = std::string(PICTAVO_SOURCE_DIR) + "/samples/media/";
+  for (size_t at = text.find("path=\"media/"); at != std::string::npos; at = text.find("path=\"media/", at))
+    text.replace(at, 12, "path=\"" + media);
+  const size_t music = text.find(media + "music.mp3");
+  ASSERT_NE(music, std::string::npos);
+  text.replace(music, media.size() + 9, run.Folder() + "/gone.mp3");
+  text.replace(
+      text.find("</pictavo_project>"), 0,
+      "  <album kind=\"video\" name=\"Clips\"><clip path=\"" + run.Folder() + "/gone.mp4\" /></album>\n");
+  const std::string project = run.Folder() + "/no-music.r7m";
+  std::ofstream(project) << text;
+  const std::string out = run.Folder() + "/web";
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) + "wait-window \"Create Web Album\"\nwait-window Pictavo\n" +
+                          Shot("web-6-music-gone", "Pictavo") +
+                          "key Enter\nwait-gone \"Create Web Album\"\nwait-file " + run.Opened() + "\n",
+                      {}, project));
+  EXPECT_FALSE(run.Logged("There are some invalid object in project"));
+  EXPECT_TRUE(run.Logged("Create web album no. 1 finished successfully."));
+  EXPECT_TRUE(fs::is_regular_file(out + "/WebAlbum/Sample/index.html"));
 }
 
 // A small file system mounted for the test (tmpfs; the test runs as the superuser), unmounted at
@@ -1087,22 +1120,143 @@ TEST(BurnPageDemo, DvdJobChecksTheImageFolderBeforeAnyEncoding) {
   }
 }
 
-// The integrated engine's image on a full disk: the writer says so in words with the image's
-// name, on one log line; no burning is said to have failed, and nothing is left.
-TEST(BurnPageDemo, DvdJobImageOnAFullDiskIsToldInWords) {
-  BurnPageRun run;
-  const std::string project = DvdProject(run.Folder(), 1, false);
-  const std::string image = run.Folder() + "/out/full.iso";
-  fs::create_directories(run.Folder() + "/out");
-  fs::create_symlink("/dev/full", image + ".part");
-  const std::string script =
-      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
-      image + "\nclick 1245\nwait-window \"Writing DVD\" 300\n" + Shot("dvd-image-disk-full", "Writing DVD") +
-      "key Enter\nwait-gone \"Writing DVD\"\n";
-  ASSERT_TRUE(run.Run(script, {"--recorder", "1,0,0"}, project));
-  EXPECT_TRUE(run.Logged("ERROR: WriteFile( 65536 ) failed, status 28!!! No space left on device: " + image));
-  EXPECT_FALSE(run.Logged("ERROR: DVD job failed: Burning the disc failed."));
-  for (const std::string& line : run.log) EXPECT_FALSE(line.empty()) << "a log line split in two";
-  EXPECT_FALSE(fs::exists(image));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(image + ".part"))) << "a partial image is left";
+namespace {
+
+// Leaves `freeBytes` free on the file system of `folder`: a file takes the rest.
+bool FillUpTo(const std::string& folder, uint64_t freeBytes) {
+  struct statvfs info {};
+  if (::statvfs(folder.c_str(), &info) != 0) return false;
+  const uint64_t available = uint64_t(info.f_bavail) * info.f_frsize;
+  if (available <= freeBytes) return true;
+  const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::posix_fallocate(fd, 0, static_cast<off_t>(available - freeBytes)) == 0;
+  ::close(fd);
+  return ok;
 }
+
+// Once the run's log holds `line` (the job is past its checks and encoding, long before its
+// image), the image folder is filled up to `freeBytes`; waits on the log's folder, not on time.
+class FillWhenLogged {
+ public:
+  FillWhenLogged(const std::string& runFolder, const std::string& line, const std::string& folder,
+                 uint64_t freeBytes) {
+    m_notify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (m_notify >= 0) ::inotify_add_watch(m_notify, runFolder.c_str(), IN_CREATE | IN_MODIFY);
+    m_thread = std::thread([=, this] {
+      const std::string log = runFolder + "/demo.log";
+      while (!m_stop) {
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (text.find(line) != std::string::npos) {
+          m_filled = FillUpTo(folder, freeBytes);
+          return;
+        }
+        pollfd wait{m_notify, POLLIN, 0};
+        if (::poll(&wait, 1, 500) > 0) {
+          char events[4096];
+          while (::read(m_notify, events, sizeof events) > 0) {
+          }
+        }
+      }
+    });
+  }
+  ~FillWhenLogged() {
+    m_stop = true;
+    m_thread.join();
+    if (m_notify >= 0) ::close(m_notify);
+  }
+  bool Filled() const { return m_filled; }
+
+ private:
+  int m_notify = -1;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_filled{false};
+  std::thread m_thread;
+};
+
+enum class Disc { kDvd, kVcd, kSvcd };
+struct FullDiskCase {
+  const char* name;
+  Disc disc;
+  const char* recorder;  // the engine
+  const char* said;      // what the log line of the user's first words starts with
+};
+constexpr FullDiskCase kFullDiskCases[] = {
+    {"dvd-integrated", Disc::kDvd, "1,0,0", "ERROR: No space left on device in the folder "},
+    {"dvd-makers", Disc::kDvd, "1,1,0", "ERROR: DVD job failed: No space left on device in the folder "},
+    {"vcd", Disc::kVcd, "1,0,0",
+     "Writing Video CD: An error occurred while processing. No space left on device in the folder "},
+    {"svcd", Disc::kSvcd, "1,0,0",
+     "Writing Video CD: An error occurred while processing. No space left on device in the folder "},
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ImageOnAFullDisk : public testing::TestWithParam<FullDiskCase> {};
+
+}  // namespace
+
+// A disk that fills while the image is written, for each engine and format: the user reads the
+// system's reason and the image's folder first (the raw call that failed is only in the log, on
+// a line of its own), no burning is said to have failed, and nothing of the image is left.
+TEST_P(ImageOnAFullDisk, IsToldByReasonAndFolder) {
+  const FullDiskCase& c = GetParam();
+  BurnPageRun run("version=1\nmedium=CD-R\nblank=1\n");
+  const std::string folder = run.Folder() + "/small";
+  // A DVD's image folder is checked for the estimated size before encoding: it is filled only
+  // once the job is past that check. A Video CD's is small from the start.
+  SmallMount mount(folder, c.disc == Disc::kDvd ? "size=96m" : "size=1m");
+  if (!mount.mounted) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+  std::string script, image, project;
+  std::optional<FillWhenLogged> filler;
+  const std::string shot = std::string("full-disk-") + c.name;
+  if (c.disc == Disc::kDvd) {
+    project = DvdProject(run.Folder(), 1, false);
+    image = folder + "/full.iso";
+    filler.emplace(run.Folder(), "Encode album(photo) no. 1 start...", folder, 256u << 10);
+    const bool integrated = std::string(c.recorder) == "1,0,0";
+    const char* box = integrated ? "Writing DVD" : "Processing Error";
+    script =
+        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
+        image + "\nclick 1245\nwait-window \"" + box + "\" 300\n" + Shot(shot + "-box", box) +
+        (integrated ? "key Enter\n" : "click 2\n") +
+        "wait-window \"Burning Photo Album\"\nwait-text 2 Close\n" +
+        Shot(shot + "-dialog", "Burning Photo Album") + "click 2\nwait-window \"Burn Page Demo\"\n";
+  } else {
+    project = run.SampleCopy();
+    image = folder + "/disc.cue";
+    const char* title = c.disc == Disc::kVcd ? "Writing Video CD" : "Writing SVCD";
+    script =
+        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
+        "wait-window \"Burn Page Demo\"\n" +
+        std::string(c.disc == Disc::kSvcd ? "click 1243\nkey Down\nkey Enter\n" : "key Enter\n") +
+        "click 1199\nclick 1203\nclick 1204\ntype " + image + "\nclick 1245\nwait-window \"" + title +
+        "\"\nwait-disabled 1186 420\n" + Shot(shot + "-dialog", title) +
+        "click 2\nwait-window \"Burn Page Demo\"\n";
+  }
+  ASSERT_TRUE(run.Run(script, {"--recorder", c.recorder}, project));
+  if (filler) {
+    EXPECT_TRUE(filler->Filled()) << "the image folder was never filled";
+  }
+  const std::string reason = std::string(c.said) + folder + ".";
+  const auto told = std::find_if(run.log.begin(), run.log.end(),
+                                 [&](const std::string& line) { return line.rfind(reason, 0) == 0; });
+  const std::string name = c.disc == Disc::kDvd ? "full.iso" : "disc.bin";
+  ASSERT_NE(told, run.log.end()) << reason;
+  EXPECT_NE(told->find("The disc image " + name + " could not be written"), std::string::npos) << *told;
+  if (std::string(c.name) == "dvd-integrated") {
+    EXPECT_TRUE(run.Logged("ERROR: WriteFile( 65536 ) failed, status 28!!!"));
+  }
+  for (const std::string& line : run.log) {
+    EXPECT_FALSE(line.empty()) << "a log line split in two";
+    EXPECT_EQ(line.find("Burning the disc failed"), std::string::npos) << line;
+  }
+  for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_EQ(entry.path().filename(), "filler") << "left of the image: " << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(BurnPageDemo, ImageOnAFullDisk, testing::ValuesIn(kFullDiskCases),
+                         CaseName<FullDiskCase>);

@@ -81,6 +81,7 @@ class MenuPageRun {
     return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
   }
   std::string Temp() const { return m_folder.Path() + "/temp"; }
+  std::string Folder() const { return m_folder.Path(); }
 
   std::vector<std::string> log;
 
@@ -196,7 +197,8 @@ TEST(DiscMenuPageDemo, ScriptedRunDesignsTheMenuAndKeepsIt) {
 
 // A track of 1.2 seconds rips well but is too small for the menu music: the refusal comes up above
 // the import dialog, which is modal at the time and stays disabled under it (the script refuses a
-// click on its Close button then, as the dialog does), is answered there, and the dialog then closes.
+// click on its Close button then, as the dialog does), is answered there; the track's row then says
+// it was refused (never "Extracted OK"), its file is deleted, and the dialog closes.
 TEST(DiscMenuPageDemo, AShortTrackIsRefusedAboveTheImportDialog) {
   MenuPageRun run({90});
   std::ostringstream script;
@@ -207,12 +209,16 @@ TEST(DiscMenuPageDemo, AShortTrackIsRefusedAboveTheImportDialog) {
          << "wait-window \"Invalid File\"\n"
          << Shot("17-short-track-refused", nullptr) << "click 1\nwait-gone \"Invalid File\"\n"
          << "wait-window \"Import Audio CD Tracks\"\nwait-enabled 1286\n"
+         << "wait-item 1021 \"Refused, not kept\"\n"
+         << "wait-text 1289 \"the music list refused 1 of them\"\n"
          << Shot("18-short-track-ripped", "Import Audio CD Tracks") << "click 1286\n"
          << "wait-gone \"Import Audio CD Tracks\"\nwait-window \"" << kWindow << "\"\n";
   ASSERT_TRUE(run.Run(script.str()));
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_file(run.Project().c_str()));
   EXPECT_FALSE(doc.first_child().child("disc_menu").child("music")) << "the short track was added";
+  for (const auto& entry : fs::recursive_directory_iterator(run.Folder()))
+    EXPECT_NE(entry.path().extension(), ".wav") << "the refused track's file is kept: " << entry.path();
 }
 
 }  // namespace

@@ -209,31 +209,33 @@ TEST_F(DiscMenuPages, MusicAcceptsBySizeAndKeepsTheList) {
   const std::string bigWav = File("big.wav", 307201);
 
   // A ripped file arrives with the size test only.
+  // The answer tells the import dialog whether the file was taken (1) or refused (0).
   const auto announce = [&](const std::string& path) {
     char* block = new char[260];
     std::strncpy(block, path.c_str(), 259);
     block[259] = '\0';
-    page.SendMessage(WM_ADD_MUSIC_FILE, reinterpret_cast<WPARAM>(block), 0);
+    return page.SendMessage(WM_ADD_MUSIC_FILE, reinterpret_cast<WPARAM>(block), 0);
   };
   {
     ModalSteps box("Invalid File", {[](HWND d) {
                      Press(d, IDOK);
                      return true;
                    }});
-    announce(smallWav);
+    EXPECT_EQ(announce(smallWav), 0);
     EXPECT_TRUE(box.Finished()) << "no message box for a 300,000-byte WAV";
   }
   EXPECT_EQ(page.m_list.GetCount(), 0);
-  announce(mp3);
-  announce(bigWav);
-  EXPECT_EQ(Rows(page.m_list), (std::vector<std::string>{mp3, bigWav}));
-  EXPECT_EQ(Strings(*GetProject()->GetDiscMenuBackgroundMusic()), Rows(page.m_list));
-  EXPECT_EQ(Strings(GetAppSettings()->General.MenuBkMusic), Rows(page.m_list));
+  EXPECT_EQ(announce(mp3), 1);
+  EXPECT_EQ(announce(bigWav), 1);
+  // The list shows the file names; the project and the settings keep the paths.
+  EXPECT_EQ(Rows(page.m_list), (std::vector<std::string>{"tiny.mp3", "big.wav"}));
+  EXPECT_EQ(Strings(*GetProject()->GetDiscMenuBackgroundMusic()), (std::vector<std::string>{mp3, bigWav}));
+  EXPECT_EQ(Strings(GetAppSettings()->General.MenuBkMusic), (std::vector<std::string>{mp3, bigWav}));
   EXPECT_EQ(page.m_list.GetCurSel(), 1);
   EXPECT_TRUE(page.GetDlgItem(IDC_MUSIC_PLAY)->IsWindowEnabled());
 
   page.DeleteSelected();
-  EXPECT_EQ(Rows(page.m_list), std::vector<std::string>{mp3});
+  EXPECT_EQ(Rows(page.m_list), std::vector<std::string>{"tiny.mp3"});
   EXPECT_EQ(page.m_list.GetCurSel(), 0);
   page.DeleteSelected();
   EXPECT_EQ(page.m_list.GetCount(), 0);
@@ -316,6 +318,28 @@ TEST_F(DiscMenuPages, FontPageStylesTwoTextsAndKeepsTheirWords) {
   }
   EXPECT_EQ(project->GetTitleFont().bUserDefined, 0) << "the title was not selected";
   page.DestroyWindow();
+}
+
+// On a view twice the menu's size a pixel is half a menu unit: a slow drag, one pixel at a time,
+// still moves the text by the whole distance dragged.
+TEST_F(DiscMenuPages, EditViewLargerThanTheMenuFollowsASlowDrag) {
+  namespace rules = pictavo::disc::menu_rules;
+  LayOutMenu(1);
+  CDVDMenuEditView view;
+  ASSERT_TRUE(view.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 1536, 1152), Host(), 1132));
+  CMenuTitleText* title = Objects<CMenuTitleText>(RUNTIME_CLASS(CMenuTitleText)).at(0);
+  const CPoint titleAt = title->GetTextPosition();
+  CPoint at = rules::CanvasToClient(title->GetTextRect(), 1536, 1152).CenterPoint();
+  view.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+  for (const CPoint step :
+       {CPoint(1, 0), CPoint(1, 0), CPoint(1, 0), CPoint(1, 0), CPoint(1, 0), CPoint(1, 0), CPoint(0, 1),
+        CPoint(0, 1), CPoint(0, 1), CPoint(0, 1), CPoint(1, 1), CPoint(1, 1)}) {
+    at += step;
+    view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  }
+  view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(title->GetTextPosition(), titleAt + CPoint(4, 3)) << "dragged 8 x 6 pixels";
+  view.DestroyWindow();
 }
 
 TEST_F(DiscMenuPages, EditViewPicksDragsAndTurnsPages) {

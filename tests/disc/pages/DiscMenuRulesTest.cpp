@@ -223,4 +223,28 @@ TEST(DiscMenuRules, DraggedRecordsKeepTheTemplatesLook) {
   EXPECT_EQ(again.y, 70);
 }
 
+// The music list's lines: file names, which a narrow list shows whole; names alike are told apart
+// by their folders.
+TEST(DiscMenuRules, MusicListNamesTellLookAlikesApart) {
+  struct Case {
+    std::vector<const char*> paths;
+    std::vector<const char*> names;
+  } cases[] = {
+      {{}, {}},
+      {{"/home/ann/Music/Long Album Name/Track 01.wav", "/home/ann/Music/Long Album Name/Track 02.wav"},
+       {"Track 01.wav", "Track 02.wav"}},
+      {{"/tmp/AudioCD/DISC#1000/Track 01.wav", "/tmp/AudioCD/DISC#2000/Track 01.wav", "/m/song.mp3"},
+       {"Track 01.wav (DISC#1000)", "Track 01.wav (DISC#2000)", "song.mp3"}},
+      {{"/a/Song.MP3", "/b/song.mp3"}, {"Song.MP3 (a)", "song.mp3 (b)"}},
+      {{"C:\\Music\\one.wav"}, {"one.wav"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<CString> paths;
+    for (const char* p : c.paths) paths.emplace_back(p);
+    std::vector<std::string> names;
+    for (const CString& name : rules::MusicListNames(paths)) names.emplace_back(name.GetString());
+    EXPECT_EQ(names, std::vector<std::string>(c.names.begin(), c.names.end()));
+  }
+}
+
 }  // namespace

@@ -44,6 +44,7 @@ class FakeSteps : public IDvdJobSteps {
   bool nero = false, makers = false;
   int burnResult = 1;
   bool burnTold = false;
+  bool discsBurned = false;  // StarBurn burned every copy before it failed
   // Image runs of the maker's engine: each signals both done events unless it hangs.
   std::vector<int> runResults;  // per copy, 1 whole
   bool runHangs = false;
@@ -99,9 +100,10 @@ class FakeSteps : public IDvdJobSteps {
     *told = burnTold;
     return burnResult;
   }
-  int BurnWithStarBurn(const CString&, bool* told) override {
+  int BurnWithStarBurn(const CString&, bool* told, bool* burned) override {
     calls.push_back("starburn");
     *told = burnTold;
+    *burned = discsBurned;
     return burnResult;
   }
   CString BurnerName() override { return "Virtual recorder"; }
@@ -323,6 +325,14 @@ TEST_F(DvdWorker, EveryFailureEndsTheJobOnceWithoutFinishing) {
          s.burnTold = true;
        },
        "starburn", IDS_DVD_BURN_FAILED, true},
+      // The discs were burned and only the image after them failed: no burning is said to have failed.
+      {"starburn image after the discs",
+       [](FakeSteps& s) {
+         s.burnResult = 0;
+         s.burnTold = true;
+         s.discsBurned = true;
+       },
+       "starburn", IDS_DVD_IMAGE_AFTER_BURN_FAILED, true},
       // Only an image was being made: the image failed, no burning did.
       {"starburn image only",
        [](FakeSteps& s) {

@@ -15,8 +15,11 @@
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
 #include "platform/comctl/Progress.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
+#include "platform/user/Paint.h"
+#include "platform/user/WindowPos.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
 
 using namespace disctest;
@@ -214,6 +217,60 @@ TEST_F(EncodeDlgTest, AFailureIsToldOnceAndCancelThenClosesWithoutAsking) {
       EXPECT_NE(errorText.find("Encoding album no. 1 failed"), std::string::npos) << errorText;
     EXPECT_TRUE(App().boxes.empty());  // no cancel question after the failure
   }
+}
+
+// A job that fails late, when its bars stood near the end (a temporary folder that refused a
+// file): the dialog shows every word of the failure (its status line wraps and grows with the
+// dialog) and no bar claims progress any more.
+TEST_F(EncodeDlgTest, AFailedJobShowsItsWholeStatusAndNoBar) {
+  const std::string failure =
+      "Encoding album no. 1 failed. The disc was not made.\nThe album's stream "
+      "/home/ann/.cache/pictavo/temp/a-rather-long-project-folder/album_01.mpg could not be written: "
+      "Permission denied";
+  CEncodeDlg dialog(nullptr);
+  dialog.SetWorker(WaitForCancel);
+  ModalSteps steps(kTitle, {[&](HWND d) {
+                              // The menus done (95 % overall), then the compiler at its end (100 %).
+                              g_nTotalFrames = 2000;
+                              g_nDoneFrames = 1900;
+                              g_nTaskFrames = 100;
+                              g_nLastFrame = 0;
+                              ::SendMessage(d, WM_MENU_ENCODE_PROGRESS, 100, 0);
+                              ::SendMessage(d, WM_DVD_COMPILE_PROGRESS, 10000, 0);
+                              EXPECT_EQ(ItemText(d, IDC_DVD_DETAILED_PROGRESS), "100.00%");
+                              EXPECT_NE(ItemText(d, IDC_DVD_OVERALL_PROGRESS), "");
+                              dialog.SetJobFailure(failure.c_str(), true);
+                              ::PostMessage(d, WM_DVD_JOB_FAILED, 0, 0);
+                              return true;
+                            },
+                            ModalSteps::Named("the job's end", [&](HWND) { return dialog.HasJobEnded(); }),
+                            [&](HWND d) {
+                              EXPECT_EQ(ItemText(d, IDC_DVD_DETAILED_PROGRESS), "");
+                              EXPECT_EQ(ItemText(d, IDC_DVD_OVERALL_PROGRESS), "");
+                              const HWND status = ::GetDlgItem(d, IDC_DVD_STATUS);
+                              EXPECT_EQ(ItemText(d, IDC_DVD_STATUS), failure);
+                              // All of the text fits the status line, and the line fits the dialog.
+                              RECT box, client;
+                              ::GetClientRect(status, &box);
+                              RECT need{0, 0, box.right, 0};
+                              const HDC dc = ::GetDC(status);
+                              const HGDIOBJ old = ::SelectObject(
+                                  dc, reinterpret_cast<HFONT>(::SendMessage(status, WM_GETFONT, 0, 0)));
+                              ::DrawText(dc, failure.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK);
+                              ::SelectObject(dc, old);
+                              ::ReleaseDC(status, dc);
+                              EXPECT_LE(need.bottom, box.bottom) << "the status line is clipped";
+                              ::GetWindowRect(status, &box);
+                              ::MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&box), 2);
+                              ::GetClientRect(d, &client);
+                              EXPECT_LE(box.bottom, client.bottom) << "the status line runs off the dialog";
+                              SnapshotDialog(d, "dvd-encode-failed-whole-status.png");
+                              ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+                              return true;
+                            }});
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_FALSE(steps.timedOut);
+  EXPECT_TRUE(App().boxes.empty());
 }
 
 // A job that fails before the dialog's loop first goes idle (and shows it): the failure is queued

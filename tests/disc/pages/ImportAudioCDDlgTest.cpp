@@ -30,14 +30,14 @@ namespace {
 const char kTitle[] = "Import Audio CD Tracks";
 constexpr UINT kFileMessage = 0x0D2A;
 
-// The music list's stand-in: keeps every file announced to it.
+// The music list's stand-in: keeps every file announced to it (and says it took it).
 std::vector<std::string> g_announced;
 LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kFileMessage) {
     char* block = reinterpret_cast<char*>(wParam);
     g_announced.emplace_back(block);
     delete[] block;
-    return 0;
+    return 1;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -114,8 +114,8 @@ class ImportAudioCDDlgTest : public ::testing::Test {
   std::string Wav(const char* title) const {
     return temp.Path() + "/AudioCD/DISC#" + discId + "/" + title + ".wav";
   }
-  INT_PTR Run(CImportAudioCDDlg& dialog, std::vector<ModalSteps::Step> steps) {
-    ModalSteps run(kTitle, std::move(steps));
+  INT_PTR Run(CImportAudioCDDlg& dialog, std::vector<ModalSteps::Step> steps, const char* title = kTitle) {
+    ModalSteps run(title, std::move(steps));
     const INT_PTR result = dialog.DoModal();
     EXPECT_FALSE(run.timedOut);
     EXPECT_TRUE(run.Finished());
@@ -236,9 +236,10 @@ TEST_F(ImportAudioCDDlgTest, ColumnHeadingsSpeakTheLanguage) {
   struct Case {
     const char* file;
     std::vector<std::string> headings;
+    const char* title;  // the dialog's title, translated too
   };
-  const Case cases[] = {{"lang_eng.ini", {"#", "Title", "Length", "Status"}},
-                        {"lang_deu.ini", {"Nr.", "Titel", "Länge", "Status"}}};
+  const Case cases[] = {{"lang_eng.ini", {"#", "Title", "Length", "Status"}, kTitle},
+                        {"lang_deu.ini", {"Nr.", "Titel", "Länge", "Status"}, "Audio-CD-Titel importieren"}};
   for (const Case& c : cases) {
     g_languageSettings.LangIniFile = c.file;
     CImportAudioCDDlg dialog(CWnd::FromHandle(owner), kFileMessage);
@@ -249,7 +250,8 @@ TEST_F(ImportAudioCDDlgTest, ColumnHeadingsSpeakTheLanguage) {
           if (std::string(c.file) == "lang_deu.ini") SnapshotDialog(d, "audio-cd-import-deu.png");
           ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
           return true;
-        }});
+        }},
+        c.title);
   }
   g_languageSettings.LangIniFile = "lang_eng.ini";
 }

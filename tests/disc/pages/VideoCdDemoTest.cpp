@@ -148,6 +148,33 @@ TEST(VideoCdDemo, StillImagesDiscAsImageFiles) {
   }
 }
 
+// Extra files of a project that names no folder for them land in "ExtraFiles", as on a DVD, not
+// in the disc's root.
+TEST(VideoCdDemo, ExtraFilesWithoutAFolderNameGoToExtraFiles) {
+  BurnPageRun run(kBlankCdR);
+  const std::string notes = run.Folder() + "/notes.txt";
+  std::ofstream(notes) << "Ann & Bob's holiday\n";
+  std::string text = ReadWholeFile(run.SampleCopy());
+  text.replace(text.find("dvd_menu=\"1\""), 12, "dvd_menu=\"1\" save_extra_files=\"1\"");
+  text.replace(
+      text.find("  <album "), 0,
+      "  <extra_files folder=\"\"><file path=\"" + notes + "\" abs=\"" + notes + "\"/></extra_files>\n");
+  std::ofstream(run.SampleCopy()) << text;
+  const std::string cue = run.Folder() + "/out/extra.cue";
+  fs::create_directories(run.Folder() + "/out");
+  const std::string script = PickFormat(1) +
+                             "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\n"
+                             "click 1199\nclick 1203\nclick 1204\ntype " +
+                             cue + "\nclick 1245\n" + RunToEnd("vcd-extra-files") +
+                             "click 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, run.SampleCopy()));
+  ASSERT_TRUE(fs::exists(cue));
+  const Image image = ReadTrack1(cue);
+  const std::string files = Capture({"isoinfo", "-i", image.iso, "-f"});
+  EXPECT_NE(files.find("/EXTRAFILES/01_NOTES.TXT"), std::string::npos) << files;
+  EXPECT_EQ(files.find("\n/01_NOTES.TXT"), std::string::npos) << files;
+}
+
 // Burn and image to the virtual recorder: the congratulation; the recorder got the BIN's sectors.
 TEST(VideoCdDemo, SuperVideoCdBurnedAndWritten) {
   BurnPageRun run(kBlankCdR);

@@ -153,7 +153,7 @@ TEST_F(WebAlbumEncode, FailuresLeaveNoHalfAlbum) {
          slide->Set_nImageType(DVD_IMAGE_BLANK_COLOR);
          trip->AddDVDImage(slide);
        },
-       "", 1},
+       "The web album of \"Trip\" could not be made.\n\n", 1},
       {"an output folder that is a file",
        [&](CWebAlbumEncodeDlg&) {
          std::ofstream(dir_.Path() + "/file") << "x";
@@ -211,27 +211,54 @@ TEST_F(WebAlbumEncode, AWriteThatFailsFailsTheAlbum) {
   EXPECT_GT(failures, 8);
 }
 
-// No value of one album shows in the next: an album whose one photo does not load has no photo, and
-// its pages speak of none of the album made before it.
+// No value of one album shows in the next: an album whose one good photo follows one that does not
+// load speaks of none of the album made before it.
 TEST_F(WebAlbumEncode, NoValueOfOneAlbumLeaksIntoTheNext) {
   CWebAlbumEncodeDlg dialog(nullptr);
   const auto trip = Album("Trip");
   ASSERT_EQ(dialog.EncodeAlbum(trip.get()), 1);
   const std::string notAPhoto = dir_.Path() + "/notes.jpg";
   std::ofstream(notAPhoto) << "not a picture";
-  CDVDAlbumImage empty;
-  empty.Set_strAlbumName("Empty");
-  auto* slide = new CDVDImage(&empty);
-  slide->Put_strPathName(notAPhoto.c_str());
-  empty.AddDVDImage(slide);
-  ASSERT_EQ(dialog.EncodeAlbum(&empty), 1);
-  for (const auto& entry : fs::recursive_directory_iterator(WebAlbums() / "Empty")) {
+  CDVDAlbumImage other;
+  other.Set_strAlbumName("Other");
+  for (const std::string& path :
+       {notAPhoto, std::string(PICTAVO_SOURCE_DIR) + "/samples/media/valley_large.jpg"}) {
+    auto* slide = new CDVDImage(&other);
+    slide->Put_strPathName(path.c_str());
+    other.AddDVDImage(slide);
+  }
+  ASSERT_EQ(dialog.EncodeAlbum(&other), 1);
+  for (const auto& entry : fs::recursive_directory_iterator(WebAlbums() / "Other")) {
     if (entry.path().extension() != ".html") continue;
     std::ifstream in(entry.path());
     const std::string page(std::istreambuf_iterator<char>(in), {});
     for (const char* earlier : {"beach_landscape", "tower_portrait", "Trip"})
       EXPECT_EQ(page.find(earlier), std::string::npos) << entry.path() << " names " << earlier;
   }
+}
+
+// An album of which no photo loads is not made: the user is told from the dialog (not by a box the
+// generator opens on its worker) which album and why, and no folder of it is left.
+TEST_F(WebAlbumEncode, AnAlbumOfWhichNoPhotoLoadsIsNotMade) {
+  const std::string notAPhoto = dir_.Path() + "/notes.jpg";
+  std::ofstream(notAPhoto) << "not a picture";
+  CDVDAlbumImage broken;
+  broken.Set_strAlbumName("Broken");
+  for (int i = 0; i < 2; ++i) {
+    auto* slide = new CDVDImage(&broken);
+    slide->Put_strPathName(notAPhoto.c_str());
+    broken.AddDVDImage(slide);
+  }
+  CWebAlbumEncodeDlg dialog(nullptr);
+  EXPECT_EQ(dialog.EncodeAlbum(&broken), 0);
+  EXPECT_EQ(
+      dialog.m_strFailure.Str(),
+      "The web album of \"Broken\" could not be made.\n\nNone of the album's 2 photos could be read, so no "
+      "web album was made of it. Check that the photo files are there and are pictures.");
+  EXPECT_FALSE(fs::exists(WebAlbums() / "Broken"));
+  EXPECT_EQ(g_shown.size(), 1u);  // heard by the test's handler; the program has none
+  if (fs::exists(WebAlbums()))
+    for (const auto& entry : fs::directory_iterator(WebAlbums())) ADD_FAILURE() << "left: " << entry.path();
 }
 
 // The finished folders are the user's as any folder they make: the umask decides who may read them.
