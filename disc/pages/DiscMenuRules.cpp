@@ -115,6 +115,9 @@ TvFrame FrameIn(const RECT& area, int aspectOption) {
   }
   const int vx = area.left + 20 + (fw - frame.width - 12) / 2 + (roomW - vw) / 2;
   const int vy = area.top + 20 + (fh - frame.height - 12) / 2 + (roomH - vh) / 2;
+  const int sx = area.left + 20 + (fw - frame.width - 12) / 2,
+            sy = area.top + 20 + (fh - frame.height - 12) / 2;
+  frame.screen = CRect(sx, sy, sx + roomW, sy + roomH);
   frame.view = CRect(vx, vy, vx + vw, vy + vh);
   return frame;
 }

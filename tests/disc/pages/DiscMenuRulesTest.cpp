@@ -179,6 +179,7 @@ TEST(DiscMenuRules, TvViewHasTheTvsShapeInsideTheBorder) {
     // Within a pixel of the shape either way.
     EXPECT_NEAR(static_cast<double>(f.view.Width()) / f.view.Height(), c.shape, c.shape / f.view.Height());
     const CRect room(f.x0 + 14, f.y0 + 15, f.x0 + 14 + f.width - 36, f.y0 + 15 + f.height - 56);
+    EXPECT_EQ(f.screen, room);
     EXPECT_GE(f.view.left, room.left);
     EXPECT_GE(f.view.top, room.top);
     EXPECT_LE(f.view.right, room.right);
