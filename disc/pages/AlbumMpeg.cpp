@@ -87,16 +87,12 @@ void CopyPath(char* field, size_t size, const CString& text) {
 }
 
 AlbumGeometry PhotoAlbumGeometry(bool pal, int correction, int discFormat) {
-  const LONG lines = pal ? 576 : 480;
-  AlbumGeometry g{{discFormat == 2 ? 480 : 720, lines}, {720, lines}, MPEG_ASPECT_SQUARE};
-  if (correction == 2) {
-    g.aspect = MPEG_ASPECT_16_9;
-    g.render = {pal ? 1024 : 853, lines};
-  } else if (correction != 0) {
-    g.aspect = MPEG_ASPECT_4_3;
-    g.render = {pal ? 768 : 640, lines};
-  }
-  return g;
+  const pictavo::encoders::DiscPicture picture =
+      pictavo::encoders::DiscPictureOf(discFormat == 2 ? DISC_FORMAT_SVCD : DISC_FORMAT_DVD, pal, correction);
+  // Without a correction the photos are laid out at the DVD frame's own size.
+  const SIZE render =
+      correction == 0 ? pictavo::encoders::DiscFrameSize(DISC_FORMAT_DVD, pal) : picture.display;
+  return AlbumGeometry{picture.frame, render, picture.aspect};
 }
 
 }  // namespace pictavo::disc

@@ -70,6 +70,7 @@ pictavo::menu::MenuContent ContentOf(const CDVDProject& project, bool makePictur
   content.showAlbumIndex = options.bShowAlbumIndex != 0;
   content.showThumbnails = options.bShowAlbumThumbnail != 0;
   content.showPageIndex = options.bShowPageIndex != 0;
+  content.wide = options.nAspectCorrection == 2;
   const CStringArray& images = *project.GetDiscMenuBackgroundImages();
   for (INT_PTR i = 0; i < images.GetSize(); ++i) content.backgroundImages.emplace_back(images[i].View());
   content.grayImages = options.bGrayMenuImages != 0;

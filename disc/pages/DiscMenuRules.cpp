@@ -1,5 +1,6 @@
 #include "disc/pages/DiscMenuRules.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "disc/pages/MenuTemplates.h"
@@ -119,9 +120,20 @@ TvFrame FrameIn(const RECT& area, int aspectOption) {
   }
   frame.x0 = area.left + 6 + (fw - frame.width - 12) / 2;
   frame.y0 = area.top + 5 + (fh - frame.height - 12) / 2;
-  const int vx = area.left + 20 + (fw - frame.width - 12) / 2;
-  const int vy = area.top + 20 + (fh - frame.height - 12) / 2;
-  frame.view = CRect(vx, vy, vx + frame.width - 36, vy + frame.height - 56);
+  // The screen inside the frame's border, in the TV's own shape (the border is wider at the
+  // bottom than at the sides), centred in the room the border leaves.
+  const int roomW = std::max(0, frame.width - 36), roomH = std::max(0, frame.height - 56);
+  int vw = roomW, vh = b * roomW / a;
+  if (vh > roomH) {
+    vh = roomH;
+    vw = a * roomH / b;
+  }
+  const int vx = area.left + 20 + (fw - frame.width - 12) / 2 + (roomW - vw) / 2;
+  const int vy = area.top + 20 + (fh - frame.height - 12) / 2 + (roomH - vh) / 2;
+  const int sx = area.left + 20 + (fw - frame.width - 12) / 2,
+            sy = area.top + 20 + (fh - frame.height - 12) / 2;
+  frame.screen = CRect(sx, sy, sx + roomW, sy + roomH);
+  frame.view = CRect(vx, vy, vx + vw, vy + vh);
   return frame;
 }
 

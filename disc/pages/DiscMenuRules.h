@@ -75,7 +75,8 @@ AlbumEndStep AfterAlbum(BOOL useMenu, int action, int current, int count);
 struct TvFrame {
   int width = 0, height = 0;
   int x0 = 0, y0 = 0;
-  CRect view;  // where the edit view and the menu preview go
+  CRect screen;  // the room inside the frame's border, dark where the view leaves it
+  CRect view;    // where the edit view and the menu preview go: the TV's shape, inside the border
 };
 TvFrame FrameIn(const RECT& area, int aspectOption);
 

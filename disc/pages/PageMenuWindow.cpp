@@ -481,6 +481,8 @@ void CPageMenu::OnPaint() {
     const int fw = frame.width + 2, fh = frame.height + 2;
     const int x1 = frame.x0 - 1, x2 = x1 + fw, y0 = frame.y0, y2 = y0 + fh;
     const int bw = m_bmTvFrame.bmWidth, bh = m_bmTvFrame.bmHeight;
+    // A screen of another shape than the view shows dark bars, as a TV does.
+    memory.FillSolidRect(&frame.screen, RGB(0, 0, 0));
     CDC source;
     source.CreateCompatibleDC(&dc);
     CBitmap* oldSource = source.SelectObject(&m_bmpTvFrame);

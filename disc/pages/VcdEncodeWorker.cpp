@@ -55,17 +55,10 @@ CString ProgramFile(const char* name) {
 
 constexpr DWORD kAudioPipeBytes = 10485760;
 
-// The render size of the slide encoder by TV system and aspect correction: the screen's shape
-// the frames are drawn for. Without correction the stream's pixels are square, so the frames are
-// drawn at the 480-wide output size itself.
-SIZE RenderSize(bool pal, int correction) {
-  if (correction == 0) return {480, pal ? 576 : 480};
-  if (correction == 2) return {pal ? 1024 : 853, pal ? 576 : 480};
-  return {pal ? 768 : 640, pal ? 576 : 480};
-}
-
-int AspectCode(int correction) {
-  return correction == 0 ? 1 : correction == 2 ? 3 : 2;
+// The slide encoder draws the frames for the screen's shape (square pixels at the frame's height;
+// without correction the 480-wide output size itself) and the stream says that shape.
+pictavo::encoders::DiscPicture SvcdPicture(bool pal, int correction) {
+  return pictavo::encoders::DiscPictureOf(DISC_FORMAT_SVCD, pal, correction);
 }
 
 // The album's music as MPEG-1 layer II at 44.1 kHz into `output`; false with the reason set.
@@ -197,7 +190,7 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
   param.nPAL = pal ? 1 : 0;
   param.nFrames = frames;
   param.nDiscFormat = DISC_FORMAT_SVCD;
-  param.nAspect = AspectCode(options.nAspectCorrection);
+  param.nAspect = SvcdPicture(pal, options.nAspectCorrection).aspect;
   param.nEncoderFlag = encoderFlag;
   param.nReserved308 = param.nReserved312 = 1;
   std::strncpy(param.szPipeName, CDVDProject::g_m_strMPEG2DumpPipeName.GetString(),
@@ -222,7 +215,7 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
     return 0;
   }
   CSlideEncoder slides(1);
-  const SIZE render = RenderSize(pal, options.nAspectCorrection);
+  const SIZE render = SvcdPicture(pal, options.nAspectCorrection).display;
   slides.SetOutputSize(480, pal ? 576 : 480, pal ? 1 : 0, options.bCropEnable ? options.nCropRatio : 0);
   slides.SetRenderSize(static_cast<int>(render.cx), static_cast<int>(render.cy));
   _tagSlideEncodeParam slideParam{album, g_hEncodeNotifyWnd, g_hEncodeCancelEvent, done[0], pipe, 0, 0, TRUE};
@@ -282,14 +275,18 @@ int EncodeVcdMenus(VideoCDJob* job) {
     job->albumsPerMenuPage = g_dvdMenu.GetMaxAlbumCountPerPage();
   const bool pal = project->GetOptionsData()->nTVSystem == 1;
   g_dvdMenu.SetM2VParameters_AX(CDVDProject::GetEmVideoEncodeEngine() == 0 ? 1 : 0, 1);
-  g_dvdMenu.SetTVScreenSize(704, pal ? 576 : 480, pal ? TRUE : FALSE);
+  // A Video CD is 4:3: a 16:9 menu keeps its shape as a band across the middle of the frame.
+  const bool videoCd = project->GetOutputDiscFormat() == DVD_OUTPUT_VCD;
+  const int lines = pal ? 576 : 480;
+  const bool band = videoCd && project->GetOptionsData()->nAspectCorrection == 2;
+  g_dvdMenu.SetTVScreenSize(704, band ? (lines * 3 / 4) & ~1 : lines, pal ? TRUE : FALSE);
+  g_dvdMenu.SetYUVSize(704, lines);
   g_dvdMenu.SetNotifyWnd(g_hEncodeNotifyWnd);
   g_dvdMenu.SetEventHandle(g_hEncodeCancelEvent);
   g_dvdMenu.SetEncodeFolder(project->Get_strTempFilePath());
   g_dvdMenu.SetMenuContent(pictavo::disc::MenuContentForEncoding(*project));
   // The pages are laid out anew: the menu may have been laid out for other albums.
   g_dvdMenu.ProjectDataChanged();
-  const bool videoCd = project->GetOutputDiscFormat() == DVD_OUTPUT_VCD;
   const BOOL made = videoCd ? g_dvdMenu.EncodeAllPages_VCD() : g_dvdMenu.EncodeAllPages_SVCD();
   if (!made && !JobCancelled()) SetVcdFailure(g_dvdMenu.GetEncodeError());
   return made;

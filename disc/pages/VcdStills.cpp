@@ -192,12 +192,12 @@ bool MultiplexStillItem(const CString& item, const CString& full, const CString&
 StillGeometry FullStillGeometry(int aspectCorrection, bool pal, bool crop, int cropRatio) {
   const LONG lines = pal ? 576 : 480;
   StillGeometry g{{704, lines}, 1, {704, lines}};
-  if (aspectCorrection == 1) {
-    g.loadBox = pal ? SIZE{768, 576} : SIZE{640, 480};
-    g.aspectCode = 2;
-  } else if (aspectCorrection == 2) {
-    g.loadBox = pal ? SIZE{1024, 576} : SIZE{853, 480};
-    g.aspectCode = 3;
+  if (aspectCorrection == 1 || aspectCorrection == 2) {
+    // A Video CD is 4:3: a 16:9 project's photos keep their shape on the 4:3 screen too.
+    const pictavo::encoders::DiscPicture screen =
+        pictavo::encoders::DiscPictureOf(g.written, DISC_FORMAT_VCD, aspectCorrection);
+    g.loadBox = screen.display;
+    g.aspectCode = screen.aspect;
   }
   if (crop) {
     const int r = cropRatio < 0 || cropRatio > 25 ? 10 : cropRatio;

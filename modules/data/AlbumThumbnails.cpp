@@ -52,9 +52,11 @@ BOOL CDVDAlbumMovie::MakeVideoItemThumbnail(_DV_LIST_ITEM_DATA* item) {
   }
   const pictavo::media::MediaInfo& info = reader->Info();
   if (info.width <= 0 || info.height <= 0) return FALSE;
-  const double scale = std::min({1.0, static_cast<double>(pictavo::data::kThumbnailWidth) / info.width,
+  // Square pixels: an anamorphic clip's thumbnail shows the clip's own shape.
+  const double shownWidth = info.height * info.DisplayAspect();
+  const double scale = std::min({1.0, static_cast<double>(pictavo::data::kThumbnailWidth) / shownWidth,
                                  static_cast<double>(pictavo::data::kThumbnailHeight) / info.height});
-  const int w = std::max(1, static_cast<int>(std::lround(info.width * scale)));
+  const int w = std::max(1, static_cast<int>(std::lround(shownWidth * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(info.height * scale)));
   const DWORD start = item->pSource != nullptr ? item->pSource->dwStart : 0;
   const DWORD length = item->GetPlayLength();

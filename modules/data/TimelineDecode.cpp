@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "modules/data/PipeWriting.h"
+#include "modules/encoders/DiscMpeg.h"
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
@@ -95,13 +96,13 @@ HRESULT TimelineDecode::WriteFrames() {
     media::MediaError error;
     std::unique_ptr<media::VideoReader> reader = media::VideoReader::Open(clip.path, &error);
     if (!reader) WriteErrorLog("Video album: %s shows black: %s", clip.path.c_str(), error.message.c_str());
-    // The picture fitted into the frame, its proportions kept, on black.
+    // The picture fitted into the frame, its shape on the screen kept (its own sample aspect
+    // and the output's pixels counted), on black.
     int fw = w, fh = h;
-    if (reader && reader->Info().width > 0 && reader->Info().height > 0) {
-      const double scale = std::min(static_cast<double>(w) / reader->Info().width,
-                                    static_cast<double>(h) / reader->Info().height);
-      fw = std::clamp(static_cast<int>(std::lround(reader->Info().width * scale)), 1, w);
-      fh = std::clamp(static_cast<int>(std::lround(reader->Info().height * scale)), 1, h);
+    if (reader && reader->Info().DisplayAspect() > 0) {
+      const SIZE fit = encoders::FitShape(reader->Info().DisplayAspect(), SIZE{w, h}, m_output.pixelAspect);
+      fw = static_cast<int>(fit.cx);
+      fh = static_cast<int>(fit.cy);
     }
     const int left = (w - fw) / 2, top = (h - fh) / 2;
     std::fill(picture.begin(), picture.end(), BYTE{0});

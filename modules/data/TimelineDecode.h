@@ -34,6 +34,7 @@ int64_t SampleBoundary(int64_t frame, double fps, int rate);
 struct TimelineOutput {
   int width = 0;
   int height = 0;
+  double pixelAspect = 1;  // width over height of one output pixel on the screen
   double fps = 25;
   HANDLE yuvPipe = nullptr;
   HANDLE pcmPipe = nullptr;

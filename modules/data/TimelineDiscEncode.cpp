@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "modules/data/TimelineProject.h"
+#include "modules/encoders/DiscMpeg.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
 
@@ -19,8 +20,16 @@ void CTimelineProject::SetEncodeTempFolder(LPCTSTR folder) {
     m_strTempFolder += "/";
 }
 
+namespace {
+
+pictavo::encoders::DiscPicture DiscPicture(BOOL dvd, BOOL pal, int correction) {
+  return pictavo::encoders::DiscPictureOf(dvd ? DISC_FORMAT_DVD : DISC_FORMAT_SVCD, pal != FALSE, correction);
+}
+
+}  // namespace
+
 SIZE CTimelineProject::GetEncodeFrameSize() const {
-  return SIZE{m_bDVD ? 720 : 480, m_bPAL ? 576 : 480};
+  return DiscPicture(m_bDVD, m_bPAL, m_nCorrection).frame;
 }
 
 SIZE CTimelineProject::GetEncodePictureSize() const {
@@ -32,8 +41,11 @@ SIZE CTimelineProject::GetEncodePictureSize() const {
 }
 
 int CTimelineProject::GetEncodeAspectCode() const {
-  if (m_nCorrection == 0) return 1;
-  return m_nCorrection == 2 ? 3 : 2;
+  return DiscPicture(m_bDVD, m_bPAL, m_nCorrection).aspect;
+}
+
+double CTimelineProject::GetEncodePixelAspect() const {
+  return DiscPicture(m_bDVD, m_bPAL, m_nCorrection).PixelAspect();
 }
 
 int CTimelineProject::EncodeIt(HANDLE yuvPipe, HANDLE pcmPipe) {
@@ -45,6 +57,8 @@ int CTimelineProject::EncodeIt(HANDLE yuvPipe, HANDLE pcmPipe) {
     if (m_done != nullptr) SetEvent(m_done);
     return -1;
   }
+  // Cropping shrinks the picture evenly: its pixels keep the frame's shape on the TV.
+  m_pixelAspect = GetEncodePixelAspect();
   m_discEncode = true;
   const HRESULT started = StartDecodeForVideoOutput();
   m_discEncode = false;

@@ -98,6 +98,7 @@ HRESULT CTimelineProject::SetEncodeParamForVideoOutput(int width, int height, in
     return E_INVALIDARG;
   m_width = width;
   m_height = height;
+  m_pixelAspect = 1;
   m_fps = fps;
   m_yuvPipe = yuvPipe;
   m_pcmPipe = pcmPipe;
@@ -143,6 +144,7 @@ HRESULT CTimelineProject::StartDecodeForVideoOutput() {
   pictavo::data::TimelineOutput output;
   output.width = m_width;
   output.height = m_height;
+  output.pixelAspect = m_pixelAspect;
   GetFPS(output.fps);
   output.yuvPipe = m_yuvPipe;
   output.pcmPipe = m_pcmPipe;

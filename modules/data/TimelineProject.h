@@ -59,7 +59,8 @@ class CTimelineProject {
   // Video output. Frames are written as whole pictures, so the field order asked for by
   // interlaced or DV clips is accepted and kept only.
   void SetFieldOrder(int first, int second);
-  // Frames of width x height at `fps` (the profile's); the flag is accepted and not used. The
+  // Frames of width x height at `fps` (the profile's), of square pixels; the flag is accepted
+  // and not used. Each clip keeps its shape (its own sample aspect counted), centred on black. The
   // frames go to the frame sink; the YUV pipe is the handle the sink's frame writer writes to
   // (the timeline closes it right after the last frame, so the reader sees the end of the
   // pictures while the sound may still be written: the writer must not close it too); the PCM
@@ -105,6 +106,8 @@ class CTimelineProject {
   SIZE GetEncodePictureSize() const;
   double GetEncodeFrameRate() const { return m_bPAL ? 25.0 : 30000.0 / 1001.0; }
   int GetEncodeAspectCode() const;
+  // Width over height of one frame pixel on the TV; each clip keeps its own shape on it.
+  double GetEncodePixelAspect() const;
   // Starts the decode of the disc streams at the disc's picture size and rate into the YUV and
   // PCM pipes, as StartDecodeForVideoOutput does (pipes, frame sink and events as set there);
   // 0 when it started, a negative value when it was refused (the pipes are then closed and the
@@ -147,6 +150,7 @@ class CTimelineProject {
   int m_fieldOrder[2] = {0, 0};
   int m_width = 0;
   int m_height = 0;
+  double m_pixelAspect = 1;  // of the output's pixels on the screen
   HANDLE m_yuvPipe = nullptr;
   HANDLE m_pcmPipe = nullptr;
   HWND m_notifyWindow = nullptr;

@@ -2,6 +2,7 @@
 #include "modules/encoders/DiscMpeg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -128,6 +129,36 @@ SIZE DiscFrameSize(int discFormat, bool pal, bool still, bool quarter) {
   }
   if (discFormat == DISC_FORMAT_SVCD) return {480, lines};
   return {720, lines};
+}
+
+DiscPicture DiscPictureOf(SIZE frame, int discFormat, int correction) {
+  DiscPicture picture{frame, frame, MPEG_ASPECT_SQUARE};
+  if (correction == 2 && discFormat != DISC_FORMAT_VCD) {
+    picture.aspect = MPEG_ASPECT_16_9;
+    picture.display.cx = frame.cy * 16 / 9;
+  } else if (correction != 0) {
+    picture.aspect = MPEG_ASPECT_4_3;
+    picture.display.cx = frame.cy * 4 / 3;
+  }
+  return picture;
+}
+
+DiscPicture DiscPictureOf(int discFormat, bool pal, int correction) {
+  return DiscPictureOf(DiscFrameSize(discFormat, pal), discFormat, correction);
+}
+
+SIZE FitShape(double shape, SIZE box, double pixelAspect) {
+  if (!(shape > 0) || !(pixelAspect > 0) || box.cx <= 0 || box.cy <= 0)
+    return {std::max<LONG>(1, box.cx), std::max<LONG>(1, box.cy)};
+  // The box as the screen shows it, and the picture's shape inside that.
+  const double shownWidth = box.cx * pixelAspect;
+  double width = shownWidth, height = static_cast<double>(box.cy);
+  if (shownWidth / box.cy > shape)
+    width = height * shape;
+  else
+    height = width / shape;
+  return {std::clamp<LONG>(std::lround(width / pixelAspect), 1, box.cx),
+          std::clamp<LONG>(std::lround(height), 1, box.cy)};
 }
 
 uint64_t FileSizeOf(const std::string& path) {

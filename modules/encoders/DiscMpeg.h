@@ -35,6 +35,26 @@ namespace pictavo::encoders {
 // The frame size of a disc format; `still` with `quarter` for the Video-CD still pictures.
 SIZE DiscFrameSize(int discFormat, bool pal, bool still = false, bool quarter = false);
 
+// How a disc's video shows on the TV. Its frames (`frame`, the pixels the encoder takes) show as
+// `display`: the same picture in square pixels at the frame's height (768 x 576 for 4:3 PAL, 853
+// x 480 for 16:9 NTSC), the size pictures are laid out at before they are scaled into the frame.
+// The aspect correction is the project's (0 none: square pixels, 1 4:3, 2 16:9); a Video CD is
+// 4:3 whatever the project says.
+struct DiscPicture {
+  SIZE frame;
+  SIZE display;
+  int aspect;  // MPEG_ASPECT_*
+  // Width over height of one frame pixel on the TV.
+  double PixelAspect() const { return static_cast<double>(display.cx) / static_cast<double>(frame.cx); }
+};
+DiscPicture DiscPictureOf(SIZE frame, int discFormat, int correction);
+DiscPicture DiscPictureOf(int discFormat, bool pal, int correction);
+
+// A picture `shape` times as wide as high (as it is meant to be seen) fitted whole into `box`
+// pixels that each show `pixelAspect` times as wide as high: the largest size that keeps the
+// picture's shape on the screen, at least 1 x 1.
+SIZE FitShape(double shape, SIZE box, double pixelAspect);
+
 // The ffmpeg arguments (after the program) of each encoder, for the tests and the log.
 struct VideoJob {
   std::string input;  // the frame pipe's name or a YUV4MPEG file

@@ -172,7 +172,11 @@ bool CDVDMenu::LayoutPage(int page) {
   m_currentPage = page;
 
   const auto styleOf = [](const std::optional<TextOverride>& user, const TextStyle& fallback) {
-    return user ? user->style : fallback;
+    if (!user) return fallback;
+    // The user's record holds no weight: the template's stays.
+    TextStyle style = user->style;
+    style.bold = fallback.bold;
+    return style;
   };
   const auto placeOf = [](const std::optional<TextOverride>& user) -> const POINT* {
     return user && user->position ? &*user->position : nullptr;
@@ -298,8 +302,11 @@ BOOL CDVDMenu::DrawFrame(HDC hDC, int nFrame, int nFlags) {
   pictavo::menu::BackgroundPicture picture{m_template->backgroundImage, false};
   if (m_imageKeyIndex >= 0 && m_imageKeyIndex < static_cast<int>(m_content.backgroundImages.size()))
     picture = {m_content.backgroundImages[m_imageKeyIndex], m_content.grayImages};
+  // The screen shows 4:3 or 16:9 whatever its pixels: pictures keep their shape on it.
+  const double shape = m_content.wide ? 16.0 / 9.0 : 4.0 / 3.0;
+  const double pixelAspect = shape * m_screen.height / m_screen.width;
   return m_renderer->DrawPage(hDC, m_template->menu, m_screen, m_objects.get(), phase, picture,
-                              m_content.albums);
+                              m_content.albums, pixelAspect);
 }
 
 BOOL CDVDMenu::Draw(HDC hDC, int nFlags) {

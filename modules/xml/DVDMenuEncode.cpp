@@ -230,12 +230,14 @@ bool CDVDMenu::EncodePage(int discFormat, int page, const std::string& folder, b
 
   // Video: the page's frames through the frame pipe into the MPEG-2 encoder.
   int width, height, yuvWidth, yuvHeight;
+  bool wide;
   {
     std::lock_guard lock(m_screen.lock);
     width = m_screen.width;
     height = m_screen.height;
     yuvWidth = m_yuvWidth > 0 ? m_yuvWidth : width;
     yuvHeight = m_yuvHeight > 0 ? m_yuvHeight : height;
+    wide = m_content.wide;
   }
   char pipeName[96];
   std::snprintf(pipeName, sizeof pipeName, "\\\\.\\pipe\\dvdmenu_frames_%u_%d", GetCurrentProcessId(),
@@ -252,7 +254,9 @@ bool CDVDMenu::EncodePage(int discFormat, int page, const std::string& folder, b
   param.nPAL = pal ? 1 : 0;
   param.nFrames = frames;
   param.nDiscFormat = discFormat;
-  param.nAspect = MPEG_ASPECT_4_3;
+  // The stream shows the menu as the disc-menu page does; a Video CD is 4:3 only, and its caller
+  // draws a 16:9 menu as a band across the frame.
+  param.nAspect = wide && discFormat != DISC_FORMAT_VCD ? MPEG_ASPECT_16_9 : MPEG_ASPECT_4_3;
   param.nEncoderFlag = m_encodeEngine;
   std::snprintf(param.szPipeName, sizeof param.szPipeName, "%s", pipeName);
   bool framesOk = false;

@@ -167,7 +167,7 @@ void MenuRenderer::DrawShapes(const PixelView& view, const MenuTemplate& menu, c
 }
 
 void MenuRenderer::DrawThumbnail(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
-                                 const RECT& design, const AlbumPicture* picture) {
+                                 const RECT& design, const AlbumPicture* picture, double pixelAspect) {
   const CRect r = screen.ToTv(design);
   const int shadow = std::max(2, screen.ToTvX(5));
   BlendRect(view, Offset(r, shadow, shadow), RGB(0, 0, 0), 70);
@@ -176,13 +176,15 @@ void MenuRenderer::DrawThumbnail(const PixelView& view, const MenuTemplate& menu
   const RECT inner = Deflate(r, look.frameWidth > 0 ? std::max(1, screen.ToTvX(look.frameWidth)) : 0);
   BlendRect(view, inner, look.fill, 255);
   if (picture != nullptr && !picture->Empty() && inner.right > inner.left && inner.bottom > inner.top) {
-    // The album's picture covers the frame's inside, cut to its shape around the centre.
+    // The album's picture (square pixels) covers the frame's inside, cut around the centre to
+    // the frame's shape as the screen shows it.
     const int boxW = inner.right - inner.left, boxH = inner.bottom - inner.top;
+    const double shown = boxW * (pixelAspect > 0 ? pixelAspect : 1.0) / boxH;
     int srcW = picture->width, srcH = picture->height;
-    if (static_cast<int64_t>(srcW) * boxH > static_cast<int64_t>(srcH) * boxW)
-      srcW = std::max(1, static_cast<int>(static_cast<int64_t>(srcH) * boxW / boxH));
+    if (srcW > srcH * shown)
+      srcW = std::clamp(static_cast<int>(std::lround(srcH * shown)), 1, picture->width);
     else
-      srcH = std::max(1, static_cast<int>(static_cast<int64_t>(srcW) * boxH / boxW));
+      srcH = std::clamp(static_cast<int>(std::lround(srcW / shown)), 1, picture->height);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = picture->width;
@@ -247,7 +249,7 @@ void MenuRenderer::DrawMenuText(const MenuScreen& screen, const CMenuText& text)
 
 bool MenuRenderer::DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& screen,
                             const CObList* objects, double phase, const BackgroundPicture& backgroundImage,
-                            std::span<const AlbumEntry> albums) {
+                            std::span<const AlbumEntry> albums, double pixelAspect) {
   if (!m_canvas || m_canvas->Width() != screen.width || m_canvas->Height() != screen.height) {
     m_canvas = std::make_unique<Canvas>(screen.width, screen.height);
     m_backgroundWidth = m_backgroundHeight = 0;
@@ -272,7 +274,7 @@ bool MenuRenderer::DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& 
         const int album = thumbnail->GetIndex();
         const AlbumPicture* picture =
             album >= 0 && album < static_cast<int>(albums.size()) ? &albums[album].picture : nullptr;
-        DrawThumbnail(view, menu, screen, thumbnail->DesignRect(), picture);
+        DrawThumbnail(view, menu, screen, thumbnail->DesignRect(), picture, pixelAspect);
       } else if (object->IsKindOf(RUNTIME_CLASS(CMenuButton)))
         DrawButton(view, menu, screen, *static_cast<const CMenuButton*>(object));
     }

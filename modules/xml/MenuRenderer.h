@@ -65,10 +65,12 @@ class MenuRenderer {
   // Draws the page at `phase` (0..1) of the motion cycle into `dc` at (0, 0), at the screen's
   // size. `objects` may be null (nothing laid out yet): then only the background shows.
   // `backgroundImage` is the picture file to draw over the colours, or empty. With the
-  // screen's lock held. `albums` gives each thumbnail its album's picture (by album index).
+  // screen's lock held. `albums` gives each thumbnail its album's picture (by album index), cut to
+  // the frame's shape as the screen shows it: each screen pixel shows `pixelAspect` times as wide
+  // as high.
   bool DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& screen, const CObList* objects,
                 double phase, const BackgroundPicture& backgroundImage,
-                std::span<const AlbumEntry> albums = {});
+                std::span<const AlbumEntry> albums = {}, double pixelAspect = 1.0);
   // Black, with the target drawn in the template's highlight colour; null when no bitmap can be
   // made.
   BitmapPtr DrawMask(const MenuTemplate& menu, const MenuScreen& screen, const FocusTarget& target);
@@ -79,7 +81,7 @@ class MenuRenderer {
   void PrepareBackground(const MenuTemplate& menu, const BackgroundPicture& image);
   void DrawShapes(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen, double phase);
   void DrawThumbnail(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
-                     const RECT& design, const AlbumPicture* picture);
+                     const RECT& design, const AlbumPicture* picture, double pixelAspect);
   void DrawButton(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
                   const CMenuButton& button);
   void DrawMenuText(const MenuScreen& screen, const CMenuText& text);

@@ -67,6 +67,14 @@ void FillInfo(Input& input) {
     info.hasVideo = true;
     info.width = s->codecpar->width;
     info.height = s->codecpar->height;
+    // The stream's own word first (containers may override the codec's), then the codec's.
+    AVRational sample = s->sample_aspect_ratio;
+    if (sample.num <= 0 || sample.den <= 0) sample = s->codecpar->sample_aspect_ratio;
+    if (sample.num > 0 && sample.den > 0) {
+      av_reduce(&sample.num, &sample.den, sample.num, sample.den, 1 << 16);
+      info.sampleAspectNum = sample.num;
+      info.sampleAspectDen = sample.den;
+    }
     AVRational rate =
         s->avg_frame_rate.num > 0 && s->avg_frame_rate.den > 0 ? s->avg_frame_rate : s->r_frame_rate;
     if (rate.num > 0 && rate.den > 0) {

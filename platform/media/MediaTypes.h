@@ -58,6 +58,10 @@ struct MediaInfo {
   int height = 0;
   int frameRateNum = 0;
   int frameRateDen = 1;
+  // The shape of one coded pixel as the video is meant to be shown (1/1 when square or unknown):
+  // an anamorphic clip shows wider or narrower than its coded size.
+  int sampleAspectNum = 1;
+  int sampleAspectDen = 1;
   std::string videoCodec;
   // Audio: the stream's own rate and channel count (before any conversion).
   int sampleRate = 0;
@@ -65,6 +69,13 @@ struct MediaInfo {
   std::string audioCodec;
 
   double FrameRate() const { return frameRateDen ? static_cast<double>(frameRateNum) / frameRateDen : 0.0; }
+  // Width over height of the picture as shown; 0 without a video size.
+  double DisplayAspect() const {
+    return width > 0 && height > 0 && sampleAspectDen > 0
+               ? static_cast<double>(width) * sampleAspectNum /
+                     (static_cast<double>(height) * sampleAspectDen)
+               : 0.0;
+  }
 };
 
 // Why a media operation failed: a platform error code (ERROR_FILE_NOT_FOUND, ERROR_BAD_FORMAT,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -147,7 +148,6 @@ TEST(DiscMenuRules, TvFrameFollowsTheAspect) {
   EXPECT_EQ(wide.width, 512);
   EXPECT_EQ(wide.x0, 10 + 6 + (600 - 512 - 12) / 2);
   EXPECT_EQ(wide.y0, 20 + 5 + 0);
-  EXPECT_EQ(wide.view, CRect(10 + 20 + 38, 20 + 20, 10 + 20 + 38 + 512 - 36, 20 + 20 + 288 - 56));
   const rules::TvFrame classic = rules::FrameIn(RECT{10, 20, 610, 320}, 1);
   EXPECT_EQ(classic.height, 288);
   EXPECT_EQ(classic.width, 384);
@@ -157,6 +157,41 @@ TEST(DiscMenuRules, TvFrameFollowsTheAspect) {
   EXPECT_EQ(tall.width, 400);
   EXPECT_EQ(tall.height, 225);
   EXPECT_EQ(tall.y0, 5 + (600 - 225 - 12) / 2);
+}
+
+// The view shows the menu as the TV does: its own rectangle has the TV's shape, whatever the
+// frame area, and lies inside the frame's border (20 at the top and left, 16 at the right, 36 at
+// the bottom), centred in the room that leaves.
+TEST(DiscMenuRules, TvViewHasTheTvsShapeInsideTheBorder) {
+  struct Case {
+    RECT area;
+    int option;
+    double shape;
+  };
+  const Case kCases[] = {
+      {{10, 20, 610, 320}, 2, 16.0 / 9}, {{10, 20, 610, 320}, 1, 4.0 / 3}, {{0, 0, 412, 600}, 2, 16.0 / 9},
+      {{0, 0, 412, 600}, 0, 4.0 / 3},    {{5, 7, 797, 427}, 1, 4.0 / 3},   {{5, 7, 797, 427}, 2, 16.0 / 9},
+      {{0, 0, 1200, 500}, 2, 16.0 / 9},
+  };
+  for (const Case& c : kCases) {
+    const rules::TvFrame f = rules::FrameIn(c.area, c.option);
+    SCOPED_TRACE(testing::Message() << c.area.right << "x" << c.area.bottom << " option " << c.option);
+    // Within a pixel of the shape either way.
+    EXPECT_NEAR(static_cast<double>(f.view.Width()) / f.view.Height(), c.shape, c.shape / f.view.Height());
+    const CRect room(f.x0 + 14, f.y0 + 15, f.x0 + 14 + f.width - 36, f.y0 + 15 + f.height - 56);
+    EXPECT_EQ(f.screen, room);
+    EXPECT_GE(f.view.left, room.left);
+    EXPECT_GE(f.view.top, room.top);
+    EXPECT_LE(f.view.right, room.right);
+    EXPECT_LE(f.view.bottom, room.bottom);
+    // It fills the room one way and is centred the other.
+    EXPECT_TRUE(f.view.Width() == room.Width() || f.view.Height() == room.Height());
+    EXPECT_LE(std::abs((f.view.left - room.left) - (room.right - f.view.right)), 1);
+    EXPECT_LE(std::abs((f.view.top - room.top) - (room.bottom - f.view.bottom)), 1);
+  }
+  // The wide case by number: the 476 x 232 room holds 412 x 232.
+  EXPECT_EQ(rules::FrameIn(RECT{10, 20, 610, 320}, 2).view,
+            CRect(10 + 20 + 38 + 32, 40, 68 + 32 + 412, 40 + 232));
 }
 
 _DiscMenuFont Record(int user, const char* face, int size, int x, int y) {

@@ -71,6 +71,8 @@ TEST(VcdProgressRules, MenuProgress) {
   }
 }
 
+// A Video CD is 4:3: a 16:9 project's stills are laid out for the 4:3 screen and say so (a player
+// would squeeze a still flagged 16:9).
 TEST(VcdStillGeometry, AspectTvAndCrop) {
   struct Case {
     int aspect;
@@ -82,9 +84,9 @@ TEST(VcdStillGeometry, AspectTvAndCrop) {
   };
   const Case kCases[] = {
       {0, true, false, 10, {704, 576}, 1, {704, 576}},  {1, true, false, 10, {768, 576}, 2, {704, 576}},
-      {2, true, false, 10, {1024, 576}, 3, {704, 576}}, {7, true, false, 10, {704, 576}, 1, {704, 576}},
+      {2, true, false, 10, {768, 576}, 2, {704, 576}},  {7, true, false, 10, {704, 576}, 1, {704, 576}},
       {0, false, false, 10, {704, 480}, 1, {704, 480}}, {1, false, false, 10, {640, 480}, 2, {704, 480}},
-      {2, false, false, 10, {853, 480}, 3, {704, 480}}, {1, true, true, 10, {768, 576}, 2, {636, 518}},
+      {2, false, false, 10, {640, 480}, 2, {704, 480}}, {1, true, true, 10, {768, 576}, 2, {636, 518}},
       {1, true, true, 40, {768, 576}, 2, {636, 518}},  // 40 counts as 10
       {1, true, true, -1, {768, 576}, 2, {636, 518}},   {1, true, true, 0, {768, 576}, 2, {704, 576}},
       {1, true, true, 25, {768, 576}, 2, {528, 432}},   {1, false, true, 10, {640, 480}, 2, {636, 432}},

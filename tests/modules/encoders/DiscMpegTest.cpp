@@ -399,3 +399,47 @@ TEST_F(DiscMpeg, MultiplexerNamesByDiscFormat) {
 }
 
 }  // namespace
+
+// How a disc's frames show on the TV, and where a picture goes in them to keep its shape: a clip
+// fitted into the frame as if its pixels were square would show stretched by the frame's pixel
+// aspect (a 16:9 clip on a 4:3 PAL DVD 6.7 % too wide, on a Super Video CD 60 %).
+TEST(DiscPicture, FramesShowAtTheDiscsAspectAndPicturesKeepTheirShape) {
+  struct Case {
+    int disc;
+    bool pal;
+    int correction;
+    SIZE frame, display;
+    int aspect;
+    double shape;  // of the picture fitted in
+    SIZE fitted;
+  };
+  const Case kCases[] = {
+      {DISC_FORMAT_DVD, true, 1, {720, 576}, {768, 576}, MPEG_ASPECT_4_3, 16.0 / 9, {720, 432}},
+      {DISC_FORMAT_DVD, true, 2, {720, 576}, {1024, 576}, MPEG_ASPECT_16_9, 4.0 / 3, {540, 576}},
+      {DISC_FORMAT_DVD, false, 1, {720, 480}, {640, 480}, MPEG_ASPECT_4_3, 16.0 / 9, {720, 360}},
+      {DISC_FORMAT_DVD, false, 2, {720, 480}, {853, 480}, MPEG_ASPECT_16_9, 16.0 / 9, {720, 480}},
+      {DISC_FORMAT_DVD, true, 0, {720, 576}, {720, 576}, MPEG_ASPECT_SQUARE, 1.0, {576, 576}},
+      {DISC_FORMAT_SVCD, true, 1, {480, 576}, {768, 576}, MPEG_ASPECT_4_3, 4.0 / 3, {480, 576}},
+      {DISC_FORMAT_SVCD, false, 1, {480, 480}, {640, 480}, MPEG_ASPECT_4_3, 16.0 / 9, {480, 360}},
+      {DISC_FORMAT_SVCD, true, 2, {480, 576}, {1024, 576}, MPEG_ASPECT_16_9, 4.0 / 3, {360, 576}},
+      // A Video CD is 4:3 whatever the project asks.
+      {DISC_FORMAT_VCD, true, 2, {352, 288}, {384, 288}, MPEG_ASPECT_4_3, 4.0 / 3, {352, 288}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.disc << (c.pal ? " PAL " : " NTSC ") << c.correction);
+    const pictavo::encoders::DiscPicture p = pictavo::encoders::DiscPictureOf(c.disc, c.pal, c.correction);
+    EXPECT_EQ(p.frame.cx, c.frame.cx);
+    EXPECT_EQ(p.frame.cy, c.frame.cy);
+    EXPECT_EQ(p.display.cx, c.display.cx);
+    EXPECT_EQ(p.display.cy, c.display.cy);
+    EXPECT_EQ(p.aspect, c.aspect);
+    const SIZE fit = pictavo::encoders::FitShape(c.shape, p.frame, p.PixelAspect());
+    EXPECT_EQ(fit.cx, c.fitted.cx);
+    EXPECT_EQ(fit.cy, c.fitted.cy);
+    // As the TV shows it, within a pixel of the picture's shape.
+    EXPECT_NEAR(fit.cx * p.PixelAspect() / fit.cy, c.shape, 2.0 / fit.cy);
+  }
+  // Nothing to fit keeps the box; a box is never left empty.
+  EXPECT_EQ(pictavo::encoders::FitShape(0, SIZE{720, 576}, 1.0).cx, 720);
+  EXPECT_EQ(pictavo::encoders::FitShape(1000, SIZE{720, 576}, 1.0).cy, 1);
+}

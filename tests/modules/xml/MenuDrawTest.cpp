@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -80,6 +81,78 @@ TEST_F(DrawnMenu, AnAlbumsPictureFillsItsThumbnail) {
   EXPECT_TRUE(Near(at(90), RGB(0, 0, 255), 8));
   const CRect second = thumbnails[1]->GetRect();
   EXPECT_TRUE(Near(canvas.At(second.left + 30, second.top + 30), RGB(0x3A, 0x5F, 0x94)));
+}
+
+// An album's picture keeps its shape on the TV at every screen the menu is drawn for: a round disk
+// in a square-pixel picture stays within 3 % of round once the screen's pixels are shown at the
+// screen's aspect (4:3, or 16:9 for a wide project; a 16:9 Video-CD menu is a band of 704 x 432).
+TEST_F(DrawnMenu, AlbumPicturesKeepTheirShapeOnEveryScreen) {
+  struct Case {
+    int width, height;
+    bool wide;
+  };
+  const Case kCases[] = {{768, 576, false}, {720, 576, false}, {720, 480, false}, {704, 576, false},
+                         {768, 576, true},  {720, 576, true},  {720, 480, true},  {704, 432, true}};
+  // The album picture the program makes: 192 x 144, a red disk on white.
+  pictavo::menu::MenuContent content = Albums(1);
+  pictavo::menu::AlbumPicture& picture = content.albums[0].picture;
+  picture.width = 192;
+  picture.height = 144;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const int dx = x - 96, dy = y - 72;
+      picture.pixels.push_back(dx * dx + dy * dy <= 40 * 40 ? 0xFF0000u : 0xFFFFFFu);
+    }
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.wide ? " 16:9" : " 4:3"));
+    content.wide = c.wide;
+    ASSERT_NO_FATAL_FAILURE(Load("19basic.xml", 1));
+    m_menu.SetTVScreenSize(c.width, c.height, FALSE);
+    m_menu.SetMenuContent(content);
+    ASSERT_TRUE(m_menu.ParseMenu(0));
+    TestCanvas canvas(c.width, c.height);
+    ASSERT_TRUE(m_menu.Draw(canvas.Dc(), 0));
+    const CRect frame = ObjectsOf<CMenuThumbnail>(m_menu)[0]->GetRect();
+    CRect red(frame.right, frame.bottom, frame.left, frame.top);
+    for (int y = frame.top; y < frame.bottom; ++y)
+      for (int x = frame.left; x < frame.right; ++x) {
+        const COLORREF p = canvas.At(x, y);
+        if (GetRValue(p) > 200 && GetGValue(p) < 80 && GetBValue(p) < 80) {
+          red.left = std::min<LONG>(red.left, x);
+          red.top = std::min<LONG>(red.top, y);
+          red.right = std::max<LONG>(red.right, x + 1);
+          red.bottom = std::max<LONG>(red.bottom, y + 1);
+        }
+      }
+    ASSERT_GT(red.Width(), 10);
+    ASSERT_GT(red.Height(), 10);
+    const double pixelAspect = (c.wide ? 16.0 / 9 : 4.0 / 3) * c.height / c.width;
+    const double round = red.Width() * pixelAspect / red.Height();
+    EXPECT_NEAR(round, 1.0, 0.03) << red.Width() << " x " << red.Height();
+  }
+}
+
+// The user's style of a text holds no weight: the template's stays (the basic template's title is
+// bold), as the disc-menu page shows it.
+TEST_F(DrawnMenu, AUsersTextStyleKeepsTheTemplatesWeight) {
+  ASSERT_NO_FATAL_FAILURE(Load("19basic.xml", 1));
+  ASSERT_TRUE(ObjectsOf<CMenuTitleText>(m_menu)[0]->Style().bold);
+  pictavo::menu::MenuContent content = Albums(1);
+  pictavo::menu::TextOverride user;
+  user.style.face = "DejaVu Sans";
+  user.style.size = 40;
+  user.style.color = RGB(255, 0, 0);
+  content.titleText = user;
+  content.albums[0].text = user;
+  m_menu.SetMenuContent(content);
+  ASSERT_TRUE(m_menu.ParseMenu(0));
+  const CMenuTitleText* title = ObjectsOf<CMenuTitleText>(m_menu)[0];
+  EXPECT_TRUE(title->Style().bold);
+  EXPECT_EQ(title->Style().size, 40);
+  EXPECT_EQ(title->Style().color, RGB(255, 0, 0));
+  bool albumRegular = false;
+  for (const CMenuAlbumText* album : ObjectsOf<CMenuAlbumText>(m_menu)) albumRegular |= !album->Style().bold;
+  EXPECT_TRUE(albumRegular);  // the basic template's album titles are regular, and stay so
 }
 
 // The motion loops: frame `total` is frame 0, frames in between differ, and Draw is frame 0 at rest.

@@ -187,4 +187,21 @@ std::string Describe(const DvdLayout& layout) {
   return out;
 }
 
+std::string ReadDvdVobs(const std::string& image, int titleSet, bool menu) {
+  Reader dvd(DVDOpen(image.c_str()));
+  if (!dvd) return {};
+  dvd_file_t* file = DVDOpenFile(dvd.get(), titleSet, menu ? DVD_READ_MENU_VOBS : DVD_READ_TITLE_VOBS);
+  if (file == nullptr) return {};
+  const ssize_t blocks = DVDFileSize(file);
+  std::string out;
+  if (blocks > 0) {
+    out.resize(static_cast<size_t>(blocks) * DVD_VIDEO_LB_LEN);
+    const ssize_t read =
+        DVDReadBlocks(file, 0, static_cast<size_t>(blocks), reinterpret_cast<unsigned char*>(out.data()));
+    out.resize(read > 0 ? static_cast<size_t>(read) * DVD_VIDEO_LB_LEN : 0);
+  }
+  DVDCloseFile(file);
+  return out;
+}
+
 }  // namespace pictavo::test

@@ -24,6 +24,11 @@ struct DvdLayout {
 
 DvdLayout ReadDvdLayout(const std::string& image);
 
+// The VOB files of title set `titleSet` (0: the video manager) as libdvdread reads them from the
+// image: its menu VOB with `menu`, else its titles' VOBs one after the other. Empty when the
+// image or the files cannot be read.
+std::string ReadDvdVobs(const std::string& image, int titleSet, bool menu);
+
 // The faults and the files' places, for test messages.
 std::string Describe(const DvdLayout& layout);
 
