@@ -64,13 +64,16 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
          << "wait-window Tips\n"
          << Shot("7-vcd-hint", "Tips") << "key Enter\n"
          << "wait-window \"Burn Page Demo\"\nkey Enter\n"
-         // Burn now: the written CD-RW is offered for erasing.
-         << "click 1245\n"
+         // Burn now: the sample's music is not put on a Video CD, and the user is told so; then
+         // the written CD-RW is offered for erasing.
+         << "click 1245\nwait-window \"Video CD\"\n"
+         << Shot("8-video-cd-leaves-out", "Video CD") << "key Enter\n"
          << "wait-window Pictavo\n"
          << Shot("8-erase-question", "Pictavo") << "key Enter\n"
          << "wait-window \"Erase CD-RW\"\n"
          << "click 1243\nkey End\nkey Enter\n"
-         << Shot("9-erase-full", "Erase CD-RW") << "click 1\n"
+         << Shot("9-erase-full", "Erase CD-RW")
+         << "click 1\n"
          // The worker's first report of its time: the erase is under way.
          << "wait-text 1263 \"Elapsed time\"\n"
          << Shot("10-erasing", "Erase CD-RW")
@@ -226,6 +229,9 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
     if (std::string(c.format).find("Down") != std::string::npos)
       script += "wait-window Tips\nkey Enter\nwait-window \"Burn Page Demo\"\n";
     script += "key Enter\n" + c.steps + "click 1245\n";
+    // A Video CD of the sample leaves its music out, and says so first.
+    if (std::string(c.format).find("Down") != std::string::npos)
+      script += "wait-window \"Video CD\"\nkey Enter\n";
     if (*c.box != '\0') script += std::string("wait-window ") + c.box + "\nkey Enter\n";
     script += c.after;
     script += "wait-window \"Burn Page Demo\"\n";
