@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -362,6 +363,22 @@ TEST(BurnPageDemo, WebAlbumFromTheBurnPage) {
     // The cover shows its title and buttons, the index page the photos' many colours.
     EXPECT_GT(colours.size(), std::string(page) == "index.html" ? 20u : 400u);
   }
+}
+
+// The output list offers what the program can make: after the three discs comes the web album
+// (no "Blu-ray Disc", for which there is no output profile), and Burn now on it makes one.
+TEST(BurnPageDemo, OutputListOffersOnlyWhatCanBeMade) {
+  WebAlbumRun run;
+  const std::string out = run.Folder() + "/web";
+  ASSERT_TRUE(run.Run(
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
+      "wait-window \"Burn Page Demo\"\nkey Enter\nclick 1243\nkey Down\nkey Down\n" +
+      Shot("formats-fourth-entry") + "key Enter\nclick 1194\nkey Ctrl+A\ntype " + out +
+      "\nclick 1246\nwait-window \"Create Web Album\"\nwait-window Pictavo\nkey Enter\n"
+      "wait-gone \"Create Web Album\"\nwait-file " +
+      run.Opened() + "\n"));
+  EXPECT_TRUE(run.Logged("###Create web album files output."));
+  EXPECT_FALSE(run.Logged("###Create misc video files output."));
 }
 
 // A web album that cannot be written says why and leaves nothing behind; a project without photo
@@ -768,6 +785,14 @@ TEST(BurnPageDemo, DvdJobWithTheMakersEngineKeepsTheOriginalsAndExtraFiles) {
   EXPECT_NE(files.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << files;
   EXPECT_NE(files.find("/PHOTO FILES/album_01/0001_beach_landscape.jpg"), std::string::npos) << files;
   EXPECT_NE(files.find("/ExtraFiles/01_Read me & more.txt"), std::string::npos) << files;
+  // "Use Joliet file system for long file names" is ticked: Joliet names, as long as the originals'.
+  const std::string volume = pictavo::test::Capture({"isoinfo", "-d", "-i", image});
+  EXPECT_NE(volume.find("Joliet with UCS level 3 found"), std::string::npos) << volume;
+  const std::string joliet = pictavo::test::Capture({"isoinfo", "-J", "-l", "-i", image});
+  EXPECT_NE(joliet.find("0001_beach_landscape.jpg"), std::string::npos) << joliet;
+  EXPECT_NE(joliet.find("01_Read me & more.txt"), std::string::npos) << joliet;
+  std::cout << "[ figures ] isoinfo -d: " << volume.substr(volume.find("Joliet") == std::string::npos ? 0 : volume.find("Joliet"), 60)
+            << "\n";
   // The path list lies beside the albums' streams, in the job's temporary folder.
   const std::vector<std::string> streams = AlbumStreams(run.Folder());
   ASSERT_FALSE(streams.empty());

@@ -201,27 +201,27 @@ TEST(DiscJobsDemo, AnUnchangedAlbumIsReusedByTheSameFormat) {
 
 namespace {
 
-// vcd-info's PSD listing, one entry per list: "LID[n]" and the lines that follow it.
+// A list of the disc's playback control as vcd-info prints it ("PSD[00] (LID[1] @0x0000):
+// selection list descriptor", then "prev: ... | next: LID[2] @0x0003 | return: ...").
 struct PsdList {
-  std::string kind;  // "selection list" or "play list"
-  std::string next, returnTo;
-  std::vector<std::string> items;
+  std::string kind;            // "selection list" or "play list"
+  std::string next, returnTo;  // "LID[n]" or "disabled"
 };
 
-// The play and selection lists of a Video-CD image as vcd-info prints them, by list number.
+// The lists of the disc's PSD file, in list order (LID 1 first).
 std::vector<PsdList> ReadPsd(const std::string& cue, std::string* text) {
   *text = Capture({"vcd-info", "--no-banner", "-p", "--cue-file", cue});
   std::vector<PsdList> lists;
   std::istringstream in(*text);
   std::smatch m;
+  const std::regex head(R"(\(LID\[\d+\] @0x[0-9a-f]+\): (selection list|play list) descriptor)");
+  const std::regex links(R"(next: (LID\[\d+\]|disabled).*\| return: (LID\[\d+\]|disabled))");
   for (std::string line; std::getline(in, line);) {
-    if (std::regex_search(line, m, std::regex(R"(LID\[\s*\d+\].*(selection list|play list))"))) {
-      lists.push_back({m[1], "", "", {}});
-    } else if (!lists.empty() && std::regex_search(line, m, std::regex(R"(next:\s*(\S.*))"))) {
-      lists.back().next = m[1];
-    } else if (!lists.empty() && std::regex_search(line, m, std::regex(R"(return:\s*(\S.*))"))) {
-      lists.back().returnTo = m[1];
-    }
+    if (line.find("EXT/PSD_X") != std::string::npos) break;  // the same lists again, extended
+    if (std::regex_search(line, m, head))
+      lists.push_back({m[1], "", ""});
+    else if (!lists.empty() && std::regex_search(line, m, links))
+      lists.back().next = m[1], lists.back().returnTo = m[2];
   }
   return lists;
 }
@@ -259,9 +259,17 @@ TEST(DiscJobsDemo, VideoCdSaysWhatItLeavesOutAndHoldsTheRest) {
   EXPECT_EQ(selections, 1) << text;
   EXPECT_EQ(plays, 2) << text;  // one per photo
   std::cout << "[ figures ] vcd-info -p:\n" << text;
-  const std::string info = Capture({"vcd-info", "--no-banner", "-I", "-E", "--cue-file", cue});
-  std::cout << "[ figures ] vcd-info -I -E:\n" << info;
-  EXPECT_NE(info.find("Video CD"), std::string::npos) << info;
+  // The menu page and the two stills, no sound with the stills; the one sequence is the
+  // disc's filler, not the clip (2 s, the clip's would be longer).
+  const std::string info = Capture({"vcd-info", "--no-banner", "-f", "-I", "--cue-file", cue});
+  std::cout << "[ figures ] vcd-info -f -I:\n" << info;
+  EXPECT_NE(info.find("VCD 2.0 detected"), std::string::npos) << info;
+  EXPECT_NE(info.find("number of segments: 3"), std::string::npos) << info;
+  EXPECT_NE(info.find("maximum lid: 3"), std::string::npos) << info;
+  for (const std::string& sequence : RipSequences(cue, run.Folder() + "/ripped"))
+    std::cout << "[ figures ] " << fs::path(sequence).filename().string() << ": "
+              << Capture({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                          sequence});
 }
 
 // Cancel on the question: nothing is encoded, no image.
@@ -307,9 +315,10 @@ TEST_P(VideoCdPlaybackMode, GivesTheDvdOrder) {
       {"LID[4]", "LID[2]"},  // the next album, round and round
       {"LID[2]", "LID[4]"},  // the album again
   };
-  EXPECT_NE(endOfFirst.next.find(kByMode[mode].afterFirst), std::string::npos) << text;
-  EXPECT_NE(endOfSecond.next.find(kByMode[mode].afterSecond), std::string::npos) << text;
-  EXPECT_NE(lists[1].next.find("LID[3]"), std::string::npos) << text;  // photo to photo
+  EXPECT_EQ(endOfFirst.next, kByMode[mode].afterFirst) << text;
+  EXPECT_EQ(endOfSecond.next, kByMode[mode].afterSecond) << text;
+  EXPECT_EQ(lists[1].next, "LID[3]") << text;  // photo to photo
+  for (size_t l = 1; l < lists.size(); ++l) EXPECT_EQ(lists[l].returnTo, "LID[1]") << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(DiscJobsDemo, VideoCdPlaybackMode, testing::Values(0, 1, 2, 3));
