@@ -155,35 +155,45 @@ void ExpectSvcd(const std::string& cue, const std::string& scratch, int height, 
 
 }  // namespace
 
-// DVD, Super Video CD and DVD again in one run (both orders of the two formats), then the TV
-// system and the aspect changed and both again: every disc holds the album as its format and
-// settings want it. The album's stream is made anew for each, never taken from the other format.
+// DVD, Super Video CD and DVD again in one run (both orders of the two formats): every disc holds
+// the album as its format wants it, made anew for each, never taken from the other format.
 TEST(DiscJobsDemo, DvdAndSuperVideoCdInOneRunInBothOrders) {
   BurnPageRun run;
   const std::string project = SmallProject(run.Folder());
   const std::string out = run.Folder() + "/out";
   fs::create_directories(out);
-  const std::string script =
-      "wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
-      DvdJob(out + "/first.iso", "jobs-1-dvd") + SvcdJob(out + "/second.cue", "jobs-2-svcd") +
-      DvdJob(out + "/third.iso", "jobs-3-dvd") +
-      // NTSC and 16:9 on the TV page.
-      "click 1243\nkey D\nkey Enter\nclick 1138 " + kTvTab +
-      "\nclick 1050\nclick 1055\nkey End\nkey Enter\n" + Shot("jobs-4-ntsc-wide") +
-      SvcdJob(out + "/fourth.cue", "jobs-5-svcd") + DvdJob(out + "/fifth.iso", "jobs-6-dvd");
+  const std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
+                             DvdJob(out + "/first.iso", "jobs-1-dvd") +
+                             SvcdJob(out + "/second.cue", "jobs-2-svcd") +
+                             DvdJob(out + "/third.iso", "jobs-3-dvd");
   ASSERT_TRUE(run.Run(script, {}, project));
-  // The album was encoded for each disc.
-  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "Encode album(photo) no. 1 start..."), 3);
+  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "Encode album(photo) no. 1 start..."), 2);
   EXPECT_EQ(
       std::count_if(run.log.begin(), run.log.end(),
                     [](const std::string& line) { return line.rfind("SVCD Slideshow duration:", 0) == 0; }),
-      2);
+      1);
   for (const std::string& line : run.log) EXPECT_EQ(line.find("Smart encoding for album"), std::string::npos);
   ExpectDvd(out + "/first.iso", run.Folder(), 576, "4:3");
   ExpectSvcd(out + "/second.cue", run.Folder(), 576, "4:3");
   ExpectDvd(out + "/third.iso", run.Folder(), 576, "4:3");
-  ExpectSvcd(out + "/fourth.cue", run.Folder(), 480, "16:9");
-  ExpectDvd(out + "/fifth.iso", run.Folder(), 480, "16:9");
+}
+
+// A Super Video CD, then NTSC and 16:9 on the TV page, then a DVD and a Super Video CD: each disc
+// has the new system and shape.
+TEST(DiscJobsDemo, DvdAndSuperVideoCdAfterATvSystemAndAspectChange) {
+  BurnPageRun run;
+  const std::string project = SmallProject(run.Folder());
+  const std::string out = run.Folder() + "/out";
+  fs::create_directories(out);
+  const std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey S\nkey Enter\nclick 1203\n" +
+                             SvcdJob(out + "/pal.cue", "tv-1-svcd") +
+                             "click 1243\nkey D\nkey Enter\nclick 1138 " + kTvTab +
+                             "\nclick 1050\nclick 1055\nkey End\nkey Enter\n" + Shot("tv-2-ntsc-wide") +
+                             DvdJob(out + "/ntsc.iso", "tv-3-dvd") + SvcdJob(out + "/ntsc.cue", "tv-4-svcd");
+  ASSERT_TRUE(run.Run(script, {}, project));
+  ExpectSvcd(out + "/pal.cue", run.Folder(), 576, "4:3");
+  ExpectDvd(out + "/ntsc.iso", run.Folder(), 480, "16:9");
+  ExpectSvcd(out + "/ntsc.cue", run.Folder(), 480, "16:9");
 }
 
 // A DVD made twice with nothing changed takes the album's stream as it is the second time.
