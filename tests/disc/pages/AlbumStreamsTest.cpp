@@ -18,7 +18,7 @@ using pictavo::disc::AlbumStreamReusable;
 using pictavo::disc::StreamFormat;
 
 class AlbumStreams : public testing::Test {
- protected:
+ public:
   void SetUp() override {
     project = GetProject();
     project->NewProject();
