@@ -99,7 +99,10 @@ bool VideoCdContentAccepted(HWND owner) {
   }
   const CString leftOut = VideoCdLeavesOut();
   if (leftOut.IsEmpty()) return true;
-  WriteLog("A Video CD leaves out: %s", leftOut.GetString());
+  std::string line = leftOut.GetString();  // one log line: "a\nb\n" as "a; b"
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) line.replace(at, 1, "; ");
+  WriteLog("A Video CD leaves out: %s", line.c_str());
   const CString text =
       "A Video CD shows the photos of the photo albums as still pictures, without sound. "
       "These are not put on it:\n\n" +
