@@ -259,7 +259,7 @@ TEST(DiscJobsDemo, VideoCdSaysWhatItLeavesOutAndHoldsTheRest) {
       "wait-window \"Video CD\"\n" + Shot("vcd-leaves-out", "Video CD") + "key Enter\n";
   ASSERT_TRUE(run.Run(VideoCdJob(cue, "vcd-video-album", question), {}, project));
   EXPECT_TRUE(
-      run.Logged("A Video CD leaves out: The video album \"Clips\"; The music of the album \"Beach\""))
+      run.Logged("A Video CD leaves out: The music of the album \"Beach\"; The video album \"Clips\""))
       << "the log does not say what was left out";
   // One album on the disc: one menu entry.
   std::string text;
