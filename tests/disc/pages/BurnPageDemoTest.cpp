@@ -372,7 +372,7 @@ TEST(BurnPageDemo, OutputListOffersOnlyWhatCanBeMade) {
   const std::string out = run.Folder() + "/web";
   ASSERT_TRUE(run.Run(
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
-      "wait-window \"Burn Page Demo\"\nkey Enter\nclick 1243\nkey Down\nkey Down\n" + Shot("formats-fourth-entry") + "click 1021 20 6\nclick 1194\nkey Ctrl+A\ntype " + out +
+      "wait-window \"Burn Page Demo\"\nkey Enter\nclick 1243\nkey Down\nkey Down\nkey Enter\n" + Shot("formats-fourth-entry") + "click 1021 20 6\nclick 1194\nkey Ctrl+A\ntype " + out +
       "\nclick 1246\nwait-window \"Create Web Album\" 120\nwait-window Pictavo 300\nkey Enter\n"
       "wait-gone \"Create Web Album\"\nwait-file " +
       run.Opened() + "\n"));
