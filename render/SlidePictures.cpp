@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "modules/data/DVDAlbumImage.h"
@@ -74,7 +75,26 @@ void DrawLines(CxImage& picture, const TextLine* lines, size_t count, int pixelH
   DeleteDC(dc);
 }
 
+std::mutex g_replacedLock;
+std::vector<std::string> g_replaced;  // guarded by g_replacedLock
+
+void NoteReplacedPhoto(const CString& file) {
+  std::lock_guard hold(g_replacedLock);
+  const std::string path = file.GetString();
+  if (std::find(g_replaced.begin(), g_replaced.end(), path) == g_replaced.end()) g_replaced.push_back(path);
+}
+
 }  // namespace
+
+std::vector<std::string> ReplacedPhotos() {
+  std::lock_guard hold(g_replacedLock);
+  return g_replaced;
+}
+
+void ForgetReplacedPhotos() {
+  std::lock_guard hold(g_replacedLock);
+  g_replaced.clear();
+}
 
 void MakePlaceholderPicture(CxImage& picture, SIZE size, LPCTSTR path) {
   const long w = std::max<long>(size.cx, 16);
@@ -162,6 +182,7 @@ BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, 
     WriteErrorLog("%s slide id=%05d: %s cannot be read; a placeholder is shown in its place", logWhat, index,
                   static_cast<LPCTSTR>(file));
     MakePlaceholderPicture(picture, size, file);
+    if (logWhat != nullptr && std::strcmp(logWhat, "Encode") == 0) NoteReplacedPhoto(file);
   }
   return loaded;
 }

@@ -4,6 +4,9 @@
 // album without photos.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -31,6 +34,11 @@ SIZE PanZoomPictureSize(SIZE renderSize, const _tagPanZoomWorkParamEx& motion);
 // `logWhat` starts the log line ("Encode", "Preview").
 BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, SIZE size,
                       COLORREF background, bool stills = false, LPCTSTR logWhat = "Encode");
+
+// The photos the frame encoder ("Encode") showed as the placeholder since ForgetReplacedPhotos,
+// each once, in the order met: a job that made a video with them says which at its end.
+std::vector<std::string> ReplacedPhotos();
+void ForgetReplacedPhotos();
 
 // A dark picture of `size` saying that the photo `path` (its file name shown) cannot be read.
 void MakePlaceholderPicture(CxImage& picture, SIZE size, LPCTSTR path);

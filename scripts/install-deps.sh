@@ -24,6 +24,8 @@ packages=(
   # general CD and ISO 9660 readers that judge the images; the recorder back ends (cdrdao: raw
   # Video CD; xorriso: data writing and blanking; genisoimage: the StarBurn library's trees)
   libcdio-utils genisoimage xorriso cdrdao
+  # vcd-info: reads a Video CD's play lists and items as a player sees them
+  vcdimager
   # the DVD subtitle multiplexer (spumux)
   dvdauthor
   # the DVD readers the disc tests walk discs and check their IFO addresses with (dvdauthor also

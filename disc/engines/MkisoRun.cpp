@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/ImageFailureText.h"
@@ -14,6 +16,7 @@
 #include "modules/burn/BurnEngine.h"
 #include "modules/burn/DiscImageWriter.h"
 #include "modules/burn/Drive.h"
+#include "modules/burn/DvdVideoLayout.h"
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
 #include "modules/encoders/CmdEncoder.h"
@@ -206,10 +209,13 @@ std::vector<std::string> PathListLines() {
   return lines;
 }
 
-bool WritePathListFile() {
-  int copyOriginals = 0, addExtraFiles = 0;
-  if (!HasOriginalOrExtraFiles(copyOriginals, addExtraFiles)) return true;
+namespace {
+
+// The path list: `first` (the DVD-Video files, when they are grafted one by one), then the
+// originals and extra files.
+bool WritePathList(const std::vector<std::string>& first) {
   std::string text;
+  for (const std::string& line : first) text += line + "\n";
   for (const std::string& line : PathListLines()) text += line + "\n";
   if (!g_szPathListFile[0] || pictavo::WriteFileAtomically(g_szPathListFile, text) != ERROR_SUCCESS) {
     WriteErrorLog("The path list could not be written: %s", g_szPathListFile);
@@ -218,26 +224,93 @@ bool WritePathListFile() {
   return true;
 }
 
+// genisoimage turns Joliet off for -dvd-video ("Disabling Joliet support for DVD-Video"). With
+// Joliet asked for, the DVD-Video files are laid out as -dvd-video lays them instead: first and in
+// disc order (an order file), their IFO files addressing them there (corrected copies beside the
+// path list; the DVD folder is left as it is), and a UDF bridge for players. `grafts` gets the
+// folder's entries as graft points, `order` the order file. False when a file could not be read or
+// written.
+bool LayOutDvdVideo(const char* dvdFolder, std::vector<std::string>* grafts, std::string* order) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root(dvdFolder);
+  const fs::path work = fs::path(g_szPathListFile).parent_path() / "dvd-layout";
+  fs::create_directories(work, ec);
+  std::vector<pictavo::burn::DvdVideoFile> files;
+  for (const auto& entry : fs::directory_iterator(root / "VIDEO_TS", ec))
+    if (entry.is_regular_file()) files.push_back({entry.path().filename().string(), entry.path().string()});
+  std::string error;
+  if (!g_szPathListFile[0] || ec || !pictavo::burn::AlignDvdVideoFiles(files, work.string(), error)) {
+    WriteErrorLog("The DVD-Video files could not be laid out for Joliet: %s", error.c_str());
+    return false;
+  }
+  std::string text;
+  int weight = static_cast<int>(files.size());
+  for (const pictavo::burn::DvdVideoFile& f : files) {
+    grafts->push_back(pictavo::burn::EscapeGraftPoint("VIDEO_TS/" + f.name) + "=" +
+                      pictavo::burn::EscapeGraftPoint(f.source));
+    std::string pattern;  // the sort file's patterns are globs
+    for (char c : f.source) {
+      if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') pattern += '\\';
+      pattern += c;
+    }
+    text += pattern + " " + std::to_string(weight--) + "\n";
+  }
+  // Whatever else the folder holds (AUDIO_TS) goes as it is.
+  for (const auto& entry : fs::directory_iterator(root, ec))
+    if (entry.path().filename() != "VIDEO_TS")
+      grafts->push_back(pictavo::burn::EscapeGraftPoint(entry.path().filename().string() +
+                                                        (entry.is_directory() ? "/" : "")) +
+                        "=" + pictavo::burn::EscapeGraftPoint(entry.path().string()));
+  *order = (work / "order.txt").string();
+  if (pictavo::WriteFileAtomically(*order, text) != ERROR_SUCCESS) {
+    WriteErrorLog("The file order could not be written: %s", order->c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WritePathListFile() {
+  int copyOriginals = 0, addExtraFiles = 0;
+  if (!HasOriginalOrExtraFiles(copyOriginals, addExtraFiles)) return true;
+  return WritePathList({});
+}
+
 bool AddMkisoOptions(CCmdOpts& opts, const MkisoRunParams& params, bool toPipe) {
-  opts.Add(CMDOPT_IN_PLACE, "-dvd-video");
+  std::vector<std::string> dvdGrafts;
+  if (params.bJoliet) {
+    std::string order;
+    if (!LayOutDvdVideo(params.szDVDFolder, &dvdGrafts, &order)) return false;
+    opts.Add(CMDOPT_IN_PLACE, "-udf");
+    opts.Add(CMDOPT_IN_PLACE, "-sort", order.c_str());
+  } else {
+    opts.Add(CMDOPT_IN_PLACE, "-dvd-video");
+  }
   // The texts of the project are UTF-8: a label with accents reaches the disc as it is.
   opts.Add(CMDOPT_IN_PLACE, "-input-charset", "utf-8");
-  if (params.bJoliet) opts.Add(CMDOPT_IN_PLACE, "-J");
+  if (params.bJoliet) {
+    opts.Add(CMDOPT_IN_PLACE, "-J");
+    opts.Add(CMDOPT_IN_PLACE, "-joliet-long");  // the originals' names whole, up to 103 characters
+  }
   if (params.szVolumeLabel[0]) {
     opts.Add(CMDOPT_IN_PLACE, "-preparer", params.szVolumeLabel);
     opts.Add(CMDOPT_IN_PLACE, "-V", params.szVolumeLabel);  // the disc's name in every reader
   }
   if (params.szPublisher[0]) opts.Add(CMDOPT_IN_PLACE, "-publisher", params.szPublisher);
   int copyOriginals = 0, addExtraFiles = 0;
-  if (HasOriginalOrExtraFiles(copyOriginals, addExtraFiles)) {
-    if (!WritePathListFile()) return false;
-    // DVD-Video images carry no Joliet names: Rock Ridge keeps the originals' long names.
-    opts.Add(CMDOPT_IN_PLACE, "-r");
+  const bool others = HasOriginalOrExtraFiles(copyOriginals, addExtraFiles) != 0;
+  if (others || !dvdGrafts.empty()) {
+    if (!WritePathList(dvdGrafts)) return false;
+    // Rock Ridge keeps the originals' long names for readers that skip Joliet.
+    if (others) opts.Add(CMDOPT_IN_PLACE, "-r");
     opts.Add(CMDOPT_IN_PLACE, "-graft-points");
     opts.Add(CMDOPT_IN_PLACE, "-path-list", g_szPathListFile);
   }
   if (toPipe) opts.Add(CMDOPT_IN_PLACE, "-o", CDVDProject::g_m_strMKISODumpPipeName);
-  opts.SetSourceFile(params.szDVDFolder);
+  // Grafted file by file when laid out for Joliet.
+  if (dvdGrafts.empty()) opts.SetSourceFile(params.szDVDFolder);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "disc/engines/ImageSink.h"
 #include "disc/engines/ImageStreams.h"
 #include "disc/engines/SysCommandHandler.h"
+#include "disc/pages/AlbumStreams.h"
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/PageBurn.h"
 #include "disc/pages/ProcessErrorDlg.h"
@@ -17,6 +18,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/mfc/DataExchange.h"
 #include "render/EncodeVideoDlg.h"
+#include "render/SlidePictures.h"
 #include "services/AppServices.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
@@ -25,6 +27,13 @@
 namespace {
 
 const char* const kPleaseWait = "Please Wait...";
+
+// The job's success text, or, when the encoder had to show placeholders for photos it could not
+// read, the warning that names them instead.
+CString WithReplacedPhotos(const CString& success) {
+  const CString warning = pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos());
+  return warning.IsEmpty() ? success : warning;
+}
 
 CString Formatted(UINT id, LPARAM number) {
   CString text = LoadLangString(id);
@@ -292,7 +301,7 @@ LRESULT CDlgProgress::OnImageWriteDone(WPARAM wParam, LPARAM lParam) {
   m_progress.ShowWindow(SW_HIDE);
   CString text;
   text.Format(LoadLangString(IDS_VCD_IMAGE_WRITTEN), m_pJob != nullptr ? m_pJob->cuePath : "");
-  ShowText(text);
+  ShowText(WithReplacedPhotos(text));
   Finish(true);
   return 0;
 }
@@ -333,7 +342,7 @@ void CDlgProgress::BurnFinished() {
     WriteLog("The disc was finished after an error; it lacks what failed.");
     return;
   }
-  CString text = LoadLangString(IDS_VCD_CONGRATULATIONS);
+  CString text = WithReplacedPhotos(LoadLangString(IDS_VCD_CONGRATULATIONS));
   if (IsDlgButtonChecked(IDC_VCD_SHUTDOWN)) {
     if (ShutdownComputer()) return;
     // The desktop refused: the job is finished all the same, and the user is told why the

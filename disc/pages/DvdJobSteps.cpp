@@ -9,6 +9,7 @@
 #include "disc/engines/DvdBurnDrivers.h"
 #include "disc/engines/MkisoRun.h"
 #include "disc/pages/AlbumMpeg.h"
+#include "disc/pages/AlbumStreams.h"
 #include "disc/pages/DiscChecks.h"
 #include "disc/pages/DiscMenuContent.h"
 #include "disc/pages/DvdEncodeWorker.h"
@@ -25,6 +26,7 @@
 #include "platform/kernel/FileSystem.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Message.h"
+#include "render/SlidePictures.h"
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
 #include "services/RecorderSettings.h"
@@ -45,13 +47,28 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
     Post(WM_DVD_JOB_FAILED, 0, 0);
   }
 
-  bool NeedsEncode(CDVDAlbumBase* album) override { return album->IsNeedEncode() != 0; }
+  // A stream another format or other settings made (the Super Video CD's has the same name) is
+  // made again.
+  bool NeedsEncode(CDVDAlbumBase* album) override {
+    return album->IsNeedEncode() != 0 || !pictavo::disc::AlbumStreamReusable(*album, StreamKey());
+  }
   int64_t MpegSize(CDVDAlbumBase* album) override { return album->Get_llMpegSize(); }
   int EncodePhotoAlbum(CDVDAlbumImage* album, int* encoded, int flag) override {
-    return EncodeAAlbum(album, encoded, flag);
+    const std::string key = StreamKey();
+    pictavo::disc::ForgetAlbumStream(*album);
+    const size_t replacedBefore = pictavo::render::ReplacedPhotos().size();
+    const int made = EncodeAAlbum(album, encoded, flag);
+    // A stream with a placeholder in it is not the album's: the next job makes it again.
+    if (made && *encoded && pictavo::render::ReplacedPhotos().size() == replacedBefore)
+      pictavo::disc::RecordAlbumStream(*album, key);
+    return made;
   }
   int EncodeVideoAlbum(CDVDAlbumMovie* album, int* encoded) override {
-    return EncodeMovieAlbumForDVD(album, encoded);
+    const std::string key = StreamKey();
+    pictavo::disc::ForgetAlbumStream(*album);
+    const int made = EncodeMovieAlbumForDVD(album, encoded);
+    if (made && *encoded) pictavo::disc::RecordAlbumStream(*album, key);
+    return made;
   }
   CString FailureDetail(Stage stage) override {
     switch (stage) {
@@ -131,6 +148,10 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
   }
 
  private:
+  static std::string StreamKey() {
+    return pictavo::disc::AlbumStreamKey(*GetProject(), pictavo::disc::StreamFormat::kDvd);
+  }
+
   CEncodeDlg* m_dialog;
 };
 
@@ -139,6 +160,7 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
 UINT DVDEncodeAndBurnThread(CEncodeDlg* dialog) {
   CoInitialize(nullptr);
   ProgramDvdJobSteps steps(dialog);
+  pictavo::render::ForgetReplacedPhotos();  // the job's end names those of this job only
   const int result = RunDvdEncodeJob(steps);
   CoUninitialize();
   return static_cast<UINT>(result);

@@ -259,11 +259,17 @@ void CPageBurn::FillOutputFormatList() {
     label->SendMessage(WM_SETFONT, m_formatCombo.SendMessage(WM_GETFONT), TRUE);
   FreeFormatItems();
   m_formatCombo.ResetContent();
-  static constexpr UINT kFixed[] = {IDS_OUTPUT_DVD, IDS_OUTPUT_VCD, IDS_OUTPUT_SVCD, IDS_OUTPUT_BLURAY,
-                                    IDS_OUTPUT_WEB_ALBUM};
-  for (int type = 0; type < 5; ++type) {
-    const int entry = m_formatCombo.AddString(LoadLangString(kFixed[type]));
-    m_formatCombo.SetItemDataPtr(entry, new OutputFormatItem{type, nullptr});
+  // No "Blu-ray Disc": the program has no output profile for it, so it could only ever fail.
+  static constexpr struct {
+    int type;
+    UINT text;
+  } kFixed[] = {{DVD_OUTPUT_DVD, IDS_OUTPUT_DVD},
+                {DVD_OUTPUT_VCD, IDS_OUTPUT_VCD},
+                {DVD_OUTPUT_SVCD, IDS_OUTPUT_SVCD},
+                {DVD_OUTPUT_WEB_ALBUM, IDS_OUTPUT_WEB_ALBUM}};
+  for (const auto& fixed : kFixed) {
+    const int entry = m_formatCombo.AddString(LoadLangString(fixed.text));
+    m_formatCombo.SetItemDataPtr(entry, new OutputFormatItem{fixed.type, nullptr});
   }
   CAVOutputProfileManager* manager = CDVDProject::GetAVOutputProfileManager();
   for (int i = 0; i < manager->m_nGroupCount; ++i) {

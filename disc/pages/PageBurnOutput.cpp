@@ -11,6 +11,7 @@
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/ImageSink.h"
 #include "disc/engines/NeroBackEnd.h"
+#include "disc/pages/AlbumStreams.h"
 #include "disc/pages/BurnOptRecorder.h"
 #include "disc/pages/BurnOptUDF.h"
 #include "disc/pages/BurnOptWebAlbumPage.h"
@@ -22,6 +23,7 @@
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/PageBurn.h"
 #include "disc/pages/ProcessErrorDlg.h"
+#include "disc/pages/VcdDiscLayout.h"
 #include "disc/pages/WebAlbumEncodeDlg.h"
 #include "modules/burn/BurnEngine.h"
 #include "modules/data/DVDAlbumImage.h"
@@ -35,6 +37,7 @@
 #include "render/EncodeOptParametersPage.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/PhotoCache.h"
+#include "render/SlidePictures.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
@@ -83,6 +86,28 @@ bool ImageFolderReady(const char* image) {
 
 void SaveProjectOnMainWindow() {
   if (g_pMainDlg != nullptr) g_pMainDlg->SaveProject();
+}
+
+// A Video CD holds the photo albums as stills without sound: what it leaves out of the project is
+// said before anything is encoded, and the user may stop there.
+bool VideoCdContentAccepted(HWND owner) {
+  if (DiscAlbumIndices(true).empty()) {
+    WriteLog("A Video CD holds photo albums only; the project has none.");
+    ::MessageBox(owner, "A Video CD holds photo albums only, and this project has none.", "Video CD",
+                 MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  const CString leftOut = VideoCdLeavesOut();
+  if (leftOut.IsEmpty()) return true;
+  std::string line = leftOut.GetString();  // one log line: "a\nb\n" as "a; b"
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) line.replace(at, 1, "; ");
+  WriteLog("A Video CD leaves out: %s", line.c_str());
+  const CString text =
+      "A Video CD shows the photos of the photo albums as still pictures, without sound. "
+      "These are not put on it:\n\n" +
+      leftOut + "\nMake the Video CD all the same?";
+  return ::MessageBox(owner, text, "Video CD", MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
 // Frees a job record allocated for a Video-CD run.
@@ -213,6 +238,7 @@ void CPageBurn::OnButtonBurnWrite() {
   }
 
   const int format = project->GetOutputDiscFormat();
+  if (format == DVD_OUTPUT_VCD && !VideoCdContentAccepted(m_hWnd)) return;
   if (format == DVD_OUTPUT_VCD || format == DVD_OUTPUT_SVCD) {
     if (g_bNeroEngineInUse) {
       WriteLog("###Burn VCD or SVCD using external burning engin.");
@@ -260,8 +286,16 @@ void CPageBurn::OnButtonBurnWrite() {
     }
   }
 
-  if (dialog.DoModal() == IDOK)
-    MessageBoxById(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE, MB_ICONINFORMATION);
+  if (dialog.DoModal() == IDOK) {
+    // A disc with placeholders in place of photos is no success: the user is told which.
+    const CString replaced = pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos());
+    if (!replaced.IsEmpty()) {
+      WriteLog("The disc was made with placeholders for photos that could not be read.");
+      AfxMessageBox(replaced, MB_OK | MB_ICONWARNING);
+    } else {
+      MessageBoxById(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE, MB_ICONINFORMATION);
+    }
+  }
   if (options->bOutputBurnDVD && !g_bNeroEngineInUse && m_pBurnEngine != nullptr)
     CBurnLib::PreventRemove(m_pBurnEngine->GetCurrentDevice(), 0);
 }
@@ -324,7 +358,9 @@ void CPageBurn::BurnVideoCDInternal() {
   ResetEvent(g_hVideoCDStopEvent);
   job->stopEvent = g_hVideoCDStopEvent;
   job->albumsPerMenuPage = g_dvdMenu.GetMaxAlbumCountPerPage();
-  job->albumCount = project->GetAlbumCount();
+  // The albums on the disc: a Video CD's are its photo albums.
+  job->albumCount =
+      static_cast<int>(DiscAlbumIndices(project->GetOutputDiscFormat() == DVD_OUTPUT_VCD).size());
   job->neroFlag = 0;
   SetJobPath(job->cuePath, cuePath.c_str());
   SetJobPath(job->binPath, binPath.c_str());
@@ -358,7 +394,9 @@ void CPageBurn::BurnVideoCDNero() {
   ResetEvent(g_hVideoCDStopEvent);
   job->stopEvent = g_hVideoCDStopEvent;
   job->albumsPerMenuPage = g_dvdMenu.GetMaxAlbumCountPerPage();
-  job->albumCount = project->GetAlbumCount();
+  // The albums on the disc: a Video CD's are its photo albums.
+  job->albumCount =
+      static_cast<int>(DiscAlbumIndices(project->GetOutputDiscFormat() == DVD_OUTPUT_VCD).size());
   job->neroFlag = 1;
   SetJobPath(job->cuePath, cuePath.c_str());
   SetJobPath(job->binPath, binPath.c_str());

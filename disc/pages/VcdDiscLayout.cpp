@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "disc/engines/ImageStreams.h"
 #include "disc/engines/MpegSource.h"
 #include "disc/engines/PbcLists.h"
+#include "disc/pages/DiscMenuRules.h"
 #include "disc/pages/DiscOptionRules.h"
 #include "disc/pages/DlgProgress.h"
 #include "disc/pages/MenuTemplates.h"
@@ -150,6 +152,24 @@ std::string AlbumList(int n, bool svcd) {
   return svcd ? FormatItemId("playlist-album-%03d", n) : FormatItemId("playlist-album-%03d-001", n);
 }
 
+// The disc's number (from 1) of project album `album`; 0 when the disc does not hold it.
+int DiscNumber(int album, bool videoCd) {
+  const std::vector<int> onDisc = DiscAlbumIndices(videoCd);
+  const auto at = std::find(onDisc.begin(), onDisc.end(), album);
+  return at == onDisc.end() ? 0 : static_cast<int>(at - onDisc.begin()) + 1;
+}
+
+// What follows the end of disc album n: the order of the menu page's playback mode, the one the
+// DVD of the project and the menu page's preview follow.
+std::string AfterAlbumList(int n, const VcdMenuShape& shape, bool svcd) {
+  const _PROJECT_OPTIONS_DATA* options = GetProject()->GetOptionsData();
+  namespace rules = pictavo::disc::menu_rules;
+  const rules::AlbumEndStep step =
+      rules::AfterAlbum(TRUE, options != nullptr ? options->nPlaybackMode : 0, n - 1, shape.albums);
+  if (step.kind == rules::AlbumEndStep::kPlay) return AlbumList(step.album + 1, svcd);
+  return FormatItemId("Selection-menu-%02d", shape.PageOfAlbum(step.album + 1));
+}
+
 int AddMenuSelection(_tagDiscAuthor* author, int page, VideoCDJob* job, bool svcd) {
   const VcdMenuShape shape = Shape(job);
   const int p = page + 1, pages = shape.Pages();
@@ -285,6 +305,33 @@ int CheckAndWrite(_tagDiscAuthor* author, _tagImageSink* sink, VideoCDJob* job) 
 
 }  // namespace
 
+std::vector<int> DiscAlbumIndices(bool videoCd) {
+  const CDVDProject* project = GetProject();
+  std::vector<int> albums;
+  for (int a = 0; a < project->GetAlbumCount(); ++a) {
+    const CDVDAlbumBase* album = project->GetAlbum(a);
+    if (album != nullptr && (album->IsImageAlbum() || (!videoCd && album->IsMovieAlbum())))
+      albums.push_back(a);
+  }
+  return albums;
+}
+
+CString VideoCdLeavesOut() {
+  const CDVDProject* project = GetProject();
+  CString lines;
+  for (int a = 0; a < project->GetAlbumCount(); ++a) {
+    const CDVDAlbumBase* album = project->GetAlbum(a);
+    CString line;
+    if (album != nullptr && album->IsMovieAlbum())
+      line.Format("The video album \"%s\"\n", album->Get_strAlbumName().GetString());
+    else if (album != nullptr && album->IsImageAlbum() &&
+             static_cast<const CDVDAlbumImage*>(album)->GetMusicCount() > 0)
+      line.Format("The music of the album \"%s\"\n", album->Get_strAlbumName().GetString());
+    lines += line;
+  }
+  return lines;
+}
+
 void SetVcdLayoutUi(const VcdLayoutUi& ui) {
   g_ui = ui;
 }
@@ -314,20 +361,22 @@ int AddMenuSegment(_tagDiscAuthor* author, int page, HWND window) {
 
 int AddAlbumSequence(_tagDiscAuthor* author, int album, HWND window) {
   CDVDAlbumBase* base = GetProject()->GetAlbum(album);
-  if (base == nullptr) return 0;
+  const int n = DiscNumber(album, false);
+  if (base == nullptr || n == 0) return 0;
   const CString path = base->Get_strEncodeFileAllName() + ".mpg";
-  return AddMpegItem(author, path, FormatItemId("Sequence-album-%02d", album + 1), false, nullptr, window);
+  return AddMpegItem(author, path, FormatItemId("Sequence-album-%02d", n), false, nullptr, window);
 }
 
 int AddSvcdAlbumPlayList(_tagDiscAuthor* author, int album, VideoCDJob* job) {
   const VcdMenuShape shape = Shape(job);
-  const int n = album + 1;
+  const int n = DiscNumber(album, false);
+  if (n == 0) return 1;
   const std::string page = FormatItemId("Selection-menu-%02d", shape.PageOfAlbum(n));
   _tagPbcItem* list = CreatePbcItem(PbcPlayList);
   list->id = FormatItemId("playlist-album-%03d", n);
   list->previous = n == 1 ? FormatItemId("Selection-menu-%02d", shape.PageOfAlbum(1))
                           : FormatItemId("playlist-album-%03d", n - 1);
-  list->next = n == shape.albums ? page : FormatItemId("playlist-album-%03d", n + 1);
+  list->next = AfterAlbumList(n, shape, true);
   list->returnId = page;
   list->items = {FormatItemId("Sequence-album-%02d", n)};
   if (AddPbcItem(author, list) != 0) DestroyPbcItem(list);
@@ -347,7 +396,7 @@ int AddVcdSlidePlayLists(_tagDiscAuthor* author, int album, VideoCDJob* job) {
   if (base == nullptr || !base->IsImageAlbum()) return 0;
   const auto* photos = static_cast<CDVDAlbumImage*>(base);
   const VcdMenuShape shape = Shape(job);
-  const int n = album + 1, count = photos->GetImageCount();
+  const int n = DiscNumber(album, true), count = photos->GetImageCount();
   const std::string page = FormatItemId("Selection-menu-%02d", shape.PageOfAlbum(n));
   const int wait = photos->Get_nTwoDuration(-1) + photos->Get_nOneDuration(-1);
   for (int k = 1; k <= count; ++k) {
@@ -357,7 +406,7 @@ int AddVcdSlidePlayLists(_tagDiscAuthor* author, int album, VideoCDJob* job) {
     if (k < count)
       list->next = FormatItemIdPair("playlist-album-%03d-%03d", n, k + 1);
     else
-      list->next = n == shape.albums ? page : FormatItemIdPair("playlist-album-%03d-%03d", n + 1, 1);
+      list->next = AfterAlbumList(n, shape, false);
     list->returnId = page;
     list->playItemWait = wait;
     list->items = {FormatItemIdPair("segment-%03d-%03d", n, k)};
@@ -471,8 +520,9 @@ int BuildVcdImage(VideoCDJob* job) {
     CDVDAlbumBase* base = project->GetAlbum(a);
     if (base == nullptr || !base->IsImageAlbum()) continue;
     const auto* photos = static_cast<CDVDAlbumImage*>(base);
+    const int n = DiscNumber(a, true);
     for (int k = 1; k <= photos->GetImageCount(); ++k)
-      if (!AddMpegItem(author, StillItemPath(temp, a + 1, k), FormatItemIdPair("segment-%03d-%03d", a + 1, k),
+      if (!AddMpegItem(author, StillItemPath(temp, a + 1, k), FormatItemIdPair("segment-%03d-%03d", n, k),
                        true, nullptr, job->window))
         return fail();
   }

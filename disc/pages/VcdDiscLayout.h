@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
@@ -27,6 +28,14 @@ std::string FormatItemId(const char* format, int n);
 std::string FormatItemIdPair(const char* format, int n, int k);
 
 // The numbers the lists are drawn from: A albums, P per menu page, M pages.
+
+// The project's albums the disc holds, by index in project order; album n of the disc (menu entry
+// and list ids) is entry n - 1. A Video CD holds photo albums only, as stills without sound; a
+// Super Video CD every photo and video album.
+std::vector<int> DiscAlbumIndices(bool videoCd);
+// What of the project a Video CD leaves out, one line each (video albums, the photo albums'
+// music), for the question before the job; "" when the disc holds all of it.
+CString VideoCdLeavesOut();
 struct VcdMenuShape {
   int albums;
   int perPage;

@@ -3,9 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "disc/engines/DiscJobState.h"
 #include "disc/pages/AlbumMpeg.h"
+#include "disc/pages/AlbumStreams.h"
 #include "disc/pages/DiscMenuContent.h"
 #include "disc/pages/DlgProgress.h"
 #include "disc/pages/MenuTemplates.h"
@@ -25,6 +29,7 @@
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
 #include "render/SlideEncoder.h"
+#include "render/SlidePictures.h"
 #include "services/LanguageFile.h"
 #include "shell/MainDlgRules.h"
 
@@ -284,7 +289,14 @@ int EncodeVcdMenus(VideoCDJob* job) {
   g_dvdMenu.SetNotifyWnd(g_hEncodeNotifyWnd);
   g_dvdMenu.SetEventHandle(g_hEncodeCancelEvent);
   g_dvdMenu.SetEncodeFolder(project->Get_strTempFilePath());
-  g_dvdMenu.SetMenuContent(pictavo::disc::MenuContentForEncoding(*project));
+  const bool videoCd = project->GetOutputDiscFormat() == DVD_OUTPUT_VCD;
+  pictavo::menu::MenuContent content = pictavo::disc::MenuContentForEncoding(*project);
+  // The menu lists the albums the disc holds (a Video CD's photo albums), in the disc's order.
+  std::vector<pictavo::menu::AlbumEntry> onDisc;
+  for (int a : DiscAlbumIndices(videoCd))
+    if (a < static_cast<int>(content.albums.size())) onDisc.push_back(std::move(content.albums[a]));
+  content.albums = std::move(onDisc);
+  g_dvdMenu.SetMenuContent(content);
   // The pages are laid out anew: the menu may have been laid out for other albums.
   g_dvdMenu.ProjectDataChanged();
   const BOOL made = videoCd ? g_dvdMenu.EncodeAllPages_VCD() : g_dvdMenu.EncodeAllPages_SVCD();
@@ -301,6 +313,8 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
   const bool videoCd = project->GetOutputDiscFormat() == DVD_OUTPUT_VCD;
   const int encoderFlag = CDVDProject::GetEmVideoEncodeEngine() != 1 ? 1 : 0;
   TakeVcdFailure();
+  pictavo::render::ForgetReplacedPhotos();  // the job's end names those of this job only
+  const std::string streamKey = pictavo::disc::AlbumStreamKey(*project, pictavo::disc::StreamFormat::kSvcd);
   if (!ImageFilesCanBeMade(job)) {
     // Told before hours of encoding rather than after.
     WriteErrorLog("Video CD: the image files cannot be made in the folder of %s", job->cuePath);
@@ -325,11 +339,15 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
       auto* photos = static_cast<CDVDAlbumImage*>(album);
       if (videoCd) {
         ok = EncodeVcdAlbumStills(i, photos, window);
-      } else if (album->Get_bEncodeDirty() ||
-                 pictavo::encoders::FileSizeOf((album->Get_strEncodeFileAllName() + ".mpg").GetString()) ==
-                     0) {
+      } else if (!pictavo::disc::AlbumStreamReusable(*album, streamKey)) {
+        // Also a stream the DVD job made (same name) or one made with other settings.
         int encoded = 0;
+        pictavo::disc::ForgetAlbumStream(*album);
+        const size_t replacedBefore = pictavo::render::ReplacedPhotos().size();
         ok = EncodeSvcdAlbum(photos, &encoded, encoderFlag);
+        // A stream with a placeholder in it is not the album's: the next job makes it again.
+        if (ok && encoded && pictavo::render::ReplacedPhotos().size() == replacedBefore)
+          pictavo::disc::RecordAlbumStream(*album, streamKey);
         if (ok && encoded) {
           album->Put_bEncodeDirty(0);
           CDVDProject::g_m_readwrite_callback = nullptr;
@@ -342,7 +360,9 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
       }
     } else if (album != nullptr && album->IsMovieAlbum() && !videoCd) {
       int encoded = 0;
+      pictavo::disc::ForgetAlbumStream(*album);
       ok = EncodeMovieAlbumForVcd(album, &encoded, window);
+      if (ok && encoded) pictavo::disc::RecordAlbumStream(*album, streamKey);
     }
     if (!ok) {
       albumsDone = false;

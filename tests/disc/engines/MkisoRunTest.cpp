@@ -26,6 +26,7 @@
 namespace fs = std::filesystem;
 using pictavo::test::Capture;
 using pictavo::test::MakeFiles;
+using pictavo::test::ReadWholeFile;
 using pictavo::test::ScopedEnv;
 using pictavo::test::ScratchDir;
 
@@ -126,12 +127,12 @@ TEST_F(MkisoRun, OptionListsOfTheTwoRuns) {
        false,
        false,
        {"-dvd-video", "-input-charset", "utf-8", "-preparer", "My Show", "-V", "My Show", "/tmp/DVD_Folder"}},
-      {"quotes and accents, Joliet, into the pipe",
-       Params("Lé \"q\" & 'x'", "Püb & Co", 1, "/tmp/a b/DVD_Folder"),
+      {"quotes and accents, into the pipe",
+       Params("Lé \"q\" & 'x'", "Püb & Co", 0, "/tmp/a b/DVD_Folder"),
        false,
        false,
        true,
-       {"-dvd-video", "-input-charset", "utf-8", "-J", "-preparer", "Lé \"q\" & 'x'", "-V", "Lé \"q\" & 'x'",
+       {"-dvd-video", "-input-charset", "utf-8", "-preparer", "Lé \"q\" & 'x'", "-V", "Lé \"q\" & 'x'",
         "-publisher", "Püb & Co", "-o", kPipe, "/tmp/a b/DVD_Folder"}},
       {"no label, no publisher",
        Params("", "", 0, "D"),
@@ -170,6 +171,22 @@ TEST_F(MkisoRun, OptionListsOfTheTwoRuns) {
   scope.project->GetExtraFilesArray()->RemoveAll();
   EXPECT_EQ(Options(Params("", "", 0, "D"), false),
             (std::vector<std::string>{"-dvd-video", "-input-charset", "utf-8", "D"}));
+}
+
+// genisoimage drops Joliet for -dvd-video: with Joliet the DVD-Video files are grafted one by one
+// in disc order (the order file), with a UDF bridge, and the DVD folder itself is not changed.
+TEST_F(MkisoRun, JolietLaysTheDvdVideoFilesOutItself) {
+  const std::string dvd = Dvd();
+  const auto before = ReadWholeFile(dvd + "/VIDEO_TS/VTS_01_0.IFO");
+  const std::vector<std::string> args = Options(Params("L", "", 1, dvd.c_str()), true);
+  const std::string order = scratch / "dvd-layout/order.txt";
+  EXPECT_EQ(args, (std::vector<std::string>{"-udf", "-sort", order, "-input-charset", "utf-8", "-J",
+                                            "-joliet-long", "-preparer", "L", "-V", "L", "-graft-points",
+                                            "-path-list", scratch / "original.lst", "-o", kPipe}));
+  const std::string list = ReadWholeFile(scratch / "original.lst");
+  EXPECT_EQ(list.rfind("VIDEO_TS/VIDEO_TS.IFO=", 0), 0u) << list;
+  EXPECT_NE(list.find("VIDEO_TS/VTS_01_1.VOB=" + dvd + "/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << list;
+  EXPECT_EQ(ReadWholeFile(dvd + "/VIDEO_TS/VTS_01_0.IFO"), before);
 }
 
 TEST_F(MkisoRun, PathListGraftsOriginalsAndExtraFiles) {
@@ -260,11 +277,14 @@ TEST_F(MkisoRun, ImageLaysTheTitleSetsOutAsTheirIfoFilesSay) {
   album->AddDVDImage(slide);
   scope.project->AddAlbum(album);
   struct Case {
-    bool menus, originals;
-  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    bool menus, originals, joliet;
+  } cases[] = {{false, false, false}, {true, false, false}, {false, true, false},
+               {true, true, false},   {false, false, true}, {true, true, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.menus ? "menus" : "no menus") + (c.originals ? ", originals" : ""));
+    SCOPED_TRACE(std::string(c.menus ? "menus" : "no menus") + (c.originals ? ", originals" : "") +
+                 (c.joliet ? ", Joliet" : ""));
     options.fileSystem.bSaveOriginals = c.originals;
+    options.fileSystem.bJoliet = c.joliet;
     SetMkisoFileSystemParams(options.fileSystem);
     const std::string image = scratch / "layout.iso";
     fs::remove(image);
@@ -279,6 +299,12 @@ TEST_F(MkisoRun, ImageLaysTheTitleSetsOutAsTheirIfoFilesSay) {
     EXPECT_EQ(layout.udf.count("VTS_01_0.BUP"), 1u) << Describe(layout);
     const std::string listing = Capture({"xorriso", "-indev", image, "-find", "/PHOTO FILES"});
     EXPECT_EQ(listing.find("/PHOTO FILES/album_01/0001_a.jpg") != std::string::npos, c.originals) << listing;
+    const std::string volume = Capture({"isoinfo", "-d", "-i", image});
+    EXPECT_EQ(volume.find("Joliet with UCS level 3 found") != std::string::npos, c.joliet) << volume;
+    if (c.joliet && c.originals) {
+      const std::string joliet = Capture({"isoinfo", "-J", "-l", "-i", image});
+      EXPECT_NE(joliet.find("0001_a.jpg"), std::string::npos) << joliet;
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -70,13 +71,16 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
          << "wait-window Tips\n"
          << Shot("7-vcd-hint", "Tips") << "key Enter\n"
          << "wait-window \"Burn Page Demo\"\nkey Enter\n"
-         // Burn now: the written CD-RW is offered for erasing.
-         << "click 1245\n"
+         // Burn now: the sample's music is not put on a Video CD, and the user is told so; then
+         // the written CD-RW is offered for erasing.
+         << "click 1245\nwait-window \"Video CD\"\n"
+         << Shot("8-video-cd-leaves-out", "Video CD") << "key Enter\n"
          << "wait-window Pictavo\n"
          << Shot("8-erase-question", "Pictavo") << "key Enter\n"
          << "wait-window \"Erase CD-RW\"\n"
          << "click 1243\nkey End\nkey Enter\n"
-         << Shot("9-erase-full", "Erase CD-RW") << "click 1\n"
+         << Shot("9-erase-full", "Erase CD-RW")
+         << "click 1\n"
          // The worker's first report of its time: the erase is under way.
          << "wait-text 1263 \"Elapsed time\"\n"
          << Shot("10-erasing", "Erase CD-RW")
@@ -232,6 +236,9 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
     if (std::string(c.format).find("Down") != std::string::npos)
       script += "wait-window Tips\nkey Enter\nwait-window \"Burn Page Demo\"\n";
     script += "key Enter\n" + c.steps + "click 1245\n";
+    // A Video CD of the sample leaves its music out, and says so first.
+    if (std::string(c.format).find("Down") != std::string::npos)
+      script += "wait-window \"Video CD\"\nkey Enter\n";
     if (*c.box != '\0') script += std::string("wait-window ") + c.box + "\nkey Enter\n";
     script += c.after;
     script += "wait-window \"Burn Page Demo\"\n";
@@ -362,6 +369,21 @@ TEST(BurnPageDemo, WebAlbumFromTheBurnPage) {
     // The cover shows its title and buttons, the index page the photos' many colours.
     EXPECT_GT(colours.size(), std::string(page) == "index.html" ? 20u : 400u);
   }
+}
+
+// The output list offers what the program can make: after the three discs comes the web album
+// (no "Blu-ray Disc", for which there is no output profile), and Burn now on it makes one.
+TEST(BurnPageDemo, OutputListOffersOnlyWhatCanBeMade) {
+  WebAlbumRun run;
+  const std::string out = run.Folder() + "/web";
+  ASSERT_TRUE(run.Run(
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
+      "wait-window \"Burn Page Demo\"\nkey Enter\nclick 1243\nkey Down\nkey Down\nkey Enter\n" + Shot("formats-fourth-entry") + "click 1021 20 6\nclick 1194\nkey Ctrl+A\ntype " + out +
+      "\nclick 1246\nwait-window \"Create Web Album\" 120\nwait-window Pictavo 300\nkey Enter\n"
+      "wait-gone \"Create Web Album\"\nwait-file " +
+      run.Opened() + "\n"));
+  EXPECT_TRUE(run.Logged("###Create web album files output."));
+  EXPECT_FALSE(run.Logged("###Create misc video files output."));
 }
 
 // A web album that cannot be written says why and leaves nothing behind; a project without photo
@@ -795,6 +817,14 @@ TEST(BurnPageDemo, DvdJobWithTheMakersEngineKeepsTheOriginalsAndExtraFiles) {
   EXPECT_NE(files.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << files;
   EXPECT_NE(files.find("/PHOTO FILES/album_01/0001_beach_landscape.jpg"), std::string::npos) << files;
   EXPECT_NE(files.find("/ExtraFiles/01_Read me & more.txt"), std::string::npos) << files;
+  // "Use Joliet file system for long file names" is ticked: Joliet names, as long as the originals'.
+  const std::string volume = pictavo::test::Capture({"isoinfo", "-d", "-i", image});
+  EXPECT_NE(volume.find("Joliet with UCS level 3 found"), std::string::npos) << volume;
+  const std::string joliet = pictavo::test::Capture({"isoinfo", "-J", "-l", "-i", image});
+  EXPECT_NE(joliet.find("0001_beach_landscape.jpg"), std::string::npos) << joliet;
+  EXPECT_NE(joliet.find("01_Read me & more.txt"), std::string::npos) << joliet;
+  std::cout << "[ figures ] isoinfo -d: " << volume.substr(volume.find("Joliet") == std::string::npos ? 0 : volume.find("Joliet"), 60)
+            << "\n";
   // The path list lies beside the albums' streams, in the job's temporary folder.
   const std::vector<std::string> streams = AlbumStreams(run.Folder());
   ASSERT_FALSE(streams.empty());

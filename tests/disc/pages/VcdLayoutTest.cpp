@@ -78,9 +78,11 @@ TEST(VcdLayout, ItemIds) {
   }
 }
 
-// 5 albums at 4 per page: two selection lists chained, the last leading to album 1.
+// 5 albums at 4 per page: two selection lists chained, the last leading to album 1; the albums
+// play one after the other, then the first menu page (playback mode 1).
 TEST(VcdLayout, SuperVideoCdMenuPagesAndAlbumLists) {
   ProjectScope scope;
+  GetProject()->GetOptionsData()->nPlaybackMode = 1;
   MakeAlbums({1, 1, 1, 1, 1});
   VideoCDJob job = Job(5, 4);
   Lists lists(true);
@@ -114,7 +116,7 @@ TEST(VcdLayout, SuperVideoCdMenuPagesAndAlbumLists) {
        "Sequence-album-01"},
       {"playlist-album-004", "playlist-album-003", "playlist-album-005", "Selection-menu-01",
        "Sequence-album-04"},
-      {"playlist-album-005", "playlist-album-004", "Selection-menu-02", "Selection-menu-02",
+      {"playlist-album-005", "playlist-album-004", "Selection-menu-01", "Selection-menu-02",
        "Sequence-album-05"},
   };
   for (const Case& c : kCases) {
@@ -140,9 +142,11 @@ TEST(VcdLayout, OnePageMenuIsItsOwnPrevious) {
   EXPECT_EQ(page.selections, (std::vector<std::string>{"playlist-album-001-001", "playlist-album-002-001"}));
 }
 
-// Three photo albums: the photos chain through the albums and end on the last album's page.
+// Three photo albums: the photos chain through the albums and end on the first menu page
+// (playback mode 1).
 TEST(VcdLayout, VideoCdPhotoChain) {
   ProjectScope scope;
+  GetProject()->GetOptionsData()->nPlaybackMode = 1;
   MakeAlbums({2, 2, 2});
   VideoCDJob job = Job(3, 2);
   Lists lists(false);
@@ -159,7 +163,7 @@ TEST(VcdLayout, VideoCdPhotoChain) {
        "segment-002-002"},
       {"playlist-album-003-001", "Selection-menu-02", "playlist-album-003-002", "Selection-menu-02",
        "segment-003-001"},
-      {"playlist-album-003-002", "playlist-album-003-001", "Selection-menu-02", "Selection-menu-02",
+      {"playlist-album-003-002", "playlist-album-003-001", "Selection-menu-01", "Selection-menu-02",
        "segment-003-002"},
   };
   for (const Case& c : kCases) {
@@ -172,17 +176,64 @@ TEST(VcdLayout, VideoCdPhotoChain) {
   }
 }
 
-// A video album after a photo album: it gets no lists, and the last photo names the list the
-// video album would have had (the image writes its offset as 0xFFFF).
-TEST(VcdLayout, VideoAlbumNextToPhotos) {
+// Every playback mode of the menu page gives both formats the order the DVD of the project has:
+// what follows the end of the first and of the last album (3 albums, 2 per menu page).
+TEST(VcdLayout, PlaybackModesGiveTheDvdOrder) {
+  struct Case {
+    int mode;
+    const char *afterFirst, *afterLast;  // a menu page, or the album whose list comes next
+  };
+  const Case kCases[] = {
+      {0, "Selection-menu-01", "Selection-menu-02"},  // back to the album's menu page
+      {1, "album 2", "Selection-menu-01"},            // the next album; after the last the menu
+      {2, "album 2", "album 1"},                      // the next album, round and round
+      {3, "album 1", "album 3"},                      // the album again
+  };
+  for (bool svcd : {false, true})
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(svcd ? "Super Video CD" : "Video CD") + ", mode " + std::to_string(c.mode));
+      ProjectScope scope;
+      GetProject()->GetOptionsData()->nPlaybackMode = c.mode;
+      MakeAlbums({2, 2, 2});
+      VideoCDJob job = Job(3, 2);
+      Lists lists(svcd);
+      for (int a = 0; a < 3; ++a)
+        EXPECT_EQ(
+            svcd ? AddSvcdAlbumPlayList(lists.author, a, &job) : AddVcdSlidePlayLists(lists.author, a, &job),
+            1);
+      lists.Index();
+      const auto listOf = [&](std::string what) {
+        if (what.rfind("album ", 0) != 0) return what;
+        const int n = std::stoi(what.substr(6));
+        return svcd ? FormatItemId("playlist-album-%03d", n)
+                    : FormatItemIdPair("playlist-album-%03d-%03d", n, 1);
+      };
+      const std::string endOfFirst = svcd ? "playlist-album-001" : "playlist-album-001-002";
+      const std::string endOfLast = svcd ? "playlist-album-003" : "playlist-album-003-002";
+      EXPECT_EQ(lists[endOfFirst].next, listOf(c.afterFirst));
+      EXPECT_EQ(lists[endOfLast].next, listOf(c.afterLast));
+      if (!svcd) EXPECT_EQ(lists["playlist-album-001-001"].next, "playlist-album-001-002");  // photo to photo
+    }
+}
+
+// A video album between photo albums is not on a Video CD: the disc's albums are the photo albums,
+// numbered in their order, and the first leads to the second.
+TEST(VcdLayout, VideoCdHoldsThePhotoAlbumsOnly) {
   ProjectScope scope;
-  MakeAlbums({1, 0});
+  GetProject()->GetOptionsData()->nPlaybackMode = 1;
+  MakeAlbums({1, 0, 1});
+  EXPECT_EQ(DiscAlbumIndices(true), (std::vector<int>{0, 2}));
+  EXPECT_EQ(DiscAlbumIndices(false), (std::vector<int>{0, 1, 2}));
   VideoCDJob job = Job(2, 4);
   Lists lists(false);
+  EXPECT_EQ(AddVcdMenuSelection(lists.author, 0, &job), 1);
   EXPECT_EQ(AddVcdSlidePlayLists(lists.author, 0, &job), 1);
   EXPECT_EQ(AddVcdSlidePlayLists(lists.author, 1, &job), 0);
+  EXPECT_EQ(AddVcdSlidePlayLists(lists.author, 2, &job), 1);
   lists.Index();
-  EXPECT_EQ(lists.author->pbcItems.size(), 1u);
+  EXPECT_EQ(lists["Selection-menu-01"].selections,
+            (std::vector<std::string>{"playlist-album-001-001", "playlist-album-002-001"}));
   EXPECT_EQ(lists["playlist-album-001-001"].next, "playlist-album-002-001");
-  EXPECT_EQ(GetPsdOffset(lists.author, "playlist-album-002-001", false), 0xFFFF);
+  EXPECT_EQ(lists["playlist-album-002-001"].items, std::vector<std::string>{"segment-002-001"});
+  EXPECT_EQ(lists["playlist-album-002-001"].next, "Selection-menu-01");
 }

@@ -25,6 +25,10 @@ std::string Media(const std::string& name) {
   return std::string(PICTAVO_SOURCE_DIR) + "/samples/media/" + name;
 }
 
+// Burn now on a Video CD of a project with music (the sample's): what the disc leaves out is said
+// first, and the user goes on.
+const char* const kBurnVideoCd = "click 1245\nwait-window \"Video CD\"\nkey Enter\n";
+
 // Picks an output format in the page's list (`downs` steps from the top); a Video-CD format
 // shows its hint first.
 std::string PickFormat(int downs) {
@@ -86,7 +90,7 @@ TEST(VideoCdDemo, StillImagesDiscAsImageFiles) {
                              "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\n"
                              "click 1138 " +
                              kFileSystemTab + "\nclick 1160\nclick 1199\nclick 1203\nclick 1204\ntype " +
-                             cue + "\n" + Shot("vcd-ready") + "click 1245\n" + RunToEnd("vcd") +
+                             cue + "\n" + Shot("vcd-ready") + kBurnVideoCd + RunToEnd("vcd") +
                              "click 2\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {}, run.SampleCopy()));
   run.ExpectInOrder({"Writing Video CD: Encoding album images...",
@@ -211,7 +215,7 @@ TEST(VideoCdDemo, DiscTooSmallLeavesNothing) {
   const std::string cue = run.Folder() + "/out/Small.cue";
   fs::create_directories(run.Folder() + "/out");
   const std::string script = PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\n" +
-                             "click 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
+                             "click 1203\nclick 1204\ntype " + cue + "\n" + kBurnVideoCd +
                              "wait-window \"Disc Space Error\" 300\n" +
                              Shot("vcd-disc-too-small", "Disc Space Error") +
                              "key Enter\nwait-gone \"Writing Video CD\"\nwait-window \"Burn Page Demo\"\n";
@@ -425,10 +429,11 @@ TEST(VideoCdDemo, ACancelledJobIsLogged) {
     const char* format;  // steps after the Video-CD hint
     const char* title;
     const char* line;
+    bool question;  // a Video CD of the sample leaves its music out, and says so first
   };
   const Case kCases[] = {
-      {"key Enter\n", "Writing Video CD", "User cancelled the Video CD job."},
-      {"click 1243\nkey Down\nkey Enter\n", "Writing SVCD", "User cancelled the SVCD job."},
+      {"key Enter\n", "Writing Video CD", "User cancelled the Video CD job.", true},
+      {"click 1243\nkey Down\nkey Enter\n", "Writing SVCD", "User cancelled the SVCD job.", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -436,9 +441,10 @@ TEST(VideoCdDemo, ACancelledJobIsLogged) {
     const std::string cue = run.Folder() + "/out/Cancelled.cue";
     fs::create_directories(run.Folder() + "/out");
     const std::string script = PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\n" + c.format +
-                               "click 1199\nclick 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
-                               "wait-window \"" + c.title + "\"\nclick 2\nwait-window Pictavo\nkey Y\n" +
-                               "wait-gone \"" + c.title + "\" 120\nwait-window \"Burn Page Demo\"\n";
+                               "click 1199\nclick 1203\nclick 1204\ntype " + cue + "\n" +
+                               (c.question ? kBurnVideoCd : "click 1245\n") + "wait-window \"" + c.title +
+                               "\"\nclick 2\nwait-window Pictavo\nkey Y\n" + "wait-gone \"" + c.title +
+                               "\" 120\nwait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script, {}, run.SampleCopy()));
     EXPECT_TRUE(run.Logged(c.line));
     EXPECT_FALSE(fs::exists(cue));

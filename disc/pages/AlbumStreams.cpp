@@ -1,0 +1,66 @@
+#include "disc/pages/AlbumStreams.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "modules/data/DVDAlbumBase.h"
+#include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
+#include "platform/base/ErrorCodes.h"
+#include "platform/kernel/FileSystem.h"
+
+namespace pictavo::disc {
+
+namespace {
+
+std::string KeyPath(const CDVDAlbumBase& album) {
+  return std::string(album.Get_strEncodeFileAllName().GetString()) + ".key";
+}
+
+}  // namespace
+
+std::string AlbumStreamKey(const CDVDProject& project, StreamFormat format) {
+  const _PROJECT_OPTIONS_DATA* options = project.GetOptionsData();
+  std::string key = format == StreamFormat::kDvd ? "format=dvd" : "format=svcd";
+  // Without an options record the encoders take NTSC, no crop, correction 1.
+  key += " tv=" + std::to_string(options != nullptr ? options->nTVSystem : 0);
+  key += " aspect=" + std::to_string(options != nullptr ? options->nAspectCorrection : 1);
+  key += " crop=" + std::to_string(options != nullptr && options->bCropEnable ? options->nCropRatio : 0);
+  key += " quality=" + std::to_string(CDVDProject::GetEmVideoEncodeEngine());
+  key += " fps=" + std::to_string(project.Get_nFramesPerSecond());
+  return key;
+}
+
+bool AlbumStreamReusable(const CDVDAlbumBase& album, const std::string& key) {
+  if (album.Get_bEncodeDirty() || album.Get_llMpegSize() == 0) return false;
+  std::ifstream in(KeyPath(album), std::ios::binary);
+  if (!in) return false;
+  const std::string made((std::istreambuf_iterator<char>(in)), {});
+  return made == key;
+}
+
+void ForgetAlbumStream(const CDVDAlbumBase& album) {
+  std::error_code ec;
+  std::filesystem::remove(KeyPath(album), ec);
+}
+
+bool RecordAlbumStream(const CDVDAlbumBase& album, const std::string& key) {
+  const std::string path = KeyPath(album);
+  if (pictavo::WriteFileAtomically(path, key) == ERROR_SUCCESS) return true;
+  WriteErrorLog("The key of %s could not be written; the stream is made again next time.", path.c_str());
+  return false;
+}
+
+CString ReplacedPhotosWarning(const std::vector<std::string>& photos) {
+  if (photos.empty()) return CString();
+  CString text =
+      "These photos could not be read while the disc was made; a placeholder picture shows in their "
+      "place:";
+  for (const std::string& photo : photos) text += CString("\n") + photo.c_str();
+  text += "\nCheck these files and make the disc again.";
+  return text;
+}
+
+}  // namespace pictavo::disc

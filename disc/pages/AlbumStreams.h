@@ -1,0 +1,35 @@
+// Which album streams a disc job may reuse. Every disc format writes an album's stream to the same
+// file (Get_strEncodeFileAllName + ".mpg"), so the file alone does not say what it was made for:
+// beside it lies a key (base + ".key") naming the format and every setting that shapes the stream.
+// A job reuses a stream only when the album is unchanged since (its encode-dirty flag is clear)
+// and the key is the job's own; a stream with a photo the encoder could not read gets no key.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/CString.h"
+
+class CDVDAlbumBase;
+class CDVDProject;
+
+namespace pictavo::disc {
+
+enum class StreamFormat { kDvd, kSvcd };
+
+// The format and the project's settings a stream of `format` is made with now.
+std::string AlbumStreamKey(const CDVDProject& project, StreamFormat format);
+// The album's stream can stand for one made now with `key`.
+bool AlbumStreamReusable(const CDVDAlbumBase& album, const std::string& key);
+// Before an encode: the stream's old key goes, so that a failed or replaced encode is never
+// taken for the old stream.
+void ForgetAlbumStream(const CDVDAlbumBase& album);
+// After a whole encode: the stream was made with `key`. False when the key could not be written
+// (the stream is then made again next time).
+bool RecordAlbumStream(const CDVDAlbumBase& album, const std::string& key);
+
+// The photos the encoder showed as a placeholder since the job began, for the warning at its end:
+// "" when there were none.
+CString ReplacedPhotosWarning(const std::vector<std::string>& photos);
+
+}  // namespace pictavo::disc

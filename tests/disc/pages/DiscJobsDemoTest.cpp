@@ -1,0 +1,377 @@
+// Disc jobs of one small project in the burn page's demonstration host, driven as a user drives
+// them: several formats and settings one after the other in one run, a Video CD of a project with
+// a video album, the playback modes on a Video CD, a photo that goes missing while its album is
+// encoded. Each disc is judged by outside readers (ffprobe, libdvdnav, vcd-info, vcdxrip).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/Programs.h"
+#include "tests/support/dvdwalk/DvdWalk.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace burnpage;
+using pictavo::test::Capture;
+
+// A PAL 4:3 project: the photo album "Beach" (two photos, music, 2 s each) and whatever `more`
+// adds; the menu on, two-second menu pages; playback mode `mode`.
+std::string SmallProject(const std::string& folder, int mode = 1, const std::string& more = "",
+                         const std::string& secondPhoto = "media/tower_portrait.jpg") {
+  const std::string path = folder + "/small.r7m";
+  if (!fs::exists(folder + "/media"))
+    fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", folder + "/media");
+  std::ofstream(path)
+      << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+         "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\"1\" dvd_menu=\"1\" playback_mode=\""
+      << mode
+      << "\" slideshow_after_menu=\"0\" volume_label=\"SMALL\" joliet=\"1\" copies=\"1\" write=\"1\"\n"
+         "           burn_to_disc=\"0\" write_image=\"0\" menu_duration_fixed=\"1\" menu_duration=\"2\" />\n"
+         "  <disc_menu template=\"19basic.xml\" />\n"
+         "  <album kind=\"photo\" name=\"Beach\" one=\"1\" two=\"1\" duration_type=\"0\" auto_panzoom=\"0\" "
+         "music_fade=\"1\">\n"
+         "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+         "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+         "    <music path=\"media/music.mp3\" length=\"24000\" trim_start=\"0\" trim_end=\"24000\" "
+         "start=\"0\" />\n"
+         "    <slide path=\"media/beach_landscape.jpg\" one=\"-1\" two=\"-1\" "
+         "transition=\"Fade[TransitionLib]\" "
+         "panzoom=\"-1\" />\n"
+         "    <slide path=\""
+      << secondPhoto
+      << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n"
+         "  </album>\n"
+      << more << "</pictavo_project>\n";
+  return path;
+}
+
+constexpr const char* kClips =
+    "  <album kind=\"video\" name=\"Clips\" field_order=\"0\">\n"
+    "    <clip path=\"media/clip.mp4\" width=\"640\" height=\"360\" fps=\"25\" audio=\"1\" duration=\"6000\" "
+    "start=\"0\" end=\"2000\" />\n"
+    "  </album>\n";
+
+constexpr const char* kSecondPhotoAlbum =
+    "  <album kind=\"photo\" name=\"Valley\" one=\"1\" two=\"1\" duration_type=\"0\" auto_panzoom=\"0\">\n"
+    "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+    "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+    "    <slide path=\"media/valley_large.jpg\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" "
+    "panzoom=\"-1\" />\n"
+    "  </album>\n";
+
+// The image path typed over the one shown.
+std::string ImagePath(const std::string& path) {
+  return "click 1204\nkey Ctrl+A\ntype " + path + "\n";
+}
+
+// A DVD image made with Burn now, to the job's end box.
+std::string DvdJob(const std::string& image, const std::string& shot) {
+  return "click 1243\nkey D\nkey Enter\n" + ImagePath(image) + "click 1245\nwait-window Pictavo 900\n" +
+         Shot(shot, "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n";
+}
+
+// A Super-Video-CD image made with Burn now; the dialog closed at its end.
+std::string SvcdJob(const std::string& cue, const std::string& shot) {
+  return "click 1243\nkey S\nkey Enter\n" + ImagePath(cue) +
+         "click 1245\nwait-window \"Writing SVCD\"\nwait-disabled 1186 900\n" + Shot(shot, "Writing SVCD") +
+         "click 2\nwait-window \"Burn Page Demo\"\n";
+}
+
+std::string Probe(const std::string& file) {
+  return Capture({"ffprobe", "-v", "error", "-show_entries",
+                  "stream=codec_name,width,height,display_aspect_ratio,sample_rate", "-of", "compact", file});
+}
+
+// What a DVD image holds, as a viewer and a reader meet it: the menu, the first title pressed,
+// and the title's streams.
+void ExpectDvd(const std::string& image, const std::string& scratch, int height, const char* aspect) {
+  SCOPED_TRACE(image);
+  ASSERT_TRUE(fs::exists(image));
+  pictavo::test::DvdWalk walk;
+  ASSERT_EQ(walk.Open(image), "");
+  const pictavo::test::DvdPlace first = walk.FirstPlay();
+  EXPECT_TRUE(first.IsMenu(1)) << Describe(first);
+  const pictavo::test::DvdPlace title = walk.PressButton(1);
+  EXPECT_TRUE(title.IsTitle(1)) << Describe(title);
+  const std::string vob = scratch + "/" + fs::path(image).stem().string() + ".vob";
+  ASSERT_TRUE(pictavo::test::Run(
+      {"xorriso", "-osirrox", "on", "-indev", image, "-extract", "/VIDEO_TS/VTS_01_1.VOB", vob}));
+  const std::string streams = Probe(vob);
+  EXPECT_NE(streams.find("codec_name=mpeg2video|width=720|height=" + std::to_string(height)),
+            std::string::npos)
+      << streams;
+  EXPECT_NE(streams.find(std::string("display_aspect_ratio=") + aspect), std::string::npos) << streams;
+  EXPECT_NE(streams.find("codec_name=ac3"), std::string::npos) << streams;
+  EXPECT_NE(streams.find("sample_rate=48000"), std::string::npos) << streams;
+  std::cout << "[ figures ] " << fs::path(image).filename().string() << ": " << Describe(first)
+            << ", button 1 -> " << Describe(title) << "; " << streams;
+}
+
+// The sequences of a Video-CD or Super-Video-CD image, ripped by vcdxrip into `folder`.
+std::vector<std::string> RipSequences(const std::string& cue, const std::string& folder) {
+  fs::create_directories(folder);
+  pictavo::test::Run(
+      {"sh", "-c", "cd '" + folder + "' && vcdxrip --quiet --nofiles --cue-file='" + cue + "' >/dev/null"});
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".mpg") found.push_back(entry.path().string());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A Super-Video-CD image: vcd-info reads it as one, its album track is MPEG-2 of 480 x `height`
+// with MPEG audio at 44.1 kHz.
+void ExpectSvcd(const std::string& cue, const std::string& scratch, int height, const char* aspect) {
+  SCOPED_TRACE(cue);
+  ASSERT_TRUE(fs::exists(cue));
+  const std::string format = Capture({"vcd-info", "--no-banner", "-f", "--cue-file", cue});
+  EXPECT_NE(format.find("SVCD"), std::string::npos) << format;
+  const std::vector<std::string> ripped = RipSequences(cue, scratch + "/" + fs::path(cue).stem().string());
+  std::vector<std::string> sequences;
+  for (const std::string& file : ripped)
+    if (fs::path(file).filename().string().rfind("avseq", 0) == 0) sequences.push_back(file);
+  ASSERT_EQ(sequences.size(), 1u) << "sequences ripped: " << ripped.size();
+  const std::string streams = Probe(sequences[0]);
+  EXPECT_NE(streams.find("codec_name=mpeg2video|width=480|height=" + std::to_string(height)),
+            std::string::npos)
+      << streams;
+  EXPECT_NE(streams.find(std::string("display_aspect_ratio=") + aspect), std::string::npos) << streams;
+  EXPECT_NE(streams.find("codec_name=mp2"), std::string::npos) << streams;
+  EXPECT_NE(streams.find("sample_rate=44100"), std::string::npos) << streams;
+  std::cout << "[ figures ] " << fs::path(cue).filename().string() << ": " << streams;
+}
+
+}  // namespace
+
+// DVD, Super Video CD and DVD again in one run (both orders of the two formats): every disc holds
+// the album as its format wants it, made anew for each, never taken from the other format.
+TEST(DiscJobsDemo, DvdAndSuperVideoCdInOneRunInBothOrders) {
+  BurnPageRun run;
+  const std::string project = SmallProject(run.Folder());
+  const std::string out = run.Folder() + "/out";
+  fs::create_directories(out);
+  const std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
+                             DvdJob(out + "/first.iso", "jobs-1-dvd") +
+                             SvcdJob(out + "/second.cue", "jobs-2-svcd") +
+                             DvdJob(out + "/third.iso", "jobs-3-dvd");
+  ASSERT_TRUE(run.Run(script, {}, project));
+  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "Encode album(photo) no. 1 start..."), 2);
+  EXPECT_EQ(
+      std::count_if(run.log.begin(), run.log.end(),
+                    [](const std::string& line) { return line.rfind("SVCD Slideshow duration:", 0) == 0; }),
+      1);
+  for (const std::string& line : run.log) EXPECT_EQ(line.find("Smart encoding for album"), std::string::npos);
+  ExpectDvd(out + "/first.iso", run.Folder(), 576, "4:3");
+  ExpectSvcd(out + "/second.cue", run.Folder(), 576, "4:3");
+  ExpectDvd(out + "/third.iso", run.Folder(), 576, "4:3");
+}
+
+// A Super Video CD, then NTSC and 16:9 on the TV page, then a DVD and a Super Video CD: each disc
+// has the new system and shape.
+TEST(DiscJobsDemo, DvdAndSuperVideoCdAfterATvSystemAndAspectChange) {
+  BurnPageRun run;
+  const std::string project = SmallProject(run.Folder());
+  const std::string out = run.Folder() + "/out";
+  fs::create_directories(out);
+  const std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey S\nkey Enter\nclick 1203\n" +
+                             SvcdJob(out + "/pal.cue", "tv-1-svcd") +
+                             "click 1243\nkey D\nkey Enter\nclick 1138 " + kTvTab +
+                             "\nclick 1050\nclick 1055\nkey End\nkey Enter\n" + Shot("tv-2-ntsc-wide") +
+                             DvdJob(out + "/ntsc.iso", "tv-3-dvd") + SvcdJob(out + "/ntsc.cue", "tv-4-svcd");
+  ASSERT_TRUE(run.Run(script, {}, project));
+  ExpectSvcd(out + "/pal.cue", run.Folder(), 576, "4:3");
+  ExpectDvd(out + "/ntsc.iso", run.Folder(), 480, "16:9");
+  ExpectSvcd(out + "/ntsc.cue", run.Folder(), 480, "16:9");
+}
+
+// A DVD made twice with nothing changed takes the album's stream as it is the second time.
+TEST(DiscJobsDemo, AnUnchangedAlbumIsReusedByTheSameFormat) {
+  BurnPageRun run;
+  const std::string project = SmallProject(run.Folder());
+  const std::string out = run.Folder() + "/out";
+  fs::create_directories(out);
+  ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
+                          DvdJob(out + "/once.iso", "reuse-1") + DvdJob(out + "/twice.iso", "reuse-2"),
+                      {}, project));
+  run.ExpectInOrder({"Encode album(photo) no. 1 start...", "Smart encoding for album(photo) no. 1"});
+  ExpectDvd(out + "/twice.iso", run.Folder(), 576, "4:3");
+}
+
+namespace {
+
+// A list of the disc's playback control as vcd-info prints it ("PSD[00] (LID[1] @0x0000):
+// selection list descriptor", then "prev: ... | next: LID[2] @0x0003 | return: ...").
+struct PsdList {
+  std::string kind;            // "selection list" or "play list"
+  std::string next, returnTo;  // "LID[n]" or "disabled"
+};
+
+// The lists of the disc's PSD file, in list order (LID 1 first).
+std::vector<PsdList> ReadPsd(const std::string& cue, std::string* text) {
+  *text = Capture({"vcd-info", "--no-banner", "-p", "--cue-file", cue});
+  std::vector<PsdList> lists;
+  std::istringstream in(*text);
+  std::smatch m;
+  const std::regex head(R"(\(LID\[\d+\] @0x[0-9a-f]+\): (selection list|play list) descriptor)");
+  const std::regex links(R"(next: (LID\[\d+\]|disabled).*\| return: (LID\[\d+\]|disabled))");
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("EXT/PSD_X") != std::string::npos) break;  // the same lists again, extended
+    if (std::regex_search(line, m, head))
+      lists.push_back({m[1], "", ""});
+    else if (!lists.empty() && std::regex_search(line, m, links))
+      lists.back().next = m[1], lists.back().returnTo = m[2];
+  }
+  return lists;
+}
+
+// A Video CD made with Burn now; `answer` the steps for the question about what it leaves out.
+std::string VideoCdJob(const std::string& cue, const std::string& shot, const std::string& answer) {
+  return "wait-window \"Burn Page Demo\"\nclick 1243\nkey V\nwait-window Tips\n" +
+         Shot(shot + "-tip", "Tips") + "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\nclick 1203\n" +
+         ImagePath(cue) + "click 1245\n" + answer +
+         "wait-window \"Writing Video CD\"\nwait-disabled 1186 900\n" +
+         Shot(shot + "-end", "Writing Video CD") + "click 2\nwait-window \"Burn Page Demo\"\n";
+}
+
+}  // namespace
+
+// A Video CD of a project with a video album: the user is told before the job that the video album
+// and the music are not put on it; the disc then holds the photo album alone, as stills, its
+// menu lists only that album, and no filler sequence stands for the clip.
+TEST(DiscJobsDemo, VideoCdSaysWhatItLeavesOutAndHoldsTheRest) {
+  BurnPageRun run("version=1\nmedium=CD-R\nblank=1\n");
+  const std::string project = SmallProject(run.Folder(), 1, kClips);
+  const std::string cue = run.Folder() + "/out/stills.cue";
+  fs::create_directories(run.Folder() + "/out");
+  const std::string question =
+      "wait-window \"Video CD\"\n" + Shot("vcd-leaves-out", "Video CD") + "key Enter\n";
+  ASSERT_TRUE(run.Run(VideoCdJob(cue, "vcd-video-album", question), {}, project));
+  EXPECT_TRUE(
+      run.Logged("A Video CD leaves out: The music of the album \"Beach\"; The video album \"Clips\""))
+      << "the log does not say what was left out";
+  // One album on the disc: one menu entry.
+  std::string text;
+  const std::vector<PsdList> lists = ReadPsd(cue, &text);
+  int selections = 0, plays = 0;
+  for (const PsdList& list : lists) (list.kind == "selection list" ? selections : plays)++;
+  EXPECT_EQ(selections, 1) << text;
+  EXPECT_EQ(plays, 2) << text;  // one per photo
+  std::cout << "[ figures ] vcd-info -p:\n" << text;
+  // The menu page and the two stills, no sound with the stills; the one sequence is the
+  // disc's filler, not the clip (2 s, the clip's would be longer).
+  const std::string info = Capture({"vcd-info", "--no-banner", "-f", "-I", "--cue-file", cue});
+  std::cout << "[ figures ] vcd-info -f -I:\n" << info;
+  EXPECT_NE(info.find("VCD 2.0 detected"), std::string::npos) << info;
+  EXPECT_NE(info.find("number of segments: 3"), std::string::npos) << info;
+  EXPECT_NE(info.find("maximum lid: 3"), std::string::npos) << info;
+  for (const std::string& sequence : RipSequences(cue, run.Folder() + "/ripped"))
+    std::cout << "[ figures ] " << fs::path(sequence).filename().string() << ": "
+              << Capture({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                          sequence});
+}
+
+// Cancel on the question: nothing is encoded, no image.
+TEST(DiscJobsDemo, VideoCdQuestionCancelledMakesNothing) {
+  BurnPageRun run("version=1\nmedium=CD-R\nblank=1\n");
+  const std::string project = SmallProject(run.Folder(), 1, kClips);
+  const std::string cue = run.Folder() + "/out/never.cue";
+  fs::create_directories(run.Folder() + "/out");
+  ASSERT_TRUE(run.Run(
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey V\nwait-window Tips\nkey Enter\n"
+      "wait-window \"Burn Page Demo\"\nkey Enter\nclick 1203\n" +
+          ImagePath(cue) + "click 1245\nwait-window \"Video CD\"\nclick 2\nwait-window \"Burn Page Demo\"\n",
+      {}, project));
+  EXPECT_FALSE(run.Logged("###Burn VCD or SVCD using internal burning engin."));
+  EXPECT_FALSE(fs::exists(cue));
+}
+
+class VideoCdPlaybackMode : public testing::TestWithParam<int> {};
+
+// Each playback mode of the menu page: where the Video CD goes after the last photo of the first
+// and of the second album, as vcd-info reads the disc; the DVD's order (menu page 1 holds both).
+TEST_P(VideoCdPlaybackMode, GivesTheDvdOrder) {
+  const int mode = GetParam();
+  BurnPageRun run("version=1\nmedium=CD-R\nblank=1\n");
+  const std::string project = SmallProject(run.Folder(), mode, kSecondPhotoAlbum);
+  const std::string cue = run.Folder() + "/out/mode.cue";
+  fs::create_directories(run.Folder() + "/out");
+  ASSERT_TRUE(
+      run.Run(VideoCdJob(cue, "vcd-mode-" + std::to_string(mode), "wait-window \"Video CD\"\nkey Enter\n"),
+              {}, project));
+  std::string text;
+  const std::vector<PsdList> lists = ReadPsd(cue, &text);
+  std::cout << "[ figures ] playback mode " << mode << ", vcd-info -p:\n" << text;
+  ASSERT_EQ(lists.size(), 4u) << text;  // the menu, two photos of Beach, one of Valley
+  // By list number: 1 the menu, 2 and 3 the photos of album 1, 4 the photo of album 2.
+  const PsdList &endOfFirst = lists[2], &endOfSecond = lists[3];
+  struct Expected {
+    const char *afterFirst, *afterSecond;
+  };
+  const Expected kByMode[] = {
+      {"LID[1]", "LID[1]"},  // back to the menu after each album
+      {"LID[4]", "LID[1]"},  // the next album, then the menu
+      {"LID[4]", "LID[2]"},  // the next album, round and round
+      {"LID[2]", "LID[4]"},  // the album again
+  };
+  EXPECT_EQ(endOfFirst.next, kByMode[mode].afterFirst) << text;
+  EXPECT_EQ(endOfSecond.next, kByMode[mode].afterSecond) << text;
+  EXPECT_EQ(lists[1].next, "LID[3]") << text;  // photo to photo
+  for (size_t l = 1; l < lists.size(); ++l) EXPECT_EQ(lists[l].returnTo, "LID[1]") << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(DiscJobsDemo, VideoCdPlaybackMode, testing::Values(0, 1, 2, 3));
+
+// A photo deleted while its album is encoded: the disc is made with the placeholder in its place,
+// and the job ends with a warning naming the photo instead of the success message. The album's
+// stream gets no key, so no later job takes it as it is.
+TEST(DiscJobsDemo, APhotoLostDuringTheJobIsNamedAtItsEnd) {
+  BurnPageRun run;
+  const std::string late = run.Folder() + "/late.jpg";
+  fs::copy_file(std::string(PICTAVO_SOURCE_DIR) + "/samples/media/tower_portrait.jpg", late);
+  const std::string project = SmallProject(run.Folder(), 1, "", late);
+  const std::string out = run.Folder() + "/out";
+  fs::create_directories(out);
+  // The photo goes once the album's first slide is being encoded.
+  std::atomic<bool> done{false};
+  std::thread remover([&] {
+    const std::string log = run.Folder() + "/demo.log";
+    while (!done) {
+      std::ifstream in(log);
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      if (text.find("Encode slide id=00000") != std::string::npos) {
+        fs::remove(late);
+        return;
+      }
+      std::this_thread::yield();
+    }
+  });
+  const bool ran = run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
+                               DvdJob(out + "/lost.iso", "lost-photo-end"),
+                           {}, project);
+  done = true;
+  remover.join();
+  ASSERT_TRUE(ran);
+  EXPECT_FALSE(fs::exists(late));
+  EXPECT_TRUE(run.Logged("The disc was made with placeholders for photos that could not be read."));
+  ASSERT_TRUE(fs::exists(out + "/lost.iso"));
+  bool stream = false;
+  for (const auto& entry : fs::recursive_directory_iterator(run.Folder())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("album_", 0) != 0) continue;
+    stream |= entry.path().extension() == ".mpg";
+    EXPECT_NE(entry.path().extension(), ".key") << entry.path();
+  }
+  EXPECT_TRUE(stream);
+}
