@@ -111,7 +111,7 @@ bool WriteHighlightPng(const std::string& path, int width, int height, const std
 
 RECT SpuArea(const RECT& area) {
   // Subpicture rows are interlaced: a button starts on an even row and ends on an odd one.
-  return RECT{area.left, area.top & ~1L, area.right, area.bottom | 1L};
+  return RECT{area.left, area.top & ~LONG{1}, area.right, area.bottom | LONG{1}};
 }
 
 namespace {

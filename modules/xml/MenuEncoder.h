@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
@@ -27,6 +28,7 @@ std::vector<std::string> DvdMenuButtonNames(int albums, bool hasPrevious, bool h
 // A button of a menu page's subpicture: its name, its area in screen pixels (inclusive) and the
 // buttons a remote's arrows lead to from it (empty: spumux decides).
 struct SpuButton {
+  SpuButton(std::string buttonName, const RECT& buttonArea) : name(std::move(buttonName)), area(buttonArea) {}
   std::string name;
   RECT area;
   std::string up, down, left, right;

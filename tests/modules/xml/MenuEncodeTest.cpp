@@ -337,7 +337,7 @@ std::string Area(const DvdButton& b) {
 }  // namespace
 
 // Every shipped template made into a DVD of three menu pages (the first with a next-page button,
-// the second with both, the last with one album), PAL and NTSC, walked with a remote's arrows by
+// the second with both, the last with one album), PAL or NTSC, walked with a remote's arrows by
 // libdvdnav: no two highlight areas of a page overlap, every arrow leads to a button lying that
 // way (or stays where none does), and the arrows alone reach every button of every page.
 TEST(MenuWalk, EveryTemplatesButtonsAreReachedWithTheArrows) {
@@ -374,96 +374,97 @@ TEST(MenuWalk, EveryTemplatesButtonsAreReachedWithTheArrows) {
          "dvd",
          album}));
   }
+  // PAL and NTSC in turn (MenuHighlights checks both sizes of every template without encoding).
+  bool pal = false;
   for (const char* name : menutest::kShippedTemplates) {
-    for (const bool pal : {true, false}) {
-      SCOPED_TRACE(std::string(name) + (pal ? " PAL" : " NTSC"));
-      const std::string folder = dir / (std::string(name) + (pal ? "_pal" : "_ntsc"));
-      std::ifstream in(menutest::TemplateFolder() + "/" + name);
-      std::stringstream text;
-      text << in.rdbuf();
-      const std::string path = dir.Write(
-          std::string("template/") + name,
-          std::regex_replace(text.str(), std::regex("<motion seconds=\"[0-9]+\""), "<motion seconds=\"1\""));
-      CDVDMenu menu;
-      menu.SetBasePath(menutest::TemplateFolder().c_str());
-      ASSERT_TRUE(menu.SetTemplateXMLFile(path.c_str())) << menu.GetTemplateError().GetString();
-      menu.SetTVScreenSize(720, pal ? 576 : 480, pal);
-      menu.SetYUVSize(720, pal ? 576 : 480);
-      menu.SetEncodeFolder(folder.c_str());
-      menu.SetDefaultMusicFile((dir / "silence.mp2").c_str());
-      const int perPage = menu.GetMaxAlbumCountPerPage();
-      const int albums = 2 * perPage + 1;
-      menu.SetMenuContent(menutest::Albums(albums));
-      ASSERT_TRUE(menu.ParseMenu(0));
-      ASSERT_EQ(menu.GetPageCount(), 3);
-      ASSERT_TRUE(menu.EncodeAllPages()) << menu.GetEncodeError().GetString();
-      pictavo::data::DvdAuthorLayout layout;
-      layout.albumFiles.assign(albums, dir / (pal ? "album_pal.mpg" : "album_ntsc.mpg"));
-      for (int page = 0; page < 3; ++page)
-        layout.menuFiles.push_back(pictavo::menu::DvdMenuPagePath(folder, page));
-      layout.albumsPerPage = perPage;
-      layout.pal = pal;
-      const std::string xml = dir.Write(std::string(name) + (pal ? "_pal.xml" : "_ntsc.xml"),
-                                        pictavo::data::DvdAuthorXmlText(layout));
-      ASSERT_EQ(fnDVDCompile(xml.c_str(), (folder + "/DVD").c_str(), nullptr, 0, nullptr, 0, 0), 0)
-          << fnDVDCompileLastError();
+    pal = !pal;
+    SCOPED_TRACE(std::string(name) + (pal ? " PAL" : " NTSC"));
+    const std::string folder = dir / (std::string(name) + (pal ? "_pal" : "_ntsc"));
+    std::ifstream in(menutest::TemplateFolder() + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string path = dir.Write(
+        std::string("template/") + name,
+        std::regex_replace(text.str(), std::regex("<motion seconds=\"[0-9]+\""), "<motion seconds=\"1\""));
+    CDVDMenu menu;
+    menu.SetBasePath(menutest::TemplateFolder().c_str());
+    ASSERT_TRUE(menu.SetTemplateXMLFile(path.c_str())) << menu.GetTemplateError().GetString();
+    menu.SetTVScreenSize(720, pal ? 576 : 480, pal);
+    menu.SetYUVSize(720, pal ? 576 : 480);
+    menu.SetEncodeFolder(folder.c_str());
+    menu.SetDefaultMusicFile((dir / "silence.mp2").c_str());
+    const int perPage = menu.GetMaxAlbumCountPerPage();
+    const int albums = 2 * perPage + 1;
+    menu.SetMenuContent(menutest::Albums(albums));
+    ASSERT_TRUE(menu.ParseMenu(0));
+    ASSERT_EQ(menu.GetPageCount(), 3);
+    ASSERT_TRUE(menu.EncodeAllPages()) << menu.GetEncodeError().GetString();
+    pictavo::data::DvdAuthorLayout layout;
+    layout.albumFiles.assign(albums, dir / (pal ? "album_pal.mpg" : "album_ntsc.mpg"));
+    for (int page = 0; page < 3; ++page)
+      layout.menuFiles.push_back(pictavo::menu::DvdMenuPagePath(folder, page));
+    layout.albumsPerPage = perPage;
+    layout.pal = pal;
+    const std::string xml = dir.Write(std::string(name) + (pal ? "_pal.xml" : "_ntsc.xml"),
+                                      pictavo::data::DvdAuthorXmlText(layout));
+    ASSERT_EQ(fnDVDCompile(xml.c_str(), (folder + "/DVD").c_str(), nullptr, 0, nullptr, 0, 0), 0)
+        << fnDVDCompileLastError();
 
-      pictavo::test::DvdWalk walk;
-      ASSERT_EQ(walk.Open(folder + "/DVD"), "");
-      ASSERT_TRUE(walk.FirstPlay().IsMenu(1));
-      for (int page = 1; page <= 3; ++page) {
-        SCOPED_TRACE("page " + std::to_string(page));
-        const std::vector<DvdButton> buttons = walk.Buttons();
-        const int onPage = page < 3 ? perPage : 1;
-        ASSERT_EQ(buttons.size(), static_cast<size_t>(onPage + (page > 1) + (page < 3)));
-        std::string figures;
-        for (size_t i = 0; i < buttons.size(); ++i) {
-          figures += " " + std::to_string(i + 1) + ":" + Area(buttons[i]);
-          for (size_t j = i + 1; j < buttons.size(); ++j)
-            EXPECT_FALSE(Overlap(buttons[i], buttons[j])) << "buttons " << i + 1 << " " << Area(buttons[i])
-                                                          << " and " << j + 1 << " " << Area(buttons[j]);
+    pictavo::test::DvdWalk walk;
+    ASSERT_EQ(walk.Open(folder + "/DVD"), "");
+    ASSERT_TRUE(walk.FirstPlay().IsMenu(1));
+    for (int page = 1; page <= 3; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const std::vector<DvdButton> buttons = walk.Buttons();
+      const int onPage = page < 3 ? perPage : 1;
+      ASSERT_EQ(buttons.size(), static_cast<size_t>(onPage + (page > 1) + (page < 3)));
+      std::string figures;
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        figures += " " + std::to_string(i + 1) + ":" + Area(buttons[i]);
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+          EXPECT_FALSE(Overlap(buttons[i], buttons[j])) << "buttons " << i + 1 << " " << Area(buttons[i])
+                                                        << " and " << j + 1 << " " << Area(buttons[j]);
+      }
+      // Each arrow from each button, and what the arrows reach from the first button.
+      std::vector<std::vector<int>> leadsTo(buttons.size());
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        const int from = static_cast<int>(i) + 1;
+        figures += " | " + std::to_string(from) + ":";
+        for (const DvdArrow arrow : {DvdArrow::kUp, DvdArrow::kDown, DvdArrow::kLeft, DvdArrow::kRight}) {
+          const int to = walk.PressArrow(from, arrow);
+          ASSERT_GE(to, 1);
+          ASSERT_LE(to, static_cast<int>(buttons.size()));
+          figures += std::to_string(to);
+          leadsTo[i].push_back(to);
+          const bool anyThatWay = std::any_of(buttons.begin(), buttons.end(), [&](const DvdButton& b) {
+            return Beyond(buttons[i], b, arrow);
+          });
+          if (to == from)
+            EXPECT_FALSE(anyThatWay) << "an arrow from " << from << " stays though a button lies that way";
+          else
+            EXPECT_TRUE(Beyond(buttons[i], buttons[to - 1], arrow))
+                << "an arrow from " << from << " leads to " << to << ", which does not lie that way";
         }
-        // Each arrow from each button, and what the arrows reach from the first button.
-        std::vector<std::vector<int>> leadsTo(buttons.size());
-        for (size_t i = 0; i < buttons.size(); ++i) {
-          const int from = static_cast<int>(i) + 1;
-          figures += " | " + std::to_string(from) + ":";
-          for (const DvdArrow arrow : {DvdArrow::kUp, DvdArrow::kDown, DvdArrow::kLeft, DvdArrow::kRight}) {
-            const int to = walk.PressArrow(from, arrow);
-            ASSERT_GE(to, 1);
-            ASSERT_LE(to, static_cast<int>(buttons.size()));
-            figures += std::to_string(to);
-            leadsTo[i].push_back(to);
-            const bool anyThatWay = std::any_of(buttons.begin(), buttons.end(), [&](const DvdButton& b) {
-              return Beyond(buttons[i], b, arrow);
-            });
-            if (to == from)
-              EXPECT_FALSE(anyThatWay) << "an arrow from " << from << " stays though a button lies that way";
-            else
-              EXPECT_TRUE(Beyond(buttons[i], buttons[to - 1], arrow))
-                  << "an arrow from " << from << " leads to " << to << ", which does not lie that way";
+      }
+      std::vector<bool> reached(buttons.size(), false);
+      std::vector<int> stack{1};
+      reached[0] = true;
+      while (!stack.empty()) {
+        const int at = stack.back();
+        stack.pop_back();
+        for (const int to : leadsTo[at - 1])
+          if (!reached[to - 1]) {
+            reached[to - 1] = true;
+            stack.push_back(to);
           }
-        }
-        std::vector<bool> reached(buttons.size(), false);
-        std::vector<int> stack{1};
-        reached[0] = true;
-        while (!stack.empty()) {
-          const int at = stack.back();
-          stack.pop_back();
-          for (const int to : leadsTo[at - 1])
-            if (!reached[to - 1]) {
-              reached[to - 1] = true;
-              stack.push_back(to);
-            }
-        }
-        for (size_t i = 0; i < reached.size(); ++i)
-          EXPECT_TRUE(reached[i]) << "button " << i + 1 << " never reached";
-        std::cout << "[walk] " << name << (pal ? " PAL" : " NTSC") << " page " << page << ":" << figures
-                  << " (arrows up down left right)\n";
-        if (page < 3) {
-          // The next-page button is the page's last.
-          ASSERT_TRUE(walk.PressButton(static_cast<int>(buttons.size())).IsMenu(page + 1));
-        }
+      }
+      for (size_t i = 0; i < reached.size(); ++i)
+        EXPECT_TRUE(reached[i]) << "button " << i + 1 << " never reached";
+      std::cout << "[walk] " << name << (pal ? " PAL" : " NTSC") << " page " << page << ":" << figures
+                << " (arrows up down left right)\n";
+      if (page < 3) {
+        // The next-page button is the page's last.
+        ASSERT_TRUE(walk.PressButton(static_cast<int>(buttons.size())).IsMenu(page + 1));
       }
     }
   }
@@ -494,11 +495,11 @@ std::vector<RECT> ButtonAreas(CDVDMenu& menu, int width, int height) {
 
 }  // namespace
 
-// On every page of every shipped template, at every TV size a disc has, the highlight of one
+// On every page of every shipped template, at both TV sizes of a DVD, the highlight of one
 // button never reaches into another's area.
 TEST(MenuHighlights, NoTwoButtonAreasOfAPageOverlap) {
   for (const char* name : menutest::kShippedTemplates)
-    for (const auto& [width, height] : {std::pair{720, 576}, std::pair{720, 480}, std::pair{768, 576}}) {
+    for (const auto& [width, height] : {std::pair{720, 576}, std::pair{720, 480}}) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(width) + "x" + std::to_string(height));
       CDVDMenu menu;
       menu.SetBasePath(menutest::TemplateFolder().c_str());

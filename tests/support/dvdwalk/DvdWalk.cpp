@@ -192,7 +192,8 @@ std::vector<DvdButton> DvdWalk::Buttons() {
   for (int i = 0; i < pci->hli.hl_gi.btn_ns && i < 36; ++i) {
     const btni_t& b = pci->hli.btnit[i];
     buttons.push_back({static_cast<int>(b.x_start), static_cast<int>(b.y_start), static_cast<int>(b.x_end),
-                       static_cast<int>(b.y_end), b.up, b.down, b.left, b.right});
+                       static_cast<int>(b.y_end), static_cast<int>(b.up), static_cast<int>(b.down),
+                       static_cast<int>(b.left), static_cast<int>(b.right)});
   }
   return buttons;
 }
