@@ -31,6 +31,9 @@ packages=(
   # the DVD readers the disc tests walk discs and check their IFO addresses with (dvdauthor also
   # compiles the DVD folder)
   libdvdnav-dev libdvdread-dev
+  # a reader of texts in pictures: the disc tests read the menu's and the subtitles' words back
+  # from the made disc (French for its accents)
+  tesseract-ocr tesseract-ocr-fra
   # audio CDs: the table of contents and CD-DA sectors of drives and CUE/BIN images
   libcdio-dev libcdio-paranoia-dev
 )

@@ -1,7 +1,11 @@
 // The subtitle script and control file of a photo album. See SubtitleFiles.h.
 #include "disc/engines/SubtitleFiles.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
@@ -18,11 +22,51 @@
 
 namespace {
 
-std::string Cue(int number, int start, int end, const CString& text) {
-  char head[160];
-  std::snprintf(head, sizeof head, "%d\r\n%02d:%02d:%02d,%d --> %02d:%02d:%02d,%d\r\n", number, start / 3600,
-                (start / 60) % 60, start % 60, 100, end / 3600, (end / 60) % 60, end % 60, 100);
-  return head + std::string(text.GetString()) + "\r\n\r\n";
+// spumux reads a SubRip script's text as HTML and drops everything from a `<` to the next `>`,
+// with no escape; the MPsub form it also reads passes every character of a text line as it is.
+// Its times are seconds since the previous cue's end and the cue's length, read with the C
+// library's number reader: written as centiseconds with an exponent ("510e-2"), they read the
+// same whatever decimal separator the user's locale has.
+constexpr const char* kScriptHeader = "FORMAT=TIME\n\n";
+// More lines than spumux keeps for one cue would end its reading of the whole script.
+constexpr size_t kMaxCueLines = 8;
+
+std::string Seconds(int centiseconds) {
+  return std::to_string(std::max(0, centiseconds)) + "e-2";
+}
+
+// The cue's text lines: a blank line would end the cue and spumux skips a line's leading blanks,
+// so lines without text are left out and the lines past the last one spumux keeps join it.
+std::vector<std::string> CueLines(const CString& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  const auto keep = [&] {
+    if (line.find_first_not_of(" \t\f\v") != std::string::npos) {
+      if (lines.size() < kMaxCueLines)
+        lines.push_back(line.substr(line.find_first_not_of(" \t\f\v")));
+      else
+        lines.back() += " " + line.substr(line.find_first_not_of(" \t\f\v"));
+    }
+    line.clear();
+  };
+  for (const char c : std::string_view(text.GetString())) {
+    if (c == '\r' || c == '\n')
+      keep();
+    else
+      line += c;
+  }
+  keep();
+  return lines;
+}
+
+// One cue from `start` to `end` (whole seconds, shown from their tenth), after a script whose last
+// cue ended at `previousEnd` centiseconds.
+std::string Cue(int start, int end, const CString& text, int& previousEnd) {
+  const int from = start * 100 + 10, to = std::max(from, end * 100 + 10);
+  std::string cue = Seconds(from - previousEnd) + " " + Seconds(to - from) + "\n";
+  previousEnd = std::max(previousEnd, to);
+  for (const std::string& line : CueLines(text)) cue += line + "\n";
+  return cue + "\n";
 }
 
 bool IsPal(const CDVDAlbumImage& album) {
@@ -47,10 +91,13 @@ CString XmlEscape(const CString& text) {
 std::string BuildSubtitleScript(const CDVDAlbumImage& album) {
   std::string script;
   const int title = album.Get_nTitleDuration();
+  int previousEnd = 0;
   for (int i = 0; i < album.GetImageCount(); ++i) {
     const CString text = album.GetImage(i)->Get_strSubtitle();
-    if (text.IsEmpty()) continue;
-    script += Cue(i + 1, album.Get_nSlideshowTimePos(i) + title, album.Get_nSlideshowLen(i) + title, text);
+    if (CueLines(text).empty()) continue;
+    if (script.empty()) script = kScriptHeader;
+    script +=
+        Cue(album.Get_nSlideshowTimePos(i) + title, album.Get_nSlideshowLen(i) + title, text, previousEnd);
   }
   return script;
 }
@@ -93,11 +140,15 @@ int WriteSubtitleScript(CDVDAlbumImage* pAlbum) {
   }
   int result = 1;
   const int title = pAlbum->Get_nTitleDuration();
+  int previousEnd = 0;
+  bool headed = false;
   for (int i = 0; i < pAlbum->GetImageCount(); ++i) {
     const CString text = pAlbum->GetImage(i)->Get_strSubtitle();
-    if (text.IsEmpty()) continue;
-    const std::string cue =
-        Cue(i + 1, pAlbum->Get_nSlideshowTimePos(i) + title, pAlbum->Get_nSlideshowLen(i) + title, text);
+    if (CueLines(text).empty()) continue;
+    std::string cue = headed ? std::string() : std::string(kScriptHeader);
+    headed = true;
+    cue += Cue(pAlbum->Get_nSlideshowTimePos(i) + title, pAlbum->Get_nSlideshowLen(i) + title, text,
+               previousEnd);
     DWORD written = 0;
     const BOOL ok = WriteFile(file, cue.data(), static_cast<DWORD>(cue.size()), &written, nullptr);
     if (!ok || written != cue.size()) {

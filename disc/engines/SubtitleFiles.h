@@ -10,8 +10,9 @@
 
 class CDVDAlbumImage;
 
-// One cue per slide with a subtitle, numbered by the slide's position from 1; times are whole
-// seconds of the album's program stream (the title comes first).
+// One cue per slide with a subtitle, in the MPsub form (spumux's SubRip reader would drop what
+// stands between `<` and `>`), every character of the text kept; times are the album's program
+// stream's (the title comes first), whole seconds shown from their tenth.
 std::string BuildSubtitleScript(const CDVDAlbumImage& album);
 // The control file's text for the script at `scriptPath`; `pal` chooses 25 frames and 576 lines,
 // else 29.97 and 480.

@@ -61,8 +61,10 @@ pictavo::menu::MenuContent ContentOf(const CDVDProject& project, bool makePictur
   const _PROJECT_OPTIONS_DATA& options = *project.GetOptionsData();
   for (int i = 0; i < project.GetAlbumCount(); ++i) {
     CDVDAlbumBase* album = project.GetAlbum(i);
+    const CString& name =
+        album->GetAlbumMenuText().IsEmpty() ? album->Get_strAlbumName() : album->GetAlbumMenuText();
     content.albums.push_back(
-        {std::string(album->Get_strAlbumName().View()), OverrideOf(album->GetAlbumMenuFont()),
+        {std::string(name.View()), OverrideOf(album->GetAlbumMenuFont()),
          options.bShowAlbumThumbnail ? PictureOf(*album, makePictures) : pictavo::menu::AlbumPicture{}});
   }
   content.showTitle = options.bShowMenuTitle != 0;

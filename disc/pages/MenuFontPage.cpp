@@ -149,11 +149,19 @@ void CMenuFontPage::ApplyToSelection() {
     auto* text = static_cast<CMenuText*>(m_pSelection->GetNext(pos));
     m_clrFont = m_btnColor.m_crColor;
     m_clrShadow = m_btnShadowColor.m_crColor;
-    // The title's wording is the project's (the engine forgets it at the next parse); an album
-    // text's wording stays on screen only.
-    if (single && text->IsKindOf(RUNTIME_CLASS(CMenuTitleText)) && m_strText != text->GetText()) {
-      project->SetMenuTitle(m_strText);
-      MarkMenuDirty();
+    // The wording is the project's (the engine forgets it at the next parse): the title's, and
+    // an album's menu text.
+    if (single && m_strText != text->GetText()) {
+      if (text->IsKindOf(RUNTIME_CLASS(CMenuTitleText))) {
+        project->SetMenuTitle(m_strText);
+        MarkMenuDirty();
+      } else if (text->IsKindOf(RUNTIME_CLASS(CMenuAlbumText))) {
+        const int index = static_cast<CMenuAlbumText*>(text)->GetAlbumIndex();
+        if (index >= 0 && index < project->GetAlbumCount()) {
+          project->GetAlbum(index)->SetAlbumMenuText(m_strText);
+          MarkMenuDirty();
+        }
+      }
     }
     if (single) text->SetText(m_strText);
     text->SetFont(m_strFace, m_nFontSize, m_clrFont);

@@ -46,6 +46,9 @@ class CDVDAlbumBase : public CObject {
   // The style and place of the album's name on the disc menu (user-defined 0: the template's).
   const _DiscMenuFont& GetAlbumMenuFont() const { return m_menuFont; }
   void SetAlbumMenuFont(const _DiscMenuFont& font) { m_menuFont = font; }
+  // The album's text on the disc menu as the user typed it; empty: the album's name shows.
+  const CString& GetAlbumMenuText() const { return m_strMenuText; }
+  void SetAlbumMenuText(LPCTSTR text) { m_strMenuText = text; }
 
   const CDVDSubtitleFont& GetDVDSubtitleFont() const { return m_subtitleFont; }
   CDVDSubtitleFont& GetDVDSubtitleFont() { return m_subtitleFont; }
@@ -82,6 +85,7 @@ class CDVDAlbumBase : public CObject {
   CAlbumEffect m_effect;
   CDVDSubtitleFont m_subtitleFont;
   _DiscMenuFont m_menuFont{};
+  CString m_strMenuText;
 
  protected:
   explicit CDVDAlbumBase(CDVDProject* project);

@@ -129,6 +129,8 @@ class Reader {
   void ReadBase(const pugi::xml_node& node, CDVDAlbumBase& album) {
     album.m_strAlbumName = node.attribute("name").value();
     album.SetAlbumMenuFont(MenuFont(node.child("menu_font")));
+    // Files without it show the album's name on the menu.
+    album.SetAlbumMenuText(node.attribute("menu_text").value());
     CAlbumEffect& effect = *album.GetAlbumEffect();
     effect.SetThemeName(node.child("theme").attribute("name").value());
     if (const pugi::xml_node font = node.child("subtitle_font")) {

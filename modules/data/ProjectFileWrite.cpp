@@ -84,6 +84,8 @@ class Writer {
 
   void WriteBase(pugi::xml_node node, const CDVDAlbumBase& album) {
     node.append_attribute("name") = album.Get_strAlbumName().GetString();
+    if (!album.GetAlbumMenuText().IsEmpty())
+      node.append_attribute("menu_text") = album.GetAlbumMenuText().GetString();
     WriteFields(node.append_child("menu_font"), &album.GetAlbumMenuFont(), kDiscMenuFontFields);
     const CAlbumEffect& effect = *album.GetAlbumEffect();
     if (!effect.GetThemeName().IsEmpty())

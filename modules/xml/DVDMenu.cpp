@@ -320,17 +320,19 @@ HBITMAP CDVDMenu::GetButtonMaskBitmap(int nIndex) {
     m_mask = nullptr;
   }
   if (!m_template || !m_objects || nIndex < 0) return nullptr;
+  // Every entry of the page, in focus order; the page buttons when the page has them.
+  std::vector<FocusTarget> targets = m_albumFocus;
   const int albums = static_cast<int>(m_albumFocus.size());
-  FocusTarget target;
-  if (nIndex < albums)
-    target = m_albumFocus[nIndex];
-  else if (nIndex == albums && m_previousButton)
-    target.button = m_previousButton;
-  else if (nIndex == albums + 1 && m_nextButton)
-    target.button = m_nextButton;
-  else
-    return nullptr;
-  m_mask = m_renderer->DrawMask(m_template->menu, m_screen, target).release();
+  int entry = nIndex;
+  if (nIndex == albums + 1 && !m_previousButton) entry = albums;  // the next button stands alone
+  if (m_previousButton) targets.push_back(FocusTarget{nullptr, nullptr, m_previousButton});
+  if (m_nextButton) targets.push_back(FocusTarget{nullptr, nullptr, m_nextButton});
+  if (nIndex == albums && !m_previousButton) return nullptr;
+  if (entry >= static_cast<int>(targets.size())) return nullptr;
+  std::vector<RECT> cores;
+  for (const FocusTarget& target : targets) cores.push_back(pictavo::menu::FocusCore(m_screen, target));
+  const std::vector<RECT> rooms = pictavo::menu::FocusRooms(cores, pictavo::menu::HighlightReach(m_screen));
+  m_mask = m_renderer->DrawMask(m_template->menu, m_screen, targets[entry], rooms[entry]).release();
   return m_mask;
 }
 

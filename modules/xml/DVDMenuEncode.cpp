@@ -345,6 +345,7 @@ bool CDVDMenu::EncodePage(int discFormat, int page, const std::string& folder, b
     }
     buttons.push_back({names[i], area});
   }
+  pictavo::menu::LinkNeighbours(buttons);
   if (lit.empty()) lit.assign(static_cast<size_t>(width) * height, 0);
   if (!pictavo::menu::WriteHighlightPng(highlight, width, height, lit, color)) {
     cleanUp();

@@ -109,18 +109,107 @@ bool WriteHighlightPng(const std::string& path, int width, int height, const std
   return static_cast<bool>(out);
 }
 
+RECT SpuArea(const RECT& area) {
+  // Subpicture rows are interlaced: a button starts on an even row and ends on an odd one.
+  return RECT{area.left, area.top & ~LONG{1}, area.right, area.bottom | LONG{1}};
+}
+
+namespace {
+
+enum class Arrow { kUp, kDown, kLeft, kRight };
+
+// Inclusive pixel ranges [a0, a1] and [b0, b1]: the free pixels between them, 0 or less when
+// they meet.
+LONG Between(LONG a0, LONG a1, LONG b0, LONG b1) {
+  return std::max(b0 - a1, a0 - b1) - 1;
+}
+
+// The neighbour of `from` towards `arrow` (its index), or `from` itself; `byCentre` also takes
+// buttons overlapping `from` whose centre lies that way.
+size_t Neighbour(const std::vector<RECT>& areas, size_t from, Arrow arrow, bool byCentre) {
+  const RECT& a = areas[from];
+  const bool vertical = arrow == Arrow::kUp || arrow == Arrow::kDown;
+  size_t best = from;
+  bool bestInLine = false;
+  LONG bestScore = 0;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    if (i == from) continue;
+    const RECT& c = areas[i];
+    LONG ahead = 0;  // free pixels from `from`'s edge to the candidate, that way
+    switch (arrow) {
+      case Arrow::kUp:
+        ahead = a.top - c.bottom - 1;
+        break;
+      case Arrow::kDown:
+        ahead = c.top - a.bottom - 1;
+        break;
+      case Arrow::kLeft:
+        ahead = a.left - c.right - 1;
+        break;
+      case Arrow::kRight:
+        ahead = c.left - a.right - 1;
+        break;
+    }
+    if (ahead < 0) {
+      // Not wholly beyond the edge. Areas that overlap (texts the user dragged onto another
+      // entry) are told apart by their centres.
+      const bool overlapping =
+          c.left <= a.right && a.left <= c.right && c.top <= a.bottom && a.top <= c.bottom;
+      if (!byCentre || !overlapping) continue;
+      const LONG twice =
+          vertical ? (c.top + c.bottom) - (a.top + a.bottom) : (c.left + c.right) - (a.left + a.right);
+      const bool forward = arrow == Arrow::kDown || arrow == Arrow::kRight;
+      if ((forward ? twice : -twice) <= 0) continue;
+      ahead = (forward ? twice : -twice) / 2;
+    }
+    const LONG aside = std::max<LONG>(
+        0, vertical ? Between(a.left, a.right, c.left, c.right) : Between(a.top, a.bottom, c.top, c.bottom));
+    const bool inLine = aside == 0;
+    // Off the line, a step aside counts double: a remote's arrow goes straight first.
+    const LONG score = ahead + 2 * aside;
+    if (best == from || (inLine && !bestInLine) || (inLine == bestInLine && score < bestScore)) {
+      best = i;
+      bestInLine = inLine;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+size_t Neighbour(const std::vector<RECT>& areas, size_t from, Arrow arrow) {
+  const size_t beyond = Neighbour(areas, from, arrow, false);
+  return beyond != from ? beyond : Neighbour(areas, from, arrow, true);
+}
+
+}  // namespace
+
+void LinkNeighbours(std::vector<SpuButton>& buttons) {
+  std::vector<RECT> areas;
+  for (const SpuButton& b : buttons) areas.push_back(SpuArea(b.area));
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    buttons[i].up = buttons[Neighbour(areas, i, Arrow::kUp)].name;
+    buttons[i].down = buttons[Neighbour(areas, i, Arrow::kDown)].name;
+    buttons[i].left = buttons[Neighbour(areas, i, Arrow::kLeft)].name;
+    buttons[i].right = buttons[Neighbour(areas, i, Arrow::kRight)].name;
+  }
+}
+
 std::string SpumuxControlText(bool pal, const std::string& highlightPng,
                               const std::vector<SpuButton>& buttons) {
   std::string text = std::string("<subpictures format=\"") + (pal ? "PAL" : "NTSC") + "\">\n <stream>\n";
   text += "  <spu start=\"00:00:00.00\" force=\"yes\" highlight=\"" + xml::EscapeAttribute(highlightPng) +
           "\">\n";
   for (const SpuButton& b : buttons) {
-    // Subpicture rows are interlaced: a button starts on an even row and ends on an odd one.
-    const LONG top = b.area.top & ~1L;
-    const LONG bottom = b.area.bottom | 1L;
-    text += "   <button name=\"" + xml::EscapeAttribute(b.name) + "\" x0=\"" + std::to_string(b.area.left) +
-            "\" y0=\"" + std::to_string(top) + "\" x1=\"" + std::to_string(b.area.right) + "\" y1=\"" +
-            std::to_string(bottom) + "\"/>\n";
+    const RECT area = SpuArea(b.area);
+    text += "   <button name=\"" + xml::EscapeAttribute(b.name) + "\" x0=\"" + std::to_string(area.left) +
+            "\" y0=\"" + std::to_string(area.top) + "\" x1=\"" + std::to_string(area.right) + "\" y1=\"" +
+            std::to_string(area.bottom) + "\"";
+    const std::pair<const char*, const std::string*> arrows[] = {
+        {"up", &b.up}, {"down", &b.down}, {"left", &b.left}, {"right", &b.right}};
+    for (const auto& [attribute, target] : arrows)
+      if (!target->empty())
+        text += std::string(" ") + attribute + "=\"" + xml::EscapeAttribute(*target) + "\"";
+    text += "/>\n";
   }
   text += "  </spu>\n </stream>\n</subpictures>\n";
   return text;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
@@ -24,11 +25,23 @@ std::string VcdMenuPagePath(const std::string& folder, int page);
 // "next" when the page has them. The authoring description names the buttons the same way.
 std::vector<std::string> DvdMenuButtonNames(int albums, bool hasPrevious, bool hasNext);
 
-// A button of a menu page's subpicture: its name and its area in screen pixels (inclusive).
+// A button of a menu page's subpicture: its name, its area in screen pixels (inclusive) and the
+// buttons a remote's arrows lead to from it (empty: spumux decides).
 struct SpuButton {
+  SpuButton(std::string buttonName, const RECT& buttonArea) : name(std::move(buttonName)), area(buttonArea) {}
   std::string name;
   RECT area;
+  std::string up, down, left, right;
 };
+
+// The area a player gets for a button: rows widened to start even and end odd, as the
+// interlaced subpicture is drawn.
+RECT SpuArea(const RECT& area);
+
+// Sets every button's arrows to its neighbour in that direction: among the buttons wholly beyond
+// its edge that way, those in line with it first (their rows, or columns, meet its own), then the
+// nearest; a button with none that way keeps itself.
+void LinkNeighbours(std::vector<SpuButton>& buttons);
 
 // The lit part of a focus mask (`pixels`: width x height, 0x00RRGGBB, black is unlit): its
 // bounding box, or an empty rectangle when nothing is lit. Lit pixels are or-ed into `lit`.

@@ -287,26 +287,94 @@ bool MenuRenderer::DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& 
   return BitBlt(dc, 0, 0, screen.width, screen.height, m_canvas->Dc(), 0, 0, SRCCOPY) != FALSE;
 }
 
+namespace {
+
+int Band(const MenuScreen& screen) {
+  return std::max(3, screen.ToTvY(4));
+}
+
+int Gap(const MenuScreen& screen) {
+  return std::max(2, screen.ToTvX(4));
+}
+
+void Unite(RECT& into, const RECT& r) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (into.right <= into.left || into.bottom <= into.top) {
+    into = r;
+    return;
+  }
+  into = RECT{std::min(into.left, r.left), std::min(into.top, r.top), std::max(into.right, r.right),
+              std::max(into.bottom, r.bottom)};
+}
+
+// Free pixels between two rectangles along the axis that separates them most (negative when they
+// overlap).
+int Separation(const RECT& a, const RECT& b) {
+  const LONG across = std::max(b.left - a.right, a.left - b.right);
+  const LONG down = std::max(b.top - a.bottom, a.top - b.bottom);
+  return static_cast<int>(std::max(across, down));
+}
+
+}  // namespace
+
+RECT FocusCore(const MenuScreen& screen, const FocusTarget& target) {
+  RECT core{0, 0, 0, 0};
+  if (target.thumbnail) Unite(core, screen.ToTv(target.thumbnail->DesignRect()));
+  if (target.text) Unite(core, target.text->GetTextRect());
+  if (target.button) Unite(core, target.button->GetRect());
+  return core;
+}
+
+std::vector<RECT> FocusRooms(const std::vector<RECT>& cores, int want) {
+  std::vector<RECT> rooms;
+  for (size_t i = 0; i < cores.size(); ++i) {
+    int margin = want;
+    for (size_t j = 0; j < cores.size(); ++j)
+      if (j != i && cores[j].right > cores[j].left) {
+        // Each of the two takes half of the free space; a button area's rows are widened to
+        // start even and end odd, which may take one more row on each side.
+        margin = std::min(margin, (Separation(cores[i], cores[j]) - 3) / 2);
+      }
+    margin = std::max(margin, 0);
+    const RECT& c = cores[i];
+    rooms.push_back(RECT{c.left - margin, c.top - margin, c.right + margin, c.bottom + margin});
+  }
+  return rooms;
+}
+
+int HighlightReach(const MenuScreen& screen) {
+  const int band = Band(screen);
+  return std::max(Gap(screen) + band, band / 2 + band);
+}
+
 BitmapPtr MenuRenderer::DrawMask(const MenuTemplate& menu, const MenuScreen& screen,
-                                 const FocusTarget& target) {
+                                 const FocusTarget& target, const RECT& room) {
   Canvas mask(screen.width, screen.height);
   if (!mask.Valid()) return nullptr;
   const PixelView view = mask.Pixels();
   BlendRect(view, RECT{0, 0, view.width, view.height}, RGB(0, 0, 0), 255);
-  const int band = std::max(3, screen.ToTvY(4));
+  const int band = Band(screen);
   if (target.thumbnail) {
+    // A ring around the thumbnail, as far out as the room allows (over the thumbnail's frame
+    // where the entries stand close).
     const CRect r = screen.ToTv(target.thumbnail->DesignRect());
-    const int gap = std::max(2, screen.ToTvX(4));
-    const RECT outer{r.left - gap - band, r.top - gap - band, r.right + gap + band, r.bottom + gap + band};
+    const int gap = Gap(screen);
+    const RECT outer{
+        std::max<LONG>(r.left - gap - band, room.left), std::max<LONG>(r.top - gap - band, room.top),
+        std::min<LONG>(r.right + gap + band, room.right), std::min<LONG>(r.bottom + gap + band, room.bottom)};
     BlendRect(view, RECT{outer.left, outer.top, outer.right, outer.top + band}, menu.highlight, 255);
     BlendRect(view, RECT{outer.left, outer.bottom - band, outer.right, outer.bottom}, menu.highlight, 255);
     BlendRect(view, RECT{outer.left, outer.top, outer.left + band, outer.bottom}, menu.highlight, 255);
     BlendRect(view, RECT{outer.right - band, outer.top, outer.right, outer.bottom}, menu.highlight, 255);
   }
   if (target.text) {
+    // A bar under the text, raised where the room ends sooner.
     const CRect r = target.text->GetTextRect();
-    BlendRect(view, RECT{r.left, r.bottom + band / 2, r.right, r.bottom + band / 2 + band}, menu.highlight,
-              255);
+    const LONG bottom = std::min<LONG>(r.bottom + band / 2 + band, room.bottom);
+    BlendRect(
+        view,
+        RECT{std::max<LONG>(r.left, room.left), bottom - band, std::min<LONG>(r.right, room.right), bottom},
+        menu.highlight, 255);
   }
   if (target.button) {
     const CRect r = target.button->GetRect();

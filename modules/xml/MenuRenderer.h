@@ -53,6 +53,19 @@ struct FocusTarget {
   const CMenuButton* button = nullptr;
 };
 
+// The part of the screen (pixels) the objects of a focus entry cover: its thumbnail, text and
+// button; empty for an entry without any.
+RECT FocusCore(const MenuScreen& screen, const FocusTarget& target);
+
+// Where each of a page's focus entries may draw its highlight: its core widened by as much as the
+// highlight wants (`want` pixels) but by at most half the free space to every other core, less
+// what rounding to whole rows of an interlaced picture takes. Highlights drawn inside these rooms
+// never meet, so a player's button areas of the page never overlap.
+std::vector<RECT> FocusRooms(const std::vector<RECT>& cores, int want);
+
+// How far outside its core an entry's highlight reaches when it has the room (screen pixels).
+int HighlightReach(const MenuScreen& screen);
+
 // The picture drawn over the background colours: a file (empty: none), grey-scaled or not.
 struct BackgroundPicture {
   std::string path;
@@ -71,9 +84,10 @@ class MenuRenderer {
   bool DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& screen, const CObList* objects,
                 double phase, const BackgroundPicture& backgroundImage,
                 std::span<const AlbumEntry> albums = {}, double pixelAspect = 1.0);
-  // Black, with the target drawn in the template's highlight colour; null when no bitmap can be
-  // made.
-  BitmapPtr DrawMask(const MenuTemplate& menu, const MenuScreen& screen, const FocusTarget& target);
+  // Black, with the target drawn in the template's highlight colour, all of it inside `room`
+  // (screen pixels); null when no bitmap can be made.
+  BitmapPtr DrawMask(const MenuTemplate& menu, const MenuScreen& screen, const FocusTarget& target,
+                     const RECT& room);
   // Frees the canvas and every cache (fonts, the background).
   void Release();
 

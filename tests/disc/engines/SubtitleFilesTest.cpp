@@ -48,7 +48,11 @@ struct AlbumFixture {
   std::string Base() const { return album->Get_strEncodeFileAllName().GetString(); }
 };
 
-TEST(SubtitleScript, CuesNumberedBySlideTimedFromTheStreamsStart) {
+// The script spumux reads: MPsub cues of the slides with text, each after the seconds since the
+// last one ended and lasting its slide, in centiseconds with an exponent (no decimal separator
+// for a locale to misread); every character of the text as typed, spumux's markup of other
+// forms (`<...>`, `|`, `[br]`, `{\...}`) included.
+TEST(SubtitleScript, CuesTimedFromTheStreamsStartWithEveryCharacter) {
   struct Case {
     const char* what;
     std::vector<SlideSetup> slides;
@@ -59,20 +63,28 @@ TEST(SubtitleScript, CuesNumberedBySlideTimedFromTheStreamsStart) {
       {"first two slides without text",
        {{1, 4, ""}, {1, 4, ""}, {1, 4, "Third"}},
        0,
-       "3\r\n00:00:10,100 --> 00:00:15,100\r\nThird\r\n\r\n"},
-      {"gaps keep the slide numbers",
+       "FORMAT=TIME\n\n1010e-2 500e-2\nThird\n\n"},
+      {"a gap between cues",
        {{1, 2, "A"}, {1, 2, ""}, {1, 2, "C"}},
        2,
-       "1\r\n00:00:02,100 --> 00:00:05,100\r\nA\r\n\r\n3\r\n00:00:08,100 --> 00:00:11,100\r\nC\r\n\r\n"},
+       "FORMAT=TIME\n\n210e-2 300e-2\nA\n\n300e-2 300e-2\nC\n\n"},
       {"3725 s in after a 5 s title",
        {{0, 3725, ""}, {1, 9, "Late"}},
        5,
-       "2\r\n01:02:10,100 --> 01:02:20,100\r\nLate\r\n\r\n"},
-      {"accents and ampersands stay as written",
-       {{1, 1, "Café & crème"}},
+       "FORMAT=TIME\n\n373010e-2 1000e-2\nLate\n\n"},
+      {"markup of every form and accents stay as typed",
+       {{1, 1, "Première ligne & <deux> \"q\" | [br] {\\b1} ~"}},
        0,
-       "1\r\n00:00:00,100 --> 00:00:02,100\r\nCafé & crème\r\n\r\n"},
-      {"no text at all", {{1, 1, ""}}, 0, ""},
+       "FORMAT=TIME\n\n10e-2 200e-2\nPremière ligne & <deux> \"q\" | [br] {\\b1} ~\n\n"},
+      {"lines without text left out, any line end",
+       {{1, 1, "  first\r\n\r\n   \nsecond\rthird"}},
+       0,
+       "FORMAT=TIME\n\n10e-2 200e-2\nfirst\nsecond\nthird\n\n"},
+      {"lines past the eighth join it",
+       {{1, 1, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10"}},
+       0,
+       "FORMAT=TIME\n\n10e-2 200e-2\n1\n2\n3\n4\n5\n6\n7\n8 9 10\n\n"},
+      {"no text at all", {{1, 1, ""}, {1, 1, " \n "}}, 0, ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -98,6 +98,7 @@ struct Sample {
       name.x = 300 + a;
       name.y = 400;
       album->SetAlbumMenuFont(name);
+      if (a == 0) album->SetAlbumMenuText("Plage \"& <soleil>\" été");  // typed on the Edit tab
       SetText(*album->GetAlbumEffect()->GetTitleSettings(), 1, 5 + a, "Line one\nLine two");
       SetText(*album->GetAlbumEffect()->GetCreditSettings(), a, 3, "The end");
       CDVDSubtitleFont font;
@@ -244,6 +245,7 @@ void ExpectSameProject(const CDVDProject& a, const CDVDProject& b) {
     const CDVDAlbumBase& y = *b.GetAlbum(i);
     const std::string what = "album " + std::to_string(i);
     EXPECT_EQ(x.Get_strAlbumName(), y.Get_strAlbumName()) << what;
+    EXPECT_EQ(x.GetAlbumMenuText(), y.GetAlbumMenuText()) << what;
     EXPECT_EQ(x.IsImageAlbum(), y.IsImageAlbum()) << what;
     ExpectSameMenuFont(x.GetAlbumMenuFont(), y.GetAlbumMenuFont(), what);
     EXPECT_EQ(x.GetAlbumEffect()->GetThemeName(), y.GetAlbumEffect()->GetThemeName()) << what;
@@ -362,6 +364,23 @@ TEST(ProjectFile, AFileWithoutAMenuTitleShowsTheTemplatesSample) {
   ASSERT_TRUE(Open(project, file, missing)) << CDVDProject::GetLastFileError().GetString();
   EXPECT_STREQ(project.GetMenuTitle(), "");
   EXPECT_STREQ(project.GetMenuTemplateName(), "69Vacation.xml");
+}
+
+// Albums of files saved before their menu texts were kept open without one: the menu shows their
+// names.
+TEST(ProjectFile, AnAlbumWithoutAMenuTextShowsItsName) {
+  ScratchDir dir;
+  const std::string file = dir / "older.r7m";
+  WriteWholeFile(
+      file,
+      "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\"><album kind=\"photo\" name=\"Beach\"/>"
+      "</pictavo_project>\n");
+  CDVDProject project;
+  CStringArray missing;
+  ASSERT_TRUE(Open(project, file, missing)) << CDVDProject::GetLastFileError().GetString();
+  ASSERT_EQ(project.GetAlbumCount(), 1);
+  EXPECT_STREQ(project.GetAlbum(0)->GetAlbumMenuText(), "");
+  EXPECT_STREQ(project.GetAlbum(0)->Get_strAlbumName(), "Beach");
 }
 
 TEST(ProjectFile, ReplacesTheProjectAndFindsItsThemeAgain) {

@@ -220,16 +220,21 @@ TEST_F(DrawnMenu, ButtonMasksHighlightTheFocusEntry) {
     EXPECT_EQ(info.bmWidth, 768);
     EXPECT_EQ(info.bmHeight, 576);
     EXPECT_EQ(maskAt(mask, 0, 0), RGB(0, 0, 0));
+    // The ring around the picture: within 8 pixels of its left edge (nearer where the page's
+    // buttons stand close).
+    const auto ringLeftOf = [&](const CRect& t, COLORREF want) {
+      for (int x = t.left - 8; x < t.left; ++x)
+        if (maskAt(mask, x, t.CenterPoint().y) == want) return true;
+      return false;
+    };
     const CRect t = thumbnails[focus]->GetRect();
-    EXPECT_EQ(maskAt(mask, t.left - 6, t.CenterPoint().y), highlight) << focus;  // ring around the picture
+    EXPECT_TRUE(ringLeftOf(t, highlight)) << focus;
     EXPECT_EQ(maskAt(mask, t.CenterPoint().x, t.CenterPoint().y), RGB(0, 0, 0)) << focus;
     const CRect r = texts[focus]->GetTextRect();
     EXPECT_EQ(maskAt(mask, r.CenterPoint().x, r.bottom + 2), highlight) << focus;  // underline
     for (int other = 0; other < 6; ++other)
       if (other != focus)
-        EXPECT_EQ(
-            maskAt(mask, thumbnails[other]->GetRect().left - 6, thumbnails[other]->GetRect().CenterPoint().y),
-            RGB(0, 0, 0));
+        EXPECT_FALSE(ringLeftOf(thumbnails[other]->GetRect(), highlight)) << focus << " " << other;
   }
   for (int focus : {6, 7}) {
     HBITMAP mask = m_menu.GetButtonMaskBitmap(focus);

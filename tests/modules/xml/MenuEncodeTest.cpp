@@ -2,8 +2,12 @@
 // compiler accepting them, and a DVD player walking the menu's buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -300,3 +304,253 @@ TEST_F(MenuEncode, FailuresLeaveNoPageAndSayWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+using pictavo::test::DvdArrow;
+using pictavo::test::DvdButton;
+
+bool Overlap(const DvdButton& a, const DvdButton& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// `to` lies wholly beyond `from`'s edge towards `arrow`.
+bool Beyond(const DvdButton& from, const DvdButton& to, DvdArrow arrow) {
+  switch (arrow) {
+    case DvdArrow::kUp:
+      return to.bottom < from.top;
+    case DvdArrow::kDown:
+      return to.top > from.bottom;
+    case DvdArrow::kLeft:
+      return to.right < from.left;
+    case DvdArrow::kRight:
+      return to.left > from.right;
+  }
+  return false;
+}
+
+std::string Area(const DvdButton& b) {
+  return std::to_string(b.left) + "," + std::to_string(b.top) + "-" + std::to_string(b.right) + "," +
+         std::to_string(b.bottom);
+}
+
+}  // namespace
+
+// Every shipped template made into a DVD of three menu pages (the first with a next-page button,
+// the second with both, the last with one album), PAL or NTSC, walked with a remote's arrows by
+// libdvdnav: no two highlight areas of a page overlap, every arrow leads to a button lying that
+// way (or stays where none does), and the arrows alone reach every button of every page.
+TEST(MenuWalk, EveryTemplatesButtonsAreReachedWithTheArrows) {
+  ScratchDir dir;
+  ASSERT_TRUE(
+      pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo",
+                          "-t", "1", "-c:a", "mp2", dir / "silence.mp2"}));
+  for (const bool pal : {true, false}) {
+    const std::string album = dir / (pal ? "album_pal.mpg" : "album_ntsc.mpg");
+    ASSERT_TRUE(pictavo::test::Run(
+        {"ffmpeg",
+         "-v",
+         "error",
+         "-y",
+         "-f",
+         "lavfi",
+         "-i",
+         std::string("testsrc=size=720x") + (pal ? "576:rate=25" : "480:rate=30000/1001") + ":duration=0.5",
+         "-f",
+         "lavfi",
+         "-i",
+         "sine=duration=0.5:sample_rate=48000",
+         "-c:v",
+         "mpeg2video",
+         "-pix_fmt",
+         "yuv420p",
+         "-c:a",
+         "ac3",
+         "-ar",
+         "48000",
+         "-ac",
+         "2",
+         "-f",
+         "dvd",
+         album}));
+  }
+  // PAL and NTSC in turn (MenuHighlights checks both sizes of every template without encoding).
+  bool pal = false;
+  for (const char* name : menutest::kShippedTemplates) {
+    pal = !pal;
+    SCOPED_TRACE(std::string(name) + (pal ? " PAL" : " NTSC"));
+    const std::string folder = dir / (std::string(name) + (pal ? "_pal" : "_ntsc"));
+    std::ifstream in(menutest::TemplateFolder() + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string path = dir.Write(
+        std::string("template/") + name,
+        std::regex_replace(text.str(), std::regex("<motion seconds=\"[0-9]+\""), "<motion seconds=\"1\""));
+    CDVDMenu menu;
+    menu.SetBasePath(menutest::TemplateFolder().c_str());
+    ASSERT_TRUE(menu.SetTemplateXMLFile(path.c_str())) << menu.GetTemplateError().GetString();
+    menu.SetTVScreenSize(720, pal ? 576 : 480, pal);
+    menu.SetYUVSize(720, pal ? 576 : 480);
+    menu.SetEncodeFolder(folder.c_str());
+    menu.SetDefaultMusicFile((dir / "silence.mp2").c_str());
+    const int perPage = menu.GetMaxAlbumCountPerPage();
+    const int albums = 2 * perPage + 1;
+    menu.SetMenuContent(menutest::Albums(albums));
+    ASSERT_TRUE(menu.ParseMenu(0));
+    ASSERT_EQ(menu.GetPageCount(), 3);
+    ASSERT_TRUE(menu.EncodeAllPages()) << menu.GetEncodeError().GetString();
+    pictavo::data::DvdAuthorLayout layout;
+    layout.albumFiles.assign(albums, dir / (pal ? "album_pal.mpg" : "album_ntsc.mpg"));
+    for (int page = 0; page < 3; ++page)
+      layout.menuFiles.push_back(pictavo::menu::DvdMenuPagePath(folder, page));
+    layout.albumsPerPage = perPage;
+    layout.pal = pal;
+    const std::string xml = dir.Write(std::string(name) + (pal ? "_pal.xml" : "_ntsc.xml"),
+                                      pictavo::data::DvdAuthorXmlText(layout));
+    ASSERT_EQ(fnDVDCompile(xml.c_str(), (folder + "/DVD").c_str(), nullptr, 0, nullptr, 0, 0), 0)
+        << fnDVDCompileLastError();
+
+    pictavo::test::DvdWalk walk;
+    ASSERT_EQ(walk.Open(folder + "/DVD"), "");
+    ASSERT_TRUE(walk.FirstPlay().IsMenu(1));
+    for (int page = 1; page <= 3; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const std::vector<DvdButton> buttons = walk.Buttons();
+      const int onPage = page < 3 ? perPage : 1;
+      ASSERT_EQ(buttons.size(), static_cast<size_t>(onPage + (page > 1) + (page < 3)));
+      std::string figures;
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        figures += " " + std::to_string(i + 1) + ":" + Area(buttons[i]);
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+          EXPECT_FALSE(Overlap(buttons[i], buttons[j])) << "buttons " << i + 1 << " " << Area(buttons[i])
+                                                        << " and " << j + 1 << " " << Area(buttons[j]);
+      }
+      // Each arrow from each button, and what the arrows reach from the first button.
+      std::vector<std::vector<int>> leadsTo(buttons.size());
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        const int from = static_cast<int>(i) + 1;
+        figures += " | " + std::to_string(from) + ":";
+        for (const DvdArrow arrow : {DvdArrow::kUp, DvdArrow::kDown, DvdArrow::kLeft, DvdArrow::kRight}) {
+          const int to = walk.PressArrow(from, arrow);
+          ASSERT_GE(to, 1);
+          ASSERT_LE(to, static_cast<int>(buttons.size()));
+          figures += std::to_string(to);
+          leadsTo[i].push_back(to);
+          const bool anyThatWay = std::any_of(buttons.begin(), buttons.end(), [&](const DvdButton& b) {
+            return Beyond(buttons[i], b, arrow);
+          });
+          if (to == from)
+            EXPECT_FALSE(anyThatWay) << "an arrow from " << from << " stays though a button lies that way";
+          else
+            EXPECT_TRUE(Beyond(buttons[i], buttons[to - 1], arrow))
+                << "an arrow from " << from << " leads to " << to << ", which does not lie that way";
+        }
+      }
+      std::vector<bool> reached(buttons.size(), false);
+      std::vector<int> stack{1};
+      reached[0] = true;
+      while (!stack.empty()) {
+        const int at = stack.back();
+        stack.pop_back();
+        for (const int to : leadsTo[at - 1])
+          if (!reached[to - 1]) {
+            reached[to - 1] = true;
+            stack.push_back(to);
+          }
+      }
+      for (size_t i = 0; i < reached.size(); ++i)
+        EXPECT_TRUE(reached[i]) << "button " << i + 1 << " never reached";
+      std::cout << "[walk] " << name << (pal ? " PAL" : " NTSC") << " page " << page << ":" << figures
+                << " (arrows up down left right)\n";
+      if (page < 3) {
+        // The next-page button is the page's last.
+        ASSERT_TRUE(walk.PressButton(static_cast<int>(buttons.size())).IsMenu(page + 1));
+      }
+    }
+  }
+}
+
+namespace {
+
+// The button areas of the menu's current page, as the encoder takes them from the masks.
+std::vector<RECT> ButtonAreas(CDVDMenu& menu, int width, int height) {
+  int albums = 0, previous = 0, next = 0;
+  menu.GetCurrentPageData(albums, previous, next);
+  std::vector<RECT> areas;
+  for (int focus = 0; focus < albums + 2; ++focus) {
+    if ((focus == albums && !previous) || (focus == albums + 1 && !next)) continue;
+    HBITMAP mask = menu.GetButtonMaskBitmap(focus);
+    BITMAP info{};
+    if (!mask || !GetObject(mask, sizeof info, &info) || !info.bmBits) return {};
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+      std::memcpy(&pixels[static_cast<size_t>(y) * width],
+                  static_cast<const BYTE*>(info.bmBits) + static_cast<size_t>(info.bmWidthBytes) * y,
+                  width * 4u);
+    std::vector<uint8_t> lit;
+    areas.push_back(pictavo::menu::SpuArea(pictavo::menu::LitArea(pixels, width, height, lit)));
+  }
+  return areas;
+}
+
+}  // namespace
+
+// On every page of every shipped template, at both TV sizes of a DVD, the highlight of one
+// button never reaches into another's area.
+TEST(MenuHighlights, NoTwoButtonAreasOfAPageOverlap) {
+  for (const char* name : menutest::kShippedTemplates)
+    for (const auto& [width, height] : {std::pair{720, 576}, std::pair{720, 480}}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(width) + "x" + std::to_string(height));
+      CDVDMenu menu;
+      menu.SetBasePath(menutest::TemplateFolder().c_str());
+      ASSERT_TRUE(menu.SetTemplateXMLFile((menutest::TemplateFolder() + "/" + name).c_str()));
+      menu.SetTVScreenSize(width, height, height == 576);
+      menu.SetMenuContent(menutest::Albums(2 * menu.GetMaxAlbumCountPerPage() + 1));
+      ASSERT_TRUE(menu.ParseMenu(0));
+      for (int page = 0; page < menu.GetPageCount(); ++page) {
+        ASSERT_TRUE(menu.SetCurrentPage(page));
+        const std::vector<RECT> areas = ButtonAreas(menu, width, height);
+        ASSERT_FALSE(areas.empty());
+        for (size_t i = 0; i < areas.size(); ++i)
+          for (size_t j = i + 1; j < areas.size(); ++j) {
+            const RECT& a = areas[i];
+            const RECT& b = areas[j];
+            EXPECT_FALSE(a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom)
+                << "page " << page + 1 << ": buttons " << i + 1 << " and " << j + 1;
+          }
+      }
+    }
+}
+
+// A remote's arrows go to the neighbour that way: in line first, then the nearest; none that
+// way keeps the button.
+TEST(MenuNavigation, ArrowsLeadToTheNeighbourThatWay) {
+  // Two rows of three, then the page buttons under the first and the last column.
+  std::vector<pictavo::menu::SpuButton> buttons;
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 3; ++column)
+      buttons.push_back({std::to_string(row * 3 + column + 1),
+                         RECT{40 + 220 * column, 100 + 180 * row, 220 + 220 * column, 250 + 180 * row}});
+  buttons.push_back({"prev", RECT{40, 470, 90, 520}});
+  buttons.push_back({"next", RECT{620, 470, 670, 520}});
+  pictavo::menu::LinkNeighbours(buttons);
+  struct Want {
+    const char *up, *down, *left, *right;
+  };
+  const Want want[] = {{"1", "4", "1", "2"},          {"2", "5", "1", "3"},         {"3", "6", "2", "3"},
+                       {"1", "prev", "4", "5"},       {"2", "prev", "4", "6"},      {"3", "next", "5", "6"},
+                       {"4", "prev", "prev", "next"}, {"6", "next", "prev", "next"}};
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(buttons[i].name);
+    EXPECT_EQ(buttons[i].up, want[i].up);
+    EXPECT_EQ(buttons[i].down, want[i].down);
+    EXPECT_EQ(buttons[i].left, want[i].left);
+    EXPECT_EQ(buttons[i].right, want[i].right);
+  }
+  const std::string text = pictavo::menu::SpumuxControlText(true, "h.png", buttons);
+  EXPECT_NE(
+      text.find("name=\"5\" x0=\"260\" y0=\"280\" x1=\"440\" y1=\"431\" up=\"2\" down=\"prev\" left=\"4\" "
+                "right=\"6\"/>"),
+      std::string::npos)
+      << text;
+}

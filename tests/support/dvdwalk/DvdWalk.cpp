@@ -184,4 +184,43 @@ DvdPlace DvdWalk::PlayToEnd() {
   return m_impl->current;
 }
 
+std::vector<DvdButton> DvdWalk::Buttons() {
+  std::vector<DvdButton> buttons;
+  if (!m_impl->nav || !m_impl->current.menu) return buttons;
+  const pci_t* pci = dvdnav_get_current_nav_pci(m_impl->nav);
+  if (!pci) return buttons;
+  for (int i = 0; i < pci->hli.hl_gi.btn_ns && i < 36; ++i) {
+    const btni_t& b = pci->hli.btnit[i];
+    buttons.push_back({static_cast<int>(b.x_start), static_cast<int>(b.y_start), static_cast<int>(b.x_end),
+                       static_cast<int>(b.y_end), static_cast<int>(b.up), static_cast<int>(b.down),
+                       static_cast<int>(b.left), static_cast<int>(b.right)});
+  }
+  return buttons;
+}
+
+int DvdWalk::PressArrow(int n, DvdArrow arrow) {
+  if (!m_impl->nav || !m_impl->current.menu) return 0;
+  pci_t* pci = dvdnav_get_current_nav_pci(m_impl->nav);
+  if (!pci || dvdnav_button_select(m_impl->nav, pci, n) != DVDNAV_STATUS_OK) return 0;
+  dvdnav_status_t status = DVDNAV_STATUS_ERR;
+  switch (arrow) {
+    case DvdArrow::kUp:
+      status = dvdnav_upper_button_select(m_impl->nav, pci);
+      break;
+    case DvdArrow::kDown:
+      status = dvdnav_lower_button_select(m_impl->nav, pci);
+      break;
+    case DvdArrow::kLeft:
+      status = dvdnav_left_button_select(m_impl->nav, pci);
+      break;
+    case DvdArrow::kRight:
+      status = dvdnav_right_button_select(m_impl->nav, pci);
+      break;
+  }
+  int32_t button = 0;
+  if (status != DVDNAV_STATUS_OK || dvdnav_get_current_highlight(m_impl->nav, &button) != DVDNAV_STATUS_OK)
+    return 0;
+  return button;
+}
+
 }  // namespace pictavo::test

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pictavo::test {
 
@@ -22,6 +23,16 @@ struct DvdPlace {
 
 // Readable form for test messages: "menu 1 (3 buttons)", "title 2", "error: ...".
 std::string Describe(const DvdPlace& place);
+
+// A button of the menu shown, as the navigation packet gives it: its highlight area (screen
+// pixels, inclusive) and the buttons (1-based) the remote's arrows lead to from it.
+struct DvdButton {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int up = 0, down = 0, leftTo = 0, rightTo = 0;
+};
+
+// A remote's arrow keys.
+enum class DvdArrow { kUp, kDown, kLeft, kRight };
 
 class DvdWalk {
  public:
@@ -41,6 +52,11 @@ class DvdWalk {
   // Plays the current title (or a menu's motion) to its end and follows the disc to where it
   // goes next. A menu that loops for ever reports itself again.
   DvdPlace PlayToEnd();
+  // The buttons of the menu shown (empty in a title).
+  std::vector<DvdButton> Buttons();
+  // Highlights button n (1-based) of the menu shown, presses `arrow` as a remote does and returns
+  // the button highlighted then (0 when the reader refuses).
+  int PressArrow(int n, DvdArrow arrow);
 
  private:
   struct Impl;
