@@ -125,8 +125,10 @@ const std::set<std::string>& FontEngine::Installed() {
       for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n) {
         std::string family(reinterpret_cast<const char*>(name));
         m_installed.insert(Lower(family));
-        FamilyInfo info{family, spacing >= FC_MONO,
-                        static_cast<BYTE>(spacing >= FC_MONO ? FF_MODERN : FF_SWISS)};
+        FamilyInfo info;
+        info.name = family;
+        info.fixedPitch = spacing >= FC_MONO;
+        info.family = static_cast<BYTE>(spacing >= FC_MONO ? FF_MODERN : FF_SWISS);
         if (Lower(family).find("serif") != std::string::npos &&
             Lower(family).find("sans") == std::string::npos)
           info.family = FF_ROMAN;
