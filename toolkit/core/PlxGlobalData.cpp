@@ -58,13 +58,13 @@ PlxGlobalData::PlxGlobalData() {
   // Both libraries are optional: without them the entry points stay null and callers test them.
   hinstUxTheme = LoadLibrary("UxTheme.dll");
   if (hinstUxTheme != nullptr)
-    pfnDrawThemeParentBackground = reinterpret_cast<decltype(pfnDrawThemeParentBackground)>(
-        GetProcAddress(hinstUxTheme, "DrawThemeParentBackground"));
+    pfnDrawThemeParentBackground =
+        GetProcAddressAs<decltype(pfnDrawThemeParentBackground)>(hinstUxTheme, "DrawThemeParentBackground");
   if (bLayeredWindowsSupported) {
     hinstUser32 = LoadLibrary("USER32.DLL");
     if (hinstUser32 != nullptr)
-      pfnSetLayeredWindowAttributes = reinterpret_cast<decltype(pfnSetLayeredWindowAttributes)>(
-          GetProcAddress(hinstUser32, "SetLayeredWindowAttributes"));
+      pfnSetLayeredWindowAttributes = GetProcAddressAs<decltype(pfnSetLayeredWindowAttributes)>(
+          hinstUser32, "SetLayeredWindowAttributes");
   }
 }
 
@@ -223,7 +223,7 @@ int PlxGlobalData::GetComCtlVersion() {
     } info{};
     info.cbSize = sizeof(info);
     using PfnDllGetVersion = HRESULT (*)(DllVersionInfo*);
-    if (auto get = reinterpret_cast<PfnDllGetVersion>(GetProcAddress(comctl, "DllGetVersion")))
+    if (auto get = GetProcAddressAs<PfnDllGetVersion>(comctl, "DllGetVersion"))
       if (SUCCEEDED(get(&info)))
         nComCtlVersion = static_cast<int>((info.dwMajorVersion << 16) | (info.dwMinorVersion & 0xFFFF));
   }
