@@ -6,6 +6,7 @@
 
 #include "platform/base/ResourceException.h"
 #include "platform/base/SysColors.h"
+#include "platform/base/Utf8.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Region.h"
 #include "platform/kernel/Library.h"
@@ -244,7 +245,7 @@ void PlxGlobalData::UpdateFonts() {
   lf.lfItalic = menu.lfItalic;
   const LONG magnitude = std::abs(menu.lfHeight);
   lf.lfHeight = WithMagnitude(menu.lfHeight, magnitude <= 12 ? 11 : magnitude - 1);
-  std::strncpy(lf.lfFaceName, menu.lfFaceName, LF_FACESIZE - 1);
+  pictavo::utf8::CopyToField(lf.lfFaceName, {menu.lfFaceName, strnlen(menu.lfFaceName, LF_FACESIZE)});
   if (menu.lfCharSet <= SYMBOL_CHARSET) {
     BOOL tahoma = FALSE;
     if (HDC screen = GetDC(nullptr)) {
