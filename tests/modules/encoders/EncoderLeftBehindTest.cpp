@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "modules/encoders/CmdEncoder.h"
@@ -70,8 +71,14 @@ TEST(OutputStartChild, StartsTheOutputUpToTheMoment) {
   ASSERT_TRUE(runner.Open(opts, 1)) << runner.m_pszError;
   at(kMoments[1]);
   ASSERT_TRUE(ConnectNamedPipe(pcm, nullptr));
-  DWORD written = 0;
-  ASSERT_TRUE(WriteFile(pcm, std::string(4096, '\0').data(), 4096, &written, nullptr));
+  // Sound for the whole run, fed by a thread of its own as the worker's music decoder does:
+  // ffmpeg reads into it before it opens the video pipe.
+  std::thread([pcm] {
+    const std::string second(44100 * 2 * 2, '\0');
+    DWORD written = 0;
+    while (WriteFile(pcm, second.data(), static_cast<DWORD>(second.size()), &written, nullptr)) {
+    }
+  }).detach();
   at(kMoments[2]);
   ASSERT_TRUE(ConnectNamedPipe(yuv, nullptr));
   at(kMoments[3]);
