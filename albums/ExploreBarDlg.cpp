@@ -10,6 +10,7 @@
 #include "albums/VideoAlbumPage.h"
 #include "controls/DragDropHelper.h"
 #include "controls/IconMenu.h"
+#include "controls/ProgressWnd.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/ImageLoadManager.h"

@@ -50,10 +50,13 @@ BOOL IsParentFolderRowPath(LPCTSTR lpszPath) {
 }
 
 CString BrowserSizeText(ULONGLONG nBytes) {
-  std::string digits = std::to_string(nBytes / 1024 + (nBytes % 1024 != 0 ? 1 : 0));
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<size_t>(at), ",");
-  return CString((digits + " KB").c_str());
+  const std::string digits = std::to_string(nBytes / 1024 + (nBytes % 1024 != 0 ? 1 : 0));
+  std::string grouped;  // built anew: inserting into `digits` made GCC see an overlapping copy
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return CString((grouped + " KB").c_str());
 }
 
 CString BrowserTimeText(const FILETIME& ftUtc) {

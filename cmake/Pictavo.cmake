@@ -1,3 +1,9 @@
+# pictavo_warnings(TARGET): the warnings the program's own code builds without; errors with
+# PICTAVO_WERROR (CI).
+function(pictavo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter $<$<BOOL:${PICTAVO_WERROR}>:-Werror>)
+endfunction()
+
 # pictavo_folder_library(NAME [FOLDERS ...] [DEPS ...] [PRIVATE_DEPS ...])
 # One static library per source folder, made of the folder's .cpp files (or of the .cpp files of
 # the FOLDERS below it); includes are relative to the repository root ("platform/base/CString.h").
@@ -16,7 +22,7 @@ function(pictavo_folder_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  pictavo_warnings(${name})
 endfunction()
 
 # The shared main of the test binaries; it sets the environment the tests read.

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   pictavo::menu::MenuContent content;
   content.title = "Our Year";
-  for (int i = 0; i < 7; ++i) content.albums.push_back({"Album " + std::to_string(i + 1), std::nullopt});
+  for (int i = 0; i < 7; ++i) content.albums.push_back({"Album " + std::to_string(i + 1), std::nullopt, {}});
   menu.SetMenuContent(content);
   menu.SetTVScreenSize(kWidth, kHeight, TRUE);
   pictavo::fuzz::Check(menu.ParseMenu(0) == TRUE, "a template that loads lays out no menu");

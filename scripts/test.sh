@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test. PICTAVO_WERROR=ON (set by CI) makes compiler
+# warnings errors.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PICTAVO_BUILD_DIR:-$root/build}

@@ -107,8 +107,7 @@ void LoadPlugin(const std::string& path, CBitmap& strip) {
     WriteLog("Load DLL %s Error! ErrNo=%u", path.c_str(), error);
     return;
   }
-  FARPROC entry = GetProcAddress(module, kTransitionPluginEntry);
-  auto proc = reinterpret_cast<TransitionLibInfoProc>(reinterpret_cast<void*>(entry));
+  auto proc = GetProcAddressAs<TransitionLibInfoProc>(module, kTransitionPluginEntry);
   if (proc == nullptr) {
     FreeLibrary(module);
     return;

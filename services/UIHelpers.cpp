@@ -129,8 +129,7 @@ int GetComCtlVersion() {
     static_assert(sizeof(DllVersionInfo) == 20);
     using DllGetVersionProc = HRESULT (*)(DllVersionInfo*);
     HMODULE module = GetModuleHandle("COMCTL32");
-    FARPROC entry = module ? GetProcAddress(module, "DllGetVersion") : nullptr;
-    auto proc = reinterpret_cast<DllGetVersionProc>(reinterpret_cast<void*>(entry));
+    auto proc = module ? GetProcAddressAs<DllGetVersionProc>(module, "DllGetVersion") : nullptr;
     DllVersionInfo info{};
     info.cbSize = sizeof(info);
     if (proc == nullptr || proc(&info) < 0) return 0x40000;

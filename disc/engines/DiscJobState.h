@@ -2,6 +2,7 @@
 // the two waits they all use.
 #pragma once
 
+#include "modules/xml/MenuMessages.h"  // the disc-menu engine's progress
 #include "platform/base/WinTypes.h"
 
 class CBurnEngine;
@@ -55,12 +56,5 @@ constexpr unsigned WM_VCD_ENCODE_ERROR = 0x84E;   // 0, 0
 constexpr unsigned WM_VCD_WORKER_FAILED = 0xFBB;  // 0, 0
 constexpr unsigned WM_PROGRESS_STAGE_A = 0x5F4;
 constexpr unsigned WM_PROGRESS_STAGE_B = 0x5F5;
-#ifndef WM_MENU_ENCODE_PROGRESS
-#define WM_MENU_ENCODE_PROGRESS 0xA40  // frame, total: the disc-menu engine
-#endif
-#ifndef WM_ENCODE_PERCENT
-#define WM_ENCODE_PERCENT 0x84F  // done, total: an outside encoder
-#endif
-#ifndef WM_ENCODE_FRAME_PROGRESS
+#define WM_ENCODE_PERCENT 0x84F         // done, total: an outside encoder
 #define WM_ENCODE_FRAME_PROGRESS 0xB6C  // done, total: an outside encoder
-#endif

@@ -267,7 +267,7 @@ bool BuildIsoFileSystem(_tagDiscAuthor* a) {
     bufferFile("psd", sys + "/PSD." + ext, a->psdSize, 0);
   }
   if (svcd) {
-    if (_tagIsoBuffer* b = FindIsoBuffer(a, "search"))
+    if (FindIsoBuffer(a, "search"))
       bufferFile("search", "SVCD/SEARCH.DAT", SearchFileBytes(a), 0);
     bufferFile("tracks", "SVCD/TRACKS.SVD", 2048, 0);
   }
@@ -283,7 +283,7 @@ bool BuildIsoFileSystem(_tagDiscAuthor* a) {
     bufferFile("lot_x", "EXT/LOT_X.VCD", kLotBytes, 1);
   }
   if (svcd)
-    if (_tagIsoBuffer* b = FindIsoBuffer(a, "scandata"))
+    if (FindIsoBuffer(a, "scandata"))
       bufferFile("scandata", "EXT/SCANDATA.DAT", ScanDataFileBytes(a), 0);
   for (size_t i = 0; i < a->sequences.size(); ++i) {
     const _tagSequenceTrack& t = a->sequences[i];

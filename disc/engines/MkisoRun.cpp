@@ -15,6 +15,7 @@
 #include "disc/engines/StarBurnDvd.h"
 #include "modules/burn/BurnEngine.h"
 #include "modules/burn/DiscImageWriter.h"
+#include "platform/base/Utf8.h"
 #include "modules/burn/Drive.h"
 #include "modules/burn/DvdVideoLayout.h"
 #include "modules/burn/StarBurn.h"
@@ -60,7 +61,7 @@ RunState& State() {
 }
 
 void CopyField(char* field, size_t size, const char* text) {
-  std::snprintf(field, size, "%s", text ? text : "");
+  pictavo::utf8::CopyToField(field, size, text ? text : "");
 }
 
 bool Signalled(HANDLE event) {
@@ -184,7 +185,7 @@ std::vector<std::string> PathListLines() {
     const StarBurnDvdSettings& settings = GetStarBurnDvdSettings();
     std::deque<std::string> folders = {"PHOTO FILES", "MUSIC FILES"};
     AddOriginalFiles(
-        project, {settings.defaultMusicPath, settings.blankImagePath}, &folders[0], &folders[1],
+        project, {settings.defaultMusicPath, settings.blankImagePath, CString()}, &folders[0], &folders[1],
         [&](void* parent, const char* name) -> void* {
           folders.push_back(*static_cast<std::string*>(parent) + "/" + name);
           return &folders.back();

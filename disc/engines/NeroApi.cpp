@@ -26,7 +26,7 @@ constexpr const char* kAppPathKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersio
 // The entry of the loaded library, looked up at every call; null when either is missing.
 template <class Fn>
 Fn Entry(const char* name) {
-  return g_neroApi ? reinterpret_cast<Fn>(GetProcAddress(g_neroApi, name)) : nullptr;
+  return g_neroApi ? GetProcAddressAs<Fn>(g_neroApi, name) : nullptr;
 }
 
 // A string value of HKLM, at most 255 bytes; "" when absent.

@@ -397,7 +397,8 @@ int AddDvdVideoFiles(NeroFsContainer* container, const char* dvdFolder, HWND own
       Ask(owner, text, "", MB_OK | MB_ICONERROR);
       return false;
     }
-    container->AddFile(videoTs, name.c_str(), path.c_str(), order++, order);
+    const int number = order++;
+    container->AddFile(videoTs, name.c_str(), path.c_str(), number, number);
     return true;
   };
   add("VIDEO_TS.VOB", false);

@@ -57,7 +57,7 @@ void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& path
   for (int a = 0; a < project.GetAlbumCount(); ++a) {
     CDVDAlbumBase* album = project.GetAlbum(a);
     if (!album) continue;
-    char name[16];
+    char name[32];  // room for any int
     std::snprintf(name, sizeof(name), "album_%02d", a + 1);
     if (album->IsMovieAlbum()) {
       auto* movie = static_cast<CDVDAlbumMovie*>(album);

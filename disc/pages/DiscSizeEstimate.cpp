@@ -88,7 +88,7 @@ DiscContent ContentOf(const CDVDProject& project) {
   if (options != nullptr && options->bUseDVDMenu) content.menuFrames = g_dvdMenu.GetEncodeTotalFrames();
   if (options != nullptr && options->fileSystem.bSaveOriginals) {
     AddOriginalFiles(
-        project, {GetDefaultMusicPath(), CString()}, nullptr, nullptr,
+        project, {GetDefaultMusicPath(), CString(), CString()}, nullptr, nullptr,
         [](void*, const char*) -> void* { return nullptr; },
         [&](void*, const char*, const CString& path) { content.fileBytes += FileBytes(path); });
   }

@@ -417,8 +417,9 @@ void CEncodeDlg::SetWaitText(const CString& text) {
 }
 
 LRESULT CEncodeDlg::OnMkisoSize(WPARAM wParam, LPARAM) {
-  MkisoSizeDialog dialog{m_hWnd,        &m_imageWriter,     &m_bFirstBurnDone,
-                         m_dwStartTick, &m_dwBurnStartTick, &m_dwTimeBeforeBurning};
+  MkisoSizeDialog dialog{
+      m_hWnd,  &m_imageWriter, &m_bFirstBurnDone, m_dwStartTick, &m_dwBurnStartTick, &m_dwTimeBeforeBurning,
+      nullptr, nullptr};
   if (HandleMkisoSize(static_cast<DWORD>(wParam), dialog) == 0) return 0;
   // The disc is too small or nothing could read the image: told there, and the job ends.
   m_bUserCancelled = true;  // nothing more to say

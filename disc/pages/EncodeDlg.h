@@ -15,6 +15,7 @@
 
 #include "controls/HintBitmapStatic.h"
 #include "controls/SkinProgressCtrl.h"
+#include "disc/engines/DiscJobState.h"
 #include "disc/engines/DvdBurnDrivers.h"
 #include "disc/engines/MkisoRun.h"
 #include "disc/engines/NeroBackEnd.h"
@@ -47,13 +48,11 @@ class CPageBurn;
 
 // Messages the dialog handles (the values are part of the interface with the workers and the
 // outside modules that receive its window).
-#define WM_ENCODE_STAGE 0x06C6           // menu stage (0..2, page number + 2) / 0
 #define WM_ENCODE_ENGINE_NOTIFY 0x06C7   // an encoder or the multiplexer failed / 0
 #define WM_DVD_AUTHORING_STARTED 0x078A  // 0 / 0
 #define WM_DVD_BURN_COPY 0x07A4          // number of albums / 0: the DVD folder is complete
-#define WM_MENU_ENCODE_PROGRESS 0x0A40   // frames done in the running task / 0
-#define WM_ENCODE_FRAME_PROGRESS 0x0B6C  // done / total
-// WM_ENCODE_JOB_FINISHED, WM_MKISO_* and WM_DVD_COMPILE_PROGRESS come with their senders' headers.
+// WM_ENCODE_STAGE, WM_MENU_ENCODE_PROGRESS, WM_ENCODE_FRAME_PROGRESS, WM_ENCODE_JOB_FINISHED,
+// WM_MKISO_* and WM_DVD_COMPILE_PROGRESS come with their senders' headers.
 // The job failed: the worker stored what failed (SetJobFailure) before posting it.
 #define WM_DVD_JOB_FAILED 0x11B8  // 0 / 0
 // Sent by the worker: runs the std::function<LRESULT()> in lParam on the dialog's thread.

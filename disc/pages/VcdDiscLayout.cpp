@@ -52,10 +52,6 @@ bool AskRetry(HWND owner, const CString& text, const CString& caption) {
   return ::MessageBox(owner, text, caption, MB_RETRYCANCEL | MB_ICONQUESTION) == IDRETRY;
 }
 
-HWND JobWindow(const VideoCDJob* job) {
-  return job != nullptr ? job->window : nullptr;
-}
-
 CString Folder(CString path) {
   while (!path.IsEmpty() && (path[path.GetLength() - 1] == '/' || path[path.GetLength() - 1] == '\\'))
     path = path.Left(path.GetLength() - 1);

@@ -289,7 +289,6 @@ int EncodeVcdMenus(VideoCDJob* job) {
   g_dvdMenu.SetNotifyWnd(g_hEncodeNotifyWnd);
   g_dvdMenu.SetEventHandle(g_hEncodeCancelEvent);
   g_dvdMenu.SetEncodeFolder(project->Get_strTempFilePath());
-  const bool videoCd = project->GetOutputDiscFormat() == DVD_OUTPUT_VCD;
   pictavo::menu::MenuContent content = pictavo::disc::MenuContentForEncoding(*project);
   // The menu lists the albums the disc holds (a Video CD's photo albums), in the disc's order.
   std::vector<pictavo::menu::AlbumEntry> onDisc;

@@ -16,23 +16,13 @@
 #include <vector>
 
 #include "modules/xml/MenuContent.h"
+#include "modules/xml/MenuMessages.h"
 #include "modules/xml/MenuObjects.h"
 #include "modules/xml/MenuRenderer.h"
 #include "modules/xml/MenuTemplate.h"
 #include "platform/base/CString.h"
 #include "platform/base/List.h"
 #include "platform/base/WinTypes.h"
-
-// Posted to the notify window while pages are encoded: wParam frames done over all pages,
-// lParam frames of all pages.
-#ifndef WM_MENU_ENCODE_PROGRESS
-#define WM_MENU_ENCODE_PROGRESS 0xA40
-#endif
-// Posted when an encoding stage begins: 0 the menu music, 1 the music done, 2 all pages done,
-// 3 + p page p (from 0).
-#ifndef WM_ENCODE_STAGE
-#define WM_ENCODE_STAGE 0x6C6
-#endif
 
 class CDVDMenu {
  public:

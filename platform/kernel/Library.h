@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "platform/base/WinTypes.h"
 
@@ -43,6 +44,14 @@ HMODULE LoadLibraryEx(LPCSTR fileName, HANDLE file, DWORD flags);
 // Lookups by ordinal (a "name" below 0x10000) and lookups in resolver modules give
 // ERROR_PROC_NOT_FOUND; a handle that names no loaded library gives ERROR_INVALID_HANDLE.
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+// The same entry as the function pointer type the caller declares for it (null when missing).
+// Only the caller knows the entry's real type; the conversion passes through the generic
+// function pointer type, which converts to any other without a cast-function-type warning.
+template <class Fn>
+Fn GetProcAddressAs(HMODULE module, LPCSTR procName) {
+  static_assert(std::is_pointer_v<Fn> && std::is_function_v<std::remove_pointer_t<Fn>>);
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, procName)));
+}
 
 // Releases one reference of a LoadLibrary. FALSE with ERROR_INVALID_HANDLE for a handle that is
 // not loaded (already freed, made up, or null). The executable's own handle is never unloaded.

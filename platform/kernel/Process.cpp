@@ -1,16 +1,23 @@
 #include "platform/kernel/Process.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/base/ErrorCodes.h"
@@ -231,6 +238,132 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+// Programs that are to end with this process are started from one thread that lasts as long as
+// the process: the kernel's parent-death signal follows the thread that started a program, not
+// the process, and the worker thread that asks for one may end long before the program should.
+class LastingThread {
+ public:
+  static LastingThread& Get() {
+    static auto* thread = new LastingThread;  // never destroyed: it outlives every caller
+    return *thread;
+  }
+
+  // Runs `job` there and waits for it; false when the thread cannot be started.
+  [[nodiscard]] bool Run(const std::function<void()>& job) {
+    Job entry{&job};
+    std::unique_lock lock(m_lock);
+    if (m_owner != ::getpid()) {  // first use, or a copy made by fork, which lacks the thread
+      m_jobs.clear();
+      try {
+        std::thread([this] { Serve(); }).detach();
+      } catch (const std::system_error&) {
+        return false;
+      }
+      m_owner = ::getpid();
+    }
+    m_jobs.push_back(&entry);
+    m_wake.notify_all();
+    m_finished.wait(lock, [&] { return entry.done; });
+    return true;
+  }
+
+ private:
+  struct Job {
+    const std::function<void()>* body;
+    bool done = false;
+  };
+
+  void Serve() {
+    // Signals are for the other threads; a program forked here starts with all of them blocked.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::unique_lock lock(m_lock);
+    for (;;) {
+      m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+      Job* job = m_jobs.front();
+      m_jobs.pop_front();
+      lock.unlock();
+      (*job->body)();
+      lock.lock();
+      job->done = true;
+      m_finished.notify_all();
+    }
+  }
+
+  std::mutex m_lock;
+  std::condition_variable m_wake;      // a job came
+  std::condition_variable m_finished;  // a job is done
+  std::deque<Job*> m_jobs;             // guarded by m_lock
+  pid_t m_owner = 0;                   // the process whose thread it is; guarded by m_lock
+};
+
+// What the forked child needs, made before the fork: it may not allocate.
+struct ForkPlan {
+  const char* program;
+  char* const* argv;
+  char* const* environment;
+  int streams[3];      // -1: the null device
+  const char* folder;  // null: stay
+  pid_t parent;
+};
+
+// Between fork and exec only calls that are safe in a copy of a threaded process. The errno of a
+// failed step goes to `report`, which closes by itself when the exec succeeds.
+[[noreturn]] void ExecForked(const ForkPlan& plan, int report) {
+  // Asked for before looking at the parent: one that died before this line is seen below.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != plan.parent) ::_exit(127);
+  int error = 0;
+  for (int i = 0; i < 3 && !error; ++i) {
+    int fd = plan.streams[i];
+    if (fd < 0) fd = ::open("/dev/null", i == 0 ? O_RDONLY : O_WRONLY);
+    if (fd < 0 || (fd != i && ::dup2(fd, i) < 0)) error = errno;
+  }
+  if (!error && plan.folder && ::chdir(plan.folder) != 0) error = errno;
+  // Descriptors that some library opened without close-on-exec must not reach the program.
+  if (!error && ::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) error = errno;
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &byDefault, nullptr);  // we ignore SIGPIPE
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (!error) {
+    ::execve(plan.program, plan.argv, plan.environment);
+    error = errno;
+  }
+  (void)!::write(report, &error, sizeof error);
+  ::_exit(127);
+}
+
+// fork and exec on the lasting thread; 0 or the errno of the failure, as posix_spawn gives it.
+int SpawnEndingWithUs(const ForkPlan& plan, pid_t* pid) {
+  int result = 0;
+  const bool ran = LastingThread::Get().Run([&] {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+      result = errno;
+      return;
+    }
+    *pid = ::fork();
+    if (*pid == 0) ExecForked(plan, report[1]);
+    if (*pid < 0) result = errno;
+    ::close(report[1]);
+    int childError = 0;
+    ssize_t got;
+    do {
+      got = ::read(report[0], &childError, sizeof childError);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (*pid > 0 && got == static_cast<ssize_t>(sizeof childError)) {
+      while (::waitpid(*pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      result = childError;
+    }
+  });
+  return ran ? result : EAGAIN;
+}
+
 }  // namespace
 
 std::optional<PROCESS_INFORMATION> StartProcess(const std::vector<std::string>& argv,
@@ -284,8 +417,20 @@ std::optional<PROCESS_INFORMATION> StartProcess(const std::vector<std::string>& 
   std::vector<char*> argPointers = Pointers(args);
   std::vector<char*> environmentPointers = Pointers(environment);
   pid_t pid = 0;
-  const int err = ::posix_spawn(&pid, program->c_str(), &setup.actions, &setup.attributes, argPointers.data(),
-                                environmentPointers.data());
+  int err;
+  if (options.endsWithThisProcess) {
+    const ForkPlan plan{program->c_str(),
+                        argPointers.data(),
+                        environmentPointers.data(),
+                        {streams[0] ? streams[0].Get() : -1, streams[1] ? streams[1].Get() : -1,
+                         streams[2] ? streams[2].Get() : -1},
+                        folder.empty() ? nullptr : folder.c_str(),
+                        ::getpid()};
+    err = SpawnEndingWithUs(plan, &pid);
+  } else {
+    err = ::posix_spawn(&pid, program->c_str(), &setup.actions, &setup.attributes, argPointers.data(),
+                        environmentPointers.data());
+  }
   if (err != 0) return Failed<Result>(SpawnError(err, *program));
 
   auto process = std::make_shared<Process>(pid);

@@ -112,6 +112,9 @@ struct ProcessOptions {
   // Pipe names in the arguments (`\\.\pipe\NAME`) become their FIFO paths, and the process
   // becomes a peer of those pipes (ConnectNamedPipe gives up when it ends without opening them).
   bool translatePipeNames = true;
+  // The program is killed when this process ends, at whatever moment and however it ends: for a
+  // helper of no use without us, such as an encoder that may still be waiting to open our pipes.
+  bool endsWithThisProcess = false;
 };
 
 // Starts argv[0] (a path, or a bare name looked for along PATH; `\` accepted) with the arguments

@@ -25,12 +25,6 @@ constexpr DWORD kDockBarAligns[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALI
 constexpr int kDragThreshold = 4;
 constexpr int kDockSlack = 12;  // an empty side still takes a bar dropped this close to it
 
-DWORD AlignOfDockBar(UINT nID) {
-  for (int i = 0; i < 4; ++i)
-    if (kDockBarIds[i] == nID) return kDockBarAligns[i];
-  return CBRS_ALIGN_TOP;
-}
-
 }  // namespace
 
 CMiniDockFrameWnd* AfxNewFloatingFrame(const CFrameWnd* pFrame) {

@@ -12,6 +12,14 @@
 
 namespace pictavo::user::detail::foreign {
 
+// Window handles carry a tag from 1 to kTagCount naming their process.
+constexpr uint32_t kTagCount = 2047;
+
+// The tag of this process's windows, claimed once before its first window: `preferred` unless
+// another live process holds that one, then the next one free. The claim (a lock file beside the
+// socket) lasts as long as the process, so no two live processes share a tag.
+uint32_t ClaimTag(uint32_t preferred);
+
 // Starts answering other processes, once per process; `first` is a window of this process, whose
 // handle gives the tag. Any thread.
 void Listen(HWND first);

@@ -49,29 +49,37 @@ void RemoveAtExit() {
   unlink(g_listening->endpoint.lock.c_str());
 }
 
-// Holds the lock file of `endpoint` for the rest of the process's life: -1 when another live
-// process holds it (its handles carry the same tag) or it cannot be made. A caller that removes a
-// stale socket holds the lock for a moment, hence the few attempts.
-int HoldLock(const Endpoint& endpoint, std::string* why) {
+// The lock of the tag this process claimed (held for the rest of its life), or why it has none.
+struct Claim {
+  int lock = -1;
+  std::string why;
+};
+Claim g_claim;  // written once by ClaimTag, before any window exists
+
+// Takes the lock file of `endpoint`: its descriptor, -1 when another live process holds it, or
+// -2 (with `why`) when it cannot be made. A caller that removes a stale socket holds the lock for
+// a moment and then removes the file, hence the few attempts at one we opened just before that.
+int TakeLock(const Endpoint& endpoint, std::string* why) {
   for (int attempt = 0; attempt < 50; ++attempt) {
     const int fd = open(endpoint.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
       *why = std::strerror(errno);
+      return -2;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
       return -1;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      struct stat held {};
-      struct stat atPath {};
-      if (fstat(fd, &held) == 0 && stat(endpoint.lock.c_str(), &atPath) == 0 &&
-          held.st_ino == atPath.st_ino && held.st_dev == atPath.st_dev)
-        return fd;
-      // Removed by a caller cleaning up between our open and our lock: make it anew.
-    }
+    struct stat held {};
+    struct stat atPath {};
+    if (fstat(fd, &held) == 0 && stat(endpoint.lock.c_str(), &atPath) == 0 && held.st_ino == atPath.st_ino &&
+        held.st_dev == atPath.st_dev)
+      return fd;
+    // Removed by a caller cleaning up between our open and our lock: make it anew.
     close(fd);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  *why = "another running process uses the same window tag";
-  return -1;
+  *why = "the window tag's lock file keeps being removed";
+  return -2;
 }
 
 HWND HandleOf(uint32_t value) {
@@ -195,7 +203,8 @@ void Start(uint32_t tag) {
   } else if (endpoint.socket.size() >= sizeof(address.sun_path)) {
     why = "the runtime folder's path is too long for a socket";
   }
-  const int lock = why.empty() ? HoldLock(endpoint, &why) : -1;
+  const int lock = why.empty() ? g_claim.lock : -1;
+  if (why.empty() && lock < 0) why = g_claim.why;
   int listener = -1;
   if (lock >= 0) {
     std::memcpy(address.sun_path, endpoint.socket.c_str(), endpoint.socket.size() + 1);
@@ -221,6 +230,26 @@ void Start(uint32_t tag) {
 }
 
 }  // namespace
+
+uint32_t ClaimTag(uint32_t preferred) {
+  // Ids of live processes may differ by a multiple of the tag count: the next free tag then.
+  for (uint32_t i = 0; i < kTagCount; ++i) {
+    const uint32_t tag = (preferred - 1 + i) % kTagCount + 1;
+    const Endpoint endpoint = EndpointOf(tag);
+    if (endpoint.socket.empty()) {
+      g_claim.why = "no runtime folder";
+      return preferred;
+    }
+    const int lock = TakeLock(endpoint, &g_claim.why);
+    if (lock >= 0) {
+      g_claim.lock = lock;
+      return tag;
+    }
+    if (lock == -2) return preferred;
+  }
+  g_claim.why = "every window tag is held by a running process";
+  return preferred;
+}
 
 void Listen(HWND first) {
   static std::once_flag once;

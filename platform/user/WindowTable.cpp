@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/base/Styles.h"
 #include "platform/user/ClassTable.h"
+#include "platform/user/CrossProcessInternal.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/UserInternal.h"
 
@@ -20,8 +22,15 @@ namespace {
 constexpr uint32_t kSerialBits = 20;
 constexpr uint32_t kSerialMask = (1u << kSerialBits) - 1;
 
+// 0 until this process claims its tag with its first window.
+std::atomic<uint32_t> g_claimedTag{0};
+
 uint32_t ProcessTag() {
-  static const uint32_t tag = static_cast<uint32_t>(getpid()) % 2047 + 1;
+  static const uint32_t tag = [] {
+    const uint32_t claimed = foreign::ClaimTag(static_cast<uint32_t>(getpid()) % foreign::kTagCount + 1);
+    g_claimedTag.store(claimed);
+    return claimed;
+  }();
   return tag;
 }
 
@@ -234,7 +243,8 @@ bool IsOwnThread(const Window* w) {
 
 namespace pictavo::user {
 bool IsForeignWindowHandle(HWND hwnd) {
+  // A process that has made no window yet has no tag: every tagged handle is another's.
   const uint32_t tag = detail::ValueOf(hwnd) >> detail::kSerialBits;
-  return tag >= 1 && tag <= 2047 && tag != detail::ProcessTag();
+  return tag >= 1 && tag <= detail::foreign::kTagCount && tag != detail::g_claimedTag.load();
 }
 }  // namespace pictavo::user

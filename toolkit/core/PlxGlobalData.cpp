@@ -6,6 +6,7 @@
 
 #include "platform/base/ResourceException.h"
 #include "platform/base/SysColors.h"
+#include "platform/base/Utf8.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Region.h"
 #include "platform/kernel/Library.h"
@@ -58,13 +59,13 @@ PlxGlobalData::PlxGlobalData() {
   // Both libraries are optional: without them the entry points stay null and callers test them.
   hinstUxTheme = LoadLibrary("UxTheme.dll");
   if (hinstUxTheme != nullptr)
-    pfnDrawThemeParentBackground = reinterpret_cast<decltype(pfnDrawThemeParentBackground)>(
-        GetProcAddress(hinstUxTheme, "DrawThemeParentBackground"));
+    pfnDrawThemeParentBackground =
+        GetProcAddressAs<decltype(pfnDrawThemeParentBackground)>(hinstUxTheme, "DrawThemeParentBackground");
   if (bLayeredWindowsSupported) {
     hinstUser32 = LoadLibrary("USER32.DLL");
     if (hinstUser32 != nullptr)
-      pfnSetLayeredWindowAttributes = reinterpret_cast<decltype(pfnSetLayeredWindowAttributes)>(
-          GetProcAddress(hinstUser32, "SetLayeredWindowAttributes"));
+      pfnSetLayeredWindowAttributes = GetProcAddressAs<decltype(pfnSetLayeredWindowAttributes)>(
+          hinstUser32, "SetLayeredWindowAttributes");
   }
 }
 
@@ -223,7 +224,7 @@ int PlxGlobalData::GetComCtlVersion() {
     } info{};
     info.cbSize = sizeof(info);
     using PfnDllGetVersion = HRESULT (*)(DllVersionInfo*);
-    if (auto get = reinterpret_cast<PfnDllGetVersion>(GetProcAddress(comctl, "DllGetVersion")))
+    if (auto get = GetProcAddressAs<PfnDllGetVersion>(comctl, "DllGetVersion"))
       if (SUCCEEDED(get(&info)))
         nComCtlVersion = static_cast<int>((info.dwMajorVersion << 16) | (info.dwMinorVersion & 0xFFFF));
   }
@@ -244,7 +245,7 @@ void PlxGlobalData::UpdateFonts() {
   lf.lfItalic = menu.lfItalic;
   const LONG magnitude = std::abs(menu.lfHeight);
   lf.lfHeight = WithMagnitude(menu.lfHeight, magnitude <= 12 ? 11 : magnitude - 1);
-  std::strncpy(lf.lfFaceName, menu.lfFaceName, LF_FACESIZE - 1);
+  pictavo::utf8::CopyToField(lf.lfFaceName, {menu.lfFaceName, strnlen(menu.lfFaceName, LF_FACESIZE)});
   if (menu.lfCharSet <= SYMBOL_CHARSET) {
     BOOL tahoma = FALSE;
     if (HDC screen = GetDC(nullptr)) {

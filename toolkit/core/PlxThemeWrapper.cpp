@@ -17,7 +17,7 @@ const wchar_t* const kThemeClasses[16] = {L"TOOLBAR",   L"REBAR",       L"BUTTON
 
 template <typename T>
 T Entry(HINSTANCE dll, const char* name) {
-  return reinterpret_cast<T>(GetProcAddress(dll, name));
+  return GetProcAddressAs<T>(dll, name);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
@@ -16,6 +19,8 @@
 #include "platform/kernel/Process.h"
 #include "platform/kernel/Wait.h"
 #include "tests/platform/kernel/FileTestSupport.h"
+#include "tests/platform/kernel/SyncObjectsChild.h"
+#include "tests/support/ChildProcesses.h"
 
 namespace {
 
@@ -163,4 +168,60 @@ TEST(PipeWithProcess, StaleFoldersOfEndedRunsAreRemoved) {
   CloseHandle(ended->hThread);
   CloseHandle(ended->hProcess);
   CloseHandle(pipe);
+}
+
+// The parent-death signal follows the thread that started a program: a program meant to end with
+// this process must not end with the worker thread that happened to start it.
+TEST(PipeWithProcess, AProgramThatEndsWithUsOutlivesTheThreadThatStartedIt) {
+  HANDLE pipe = MakePipe(R"(\\.\pipe\outlives_thread)", PIPE_ACCESS_OUTBOUND);
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  std::optional<PROCESS_INFORMATION> reader;
+  pid_t starter = 0;
+  std::thread([&] {
+    ProcessOptions options;
+    options.stdOut = writeEnd;
+    options.endsWithThisProcess = true;
+    reader = StartProcess({"cat", R"(\\.\pipe\outlives_thread)"}, options);
+    starter = gettid();
+  }).join();
+  CloseHandle(writeEnd);
+  ASSERT_TRUE(reader) << GetLastError();
+  // Until the thread is wholly gone, the signal it would send may still be on its way.
+  const std::string task = "/proc/self/task/" + std::to_string(starter);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  while (std::filesystem::exists(task) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(std::filesystem::exists(task));
+
+  ASSERT_TRUE(ConnectNamedPipe(pipe, nullptr)) << GetLastError();
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(pipe, "alive\n", 6, &written, nullptr));
+  CloseHandle(pipe);
+  EXPECT_EQ(ReadToEnd(readEnd), "alive\n");
+  EXPECT_EQ(WaitForSingleObject(reader->hProcess, kHangGuardMs), WAIT_OBJECT_0);
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(reader->hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  CloseHandle(readEnd);
+  CloseHandle(reader->hThread);
+  CloseHandle(reader->hProcess);
+}
+
+// A process killed while a program it started waits to open its pipe: the program ends too.
+TEST(PipeWithProcess, AProgramWaitingToOpenAPipeEndsWhenItsStarterIsKilled) {
+  ForkedChild starter([](ForkedChild&) {
+    MakePipe(R"(\\.\pipe\starter_killed)", PIPE_ACCESS_DUPLEX);
+    ProcessOptions options;
+    options.endsWithThisProcess = true;
+    return StartProcess({"cat", R"(\\.\pipe\starter_killed)"}, options) ? 'y' : 'n';
+  });
+  ASSERT_EQ(starter.Report(), 'y');
+  const pid_t pid = starter.Pid();
+  const std::vector<int> started = pictavo::test::ChildrenOf(pid);
+  ASSERT_EQ(started.size(), 1u);
+  starter.Kill();
+  EXPECT_TRUE(pictavo::test::EndsWithin(started[0], kHangGuard));
+  pictavo::test::EndAndRelease(started[0]);
+  std::filesystem::remove_all(pictavo::kernel::PipeRootFolder() + "/" + std::to_string(pid));
 }

@@ -39,6 +39,7 @@ class ForkedChild {
   ForkedChild(const ForkedChild&) = delete;
   ForkedChild& operator=(const ForkedChild&) = delete;
 
+  pid_t Pid() const { return m_pid; }
   // Parent side: the child's byte, or 0 when it died without reporting.
   char Report() {
     char report = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,10 +90,15 @@ class CrossProcess : public ::testing::Test {
  protected:
   void SetUp() override {
     int fds[2];
+    int gate[2];
     ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0);
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     m_pid = fork();
     if (m_pid == 0) {
+      char go = 0;
+      close(gate[1]);
+      (void)!read(gate[0], &go, 1);  // until the parent has looked at our process id
       setenv("PICTAVO_CROSS_PROCESS_FD", std::to_string(fds[1]).c_str(), 1);
       const int quiet = open("/dev/null", O_WRONLY);
       dup2(quiet, 1);
@@ -101,8 +107,12 @@ class CrossProcess : public ::testing::Test {
       _exit(127);
     }
     close(fds[1]);
+    close(gate[0]);
     m_from = fds[0];
+    BeforeChildRuns(m_pid);
+    close(gate[1]);
   }
+  virtual void BeforeChildRuns(pid_t) {}
   void TearDown() override {
     if (m_pid > 0) {
       kill(m_pid, SIGKILL);
@@ -203,6 +213,43 @@ TEST_F(CrossProcess, ACopyThatDiedHasNoWindowsAndLeavesNoSocket) {
   EXPECT_EQ(SendMessage(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record)), 0);
   EXPECT_FALSE(IsIconic(main));
   EXPECT_EQ(GetLastActivePopup(main), nullptr);
+}
+
+// Process ids of live copies may differ by a multiple of the tag count. Here the tag the copy's
+// id gives is held (as by another running copy) before the copy starts: it takes another tag, and
+// its windows are reached all the same.
+class CrossProcessTagHeld : public CrossProcess {
+ protected:
+  void BeforeChildRuns(pid_t child) override {
+    m_tag = static_cast<uint32_t>(child) % 2047 + 1;
+    m_lockPath = pictavo::kernel::RuntimeFolder() + "/window-" + std::to_string(m_tag) + ".lock";
+    m_lock = open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Held by another running process already: the tag is taken all the same.
+    m_ours = m_lock >= 0 && flock(m_lock, LOCK_EX | LOCK_NB) == 0;
+  }
+  void TearDown() override {
+    CrossProcess::TearDown();
+    if (m_ours) unlink(m_lockPath.c_str());
+    if (m_lock >= 0) close(m_lock);
+  }
+
+  uint32_t m_tag = 0;
+  std::string m_lockPath;
+  int m_lock = -1;
+  bool m_ours = false;
+};
+
+TEST_F(CrossProcessTagHeld, ACopyWhoseTagIsHeldTakesAnotherAndIsReached) {
+  std::istringstream ready(Next());
+  std::string word, mainHex;
+  ready >> word >> mainHex;
+  ASSERT_EQ(word, "ready");
+  const HWND main = HandleFrom(mainHex);
+  EXPECT_NE(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(main)) >> 20, m_tag);
+  EXPECT_TRUE(IsWindow(main));
+  COPYDATASTRUCT record{3, 2, const_cast<char*>("hi")};
+  EXPECT_EQ(SendMessage(main, WM_COPYDATA, 9, reinterpret_cast<LPARAM>(&record)), 4242);
+  EXPECT_EQ(NextBesidesActivation(), "copydata 9 3 2 68 69");
 }
 
 }  // namespace

@@ -83,8 +83,10 @@ class Container final : public NeroFsContainer {
     m_names.emplace_back(Name(parent) + name + "/");
     return &m_names.back();
   }
-  BOOL AddFile(void* folder, const char* name, const char*, int order, int) override {
-    Ops() += "file " + Name(folder) + name + " " + std::to_string(order) + "\n";
+  BOOL AddFile(void* folder, const char* name, const char*, int order, int order2) override {
+    // The program gives a file one order value twice; a second one that differs is shown.
+    Ops() += "file " + Name(folder) + name + " " + std::to_string(order) +
+             (order2 != order ? " second " + std::to_string(order2) : "") + "\n";
     return TRUE;
   }
 
