@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modules/burn/StarBurn.h"
+#include "platform/base/Utf8.h"
 
 namespace {
 
@@ -14,10 +15,8 @@ constexpr ULONG kTextBytes = 1024;
 
 void NothingCallback(ULONG, void*, void*, void*) {}
 
-void CopyField(char* field, const char* text) {
-  std::strncpy(field, text, 99);
-  field[99] = '\0';
-}
+// The record's text fields hold 99 bytes and a terminator; a longer name is cut at a character.
+void CopyField(char* field, const char* text) { pictavo::utf8::CopyToField(field, 100, text); }
 
 // Identity and capabilities of an open device into a record; failing queries leave zeros.
 void FillRecord(void* device, _tagDriveRecord* record, bool withSpeeds) {

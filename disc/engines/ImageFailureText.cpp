@@ -8,8 +8,7 @@
 
 CString ImageNotWrittenText(int error, const std::string& image) {
   const std::filesystem::path path(image);
-  std::string folder = path.parent_path().string();
-  if (folder.empty()) folder = ".";
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
   // The engines also run where no string table is at hand (their tools and tests): the built-in
   // English then.
   CString format = LoadLangString(IDS_IMAGE_NOT_WRITTEN);

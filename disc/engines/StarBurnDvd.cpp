@@ -148,7 +148,7 @@ void* BuildIsoFileTree(const char* dvdFolder) {
     void* music = FolderNode(g_musicNode, "MUSIC FILES", root, counter);
     if (photo && music)
       AddOriginalFiles(
-          *project, {g_settings.defaultMusicPath, g_settings.blankImagePath}, photo, music,
+          *project, {g_settings.defaultMusicPath, g_settings.blankImagePath, {}}, photo, music,
           [&](void* parent, const char* name) { return NewFolderNode(name, parent, counter); },
           [&](void* parent, const char* name, const CString& path) {
             AddFileNode(parent, name, path, counter);
