@@ -54,7 +54,12 @@ struct Claim {
   int lock = -1;
   std::string why;
 };
-Claim g_claim;  // written once by ClaimTag, before any window exists
+// Made on first use: the first window (and so the claim) may come from another file's static
+// objects, before this file's own statics are built.
+Claim& TheClaim() {
+  static Claim claim;
+  return claim;
+}
 
 // Takes the lock file of `endpoint`: its descriptor, -1 when another live process holds it, or
 // -2 (with `why`) when it cannot be made. A caller that removes a stale socket holds the lock for
@@ -203,8 +208,8 @@ void Start(uint32_t tag) {
   } else if (endpoint.socket.size() >= sizeof(address.sun_path)) {
     why = "the runtime folder's path is too long for a socket";
   }
-  const int lock = why.empty() ? g_claim.lock : -1;
-  if (why.empty() && lock < 0) why = g_claim.why;
+  const int lock = why.empty() ? TheClaim().lock : -1;
+  if (why.empty() && lock < 0) why = TheClaim().why;
   int listener = -1;
   if (lock >= 0) {
     std::memcpy(address.sun_path, endpoint.socket.c_str(), endpoint.socket.size() + 1);
@@ -237,17 +242,17 @@ uint32_t ClaimTag(uint32_t preferred) {
     const uint32_t tag = (preferred - 1 + i) % kTagCount + 1;
     const Endpoint endpoint = EndpointOf(tag);
     if (endpoint.socket.empty()) {
-      g_claim.why = "no runtime folder";
+      TheClaim().why = "no runtime folder";
       return preferred;
     }
-    const int lock = TakeLock(endpoint, &g_claim.why);
+    const int lock = TakeLock(endpoint, &TheClaim().why);
     if (lock >= 0) {
-      g_claim.lock = lock;
+      TheClaim().lock = lock;
       return tag;
     }
     if (lock == -2) return preferred;
   }
-  g_claim.why = "every window tag is held by a running process";
+  TheClaim().why = "every window tag is held by a running process";
   return preferred;
 }
 

@@ -48,7 +48,7 @@ constexpr const char* kSubtitle = "Première ligne & <deux> \"Été\"";
 // What the user types over the album's name on the menu.
 constexpr const char* kAlbumText = "Plage & <soleil>";
 // A point of album 1's text in the edit view's client area (560, 146 of the 768 x 576 menu).
-constexpr const char* kAlbumTextPoint = "299 71";
+constexpr const char* kAlbumTextPoint = "232 71";
 
 // Tesseract's reading of a picture (French, one block of lines), blanks squeezed, ends trimmed.
 std::string Read(const std::string& png) {

@@ -169,7 +169,7 @@ TEST(VideoCdDemo, ExtraFilesWithoutAFolderNameGoToExtraFiles) {
   const std::string script = PickFormat(1) +
                              "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\n"
                              "click 1199\nclick 1203\nclick 1204\ntype " +
-                             cue + "\nclick 1245\n" + RunToEnd("vcd-extra-files") +
+                             cue + "\n" + kBurnVideoCd + RunToEnd("vcd-extra-files") +
                              "click 2\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {}, run.SampleCopy()));
   ASSERT_TRUE(fs::exists(cue));
