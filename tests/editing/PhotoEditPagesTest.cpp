@@ -20,6 +20,7 @@
 #include "modules/data/SubtitleFont.h"
 #include "modules/data/TextMacro.h"
 #include "modules/image/CxImage.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/mfc/Menu.h"
 #include "platform/user/Display.h"
 #include "services/AppSettings.h"
@@ -698,11 +699,9 @@ struct FontCase {
 };
 
 TEST_F(PhotoEditPagesTest, SubtitleFontShownAndStoredOnClose) {
-  const CString folder = CDVDSubtitleFont::GetSystemFontDirectory();
+  // The page lists every installed face, in the font engine's order.
   std::vector<std::string> fonts;
-  for (const auto& entry : fs::directory_iterator(folder.GetString()))
-    if (entry.path().extension() == ".ttf") fonts.push_back(entry.path().string());
-  std::sort(fonts.begin(), fonts.end());
+  for (const pictavo::gdi::FontFileInfo& face : pictavo::gdi::FontFaceFiles()) fonts.push_back(face.path);
   ASSERT_GE(fonts.size(), 2u);
   std::string upper = fonts[1];
   for (char& ch : upper) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));

@@ -1263,7 +1263,9 @@ TEST_P(ImageOnAFullDisk, IsToldByReasonAndFolder) {
         "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
         "wait-window \"Burn Page Demo\"\n" +
         std::string(c.disc == Disc::kSvcd ? "click 1243\nkey Down\nkey Enter\n" : "key Enter\n") +
-        "click 1199\nclick 1203\nclick 1204\ntype " + image + "\nclick 1245\nwait-window \"" + title +
+        "click 1199\nclick 1203\nclick 1204\ntype " + image + "\nclick 1245\n" +
+        // A Video CD of the sample leaves its music out and says so before the job.
+        (c.disc == Disc::kVcd ? "wait-window \"Video CD\"\nkey Enter\n" : "") + "wait-window \"" + title +
         "\"\nwait-disabled 1186 420\n" + Shot(shot + "-dialog", title) +
         "click 2\nwait-window \"Burn Page Demo\"\n";
   }

@@ -137,6 +137,7 @@ TEST_F(ScriptPlayer, RightClicksAndTurnsTheWheelOverAControl) {
 
   std::vector<int> notches;
   for (const auto& e : probe::Only({WM_MOUSEWHEEL})) {
+    if (e.hwnd != s.field) continue;  // the window under the pointer takes it; its parents see it passed up
     // Screen coordinates of the pointer: the field's centre.
     EXPECT_EQ(e.lParam, MAKELPARAM(100 + 10 + 50, 100 + 200 + 20));
     notches.push_back(static_cast<short>(HIWORD(e.wParam)) / WHEEL_DELTA);
