@@ -343,14 +343,14 @@ TEST(DiscJobsDemo, APhotoLostDuringTheJobIsNamedAtItsEnd) {
   const std::string project = SmallProject(run.Folder(), 1, "", late);
   const std::string out = run.Folder() + "/out";
   fs::create_directories(out);
-  // The photo goes once the album's first slide is being encoded.
+  // The photo goes once the album's encode starts, before its photos are loaded.
   std::atomic<bool> done{false};
   std::thread remover([&] {
     const std::string log = run.Folder() + "/demo.log";
     while (!done) {
       std::ifstream in(log);
       const std::string text((std::istreambuf_iterator<char>(in)), {});
-      if (text.find("Encode slide id=00000") != std::string::npos) {
+      if (text.find("Encode album(photo) no. 1 start...") != std::string::npos) {
         fs::remove(late);
         return;
       }
