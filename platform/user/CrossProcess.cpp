@@ -43,7 +43,21 @@ class Fd {
 
 }  // namespace
 
+TagTurn::TagTurn() {
+  const std::string folder = kernel::RuntimeFolder();
+  if (folder.empty()) return;
+  m_fd = open((folder + "/window-tags.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Every holder only tries a lock and removes two files, so the wait is short.
+  while (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+TagTurn::~TagTurn() {
+  if (m_fd >= 0) close(m_fd);
+}
+
 void RemoveIfStale(const Endpoint& endpoint) {
+  const TagTurn turn;
   Fd lock(open(endpoint.lock.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
   if (lock.get() < 0 || flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return;
   struct stat held {};

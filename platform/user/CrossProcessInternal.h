@@ -82,6 +82,20 @@ Endpoint EndpointOf(uint32_t tag);
 // Removes the socket and lock file of a process that died: nobody holds the lock file. One that
 // is held belongs to a live process, perhaps only starting to listen.
 void RemoveIfStale(const Endpoint& endpoint);
+
+// Whoever tries a tag's lock (a process claiming a tag, a caller removing a dead copy's socket)
+// holds this meanwhile, for a moment: a tag's lock found held then belongs to a live process, not
+// to another caller that is looking at the same dead copy's files. Nothing without a runtime folder.
+class TagTurn {
+ public:
+  TagTurn();
+  ~TagTurn();
+  TagTurn(const TagTurn&) = delete;
+  TagTurn& operator=(const TagTurn&) = delete;
+
+ private:
+  int m_fd = -1;
+};
 uint32_t TagOf(HWND hwnd);
 
 // Exactly `size` bytes; false on an error, the end of the stream, or `timeoutMs` (-1: no limit)

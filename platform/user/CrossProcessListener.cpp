@@ -62,8 +62,8 @@ Claim& TheClaim() {
 }
 
 // Takes the lock file of `endpoint`: its descriptor, -1 when another live process holds it, or
-// -2 (with `why`) when it cannot be made. A caller that removes a stale socket holds the lock for
-// a moment and then removes the file, hence the few attempts at one we opened just before that.
+// -2 (with `why`) when it cannot be made. A copy that exits removes its files while it still holds
+// the lock, hence the few attempts at one we opened just before that. Called in the tags' turn.
 int TakeLock(const Endpoint& endpoint, std::string* why) {
   for (int attempt = 0; attempt < 50; ++attempt) {
     const int fd = open(endpoint.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -245,7 +245,11 @@ uint32_t ClaimTag(uint32_t preferred) {
       TheClaim().why = "no runtime folder";
       return preferred;
     }
-    const int lock = TakeLock(endpoint, &TheClaim().why);
+    int lock = -2;
+    {
+      const TagTurn turn;
+      lock = TakeLock(endpoint, &TheClaim().why);
+    }
     if (lock >= 0) {
       TheClaim().lock = lock;
       return tag;

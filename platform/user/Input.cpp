@@ -138,14 +138,20 @@ bool RouteMouse(MessageQueue& queue, const RawInput& in, Routed* out,
   int hit = HTCLIENT;
   bool captured = false;
   if (in.kind == RawInput::Kind::kMouseWheel) {
-    std::lock_guard lock(UserLock());
     // The wheel turns what lies under the pointer, as desktops do, without a click to focus it
-    // first. The focus keeps it while the mouse is captured (a drag, a dropped list) and when
-    // nothing of this thread that takes input lies under the pointer.
-    if (!FindLocked(g_capture)) {
-      Window* under = InputWindowAtLocked(pt);
-      if (under && under->queue.get() == &queue && !(under->style & WS_DISABLED)) target = under->handle;
+    // first; a window that declines the point (a group box around a spin box) passes it to the
+    // one beneath, as a click does. The focus keeps it while the mouse is captured (a drag, a
+    // dropped list) and when nothing of this thread that takes input lies under the pointer.
+    bool capturing = false;
+    {
+      std::lock_guard lock(UserLock());
+      capturing = FindLocked(g_capture) != nullptr;
     }
+    const HWND hit = capturing ? nullptr : HitWindow(pt, true, nullptr);
+    std::lock_guard lock(UserLock());
+    if (Window* under = hit ? FindLocked(hit) : nullptr;
+        under && under->queue.get() == &queue && !(under->style & WS_DISABLED))
+      target = under->handle;
     if (!target) target = queue.focus ? queue.focus : queue.active;
     if (!target) {
       Window* under = WindowAtLocked(pt);

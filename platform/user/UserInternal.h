@@ -99,9 +99,6 @@ LRESULT DefaultNcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam);
 // WindowPos.cpp
 // The deepest visible window under a desktop point by geometry alone.
 Window* WindowAtLocked(POINT screen);
-// The deepest window under the point that mouse input reaches: disabled children are passed over,
-// and a disabled window (one that opened a modal dialog) is returned as it is.
-Window* InputWindowAtLocked(POINT screen);
 // The window under a desktop point as mouse input sees it: windows of the calling thread are
 // asked (WM_NCHITTEST) and HTTRANSPARENT passes the point to the window beneath; disabled
 // children leave it to their parent when `skipDisabled`.

@@ -354,10 +354,6 @@ Window* WindowAtLocked(POINT screen) {
   return GeometricHitLocked(screen, {}, false);
 }
 
-Window* InputWindowAtLocked(POINT screen) {
-  return GeometricHitLocked(screen, {}, true);
-}
-
 HWND HitWindow(POINT screen, bool skipDisabled, int* hitCode) {
   std::vector<HWND> excluded;
   for (;;) {

@@ -254,6 +254,31 @@ TEST_F(AlbumOptionsOneDlgTest, BothDurationsZeroGivesPhotoDurationOne) {
   EXPECT_EQ(Text(IDC_OPTIONS_SLIDESHOW_LENGTH), "0:00:15");
 }
 
+// The wheel over a duration box steps it as its arrows do, though the "Album Settings" group box
+// lies over both boxes: the group box lets the pointer through to them.
+TEST_F(AlbumOptionsOneDlgTest, TheWheelOverADurationBoxStepsIt) {
+  m_page.SetAlbum(m_album);
+  struct Case {
+    UINT box;
+    int notches;
+    const char* text;
+  };
+  const Case cases[] = {{IDC_OPTIONS_TRANSITION_DURATION, 1, "3"},
+                        {IDC_OPTIONS_TRANSITION_DURATION, -2, "1"},
+                        {IDC_OPTIONS_PHOTO_DURATION, 2, "6"},
+                        {IDC_OPTIONS_PHOTO_DURATION, -1, "5"}};
+  for (const Case& c : cases) {
+    CRect box;
+    m_page.GetDlgItem(c.box)->GetWindowRect(&box);
+    pictavo::user::InjectMouseMove(box.CenterPoint());
+    pictavo::user::InjectMouseWheel(c.notches * WHEEL_DELTA);
+    PumpPending();
+    EXPECT_EQ(Text(c.box), c.text) << c.box << " by " << c.notches;
+  }
+  EXPECT_EQ(m_album->Get_nOneDuration(-1), 1);
+  EXPECT_EQ(m_album->Get_nTwoDuration(-1), 5);
+}
+
 TEST_F(AlbumOptionsOneDlgTest, HidingWritesWhatTheUserChangedAndNothingStale) {
   m_page.SetAlbum(m_album);
   m_page.CheckDlgButton(IDC_OPTIONS_LOOP, BST_CHECKED);  // typed, not yet applied: the box was not clicked

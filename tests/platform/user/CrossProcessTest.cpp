@@ -17,6 +17,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/SyncObjectsNamed.h"
+#include "platform/user/CrossProcessInternal.h"
 #include "platform/user/User.h"
 
 namespace {
@@ -223,6 +224,9 @@ class CrossProcessTagHeld : public CrossProcess {
   void BeforeChildRuns(pid_t child) override {
     m_tag = static_cast<uint32_t>(child) % 2047 + 1;
     m_lockPath = pictavo::kernel::RuntimeFolder() + "/window-" + std::to_string(m_tag) + ".lock";
+    // In the tags' turn, as a copy claims one: else a caller removing a dead copy's files could
+    // hold the lock for that moment, and then remove the file we hold.
+    const pictavo::user::detail::foreign::TagTurn turn;
     m_lock = open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     // Held by another running process already: the tag is taken all the same.
     m_ours = m_lock >= 0 && flock(m_lock, LOCK_EX | LOCK_NB) == 0;
