@@ -21,6 +21,8 @@
 #include "editing/PhotoEditCanvas.h"
 #include "editing/PhotoEditMessages.h"
 #include "editing/PhotoEditOperPanZoomPage.h"
+#include "editing/PhotoEditOperTransitionPage.h"
+#include "editing/TransitionOptionsDlg.h"
 #include "modules/buttonbar/CoolButtonBar.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
@@ -226,6 +228,34 @@ TEST_F(PhotoConfigDlgTest, OpensOnTheRememberedTabAndStoresTheTabShownLast) {
     EXPECT_EQ(ReadTab(&found), c.written) << c.value;
     EXPECT_TRUE(found);
   }
+}
+
+// The wheel over a custom seconds box of the Transition tab steps it as its arrows do.
+TEST_F(PhotoConfigDlgTest, TheWheelStepsTheCustomSecondsBoxes) {
+  CPhotoConfigDlg dlg(0);
+  dlg.SetCurrentImage(m_album->GetImage(0));
+  std::vector<std::string> before, after;
+  Run(dlg, [&](HWND) {
+    CWnd* page = dlg.GetTransitionPage();
+    page->SendDlgItemMessage(IDC_SLIDE_DURATION_CUSTOM, BM_CLICK);
+    pictavo::test::PumpPending();
+    for (auto [box, notches] : {std::pair{IDC_SLIDE_TRANSITION_DURATION, 1}, std::pair{IDC_SLIDE_PHOTO_DURATION, -1}}) {
+      CString text;
+      page->GetDlgItemText(box, text);
+      before.emplace_back(text.GetString());
+      CRect area;
+      page->GetDlgItem(box)->GetWindowRect(&area);
+      pictavo::user::InjectMouseMove(area.CenterPoint());
+      pictavo::user::InjectMouseWheel(notches * WHEEL_DELTA);
+      pictavo::test::PumpPending();
+      page->GetDlgItemText(box, text);
+      after.emplace_back(text.GetString());
+    }
+    return IDCANCEL;
+  });
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_EQ(std::stoi(after[0]), std::stoi(before[0]) + 1);
+  EXPECT_EQ(std::stoi(after[1]), std::stoi(before[1]) - 1);
 }
 
 TEST_F(PhotoConfigDlgTest, PanZoomTabShowsTheCustomPageInPlaceOfTheCanvas) {
