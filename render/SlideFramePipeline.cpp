@@ -2,9 +2,12 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "modules/data/AlbumEffect.h"
@@ -80,11 +83,37 @@ SlideFramePipeline::~SlideFramePipeline() = default;
 
 namespace {
 
-// The frame threads do not preempt ffmpeg's encoder when they wake: woken at normal priority they
-// took its threads' cores on its critical path (the whole output took 1.13 times the encoder
-// alone). They keep a normal share of the machine, though: in the idle class they ran only on
-// cores nothing else wanted, so any other busy program on the machine all but stopped the output.
+// The kernel's record for sched_setattr (its first, 56-byte version), which not every C library
+// declares.
+struct SchedAttr {
+  uint32_t size;
+  uint32_t policy;
+  uint64_t flags;
+  int32_t nice;
+  uint32_t priority;
+  uint64_t runtime;  // for the normal and batch classes: the time slice asked for, in ns
+  uint64_t deadline;
+  uint64_t period;
+  uint32_t utilMin;
+  uint32_t utilMax;
+};
+static_assert(sizeof(SchedAttr) == 56);
+
+// The shortest slice the kernel grants.
+constexpr uint64_t kFrameThreadSliceNs = 100'000;
+
+// The frame threads do not preempt ffmpeg's encoder when they wake (the batch class), and ask for
+// the shortest time slice, so an encoder thread waiting for their core gets it sooner: on a quiet
+// machine the whole output took 1.09 times the encoder alone over 32 pairs, against 1.12 with the
+// default slice. They keep a normal share of the machine, though: in the idle class they ran only
+// on cores nothing else wanted, so any other busy program on the machine all but stopped the
+// output. Kernels without slices of one's own take the batch class alone.
 void RunBelowTheEncoder() {
+  SchedAttr attr{};
+  attr.size = sizeof attr;
+  attr.policy = SCHED_BATCH;
+  attr.runtime = kFrameThreadSliceNs;
+  if (syscall(SYS_sched_setattr, 0, &attr, 0) == 0) return;
   const sched_param param{};
   pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
 }

@@ -239,7 +239,8 @@ TEST_F(PhotoConfigDlgTest, TheWheelStepsTheCustomSecondsBoxes) {
     CWnd* page = dlg.GetTransitionPage();
     page->SendDlgItemMessage(IDC_SLIDE_DURATION_CUSTOM, BM_CLICK);
     pictavo::test::PumpPending();
-    for (auto [box, notches] : {std::pair{IDC_SLIDE_TRANSITION_DURATION, 1}, std::pair{IDC_SLIDE_PHOTO_DURATION, -1}}) {
+    for (auto [box, notches] :
+         {std::pair{IDC_SLIDE_TRANSITION_DURATION, 1}, std::pair{IDC_SLIDE_PHOTO_DURATION, -1}}) {
       CString text;
       page->GetDlgItemText(box, text);
       before.emplace_back(text.GetString());

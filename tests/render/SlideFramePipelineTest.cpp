@@ -3,6 +3,8 @@
 // frames must not depend on how many workers made them, or on which picture each one got.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -111,30 +113,57 @@ TEST(SlideFramePipeline, FramesAreTheSameWhateverTheNumberOfWorkers) {
   GetProject()->NewProject();
 }
 
-// The frame threads may yield to the encoder, but never drop to the idle class: there they run
-// only on cores no other program wants, and any busy program beside the output all but stops it.
+// The kernel's sched_getattr record (its first version): the policy, and for the normal and batch
+// classes the time slice in `runtime` where the kernel keeps slices of one's own.
+struct SchedAttr {
+  uint32_t size;
+  uint32_t policy;
+  uint64_t flags;
+  int32_t nice;
+  uint32_t priority;
+  uint64_t runtime;
+  uint64_t deadline;
+  uint64_t period;
+  uint32_t utilMin;
+  uint32_t utilMax;
+};
+
+SchedAttr SchedulingOf(pid_t tid) {
+  SchedAttr attr{};
+  EXPECT_EQ(syscall(SYS_sched_getattr, tid, &attr, sizeof attr, 0), 0) << "thread " << tid;
+  return attr;
+}
+
+// The frame threads yield to the encoder (the batch class, the shortest slice), but never drop to
+// the idle class: there they run only on cores no other program wants, and any busy program
+// beside the output all but stops it.
 TEST(SlideFramePipeline, TheFrameThreadsKeepAShareOfABusyMachine) {
   rendertest::ScratchDir dir;
   const SlideFrameJob job = FourSlides(dir);
   constexpr int kWorkers = 3;
-  std::map<pid_t, int> policies;  // every thread of the process while frames are made
+  std::map<pid_t, SchedAttr> threads;  // every thread of the process while frames are made
   SlideFramePipeline pipeline(job);
   const auto outcome = pipeline.Run(
       [&](CxImage&, int index) {
         if (index == kFrames + 1) {  // the workers are on the second slide: all started
           for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
             const pid_t tid = std::stoi(task.path().filename().string());
-            policies[tid] = sched_getscheduler(tid);
+            threads[tid] = SchedulingOf(tid);
           }
         }
         return true;
       },
       kWorkers);
   EXPECT_EQ(outcome, SlideFramePipeline::Outcome::kCompleted);
-  EXPECT_GE(policies.size(), static_cast<size_t>(kWorkers + 2)) << "the workers, the loader and this thread";
-  for (const auto& [tid, policy] : policies) {
-    EXPECT_NE(policy, SCHED_IDLE) << "thread " << tid;
+  EXPECT_GE(threads.size(), static_cast<size_t>(kWorkers + 2)) << "the workers, the loader and this thread";
+  // A kernel that keeps slices of one's own tells the default one for this thread.
+  const bool slices = SchedulingOf(0).runtime != 0;
+  int frameThreads = 0;  // threads they start run in their class too
+  for (const auto& [tid, attr] : threads) {
+    EXPECT_NE(attr.policy, static_cast<uint32_t>(SCHED_IDLE)) << "thread " << tid;
+    if (attr.policy == SCHED_BATCH && (!slices || attr.runtime == 100'000u)) ++frameThreads;
   }
+  EXPECT_GE(frameThreads, kWorkers + 1) << "the workers and the loader";
   GetProject()->NewProject();
 }
 
