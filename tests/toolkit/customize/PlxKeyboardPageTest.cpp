@@ -28,9 +28,8 @@ struct Key {
 
 BOOL Send(CPlxHotKeyEdit& edit, const Key& key) {
   const bool sys = key.vk == VK_MENU;
-  MSG msg{edit.m_hWnd, key.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP),
-          key.vk,      static_cast<LPARAM>(1 | (key.repeat ? (1 << 30) : 0)),
-          0,           {}};
+  const UINT message = key.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  MSG msg{edit.m_hWnd, message, key.vk, static_cast<LPARAM>(1 | (key.repeat ? (1 << 30) : 0)), 0, {}};
   return edit.PreTranslateMessage(&msg);
 }
 
