@@ -12,6 +12,7 @@
 
 #include "modules/data/AlbumEffect.h"
 #include "modules/data/DVDAlbumImage.h"
+#include "platform/kernel/SchedAttr.h"
 #include "platform/kernel/Wait.h"
 #include "render/SlidePictures.h"
 
@@ -83,22 +84,6 @@ SlideFramePipeline::~SlideFramePipeline() = default;
 
 namespace {
 
-// The kernel's record for sched_setattr (its first, 56-byte version), which not every C library
-// declares.
-struct SchedAttr {
-  uint32_t size;
-  uint32_t policy;
-  uint64_t flags;
-  int32_t nice;
-  uint32_t priority;
-  uint64_t runtime;  // for the normal and batch classes: the time slice asked for, in ns
-  uint64_t deadline;
-  uint64_t period;
-  uint32_t utilMin;
-  uint32_t utilMax;
-};
-static_assert(sizeof(SchedAttr) == 56);
-
 // The shortest slice the kernel grants.
 constexpr uint64_t kFrameThreadSliceNs = 100'000;
 
@@ -109,7 +94,7 @@ constexpr uint64_t kFrameThreadSliceNs = 100'000;
 // on cores nothing else wanted, so any other busy program on the machine all but stopped the
 // output. Kernels without slices of one's own take the batch class alone.
 void RunBelowTheEncoder() {
-  SchedAttr attr{};
+  kernel::SchedAttr attr{};
   attr.size = sizeof attr;
   attr.policy = SCHED_BATCH;
   attr.runtime = kFrameThreadSliceNs;

@@ -84,6 +84,20 @@ class AlbumPreviewDlgTest : public ::testing::Test {
     std::lock_guard guard(m_lock);
     return m_shown;
   }
+  // Plays `slides` slides between titles and credits of a second each from the start, until a
+  // slide shows.
+  bool PlayUntilASlideShows(int slides) {
+    AddSlides(slides);
+    TitlesAndCredits(1);
+    m_preview.m_bFromBeginning = TRUE;
+    m_preview.PlayAlbum(0);
+    return pictavo::test::PumpUntil(
+        [&] {
+          const auto shown = ShownSoFar();
+          return !shown.empty() && shown.back().stage == PreviewFrameNote::kSlide;
+        },
+        30000);
+  }
   int Frames() {
     std::lock_guard guard(m_lock);
     return m_frames;
@@ -138,16 +152,7 @@ TEST_F(AlbumPreviewDlgTest, ARunShowsTitlesSlidesAndCreditsInOrderThenEnds) {
 }
 
 TEST_F(AlbumPreviewDlgTest, AStopInTheMiddleAndAStartAtOnceNeverOverlap) {
-  AddSlides(4);
-  TitlesAndCredits(1);
-  m_preview.m_bFromBeginning = TRUE;
-  m_preview.PlayAlbum(0);
-  ASSERT_TRUE(pictavo::test::PumpUntil(
-      [&] {
-        const auto shown = ShownSoFar();
-        return !shown.empty() && shown.back().stage == PreviewFrameNote::kSlide;
-      },
-      30000));
+  ASSERT_TRUE(PlayUntilASlideShows(4));
   // Playing again stops the run and waits for all its threads before the next one starts.
   m_preview.PlayAlbum(0);
   const auto afterRestart = ShownSoFar();
@@ -177,16 +182,7 @@ TEST_F(AlbumPreviewDlgTest, AStopInTheMiddleAndAStartAtOnceNeverOverlap) {
 // Play pressed again while the last run is still being stopped: the press arrives inside the
 // stop's wait, which handles this thread's messages. The album then plays once, from the start.
 TEST_F(AlbumPreviewDlgTest, PlayPressedWhileTheLastRunStopsPlaysTheAlbumOnce) {
-  AddSlides(2);
-  TitlesAndCredits(1);
-  m_preview.m_bFromBeginning = TRUE;
-  m_preview.PlayAlbum(0);
-  ASSERT_TRUE(pictavo::test::PumpUntil(
-      [&] {
-        const auto shown = ShownSoFar();
-        return !shown.empty() && shown.back().stage == PreviewFrameNote::kSlide;
-      },
-      30000));
+  ASSERT_TRUE(PlayUntilASlideShows(2));
   {
     std::lock_guard guard(m_lock);
     m_shown.clear();

@@ -15,6 +15,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/effects/PanZoom.h"
 #include "modules/effects/Transition.h"
+#include "platform/kernel/SchedAttr.h"
 #include "render/SlideFramePipeline.h"
 #include "tests/render/RenderFixtures.h"
 
@@ -113,20 +114,9 @@ TEST(SlideFramePipeline, FramesAreTheSameWhateverTheNumberOfWorkers) {
   GetProject()->NewProject();
 }
 
-// The kernel's sched_getattr record (its first version): the policy, and for the normal and batch
-// classes the time slice in `runtime` where the kernel keeps slices of one's own.
-struct SchedAttr {
-  uint32_t size;
-  uint32_t policy;
-  uint64_t flags;
-  int32_t nice;
-  uint32_t priority;
-  uint64_t runtime;
-  uint64_t deadline;
-  uint64_t period;
-  uint32_t utilMin;
-  uint32_t utilMax;
-};
+// The policy, and for the normal and batch classes the time slice where the kernel keeps one
+// per thread.
+using pictavo::kernel::SchedAttr;
 
 SchedAttr SchedulingOf(pid_t tid) {
   SchedAttr attr{};

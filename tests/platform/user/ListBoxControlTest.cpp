@@ -20,6 +20,17 @@ class ListBoxControl : public ControlTest {
     Recorder::Get().Clear();
     return list;
   }
+  // Sizes the list to four rows and the top half of a fifth; gives the row height.
+  static int ShowFourRowsAndAHalf(HWND list) {
+    const int row = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT frame{};
+    GetWindowRect(list, &frame);
+    RECT client{};
+    GetClientRect(list, &client);
+    SetWindowPos(list, nullptr, 0, 0, frame.right - frame.left,
+                 (frame.bottom - frame.top) - client.bottom + 4 * row + row / 2, SWP_NOMOVE | SWP_NOZORDER);
+    return row;
+  }
   static std::set<int> Selected(HWND list) {
     std::set<int> out;
     const LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
@@ -95,14 +106,8 @@ TEST_F(ListBoxControl, APressOnAHalfShownRowChoosesThatRowAlone) {
   for (const Case& c : cases) {
     HWND list = MakeList(c.style | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL,
                          {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
-    const int row = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
-    RECT frame{};
-    GetWindowRect(list, &frame);
+    const int row = ShowFourRowsAndAHalf(list);
     RECT client{};
-    GetClientRect(list, &client);
-    // Four rows and the top half of a fifth.
-    SetWindowPos(list, nullptr, 0, 0, frame.right - frame.left,
-                 (frame.bottom - frame.top) - client.bottom + 4 * row + row / 2, SWP_NOMOVE | SWP_NOZORDER);
     GetClientRect(list, &client);
     const POINT half = ScreenOf(list, POINT{20, 4 * row + row / 4});
     if (c.modifier) Press(c.modifier, true);
@@ -125,13 +130,7 @@ TEST_F(ListBoxControl, APressOnAHalfShownRowChoosesThatRowAlone) {
   // the pointer.
   HWND list =
       MakeList(LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, {"a", "b", "c", "d", "e", "f", "g", "h"});
-  const int row = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
-  RECT frame{};
-  GetWindowRect(list, &frame);
-  RECT client{};
-  GetClientRect(list, &client);
-  SetWindowPos(list, nullptr, 0, 0, frame.right - frame.left,
-               (frame.bottom - frame.top) - client.bottom + 4 * row + row / 2, SWP_NOMOVE | SWP_NOZORDER);
+  const int row = ShowFourRowsAndAHalf(list);
   int selectedAtDoubleClick = -1;
   Recorder::Get().Handle(parent, WM_COMMAND, [&](HWND, WPARAM wParam, LPARAM) -> LRESULT {
     if (HIWORD(wParam) == LBN_DBLCLK)
