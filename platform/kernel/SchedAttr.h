@@ -12,8 +12,7 @@ struct SchedAttr {
   uint64_t flags;
   int32_t nice;
   uint32_t priority;
-  uint64_t runtime;  // for the normal and batch classes: the time slice, in ns, where the kernel keeps one
-                     // per thread
+  uint64_t runtime;  // the normal and batch classes: the thread's time slice in ns (newer kernels)
   uint64_t deadline;
   uint64_t period;
   uint32_t utilMin;

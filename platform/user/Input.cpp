@@ -147,9 +147,9 @@ bool RouteMouse(MessageQueue& queue, const RawInput& in, Routed* out,
       std::lock_guard lock(UserLock());
       capturing = FindLocked(g_capture) != nullptr;
     }
-    const HWND hit = capturing ? nullptr : HitWindow(pt, true, nullptr);
+    const HWND pointed = capturing ? nullptr : HitWindow(pt, true, nullptr);
     std::lock_guard lock(UserLock());
-    if (Window* under = hit ? FindLocked(hit) : nullptr;
+    if (Window* under = pointed ? FindLocked(pointed) : nullptr;
         under && under->queue.get() == &queue && !(under->style & WS_DISABLED))
       target = under->handle;
     if (!target) target = queue.focus ? queue.focus : queue.active;
