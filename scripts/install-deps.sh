@@ -12,6 +12,9 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
   # text and drawing
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation libcairo2-dev
+  # a face for the scripts DejaVu lacks (Japanese), reached through fontconfig's fallback; colour
+  # management for photos with an embedded profile
+  fonts-ipafont-gothic liblcms2-dev
   # windows, sound, XML
   libsdl2-dev libpugixml-dev
   # audio and video
