@@ -125,7 +125,7 @@ Endpoint EndpointOf(uint32_t tag) {
 }
 
 uint32_t TagOf(HWND hwnd) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd)) >> 20;
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd)) >> kSerialBits;
 }
 
 bool ReadAll(int fd, void* data, size_t size, int timeoutMs) {

@@ -12,13 +12,19 @@
 
 namespace pictavo::user::detail::foreign {
 
-// Window handles carry a tag from 1 to kTagCount naming their process.
-constexpr uint32_t kTagCount = 2047;
+// Window handles carry a tag from 1 to kTagCount naming their process in the bits above
+// kSerialBits, and a serial number below. Bit 31 stays clear: handles pass through signed 32-bit
+// fields. Tags are handed out in turn from a counter every process shares, so a tag freed by a copy
+// that died comes back only after all the others: a handle of that copy names no window of a later
+// one until as many copies have started since.
+constexpr uint32_t kSerialBits = 17;
+constexpr uint32_t kTagCount = (1u << (31 - kSerialBits)) - 1;
 
-// The tag of this process's windows, claimed once before its first window: `preferred` unless
-// another live process holds that one, then the next one free. The claim (a lock file beside the
-// socket) lasts as long as the process, so no two live processes share a tag.
-uint32_t ClaimTag(uint32_t preferred);
+// The tag of this process's windows, claimed once before its first window: the one after the tag
+// claimed last by any process, skipping those live processes hold (`fallback` when there is no
+// runtime folder). The claim (a lock file beside the socket) lasts as long as the process, so no
+// two live processes share a tag.
+uint32_t ClaimTag(uint32_t fallback);
 
 // Starts answering other processes, once per process; `first` is a window of this process, whose
 // handle gives the tag. Any thread.

@@ -2,6 +2,7 @@
 // socket; each request is served on a thread of its own, so a window procedure that takes its time
 // over a WM_COPYDATA keeps nobody else waiting.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -236,28 +237,40 @@ void Start(uint32_t tag) {
 
 }  // namespace
 
-uint32_t ClaimTag(uint32_t preferred) {
-  // Ids of live processes may differ by a multiple of the tag count: the next free tag then.
-  for (uint32_t i = 0; i < kTagCount; ++i) {
-    const uint32_t tag = (preferred - 1 + i) % kTagCount + 1;
-    const Endpoint endpoint = EndpointOf(tag);
-    if (endpoint.socket.empty()) {
-      TheClaim().why = "no runtime folder";
-      return preferred;
+uint32_t ClaimTag(uint32_t fallback) {
+  const std::string folder = kernel::RuntimeFolder();
+  if (folder.empty()) {
+    TheClaim().why = "no runtime folder";
+    return fallback;
+  }
+  // The counter and the locks are looked at in one turn, so two copies starting together take
+  // different tags and the counter moves past both.
+  const TagTurn turn;
+  const std::string counterPath = folder + "/window-tags.last";
+  uint32_t last = 0;
+  if (FILE* in = std::fopen(counterPath.c_str(), "re")) {
+    if (std::fscanf(in, "%u", &last) != 1 || last > kTagCount) last = 0;
+    std::fclose(in);
+  }
+  for (uint32_t i = 1; i <= kTagCount; ++i) {
+    const uint32_t tag = (last + i - 1) % kTagCount + 1;
+    const int lock = TakeLock(EndpointOf(tag), &TheClaim().why);
+    if (lock == -2) return fallback;
+    if (lock < 0) continue;
+    TheClaim().lock = lock;
+    // Written in place of the old value; a torn or lost write only makes the next copy start its
+    // search elsewhere.
+    const std::string text = std::to_string(tag) + "\n";
+    const int out = open(counterPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out >= 0) {
+      if (write(out, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        std::fprintf(stderr, "pictavo: the window tag counter was not written: %s\n", std::strerror(errno));
+      close(out);
     }
-    int lock = -2;
-    {
-      const TagTurn turn;
-      lock = TakeLock(endpoint, &TheClaim().why);
-    }
-    if (lock >= 0) {
-      TheClaim().lock = lock;
-      return tag;
-    }
-    if (lock == -2) return preferred;
+    return tag;
   }
   TheClaim().why = "every window tag is held by a running process";
-  return preferred;
+  return fallback;
 }
 
 void Listen(HWND first) {

@@ -17,9 +17,9 @@
 namespace pictavo::user::detail {
 namespace {
 
-// Handle values: this process's tag in bits 20..30 and a serial number below it. Serials run up
-// to 2^20 before they wrap, skipping values still in use, so a stale handle is not soon reused.
-constexpr uint32_t kSerialBits = 20;
+// Handle values: this process's tag above the serial number. Serials run through their whole range
+// before they wrap, skipping values still in use, so a stale handle is not soon reused.
+using foreign::kSerialBits;
 constexpr uint32_t kSerialMask = (1u << kSerialBits) - 1;
 
 // 0 until this process claims its tag with its first window.

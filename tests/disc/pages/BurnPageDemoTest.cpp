@@ -513,7 +513,8 @@ TEST(BurnPageDemo, WebAlbumOnAFullDisk) {
 }
 
 // Cancelling: the question, then the dialog ends without a word once the worker has stopped; no
-// album is left half made (whether the worker stopped before the album or had just finished it).
+// album is left half made (whether the worker stopped before the folder, before the album or had
+// just finished it).
 TEST(BurnPageDemo, WebAlbumCancel) {
   WebAlbumRun run;
   std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m");
@@ -538,6 +539,8 @@ TEST(BurnPageDemo, WebAlbumCancel) {
                       {}, project));
   EXPECT_TRUE(run.Logged("Web album output cancelled."));
   EXPECT_FALSE(fs::exists(run.Opened()));
+  // A cancel that meets the worker before it made the output folder leaves nothing at all.
+  if (!fs::exists(out + "/WebAlbum")) return;
   for (const auto& entry : fs::directory_iterator(out + "/WebAlbum")) {
     EXPECT_EQ(entry.path().filename(), "Sample") << "left over: " << entry.path();
     EXPECT_TRUE(fs::is_regular_file(entry.path() / "slides/wide_panorama.html")) << "a half album";

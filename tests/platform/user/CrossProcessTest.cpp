@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -89,7 +90,9 @@ TEST(CrossProcessChild, AnswersForItsWindows) {
 
 class CrossProcess : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartChild(); }
+
+  void StartChild() {
     int fds[2];
     int gate[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -109,6 +112,7 @@ class CrossProcess : public ::testing::Test {
     }
     close(fds[1]);
     close(gate[0]);
+    if (m_from >= 0) close(m_from);
     m_from = fds[0];
     BeforeChildRuns(m_pid);
     close(gate[1]);
@@ -119,7 +123,7 @@ class CrossProcess : public ::testing::Test {
       kill(m_pid, SIGKILL);
       waitpid(m_pid, nullptr, 0);
     }
-    close(m_from);
+    if (m_from >= 0) close(m_from);
   }
 
   // The child's next line, other than the activations it tells; empty when it has nothing to say
@@ -153,6 +157,18 @@ class CrossProcess : public ::testing::Test {
 
 HWND HandleFrom(const std::string& hex) {
   return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoul(hex, nullptr, 16)));
+}
+
+uint32_t TagOf(HWND hwnd) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd)) >>
+         pictavo::user::detail::foreign::kSerialBits;
+}
+
+// The tag the next copy to start would take, were it free.
+uint32_t NextTagInTurn() {
+  unsigned last = 0;
+  std::ifstream(pictavo::kernel::RuntimeFolder() + "/window-tags.last") >> last;
+  return last % pictavo::user::detail::foreign::kTagCount + 1;
 }
 
 TEST_F(CrossProcess, TheOtherCopysWindowIsFoundRestoredActivatedAndGivenData) {
@@ -202,9 +218,8 @@ TEST_F(CrossProcess, ACopyThatDiedHasNoWindowsAndLeavesNoSocket) {
   ASSERT_EQ(word, "ready");
   const HWND main = HandleFrom(mainHex);
   ASSERT_TRUE(IsWindow(main));
-  const std::string socket = pictavo::kernel::RuntimeFolder() + "/window-" +
-                             std::to_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(main)) >> 20) +
-                             ".sock";
+  const std::string socket =
+      pictavo::kernel::RuntimeFolder() + "/window-" + std::to_string(TagOf(main)) + ".sock";
   EXPECT_TRUE(std::filesystem::exists(socket));
   Kill();
   EXPECT_FALSE(IsWindow(main));
@@ -216,17 +231,40 @@ TEST_F(CrossProcess, ACopyThatDiedHasNoWindowsAndLeavesNoSocket) {
   EXPECT_EQ(GetLastActivePopup(main), nullptr);
 }
 
-// Process ids of live copies may differ by a multiple of the tag count. Here the tag the copy's
-// id gives is held (as by another running copy) before the copy starts: it takes another tag, and
-// its windows are reached all the same.
+// A copy that starts after another died never takes the dead copy's tag: what was sent to the
+// dead copy's windows reaches nobody, and the first message the new copy gets is its own.
+TEST_F(CrossProcess, ADeadCopysHandleNeverNamesTheWindowOfTheCopyAfterIt) {
+  std::istringstream first(Next());
+  std::string word, deadHex;
+  first >> word >> deadHex;
+  ASSERT_EQ(word, "ready");
+  const HWND dead = HandleFrom(deadHex);
+  Kill();
+  StartChild();
+  std::istringstream second(Next());
+  std::string liveHex;
+  second >> word >> liveHex;
+  ASSERT_EQ(word, "ready");
+  const HWND live = HandleFrom(liveHex);
+  EXPECT_NE(TagOf(live), TagOf(dead));
+  EXPECT_FALSE(IsWindow(dead));
+  COPYDATASTRUCT old{1, 3, const_cast<char*>("old")};
+  EXPECT_EQ(SendMessage(dead, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&old)), 0);
+  COPYDATASTRUCT now{2, 3, const_cast<char*>("new")};
+  EXPECT_EQ(SendMessage(live, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&now)), 4242);
+  EXPECT_EQ(NextBesidesActivation(), "copydata 0 2 3 6e 65 77");
+}
+
+// The tag next in turn is held (as by a copy that started long ago and still runs) before the copy
+// starts: it takes another tag, and its windows are reached all the same.
 class CrossProcessTagHeld : public CrossProcess {
  protected:
-  void BeforeChildRuns(pid_t child) override {
-    m_tag = static_cast<uint32_t>(child) % 2047 + 1;
-    m_lockPath = pictavo::kernel::RuntimeFolder() + "/window-" + std::to_string(m_tag) + ".lock";
+  void BeforeChildRuns(pid_t) override {
     // In the tags' turn, as a copy claims one: else a caller removing a dead copy's files could
     // hold the lock for that moment, and then remove the file we hold.
     const pictavo::user::detail::foreign::TagTurn turn;
+    m_tag = NextTagInTurn();
+    m_lockPath = pictavo::kernel::RuntimeFolder() + "/window-" + std::to_string(m_tag) + ".lock";
     m_lock = open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     // Held by another running process already: the tag is taken all the same.
     m_ours = m_lock >= 0 && flock(m_lock, LOCK_EX | LOCK_NB) == 0;
@@ -249,7 +287,7 @@ TEST_F(CrossProcessTagHeld, ACopyWhoseTagIsHeldTakesAnotherAndIsReached) {
   ready >> word >> mainHex;
   ASSERT_EQ(word, "ready");
   const HWND main = HandleFrom(mainHex);
-  EXPECT_NE(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(main)) >> 20, m_tag);
+  EXPECT_NE(TagOf(main), m_tag);
   EXPECT_TRUE(IsWindow(main));
   COPYDATASTRUCT record{3, 2, const_cast<char*>("hi")};
   EXPECT_EQ(SendMessage(main, WM_COPYDATA, 9, reinterpret_cast<LPARAM>(&record)), 4242);

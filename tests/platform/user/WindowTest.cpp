@@ -5,8 +5,11 @@
 #include "Recorder.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/user/CrossProcessInternal.h"
 
 using namespace testing_user;
+using pictavo::user::detail::foreign::kSerialBits;
+using pictavo::user::detail::foreign::kTagCount;
 
 namespace {
 
@@ -101,13 +104,13 @@ TEST_F(Windows, HandlesFitIn32BitsAreNotReusedAndCarryTheProcessTag) {
     HWND h = MakeWindow(WS_POPUP, RECT{0, 0, 1, 1});
     const auto value = reinterpret_cast<uintptr_t>(h);
     EXPECT_LE(value, 0x7FFFFFFFu);
-    EXPECT_GE(value, 0x100000u);
+    EXPECT_GE(value, uintptr_t{1} << kSerialBits);
     EXPECT_TRUE(seen.insert(value).second);
     EXPECT_FALSE(pictavo::user::IsForeignWindowHandle(h));
     DestroyWindow(h);
   }
-  const auto mine = *seen.begin() >> 20;
-  const auto foreign = reinterpret_cast<HWND>(((mine % 2047) + 1) << 20 | 5);
+  const auto mine = *seen.begin() >> kSerialBits;
+  const auto foreign = reinterpret_cast<HWND>(((mine % kTagCount) + 1) << kSerialBits | 5);
   EXPECT_TRUE(pictavo::user::IsForeignWindowHandle(foreign));
   EXPECT_FALSE(IsWindow(foreign));
 }
