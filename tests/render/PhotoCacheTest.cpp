@@ -262,7 +262,8 @@ TEST_F(PhotoCacheTest, VersionCheckWipesAFolderOfAnotherVersion) {
     return bytes;
   };
   const Case kCases[] = {
-      {"current", stampOf(756), true},
+      {"current", stampOf(757), true},
+      {"copies in stored colours", stampOf(756), false},
       {"older", stampOf(755), false},
       {"missing", "", false},
       {"short", std::string("PC_Info\0", 8), false},
@@ -275,7 +276,7 @@ TEST_F(PhotoCacheTest, VersionCheckWipesAFolderOfAnotherVersion) {
     if (!c.stamp.empty()) WriteWholeFile(Folder() + "pc_info.bin", c.stamp);
     EXPECT_TRUE(m_cache.CheckVersion());
     EXPECT_EQ(fs::exists(IndexOf(photo)), c.kept) << c.name;
-    EXPECT_EQ(ReadWholeFile(Folder() + "pc_info.bin"), stampOf(756)) << c.name;
+    EXPECT_EQ(ReadWholeFile(Folder() + "pc_info.bin"), stampOf(757)) << c.name;
   }
 }
 
