@@ -81,7 +81,8 @@ inline Marks MeasureMarks(const unsigned char* rgb, int stride, double pixelAspe
       sy += w * y;
       sxx += w * x * x;
       syy += w * y * y;
-      const double b = std::clamp((p[2] - std::max(p[0], p[1]) - 40) / 160.0, 0.0, 1.0);
+      // Strictly blue: a window's blue frame lines are not the bar.
+      const double b = std::clamp((p[2] - std::max(p[0], p[1]) - 100) / 100.0, 0.0, 1.0);
       blue += b;
       bx += b * x;
       by += b * y;
