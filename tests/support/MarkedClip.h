@@ -26,7 +26,9 @@ struct MarkedClip {
 
 inline bool MakeMarkedClip(const std::string& path, const MarkedClip& clip) {
   char filter[512];
-  const double radius = std::min(clip.width * clip.sar, double(clip.height)) * 0.35;
+  // A phone's disk is smaller: a landscape box cut from the upright picture (a disc menu's
+  // thumbnail) still holds it whole.
+  const double radius = std::min(clip.width * clip.sar, double(clip.height)) * (clip.phone ? 0.25 : 0.35);
   const char* inside = "lte(hypot((X-W/2)*%.4f\\,Y-H/2)\\,%.1f)";
   char disk[128];
   std::snprintf(disk, sizeof disk, inside, clip.sar, radius);

@@ -231,8 +231,9 @@ TEST_P(DiscPictureShape, ARoundDiskStaysRoundInTheAlbumAndItsThumbnail) {
   const Shape inMenu = MeasureDisk(menu, run.Folder(), {});
   // A Super Video CD's menu is 4:3 as the project; a DVD's as the project's aspect.
   EXPECT_EQ(inMenu.dar, wanted) << "menu";
+  // The menu cuts the thumbnail to its box, the bar with it: the clip tiles' test shows which way
+  // up the same thumbnail is.
   EXPECT_NEAR(inMenu.round, 1.0, 0.03) << "thumbnail";
-  EXPECT_TRUE(inMenu.marks.Upright(inMenu.width * 0.02)) << "thumbnail";
   std::printf("%s: album %.3f (%s, %.0f lines), thumbnail %.3f (%s, %.0f lines)\n", c.name, inAlbum.round,
               inAlbum.dar.c_str(), inAlbum.heightPx, inMenu.round, inMenu.dar.c_str(), inMenu.heightPx);
 }
