@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -89,13 +90,18 @@ const std::vector<BYTE>& ProfiledPhotoJpeg() {
     cmsSaveProfileToMem(profile, icc.data(), &size);
     cmsCloseProfile(profile);
     cmsFreeToneCurve(gamma);
+    // FF E2, the length, "ICC_PROFILE" and its NUL, chunk 1 of 1, the profile.
     const char tag[] = "ICC_PROFILE";
     const size_t length = 2 + sizeof tag + 2 + icc.size();
-    std::vector<BYTE> segment = {0xFF, 0xE2, static_cast<BYTE>(length >> 8),
-                                 static_cast<BYTE>(length & 0xFF)};
-    segment.insert(segment.end(), tag, tag + sizeof tag);
-    segment.insert(segment.end(), {1, 1});
-    segment.insert(segment.end(), icc.begin(), icc.end());
+    std::vector<BYTE> segment(2 + length);
+    segment[0] = 0xFF;
+    segment[1] = 0xE2;
+    segment[2] = static_cast<BYTE>(length >> 8);
+    segment[3] = static_cast<BYTE>(length & 0xFF);
+    std::memcpy(segment.data() + 4, tag, sizeof tag);
+    segment[4 + sizeof tag] = 1;
+    segment[5 + sizeof tag] = 1;
+    std::memcpy(segment.data() + 6 + sizeof tag, icc.data(), icc.size());
     std::vector<BYTE> out = PhotoJpeg();
     out.insert(out.begin() + 2, segment.begin(), segment.end());
     return out;
