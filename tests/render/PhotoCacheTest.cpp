@@ -103,9 +103,9 @@ TEST_F(PhotoCacheTest, CopiesOfProfiledPhotosHoldTheirColoursInSrgb) {
   ASSERT_TRUE(m_cache.CacheOne(photo.c_str()));
   const std::string copy(m_cache.GetCachedPath(photo.c_str(), nullptr));
   ASSERT_NE(copy, "");
-  const std::string centre = pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-i", copy, "-vf",
-                                                     "format=rgb24,crop=1:1:iw/2:ih/2", "-f", "rawvideo", "-pix_fmt",
-                                                     "rgb24", "-"});
+  const std::string centre =
+      pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-i", copy, "-vf",
+                              "format=rgb24,crop=1:1:iw/2:ih/2", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
   ASSERT_EQ(centre.size(), 3u);
   const int meant[3] = {200, 60, 40};
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<unsigned char>(centre[i]), meant[i], 3) << i;
