@@ -1,13 +1,14 @@
 // Photos with an embedded colour profile, for the tests: ICC profiles of sRGB, ProPhoto and
 // Display P3 made by Little CMS, the values a photo in such a space stores for an sRGB colour, and
-// flat JPEG and PNG files written by libjpeg and libpng with the profile embedded. Binaries that
-// include this link lcms2, libjpeg and libpng.
+// flat JPEG, PNG and TIFF files written by libjpeg, libpng and libtiff with the profile embedded.
+// Binaries that include this link lcms2, libjpeg, libpng and libtiff.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <lcms2.h>
 #include <png.h>
+#include <tiffio.h>
 
 #include <cstdio>
 #include <string>
@@ -115,6 +116,26 @@ inline void WriteProfiledPng(const std::string& path, const std::vector<BYTE>& r
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   std::fclose(file);
+}
+
+// The same as TIFF (the ICC profile tag), uncompressed.
+inline void WriteProfiledTiff(const std::string& path, const std::vector<BYTE>& rgb,
+                              const std::vector<BYTE>& profile, int side) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(side));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(side));
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(side));
+  if (!profile.empty())
+    TIFFSetField(tif, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(profile.size()), profile.data());
+  std::vector<BYTE> row;
+  for (int x = 0; x < side; ++x) row.insert(row.end(), rgb.begin(), rgb.end());
+  for (int y = 0; y < side; ++y) TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0);
+  TIFFClose(tif);
 }
 
 }  // namespace pictavo::test

@@ -1,6 +1,6 @@
 // Photos with an embedded colour profile show the colours the profile gives their values, in
-// sRGB: a ProPhoto or Display P3 photo meant to show (200, 60, 40) decodes to it, in JPEG and PNG,
-// whole and reduced; an sRGB-profiled or unprofiled photo keeps its stored values.
+// sRGB: a ProPhoto or Display P3 photo meant to show (200, 60, 40) decodes to it, in JPEG, PNG and
+// TIFF, whole and reduced; an sRGB-profiled or unprofiled photo keeps its stored values.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,25 +19,29 @@ using namespace pictavo::test;
 constexpr int kSide = 64;
 
 TEST(ColourProfile, PhotosShowTheColoursTheirProfileGivesThem) {
+  enum class File { kJpeg, kPng, kTiff };
   struct Case {
     const char* name;
     Space space;
-    bool png;
+    File file;
   };
   const Case kCases[] = {
-      {"ProPhoto JPEG", Space::kProPhoto, false}, {"Display P3 JPEG", Space::kDisplayP3, false},
-      {"ProPhoto PNG", Space::kProPhoto, true},   {"Display P3 PNG", Space::kDisplayP3, true},
-      {"sRGB JPEG", Space::kSrgb, false},         {"sRGB PNG", Space::kSrgb, true},
-      {"unprofiled JPEG", Space::kNone, false},   {"unprofiled PNG", Space::kNone, true},
+      {"ProPhoto JPEG", Space::kProPhoto, File::kJpeg}, {"Display P3 JPEG", Space::kDisplayP3, File::kJpeg},
+      {"ProPhoto PNG", Space::kProPhoto, File::kPng},   {"Display P3 PNG", Space::kDisplayP3, File::kPng},
+      {"ProPhoto TIFF", Space::kProPhoto, File::kTiff}, {"sRGB JPEG", Space::kSrgb, File::kJpeg},
+      {"sRGB PNG", Space::kSrgb, File::kPng},           {"sRGB TIFF", Space::kSrgb, File::kTiff},
+      {"unprofiled JPEG", Space::kNone, File::kJpeg},   {"unprofiled PNG", Space::kNone, File::kPng},
   };
   const std::vector<BYTE> meant = {200, 60, 40};
   ScratchDir dir;
   for (const Case& c : kCases) {
     const std::vector<BYTE> profile = ProfileOf(c.space);
     const std::vector<BYTE> stored = StoredValues(profile, meant);
-    const std::string path = dir.Path() + "/" + c.name + (c.png ? ".png" : ".jpg");
-    if (c.png)
+    const std::string path = dir.Path() + "/" + c.name;
+    if (c.file == File::kPng)
       WriteProfiledPng(path, stored, profile, kSide);
+    else if (c.file == File::kTiff)
+      WriteProfiledTiff(path, stored, profile, kSide);
     else
       WriteProfiledJpeg(path, stored, profile, kSide);
     // Whole, and reduced as the photo cache and thumbnails read it.
