@@ -9,6 +9,7 @@
 #include "controls/DragDropHelper.h"
 #include "modules/buttonbar/CoolButtonBar.h"
 #include "modules/data/DVDAlbumMovie.h"
+#include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/files/Files.h"
 #include "platform/kernel/Module.h"
@@ -397,9 +398,15 @@ void CVideoAlbumPage::DrawClipTile(CDC* pDC, int nRow, CPoint origin, int nImage
   const _DV_LIST_ITEM_DATA* clip = ClipOfRow(nRow);
   if (clip == nullptr) return;
   if (clip->pThumbBits != nullptr && clip->nThumbWidth > 0 && clip->nThumbHeight > 0) {
+    // The clip at its own shape (the thumbnail's pixels are square), bars of black around it.
+    const RECT box{origin.x + 24, origin.y + 8, origin.x + kTile - 24, origin.y + 8 + 60};
+    RECT place = box;
+    CDVDImage::CalcZoomRect(box, SIZE{clip->nThumbWidth, clip->nThumbHeight}, &place, 1);
+    pDC->FillSolidRect(&box, RGB(0, 0, 0));
     const int old = pDC->SetStretchBltMode(HALFTONE);
-    ::StretchDIBits(pDC->GetSafeHdc(), origin.x + 24, origin.y + 8, kTile - 48, 60, 0, 0, clip->nThumbWidth,
-                    clip->nThumbHeight, clip->pThumbBits, &clip->bmiThumb, DIB_RGB_COLORS, SRCCOPY);
+    ::StretchDIBits(pDC->GetSafeHdc(), place.left, place.top, place.right - place.left,
+                    place.bottom - place.top, 0, 0, clip->nThumbWidth, clip->nThumbHeight, clip->pThumbBits,
+                    &clip->bmiThumb, DIB_RGB_COLORS, SRCCOPY);
     pDC->SetStretchBltMode(old);
   }
   CFont font;

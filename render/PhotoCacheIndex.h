@@ -46,7 +46,9 @@ struct PhotoCacheStamp {
 static_assert(sizeof(PhotoCacheStamp) == 32);
 static_assert(offsetof(PhotoCacheStamp, nVersion) == 16);
 
-inline constexpr int32_t kPhotoCacheVersion = 756;
+// 757: copies are written with the photo's colour profile applied (sRGB); a 756 copy of a profiled
+// photo holds its stored values, which nothing would convert any more.
+inline constexpr int32_t kPhotoCacheVersion = 757;
 inline constexpr char kPhotoCacheStampFile[] = "pc_info.bin";
 
 // What identifies the version of a source photo: its last-write time and size.

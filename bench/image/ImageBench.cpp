@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
+#include <lcms2.h>
 
 #include "modules/image/CxImage.h"
 #include "modules/image/JpegCoefficients.h"
@@ -72,6 +74,53 @@ void DecodeJpeg(benchmark::State& state) {
 }
 // Whole, then the box of a quarter (1000 x 750) and of an eighth (500 x 375).
 BENCHMARK(DecodeJpeg)->Arg(0)->Arg(1000)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The photo with a ProPhoto profile in an APP2 segment after the start marker, as a raw-converter
+// writes it: the decode then converts every pixel to sRGB.
+const std::vector<BYTE>& ProfiledPhotoJpeg() {
+  static const std::vector<BYTE> bytes = [] {
+    const cmsCIExyY white{0.3457, 0.3585, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.8);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::vector<BYTE> icc(size);
+    cmsSaveProfileToMem(profile, icc.data(), &size);
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(gamma);
+    // FF E2, the length, "ICC_PROFILE" and its NUL, chunk 1 of 1, the profile.
+    const char tag[] = "ICC_PROFILE";
+    const size_t length = 2 + sizeof tag + 2 + icc.size();
+    std::vector<BYTE> segment(2 + length);
+    segment[0] = 0xFF;
+    segment[1] = 0xE2;
+    segment[2] = static_cast<BYTE>(length >> 8);
+    segment[3] = static_cast<BYTE>(length & 0xFF);
+    std::memcpy(segment.data() + 4, tag, sizeof tag);
+    segment[4 + sizeof tag] = 1;
+    segment[5 + sizeof tag] = 1;
+    std::memcpy(segment.data() + 6 + sizeof tag, icc.data(), icc.size());
+    std::vector<BYTE> out = PhotoJpeg();
+    out.insert(out.begin() + 2, segment.begin(), segment.end());
+    return out;
+  }();
+  return bytes;
+}
+
+void DecodeProfiledJpeg(benchmark::State& state) {
+  const auto& bytes = ProfiledPhotoJpeg();
+  const long box = state.range(0);  // 0: whole picture
+  for (auto _ : state) {
+    CxImage image;
+    const bool ok = box ? image.DecodeScaled(bytes.data(), static_cast<DWORD>(bytes.size()), box, box * 3 / 4)
+                        : image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()));
+    if (!ok) state.SkipWithError(image.GetLastError());
+    benchmark::DoNotOptimize(image.GetBits(0));
+  }
+}
+BENCHMARK(DecodeProfiledJpeg)->Arg(0)->Arg(1000)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // The photo as a progressive JPEG with full-resolution colour (4:4:4), written by libjpeg: 72 MB
 // of coefficients held until the last scan.

@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "platform/kernel/Path.h"
+#include "platform/media/PictureTurn.h"
 
 namespace pictavo::data {
 namespace {
@@ -51,6 +52,12 @@ std::optional<MediaFacts> ProbeMedia(const std::string& given) {
       facts.hasVideo = true;
       facts.width = codec->width;
       facts.height = codec->height;
+      // As shown: a phone's upright clip is stored on its side.
+      size_t size = 0;
+      const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+      if (matrix != nullptr && size >= 9 * sizeof(int32_t) &&
+          pictavo::media::TurnOfDisplayMatrix(reinterpret_cast<const int32_t*>(matrix)).SwapsSides())
+        std::swap(facts.width, facts.height);
       const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
       facts.frameRate = rate.den > 0 ? av_q2d(rate) : 0;
       facts.dvVideo = codec->codec_id == AV_CODEC_ID_DVVIDEO;

@@ -12,7 +12,7 @@ struct MediaFacts {
   int64_t durationMs = 0;  // the longest stream's, 0 when unknown
   bool hasAudio = false;
   bool hasVideo = false;
-  int width = 0;  // of the first video stream
+  int width = 0;  // of the first video stream, as shown (turned by its display matrix)
   int height = 0;
   double frameRate = 0;
   bool dvVideo = false;  // the video stream is DV

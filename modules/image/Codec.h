@@ -43,6 +43,9 @@ struct Decoded {
   EXIFINFO exif{};
   int sourceWidth = 0;  // the size the file declares, before any reduced decoding
   int sourceHeight = 0;
+  // The embedded colour profile (ICC), empty when there is none; the raster is as stored, the
+  // caller converts it.
+  std::vector<BYTE> colourProfile;
 };
 
 // Largest power-of-two reduction (1, 2, 4 or 8) that keeps a width x height picture at least as

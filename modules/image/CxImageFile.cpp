@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "modules/image/Codec.h"
+#include "modules/image/ColourProfile.h"
 #include "modules/image/CxImage.h"
 
 #include "platform/base/ErrorCodes.h"
@@ -229,6 +230,9 @@ bool CxImage::DecodeInto(const BYTE* buffer, size_t size, long maxWidth, long ma
     return Fail(ERROR_NOT_ENOUGH_MEMORY, std::string(FormatName(format)) + ": out of memory");
   }
   if (!ok) return Fail(ERROR_INVALID_DATA, error);
+  // Every picture the program makes is sRGB: a photo's own profile is applied here, once, so
+  // slides, previews, thumbnails, discs, web albums and the photo cache's copies all agree.
+  if (!decoded.colourProfile.empty()) ConvertToSrgb(decoded.colourProfile, decoded.raster);
   m_raster = std::move(decoded.raster);
   m_exif = decoded.exif;
   m_type = TypeOf(format);

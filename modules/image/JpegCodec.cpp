@@ -74,6 +74,7 @@ struct DecodeJob {
   Decoded* out;
   std::string error;
   std::vector<BYTE> cmykRows;  // 4-byte pixels of a CMYK file, converted row by row
+  JOCTET* profile = nullptr;   // libjpeg's copy of the colour profile while it is taken over
   RowStreamResampler shrink;   // rows shrunk as they come, when the caller asked for it
   bool shrinking = false;
   jpeg_decompress_struct cinfo;
@@ -112,6 +113,7 @@ bool RunDecode(DecodeJob& job) {
   cinfo.progress = &job.progress;
   jpeg_mem_src(&cinfo, job.data.data(), static_cast<unsigned long>(job.data.size()));
   jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);  // the colour profile, in chunks
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
     job.error = "no image in the file";
     jpeg_destroy_decompress(&cinfo);
@@ -127,6 +129,15 @@ bool RunDecode(DecodeJob& job) {
   out.sourceHeight = static_cast<int>(cinfo.image_height);
   for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
     if (m->marker == JPEG_APP0 + 1 && ParseExif({m->data, m->data_length}, out.exif)) break;
+  }
+  JOCTET* profile = nullptr;
+  unsigned int profileSize = 0;
+  // Chunks missing or out of order leave no profile (libjpeg only warns): the stored colours then.
+  if (jpeg_read_icc_profile(&cinfo, &profile, &profileSize) && profile != nullptr) {
+    job.profile = profile;
+    out.colourProfile.assign(profile, profile + profileSize);
+    job.profile = nullptr;
+    std::free(profile);
   }
 
   DecodeRequest box;  // the request's box as stored
@@ -224,10 +235,11 @@ bool RunEncode(EncodeJob& job) {
 }  // namespace
 
 bool DecodeJpeg(std::span<const BYTE> data, const DecodeRequest& request, Decoded& out, std::string& error) {
-  DecodeJob job{data, request, &out, {}, {}, {}, false, {}, {}, {}};
+  DecodeJob job{data, request, &out, {}, {}, nullptr, {}, false, {}, {}, {}};
   try {
     if (RunDecode(job)) return true;
   } catch (...) {  // out of memory while staging rows
+    std::free(job.profile);
     jpeg_destroy_decompress(&job.cinfo);
     out.raster.Reset();
     throw;

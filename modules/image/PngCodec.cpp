@@ -82,6 +82,12 @@ bool RunRead(ReadJob& job) {
   png_read_update_info(png, info);
 
   Decoded& out = *job.out;
+  png_charp profileName = nullptr;
+  png_bytep profile = nullptr;
+  png_uint_32 profileSize = 0;
+  int compression = 0;
+  if (png_get_iCCP(png, info, &profileName, &compression, &profile, &profileSize) != 0 && profile != nullptr)
+    out.colourProfile.assign(profile, profile + profileSize);
   out.sourceWidth = static_cast<int>(width);
   out.sourceHeight = static_cast<int>(height);
   Raster& raster = out.raster;

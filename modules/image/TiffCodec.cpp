@@ -178,6 +178,10 @@ bool DecodeTiff(std::span<const BYTE> data, Decoded& out, std::string& error) {
 
   out.sourceWidth = static_cast<int>(width);
   out.sourceHeight = static_cast<int>(height);
+  uint32_t profileSize = 0;
+  const BYTE* profile = nullptr;
+  if (TIFFGetField(tif.get(), TIFFTAG_ICCPROFILE, &profileSize, &profile) && profile != nullptr)
+    out.colourProfile.assign(profile, profile + profileSize);
   Raster& raster = out.raster;
   std::string allocError;
   if (!raster.Allocate(out.sourceWidth, out.sourceHeight, false, allocError)) return fail(allocError);

@@ -5,6 +5,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Path.h"
+#include "platform/media/PictureTurn.h"
 
 namespace pictavo::media::detail {
 namespace {
@@ -43,6 +44,12 @@ bool IsCoverArt(const AVStream* stream) {
   return (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
 }
 
+const int32_t* DisplayMatrixOf(const AVStream& stream) {
+  size_t size = 0;
+  const uint8_t* data = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+  return data != nullptr && size >= 9 * sizeof(int32_t) ? reinterpret_cast<const int32_t*>(data) : nullptr;
+}
+
 void FillInfo(Input& input) {
   AVFormatContext* f = input.format.get();
   MediaInfo& info = input.info;
@@ -74,6 +81,12 @@ void FillInfo(Input& input) {
       av_reduce(&sample.num, &sample.den, sample.num, sample.den, 1 << 16);
       info.sampleAspectNum = sample.num;
       info.sampleAspectDen = sample.den;
+    }
+    // Sizes are as shown: a turned clip's sides, and its pixels' shape, swap.
+    info.turn = TurnOfDisplayMatrix(DisplayMatrixOf(*s));
+    if (info.turn.SwapsSides()) {
+      std::swap(info.width, info.height);
+      std::swap(info.sampleAspectNum, info.sampleAspectDen);
     }
     AVRational rate =
         s->avg_frame_rate.num > 0 && s->avg_frame_rate.den > 0 ? s->avg_frame_rate : s->r_frame_rate;

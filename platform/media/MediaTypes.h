@@ -46,6 +46,19 @@ constexpr MediaTime LengthOfFrames(int64_t frames, int sampleRate) {
   return MediaTime(frames / sampleRate * units + frames % sampleRate * units / sampleRate);
 }
 
+// How a clip's coded pictures are turned to show upright, as its display matrix says (a phone
+// stores an upright clip landscape and says so there): the rows flipped top to bottom first when
+// `flipRows`, then the picture turned `clockwise` degrees (0, 90, 180 or 270).
+struct PictureTurn {
+  int clockwise = 0;
+  bool flipRows = false;
+
+  bool IsNone() const { return clockwise == 0 && !flipRows; }
+  // Whether the shown picture's width is the coded height.
+  bool SwapsSides() const { return clockwise == 90 || clockwise == 270; }
+  friend bool operator==(const PictureTurn&, const PictureTurn&) = default;
+};
+
 // What a media file holds. Codec and container names are FFmpeg's short names ("mp3", "h264",
 // "wav"); the duration is zero when the file does not tell it.
 struct MediaInfo {
@@ -53,15 +66,17 @@ struct MediaInfo {
   MediaTime duration{};
   bool hasAudio = false;
   bool hasVideo = false;
-  // Video: coded size in pixels and frames per second as a fraction (0/1 when unknown).
+  // Video: size in pixels as shown (the coded size after `turn`) and frames per second as a
+  // fraction (0/1 when unknown).
   int width = 0;
   int height = 0;
   int frameRateNum = 0;
   int frameRateDen = 1;
-  // The shape of one coded pixel as the video is meant to be shown (1/1 when square or unknown):
-  // an anamorphic clip shows wider or narrower than its coded size.
+  // The shape of one pixel as the video is meant to be shown (1/1 when square or unknown), after
+  // `turn`: an anamorphic clip shows wider or narrower than its pixel size.
   int sampleAspectNum = 1;
   int sampleAspectDen = 1;
+  PictureTurn turn;
   std::string videoCodec;
   // Audio: the stream's own rate and channel count (before any conversion).
   int sampleRate = 0;

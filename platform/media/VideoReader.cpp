@@ -14,6 +14,7 @@ extern "C" {
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Surface.h"
 #include "platform/media/FfmpegSupport.h"
+#include "platform/media/PictureTurn.h"
 
 namespace pictavo::media {
 namespace {
@@ -92,6 +93,7 @@ struct VideoReader::State {
   detail::Input input;
   detail::StreamDecoder decoder;
   detail::ScalerPtr scaler;
+  std::vector<uint32_t> unturned;  // a turned clip's picture scaled, before it is turned
   std::deque<Decoded> ahead;    // decoded, not yet delivered, in presentation order
   std::optional<Decoded> last;  // the frame NextFrame delivered last
   MediaTime frameDuration = kDefaultFrameDuration;
@@ -180,7 +182,23 @@ struct VideoReader::State {
     return true;
   }
 
+  // The frame scaled to width x height as shown, turned upright when the clip says so.
   bool ScaleInto(const AVFrame& src, uint8_t* dst, int stride, int width, int height) {
+    const PictureTurn turn = input.info.turn;
+    if (turn.IsNone()) return ScaleCoded(src, dst, stride, width, height);
+    // Scaled at the shown size first: the turn then moves the fewest pixels.
+    const int codedWidth = turn.SwapsSides() ? height : width;
+    const int codedHeight = turn.SwapsSides() ? width : height;
+    unturned.resize(static_cast<size_t>(codedWidth) * static_cast<size_t>(codedHeight));
+    if (!ScaleCoded(src, reinterpret_cast<uint8_t*>(unturned.data()), codedWidth * 4, codedWidth,
+                    codedHeight))
+      return false;
+    TurnPixels(reinterpret_cast<const uint8_t*>(unturned.data()), codedWidth * 4, codedWidth, codedHeight,
+               turn, dst, stride);
+    return true;
+  }
+
+  bool ScaleCoded(const AVFrame& src, uint8_t* dst, int stride, int width, int height) {
     SwsContext* context =
         sws_getCachedContext(scaler.release(), src.width, src.height, static_cast<AVPixelFormat>(src.format),
                              width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -202,8 +220,9 @@ struct VideoReader::State {
 
   void SizeFor(const AVFrame& f, int& width, int& height) const {
     if (width <= 0 || height <= 0) {
-      width = f.width;
-      height = f.height;
+      const bool swap = input.info.turn.SwapsSides();
+      width = swap ? f.height : f.width;
+      height = swap ? f.width : f.height;
     }
   }
 };

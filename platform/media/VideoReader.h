@@ -1,5 +1,7 @@
 // Decodes the video of a file to 32-bit frames (bytes B, G, R, X; top-down rows), scaled to a
 // requested size: the frame shown at a given time, or one frame after another for playback.
+// Frames come as shown: a clip whose display matrix turns or flips it comes upright, its sizes
+// those of MediaInfo.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,8 @@
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
 #include "tests/albums/AlbumEditorFixture.h"
+#include "tests/support/MarkedClip.h"
+#include "tests/support/PngPicture.h"
 #include "tests/support/Snapshot.h"
 
 namespace fs = std::filesystem;
@@ -149,6 +151,46 @@ TEST_F(VideoAlbumPageTest, RemovingAllLeavesAnEmptyListAndADisabledRemoveButton)
   EXPECT_EQ(album->Get_nVideoItemCount(), 0);
   EXPECT_EQ(Rows().GetItemCount(), 0);
   EXPECT_FALSE(bar->IsButtonEnabled(2));
+}
+
+TEST_F(VideoAlbumPageTest, TilesShowEachClipAtItsOwnShapeAndUpright) {
+  if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());
+  struct Case {
+    const char* name;
+    pictavo::test::MarkedClip clip;
+  };
+  const Case kCases[] = {
+      {"wide", {192, 108, 1.0, "1"}},
+      {"anamorphic", {144, 108, 4.0 / 3.0, "4/3"}},
+      {"four-three", {160, 120, 1.0, "1"}},
+      {"phone", {108, 192, 1.0, "1", true}},
+  };
+  for (const Case& c : kCases) {
+    const std::string path = (files / (std::string(c.name) + ".mp4")).string();
+    ASSERT_TRUE(pictavo::test::MakeMarkedClip(path, c.clip)) << c.name;
+    CDVDAlbumBase* slot = nullptr;
+    ASSERT_TRUE(editor.AddVideoFileAt(&slot, path.c_str(), nullptr)) << c.name;
+    editor.ShowAlbumSheet(1, TRUE);
+    Page().ShowMovieAlbum(static_cast<CDVDAlbumMovie*>(slot));
+    Select({});
+    editor.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pictavo::test::PumpPending();
+    const std::string shot = pictavo::test::SnapshotPath(std::string("video-page-tile-") + c.name + ".png");
+    ASSERT_TRUE(pictavo::display::Headless()->SaveSnapshot(shot, owner.GetSafeHwnd()));
+    pictavo::test::Picture picture;
+    ASSERT_TRUE(pictavo::test::ReadPng(shot, &picture));
+    // The clip list's part of the snapshot (the album list beside it shows the clip too).
+    CRect list, window;
+    Rows().GetWindowRect(&list);
+    owner.GetWindowRect(&window);
+    list.OffsetRect(-window.left, -window.top);
+    list.IntersectRect(&list, CRect(0, 0, picture.width, picture.height));
+    const auto marks = pictavo::test::MeasureMarks(picture.rgb.data(), picture.width * 3, 1.0, list.left,
+                                                   list.top, list.right, list.bottom);
+    EXPECT_NEAR(marks.round, 1.0, 0.06) << c.name;
+    EXPECT_TRUE(marks.Upright(2.0)) << c.name;
+    std::printf("%s: disk %.3f wide per high, %.1f rows\n", c.name, marks.round, marks.heightPx);
+  }
 }
 
 TEST_F(VideoAlbumPageTest, DetailsAndBackRestoreTheTiles) {

@@ -12,6 +12,7 @@
 #include "render/PhotoCache.h"
 #include "render/PhotoCacheIndex.h"
 #include "tests/render/RenderFixtures.h"
+#include "tests/support/ProfiledPhoto.h"
 
 using pictavo::render::PhotoCacheRecord;
 using rendertest::MakePhoto;
@@ -91,6 +92,23 @@ TEST_F(PhotoCacheTest, OnlyPhotosLargerThan1600x1200GetACopyThatFitsIt) {
     EXPECT_EQ(copy.rfind(Folder(), 0), 0u) << copy;
     EXPECT_EQ(SizeOf(copy), std::make_pair(c.copyW, c.copyH)) << c.w << "x" << c.h;
   }
+}
+
+TEST_F(PhotoCacheTest, CopiesOfProfiledPhotosHoldTheirColoursInSrgb) {
+  // A ProPhoto photo meant to show (200, 60, 40); its copy carries no profile, so its values must
+  // be the colour itself, as an outside reader that applies none shows them.
+  const std::vector<BYTE> profile = pictavo::test::ProfileOf(pictavo::test::Space::kProPhoto);
+  const std::string photo = m_dir / "prophoto.jpg";
+  pictavo::test::WriteProfiledJpeg(photo, pictavo::test::StoredValues(profile, {200, 60, 40}), profile, 2000);
+  ASSERT_TRUE(m_cache.CacheOne(photo.c_str()));
+  const std::string copy(m_cache.GetCachedPath(photo.c_str(), nullptr));
+  ASSERT_NE(copy, "");
+  const std::string centre =
+      pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-i", copy, "-vf",
+                              "format=rgb24,crop=1:1:iw/2:ih/2", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  ASSERT_EQ(centre.size(), 3u);
+  const int meant[3] = {200, 60, 40};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<unsigned char>(centre[i]), meant[i], 3) << i;
 }
 
 TEST_F(PhotoCacheTest, IndexRecordsTheWholePathTheSourceFactsAndTheCopy) {
@@ -262,7 +280,8 @@ TEST_F(PhotoCacheTest, VersionCheckWipesAFolderOfAnotherVersion) {
     return bytes;
   };
   const Case kCases[] = {
-      {"current", stampOf(756), true},
+      {"current", stampOf(757), true},
+      {"copies in stored colours", stampOf(756), false},
       {"older", stampOf(755), false},
       {"missing", "", false},
       {"short", std::string("PC_Info\0", 8), false},
@@ -275,7 +294,7 @@ TEST_F(PhotoCacheTest, VersionCheckWipesAFolderOfAnotherVersion) {
     if (!c.stamp.empty()) WriteWholeFile(Folder() + "pc_info.bin", c.stamp);
     EXPECT_TRUE(m_cache.CheckVersion());
     EXPECT_EQ(fs::exists(IndexOf(photo)), c.kept) << c.name;
-    EXPECT_EQ(ReadWholeFile(Folder() + "pc_info.bin"), stampOf(756)) << c.name;
+    EXPECT_EQ(ReadWholeFile(Folder() + "pc_info.bin"), stampOf(757)) << c.name;
   }
 }
 

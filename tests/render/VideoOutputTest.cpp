@@ -18,6 +18,7 @@
 #include "platform/media/ExitWindows.h"
 #include "shell/SlideshowApp.h"
 #include "tests/render/VideoOutputFixture.h"
+#include "tests/support/MarkedClip.h"
 
 using rendertest::Probe;
 using rendertest::VideoOutputTest;
@@ -294,6 +295,38 @@ TEST_F(VideoOutputTest, AVideoAlbumBecomesAFileOfItsClips) {
   EXPECT_EQ(Probe(file, "stream=nb_read_frames", "v:0"), "75");
   EXPECT_NEAR(std::stod(Probe(file, "format=duration")), 3.0, 0.1);
   EXPECT_EQ(dlg.m_nAlbumFrameTotal.load(), 75u);
+}
+
+TEST_F(VideoOutputTest, APhoneClipIsUprightInItsOwnShape) {
+  // Upright 9:16, stored landscape with a display matrix, as a phone stores it.
+  const std::string clip = m_dir / "clips/phone.mp4";
+  fs::create_directories(m_dir / "clips");
+  ASSERT_TRUE(pictavo::test::MakeMarkedClip(clip, {108, 192, 1.0, "1", true}));
+  ASSERT_EQ(Probe(clip, "stream_side_data=rotation", "v:0"), "-90");
+  CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
+  album->Set_strAlbumName("Phone");
+  GetProject()->AddAlbum(album);
+  ASSERT_NE(album->InsertVideoFile(clip.c_str(), clip.c_str(), nullptr, 0), nullptr);
+  CEncodeVideoDlg dlg;
+  const Run run = Encode(dlg);
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
+  const std::string file = m_dir / "out/MP4/Phone.mp4";
+  const int width = std::stoi(Probe(file, "stream=width", "v:0"));
+  const int height = std::stoi(Probe(file, "stream=height", "v:0"));
+  const std::string raw = m_dir / "frame.rgb";
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", "0.5", "-i", file,
+                               "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw}));
+  const std::string rgb = pictavo::test::ReadWholeFile(raw);
+  ASSERT_EQ(rgb.size(), size_t(width) * height * 3);
+  const auto marks = pictavo::test::MeasureMarks(reinterpret_cast<const unsigned char*>(rgb.data()),
+                                                 width * 3, 1.0, 0, 0, width, height);
+  EXPECT_NEAR(marks.round, 1.0, 0.03);
+  EXPECT_TRUE(marks.Upright(width * 0.02))
+      << "bar at " << marks.barX << "," << marks.barY << ", disk at " << marks.diskX << "," << marks.diskY;
+  EXPECT_NEAR(marks.shape, 108.0 / 192.0, 0.03 * 108.0 / 192.0);
+  std::printf("phone clip in %dx%d: disk %.3f, picture %.4f (9:16 is 0.5625)\n", width, height, marks.round,
+              marks.shape);
 }
 
 TEST_F(VideoOutputTest, AnAlbumWhosePartiesCannotStartFailsAtOnce) {

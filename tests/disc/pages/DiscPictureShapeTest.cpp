@@ -3,14 +3,17 @@
 // image with outside readers (libdvdread for a DVD, the BIN's form 2 payload for a Super Video
 // CD). ffmpeg decodes the album's picture and the menu's first frame; the disk's width over its
 // height as a TV shows it (the stream's display aspect counted) is 1 within 3 %, in the album
-// and in the album's thumbnail on the menu. The clips are small and short, square-pixel or
-// anamorphic, 4:3 or 16:9; the projects PAL or NTSC, 4:3 or 16:9.
+// and in the album's thumbnail on the menu; the picture is upright (its blue top bar above the
+// disk) and in its own shape. The clips are small and short, square-pixel or anamorphic, 4:3 or
+// 16:9, or a phone's upright clip stored on its side with a display matrix; the projects PAL or
+// NTSC, 4:3 or 16:9.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <regex>
 
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/MarkedClip.h"
 #include "tests/support/dvdwalk/DvdLayout.h"
 #include "tests/support/dvdwalk/DvdWalk.h"
 
@@ -22,30 +25,16 @@ using pictavo::test::ReadWholeFile;
 
 constexpr size_t kRaw = 2352;
 
-// A clip of `width` x `height` coded pixels that each show `sar` times as wide as high: a red
-// disk, round as it is meant to be seen, on white; one second at 25 frames a second.
-struct Clip {
-  int width, height;
-  double sar;
-  const char* sarText;
-};
+using pictavo::test::MarkedClip;
 
-std::string MakeClip(const std::string& folder, const Clip& clip) {
+std::string MakeClip(const std::string& folder, const MarkedClip& clip) {
   const std::string path = folder + "/clip.mp4";
-  char filter[256];
-  const double radius = clip.height * 0.35;
-  std::snprintf(filter, sizeof filter,
-                "format=rgb24,geq=r=255:g='if(lte(hypot((X-W/2)*%.4f\\,Y-H/2)\\,%.1f)\\,0\\,255)':"
-                "b='if(lte(hypot((X-W/2)*%.4f\\,Y-H/2)\\,%.1f)\\,0\\,255)',setsar=%s",
-                clip.sar, radius, clip.sar, radius, clip.sarText);
-  EXPECT_TRUE(pictavo::test::Run(
-      {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-       "color=c=white:r=25:d=1:s=" + std::to_string(clip.width) + "x" + std::to_string(clip.height), "-vf",
-       filter, "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p", path}));
+  EXPECT_TRUE(pictavo::test::MakeMarkedClip(path, clip));
   return path;
 }
 
-std::string Project(const std::string& folder, const std::string& clip, const Clip& c, bool pal, int aspect) {
+std::string Project(const std::string& folder, const std::string& clip, const MarkedClip& c, bool pal,
+                    int aspect) {
   const std::string path = folder + "/round.r7m";
   std::ofstream(path)
       << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
@@ -63,13 +52,14 @@ std::string Project(const std::string& folder, const std::string& clip, const Cl
   return path;
 }
 
-// The red disk of a decoded frame measured by its second moments (each pixel weighted by how red
-// it is, which measures to a fraction of a pixel through the encoder's blur): width over height in
-// the frame's own pixels, times the pixel aspect the stream gives. 0 without red.
+// The marks of a decoded frame (tests/support/MarkedClip.h), the disk's shape and the picture's
+// as the TV shows them (the stream's display aspect counted).
 struct Shape {
-  double round = 0;     // as the TV shows it
+  pictavo::test::Marks marks;
+  double round = 0;     // the disk's width over height
   double heightPx = 0;  // the disk's height in frame lines
   std::string dar;      // the stream's display aspect
+  int width = 0;        // the frame's
 };
 
 Shape MeasureDisk(const std::string& stream, const std::string& scratch,
@@ -84,6 +74,7 @@ Shape MeasureDisk(const std::string& stream, const std::string& scratch,
   }
   const int width = std::stoi(m[1]), height = std::stoi(m[2]);
   shape.dar = m[3].str() + ":" + m[4].str();
+  shape.width = width;
   const double pixelAspect = std::stod(m[3]) / std::stod(m[4]) * height / width;
   const std::string raw = scratch + "/frame.rgb";
   std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
@@ -101,21 +92,10 @@ Shape MeasureDisk(const std::string& stream, const std::string& scratch,
     ADD_FAILURE() << "frame of " << rgb.size() << " bytes";
     return shape;
   }
-  double sum = 0, sx = 0, sy = 0, sxx = 0, syy = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const auto* p = reinterpret_cast<const unsigned char*>(rgb.data()) + (size_t(y) * width + x) * 3;
-      const double w = std::clamp((p[0] - std::max(p[1], p[2]) - 40) / 160.0, 0.0, 1.0);
-      sum += w;
-      sx += w * x;
-      sy += w * y;
-      sxx += w * x * x;
-      syy += w * y * y;
-    }
-  if (sum < 50) return shape;
-  const double vx = sxx / sum - (sx / sum) * (sx / sum), vy = syy / sum - (sy / sum) * (sy / sum);
-  shape.round = std::sqrt(vx / vy) * pixelAspect;
-  shape.heightPx = 4 * std::sqrt(vy);
+  shape.marks = pictavo::test::MeasureMarks(reinterpret_cast<const unsigned char*>(rgb.data()), width * 3,
+                                            pixelAspect, 0, 0, width, height);
+  shape.round = shape.marks.round;
+  shape.heightPx = shape.marks.heightPx;
   return shape;
 }
 
@@ -164,17 +144,20 @@ struct Case {
   const char* name;
   bool dvd, pal;
   int aspect;  // the project's aspect correction: 1 4:3, 2 16:9
-  Clip clip;
+  MarkedClip clip;
 };
 
-constexpr Clip kClip43{160, 120, 1.0, "1"};
-constexpr Clip kClip169{192, 108, 1.0, "1"};
-constexpr Clip kAnamorphic169{144, 108, 4.0 / 3.0, "4/3"};  // coded 4:3, shown 16:9
+constexpr MarkedClip kClip43{160, 120, 1.0, "1"};
+constexpr MarkedClip kClip169{192, 108, 1.0, "1"};
+constexpr MarkedClip kAnamorphic169{144, 108, 4.0 / 3.0, "4/3"};  // coded 4:3, shown 16:9
+constexpr MarkedClip kPhone{108, 192, 1.0, "1", true};            // upright, stored on its side
 
 const Case kCases[] = {
     {"dvd-pal-4x3", true, true, 1, kClip169},     {"dvd-ntsc-4x3", true, false, 1, kAnamorphic169},
     {"dvd-pal-16x9", true, true, 2, kClip43},     {"dvd-ntsc-16x9", true, false, 2, kClip169},
     {"svcd-pal", false, true, 1, kAnamorphic169}, {"svcd-ntsc", false, false, 1, kClip43},
+    {"dvd-pal-4x3-phone", true, true, 1, kPhone}, {"dvd-ntsc-16x9-phone", true, false, 2, kPhone},
+    {"svcd-ntsc-phone", false, false, 1, kPhone},
 };
 
 class DiscPictureShape : public ::testing::TestWithParam<Case> {};
@@ -235,6 +218,11 @@ TEST_P(DiscPictureShape, ARoundDiskStaysRoundInTheAlbumAndItsThumbnail) {
   EXPECT_NEAR(inAlbum.round, 1.0, 0.03) << "album";
   // The clip fills the frame's height or width: the disk is no speck.
   EXPECT_GT(inAlbum.heightPx, c.pal ? 150 : 120) << "album";
+  // Upright (its top bar above the disk), in its own shape.
+  EXPECT_TRUE(inAlbum.marks.Upright(inAlbum.width * 0.02)) << "album";
+  EXPECT_NEAR(inAlbum.marks.shape, double(c.clip.width) * c.clip.sar / c.clip.height,
+              0.03 * inAlbum.marks.shape)
+      << "album";
   if (c.dvd && c.pal)
     pictavo::test::Run(
         {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", menu, "-frames:v", "1", "-vf",
@@ -243,6 +231,8 @@ TEST_P(DiscPictureShape, ARoundDiskStaysRoundInTheAlbumAndItsThumbnail) {
   const Shape inMenu = MeasureDisk(menu, run.Folder(), {});
   // A Super Video CD's menu is 4:3 as the project; a DVD's as the project's aspect.
   EXPECT_EQ(inMenu.dar, wanted) << "menu";
+  // The menu cuts the thumbnail to its box, the bar with it: the clip tiles' test shows which way
+  // up the same thumbnail is.
   EXPECT_NEAR(inMenu.round, 1.0, 0.03) << "thumbnail";
   std::printf("%s: album %.3f (%s, %.0f lines), thumbnail %.3f (%s, %.0f lines)\n", c.name, inAlbum.round,
               inAlbum.dar.c_str(), inAlbum.heightPx, inMenu.round, inMenu.dar.c_str(), inMenu.heightPx);

@@ -131,6 +131,7 @@ inline std::string ColoursMp4() {
                                  "aac",
                                  "-shortest"});
 }
+
 // The same pictures without sound, 1 s of red then 1 s of lime.
 inline std::string SilentVideoMp4() {
   return Fixture("silent.mp4",
@@ -143,6 +144,36 @@ inline std::string WriteFile(const std::string& name, const std::string& bytes) 
   const std::string path = FixtureFolder::Get() / name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
+}
+
+// 96 x 48, one second: a red box on black whose centre lies at (0.2, 0.4) of the picture's width
+// and height, so that every turn and flip puts it somewhere else.
+inline std::string MarkerMp4() {
+  return Fixture("marker.mp4", {"-f", "lavfi", "-i", "color=c=black:r=25:d=1:s=96x48", "-vf",
+                                "drawbox=x=14:y=14:w=10:h=10:c=red:t=fill", "-c:v", "mpeg4", "-q:v", "2",
+                                "-pix_fmt", "yuv420p"});
+}
+
+// A copy of an MP4 made by ffmpeg whose first track's display matrix is {a, b, c, d} (whole numbers,
+// the rest of the matrix as ffmpeg wrote it): the way a clip says it is to be shown turned or
+// mirrored.
+inline std::string WithDisplayMatrix(const std::string& source, const std::string& name, int a, int b, int c,
+                                     int d) {
+  std::string bytes = ReadWholeFile(source);
+  const size_t box = bytes.find("tkhd");
+  if (box == std::string::npos || box < 4) throw std::runtime_error("no track header in " + source);
+  // The matrix follows the times, the track number, the duration, layer, group and volume.
+  const bool wide = bytes[box + 4] == 1;
+  const size_t matrix = box + 4 + 4 + (wide ? 8 + 8 + 4 + 4 + 8 : 4 + 4 + 4 + 4 + 4) + 8 + 8;
+  const auto put = [&](size_t at, int value) {
+    const uint32_t fixed = static_cast<uint32_t>(value * 65536);
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(fixed >> (24 - 8 * i));
+  };
+  put(matrix, a);
+  put(matrix + 4, b);
+  put(matrix + 12, c);
+  put(matrix + 16, d);
+  return WriteFile(name, bytes);
 }
 
 // One channel of interleaved samples.

@@ -2,9 +2,11 @@
 // another, frames into surfaces and DIBs, and files without video.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/ErrorCodes.h"
@@ -140,6 +142,76 @@ TEST(VideoReader, AFrameBecomesADibSection) {
   DeleteObject(dib);
 
   EXPECT_EQ(pictavo::media::CreateFrameDib(VideoFrame{}), nullptr);
+}
+
+// Where the red marker's centre lies, as fractions of the frame's width and height.
+std::pair<double, double> MarkerCentre(const VideoFrame& frame) {
+  double sum = 0, sx = 0, sy = 0;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const uint32_t p = frame.Pixel(x, y);
+      const int red =
+          static_cast<int>((p >> 16) & 0xFF) - static_cast<int>(std::max((p >> 8) & 0xFF, p & 0xFF));
+      if (red < 100) continue;
+      sum += 1;
+      sx += x + 0.5;
+      sy += y + 0.5;
+    }
+  if (sum == 0) return {-1, -1};
+  return {sx / sum / frame.width, sy / sum / frame.height};
+}
+
+TEST(VideoReader, ClipsComeAsTheirDisplayMatrixShowsThem) {
+  struct Case {
+    const char* name;
+    std::string path;
+    int width, height;        // as shown
+    double markerX, markerY;  // the marker's centre, stored at (0.2, 0.4)
+  };
+  // The phone's way: ffmpeg's own rotation tag, which ffprobe reports as rotation=-90.
+  const std::string phone =
+      Fixture("phone.mp4", {"-i", MarkerMp4(), "-c", "copy", "-metadata:s:v:0", "rotate=270"});
+  const std::string marker = MarkerMp4();
+  const Case cases[] = {
+      {"as stored", marker, 96, 48, 0.2, 0.4},
+      {"turned clockwise", phone, 48, 96, 0.6, 0.2},
+      {"upside down", WithDisplayMatrix(marker, "180.mp4", -1, 0, 0, -1), 96, 48, 0.8, 0.6},
+      {"turned anticlockwise", WithDisplayMatrix(marker, "270.mp4", 0, -1, 1, 0), 48, 96, 0.4, 0.8},
+      {"mirrored", WithDisplayMatrix(marker, "mirror.mp4", -1, 0, 0, 1), 96, 48, 0.8, 0.4},
+      {"rows flipped", WithDisplayMatrix(marker, "flip.mp4", 1, 0, 0, -1), 96, 48, 0.2, 0.6},
+      {"transposed", WithDisplayMatrix(marker, "transpose.mp4", 0, 1, 1, 0), 48, 96, 0.4, 0.2},
+      {"transposed the other way", WithDisplayMatrix(marker, "antitranspose.mp4", 0, -1, -1, 0), 48, 96, 0.6,
+       0.8},
+  };
+  for (const Case& c : cases) {
+    auto reader = VideoReader::Open(c.path);
+    ASSERT_TRUE(reader) << c.name;
+    EXPECT_EQ(reader->Info().width, c.width) << c.name;
+    EXPECT_EQ(reader->Info().height, c.height) << c.name;
+    EXPECT_NEAR(reader->Info().DisplayAspect(), static_cast<double>(c.width) / c.height, 1e-9) << c.name;
+    // At the clip's size and scaled: both come the same way up.
+    for (const int scale : {1, 2}) {
+      VideoFrame frame;
+      ASSERT_EQ(reader->FrameAt(FromMilliseconds(200), frame, c.width * scale, c.height * scale),
+                VideoResult::kFrame)
+          << c.name;
+      ASSERT_EQ(frame.width, c.width * scale);
+      const auto [x, y] = MarkerCentre(frame);
+      EXPECT_NEAR(x, c.markerX, 0.04) << c.name << " x" << scale;
+      EXPECT_NEAR(y, c.markerY, 0.04) << c.name << " x" << scale;
+    }
+    // Into a surface, bottom-up as a DIB's memory.
+    std::vector<uint32_t> memory(static_cast<size_t>(c.width) * c.height, 0);
+    auto surface =
+        std::make_shared<pictavo::gdi::Surface>(memory.data(), c.width, c.height, c.width * 4, true, nullptr);
+    ASSERT_EQ(reader->FrameAt(FromMilliseconds(200), *surface), VideoResult::kFrame) << c.name;
+    VideoFrame fromSurface{c.width, c.height};
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) fromSurface.pixels.push_back(surface->Row(y)[x]);
+    const auto [x, y] = MarkerCentre(fromSurface);
+    EXPECT_NEAR(x, c.markerX, 0.04) << c.name << " surface";
+    EXPECT_NEAR(y, c.markerY, 0.04) << c.name << " surface";
+  }
 }
 
 TEST(VideoReader, FilesWithoutPicturesFailWithAReason) {
