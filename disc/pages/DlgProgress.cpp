@@ -23,6 +23,7 @@
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMinor.h"
+#include "services/UIHelpers.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ void CDlgProgress::ShowText(const CString& text) {
   if (text == m_strMessage) return;
   m_strMessage = text;
   UpdateData(FALSE);
+  // An end text with a list of files (lost photos, a reason) shows whole: the box grows.
+  GrowStaticToText(m_hWnd, IDC_VCD_MESSAGE, text);
   CString line = text;
   line.Replace("\n\n", " ");
   line.Replace("\n", " ");
