@@ -191,6 +191,15 @@ std::vector<std::string> VideoArguments(const VideoJob& job) {
       a.insert(a.end(), {"-b:v", "2040k", "-maxrate", "2516k", "-bufsize", "1835008", "-scan_offset", "1"});
     else
       a.insert(a.end(), {"-b:v", "6000k", "-maxrate", "9000k", "-bufsize", "1835008"});
+    if (job.best) {
+      // The quantiser may go down to 1 (the high quality's floor is 2, which is what a still photo
+      // meets well below the rate), macroblocks are coded by their cost, and MPEG-2 gets the
+      // finer intra tables; all within the disc's rate and buffer.
+      a.insert(a.end(), {"-qmin", "1", "-lmin", "1", "-mblmin", "1", "-mbd", "rd", "-trellis", "2", "-cmp",
+                         "2", "-subcmp", "2"});
+      if (!mpeg1) a.insert(a.end(), {"-intra_vlc", "1"});
+      if (job.discFormat == DISC_FORMAT_DVD) a.insert(a.end(), {"-dc", "10"});
+    }
   }
   a.insert(a.end(), {"-an", "-f", mpeg1 ? "mpeg1video" : "mpeg2video", "-y", job.output});
   return a;
@@ -291,7 +300,8 @@ void CMpegEncoder::Run(_Mpeg2EncThreadParam param) {
                .pal = param.nPAL == 1,
                .frames = param.nFrames,
                .quarter = param.nResolution == 1,
-               .aspect = param.nAspect};
+               .aspect = param.nAspect,
+               .best = param.nEncoderFlag == 0};
   // The pipe is connected beside the run: ffmpeg opens it as it starts, and should ffmpeg end
   // first the connection gives up by itself.
   std::thread connector;
