@@ -110,6 +110,32 @@ bool VideoCdContentAccepted(HWND owner) {
   return ::MessageBox(owner, text, "Video CD", MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
+// A web album is made of the photo albums: the video albums it leaves out are said before
+// anything is made, and the user may stop there.
+bool WebAlbumContentAccepted(HWND owner) {
+  const CDVDProject* project = GetProject();
+  CString leftOut;
+  bool photos = false;
+  for (int a = 0; a < project->GetAlbumCount(); ++a) {
+    const CDVDAlbumBase* album = project->GetAlbum(a);
+    if (album == nullptr) continue;
+    photos |= album->IsImageAlbum() != 0;
+    CString line;
+    if (album->IsMovieAlbum()) line.Format("The video album \"%s\"\n", album->Get_strAlbumName().GetString());
+    leftOut += line;
+  }
+  // Without a photo album the job itself says that there is nothing to make.
+  if (leftOut.IsEmpty() || !photos) return true;
+  std::string line = leftOut.GetString();
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at))
+    line.replace(at, 1, "; ");
+  WriteLog("A web album leaves out: %s", line.c_str());
+  const CString text = "A web album shows the photos of the photo albums. These are not put in it:\n\n" +
+                       leftOut + "\nMake the web album all the same?";
+  return ::MessageBox(owner, text, "Web album", MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+}
+
 // Frees a job record allocated for a Video-CD run.
 struct JobDeleter {
   void operator()(VideoCDJob* job) const { delete job; }
@@ -310,6 +336,10 @@ void CPageBurn::CreateVideoFiles() {
 }
 
 void CPageBurn::CreateWebAlbum() {
+  if (!WebAlbumContentAccepted(m_hWnd)) {
+    WriteLog("The web album was not made: the user stopped at what it leaves out.");
+    return;
+  }
   m_pWebAlbumPage->SendMessage(WM_WEBALBUM_COMMIT_FOLDER, 0, 0);
   CWebAlbumEncodeDlg dialog(nullptr);
   dialog.m_pOpener = this;

@@ -439,13 +439,73 @@ TEST(BurnPageDemo, WebAlbumIsNotStoppedByMusicItNeverUses) {
   const std::string project = run.Folder() + "/no-music.r7m";
   std::ofstream(project) << text;
   const std::string out = run.Folder() + "/web";
-  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) + "wait-window \"Create Web Album\"\nwait-window Pictavo\n" +
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) + "wait-window \"Web album\"\nkey Enter\n" +
+                          "wait-window \"Create Web Album\"\nwait-window Pictavo\n" +
                           Shot("web-6-music-gone", "Pictavo") +
                           "key Enter\nwait-gone \"Create Web Album\"\nwait-file " + run.Opened() + "\n",
                       {}, project));
   EXPECT_FALSE(run.Logged("There are some invalid object in project"));
   EXPECT_TRUE(run.Logged("Create web album no. 1 finished successfully."));
   EXPECT_TRUE(fs::is_regular_file(out + "/WebAlbum/Sample/index.html"));
+}
+
+// A project with a video album: the user is told before the job that it is not put in the web
+// album. A photo lost while the album is made is left out of it, and the job ends with a warning
+// naming it instead of the congratulation.
+TEST(BurnPageDemo, WebAlbumSaysWhatItLeavesOut) {
+  WebAlbumRun run;
+  const std::string media = std::string(PICTAVO_SOURCE_DIR) + "/samples/media/";
+  const std::string late = run.Folder() + "/late.jpg";
+  fs::copy_file(media + "tower_portrait.jpg", late);
+  const std::string project = run.Folder() + "/lost.r7m";
+  std::ofstream(project) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+                            "  <album kind=\"photo\" name=\"Beach\">\n"
+                            "    <slide path=\""
+                         << media
+                         << "beach_landscape.jpg\" />\n"
+                            "    <slide path=\""
+                         << media
+                         << "valley_large.jpg\" />\n"
+                            "    <slide path=\""
+                         << late
+                         << "\" />\n"
+                            "  </album>\n"
+                            "  <album kind=\"video\" name=\"Clips &amp; more\"><clip path=\""
+                         << media
+                         << "clip.mp4\" /></album>\n"
+                            "</pictavo_project>\n";
+  const std::string out = run.Folder() + "/web";
+  // The photo goes once the album is begun, before its photos are loaded (the last of three).
+  std::atomic<bool> done{false};
+  std::thread remover([&] {
+    const std::string log = run.Folder() + "/demo.log";
+    while (!done) {
+      std::ifstream in(log);
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      if (text.find("Create web album no. 1 start...") != std::string::npos) {
+        fs::remove(late);
+        return;
+      }
+      std::this_thread::yield();
+    }
+  });
+  const bool ran = run.Run(WebAlbumRun::Start(0, out) + "wait-window \"Web album\"\n" +
+                               Shot("web-7-leaves-out", "Web album") + "key Enter\n" +
+                               "wait-window \"Create Web Album\"\nwait-window Pictavo\n" +
+                               Shot("web-8-photo-lost", "Pictavo") +
+                               "key Enter\nwait-gone \"Create Web Album\"\nwait-file " + run.Opened() + "\n",
+                           {}, project);
+  done = true;
+  remover.join();
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(run.Logged("A web album leaves out: The video album \"Clips & more\""));
+  EXPECT_TRUE(
+      run.Logged("Web album output left photos out: These photos could not be read while the web album "
+                 "was made and are left out of it: " +
+                 late + " Check these files and make the web album again."));
+  EXPECT_TRUE(fs::is_regular_file(out + "/WebAlbum/Beach/slides/beach_landscape.html"));
+  EXPECT_FALSE(fs::exists(out + "/WebAlbum/Beach/slides/late.html"));
+  EXPECT_FALSE(fs::exists(out + "/WebAlbum/Clips & more"));
 }
 
 // A small file system mounted for the test (tmpfs; the test runs as the superuser), unmounted at
