@@ -7,9 +7,11 @@
 
 #include "modules/data/DVDAlbumBase.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/ProjectMedia.h"
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/kernel/FileSystem.h"
+#include "render/SlidePictures.h"
 
 namespace pictavo::disc {
 
@@ -53,14 +55,8 @@ bool RecordAlbumStream(const CDVDAlbumBase& album, const std::string& key) {
   return false;
 }
 
-CString ReplacedPhotosWarning(const std::vector<std::string>& photos) {
-  if (photos.empty()) return CString();
-  CString text =
-      "These photos could not be read while the disc was made; a placeholder picture shows in their "
-      "place:";
-  for (const std::string& photo : photos) text += CString("\n") + photo.c_str();
-  text += "\nCheck these files and make the disc again.";
-  return text;
+CString ReplacedPhotosWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips) {
+  return pictavo::render::UnreadSourcesWarning(photos, clips, "disc");
 }
 
 }  // namespace pictavo::disc

@@ -14,6 +14,7 @@
 #include "disc/pages/VcdEncodeWorker.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
+#include "modules/data/TimelineDecode.h"
 #include "modules/log/Log.h"
 #include "platform/kernel/Event.h"
 #include "platform/mfc/DataExchange.h"
@@ -32,7 +33,8 @@ const char* const kPleaseWait = "Please Wait...";
 // The job's success text, or, when the encoder had to show placeholders for photos it could not
 // read, the warning that names them instead.
 CString WithReplacedPhotos(const CString& success) {
-  const CString warning = pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos());
+  const CString warning =
+      pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos(), pictavo::data::DamagedClips());
   return warning.IsEmpty() ? success : warning;
 }
 

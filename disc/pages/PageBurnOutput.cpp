@@ -30,6 +30,7 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
+#include "modules/data/TimelineDecode.h"
 #include "modules/log/Log.h"
 #include "platform/kernel/Event.h"
 #include "platform/mfc/WinApp.h"
@@ -314,9 +315,13 @@ void CPageBurn::OnButtonBurnWrite() {
 
   if (dialog.DoModal() == IDOK) {
     // A disc with placeholders in place of photos is no success: the user is told which.
-    const CString replaced = pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos());
+    const CString replaced = pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos(),
+                                                                  pictavo::data::DamagedClips());
     if (!replaced.IsEmpty()) {
-      WriteLog("The disc was made with placeholders for photos that could not be read.");
+      if (!pictavo::render::ReplacedPhotos().empty())
+        WriteLog("The disc was made with placeholders for photos that could not be read.");
+      if (!pictavo::data::DamagedClips().empty())
+        WriteLog("The disc was made with clips that could not be read to their end.");
       AfxMessageBox(replaced, MB_OK | MB_ICONWARNING);
     } else {
       MessageBoxById(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE, MB_ICONINFORMATION);
