@@ -46,6 +46,7 @@
 #include "shell/AboutDlg.h"
 #include "shell/BurnOptionTV.h"
 #include "shell/MainDlg.h"
+#include "shell/OptionsDlg.h"
 #include "shell/SlideshowApp.h"
 
 namespace {
@@ -63,20 +64,26 @@ void RefuseLongPath(const char* what) {
                 MB_OK | MB_ICONWARNING);
 }
 
-// The image's folder can take the image: said before anything is encoded, in the image writer's
-// words followed by the system's reason and the folder.
+// The image's folder can take the image: said before anything is encoded. A folder that cannot be
+// written is told in the image writer's words followed by the system's reason and the folder; one
+// whose disk has less room than the estimate is told as what it is, an estimate.
 bool ImageFolderReady(const char* image) {
-  const uint64_t needed = static_cast<uint64_t>(std::max(0, static_cast<int>(g_nEstimatedDiscSizeMB))) << 20;
+  const int megabytes = std::max(0, static_cast<int>(g_nEstimatedDiscSizeMB));
+  const uint64_t needed = static_cast<uint64_t>(megabytes) << 20;
   std::string folder;
   const int error = burn_page::ImageFolderError(image, needed, &folder);
   if (error == 0) return true;
   CString text;
-  text.Format("Error while creating disc image file: %s, ErrCode=0x%x\n%s: %s", image, error,
-              std::strerror(error), folder.c_str());
   if (error == ENOSPC) {
-    CString size;
-    size.Format("\nThe image needs about %d MB.", static_cast<int>(g_nEstimatedDiscSizeMB));
-    text += size;
+    ULONGLONG free = 0;
+    GetDiskFreeSpaceInfo(folder.c_str(), nullptr, &free);
+    text.Format(
+        "The disc image may not fit in %s: it needs about %d MB by the estimate, and %d MB are free "
+        "there.\nChoose a folder with more room, or make room in this one.",
+        folder.c_str(), megabytes, static_cast<int>(free >> 20));
+  } else {
+    text.Format("Error while creating disc image file: %s, ErrCode=0x%x\n%s: %s", image, error,
+                std::strerror(error), folder.c_str());
   }
   std::string line = text.GetString();
   std::replace(line.begin(), line.end(), '\n', ' ');
@@ -150,6 +157,12 @@ void CPageBurn::SaveOptionPages() {
   m_pRecorderPage->SaveOptions();
 }
 
+void CPageBurn::FocusImagePath() {
+  // The box above may have outlived the page: its host can close while it is up.
+  if (GetSafeHwnd() == nullptr || !::IsWindow(GetSafeHwnd())) return;
+  if (CWnd* edit = GetDlgItem(IDC_BURN_IMAGE_PATH)) edit->SetFocus();
+}
+
 BOOL CPageBurn::CheckImageOutput(bool bLog) {
   _PROJECT_OPTIONS_DATA* options = GetProject()->GetOptionsData();
   if (!options->bOutputBurnDVD && !options->bOutputImage) {
@@ -163,13 +176,13 @@ BOOL CPageBurn::CheckImageOutput(bool bLog) {
   if (edit.IsEmpty()) {
     if (bLog) WriteLog("ISO file name error.");
     MessageBoxById(IDS_INPUT_IMAGE_FILE_NAME, MB_OK);
-    GetDlgItem(IDC_BURN_IMAGE_PATH)->SetFocus();
+    FocusImagePath();
     return FALSE;
   }
   std::string path(edit.GetString());
   if (!burn_page::SanitizeOutputPath(path)) {
     RefuseLongPath("The image file path");
-    GetDlgItem(IDC_BURN_IMAGE_PATH)->SetFocus();
+    FocusImagePath();
     return FALSE;
   }
   if (path != edit.GetString()) SetDlgItemText(IDC_BURN_IMAGE_PATH, path.c_str());
@@ -256,12 +269,28 @@ void CPageBurn::OnButtonBurnWrite() {
   // The option pages just saved (originals, extra files, menu) may have changed the estimate
   // since the status bar's last update.
   disc_size::UpdateEstimatedDiscSize(*project);
+  WriteLog("Estimated disc size: %d MB", static_cast<int>(g_nEstimatedDiscSizeMB));
   ULONGLONG freeBytes = 0;
   if (GetDiskFreeSpaceInfo(project->Get_strTempFilePath(), nullptr, &freeBytes) &&
       burn_page::DiskSpaceShort(freeBytes, g_nEstimatedDiscSizeMB)) {
+    const HWND page = m_hWnd;
     CDiskSpaceWarningDlg warning(this);
     WriteLog("The window of disc space warning popup.");
-    if (warning.DoModal() == IDOK) return;
+    const INT_PTR answer = warning.DoModal();
+    // The page's host may have closed while the warning was up: nothing of the page is left.
+    if (!::IsWindow(page)) {
+      WriteLog("The burn page was closed while the disc space warning was up; nothing was started.");
+      return;
+    }
+    if (answer == IDOK) {
+      // Yes cleans: the job does not start, and the options open where the temporary files go.
+      WriteLog(
+          "Disc space warning answered Yes: the job was not started; the options are opened to clean the "
+          "temporary files.");
+      COptionsDlg cleaning;
+      cleaning.DoModal();
+      return;
+    }
   }
 
   const int format = project->GetOutputDiscFormat();

@@ -2,6 +2,7 @@
 #include "modules/encoders/DiscMpeg.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 
 namespace pictavo::encoders {
 namespace {
+
+std::atomic<bool> g_diskFull{false};
 
 constexpr DWORD kPollMs = 200;
 
@@ -93,6 +96,8 @@ bool RunFfmpeg(std::vector<std::string> arguments, HANDLE cancel, HWND window, U
   runner.Close();
   DWORD code = STILL_ACTIVE;
   runner.GetExitCode(&code);
+  for (const std::string& line : runner.GetLastLines())
+    if (line.find("No space left on device") != std::string::npos) g_diskFull = true;
   if (cancelled) {
     error = "cancelled";
     return false;
@@ -242,6 +247,14 @@ std::vector<std::string> MultiplexArguments(const std::string& output, const std
     a.insert(a.end(), {"-packetsize", "2048", "-muxrate", "10080000", "-f", "dvd"});
   a.insert(a.end(), {"-y", output});
   return a;
+}
+
+bool DiskFullSeen() {
+  return g_diskFull.load();
+}
+
+void ForgetDiskFull() {
+  g_diskFull = false;
 }
 
 }  // namespace pictavo::encoders

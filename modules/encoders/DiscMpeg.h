@@ -80,6 +80,12 @@ std::vector<std::string> MultiplexArguments(const std::string& output, const std
 // A file's size in bytes; 0 when it is missing or not a file.
 uint64_t FileSizeOf(const std::string& path);
 
+// Whether an ffmpeg run of the disc encoders said, since ForgetDiskFull, that its disk was full
+// ("No space left on device"): a job that fails after one says so rather than what failed next
+// (a sound pipe the stopped encoder no longer reads). Any thread.
+bool DiskFullSeen();
+void ForgetDiskFull();
+
 }  // namespace pictavo::encoders
 
 // The start record of CMpegEncoder::StartEncode.

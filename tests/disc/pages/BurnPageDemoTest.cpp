@@ -1160,18 +1160,19 @@ struct SmallMount {
 }  // namespace
 
 // An image folder that cannot take the image is said before anything is encoded, in the image
-// writer's words followed by the system's reason and the folder; nothing is left.
+// writer's words followed by the system's reason and the folder, or, for a disk with less room
+// than the estimate, as an estimate with the figures; nothing is left.
 TEST(BurnPageDemo, DvdJobChecksTheImageFolderBeforeAnyEncoding) {
   struct Case {
     const char* name;
     const char* mount;  // tmpfs options for the folder; null: a file in the folder's place
-    const char* code;   // the error code as the message gives it
+    const char* code;   // the error code as the message gives it; null: told as an estimate
     const char* words;
   };
   const Case cases[] = {
       {"file-in-place", nullptr, "0x14", "Not a directory"},
       {"read-only", "size=4m,ro", "0x1e", "Read-only file system"},
-      {"too-small", "size=64k", "0x1c", "No space left on device"},
+      {"too-small", "size=64k", nullptr, "MB by the estimate, and 0 MB are free there."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1196,14 +1197,19 @@ TEST(BurnPageDemo, DvdJobChecksTheImageFolderBeforeAnyEncoding) {
         Shot(std::string("dvd-image-folder-") + c.name, "Pictavo") +
         "key Enter\nwait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script, {}, project));
-    const std::string said = "ERROR: Error while creating disc image file: " + image + ", ErrCode=" + c.code +
-                             " " + c.words + ": ";
+    const std::string said = c.code != nullptr
+                                 ? "ERROR: Error while creating disc image file: " + image +
+                                       ", ErrCode=" + c.code + " " + c.words + ": "
+                                 : "ERROR: The disc image may not fit in " + folder + ": it needs about ";
     EXPECT_NE(std::find_if(run.log.begin(), run.log.end(),
                            [&](const std::string& line) {
-                             return line.rfind(said, 0) == 0 && line.find(folder) != std::string::npos;
+                             return line.rfind(said, 0) == 0 && line.find(folder) != std::string::npos &&
+                                    line.find(c.words) != std::string::npos;
                            }),
               run.log.end())
         << said;
+    if (c.code == nullptr)
+      for (const std::string& line : run.log) EXPECT_EQ(line.find("ErrCode"), std::string::npos) << line;
     EXPECT_FALSE(run.Logged("Encode album(photo) no. 1 start..."));
     EXPECT_FALSE(fs::exists(image));
     EXPECT_FALSE(fs::exists(image + ".part"));
