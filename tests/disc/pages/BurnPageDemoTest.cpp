@@ -618,7 +618,8 @@ TEST(BurnPageDemo, WebAlbumAfterAVideoAlbum) {
   const std::string project = run.Folder() + "/mixed.r7m";
   std::ofstream(project) << text;
   const std::string out = run.Folder() + "/web";
-  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) +
+  // The question about the video album left out is answered first.
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) + "wait-window \"Web album\"\nkey Enter\n" +
                           "wait-window Pictavo\nkey Enter\nwait-gone \"Create Web Album\"\nwait-file " +
                           run.Opened() + "\n",
                       {}, project));
