@@ -1,5 +1,6 @@
 #include "disc/pages/VcdEncodeWorker.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -129,6 +130,13 @@ bool EncodeSvcdAudio(CDVDAlbumImage* album, const CString& output) {
 CWyxSingleFlag& GetVcdEncodeAndBurnFlag() {
   static CWyxSingleFlag flag("VCDEncodeAndBurn");
   return flag;
+}
+
+// One log line, time-stamped as every other: the text's line breaks become spaces.
+void LogVcdError(const CString& what) {
+  std::string line = what.GetString();
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  WriteErrorLog("%s", line.c_str());
 }
 
 void PostVcdError(HWND window, const CString& what) {
@@ -386,7 +394,7 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
                     album != nullptr ? album->Get_strAlbumName().GetString() : "");
         const CString why = TakeVcdFailure();
         if (!why.IsEmpty()) what += "\n" + why;
-        WriteErrorLog("%s", what.GetString());
+        LogVcdError(what);
         PostVcdError(window, what);
       }
       break;
@@ -404,7 +412,7 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
         CString what = "The disc menu could not be encoded.";
         const CString why = TakeVcdFailure();
         if (!why.IsEmpty()) what += "\n" + why;
-        WriteErrorLog("%s", what.GetString());
+        LogVcdError(what);
         PostVcdError(window, what);
       }
       if (saveFailed) project->Put_bDirty(1);

@@ -504,13 +504,20 @@ TEST(DiscJobsDemo, AFullTemporaryFolderIsToldAsSuch) {
           std::string::npos)
         said = line;
     EXPECT_FALSE(said.empty()) << "the full temporary folder is not named";
+    // What the user is told (the job's failure as the DVD box and the Video-CD window show it; the
+    // encoder's own words stay in the log's lines before it).
     for (const std::string& line : run.log) {
-      if (line.rfind("ERROR:", 0) != 0) continue;
+      if (line.find("DVD job failed:") == std::string::npos && line.rfind("Writing Video CD:", 0) != 0)
+        continue;
       for (const char* raw :
            {"could not be decoded (error", "av_interleaved_write_frame", "Error writing trailer"})
         EXPECT_EQ(line.find(raw), std::string::npos) << line;
     }
     std::cout << "[ figures ] " << c.what << ": " << said << "\n";
+    // Every line of the log is time-stamped: a failure of several lines is logged as one.
+    std::ifstream in(run.Folder() + "/demo.log");
+    for (std::string line; std::getline(in, line);)
+      EXPECT_TRUE(std::regex_search(line, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << line;
   }
 }
 
