@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdarg>
+#include <string>
 
 #include "disc/engines/SysCommandHandler.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
+#include "modules/data/TimelineDecode.h"
 #include "modules/log/Log.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
@@ -18,6 +20,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Message.h"
 #include "render/EncodeProgressText.h"
+#include "render/SlidePictures.h"
 #include "services/AppServices.h"
 #include "services/LanguageFile.h"
 #include "services/ShellMessages.h"
@@ -159,6 +162,20 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
     // The dialog stays up while the session ends; a session that refuses ends the run as usual.
     if (RequestPowerOff()) return;
   }
+  // Videos with placeholders for photos, or with clips that could not be read to their end, are
+  // no success: the user is told which files.
+  const CString unread = pictavo::render::UnreadSourcesWarning(pictavo::render::ReplacedPhotos(),
+                                                               pictavo::data::DamagedClips(), "video");
+  if (!unread.IsEmpty()) {
+    std::string line = unread.GetString();  // one log line naming the files
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    WriteLog("The videos were made with photos or clips that could not be read: %s", line.c_str());
+    AfxMessageBox(unread, MB_OK | MB_ICONWARNING);
+    if (m_pOwnerPage != nullptr && m_pOwnerPage->GetSafeHwnd() != nullptr)
+      m_pOwnerPage->PostMessage(WM_OPEN_OUTPUT_FOLDER, 0, 0);
+    EndDialog(IDOK);
+    return;
+  }
   const bool bluray = GetProject()->GetEmOutputType() == DVD_OUTPUT_BLURAY;
   AfxMessageBox(
       bluray ? LoadLangString(IDS_BLURAY_FOLDER_CREATED)
@@ -230,6 +247,7 @@ void CEncodeVideoDlg::OnSysCommand(UINT nID, LPARAM lParam) {
 BOOL CEncodeVideoDlg::StartWorker(HWND hNotifyWnd) {
   if (m_hWorkerThread != nullptr) return FALSE;
   m_hNotifyWnd = hNotifyWnd != nullptr ? hNotifyWnd : GetSafeHwnd();
+  pictavo::render::ForgetReplacedPhotos();  // the run's end names those of this run only
   pictavo::kernel::ThreadStart start;
   start.body = [this] { return static_cast<DWORD>(VideoEncodeExThread(this)); };
   m_hWorkerThread = pictavo::kernel::StartThread(std::move(start), nullptr);

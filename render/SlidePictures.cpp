@@ -9,6 +9,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/TimelineDecode.h"
 #include "modules/effects/PanZoom.h"
 #include "modules/image/CxImage.h"
 #include "modules/log/Log.h"
@@ -92,8 +93,37 @@ std::vector<std::string> ReplacedPhotos() {
 }
 
 void ForgetReplacedPhotos() {
-  std::lock_guard hold(g_replacedLock);
-  g_replaced.clear();
+  {
+    std::lock_guard hold(g_replacedLock);
+    g_replaced.clear();
+  }
+  pictavo::data::ForgetDamagedClips();
+}
+
+CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips,
+                             const char* made) {
+  if (photos.empty() && clips.empty()) return CString();
+  CString text;
+  if (!photos.empty()) {
+    text.Format(
+        "These photos could not be read while the %s was made; a placeholder picture shows in their "
+        "place:",
+        made);
+    for (const std::string& photo : photos) text += CString("\n") + photo.c_str();
+  }
+  if (!clips.empty()) {
+    CString part;
+    part.Format(
+        "These clips could not be read to their end while the %s was made; their picture stands "
+        "still or is black, their sound silent, where they could not be read:",
+        made);
+    if (!text.IsEmpty()) text += "\n\n";
+    text += part;
+    for (const std::string& clip : clips) text += CString("\n") + clip.c_str();
+  }
+  CString end;
+  end.Format("\nCheck these files and make the %s again.", made);
+  return text + end;
 }
 
 void MakePlaceholderPicture(CxImage& picture, SIZE size, LPCTSTR path) {

@@ -38,7 +38,14 @@ BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, 
 // The photos the frame encoder ("Encode") showed as the placeholder since ForgetReplacedPhotos,
 // each once, in the order met: a job that made a video with them says which at its end.
 std::vector<std::string> ReplacedPhotos();
+// Also forgets the clips the decodes could not read to their end (DamagedClips), so that a job's
+// end names those of this job only.
 void ForgetReplacedPhotos();
+
+// What a job that made `made` ("disc", "video") says at its end instead of its success when photos
+// showed as the placeholder or clips could not be read to their end, naming each; "" when none.
+CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips,
+                             const char* made);
 
 // A dark picture of `size` saying that the photo `path` (its file name shown) cannot be read.
 void MakePlaceholderPicture(CxImage& picture, SIZE size, LPCTSTR path);

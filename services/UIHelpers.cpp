@@ -1,5 +1,6 @@
 #include "services/UIHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "modules/data/DVDProject.h"
@@ -136,6 +137,42 @@ int GetComCtlVersion() {
     return static_cast<int>((info.dwMajorVersion << 16) | (info.dwMinorVersion & 0xFFFF));
   }();
   return version;
+}
+
+int GrowStaticToText(HWND dialog, int id, const CString& text) {
+  const HWND info = ::GetDlgItem(dialog, id);
+  if (info == nullptr) return 0;
+  RECT box;
+  ::GetWindowRect(info, &box);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+  RECT need{0, 0, box.right - box.left, 0};
+  const HDC dc = ::GetDC(info);
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(info, WM_GETFONT, 0, 0)));
+  ::DrawText(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(info, dc);
+  // A few pixels below the text, as the templates leave them.
+  constexpr int kMargin = 4;
+  RECT window;
+  ::GetWindowRect(dialog, &window);
+  const int room = ::GetSystemMetrics(SM_CYSCREEN) - static_cast<int>(window.bottom - window.top);
+  const int grow =
+      std::min(static_cast<int>(need.bottom + kMargin - (box.bottom - box.top)), std::max(0, room));
+  if (grow <= 0) return 0;
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    if (child == info)
+      ::SetWindowPos(child, nullptr, 0, 0, r.right - r.left, r.bottom - r.top + grow,
+                     SWP_NOMOVE | SWP_NOZORDER);
+    else if (r.top >= box.bottom)
+      ::SetWindowPos(child, nullptr, r.left, r.top + grow, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + grow,
+                 SWP_NOMOVE | SWP_NOZORDER);
+  return grow;
 }
 
 void FillAroundChildren(CWnd* pWnd, CDC* pDC, std::initializer_list<int> ids) {

@@ -47,6 +47,11 @@ class CWnd;
 // with these ids, which paint themselves (so nothing flickers under them).
 void FillAroundChildren(CWnd* pWnd, CDC* pDC, std::initializer_list<int> ids);
 
+// Grows the static `id` of `dialog` downwards until all of `text` shows, wrapped at its width and
+// with `&` shown as it is (it never shrinks); the controls below it and the dialog grow down with
+// it, the dialog no taller than the screen. The pixels it grew by, 0 when the text fitted.
+int GrowStaticToText(HWND dialog, int id, const CString& text);
+
 // Cleans a path in place before a file or folder is made from it and returns its new length
 // (0, doing nothing, for a null path):
 // 1. * ? " < > | become `chReplace`;

@@ -152,6 +152,12 @@ void LogDiskSpace(CDVDProject* pProject, LPCTSTR lpszPrefix) {
   ULONGLONG free = 0;
   if (!GetDiskFreeSpaceInfo(folder, &total, &free)) total = free = 0;
   const auto megabytes = [](ULONGLONG bytes) {
+    // Under a megabyte the tenths say how little is left ("0.4"), where a whole number says nothing.
+    if (bytes < 1024 * 1024) {
+      CString tenths;
+      tenths.Format("%.1f", static_cast<double>(bytes) / 1024 / 1024);
+      return tenths;
+    }
     return FormatThousands(static_cast<UINT>(static_cast<LONGLONG>(bytes) / 1024 / 1024));
   };
   WriteLog("%s Hard Disk Space: Total:%sMB, Free:%sMB in %s", lpszPrefix, megabytes(total).GetString(),

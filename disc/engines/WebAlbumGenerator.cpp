@@ -37,6 +37,7 @@ WebAlbumMessageHandler g_messageHandler = nullptr;         // set before a gener
 bool g_messageShown = false;                               // by the current or last generation
 CString g_message;                                         // of the current or last generation
 WebAlbumWriteFailure g_writeFailure;                       // of the current or last generation
+std::vector<CString> g_leftOut;                            // of the current or last generation
 
 // Boxes a template may ask for; anything else falls back to the default box.
 constexpr int kLargestBox = 8192;
@@ -197,6 +198,7 @@ int Generation::MakePictures() {
           m_photos.push_back(std::move(photo));
           break;
         case Pictures::kNotLoaded:
+          g_leftOut.push_back(image->Get_strPathName());
           break;
         case Pictures::kNotWritten:
           return 1;
@@ -561,10 +563,15 @@ WebAlbumWriteFailure LastWebAlbumWriteFailure() {
   return g_writeFailure;
 }
 
+std::vector<CString> LastWebAlbumLeftOut() {
+  return g_leftOut;
+}
+
 int GenerateWebAlbum(WebAlbumSettings* settings) {
   g_messageShown = false;
   g_message.Empty();
   g_writeFailure = {};
+  g_leftOut.clear();
   // Every album starts from no values: one album's names, paths and sizes never show in another.
   g_templateVariables.RemoveAll();
   if (settings == nullptr) return 1;

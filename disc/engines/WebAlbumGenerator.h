@@ -8,6 +8,8 @@
 // process-wide). Notifications are posted to the settings' progress window.
 #pragma once
 
+#include <vector>
+
 #include "disc/engines/WebTemplateManager.h"
 #include "platform/base/WinTypes.h"
 
@@ -32,6 +34,8 @@ struct WebAlbumWriteFailure {
   CString reason;
 };
 WebAlbumWriteFailure LastWebAlbumWriteFailure();
+// The photos the last generation left out because they did not load, in album order.
+std::vector<CString> LastWebAlbumLeftOut();
 
 // The message of the last generation that stopped with one (a template's error, an album of which
 // no photo loads); empty when none. The caller tells the user from its own window.

@@ -1,6 +1,7 @@
 // Photo albums as disc program streams. See AlbumMpeg.h.
 #include "disc/pages/AlbumMpeg.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
@@ -59,7 +60,10 @@ void pictavo::disc::SetAlbumEncodeFailure(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  WriteErrorLog("%s", text);
+  // One log line, time-stamped as every other; the text keeps its line breaks for the box.
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  WriteErrorLog("%s", line.c_str());
   std::lock_guard guard(g_failureLock);
   g_strFailure = text;
 }

@@ -7,9 +7,11 @@
 
 #include "modules/data/DVDAlbumBase.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/ProjectMedia.h"
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/kernel/FileSystem.h"
+#include "render/SlidePictures.h"
 
 namespace pictavo::disc {
 
@@ -19,9 +21,32 @@ std::string KeyPath(const CDVDAlbumBase& album) {
   return std::string(album.Get_strEncodeFileAllName().GetString()) + ".key";
 }
 
+// One line per file the album's stream is drawn from; a file that is not there has an empty stamp.
+std::string SourcesOf(const CDVDAlbumBase& album) {
+  std::string lines;
+  const auto add = [&lines](const char* what, const CString& path) {
+    if (path.IsEmpty()) return;
+    lines += std::string("\n") + what + " " + path.GetString() + " [" + pictavo::data::FileStamp(path) + "]";
+  };
+  pictavo::data::ForEachMediaFile(
+      album, [&](pictavo::data::MediaKind, const CString& path, const CDVDImage*) { add("file", path); });
+  const CAlbumEffect* effect = album.GetAlbumEffect();
+  if (effect->HasAlbumTheme()) {
+    const _ALBUM_THEME* theme = effect->GetTheme();
+    add("theme", theme->szThemeFile);
+    add("overlay", theme->szOverlayFile);
+    lines += std::string("\nface ") + theme->szFontFace;
+  }
+  for (const _ALBUM_TEXT_SETTINGS* text :
+       {effect->GetTitleSettings(), effect->GetThemeTextSettings(), effect->GetCreditSettings()})
+    if (text->bEnabled) add("effect", text->szEffectFile);
+  add("font", album.GetDVDSubtitleFont().Get_strFontFileName());
+  return lines;
+}
+
 }  // namespace
 
-std::string AlbumStreamKey(const CDVDProject& project, StreamFormat format) {
+std::string AlbumStreamKey(const CDVDProject& project, const CDVDAlbumBase& album, StreamFormat format) {
   const _PROJECT_OPTIONS_DATA* options = project.GetOptionsData();
   std::string key = format == StreamFormat::kDvd ? "format=dvd" : "format=svcd";
   // Without an options record the encoders take NTSC, no crop, correction 1.
@@ -30,7 +55,7 @@ std::string AlbumStreamKey(const CDVDProject& project, StreamFormat format) {
   key += " crop=" + std::to_string(options != nullptr && options->bCropEnable ? options->nCropRatio : 0);
   key += " quality=" + std::to_string(CDVDProject::GetEmVideoEncodeEngine());
   key += " fps=" + std::to_string(project.Get_nFramesPerSecond());
-  return key;
+  return key + SourcesOf(album);
 }
 
 bool AlbumStreamReusable(const CDVDAlbumBase& album, const std::string& key) {
@@ -53,14 +78,8 @@ bool RecordAlbumStream(const CDVDAlbumBase& album, const std::string& key) {
   return false;
 }
 
-CString ReplacedPhotosWarning(const std::vector<std::string>& photos) {
-  if (photos.empty()) return CString();
-  CString text =
-      "These photos could not be read while the disc was made; a placeholder picture shows in their "
-      "place:";
-  for (const std::string& photo : photos) text += CString("\n") + photo.c_str();
-  text += "\nCheck these files and make the disc again.";
-  return text;
+CString ReplacedPhotosWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips) {
+  return pictavo::render::UnreadSourcesWarning(photos, clips, "disc");
 }
 
 }  // namespace pictavo::disc

@@ -126,6 +126,16 @@ RIPJOB* BeginTrack(AudioCdWork& work, const AudioCdWork::Track& track, int mode)
   return job.release();
 }
 
+// A cut track in the import folder would pass for the whole one: it goes.
+void RemoveCutFile(const std::string& path) {
+  std::error_code removed;
+  std::filesystem::remove(path, removed);
+  if (removed)
+    WriteErrorLog("The cut file %s could not be removed: %s", path.c_str(), removed.message().c_str());
+  else
+    WriteLog("The cut file %s was removed.", path.c_str());
+}
+
 }  // namespace
 
 std::string RipFileName(const RIPJOB& job) {
@@ -211,7 +221,10 @@ DWORD WINAPI WaveWriterThread(LPVOID parameter) {
   if (file == INVALID_HANDLE_VALUE || !WriteHeader(file, 0)) {
     job.writerReason = ErrorText(GetLastError());
     WriteErrorLog("The file %s could not be written: %s", job.fileName.c_str(), job.writerReason.c_str());
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      RemoveCutFile(job.fileName);
+    }
     ::PostMessage(job.hDlg, WM_RIP_ERROR, job.nRow, 0);
     CloseEnd(job.hPipeRead);
     job.writerStop = RIP_WRITE_FAILED;
@@ -253,7 +266,6 @@ DWORD WINAPI WaveWriterThread(LPVOID parameter) {
     WaitForSingleObject(job.hReaderDone, INFINITE);
     if (job.readerStop != RIP_DONE) stop = job.readerStop;
   }
-  // A stopped file keeps a valid header over what it holds.
   if (!WriteHeader(file, length) && stop == RIP_DONE) {
     job.writerReason = ErrorText(GetLastError());
     stop = RIP_WRITE_FAILED;
@@ -265,6 +277,7 @@ DWORD WINAPI WaveWriterThread(LPVOID parameter) {
     ::PostMessage(job.hDlg, WM_RIP_ERROR, job.nRow, 0);
   }
   CloseEnd(job.hPipeRead);
+  if (stop != RIP_DONE) RemoveCutFile(job.fileName);
   if (job.writerStop == RIP_DONE && stop != RIP_DONE && stop != job.readerStop) job.writerStop = stop;
   const HWND owner = job.hOwner;
   const UINT message = job.nFileMsg;

@@ -86,6 +86,14 @@ bool DiskSpaceShort(uint64_t freeBytes, double estimatedMegabytes) {
   return freeMegabytes < 3.0 * estimatedMegabytes * 1.1;
 }
 
+std::string TempFolderFailure(std::string_view why, bool diskFull, std::string_view folder) {
+  constexpr std::string_view kFull = "No space left on device";
+  if (!diskFull && why.find(kFull) == std::string_view::npos) return std::string(why);
+  std::string place(folder);
+  while (place.size() > 1 && (place.back() == '/' || place.back() == '\\')) place.pop_back();
+  return "The temporary folder is full (" + std::string(kFull) + "): " + place;
+}
+
 std::string StatusText(std::string_view text) {
   return std::string(text.substr(0, std::min<size_t>(text.size(), 254)));
 }

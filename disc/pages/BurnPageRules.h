@@ -52,6 +52,13 @@ bool DiskSpaceShort(uint64_t freeBytes, double estimatedMegabytes);
 // receives it.
 int ImageFolderError(const std::string& imagePath, uint64_t neededBytes, std::string* folder);
 
+// What a disc job that failed says of its temporary folder `folder` when its disk filled up
+// (`diskFull`: an encoder said so; or `why`, the failure's own words, says "No space left on
+// device"): "The temporary folder is full (No space left on device): <folder>"; else `why`
+// as it is. A full disk makes the next writer fail in its own, misleading words (a sound pipe
+// closed, a trailer not written), so the folder is named instead of them.
+std::string TempFolderFailure(std::string_view why, bool diskFull, std::string_view folder);
+
 // A status-bar text as it is posted: at most 254 characters.
 std::string StatusText(std::string_view text);
 

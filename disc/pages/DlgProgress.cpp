@@ -14,6 +14,7 @@
 #include "disc/pages/VcdEncodeWorker.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
+#include "modules/data/TimelineDecode.h"
 #include "modules/log/Log.h"
 #include "platform/kernel/Event.h"
 #include "platform/mfc/DataExchange.h"
@@ -23,6 +24,7 @@
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMinor.h"
+#include "services/UIHelpers.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ const char* const kPleaseWait = "Please Wait...";
 // The job's success text, or, when the encoder had to show placeholders for photos it could not
 // read, the warning that names them instead.
 CString WithReplacedPhotos(const CString& success) {
-  const CString warning = pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos());
+  const CString warning =
+      pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos(), pictavo::data::DamagedClips());
   return warning.IsEmpty() ? success : warning;
 }
 
@@ -139,6 +142,8 @@ void CDlgProgress::ShowText(const CString& text) {
   if (text == m_strMessage) return;
   m_strMessage = text;
   UpdateData(FALSE);
+  // An end text with a list of files (lost photos, a reason) shows whole: the box grows.
+  GrowStaticToText(m_hWnd, IDC_VCD_MESSAGE, text);
   CString line = text;
   line.Replace("\n\n", " ");
   line.Replace("\n", " ");

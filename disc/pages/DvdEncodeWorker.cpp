@@ -117,6 +117,8 @@ bool DvdJob::EncodeAlbums(int64_t* mpegBytes) {
         WriteLog("Encode album(photo) no. %d finished successfully.", i + 1);
         if (encoded) {
           album->Put_bEncodeDirty(0);
+          // The menu shows the album's cover, which may be a photo made again with it.
+          m_project->Put_bMenuEncodeDirty(TRUE);
           SaveProject();
         }
       } else {

@@ -10,6 +10,7 @@
 #include "disc/engines/MkisoRun.h"
 #include "disc/pages/AlbumMpeg.h"
 #include "disc/pages/AlbumStreams.h"
+#include "disc/pages/BurnPageRules.h"
 #include "disc/pages/DiscChecks.h"
 #include "disc/pages/DiscMenuContent.h"
 #include "disc/pages/DvdEncodeWorker.h"
@@ -21,6 +22,7 @@
 #include "modules/data/DVDAuthorXML.h"
 #include "modules/data/DVDProject.h"
 #include "modules/encoders/DVDCompile.h"
+#include "modules/encoders/DiscMpeg.h"
 #include "modules/log/Log.h"
 #include "platform/com/Com.h"
 #include "platform/kernel/FileSystem.h"
@@ -47,14 +49,14 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
     Post(WM_DVD_JOB_FAILED, 0, 0);
   }
 
-  // A stream another format or other settings made (the Super Video CD's has the same name) is
-  // made again.
+  // A stream another format, other settings or other files made (the Super Video CD's has the
+  // same name) is made again.
   bool NeedsEncode(CDVDAlbumBase* album) override {
-    return album->IsNeedEncode() != 0 || !pictavo::disc::AlbumStreamReusable(*album, StreamKey());
+    return album->IsNeedEncode() != 0 || !pictavo::disc::AlbumStreamReusable(*album, StreamKey(*album));
   }
   int64_t MpegSize(CDVDAlbumBase* album) override { return album->Get_llMpegSize(); }
   int EncodePhotoAlbum(CDVDAlbumImage* album, int* encoded, int flag) override {
-    const std::string key = StreamKey();
+    const std::string key = StreamKey(*album);
     pictavo::disc::ForgetAlbumStream(*album);
     const size_t replacedBefore = pictavo::render::ReplacedPhotos().size();
     const int made = EncodeAAlbum(album, encoded, flag);
@@ -64,22 +66,28 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
     return made;
   }
   int EncodeVideoAlbum(CDVDAlbumMovie* album, int* encoded) override {
-    const std::string key = StreamKey();
+    const std::string key = StreamKey(*album);
     pictavo::disc::ForgetAlbumStream(*album);
     const int made = EncodeMovieAlbumForDVD(album, encoded);
     if (made && *encoded) pictavo::disc::RecordAlbumStream(*album, key);
     return made;
   }
   CString FailureDetail(Stage stage) override {
+    CString detail;
     switch (stage) {
       case Stage::kAlbum:
-        return GetAlbumEncodeFailure();
+        detail = GetAlbumEncodeFailure();
+        break;
       case Stage::kMenus:
-        return g_dvdMenu.GetEncodeError();
+        detail = g_dvdMenu.GetEncodeError();
+        break;
       case Stage::kCompile:
-        return fnDVDCompileLastError().c_str();
+        detail = fnDVDCompileLastError().c_str();
+        break;
     }
-    return CString();
+    return burn_page::TempFolderFailure(detail.View(), pictavo::encoders::DiskFullSeen(),
+                                        GetProject()->Get_strTempFilePath().View())
+        .c_str();
   }
 
   int MenuPageCount() override { return g_dvdMenu.GetPageCount(); }
@@ -148,8 +156,8 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
   }
 
  private:
-  static std::string StreamKey() {
-    return pictavo::disc::AlbumStreamKey(*GetProject(), pictavo::disc::StreamFormat::kDvd);
+  static std::string StreamKey(const CDVDAlbumBase& album) {
+    return pictavo::disc::AlbumStreamKey(*GetProject(), album, pictavo::disc::StreamFormat::kDvd);
   }
 
   CEncodeDlg* m_dialog;
@@ -161,6 +169,7 @@ UINT DVDEncodeAndBurnThread(CEncodeDlg* dialog) {
   CoInitialize(nullptr);
   ProgramDvdJobSteps steps(dialog);
   pictavo::render::ForgetReplacedPhotos();  // the job's end names those of this job only
+  pictavo::encoders::ForgetDiskFull();
   const int result = RunDvdEncodeJob(steps);
   CoUninitialize();
   return static_cast<UINT>(result);

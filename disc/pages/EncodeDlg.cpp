@@ -204,7 +204,7 @@ void CEncodeDlg::ShowFailureStatus(const CString& text) {
   RECT need{0, 0, box.right - box.left, 0};
   const HDC dc = ::GetDC(status);
   const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(status, WM_GETFONT, 0, 0)));
-  ::DrawText(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK);
+  ::DrawText(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   ::SelectObject(dc, old);
   ::ReleaseDC(status, dc);
   const int grow = static_cast<int>(need.bottom - (box.bottom - box.top));

@@ -140,6 +140,7 @@ bool MovieAlbumRun::Encode() {
   OwnEvent videoDone, audioDone;
   const SIZE frame = m_timeline->GetEncodeFrameSize();
   _Mpeg2EncThreadParam mpeg{};
+  mpeg.nEncoderFlag = CDVDProject::GetEmVideoEncodeEngine() == 1 ? 0 : 1;  // 0: excellent quality
   mpeg.hPipe = frames;
   CopyPath(mpeg.szOutputFile, sizeof mpeg.szOutputFile, m_m2v);
   mpeg.hNotifyWnd = m_notify;

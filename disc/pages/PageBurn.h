@@ -189,6 +189,8 @@ class CPageBurn : public CPropertyPage, public INeroOpener {
   // Checks the burn and image choice of a disc output and takes the image path into the options:
   // FALSE (after its message) when the output cannot start.
   BOOL CheckImageOutput(bool bLog);
+  // The image path's box takes the focus, when the page is still there.
+  void FocusImagePath();
   // The option pages write their values into the options.
   void SaveOptionPages();
   void ShowInternalControls(bool bShow);

@@ -30,6 +30,7 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
+#include "modules/data/TimelineDecode.h"
 #include "modules/log/Log.h"
 #include "platform/kernel/Event.h"
 #include "platform/mfc/WinApp.h"
@@ -45,6 +46,7 @@
 #include "shell/AboutDlg.h"
 #include "shell/BurnOptionTV.h"
 #include "shell/MainDlg.h"
+#include "shell/OptionsDlg.h"
 #include "shell/SlideshowApp.h"
 
 namespace {
@@ -62,20 +64,26 @@ void RefuseLongPath(const char* what) {
                 MB_OK | MB_ICONWARNING);
 }
 
-// The image's folder can take the image: said before anything is encoded, in the image writer's
-// words followed by the system's reason and the folder.
+// The image's folder can take the image: said before anything is encoded. A folder that cannot be
+// written is told in the image writer's words followed by the system's reason and the folder; one
+// whose disk has less room than the estimate is told as what it is, an estimate.
 bool ImageFolderReady(const char* image) {
-  const uint64_t needed = static_cast<uint64_t>(std::max(0, static_cast<int>(g_nEstimatedDiscSizeMB))) << 20;
+  const int megabytes = std::max(0, static_cast<int>(g_nEstimatedDiscSizeMB));
+  const uint64_t needed = static_cast<uint64_t>(megabytes) << 20;
   std::string folder;
   const int error = burn_page::ImageFolderError(image, needed, &folder);
   if (error == 0) return true;
   CString text;
-  text.Format("Error while creating disc image file: %s, ErrCode=0x%x\n%s: %s", image, error,
-              std::strerror(error), folder.c_str());
   if (error == ENOSPC) {
-    CString size;
-    size.Format("\nThe image needs about %d MB.", static_cast<int>(g_nEstimatedDiscSizeMB));
-    text += size;
+    ULONGLONG free = 0;
+    GetDiskFreeSpaceInfo(folder.c_str(), nullptr, &free);
+    text.Format(
+        "The disc image may not fit in %s: it needs about %d MB by the estimate, and %d MB are free "
+        "there.\nChoose a folder with more room, or make room in this one.",
+        folder.c_str(), megabytes, static_cast<int>(free >> 20));
+  } else {
+    text.Format("Error while creating disc image file: %s, ErrCode=0x%x\n%s: %s", image, error,
+                std::strerror(error), folder.c_str());
   }
   std::string line = text.GetString();
   std::replace(line.begin(), line.end(), '\n', ' ');
@@ -110,6 +118,32 @@ bool VideoCdContentAccepted(HWND owner) {
   return ::MessageBox(owner, text, "Video CD", MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
+// A web album is made of the photo albums: the video albums it leaves out are said before
+// anything is made, and the user may stop there.
+bool WebAlbumContentAccepted(HWND owner) {
+  const CDVDProject* project = GetProject();
+  CString leftOut;
+  bool photos = false;
+  for (int a = 0; a < project->GetAlbumCount(); ++a) {
+    const CDVDAlbumBase* album = project->GetAlbum(a);
+    if (album == nullptr) continue;
+    photos |= album->IsImageAlbum() != 0;
+    CString line;
+    if (album->IsMovieAlbum()) line.Format("The video album \"%s\"\n", album->Get_strAlbumName().GetString());
+    leftOut += line;
+  }
+  // Without a photo album the job itself says that there is nothing to make.
+  if (leftOut.IsEmpty() || !photos) return true;
+  std::string line = leftOut.GetString();
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at))
+    line.replace(at, 1, "; ");
+  WriteLog("A web album leaves out: %s", line.c_str());
+  const CString text = "A web album shows the photos of the photo albums. These are not put in it:\n\n" +
+                       leftOut + "\nMake the web album all the same?";
+  return ::MessageBox(owner, text, "Web album", MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+}
+
 // Frees a job record allocated for a Video-CD run.
 struct JobDeleter {
   void operator()(VideoCDJob* job) const { delete job; }
@@ -121,6 +155,12 @@ void CPageBurn::SaveOptionPages() {
   m_pFileSystemPage->SaveOptions();
   m_pTVPage->SaveOptions();
   m_pRecorderPage->SaveOptions();
+}
+
+void CPageBurn::FocusImagePath() {
+  // The box above may have outlived the page: its host can close while it is up.
+  if (GetSafeHwnd() == nullptr || !::IsWindow(GetSafeHwnd())) return;
+  if (CWnd* edit = GetDlgItem(IDC_BURN_IMAGE_PATH)) edit->SetFocus();
 }
 
 BOOL CPageBurn::CheckImageOutput(bool bLog) {
@@ -136,13 +176,13 @@ BOOL CPageBurn::CheckImageOutput(bool bLog) {
   if (edit.IsEmpty()) {
     if (bLog) WriteLog("ISO file name error.");
     MessageBoxById(IDS_INPUT_IMAGE_FILE_NAME, MB_OK);
-    GetDlgItem(IDC_BURN_IMAGE_PATH)->SetFocus();
+    FocusImagePath();
     return FALSE;
   }
   std::string path(edit.GetString());
   if (!burn_page::SanitizeOutputPath(path)) {
     RefuseLongPath("The image file path");
-    GetDlgItem(IDC_BURN_IMAGE_PATH)->SetFocus();
+    FocusImagePath();
     return FALSE;
   }
   if (path != edit.GetString()) SetDlgItemText(IDC_BURN_IMAGE_PATH, path.c_str());
@@ -229,12 +269,28 @@ void CPageBurn::OnButtonBurnWrite() {
   // The option pages just saved (originals, extra files, menu) may have changed the estimate
   // since the status bar's last update.
   disc_size::UpdateEstimatedDiscSize(*project);
+  WriteLog("Estimated disc size: %d MB", static_cast<int>(g_nEstimatedDiscSizeMB));
   ULONGLONG freeBytes = 0;
   if (GetDiskFreeSpaceInfo(project->Get_strTempFilePath(), nullptr, &freeBytes) &&
       burn_page::DiskSpaceShort(freeBytes, g_nEstimatedDiscSizeMB)) {
+    const HWND page = m_hWnd;
     CDiskSpaceWarningDlg warning(this);
     WriteLog("The window of disc space warning popup.");
-    if (warning.DoModal() == IDOK) return;
+    const INT_PTR answer = warning.DoModal();
+    // The page's host may have closed while the warning was up: nothing of the page is left.
+    if (!::IsWindow(page)) {
+      WriteLog("The burn page was closed while the disc space warning was up; nothing was started.");
+      return;
+    }
+    if (answer == IDOK) {
+      // Yes cleans: the job does not start, and the options open where the temporary files go.
+      WriteLog(
+          "Disc space warning answered Yes: the job was not started; the options are opened to clean the "
+          "temporary files.");
+      COptionsDlg cleaning;
+      cleaning.DoModal();
+      return;
+    }
   }
 
   const int format = project->GetOutputDiscFormat();
@@ -288,9 +344,13 @@ void CPageBurn::OnButtonBurnWrite() {
 
   if (dialog.DoModal() == IDOK) {
     // A disc with placeholders in place of photos is no success: the user is told which.
-    const CString replaced = pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos());
+    const CString replaced = pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos(),
+                                                                  pictavo::data::DamagedClips());
     if (!replaced.IsEmpty()) {
-      WriteLog("The disc was made with placeholders for photos that could not be read.");
+      if (!pictavo::render::ReplacedPhotos().empty())
+        WriteLog("The disc was made with placeholders for photos that could not be read.");
+      if (!pictavo::data::DamagedClips().empty())
+        WriteLog("The disc was made with clips that could not be read to their end.");
       AfxMessageBox(replaced, MB_OK | MB_ICONWARNING);
     } else {
       MessageBoxById(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE, MB_ICONINFORMATION);
@@ -310,6 +370,10 @@ void CPageBurn::CreateVideoFiles() {
 }
 
 void CPageBurn::CreateWebAlbum() {
+  if (!WebAlbumContentAccepted(m_hWnd)) {
+    WriteLog("The web album was not made: the user stopped at what it leaves out.");
+    return;
+  }
   m_pWebAlbumPage->SendMessage(WM_WEBALBUM_COMMIT_FOLDER, 0, 0);
   CWebAlbumEncodeDlg dialog(nullptr);
   dialog.m_pOpener = this;

@@ -1,12 +1,11 @@
 #include "disc/pages/ProcessErrorDlg.h"
 
-#include <algorithm>
-
 #include "modules/log/Log.h"
 #include "platform/mfc/DataExchange.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMinor.h"
+#include "services/UIHelpers.h"
 
 const char* const kTroubleShootingURL = "https://www.talvane.com/support/troubleshooting.html";
 
@@ -41,40 +40,7 @@ BOOL CProcessErrorDlg::OnInitDialog() {
 }
 
 void CProcessErrorDlg::FitErrorInfo() {
-  const HWND info = ::GetDlgItem(m_hWnd, IDC_PROCESS_ERROR_INFO);
-  if (info == nullptr) return;
-  RECT box;
-  ::GetWindowRect(info, &box);
-  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&box), 2);
-  RECT need{0, 0, box.right - box.left, 0};
-  const HDC dc = ::GetDC(info);
-  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(info, WM_GETFONT, 0, 0)));
-  ::DrawText(dc, m_strErrorInfo, -1, &need, DT_CALCRECT | DT_WORDBREAK);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(info, dc);
-  // A few pixels below the text, as the template leaves them; never taller than the screen allows.
-  constexpr int kMargin = 4;
-  RECT window;
-  ::GetWindowRect(m_hWnd, &window);
-  const int room = ::GetSystemMetrics(SM_CYSCREEN) - static_cast<int>(window.bottom - window.top);
-  const int grow =
-      std::min(static_cast<int>(need.bottom + kMargin - (box.bottom - box.top)), std::max(0, room));
-  if (grow <= 0) return;
-  // Everything below the text moves down with it.
-  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr;
-       child = ::GetWindow(child, GW_HWNDNEXT)) {
-    RECT r;
-    ::GetWindowRect(child, &r);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-    if (child == info)
-      ::SetWindowPos(child, nullptr, 0, 0, r.right - r.left, r.bottom - r.top + grow,
-                     SWP_NOMOVE | SWP_NOZORDER);
-    else if (r.top >= box.bottom)
-      ::SetWindowPos(child, nullptr, r.left, r.top + grow, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  }
-  ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + grow,
-                 SWP_NOMOVE | SWP_NOZORDER);
-  CenterWindow();
+  if (GrowStaticToText(m_hWnd, IDC_PROCESS_ERROR_INFO, m_strErrorInfo) > 0) CenterWindow();
 }
 
 void CProcessErrorDlg::OnViewLog() {
@@ -96,9 +62,3 @@ LRESULT CProcessErrorDlg::OnLanguageChanged(WPARAM, LPARAM) {
 }
 
 CDiskSpaceWarningDlg::CDiskSpaceWarningDlg(CWnd* pParent) : CDialog(IDD_DISK_SPACE_WARNING, pParent) {}
-
-void CDiskSpaceWarningDlg::OnOK() {
-  // Posted, so the options dialog opens from the main window's loop after this one has closed.
-  if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, ID_MAIN_OPTIONS, 0);
-  CDialog::OnOK();
-}

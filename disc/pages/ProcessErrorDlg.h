@@ -54,11 +54,9 @@ class CProcessErrorDlg : public CDialog {
   void FitErrorInfo();
 };
 
-// Not translated at run time: its template's texts stand.
+// Not translated at run time: its template's texts stand. Yes (IDOK) asks for the cleaning: the
+// caller does not start its job and opens the options, where the temporary files are cleaned.
 class CDiskSpaceWarningDlg : public CDialog {
  public:
   explicit CDiskSpaceWarningDlg(CWnd* pParent = nullptr);
-
- protected:
-  void OnOK() override;
 };

@@ -1,5 +1,6 @@
 #include "disc/pages/VcdEncodeWorker.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "disc/engines/DiscJobState.h"
 #include "disc/pages/AlbumMpeg.h"
 #include "disc/pages/AlbumStreams.h"
+#include "disc/pages/BurnPageRules.h"
 #include "disc/pages/DiscMenuContent.h"
 #include "disc/pages/DlgProgress.h"
 #include "disc/pages/MenuTemplates.h"
@@ -130,6 +132,13 @@ CWyxSingleFlag& GetVcdEncodeAndBurnFlag() {
   return flag;
 }
 
+// One log line, time-stamped as every other: the text's line breaks become spaces.
+void LogVcdError(const CString& what) {
+  std::string line = what.GetString();
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  WriteErrorLog("%s", line.c_str());
+}
+
 void PostVcdError(HWND window, const CString& what) {
   if (window == nullptr) return;
   char* text = strdup(what.GetString());
@@ -142,10 +151,15 @@ void SetVcdFailure(const CString& what) {
 }
 
 CString TakeVcdFailure() {
-  std::lock_guard guard(g_failureLock);
-  CString what = g_failure;
-  g_failure.Empty();
-  return what;
+  CString what;
+  {
+    std::lock_guard guard(g_failureLock);
+    what = g_failure;
+    g_failure.Empty();
+  }
+  return burn_page::TempFolderFailure(what.View(), pictavo::encoders::DiskFullSeen(),
+                                      GetProject()->Get_strTempFilePath().View())
+      .c_str();
 }
 
 bool FitsRecordPath(const CString& path, CString& why) {
@@ -311,9 +325,9 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
   CDVDProject* project = GetProject();
   const bool videoCd = project->GetOutputDiscFormat() == DVD_OUTPUT_VCD;
   const int encoderFlag = CDVDProject::GetEmVideoEncodeEngine() != 1 ? 1 : 0;
+  pictavo::encoders::ForgetDiskFull();
   TakeVcdFailure();
   pictavo::render::ForgetReplacedPhotos();  // the job's end names those of this job only
-  const std::string streamKey = pictavo::disc::AlbumStreamKey(*project, pictavo::disc::StreamFormat::kSvcd);
   if (!ImageFilesCanBeMade(job)) {
     // Told before hours of encoding rather than after.
     WriteErrorLog("Video CD: the image files cannot be made in the folder of %s", job->cuePath);
@@ -328,11 +342,20 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
       break;
     }
     g_nEncodeWaitEvents = 0;
+    CDVDAlbumBase* album = project->GetAlbum(i);
+    if (videoCd && (album == nullptr || !album->IsImageAlbum())) {
+      // Left out, as the user was told before the job: nothing is encoded, nothing succeeds.
+      WriteLog("Video CD: album no. %d (%s) is left out: a Video CD holds photo albums only.", i + 1,
+               album != nullptr ? album->Get_strAlbumName().GetString() : "");
+      continue;
+    }
     // The bar starts again with every album, before its text: "album no. 2" never shows the
     // last album's end.
     if (!videoCd) Post(window, WM_ENCODE_FRAME_PROGRESS, 0, 1);
     Post(window, WM_VCD_STATUS_TEXT, IDS_VCD_ENCODING_ALBUM, i + 1);
-    CDVDAlbumBase* album = project->GetAlbum(i);
+    const std::string streamKey =
+        album != nullptr ? pictavo::disc::AlbumStreamKey(*project, *album, pictavo::disc::StreamFormat::kSvcd)
+                         : std::string();
     int ok = 1;
     if (album != nullptr && album->IsImageAlbum()) {
       auto* photos = static_cast<CDVDAlbumImage*>(album);
@@ -371,7 +394,7 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
                     album != nullptr ? album->Get_strAlbumName().GetString() : "");
         const CString why = TakeVcdFailure();
         if (!why.IsEmpty()) what += "\n" + why;
-        WriteErrorLog("%s", what.GetString());
+        LogVcdError(what);
         PostVcdError(window, what);
       }
       break;
@@ -389,7 +412,7 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
         CString what = "The disc menu could not be encoded.";
         const CString why = TakeVcdFailure();
         if (!why.IsEmpty()) what += "\n" + why;
-        WriteErrorLog("%s", what.GetString());
+        LogVcdError(what);
         PostVcdError(window, what);
       }
       if (saveFailed) project->Put_bDirty(1);

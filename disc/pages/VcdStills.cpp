@@ -112,6 +112,7 @@ bool EncodeStillPicture(CxImage& picture, int discFormat, bool quarter, int aspe
     return false;
   }
   _Mpeg2EncThreadParam param{};
+  param.nEncoderFlag = CDVDProject::GetEmVideoEncodeEngine() == 1 ? 0 : 1;  // 0: excellent quality
   param.hPipe = pipe;
   std::strncpy(param.szOutputFile, output.GetString(), sizeof(param.szOutputFile) - 1);
   param.hNotifyWnd = g_hEncodeNotifyWnd;

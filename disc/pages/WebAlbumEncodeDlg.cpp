@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -196,7 +197,18 @@ LRESULT CWebAlbumEncodeDlg::OnWebAlbumFinished(WPARAM wParam, LPARAM) {
     EndDialog(IDCANCEL);
     return 0;
   }
-  ::MessageBox(m_hWnd, LoadLangString(IDS_WEBALBUM_DONE), GetProductTitle(), MB_OK);
+  if (m_leftOut.empty()) {
+    ::MessageBox(m_hWnd, LoadLangString(IDS_WEBALBUM_DONE), GetProductTitle(), MB_OK);
+  } else {
+    // Pages without some of the photos are no success: the user is told which.
+    CString text = "These photos could not be read while the web album was made and are left out of it:";
+    for (const CString& photo : m_leftOut) text += "\n" + photo;
+    text += "\nCheck these files and make the web album again.";
+    std::string line = text.GetString();
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    WriteLog("Web album output left photos out: %s", line.c_str());
+    ::MessageBox(m_hWnd, text, GetProductTitle(), MB_OK | MB_ICONWARNING);
+  }
   if (m_pOpener != nullptr) {
     char* block = nullptr;
     if (!m_strResultPage.IsEmpty()) {
@@ -343,6 +355,7 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
   if (result == 0) {
     RemoveTree(work);
   } else {
+    for (const CString& photo : LastWebAlbumLeftOut()) m_leftOut.push_back(photo);
     ++m_nAlbumsWritten;
     if (m_strResultPage.IsEmpty()) m_strResultPage = folder + "/index.html";
   }

@@ -9,6 +9,8 @@
 // albums gets message 114 instead of the congratulation.
 #pragma once
 
+#include <vector>
+
 #include "controls/HintBitmapStatic.h"
 #include "controls/SkinProgressCtrl.h"
 #include "platform/base/CString.h"
@@ -77,6 +79,7 @@ class CWebAlbumEncodeDlg : public CDialog {
 
   // Written by the worker, read by the dialog after WM_WEBALBUM_FINISHED.
   int m_nAlbumsWritten = 0;
+  std::vector<CString> m_leftOut;  // photos left out because they did not load; the worker writes it
   CString m_strFailure;  // what failed, when the generator showed no message of its own
 
  protected:

@@ -76,6 +76,7 @@ CDVDImage::CDVDImage(const CDVDImage& other, CDVDAlbumImage* album)
       m_bChanged(other.m_bChanged),
       m_dwLook(other.m_dwLook),
       m_dwThumbnailLook(other.m_dwThumbnailLook),
+      m_thumbnailFileStamp(other.m_thumbnailFileStamp),
       m_strPhotoDateTime(other.m_strPhotoDateTime),
       m_bDateRead(other.m_bDateRead),
       m_strUnreadable(other.m_strUnreadable) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "modules/data/AudioSource.h"
 #include "modules/data/ImageSprite.h"
@@ -130,6 +131,10 @@ class CDVDImage : public CObject {
   // Makes the thumbnail on the calling thread when the cached one is missing or out of date.
   // A photo that cannot be decoded (missing, cut short, not a picture) is marked unreadable.
   BOOL UpdateThumbnail();
+  // Makes the thumbnail again when the photo file is no longer the one it was made of (rewritten,
+  // replaced, its permissions changed), so that a file spoilt since is found unreadable and a new
+  // picture reaches the lists and the disc menu. Calling thread.
+  BOOL UpdateThumbnailIfFileChanged();
   // The photo file could not be decoded the last time a thumbnail was made of it: why, in the
   // decoder's words; empty while it is readable or not tried yet. A new thumbnail clears it.
   BOOL IsUnreadable() const { return !m_strUnreadable.IsEmpty(); }
@@ -229,6 +234,7 @@ class CDVDImage : public CObject {
   DWORD m_dwLook = 1;  // advanced by every change of the slide's look
   std::unique_ptr<CxImage> m_pThumbnail;
   DWORD m_dwThumbnailLook = 0;
+  std::string m_thumbnailFileStamp;  // the photo file's stamp (FileStamp) when the thumbnail came
   CString m_strPhotoDateTime;  // cached
   BOOL m_bDateRead = FALSE;
   CString m_strUnreadable;  // why the photo could not be decoded; empty when it could

@@ -5,6 +5,7 @@
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
+#include "modules/data/ProjectMedia.h"
 #include "modules/data/Thumbnail.h"
 #include "modules/image/CxImage.h"
 #include "modules/log/Log.h"
@@ -14,6 +15,7 @@ void CDVDImage::SetThumbnail(std::unique_ptr<CxImage> thumbnail, DWORD look) {
   if (!thumbnail || !thumbnail->IsValid()) return;
   m_pThumbnail = std::move(thumbnail);
   m_dwThumbnailLook = look;
+  m_thumbnailFileStamp = pictavo::data::FileStamp(m_strPathName, true);
   m_strUnreadable.Empty();
 }
 
@@ -50,6 +52,12 @@ BOOL CDVDImage::UpdateThumbnail() {
   SetThumbnail(std::move(made.picture), recipe.look);
   SetFileFacts(made.width, made.height, made.dateTime);
   return TRUE;
+}
+
+BOOL CDVDImage::UpdateThumbnailIfFileChanged() {
+  if (m_pThumbnail != nullptr && pictavo::data::FileStamp(m_strPathName, true) != m_thumbnailFileStamp)
+    m_dwThumbnailLook = 0;  // out of date: the old picture still draws until the new one comes
+  return UpdateThumbnail();
 }
 
 namespace {

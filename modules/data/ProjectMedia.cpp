@@ -27,6 +27,15 @@ bool FileExists(const CString& path) {
          S_ISREG(st.st_mode);
 }
 
+std::string FileStamp(const CString& path, bool withChangeTime) {
+  struct stat st {};
+  if (path.IsEmpty() || stat(pictavo::path::ToNative(path.View()).c_str(), &st) != 0) return std::string();
+  const auto ns = [](const timespec& t) { return std::to_string(t.tv_sec * 1000000000LL + t.tv_nsec); };
+  std::string stamp = std::to_string(st.st_size) + " " + ns(st.st_mtim);
+  if (withChangeTime) stamp += " " + ns(st.st_ctim);
+  return stamp;
+}
+
 void ForEachMediaFile(
     const CDVDAlbumBase& album,
     const std::function<void(MediaKind kind, const CString& path, const CDVDImage* slide)>& visit) {
@@ -69,11 +78,12 @@ BOOL CDVDProject::FindInvalidObject(CDVDAlbumArray& invalidAlbums,
     info->m_pImageAlbum = album->IsImageAlbum() ? static_cast<CDVDAlbumImage*>(album) : nullptr;
     pictavo::data::ForEachMediaFile(*album, [&](MediaKind kind, const CString& path, const CDVDImage* slide) {
       if (pictavo::data::FileExists(path)) {
-        // A photo the lists never showed is decoded now (and its thumbnail kept): a file that
-        // cannot be decoded would otherwise reach the video as a placeholder slide.
+        // A photo the lists never showed, or whose file changed since its thumbnail was made, is
+        // decoded now (and its thumbnail kept): a file that cannot be decoded would otherwise
+        // reach the video as a placeholder slide, and a replaced one keep its old menu picture.
         if (kind != MediaKind::Photo || slide == nullptr) return;
         auto* photo = const_cast<CDVDImage*>(slide);
-        if (photo->GetThumbnail(0, 0) == nullptr) photo->UpdateThumbnail();
+        photo->UpdateThumbnailIfFileChanged();
         if (photo->IsUnreadable()) info->m_arrUnreadableImages.Add(photo);
         return;
       }

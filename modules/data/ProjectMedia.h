@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/base/CString.h"
 
@@ -21,5 +22,10 @@ void ForEachMediaFile(
     const std::function<void(MediaKind kind, const CString& path, const CDVDImage* slide)>& visit);
 
 bool FileExists(const CString& path);
+
+// What tells one content of a file from another without reading it: "size mtime" (nanoseconds),
+// with `withChangeTime` also the change time, which a change of permissions moves too. "" when
+// the file cannot be looked at.
+std::string FileStamp(const CString& path, bool withChangeTime = false);
 
 }  // namespace pictavo::data

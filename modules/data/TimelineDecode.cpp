@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "modules/data/PipeWriting.h"
 #include "modules/encoders/DiscMpeg.h"
@@ -25,7 +26,31 @@ HRESULT FromError(DWORD error) {
   return error == NO_ERROR ? E_FAIL : HRESULT_FROM_WIN32(error);
 }
 
+std::mutex& DamagedLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<std::string>& Damaged() {  // guarded by DamagedLock
+  static std::vector<std::string> clips;
+  return clips;
+}
+
+void NoteDamagedClip(const std::string& path) {
+  std::lock_guard guard(DamagedLock());
+  if (std::find(Damaged().begin(), Damaged().end(), path) == Damaged().end()) Damaged().push_back(path);
+}
+
 }  // namespace
+
+std::vector<std::string> DamagedClips() {
+  std::lock_guard guard(DamagedLock());
+  return Damaged();
+}
+
+void ForgetDamagedClips() {
+  std::lock_guard guard(DamagedLock());
+  Damaged().clear();
+}
 
 int64_t FrameBoundary(int64_t ms, double fps) {
   return static_cast<int64_t>(std::floor(static_cast<double>(ms) * fps / 1000.0 + 0.5));
@@ -95,7 +120,11 @@ HRESULT TimelineDecode::WriteFrames() {
     const TimelineClip& clip = m_clips[i];
     media::MediaError error;
     std::unique_ptr<media::VideoReader> reader = media::VideoReader::Open(clip.path, &error);
-    if (!reader) WriteErrorLog("Video album: %s shows black: %s", clip.path.c_str(), error.message.c_str());
+    if (!reader) {
+      WriteErrorLog("Video album: %s shows black: %s", clip.path.c_str(), error.message.c_str());
+      NoteDamagedClip(clip.path);
+    }
+    bool stands = false;  // the file ended before the clip's part: its last picture stays
     // The picture fitted into the frame, its shape on the screen kept (its own sample aspect
     // and the output's pixels counted), on black.
     int fw = w, fh = h;
@@ -114,6 +143,15 @@ HRESULT TimelineDecode::WriteFrames() {
                                       std::floor(static_cast<double>(index) * 1e7 / m_output.fps + 0.5)));
       if (reader) {
         if (reader->FrameAt(at, frame, fw, fh) == media::VideoResult::kFrame) {
+          if (!stands && media::ToMilliseconds(at - frame.time - frame.duration) > kClipShortfallMs) {
+            stands = true;
+            WriteErrorLog(
+                "Video album: the picture of %s ends at %lld ms, before the clip does; its last "
+                "picture stays",
+                clip.path.c_str(),
+                static_cast<long long>(media::ToMilliseconds(frame.time + frame.duration)));
+            NoteDamagedClip(clip.path);
+          }
           for (int y = 0; y < fh; ++y) {
             BYTE* row = picture.data() + stride * static_cast<size_t>(h - 1 - (top + y)) +
                         static_cast<size_t>(left) * 3;
@@ -126,7 +164,9 @@ HRESULT TimelineDecode::WriteFrames() {
           }
         } else {
           WriteErrorLog("Video album: %s shows black from %lld ms: %s", clip.path.c_str(),
-                        static_cast<long long>(media::ToMilliseconds(at)), reader->Error().message.c_str());
+                        static_cast<long long>(media::ToMilliseconds(at)),
+                        reader->Error() ? reader->Error().message.c_str() : "the file ends there");
+          NoteDamagedClip(clip.path);
           reader.reset();
           std::fill(picture.begin(), picture.end(), BYTE{0});
         }
@@ -138,6 +178,12 @@ HRESULT TimelineDecode::WriteFrames() {
         return IsSet(m_output.cancel) ? E_ABORT
                                       : FromError(error == ERROR_OPERATION_ABORTED ? NO_ERROR : error);
       }
+    }
+    // A read error ends a file early; the frames after it were the last good one.
+    if (reader && reader->Error().code != 0 && !stands) {
+      WriteErrorLog("Video album: %s could not be read to its end: %s", clip.path.c_str(),
+                    reader->Error().message.c_str());
+      NoteDamagedClip(clip.path);
     }
   }
   return S_OK;
@@ -155,21 +201,31 @@ HRESULT TimelineDecode::WriteSound() {
       media::MediaError error;
       reader = media::AudioReader::Open(clip.path, format, &error);
       if (reader && !reader->Seek(media::FromMilliseconds(clip.start))) reader.reset();
-      if (!reader)
+      if (!reader) {
         WriteErrorLog("Video album: %s plays silence: %s", clip.path.c_str(), error.message.c_str());
+        NoteDamagedClip(clip.path);
+      }
     }
+    int64_t missing = 0;  // frames of the clip's part its sound did not fill
     while (left > 0) {
       if (IsSet(m_output.cancel) || IsSet(m_quit)) return E_ABORT;
       const size_t frames = static_cast<size_t>(std::min<int64_t>(left, kSoundChunkFrames));
       const size_t count = frames * static_cast<size_t>(format.channels);
       std::fill(samples.begin(), samples.begin() + static_cast<ptrdiff_t>(count), int16_t{0});
-      if (reader) static_cast<void>(reader->Read(std::span<int16_t>(samples.data(), count)));
+      if (reader)
+        missing += static_cast<int64_t>(frames - reader->Read(std::span<int16_t>(samples.data(), count)));
       const DWORD error = WriteAll(m_output.pcmPipe, samples.data(), count * sizeof(int16_t));
       if (error != NO_ERROR) {
         SetEvent(m_quit);
         return IsSet(m_output.cancel) ? E_ABORT : FromError(error);
       }
       left -= static_cast<int64_t>(frames);
+    }
+    if (reader && (reader->Error().code != 0 || missing * 1000 / format.sampleRate > kClipShortfallMs)) {
+      WriteErrorLog("Video album: the sound of %s ends %lld ms before the clip does%s%s", clip.path.c_str(),
+                    static_cast<long long>(missing * 1000 / format.sampleRate),
+                    reader->Error().code != 0 ? ": " : "", reader->Error().message.c_str());
+      NoteDamagedClip(clip.path);
     }
   }
   return S_OK;

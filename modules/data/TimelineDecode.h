@@ -43,6 +43,16 @@ struct TimelineOutput {
   std::function<BOOL(const BYTE* bits, int width, int height)> sink;
 };
 
+// The clips a decode could not read to the end of their part since ForgetDamagedClips (a read
+// error, or the file ends before the part does: the picture then stands still, the sound is
+// silent), each once, in the order met: a job that made a video with them says which at its end.
+// Any thread.
+std::vector<std::string> DamagedClips();
+void ForgetDamagedClips();
+// How far short of its part a clip may end without being called damaged: a sound track a little
+// shorter than the picture is common and harmless.
+inline constexpr int64_t kClipShortfallMs = 500;
+
 // Runs from construction; the destructor stops it (as a cancel) and waits. When both streams
 // have ended the pipes are closed, the result is set and then the done event.
 class TimelineDecode {

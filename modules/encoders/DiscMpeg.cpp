@@ -2,6 +2,7 @@
 #include "modules/encoders/DiscMpeg.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 
 namespace pictavo::encoders {
 namespace {
+
+std::atomic<bool> g_diskFull{false};
 
 constexpr DWORD kPollMs = 200;
 
@@ -93,6 +96,8 @@ bool RunFfmpeg(std::vector<std::string> arguments, HANDLE cancel, HWND window, U
   runner.Close();
   DWORD code = STILL_ACTIVE;
   runner.GetExitCode(&code);
+  for (const std::string& line : runner.GetLastLines())
+    if (line.find("No space left on device") != std::string::npos) g_diskFull = true;
   if (cancelled) {
     error = "cancelled";
     return false;
@@ -191,6 +196,15 @@ std::vector<std::string> VideoArguments(const VideoJob& job) {
       a.insert(a.end(), {"-b:v", "2040k", "-maxrate", "2516k", "-bufsize", "1835008", "-scan_offset", "1"});
     else
       a.insert(a.end(), {"-b:v", "6000k", "-maxrate", "9000k", "-bufsize", "1835008"});
+    if (job.best) {
+      // The quantiser may go down to 1 (the high quality's floor is 2, which is what a still photo
+      // meets well below the rate), macroblocks are coded by their cost, and MPEG-2 gets the
+      // finer intra tables; all within the disc's rate and buffer.
+      a.insert(a.end(), {"-qmin", "1", "-lmin", "1", "-mblmin", "1", "-mbd", "rd", "-trellis", "2", "-cmp",
+                         "2", "-subcmp", "2"});
+      if (!mpeg1) a.insert(a.end(), {"-intra_vlc", "1"});
+      if (job.discFormat == DISC_FORMAT_DVD) a.insert(a.end(), {"-dc", "10"});
+    }
   }
   a.insert(a.end(), {"-an", "-f", mpeg1 ? "mpeg1video" : "mpeg2video", "-y", job.output});
   return a;
@@ -233,6 +247,14 @@ std::vector<std::string> MultiplexArguments(const std::string& output, const std
     a.insert(a.end(), {"-packetsize", "2048", "-muxrate", "10080000", "-f", "dvd"});
   a.insert(a.end(), {"-y", output});
   return a;
+}
+
+bool DiskFullSeen() {
+  return g_diskFull.load();
+}
+
+void ForgetDiskFull() {
+  g_diskFull = false;
 }
 
 }  // namespace pictavo::encoders
@@ -291,7 +313,8 @@ void CMpegEncoder::Run(_Mpeg2EncThreadParam param) {
                .pal = param.nPAL == 1,
                .frames = param.nFrames,
                .quarter = param.nResolution == 1,
-               .aspect = param.nAspect};
+               .aspect = param.nAspect,
+               .best = param.nEncoderFlag == 0};
   // The pipe is connected beside the run: ffmpeg opens it as it starts, and should ffmpeg end
   // first the connection gives up by itself.
   std::thread connector;

@@ -64,6 +64,10 @@ struct VideoJob {
   int frames = 0;  // 1 makes a still: a single I-frame
   bool quarter = false;
   int aspect = MPEG_ASPECT_4_3;
+  // "Excellent quality, slower encoding speed": a lower quantiser floor, macroblocks coded by
+  // their cost with trellis quantisation, finer intra tables; a clearly better picture of what
+  // the rate allows (photos: 3 to 5 dB PSNR), a larger stream and a slower encode.
+  bool best = false;
 };
 std::vector<std::string> VideoArguments(const VideoJob& job);
 // `outputRate` 0 keeps an AC-3 rate (32, 44.1 or 48 kHz) and makes any other 48 kHz; layer II is
@@ -75,6 +79,12 @@ std::vector<std::string> MultiplexArguments(const std::string& output, const std
 
 // A file's size in bytes; 0 when it is missing or not a file.
 uint64_t FileSizeOf(const std::string& path);
+
+// Whether an ffmpeg run of the disc encoders said, since ForgetDiskFull, that its disk was full
+// ("No space left on device"): a job that fails after one says so rather than what failed next
+// (a sound pipe the stopped encoder no longer reads). Any thread.
+bool DiskFullSeen();
+void ForgetDiskFull();
 
 }  // namespace pictavo::encoders
 
@@ -91,7 +101,7 @@ struct _Mpeg2EncThreadParam {
   int32_t nDiscFormat;     // DISC_FORMAT_*: the codec and frame size
   int32_t nResolution;     // stills: 0 full size, 1 quarter size
   int32_t nAspect;         // MPEG_ASPECT_*
-  int32_t nEncoderFlag;    // accepted; the encoder is always ffmpeg
+  int32_t nEncoderFlag;    // 0 the excellent quality's slower encode (VideoJob::best), 1 the high
   int32_t nReserved304;    // 0
   int32_t nReserved308;    // accepted
   int32_t nReserved312;    // accepted

@@ -47,7 +47,7 @@ std::string Stem(const std::string& pagePath) {
 
 void CDVDMenu::SetM2VParameters_AX(int nEngine, int nReserved) {
   std::lock_guard lock(m_screen.lock);
-  m_encodeEngine = nEngine;  // the encoder is always ffmpeg; kept for the log
+  m_encodeEngine = nEngine;  // 0: the excellent quality's slower encode of the menu pages
 }
 
 void CDVDMenu::SetYUVSize(int nWidth, int nHeight) {

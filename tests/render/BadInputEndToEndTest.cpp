@@ -272,3 +272,79 @@ TEST_F(BadInputEndToEndTest, ACancelAnsweredAfterTheEncodeEndedIsACancel) {
     EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
   }
 }
+
+// A photo lost while its album is encoded and a clip whose file ends before its part does: the
+// videos are made, and the run ends with a warning that names both instead of the congratulation.
+TEST_F(BadInputEndToEndTest, APhotoLostAndAClipCutShortAreNamedAtTheEnd) {
+  const std::string good = Photo("photos/good.jpg");
+  const std::string late = Photo("photos/late.jpg");
+  // Four seconds of clip in the project, two in the file: a stream that can be cut anywhere.
+  const std::string whole = folder / "clips/whole.ts";
+  const std::string cut = folder / "clips/cut.ts";
+  fs::create_directories(folder / "clips");
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc=size=320x240:rate=25:duration=4", "-f", "lavfi", "-i",
+                               "sine=duration=4", "-c:v", "mpeg2video", "-c:a", "mp2", "-shortest", whole}));
+  const std::string bytes = Read(whole);
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2 / 188 * 188);
+  const std::string project = folder / "lost.r7m";
+  std::ofstream(project) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+                            "  <options tv_system=\"1\" />\n"
+                            "  <album kind=\"photo\" name=\"photos\" one=\"1\" two=\"1\" duration_type=\"0\" "
+                            "auto_panzoom=\"0\">\n"
+                            "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+                            "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+                            "    <slide path=\""
+                         << good
+                         << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n"
+                            "    <slide path=\""
+                         << late
+                         << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n"
+                            "  </album>\n"
+                            "  <album kind=\"video\" name=\"clips\" field_order=\"0\">\n"
+                            "    <clip path=\""
+                         << cut
+                         << "\" width=\"320\" height=\"240\" fps=\"25\" audio=\"1\" duration=\"4000\" "
+                            "start=\"0\" end=\"4000\" />\n"
+                            "  </album>\n"
+                            "</pictavo_project>\n";
+  const std::string ended = pictavo::test::SnapshotPath("bad-input-lost-and-cut.png");
+  std::ostringstream script;
+  script << "wait-window \"lost - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command " << kCreateMp4 << "\n"
+         << "click 1139 560 13\n"
+         << "click " << kBurnButtonBar << "\n"
+         << "wait-window \"Encoding Photo Album\" 30\n"
+         << "wait-window \"Talvane Pictavo\" 240\n"
+         << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-gone \"Encoding Photo Album\" 30\n"
+         << "wait-window \"lost - Talvane Pictavo\"\n"
+         << "command 32791\n";  // the project is unchanged: nothing to save
+  // The photo goes once its album's encode began, before its photos are loaded.
+  std::atomic<bool> done{false};
+  std::thread remover([&] {
+    while (!done && Log().find("Encode album photos into ") == std::string::npos) std::this_thread::yield();
+    fs::remove(late);
+  });
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  const int exit = WaitForExit(child);
+  done = true;
+  remover.join();
+  const std::string log = Log();
+  ASSERT_EQ(exit, 0) << log;
+  EXPECT_FALSE(fs::exists(late));
+  const size_t at = log.find("The videos were made with photos or clips that could not be read: ");
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string said = log.substr(at, log.find('\n', at) - at);
+  EXPECT_NE(said.find(late), std::string::npos) << said;
+  EXPECT_NE(said.find(cut), std::string::npos) << said;
+  EXPECT_EQ(said.find(good), std::string::npos) << said;
+  EXPECT_EQ(log.find("Video output finished"), log.rfind("Video output finished")) << log;
+  EXPECT_NE(log.find("Video album: the picture of " + cut + " ends at "), std::string::npos) << log;
+  EXPECT_NE(log.find("Video album: the sound of " + cut + " ends "), std::string::npos) << log;
+  pictavo::test::Picture picture;
+  EXPECT_TRUE(pictavo::test::ReadPng(ended, &picture)) << ended;
+  EXPECT_LT(picture.width, 1024);  // the message, not the desktop
+}

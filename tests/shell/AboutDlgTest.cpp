@@ -15,6 +15,7 @@
 #include "shell/AboutDlg.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/Snapshot.h"
 
 namespace {
@@ -89,6 +90,22 @@ TEST_F(AboutDlgTest, AGuardedScopeLogsTheDiskSpaceOnTheWayInAndOut) {
   ASSERT_NE(exit, std::string::npos) << text;
   EXPECT_LT(enter, exit);
   EXPECT_NE(text.find("MB in " + GetProject()->Get_strTempFilePath().Str()), std::string::npos) << text;
+}
+
+// A temporary folder on a disk with less than a megabyte free still logs a figure for it.
+TEST_F(AboutDlgTest, UnderAMegabyteFreeIsLoggedAsAFigure) {
+  pictavo::test::SmallDisk disk(512);
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  pictavo::test::ScratchDir scratch;
+  const std::string log = scratch / "zel.log";
+  ASSERT_TRUE(OpenLogFile(log.c_str()));
+  const CString base = GetProject()->Get_strTempFilePathBase();
+  GetProject()->Put_strTempFilePathBase(disk.Path().c_str());
+  LogDiskSpace(GetProject(), "Now:");
+  GetProject()->Put_strTempFilePathBase(base);
+  pictavo::log::Flush();
+  const std::string text = pictavo::test::ReadWholeFile(log);
+  EXPECT_NE(text.find("Now: Hard Disk Space: Total:0.5MB, Free:0.5MB in "), std::string::npos) << text;
 }
 
 TEST_F(AboutDlgTest, OpenDialogsTranslateThemselvesAgainWhenTheLanguageChanges) {

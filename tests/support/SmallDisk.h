@@ -1,10 +1,12 @@
 // A small file system of its own for a test that needs a disk that fills up: a tmpfs of a given
-// size mounted on a scratch folder, unmounted afterwards. Mounting needs root; without it the
-// disk is not there and the test skips.
+// size mounted on a scratch folder (or on a folder the test names, made when missing), unmounted
+// afterwards. Mounting needs root; without it the disk is not there and the test skips.
 #pragma once
 
 #include <sys/mount.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tests/support/ScratchDir.h"
@@ -13,21 +15,31 @@ namespace pictavo::test {
 
 class SmallDisk {
  public:
-  explicit SmallDisk(unsigned kilobytes) {
-    const std::string options = "size=" + std::to_string(kilobytes) + "k";
-    m_mounted = ::mount("tmpfs", m_dir.Path().c_str(), "tmpfs", 0, options.c_str()) == 0;
+  explicit SmallDisk(unsigned kilobytes) : m_scratch(std::in_place), m_path(m_scratch->Path()) {
+    Mount(kilobytes);
+  }
+  SmallDisk(const std::string& folder, unsigned kilobytes) : m_path(folder) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    Mount(kilobytes);
   }
   ~SmallDisk() {
-    if (m_mounted) ::umount2(m_dir.Path().c_str(), MNT_DETACH);
+    if (m_mounted) ::umount2(m_path.c_str(), MNT_DETACH);
   }
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
 
   bool Mounted() const { return m_mounted; }
-  const std::string& Path() const { return m_dir.Path(); }
+  const std::string& Path() const { return m_path; }
 
  private:
-  ScratchDir m_dir;
+  void Mount(unsigned kilobytes) {
+    const std::string options = "size=" + std::to_string(kilobytes) + "k";
+    m_mounted = ::mount("tmpfs", m_path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+
+  std::optional<ScratchDir> m_scratch;  // when the disk has a folder of its own
+  std::string m_path;
   bool m_mounted = false;
 };
 

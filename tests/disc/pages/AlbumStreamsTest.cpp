@@ -1,13 +1,16 @@
 // Which album stream a disc job may take as it is: one made for the same format with the same
-// settings, of an album unchanged since; every other is made again.
+// settings, of an album unchanged since whose files are the same as then; every other is made again.
 #include "disc/pages/AlbumStreams.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "tests/support/ScratchDir.h"
 
@@ -29,16 +32,26 @@ class AlbumStreams : public testing::Test {
     options->bCropEnable = 0;
     album = new CDVDAlbumImage(project);
     project->AddAlbum(album);
+    std::ofstream(Photo()) << "photo one";
+    std::ofstream(Music()) << "music one";
+    auto* slide = new CDVDImage(album);
+    slide->Put_strPathName(Photo().c_str());
+    album->AddDVDImage(slide);
+    _AUDIO_SOURCE music{};
+    music.strPathName = Music().c_str();
+    album->AddBackgroundMusic(music);
     engine = CDVDProject::GetEmVideoEncodeEngine();
   }
   void TearDown() override {
     CDVDProject::SetEmVideoEncodeEngine(engine);
     project->NewProject();
   }
+  std::string Photo() const { return scratch.Path() + "/photo.jpg"; }
+  std::string Music() const { return scratch.Path() + "/music.mp3"; }
   // The album's stream as a finished encode leaves it.
   void MakeStream(StreamFormat format) {
     std::ofstream(std::string(album->Get_strEncodeFileAllName().GetString()) + ".mpg") << "stream";
-    pictavo::disc::RecordAlbumStream(*album, AlbumStreamKey(*project, format));
+    pictavo::disc::RecordAlbumStream(*album, AlbumStreamKey(*project, *album, format));
     album->Put_bEncodeDirty(0);
   }
 
@@ -76,6 +89,23 @@ TEST_F(AlbumStreams, ReusedOnlyForTheSameFormatAndSettings) {
        false},
       {"the album changed", StreamFormat::kDvd, StreamFormat::kDvd,
        [](AlbumStreams& t) { t.album->MarkChanged(); }, false},
+      // Files written again under the same name: a longer content, or the same length later.
+      {"a photo rewritten", StreamFormat::kDvd, StreamFormat::kDvd,
+       [](AlbumStreams& t) { std::ofstream(t.Photo()) << "photo number two"; }, false},
+      {"the music rewritten", StreamFormat::kSvcd, StreamFormat::kSvcd,
+       [](AlbumStreams& t) { std::ofstream(t.Music()) << "music number two"; }, false},
+      {"a photo touched", StreamFormat::kDvd, StreamFormat::kDvd,
+       [](AlbumStreams& t) {
+         std::filesystem::last_write_time(
+             t.Photo(), std::filesystem::last_write_time(t.Photo()) + std::chrono::seconds(1));
+       },
+       false},
+      {"the subtitle font replaced", StreamFormat::kDvd, StreamFormat::kDvd,
+       [](AlbumStreams& t) {
+         std::ofstream(t.scratch.Path() + "/font.ttf") << "font";
+         t.album->GetDVDSubtitleFont().Set_strFontFileName((t.scratch.Path() + "/font.ttf").c_str());
+       },
+       false},
       {"the key is gone (an encode began and failed)", StreamFormat::kDvd, StreamFormat::kDvd,
        [](AlbumStreams& t) { pictavo::disc::ForgetAlbumStream(*t.album); }, false},
   };
@@ -85,12 +115,12 @@ TEST_F(AlbumStreams, ReusedOnlyForTheSameFormatAndSettings) {
     SetUp();
     MakeStream(c.madeFor);
     if (c.change) c.change(*this);
-    EXPECT_EQ(AlbumStreamReusable(*album, AlbumStreamKey(*project, c.wanted)), c.reused);
+    EXPECT_EQ(AlbumStreamReusable(*album, AlbumStreamKey(*project, *album, c.wanted)), c.reused);
   }
 }
 
 TEST_F(AlbumStreams, NoStreamOrNoKeyIsNeverReused) {
-  const std::string key = AlbumStreamKey(*project, StreamFormat::kDvd);
+  const std::string key = AlbumStreamKey(*project, *album, StreamFormat::kDvd);
   album->Put_bEncodeDirty(0);
   EXPECT_FALSE(AlbumStreamReusable(*album, key));  // no stream at all
   // A stream an earlier version of the program left, without a key: what it was made for is

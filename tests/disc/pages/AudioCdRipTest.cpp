@@ -263,17 +263,9 @@ TEST_F(AudioCdRipTest, StoppedRipsSayWhyAndAnnounceNothing) {
     if (c.stop == RIP_READ_FAILED) EXPECT_EQ(w.stopReason, "Sector 348 could not be read.");
     if (c.stop == RIP_WRITE_FAILED) EXPECT_FALSE(w.stopReason.empty());
     if (c.stop == RIP_PIPE_FAILED) EXPECT_FALSE(w.stopReason.empty());
-    if (c.stop == RIP_READ_FAILED || c.stop == RIP_CANCELLED) {
-      // The cut file stays a valid WAV of what was ripped, and is not announced.
-      const std::string wav = ReadFileBytes(WavPath("Track 02"));
-      ASSERT_GE(wav.size(), 44u);
-      const size_t data = wav.size() - 44;
-      EXPECT_EQ(Le32(wav, 40), data);
-      EXPECT_EQ(Le32(wav, 4), data + 36);
-      EXPECT_LT(data, size_t{300} * 2352);
-      EXPECT_EQ(data % 2352, 0u);
-      EXPECT_TRUE(wav.substr(44) == TrackBytes(1, static_cast<uint32_t>(data / 2352)));
-    }
+    // The cut file goes: a part of a track is never left where a whole one is looked for.
+    EXPECT_FALSE(std::filesystem::exists(WavPath(c.stoppedRow == 1 ? "Track 02" : "Track 01")));
+    if (c.stoppedRow == 1) EXPECT_TRUE(std::filesystem::exists(WavPath("Track 01")));  // whole, kept
   }
 }
 

@@ -439,13 +439,73 @@ TEST(BurnPageDemo, WebAlbumIsNotStoppedByMusicItNeverUses) {
   const std::string project = run.Folder() + "/no-music.r7m";
   std::ofstream(project) << text;
   const std::string out = run.Folder() + "/web";
-  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) + "wait-window \"Create Web Album\"\nwait-window Pictavo\n" +
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) + "wait-window \"Web album\"\nkey Enter\n" +
+                          "wait-window \"Create Web Album\"\nwait-window Pictavo\n" +
                           Shot("web-6-music-gone", "Pictavo") +
                           "key Enter\nwait-gone \"Create Web Album\"\nwait-file " + run.Opened() + "\n",
                       {}, project));
   EXPECT_FALSE(run.Logged("There are some invalid object in project"));
   EXPECT_TRUE(run.Logged("Create web album no. 1 finished successfully."));
   EXPECT_TRUE(fs::is_regular_file(out + "/WebAlbum/Sample/index.html"));
+}
+
+// A project with a video album: the user is told before the job that it is not put in the web
+// album. A photo lost while the album is made is left out of it, and the job ends with a warning
+// naming it instead of the congratulation.
+TEST(BurnPageDemo, WebAlbumSaysWhatItLeavesOut) {
+  WebAlbumRun run;
+  const std::string media = std::string(PICTAVO_SOURCE_DIR) + "/samples/media/";
+  const std::string late = run.Folder() + "/late.jpg";
+  fs::copy_file(media + "tower_portrait.jpg", late);
+  const std::string project = run.Folder() + "/lost.r7m";
+  std::ofstream(project) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+                            "  <album kind=\"photo\" name=\"Beach\">\n"
+                            "    <slide path=\""
+                         << media
+                         << "beach_landscape.jpg\" />\n"
+                            "    <slide path=\""
+                         << media
+                         << "valley_large.jpg\" />\n"
+                            "    <slide path=\""
+                         << late
+                         << "\" />\n"
+                            "  </album>\n"
+                            "  <album kind=\"video\" name=\"Clips &amp; more\"><clip path=\""
+                         << media
+                         << "clip.mp4\" /></album>\n"
+                            "</pictavo_project>\n";
+  const std::string out = run.Folder() + "/web";
+  // The photo goes once the album is begun, before its photos are loaded (the last of three).
+  std::atomic<bool> done{false};
+  std::thread remover([&] {
+    const std::string log = run.Folder() + "/demo.log";
+    while (!done) {
+      std::ifstream in(log);
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      if (text.find("Create web album no. 1 start...") != std::string::npos) {
+        fs::remove(late);
+        return;
+      }
+      std::this_thread::yield();
+    }
+  });
+  const bool ran = run.Run(WebAlbumRun::Start(0, out) + "wait-window \"Web album\"\n" +
+                               Shot("web-7-leaves-out", "Web album") + "key Enter\n" +
+                               "wait-window \"Create Web Album\"\nwait-window Pictavo\n" +
+                               Shot("web-8-photo-lost", "Pictavo") +
+                               "key Enter\nwait-gone \"Create Web Album\"\nwait-file " + run.Opened() + "\n",
+                           {}, project);
+  done = true;
+  remover.join();
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(run.Logged("A web album leaves out: The video album \"Clips & more\""));
+  EXPECT_TRUE(
+      run.Logged("Web album output left photos out: These photos could not be read while the web album "
+                 "was made and are left out of it: " +
+                 late + " Check these files and make the web album again."));
+  EXPECT_TRUE(fs::is_regular_file(out + "/WebAlbum/Beach/slides/beach_landscape.html"));
+  EXPECT_FALSE(fs::exists(out + "/WebAlbum/Beach/slides/late.html"));
+  EXPECT_FALSE(fs::exists(out + "/WebAlbum/Clips & more"));
 }
 
 // A small file system mounted for the test (tmpfs; the test runs as the superuser), unmounted at
@@ -561,7 +621,8 @@ TEST(BurnPageDemo, WebAlbumAfterAVideoAlbum) {
   const std::string project = run.Folder() + "/mixed.r7m";
   std::ofstream(project) << text;
   const std::string out = run.Folder() + "/web";
-  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) +
+  // The question about the video album left out is answered first.
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) + "wait-window \"Web album\"\nkey Enter\n" +
                           "wait-window Pictavo\nkey Enter\nwait-gone \"Create Web Album\"\nwait-file " +
                           run.Opened() + "\n",
                       {}, project));
@@ -1103,18 +1164,19 @@ struct SmallMount {
 }  // namespace
 
 // An image folder that cannot take the image is said before anything is encoded, in the image
-// writer's words followed by the system's reason and the folder; nothing is left.
+// writer's words followed by the system's reason and the folder, or, for a disk with less room
+// than the estimate, as an estimate with the figures; nothing is left.
 TEST(BurnPageDemo, DvdJobChecksTheImageFolderBeforeAnyEncoding) {
   struct Case {
     const char* name;
     const char* mount;  // tmpfs options for the folder; null: a file in the folder's place
-    const char* code;   // the error code as the message gives it
+    const char* code;   // the error code as the message gives it; null: told as an estimate
     const char* words;
   };
   const Case cases[] = {
       {"file-in-place", nullptr, "0x14", "Not a directory"},
       {"read-only", "size=4m,ro", "0x1e", "Read-only file system"},
-      {"too-small", "size=64k", "0x1c", "No space left on device"},
+      {"too-small", "size=64k", nullptr, "MB by the estimate, and 0 MB are free there."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1139,14 +1201,19 @@ TEST(BurnPageDemo, DvdJobChecksTheImageFolderBeforeAnyEncoding) {
         Shot(std::string("dvd-image-folder-") + c.name, "Pictavo") +
         "key Enter\nwait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script, {}, project));
-    const std::string said = "ERROR: Error while creating disc image file: " + image + ", ErrCode=" + c.code +
-                             " " + c.words + ": ";
+    const std::string said = c.code != nullptr
+                                 ? "ERROR: Error while creating disc image file: " + image +
+                                       ", ErrCode=" + c.code + " " + c.words + ": "
+                                 : "ERROR: The disc image may not fit in " + folder + ": it needs about ";
     EXPECT_NE(std::find_if(run.log.begin(), run.log.end(),
                            [&](const std::string& line) {
-                             return line.rfind(said, 0) == 0 && line.find(folder) != std::string::npos;
+                             return line.rfind(said, 0) == 0 && line.find(folder) != std::string::npos &&
+                                    line.find(c.words) != std::string::npos;
                            }),
               run.log.end())
         << said;
+    if (c.code == nullptr)
+      for (const std::string& line : run.log) EXPECT_EQ(line.find("ErrCode"), std::string::npos) << line;
     EXPECT_FALSE(run.Logged("Encode album(photo) no. 1 start..."));
     EXPECT_FALSE(fs::exists(image));
     EXPECT_FALSE(fs::exists(image + ".part"));

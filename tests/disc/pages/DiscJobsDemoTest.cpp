@@ -17,6 +17,7 @@
 
 #include "tests/disc/pages/BurnPageRun.h"
 #include "tests/support/Programs.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/dvdwalk/DvdWalk.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +30,8 @@ using pictavo::test::Capture;
 // A PAL 4:3 project: the photo album "Beach" (two photos, music, 2 s each) and whatever `more`
 // adds; the menu on, two-second menu pages; playback mode `mode`.
 std::string SmallProject(const std::string& folder, int mode = 1, const std::string& more = "",
-                         const std::string& secondPhoto = "media/tower_portrait.jpg") {
+                         const std::string& secondPhoto = "media/tower_portrait.jpg",
+                         const std::string& firstPhoto = "media/beach_landscape.jpg") {
   const std::string path = folder + "/small.r7m";
   if (!fs::exists(folder + "/media"))
     fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", folder + "/media");
@@ -46,7 +48,9 @@ std::string SmallProject(const std::string& folder, int mode = 1, const std::str
          "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
          "    <music path=\"media/music.mp3\" length=\"24000\" trim_start=\"0\" trim_end=\"24000\" "
          "start=\"0\" />\n"
-         "    <slide path=\"media/beach_landscape.jpg\" one=\"-1\" two=\"-1\" "
+         "    <slide path=\""
+      << firstPhoto
+      << "\" one=\"-1\" two=\"-1\" "
          "transition=\"Fade[TransitionLib]\" "
          "panzoom=\"-1\" />\n"
          "    <slide path=\""
@@ -261,6 +265,9 @@ TEST(DiscJobsDemo, VideoCdSaysWhatItLeavesOutAndHoldsTheRest) {
   EXPECT_TRUE(
       run.Logged("A Video CD leaves out: The music of the album \"Beach\"; The video album \"Clips\""))
       << "the log does not say what was left out";
+  EXPECT_TRUE(run.Logged("Video CD: album no. 2 (Clips) is left out: a Video CD holds photo albums only."));
+  for (const std::string& line : run.log)
+    EXPECT_EQ(line.find("album no. 2 finished successfully"), std::string::npos) << line;
   // One album on the disc: one menu entry.
   std::string text;
   const std::vector<PsdList> lists = ReadPsd(cue, &text);
@@ -374,4 +381,178 @@ TEST(DiscJobsDemo, APhotoLostDuringTheJobIsNamedAtItsEnd) {
     EXPECT_NE(entry.path().extension(), ".key") << entry.path();
   }
   EXPECT_TRUE(stream);
+}
+
+namespace {
+
+// A frame of `file` at `seconds`, shrunk to 90 x 72, as RGB bytes; empty when ffmpeg cannot decode it.
+std::string SmallFrame(const std::string& file, double seconds) {
+  const std::string raw = file + "." + std::to_string(static_cast<int>(seconds * 10)) + ".rgb";
+  if (!pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", std::to_string(seconds), "-i",
+                           file, "-frames:v", "1", "-vf", "scale=90:72", "-f", "rawvideo", "-pix_fmt",
+                           "rgb24", raw}))
+    return {};
+  std::ifstream in(raw, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Pixels of two small frames that differ by more than 60 in some channel.
+int DifferentPixels(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || a.empty()) return -1;
+  int count = 0;
+  for (size_t i = 0; i + 2 < a.size(); i += 3)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(int(uint8_t(a[i + c])) - int(uint8_t(b[i + c]))) > 60) {
+        ++count;
+        break;
+      }
+  return count;
+}
+
+// The files of an image's VIDEO_TS folder, copied out into `folder`.
+std::string ExtractVideoTs(const std::string& image, const std::string& folder) {
+  pictavo::test::Run({"xorriso", "-osirrox", "on", "-indev", image, "-extract", "/VIDEO_TS", folder});
+  return folder;
+}
+
+}  // namespace
+
+// The first photo of the album replaced on disk (same name) between two DVDs of one run: the
+// second disc's title and its menu's cover show the new picture, its album made again.
+TEST(DiscJobsDemo, APhotoReplacedBetweenTwoDiscsReachesTheSecond) {
+  BurnPageRun run;
+  const std::string photo = run.Folder() + "/first.jpg";
+  fs::copy_file(std::string(PICTAVO_SOURCE_DIR) + "/samples/media/beach_landscape.jpg", photo);
+  const std::string red = run.Folder() + "/red.jpg";
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "color=c=0xE01010:s=800x600", "-frames:v", "1", red}));
+  const std::string project = SmallProject(run.Folder(), 1, "", "media/tower_portrait.jpg", photo);
+  const std::string out = run.Folder() + "/out";
+  fs::create_directories(out);
+  // Once the first disc's end box shows, the photo is replaced; the second job starts after that.
+  const std::string firstEnd = pictavo::test::SnapshotPath("burn-page-demo-replaced-1.png");
+  const std::string replaced = run.Folder() + "/replaced";
+  fs::remove(firstEnd);
+  std::atomic<bool> done{false};
+  std::thread replacer([&] {
+    while (!done && !fs::exists(firstEnd)) std::this_thread::yield();
+    if (done) return;
+    fs::copy_file(red, photo, fs::copy_options::overwrite_existing);
+    std::ofstream(replaced) << "done";
+  });
+  const bool ran = run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
+                               DvdJob(out + "/before.iso", "replaced-1") + "wait-file \"" + replaced +
+                               "\"\n" + DvdJob(out + "/after.iso", "replaced-2"),
+                           {}, project);
+  done = true;
+  replacer.join();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "Encode album(photo) no. 1 start..."), 2);
+  for (const std::string& line : run.log) EXPECT_EQ(line.find("Smart encoding for album"), std::string::npos);
+  const std::string before = ExtractVideoTs(out + "/before.iso", run.Folder() + "/before");
+  const std::string after = ExtractVideoTs(out + "/after.iso", run.Folder() + "/after");
+  // The first photo fills the picture from 1 s (after its fade in) to 2 s.
+  const std::string title = SmallFrame(after + "/VTS_01_1.VOB", 1.5);
+  ASSERT_EQ(title.size(), 90u * 72 * 3);
+  int red_pixels = 0;
+  for (size_t i = 0; i < title.size(); i += 3)
+    red_pixels += uint8_t(title[i]) > 170 && uint8_t(title[i + 1]) < 70 && uint8_t(title[i + 2]) < 70;
+  EXPECT_GT(red_pixels, 90 * 72 / 2) << "the title does not show the new photo";
+  std::string menu = "VIDEO_TS.VOB";
+  if (fs::exists(after + "/VTS_01_0.VOB") && fs::file_size(after + "/VTS_01_0.VOB") > 0)
+    menu = "VTS_01_0.VOB";
+  const int changed =
+      DifferentPixels(SmallFrame(before + "/" + menu, 0.5), SmallFrame(after + "/" + menu, 0.5));
+  EXPECT_GT(changed, 20) << "the menu's cover is the old photo";
+  std::cout << "[ figures ] title pixels of the new photo: " << red_pixels << " of " << 90 * 72
+            << "; menu pixels changed: " << changed << "\n";
+}
+
+// The temporary folder's disk too small for the album (the disk-space warning answered No): the
+// job fails saying that the temporary folder is full, naming it, whichever writer met the full
+// disk first; no encoder's raw words, no sound error stand in for it.
+TEST(DiscJobsDemo, AFullTemporaryFolderIsToldAsSuch) {
+  struct Case {
+    const char* what;
+    const char* format;  // the key that picks it in the format list
+    const char* ending;  // the steps to the window that tells the end, then that window
+    const char* window;
+    const char* closing;  // the steps from there back to the page
+  };
+  const Case kCases[] = {
+      {"dvd", "D", "wait-window Processing 900\n", "Processing",
+       "click 2\nwait-window \"Burning Photo Album\"\nclick 2\n"},
+      {"svcd", "S", "wait-window \"Writing SVCD\"\nwait-disabled 1186 900\n", "Writing SVCD", "click 2\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    BurnPageRun run;
+    pictavo::test::SmallDisk disk(run.Folder() + "/Documents/Talvane Pictavo/Temp", 768);
+    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const std::string project = SmallProject(run.Folder());
+    fs::create_directories(run.Folder() + "/out");
+    const std::string image = run.Folder() + "/out/full." + (std::string(c.what) == "dvd" ? "iso" : "cue");
+    const std::string shot = std::string("temp-full-") + c.what;
+    ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey " + std::string(c.format) +
+                            "\nkey Enter\nclick 1203\n" + ImagePath(image) +
+                            "click 1245\nwait-window \"Disk Space Warning\"\nclick 2\n" + c.ending +
+                            Shot(shot, c.window) + c.closing + "wait-window \"Burn Page Demo\"\n",
+                        {}, project));
+    std::string said;
+    for (const std::string& line : run.log)
+      if (line.find("The temporary folder is full (No space left on device): " + disk.Path()) !=
+          std::string::npos)
+        said = line;
+    EXPECT_FALSE(said.empty()) << "the full temporary folder is not named";
+    // What the user is told (the job's failure as the DVD box and the Video-CD window show it; the
+    // encoder's own words stay in the log's lines before it).
+    for (const std::string& line : run.log) {
+      if (line.find("DVD job failed:") == std::string::npos && line.rfind("Writing Video CD:", 0) != 0)
+        continue;
+      for (const char* raw :
+           {"could not be decoded (error", "av_interleaved_write_frame", "Error writing trailer"})
+        EXPECT_EQ(line.find(raw), std::string::npos) << line;
+    }
+    std::cout << "[ figures ] " << c.what << ": " << said << "\n";
+    // Every line of the log is time-stamped: a failure of several lines is logged as one.
+    std::ifstream in(run.Folder() + "/demo.log");
+    for (std::string line; std::getline(in, line);)
+      EXPECT_TRUE(std::regex_search(line, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << line;
+  }
+}
+
+// The disk-space warning for a temporary folder on a small disk: Yes starts nothing and opens the
+// options, where the temporary files are cleaned; the page's host closing while the warning is up
+// (the script ends there) starts nothing either, and the program ends without a crash.
+TEST(DiscJobsDemo, TheDiskSpaceWarningsAnswers) {
+  struct Case {
+    const char* what;
+    const char* steps;  // after the warning shows
+    const char* logged;
+  };
+  const Case kCases[] = {
+      {"yes", "click 1\nwait-window Options\n",
+       "Disc space warning answered Yes: the job was not started; "
+       "the options are opened to clean the temporary files."},
+      {"host-closed", "",
+       "The burn page was closed while the disc space warning was up; nothing was started."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    BurnPageRun run;
+    pictavo::test::SmallDisk disk(run.Folder() + "/Documents/Talvane Pictavo/Temp", 2048);
+    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const std::string project = SmallProject(run.Folder());
+    fs::create_directories(run.Folder() + "/out");
+    std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
+                         ImagePath(run.Folder() + "/out/never.iso") +
+                         "click 1245\nwait-window \"Disk Space Warning\"\n" +
+                         Shot(std::string("space-warning-") + c.what, "Disk Space Warning") + c.steps;
+    if (std::string(c.what) == "yes")
+      script += Shot("space-warning-options", "Options") + "click 2\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {}, project)) << "the program did not end well";
+    EXPECT_TRUE(run.Logged(c.logged));
+    EXPECT_FALSE(run.Logged("Encode album(photo) no. 1 start..."));
+    EXPECT_FALSE(fs::exists(run.Folder() + "/out/never.iso"));
+  }
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "disc/pages/AlbumStreams.h"
 #include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/PageBurn.h"
 #include "modules/data/DVDAlbumImage.h"
@@ -30,6 +31,11 @@ TEST(DiscSizeEstimate, RatesByDiscStreamsMenuAndFiles) {
       {"Video CD", {DVD_OUTPUT_VCD, {{100, 0}}}, 20},
       {"a stream already made counts as it is", {DVD_OUTPUT_DVD, {{100, 50000000}}}, 60},
       {"two albums", {DVD_OUTPUT_DVD, {{100, 0}, {100, 50000000}}}, 152},
+      // 40 s moving at the rate, 60 s of photos standing still at the stills' rate.
+      {"a DVD's still photos", {DVD_OUTPUT_DVD, {{100, 0, 60}}}, 61},
+      {"the same at excellent quality", {DVD_OUTPUT_DVD, {{100, 0, 60}}, 0, true, 0, true}, 79},
+      {"a Super Video CD's still photos", {DVD_OUTPUT_SVCD, {{100, 0, 60}}}, 29},
+      {"a Video CD keeps its rate", {DVD_OUTPUT_VCD, {{100, 0, 60}}}, 20},
       // 250 frames at 25 a second: 10 s more at the DVD rate.
       {"a DVD's motion menu", {DVD_OUTPUT_DVD, {{100, 0}}, 250, true}, 102},
       {"NTSC menu frames", {DVD_OUTPUT_DVD, {}, 300, false}, 9},
@@ -63,16 +69,28 @@ class DiscSizeOfProject : public ::testing::Test {
   CDVDAlbumImage* m_album = nullptr;
 };
 
-TEST_F(DiscSizeOfProject, AStreamCountsOnlyWhileItIsUpToDate) {
+// A stream counts as it is exactly when the job would take it: the reuse test of the jobs.
+TEST_F(DiscSizeOfProject, AStreamCountsOnlyWhileTheJobWouldTakeIt) {
   const fs::path stream = std::string(m_album->Get_strEncodeFileAllName().GetString()) + ".mpg";
   fs::create_directories(stream.parent_path());
   rendertest::WriteWholeFile(stream, std::string(1234567, 'x'));
   m_album->Put_bEncodeDirty(FALSE);
   DiscContent content = disc_size::ContentOf(*GetProject());
   ASSERT_EQ(content.albums.size(), 1u);
-  EXPECT_EQ(content.albums[0].encodedBytes, 1234567);
+  EXPECT_EQ(content.albums[0].encodedBytes, 0) << "a stream without a key is made again";
   EXPECT_GT(content.albums[0].seconds, 0);
 
+  const auto made = [&](pictavo::disc::StreamFormat format) {
+    pictavo::disc::RecordAlbumStream(*m_album,
+                                     pictavo::disc::AlbumStreamKey(*GetProject(), *m_album, format));
+    return disc_size::ContentOf(*GetProject()).albums[0].encodedBytes;
+  };
+  EXPECT_EQ(made(pictavo::disc::StreamFormat::kDvd), 1234567);
+  EXPECT_EQ(made(pictavo::disc::StreamFormat::kSvcd), 0) << "a Super Video CD's stream for a DVD";
+  made(pictavo::disc::StreamFormat::kDvd);
+  rendertest::MakePhoto(Photo(0), 330, 240);  // the photo replaced since: made again
+  EXPECT_EQ(disc_size::ContentOf(*GetProject()).albums[0].encodedBytes, 0);
+  EXPECT_EQ(made(pictavo::disc::StreamFormat::kDvd), 1234567);
   m_album->Put_bEncodeDirty(TRUE);  // the slides changed since: the stream will be made again
   content = disc_size::ContentOf(*GetProject());
   EXPECT_EQ(content.albums[0].encodedBytes, 0);

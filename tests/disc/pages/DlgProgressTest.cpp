@@ -35,6 +35,7 @@
 #include "services/UIHelpers.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
 #include "tests/render/RenderFixtures.h"
+#include "tests/support/LabelFit.h"
 #include "tests/support/MessageWindow.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/Snapshot.h"
@@ -666,4 +667,44 @@ TEST_F(VcdWorkerRun, SuperVideoCdBarMovesThroughEveryAlbum) {
   }
   EXPECT_FALSE(watch.shot.empty());
   fs::remove_all(GetProject()->Get_strTempFilePath().GetString());
+}
+
+namespace {
+
+UINT SilentWorker(LPVOID param) {
+  const HWND window = static_cast<VideoCDJob*>(param)->window;
+  for (const Post& p : g_posts) PostMessage(window, p.message, p.wParam, p.lParam);
+  return 0;
+}
+
+}  // namespace
+
+// An end text that lists six lost photos shows every name and the last line: the box grows.
+TEST_F(VcdProgressDialog, ALongEndTextShowsWhole) {
+  std::string text =
+      "These photos could not be read while the disc was made; a placeholder picture shows in "
+      "their place:";
+  for (int i = 1; i <= 6; ++i)
+    text += "\n/home/user/Pictures/Holidays 2026/late & co" + std::to_string(i) + ".jpg";
+  text += "\nCheck these files and make the disc again.";
+  g_posts = {{WM_VCD_ENCODE_ERROR, HeapText(text.c_str()), 0}};
+  g_nImageOutputFlags = kImageOutputFiles;
+  VideoCDJob job{};
+  SetJobPath(job.cuePath, "/tmp/out/Lost.CUE");
+  CDlgProgress dialog(nullptr);
+  dialog.SetJob(&job);
+  dialog.m_pfnWorker = SilentWorker;
+  std::vector<std::string> clipped;
+  pictavo::test::ModalSteps play(pictavo::test::ModalSteps::Active<CDlgProgress>("Writing SVCD", true),
+                                 {[&](HWND d) {
+                                   if (ItemText(d, IDC_VCD_MESSAGE).find("co6.jpg") == std::string::npos)
+                                     return false;
+                                   clipped = pictavo::test::ClippedLabels(d);
+                                   SnapshotDialog(d, "vcd-progress-long-end.png");
+                                   ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+                                   return true;
+                                 }});
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_FALSE(play.timedOut);
+  EXPECT_EQ(clipped, std::vector<std::string>{});
 }

@@ -1,18 +1,22 @@
 // The processing-error dialog (the caller's error under "Error Information:", the trouble-shooting
-// link, View Log hands the log to the viewer, Close) and the disk-space warning (Yes closes it and
-// then opens the options from the main window's loop). Snapshots: process-error.png,
-// disk-space-warning.png.
+// link, View Log hands the log to the viewer, Close), the disk-space warning (Yes or No) and the
+// job windows' texts, which show "&" as it is. Snapshots: process-error.png, disk-space-warning.png.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "controls/LinkStatic.h"
+#include "disc/pages/DlgProgress.h"
+#include "disc/pages/EncodeDlg.h"
 #include "disc/pages/ProcessErrorDlg.h"
 #include "modules/log/Log.h"
 #include "platform/kernel/ChangeNotification.h"
+#include "render/EncodeVideoDlg.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
+#include "tests/support/Canvas.h"
 #include "tests/support/LabelFit.h"
 #include "tests/support/MessagePump.h"
 
@@ -132,9 +136,10 @@ TEST_F(DiscMessageDialogs, ViewLogHandsTheLogToTheViewer) {
   pictavo::log::SetViewerProgram(nullptr);
 }
 
-TEST_F(DiscMessageDialogs, DiskSpaceWarningYesClosesFirstThenOpensTheOptions) {
+// The warning itself only answers: Yes (IDOK) or No; the burn page opens the options after a Yes
+// (DiscJobsDemo.TheDiskSpaceWarningsAnswers).
+TEST_F(DiscMessageDialogs, DiskSpaceWarningAnswersYesOrNo) {
   for (const UINT button : {IDOK, IDCANCEL}) {
-    mainWindow.optionsCommands = 0;
     CDiskSpaceWarningDlg dialog;
     ModalSteps player("Disk Space Warning", {[&](HWND d) {
                         if (button == IDOK) SnapshotDialog(d, "disk-space-warning.png");
@@ -142,8 +147,59 @@ TEST_F(DiscMessageDialogs, DiskSpaceWarningYesClosesFirstThenOpensTheOptions) {
                         return true;
                       }});
     EXPECT_EQ(dialog.DoModal(), static_cast<INT_PTR>(button));
-    EXPECT_EQ(mainWindow.optionsCommands, 0);  // nothing opened while the warning was up
     pictavo::test::PumpPending();
-    EXPECT_EQ(mainWindow.optionsCommands, button == IDOK ? 1 : 0);
+    EXPECT_EQ(mainWindow.optionsCommands, 0) << "the main window is not asked: the page opens the options";
+  }
+}
+
+namespace {
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) {
+  return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+// The right end of the ink a static shows for `text`, and of the same text drawn as it stands in
+// the static's font.
+std::pair<LONG, LONG> InkEnds(HWND label, const char* text) {
+  ::SetWindowText(label, text);
+  RECT client;
+  ::GetClientRect(label, &client);
+  pictavo::test::Canvas shown(client.right, client.bottom, RGB(255, 255, 255));
+  ::SendMessage(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(shown.Dc()), 0);
+  pictavo::test::Canvas plain(client.right, client.bottom, RGB(255, 255, 255));
+  const HGDIOBJ old =
+      ::SelectObject(plain.Dc(), reinterpret_cast<HFONT>(::SendMessage(label, WM_GETFONT, 0, 0)));
+  ::SetBkMode(plain.Dc(), TRANSPARENT);
+  RECT box = client;
+  ::DrawText(plain.Dc(), text, -1, &box, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  ::SelectObject(plain.Dc(), old);
+  const COLORREF background = shown.At(client.right - 1, client.bottom - 1);
+  return {pictavo::test::InkOf(shown, background).right, pictavo::test::InkOf(plain).right};
+}
+
+}  // namespace
+
+// A job window's text that names a file or an album shows "&" as it is: no shortcut mark.
+TEST_F(DiscMessageDialogs, JobWindowTextsShowAmpersandsAsTheyAre) {
+  struct Case {
+    const char* window;
+    int dialog, label;
+  };
+  const Case kCases[] = {
+      {"Processing Error", IDD_PROCESS_ERROR, IDC_PROCESS_ERROR_INFO},
+      {"DVD job's status", IDD_ENCODE_DVD, IDC_DVD_STATUS},
+      {"Video-CD job's text", IDD_DISC_PROGRESS, IDC_VCD_MESSAGE},
+      {"video files' status", CEncodeVideoDlg::IDD, IDC_ENCODE_MESSAGE},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.window);
+    const HWND dialog = ::CreateDialogParam(nullptr, MAKEINTRESOURCE(c.dialog), nullptr, PlainDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    const HWND label = ::GetDlgItem(dialog, c.label);
+    ASSERT_NE(label, nullptr);
+    const auto [shown, plain] = InkEnds(label, "late & co2.jpg");
+    EXPECT_GT(plain, 0);
+    EXPECT_NEAR(shown, plain, 1) << "the & was taken for a shortcut mark";
+    ::DestroyWindow(dialog);
   }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
@@ -305,6 +306,41 @@ TEST(Project, UndecodablePhotosAreInvalidAndMarked) {
   ASSERT_EQ(broken.GetSize(), 1);
   EXPECT_EQ(broken[0]->m_arrUnreadableImages.GetSize(), 1);
   EXPECT_FALSE(slides[1]->IsUnreadable());
+}
+
+// A photo spoilt or replaced after its thumbnail was made is decoded again by the check before an
+// output: a spoilt one is named unreadable, a replaced one gets the new picture as its thumbnail.
+TEST(Project, PhotosChangedSinceTheirThumbnailAreCheckedAgain) {
+  ScratchDir dir;
+  const std::string spoilt = MakePhoto(dir, "spoilt.jpg", 320, 240);
+  const std::string replaced = MakePhoto(dir, "replaced.jpg", 320, 240);
+  const std::string locked = MakePhoto(dir, "locked.jpg", 320, 240);
+  CDVDProject project;
+  CDVDAlbumImage* album = AddPhotoAlbum(project, "Trip");
+  std::vector<CDVDImage*> slides;
+  for (const std::string& path : {spoilt, replaced, locked}) {
+    auto* slide = new CDVDImage(album);
+    slide->Put_strPathName(path.c_str());
+    album->AddDVDImage(slide);
+    ASSERT_TRUE(slide->UpdateThumbnail());  // as the photo list makes them
+    slides.push_back(slide);
+  }
+  const std::string bytes = ReadWholeFile(spoilt);
+  WriteWholeFile(spoilt, bytes.substr(0, bytes.size() / 3));
+  MakePhoto(dir, "replaced.jpg", 160, 240);
+  fs::permissions(locked, fs::perms::none);
+  const bool root = ::geteuid() == 0;  // root reads a file whatever its permissions
+  CDVDAlbumArray invalid;
+  CAlbumBreakLinkInfoArray broken;
+  EXPECT_FALSE(project.FindInvalidObject(invalid, broken));
+  ASSERT_EQ(broken.GetSize(), 1);
+  ASSERT_EQ(broken[0]->m_arrUnreadableImages.GetSize(), root ? 1 : 2);
+  EXPECT_EQ(broken[0]->m_arrUnreadableImages[0], slides[0]);
+  if (!root) EXPECT_EQ(broken[0]->m_arrUnreadableImages[1], slides[2]);
+  ASSERT_NE(slides[1]->GetThumbnail(0, 0), nullptr);
+  EXPECT_LT(slides[1]->GetThumbnail(0, 0)->GetWidth(), slides[1]->GetThumbnail(0, 0)->GetHeight())
+      << "the thumbnail is still the old, wide photo";
+  fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST(VideoAlbum, ClipsAreReadAndPicturesRefused) {

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Wait.h"
 #include "tests/modules/encoders/DiscProbe.h"
+#include "tests/support/Programs.h"
 #include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -67,7 +72,8 @@ struct VideoRun {
 // `stopAfter` frames.
 VideoRun EncodeFrames(const std::string& output, int discFormat, bool pal, int frames, int width, int height,
                       int aspect, Events& events, int stopAfter = -1,
-                      const std::function<void()>& during = {}) {
+                      const std::function<void()>& during = {}, const std::vector<BYTE>* picture = nullptr,
+                      int encoderFlag = 0) {
   VideoRun run;
   const HANDLE pipe = CreateNamedPipeA(kPipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 255, 8192,
                                        8192, 0, nullptr);
@@ -81,6 +87,7 @@ VideoRun EncodeFrames(const std::string& output, int discFormat, bool pal, int f
   param.nFrames = frames;
   param.nDiscFormat = discFormat;
   param.nAspect = aspect;
+  param.nEncoderFlag = encoderFlag;
   std::strncpy(param.szPipeName, kPipeName, sizeof param.szPipeName - 1);
   CMpegEncoder encoder;
   EXPECT_TRUE(encoder.StartEncode(param));
@@ -91,7 +98,7 @@ VideoRun EncodeFrames(const std::string& output, int discFormat, bool pal, int f
   if (run.started) {
     CYUVLib writer(1);
     EXPECT_TRUE(writer.InitYUV(pipe, width, height, pal ? 1 : 0, RGB(0, 0, 0), 0));
-    const std::vector<BYTE> bits = Frame(width, height, 40, 120, 200);
+    const std::vector<BYTE> bits = picture != nullptr ? *picture : Frame(width, height, 40, 120, 200);
     for (int i = 0; i < frames; ++i) {
       if (i == stopAfter && during) during();
       if (!writer.AppendFrame(bits.data(), width, height, 1, nullptr)) break;
@@ -180,6 +187,105 @@ TEST_F(DiscMpeg, VideoHasTheDiscFormatsCodecSizeRateAndAspect) {
     EXPECT_NEAR(Ratio(media.streams[0].aspect), Ratio(c.dar), 0.01) << media.streams[0].aspect;
     EXPECT_EQ(media_tools::ProbeVideo(out, "nb_read_frames"), std::to_string(c.frames) + "\n");
     EXPECT_EQ(Files(), std::vector<std::string>{"video.m2v"});
+  }
+}
+
+namespace {
+
+// A picture with detail at every scale, the same upside down (the frame writer's rows run from
+// the bottom): gratings of several widths over a slope, as a photo's textures.
+std::vector<BYTE> DetailedPicture(int width, int height) {
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<BYTE> bits(static_cast<size_t>(stride) * height);
+  for (int y = 0; y < height; ++y) {
+    const int row = std::min(y, height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      const double v = 100 + 60 * std::sin(x * 0.05) * std::cos(row * 0.11) +
+                       30 * std::sin(x * 0.9 + row * 0.4) + static_cast<double>(x) * 40 / width;
+      BYTE* p = &bits[static_cast<size_t>(y) * stride + x * 3];
+      p[0] = static_cast<BYTE>(std::clamp(v, 0.0, 255.0));
+      p[1] = static_cast<BYTE>(std::clamp(255 - v, 0.0, 255.0));
+      p[2] = static_cast<BYTE>(std::clamp(v * 0.7 + 40, 0.0, 255.0));
+    }
+  }
+  return bits;
+}
+
+// The average PSNR of the brightness of a stream's frames against the picture's, as ffmpeg's
+// filter measures it.
+double Psnr(const std::string& stream, const std::vector<BYTE>& picture, int width, int height,
+            const std::string& folder) {
+  const int stride = (width * 3 + 3) & ~3;
+  std::string packed;
+  for (int y = 0; y < height; ++y)
+    packed.append(reinterpret_cast<const char*>(&picture[static_cast<size_t>(y) * stride]),
+                  static_cast<size_t>(width) * 3);
+  const std::string source = folder + "/source.bgr";
+  pictavo::test::WriteWholeFile(source, packed);
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string stats = folder + "/psnr.txt";
+  EXPECT_TRUE(pictavo::test::Run(
+      {"ffmpeg",
+       "-nostdin",
+       "-v",
+       "error",
+       "-i",
+       stream,
+       "-f",
+       "rawvideo",
+       "-pix_fmt",
+       "bgr24",
+       "-s",
+       size,
+       "-stream_loop",
+       "-1",
+       "-i",
+       source,
+       "-lavfi",
+       "[0]format=yuv420p[a];[1]format=yuv420p[b];[a][b]psnr=shortest=1:stats_file=" + stats,
+       "-f",
+       "null",
+       "-"}));
+  std::ifstream in(stats);
+  double sum = 0;
+  int frames = 0;
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find("psnr_y:");
+    if (at == std::string::npos) continue;
+    sum += std::atof(line.c_str() + at + 7);
+    ++frames;
+  }
+  return frames > 0 ? sum / frames : 0;
+}
+
+}  // namespace
+
+// "Excellent quality" reaches the encoder: every disc format's stream of a detailed picture is
+// clearly closer to it than the high quality's.
+TEST_F(DiscMpeg, ExcellentQualityIsCloserToThePicture) {
+  struct Case {
+    int disc;
+    int width, height;
+    const char* name;
+  };
+  const Case kCases[] = {{DISC_FORMAT_DVD, 720, 576, "DVD"},
+                         {DISC_FORMAT_SVCD, 480, 576, "Super Video CD"},
+                         {DISC_FORMAT_VCD, 352, 288, "Video CD"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<BYTE> picture = DetailedPicture(c.width, c.height);
+    double psnr[2] = {};
+    for (const int flag : {0, 1}) {
+      Events events;
+      const std::string out = Path(flag == 0 ? "excellent.m2v" : "high.m2v");
+      const VideoRun run = EncodeFrames(out, c.disc, true, 25, c.width, c.height, MPEG_ASPECT_4_3, events, -1,
+                                        {}, &picture, flag);
+      ASSERT_TRUE(run.succeeded);
+      psnr[flag] = Psnr(out, picture, c.width, c.height, dir.Path());
+    }
+    std::printf("[ figures ] %s: PSNR excellent %.2f dB, high %.2f dB\n", c.name, psnr[0], psnr[1]);
+    EXPECT_GT(psnr[1], 20.0);
+    EXPECT_GT(psnr[0], psnr[1] + 1.0);
   }
 }
 
