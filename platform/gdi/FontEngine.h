@@ -10,6 +10,8 @@
 //   Marlett                           -> symbols drawn by us (MarlettGlyphs.h)
 // Other names are looked up as they are; a name fontconfig does not know falls back by the
 // LOGFONT's pitch and family (serif, monospace, else the dialog face).
+// A character the face lacks is drawn with the installed face that has it, in fontconfig's
+// fallback order for the font (FontFallback.h).
 #pragma once
 
 #include <array>
