@@ -35,8 +35,8 @@ packages=(
   # compiles the DVD folder)
   libdvdnav-dev libdvdread-dev
   # a reader of texts in pictures: the disc tests read the menu's and the subtitles' words back
-  # from the made disc (French for its accents)
-  tesseract-ocr tesseract-ocr-fra
+  # from the made disc (French for its accents, Japanese and Russian for texts in other scripts)
+  tesseract-ocr tesseract-ocr-fra tesseract-ocr-jpn tesseract-ocr-rus
   # audio CDs: the table of contents and CD-DA sectors of drives and CUE/BIN images
   libcdio-dev libcdio-paranoia-dev
 )

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "modules/log/Log.h"
 #include "modules/xml/XmlEscape.h"
 #include "platform/base/LastError.h"
+#include "platform/gdi/FontFallback.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/FileIo.h"
@@ -74,6 +76,25 @@ bool IsPal(const CDVDAlbumImage& album) {
   return project != nullptr && project->GetOptionsData()->nTVSystem == 1;
 }
 
+// The album's title shows 16:9 on the disc.
+bool IsWide(const CDVDAlbumImage& album) {
+  const CDVDProject* project = album.GetProject() != nullptr ? album.GetProject() : GetProject();
+  return project != nullptr && project->GetOptionsData()->nAspectCorrection == 2;
+}
+
+// The font the multiplexer draws the album's subtitles with: the chosen file, named by its file
+// name; where that file lacks characters of the subtitles, the installed face that has them, by
+// its full path (the multiplexer draws a whole subtitle with one face).
+CString SubtitleFontName(const CDVDAlbumImage& album, const CString& chosen) {
+  std::string text;
+  for (int i = 0; i < album.GetImageCount(); ++i)
+    text += std::string(album.GetImage(i)->Get_strSubtitle().View()) + "\n";
+  if (const std::optional<pictavo::gdi::InstalledFace> face =
+          pictavo::gdi::FaceInPlaceOfFile(std::string(chosen.View()), text))
+    return CString(face->file.c_str());
+  return CString(std::string(pictavo::path::FileName(chosen.View())).c_str());
+}
+
 CString ScriptPath(const CDVDAlbumImage& album) {
   return album.Get_strEncodeFileAllName() + "_.srt";
 }
@@ -102,9 +123,10 @@ std::string BuildSubtitleScript(const CDVDAlbumImage& album) {
   return script;
 }
 
-std::string BuildSubpictureControlText(const CDVDAlbumImage& album, const CString& scriptPath, bool pal) {
+std::string BuildSubpictureControlText(const CDVDAlbumImage& album, const CString& scriptPath, bool pal,
+                                       bool wide) {
   const CDVDSubtitleFont& font = album.GetDVDSubtitleFont();
-  const CString fontFile(std::string(pictavo::path::FileName(font.Get_strFontFileName().View())).c_str());
+  const CString fontFile = SubtitleFontName(album, font.Get_strFontFileName());
   const char* rate = pal ? "25" : "29.97";
   // The script is UTF-8 (the program's texts are), so that is the character set the
   // multiplexer must read it in, whatever script the font is chosen for.
@@ -118,12 +140,12 @@ std::string BuildSubpictureControlText(const CDVDAlbumImage& album, const CStrin
       "\t\t\t\tfontsize=\"%d\" font=\"%s\" horizontal-alignment=\"center\" \r\n"
       "\t\t\t\tvertical-alignment=\"bottom\" left-margin=\"60\" right-margin=\"60\" \r\n"
       "\t\t\t\ttop-margin=\"20\" bottom-margin=\"30\" subtitle-fps=\"%s\" \r\n"
-      "\t\t\t\tmovie-fps=\"%s\" movie-width=\"%d\" movie-height=\"%d\"  \r\n"
+      "\t\t\t\tmovie-fps=\"%s\" movie-width=\"%d\" movie-height=\"%d\" aspect=\"%s\" \r\n"
       "\t\t/>\r\n"
       "\t</stream> \r\n"
       "</subpictures>\r\n",
       XmlEscape(scriptPath).GetString(), XmlEscape(charset).GetString(), font.Get_nFontSize(),
-      XmlEscape(fontFile).GetString(), rate, rate, 720, pal ? 576 : 480);
+      XmlEscape(fontFile).GetString(), rate, rate, 720, pal ? 576 : 480, wide ? "16:9" : "4:3");
   return text.GetString();
 }
 
@@ -182,7 +204,8 @@ int WriteSubpictureControlFile(CDVDAlbumImage* pAlbum) {
   if (pAlbum == nullptr) return 0;
   const CString path = ControlPath(*pAlbum);
   WriteLog("Create subtitle control file %s", path.GetString());
-  const std::string text = BuildSubpictureControlText(*pAlbum, ScriptPath(*pAlbum), IsPal(*pAlbum));
+  const std::string text =
+      BuildSubpictureControlText(*pAlbum, ScriptPath(*pAlbum), IsPal(*pAlbum), IsWide(*pAlbum));
   const HANDLE file =
       CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool ok = file != INVALID_HANDLE_VALUE;

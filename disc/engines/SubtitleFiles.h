@@ -15,8 +15,10 @@ class CDVDAlbumImage;
 // stream's (the title comes first), whole seconds shown from their tenth.
 std::string BuildSubtitleScript(const CDVDAlbumImage& album);
 // The control file's text for the script at `scriptPath`; `pal` chooses 25 frames and 576 lines,
-// else 29.97 and 480.
-std::string BuildSubpictureControlText(const CDVDAlbumImage& album, const CString& scriptPath, bool pal);
+// else 29.97 and 480; `wide`, a title shown 16:9 (the multiplexer narrows the letters so that
+// they keep their shape), else 4:3.
+std::string BuildSubpictureControlText(const CDVDAlbumImage& album, const CString& scriptPath, bool pal,
+                                       bool wide);
 
 // Write the files. 1 only when the whole file was written and closed; a file that could not be
 // written whole is removed, so nothing half-made reaches the multiplexer.

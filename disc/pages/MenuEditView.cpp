@@ -168,8 +168,8 @@ void CDVDMenuEditView::StoreTextPosition(CMenuText* pText) {
   CDVDProject* project = GetProject();
   const _DiscMenuFont& old = ref.title ? project->GetTitleFont() : ref.album->GetAlbumMenuFont();
   const _DiscMenuFont record = rules::DraggedRecord(
-      old, pText->GetTextPosition(), pText->GetFontFaceName(), pText->GetFontColor(), pText->GetFontSize(),
-      pText->HasShadow(), pText->GetShadowColor(), pText->GetShadowSize());
+      old, pText->GetDesignRect().TopLeft(), pText->GetFontFaceName(), pText->GetFontColor(),
+      pText->GetFontSize(), pText->HasShadow(), pText->GetShadowColor(), pText->GetShadowSize());
   if (ref.title)
     project->SetTitleFont(record);
   else

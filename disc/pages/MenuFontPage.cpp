@@ -167,12 +167,12 @@ void CMenuFontPage::ApplyToSelection() {
     text->SetFont(m_strFace, m_nFontSize, m_clrFont);
     text->SetShadow(m_bShadow);
     text->SetShadowFont(m_clrShadow, m_nShadowSize);
-    const CRect rect = text->GetTextRect();
+    // The project keeps a text's place in menu units, whatever screen the page draws on.
+    const CRect rect = text->GetDesignRect();
     const SIZE size{rect.Width(), rect.Height()};
     if (text->IsKindOf(RUNTIME_CLASS(CMenuTitleText))) {
       project->SetTitleFont(rules::StyledRecord(project->GetTitleFont(), m_strFace, m_clrFont, m_nFontSize,
-                                                m_bShadow, m_clrShadow, m_nShadowSize,
-                                                text->GetTextPosition(), size));
+                                                m_bShadow, m_clrShadow, m_nShadowSize, rect.TopLeft(), size));
       MarkMenuDirty();
     } else if (text->IsKindOf(RUNTIME_CLASS(CMenuAlbumText))) {
       const int index = static_cast<CMenuAlbumText*>(text)->GetAlbumIndex();
@@ -180,7 +180,7 @@ void CMenuFontPage::ApplyToSelection() {
         CDVDAlbumBase* album = project->GetAlbum(index);
         album->SetAlbumMenuFont(rules::StyledRecord(album->GetAlbumMenuFont(), m_strFace, m_clrFont,
                                                     m_nFontSize, m_bShadow, m_clrShadow, m_nShadowSize,
-                                                    text->GetTextPosition(), size));
+                                                    rect.TopLeft(), size));
         MarkMenuDirty();
       }
     }

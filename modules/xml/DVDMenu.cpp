@@ -97,6 +97,8 @@ CString CDVDMenu::GetTemplateError() const {
 void CDVDMenu::SetMenuContent(const pictavo::menu::MenuContent& content) {
   std::lock_guard lock(m_screen.lock);
   m_content = content;
+  // The screen shows 4:3 or 16:9 whatever its pixels.
+  m_screen.aspect = content.wide ? 16.0 / 9.0 : 4.0 / 3.0;
 }
 
 void CDVDMenu::SetGroupImageKeyIndex(int nIndex) {
@@ -302,11 +304,8 @@ BOOL CDVDMenu::DrawFrame(HDC hDC, int nFrame, int nFlags) {
   pictavo::menu::BackgroundPicture picture{m_template->backgroundImage, false};
   if (m_imageKeyIndex >= 0 && m_imageKeyIndex < static_cast<int>(m_content.backgroundImages.size()))
     picture = {m_content.backgroundImages[m_imageKeyIndex], m_content.grayImages};
-  // The screen shows 4:3 or 16:9 whatever its pixels: pictures keep their shape on it.
-  const double shape = m_content.wide ? 16.0 / 9.0 : 4.0 / 3.0;
-  const double pixelAspect = shape * m_screen.height / m_screen.width;
   return m_renderer->DrawPage(hDC, m_template->menu, m_screen, m_objects.get(), phase, picture,
-                              m_content.albums, pixelAspect);
+                              m_content.albums);
 }
 
 BOOL CDVDMenu::Draw(HDC hDC, int nFlags) {

@@ -45,7 +45,8 @@ struct MenuContent {
   bool showAlbumIndex = true;
   bool showThumbnails = true;
   bool showPageIndex = true;
-  // The screen the menu is made for shows 16:9 (else 4:3): the whole menu is stretched to it.
+  // The screen the menu is made for shows 16:9 (else 4:3): the menu keeps its shape on it, the
+  // design centred and the background reaching the screen's edges.
   bool wide = false;
   // The menu's background music files, in order: page p of an encoded menu plays
   // music[p % size]; none: silence.

@@ -7,20 +7,31 @@
 
 namespace pictavo::menu {
 
+double MenuScreen::ToTvXf(double x) const {
+  const double unit = UnitY();  // display pixels of a menu unit, across as down
+  const double margin = (height * aspect - kDesignWidth * unit) / 2;
+  return (margin + x * unit) / PixelAspect();
+}
+
 int MenuScreen::ToTvX(int x) const {
-  return static_cast<int>(std::lround(static_cast<double>(x) * width / kDesignWidth));
+  return static_cast<int>(std::lround(ToTvXf(x)));
 }
 int MenuScreen::ToTvY(int y) const {
-  return static_cast<int>(std::lround(static_cast<double>(y) * height / kDesignHeight));
+  return static_cast<int>(std::lround(ToTvYf(y)));
 }
 int MenuScreen::FromTvX(int x) const {
-  return static_cast<int>(std::lround(static_cast<double>(x) * kDesignWidth / width));
+  const double origin = ToTvXf(0);
+  return static_cast<int>(std::lround((x - origin) / UnitX()));
 }
 int MenuScreen::FromTvY(int y) const {
-  return static_cast<int>(std::lround(static_cast<double>(y) * kDesignHeight / height));
+  return static_cast<int>(std::lround(y / UnitY()));
 }
 CRect MenuScreen::ToTv(const RECT& design) const {
   return CRect(ToTvX(design.left), ToTvY(design.top), ToTvX(design.right), ToTvY(design.bottom));
+}
+int MenuScreen::WidthToTv(int length) const {
+  const int pixels = static_cast<int>(std::lround(length * UnitX()));
+  return length > 0 ? std::max(1, pixels) : pixels;
 }
 
 }  // namespace pictavo::menu
@@ -78,6 +89,11 @@ CRect CMenuText::GetTextRect() const {
 CPoint CMenuText::GetTextPosition() const {
   std::lock_guard lock(m_screen.lock);
   return CPoint(m_screen.ToTvX(m_position.x), m_screen.ToTvY(m_position.y));
+}
+
+CRect CMenuText::GetDesignRect() const {
+  std::lock_guard lock(m_screen.lock);
+  return CRect(m_position.x, m_position.y, m_position.x + m_size.cx, m_position.y + m_size.cy);
 }
 
 void CMenuText::SetTextPosition(POINT point) {

@@ -16,16 +16,31 @@ namespace pictavo::menu {
 
 // What every object of one menu shares: the screen it is shown on, and the lock that keeps a
 // drawing thread from seeing an object half changed.
+// Menu units are square on the TV: the 768 x 576 design fills the height of the screen as the
+// viewer sees it, centred across a screen wider than 4:3 (the background reaches the edges), and
+// the screen's pixels are stretched to its display shape.
 struct MenuScreen {
   mutable std::recursive_mutex lock;  // guards the fields below and every object of the menu
   int width = kDesignWidth;
   int height = kDesignHeight;
+  double aspect = 4.0 / 3.0;  // width over height of the whole screen as shown
+
+  // How much wider than high one screen pixel shows.
+  double PixelAspect() const { return aspect * height / width; }
+  // Screen pixels of a menu unit: across, and down.
+  double UnitX() const { return static_cast<double>(height) / kDesignHeight / PixelAspect(); }
+  double UnitY() const { return static_cast<double>(height) / kDesignHeight; }
+  // A design position on the screen, in pixels (fractions kept).
+  double ToTvXf(double x) const;
+  double ToTvYf(double y) const { return y * UnitY(); }
 
   int ToTvX(int x) const;
   int ToTvY(int y) const;
   int FromTvX(int x) const;
   int FromTvY(int y) const;
   CRect ToTv(const RECT& design) const;
+  // A length across (down) in menu units as screen pixels, at least 1 for a positive length.
+  int WidthToTv(int length) const;
 };
 
 }  // namespace pictavo::menu
@@ -57,6 +72,9 @@ class CMenuText : public CMenuObject {
   CPoint GetTextPosition() const;
   // Moves the text; from then on it stays where it was put.
   void SetTextPosition(POINT point);
+  // The text's place in menu units, as the project keeps it: its top-left and its size with the
+  // shadow.
+  CRect GetDesignRect() const;
 
   CString GetText() const;
   void SetText(LPCTSTR lpszText);

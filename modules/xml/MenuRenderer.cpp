@@ -43,9 +43,20 @@ RECT Offset(RECT r, int dx, int dy) {
   return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
-RECT Deflate(RECT r, int by) {
-  return RECT{r.left + by, r.top + by, std::max(r.left + by, r.right - by),
-              std::max(r.top + by, r.bottom - by)};
+RECT Deflate(RECT r, int across, int down) {
+  return RECT{r.left + across, r.top + down, std::max(r.left + across, r.right - across),
+              std::max(r.top + down, r.bottom - down)};
+}
+
+// Adds the coverage of source columns [from, to) of a row (fractions of a column counted by how
+// much of it the span covers); columns outside the row count as empty.
+double CoverageOver(const uint8_t* row, int width, double from, double to) {
+  double sum = 0;
+  for (int c = std::max(0, static_cast<int>(std::floor(from))); c < width && c < to; ++c) {
+    const double part = std::min<double>(c + 1, to) - std::max<double>(c, from);
+    if (part > 0) sum += row[c] * part;
+  }
+  return sum;
 }
 
 }  // namespace
@@ -90,21 +101,26 @@ void MenuRenderer::Release() {
   m_background.shrink_to_fit();
   m_backgroundWidth = m_backgroundHeight = 0;
   m_fonts.clear();
+  m_inks.clear();
 }
 
 HFONT MenuRenderer::Font(const TextStyle& style, int height) {
   auto key = std::make_tuple(style.face, height, style.bold);
   auto found = m_fonts.find(key);
   if (found == m_fonts.end()) {
-    if (m_fonts.size() > 64) m_fonts.clear();  // a user trying many faces and sizes
+    if (m_fonts.size() > 64) {  // a user trying many faces and sizes
+      m_inks.clear();
+      m_fonts.clear();
+    }
     found = m_fonts.emplace(std::move(key), CreateMenuFont(style, height)).first;
   }
   return found->second.get();
 }
 
-void MenuRenderer::PrepareBackground(const MenuTemplate& menu, const BackgroundPicture& image) {
+void MenuRenderer::PrepareBackground(const MenuTemplate& menu, const BackgroundPicture& image,
+                                     double aspect) {
   if (m_backgroundWidth == m_canvas->Width() && m_backgroundHeight == m_canvas->Height() &&
-      m_backgroundPicture == image)
+      m_backgroundPicture == image && m_backgroundAspect == aspect)
     return;
   const PixelView view = m_canvas->Pixels();
   FillBackground(view, menu.background);
@@ -115,9 +131,15 @@ void MenuRenderer::PrepareBackground(const MenuTemplate& menu, const BackgroundP
       GetObject(picture.get(), sizeof(info), &info);
       HDC source = CreateCompatibleDC(nullptr);
       HGDIOBJ old = SelectObject(source, picture.get());
+      // The picture covers the screen with its own shape, cut around its centre.
+      int srcW = info.bmWidth, srcH = std::abs(info.bmHeight);
+      if (srcW > srcH * aspect)
+        srcW = std::clamp(static_cast<int>(std::lround(srcH * aspect)), 1, srcW);
+      else
+        srcH = std::clamp(static_cast<int>(std::lround(srcW / aspect)), 1, srcH);
       SetStretchBltMode(m_canvas->Dc(), HALFTONE);
-      StretchBlt(m_canvas->Dc(), 0, 0, view.width, view.height, source, 0, 0, info.bmWidth, info.bmHeight,
-                 SRCCOPY);
+      StretchBlt(m_canvas->Dc(), 0, 0, view.width, view.height, source, (info.bmWidth - srcW) / 2,
+                 (std::abs(info.bmHeight) - srcH) / 2, srcW, srcH, SRCCOPY);
       SelectObject(source, old);
       DeleteDC(source);
       if (image.gray) GrayScale(m_canvas->Pixels());
@@ -131,17 +153,18 @@ void MenuRenderer::PrepareBackground(const MenuTemplate& menu, const BackgroundP
   m_backgroundWidth = drawn.width;
   m_backgroundHeight = drawn.height;
   m_backgroundPicture = image;
+  m_backgroundAspect = aspect;
 }
 
 void MenuRenderer::DrawShapes(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
                               double phase) {
-  const double sx = static_cast<double>(screen.width) / kDesignWidth;
-  const double sy = static_cast<double>(screen.height) / kDesignHeight;
+  // A ring's band is as thick across as down on the TV.
+  const double thicknessUnit = std::min(screen.UnitX(), screen.UnitY());
   for (const Shape& shape : menu.shapes) {
     const double angle = 2 * std::numbers::pi * (phase + shape.phase / 360.0);
     const double dx = shape.driftX * std::sin(angle), dy = shape.driftY * std::cos(angle);
-    const double left = (shape.rect.left + dx) * sx, right = (shape.rect.right + dx) * sx;
-    const double top = (shape.rect.top + dy) * sy, bottom = (shape.rect.bottom + dy) * sy;
+    const double left = screen.ToTvXf(shape.rect.left + dx), right = screen.ToTvXf(shape.rect.right + dx);
+    const double top = screen.ToTvYf(shape.rect.top + dy), bottom = screen.ToTvYf(shape.rect.bottom + dy);
     const int alpha = Alpha(shape.opacity);
     switch (shape.kind) {
       case ShapeKind::kRectangle:
@@ -154,7 +177,8 @@ void MenuRenderer::DrawShapes(const PixelView& view, const MenuTemplate& menu, c
         BlendEllipse(view, left, top, right, bottom, shape.color, alpha);
         break;
       case ShapeKind::kRing:
-        BlendEllipse(view, left, top, right, bottom, shape.color, alpha, std::max(1.0, shape.thickness * sy));
+        BlendEllipse(view, left, top, right, bottom, shape.color, alpha,
+                     std::max(1.0, shape.thickness * thicknessUnit));
         break;
       case ShapeKind::kStar: {
         PointF points[10];
@@ -167,19 +191,20 @@ void MenuRenderer::DrawShapes(const PixelView& view, const MenuTemplate& menu, c
 }
 
 void MenuRenderer::DrawThumbnail(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
-                                 const RECT& design, const AlbumPicture* picture, double pixelAspect) {
+                                 const RECT& design, const AlbumPicture* picture) {
   const CRect r = screen.ToTv(design);
-  const int shadow = std::max(2, screen.ToTvX(5));
-  BlendRect(view, Offset(r, shadow, shadow), RGB(0, 0, 0), 70);
+  BlendRect(view, Offset(r, std::max(2, screen.WidthToTv(5)), std::max(2, screen.ToTvY(5))), RGB(0, 0, 0),
+            70);
   const ThumbnailLook& look = menu.thumbnail;
   BlendRect(view, r, look.frame, 255);
-  const RECT inner = Deflate(r, look.frameWidth > 0 ? std::max(1, screen.ToTvX(look.frameWidth)) : 0);
+  const RECT inner = Deflate(r, screen.WidthToTv(look.frameWidth),
+                             look.frameWidth > 0 ? std::max(1, screen.ToTvY(look.frameWidth)) : 0);
   BlendRect(view, inner, look.fill, 255);
   if (picture != nullptr && !picture->Empty() && inner.right > inner.left && inner.bottom > inner.top) {
     // The album's picture (square pixels) covers the frame's inside, cut around the centre to
     // the frame's shape as the screen shows it.
     const int boxW = inner.right - inner.left, boxH = inner.bottom - inner.top;
-    const double shown = boxW * (pixelAspect > 0 ? pixelAspect : 1.0) / boxH;
+    const double shown = boxW * screen.PixelAspect() / boxH;
     int srcW = picture->width, srcH = picture->height;
     if (srcW > srcH * shown)
       srcW = std::clamp(static_cast<int>(std::lround(srcH * shown)), 1, picture->width);
@@ -218,38 +243,96 @@ void MenuRenderer::DrawButton(const PixelView& view, const MenuTemplate& menu, c
                               const CMenuButton& button) {
   const int id = button.GetButtonID() == CMenuButton::kNextPage ? 1 : 0;
   const ButtonLook& look = menu.buttons[id];
-  const CRect r = screen.ToTv(button.DesignRect());
-  BlendEllipse(view, r.left, r.top, r.right, r.bottom, look.fill, Alpha(look.opacity));
-  BlendEllipse(view, r.left, r.top, r.right, r.bottom, look.color, 200, std::max(1.5, r.Height() * 0.05));
-  const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
-  const double w = r.Width(), h = r.Height(), dir = id == 1 ? 1.0 : -1.0;
+  // Edges kept to fractions of a pixel: a disc a few dozen pixels wide stays round.
+  const RECT d = button.DesignRect();
+  const double left = screen.ToTvXf(d.left), right = screen.ToTvXf(d.right);
+  const double top = screen.ToTvYf(d.top), bottom = screen.ToTvYf(d.bottom);
+  const double w = right - left, h = bottom - top, dir = id == 1 ? 1.0 : -1.0;
+  BlendEllipse(view, left, top, right, bottom, look.fill, Alpha(look.opacity));
+  BlendEllipse(view, left, top, right, bottom, look.color, 200, std::max(1.5, std::min(w, h) * 0.05));
+  const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
   const PointF arrow[] = {
       {cx + dir * w * 0.22, cy}, {cx - dir * w * 0.14, cy - h * 0.24}, {cx - dir * w * 0.14, cy + h * 0.24}};
   BlendPolygon(view, arrow, look.color, 255);
 }
 
-void MenuRenderer::DrawMenuText(const MenuScreen& screen, const CMenuText& text) {
+const MenuRenderer::TextInk& MenuRenderer::Ink(HFONT font, const std::string& text) {
+  auto key = std::make_pair(font, text);
+  if (auto found = m_inks.find(key); found != m_inks.end()) return found->second;
+  if (m_inks.size() > 256) m_inks.clear();  // texts typed over and over
+  TextInk ink;
+  HDC measure = m_canvas->Dc();
+  HGDIOBJ old = SelectObject(measure, font);
+  SIZE size{0, 0};
+  GetTextExtentPoint32(measure, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(measure, old);
+  // Room for glyphs reaching past their advance (italic and bold overhangs).
+  ink.pad = std::max<int>(2, size.cy / 2);
+  ink.width = size.cx + 2 * ink.pad;
+  ink.height = std::max<int>(1, size.cy);
+  Canvas canvas(ink.width, ink.height);
+  if (canvas.Valid()) {
+    BlendRect(canvas.Pixels(), RECT{0, 0, ink.width, ink.height}, RGB(0, 0, 0), 255);
+    HGDIOBJ previous = SelectObject(canvas.Dc(), font);
+    SetBkMode(canvas.Dc(), TRANSPARENT);
+    SetTextColor(canvas.Dc(), RGB(255, 255, 255));
+    TextOut(canvas.Dc(), ink.pad, 0, text.c_str(), static_cast<int>(text.size()));
+    SelectObject(canvas.Dc(), previous);
+    const PixelView drawn = canvas.Pixels();
+    ink.coverage.resize(static_cast<size_t>(ink.width) * ink.height);
+    for (int y = 0; y < ink.height; ++y)
+      for (int x = 0; x < ink.width; ++x)
+        ink.coverage[static_cast<size_t>(y) * ink.width + x] = drawn.Row(y)[x] >> 8 & 0xFF;
+  }
+  return m_inks.emplace(std::move(key), std::move(ink)).first->second;
+}
+
+void MenuRenderer::BlendInk(const PixelView& view, const TextInk& ink, double x, int y, COLORREF color,
+                            double pixelAspect) {
+  if (ink.coverage.empty() || !(pixelAspect > 0)) return;
+  // Source columns (square pixels) that screen column c shows: [(c - x) * pixelAspect + pad, ...).
+  const double left = x - ink.pad / pixelAspect, right = left + ink.width / pixelAspect;
+  const int c0 = std::max(0, static_cast<int>(std::floor(left))),
+            c1 = std::min(view.width, static_cast<int>(std::ceil(right)));
+  const int r0 = std::max(0, -y), r1 = std::min(ink.height, view.height - y);
+  const int red = GetRValue(color), green = GetGValue(color), blue = GetBValue(color);
+  for (int r = r0; r < r1; ++r) {
+    const uint8_t* source = ink.coverage.data() + static_cast<size_t>(r) * ink.width;
+    uint32_t* row = view.Row(y + r);
+    for (int c = c0; c < c1; ++c) {
+      const double from = (c - left) * pixelAspect;
+      const double a = CoverageOver(source, ink.width, from, from + pixelAspect) / pixelAspect / 255.0;
+      if (a <= 0) continue;
+      const double keep = 1 - std::min(a, 1.0);
+      const uint32_t p = row[c];
+      const auto mix = [&](int under, int over) {
+        return static_cast<uint32_t>(std::lround(under * keep + over * (1 - keep)));
+      };
+      row[c] = (p & 0xFF000000u) | mix((p >> 16) & 0xFF, red) << 16 | mix((p >> 8) & 0xFF, green) << 8 |
+               mix(p & 0xFF, blue);
+    }
+  }
+}
+
+void MenuRenderer::DrawMenuText(const PixelView& view, const MenuScreen& screen, const CMenuText& text) {
   const std::string& shown = text.ShownText();
   if (shown.empty()) return;
   const TextStyle& style = text.Style();
-  HDC dc = m_canvas->Dc();
-  HGDIOBJ old = SelectObject(dc, Font(style, std::max(1, screen.ToTvY(style.size))));
-  SetBkMode(dc, TRANSPARENT);
+  // Drawn with square pixels, then narrowed to the screen's pixels: the letters keep the font's
+  // own shape on the TV.
+  const TextInk& ink = Ink(Font(style, std::max(1, screen.ToTvY(style.size))), shown);
   const POINT at = text.DesignPosition();
-  const int x = screen.ToTvX(at.x), y = screen.ToTvY(at.y);
-  if (style.shadow) {
-    SetTextColor(dc, style.shadowColor);
-    TextOut(dc, x + std::max(1, screen.ToTvX(style.shadowSize)),
-            y + std::max(1, screen.ToTvY(style.shadowSize)), shown.c_str(), static_cast<int>(shown.size()));
-  }
-  SetTextColor(dc, style.color);
-  TextOut(dc, x, y, shown.c_str(), static_cast<int>(shown.size()));
-  SelectObject(dc, old);
+  const double x = screen.ToTvXf(at.x);
+  const int y = screen.ToTvY(at.y);
+  if (style.shadow)
+    BlendInk(view, ink, x + std::max(1.0, style.shadowSize * screen.UnitX()),
+             y + std::max(1, screen.ToTvY(style.shadowSize)), style.shadowColor, screen.PixelAspect());
+  BlendInk(view, ink, x, y, style.color, screen.PixelAspect());
 }
 
 bool MenuRenderer::DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& screen,
                             const CObList* objects, double phase, const BackgroundPicture& backgroundImage,
-                            std::span<const AlbumEntry> albums, double pixelAspect) {
+                            std::span<const AlbumEntry> albums) {
   if (!m_canvas || m_canvas->Width() != screen.width || m_canvas->Height() != screen.height) {
     m_canvas = std::make_unique<Canvas>(screen.width, screen.height);
     m_backgroundWidth = m_backgroundHeight = 0;
@@ -258,7 +341,7 @@ bool MenuRenderer::DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& 
     m_canvas.reset();
     return false;
   }
-  PrepareBackground(menu, backgroundImage);
+  PrepareBackground(menu, backgroundImage, screen.aspect);
   const PixelView view = m_canvas->Pixels();
   for (int y = 0; y < view.height; ++y)
     std::memcpy(view.Row(y), &m_background[static_cast<size_t>(y) * view.width],
@@ -274,14 +357,14 @@ bool MenuRenderer::DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& 
         const int album = thumbnail->GetIndex();
         const AlbumPicture* picture =
             album >= 0 && album < static_cast<int>(albums.size()) ? &albums[album].picture : nullptr;
-        DrawThumbnail(view, menu, screen, thumbnail->DesignRect(), picture, pixelAspect);
+        DrawThumbnail(view, menu, screen, thumbnail->DesignRect(), picture);
       } else if (object->IsKindOf(RUNTIME_CLASS(CMenuButton)))
         DrawButton(view, menu, screen, *static_cast<const CMenuButton*>(object));
     }
     for (POSITION pos = objects->GetHeadPosition(); pos;) {
       const CObject* object = objects->GetNext(pos);
       if (object->IsKindOf(RUNTIME_CLASS(CMenuText)))
-        DrawMenuText(screen, *static_cast<const CMenuText*>(object));
+        DrawMenuText(view, screen, *static_cast<const CMenuText*>(object));
     }
   }
   return BitBlt(dc, 0, 0, screen.width, screen.height, m_canvas->Dc(), 0, 0, SRCCOPY) != FALSE;
@@ -294,7 +377,7 @@ int Band(const MenuScreen& screen) {
 }
 
 int Gap(const MenuScreen& screen) {
-  return std::max(2, screen.ToTvX(4));
+  return std::max(2, screen.WidthToTv(4));
 }
 
 void Unite(RECT& into, const RECT& r) {

@@ -78,12 +78,11 @@ class MenuRenderer {
   // Draws the page at `phase` (0..1) of the motion cycle into `dc` at (0, 0), at the screen's
   // size. `objects` may be null (nothing laid out yet): then only the background shows.
   // `backgroundImage` is the picture file to draw over the colours, or empty. With the
-  // screen's lock held. `albums` gives each thumbnail its album's picture (by album index), cut to
-  // the frame's shape as the screen shows it: each screen pixel shows `pixelAspect` times as wide
-  // as high.
+  // screen's lock held. Everything keeps its shape on the TV (the screen's display shape);
+  // `albums` gives each thumbnail its album's picture (by album index), cut to the frame's shape.
   bool DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& screen, const CObList* objects,
                 double phase, const BackgroundPicture& backgroundImage,
-                std::span<const AlbumEntry> albums = {}, double pixelAspect = 1.0);
+                std::span<const AlbumEntry> albums = {});
   // Black, with the target drawn in the template's highlight colour, all of it inside `room`
   // (screen pixels); null when no bitmap can be made.
   BitmapPtr DrawMask(const MenuTemplate& menu, const MenuScreen& screen, const FocusTarget& target,
@@ -92,20 +91,33 @@ class MenuRenderer {
   void Release();
 
  private:
-  void PrepareBackground(const MenuTemplate& menu, const BackgroundPicture& image);
+  // The background for a screen of display shape `aspect`.
+  void PrepareBackground(const MenuTemplate& menu, const BackgroundPicture& image, double aspect);
   void DrawShapes(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen, double phase);
   void DrawThumbnail(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
-                     const RECT& design, const AlbumPicture* picture, double pixelAspect);
+                     const RECT& design, const AlbumPicture* picture);
   void DrawButton(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
                   const CMenuButton& button);
-  void DrawMenuText(const MenuScreen& screen, const CMenuText& text);
+  // A text's coverage drawn with square pixels, `pad` columns of room on either side.
+  struct TextInk {
+    int width = 0, height = 0, pad = 0;
+    std::vector<uint8_t> coverage;
+  };
+  void DrawMenuText(const PixelView& view, const MenuScreen& screen, const CMenuText& text);
+  const TextInk& Ink(HFONT font, const std::string& text);
+  // Blends an ink in `color` with its left edge of text at screen column `x` and its top at row
+  // `y`, narrowed to screen pixels that show `pixelAspect` times as wide as high.
+  static void BlendInk(const PixelView& view, const TextInk& ink, double x, int y, COLORREF color,
+                       double pixelAspect);
   HFONT Font(const TextStyle& style, int height);
 
   std::unique_ptr<Canvas> m_canvas;
   std::vector<uint32_t> m_background;  // the canvas-sized background, without decorations
   int m_backgroundWidth = 0, m_backgroundHeight = 0;
   BackgroundPicture m_backgroundPicture;  // what m_background was made with
+  double m_backgroundAspect = 0;
   std::map<std::tuple<std::string, int, bool>, FontPtr> m_fonts;
+  std::map<std::pair<HFONT, std::string>, TextInk> m_inks;  // by font and text; cleared with m_fonts
 };
 
 }  // namespace pictavo::menu

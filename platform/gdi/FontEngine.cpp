@@ -130,6 +130,9 @@ class FontEngine {
   std::mutex& Lock() { return m_lock; }
 
   std::shared_ptr<RealizedFont> Realize(const LOGFONTA& lf);
+  // The face of `font` that draws `c`, with the glyph's index: its own, else an installed face
+  // that has the character, else its own (which draws its missing-glyph box). Lock held.
+  FontFace* FaceFor(RealizedFont& font, char32_t c, FT_UInt& index);
   std::string Map(const std::string& face, BYTE pitchAndFamily);
   std::vector<FamilyInfo> Families();
   std::shared_ptr<const Glyph> Render(RealizedFont& font, char32_t c);
@@ -145,8 +148,10 @@ class FontEngine {
   const std::set<std::string>& Installed();  // lower-case family names; lock held
   bool IsInstalled(const std::string& family) { return Installed().count(Lower(family)) != 0; }
   // Opens the file fontconfig picks for a family, weight and slant; lock held.
+  // `embolden` tells that fontconfig makes the face bold (it has no bold of its own).
   std::shared_ptr<FontFace> OpenFace(const std::string& family, int weight, bool italic,
-                                     std::string& actualFamily, int& actualWeight, int& actualSlant);
+                                     std::string& actualFamily, int& actualWeight, int& actualSlant,
+                                     bool& embolden);
 
   std::mutex m_lock;
   FT_Library m_library = nullptr;                                   // guarded by m_lock
@@ -206,8 +211,8 @@ std::string FontEngine::Map(const std::string& face, BYTE pitchAndFamily) {
 }
 
 std::shared_ptr<FontFace> FontEngine::OpenFace(const std::string& family, int weight, bool italic,
-                                               std::string& actualFamily, int& actualWeight,
-                                               int& actualSlant) {
+                                               std::string& actualFamily, int& actualWeight, int& actualSlant,
+                                               bool& embolden) {
   if (!m_library) return nullptr;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -239,6 +244,8 @@ std::shared_ptr<FontFace> FontEngine::OpenFace(const std::string& family, int we
   FcPatternGetInteger(match, FC_INDEX, 0, &index);
   FcPatternGetInteger(match, FC_WEIGHT, 0, &actualWeight);
   FcPatternGetInteger(match, FC_SLANT, 0, &actualSlant);
+  FcBool bolder = FcFalse;
+  embolden = FcPatternGetBool(match, FC_EMBOLDEN, 0, &bolder) == FcResultMatch && bolder;
   auto face = std::make_shared<FontFace>();
   if (file && FT_New_Face(m_library, reinterpret_cast<const char*>(file), index, &face->face) != 0)
     face->face = nullptr;
@@ -264,9 +271,11 @@ std::shared_ptr<RealizedFont> FontEngine::Realize(const LOGFONTA& request) {
   std::string family = Map(lf.lfFaceName, lf.lfPitchAndFamily);
   std::string actualFamily;
   int actualWeight = 0, actualSlant = 0;
-  std::shared_ptr<FontFace> face = OpenFace(family, weight, italic, actualFamily, actualWeight, actualSlant);
+  bool embolden = false;
+  std::shared_ptr<FontFace> face =
+      OpenFace(family, weight, italic, actualFamily, actualWeight, actualSlant, embolden);
   if (!face) return nullptr;
-  face->emboldenSynthetic = weight >= FW_SEMIBOLD && actualWeight < FC_WEIGHT_DEMIBOLD;
+  face->emboldenSynthetic = weight >= FW_SEMIBOLD && (embolden || actualWeight < FC_WEIGHT_DEMIBOLD);
   face->obliqueSynthetic = italic && actualSlant == FC_SLANT_ROMAN;
   face->monochrome = lf.lfQuality == NONANTIALIASED_QUALITY;
 
@@ -301,15 +310,10 @@ std::shared_ptr<RealizedFont> FontEngine::Realize(const LOGFONTA& request) {
   font->m_logFont = lf;
   font->m_family = actualFamily;
   font->m_face = face;
-  if (Lower(actualFamily) != "dejavu sans") {
-    std::string ignoredFamily;
-    int w = 0, s = 0;
-    font->m_fallback = OpenFace("DejaVu Sans", weight, italic, ignoredFamily, w, s);
-    if (font->m_fallback) {
-      font->m_fallback->monochrome = face->monochrome;
-      FT_Set_Char_Size(font->m_fallback->face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
-    }
-  }
+  font->m_em = em;
+  font->m_xEm = xEm;
+  font->m_fcWeight = FcWeightFromOpenType(weight);
+  font->m_fcSlant = italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
   TEXTMETRICA& tm = font->m_metrics;
   tm.tmAscent = ascent;
   tm.tmDescent = descent;
@@ -378,15 +382,8 @@ std::shared_ptr<RealizedFont> FontEngine::RealizeSymbols(const LOGFONTA& lf) {
 std::shared_ptr<const Glyph> FontEngine::Render(RealizedFont& font, char32_t c) {
   auto glyph = std::make_shared<Glyph>();
   std::lock_guard lock(m_lock);
-  FontFace* face = font.m_face.get();
-  FT_UInt index = FT_Get_Char_Index(face->face, c);
-  if (index == 0 && font.m_fallback) {
-    FT_UInt other = FT_Get_Char_Index(font.m_fallback->face, c);
-    if (other) {
-      face = font.m_fallback.get();
-      index = other;
-    }
-  }
+  FT_UInt index = 0;
+  FontFace* face = FaceFor(font, c, index);
   FT_Int32 flags = FT_LOAD_DEFAULT | (face->monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
   if (FT_Load_Glyph(face->face, index, flags) != 0) return glyph;
   FT_GlyphSlot slot = face->face->glyph;
@@ -410,6 +407,36 @@ std::shared_ptr<const Glyph> FontEngine::Render(RealizedFont& font, char32_t c) 
   return glyph;
 }
 
+FontFace* FontEngine::FaceFor(RealizedFont& font, char32_t c, FT_UInt& index) {
+  FontFace* own = font.m_face.get();
+  index = FT_Get_Char_Index(own->face, c);
+  // Controls and blanks the face lacks stay its own: nothing to draw.
+  if (index != 0 || c < 0x20 || !m_library) return own;
+  const std::optional<InstalledFace> other =
+      FaceForCharacter(font.m_family, font.m_fcWeight, font.m_fcSlant, c);
+  if (!other) return own;
+  std::shared_ptr<FontFace>& opened = font.m_fallbacks[*other];
+  if (!opened) {
+    // A file that does not open stays in the map without a face: it is tried once.
+    auto face = std::make_shared<FontFace>();
+    if (FT_New_Face(m_library, other->file.c_str(), other->index, &face->face) != 0) {
+      face->face = nullptr;
+    } else {
+      face->monochrome = own->monochrome;
+      face->emboldenSynthetic = font.m_fcWeight >= FC_WEIGHT_DEMIBOLD && other->weight < FC_WEIGHT_DEMIBOLD;
+      face->obliqueSynthetic = font.m_fcSlant != FC_SLANT_ROMAN && other->slant == FC_SLANT_ROMAN;
+      FT_Set_Char_Size(face->face, static_cast<FT_F26Dot6>(std::lround(font.m_xEm * 64)),
+                       static_cast<FT_F26Dot6>(std::lround(font.m_em * 64)), 72, 72);
+    }
+    opened = std::move(face);
+  }
+  if (!opened->face) return own;
+  const FT_UInt found = FT_Get_Char_Index(opened->face, c);
+  if (found == 0) return own;
+  index = found;
+  return opened.get();
+}
+
 std::vector<FamilyInfo> FontEngine::Families() {
   std::lock_guard lock(m_lock);
   Installed();
@@ -420,7 +447,7 @@ RealizedFont::~RealizedFont() {
   // Faces are closed under the engine lock: FreeType's library is shared.
   std::lock_guard lock(FontEngine::Get().Lock());
   m_face.reset();
-  m_fallback.reset();
+  m_fallbacks.clear();
 }
 
 const Glyph& RealizedFont::GlyphOf(char32_t c) {

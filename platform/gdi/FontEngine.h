@@ -10,10 +10,13 @@
 //   Marlett                           -> symbols drawn by us (MarlettGlyphs.h)
 // Other names are looked up as they are; a name fontconfig does not know falls back by the
 // LOGFONT's pitch and family (serif, monospace, else the dialog face).
+// A character the face lacks is drawn with the installed face that has it, in fontconfig's
+// fallback order for the font (FontFallback.h).
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "platform/base/Utf8.h"
+#include "platform/gdi/FontFallback.h"
 #include "platform/gdi/GdiTypes.h"
 
 namespace pictavo::gdi {
@@ -59,7 +63,11 @@ class RealizedFont {
   int m_underlineThickness = 1;
   int m_strikePos = 3;
   std::shared_ptr<FontFace> m_face;
-  std::shared_ptr<FontFace> m_fallback;  // for code points the face lacks
+  // Faces for code points the face lacks, opened at the font's size when first needed; guarded
+  // by the engine lock.
+  std::map<InstalledFace, std::shared_ptr<FontFace>> m_fallbacks;
+  double m_em = 0, m_xEm = 0;  // the size the faces are set to, down and across (pixels)
+  int m_fcWeight = 0, m_fcSlant = 0;
   int m_symbolCell = 0;                  // non-zero for the symbol face we draw ourselves
   std::mutex m_lock;
   std::unordered_map<char32_t, std::shared_ptr<const Glyph>> m_glyphs;  // guarded by m_lock

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/gdi/FontEngine.h"
+#include "platform/gdi/FontFallback.h"
 #include "platform/gdi/Gdi.h"
 
 using namespace Gdiplus;
@@ -57,6 +60,8 @@ FaceMetrics ReadMetrics(FT_Face face) {
 struct FaceCache {
   std::mutex lock;
   std::map<std::pair<std::string, int>, std::shared_ptr<const Face>> faces;  // guarded by lock
+  // Fallback faces by file and face index, and style.
+  std::map<std::pair<std::string, int>, std::shared_ptr<const Face>> files;  // guarded by lock
 };
 
 FaceCache& TheFaces() {
@@ -115,31 +120,55 @@ std::shared_ptr<const Face> FaceOf(const std::string& family, int style) {
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return nullptr;
-  // Rendering options come from the graphics (text rendering hint), not from the desktop's
-  // configuration; synthetic bold and oblique stay.
-  for (const char* setting : {FC_ANTIALIAS, FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_RGBA, FC_LCD_FILTER})
-    FcPatternDel(match, setting);
   std::shared_ptr<Face> face(new Face);
-  face->m_face = cairo_ft_font_face_create_for_pattern(match);
+  const bool opened = face->Open(match);
   FcPatternDestroy(match);
-  cairo_matrix_t size, identity;
-  cairo_matrix_init_scale(&size, 64, 64);
-  cairo_matrix_init_identity(&identity);
-  cairo_font_options_t* options = cairo_font_options_create();
-  face->m_design = cairo_scaled_font_create(face->m_face, &size, &identity, options);
-  cairo_font_options_destroy(options);
-  if (cairo_scaled_font_status(face->m_design) != CAIRO_STATUS_SUCCESS) return nullptr;
-  {
-    FtLock ft(face->m_design);
-    if (!ft.get()) return nullptr;
-    face->m_metrics = ReadMetrics(ft.get());
-  }
+  if (!opened) return nullptr;
   cache.faces.emplace(key, face);
   return face;
 }
 
-std::shared_ptr<const Face> FallbackFace(int style) {
-  return FaceOf("DejaVu Sans", style);
+bool Face::Open(FcPattern* match) {
+  // Rendering options come from the graphics (text rendering hint), not from the desktop's
+  // configuration; synthetic bold and oblique stay.
+  for (const char* setting : {FC_ANTIALIAS, FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_RGBA, FC_LCD_FILTER})
+    FcPatternDel(match, setting);
+  m_face = cairo_ft_font_face_create_for_pattern(match);
+  cairo_matrix_t size, identity;
+  cairo_matrix_init_scale(&size, 64, 64);
+  cairo_matrix_init_identity(&identity);
+  cairo_font_options_t* options = cairo_font_options_create();
+  m_design = cairo_scaled_font_create(m_face, &size, &identity, options);
+  cairo_font_options_destroy(options);
+  if (cairo_scaled_font_status(m_design) != CAIRO_STATUS_SUCCESS) return false;
+  FtLock ft(m_design);
+  if (!ft.get()) return false;
+  m_metrics = ReadMetrics(ft.get());
+  return true;
+}
+
+std::shared_ptr<const Face> FallbackFaceFor(const std::string& family, int style, char32_t c) {
+  style &= FontStyleBoldItalic;
+  const int weight = (style & FontStyleBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+  const std::optional<pictavo::gdi::InstalledFace> installed = pictavo::gdi::FaceForCharacter(
+      family, weight, (style & FontStyleItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN, c);
+  if (!installed) return nullptr;
+  FaceCache& cache = TheFaces();
+  std::lock_guard lock(cache.lock);
+  auto key = std::make_pair(installed->file + "#" + std::to_string(installed->index), style);
+  if (auto it = cache.files.find(key); it != cache.files.end()) return it->second;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(installed->file.c_str()));
+  FcPatternAddInteger(pattern, FC_INDEX, installed->index);
+  // A face without a bold cut is made bold, as the family's own would be.
+  if (weight >= FC_WEIGHT_DEMIBOLD && installed->weight < FC_WEIGHT_DEMIBOLD)
+    FcPatternAddBool(pattern, FC_EMBOLDEN, FcTrue);
+  std::shared_ptr<Face> face(new Face);
+  const bool opened = face->Open(pattern);
+  FcPatternDestroy(pattern);
+  if (!opened) face.reset();
+  cache.files.emplace(key, face);  // a face that does not open is tried once
+  return face;
 }
 
 bool FindFamily(const std::wstring& name, std::string& face) {

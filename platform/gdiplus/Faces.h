@@ -11,6 +11,8 @@
 
 #include "platform/gdiplus/Objects.h"
 
+struct _FcPattern;
+
 namespace pictavo::gdiplus {
 
 // Design units of a face, as GDI+ reports them for a family.
@@ -39,7 +41,10 @@ class Face {
 
  private:
   friend std::shared_ptr<const Face> FaceOf(const std::string& family, int style);
+  friend std::shared_ptr<const Face> FallbackFaceFor(const std::string& family, int style, char32_t c);
   Face() = default;
+  // Opens the face a fontconfig pattern names, rendering options left to the graphics.
+  bool Open(_FcPattern* match);
 
   cairo_font_face_t* m_face = nullptr;
   cairo_scaled_font_t* m_design = nullptr;  // any size: only for FreeType look-ups
@@ -52,8 +57,9 @@ class Face {
 // The face of an installed family in a style (FontStyleBold and FontStyleItalic count); null
 // only when no font at all is installed.
 std::shared_ptr<const Face> FaceOf(const std::string& family, int style);
-// Where glyphs the family lacks come from.
-std::shared_ptr<const Face> FallbackFace(int style);
+// The installed face that draws `c` where the family's face lacks it (fontconfig's fallback
+// order for the family and style); null when no installed face has it.
+std::shared_ptr<const Face> FallbackFaceFor(const std::string& family, int style, char32_t c);
 
 // The installed family a platform family name is drawn with; false when there is no such
 // family (neither installed nor a platform name that maps to an installed one).

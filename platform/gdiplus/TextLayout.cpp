@@ -33,10 +33,18 @@ bool IsBreak(char32_t c) {
   return c == U'\n' || c == U'\r';
 }
 
+// Picks each character's face: the family's, else (unless the format forbids it) an installed
+// face that has the character. Faces it used are added to `faces`, which keeps them alive.
 class Shaper {
  public:
-  Shaper(std::shared_ptr<const Face> face, std::shared_ptr<const Face> fallback, double em)
-      : m_face(std::move(face)), m_fallback(std::move(fallback)), m_em(em) {}
+  Shaper(std::shared_ptr<const Face> face, const std::string& family, int style, bool fallback, double em,
+         std::vector<std::shared_ptr<const Face>>& faces)
+      : m_face(std::move(face)),
+        m_family(family),
+        m_style(style),
+        m_fallback(fallback),
+        m_em(em),
+        m_faces(faces) {}
 
   Char Shape(char32_t c) const {
     if (c == U'\t') c = U' ';
@@ -44,9 +52,13 @@ class Shaper {
     const Face* face = m_face.get();
     unsigned long glyph = face->GlyphIndex(c);
     if (glyph == 0 && m_fallback) {
-      if (unsigned long other = m_fallback->GlyphIndex(c)) {
-        face = m_fallback.get();
-        glyph = other;
+      if (std::shared_ptr<const Face> other = FallbackFaceFor(m_family, m_style, c)) {
+        if (unsigned long index = other->GlyphIndex(c)) {
+          face = other.get();
+          glyph = index;
+          if (std::find(m_faces.begin(), m_faces.end(), other) == m_faces.end())
+            m_faces.push_back(std::move(other));
+        }
       }
     }
     return Char{c, face, glyph, face->Advance(glyph) * m_em};
@@ -54,8 +66,11 @@ class Shaper {
 
  private:
   std::shared_ptr<const Face> m_face;
-  std::shared_ptr<const Face> m_fallback;
+  const std::string& m_family;
+  int m_style;
+  bool m_fallback;
   double m_em;
+  std::vector<std::shared_ptr<const Face>>& m_faces;
 };
 
 double WidthOf(const std::vector<Char>& chars) {
@@ -125,14 +140,13 @@ bool LayOutText(const WCHAR* text, INT length, const std::string& family, int st
   out.bounds = RectF(layout.X, layout.Y, 0, 0);
   std::shared_ptr<const Face> face = FaceOf(family, style);
   if (!face) return false;
-  std::shared_ptr<const Face> fallback = FallbackFace(style);
-  out.faces = {face, fallback};
+  out.faces = {face};
   const GpStringFormat defaults;
   const GpStringFormat& f = format ? *format : defaults;
   size_t count = length < 0 ? std::wcslen(text) : static_cast<size_t>(length);
   if (count == 0 || !(em > 0)) return true;
 
-  Shaper shaper(face, (f.flags & StringFormatFlagsNoFontFallback) ? nullptr : fallback, em);
+  Shaper shaper(face, family, style, (f.flags & StringFormatFlagsNoFontFallback) == 0, em, out.faces);
   std::vector<Char> chars;
   chars.reserve(count);
   for (size_t i = 0; i < count; ++i) chars.push_back(shaper.Shape(static_cast<char32_t>(text[i])));

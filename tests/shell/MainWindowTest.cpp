@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -350,4 +351,49 @@ TEST_F(MainWindowTest, F1OpensTheHelpPage) {
   EXPECT_NE(page.find("help/index.html"), std::string::npos) << page;
   std::string again;
   EXPECT_FALSE(std::getline(in, again)) << "one press, one page: " << again;
+}
+
+// The names' part of the album list's first two rows in the 1280 x 800 window (after "Name: "),
+// what they read, and the reader's language.
+struct AlbumRow {
+  const char* crop;
+  const char* name;
+  const char* languages;
+};
+const AlbumRow kAlbumRows[] = {{"90:20:127:194", "夏休み北海道", "jpn"}, {"60:20:127:274", "Лето", "rus"}};
+
+// Album names in scripts the dialog face lacks are drawn in the album list with a face that has
+// them: tesseract reads the Japanese and the Russian names back from the window's snapshot.
+TEST_F(MainWindowTest, AlbumNamesInEveryScriptShowInTheAlbumList) {
+  const std::string media = std::string(PICTAVO_SOURCE_DIR_VALUE()) + "/samples/media/";
+  ASSERT_TRUE(fs::exists(media + "bars_small.jpg")) << "run samples/make-samples.sh";
+  const std::string project = folder / "Scripts.r7m";
+  std::ofstream(project) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+                         << "  <album kind=\"photo\" name=\"夏休み 北海道\" one=\"1\" two=\"3\">\n"
+                         << "    <slide path=\"" << media << "bars_small.jpg\" />\n  </album>\n"
+                         << "  <album kind=\"photo\" name=\"Лето\" one=\"1\" two=\"3\">\n"
+                         << "    <slide path=\"" << media << "beach_landscape.jpg\" />\n  </album>\n"
+                         << "</pictavo_project>\n";
+  const std::string shot = pictavo::test::SnapshotPath("main-window-album-names.png");
+  std::ostringstream script;
+  script << "wait-window \"Scripts - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "snapshot \"" << shot << "\"\n"
+         << "command 32791\n";
+  const ProgramRun run = RunProgram(folder.Path(), {project}, script.str(), DefaultBase());
+  ASSERT_EQ(run.exitCode, 0);
+  // Each album's row of the list, black on white and four times its size for the reader.
+  for (const AlbumRow& row : kAlbumRows) {
+    const std::string part = folder / (std::string("row-") + row.crop + ".png");
+    ASSERT_TRUE(
+        pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", shot, "-vf",
+                            std::string("crop=") + row.crop + ",scale=iw*4:ih*4:flags=bicubic,format=gray",
+                            "-frames:v", "1", "-update", "1", part}));
+    std::string read = pictavo::test::Capture(
+        {"env", "OMP_THREAD_LIMIT=1", "tesseract", part, "-", "-l", row.languages, "--psm", "7"});
+    read.erase(
+        std::remove_if(read.begin(), read.end(), [](char c) { return c == ' ' || c == '\n' || c == '\f'; }),
+        read.end());
+    EXPECT_EQ(read, row.name) << row.crop;
+  }
 }

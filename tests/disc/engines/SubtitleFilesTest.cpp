@@ -10,6 +10,7 @@
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "tests/support/Programs.h"
 #include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -99,25 +100,36 @@ TEST(SubtitleControl, LinesNameScriptFontAndFrame) {
   struct Case {
     const char* what;
     const char* fontFile;
-    int tv;  // 1 PAL
+    int tv;      // 1 PAL
+    int aspect;  // 2 16:9
     std::vector<std::string> wantParts;
   };
   const Case kCases[] = {
       {"font with a folder, PAL",
        "/usr/share/fonts/truetype/DejaVuSans.ttf",
        1,
+       1,
        {"font=\"DejaVuSans.ttf\"", "subtitle-fps=\"25\"",
-        "movie-fps=\"25\" movie-width=\"720\" movie-height=\"576\""}},
+        "movie-fps=\"25\" movie-width=\"720\" movie-height=\"576\" aspect=\"4:3\""}},
       {"Windows folder, NTSC",
        "C:\\Windows\\Fonts\\arial.ttf",
        0,
+       1,
        {"font=\"arial.ttf\"", "subtitle-fps=\"29.97\"", "movie-height=\"480\""}},
-      {"ampersand in the font name", "/fonts/Tom & Jerry's.ttf", 1, {"font=\"Tom &amp; Jerry&apos;s.ttf\""}},
+      {"ampersand in the font name",
+       "/fonts/Tom & Jerry's.ttf",
+       1,
+       1,
+       {"font=\"Tom &amp; Jerry&apos;s.ttf\""}},
+      // The multiplexer narrows its letters for a 16:9 title, so that they keep their shape.
+      {"16:9, PAL", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 1, 2, {"aspect=\"16:9\""}},
+      {"16:9, NTSC", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, 2, {"aspect=\"16:9\""}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     AlbumFixture f({{1, 2, "Hi"}});
     f.project.GetOptionsData()->nTVSystem = c.tv;
+    f.project.GetOptionsData()->nAspectCorrection = c.aspect;
     CDVDSubtitleFont font;
     font.Set_strFontFileName(c.fontFile);
     font.Set_nFontSize(30);
@@ -133,6 +145,43 @@ TEST(SubtitleControl, LinesNameScriptFontAndFrame) {
       EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
     const std::string tail = "\t\t/>\r\n\t</stream> \r\n</subpictures>\r\n";
     EXPECT_EQ(xml.substr(xml.size() - tail.size()), tail);
+  }
+}
+
+// The multiplexer draws a whole subtitle with one font: subtitles in a script the chosen font
+// lacks name an installed face that has every character, by its full path (fontconfig's own
+// reading of that file says so); subtitles the font can draw keep it.
+TEST(SubtitleControl, SubtitlesTheFontLacksNameAFaceThatHasThem) {
+  struct Case {
+    const char* subtitle;
+    bool keepsChosen;
+  };
+  const Case kCases[] = {{"Pr\xC3\xA9sident \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", true},
+                         {"\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF "
+                          "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+                          false}};
+  const std::string chosen = std::string(CDVDSubtitleFont::GetDefaultFontFileName().GetString());
+  ASSERT_FALSE(chosen.empty());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.subtitle);
+    AlbumFixture f({{1, 2, "Hi"}, {2, 2, c.subtitle}});
+    CDVDSubtitleFont font;
+    font.Set_strFontFileName(chosen.c_str());
+    f.album->SetDVDSubtitleFont(font);
+    ASSERT_EQ(WriteSubpictureControlFile(f.album), 1);
+    const std::string xml = ReadWholeFile(f.Base() + "_.xml");
+    const size_t at = xml.find("font=\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::string named = xml.substr(at + 6, xml.find('"', at + 6) - at - 6);
+    if (c.keepsChosen) {
+      EXPECT_EQ(named, fs::path(chosen).filename().string());
+      continue;
+    }
+    ASSERT_TRUE(fs::path(named).is_absolute()) << named;
+    // fontconfig lists the named file among those with every character of the subtitle.
+    const std::string files = pictavo::test::Capture(
+        {"fc-list", ":charset=3053 3093 306b 3061 306f 41f 440 438 432 435 442", "file"});
+    EXPECT_NE(files.find(named + ":"), std::string::npos) << named << " not in\n" << files;
   }
 }
 

@@ -314,7 +314,8 @@ TEST_F(DiscMenuPages, FontPageStylesTwoTextsAndKeepsTheirWords) {
     EXPECT_EQ(record.clrFont, RGB(200, 10, 10));
     EXPECT_EQ(record.bShadow, FALSE);
     EXPECT_GT(record.nShadowSize, 0) << "shadow off keeps its size";
-    EXPECT_EQ(record.x, text->GetTextPosition().x);
+    // The project keeps the place in menu units, whatever the screen's shape.
+    EXPECT_EQ(record.x, text->GetDesignRect().left);
   }
   EXPECT_EQ(project->GetTitleFont().bUserDefined, 0) << "the title was not selected";
   page.DestroyWindow();
@@ -365,7 +366,7 @@ TEST_F(DiscMenuPages, EditViewPicksDragsAndTurnsPages) {
   EXPECT_EQ(title->GetTextPosition(), titleAt + CPoint(10, 6));
   const _DiscMenuFont& record = GetProject()->GetTitleFont();
   EXPECT_EQ(record.bUserDefined, 1);
-  EXPECT_EQ(CPoint(record.x, record.y), titleAt + CPoint(10, 6));
+  EXPECT_EQ(CPoint(record.x, record.y), title->GetDesignRect().TopLeft());
   EXPECT_GT(record.nFontSize, 0) << "the template's look is kept";
   EXPECT_TRUE(GetProject()->IsMenuEncodeDirty());
   click(WM_LBUTTONUP, press + CPoint(5, 3));

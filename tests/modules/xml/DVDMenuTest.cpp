@@ -216,6 +216,30 @@ TEST_F(BasicMenu, UserStylesAndPositionsFromTheContentWin) {
   EXPECT_NEAR((r.left + r.right) / 2.0, 384, 2);  // still centred in the title box
 }
 
+// The menu page keeps a text's place in menu units (GetDesignRect): a text dragged on the page's
+// view (768 x 576 pixels of a 4:3 or a 16:9 screen) and laid out again from the stored place
+// stands where it was put, and on a 16:9 screen the 4:3 design stands in the middle.
+TEST_F(BasicMenu, AMovedTextComesBackWhereItWasPutOnEveryScreenShape) {
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "16:9" : "4:3");
+    auto content = Albums(1);
+    content.wide = wide;
+    Show(content);
+    const CRect thumbnail = ObjectsOf<CMenuThumbnail>(m_menu)[0]->GetRect();
+    EXPECT_EQ(thumbnail.left, wide ? 150 : 72);  // (1024 - 768) / 2 + 72, narrowed by 4/3
+    CMenuAlbumText* text = ObjectsOf<CMenuAlbumText>(m_menu)[0];
+    text->SetTextPosition(CPoint(500, 300));
+    const CRect moved = text->GetTextRect();
+    EXPECT_EQ(moved.TopLeft(), CPoint(500, 300));
+    pictavo::menu::TextOverride stored;
+    stored.style = text->Style();
+    stored.position = text->GetDesignRect().TopLeft();
+    content.albums[0].text = stored;
+    Show(content);
+    EXPECT_EQ(ObjectsOf<CMenuAlbumText>(m_menu)[0]->GetTextRect(), moved);
+  }
+}
+
 TEST_F(BasicMenu, TitleFallsBackToTheTemplateSample) {
   auto content = Albums(1);
   content.title.clear();

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/TextCharset.h"
 #include "tests/support/Canvas.h"
 
@@ -479,4 +481,82 @@ TEST(TextCharset, TheSelectedFontsSet) {
     DeleteObject(font);
   }
   EXPECT_EQ(GetTextCharsetInfo(nullptr, nullptr, 0), DEFAULT_CHARSET);
+}
+
+namespace {
+
+// A character's pixels drawn alone in a font, black on white, with its advance.
+struct Drawn {
+  std::vector<uint32_t> pixels;
+  int advance = 0;
+};
+
+Drawn DrawAlone(const char* face, int weight, const std::string& utf8) {
+  Canvas c(64, 48);
+  Font font(-28, face, weight);
+  SelectObject(c.Dc(), font.get());
+  SetBkMode(c.Dc(), TRANSPARENT);
+  SetTextColor(c.Dc(), RGB(0, 0, 0));
+  // On the baseline: faces of other heights draw their glyphs at the same place.
+  SetTextAlign(c.Dc(), TA_BASELINE | TA_LEFT);
+  TextOut(c.Dc(), 8, 34, utf8.c_str(), static_cast<int>(utf8.size()));
+  Drawn drawn{c.Pixels(), static_cast<int>(Extent(c.Dc(), utf8.c_str()).cx)};
+  SelectObject(c.Dc(), GetStockObject(SYSTEM_FONT));
+  return drawn;
+}
+
+}  // namespace
+
+// Characters a face lacks come from an installed face that has them, as fontconfig orders faces
+// for the font: Japanese in the dialog face and in a serif face, regular and bold, is drawn as
+// the Japanese face draws it (not as the face's missing-glyph box), Cyrillic stays the face's
+// own, and what is measured is what is drawn.
+TEST(Text, CharactersTheFaceLacksComeFromAnInstalledFaceThatHasThem) {
+  struct Case {
+    const char* face;
+    int weight;
+  };
+  const Case kCases[] = {{"Tahoma", FW_NORMAL}, {"Tahoma", FW_BOLD}, {"Times New Roman", FW_NORMAL}};
+  // One kanji, one hiragana, one katakana; the Japanese face has no bold of its own, so a bold
+  // font draws it made bold, as it does the face's own letters.
+  const char* const kJapanese[] = {"\xE5\xA4\x8F", "\xE3\x81\xBF", "\xE3\x83\x8C"};  // 夏 み ヌ
+  for (const Case& c : kCases) {
+    for (const char* ch : kJapanese) {
+      SCOPED_TRACE(testing::Message() << c.face << " " << c.weight << " " << ch);
+      const Drawn own = DrawAlone(c.face, c.weight, ch);
+      const Drawn japanese = DrawAlone("IPAGothic", c.weight, ch);
+      const Drawn proportional = DrawAlone("IPAPGothic", c.weight, ch);
+      EXPECT_TRUE(own.pixels == japanese.pixels || own.pixels == proportional.pixels);
+      EXPECT_TRUE(own.advance == japanese.advance || own.advance == proportional.advance)
+          << own.advance << " " << japanese.advance << " " << proportional.advance;
+      EXPECT_GT(own.advance, 20);
+    }
+    // Cyrillic: the face's own glyph, not the Japanese face's.
+    const Drawn own = DrawAlone(c.face, c.weight, "\xD0\x9B");  // Л
+    EXPECT_NE(own.pixels, DrawAlone("IPAGothic", c.weight, "\xD0\x9B").pixels) << c.face;
+  }
+
+  // A mixed line: its extent is the sum of what each character advances, and its ink lies
+  // within the extent.
+  const std::string line =
+      "\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF \xE2\x80\x94 \xD0\x9B\xD0\xB5\xD1\x82\xD0\xBE";
+  Canvas c(400, 48);
+  Font font(-20, "Tahoma");
+  SelectObject(c.Dc(), font.get());
+  SetBkMode(c.Dc(), TRANSPARENT);
+  SetTextColor(c.Dc(), RGB(0, 0, 0));
+  const SIZE size = Extent(c.Dc(), line.c_str());
+  int sum = 0;
+  std::vector<size_t> starts;
+  const std::u32string chars = pictavo::gdi::DecodeUtf8(line.data(), line.size(), &starts);
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const size_t end = i + 1 < starts.size() ? starts[i + 1] : line.size();
+    sum += static_cast<int>(Extent(c.Dc(), line.substr(starts[i], end - starts[i]).c_str()).cx);
+  }
+  EXPECT_EQ(size.cx, sum);
+  ASSERT_TRUE(TextOut(c.Dc(), 10, 10, line.c_str(), static_cast<int>(line.size())));
+  const Ink ink = InkOf(c);
+  EXPECT_GE(ink.left, 10);
+  EXPECT_LE(ink.right, 10 + size.cx + 1);
+  SelectObject(c.Dc(), GetStockObject(SYSTEM_FONT));
 }

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 #include "tests/platform/gdiplus/GdiplusTestSupport.h"
 
@@ -228,3 +229,61 @@ TEST_F(Text, ScaledGraphicsDrawSmallerText) {
 }
 
 }  // namespace
+
+namespace {
+
+// One string drawn black on white in a family, and its measured width.
+struct DrawnString {
+  std::vector<uint32_t> pixels;
+  float width = 0;
+};
+
+// Drawn with its baseline at y = 40 (where the Arial line's is): faces of other heights draw
+// their glyphs at the same place.
+DrawnString DrawString(const WCHAR* family, INT style, const WCHAR* text) {
+  Canvas canvas(96, 56);
+  Graphics g(canvas.Dc());
+  g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+  Font font(family, 22, style, UnitPixel);
+  const auto ascent = [style](const WCHAR* name) {
+    FontFamily f(name);
+    return 22.0f * f.GetCellAscent(style) / f.GetEmHeight(style);
+  };
+  SolidBrush black(Color::Black);
+  const PointF at(6, 6 + ascent(L"Arial") - ascent(family));
+  EXPECT_EQ(g.DrawString(text, -1, &font, at, StringFormat::GenericTypographic(), &black), Ok);
+  RectF box;
+  g.MeasureString(text, -1, &font, PointF(0, 0), StringFormat::GenericTypographic(), &box);
+  return {canvas.Pixels(), box.Width};
+}
+
+}  // namespace
+
+// Characters the family lacks are drawn with an installed face that has them (Japanese, as the
+// Japanese face draws it, in the regular and the bold style), unless the format forbids falling
+// back; measuring counts the same faces.
+TEST_F(Text, CharactersTheFamilyLacksComeFromAnInstalledFaceThatHasThem) {
+  for (INT style : {FontStyleRegular, FontStyleBold}) {
+    for (const WCHAR* ch : {L"\u590F", L"\u307F", L"\u30CC"}) {
+      SCOPED_TRACE(testing::Message() << style << " U+" << std::hex << static_cast<unsigned>(ch[0]));
+      const DrawnString own = DrawString(L"Arial", style, ch);
+      const DrawnString gothic = DrawString(L"IPAGothic", style, ch);
+      const DrawnString proportional = DrawString(L"IPAPGothic", style, ch);
+      EXPECT_TRUE(own.pixels == gothic.pixels || own.pixels == proportional.pixels);
+      EXPECT_TRUE(std::abs(own.width - gothic.width) < 0.01 ||
+                  std::abs(own.width - proportional.width) < 0.01)
+          << own.width;
+      EXPECT_GT(own.width, 15);
+    }
+  }
+  // No fallback where the format says so: the family's own missing-glyph drawing.
+  Canvas canvas(96, 56);
+  Graphics g(canvas.Dc());
+  Font font(L"Arial", 22, FontStyleRegular, UnitPixel);
+  StringFormat format(StringFormat::GenericTypographic());
+  format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsNoFontFallback);
+  g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+  SolidBrush black(Color::Black);
+  ASSERT_EQ(g.DrawString(L"\u590F", -1, &font, PointF(6, 6), &format, &black), Ok);
+  EXPECT_NE(canvas.Pixels(), DrawString(L"IPAGothic", FontStyleRegular, L"\u590F").pixels);
+}
