@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -187,47 +188,68 @@ bool MakeProgressive(const std::string& path) {
   return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
-// The highest VmHWM of this process's ffmpeg children while it runs.
+// The highest VmHWM of this process's ffmpeg children while it runs. It runs in this process, so
+// its own CPU time is kept apart (CpuSeconds) and left out of the whole output's: scanning every
+// process of a busy machine 20 times a second cost more than a third of what the whole output
+// itself took. Once an ffmpeg child is found only that one is read, until it ends.
 class ChildPeakSampler {
  public:
   ChildPeakSampler() {
     m_thread = std::thread([this] {
       while (!m_stop) {
         Sample();
+        timespec own{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own);
+        m_cpuNs = static_cast<long long>(own.tv_sec) * 1'000'000'000 + own.tv_nsec;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
     });
   }
-  ~ChildPeakSampler() {
+  ~ChildPeakSampler() { Stop(); }
+  // Ends the sampling; CpuSeconds is final from then on.
+  void Stop() {
     m_stop = true;
-    m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
   }
   long PeakKilobytes() const { return m_peak; }
+  double CpuSeconds() const { return static_cast<double>(m_cpuNs) / 1e9; }
 
  private:
+  // Reads /proc/<pid>/status: false when the process is gone or is no ffmpeg child of ours.
+  bool SampleOne(const char* pid) {
+    std::ifstream status(std::string("/proc/") + pid + "/status");
+    std::string line, name;
+    int parent = 0;
+    long hwm = 0;
+    while (std::getline(status, line)) {
+      if (line.rfind("Name:", 0) == 0) name = line.substr(5);
+      if (line.rfind("PPid:", 0) == 0) parent = std::atoi(line.c_str() + 5);
+      if (line.rfind("VmHWM:", 0) == 0) hwm = std::atol(line.c_str() + 6);
+    }
+    if (parent != getpid() || name.find("ffmpeg") == std::string::npos) return false;
+    m_peak = std::max<long>(m_peak, hwm);
+    return true;
+  }
+
   void Sample() {
+    if (!m_child.empty() && SampleOne(m_child.c_str())) return;
+    m_child.clear();
     DIR* proc = opendir("/proc");
     if (proc == nullptr) return;
     while (dirent* entry = readdir(proc)) {
-      const int pid = std::atoi(entry->d_name);
-      if (pid <= 0) continue;
-      std::ifstream status("/proc/" + std::string(entry->d_name) + "/status");
-      std::string line, name;
-      int parent = 0;
-      long hwm = 0;
-      while (std::getline(status, line)) {
-        if (line.rfind("Name:", 0) == 0) name = line.substr(5);
-        if (line.rfind("PPid:", 0) == 0) parent = std::atoi(line.c_str() + 5);
-        if (line.rfind("VmHWM:", 0) == 0) hwm = std::atol(line.c_str() + 6);
+      if (std::atoi(entry->d_name) <= 0) continue;
+      if (SampleOne(entry->d_name)) {
+        m_child = entry->d_name;
+        break;
       }
-      if (parent == getpid() && name.find("ffmpeg") != std::string::npos)
-        m_peak = std::max<long>(m_peak, hwm);
     }
     closedir(proc);
   }
 
   std::atomic<bool> m_stop{false};
   std::atomic<long> m_peak{0};
+  std::atomic<long long> m_cpuNs{0};
+  std::string m_child;  // the sampler thread's own
   std::thread m_thread;
 };
 
@@ -500,7 +522,7 @@ int main(int argc, char** argv) {
   // than the frame path costs, so the ratio is taken from the medians. Every other pair runs
   // the whole output first, so that neither side always follows the other.
   long encoderPeak = 0, wholePeak = 0, wholeSelfPeak = 0;
-  double encoderCpu = 0, wholeCpu = 0, wholeChildCpu = 0;
+  double encoderCpu = 0, wholeCpu = 0, wholeChildCpu = 0, samplerCpu = 0;
   std::vector<double> encoderRuns, wholeRuns;
   bool ok = true;
   const auto runEncoderOnly = [&] {
@@ -527,7 +549,9 @@ int main(int argc, char** argv) {
     dlg.StartWorker(nullptr);
     WaitForSingleObject(dlg.GetWorkerThread(), INFINITE);
     wholeRuns.push_back(SecondsSince(begin));
-    wholeCpu = CpuSeconds(RUSAGE_SELF) - wholeCpu;
+    sampler.Stop();
+    wholeCpu = CpuSeconds(RUSAGE_SELF) - wholeCpu - sampler.CpuSeconds();
+    samplerCpu = sampler.CpuSeconds();
     wholeChildCpu = CpuSeconds(RUSAGE_CHILDREN) - wholeChildCpu;
     wholePeak = std::max(wholePeak, sampler.PeakKilobytes());
     wholeSelfPeak = std::max(wholeSelfPeak, PeakSinceReset());
@@ -577,6 +601,8 @@ int main(int argc, char** argv) {
   row("encoder-only (ffmpeg from files)", encoderOnly, encoderCpu);
   row("whole output, this process", whole, wholeCpu);
   row("whole output, ffmpeg", whole, wholeChildCpu);
+  std::printf("(the bench's memory sampler took %.2f s of CPU beside the whole output, left out above)\n",
+              samplerCpu);
   if (windowRun) std::printf("%-36s %8.2f %10.1f\n", "from the window (Burn now)", window, frames / window);
   std::printf("whole / encoder-only: %.2f", whole / encoderOnly);
   if (windowRun) std::printf(", from the window / encoder-only: %.2f", window / encoderOnly);

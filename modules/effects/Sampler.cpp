@@ -209,6 +209,151 @@ inline __m128i Load8Bytes(const BYTE* p) {
 }
 #endif
 
+#if defined(__x86_64__)
+// Two pixels' sums shifted for rounding (see RoundFour), one a 128-bit lane: the weighed columns
+// at `low` and `high` (16.16 positions) mixed with the pixels' column weights, which `spread`
+// picks out of `weights`.
+__attribute__((target("avx2"))) inline __m256i MixTwo(const int16_t* weighed, uint32_t low, uint32_t high,
+                                                      __m256i weights, __m256i spread,
+                                                      __m256i pairByChannel) {
+  const __m256i columns =
+      _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(weighed + static_cast<size_t>(high >> 16) * 3),
+                          reinterpret_cast<const __m128i*>(weighed + static_cast<size_t>(low >> 16) * 3));
+  return _mm256_srai_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(columns, pairByChannel),
+                                             _mm256_permutevar8x32_epi32(weights, spread)),
+                           14);
+}
+
+// The columns of a level run, eight pixels a step: each pixel's six weighed values (left and
+// right neighbour, three channels) are loaded as one vector, two pixels a register, paired by
+// channel and mixed with that pixel's column weights in one multiply-add; the sums are rounded as
+// RoundFour does and the eight pixels stored as 24 bytes. Positions must fit 31 bits (u and
+// every u + x * du relative to the weighed columns). Returns the pixels made.
+__attribute__((target("avx2"))) int MixColumnsAvx2(const int16_t* weighed, int64_t u, int64_t du, BYTE* out,
+                                                   int n) {
+  // Per 128-bit lane: left0 right0 left1 right1 left2 right2 out of left0 left1 left2 right0
+  // right1 right2, the spare lane zero.
+  const __m256i pairByChannel =
+      _mm256_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -128, -128, -128, -128, 0, 1, 6, 7, 2, 3, 8, 9,
+                       4, 5, 10, 11, -128, -128, -128, -128);
+  // Per lane: four pixels of four bytes into twelve; then the two lanes' twelve bytes side by side.
+  const __m256i dropSpare = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128,
+                                             0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128);
+  const __m256i joinLanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  const __m256i byte = _mm256_set1_epi32(255);
+  const __m256i full = _mm256_set1_epi32(256);
+  const __m256i zero = _mm256_setzero_si256();
+  const auto d = static_cast<int32_t>(du);
+  __m256i positions =
+      _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)),
+                       _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
+  const __m256i stride = _mm256_set1_epi32(8 * d);
+  // Pixel k's weights in the low lane, pixel k + 4's in the high one.
+  const __m256i spread0 = _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4);
+  const __m256i spread1 = _mm256_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5);
+  const __m256i spread2 = _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6);
+  const __m256i spread3 = _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
+  auto at = static_cast<uint32_t>(u);
+  const auto step = static_cast<uint32_t>(du);
+  int x = 0;
+  for (; x + 8 <= n; x += 8, out += 24, at += 8 * step) {
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(positions, 8), byte);
+    const __m256i weights = _mm256_or_si256(_mm256_sub_epi32(full, fx), _mm256_slli_epi32(fx, 16));
+    positions = _mm256_add_epi32(positions, stride);
+    // Register k holds pixels k (low lane) and k + 4 (high lane).
+    const __m256i s0 = MixTwo(weighed, at, at + 4 * step, weights, spread0, pairByChannel);
+    const __m256i s1 = MixTwo(weighed, at + step, at + 5 * step, weights, spread1, pairByChannel);
+    const __m256i s2 = MixTwo(weighed, at + 2 * step, at + 6 * step, weights, spread2, pairByChannel);
+    const __m256i s3 = MixTwo(weighed, at + 3 * step, at + 7 * step, weights, spread3, pairByChannel);
+    // Lane 0: pixels 0 1 2 3, lane 1: pixels 4 5 6 7, a pixel a 32-bit lane.
+    const __m256i low = _mm256_avg_epu16(_mm256_packs_epi32(s0, s1), zero);
+    const __m256i high = _mm256_avg_epu16(_mm256_packs_epi32(s2, s3), zero);
+    const __m256i pixels = _mm256_permutevar8x32_epi32(
+        _mm256_shuffle_epi8(_mm256_packus_epi16(low, high), dropSpare), joinLanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(pixels));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(pixels, 1));
+  }
+  return x;
+}
+#endif
+
+#if defined(__x86_64__)
+// Two pixels of a turned row, one a 128-bit lane, from the eight bytes at each pixel's left
+// neighbour and the eight below them: the rows weighed in one multiply-add of bytes with
+// 127 - fy and fy, plus the upper byte once more (so 128 - fy in all, while both weights fit a
+// signed byte; every sum stays below 2^15), then the columns mixed as MixTwo does.
+__attribute__((target("avx2"))) inline __m256i SlopedTwo(const BYTE* low, const BYTE* high, ptrdiff_t step,
+                                                         __m256i rowWeights, __m256i columnWeights,
+                                                         __m256i spread, __m256i pairByChannel) {
+  const auto eight = [](const BYTE* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+  const __m256i upper = _mm256_inserti128_si256(_mm256_castsi128_si256(eight(low)), eight(high), 1);
+  const __m256i lower =
+      _mm256_inserti128_si256(_mm256_castsi128_si256(eight(low + step)), eight(high + step), 1);
+  const __m256i weighed =
+      _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(upper, lower),
+                                            _mm256_permutevar8x32_epi32(rowWeights, spread)),
+                       _mm256_unpacklo_epi8(upper, _mm256_setzero_si256()));
+  return _mm256_srai_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(weighed, pairByChannel),
+                                             _mm256_permutevar8x32_epi32(columnWeights, spread)),
+                           14);
+}
+
+// Eight pixels of a turned row a step, `count` of them (a multiple of eight), every one with all
+// eight bytes from its left neighbour inside its row; u and v move on past them.
+__attribute__((target("avx2"))) void SampleSlopedAvx2(const SourceView& s, int64_t& u, int64_t du, int64_t& v,
+                                                      int64_t dv, BYTE* out, int count) {
+  const __m256i pairByChannel =
+      _mm256_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -128, -128, -128, -128, 0, 1, 6, 7, 2, 3, 8, 9,
+                       4, 5, 10, 11, -128, -128, -128, -128);
+  const __m256i dropSpare = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128,
+                                             0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128);
+  const __m256i joinLanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  const __m256i spread0 = _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4);
+  const __m256i spread1 = _mm256_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5);
+  const __m256i spread2 = _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6);
+  const __m256i spread3 = _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
+  const __m256i zero = _mm256_setzero_si256();
+  // The weights need only the low bits of the positions, which wrap alike in 32 bits.
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)),
+                                _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(du))));
+  __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v)),
+                                _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(dv))));
+  const __m256i uStep = _mm256_set1_epi32(static_cast<int32_t>(8 * du));
+  const __m256i vStep = _mm256_set1_epi32(static_cast<int32_t>(8 * dv));
+  // Kept apart from the caller's (which the stores could otherwise alias).
+  int64_t at = u, down = v;
+  const BYTE* const top = s.top;
+  const ptrdiff_t step = s.step;
+  for (int x = 0; x < count; x += 8, out += 24) {
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(us, 8), _mm256_set1_epi32(255));
+    const __m256i columnWeights =
+        _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fx), _mm256_slli_epi32(fx, 16));
+    // Bytes 127 - fy and fy in both halves of the lane.
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vs, 9), _mm256_set1_epi32(127));
+    const __m256i pair =
+        _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(127), fy), _mm256_slli_epi32(fy, 8));
+    const __m256i rowWeights = _mm256_or_si256(pair, _mm256_slli_epi32(pair, 16));
+    us = _mm256_add_epi32(us, uStep);
+    vs = _mm256_add_epi32(vs, vStep);
+    const BYTE* p[8];
+    for (int j = 0; j < 8; ++j, at += du, down += dv) p[j] = top + (down >> 16) * step + (at >> 16) * 3;
+    const __m256i s0 = SlopedTwo(p[0], p[4], step, rowWeights, columnWeights, spread0, pairByChannel);
+    const __m256i s1 = SlopedTwo(p[1], p[5], step, rowWeights, columnWeights, spread1, pairByChannel);
+    const __m256i s2 = SlopedTwo(p[2], p[6], step, rowWeights, columnWeights, spread2, pairByChannel);
+    const __m256i s3 = SlopedTwo(p[3], p[7], step, rowWeights, columnWeights, spread3, pairByChannel);
+    const __m256i low = _mm256_avg_epu16(_mm256_packs_epi32(s0, s1), zero);
+    const __m256i high = _mm256_avg_epu16(_mm256_packs_epi32(s2, s3), zero);
+    const __m256i pixels = _mm256_permutevar8x32_epi32(
+        _mm256_shuffle_epi8(_mm256_packus_epi16(low, high), dropSpare), joinLanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(pixels));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(pixels, 1));
+  }
+  u = at;
+  v = down;
+}
+#endif
+
 // Every neighbour inside the picture and one source row pair for the whole run: the two rows
 // are weighed once for the columns the run reads, then each pixel only mixes two columns.
 void SampleLevelRun(const SourceView& s, int64_t u, int64_t du, int64_t v, BYTE* out, int n) {
@@ -240,6 +385,13 @@ void SampleLevelRun(const SourceView& s, int64_t u, int64_t du, int64_t v, BYTE*
     u += du;
     return sum;
   };
+#if defined(__x86_64__)
+  if (kHasAvx2 && last - first < (int64_t{1} << 14)) {
+    x = MixColumnsAvx2(weighed, u, du, out, n);
+    u += x * du;
+    out += 3 * x;
+  }
+#endif
   for (; x + 4 < n; x += 4, out += 12) {
     const __m128i s0 = mixed();
     const __m128i s1 = mixed();
@@ -291,6 +443,15 @@ void SampleSlopedRun(const SourceView& s, int64_t u, int64_t du, int64_t v, int6
     return sum;
   };
   while (x < n) {
+#if defined(__x86_64__)
+    if (kHasAvx2 && x >= wideLo && x + 8 <= wideHi) {
+      const int count = static_cast<int>(wideHi - x) & ~7;
+      SampleSlopedAvx2(s, u, du, v, dv, out, count);
+      x += count;
+      out += 3 * count;
+      continue;
+    }
+#endif
     if (x >= wideLo && x + 4 < wideHi) {
       const __m128i s0 = sampled(true);
       const __m128i s1 = sampled(true);

@@ -25,7 +25,9 @@ bool IsHandle(HANDLE h) {
 
 }  // namespace
 
-CYUVLib::CYUVLib(int) : m_composer(std::make_unique<pictavo::yuv::FrameComposer>()) {}
+CYUVLib::CYUVLib(int) {
+  m_composers.push_back(std::make_unique<pictavo::yuv::FrameComposer>());
+}
 
 CYUVLib::~CYUVLib() = default;
 
@@ -48,14 +50,50 @@ BOOL CYUVLib::Start(HANDLE output, int width, int height, int rateNum, int rateD
   m_output = nullptr;
   m_writeError = 0;
   m_frames = 0;
+  m_composers.resize(1);
+  m_next = 0;
+  m_splice = false;
   if (!IsHandle(output)) return Fail(ERROR_INVALID_HANDLE);
-  if (const DWORD error = m_composer->Init(width, height, background); error != NO_ERROR) return Fail(error);
+  if (const DWORD error = m_composers[0]->Init(width, height, background); error != NO_ERROR)
+    return Fail(error);
+  m_background = background;
+  SpliceInto(output);
   // A reader that goes away must give a write error here, not end the program.
   pictavo::kernel::IgnoreBrokenPipeSignal();
   m_output = output;
   const std::string header =
       pictavo::yuv::StreamHeader({width, height, Fraction{rateNum, rateDen}, Fraction{aspectNum, aspectDen}});
   return WriteAll(reinterpret_cast<const BYTE*>(header.data()), header.size());
+}
+
+BOOL CYUVLib::WriteSplicedAll(const BYTE* data, size_t size) {
+  DWORD written = 0;
+  if (size > 0x40000000u || !WriteFileSpliced(m_output, data, static_cast<DWORD>(size), &written)) {
+    const DWORD error = size > 0x40000000u ? ERROR_INVALID_PARAMETER : GetLastError();
+    m_writeError = error != NO_ERROR ? error : ERROR_WRITE_FAULT;
+    return Fail(m_writeError);
+  }
+  return TRUE;
+}
+
+void CYUVLib::SpliceInto(HANDLE output) {
+  // Beyond this the pipe is copied into as any other output.
+  constexpr size_t kMostBuffered = size_t{64} << 20;
+  const size_t capacity = GetPipeCapacity(output);
+  const size_t frame = m_composers[0]->FrameBytes().size();
+  if (capacity == 0 || frame == 0 || capacity + 2 * frame > kMostBuffered) return;
+  const size_t buffers = capacity / frame + 2;
+  const pictavo::yuv::FrameComposer& first = *m_composers[0];
+  for (size_t i = 1; i < buffers; ++i) {
+    auto composer = std::make_unique<pictavo::yuv::FrameComposer>();
+    if (composer->Init(first.Width(), first.Height(), m_background) != NO_ERROR) {
+      m_composers.resize(1);
+      return;
+    }
+    composer->SetScaledSize(m_scaledWidth, m_scaledHeight);
+    m_composers.push_back(std::move(composer));
+  }
+  m_splice = true;
 }
 
 BOOL CYUVLib::WriteAll(const BYTE* data, size_t size) {
@@ -78,22 +116,37 @@ BOOL CYUVLib::AppendFrame(const BYTE* pBits, int nWidth, int nHeight, int bBotto
   if (m_writeError != 0) return Fail(m_writeError);
   if (!pBits || pReserved || nWidth <= 0 || nHeight <= 0) return Fail(ERROR_INVALID_PARAMETER);
   const size_t stride = (static_cast<size_t>(nWidth) * 3 + 3) & ~static_cast<size_t>(3);
-  if (const DWORD error = m_composer->Compose(pBits, nWidth, nHeight, stride, bBottomUp != 0);
-      error != NO_ERROR)
+  pictavo::yuv::FrameComposer& composer = *m_composers[m_next];
+  if (m_splice) {
+    // A pipe grown since the start could still hold the buffer about to be filled: let the
+    // reader take everything, then copy from here on.
+    const size_t others = (m_composers.size() - 1) * composer.FrameBytes().size();
+    if (GetPipeCapacity(m_output) > others) {
+      FlushFileBuffers(m_output);
+      m_splice = false;
+    }
+  }
+  if (const DWORD error = composer.Compose(pBits, nWidth, nHeight, stride, bBottomUp != 0); error != NO_ERROR)
     return Fail(error);
-  const auto frame = m_composer->FrameBytes();
-  if (!WriteAll(frame.data(), frame.size())) return FALSE;
+  m_next = (m_next + 1) % m_composers.size();
+  const auto frame = composer.FrameBytes();
+  if (!(m_splice ? WriteSplicedAll(frame.data(), frame.size()) : WriteAll(frame.data(), frame.size())))
+    return FALSE;
   ++m_frames;
   return TRUE;
 }
 
 void CYUVLib::SetScaledSize(int nWidth, int nHeight) {
-  m_composer->SetScaledSize(nWidth, nHeight);
+  m_scaledWidth = nWidth;
+  m_scaledHeight = nHeight;
+  for (auto& composer : m_composers) composer->SetScaledSize(nWidth, nHeight);
 }
 
 BOOL CYUVLib::CloseFile() {
   if (!m_output) return Fail(ERROR_INVALID_FUNCTION);
   const HANDLE output = m_output;
   m_output = nullptr;
+  // The pipe may still refer to the frame buffers, which are freed or refilled after this.
+  if (m_splice && m_writeError == 0) FlushFileBuffers(output);
   return CloseHandle(output);
 }

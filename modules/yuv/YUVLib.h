@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/base/WinTypes.h"
 
@@ -51,7 +52,9 @@ class CYUVLib {
   void SetScaledSize(int nWidth, int nHeight);
 
   // Ends the stream and closes the handle given to InitYUV (until then the handle is the
-  // caller's, and the destructor leaves it alone). FALSE when there was no stream.
+  // caller's, and the destructor leaves it alone). FALSE when there was no stream. Into a pipe the
+  // frames go without a copy (the pipe refers to the writer's frame buffers), so it first waits
+  // until the reader has taken them or is gone.
   BOOL CloseFile();
 
   // Frames written since InitYUV.
@@ -61,8 +64,18 @@ class CYUVLib {
   BOOL Start(HANDLE output, int width, int height, int rateNum, int rateDen, int aspectNum, int aspectDen,
              COLORREF background);
   BOOL WriteAll(const BYTE* data, size_t size);
+  BOOL WriteSplicedAll(const BYTE* data, size_t size);
+  // Frames into a pipe: enough frame buffers in turn that the one about to be filled has left
+  // the pipe (a pipe holds at most its capacity, so a buffer is free again once the frames after
+  // it add up to that much), each frame handed over without a copy.
+  void SpliceInto(HANDLE output);
 
-  std::unique_ptr<pictavo::yuv::FrameComposer> m_composer;
+  // Frame buffers taken in turn; one unless the output is a pipe.
+  std::vector<std::unique_ptr<pictavo::yuv::FrameComposer>> m_composers;
+  size_t m_next = 0;
+  bool m_splice = false;
+  int m_scaledWidth = 0, m_scaledHeight = 0;
+  COLORREF m_background = 0;
   HANDLE m_output = nullptr;
   DWORD m_writeError = 0;  // the first failed write's error; the stream is unusable after it
   DWORD m_frames = 0;

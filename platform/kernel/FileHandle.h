@@ -120,6 +120,12 @@ class FileHandle : public FileObject {
   virtual BOOL Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* at);
   virtual BOOL Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* at);
   virtual BOOL Flush();
+  // Write without a copy where the handle is a pipe (see WriteFileSpliced); a plain Write here.
+  virtual BOOL WriteSpliced(const void* buffer, DWORD size, DWORD* done) {
+    return Write(buffer, size, done, nullptr);
+  }
+  // The bytes a pipe holds at most; 0 for anything else.
+  virtual DWORD PipeCapacity() { return 0; }
   // Aborts the blocking operations other threads have in progress on this handle; false when
   // there were none.
   virtual bool CancelPending() { return false; }

@@ -120,6 +120,21 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD size, LPDWORD written, LPOVE
   return file->Write(buffer, size, written, overlapped);
 }
 
+BOOL WriteFileSpliced(HANDLE handle, LPCVOID buffer, DWORD size, LPDWORD written) {
+  auto file = FindFile(handle);
+  if (!file) return FALSE;
+  if (!buffer && size) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return file->WriteSpliced(buffer, size, written);
+}
+
+DWORD GetPipeCapacity(HANDLE handle) {
+  auto file = FindFile(handle);
+  return file ? file->PipeCapacity() : 0;
+}
+
 DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD method) {
   const int64_t move =
       distanceHigh

@@ -17,6 +17,14 @@
 // ERROR_BROKEN_PIPE, a pipe write whose reader is gone with ERROR_NO_DATA.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED overlapped);
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written, LPOVERLAPPED overlapped);
+// WriteFile for memory the caller keeps unchanged for a while: a pipe takes the pages themselves
+// (no copy) and the reader reads them where they are, so they must not change until the reader
+// has taken them, which is certain once GetPipeCapacity more bytes have gone into the pipe after
+// them (or FlushFileBuffers has returned). Any other handle copies, as WriteFile does. Loops
+// until every byte is in.
+BOOL WriteFileSpliced(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written);
+// The bytes a pipe holds at most, 0 for a handle that is no connected pipe.
+DWORD GetPipeCapacity(HANDLE file);
 // On success the last error is NO_ERROR, so a position whose low part is 0xFFFFFFFF is told
 // apart from INVALID_SET_FILE_POINTER.
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);

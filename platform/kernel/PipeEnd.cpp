@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -180,6 +181,38 @@ BOOL PipeEnd::Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* at)
   }
   CompleteOverlapped(at, total);
   return TRUE;
+}
+
+BOOL PipeEnd::WriteSpliced(const void* buffer, DWORD size, DWORD* done) {
+  if (done) *done = 0;
+  if (!CanWrite()) return Fail(ERROR_ACCESS_DENIED);
+  IoCancel::Operation operation(m_io);
+  DWORD error = ERROR_SUCCESS;
+  const int fd = IoFd(true, &error);
+  if (fd < 0) return Fail(error);
+  const auto* in = static_cast<const char*>(buffer);
+  DWORD total = 0;
+  while (total < size) {
+    iovec piece{const_cast<char*>(in + total), size - total};
+    const ssize_t n = ::vmsplice(fd, &piece, 1, SPLICE_F_NONBLOCK);
+    if (n > 0) {
+      total += static_cast<DWORD>(n);
+      if (done) *done = total;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EPIPE) return Fail(ERROR_NO_DATA);  // the reader is gone
+    if (n < 0 && errno != EAGAIN) return FailWithFileErrno({});
+    if (operation.Wait(fd, POLLOUT, -1) == IoCancel::Wake::Cancelled) return Fail(ERROR_OPERATION_ABORTED);
+  }
+  return TRUE;
+}
+
+DWORD PipeEnd::PipeCapacity() {
+  DWORD error = ERROR_SUCCESS;
+  const int fd = IoFd(true, &error);
+  const int size = fd >= 0 ? ::fcntl(fd, F_GETPIPE_SZ) : -1;
+  return size > 0 ? static_cast<DWORD>(size) : 0;
 }
 
 BOOL PipeEnd::Flush() {

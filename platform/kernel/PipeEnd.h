@@ -60,6 +60,8 @@ class PipeEnd : public FileHandle {
   bool IsPipe() const override { return true; }
   BOOL Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* at) override;
   BOOL Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* at) override;
+  BOOL WriteSpliced(const void* buffer, DWORD size, DWORD* done) override;
+  DWORD PipeCapacity() override;
   // Waits until the reader has taken everything written.
   BOOL Flush() override;
   bool CancelPending() override { return m_io.Cancel(); }

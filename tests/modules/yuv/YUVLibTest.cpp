@@ -335,6 +335,43 @@ TEST(YuvStream, BadCallsFailWithClearErrors) {
 
 // ffmpeg reads the pipe and is killed after two frames: the next frame fails, and so does every
 // one after it, without harm to this process.
+// Into a pipe the frames go without a copy, so the pipe refers to the writer's own buffers: each
+// frame must keep its own until the reader has taken it. Several frames wait in the pipe before
+// anything is read; each must still show its own colour.
+TEST(YuvStream, FramesWaitingInAPipeKeepTheirOwnPictures) {
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0)) << GetLastError();
+  constexpr int kWidth = 64, kHeight = 48;
+  const COLORREF colours[] = {kRed, kGreen, kBlue, kWhite};
+  CYUVLib writer(1);
+  ASSERT_TRUE(writer.InitYUV(writeEnd, kWidth, kHeight, 25.0, kBlack, 1));
+  for (const COLORREF colour : colours) {
+    DibPicture picture(kWidth, kHeight, colour);
+    ASSERT_TRUE(writer.AppendFrame(picture.bits.data(), kWidth, kHeight, 1, nullptr));
+  }
+  std::string bytes;
+  const size_t frame = 6 + kWidth * kHeight * 3 / 2;
+  char buffer[4096];
+  while (bytes.size() < std::size(colours) * frame) {
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr)) << GetLastError();
+    bytes.append(buffer, read);
+  }
+  const size_t header = bytes.find('\n') + 1;
+  ASSERT_EQ(bytes.size(), header + std::size(colours) * frame);
+  const Stream s = Parse(bytes, kWidth, kHeight);
+  ASSERT_TRUE(s.wellFormed);
+  ASSERT_EQ(s.frames.size(), std::size(colours));
+  for (size_t i = 0; i < std::size(colours); ++i) {
+    const Samples expected = SamplesOf(colours[i]);
+    EXPECT_EQ(s.Y(static_cast<int>(i), 5, 5), expected.y) << "frame " << i;
+    EXPECT_EQ(s.U(static_cast<int>(i), 5, 5), expected.u) << "frame " << i;
+    EXPECT_EQ(s.V(static_cast<int>(i), 5, 5), expected.v) << "frame " << i;
+  }
+  EXPECT_TRUE(writer.CloseFile());
+  CloseHandle(readEnd);
+}
+
 TEST(YuvStream, ReaderKilledMidStreamFailsTheNextFrame) {
   HANDLE pipe = media_tools::MakeWorkerPipe(R"(\\.\pipe\yuv_killed_reader)");
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
