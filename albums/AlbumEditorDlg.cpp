@@ -471,6 +471,9 @@ LRESULT AlbumEditorDlg::OnAlbumTabSelected(WPARAM wParam, LPARAM) {
       break;
     case 1:
       SetActiveAlbumIndex(m_albumList.GetCurSel());
+      // The hidden photo list's loader makes the thumbnails the timeline draws; an album chosen
+      // on another page has not reached it yet.
+      m_albumSheet.GetPhotoPage().SetAlbum(GetCurrentImageAlbum());
       ShowAlbumOptions(m_nActiveAlbumIndex);
       break;
     case 2:
