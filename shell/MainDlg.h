@@ -91,6 +91,9 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   MPCStatusBar* GetStatusBar() const { return m_pStatusBar; }
   CDropListButton* GetOutputSelector() const { return m_pOutputSelector; }
   CIconMenu* GetMainMenu() { return &m_mainMenu; }
+  // The main window's accelerators for a key meant for any of its windows, before a page's
+  // dialog navigation takes it; keys an edit box uses itself stay the box's. TRUE when taken.
+  BOOL TranslateMainAccelerator(MSG* pMsg);
   // The progress popup while one shows; null otherwise.
   CLoadProgressWnd* GetProgressWnd() const { return m_pProgressWnd; }
 

@@ -473,6 +473,13 @@ BOOL CSlideshowApp::InitInstance() {
   return FALSE;
 }
 
+BOOL CSlideshowApp::PreTranslateMessage(MSG* pMsg) {
+  if (auto* main = dynamic_cast<CMainDlg*>(m_pMainWnd);
+      main != nullptr && main->GetSafeHwnd() != nullptr && main->TranslateMainAccelerator(pMsg))
+    return TRUE;
+  return CPlxWorkspace::PreTranslateMessage(pMsg);
+}
+
 int CSlideshowApp::ExitInstance() {
   FreeAlbumThemeList();
   FreeTitleEffectList();

@@ -25,6 +25,9 @@ class CSlideshowApp : public CPlxWorkspace, public IAppServices {
 
   BOOL InitInstance() override;
   int ExitInstance() override;
+  // The main window's accelerators come first for keys meant for its windows, whichever page's
+  // control has the focus.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // The start-up before the main dialog is made: COM, the module registration, the pipe names, the
   // language record, the names, the settings applied to the project, the log, the profile folder,
