@@ -63,6 +63,9 @@ class CSlideshowApp : public CPlxWorkspace, public IAppServices {
   // Put the current project's path, or the given one, first in the recent-file list. TRUE.
   BOOL AddCurrentProjectToRecent();
   BOOL AddRecentProject(LPCTSTR lpszPath);
+  // Where Open Project starts: the open project's folder, else the most recent project's, when
+  // it still exists; empty otherwise.
+  CString ProjectFolderToOpen();
   // Empties the recent-file list, rebuilding the File menu's popups after each removal so the
   // "Recent Files" popup is empty at once, and writes the empty list to the registry. TRUE.
   BOOL ResetRecentFileList();
