@@ -164,6 +164,7 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   afx_msg void OnUpdateToggleFileBrowser(CCmdUI* pCmdUI);
   afx_msg void OnOptions();
   afx_msg void OnHelpContents();
+  afx_msg void OnHelpWebsite();
   afx_msg void OnUpdateHelpWebsite(CCmdUI* pCmdUI);
   afx_msg void OnCheckUpgrades();
   afx_msg void OnAbout();
