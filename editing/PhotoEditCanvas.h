@@ -211,6 +211,8 @@ class CPhotoEditCanvas : public CStatic {
   // The shown photo again from the unadjusted one, with the slide's adjustments.
   void ApplyAdjustments();
   void DrawInto(CDC* pDC, const CRect& client);
+  // The words over the frame when the photo cannot be read.
+  void DrawUnreadableNote(CDC* pDC, const CRect& frame);
   void PrepareCustomPanZoom();
   float Factor() const;
   void MarkEdited(CDVDImageSprite* pSprite);
