@@ -159,7 +159,7 @@ void CPhotoEditCanvas::ApplyAdjustments() {
 void CPhotoEditCanvas::RebuildImages() {
   CWaitCursor wait;
   m_pSelected = nullptr;
-  m_pImage->LoadToCxImage(m_pDisplayImage.get(), nullptr, 0, 0);
+  m_bUnreadable = !m_pImage->LoadToCxImage(m_pDisplayImage.get(), nullptr, 0, 0);
   m_pImage->DrawImageFrame(m_pDisplayImage.get());
   if (GetSafeHwnd() != nullptr && m_pDisplayImage->IsValid()) {
     const CRect frame = GetFrameRect();
@@ -397,9 +397,8 @@ void CPhotoEditCanvas::DrawInto(CDC* pDC, const CRect& client) {
       RECT clip = frame;
       shown->Draw(pDC->GetSafeHdc(), m_rcImage, &clip, false);
     }
-  } else {
-    DrawUnreadableNote(pDC, frame);
   }
+  if (m_bUnreadable) DrawUnreadableNote(pDC, frame);
 
   const float factor = static_cast<float>(frame.Width()) * canvas::kFactorPerPixel;
   if (m_pScaleFactor != nullptr && factor > 0 && std::fabs(*m_pScaleFactor - factor) > 0.0001f) {

@@ -213,6 +213,7 @@ class CPhotoEditCanvas : public CStatic {
   void DrawInto(CDC* pDC, const CRect& client);
   // The words over the frame when the photo cannot be read.
   void DrawUnreadableNote(CDC* pDC, const CRect& frame);
+  bool m_bUnreadable = false;  // the slide's photo file could not be read at the last load
   void PrepareCustomPanZoom();
   float Factor() const;
   void MarkEdited(CDVDImageSprite* pSprite);

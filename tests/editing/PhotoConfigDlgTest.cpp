@@ -623,8 +623,9 @@ TEST_F(PhotoConfigDlgTest, APhotoGoneFromTheDiskIsSaidInTheFrame) {
         pictavo::test::SaveDesktopArea(canvas, "photo-config-photo-gone-frame.png"), &seen));
     // The frame's background is the album's (black), the canvas around it a lighter grey than the
     // words' grey.
-    for (int y = 0; y < seen.height; ++y)
-      for (int x = 0; x < seen.width; ++x) {
+    // The words stand in the middle of the frame: its middle third is looked at.
+    for (int y = seen.height / 3; y < 2 * seen.height / 3; ++y)
+      for (int x = seen.width / 4; x < 3 * seen.width / 4; ++x) {
         const COLORREF c = seen.At(x, y);
         const int v = GetRValue(c);
         if (v >= 100 && v <= 210 && v == GetGValue(c) && v == GetBValue(c)) ++lightPixels;
