@@ -646,17 +646,21 @@ TEST_F(AlbumEditorTest, DeletingTheLastAlbumSelectsTheNewLastAndTheOnlyOneEmptie
   struct Step {
     UINT answer;
     int select;
+    const char* asked;  // the album the question names
     std::vector<std::string> left;
     int selected;
   };
-  const Step steps[] = {
-      {IDCANCEL, 2, {"A", "B", "C"}, 2}, {IDOK, 2, {"A", "B"}, 1}, {IDOK, 0, {"B"}, 0}, {IDOK, 0, {}, -1}};
+  const Step steps[] = {{IDCANCEL, 2, "C", {"A", "B", "C"}, 2},
+                        {IDOK, 2, "C", {"A", "B"}, 1},
+                        {IDOK, 0, "A", {"B"}, 0},
+                        {IDOK, 0, "B", {}, -1}};
   for (const Step& s : steps) {
     editor.GetAlbumList().SetCurSel(s.select);
     editor.ApplyAlbumSelection(TRUE, TRUE);
     {
-      // The question, answered with Yes or No the moment it shows.
-      ModalSteps answer("Do you want to delete the album?", {[&](HWND ask) {
+      // The question, naming the album, answered with Yes or No the moment it shows.
+      const std::string question = std::string("Do you want to delete the album \"") + s.asked + "\"?";
+      ModalSteps answer(question.c_str(), {[&](HWND ask) {
                           PostMessage(ask, WM_COMMAND, s.answer, 0);
                           return true;
                         }});
