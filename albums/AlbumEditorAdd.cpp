@@ -674,7 +674,9 @@ BOOL AlbumEditorDlg::AddVideoFileAt(CDVDAlbumBase** ppAlbum, LPCTSTR lpszPath,
 
 int AlbumEditorDlg::AddVideos() {
   std::vector<CString> chosen;
-  if (!AskForFiles(this, "LastVideoPath", OFN_EXPLORER, kVideoFilter, &chosen)) return FALSE;
+  if (!AskForFiles(this, "LastVideoPath", OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY,
+                   kVideoFilter, &chosen))
+    return FALSE;
   CDVDAlbumBase* slot = GetCurrentMovieAlbum();
   CDVDAlbumImage* photos = GetCurrentImageAlbum();
   BeginAddProblems();

@@ -233,6 +233,8 @@ void AlbumEditorDlg::DeleteCurrentAlbum() {
     return;
   }
   CDeleteAlbumDlg ask;
+  if (auto* asked = static_cast<CDVDAlbumBase*>(m_albumList.GetItemDataPtr(selected)))
+    ask.m_strAlbumName = asked->Get_strAlbumName();
   if (ask.DoModal() != IDOK) return;
   if (CWnd* preview = m_albumSheet.GetPreviewContainer();
       preview != nullptr && preview->GetSafeHwnd() != nullptr)

@@ -471,6 +471,9 @@ LRESULT AlbumEditorDlg::OnAlbumTabSelected(WPARAM wParam, LPARAM) {
       break;
     case 1:
       SetActiveAlbumIndex(m_albumList.GetCurSel());
+      // The hidden photo list's loader makes the thumbnails the timeline draws; an album chosen
+      // on another page has not reached it yet.
+      m_albumSheet.GetPhotoPage().SetAlbum(GetCurrentImageAlbum());
       ShowAlbumOptions(m_nActiveAlbumIndex);
       break;
     case 2:
@@ -517,6 +520,18 @@ void AlbumEditorDlg::OnContextMenu(CWnd* pWnd, CPoint point) {
   if (pWnd == nullptr || pWnd->GetSafeHwnd() != m_albumList.GetSafeHwnd()) return;
   auto* organize = static_cast<CPageEditorNew*>(GetWindowRegistry()->m_pPageEditorNew);
   if (organize == nullptr) return;
+  // The menu's commands act on the selected album: a right-click selects the album under the
+  // pointer first, as a left click would. From the keyboard (-1, -1) the selection stays.
+  if (point.x != -1 || point.y != -1) {
+    CPoint inList = point;
+    m_albumList.ScreenToClient(&inList);
+    BOOL outside = TRUE;
+    const int index = static_cast<int>(m_albumList.ItemFromPoint(inList, outside));
+    if (!outside && index < m_albumList.GetCount() && index != m_albumList.GetCurSel()) {
+      m_albumList.SetCurSel(index);
+      ApplyAlbumSelection(TRUE, FALSE);
+    }
+  }
   if (CMenu* popup = organize->GetPopupEditorAlbum())
     popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }

@@ -647,6 +647,9 @@ LRESULT AlbumOptionsOneDlg::OnLanguageChanged(WPARAM, LPARAM) {
     column.pszText = const_cast<LPSTR>(title.GetString());
     m_listMusic.SetColumn(i, &column);
   }
+  // The gallery's names are in the language too.
+  FillTransitionList();
+  FitTransitionLabels();
   if (CWnd* timeline = Timeline()) timeline->Invalidate();
   Invalidate();
   return 1;
@@ -801,7 +804,7 @@ void AlbumOptionsOneDlg::FitTransitionLabels() {
     CFont* old = dc.SelectObject(m_listTransitions.GetFont());
     CTransitionEntryArray* transitions = ::GetTransitionList();
     for (INT_PTR i = 0; i < transitions->GetSize(); ++i) {
-      const CString name = StripTransitionGroup(transitions->GetAt(i)->strName);
+      const CString name = TransitionShownName(transitions->GetAt(i)->strName);
       for (int start = 0; start < name.GetLength();) {
         int end = name.Find(' ', start);
         if (end < 0) end = name.GetLength();
@@ -826,8 +829,8 @@ void AlbumOptionsOneDlg::FillTransitionList() {
   const int count = static_cast<int>(transitions->GetSize());
   auto add = [&](int index) {
     if (index < 0 || index >= count) return;
-    const int row = m_listTransitions.InsertItem(m_listTransitions.GetItemCount(),
-                                                 StripTransitionGroup(transitions->GetAt(index)->strName), index);
+    const int row = m_listTransitions.InsertItem(
+        m_listTransitions.GetItemCount(), TransitionShownName(transitions->GetAt(index)->strName), index);
     m_listTransitions.SetItemData(row, static_cast<DWORD_PTR>(index));
   };
   CTransitionSettings& settings = TransitionSettings();

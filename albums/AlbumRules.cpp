@@ -100,6 +100,16 @@ int NewAlbumInsertIndex(int nActive, int nCount) {
   return nActive >= 0 && nActive < nCount ? nActive : nCount;
 }
 
+CString DeleteAlbumQuestion(LPCTSTR lpszQuestion, LPCTSTR lpszAlbumName) {
+  CString question(lpszQuestion != nullptr ? lpszQuestion : "");
+  const CString name(lpszAlbumName != nullptr ? lpszAlbumName : "");
+  if (name.IsEmpty()) return question;
+  const CString quoted = "\"" + name + "\"";
+  if (!question.IsEmpty() && question[question.GetLength() - 1] == '?')
+    return question.Left(question.GetLength() - 1) + " " + quoted + "?";
+  return question.IsEmpty() ? quoted : question + " " + quoted;
+}
+
 int SelectionAfterAlbumDelete(int nDeleted, int nCountAfter) {
   if (nCountAfter <= 0) return -1;
   return std::clamp(nDeleted, 0, nCountAfter - 1);

@@ -38,6 +38,11 @@ CString FolderOwnName(LPCTSTR lpszFolder);
 // path when it has none. "/Trips/Rome" -> "Rome".
 CString ProposedAlbumName(LPCTSTR lpszFolder);
 
+// The title of the question before an album is deleted, naming the album: its name in double
+// quotes before the question mark. ("Delete the album?", "Rome") -> "Delete the album "Rome"?";
+// ("Delete", "Rome") -> "Delete "Rome""; ("Delete the album?", "") -> "Delete the album?".
+CString DeleteAlbumQuestion(LPCTSTR lpszQuestion, LPCTSTR lpszAlbumName);
+
 // Where the new album's list item goes: at the active album (before it) when one is active and
 // inside the list, else appended. (active 1, count 4) -> 1; (-1, 4) -> 4; (7, 4) -> 4.
 int NewAlbumInsertIndex(int nActive, int nCount);

@@ -406,6 +406,8 @@ void CAlbumThemeDlg::StartPreview(BOOL bOn) {
     return;
   }
   if (album == nullptr) return;
+  // The pages are filled again from the album's records: what they show goes there first.
+  CommitPages();
   SelectTheme(album->GetAlbumEffect()->GetTheme());
   ApplyAlbumEffects(album);
 }

@@ -34,6 +34,9 @@ ON_BN_CLICKED(IDC_TITLE_PREVIEW, OnPreview)
 ON_CBN_SELCHANGE(IDC_TITLE_EFFECT, OnEffectChange)
 ON_EN_CHANGE(IDC_TITLE_TEXT, OnTextChanged)
 ON_EN_CHANGE(IDC_TITLE_FONT_SIZE, OnTextChanged)
+// The seconds reach the album at once, arrows and wheel included: no later reload of the page
+// can then take back a number the box showed.
+ON_EN_CHANGE(IDC_TITLE_DURATION, OnTextChanged)
 ON_MESSAGE(WM_COLOR_PICKED, OnColorPicked)
 ON_WM_CTLCOLOR()
 ON_WM_ERASEBKGND()
@@ -133,7 +136,8 @@ void CAlbumTitleCreditPage::ReadControls() {
   BOOL ok = FALSE;
   if (const UINT size = GetDlgItemInt(IDC_TITLE_FONT_SIZE, &ok, FALSE); ok)
     m_nFontSize = static_cast<int>(size);
-  if (const UINT seconds = GetDlgItemInt(IDC_TITLE_DURATION, &ok, FALSE); ok)
+  // An emptied or zero box, as while typing, keeps the last length.
+  if (const UINT seconds = GetDlgItemInt(IDC_TITLE_DURATION, &ok, FALSE); ok && seconds > 0)
     m_nDuration = static_cast<int>(seconds);
   m_nEffect = m_comboEffect.GetCurSel();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "albums/AlbumRules.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/SubtitleFont.h"
 #include "platform/gdi/FontEngine.h"
@@ -26,6 +27,14 @@ void CAddDirectoryDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
   DDX_Text(pDX, IDC_ADD_DIRECTORY_MESSAGE, m_strMessage);
   DDX_Check(pDX, IDC_ADD_DIRECTORY_SUBFOLDERS, m_bIncludeSubDirectories);
+}
+
+BOOL CDeleteAlbumDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CString question;
+  GetWindowText(question);
+  SetWindowText(DeleteAlbumQuestion(question, m_strAlbumName));
+  return TRUE;
 }
 
 CAlbumPropertiesDlg::CAlbumPropertiesDlg()

@@ -37,9 +37,15 @@ class CAddDirectoryDlg : public CDialog {
   void DoDataExchange(CDataExchange* pDX) override;
 };
 
+// The title names the album `m_strAlbumName`, so the user sees which one goes.
 class CDeleteAlbumDlg : public CDialog {
  public:
   CDeleteAlbumDlg() : CDialog(IDD_DELETE_ALBUM) {}
+
+  CString m_strAlbumName;
+
+ protected:
+  BOOL OnInitDialog() override;
 };
 
 #define IDD_ALBUM_PROPERTIES 181

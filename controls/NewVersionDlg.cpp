@@ -2,6 +2,7 @@
 
 #include "controls/UpdateCheck.h"
 #include "platform/mfc/DataExchange.h"
+#include "platform/net/Internet.h"
 #include "platform/user/Metrics.h"
 #include "services/LanguageFile.h"
 #include "services/UIHelpers.h"
@@ -12,6 +13,16 @@ constexpr UINT IDS_CHECK_NEW_VERSION = 181;
 constexpr UINT IDS_CHECKING_VERSION = 57349;
 constexpr UINT IDS_NEW_VERSION = 57351;
 constexpr UINT IDS_LATEST_VERSION = 57352;
+constexpr UINT IDS_NO_UPDATE_ADDRESS = 5148;
+constexpr UINT IDS_UPDATE_OFFLINE = 5149;
+constexpr UINT IDS_UPDATE_CHECKED_AT = 5150;
+
+// "Checked at <address>" under a result, so the user sees what was asked.
+CString CheckedAt() {
+  CString text;
+  text.Format(LoadLangString(IDS_UPDATE_CHECKED_AT), GetUpdateCheckSettings().strVersionFileURL.GetString());
+  return text;
+}
 
 }  // namespace
 
@@ -46,10 +57,17 @@ BOOL CNewVersionDlg::OnInitDialog() {
   m_link.SetColors(RGB(100, 0, 0), RGB(20, 20, 255));
   SetUpdateReportWindow(m_hWnd);
   if (m_bCheckNow) {
-    if (StartUpdateCheck(m_hWnd)) {
+    // Whatever happens the window says it: a check started, or why none could be.
+    if (GetUpdateCheckSettings().strVersionFileURL.IsEmpty()) {
+      m_strMessage = LoadLangString(IDS_NO_UPDATE_ADDRESS);
+    } else if (InternetGetConnectedState(nullptr, 0) != 1) {
+      m_strMessage = LoadLangString(IDS_UPDATE_OFFLINE);
+    } else if (StartUpdateCheck(m_hWnd)) {
       m_strMessage.Format(LoadLangString(IDS_CHECKING_VERSION), GetProductTitle().GetString());
-      UpdateData(FALSE);
+    } else {
+      m_strMessage = LoadLangString(IDS_UPDATE_OFFLINE);
     }
+    UpdateData(FALSE);
   } else {
     ShowLink();
   }
@@ -88,7 +106,7 @@ LRESULT CNewVersionDlg::OnNewVersionAvailable(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CNewVersionDlg::OnVersionUpToDate(WPARAM, LPARAM) {
-  m_strMessage = LoadLangString(IDS_LATEST_VERSION);
+  m_strMessage = LoadLangString(IDS_LATEST_VERSION) + "\n" + CheckedAt();
   UpdateData(FALSE);
   return 0;
 }

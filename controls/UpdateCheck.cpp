@@ -61,6 +61,7 @@ void LoadUpdateCheckSettings() {
   UpdateCheckSettings& settings = GetUpdateCheckSettings();
   settings.strVersionFileURL = app->GetProfileString(kSettingsSection, "VersionFileURL", "");
   settings.strUpgradePageURL = app->GetProfileString(kSettingsSection, "UpgradePageURL", "");
+  settings.strWebsiteURL = app->GetProfileString(kSettingsSection, "WebsiteURL", settings.strUpgradePageURL);
   const UINT timeout = app->GetProfileInt(kSettingsSection, "TimeoutMs", 15000);
   settings.dwTimeoutMs = timeout >= 100 && timeout <= 120000 ? timeout : 15000;
 }

@@ -29,6 +29,7 @@ constexpr UINT kMaxVersionFileBytes = 64 * 1024;
 struct UpdateCheckSettings {
   CString strVersionFileURL;  // the whole address of the version file
   CString strUpgradePageURL;  // the page the new-version dialog links to
+  CString strWebsiteURL;      // the program's website (Help > Website), the upgrade page when unset
   DWORD dwTimeoutMs = 15000;  // to connect, and the longest silence of the server
 };
 // The process-wide settings; UI thread only.

@@ -2,6 +2,7 @@
 // in-place edit and the object menu are in PhotoEditCanvasInput.cpp.
 #include "editing/PhotoEditCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "modules/data/TextMacro.h"
 #include "modules/files/Files.h"
 #include "modules/image/CxImage.h"
+#include "platform/kernel/Path.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/WinApp.h"
 #include "render/PreviewMessages.h"
@@ -157,7 +159,7 @@ void CPhotoEditCanvas::ApplyAdjustments() {
 void CPhotoEditCanvas::RebuildImages() {
   CWaitCursor wait;
   m_pSelected = nullptr;
-  m_pImage->LoadToCxImage(m_pDisplayImage.get(), nullptr, 0, 0);
+  m_bUnreadable = !m_pImage->LoadToCxImage(m_pDisplayImage.get(), nullptr, 0, 0);
   m_pImage->DrawImageFrame(m_pDisplayImage.get());
   if (GetSafeHwnd() != nullptr && m_pDisplayImage->IsValid()) {
     const CRect frame = GetFrameRect();
@@ -349,6 +351,23 @@ BOOL CPhotoEditCanvas::OnEraseBkgnd(CDC*) {
   return TRUE;
 }
 
+void CPhotoEditCanvas::DrawUnreadableNote(CDC* pDC, const CRect& frame) {
+  // A photo gone from the disk or unreadable says so, in the preview's words, over the frame's
+  // own background, rather than leaving a blank frame.
+  const COLORREF back = m_pAlbum != nullptr ? m_pAlbum->Get_clrBackground() : 0;
+  const int light = (GetRValue(back) * 299 + GetGValue(back) * 587 + GetBValue(back) * 114) / 1000;
+  CString note = "This photo cannot be shown:\n";
+  note += CString(std::string(pictavo::path::FileName(m_pImage->Get_strPathName().GetString())).c_str());
+  CRect box = frame;
+  box.DeflateRect(8, 0);
+  CRect measured = box;
+  pDC->DrawText(note, &measured, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+  box.top = frame.top + std::max(0, (frame.Height() - measured.Height()) / 2);
+  pDC->SetBkMode(TRANSPARENT);
+  pDC->SetTextColor(light < 128 ? RGB(200, 200, 200) : RGB(40, 40, 40));
+  pDC->DrawText(note, &box, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+}
+
 void CPhotoEditCanvas::DrawInto(CDC* pDC, const CRect& client) {
   pDC->Draw3dRect(&client, kShadowEdge, kLightEdge);
   CRect inner = client;
@@ -379,6 +398,7 @@ void CPhotoEditCanvas::DrawInto(CDC* pDC, const CRect& client) {
       shown->Draw(pDC->GetSafeHdc(), m_rcImage, &clip, false);
     }
   }
+  if (m_bUnreadable) DrawUnreadableNote(pDC, frame);
 
   const float factor = static_cast<float>(frame.Width()) * canvas::kFactorPerPixel;
   if (m_pScaleFactor != nullptr && factor > 0 && std::fabs(*m_pScaleFactor - factor) > 0.0001f) {

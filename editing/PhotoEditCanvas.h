@@ -211,6 +211,9 @@ class CPhotoEditCanvas : public CStatic {
   // The shown photo again from the unadjusted one, with the slide's adjustments.
   void ApplyAdjustments();
   void DrawInto(CDC* pDC, const CRect& client);
+  // The words over the frame when the photo cannot be read.
+  void DrawUnreadableNote(CDC* pDC, const CRect& frame);
+  bool m_bUnreadable = false;  // the slide's photo file could not be read at the last load
   void PrepareCustomPanZoom();
   float Factor() const;
   void MarkEdited(CDVDImageSprite* pSprite);

@@ -79,7 +79,7 @@ BOOL CRandomTransitionDlg::OnInitDialog() {
       inSubset = !settings.EmptySubsetIsValid && i != 0;
     }
     CListBox& list = inSubset ? static_cast<CListBox&>(m_listSubset) : m_listUnselected;
-    InsertRow(list, list.GetCount(), StripTransitionGroup(name), static_cast<DWORD_PTR>(i));
+    InsertRow(list, list.GetCount(), TransitionShownName(name), static_cast<DWORD_PTR>(i));
   }
   m_listSubset.SetCurSel(m_listSubset.GetCount() > 0 ? 0 : -1);
   m_listUnselected.SetCurSel(m_listUnselected.GetCount() > 0 ? 0 : -1);

@@ -1,6 +1,7 @@
 #include "editing/TimelineCtrl.h"
 
 #include "albums/AlbumEditorDlg.h"
+#include "albums/AlbumMessages.h"
 #include "albums/AlbumOptionsOneDlg.h"
 #include "controls/MemoryDC.h"
 #include "editing/TLMusicTrack.h"
@@ -644,6 +645,11 @@ void CTimelineCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
       Invalidate(FALSE);
     } else if (item->IsKindOf(RUNTIME_CLASS(CTLMusicItem))) {
       if (CWnd* parent = GetParent(); parent != nullptr) parent->PostMessage(WM_TIMELINE_EDIT_CLIP, 0, 0);
+    } else if (item->IsKindOf(RUNTIME_CLASS(CTLAlbumTextItem))) {
+      // The titles and the credits are edited on the album's theme page (the third tab).
+      if (auto* editor = static_cast<AlbumEditorDlg*>(GetWindowRegistry()->m_pAlbumEditor);
+          editor != nullptr && editor->GetSafeHwnd() != nullptr)
+        editor->PostMessage(WM_ALBUM_TAB_SELECTED, 2, 0);
     }
   }
   CWnd::OnLButtonDblClk(nFlags, point);

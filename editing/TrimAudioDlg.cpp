@@ -285,6 +285,13 @@ void CTrimAudioDlg::SeekToBar() {
   ShowTime(at);
 }
 
+void CTrimAudioDlg::SeekToTime(int64_t ms) {
+  if (m_pControl == nullptr || m_pSeeking == nullptr) return;
+  LONGLONG at = ms * trim_math::kUnitsPerMs;
+  m_pSeeking->SetPositions(&at, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+  m_led.SetText(trim_math::FormatPosition(at));
+}
+
 void CTrimAudioDlg::ShowTime(int64_t position) {
   if (position == 0 && m_pSeeking != nullptr) {
     LONGLONG now = 0;
@@ -373,7 +380,7 @@ LRESULT CTrimAudioDlg::OnTrimButton(WPARAM wParam, LPARAM) {
       m_nSelStart = s.start;
       m_nSelEnd = s.end;
       m_seekBar.SetPos(static_cast<unsigned int>(trim_math::PercentOf(m_nSelStart, length)));
-      SeekToBar();
+      SeekToTime(m_nSelStart);
       RepaintSeekBar();
       break;
     }
@@ -386,18 +393,27 @@ LRESULT CTrimAudioDlg::OnTrimButton(WPARAM wParam, LPARAM) {
     case kStop:
       OnStop();
       break;
-    case kGoToStart:
-      m_seekBar.SetPos(static_cast<unsigned int>(
-          trim_math::GoToStart(static_cast<int>(m_seekBar.m_nPos), m_nSelStart, length)));
-      SeekToBar();
+    case kGoToStart: {
+      const int percent = trim_math::GoToStart(static_cast<int>(m_seekBar.m_nPos), m_nSelStart, length);
+      m_seekBar.SetPos(static_cast<unsigned int>(percent));
+      // On the trim point the time shown is the point's own, not its rounded percent's.
+      if (percent == trim_math::PercentOf(m_nSelStart, length))
+        SeekToTime(m_nSelStart);
+      else
+        SeekToBar();
       RepaintSeekBar();
       break;
-    case kGoToEnd:
-      m_seekBar.SetPos(static_cast<unsigned int>(
-          trim_math::GoToEnd(static_cast<int>(m_seekBar.m_nPos), m_nSelEnd, length)));
-      SeekToBar();
+    }
+    case kGoToEnd: {
+      const int percent = trim_math::GoToEnd(static_cast<int>(m_seekBar.m_nPos), m_nSelEnd, length);
+      m_seekBar.SetPos(static_cast<unsigned int>(percent));
+      if (percent == trim_math::PercentOf(m_nSelEnd, length))
+        SeekToTime(m_nSelEnd);
+      else
+        SeekToBar();
       RepaintSeekBar();
       break;
+    }
     default:
       break;
   }

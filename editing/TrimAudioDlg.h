@@ -81,6 +81,8 @@ class CTrimAudioDlg : public CDialog {
   void OnPauseButton();
   void OnStop();
   void SeekToBar();
+  // Seeks to a time of the clip (ms) and shows that very time.
+  void SeekToTime(int64_t ms);
   void ShowTime(int64_t position);
   void PositionTick();
   void ReleaseGraph();

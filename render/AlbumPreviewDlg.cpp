@@ -418,7 +418,10 @@ UINT AlbumPreviewDlg::RenderRun() {
 
   int result = ready ? 0 : 1;
   if (IsSet(m_hStopEvent)) result = 1;
-  const bool fromTop = m_bMenuMode || m_bFromBeginning || album->m_bTitleActive;
+  // With no position chosen on the timeline (no slide, neither the titles nor the credits) Play
+  // plays the album from its start, as "from the beginning" does.
+  const bool noPosition = album->m_pCurImage == nullptr && !album->m_bTitleActive && !album->m_bCreditActive;
+  const bool fromTop = m_bMenuMode || m_bFromBeginning || album->m_bTitleActive || noPosition;
   if (result == 0 && fromTop && effect->HasTitleEffect()) result = RunTextStage(false);
   if (result == 0 && IsSet(m_hStopEvent)) result = 1;
   if (result == 0 && (fromTop || album->m_pCurImage != nullptr)) {

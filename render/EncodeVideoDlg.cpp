@@ -182,7 +182,7 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
              : encode_text::Succeeded(LoadLangString(IDS_ENCODE_SUCCEEDED), GetLastOutputFile(),
                                       GetProject()->GetAlbumCount(), LoadLangString(IDS_ENCODE_SAVED_AS),
                                       LoadLangString(IDS_ENCODE_SAVED_IN)),
-      MB_OK);
+      MB_OK | MB_ICONINFORMATION);
   if (m_pOwnerPage != nullptr && m_pOwnerPage->GetSafeHwnd() != nullptr)
     m_pOwnerPage->PostMessage(WM_OPEN_OUTPUT_FOLDER, 0, 0);
   EndDialog(IDOK);

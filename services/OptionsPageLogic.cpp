@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Unicode.h"
@@ -35,9 +36,11 @@ int PlaybackIndex(int stored) {
 }
 
 CString MegabytesText(ULONGLONG bytes) {
-  const ULONGLONG megabytes = bytes / 1024 / 1024;
-  if (megabytes == 0) return "0";  // FormatThousands leaves 0 blank; the page shows a figure
-  return FormatThousands(static_cast<UINT>(std::min<ULONGLONG>(megabytes, std::numeric_limits<UINT>::max())));
+  constexpr const char* kGroupMark = "\xE2\x80\xAF";  // U+202F narrow no-break space
+  std::string digits = std::to_string(bytes / 1024 / 1024);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<size_t>(at), kGroupMark);
+  return CString(digits.c_str());
 }
 
 namespace {

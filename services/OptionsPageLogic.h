@@ -39,7 +39,9 @@ inline constexpr int kCropRatioMax = 25;
 // The "After Playback" item of a stored "PlaybackMode": the remainder by 4 with the value's sign.
 // 6 -> 2, 3 -> 3, -5 -> -1 (no item).
 int PlaybackIndex(int stored);
-// Whole megabytes of a byte count, grouped: 0 -> "0", 5 MB -> "5", 1536 MB -> "1,536".
+// Whole megabytes of a byte count, grouped by threes with a narrow no-break space, which reads
+// the same in every language (a comma is a decimal mark to a German reader): 0 -> "0",
+// 5 MB -> "5", 1536 MB -> "1 536", 258019 MB -> "258 019".
 CString MegabytesText(ULONGLONG bytes);
 
 // What the general page shows of the project's options: the TV block and the disc-menu choices.

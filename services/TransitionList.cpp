@@ -14,6 +14,7 @@
 #include "platform/kernel/Module.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Unicode.h"
+#include "services/LanguageFile.h"
 
 CTransitionEntryArray g_transitionList;
 CTransitionModuleArray g_transitionModules;
@@ -212,6 +213,10 @@ CString StripTransitionGroup(LPCTSTR lpszDisplayName) {
   if (bracket >= 0) name = name.Left(bracket);
   name.Trim();
   return name;
+}
+
+CString TransitionShownName(LPCTSTR lpszDisplayName) {
+  return TranslateDictionaryWord(StripTransitionGroup(lpszDisplayName));
 }
 
 int LoadTransitionIconStrip(CBitmap& strip) {

@@ -69,6 +69,10 @@ int GetTransitionFactories(int nUnused, CTransitionFactoryArray& factories);
 TransitionEntryFactory FindTransitionFactory(LPCTSTR lpszName);
 // The display name without its group: the text before the last "[", trimmed.
 CString StripTransitionGroup(LPCTSTR lpszDisplayName);
+// A transition's name as the user reads it: the name without its group, in the language of the
+// moment (the [DICTIONARY] of the language file), else as it is. "Fade[TransitionLib]" -> "Fade"
+// (English), "Überblenden" (German).
+CString TransitionShownName(LPCTSTR lpszDisplayName);
 
 // Loads "images/trans_icon.bmp" of the program folder into the bitmap object (its previous
 // bitmap is deleted first). 1 on success, else 0 with the object unchanged.

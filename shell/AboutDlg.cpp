@@ -3,6 +3,7 @@
 #include "controls/MessageDialogs.h"
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
+#include "platform/kernel/ModuleVersion.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
 #include "services/LanguageFile.h"
@@ -89,10 +90,35 @@ void CAboutDlg::OnPaint() {
   CRect client;
   GetClientRect(&client);
   // Without a picture the area keeps the dialog's own face, not a block of whatever the DC held.
-  if (m_bitmap.GetSafeHandle() != nullptr)
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+  BITMAP bm{};
+  if (m_bitmap.GetSafeHandle() != nullptr && m_bitmap.GetBitmap(&bm))
+    dc.BitBlt(0, 0, bm.bmWidth, bm.bmHeight, &memory, 0, 0, SRCCOPY);
   memory.SelectObject(old);
   memory.DeleteDC();
+  // The strip under the picture holds the buttons and, on their left, the program's version.
+  CRect strip(0, bm.bmHeight, client.right, client.bottom);
+  dc.FillSolidRect(&strip, ::GetSysColor(COLOR_BTNFACE));
+  if (CWnd* first = GetDlgItem(IDC_ABOUT_LEGAL_NOTICE)) {
+    CRect button;
+    first->GetWindowRect(&button);
+    ScreenToClient(&button);
+    strip.right = button.left - 8;
+  }
+  strip.left += 12;
+  CFont* oldFont = dc.SelectObject(GetFont());
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+  dc.DrawText(ProgramVersionText(), &strip,
+              DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+  if (oldFont != nullptr) dc.SelectObject(oldFont);
+}
+
+CString ProgramVersionText() {
+  const pictavo::ProgramVersion& v = pictavo::kProgramVersion;
+  CString text;
+  text.Format("Version %u.%u (build %u)", static_cast<unsigned>(v.major), static_cast<unsigned>(v.minor),
+              static_cast<unsigned>(v.build));
+  return text;
 }
 
 void CAboutDlg::OnLButtonDown(UINT, CPoint) {}

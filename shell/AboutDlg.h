@@ -37,6 +37,9 @@ class CAboutDlg : public CDialog {
   CLayoutMgr m_layout;
 };
 
+// The version the About dialog shows: "Version 8.5 (build 1805)".
+CString ProgramVersionText();
+
 class CCreditsDlg : public CDialog {
  public:
   explicit CCreditsDlg(CWnd* pParent = nullptr);

@@ -3,6 +3,9 @@
 // in MainDlgMenus.cpp.
 #include "shell/MainDlg.h"
 
+#include <strings.h>
+
+#include "albums/AlbumMessages.h"
 #include "controls/DiscCapacityGauge.h"
 #include "controls/DropListButton.h"
 #include "controls/ProgressWnd.h"
@@ -17,6 +20,7 @@
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/CmdUI.h"
 #include "platform/user/Accel.h"
+#include "render/AlbumPreviewDlg.h"
 #include "services/AppSettings.h"
 #include "services/EnvironmentChecks.h"
 #include "services/LanguageFile.h"
@@ -140,7 +144,7 @@ ON_UPDATE_COMMAND_UI(ID_TOGGLE_FILE_BROWSER, OnUpdateToggleFileBrowser)
 ON_COMMAND(ID_OPTIONS, OnOptions)
 ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
 ON_COMMAND(ID_HELP_CONTENTS_2, OnHelpContents)
-ON_COMMAND(ID_HELP_WEBSITE, OnHelpContents)
+ON_COMMAND(ID_HELP_WEBSITE, OnHelpWebsite)
 ON_UPDATE_COMMAND_UI(ID_HELP_WEBSITE, OnUpdateHelpWebsite)
 ON_COMMAND(ID_CHECK_UPGRADES, OnCheckUpgrades)
 ON_COMMAND(ID_ABOUT_BOX, OnAbout)
@@ -346,11 +350,35 @@ void CMainDlg::UpdateStatusText() {
   m_pOutputSelector->Invalidate();
 }
 
+BOOL CMainDlg::TranslateMainAccelerator(MSG* pMsg) {
+  if (m_hAccel == nullptr || pMsg->hwnd == nullptr || pMsg->message < WM_KEYFIRST ||
+      pMsg->message > WM_KEYLAST)
+    return FALSE;
+  if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return FALSE;
+  // Escape closes nothing here; it stops a playing album preview, as its Stop button does.
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+    auto* preview = static_cast<AlbumPreviewDlg*>(GetWindowRegistry()->m_pAlbumPreviewDlg);
+    if (preview != nullptr && preview->GetSafeHwnd() != nullptr && preview->IsPlaying()) {
+      if (CWnd* host = preview->GetParent()) host->SendMessage(WM_STOP_PLAYBACK, 0, 0);
+      return TRUE;
+    }
+  }
+  char className[16] = {};
+  ::GetClassName(pMsg->hwnd, className, sizeof className);
+  if (strcasecmp(className, "Edit") == 0 &&
+      EditBoxUsesKey(static_cast<UINT>(pMsg->wParam), ::GetKeyState(VK_CONTROL) < 0,
+                     ::GetKeyState(VK_MENU) < 0))
+    return FALSE;
+  return TranslateAccelerator(m_hWnd, m_hAccel, pMsg) ? TRUE : FALSE;
+}
+
 BOOL CMainDlg::PreTranslateMessage(MSG* pMsg) {
   if (CSplashScreenWnd::HideOnInput(pMsg)) return TRUE;
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) return TRUE;
+  if (TranslateMainAccelerator(pMsg)) return TRUE;
+  // A modeless window of the program outside this window's tree gets the accelerators too.
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccel != nullptr &&
-      TranslateAccelerator(m_hWnd, m_hAccel, pMsg))
+      pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd) && TranslateAccelerator(m_hWnd, m_hAccel, pMsg))
     return TRUE;
   return CDialog::PreTranslateMessage(pMsg);
 }

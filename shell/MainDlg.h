@@ -91,6 +91,9 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   MPCStatusBar* GetStatusBar() const { return m_pStatusBar; }
   CDropListButton* GetOutputSelector() const { return m_pOutputSelector; }
   CIconMenu* GetMainMenu() { return &m_mainMenu; }
+  // The main window's accelerators for a key meant for any of its windows, before a page's
+  // dialog navigation takes it; keys an edit box uses itself stay the box's. TRUE when taken.
+  BOOL TranslateMainAccelerator(MSG* pMsg);
   // The progress popup while one shows; null otherwise.
   CLoadProgressWnd* GetProgressWnd() const { return m_pProgressWnd; }
 
@@ -161,6 +164,7 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   afx_msg void OnUpdateToggleFileBrowser(CCmdUI* pCmdUI);
   afx_msg void OnOptions();
   afx_msg void OnHelpContents();
+  afx_msg void OnHelpWebsite();
   afx_msg void OnUpdateHelpWebsite(CCmdUI* pCmdUI);
   afx_msg void OnCheckUpgrades();
   afx_msg void OnAbout();

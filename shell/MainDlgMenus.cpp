@@ -7,13 +7,16 @@
 #include "albums/AlbumEditorDlg.h"
 #include "albums/ExploreBarDlg.h"
 #include "controls/DropListButton.h"
+#include "controls/LinkStatic.h"
 #include "controls/NewVersionDlg.h"
 #include "controls/SkinComboBox.h"
 #include "controls/StatusBarPanes.h"
+#include "controls/UpdateCheck.h"
 #include "editing/RecordSoundDlg.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
+#include "modules/log/Log.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/mfc/CmdUI.h"
 #include "platform/shellapi/ShellExecute.h"
@@ -34,6 +37,7 @@ namespace {
 
 constexpr UINT IDS_ABOUT_FORMAT = 101;
 constexpr UINT IDS_WEBSITE_OF = 182;
+constexpr UINT IDS_NO_WEBSITE_ADDRESS = 5151;
 constexpr UINT IDS_OUTPUT_FORMAT = 188;
 constexpr UINT IDS_ADD_BLANK_IMAGE = 206;
 constexpr UINT IDS_MORE_COLORS = 207;
@@ -430,6 +434,18 @@ void CMainDlg::OnOptions() {
 
 void CMainDlg::OnHelpContents() {
   OpenHelpPage();
+}
+
+void CMainDlg::OnHelpWebsite() {
+  // The program's website as configured; without an address the user is told so, rather than
+  // shown the help page under another name.
+  const CString address = GetUpdateCheckSettings().strWebsiteURL;
+  if (address.IsEmpty()) {
+    AfxMessageBox(LoadLangString(IDS_NO_WEBSITE_ADDRESS), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  if (reinterpret_cast<INT_PTR>(CLinkStatic::GotoURL(address, SW_SHOWNORMAL)) <= 32)
+    WriteErrorLog("The website %s could not be opened", address.GetString());
 }
 
 void CMainDlg::OnUpdateHelpWebsite(CCmdUI* pCmdUI) {

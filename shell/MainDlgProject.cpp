@@ -209,6 +209,8 @@ void CMainDlg::OnFileOpen() {
                 "*.r7m;*.jvk;*.zel;*.xqd;*.ytw;*.qvn");
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_FILEMUSTEXIST, filter);
   dialog.m_ofn.lStructSize = GetOpenFileNameSize();
+  const CString folder = theApp.ProjectFolderToOpen();
+  if (!folder.IsEmpty()) dialog.m_ofn.lpstrInitialDir = folder.GetString();
   if (dialog.DoModal() == IDOK) {
     CStringArray missingFiles;
     OpenThroughEditor(dialog.GetPathName(), missingFiles);

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "platform/base/VirtualKeys.h"
 #include "platform/kernel/Path.h"
 #include "platform/user/MessageBox.h"
 
@@ -122,5 +123,30 @@ bool MenuCommandEnabled(UINT id, const MenuFacts& f) {
       return !f.previewPlaying && !f.menuPreviewPlaying;
     default:
       return true;
+  }
+}
+
+bool EditBoxUsesKey(UINT virtualKey, bool ctrl, bool alt) {
+  if (alt) return false;
+  if (!ctrl) return virtualKey < VK_F1 || virtualKey > VK_F24;
+  switch (virtualKey) {
+    case 'A':
+    case 'C':
+    case 'V':
+    case 'X':
+    case 'Y':
+    case 'Z':
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_BACK:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+      return true;
+    default:
+      return false;
   }
 }

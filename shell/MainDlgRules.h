@@ -148,3 +148,9 @@ struct MenuFacts {
 };
 // Whether a command of the main menu is enabled; commands without a rule are always enabled.
 bool MenuCommandEnabled(UINT id, const MenuFacts& facts);
+
+// Whether an edit box acts on a key itself, so that the program's accelerators leave it to the box:
+// plain keys (typing, arrows, Delete) but not F1..F24; with Ctrl the clipboard, undo, select-all
+// and word-moving keys (A C V X Y Z, Insert, Delete, Backspace, arrows, Home, End); nothing with
+// Alt. (VK 'A', ctrl) -> true; ('S', ctrl) -> false; (VK_F5) -> false; ('S') -> true.
+bool EditBoxUsesKey(UINT virtualKey, bool ctrl, bool alt);

@@ -160,6 +160,19 @@ BOOL CSlideshowApp::AddRecentProject(LPCTSTR lpszPath) {
   return TRUE;
 }
 
+CString CSlideshowApp::ProjectFolderToOpen() {
+  std::vector<CString> candidates{m_strProjectPath};
+  if (m_pRecentFileList != nullptr && m_pRecentFileList->GetSize() > 0)
+    candidates.push_back((*m_pRecentFileList)[0]);
+  for (const CString& project : candidates) {
+    if (project.IsEmpty()) continue;
+    const std::string folder(pictavo::path::Folder(project.GetString()));
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::is_directory(folder, error)) return CString(folder.c_str());
+  }
+  return CString();
+}
+
 BOOL CSlideshowApp::ResetRecentFileList() {
   CRecentFileList* const list = m_pRecentFileList;
   if (list == nullptr) return TRUE;
@@ -471,6 +484,13 @@ BOOL CSlideshowApp::InitInstance() {
   m_pMainWnd = nullptr;
   delete mainDlg;
   return FALSE;
+}
+
+BOOL CSlideshowApp::PreTranslateMessage(MSG* pMsg) {
+  if (auto* main = dynamic_cast<CMainDlg*>(m_pMainWnd);
+      main != nullptr && main->GetSafeHwnd() != nullptr && main->TranslateMainAccelerator(pMsg))
+    return TRUE;
+  return CPlxWorkspace::PreTranslateMessage(pMsg);
 }
 
 int CSlideshowApp::ExitInstance() {

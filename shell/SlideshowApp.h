@@ -25,6 +25,9 @@ class CSlideshowApp : public CPlxWorkspace, public IAppServices {
 
   BOOL InitInstance() override;
   int ExitInstance() override;
+  // The main window's accelerators come first for keys meant for its windows, whichever page's
+  // control has the focus.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // The start-up before the main dialog is made: COM, the module registration, the pipe names, the
   // language record, the names, the settings applied to the project, the log, the profile folder,
@@ -60,6 +63,9 @@ class CSlideshowApp : public CPlxWorkspace, public IAppServices {
   // Put the current project's path, or the given one, first in the recent-file list. TRUE.
   BOOL AddCurrentProjectToRecent();
   BOOL AddRecentProject(LPCTSTR lpszPath);
+  // Where Open Project starts: the open project's folder, else the most recent project's, when
+  // it still exists; empty otherwise.
+  CString ProjectFolderToOpen();
   // Empties the recent-file list, rebuilding the File menu's popups after each removal so the
   // "Recent Files" popup is empty at once, and writes the empty list to the registry. TRUE.
   BOOL ResetRecentFileList();

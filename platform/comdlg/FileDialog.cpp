@@ -157,6 +157,16 @@ INT_PTR FileDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Up();
         return -2;
       }
+      // Ctrl+A chooses every file of the folder, as Home then Shift+End does.
+      if (reinterpret_cast<HWND>(lParam) == Item(kFileList) && LOWORD(wParam) == 'A' && MultiSelect() &&
+          GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+        const LRESULT count = SendMessage(Item(kFileList), LB_GETCOUNT, 0, 0);
+        if (count > 0) {
+          SendMessage(Item(kFileList), LB_SELITEMRANGEEX, 0, static_cast<LPARAM>(count - 1));
+          ListSelectionChanged();
+        }
+        return -2;
+      }
       return -1;
     case kNavigateToPlace: {
       const auto index = static_cast<int>(SendDlgItemMessage(m_dialog, kFileFolders, CB_GETCURSEL, 0, 0));

@@ -162,3 +162,49 @@ TEST_F(AlbumEditorEndToEndTest, AddRotateRemoveSaveAndReopen) {
     EXPECT_EQ(ColourfulPixels(picture, RECT{490, 300, 700, 335}) > 2000, tiles) << shot;
   }
 }
+
+// Right-clicks in the album list while the first album is selected: the menu's commands act on the
+// album under the pointer, and the question before a delete names it.
+TEST_F(AlbumEditorEndToEndTest, TheAlbumListMenuActsOnTheAlbumRightClicked) {
+  const std::string media = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
+  ASSERT_TRUE(fs::exists(media + "/beach_landscape.jpg")) << "run samples/make-samples.sh";
+  const std::string project = (fs::path(folder.Path()) / "Three.r7m").string();
+  const std::string saved = (fs::path(folder.Path()) / "Two.r7m").string();
+  {
+    std::ofstream out(project);
+    out << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n";
+    for (const char* name : {"Alpha", "Bravo", "Charlie"})
+      out << "  <album kind=\"photo\" name=\"" << name << "\" current=\"-1\">\n    <slide path=\"" << media
+          << "/beach_landscape.jpg\" abs=\"" << media << "/beach_landscape.jpg\" />\n  </album>\n";
+    out << "</pictavo_project>\n";
+  }
+  const std::string question = pictavo::test::SnapshotPath("album-delete-question.png");
+  // Album cards are 80 pixels high: the second and third cards' middles.
+  std::ostringstream script;
+  script << "wait-window \"Three - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click 1072 120 40\n"
+         // Property of Album on the second card: the dialog shows its name.
+         << "rclick 1072 120 120\n"
+         << "key Down\nkey Down\nkey Down\nkey Enter\n"
+         << "wait-window \"Album Properties\"\n"
+         << "wait-text 1196 Bravo 10\n"
+         << "key Escape\n"
+         << "wait-gone \"Album Properties\"\n"
+         << "wait-window \"Three - Talvane Pictavo\"\n"
+         << "click 1072 120 40\n"
+         // Delete Album on the third card: the question names it, Yes deletes it.
+         << "rclick 1072 120 200\n"
+         << "key Down\nkey Down\nkey Enter\n"
+         << "wait-window delete the album \"Charlie\"?\n"
+         << "snapshot \"" << question << "\" \"delete the album\"\n"
+         << "key Enter\n"
+         << "wait-gone \"delete the album\"\n"
+         << "wait-window \"Three - Talvane Pictavo\"\n"
+         << pictavo::test::SaveAsSteps(saved, "Two - Talvane Pictavo") << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(WaitForExit(child), 0);
+  EXPECT_EQ(ReadProject(saved).albums, std::vector<std::string>({"Alpha", "Bravo"}));
+  pictavo::test::Picture picture;
+  ASSERT_TRUE(pictavo::test::ReadPng(question, &picture)) << question;
+}

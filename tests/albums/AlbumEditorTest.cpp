@@ -21,6 +21,10 @@
 #include "albums/PhotoListRows.h"
 #include "albums/SmallAlbumDialogs.h"
 #include "controls/ShellFolderTree.h"
+#include "editing/TimelineCtrl.h"
+#include "editing/TimelineItems.h"
+#include "editing/TimelineTracks.h"
+#include "modules/data/AlbumEffect.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
@@ -313,10 +317,11 @@ TEST_F(AlbumEditorTest, ARotatedThumbnailLeavesNothingOfTheOldPicture) {
   }
 }
 
-// A project opened on its first album, the "Transition & Music" page shown, the second album
-// chosen there: its slides' thumbnails come to the timeline while the user stays on the page, and
-// the timeline shows them as a full repaint draws it.
-TEST_F(AlbumEditorTest, TheTimelineShowsTheThumbnailsOfAnAlbumChosenOnItsPage) {
+// A project opened on its first album, the second album chosen on the "Transition & Music" page
+// itself or on another page (Album Preview, theme) before going to "Transition & Music": its
+// slides' thumbnails come to the timeline while the user stays on the page, and the timeline shows
+// them as a full repaint draws it.
+TEST_F(AlbumEditorTest, TheTimelineShowsTheThumbnailsOfAnAlbumChosenOnAnyPage) {
   if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());
   const std::string source = std::getenv("PICTAVO_SOURCE_DIR");
   g_skinMinor.Load((source + "/data").c_str(), "zel_en.xml", FALSE);
@@ -327,41 +332,80 @@ TEST_F(AlbumEditorTest, TheTimelineShowsTheThumbnailsOfAnAlbumChosenOnItsPage) {
   }
   const std::string project = (photos / "two.r7m").string();
   ASSERT_TRUE(GetProject()->SaveToFile(project.c_str()));
-  CStringArray missing;
-  ASSERT_TRUE(editor.OpenProject(project.c_str(), missing));  // slides without thumbnails yet
   AlbumPhotoDlg& photoPage = editor.GetAlbumSheet().GetPhotoPage();
   auto settle = [&] {
     ASSERT_TRUE(pictavo::test::PumpUntil([&] { return !photoPage.IsLoadingThumbnails(); }, 30000));
     pictavo::test::PumpPending();
   };
-  settle();
-  editor.SendMessage(WM_ALBUM_TAB_SELECTED, 1);
-  editor.GetAlbumList().SetCurSel(1);
-  editor.ApplyAlbumSelection(TRUE, FALSE);  // as a click in the album list
-  auto* second = static_cast<CDVDAlbumImage*>(GetProject()->GetAlbum(1));
-  ASSERT_EQ(editor.GetCurrentImageAlbum(), second);
-  const bool made = pictavo::test::PumpUntil(
-      [&] {
-        for (int i = 0; i < second->GetImageCount(); ++i)
-          if (!second->GetImage(i)->IsThumbnailCurrent()) return false;
-        return true;
-      },
-      20000);
-  EXPECT_TRUE(made) << "the second album's thumbnails were never made";
-  settle();
-  CWnd& timeline = editor.GetAlbumSheet().GetOptionsPage()->GetTimeline();
-  auto shown = [&](const std::string& name) {
-    CRect area;
-    timeline.GetWindowRect(&area);
-    pictavo::test::Picture picture;
-    EXPECT_TRUE(pictavo::test::ReadPng(pictavo::test::SaveDesktopArea(area, name), &picture)) << name;
-    return picture;
-  };
-  const auto seen = shown("timeline-second-album.png");
-  owner.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  settle();
-  const auto fresh = shown("timeline-second-album-fresh.png");
-  EXPECT_TRUE(seen.rgb == fresh.rgb) << "the timeline was not repainted as the thumbnails came";
+  const struct {
+    const char* name;
+    int choosingPage;  // where the second album is clicked
+  } roads[] = {{"transition-page", 1}, {"preview-page", 3}, {"theme-page", 2}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    CStringArray missing;
+    ASSERT_TRUE(editor.OpenProject(project.c_str(), missing));  // slides without thumbnails yet
+    settle();
+    editor.SendMessage(WM_ALBUM_TAB_SELECTED, road.choosingPage);
+    editor.GetAlbumList().SetCurSel(1);
+    editor.ApplyAlbumSelection(TRUE, FALSE);  // as a click in the album list
+    pictavo::test::PumpPending();             // what the click set going, before the next click
+    editor.SendMessage(WM_ALBUM_TAB_SELECTED, 1);
+    auto* second = static_cast<CDVDAlbumImage*>(GetProject()->GetAlbum(1));
+    ASSERT_EQ(editor.GetCurrentImageAlbum(), second);
+    const bool made = pictavo::test::PumpUntil(
+        [&] {
+          for (int i = 0; i < second->GetImageCount(); ++i)
+            if (!second->GetImage(i)->IsThumbnailCurrent()) return false;
+          return true;
+        },
+        20000);
+    EXPECT_TRUE(made) << "the second album's thumbnails were never made";
+    settle();
+    CWnd& timeline = editor.GetAlbumSheet().GetOptionsPage()->GetTimeline();
+    auto shown = [&](const std::string& name) {
+      CRect area;
+      timeline.GetWindowRect(&area);
+      pictavo::test::Picture picture;
+      EXPECT_TRUE(pictavo::test::ReadPng(pictavo::test::SaveDesktopArea(area, name), &picture)) << name;
+      return picture;
+    };
+    const std::string name = std::string("timeline-second-album-") + road.name;
+    const auto seen = shown(name + ".png");
+    owner.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    settle();
+    const auto fresh = shown(name + "-fresh.png");
+    EXPECT_TRUE(seen.rgb == fresh.rgb) << "the timeline was not repainted as the thumbnails came";
+  }
+}
+
+// A double click on the timeline's titles or on its credits opens the album's theme page, where
+// they are edited.
+TEST_F(AlbumEditorTest, DoubleClickingTheTitlesOrCreditsOnTheTimelineOpensTheThemePage) {
+  CDVDAlbumBase* slot = nullptr;
+  ASSERT_TRUE(editor.AddPhotoFile(&slot, Touch(photos / "a.jpg").c_str(), nullptr, "One"));
+  CDVDAlbumImage* album = editor.GetCurrentImageAlbum();
+  ASSERT_NE(album, nullptr);
+  album->GetAlbumEffect()->GetTitleSettings()->bEnabled = 1;
+  album->GetAlbumEffect()->GetCreditSettings()->bEnabled = 1;
+  for (const bool credits : {false, true}) {
+    SCOPED_TRACE(credits ? "credits" : "titles");
+    editor.SendMessage(WM_ALBUM_TAB_SELECTED, 1);
+    CTimelineCtrl& timeline = editor.GetAlbumSheet().GetOptionsPage()->GetTimeline();
+    timeline.SendMessage(WM_TIMELINE_REBUILD, 0, 0);
+    timeline.UpdateWindow();
+    pictavo::test::PumpPending();
+    CTLTrack* track = timeline.GetPhotoTrack();
+    ASSERT_NE(track, nullptr);
+    ASSERT_GT(track->GetCount(), 2);
+    CTimelineItem* item = track->GetItem(credits ? track->GetCount() - 1 : 0);
+    ASSERT_TRUE(item->IsKindOf(credits ? RUNTIME_CLASS(CTLCreditItem) : RUNTIME_CLASS(CTLTitleItem)));
+    const CPoint at((item->m_rcLayout.left + item->m_rcLayout.right) / 2, 50);
+    timeline.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    timeline.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    pictavo::test::PumpPending();
+    EXPECT_EQ(editor.GetAlbumSheet().GetCurrentPage(), 2);
+  }
 }
 
 // Batch collect as a user runs it: once the dialog shows, tick two folders in its tree, leave a
@@ -602,17 +646,21 @@ TEST_F(AlbumEditorTest, DeletingTheLastAlbumSelectsTheNewLastAndTheOnlyOneEmptie
   struct Step {
     UINT answer;
     int select;
+    const char* asked;  // the album the question names
     std::vector<std::string> left;
     int selected;
   };
-  const Step steps[] = {
-      {IDCANCEL, 2, {"A", "B", "C"}, 2}, {IDOK, 2, {"A", "B"}, 1}, {IDOK, 0, {"B"}, 0}, {IDOK, 0, {}, -1}};
+  const Step steps[] = {{IDCANCEL, 2, "C", {"A", "B", "C"}, 2},
+                        {IDOK, 2, "C", {"A", "B"}, 1},
+                        {IDOK, 0, "A", {"B"}, 0},
+                        {IDOK, 0, "B", {}, -1}};
   for (const Step& s : steps) {
     editor.GetAlbumList().SetCurSel(s.select);
     editor.ApplyAlbumSelection(TRUE, TRUE);
     {
-      // The question, answered with Yes or No the moment it shows.
-      ModalSteps answer("Do you want to delete the album?", {[&](HWND ask) {
+      // The question, naming the album, answered with Yes or No the moment it shows.
+      const std::string question = std::string("Do you want to delete the album \"") + s.asked + "\"?";
+      ModalSteps answer(question.c_str(), {[&](HWND ask) {
                           PostMessage(ask, WM_COMMAND, s.answer, 0);
                           return true;
                         }});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/user/Hooks.h"
 #include "platform/user/MessageBox.h"
 #include "services/LanguageFile.h"
+#include "services/LanguageSettings.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
@@ -387,3 +389,28 @@ TEST_F(AlbumOptionsOneDlgTest, AddedMusicFollowsTheSizeRuleAndReplacesTheDefault
 }
 
 }  // namespace
+
+// The gallery's transition names follow the language: German after a switch to German, English
+// again after the switch back.
+TEST_F(AlbumOptionsOneDlgTest, TheGallerysTransitionNamesFollowTheLanguage) {
+  const CString saved = g_languageSettings.LangIniFile;
+  const struct {
+    const char* file;
+    const char* fade;
+    const char* wipeRight;
+  } cases[] = {{"lang_deu.ini", "Überblenden", "Wischen nach rechts"},
+               {"lang_eng.ini", "Fade", "Wipe Right"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    g_languageSettings.LangIniFile = c.file;
+    m_page.SendMessage(WM_LANGUAGE_CHANGED, 0, 0);
+    auto* gallery = static_cast<CListCtrl*>(m_page.GetDlgItem(IDC_OPTIONS_TRANSITION_LIST));
+    ASSERT_NE(gallery, nullptr);
+    std::vector<std::string> names;
+    for (int row = 0; row < gallery->GetItemCount(); ++row)
+      names.emplace_back(gallery->GetItemText(row, 0).GetString());
+    for (const char* name : {c.fade, c.wipeRight})
+      EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
+  g_languageSettings.LangIniFile = saved;
+}

@@ -137,3 +137,15 @@ TEST(AlbumRules, SubfoldersCountUnlessHidden) {
 }
 
 }  // namespace
+
+TEST(AlbumRules, TheDeleteQuestionNamesTheAlbum) {
+  const struct {
+    const char *question, *name, *expected;
+  } cases[] = {{"Do you want to delete the album?", "Rome", "Do you want to delete the album \"Rome\"?"},
+               {"Delete", "Rome", "Delete \"Rome\""},
+               {"Do you want to delete the album?", "", "Do you want to delete the album?"},
+               {"", "Rome", "\"Rome\""}};
+  for (const auto& c : cases)
+    EXPECT_STREQ(DeleteAlbumQuestion(c.question, c.name).GetString(), c.expected)
+        << c.question << "/" << c.name;
+}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/display/Display.h"
 #include "platform/kernel/Module.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/user/Display.h"
 #include "render/PreviewMessages.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
@@ -339,6 +341,47 @@ TEST_F(ThemePageTest, TextsAreStoredWithUnixLineEndsAndCappedBetweenCharacters) 
 }
 
 // A duration of 0 or less shows the default ten seconds.
+// The credits' seconds turned with the wheel reach the album at once and stay through whatever
+// fills the page again from the album: the program made active again, a credits preview ending.
+TEST_F(ThemePageTest, SecondsTurnedWithTheWheelAreKept) {
+  const struct {
+    const char* road;
+    std::function<void()> after;
+  } roads[] = {
+      {"nothing after", [] {}},
+      {"program active again",
+       [&] {
+         m_page.SendMessage(WM_APP_ACTIVE_CHANGED, 1, 0);
+         PumpPending();
+       }},
+      {"credits preview ended",
+       [&] {
+         m_page.SendMessage(WM_CREDIT_PREVIEW, 0, 0);
+         EXPECT_TRUE(PumpUntil([&] { return !m_page.IsCreditPreviewRunning(); }, 10000));
+         PumpPending();
+       }},
+  };
+  for (size_t i = 0; i < std::size(roads); ++i) {
+    SCOPED_TRACE(roads[i].road);
+    _ALBUM_TEXT_SETTINGS* record = m_albums[i]->GetAlbumEffect()->GetCreditSettings();
+    record->bEnabled = 1;
+    record->nDuration = 3;
+    m_page.SetAlbum(m_albums[i]);
+    PumpPending();
+    CAlbumTitleCreditPage& credits = m_page.GetCreditPage();
+    ASSERT_EQ(Text(credits, IDC_TITLE_DURATION), "3");
+    CRect box;
+    credits.GetDlgItem(IDC_TITLE_DURATION)->GetWindowRect(&box);
+    pictavo::user::InjectMouseMove(box.CenterPoint());
+    pictavo::user::InjectMouseWheel(-2 * WHEEL_DELTA);
+    PumpPending();
+    ASSERT_EQ(Text(credits, IDC_TITLE_DURATION), "1");
+    roads[i].after();
+    EXPECT_EQ(Text(credits, IDC_TITLE_DURATION), "1");
+    EXPECT_EQ(record->nDuration, 1);
+  }
+}
+
 TEST_F(ThemePageTest, ARecordWithoutDurationShowsTenSeconds) {
   for (int stored : {0, -3}) {
     m_page.SetAlbum(nullptr);

@@ -145,3 +145,39 @@ TEST_F(VideoAlbumEndToEndTest, ClipAddedPlayedToItsEndAndKeptWithTheMusic) {
   EXPECT_NE(kept.find("clip.mp4"), std::string::npos);
   EXPECT_NE(kept.find("music.mp3"), std::string::npos);
 }
+
+// Add Video Clips takes several clips at once, chosen together in its file list.
+TEST_F(VideoAlbumEndToEndTest, AddVideoClipsTakesSeveralClipsAtOnce) {
+  const fs::path media = fs::path(getenv("PICTAVO_SOURCE_DIR")) / "samples/media";
+  ASSERT_TRUE(fs::exists(media / "clip.mp4")) << "run samples/make-samples.sh";
+  const fs::path videos = fs::path(folder.Path()) / "home/Videos";
+  fs::create_directories(videos);
+  for (const char* name : {"first.mp4", "second.mp4"}) fs::copy_file(media / "clip.mp4", videos / name);
+  const std::string saved = (fs::path(folder.Path()) / "Clips.r7m").string();
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 33996\n"
+         << "wait-window Open\n"
+         << "type " << videos.string() << "\n"
+         << "key Enter\n"
+         << "click 1120\n"
+         << "key Home\n"
+         << "key Shift+End\n"
+         << "key Enter\n"
+         << "wait-gone Open\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << "command 57604\n"
+         << "wait-window \"Save As\"\n"
+         << "type " << saved << "\n"
+         << "key Enter\n"
+         << "wait-file \"" << saved << "\"\n"
+         << "wait-window \"Clips - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str(), {},
+                                     {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"})),
+            0);
+  const std::string project = ReadText(saved);
+  for (const char* name : {"first.mp4", "second.mp4"})
+    EXPECT_NE(project.find(name), std::string::npos) << name << " is not in the album";
+}

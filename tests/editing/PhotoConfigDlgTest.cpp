@@ -598,3 +598,39 @@ TEST_F(PhotoConfigDlgTest, TextMacroCommandsPutTheirTokenOnTheSlide) {
 }
 
 }  // namespace
+
+// A photo deleted from the disk after it was added: the editing frame says that it cannot be shown
+// and names the file, where it was a blank frame before.
+TEST_F(PhotoConfigDlgTest, APhotoGoneFromTheDiskIsSaidInTheFrame) {
+  const std::filesystem::path copy = files / "gone_photo.jpg";
+  std::filesystem::copy_file(Source("samples/media/beach_landscape.jpg"), copy);
+  CDVDAlbumBase* album = m_album;
+  ASSERT_TRUE(editor.AddPhotoFile(&album, copy.c_str(), nullptr, "Trip"));
+  CDVDImage* slide = m_album->GetImage(m_album->GetImageCount() - 1);
+  ASSERT_EQ(std::filesystem::path(slide->Get_strPathName().GetString()).filename(), "gone_photo.jpg");
+  pictavo::test::PumpPending();
+  std::filesystem::remove(copy);
+  CPhotoConfigDlg dlg(0);
+  dlg.SetCurrentImage(slide);
+  int lightPixels = 0;
+  Run(dlg, [&](HWND d) {
+    Idle(d);
+    SnapshotWindow(d, "photo-config-photo-gone.png");
+    CRect canvas;
+    dlg.GetCanvas()->GetWindowRect(&canvas);
+    pictavo::test::Picture seen;
+    EXPECT_TRUE(pictavo::test::ReadPng(
+        pictavo::test::SaveDesktopArea(canvas, "photo-config-photo-gone-frame.png"), &seen));
+    // The frame's background is the album's (black), the canvas around it a lighter grey than the
+    // words' grey.
+    // The words stand in the middle of the frame: its middle third is looked at.
+    for (int y = seen.height / 3; y < 2 * seen.height / 3; ++y)
+      for (int x = seen.width / 4; x < 3 * seen.width / 4; ++x) {
+        const COLORREF c = seen.At(x, y);
+        const int v = GetRValue(c);
+        if (v >= 100 && v <= 210 && v == GetGValue(c) && v == GetBValue(c)) ++lightPixels;
+      }
+    return IDOK;
+  });
+  EXPECT_GT(lightPixels, 100) << "the frame says nothing";
+}

@@ -216,6 +216,33 @@ TEST_F(SoundDialogTest, TrimPointsMoveEachOtherAndTheButtonsGoFurther) {
   }
 }
 
+// The go-to buttons and setting the end bring the time display to the trim point itself, not to
+// the whole percent of the bar nearest to it (10.01 s of 24 s is 41 %, which is 9.84 s).
+TEST_F(SoundDialogTest, TrimButtonsShowTheTrimPointsOwnTime) {
+  using B = CTrimAudioDlg::Button;
+  const struct {
+    const char* name;
+    unsigned bar;
+    int button;
+    const char* time;
+  } cases[] = {{"go to start", 80, B::kGoToStart, "00:10.01"},
+               {"go to end", 10, B::kGoToEnd, "00:20.00"},
+               {"end set after the start", 95, B::kSetEnd, "00:10.01"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    _AUDIO_SOURCE clip = Music(24000, 10010, 20000);
+    CTrimAudioDlg dialog(&clip, FALSE, &m_page);
+    CString time;
+    g_modals.push_back({"Trim Audio - ", [&](HWND) {
+                          dialog.ClickBar(c.bar);
+                          dialog.SendMessage(WM_TRIM_BUTTON, c.button, 0);
+                          time = dialog.GetTimeText();
+                        }});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_STREQ(time.GetString(), c.time);
+  }
+}
+
 TEST_F(SoundDialogTest, TrimCancelKeepsTheRecordAndAZeroLengthIsRefused) {
   _AUDIO_SOURCE clip = Music(200000, 50000, 150000);
   {

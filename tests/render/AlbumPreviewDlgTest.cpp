@@ -230,6 +230,41 @@ TEST_F(AlbumPreviewDlgTest, PlayPressedWhileTheLastRunStopsPlaysTheAlbumOnce) {
   DestroyWindow(presser);
 }
 
+// Play (not "from the beginning") starts where the user stands on the timeline; with no position
+// at all it plays the whole album, titles included.
+TEST_F(AlbumPreviewDlgTest, PlayStartsAtTheChosenPositionOrElseAtTheStart) {
+  AddSlides(2);
+  TitlesAndCredits(1);
+  using S = PreviewFrameNote;
+  const struct {
+    const char* position;
+    int slide;  // the current slide, -1 for none
+    bool title, credits;
+    std::vector<Shown> shown;
+  } cases[] = {
+      {"none", -1, false, false, {{S::kTitle, 0}, {S::kSlide, 0}, {S::kSlide, 1}, {S::kCredit, 0}}},
+      {"second slide", 1, false, false, {{S::kSlide, 1}, {S::kCredit, 0}}},
+      {"titles", -1, true, false, {{S::kTitle, 0}, {S::kSlide, 0}, {S::kSlide, 1}, {S::kCredit, 0}}},
+      {"credits", -1, false, true, {{S::kCredit, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    {
+      std::lock_guard guard(m_lock);
+      m_shown.clear();
+    }
+    m_album->m_pCurImage = c.slide >= 0 ? m_album->GetImage(c.slide) : nullptr;
+    m_album->m_bTitleActive = c.title;
+    m_album->m_bCreditActive = c.credits;
+    m_preview.m_bFromBeginning = FALSE;
+    m_preview.PlayAlbum(0);
+    WPARAM why = 0;
+    ASSERT_TRUE(WaitForEnd(&why));
+    EXPECT_EQ(why, static_cast<WPARAM>(PREVIEW_ENDED_NATURAL));
+    EXPECT_EQ(ShownSoFar(), c.shown);
+  }
+}
+
 TEST_F(AlbumPreviewDlgTest, AnAlbumWithoutPhotosOrOfNoLengthEndsAtOnce) {
   ASSERT_NE(m_preview.GetSafeHwnd(), nullptr);
   ASSERT_EQ(::GetParent(m_preview.m_hWnd), m_host);

@@ -20,6 +20,7 @@
 #include "platform/res/ResourceModule.h"
 #include "tests/render/VideoOutputFixture.h"
 #include "tests/support/ModalSteps.h"
+#include "tests/support/PngPicture.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/Snapshot.h"
 
@@ -160,9 +161,22 @@ class EncodeVideoDlgTest : public VideoOutputTest {
 TEST_F(EncodeVideoDlgTest, ARunShowsItsTotalsSaysItSucceededAndOpensTheOutputFolder) {
   MakeShortAlbum();
   ObservedDlg dlg;
-  Script(std::string("wait-window \"") + kBoxTitle + "\" 120\nkey Enter");
+  const std::string box = pictavo::test::SnapshotPath("encode-succeeded-box.png");
+  Script(std::string("wait-window \"") + kBoxTitle + "\" 120\nsnapshot \"" + box + "\" \"" + kBoxTitle +
+         "\"\nkey Enter");
   EXPECT_EQ(RunDialog(dlg), IDOK) << m_scriptFailure;
   EXPECT_EQ(g_openFolderRequests, 1);
+  // The success is told with the information mark (a blue disc), not the warning's yellow triangle.
+  pictavo::test::Picture picture;
+  ASSERT_TRUE(pictavo::test::ReadPng(box, &picture)) << box;
+  int blue = 0, yellow = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      blue += picture.At(x, y) == RGB(32, 96, 200) ? 1 : 0;
+      yellow += picture.At(x, y) == RGB(240, 190, 20) ? 1 : 0;
+    }
+  EXPECT_GT(blue, 100);
+  EXPECT_EQ(yellow, 0);
   EXPECT_EQ(OutputFiles().size(), 1u);
   EXPECT_EQ(dlg.shown[IDC_ENCODE_TOTAL_ALBUMS], "1");
   EXPECT_EQ(dlg.shown[IDC_ENCODE_TOTAL_IMAGES], "2");

@@ -136,6 +136,26 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
   EXPECT_TRUE(TitlesBackground(At(picture, 330, 330))) << "the new run's titles";
 }
 
+// Escape stops a playing album preview, as the Stop button does: the menu commands that wait for
+// the preview's end are offered again at once.
+TEST_F(PreviewEndToEndTest, EscapeStopsThePreview) {
+  const std::string project = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/sample.r7m";
+  std::ostringstream script;
+  script << "wait-window \"Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click-at 681 210\n"  // the Album Preview tab
+         << "click 1445\n"        // play from the beginning
+         << "key Escape\n"
+         // Fit photos to the frame: refused while a preview plays.
+         << "command 33997\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {},
+                                   {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"});
+  ASSERT_EQ(WaitForExit(child), 0) << "the preview still played after Escape";
+  const auto log = ReadProgramLog((fs::path(folder.Path()) / "home/Documents/Talvane Pictavo").string());
+  EXPECT_EQ(InOrder(log, {"Preview album \"Sample\" from slide 0", "Preview album ended (1)"}), 2u);
+}
+
 namespace {
 
 // Pixels of the Basic menu's highlight colour (#FFC94A) in a part of a snapshot.

@@ -47,9 +47,10 @@ TEST(OptionsGeneralPage, DiskSpaceInWholeGroupedMegabytes) {
                         {mb - 1, "0"},
                         {mb, "1"},
                         {5 * mb + 7, "5"},
-                        {1536 * mb, "1,536"},
-                        {2000000 * mb, "2,000,000"},
-                        {~0ULL, "4,294,967,295"}};
+                        {1536 * mb, "1\u202F536"},
+                        {258019 * mb, "258\u202F019"},
+                        {2000000 * mb, "2\u202F000\u202F000"},
+                        {~0ULL, "17\u202F592\u202F186\u202F044\u202F415"}};
   for (const Case& c : cases) EXPECT_EQ(MegabytesText(c.bytes), c.text) << c.bytes;
 }
 

@@ -14,6 +14,7 @@
 #include "services/LanguageSettings.h"
 #include "shell/AboutDlg.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PngPicture.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/Snapshot.h"
@@ -69,8 +70,22 @@ TEST_F(AboutDlgTest, SizesItselfToThePictureWithTheButtonsInARowUnderIt) {
 
   CRect window;
   about.GetWindowRect(&window);
-  EXPECT_FALSE(pictavo::test::SaveDesktopArea(window, "about.png").empty());
+  const std::string shot = pictavo::test::SaveDesktopArea(window, "about.png");
+  ASSERT_FALSE(shot.empty());
   about.DestroyWindow();
+  // The version is written left of the buttons, dark on the strip's face.
+  EXPECT_EQ(ProgramVersionText(), CString("Version 8.5 (build 1805)"));
+  pictavo::test::Picture seen;
+  ASSERT_TRUE(pictavo::test::ReadPng(shot, &seen));
+  const int frameX = (window.Width() - client.Width()) / 2;
+  const int frameY = window.Height() - client.Height() - frameX;
+  int dark = 0;
+  for (int y = 300; y < client.Height(); ++y)
+    for (int x = 0; x < legal.left; ++x) {
+      const COLORREF c = seen.At(frameX + x, frameY + y);
+      dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200 ? 1 : 0;
+    }
+  EXPECT_GT(dark, 40) << "no version under the picture";
 }
 
 TEST_F(AboutDlgTest, AGuardedScopeLogsTheDiskSpaceOnTheWayInAndOut) {

@@ -113,6 +113,23 @@ TEST_F(HelpContentsTest, ThePageNamesTheProgramsOwnCommands) {
   EXPECT_EQ(page.find("Add Selected"), std::string::npos);
 }
 
+// What the page says a click and a double-click on the gallery's transitions do is what they do
+// (and what the gallery's balloon says): a click previews, a double-click or a drag uses it.
+TEST_F(HelpContentsTest, ThePageSaysWhatClicksOnTransitionsDo) {
+  const char* bin = std::getenv("PICTAVO_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  std::ifstream file(fs::path(bin) / "help" / "index.html");
+  std::string page((std::istreambuf_iterator<char>(file)), {});
+  page = std::regex_replace(page, std::regex(R"(\s+)"), " ");
+  const struct {
+    const char* words;
+    bool said;
+  } cases[] = {{"A click on a transition in the gallery previews it", true},
+               {"a double-click uses it for the photo selected on the timeline", true},
+               {"click a transition to use it", false}};
+  for (const auto& c : cases) EXPECT_EQ(page.find(c.words) != std::string::npos, c.said) << c.words;
+}
+
 TEST_F(HelpContentsTest, AMissingPageOrOpenerIsSaidWithThePagesPath) {
   const fs::path folder = std::string(CDVDProject::GetExeFilePath());
   const fs::path page = folder / "help" / "index.html";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/VirtualKeys.h"
 #include "platform/user/MessageBox.h"
 #include "shell/MainDlgRules.h"
 
@@ -229,4 +230,18 @@ TEST(MainDlgRules, MenuEnablingRules) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(MenuCommandEnabled(c.id, c.facts), c.enabled) << c.situation << ", command " << c.id;
+}
+
+TEST(MainDlgRules, AnEditBoxKeepsTheKeysItUsesItself) {
+  const struct {
+    UINT key;
+    bool ctrl, alt, used;
+  } cases[] = {{'A', true, false, true},  {'C', true, false, true},        {'V', true, false, true},
+               {'Z', true, false, true},  {VK_LEFT, true, false, true},    {VK_BACK, true, false, true},
+               {'S', true, false, false}, {'O', true, false, false},       {'N', true, false, false},
+               {'S', false, false, true}, {VK_DELETE, false, false, true}, {VK_F5, false, false, false},
+               {'S', false, true, false}, {'A', true, true, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(EditBoxUsesKey(c.key, c.ctrl, c.alt), c.used)
+        << c.key << " ctrl " << c.ctrl << " alt " << c.alt;
 }

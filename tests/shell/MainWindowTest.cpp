@@ -397,3 +397,81 @@ TEST_F(MainWindowTest, AlbumNamesInEveryScriptShowInTheAlbumList) {
     EXPECT_EQ(read, row.name) << row.crop;
   }
 }
+
+// Ctrl+S and Ctrl+O from a text box deep in a page (Video Output's output folder), then from the
+// same box again after another tab was shown: the file dialogs come each time.
+TEST_F(MainWindowTest, SaveAndOpenKeysWorkFromATextBoxInAPage) {
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click 1139 560 13\n"  // the Video Output tab
+         << "click 1194\n"         // its Output Folder box
+         << "key Ctrl+S\n"
+         << "wait-window \"Save As\" 10\n"
+         << "key Escape\n"
+         << "wait-gone \"Save As\"\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << "click 1139 50 13\n"  // the first tab; the focus stays in the box
+         << "key Ctrl+O\n"
+         << "wait-window Open 10\n"
+         << "key Escape\n"
+         << "wait-gone Open\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const ProgramRun run = RunProgram(folder.Path(), {}, script.str(), DefaultBase());
+  EXPECT_EQ(run.exitCode, 0) << "a key did nothing";
+}
+
+// Open Project starts in the folder of the open project, and after File > New in the folder of
+// the most recent one.
+TEST_F(MainWindowTest, OpenProjectStartsWhereTheProjectIs) {
+  ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
+  const fs::path projects = fs::path(folder.Path()) / "My Projects";
+  fs::create_directories(projects);
+  const std::string saved = (projects / "Trip.r7m").string();
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 57604\n"
+         << "wait-window \"Save As\"\n"
+         << "type " << saved << "\n"
+         << "key Enter\n"
+         << "wait-file \"" << saved << "\"\n"
+         << "wait-window \"Trip - Talvane Pictavo\"\n";
+  for (const char* main : {"Trip - Talvane Pictavo", "Untitled - Talvane Pictavo"}) {
+    if (std::string(main).rfind("Untitled", 0) == 0)
+      script << "command 57600\n"
+             << "wait-window \"" << main << "\"\n";
+    script << "key Ctrl+O\n"
+           << "wait-window Open\n"
+           << "wait-text 1137 \"" << projects.string() << "\" 10\n"  // "Look in:"
+           << "key Escape\n"
+           << "wait-gone Open\n"
+           << "wait-window \"" << main << "\"\n";
+  }
+  script << "command 32791\n";
+  const ProgramRun run = RunProgram(folder.Path(), {Sample()}, script.str(), DefaultBase());
+  EXPECT_EQ(run.exitCode, 0) << "the Open dialog started elsewhere";
+}
+
+// Help > Website opens the website set in the settings, not the help page.
+TEST_F(MainWindowTest, WebsiteOpensTheConfiguredAddress) {
+  SetString(kAppKey + "\\Update", "WebsiteURL", "https://example.org/pictavo");
+  const std::string opened = folder / "opened.txt";
+  fs::create_directories(folder / "bin");
+  std::ofstream(folder / "bin/xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
+  fs::permissions(folder / "bin/xdg-open", fs::perms::owner_all);
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 32799\n"
+         << "wait-file \"" << opened << "\" 30\n"
+         << "command 32791\n";
+  const ProgramRun run = RunProgram(folder.Path(), {}, script.str(), DefaultBase(),
+                                    {"PATH=" + (folder / "bin") + ":" + std::getenv("PATH")});
+  ASSERT_EQ(run.exitCode, 0);
+  std::ifstream in(opened);
+  std::string page;
+  std::getline(in, page);
+  EXPECT_EQ(page, "https://example.org/pictavo");
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,31 @@ TEST_F(FileDialogTest, TheListIsUsableFromTheKeyboard) {
   EXPECT_EQ(back.folder, Path("photos"));
   EXPECT_EQ(caretAfterUp, 0) << "the folder the user came from is selected";
   EXPECT_EQ(r.File(), Path("photos/a.jpg"));
+}
+
+// A folder of more files than the list shows: its scroll bar is there from the start, and
+// Ctrl+A in the list chooses every file.
+TEST_F(FileDialogTest, AFullFolderShowsItsScrollBarAndCtrlAChoosesEveryFile) {
+  constexpr int kFiles = 60;
+  for (int i = 0; i < kFiles; ++i) File("many/p" + std::to_string(100 + i) + ".jpg");
+  const std::string many = Path("many");
+  Record r(m_owner, kOpenFlags | OFN_ALLOWMULTISELECT);
+  r.ofn.lpstrInitialDir = many.c_str();
+  bool bar = false;
+  Steps().Then([&](HWND dialog) {
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    HWND list = GetDlgItem(dialog, kFileList);
+    bar = (GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) != 0 && GetScrollInfo(list, SB_VERT, &info) &&
+          info.nMax + 1 > static_cast<int>(info.nPage);
+  });
+  Steps().Key(VK_TAB, MOD_SHIFT).Key('A', MOD_CONTROL).Key(VK_RETURN);
+  ASSERT_TRUE(GetOpenFileName(&r.ofn));
+  EXPECT_FALSE(Steps().Stuck());
+  EXPECT_TRUE(bar) << "no scroll bar before the list was scrolled";
+  int names = 0;
+  for (const char* name = r.file.data() + r.ofn.nFileOffset; *name != '\0'; name += std::strlen(name) + 1)
+    ++names;
+  EXPECT_EQ(names, kFiles);
 }
 
 TEST_F(FileDialogTest, CancelReturnsFalseWithoutAnErrorAndLeavesTheBuffer) {
