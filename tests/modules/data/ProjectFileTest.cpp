@@ -20,6 +20,7 @@
 #include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "tests/modules/data/DataFixtures.h"
+#include "tests/support/TestInChild.h"
 
 using namespace datatest;
 
@@ -492,6 +493,69 @@ TEST(ProjectFile, ADamagedFileIsToldInPlainWordsWithTheByte) {
     const std::string said(CDVDProject::GetLastFileError());
     EXPECT_EQ(said, path + " " + c.said) << c.name;
     EXPECT_EQ(said.find("Start-end"), std::string::npos) << said;
+  }
+}
+
+// Files nobody saved with this program: a disk image or film picked by mistake, and projects made
+// by hand with names and texts of megabytes (every list and caption measures them on each paint).
+// Each is refused in words after reading its beginning, in little memory.
+TEST(ProjectFile, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
+  const auto child =
+      pictavo::test::RunTestInChild("ProjectFile.OpenHostileFiles", {{"PICTAVO_HOSTILE_PROJECTS", "1"}});
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_GT(child.peakKilobytes, 0);
+  // A 3 GB file once took 3.2 GB; the two of 2 MB are parsed whole, as they should be.
+  EXPECT_LT(child.peakKilobytes, 150 * 1024);
+  std::printf("hostile projects: peak %ld kB\n", child.peakKilobytes);
+}
+
+// The child of the test above.
+TEST(ProjectFile, OpenHostileFiles) {
+  if (std::getenv("PICTAVO_HOSTILE_PROJECTS") == nullptr)
+    GTEST_SKIP() << "runs in the child of HostileFilesAreRefusedBeforeTheyAreReadWhole";
+  ScratchDir dir;
+  const std::string huge(2 << 20, 'A');
+  const std::string head = "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\">";
+  struct Case {
+    const char* name;
+    std::string text;
+    off_t sparseSize;  // the file is then made this long without being written
+    const char* said;
+  };
+  const Case kCases[] = {
+      {"image.r7m", head, off_t{3} << 30,
+       "is not a project file of this program: it holds 3072 MB, and no project comes near 64 MB. The open "
+       "project was left as it was."},
+      {"zeros.r7m", "", off_t{3} << 30,
+       "is not a project file of this program. The open project was left as it was."},
+      {"name.r7m", head + "<album kind=\"photo\" name=\"" + huge + "\"/></pictavo_project>", 0,
+       "is damaged: it holds a name of 2097152 bytes, and one holds at most 4096. The open project was left "
+       "as "
+       "it was."},
+      {"label.r7m",
+       head + "<album kind=\"photo\"><slide type=\"2\" label=\"" + huge + "\"/></album></pictavo_project>", 0,
+       "is damaged: it holds a name of 2097152 bytes, and one holds at most 4096. The open project was left "
+       "as "
+       "it was."},
+      {"text.r7m",
+       head + "<album kind=\"photo\"><slide type=\"2\"><text><content>" + huge +
+           "</content></text></slide></album></pictavo_project>",
+       0,
+       "is damaged: it holds a text of 2097152 bytes, and one holds at most 65536. The open project was left "
+       "as "
+       "it was."},
+  };
+  for (const Case& c : kCases) {
+    const std::string path = dir / c.name;
+    WriteWholeFile(path, c.text);
+    if (c.sparseSize > 0) ASSERT_EQ(truncate(path.c_str(), c.sparseSize), 0) << c.name;
+    CDVDProject project;
+    AddPhotoAlbum(project, "Keep me");
+    CStringArray missing;
+    int count = 0;
+    EXPECT_FALSE(project.OpenFromFile(path.c_str(), count, missing, 0, -1)) << c.name;
+    EXPECT_EQ(std::string(CDVDProject::GetLastFileError()), path + " " + c.said) << c.name;
+    EXPECT_EQ(project.GetAlbum(0)->Get_strAlbumName(), "Keep me") << c.name;
   }
 }
 
