@@ -23,6 +23,7 @@
 #include "modules/data/ProjectMedia.h"
 #include "modules/log/Log.h"
 #include "modules/xml/ValueNotation.h"
+#include "platform/base/AtomicReplace.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
@@ -523,6 +524,8 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
     return pf::Fail(ERROR_INVALID_DATA, message);
   }
   TakeContentsOf(loaded);
+  // What a save of this project that was killed left beside it goes now that it is read.
+  (void)pictavo::RemoveStaleTemporaries(native);
   for (const CString& file : missing) missingFiles.Add(file);
   missingCount = static_cast<int>(missing.size());
   m_strProjectFile = native.c_str();

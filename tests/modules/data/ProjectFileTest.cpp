@@ -1,6 +1,11 @@
 // The r7m project file: a full round trip, damaged, newer and foreign files, missing media, failed
 // saves that keep the old file, and projects moved with their photos.
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -726,6 +731,91 @@ TEST(ProjectFile, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_EQ(ReadWholeFile(file), "old contents") << c.what;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1) << c.what << ": a temporary file is left";
   }
+}
+
+// Saving over a file keeps what it was: its owner and group where the system lets them be kept (the
+// superuser over a file of another user), its permissions, and its being read-only, which only the
+// user's word overrides.
+TEST(ProjectFile, SavingOverAFileKeepsItsOwnerAndItsBeingReadOnly) {
+  const passwd* nobody = getpwnam("nobody");
+  struct Case {
+    const char* what;
+    bool otherOwner;  // the file is nobody's (when the test may give it away)
+    mode_t mode;
+    BOOL replaceReadOnly;
+    bool saved;
+  };
+  const Case kCases[] = {
+      {"own file", false, 0640, FALSE, true},
+      {"another user's file", true, 0600, FALSE, true},
+      {"read-only file", false, 0444, FALSE, false},
+      {"read-only file the user agreed to replace", false, 0444, TRUE, true},
+  };
+  for (const Case& c : kCases) {
+    if (c.otherOwner && (geteuid() != 0 || nobody == nullptr))
+      continue;  // only the superuser gives files away
+    Sample sample;
+    const std::string file = sample.dir / "trip.r7m";
+    WriteWholeFile(file, "old contents");
+    if (c.otherOwner) ASSERT_EQ(chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    const BOOL saved = sample.project.SaveToFile(file.c_str(), c.replaceReadOnly);
+    EXPECT_EQ(saved != FALSE, c.saved) << c.what;
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
+    EXPECT_EQ(after.st_gid, before.st_gid) << c.what;
+    EXPECT_EQ(after.st_mode & 07777, c.mode) << c.what;
+    if (c.saved) {
+      EXPECT_NE(ReadWholeFile(file).find("<pictavo_project"), std::string::npos) << c.what;
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_READ_ONLY)) << c.what;
+      EXPECT_EQ(std::string(CDVDProject::GetLastFileError()),
+                file + " is read-only. The file there was left as it was.")
+          << c.what;
+      EXPECT_EQ(ReadWholeFile(file), "old contents") << c.what;
+    }
+  }
+}
+
+// A save killed half-way leaves its hidden temporary file; the next open or save of that project
+// removes it once its writer is gone (nobody holds its lock), and leaves one being written.
+TEST(ProjectFile, TemporaryFilesOfAKilledSaveAreRemoved) {
+  Sample sample;
+  const std::string file = sample.dir / "trip.r7m";
+  ASSERT_TRUE(sample.project.SaveToFile(file.c_str()));
+  // A save killed before its rename: its writer, a child, dies holding the temporary file.
+  const std::string killed = sample.dir / ".trip.r7m.tmp-Kx81aQ";
+  const std::string busy = sample.dir / ".trip.r7m.tmp-Bz0c9w";
+  WriteWholeFile(killed, "<pictavo_project format=\"1\"><al");
+  WriteWholeFile(busy, "<pictavo_project format=\"1\"><al");
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    const int fd = open(killed.c_str(), O_RDWR);
+    _exit(fd >= 0 && flock(fd, LOCK_EX) == 0 ? 0 : 1);  // the lock goes with the process
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // A save under way in another copy of the program holds its own.
+  const int held = open(busy.c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  WriteWholeFile(sample.dir / ".other.r7m.tmp-Q1w2e3", "another project's");
+
+  ASSERT_TRUE(sample.project.SaveToFile(file.c_str()));
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(busy));
+  EXPECT_TRUE(fs::exists(sample.dir / ".other.r7m.tmp-Q1w2e3"));
+  close(held);
+  CDVDProject reopened;
+  CStringArray missing;
+  int count = 0;
+  ASSERT_TRUE(reopened.OpenFromFile(file.c_str(), count, missing, 0, -1));
+  EXPECT_FALSE(fs::exists(busy));
 }
 
 // A save to a place that cannot take the file says why in words, never as a bare error number,
