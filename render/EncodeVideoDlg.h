@@ -190,6 +190,9 @@ class CEncodeVideoDlg : public CDialog {
   [[nodiscard]] bool FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bool bProduced);
   [[nodiscard]] bool PrepareOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output);
   [[nodiscard]] bool CompleteOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output);
+  // What is wrong with the file ffmpeg wrote for the album ("what it wrote holds no sound"); empty
+  // when it holds the streams and about the length the album calls for.
+  CString OutputProblem(CDVDAlbumBase* pAlbum, const AlbumOutput& output) const;
   // Creates the video and sound pipes of the album; on failure says why and cleans up.
   [[nodiscard]] bool MakeAlbumPipes(const AlbumOutput& output, HANDLE& yuv, HANDLE& pcm);
   // Starts the runner thread for m_arrCommands and waits until ffmpeg runs or has ended.

@@ -15,6 +15,7 @@
 #include "modules/data/SingleFlag.h"
 #include "modules/data/TimelineProject.h"
 #include "modules/encoders/FfmpegErrors.h"
+#include "modules/encoders/OutputCheck.h"
 #include "modules/log/Log.h"
 #include "modules/yuv/YUVLib.h"
 #include "platform/base/ErrorCodes.h"
@@ -363,6 +364,15 @@ bool CEncodeVideoDlg::FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bo
     DeleteFile(output.strPartial);
     return false;
   }
+  // ffmpeg's exit status says only that it ended well: the file is called done once it holds the
+  // picture and sound of about the album's length.
+  if (const CString wrong = OutputProblem(pAlbum, output); !wrong.IsEmpty()) {
+    SetReason("ffmpeg ended without an error, but " + wrong + ". The file was removed.");
+    WriteErrorLog("Encode album %s: %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),
+                  static_cast<LPCTSTR>(GetLastFailure()));
+    DeleteFile(output.strPartial);
+    return false;
+  }
   // A video that became whole behind the cancel question is put in place only after a No.
   const CString held = "The whole video of the album " + pAlbum->Get_strAlbumName();
   if (!WaitForAnswer(held)) {
@@ -380,6 +390,17 @@ bool CEncodeVideoDlg::FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bo
   WriteLog("Encode album %s finished: %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),
            static_cast<LPCTSTR>(output.strFinal));
   return true;
+}
+
+CString CEncodeVideoDlg::OutputProblem(CDVDAlbumBase* pAlbum, const AlbumOutput& output) const {
+  pictavo::encoders::ExpectedOutput expected{.video = true, .audio = true};
+  expected.durationMs = m_mediaSource.dwDurationMs;
+  // A photo album's video is its frames long (an album without photos shows a picture for a while).
+  const int fps = GetProject()->Get_nFramesPerSecond();
+  if (pAlbum->IsImageAlbum() && fps > 0)
+    expected.durationMs = static_cast<int64_t>(m_nAlbumFrameTotal * 1000 / fps);
+  return pictavo::encoders::JudgeFfmpegOutput(pictavo::path::ToNative(output.strPartial.View()), expected)
+      .c_str();
 }
 
 int CEncodeVideoDlg::EncodeImageAlbum(CDVDAlbumImage* pAlbum, int* pFailed) {
