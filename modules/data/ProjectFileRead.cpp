@@ -97,7 +97,14 @@ class Reader {
     if (const pugi::xml_node options = root.child("options"))
       ReadFields(options, m_project.GetOptionsData(), kOptionFields);
     const pugi::xml_node menu = root.child("disc_menu");
-    m_project.SetMenuTemplateName(Name(menu.attribute("template")));
+    // A template is named by its file in the template folder; a name that reaches elsewhere
+    // ("../../etc/passwd") leaves the project with the default template.
+    if (const std::string_view name = Name(menu.attribute("template"));
+        name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos)
+      m_project.SetMenuTemplateName(CString(name));
+    else
+      WriteErrorLog("Project file: the menu template \"%.*s\" is no file name; the default is used.",
+                    static_cast<int>(name.size()), name.data());
     for (const pugi::xml_node& music : menu.children("music"))
       if (const CString path = Path(music); !IsMissing(path))
         m_project.GetDiscMenuBackgroundMusic()->Add(path);

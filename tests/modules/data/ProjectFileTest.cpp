@@ -564,6 +564,31 @@ TEST(ProjectFile, OpenHostileFiles) {
   }
 }
 
+// The disc-menu template is a file of the template folder: a name that reaches elsewhere is not
+// taken from a project file, which then keeps the default template.
+TEST(ProjectFile, AMenuTemplateNameStaysInsideTheTemplateFolder) {
+  ScratchDir dir;
+  struct Case {
+    const char* stored;
+    const char* read;
+  };
+  const Case kCases[] = {{"64Xmas.xml", "64Xmas.xml"},
+                         {"../../etc/passwd", ""},
+                         {"..\\..\\secret.xml", ""},
+                         {"/etc/passwd", ""},
+                         {"..", ""}};
+  for (const Case& c : kCases) {
+    const std::string path = dir / "menu.r7m";
+    WriteWholeFile(path, std::string("<pictavo_project format=\"1\"><disc_menu template=\"") + c.stored +
+                             "\"/><album kind=\"photo\" name=\"A\"/></pictavo_project>");
+    CDVDProject project;
+    CStringArray missing;
+    int count = 0;
+    ASSERT_TRUE(project.OpenFromFile(path.c_str(), count, missing, 0, -1)) << c.stored;
+    EXPECT_EQ(std::string(project.GetMenuTemplateName()), c.read) << c.stored;
+  }
+}
+
 TEST(ProjectFile, SlideDurationsOutOfTheAlbumsBoundsTakeTheAlbums) {
   ScratchDir dir;
   MakePhoto(dir, "a.jpg");  // slides of a missing photo are left out
