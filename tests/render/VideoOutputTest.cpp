@@ -1,7 +1,9 @@
 // The video output with the real ffmpeg: a project becomes one file per album, named as the
 // output page shows, with the length, frames, size, rate and streams the albums call for; and a
 // run that cannot finish ends promptly, says why and leaves no file behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -330,6 +332,31 @@ TEST_F(VideoOutputTest, AFileThatIsNotTheAlbumsVideoIsNoSuccess) {
     EXPECT_EQ(failure, c.says) << c.what;
     EXPECT_EQ(OutputFiles(), std::vector<std::string>{}) << c.what;
   }
+}
+
+// A video output that was killed leaves its partial file; the next output into that folder
+// removes it, but not one that another run is writing (it holds its lock). Nothing that looks
+// finished is ever left.
+TEST_F(VideoOutputTest, PartialFilesOfAKilledRunAreRemoved) {
+  CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Summer");
+  rendertest::AddSlide(*album, Photo("one.jpg", 320, 240, RGB(200, 0, 0)), 1, 1, "Fade[TransitionLib]");
+  const std::string folder = m_dir / "out/MP4";
+  fs::create_directories(folder);
+  const std::string killed = folder + "/Trip_Winter.mp4.partial";
+  const std::string busy = folder + "/Other_Album.mp4.partial";
+  rendertest::WriteWholeFile(killed, "half a video");
+  rendertest::WriteWholeFile(busy, "a video being written");
+  const int held = open(busy.c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  CEncodeVideoDlg dlg;
+  const Run run = Encode(dlg);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
+  close(held);
+  std::vector<std::string> files = OutputFiles();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{busy, folder + "/Summer.mp4"}));
 }
 
 TEST(ShutdownComputer, AsksTheSessionToPowerOffWithoutForcingPrograms) {
