@@ -26,6 +26,13 @@ CString Remaining(ULONGLONG seconds) {
   return seconds >= 3600 ? WithHours(seconds, "%uh:%02um:%02us") : MinutesOnly(seconds);
 }
 
+CString SilenceNotice(ULONGLONG silentMs) {
+  CString text;
+  if (silentMs >= kSilenceNoticeMs)
+    text.Format("ffmpeg has not answered for %llu s. It may be stuck: Cancel stops it.", silentMs / 1000);
+  return text;
+}
+
 CString FileSize(ULONGLONG bytes) {
   const ULONGLONG k = bytes >> 10;
   CString text;

@@ -33,4 +33,10 @@ ULONGLONG RemainingMs(UINT percent, ULONGLONG elapsedMs);
 CString Succeeded(const CString& done, const CString& lastFile, int albums, const CString& savedAs,
                   const CString& savedIn);
 
+// What the dialog says when ffmpeg has reported nothing for `silentMs`: empty below a minute (a
+// slow start, a long album's trailer), then "ffmpeg has not answered for 90 s. It may be stuck:
+// Cancel stops it." in whole seconds.
+constexpr ULONGLONG kSilenceNoticeMs = 60000;
+CString SilenceNotice(ULONGLONG silentMs);
+
 }  // namespace encode_text

@@ -88,6 +88,7 @@ BOOL CEncodeVideoDlg::OnInitDialog() {
 
   m_nTimerID = SetTimer(kElapsedTimerId, 1000, nullptr);
   m_dwStartTick = GetTickCount();
+  m_dwLastReportTick = m_dwStartTick;
   ShowElapsedTime();
   UpdateData(FALSE);
   // A worker that cannot start ends the run like a failed album.
@@ -100,13 +101,24 @@ void CEncodeVideoDlg::ShowElapsedTime() {
 }
 
 void CEncodeVideoDlg::OnTimer(UINT_PTR nIDEvent) {
-  if (nIDEvent == kElapsedTimerId)
-    ShowElapsedTime();
-  else
+  if (nIDEvent != kElapsedTimerId) {
     CDialog::OnTimer(nIDEvent);
+    return;
+  }
+  ShowElapsedTime();
+  // A hung ffmpeg reports nothing: after a while the user reads so, and Cancel still stops it.
+  if (m_bEnded || m_bAsking || m_bStopping) return;
+  const CString notice = encode_text::SilenceNotice(GetTickCount() - m_dwLastReportTick);
+  if (!notice.IsEmpty()) {
+    SetDlgItemText(IDC_ENCODE_MESSAGE, notice);
+    if (!m_bSilenceShown) WriteErrorLog("Video output: %s", notice.GetString());
+    m_bSilenceShown = true;
+  }
 }
 
 LRESULT CEncodeVideoDlg::OnEncodeAlbumStarted(WPARAM wParam, LPARAM) {
+  m_dwLastReportTick = GetTickCount();
+  m_bSilenceShown = false;
   CString text;
   text.Format(LoadLangString(IDS_ENCODING_ALBUM_NO), static_cast<int>(wParam) + 1);
   SetDlgItemText(IDC_ENCODE_MESSAGE, text);
@@ -114,6 +126,11 @@ LRESULT CEncodeVideoDlg::OnEncodeAlbumStarted(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CEncodeVideoDlg::OnFfmpegProgress(WPARAM wParam, LPARAM lParam) {
+  m_dwLastReportTick = GetTickCount();
+  if (m_bSilenceShown) {
+    m_bSilenceShown = false;
+    SetDlgItemText(IDC_ENCODE_MESSAGE, CString());
+  }
   const ULONGLONG albumTotal = m_nAlbumFrameTotal;
   const ULONGLONG overallTotal = m_nOverallFrameTotal;
   if (albumTotal == 0 || overallTotal == 0) return 0;  // the album's length is not known yet

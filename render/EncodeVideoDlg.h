@@ -21,6 +21,8 @@
 // user asked for that; a failed run says why.
 #pragma once
 
+#include <memory>
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -138,6 +140,8 @@ class CEncodeVideoDlg : public CDialog {
   std::atomic<ULONGLONG> m_nFinishedFrames{0};     // frames of the albums finished
   UINT_PTR m_nTimerID = 0;
   DWORD m_dwStartTick = 0;
+  DWORD m_dwLastReportTick = 0;  // UI thread: the last progress or album start, for the silence notice
+  bool m_bSilenceShown = false;  // UI thread
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -171,6 +175,9 @@ class CEncodeVideoDlg : public CDialog {
   struct AlbumOutput {
     CString strFinal;    // the output file
     CString strPartial;  // where ffmpeg writes until it succeeded
+    // A lock on the partial file for as long as the album is written: a partial file nobody holds
+    // was left by a run that is gone.
+    std::shared_ptr<void> partialLock;
   };
   // The pipes and the runner of the album being written.
   struct AlbumPipes {
@@ -190,6 +197,9 @@ class CEncodeVideoDlg : public CDialog {
   [[nodiscard]] bool FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bool bProduced);
   [[nodiscard]] bool PrepareOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output);
   [[nodiscard]] bool CompleteOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output);
+  // What is wrong with the file ffmpeg wrote for the album ("what it wrote holds no sound"); empty
+  // when it holds the streams and about the length the album calls for.
+  CString OutputProblem(CDVDAlbumBase* pAlbum, const AlbumOutput& output) const;
   // Creates the video and sound pipes of the album; on failure says why and cleans up.
   [[nodiscard]] bool MakeAlbumPipes(const AlbumOutput& output, HANDLE& yuv, HANDLE& pcm);
   // Starts the runner thread for m_arrCommands and waits until ffmpeg runs or has ended.

@@ -1,10 +1,17 @@
 // The video output's worker: one album after the other, each through two named pipes into
 // ffmpeg. See EncodeVideoDlg.h.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "modules/data/AudioParams.h"
 #include "modules/data/DSTLAudio.h"
@@ -15,6 +22,7 @@
 #include "modules/data/SingleFlag.h"
 #include "modules/data/TimelineProject.h"
 #include "modules/encoders/FfmpegErrors.h"
+#include "modules/encoders/OutputCheck.h"
 #include "modules/log/Log.h"
 #include "modules/yuv/YUVLib.h"
 #include "platform/base/ErrorCodes.h"
@@ -88,6 +96,35 @@ HANDLE MakePipe(const CString& name) {
 // Waits for ffmpeg to open a pipe; it gives up by itself when ffmpeg ends without doing so.
 bool Connect(HANDLE pipe) {
   return ConnectNamedPipe(pipe, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED;
+}
+
+// Locks the partial file for the life of the returned object (null when it cannot be opened).
+std::shared_ptr<void> LockPartial(const CString& partial) {
+  const int fd = ::open(pictavo::path::ToNative(partial.View()).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
+  return std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
+}
+
+// Removes the partial files of the folder that no run holds: a video output that was killed left
+// them, and they stay for ever otherwise. One being written is locked and stays.
+void RemoveStalePartials(const CString& partial) {
+  const std::string folder(pictavo::path::Folder(pictavo::path::ToNative(partial.View())));
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (!name.ends_with(".partial")) continue;
+    const std::string path = pictavo::path::Join(folder, name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlink(path.c_str()) == 0)
+      WriteLog("Video output: removed %s, left by a run that ended before its album was done.", path.c_str());
+    ::close(fd);
+  }
+  ::closedir(listing);
 }
 
 }  // namespace
@@ -328,6 +365,8 @@ bool CEncodeVideoDlg::BeginAlbum(CDVDAlbumBase* pAlbum, const CAVOutputProfile& 
   SetReason(CString());
 
   if (!PrepareOutput(pAlbum, output)) return false;
+  output.partialLock = LockPartial(output.strPartial);
+  RemoveStalePartials(output.strPartial);
   m_arrCommands = {
       BuildFfmpegCommand(profile, pAlbum->Get_strAlbumName(), pAlbum->IsImageAlbum(), output.strPartial)};
   WriteLog("Encode album %s into %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),
@@ -363,6 +402,15 @@ bool CEncodeVideoDlg::FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bo
     DeleteFile(output.strPartial);
     return false;
   }
+  // ffmpeg's exit status says only that it ended well: the file is called done once it holds the
+  // picture and sound of about the album's length.
+  if (const CString wrong = OutputProblem(pAlbum, output); !wrong.IsEmpty()) {
+    SetReason("ffmpeg ended without an error, but " + wrong + ". The file was removed.");
+    WriteErrorLog("Encode album %s: %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),
+                  static_cast<LPCTSTR>(GetLastFailure()));
+    DeleteFile(output.strPartial);
+    return false;
+  }
   // A video that became whole behind the cancel question is put in place only after a No.
   const CString held = "The whole video of the album " + pAlbum->Get_strAlbumName();
   if (!WaitForAnswer(held)) {
@@ -380,6 +428,17 @@ bool CEncodeVideoDlg::FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bo
   WriteLog("Encode album %s finished: %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),
            static_cast<LPCTSTR>(output.strFinal));
   return true;
+}
+
+CString CEncodeVideoDlg::OutputProblem(CDVDAlbumBase* pAlbum, const AlbumOutput& output) const {
+  pictavo::encoders::ExpectedOutput expected{.video = true, .audio = true};
+  expected.durationMs = m_mediaSource.dwDurationMs;
+  // A photo album's video is its frames long (an album without photos shows a picture for a while).
+  const int fps = GetProject()->Get_nFramesPerSecond();
+  if (pAlbum->IsImageAlbum() && fps > 0)
+    expected.durationMs = static_cast<int64_t>(m_nAlbumFrameTotal * 1000 / fps);
+  return pictavo::encoders::JudgeFfmpegOutput(pictavo::path::ToNative(output.strPartial.View()), expected)
+      .c_str();
 }
 
 int CEncodeVideoDlg::EncodeImageAlbum(CDVDAlbumImage* pAlbum, int* pFailed) {

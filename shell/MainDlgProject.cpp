@@ -8,6 +8,8 @@
 #include "controls/ProgressWnd.h"
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/LastError.h"
 #include "platform/comdlg/CommonDialogs.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
@@ -52,7 +54,19 @@ bool CMainDlg::SaveProjectFileTo(const CString& path, bool bLog) {
   EnableProjectProgress(TRUE, "Save project file...");
   theApp.SetBusy(TRUE);
   if (bLog) WriteLog("Save project file: %s", path.GetString());
-  const BOOL saved = GetProject()->SaveToFile(path);
+  BOOL saved = GetProject()->SaveToFile(path);
+  if (!saved && GetLastError() == ERROR_FILE_READ_ONLY) {
+    // A read-only file is replaced only when the user says so, as in any desktop program.
+    CString question;
+    question.Format("%s is read-only.\n\nDo you want to replace it anyway?", path.GetString());
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+      WriteLog("Save project file: %s is read-only and was left as it was.", path.GetString());
+      theApp.SetBusy(FALSE);
+      theApp.FlushInputMessages();
+      return false;
+    }
+    saved = GetProject()->SaveToFile(path, TRUE);
+  }
   if (!saved) {
     const CString reason = CDVDProject::GetLastFileError();
     WriteErrorLog("Save project file failed: %s", reason.GetString());

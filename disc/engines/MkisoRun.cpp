@@ -176,6 +176,18 @@ int HasOriginalOrExtraFiles(int& copyOriginals, int& addExtraFiles) {
   return 1;
 }
 
+std::string ExtraFilesFolderOnDisc(const CString& named) {
+  // One folder at the disc's root: a name from the project file that climbs ("../") or reaches
+  // into other folders of the disc is not taken.
+  const std::string name = named.Str();
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+    if (!name.empty())
+      WriteErrorLog("Extra files folder \"%s\" is no folder name; ExtraFiles is used.", name.c_str());
+    return "ExtraFiles";
+  }
+  return name;
+}
+
 std::vector<std::string> PathListLines() {
   std::vector<std::string> lines;
   int copyOriginals = 0, addExtraFiles = 0;
@@ -196,8 +208,7 @@ std::vector<std::string> PathListLines() {
         });
   }
   if (addExtraFiles) {
-    const CString& named = project.GetExtraFilesFolder();
-    const std::string folder = named.IsEmpty() ? "ExtraFiles" : named.Str();
+    const std::string folder = ExtraFilesFolderOnDisc(project.GetExtraFilesFolder());
     const CStringArray* extra = project.GetExtraFilesArray();
     for (INT_PTR i = 0; i < extra->GetSize(); ++i) {
       const CString& path = extra->GetAt(i);

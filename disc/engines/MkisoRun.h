@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
 class CBurnEngine;
@@ -46,6 +47,10 @@ extern char g_szPathListFile[260];
 void SetMkisoFileSystemParams(const _DISC_FILE_SYSTEM_DATA& fileSystem);
 // g_szPathListFile in `tempFolder`; false (and empty) when the path does not fit.
 bool SetMkisoPathListFile(const char* tempFolder);
+
+// The folder at the disc's root that holds the project's extra files: the project's name for it
+// when that is one folder name, else "ExtraFiles".
+std::string ExtraFilesFolderOnDisc(const CString& named);
 
 // Out: the copy-original-files option, and 1 when extra files are enabled and listed. 1 when
 // either is set (logged).

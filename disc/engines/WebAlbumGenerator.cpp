@@ -1,10 +1,12 @@
 #include "disc/engines/WebAlbumGenerator.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -41,6 +43,23 @@ std::vector<CString> g_leftOut;                            // of the current or 
 
 // Boxes a template may ask for; anything else falls back to the default box.
 constexpr int kLargestBox = 8192;
+
+struct UniqueFd {
+  explicit UniqueFd(int f) : fd(f) {}
+  ~UniqueFd() {
+    if (fd >= 0) ::close(fd);
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  int fd;
+};
+
+// A file a template brings into the album: an entry of its res folder or the chosen style sheet.
+struct ResourceFile {
+  std::string folder;  // "res" or "styles"
+  std::string name;
+  std::string target;  // name in the album's res folder
+};
 
 // What became of one photo's pictures.
 enum class Pictures { kMade, kNotLoaded, kNotWritten };
@@ -96,6 +115,10 @@ class Generation {
 
   int MakePictures();
   Pictures MakePicturesOf(CDVDImage& image, const CString& name, WebPhoto& photo);
+  std::vector<ResourceFile> Resources() const;
+  // Why the template's files cannot all be copied ("it holds res/key (a link), ..."); empty when
+  // they can.
+  CString RefusedResources() const;
   int CopyResources() const;
   int WriteFlashAlbum();
   int WriteHtmlAlbum();
@@ -158,6 +181,18 @@ int Generation::Run() {
   }
   m_output = path::ToNative(path::WithoutTrailingSeparator(m_s.strOutputFolder.View()));
   m_template = path::ToNative(path::WithoutTrailingSeparator(m_s.strTemplateFolder.View()));
+  // A template is a folder the user installed, maybe from an archive: what it asks for is checked
+  // before anything is written.
+  CString fault = m_s.strTemplateFault;
+  if (fault.IsEmpty()) fault = WebTemplateGridFault(m_s.nRows, m_s.nColumns);
+  if (fault.IsEmpty()) fault = RefusedResources();
+  if (!fault.IsEmpty()) {
+    Post(WM_WEBALBUM_PROGRESS, 0);
+    CString message;
+    message.Format("The web-album template %s cannot be used: %s. No web album was made.",
+                   std::string(path::FileName(m_template)).c_str(), fault.GetString());
+    return Stop(1, message);
+  }
   for (LPCTSTR folder : {"slides", "thumbs", "res"}) CDVDProject::CreateAllDirectories(Out(folder));
 
   Set("Encoding", "UTF-8");
@@ -254,30 +289,120 @@ Pictures Generation::MakePicturesOf(CDVDImage& image, const CString& name, WebPh
   return Pictures::kMade;
 }
 
+// The files a template brings into the album. Each is opened below the template folder one name at a time
+// without following a link, so only the template's own plain files are read: a link (to ~/.ssh/id_rsa, say)
+// or a name that leaves the folder is refused, never copied into an album made for publishing.
+std::vector<ResourceFile> Generation::Resources() const {
+  std::vector<ResourceFile> files;
+  if (const UniqueFd res(::open(path::Join(m_template, "res").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      res.fd >= 0) {
+    if (DIR* listing = ::fdopendir(::dup(res.fd)); listing != nullptr) {
+      while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        // Folders are no resources; anything else is looked at closely when it is checked.
+        if (::fstatat(res.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) continue;
+        files.push_back({"res", name, name});
+      }
+      ::closedir(listing);
+    }
+  }
+  if (!m_s.strStyleFile.IsEmpty()) files.push_back({"styles", m_s.strStyleFile.Str(), "styles.css"});
+  return files;
+}
+
+// Opens one of the template's files for reading: -1 with `why` set when it is no plain file of
+// the template's own, -1 with `why` empty when it is not there.
+int OpenTemplateFile(const std::string& templateFolder, const ResourceFile& file, std::string& why) {
+  why.clear();
+  if (file.name.empty() || file.name == "." || file.name == ".." ||
+      file.name.find_first_of("/\\") != std::string::npos) {
+    why = "a name that leaves the template's folder";
+    return -1;
+  }
+  const UniqueFd root(::open(templateFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root.fd < 0) return -1;
+  const UniqueFd folder(
+      ::openat(root.fd, file.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (folder.fd < 0) {
+    if (errno == ELOOP || errno == ENOTDIR) why = "its folder " + file.folder + " is a link";
+    return -1;
+  }
+  // Non-blocking, so a named pipe planted there cannot hold the open.
+  const int fd = ::openat(folder.fd, file.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) why = "a link";
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "no plain file";
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+CString Generation::RefusedResources() const {
+  CString refused;
+  int count = 0;
+  for (const ResourceFile& file : Resources()) {
+    std::string why;
+    const int fd = OpenTemplateFile(m_template, file, why);
+    if (fd >= 0) ::close(fd);
+    if (why.empty()) continue;
+    WriteErrorLog("Web album: template file %s/%s refused: %s.", file.folder.c_str(), file.name.c_str(),
+                  why.c_str());
+    if (++count > 3) continue;  // the log has them all
+    refused += refused.IsEmpty() ? "it holds " : ", ";
+    refused += CString(file.folder + "/" + file.name + " (" + why + ")");
+  }
+  if (count > 3) {
+    CString more;
+    more.Format(" and %d more", count - 3);
+    refused += more;
+  }
+  if (!refused.IsEmpty()) refused += ", and a template may bring only its own plain files into an album";
+  return refused;
+}
+
 // A template file that is missing is the template's fault and is passed over; a copy that cannot
 // be written is the album's.
 int Generation::CopyResources() const {
-  const auto copy = [this](const CString& from, const CString& to) {
-    if (CopyFile(from, to, FALSE)) return 0;
-    const DWORD error = GetLastError();
-    if (GetFileAttributes(from) == INVALID_FILE_ATTRIBUTES) return 0;
-    return WriteFailed(to, error);
-  };
-  const std::string res = path::Join(m_template, "res");
-  WIN32_FIND_DATA data{};
-  HANDLE find = FindFirstFile(CString(path::Join(res, "*")), &data);
-  int result = 0;
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-      result = copy(CString(path::Join(res, data.cFileName)), Out(CString("res/") + data.cFileName));
-    } while (result == 0 && FindNextFile(find, &data));
-    FindClose(find);
+  for (const ResourceFile& file : Resources()) {
+    std::string why;
+    const UniqueFd from(OpenTemplateFile(m_template, file, why));
+    if (from.fd < 0) {
+      // Checked before the album was begun; changed since, it is still not copied.
+      if (!why.empty())
+        WriteErrorLog("Web album: template file %s/%s refused: %s.", file.folder.c_str(), file.name.c_str(),
+                      why.c_str());
+      continue;
+    }
+    const CString to = Out(CString("res/" + file.target));
+    const UniqueFd out(
+        ::open(path::ToNative(to.View()).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (out.fd < 0) return WriteFailed(to, pictavo::ErrorFromErrno(errno));
+    char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t got = ::read(from.fd, buffer, sizeof buffer);
+      if (got == 0) break;
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        // The template's own file cannot be read: passed over, as a missing one.
+        WriteErrorLog("Web album: cannot read template file %s/%s.", file.folder.c_str(), file.name.c_str());
+        break;
+      }
+      for (ssize_t done = 0; done < got;) {
+        const ssize_t put = ::write(out.fd, buffer + done, static_cast<size_t>(got - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return WriteFailed(to, pictavo::ErrorFromErrno(errno));
+        done += put;
+      }
+    }
   }
-  if (result == 0 && !m_s.strStyleFile.IsEmpty())
-    result = copy(CString(path::Join(path::Join(m_template, "styles"), m_s.strStyleFile.View())),
-                  Out("res/styles.css"));
-  return result;
+  return 0;
 }
 
 int Generation::FinishPage(int passResult, LPCTSTR templateName, const CString& page) {

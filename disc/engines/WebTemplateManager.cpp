@@ -1,8 +1,10 @@
 #include "disc/engines/WebTemplateManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "disc/engines/WebAlbumGenerator.h"
 #include "modules/data/DVDProject.h"
@@ -36,19 +38,41 @@ void ListFolder(const CString& pattern, Visit visit) {
   FindClose(find);
 }
 
-// A "%dx%d" value of the template's settings; fields stay as they were when it does not scan.
-void ReadSizePair(const CString& ini, LPCSTR key, int* first, int* second) {
+// A "%dx%d" value of the template's settings: false when the key is there but holds no such pair
+// of numbers that fit an int; fields stay as they were when the key is missing or refused.
+bool ReadSizePair(const CString& ini, LPCSTR key, int* first, int* second, CString* text) {
   char buffer[260] = {};
   GetPrivateProfileString("default", key, "", buffer, sizeof(buffer), ini);
+  *text = buffer;
+  text->Trim();
+  if (text->IsEmpty()) return true;
+  const std::string_view value = text->View();
+  const size_t x = value.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
   int a = 0;
   int b = 0;
-  if (std::sscanf(buffer, "%dx%d", &a, &b) == 2) {
-    *first = a;
-    *second = b;
-  }
+  const auto parse = [](std::string_view part, int& out) {
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), out);
+    return error == std::errc() && end == part.data() + part.size();
+  };
+  if (!parse(value.substr(0, x), a) || !parse(value.substr(x + 1), b)) return false;
+  *first = a;
+  *second = b;
+  return true;
 }
 
 }  // namespace
+
+CString WebTemplateGridFault(int rows, int columns) {
+  if (rows >= 0 && rows <= kLargestWebGridSide && columns >= 0 && columns <= kLargestWebGridSide)
+    return CString();
+  CString fault;
+  fault.Format("its index pages would hold %d rows of %d photos, and a page holds at most %d rows of %d",
+               rows, columns, kLargestWebGridSide, kLargestWebGridSide);
+  return fault;
+}
 
 void CWebTemplateManager::SetTemplateRootOverride(LPCTSTR folder) {
   g_templateRootOverride = folder != nullptr ? folder : "";
@@ -190,9 +214,17 @@ int CWebTemplateManager::LoadTemplateSettings(WebAlbumSettings* out) {
     if (IsFile(ini)) {
       settings.nFlash = static_cast<int>(GetPrivateProfileInt("default", "Flash", 0, ini));
       settings.nBlack = static_cast<int>(GetPrivateProfileInt("default", "Black", 0, ini));
-      ReadSizePair(ini, "Size", &settings.nRows, &settings.nColumns);
-      ReadSizePair(ini, "Thumb", &settings.nThumbnailWidth, &settings.nThumbnailHeight);
-      ReadSizePair(ini, "Slide", &settings.nSlideWidth, &settings.nSlideHeight);
+      // A grid is laid out as the template says, so what it says is bounded here; the picture
+      // boxes fall back to the default box on their own when out of range.
+      CString size;
+      if (!ReadSizePair(ini, "Size", &settings.nRows, &settings.nColumns, &size))
+        settings.strTemplateFault.Format(
+            "its default.ini gives the index grid as \"%s\", which is not two numbers", size.GetString());
+      else
+        settings.strTemplateFault = WebTemplateGridFault(settings.nRows, settings.nColumns);
+      CString ignored;
+      (void)ReadSizePair(ini, "Thumb", &settings.nThumbnailWidth, &settings.nThumbnailHeight, &ignored);
+      (void)ReadSizePair(ini, "Slide", &settings.nSlideWidth, &settings.nSlideHeight, &ignored);
     }
   }
   if (out != nullptr) *out = settings;

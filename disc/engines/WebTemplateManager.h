@@ -36,7 +36,16 @@ struct WebAlbumSettings {
   int nThumbnailWidth = 120;  // largest thumbnail
   int nThumbnailHeight = 90;
   HANDLE hCancelEvent = nullptr;  // manual-reset; signalled means stop (not owned)
+  // Why the template cannot be used ("its index pages would hold ..."); empty when it can. The
+  // generator refuses a template with a fault before it writes anything.
+  CString strTemplateFault;
 };
+
+// Rows and columns of an index page, each 0 (no limit) to this: the grid's cells are counted in
+// an int, and a page of 10,000 thumbnails is already more than a browser shows.
+constexpr int kLargestWebGridSide = 100;
+// Why a grid of `rows` x `columns` cannot be laid out; empty when it can.
+CString WebTemplateGridFault(int rows, int columns);
 
 class CWebTemplateManager {
  public:

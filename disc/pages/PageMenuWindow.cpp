@@ -165,7 +165,8 @@ void CPageMenu::LoadMenuTemplate(LPCTSTR lpszPath) {
   if (path.IsEmpty()) {
     const std::string joined = pictavo::path::Join(
         pictavo::path::Join(std::string(GetProject()->Get_strExeFilePath().View()), "template"),
-        std::string(GetProject()->GetMenuTemplateName().View()));
+        // Only a file of the template folder, whatever the name holds.
+        std::string(pictavo::path::FileName(GetProject()->GetMenuTemplateName().View())));
     path = CString(pictavo::path::ResolveNoCase(joined));
   }
   if (!g_dvdMenu.SetTemplateXMLFile(path))

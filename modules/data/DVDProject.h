@@ -97,8 +97,11 @@ class CDVDProject : public CObject {
   BOOL OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& missingFiles, int reserved1,
                     int reserved2);
   // Writes the project file atomically: a failure (full disk, read-only folder) leaves the old
-  // file as it was. Non-zero on success; then every dirty flag is cleared.
-  BOOL SaveToFile(LPCTSTR path);
+  // file as it was. A file replaced keeps its permissions, owner and group. A read-only file is
+  // replaced only when `bReplaceReadOnly` says the user agreed; otherwise the save fails with
+  // ERROR_FILE_READ_ONLY. Temporary files beside it left by a save that was killed are removed.
+  // Non-zero on success; then every dirty flag is cleared.
+  BOOL SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly = FALSE);
   // The last open or save failure, for the user; "" after a success.
   static CString GetLastFileError();
   // The file last opened or saved, "" for a new project.

@@ -1,11 +1,14 @@
 // Reading the r7m project file into a project of its own, which replaces the current project's
 // contents only when everything was read.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,12 +23,19 @@
 #include "modules/data/ProjectMedia.h"
 #include "modules/log/Log.h"
 #include "modules/xml/ValueNotation.h"
+#include "platform/base/AtomicReplace.h"
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Path.h"
 
 namespace pictavo::data::projectfile {
 namespace {
+
+// What is read of a file before anything else, to see whether it begins as a project does.
+constexpr size_t kBeginning = 4096;
+// No project comes near it: 20,000 slides with their texts take a few megabytes.
+constexpr size_t kLargestProjectFile = size_t{64} << 20;
 
 // A file that cannot be represented: the reader stops with this.
 struct Damaged {
@@ -48,6 +58,28 @@ int SlideDuration(const pugi::xml_node& node, const char* name) {
   return seconds >= 0 && seconds <= 3600 ? seconds : -1;
 }
 
+// Names (of albums, slides, themes, transitions, templates) and texts (on slides, subtitles,
+// menus) as long as any the program lets a user type, with room to spare; a file that holds longer
+// ones was not written by it, and every list and caption would measure them on each paint.
+constexpr size_t kLongestName = 4096;
+constexpr size_t kLongestText = 65536;
+
+const char* Bounded(const char* value, size_t longest, const char* what) {
+  const size_t length = std::strlen(value);
+  if (length > longest)
+    throw Damaged{std::string(what) + " of " + std::to_string(length) + " bytes, and one holds at most " +
+                  std::to_string(longest)};
+  return value;
+}
+
+const char* Name(const pugi::xml_attribute& attribute) {
+  return Bounded(attribute.value(), kLongestName, "a name");
+}
+
+const char* Text(const pugi::xml_text& text) {
+  return Bounded(text.get(), kLongestText, "a text");
+}
+
 COLORREF Colour(const pugi::xml_node& node, const char* name, COLORREF fallback) {
   const auto value = pictavo::xml::ParseColor(node.attribute(name).value());
   return value ? (*value & 0xFFFFFF) : fallback;
@@ -65,7 +97,14 @@ class Reader {
     if (const pugi::xml_node options = root.child("options"))
       ReadFields(options, m_project.GetOptionsData(), kOptionFields);
     const pugi::xml_node menu = root.child("disc_menu");
-    m_project.SetMenuTemplateName(menu.attribute("template").value());
+    // A template is named by its file in the template folder; a name that reaches elsewhere
+    // ("../../etc/passwd") leaves the project with the default template.
+    if (const std::string_view name = Name(menu.attribute("template"));
+        name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos)
+      m_project.SetMenuTemplateName(CString(name));
+    else
+      WriteErrorLog("Project file: the menu template \"%.*s\" is no file name; the default is used.",
+                    static_cast<int>(name.size()), name.data());
     for (const pugi::xml_node& music : menu.children("music"))
       if (const CString path = Path(music); !IsMissing(path))
         m_project.GetDiscMenuBackgroundMusic()->Add(path);
@@ -74,9 +113,9 @@ class Reader {
         m_project.GetDiscMenuBackgroundImages()->Add(path);
     m_project.SetTitleFont(MenuFont(menu.child("title_font")));
     // Files without it show the template's sample title.
-    m_project.SetMenuTitle(menu.attribute("title").value());
+    m_project.SetMenuTitle(Name(menu.attribute("title")));
     const pugi::xml_node extra = root.child("extra_files");
-    m_project.SetExtraFilesFolder(extra.attribute("folder").value());
+    m_project.SetExtraFilesFolder(Name(extra.attribute("folder")));
     // Extra files are not media of the slideshow: a missing one stays listed (it adds nothing to
     // the disc) and is not reported.
     for (const pugi::xml_node& file : extra.children("file")) {
@@ -127,12 +166,12 @@ class Reader {
   }
 
   void ReadBase(const pugi::xml_node& node, CDVDAlbumBase& album) {
-    album.m_strAlbumName = node.attribute("name").value();
+    album.m_strAlbumName = Name(node.attribute("name"));
     album.SetAlbumMenuFont(MenuFont(node.child("menu_font")));
     // Files without it show the album's name on the menu.
-    album.SetAlbumMenuText(node.attribute("menu_text").value());
+    album.SetAlbumMenuText(Name(node.attribute("menu_text")));
     CAlbumEffect& effect = *album.GetAlbumEffect();
-    effect.SetThemeName(node.child("theme").attribute("name").value());
+    effect.SetThemeName(Name(node.child("theme").attribute("name")));
     if (const pugi::xml_node font = node.child("subtitle_font")) {
       CDVDSubtitleFont& subtitle = album.GetDVDSubtitleFont();
       subtitle.Set_strFontFileName(font.attribute("file").value());
@@ -184,7 +223,7 @@ class Reader {
         _DVDImageTextFont font = text->GetDVDImageTextFont();
         if (const pugi::xml_node style = node.child("style")) ReadTextFont(style, font);
         text->SetDVDImageTextFont(&font);
-        text->Set_strText(node.child("content").text().get());
+        text->Set_strText(Text(node.child("content").text()));
       } else if (name == "clipart") {
         const CString path = Path(node);
         if (IsMissing(path)) continue;
@@ -245,10 +284,10 @@ class Reader {
       slide.Put_strPathName(Path(node));
     }
     slide.m_clrBackground = Colour(node, "background", 0);
-    slide.m_strLabel = node.attribute("label").value();
+    slide.m_strLabel = Name(node.attribute("label"));
     slide.m_nOneDuration = SlideDuration(node, "one");
     slide.m_nTwoDuration = SlideDuration(node, "two");
-    slide.m_strTransName = node.attribute("transition").value();
+    slide.m_strTransName = Name(node.attribute("transition"));
     slide.m_nPanZoom = std::max(DVD_PANZOOM_CUSTOM, Int(node, "panzoom", DVD_PANZOOM_ALBUM));
     slide.m_nRotateAngle = Int(node, "rotate", 0);
     slide.m_bAutoExposure = Int(node, "auto_exposure", 0) != 0;
@@ -274,7 +313,7 @@ class Reader {
       p->nYellowBlue = IntIn(intensity, "yellow_blue", 0, -255, 255);
       slide.m_pIntensityParam = std::move(p);
     }
-    slide.m_strOrgSubtitle = node.child("subtitle").text().get();
+    slide.m_strOrgSubtitle = Text(node.child("subtitle").text());
     if (const pugi::xml_node annotation = node.child("annotation")) {
       auto sound = std::make_unique<_AUDIO_SOURCE>();
       ReadSound(annotation, *sound);
@@ -331,24 +370,25 @@ bool HasForeignExtension(std::string_view path) {
   return false;
 }
 
-// Whether the file's first byte past a UTF-8 byte order mark and white space opens a tag.
-bool BeginsWithTag(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char c = 0;
-  bool first = true;
-  while (in.get(c)) {
-    if (first && c == '\xEF') {
-      char mark[2] = {};
-      if (in.read(mark, 2) && mark[0] == '\xBB' && mark[1] == '\xBF') {
-        first = false;
-        continue;
-      }
-      return false;
-    }
-    first = false;
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return c == '<';
+// Whether the first byte past a UTF-8 byte order mark and white space opens a tag.
+bool BeginsWithTag(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  const size_t first = bytes.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && bytes[first] == '<';
+}
+
+// Reads up to `limit` bytes of an open file: fewer at its end, none on an error.
+std::string ReadUpTo(int fd, size_t limit) {
+  std::string bytes(limit, '\0');
+  size_t got = 0;
+  while (got < limit) {
+    const ssize_t n = ::read(fd, bytes.data() + got, limit - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
   }
-  return false;
+  bytes.resize(got);
+  return bytes;
 }
 
 BOOL Fail(DWORD error, const CString& message) {
@@ -402,15 +442,48 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
                    native.c_str());
     return pf::Fail(ERROR_NOT_SUPPORTED, message);
   };
+  const auto notProject = [&] {
+    message.Format("%s is not a project file of this program. The open project was left as it was.",
+                   native.c_str());
+    return pf::Fail(ERROR_INVALID_DATA, message);
+  };
+  // The beginning and the size are judged before the file is read whole: a film or a disk image
+  // picked by mistake costs neither its size in memory nor the time to read it.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    message.Format("The project file %s cannot be read: %s.", native.c_str(),
+                   pictavo::SystemErrorText(pictavo::ErrorFromErrno(errno)).c_str());
+    return pf::Fail(ERROR_ACCESS_DENIED, message);
+  }
+  std::string bytes = pf::ReadUpTo(fd, pf::kBeginning);
+  if (!pf::BeginsWithTag(bytes)) {
+    ::close(fd);
+    WriteErrorLog("Project file %s: does not begin with a tag", native.c_str());
+    return foreign ? unsupported() : notProject();
+  }
+  if (st.st_size > static_cast<off_t>(pf::kLargestProjectFile)) {
+    ::close(fd);
+    if (foreign) return unsupported();
+    message.Format(
+        "%s is not a project file of this program: it holds %lld MB, and no project comes near %lld MB. The "
+        "open project was left as it was.",
+        native.c_str(), static_cast<long long>(st.st_size >> 20),
+        static_cast<long long>(pf::kLargestProjectFile >> 20));
+    return pf::Fail(ERROR_INVALID_DATA, message);
+  }
+  if (bytes.size() == pf::kBeginning) bytes += pf::ReadUpTo(fd, pf::kLargestProjectFile + 1 - bytes.size());
+  ::close(fd);
+  if (bytes.size() > pf::kLargestProjectFile) return notProject();  // grew while it was read
   pf::Progress progress;
   progress.Report(0.0f);
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_file(native.c_str());
+  const pugi::xml_parse_result parsed = doc.load_buffer_inplace(bytes.data(), bytes.size());
   if (!parsed) {
     if (foreign) return unsupported();
-    // A project file is XML: one that holds no element at all, or does not even begin with a
-    // tag, is some other file, and a byte count in it would mean nothing to the user.
-    if (parsed.status == pugi::status_no_document_element || !pf::BeginsWithTag(native)) {
+    // A project file is XML: one that holds no element at all is some other file, and a byte
+    // count in it would mean nothing to the user.
+    if (parsed.status == pugi::status_no_document_element) {
       WriteErrorLog("Project file %s: %s at byte %lld", native.c_str(), parsed.description(),
                     static_cast<long long>(parsed.offset));
       message.Format("%s is not a project file of this program. The open project was left as it was.",
@@ -458,6 +531,8 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
     return pf::Fail(ERROR_INVALID_DATA, message);
   }
   TakeContentsOf(loaded);
+  // What a save of this project that was killed left beside it goes now that it is read.
+  (void)pictavo::RemoveStaleTemporaries(native);
   for (const CString& file : missing) missingFiles.Add(file);
   missingCount = static_cast<int>(missing.size());
   m_strProjectFile = native.c_str();

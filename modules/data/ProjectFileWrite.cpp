@@ -11,6 +11,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/data/ProjectFile.h"
 #include "modules/data/ProjectFileFields.h"
+#include "platform/base/AtomicReplace.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
@@ -258,7 +259,7 @@ CString DescribeWriteError(DWORD error) {
 }  // namespace
 }  // namespace pictavo::data::projectfile
 
-BOOL CDVDProject::SaveToFile(LPCTSTR path) {
+BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly) {
   namespace pf = pictavo::data::projectfile;
   if (path == nullptr || *path == '\0') {
     pf::SetLastFileError("No project file name was given.");
@@ -268,6 +269,14 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path) {
   const std::string native =
       std::filesystem::absolute(pictavo::path::ToNative(path)).lexically_normal().string();
   const std::string folder(pictavo::path::Folder(native));
+  (void)pictavo::RemoveStaleTemporaries(native);
+  if (!bReplaceReadOnly && pictavo::IsReadOnlyFile(native)) {
+    CString message;
+    message.Format("%s is read-only. The file there was left as it was.", native.c_str());
+    pf::SetLastFileError(message);
+    SetLastError(ERROR_FILE_READ_ONLY);
+    return FALSE;
+  }
   pf::Progress progress;
   progress.Report(0.0f);
   pf::Writer writer(*this, folder);

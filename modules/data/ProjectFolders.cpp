@@ -1,6 +1,7 @@
 // The folders of the data model: the program folder, this run's temporary folder, and
 // the small path and text helpers the program shares.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -22,6 +23,21 @@ namespace {
 bool IsFolder(const std::string& p) {
   struct stat st {};
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The base of the temporary folders and the photo cache holds the user's photos and paths: made
+// private (0700), as the settings folder is, and made so again when it was left open.
+void MakePrivate(const std::string& folder) {
+  if (folder.empty()) return;
+  std::error_code ec;
+  if (!IsFolder(folder)) {
+    fs::create_directories(fs::path(folder).parent_path(), ec);
+    ::mkdir(folder.c_str(), 0700);
+  }
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+      (st.st_mode & 077) != 0)
+    ::chmod(folder.c_str(), st.st_mode & 07700);
 }
 
 // Where temporary folders go when the settings gave no base.
@@ -49,6 +65,7 @@ CString CDVDProject::Get_strTempFilePath() {
 
 void CDVDProject::ResetTempFilePath() {
   const CString base = m_strTempFilePathBase.IsEmpty() ? DefaultTempBase() : m_strTempFilePathBase;
+  MakePrivate(std::string(path::WithoutTrailingSeparator(path::ToNative(base.View()))));
   const std::string temp = path::Join(path::ToNative(base.View()), "Temp");
   // Twelve digits, as the start-up's clean-up recognises this run's folders: the local time.
   time_t now = std::time(nullptr);
@@ -68,7 +85,9 @@ void CDVDProject::ResetTempFilePath() {
 }
 
 CString CDVDProject::GetZvCacheFolderBase() {
-  return g_m_strAppTempPathBase.IsEmpty() ? DefaultTempBase() : g_m_strAppTempPathBase;
+  const CString base = g_m_strAppTempPathBase.IsEmpty() ? DefaultTempBase() : g_m_strAppTempPathBase;
+  MakePrivate(std::string(path::WithoutTrailingSeparator(path::ToNative(base.View()))));
+  return base;
 }
 
 BOOL CDVDProject::CreateAllDirectories(LPCTSTR folder) {

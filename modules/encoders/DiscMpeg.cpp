@@ -12,6 +12,7 @@
 
 #include "modules/encoders/CmdEncoder.h"
 #include "modules/encoders/FfmpegErrors.h"
+#include "modules/encoders/OutputCheck.h"
 #include "modules/encoders/ProgramPath.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
@@ -50,14 +51,23 @@ void RemoveFile(const std::string& path) {
   fs::remove(path, ec);
 }
 
-// Renames the partial file to the output when it holds something; otherwise removes it. The
-// output of an earlier run goes in both cases, so what is at the path is always this run's.
-bool Publish(const std::string& partial, const std::string& output, std::string& error) {
+// Renames the partial file to the output when it holds something (what ffmpeg wrote: the streams
+// `expected` names, of about its length); otherwise removes it. The output of an earlier run goes
+// in both cases, so what is at the path is always this run's.
+bool Publish(const std::string& partial, const std::string& output, std::string& error,
+             const ExpectedOutput* expected = nullptr) {
   RemoveFile(output);
   if (FileSizeOf(partial) == 0) {
     RemoveFile(partial);
     if (error.empty()) error = "the program wrote nothing";
     return false;
+  }
+  if (expected != nullptr) {
+    if (const std::string wrong = JudgeFfmpegOutput(partial, *expected); !wrong.empty()) {
+      RemoveFile(partial);
+      error = "ffmpeg ended without an error, but " + wrong;
+      return false;
+    }
   }
   std::error_code ec;
   fs::rename(partial, output, ec);
@@ -259,6 +269,7 @@ void ForgetDiskFull() {
 
 }  // namespace pictavo::encoders
 
+using pictavo::encoders::ExpectedOutput;
 using pictavo::encoders::FileSizeOf;
 using pictavo::encoders::PartialName;
 using pictavo::encoders::Publish;
@@ -345,7 +356,10 @@ void CMpegEncoder::Run(_Mpeg2EncThreadParam param) {
     error = "ffmpeg did not open the frame pipe";
   }
   if (ok) {
-    ok = Publish(partial, output, error);
+    const ExpectedOutput expected{
+        .video = true,
+        .durationMs = job.frames > 1 ? int64_t{job.frames} * (job.pal ? 40000 : 33367) / 1000 : 0};
+    ok = Publish(partial, output, error, &expected);
   } else {
     RemoveFile(partial);
     RemoveFile(output);
@@ -448,7 +462,10 @@ void CDiscAudioEncoder::Run(Job job) {
   }
   if (job.input != nullptr) CloseHandle(job.input);
   if (ok) {
-    ok = Publish(partial, job.output, error);
+    const int bytesPerSecond = std::max(1, job.rate * job.channels * 2);
+    const ExpectedOutput expected{.audio = true,
+                                  .durationMs = static_cast<int64_t>(job.bytes * 1000 / bytesPerSecond)};
+    ok = Publish(partial, job.output, error, &expected);
   } else {
     RemoveFile(partial);
     RemoveFile(job.output);
@@ -492,12 +509,14 @@ int CMultiplex::Multiplex(LPCSTR pszOutput, LPCSTR pszVideo, LPCSTR pszSecond, i
   }
   const std::string output = pszOutput, partial = PartialName(output);
   std::string error;
+  // The second stream is the sound, or the second picture of a still item.
+  const ExpectedOutput multiplexed{.video = true};
   if (FileSizeOf(pszVideo) == 0) {
     error = std::string("the video stream is empty or missing: ") + pszVideo;
   } else if (RunFfmpeg(MultiplexArguments(partial, pszVideo, pszSecond != nullptr ? pszSecond : "",
                                           nDiscFormat, nRetry != 0),
                        hCancelEvent, m_hWnd, m_nMessage, error) &&
-             Publish(partial, output, error)) {
+             Publish(partial, output, error, &multiplexed)) {
     return 0;
   }
   RemoveFile(partial);

@@ -139,6 +139,8 @@ BOOL CRedirector::Open(const std::vector<std::string>& argvIn, int) {
   options.stdErr = err.writeEnd;
   // An encoder left waiting to open our pipes would wait for ever once we are gone.
   options.endsWithThisProcess = true;
+  // Stopping it stops what it started too (a wrapper's ffmpeg).
+  options.ownProcessGroup = true;
   auto started = pictavo::kernel::StartProcess(argv, options);
   const DWORD startError = GetLastError();
   // Only the program keeps the write ends, so its exit ends the streams.

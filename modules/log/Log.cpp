@@ -3,6 +3,8 @@
 #include "platform/kernel/Process.h"
 #include "platform/kernel/Wait.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,7 +41,12 @@ class LogWriter {
   bool Open(std::string path) {
     for (char& c : path)
       if (c == '\\') c = '/';
-    FILE* file = std::fopen(path.c_str(), "ab");
+    // The log names the user's photos and folders: readable by the user alone.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) (void)::fchmod(fd, st.st_mode & 0700);
+    FILE* file = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
+    if (fd >= 0 && file == nullptr) ::close(fd);
     std::lock_guard lock(m_lock);
     m_path = std::move(path);
     if (!file) return false;

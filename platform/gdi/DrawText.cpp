@@ -25,9 +25,10 @@ class Layout {
   }
 
   // Advances with tabs expanded relative to the line start.
-  std::vector<int> Advances(const std::u32string& s) const {
+  std::vector<int> Advances(const std::u32string& s) const { return AdvancesFrom(s, 0); }
+  std::vector<int> AdvancesFrom(const std::u32string& s, int x) const {
     std::vector<int> adv;
-    int x = 0;
+    adv.reserve(s.size());
     for (char32_t c : s) {
       int a;
       if (c == U'\t' && (m_format & DT_EXPANDTABS))
@@ -104,10 +105,21 @@ class Layout {
       size_t sep = line.chars.find_last_of(U"\\/");
       if (sep != std::u32string::npos && sep > 0) {
         std::u32string head = line.chars.substr(0, sep), tail = line.chars.substr(sep);
+        // The head's prefixes are measured once; the dots and the tail after them only change
+        // width with where a tab stop falls, so each width of them is measured once too.
+        const std::vector<long long> prefix = PrefixWidths(head);
+        const std::u32string end = dots + tail;
+        std::vector<std::pair<int, long long>> endWidths;  // start position in a tab cell, width
+        const auto endWidth = [&](long long x) {
+          const int cell = (m_format & DT_EXPANDTABS) ? static_cast<int>(x % m_tab) : 0;
+          for (const auto& [at, width] : endWidths)
+            if (at == cell) return width;
+          endWidths.emplace_back(cell, WidthFrom(end, cell));
+          return endWidths.back().second;
+        };
         for (size_t keep = head.size(); keep-- > 0;) {
-          std::u32string candidate = head.substr(0, keep) + dots + tail;
-          if (Width(candidate) <= limit || keep == 0) {
-            line.chars = candidate;
+          if (prefix[keep] + endWidth(prefix[keep]) <= limit || keep == 0) {
+            line.chars = head.substr(0, keep) + end;
             line.underline = -1;
             if (Width(line.chars) > limit && (m_format & DT_END_ELLIPSIS)) EndEllipsis(line, limit);
             return true;
@@ -120,21 +132,31 @@ class Layout {
       }
     }
     if (m_format & DT_WORD_ELLIPSIS) {
-      // Cut at a word boundary.
-      std::u32string s = line.chars;
-      while (!s.empty()) {
-        size_t space = s.find_last_of(U' ');
+      // Cut at a word boundary: before the last run of spaces that leaves room for the dots.
+      const std::u32string& s = line.chars;
+      const std::vector<long long> prefix = PrefixWidths(s);
+      const long long dotsWidth = Width(dots);
+      size_t keep = s.size();
+      bool cut = false;
+      while (keep > 0) {
+        size_t space = s.find_last_of(U' ', keep - 1);
         if (space == std::u32string::npos) break;
-        s.erase(space);
-        while (!s.empty() && s.back() == U' ') s.pop_back();
-        if (Width(s + dots) <= limit) {
-          line.chars = s + dots;
-          if (line.underline >= static_cast<int>(s.size())) line.underline = -1;
-          return true;
+        keep = space;
+        while (keep > 0 && s[keep - 1] == U' ') --keep;
+        if (prefix[keep] + dotsWidth <= limit) {
+          cut = true;
+          break;
         }
       }
+      if (cut) {
+        line.chars = s.substr(0, keep) + dots;
+        if (line.underline >= static_cast<int>(keep)) line.underline = -1;
+        return true;
+      }
+      // No space left room: the first word (the whole text without one) ends in the dots.
+      const std::u32string first = s.substr(0, keep);
       line.chars = std::u32string{};
-      EndEllipsisOf(line, s.empty() ? line.chars : s, limit);
+      EndEllipsisOf(line, first.empty() ? line.chars : first, limit);
       return true;
     }
     EndEllipsis(line, limit);
@@ -143,12 +165,32 @@ class Layout {
 
  private:
   void EndEllipsis(Line& line, int limit) const { EndEllipsisOf(line, line.chars, limit); }
+  // Keeps the longest start of `source` that fits with the dots after it. Each character is
+  // measured once: a start's width is the sum of its advances, and the dots, which hold no tab,
+  // are as wide wherever they stand.
   void EndEllipsisOf(Line& line, std::u32string source, int limit) const {
     const std::u32string dots = U"...";
+    const std::vector<long long> prefix = PrefixWidths(source);
+    const long long dotsWidth = Width(dots);
     size_t keep = source.size();
-    while (keep > 0 && Width(source.substr(0, keep) + dots) > limit) --keep;
+    while (keep > 0 && prefix[keep] + dotsWidth > limit) --keep;
     line.chars = source.substr(0, keep) + dots;
     if (line.underline >= static_cast<int>(keep)) line.underline = -1;
+  }
+
+  // prefix[k]: the width of the first k characters.
+  std::vector<long long> PrefixWidths(const std::u32string& s) const {
+    std::vector<long long> prefix(s.size() + 1, 0);
+    const std::vector<int> adv = Advances(s);
+    for (size_t i = 0; i < adv.size(); ++i) prefix[i + 1] = prefix[i] + adv[i];
+    return prefix;
+  }
+
+  // The width of `s` drawn from `x` pixels past the line's start (tabs stop relative to it).
+  long long WidthFrom(const std::u32string& s, int x) const {
+    long long w = 0;
+    for (int a : AdvancesFrom(s, x)) w += a;
+    return w;
   }
 
   RealizedFont& m_font;

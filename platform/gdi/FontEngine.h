@@ -16,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,7 +52,13 @@ class RealizedFont {
   int StrikeoutPosition() const { return m_strikePos; }  // pixels above the baseline
   // The glyph of a code point, rendered once and kept as long as the font. Any thread.
   const Glyph& GlyphOf(char32_t c);
-  int Advance(char32_t c) { return GlyphOf(c).advance; }
+  int Advance(char32_t c) {
+    ++t_advancesAsked;
+    return GlyphOf(c).advance;
+  }
+  // Advances asked for on the calling thread: tests count them to see that laying out a text
+  // measures each character a bounded number of times.
+  static uint64_t AdvancesAsked() { return t_advancesAsked; }
 
  private:
   friend class FontEngine;
@@ -69,6 +76,7 @@ class RealizedFont {
   double m_em = 0, m_xEm = 0;  // the size the faces are set to, down and across (pixels)
   int m_fcWeight = 0, m_fcSlant = 0;
   int m_symbolCell = 0;                  // non-zero for the symbol face we draw ourselves
+  static inline thread_local uint64_t t_advancesAsked = 0;
   std::mutex m_lock;
   std::unordered_map<char32_t, std::shared_ptr<const Glyph>> m_glyphs;  // guarded by m_lock
   // Plain ASCII without the lock: set once from m_glyphs, whose entries are never dropped.

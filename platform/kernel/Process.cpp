@@ -39,7 +39,7 @@ namespace {
 
 class Process final : public KernelObject, public PipePeer {
  public:
-  explicit Process(pid_t pid) : m_pid(pid) {}
+  Process(pid_t pid, bool leadsGroup) : m_pid(pid), m_leadsGroup(leadsGroup) {}
 
   pid_t Pid() const { return m_pid; }
 
@@ -63,6 +63,8 @@ class Process final : public KernelObject, public PipePeer {
       m_terminating = true;
       m_terminateCode = exitCode;
     }
+    // The group's id is the leader's pid, which stays ours until the leader is collected.
+    if (m_leadsGroup) ::kill(-m_pid, SIGKILL);
     ::kill(m_pid, SIGKILL);
     return true;
   }
@@ -102,6 +104,7 @@ class Process final : public KernelObject, public PipePeer {
 
  private:
   const pid_t m_pid;
+  const bool m_leadsGroup;
   std::mutex m_reapLock;
   bool m_reaped = false;            // guarded by m_reapLock
   bool m_terminating = false;       // guarded by m_reapLock
@@ -306,6 +309,7 @@ struct ForkPlan {
   int streams[3];      // -1: the null device
   const char* folder;  // null: stay
   pid_t parent;
+  bool ownGroup;  // leads a process group of its own
 };
 
 // Between fork and exec only calls that are safe in a copy of a threaded process. The errno of a
@@ -320,6 +324,7 @@ struct ForkPlan {
     if (fd < 0 || (fd != i && ::dup2(fd, i) < 0)) error = errno;
   }
   if (!error && plan.folder && ::chdir(plan.folder) != 0) error = errno;
+  if (!error && plan.ownGroup && ::setpgid(0, 0) != 0) error = errno;
   // Descriptors that some library opened without close-on-exec must not reach the program.
   if (!error && ::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) error = errno;
   struct sigaction byDefault {};
@@ -412,7 +417,12 @@ std::optional<PROCESS_INFORMATION> StartProcess(const std::vector<std::string>& 
   sigfillset(&all);
   posix_spawnattr_setsigmask(&setup.attributes, &none);
   posix_spawnattr_setsigdefault(&setup.attributes, &all);  // we ignore SIGPIPE; programs expect it
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (options.ownProcessGroup) {
+    posix_spawnattr_setpgroup(&setup.attributes, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&setup.attributes, flags);
 
   std::vector<char*> argPointers = Pointers(args);
   std::vector<char*> environmentPointers = Pointers(environment);
@@ -425,7 +435,8 @@ std::optional<PROCESS_INFORMATION> StartProcess(const std::vector<std::string>& 
                         {streams[0] ? streams[0].Get() : -1, streams[1] ? streams[1].Get() : -1,
                          streams[2] ? streams[2].Get() : -1},
                         folder.empty() ? nullptr : folder.c_str(),
-                        ::getpid()};
+                        ::getpid(),
+                        options.ownProcessGroup};
     err = SpawnEndingWithUs(plan, &pid);
   } else {
     err = ::posix_spawn(&pid, program->c_str(), &setup.actions, &setup.attributes, argPointers.data(),
@@ -433,7 +444,7 @@ std::optional<PROCESS_INFORMATION> StartProcess(const std::vector<std::string>& 
   }
   if (err != 0) return Failed<Result>(SpawnError(err, *program));
 
-  auto process = std::make_shared<Process>(pid);
+  auto process = std::make_shared<Process>(pid, options.ownProcessGroup);
   try {
     std::thread([process] { process->Reap(); }).detach();
   } catch (const std::system_error&) {

@@ -115,6 +115,9 @@ struct ProcessOptions {
   // The program is killed when this process ends, at whatever moment and however it ends: for a
   // helper of no use without us, such as an encoder that may still be waiting to open our pipes.
   bool endsWithThisProcess = false;
+  // The program leads a process group of its own, and TerminateProcess ends the whole group: a
+  // wrapper script's children end with it instead of running on orphaned.
+  bool ownProcessGroup = false;
 };
 
 // Starts argv[0] (a path, or a bare name looked for along PATH; `\` accepted) with the arguments

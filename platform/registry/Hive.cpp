@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/base/AtomicReplace.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
@@ -79,32 +80,15 @@ class FileLock {
   bool m_locked = false;
 };
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    if (pictavo::faults::FileStepFails(pictavo::faults::FileStep::kWrite)) return false;
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Temporary file and rename; the old file stays whole on any failure.
+// Written as the project writer writes a project, flushed to disk before the rename: after a power
+// cut the settings are the old ones or the new, never a renamed empty file set aside as damaged.
+// A new hive is private, as its folder.
 DWORD ReplaceFileContents(const std::string& path, const std::string& text) {
-  std::string temp = path + ".tmp-XXXXXX";
-  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (!fd) return ErrorFromErrno(errno);
-  if (!WriteAll(fd.Get(), text) || pictavo::faults::FileStepFails(pictavo::faults::FileStep::kRename) ||
-      ::rename(temp.c_str(), path.c_str()) != 0) {
-    const DWORD error = errno == EFBIG ? ERROR_DISK_FULL : ErrorFromErrno(errno);
-    ::unlink(temp.c_str());
-    return error;
-  }
-  return ERROR_SUCCESS;
+  const int error = pictavo::ReplaceFileAtomically(
+      path, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()),
+      {.newFileMode = 0600});
+  if (error == 0) return ERROR_SUCCESS;
+  return error == EFBIG ? ERROR_DISK_FULL : ErrorFromErrno(error);
 }
 
 }  // namespace

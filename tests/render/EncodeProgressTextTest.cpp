@@ -73,6 +73,19 @@ TEST(EncodeProgressText, RemainingTimeFollowsTheShareDone) {
 }
 
 // The success message names where the video went: the format's subfolder of the output folder.
+// A hung ffmpeg is told after a minute without a report, in whole seconds.
+TEST(EncodeProgressText, ASilentFfmpegIsToldAfterAMinute) {
+  struct Case {
+    ULONGLONG silentMs;
+    const char* text;
+  };
+  const Case kCases[] = {{0, ""},
+                         {59999, ""},
+                         {60000, "ffmpeg has not answered for 60 s. It may be stuck: Cancel stops it."},
+                         {90500, "ffmpeg has not answered for 90 s. It may be stuck: Cancel stops it."}};
+  for (const Case& c : kCases) EXPECT_EQ(encode_text::SilenceNotice(c.silentMs), c.text) << c.silentMs;
+}
+
 TEST(EncodeProgressText, TheSuccessMessageNamesTheFileOrItsFolder) {
   struct Case {
     const char* last;

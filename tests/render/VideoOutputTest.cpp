@@ -1,7 +1,9 @@
 // The video output with the real ffmpeg: a project becomes one file per album, named as the
 // output page shows, with the length, frames, size, rate and streams the albums call for; and a
 // run that cannot finish ends promptly, says why and leaves no file behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -262,6 +264,100 @@ TEST_F(VideoOutputTest, AFailingFfmpegIsReportedInItsOwnWords) {
       EXPECT_EQ(failure.find(noise), std::string::npos) << c.name << ": " << failure;
     EXPECT_EQ(OutputFiles(), std::vector<std::string>{}) << c.name;
   }
+}
+
+// An ffmpeg that reads both pipes to their end and exits with 0 over a file that is not the album's
+// video (bytes no player reads, a video without sound, a second of it) is no success: the user
+// reads what is wrong, no file is left and nothing is called finished. A stand-in that writes the
+// whole video is one.
+TEST_F(VideoOutputTest, AFileThatIsNotTheAlbumsVideoIsNoSuccess) {
+  std::string real;
+  for (const auto& folder : {"/usr/bin", "/usr/local/bin", "/bin"})
+    if (access((std::string(folder) + "/ffmpeg").c_str(), X_OK) == 0) real = std::string(folder) + "/ffmpeg";
+  ASSERT_FALSE(real.empty());
+  CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Summer");
+  for (int i = 0; i < 4; ++i)
+    rendertest::AddSlide(*album, Photo("p" + std::to_string(i) + ".jpg", 320, 240, RGB(200, 40 * i, 0)), 1, 2,
+                         "Fade[TransitionLib]");
+  const int seconds = album->GetTotalLength();
+  ASSERT_GE(seconds, 6);
+  const std::string picture = real + " -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=";
+  const std::string sound = " -f lavfi -i sine=duration=";
+  struct Case {
+    const char* what;
+    std::string writes;  // the shell command that makes "$out"
+    std::string says;    // empty: the run succeeds
+  };
+  const std::string d = std::to_string(seconds);
+  const Case kCases[] = {
+      {"random bytes", "head -c 300000 /dev/urandom > \"$out\"",
+       "ffmpeg ended without an error, but what it wrote is no video or sound file that a player can read. "
+       "The "
+       "file was removed."},
+      {"no sound", picture + d + " -c:v mpeg4 -f mp4 -y \"$out\"",
+       "ffmpeg ended without an error, but what it wrote holds no sound. The file was removed."},
+      {"a second of it", picture + "1" + sound + "1 -c:v mpeg4 -c:a aac -f mp4 -y \"$out\"",
+       "ffmpeg ended without an error, but what it wrote lasts 1 s where " + d +
+           " s were asked for. The file was removed."},
+      {"the whole video", picture + d + sound + d + " -c:v mpeg4 -c:a aac -f mp4 -y \"$out\"", ""},
+  };
+  const std::string path = getenv("PATH");
+  const std::string bin = m_dir / "fakebin";
+  fs::create_directories(bin);
+  for (const auto& c : kCases) {
+    // Reads both pipes as ffmpeg does (the sound first), then writes its file and exits with 0.
+    rendertest::WriteWholeFile(bin + "/ffmpeg",
+                               "#!/bin/sh\n"
+                               "pcm=; yuv=; prev=; out=\n"
+                               "for a; do\n"
+                               "  if [ \"$prev\" = -i ]; then if [ -z \"$pcm\" ]; then pcm=$a; else "
+                               "yuv=$a; fi; fi\n"
+                               "  prev=$a; out=$a\n"
+                               "done\n"
+                               "cat \"$pcm\" > /dev/null & cat \"$yuv\" > /dev/null; wait\n" +
+                                   c.writes + "\nexit 0\n");
+    fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    CEncodeVideoDlg dlg;
+    const Run run = Encode(dlg);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(run.finished) << c.what;
+    const std::string failure(dlg.GetLastFailure());
+    if (c.says.empty()) {
+      EXPECT_EQ(run.result, 1u) << c.what << ": " << failure;
+      EXPECT_EQ(OutputFiles(), std::vector<std::string>{m_dir / "out/MP4/Summer.mp4"}) << c.what;
+      fs::remove_all(m_dir / "out/MP4");
+      continue;
+    }
+    EXPECT_EQ(run.result, 0u) << c.what;
+    EXPECT_EQ(failure, c.says) << c.what;
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{}) << c.what;
+  }
+}
+
+// A video output that was killed leaves its partial file; the next output into that folder
+// removes it, but not one that another run is writing (it holds its lock). Nothing that looks
+// finished is ever left.
+TEST_F(VideoOutputTest, PartialFilesOfAKilledRunAreRemoved) {
+  CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Summer");
+  rendertest::AddSlide(*album, Photo("one.jpg", 320, 240, RGB(200, 0, 0)), 1, 1, "Fade[TransitionLib]");
+  const std::string folder = m_dir / "out/MP4";
+  fs::create_directories(folder);
+  const std::string killed = folder + "/Trip_Winter.mp4.partial";
+  const std::string busy = folder + "/Other_Album.mp4.partial";
+  rendertest::WriteWholeFile(killed, "half a video");
+  rendertest::WriteWholeFile(busy, "a video being written");
+  const int held = open(busy.c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  CEncodeVideoDlg dlg;
+  const Run run = Encode(dlg);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
+  close(held);
+  std::vector<std::string> files = OutputFiles();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{busy, folder + "/Summer.mp4"}));
 }
 
 TEST(ShutdownComputer, AsksTheSessionToPowerOffWithoutForcingPrograms) {

@@ -233,6 +233,20 @@ TEST_F(MkisoRun, PathListGraftsOriginalsAndExtraFiles) {
   SetStarBurnDvdSettings(saved);
 }
 
+// The extra-files folder's name comes from the project file: one that climbs out of the disc's
+// root or into its other folders is not grafted as it stands.
+TEST(MkisoExtraFiles, FolderIsOneNameAtTheDiscsRoot) {
+  struct Case {
+    const char* named;
+    const char* onDisc;
+  };
+  const Case kCases[] = {
+      {"Bonus", "Bonus"},           {"", "ExtraFiles"},         {"../", "ExtraFiles"},
+      {"..", "ExtraFiles"},         {".", "ExtraFiles"},        {"../../etc", "ExtraFiles"},
+      {"VIDEO_TS/x", "ExtraFiles"}, {"a\\..\\b", "ExtraFiles"}, {"Été 2026", "Été 2026"}};
+  for (const Case& c : kCases) EXPECT_EQ(ExtraFilesFolderOnDisc(c.named), c.onDisc) << c.named;
+}
+
 TEST_F(MkisoRun, ImageCarriesLabelPublisherAndOriginals) {
   const std::string media = scratch / "media";
   MakeFiles(media, {{"a.jpg", 3000}});

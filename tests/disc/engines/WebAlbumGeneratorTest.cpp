@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -444,6 +447,140 @@ TEST(WebAlbumGenerator, TemplatesAreOpenedReadOnly) {
   EXPECT_TRUE(g_messages.empty());
   EXPECT_EQ(ReadWholeFile(dir / "out/slides/a.html"), "1>index.html");
   fs::permissions(dir / "t", fs::perms::owner_all);
+}
+
+// A template is a folder the user installed, maybe from an archive that keeps links: only its own
+// plain files reach the album made for publishing; anything else refuses the template in words
+// before anything is written.
+TEST(WebAlbumGenerator, TemplateBringsOnlyItsOwnPlainFiles) {
+  struct Case {
+    const char* what;
+    std::function<void(const ScratchDir&)> plant;  // into the template t, beside a good one
+    const char* style;                             // the chosen style sheet
+    const char* refused;                           // what the message names; null: the album is made
+  };
+  const auto link = [](const std::string& target, const std::string& at) {
+    fs::create_directories(fs::path(at).parent_path());
+    fs::create_symlink(target, at);
+  };
+  const Case kCases[] = {
+      {"plain files", [](const ScratchDir&) {}, "Light.css", nullptr},
+      {"a resource linked outside",
+       [&](const ScratchDir& d) { link(d / "secret/shadow", d / "t/res/shadow.txt"); }, "Light.css",
+       "res/shadow.txt (a link)"},
+      {"a style sheet linked outside",
+       [&](const ScratchDir& d) { link(d / "secret/shadow", d / "t/styles/Dark.css"); }, "Dark.css",
+       "styles/Dark.css (a link)"},
+      // Also a link to the template's own file: links are no plain files of it.
+      {"a link that stays inside",
+       [&](const ScratchDir& d) { link("../styles/Light.css", d / "t/res/light.css"); }, "Light.css",
+       "res/light.css (a link)"},
+      {"a relative link up and out",
+       [&](const ScratchDir& d) { link("../../secret/shadow", d / "t/res/up.css"); }, "Light.css",
+       "res/up.css (a link)"},
+      {"the res folder a link",
+       [&](const ScratchDir& d) {
+         fs::remove_all(d / "t/res");
+         link(d / "secret", d / "t/res");
+       },
+       "Light.css", "res/shadow (its folder res is a link)"},
+      {"a style name that climbs out", [](const ScratchDir&) {}, "../../secret/shadow",
+       "styles/../../secret/shadow (a name that leaves the template's folder)"},
+      {"a named pipe", [](const ScratchDir& d) { ASSERT_EQ(mkfifo((d / "t/res/pipe").c_str(), 0600), 0); },
+       "Light.css", "res/pipe (no plain file)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    MessagesCollected messages;
+    WriteText(dir / "secret/shadow", "root:$6$secret-hash:19000:0:99999:7:::\n");
+    WritePagingTemplate(dir, false);
+    WriteText(dir / "t/res/logo.svg", "<svg/>");
+    WriteText(dir / "t/res/sub/inner.txt", "folders are not copied");
+    WriteText(dir / "t/styles/Light.css", "body{}");
+    c.plant(dir);
+    Album album;
+    album.Add(MakePhoto(dir, "in/a.jpg", 40, 30));
+    WebAlbumSettings s = Settings(dir, album, 2, 2);
+    s.strStyleFile = c.style;
+    const int result = GenerateWebAlbum(&s);
+    if (c.refused == nullptr) {
+      EXPECT_EQ(result, 0);
+      EXPECT_TRUE(g_messages.empty());
+      EXPECT_EQ(ReadWholeFile(dir / "out/res/logo.svg"), "<svg/>");
+      EXPECT_EQ(ReadWholeFile(dir / "out/res/styles.css"), "body{}");
+      EXPECT_FALSE(fs::exists(dir / "out/res/sub"));
+      continue;
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(g_messages, std::vector<std::string>{
+                              "The web-album template t cannot be used: it holds " + std::string(c.refused) +
+                              ", and a template may bring only its own plain files into an "
+                              "album. No web album was made."});
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+}
+
+// A template's index grid is what it says in its default.ini: a grid whose cells overflow an int
+// once divided the album's photos by zero, or gave index pages without photos; such a template is
+// refused in words.
+TEST(WebAlbumGenerator, TemplateGridIsBounded) {
+  struct Case {
+    const char* size;
+    const char* fault;  // null: the album is made
+  };
+  const Case kCases[] = {
+      {"4x4", nullptr},
+      {"100x100", nullptr},
+      {"65536x65536",
+       "its index pages would hold 65536 rows of 65536 photos, and a page holds at most 100 rows of 100"},
+      {"46341x46341",
+       "its index pages would hold 46341 rows of 46341 photos, and a page holds at most 100 rows of 100"},
+      {"101x1", "its index pages would hold 101 rows of 1 photos, and a page holds at most 100 rows of 100"},
+      {"-1x4", "its index pages would hold -1 rows of 4 photos, and a page holds at most 100 rows of 100"},
+      {"99999999999x2",
+       "its default.ini gives the index grid as \"99999999999x2\", which is not two numbers"},
+      {"3x", "its default.ini gives the index grid as \"3x\", which is not two numbers"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.size);
+    ScratchDir dir;
+    MessagesCollected messages;
+    WriteText(dir / "root/Grid/default.ini", std::string("[default]\nSize=") + c.size + "\n");
+    WriteText(dir / "root/Grid/index.htt",
+              "<ca:rowiterator>[<ca:coliterator>$ImageID,</ca:coliterator>]</ca:rowiterator>");
+    WriteText(dir / "root/Grid/slide.htt", "$ImageID");
+    CWebTemplateManager::SetTemplateRootOverride((dir / "root").c_str());
+    CWebTemplateManager manager;
+    manager.ScanTemplates();
+    CWebTemplateManager::SetTemplateRootOverride(nullptr);
+    ASSERT_EQ(manager.SelectStyle(0), 1);
+    WebAlbumSettings s;
+    manager.LoadTemplateSettings(&s);
+    Album album;
+    for (int i = 0; i < 3; ++i) album.Add(MakePhoto(dir, "in/p" + std::to_string(i) + ".jpg", 40, 30));
+    s.pAlbum = album.album.get();
+    s.strOutputFolder = (dir / "out").c_str();
+    if (c.fault == nullptr) {
+      EXPECT_EQ(manager.Generate(s), 1);
+      EXPECT_TRUE(g_messages.empty());
+      EXPECT_NE(ReadWholeFile(dir / "out/index.html").find("1,2,3,"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(manager.Generate(s), 0);
+    EXPECT_EQ(g_messages,
+              std::vector<std::string>{std::string("The web-album template Grid cannot be used: ") + c.fault +
+                                       ". No web album was made."});
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    // Settings made elsewhere are held to the same grid.
+    s.strTemplateFault.Empty();
+    g_messages.clear();
+    if (std::string(c.fault).starts_with("its index pages")) {
+      EXPECT_EQ(GenerateWebAlbum(&s), 1);
+      EXPECT_EQ(g_messages.size(), 1u);
+      EXPECT_FALSE(fs::exists(dir / "out"));
+    }
+  }
 }
 
 }  // namespace

@@ -462,6 +462,33 @@ TEST(ProjectHelpers, LineEndsRoundTrip) {
   EXPECT_EQ(CDVDProject::FilterPathIllegalChar("/out/a:b"), "/out/a_b");
 }
 
+// The temporary folders and the photo cache hold the user's photos and paths: their base is the
+// user's alone, also when it was left open to others.
+TEST(ProjectHelpers, TemporaryBaseIsPrivate) {
+  ScratchDir dir;
+  struct Case {
+    const char* what;
+    bool exists;  // made open (0755) before
+  };
+  for (const Case& c : {Case{"made", false}, Case{"left open", true}}) {
+    const std::string base = dir / c.what;
+    if (c.exists) {
+      fs::create_directories(base);
+      fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    }
+    CDVDProject project;
+    project.Put_strTempFilePathBase(base.c_str());
+    ASSERT_FALSE(project.Get_strTempFilePath().IsEmpty());
+    EXPECT_EQ(fs::status(base).permissions() & fs::perms::mask, fs::perms::owner_all) << c.what;
+    const CString saved = CDVDProject::g_m_strAppTempPathBase;
+    CDVDProject::g_m_strAppTempPathBase = (base + "-cache").c_str();
+    (void)CDVDProject::GetZvCacheFolderBase();
+    CDVDProject::g_m_strAppTempPathBase = saved;
+    EXPECT_EQ(fs::status(base + "-cache").permissions() & fs::perms::mask, fs::perms::owner_all) << c.what;
+  }
+}
+
 TEST(ProjectHelpers, TemporaryFolderOfThisRun) {
   ScratchDir dir;
   CDVDProject project;

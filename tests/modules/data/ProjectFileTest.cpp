@@ -1,6 +1,11 @@
 // The r7m project file: a full round trip, damaged, newer and foreign files, missing media, failed
 // saves that keep the old file, and projects moved with their photos.
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -20,6 +25,7 @@
 #include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "tests/modules/data/DataFixtures.h"
+#include "tests/support/TestInChild.h"
 
 using namespace datatest;
 
@@ -495,6 +501,94 @@ TEST(ProjectFile, ADamagedFileIsToldInPlainWordsWithTheByte) {
   }
 }
 
+// Files nobody saved with this program: a disk image or film picked by mistake, and projects made
+// by hand with names and texts of megabytes (every list and caption measures them on each paint).
+// Each is refused in words after reading its beginning, in little memory.
+TEST(ProjectFile, HostileFilesAreRefusedBeforeTheyAreReadWhole) {
+  const auto child =
+      pictavo::test::RunTestInChild("ProjectFile.OpenHostileFiles", {{"PICTAVO_HOSTILE_PROJECTS", "1"}});
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_GT(child.peakKilobytes, 0);
+  // A 3 GB file once took 3.2 GB; the two of 2 MB are parsed whole, as they should be.
+  EXPECT_LT(child.peakKilobytes, 150 * 1024);
+  std::printf("hostile projects: peak %ld kB\n", child.peakKilobytes);
+}
+
+// The child of the test above.
+TEST(ProjectFile, OpenHostileFiles) {
+  if (std::getenv("PICTAVO_HOSTILE_PROJECTS") == nullptr)
+    GTEST_SKIP() << "runs in the child of HostileFilesAreRefusedBeforeTheyAreReadWhole";
+  ScratchDir dir;
+  const std::string huge(2 << 20, 'A');
+  const std::string head = "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\">";
+  struct Case {
+    const char* name;
+    std::string text;
+    off_t sparseSize;  // the file is then made this long without being written
+    const char* said;
+  };
+  const Case kCases[] = {
+      {"image.r7m", head, off_t{3} << 30,
+       "is not a project file of this program: it holds 3072 MB, and no project comes near 64 MB. The open "
+       "project was left as it was."},
+      {"zeros.r7m", "", off_t{3} << 30,
+       "is not a project file of this program. The open project was left as it was."},
+      {"name.r7m", head + "<album kind=\"photo\" name=\"" + huge + "\"/></pictavo_project>", 0,
+       "is damaged: it holds a name of 2097152 bytes, and one holds at most 4096. The open project was left "
+       "as "
+       "it was."},
+      {"label.r7m",
+       head + "<album kind=\"photo\"><slide type=\"2\" label=\"" + huge + "\"/></album></pictavo_project>", 0,
+       "is damaged: it holds a name of 2097152 bytes, and one holds at most 4096. The open project was left "
+       "as "
+       "it was."},
+      {"text.r7m",
+       head + "<album kind=\"photo\"><slide type=\"2\"><text><content>" + huge +
+           "</content></text></slide></album></pictavo_project>",
+       0,
+       "is damaged: it holds a text of 2097152 bytes, and one holds at most 65536. The open project was left "
+       "as "
+       "it was."},
+  };
+  for (const Case& c : kCases) {
+    const std::string path = dir / c.name;
+    WriteWholeFile(path, c.text);
+    if (c.sparseSize > 0) ASSERT_EQ(truncate(path.c_str(), c.sparseSize), 0) << c.name;
+    CDVDProject project;
+    AddPhotoAlbum(project, "Keep me");
+    CStringArray missing;
+    int count = 0;
+    EXPECT_FALSE(project.OpenFromFile(path.c_str(), count, missing, 0, -1)) << c.name;
+    EXPECT_EQ(std::string(CDVDProject::GetLastFileError()), path + " " + c.said) << c.name;
+    EXPECT_EQ(project.GetAlbum(0)->Get_strAlbumName(), "Keep me") << c.name;
+  }
+}
+
+// The disc-menu template is a file of the template folder: a name that reaches elsewhere is not
+// taken from a project file, which then keeps the default template.
+TEST(ProjectFile, AMenuTemplateNameStaysInsideTheTemplateFolder) {
+  ScratchDir dir;
+  struct Case {
+    const char* stored;
+    const char* read;
+  };
+  const Case kCases[] = {{"64Xmas.xml", "64Xmas.xml"},
+                         {"../../etc/passwd", ""},
+                         {"..\\..\\secret.xml", ""},
+                         {"/etc/passwd", ""},
+                         {"..", ""}};
+  for (const Case& c : kCases) {
+    const std::string path = dir / "menu.r7m";
+    WriteWholeFile(path, std::string("<pictavo_project format=\"1\"><disc_menu template=\"") + c.stored +
+                             "\"/><album kind=\"photo\" name=\"A\"/></pictavo_project>");
+    CDVDProject project;
+    CStringArray missing;
+    int count = 0;
+    ASSERT_TRUE(project.OpenFromFile(path.c_str(), count, missing, 0, -1)) << c.stored;
+    EXPECT_EQ(std::string(project.GetMenuTemplateName()), c.read) << c.stored;
+  }
+}
+
 TEST(ProjectFile, SlideDurationsOutOfTheAlbumsBoundsTakeTheAlbums) {
   ScratchDir dir;
   MakePhoto(dir, "a.jpg");  // slides of a missing photo are left out
@@ -662,6 +756,91 @@ TEST(ProjectFile, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_EQ(ReadWholeFile(file), "old contents") << c.what;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1) << c.what << ": a temporary file is left";
   }
+}
+
+// Saving over a file keeps what it was: its owner and group where the system lets them be kept (the
+// superuser over a file of another user), its permissions, and its being read-only, which only the
+// user's word overrides.
+TEST(ProjectFile, SavingOverAFileKeepsItsOwnerAndItsBeingReadOnly) {
+  const passwd* nobody = getpwnam("nobody");
+  struct Case {
+    const char* what;
+    bool otherOwner;  // the file is nobody's (when the test may give it away)
+    mode_t mode;
+    BOOL replaceReadOnly;
+    bool saved;
+  };
+  const Case kCases[] = {
+      {"own file", false, 0640, FALSE, true},
+      {"another user's file", true, 0600, FALSE, true},
+      {"read-only file", false, 0444, FALSE, false},
+      {"read-only file the user agreed to replace", false, 0444, TRUE, true},
+  };
+  for (const Case& c : kCases) {
+    if (c.otherOwner && (geteuid() != 0 || nobody == nullptr))
+      continue;  // only the superuser gives files away
+    Sample sample;
+    const std::string file = sample.dir / "trip.r7m";
+    WriteWholeFile(file, "old contents");
+    if (c.otherOwner) ASSERT_EQ(chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    const BOOL saved = sample.project.SaveToFile(file.c_str(), c.replaceReadOnly);
+    EXPECT_EQ(saved != FALSE, c.saved) << c.what;
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
+    EXPECT_EQ(after.st_gid, before.st_gid) << c.what;
+    EXPECT_EQ(after.st_mode & 07777, c.mode) << c.what;
+    if (c.saved) {
+      EXPECT_NE(ReadWholeFile(file).find("<pictavo_project"), std::string::npos) << c.what;
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_READ_ONLY)) << c.what;
+      EXPECT_EQ(std::string(CDVDProject::GetLastFileError()),
+                file + " is read-only. The file there was left as it was.")
+          << c.what;
+      EXPECT_EQ(ReadWholeFile(file), "old contents") << c.what;
+    }
+  }
+}
+
+// A save killed half-way leaves its hidden temporary file; the next open or save of that project
+// removes it once its writer is gone (nobody holds its lock), and leaves one being written.
+TEST(ProjectFile, TemporaryFilesOfAKilledSaveAreRemoved) {
+  Sample sample;
+  const std::string file = sample.dir / "trip.r7m";
+  ASSERT_TRUE(sample.project.SaveToFile(file.c_str()));
+  // A save killed before its rename: its writer, a child, dies holding the temporary file.
+  const std::string killed = sample.dir / ".trip.r7m.tmp-Kx81aQ";
+  const std::string busy = sample.dir / ".trip.r7m.tmp-Bz0c9w";
+  WriteWholeFile(killed, "<pictavo_project format=\"1\"><al");
+  WriteWholeFile(busy, "<pictavo_project format=\"1\"><al");
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    const int fd = open(killed.c_str(), O_RDWR);
+    _exit(fd >= 0 && flock(fd, LOCK_EX) == 0 ? 0 : 1);  // the lock goes with the process
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // A save under way in another copy of the program holds its own.
+  const int held = open(busy.c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  WriteWholeFile(sample.dir / ".other.r7m.tmp-Q1w2e3", "another project's");
+
+  ASSERT_TRUE(sample.project.SaveToFile(file.c_str()));
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(busy));
+  EXPECT_TRUE(fs::exists(sample.dir / ".other.r7m.tmp-Q1w2e3"));
+  close(held);
+  CDVDProject reopened;
+  CStringArray missing;
+  int count = 0;
+  ASSERT_TRUE(reopened.OpenFromFile(file.c_str(), count, missing, 0, -1));
+  EXPECT_FALSE(fs::exists(busy));
 }
 
 // A save to a place that cannot take the file says why in words, never as a bare error number,

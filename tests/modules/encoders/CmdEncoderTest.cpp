@@ -1,6 +1,16 @@
 // The console runner with the real ffmpeg: names, progress, cancel, failures.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
@@ -155,6 +165,56 @@ TEST(FfmpegRunner, StopMidRunEndsItAndReportsFailure) {
   EXPECT_FALSE(runner.m_bRunning);
   EXPECT_FALSE(runner.m_bError);  // stopped, not failed
   EXPECT_TRUE(runner.m_bUserCancel);
+}
+
+// An "ffmpeg" that is a wrapper starting the real work as its child: stopping it stops the child
+// too, which would otherwise run on orphaned (and hold the output streams open).
+TEST(FfmpegRunner, StopEndsWhatFfmpegStarted) {
+  const auto dir = std::filesystem::temp_directory_path() / ("runner-group-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string fifo = (dir / "child.pid").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  {
+    std::FILE* script = std::fopen((dir / "ffmpeg").c_str(), "w");
+    std::fputs("#!/bin/sh\nsleep 1000 &\necho $! > \"$PICTAVO_TEST_CHILD_FIFO\"\nwait\n", script);
+    std::fclose(script);
+  }
+  std::filesystem::permissions(dir / "ffmpeg", std::filesystem::perms::owner_all);
+  const std::string path = getenv("PATH");
+  setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
+  setenv("PICTAVO_TEST_CHILD_FIFO", fifo.c_str(), 1);
+  CFFMpegOpts opts;
+  EndlessCommand(opts);
+  CCmdEncoder runner(nullptr);
+  ASSERT_TRUE(runner.Open(opts, 1)) << runner.m_pszError;
+  setenv("PATH", path.c_str(), 1);
+  unsetenv("PICTAVO_TEST_CHILD_FIFO");
+
+  // The wrapper says which child it started.
+  const int in = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(in, 0);
+  std::string text;
+  for (pollfd p{in, POLLIN, 0}; text.find('\n') == std::string::npos && poll(&p, 1, kGuardMs) > 0;) {
+    char buffer[32];
+    const ssize_t n = read(in, buffer, sizeof buffer);
+    if (n > 0) text.append(buffer, static_cast<size_t>(n));
+    if (n == 0 && (p.revents & POLLHUP) != 0 && text.empty()) continue;
+  }
+  close(in);
+  const pid_t child = static_cast<pid_t>(std::atoi(text.c_str()));
+  ASSERT_GT(child, 0) << text;
+  const int watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+  ASSERT_GE(watch, 0);
+
+  runner.m_bUserCancel = TRUE;
+  runner.StopCmd();
+  ASSERT_EQ(WaitForSingleObject(runner.GetEndEvent(), kGuardMs), WAIT_OBJECT_0);
+  // The child's end makes its descriptor readable.
+  pollfd ended{watch, POLLIN, 0};
+  EXPECT_EQ(poll(&ended, 1, kGuardMs), 1) << "the wrapper's child still runs";
+  if (ended.revents == 0) kill(child, SIGKILL);
+  close(watch);
+  std::filesystem::remove_all(dir);
 }
 
 // The worker's situation: ffmpeg waits for a pipe nobody feeds, and Close (or the runner's end)

@@ -388,6 +388,53 @@ TEST_F(DiscMpeg, AudioIsAc3At48kOrLayerTwoAt44k) {
   }
 }
 
+// An ffmpeg that reads its input and exits with 0 over bytes no player reads has not made the
+// disc's sound or program stream: the job fails in words and leaves neither that file nor its
+// partial one.
+TEST_F(DiscMpeg, GarbageFromAnFfmpegThatEndsWellIsNoStream) {
+  const std::string bin = Path("fakebin");
+  fs::create_directories(bin);
+  std::FILE* script = std::fopen((bin + "/ffmpeg").c_str(), "w");
+  std::fputs(
+      "#!/bin/sh\nprev=; in=; out=\nfor a; do\n  if [ \"$prev\" = -i ] && [ -z \"$in\" ]; then in=$a; fi\n"
+      "  prev=$a; out=$a\ndone\ncat \"$in\" > /dev/null\nhead -c 300000 /dev/urandom > \"$out\"\nexit 0\n",
+      script);
+  std::fclose(script);
+  fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
+  std::FILE* video = std::fopen(Path("v.m2v").c_str(), "w");
+  std::fputs("a stream the stand-in reads", video);
+  std::fclose(video);
+  const std::string path = getenv("PATH");
+  setenv("PATH", (bin + ":" + path).c_str(), 1);
+  const std::string says =
+      "ffmpeg ended without an error, but what it wrote is no video or sound file that a player can read";
+
+  Events events;
+  PcmSource pcm(48000, 2);
+  _AC3_ENCODE_SE_PARAM param{};
+  param.hInput = pcm.readEnd;
+  param.hCancelEvent = events.cancel;
+  param.hDoneEvent = events.done;
+  param.nPcmBytes = 2ull * 48000 * 4;
+  param.nSampleRate = 48000;
+  param.nChannels = 2;
+  std::strcpy(param.szOutputFile, Path("a.ac3").c_str());
+  CAC3EncoderSE ac3;
+  ASSERT_TRUE(ac3.StartEncode(param));
+  ASSERT_EQ(WaitForSingleObject(events.done, kGuardMs), WAIT_OBJECT_0);
+  EXPECT_FALSE(ac3.IsSucceeded());
+  EXPECT_EQ(std::string(ac3.GetErrorText()), says);
+
+  CMultiplex mux;
+  EXPECT_EQ(
+      mux.Multiplex(Path("x.mpg").c_str(), Path("v.m2v").c_str(), nullptr, DISC_FORMAT_DVD, events.cancel, 0),
+      -1);
+  EXPECT_EQ(std::string(mux.GetErrorText()), says);
+  setenv("PATH", path.c_str(), 1);
+  fs::remove_all(bin);
+  EXPECT_EQ(Files(), std::vector<std::string>{"v.m2v"});
+}
+
 TEST_F(DiscMpeg, MultiplexMakesTheDiscsProgramStream) {
   Events events;
   ASSERT_TRUE(

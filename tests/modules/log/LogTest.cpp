@@ -55,6 +55,9 @@ TEST(Log, LinesFromAnyThreadArriveWholeAndInOrderPerThread) {
   for (auto& th : threads) th.join();
   pictavo::log::Flush();
 
+  // The log names the user's photos and folders: others cannot read it.
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::mask,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   const auto lines = ReadLines(path);
   ASSERT_EQ(lines.size(), 5u + kThreads * kLines);
   EXPECT_EQ(Text(lines[0]), "before open 1");

@@ -367,6 +367,42 @@ TEST_F(DrawTextTest, EllipsesKeepTextInsideTheRectangle) {
   EXPECT_STREQ(fits, "short");
 }
 
+// A caption of a million characters (an album named so in a project file) is shortened by measuring
+// each character a few times, not once per character dropped: that froze the album list.
+TEST_F(DrawTextTest, EllipsesMeasureEachCharacterAFewTimes) {
+  struct Case {
+    const char* what;
+    std::string text;
+    UINT format;
+    const char* ends;  // what the shortened text ends with
+  };
+  const size_t n = 20000;
+  std::string words;
+  while (words.size() < n) words += "ab ";
+  const Case kCases[] = {
+      {"end", std::string(n, 'A'), DT_END_ELLIPSIS, "A..."},
+      {"path", std::string(n, 'A') + "/beach.jpg", DT_PATH_ELLIPSIS, ".../beach.jpg"},
+      {"path with tabs", std::string(n, 'A') + "/x\ty.jpg", DT_PATH_ELLIPSIS | DT_EXPANDTABS, ".../x\ty.jpg"},
+      {"word", words, DT_WORD_ELLIPSIS, "ab..."},
+      {"word without spaces", std::string(n, 'A'), DT_WORD_ELLIPSIS, "A..."},
+  };
+  for (const Case& c : kCases) {
+    std::vector<char> text(c.text.begin(), c.text.end());
+    text.resize(text.size() + 5, '\0');
+    RECT r{0, 0, 120, 20};
+    const uint64_t before = pictavo::gdi::RealizedFont::AdvancesAsked();
+    DrawText(dc(), text.data(), -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_MODIFYSTRING | c.format);
+    const uint64_t asked = pictavo::gdi::RealizedFont::AdvancesAsked() - before;
+    // Each character measured a few times; dropping them one by one measured n * n / 2.
+    EXPECT_LT(asked, 10 * c.text.size()) << c.what;
+    const std::string shown = text.data();
+    EXPECT_TRUE(shown.ends_with(c.ends)) << c.what << ": " << shown;
+    if (shown.find('\t') != std::string::npos) continue;  // a text extent does not expand tabs
+    EXPECT_LE(Width(shown.c_str()), 120) << c.what << ": " << shown;
+    EXPECT_GT(Width(shown.c_str()), 60) << c.what << ": " << shown;
+  }
+}
+
 TEST_F(DrawTextTest, PrefixesUnderlineAndDoubleAmpersandsStay) {
   RECT r{0, 0, 0, 0};
   DrawText(dc(), "&File", -1, &r, DT_CALCRECT | DT_SINGLELINE);

@@ -1,0 +1,71 @@
+#include "modules/encoders/OutputCheck.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+namespace pictavo::encoders {
+
+namespace {
+
+struct InputCloser {
+  void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+
+int64_t ToMs(int64_t value, AVRational base) {
+  if (value == AV_NOPTS_VALUE || value <= 0) return 0;
+  return av_rescale_q(value, base, AVRational{1, 1000});
+}
+
+std::string Seconds(int64_t ms) {
+  return std::to_string((ms + 500) / 1000) + " s";
+}
+
+}  // namespace
+
+bool AboutTheLength(int64_t actualMs, int64_t expectedMs) {
+  const int64_t slack = std::max<int64_t>(2000, expectedMs / 10);
+  return actualMs >= expectedMs - slack && actualMs <= expectedMs + slack;
+}
+
+std::string JudgeFfmpegOutput(const std::string& path, const ExpectedOutput& expected) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return "it wrote nothing";
+  AVFormatContext* raw = nullptr;
+  if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
+    return "what it wrote is no video or sound file that a player can read";
+  std::unique_ptr<AVFormatContext, InputCloser> context(raw);
+  if (avformat_find_stream_info(context.get(), nullptr) < 0)
+    return "what it wrote is no video or sound file that a player can read";
+  bool video = false;
+  bool audio = false;
+  int64_t durationMs =
+      context->duration != AV_NOPTS_VALUE && context->duration > 0 ? context->duration / 1000 : 0;
+  for (unsigned i = 0; i < context->nb_streams; ++i) {
+    const AVStream* stream = context->streams[i];
+    const AVCodecParameters* codec = stream->codecpar;
+    // A stream the libraries found no codec for is no stream a player shows or plays.
+    if (codec->codec_id == AV_CODEC_ID_NONE) continue;
+    if (codec->codec_type == AVMEDIA_TYPE_VIDEO && codec->width > 0 && codec->height > 0) video = true;
+    if (codec->codec_type == AVMEDIA_TYPE_AUDIO && codec->sample_rate > 0) audio = true;
+    durationMs = std::max(durationMs, ToMs(stream->duration, stream->time_base));
+  }
+  if (expected.video && !video && expected.audio && !audio)
+    return "what it wrote is no video or sound file that a player can read";
+  if (expected.video && !video) return "what it wrote holds no picture";
+  if (expected.audio && !audio) return "what it wrote holds no sound";
+  // A length guessed from the bit rate says nothing; a length read from the streams does.
+  if (expected.durationMs > 0 && context->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE &&
+      !AboutTheLength(durationMs, expected.durationMs))
+    return "what it wrote lasts " + Seconds(durationMs) + " where " + Seconds(expected.durationMs) +
+           " were asked for";
+  return {};
+}
+
+}  // namespace pictavo::encoders

@@ -1,0 +1,25 @@
+// Whether a file ffmpeg wrote is what it was asked for. ffmpeg's exit status and its last words
+// say only that it ended well; a stand-in or a broken build can end well over bytes no player
+// reads. A file is called done only once the FFmpeg libraries find in it the streams it should
+// hold, of about the length it should have.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pictavo::encoders {
+
+struct ExpectedOutput {
+  bool video = false;      // a picture stream must be there
+  bool audio = false;      // a sound stream must be there
+  int64_t durationMs = 0;  // about this long; 0: any length
+};
+
+// Empty when the file at `path` holds what is expected; otherwise what is wrong with it, in words
+// that go after "ffmpeg ended without an error, but " ("what it wrote holds no sound").
+std::string JudgeFfmpegOutput(const std::string& path, const ExpectedOutput& expected);
+
+// Whether `actualMs` is about `expectedMs`: within a tenth, and at least two seconds either way.
+bool AboutTheLength(int64_t actualMs, int64_t expectedMs);
+
+}  // namespace pictavo::encoders

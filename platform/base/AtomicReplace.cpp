@@ -1,0 +1,171 @@
+#include "platform/base/AtomicReplace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/base/FileFaults.h"
+
+namespace pictavo {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporary name beside a target: hidden, so a folder listing does not show it as a project.
+std::string TemporaryPattern(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  return (folder == "/" ? std::string() : folder) + "/." + NameOf(target) + ".tmp-";
+}
+
+// The temporary file, locked by its writer until it is renamed or removed.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& target) : m_pattern(TemporaryPattern(target)) {}
+  ~TempFile() {
+    if (!m_path.empty()) ::unlink(m_path.c_str());
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  // Makes and locks a new file. A cleaner takes a file away only while it holds the lock, so one
+  // it took between the making and the locking has no links left: then another is made.
+  bool Create() {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      m_path = m_pattern + "XXXXXX";
+      m_fd = ::mkostemp(m_path.data(), O_CLOEXEC);
+      if (m_fd < 0) {
+        m_path.clear();
+        return false;
+      }
+      struct stat st {};
+      if (::flock(m_fd, LOCK_EX) == 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0) return true;
+      ::close(m_fd);
+      m_fd = -1;
+    }
+    m_path.clear();
+    errno = EAGAIN;
+    return false;
+  }
+  int Fd() const { return m_fd; }
+  const std::string& Path() const { return m_path; }
+  // After the rename the name is the target's: nothing is left to remove.
+  void Release() { m_path.clear(); }
+
+ private:
+  std::string m_pattern;
+  std::string m_path;
+  int m_fd = -1;
+};
+
+bool WriteAll(int fd, const unsigned char* data, size_t size) {
+  while (size > 0) {
+    if (faults::FileStepFails(faults::FileStep::kWrite)) return false;
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Gives the new file the old one's owner and group where the system allows it: the superuser may
+// give any, a user only a group of theirs. What cannot be kept is no reason to fail the save.
+void KeepOwner(int fd, const struct stat& old) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return;
+  if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return;
+  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  if (now.st_gid != old.st_gid) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
+
+}  // namespace
+
+int ReplaceFileAtomically(const std::string& target, std::span<const unsigned char> bytes,
+                          const AtomicReplaceOptions& options) {
+  // New files get the usual permissions, replaced files keep theirs, and their owner and group.
+  mode_t mode;
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  if (replacing) {
+    if (S_ISDIR(old.st_mode)) return EISDIR;
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = options.newFileMode & ~mask;
+  }
+
+  TempFile temp(target);
+  if (!temp.Create()) return errno;
+  // The owner first: a change of owner clears the set-id bits that the mode then puts back.
+  if (replacing) KeepOwner(temp.Fd(), old);
+  if (::fchmod(temp.Fd(), mode) != 0 || !WriteAll(temp.Fd(), bytes.data(), bytes.size()) ||
+      faults::FileStepFails(faults::FileStep::kFlush) || ::fsync(temp.Fd()) != 0)
+    return errno;
+  // Renamed while still locked, so no cleaner can take it in between.
+  if (faults::FileStepFails(faults::FileStep::kRename) || ::rename(temp.Path().c_str(), target.c_str()) != 0)
+    return errno;
+  temp.Release();
+
+  // Make the rename itself durable; the data already are.
+  const std::string folder = FolderOf(target);
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return 0;
+}
+
+bool IsReadOnlyFile(const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::geteuid() == 0) return (st.st_mode & 0222) == 0;
+  return ::access(target.c_str(), W_OK) != 0 && errno == EACCES;
+}
+
+int RemoveStaleTemporaries(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const std::string prefix = "." + NameOf(target) + ".tmp-";
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + 6) continue;
+    const std::string path = (folder == "/" ? std::string() : folder) + "/" + std::string(name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    // Held by a writer: it is being written. Free: its writer is gone, and holding the lock keeps
+    // a new writer from taking it up while it is removed.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlink(path.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  ::closedir(listing);
+  return removed;
+}
+
+}  // namespace pictavo
