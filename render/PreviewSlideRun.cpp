@@ -22,7 +22,7 @@ void PreviewSlideRun::PlanOnly(const CDVDAlbumImage& album, SIZE frameSize,
   m_album = &album;
   m_frameSize = frameSize;
   SlidePlanRules rules;
-  rules.fps = kPreviewFps;
+  rules.rate = {kPreviewFps, 1};
   rules.frameSize = frameSize;
   rules.background = album.Get_clrBackground();
   rules.antiFlicker = antiFlicker;

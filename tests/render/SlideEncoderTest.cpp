@@ -9,6 +9,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/ProjectOptions.h"
+#include "modules/yuv/StreamFormat.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/Wait.h"
@@ -53,14 +54,14 @@ class SlideEncoderTest : public ::testing::Test {
 
   // Runs the encoder on `album` into a file and reads the frames back, sampled near a corner.
   rendertest::YuvStream Encode(CDVDAlbumImage* album, int mode = DVD_OUTPUT_PROFILE_GROUP,
-                               HWND progress = nullptr, int outputWidth = kWidth) {
+                               HWND progress = nullptr, int outputWidth = kWidth, int tvSystem = 1) {
     const std::string path = m_dir / "frames.y4m";
     HANDLE output = CreateFile(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(output, INVALID_HANDLE_VALUE);
     ResetEvent(m_done);
     CSlideEncoder encoder(1);
-    encoder.SetOutputSize(outputWidth, kHeight, 1, 0);
+    encoder.SetOutputSize(outputWidth, kHeight, tvSystem, 0);
     encoder.SetRenderSize(outputWidth, kHeight);
     const _tagSlideEncodeParam param{album, progress, m_cancel, m_done, output, 0, mode, FALSE};
     EXPECT_TRUE(encoder.Start(param));
@@ -183,6 +184,54 @@ TEST_F(SlideEncoderTest, EverySlideGetsItsTransitionAndDisplaySecondsOfFrames) {
     if (c.credits > 0) want.emplace_back(-1, c.credits * m_fps);
     EXPECT_EQ(Runs(stream), want) << "slides " << c.slides.size();
   }
+}
+
+// An NTSC disc plays 30000 frames in 1001 seconds: every part of the album (title, slides,
+// credits) gets the frames between the running times it starts and ends at, so the last picture
+// ends with the sound, however long the album.
+TEST_F(SlideEncoderTest, NtscDiscFramesKeepTimeWithTheSound) {
+  struct Case {
+    int title;
+    std::vector<int> slides;  // seconds each, cut from one to the next
+    int credits;
+  };
+  const Case kCases[] = {{0, {40}, 0}, {1, {13, 17, 11}, 2}};
+  constexpr pictavo::yuv::Fraction kNtsc{30000, 1001};
+  const auto framesAt = [&](long long seconds) {
+    return static_cast<int>(pictavo::yuv::FramesAt(seconds, kNtsc));
+  };
+  const int outputType = GetProject()->GetEmOutputType();  // the project outlives the test
+  for (const auto& c : kCases) {
+    GetProject()->NewProject();
+    GetProject()->SetEmOutputType(DVD_OUTPUT_DVD);
+    GetProject()->GetOptionsData()->nTVSystem = 0;
+    GetProject()->GetOptionsData()->bCropEnable = 0;
+    CDVDAlbumImage* album = AddPhotoAlbum(*GetProject(), "NTSC");
+    for (size_t i = 0; i < c.slides.size(); ++i)
+      AddSlide(*album, Photo(static_cast<int>(i)), 0, c.slides[i], "None[TransitionLib]");
+    for (auto [settings, seconds] : {std::pair{album->GetAlbumEffect()->GetTitleSettings(), c.title},
+                                     std::pair{album->GetAlbumEffect()->GetCreditSettings(), c.credits}}) {
+      settings->bEnabled = seconds > 0;
+      settings->nDuration = seconds;
+      settings->clrBackground = RGB(0, 0, 0);
+    }
+    const auto stream = Encode(album, DVD_OUTPUT_DVD, nullptr, kWidth, 0);
+    const int seconds = album->GetTotalLength();
+    SCOPED_TRACE(std::to_string(seconds) + " s");
+    EXPECT_NE(stream.header.find(" F30000:1001 "), std::string::npos) << stream.header;
+    EXPECT_EQ(stream.frames, static_cast<size_t>(framesAt(seconds)));
+    std::vector<std::pair<int, int>> want;
+    int at = 0;
+    if (c.title > 0) want.emplace_back(-1, framesAt(c.title));
+    at += c.title;
+    for (size_t i = 0; i < c.slides.size(); ++i) {
+      want.emplace_back(static_cast<int>(i), framesAt(at + c.slides[i]) - framesAt(at));
+      at += c.slides[i];
+    }
+    if (c.credits > 0) want.emplace_back(-1, framesAt(at + c.credits) - framesAt(at));
+    EXPECT_EQ(Runs(stream), want);
+  }
+  GetProject()->SetEmOutputType(outputType);
 }
 
 TEST_F(SlideEncoderTest, ATransitionRunsOverItsSecondsThenTheSlideShowsAlone) {
