@@ -2,6 +2,8 @@
 // what the planned frames show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +21,46 @@ using pictavo::render::SlideFrameJob;
 using pictavo::render::SlidePlanRules;
 using pictavo::yuv::Fraction;
 using pictavo::yuv::FramesAt;
+
+// A PNG photo drawn by `colour(x, y)`.
+template <class Colour>
+std::string DrawnPhoto(const std::string& path, int w, int h, Colour&& colour) {
+  CxImage photo;
+  photo.Create(static_cast<DWORD>(w), static_cast<DWORD>(h), 24);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) photo.SetPixelColor(x, h - 1 - y, colour(x, y));
+  EXPECT_TRUE(photo.Save(path.c_str(), CXIMAGE_FORMAT_PNG)) << path;
+  return path;
+}
+
+// The album's slides as the video makes them, in frames of `size` at 25 a second.
+std::vector<CxImage> FramesOf(const CDVDAlbumImage& album, SIZE size) {
+  SlidePlanRules rules;
+  rules.rate = {25, 1};
+  rules.frameSize = size;
+  rules.background = album.Get_clrBackground();
+  SlideFrameJob job;
+  job.album = &album;
+  job.renderSize = size;
+  job.frameSize = size;
+  job.background = rules.background;
+  PlanSlides(album, rules, job);
+  std::vector<CxImage> frames;
+  pictavo::render::SlideFramePipeline pipeline(job);
+  pipeline.Run(
+      [&](CxImage& frame, int) {
+        frames.emplace_back(frame);
+        return true;
+      },
+      1);
+  return frames;
+}
+
+// Red, green and blue of a frame's pixel, (0, 0) at the top left.
+std::array<int, 3> PixelOf(const CxImage& frame, int x, int y) {
+  const RGBQUAD q = frame.GetPixelColor(x, static_cast<long>(frame.GetHeight()) - 1 - y);
+  return {q.rgbRed, q.rgbGreen, q.rgbBlue};
+}
 
 // Each slide's frames are cut where the running time falls at the video's rate, counted from the
 // video's start (the title comes first): a half-hour album of 7-second slides at 30000:1001 ends
@@ -61,6 +103,54 @@ TEST(SlidePlanner, SlidesAreCutWhereTheRunningTimeFalls) {
     EXPECT_EQ(total, at(start) - at(0)) << what;
     const double late = static_cast<double>(at(start)) * c.rate.den / c.rate.num - (c.title + start);
     EXPECT_LE(std::abs(late), 0.5 * c.rate.den / c.rate.num) << what;
+  }
+  GetProject()->NewProject();
+}
+
+// Where the photo lies comes from its fit, not from its pixels: a photo of the frame's shape whose
+// left edge is black (the album's background) fills the frame as it was put, with no bar on the
+// other side, whether the edge is a wide band or a ramp's few first columns.
+TEST(SlidePlanner, APhotoWithAnEdgeOfTheBackgroundColourShowsWhereItWasPut) {
+  struct Case {
+    const char* what;
+    int black;  // columns at the left
+    bool ramp;  // a grey ramp after them, else red with a white line at x = 160
+  };
+  const Case kCases[] = {{"a 50-column black band", 50, false}, {"a ramp after 6 black columns", 6, true}};
+  rendertest::ScratchDir dir;
+  constexpr int kW = 320, kH = 240;
+  const auto rampAt = [](int x, int black) { return 20 + 3 * (x - black); };
+  for (const Case& c : kCases) {
+    GetProject()->NewProject();
+    CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Edges");
+    ASSERT_EQ(album->Get_clrBackground(), RGB(0, 0, 0));
+    rendertest::AddSlide(*album,
+                         DrawnPhoto(dir / (std::to_string(c.black) + ".png"), kW, kH,
+                                    [&](int x, int) -> COLORREF {
+                                      if (x < c.black) return RGB(0, 0, 0);
+                                      if (c.ramp) {
+                                        const int v = std::min(255, rampAt(x, c.black));
+                                        return RGB(v, v, v);
+                                      }
+                                      return x == 160 ? RGB(255, 255, 255) : RGB(200, 60, 40);
+                                    }),
+                         0, 1, "");
+    const std::vector<CxImage> frames = FramesOf(*album, SIZE{kW, kH});
+    ASSERT_EQ(frames.size(), 25u) << c.what;
+    const CxImage& frame = frames[12];
+    int firstLit = 0;
+    while (firstLit < kW && PixelOf(frame, firstLit, kH / 2)[0] < 10) ++firstLit;
+    EXPECT_NEAR(firstLit, c.black, 1) << c.what << ": where the photo's own black ends";
+    EXPECT_GT(PixelOf(frame, kW - 1, kH / 2)[0], 10) << c.what << ": no bar on the right";
+    if (c.ramp) {
+      for (const int x : {20, 40, 70})
+        EXPECT_NEAR(PixelOf(frame, x, kH / 2)[1], rampAt(x, c.black), 3) << c.what << " at " << x;
+    } else {
+      int brightest = 0;
+      for (int x = 0; x < kW; ++x)
+        if (PixelOf(frame, x, kH / 2)[1] > PixelOf(frame, brightest, kH / 2)[1]) brightest = x;
+      EXPECT_NEAR(brightest, 160, 1) << c.what << ": the white line";
+    }
   }
   GetProject()->NewProject();
 }
