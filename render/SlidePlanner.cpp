@@ -1,6 +1,7 @@
 #include "render/SlidePlanner.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "modules/data/DVDAlbumImage.h"
 #include "render/SlideFramePipeline.h"
@@ -48,6 +49,13 @@ _tagPanZoomWorkParamEx MakeSlideMotion(const CDVDAlbumImage& album, int index, i
   return param;
 }
 
+bool ShowsNothing(TransitionEntryFactory factory) {
+  if (factory == nullptr) return true;
+  // The built-in cut is the one transition with tag 0; plug-ins' tags start at 1000.
+  const std::unique_ptr<CTransition> transition(factory());
+  return transition == nullptr || transition->GetBitmapTag() == 0;
+}
+
 void PlanSlides(const CDVDAlbumImage& album, const SlidePlanRules& rules, SlideFrameJob& job) {
   const auto one = [&](int i) { return static_cast<long long>(album.Get_nOneDuration(i)); };
   const auto two = [&](int i) { return static_cast<long long>(album.Get_nTwoDuration(i)); };
@@ -71,6 +79,13 @@ void PlanSlides(const CDVDAlbumImage& album, const SlidePlanRules& rules, SlideF
     slide.motion.nFrames = frameAt(start + one(i) + two(i) + one(i + 1)) - first;
     slide.outgoingOffset = i > 0 ? job.slides[static_cast<size_t>(i) - 1].frames : frameAt(two(-1) + one(-1));
     start += one(i) + two(i);
+  }
+  // With the transitions all chosen: a slide that nothing of shows after its own frames (the next
+  // one cuts in, or it is the last) ends its motion on its last frame.
+  for (int i = 0; i < n; ++i) {
+    SlidePlan& slide = job.slides[static_cast<size_t>(i)];
+    if (i + 1 == n || ShowsNothing(job.slides[static_cast<size_t>(i) + 1].factory))
+      slide.motion.nFrames = slide.frames;
   }
 }
 

@@ -34,10 +34,14 @@ TransitionEntryFactory PickSlideTransition(const CDVDAlbumImage& album, int inde
 // `applySlide` the slide's own motion (automatic: a random preset when the album asks for one).
 _tagPanZoomWorkParamEx MakeSlideMotion(const CDVDAlbumImage& album, int index, int frames, bool applySlide,
                                        const SlidePlanRules& rules);
+// True for a cut: no transition, or the built-in "None", which shows the incoming picture at once.
+bool ShowsNothing(TransitionEntryFactory factory);
 // Fills job.slides and job.before, in slide order (every random choice made here). A slide's
 // frames are cut where the running time falls, counted from the video's start, so that the
 // pictures keep time with the sound at any rate (29.97 frames a second included). A slide's
-// motion spans its transition in, its own time and the transition out of it.
+// motion spans its transition in, its own time and the transition out of it; where nothing of it
+// shows after its own frames (the next slide cuts in, or it is the last) it ends on its last frame,
+// so a motion placed by hand reaches its end rectangle.
 void PlanSlides(const CDVDAlbumImage& album, const SlidePlanRules& rules, SlideFrameJob& job);
 
 }  // namespace pictavo::render

@@ -155,4 +155,49 @@ TEST(SlidePlanner, APhotoWithAnEdgeOfTheBackgroundColourShowsWhereItWasPut) {
   GetProject()->NewProject();
 }
 
+// A motion placed by hand ends on its end rectangle on the last frame its slide shows when
+// nothing of the slide shows after it: the next slide cuts in, or the album ends. A white square
+// right of the photo's centre, where the end rectangle (zoom 150 %, panned 20 % left and 10 %
+// down) puts it on a 320 x 240 frame: (160 - 64 + 80 x 1.5, 120 + 24) = (216, 144).
+TEST(SlidePlanner, AMotionEndsOnTheLastFrameShownWhereTheNextSlideCutsIn) {
+  struct Case {
+    const char* what;
+    const char* next;  // the next slide's transition, nullptr: no next slide
+  };
+  const Case kCases[] = {{"a cut to the next slide", "None[TransitionLib]"},
+                         {"the album's last slide", nullptr}};
+  rendertest::LoadTransitions();
+  rendertest::ScratchDir dir;
+  constexpr int kW = 320, kH = 240;
+  const std::string marked = DrawnPhoto(dir / "marked.png", kW, kH, [](int x, int y) -> COLORREF {
+    return std::abs(x + 0.5 - 240) < 4 && std::abs(y + 0.5 - 120) < 4 ? RGB(255, 255, 255) : RGB(60, 60, 60);
+  });
+  const std::string plain = DrawnPhoto(dir / "plain.png", kW, kH, [](int, int) { return RGB(60, 60, 60); });
+  _tagPhotoPanZoomSaveParam motion;
+  motion.fEndPanX = -20;
+  motion.fEndPanY = 10;
+  motion.fEndZoom = 150;
+  for (const Case& c : kCases) {
+    GetProject()->NewProject();
+    CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Motion");
+    rendertest::AddSlide(*album, marked, 1, 2, "None[TransitionLib]")
+        ->Set_nPanZoom(DVD_PANZOOM_CUSTOM, &motion);
+    if (c.next != nullptr) rendertest::AddSlide(*album, plain, 1, 1, c.next);
+    const std::vector<CxImage> frames = FramesOf(*album, SIZE{kW, kH});
+    ASSERT_GE(frames.size(), 75u) << c.what;
+    // The square's centre of brightness on the slide's last frame.
+    const CxImage& last = frames[74];
+    double sum = 0, sx = 0, sy = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const double v = std::max(0, PixelOf(last, x, y)[1] - 60);
+        sum += v, sx += v * (x + 0.5), sy += v * (y + 0.5);
+      }
+    ASSERT_GT(sum, 0) << c.what;
+    EXPECT_NEAR(sx / sum, 216, 1.0) << c.what;
+    EXPECT_NEAR(sy / sum, 144, 1.0) << c.what;
+  }
+  GetProject()->NewProject();
+}
+
 }  // namespace
