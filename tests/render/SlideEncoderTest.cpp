@@ -240,8 +240,9 @@ TEST_F(SlideEncoderTest, ATransitionRunsOverItsSecondsThenTheSlideShowsAlone) {
   AddSlide(*album, Photo(2), 2, 1, "Fade[TransitionLib]");
   const auto stream = Encode(album);
   ASSERT_EQ(stream.frames, static_cast<size_t>(6 * m_fps));
-  // Frames that differ from the one before, as ranges: a fade changes every frame after its
-  // first (which shows the outgoing picture); a still slide changes none.
+  // Frames that differ from the one before, as ranges: a fade changes every frame from its first
+  // to the first one after it (none of its frames holds either picture still); a still slide
+  // changes none.
   std::vector<std::pair<int, int>> changes;
   for (size_t k = 1; k < stream.samples.size(); ++k) {
     if (stream.samples[k] == stream.samples[k - 1]) continue;
@@ -252,8 +253,7 @@ TEST_F(SlideEncoderTest, ATransitionRunsOverItsSecondsThenTheSlideShowsAlone) {
       changes.emplace_back(frame, frame);
   }
   const int secondFade = 3 * m_fps;  // after the first fade (1 s) and the first slide alone (2 s)
-  const std::vector<std::pair<int, int>> want = {{1, m_fps - 1},
-                                                 {secondFade + 1, secondFade + 2 * m_fps - 1}};
+  const std::vector<std::pair<int, int>> want = {{1, m_fps}, {secondFade, secondFade + 2 * m_fps}};
   EXPECT_EQ(changes, want);
   EXPECT_TRUE(Near(stream.samples[0], YuvOf(RGB(0, 0, 0)))) << "the first fade starts from the background";
   EXPECT_TRUE(Near(stream.samples[static_cast<size_t>(m_fps)], YuvOf(kColours[0])));
