@@ -2,6 +2,7 @@
 // frame size, photos that cannot be read, cancelling, and the still-frame mode.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/ProjectOptions.h"
-#include "modules/yuv/StreamFormat.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/Wait.h"
@@ -196,10 +196,8 @@ TEST_F(SlideEncoderTest, NtscDiscFramesKeepTimeWithTheSound) {
     int credits;
   };
   const Case kCases[] = {{0, {40}, 0}, {1, {13, 17, 11}, 2}};
-  constexpr pictavo::yuv::Fraction kNtsc{30000, 1001};
-  const auto framesAt = [&](long long seconds) {
-    return static_cast<int>(pictavo::yuv::FramesAt(seconds, kNtsc));
-  };
+  // The frame showing at a time from the video's start, worked out here on its own.
+  const auto framesAt = [](long long seconds) { return static_cast<int>(std::llround(seconds * 30000.0 / 1001.0)); };
   const int outputType = GetProject()->GetEmOutputType();  // the project outlives the test
   for (const auto& c : kCases) {
     GetProject()->NewProject();
