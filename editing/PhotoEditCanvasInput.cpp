@@ -25,14 +25,8 @@ bool IsCaption(const CString& text) {
 }
 
 COLORREF EditColour(const _DVDImageTextFont& font) {
-  switch (font.effect.brush.nBrushType) {
-    case 0:
-      return font.effect.brush.clrSolid;
-    case 1:
-      return font.effect.brush.clrGradient1;
-    default:
-      return font.clrText;
-  }
+  // The letters' colour: the text's own over a solid brush, else the gradient's first colour.
+  return font.effect.brush.nBrushType == 1 ? font.effect.brush.clrGradient1 : font.clrText;
 }
 
 }  // namespace

@@ -354,6 +354,11 @@ void CPhotoEditOperTextPage::ApplyEffectStyle(int nIndex) {
   _DVDImageTextFont& r = *m_pTextFont;
   const _DVDImageTextFont before = r;
   r.effect = *style;
+  // The style's colours become the text's own, which the colour buttons show and the text draws.
+  r.clrText = *m_pTextColor = BrushColour(style->brush);
+  r.clrShadow = *m_pShadowColor = BrushColour(style->shadowBrush);
+  m_btnTextColor.Invalidate();
+  m_btnShadowColor.Invalidate();
   r.bShadow = m_bShadow = style->bShadow;
   r.bBold = m_bBold = style->bBold;
   r.bItalic = m_bItalic = style->bItalic;

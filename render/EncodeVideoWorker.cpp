@@ -447,7 +447,6 @@ int CEncodeVideoDlg::EncodeImageAlbum(CDVDAlbumImage* pAlbum, int* pFailed) {
   const CAVOutputProfile* profile = AlbumProfile(pAlbum);
   if (profile == nullptr) return 0;
   CDVDProject* project = GetProject();
-  const int fps = project->Get_nFramesPerSecond();
   const int seconds = pAlbum->GetTotalLength();
   HANDLE videoDone = m_hWorkerEvents[0];
   HANDLE audioDone = m_hWorkerEvents[1];
@@ -464,8 +463,8 @@ int CEncodeVideoDlg::EncodeImageAlbum(CDVDAlbumImage* pAlbum, int* pFailed) {
   bool broken = false;
   CDSTLAudio audio;
   CSlideEncoder encoder(1);
-  m_nAlbumFrameTotal = static_cast<ULONGLONG>(seconds) * static_cast<ULONGLONG>(fps) +
-                       (pAlbum->GetImageCount() == 0 ? static_cast<ULONGLONG>(kNoPhotosSeconds) * fps : 0);
+  m_nAlbumFrameTotal = static_cast<ULONGLONG>(project->FramesOfSeconds(
+      seconds + (pAlbum->GetImageCount() == 0 ? static_cast<long long>(kNoPhotosSeconds) : 0)));
   m_nWaitCount = 3;
 
   if (!Connect(pcm)) {

@@ -22,7 +22,7 @@ void PreviewSlideRun::PlanOnly(const CDVDAlbumImage& album, SIZE frameSize,
   m_album = &album;
   m_frameSize = frameSize;
   SlidePlanRules rules;
-  rules.fps = kPreviewFps;
+  rules.rate = {kPreviewFps, 1};
   rules.frameSize = frameSize;
   rules.background = album.Get_clrBackground();
   rules.antiFlicker = antiFlicker;
@@ -121,6 +121,7 @@ bool PreviewSlideRun::Prepare(const CDVDAlbumImage& album, CSlidePrefetcher& pre
   _tagPanZoomWorkParamEx motion = plan.motion;
   motion.pSrcImage = m_pictureB;
   m_engineB->SetPanZoomExWorkParam(motion);
+  m_engineB->SetPhotoPlace(prefetcher.PhotoPlaceOf(m_pictureB));
   m_transitionEnd = static_cast<unsigned>(plan.transitionFrames);
   m_panZoomEnd = static_cast<unsigned>(plan.frames);
   // The first frame before the clock starts: the engines' and the transition's frames are made
@@ -159,7 +160,9 @@ bool PreviewSlideRun::SwitchSlide() {
   m_pictureB = next;
   _tagPanZoomWorkParamEx motion = plan.motion;
   motion.pSrcImage = m_pictureB;
-  (m_bCurrentIsB ? *m_engineA : *m_engineB).SetPanZoomExWorkParam(motion);
+  CPanZoomExIPP& engine = m_bCurrentIsB ? *m_engineA : *m_engineB;
+  engine.SetPanZoomExWorkParam(motion);
+  engine.SetPhotoPlace(m_prefetcher->PhotoPlaceOf(m_pictureB));
   m_bCurrentIsB = !m_bCurrentIsB;
   m_slide = i + 1;
   m_transitionEnd = static_cast<unsigned>(plan.transitionFrames);

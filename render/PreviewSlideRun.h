@@ -82,8 +82,8 @@ class PreviewSlideRun {
   CSlidePrefetcher* m_prefetcher = nullptr;
   SlideFrameJob m_job;
   SIZE m_frameSize{};
-  std::unique_ptr<CPanZoomEx> m_engineA;
-  std::unique_ptr<CPanZoomEx> m_engineB;
+  std::unique_ptr<CPanZoomExIPP> m_engineA;
+  std::unique_ptr<CPanZoomExIPP> m_engineB;
   bool m_bCurrentIsB = true;  // engine B holds the current slide, A the outgoing one
   std::unique_ptr<CTransition> m_transition;
   std::future<std::unique_ptr<CTransition>> m_transitionAhead;  // the next slide's, being made

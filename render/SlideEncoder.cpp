@@ -115,7 +115,7 @@ BOOL CSlideEncoder::Start(const _tagSlideEncodeParam& param) {
   m_bFlush = param.bFlush;
   const CDVDProject* project = GetProject();
   const int seconds = m_pAlbum != nullptr ? m_pAlbum->GetTotalLength() : 0;
-  m_nFrameCounter = SaturatedTotal(static_cast<long long>(seconds) * project->Get_nFramesPerSecond());
+  m_nFrameCounter = project->FramesOfSeconds(seconds);
   m_dwResult = ERROR_IO_PENDING;
 
   pictavo::kernel::ThreadStart start;
@@ -174,9 +174,15 @@ void CSlideEncoder::PostProgress(WPARAM done, LPARAM expected) const {
   if (m_hProgressWnd != nullptr) PostMessage(m_hProgressWnd, WM_SLIDE_ENCODE_PROGRESS, done, expected);
 }
 
+int CSlideEncoder::FramesBetween(long long fromSeconds, long long toSeconds) const {
+  return SaturatedTotal(pictavo::yuv::FramesAt(toSeconds, m_rate) -
+                        pictavo::yuv::FramesAt(fromSeconds, m_rate));
+}
+
 pictavo::render::SlidePlanRules CSlideEncoder::PlanRules() const {
   pictavo::render::SlidePlanRules rules;
-  rules.fps = m_nFps;
+  rules.rate = m_rate;
+  rules.startSeconds = m_pAlbum->Get_nTitleDuration();
   rules.frameSize = SIZE{m_nFrameWidth, m_nFrameHeight};
   rules.background = m_clrBackground;
   rules.antiFlicker = GetProject()->GetOptionsData()->bAntiFlicker;
@@ -198,12 +204,13 @@ bool CSlideEncoder::BeginRun(const char* logFormat) {
   const CDVDProject* project = GetProject();
   const _PROJECT_OPTIONS_DATA& options = *project->GetOptionsData();
   m_nFps = std::max(1, project->Get_nFramesPerSecond());
+  m_rate = project->GetFrameRate();
   m_clrBackground = m_pAlbum->Get_clrBackground();
   const bool tvMode = m_nMode == DVD_OUTPUT_DVD || m_nMode == DVD_OUTPUT_SVCD || m_nMode == DVD_OUTPUT_VCD;
   m_bSinkReady = tvMode ? m_sink.InitYUV(m_hOutput, m_nOutputWidth, m_nOutputHeight, m_nTVValue,
                                          m_clrBackground, options.bAntiFlicker)
                         : m_sink.InitYUV(m_hOutput, m_nOutputWidth, m_nOutputHeight,
-                                         static_cast<double>(m_nFps), m_clrBackground, 1);
+                                         static_cast<double>(m_rate.num) / m_rate.den, m_clrBackground, 1);
   if (!m_bSinkReady) {
     const DWORD error = GetLastError();
     WriteErrorLog("Encode YUV video: the frame writer could not start (error %u)",
@@ -233,13 +240,15 @@ bool CSlideEncoder::BeginRun(const char* logFormat) {
   return m_dwResult == ERROR_IO_PENDING;
 }
 
-// Titles or credits: their seconds x fps frames, each drawn by the album effect or, where it
-// gives none, the background, so that the pictures keep time with the sound.
+// Titles or credits: the frames of their seconds where they fall in the video, each drawn by the
+// album effect or, where it gives none, the background, so that the pictures keep time with the
+// sound.
 void CSlideEncoder::RenderTextFrames(bool credits) {
   CAlbumEffect* effect = m_pAlbum->GetAlbumEffect();
-  const int frames = SaturatedTotal(
-      static_cast<long long>(credits ? m_pAlbum->Get_nCreditDuration() : m_pAlbum->Get_nTitleDuration()) *
-      m_nFps);
+  const long long title = m_pAlbum->Get_nTitleDuration();
+  const long long start = credits ? title + m_pAlbum->Get_nSlideshowLen(-1) : 0;
+  const long long end = credits ? start + m_pAlbum->Get_nCreditDuration() : title;
+  const int frames = FramesBetween(start, end);
   if (frames <= 0 || Cancelled()) return;
   const bool started = credits ? effect->StartCreditEffect() : effect->StartTitleEffect();
   for (int k = 0; k < frames; ++k) {
@@ -280,11 +289,11 @@ UINT CSlideEncoder::RunSlideshow() {
   const int n = m_pAlbum->GetImageCount();
   bool completed = false;
   if (BeginRun("Encode YUV video(%d)...")) {
-    const int fps = m_nFps;
     m_nFrameCounter = 0;
     m_dwStartTick = GetTickCount();
     m_dwEndTick = m_dwStartTick - 1;
-    const LPARAM expected = static_cast<LPARAM>(m_pAlbum->Get_nSlideshowLen(-1)) * fps;
+    const long long title = m_pAlbum->Get_nTitleDuration();
+    const LPARAM expected = FramesBetween(title, title + m_pAlbum->Get_nSlideshowLen(-1));
     if (n > 0 && !Cancelled()) {
       pictavo::render::SlideFrameJob job;
       job.album = m_pAlbum;
@@ -307,14 +316,15 @@ UINT CSlideEncoder::RunSlideshow() {
     } else if (n == 0) {
       CxImage picture;
       pictavo::render::MakeNoPhotosPicture(picture, SIZE{m_nFrameWidth, m_nFrameHeight});
-      const int frames = kNoPhotosSeconds * fps;
+      const int frames = FramesBetween(title, title + kNoPhotosSeconds);
       for (int k = 0; k < frames; ++k) {
         if (Cancelled() || !Append(&picture)) break;
         PostProgress(static_cast<WPARAM>(k), frames);
       }
     }
   }
-  FinishRun(completed, static_cast<WPARAM>(m_pAlbum->Get_nSlideshowLen(-1)) * m_nFps);
+  const long long title = m_pAlbum->Get_nTitleDuration();
+  FinishRun(completed, static_cast<WPARAM>(FramesBetween(title, title + m_pAlbum->Get_nSlideshowLen(-1))));
   WriteLog("Encode YUV video Finished.");
   GetPhotoCache()->SetPaused(FALSE);
   if (m_hDoneEvent != nullptr) SetEvent(m_hDoneEvent);

@@ -21,6 +21,7 @@
 #include "modules/effects/PanZoom.h"
 #include "modules/effects/Transition.h"
 #include "modules/image/CxImage.h"
+#include "modules/yuv/StreamFormat.h"
 #include "modules/yuv/YUVLib.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/WinTypes.h"
@@ -107,6 +108,9 @@ class CSlideEncoder {
   void PostProgress(WPARAM done, LPARAM expected) const;
   void PlanSlides(pictavo::render::SlideFrameJob& job);
   pictavo::render::SlidePlanRules PlanRules() const;
+  // Frames of the video from one time to another (seconds from its start), cut where the running
+  // time falls so that the pictures keep time with the sound.
+  int FramesBetween(long long fromSeconds, long long toSeconds) const;
   // A pan-and-zoom record of the frame size with the slide's motion over `frames` frames.
   _tagPanZoomWorkParamEx MakePanZoom(int index, int frames, bool applySlide) const;
 
@@ -143,6 +147,7 @@ class CSlideEncoder {
   int m_nFrameWidth = 0;
   int m_nFrameHeight = 0;
   int m_nFps = 25;
+  pictavo::yuv::Fraction m_rate{25, 1};  // frames are counted at it (the stream's own rate)
   COLORREF m_clrBackground = 0;
   bool m_bSinkReady = false;
   HANDLE m_hThread = nullptr;

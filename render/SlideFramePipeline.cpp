@@ -228,7 +228,8 @@ void SlideFramePipeline::Load() {
     // goes first.
     m_pictures[j % kPictures].Destroy();
     LoadSlidePicture(*m_job.album, j, m_pictures[j % kPictures],
-                     PanZoomPictureSize(size, m_job.slides[static_cast<size_t>(j)].motion), m_job.background);
+                     PanZoomPictureSize(size, m_job.slides[static_cast<size_t>(j)].motion), m_job.background,
+                     false, "Encode", &m_photoPlaces[j % kPictures]);
     {
       std::lock_guard guard(m_lock);
       m_loaded = j + 1;
@@ -259,9 +260,11 @@ void SlideFramePipeline::Work(int worker, int workers) {
       _tagPanZoomWorkParamEx before = i == 0 ? m_job.before : m_job.slides[static_cast<size_t>(i) - 1].motion;
       before.pSrcImage = i == 0 ? &m_backgroundPicture : &m_pictures[(i - 1) % kPictures];
       outgoing.SetPanZoomExWorkParam(before);
+      if (i > 0) outgoing.SetPhotoPlace(m_photoPlaces[(i - 1) % kPictures]);
       _tagPanZoomWorkParamEx motion = plan.motion;
       motion.pSrcImage = &m_pictures[i % kPictures];
       incoming.SetPanZoomExWorkParam(motion);
+      incoming.SetPhotoPlace(m_photoPlaces[i % kPictures]);
       if (transition) spent = std::move(transition);
       transition.reset(plan.factory != nullptr ? plan.factory() : nullptr);
       // The frames of the transition before, so that every slide's transition does not fault in

@@ -98,6 +98,7 @@ class SlideFramePipeline {
   CxImage m_backgroundPicture;     // the background colour: what the first slide comes from
   CxImage m_backgroundFrame;       // the frame size: stands in for a frame an effect could not make
   CxImage m_pictures[kPictures];   // slide j in m_pictures[j % kPictures], written by the loader
+  RECT m_photoPlaces[kPictures]{};  // where the photo lies in each picture, written with it
   std::vector<CxImage> m_slots;    // finished frames, frame k in slot k % size
   std::vector<int> m_slotFrame;    // which frame a slot holds ready, -1 when none; guarded by m_lock
   std::vector<int> m_workerSlide;  // the slide each worker is at; guarded by m_lock

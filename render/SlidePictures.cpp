@@ -184,7 +184,7 @@ SIZE PanZoomPictureSize(SIZE renderSize, const _tagPanZoomWorkParamEx& motion) {
 }
 
 BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, SIZE size,
-                      COLORREF background, bool stills, LPCTSTR logWhat) {
+                      COLORREF background, bool stills, LPCTSTR logWhat, RECT* photo) {
   const CDVDImage* slide = album.GetImage(index);
   const CSize frame(size.cx, size.cy);
   BOOL loaded = FALSE;
@@ -192,14 +192,14 @@ BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, 
   if (slide != nullptr) {
     if (CDVDProject::GetEmVideoEncodeEngine() == 0 && CacheCopyCovers(size, slide->Get_nRotateAngle())) {
       const CString cached = GetPhotoCache()->GetCachedPath(slide->Get_strPathName(), nullptr);
-      if (!cached.IsEmpty() && slide->LoadMotionPicture(cached, &picture, frame, background)) {
+      if (!cached.IsEmpty() && slide->LoadMotionPicture(cached, &picture, frame, background, photo)) {
         loaded = TRUE;
         file = cached;
       }
     }
     if (!loaded) {
       file = slide->Get_strPathName();
-      loaded = slide->LoadMotionPicture(slide->Get_strPathName(), &picture, frame, background);
+      loaded = slide->LoadMotionPicture(slide->Get_strPathName(), &picture, frame, background, photo);
     }
   }
   if (stills)
@@ -212,6 +212,8 @@ BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, 
     WriteErrorLog("%s slide id=%05d: %s cannot be read; a placeholder is shown in its place", logWhat, index,
                   static_cast<LPCTSTR>(file));
     MakePlaceholderPicture(picture, size, file);
+    if (photo != nullptr)
+      *photo = RECT{0, 0, static_cast<LONG>(picture.GetWidth()), static_cast<LONG>(picture.GetHeight())};
     if (logWhat != nullptr && std::strcmp(logWhat, "Encode") == 0) NoteReplacedPhoto(file);
   }
   return loaded;

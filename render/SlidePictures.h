@@ -31,9 +31,11 @@ SIZE PanZoomPictureSize(SIZE renderSize, const _tagPanZoomWorkParamEx& motion);
 // `size` needs (turned as the slide is), else from the photo itself. A photo that cannot be read gives the
 // placeholder picture (never whatever the picture held before). Logs "Encode slide id=..." with the file
 // loaded (and the slide's stored durations unless `stills`). FALSE for the placeholder.
-// `logWhat` starts the log line ("Encode", "Preview").
+// `logWhat` starts the log line ("Encode", "Preview"). `photo`, when given, receives where the
+// photo lies in the picture (CDVDImage::LoadMotionPicture), for CPanZoomExIPP::SetPhotoPlace.
 BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, SIZE size,
-                      COLORREF background, bool stills = false, LPCTSTR logWhat = "Encode");
+                      COLORREF background, bool stills = false, LPCTSTR logWhat = "Encode",
+                      RECT* photo = nullptr);
 
 // The photos the frame encoder ("Encode") showed as the placeholder since ForgetReplacedPhotos,
 // each once, in the order met: a job that made a video with them says which at its end.

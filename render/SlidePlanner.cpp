@@ -1,6 +1,7 @@
 #include "render/SlidePlanner.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "modules/data/DVDAlbumImage.h"
 #include "render/SlideFramePipeline.h"
@@ -48,21 +49,43 @@ _tagPanZoomWorkParamEx MakeSlideMotion(const CDVDAlbumImage& album, int index, i
   return param;
 }
 
+bool ShowsNothing(TransitionEntryFactory factory) {
+  if (factory == nullptr) return true;
+  // The built-in cut is the one transition with tag 0; plug-ins' tags start at 1000.
+  const std::unique_ptr<CTransition> transition(factory());
+  return transition == nullptr || transition->GetBitmapTag() == 0;
+}
+
 void PlanSlides(const CDVDAlbumImage& album, const SlidePlanRules& rules, SlideFrameJob& job) {
-  const auto one = [&](int i) { return album.Get_nOneDuration(i) * rules.fps; };
-  const auto two = [&](int i) { return album.Get_nTwoDuration(i) * rules.fps; };
+  const auto one = [&](int i) { return static_cast<long long>(album.Get_nOneDuration(i)); };
+  const auto two = [&](int i) { return static_cast<long long>(album.Get_nTwoDuration(i)); };
+  // Frame of the video at `seconds` into the slides, from the slides' first frame.
+  const long long origin = pictavo::yuv::FramesAt(rules.startSeconds, rules.rate);
+  const auto frameAt = [&](long long seconds) {
+    return SaturatedTotal(pictavo::yuv::FramesAt(rules.startSeconds + seconds, rules.rate) - origin);
+  };
   const int n = album.GetImageCount();
   job.slides.resize(static_cast<size_t>(n));
   // Before the first slide the background colour shows, as still as a picture.
-  job.before = MakeSlideMotion(album, 0, two(0) + one(1) + one(0), false, rules);
+  job.before = MakeSlideMotion(album, 0, frameAt(two(0) + one(1) + one(0)), false, rules);
+  long long start = 0;  // seconds from the slides' start to slide i's
   for (int i = 0; i < n; ++i) {
     SlidePlan& slide = job.slides[static_cast<size_t>(i)];
     slide.factory = PickSlideTransition(album, i, rules.factories);
-    // Its motion spans the transition into it, its own time and the transition out of it.
-    slide.motion = MakeSlideMotion(album, i, one(i) + two(i) + one(i + 1), true, rules);
-    slide.transitionFrames = one(i);
-    slide.frames = one(i) + two(i);
-    slide.outgoingOffset = two(i - 1) + one(i - 1);
+    slide.motion = MakeSlideMotion(album, i, 0, true, rules);
+    const int first = frameAt(start);
+    slide.transitionFrames = frameAt(start + one(i)) - first;
+    slide.frames = frameAt(start + one(i) + two(i)) - first;
+    slide.motion.nFrames = frameAt(start + one(i) + two(i) + one(i + 1)) - first;
+    slide.outgoingOffset = i > 0 ? job.slides[static_cast<size_t>(i) - 1].frames : frameAt(two(-1) + one(-1));
+    start += one(i) + two(i);
+  }
+  // With the transitions all chosen: a slide that nothing of shows after its own frames (the next
+  // one cuts in, or it is the last) ends its motion on its last frame.
+  for (int i = 0; i < n; ++i) {
+    SlidePlan& slide = job.slides[static_cast<size_t>(i)];
+    if (i + 1 == n || ShowsNothing(job.slides[static_cast<size_t>(i) + 1].factory))
+      slide.motion.nFrames = slide.frames;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "modules/effects/PanZoom.h"
 #include "modules/effects/Transition.h"
+#include "modules/yuv/StreamFormat.h"
 #include "platform/base/WinTypes.h"
 
 class CDVDAlbumImage;
@@ -16,9 +17,10 @@ namespace pictavo::render {
 
 struct SlideFrameJob;
 
-// The slides' frames at `fps` in frames of `frameSize`.
+// The slides' frames at `rate` in frames of `frameSize`, starting `startSeconds` into the video.
 struct SlidePlanRules {
-  int fps = 25;
+  pictavo::yuv::Fraction rate{25, 1};
+  long long startSeconds = 0;  // what goes before the slides (the title)
   SIZE frameSize{};
   COLORREF background = 0;
   int antiFlicker = 0;
@@ -32,7 +34,14 @@ TransitionEntryFactory PickSlideTransition(const CDVDAlbumImage& album, int inde
 // `applySlide` the slide's own motion (automatic: a random preset when the album asks for one).
 _tagPanZoomWorkParamEx MakeSlideMotion(const CDVDAlbumImage& album, int index, int frames, bool applySlide,
                                        const SlidePlanRules& rules);
-// Fills job.slides and job.before, in slide order (every random choice made here).
+// True for a cut: no transition, or the built-in "None", which shows the incoming picture at once.
+bool ShowsNothing(TransitionEntryFactory factory);
+// Fills job.slides and job.before, in slide order (every random choice made here). A slide's
+// frames are cut where the running time falls, counted from the video's start, so that the
+// pictures keep time with the sound at any rate (29.97 frames a second included). A slide's
+// motion spans its transition in, its own time and the transition out of it; where nothing of it
+// shows after its own frames (the next slide cuts in, or it is the last) it ends on its last frame,
+// so a motion placed by hand reaches its end rectangle.
 void PlanSlides(const CDVDAlbumImage& album, const SlidePlanRules& rules, SlideFrameJob& job);
 
 }  // namespace pictavo::render

@@ -43,6 +43,7 @@ void CSlidePrefetcher::AllocatePool() {
   m_listFree.RemoveAll();
   m_listInUse.RemoveAll();
   m_pool.clear();
+  m_photoPlaces.clear();
   for (int i = 0; i < m_nPoolSize; ++i) {
     m_pool.push_back(std::make_unique<CxImage>());
     m_listFree.AddTail(m_pool.back().get());
@@ -55,6 +56,7 @@ void CSlidePrefetcher::FreePool() {
   m_listFree.RemoveAll();
   m_listInUse.RemoveAll();
   m_pool.clear();
+  m_photoPlaces.clear();
 }
 
 BOOL CSlidePrefetcher::IsIdle() const {
@@ -131,6 +133,12 @@ CxImage* CSlidePrefetcher::GetReady(BOOL* pbEnd) {
   return picture;
 }
 
+RECT CSlidePrefetcher::PhotoPlaceOf(const CxImage* pPicture) const {
+  std::lock_guard guard(m_lock);
+  const auto found = m_photoPlaces.find(pPicture);
+  return found != m_photoPlaces.end() ? found->second : RECT{0, 0, 0, 0};
+}
+
 BOOL CSlidePrefetcher::Release(CxImage* pPicture) {
   if (pPicture == nullptr) return FALSE;
   {
@@ -200,6 +208,7 @@ UINT CSlidePrefetcher::Run() {
     blank->Create(static_cast<DWORD>(std::max(1, m_nFrameWidth)),
                   static_cast<DWORD>(std::max(1, m_nFrameHeight)), 24);
     blank->Fill(background);
+    m_photoPlaces.erase(blank);
     m_listReady.AddTail(blank);
     m_bRunStarted = TRUE;
   }
@@ -233,10 +242,12 @@ UINT CSlidePrefetcher::Run() {
       index = m_nNext;
     }
     const SIZE size = m_sizer ? m_sizer(index, loadSize) : loadSize;
-    pictavo::render::LoadSlidePicture(album, index, *picture, size, background, false, "Preview");
+    RECT photo{};
+    pictavo::render::LoadSlidePicture(album, index, *picture, size, background, false, "Preview", &photo);
     bool last = false;
     {
       std::lock_guard guard(m_lock);
+      m_photoPlaces[picture] = photo;
       if (index == m_nNext) {
         m_listReady.AddTail(picture);
         ++m_nNext;

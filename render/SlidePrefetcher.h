@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -51,6 +52,9 @@ class CSlidePrefetcher {
   // The next ready picture, now in use; null when none is ready, with *pbEnd TRUE when none
   // will come any more.
   CxImage* GetReady(BOOL* pbEnd);
+  // Where the photo lies in a picture it gave out (CPanZoomExIPP::SetPhotoPlace); empty, the
+  // whole picture, for any other.
+  RECT PhotoPlaceOf(const CxImage* pPicture) const;
   // Gives a picture in use back (to the end of the free list); others are ignored. FALSE for null.
   BOOL Release(CxImage* pPicture);
   // Drops the ready pictures and continues loading at `nIndex` when it is a slide.
@@ -89,6 +93,7 @@ class CSlidePrefetcher {
   int m_nPoolSize;
   int m_nReadyLimit;
   std::vector<std::unique_ptr<CxImage>> m_pool;  // owns every picture
+  std::map<const CxImage*, RECT> m_photoPlaces;  // of the pictures loaded; guarded by m_lock
   int m_nNext = 0;
   DWORD m_dwWait = 0;  // the thread's only
   BOOL m_bStopRequest = FALSE;

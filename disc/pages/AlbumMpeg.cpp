@@ -130,7 +130,6 @@ class PhotoAlbumRun {
   bool m_deleteFiles = false;
   int m_discFormat = 0;
   int m_sampleRate = 48000;
-  int m_fps = 25;
   CString m_base, m_ac3, m_m2v, m_temp, m_mpg;
   HANDLE m_pipe = INVALID_HANDLE_VALUE;  // ours until the slide encoder takes it
 };
@@ -157,7 +156,6 @@ int PhotoAlbumRun::Run(int* pEncoded) {
   }
   m_discFormat = m_project->GetOutputDiscFormat();
   m_sampleRate = m_discFormat == DISC_FORMAT_SVCD ? 44100 : 48000;
-  m_fps = m_project->Get_nFramesPerSecond();
   m_base = m_album->Get_strEncodeFileAllName();
   m_ac3 = m_base + ".ac3";
   m_m2v = m_base + ".m2v";
@@ -264,8 +262,9 @@ bool PhotoAlbumRun::EncodeVideo() {
   slides.SetRenderSize(geometry.render.cx, geometry.render.cy);
   const int seconds =
       m_album->Get_nSlideshowLen(-1) + m_album->Get_nCreditDuration() + m_album->Get_nTitleDuration();
-  g_nTaskFrames =
-      static_cast<unsigned>(m_fps * seconds + (m_album->GetImageCount() == 0 ? m_fps * kNoPhotosSeconds : 0));
+  // Counted at the stream's rate, as the frame encoder counts them.
+  g_nTaskFrames = static_cast<unsigned>(
+      m_project->FramesOfSeconds(seconds + (m_album->GetImageCount() == 0 ? kNoPhotosSeconds : 0)));
   g_nLastFrame = 0;
 
   _Mpeg2EncThreadParam mpeg{};
@@ -275,7 +274,7 @@ bool PhotoAlbumRun::EncodeVideo() {
   mpeg.hCancelEvent = g_hEncodeCancelEvent;
   mpeg.hDoneEvent = g_hEncodeDoneEvents[1];
   mpeg.nPAL = m_pal ? 1 : 0;
-  mpeg.nFrames = m_fps * seconds;
+  mpeg.nFrames = m_project->FramesOfSeconds(seconds);
   // The encoder must know the frame it makes: a Super-Video-CD album's is 480 wide.
   mpeg.nDiscFormat = m_discFormat == DISC_FORMAT_SVCD ? DISC_FORMAT_SVCD : DISC_FORMAT_DVD;
   mpeg.nAspect = geometry.aspect;

@@ -173,7 +173,11 @@ class CDVDImage : public CObject {
   // and in the fit mode, when no object is drawn over the frame, the picture is the fitted photo
   // alone, without the frame's margins (pan and zoom fits it into the frame itself and fills the
   // rest with the background colour, so the frames are the same).
-  BOOL LoadMotionPicture(LPCTSTR path, CxImage* picture, const CSize& size, COLORREF background) const;
+  // `photo`, when given, receives where the photo lies in the picture, by the fit (all of it when
+  // the picture is the photo alone), for pan and zoom to keep its views on: its pixels cannot tell
+  // a photo's own edge of the background colour from the bands around it.
+  BOOL LoadMotionPicture(LPCTSTR path, CxImage* picture, const CSize& size, COLORREF background,
+                         RECT* photo = nullptr) const;
 
   // The placement of a picture of `picture` size in `frame`: mode 0 as the project's photo scale
   // says, 1 fit (all of it visible), 2 fill (the frame covered). Centred. FALSE for empty sizes.
@@ -243,7 +247,7 @@ class CDVDImage : public CObject {
   void MarkChanged();
   void MarkDirty();
   BOOL LoadFitted(LPCTSTR path, CxImage* picture, const CSize* size, COLORREF background, int apply,
-                  bool motion) const;
+                  bool motion, RECT* photo = nullptr) const;
   bool HasObjects() const;
 };
 

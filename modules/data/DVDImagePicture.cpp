@@ -50,8 +50,9 @@ void FillAround(CxImage& picture, long top, long bottom, long left, long right, 
 // Puts `source` into a frame of `size` on `background`, placed by CalcZoomRect. Only the
 // frame's pixels the picture leaves are filled: a moving slide's picture is large, and it is
 // loaded while frames are made.
-bool FitIntoFrame(CxImage& picture, const SIZE& size, COLORREF background, int mode) {
+bool FitIntoFrame(CxImage& picture, const SIZE& size, COLORREF background, int mode, RECT* shown = nullptr) {
   if (size.cx <= 0 || size.cy <= 0) return false;
+  if (shown != nullptr) *shown = RECT{0, 0, 0, 0};
   const RECT frameRect{0, 0, size.cx, size.cy};
   const SIZE pictureSize{static_cast<LONG>(picture.GetWidth()), static_cast<LONG>(picture.GetHeight())};
   RECT place{};
@@ -69,6 +70,7 @@ bool FitIntoFrame(CxImage& picture, const SIZE& size, COLORREF background, int m
             static_cast<LONG>(std::ceil((visible.bottom - place.top) * sy))};
   crop.right = std::min(crop.right, pictureSize.cx);
   crop.bottom = std::min(crop.bottom, pictureSize.cy);
+  if (shown != nullptr) *shown = visible;
   const bool whole =
       crop.left == 0 && crop.top == 0 && crop.right == pictureSize.cx && crop.bottom == pictureSize.cy;
   if (!whole) picture.Crop(crop);
@@ -355,9 +357,9 @@ BOOL CDVDImage::LoadToCxImage(LPCTSTR path, CxImage* picture, const CSize* size,
   return LoadFitted(path, picture, size, background, apply, false);
 }
 
-BOOL CDVDImage::LoadMotionPicture(LPCTSTR path, CxImage* picture, const CSize& size,
-                                  COLORREF background) const {
-  return LoadFitted(path, picture, &size, background, 1, true);
+BOOL CDVDImage::LoadMotionPicture(LPCTSTR path, CxImage* picture, const CSize& size, COLORREF background,
+                                  RECT* photo) const {
+  return LoadFitted(path, picture, &size, background, 1, true, photo);
 }
 
 bool CDVDImage::HasObjects() const {
@@ -365,9 +367,10 @@ bool CDVDImage::HasObjects() const {
 }
 
 BOOL CDVDImage::LoadFitted(LPCTSTR path, CxImage* picture, const CSize* size, COLORREF background, int apply,
-                           bool motion) const {
+                           bool motion, RECT* photo) const {
   if (picture == nullptr) return FALSE;
   const SIZE frameSize = size != nullptr ? SIZE{size->cx, size->cy} : SIZE{1024, 768};
+  if (photo != nullptr) *photo = RECT{0, 0, frameSize.cx, frameSize.cy};
   if (m_nImageType == DVD_IMAGE_BLANK_COLOR) {
     if (!MakePlain(*picture, frameSize, m_clrBackground)) return FALSE;
     if (apply) DrawObjects(picture);
@@ -423,8 +426,11 @@ BOOL CDVDImage::LoadFitted(LPCTSTR path, CxImage* picture, const CSize* size, CO
     if (marginless)
       FitWithoutMargins(*picture, frameSize);
     else
-      FitIntoFrame(*picture, frameSize, background, mode);
+      FitIntoFrame(*picture, frameSize, background, mode, photo);
   }
+  // The picture is the photo alone, or the photo where the fit put it in the frame.
+  if (photo != nullptr && (size == nullptr || marginless))
+    *photo = RECT{0, 0, static_cast<LONG>(picture->GetWidth()), static_cast<LONG>(picture->GetHeight())};
   turn.Release();
   if (apply) DrawObjects(picture);
   return TRUE;

@@ -271,6 +271,24 @@ int CDVDProject::Get_nFramesPerSecond() const {
   return m_options.nTVSystem == 1 ? 25 : 30;
 }
 
+pictavo::yuv::Fraction CDVDProject::GetFrameRate() const {
+  const bool disc =
+      m_nOutputType == DVD_OUTPUT_DVD || m_nOutputType == DVD_OUTPUT_VCD || m_nOutputType == DVD_OUTPUT_SVCD;
+  const pictavo::yuv::Fraction tv =
+      m_options.nTVSystem == 1 ? pictavo::yuv::Fraction{25, 1} : pictavo::yuv::Fraction{30000, 1001};
+  if (disc) return tv;
+  if (const CAVOutputProfile* profile = GetAVOutputProfileManager()->Get_pActiveAVOutputProfile()) {
+    const double rate = profile->Get_dblVideoFrameRate();
+    if (rate >= 1.0)
+      if (const auto exact = pictavo::yuv::FrameRateFraction(rate)) return *exact;
+  }
+  return tv;
+}
+
+int CDVDProject::FramesOfSeconds(long long seconds) const {
+  return SaturatedTotal(pictavo::yuv::FramesAt(seconds, GetFrameRate()));
+}
+
 void CDVDProject::AddThemeToList(_ALBUM_THEME* theme) {
   if (theme == nullptr) return;
   m_arrThemes.Add(theme);

@@ -13,6 +13,7 @@
 #include "modules/data/DVDAlbumBase.h"
 #include "modules/data/DiscMenuFont.h"
 #include "modules/data/ProjectOptions.h"
+#include "modules/yuv/StreamFormat.h"
 #include "platform/base/Array.h"
 #include "platform/base/CString.h"
 #include "platform/base/Object.h"
@@ -159,6 +160,12 @@ class CDVDProject : public CObject {
   // The frame rate of the slideshow videos: the active output profile's, to the nearest whole
   // frame, else 25 for PAL and 30 for NTSC.
   int Get_nFramesPerSecond() const;
+  // The rate the slideshow videos play at, exactly: 30000:1001 on an NTSC disc and for a 29.97
+  // profile, 25:1 on a PAL disc, else the active profile's rate as its stream writes it. Frames
+  // are counted at it (FramesOfSeconds), so pictures keep time with the sound.
+  pictavo::yuv::Fraction GetFrameRate() const;
+  // The frames of `seconds` from the start of a video at GetFrameRate.
+  int FramesOfSeconds(long long seconds) const;
   int GetEmOutputType() const { return m_nOutputType; }
   void SetEmOutputType(int type) { m_nOutputType = type; }
   int GetOutputDiscFormat() const { return m_nOutputDiscFormat; }

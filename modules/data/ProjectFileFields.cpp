@@ -82,12 +82,15 @@ void WriteTextFont(pugi::xml_node node, const _DVDImageTextFont& font) {
 
 void ReadTextFont(const pugi::xml_node& node, _DVDImageTextFont& font) {
   ReadFields(node, &font, kTextFontFields);
-  const pugi::xml_node effect = node.child("effect");
-  if (!effect) return;
-  ReadFields(effect, &font.effect, kEffectFields);
-  for (const BrushMember& brush : kEffectBrushes)
-    if (const pugi::xml_node child = effect.child(brush.name))
-      ReadFields(child, reinterpret_cast<unsigned char*>(&font.effect) + brush.offset, kBrushFields);
+  if (const pugi::xml_node effect = node.child("effect")) {
+    ReadFields(effect, &font.effect, kEffectFields);
+    for (const BrushMember& brush : kEffectBrushes)
+      if (const pugi::xml_node child = effect.child(brush.name))
+        ReadFields(child, reinterpret_cast<unsigned char*>(&font.effect) + brush.offset, kBrushFields);
+  }
+  // A style that names no colours of its own shows its brushes' colours.
+  if (!node.attribute("color")) font.clrText = BrushColour(font.effect.brush);
+  if (!node.attribute("shadow_color")) font.clrShadow = BrushColour(font.effect.shadowBrush);
 }
 
 }  // namespace pictavo::data::projectfile

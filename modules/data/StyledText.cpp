@@ -82,7 +82,10 @@ TextLook LookOfTextFont(const _DVDImageTextFont& font, float factor) {
   look.fontStyle = (font.bBold ? Gdiplus::FontStyleBold : 0) | (font.bItalic ? Gdiplus::FontStyleItalic : 0) |
                    (font.bUnderline ? Gdiplus::FontStyleUnderline : 0);
   look.align = font.nAlign < 0 ? 0 : std::clamp(font.nAlign, 0, 2);
+  // The style's own colours fill the letters and the shadow wherever their brushes are solid; a
+  // gradient or a texture brings colours of its own.
   look.fill = effect.brush;
+  if (IsSolidBrush(look.fill)) look.fill.clrSolid = font.clrText;
   look.alpha = AlphaOfTransparency(font.nTransparency);
   look.shadow = font.bShadow || effect.bShadow;
   const bool ownOffsets = font.nShadowXOffset != 0 || font.nShadowYOffset != 0;
@@ -93,6 +96,7 @@ TextLook LookOfTextFont(const _DVDImageTextFont& font, float factor) {
   look.shadowDx = offset(ownOffsets ? font.nShadowXOffset : effect.nShadowOffset) * factor;
   look.shadowDy = offset(ownOffsets ? font.nShadowYOffset : effect.nShadowOffset) * factor;
   look.shadowFill = effect.shadowBrush;
+  if (IsSolidBrush(look.shadowFill)) look.shadowFill.clrSolid = font.clrShadow;
   look.shadowAlpha = static_cast<BYTE>(look.alpha * AlphaOfTransparency(font.nShadowTransparency) / 255);
   look.outline = effect.bOutline && effect.nOutlineWidth > 0;
   look.outlineWidth = static_cast<float>(std::min(effect.nOutlineWidth, kMaxTextOutlineWidth)) * factor;

@@ -40,8 +40,9 @@ _TextBrushStyle SolidFill(COLORREF colour);
 
 // The look of a text object's style at `factor` world units per reference unit (frame width /
 // 768): the record's face, size (points of a 96-dpi frame 768 units wide), flags, alignment and
-// transparencies; the effect's brushes, outline and glow; the shadow when either asks for one,
-// offset by the record's offsets (the effect's when those are 0).
+// transparencies; the effect's brushes, outline and glow, the record's text and shadow colours
+// in place of solid brushes' colours; the shadow when either asks for one, offset by the record's
+// offsets (the effect's when those are 0).
 TextLook LookOfTextFont(const _DVDImageTextFont& font, float factor);
 
 // A brush for `rect` (a gradient runs across it, a texture starts at its corner), with its colours'

@@ -19,6 +19,15 @@ struct _TextBrushStyle {
 };
 static_assert(sizeof(_TextBrushStyle) == 284);
 
+// A brush of one colour: any kind but a gradient or a texture.
+inline bool IsSolidBrush(const _TextBrushStyle& style) {
+  return style.nBrushType != 1 && style.nBrushType != 2;
+}
+// The colour a brush shows first: a gradient's first colour, else its solid colour.
+inline COLORREF BrushColour(const _TextBrushStyle& style) {
+  return style.nBrushType == 1 ? style.clrGradient1 : style.clrSolid;
+}
+
 // A text-effect style of the effect list (texteffect/effect_list.xml).
 struct _TextEffect {
   char szFaceName[260];

@@ -44,12 +44,12 @@ CxImage SamplePicture(bool incoming) {
 CxImage RenderTransitionIcon(CTransition& transition) {
   CxImage from = SamplePicture(false);
   CxImage to = SamplePicture(true);
-  constexpr int kFrames = 11;  // frame 4 of 0..10: two fifths of the way
+  constexpr int kFrames = 4;  // frame 1 of 0..3: two fifths of the way
   transition.SetTransWorkParam({static_cast<int32_t>(sizeof(_tagTransWorkParam)), 0, kIconWidth, kIconHeight,
                                 kFrames, 0, RGB(0, 0, 0)});
   transition.SetImages(&from, &to);
   CxImage icon;
-  if (const CxImage* frame = transition.StepIt(4); frame != nullptr) icon.Copy(*frame);
+  if (const CxImage* frame = transition.StepIt(1); frame != nullptr) icon.Copy(*frame);
   return icon;
 }
 

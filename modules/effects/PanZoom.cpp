@@ -70,37 +70,6 @@ View ViewOf(double panX, double panY, double zoom, double rotate, int sourceW, i
   return {sourceW / 2.0 + c * ox + s * oy, sourceH / 2.0 - s * ox + c * oy, 1 / scale, turn};
 }
 
-// The rectangle of a bottom-up 24-bit picture left when whole rows and columns of exactly
-// `colour` are taken off its edges (the bands a fitted photo leaves); empty for a plain picture.
-void FindPhoto(const CxImage& picture, COLORREF colour, long rect[4]) {
-  const long w = static_cast<long>(picture.GetWidth());
-  const long h = static_cast<long>(picture.GetHeight());
-  const BYTE b = GetBValue(colour), g = GetGValue(colour), r = GetRValue(colour);
-  const auto pixelIs = [&](long x, long y) {
-    const BYTE* p = const_cast<CxImage&>(picture).GetBits(static_cast<DWORD>(h - 1 - y)) + x * 3;
-    return p[0] == b && p[1] == g && p[2] == r;
-  };
-  const auto rowPlain = [&](long y) {
-    for (long x = 0; x < w; ++x)
-      if (!pixelIs(x, y)) return false;
-    return true;
-  };
-  long top = 0, bottom = h;
-  while (top < h && rowPlain(top)) ++top;
-  while (bottom > top && rowPlain(bottom - 1)) --bottom;
-  const auto columnPlain = [&](long x) {
-    for (long y = top; y < bottom; ++y)
-      if (!pixelIs(x, y)) return false;
-    return true;
-  };
-  long left = 0, right = w;
-  if (top < bottom) {
-    while (left < w && columnPlain(left)) ++left;
-    while (right > left && columnPlain(right - 1)) --right;
-  }
-  rect[0] = left, rect[1] = top, rect[2] = right, rect[3] = bottom;
-}
-
 // Along one side: a view of half extent `half` centred at `centre`, over a photo from `from` to
 // `to` inside a picture of `size`. Where there are bands (the photo is shorter than the
 // picture) the view stays inside the photo, or centred on it when larger.
@@ -283,7 +252,7 @@ CPanZoomExIPP::CPanZoomExIPP() = default;
 CPanZoomExIPP::~CPanZoomExIPP() = default;
 
 BOOL CPanZoomExIPP::SetPanZoomExWorkParam(const _tagPanZoomWorkParamEx& param) {
-  m_photoKnown = false;
+  m_photo = RECT{0, 0, 0, 0};
   return CPanZoomExGDIPlus::SetPanZoomExWorkParam(param);
 }
 
@@ -304,13 +273,9 @@ void CPanZoomExIPP::RenderFrame(double t, CxImage& out) {
   View start = ViewOf(p.fStartPanX, p.fStartPanY, p.fStartZoom, p.fStartRotate, sw, sh, w, h);
   View end = ViewOf(p.fEndPanX, p.fEndPanY, p.fEndZoom, p.fEndRotate, sw, sh, w, h);
   if (p.nOption2 == kPanZoomKeepOnPhoto) {
-    if (!m_photoKnown) {
-      FindPhoto(*source, p.clrBackground, m_photo);
-      m_photoKnown = true;
-    }
     for (View* v : {&start, &end}) {
-      v->cx = KeepOnPhoto(v->cx, v->k * w / 2, m_photo[0], m_photo[2], sw);
-      v->cy = KeepOnPhoto(v->cy, v->k * h / 2, m_photo[1], m_photo[3], sh);
+      v->cx = KeepOnPhoto(v->cx, v->k * w / 2, m_photo.left, m_photo.right, sw);
+      v->cy = KeepOnPhoto(v->cy, v->k * h / 2, m_photo.top, m_photo.bottom, sh);
     }
   }
 

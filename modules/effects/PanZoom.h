@@ -18,9 +18,10 @@
 class CxImage;
 
 // nOption2: a preset motion over a photo fitted into a frame-sized picture with bands of the
-// background colour around it keeps its views on the photo: along a side where the bands are, a
-// view smaller than the photo stays inside it and a larger one stays centred on it, so no band
-// slides into view. Motions the user placed by hand leave it 0 and go where they were put.
+// background colour around it keeps its views on the photo (where its loader says it lies,
+// CPanZoomExIPP::SetPhotoPlace): along a side where the bands are, a view smaller than the photo
+// stays inside it and a larger one stays centred on it, so no band slides into view. Motions the
+// user placed by hand leave it 0 and go where they were put.
 constexpr int32_t kPanZoomKeepOnPhoto = 1;
 
 // The pan-and-zoom work record, 120 bytes. The constructor gives a still, fitted picture.
@@ -159,6 +160,10 @@ class CPanZoomExIPP : public CPanZoomExGDIPlus {
   ~CPanZoomExIPP() override;
 
   BOOL SetPanZoomExWorkParam(const _tagPanZoomWorkParamEx& param) override;
+  // Where the photo lies in the picture (in its pixels, top row 0), as its loader fitted it:
+  // motions that keep to the photo (kPanZoomKeepOnPhoto) keep their views on it. The whole
+  // picture until given; a new work record forgets it, so it is given after the record.
+  void SetPhotoPlace(const RECT& photo) { m_photo = photo; }
 
  protected:
   void RenderFrame(double t, CxImage& out) override;
@@ -166,7 +171,5 @@ class CPanZoomExIPP : public CPanZoomExGDIPlus {
  private:
   struct Reduced;  // a smaller copy for motions that show the picture small
   std::unique_ptr<Reduced> m_reduced;
-  // The photo's part of the picture (without the bands), found once per motion.
-  bool m_photoKnown = false;
-  long m_photo[4] = {0, 0, 0, 0};  // left, top, right, bottom in source pixels, top row 0
+  RECT m_photo{0, 0, 0, 0};  // empty: the whole picture
 };

@@ -1,5 +1,7 @@
 #include "modules/effects/Transition.h"
 
+#include <algorithm>
+
 #include "modules/image/CxImage.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
@@ -48,10 +50,11 @@ void CTransition::TakeFramesOf(CTransition& previous) {
 }
 
 int32_t CTransition::ProgressOf(int frame) const {
-  const int last = GetFrameCount() - 1;
-  if (last <= 0 || frame >= last) return kProgressOne;
-  if (frame <= 0) return 0;
-  return static_cast<int32_t>((static_cast<int64_t>(frame) * kProgressOne + last / 2) / last);
+  // The frames before and after the transition show the two pictures whole, so its own N frames
+  // step between them, (f + 1) / (N + 1): none of them holds either picture still.
+  const int frames = GetFrameCount();
+  const int64_t f = std::clamp(frame, 0, frames - 1);
+  return static_cast<int32_t>(((f + 1) * kProgressOne + (frames + 1) / 2) / (frames + 1));
 }
 
 CxImage* CTransition::StepIt(int frame) {

@@ -63,8 +63,9 @@ inline constexpr char kTransitionPluginEntry[] = "Mossen_GetExTransitionLibInfo"
 // The built-in set; entry 0 is "None", the cut.
 int Mossen_GetTransitionLibInfo(_tagTransitionLibInfo* info, TransitionEntryFactory* factories);
 
-// Progress of a frame as a fraction of kProgressOne: 0 at the first frame, kProgressOne at the
-// last.
+// Progress of a frame as a fraction of kProgressOne: frame f of N is (f + 1) / (N + 1), so that
+// the outgoing picture (progress 0) shows just before the transition and the incoming one
+// (kProgressOne) just after it, and every frame of the transition moves.
 inline constexpr int32_t kProgressOne = 1 << 16;
 
 // One frame to compose. The three pictures are width x height, 24-bit BGR, stored bottom row
@@ -122,7 +123,7 @@ class CTransition {
   void SetTransWorkParam(const _tagTransWorkParam& param) { m_param = param; }
   const _tagTransWorkParam& GetTransWorkParam() const { return m_param; }
   int GetFrameCount() const { return m_param.nFrames > 1 ? m_param.nFrames : 1; }
-  // Progress of a frame (clamped to the transition), 0 .. kProgressOne.
+  // Progress of a frame (clamped to the transition), above 0 and below kProgressOne.
   int32_t ProgressOf(int frame) const;
 
   // Composes a frame. The picture belongs to the transition and stays valid until the next

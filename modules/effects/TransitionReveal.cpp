@@ -65,8 +65,13 @@ std::unique_ptr<RevealMap> BuildMap(Shape shape, int width, int height) {
   XorShift random{kDissolveSeed};
   std::vector<uint16_t> barMoments;
   if (shape == Shape::RandomBars) {
-    barMoments.resize(static_cast<size_t>(width / barWidth + 1));
-    for (uint16_t& moment : barMoments) moment = static_cast<uint16_t>(random.Next() >> 16);
+    // The bars' moments are evenly spaced and dealt out in a random order: drawn at random they
+    // bunched and left gaps, and a frame whose step fell in a gap turned no bar at all.
+    const size_t bars = static_cast<size_t>((width + barWidth - 1) / barWidth);  // every one on the frame
+    barMoments.resize(bars);
+    for (size_t k = 0; k < bars; ++k)
+      barMoments[k] = static_cast<uint16_t>(((2 * k + 1) * 65536) / (2 * bars));
+    for (size_t k = bars; k > 1; --k) std::swap(barMoments[k - 1], barMoments[random.Next() % k]);
   }
   switch (shape) {
     case Shape::Dissolve:

@@ -29,6 +29,12 @@ std::optional<Fraction> FrameRateFraction(double fps) {
   return Reduced(thousandths, 1000);
 }
 
+long long FramesAt(long long seconds, Fraction rate) {
+  if (rate.num <= 0 || rate.den <= 0 || seconds <= 0) return 0;
+  // seconds * num / den, half a frame up; seconds of an album's length stay far from overflowing.
+  return (2 * seconds * rate.num + rate.den) / (2LL * rate.den);
+}
+
 Fraction PixelAspectOn43Screen(int width, int height) {
   if (width <= 0 || height <= 0) return {1, 1};
   return Reduced(4LL * height, 3LL * width);

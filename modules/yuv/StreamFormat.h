@@ -19,6 +19,13 @@ struct Fraction {
 // (0, 1000].
 [[nodiscard]] std::optional<Fraction> FrameRateFraction(double framesPerSecond);
 
+// The frames a stream at `rate` has shown once `seconds` have passed, to the nearest frame: 300 s
+// at 30000:1001 is 8991 frames (299.9997 s), not 9000 (300.3 s). A run of parts is cut where the
+// running time falls, FramesAt(end) - FramesAt(start) each, so their frames add up to the whole
+// and no part drifts from the sound however long the run. 0 for no time or a rate that is not
+// positive.
+[[nodiscard]] long long FramesAt(long long seconds, Fraction rate);
+
 // The pixel aspect of a width x height picture that fills a 4:3 screen (720 x 576 gives 16:15,
 // 720 x 480 gives 8:9), reduced.
 [[nodiscard]] Fraction PixelAspectOn43Screen(int width, int height);

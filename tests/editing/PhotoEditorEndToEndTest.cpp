@@ -126,7 +126,7 @@ double MeanDifference(const Grey& a, const Grey& b) {
 // objects on the photo) and the effects module pans and zooms it.
 Grey DrawnFrame(const CDVDAlbumImage& album, SIZE frame, int fps, Luma luma) {
   pictavo::render::SlidePlanRules rules;
-  rules.fps = fps;
+  rules.rate = {fps, 1};
   rules.frameSize = frame;
   rules.background = album.Get_clrBackground();
   const int one = album.Get_nOneDuration(0) * fps, two = album.Get_nTwoDuration(0) * fps;

@@ -245,7 +245,7 @@ TEST_F(PreviewSlidesTest, APreviewFrameIsTheVideosFrameAtTheSameTime) {
   job.frameSize = frame;
   job.background = m_album->Get_clrBackground();
   pictavo::render::SlidePlanRules rules;
-  rules.fps = 20;
+  rules.rate = {20, 1};
   rules.frameSize = frame;
   rules.background = job.background;
   pictavo::render::PlanSlides(*m_album, rules, job);

@@ -2,6 +2,7 @@
 // frame size, photos that cannot be read, cancelling, and the still-frame mode.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,14 @@ class SlideEncoderTest : public ::testing::Test {
 
   // Runs the encoder on `album` into a file and reads the frames back, sampled near a corner.
   rendertest::YuvStream Encode(CDVDAlbumImage* album, int mode = DVD_OUTPUT_PROFILE_GROUP,
-                               HWND progress = nullptr, int outputWidth = kWidth) {
+                               HWND progress = nullptr, int outputWidth = kWidth, int tvSystem = 1) {
     const std::string path = m_dir / "frames.y4m";
     HANDLE output = CreateFile(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(output, INVALID_HANDLE_VALUE);
     ResetEvent(m_done);
     CSlideEncoder encoder(1);
-    encoder.SetOutputSize(outputWidth, kHeight, 1, 0);
+    encoder.SetOutputSize(outputWidth, kHeight, tvSystem, 0);
     encoder.SetRenderSize(outputWidth, kHeight);
     const _tagSlideEncodeParam param{album, progress, m_cancel, m_done, output, 0, mode, FALSE};
     EXPECT_TRUE(encoder.Start(param));
@@ -185,14 +186,61 @@ TEST_F(SlideEncoderTest, EverySlideGetsItsTransitionAndDisplaySecondsOfFrames) {
   }
 }
 
+// An NTSC disc plays 30000 frames in 1001 seconds: every part of the album (title, slides,
+// credits) gets the frames between the running times it starts and ends at, so the last picture
+// ends with the sound, however long the album.
+TEST_F(SlideEncoderTest, NtscDiscFramesKeepTimeWithTheSound) {
+  struct Case {
+    int title;
+    std::vector<int> slides;  // seconds each, cut from one to the next
+    int credits;
+  };
+  const Case kCases[] = {{0, {40}, 0}, {1, {13, 17, 11}, 2}};
+  // The frame showing at a time from the video's start, worked out here on its own.
+  const auto framesAt = [](long long seconds) { return static_cast<int>(std::llround(seconds * 30000.0 / 1001.0)); };
+  const int outputType = GetProject()->GetEmOutputType();  // the project outlives the test
+  for (const auto& c : kCases) {
+    GetProject()->NewProject();
+    GetProject()->SetEmOutputType(DVD_OUTPUT_DVD);
+    GetProject()->GetOptionsData()->nTVSystem = 0;
+    GetProject()->GetOptionsData()->bCropEnable = 0;
+    CDVDAlbumImage* album = AddPhotoAlbum(*GetProject(), "NTSC");
+    for (size_t i = 0; i < c.slides.size(); ++i)
+      AddSlide(*album, Photo(static_cast<int>(i)), 0, c.slides[i], "None[TransitionLib]");
+    for (auto [settings, seconds] : {std::pair{album->GetAlbumEffect()->GetTitleSettings(), c.title},
+                                     std::pair{album->GetAlbumEffect()->GetCreditSettings(), c.credits}}) {
+      settings->bEnabled = seconds > 0;
+      settings->nDuration = seconds;
+      settings->clrBackground = RGB(0, 0, 0);
+    }
+    const auto stream = Encode(album, DVD_OUTPUT_DVD, nullptr, kWidth, 0);
+    const int seconds = album->GetTotalLength();
+    SCOPED_TRACE(std::to_string(seconds) + " s");
+    EXPECT_NE(stream.header.find(" F30000:1001 "), std::string::npos) << stream.header;
+    EXPECT_EQ(stream.frames, static_cast<size_t>(framesAt(seconds)));
+    std::vector<std::pair<int, int>> want;
+    int at = 0;
+    if (c.title > 0) want.emplace_back(-1, framesAt(c.title));
+    at += c.title;
+    for (size_t i = 0; i < c.slides.size(); ++i) {
+      want.emplace_back(static_cast<int>(i), framesAt(at + c.slides[i]) - framesAt(at));
+      at += c.slides[i];
+    }
+    if (c.credits > 0) want.emplace_back(-1, framesAt(at + c.credits) - framesAt(at));
+    EXPECT_EQ(Runs(stream), want);
+  }
+  GetProject()->SetEmOutputType(outputType);
+}
+
 TEST_F(SlideEncoderTest, ATransitionRunsOverItsSecondsThenTheSlideShowsAlone) {
   CDVDAlbumImage* album = AddPhotoAlbum(*GetProject(), "Fades");
   AddSlide(*album, Photo(0), 1, 2, "Fade[TransitionLib]");
   AddSlide(*album, Photo(2), 2, 1, "Fade[TransitionLib]");
   const auto stream = Encode(album);
   ASSERT_EQ(stream.frames, static_cast<size_t>(6 * m_fps));
-  // Frames that differ from the one before, as ranges: a fade changes every frame after its
-  // first (which shows the outgoing picture); a still slide changes none.
+  // Frames that differ from the one before, as ranges: a fade changes every frame from its first
+  // to the first one after it (none of its frames holds either picture still); a still slide
+  // changes none.
   std::vector<std::pair<int, int>> changes;
   for (size_t k = 1; k < stream.samples.size(); ++k) {
     if (stream.samples[k] == stream.samples[k - 1]) continue;
@@ -203,8 +251,7 @@ TEST_F(SlideEncoderTest, ATransitionRunsOverItsSecondsThenTheSlideShowsAlone) {
       changes.emplace_back(frame, frame);
   }
   const int secondFade = 3 * m_fps;  // after the first fade (1 s) and the first slide alone (2 s)
-  const std::vector<std::pair<int, int>> want = {{1, m_fps - 1},
-                                                 {secondFade + 1, secondFade + 2 * m_fps - 1}};
+  const std::vector<std::pair<int, int>> want = {{1, m_fps}, {secondFade, secondFade + 2 * m_fps}};
   EXPECT_EQ(changes, want);
   EXPECT_TRUE(Near(stream.samples[0], YuvOf(RGB(0, 0, 0)))) << "the first fade starts from the background";
   EXPECT_TRUE(Near(stream.samples[static_cast<size_t>(m_fps)], YuvOf(kColours[0])));

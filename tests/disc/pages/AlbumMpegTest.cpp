@@ -174,6 +174,39 @@ TEST_F(AlbumMpegTest, AnAlbumWithoutMusicStillGetsItsStream) {
   EXPECT_NEAR(media.duration, album->GetTotalLength(), 1.0);
 }
 
+// An NTSC disc plays 30000 frames in 1001 seconds. A minute of album is long enough for pictures
+// counted at 30 a second to run two frames past the sound; counted at the disc's rate they end
+// with it, within a frame (ffprobe counts the pictures and the sound's frames).
+TEST_F(AlbumMpegTest, AnNtscAlbumsPicturesEndWithItsSound) {
+  GetProject()->NewProject();
+  PrepareDvd();
+  GetProject()->GetOptionsData()->nTVSystem = 0;
+  CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Minute");
+  for (int i = 0; i < 4; ++i)
+    rendertest::AddSlide(*album, rendertest::MakePhoto(m_dir / ("m" + std::to_string(i) + ".jpg"), 320, 240),
+                         1, 14, "Fade[TransitionLib]");
+  ASSERT_TRUE(album->AddBackgroundMusic(rendertest::MakeMusic(m_dir / "music/minute.mp3", 60).c_str()));
+  ASSERT_EQ(album->GetTotalLength(), 60);
+  int encoded = 0;
+  ASSERT_EQ(EncodeAAlbum(album, &encoded, 1), 1) << GetAlbumEncodeFailure().GetString();
+  const std::string file = Base(album) + ".mpg";
+  const auto count = [&](const char* stream, const char* what) {
+    const std::string out =
+        media_tools::RunProgram({"ffprobe", "-v", "error", std::string("-count_") + what, "-select_streams",
+                                 stream, "-show_entries", std::string("stream=nb_read_") + what, "-of",
+                                 "default=nw=1:nk=1", file})
+            .out;
+    return std::atof(out.c_str());
+  };
+  const double frames = count("v:0", "frames");
+  const double soundFrames = count("a:0", "packets");  // AC-3: 1536 samples at 48 kHz each
+  ASSERT_GT(frames, 0);
+  ASSERT_GT(soundFrames, 0);
+  const double frameSeconds = 1001.0 / 30000;
+  EXPECT_NEAR(frames * frameSeconds, soundFrames * 1536 / 48000, frameSeconds)
+      << frames << " pictures, " << soundFrames << " sound frames";
+}
+
 TEST_F(AlbumMpegTest, ASuperVideoCdAlbumIs480WideWith44kSound) {
   CDVDAlbumImage* album = ShortAlbum();
   GetProject()->SetOutputDiscFormat(DISC_FORMAT_SVCD);

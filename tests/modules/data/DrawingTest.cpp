@@ -316,6 +316,52 @@ TEST(SlidePicture, RotationAndObjectsAtTwoFrameSizes) {
   GetProject()->GetOptionsData()->nAspectCorrection = savedAspect;
 }
 
+// A text draws in its style's own colours: the letters in `color` and the shadow in
+// `shadow_color` where their brushes are solid, a gradient brush in its own colours.
+TEST(SlidePicture, TextDrawsInItsStylesColours) {
+  struct Case {
+    const char* what;
+    int brushKind;  // 0 solid (white), 1 gradient (green to green)
+    Rgb letters;
+  };
+  const Case kCases[] = {{"a solid brush", 0, Rgb{230, 40, 40}}, {"a gradient brush", 1, Rgb{40, 200, 40}}};
+  ScratchDir dir;
+  GetProject()->Set_nPhotoScaleMode(0);
+  for (const Case& c : kCases) {
+    CDVDAlbumImage album;
+    auto* slide = new CDVDImage(&album);
+    slide->Put_strPathName(datatest::MakePhoto(dir, "grey.jpg", 320, 240, RGB(128, 128, 128)).c_str());
+    album.AddDVDImage(slide);
+    auto* text = new CDVDImageText(slide);
+    _DVDImageTextFont font;
+    CDVDImageText::SetDefaultTextFontData(&font);
+    font.clrText = RGB(230, 40, 40);
+    font.clrShadow = RGB(40, 40, 230);
+    font.nFontSize = 72;
+    font.nShadowXOffset = font.nShadowYOffset = 8;
+    font.effect.brush.nBrushType = c.brushKind;
+    font.effect.brush.clrGradient1 = font.effect.brush.clrGradient2 = RGB(40, 200, 40);
+    text->SetDVDImageTextFont(&font);
+    text->Set_strText("HHH");
+    text->Set_ptPosition(POINT{100, 100});
+    text->SetTextSize();
+    slide->AddImageSprite(text, 0);
+    CxImage picture;
+    const CSize frame(768, 576);
+    ASSERT_TRUE(slide->LoadToCxImage(&picture, &frame, RGB(0, 0, 0), 1)) << c.what;
+    const auto pixel = [&](int x, int y) { return PicturePixel(picture, x, y); };
+    const RECT around{80, 80, 700, 300};
+    EXPECT_GT(Share(pixel, around, [&](const Rgb& p) { return IsNear(p, c.letters, 12); }), 0.02) << c.what;
+    EXPECT_GT(Share(pixel, around,
+                    [](const Rgb& p) {
+                      return IsNear(p, Rgb{40, 40, 230}, 12);
+                    }),
+              0.01)
+        << c.what << ": the shadow";
+    EXPECT_LT(Share(pixel, around, IsWhitish), 0.001) << c.what << ": nothing in the brush's white";
+  }
+}
+
 // An object near the edge of the editor's frame lies where the editor showed it in frames of
 // every output shape: its box scaled along each side (a 16:9 video, PAL's 720 x 576, the 4:3
 // editor and the 16:9 one), its size by the smaller scale, never out of the frame.

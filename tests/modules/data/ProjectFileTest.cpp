@@ -21,6 +21,8 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/ImageSprite.h"
+#include "modules/data/ProjectFileFields.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
@@ -340,6 +342,35 @@ TEST(ProjectFile, RoundTripKeepsEveryField) {
 }
 
 // A path never fits its field by being cut: a shortened image path would write somewhere else.
+// A text style's colours are what it names; a style naming none shows its brushes' colours, as
+// it was drawn before the style's own colours were.
+TEST(ProjectFile, ATextStyleWithoutColoursTakesItsBrushes) {
+  struct Case {
+    const char* style;
+    COLORREF text, shadow;
+  };
+  const Case kCases[] = {
+      {R"(<style face="Arial" color="#FF0000" shadow_color="#0000FF"><effect><brush kind="0" color="#FFFF00"/>)"
+       R"(<shadow_brush kind="0" color="#00FF00"/></effect></style>)",
+       RGB(255, 0, 0), RGB(0, 0, 255)},
+      {R"(<style face="Arial"><effect><brush kind="0" color="#FFFF00"/><shadow_brush kind="0" color="#00FF00"/>)"
+       R"(</effect></style>)",
+       RGB(255, 255, 0), RGB(0, 255, 0)},
+      {R"(<style face="Arial"><effect><brush kind="1" color="#FFFFFF" color1="#102030" color2="#405060"/>)"
+       R"(</effect></style>)",
+       RGB(0x10, 0x20, 0x30), RGB(0, 0, 0)},
+  };
+  for (const Case& c : kCases) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(c.style)) << c.style;
+    _DVDImageTextFont font;
+    CDVDImageText::SetDefaultTextFontData(&font);
+    pictavo::data::projectfile::ReadTextFont(doc.first_child(), font);
+    EXPECT_EQ(font.clrText, c.text) << c.style;
+    EXPECT_EQ(font.clrShadow, c.shadow) << c.style;
+  }
+}
+
 TEST(ProjectFile, ImagePathTooLongForItsFieldIsDroppedNotCut) {
   ScratchDir dir;
   const std::string longPath = "/" + std::string(300, 'a') + ".iso";

@@ -60,4 +60,18 @@ inline _tagTransWorkParam WorkParam(int width, int height, int frames, COLORREF 
   return {static_cast<int32_t>(sizeof(_tagTransWorkParam)), 0, width, height, frames, 0, background};
 }
 
+// Where a transition's run (the outgoing picture, its `frames` frames, the incoming picture)
+// holds still: k for its frame k equal to the picture before it (k = 0: its first frame is the
+// outgoing picture; k = frames: the incoming picture is its last frame).
+inline std::vector<int> HeldFrames(CTransition& transition, CxImage& from, CxImage& to, int frames) {
+  std::vector<int> held;
+  CxImage previous(from);
+  for (int f = 0; f <= frames; ++f) {
+    CxImage current(f < frames ? *transition.StepIt(f) : to);
+    if (SamePixels(current, previous)) held.push_back(f);
+    previous = current;
+  }
+  return held;
+}
+
 }  // namespace effectstest

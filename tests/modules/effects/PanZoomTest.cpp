@@ -42,9 +42,11 @@ _tagPanZoomWorkParamEx Still(_tagPanZoomWorkParamEx param, bool endPosition) {
   return param;
 }
 
-CxImage FrameOf(const _tagPanZoomWorkParamEx& param, int frame) {
+// `photo`: where the photo lies in the picture (empty: all of it).
+CxImage FrameOf(const _tagPanZoomWorkParamEx& param, int frame, RECT photo = {}) {
   CPanZoomExIPP engine;
   engine.SetPanZoomExWorkParam(param);
+  engine.SetPhotoPlace(photo);
   CxImage* picture = engine.StepIt(frame);
   return picture != nullptr ? CxImage(*picture) : CxImage();
 }
@@ -356,10 +358,10 @@ TEST(PanZoomFrames, FramePictureAndDrawing) {
 }
 
 // A photo of another shape than the frame arrives fitted, with bands of the background around
-// it. A preset keeping to the photo never slides a band into view: the bands of every frame are
-// as wide on one side as on the other, for a letterboxed photo panned down and a pillarboxed one
-// panned across and zoomed into a corner. Without the flag the same motion shows a band on one
-// side only, as a motion placed by hand may.
+// it, and its loader says where it lies. A preset keeping to the photo never slides a band into
+// view: the bands of every frame are as wide on one side as on the other, for a letterboxed photo
+// panned down and a pillarboxed one panned across and zoomed into a corner. Without the flag the
+// same motion shows a band on one side only, as a motion placed by hand may.
 TEST(PanZoomFrames, PresetsKeepToThePhotoBetweenItsBands) {
   struct Case {
     const char* what;
@@ -397,12 +399,12 @@ TEST(PanZoomFrames, PresetsKeepToThePhotoBetweenItsBands) {
     bool oneSided = false;
     for (int frame : {0, 10, 20}) {
       param.nOption2 = kPanZoomKeepOnPhoto;
-      CxImage kept = FrameOf(param, frame);
+      CxImage kept = FrameOf(param, frame, c.photo);
       const auto [before, after] = bands(kept, rows);
       EXPECT_LE(std::abs(before - after), 1)
           << c.what << ", frame " << frame << ": " << before << " / " << after;
       param.nOption2 = 0;
-      CxImage placed = FrameOf(param, frame);
+      CxImage placed = FrameOf(param, frame, c.photo);
       const auto [b, a] = bands(placed, rows);
       oneSided = oneSided || std::abs(b - a) > 4;
     }

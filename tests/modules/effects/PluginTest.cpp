@@ -91,8 +91,16 @@ TEST(TransitionPlugins, LoadCallAndFree) {
     EXPECT_GE(transition->GetBitmapTag(), 1000) << name;
     transition->SetTransWorkParam(WorkParam(30, 20, 7, RGB(9, 9, 9)));
     transition->SetImages(&from, &to);
-    EXPECT_TRUE(SamePixels(*transition->StepIt(0), from)) << name;
-    EXPECT_TRUE(SamePixels(*transition->StepIt(6), to)) << name;
+    // Every frame moves on from the one before, from the outgoing picture to the incoming one.
+    CxImage wideFrom = Pattern(160, 120, 0), wideTo = Pattern(160, 120, 1);
+    for (const int frames : {7, 25}) {
+      transition->SetTransWorkParam(WorkParam(160, 120, frames, RGB(9, 9, 9)));
+      transition->SetImages(&wideFrom, &wideTo);
+      EXPECT_EQ(HeldFrames(*transition, wideFrom, wideTo, frames), std::vector<int>{})
+          << name << ", " << frames;
+    }
+    transition->SetTransWorkParam(WorkParam(30, 20, 7, RGB(9, 9, 9)));
+    transition->SetImages(&from, &to);
     CxImage middle(*transition->StepIt(3));
     EXPECT_FALSE(SamePixels(middle, from)) << name;
     EXPECT_FALSE(SamePixels(middle, to)) << name;

@@ -2,6 +2,7 @@
 // plumbing every transition shares (sizes, missing pictures, drawing into a DC).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "EffectsFixtures.h"
@@ -66,8 +67,11 @@ TEST(TransitionFrames, FirstLastMiddleAndRepeatable) {
 
       CxImage* first = transition->StepIt(0);
       ASSERT_NE(first, nullptr) << name;
-      EXPECT_TRUE(SamePixels(*first, k == 0 ? to : from)) << name << ": first frame";
-      EXPECT_TRUE(SamePixels(*transition->StepIt(kFrames - 1), to)) << name << ": last frame";
+      // The cut shows the incoming picture from its first frame; every other transition is on
+      // its way from its first frame to its last.
+      EXPECT_EQ(SamePixels(*first, to), k == 0) << name << ": first frame";
+      EXPECT_FALSE(SamePixels(*first, from)) << name << ": first frame";
+      EXPECT_EQ(SamePixels(*transition->StepIt(kFrames - 1), to), k == 0) << name << ": last frame";
 
       CxImage middle(*transition->StepIt(kFrames / 2));
       if (k != 0) {
@@ -85,17 +89,62 @@ TEST(TransitionFrames, FirstLastMiddleAndRepeatable) {
   }
 }
 
+// A transition of N frames steps between the pictures before and after it: frame f is at
+// (f + 1) / (N + 1) of its way, so no frame of it holds either picture or its neighbour still.
+TEST(TransitionFrames, ProgressStepsBetweenTheNeighbouringPictures) {
+  struct Case {
+    int frames, frame;
+    int32_t progress;
+  };
+  const Case kCases[] = {
+      {1, 0, kProgressOne / 2}, {3, 0, kProgressOne / 4}, {3, 2, 3 * kProgressOne / 4},
+      {4, -3, 13107},           {4, 40, 52429},           {25, 0, 2521},
+      {25, 24, 63015},          {0, 0, kProgressOne / 2},
+  };
+  std::unique_ptr<CTransition> wipe(BuiltInFactories()[5]());
+  for (const Case& c : kCases) {
+    wipe->SetTransWorkParam(WorkParam(16, 12, c.frames));
+    EXPECT_EQ(wipe->ProgressOf(c.frame), c.progress) << c.frame << " of " << c.frames;
+  }
+}
+
 TEST(TransitionFrames, FramesOutsideTheTransitionAreItsEnds) {
   CxImage from = Pattern(16, 12, 0);
   CxImage to = Pattern(16, 12, 1);
   std::unique_ptr<CTransition> wipe(BuiltInFactories()[5]());
   wipe->SetTransWorkParam(WorkParam(16, 12, 4));
   wipe->SetImages(&from, &to);
-  EXPECT_TRUE(SamePixels(*wipe->StepIt(-3), from));
-  EXPECT_TRUE(SamePixels(*wipe->StepIt(40), to));
-  // A single-frame transition shows the incoming picture.
-  wipe->SetTransWorkParam(WorkParam(16, 12, 1));
-  EXPECT_TRUE(SamePixels(*wipe->StepIt(0), to));
+  CxImage first(*wipe->StepIt(0));
+  CxImage last(*wipe->StepIt(3));
+  EXPECT_TRUE(SamePixels(*wipe->StepIt(-3), first));
+  EXPECT_TRUE(SamePixels(*wipe->StepIt(40), last));
+}
+
+// Every transition but the cut moves on every frame: its first frame is not the outgoing
+// picture, its last not the incoming one, and no frame repeats the one before, for a quick and a
+// slower transition; the random bars also over 3 and 6 seconds at a DVD's width (180 bars of 4
+// pixels).
+TEST(TransitionFrames, NoFrameHoldsStill) {
+  struct Case {
+    int width, height, frames;
+    const char* only;  // one transition, or all
+  };
+  const Case kCases[] = {{160, 120, 2, nullptr},       {160, 120, 9, nullptr},
+                         {160, 120, 25, nullptr},      {720, 8, 75, "Random Bars"},
+                         {720, 8, 150, "Random Bars"}, {720, 8, 179, "Random Bars"}};
+  const auto factories = BuiltInFactories();
+  for (const Case& c : kCases) {
+    CxImage from = Pattern(c.width, c.height, 0);
+    CxImage to = Pattern(c.width, c.height, 1);
+    for (size_t k = 1; k < factories.size(); ++k) {
+      std::unique_ptr<CTransition> transition(factories[k]());
+      if (c.only != nullptr && NameOf(*transition) != c.only) continue;
+      transition->SetTransWorkParam(WorkParam(c.width, c.height, c.frames));
+      transition->SetImages(&from, &to);
+      EXPECT_EQ(HeldFrames(*transition, from, to, c.frames), std::vector<int>{})
+          << NameOf(*transition) << ", " << c.frames << " frames of " << c.width << "x" << c.height;
+    }
+  }
 }
 
 TEST(TransitionFrames, PicturesOfAnotherSizeAreFittedAndMissingOnesAreBackground) {
@@ -108,10 +157,22 @@ TEST(TransitionFrames, PicturesOfAnotherSizeAreFittedAndMissingOnesAreBackground
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetWidth(), 20u);
   EXPECT_EQ(first->GetHeight(), 15u);
-  CxImage expectedFirst = Solid(20, 15, RGB(10, 20, 30));
-  EXPECT_TRUE(SamePixels(*first, expectedFirst));
-  CxImage expectedLast = Solid(20, 15, RGB(200, 100, 50));
-  EXPECT_TRUE(SamePixels(*fade->StepIt(2), expectedLast));
+  // A quarter of the way (the first of three frames): 3/4 of one colour and 1/4 of the other, everywhere.
+  const auto mixed = [](CxImage& frame, COLORREF a, COLORREF b, double t) {
+    for (long y = 0; y < static_cast<long>(frame.GetHeight()); ++y)
+      for (long x = 0; x < static_cast<long>(frame.GetWidth()); ++x) {
+        const RGBQUAD c = frame.GetPixelColor(x, y);
+        const auto near = [t](int got, int from, int to) {
+          return std::abs(got - (from + t * (to - from))) <= 1.5;
+        };
+        if (!near(c.rgbRed, GetRValue(a), GetRValue(b)) || !near(c.rgbGreen, GetGValue(a), GetGValue(b)) ||
+            !near(c.rgbBlue, GetBValue(a), GetBValue(b)))
+          return false;
+      }
+    return true;
+  };
+  EXPECT_TRUE(mixed(*first, RGB(10, 20, 30), RGB(200, 100, 50), 0.25));
+  EXPECT_TRUE(mixed(*fade->StepIt(2), RGB(10, 20, 30), RGB(200, 100, 50), 0.75));
 
   CxImage empty;
   fade->SetImages(nullptr, &empty);
@@ -122,8 +183,12 @@ TEST(TransitionFrames, PicturesOfAnotherSizeAreFittedAndMissingOnesAreBackground
   // Its own last frame as a picture is read before it is overwritten.
   CxImage* last = fade->StepIt(2);
   fade->SetImages(last, &large);
-  EXPECT_TRUE(SamePixels(*fade->StepIt(0), background));
+  EXPECT_TRUE(mixed(*fade->StepIt(0), RGB(1, 2, 3), RGB(200, 100, 50), 0.25));
   // ... also when the frame size changes meanwhile.
+  fade->SetImages(nullptr, nullptr);
+  fade->StepIt(2);
+  last = fade->StepIt();
+  fade->SetImages(last, nullptr);
   fade->SetTransWorkParam(WorkParam(10, 8, 3, RGB(1, 2, 3)));
   CxImage smallBackground = Solid(10, 8, RGB(1, 2, 3));
   EXPECT_TRUE(SamePixels(*fade->StepIt(0), smallBackground));

@@ -69,3 +69,28 @@ TEST(FramePlacement, SmallerPicturesAreCentredLargerOnesKeepTheirMiddle) {
     EXPECT_EQ(CenteredPlacement(c.pictureW, c.pictureH, c.frameW, c.frameH), c.want)
         << c.pictureW << "x" << c.pictureH << " in " << c.frameW << "x" << c.frameH;
 }
+
+TEST(StreamFormat, FramesKeepTimeWithTheSound) {
+  struct Case {
+    long long seconds;
+    Fraction rate;
+    long long frames;
+  };
+  const Case kCases[] = {
+      {0, {30000, 1001}, 0},
+      {1, {30000, 1001}, 30},
+      {5, {30000, 1001}, 150},
+      {10, {30000, 1001}, 300},
+      {60, {30000, 1001}, 1798},
+      {300, {30000, 1001}, 8991},
+      {1800, {30000, 1001}, 53946},
+      {300, {25, 1}, 7500},
+      {300, {24000, 1001}, 7193},
+      {7, {20, 1}, 140},
+      {300, {0, 1}, 0},
+      {-3, {25, 1}, 0},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(pictavo::yuv::FramesAt(c.seconds, c.rate), c.frames)
+        << c.seconds << " s at " << c.rate.num << ":" << c.rate.den;
+}
