@@ -15,6 +15,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/Path.h"
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Wait.h"
@@ -130,9 +131,8 @@ RIPJOB* BeginTrack(AudioCdWork& work, const AudioCdWork::Track& track, int mode)
 
 std::string RipFileName(const RIPJOB& job) {
   const CString folder = RipFolder(job.tempBase.c_str(), job.dwDiscId);
-  CString name;
-  name.Format("%s%s.wav", folder.GetString(), SanitizeFileTitle(job.szTitle).GetString());
-  return name.GetString();
+  return std::string(folder.GetString()) +
+         pictavo::path::FitName(SanitizeFileTitle(job.szTitle).View(), ".wav");
 }
 
 DWORD WINAPI CDDAReaderThread(LPVOID parameter) {

@@ -94,7 +94,8 @@ DWORD WriteFileAtomically(std::string_view path, std::span<const uint8_t> bytes)
     mode = 0666 & ~mask;
   }
 
-  TempFile temp(path::Join(folder, "." + name + ".tmp-XXXXXX"));
+  // The scratch name must fit a name's bytes even when the target's name already nearly does.
+  TempFile temp(path::Join(folder, path::FitName("." + name, ".tmp-XXXXXX")));
   if (!temp.Create()) return kernel::FileErrorFromErrno(errno, target);
   if (::fchmod(temp.Fd(), mode) != 0 || !WriteAll(temp.Fd(), bytes.data(), bytes.size()) ||
       faults::FileStepFails(faults::FileStep::kFlush) || ::fsync(temp.Fd()) != 0) {
