@@ -661,9 +661,10 @@ void CTimelineCtrl::OnMouseLeave() {
 
 void CTimelineCtrl::OnDropFiles(HDROP hDropInfo) {
   if (DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0) > 0) {
-    char file[MAX_PATH + 1] = {};
-    DragQueryFile(hDropInfo, 0, file, MAX_PATH);
-    CDVDProject::GetMusicDuration(file);
+    // The name whole, however long: its length first.
+    std::string file(DragQueryFile(hDropInfo, 0, nullptr, 0) + 1, '\0');
+    DragQueryFile(hDropInfo, 0, file.data(), static_cast<UINT>(file.size()));
+    CDVDProject::GetMusicDuration(file.c_str());
   }
   CWnd::OnDropFiles(hDropInfo);
 }

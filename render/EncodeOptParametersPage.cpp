@@ -232,10 +232,7 @@ BOOL CEncodeOptParametersPage::CommitOutputFolder(BOOL bMakeFolder) {
   CString text = m_strOutputFolder;
   text.Trim();
   if (text.IsEmpty()) text = manager->Get_strOutputPath();
-  char buffer[MAX_PATH] = {};
-  std::strncpy(buffer, text, sizeof buffer - 1);
-  SanitizePath(buffer, '_', TRUE, sizeof buffer);
-  text = buffer;
+  text = SanitizedPath(text, '_', TRUE);
   m_strOutputFolder = text;
   if (text.CompareNoCase(m_strCommittedFolder) == 0 &&
       text.CompareNoCase(manager->Get_strOutputPath()) == 0) {

@@ -272,8 +272,8 @@ DWORD WINAPI WaveWriterThread(LPVOID parameter) {
   const int row = job.nRow;
   SetEvent(job.hWriterDone);  // the job may be freed from here on
   if (stop != RIP_DONE) return static_cast<DWORD>(-1);
-  auto* block = new char[260];
-  std::snprintf(block, 260, "%s", name.c_str());
+  auto* block = new char[name.size() + 1];
+  std::memcpy(block, name.c_str(), name.size() + 1);
   if (owner == nullptr || !::PostMessage(owner, message, reinterpret_cast<WPARAM>(block), row))
     delete[] block;
   return 0;

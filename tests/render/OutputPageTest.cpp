@@ -500,6 +500,28 @@ TEST_F(OutputPageTest, AnOutputFolderThatCannotTakeTheFilesIsRefusedBeforeEncodi
   EXPECT_EQ(std::string(GetAppSettings()->AVOutputProfile.OutputFolder), good);
 }
 
+// A typed folder longer than any fixed path buffer (300 bytes) is the folder the video lands in,
+// whole, and the one the success box names.
+TEST_F(OutputPageTest, AVideoLandsInALongTypedFolderWhole) {
+  CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Summer");
+  rendertest::AddSlide(*album, rendertest::MakePhoto(folder / "one.jpg", 320, 240), 1, 1,
+                       "Fade[TransitionLib]");
+  CDVDProject::g_m_strYUVDumpPipeName = R"(\\.\pipe\zorv_vqrtz_yuv420_pp)";
+  CDVDProject::g_m_strPCMDumpPipeName = R"(\\.\pipe\zorv_vqrtz_pcm_pp)";
+  std::string typed = folder.Path();
+  while (typed.size() < 300) typed += "/" + std::string(60, 'f');
+  m_page.GetOptionsPage().SetDlgItemText(IDC_OUTPUT_FOLDER, typed.c_str());
+  const std::string title = AfxGetApp()->m_pszAppName;
+  Script("wait-window \"" + title + "\" 300\nsnapshot \"" +
+         pictavo::test::SnapshotPath("output-long-folder.png") + "\" \"" + title + "\"\nkey Enter\n");
+  EXPECT_EQ(m_page.OnButtonBurnWrite(), CAlbumVideoProfilePage::burnDialogRun);
+  EXPECT_EQ(m_scriptFailure, "");
+  EXPECT_EQ(std::string(m_manager->Get_strOutputPath()), typed);
+  const std::string file = typed + "/MP4/Summer.mp4";
+  ASSERT_TRUE(fs::is_regular_file(file)) << file;
+  EXPECT_NEAR(std::stod(rendertest::Probe(file, "format=duration")), album->GetTotalLength(), 0.1);
+}
+
 // Before anything is encoded the free space of the output folder's disk is weighed against what
 // the profile makes of the project; too little is said, and No stops there.
 TEST_F(OutputPageTest, TooLittleFreeSpaceIsSaidBeforeEncoding) {
