@@ -1,6 +1,8 @@
 #include "render/SlidePlanner.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "modules/data/DVDAlbumImage.h"
 #include "render/SlideFramePipeline.h"
@@ -48,9 +50,15 @@ _tagPanZoomWorkParamEx MakeSlideMotion(const CDVDAlbumImage& album, int index, i
   return param;
 }
 
+int SecondsToFrames(int64_t seconds, int fps) {
+  // A quarter of int's range, so that three durations added for a motion still fit.
+  constexpr int64_t kMostFrames = std::numeric_limits<int>::max() / 4;
+  return static_cast<int>(std::clamp<int64_t>(seconds * fps, 0, kMostFrames));
+}
+
 void PlanSlides(const CDVDAlbumImage& album, const SlidePlanRules& rules, SlideFrameJob& job) {
-  const auto one = [&](int i) { return album.Get_nOneDuration(i) * rules.fps; };
-  const auto two = [&](int i) { return album.Get_nTwoDuration(i) * rules.fps; };
+  const auto one = [&](int i) { return SecondsToFrames(album.Get_nOneDuration(i), rules.fps); };
+  const auto two = [&](int i) { return SecondsToFrames(album.Get_nTwoDuration(i), rules.fps); };
   const int n = album.GetImageCount();
   job.slides.resize(static_cast<size_t>(n));
   // Before the first slide the background colour shows, as still as a picture.

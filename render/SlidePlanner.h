@@ -4,6 +4,7 @@
 // frame is the video's frame at the same time when both run at the same rate and size.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "modules/effects/PanZoom.h"
@@ -32,6 +33,10 @@ TransitionEntryFactory PickSlideTransition(const CDVDAlbumImage& album, int inde
 // `applySlide` the slide's own motion (automatic: a random preset when the album asks for one).
 _tagPanZoomWorkParamEx MakeSlideMotion(const CDVDAlbumImage& album, int index, int frames, bool applySlide,
                                        const SlidePlanRules& rules);
+// Frames of a duration at `fps`, held from 0 to a quarter of int's range, so that durations typed
+// or read far past any slide's (107,374,183 s at 20 fps) never wrap to a negative count.
+// (4, 25) -> 100; (-1, 25) -> 0; (107374183, 20) -> 536870911.
+int SecondsToFrames(int64_t seconds, int fps);
 // Fills job.slides and job.before, in slide order (every random choice made here).
 void PlanSlides(const CDVDAlbumImage& album, const SlidePlanRules& rules, SlideFrameJob& job);
 
