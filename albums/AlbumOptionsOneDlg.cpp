@@ -1,6 +1,8 @@
 #include "albums/AlbumOptionsOneDlg.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "albums/AlbumEditorDlg.h"
 #include "albums/AlbumMessages.h"
@@ -341,8 +343,12 @@ BOOL AlbumOptionsOneDlg::OnInitDialog() {
     m_listMusic.SetImageList(CImageList::FromHandle(icons), LVSIL_SMALL);
   WriteLog("AlbumOptionsOneDlg begin to initalize (6)...");
 
-  m_spinTransition.SetRange(0, 30);
-  m_spinPhoto.SetRange(0, 199);
+  m_spinTransition.SetRange(0, kMaxTransitionSeconds);
+  m_spinPhoto.SetRange(0, kMaxPhotoSeconds);
+  // As many digits as the largest value has.
+  for (const auto& [id, digits] :
+       {std::pair{IDC_OPTIONS_TRANSITION_DURATION, 2}, std::pair{IDC_OPTIONS_PHOTO_DURATION, 3}})
+    if (auto* edit = static_cast<CEdit*>(GetDlgItem(id))) edit->LimitText(digits);
   m_listTransitions.DeleteAllItems();
   m_pTransitionImages = std::make_unique<CImageList>();
   m_pTransitionImages->Create(TRANSITION_ICON_WIDTH, TRANSITION_ICON_HEIGHT, ILC_COLOR24 | ILC_MASK, 0, 4);
@@ -669,10 +675,20 @@ LRESULT AlbumOptionsOneDlg::OnNothing(WPARAM, LPARAM) {
 void AlbumOptionsOneDlg::OnDurationChanged(UINT nID) {
   if (m_pAlbum == nullptr || m_bSuppress || !IsLiveAlbum(m_pAlbum)) return;
   // Read the edits themselves: a half-typed value that is no number yet changes nothing.
-  BOOL okTransition = FALSE, okPhoto = FALSE;
-  int transition = static_cast<int>(GetDlgItemInt(IDC_OPTIONS_TRANSITION_DURATION, &okTransition, FALSE));
-  int photo = static_cast<int>(GetDlgItemInt(IDC_OPTIONS_PHOTO_DURATION, &okPhoto, FALSE));
-  if (!okTransition || !okPhoto) return;
+  // Typed values are held to the spin buttons' ranges, and the box shows the value taken.
+  CString transitionText, photoText;
+  GetDlgItemText(IDC_OPTIONS_TRANSITION_DURATION, transitionText);
+  GetDlgItemText(IDC_OPTIONS_PHOTO_DURATION, photoText);
+  int transition = 0, photo = 0;
+  if (!TypedDuration(transitionText, kMaxTransitionSeconds, transition) ||
+      !TypedDuration(photoText, kMaxPhotoSeconds, photo))
+    return;
+  m_bSuppress = TRUE;
+  if (transitionText.Trim() != CString(std::to_string(transition)))
+    SetDlgItemInt(IDC_OPTIONS_TRANSITION_DURATION, static_cast<UINT>(transition), FALSE);
+  if (photoText.Trim() != CString(std::to_string(photo)))
+    SetDlgItemInt(IDC_OPTIONS_PHOTO_DURATION, static_cast<UINT>(photo), FALSE);
+  m_bSuppress = FALSE;
   m_nTransitionDuration = transition;
   m_nPhotoDuration = photo;
   if (ApplyDurationRule(transition, photo)) {

@@ -21,6 +21,19 @@ BOOL ApplyDurationRule(int& nTransition, int& nPhoto) {
   return TRUE;
 }
 
+BOOL TypedDuration(const CString& strText, int nMax, int& nSeconds) {
+  CString text = strText;
+  text.Trim();
+  if (text.IsEmpty()) return FALSE;
+  int64_t value = 0;
+  for (const char c : text.View()) {
+    if (c < '0' || c > '9') return FALSE;
+    value = std::min<int64_t>(value * 10 + (c - '0'), nMax);
+  }
+  nSeconds = static_cast<int>(value);
+  return TRUE;
+}
+
 BOOL IsMusicFileSizeAccepted(LPCTSTR lpszPath, uint64_t nBytes) {
   // The options dialog's music list takes files by the same rule.
   using namespace options_logic;

@@ -20,6 +20,14 @@ CString FormatAlbumLength(int nSeconds);
 // (0, 0) -> (0, 1) TRUE; (0, 4) and (2, 0) unchanged.
 BOOL ApplyDurationRule(int& nTransition, int& nPhoto);
 
+// The duration boxes' ranges in seconds, as their spin buttons give them.
+inline constexpr int kMaxTransitionSeconds = 30;
+inline constexpr int kMaxPhotoSeconds = 199;
+// A typed duration box's text as seconds held to 0..nMax: digits only (blanks around them
+// allowed), a run of any length past nMax gives nMax. FALSE, nothing set, for text that is no
+// number yet. ("45", 30) -> 30; ("99999999999999999999", 199) -> 199; ("", 30) -> FALSE.
+BOOL TypedDuration(const CString& strText, int nMax, int& nSeconds);
+
 // The size rule for music files: more than 307200 bytes for ".wav" (any case), more than 30720
 // bytes for any other extension. ("a.WAV", 307200) -> FALSE; ("a.wav", 307201) -> TRUE;
 // ("a.mp3", 30721) -> TRUE.

@@ -69,7 +69,6 @@ void CFolderBrowseDlg::OnInitialized() {
 void CFolderBrowseDlg::OnSelChanged(LPCITEMIDLIST pidl) {
   std::string path(4096, '\0');
   if (!pidl || !SHGetPathFromIDListA(pidl, path.data())) return;
-  std::strncpy(m_szPath, path.c_str(), MAX_PATH - 1);
   m_strCurrentFolder = path.c_str();
   const CString status = ShortenForStatus(m_strCurrentFolder);
   if (m_hWnd) ::SendMessage(m_hWnd, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(status.GetString()));

@@ -30,6 +30,5 @@ class CFolderBrowseDlg {
   CString m_strCurrentFolder;
   CString m_strChosenFolder;
   char m_szDisplayName[MAX_PATH] = {};
-  char m_szPath[MAX_PATH] = {};
   HWND m_hWnd = nullptr;
 };

@@ -318,17 +318,24 @@ void CTimelineCtrl::UpdateScrollBar() {
   GetClientRect(&client);
   const int excess = m_nTotalWidth - client.Width();
   ::ShowScrollBar(m_hWnd, SB_HORZ, TRUE);
-  if (excess > 0) {
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_PAGE;
-    info.nMin = 0;
-    info.nMax = excess + kScrollUnit;
-    info.nPage = kScrollUnit;
-    SetScrollInfo(SB_HORZ, &info, TRUE);
-    ::EnableScrollBar(m_hWnd, SB_HORZ, ESB_ENABLE_BOTH);
-  } else {
-    ::EnableScrollBar(m_hWnd, SB_HORZ, ESB_DISABLE_BOTH);
+  // The range follows the strip both ways: a strip that comes to fit scrolls back to its start,
+  // and a shorter one leaves no position past its new end (for the wheel and the timers too).
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL;  // the bar stays, disabled, when all fits
+  info.nMin = 0;
+  info.nMax = excess > 0 ? excess + kScrollUnit : 0;
+  info.nPage = excess > 0 ? kScrollUnit : 0;
+  if (excess <= 0) {
+    info.fMask |= SIF_POS;
+    info.nPos = 0;
+  }
+  SetScrollInfo(SB_HORZ, &info, TRUE);
+  ::EnableScrollBar(m_hWnd, SB_HORZ, excess > 0 ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+  const int position = GetScrollPos(SB_HORZ);
+  if (position != m_nScrollPos) {
+    m_nScrollPos = position;
+    Invalidate(TRUE);
   }
 }
 
@@ -667,9 +674,10 @@ void CTimelineCtrl::OnMouseLeave() {
 
 void CTimelineCtrl::OnDropFiles(HDROP hDropInfo) {
   if (DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0) > 0) {
-    char file[MAX_PATH + 1] = {};
-    DragQueryFile(hDropInfo, 0, file, MAX_PATH);
-    CDVDProject::GetMusicDuration(file);
+    // The name whole, however long: its length first.
+    std::string file(DragQueryFile(hDropInfo, 0, nullptr, 0) + 1, '\0');
+    DragQueryFile(hDropInfo, 0, file.data(), static_cast<UINT>(file.size()));
+    CDVDProject::GetMusicDuration(file.c_str());
   }
   CWnd::OnDropFiles(hDropInfo);
 }

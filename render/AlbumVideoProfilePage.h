@@ -48,7 +48,7 @@ class CAlbumVideoProfilePage : public CPropertyPage {
     burnReentered,      // already running: refused with its log line
     burnNoAlbum,        // the project has no album
     burnInvalidItems,   // invalid albums or missing files were shown
-    burnFolderRefused,  // the output folder cannot take the files: said on the page
+    burnFolderRefused,  // the output folder or a typed option was refused: said on the page
     burnNotVideo,       // another output type: nothing to do here
     burnDiskShort,      // the output folder's disk has too little space and the user stopped
     burnDialogRun,      // the encoding dialog ran (its result is its own)

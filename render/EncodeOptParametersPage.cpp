@@ -198,7 +198,24 @@ LRESULT CEncodeOptParametersPage::OnPropertyChanged(WPARAM, LPARAM lParam) {
   for (int i = 0; i < AVOPT_COUNT; ++i) {
     _AV_OUTPUT_OPTION* option = profile->GetOption(i);
     if (option == nullptr || (option->dwFlags & AVOPT_SHOWN) == 0 || option->pProperty != prop) continue;
-    output_page::TakeOptionText(*option, VariantText(prop->GetValue()));
+    CString typed = VariantText(prop->GetValue());
+    if (i == AVOPT_VIDEO_SIZE && typed.CompareNoCase(option->strValue) != 0) {
+      typed.Trim();
+      if (const CString problem = output_page::VideoSizeProblem(typed); !problem.IsEmpty()) {
+        // The size stays what it was, shown again, and an output waiting on this edit does not start.
+        WriteLog("%s", problem.GetString());
+        m_bOptionRefused = TRUE;
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = VT_BSTR;
+        value.bstrVal = pictavo::com::AllocBstr(option->strValue.View());
+        prop->SetValue(value);
+        VariantClear(&value);
+        MessageBoxText(problem, MB_OK | MB_ICONWARNING);
+        continue;
+      }
+    }
+    output_page::TakeOptionText(*option, typed);
   }
   return 1;
 }
@@ -232,10 +249,7 @@ BOOL CEncodeOptParametersPage::CommitOutputFolder(BOOL bMakeFolder) {
   CString text = m_strOutputFolder;
   text.Trim();
   if (text.IsEmpty()) text = manager->Get_strOutputPath();
-  char buffer[MAX_PATH] = {};
-  std::strncpy(buffer, text, sizeof buffer - 1);
-  SanitizePath(buffer, '_', TRUE, sizeof buffer);
-  text = buffer;
+  text = SanitizedPath(text, '_', TRUE);
   m_strOutputFolder = text;
   if (text.CompareNoCase(m_strCommittedFolder) == 0 &&
       text.CompareNoCase(manager->Get_strOutputPath()) == 0) {
@@ -283,7 +297,9 @@ BOOL CEncodeOptParametersPage::CommitOutputFolderForOutput() {
 }
 
 LRESULT CEncodeOptParametersPage::OnApplyOutputProfile(WPARAM, LPARAM) {
-  return CommitOutputFolderForOutput();
+  m_bOptionRefused = FALSE;
+  const BOOL committed = CommitOutputFolderForOutput();
+  return committed && !m_bOptionRefused;
 }
 
 void CEncodeOptParametersPage::OnBrowse() {

@@ -92,4 +92,5 @@ class CEncodeOptParametersPage : public CPropertyPage {
   std::unique_ptr<CPlxPropList> m_pPropList;
   CString m_strCommittedFolder;
   CAVOutputProfile* m_pCurrentProfile = nullptr;
+  BOOL m_bOptionRefused = FALSE;  // an edited option was refused since the last apply
 };

@@ -1,5 +1,6 @@
 // The video output's files and commands: where an album is written, the partial file ffmpeg
 // writes until it has succeeded, and ffmpeg's argument vector for an album.
+#include <cstdio>
 #include <string>
 
 #include "modules/data/DVDAlbumBase.h"
@@ -20,21 +21,11 @@
 
 namespace {
 
-// The most bytes of an album name a file name takes.
-constexpr size_t kMaxAlbumNameBytes = 260;
 constexpr char kPartialSuffix[] = ".partial";
 
 CString WithSeparator(CString folder) {
   if (!folder.IsEmpty() && !pictavo::path::EndsWithSeparator(folder.View())) folder += "/";
   return folder;
-}
-
-// The first `limit` bytes of UTF-8 text, never ending inside a character.
-std::string CutUtf8(std::string_view text, size_t limit) {
-  if (text.size() <= limit) return std::string(text);
-  size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end));
 }
 
 bool Exists(const CString& path) {
@@ -59,35 +50,30 @@ CString CEncodeVideoDlg::MakeOutputFileName(CDVDAlbumBase* pAlbum) {
   if (group != nullptr) folder = WithSeparator(folder + group->Get_strGroupFolderName());
   CDVDProject::CreateAllDirectories(folder);
 
-  std::string albumPart =
-      CutUtf8(pAlbum != nullptr ? pAlbum->Get_strAlbumName().View() : "", kMaxAlbumNameBytes);
+  std::string albumPart(pAlbum != nullptr ? pAlbum->Get_strAlbumName().View() : "");
   SanitizeFileName(albumPart.data(), '_');
   // The application's path is the project the user named; the data model's may be the temporary
   // copy an untitled project was last written to.
   const IAppServices* app = GetAppServices();
   const CString appProjectPath = app != nullptr ? app->GetProjectPath() : CString();
   const std::string projectPath(appProjectPath.View());
-  std::string projectPart;
+  std::string stem = albumPart;
   if (pictavo::path::LastSeparator(projectPath) != std::string_view::npos)
-    projectPart = std::string(pictavo::path::FileTitle(projectPath));
-  const CString extension = profile != nullptr ? profile->Get_strOutputFileExtName() : CString();
+    stem = std::string(pictavo::path::FileTitle(projectPath)) + "_" + albumPart;
+  const std::string extension =
+      std::string(".") + (profile != nullptr ? profile->Get_strOutputFileExtName().GetString() : "");
+  // The stem is cut once, for the longest name the loop can try (its number and the partial
+  // file's ending included), so that every try names the same video.
+  constexpr int kMaxCounter = 99999;
+  const std::string longestTail = "_" + std::to_string(kMaxCounter) + extension + kPartialSuffix;
+  const std::string fitted = pictavo::path::FitName(stem, longestTail);
+  stem.assign(fitted, 0, fitted.size() - longestTail.size());
 
   CString name;
-  for (int counter = 0; counter < 100000; ++counter) {
-    if (projectPart.empty()) {
-      if (counter == 0)
-        name.Format("%s%s.%s", static_cast<LPCTSTR>(folder), albumPart.c_str(),
-                    static_cast<LPCTSTR>(extension));
-      else
-        name.Format("%s%s_%04d.%s", static_cast<LPCTSTR>(folder), albumPart.c_str(), counter,
-                    static_cast<LPCTSTR>(extension));
-    } else if (counter == 0) {
-      name.Format("%s%s_%s.%s", static_cast<LPCTSTR>(folder), projectPart.c_str(), albumPart.c_str(),
-                  static_cast<LPCTSTR>(extension));
-    } else {
-      name.Format("%s%s_%s_%04d.%s", static_cast<LPCTSTR>(folder), projectPart.c_str(), albumPart.c_str(),
-                  counter, static_cast<LPCTSTR>(extension));
-    }
+  for (int counter = 0; counter <= kMaxCounter; ++counter) {
+    char number[16] = "";
+    if (counter > 0) std::snprintf(number, sizeof number, "_%04d", counter);
+    name = folder + CString((stem + number + extension).c_str());
     if (!Exists(name)) break;
   }
   return name;

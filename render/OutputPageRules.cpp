@@ -100,4 +100,28 @@ BOOL TakeOptionText(_AV_OUTPUT_OPTION& option, const CString& strText) {
   return TRUE;
 }
 
+CString VideoSizeProblem(const CString& strText) {
+  constexpr int kSmallest = 16, kLargest = 8192;
+  const auto side = [](std::string_view digits, int& value) {
+    if (digits.empty() || digits.size() > 5) return false;
+    value = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    return value >= kSmallest && value <= kLargest;
+  };
+  const std::string_view text = strText.View();
+  const size_t x = text.find_first_of("xX");
+  int width = 0, height = 0;
+  if (x != std::string_view::npos && side(text.substr(0, x), width) && side(text.substr(x + 1), height))
+    return CString();
+  CString problem;
+  problem.Format(
+      "The video size \"%s\" cannot be used. Type a width and a height from %d to %d pixels, as in "
+      "1280x720.",
+      strText.GetString(), kSmallest, kLargest);
+  return problem;
+}
+
 }  // namespace output_page

@@ -37,4 +37,9 @@ ULONGLONG ExpectedOutputBytes(ULONGLONG seconds, int videoKbps, int audioKbps);
 // ("1200 " over "800", max 0) -> "1200"; ("LIBX264" over "libx264") -> unchanged.
 BOOL TakeOptionText(_AV_OUTPUT_OPTION& option, const CString& strText);
 
+// Why a typed video size cannot be used, in the user's words; "" when it can: a width and a
+// height in whole pixels joined by "x", each from 16 to 8192 (the encoder gets them rounded up to
+// the even sizes it needs). "1280x720" -> ""; "1280x7201280x960", "0x0", "abc" -> the refusal.
+CString VideoSizeProblem(const CString& strText);
+
 }  // namespace output_page

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "modules/data/DVDProject.h"
 #include "platform/gdi/Gdi.h"
@@ -102,6 +103,13 @@ int SanitizePath(LPSTR lpszPath, char chReplace, BOOL bAbsolute, size_t nBufferS
     if (*p == '\\') *p = '/';
   ReplaceControlBytes(lpszPath, chReplace);
   return static_cast<int>(length);
+}
+
+CString SanitizedPath(const CString& strPath, char chReplace, BOOL bAbsolute) {
+  std::vector<char> buffer(static_cast<size_t>(strPath.GetLength()) + 2, '\0');  // room for a root
+  std::memcpy(buffer.data(), strPath.GetString(), static_cast<size_t>(strPath.GetLength()));
+  SanitizePath(buffer.data(), chReplace, bAbsolute, buffer.size());
+  return CString(buffer.data());
 }
 
 void SanitizeFileName(LPSTR lpszName, char chReplace) {

@@ -63,6 +63,8 @@ int GrowStaticToText(HWND dialog, int id, const CString& text);
 // 5. every `\` becomes `/`, the platform's separator;
 // 6. bytes 1 to 25 become `chReplace`.
 int SanitizePath(LPSTR lpszPath, char chReplace, BOOL bAbsolute, size_t nBufferSize = MAX_PATH);
+// SanitizePath over a path of any length: a typed folder is never cut to a buffer.
+CString SanitizedPath(const CString& strPath, char chReplace, BOOL bAbsolute);
 // Replaces in place the characters a file name cannot hold — : / \ * ? " < > | and bytes 1 to
 // 25 — by `chReplace`.
 void SanitizeFileName(LPSTR lpszName, char chReplace);

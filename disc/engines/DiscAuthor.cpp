@@ -11,6 +11,8 @@
 #include "disc/engines/PbcLists.h"
 #include "disc/engines/VcdImageWriter.h"
 #include "modules/log/Log.h"
+#include "platform/base/Utf8.h"
+#include "platform/kernel/Path.h"
 #include "platform/user/Message.h"
 
 void SectorMap::Set(uint32_t sector, bool taken) {
@@ -230,13 +232,14 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// A level 2 name of at most 31 characters: the stem is cut, the extension kept.
+// A level 2 name of at most `limit` bytes: the stem is cut, the extension kept; both lose whole
+// UTF-8 characters only, so a cut name stays a valid one.
 std::string ShortName(const std::string& name, size_t limit) {
   if (name.size() <= limit) return name;
   const size_t dot = name.rfind('.');
   std::string ext = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
-  if (ext.size() >= limit) ext = ext.substr(0, limit / 2);
-  return name.substr(0, limit - ext.size()) + ext;
+  if (ext.size() >= limit) ext = pictavo::utf8::Prefix(ext, limit / 2);
+  return pictavo::path::FitName(name, ext, limit);
 }
 
 bool PathTaken(const _tagDiscAuthor* a, const std::string& path) {
@@ -275,10 +278,7 @@ int AddCustomFile(_tagDiscAuthor* a, const char* isoPath, _tagDataSource* source
     const size_t dot = parts.back().rfind('.');
     const std::string ext = dot == std::string::npos || dot == 0 ? "" : parts.back().substr(dot);
     const std::string stem = parts.back().substr(0, parts.back().size() - ext.size());
-    name = ShortName(
-        stem.substr(0, kMaxIsoNameLength - std::min(kMaxIsoNameLength, ext.size() + suffix.size())) + suffix +
-            ext,
-        kMaxIsoNameLength);
+    name = ShortName(pictavo::path::FitName(stem, suffix + ext, kMaxIsoNameLength), kMaxIsoNameLength);
   }
   const int64_t size = StreamSize(source);
   StreamClose(source);
@@ -301,8 +301,11 @@ uint32_t BeginDiscOutput(_tagDiscAuthor* a) {
   a->currentTrack = 1;
   a->lastReported = 0;
   a->stopped = false;
+  // A refused layout leaves the object out of output: a later image write is refused at its
+  // guard instead of reading buffers that were never laid out.
   const auto refuse = [&](const char* why) {
     WriteErrorLog("Video CD layout refused: %s", why);
+    EndDiscOutput(a);
     return 0u;
   };
   if (!LayoutPsd(a)) return refuse("playback control lists past their limits");

@@ -362,6 +362,14 @@ int StartMkisoRun(const char* dvdFolder) {
   g_mkisoRunParams.hCancelEvent = g_hEncodeCancelEvent;
   g_mkisoRunParams.hDoneEvent = g_hEncodeDoneEvents[0];
   g_mkisoRunParams.hNotifyWnd = g_hEncodeNotifyWnd;
+  // The run's record keeps the folder in a fixed field: a longer one is refused, never cut into a
+  // folder the disc was not written to.
+  if (dvdFolder != nullptr && std::strlen(dvdFolder) >= sizeof(g_mkisoRunParams.szDVDFolder)) {
+    const std::string why = "The DVD folder " + std::string(dvdFolder) + " is too long: at most " +
+                            std::to_string(sizeof(g_mkisoRunParams.szDVDFolder) - 1) + " bytes can be used.";
+    EndRun(1, why, g_mkisoRunParams);
+    return 1;
+  }
   CopyField(g_mkisoRunParams.szDVDFolder, sizeof(g_mkisoRunParams.szDVDFolder), dvdFolder);
   // mkisofs only writes into the pipe: it is this end's inbound pipe.
   g_hMkisoPipe =

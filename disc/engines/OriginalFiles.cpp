@@ -35,12 +35,13 @@ bool OriginalFileExists(const CString& path) {
 CString OriginalName(const char* format, int number, const CString& path, int second) {
   const std::string p(static_cast<const char*>(path));
   const std::string title(pictavo::path::FileTitle(p)), ext(pictavo::path::Extension(p));
-  char name[512];
+  char name[1024];
   if (second >= 0)
-    std::snprintf(name, sizeof(name), format, number, second, title.c_str(), ext.c_str());
+    std::snprintf(name, sizeof(name), format, number, second, title.c_str(), "");
   else
-    std::snprintf(name, sizeof(name), format, number, title.c_str(), ext.c_str());
-  return name;
+    std::snprintf(name, sizeof(name), format, number, title.c_str(), "");
+  // The numbers before the title keep names apart; the title gives way to fit a name's 255 bytes.
+  return pictavo::path::FitName(name, ext).c_str();
 }
 
 void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& paths, void* photoFolder,

@@ -222,7 +222,10 @@ int Generation::MakePictures() {
       return Stop(1);
     }
     if (CDVDImage* image = m_s.pAlbum->GetImage(i); image != nullptr) {
-      CString base(path::FileTitle(image->Get_strPathName().View()));
+      // Room is kept for a number and the page's ".html" on the photo's title.
+      CString base(path::FitName(path::FileTitle(image->Get_strPathName().View()), "",
+                                 path::kMaxNameBytes - std::string_view("-99999.html").size())
+                       .c_str());
       if (base.IsEmpty()) base = "photo";
       CString name = base;
       for (int n = 2; taken.count(Lower(name).Str()) != 0; ++n) name.Format("%s-%d", base.GetString(), n);

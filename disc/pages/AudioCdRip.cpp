@@ -15,6 +15,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/Path.h"
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Wait.h"
@@ -140,9 +141,8 @@ void RemoveCutFile(const std::string& path) {
 
 std::string RipFileName(const RIPJOB& job) {
   const CString folder = RipFolder(job.tempBase.c_str(), job.dwDiscId);
-  CString name;
-  name.Format("%s%s.wav", folder.GetString(), SanitizeFileTitle(job.szTitle).GetString());
-  return name.GetString();
+  return std::string(folder.GetString()) +
+         pictavo::path::FitName(SanitizeFileTitle(job.szTitle).View(), ".wav");
 }
 
 DWORD WINAPI CDDAReaderThread(LPVOID parameter) {
@@ -285,8 +285,8 @@ DWORD WINAPI WaveWriterThread(LPVOID parameter) {
   const int row = job.nRow;
   SetEvent(job.hWriterDone);  // the job may be freed from here on
   if (stop != RIP_DONE) return static_cast<DWORD>(-1);
-  auto* block = new char[260];
-  std::snprintf(block, 260, "%s", name.c_str());
+  auto* block = new char[name.size() + 1];
+  std::memcpy(block, name.c_str(), name.size() + 1);
   if (owner == nullptr || !::PostMessage(owner, message, reinterpret_cast<WPARAM>(block), row))
     delete[] block;
   return 0;

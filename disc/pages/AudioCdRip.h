@@ -29,7 +29,7 @@ class CAudioPlayerH;
 // A track's file ripped whole, to the import dialog, which hands it on to its owner: wParam a
 // new[] block holding the path (the receiver deletes[] it) / lParam the row.
 #define WM_RIP_FILE_READY 0x0D6B
-#define WM_REFRESH_TOC 0x0D6B
+#define WM_REFRESH_TOC 0x0D6C
 
 // Why the tracks stopped (RIP_DONE: every track went through).
 enum RipStop : int {

@@ -129,10 +129,7 @@ int CBurnOptWebAlbumPage::CommitFolder() {
   m_strFolder.Trim();
   if (manager == nullptr) return 1;
   if (m_strFolder.IsEmpty()) m_strFolder = manager->GetOutputFolder();
-  char buffer[MAX_PATH] = {};
-  std::strncpy(buffer, m_strFolder.GetString(), MAX_PATH - 1);
-  SanitizePath(buffer, '_', FALSE, MAX_PATH);
-  m_strFolder = buffer;
+  m_strFolder = SanitizedPath(m_strFolder, '_', FALSE);
   if (m_strFolder.CompareNoCase(m_strLastFolder) != 0 ||
       m_strFolder.CompareNoCase(manager->GetOutputFolder()) != 0) {
     m_strLastFolder = m_strFolder;

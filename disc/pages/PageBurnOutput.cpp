@@ -60,8 +60,10 @@ CRecorderSettings& Recorder() {
 // Says that a path does not fit the fields the disc jobs keep it in.
 void RefuseLongPath(const char* what) {
   WriteLog("%s is too long for a disc job.", what);
-  AfxMessageBox("The image file path is too long: at most 259 characters can be used.",
-                MB_OK | MB_ICONWARNING);
+  CString text;
+  text.Format("%s is too long: a disc job takes paths of at most %d bytes.", what,
+              static_cast<int>(kPathField) - 1);
+  AfxMessageBox(text, MB_OK | MB_ICONWARNING);
 }
 
 // The image's folder can take the image: said before anything is encoded. A folder that cannot be

@@ -37,8 +37,6 @@ CWyxSingleFlag g_webAlbumEncodeFlag("WebAlbumEncode");
 
 namespace {
 
-constexpr int kMaxNameLength = 260;
-
 bool IsFolder(const CString& folder) {
   std::error_code error;
   return fs::is_directory(path::ToNative(folder.View()), error);
@@ -288,11 +286,16 @@ BOOL CWebAlbumEncodeDlg::WaitForWorker() {
 }
 
 CString CWebAlbumEncodeDlg::MakeAlbumFolder(const CString& base, const CString& albumName) {
-  char name[kMaxNameLength + 1] = {};
-  std::strncpy(name, albumName.GetString(), kMaxNameLength);
-  SanitizeFileName(name, '_');
-  CString folder = base + name;
-  for (int n = 1; IsFolder(folder); ++n) folder.Format("%s%s-%04d", base.GetString(), name, n);
+  std::string name(albumName.View());
+  SanitizeFileName(name.data(), '_');
+  // Cut for the longest numbered name, so that every try keeps the same stem.
+  constexpr int kMaxCounter = 99999;
+  const std::string longest = "-" + std::to_string(kMaxCounter);
+  name = path::FitName(name, longest);
+  name.resize(name.size() - longest.size());
+  CString folder = base + name.c_str();
+  for (int n = 1; n <= kMaxCounter && IsFolder(folder); ++n)
+    folder.Format("%s%s-%04d", base.GetString(), name.c_str(), n);
   return folder;
 }
 

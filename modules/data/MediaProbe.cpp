@@ -26,6 +26,25 @@ int64_t ToMs(int64_t value, AVRational base) {
   return value == AV_NOPTS_VALUE ? 0 : av_rescale_q(value, base, AVRational{1, 1000});
 }
 
+// The length measured from the packets themselves: the end of the last packet of any stream,
+// from the file's start. Every packet is read but none is decoded.
+int64_t MeasuredDurationMs(AVFormatContext* context) {
+  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(),
+                                                        [](AVPacket* p) { av_packet_free(&p); });
+  if (!packet) return 0;
+  int64_t endMs = 0;
+  while (av_read_frame(context, packet.get()) >= 0) {
+    const AVStream* stream = context->streams[packet->stream_index];
+    const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (pts != AV_NOPTS_VALUE) {
+      const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+      endMs = std::max(endMs, ToMs(pts - start + packet->duration, stream->time_base));
+    }
+    av_packet_unref(packet.get());
+  }
+  return endMs;
+}
+
 }  // namespace
 
 std::optional<MediaFacts> ProbeMedia(const std::string& given) {
@@ -62,6 +81,12 @@ std::optional<MediaFacts> ProbeMedia(const std::string& given) {
       facts.frameRate = rate.den > 0 ? av_q2d(rate) : 0;
       facts.dvVideo = codec->codec_id == AV_CODEC_ID_DVVIDEO;
     }
+  }
+  // Without a length in its headers (a VBR MP3 without its Xing header) the container's figure is
+  // only its bit rate over its size, which can be far off: the packets tell the real one.
+  if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE &&
+      (facts.hasAudio || facts.hasVideo)) {
+    if (const int64_t measured = MeasuredDurationMs(context.get()); measured > 0) facts.durationMs = measured;
   }
   // A picture file is read by the image demuxers as a video of one frame; it is no clip.
   const std::string_view demuxer =

@@ -42,8 +42,9 @@ void MakePrivate(const std::string& folder) {
 
 // Where temporary folders go when the settings gave no base.
 CString DefaultTempBase() {
-  char folder[MAX_PATH] = {};
-  GetTempPath(sizeof folder, folder);
+  // The system's temporary folder may be longer than any fixed buffer: its length first.
+  std::string folder(GetTempPath(0, nullptr) + 1, '\0');
+  folder.resize(GetTempPath(static_cast<DWORD>(folder.size()), folder.data()));
   return CString(path::Join(folder, "pictavo").c_str());
 }
 

@@ -80,7 +80,10 @@ bool WriteAtomically(const std::string& path, const std::vector<BYTE>& bytes, DW
   std::string temp;
   Fd file;
   for (int attempt = 0; attempt < 16 && file.fd < 0; ++attempt) {
-    temp = path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++) + ".tmp";
+    // Beside the target under a name that fits a name's bytes however long the target's is.
+    const std::string suffix = ".~" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++) + ".tmp";
+    temp = std::string(pictavo::path::FolderWithSeparator(path)) +
+           pictavo::path::FitName(pictavo::path::FileName(path), suffix);
     file.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (file.fd < 0 && errno != EEXIST) break;
   }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/base/FileFaults.h"
+#include "platform/base/Utf8.h"
 
 namespace pictavo {
 
@@ -27,10 +28,17 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The temporary name beside a target: hidden, so a folder listing does not show it as a project.
+// The start of the temporary names beside a target: hidden, so a folder listing does not show
+// them as projects, and cut on a character so that the whole name with its six random letters
+// fits a name's 255 bytes even when the target's name already nearly does.
+std::string TemporaryPrefix(const std::string& target) {
+  constexpr size_t kTail = sizeof(".tmp-XXXXXX") - 1;
+  return std::string(utf8::Prefix("." + NameOf(target), 255 - kTail)) + ".tmp-";
+}
+
 std::string TemporaryPattern(const std::string& target) {
   const std::string folder = FolderOf(target);
-  return (folder == "/" ? std::string() : folder) + "/." + NameOf(target) + ".tmp-";
+  return (folder == "/" ? std::string() : folder) + "/" + TemporaryPrefix(target);
 }
 
 // The temporary file, locked by its writer until it is renamed or removed.
@@ -146,7 +154,7 @@ bool IsReadOnlyFile(const std::string& target) {
 
 int RemoveStaleTemporaries(const std::string& target) {
   const std::string folder = FolderOf(target);
-  const std::string prefix = "." + NameOf(target) + ".tmp-";
+  const std::string prefix = TemporaryPrefix(target);
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return 0;
   int removed = 0;

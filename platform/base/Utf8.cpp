@@ -87,14 +87,20 @@ size_t CharLength(std::string_view text) {
   return pos;
 }
 
-size_t CopyToField(char* field, size_t size, std::string_view text) {
-  if (field == nullptr || size == 0) return 0;
+std::string_view Prefix(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text;
   size_t used = 0;
   while (used < text.size()) {
     const size_t length = CharLength(text.substr(used));
-    if (used + length > size - 1) break;
+    if (used + length > limit) break;
     used += length;
   }
+  return text.substr(0, used);
+}
+
+size_t CopyToField(char* field, size_t size, std::string_view text) {
+  if (field == nullptr || size == 0) return 0;
+  const size_t used = Prefix(text, size - 1).size();
   std::memcpy(field, text.data(), used);
   std::memset(field + used, 0, size - used);
   return used;

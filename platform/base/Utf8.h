@@ -24,6 +24,9 @@ std::wstring ToWide(std::string_view text);
 // Bytes of the multibyte character that starts at `text[0]`: 1 for ASCII, for a malformed or
 // truncated sequence and for a stray continuation byte, else the sequence length. 0 when empty.
 size_t CharLength(std::string_view text);
+// The longest start of `text` of at most `limit` bytes that ends after a whole character (a
+// malformed byte counts as a character of its own). ("ab\xE3\x81\x82", 3) -> "ab".
+std::string_view Prefix(std::string_view text, size_t limit);
 // Copies `text` into a fixed field of `size` bytes (a record's char[N]): always terminated, cut
 // before the first character that would not fit whole, the rest of the field zeroed. The bytes
 // copied.

@@ -53,7 +53,12 @@ std::vector<std::string> SplitTypedNames(std::string_view text) {
     if (blank(text[i])) {
       ++i;
     } else if (text[i] == '"') {
-      const size_t close = text.find('"', i + 1);
+      // Names may hold quotes themselves: a quote closes a name only where a blank, another
+      // quote or the end follows it.
+      size_t close = text.find('"', i + 1);
+      while (close != std::string_view::npos && close + 1 < text.size() && !blank(text[close + 1]) &&
+             text[close + 1] != '"')
+        close = text.find('"', close + 1);
       const size_t end = close == std::string_view::npos ? text.size() : close;
       if (end > i + 1) names.emplace_back(text.substr(i + 1, end - i - 1));
       i = end + 1;
@@ -69,7 +74,8 @@ std::vector<std::string> SplitTypedNames(std::string_view text) {
 }
 
 std::string JoinTypedNames(const std::vector<std::string>& names) {
-  if (names.size() == 1) return names.front();
+  // One name is shown as it is, unless its first quote would be read as an opening one.
+  if (names.size() == 1 && !names.front().starts_with('"')) return names.front();
   std::string text;
   for (const std::string& name : names) {
     if (!text.empty()) text += ' ';

@@ -11,9 +11,12 @@
 namespace pictavo::comdlg {
 
 // The names in the edit: one name (quotes around it dropped), or several, each in double quotes
-// ("a.jpg" "b.jpg"). An unclosed quote runs to the end. Blank text gives none.
+// ("a.jpg" "b.jpg"). A quote inside a name stays in it ("quo"te.jpg" "b.jpg"): only a quote
+// followed by a blank, a quote or the end closes a name. An unclosed quote runs to the end.
+// Blank text gives none.
 std::vector<std::string> SplitTypedNames(std::string_view text);
-// How the edit shows a selection: one name as it is, several each in quotes.
+// How the edit shows a selection: one name as it is (in quotes when it starts with one), several
+// each in quotes.
 std::string JoinTypedNames(const std::vector<std::string>& names);
 
 // The default extension without the "*." or "." written before it ("*.iso" -> "iso").

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/Utf8.h"
 #include "platform/kernel/Module.h"
 #include "platform/kernel/Unicode.h"
 
@@ -51,6 +52,13 @@ std::string Join(std::string_view folder, std::string_view name) {
   if (!out.empty() && IsSeparator(out.back()) && !name.empty() && IsSeparator(name.front()))
     name.remove_prefix(1);
   out += name;
+  return out;
+}
+
+std::string FitName(std::string_view stem, std::string_view tail, size_t limit) {
+  const size_t room = tail.size() < limit ? limit - tail.size() : 0;
+  std::string out(utf8::Prefix(stem, room));
+  out += tail;
   return out;
 }
 

@@ -49,6 +49,15 @@ std::string_view FileTitle(std::string_view path);
 // empty.
 std::string Join(std::string_view folder, std::string_view name);
 bool EndsWithSeparator(std::string_view path);
+
+// The most bytes one name in a folder may take on the file systems the program writes to.
+inline constexpr size_t kMaxNameBytes = 255;
+// A name of at most `limit` bytes made of `stem` and `tail`: the tail (a number, an extension)
+// stays whole and the stem loses whole UTF-8 characters from its end until both fit; a tail that
+// alone passes the limit leaves no stem. Callers that number their names to keep them unique cut
+// the stem once for their longest tail, so that every numbered try shares it.
+// ("abc", ".mp4", 6) -> "ab.mp4".
+std::string FitName(std::string_view stem, std::string_view tail, size_t limit = kMaxNameBytes);
 // The path without one trailing separator; the root "/" stays as it is.
 std::string_view WithoutTrailingSeparator(std::string_view path);
 // Absolute paths start with a separator (`\\server\share` included); everything else is

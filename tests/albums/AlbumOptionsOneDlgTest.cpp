@@ -256,6 +256,35 @@ TEST_F(AlbumOptionsOneDlgTest, BothDurationsZeroGivesPhotoDurationOne) {
   EXPECT_EQ(Text(IDC_OPTIONS_SLIDESHOW_LENGTH), "0:00:15");
 }
 
+// Typed durations are held to the spin buttons' ranges however many digits the box is given; the
+// box shows the value the album took.
+TEST_F(AlbumOptionsOneDlgTest, TypedDurationsAreHeldToTheSpinRanges) {
+  m_page.SetAlbum(m_album);
+  const struct {
+    int id;
+    const char* typed;
+    const char* shown;
+    int transition, photo;
+  } kCases[] = {
+      {IDC_OPTIONS_TRANSITION_DURATION, "2", "2", 2, 4},
+      {IDC_OPTIONS_TRANSITION_DURATION, "31", "30", 30, 4},
+      {IDC_OPTIONS_PHOTO_DURATION, "200", "199", 30, 199},
+      {IDC_OPTIONS_PHOTO_DURATION, "107374183", "199", 30, 199},
+      {IDC_OPTIONS_TRANSITION_DURATION, "99999999999999999999", "30", 30, 199},
+      {IDC_OPTIONS_PHOTO_DURATION, "5", "5", 30, 5},
+  };
+  for (const auto& c : kCases) {
+    m_page.SetDlgItemText(c.id, c.typed);
+    EXPECT_EQ(Text(c.id), c.shown) << c.typed;
+    EXPECT_EQ(m_album->Get_nOneDuration(-1), c.transition) << c.typed;
+    EXPECT_EQ(m_album->Get_nTwoDuration(-1), c.photo) << c.typed;
+  }
+  // Typing stops at the largest value's digits.
+  for (const auto& [id, digits] :
+       {std::pair{IDC_OPTIONS_TRANSITION_DURATION, 2}, std::pair{IDC_OPTIONS_PHOTO_DURATION, 3}})
+    EXPECT_EQ(m_page.GetDlgItem(id)->SendMessage(EM_GETLIMITTEXT, 0, 0), digits);
+}
+
 // The wheel over a duration box steps it as its arrows do, though the "Album Settings" group box
 // lies over both boxes: the group box lets the pointer through to them.
 TEST_F(AlbumOptionsOneDlgTest, TheWheelOverADurationBoxStepsIt) {

@@ -28,6 +28,25 @@ TEST(AlbumOptionsRules, BothDurationsZeroGivesPhotoDurationOne) {
   }
 }
 
+TEST(AlbumOptionsRules, TypedDurationsAreHeldToTheirRange) {
+  const struct {
+    const char* text;
+    int max;
+    BOOL number;
+    int seconds;
+  } kCases[] = {
+      {"7", 30, TRUE, 7},      {" 12 ", 199, TRUE, 12},       {"31", 30, TRUE, 30},
+      {"200", 199, TRUE, 199}, {"107374183", 199, TRUE, 199}, {"99999999999999999999999", 30, TRUE, 30},
+      {"0", 30, TRUE, 0},      {"", 30, FALSE, -1},           {"1a", 30, FALSE, -1},
+      {"-5", 30, FALSE, -1},
+  };
+  for (const auto& c : kCases) {
+    int seconds = -1;
+    EXPECT_EQ(TypedDuration(c.text, c.max, seconds), c.number) << c.text;
+    EXPECT_EQ(seconds, c.seconds) << c.text;
+  }
+}
+
 struct SizeCase {
   const char* path;
   uint64_t bytes;

@@ -362,6 +362,41 @@ TEST_F(TimelineTest, ScrollingFollowsBarWheelAndTheCurrentSlide) {
   EXPECT_EQ(m_timeline.GetScrollPosition(), 160 * 9 - client.Width() / 2);
 }
 
+// Once the strip fits, nothing stays scrolled: not after the window widens, nor after slides go
+// (where the wheel would otherwise move in the old, longer range).
+TEST_F(TimelineTest, AStripThatComesToFitScrollsBackToItsStart) {
+  for (int i = 0; i < 12; ++i) AddSlide();  // 1920 pixels
+  Rebuild();
+  CRect window;
+  m_timeline.GetWindowRect(&window);
+  const auto scrolledRight = [&] {
+    m_timeline.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 500), 0);
+    ASSERT_EQ(m_timeline.GetScrollPosition(), 500);
+  };
+  scrolledRight();
+  m_timeline.SetWindowPos(nullptr, 0, 0, 2100, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(m_timeline.GetScrollPosition(), 0);
+  EXPECT_EQ(m_timeline.GetScrollPos(SB_HORZ), 0);
+  EXPECT_TRUE(m_timeline.GetStyle() & WS_HSCROLL);  // shown, disabled
+  m_timeline.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(m_timeline.GetScrollPosition(), 0);
+
+  m_timeline.SetWindowPos(nullptr, 0, 0, window.Width(), window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+  scrolledRight();
+  while (m_album->GetImageCount() > 3) {
+    CDVDImage* slide = m_album->GetImage(0);
+    m_album->RemoveDVDImage(slide);
+    delete slide;
+  }
+  m_album->m_pCurImage = m_album->GetImage(0);
+  Rebuild();
+  ASSERT_EQ(m_timeline.GetTotalWidth(), 480);
+  m_timeline.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(m_timeline.GetScrollPosition(), 0);
+  m_timeline.SendMessage(WM_TIMER, CTimelineCtrl::kTimerScrollRight, 0);
+  EXPECT_EQ(m_timeline.GetScrollPosition(), 0);
+}
+
 TEST_F(TimelineTest, MusicItemTextGivesTimesAndFileName) {
   struct Case {
     int start, trimStart, trimEnd;

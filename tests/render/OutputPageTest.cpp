@@ -109,6 +109,33 @@ TEST(OutputPageRules, AnEditedValueIsTakenTrimmedAndCutUnlessOnlyItsCaseChanged)
   }
 }
 
+TEST(OutputPageRules, ATypedVideoSizeIsTwoSidesFrom16To8192) {
+  const struct {
+    const char* typed;
+    bool usable;
+  } kCases[] = {
+      {"1280x720", true},
+      {"16x16", true},
+      {"8192X8192", true},
+      {"1281x721", true},
+      {"0x0", false},
+      {"abc", false},
+      {"1280x7201280x960", false},
+      {"15x720", false},
+      {"1280x8193", false},
+      {"1280x", false},
+      {"x720", false},
+      {"-640x480", false},
+      {"640 x480", false},
+      {"99999999999x1", false},
+  };
+  for (const auto& c : kCases) {
+    const std::string problem(output_page::VideoSizeProblem(c.typed));
+    EXPECT_EQ(problem.empty(), c.usable) << c.typed << ": " << problem;
+    if (!c.usable) EXPECT_NE(problem.find(c.typed), std::string::npos) << problem;
+  }
+}
+
 TEST(OutputPageRules, TheExpectedSizeIsTheRatesTimesTheLengthAndATenth) {
   struct Case {
     ULONGLONG seconds;
@@ -426,6 +453,36 @@ TEST_F(OutputPageTest, EditedOptionsAreWrittenBackToTheProfileTheEncoderUses) {
   EXPECT_EQ(m_page.GetOptionsPage().GetCurrentProfile(), profiles->GetItemDataPtr(other));
 }
 
+// A size that cannot be used is refused in words before anything is encoded: never cut to a size
+// the user did not type nor replaced without a word; the property shows the size kept.
+TEST_F(OutputPageTest, ATypedVideoSizeThatCannotBeUsedIsRefused) {
+  CAVOutputProfile* profile = m_manager->Get_pActiveAVOutputProfile();
+  ASSERT_NE(profile, nullptr);
+  const std::string kept(profile->GetOption(AVOPT_VIDEO_SIZE)->strValue);
+  const int width = profile->Get_nVideoWidth(), height = profile->Get_nVideoHeight();
+  const std::string title = "Talvane Pictavo";  // the page's own message boxes
+  for (const char* typed : {"1280x7201280x960", "0x0", "abc"}) {
+    SCOPED_TRACE(typed);
+    CPlxProp* prop = Property("Video Size");
+    ASSERT_NE(prop, nullptr);
+    TypeInto(prop, typed);
+    pictavo::display::StopScript();  // the box of the case before was answered
+    Script("wait-window \"" + title + "\" 30\nsnapshot \"" +
+           pictavo::test::SnapshotPath("output-size-refused.png") + "\" \"" + title + "\"\nkey Enter\n");
+    EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0), 0);
+    EXPECT_EQ(m_scriptFailure, "");
+    EXPECT_EQ(std::string(profile->GetOption(AVOPT_VIDEO_SIZE)->strValue), kept);
+    EXPECT_EQ(profile->Get_nVideoWidth(), width);
+    EXPECT_EQ(profile->Get_nVideoHeight(), height);
+    EXPECT_EQ(pictavo::com::BstrToUtf8(prop->GetValue().bstrVal), kept);
+    EXPECT_EQ(LogCount(std::string("The video size \"") + typed + "\" cannot be used."), 1);
+  }
+  // A usable size is taken; the next apply goes on.
+  TypeInto(Property("Video Size"), "1280x7201");
+  EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0), 1);
+  EXPECT_EQ(profile->Get_nVideoHeight(), 7202);  // the encoder's even size
+}
+
 TEST_F(OutputPageTest, TheOutputFolderIsCommittedTrimmedAndKeptInTheSettings) {
   const std::string typed = "  " + (folder / "Out:put") + "  ";
   m_page.GetOptionsPage().SetDlgItemText(IDC_OUTPUT_FOLDER, typed.c_str());
@@ -498,6 +555,28 @@ TEST_F(OutputPageTest, AnOutputFolderThatCannotTakeTheFilesIsRefusedBeforeEncodi
   EXPECT_EQ(std::string(GetAppSettings()->AVOutputProfile.OutputFolder), good);
   GetAppSettings()->AVOutputProfile.Load();
   EXPECT_EQ(std::string(GetAppSettings()->AVOutputProfile.OutputFolder), good);
+}
+
+// A typed folder longer than any fixed path buffer (300 bytes) is the folder the video lands in,
+// whole, and the one the success box names.
+TEST_F(OutputPageTest, AVideoLandsInALongTypedFolderWhole) {
+  CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Summer");
+  rendertest::AddSlide(*album, rendertest::MakePhoto(folder / "one.jpg", 320, 240), 1, 1,
+                       "Fade[TransitionLib]");
+  CDVDProject::g_m_strYUVDumpPipeName = R"(\\.\pipe\zorv_vqrtz_yuv420_pp)";
+  CDVDProject::g_m_strPCMDumpPipeName = R"(\\.\pipe\zorv_vqrtz_pcm_pp)";
+  std::string typed = folder.Path();
+  while (typed.size() < 300) typed += "/" + std::string(60, 'f');
+  m_page.GetOptionsPage().SetDlgItemText(IDC_OUTPUT_FOLDER, typed.c_str());
+  const std::string title = AfxGetApp()->m_pszAppName;
+  Script("wait-window \"" + title + "\" 300\nsnapshot \"" +
+         pictavo::test::SnapshotPath("output-long-folder.png") + "\" \"" + title + "\"\nkey Enter\n");
+  EXPECT_EQ(m_page.OnButtonBurnWrite(), CAlbumVideoProfilePage::burnDialogRun);
+  EXPECT_EQ(m_scriptFailure, "");
+  EXPECT_EQ(std::string(m_manager->Get_strOutputPath()), typed);
+  const std::string file = typed + "/MP4/Summer.mp4";
+  ASSERT_TRUE(fs::is_regular_file(file)) << file;
+  EXPECT_NEAR(std::stod(rendertest::Probe(file, "format=duration")), album->GetTotalLength(), 0.1);
 }
 
 // Before anything is encoded the free space of the output folder's disk is weighed against what

@@ -200,4 +200,29 @@ TEST(SlidePlanner, AMotionEndsOnTheLastFrameShownWhereTheNextSlideCutsIn) {
   GetProject()->NewProject();
 }
 
+// 107,374,183 s at 20 frames a second passes int's range: the slide keeps a long, positive count
+// of frames (the encoder would drop a slide of a negative count, the preview never end it).
+TEST(SlidePlanner, ASlideOfAHugeDurationKeepsAPositiveFrameCount) {
+  rendertest::ScratchDir dir;
+  GetProject()->NewProject();
+  CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Long");
+  const std::string photo = rendertest::MakePhoto(dir / "p.jpg", 64, 48);
+  rendertest::AddSlide(*album, photo, 1, 107374183, "");
+  rendertest::AddSlide(*album, photo, 107374183, 107374183, "");
+  SlidePlanRules rules;
+  rules.rate = {20, 1};
+  rules.frameSize = {64, 48};
+  SlideFrameJob job;
+  pictavo::render::PlanSlides(*album, rules, job);
+  ASSERT_EQ(job.slides.size(), 2u);
+  for (const auto& slide : job.slides) {
+    EXPECT_GT(slide.frames, 0);
+    EXPECT_GE(slide.frames, slide.transitionFrames);
+    EXPECT_GT(slide.motion.nFrames, 0);
+    EXPECT_GE(slide.outgoingOffset, 0);
+  }
+  EXPECT_GT(job.before.nFrames, 0);
+  GetProject()->NewProject();
+}
+
 }  // namespace

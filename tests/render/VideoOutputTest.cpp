@@ -162,6 +162,30 @@ TEST_F(VideoOutputTest, NamesWithQuotesAmpersandsBarsAndAccentsReachTheFileIntac
   EXPECT_EQ(Probe(file, "format_tags=title"), name);
 }
 
+// 80 Japanese characters are 240 bytes: with the project's name, a number and the partial file's
+// ending the name would pass the 255 bytes a file name may hold. The album's part is cut on a
+// character boundary, the same stem for every number; the title keeps the whole name.
+TEST_F(VideoOutputTest, ALongAlbumNameIsCutToAFileNameThatFits) {
+  std::string name;
+  for (int i = 0; i < 80; ++i) name += "\xE5\x86\x99";  // 80 characters, 240 bytes
+  CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), name.c_str());
+  rendertest::AddSlide(*album, Photo("one.jpg", 320, 240, RGB(0, 0, 200)), 1, 1, "Fade[TransitionLib]");
+  ASSERT_TRUE(GetProject()->SaveToFile((m_dir / "Trip.r7m").c_str()));
+  theApp.SetProjectPath((m_dir / "Trip.r7m").c_str());
+  CEncodeVideoDlg dlg;
+  const Run run = Encode(dlg);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
+  // 255 less "_99999.mp4.partial" leaves 237 bytes: "Trip_" and 77 whole characters.
+  const std::string stem = "Trip_" + name.substr(0, 77 * 3);
+  const std::string file = m_dir / ("out/MP4/" + stem + ".mp4");
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(std::string(dlg.GetLastOutputFile()), file);
+  EXPECT_EQ(Probe(file, "format_tags=title"), name);
+  EXPECT_NEAR(std::stod(Probe(file, "format=duration")), album->GetTotalLength(), 0.1);
+  EXPECT_EQ(std::string(dlg.MakeOutputFileName(album)), m_dir / ("out/MP4/" + stem + "_0001.mp4"));
+}
+
 TEST_F(VideoOutputTest, AnFfmpegKilledMidRunFailsTheRunAndLeavesNoFile) {
   MakeLongAlbum("Long");
   CEncodeVideoDlg dlg;

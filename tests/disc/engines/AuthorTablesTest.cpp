@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "disc/engines/IsoFileSystem.h"
 #include "disc/engines/Mode2Sector.h"
 #include "disc/engines/VcdImageWriter.h"
 #include "disc/engines/VcdInfoFiles.h"
+#include "platform/base/Utf8.h"
 #include "tests/disc/engines/VcdFixtures.h"
 
 using namespace vcdtest;
@@ -120,6 +122,32 @@ TEST(DiscAuthor, CustomFilesFormsNamesAndDepth) {
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->size, 0u);
   EXPECT_EQ(empty->extent, a->customStart);
+}
+
+// Photo names in Japanese pass 31 bytes after about ten characters: cut names keep whole
+// characters, in folders, in files and in the numbered names of two alike.
+TEST(DiscAuthor, LongNonAsciiNamesAreCutOnCharacterBoundaries) {
+  ScratchDir dir;
+  AuthorPtr a(DiscTypeVcd2);
+  const auto file = [&](const std::string& name) { return OpenFileSource(dir.Write(name, "x").c_str()); };
+  std::string kanji;
+  for (int i = 0; i < 12; ++i) kanji += "\xE5\x86\x99";  // 36 bytes
+  const std::string ten = kanji.substr(0, 30);           // the whole characters of 31 bytes
+  const struct {
+    std::string path;
+    std::string isoPath;
+  } kCases[] = {
+      {"P/" + kanji + ".JPG", "P/" + kanji.substr(0, 27) + ".JPG"},  // 27 + 4: nine characters
+      {"P/X" + kanji, "P/X" + ten},                                  // 1 + 30
+      {kanji + "/A.JPG", ten + "/A.JPG"},
+      {"P/" + kanji + ".JPG", "P/" + kanji.substr(0, 24) + "~1.JPG"},  // alike: room for the number
+  };
+  for (const auto& c : kCases) {
+    ASSERT_EQ(AddCustomFile(a, c.path.c_str(), file("f" + std::to_string(&c - kCases)), false), 0);
+    const std::string made = a->customFiles.back().isoPath;
+    EXPECT_EQ(made, c.isoPath);
+    EXPECT_EQ(pictavo::utf8::ToWide(made).find(L'\uFFFD'), std::wstring::npos) << made;
+  }
 }
 
 TEST(Layout, FixedPositionsOfTrackOne) {
@@ -371,6 +399,16 @@ TEST(Limits, EachAtAndPastItsBound) {
     _tagMpegSource* noPoints = Fake(10, 1, 480, 576, 25, false);
     ASSERT_EQ(AddSequenceTrack(a, noPoints, "s", nullptr), 0);
     EXPECT_EQ(BeginDiscOutput(a), 0u);
+    // A refused layout is no output: an image write is refused at its guard and makes no file;
+    // the disc takes additions again.
+    EXPECT_FALSE(a->inOutput);
+    ScratchDir dir;
+    const std::string cue = dir / "d.cue", bin = dir / "d.bin";
+    EXPECT_EQ(
+        WriteDiscImage(a, CreateImageSink(cue.c_str(), bin.c_str(), nullptr), nullptr, nullptr, nullptr), 1);
+    EXPECT_FALSE(std::filesystem::exists(cue));
+    EXPECT_FALSE(std::filesystem::exists(bin));
+    EXPECT_EQ(AddCustomFile(a, "A.TXT", OpenFileSource(dir.Write("a", "x").c_str()), false), 0);
   }
   {
     // The image must end by 99:59:74.

@@ -363,6 +363,18 @@ TEST_F(MkisoRun, EveryFailureEndsTheRunAndSaysWhat) {
   }
 }
 
+// The run's record holds the DVD folder in a fixed field: a folder that does not fit is refused in
+// words, with both done events set, instead of being cut into another folder.
+TEST_F(MkisoRun, ADvdFolderLongerThanItsFieldIsRefusedInWords) {
+  const std::string folder = scratch / (std::string(150, 'd') + "/" + std::string(150, 'e'));
+  EXPECT_EQ(StartMkisoRun(folder.c_str()), 1);
+  HANDLE both[2] = {g_hEncodeDoneEvents[0], g_hEncodeDoneEvents[1]};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_OBJECT_0);
+  std::string reason;
+  EXPECT_EQ(MkisoCopyResult(&reason), 0);
+  EXPECT_NE(reason.find("is too long: at most 255 bytes can be used."), std::string::npos) << reason;
+}
+
 TEST_F(MkisoRun, DiskFullWhileImagingLeavesNoImage) {
   const std::string image = scratch / "full.iso";
   struct sigaction ignore {

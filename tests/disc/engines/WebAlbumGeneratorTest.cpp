@@ -296,6 +296,30 @@ TEST(WebAlbumGenerator, Paging) {
   }
 }
 
+// Photos with the longest titles a file system takes, twice the same title: every picture and page
+// of both gets a name that fits (255 bytes), cut on a character boundary.
+TEST(WebAlbumGenerator, LongPhotoTitlesGiveNamesThatFit) {
+  ScratchDir dir;
+  MessagesCollected messages;
+  WritePagingTemplate(dir, false);
+  std::string title;
+  while (title.size() + 3 <= 250) title += "\xE5\x86\x99";  // 249 bytes
+  title += "x";                                             // 250: with ".jpg" 254
+  Album album;
+  album.Add(MakePhoto(dir, "in/" + title + ".jpg", 40, 30));
+  album.Add(MakePhoto(dir, "in/o/" + title + ".jpg", 40, 30));
+  WebAlbumSettings s = Settings(dir, album, 1, 2);
+  ASSERT_EQ(GenerateWebAlbum(&s), 0) << (g_messages.empty() ? "" : g_messages.front());
+  std::vector<std::string> pages;
+  for (const auto& entry : fs::directory_iterator(fs::path(dir / "out") / "slides")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_LE(name.size(), 255u) << name;
+    EXPECT_EQ(pictavo::utf8::ToWide(name).find(L'\uFFFD'), std::wstring::npos) << name;
+    if (name.ends_with(".html")) pages.push_back(name);
+  }
+  EXPECT_EQ(pages.size(), 2u);
+}
+
 TEST(WebAlbumGenerator, FailuresSayWhy) {
   ScratchDir dir;
   MessagesCollected messages;

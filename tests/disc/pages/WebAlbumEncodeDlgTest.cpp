@@ -106,9 +106,24 @@ TEST(WebAlbumFolder, NamesAreCleanedAndNumbered) {
     EXPECT_EQ(CWebAlbumEncodeDlg::MakeAlbumFolder(base, c.name).Str(), dir.Path() + "/" + c.folder);
     for (const std::string& taken : c.existing) fs::remove_all(dir.Path() + "/" + taken);
   }
-  // Names are cut to 260 characters before numbering.
-  EXPECT_EQ(CWebAlbumEncodeDlg::MakeAlbumFolder(base, std::string(300, 'n').c_str()).Str(),
-            dir.Path() + "/" + std::string(260, 'n'));
+  // Long names are cut on a character boundary so that every numbered name is a name the file
+  // system takes: 255 bytes at most, the number's room ("-99999") kept.
+  std::string japanese;
+  for (int i = 0; i < 100; ++i) japanese += "\xE5\x86\x99";  // 300 bytes
+  const struct {
+    std::string name;
+    std::string folder;
+  } kLong[] = {{std::string(300, 'n'), std::string(249, 'n')}, {japanese, japanese.substr(0, 83 * 3)}};
+  for (const auto& c : kLong) {
+    const std::string first = CWebAlbumEncodeDlg::MakeAlbumFolder(base, c.name.c_str()).Str();
+    EXPECT_EQ(first, dir.Path() + "/" + c.folder);
+    ASSERT_TRUE(fs::create_directory(first));
+    const std::string second = CWebAlbumEncodeDlg::MakeAlbumFolder(base, c.name.c_str()).Str();
+    EXPECT_EQ(second, first + "-0001");
+    EXPECT_TRUE(fs::create_directory(second));
+    fs::remove_all(first);
+    fs::remove_all(second);
+  }
 }
 
 // Albums go to WebAlbum/<name>, renamed from their working folder when whole; the result page is

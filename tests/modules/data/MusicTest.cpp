@@ -40,6 +40,36 @@ std::string LevelWav(const ScratchDir& dir, const std::string& name, const char*
   return path;
 }
 
+// A 20 s VBR MP3 without the Xing header that holds its length: 2 s of loud noise (a high bit rate)
+// then 18 s of silence, so the length guessed from its first frames' bit rate is under 9 s.
+std::string HeaderlessVbrMp3(const ScratchDir& dir) {
+  const std::string path = dir / "vbr.mp3";
+  EXPECT_TRUE(datatest::Run({"ffmpeg",
+                             "-nostdin",
+                             "-v",
+                             "error",
+                             "-y",
+                             "-f",
+                             "lavfi",
+                             "-i",
+                             "anoisesrc=d=2:a=0.5:r=44100",
+                             "-f",
+                             "lavfi",
+                             "-i",
+                             "anullsrc=r=44100:cl=mono",
+                             "-filter_complex",
+                             "[1]atrim=duration=18[s];[0][s]concat=n=2:v=0:a=1",
+                             "-c:a",
+                             "libmp3lame",
+                             "-q:a",
+                             "4",
+                             "-write_xing",
+                             "0",
+                             path}))
+      << path;
+  return path;
+}
+
 _AUDIO_SOURCE Clip(const std::string& path, int trimStart, int trimEnd, int start) {
   _AUDIO_SOURCE clip;
   clip.strPathName = path.c_str();
@@ -407,6 +437,13 @@ TEST(MusicFiles, DurationsInMilliseconds) {
     EXPECT_EQ(CDSTLAudio::GetMediaFileDuration(c.path.c_str(), ms), c.ms != 0) << c.path;
     EXPECT_EQ(ms, c.ms) << c.path;
   }
+  // The length is measured, not guessed from the bit rate: to within a frame of 26 ms.
+  const std::string vbr = HeaderlessVbrMp3(dir);
+  EXPECT_NEAR(CDSTLAudio::GetMediaFileDuration(vbr.c_str()), 20000, 60);
+  // The album's music entry keeps that length, so its fade-out and loop fall where the sound ends.
+  CDVDAlbumImage album;
+  ASSERT_TRUE(album.AddBackgroundMusic(vbr.c_str()));
+  EXPECT_NEAR(album.GetMusic(0)->nSourceLength, 20000, 60);
 }
 
 }  // namespace

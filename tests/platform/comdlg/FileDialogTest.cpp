@@ -105,6 +105,17 @@ TEST_F(FileDialogTest, SeveralQuotedNamesGiveTheFolderAndTheNames) {
   EXPECT_EQ(r.ofn.nFileExtension, 0);
 }
 
+TEST_F(FileDialogTest, SeveralNamesOneWithAQuoteGiveEveryFile) {
+  File("a.jpg");
+  File("quo\"te.jpg");
+  Record r(m_owner, kOpenFlags | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
+  r.ofn.lpstrInitialDir = m_root.c_str();
+  Script("wait-window Open\ntype \"a.jpg\" \"quo\"te.jpg\"\nkey Enter", "Open");
+  ASSERT_TRUE(GetOpenFileName(&r.ofn)) << m_scriptFailure;
+  const std::string expected = m_root + "\0a.jpg\0quo\"te.jpg\0\0"s;
+  EXPECT_EQ(std::string(r.file.data(), expected.size()), expected);
+}
+
 TEST_F(FileDialogTest, TheOlderMultipleSelectionFormSeparatesNamesWithBlanks) {
   File("a.jpg");
   File("b.jpg");

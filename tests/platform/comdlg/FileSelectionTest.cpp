@@ -66,6 +66,16 @@ TEST(TypedNames, OneNameOrSeveralInQuotes) {
   EXPECT_EQ(JoinTypedNames({"a.jpg", "b b.jpg"}), "\"a.jpg\" \"b b.jpg\"");
 }
 
+// Linux names may hold double quotes: a selection shown in the edit reads back as the same names.
+TEST(TypedNames, NamesWithQuotesComeBackFromTheEditAsChosen) {
+  const Names kSelections[] = {
+      {"quo\"te.jpg", "b.jpg"},    {"a.jpg", "quo\"te.jpg"}, {"\"lead.jpg", "x.jpg"},
+      {"say \"hi\".jpg", "y.jpg"}, {"\"only\".jpg"},         {"quo\"te.jpg"},
+  };
+  for (const Names& names : kSelections)
+    EXPECT_EQ(SplitTypedNames(JoinTypedNames(names)), names) << JoinTypedNames(names);
+}
+
 TEST(TypedNames, DefaultExtensionsWrittenAsPatterns) {
   EXPECT_EQ(DefaultExtension("txt"), "txt");
   EXPECT_EQ(DefaultExtension(".wav"), "wav");

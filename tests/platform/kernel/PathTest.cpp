@@ -65,6 +65,25 @@ TEST(Path, JoinsRelativeTestsAndTrailingSeparators) {
   EXPECT_FALSE(path::EndsWithSeparator(""));
 }
 
+TEST(Path, FittedNamesKeepTheirTailAndWholeCharacters) {
+  const std::string kanji = "\xE5\x86\x99";  // one character, three bytes
+  struct Case {
+    std::string stem, tail;
+    size_t limit;
+    std::string fitted;
+  };
+  const Case kCases[] = {
+      {"abc", ".mp4", 10, "abc.mp4"},
+      {"abc", ".mp4", 6, "ab.mp4"},
+      {kanji + kanji, ".mp4", 9, kanji + ".mp4"},  // 5 bytes of room: one whole character
+      {kanji + kanji, ".mp4", 8, kanji + ".mp4"},
+      {kanji + kanji, ".mp4", 6, ".mp4"},
+      {"abc", ".partial", 4, ".partial"},  // a tail past the limit leaves no stem
+      {std::string(300, 'n'), "_0001.mp4", path::kMaxNameBytes, std::string(246, 'n') + "_0001.mp4"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(path::FitName(c.stem, c.tail, c.limit), c.fitted) << c.limit;
+}
+
 TEST(Path, RemoveFileSpecAndSplitPathFollowTheLastSeparator) {
   struct Case {
     const char* path;
