@@ -17,11 +17,14 @@ constexpr UINT IDS_NO_UPDATE_ADDRESS = 5148;
 constexpr UINT IDS_UPDATE_OFFLINE = 5149;
 constexpr UINT IDS_UPDATE_CHECKED_AT = 5150;
 
-// "Checked at <address>" under a result, so the user sees what was asked.
+// "\nChecked at <address>" under a result, so the user sees what was asked; nothing when the
+// answer came without an address of ours (a test, a caller that gives the result itself).
 CString CheckedAt() {
+  const CString& address = GetUpdateCheckSettings().strVersionFileURL;
+  if (address.IsEmpty()) return CString();
   CString text;
-  text.Format(LoadLangString(IDS_UPDATE_CHECKED_AT), GetUpdateCheckSettings().strVersionFileURL.GetString());
-  return text;
+  text.Format(LoadLangString(IDS_UPDATE_CHECKED_AT), address.GetString());
+  return "\n" + text;
 }
 
 }  // namespace
@@ -106,7 +109,7 @@ LRESULT CNewVersionDlg::OnNewVersionAvailable(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CNewVersionDlg::OnVersionUpToDate(WPARAM, LPARAM) {
-  m_strMessage = LoadLangString(IDS_LATEST_VERSION) + "\n" + CheckedAt();
+  m_strMessage = LoadLangString(IDS_LATEST_VERSION) + CheckedAt();
   UpdateData(FALSE);
   return 0;
 }

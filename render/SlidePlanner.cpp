@@ -1,6 +1,8 @@
 #include "render/SlidePlanner.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "modules/data/DVDAlbumImage.h"
@@ -59,25 +61,33 @@ bool ShowsNothing(TransitionEntryFactory factory) {
 void PlanSlides(const CDVDAlbumImage& album, const SlidePlanRules& rules, SlideFrameJob& job) {
   const auto one = [&](int i) { return static_cast<long long>(album.Get_nOneDuration(i)); };
   const auto two = [&](int i) { return static_cast<long long>(album.Get_nTwoDuration(i)); };
-  // Frame of the video at `seconds` into the slides, from the slides' first frame.
+  // Frame of the video at `seconds` into the slides, from the slides' first frame; counts of
+  // frames between two such points are held to a quarter of int's range, so that durations read far
+  // past any slide's (107,374,183 s at 20 fps) never wrap, nor reach zero where the running time
+  // has left int's range, and three of them added for a motion still fit.
   const long long origin = pictavo::yuv::FramesAt(rules.startSeconds, rules.rate);
   const auto frameAt = [&](long long seconds) {
-    return SaturatedTotal(pictavo::yuv::FramesAt(rules.startSeconds + seconds, rules.rate) - origin);
+    return pictavo::yuv::FramesAt(rules.startSeconds + seconds, rules.rate) - origin;
+  };
+  static constexpr long long kMostFrames = std::numeric_limits<int>::max() / 4;
+  const auto between = [](long long from, long long to) {
+    return static_cast<int>(std::clamp(to - from, 0LL, kMostFrames));
   };
   const int n = album.GetImageCount();
   job.slides.resize(static_cast<size_t>(n));
   // Before the first slide the background colour shows, as still as a picture.
-  job.before = MakeSlideMotion(album, 0, frameAt(two(0) + one(1) + one(0)), false, rules);
+  job.before = MakeSlideMotion(album, 0, between(0, frameAt(two(0) + one(1) + one(0))), false, rules);
   long long start = 0;  // seconds from the slides' start to slide i's
   for (int i = 0; i < n; ++i) {
     SlidePlan& slide = job.slides[static_cast<size_t>(i)];
     slide.factory = PickSlideTransition(album, i, rules.factories);
     slide.motion = MakeSlideMotion(album, i, 0, true, rules);
-    const int first = frameAt(start);
-    slide.transitionFrames = frameAt(start + one(i)) - first;
-    slide.frames = frameAt(start + one(i) + two(i)) - first;
-    slide.motion.nFrames = frameAt(start + one(i) + two(i) + one(i + 1)) - first;
-    slide.outgoingOffset = i > 0 ? job.slides[static_cast<size_t>(i) - 1].frames : frameAt(two(-1) + one(-1));
+    const long long first = frameAt(start);
+    slide.transitionFrames = between(first, frameAt(start + one(i)));
+    slide.frames = between(first, frameAt(start + one(i) + two(i)));
+    slide.motion.nFrames = between(first, frameAt(start + one(i) + two(i) + one(i + 1)));
+    slide.outgoingOffset =
+        i > 0 ? job.slides[static_cast<size_t>(i) - 1].frames : between(0, frameAt(two(-1) + one(-1)));
     start += one(i) + two(i);
   }
   // With the transitions all chosen: a slide that nothing of shows after its own frames (the next

@@ -23,6 +23,7 @@
 #include "modules/log/Log.h"
 #include "modules/xml/XMLNodeWrite.h"
 #include "platform/base/ErrorText.h"
+#include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileOperations.h"
 #include "platform/kernel/FileSystem.h"
@@ -398,7 +399,9 @@ int Generation::CopyResources() const {
         break;
       }
       for (ssize_t done = 0; done < got;) {
-        const ssize_t put = ::write(out.fd, buffer + done, static_cast<size_t>(got - done));
+        const ssize_t put = pictavo::faults::FileStepFails(pictavo::faults::FileStep::kWrite)
+                                ? -1
+                                : ::write(out.fd, buffer + done, static_cast<size_t>(got - done));
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) return WriteFailed(to, pictavo::ErrorFromErrno(errno));
         done += put;
