@@ -242,8 +242,16 @@ std::vector<std::string> MultiplexArguments(const std::string& output, const std
                                             const std::string& second, int discFormat, bool retry) {
   // Elementary streams carry no time stamps: they are made from the frame rate, and the program
   // stream then starts after the decoder's preload, as players and spumux expect.
-  std::vector<std::string> a = {"-fflags", "+genpts", "-i", video};
-  if (!second.empty()) a.insert(a.end(), {"-fflags", "+genpts", "-i", second});
+  // An elementary stream is read as what it is: its bytes can pass a probe for another format's
+  // (a picture of stripes has been taken for a transport stream).
+  std::vector<std::string> a;
+  const auto input = [&a](const std::string& path) {
+    a.insert(a.end(), {"-fflags", "+genpts"});
+    if (const char* demuxer = ElementaryDemuxerOf(path)) a.insert(a.end(), {"-f", demuxer});
+    a.insert(a.end(), {"-i", path});
+  };
+  input(video);
+  if (!second.empty()) input(second);
   a.insert(a.end(), {"-map", "0"});
   if (!second.empty()) a.insert(a.end(), {"-map", "1"});
   a.insert(a.end(), {"-c", "copy"});
@@ -358,7 +366,8 @@ void CMpegEncoder::Run(_Mpeg2EncThreadParam param) {
   if (ok) {
     const ExpectedOutput expected{
         .video = true,
-        .durationMs = job.frames > 1 ? int64_t{job.frames} * (job.pal ? 40000 : 33367) / 1000 : 0};
+        .durationMs = job.frames > 1 ? int64_t{job.frames} * (job.pal ? 40000 : 33367) / 1000 : 0,
+        .format = "mpegvideo"};
     ok = Publish(partial, output, error, &expected);
   } else {
     RemoveFile(partial);

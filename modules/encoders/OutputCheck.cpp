@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 extern "C" {
@@ -29,6 +30,15 @@ std::string Seconds(int64_t ms) {
 
 }  // namespace
 
+const char* ElementaryDemuxerOf(const std::string& path) {
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return nullptr;
+  std::string extension = path.substr(dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == "m2v" || extension == "m1v" ? "mpegvideo" : nullptr;
+}
+
 bool AboutTheLength(int64_t actualMs, int64_t expectedMs) {
   const int64_t slack = std::max<int64_t>(2000, expectedMs / 10);
   return actualMs >= expectedMs - slack && actualMs <= expectedMs + slack;
@@ -38,7 +48,8 @@ std::string JudgeFfmpegOutput(const std::string& path, const ExpectedOutput& exp
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return "it wrote nothing";
   AVFormatContext* raw = nullptr;
-  if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
+  const AVInputFormat* format = expected.format != nullptr ? av_find_input_format(expected.format) : nullptr;
+  if (avformat_open_input(&raw, path.c_str(), format, nullptr) < 0)
     return "what it wrote is no video or sound file that a player can read";
   std::unique_ptr<AVFormatContext, InputCloser> context(raw);
   if (avformat_find_stream_info(context.get(), nullptr) < 0)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "modules/encoders/OutputCheck.h"
 #include "modules/yuv/YUVLib.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
@@ -534,6 +536,29 @@ TEST_F(DiscMpeg, StillItemJoinsTwoPicturesForVideoCd) {
   ASSERT_EQ(media.streams.size(), 2u);
   EXPECT_EQ(media.streams[0].codec, "mpeg1video");
   EXPECT_EQ(media.streams[1].codec, "mpeg1video");
+}
+
+// The first frames of a real album's stream (a photo of bars on a PAL DVD), whose bytes a probe
+// takes for a transport stream: judged and multiplexed as the elementary stream it is, it makes a
+// disc's program stream.
+TEST_F(DiscMpeg, AStreamAProbeMistakesIsReadAsWhatItIs) {
+  const std::string stream = Path("album.m2v");
+  fs::copy_file(std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/tests/modules/encoders/stripes.m2v", stream);
+  EXPECT_STREQ(pictavo::encoders::ElementaryDemuxerOf(stream), "mpegvideo");
+  EXPECT_STREQ(pictavo::encoders::ElementaryDemuxerOf("/a.b/STILL.M1V"), "mpegvideo");
+  EXPECT_EQ(pictavo::encoders::ElementaryDemuxerOf("sound.ac3"), nullptr);
+  EXPECT_EQ(pictavo::encoders::ElementaryDemuxerOf("/a.m2v/sound"), nullptr);
+  EXPECT_EQ(pictavo::encoders::ElementaryDemuxerOf("disc.mpg"), nullptr);
+  EXPECT_EQ(pictavo::encoders::JudgeFfmpegOutput(stream, {.video = true, .format = "mpegvideo"}), "");
+
+  Events events;
+  CMultiplex mux;
+  const std::string out = Path("dvd.mpg");
+  ASSERT_EQ(mux.Multiplex(out.c_str(), stream.c_str(), nullptr, DISC_FORMAT_DVD, events.cancel, 0), 0)
+      << mux.GetErrorText().GetString();
+  const disc_probe::Media media = disc_probe::Probe(out);
+  ASSERT_NE(media.First("video"), nullptr);
+  EXPECT_EQ(media.First("video")->codec, "mpeg2video");
 }
 
 TEST_F(DiscMpeg, MultiplexerNamesByDiscFormat) {
