@@ -157,17 +157,15 @@ BOOL PipeEnd::Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* at) {
   }
 }
 
-BOOL PipeEnd::Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* at) {
-  if (done) *done = 0;
-  if (!CanWrite()) return Fail(ERROR_ACCESS_DENIED);
-  IoCancel::Operation operation(m_io);
-  DWORD error = ERROR_SUCCESS;
-  const int fd = IoFd(true, &error);
-  if (fd < 0) return Fail(error);
-  const auto* in = static_cast<const char*>(buffer);
+namespace {
+
+// Writes all of `size` bytes with `put(fd, at, count)` (a write or a splice of the caller's pages),
+// waiting for room while the pipe is full; the count written so far in `done`.
+template <class Put>
+BOOL WriteWhole(IoCancel::Operation& operation, int fd, const char* in, DWORD size, DWORD* done, Put&& put) {
   DWORD total = 0;
   while (total < size) {
-    const ssize_t n = ::write(fd, in + total, size - total);
+    const ssize_t n = put(fd, in + total, size - total);
     if (n > 0) {
       total += static_cast<DWORD>(n);
       if (done) *done = total;
@@ -179,8 +177,24 @@ BOOL PipeEnd::Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* at)
     // Full: wait for room. A reader that goes meanwhile shows as POLLERR; the next write says so.
     if (operation.Wait(fd, POLLOUT, -1) == IoCancel::Wake::Cancelled) return Fail(ERROR_OPERATION_ABORTED);
   }
-  CompleteOverlapped(at, total);
   return TRUE;
+}
+
+}  // namespace
+
+BOOL PipeEnd::Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* at) {
+  if (done) *done = 0;
+  if (!CanWrite()) return Fail(ERROR_ACCESS_DENIED);
+  IoCancel::Operation operation(m_io);
+  DWORD error = ERROR_SUCCESS;
+  const int fd = IoFd(true, &error);
+  if (fd < 0) return Fail(error);
+  DWORD written = 0;
+  const BOOL ok = WriteWhole(operation, fd, static_cast<const char*>(buffer), size, &written,
+                             [](int to, const char* from, DWORD count) { return ::write(to, from, count); });
+  if (done) *done = written;
+  if (ok) CompleteOverlapped(at, written);
+  return ok;
 }
 
 BOOL PipeEnd::WriteSpliced(const void* buffer, DWORD size, DWORD* done) {
@@ -190,22 +204,11 @@ BOOL PipeEnd::WriteSpliced(const void* buffer, DWORD size, DWORD* done) {
   DWORD error = ERROR_SUCCESS;
   const int fd = IoFd(true, &error);
   if (fd < 0) return Fail(error);
-  const auto* in = static_cast<const char*>(buffer);
-  DWORD total = 0;
-  while (total < size) {
-    iovec piece{const_cast<char*>(in + total), size - total};
-    const ssize_t n = ::vmsplice(fd, &piece, 1, SPLICE_F_NONBLOCK);
-    if (n > 0) {
-      total += static_cast<DWORD>(n);
-      if (done) *done = total;
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EPIPE) return Fail(ERROR_NO_DATA);  // the reader is gone
-    if (n < 0 && errno != EAGAIN) return FailWithFileErrno({});
-    if (operation.Wait(fd, POLLOUT, -1) == IoCancel::Wake::Cancelled) return Fail(ERROR_OPERATION_ABORTED);
-  }
-  return TRUE;
+  return WriteWhole(operation, fd, static_cast<const char*>(buffer), size, done,
+                    [](int to, const char* from, DWORD count) {
+                      iovec piece{const_cast<char*>(from), count};
+                      return ::vmsplice(to, &piece, 1, SPLICE_F_NONBLOCK);
+                    });
 }
 
 DWORD PipeEnd::PipeCapacity() {
