@@ -16,6 +16,7 @@
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Unicode.h"
+#include "platform/shellapi/PlaceNames.h"
 #include "platform/shellapi/ShellFolder.h"
 #include "platform/shellapi/UserFolders.h"
 
@@ -88,7 +89,7 @@ void AppendNamedItems(IdBytes& ids, const std::string& folder, const std::string
 }
 
 std::string MountDisplayName(const std::string& mount) {
-  if (mount == "/") return "File System (/)";
+  if (mount == "/") return GetPlaceNames().fileSystem + " (/)";
   return std::string(path::FileName(mount)) + " (" + mount + ")";
 }
 
@@ -378,15 +379,15 @@ std::string DisplayName(const Location& item, DWORD flags) {
   const bool parsing = flags & SHGDN_FORPARSING;
   switch (item.kind) {
     case Location::Kind::kDesktop:
-      return parsing ? DesktopFolder() : "Desktop";
+      return parsing ? DesktopFolder() : GetPlaceNames().desktop;
     case Location::Kind::kComputer:
-      return parsing ? kComputerParsingName : "Computer";
+      return parsing ? kComputerParsingName : GetPlaceNames().computer;
     case Location::Kind::kNetwork:
-      return parsing ? kNetworkParsingName : "Network";
+      return parsing ? kNetworkParsingName : GetPlaceNames().network;
     case Location::Kind::kFileSystem:
       break;
   }
-  if (item.root == Location::Root::kHome) return parsing ? item.path : "Home";
+  if (item.root == Location::Root::kHome) return parsing ? item.path : GetPlaceNames().home;
   if (item.root == Location::Root::kMount) return parsing ? item.path : MountDisplayName(item.path);
   return parsing && !(flags & SHGDN_INFOLDER) ? item.path : item.name;
 }

@@ -9,5 +9,6 @@
 #include "platform/shellapi/ItemIdList.h"
 #include "platform/shellapi/KnownFolders.h"
 #include "platform/shellapi/Network.h"
+#include "platform/shellapi/PlaceNames.h"
 #include "platform/shellapi/ShellExecute.h"
 #include "platform/shellapi/ShellFolder.h"

@@ -269,6 +269,55 @@ TEST_F(TempHome, DisplayNameForms) {
   EXPECT_EQ(NameOf(album.Get(), ILFindLastID(pidl.p), SHGDN_FORPARSING), file);
 }
 
+// The made-up places carry the names the program hands (its language's), parsing names stay.
+TEST_F(TempHome, PlacesTakeTheNamesTheProgramGives) {
+  struct Restore {
+    ~Restore() { pictavo::shell::SetPlaceNames({}); }
+  } restore;
+  pictavo::shell::PlaceNames german;
+  german.desktop = "Schreibtisch";
+  german.computer = "Rechner";
+  german.network = "Netzwerk";
+  german.home = "Pers\xc3\xb6nlicher Ordner";
+  german.fileSystem = "Dateisystem";
+  pictavo::shell::SetPlaceNames(german);
+
+  ComPtr<IShellFolder> desktop = Desktop();
+  Pidl home(ILCreateFromPath(Home().c_str()));
+  Pidl root(ILCreateFromPath("/"));
+  Pidl computer, network, top;
+  ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, computer.Out()), S_OK);
+  ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_NETWORK, network.Out()), S_OK);
+  ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, top.Out()), S_OK);
+  const struct {
+    LPCITEMIDLIST pidl;
+    SHGDNF flags;
+    std::string name;
+  } cases[] = {
+      {home.p, SHGDN_NORMAL, german.home},
+      {home.p, SHGDN_FORPARSING, Home()},
+      {computer.p, SHGDN_NORMAL, "Rechner"},
+      {computer.p, SHGDN_FORPARSING, "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"},
+      {network.p, SHGDN_NORMAL, "Netzwerk"},
+      {root.p, SHGDN_NORMAL, "Dateisystem (/)"},
+      {root.p, SHGDN_FORPARSING, "/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NameOf(desktop.Get(), c.pidl, c.flags), c.name) << c.name;
+  SHFILEINFO info{};
+  ASSERT_NE(
+      SHGetFileInfo(reinterpret_cast<LPCSTR>(top.p), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME),
+      0u);
+  EXPECT_STREQ(info.szDisplayName, "Schreibtisch");
+
+  // An empty name keeps the English one; the defaults come back whole.
+  pictavo::shell::SetPlaceNames({"", "", "Netz", "", ""});
+  EXPECT_EQ(NameOf(desktop.Get(), computer.p, SHGDN_NORMAL), "Computer");
+  EXPECT_EQ(NameOf(desktop.Get(), network.p, SHGDN_NORMAL), "Netz");
+  pictavo::shell::SetPlaceNames({});
+  EXPECT_EQ(NameOf(desktop.Get(), root.p, SHGDN_NORMAL), "File System (/)");
+  EXPECT_EQ(NameOf(desktop.Get(), home.p, SHGDN_NORMAL), "Home");
+}
+
 TEST(StrRet, EveryFormBecomesText) {
   STRRET wide{};
   wide.uType = STRRET_WSTR;
