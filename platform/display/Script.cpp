@@ -42,6 +42,7 @@ constexpr std::pair<std::string_view, Kind> kVerbs[] = {
     {"wait-disabled", Kind::kWaitDisabled},
     {"wait-text", Kind::kWaitText},
     {"wait-item", Kind::kWaitItem},
+    {"wait-no-item", Kind::kWaitNoItem},
     {"drop", Kind::kDropFiles},
 };
 
@@ -336,6 +337,7 @@ bool ParseArguments(Kind kind, std::string_view rest, ScriptStep* step, std::str
     }
     case Kind::kWaitText:
     case Kind::kWaitItem:
+    case Kind::kWaitNoItem:
       if (words.size() != 2 && words.size() != 3) {
         *why = "expected ID TEXT [SECONDS]";
         return false;

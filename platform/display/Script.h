@@ -63,6 +63,8 @@
 //                               TEXT in any of its columns, or the tree view an item the user
 //                               reaches (as click-item) with TEXT in its label: a row filled in
 //                               by work done in the background (a thumbnail's size)
+//   wait-no-item ID TEXT [SECONDS]  until that list view or tree view has no such row or item:
+//                               what a list showed is gone once it shows something else
 //   sleep MS                    lets the program run for MS milliseconds
 //
 // Blank lines and lines starting with # are skipped. Words are case-sensitive except key names.
@@ -108,6 +110,7 @@ struct ScriptStep {
     kWaitDisabled,
     kWaitText,
     kWaitItem,
+    kWaitNoItem,
     kDropFiles,
   };
   static constexpr DWORD kDefaultTimeoutMs = 30000;

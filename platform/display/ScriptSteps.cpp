@@ -551,8 +551,10 @@ StepOutcome WaitItem(const ScriptStep& step, const StepContext& context) {
   const std::string kind = ClassOf(control);
   if (kind != "SysTreeView32" && kind != "SysListView32")
     return Failed("control " + std::to_string(step.id) + " is no tree view or list view");
-  if (ShowsItemText(control, step.text)) return Done();
-  return Waiting("no item of control " + std::to_string(step.id) + " shows " + Quoted(step.text));
+  const bool wanted = step.kind == Kind::kWaitItem;
+  if (ShowsItemText(control, step.text) == wanted) return Done();
+  const std::string which = wanted ? "no item of control " : "an item of control ";
+  return Waiting(which + std::to_string(step.id) + " shows " + Quoted(step.text));
 }
 
 StepOutcome SleepStep(const ScriptStep& step, const StepContext& context) {
@@ -589,6 +591,7 @@ StepOutcome PlayStep(const ScriptStep& step, StepContext& context, bool inputAll
     case Kind::kWaitText:
       return WaitText(step, context);
     case Kind::kWaitItem:
+    case Kind::kWaitNoItem:
       return WaitItem(step, context);
     default:
       break;

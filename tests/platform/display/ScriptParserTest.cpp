@@ -73,6 +73,8 @@ const LineCase kLines[] = {
     {"wait-text 100 \"Virtual recorder\" 45", Kind::kWaitText, "Virtual recorder", "", 100, false, {}, 45000, 0},
     {"wait-text 0x64 \"5\"", Kind::kWaitText, "5", "", 100, false, {}, 30000, 0},
     {"wait-item 1022 \"1024 x 768\" 60", Kind::kWaitItem, "1024 x 768", "", 1022, false, {}, 60000, 0},
+    {"wait-no-item 1073 \"File System (/)\" 5", Kind::kWaitNoItem, "File System (/)", "", 1073, false, {}, 5000,
+     0},
     {"sleep 250", Kind::kSleep, "", "", 0, false, {}, INFINITE, 250},
 };
 
@@ -239,6 +241,7 @@ TEST(ScriptParser, NamesTheFirstBadLine) {
       {"wait-text 5 \"\"\n", 1, "the text is missing"},
       {"wait-text x Done\n", 1, "bad ID: x"},
       {"wait-item 1022\n", 1, "expected ID TEXT [SECONDS]"},
+      {"wait-no-item 1022\n", 1, "expected ID TEXT [SECONDS]"},
       {"wait-item 1022 1024 x 768\n", 1, "expected ID TEXT [SECONDS]"},
       {"sleep -5\n", 1, "expected MS"},
       {"# fine\nwait-gone X\nClick 5\n", 3, "unknown step \"Click\""},

@@ -399,6 +399,23 @@ TEST_F(ScriptPlayer, WaitsForAListRowOrATreeItemToShowText) {
   EXPECT_NE(failure.find("line 2 (wait-item 103 1024): control 103 is no tree view or list view"),
             std::string::npos)
       << failure;
+
+  // And the other way: a row that goes when the list shows something else.
+  failure = Play("wait-window Probe\nwait-no-item 101 beach\n", 200);
+  EXPECT_NE(failure.find("line 2 (wait-no-item 101 beach): not done within 0.2 s: an item of control 101 "
+                         "shows \"beach\""),
+            std::string::npos)
+      << failure;
+  ticks = 0;
+  SetTimer(window, 2, 20, nullptr);
+  probe::On(window, WM_TIMER, [&](HWND hwnd, WPARAM, LPARAM) {
+    if (++ticks == 3) {
+      SendMessage(list, LVM_DELETEALLITEMS, 0, 0);
+      KillTimer(hwnd, 2);
+    }
+  });
+  EXPECT_EQ(Play("wait-window Probe\nwait-no-item 101 beach 5\nwait-no-item 102 Music 5\n"), "");
+  EXPECT_EQ(ticks, 3) << "the row was taken for gone while the list still showed it";
 }
 
 TEST_F(ScriptPlayer, SnapshotsTheDesktopOrOneWindow) {
