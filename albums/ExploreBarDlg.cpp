@@ -237,7 +237,8 @@ CString ExploreBarDlg::TreeItemPath(HTREEITEM hItem) const {
 
 CString ExploreBarDlg::GetSelectedTreeFolder() {
   const CString selected = TreeSelectedPath();
-  return selected.IsEmpty() ? m_strCurrentFolder : selected;
+  if (!selected.IsEmpty()) return selected;
+  return m_bShowingPlaces ? CString() : m_strCurrentFolder;
 }
 
 // Layout.
@@ -396,9 +397,13 @@ LRESULT ExploreBarDlg::OnTreeSelChanged(NMHDR* pNotify) {
   if (m_pLoader->m_hStopEvent != nullptr) ::SetEvent(m_pLoader->m_hStopEvent);
   CWaitCursor wait;
   const CString path = TreeSelectedPath();
-  if (path.IsEmpty()) return 0;
+  // Computer and Network have no path: the list shows what they hold instead.
+  if (path.IsEmpty()) {
+    DisplayPlaces(item);
+    return 0;
+  }
   if (::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) {
-    if (path.CompareNoCase(m_strCurrentFolder) != 0) DisplayFolder(path);
+    if (m_bShowingPlaces || path.CompareNoCase(m_strCurrentFolder) != 0) DisplayFolder(path);
   } else if (const HTREEITEM parent = m_pTree->GetParentItem(item)) {
     m_pTree->Expand(parent, TVE_EXPAND);
     m_pTree->EnsureVisible(parent);
@@ -408,7 +413,7 @@ LRESULT ExploreBarDlg::OnTreeSelChanged(NMHDR* pNotify) {
 
 LRESULT ExploreBarDlg::OnTreeClick() {
   const CString path = TreeSelectedPath();
-  if (!path.IsEmpty() && path.CompareNoCase(m_strCurrentFolder) != 0 &&
+  if (!path.IsEmpty() && (m_bShowingPlaces || path.CompareNoCase(m_strCurrentFolder) != 0) &&
       ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES)
     DisplayFolder(path);
   return 0;
@@ -439,7 +444,7 @@ LRESULT ExploreBarDlg::OnListDblClk() {
     }
     case BROWSER_ROW_FOLDER: {
       const CString path = BrowserItemPath(item);
-      if (path.CompareNoCase(m_strCurrentFolder) != 0) DisplayFolder(path);
+      if (m_bShowingPlaces || path.CompareNoCase(m_strCurrentFolder) != 0) DisplayFolder(path);
       m_bNavigating = TRUE;
       TreeSelectFolder(path);
       m_bNavigating = FALSE;

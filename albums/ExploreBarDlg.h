@@ -58,11 +58,18 @@ class ExploreBarDlg : public CPropertyPage {
   ExploreBarDlg();
   ~ExploreBarDlg() override;
 
-  // The folder selected in the folder tree; the folder shown while the tree has none.
+  // The folder selected in the folder tree; the folder shown while the tree has none; "" while
+  // the list shows places.
   CString GetSelectedTreeFolder();
 
   // Replaces the rows by the listed entries of a folder and starts the thumbnail loader on them.
   void DisplayFolder(CString strFolder);
+  // Replaces the rows by the places a tree item that is no folder holds (the drives of
+  // Computer, the network's places), each a folder row a double-click opens; FALSE, the rows
+  // untouched, for an item that holds no places.
+  BOOL DisplayPlaces(HTREEITEM hItem);
+  // The list shows the places of Computer or Network rather than a folder.
+  BOOL IsShowingPlaces() const { return m_bShowingPlaces; }
   // Sorts the rows by a column; the same column again reverses the order.
   void SortByColumn(int nColumn);
   CBufferedListCtrl& GetFileList() { return m_list; }
@@ -178,6 +185,9 @@ class ExploreBarDlg : public CPropertyPage {
   int m_nSortColumn = 0;       // remembered, also in the settings
   int m_nTreeWidth = -1;       // the tree's width once it reached the stored one
   BOOL m_bNavigating = FALSE;  // a folder row's double-click moves the tree's selection
+  // The rows are places: the folder kept in m_strCurrentFolder is not shown (it stays the one
+  // saved as the last folder).
+  BOOL m_bShowingPlaces = FALSE;
 
   CString m_strAlbumName;                       // the name a walk gives an album it makes
   CAddFilesProgressWnd* m_pProgress = nullptr;  // owned, during a walk only

@@ -1,5 +1,6 @@
 // The file browser panel's rows: filling the list from a folder, freeing the rows, and the
 // thumbnail tiles of the thumbnail view (drawn on screen and into drag pictures).
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <string>
@@ -7,6 +8,7 @@
 #include "albums/AlbumRules.h"
 #include "albums/ExploreBarDlg.h"
 #include "albums/ExploreBarRules.h"
+#include "albums/FileTreeCtrl.h"
 #include "controls/DragDropHelper.h"
 #include "controls/PathInfo.h"
 #include "modules/data/DVDImage.h"
@@ -70,6 +72,7 @@ void ExploreBarDlg::DisplayFolder(CString strFolder) {
   // The parent-folder row carries a trailing separator; the folder shown is kept without one, as
   // the tree names it, so that the two compare equal.
   m_strCurrentFolder = std::string(pictavo::path::WithoutTrailingSeparator(strFolder.GetString())).c_str();
+  m_bShowingPlaces = FALSE;
 
   // The shell's type name and icon follow a file's extension: asked once per extension (and
   // once for folders), a folder of 2,000 photos costs two questions instead of 4,000.
@@ -143,6 +146,28 @@ void ExploreBarDlg::DisplayFolder(CString strFolder) {
   if (m_pLoader->m_hStopEvent != nullptr) ::ResetEvent(m_pLoader->m_hStopEvent);
   if (m_pLoader->m_hDoneEvent != nullptr) ::ResetEvent(m_pLoader->m_hDoneEvent);
   m_pLoader->StartLoadImageThread(&m_list);
+}
+
+BOOL ExploreBarDlg::DisplayPlaces(HTREEITEM hItem) {
+  std::vector<CFileTreePlace> places;
+  if (m_pTree == nullptr || !m_pTree->GetPlaces(hItem, places)) return FALSE;
+  WriteLog("Display places of %s", m_pTree->GetItemText(hItem).GetString());
+  m_pLoader->WaitForThreadTerminated(TRUE);
+  FreeRows();
+  m_bShowingPlaces = TRUE;
+  m_list.SetRedraw(FALSE);
+  for (const CFileTreePlace& place : places) {
+    const int row = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, m_list.GetItemCount(), place.strText, 0, 0,
+                                      std::max(place.nImage, 0), 0);
+    if (row < 0) continue;
+    m_list.SetItemText(row, BROWSER_COLUMN_TYPE, CPathInfo(place.strPath).GetTypeName());
+    m_list.SetItemText(row, BROWSER_COLUMN_DATE, "");
+    m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(
+                                new _tagBrowserItem{BROWSER_ROW_FOLDER, new CString(place.strPath)}));
+  }
+  m_list.SetRedraw(TRUE);
+  m_list.Invalidate();
+  return TRUE;
 }
 
 // Thumbnail tiles.

@@ -372,9 +372,7 @@ void CFileTreeCtrl::AddSpecialRoots() {
 HTREEITEM CFileTreeCtrl::InsertItem(HTREEITEM hParent, CFileTreeItem* pData, BOOL bShared, int nImage,
                                     int nSelectedImage, BOOL bTestChildren) {
   if (!pData) return nullptr;
-  const CString text = (pData->m_nKind == CFileTreeItem::kDrive && m_bShellDriveNames)
-                           ? GetShellDisplayName(pData->m_strPath)
-                           : GetDisplayText(pData);
+  const CString text = ItemText(pData);
   TVINSERTSTRUCT insert{};
   insert.hParent = hParent;
   insert.hInsertAfter = TVI_LAST;
@@ -392,6 +390,11 @@ HTREEITEM CFileTreeCtrl::InsertItem(HTREEITEM hParent, CFileTreeItem* pData, BOO
   const HTREEITEM item = CTreeCtrl::InsertItem(&insert);
   if (!item) delete pData;
   return item;
+}
+
+CString CFileTreeCtrl::ItemText(CFileTreeItem* pData) {
+  return pData->m_nKind == CFileTreeItem::kDrive && m_bShellDriveNames ? GetShellDisplayName(pData->m_strPath)
+                                                                       : GetDisplayText(pData);
 }
 
 CString CFileTreeCtrl::GetDisplayText(CFileTreeItem* pData) {

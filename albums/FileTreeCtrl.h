@@ -62,6 +62,13 @@ class CFileTreeItem {
   BYTE m_bExtensionHidden = FALSE;  // the shown text leaves out the file's extension
 };
 
+// One place the pane beside the tree lists for an item that is no folder (GetPlaces).
+struct CFileTreePlace {
+  CString strText;  // as the tree shows the place
+  CString strPath;
+  int nImage = -1;  // small system icon
+};
+
 class CFileTreeCtrl : public CTreeCtrl {
   DECLARE_DYNCREATE(CFileTreeCtrl)
 
@@ -157,6 +164,10 @@ class CFileTreeCtrl : public CTreeCtrl {
   // --- the rest ---
   // The path of the selected item; empty when nothing is selected.
   CString GetSelectedPath();
+  // What an item that is no folder holds, as the tree lists it under the item when it opens:
+  // the shown drives under Computer, the network's entries that have a path under Network (none
+  // on this system). FALSE, and nothing listed, for any other item.
+  BOOL GetPlaces(HTREEITEM hItem, std::vector<CFileTreePlace>& places);
   // Opens the tree down to a path and selects it (and, with bExpand, opens it too). Null when a
   // part of the path is missing; the deepest folder reached stays selected.
   HTREEITEM SelectPath(const CString& strPath, BOOL bExpand);
@@ -231,6 +242,13 @@ class CFileTreeCtrl : public CTreeCtrl {
   HTREEITEM FindDriveChild(HTREEITEM hComputer, const std::string& strPath, std::string* pRest);
   HTREEITEM WalkPath(const CString& strPath, bool bFill, bool bSelect);
   void RememberDrives();
+  // The records of the drives shown, in the system's order (the mount points read again).
+  std::vector<std::unique_ptr<CFileTreeItem>> ShownDrives();
+  // The records the network enumeration gives below the network root or a container; the
+  // number of entries delivered, -1 when the enumeration failed.
+  int EnumerateNetwork(HTREEITEM hParent, std::vector<std::unique_ptr<CFileTreeItem>>& records);
+  // The text an item of the record shows: a drive's shell name, else the display text.
+  CString ItemText(CFileTreeItem* pData);
   void RedrawOn();
   void SetOption(BOOL& bOption, BOOL bValue);
   // Not for drives, whose roots the colours leave alone.

@@ -3,6 +3,8 @@
 // the image list the tree draws with.
 #include <algorithm>
 #include <cwchar>
+#include <memory>
+#include <vector>
 
 #include "albums/FileTreeCtrl.h"
 #include "platform/base/ErrorCodes.h"
@@ -122,21 +124,50 @@ const std::string* CFileTreeCtrl::DriveHolding(const std::string& strPath) const
   return best;
 }
 
-void CFileTreeCtrl::AddDrives(HTREEITEM hParent, BOOL bRedrawOff) {
-  CWaitCursor wait;
-  if (bRedrawOff) SetRedraw(FALSE);
+std::vector<std::unique_ptr<CFileTreeItem>> CFileTreeCtrl::ShownDrives() {
   RememberDrives();
   // The drives stay in the system's order: "/" first, then the other mount points.
+  std::vector<std::unique_ptr<CFileTreeItem>> records;
   for (const std::string& drive : m_drives) {
     const CString path(drive.c_str());
     if (!IsDriveShown(path)) continue;
-    auto* record = new CFileTreeItem;
+    auto record = std::make_unique<CFileTreeItem>();
     record->m_nKind = CFileTreeItem::kDrive;
     record->m_strPath = record->m_strName = path;
-    InsertItem(hParent, record, m_bSharedOverlay && IsShared(path), GetPathIcon(path),
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+void CFileTreeCtrl::AddDrives(HTREEITEM hParent, BOOL bRedrawOff) {
+  CWaitCursor wait;
+  if (bRedrawOff) SetRedraw(FALSE);
+  for (std::unique_ptr<CFileTreeItem>& record : ShownDrives()) {
+    const CString path = record->m_strPath;
+    InsertItem(hParent, record.release(), m_bSharedOverlay && IsShared(path), GetPathIcon(path),
                GetPathSelectedIcon(path), TRUE);
   }
   if (bRedrawOff) RedrawOn();
+}
+
+BOOL CFileTreeCtrl::GetPlaces(HTREEITEM hItem, std::vector<CFileTreePlace>& places) {
+  places.clear();
+  CFileTreeItem* record = GetItemRecord(hItem);
+  if (record == nullptr) return FALSE;
+  std::vector<std::unique_ptr<CFileTreeItem>> records;
+  if (hItem == m_hMyComputer) {
+    records = ShownDrives();
+  } else if (record->m_nKind == CFileTreeItem::kNetwork &&
+             (hItem == m_hNetworkRoot || (record->m_pNetResource && !IsFolder(record->m_strPath)))) {
+    EnumerateNetwork(hItem, records);
+  } else {
+    return FALSE;
+  }
+  // A network container has no path to list: the tree shows it, the pane cannot open it.
+  for (const std::unique_ptr<CFileTreeItem>& place : records)
+    if (!place->m_strPath.IsEmpty())
+      places.push_back({ItemText(place.get()), place->m_strPath, GetPathIcon(place->m_strPath)});
+  return TRUE;
 }
 
 BOOL CFileTreeCtrl::IsDriveShown(const CString& strPath) {
@@ -209,13 +240,13 @@ BOOL CFileTreeCtrl::IsNetworkItemShown(const CFileTreeItem*) {
   return TRUE;
 }
 
-BOOL CFileTreeCtrl::AddNetworkChildren(HTREEITEM hParent) {
+int CFileTreeCtrl::EnumerateNetwork(HTREEITEM hParent, std::vector<std::unique_ptr<CFileTreeItem>>& records) {
   const CFileTreeItem* parent = GetItemRecord(hParent);
   NETRESOURCE* resource = parent ? parent->m_pNetResource : nullptr;
   HANDLE enumeration = nullptr;
   if (::WNetOpenEnum(resource ? RESOURCE_GLOBALNET : RESOURCE_CONTEXT, m_dwNetResourceType, 0, resource,
                      &enumeration) != NO_ERROR)
-    return FALSE;
+    return -1;
   DWORD size = 16384;
   std::vector<BYTE> buffer(size);
   DWORD count = 0xFFFFFFFF;
@@ -230,21 +261,14 @@ BOOL CFileTreeCtrl::AddNetworkChildren(HTREEITEM hParent) {
   }
   if (result != NO_ERROR) {
     ::WNetCloseEnum(enumeration);
-    return FALSE;
-  }
-  int networkIcon = 0xFFFF, networkOpenIcon = 0xFFFF;
-  LPITEMIDLIST networkPidl = nullptr;
-  if (SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, CSIDL_NETWORK, &networkPidl))) {
-    networkIcon = GetPidlIcon(networkPidl);
-    networkOpenIcon = GetPidlSelectedIcon(networkPidl);
-    ::ILFree(networkPidl);
+    return -1;
   }
   const auto* entries = reinterpret_cast<const NETRESOURCE*>(buffer.data());
   for (DWORD i = 0; i < count; ++i) {
     const NETRESOURCE& entry = entries[i];
     CString name = entry.lpRemoteName && *entry.lpRemoteName ? entry.lpRemoteName
                                                              : (entry.lpComment ? entry.lpComment : "");
-    auto* record = new CFileTreeItem;
+    auto record = std::make_unique<CFileTreeItem>();
     record->m_nKind = CFileTreeItem::kNetwork;
     record->SetNetResource(&entry);
     if (name.Left(2) == "\\\\") {
@@ -252,26 +276,42 @@ BOOL CFileTreeCtrl::AddNetworkChildren(HTREEITEM hParent) {
       name = name.Mid(2);
     }
     record->m_strName = name;
-    if (!IsNetworkItemShown(record)) {
-      delete record;
-      continue;
-    }
     if (entry.dwDisplayType == RESOURCEDISPLAYTYPE_SHARE) {
       const int slash = name.Find('\\');
       if (slash >= 0) record->m_strName = name.Mid(slash + 1);
-      InsertItem(hParent, record, FALSE, GetPathIcon(record->m_strPath),
-                 GetPathSelectedIcon(record->m_strPath), TRUE);
-    } else if (entry.dwDisplayType == RESOURCEDISPLAYTYPE_SERVER) {
-      const bool known = m_nComputerIcon != -1 && m_nComputerOpenIcon != -1;
-      const CString server = "\\\\" + name;
-      InsertItem(hParent, record, FALSE, known ? m_nComputerIcon : GetPathIcon(server),
-                 known ? m_nComputerOpenIcon : GetPathSelectedIcon(server), FALSE);
-    } else {
-      InsertItem(hParent, record, FALSE, networkIcon, networkOpenIcon, FALSE);
     }
+    if (IsNetworkItemShown(record.get())) records.push_back(std::move(record));
   }
   ::WNetCloseEnum(enumeration);
-  return count > 0;
+  return static_cast<int>(count);
+}
+
+BOOL CFileTreeCtrl::AddNetworkChildren(HTREEITEM hParent) {
+  std::vector<std::unique_ptr<CFileTreeItem>> records;
+  const int delivered = EnumerateNetwork(hParent, records);
+  if (delivered < 0) return FALSE;
+  int networkIcon = 0xFFFF, networkOpenIcon = 0xFFFF;
+  LPITEMIDLIST networkPidl = nullptr;
+  if (SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, CSIDL_NETWORK, &networkPidl))) {
+    networkIcon = GetPidlIcon(networkPidl);
+    networkOpenIcon = GetPidlSelectedIcon(networkPidl);
+    ::ILFree(networkPidl);
+  }
+  for (std::unique_ptr<CFileTreeItem>& record : records) {
+    const DWORD type = record->m_pNetResource->dwDisplayType;
+    const CString path = record->m_strPath;
+    if (type == RESOURCEDISPLAYTYPE_SHARE) {
+      InsertItem(hParent, record.release(), FALSE, GetPathIcon(path), GetPathSelectedIcon(path), TRUE);
+    } else if (type == RESOURCEDISPLAYTYPE_SERVER) {
+      const bool known = m_nComputerIcon != -1 && m_nComputerOpenIcon != -1;
+      const CString server = "\\\\" + record->m_strName;
+      InsertItem(hParent, record.release(), FALSE, known ? m_nComputerIcon : GetPathIcon(server),
+                 known ? m_nComputerOpenIcon : GetPathSelectedIcon(server), FALSE);
+    } else {
+      InsertItem(hParent, record.release(), FALSE, networkIcon, networkOpenIcon, FALSE);
+    }
+  }
+  return delivered > 0;
 }
 
 HTREEITEM CFileTreeCtrl::FindServerContainer(HTREEITEM hItem) {

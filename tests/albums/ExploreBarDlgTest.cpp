@@ -1,6 +1,7 @@
-// The file browser panel in the organize page on the headless display: what a folder lists, the
-// sort by column, the keys the panel leaves alone, and where rows dragged with the mouse onto the
-// album editor's windows land. Snapshots land under build/bin/test-output/.
+// The file browser panel in the organize page on the headless display: what a folder lists, what
+// Computer and Network list, the sort by column, the keys the panel leaves alone, and where rows
+// dragged with the mouse onto the album editor's windows land. Snapshots land under
+// build/bin/test-output/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -340,6 +341,90 @@ TEST_F(ExploreBarDlgTest, ComputerNotYetFilledOpensToTheRootFileSystem) {
     EXPECT_FALSE(pictavo::test::SaveDesktopArea(rc, "explore-bar-computer-opened.png").empty());
     TearDown();
   }
+}
+
+// A click on Computer lists the drives the tree holds under it, each opened by a double click;
+// Network lists the network places it holds (none here), and a click back on the folder shown
+// before lists that folder again.
+TEST_F(ExploreBarDlgTest, ComputerAndNetworkListWhatTheTreeHoldsUnderThem) {
+  const fs::path folder = fs::path(scratch.Path()) / "Shown";
+  Touch(folder / "a.jpg");
+  Open(folder.string());
+  CFileTreeCtrl& tree = *Panel().GetFolderTree();
+  const HTREEITEM shown = tree.GetSelectedItem();
+  ASSERT_EQ(std::string(tree.GetItemPath(shown).GetString()), folder.string());
+  int shift = 0;
+  const auto clickLabel = [&](HTREEITEM item) {
+    tree.EnsureVisible(item);
+    PumpPending();
+    CRect label;
+    ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+    pictavo::display::Click(OnScreen(tree, CPoint(label.left + 4 + shift, label.CenterPoint().y)),
+                            pictavo::user::MouseButton::kLeft, 1);
+    shift += 3;  // never two clicks at one point: no double click
+    PumpPending();
+  };
+  // A row as "text -> path (kind)".
+  const auto rowText = [](const CString& text, const CString& path, int kind) {
+    return std::string(text.GetString()) + " -> " + path.GetString() + " (" + std::to_string(kind) + ")";
+  };
+  const auto rows = [&] {
+    std::vector<std::string> listed;
+    for (int row = 0; row < Files().GetItemCount(); ++row)
+      listed.push_back(rowText(Files().GetItemText(row, BROWSER_COLUMN_NAME), BrowserItemPath(ItemOf(row)),
+                               ItemOf(row)->nKind));
+    return listed;
+  };
+
+  const HTREEITEM computer = tree.GetMyComputerItem();
+  ASSERT_NE(computer, nullptr);
+  clickLabel(computer);
+  ASSERT_EQ(tree.GetSelectedItem(), computer);
+  EXPECT_TRUE(Panel().IsShowingPlaces());
+  EXPECT_EQ(std::string(Panel().GetSelectedTreeFolder().GetString()), "");
+  const std::vector<std::string> drives = rows();
+  // The drives as the tree shows them under Computer, in its order.
+  tree.Expand(computer, TVE_EXPAND);
+  PumpPending();
+  std::vector<std::string> inTree;
+  for (HTREEITEM item = tree.GetChildItem(computer); item; item = tree.GetNextSiblingItem(item))
+    inTree.push_back(rowText(tree.GetItemText(item), tree.GetItemPath(item), BROWSER_ROW_FOLDER));
+  ASSERT_FALSE(inTree.empty());
+  EXPECT_EQ(drives, inTree);
+  EXPECT_EQ(inTree.front(), rowText("File System (/)", "/", BROWSER_ROW_FOLDER));
+  EXPECT_EQ(RowOf("a.jpg"), -1);
+  Files().SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  PumpPending();
+  page.UpdateWindow();
+  CRect area;
+  Panel().GetWindowRect(&area);
+  EXPECT_FALSE(pictavo::test::SaveDesktopArea(area, "explore-bar-computer-places.png").empty());
+
+  // Network: nothing to browse on this system, and nothing of the drives stays.
+  clickLabel(tree.GetNetworkItem());
+  ASSERT_EQ(tree.GetSelectedItem(), tree.GetNetworkItem());
+  EXPECT_TRUE(Panel().IsShowingPlaces());
+  EXPECT_EQ(Files().GetItemCount(), 0);
+
+  // Back to the folder listed before Computer: it is listed again.
+  clickLabel(tree.FindItemByPath(folder.c_str()));
+  EXPECT_FALSE(Panel().IsShowingPlaces());
+  EXPECT_GE(RowOf("a.jpg"), 0);
+  EXPECT_EQ(std::string(Panel().GetSelectedTreeFolder().GetString()), folder.string());
+
+  // Computer again, and its first drive opened by a double click, in the list and in the tree.
+  clickLabel(tree.GetMyComputerItem());
+  const int root = RowOf("File System (/)");
+  ASSERT_GE(root, 0);
+  CRect rc;
+  ASSERT_TRUE(Files().GetItemRect(root, &rc, LVIR_BOUNDS));
+  pictavo::display::Click(OnScreen(Files(), CPoint(rc.left + 20, rc.top + 30)),
+                          pictavo::user::MouseButton::kLeft, 2);
+  PumpPending();
+  EXPECT_FALSE(Panel().IsShowingPlaces());
+  EXPECT_EQ(std::string(Panel().m_strCurrentFolder.GetString()), "/");
+  EXPECT_EQ(std::string(tree.GetSelectedPath().GetString()), "/");
+  EXPECT_GE(RowOf("tmp"), 0);
 }
 
 TEST_F(ExploreBarDlgTest, HeaderClicksSortBySizeUpThenDownAndTheViewKeepsTheOrder) {

@@ -1,3 +1,5 @@
+// The file browser panel in the real program, driven as a user drives it.
+//
 // A new user's first project made with the file browser panel in the real program: HOME a fresh
 // folder holding ~/Pictures/Trip (the five sample photos), ~/Music (the sample music) and
 // ~/Videos, no project. In the panel the user opens Home, Pictures and Trip, selects every tile
@@ -169,6 +171,32 @@ TEST_F(ExploreBarEndToEndTest, ANewUserDragsAFolderOfPhotosAndASongIntoAnAlbum) 
     EXPECT_NE(title.str().find(">Our Trip</title>"), std::string::npos) << title.str();
   }
   for (const std::string& shot : {trip, menu, album, music, titles, playing, reopened}) {
+    pictavo::test::Picture picture;
+    ASSERT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
+    EXPECT_EQ(picture.width, 1024);
+  }
+}
+
+// Computer and Network in the panel's tree as a user clicks them in the real program: Computer
+// lists the drives the tree holds under it, whose double click opens the root file system;
+// Network lists nothing here, and what was listed before goes.
+TEST_F(ExploreBarEndToEndTest, ComputerAndNetworkListThePlacesTheyHold) {
+  const std::string computer = pictavo::test::SnapshotPath("places-computer.png");
+  const std::string network = pictavo::test::SnapshotPath("places-network.png");
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click-item 1020 Computer\n"
+         << "wait-item 1073 \"File System (/)\"\n"
+         << "snapshot \"" << computer << "\"\n"
+         << "dblclick-item 1073 \"File System (/)\"\n"
+         << "wait-item 1073 usr\n"
+         << "click-item 1020 Network\n"
+         << "wait-no-item 1073 usr\n"
+         << "snapshot \"" << network << "\"\n"
+         << "command 32791\n";
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"})), 0);
+  for (const std::string& shot : {computer, network}) {
     pictavo::test::Picture picture;
     ASSERT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
     EXPECT_EQ(picture.width, 1024);
