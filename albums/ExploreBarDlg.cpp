@@ -309,6 +309,13 @@ void ExploreBarDlg::OnDestroy() {
 
 LRESULT ExploreBarDlg::OnLanguageChanged(WPARAM, LPARAM) {
   TranslateDialog(m_hWnd, IDD_EXPLORE_BAR);
+  // The places the shell names (Desktop, Home, Computer ...) take the new language's names, in
+  // the tree and in the list.
+  if (m_pTree != nullptr && m_pTree->GetSafeHwnd() != nullptr) {
+    m_pTree->RenamePlaces();
+    m_pTree->Invalidate();
+    if (m_bShowingPlaces) DisplayPlaces(m_pTree->GetSelectedItem());
+  }
   CHeaderCtrl* header = m_list.GetHeaderCtrl();
   for (int i = 0; header != nullptr && i < BROWSER_COLUMN_COUNT; ++i) {
     const CString title = TranslateDictionaryWord(kColumns[i].title);

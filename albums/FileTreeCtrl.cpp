@@ -326,21 +326,52 @@ HTREEITEM CFileTreeCtrl::InsertSpecialRoot(HTREEITEM hParent, int nCsidl, BYTE n
   record->m_nKind = nKind;
   record->m_strPath = strPath;
   int image = 0, selectedImage = 0;
-  LPITEMIDLIST pidl = nullptr;
-  if (SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, nCsidl, &pidl))) {
-    SHFILEINFO info{};
-    if (::SHGetFileInfo(reinterpret_cast<LPCSTR>(pidl), 0, &info, sizeof info,
-                        SHGFI_PIDL | SHGFI_DISPLAYNAME))
-      record->m_strName = info.szDisplayName;
-    image = GetPidlIcon(pidl);
-    selectedImage = GetPidlSelectedIcon(pidl);
-    if (m_pMalloc)
-      m_pMalloc->Free(pidl);
-    else
-      ::ILFree(pidl);
-  }
+  record->m_strName = SpecialRootName(nCsidl, &image, &selectedImage);
   if (record->m_strName.IsEmpty()) record->m_strName = strFallbackName;
   return InsertItem(hParent, record, FALSE, std::max(image, 0), std::max(selectedImage, 0), FALSE);
+}
+
+CString CFileTreeCtrl::SpecialRootName(int nCsidl, int* pImage, int* pSelectedImage) {
+  CString name;
+  LPITEMIDLIST pidl = nullptr;
+  if (FAILED(::SHGetSpecialFolderLocation(nullptr, nCsidl, &pidl))) return name;
+  SHFILEINFO info{};
+  if (::SHGetFileInfo(reinterpret_cast<LPCSTR>(pidl), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME))
+    name = info.szDisplayName;
+  if (pImage) *pImage = GetPidlIcon(pidl);
+  if (pSelectedImage) *pSelectedImage = GetPidlSelectedIcon(pidl);
+  if (m_pMalloc)
+    m_pMalloc->Free(pidl);
+  else
+    ::ILFree(pidl);
+  return name;
+}
+
+void CFileTreeCtrl::RenamePlaces() {
+  if (!GetSafeHwnd()) return;
+  const struct {
+    HTREEITEM item;
+    int csidl;
+  } roots[] = {{m_hDesktop, CSIDL_DESKTOP},
+               {m_hUserProfile, CSIDL_PROFILE},
+               {m_hMyDocuments, CSIDL_PERSONAL},
+               {m_hMyComputer, CSIDL_DRIVES},
+               {m_hNetworkRoot, CSIDL_NETWORK}};
+  for (const auto& root : roots) {
+    CFileTreeItem* record = GetItemRecord(root.item);
+    if (!record) continue;
+    const CString name = SpecialRootName(root.csidl, nullptr, nullptr);
+    if (name.IsEmpty()) continue;
+    record->m_strName = name;
+    SetItemText(root.item, GetDisplayText(record));
+  }
+  // The drives, under Computer or right under the base parent.
+  const HTREEITEM drives = m_bShowMyComputer ? m_hMyComputer : m_hBaseParent;
+  if (!drives) return;
+  for (HTREEITEM child = drives == TVI_ROOT ? GetRootItem() : GetChildItem(drives); child;
+       child = GetNextSiblingItem(child))
+    if (CFileTreeItem* record = GetItemRecord(child); record && record->m_nKind == CFileTreeItem::kDrive)
+      SetItemText(child, ItemText(record));
 }
 
 void CFileTreeCtrl::AddSpecialRoots() {

@@ -109,6 +109,10 @@ class CFileTreeCtrl : public CTreeCtrl {
   virtual HTREEITEM CreateNewFolder(HTREEITEM hParent, const CString& strPath);
 
   virtual void AttachImageList();
+  // Names the places the shell names (Desktop, Home, Documents, Computer, Network, the drives)
+  // again, as the shell names them now: after a language switch. Nothing is read again,
+  // opened, closed or selected.
+  void RenamePlaces();
   virtual void UpOneLevel();
   // Reads everything again and selects the same path.
   virtual void Refresh();
@@ -263,6 +267,8 @@ class CFileTreeCtrl : public CTreeCtrl {
   HTREEITEM InsertSpecialRoot(HTREEITEM hParent, int nCsidl, BYTE nKind, const CString& strPath,
                               const CString& strFallbackName);
   CString FolderPathOf(int nCsidl) const;
+  // The shell's name of a special folder ("" when it has none) and, when asked, its icons.
+  CString SpecialRootName(int nCsidl, int* pImage, int* pSelectedImage);
   BOOL NavigateHistory(bool bBack);
   // Stops a running monitor for the span of a file operation and starts it again afterwards.
   class MonitorPause;

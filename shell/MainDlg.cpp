@@ -187,6 +187,7 @@ CMainDlg::~CMainDlg() {
 BOOL CMainDlg::OnInitDialog() {
   BeginWaitCursor();
   InstallMenuTranslation();
+  ApplyPlaceNames();
   WriteLog("Main window begin to initialize ...");
   CDialog::OnInitDialog();
   TranslateDialog(m_hWnd, IDD_MAIN_DIALOG);

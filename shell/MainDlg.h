@@ -215,6 +215,9 @@ class CMainDlg : public CDialog, public IMainWindowServices {
 
 // Lets TranslateMenu reach the texts of the icon menus, which draw their items themselves.
 void InstallMenuTranslation();
+// Gives the shell the names of the places it makes up (Desktop, Computer, Network, Home, File
+// System) in the current language, from the language file's dictionary.
+void ApplyPlaceNames();
 
 // The main dialog while InitInstance runs it; null otherwise.
 extern CMainDlg* g_pMainDlg;

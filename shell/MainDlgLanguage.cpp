@@ -7,6 +7,7 @@
 #include "platform/kernel/Path.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/mfc/CmdUI.h"
+#include "platform/shellapi/PlaceNames.h"
 #include "services/EnvironmentChecks.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
@@ -45,6 +46,16 @@ CString LanguageFolder() {
 
 void InstallMenuTranslation() {
   SetMenuTextOwnerFinder(&FindIconMenuTextOwner);
+}
+
+void ApplyPlaceNames() {
+  const pictavo::shell::PlaceNames english;
+  const auto translated = [](const std::string& word) {
+    return std::string(TranslateDictionaryWord(word.c_str()).GetString());
+  };
+  pictavo::shell::SetPlaceNames({translated(english.desktop), translated(english.computer),
+                                 translated(english.network), translated(english.home),
+                                 translated(english.fileSystem)});
 }
 
 CMenu* CMainDlg::GetLanguageMenu() {
@@ -112,6 +123,8 @@ void CMainDlg::ApplyLanguageEverywhere() {
 
 LRESULT CMainDlg::OnLanguageChanged(WPARAM, LPARAM) {
   TranslateDialog(m_hWnd, IDD_MAIN_DIALOG);
+  // Before the windows hear of the switch: the folder trees name their places anew.
+  ApplyPlaceNames();
   const CString exeFolder = CDVDProject::GetExeFilePath();
   const CString skinFile = GetSkinFileName();
   GetSkinMinor()->Reload(exeFolder, skinFile);

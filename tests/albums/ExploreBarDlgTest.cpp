@@ -1,7 +1,7 @@
 // The file browser panel in the organize page on the headless display: what a folder lists, what
-// Computer and Network list, the sort by column, the keys the panel leaves alone, and where rows
-// dragged with the mouse onto the album editor's windows land. Snapshots land under
-// build/bin/test-output/.
+// Computer and Network list, the places' names in the language chosen, the sort by column, the
+// keys the panel leaves alone, and where rows dragged with the mouse onto the album editor's
+// windows land. Snapshots land under build/bin/test-output/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,9 +31,11 @@
 #include "platform/user/User.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
+#include "services/LanguageSettings.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
+#include "shell/MainDlg.h"
 #include "shell/PageEditorNew.h"
 #include "tests/albums/AlbumEditorFixture.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -425,6 +427,50 @@ TEST_F(ExploreBarDlgTest, ComputerAndNetworkListWhatTheTreeHoldsUnderThem) {
   EXPECT_EQ(std::string(Panel().m_strCurrentFolder.GetString()), "/");
   EXPECT_EQ(std::string(tree.GetSelectedPath().GetString()), "/");
   EXPECT_GE(RowOf("tmp"), 0);
+}
+
+// The tree's places take the language's names when the language changes, the tree stays as the
+// user opened it with Computer selected, and the drives the list shows are named again.
+TEST_F(ExploreBarDlgTest, ThePlacesInTheTreeAndTheListFollowTheLanguage) {
+  const CString saved = g_languageSettings.LangIniFile;
+  Open(scratch.Path());
+  CFileTreeCtrl& tree = *Panel().GetFolderTree();
+  tree.SelectItem(tree.GetMyComputerItem());
+  PumpPending();
+  ASSERT_TRUE(Panel().IsShowingPlaces());
+  const struct {
+    const char* file;
+    std::vector<std::string> places;  // Desktop, Home, Computer, Network
+    const char* root;
+  } cases[] = {
+      {"lang_deu.ini", {"Schreibtisch", "Persönlicher Ordner", "Rechner", "Netzwerk"}, "Dateisystem (/)"},
+      {"lang_eng.ini", {"Desktop", "Home", "Computer", "Network"}, "File System (/)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    g_languageSettings.LangIniFile = c.file;
+    // As the main window does on a switch: the shell's names first, then every window.
+    ApplyPlaceNames();
+    Panel().SendMessage(WM_LANGUAGE_CHANGED, 0, 0);
+    PumpPending();
+    const std::vector<std::string> places = {tree.GetItemText(tree.GetDesktopItem()).GetString(),
+                                             tree.GetItemText(tree.GetUserProfileItem()).GetString(),
+                                             tree.GetItemText(tree.GetMyComputerItem()).GetString(),
+                                             tree.GetItemText(tree.GetNetworkItem()).GetString()};
+    EXPECT_EQ(places, c.places);
+    EXPECT_EQ(tree.GetSelectedItem(), tree.GetMyComputerItem());
+    EXPECT_NE(tree.FindItemByPath(scratch.Path().c_str()), nullptr) << "the folders opened were closed";
+    EXPECT_TRUE(Panel().IsShowingPlaces());
+    EXPECT_EQ(std::string(Files().GetItemText(0, BROWSER_COLUMN_NAME).GetString()), c.root);
+    if (c.file == std::string("lang_deu.ini")) {
+      page.UpdateWindow();
+      CRect area;
+      Panel().GetWindowRect(&area);
+      EXPECT_FALSE(pictavo::test::SaveDesktopArea(area, "explore-bar-places-german.png").empty());
+    }
+  }
+  g_languageSettings.LangIniFile = saved;
+  ApplyPlaceNames();
 }
 
 TEST_F(ExploreBarDlgTest, HeaderClicksSortBySizeUpThenDownAndTheViewKeepsTheOrder) {

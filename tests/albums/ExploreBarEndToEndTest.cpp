@@ -202,3 +202,50 @@ TEST_F(ExploreBarEndToEndTest, ComputerAndNetworkListThePlacesTheyHold) {
     EXPECT_EQ(picture.width, 1024);
   }
 }
+
+// After a switch to German the tree names its places in German, and the drives listed while
+// Computer is selected are named again; back in English, English again. A program that starts in
+// German (the choice of the last run) names them in German from the start.
+TEST_F(ExploreBarEndToEndTest, ThePlacesAreNamedInTheLanguageChosen) {
+  constexpr int kGerman = 48000, kEnglish = 48001;  // the language files in name order
+  const std::string german = pictavo::test::SnapshotPath("places-german.png");
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click-item 1020 Computer\n"
+         << "wait-item 1073 \"File System (/)\"\n"
+         << "command " << kGerman << "\n"
+         << "wait-window \"Unbenannt - Talvane Pictavo\"\n"
+         << "wait-item 1073 \"Dateisystem (/)\"\n"
+         << "wait-no-item 1073 \"File System\"\n"
+         << "wait-item 1020 Schreibtisch\n"
+         << "wait-item 1020 \"Pers\xc3\xb6nlicher Ordner\"\n"
+         << "wait-item 1020 Rechner\n"
+         << "wait-item 1020 Netzwerk\n"
+         << "wait-no-item 1020 Computer\n"
+         << "snapshot \"" << german << "\"\n"
+         << "dblclick-item 1073 \"Dateisystem (/)\"\n"
+         << "wait-item 1073 usr\n"
+         << "command " << kEnglish << "\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << "wait-item 1020 Computer\n"
+         << "wait-item 1020 Network\n"
+         << "wait-no-item 1020 Rechner\n"
+         << "command " << kGerman << "\n"
+         << "wait-window \"Unbenannt - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"})), 0);
+  pictavo::test::Picture picture;
+  ASSERT_TRUE(pictavo::test::ReadPng(german, &picture));
+  EXPECT_EQ(picture.width, 1024);
+
+  // The next start, in the German chosen, names them so from the start.
+  std::ostringstream start;
+  start << "wait-window \"Unbenannt - Talvane Pictavo\" 60\n"
+        << "wait-gone Splash 30\n"
+        << "wait-item 1020 Schreibtisch\n"
+        << "click-item 1020 Rechner\n"
+        << "wait-item 1073 \"Dateisystem (/)\"\n"
+        << "command 32791\n";
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, start.str(), {}, {"PICTAVO_DESKTOP=1024x768"})), 0);
+}
