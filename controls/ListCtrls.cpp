@@ -11,6 +11,7 @@ ON_WM_ERASEBKGND()
 ON_WM_VSCROLL()
 ON_WM_KEYDOWN()
 ON_WM_PAINT()
+ON_MESSAGE(WM_LANGUAGE_CHANGED, OnLanguageChanged)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CVideoListCtrl, CBufferedListCtrl)
@@ -69,6 +70,12 @@ void CBufferedListCtrl::OnPaint() {
   // again would cover the hint.
   if (GetBkColor() != CLR_NONE) SetBkColor(CLR_NONE);
   DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(memory.GetSafeHdc()), 0);
+}
+
+// The hint is read from the language file as it is painted; a switch only has to repaint it.
+LRESULT CBufferedListCtrl::OnLanguageChanged(WPARAM, LPARAM) {
+  if (GetItemCount() == 0 && m_bShowEmptyText) Invalidate();
+  return 0;
 }
 
 CListCtrlSorter::CListCtrlSorter(CListCtrl* list, int column) : m_pList(list) {

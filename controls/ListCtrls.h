@@ -35,6 +35,7 @@ class CBufferedListCtrl : public CListCtrl {
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnPaint();
+  afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

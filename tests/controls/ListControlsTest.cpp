@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/AlbumListBox.h"
@@ -9,6 +11,7 @@
 #include "modules/data/AlbumTextSettings.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
+#include "services/LanguageSettings.h"
 #include "tests/controls/ListHostFixture.h"
 #include "tests/support/Canvas.h"
 #include "tests/support/Snapshot.h"
@@ -119,6 +122,40 @@ TEST_F(ListControlsTest, EmptyHintIsGreyAndCentredOnlyWhileEmptyAndSwitchedOn) {
   EXPECT_LE(std::abs(leftGap - rightGap), 6);  // centred
   list.InsertItem(0, "photo");
   EXPECT_EQ(std::get<0>(greyPixels()), 0);  // a row removes it
+  list.DestroyWindow();
+}
+
+TEST_F(ListControlsTest, EmptyHintFollowsALanguageSwitchWithoutAnotherPaint) {
+  CBufferedListCtrl list;
+  MakeList(list, LVS_ICON);
+  list.SetEmptyListText(TRUE, 57477);
+  // Where the grey hint starts and ends, as the screen shows it now.
+  auto hintSpan = [&] {
+    list.UpdateWindow();
+    PumpPending();
+    CRect client;
+    list.GetClientRect(&client);
+    int left = client.Width(), right = -1;
+    for (int y = 0; y < client.Height(); ++y)
+      for (int x = 0; x < client.Width(); ++x)
+        if (ScreenPixel(list, x, y) == RGB(153, 153, 153)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    return std::make_pair(left, right);
+  };
+  Repaint(list);
+  const auto english = hintSpan();
+  ASSERT_GE(english.second, 0);
+  const CString saved = g_languageSettings.LangIniFile;
+  g_languageSettings.LangIniFile = "lang_deu.ini";
+  list.SendMessage(WM_LANGUAGE_CHANGED, 0, 0);  // as the main window tells every window
+  const auto afterSwitch = hintSpan();
+  Repaint(list);
+  const auto german = hintSpan();
+  g_languageSettings.LangIniFile = saved;
+  EXPECT_NE(german, english);
+  EXPECT_EQ(afterSwitch, german);
   list.DestroyWindow();
 }
 
