@@ -442,9 +442,16 @@ TEST_F(ExploreBarDlgTest, ThePlacesInTheTreeAndTheListFollowTheLanguage) {
     const char* file;
     std::vector<std::string> places;  // Desktop, Home, Computer, Network
     const char* root;
+    std::vector<std::string> columns;  // the Details view's titles
   } cases[] = {
-      {"lang_deu.ini", {"Schreibtisch", "Persönlicher Ordner", "Rechner", "Netzwerk"}, "Dateisystem (/)"},
-      {"lang_eng.ini", {"Desktop", "Home", "Computer", "Network"}, "File System (/)"},
+      {"lang_deu.ini",
+       {"Schreibtisch", "Persönlicher Ordner", "Rechner", "Netzwerk"},
+       "Dateisystem (/)",
+       {"Name", "Größe", "Typ", "Geändert", "Foto-/Dateidatum", "Abmessungen"}},
+      {"lang_eng.ini",
+       {"Desktop", "Home", "Computer", "Network"},
+       "File System (/)",
+       {"Name", "Size", "Type", "Modified", "Photo/File Date", "Dimensions"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -462,6 +469,18 @@ TEST_F(ExploreBarDlgTest, ThePlacesInTheTreeAndTheListFollowTheLanguage) {
     EXPECT_NE(tree.FindItemByPath(scratch.Path().c_str()), nullptr) << "the folders opened were closed";
     EXPECT_TRUE(Panel().IsShowingPlaces());
     EXPECT_EQ(std::string(Files().GetItemText(0, BROWSER_COLUMN_NAME).GetString()), c.root);
+    std::vector<std::string> columns;
+    CHeaderCtrl* header = Files().GetHeaderCtrl();
+    for (int i = 0; header != nullptr && i < header->GetItemCount(); ++i) {
+      char title[64] = {};
+      HDITEM item{};
+      item.mask = HDI_TEXT;
+      item.pszText = title;
+      item.cchTextMax = sizeof title;
+      header->GetItem(i, &item);
+      columns.emplace_back(title);
+    }
+    EXPECT_EQ(columns, c.columns);
     if (c.file == std::string("lang_deu.ini")) {
       page.UpdateWindow();
       CRect area;
