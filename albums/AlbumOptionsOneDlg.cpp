@@ -653,7 +653,11 @@ LRESULT AlbumOptionsOneDlg::OnLanguageChanged(WPARAM, LPARAM) {
     column.pszText = const_cast<LPSTR>(title.GetString());
     m_listMusic.SetColumn(i, &column);
   }
-  // The gallery's names are in the language too.
+  // The balloons and the gallery's names are in the language too.
+  if (m_balloon.GetSafeHwnd() != nullptr) {
+    m_balloon.AddTool(&m_listMusic, LoadLangString(IDS_TIP_MUSIC_LIST));
+    m_balloon.AddTool(&m_listTransitions, LoadLangString(IDS_TIP_TRANSITION_LIST));
+  }
   FillTransitionList();
   FitTransitionLabels();
   if (CWnd* timeline = Timeline()) timeline->Invalidate();

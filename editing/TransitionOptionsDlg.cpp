@@ -7,11 +7,13 @@
 #include "services/SkinMinor.h"
 #include "services/TransitionList.h"
 
+// The rows follow the list's order (a row is its entry's index) and show the names in the language
+// of the moment; the slide keeps the entry's own name.
 void FillTransitionCombo(CComboBox& combo) {
   combo.ResetContent();
   CTransitionEntryArray* transitions = GetTransitionList();
   for (int i = 0; i < transitions->GetSize(); ++i)
-    combo.AddString(slideedit::ComboName(transitions->GetAt(i)->strName));
+    combo.AddString(TransitionShownName(transitions->GetAt(i)->strName));
 }
 
 int FindTransitionEntry(const CString& name) {

@@ -888,7 +888,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_SETREDRAW: {
       const LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
-      if (wParam) Redraw(hwnd);
+      // The bars may have come or gone while drawing was off, unpainted: the frame is drawn too.
+      if (wParam) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
       return r;
     }
     case WM_GETDLGCODE:

@@ -276,7 +276,7 @@ TEST_F(AlbumEditorTest, ARotatedThumbnailLeavesNothingOfTheOldPicture) {
   photoPage.SendMessage(WM_COMMAND, ID_PHOTO_VIEW_DETAILS, 0);
   photoPage.SendMessage(WM_COMMAND, ID_PHOTO_VIEW_THUMBNAILS, 0);  // with the skin's frames
   auto settle = [&] {
-    ASSERT_TRUE(pictavo::test::PumpUntil([&] { return !photoPage.IsLoadingThumbnails(); }, 30000));
+    ASSERT_TRUE(pictavo::test::PumpUntil([&] { return !photoPage.IsLoadingThumbnails(); }, 30000, 20));
     pictavo::test::PumpPending();
   };
   // The screen as it is, without asking any window to draw again.
@@ -334,7 +334,7 @@ TEST_F(AlbumEditorTest, TheTimelineShowsTheThumbnailsOfAnAlbumChosenOnAnyPage) {
   ASSERT_TRUE(GetProject()->SaveToFile(project.c_str()));
   AlbumPhotoDlg& photoPage = editor.GetAlbumSheet().GetPhotoPage();
   auto settle = [&] {
-    ASSERT_TRUE(pictavo::test::PumpUntil([&] { return !photoPage.IsLoadingThumbnails(); }, 30000));
+    ASSERT_TRUE(pictavo::test::PumpUntil([&] { return !photoPage.IsLoadingThumbnails(); }, 30000, 20));
     pictavo::test::PumpPending();
   };
   const struct {

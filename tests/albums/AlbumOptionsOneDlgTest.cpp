@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/user/Display.h"
 #include "platform/user/Hooks.h"
 #include "platform/user/MessageBox.h"
+#include "services/AppSettings.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
 #include "services/ProcessObjects.h"
@@ -419,27 +421,69 @@ TEST_F(AlbumOptionsOneDlgTest, AddedMusicFollowsTheSizeRuleAndReplacesTheDefault
 
 }  // namespace
 
-// The gallery's transition names follow the language: German after a switch to German, English
-// again after the switch back.
+// The gallery's transition names and the balloons of the gallery and the music list follow the
+// language: German after a switch to German, English again after the switch back.
 TEST_F(AlbumOptionsOneDlgTest, TheGallerysTransitionNamesFollowTheLanguage) {
   const CString saved = g_languageSettings.LangIniFile;
+  int& tooltips = GetAppSettings()->Transition.ShowTooltips;
+  const int savedTooltips = tooltips;
+  tooltips = 1;
+  auto* gallery = static_cast<CListCtrl*>(m_page.GetDlgItem(IDC_OPTIONS_TRANSITION_LIST));
+  ASSERT_NE(gallery, nullptr);
+  // The mouse rests on a control until its balloon shows, the page seeing the messages first as
+  // the program's loop gives them; the text the balloon shows.
+  auto balloonOver = [&](CWnd& control) {
+    CRect area;
+    control.GetWindowRect(&area);
+    pictavo::user::InjectMouseMove(area.CenterPoint());
+    CBalloonTip* shown = nullptr;
+    auto find = [](HWND hwnd, LPARAM found) -> BOOL {
+      auto* tip = dynamic_cast<CBalloonTip*>(CWnd::FromHandlePermanent(hwnd));
+      if (tip != nullptr && ::IsWindowVisible(hwnd)) *reinterpret_cast<CBalloonTip**>(found) = tip;
+      return TRUE;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (shown == nullptr && std::chrono::steady_clock::now() < deadline) {
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if ((msg.hwnd == m_page.m_hWnd || ::IsChild(m_page.m_hWnd, msg.hwnd)) &&
+            m_page.PreTranslateMessage(&msg))
+          continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+      EnumWindows(find, reinterpret_cast<LPARAM>(&shown));
+      if (shown == nullptr) MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    const std::string text = shown != nullptr ? std::string(shown->GetText().GetString()) : "(no balloon)";
+    pictavo::user::InjectMouseMove(POINT{1020, 760});  // away: the balloon goes at its next look
+    EXPECT_TRUE(pictavo::test::PumpUntil(
+        [&] { return shown == nullptr || !::IsWindowVisible(shown->GetSafeHwnd()); }, 20000));
+    return text;
+  };
   const struct {
     const char* file;
     const char* fade;
     const char* wipeRight;
-  } cases[] = {{"lang_deu.ini", "Überblenden", "Wischen nach rechts"},
-               {"lang_eng.ini", "Fade", "Wipe Right"}};
+    const char* galleryTip;
+    const char* musicTip;
+  } cases[] = {
+      {"lang_deu.ini", "Überblenden", "Wischen nach rechts", "Ziehen Sie einen Übergang", "Ziehen Sie Musik"},
+      {"lang_eng.ini", "Fade", "Wipe Right", "Drag a transition", "Drag music"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     g_languageSettings.LangIniFile = c.file;
     m_page.SendMessage(WM_LANGUAGE_CHANGED, 0, 0);
-    auto* gallery = static_cast<CListCtrl*>(m_page.GetDlgItem(IDC_OPTIONS_TRANSITION_LIST));
-    ASSERT_NE(gallery, nullptr);
     std::vector<std::string> names;
     for (int row = 0; row < gallery->GetItemCount(); ++row)
       names.emplace_back(gallery->GetItemText(row, 0).GetString());
     for (const char* name : {c.fade, c.wipeRight})
       EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    const std::string galleryTip = balloonOver(*gallery);
+    EXPECT_EQ(galleryTip.rfind(c.galleryTip, 0), 0u) << galleryTip;
+    const std::string musicTip = balloonOver(*m_page.GetDlgItem(IDC_OPTIONS_MUSIC_LIST));
+    EXPECT_EQ(musicTip.rfind(c.musicTip, 0), 0u) << musicTip;
   }
+  tooltips = savedTooltips;
   g_languageSettings.LangIniFile = saved;
 }

@@ -73,7 +73,8 @@ class AlbumPhotoDlgTest : public ::testing::Test {
 
   void FillAndWait() {
     m_page.FillPhotoList(m_album, TRUE);
-    ASSERT_TRUE(PumpUntil([&] { return !m_page.IsLoadingThumbnails(); }, 30000));
+    // The loader's thread ending is announced by no message: it is looked at every 20 ms too.
+    ASSERT_TRUE(PumpUntil([&] { return !m_page.IsLoadingThumbnails(); }, 30000, 20));
     PumpPending();
   }
   CListCtrl& List() { return m_page.GetListCtrl(); }

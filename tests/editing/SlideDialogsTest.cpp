@@ -14,6 +14,7 @@
 #include "modules/data/AudioSource.h"
 #include "modules/effects/PanZoom.h"
 #include "modules/sound/RecordSound.h"
+#include "services/LanguageSettings.h"
 #include "tests/editing/SlideDialogFixture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
@@ -112,7 +113,7 @@ void ExpectShown(HWND window, const DurationCase& c, bool withCombo) {
   EXPECT_EQ(Text(window, IDC_SLIDE_PHOTO_DURATION), c.shownTwo) << c.what;
   EXPECT_EQ(Enabled(window, IDC_SLIDE_PHOTO_DURATION), !c.albumShown) << c.what;
   if (withCombo) {
-    const std::string entry0 = std::string(slideedit::ComboName(GetTransitionList()->GetAt(0)->strName));
+    const std::string entry0 = std::string(TransitionShownName(GetTransitionList()->GetAt(0)->strName));
     EXPECT_EQ(ComboText(window, IDC_SLIDE_TRANSITION_COMBO), c.shownCombo ? c.shownCombo : entry0) << c.what;
   }
 }
@@ -229,7 +230,7 @@ TEST_F(SlideDialogsTest, TransitionPageStoresOnlyATransitionThePickerChose) {
   // Browsing onto the slide whose transition is gone shows the previous choice ...
   page.SetImage(unknown);
   EXPECT_EQ(ComboText(page.m_hWnd, IDC_SLIDE_TRANSITION_COMBO),
-            std::string(slideedit::ComboName(EntryName(3).c_str())));
+            std::string(TransitionShownName(EntryName(3).c_str())));
   // ... and moving on keeps the slide's own name.
   page.SetImage(third);
   EXPECT_EQ(std::string(unknown->Get_strTransName()), "Gone[Nowhere]");
@@ -240,6 +241,45 @@ TEST_F(SlideDialogsTest, TransitionPageStoresOnlyATransitionThePickerChose) {
   EXPECT_EQ(std::string(third->Get_strTransName()), EntryName(2));
   EXPECT_EQ(std::string(known->Get_strTransName()), EntryName(3));
   page.DestroyWindow();
+}
+
+// The transition pickers of the Transition Options dialog (the timeline's) and of Photo
+// Configuration show the names in the language of the moment, German then English again; what a
+// pick stores is the entry's own name.
+TEST_F(SlideDialogsTest, TransitionPickersShowTheNamesInTheLanguageAndStoreTheOwnName) {
+  const CString saved = g_languageSettings.LangIniFile;
+  const int fade = static_cast<int>(GetTransitionList()->GetSize()) - 1;  // "Fade[Basic]"
+  const struct {
+    const char* file;
+    const char* fade;
+  } cases[] = {{"lang_deu.ini", "Überblenden"}, {"lang_eng.ini", "Fade"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    g_languageSettings.LangIniFile = c.file;
+    CDVDImage* slide = AddSlide();
+    slide->Set_strTransName(EntryName(0).c_str());
+    CTransitionOptionsDlg dialog(slide, nullptr);
+    Run(dialog, [&](HWND window) {
+      PickCombo(window, IDC_SLIDE_TRANSITION_COMBO, fade);
+      EXPECT_EQ(ComboText(window, IDC_SLIDE_TRANSITION_COMBO), c.fade);
+      return IDOK;
+    });
+    EXPECT_EQ(std::string(slide->Get_strTransName()), "Fade[Basic]");
+
+    CDVDImage* other = AddSlide();
+    other->Set_strTransName(EntryName(0).c_str());
+    CPhotoEditOperTransitionPage page;
+    page.SetAlbum(m_album);
+    page.SetImage(slide);
+    ASSERT_TRUE(page.Create(IDD_PHOTO_EDIT_TRANSITION, &m_owner));
+    EXPECT_EQ(ComboText(page.m_hWnd, IDC_SLIDE_TRANSITION_COMBO), c.fade);
+    page.SetImage(other);
+    PickCombo(page.m_hWnd, IDC_SLIDE_TRANSITION_COMBO, fade);
+    page.SetImage(nullptr);
+    EXPECT_EQ(std::string(other->Get_strTransName()), "Fade[Basic]");
+    page.DestroyWindow();
+  }
+  g_languageSettings.LangIniFile = saved;
 }
 
 TEST_F(SlideDialogsTest, PhotoOptionsSoundAnnotationAndPreset) {

@@ -8,6 +8,7 @@
 #include "platform/comdlg/CommDlg.h"
 #include "platform/comdlg/DialogIds.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/Snapshot.h"
 
 using namespace comdlg_test;
 using namespace pictavo::comdlg;
@@ -182,29 +183,52 @@ TEST_F(FileDialogTest, TheListIsUsableFromTheKeyboard) {
   EXPECT_EQ(r.File(), Path("photos/a.jpg"));
 }
 
-// A folder of more files than the list shows: its scroll bar is there from the start, and
-// Ctrl+A in the list chooses every file.
+// A folder of more files than the list shows: its scroll bar is there and drawn from the start,
+// whether the dialog opens in it or the user goes there from a folder without a bar, and Ctrl+A
+// in the list chooses every file.
 TEST_F(FileDialogTest, AFullFolderShowsItsScrollBarAndCtrlAChoosesEveryFile) {
   constexpr int kFiles = 60;
   for (int i = 0; i < kFiles; ++i) File("many/p" + std::to_string(100 + i) + ".jpg");
+  File("few/one.jpg");
   const std::string many = Path("many");
-  Record r(m_owner, kOpenFlags | OFN_ALLOWMULTISELECT);
-  r.ofn.lpstrInitialDir = many.c_str();
-  bool bar = false;
-  Steps().Then([&](HWND dialog) {
-    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
-    HWND list = GetDlgItem(dialog, kFileList);
-    bar = (GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) != 0 && GetScrollInfo(list, SB_VERT, &info) &&
-          info.nMax + 1 > static_cast<int>(info.nPage);
-  });
-  Steps().Key(VK_TAB, MOD_SHIFT).Key('A', MOD_CONTROL).Key(VK_RETURN);
-  ASSERT_TRUE(GetOpenFileName(&r.ofn));
-  EXPECT_FALSE(Steps().Stuck());
-  EXPECT_TRUE(bar) << "no scroll bar before the list was scrolled";
-  int names = 0;
-  for (const char* name = r.file.data() + r.ofn.nFileOffset; *name != '\0'; name += std::strlen(name) + 1)
-    ++names;
-  EXPECT_EQ(names, kFiles);
+  const std::string few = Path("few");
+  const struct {
+    const char* road;
+    const std::string& start;
+    bool typed;  // the full folder's path typed in the name box
+  } roads[] = {{"opened in the full folder", many, false}, {"typed after a folder without a bar", few, true}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    Record r(m_owner, kOpenFlags | OFN_ALLOWMULTISELECT);
+    r.ofn.lpstrInitialDir = road.start.c_str();
+    bool bar = false;
+    COLORREF track = 0;
+    if (road.typed) Steps().Type(many).Key(VK_RETURN);
+    Steps().Then([&](HWND dialog) {
+      SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+      HWND list = GetDlgItem(dialog, kFileList);
+      bar = (GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) != 0 && GetScrollInfo(list, SB_VERT, &info) &&
+            info.nMax + 1 > static_cast<int>(info.nPage);
+      // What the screen shows in the bar's track, just above its down arrow (the thumb is at the top).
+      RECT client{};
+      GetClientRect(list, &client);
+      POINT corner{client.right, client.bottom};
+      ClientToScreen(list, &corner);
+      const auto desktop = pictavo::display::ComposeDesktop(pictavo::user::GetDisplay()->DesktopSize());
+      const int x = corner.x + GetSystemMetrics(SM_CXVSCROLL) / 2;
+      const int y = corner.y - GetSystemMetrics(SM_CYVSCROLL) - 4;
+      track = pictavo::gdi::ColorFromPixel(desktop->Row(y)[static_cast<size_t>(x)]) & 0xFFFFFF;
+    });
+    Steps().Key(VK_TAB, MOD_SHIFT).Key('A', MOD_CONTROL).Key(VK_RETURN);
+    ASSERT_TRUE(GetOpenFileName(&r.ofn));
+    EXPECT_FALSE(Steps().Stuck());
+    EXPECT_TRUE(bar) << "no scroll bar before the list was scrolled";
+    EXPECT_EQ(track, GetSysColor(COLOR_3DLIGHT)) << "the scroll bar is not drawn";
+    int names = 0;
+    for (const char* name = r.file.data() + r.ofn.nFileOffset; *name != '\0'; name += std::strlen(name) + 1)
+      ++names;
+    EXPECT_EQ(names, kFiles);
+  }
 }
 
 TEST_F(FileDialogTest, CancelReturnsFalseWithoutAnErrorAndLeavesTheBuffer) {

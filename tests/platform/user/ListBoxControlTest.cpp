@@ -377,6 +377,25 @@ TEST_F(ListBoxControl, ScrollBarFollowsTheItems) {
   EXPECT_FALSE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
 }
 
+// A list filled anew with drawing off (as a file dialog fills a folder) gains its bar then: the
+// bar is drawn once drawing is on again, not only after a first scroll.
+TEST_F(ListBoxControl, ABarGainedWhileDrawingWasOffIsDrawnWhenItComesBack) {
+  HWND list = MakeList(WS_VSCROLL | LBS_NOTIFY, {"a", "b"}, RECT{10, 10, 160, 10 + 4 * 15 + 2});
+  RECT client{};
+  GetClientRect(list, &client);
+  const POINT track{client.right - 6, client.bottom - GetSystemMetrics(SM_CYVSCROLL) - 4};
+  EXPECT_EQ(PixelAt(list, track), GetSysColor(COLOR_WINDOW));  // a row's background, no bar yet
+  SendMessage(list, WM_SETREDRAW, FALSE, 0);
+  SendMessage(list, LB_RESETCONTENT, 0, 0);
+  for (const char* s : {"c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n"})
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessage(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+  ASSERT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+  // The same screen point now lies in the bar's track, below its thumb.
+  EXPECT_EQ(PixelAt(list, track), GetSysColor(COLOR_3DLIGHT));
+}
+
 TEST_F(ListBoxControl, MultiColumnListsRunDownColumnsAndScrollSideways) {
   // A client 100 pixels wide with 40-pixel columns: two whole columns show; rows of 15 pixels fill
   // what the horizontal bar leaves of the height.
