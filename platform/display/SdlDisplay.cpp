@@ -225,7 +225,7 @@ SdlDisplay::Native* SdlDisplay::Ensure(HWND hwnd) {
                  why.c_str());
   Native& made = *m_windows.emplace(hwnd, std::move(native)).first->second;
   ApplyShape(made);
-  if (!made.paintedShape || made.shape.empty()) Upload(made, RECT{0, 0, width, height});
+  if (made.shape.empty()) Upload(made, RECT{0, 0, width, height});
   return &made;
 }
 
@@ -241,15 +241,16 @@ void SdlDisplay::Place(Native& native, const RECT& rect) {
   }
   if (moved) {
     SDL_SetWindowPosition(native.window.get(), rect.left + m_origin.x, rect.top + m_origin.y);
-    // What shows through a painted shape is what lies beneath the new place.
-    if (native.paintedShape && !native.shape.empty())
+    // What shows outside the shape is what lies beneath the new place.
+    if (!native.shape.empty())
       Upload(native, RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top});
   }
 }
 
 // The window keeps its native window whatever its shape: the X server cuts it to the shape
-// (SHAPE extension) where it can; elsewhere the parts outside the shape are painted as what
-// lies beneath.
+// (SHAPE extension) where it can. The parts outside the shape are painted as what lies beneath
+// all the same: some desktops take the shape and still show the whole window, and a balloon's
+// pointer strip would stand there as a black band.
 void SdlDisplay::ApplyShape(Native& native) {
   user::TopLevelWindow window;
   if (!user::DescribeTopLevelWindow(native.hwnd, &window) || SameShape(window.shape, native.shape)) return;
@@ -259,9 +260,8 @@ void SdlDisplay::ApplyShape(Native& native) {
                  static_cast<void*>(native.hwnd), why.c_str());
     native.paintedShape = true;
   }
-  // What shows through changes with the shape.
-  if (native.paintedShape)
-    Upload(native, RECT{0, 0, window.rect.right - window.rect.left, window.rect.bottom - window.rect.top});
+  // What shows outside the shape changes with it.
+  Upload(native, RECT{0, 0, window.rect.right - window.rect.left, window.rect.bottom - window.rect.top});
 }
 
 void SdlDisplay::Upload(Native& native, const RECT& rect) {
@@ -270,7 +270,7 @@ void SdlDisplay::Upload(Native& native, const RECT& rect) {
   SDL_Surface* target = SDL_GetWindowSurface(native.window.get());
   if (!target) return;
   std::shared_ptr<gdi::Surface> painted = window.surface;
-  if (native.paintedShape && !window.shape.empty()) {
+  if (!window.shape.empty()) {
     // The window's own pixels inside its shape, over what lies beneath it elsewhere.
     painted = ComposeBelow(window.rect, native.hwnd);
     for (RECT piece : window.shape) {

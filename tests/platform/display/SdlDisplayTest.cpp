@@ -162,6 +162,12 @@ TEST(SdlChild, ShapesMovesAndOutlivesALostWindow) {
       << std::hex << ScreenAt(x, 160, 110) << " " << ScreenAt(x, 210, 110);
   const Window native = pictavo::test::FindWindowTitled(x, "Tip");
   ASSERT_NE(native, 0u);
+  // Outside its shape the native window itself holds what lies beneath, also where the server cuts
+  // it: a desktop that takes the shape and shows the whole window then shows no strange band.
+  const std::shared_ptr<pictavo::gdi::Surface> own = pictavo::display::Sdl()->ReadBack(tip);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(At(*own, 10, 10), kBlue);
+  EXPECT_EQ(At(*own, 60, 10), kRed);
 
   // Moved and reshaped at every step of a drag: the same X window all along.
   for (int step = 1; step <= 20; ++step) {
