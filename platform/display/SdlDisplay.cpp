@@ -242,8 +242,7 @@ void SdlDisplay::Place(Native& native, const RECT& rect) {
   if (moved) {
     SDL_SetWindowPosition(native.window.get(), rect.left + m_origin.x, rect.top + m_origin.y);
     // What shows outside the shape is what lies beneath the new place.
-    if (!native.shape.empty())
-      Upload(native, RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top});
+    if (!native.shape.empty()) Upload(native, RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top});
   }
 }
 
