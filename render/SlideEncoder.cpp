@@ -149,14 +149,18 @@ bool CSlideEncoder::Cancelled() const {
 
 bool CSlideEncoder::AppendBits(const BYTE* bits) {
   if (!m_sink.AppendFrame(bits, m_nFrameWidth, m_nFrameHeight, 1, nullptr)) {
-    const DWORD error = GetLastError();
-    WriteErrorLog("Encode YUV video: writing frame %u failed (error %u)",
-                  static_cast<unsigned>(m_dwFramesWritten.load()), static_cast<unsigned>(error));
-    m_dwResult = error != NO_ERROR ? error : ERROR_WRITE_FAULT;
+    WriteFailed();
     return false;
   }
   ++m_dwFramesWritten;
   return true;
+}
+
+void CSlideEncoder::WriteFailed() {
+  const DWORD error = GetLastError();
+  WriteErrorLog("Encode YUV video: writing frame %u failed (error %u)",
+                static_cast<unsigned>(m_dwFramesWritten.load()), static_cast<unsigned>(error));
+  m_dwResult = error != NO_ERROR ? error : ERROR_WRITE_FAULT;
 }
 
 bool CSlideEncoder::Append(CxImage* frame) {
@@ -311,7 +315,18 @@ UINT CSlideEncoder::RunSlideshow() {
             PostProgress(static_cast<WPARAM>(index) + 1, expected);
             return true;
           },
-          pictavo::render::SlideFramePipeline::WorkersFor(job.frameSize));
+          pictavo::render::SlideFramePipeline::WorkersFor(job.frameSize),
+          // A still picture is converted once and written again from the same frame buffer.
+          [&](int index) {
+            if (!m_sink.RepeatFrame()) {
+              WriteFailed();
+              return false;
+            }
+            ++m_dwFramesWritten;
+            ++m_nFrameCounter;
+            PostProgress(static_cast<WPARAM>(index) + 1, expected);
+            return true;
+          });
       completed = outcome == pictavo::render::SlideFramePipeline::Outcome::kCompleted;
     } else if (n == 0) {
       CxImage picture;

@@ -105,6 +105,8 @@ class CSlideEncoder {
   // Writes a frame of the frame size; false once the writer has failed (the run then ends).
   bool Append(CxImage* frame);
   bool AppendBits(const BYTE* bits);
+  // Logs the frame writer's failure (the last error) and keeps it as the run's result.
+  void WriteFailed();
   void PostProgress(WPARAM done, LPARAM expected) const;
   void PlanSlides(pictavo::render::SlideFrameJob& job);
   pictavo::render::SlidePlanRules PlanRules() const;

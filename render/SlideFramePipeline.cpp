@@ -40,6 +40,12 @@ void TakeFrame(CxImage* frame, CxImage& slot, const CxImage& background) {
   }
 }
 
+// A motion that shows the same view all along.
+bool IsStill(const _tagPanZoomWorkParamEx& m) {
+  return m.fStartPanX == m.fEndPanX && m.fStartPanY == m.fEndPanY && m.fStartZoom == m.fEndZoom &&
+         m.fStartRotate == m.fEndRotate;
+}
+
 }  // namespace
 
 _tagTransWorkParam SlideTransitionParam(const SlidePlan& plan, SIZE frameSize, COLORREF background) {
@@ -159,7 +165,8 @@ int SlideFramePipeline::SlideOf(int frame) const {
   return static_cast<int>(next - m_firstFrame.begin()) - 1;
 }
 
-SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int workers) {
+SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int workers,
+                                                    const RepeatSink& repeat) {
   const int slides = static_cast<int>(m_job.slides.size());
   const int total = m_firstFrame.back();
   if (slides == 0 || total == 0) return Outcome::kCompleted;
@@ -168,6 +175,7 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
   for (CxImage& slot : m_slots)
     slot.Create(static_cast<DWORD>(m_job.frameSize.cx), static_cast<DWORD>(m_job.frameSize.cy), 24);
   m_slotFrame.assign(m_slots.size(), -1);
+  m_slotRepeats.assign(m_slots.size(), 0);
   m_workerSlide.assign(static_cast<size_t>(workers), 0);
   m_slotFreed = std::make_unique<std::condition_variable[]>(static_cast<size_t>(workers));
 
@@ -177,9 +185,9 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
   });
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w)
-    threads.emplace_back([this, w, workers] {
+    threads.emplace_back([this, w, workers, repeats = static_cast<bool>(repeat)] {
       RunBelowTheEncoder();
-      Work(w, workers);
+      Work(w, workers, repeats);
     });
 
   Outcome outcome = Outcome::kCompleted;
@@ -190,8 +198,9 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
       outcome = Cancelled() ? Outcome::kCancelled : Outcome::kStopped;
       break;
     }
+    const bool repeated = m_slotRepeats[slot] != 0;
     lock.unlock();
-    const bool go = sink(m_slots[slot], k);
+    const bool go = repeated ? repeat(k) : sink(m_slots[slot], k);
     lock.lock();
     m_slotFrame[slot] = -1;
     m_taken = k + 1;
@@ -238,7 +247,7 @@ void SlideFramePipeline::Load() {
   }
 }
 
-void SlideFramePipeline::Work(int worker, int workers) {
+void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
   const int slides = static_cast<int>(m_job.slides.size());
   const int total = m_firstFrame.back();
   const auto slotCount = static_cast<int>(m_slots.size());
@@ -279,7 +288,10 @@ void SlideFramePipeline::Work(int worker, int workers) {
       return;
     }
     const int f = k - m_firstFrame[static_cast<size_t>(i)];
-    CxImage* frame = StepSlideFrame(outgoing, incoming, transition.get(), plan, f);
+    // After the transition a slide without motion shows one picture: only its first frame is
+    // made (the theme over it is the same on every frame).
+    const bool repeated = repeats && f > plan.transitionFrames && IsStill(plan.motion);
+    CxImage* frame = repeated ? nullptr : StepSlideFrame(outgoing, incoming, transition.get(), plan, f);
     const size_t slot = static_cast<size_t>(k % slotCount);
     {
       // The slot is free once the frame it held before has been taken.
@@ -287,14 +299,17 @@ void SlideFramePipeline::Work(int worker, int workers) {
       if (!WaitFor(lock, m_slotFreed[static_cast<size_t>(worker)], [&] { return m_taken > k - slotCount; }))
         return;
     }
-    TakeFrame(frame, m_slots[slot], m_backgroundFrame);
-    if (m_job.theme != nullptr) {
-      std::lock_guard guard(m_themeLock);
-      m_job.theme->AddEffect(&m_slots[slot], 0);
+    if (!repeated) {
+      TakeFrame(frame, m_slots[slot], m_backgroundFrame);
+      if (m_job.theme != nullptr) {
+        std::lock_guard guard(m_themeLock);
+        m_job.theme->AddEffect(&m_slots[slot], 0);
+      }
     }
     {
       std::lock_guard guard(m_lock);
       m_slotFrame[slot] = k;
+      m_slotRepeats[slot] = repeated ? 1 : 0;
     }
     m_frameReady.notify_one();
   }

@@ -61,14 +61,19 @@ class SlideFramePipeline {
   // Called on the caller's thread with every frame in order (`index` from 0); false stops the
   // run.
   using FrameSink = std::function<bool(CxImage& frame, int index)>;
+  // Called on the caller's thread, in order, instead of the sink for a frame that shows the same
+  // picture as the frame before it (a slide without motion, once its transition is over); false
+  // stops the run.
+  using RepeatSink = std::function<bool(int index)>;
 
   explicit SlideFramePipeline(const SlideFrameJob& job);
   ~SlideFramePipeline();
   SlideFramePipeline(const SlideFramePipeline&) = delete;
   SlideFramePipeline& operator=(const SlideFramePipeline&) = delete;
 
-  // Makes every frame with `workers` threads.
-  Outcome Run(const FrameSink& sink, int workers);
+  // Makes every frame with `workers` threads. With `repeat`, a frame that shows the same picture
+  // as the one before it is not made again but handed to `repeat`.
+  Outcome Run(const FrameSink& sink, int workers, const RepeatSink& repeat = nullptr);
 
   // How many workers suit this machine.
   static int DefaultWorkers();
@@ -83,7 +88,7 @@ class SlideFramePipeline {
   static constexpr int kPictures = 3;
 
   void Load();
-  void Work(int worker, int workers);
+  void Work(int worker, int workers, bool repeats);
   // Waits on `wake` for a condition under m_lock; false once the run stops.
   template <class Ready>
   bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, Ready&& ready);
@@ -94,14 +99,15 @@ class SlideFramePipeline {
   void Stop();
 
   const SlideFrameJob& m_job;
-  std::vector<int> m_firstFrame;   // per slide, and the total at the end
-  CxImage m_backgroundPicture;     // the background colour: what the first slide comes from
-  CxImage m_backgroundFrame;       // the frame size: stands in for a frame an effect could not make
-  CxImage m_pictures[kPictures];   // slide j in m_pictures[j % kPictures], written by the loader
+  std::vector<int> m_firstFrame;    // per slide, and the total at the end
+  CxImage m_backgroundPicture;      // the background colour: what the first slide comes from
+  CxImage m_backgroundFrame;        // the frame size: stands in for a frame an effect could not make
+  CxImage m_pictures[kPictures];    // slide j in m_pictures[j % kPictures], written by the loader
   RECT m_photoPlaces[kPictures]{};  // where the photo lies in each picture, written with it
-  std::vector<CxImage> m_slots;    // finished frames, frame k in slot k % size
-  std::vector<int> m_slotFrame;    // which frame a slot holds ready, -1 when none; guarded by m_lock
-  std::vector<int> m_workerSlide;  // the slide each worker is at; guarded by m_lock
+  std::vector<CxImage> m_slots;     // finished frames, frame k in slot k % size
+  std::vector<int> m_slotFrame;     // which frame a slot holds ready, -1 when none; guarded by m_lock
+  std::vector<char> m_slotRepeats;  // the slot's frame repeats the one before; guarded by m_lock
+  std::vector<int> m_workerSlide;   // the slide each worker is at; guarded by m_lock
   std::mutex m_lock;
   // Each waiter has its own: a finished frame wakes only the caller's thread, a slot handed on
   // only the worker whose frame goes there next, rather than every thread at every frame.

@@ -13,7 +13,7 @@
 //
 // Prints frames per second, seconds and peak memory (this process during each run, and ffmpeg).
 // Usage:
-//   bench_render [--frame-path] [--pairs N] [--size WxH] [--photos KIND[,KIND...]] [--no-window]
+//   bench_render [--frame-path] [--pairs N] [--size WxH] [--photos KIND[,KIND...]] [--no-window] [--still]
 //                [folder for the scratch files]
 // where a photo KIND is WxH[:444][:progressive][:png]
 // --frame-path measures the frame path alone (for a profiler); --size picks the MP4 profile of that
@@ -22,7 +22,7 @@
 // colour unless ":444" asks for full-resolution colour and ":progressive" for a progressive file
 // (the baseline file's coefficients rewritten losslessly, as a camera or an editor saves them), or
 // ":png" for a 24-bit PNG;
-// --no-window leaves out the run from the window.
+// --no-window leaves out the run from the window; --still shows every photo without pan and zoom.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -352,6 +352,7 @@ int main(int argc, char** argv) {
   bool windowRun = true;
   int pairs = 1;
   std::vector<PhotoSize> photoSizes = {{4000, 3000}};
+  bool still = false;
   std::vector<PhotoSize> outputSize = {{1280, 720}};
   std::string folder = fs::temp_directory_path().string();
   for (int i = 1; i < argc; ++i) {
@@ -360,6 +361,8 @@ int main(int argc, char** argv) {
       framePathOnly = true;
     } else if (arg == "--no-window") {
       windowRun = false;
+    } else if (arg == "--still") {
+      still = true;
     } else if (arg == "--pairs" && i + 1 < argc) {
       pairs = std::clamp(std::atoi(argv[++i]), 1, 20);
     } else if ((arg == "--photos" || arg == "--size") && i + 1 < argc) {
@@ -452,7 +455,7 @@ int main(int argc, char** argv) {
 
   CDVDAlbumImage* album = GetProject()->AllocImageAlbum(nullptr);
   album->Set_strAlbumName("Bench");
-  album->Set_bAutoPanZoom(TRUE);
+  album->Set_bAutoPanZoom(still ? FALSE : TRUE);
   GetProject()->AddAlbum(album);
   for (size_t i = 0; i < files.size(); ++i) {
     auto* slide = new CDVDImage(album);

@@ -2,6 +2,7 @@
 
 #include <libyuv/convert.h>
 #include <libyuv/scale.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +19,8 @@ namespace {
 // The planes start on a 64-byte boundary, with the frame marker right in front of them.
 constexpr size_t kPlanesOffset = 64;
 constexpr std::align_val_t kAlignment{64};
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kLargeFrame = size_t{1} << 20;
 
 }  // namespace
 
@@ -33,7 +36,7 @@ Placement CenteredPlacement(int pictureWidth, int pictureHeight, int frameWidth,
 }
 
 void FrameComposer::BufferFree::operator()(uint8_t* p) const {
-  ::operator delete[](p, kAlignment);
+  ::operator delete[](p, alignment);
 }
 
 FrameComposer::FrameComposer() = default;
@@ -46,11 +49,18 @@ DWORD FrameComposer::Init(int width, int height, COLORREF background) {
   const size_t planes =
       static_cast<size_t>(width) * height + 2 * static_cast<size_t>(chromaWidth) * chromaHeight;
   if (kPlanesOffset + planes > m_capacity) {
-    uint8_t* memory =
-        static_cast<uint8_t*>(::operator new[](kPlanesOffset + planes, kAlignment, std::nothrow));
+    // A frame of a megabyte or more lies in whole 2 MB pages: a pipe that takes the frame without
+    // a copy pins every page of it, and one large page is found where 4 KB pages are walked one
+    // by one with interrupts off.
+    const bool large = kPlanesOffset + planes >= kLargeFrame;
+    const size_t bytes =
+        large ? (kPlanesOffset + planes + kHugePage - 1) / kHugePage * kHugePage : kPlanesOffset + planes;
+    const std::align_val_t alignment = large ? std::align_val_t{kHugePage} : kAlignment;
+    uint8_t* memory = static_cast<uint8_t*>(::operator new[](bytes, alignment, std::nothrow));
     if (!memory) return ERROR_NOT_ENOUGH_MEMORY;
-    m_buffer.reset(memory);
-    m_capacity = kPlanesOffset + planes;
+    if (large) (void)::madvise(memory, bytes, MADV_HUGEPAGE);
+    m_buffer = std::unique_ptr<uint8_t, BufferFree>(memory, BufferFree{alignment});
+    m_capacity = bytes;
     std::memcpy(memory + kPlanesOffset - kFrameMarkerSize, kFrameMarker, kFrameMarkerSize);
   }
   m_width = width;

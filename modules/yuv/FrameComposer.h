@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <vector>
@@ -62,6 +63,7 @@ class FrameComposer {
 
  private:
   struct BufferFree {
+    std::align_val_t alignment;  // the one it was allocated with
     void operator()(uint8_t* p) const;
   };
 

@@ -136,6 +136,17 @@ BOOL CYUVLib::AppendFrame(const BYTE* pBits, int nWidth, int nHeight, int bBotto
   return TRUE;
 }
 
+BOOL CYUVLib::RepeatFrame() {
+  if (!m_output || m_frames == 0) return Fail(ERROR_INVALID_FUNCTION);
+  if (m_writeError != 0) return Fail(m_writeError);
+  // The buffer filled last; the next one to be filled has only moved further out of the pipe.
+  const auto frame = m_composers[(m_next + m_composers.size() - 1) % m_composers.size()]->FrameBytes();
+  if (!(m_splice ? WriteSplicedAll(frame.data(), frame.size()) : WriteAll(frame.data(), frame.size())))
+    return FALSE;
+  ++m_frames;
+  return TRUE;
+}
+
 void CYUVLib::SetScaledSize(int nWidth, int nHeight) {
   m_scaledWidth = nWidth;
   m_scaledHeight = nHeight;

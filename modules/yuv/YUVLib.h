@@ -46,6 +46,11 @@ class CYUVLib {
   // the reader is gone) otherwise.
   BOOL AppendFrame(const BYTE* pBits, int nWidth, int nHeight, int bBottomUp, LPVOID pReserved);
 
+  // Writes the last frame again, for a picture that has not changed: from the same buffer, with
+  // no conversion. FALSE with the last error set: ERROR_INVALID_FUNCTION before the first frame,
+  // otherwise as AppendFrame.
+  BOOL RepeatFrame();
+
   // Pictures appended from now on are scaled to nWidth x nHeight (at most the frame) and centred,
   // whatever their size: the television outputs draw for the screen's shape at a render size and
   // show it in frames of non-square pixels. 0 x 0 (the start) places pictures as they come.

@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -41,9 +42,21 @@ std::string TexturedPhoto(const std::string& path, int w, int h, int seed) {
   return path;
 }
 
-std::vector<std::vector<BYTE>> FramesOf(const SlideFrameJob& job, int workers) {
+// Every frame in order; with `repeats`, a frame handed over as a repeat is the frame before it
+// again, and the repeated indexes are kept there.
+std::vector<std::vector<BYTE>> FramesOf(const SlideFrameJob& job, int workers,
+                                        std::vector<int>* repeats = nullptr) {
   std::vector<std::vector<BYTE>> frames;
   SlideFramePipeline pipeline(job);
+  SlideFramePipeline::RepeatSink repeat;
+  if (repeats != nullptr)
+    repeat = [&](int index) {
+      EXPECT_EQ(index, static_cast<int>(frames.size()));
+      if (frames.empty()) return false;
+      frames.push_back(frames.back());
+      repeats->push_back(index);
+      return true;
+    };
   const auto outcome = pipeline.Run(
       [&](CxImage& frame, int index) {
         EXPECT_EQ(index, static_cast<int>(frames.size()));
@@ -51,14 +64,15 @@ std::vector<std::vector<BYTE>> FramesOf(const SlideFrameJob& job, int workers) {
         frames.emplace_back(bits, bits + static_cast<size_t>(frame.GetEffWidth()) * frame.GetHeight());
         return true;
       },
-      workers);
+      workers, repeat);
   EXPECT_EQ(outcome, SlideFramePipeline::Outcome::kCompleted);
   return frames;
 }
 
 // Four slides of textured photos in the project's new album: a cut, then the fade, the dissolve
-// and the zoom in of the built-in set; pan and zoom with and without a turn.
-SlideFrameJob FourSlides(const rendertest::ScratchDir& dir) {
+// and the zoom in of the built-in set; pan and zoom with and without a turn (motion presets, 0
+// for none).
+SlideFrameJob FourSlides(const rendertest::ScratchDir& dir, std::array<int, 4> motions = {1, 17, 3, 0}) {
   GetProject()->NewProject();
   CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Workers");
   for (int i = 0; i < 4; ++i) {
@@ -70,7 +84,6 @@ SlideFrameJob FourSlides(const rendertest::ScratchDir& dir) {
       static_cast<size_t>(Mossen_GetTransitionLibInfo(nullptr, nullptr)));
   Mossen_GetTransitionLibInfo(nullptr, factories.data());
   const TransitionEntryFactory transitions[] = {nullptr, factories[1], factories[2], factories[44]};
-  const int motions[] = {1, 17, 3, 0};
 
   SlideFrameJob job;
   job.album = album;
@@ -111,6 +124,31 @@ TEST(SlideFramePipeline, FramesAreTheSameWhateverTheNumberOfWorkers) {
   }
   // The frames move: consecutive frames of a slide differ.
   EXPECT_NE(alone[kFrames + 8], alone[kFrames + 9]);
+  GetProject()->NewProject();
+}
+
+// A slide without motion shows one picture once its transition is over: those frames are handed
+// over as repeats of the frame before, and the video is the same as with every frame made. The
+// first frame after a transition, and every frame of a moving slide, is made.
+TEST(SlideFramePipeline, StillSlidesAreMadeOnceAfterTheirTransition) {
+  rendertest::ScratchDir dir;
+  // Still after a cut, moving after the fade, still after the dissolve and after the zoom in.
+  const SlideFrameJob job = FourSlides(dir, {0, 17, 0, 0});
+  const std::vector<std::vector<BYTE>> made = FramesOf(job, 1);
+  ASSERT_EQ(made.size(), 4u * kFrames);
+  std::vector<int> expected;
+  for (const int slide : {0, 2, 3})
+    for (int f = kTransitionFrames + 1; f < kFrames; ++f) expected.push_back(slide * kFrames + f);
+  for (const int workers : {1, 3}) {
+    std::vector<int> repeats;
+    const std::vector<std::vector<BYTE>> shown = FramesOf(job, workers, &repeats);
+    EXPECT_EQ(repeats, expected) << workers << " workers";
+    ASSERT_EQ(shown.size(), made.size()) << workers;
+    for (size_t k = 0; k < made.size(); ++k)
+      EXPECT_EQ(shown[k], made[k]) << workers << " workers, frame " << k;
+  }
+  // The transitions change the picture up to their end.
+  EXPECT_NE(made[2 * kFrames + kTransitionFrames - 1], made[2 * kFrames + kTransitionFrames]);
   GetProject()->NewProject();
 }
 

@@ -294,6 +294,9 @@ TEST(YuvStream, BadCallsFailWithClearErrors) {
        [&](CYUVLib& w, HANDLE) { return w.AppendFrame(picture.bits.data(), 16, 16, 1, nullptr); },
        ERROR_INVALID_FUNCTION},
       {"close before init", [](CYUVLib& w, HANDLE) { return w.CloseFile(); }, ERROR_INVALID_FUNCTION},
+      {"repeat before the first frame",
+       [](CYUVLib& w, HANDLE f) { return w.InitYUV(f, 16, 16, 25.0, 0, 1) && w.RepeatFrame(); },
+       ERROR_INVALID_FUNCTION},
       {"null handle", [](CYUVLib& w, HANDLE) { return w.InitYUV(nullptr, 16, 16, 25.0, 0, 1); },
        ERROR_INVALID_HANDLE},
       {"invalid handle",
@@ -337,18 +340,30 @@ TEST(YuvStream, BadCallsFailWithClearErrors) {
 // one after it, without harm to this process.
 // Into a pipe the frames go without a copy, so the pipe refers to the writer's own buffers: each
 // frame must keep its own until the reader has taken it. Several frames wait in the pipe before
-// anything is read; each must still show its own colour.
+// anything is read; each must still show its own colour, and a repeated frame (written again
+// from the buffer of the frame before it) that frame's.
 TEST(YuvStream, FramesWaitingInAPipeKeepTheirOwnPictures) {
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0)) << GetLastError();
-  constexpr int kWidth = 64, kHeight = 48;
-  const COLORREF colours[] = {kRed, kGreen, kBlue, kWhite};
+  // Small frames: a spliced frame takes a slot of the pipe for every page it touches, and all of
+  // them must fit in before the reading starts.
+  constexpr int kWidth = 32, kHeight = 24;
+  constexpr COLORREF kRepeat = 0xFFFFFFFF;
+  const COLORREF steps[] = {kRed, kRepeat, kGreen, kBlue, kWhite, kRepeat};
+  std::vector<COLORREF> colours;
   CYUVLib writer(1);
   ASSERT_TRUE(writer.InitYUV(writeEnd, kWidth, kHeight, 25.0, kBlack, 1));
-  for (const COLORREF colour : colours) {
-    DibPicture picture(kWidth, kHeight, colour);
-    ASSERT_TRUE(writer.AppendFrame(picture.bits.data(), kWidth, kHeight, 1, nullptr));
+  for (const COLORREF step : steps) {
+    if (step == kRepeat) {
+      ASSERT_TRUE(writer.RepeatFrame()) << GetLastError();
+      colours.push_back(colours.back());
+    } else {
+      DibPicture picture(kWidth, kHeight, step);
+      ASSERT_TRUE(writer.AppendFrame(picture.bits.data(), kWidth, kHeight, 1, nullptr));
+      colours.push_back(step);
+    }
   }
+  EXPECT_EQ(writer.GetFrameCount(), std::size(steps));
   std::string bytes;
   const size_t frame = 6 + kWidth * kHeight * 3 / 2;
   char buffer[4096];
