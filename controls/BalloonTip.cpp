@@ -108,8 +108,14 @@ void CBalloonTip::GetBalloonRegion(CDC* pDC, HRGN* pRegion, SIZE* pSize) {
   const int h = std::max(text.Height() + 2 * kTextTop, m_nIconHeight);
 
   CRgn round, pointer, whole, clip;
-  round.CreateRoundRectRgn(0, 0, w, h, 12, 10);
+  const int top = m_bBodyBelow ? kPointerHeight : 0;
+  round.CreateRoundRectRgn(0, top, w, top + h, 12, 10);
+  // The pointer leaves the body's lower right corner, or the corner the body turned to.
   POINT tip[3] = {{w - 12, h - 10}, {w - 12, h + 15}, {w - 37, h - 10}};
+  for (POINT& p : tip) {
+    if (m_bBodyRight) p.x = w - p.x - m_nPointerShift;
+    if (m_bBodyBelow) p.y = h + kPointerHeight - p.y;
+  }
   pointer.CreatePolygonRgn(tip, 3, ALTERNATE);
   whole.CreateRectRgn(0, 0, 0, 0);
   whole.CombineRgn(&round, &pointer, RGN_OR);
@@ -126,12 +132,23 @@ void CBalloonTip::OnTimer(UINT_PTR nIDEvent) {
     SIZE size{0, 0};
     {
       CClientDC dc(this);
+      // Above and to the left of the anchor, unless that would put the text off the desktop.
+      m_bBodyRight = m_bBodyBelow = false;
+      m_nPointerShift = 0;
+      GetBalloonRegion(&dc, nullptr, &size);
+      RECT desktop{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+      ::SystemParametersInfo(SPI_GETWORKAREA, 0, &desktop, 0);
+      m_bBodyRight = m_ptAnchor.x - size.cx + 12 < desktop.left;
+      m_bBodyBelow = m_ptAnchor.y - size.cy + 10 < desktop.top;
+      // Right against the edge the body stays whole and its pointer moves towards its corner.
+      if (m_bBodyRight) m_nPointerShift = std::clamp(desktop.left - (m_ptAnchor.x - 12), 0, 12);
       GetBalloonRegion(&dc, &region, &size);
     }
     SetWindowRgn(region, TRUE);  // the window owns the region from here
     // The pointer's tip sits exactly on the anchor.
-    SetWindowPos(&wndTop, m_ptAnchor.x - size.cx + 12, m_ptAnchor.y - size.cy + 10, size.cx, size.cy,
-                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    const int x = m_bBodyRight ? m_ptAnchor.x - 12 + m_nPointerShift : m_ptAnchor.x - size.cx + 12;
+    const int y = m_bBodyBelow ? m_ptAnchor.y - 10 : m_ptAnchor.y - size.cy + 10;
+    SetWindowPos(&wndTop, x, y, size.cx, size.cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     m_nTimerId = SetTimer(kWatchTimer, kWatchMs, nullptr);
   } else if (nIDEvent == kWatchTimer) {
     POINT cursor;
@@ -160,15 +177,15 @@ void CBalloonTip::OnPaint() {
   CRect text;
   GetClientRect(&text);
   text.left += kTextLeft;
-  text.top += kTextTop;
+  text.top += kTextTop + (m_bBodyBelow ? kPointerHeight : 0);
   if (m_hIcon != nullptr) text.left += m_nIconWidth + kIconGap;
   CFont* oldFont = m_pFont != nullptr ? dc.SelectObject(m_pFont) : nullptr;
   dc.SetBkMode(TRANSPARENT);
   dc.DrawText(m_strText, &text, 0);
   if (oldFont != nullptr) dc.SelectObject(oldFont);
   if (m_hIcon != nullptr)
-    ::DrawIconEx(dc.GetSafeHdc(), kTextLeft, kTextTop, m_hIcon, m_nIconWidth, m_nIconHeight, 0, nullptr,
-                 DI_NORMAL);
+    ::DrawIconEx(dc.GetSafeHdc(), kTextLeft, kTextTop + (m_bBodyBelow ? kPointerHeight : 0), m_hIcon,
+                 m_nIconWidth, m_nIconHeight, 0, nullptr, DI_NORMAL);
 }
 
 void CBalloonTip::OnDestroy() {

@@ -58,5 +58,10 @@ class CBalloonTip : public CWnd {
   int m_nIconWidth = 0;
   int m_nIconHeight = 0;
   CFont* m_pFont = nullptr;
+  // Where the desktop's edge left no room above or to the left of the anchor, the body goes below
+  // or to the right of it and the pointer turns with it.
+  bool m_bBodyRight = false;
+  bool m_bBodyBelow = false;
+  int m_nPointerShift = 0;  // how far the pointer moved left within a body kept on the desktop
   CMap<HWND, HWND, BalloonTipInfo, const BalloonTipInfo&> m_tips;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/display/Display.h"
@@ -127,4 +128,56 @@ TEST_F(BalloonTipTest, ShowsAfterTheDelayWithItsPointerOnTheMouseAndHidesWhenItL
   press.message = WM_LBUTTONDOWN;
   m_tip.RelayEvent(&press);
   EXPECT_FALSE(Shown());
+}
+
+TEST_F(BalloonTipTest, TurnsItsBodyWhereTheDesktopEdgeLeavesNoRoom) {
+  const struct {
+    POINT anchor;
+    bool right, below;  // where the body goes
+  } cases[] = {
+      {{400, 300}, false, false},  // room above and to the left: as always
+      {{6, 300}, true, false},     // at the left edge
+      {{400, 6}, false, true},     // at the top
+      {{6, 6}, true, true},        // in the corner
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.anchor.x << "," << c.anchor.y);
+    pictavo::user::InjectMouseMove(c.anchor);
+    POINT anchor = c.anchor;
+    m_tip.Show("Drag a transition onto a photo,\nor double-click it.", &anchor);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(); }, 5000));
+    CRect rc;
+    m_tip.GetWindowRect(&rc);
+    // The pointer's tip is 10 from the end it leaves by.
+    EXPECT_EQ(c.below ? rc.top + 10 : rc.bottom - 10, c.anchor.y);
+    // The body is where it was turned to, whole on the desktop.
+    const int bodyTop = c.below ? 25 : 0;
+    const int bodyBottom = rc.Height() - (c.below ? 0 : 25);
+    EXPECT_GE(rc.left, 0);
+    EXPECT_GE(rc.top + bodyTop, 0);
+    if (c.right) EXPECT_EQ(rc.left, std::max<int>(c.anchor.x - 12, 0));
+    CRgn outline;
+    outline.CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(m_tip.GetSafeHwnd(), static_cast<HRGN>(outline.GetSafeHandle())), ERROR);
+    EXPECT_TRUE(outline.PtInRegion(rc.Width() / 2, (bodyTop + bodyBottom) / 2));
+    EXPECT_FALSE(outline.PtInRegion(rc.Width() / 2, c.below ? 12 : rc.Height() - 12));
+    // ... and on the anchor: just beside it, towards the body, is the pointer.
+    const int tipX = c.anchor.x - rc.left, tipY = c.anchor.y - rc.top;
+    EXPECT_TRUE(outline.PtInRegion(tipX + (c.right ? 1 : -1), tipY + (c.below ? 3 : -3)));
+    EXPECT_FALSE(outline.PtInRegion(tipX + (c.right ? 1 : -1), tipY + (c.below ? -2 : 2)));
+    // The text is drawn in the body.
+    m_tip.UpdateWindow();
+    int text = 0;
+    HDC screen = ::GetDC(nullptr);
+    for (int y = bodyTop + 6; y < bodyBottom - 6; ++y)
+      for (int x = 16; x < rc.Width() - 16; ++x) {
+        const COLORREF p = ::GetPixel(screen, rc.left + x, rc.top + y);
+        if (p != CLR_INVALID && GetRValue(p) + GetGValue(p) + GetBValue(p) < 200) ++text;
+      }
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_GT(text, 30);
+    if (c.right && c.below)
+      EXPECT_FALSE(pictavo::test::SaveDesktopArea(CRect(0, 0, 360, 160), "balloon-tip-corner.png").empty());
+    m_tip.ShowWindow(SW_HIDE);
+  }
 }
