@@ -411,6 +411,8 @@ LRESULT ExploreBarDlg::OnTreeSelChanged(NMHDR* pNotify) {
   }
   if (::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) {
     if (m_bShowingPlaces || path.CompareNoCase(m_strCurrentFolder) != 0) DisplayFolder(path);
+  } else if (DisplayPlaces(item)) {
+    // A desktop without a folder of its own: its places are listed instead.
   } else if (const HTREEITEM parent = m_pTree->GetParentItem(item)) {
     m_pTree->Expand(parent, TVE_EXPAND);
     m_pTree->EnsureVisible(parent);

@@ -170,7 +170,8 @@ class CFileTreeCtrl : public CTreeCtrl {
   CString GetSelectedPath();
   // What an item that is no folder holds, as the tree lists it under the item when it opens:
   // the shown drives under Computer, the network's entries that have a path under Network (none
-  // on this system). FALSE, and nothing listed, for any other item.
+  // on this system), the places with a folder under a desktop that has no folder of its own.
+  // FALSE, and nothing listed, for any other item.
   BOOL GetPlaces(HTREEITEM hItem, std::vector<CFileTreePlace>& places);
   // Opens the tree down to a path and selects it (and, with bExpand, opens it too). Null when a
   // part of the path is missing; the deepest folder reached stays selected.

@@ -155,6 +155,14 @@ BOOL CFileTreeCtrl::GetPlaces(HTREEITEM hItem, std::vector<CFileTreePlace>& plac
   CFileTreeItem* record = GetItemRecord(hItem);
   if (record == nullptr) return FALSE;
   std::vector<std::unique_ptr<CFileTreeItem>> records;
+  if (hItem == m_hDesktop && !IsFolder(record->m_strPath)) {
+    // No desktop folder on this system: the places the tree shows under the desktop that have a
+    // folder to open.
+    for (HTREEITEM child = GetChildItem(hItem); child != nullptr; child = GetNextSiblingItem(child))
+      if (const CFileTreeItem* place = GetItemRecord(child); place != nullptr && IsFolder(place->m_strPath))
+        places.push_back({GetItemText(child), place->m_strPath, GetPathIcon(place->m_strPath)});
+    return TRUE;
+  }
   if (hItem == m_hMyComputer) {
     records = ShownDrives();
   } else if (record->m_nKind == CFileTreeItem::kNetwork &&

@@ -427,6 +427,18 @@ TEST_F(ExploreBarDlgTest, ComputerAndNetworkListWhatTheTreeHoldsUnderThem) {
   EXPECT_EQ(std::string(Panel().m_strCurrentFolder.GetString()), "/");
   EXPECT_EQ(std::string(tree.GetSelectedPath().GetString()), "/");
   EXPECT_GE(RowOf("tmp"), 0);
+
+  // The desktop without a folder of its own lists the places under it that have one.
+  const HTREEITEM desktop = tree.GetDesktopItem();
+  if (fs::is_directory(tree.GetItemPath(desktop).GetString())) return;
+  clickLabel(desktop);
+  ASSERT_EQ(tree.GetSelectedItem(), desktop);
+  EXPECT_TRUE(Panel().IsShowingPlaces());
+  EXPECT_EQ(RowOf("tmp"), -1);
+  const HTREEITEM home = tree.GetUserProfileItem();
+  ASSERT_FALSE(rows().empty());
+  EXPECT_EQ(rows().front(), rowText(tree.GetItemText(home), tree.GetItemPath(home), BROWSER_ROW_FOLDER));
+  for (const std::string& row : rows()) EXPECT_EQ(row.find("Computer"), std::string::npos) << row;
 }
 
 // The tree's places take the language's names when the language changes, the tree stays as the
