@@ -210,6 +210,41 @@ inline __m128i Load8Bytes(const BYTE* p) {
 #endif
 
 #if defined(__x86_64__)
+// What the eight-pixel steps of level and turned rows share: the shuffles that pair a pixel's
+// neighbours by channel, and the rounding and store of eight pixels' sums.
+struct EightPixels {
+  __attribute__((target("avx2"))) EightPixels()
+      // Per 128-bit lane: left0 right0 left1 right1 left2 right2 out of left0 left1 left2 right0
+      // right1 right2, the spare lane zero.
+      : pairByChannel(_mm256_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -128, -128, -128, -128, 0, 1, 6,
+                                       7, 2, 3, 8, 9, 4, 5, 10, 11, -128, -128, -128, -128)),
+        // Per lane: four pixels of four bytes into twelve; then the two lanes' twelve bytes side
+        // by side.
+        dropSpare(_mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128, 0, 1, 2, 4,
+                                   5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128)),
+        joinLanes(_mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7)),
+        // Pixel k's weights in the low lane, pixel k + 4's in the high one.
+        spread{_mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4), _mm256_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5),
+               _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6), _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7)} {}
+
+  const __m256i pairByChannel, dropSpare, joinLanes;
+  const __m256i spread[4];
+
+  // Register k holds the sums of pixels k (low lane) and k + 4 (high lane); rounded as RoundFour
+  // does and stored as 24 bytes.
+  __attribute__((target("avx2"))) void Store(__m256i s0, __m256i s1, __m256i s2, __m256i s3,
+                                             BYTE* out) const {
+    const __m256i zero = _mm256_setzero_si256();
+    // Lane 0: pixels 0 1 2 3, lane 1: pixels 4 5 6 7, a pixel a 32-bit lane.
+    const __m256i low = _mm256_avg_epu16(_mm256_packs_epi32(s0, s1), zero);
+    const __m256i high = _mm256_avg_epu16(_mm256_packs_epi32(s2, s3), zero);
+    const __m256i pixels = _mm256_permutevar8x32_epi32(
+        _mm256_shuffle_epi8(_mm256_packus_epi16(low, high), dropSpare), joinLanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(pixels));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(pixels, 1));
+  }
+};
+
 // Two pixels' sums shifted for rounding (see RoundFour), one a 128-bit lane: the weighed columns
 // at `low` and `high` (16.16 positions) mixed with the pixels' column weights, which `spread`
 // picks out of `weights`.
@@ -231,28 +266,14 @@ __attribute__((target("avx2"))) inline __m256i MixTwo(const int16_t* weighed, ui
 // every u + x * du relative to the weighed columns). Returns the pixels made.
 __attribute__((target("avx2"))) int MixColumnsAvx2(const int16_t* weighed, int64_t u, int64_t du, BYTE* out,
                                                    int n) {
-  // Per 128-bit lane: left0 right0 left1 right1 left2 right2 out of left0 left1 left2 right0
-  // right1 right2, the spare lane zero.
-  const __m256i pairByChannel =
-      _mm256_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -128, -128, -128, -128, 0, 1, 6, 7, 2, 3, 8, 9,
-                       4, 5, 10, 11, -128, -128, -128, -128);
-  // Per lane: four pixels of four bytes into twelve; then the two lanes' twelve bytes side by side.
-  const __m256i dropSpare = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128,
-                                             0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128);
-  const __m256i joinLanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  const EightPixels eight;
   const __m256i byte = _mm256_set1_epi32(255);
   const __m256i full = _mm256_set1_epi32(256);
-  const __m256i zero = _mm256_setzero_si256();
   const auto d = static_cast<int32_t>(du);
   __m256i positions =
       _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)),
                        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
   const __m256i stride = _mm256_set1_epi32(8 * d);
-  // Pixel k's weights in the low lane, pixel k + 4's in the high one.
-  const __m256i spread0 = _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4);
-  const __m256i spread1 = _mm256_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5);
-  const __m256i spread2 = _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6);
-  const __m256i spread3 = _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
   auto at = static_cast<uint32_t>(u);
   const auto step = static_cast<uint32_t>(du);
   int x = 0;
@@ -261,17 +282,11 @@ __attribute__((target("avx2"))) int MixColumnsAvx2(const int16_t* weighed, int64
     const __m256i weights = _mm256_or_si256(_mm256_sub_epi32(full, fx), _mm256_slli_epi32(fx, 16));
     positions = _mm256_add_epi32(positions, stride);
     // Register k holds pixels k (low lane) and k + 4 (high lane).
-    const __m256i s0 = MixTwo(weighed, at, at + 4 * step, weights, spread0, pairByChannel);
-    const __m256i s1 = MixTwo(weighed, at + step, at + 5 * step, weights, spread1, pairByChannel);
-    const __m256i s2 = MixTwo(weighed, at + 2 * step, at + 6 * step, weights, spread2, pairByChannel);
-    const __m256i s3 = MixTwo(weighed, at + 3 * step, at + 7 * step, weights, spread3, pairByChannel);
-    // Lane 0: pixels 0 1 2 3, lane 1: pixels 4 5 6 7, a pixel a 32-bit lane.
-    const __m256i low = _mm256_avg_epu16(_mm256_packs_epi32(s0, s1), zero);
-    const __m256i high = _mm256_avg_epu16(_mm256_packs_epi32(s2, s3), zero);
-    const __m256i pixels = _mm256_permutevar8x32_epi32(
-        _mm256_shuffle_epi8(_mm256_packus_epi16(low, high), dropSpare), joinLanes);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(pixels));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(pixels, 1));
+    eight.Store(MixTwo(weighed, at, at + 4 * step, weights, eight.spread[0], eight.pairByChannel),
+                MixTwo(weighed, at + step, at + 5 * step, weights, eight.spread[1], eight.pairByChannel),
+                MixTwo(weighed, at + 2 * step, at + 6 * step, weights, eight.spread[2], eight.pairByChannel),
+                MixTwo(weighed, at + 3 * step, at + 7 * step, weights, eight.spread[3], eight.pairByChannel),
+                out);
   }
   return x;
 }
@@ -302,17 +317,7 @@ __attribute__((target("avx2"))) inline __m256i SlopedTwo(const BYTE* low, const 
 // eight bytes from its left neighbour inside its row; u and v move on past them.
 __attribute__((target("avx2"))) void SampleSlopedAvx2(const SourceView& s, int64_t& u, int64_t du, int64_t& v,
                                                       int64_t dv, BYTE* out, int count) {
-  const __m256i pairByChannel =
-      _mm256_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -128, -128, -128, -128, 0, 1, 6, 7, 2, 3, 8, 9,
-                       4, 5, 10, 11, -128, -128, -128, -128);
-  const __m256i dropSpare = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128,
-                                             0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128);
-  const __m256i joinLanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
-  const __m256i spread0 = _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4);
-  const __m256i spread1 = _mm256_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5);
-  const __m256i spread2 = _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6);
-  const __m256i spread3 = _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
-  const __m256i zero = _mm256_setzero_si256();
+  const EightPixels eight;
   // The weights need only the low bits of the positions, which wrap alike in 32 bits.
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)),
@@ -338,16 +343,11 @@ __attribute__((target("avx2"))) void SampleSlopedAvx2(const SourceView& s, int64
     vs = _mm256_add_epi32(vs, vStep);
     const BYTE* p[8];
     for (int j = 0; j < 8; ++j, at += du, down += dv) p[j] = top + (down >> 16) * step + (at >> 16) * 3;
-    const __m256i s0 = SlopedTwo(p[0], p[4], step, rowWeights, columnWeights, spread0, pairByChannel);
-    const __m256i s1 = SlopedTwo(p[1], p[5], step, rowWeights, columnWeights, spread1, pairByChannel);
-    const __m256i s2 = SlopedTwo(p[2], p[6], step, rowWeights, columnWeights, spread2, pairByChannel);
-    const __m256i s3 = SlopedTwo(p[3], p[7], step, rowWeights, columnWeights, spread3, pairByChannel);
-    const __m256i low = _mm256_avg_epu16(_mm256_packs_epi32(s0, s1), zero);
-    const __m256i high = _mm256_avg_epu16(_mm256_packs_epi32(s2, s3), zero);
-    const __m256i pixels = _mm256_permutevar8x32_epi32(
-        _mm256_shuffle_epi8(_mm256_packus_epi16(low, high), dropSpare), joinLanes);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(pixels));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(pixels, 1));
+    eight.Store(SlopedTwo(p[0], p[4], step, rowWeights, columnWeights, eight.spread[0], eight.pairByChannel),
+                SlopedTwo(p[1], p[5], step, rowWeights, columnWeights, eight.spread[1], eight.pairByChannel),
+                SlopedTwo(p[2], p[6], step, rowWeights, columnWeights, eight.spread[2], eight.pairByChannel),
+                SlopedTwo(p[3], p[7], step, rowWeights, columnWeights, eight.spread[3], eight.pairByChannel),
+                out);
   }
   u = at;
   v = down;
