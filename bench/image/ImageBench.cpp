@@ -60,8 +60,8 @@ const std::vector<BYTE>& PhotoJpeg() {
   return bytes;
 }
 
-void DecodeJpeg(benchmark::State& state) {
-  const auto& bytes = PhotoJpeg();
+// Decodes `bytes` whole, or reduced to the box of state.range(0) when that is not 0.
+void DecodeLoop(benchmark::State& state, const std::vector<BYTE>& bytes) {
   const long box = state.range(0);  // 0: whole picture
   for (auto _ : state) {
     CxImage image;
@@ -70,6 +70,11 @@ void DecodeJpeg(benchmark::State& state) {
     if (!ok) state.SkipWithError(image.GetLastError());
     benchmark::DoNotOptimize(image.GetBits(0));
   }
+}
+
+void DecodeJpeg(benchmark::State& state) {
+  const auto& bytes = PhotoJpeg();
+  DecodeLoop(state, bytes);
   state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
 // Whole, then the box of a quarter (1000 x 750) and of an eighth (500 x 375).
@@ -110,15 +115,7 @@ const std::vector<BYTE>& ProfiledPhotoJpeg() {
 }
 
 void DecodeProfiledJpeg(benchmark::State& state) {
-  const auto& bytes = ProfiledPhotoJpeg();
-  const long box = state.range(0);  // 0: whole picture
-  for (auto _ : state) {
-    CxImage image;
-    const bool ok = box ? image.DecodeScaled(bytes.data(), static_cast<DWORD>(bytes.size()), box, box * 3 / 4)
-                        : image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()));
-    if (!ok) state.SkipWithError(image.GetLastError());
-    benchmark::DoNotOptimize(image.GetBits(0));
-  }
+  DecodeLoop(state, ProfiledPhotoJpeg());
 }
 BENCHMARK(DecodeProfiledJpeg)->Arg(0)->Arg(1000)->Arg(500)->Unit(benchmark::kMillisecond);
 
