@@ -156,6 +156,15 @@ bool CSlideEncoder::AppendBits(const BYTE* bits) {
   return true;
 }
 
+bool CSlideEncoder::RepeatBits() {
+  if (!m_sink.RepeatFrame()) {
+    WriteFailed();
+    return false;
+  }
+  ++m_dwFramesWritten;
+  return true;
+}
+
 void CSlideEncoder::WriteFailed() {
   const DWORD error = GetLastError();
   WriteErrorLog("Encode YUV video: writing frame %u failed (error %u)",
@@ -308,25 +317,17 @@ UINT CSlideEncoder::RunSlideshow() {
       job.cancel = m_hCancelEvent;
       PlanSlides(job);
       pictavo::render::SlideFramePipeline pipeline(job);
+      const auto counted = [&](bool written, int index) {
+        if (!written) return false;
+        ++m_nFrameCounter;
+        PostProgress(static_cast<WPARAM>(index) + 1, expected);
+        return true;
+      };
       const auto outcome = pipeline.Run(
-          [&](CxImage& frame, int index) {
-            if (!AppendBits(frame.GetBits(0))) return false;
-            ++m_nFrameCounter;
-            PostProgress(static_cast<WPARAM>(index) + 1, expected);
-            return true;
-          },
+          [&](CxImage& frame, int index) { return counted(AppendBits(frame.GetBits(0)), index); },
           pictavo::render::SlideFramePipeline::WorkersFor(job.frameSize),
           // A still picture is converted once and written again from the same frame buffer.
-          [&](int index) {
-            if (!m_sink.RepeatFrame()) {
-              WriteFailed();
-              return false;
-            }
-            ++m_dwFramesWritten;
-            ++m_nFrameCounter;
-            PostProgress(static_cast<WPARAM>(index) + 1, expected);
-            return true;
-          });
+          [&](int index) { return counted(RepeatBits(), index); });
       completed = outcome == pictavo::render::SlideFramePipeline::Outcome::kCompleted;
     } else if (n == 0) {
       CxImage picture;

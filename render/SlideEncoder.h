@@ -105,6 +105,8 @@ class CSlideEncoder {
   // Writes a frame of the frame size; false once the writer has failed (the run then ends).
   bool Append(CxImage* frame);
   bool AppendBits(const BYTE* bits);
+  // The last frame written again (a picture that has not changed), counted as AppendBits counts.
+  bool RepeatBits();
   // Logs the frame writer's failure (the last error) and keeps it as the run's result.
   void WriteFailed();
   void PostProgress(WPARAM done, LPARAM expected) const;
