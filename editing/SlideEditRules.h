@@ -52,13 +52,6 @@ inline int PhotoDurationForSound(int soundSeconds, int transitionSeconds) {
   return photo < 0 ? 1 : photo;
 }
 
-// A transition's name in the pickers: the display name up to its last "[", not trimmed; the
-// whole name without one. "Fade[Basic]" -> "Fade"; "Fade [TransitionLib]" -> "Fade "; "Wipe" -> "Wipe"
-inline CString ComboName(const CString& displayName) {
-  const int bracket = displayName.ReverseFind('[');
-  return bracket < 0 ? displayName : displayName.Left(bracket);
-}
-
 // A length in milliseconds as the annotation's "Duration:" shows it, hours:minutes:seconds.
 // 0 -> "0:00:00"; 12000 -> "0:00:12"; 3725000 -> "1:02:05"
 inline CString FormatSoundLength(long long milliseconds) {

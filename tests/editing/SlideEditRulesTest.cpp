@@ -42,14 +42,7 @@ TEST(SlideEditRules, ZeroDurationsAndSoundLength) {
     EXPECT_EQ(PhotoDurationForSound(s.sound, s.transition), s.photo) << s.sound << " less " << s.transition;
 }
 
-TEST(SlideEditRules, NamesAndLengths) {
-  struct Name {
-    const char* display;
-    const char* combo;
-  };
-  for (const Name& n : {Name{"Fade[Basic]", "Fade"}, Name{"Fade [TransitionLib]", "Fade "},
-                        Name{"Wipe", "Wipe"}, Name{"A[b][c]", "A[b]"}})
-    EXPECT_STREQ(ComboName(n.display), n.combo);
+TEST(SlideEditRules, Lengths) {
   struct Length {
     long long ms;
     const char* text;
