@@ -147,7 +147,9 @@ TEST_F(BadInputEndToEndTest, AFullDiskIsNamedWithoutTheEncodersStatistics) {
          << "command " << kCreateMp4 << "\n"
          << "click 1139 560 13\n"
          << "click " << kBurnButtonBar << "\n"
-         << "wait-window \"Encoding Photo Album\" 30\n"
+         // The encoding window disables the main window, and the failure's message may already
+         // disable the encoding window: only the message is then a window of that title to reach.
+         << "wait-disabled " << kAlbumList << " 30\n"
          << "wait-window \"Talvane Pictavo\" 120\n"
          << "snapshot \"" << failed << "\" \"Talvane Pictavo\"\n"
          << "key Enter\n"
