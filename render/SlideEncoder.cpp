@@ -9,6 +9,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
+#include "modules/yuv/FrameComposer.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
@@ -149,6 +150,15 @@ bool CSlideEncoder::Cancelled() const {
 
 bool CSlideEncoder::AppendBits(const BYTE* bits) {
   if (!m_sink.AppendFrame(bits, m_nFrameWidth, m_nFrameHeight, 1, nullptr)) {
+    WriteFailed();
+    return false;
+  }
+  ++m_dwFramesWritten;
+  return true;
+}
+
+bool CSlideEncoder::AppendComposed(const pictavo::yuv::FrameComposer& frame) {
+  if (!m_sink.AppendComposed(frame)) {
     WriteFailed();
     return false;
   }
@@ -323,11 +333,18 @@ UINT CSlideEncoder::RunSlideshow() {
         PostProgress(static_cast<WPARAM>(index) + 1, expected);
         return true;
       };
+      // Frames that go into the stream as they are drawn are converted by the workers.
+      pictavo::render::SlideFramePipeline::ComposedFrames composed;
+      composed.heldBack = m_sink.FramesHeldBack();
+      composed.sink = [&](const pictavo::yuv::FrameComposer& frame, int index) {
+        return counted(AppendComposed(frame), index);
+      };
       const auto outcome = pipeline.Run(
           [&](CxImage& frame, int index) { return counted(AppendBits(frame.GetBits(0)), index); },
           pictavo::render::SlideFramePipeline::WorkersFor(job.frameSize),
           // A still picture is converted once and written again from the same frame buffer.
-          [&](int index) { return counted(RepeatBits(), index); });
+          [&](int index) { return counted(RepeatBits(), index); },
+          m_sink.TakesPicturesWhole(m_nFrameWidth, m_nFrameHeight) ? &composed : nullptr);
       completed = outcome == pictavo::render::SlideFramePipeline::Outcome::kCompleted;
     } else if (n == 0) {
       CxImage picture;

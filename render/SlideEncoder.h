@@ -107,6 +107,8 @@ class CSlideEncoder {
   bool AppendBits(const BYTE* bits);
   // The last frame written again (a picture that has not changed), counted as AppendBits counts.
   bool RepeatBits();
+  // A frame the frame workers converted, counted as AppendBits counts.
+  bool AppendComposed(const pictavo::yuv::FrameComposer& frame);
   // Logs the frame writer's failure (the last error) and keeps it as the run's result.
   void WriteFailed();
   void PostProgress(WPARAM done, LPARAM expected) const;

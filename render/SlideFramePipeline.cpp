@@ -12,6 +12,8 @@
 
 #include "modules/data/AlbumEffect.h"
 #include "modules/data/DVDAlbumImage.h"
+#include "modules/yuv/FrameComposer.h"
+#include "platform/base/ErrorCodes.h"
 #include "platform/kernel/SchedAttr.h"
 #include "platform/kernel/Wait.h"
 #include "render/SlidePictures.h"
@@ -166,7 +168,8 @@ int SlideFramePipeline::SlideOf(int frame) const {
 }
 
 SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int workers,
-                                                    const RepeatSink& repeat) {
+                                                    const RepeatSink& repeat,
+                                                    const ComposedFrames* composed) {
   const int slides = static_cast<int>(m_job.slides.size());
   const int total = m_firstFrame.back();
   if (slides == 0 || total == 0) return Outcome::kCompleted;
@@ -175,7 +178,10 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
   for (CxImage& slot : m_slots)
     slot.Create(static_cast<DWORD>(m_job.frameSize.cx), static_cast<DWORD>(m_job.frameSize.cy), 24);
   m_slotFrame.assign(m_slots.size(), -1);
-  m_slotRepeats.assign(m_slots.size(), 0);
+  m_slotHolds.assign(m_slots.size(), Held::kPicture);
+  m_composed.clear();
+  if (composed != nullptr && composed->sink)
+    m_composed.resize(m_slots.size() + static_cast<size_t>(std::max(0, composed->heldBack)));
   m_workerSlide.assign(static_cast<size_t>(workers), 0);
   m_slotFreed = std::make_unique<std::condition_variable[]>(static_cast<size_t>(workers));
 
@@ -198,9 +204,12 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
       outcome = Cancelled() ? Outcome::kCancelled : Outcome::kStopped;
       break;
     }
-    const bool repeated = m_slotRepeats[slot] != 0;
+    const Held held = m_slotHolds[slot];
     lock.unlock();
-    const bool go = repeated ? repeat(k) : sink(m_slots[slot], k);
+    const bool go = held == Held::kRepeat ? repeat(k)
+                    : held == Held::kComposed
+                        ? composed->sink(*m_composed[static_cast<size_t>(k) % m_composed.size()], k)
+                        : sink(m_slots[slot], k);
     lock.lock();
     m_slotFrame[slot] = -1;
     m_taken = k + 1;
@@ -218,6 +227,7 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
   // What the slides held is not needed for the credits that follow.
   for (CxImage& picture : m_pictures) picture.Destroy();
   m_slots.clear();
+  m_composed.clear();
   return outcome;
 }
 
@@ -290,26 +300,38 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
     const int f = k - m_firstFrame[static_cast<size_t>(i)];
     // After the transition a slide without motion shows one picture: only its first frame is
     // made (the theme over it is the same on every frame).
-    const bool repeated = repeats && f > plan.transitionFrames && IsStill(plan.motion);
-    CxImage* frame = repeated ? nullptr : StepSlideFrame(outgoing, incoming, transition.get(), plan, f);
+    const bool still = repeats && IsStill(plan.motion);
+    const bool repeated = still && f > plan.transitionFrames;
     const size_t slot = static_cast<size_t>(k % slotCount);
-    {
-      // The slot is free once the frame it held before has been taken.
+    // A still slide's frame is not composed: its repeats are written from the frame written last.
+    const bool composable =
+        !m_composed.empty() && m_job.theme == nullptr && f >= plan.transitionFrames && !still;
+    const auto slotFree = [&] {
+      // The slot is free once the frame it held before has been taken; so is the composed
+      // frame's buffer, which the frames held back after that one have left too.
       std::unique_lock lock(m_lock);
-      if (!WaitFor(lock, m_slotFreed[static_cast<size_t>(worker)], [&] { return m_taken > k - slotCount; }))
-        return;
+      return WaitFor(lock, m_slotFreed[static_cast<size_t>(worker)], [&] { return m_taken > k - slotCount; });
+    };
+    Held held = repeated ? Held::kRepeat : Held::kPicture;
+    if (composable) {
+      if (!slotFree()) return;
+      if (Compose(incoming, f, k)) held = Held::kComposed;
     }
-    if (!repeated) {
+    if (held == Held::kPicture) {
+      CxImage* frame = StepSlideFrame(outgoing, incoming, transition.get(), plan, f);
+      if (!composable && !slotFree()) return;
       TakeFrame(frame, m_slots[slot], m_backgroundFrame);
       if (m_job.theme != nullptr) {
         std::lock_guard guard(m_themeLock);
         m_job.theme->AddEffect(&m_slots[slot], 0);
       }
+    } else if (held == Held::kRepeat && !slotFree()) {
+      return;
     }
     {
       std::lock_guard guard(m_lock);
       m_slotFrame[slot] = k;
-      m_slotRepeats[slot] = repeated ? 1 : 0;
+      m_slotHolds[slot] = held;
     }
     m_frameReady.notify_one();
   }
@@ -318,6 +340,25 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
     m_workerSlide[static_cast<size_t>(worker)] = slides;
   }
   m_slideChanged.notify_all();
+}
+
+bool SlideFramePipeline::Compose(CPanZoomExGDIPlus& incoming, int f, int k) {
+  // Sixteen rows of a 1080p frame are 90 KB: they stay in the core's own cache until converted.
+  constexpr int kBandRows = 16;
+  std::unique_ptr<yuv::FrameComposer>& frame = m_composed[static_cast<size_t>(k) % m_composed.size()];
+  if (!frame) {
+    frame = std::make_unique<yuv::FrameComposer>();
+    if (frame->Init(m_job.frameSize.cx, m_job.frameSize.cy, m_job.background) != NO_ERROR) {
+      frame.reset();
+      return false;
+    }
+  }
+  DWORD error = NO_ERROR;
+  const BOOL made =
+      incoming.StepBands(f, kBandRows, [&](const BYTE* top, ptrdiff_t step, int firstRow, int rows) {
+        if (error == NO_ERROR) error = frame->ComposeRows(top, step, firstRow, rows);
+      });
+  return made && error == NO_ERROR;
 }
 
 }  // namespace pictavo::render

@@ -21,6 +21,9 @@
 #include "platform/base/WinTypes.h"
 
 class CAlbumEffect;
+namespace pictavo::yuv {
+class FrameComposer;
+}
 class CDVDAlbumImage;
 
 namespace pictavo::render {
@@ -65,6 +68,16 @@ class SlideFramePipeline {
   // picture as the frame before it (a slide without motion, once its transition is over); false
   // stops the run.
   using RepeatSink = std::function<bool(int index)>;
+  // Frames the caller takes already converted to YUV. A frame that shows one picture in motion
+  // and nothing over it (no transition, no theme) is then converted by its worker a band of rows
+  // at a time as it is drawn, while the rows are in that core's cache, into a frame of the
+  // pipeline's that is handed to `sink` (called as the others) instead of the picture.
+  struct ComposedFrames {
+    // The frames written after one of these before its buffer may be filled again (the frames a
+    // pipe may still hold when they are handed over without a copy).
+    int heldBack = 0;
+    std::function<bool(const pictavo::yuv::FrameComposer& frame, int index)> sink;
+  };
 
   explicit SlideFramePipeline(const SlideFrameJob& job);
   ~SlideFramePipeline();
@@ -72,8 +85,10 @@ class SlideFramePipeline {
   SlideFramePipeline& operator=(const SlideFramePipeline&) = delete;
 
   // Makes every frame with `workers` threads. With `repeat`, a frame that shows the same picture
-  // as the one before it is not made again but handed to `repeat`.
-  Outcome Run(const FrameSink& sink, int workers, const RepeatSink& repeat = nullptr);
+  // as the one before it is not made again but handed to `repeat`; with `composed`, the frames it
+  // suits go to it converted (composers of the frame size and the job's background).
+  Outcome Run(const FrameSink& sink, int workers, const RepeatSink& repeat = nullptr,
+              const ComposedFrames* composed = nullptr);
 
   // How many workers suit this machine.
   static int DefaultWorkers();
@@ -89,6 +104,9 @@ class SlideFramePipeline {
 
   void Load();
   void Work(int worker, int workers, bool repeats);
+  // Draws and converts frame `f` of the incoming motion into composed frame `k`'s buffer; false
+  // when it cannot (the frame is then made as any other).
+  bool Compose(CPanZoomExGDIPlus& incoming, int f, int k);
   // Waits on `wake` for a condition under m_lock; false once the run stops.
   template <class Ready>
   bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, Ready&& ready);
@@ -106,8 +124,11 @@ class SlideFramePipeline {
   RECT m_photoPlaces[kPictures]{};  // where the photo lies in each picture, written with it
   std::vector<CxImage> m_slots;     // finished frames, frame k in slot k % size
   std::vector<int> m_slotFrame;     // which frame a slot holds ready, -1 when none; guarded by m_lock
-  std::vector<char> m_slotRepeats;  // the slot's frame repeats the one before; guarded by m_lock
-  std::vector<int> m_workerSlide;   // the slide each worker is at; guarded by m_lock
+  enum class Held : char { kPicture, kRepeat, kComposed };
+  std::vector<Held> m_slotHolds;  // what the slot's frame is; guarded by m_lock
+  // Composed frames: frame k in k % size, which is the slots and the frames held back.
+  std::vector<std::unique_ptr<pictavo::yuv::FrameComposer>> m_composed;
+  std::vector<int> m_workerSlide;  // the slide each worker is at; guarded by m_lock
   std::mutex m_lock;
   // Each waiter has its own: a finished frame wakes only the caller's thread, a slot handed on
   // only the worker whose frame goes there next, rather than every thread at every frame.

@@ -201,18 +201,46 @@ BOOL CPanZoomExGDIPlus::CreateOutputXImage(int bitsPerPixel) {
              : FALSE;
 }
 
-CxImage* CPanZoomExGDIPlus::StepIt(int frame) {
-  m_current = nullptr;
+bool CPanZoomExGDIPlus::UsableRecord() const {
   if (m_param.nSize != static_cast<int32_t>(sizeof(_tagPanZoomWorkParamEx)) || m_param.nWidth <= 0 ||
       m_param.nHeight <= 0 || m_param.pSrcImage == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+CxImage* CPanZoomExGDIPlus::StepIt(int frame) {
+  m_current = nullptr;
+  if (!UsableRecord()) return nullptr;
   if (!VerifyOutputXImageValid() && !CreateOutputXImage(24)) return nullptr;
-  RenderFrame(MotionPosition(frame), *m_output);
+  // A DIB: the top row is the last in memory.
+  RenderRows(MotionPosition(frame), 0, m_param.nHeight,
+             m_output->GetBits(static_cast<DWORD>(m_param.nHeight - 1)),
+             -static_cast<ptrdiff_t>(m_output->GetEffWidth()));
   if (m_param.nAntiFlicker != 0) SoftenLines(*m_output);
   m_current = m_output.get();
   return m_current;
+}
+
+BOOL CPanZoomExGDIPlus::StepBands(int frame, int bandRows, const BandSink& sink) {
+  if (!UsableRecord()) return FALSE;
+  if (m_param.nAntiFlicker != 0 || bandRows <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const int w = m_param.nWidth;
+  const int h = m_param.nHeight;
+  const size_t stride = static_cast<size_t>(w) * 3;
+  const int rows = std::min(bandRows, h);
+  m_band.resize(stride * static_cast<size_t>(rows));
+  const double t = MotionPosition(frame);
+  for (int y = 0; y < h; y += rows) {
+    const int count = std::min(rows, h - y);
+    RenderRows(t, y, count, m_band.data(), static_cast<ptrdiff_t>(stride));
+    sink(m_band.data(), static_cast<ptrdiff_t>(stride), y, count);
+  }
+  return TRUE;
 }
 
 CxImage* CPanZoomExGDIPlus::StepIt() {
@@ -256,16 +284,15 @@ BOOL CPanZoomExIPP::SetPanZoomExWorkParam(const _tagPanZoomWorkParamEx& param) {
   return CPanZoomExGDIPlus::SetPanZoomExWorkParam(param);
 }
 
-void CPanZoomExIPP::RenderFrame(double t, CxImage& out) {
+void CPanZoomExIPP::RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step) {
   const _tagPanZoomWorkParamEx& p = Param();
   const int w = p.nWidth;
   const int h = p.nHeight;
   CxImage* source = p.pSrcImage;
-  std::vector<BYTE> background(static_cast<size_t>(w) * 3);
-  pictavo::effects::FillPixels(background.data(), w, p.clrBackground);
+  m_background.resize(static_cast<size_t>(w) * 3);
+  pictavo::effects::FillPixels(m_background.data(), w, p.clrBackground);
   if (!source->IsValid()) {
-    for (int y = 0; y < h; ++y)
-      std::memcpy(out.GetBits(static_cast<DWORD>(y)), background.data(), background.size());
+    for (int y = 0; y < rows; ++y) std::memcpy(top + y * step, m_background.data(), m_background.size());
     return;
   }
   const int sw = static_cast<int>(source->GetWidth());
@@ -305,7 +332,7 @@ void CPanZoomExIPP::RenderFrame(double t, CxImage& out) {
   const auto view =
       pictavo::effects::ViewOfBottomUp(static_cast<const BYTE*>(sampled->GetDIB()) + sizeof(BITMAPINFOHEADER),
                                        pw, ph, static_cast<int>(sampled->GetEffWidth()));
-  for (int y = 0; y < h; ++y)
-    pictavo::effects::SampleRow(view, pictavo::effects::RowOf(map, y), background.data(),
-                                out.GetBits(static_cast<DWORD>(h - 1 - y)), w);
+  for (int y = 0; y < rows; ++y)
+    pictavo::effects::SampleRow(view, pictavo::effects::RowOf(map, firstRow + y), m_background.data(),
+                                top + y * step, w);
 }

@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/base/WinTypes.h"
 
@@ -142,15 +144,30 @@ class CPanZoomExGDIPlus : public CPanZoomEx {
   // The motion's position at a frame, 0 (start) .. 1 (end), after bounce or hold.
   double MotionPosition(int frame) const;
 
+  // A band of a frame's rows: the top one, the bytes from a row to the one below it, which row
+  // of the frame it is and how many follow.
+  using BandSink = std::function<void(const BYTE* top, ptrdiff_t step, int firstRow, int rows)>;
+  // Makes a frame a band of `bandRows` rows at a time in a buffer of the engine's and hands each
+  // band to `sink`, top band first, instead of making the frame picture: a caller that converts
+  // the frame gets its rows while they are still in the cache. FALSE, and no band, without a
+  // usable record or with anti-flicker (its filter reads across bands). The frame picture and
+  // StepIt() are left alone.
+  BOOL StepBands(int frame, int bandRows, const BandSink& sink);
+
  protected:
-  // Draws the picture at motion position t (0..1) into `out`, the frame picture.
-  virtual void RenderFrame(double t, CxImage& out) = 0;
+  // Draws rows [firstRow, firstRow + rows) of the frame at motion position t (0..1): the first
+  // at `top`, each next `step` bytes on.
+  virtual void RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step) = 0;
   const _tagPanZoomWorkParamEx& Param() const { return m_param; }
 
  private:
+  // FALSE, with the last error set, when the record cannot make frames.
+  bool UsableRecord() const;
+
   _tagPanZoomWorkParamEx m_param;
   std::unique_ptr<CxImage> m_output;
   CxImage* m_current = nullptr;  // m_output once a frame was made
+  std::vector<BYTE> m_band;      // StepBands' rows
 };
 
 // The engine the program uses: fixed-point bilinear sampling of whole rows.
@@ -166,10 +183,11 @@ class CPanZoomExIPP : public CPanZoomExGDIPlus {
   void SetPhotoPlace(const RECT& photo) { m_photo = photo; }
 
  protected:
-  void RenderFrame(double t, CxImage& out) override;
+  void RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step) override;
 
  private:
   struct Reduced;  // a smaller copy for motions that show the picture small
   std::unique_ptr<Reduced> m_reduced;
-  RECT m_photo{0, 0, 0, 0};  // empty: the whole picture
+  RECT m_photo{0, 0, 0, 0};        // empty: the whole picture
+  std::vector<BYTE> m_background;  // a row of the background colour
 };

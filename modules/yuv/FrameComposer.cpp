@@ -148,6 +148,22 @@ DWORD FrameComposer::Compose(const uint8_t* bits, int width, int height, size_t 
   return Place(p, top + p.sourceY * step + static_cast<ptrdiff_t>(p.sourceX) * 3, step);
 }
 
+DWORD FrameComposer::ComposeRows(const uint8_t* top, ptrdiff_t step, int firstRow, int rows) {
+  if (!m_buffer || m_width == 0) return ERROR_INVALID_FUNCTION;
+  // A band ending on an odd row would pair its last row with itself, not with the next band's.
+  if (!top || rows <= 0 || firstRow < 0 || firstRow % 2 != 0 || firstRow > m_height - rows ||
+      (rows % 2 != 0 && firstRow + rows != m_height))
+    return ERROR_INVALID_PARAMETER;
+  m_backgroundFor = Placement{0, 0, 0, 0, m_width, m_height};
+  uint8_t* const dst[3] = {
+      Plane(0) + static_cast<size_t>(firstRow) * m_width,
+      Plane(1) + static_cast<size_t>(firstRow / 2) * m_chromaWidth,
+      Plane(2) + static_cast<size_t>(firstRow / 2) * m_chromaWidth,
+  };
+  const int dstStride[3] = {Stride(0), Stride(1), Stride(2)};
+  return Convert(top, step, m_width, rows, dst, dstStride);
+}
+
 DWORD FrameComposer::Place(const Placement& p, const uint8_t* source, ptrdiff_t step) {
   const bool coversFrame = p.width == m_width && p.height == m_height;
   if (!coversFrame && m_backgroundFor != p) PaintBackground();

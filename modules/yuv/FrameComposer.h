@@ -49,6 +49,11 @@ class FrameComposer {
   // Converts a picture into the frame: `bits` holds `height` rows of `width` BGR pixels, `stride`
   // bytes apart, the bottom row first when `bottomUp` (a DIB). Returns NO_ERROR or the error.
   [[nodiscard]] DWORD Compose(const uint8_t* bits, int width, int height, size_t stride, bool bottomUp);
+  // Converts rows [firstRow, firstRow + rows) of a picture of exactly the frame's size, the top
+  // one at `top` and each next `step` bytes on: a frame made a band at a time, converted while
+  // its rows are still in the cache. Bands start on even rows and hold an even count but for the
+  // frame's last; the frame then matches Compose of the whole picture byte for byte.
+  [[nodiscard]] DWORD ComposeRows(const uint8_t* top, ptrdiff_t step, int firstRow, int rows);
   // From now on pictures of another size are scaled to `width` x `height` (at most the frame) and
   // centred: pictures drawn for square pixels shown in a frame of other pixels. 0 x 0 places
   // pictures as they come.

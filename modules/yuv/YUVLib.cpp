@@ -50,6 +50,7 @@ BOOL CYUVLib::Start(HANDLE output, int width, int height, int rateNum, int rateD
   m_output = nullptr;
   m_writeError = 0;
   m_frames = 0;
+  m_last = {};
   m_composers.resize(1);
   m_next = 0;
   m_splice = false;
@@ -111,40 +112,65 @@ BOOL CYUVLib::WriteAll(const BYTE* data, size_t size) {
   return TRUE;
 }
 
+void CYUVLib::CheckPipeCapacity() {
+  if (!m_splice) return;
+  // A pipe grown since the start could still hold the buffer about to be filled: let the reader
+  // take everything, then copy from here on.
+  const size_t others = (m_composers.size() - 1) * m_composers[0]->FrameBytes().size();
+  if (GetPipeCapacity(m_output) > others) {
+    FlushFileBuffers(m_output);
+    m_splice = false;
+  }
+}
+
+BOOL CYUVLib::WriteFrame(std::span<const uint8_t> frame) {
+  if (!(m_splice ? WriteSplicedAll(frame.data(), frame.size()) : WriteAll(frame.data(), frame.size())))
+    return FALSE;
+  m_last = frame;
+  ++m_frames;
+  return TRUE;
+}
+
 BOOL CYUVLib::AppendFrame(const BYTE* pBits, int nWidth, int nHeight, int bBottomUp, LPVOID pReserved) {
   if (!m_output) return Fail(ERROR_INVALID_FUNCTION);
   if (m_writeError != 0) return Fail(m_writeError);
   if (!pBits || pReserved || nWidth <= 0 || nHeight <= 0) return Fail(ERROR_INVALID_PARAMETER);
   const size_t stride = (static_cast<size_t>(nWidth) * 3 + 3) & ~static_cast<size_t>(3);
+  CheckPipeCapacity();
   pictavo::yuv::FrameComposer& composer = *m_composers[m_next];
-  if (m_splice) {
-    // A pipe grown since the start could still hold the buffer about to be filled: let the
-    // reader take everything, then copy from here on.
-    const size_t others = (m_composers.size() - 1) * composer.FrameBytes().size();
-    if (GetPipeCapacity(m_output) > others) {
-      FlushFileBuffers(m_output);
-      m_splice = false;
-    }
-  }
   if (const DWORD error = composer.Compose(pBits, nWidth, nHeight, stride, bBottomUp != 0); error != NO_ERROR)
     return Fail(error);
   m_next = (m_next + 1) % m_composers.size();
-  const auto frame = composer.FrameBytes();
-  if (!(m_splice ? WriteSplicedAll(frame.data(), frame.size()) : WriteAll(frame.data(), frame.size())))
-    return FALSE;
-  ++m_frames;
-  return TRUE;
+  return WriteFrame(composer.FrameBytes());
+}
+
+BOOL CYUVLib::AppendComposed(const pictavo::yuv::FrameComposer& frame) {
+  if (!m_output) return Fail(ERROR_INVALID_FUNCTION);
+  if (m_writeError != 0) return Fail(m_writeError);
+  const pictavo::yuv::FrameComposer& own = *m_composers[0];
+  if (frame.Width() != own.Width() || frame.Height() != own.Height() || frame.FrameBytes().empty())
+    return Fail(ERROR_INVALID_PARAMETER);
+  CheckPipeCapacity();
+  return WriteFrame(frame.FrameBytes());
+}
+
+int CYUVLib::FramesHeldBack() const {
+  return m_splice ? static_cast<int>(m_composers.size()) - 1 : 0;
+}
+
+bool CYUVLib::TakesPicturesWhole(int nWidth, int nHeight) const {
+  const pictavo::yuv::FrameComposer& own = *m_composers[0];
+  return m_output != nullptr && nWidth == own.Width() && nHeight == own.Height() &&
+         ((m_scaledWidth <= 0 || m_scaledHeight <= 0) ||
+          (m_scaledWidth == nWidth && m_scaledHeight == nHeight));
 }
 
 BOOL CYUVLib::RepeatFrame() {
   if (!m_output || m_frames == 0) return Fail(ERROR_INVALID_FUNCTION);
   if (m_writeError != 0) return Fail(m_writeError);
-  // The buffer filled last; the next one to be filled has only moved further out of the pipe.
-  const auto frame = m_composers[(m_next + m_composers.size() - 1) % m_composers.size()]->FrameBytes();
-  if (!(m_splice ? WriteSplicedAll(frame.data(), frame.size()) : WriteAll(frame.data(), frame.size())))
-    return FALSE;
-  ++m_frames;
-  return TRUE;
+  // An own buffer written last is never the next one filled: it only moves further out of the
+  // pipe.
+  return WriteFrame(m_last);
 }
 
 void CYUVLib::SetScaledSize(int nWidth, int nHeight) {

@@ -9,7 +9,9 @@
 // signalled. One object is used by one thread at a time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
@@ -46,9 +48,23 @@ class CYUVLib {
   // the reader is gone) otherwise.
   BOOL AppendFrame(const BYTE* pBits, int nWidth, int nHeight, int bBottomUp, LPVOID pReserved);
 
+  // Writes a frame the caller composed (FrameComposer::ComposeRows, with a composer initialised
+  // as this stream's, see TakesPicturesWhole) straight from the caller's buffer. Into a pipe the
+  // buffer is handed over without a copy: it must stay unchanged until FramesHeldBack() more
+  // frames have been written after it. FALSE with the last error set as AppendFrame, and
+  // ERROR_INVALID_PARAMETER for a frame of another size.
+  BOOL AppendComposed(const pictavo::yuv::FrameComposer& frame);
+  // How many frames must be written after one from AppendComposed before its buffer may change:
+  // 0 unless frames go into a pipe without a copy.
+  int FramesHeldBack() const;
+  // Whether a nWidth x nHeight picture fills the frames as it is (neither scaled nor placed on
+  // the background), so that a composer of the frame size and this stream's background converts
+  // it exactly as AppendFrame would.
+  bool TakesPicturesWhole(int nWidth, int nHeight) const;
+
   // Writes the last frame again, for a picture that has not changed: from the same buffer, with
-  // no conversion. FALSE with the last error set: ERROR_INVALID_FUNCTION before the first frame,
-  // otherwise as AppendFrame.
+  // no conversion (a caller's composed frame must then still be unchanged). FALSE with the last
+  // error set: ERROR_INVALID_FUNCTION before the first frame, otherwise as AppendFrame.
   BOOL RepeatFrame();
 
   // Pictures appended from now on are scaled to nWidth x nHeight (at most the frame) and centred,
@@ -70,6 +86,11 @@ class CYUVLib {
              COLORREF background);
   BOOL WriteAll(const BYTE* data, size_t size);
   BOOL WriteSplicedAll(const BYTE* data, size_t size);
+  // Writes one frame's bytes, handed over without a copy into a pipe.
+  BOOL WriteFrame(std::span<const uint8_t> frame);
+  // Stops handing frames over without a copy when the pipe has grown so much that it could hold
+  // every buffer at once: the reader takes what it holds first.
+  void CheckPipeCapacity();
   // Frames into a pipe: enough frame buffers in turn that the one about to be filled has left
   // the pipe (a pipe holds at most its capacity, so a buffer is free again once the frames after
   // it add up to that much), each frame handed over without a copy.
@@ -84,4 +105,5 @@ class CYUVLib {
   HANDLE m_output = nullptr;
   DWORD m_writeError = 0;  // the first failed write's error; the stream is unusable after it
   DWORD m_frames = 0;
+  std::span<const uint8_t> m_last;  // the frame written last, for RepeatFrame
 };

@@ -16,6 +16,8 @@
 #include "modules/data/DVDProject.h"
 #include "modules/effects/PanZoom.h"
 #include "modules/effects/Transition.h"
+#include "modules/yuv/FrameComposer.h"
+#include "platform/base/ErrorCodes.h"
 #include "platform/kernel/SchedAttr.h"
 #include "render/SlideFramePipeline.h"
 #include "tests/render/RenderFixtures.h"
@@ -72,7 +74,8 @@ std::vector<std::vector<BYTE>> FramesOf(const SlideFrameJob& job, int workers,
 // Four slides of textured photos in the project's new album: a cut, then the fade, the dissolve
 // and the zoom in of the built-in set; pan and zoom with and without a turn (motion presets, 0
 // for none).
-SlideFrameJob FourSlides(const rendertest::ScratchDir& dir, std::array<int, 4> motions = {1, 17, 3, 0}) {
+SlideFrameJob FourSlides(const rendertest::ScratchDir& dir, std::array<int, 4> motions = {1, 17, 3, 0},
+                         SIZE frameSize = SIZE{96, 64}) {
   GetProject()->NewProject();
   CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Workers");
   for (int i = 0; i < 4; ++i) {
@@ -87,8 +90,8 @@ SlideFrameJob FourSlides(const rendertest::ScratchDir& dir, std::array<int, 4> m
 
   SlideFrameJob job;
   job.album = album;
-  job.renderSize = SIZE{96, 64};
-  job.frameSize = SIZE{96, 64};
+  job.renderSize = frameSize;
+  job.frameSize = frameSize;
   job.background = RGB(5, 6, 7);
   CPanZoomEx::GetPanZoomType_PresetValue(0, job.before);
   for (int i = 0; i < 4; ++i) {
@@ -149,6 +152,77 @@ TEST(SlideFramePipeline, StillSlidesAreMadeOnceAfterTheirTransition) {
   }
   // The transitions change the picture up to their end.
   EXPECT_NE(made[2 * kFrames + kTransitionFrames - 1], made[2 * kFrames + kTransitionFrames]);
+  GetProject()->NewProject();
+}
+
+// Frames of one moving picture are converted a band at a time by their workers: the stream is the
+// same as the pictures converted whole, and a composed frame's buffer stays unchanged while the
+// frames held back after it are written (a pipe may still be reading it).
+TEST(SlideFramePipeline, ComposedFramesAreThePicturesConverted) {
+  rendertest::ScratchDir dir;
+  // BT.601 and BT.709 frames, an odd height (a last band of one row pair short).
+  for (const SIZE size : {SIZE{96, 64}, SIZE{90, 63}, SIZE{1280, 720}}) {
+    SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+    // Still after a cut (repeats, never composed), then moving slides.
+    const SlideFrameJob job = FourSlides(dir, {0, 17, 3, 1}, size);
+    pictavo::yuv::FrameComposer converter;
+    ASSERT_EQ(converter.Init(size.cx, size.cy, job.background), NO_ERROR);
+    const auto converted = [&](CxImage& frame) {
+      EXPECT_EQ(converter.Compose(frame.GetBits(0), size.cx, size.cy, frame.GetEffWidth(), true), NO_ERROR);
+      const auto bytes = converter.FrameBytes();
+      return std::vector<BYTE>(bytes.begin(), bytes.end());
+    };
+    std::vector<std::vector<BYTE>> whole;
+    {
+      SlideFramePipeline pipeline(job);
+      pipeline.Run(
+          [&](CxImage& frame, int) {
+            whole.push_back(converted(frame));
+            return true;
+          },
+          2);
+    }
+    ASSERT_EQ(whole.size(), 4u * kFrames);
+
+    constexpr int kHeldBack = 3;
+    struct Held {
+      const pictavo::yuv::FrameComposer* frame;
+      std::vector<BYTE> bytes;
+    };
+    std::vector<Held> held;  // the last kHeldBack frames written (null: not composed)
+    std::vector<std::vector<BYTE>> streamed;
+    std::vector<int> composedIndexes;
+    const auto written = [&](std::vector<BYTE> bytes, const pictavo::yuv::FrameComposer* frame) {
+      for (const Held& h : held) {
+        if (h.frame == nullptr) continue;
+        const auto now = h.frame->FrameBytes();
+        EXPECT_TRUE(std::equal(now.begin(), now.end(), h.bytes.begin(), h.bytes.end()))
+            << "a held frame's buffer changed at frame " << streamed.size();
+      }
+      held.push_back({frame, frame != nullptr ? bytes : std::vector<BYTE>{}});
+      if (held.size() > static_cast<size_t>(kHeldBack)) held.erase(held.begin());
+      streamed.push_back(std::move(bytes));
+      return true;
+    };
+    SlideFramePipeline::ComposedFrames composed;
+    composed.heldBack = kHeldBack;
+    composed.sink = [&](const pictavo::yuv::FrameComposer& frame, int index) {
+      composedIndexes.push_back(index);
+      const auto bytes = frame.FrameBytes();
+      return written(std::vector<BYTE>(bytes.begin(), bytes.end()), &frame);
+    };
+    SlideFramePipeline pipeline(job);
+    const auto outcome = pipeline.Run([&](CxImage& frame, int) { return written(converted(frame), nullptr); },
+                                      3, [&](int) { return written(streamed.back(), nullptr); }, &composed);
+    EXPECT_EQ(outcome, SlideFramePipeline::Outcome::kCompleted);
+    ASSERT_EQ(streamed.size(), whole.size());
+    for (size_t k = 0; k < whole.size(); ++k) EXPECT_EQ(streamed[k], whole[k]) << "frame " << k;
+    // Composed: the moving slides' frames after their transitions, nothing else.
+    std::vector<int> expected;
+    for (const int slide : {1, 2, 3})
+      for (int f = kTransitionFrames; f < kFrames; ++f) expected.push_back(slide * kFrames + f);
+    EXPECT_EQ(composedIndexes, expected);
+  }
   GetProject()->NewProject();
 }
 

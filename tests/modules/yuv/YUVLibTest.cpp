@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/yuv/FrameComposer.h"
 #include "modules/yuv/YUVLib.h"
 #include "platform/base/ErrorCodes.h"
 #include "tests/modules/yuv/MediaTools.h"
@@ -320,6 +321,19 @@ TEST(YuvStream, BadCallsFailWithClearErrors) {
          return w.InitYUV(f, 16, 16, 25.0, 0, 1) && w.AppendFrame(picture.bits.data(), -16, 16, 1, nullptr);
        },
        ERROR_INVALID_PARAMETER},
+      {"composed frame before init",
+       [](CYUVLib& w, HANDLE) {
+         pictavo::yuv::FrameComposer frame;
+         return frame.Init(16, 16, 0) == NO_ERROR && w.AppendComposed(frame);
+       },
+       ERROR_INVALID_FUNCTION},
+      {"composed frame of another size",
+       [](CYUVLib& w, HANDLE f) {
+         pictavo::yuv::FrameComposer frame;
+         return frame.Init(16, 14, 0) == NO_ERROR && w.InitYUV(f, 16, 16, 25.0, 0, 1) &&
+                w.AppendComposed(frame);
+       },
+       ERROR_INVALID_PARAMETER},
       {"reserved pointer set",
        [&](CYUVLib& w, HANDLE f) {
          return w.InitYUV(f, 16, 16, 25.0, 0, 1) && w.AppendFrame(picture.bits.data(), 16, 16, 1, &w);
@@ -385,6 +399,68 @@ TEST(YuvStream, FramesWaitingInAPipeKeepTheirOwnPictures) {
   }
   EXPECT_TRUE(writer.CloseFile());
   CloseHandle(readEnd);
+}
+
+// A frame composed by the caller a band at a time is written as it stands: the same bytes as the
+// writer's own conversion of the whole picture, and repeated from the caller's buffer. The writer
+// says which pictures it takes whole, and how long a pipe may hold a caller's buffer.
+TEST(YuvStream, ComposedFramesAreWrittenAsTheWritersOwn) {
+  constexpr int kWidth = 32, kHeight = 24;
+  DibPicture red(kWidth, kHeight, kRed);
+  red.Fill(9, 13, kGreen);                                                      // across a band's edge
+  for (int x = 0; x < kWidth; ++x) red.bits[3 * x] = static_cast<BYTE>(8 * x);  // a bottom row of blues
+  const size_t stride = red.bits.size() / kHeight;
+  pictavo::yuv::FrameComposer composed;
+  ASSERT_EQ(composed.Init(kWidth, kHeight, kBlack), NO_ERROR);
+  // Top-down bands of the bottom-up picture: 10, 10 and 4 rows.
+  for (int first = 0; first < kHeight; first += 10) {
+    const BYTE* top = red.bits.data() + (kHeight - 1 - first) * stride;
+    ASSERT_EQ(
+        composed.ComposeRows(top, -static_cast<ptrdiff_t>(stride), first, std::min(10, kHeight - first)),
+        NO_ERROR);
+  }
+  EXPECT_EQ(composed.ComposeRows(red.bits.data(), static_cast<ptrdiff_t>(stride), 1, 2),
+            ERROR_INVALID_PARAMETER)
+      << "a band on an odd row";
+  EXPECT_EQ(composed.ComposeRows(red.bits.data(), static_cast<ptrdiff_t>(stride), 0, 3),
+            ERROR_INVALID_PARAMETER)
+      << "an odd band before the last";
+  EXPECT_EQ(composed.ComposeRows(red.bits.data(), static_cast<ptrdiff_t>(stride), 22, 4),
+            ERROR_INVALID_PARAMETER)
+      << "past the frame";
+
+  bool whole[4] = {};
+  int heldBack = -1;
+  const Stream s = WriteToFile(kWidth, kHeight, [&](CYUVLib& writer, HANDLE file) {
+    ASSERT_TRUE(writer.InitYUV(file, kWidth, kHeight, 25.0, kBlack, 1));
+    heldBack = writer.FramesHeldBack();
+    whole[0] = writer.TakesPicturesWhole(kWidth, kHeight);
+    whole[1] = writer.TakesPicturesWhole(kWidth - 2, kHeight);
+    writer.SetScaledSize(kWidth / 2, kHeight / 2);
+    whole[2] = writer.TakesPicturesWhole(kWidth, kHeight);
+    writer.SetScaledSize(kWidth, kHeight);
+    whole[3] = writer.TakesPicturesWhole(kWidth, kHeight);
+    ASSERT_TRUE(writer.AppendFrame(red.bits.data(), kWidth, kHeight, 1, nullptr));
+    ASSERT_TRUE(writer.AppendComposed(composed));
+    ASSERT_TRUE(writer.RepeatFrame());
+    writer.CloseFile();
+  });
+  EXPECT_EQ(heldBack, 0) << "a file is written with a copy";
+  EXPECT_TRUE(whole[0]);
+  EXPECT_FALSE(whole[1]) << "placed on the background";
+  EXPECT_FALSE(whole[2]) << "scaled";
+  EXPECT_TRUE(whole[3]) << "scaled to its own size";
+  ASSERT_EQ(s.frames.size(), 3u);
+  EXPECT_EQ(s.frames[1], s.frames[0]);
+  EXPECT_EQ(s.frames[2], s.frames[0]);
+
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0)) << GetLastError();
+  CYUVLib piped(1);
+  ASSERT_TRUE(piped.InitYUV(writeEnd, kWidth, kHeight, 25.0, kBlack, 1));
+  EXPECT_GE(piped.FramesHeldBack(), 1) << "a pipe holds frames handed over without a copy";
+  CloseHandle(readEnd);  // the header is never read: closing waits for no reader
+  EXPECT_TRUE(piped.CloseFile());
 }
 
 TEST(YuvStream, ReaderKilledMidStreamFailsTheNextFrame) {
