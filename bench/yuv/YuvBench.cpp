@@ -1,10 +1,13 @@
 // The frame writer: 24-bit DIB frames to YUV4MPEG2 frames written into /dev/null, so only the
-// conversion and the write are measured (the cost the frame path adds in front of ffmpeg).
+// conversion and the write are measured (the cost the frame path adds in front of ffmpeg). Beside
+// it the BT.709 rows alone on a band small enough to stay in cache, the cost per pixel once the
+// frame path converts rows right after drawing them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "modules/yuv/Bt709Rows.h"
 #include "modules/yuv/YUVLib.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/Wait.h"
@@ -50,7 +53,35 @@ void AppendFrame(benchmark::State& state) {
   writer.CloseFile();
 }
 
+// A band of `rows` rows of `width` pixels converted again and again: its 24-bit rows and its planes
+// together stay in the core's caches, so memory is out of the figure. Items are pixels.
+void Bt709Band(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
+  const std::vector<BYTE> band = MakeFrame(width, rows);
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+  std::vector<uint8_t> luma(static_cast<size_t>(width) * rows);
+  std::vector<uint8_t> u(static_cast<size_t>(width + 1) / 2 * ((rows + 1) / 2)), v(u.size());
+  const size_t chromaWidth = static_cast<size_t>(width + 1) / 2;
+  for (auto _ : state) {
+    for (int y = 0; y < rows; y += 2) {
+      const uint8_t* above = band.data() + y * stride;
+      const bool pair = y + 1 < rows;
+      pictavo::yuv::Bt709RowPair(above, pair ? above + stride : above,
+                                 luma.data() + static_cast<size_t>(y) * width,
+                                 pair ? luma.data() + static_cast<size_t>(y + 1) * width : nullptr,
+                                 u.data() + y / 2 * chromaWidth, v.data() + y / 2 * chromaWidth, width);
+    }
+    benchmark::DoNotOptimize(luma.data());
+    benchmark::DoNotOptimize(u.data());
+    benchmark::DoNotOptimize(v.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * width * rows);
+}
+
 }  // namespace
+
+BENCHMARK(Bt709Band)->Args({1280, 16})->Args({1920, 16})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(AppendFrame)
     ->Args({1280, 720, 1280, 720})

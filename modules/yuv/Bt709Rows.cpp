@@ -45,173 +45,197 @@ void RowPairFrom(const uint8_t* above, const uint8_t* below, uint8_t* yAbove, ui
 
 #if PICTAVO_BT709_SSSE3
 #define SSSE3 __attribute__((target("ssse3")))
+#define AVX2 __attribute__((target("avx2")))
+// The steps' helpers go whole into their loops, so that their vectors stay in registers.
+#define INLINE inline __attribute__((always_inline))
 
-// pshufb masks picking channel c (0 B, 1 G, 2 R) of sixteen pixels out of the k-th of their three
-// 16-byte vectors; -128 leaves a lane for another vector.
-struct SplitMasks {
-  alignas(16) int8_t lanes[3][3][16];
+// The vector paths hold four pixels in each 128-bit lane, so that one in-lane byte shuffle lays
+// them out for pmaddubsw (pixel bytes unsigned, weights signed):
+// - luma: each pixel as (B, G, R, G) with the weights (16, 78, 47, 79). G's 157 does not fit a
+//   signed byte and is split over the pixel's two pairs; each pair's sum stays below 2^15, and
+//   the pixel's whole, at most 220 x 255, fits 16 bits unsigned: the pairs are added with
+//   wrap-around and the sum shifted unsigned.
+// - chroma: each 2-pixel block as (B0, B1, G0, G1, R0, R1, 0, 0) times ones: the block's channel
+//   sums. With the other row's added, mulhrs by 2^13 is (sum + 2) >> 2, the means; packed back to
+//   bytes (B, G, R, 0) they meet the U and V weights in one more pmaddubsw each (whose pairs,
+//   and sums, stay within 2^15).
+// A lane whose 16 bytes would run past the step's last pixel is loaded four bytes early: its
+// masks (lane 1 of the tables) are lane 0's moved by four.
+struct LaneMasks {
+  alignas(32) int8_t luma[32];
+  alignas(32) int8_t blocks[32];
 };
-constexpr SplitMasks MakeSplitMasks() {
-  SplitMasks m{};
-  for (int c = 0; c < 3; ++c)
-    for (int k = 0; k < 3; ++k)
-      for (int i = 0; i < 16; ++i) {
-        const int at = 3 * i + c - 16 * k;
-        m.lanes[c][k][i] = at >= 0 && at < 16 ? static_cast<int8_t>(at) : static_cast<int8_t>(-128);
+constexpr LaneMasks MakeLaneMasks() {
+  LaneMasks m{};
+  for (int lane = 0; lane < 2; ++lane) {
+    const int from = 4 * lane;
+    for (int i = 0; i < 4; ++i) {
+      const int at = from + 3 * i;
+      int8_t* out = m.luma + 16 * lane + 4 * i;
+      out[0] = static_cast<int8_t>(at);
+      out[1] = out[3] = static_cast<int8_t>(at + 1);
+      out[2] = static_cast<int8_t>(at + 2);
+    }
+    for (int block = 0; block < 2; ++block) {
+      int8_t* out = m.blocks + 16 * lane + 8 * block;
+      for (int c = 0; c < 3; ++c) {
+        out[2 * c] = static_cast<int8_t>(from + 6 * block + c);
+        out[2 * c + 1] = static_cast<int8_t>(from + 6 * block + 3 + c);
       }
+      out[6] = out[7] = -128;
+    }
+  }
   return m;
 }
-constexpr SplitMasks kSplit = MakeSplitMasks();
+constexpr LaneMasks kLanes = MakeLaneMasks();
 
-SSSE3 inline __m128i Channel(__m128i v0, __m128i v1, __m128i v2, int c) {
-  const auto mask = [c](int k) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(kSplit.lanes[c][k]));
-  };
-  return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v0, mask(0)), _mm_shuffle_epi8(v1, mask(1))),
-                      _mm_shuffle_epi8(v2, mask(2)));
+// Four signed byte weights, repeated over a vector.
+constexpr int Weights(int b0, int b1, int b2, int b3) {
+  return static_cast<int>(static_cast<uint32_t>(b0 & 0xFF) | static_cast<uint32_t>(b1 & 0xFF) << 8 |
+                          static_cast<uint32_t>(b2 & 0xFF) << 16 | static_cast<uint32_t>(b3 & 0xFF) << 24);
 }
+constexpr int kLumaWeights = Weights(16, 78, 47, 79);
+constexpr int kUWeights = Weights(112, -86, -26, 0);
+constexpr int kVWeights = Weights(-10, -102, 112, 0);
+constexpr int kOnes = Weights(1, 1, 1, 1);
+// Added before the unsigned shift by 8: the rounding half and the offset moved up by 8 bits (luma
+// 16; chroma 128, which also lifts the signed sums above zero).
+constexpr short kLumaBias = 128 + (16 << 8);
+constexpr short kChromaBias = static_cast<short>(128 + (128 << 8));
+constexpr short kQuarter = 1 << 13;
 
-struct Planes {
-  __m128i b, g, r;
+// Sixteen pixels of one row: their luma, and the B, G, R sums of their eight 2-pixel blocks
+// (two blocks per vector).
+struct Row16 {
+  __m128i luma;
+  __m128i sums[4];
 };
 
-SSSE3 inline Planes Split(const uint8_t* p) {
-  const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-  const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-  return {Channel(v0, v1, v2, 0), Channel(v0, v1, v2, 1), Channel(v0, v1, v2, 2)};
+SSSE3 INLINE __m128i Load16(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-SSSE3 inline __m128i Weigh16(__m128i r, __m128i g, __m128i b, __m128i kr, __m128i kg, __m128i kb) {
-  const __m128i half = _mm_set1_epi16(128);
-  return _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(r, kr), _mm_mullo_epi16(g, kg)),
-                       _mm_add_epi16(_mm_mullo_epi16(b, kb), half));
+SSSE3 INLINE __m128i Mask16(const int8_t* masks, int lane) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(masks + 16 * lane));
 }
 
-SSSE3 inline void StoreLuma(const Planes& p, uint8_t* y) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i kr = _mm_set1_epi16(47), kg = _mm_set1_epi16(157), kb = _mm_set1_epi16(16);
-  const __m128i lo = _mm_srli_epi16(Weigh16(_mm_unpacklo_epi8(p.r, zero), _mm_unpacklo_epi8(p.g, zero),
-                                            _mm_unpacklo_epi8(p.b, zero), kr, kg, kb),
-                                    8);
-  const __m128i hi = _mm_srli_epi16(Weigh16(_mm_unpackhi_epi8(p.r, zero), _mm_unpackhi_epi8(p.g, zero),
-                                            _mm_unpackhi_epi8(p.b, zero), kr, kg, kb),
-                                    8);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(y), _mm_add_epi8(_mm_packus_epi16(lo, hi), _mm_set1_epi8(16)));
+SSSE3 INLINE __m128i LumaPairs16(__m128i q, int lane) {
+  return _mm_maddubs_epi16(_mm_shuffle_epi8(q, Mask16(kLanes.luma, lane)), _mm_set1_epi32(kLumaWeights));
 }
 
-// The means of the eight 2 x 2 blocks of one channel, as 16-bit values.
-SSSE3 inline __m128i Means(__m128i above, __m128i below) {
-  const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
-  const __m128i lo =
-      _mm_madd_epi16(_mm_add_epi16(_mm_unpacklo_epi8(above, zero), _mm_unpacklo_epi8(below, zero)), ones);
-  const __m128i hi =
-      _mm_madd_epi16(_mm_add_epi16(_mm_unpackhi_epi8(above, zero), _mm_unpackhi_epi8(below, zero)), ones);
-  return _mm_srli_epi16(_mm_add_epi16(_mm_packs_epi32(lo, hi), _mm_set1_epi16(2)), 2);
+SSSE3 INLINE __m128i BlockSums16(__m128i q, int lane) {
+  return _mm_maddubs_epi16(_mm_shuffle_epi8(q, Mask16(kLanes.blocks, lane)), _mm_set1_epi32(kOnes));
 }
 
-SSSE3 inline void StoreChroma(__m128i r, __m128i g, __m128i b, int wr, int wg, int wb, uint8_t* out) {
-  const __m128i sum = Weigh16(r, g, b, _mm_set1_epi16(static_cast<short>(wr)),
-                              _mm_set1_epi16(static_cast<short>(wg)), _mm_set1_epi16(static_cast<short>(wb)));
-  const __m128i value = _mm_add_epi16(_mm_srai_epi16(sum, 8), _mm_set1_epi16(128));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(value, _mm_setzero_si128()));
+// Pixels 0, 4, 8 and 12 start the four vectors; the last is loaded four bytes early.
+SSSE3 INLINE Row16 ConvertRow16(const uint8_t* p) {
+  const __m128i q0 = Load16(p), q1 = Load16(p + 12), q2 = Load16(p + 24), q3 = Load16(p + 32);
+  const __m128i bias = _mm_set1_epi16(kLumaBias);
+  const __m128i lo = _mm_hadd_epi16(LumaPairs16(q0, 0), LumaPairs16(q1, 0));
+  const __m128i hi = _mm_hadd_epi16(LumaPairs16(q2, 0), LumaPairs16(q3, 1));
+  return {_mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(lo, bias), 8),
+                           _mm_srli_epi16(_mm_add_epi16(hi, bias), 8)),
+          {BlockSums16(q0, 0), BlockSums16(q1, 0), BlockSums16(q2, 0), BlockSums16(q3, 1)}};
+}
+
+SSSE3 INLINE __m128i Means16(__m128i above, __m128i below) {
+  return _mm_mulhrs_epi16(_mm_add_epi16(above, below), _mm_set1_epi16(kQuarter));
+}
+
+SSSE3 INLINE __m128i Chroma16(__m128i means01, __m128i means23, int weights) {
+  const __m128i w = _mm_set1_epi32(weights);
+  const __m128i sum = _mm_hadd_epi16(_mm_maddubs_epi16(means01, w), _mm_maddubs_epi16(means23, w));
+  return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(kChromaBias)), 8);
+}
+
+SSSE3 INLINE void StoreChroma16(const Row16& a, const Row16& b, uint8_t* u, uint8_t* v) {
+  const __m128i means01 = _mm_packus_epi16(Means16(a.sums[0], b.sums[0]), Means16(a.sums[1], b.sums[1]));
+  const __m128i means23 = _mm_packus_epi16(Means16(a.sums[2], b.sums[2]), Means16(a.sums[3], b.sums[3]));
+  const __m128i uv =
+      _mm_packus_epi16(Chroma16(means01, means23, kUWeights), Chroma16(means01, means23, kVWeights));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(u), uv);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(v), _mm_unpackhi_epi64(uv, uv));
 }
 
 SSSE3 void RowPairSsse3(const uint8_t* above, const uint8_t* below, uint8_t* yAbove, uint8_t* yBelow,
                         uint8_t* u, uint8_t* v, int width) {
   int x = 0;
   for (; x + 16 <= width; x += 16) {
-    const Planes a = Split(above + 3 * x);
-    const Planes b = below == above ? a : Split(below + 3 * x);
-    StoreLuma(a, yAbove + x);
-    if (yBelow != nullptr) StoreLuma(b, yBelow + x);
-    const __m128i r = Means(a.r, b.r), g = Means(a.g, b.g), bl = Means(a.b, b.b);
-    StoreChroma(r, g, bl, -26, -86, 112, u + x / 2);
-    StoreChroma(r, g, bl, 112, -102, -10, v + x / 2);
+    const Row16 a = ConvertRow16(above + 3 * x);
+    const Row16 b = below == above ? a : ConvertRow16(below + 3 * x);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(yAbove + x), a.luma);
+    if (yBelow != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(yBelow + x), b.luma);
+    StoreChroma16(a, b, u + x / 2, v + x / 2);
   }
   RowPairFrom(above, below, yAbove, yBelow, u, v, x, width);
 }
 
-// The same steps on 32 pixels: each 128-bit lane holds sixteen of them, split with the same
-// masks; the per-lane packs then leave luma and chroma in pixel order.
-#define AVX2 __attribute__((target("avx2")))
-
-struct Planes32 {
-  __m256i b, g, r;
+// The same on 32 pixels. Vector i holds pixels 4i..4i+3 in lane 0 and 16+4i..16+4i+3 in lane 1,
+// so the in-lane adds and packs leave luma, U and V in pixel order within each half.
+struct Row32 {
+  __m256i luma;
+  __m256i sums[4];
 };
 
-AVX2 inline __m256i Load32(const uint8_t* p) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48)), 1);
+// Lane 0 from `p`, lane 1 from four bytes before `pixel`: two plain loads and a blend.
+AVX2 INLINE __m256i LoadLanes(const uint8_t* p, const uint8_t* pixel) {
+  return _mm256_blend_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixel - 4 - 16)), 0xF0);
 }
 
-AVX2 inline __m256i Channel32(__m256i v0, __m256i v1, __m256i v2, int c) {
-  const __m256i m0 =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kSplit.lanes[c][0])));
-  const __m256i m1 =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kSplit.lanes[c][1])));
-  const __m256i m2 =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kSplit.lanes[c][2])));
-  return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(v0, m0), _mm256_shuffle_epi8(v1, m1)),
-                         _mm256_shuffle_epi8(v2, m2));
+AVX2 INLINE __m256i Mask32(const int8_t* masks) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(masks));
 }
 
-AVX2 inline Planes32 Split32(const uint8_t* p) {
-  const __m256i v0 = Load32(p), v1 = Load32(p + 16), v2 = Load32(p + 32);
-  return {Channel32(v0, v1, v2, 0), Channel32(v0, v1, v2, 1), Channel32(v0, v1, v2, 2)};
+AVX2 INLINE __m256i LumaPairs32(__m256i q) {
+  return _mm256_maddubs_epi16(_mm256_shuffle_epi8(q, Mask32(kLanes.luma)), _mm256_set1_epi32(kLumaWeights));
 }
 
-AVX2 inline __m256i Weigh32(__m256i r, __m256i g, __m256i b, __m256i kr, __m256i kg, __m256i kb) {
-  const __m256i half = _mm256_set1_epi16(128);
-  return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r, kr), _mm256_mullo_epi16(g, kg)),
-                          _mm256_add_epi16(_mm256_mullo_epi16(b, kb), half));
+AVX2 INLINE __m256i BlockSums32(__m256i q) {
+  return _mm256_maddubs_epi16(_mm256_shuffle_epi8(q, Mask32(kLanes.blocks)), _mm256_set1_epi32(kOnes));
 }
 
-AVX2 inline void StoreLuma32(const Planes32& p, uint8_t* y) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i kr = _mm256_set1_epi16(47), kg = _mm256_set1_epi16(157), kb = _mm256_set1_epi16(16);
-  const __m256i lo =
-      _mm256_srli_epi16(Weigh32(_mm256_unpacklo_epi8(p.r, zero), _mm256_unpacklo_epi8(p.g, zero),
-                                _mm256_unpacklo_epi8(p.b, zero), kr, kg, kb),
-                        8);
-  const __m256i hi =
-      _mm256_srli_epi16(Weigh32(_mm256_unpackhi_epi8(p.r, zero), _mm256_unpackhi_epi8(p.g, zero),
-                                _mm256_unpackhi_epi8(p.b, zero), kr, kg, kb),
-                        8);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(y),
-                      _mm256_add_epi8(_mm256_packus_epi16(lo, hi), _mm256_set1_epi8(16)));
+AVX2 INLINE Row32 ConvertRow32(const uint8_t* p) {
+  const __m256i q0 = LoadLanes(p, p + 48), q1 = LoadLanes(p + 12, p + 60), q2 = LoadLanes(p + 24, p + 72),
+                q3 = LoadLanes(p + 36, p + 84);
+  const __m256i bias = _mm256_set1_epi16(kLumaBias);
+  const __m256i lo = _mm256_hadd_epi16(LumaPairs32(q0), LumaPairs32(q1));
+  const __m256i hi = _mm256_hadd_epi16(LumaPairs32(q2), LumaPairs32(q3));
+  return {_mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(lo, bias), 8),
+                              _mm256_srli_epi16(_mm256_add_epi16(hi, bias), 8)),
+          {BlockSums32(q0), BlockSums32(q1), BlockSums32(q2), BlockSums32(q3)}};
 }
 
-AVX2 inline __m256i Means32(__m256i above, __m256i below) {
-  const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(1);
-  const __m256i lo = _mm256_madd_epi16(
-      _mm256_add_epi16(_mm256_unpacklo_epi8(above, zero), _mm256_unpacklo_epi8(below, zero)), ones);
-  const __m256i hi = _mm256_madd_epi16(
-      _mm256_add_epi16(_mm256_unpackhi_epi8(above, zero), _mm256_unpackhi_epi8(below, zero)), ones);
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_packs_epi32(lo, hi), _mm256_set1_epi16(2)), 2);
+AVX2 INLINE __m256i Means32(__m256i above, __m256i below) {
+  return _mm256_mulhrs_epi16(_mm256_add_epi16(above, below), _mm256_set1_epi16(kQuarter));
 }
 
-AVX2 inline void StoreChroma32(__m256i r, __m256i g, __m256i b, int wr, int wg, int wb, uint8_t* out) {
-  const __m256i sum =
-      Weigh32(r, g, b, _mm256_set1_epi16(static_cast<short>(wr)), _mm256_set1_epi16(static_cast<short>(wg)),
-              _mm256_set1_epi16(static_cast<short>(wb)));
-  const __m256i value = _mm256_add_epi16(_mm256_srai_epi16(sum, 8), _mm256_set1_epi16(128));
-  // Eight values in the low half of each lane: the two halves side by side.
-  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(value, _mm256_setzero_si256()), 0x08);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+AVX2 INLINE __m256i Chroma32(__m256i means01, __m256i means23, int weights) {
+  const __m256i w = _mm256_set1_epi32(weights);
+  const __m256i sum = _mm256_hadd_epi16(_mm256_maddubs_epi16(means01, w), _mm256_maddubs_epi16(means23, w));
+  return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(kChromaBias)), 8);
+}
+
+AVX2 INLINE void StoreChroma32(const Row32& a, const Row32& b, uint8_t* u, uint8_t* v) {
+  const __m256i means01 = _mm256_packus_epi16(Means32(a.sums[0], b.sums[0]), Means32(a.sums[1], b.sums[1]));
+  const __m256i means23 = _mm256_packus_epi16(Means32(a.sums[2], b.sums[2]), Means32(a.sums[3], b.sums[3]));
+  // Lane 0 holds U 0-7 and V 0-7, lane 1 U 8-15 and V 8-15: U's two quarters first.
+  const __m256i uv = _mm256_permute4x64_epi64(
+      _mm256_packus_epi16(Chroma32(means01, means23, kUWeights), Chroma32(means01, means23, kVWeights)),
+      0xD8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(u), _mm256_castsi256_si128(uv));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm256_extracti128_si256(uv, 1));
 }
 
 AVX2 void RowPairAvx2(const uint8_t* above, const uint8_t* below, uint8_t* yAbove, uint8_t* yBelow,
                       uint8_t* u, uint8_t* v, int width) {
   int x = 0;
   for (; x + 32 <= width; x += 32) {
-    const Planes32 a = Split32(above + 3 * x);
-    const Planes32 b = below == above ? a : Split32(below + 3 * x);
-    StoreLuma32(a, yAbove + x);
-    if (yBelow != nullptr) StoreLuma32(b, yBelow + x);
-    const __m256i r = Means32(a.r, b.r), g = Means32(a.g, b.g), bl = Means32(a.b, b.b);
-    StoreChroma32(r, g, bl, -26, -86, 112, u + x / 2);
-    StoreChroma32(r, g, bl, 112, -102, -10, v + x / 2);
+    const Row32 a = ConvertRow32(above + 3 * x);
+    const Row32 b = below == above ? a : ConvertRow32(below + 3 * x);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(yAbove + x), a.luma);
+    if (yBelow != nullptr) _mm256_storeu_si256(reinterpret_cast<__m256i*>(yBelow + x), b.luma);
+    StoreChroma32(a, b, u + x / 2, v + x / 2);
   }
   RowPairSsse3(above + 3 * x, below + 3 * x, yAbove + x, yBelow != nullptr ? yBelow + x : nullptr, u + x / 2,
                v + x / 2, width - x);
