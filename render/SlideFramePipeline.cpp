@@ -80,10 +80,6 @@ SlideFramePipeline::SlideFramePipeline(const SlideFrameJob& job) : m_job(job) {
     at += std::max(0, slide.frames);
   }
   m_firstFrame.push_back(at);
-  // Pan and zoom fills the frame with the background colour wherever its picture does not
-  // reach, so a picture of that colour gives the same frames at any size.
-  m_backgroundPicture.Create(16, 9, 24);
-  m_backgroundPicture.Fill(job.background);
   m_backgroundFrame.Create(static_cast<DWORD>(job.frameSize.cx), static_cast<DWORD>(job.frameSize.cy), 24);
   m_backgroundFrame.Fill(job.background);
 }
@@ -278,6 +274,9 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
       }
       _tagPanZoomWorkParamEx before = i == 0 ? m_job.before : m_job.slides[static_cast<size_t>(i) - 1].motion;
       before.pSrcImage = i == 0 ? &m_backgroundPicture : &m_pictures[(i - 1) % kPictures];
+      // Pan and zoom gives frames of the background colour from an empty picture, row by row
+      // without sampling.
+      if (i == 0) before.clrBackground = m_job.background;
       outgoing.SetPanZoomExWorkParam(before);
       if (i > 0) outgoing.SetPhotoPlace(m_photoPlaces[(i - 1) % kPictures]);
       _tagPanZoomWorkParamEx motion = plan.motion;
