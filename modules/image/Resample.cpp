@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -258,7 +259,7 @@ struct RowStreamResampler::State {
   int srcW = 0, srcH = 0, dstW = 0, dstH = 0;
   size_t rowBytes = 0;  // a source row and the slack after it
   int capacity = 0;     // rows in the ring: the vertical taps and a decoder's batch of rows
-  std::vector<BYTE> ring;
+  Block ring;           // each row written whole before it is read
   std::vector<BYTE> line;
   Taps taps;
   Raster* dst = nullptr;
@@ -284,7 +285,8 @@ bool RowStreamResampler::Begin(int srcWidth, int srcHeight, int width, int heigh
   state->dstH = height;
   state->rowBytes = static_cast<size_t>(srcWidth) * 3 + kRowSlack;
   state->capacity = state->ay.taps + 32;
-  state->ring.assign(state->rowBytes * static_cast<size_t>(state->capacity), 0);
+  state->ring = AllocateForFilling(state->rowBytes * static_cast<size_t>(state->capacity));
+  if (!state->ring) throw std::bad_alloc();
   state->line.assign(state->rowBytes, 0);
   state->dst = &dst;
   m_state = std::move(state);
@@ -293,7 +295,7 @@ bool RowStreamResampler::Begin(int srcWidth, int srcHeight, int width, int heigh
 
 BYTE* RowStreamResampler::Row(int y) {
   State& s = *m_state;
-  return s.ring.data() + s.rowBytes * static_cast<size_t>(y % s.capacity);
+  return s.ring.get() + s.rowBytes * static_cast<size_t>(y % s.capacity);
 }
 
 void RowStreamResampler::Written(int rows) {
@@ -315,7 +317,6 @@ void RowStreamResampler::Written(int rows) {
     FilterColumns(s.taps, s.line.data(), srcBytes);
     FilterRow<3>(s.line.data(), s.dst->TopRow(s.next), s.dstW, s.ax);
   }
-  if (s.next == s.dstH) s.dst->ZeroPadding();
 }
 
 bool RowStreamResampler::Done() const {
