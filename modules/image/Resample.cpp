@@ -6,7 +6,9 @@
 #include <new>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -120,9 +122,87 @@ Axis BuildAxis(int src, int dst, Filter filter) {
 // Bytes after a row's last sample that the horizontal pass may read (at zero weight).
 constexpr size_t kRowSlack = 16;
 
-// The horizontal pass over one row held in a buffer with kRowSlack bytes after it.
+#if defined(__x86_64__)
+// One 8-byte load holds two neighbouring samples (and two bytes after them); one shuffle lays
+// them out as the 16-bit channel pairs pmaddwd weighs: b0 b1 g0 g1 r0 r1, then a zero pair.
+alignas(16) constexpr int8_t kSpreadPair[16] = {0, -128, 3, -128, 1,    -128, 4,    -128,
+                                                2, -128, 5, -128, -128, -128, -128, -128};
+
+__attribute__((target("ssse3"))) inline __m128i WeighPixel(const BYTE* s, const int32_t* pair, int pairs,
+                                                           __m128i spread) {
+  __m128i acc = _mm_set1_epi32(kHalf);
+  for (int p = 0; p < pairs; ++p, s += 6) {
+    const __m128i two = _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), spread);
+    acc = _mm_add_epi32(acc, _mm_madd_epi16(two, _mm_set1_epi32(pair[p])));
+  }
+  return acc;
+}
+
+__attribute__((target("ssse3"))) inline void StorePixel(__m128i acc, BYTE* dst) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i words = _mm_packs_epi32(_mm_srai_epi32(acc, kShift), zero);
+  const int32_t bgr = _mm_cvtsi128_si32(_mm_packus_epi16(words, zero));
+  std::memcpy(dst, &bgr, 3);
+}
+
+__attribute__((target("ssse3"))) void FilterRowSsse3(const BYTE* src, BYTE* dst, int dstWidth,
+                                                     const Axis& ax) {
+  const __m128i spread = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpreadPair));
+  const int32_t* pair = ax.pairs.data();
+  for (int o = 0; o < dstWidth; ++o, dst += 3, pair += ax.pairCount)
+    StorePixel(WeighPixel(src + static_cast<size_t>(ax.first[o]) * 3, pair, ax.pairCount, spread), dst);
+}
+
+// Two output pixels at once, one in each 128-bit half.
+__attribute__((target("avx2"))) void FilterRowAvx2(const BYTE* src, BYTE* dst, int dstWidth, const Axis& ax) {
+  const __m128i spread = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpreadPair));
+  const __m256i spread2 = _mm256_broadcastsi128_si256(spread);
+  const __m256i zero = _mm256_setzero_si256();
+  const int pairs = ax.pairCount;
+  const int32_t* pair = ax.pairs.data();
+  int o = 0;
+  for (; o + 2 <= dstWidth; o += 2, dst += 6, pair += 2 * pairs) {
+    const BYTE* s0 = src + static_cast<size_t>(ax.first[o]) * 3;
+    const BYTE* s1 = src + static_cast<size_t>(ax.first[o + 1]) * 3;
+    __m256i acc = _mm256_set1_epi32(kHalf);
+    for (int p = 0; p < pairs; ++p, s0 += 6, s1 += 6) {
+      const __m256i both = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s0))),
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s1)), 1);
+      const __m256i weights = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(pair[p])),
+                                                      _mm_set1_epi32(pair[pairs + p]), 1);
+      acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(both, spread2), weights));
+    }
+    const __m256i words = _mm256_packs_epi32(_mm256_srai_epi32(acc, kShift), zero);
+    const __m256i bytes = _mm256_packus_epi16(words, zero);
+    const int32_t first = _mm256_cvtsi256_si32(bytes);
+    const int32_t second = _mm256_extract_epi32(bytes, 4);
+    std::memcpy(dst, &first, 3);
+    std::memcpy(dst + 3, &second, 3);
+  }
+  if (o < dstWidth)
+    StorePixel(WeighPixel(src + static_cast<size_t>(ax.first[o]) * 3, pair, pairs, spread), dst);
+}
+
+// Asked at static initialisation, which may run before the compiler's own CPU probe: probe first.
+enum class RowPath { kSse2, kSsse3, kAvx2 };
+const RowPath kRowPath = [] {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return RowPath::kAvx2;
+  return __builtin_cpu_supports("ssse3") != 0 ? RowPath::kSsse3 : RowPath::kSse2;
+}();
+#endif
+
+// The horizontal pass over one row held in a buffer with kRowSlack bytes after it. Every path
+// sums the same integer products, so each gives the same bytes.
 template <int C>
 void FilterRow(const BYTE* src, BYTE* dst, int dstWidth, const Axis& ax) {
+#if defined(__x86_64__)
+  if constexpr (C == 3) {
+    if (kRowPath == RowPath::kAvx2) return FilterRowAvx2(src, dst, dstWidth, ax);
+    if (kRowPath == RowPath::kSsse3) return FilterRowSsse3(src, dst, dstWidth, ax);
+  }
+#endif
 #if defined(__SSE2__)
   if constexpr (C == 3) {
     // One output pixel at a time, its three channels in the lanes of one register: two
