@@ -185,11 +185,11 @@ __attribute__((target("avx2"))) void FilterRowAvx2(const BYTE* src, BYTE* dst, i
 }
 
 // Asked at static initialisation, which may run before the compiler's own CPU probe: probe first.
-enum class RowPath { kSse2, kSsse3, kAvx2 };
-const RowPath kRowPath = [] {
+enum class VectorPath { kSse2, kSsse3, kAvx2 };
+const VectorPath kPath = [] {
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return RowPath::kAvx2;
-  return __builtin_cpu_supports("ssse3") != 0 ? RowPath::kSsse3 : RowPath::kSse2;
+  if (__builtin_cpu_supports("avx2")) return VectorPath::kAvx2;
+  return __builtin_cpu_supports("ssse3") != 0 ? VectorPath::kSsse3 : VectorPath::kSse2;
 }();
 #endif
 
@@ -199,8 +199,8 @@ template <int C>
 void FilterRow(const BYTE* src, BYTE* dst, int dstWidth, const Axis& ax) {
 #if defined(__x86_64__)
   if constexpr (C == 3) {
-    if (kRowPath == RowPath::kAvx2) return FilterRowAvx2(src, dst, dstWidth, ax);
-    if (kRowPath == RowPath::kSsse3) return FilterRowSsse3(src, dst, dstWidth, ax);
+    if (kPath == VectorPath::kAvx2) return FilterRowAvx2(src, dst, dstWidth, ax);
+    if (kPath == VectorPath::kSsse3) return FilterRowSsse3(src, dst, dstWidth, ax);
   }
 #endif
 #if defined(__SSE2__)
@@ -261,6 +261,38 @@ struct Taps {
   }
 };
 
+#if defined(__x86_64__)
+// The vertical pass's steps below over 32 bytes: every instruction keeps to its 128-bit half,
+// so each half is the 16-byte step on its own bytes. Returns the bytes done.
+__attribute__((target("avx2"))) size_t FilterColumnsAvx2(const BYTE* const* rows, const int16_t* weights,
+                                                         int count, BYTE* out, size_t n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i half = _mm256_set1_epi32(kHalf);
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    __m256i acc0 = half, acc1 = half, acc2 = half, acc3 = half;
+    for (int t = 0; t < count; t += 2) {
+      const auto packed = static_cast<uint32_t>(static_cast<uint16_t>(weights[t])) |
+                          static_cast<uint32_t>(static_cast<uint16_t>(weights[t + 1])) << 16;
+      const __m256i pair = _mm256_set1_epi32(static_cast<int32_t>(packed));
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[t] + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[t + 1] + i));
+      const __m256i lo = _mm256_unpacklo_epi8(a, b), hi = _mm256_unpackhi_epi8(a, b);
+      acc0 = _mm256_add_epi32(acc0, _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), pair));
+      acc1 = _mm256_add_epi32(acc1, _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), pair));
+      acc2 = _mm256_add_epi32(acc2, _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), pair));
+      acc3 = _mm256_add_epi32(acc3, _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), pair));
+    }
+    const __m256i words0 =
+        _mm256_packs_epi32(_mm256_srai_epi32(acc0, kShift), _mm256_srai_epi32(acc1, kShift));
+    const __m256i words1 =
+        _mm256_packs_epi32(_mm256_srai_epi32(acc2, kShift), _mm256_srai_epi32(acc3, kShift));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(words0, words1));
+  }
+  return i;
+}
+#endif
+
 // Weighted sum of whole rows into `out` (n bytes): the vertical pass. With SSE2 (every x86-64),
 // 16 bytes at a time: two rows' bytes are interleaved as 16-bit pairs and multiplied by their
 // two weights and summed in one step (pmaddwd); the result is narrowed back to bytes with
@@ -270,6 +302,9 @@ void FilterColumns(const Taps& taps, BYTE* out, size_t n) {
   const int16_t* weights = taps.weights.data();
   const int count = static_cast<int>(taps.rows.size());
   size_t i = 0;
+#if defined(__x86_64__)
+  if (kPath == VectorPath::kAvx2) i = FilterColumnsAvx2(rows, weights, count, out, n);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i half = _mm_set1_epi32(kHalf);
