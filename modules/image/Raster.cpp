@@ -37,17 +37,20 @@ void AdviseHugePages(void* block, size_t bytes) {
 }  // namespace
 
 Block AllocateForFilling(size_t bytes) {
+  // With large blocks mapped apart, a block this size is as a rule new memory: mapped for itself,
+  // or taken from the top of a heap, which gives such blocks back when they are freed.
+  constexpr size_t kFresh = size_t{128} << 10;
   bytes = std::max<size_t>(bytes, 1);
-  if (bytes < pictavo::kernel::kLargeBlockBytes || !pictavo::kernel::LargeBlocksMappedApart()) {
+  if (bytes < kFresh || !pictavo::kernel::LargeBlocksMappedApart()) {
     Block block(static_cast<BYTE*>(std::malloc(bytes)));
     if (block && bytes >= 2 * kHuge) AdviseHugePages(block.get(), bytes);
     return block;
   }
-  // New memory, every page of which the caller writes. Started on a 2 MB boundary, each whole
-  // 2 MB of it is a huge page; and every page is taken in one call rather than one fault each,
-  // which is dear under a hypervisor. Older kernels refuse the advice and fault as before.
+  // Every page of it is written. Started on a 2 MB boundary, each whole 2 MB of a block is a huge
+  // page; and every page is taken in one call rather than one fault each, which is dear under a
+  // hypervisor. Older kernels refuse the advice and fault as before.
   void* block = nullptr;
-  if (bytes >= kHuge) {
+  if (bytes >= kHuge) {  // mapped for itself
     if (::posix_memalign(&block, kHuge, bytes) != 0) return {};
     AdviseHugePages(block, bytes);
   } else if ((block = std::malloc(bytes)) == nullptr) {
