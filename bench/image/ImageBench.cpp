@@ -17,6 +17,7 @@
 
 #include "modules/image/CxImage.h"
 #include "modules/image/JpegCoefficients.h"
+#include "platform/kernel/ProcessHeap.h"
 
 namespace {
 
@@ -198,5 +199,33 @@ void PhotoCacheCopy(benchmark::State& state) {
   std::remove(path.c_str());
 }
 BENCHMARK(PhotoCacheCopy)->Unit(benchmark::kMillisecond);
+
+bool ShrinkToSlide(const void*, int, int, const EXIFINFO&, int& toWidth, int& toHeight) {
+  toWidth = 1440;
+  toHeight = 1080;
+  return true;
+}
+
+// The video output's load of a moving slide's photo: the file read, decoded at the eighth that
+// serves and its rows shrunk as they come to the 1440 x 1080 it takes in a 1920 x 1080 frame.
+// Last, as it maps large blocks apart the way the program does from its start.
+void LoadMovingSlidePhoto(benchmark::State& state) {
+  pictavo::kernel::MapLargeBlocksApart();
+  const auto& bytes = PhotoJpeg();
+  const std::string path = "/tmp/pictavo-bench-slide-" + std::to_string(::getpid()) + ".jpg";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  CxScaleOptions options;
+  options.eighths = true;
+  options.upright = true;
+  options.shrinkTo = ShrinkToSlide;
+  for (auto _ : state) {
+    CxImage image;
+    if (!image.LoadScaled(path.c_str(), 1920, 1080, options)) state.SkipWithError(image.GetLastError());
+    benchmark::DoNotOptimize(image.GetBits(0));
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(LoadMovingSlidePhoto)->Unit(benchmark::kMillisecond);
 
 }  // namespace

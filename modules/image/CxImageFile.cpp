@@ -37,8 +37,13 @@ std::string Describe(const std::string& path, int err) {
   return path + ": " + std::strerror(err);
 }
 
+struct FileBytes {
+  Block block;
+  size_t size = 0;
+};
+
 // Reads a regular file whole. Opening never blocks (a FIFO is refused, not waited on).
-bool ReadWholeFile(const std::string& path, std::vector<BYTE>& data, DWORD& code, std::string& error) {
+bool ReadWholeFile(const std::string& path, FileBytes& data, DWORD& code, std::string& error) {
   Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   struct stat st {};
   if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
@@ -56,10 +61,12 @@ bool ReadWholeFile(const std::string& path, std::vector<BYTE>& data, DWORD& code
     error = path + ": file too large";
     return false;
   }
-  data.resize(static_cast<size_t>(st.st_size));
+  const auto size = static_cast<size_t>(st.st_size);
+  data.block = AllocateForFilling(size);
+  if (!data.block) throw std::bad_alloc();
   size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::read(file.fd, data.data() + done, data.size() - done);
+  while (done < size) {
+    const ssize_t n = ::read(file.fd, data.block.get() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       code = pictavo::ErrorFromErrno(errno);
@@ -69,7 +76,7 @@ bool ReadWholeFile(const std::string& path, std::vector<BYTE>& data, DWORD& code
     if (n == 0) break;  // the file shrank while we read it
     done += static_cast<size_t>(n);
   }
-  data.resize(done);
+  data.size = done;
   return true;
 }
 
@@ -150,7 +157,7 @@ bool CxImage::LoadScaled(LPCTSTR filename, long maxWidth, long maxHeight, DWORD)
 bool CxImage::LoadScaled(LPCTSTR filename, long maxWidth, long maxHeight, const CxScaleOptions& options) {
   Destroy();
   if (!filename || !*filename) return Fail(ERROR_INVALID_PARAMETER, "no file name");
-  std::vector<BYTE> data;
+  FileBytes data;
   DWORD code = 0;
   std::string error;
   try {
@@ -158,7 +165,7 @@ bool CxImage::LoadScaled(LPCTSTR filename, long maxWidth, long maxHeight, const 
   } catch (const std::bad_alloc&) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY, std::string(filename) + ": out of memory");
   }
-  if (!DecodeInto(data.data(), data.size(), maxWidth, maxHeight, options)) {
+  if (!DecodeInto(data.block.get(), data.size, maxWidth, maxHeight, options)) {
     m_lastError = std::string(filename) + ": " + m_lastError;
     return false;
   }

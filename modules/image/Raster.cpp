@@ -2,8 +2,11 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/kernel/ProcessHeap.h"
 
 namespace pictavo::image {
 
@@ -16,11 +19,16 @@ std::string CheckDimensions(int64_t width, int64_t height) {
 
 namespace {
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14
+#endif
+
+constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+constexpr uintptr_t kPage = 4096;
+
 // A photo-sized picture faults its pages in one 4 KB page at a time otherwise: whole 2 MB pages
 // take a 20 MB picture in ten faults instead of five thousand.
 void AdviseHugePages(void* block, size_t bytes) {
-  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-  if (bytes < 2 * kHuge) return;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHuge - 1);
   if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
@@ -28,18 +36,45 @@ void AdviseHugePages(void* block, size_t bytes) {
 
 }  // namespace
 
+Block AllocateForFilling(size_t bytes) {
+  // With large blocks mapped apart, a block this size is as a rule new memory: mapped for itself,
+  // or taken from the top of a heap, which gives such blocks back when they are freed.
+  constexpr size_t kFresh = size_t{128} << 10;
+  bytes = std::max<size_t>(bytes, 1);
+  if (bytes < kFresh || !pictavo::kernel::LargeBlocksMappedApart()) {
+    Block block(static_cast<BYTE*>(std::malloc(bytes)));
+    if (block && bytes >= 2 * kHuge) AdviseHugePages(block.get(), bytes);
+    return block;
+  }
+  // Every page of it is written. Started on a 2 MB boundary, each whole 2 MB of a block is a huge
+  // page; and every page is taken in one call rather than one fault each, which is dear under a
+  // hypervisor. Older kernels refuse the advice and fault as before.
+  void* block = nullptr;
+  if (bytes >= kHuge) {  // mapped for itself
+    if (::posix_memalign(&block, kHuge, bytes) != 0) return {};
+    AdviseHugePages(block, bytes);
+  } else if ((block = std::malloc(bytes)) == nullptr) {
+    return {};
+  }
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(block) & ~(kPage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes + kPage - 1) & ~(kPage - 1);
+  (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  return Block(static_cast<BYTE*>(block));
+}
+
 bool Raster::Allocate(int width, int height, bool zero, std::string& error) {
   Reset();
   error = CheckDimensions(width, height);
   if (!error.empty()) return false;
   const size_t stride = StrideFor(width);
   const size_t bytes = sizeof(BITMAPINFOHEADER) + stride * static_cast<size_t>(height);
-  Block dib(static_cast<BYTE*>(zero ? std::calloc(1, bytes) : std::malloc(bytes)));
+  Block dib = zero ? Block(static_cast<BYTE*>(std::calloc(1, bytes))) : AllocateForFilling(bytes);
   if (!dib) {
     error = "out of memory";
     return false;
   }
-  AdviseHugePages(dib.get(), bytes);
+  // A zeroed block is left to fault in as it is touched: a caller may leave much of it black.
+  if (zero && bytes >= 2 * kHuge) AdviseHugePages(dib.get(), bytes);
   m_dib = std::move(dib);
   m_width = width;
   m_height = height;
@@ -68,7 +103,7 @@ bool Raster::AllocateAlpha(BYTE level) {
 
 bool Raster::AllocateAlphaUninitialised() {
   if (!m_dib) return false;
-  Block alpha(static_cast<BYTE*>(std::malloc(static_cast<size_t>(m_width) * m_height)));
+  Block alpha = AllocateForFilling(static_cast<size_t>(m_width) * m_height);
   if (!alpha) return false;
   m_alpha = std::move(alpha);
   return true;

@@ -30,6 +30,10 @@ struct FreeDeleter {
 };
 using Block = std::unique_ptr<BYTE, FreeDeleter>;
 
+// `bytes` of uninitialised memory the caller fills whole before it reads any (pixels, a file's
+// bytes), or null when there is none to be had.
+[[nodiscard]] Block AllocateForFilling(size_t bytes);
+
 class Raster {
  public:
   Raster() = default;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -119,9 +122,87 @@ Axis BuildAxis(int src, int dst, Filter filter) {
 // Bytes after a row's last sample that the horizontal pass may read (at zero weight).
 constexpr size_t kRowSlack = 16;
 
-// The horizontal pass over one row held in a buffer with kRowSlack bytes after it.
+#if defined(__x86_64__)
+// One 8-byte load holds two neighbouring samples (and two bytes after them); one shuffle lays
+// them out as the 16-bit channel pairs pmaddwd weighs: b0 b1 g0 g1 r0 r1, then a zero pair.
+alignas(16) constexpr int8_t kSpreadPair[16] = {0, -128, 3, -128, 1,    -128, 4,    -128,
+                                                2, -128, 5, -128, -128, -128, -128, -128};
+
+__attribute__((target("ssse3"))) inline __m128i WeighPixel(const BYTE* s, const int32_t* pair, int pairs,
+                                                           __m128i spread) {
+  __m128i acc = _mm_set1_epi32(kHalf);
+  for (int p = 0; p < pairs; ++p, s += 6) {
+    const __m128i two = _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), spread);
+    acc = _mm_add_epi32(acc, _mm_madd_epi16(two, _mm_set1_epi32(pair[p])));
+  }
+  return acc;
+}
+
+__attribute__((target("ssse3"))) inline void StorePixel(__m128i acc, BYTE* dst) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i words = _mm_packs_epi32(_mm_srai_epi32(acc, kShift), zero);
+  const int32_t bgr = _mm_cvtsi128_si32(_mm_packus_epi16(words, zero));
+  std::memcpy(dst, &bgr, 3);
+}
+
+__attribute__((target("ssse3"))) void FilterRowSsse3(const BYTE* src, BYTE* dst, int dstWidth,
+                                                     const Axis& ax) {
+  const __m128i spread = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpreadPair));
+  const int32_t* pair = ax.pairs.data();
+  for (int o = 0; o < dstWidth; ++o, dst += 3, pair += ax.pairCount)
+    StorePixel(WeighPixel(src + static_cast<size_t>(ax.first[o]) * 3, pair, ax.pairCount, spread), dst);
+}
+
+// Two output pixels at once, one in each 128-bit half.
+__attribute__((target("avx2"))) void FilterRowAvx2(const BYTE* src, BYTE* dst, int dstWidth, const Axis& ax) {
+  const __m128i spread = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpreadPair));
+  const __m256i spread2 = _mm256_broadcastsi128_si256(spread);
+  const __m256i zero = _mm256_setzero_si256();
+  const int pairs = ax.pairCount;
+  const int32_t* pair = ax.pairs.data();
+  int o = 0;
+  for (; o + 2 <= dstWidth; o += 2, dst += 6, pair += 2 * pairs) {
+    const BYTE* s0 = src + static_cast<size_t>(ax.first[o]) * 3;
+    const BYTE* s1 = src + static_cast<size_t>(ax.first[o + 1]) * 3;
+    __m256i acc = _mm256_set1_epi32(kHalf);
+    for (int p = 0; p < pairs; ++p, s0 += 6, s1 += 6) {
+      const __m256i both = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s0))),
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s1)), 1);
+      const __m256i weights = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(pair[p])),
+                                                      _mm_set1_epi32(pair[pairs + p]), 1);
+      acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(both, spread2), weights));
+    }
+    const __m256i words = _mm256_packs_epi32(_mm256_srai_epi32(acc, kShift), zero);
+    const __m256i bytes = _mm256_packus_epi16(words, zero);
+    const int32_t first = _mm256_cvtsi256_si32(bytes);
+    const int32_t second = _mm256_extract_epi32(bytes, 4);
+    std::memcpy(dst, &first, 3);
+    std::memcpy(dst + 3, &second, 3);
+  }
+  if (o < dstWidth)
+    StorePixel(WeighPixel(src + static_cast<size_t>(ax.first[o]) * 3, pair, pairs, spread), dst);
+}
+
+// Asked at static initialisation, which may run before the compiler's own CPU probe: probe first.
+enum class VectorPath { kSse2, kSsse3, kAvx2 };
+const VectorPath kPath = [] {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return VectorPath::kAvx2;
+  return __builtin_cpu_supports("ssse3") != 0 ? VectorPath::kSsse3 : VectorPath::kSse2;
+}();
+#endif
+
+// The horizontal pass over one row held in a buffer with kRowSlack bytes after it. Every path
+// sums the same integer products, so each gives the same bytes.
 template <int C>
 void FilterRow(const BYTE* src, BYTE* dst, int dstWidth, const Axis& ax) {
+#if defined(__x86_64__)
+  if constexpr (C == 3) {
+    if (kPath == VectorPath::kAvx2) return FilterRowAvx2(src, dst, dstWidth, ax);
+    if (kPath == VectorPath::kSsse3) return FilterRowSsse3(src, dst, dstWidth, ax);
+  }
+#endif
 #if defined(__SSE2__)
   if constexpr (C == 3) {
     // One output pixel at a time, its three channels in the lanes of one register: two
@@ -180,6 +261,38 @@ struct Taps {
   }
 };
 
+#if defined(__x86_64__)
+// The vertical pass's steps below over 32 bytes: every instruction keeps to its 128-bit half,
+// so each half is the 16-byte step on its own bytes. Returns the bytes done.
+__attribute__((target("avx2"))) size_t FilterColumnsAvx2(const BYTE* const* rows, const int16_t* weights,
+                                                         int count, BYTE* out, size_t n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i half = _mm256_set1_epi32(kHalf);
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    __m256i acc0 = half, acc1 = half, acc2 = half, acc3 = half;
+    for (int t = 0; t < count; t += 2) {
+      const auto packed = static_cast<uint32_t>(static_cast<uint16_t>(weights[t])) |
+                          static_cast<uint32_t>(static_cast<uint16_t>(weights[t + 1])) << 16;
+      const __m256i pair = _mm256_set1_epi32(static_cast<int32_t>(packed));
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[t] + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[t + 1] + i));
+      const __m256i lo = _mm256_unpacklo_epi8(a, b), hi = _mm256_unpackhi_epi8(a, b);
+      acc0 = _mm256_add_epi32(acc0, _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), pair));
+      acc1 = _mm256_add_epi32(acc1, _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), pair));
+      acc2 = _mm256_add_epi32(acc2, _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), pair));
+      acc3 = _mm256_add_epi32(acc3, _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), pair));
+    }
+    const __m256i words0 =
+        _mm256_packs_epi32(_mm256_srai_epi32(acc0, kShift), _mm256_srai_epi32(acc1, kShift));
+    const __m256i words1 =
+        _mm256_packs_epi32(_mm256_srai_epi32(acc2, kShift), _mm256_srai_epi32(acc3, kShift));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(words0, words1));
+  }
+  return i;
+}
+#endif
+
 // Weighted sum of whole rows into `out` (n bytes): the vertical pass. With SSE2 (every x86-64),
 // 16 bytes at a time: two rows' bytes are interleaved as 16-bit pairs and multiplied by their
 // two weights and summed in one step (pmaddwd); the result is narrowed back to bytes with
@@ -189,6 +302,9 @@ void FilterColumns(const Taps& taps, BYTE* out, size_t n) {
   const int16_t* weights = taps.weights.data();
   const int count = static_cast<int>(taps.rows.size());
   size_t i = 0;
+#if defined(__x86_64__)
+  if (kPath == VectorPath::kAvx2) i = FilterColumnsAvx2(rows, weights, count, out, n);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i half = _mm_set1_epi32(kHalf);
@@ -258,7 +374,7 @@ struct RowStreamResampler::State {
   int srcW = 0, srcH = 0, dstW = 0, dstH = 0;
   size_t rowBytes = 0;  // a source row and the slack after it
   int capacity = 0;     // rows in the ring: the vertical taps and a decoder's batch of rows
-  std::vector<BYTE> ring;
+  Block ring;           // each row written whole before it is read
   std::vector<BYTE> line;
   Taps taps;
   Raster* dst = nullptr;
@@ -284,7 +400,8 @@ bool RowStreamResampler::Begin(int srcWidth, int srcHeight, int width, int heigh
   state->dstH = height;
   state->rowBytes = static_cast<size_t>(srcWidth) * 3 + kRowSlack;
   state->capacity = state->ay.taps + 32;
-  state->ring.assign(state->rowBytes * static_cast<size_t>(state->capacity), 0);
+  state->ring = AllocateForFilling(state->rowBytes * static_cast<size_t>(state->capacity));
+  if (!state->ring) throw std::bad_alloc();
   state->line.assign(state->rowBytes, 0);
   state->dst = &dst;
   m_state = std::move(state);
@@ -293,7 +410,7 @@ bool RowStreamResampler::Begin(int srcWidth, int srcHeight, int width, int heigh
 
 BYTE* RowStreamResampler::Row(int y) {
   State& s = *m_state;
-  return s.ring.data() + s.rowBytes * static_cast<size_t>(y % s.capacity);
+  return s.ring.get() + s.rowBytes * static_cast<size_t>(y % s.capacity);
 }
 
 void RowStreamResampler::Written(int rows) {
@@ -315,7 +432,6 @@ void RowStreamResampler::Written(int rows) {
     FilterColumns(s.taps, s.line.data(), srcBytes);
     FilterRow<3>(s.line.data(), s.dst->TopRow(s.next), s.dstW, s.ax);
   }
-  if (s.next == s.dstH) s.dst->ZeroPadding();
 }
 
 bool RowStreamResampler::Done() const {

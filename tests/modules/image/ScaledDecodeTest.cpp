@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "ImageFixtures.h"
 #include "modules/image/Resample.h"
+#include "platform/kernel/ProcessHeap.h"
 
 using namespace imagetest;
 
@@ -252,4 +254,77 @@ TEST(ScaledDecoding, AnOpaquePngShrunkWhileReadIsTheWholePictureShrunk) {
       ASSERT_TRUE(whole.Resample(c.width, c.height, CXIMAGE_RESAMPLE_BICUBIC));
     EXPECT_LE(MaxDifference(shrunk, whole), 1);
   }
+}
+
+namespace {
+
+// Leaves freed blocks of `bytes` full of 0xEE where the next allocations of that size come from.
+void DirtyFreedMemory(size_t bytes) {
+  std::vector<std::unique_ptr<BYTE[]>> blocks;
+  for (int i = 0; i < 64; ++i) {
+    blocks.emplace_back(new BYTE[bytes]);
+    std::memset(blocks.back().get(), 0xEE, bytes);
+  }
+}
+
+bool PaddingIsClean(CxImage& image) {
+  const size_t used = image.GetWidth() * 3;
+  for (DWORD row = 0; row < image.GetHeight(); ++row) {
+    const BYTE* bits = image.GetBits(row);
+    if (!std::all_of(bits + used, bits + image.GetEffWidth(), [](BYTE b) { return b == 0; })) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The padding of a row is read by whatever hashes or compares whole pictures: rows shrunk as they
+// come leave it as clean as any other picture, whatever the memory held before.
+TEST(ScaledDecoding, RowsShrunkAsTheyComeLeaveTheRowPaddingClean) {
+  ScratchDir dir;
+  const std::string jpg = dir / "photo.jpg", png = dir / "photo.png";
+  ASSERT_TRUE(Noise(120, 90).Save(jpg.c_str(), CXIMAGE_FORMAT_JPG));
+  ASSERT_TRUE(Noise(120, 90).Save(png.c_str(), CXIMAGE_FORMAT_PNG));
+  const ShrinkSize asked{37, 29};  // rows of 111 bytes padded to 112
+  const size_t dibBytes = sizeof(BITMAPINFOHEADER) + 112 * 29;
+  for (const std::string& file : {jpg, png}) {
+    SCOPED_TRACE(file);
+    CxScaleOptions options;
+    options.shrinkTo = ShrinkToGiven;
+    options.shrinkContext = &asked;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      DirtyFreedMemory(dibBytes);
+      CxImage shrunk;
+      ASSERT_TRUE(shrunk.LoadScaled(file.c_str(), 120, 90, options)) << shrunk.GetLastError();
+      ASSERT_EQ(shrunk.GetWidth(), 37u);
+      EXPECT_TRUE(PaddingIsClean(shrunk));
+    }
+  }
+}
+
+// The program maps large blocks apart from the heap, where a picture's block is taken whole and
+// started on a 2 MB boundary: the pictures come out as they do from the heap.
+TEST(ScaledDecoding, PicturesInBlocksMappedApartAreThoseOfTheHeap) {
+  ScratchDir dir;
+  const std::string file = dir / "photo.jpg";
+  ASSERT_TRUE(Noise(2000, 1500).Save(file.c_str(), CXIMAGE_FORMAT_JPG));
+  ASSERT_GT(fs::file_size(file), pictavo::kernel::kLargeBlockBytes);
+  const ShrinkSize asked{1001, 751};  // 2.2 MB, rows padded
+  const auto load = [&](bool shrink) {
+    CxScaleOptions options;
+    options.eighths = true;
+    options.shrinkTo = shrink ? ShrinkToGiven : nullptr;
+    options.shrinkContext = &asked;
+    CxImage image;
+    EXPECT_TRUE(image.LoadScaled(file.c_str(), 1100, 800, options)) << image.GetLastError();
+    EXPECT_TRUE(PaddingIsClean(image));
+    const auto* dib = static_cast<const BYTE*>(image.GetDIB());
+    return std::vector<BYTE>(dib, dib + image.GetSize());
+  };
+  const std::vector<BYTE> shrunk = load(true), whole = load(false);
+  ASSERT_EQ(shrunk.size(), sizeof(BITMAPINFOHEADER) + 3004u * 751);
+  pictavo::kernel::MapLargeBlocksApart();
+  ASSERT_TRUE(pictavo::kernel::LargeBlocksMappedApart());
+  EXPECT_TRUE(load(true) == shrunk);
+  EXPECT_TRUE(load(false) == whole);
 }

@@ -1,7 +1,10 @@
 // Where pixels go when a picture is turned, flipped, cropped or resized.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "ImageFixtures.h"
+#include "modules/image/Resample.h"
 
 using namespace imagetest;
 
@@ -223,4 +226,54 @@ TEST(ImageResample, ShrinkingAveragesAndNearestPicks) {
   ASSERT_TRUE(copy.Resample(6, 4, CXIMAGE_RESAMPLE_NEAREST, &big));
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x) EXPECT_EQ(LabelAt(big, x, y), LabelAt(small, x / 2, y / 2)) << x << "," << y;
+}
+
+namespace {
+
+uint64_t Fnv1a(const BYTE* bytes, size_t size) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3u;
+  return hash;
+}
+
+}  // namespace
+
+// Pictures already made (discs, web albums, the photo cache's copies) are compared with new ones:
+// the filtered modes' bytes, row padding included, are fixed whatever the machine's vector units.
+TEST(ImageResample, FilteredBytesAreTheRecordedOnes) {
+  struct Case {
+    int srcW, srcH, w, h, mode;
+    uint64_t hash;  // of the whole DIB
+  };
+  const Case kCases[] = {
+      {150, 113, 144, 108, CXIMAGE_RESAMPLE_BICUBIC, 0x9677c5e99dfc2f4e},  // a photo's last step to the frame
+      {113, 150, 81, 108, CXIMAGE_RESAMPLE_BICUBIC, 0xaa19dd7789993112},  // the same on its side: padded rows
+      {400, 300, 37, 29, CXIMAGE_RESAMPLE_BICUBIC, 0xf3983c9e94fd6a72},   // a thumbnail: many taps
+      {400, 300, 37, 29, CXIMAGE_RESAMPLE_BILINEAR, 0x24dc1ed7f764c75b},  //
+      {37, 29, 101, 77, CXIMAGE_RESAMPLE_BICUBIC, 0x3cd0693c91198324},    // enlarged
+      {37, 29, 101, 77, CXIMAGE_RESAMPLE_BILINEAR, 0x10e82cbfbb4d5325},   //
+      {5, 300, 1, 100, CXIMAGE_RESAMPLE_BICUBIC, 0x580e3c4dfef2c6e1},     // one pixel wide
+      {300, 5, 299, 5, CXIMAGE_RESAMPLE_BICUBIC, 0x78a6eab1fd8f48de},     // a pixel less
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " to " + std::to_string(c.w) + "x" +
+                 std::to_string(c.h) + " mode " + std::to_string(c.mode));
+    CxImage image = Noise(c.srcW, c.srcH);
+    ASSERT_TRUE(image.Resample(c.w, c.h, c.mode));
+    EXPECT_EQ(Fnv1a(static_cast<const BYTE*>(image.GetDIB()), image.GetSize()), c.hash)
+        << std::hex << "0x" << Fnv1a(static_cast<const BYTE*>(image.GetDIB()), image.GetSize());
+  }
+  // Rows shrunk as a decoder hands them over.
+  CxImage source = Noise(150, 113);
+  pictavo::image::Raster shrunk;
+  pictavo::image::RowStreamResampler stream;
+  std::string error;
+  ASSERT_TRUE(stream.Begin(150, 113, 131, 108, pictavo::image::Filter::Bicubic, shrunk, error));
+  for (int y = 0; y < 113; ++y) {
+    std::memcpy(stream.Row(y), source.GetBits(static_cast<DWORD>(112 - y)), 150 * 3);
+    stream.Written(y + 1);
+  }
+  ASSERT_TRUE(stream.Done());
+  EXPECT_EQ(Fnv1a(shrunk.Dib(), shrunk.DibBytes()), 0x41b8f97fdbd1284fu)
+      << std::hex << "0x" << Fnv1a(shrunk.Dib(), shrunk.DibBytes());
 }
