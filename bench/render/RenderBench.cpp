@@ -526,7 +526,7 @@ int main(int argc, char** argv) {
   // the whole output first, so that neither side always follows the other.
   long encoderPeak = 0, wholePeak = 0, wholeSelfPeak = 0;
   double encoderCpu = 0, wholeCpu = 0, wholeChildCpu = 0, samplerCpu = 0;
-  std::vector<double> encoderRuns, wholeRuns;
+  std::vector<double> encoderRuns, wholeRuns, wholeCpuRuns;
   bool ok = true;
   const auto runEncoderOnly = [&] {
     ChildPeakSampler sampler;
@@ -555,6 +555,7 @@ int main(int argc, char** argv) {
     sampler.Stop();
     wholeCpu = CpuSeconds(RUSAGE_SELF) - wholeCpu - sampler.CpuSeconds();
     samplerCpu = sampler.CpuSeconds();
+    wholeCpuRuns.push_back(wholeCpu);
     wholeChildCpu = CpuSeconds(RUSAGE_CHILDREN) - wholeChildCpu;
     wholePeak = std::max(wholePeak, sampler.PeakKilobytes());
     wholeSelfPeak = std::max(wholeSelfPeak, PeakSinceReset());
@@ -571,9 +572,11 @@ int main(int argc, char** argv) {
       runEncoderOnly();
     }
     if (pairs > 1)
-      std::printf("pair %d (%s first): encoder-only %.2f s, whole output %.2f s, ratio %.2f\n", pair + 1,
-                  pair % 2 == 0 ? "encoder-only" : "whole output", encoderRuns.back(), wholeRuns.back(),
-                  wholeRuns.back() / encoderRuns.back());
+      std::printf(
+          "pair %d (%s first): encoder-only %.2f s, whole output %.2f s, ratio %.2f; this process %.2f "
+          "ms of CPU a frame\n",
+          pair + 1, pair % 2 == 0 ? "encoder-only" : "whole output", encoderRuns.back(), wholeRuns.back(),
+          wholeRuns.back() / encoderRuns.back(), wholeCpuRuns.back() * 1000 / frames);
   }
   fs::remove(y4m);
   const auto median = [](std::vector<double> runs) {
@@ -614,8 +617,10 @@ int main(int argc, char** argv) {
     std::vector<double> ratios;
     for (size_t i = 0; i < wholeRuns.size() && i < encoderRuns.size(); ++i)
       ratios.push_back(wholeRuns[i] / encoderRuns[i]);
-    std::printf("(medians of %d runs each; CPU figures of the last run; median of the pairs' ratios %.2f)\n",
-                pairs, median(ratios));
+    std::printf(
+        "(medians of %d runs each; CPU figures of the last run; median of the pairs' ratios %.2f; this "
+        "process's CPU a frame during the whole output, median of the runs %.2f ms)\n",
+        pairs, median(ratios), median(wholeCpuRuns) * 1000 / frames);
   }
   std::printf(
       "peak memory, this process: %ld MB during the whole output beside encoder-only (ffmpeg %ld MB, "
