@@ -289,8 +289,12 @@ void CPanZoomExIPP::RenderRows(double t, int firstRow, int rows, BYTE* top, ptrd
   const int w = p.nWidth;
   const int h = p.nHeight;
   CxImage* source = p.pSrcImage;
-  m_background.resize(static_cast<size_t>(w) * 3);
-  pictavo::effects::FillPixels(m_background.data(), w, p.clrBackground);
+  // Filled again only when it changes: a frame made in bands comes here once a band.
+  if (m_background.size() != static_cast<size_t>(w) * 3 || m_backgroundColour != p.clrBackground) {
+    m_background.resize(static_cast<size_t>(w) * 3);
+    pictavo::effects::FillPixels(m_background.data(), w, p.clrBackground);
+    m_backgroundColour = p.clrBackground;
+  }
   if (!source->IsValid()) {
     for (int y = 0; y < rows; ++y) std::memcpy(top + y * step, m_background.data(), m_background.size());
     return;

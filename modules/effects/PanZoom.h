@@ -188,6 +188,7 @@ class CPanZoomExIPP : public CPanZoomExGDIPlus {
  private:
   struct Reduced;  // a smaller copy for motions that show the picture small
   std::unique_ptr<Reduced> m_reduced;
-  RECT m_photo{0, 0, 0, 0};        // empty: the whole picture
-  std::vector<BYTE> m_background;  // a row of the background colour
+  RECT m_photo{0, 0, 0, 0};         // empty: the whole picture
+  std::vector<BYTE> m_background;   // a row of the background colour
+  COLORREF m_backgroundColour = 0;  // the colour m_background holds
 };
