@@ -12,6 +12,8 @@
 //                  log from the create-output command to the end of the worker
 //
 // Prints frames per second, seconds and peak memory (this process during each run, and ffmpeg).
+// The album is the same on every run: the transitions and the pan-and-zoom presets are given in
+// turn, not chosen at random.
 // Usage:
 //   bench_render [--frame-path] [--pairs N] [--size WxH] [--photos KIND[,KIND...]] [--no-window] [--still]
 //                [folder for the scratch files]
@@ -47,6 +49,7 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
+#include "modules/effects/PanZoom.h"
 #include "modules/encoders/CmdEncoder.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileHandle.h"
@@ -464,6 +467,10 @@ int main(int argc, char** argv) {
     slide->Put_nTwoDuration(kDisplaySeconds);
     slide->Set_strTransName(
         (std::string(kTransitions[i % std::size(kTransitions)]) + "[TransitionLib]").c_str());
+    // Every moving preset in turn rather than the album's random choice, so that every run makes
+    // the same video and runs compare.
+    if (!still)
+      slide->Set_nPanZoom(1 + static_cast<int>(i) % (CPanZoomEx::GetPanZoomType_PresetCount() - 1), nullptr);
     album->AddDVDImage(slide);
   }
   album->AddBackgroundMusic((scratch / "music.mp3").c_str());
