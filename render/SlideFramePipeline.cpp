@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -124,6 +125,16 @@ int SlideFramePipeline::WorkersFor(SIZE frameSize) {
   return std::min(DefaultWorkers(), fit);
 }
 
+int SlideFramePipeline::GroupFramesFor(SIZE frameSize, int workers) {
+  // The groups in the making stay within sixteen 720p frames; the ring of converted frames grows
+  // by as many.
+  constexpr long long kGroupPixels = 16LL * 1280 * 720;
+  const long long perGroupFrame = std::max(1, workers) *
+                                  static_cast<long long>(std::max<LONG>(1, frameSize.cx)) *
+                                  std::max<LONG>(1, frameSize.cy);
+  return static_cast<int>(std::clamp(kGroupPixels / perGroupFrame, 1LL, 4LL));
+}
+
 bool SlideFramePipeline::Cancelled() const {
   return m_job.cancel != nullptr && WaitForSingleObject(m_job.cancel, 0) == WAIT_OBJECT_0;
 }
@@ -163,6 +174,27 @@ int SlideFramePipeline::SlideOf(int frame) const {
   return static_cast<int>(next - m_firstFrame.begin()) - 1;
 }
 
+bool SlideFramePipeline::Banded(const SlidePlan& plan, bool composing, bool repeats) const {
+  // Frames of one moving picture with nothing laid over them, after the transition. A still
+  // slide's are not: its repeats come from the frame written last.
+  return composing && m_job.theme == nullptr && plan.motion.nAntiFlicker == 0 &&
+         !(repeats && IsStill(plan.motion));
+}
+
+void SlideFramePipeline::PlanGroups(bool composing, bool repeats, int groupFrames) {
+  m_groups.clear();
+  for (size_t i = 0; i < m_job.slides.size(); ++i) {
+    const SlidePlan& plan = m_job.slides[i];
+    const int first = m_firstFrame[i];
+    const int frames = m_firstFrame[i + 1] - first;
+    const int alone =
+        Banded(plan, composing, repeats) ? std::clamp(plan.transitionFrames, 0, frames) : frames;
+    for (int f = 0; f < alone; ++f) m_groups.push_back({first + f, 1});
+    for (int f = alone; f < frames; f += groupFrames)
+      m_groups.push_back({first + f, std::min(groupFrames, frames - f)});
+  }
+}
+
 SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int workers,
                                                     const RepeatSink& repeat,
                                                     const ComposedFrames* composed) {
@@ -170,15 +202,19 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
   const int total = m_firstFrame.back();
   if (slides == 0 || total == 0) return Outcome::kCompleted;
   workers = std::clamp(workers, 1, 16);
-  m_slots.resize(static_cast<size_t>(workers) + 2);
-  for (CxImage& slot : m_slots)
-    slot.Create(static_cast<DWORD>(m_job.frameSize.cx), static_cast<DWORD>(m_job.frameSize.cy), 24);
-  m_slotFrame.assign(m_slots.size(), -1);
-  m_slotHolds.assign(m_slots.size(), Held::kPicture);
+  const bool composing = composed != nullptr && static_cast<bool>(composed->sink);
+  const int groupFrames = composing ? GroupFramesFor(m_job.frameSize, workers) : 1;
+  PlanGroups(composing, static_cast<bool>(repeat), groupFrames);
+  const size_t slots = static_cast<size_t>(workers * groupFrames + 2);
+  m_slotFrame.assign(slots, -1);
+  m_slotHolds.assign(slots, Held::kPicture);
+  m_frames.resize(static_cast<size_t>(workers) + 2);
+  for (CxImage& frame : m_frames)
+    frame.Create(static_cast<DWORD>(m_job.frameSize.cx), static_cast<DWORD>(m_job.frameSize.cy), 24);
   m_composed.clear();
-  if (composed != nullptr && composed->sink)
-    m_composed.resize(m_slots.size() + static_cast<size_t>(std::max(0, composed->heldBack)));
+  if (composing) m_composed.resize(slots + static_cast<size_t>(std::max(0, composed->heldBack)));
   m_workerSlide.assign(static_cast<size_t>(workers), 0);
+  m_awaits.assign(static_cast<size_t>(workers), INT_MAX);
   m_slotFreed = std::make_unique<std::condition_variable[]>(static_cast<size_t>(workers));
 
   std::thread loader([this] {
@@ -193,8 +229,9 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
     });
 
   Outcome outcome = Outcome::kCompleted;
+  std::vector<int> woken;
   for (int k = 0; k < total; ++k) {
-    const size_t slot = static_cast<size_t>(k) % m_slots.size();
+    const size_t slot = static_cast<size_t>(k) % slots;
     std::unique_lock lock(m_lock);
     if (!WaitFor(lock, m_frameReady, [&] { return m_slotFrame[slot] == k; })) {
       outcome = Cancelled() ? Outcome::kCancelled : Outcome::kStopped;
@@ -205,13 +242,18 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
     const bool go = held == Held::kRepeat ? repeat(k)
                     : held == Held::kComposed
                         ? composed->sink(*m_composed[static_cast<size_t>(k) % m_composed.size()], k)
-                        : sink(m_slots[slot], k);
+                        : sink(m_frames[static_cast<size_t>(k) % m_frames.size()], k);
     lock.lock();
     m_slotFrame[slot] = -1;
     m_taken = k + 1;
+    woken.clear();
+    for (int w = 0; w < workers; ++w)
+      if (m_awaits[static_cast<size_t>(w)] <= m_taken) {
+        m_awaits[static_cast<size_t>(w)] = INT_MAX;
+        woken.push_back(w);
+      }
     lock.unlock();
-    // The slot takes frame k + slots next, which is that worker's.
-    m_slotFreed[static_cast<size_t>((k + m_slots.size()) % static_cast<size_t>(workers))].notify_one();
+    for (const int w : woken) m_slotFreed[static_cast<size_t>(w)].notify_one();
     if (!go) {
       outcome = Outcome::kStopped;
       break;
@@ -222,9 +264,18 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
   loader.join();
   // What the slides held is not needed for the credits that follow.
   for (CxImage& picture : m_pictures) picture.Destroy();
-  m_slots.clear();
+  m_frames.clear();
   m_composed.clear();
   return outcome;
+}
+
+bool SlideFramePipeline::WaitTaken(int worker, int frame) {
+  std::unique_lock lock(m_lock);
+  int& awaits = m_awaits[static_cast<size_t>(worker)];
+  awaits = frame + 1;
+  const bool taken = WaitFor(lock, m_slotFreed[static_cast<size_t>(worker)], [&] { return m_taken > frame; });
+  awaits = INT_MAX;
+  return taken;
 }
 
 void SlideFramePipeline::Load() {
@@ -255,15 +306,16 @@ void SlideFramePipeline::Load() {
 
 void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
   const int slides = static_cast<int>(m_job.slides.size());
-  const int total = m_firstFrame.back();
-  const auto slotCount = static_cast<int>(m_slots.size());
+  const auto slots = static_cast<int>(m_slotFrame.size());
+  const auto pictures = static_cast<int>(m_frames.size());
   CPanZoomExIPP outgoing;
   CPanZoomExIPP incoming;
   std::unique_ptr<CTransition> transition;
   std::unique_ptr<CTransition> spent;  // the last transition done with
   int configured = -1;
-  for (int k = worker; k < total; k += workers) {
-    const int i = SlideOf(k);
+  for (size_t g = static_cast<size_t>(worker); g < m_groups.size(); g += static_cast<size_t>(workers)) {
+    const FrameGroup group = m_groups[g];
+    const int i = SlideOf(group.first);
     const SlidePlan& plan = m_job.slides[static_cast<size_t>(i)];
     if (i != configured) {
       {
@@ -296,43 +348,50 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
       Stop();
       return;
     }
-    const int f = k - m_firstFrame[static_cast<size_t>(i)];
-    // After the transition a slide without motion shows one picture: only its first frame is
-    // made (the theme over it is the same on every frame).
-    const bool still = repeats && IsStill(plan.motion);
-    const bool repeated = still && f > plan.transitionFrames;
-    const size_t slot = static_cast<size_t>(k % slotCount);
-    // A still slide's frame is not composed: its repeats are written from the frame written last.
-    const bool composable =
-        !m_composed.empty() && m_job.theme == nullptr && f >= plan.transitionFrames && !still;
-    const auto slotFree = [&] {
-      // The slot is free once the frame it held before has been taken; so is the composed
-      // frame's buffer, which the frames held back after that one have left too.
-      std::unique_lock lock(m_lock);
-      return WaitFor(lock, m_slotFreed[static_cast<size_t>(worker)], [&] { return m_taken > k - slotCount; });
-    };
-    Held held = repeated ? Held::kRepeat : Held::kPicture;
-    if (composable) {
-      if (!slotFree()) return;
-      if (Compose(incoming, f, k)) held = Held::kComposed;
-    }
-    if (held == Held::kPicture) {
-      CxImage* frame = StepSlideFrame(outgoing, incoming, transition.get(), plan, f);
-      if (!composable && !slotFree()) return;
-      TakeFrame(frame, m_slots[slot], m_backgroundFrame);
-      if (m_job.theme != nullptr) {
-        std::lock_guard guard(m_themeLock);
-        m_job.theme->AddEffect(&m_slots[slot], 0);
+    const int first = group.first - m_firstFrame[static_cast<size_t>(i)];
+    const int last = group.first + group.count - 1;
+    // A composed frame's slot is free once the frame it held before has been taken; so is its
+    // buffer, which the frames held back after that one have left too.
+    if (first >= plan.transitionFrames && Banded(plan, !m_composed.empty(), repeats)) {
+      if (!WaitTaken(worker, last - slots)) return;
+      if (Compose(incoming, first, group.first, group.count)) {
+        {
+          std::lock_guard guard(m_lock);
+          for (int k = group.first; k <= last; ++k) {
+            m_slotFrame[static_cast<size_t>(k % slots)] = k;
+            m_slotHolds[static_cast<size_t>(k % slots)] = Held::kComposed;
+          }
+        }
+        m_frameReady.notify_one();
+        continue;
       }
-    } else if (held == Held::kRepeat && !slotFree()) {
-      return;
     }
-    {
-      std::lock_guard guard(m_lock);
-      m_slotFrame[slot] = k;
-      m_slotHolds[slot] = held;
+    for (int k = group.first; k <= last; ++k) {
+      const int f = k - m_firstFrame[static_cast<size_t>(i)];
+      // After the transition a slide without motion shows one picture: only its first frame is
+      // made (the theme over it is the same on every frame).
+      const bool repeated = repeats && IsStill(plan.motion) && f > plan.transitionFrames;
+      Held held = Held::kRepeat;
+      if (repeated) {
+        if (!WaitTaken(worker, k - slots)) return;
+      } else {
+        held = Held::kPicture;
+        CxImage* frame = StepSlideFrame(outgoing, incoming, transition.get(), plan, f);
+        if (!WaitTaken(worker, k - pictures)) return;
+        CxImage& picture = m_frames[static_cast<size_t>(k % pictures)];
+        TakeFrame(frame, picture, m_backgroundFrame);
+        if (m_job.theme != nullptr) {
+          std::lock_guard guard(m_themeLock);
+          m_job.theme->AddEffect(&picture, 0);
+        }
+      }
+      {
+        std::lock_guard guard(m_lock);
+        m_slotFrame[static_cast<size_t>(k % slots)] = k;
+        m_slotHolds[static_cast<size_t>(k % slots)] = held;
+      }
+      m_frameReady.notify_one();
     }
-    m_frameReady.notify_one();
   }
   {
     std::lock_guard guard(m_lock);
@@ -341,11 +400,13 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
   m_slideChanged.notify_all();
 }
 
-bool SlideFramePipeline::Compose(CPanZoomExGDIPlus& incoming, int f, int k) {
-  // Sixteen rows of a 1080p frame are 90 KB: they stay in the core's own cache until converted.
+bool SlideFramePipeline::Compose(CPanZoomExGDIPlus& incoming, int f, int k, int count) {
+  // Sixteen rows of a 1080p frame are 90 KB: they stay in the core's own cache until converted,
+  // and so do the picture rows the group's bands read.
   constexpr int kBandRows = 16;
-  std::unique_ptr<yuv::FrameComposer>& frame = m_composed[static_cast<size_t>(k) % m_composed.size()];
-  if (!frame) {
+  for (int j = 0; j < count; ++j) {
+    std::unique_ptr<yuv::FrameComposer>& frame = m_composed[static_cast<size_t>(k + j) % m_composed.size()];
+    if (frame) continue;
     frame = std::make_unique<yuv::FrameComposer>();
     if (frame->Init(m_job.frameSize.cx, m_job.frameSize.cy, m_job.background) != NO_ERROR) {
       frame.reset();
@@ -353,9 +414,11 @@ bool SlideFramePipeline::Compose(CPanZoomExGDIPlus& incoming, int f, int k) {
     }
   }
   DWORD error = NO_ERROR;
-  const BOOL made =
-      incoming.StepBands(f, kBandRows, [&](const BYTE* top, ptrdiff_t step, int firstRow, int rows) {
-        if (error == NO_ERROR) error = frame->ComposeRows(top, step, firstRow, rows);
+  const BOOL made = incoming.StepBands(
+      f, count, kBandRows, [&](int frame, const BYTE* top, ptrdiff_t step, int firstRow, int rows) {
+        if (error == NO_ERROR)
+          error = m_composed[static_cast<size_t>(k + frame - f) % m_composed.size()]->ComposeRows(
+              top, step, firstRow, rows);
       });
   return made && error == NO_ERROR;
 }

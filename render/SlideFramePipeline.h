@@ -96,17 +96,35 @@ class SlideFramePipeline {
   // (the outgoing and incoming pictures' and the transition's) and a finished one in a slot, so
   // large frames take fewer: at most DefaultWorkers, three at 1080p, one at 4K.
   static int WorkersFor(SIZE frameSize);
+  // How many converted frames of one moving picture a worker makes together, a band of all of
+  // them at a time: the picture rows a band needs are read from memory once for the group rather
+  // than once a frame. Each adds a converted frame to the ring, so large frames take fewer: four
+  // at 720p with four workers, two at 1080p, one at 4K.
+  static int GroupFramesFor(SIZE frameSize, int workers);
 
  private:
   // Slides loaded at once: the outgoing and the current one, and the next loaded meanwhile. A
   // slide's picture is freed as soon as no worker shows it any more.
   static constexpr int kPictures = 3;
 
+  // Frames a worker makes together: a run of converted frames of one slide, or a single frame.
+  struct FrameGroup {
+    int first;
+    int count;
+  };
+
+  // Whether a slide's frames after its transition are converted a band at a time, when
+  // `composing` (converted frames are asked for) and with `repeats`.
+  bool Banded(const SlidePlan& plan, bool composing, bool repeats) const;
+  // The groups in order.
+  void PlanGroups(bool composing, bool repeats, int groupFrames);
   void Load();
   void Work(int worker, int workers, bool repeats);
-  // Draws and converts frame `f` of the incoming motion into composed frame `k`'s buffer; false
-  // when it cannot (the frame is then made as any other).
-  bool Compose(CPanZoomExGDIPlus& incoming, int f, int k);
+  // Draws and converts frames f .. f + count - 1 of the incoming motion into the composed frames
+  // of k .. k + count - 1; false when it cannot (the frames are then made as any other).
+  bool Compose(CPanZoomExGDIPlus& incoming, int f, int k, int count);
+  // Waits until the frames up to `frame` are taken; false once the run stops.
+  bool WaitTaken(int worker, int frame);
   // Waits on `wake` for a condition under m_lock; false once the run stops.
   template <class Ready>
   bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, Ready&& ready);
@@ -117,21 +135,26 @@ class SlideFramePipeline {
   void Stop();
 
   const SlideFrameJob& m_job;
-  std::vector<int> m_firstFrame;    // per slide, and the total at the end
-  CxImage m_backgroundPicture;      // empty: the background colour the first slide comes from
-  CxImage m_backgroundFrame;        // the frame size: stands in for a frame an effect could not make
-  CxImage m_pictures[kPictures];    // slide j in m_pictures[j % kPictures], written by the loader
-  RECT m_photoPlaces[kPictures]{};  // where the photo lies in each picture, written with it
-  std::vector<CxImage> m_slots;     // finished frames, frame k in slot k % size
-  std::vector<int> m_slotFrame;     // which frame a slot holds ready, -1 when none; guarded by m_lock
+  std::vector<int> m_firstFrame;     // per slide, and the total at the end
+  CxImage m_backgroundPicture;       // empty: the background colour the first slide comes from
+  CxImage m_backgroundFrame;         // the frame size: stands in for a frame an effect could not make
+  CxImage m_pictures[kPictures];     // slide j in m_pictures[j % kPictures], written by the loader
+  RECT m_photoPlaces[kPictures]{};   // where the photo lies in each picture, written with it
+  std::vector<FrameGroup> m_groups;  // worker w makes groups w, w + workers, ...
+  // Frame k's place in the hand-over is slot k % size: enough for every worker's group and a
+  // finished one.
+  std::vector<int> m_slotFrame;  // which frame a slot holds ready, -1 when none; guarded by m_lock
   enum class Held : char { kPicture, kRepeat, kComposed };
   std::vector<Held> m_slotHolds;  // what the slot's frame is; guarded by m_lock
+  // Finished pictures: frame k in k % size, one a worker and two more (converted frames need none).
+  std::vector<CxImage> m_frames;
   // Composed frames: frame k in k % size, which is the slots and the frames held back.
   std::vector<std::unique_ptr<pictavo::yuv::FrameComposer>> m_composed;
   std::vector<int> m_workerSlide;  // the slide each worker is at; guarded by m_lock
+  std::vector<int> m_awaits;       // per worker, the frame count taken it waits for; guarded by m_lock
   std::mutex m_lock;
-  // Each waiter has its own: a finished frame wakes only the caller's thread, a slot handed on
-  // only the worker whose frame goes there next, rather than every thread at every frame.
+  // Each waiter has its own: a finished frame wakes only the caller's thread, a frame taken only
+  // the workers that wait for it, rather than every thread at every frame.
   std::condition_variable m_slideChanged;  // the loader and the workers: slides loaded and passed
   std::condition_variable m_frameReady;    // the caller's thread
   std::unique_ptr<std::condition_variable[]> m_slotFreed;  // per worker

@@ -223,9 +223,9 @@ CxImage* CPanZoomExGDIPlus::StepIt(int frame) {
   return m_current;
 }
 
-BOOL CPanZoomExGDIPlus::StepBands(int frame, int bandRows, const BandSink& sink) {
+BOOL CPanZoomExGDIPlus::StepBands(int firstFrame, int frames, int bandRows, const BandSink& sink) {
   if (!UsableRecord()) return FALSE;
-  if (m_param.nAntiFlicker != 0 || bandRows <= 0) {
+  if (m_param.nAntiFlicker != 0 || bandRows <= 0 || frames <= 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -234,11 +234,12 @@ BOOL CPanZoomExGDIPlus::StepBands(int frame, int bandRows, const BandSink& sink)
   const size_t stride = static_cast<size_t>(w) * 3;
   const int rows = std::min(bandRows, h);
   m_band.resize(stride * static_cast<size_t>(rows));
-  const double t = MotionPosition(frame);
   for (int y = 0; y < h; y += rows) {
     const int count = std::min(rows, h - y);
-    RenderRows(t, y, count, m_band.data(), static_cast<ptrdiff_t>(stride));
-    sink(m_band.data(), static_cast<ptrdiff_t>(stride), y, count);
+    for (int frame = firstFrame; frame < firstFrame + frames; ++frame) {
+      RenderRows(MotionPosition(frame), y, count, m_band.data(), static_cast<ptrdiff_t>(stride));
+      sink(frame, m_band.data(), static_cast<ptrdiff_t>(stride), y, count);
+    }
   }
   return TRUE;
 }

@@ -144,15 +144,16 @@ class CPanZoomExGDIPlus : public CPanZoomEx {
   // The motion's position at a frame, 0 (start) .. 1 (end), after bounce or hold.
   double MotionPosition(int frame) const;
 
-  // A band of a frame's rows: the top one, the bytes from a row to the one below it, which row
-  // of the frame it is and how many follow.
-  using BandSink = std::function<void(const BYTE* top, ptrdiff_t step, int firstRow, int rows)>;
-  // Makes a frame a band of `bandRows` rows at a time in a buffer of the engine's and hands each
-  // band to `sink`, top band first, instead of making the frame picture: a caller that converts
-  // the frame gets its rows while they are still in the cache. FALSE, and no band, without a
-  // usable record or with anti-flicker (its filter reads across bands). The frame picture and
-  // StepIt() are left alone.
-  BOOL StepBands(int frame, int bandRows, const BandSink& sink);
+  // A band of one frame's rows: which frame, the top row, the bytes from a row to the one below
+  // it, which row of the frame it is and how many follow.
+  using BandSink = std::function<void(int frame, const BYTE* top, ptrdiff_t step, int firstRow, int rows)>;
+  // Makes the `frames` frames from `firstFrame` on a band of `bandRows` rows at a time in a
+  // buffer of the engine's and hands each band to `sink`, top band first and, within a band, every
+  // frame in turn, instead of making the frame picture: a caller that converts the frames gets
+  // their rows while they are still in the cache, and the picture rows a band needs are read from
+  // memory once for all the frames. FALSE, and no band, without a usable record or with
+  // anti-flicker (its filter reads across bands). The frame picture and StepIt() are left alone.
+  BOOL StepBands(int firstFrame, int frames, int bandRows, const BandSink& sink);
 
  protected:
   // Draws rows [firstRow, firstRow + rows) of the frame at motion position t (0..1): the first
