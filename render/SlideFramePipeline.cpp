@@ -29,7 +29,7 @@ constexpr auto kCancelPoll = std::chrono::milliseconds(20);
 // Puts a frame of the frame size into `slot` by exchanging their pixels: the effect that made it
 // gets the slot's old picture, of the same size, and overwrites all of it with its next frame,
 // which saves copying every frame. Anything else leaves the background in the slot.
-void TakeFrame(CxImage* frame, CxImage& slot, const CxImage& background) {
+void TakeFrame(CxImage* frame, CxImage& slot, COLORREF background) {
   if (frame != nullptr && frame->IsValid() && frame->GetWidth() == slot.GetWidth() &&
       frame->GetHeight() == slot.GetHeight() && frame->GetBpp() == slot.GetBpp()) {
     CxImage old;
@@ -38,8 +38,7 @@ void TakeFrame(CxImage* frame, CxImage& slot, const CxImage& background) {
     frame->Transfer(old);
   } else {
     // An effect gave no frame: the background keeps the frame's place in time.
-    std::memcpy(slot.GetBits(0), const_cast<CxImage&>(background).GetBits(0),
-                static_cast<size_t>(slot.GetEffWidth()) * slot.GetHeight());
+    slot.Fill(background);
   }
 }
 
@@ -81,8 +80,6 @@ SlideFramePipeline::SlideFramePipeline(const SlideFrameJob& job) : m_job(job) {
     at += std::max(0, slide.frames);
   }
   m_firstFrame.push_back(at);
-  m_backgroundFrame.Create(static_cast<DWORD>(job.frameSize.cx), static_cast<DWORD>(job.frameSize.cy), 24);
-  m_backgroundFrame.Fill(job.background);
 }
 
 SlideFramePipeline::~SlideFramePipeline() = default;
@@ -379,7 +376,7 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
         CxImage* frame = StepSlideFrame(outgoing, incoming, transition.get(), plan, f);
         if (!WaitTaken(worker, k - pictures)) return;
         CxImage& picture = m_frames[static_cast<size_t>(k % pictures)];
-        TakeFrame(frame, picture, m_backgroundFrame);
+        TakeFrame(frame, picture, m_job.background);
         if (m_job.theme != nullptr) {
           std::lock_guard guard(m_themeLock);
           m_job.theme->AddEffect(&picture, 0);

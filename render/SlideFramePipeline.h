@@ -137,7 +137,6 @@ class SlideFramePipeline {
   const SlideFrameJob& m_job;
   std::vector<int> m_firstFrame;     // per slide, and the total at the end
   CxImage m_backgroundPicture;       // empty: the background colour the first slide comes from
-  CxImage m_backgroundFrame;         // the frame size: stands in for a frame an effect could not make
   CxImage m_pictures[kPictures];     // slide j in m_pictures[j % kPictures], written by the loader
   RECT m_photoPlaces[kPictures]{};   // where the photo lies in each picture, written with it
   std::vector<FrameGroup> m_groups;  // worker w makes groups w, w + workers, ...
