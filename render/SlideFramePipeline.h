@@ -3,10 +3,10 @@
 // Every frame of a slide is a function of its number alone (the transition's frame, and the
 // pan-and-zoom frames of the outgoing and incoming pictures), so worker threads take the frames
 // in turn (converted frames of one moving picture a few at once), each with its own effect
-// objects, while one thread loads the photos ahead and the
-// caller's thread takes the finished frames in order (for the frame writer, which is the
-// slowest step). The choices made at random (transitions, motions) are made beforehand, in slide
-// order, so the video is the same as one made frame by frame.
+// objects, while one thread loads the photos ahead and the caller's thread takes the finished
+// frames in order (for the frame writer, which is the slowest step). The choices made at random
+// (transitions, motions) are made beforehand, in slide order, so the video is the same as one
+// made frame by frame.
 #pragma once
 
 #include <condition_variable>
