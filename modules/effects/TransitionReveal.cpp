@@ -2,6 +2,8 @@
 // turns from the outgoing to the incoming picture, softened over `softness` map units. A map
 // depends only on the shape and the frame size, so it is computed once and shared.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +15,10 @@
 
 #include "modules/effects/BuiltInTransitions.h"
 #include "modules/effects/TransitionKernel.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace pictavo::effects {
 
@@ -26,6 +32,9 @@ struct RevealMap {
   std::vector<uint16_t> values;  // width x height, top row first
   std::vector<uint16_t> rowMin;  // per row, so that settled rows are copied whole
   std::vector<uint16_t> rowMax;
+  // A pixel on the ramp, threshold - soft < value < threshold, blends with the alpha of its depth
+  // threshold - value: 0 at the threshold, rising to exactly 256 at `soft` below it.
+  std::vector<uint16_t> alphaOfDepth;  // soft + 1 entries
 };
 
 // Small deterministic generator: the same dissolve for the same frame size, every run.
@@ -102,6 +111,10 @@ std::unique_ptr<RevealMap> BuildMap(Shape shape, int width, int height) {
       break;
   }
   map->softness = std::max<int32_t>(1, static_cast<int32_t>(std::lround(soft * 65536)));
+  const int64_t scale = ((int64_t{256} << 16) + map->softness - 1) / map->softness;
+  map->alphaOfDepth.resize(static_cast<size_t>(map->softness) + 1);
+  for (int32_t depth = 0; depth <= map->softness; ++depth)
+    map->alphaOfDepth[static_cast<size_t>(depth)] = static_cast<uint16_t>((depth * scale) >> 16);
 
   for (int y = 0; y < height; ++y) {
     uint16_t* row = map->values.data() + static_cast<size_t>(y) * width;
@@ -248,6 +261,186 @@ MapCache& Maps() {
   return *cache;
 }
 
+// A row is composed from two bit sets over its pixels: those still on the outgoing picture (value
+// at or above the threshold) and those already on the incoming one (at or below threshold - soft).
+// Only the pixels in neither, on the ramp, are blended; the others are copied, which gives the
+// same bytes as a blend with alpha 0 or 256.
+struct RowPixels {
+  const uint16_t* alphaOfDepth;
+  int32_t threshold;
+  uint64_t* fromBits;
+  uint64_t* toBits;
+  uint16_t* alpha;  // room for a row's byte alphas
+};
+
+inline bool BitAt(const uint64_t* bits, int x) {
+  return ((bits[x >> 6] >> (x & 63)) & 1) != 0;
+}
+
+// The first pixel in [x, end) whose bit in `bits` (or in `more`, when given) is `set`, else end.
+inline int NextWith(const uint64_t* bits, const uint64_t* more, bool set, int x, int end) {
+  const uint64_t flip = set ? 0 : ~uint64_t{0};
+  size_t k = static_cast<size_t>(x) >> 6;
+  const auto word = [&] { return ((more != nullptr ? bits[k] | more[k] : bits[k]) ^ flip); };
+  uint64_t found = word() & (~uint64_t{0} << (x & 63));
+  while (found == 0) {
+    if (static_cast<int64_t>(++k) * 64 >= end) return end;
+    found = word();
+  }
+  return std::min(end, static_cast<int>(k * 64) + std::countr_zero(found));
+}
+
+void ClassifyFrom(const uint16_t* moments, int x, int w, int32_t fromAt, int32_t toAt, uint64_t* fromBits,
+                  uint64_t* toBits) {
+  for (; x < w; x += 64) {
+    uint64_t from = 0, to = 0;
+    const int n = std::min(64, w - x);
+    for (int i = 0; i < n; ++i) {
+      from |= uint64_t{moments[x + i] >= fromAt} << i;
+      to |= uint64_t{moments[x + i] <= toAt} << i;
+    }
+    fromBits[x >> 6] = from;
+    toBits[x >> 6] = to;
+  }
+}
+
+#if defined(__x86_64__)
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// 64 pixels a word. Values are compared as signed 16-bit numbers, flipped by 0x8000; returns the
+// pixels done (whole words).
+__attribute__((target("avx2"))) int ClassifyAvx2(const uint16_t* moments, int w, int32_t fromAt, int32_t toAt,
+                                                 uint64_t* fromBits, uint64_t* toBits) {
+  const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+  // value >= fromAt: flipped value > fromAt - 1 - 32768; value <= toAt: toAt + 1 - 32768 > flipped.
+  const __m256i above = _mm256_set1_epi16(static_cast<short>(fromAt - 1 - 32768));
+  const __m256i below = _mm256_set1_epi16(static_cast<short>(toAt + 1 - 32768));
+  int x = 0;
+  for (; x + 64 <= w; x += 64) {
+    uint64_t from = 0, to = 0;
+    for (int half = 0; half < 2; ++half) {
+      const uint16_t* p = moments + x + 32 * half;
+      const __m256i v0 = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), flip);
+      const __m256i v1 = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16)), flip);
+      // The packs interleave the two registers' halves by lane; 0xD8 puts them back in order.
+      const __m256i a = _mm256_permute4x64_epi64(
+          _mm256_packs_epi16(_mm256_cmpgt_epi16(v0, above), _mm256_cmpgt_epi16(v1, above)), 0xD8);
+      const __m256i b = _mm256_permute4x64_epi64(
+          _mm256_packs_epi16(_mm256_cmpgt_epi16(below, v0), _mm256_cmpgt_epi16(below, v1)), 0xD8);
+      from |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(a))} << (32 * half);
+      to |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(b))} << (32 * half);
+    }
+    fromBits[x >> 6] = from;
+    toBits[x >> 6] = to;
+  }
+  return x;
+}
+
+// 32 pixels (96 bytes) a step: each byte from b where its pixel's bit is set, else from a. The
+// bit word is spread to bytes by a shuffle (byte j takes the word's byte holding pixel j / 3) and
+// a test of the pixel's bit.
+__attribute__((target("avx2"))) int SelectAvx2(const BYTE* a, const BYTE* b, BYTE* out,
+                                               const uint64_t* toBits, int w) {
+  alignas(32) static const auto tables = [] {
+    std::array<std::array<uint8_t, 32>, 6> t{};
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 32; ++j) {
+        const int pixel = (32 * k + j) / 3;
+        t[static_cast<size_t>(k)][static_cast<size_t>(j)] = static_cast<uint8_t>(pixel / 8);
+        t[static_cast<size_t>(k) + 3][static_cast<size_t>(j)] = static_cast<uint8_t>(1u << (pixel % 8));
+      }
+    return t;
+  }();
+  __m256i byteOf[3], bitOf[3];
+  for (size_t k = 0; k < 3; ++k) {
+    byteOf[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tables[k].data()));
+    bitOf[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tables[k + 3].data()));
+  }
+  int x = 0;
+  for (; x + 32 <= w; x += 32) {
+    const auto word = static_cast<uint32_t>(toBits[x >> 6] >> (x & 63));
+    const __m256i spread = _mm256_set1_epi32(static_cast<int>(word));
+    for (size_t k = 0; k < 3; ++k) {
+      const size_t at = 3 * static_cast<size_t>(x) + 32 * k;
+      const __m256i mask =
+          _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(spread, byteOf[k]), bitOf[k]), bitOf[k]);
+      const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + at));
+      const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + at));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), _mm256_blendv_epi8(va, vb, mask));
+    }
+  }
+  return x;
+}
+#endif
+
+// fromAt in 1..65536, toAt in -1..65534: both fit a flipped 16-bit compare.
+void Classify(const uint16_t* moments, int w, int32_t fromAt, int32_t toAt, uint64_t* fromBits,
+              uint64_t* toBits) {
+  int x = 0;
+#if defined(__x86_64__)
+  if (kHasAvx2) x = ClassifyAvx2(moments, w, fromAt, toAt, fromBits, toBits);
+#endif
+  ClassifyFrom(moments, x, w, fromAt, toAt, fromBits, toBits);
+}
+
+inline void BlendPixel(const RowPixels& p, const uint16_t* moments, const BYTE* a, const BYTE* b, BYTE* out,
+                       int x) {
+  const int alpha = p.alphaOfDepth[p.threshold - moments[x]];
+  for (int c = 0; c < 3; ++c) out[3 * x + c] = BlendByte(a[3 * x + c], b[3 * x + c], alpha);
+}
+
+// Below this many pixels a run on average, a row is picked pixel by pixel rather than copied in
+// runs (the dissolve, the random bars).
+constexpr int kShortRun = 24;
+
+void ComposeRow(const RowPixels& p, const uint16_t* moments, const BYTE* a, const BYTE* b, BYTE* out, int w) {
+  const int words = (w + 63) / 64;
+  int changes = 0;
+  uint64_t lastFrom = p.fromBits[0] & 1, lastTo = p.toBits[0] & 1;
+  for (int k = 0; k < words; ++k) {
+    const uint64_t from = p.fromBits[k], to = p.toBits[k];
+    changes += std::popcount(from ^ ((from << 1) | lastFrom)) + std::popcount(to ^ ((to << 1) | lastTo));
+    lastFrom = from >> 63;
+    lastTo = to >> 63;
+  }
+  if (changes * kShortRun > w) {
+    int x = 0;
+#if defined(__x86_64__)
+    if (kHasAvx2) x = SelectAvx2(a, b, out, p.toBits, w);
+#endif
+    for (; x < w; ++x) std::memcpy(out + 3 * x, (BitAt(p.toBits, x) ? b : a) + 3 * x, 3);
+    // The ramp's pixels, taken from a above.
+    for (int k = 0; k < words; ++k) {
+      uint64_t ramp = ~(p.fromBits[k] | p.toBits[k]);
+      if (k == words - 1 && w % 64 != 0) ramp &= (uint64_t{1} << (w % 64)) - 1;
+      for (; ramp != 0; ramp &= ramp - 1) BlendPixel(p, moments, a, b, out, 64 * k + std::countr_zero(ramp));
+    }
+    return;
+  }
+  for (int x = 0; x < w;) {
+    int end;
+    if (BitAt(p.fromBits, x)) {
+      end = NextWith(p.fromBits, nullptr, false, x, w);
+      std::memcpy(out + 3 * x, a + 3 * x, static_cast<size_t>(end - x) * 3);
+    } else if (BitAt(p.toBits, x)) {
+      end = NextWith(p.toBits, nullptr, false, x, w);
+      std::memcpy(out + 3 * x, b + 3 * x, static_cast<size_t>(end - x) * 3);
+    } else {
+      end = NextWith(p.fromBits, p.toBits, true, x, w);
+      for (int i = x; i < end; ++i) {
+        const uint16_t value = p.alphaOfDepth[p.threshold - moments[i]];
+        uint16_t* alpha = p.alpha + 3 * static_cast<size_t>(i - x);
+        alpha[0] = alpha[1] = alpha[2] = value;
+      }
+      BlendBytesVarying(a + 3 * x, b + 3 * x, out + 3 * x, p.alpha, (end - x) * 3);
+    }
+    x = end;
+  }
+}
+
 }  // namespace
 
 void ComposeReveal(Shape shape, const TransitionFrame& f) {
@@ -256,21 +449,17 @@ void ComposeReveal(Shape shape, const TransitionFrame& f) {
   // The threshold sweeps from 0 (nothing turned) to 65535 + soft (everything turned).
   const int32_t threshold =
       static_cast<int32_t>((static_cast<int64_t>(f.progress) * (65535 + soft)) / kProgressOne);
-  // This frame's alpha of every map value: 0 at or above the threshold, rising to exactly 256
-  // at `soft` below it.
-  const int64_t scale = ((int64_t{256} << 16) + soft - 1) / soft;
-  // Only the values within `soft` below the threshold are between 0 and 256. The tables are kept
-  // per thread: a fresh 128 KB a frame cost more than filling it.
-  thread_local std::vector<uint16_t> alphaOf(65536);
-  const int32_t rampLo = std::clamp<int32_t>(threshold - soft + 1, 0, 65536);
-  const int32_t rampHi = std::clamp<int32_t>(threshold, 0, 65536);
-  std::fill(alphaOf.begin(), alphaOf.begin() + rampLo, static_cast<uint16_t>((soft * scale) >> 16));
-  for (int32_t m = rampLo; m < rampHi; ++m)
-    alphaOf[static_cast<size_t>(m)] = static_cast<uint16_t>(((threshold - m) * scale) >> 16);
-  std::fill(alphaOf.begin() + rampHi, alphaOf.end(), uint16_t{0});
-  const size_t rowBytes = static_cast<size_t>(f.width) * 3;
+  const int w = f.width;
+  const size_t rowBytes = static_cast<size_t>(w) * 3;
+  const size_t words = (static_cast<size_t>(w) + 63) / 64;
+  thread_local std::vector<uint64_t> fromBits, toBits;
   thread_local std::vector<uint16_t> alpha;
+  if (fromBits.size() < words) {
+    fromBits.resize(words);
+    toBits.resize(words);
+  }
   if (alpha.size() < rowBytes) alpha.resize(rowBytes);
+  const RowPixels pixels{map->alphaOfDepth.data(), threshold, fromBits.data(), toBits.data(), alpha.data()};
   for (int y = 0; y < f.height; ++y) {
     const BYTE* a = f.FromRow(y);
     const BYTE* b = f.ToRow(y);
@@ -283,14 +472,12 @@ void ComposeReveal(Shape shape, const TransitionFrame& f) {
       std::memcpy(out, a, rowBytes);
       continue;
     }
-    const uint16_t* moments = map->values.data() + static_cast<size_t>(y) * f.width;
-    for (int x = 0; x < f.width; ++x) {
-      const uint16_t value = alphaOf[moments[x]];
-      alpha[3 * static_cast<size_t>(x)] = value;
-      alpha[3 * static_cast<size_t>(x) + 1] = value;
-      alpha[3 * static_cast<size_t>(x) + 2] = value;
-    }
-    BlendBytesVarying(a, b, out, alpha.data(), static_cast<int>(rowBytes));
+    // Neither test above held, so 0 < threshold <= 65535 + soft and threshold - soft < 65535:
+    // both limits fit the classifier's 16-bit compares.
+    const uint16_t* moments = map->values.data() + static_cast<size_t>(y) * w;
+    Classify(moments, w, std::min(threshold, 65536), std::max(threshold - soft, -1), fromBits.data(),
+             toBits.data());
+    ComposeRow(pixels, moments, a, b, out, w);
   }
 }
 
