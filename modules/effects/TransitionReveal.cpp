@@ -32,6 +32,11 @@ struct RevealMap {
   std::vector<uint16_t> values;  // width x height, top row first
   std::vector<uint16_t> rowMin;  // per row, so that settled rows are copied whole
   std::vector<uint16_t> rowMax;
+  // The same per 64 pixels of a row (a bit word of the classifier), so that settled stretches of
+  // a row are classified without reading their values.
+  int blocksPerRow;
+  std::vector<uint16_t> blockMin;
+  std::vector<uint16_t> blockMax;
   // A pixel on the ramp, threshold - soft < value < threshold, blends with the alpha of its depth
   // threshold - value: 0 at the threshold, rising to exactly 256 at `soft` below it.
   std::vector<uint16_t> alphaOfDepth;  // soft + 1 entries
@@ -217,6 +222,16 @@ std::unique_ptr<RevealMap> BuildMap(Shape shape, int width, int height) {
     map->rowMin[static_cast<size_t>(y)] = *lo;
     map->rowMax[static_cast<size_t>(y)] = *hi;
   }
+  map->blocksPerRow = (width + 63) / 64;
+  map->blockMin.resize(static_cast<size_t>(map->blocksPerRow) * height);
+  map->blockMax.resize(map->blockMin.size());
+  for (int y = 0; y < height; ++y)
+    for (int k = 0; k < map->blocksPerRow; ++k) {
+      const auto first = map->values.begin() + static_cast<ptrdiff_t>(y) * width + 64 * k;
+      const auto [lo, hi] = std::minmax_element(first, first + std::min(64, width - 64 * k));
+      map->blockMin[static_cast<size_t>(y) * map->blocksPerRow + k] = *lo;
+      map->blockMax[static_cast<size_t>(y) * map->blocksPerRow + k] = *hi;
+    }
   return map;
 }
 
@@ -290,9 +305,45 @@ inline int NextWith(const uint64_t* bits, const uint64_t* more, bool set, int x,
   return std::min(end, static_cast<int>(k * 64) + std::countr_zero(found));
 }
 
-void ClassifyFrom(const uint16_t* moments, int x, int w, int32_t fromAt, int32_t toAt, uint64_t* fromBits,
-                  uint64_t* toBits) {
+// How often the bits change from one pixel to the next in a word (the first against the word's
+// own first bit), both sets together: twice the number of runs, near enough.
+inline int Changes(uint64_t from, uint64_t to) {
+  return std::popcount(from ^ ((from << 1) | (from & 1))) + std::popcount(to ^ ((to << 1) | (to & 1)));
+}
+
+// A row's values with their blocks' least and greatest; the limits of the two bit sets.
+struct RowValues {
+  const uint16_t* moments;
+  const uint16_t* blockMin;
+  const uint16_t* blockMax;
+  int width;
+  int32_t fromAt;  // 1..65536: at or above, the outgoing picture
+  int32_t toAt;    // -1..65534: at or below, the incoming one
+};
+
+// A block wholly on one picture: its words set without reading its values.
+inline bool Settled(const RowValues& r, int k, uint64_t* fromBits, uint64_t* toBits) {
+  if (r.blockMin[k] >= r.fromAt) {
+    fromBits[k] = ~uint64_t{0};
+    toBits[k] = 0;
+    return true;
+  }
+  if (r.blockMax[k] <= r.toAt) {
+    fromBits[k] = 0;
+    toBits[k] = ~uint64_t{0};
+    return true;
+  }
+  return false;
+}
+
+// Fills the words from pixel x (a multiple of 64) on; returns their changes.
+int ClassifyFrom(const RowValues& r, int x, uint64_t* fromBits, uint64_t* toBits) {
+  const uint16_t* moments = r.moments;
+  const int w = r.width;
+  const int32_t fromAt = r.fromAt, toAt = r.toAt;
+  int changes = 0;
   for (; x < w; x += 64) {
+    if (Settled(r, x >> 6, fromBits, toBits)) continue;
     uint64_t from = 0, to = 0;
     const int n = std::min(64, w - x);
     for (int i = 0; i < n; ++i) {
@@ -301,7 +352,9 @@ void ClassifyFrom(const uint16_t* moments, int x, int w, int32_t fromAt, int32_t
     }
     fromBits[x >> 6] = from;
     toBits[x >> 6] = to;
+    changes += Changes(from, to);
   }
+  return changes;
 }
 
 #if defined(__x86_64__)
@@ -311,15 +364,19 @@ const bool kHasAvx2 = [] {
 }();
 
 // 64 pixels a word. Values are compared as signed 16-bit numbers, flipped by 0x8000; returns the
-// pixels done (whole words).
-__attribute__((target("avx2"))) int ClassifyAvx2(const uint16_t* moments, int w, int32_t fromAt, int32_t toAt,
-                                                 uint64_t* fromBits, uint64_t* toBits) {
+// pixels done (whole words) and adds their changes.
+__attribute__((target("avx2,popcnt"))) int ClassifyAvx2(const RowValues& r, uint64_t* fromBits,
+                                                        uint64_t* toBits, int& changes) {
+  const uint16_t* moments = r.moments;
+  const int w = r.width;
+  const int32_t fromAt = r.fromAt, toAt = r.toAt;
   const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
   // value >= fromAt: flipped value > fromAt - 1 - 32768; value <= toAt: toAt + 1 - 32768 > flipped.
   const __m256i above = _mm256_set1_epi16(static_cast<short>(fromAt - 1 - 32768));
   const __m256i below = _mm256_set1_epi16(static_cast<short>(toAt + 1 - 32768));
   int x = 0;
   for (; x + 64 <= w; x += 64) {
+    if (Settled(r, x >> 6, fromBits, toBits)) continue;
     uint64_t from = 0, to = 0;
     for (int half = 0; half < 2; ++half) {
       const uint16_t* p = moments + x + 32 * half;
@@ -335,6 +392,7 @@ __attribute__((target("avx2"))) int ClassifyAvx2(const uint16_t* moments, int w,
     }
     fromBits[x >> 6] = from;
     toBits[x >> 6] = to;
+    changes += Changes(from, to);
   }
   return x;
 }
@@ -376,14 +434,14 @@ __attribute__((target("avx2"))) int SelectAvx2(const BYTE* a, const BYTE* b, BYT
 }
 #endif
 
-// fromAt in 1..65536, toAt in -1..65534: both fit a flipped 16-bit compare.
-void Classify(const uint16_t* moments, int w, int32_t fromAt, int32_t toAt, uint64_t* fromBits,
-              uint64_t* toBits) {
+// Returns the changes.
+int Classify(const RowValues& r, uint64_t* fromBits, uint64_t* toBits) {
   int x = 0;
+  int changes = 0;
 #if defined(__x86_64__)
-  if (kHasAvx2) x = ClassifyAvx2(moments, w, fromAt, toAt, fromBits, toBits);
+  if (kHasAvx2) x = ClassifyAvx2(r, fromBits, toBits, changes);
 #endif
-  ClassifyFrom(moments, x, w, fromAt, toAt, fromBits, toBits);
+  return changes + ClassifyFrom(r, x, fromBits, toBits);
 }
 
 inline void BlendPixel(const RowPixels& p, const uint16_t* moments, const BYTE* a, const BYTE* b, BYTE* out,
@@ -396,17 +454,10 @@ inline void BlendPixel(const RowPixels& p, const uint16_t* moments, const BYTE* 
 // runs (the dissolve, the random bars).
 constexpr int kShortRun = 24;
 
-void ComposeRow(const RowPixels& p, const uint16_t* moments, const BYTE* a, const BYTE* b, BYTE* out, int w) {
+void ComposeRow(const RowPixels& p, const uint16_t* moments, const BYTE* a, const BYTE* b, BYTE* out, int w,
+                int changes) {
   const int words = (w + 63) / 64;
-  int changes = 0;
-  uint64_t lastFrom = p.fromBits[0] & 1, lastTo = p.toBits[0] & 1;
-  for (int k = 0; k < words; ++k) {
-    const uint64_t from = p.fromBits[k], to = p.toBits[k];
-    changes += std::popcount(from ^ ((from << 1) | lastFrom)) + std::popcount(to ^ ((to << 1) | lastTo));
-    lastFrom = from >> 63;
-    lastTo = to >> 63;
-  }
-  if (changes * kShortRun > w) {
+  if (changes * kShortRun > 2 * w) {
     int x = 0;
 #if defined(__x86_64__)
     if (kHasAvx2) x = SelectAvx2(a, b, out, p.toBits, w);
@@ -475,9 +526,11 @@ void ComposeReveal(Shape shape, const TransitionFrame& f) {
     // Neither test above held, so 0 < threshold <= 65535 + soft and threshold - soft < 65535:
     // both limits fit the classifier's 16-bit compares.
     const uint16_t* moments = map->values.data() + static_cast<size_t>(y) * w;
-    Classify(moments, w, std::min(threshold, 65536), std::max(threshold - soft, -1), fromBits.data(),
-             toBits.data());
-    ComposeRow(pixels, moments, a, b, out, w);
+    const size_t block = static_cast<size_t>(y) * map->blocksPerRow;
+    const RowValues values{moments, map->blockMin.data() + block, map->blockMax.data() + block,
+                           w,       std::min(threshold, 65536),   std::max(threshold - soft, -1)};
+    const int changes = Classify(values, fromBits.data(), toBits.data());
+    ComposeRow(pixels, moments, a, b, out, w, changes);
   }
 }
 
