@@ -104,6 +104,10 @@ void ComposePageTurn(const TransitionFrame& f) {
   // The fold's middle travels from right of the frame (nothing folded) until fold, flap and
   // shadow have all left it on the left.
   const double fold = (w + lean) - p * (w + 2 * lean + shadow);
+  // The flap is the mirrored row blended towards a constant pale grey, so it goes through a
+  // mirrored copy and the row blend; right of the shadow the next page is copied as it stands.
+  std::vector<BYTE> mirrored(static_cast<size_t>(w) * 3 + 1);  // one spare byte for 4-byte stores
+  std::vector<BYTE> pale(static_cast<size_t>(w) * 3, 240);
   for (int y = 0; y < f.height; ++y) {
     const BYTE* a = f.FromRow(y);
     const BYTE* b = f.ToRow(y);
@@ -114,16 +118,22 @@ void ComposePageTurn(const TransitionFrame& f) {
     const int flapStart = std::clamp(2 * edge - w, 0, w);
     const int flatEnd = std::clamp(edge, 0, w);
     std::memcpy(out, a, static_cast<size_t>(flapStart) * 3);
-    for (int x = flapStart; x < flatEnd; ++x) {
-      const int mirrored = std::clamp(2 * edge - 1 - x, 0, w - 1);
+    if (flatEnd > flapStart) {
       // The back of the paper: the picture showing through, pale.
-      for (int c = 0; c < 3; ++c) out[3 * x + c] = BlendByte(a[3 * mirrored + c], 240, 176);
+      // Four bytes a pixel, each store's spare byte overwritten by the next; the first pixel,
+      // which may be the row's last, reads three.
+      BYTE* back = mirrored.data();
+      std::memcpy(back, a + 3 * std::clamp(2 * edge - 1 - flapStart, 0, w - 1), 3);
+      for (int x = flapStart + 1; x < flatEnd; ++x)
+        std::memcpy(back += 3, a + 3 * std::clamp(2 * edge - 1 - x, 0, w - 1), 4);
+      BlendBytes(mirrored.data(), pale.data(), out + 3 * flapStart, (flatEnd - flapStart) * 3, 176);
     }
-    for (int x = flatEnd; x < w; ++x) {
-      const int distance = x - edge;
-      const int dark = distance < shadow ? 110 * (shadow - distance) / shadow : 0;
+    const int shadowEnd = std::clamp(edge + shadow, flatEnd, w);
+    for (int x = flatEnd; x < shadowEnd; ++x) {
+      const int dark = 110 * (shadow - (x - edge)) / shadow;
       for (int c = 0; c < 3; ++c) out[3 * x + c] = BlendByte(b[3 * x + c], 0, dark);
     }
+    std::memcpy(out + 3 * shadowEnd, b + 3 * shadowEnd, static_cast<size_t>(w - shadowEnd) * 3);
   }
 }
 
