@@ -108,6 +108,9 @@ void ComposePageTurn(const TransitionFrame& f) {
   // mirrored copy and the row blend; right of the shadow the next page is copied as it stands.
   std::vector<BYTE> mirrored(static_cast<size_t>(w) * 3 + 1);  // one spare byte for 4-byte stores
   std::vector<BYTE> pale(static_cast<size_t>(w) * 3, 240);
+  std::vector<int> darkAt(static_cast<size_t>(shadow));  // by distance from the fold
+  for (int distance = 0; distance < shadow; ++distance)
+    darkAt[static_cast<size_t>(distance)] = 110 * (shadow - distance) / shadow;
   for (int y = 0; y < f.height; ++y) {
     const BYTE* a = f.FromRow(y);
     const BYTE* b = f.ToRow(y);
@@ -120,17 +123,18 @@ void ComposePageTurn(const TransitionFrame& f) {
     std::memcpy(out, a, static_cast<size_t>(flapStart) * 3);
     if (flatEnd > flapStart) {
       // The back of the paper: the picture showing through, pale.
-      // Four bytes a pixel, each store's spare byte overwritten by the next; the first pixel,
-      // which may be the row's last, reads three.
+      // Pixel x shows 2 edge - 1 - x, which runs from at most w - 1 (flapStart >= 2 edge - w) down
+      // to at least edge >= 0. Four bytes a pixel, each store's spare byte overwritten by the
+      // next; the first pixel, which may be the row's last, reads three.
+      const BYTE* source = a + 3 * (2 * edge - 1 - flapStart);
       BYTE* back = mirrored.data();
-      std::memcpy(back, a + 3 * std::clamp(2 * edge - 1 - flapStart, 0, w - 1), 3);
-      for (int x = flapStart + 1; x < flatEnd; ++x)
-        std::memcpy(back += 3, a + 3 * std::clamp(2 * edge - 1 - x, 0, w - 1), 4);
+      std::memcpy(back, source, 3);
+      for (int x = flapStart + 1; x < flatEnd; ++x) std::memcpy(back += 3, source -= 3, 4);
       BlendBytes(mirrored.data(), pale.data(), out + 3 * flapStart, (flatEnd - flapStart) * 3, 176);
     }
     const int shadowEnd = std::clamp(edge + shadow, flatEnd, w);
     for (int x = flatEnd; x < shadowEnd; ++x) {
-      const int dark = 110 * (shadow - (x - edge)) / shadow;
+      const int dark = darkAt[static_cast<size_t>(x - edge)];
       for (int c = 0; c < 3; ++c) out[3 * x + c] = BlendByte(b[3 * x + c], 0, dark);
     }
     std::memcpy(out + 3 * shadowEnd, b + 3 * shadowEnd, static_cast<size_t>(w - shadowEnd) * 3);
