@@ -108,9 +108,11 @@ void ComposePageTurn(const TransitionFrame& f) {
   // mirrored copy and the row blend; right of the shadow the next page is copied as it stands.
   std::vector<BYTE> mirrored(static_cast<size_t>(w) * 3 + 1);  // one spare byte for 4-byte stores
   std::vector<BYTE> pale(static_cast<size_t>(w) * 3, 240);
-  std::vector<int> darkAt(static_cast<size_t>(shadow));  // by distance from the fold
+  // The shadow's darkness for every byte by distance from the fold, to blend towards black.
+  std::vector<uint16_t> darkAt(static_cast<size_t>(shadow) * 3);
   for (int distance = 0; distance < shadow; ++distance)
-    darkAt[static_cast<size_t>(distance)] = 110 * (shadow - distance) / shadow;
+    std::fill_n(darkAt.begin() + 3 * distance, 3, static_cast<uint16_t>(110 * (shadow - distance) / shadow));
+  const std::vector<BYTE> black(darkAt.size(), 0);
   for (int y = 0; y < f.height; ++y) {
     const BYTE* a = f.FromRow(y);
     const BYTE* b = f.ToRow(y);
@@ -133,10 +135,9 @@ void ComposePageTurn(const TransitionFrame& f) {
       BlendBytes(mirrored.data(), pale.data(), out + 3 * flapStart, (flatEnd - flapStart) * 3, 176);
     }
     const int shadowEnd = std::clamp(edge + shadow, flatEnd, w);
-    for (int x = flatEnd; x < shadowEnd; ++x) {
-      const int dark = darkAt[static_cast<size_t>(x - edge)];
-      for (int c = 0; c < 3; ++c) out[3 * x + c] = BlendByte(b[3 * x + c], 0, dark);
-    }
+    if (shadowEnd > flatEnd)
+      BlendBytesVarying(b + 3 * flatEnd, black.data(), out + 3 * flatEnd,
+                        darkAt.data() + 3 * (flatEnd - edge), (shadowEnd - flatEnd) * 3);
     std::memcpy(out + 3 * shadowEnd, b + 3 * shadowEnd, static_cast<size_t>(w - shadowEnd) * 3);
   }
 }
