@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modules/effects/BuiltInTransitions.h"
+#include "modules/effects/RowBlend.h"
 #include "modules/effects/Sampler.h"
 #include "modules/effects/TransitionKernel.h"
 
@@ -132,12 +133,12 @@ void ComposePageTurn(const TransitionFrame& f) {
       BYTE* back = mirrored.data();
       std::memcpy(back, source, 3);
       for (int x = flapStart + 1; x < flatEnd; ++x) std::memcpy(back += 3, source -= 3, 4);
-      BlendBytes(mirrored.data(), pale.data(), out + 3 * flapStart, (flatEnd - flapStart) * 3, 176);
+      BlendRow(mirrored.data(), pale.data(), out + 3 * flapStart, (flatEnd - flapStart) * 3, 176);
     }
     const int shadowEnd = std::clamp(edge + shadow, flatEnd, w);
     if (shadowEnd > flatEnd)
-      BlendBytesVarying(b + 3 * flatEnd, black.data(), out + 3 * flatEnd,
-                        darkAt.data() + 3 * (flatEnd - edge), (shadowEnd - flatEnd) * 3);
+      BlendRowVarying(b + 3 * flatEnd, black.data(), out + 3 * flatEnd, darkAt.data() + 3 * (flatEnd - edge),
+                      (shadowEnd - flatEnd) * 3);
     std::memcpy(out + 3 * shadowEnd, b + 3 * shadowEnd, static_cast<size_t>(w - shadowEnd) * 3);
   }
 }
@@ -149,7 +150,7 @@ void ComposeMosaic(const TransitionFrame& f) {
   const int largest = std::max(2, std::min(f.width, f.height) / 12);
   const int block = 1 + ScaleByProgress(rise * 2, largest - 1);
   if (block == 1) {
-    for (int y = 0; y < f.height; ++y) BlendBytes(f.FromRow(y), f.ToRow(y), f.OutRow(y), f.width * 3, alpha);
+    for (int y = 0; y < f.height; ++y) BlendRow(f.FromRow(y), f.ToRow(y), f.OutRow(y), f.width * 3, alpha);
     return;
   }
   std::vector<BYTE> colours(static_cast<size_t>(f.width) * 3);
@@ -195,12 +196,12 @@ void ComposeWave(const TransitionFrame& f) {
     const int shift = static_cast<int>(
         std::lround(amplitude * std::sin(2 * std::numbers::pi * (y + 0.5) / wavelength + phase)));
     if (shift == 0) {
-      BlendBytes(f.FromRow(y), f.ToRow(y), f.OutRow(y), w * 3, alpha);
+      BlendRow(f.FromRow(y), f.ToRow(y), f.OutRow(y), w * 3, alpha);
       continue;
     }
     shiftRow(f.FromRow(y), shift, shiftedA.data());
     shiftRow(f.ToRow(y), shift, shiftedB.data());
-    BlendBytes(shiftedA.data(), shiftedB.data(), f.OutRow(y), w * 3, alpha);
+    BlendRow(shiftedA.data(), shiftedB.data(), f.OutRow(y), w * 3, alpha);
   }
 }
 

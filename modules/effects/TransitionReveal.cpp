@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "modules/effects/BuiltInTransitions.h"
+#include "modules/effects/RowBlend.h"
 #include "modules/effects/TransitionKernel.h"
 
 #if defined(__x86_64__)
@@ -486,7 +487,7 @@ void ComposeRow(const RowPixels& p, const uint16_t* moments, const BYTE* a, cons
         uint16_t* alpha = p.alpha + 3 * static_cast<size_t>(i - x);
         alpha[0] = alpha[1] = alpha[2] = value;
       }
-      BlendBytesVarying(a + 3 * x, b + 3 * x, out + 3 * x, p.alpha, (end - x) * 3);
+      BlendRowVarying(a + 3 * x, b + 3 * x, out + 3 * x, p.alpha, (end - x) * 3);
     }
     x = end;
   }
