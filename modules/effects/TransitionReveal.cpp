@@ -41,6 +41,7 @@ struct RevealMap {
   // A pixel on the ramp, threshold - soft < value < threshold, blends with the alpha of its depth
   // threshold - value: 0 at the threshold, rising to exactly 256 at `soft` below it.
   std::vector<uint16_t> alphaOfDepth;  // soft + 1 entries
+  int64_t depthScale;                  // alpha = (depth * depthScale) >> 16
 };
 
 // Small deterministic generator: the same dissolve for the same frame size, every run.
@@ -118,6 +119,7 @@ std::unique_ptr<RevealMap> BuildMap(Shape shape, int width, int height) {
   }
   map->softness = std::max<int32_t>(1, static_cast<int32_t>(std::lround(soft * 65536)));
   const int64_t scale = ((int64_t{256} << 16) + map->softness - 1) / map->softness;
+  map->depthScale = scale;
   map->alphaOfDepth.resize(static_cast<size_t>(map->softness) + 1);
   for (int32_t depth = 0; depth <= map->softness; ++depth)
     map->alphaOfDepth[static_cast<size_t>(depth)] = static_cast<uint16_t>((depth * scale) >> 16);
@@ -283,6 +285,7 @@ MapCache& Maps() {
 // same bytes as a blend with alpha 0 or 256.
 struct RowPixels {
   const uint16_t* alphaOfDepth;
+  int64_t depthScale;
   int32_t threshold;
   uint64_t* fromBits;
   uint64_t* toBits;
@@ -445,6 +448,41 @@ int Classify(const RowValues& r, uint64_t* fromBits, uint64_t* toBits) {
   return changes + ClassifyFrom(r, x, fromBits, toBits);
 }
 
+#if defined(__x86_64__)
+// The byte alphas of ramp pixels, three a pixel, 16 pixels a step. The alpha of depth d is
+// (d * scale) >> 16 = d * (scale >> 16) + ((d * (scale & 0xFFFF)) >> 16), where every term fits
+// 16 bits on the ramp (0 < d < soft, alpha at most 256); the depths wrap alike. Each third of the
+// step's 48 alphas takes the eight pixels from the first it needs. Reads two values past the 16;
+// returns the pixels done.
+__attribute__((target("avx2"))) int RampAlphaAvx2(const uint16_t* moments, int n, int32_t threshold,
+                                                  int64_t scale, uint16_t* alpha) {
+  alignas(32) static const auto spread = [] {
+    std::array<std::array<uint8_t, 32>, 3> t{};
+    for (int g = 0; g < 3; ++g)
+      for (int j = 0; j < 16; ++j) {
+        const int pixel = (16 * g + j) / 3 - 5 * g;
+        t[static_cast<size_t>(g)][static_cast<size_t>(2 * j)] = static_cast<uint8_t>(2 * pixel);
+        t[static_cast<size_t>(g)][static_cast<size_t>(2 * j + 1)] = static_cast<uint8_t>(2 * pixel + 1);
+      }
+    return t;
+  }();
+  const __m128i limit = _mm_set1_epi16(static_cast<short>(threshold));
+  const __m128i high = _mm_set1_epi16(static_cast<short>(scale >> 16));
+  const __m128i low = _mm_set1_epi16(static_cast<short>(scale & 0xFFFF));
+  int x = 0;
+  for (; x + 18 <= n; x += 16)
+    for (size_t g = 0; g < 3; ++g) {
+      const __m128i depth = _mm_sub_epi16(
+          limit, _mm_loadu_si128(reinterpret_cast<const __m128i*>(moments + x + 5 * static_cast<int>(g))));
+      const __m128i eight = _mm_add_epi16(_mm_mullo_epi16(depth, high), _mm_mulhi_epu16(depth, low));
+      const __m256i control = _mm256_load_si256(reinterpret_cast<const __m256i*>(spread[g].data()));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(alpha + 3 * static_cast<size_t>(x) + 16 * g),
+                          _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(eight), control));
+    }
+  return x;
+}
+#endif
+
 inline void BlendPixel(const RowPixels& p, const uint16_t* moments, const BYTE* a, const BYTE* b, BYTE* out,
                        int x) {
   const int alpha = p.alphaOfDepth[p.threshold - moments[x]];
@@ -482,7 +520,11 @@ void ComposeRow(const RowPixels& p, const uint16_t* moments, const BYTE* a, cons
       std::memcpy(out + 3 * x, b + 3 * x, static_cast<size_t>(end - x) * 3);
     } else {
       end = NextWith(p.fromBits, p.toBits, true, x, w);
-      for (int i = x; i < end; ++i) {
+      int i = x;
+#if defined(__x86_64__)
+      if (kHasAvx2) i += RampAlphaAvx2(moments + x, end - x, p.threshold, p.depthScale, p.alpha);
+#endif
+      for (; i < end; ++i) {
         const uint16_t value = p.alphaOfDepth[p.threshold - moments[i]];
         uint16_t* alpha = p.alpha + 3 * static_cast<size_t>(i - x);
         alpha[0] = alpha[1] = alpha[2] = value;
@@ -511,7 +553,8 @@ void ComposeReveal(Shape shape, const TransitionFrame& f) {
     toBits.resize(words);
   }
   if (alpha.size() < rowBytes) alpha.resize(rowBytes);
-  const RowPixels pixels{map->alphaOfDepth.data(), threshold, fromBits.data(), toBits.data(), alpha.data()};
+  const RowPixels pixels{map->alphaOfDepth.data(), map->depthScale, threshold,
+                         fromBits.data(),          toBits.data(),   alpha.data()};
   for (int y = 0; y < f.height; ++y) {
     const BYTE* a = f.FromRow(y);
     const BYTE* b = f.ToRow(y);
