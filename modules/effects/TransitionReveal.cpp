@@ -36,6 +36,7 @@ struct RevealMap {
   // The same per 64 pixels of a row (a bit word of the classifier), so that settled stretches of
   // a row are classified without reading their values.
   int blocksPerRow;
+  std::vector<uint8_t> sameAsAbove;  // per row: its values are those of the row above
   std::vector<uint16_t> blockMin;
   std::vector<uint16_t> blockMax;
   // A pixel on the ramp, threshold - soft < value < threshold, blends with the alpha of its depth
@@ -225,6 +226,11 @@ std::unique_ptr<RevealMap> BuildMap(Shape shape, int width, int height) {
     map->rowMin[static_cast<size_t>(y)] = *lo;
     map->rowMax[static_cast<size_t>(y)] = *hi;
   }
+  map->sameAsAbove.resize(static_cast<size_t>(height));
+  for (int y = 1; y < height; ++y)
+    map->sameAsAbove[static_cast<size_t>(y)] =
+        std::memcmp(map->values.data() + static_cast<size_t>(y - 1) * width,
+                    map->values.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 2) == 0;
   map->blocksPerRow = (width + 63) / 64;
   map->blockMin.resize(static_cast<size_t>(map->blocksPerRow) * height);
   map->blockMax.resize(map->blockMin.size());
@@ -493,16 +499,48 @@ inline void BlendPixel(const RowPixels& p, const uint16_t* moments, const BYTE* 
 // runs (the dissolve, the random bars).
 constexpr int kShortRun = 24;
 
-void ComposeRow(const RowPixels& p, const uint16_t* moments, const BYTE* a, const BYTE* b, BYTE* out, int w,
-                int changes) {
-  const int words = (w + 63) / 64;
-  if (changes * kShortRun > 2 * w) {
+// How a row is composed: picked pixel by pixel, or in runs on one picture or on the ramp.
+struct RowPlan {
+  enum class Kind : uint8_t { From, To, Ramp };
+  struct Run {
+    int start, end;
+    Kind kind;
+  };
+  bool pick = false;
+  std::vector<Run> runs;
+};
+
+void PlanRow(const RowPixels& p, int w, int changes, RowPlan& plan) {
+  plan.runs.clear();
+  plan.pick = changes * kShortRun > 2 * w;
+  if (plan.pick) return;
+  for (int x = 0; x < w;) {
+    RowPlan::Run run{x, 0, RowPlan::Kind::Ramp};
+    if (BitAt(p.fromBits, x)) {
+      run = {x, NextWith(p.fromBits, nullptr, false, x, w), RowPlan::Kind::From};
+    } else if (BitAt(p.toBits, x)) {
+      run = {x, NextWith(p.toBits, nullptr, false, x, w), RowPlan::Kind::To};
+    } else {
+      run.end = NextWith(p.fromBits, p.toBits, true, x, w);
+    }
+    plan.runs.push_back(run);
+    x = run.end;
+  }
+}
+
+// Below this many pixels a ramp is blended pixel by pixel (the blinds' and cells' edges).
+constexpr int kShortRamp = 8;
+
+void ComposeRow(const RowPixels& p, const RowPlan& plan, const uint16_t* moments, const BYTE* a,
+                const BYTE* b, BYTE* out, int w) {
+  if (plan.pick) {
     int x = 0;
 #if defined(__x86_64__)
     if (kHasAvx2) x = SelectAvx2(a, b, out, p.toBits, w);
 #endif
     for (; x < w; ++x) std::memcpy(out + 3 * x, (BitAt(p.toBits, x) ? b : a) + 3 * x, 3);
     // The ramp's pixels, taken from a above.
+    const int words = (w + 63) / 64;
     for (int k = 0; k < words; ++k) {
       uint64_t ramp = ~(p.fromBits[k] | p.toBits[k]);
       if (k == words - 1 && w % 64 != 0) ramp &= (uint64_t{1} << (w % 64)) - 1;
@@ -510,28 +548,27 @@ void ComposeRow(const RowPixels& p, const uint16_t* moments, const BYTE* a, cons
     }
     return;
   }
-  for (int x = 0; x < w;) {
-    int end;
-    if (BitAt(p.fromBits, x)) {
-      end = NextWith(p.fromBits, nullptr, false, x, w);
-      std::memcpy(out + 3 * x, a + 3 * x, static_cast<size_t>(end - x) * 3);
-    } else if (BitAt(p.toBits, x)) {
-      end = NextWith(p.toBits, nullptr, false, x, w);
-      std::memcpy(out + 3 * x, b + 3 * x, static_cast<size_t>(end - x) * 3);
+  for (const RowPlan::Run& run : plan.runs) {
+    const int x = run.start;
+    const size_t bytes = static_cast<size_t>(run.end - x) * 3;
+    if (run.kind == RowPlan::Kind::From) {
+      std::memcpy(out + 3 * x, a + 3 * x, bytes);
+    } else if (run.kind == RowPlan::Kind::To) {
+      std::memcpy(out + 3 * x, b + 3 * x, bytes);
+    } else if (run.end - x < kShortRamp) {
+      for (int i = x; i < run.end; ++i) BlendPixel(p, moments, a, b, out, i);
     } else {
-      end = NextWith(p.fromBits, p.toBits, true, x, w);
       int i = x;
 #if defined(__x86_64__)
-      if (kHasAvx2) i += RampAlphaAvx2(moments + x, end - x, p.threshold, p.depthScale, p.alpha);
+      if (kHasAvx2) i += RampAlphaAvx2(moments + x, run.end - x, p.threshold, p.depthScale, p.alpha);
 #endif
-      for (; i < end; ++i) {
+      for (; i < run.end; ++i) {
         const uint16_t value = p.alphaOfDepth[p.threshold - moments[i]];
         uint16_t* alpha = p.alpha + 3 * static_cast<size_t>(i - x);
         alpha[0] = alpha[1] = alpha[2] = value;
       }
-      BlendRowVarying(a + 3 * x, b + 3 * x, out + 3 * x, p.alpha, (end - x) * 3);
+      BlendRowVarying(a + 3 * x, b + 3 * x, out + 3 * x, p.alpha, static_cast<int>(bytes));
     }
-    x = end;
   }
 }
 
@@ -555,6 +592,8 @@ void ComposeReveal(Shape shape, const TransitionFrame& f) {
   if (alpha.size() < rowBytes) alpha.resize(rowBytes);
   const RowPixels pixels{map->alphaOfDepth.data(), map->depthScale, threshold,
                          fromBits.data(),          toBits.data(),   alpha.data()};
+  thread_local RowPlan plan;
+  int planned = -1;  // the row whose bits and plan are held
   for (int y = 0; y < f.height; ++y) {
     const BYTE* a = f.FromRow(y);
     const BYTE* b = f.ToRow(y);
@@ -573,8 +612,11 @@ void ComposeReveal(Shape shape, const TransitionFrame& f) {
     const size_t block = static_cast<size_t>(y) * map->blocksPerRow;
     const RowValues values{moments, map->blockMin.data() + block, map->blockMax.data() + block,
                            w,       std::min(threshold, 65536),   std::max(threshold - soft, -1)};
-    const int changes = Classify(values, fromBits.data(), toBits.data());
-    ComposeRow(pixels, moments, a, b, out, w, changes);
+    // A row like the one above (wipes across, bars, blinds, cells) has its plan already.
+    if (planned != y - 1 || !map->sameAsAbove[static_cast<size_t>(y)])
+      PlanRow(pixels, w, Classify(values, fromBits.data(), toBits.data()), plan);
+    planned = y;
+    ComposeRow(pixels, plan, moments, a, b, out, w);
   }
 }
 
