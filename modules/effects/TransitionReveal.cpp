@@ -33,10 +33,10 @@ struct RevealMap {
   std::vector<uint16_t> values;  // width x height, top row first
   std::vector<uint16_t> rowMin;  // per row, so that settled rows are copied whole
   std::vector<uint16_t> rowMax;
-  // The same per 64 pixels of a row (a bit word of the classifier), so that settled stretches of
-  // a row are classified without reading their values.
-  int blocksPerRow;
   std::vector<uint8_t> sameAsAbove;  // per row: its values are those of the row above
+  // The least and greatest per 64 pixels of a row (a bit word of the classifier), so that settled
+  // stretches of a row are classified without reading their values.
+  int blocksPerRow;
   std::vector<uint16_t> blockMin;
   std::vector<uint16_t> blockMax;
   // A pixel on the ramp, threshold - soft < value < threshold, blends with the alpha of its depth
