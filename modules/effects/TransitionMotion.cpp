@@ -179,29 +179,23 @@ void ComposeWave(const TransitionFrame& f) {
   const double wavelength = std::max(8.0, f.height / 3.0);
   const double phase = 4 * std::numbers::pi * p;
   const int w = f.width;
-  std::vector<BYTE> shiftedA(static_cast<size_t>(w) * 3);
-  std::vector<BYTE> shiftedB(static_cast<size_t>(w) * 3);
-  // The row moved right by `shift` pixels, its edge pixel repeated into the gap.
-  const auto shiftRow = [w](const BYTE* row, int shift, BYTE* out) {
-    shift = std::clamp(shift, -(w - 1), w - 1);
-    if (shift >= 0) {
-      std::memcpy(out + 3 * shift, row, static_cast<size_t>(w - shift) * 3);
-      for (int x = 0; x < shift; ++x) std::memcpy(out + 3 * x, row, 3);
-    } else {
-      std::memcpy(out, row - 3 * shift, static_cast<size_t>(w + shift) * 3);
-      for (int x = w + shift; x < w; ++x) std::memcpy(out + 3 * x, row + 3 * (w - 1), 3);
-    }
-  };
+  // Each row is blended where it lands, moved right by `shift` pixels, and its edge pixel's blend
+  // repeated into the gap: the same bytes as blending the shifted rows, without shifting them.
   for (int y = 0; y < f.height; ++y) {
-    const int shift = static_cast<int>(
-        std::lround(amplitude * std::sin(2 * std::numbers::pi * (y + 0.5) / wavelength + phase)));
-    if (shift == 0) {
-      BlendRow(f.FromRow(y), f.ToRow(y), f.OutRow(y), w * 3, alpha);
-      continue;
+    const int shift = std::clamp(
+        static_cast<int>(
+            std::lround(amplitude * std::sin(2 * std::numbers::pi * (y + 0.5) / wavelength + phase))),
+        -(w - 1), w - 1);
+    const BYTE* a = f.FromRow(y);
+    const BYTE* b = f.ToRow(y);
+    BYTE* out = f.OutRow(y);
+    if (shift >= 0) {
+      BlendRow(a, b, out + 3 * shift, (w - shift) * 3, alpha);
+      for (int x = 0; x < shift; ++x) std::memcpy(out + 3 * x, out + 3 * shift, 3);
+    } else {
+      BlendRow(a - 3 * shift, b - 3 * shift, out, (w + shift) * 3, alpha);
+      for (int x = w + shift; x < w; ++x) std::memcpy(out + 3 * x, out + 3 * (w + shift - 1), 3);
     }
-    shiftRow(f.FromRow(y), shift, shiftedA.data());
-    shiftRow(f.ToRow(y), shift, shiftedB.data());
-    BlendRow(shiftedA.data(), shiftedB.data(), f.OutRow(y), w * 3, alpha);
   }
 }
 
