@@ -72,9 +72,20 @@ void BM_SampleMagnifiedTurned(benchmark::State& state) {
   SampleFrame(state, 0.7, 30, 1280, 720);
 }
 
+// An upright photo's picture shown whole inside the frame, so its edges (and their one-pixel bands,
+// the sampler's edge path) cross the rows: level, and turned as the turning presets do.
+void BM_SampleInside(benchmark::State& state) {
+  SampleFrame(state, 1.25, 0, 540, 720);
+}
+void BM_SampleInsideTurned(benchmark::State& state) {
+  SampleFrame(state, 1.25, 4, 540, 720);
+}
+
 BENCHMARK(BM_SampleLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleTurned)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleMagnified)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleMagnifiedTurned)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleInside)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleInsideTurned)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "modules/effects/RowBlend.h"
 #include "modules/effects/TransitionKernel.h"
 
 namespace pictavo::effects {
@@ -100,7 +101,7 @@ constexpr auto kFactories = MakeFactories(std::make_integer_sequence<int, kCount
 
 void ComposeFade(const TransitionFrame& f) {
   const int alpha = AlphaOfProgress(f.progress);
-  for (int y = 0; y < f.height; ++y) BlendBytes(f.FromRow(y), f.ToRow(y), f.OutRow(y), f.width * 3, alpha);
+  for (int y = 0; y < f.height; ++y) BlendRow(f.FromRow(y), f.ToRow(y), f.OutRow(y), f.width * 3, alpha);
 }
 
 // Into the colour over the first half, out of it over the second.
@@ -111,7 +112,7 @@ void ComposeFadeThrough(const TransitionFrame& f, COLORREF colour) {
   std::vector<BYTE> plain(static_cast<size_t>(f.width) * 3);
   FillPixels(plain.data(), f.width, colour);
   for (int y = 0; y < f.height; ++y)
-    BlendBytes(first ? f.FromRow(y) : f.ToRow(y), plain.data(), f.OutRow(y), f.width * 3, alpha);
+    BlendRow(first ? f.FromRow(y) : f.ToRow(y), plain.data(), f.OutRow(y), f.width * 3, alpha);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modules/effects/BuiltInTransitions.h"
+#include "modules/effects/RowBlend.h"
 #include "modules/effects/Sampler.h"
 #include "modules/effects/TransitionKernel.h"
 
@@ -104,6 +105,15 @@ void ComposePageTurn(const TransitionFrame& f) {
   // The fold's middle travels from right of the frame (nothing folded) until fold, flap and
   // shadow have all left it on the left.
   const double fold = (w + lean) - p * (w + 2 * lean + shadow);
+  // The flap is the mirrored row blended towards a constant pale grey, so it goes through a
+  // mirrored copy and the row blend; right of the shadow the next page is copied as it stands.
+  std::vector<BYTE> mirrored(static_cast<size_t>(w) * 3 + 1);  // one spare byte for 4-byte stores
+  std::vector<BYTE> pale(static_cast<size_t>(w) * 3, 240);
+  // The shadow's darkness for every byte by distance from the fold, to blend towards black.
+  std::vector<uint16_t> darkAt(static_cast<size_t>(shadow) * 3);
+  for (int distance = 0; distance < shadow; ++distance)
+    std::fill_n(darkAt.begin() + 3 * distance, 3, static_cast<uint16_t>(110 * (shadow - distance) / shadow));
+  const std::vector<BYTE> black(darkAt.size(), 0);
   for (int y = 0; y < f.height; ++y) {
     const BYTE* a = f.FromRow(y);
     const BYTE* b = f.ToRow(y);
@@ -114,16 +124,22 @@ void ComposePageTurn(const TransitionFrame& f) {
     const int flapStart = std::clamp(2 * edge - w, 0, w);
     const int flatEnd = std::clamp(edge, 0, w);
     std::memcpy(out, a, static_cast<size_t>(flapStart) * 3);
-    for (int x = flapStart; x < flatEnd; ++x) {
-      const int mirrored = std::clamp(2 * edge - 1 - x, 0, w - 1);
+    if (flatEnd > flapStart) {
       // The back of the paper: the picture showing through, pale.
-      for (int c = 0; c < 3; ++c) out[3 * x + c] = BlendByte(a[3 * mirrored + c], 240, 176);
+      // Pixel x shows 2 edge - 1 - x, which runs from at most w - 1 (flapStart >= 2 edge - w) down
+      // to at least edge >= 0. Four bytes a pixel, each store's spare byte overwritten by the
+      // next; the first pixel, which may be the row's last, reads three.
+      const BYTE* source = a + 3 * (2 * edge - 1 - flapStart);
+      BYTE* back = mirrored.data();
+      std::memcpy(back, source, 3);
+      for (int x = flapStart + 1; x < flatEnd; ++x) std::memcpy(back += 3, source -= 3, 4);
+      BlendRow(mirrored.data(), pale.data(), out + 3 * flapStart, (flatEnd - flapStart) * 3, 176);
     }
-    for (int x = flatEnd; x < w; ++x) {
-      const int distance = x - edge;
-      const int dark = distance < shadow ? 110 * (shadow - distance) / shadow : 0;
-      for (int c = 0; c < 3; ++c) out[3 * x + c] = BlendByte(b[3 * x + c], 0, dark);
-    }
+    const int shadowEnd = std::clamp(edge + shadow, flatEnd, w);
+    if (shadowEnd > flatEnd)
+      BlendRowVarying(b + 3 * flatEnd, black.data(), out + 3 * flatEnd, darkAt.data() + 3 * (flatEnd - edge),
+                      (shadowEnd - flatEnd) * 3);
+    std::memcpy(out + 3 * shadowEnd, b + 3 * shadowEnd, static_cast<size_t>(w - shadowEnd) * 3);
   }
 }
 
@@ -134,7 +150,7 @@ void ComposeMosaic(const TransitionFrame& f) {
   const int largest = std::max(2, std::min(f.width, f.height) / 12);
   const int block = 1 + ScaleByProgress(rise * 2, largest - 1);
   if (block == 1) {
-    for (int y = 0; y < f.height; ++y) BlendBytes(f.FromRow(y), f.ToRow(y), f.OutRow(y), f.width * 3, alpha);
+    for (int y = 0; y < f.height; ++y) BlendRow(f.FromRow(y), f.ToRow(y), f.OutRow(y), f.width * 3, alpha);
     return;
   }
   std::vector<BYTE> colours(static_cast<size_t>(f.width) * 3);
@@ -163,29 +179,23 @@ void ComposeWave(const TransitionFrame& f) {
   const double wavelength = std::max(8.0, f.height / 3.0);
   const double phase = 4 * std::numbers::pi * p;
   const int w = f.width;
-  std::vector<BYTE> shiftedA(static_cast<size_t>(w) * 3);
-  std::vector<BYTE> shiftedB(static_cast<size_t>(w) * 3);
-  // The row moved right by `shift` pixels, its edge pixel repeated into the gap.
-  const auto shiftRow = [w](const BYTE* row, int shift, BYTE* out) {
-    shift = std::clamp(shift, -(w - 1), w - 1);
-    if (shift >= 0) {
-      std::memcpy(out + 3 * shift, row, static_cast<size_t>(w - shift) * 3);
-      for (int x = 0; x < shift; ++x) std::memcpy(out + 3 * x, row, 3);
-    } else {
-      std::memcpy(out, row - 3 * shift, static_cast<size_t>(w + shift) * 3);
-      for (int x = w + shift; x < w; ++x) std::memcpy(out + 3 * x, row + 3 * (w - 1), 3);
-    }
-  };
+  // Each row is blended where it lands, moved right by `shift` pixels, and its edge pixel's blend
+  // repeated into the gap: the same bytes as blending the shifted rows, without shifting them.
   for (int y = 0; y < f.height; ++y) {
-    const int shift = static_cast<int>(
-        std::lround(amplitude * std::sin(2 * std::numbers::pi * (y + 0.5) / wavelength + phase)));
-    if (shift == 0) {
-      BlendBytes(f.FromRow(y), f.ToRow(y), f.OutRow(y), w * 3, alpha);
-      continue;
+    const int shift = std::clamp(
+        static_cast<int>(
+            std::lround(amplitude * std::sin(2 * std::numbers::pi * (y + 0.5) / wavelength + phase))),
+        -(w - 1), w - 1);
+    const BYTE* a = f.FromRow(y);
+    const BYTE* b = f.ToRow(y);
+    BYTE* out = f.OutRow(y);
+    if (shift >= 0) {
+      BlendRow(a, b, out + 3 * shift, (w - shift) * 3, alpha);
+      for (int x = 0; x < shift; ++x) std::memcpy(out + 3 * x, out + 3 * shift, 3);
+    } else {
+      BlendRow(a - 3 * shift, b - 3 * shift, out, (w + shift) * 3, alpha);
+      for (int x = w + shift; x < w; ++x) std::memcpy(out + 3 * x, out + 3 * (w + shift - 1), 3);
     }
-    shiftRow(f.FromRow(y), shift, shiftedA.data());
-    shiftRow(f.ToRow(y), shift, shiftedB.data());
-    BlendBytes(shiftedA.data(), shiftedB.data(), f.OutRow(y), w * 3, alpha);
   }
 }
 

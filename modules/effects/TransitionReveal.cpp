@@ -2,6 +2,8 @@
 // turns from the outgoing to the incoming picture, softened over `softness` map units. A map
 // depends only on the shape and the frame size, so it is computed once and shared.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,7 +14,12 @@
 #include <vector>
 
 #include "modules/effects/BuiltInTransitions.h"
+#include "modules/effects/RowBlend.h"
 #include "modules/effects/TransitionKernel.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace pictavo::effects {
 
@@ -26,6 +33,16 @@ struct RevealMap {
   std::vector<uint16_t> values;  // width x height, top row first
   std::vector<uint16_t> rowMin;  // per row, so that settled rows are copied whole
   std::vector<uint16_t> rowMax;
+  std::vector<uint8_t> sameAsAbove;  // per row: its values are those of the row above
+  // The least and greatest per 64 pixels of a row (a bit word of the classifier), so that settled
+  // stretches of a row are classified without reading their values.
+  int blocksPerRow;
+  std::vector<uint16_t> blockMin;
+  std::vector<uint16_t> blockMax;
+  // A pixel on the ramp, threshold - soft < value < threshold, blends with the alpha of its depth
+  // threshold - value: 0 at the threshold, rising to exactly 256 at `soft` below it.
+  std::vector<uint16_t> alphaOfDepth;  // soft + 1 entries
+  int64_t depthScale;                  // alpha = (depth * depthScale) >> 16
 };
 
 // Small deterministic generator: the same dissolve for the same frame size, every run.
@@ -102,6 +119,11 @@ std::unique_ptr<RevealMap> BuildMap(Shape shape, int width, int height) {
       break;
   }
   map->softness = std::max<int32_t>(1, static_cast<int32_t>(std::lround(soft * 65536)));
+  const int64_t scale = ((int64_t{256} << 16) + map->softness - 1) / map->softness;
+  map->depthScale = scale;
+  map->alphaOfDepth.resize(static_cast<size_t>(map->softness) + 1);
+  for (int32_t depth = 0; depth <= map->softness; ++depth)
+    map->alphaOfDepth[static_cast<size_t>(depth)] = static_cast<uint16_t>((depth * scale) >> 16);
 
   for (int y = 0; y < height; ++y) {
     uint16_t* row = map->values.data() + static_cast<size_t>(y) * width;
@@ -204,6 +226,21 @@ std::unique_ptr<RevealMap> BuildMap(Shape shape, int width, int height) {
     map->rowMin[static_cast<size_t>(y)] = *lo;
     map->rowMax[static_cast<size_t>(y)] = *hi;
   }
+  map->sameAsAbove.resize(static_cast<size_t>(height));
+  for (int y = 1; y < height; ++y)
+    map->sameAsAbove[static_cast<size_t>(y)] =
+        std::memcmp(map->values.data() + static_cast<size_t>(y - 1) * width,
+                    map->values.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 2) == 0;
+  map->blocksPerRow = (width + 63) / 64;
+  map->blockMin.resize(static_cast<size_t>(map->blocksPerRow) * height);
+  map->blockMax.resize(map->blockMin.size());
+  for (int y = 0; y < height; ++y)
+    for (int k = 0; k < map->blocksPerRow; ++k) {
+      const auto first = map->values.begin() + static_cast<ptrdiff_t>(y) * width + 64 * k;
+      const auto [lo, hi] = std::minmax_element(first, first + std::min(64, width - 64 * k));
+      map->blockMin[static_cast<size_t>(y) * map->blocksPerRow + k] = *lo;
+      map->blockMax[static_cast<size_t>(y) * map->blocksPerRow + k] = *hi;
+    }
   return map;
 }
 
@@ -248,6 +285,293 @@ MapCache& Maps() {
   return *cache;
 }
 
+// A row is composed from two bit sets over its pixels: those still on the outgoing picture (value
+// at or above the threshold) and those already on the incoming one (at or below threshold - soft).
+// Only the pixels in neither, on the ramp, are blended; the others are copied, which gives the
+// same bytes as a blend with alpha 0 or 256.
+struct RowPixels {
+  const uint16_t* alphaOfDepth;
+  int64_t depthScale;
+  int32_t threshold;
+  uint64_t* fromBits;
+  uint64_t* toBits;
+  uint16_t* alpha;  // room for a row's byte alphas
+};
+
+inline bool BitAt(const uint64_t* bits, int x) {
+  return ((bits[x >> 6] >> (x & 63)) & 1) != 0;
+}
+
+// The first pixel in [x, end) whose bit in `bits` (or in `more`, when given) is `set`, else end.
+inline int NextWith(const uint64_t* bits, const uint64_t* more, bool set, int x, int end) {
+  const uint64_t flip = set ? 0 : ~uint64_t{0};
+  size_t k = static_cast<size_t>(x) >> 6;
+  const auto word = [&] { return ((more != nullptr ? bits[k] | more[k] : bits[k]) ^ flip); };
+  uint64_t found = word() & (~uint64_t{0} << (x & 63));
+  while (found == 0) {
+    if (static_cast<int64_t>(++k) * 64 >= end) return end;
+    found = word();
+  }
+  return std::min(end, static_cast<int>(k * 64) + std::countr_zero(found));
+}
+
+// How often the bits change from one pixel to the next in a word (the first against the word's
+// own first bit), both sets together: twice the number of runs, near enough.
+inline int Changes(uint64_t from, uint64_t to) {
+  return std::popcount(from ^ ((from << 1) | (from & 1))) + std::popcount(to ^ ((to << 1) | (to & 1)));
+}
+
+// A row's values with their blocks' least and greatest; the limits of the two bit sets.
+struct RowValues {
+  const uint16_t* moments;
+  const uint16_t* blockMin;
+  const uint16_t* blockMax;
+  int width;
+  int32_t fromAt;  // 1..65536: at or above, the outgoing picture
+  int32_t toAt;    // -1..65534: at or below, the incoming one
+};
+
+// A block wholly on one picture: its words set without reading its values.
+inline bool Settled(const RowValues& r, int k, uint64_t* fromBits, uint64_t* toBits) {
+  if (r.blockMin[k] >= r.fromAt) {
+    fromBits[k] = ~uint64_t{0};
+    toBits[k] = 0;
+    return true;
+  }
+  if (r.blockMax[k] <= r.toAt) {
+    fromBits[k] = 0;
+    toBits[k] = ~uint64_t{0};
+    return true;
+  }
+  return false;
+}
+
+// Fills the words from pixel x (a multiple of 64) on; returns their changes.
+int ClassifyFrom(const RowValues& r, int x, uint64_t* fromBits, uint64_t* toBits) {
+  const uint16_t* moments = r.moments;
+  const int w = r.width;
+  const int32_t fromAt = r.fromAt, toAt = r.toAt;
+  int changes = 0;
+  for (; x < w; x += 64) {
+    if (Settled(r, x >> 6, fromBits, toBits)) continue;
+    uint64_t from = 0, to = 0;
+    const int n = std::min(64, w - x);
+    for (int i = 0; i < n; ++i) {
+      from |= uint64_t{moments[x + i] >= fromAt} << i;
+      to |= uint64_t{moments[x + i] <= toAt} << i;
+    }
+    fromBits[x >> 6] = from;
+    toBits[x >> 6] = to;
+    changes += Changes(from, to);
+  }
+  return changes;
+}
+
+#if defined(__x86_64__)
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// 64 pixels a word. Values are compared as signed 16-bit numbers, flipped by 0x8000; returns the
+// pixels done (whole words) and adds their changes.
+__attribute__((target("avx2,popcnt"))) int ClassifyAvx2(const RowValues& r, uint64_t* fromBits,
+                                                        uint64_t* toBits, int& changes) {
+  const uint16_t* moments = r.moments;
+  const int w = r.width;
+  const int32_t fromAt = r.fromAt, toAt = r.toAt;
+  const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+  // value >= fromAt: flipped value > fromAt - 1 - 32768; value <= toAt: toAt + 1 - 32768 > flipped.
+  const __m256i above = _mm256_set1_epi16(static_cast<short>(fromAt - 1 - 32768));
+  const __m256i below = _mm256_set1_epi16(static_cast<short>(toAt + 1 - 32768));
+  int x = 0;
+  for (; x + 64 <= w; x += 64) {
+    if (Settled(r, x >> 6, fromBits, toBits)) continue;
+    uint64_t from = 0, to = 0;
+    for (int half = 0; half < 2; ++half) {
+      const uint16_t* p = moments + x + 32 * half;
+      const __m256i v0 = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), flip);
+      const __m256i v1 = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16)), flip);
+      // The packs interleave the two registers' halves by lane; 0xD8 puts them back in order.
+      const __m256i a = _mm256_permute4x64_epi64(
+          _mm256_packs_epi16(_mm256_cmpgt_epi16(v0, above), _mm256_cmpgt_epi16(v1, above)), 0xD8);
+      const __m256i b = _mm256_permute4x64_epi64(
+          _mm256_packs_epi16(_mm256_cmpgt_epi16(below, v0), _mm256_cmpgt_epi16(below, v1)), 0xD8);
+      from |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(a))} << (32 * half);
+      to |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(b))} << (32 * half);
+    }
+    fromBits[x >> 6] = from;
+    toBits[x >> 6] = to;
+    changes += Changes(from, to);
+  }
+  return x;
+}
+
+// 32 pixels (96 bytes) a step: each byte from b where its pixel's bit is set, else from a. The
+// bit word is spread to bytes by a shuffle (byte j takes the word's byte holding pixel j / 3) and
+// a test of the pixel's bit.
+__attribute__((target("avx2"))) int SelectAvx2(const BYTE* a, const BYTE* b, BYTE* out,
+                                               const uint64_t* toBits, int w) {
+  alignas(32) static const auto tables = [] {
+    std::array<std::array<uint8_t, 32>, 6> t{};
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 32; ++j) {
+        const int pixel = (32 * k + j) / 3;
+        t[static_cast<size_t>(k)][static_cast<size_t>(j)] = static_cast<uint8_t>(pixel / 8);
+        t[static_cast<size_t>(k) + 3][static_cast<size_t>(j)] = static_cast<uint8_t>(1u << (pixel % 8));
+      }
+    return t;
+  }();
+  __m256i byteOf[3], bitOf[3];
+  for (size_t k = 0; k < 3; ++k) {
+    byteOf[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tables[k].data()));
+    bitOf[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tables[k + 3].data()));
+  }
+  int x = 0;
+  for (; x + 32 <= w; x += 32) {
+    const auto word = static_cast<uint32_t>(toBits[x >> 6] >> (x & 63));
+    const __m256i spread = _mm256_set1_epi32(static_cast<int>(word));
+    for (size_t k = 0; k < 3; ++k) {
+      const size_t at = 3 * static_cast<size_t>(x) + 32 * k;
+      const __m256i mask =
+          _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(spread, byteOf[k]), bitOf[k]), bitOf[k]);
+      const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + at));
+      const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + at));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), _mm256_blendv_epi8(va, vb, mask));
+    }
+  }
+  return x;
+}
+#endif
+
+// Returns the changes.
+int Classify(const RowValues& r, uint64_t* fromBits, uint64_t* toBits) {
+  int x = 0;
+  int changes = 0;
+#if defined(__x86_64__)
+  if (kHasAvx2) x = ClassifyAvx2(r, fromBits, toBits, changes);
+#endif
+  return changes + ClassifyFrom(r, x, fromBits, toBits);
+}
+
+#if defined(__x86_64__)
+// The byte alphas of ramp pixels, three a pixel, 16 pixels a step. The alpha of depth d is
+// (d * scale) >> 16 = d * (scale >> 16) + ((d * (scale & 0xFFFF)) >> 16), where every term fits
+// 16 bits on the ramp (0 < d < soft, alpha at most 256); the depths wrap alike. Each third of the
+// step's 48 alphas takes the eight pixels from the first it needs. Reads two values past the 16;
+// returns the pixels done.
+__attribute__((target("avx2"))) int RampAlphaAvx2(const uint16_t* moments, int n, int32_t threshold,
+                                                  int64_t scale, uint16_t* alpha) {
+  alignas(32) static const auto spread = [] {
+    std::array<std::array<uint8_t, 32>, 3> t{};
+    for (int g = 0; g < 3; ++g)
+      for (int j = 0; j < 16; ++j) {
+        const int pixel = (16 * g + j) / 3 - 5 * g;
+        t[static_cast<size_t>(g)][static_cast<size_t>(2 * j)] = static_cast<uint8_t>(2 * pixel);
+        t[static_cast<size_t>(g)][static_cast<size_t>(2 * j + 1)] = static_cast<uint8_t>(2 * pixel + 1);
+      }
+    return t;
+  }();
+  const __m128i limit = _mm_set1_epi16(static_cast<short>(threshold));
+  const __m128i high = _mm_set1_epi16(static_cast<short>(scale >> 16));
+  const __m128i low = _mm_set1_epi16(static_cast<short>(scale & 0xFFFF));
+  int x = 0;
+  for (; x + 18 <= n; x += 16)
+    for (size_t g = 0; g < 3; ++g) {
+      const __m128i depth = _mm_sub_epi16(
+          limit, _mm_loadu_si128(reinterpret_cast<const __m128i*>(moments + x + 5 * static_cast<int>(g))));
+      const __m128i eight = _mm_add_epi16(_mm_mullo_epi16(depth, high), _mm_mulhi_epu16(depth, low));
+      const __m256i control = _mm256_load_si256(reinterpret_cast<const __m256i*>(spread[g].data()));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(alpha + 3 * static_cast<size_t>(x) + 16 * g),
+                          _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(eight), control));
+    }
+  return x;
+}
+#endif
+
+inline void BlendPixel(const RowPixels& p, const uint16_t* moments, const BYTE* a, const BYTE* b, BYTE* out,
+                       int x) {
+  const int alpha = p.alphaOfDepth[p.threshold - moments[x]];
+  for (int c = 0; c < 3; ++c) out[3 * x + c] = BlendByte(a[3 * x + c], b[3 * x + c], alpha);
+}
+
+// Below this many pixels a run on average, a row is picked pixel by pixel rather than copied in
+// runs (the dissolve, the random bars).
+constexpr int kShortRun = 24;
+
+// How a row is composed: picked pixel by pixel, or in runs on one picture or on the ramp.
+struct RowPlan {
+  enum class Kind : uint8_t { From, To, Ramp };
+  struct Run {
+    int start, end;
+    Kind kind;
+  };
+  bool pick = false;
+  std::vector<Run> runs;
+};
+
+void PlanRow(const RowPixels& p, int w, int changes, RowPlan& plan) {
+  plan.runs.clear();
+  plan.pick = changes * kShortRun > 2 * w;
+  if (plan.pick) return;
+  for (int x = 0; x < w;) {
+    RowPlan::Run run{x, 0, RowPlan::Kind::Ramp};
+    if (BitAt(p.fromBits, x)) {
+      run = {x, NextWith(p.fromBits, nullptr, false, x, w), RowPlan::Kind::From};
+    } else if (BitAt(p.toBits, x)) {
+      run = {x, NextWith(p.toBits, nullptr, false, x, w), RowPlan::Kind::To};
+    } else {
+      run.end = NextWith(p.fromBits, p.toBits, true, x, w);
+    }
+    plan.runs.push_back(run);
+    x = run.end;
+  }
+}
+
+// Below this many pixels a ramp is blended pixel by pixel (the blinds' and cells' edges).
+constexpr int kShortRamp = 8;
+
+void ComposeRow(const RowPixels& p, const RowPlan& plan, const uint16_t* moments, const BYTE* a,
+                const BYTE* b, BYTE* out, int w) {
+  if (plan.pick) {
+    int x = 0;
+#if defined(__x86_64__)
+    if (kHasAvx2) x = SelectAvx2(a, b, out, p.toBits, w);
+#endif
+    for (; x < w; ++x) std::memcpy(out + 3 * x, (BitAt(p.toBits, x) ? b : a) + 3 * x, 3);
+    // The ramp's pixels, taken from a above.
+    const int words = (w + 63) / 64;
+    for (int k = 0; k < words; ++k) {
+      uint64_t ramp = ~(p.fromBits[k] | p.toBits[k]);
+      if (k == words - 1 && w % 64 != 0) ramp &= (uint64_t{1} << (w % 64)) - 1;
+      for (; ramp != 0; ramp &= ramp - 1) BlendPixel(p, moments, a, b, out, 64 * k + std::countr_zero(ramp));
+    }
+    return;
+  }
+  for (const RowPlan::Run& run : plan.runs) {
+    const int x = run.start;
+    const size_t bytes = static_cast<size_t>(run.end - x) * 3;
+    if (run.kind == RowPlan::Kind::From) {
+      std::memcpy(out + 3 * x, a + 3 * x, bytes);
+    } else if (run.kind == RowPlan::Kind::To) {
+      std::memcpy(out + 3 * x, b + 3 * x, bytes);
+    } else if (run.end - x < kShortRamp) {
+      for (int i = x; i < run.end; ++i) BlendPixel(p, moments, a, b, out, i);
+    } else {
+      int i = x;
+#if defined(__x86_64__)
+      if (kHasAvx2) i += RampAlphaAvx2(moments + x, run.end - x, p.threshold, p.depthScale, p.alpha);
+#endif
+      for (; i < run.end; ++i) {
+        const uint16_t value = p.alphaOfDepth[p.threshold - moments[i]];
+        uint16_t* alpha = p.alpha + 3 * static_cast<size_t>(i - x);
+        alpha[0] = alpha[1] = alpha[2] = value;
+      }
+      BlendRowVarying(a + 3 * x, b + 3 * x, out + 3 * x, p.alpha, static_cast<int>(bytes));
+    }
+  }
+}
+
 }  // namespace
 
 void ComposeReveal(Shape shape, const TransitionFrame& f) {
@@ -256,21 +580,20 @@ void ComposeReveal(Shape shape, const TransitionFrame& f) {
   // The threshold sweeps from 0 (nothing turned) to 65535 + soft (everything turned).
   const int32_t threshold =
       static_cast<int32_t>((static_cast<int64_t>(f.progress) * (65535 + soft)) / kProgressOne);
-  // This frame's alpha of every map value: 0 at or above the threshold, rising to exactly 256
-  // at `soft` below it.
-  const int64_t scale = ((int64_t{256} << 16) + soft - 1) / soft;
-  // Only the values within `soft` below the threshold are between 0 and 256. The tables are kept
-  // per thread: a fresh 128 KB a frame cost more than filling it.
-  thread_local std::vector<uint16_t> alphaOf(65536);
-  const int32_t rampLo = std::clamp<int32_t>(threshold - soft + 1, 0, 65536);
-  const int32_t rampHi = std::clamp<int32_t>(threshold, 0, 65536);
-  std::fill(alphaOf.begin(), alphaOf.begin() + rampLo, static_cast<uint16_t>((soft * scale) >> 16));
-  for (int32_t m = rampLo; m < rampHi; ++m)
-    alphaOf[static_cast<size_t>(m)] = static_cast<uint16_t>(((threshold - m) * scale) >> 16);
-  std::fill(alphaOf.begin() + rampHi, alphaOf.end(), uint16_t{0});
-  const size_t rowBytes = static_cast<size_t>(f.width) * 3;
+  const int w = f.width;
+  const size_t rowBytes = static_cast<size_t>(w) * 3;
+  const size_t words = (static_cast<size_t>(w) + 63) / 64;
+  thread_local std::vector<uint64_t> fromBits, toBits;
   thread_local std::vector<uint16_t> alpha;
+  if (fromBits.size() < words) {
+    fromBits.resize(words);
+    toBits.resize(words);
+  }
   if (alpha.size() < rowBytes) alpha.resize(rowBytes);
+  const RowPixels pixels{map->alphaOfDepth.data(), map->depthScale, threshold,
+                         fromBits.data(),          toBits.data(),   alpha.data()};
+  thread_local RowPlan plan;
+  int planned = -1;  // the row whose bits and plan are held
   for (int y = 0; y < f.height; ++y) {
     const BYTE* a = f.FromRow(y);
     const BYTE* b = f.ToRow(y);
@@ -283,14 +606,17 @@ void ComposeReveal(Shape shape, const TransitionFrame& f) {
       std::memcpy(out, a, rowBytes);
       continue;
     }
-    const uint16_t* moments = map->values.data() + static_cast<size_t>(y) * f.width;
-    for (int x = 0; x < f.width; ++x) {
-      const uint16_t value = alphaOf[moments[x]];
-      alpha[3 * static_cast<size_t>(x)] = value;
-      alpha[3 * static_cast<size_t>(x) + 1] = value;
-      alpha[3 * static_cast<size_t>(x) + 2] = value;
-    }
-    BlendBytesVarying(a, b, out, alpha.data(), static_cast<int>(rowBytes));
+    // Neither test above held, so 0 < threshold <= 65535 + soft and threshold - soft < 65535:
+    // both limits fit the classifier's 16-bit compares.
+    const uint16_t* moments = map->values.data() + static_cast<size_t>(y) * w;
+    const size_t block = static_cast<size_t>(y) * map->blocksPerRow;
+    const RowValues values{moments, map->blockMin.data() + block, map->blockMax.data() + block,
+                           w,       std::min(threshold, 65536),   std::max(threshold - soft, -1)};
+    // A row like the one above (wipes across, bars, blinds, cells) has its plan already.
+    if (planned != y - 1 || !map->sameAsAbove[static_cast<size_t>(y)])
+      PlanRow(pixels, w, Classify(values, fromBits.data(), toBits.data()), plan);
+    planned = y;
+    ComposeRow(pixels, plan, moments, a, b, out, w);
   }
 }
 

@@ -2,10 +2,16 @@
 // plumbing every transition shares (sizes, missing pictures, drawing into a DC).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <iterator>
 #include <set>
+#include <sstream>
 
 #include "EffectsFixtures.h"
+#include "modules/effects/BuiltInTransitions.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/gdi/Gdi.h"
@@ -275,4 +281,185 @@ TEST(TransitionFrames, TakingOverTheFramesOfTheOneBeforeChangesNoFrame) {
         taking->SetImages(&from, &to);  // the first frame overwrote the picture it came from
       }
     }
+}
+
+// The composed bytes of every built-in transition, as checksums recorded from a known-good build:
+// the faster row paths must keep every frame byte for byte. Sizes with odd widths, one pixel and
+// rows padded to an odd stride; progress at both ends and one step from them. Every pixel is
+// written (the frame starts as junk) and nothing past a row.
+namespace {
+
+struct Frames {
+  int width, height, stride;
+  std::vector<BYTE> from, to, out;
+};
+
+Frames NoisyFrames(int width, int height) {
+  Frames f{width, height, width * 3 + 5, {}, {}, {}};
+  const size_t bytes = static_cast<size_t>(f.stride) * height;
+  f.from.resize(bytes);
+  f.to.resize(bytes);
+  uint32_t seed = 12345u + static_cast<uint32_t>(width * 31 + height);
+  for (size_t i = 0; i < bytes; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    f.from[i] = static_cast<BYTE>(seed >> 24);
+    f.to[i] = static_cast<BYTE>(seed >> 16);
+  }
+  return f;
+}
+
+uint64_t Fnv(uint64_t hash, const BYTE* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+  return hash;
+}
+
+}  // namespace
+
+TEST(TransitionFrames, ComposedBytesAreTheRecordedOnes) {
+  struct Size {
+    int width, height;
+  };
+  // 333 x 12: bands and cells two pixels high, so the ramps are as long as they get.
+  const Size kSizes[] = {{1280, 720}, {333, 197}, {333, 12}, {1, 1}, {2, 3}};
+  const int32_t kProgress[] = {0, 1, 700, 9000, 21845, 32768, 47000, 60001, 65535, kProgressOne};
+  struct Expected {
+    const char* name;
+    uint64_t checksums[std::size(kSizes)];
+  };
+  const Expected kExpected[] = {
+      {"None",
+       {0x912CFAE86B447BA5, 0x675DFBEFA05F44FD, 0x58D96C06FC6A7189, 0x44ED2CAB381E2C91, 0xDC4C93DDF05EA00D}},
+      {"Fade",
+       {0x8627A785C3573FB5, 0x21B00B7C01E7F4C9, 0x9BBBC8AF1116B632, 0x71A416A84778EBBE, 0x3C4248ED42BF4A6A}},
+      {"Dissolve",
+       {0xA56B001FEC90033C, 0xFE04EC1008F121B3, 0xC071195B47BC42CB, 0x2CCF9CBE331893A8, 0x32FD41B974ABB51D}},
+      {"Fade Through Black",
+       {0xBA2D6DC36327ACD4, 0xCCE0D5F2549A8DA2, 0x0A991DD7D744381B, 0x074AC39CA222D33A, 0x39E612B577166720}},
+      {"Fade Through White",
+       {0x40251D83B7F50A75, 0xE581F05F2696EBCC, 0x82B3D4251C799CBE, 0x991F0480D1BC36BE, 0xE2385ABFBC013527}},
+      {"Wipe Right",
+       {0xE2084BACC6AEF7E4, 0xF63AAA7EB5437BA1, 0xEFBE83BC9B24A687, 0x96430830E73E293F, 0x78622E47E5DA99C6}},
+      {"Wipe Left",
+       {0xB9F640C51210BD36, 0x9DE564E1660542B5, 0x4F58BF45BD81B390, 0x96430830E73E293F, 0xC054DFA0EE5CA8A0}},
+      {"Wipe Down",
+       {0x3A7077077168F32E, 0x43D439E3A50AB44A, 0xC1A84F06EBA54450, 0x96430830E73E293F, 0xEFD3619A680C2437}},
+      {"Wipe Up",
+       {0x82BB7D83484E08C4, 0xFD6A2D8E5D2D21B9, 0xFF140533BEF99EF3, 0x96430830E73E293F, 0x01AADF637F7099FB}},
+      {"Wipe Down Right",
+       {0xB665E86232A7F707, 0x73DB8AF5D7ADBA9A, 0xAEA69B218A54FAAD, 0x96430830E73E293F, 0x0F6637A1EEDDA691}},
+      {"Wipe Down Left",
+       {0xBA138AEAD66FA587, 0x8273902E821E48F1, 0xE930532A55EED0B1, 0x96430830E73E293F, 0xFBEC83F4D1089803}},
+      {"Wipe Up Right",
+       {0x292A40442A924B6A, 0xAF08C1BC414BF695, 0x4B524947FFB71B46, 0x96430830E73E293F, 0x3FF946FB5F774CA5}},
+      {"Wipe Up Left",
+       {0xA7A1E074D808EFE9, 0x993BDED3542E4132, 0x602BC2AADD3DECD2, 0x96430830E73E293F, 0xF668DB0700B74DDF}},
+      {"Slide From Left",
+       {0x744579E16B26CF93, 0xD1FF8105B55FEECE, 0xB452BD3220CF5A28, 0x623867697314A132, 0xC2AC922E276844AB}},
+      {"Slide From Right",
+       {0x51F477351F1D0965, 0x4F4CBB0E507E04DE, 0xA6215A57EFA733B3, 0x623867697314A132, 0x55E1DDCD34F60EF1}},
+      {"Slide From Top",
+       {0x741BB2186FD0BCED, 0xE76D6E21D7F4FBAF, 0xABBF239341888C3D, 0x623867697314A132, 0xABDE959B19AED196}},
+      {"Slide From Bottom",
+       {0x8660AB2D7D2E0028, 0xA456DDB0C7FF6E65, 0xFA2A31096141BD2D, 0x623867697314A132, 0x47A69B78B08CFCF2}},
+      {"Slide From Top Left",
+       {0x2E7BC9AF9985D68D, 0x9BA9242038805BB7, 0xCB66CAA27C40AEE8, 0x623867697314A132, 0x1C2A7B36FFF1122F}},
+      {"Slide From Top Right",
+       {0x54ACE1A3148285B5, 0xBC0621CDFECC0468, 0xE9EE7BC616ABE80B, 0x623867697314A132, 0xA23E387972C10D7A}},
+      {"Slide From Bottom Left",
+       {0xB83D04EF5C4A7090, 0x3B4DFA5E7129125E, 0x3D909333A51746C1, 0x623867697314A132, 0xEA5EBCAB050F5DBE}},
+      {"Slide From Bottom Right",
+       {0xA1DE14A8417C930A, 0x40AA235DD806C472, 0x08743BD8CF3E9E60, 0x623867697314A132, 0x413D21CFA726C9C3}},
+      {"Push Left",
+       {0xAFBE562711A23AE0, 0x9DEE7DD265ECEFAE, 0xB7E6BA4CEDAF94A4, 0x623867697314A132, 0xCC978788F9F929BB}},
+      {"Push Right",
+       {0xCE16F609EE57CAFC, 0x54D0594940CC926A, 0xF6D44DC0246C5E29, 0x623867697314A132, 0xBCF36586B6133D0D}},
+      {"Push Up",
+       {0x271A74BC8CA634EE, 0x2154EEABE35F0180, 0xFA95E15F927BE97C, 0x623867697314A132, 0x3B75F7A9898FC762}},
+      {"Push Down",
+       {0x1168168286C27A1B, 0x801DAC66AB1C34AA, 0xD2118C1D022768F6, 0x623867697314A132, 0x9BF9201A3E2ECFFE}},
+      {"Uncover Left",
+       {0xE8972CD4F391606B, 0x70BE71C0BA7869F8, 0xDD1EFD6E5BFF50FA, 0x623867697314A132, 0x2D485FA27641B873}},
+      {"Uncover Right",
+       {0xCD2FE85BFE1B9483, 0x17DC617033CC7CE4, 0x522C7F2C7B7B3ED3, 0x623867697314A132, 0x3E3841BBB78767BD}},
+      {"Uncover Up",
+       {0x8DF37BD282B6A825, 0xB35F1079E8EB5D17, 0xF91A67CCB5C802E1, 0x623867697314A132, 0x5B98AF62F4D5532A}},
+      {"Uncover Down",
+       {0xBBCE3D10DC719DC0, 0x132A3D75AFCCA10B, 0x13D9A88367B5568B, 0x623867697314A132, 0x2B96E06D0A04307A}},
+      {"Circle In",
+       {0xCB1F2644D1DDC089, 0xBD6C13F35A7E3594, 0x3C958A7BB24F339F, 0x672E2961A280A908, 0x0E85A5AFB4262750}},
+      {"Circle Out",
+       {0xBF58AEB2F7904C4C, 0x3C7E003BEB16362B, 0x7F068EA276ACAC01, 0xF20F9F13A57046F4, 0x39085CB04B3E24E5}},
+      {"Box In",
+       {0xE171461102CA41D6, 0x4B41C70F080AD433, 0x84442C6BEF1137E2, 0x672E2961A280A908, 0xFB164BD99D1C018E}},
+      {"Box Out",
+       {0xF5D0B0132078B00F, 0xFB92B7AD81AACF7C, 0x01CFA0D48C436840, 0xF20F9F13A57046F4, 0x2A2E539783F3536E}},
+      {"Diamond",
+       {0x2D96110EC2FCFFCD, 0x4C89295D6257940D, 0xDA3561CDCE0F2851, 0xF20F9F13A57046F4, 0x39085CB04B3E24E5}},
+      {"Clock Wipe",
+       {0x72B689EA98817847, 0xDCD2FD7057B3DA49, 0x578124459969F116, 0xD18B66051718F486, 0xD17FF06786280472}},
+      {"Wheel",
+       {0x6EE1F15D3E3834C7, 0xDC1715694F825E24, 0x30776363C3170A70, 0x7B53DEDC2C526493, 0x0EDD35762AFA4BFF}},
+      {"Blinds Horizontal",
+       {0xA39CC0448C5D542B, 0x89E4FAC277FA855C, 0xDD5D04B7E1B91DF7, 0xE6052D967AA9CC2E, 0x647FE8EE56596D08}},
+      {"Blinds Vertical",
+       {0x40AFA48F9926FA3E, 0x1D50B0FC4D4361DB, 0xB29B8DDB999876A2, 0xE6052D967AA9CC2E, 0xD3E2BFE66DD69846}},
+      {"Checkerboard",
+       {0x237CDDAC35F1F18B, 0xC7F346EF43D6EAD6, 0x2E8FCAE60D0C77CC, 0x8953B448AAFB6B42, 0xC77169B3C91384C7}},
+      {"Barn Doors Open",
+       {0x3D3FCED45F0FE953, 0x0DFD8338B46DAF2C, 0xBF8965801DABFC38, 0x46150D12AAF32A8F, 0x55EA8FDD31566906}},
+      {"Barn Doors Close",
+       {0xD9BB7433CD41A804, 0x15E5211C76A39941, 0x885309CDE8F25765, 0x672E2961A280A908, 0x55EA8FDD31566906}},
+      {"Split Open",
+       {0xB0C3CBA04E102288, 0x61CFDECDE8307A99, 0xE09E5F78B9D5D21D, 0x46150D12AAF32A8F, 0xBBAF0DB22761CDC2}},
+      {"Split Close",
+       {0x7970922EBFE0A4DF, 0x93D76F9B8F235A5D, 0xA1C36CC953B55582, 0x672E2961A280A908, 0x75DDA1C7CBBBBACE}},
+      {"Random Bars",
+       {0xF9C16FDEE5A82D60, 0x85E67BD7A1EFD4DF, 0x816DB4C4CB22289A, 0x25C180620CD6C023, 0x99F39ACDBDC93D95}},
+      {"Zoom In",
+       {0x818CC89AFF0A7E75, 0xEB7B754CC59D461F, 0x9DF91F2721BBA986, 0x0E9FCC0B22E91C6F, 0x42A40FE2DA8C4DEF}},
+      {"Zoom Out",
+       {0xD376DB2A22CE11B5, 0x7E142C587E288D93, 0x40AFACC22997C9D5, 0x0A072D573F9FFCA9, 0x15B8BFFFB914BAF6}},
+      {"Spin",
+       {0x17021641A5F61D3E, 0x05E203A80F17B522, 0xE4B27B00BD9B7B10, 0x0E9FCC0B22E91C6F, 0x6269F73D4518B45E}},
+      {"Page Turn",
+       {0x723AB8A8E73146B4, 0x1BA31FBE3D4435BE, 0x3B939A4F630C9A0D, 0x58282C4C189E9B11, 0xEA81B72ED33C6885}},
+      {"Mosaic",
+       {0xDBABA678E6386893, 0x38DDBC1CDB570FFC, 0xD2CD735476A3107D, 0x71A416A84778EBBE, 0xEEBE680A6B409096}},
+      {"Wave",
+       {0xE35121BA6B64C193, 0xB9F3C895116FCB9A, 0xC689B43D170C98B0, 0x71A416A84778EBBE, 0x6EE518EFBBF88306}},
+  };
+  const auto transitions = pictavo::effects::BuiltInTransitions();
+  for (const auto& transition : transitions) {
+    uint64_t got[std::size(kSizes)];
+    for (size_t s = 0; s < std::size(kSizes); ++s) {
+      Frames f = NoisyFrames(kSizes[s].width, kSizes[s].height);
+      uint64_t hash = 0xCBF29CE484222325ull;
+      for (const int32_t progress : kProgress) {
+        f.out.assign(f.from.size() + 7, 0xA5);
+        const TransitionFrame frame{f.from.data(), f.to.data(), f.out.data(), f.width,  f.height,
+                                    f.stride,      0,           10,           progress, RGB(9, 8, 7)};
+        pictavo::effects::ComposeBuiltIn(transition, frame);
+        for (int y = 0; y < f.height; ++y) {
+          const BYTE* row = f.out.data() + static_cast<size_t>(y) * f.stride;
+          hash = Fnv(hash, row, static_cast<size_t>(f.width) * 3);
+          for (int pad = f.width * 3; pad < f.stride; ++pad)
+            ASSERT_EQ(row[pad], 0xA5) << transition.name << " wrote past row " << y;
+        }
+      }
+      got[s] = hash;
+    }
+    // On a change, the whole row as the table holds it.
+    std::ostringstream row;
+    row << "{\"" << transition.name << "\", {" << std::hex << std::uppercase << std::setfill('0');
+    for (size_t s = 0; s < std::size(kSizes); ++s)
+      row << (s > 0 ? ", " : "") << "0x" << std::setw(16) << got[s];
+    row << "}},";
+    const auto expected = std::find_if(std::begin(kExpected), std::end(kExpected), [&](const Expected& e) {
+      return std::strcmp(e.name, transition.name) == 0;
+    });
+    ASSERT_NE(expected, std::end(kExpected)) << row.str();
+    for (size_t s = 0; s < std::size(kSizes); ++s)
+      EXPECT_EQ(got[s], expected->checksums[s])
+          << transition.name << " at " << kSizes[s].width << "x" << kSizes[s].height << "; now " << row.str();
+  }
 }
