@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
+#include "modules/encoders/ChildEnvironment.h"
 #include "modules/encoders/CmdOpts.h"
 #include "modules/encoders/ProgramPath.h"
 #include "platform/base/ErrorCodes.h"
@@ -141,6 +143,7 @@ BOOL CRedirector::Open(const std::vector<std::string>& argvIn, int) {
   options.endsWithThisProcess = true;
   // Stopping it stops what it started too (a wrapper's ffmpeg).
   options.ownProcessGroup = true;
+  options.environment.push_back(pictavo::encoders::MallocTunablesEntry(std::getenv("GLIBC_TUNABLES")));
   auto started = pictavo::kernel::StartProcess(argv, options);
   const DWORD startError = GetLastError();
   // Only the program keeps the write ends, so its exit ends the streams.

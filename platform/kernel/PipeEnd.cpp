@@ -96,8 +96,12 @@ IoCancel::Wake IoCancel::Operation::Wait(int fd, short events, int timeoutMs, sh
     if (wake >= 0) std::erase(m_owner.m_sleepers, wake);
     cancelled = m_owner.m_generation != m_ticket;
   }
-  if (wake >= 0) Drain(wake);  // no cancel can reach it any more: what is there is stale
-  if (cancelled) return Wake::Cancelled;
+  // Only a cancel pokes the wake descriptor, and every cancel moves the generation on: without
+  // one there is nothing to take out, and a frame writer waits here once or twice a frame.
+  if (cancelled) {
+    if (wake >= 0) Drain(wake);  // no cancel can reach it any more: what is there is stale
+    return Wake::Cancelled;
+  }
   if (polled > 0 && fd >= 0 && fds[0].revents) {
     if (ready) *ready = fds[0].revents;
     return Wake::Ready;
@@ -169,11 +173,14 @@ BOOL WriteWhole(IoCancel::Operation& operation, int fd, const char* in, DWORD si
     if (n > 0) {
       total += static_cast<DWORD>(n);
       if (done) *done = total;
-      continue;
+      // A short write filled the pipe: trying again at once would only take the pipe's lock
+      // once more, likely while the reader copies under it.
+      if (total == size) break;
+    } else {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EPIPE) return Fail(ERROR_NO_DATA);  // the reader is gone
+      if (n < 0 && errno != EAGAIN) return FailWithFileErrno({});
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EPIPE) return Fail(ERROR_NO_DATA);  // the reader is gone
-    if (n < 0 && errno != EAGAIN) return FailWithFileErrno({});
     // Full: wait for room. A reader that goes meanwhile shows as POLLERR; the next write says so.
     if (operation.Wait(fd, POLLOUT, -1) == IoCancel::Wake::Cancelled) return Fail(ERROR_OPERATION_ABORTED);
   }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/encoders/ChildEnvironment.h"
 #include "modules/encoders/CmdEncoder.h"
 #include "modules/encoders/CmdOpts.h"
 #include "platform/base/ErrorCodes.h"
@@ -292,4 +293,40 @@ TEST(ConsoleRunner, CommandLineAndOtherProgramsKeepTheirOutput) {
 
   EXPECT_FALSE(runner.Open(R"(cmd.exe /c sort > out.txt)", 1));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+}
+
+// Encoders are started with glibc's large blocks kept in the heap (each frame read into a fresh
+// mapping faults in every page while the frame pipe's lock is held); a setting of the user's own
+// comes after, so it wins.
+TEST(ConsoleRunner, ProgramsKeepLargeBlocksInTheHeapUnlessTheUserSaysOtherwise) {
+  const std::string ours = "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864";
+  struct Case {
+    const char* inherited;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {nullptr, ours},
+      {"", ours},
+      {"glibc.malloc.trim_threshold=0", ours + ":glibc.malloc.trim_threshold=0"},
+  };
+  const char* before = std::getenv("GLIBC_TUNABLES");
+  const std::string saved = before ? before : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inherited ? c.inherited : "(not set)");
+    EXPECT_EQ(pictavo::encoders::MallocTunablesEntry(c.inherited), "GLIBC_TUNABLES=" + c.expected);
+    // What a started program finds.
+    if (c.inherited)
+      setenv("GLIBC_TUNABLES", c.inherited, 1);
+    else
+      unsetenv("GLIBC_TUNABLES");
+    CRedirector runner;
+    ASSERT_TRUE(runner.Open(std::vector<std::string>{"sh", "-c", "echo \"[$GLIBC_TUNABLES]\""}, 1))
+        << runner.m_pszError;
+    ASSERT_EQ(runner.WaitForConsoleTerminate(INFINITE), 0);
+    EXPECT_EQ(runner.GetLastLines(), std::vector<std::string>{"[" + c.expected + "]"});
+  }
+  if (before)
+    setenv("GLIBC_TUNABLES", saved.c_str(), 1);
+  else
+    unsetenv("GLIBC_TUNABLES");
 }

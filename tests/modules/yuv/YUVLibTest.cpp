@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -461,6 +463,83 @@ TEST(YuvStream, ComposedFramesAreWrittenAsTheWritersOwn) {
   EXPECT_GE(piped.FramesHeldBack(), 1) << "a pipe holds frames handed over without a copy";
   CloseHandle(readEnd);  // the header is never read: closing waits for no reader
   EXPECT_TRUE(piped.CloseFile());
+}
+
+// A frame larger than the pipe goes in while the reader takes it: the writer waits for room mid-frame
+// and goes on. How the frame ends follows the reader: whole frames when it takes everything, the
+// reader's going reported when it leaves mid-frame, and a cancel while the writer waits.
+TEST(YuvStream, FrameLargerThanThePipeEndsWithTheReader) {
+  enum class Reader { TakesAll, LeavesMidFrame, StopsAndCancels };
+  struct Case {
+    const char* name;
+    Reader reader;
+    DWORD error;  // of the first frame; ERROR_SUCCESS when every frame goes in
+  };
+  const Case cases[] = {
+      {"reader takes everything", Reader::TakesAll, ERROR_SUCCESS},
+      {"reader leaves mid-frame", Reader::LeavesMidFrame, ERROR_NO_DATA},
+      {"cancelled while waiting for room", Reader::StopsAndCancels, ERROR_OPERATION_ABORTED},
+  };
+  // 115 KB frames into a pipe of 64 KB.
+  constexpr int kWidth = 320, kHeight = 240;
+  const COLORREF colours[] = {kRed, kGreen, kBlue};
+  constexpr size_t kTakenBeforeLeaving = 20 * 1000;  // with the 64 KB the pipe holds, not a frame
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0)) << GetLastError();
+    CYUVLib writer(1);
+    ASSERT_TRUE(writer.InitYUV(writeEnd, kWidth, kHeight, 25.0, kBlack, 1));
+    std::vector<DWORD> errors;  // of each frame, ERROR_SUCCESS for one written
+    auto writing = std::async(std::launch::async, [&] {
+      for (const COLORREF colour : colours) {
+        DibPicture picture(kWidth, kHeight, colour);
+        errors.push_back(writer.AppendFrame(picture.bits.data(), kWidth, kHeight, 1, nullptr)
+                             ? DWORD{ERROR_SUCCESS}
+                             : GetLastError());
+      }
+      // The reader reads to the end: a frame that stopped short shows as the stream's end.
+      if (c.reader != Reader::StopsAndCancels) writer.CloseFile();
+    });
+    std::string bytes;
+    if (c.reader == Reader::StopsAndCancels) {
+      while (!CancelIoEx(writeEnd, nullptr) &&
+             writing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      }
+    } else {
+      const size_t wanted = c.reader == Reader::TakesAll ? std::string::npos : kTakenBeforeLeaving;
+      char buffer[3000];
+      DWORD read = 0;
+      while (bytes.size() < wanted && ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr))
+        bytes.append(buffer, read);
+      if (c.reader == Reader::LeavesMidFrame) {
+        CloseHandle(readEnd);
+        readEnd = nullptr;
+      }
+    }
+    ASSERT_EQ(writing.wait_for(std::chrono::milliseconds(media_tools::kGuardMs)), std::future_status::ready);
+    writing.get();
+    ASSERT_EQ(errors.size(), std::size(colours));
+    EXPECT_EQ(errors[0], c.error);
+    if (c.reader == Reader::TakesAll) {
+      EXPECT_EQ(writer.GetFrameCount(), std::size(colours));
+      const Stream s = Parse(bytes, kWidth, kHeight);
+      ASSERT_TRUE(s.wellFormed);
+      ASSERT_EQ(s.frames.size(), std::size(colours));
+      for (size_t i = 0; i < std::size(colours); ++i) {
+        const Samples expected = SamplesOf(colours[i]);
+        EXPECT_EQ(s.Y(static_cast<int>(i), 160, 120), expected.y) << "frame " << i;
+        EXPECT_EQ(s.U(static_cast<int>(i), 80, 60), expected.u) << "frame " << i;
+      }
+    } else {
+      // The stream stays failed with the first frame's error.
+      EXPECT_EQ(writer.GetFrameCount(), 0u);
+      EXPECT_EQ(errors[1], c.error);
+      EXPECT_EQ(errors[2], c.error);
+    }
+    if (c.reader == Reader::StopsAndCancels) EXPECT_TRUE(writer.CloseFile());
+    if (readEnd) CloseHandle(readEnd);
+  }
 }
 
 TEST(YuvStream, ReaderKilledMidStreamFailsTheNextFrame) {

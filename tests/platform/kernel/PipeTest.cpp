@@ -2,12 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
@@ -356,4 +358,85 @@ TEST(AnonymousPipe, BlockedReadIsCancelled) {
   EXPECT_EQ(Read(readEnd, 1), "z");
   CloseHandle(readEnd);
   CloseHandle(writeEnd);
+}
+
+// A spliced write larger than the pipe fills it, waits for room and goes on; how it ends follows
+// the reader: everything in once the reader takes it all, the reader's going reported, or a cancel
+// while it waits. Whatever it reports written is what the reader finds, in order.
+TEST(AnonymousPipe, SplicedWriteWaitsForRoomAndEndsWithTheReader) {
+  enum class Reader { TakesAll, LeavesMidWrite, StopsAndCancels };
+  struct Case {
+    const char* name;
+    Reader reader;
+    BOOL ok;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"reader takes everything", Reader::TakesAll, TRUE, ERROR_SUCCESS},
+      {"reader leaves mid-write", Reader::LeavesMidWrite, FALSE, ERROR_NO_DATA},
+      {"cancelled while waiting for room", Reader::StopsAndCancels, FALSE, ERROR_OPERATION_ABORTED},
+  };
+  // Four times the pipe (64 KB by default), off page boundaries as a frame after its marker is.
+  std::string frame(256 * 1024 + 6, '\0');
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<char>(i * 7 % 253);
+  constexpr DWORD kTakenBeforeLeaving = 100 * 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+    auto writing = std::async(std::launch::async, [&] {
+      DWORD written = 0;
+      const BOOL ok = WriteFileSpliced(writeEnd, frame.data(), static_cast<DWORD>(frame.size()), &written);
+      const DWORD error = GetLastError();
+      // A reader reads to the end: a write that stopped early shows as the pipe's end.
+      if (c.reader != Reader::StopsAndCancels) CloseHandle(writeEnd);
+      SetLastError(error);
+      return std::pair(CallResult{ok, ok ? DWORD{ERROR_SUCCESS} : GetLastError()}, written);
+    });
+    std::string taken;
+    if (c.reader == Reader::StopsAndCancels) {
+      // Nothing is read: the write fills the pipe and waits until it is cancelled.
+      while (!CancelIoEx(writeEnd, nullptr) &&
+             writing.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_FOUND));
+    } else {
+      const size_t wanted = c.reader == Reader::TakesAll ? frame.size() : kTakenBeforeLeaving;
+      while (taken.size() < wanted) {
+        const std::string piece =
+            Read(readEnd, static_cast<DWORD>(std::min<size_t>(wanted - taken.size(), 3000)));
+        if (piece == "<failed>") break;
+        taken += piece;
+      }
+      if (c.reader == Reader::LeavesMidWrite) {
+        CloseHandle(readEnd);
+        readEnd = nullptr;
+      }
+    }
+    ASSERT_EQ(writing.wait_for(kHangGuard), std::future_status::ready);
+    const auto [outcome, written] = writing.get();
+    EXPECT_EQ(outcome.ok, c.ok);
+    EXPECT_EQ(outcome.error, c.error);
+    if (c.reader == Reader::TakesAll) {
+      EXPECT_EQ(written, frame.size());
+      EXPECT_TRUE(taken == frame) << "the bytes arrive in order";
+    } else if (c.reader == Reader::LeavesMidWrite) {
+      EXPECT_GE(written, kTakenBeforeLeaving);
+      EXPECT_LT(written, frame.size());
+      EXPECT_TRUE(taken == frame.substr(0, taken.size()));
+    } else {
+      // The pipe holds exactly the bytes reported written, then what comes after the cancel.
+      EXPECT_GT(written, 0u);
+      EXPECT_LT(written, frame.size());
+      while (taken.size() < written) {
+        const std::string piece = Read(readEnd, written - static_cast<DWORD>(taken.size()));
+        ASSERT_NE(piece, "<failed>");
+        taken += piece;
+      }
+      EXPECT_TRUE(taken == frame.substr(0, written));
+      EXPECT_TRUE(Write(writeEnd, "z"));
+      EXPECT_EQ(Read(readEnd, 1), "z");
+    }
+    if (readEnd) CloseHandle(readEnd);
+    if (c.reader == Reader::StopsAndCancels) CloseHandle(writeEnd);
+  }
 }
