@@ -399,7 +399,7 @@ TEST_F(DiscMpeg, GarbageFromAnFfmpegThatEndsWellIsNoStream) {
   std::FILE* script = std::fopen((bin + "/ffmpeg").c_str(), "w");
   std::fputs(
       "#!/bin/sh\nprev=; in=; out=\nfor a; do\n  if [ \"$prev\" = -i ] && [ -z \"$in\" ]; then in=$a; fi\n"
-      "  prev=$a; out=$a\ndone\ncat \"$in\" > /dev/null\nhead -c 300000 /dev/urandom > \"$out\"\nexit 0\n",
+      "  prev=$a; out=$a\ndone\ncat \"$in\" > /dev/null\nhead -c 300000 /dev/zero > \"$out\"\nexit 0\n",
       script);
   std::fclose(script);
   fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
