@@ -412,10 +412,12 @@ bool SlideFramePipeline::Compose(CPanZoomExGDIPlus& incoming, int f, int k, int 
   }
   DWORD error = NO_ERROR;
   const BOOL made = incoming.StepBands(
-      f, count, kBandRows, [&](int frame, const BYTE* top, ptrdiff_t step, int firstRow, int rows) {
+      f, count, kBandRows,
+      [&](int frame, const BYTE* top, ptrdiff_t step, int firstRow, int rows,
+          const CPanZoomExGDIPlus::DrawnColumns& drawn) {
         if (error == NO_ERROR)
           error = m_composed[static_cast<size_t>(k + frame - f) % m_composed.size()]->ComposeRows(
-              top, step, firstRow, rows);
+              top, step, firstRow, rows, drawn.from, drawn.to, drawn.outside);
       });
   return made && error == NO_ERROR;
 }

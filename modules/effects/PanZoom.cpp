@@ -217,7 +217,7 @@ CxImage* CPanZoomExGDIPlus::StepIt(int frame) {
   // A DIB: the top row is the last in memory.
   RenderRows(MotionPosition(frame), 0, m_param.nHeight,
              m_output->GetBits(static_cast<DWORD>(m_param.nHeight - 1)),
-             -static_cast<ptrdiff_t>(m_output->GetEffWidth()));
+             -static_cast<ptrdiff_t>(m_output->GetEffWidth()), nullptr);
   if (m_param.nAntiFlicker != 0) SoftenLines(*m_output);
   m_current = m_output.get();
   return m_current;
@@ -237,8 +237,9 @@ BOOL CPanZoomExGDIPlus::StepBands(int firstFrame, int frames, int bandRows, cons
   for (int y = 0; y < h; y += rows) {
     const int count = std::min(rows, h - y);
     for (int frame = firstFrame; frame < firstFrame + frames; ++frame) {
-      RenderRows(MotionPosition(frame), y, count, m_band.data(), static_cast<ptrdiff_t>(stride));
-      sink(frame, m_band.data(), static_cast<ptrdiff_t>(stride), y, count);
+      DrawnColumns drawn{0, w, m_param.clrBackground};
+      RenderRows(MotionPosition(frame), y, count, m_band.data(), static_cast<ptrdiff_t>(stride), &drawn);
+      sink(frame, m_band.data(), static_cast<ptrdiff_t>(stride), y, count, drawn);
     }
   }
   return TRUE;
@@ -285,7 +286,8 @@ BOOL CPanZoomExIPP::SetPanZoomExWorkParam(const _tagPanZoomWorkParamEx& param) {
   return CPanZoomExGDIPlus::SetPanZoomExWorkParam(param);
 }
 
-void CPanZoomExIPP::RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step) {
+void CPanZoomExIPP::RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step,
+                               DrawnColumns* drawn) {
   const _tagPanZoomWorkParamEx& p = Param();
   const int w = p.nWidth;
   const int h = p.nHeight;
@@ -297,6 +299,10 @@ void CPanZoomExIPP::RenderRows(double t, int firstRow, int rows, BYTE* top, ptrd
     m_backgroundColour = p.clrBackground;
   }
   if (!source->IsValid()) {
+    if (drawn != nullptr) {
+      *drawn = {0, 0, p.clrBackground};
+      return;
+    }
     for (int y = 0; y < rows; ++y) std::memcpy(top + y * step, m_background.data(), m_background.size());
     return;
   }
@@ -337,7 +343,30 @@ void CPanZoomExIPP::RenderRows(double t, int firstRow, int rows, BYTE* top, ptrd
   const auto view =
       pictavo::effects::ViewOfBottomUp(static_cast<const BYTE*>(sampled->GetDIB()) + sizeof(BITMAPINFOHEADER),
                                        pw, ph, static_cast<int>(sampled->GetEffWidth()));
+  if (drawn == nullptr) {
+    for (int y = 0; y < rows; ++y)
+      pictavo::effects::SampleRow(view, pictavo::effects::RowOf(map, firstRow + y), m_background.data(),
+                                  top + y * step, w);
+    return;
+  }
+  // Only the columns some row's samples touch, widened to whole 2 x 2 blocks: a photo narrower
+  // than the frame leaves the background beside it to whoever takes the band.
+  int from = w, to = 0;
+  for (int y = 0; y < rows; ++y) {
+    const auto touched = pictavo::effects::TouchedOf(view, pictavo::effects::RowOf(map, firstRow + y), w);
+    if (touched.lo < touched.hi) {
+      from = std::min(from, touched.lo);
+      to = std::max(to, touched.hi);
+    }
+  }
+  if (from >= to) {
+    *drawn = {0, 0, p.clrBackground};
+    return;
+  }
+  from &= ~1;
+  to = std::min(w, to + (to & 1));
   for (int y = 0; y < rows; ++y)
-    pictavo::effects::SampleRow(view, pictavo::effects::RowOf(map, firstRow + y), m_background.data(),
-                                top + y * step, w);
+    pictavo::effects::SampleRowWithin(view, pictavo::effects::RowOf(map, firstRow + y), m_background.data(),
+                                      top + y * step, w, from, to);
+  *drawn = {from, to, p.clrBackground};
 }

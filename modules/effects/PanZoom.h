@@ -144,9 +144,18 @@ class CPanZoomExGDIPlus : public CPanZoomEx {
   // The motion's position at a frame, 0 (start) .. 1 (end), after bounce or hold.
   double MotionPosition(int frame) const;
 
+  // The columns of a band that were drawn: those outside [from, to) are `outside`, the
+  // background colour, in every row of the band, and their bytes were left as they were. `from`
+  // is even and so is `to` unless it is the frame's width, so that a 2 x 2 block is drawn whole
+  // or not at all.
+  struct DrawnColumns {
+    int from, to;
+    COLORREF outside;
+  };
   // A band of one frame's rows: which frame, the top row, the bytes from a row to the one below
-  // it, which row of the frame it is and how many follow.
-  using BandSink = std::function<void(int frame, const BYTE* top, ptrdiff_t step, int firstRow, int rows)>;
+  // it, which row of the frame it is, how many follow and which of their columns were drawn.
+  using BandSink = std::function<void(int frame, const BYTE* top, ptrdiff_t step, int firstRow, int rows,
+                                      const DrawnColumns& drawn)>;
   // Makes the `frames` frames from `firstFrame` on a band of `bandRows` rows at a time in a
   // buffer of the engine's and hands each band to `sink`, top band first and, within a band, every
   // frame in turn, instead of making the frame picture: a caller that converts the frames gets
@@ -157,8 +166,10 @@ class CPanZoomExGDIPlus : public CPanZoomEx {
 
  protected:
   // Draws rows [firstRow, firstRow + rows) of the frame at motion position t (0..1): the first
-  // at `top`, each next `step` bytes on.
-  virtual void RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step) = 0;
+  // at `top`, each next `step` bytes on. With `drawn`, only the columns it is given back are
+  // drawn (see DrawnColumns); without, every column.
+  virtual void RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step,
+                          DrawnColumns* drawn) = 0;
   const _tagPanZoomWorkParamEx& Param() const { return m_param; }
 
  private:
@@ -184,7 +195,8 @@ class CPanZoomExIPP : public CPanZoomExGDIPlus {
   void SetPhotoPlace(const RECT& photo) { m_photo = photo; }
 
  protected:
-  void RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step) override;
+  void RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step,
+                  DrawnColumns* drawn) override;
 
  private:
   struct Reduced;  // a smaller copy for motions that show the picture small

@@ -488,13 +488,33 @@ AffineRow RowOf(const AffineMap& map, int y) {
   return {fixed(map.u0 + map.dudy * y), fixed(map.v0 + map.dvdy * y), fixed(map.dudx), fixed(map.dvdx)};
 }
 
+namespace {
+
+// Pixels whose samples touch the picture at all: u in [-1, width), v in [-1, height).
+void Touched(const SourceView& source, const AffineRow& row, int n, int64_t& lo, int64_t& hi) {
+  lo = 0;
+  hi = n;
+  Clip(row.u, row.du, -kOne, source.width * kOne - 1, lo, hi);
+  Clip(row.v, row.dv, -kOne, source.height * kOne - 1, lo, hi);
+  if (hi <= lo) lo = hi = n;
+}
+
+}  // namespace
+
+TouchedColumns TouchedOf(const SourceView& source, const AffineRow& row, int n) {
+  int64_t lo = 0, hi = 0;
+  Touched(source, row, n, lo, hi);
+  return lo < hi ? TouchedColumns{static_cast<int>(lo), static_cast<int>(hi)} : TouchedColumns{0, 0};
+}
+
 void SampleRow(const SourceView& source, const AffineRow& row, const BYTE* under, BYTE* out, int n) {
-  // Pixels whose samples touch the picture at all: u in [-1, width), v in [-1, height).
-  int64_t touchLo = 0;
-  int64_t touchHi = n;
-  Clip(row.u, row.du, -kOne, source.width * kOne - 1, touchLo, touchHi);
-  Clip(row.v, row.dv, -kOne, source.height * kOne - 1, touchLo, touchHi);
-  if (touchHi <= touchLo) touchLo = touchHi = n;
+  SampleRowWithin(source, row, under, out, n, 0, n);
+}
+
+void SampleRowWithin(const SourceView& source, const AffineRow& row, const BYTE* under, BYTE* out, int n,
+                     int from, int to) {
+  int64_t touchLo = 0, touchHi = 0;
+  Touched(source, row, n, touchLo, touchHi);
   // Within those, the run whose four neighbours all lie inside: u in [0, width - 1) and
   // v in [0, height - 1).
   int64_t lo = touchLo;
@@ -508,8 +528,11 @@ void SampleRow(const SourceView& source, const AffineRow& row, const BYTE* under
   if (hi <= lo) lo = hi = touchHi;
 
   if (out != under) {
-    std::memcpy(out, under, static_cast<size_t>(touchLo) * 3);
-    std::memcpy(out + 3 * touchHi, under + 3 * touchHi, static_cast<size_t>(n - touchHi) * 3);
+    // An untouched row is `under` alone: its touched range sits empty at n.
+    const int64_t before = std::min<int64_t>(touchLo, to);
+    const int64_t after = std::max<int64_t>(touchHi, from);
+    if (before > from) std::memcpy(out + 3 * from, under + 3 * from, static_cast<size_t>(before - from) * 3);
+    if (to > after) std::memcpy(out + 3 * after, under + 3 * after, static_cast<size_t>(to - after) * 3);
   }
   for (int64_t x = touchLo; x < lo; ++x)
     SampleEdge(source, row.u + x * row.du, row.v + x * row.dv, under + 3 * x, out + 3 * x);

@@ -42,4 +42,16 @@ AffineRow RowOf(const AffineMap& map, int y);
 // neighbours are taken from under[x], which smooths the edge. `under` may be `out`.
 void SampleRow(const SourceView& source, const AffineRow& row, const BYTE* under, BYTE* out, int n);
 
+// The pixels [lo, hi) of a row of n whose samples touch the picture at all; every other pixel
+// of the row is `under` alone. lo == hi when none does.
+struct TouchedColumns {
+  int lo, hi;
+};
+TouchedColumns TouchedOf(const SourceView& source, const AffineRow& row, int n);
+
+// SampleRow for the pixels [from, to) of the row only, which must hold its touched columns:
+// the rest of `out` is left as it is.
+void SampleRowWithin(const SourceView& source, const AffineRow& row, const BYTE* under, BYTE* out, int n,
+                     int from, int to);
+
 }  // namespace pictavo::effects

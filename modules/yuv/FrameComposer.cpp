@@ -69,20 +69,24 @@ DWORD FrameComposer::Init(int width, int height, COLORREF background) {
   m_chromaWidth = chromaWidth;
   m_chromaHeight = chromaHeight;
   m_backgroundFor.reset();
-
+  m_outsideKnown = false;  // the matrix may have changed
   // The background goes through the same conversion as the pictures, so the two match exactly.
+  return SamplesOf(background, m_background);
+}
+
+DWORD FrameComposer::SamplesOf(COLORREF colour, uint8_t samples[3]) {
   const uint8_t block[2 * 2 * 3] = {
-      GetBValue(background), GetGValue(background), GetRValue(background), GetBValue(background),
-      GetGValue(background), GetRValue(background), GetBValue(background), GetGValue(background),
-      GetRValue(background), GetBValue(background), GetGValue(background), GetRValue(background),
+      GetBValue(colour), GetGValue(colour), GetRValue(colour), GetBValue(colour),
+      GetGValue(colour), GetRValue(colour), GetBValue(colour), GetGValue(colour),
+      GetRValue(colour), GetBValue(colour), GetGValue(colour), GetRValue(colour),
   };
   uint8_t y[4], u[1], v[1];
   uint8_t* const dst[3] = {y, u, v};
   const int dstStride[3] = {2, 1, 1};
   if (const DWORD error = Convert(block, 6, 2, 2, dst, dstStride); error != NO_ERROR) return error;
-  m_background[0] = y[0];
-  m_background[1] = u[0];
-  m_background[2] = v[0];
+  samples[0] = y[0];
+  samples[1] = u[0];
+  samples[2] = v[0];
   return NO_ERROR;
 }
 
@@ -149,19 +153,46 @@ DWORD FrameComposer::Compose(const uint8_t* bits, int width, int height, size_t 
 }
 
 DWORD FrameComposer::ComposeRows(const uint8_t* top, ptrdiff_t step, int firstRow, int rows) {
+  return ComposeRows(top, step, firstRow, rows, 0, m_width, 0);
+}
+
+DWORD FrameComposer::ComposeRows(const uint8_t* top, ptrdiff_t step, int firstRow, int rows, int fromX,
+                                 int toX, COLORREF outside) {
   if (!m_buffer || m_width == 0) return ERROR_INVALID_FUNCTION;
-  // A band ending on an odd row would pair its last row with itself, not with the next band's.
+  // A band ending on an odd row would pair its last row with itself, not with the next band's;
+  // columns split off a 2 x 2 block would give it two chroma values.
   if (!top || rows <= 0 || firstRow < 0 || firstRow % 2 != 0 || firstRow > m_height - rows ||
-      (rows % 2 != 0 && firstRow + rows != m_height))
+      (rows % 2 != 0 && firstRow + rows != m_height) || fromX < 0 || fromX % 2 != 0 || toX < fromX ||
+      toX > m_width || (toX % 2 != 0 && toX != m_width))
     return ERROR_INVALID_PARAMETER;
   m_backgroundFor = Placement{0, 0, 0, 0, m_width, m_height};
+  if (fromX > 0 || toX < m_width) {
+    if (!m_outsideKnown || m_outsideColour != outside) {
+      if (const DWORD error = SamplesOf(outside, m_outside); error != NO_ERROR) return error;
+      m_outsideColour = outside;
+      m_outsideKnown = true;
+    }
+    const int chromaFrom = fromX / 2, chromaTo = (toX + 1) / 2;
+    for (int y = firstRow; y < firstRow + rows; ++y) {
+      uint8_t* luma = Plane(0) + static_cast<size_t>(y) * m_width;
+      std::memset(luma, m_outside[0], static_cast<size_t>(fromX));
+      std::memset(luma + toX, m_outside[0], static_cast<size_t>(m_width - toX));
+      if (y % 2 != 0) continue;
+      for (int plane = 1; plane <= 2; ++plane) {
+        uint8_t* chroma = Plane(plane) + static_cast<size_t>(y / 2) * m_chromaWidth;
+        std::memset(chroma, m_outside[plane], static_cast<size_t>(chromaFrom));
+        std::memset(chroma + chromaTo, m_outside[plane], static_cast<size_t>(m_chromaWidth - chromaTo));
+      }
+    }
+    if (fromX == toX) return NO_ERROR;
+  }
   uint8_t* const dst[3] = {
-      Plane(0) + static_cast<size_t>(firstRow) * m_width,
-      Plane(1) + static_cast<size_t>(firstRow / 2) * m_chromaWidth,
-      Plane(2) + static_cast<size_t>(firstRow / 2) * m_chromaWidth,
+      Plane(0) + static_cast<size_t>(firstRow) * m_width + fromX,
+      Plane(1) + static_cast<size_t>(firstRow / 2) * m_chromaWidth + fromX / 2,
+      Plane(2) + static_cast<size_t>(firstRow / 2) * m_chromaWidth + fromX / 2,
   };
   const int dstStride[3] = {Stride(0), Stride(1), Stride(2)};
-  return Convert(top, step, m_width, rows, dst, dstStride);
+  return Convert(top + static_cast<ptrdiff_t>(fromX) * 3, step, toX - fromX, rows, dst, dstStride);
 }
 
 DWORD FrameComposer::Place(const Placement& p, const uint8_t* source, ptrdiff_t step) {

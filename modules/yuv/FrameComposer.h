@@ -54,6 +54,11 @@ class FrameComposer {
   // its rows are still in the cache. Bands start on even rows and hold an even count but for the
   // frame's last; the frame then matches Compose of the whole picture byte for byte.
   [[nodiscard]] DWORD ComposeRows(const uint8_t* top, ptrdiff_t step, int firstRow, int rows);
+  // The same for a band whose columns outside [fromX, toX) are all of the colour `outside`:
+  // those are written as that colour's samples and their bytes are never read. fromX is even,
+  // and so is toX unless it is the frame's width.
+  [[nodiscard]] DWORD ComposeRows(const uint8_t* top, ptrdiff_t step, int firstRow, int rows, int fromX,
+                                  int toX, COLORREF outside);
   // From now on pictures of another size are scaled to `width` x `height` (at most the frame) and
   // centred: pictures drawn for square pixels shown in a frame of other pixels. 0 x 0 places
   // pictures as they come.
@@ -75,6 +80,8 @@ class FrameComposer {
   uint8_t* Plane(int index) const;
   int Stride(int index) const { return index == 0 ? m_width : m_chromaWidth; }
   void PaintBackground();
+  // Y, U and V of a colour, through the same conversion as the pictures.
+  [[nodiscard]] DWORD SamplesOf(COLORREF colour, uint8_t samples[3]);
   [[nodiscard]] DWORD Convert(const uint8_t* firstRow, ptrdiff_t rowStep, int width, int height,
                               uint8_t* const dst[3], const int dstStride[3]);
   // Places the placement's part of the picture (its first row at `source`, rows `step` apart).
@@ -88,6 +95,9 @@ class FrameComposer {
   size_t m_capacity = 0;
   uint8_t m_background[3] = {16, 128, 128};
   std::optional<Placement> m_backgroundFor;  // the planes hold the background outside this placement
+  COLORREF m_outsideColour = 0;              // the last colour ComposeRows left undrawn
+  uint8_t m_outside[3] = {16, 128, 128};     // its samples
+  bool m_outsideKnown = false;
   int m_scaledWidth = 0, m_scaledHeight = 0;
   std::vector<uint8_t> m_unscaled;  // a picture's planes at its own size, before scaling
 };

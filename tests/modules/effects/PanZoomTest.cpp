@@ -411,3 +411,60 @@ TEST(PanZoomFrames, PresetsKeepToThePhotoBetweenItsBands) {
     EXPECT_TRUE(oneSided) << c.what << ": the case shows nothing without the flag";
   }
 }
+
+// Frames made in bands may leave the columns beside a picture narrower than the frame undrawn:
+// filled with the colour the band names, every band is the frame StepIt makes, and only whole
+// 2 x 2 blocks are left. A picture narrower than the frame leaves columns; one that covers the
+// frame, turned or not, leaves none; an empty picture leaves the whole band.
+TEST(PanZoomFrames, BandsLeaveOnlyBackgroundUndrawn) {
+  CxImage upright = Pattern(30, 40, 2);
+  CxImage wide = Pattern(90, 40, 3);
+  CxImage empty;
+  struct Case {
+    CxImage* picture;
+    int width, height;
+    double zoom, rotate;
+    bool leavesColumns;
+  };
+  const Case cases[] = {
+      {&upright, 64, 36, 100, 0, true}, {&upright, 63, 35, 60, 0, true}, {&upright, 64, 36, 90, 12, true},
+      {&wide, 64, 36, 100, 0, false},   {&wide, 64, 36, 300, 8, false},  {&empty, 64, 36, 100, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zoom " << c.zoom << " turn "
+                                    << c.rotate);
+    _tagPanZoomWorkParamEx param = Record(c.picture, c.width, c.height, 5);
+    param.clrBackground = RGB(10, 20, 30);
+    param.fStartZoom = c.zoom;
+    param.fEndZoom = c.zoom * 1.2;
+    param.fStartRotate = param.fEndRotate = c.rotate;
+    CPanZoomExIPP engine;
+    ASSERT_TRUE(engine.SetPanZoomExWorkParam(param));
+    std::vector<CxImage> frames;
+    for (int f = 1; f < 4; ++f) frames.push_back(FrameOf(param, f));
+    bool left = false;
+    ASSERT_TRUE(
+        engine.StepBands(1, 3, 8,
+                         [&](int frame, const BYTE* top, ptrdiff_t step, int firstRow, int rows,
+                             const CPanZoomExGDIPlus::DrawnColumns& drawn) {
+                           EXPECT_EQ(drawn.outside, param.clrBackground);
+                           EXPECT_TRUE(drawn.from % 2 == 0 && (drawn.to % 2 == 0 || drawn.to == c.width))
+                               << drawn.from << " " << drawn.to;
+                           ASSERT_TRUE(0 <= drawn.from && drawn.from <= drawn.to && drawn.to <= c.width);
+                           left = left || drawn.from > 0 || drawn.to < c.width;
+                           CxImage& expected = frames[static_cast<size_t>(frame - 1)];
+                           for (int y = 0; y < rows; ++y) {
+                             const BYTE* row = top + y * step;
+                             for (int x = 0; x < c.width; ++x) {
+                               const RGBQUAD e = expected.GetPixelColor(x, c.height - 1 - (firstRow + y));
+                               const COLORREF got = x >= drawn.from && x < drawn.to
+                                                        ? RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x])
+                                                        : drawn.outside;
+                               ASSERT_EQ(got, RGB(e.rgbRed, e.rgbGreen, e.rgbBlue))
+                                   << "frame " << frame << " at " << x << "," << firstRow + y;
+                             }
+                           }
+                         }));
+    EXPECT_EQ(left, c.leavesColumns);
+  }
+}

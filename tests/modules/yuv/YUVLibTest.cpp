@@ -465,6 +465,58 @@ TEST(YuvStream, ComposedFramesAreWrittenAsTheWritersOwn) {
   EXPECT_TRUE(piped.CloseFile());
 }
 
+// A band may leave the columns beside a narrow picture undrawn, saying they are all one colour: the
+// frame is the same as the whole picture converted with that colour there, those bytes are never
+// read, and only whole 2 x 2 blocks may be left.
+TEST(YuvStream, BandColumnsLeftUndrawnAreTheirColour) {
+  constexpr COLORREF kOutside = RGB(30, 60, 200), kOther = RGB(250, 240, 10);
+  struct Case {
+    int width, height, from, to;
+  };
+  // BT.601 and BT.709 sizes, odd ones, spans at either edge, empty and whole.
+  const Case cases[] = {{34, 24, 4, 20}, {34, 24, 0, 34},       {34, 24, 0, 0},      {33, 25, 6, 33},
+                        {33, 25, 0, 2},  {1280, 720, 318, 962}, {1280, 720, 0, 1280}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " [" << c.from << ", " << c.to << ")");
+    DibPicture picture(c.width, c.height, kOutside);
+    for (int x = c.from; x < c.to; ++x)
+      for (int y = 0; y < c.height; ++y)
+        for (int k = 0; k < 3; ++k)
+          picture.bits[static_cast<size_t>(y) * picture.Stride() + 3 * x + k] =
+              static_cast<BYTE>(x * 7 + y * 13 + k * 50);
+    DibPicture band = picture;  // the same drawn columns, garbage beside them
+    band.FillColumns(0, c.from, kOther);
+    band.FillColumns(c.to, c.width, kOther);
+
+    pictavo::yuv::FrameComposer whole, banded;
+    ASSERT_EQ(whole.Init(c.width, c.height, kBlack), NO_ERROR);
+    ASSERT_EQ(banded.Init(c.width, c.height, kBlack), NO_ERROR);
+    ASSERT_EQ(whole.Compose(picture.bits.data(), c.width, c.height, picture.Stride(), true), NO_ERROR);
+    const auto stride = static_cast<ptrdiff_t>(band.Stride());
+    const auto compose = [&](COLORREF outside) {
+      for (int first = 0; first < c.height; first += 16) {
+        const BYTE* top = band.bits.data() + (c.height - 1 - first) * stride;
+        ASSERT_EQ(
+            banded.ComposeRows(top, -stride, first, std::min(16, c.height - first), c.from, c.to, outside),
+            NO_ERROR);
+      }
+    };
+    compose(kOther);  // another colour first: the samples follow the colour asked for
+    compose(kOutside);
+    const auto expected = whole.FrameBytes(), got = banded.FrameBytes();
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin(), got.end()));
+  }
+
+  pictavo::yuv::FrameComposer composer;
+  ASSERT_EQ(composer.Init(34, 24, kBlack), NO_ERROR);
+  const DibPicture picture(34, 24, kRed);
+  const auto stride = static_cast<ptrdiff_t>(picture.Stride());
+  for (const auto [from, to] : {std::pair{3, 20}, {4, 19}, {6, 4}, {0, 36}, {-2, 4}})
+    EXPECT_EQ(composer.ComposeRows(picture.bits.data(), stride, 0, 2, from, to, kRed),
+              ERROR_INVALID_PARAMETER)
+        << "[" << from << ", " << to << ")";
+}
+
 // A frame larger than the pipe goes in while the reader takes it: the writer waits for room mid-frame
 // and goes on. How the frame ends follows the reader: whole frames when it takes everything, the
 // reader's going reported when it leaves mid-frame, and a cancel while the writer waits.
