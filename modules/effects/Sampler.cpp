@@ -397,33 +397,45 @@ PICTAVO_AVX512 inline __m512i MixFour(const int16_t* weighed, const uint32_t* at
   return _mm512_srai_epi32(_mm512_madd_epi16(_mm512_shuffle_epi8(columns, pairByChannel), weights), 14);
 }
 
-// The columns of a level run sixteen pixels a step, four a register; the sums rounded as
-// RoundFour does, and one permute of bytes drops the spare ones and joins the lanes.
-PICTAVO_AVX512 void MixColumnsAvx512(const int16_t* weighed, const ColumnPlan& plan, BYTE* out) {
-  const __m512i pairByChannel =
-      _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -128, -128, -128, -128));
+// What the sixteen-pixel steps share: the shuffle that pairs a pixel's neighbours by channel in
+// each lane, and the rounding and store of sixteen pixels' sums.
+struct SixteenPixels {
+  PICTAVO_AVX512 SixteenPixels()
+      : pairByChannel(_mm512_broadcast_i32x4(
+            _mm_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -128, -128, -128, -128))),
+        join(_mm512_load_si512(kJoin)) {}
+
   // Lane j holds pixels 4j to 4j + 3, four bytes each: byte b of the 48 is 4 (b / 3) + b % 3.
   alignas(64) static constexpr int8_t kJoin[64] = {
       0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28,
       29, 30, 32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57,
       58, 60, 61, 62, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
-  const __m512i join = _mm512_load_si512(kJoin);
-  const __m512i zero = _mm512_setzero_si512();
-  const auto* weights = reinterpret_cast<const __m512i*>(plan.weights.data());
-  const uint32_t* at = plan.offsets.data();
-  for (int x = 0; x < plan.covered; x += 16, out += 48, at += 16, weights += 4) {
-    const __m512i s0 = MixFour(weighed, at, _mm512_load_si512(weights), pairByChannel);
-    const __m512i s1 = MixFour(weighed, at + 1, _mm512_load_si512(weights + 1), pairByChannel);
-    const __m512i s2 = MixFour(weighed, at + 2, _mm512_load_si512(weights + 2), pairByChannel);
-    const __m512i s3 = MixFour(weighed, at + 3, _mm512_load_si512(weights + 3), pairByChannel);
+  const __m512i pairByChannel, join;
+
+  // Register k holds the sums of pixels k, k + 4, k + 8 and k + 12; rounded as RoundFour does, one
+  // permute of bytes drops the spare ones and joins the lanes, and 48 bytes are stored.
+  PICTAVO_AVX512 void Store(__m512i s0, __m512i s1, __m512i s2, __m512i s3, BYTE* out) const {
+    const __m512i zero = _mm512_setzero_si512();
     const __m512i low = _mm512_avg_epu16(_mm512_packs_epi32(s0, s1), zero);
     const __m512i high = _mm512_avg_epu16(_mm512_packs_epi32(s2, s3), zero);
     const __m512i pixels = _mm512_permutexvar_epi8(join, _mm512_packus_epi16(low, high));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_castsi512_si256(pixels));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm512_extracti32x4_epi32(pixels, 2));
   }
-}
+};
 
+// The columns of a level run sixteen pixels a step, four a register.
+PICTAVO_AVX512 void MixColumnsAvx512(const int16_t* weighed, const ColumnPlan& plan, BYTE* out) {
+  const SixteenPixels sixteen;
+  const auto* weights = reinterpret_cast<const __m512i*>(plan.weights.data());
+  const uint32_t* at = plan.offsets.data();
+  for (int x = 0; x < plan.covered; x += 16, out += 48, at += 16, weights += 4) {
+    sixteen.Store(MixFour(weighed, at, _mm512_load_si512(weights), sixteen.pairByChannel),
+                  MixFour(weighed, at + 1, _mm512_load_si512(weights + 1), sixteen.pairByChannel),
+                  MixFour(weighed, at + 2, _mm512_load_si512(weights + 2), sixteen.pairByChannel),
+                  MixFour(weighed, at + 3, _mm512_load_si512(weights + 3), sixteen.pairByChannel), out);
+  }
+}
 #pragma GCC diagnostic pop
 
 // The plan for a level run of this thread, made again only when the run differs from the last.
@@ -509,6 +521,82 @@ __attribute__((target("avx2"))) void SampleSlopedAvx2(const SourceView& s, int64
   u = at;
   v = down;
 }
+#endif
+
+#if defined(__x86_64__)
+#pragma GCC diagnostic push  // GCC bug 105593, as for the level rows' AVX-512 path
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
+// Four pixels of a turned row, one a 128-bit lane, as SlopedTwo makes two: each lane holds the
+// eight bytes at its pixel's left neighbour and the eight below them, interleaved for the
+// multiply-add of bytes and widened for the upper byte's once more.
+// The eight bytes at `p` and the eight below them.
+inline __m128i RowPair(const BYTE* p, ptrdiff_t step) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + step)));
+}
+
+PICTAVO_AVX512 inline __m512i SlopedFour(const BYTE* const* at, ptrdiff_t step, __m512i rowWeights,
+                                         __m512i columnWeights, __m512i pairByChannel) {
+  __m512i rows = _mm512_zextsi128_si512(RowPair(at[0], step));
+  rows = _mm512_inserti32x4(rows, RowPair(at[4], step), 1);
+  rows = _mm512_inserti32x4(rows, RowPair(at[8], step), 2);
+  rows = _mm512_inserti32x4(rows, RowPair(at[12], step), 3);
+  const __m512i interleave =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15));
+  const __m512i widen = _mm512_broadcast_i32x4(
+      _mm_setr_epi8(0, -128, 1, -128, 2, -128, 3, -128, 4, -128, 5, -128, 6, -128, 7, -128));
+  const __m512i weighed =
+      _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_shuffle_epi8(rows, interleave), rowWeights),
+                       _mm512_shuffle_epi8(rows, widen));
+  return _mm512_srai_epi32(_mm512_madd_epi16(_mm512_shuffle_epi8(weighed, pairByChannel), columnWeights), 14);
+}
+
+// Sixteen pixels of a turned row a step, `count` of them (a multiple of sixteen), every one with
+// all eight bytes from its left neighbour inside its row; u and v move on past them.
+PICTAVO_AVX512 void SampleSlopedAvx512(const SourceView& s, int64_t& u, int64_t du, int64_t& v, int64_t dv,
+                                       BYTE* out, int count) {
+  const SixteenPixels sixteen;
+  const __m512i spread[4] = {_mm512_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12),
+                             _mm512_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5, 9, 9, 9, 9, 13, 13, 13, 13),
+                             _mm512_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6, 10, 10, 10, 10, 14, 14, 14, 14),
+                             _mm512_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15)};
+  // The weights need only the low bits of the positions, which wrap alike in 32 bits.
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m512i us = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(u)),
+                                _mm512_mullo_epi32(lanes, _mm512_set1_epi32(static_cast<int32_t>(du))));
+  __m512i vs = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(v)),
+                                _mm512_mullo_epi32(lanes, _mm512_set1_epi32(static_cast<int32_t>(dv))));
+  const __m512i uStep = _mm512_set1_epi32(static_cast<int32_t>(16 * du));
+  const __m512i vStep = _mm512_set1_epi32(static_cast<int32_t>(16 * dv));
+  // Kept apart from the caller's (which the stores could otherwise alias).
+  int64_t at = u, down = v;
+  const BYTE* const top = s.top;
+  const ptrdiff_t step = s.step;
+  for (int x = 0; x < count; x += 16, out += 48) {
+    const __m512i fx = _mm512_and_si512(_mm512_srli_epi32(us, 8), _mm512_set1_epi32(255));
+    const __m512i columnWeights =
+        _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fx), _mm512_slli_epi32(fx, 16));
+    // Bytes 127 - fy and fy in both halves of the lane.
+    const __m512i fy = _mm512_and_si512(_mm512_srli_epi32(vs, 9), _mm512_set1_epi32(127));
+    const __m512i pair =
+        _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(127), fy), _mm512_slli_epi32(fy, 8));
+    const __m512i rowWeights = _mm512_or_si512(pair, _mm512_slli_epi32(pair, 16));
+    us = _mm512_add_epi32(us, uStep);
+    vs = _mm512_add_epi32(vs, vStep);
+    const BYTE* p[16];
+    for (int j = 0; j < 16; ++j, at += du, down += dv) p[j] = top + (down >> 16) * step + (at >> 16) * 3;
+    __m512i sums[4];
+    for (int k = 0; k < 4; ++k)
+      sums[k] = SlopedFour(p + k, step, _mm512_permutexvar_epi32(spread[k], rowWeights),
+                           _mm512_permutexvar_epi32(spread[k], columnWeights), sixteen.pairByChannel);
+    sixteen.Store(sums[0], sums[1], sums[2], sums[3], out);
+  }
+  u = at;
+  v = down;
+}
+#pragma GCC diagnostic pop
 #endif
 
 // Every neighbour inside the picture and one source row pair for the whole run: the two rows
@@ -611,6 +699,13 @@ void SampleSlopedRun(const SourceView& s, int64_t u, int64_t du, int64_t v, int6
     };
     while (x < n) {
 #if defined(__x86_64__)
+      if (path >= SamplerPath::kAvx512 && x >= wideLo && x + 16 <= wideHi) {
+        const int count = static_cast<int>(wideHi - x) & ~15;
+        SampleSlopedAvx512(s, u, du, v, dv, out, count);
+        x += count;
+        out += 3 * count;
+        continue;
+      }
       if (path >= SamplerPath::kAvx2 && x >= wideLo && x + 8 <= wideHi) {
         const int count = static_cast<int>(wideHi - x) & ~7;
         SampleSlopedAvx2(s, u, du, v, dv, out, count);
