@@ -413,12 +413,17 @@ struct SixteenPixels {
   const __m512i pairByChannel, join;
 
   // Register k holds the sums of pixels k, k + 4, k + 8 and k + 12; rounded as RoundFour does, one
-  // permute of bytes drops the spare ones and joins the lanes, and 48 bytes are stored.
-  PICTAVO_AVX512 void Store(__m512i s0, __m512i s1, __m512i s2, __m512i s3, BYTE* out) const {
+  // permute of bytes drops the spare ones and joins the lanes, and 48 bytes are stored; in one
+  // store of 64 when `more` (the 16 after them belong to pixels stored next).
+  PICTAVO_AVX512 void Store(__m512i s0, __m512i s1, __m512i s2, __m512i s3, BYTE* out, bool more) const {
     const __m512i zero = _mm512_setzero_si512();
     const __m512i low = _mm512_avg_epu16(_mm512_packs_epi32(s0, s1), zero);
     const __m512i high = _mm512_avg_epu16(_mm512_packs_epi32(s2, s3), zero);
     const __m512i pixels = _mm512_permutexvar_epi8(join, _mm512_packus_epi16(low, high));
+    if (more) {
+      _mm512_storeu_si512(out, pixels);
+      return;
+    }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_castsi512_si256(pixels));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm512_extracti32x4_epi32(pixels, 2));
   }
@@ -433,7 +438,8 @@ PICTAVO_AVX512 void MixColumnsAvx512(const int16_t* weighed, const ColumnPlan& p
     sixteen.Store(MixFour(weighed, at, _mm512_load_si512(weights), sixteen.pairByChannel),
                   MixFour(weighed, at + 1, _mm512_load_si512(weights + 1), sixteen.pairByChannel),
                   MixFour(weighed, at + 2, _mm512_load_si512(weights + 2), sixteen.pairByChannel),
-                  MixFour(weighed, at + 3, _mm512_load_si512(weights + 3), sixteen.pairByChannel), out);
+                  MixFour(weighed, at + 3, _mm512_load_si512(weights + 3), sixteen.pairByChannel), out,
+                  x + 16 < plan.covered);
   }
 }
 #pragma GCC diagnostic pop
@@ -591,7 +597,7 @@ PICTAVO_AVX512 void SampleSlopedAvx512(const SourceView& s, int64_t& u, int64_t 
     for (int k = 0; k < 4; ++k)
       sums[k] = SlopedFour(p + k, step, _mm512_permutexvar_epi32(spread[k], rowWeights),
                            _mm512_permutexvar_epi32(spread[k], columnWeights), sixteen.pairByChannel);
-    sixteen.Store(sums[0], sums[1], sums[2], sums[3], out);
+    sixteen.Store(sums[0], sums[1], sums[2], sums[3], out, x + 16 < count);
   }
   u = at;
   v = down;
