@@ -1,7 +1,9 @@
 // The bilinear row sampler alone: one 1280 x 720 frame's rows a iteration, sampled from a
 // picture the size the frame encoder loads moving slides at (1.5 to 2 picture pixels a frame
 // pixel), level (pan and zoom) and turned (the turning presets, spin), and magnified (the zoom
-// transitions on frame-sized pictures).
+// transitions on frame-sized pictures). The argument is the widest vector path taken (3 AVX-512,
+// 2 AVX2, as far as the processor has them). The banded runs make four frames in bands of 16 rows
+// each in turn, as the frame workers do, so each iteration is four frames.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "modules/effects/Sampler.h"
+#include "modules/effects/SamplerPath.h"
 
 namespace {
 
@@ -31,7 +34,10 @@ Picture Noise(int width, int height) {
 }
 
 // `k` picture pixels a frame pixel, turned by `degrees`, about the picture's centre.
-void SampleFrame(benchmark::State& state, double k, double degrees, int pictureW, int pictureH) {
+void SampleFrame(benchmark::State& state, double k, double degrees, int pictureW, int pictureH,
+                 bool banded = false) {
+  const auto before =
+      pictavo::effects::LimitSamplerPath(static_cast<pictavo::effects::SamplerPath>(state.range(0)));
   const Picture picture = Noise(pictureW, pictureH);
   const pictavo::effects::SourceView view{picture.bits.data(), static_cast<ptrdiff_t>(pictureW) * 3, pictureW,
                                           pictureH};
@@ -42,21 +48,31 @@ void SampleFrame(benchmark::State& state, double k, double degrees, int pictureW
                                   pictureH / 2.0 - s * dx + c * dy - 0.5, -s, c};
   std::vector<BYTE> under(kFrameW * 3, 0), out(kFrameW * 3 * kFrameH);
   double shift = 0;
+  const int frames = banded ? 4 : 1;
+  const int bandRows = banded ? 16 : kFrameH;
   for (auto _ : state) {
     // A slow pan: every frame a little further, so the weights change as they do in a video.
-    map.u0 += 0.137;
-    shift += 0.137;
+    const double u0 = map.u0;
+    for (int y0 = 0; y0 < kFrameH; y0 += bandRows) {
+      map.u0 = u0;
+      for (int frame = 0; frame < frames; ++frame) {
+        map.u0 += 0.137;
+        for (int y = y0; y < y0 + bandRows; ++y)
+          pictavo::effects::SampleRow(view, pictavo::effects::RowOf(map, y), under.data(),
+                                      out.data() + static_cast<size_t>(y) * kFrameW * 3, kFrameW);
+      }
+    }
+    shift += 0.137 * frames;
     if (shift > 50) {
       map.u0 -= shift;
       shift = 0;
     }
-    for (int y = 0; y < kFrameH; ++y)
-      pictavo::effects::SampleRow(view, pictavo::effects::RowOf(map, y), under.data(),
-                                  out.data() + static_cast<size_t>(y) * kFrameW * 3, kFrameW);
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["Mpixel/s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kFrameW * kFrameH / 1e6, benchmark::Counter::kIsRate);
+  pictavo::effects::LimitSamplerPath(before);
+  state.counters["Mpixel/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * frames * kFrameW * kFrameH / 1e6,
+                         benchmark::Counter::kIsRate);
 }
 
 void BM_SampleLevel(benchmark::State& state) {
@@ -81,11 +97,20 @@ void BM_SampleInsideTurned(benchmark::State& state) {
   SampleFrame(state, 1.25, 4, 540, 720);
 }
 
-BENCHMARK(BM_SampleLevel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SampleTurned)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SampleMagnified)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SampleMagnifiedTurned)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SampleInside)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SampleInsideTurned)->Unit(benchmark::kMillisecond);
+void BM_SampleLevelBands(benchmark::State& state) {
+  SampleFrame(state, 1.6, 0, 2400, 1350, true);
+}
+void BM_SampleTurnedBands(benchmark::State& state) {
+  SampleFrame(state, 1.6, 4, 2400, 1350, true);
+}
+
+BENCHMARK(BM_SampleLevel)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleLevelBands)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleTurned)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleTurnedBands)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleMagnified)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleMagnifiedTurned)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleInside)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleInsideTurned)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The row sampler against a plain model of its arithmetic: every pixel is the source's four
 // neighbours weighed with 7-bit row and 8-bit column weights and rounded once, neighbours outside
-// the picture taken from the pixel beneath. The vector paths (four pixels at a time, the rows
-// weighed once for a level row) must give the same bytes for any row, never read past the
-// picture and never write past the row.
+// the picture taken from the pixel beneath. Every vector path this processor has, and each
+// narrower one down to the plain arithmetic, must give the same bytes for any row, never read
+// past the picture and never write past the row.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -14,12 +15,28 @@
 #include <gtest/gtest.h>
 
 #include "modules/effects/Sampler.h"
+#include "modules/effects/SamplerPath.h"
 
 namespace {
 
 using pictavo::effects::AffineRow;
 using pictavo::effects::SampleRow;
+using pictavo::effects::SamplerPath;
 using pictavo::effects::SourceView;
+
+// Runs `check` once for each path up to the machine's widest, the sampler held to that path.
+template <typename Check>
+void OnEveryPath(const Check& check) {
+  static const char* const kNames[] = {"plain", "SSE2", "AVX2", "AVX-512"};
+  const int widest = static_cast<int>(pictavo::effects::MachineSamplerPath());
+  for (int path = widest; path >= 0; --path) {
+    SCOPED_TRACE(kNames[path]);
+    const SamplerPath before = pictavo::effects::LimitSamplerPath(static_cast<SamplerPath>(path));
+    check();
+    pictavo::effects::LimitSamplerPath(before);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
 
 // A picture whose last byte in memory sits just before an inaccessible page, so a read past it
 // crashes the test.
@@ -123,35 +140,59 @@ TEST(Sampler, RowsGiveTheModelsBytes) {
       {"one-row picture", 40, 1, 0.5, 0.7, -0.5, 0, 60},
       {"row wholly outside", 40, 30, 50, 1, 10, 0, 20},
   };
-  for (const bool bottomUp : {false, true}) {
-    for (const Case& c : kCases) {
-      const GuardedPicture picture(c.width, c.height, bottomUp, 5);
-      ExpectLikeTheModel(picture.View(), {Fixed(c.u), Fixed(c.v), Fixed(c.du), Fixed(c.dv)}, c.n, c.what);
-      // Every short length, so each tail after the runs of four is met.
-      for (int n = 1; n <= 9 && n < c.n; ++n)
-        ExpectLikeTheModel(picture.View(), {Fixed(c.u), Fixed(c.v), Fixed(c.du), Fixed(c.dv)}, n, c.what);
+  // Lengths about the vector steps (4, 8 and 16 pixels), so each tail after them is met.
+  const int kLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 47, 48, 49, 65};
+  OnEveryPath([&] {
+    for (const bool bottomUp : {false, true}) {
+      for (const Case& c : kCases) {
+        const GuardedPicture picture(c.width, c.height, bottomUp, 5);
+        const AffineRow row{Fixed(c.u), Fixed(c.v), Fixed(c.du), Fixed(c.dv)};
+        ExpectLikeTheModel(picture.View(), row, c.n, c.what);
+        for (const int n : kLengths)
+          if (n < c.n) ExpectLikeTheModel(picture.View(), row, n, c.what);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
     }
-  }
+  });
+}
+
+// A level row's column positions and weights are kept for the next row alike; rows that share
+// the positions but not the length, the rows, the picture or the path must not take the wrong
+// ones (each path ends on the row the next begins with).
+TEST(Sampler, LevelRowsSharingPositionsGiveTheModelsBytes) {
+  const GuardedPicture wide(400, 30, false, 7);
+  const GuardedPicture narrow(120, 20, true, 8);
+  const AffineRow row{Fixed(2.3), Fixed(5.6), Fixed(1.37), 0};
+  OnEveryPath([&] {
+    for (const int n : {200, 200, 64, 200, 37, 16, 17, 200}) {
+      ExpectLikeTheModel(wide.View(), row, n, "wide picture");
+      ExpectLikeTheModel(narrow.View(), row, std::min(n, 80), "narrow picture");
+      ExpectLikeTheModel(wide.View(), {row.u, Fixed(11.1), row.du, 0}, n, "wide picture, other rows");
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  });
 }
 
 TEST(Sampler, RandomRowsGiveTheModelsBytes) {
-  std::mt19937 random(20);
-  const auto between = [&](double lo, double hi) {
-    return std::uniform_real_distribution<double>(lo, hi)(random);
-  };
-  for (int picture = 0; picture < 12; ++picture) {
-    const int width = 2 + static_cast<int>(random() % 90);
-    const int height = 2 + static_cast<int>(random() % 60);
-    const GuardedPicture source(width, height, picture % 2 == 1, static_cast<uint32_t>(picture));
-    for (int i = 0; i < 300; ++i) {
-      const bool level = i % 2 == 0;
-      const AffineRow row{Fixed(between(-10, width + 5)), Fixed(between(-3, height + 2)),
-                          Fixed(between(-2.5, 2.5)), level ? 0 : Fixed(between(-1.5, 1.5))};
-      const int n = 1 + static_cast<int>(random() % 120);
-      ExpectLikeTheModel(source.View(), row, n, level ? "random level row" : "random turned row");
-      if (HasFatalFailure()) return;
+  OnEveryPath([] {
+    std::mt19937 random(20);
+    const auto between = [&](double lo, double hi) {
+      return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    for (int picture = 0; picture < 12; ++picture) {
+      const int width = 2 + static_cast<int>(random() % 90);
+      const int height = 2 + static_cast<int>(random() % 60);
+      const GuardedPicture source(width, height, picture % 2 == 1, static_cast<uint32_t>(picture));
+      for (int i = 0; i < 300; ++i) {
+        const bool level = i % 2 == 0;
+        const AffineRow row{Fixed(between(-10, width + 5)), Fixed(between(-3, height + 2)),
+                            Fixed(between(-2.5, 2.5)), level ? 0 : Fixed(between(-1.5, 1.5))};
+        const int n = 1 + static_cast<int>(random() % 120);
+        ExpectLikeTheModel(source.View(), row, n, level ? "random level row" : "random turned row");
+        if (::testing::Test::HasFatalFailure()) return;
+      }
     }
-  }
+  });
 }
 
 }  // namespace
