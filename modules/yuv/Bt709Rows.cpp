@@ -1,5 +1,7 @@
 #include "modules/yuv/Bt709Rows.h"
 
+#include "modules/yuv/Bt709RowsPaths.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define PICTAVO_BT709_SSSE3 1
@@ -241,24 +243,158 @@ AVX2 void RowPairAvx2(const uint8_t* above, const uint8_t* below, uint8_t* yAbov
                v + x / 2, width - x);
 }
 
+// The same on 64 pixels with AVX-512: three loads take a row's 192 bytes, and byte permutes
+// over two of them (vpermt2b, 128 bytes) lay out pixels anywhere in the step, so no lane layout
+// is needed and no byte is read twice.
+// - luma: pixels 0-31 come from the first two loads, 32-63 from the last two, as (B, G) and
+//   (R, G) words, weighed (16, 78) and (47, 79) by pmaddubsw; the two sums and the bias added,
+//   each pixel's luma is its word's high byte, which one more permute gathers in pixel order.
+// - chroma: eight 2-pixel blocks a vector as (B0, B1, G0, G1, R0, R1, -, -), times
+//   (1, 1, 1, 1, 1, 1, 0, 0): the blocks' channel sums; the two rows' sums and their means as in
+//   the narrower paths, packed to bytes (B, G, R, 0) a block. vpdpbusd weighs each block's means
+//   onto the chroma bias in one dword, whose second byte is U or V; a permute gathers them.
+#define AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni")))
+
+struct Avx512Tables {
+  alignas(64) uint8_t lumaBG[2][64];  // half h: pixels 32h.. from loads h and h + 1
+  alignas(64) uint8_t lumaRG[2][64];
+  alignas(64) uint8_t blocks[4][64];  // vector k: blocks 8k..8k+7, from loads 0-1 (k < 2) or 1-2
+  alignas(64) uint8_t highBytes[64];  // the high byte of each word of two vectors
+  alignas(64) uint8_t chroma[64];     // the second byte of each block's dword, in block order
+};
+constexpr Avx512Tables MakeAvx512Tables() {
+  Avx512Tables t{};
+  for (int half = 0; half < 2; ++half)
+    for (int i = 0; i < 32; ++i) {
+      // Pixel 32h + i starts at byte 3 (32h + i) of the step, 64h of the first load used.
+      const int at = 32 * half + 3 * i;
+      t.lumaBG[half][2 * i] = static_cast<uint8_t>(at);
+      t.lumaBG[half][2 * i + 1] = t.lumaRG[half][2 * i + 1] = static_cast<uint8_t>(at + 1);
+      t.lumaRG[half][2 * i] = static_cast<uint8_t>(at + 2);
+    }
+  for (int k = 0; k < 4; ++k)
+    for (int m = 0; m < 8; ++m)
+      for (int c = 0; c < 3; ++c)
+        for (int pixel = 0; pixel < 2; ++pixel)
+          t.blocks[k][8 * m + 2 * c + pixel] =
+              static_cast<uint8_t>(48 * k + 6 * m + 3 * pixel + c - (k < 2 ? 0 : 64));
+  for (int j = 0; j < 64; ++j) t.highBytes[j] = static_cast<uint8_t>(2 * j + 1);
+  // packus of means 0-7 and 8-15 puts, in lane i, blocks 2i and 2i + 1, then 8 + 2i and 9 + 2i.
+  for (int j = 0; j < 32; ++j) {
+    const int block = j % 16, lane = block % 8 / 2, in = block % 2 + (block < 8 ? 0 : 2);
+    t.chroma[j] = static_cast<uint8_t>(64 * (j / 16) + 4 * (4 * lane + in) + 1);
+  }
+  return t;
+}
+constexpr Avx512Tables kAvx512 = MakeAvx512Tables();
+
+// Sixty-four pixels of one row: their luma, and the B, G, R sums of their 32 blocks.
+struct Row64 {
+  __m512i luma;
+  __m512i sums[4];
+};
+
+AVX512 INLINE __m512i Table64(const uint8_t* table) {
+  return _mm512_load_si512(table);
+}
+
+AVX512 INLINE __m512i LumaWords64(__m512i first, __m512i second, int half) {
+  const __m512i bg = _mm512_permutex2var_epi8(first, Table64(kAvx512.lumaBG[half]), second);
+  const __m512i rg = _mm512_permutex2var_epi8(first, Table64(kAvx512.lumaRG[half]), second);
+  const __m512i sum = _mm512_add_epi16(_mm512_maddubs_epi16(bg, _mm512_set1_epi16(16 | 78 << 8)),
+                                       _mm512_maddubs_epi16(rg, _mm512_set1_epi16(47 | 79 << 8)));
+  return _mm512_add_epi16(sum, _mm512_set1_epi16(kLumaBias));
+}
+
+AVX512 INLINE __m512i BlockSums64(__m512i first, __m512i second, int k) {
+  return _mm512_maddubs_epi16(_mm512_permutex2var_epi8(first, Table64(kAvx512.blocks[k]), second),
+                              _mm512_set1_epi64(0x0000010101010101));
+}
+
+AVX512 INLINE Row64 ConvertRow64(const uint8_t* p) {
+  const __m512i q0 = _mm512_loadu_si512(p), q1 = _mm512_loadu_si512(p + 64), q2 = _mm512_loadu_si512(p + 128);
+  return {
+      _mm512_permutex2var_epi8(LumaWords64(q0, q1, 0), Table64(kAvx512.highBytes), LumaWords64(q1, q2, 1)),
+      {BlockSums64(q0, q1, 0), BlockSums64(q0, q1, 1), BlockSums64(q1, q2, 2), BlockSums64(q1, q2, 3)}};
+}
+
+AVX512 INLINE __m512i Means64(__m512i above, __m512i below) {
+  return _mm512_mulhrs_epi16(_mm512_add_epi16(above, below), _mm512_set1_epi16(kQuarter));
+}
+
+// U or V of the 32 blocks in the low half.
+AVX512 INLINE __m512i Chroma64(__m512i means0, __m512i means1, int weights) {
+  const __m512i bias = _mm512_set1_epi32(kChromaBias & 0xFFFF), w = _mm512_set1_epi32(weights);
+  return _mm512_permutex2var_epi8(_mm512_dpbusd_epi32(bias, means0, w), Table64(kAvx512.chroma),
+                                  _mm512_dpbusd_epi32(bias, means1, w));
+}
+
+AVX512 INLINE void StoreChroma64(const Row64& a, const Row64& b, uint8_t* u, uint8_t* v) {
+  const __m512i means0 = _mm512_packus_epi16(Means64(a.sums[0], b.sums[0]), Means64(a.sums[1], b.sums[1]));
+  const __m512i means1 = _mm512_packus_epi16(Means64(a.sums[2], b.sums[2]), Means64(a.sums[3], b.sums[3]));
+  // GCC 12's cast to 256 bits extracts from an undefined vector (GCC bug 105593).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(u),
+                      _mm512_castsi512_si256(Chroma64(means0, means1, kUWeights)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(v),
+                      _mm512_castsi512_si256(Chroma64(means0, means1, kVWeights)));
+#pragma GCC diagnostic pop
+}
+
+// Reads only whole steps of 192 bytes; the last pixels go to the AVX2 path.
+AVX512 void RowPairAvx512(const uint8_t* above, const uint8_t* below, uint8_t* yAbove, uint8_t* yBelow,
+                          uint8_t* u, uint8_t* v, int width) {
+  int x = 0;
+  for (; x + 64 <= width; x += 64) {
+    const Row64 a = ConvertRow64(above + 3 * x);
+    const Row64 b = below == above ? a : ConvertRow64(below + 3 * x);
+    _mm512_storeu_si512(yAbove + x, a.luma);
+    if (yBelow != nullptr) _mm512_storeu_si512(yBelow + x, b.luma);
+    StoreChroma64(a, b, u + x / 2, v + x / 2);
+  }
+  RowPairAvx2(above + 3 * x, below + 3 * x, yAbove + x, yBelow != nullptr ? yBelow + x : nullptr, u + x / 2,
+              v + x / 2, width - x);
+}
+
 // Asked at static initialisation, which may run before the compiler's own CPU probe: probe first.
-enum class Path { kPlain, kSsse3, kAvx2 };
-const Path kPath = [] {
+const Bt709Path kWidest = [] {
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return Path::kAvx2;
-  return __builtin_cpu_supports("ssse3") != 0 ? Path::kSsse3 : Path::kPlain;
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vnni"))
+    return Bt709Path::kAvx512;
+  if (__builtin_cpu_supports("avx2")) return Bt709Path::kAvx2;
+  return __builtin_cpu_supports("ssse3") != 0 ? Bt709Path::kSsse3 : Bt709Path::kPlain;
 }();
+#else
+const Bt709Path kWidest = Bt709Path::kPlain;
 #endif
 
 }  // namespace
 
+Bt709Path Bt709WidestPath() {
+  return kWidest;
+}
+
+void Bt709RowPairOn(Bt709Path path, const uint8_t* above, const uint8_t* below, uint8_t* yAbove,
+                    uint8_t* yBelow, uint8_t* u, uint8_t* v, int width) {
+  switch (path < kWidest ? path : kWidest) {
+#if PICTAVO_BT709_SSSE3
+    case Bt709Path::kAvx512:
+      return RowPairAvx512(above, below, yAbove, yBelow, u, v, width);
+    case Bt709Path::kAvx2:
+      return RowPairAvx2(above, below, yAbove, yBelow, u, v, width);
+    case Bt709Path::kSsse3:
+      return RowPairSsse3(above, below, yAbove, yBelow, u, v, width);
+#endif
+    default:
+      return RowPairFrom(above, below, yAbove, yBelow, u, v, 0, width);
+  }
+}
+
 void Bt709RowPair(const uint8_t* above, const uint8_t* below, uint8_t* yAbove, uint8_t* yBelow, uint8_t* u,
                   uint8_t* v, int width) {
-#if PICTAVO_BT709_SSSE3
-  if (kPath == Path::kAvx2) return RowPairAvx2(above, below, yAbove, yBelow, u, v, width);
-  if (kPath == Path::kSsse3) return RowPairSsse3(above, below, yAbove, yBelow, u, v, width);
-#endif
-  RowPairFrom(above, below, yAbove, yBelow, u, v, 0, width);
+  Bt709RowPairOn(kWidest, above, below, yAbove, yBelow, u, v, width);
 }
 
 void Bt709RowPairPlain(const uint8_t* above, const uint8_t* below, uint8_t* yAbove, uint8_t* yBelow,
