@@ -361,49 +361,18 @@ __attribute__((target("avx2"))) void MixColumnsAvx2(const int16_t* weighed, cons
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
-// The sixteen-pixel steps' plan: register k of a step holds pixels k, k + 4, k + 8 and k + 12, one
-// a 128-bit lane.
-PICTAVO_AVX512 void PlanColumnsAvx512(ColumnPlan& plan) {
-  const auto d = static_cast<int32_t>(plan.du);
-  __m512i positions = _mm512_add_epi32(
-      _mm512_set1_epi32(static_cast<int32_t>(plan.u)),
-      _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                         _mm512_set1_epi32(d)));
-  const __m512i stride = _mm512_set1_epi32(16 * d);
-  const __m512i spread[4] = {_mm512_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12),
-                             _mm512_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5, 9, 9, 9, 9, 13, 13, 13, 13),
-                             _mm512_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6, 10, 10, 10, 10, 14, 14, 14, 14),
-                             _mm512_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15)};
-  auto* weights = reinterpret_cast<__m512i*>(plan.weights.data());
-  for (int x = 0; x < plan.covered; x += 16, weights += 4) {
-    const __m512i fx = _mm512_and_si512(_mm512_srli_epi32(positions, 8), _mm512_set1_epi32(255));
-    const __m512i pairs =
-        _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fx), _mm512_slli_epi32(fx, 16));
-    for (int k = 0; k < 4; ++k) _mm512_store_si512(weights + k, _mm512_permutexvar_epi32(spread[k], pairs));
-    const __m512i column = _mm512_srli_epi32(positions, 16);
-    _mm512_storeu_si512(plan.offsets.data() + x, _mm512_add_epi32(column, _mm512_add_epi32(column, column)));
-    positions = _mm512_add_epi32(positions, stride);
-  }
-}
-
-// Four pixels' sums shifted for rounding, one a 128-bit lane, as MixTwo makes two.
-PICTAVO_AVX512 inline __m512i MixFour(const int16_t* weighed, const uint32_t* at, __m512i weights,
-                                      __m512i pairByChannel) {
-  const auto load = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(weighed + at[k])); };
-  __m512i columns = _mm512_zextsi128_si512(load(0));
-  columns = _mm512_inserti32x4(columns, load(4), 1);
-  columns = _mm512_inserti32x4(columns, load(8), 2);
-  columns = _mm512_inserti32x4(columns, load(12), 3);
-  return _mm512_srai_epi32(_mm512_madd_epi16(_mm512_shuffle_epi8(columns, pairByChannel), weights), 14);
-}
-
 // What the sixteen-pixel steps share: the shuffle that pairs a pixel's neighbours by channel in
-// each lane, and the rounding and store of sixteen pixels' sums.
+// each lane, the rounding and store of sixteen pixels' sums, and the permutes that spread pixel
+// k's weights (k < 4) to the lanes of pixels k, k + 4, k + 8 and k + 12.
 struct SixteenPixels {
   PICTAVO_AVX512 SixteenPixels()
       : pairByChannel(_mm512_broadcast_i32x4(
             _mm_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -128, -128, -128, -128))),
-        join(_mm512_load_si512(kJoin)) {}
+        join(_mm512_load_si512(kJoin)),
+        spread{_mm512_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12),
+               _mm512_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5, 9, 9, 9, 9, 13, 13, 13, 13),
+               _mm512_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6, 10, 10, 10, 10, 14, 14, 14, 14),
+               _mm512_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15)} {}
 
   // Lane j holds pixels 4j to 4j + 3, four bytes each: byte b of the 48 is 4 (b / 3) + b % 3.
   alignas(64) static constexpr int8_t kJoin[64] = {
@@ -411,6 +380,7 @@ struct SixteenPixels {
       29, 30, 32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57,
       58, 60, 61, 62, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
   const __m512i pairByChannel, join;
+  const __m512i spread[4];
 
   // Register k holds the sums of pixels k, k + 4, k + 8 and k + 12; rounded as RoundFour does, one
   // permute of bytes drops the spare ones and joins the lanes, and 48 bytes are stored; in one
@@ -428,6 +398,40 @@ struct SixteenPixels {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm512_extracti32x4_epi32(pixels, 2));
   }
 };
+
+// The sixteen-pixel steps' plan: register k of a step holds pixels k, k + 4, k + 8 and k + 12, one
+// a 128-bit lane.
+PICTAVO_AVX512 void PlanColumnsAvx512(ColumnPlan& plan) {
+  const auto d = static_cast<int32_t>(plan.du);
+  __m512i positions = _mm512_add_epi32(
+      _mm512_set1_epi32(static_cast<int32_t>(plan.u)),
+      _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                         _mm512_set1_epi32(d)));
+  const __m512i stride = _mm512_set1_epi32(16 * d);
+  const SixteenPixels sixteen;
+  auto* weights = reinterpret_cast<__m512i*>(plan.weights.data());
+  for (int x = 0; x < plan.covered; x += 16, weights += 4) {
+    const __m512i fx = _mm512_and_si512(_mm512_srli_epi32(positions, 8), _mm512_set1_epi32(255));
+    const __m512i pairs =
+        _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fx), _mm512_slli_epi32(fx, 16));
+    for (int k = 0; k < 4; ++k)
+      _mm512_store_si512(weights + k, _mm512_permutexvar_epi32(sixteen.spread[k], pairs));
+    const __m512i column = _mm512_srli_epi32(positions, 16);
+    _mm512_storeu_si512(plan.offsets.data() + x, _mm512_add_epi32(column, _mm512_add_epi32(column, column)));
+    positions = _mm512_add_epi32(positions, stride);
+  }
+}
+
+// Four pixels' sums shifted for rounding, one a 128-bit lane, as MixTwo makes two.
+PICTAVO_AVX512 inline __m512i MixFour(const int16_t* weighed, const uint32_t* at, __m512i weights,
+                                      __m512i pairByChannel) {
+  const auto load = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(weighed + at[k])); };
+  __m512i columns = _mm512_zextsi128_si512(load(0));
+  columns = _mm512_inserti32x4(columns, load(4), 1);
+  columns = _mm512_inserti32x4(columns, load(8), 2);
+  columns = _mm512_inserti32x4(columns, load(12), 3);
+  return _mm512_srai_epi32(_mm512_madd_epi16(_mm512_shuffle_epi8(columns, pairByChannel), weights), 14);
+}
 
 // The columns of a level run sixteen pixels a step, four a register.
 PICTAVO_AVX512 void MixColumnsAvx512(const int16_t* weighed, const ColumnPlan& plan, BYTE* out) {
@@ -534,14 +538,15 @@ __attribute__((target("avx2"))) void SampleSlopedAvx2(const SourceView& s, int64
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
-// Four pixels of a turned row, one a 128-bit lane, as SlopedTwo makes two: each lane holds the
-// eight bytes at its pixel's left neighbour and the eight below them, interleaved for the
-// multiply-add of bytes and widened for the upper byte's once more.
 // The eight bytes at `p` and the eight below them.
 inline __m128i RowPair(const BYTE* p, ptrdiff_t step) {
   return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + step)));
 }
+
+// Four pixels of a turned row, one a 128-bit lane, as SlopedTwo makes two: each lane holds the
+// eight bytes at its pixel's left neighbour and the eight below them, interleaved for the
+// multiply-add of bytes and widened for the upper byte's once more.
 
 PICTAVO_AVX512 inline __m512i SlopedFour(const BYTE* const* at, ptrdiff_t step, __m512i rowWeights,
                                          __m512i columnWeights, __m512i pairByChannel) {
@@ -564,10 +569,6 @@ PICTAVO_AVX512 inline __m512i SlopedFour(const BYTE* const* at, ptrdiff_t step, 
 PICTAVO_AVX512 void SampleSlopedAvx512(const SourceView& s, int64_t& u, int64_t du, int64_t& v, int64_t dv,
                                        BYTE* out, int count) {
   const SixteenPixels sixteen;
-  const __m512i spread[4] = {_mm512_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12),
-                             _mm512_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5, 9, 9, 9, 9, 13, 13, 13, 13),
-                             _mm512_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6, 10, 10, 10, 10, 14, 14, 14, 14),
-                             _mm512_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15)};
   // The weights need only the low bits of the positions, which wrap alike in 32 bits.
   const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   __m512i us = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(u)),
@@ -595,8 +596,8 @@ PICTAVO_AVX512 void SampleSlopedAvx512(const SourceView& s, int64_t& u, int64_t 
     for (int j = 0; j < 16; ++j, at += du, down += dv) p[j] = top + (down >> 16) * step + (at >> 16) * 3;
     __m512i sums[4];
     for (int k = 0; k < 4; ++k)
-      sums[k] = SlopedFour(p + k, step, _mm512_permutexvar_epi32(spread[k], rowWeights),
-                           _mm512_permutexvar_epi32(spread[k], columnWeights), sixteen.pairByChannel);
+      sums[k] = SlopedFour(p + k, step, _mm512_permutexvar_epi32(sixteen.spread[k], rowWeights),
+                           _mm512_permutexvar_epi32(sixteen.spread[k], columnWeights), sixteen.pairByChannel);
     sixteen.Store(sums[0], sums[1], sums[2], sums[3], out, x + 16 < count);
   }
   u = at;
