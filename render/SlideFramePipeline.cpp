@@ -13,6 +13,7 @@
 
 #include "modules/data/AlbumEffect.h"
 #include "modules/data/DVDAlbumImage.h"
+#include "modules/effects/BuiltInTransitions.h"
 #include "modules/yuv/FrameComposer.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/kernel/SchedAttr.h"
@@ -22,6 +23,10 @@
 namespace pictavo::render {
 
 namespace {
+
+// Sixteen rows of a 1080p frame are 90 KB: they stay in the core's own cache until converted, and
+// so do the picture rows a band reads.
+constexpr int kBandRows = 16;
 
 // How often a waiting thread looks at the cancel event.
 constexpr auto kCancelPoll = std::chrono::milliseconds(20);
@@ -347,20 +352,32 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
     }
     const int first = group.first - m_firstFrame[static_cast<size_t>(i)];
     const int last = group.first + group.count - 1;
-    // A composed frame's slot is free once the frame it held before has been taken; so is its
-    // buffer, which the frames held back after that one have left too.
-    if (first >= plan.transitionFrames && Banded(plan, !m_composed.empty(), repeats)) {
-      if (!WaitTaken(worker, last - slots)) return;
-      if (Compose(incoming, first, group.first, group.count)) {
-        {
-          std::lock_guard guard(m_lock);
-          for (int k = group.first; k <= last; ++k) {
-            m_slotFrame[static_cast<size_t>(k % slots)] = k;
-            m_slotHolds[static_cast<size_t>(k % slots)] = Held::kComposed;
+    if (Banded(plan, !m_composed.empty(), repeats)) {
+      // A transition frame is made a band at a time too when each of its rows comes from the
+      // same rows of the two pictures (a group of one frame); a cut shows the incoming picture.
+      const effects::BuiltInTransition* rowByRow =
+          transition != nullptr ? effects::BuiltInOf(*transition) : nullptr;
+      if (rowByRow != nullptr && !effects::ComposesRowByRow(*rowByRow)) rowByRow = nullptr;
+      const bool cut = transition == nullptr;
+      if (first >= plan.transitionFrames || cut || rowByRow != nullptr) {
+        // A composed frame's slot is free once the frame it held before has been taken; so is
+        // its buffer, which the frames held back after that one have left too.
+        if (!WaitTaken(worker, last - slots)) return;
+        const bool made = first >= plan.transitionFrames || cut
+                              ? Compose(incoming, first, group.first, group.count)
+                              : ComposeTransition(outgoing, incoming, *transition, *rowByRow,
+                                                  plan.outgoingOffset + first, first, group.first);
+        if (made) {
+          {
+            std::lock_guard guard(m_lock);
+            for (int k = group.first; k <= last; ++k) {
+              m_slotFrame[static_cast<size_t>(k % slots)] = k;
+              m_slotHolds[static_cast<size_t>(k % slots)] = Held::kComposed;
+            }
           }
+          m_frameReady.notify_one();
+          continue;
         }
-        m_frameReady.notify_one();
-        continue;
       }
     }
     for (int k = group.first; k <= last; ++k) {
@@ -397,19 +414,18 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
   m_slideChanged.notify_all();
 }
 
-bool SlideFramePipeline::Compose(CPanZoomExGDIPlus& incoming, int f, int k, int count) {
-  // Sixteen rows of a 1080p frame are 90 KB: they stay in the core's own cache until converted,
-  // and so do the picture rows the group's bands read.
-  constexpr int kBandRows = 16;
-  for (int j = 0; j < count; ++j) {
-    std::unique_ptr<yuv::FrameComposer>& frame = m_composed[static_cast<size_t>(k + j) % m_composed.size()];
-    if (frame) continue;
+pictavo::yuv::FrameComposer* SlideFramePipeline::ComposerFor(int k) {
+  std::unique_ptr<yuv::FrameComposer>& frame = m_composed[static_cast<size_t>(k) % m_composed.size()];
+  if (!frame) {
     frame = std::make_unique<yuv::FrameComposer>();
-    if (frame->Init(m_job.frameSize.cx, m_job.frameSize.cy, m_job.background) != NO_ERROR) {
-      frame.reset();
-      return false;
-    }
+    if (frame->Init(m_job.frameSize.cx, m_job.frameSize.cy, m_job.background) != NO_ERROR) frame.reset();
   }
+  return frame.get();
+}
+
+bool SlideFramePipeline::Compose(CPanZoomExGDIPlus& incoming, int f, int k, int count) {
+  for (int j = 0; j < count; ++j)
+    if (ComposerFor(k + j) == nullptr) return false;
   DWORD error = NO_ERROR;
   const BOOL made = incoming.StepBands(
       f, count, kBandRows,
@@ -420,6 +436,43 @@ bool SlideFramePipeline::Compose(CPanZoomExGDIPlus& incoming, int f, int k, int 
               top, step, firstRow, rows, drawn.from, drawn.to, drawn.outside);
       });
   return made && error == NO_ERROR;
+}
+
+bool SlideFramePipeline::ComposeTransition(CPanZoomExGDIPlus& outgoing, CPanZoomExGDIPlus& incoming,
+                                           CTransition& transition, const effects::BuiltInTransition& kind,
+                                           int outgoingFrame, int f, int k) {
+  yuv::FrameComposer* composer = ComposerFor(k);
+  CxImage* out = transition.OutputFrame();
+  if (composer == nullptr || out == nullptr) return false;
+  TransitionFrame frame{};
+  frame.out = out->GetBits(0);
+  frame.width = static_cast<int32_t>(out->GetWidth());
+  frame.height = static_cast<int32_t>(out->GetHeight());
+  frame.stride = static_cast<int32_t>(out->GetEffWidth());
+  frame.frames = transition.GetFrameCount();
+  frame.frame = std::clamp(f, 0, frame.frames - 1);
+  frame.progress = transition.ProgressOf(f);
+  frame.background = transition.GetTransWorkParam().clrBackground;
+  if (frame.width != m_job.frameSize.cx || frame.height != m_job.frameSize.cy) return false;
+  // The pictures' rows of a band are drawn into their frame pictures, composed and converted
+  // while they are still in the core's cache.
+  const auto sameSize = [&](const CxImage* picture) {
+    return picture != nullptr && static_cast<int32_t>(picture->GetWidth()) == frame.width &&
+           static_cast<int32_t>(picture->GetHeight()) == frame.height &&
+           static_cast<int32_t>(picture->GetEffWidth()) == frame.stride;
+  };
+  for (int y = 0; y < frame.height; y += kBandRows) {
+    const int rows = std::min(kBandRows, frame.height - y);
+    CxImage* from = outgoing.StepRows(outgoingFrame, y, rows);
+    CxImage* to = incoming.StepRows(f, y, rows);
+    if (!sameSize(from) || !sameSize(to)) return false;
+    frame.from = from->GetBits(0);
+    frame.to = to->GetBits(0);
+    effects::ComposeBuiltInRows(kind, frame, effects::FrameRows{y, y + rows});
+    if (composer->ComposeRows(frame.OutRow(y), -static_cast<ptrdiff_t>(frame.stride), y, rows) != NO_ERROR)
+      return false;
+  }
+  return true;
 }
 
 }  // namespace pictavo::render

@@ -22,6 +22,9 @@
 #include "platform/base/WinTypes.h"
 
 class CAlbumEffect;
+namespace pictavo::effects {
+struct BuiltInTransition;
+}
 namespace pictavo::yuv {
 class FrameComposer;
 }
@@ -114,8 +117,9 @@ class SlideFramePipeline {
     int count;
   };
 
-  // Whether a slide's frames after its transition are converted a band at a time, when
-  // `composing` (converted frames are asked for) and with `repeats`.
+  // Whether a slide's frames are converted a band at a time, when `composing` (converted frames
+  // are asked for) and with `repeats`: those after its transition, and those of a cut or of a
+  // transition that composes row by row.
   bool Banded(const SlidePlan& plan, bool composing, bool repeats) const;
   // The groups in order.
   void PlanGroups(bool composing, bool repeats, int groupFrames);
@@ -124,6 +128,12 @@ class SlideFramePipeline {
   // Draws and converts frames f .. f + count - 1 of the incoming motion into the composed frames
   // of k .. k + count - 1; false when it cannot (the frames are then made as any other).
   bool Compose(CPanZoomExGDIPlus& incoming, int f, int k, int count);
+  // Draws, composes and converts frame f of a transition that composes row by row into the
+  // composed frame of k, the outgoing picture at its frame `outgoingFrame`; false when it cannot.
+  bool ComposeTransition(CPanZoomExGDIPlus& outgoing, CPanZoomExGDIPlus& incoming, CTransition& transition,
+                         const pictavo::effects::BuiltInTransition& kind, int outgoingFrame, int f, int k);
+  // Frame k's composer, made when there is none yet; null when it cannot be.
+  pictavo::yuv::FrameComposer* ComposerFor(int k);
   // Waits until the frames up to `frame` are taken; false once the run stops.
   bool WaitTaken(int worker, int frame);
   // Waits on `wake` for a condition under m_lock; false once the run stops.

@@ -1,5 +1,6 @@
 #include "modules/effects/BuiltInTransitions.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -78,6 +79,7 @@ class BuiltIn final : public CTransition {
       std::snprintf(buffer, static_cast<size_t>(size), "%s", kTransitions[m_index].name);
   }
   int GetBitmapTag() const override { return m_index; }
+  const BuiltInTransition& Entry() const { return kTransitions[m_index]; }
 
  protected:
   void Compose(const TransitionFrame& frame) override { ComposeBuiltIn(kTransitions[m_index], frame); }
@@ -99,20 +101,27 @@ constexpr std::array<TransitionEntryFactory, sizeof...(Index)> MakeFactories(
 
 constexpr auto kFactories = MakeFactories(std::make_integer_sequence<int, kCount>());
 
-void ComposeFade(const TransitionFrame& f) {
+void ComposeFade(const TransitionFrame& f, FrameRows rows) {
   const int alpha = AlphaOfProgress(f.progress);
-  for (int y = 0; y < f.height; ++y) BlendRow(f.FromRow(y), f.ToRow(y), f.OutRow(y), f.width * 3, alpha);
+  for (int y = rows.first; y < rows.end; ++y)
+    BlendRow(f.FromRow(y), f.ToRow(y), f.OutRow(y), f.width * 3, alpha);
 }
 
 // Into the colour over the first half, out of it over the second.
-void ComposeFadeThrough(const TransitionFrame& f, COLORREF colour) {
+void ComposeFadeThrough(const TransitionFrame& f, COLORREF colour, FrameRows rows) {
   const int32_t half = kProgressOne / 2;
   const bool first = f.progress < half;
   const int alpha = first ? AlphaOfProgress(f.progress * 2) : 256 - AlphaOfProgress((f.progress - half) * 2);
-  std::vector<BYTE> plain(static_cast<size_t>(f.width) * 3);
+  thread_local std::vector<BYTE> plain;  // a frame made in bands comes here once a band
+  plain.resize(static_cast<size_t>(f.width) * 3);
   FillPixels(plain.data(), f.width, colour);
-  for (int y = 0; y < f.height; ++y)
+  for (int y = rows.first; y < rows.end; ++y)
     BlendRow(first ? f.FromRow(y) : f.ToRow(y), plain.data(), f.OutRow(y), f.width * 3, alpha);
+}
+
+// The rows of a frame that exist, of those asked for.
+FrameRows Within(const TransitionFrame& f, FrameRows rows) {
+  return {std::max(0, rows.first), std::min(f.height, rows.end)};
 }
 
 }  // namespace
@@ -121,22 +130,65 @@ std::span<const BuiltInTransition> BuiltInTransitions() {
   return kTransitions;
 }
 
-void ComposeBuiltIn(const BuiltInTransition& t, const TransitionFrame& f) {
+bool ComposesRowByRow(const BuiltInTransition& t) {
   switch (t.effect) {
     case Effect::Cut:
-      for (int y = 0; y < f.height; ++y)
-        std::memcpy(f.OutRow(y), f.ToRow(y), static_cast<size_t>(f.width) * 3);
-      return;
     case Effect::Fade:
-      return ComposeFade(f);
     case Effect::FadeThrough:
-      return ComposeFadeThrough(f, t.dx == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255));
     case Effect::Reveal:
-      return ComposeReveal(t.shape, f);
+    case Effect::Wave:
+      return true;
     case Effect::Cover:
     case Effect::Push:
     case Effect::Uncover:
-      return ComposeSliding(t.effect, t.dx, t.dy, f);
+      return t.dy == 0;  // a move across keeps every row on its own row
+    case Effect::ZoomIn:
+    case Effect::ZoomOut:
+    case Effect::Spin:
+    case Effect::PageTurn:
+    case Effect::Mosaic:
+      return false;
+  }
+  return false;
+}
+
+const BuiltInTransition* BuiltInOf(const CTransition& transition) {
+  const auto* builtIn = dynamic_cast<const BuiltIn*>(&transition);
+  return builtIn != nullptr ? &builtIn->Entry() : nullptr;
+}
+
+void ComposeBuiltInRows(const BuiltInTransition& t, const TransitionFrame& f, FrameRows rows) {
+  rows = Within(f, rows);
+  if (rows.end <= rows.first) return;
+  switch (t.effect) {
+    case Effect::Cut:
+      for (int y = rows.first; y < rows.end; ++y)
+        std::memcpy(f.OutRow(y), f.ToRow(y), static_cast<size_t>(f.width) * 3);
+      return;
+    case Effect::Fade:
+      return ComposeFade(f, rows);
+    case Effect::FadeThrough:
+      return ComposeFadeThrough(f, t.dx == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255), rows);
+    case Effect::Reveal:
+      return ComposeReveal(t.shape, f, rows);
+    case Effect::Cover:
+    case Effect::Push:
+    case Effect::Uncover:
+      return ComposeSliding(t.effect, t.dx, t.dy, f, rows);
+    case Effect::Wave:
+      return ComposeWave(f, rows);
+    default:  // not row by row: see ComposesRowByRow
+      return;
+  }
+}
+
+void ComposeBuiltIn(const BuiltInTransition& t, const TransitionFrame& f) {
+  if (ComposesRowByRow(t)) return ComposeBuiltInRows(t, f, FrameRows{0, f.height});
+  switch (t.effect) {
+    case Effect::Cover:
+    case Effect::Push:
+    case Effect::Uncover:
+      return ComposeSliding(t.effect, t.dx, t.dy, f, FrameRows{0, f.height});
     case Effect::ZoomIn:
     case Effect::ZoomOut:
     case Effect::Spin:
@@ -145,8 +197,8 @@ void ComposeBuiltIn(const BuiltInTransition& t, const TransitionFrame& f) {
       return ComposePageTurn(f);
     case Effect::Mosaic:
       return ComposeMosaic(f);
-    case Effect::Wave:
-      return ComposeWave(f);
+    default:  // composed row by row above
+      return;
   }
 }
 

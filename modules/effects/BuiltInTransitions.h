@@ -67,12 +67,29 @@ std::span<const BuiltInTransition> BuiltInTransitions();
 // Composes one frame of a built-in transition.
 void ComposeBuiltIn(const BuiltInTransition& transition, const TransitionFrame& frame);
 
-// The effect families (TransitionMotion.cpp, TransitionReveal.cpp).
-void ComposeReveal(Shape shape, const TransitionFrame& frame);
-void ComposeSliding(Effect effect, int dx, int dy, const TransitionFrame& frame);
+// Rows [first, end) of a frame, by position on screen.
+struct FrameRows {
+  int first;
+  int end;
+};
+
+// Whether each row of a frame comes from the same row of the two pictures alone: such a frame can
+// be composed a band of rows at a time, while the rows it reads are still in the cache.
+bool ComposesRowByRow(const BuiltInTransition& transition);
+// Composes `rows` of a frame of a transition that composes row by row, the same bytes as
+// ComposeBuiltIn gives them; no other row of frame.out is written, and only the same rows of
+// frame.from and frame.to are read.
+void ComposeBuiltInRows(const BuiltInTransition& transition, const TransitionFrame& frame, FrameRows rows);
+// The entry of a transition object made by the built-in factories; null for a plug-in's.
+const BuiltInTransition* BuiltInOf(const CTransition& transition);
+
+// The effect families (TransitionMotion.cpp, TransitionReveal.cpp). Those that take rows compose
+// only those.
+void ComposeReveal(Shape shape, const TransitionFrame& frame, FrameRows rows);
+void ComposeSliding(Effect effect, int dx, int dy, const TransitionFrame& frame, FrameRows rows);
 void ComposeScaled(Effect effect, const TransitionFrame& frame);
 void ComposePageTurn(const TransitionFrame& frame);
 void ComposeMosaic(const TransitionFrame& frame);
-void ComposeWave(const TransitionFrame& frame);
+void ComposeWave(const TransitionFrame& frame, FrameRows rows);
 
 }  // namespace pictavo::effects

@@ -223,6 +223,23 @@ CxImage* CPanZoomExGDIPlus::StepIt(int frame) {
   return m_current;
 }
 
+CxImage* CPanZoomExGDIPlus::StepRows(int frame, int firstRow, int rows) {
+  m_current = nullptr;
+  if (!UsableRecord()) return nullptr;
+  if (m_param.nAntiFlicker != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (!VerifyOutputXImageValid() && !CreateOutputXImage(24)) return nullptr;
+  firstRow = std::clamp(firstRow, 0, m_param.nHeight);
+  rows = std::clamp(rows, 0, m_param.nHeight - firstRow);
+  if (rows > 0)
+    RenderRows(MotionPosition(frame), firstRow, rows,
+               m_output->GetBits(static_cast<DWORD>(m_param.nHeight - 1 - firstRow)),
+               -static_cast<ptrdiff_t>(m_output->GetEffWidth()), nullptr);
+  return m_output.get();
+}
+
 BOOL CPanZoomExGDIPlus::StepBands(int firstFrame, int frames, int bandRows, const BandSink& sink) {
   if (!UsableRecord()) return FALSE;
   if (m_param.nAntiFlicker != 0 || bandRows <= 0 || frames <= 0) {

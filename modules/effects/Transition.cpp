@@ -57,6 +57,23 @@ int32_t CTransition::ProgressOf(int frame) const {
   return static_cast<int32_t>(((f + 1) * kProgressOne + (frames + 1) / 2) / (frames + 1));
 }
 
+CxImage* CTransition::OutputFrame() {
+  m_current = nullptr;
+  const long width = m_param.nWidth;
+  const long height = m_param.nHeight;
+  if (m_param.nSize != static_cast<int32_t>(sizeof(_tagTransWorkParam)) || width <= 0 || height <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (!m_store) m_store = std::unique_ptr<FrameStore, StoreDeleter>(new FrameStore, &FreeStoreFunction);
+  CxImage& frame = m_store->frame;
+  if (static_cast<long>(frame.GetWidth()) != width || static_cast<long>(frame.GetHeight()) != height ||
+      !frame.IsValid()) {
+    if (frame.Create(width, height, 24) == nullptr) return nullptr;
+  }
+  return &frame;
+}
+
 CxImage* CTransition::StepIt(int frame) {
   const long width = m_param.nWidth;
   const long height = m_param.nHeight;

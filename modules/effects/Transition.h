@@ -135,6 +135,11 @@ class CTransition {
   BOOL StepIt(int frame, HDC dc, int width, int height);
   // The last composed frame, null before the first.
   CxImage* StepIt() { return m_current; }
+  // The frame picture StepIt composes into, made at the work size when there is none: for a
+  // caller that writes a frame's rows itself (a built-in transition's, a band at a time). Null
+  // (with the last error set) when the work parameters give no frame size or it cannot be made.
+  // StepIt() gives none until the next StepIt(frame).
+  CxImage* OutputFrame();
   // Takes over the frame memory of `previous`, a transition done with (whose last frame goes
   // with it), when this one has none yet: a slideshow's next transition reuses it instead of
   // faulting in memory of its own.

@@ -34,7 +34,7 @@ void PasteMoved(const TransitionFrame& f, Picture picture, int ox, int oy, int y
 
 }  // namespace
 
-void ComposeSliding(Effect effect, int dx, int dy, const TransitionFrame& f) {
+void ComposeSliding(Effect effect, int dx, int dy, const TransitionFrame& f, FrameRows rows) {
   // `moved` is how far the moving picture has travelled; the incoming one starts a whole frame
   // away and arrives at (0, 0).
   const int movedX = ScaleByProgress(f.progress, f.width);
@@ -44,7 +44,7 @@ void ComposeSliding(Effect effect, int dx, int dy, const TransitionFrame& f) {
   const int outX = dx * movedX;
   const int outY = dy * movedY;
   const size_t rowBytes = static_cast<size_t>(f.width) * 3;
-  for (int y = 0; y < f.height; ++y) {
+  for (int y = rows.first; y < rows.end; ++y) {
     BYTE* out = f.OutRow(y);
     switch (effect) {
       case Effect::Cover:
@@ -171,7 +171,7 @@ void ComposeMosaic(const TransitionFrame& f) {
   }
 }
 
-void ComposeWave(const TransitionFrame& f) {
+void ComposeWave(const TransitionFrame& f, FrameRows rows) {
   const double p = static_cast<double>(f.progress) / kProgressOne;
   const int alpha = AlphaOfProgress(f.progress);
   // The sway swells and settles with the cross-fade; two waves run down the frame.
@@ -181,7 +181,7 @@ void ComposeWave(const TransitionFrame& f) {
   const int w = f.width;
   // Each row is blended where it lands, moved right by `shift` pixels, and its edge pixel's blend
   // repeated into the gap: the same bytes as blending the shifted rows, without shifting them.
-  for (int y = 0; y < f.height; ++y) {
+  for (int y = rows.first; y < rows.end; ++y) {
     const int shift = std::clamp(
         static_cast<int>(
             std::lround(amplitude * std::sin(2 * std::numbers::pi * (y + 0.5) / wavelength + phase))),

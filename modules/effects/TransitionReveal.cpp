@@ -574,7 +574,7 @@ void ComposeRow(const RowPixels& p, const RowPlan& plan, const uint16_t* moments
 
 }  // namespace
 
-void ComposeReveal(Shape shape, const TransitionFrame& f) {
+void ComposeReveal(Shape shape, const TransitionFrame& f, FrameRows rows) {
   const std::shared_ptr<const RevealMap> map = Maps().Get(shape, f.width, f.height);
   const int32_t soft = map->softness;
   // The threshold sweeps from 0 (nothing turned) to 65535 + soft (everything turned).
@@ -594,7 +594,7 @@ void ComposeReveal(Shape shape, const TransitionFrame& f) {
                          fromBits.data(),          toBits.data(),   alpha.data()};
   thread_local RowPlan plan;
   int planned = -1;  // the row whose bits and plan are held
-  for (int y = 0; y < f.height; ++y) {
+  for (int y = rows.first; y < rows.end; ++y) {
     const BYTE* a = f.FromRow(y);
     const BYTE* b = f.ToRow(y);
     BYTE* out = f.OutRow(y);

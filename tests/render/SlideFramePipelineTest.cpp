@@ -71,11 +71,17 @@ std::vector<std::vector<BYTE>> FramesOf(const SlideFrameJob& job, int workers,
   return frames;
 }
 
-// Four slides of textured photos in the project's new album: a cut, then the fade, the dissolve
-// and the zoom in of the built-in set; pan and zoom with and without a turn (motion presets, 0
-// for none).
+// The built-in transitions the slides come in with, by their place in the built-in list (-1: a cut,
+// no transition at all).
+constexpr std::array<int, 4> kFadeDissolveZoom = {-1, 1, 2, 44};
+// Push Left, Circle Out, Wave, Page Turn.
+constexpr std::array<int, 4> kPushCircleWavePage = {21, 30, 49, 47};
+
+// Four slides of textured photos in the project's new album: by default a cut, then the fade, the
+// dissolve and the zoom in of the built-in set; pan and zoom with and without a turn (motion
+// presets, 0 for none).
 SlideFrameJob FourSlides(const rendertest::ScratchDir& dir, std::array<int, 4> motions = {1, 17, 3, 0},
-                         SIZE frameSize = SIZE{96, 64}) {
+                         SIZE frameSize = SIZE{96, 64}, std::array<int, 4> kinds = kFadeDissolveZoom) {
   GetProject()->NewProject();
   CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Workers");
   for (int i = 0; i < 4; ++i) {
@@ -86,7 +92,6 @@ SlideFrameJob FourSlides(const rendertest::ScratchDir& dir, std::array<int, 4> m
   std::vector<TransitionEntryFactory> factories(
       static_cast<size_t>(Mossen_GetTransitionLibInfo(nullptr, nullptr)));
   Mossen_GetTransitionLibInfo(nullptr, factories.data());
-  const TransitionEntryFactory transitions[] = {nullptr, factories[1], factories[2], factories[44]};
 
   SlideFrameJob job;
   job.album = album;
@@ -98,7 +103,7 @@ SlideFrameJob FourSlides(const rendertest::ScratchDir& dir, std::array<int, 4> m
     SlidePlan plan;
     plan.transitionFrames = kTransitionFrames;
     plan.frames = kFrames;
-    plan.factory = transitions[i];
+    plan.factory = kinds[i] < 0 ? nullptr : factories[static_cast<size_t>(kinds[i])];
     CPanZoomEx::GetPanZoomType_PresetValue(motions[i], plan.motion);
     plan.motion.nWidth = job.frameSize.cx;
     plan.motion.nHeight = job.frameSize.cy;
@@ -155,16 +160,32 @@ TEST(SlideFramePipeline, StillSlidesAreMadeOnceAfterTheirTransition) {
   GetProject()->NewProject();
 }
 
-// Frames of one moving picture are converted a band at a time by their workers: the stream is the
-// same as the pictures converted whole, and a composed frame's buffer stays unchanged while the
-// frames held back after it are written (a pipe may still be reading it).
+// Frames of one moving picture are converted a band at a time by their workers, and so are the
+// frames of a cut or of a transition whose rows each come from the same rows of its two pictures:
+// the stream is the same as the pictures converted whole, and a composed frame's buffer stays
+// unchanged while the frames held back after it are written (a pipe may still be reading it).
 TEST(SlideFramePipeline, ComposedFramesAreThePicturesConverted) {
   rendertest::ScratchDir dir;
-  // BT.601 and BT.709 frames, an odd height (a last band of one row pair short).
-  for (const SIZE size : {SIZE{96, 64}, SIZE{90, 63}, SIZE{1280, 720}}) {
-    SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
-    // Still after a cut (repeats, never composed), then moving slides.
-    const SlideFrameJob job = FourSlides(dir, {0, 17, 3, 1}, size);
+  struct Case {
+    SIZE size;
+    std::array<int, 4> motions;
+    std::array<int, 4> kinds;
+    std::array<int, 4> composedFrom;  // each slide's first composed frame; kFrames: none
+  };
+  // BT.601 and BT.709 frames, an odd height (a last band of one row pair short). The first slide
+  // is still after its cut or push: repeats, never composed. The zoom in and the page turn do not
+  // compose row by row; a still slide's frames are not composed at all.
+  const Case cases[] = {
+      {{96, 64}, {0, 17, 3, 1}, kFadeDissolveZoom, {kFrames, 0, 0, kTransitionFrames}},
+      {{90, 63}, {0, 17, 3, 1}, kFadeDissolveZoom, {kFrames, 0, 0, kTransitionFrames}},
+      {{1280, 720}, {0, 17, 3, 1}, kFadeDissolveZoom, {kFrames, 0, 0, kTransitionFrames}},
+      {{90, 63}, {1, 17, 3, 1}, kPushCircleWavePage, {0, 0, 0, kTransitionFrames}},
+      {{96, 64}, {0, 3, 17, 0}, kPushCircleWavePage, {kFrames, 0, 0, kFrames}},
+  };
+  for (const Case& c : cases) {
+    const SIZE size = c.size;
+    SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy << " slide 1 in with " << c.kinds[1]);
+    const SlideFrameJob job = FourSlides(dir, c.motions, size, c.kinds);
     pictavo::yuv::FrameComposer converter;
     ASSERT_EQ(converter.Init(size.cx, size.cy, job.background), NO_ERROR);
     const auto converted = [&](CxImage& frame) {
@@ -217,10 +238,10 @@ TEST(SlideFramePipeline, ComposedFramesAreThePicturesConverted) {
     EXPECT_EQ(outcome, SlideFramePipeline::Outcome::kCompleted);
     ASSERT_EQ(streamed.size(), whole.size());
     for (size_t k = 0; k < whole.size(); ++k) EXPECT_EQ(streamed[k], whole[k]) << "frame " << k;
-    // Composed: the moving slides' frames after their transitions, nothing else.
     std::vector<int> expected;
-    for (const int slide : {1, 2, 3})
-      for (int f = kTransitionFrames; f < kFrames; ++f) expected.push_back(slide * kFrames + f);
+    for (int slide = 0; slide < 4; ++slide)
+      for (int f = c.composedFrom[static_cast<size_t>(slide)]; f < kFrames; ++f)
+        expected.push_back(slide * kFrames + f);
     EXPECT_EQ(composedIndexes, expected);
   }
   GetProject()->NewProject();

@@ -2,9 +2,13 @@
 // bounce, anti-flicker and the frame plumbing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include "EffectsFixtures.h"
 #include "modules/effects/PanZoom.h"
@@ -467,4 +471,56 @@ TEST(PanZoomFrames, BandsLeaveOnlyBackgroundUndrawn) {
                          }));
     EXPECT_EQ(left, c.leavesColumns);
   }
+}
+
+// A frame drawn a band of rows at a time, in any order, is the frame StepIt makes; each band
+// leaves the picture's other rows as they were, and no frame counts as made meanwhile.
+TEST(PanZoomFrames, RowsDrawnAloneAreTheirFramesRows) {
+  CxImage upright = Pattern(30, 40, 2);
+  CxImage wide = Pattern(90, 40, 3);
+  CxImage empty;
+  struct Case {
+    CxImage* picture;
+    int width, height;
+    double zoom, rotate;
+  };
+  const Case cases[] = {{&upright, 64, 36, 100, 0}, {&wide, 63, 35, 300, 8}, {&empty, 64, 36, 100, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zoom " << c.zoom);
+    _tagPanZoomWorkParamEx param = Record(c.picture, c.width, c.height, 5);
+    param.clrBackground = RGB(10, 20, 30);
+    param.fStartZoom = c.zoom;
+    param.fEndZoom = c.zoom * 1.2;
+    param.fStartRotate = param.fEndRotate = c.rotate;
+    CxImage first = FrameOf(param, 1);
+    CxImage third = FrameOf(param, 3);
+    CPanZoomExIPP engine;
+    ASSERT_TRUE(engine.SetPanZoomExWorkParam(param));
+    ASSERT_NE(engine.StepIt(1), nullptr);
+    const int top[] = {32, 0, 9, 16};  // bands of 9 and 7 rows, out of order; the last one short
+    const int rows[] = {9, 9, 7, 16};
+    std::vector<bool> drawn(static_cast<size_t>(c.height), false);
+    for (size_t b = 0; b < std::size(top); ++b) {
+      CxImage* picture = engine.StepRows(3, top[b], rows[b]);
+      ASSERT_NE(picture, nullptr);
+      EXPECT_EQ(engine.StepIt(), nullptr);
+      for (int y = top[b]; y < std::min(c.height, top[b] + rows[b]); ++y)
+        drawn[static_cast<size_t>(y)] = true;
+      for (int y = 0; y < c.height; ++y) {
+        const DWORD stored = static_cast<DWORD>(c.height - 1 - y);
+        CxImage& expected = drawn[static_cast<size_t>(y)] ? third : first;
+        ASSERT_EQ(
+            std::memcmp(picture->GetBits(stored), expected.GetBits(stored), static_cast<size_t>(c.width) * 3),
+            0)
+            << "row " << y << " after the band at " << top[b];
+      }
+    }
+  }
+  // Anti-flicker reads across bands.
+  CxImage picture = Pattern(30, 40, 2);
+  _tagPanZoomWorkParamEx flickerFree = Record(&picture, 64, 36, 5);
+  flickerFree.nAntiFlicker = 1;
+  CPanZoomExIPP engine;
+  ASSERT_TRUE(engine.SetPanZoomExWorkParam(flickerFree));
+  EXPECT_EQ(engine.StepRows(0, 0, 8), nullptr);
 }

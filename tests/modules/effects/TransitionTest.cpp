@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iomanip>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -215,6 +216,19 @@ TEST(TransitionFrames, NoFrameWithoutASize) {
   fade->SetTransWorkParam(WorkParam(0, 8, 4));
   EXPECT_EQ(fade->StepIt(0), nullptr);
   EXPECT_EQ(fade->StepIt(0, nullptr, 8, 8), FALSE);
+  EXPECT_EQ(fade->OutputFrame(), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  // With a size, the frame a caller composes into itself is the one StepIt composes into, and no
+  // frame counts as made until StepIt makes one.
+  fade->SetTransWorkParam(WorkParam(8, 6, 4));
+  CxImage* out = fade->OutputFrame();
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->GetWidth(), 8u);
+  EXPECT_EQ(out->GetHeight(), 6u);
+  EXPECT_EQ(fade->StepIt(), nullptr);
+  EXPECT_EQ(fade->StepIt(1), out);
+  EXPECT_EQ(fade->OutputFrame(), out);
+  EXPECT_EQ(fade->StepIt(), nullptr);
 }
 
 TEST(TransitionFrames, DrawsIntoADeviceContext) {
@@ -462,4 +476,87 @@ TEST(TransitionFrames, ComposedBytesAreTheRecordedOnes) {
       EXPECT_EQ(got[s], expected->checksums[s])
           << transition.name << " at " << kSizes[s].width << "x" << kSizes[s].height << "; now " << row.str();
   }
+}
+
+// A transition that composes row by row gives the whole frame's bytes a band at a time, writes
+// only the band's rows and reads only the same rows of the two pictures: every other row of them
+// is garbage while a band is composed.
+TEST(TransitionFrames, RowByRowBandsAreTheWholeFrame) {
+  using pictavo::effects::FrameRows;
+  const int32_t kProgress[] = {1, 21845, 47000, 65535};
+  struct Size {
+    int width, height;
+  };
+  int rowByRow = 0;
+  for (const auto& transition : pictavo::effects::BuiltInTransitions()) {
+    if (!pictavo::effects::ComposesRowByRow(transition)) continue;
+    ++rowByRow;
+    for (const Size size : {Size{96, 50}, Size{333, 12}, Size{2, 3}}) {
+      Frames f = NoisyFrames(size.width, size.height);
+      const size_t bytes = f.from.size();
+      std::vector<BYTE> garbageFrom(bytes), garbageTo(bytes);
+      for (size_t i = 0; i < bytes; ++i) {
+        garbageFrom[i] = static_cast<BYTE>(f.from[i] ^ 0x5A);
+        garbageTo[i] = static_cast<BYTE>(f.to[i] + 77);
+      }
+      for (const int32_t progress : kProgress) {
+        std::vector<BYTE> whole(bytes, 0xA5);
+        pictavo::effects::ComposeBuiltIn(
+            transition, TransitionFrame{f.from.data(), f.to.data(), whole.data(), f.width, f.height, f.stride,
+                                        0, 10, progress, RGB(9, 8, 7)});
+        for (const int band : {1, 7, 16}) {
+          SCOPED_TRACE(testing::Message() << transition.name << " " << size.width << "x" << size.height
+                                          << " progress " << progress << " bands of " << band);
+          std::vector<BYTE> from = garbageFrom, to = garbageTo, out(bytes, 0xA5);
+          const TransitionFrame frame{from.data(), to.data(), out.data(), f.width,  f.height,
+                                      f.stride,    0,         10,         progress, RGB(9, 8, 7)};
+          // Bottom band first: no band may lean on one composed before it.
+          for (int top = (f.height - 1) / band * band; top >= 0; top -= band) {
+            const int end = std::min(f.height, top + band);
+            // Rows by position on screen; stored bottom row first.
+            const size_t first = static_cast<size_t>(f.height - end) * f.stride;
+            const size_t last = static_cast<size_t>(f.height - top) * f.stride;
+            std::copy(f.from.begin() + first, f.from.begin() + last, from.begin() + first);
+            std::copy(f.to.begin() + first, f.to.begin() + last, to.begin() + first);
+            const std::vector<BYTE> before = out;
+            pictavo::effects::ComposeBuiltInRows(transition, frame, FrameRows{top, end});
+            for (size_t i = 0; i < bytes; ++i) {
+              const bool inBand = i >= first && i < last && static_cast<int>(i % f.stride) < f.width * 3;
+              ASSERT_EQ(out[i], inBand ? whole[i] : before[i])
+                  << "row " << f.height - 1 - static_cast<int>(i / f.stride) << " byte " << i % f.stride;
+            }
+            std::copy(garbageFrom.begin() + first, garbageFrom.begin() + last, from.begin() + first);
+            std::copy(garbageTo.begin() + first, garbageTo.begin() + last, to.begin() + first);
+          }
+        }
+      }
+    }
+  }
+  // The cut, the fades, every revealed shape, the wave and the moves across.
+  EXPECT_EQ(rowByRow, 1 + 3 + 24 + 1 + 6);
+}
+
+// Only the built-in factories' objects say which built-in they are.
+TEST(TransitionList, BuiltInOfKnowsItsOwnObjectsOnly) {
+  const auto factories = BuiltInFactories();
+  const auto entries = pictavo::effects::BuiltInTransitions();
+  ASSERT_EQ(factories.size(), entries.size());
+  for (size_t i = 0; i < factories.size(); ++i) {
+    std::unique_ptr<CTransition> transition(factories[i]());
+    const pictavo::effects::BuiltInTransition* entry = pictavo::effects::BuiltInOf(*transition);
+    ASSERT_NE(entry, nullptr) << i;
+    EXPECT_EQ(entry, &entries[i]);
+  }
+  class Foreign final : public CTransition {
+   public:
+    void GetName(char* buffer, int size) const override {
+      if (size > 0) buffer[0] = 0;
+    }
+    int GetBitmapTag() const override { return 1000; }
+
+   protected:
+    void Compose(const TransitionFrame&) override {}
+  };
+  Foreign foreign;
+  EXPECT_EQ(pictavo::effects::BuiltInOf(foreign), nullptr);
 }
