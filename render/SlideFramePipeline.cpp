@@ -110,6 +110,34 @@ void RunBelowTheEncoder() {
   pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
 }
 
+// The thread that hands the frames over (into the encoder's pipe) keeps the normal class but asks
+// for the shortest slice while it does, so that when the pipe has room it preempts whatever runs on
+// its core rather than wait a slice for it: ffmpeg reads a frame in pieces no larger than the pipe,
+// and waits for each next piece while this thread waits for its core.
+class PromptHandOver {
+ public:
+  PromptHandOver() {
+    m_saved.size = sizeof m_saved;
+    if (syscall(SYS_sched_getattr, 0, &m_saved, sizeof m_saved, 0) != 0 || m_saved.policy != SCHED_OTHER)
+      return;
+    kernel::SchedAttr prompt = m_saved;
+    prompt.flags = 0;
+    prompt.runtime = kFrameThreadSliceNs;
+    m_set = syscall(SYS_sched_setattr, 0, &prompt, 0) == 0;
+  }
+  ~PromptHandOver() {
+    if (!m_set) return;
+    m_saved.flags = 0;
+    syscall(SYS_sched_setattr, 0, &m_saved, 0);
+  }
+  PromptHandOver(const PromptHandOver&) = delete;
+  PromptHandOver& operator=(const PromptHandOver&) = delete;
+
+ private:
+  kernel::SchedAttr m_saved{};
+  bool m_set = false;
+};
+
 }  // namespace
 
 int SlideFramePipeline::DefaultWorkers() {
@@ -230,6 +258,7 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
       Work(w, workers, repeats);
     });
 
+  const PromptHandOver prompt;
   Outcome outcome = Outcome::kCompleted;
   std::vector<int> woken;
   for (int k = 0; k < total; ++k) {

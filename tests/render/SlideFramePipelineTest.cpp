@@ -259,16 +259,20 @@ SchedAttr SchedulingOf(pid_t tid) {
 
 // The frame threads yield to the encoder (the batch class, the shortest slice), but never drop to
 // the idle class: there they run only on cores no other program wants, and any busy program
-// beside the output all but stops it.
+// beside the output all but stops it. The thread that takes the frames keeps its class with the
+// shortest slice while it does (the pipe waits for it), and has its own scheduling back after.
 TEST(SlideFramePipeline, TheFrameThreadsKeepAShareOfABusyMachine) {
   rendertest::ScratchDir dir;
   const SlideFrameJob job = FourSlides(dir);
   constexpr int kWorkers = 3;
   std::map<pid_t, SchedAttr> threads;  // every thread of the process while frames are made
+  const SchedAttr before = SchedulingOf(0);
+  SchedAttr taking{};
   SlideFramePipeline pipeline(job);
   const auto outcome = pipeline.Run(
       [&](CxImage&, int index) {
         if (index == kFrames + 1) {  // the workers are on the second slide: all started
+          taking = SchedulingOf(0);
           for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
             const pid_t tid = std::stoi(task.path().filename().string());
             threads[tid] = SchedulingOf(tid);
@@ -287,6 +291,12 @@ TEST(SlideFramePipeline, TheFrameThreadsKeepAShareOfABusyMachine) {
     if (attr.policy == SCHED_BATCH && (!slices || attr.runtime == 100'000u)) ++frameThreads;
   }
   EXPECT_GE(frameThreads, kWorkers + 1) << "the workers and the loader";
+  EXPECT_EQ(taking.policy, before.policy);
+  EXPECT_EQ(taking.nice, before.nice);
+  if (slices && before.policy == SCHED_OTHER) EXPECT_EQ(taking.runtime, 100'000u);
+  const SchedAttr after = SchedulingOf(0);
+  EXPECT_EQ(after.policy, before.policy);
+  EXPECT_EQ(after.runtime, before.runtime);
   GetProject()->NewProject();
 }
 
