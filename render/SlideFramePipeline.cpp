@@ -483,8 +483,8 @@ bool SlideFramePipeline::ComposeTransition(CPanZoomExGDIPlus& outgoing, CPanZoom
   frame.progress = transition.ProgressOf(f);
   frame.background = transition.GetTransWorkParam().clrBackground;
   if (frame.width != m_job.frameSize.cx || frame.height != m_job.frameSize.cy) return false;
-  // The pictures' rows of a band are drawn into their frame pictures, composed and converted
-  // while they are still in the core's cache.
+  // The pictures' rows of a band are drawn into their frame pictures, only where the band shows
+  // them, and composed and converted while they are still in the core's cache.
   const auto sameSize = [&](const CxImage* picture) {
     return picture != nullptr && static_cast<int32_t>(picture->GetWidth()) == frame.width &&
            static_cast<int32_t>(picture->GetHeight()) == frame.height &&
@@ -492,8 +492,9 @@ bool SlideFramePipeline::ComposeTransition(CPanZoomExGDIPlus& outgoing, CPanZoom
   };
   for (int y = 0; y < frame.height; y += kBandRows) {
     const int rows = std::min(kBandRows, frame.height - y);
-    CxImage* from = outgoing.StepRows(outgoingFrame, y, rows);
-    CxImage* to = incoming.StepRows(f, y, rows);
+    const effects::ColumnsShown shown = effects::ColumnsShownBy(kind, frame, effects::FrameRows{y, y + rows});
+    CxImage* from = outgoing.StepRows(outgoingFrame, y, rows, shown.from.lo, shown.from.hi);
+    CxImage* to = incoming.StepRows(f, y, rows, shown.to.lo, shown.to.hi);
     if (!sameSize(from) || !sameSize(to)) return false;
     frame.from = from->GetBits(0);
     frame.to = to->GetBits(0);

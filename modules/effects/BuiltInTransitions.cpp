@@ -152,6 +152,41 @@ bool ComposesRowByRow(const BuiltInTransition& t) {
   return false;
 }
 
+ColumnsShown ColumnsShownBy(const BuiltInTransition& t, const TransitionFrame& f, FrameRows rows) {
+  const ColumnSpan all{0, f.width};
+  const ColumnSpan none{0, 0};
+  rows = Within(f, rows);
+  if (rows.end <= rows.first) return {none, none};
+  switch (t.effect) {
+    case Effect::Cut:
+      return {none, all};
+    case Effect::FadeThrough:  // one picture at a time, into the colour and out of it
+      return f.progress < kProgressOne / 2 ? ColumnsShown{all, none} : ColumnsShown{none, all};
+    case Effect::Reveal:
+      return RevealColumnsShown(t.shape, f, rows);
+    case Effect::Cover:
+    case Effect::Push:
+    case Effect::Uncover: {
+      if (t.dy != 0) break;
+      // Across, by `moved` columns: a picture that moves shows the columns of its edge that lead
+      // into view or those that have not left it yet; one that stays, those not covered.
+      const int moved = ScaleByProgress(f.progress, f.width);
+      const int rest = f.width - moved;
+      const bool right = t.dx > 0;
+      const ColumnSpan movingIn = right ? ColumnSpan{rest, f.width} : ColumnSpan{0, moved};
+      const ColumnSpan movingOut = right ? ColumnSpan{0, rest} : ColumnSpan{moved, f.width};
+      if (t.effect == Effect::Cover)
+        return {right ? ColumnSpan{moved, f.width} : ColumnSpan{0, rest}, movingIn};
+      if (t.effect == Effect::Uncover)
+        return {movingOut, right ? ColumnSpan{0, moved} : ColumnSpan{rest, f.width}};
+      return {movingOut, movingIn};
+    }
+    default:
+      break;
+  }
+  return {all, all};
+}
+
 const BuiltInTransition* BuiltInOf(const CTransition& transition) {
   const auto* builtIn = dynamic_cast<const BuiltIn*>(&transition);
   return builtIn != nullptr ? &builtIn->Entry() : nullptr;

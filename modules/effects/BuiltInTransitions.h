@@ -80,12 +80,27 @@ bool ComposesRowByRow(const BuiltInTransition& transition);
 // ComposeBuiltIn gives them; no other row of frame.out is written, and only the same rows of
 // frame.from and frame.to are read.
 void ComposeBuiltInRows(const BuiltInTransition& transition, const TransitionFrame& frame, FrameRows rows);
+// Columns [lo, hi) of a picture; empty when hi <= lo.
+struct ColumnSpan {
+  int lo;
+  int hi;
+};
+// Which columns of each picture `rows` of a frame of a row-by-row transition show: outside them
+// the pictures' bytes in those rows do not change what ComposeBuiltInRows writes, so they need not
+// be drawn.
+struct ColumnsShown {
+  ColumnSpan from;
+  ColumnSpan to;
+};
+ColumnsShown ColumnsShownBy(const BuiltInTransition& transition, const TransitionFrame& frame,
+                            FrameRows rows);
 // The entry of a transition object made by the built-in factories; null for a plug-in's.
 const BuiltInTransition* BuiltInOf(const CTransition& transition);
 
 // The effect families (TransitionMotion.cpp, TransitionReveal.cpp). Those that take rows compose
 // only those.
 void ComposeReveal(Shape shape, const TransitionFrame& frame, FrameRows rows);
+ColumnsShown RevealColumnsShown(Shape shape, const TransitionFrame& frame, FrameRows rows);
 void ComposeSliding(Effect effect, int dx, int dy, const TransitionFrame& frame, FrameRows rows);
 void ComposeScaled(Effect effect, const TransitionFrame& frame);
 void ComposePageTurn(const TransitionFrame& frame);

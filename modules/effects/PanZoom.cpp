@@ -217,13 +217,13 @@ CxImage* CPanZoomExGDIPlus::StepIt(int frame) {
   // A DIB: the top row is the last in memory.
   RenderRows(MotionPosition(frame), 0, m_param.nHeight,
              m_output->GetBits(static_cast<DWORD>(m_param.nHeight - 1)),
-             -static_cast<ptrdiff_t>(m_output->GetEffWidth()), nullptr);
+             -static_cast<ptrdiff_t>(m_output->GetEffWidth()), nullptr, 0, m_param.nWidth);
   if (m_param.nAntiFlicker != 0) SoftenLines(*m_output);
   m_current = m_output.get();
   return m_current;
 }
 
-CxImage* CPanZoomExGDIPlus::StepRows(int frame, int firstRow, int rows) {
+CxImage* CPanZoomExGDIPlus::StepRows(int frame, int firstRow, int rows, int fromX, int toX) {
   m_current = nullptr;
   if (!UsableRecord()) return nullptr;
   if (m_param.nAntiFlicker != 0) {
@@ -233,10 +233,12 @@ CxImage* CPanZoomExGDIPlus::StepRows(int frame, int firstRow, int rows) {
   if (!VerifyOutputXImageValid() && !CreateOutputXImage(24)) return nullptr;
   firstRow = std::clamp(firstRow, 0, m_param.nHeight);
   rows = std::clamp(rows, 0, m_param.nHeight - firstRow);
-  if (rows > 0)
+  fromX = std::clamp(fromX, 0, m_param.nWidth);
+  toX = std::clamp(toX, fromX, m_param.nWidth);
+  if (rows > 0 && toX > fromX)
     RenderRows(MotionPosition(frame), firstRow, rows,
                m_output->GetBits(static_cast<DWORD>(m_param.nHeight - 1 - firstRow)),
-               -static_cast<ptrdiff_t>(m_output->GetEffWidth()), nullptr);
+               -static_cast<ptrdiff_t>(m_output->GetEffWidth()), nullptr, fromX, toX);
   return m_output.get();
 }
 
@@ -255,7 +257,8 @@ BOOL CPanZoomExGDIPlus::StepBands(int firstFrame, int frames, int bandRows, cons
     const int count = std::min(rows, h - y);
     for (int frame = firstFrame; frame < firstFrame + frames; ++frame) {
       DrawnColumns drawn{0, w, m_param.clrBackground};
-      RenderRows(MotionPosition(frame), y, count, m_band.data(), static_cast<ptrdiff_t>(stride), &drawn);
+      RenderRows(MotionPosition(frame), y, count, m_band.data(), static_cast<ptrdiff_t>(stride), &drawn, 0,
+                 w);
       sink(frame, m_band.data(), static_cast<ptrdiff_t>(stride), y, count, drawn);
     }
   }
@@ -304,7 +307,7 @@ BOOL CPanZoomExIPP::SetPanZoomExWorkParam(const _tagPanZoomWorkParamEx& param) {
 }
 
 void CPanZoomExIPP::RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step,
-                               DrawnColumns* drawn) {
+                               DrawnColumns* drawn, int fromX, int toX) {
   const _tagPanZoomWorkParamEx& p = Param();
   const int w = p.nWidth;
   const int h = p.nHeight;
@@ -320,7 +323,9 @@ void CPanZoomExIPP::RenderRows(double t, int firstRow, int rows, BYTE* top, ptrd
       *drawn = {0, 0, p.clrBackground};
       return;
     }
-    for (int y = 0; y < rows; ++y) std::memcpy(top + y * step, m_background.data(), m_background.size());
+    for (int y = 0; y < rows; ++y)
+      std::memcpy(top + y * step + 3 * fromX, m_background.data() + 3 * fromX,
+                  static_cast<size_t>(toX - fromX) * 3);
     return;
   }
   const int sw = static_cast<int>(source->GetWidth());
@@ -362,8 +367,8 @@ void CPanZoomExIPP::RenderRows(double t, int firstRow, int rows, BYTE* top, ptrd
                                        pw, ph, static_cast<int>(sampled->GetEffWidth()));
   if (drawn == nullptr) {
     for (int y = 0; y < rows; ++y)
-      pictavo::effects::SampleRow(view, pictavo::effects::RowOf(map, firstRow + y), m_background.data(),
-                                  top + y * step, w);
+      pictavo::effects::SampleRowWithin(view, pictavo::effects::RowOf(map, firstRow + y), m_background.data(),
+                                        top + y * step, w, fromX, toX);
     return;
   }
   // Only the columns some row's samples touch, widened to whole 2 x 2 blocks: a photo narrower

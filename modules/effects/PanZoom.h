@@ -163,18 +163,19 @@ class CPanZoomExGDIPlus : public CPanZoomEx {
   // memory once for all the frames. FALSE, and no band, without a usable record or with
   // anti-flicker (its filter reads across bands). The frame picture and StepIt() are left alone.
   BOOL StepBands(int firstFrame, int frames, int bandRows, const BandSink& sink);
-  // Draws only rows [firstRow, firstRow + rows) of a frame into the frame picture (made when there
-  // is none) and returns it: a caller that composes a frame a band at a time gets each band's rows
-  // while they are in the cache. The picture's other rows are left as they were, so StepIt()
-  // gives none until the next StepIt(frame). Null without a usable record or with anti-flicker.
-  CxImage* StepRows(int frame, int firstRow, int rows);
+  // Draws only columns [fromX, toX) of rows [firstRow, firstRow + rows) of a frame into the frame
+  // picture (made when there is none) and returns it: a caller that composes a frame a band at a
+  // time gets each band's rows while they are in the cache, and only the part it shows. The
+  // picture's other pixels are left as they were, so StepIt() gives none until the next
+  // StepIt(frame). Null without a usable record or with anti-flicker.
+  CxImage* StepRows(int frame, int firstRow, int rows, int fromX, int toX);
 
  protected:
   // Draws rows [firstRow, firstRow + rows) of the frame at motion position t (0..1): the first
   // at `top`, each next `step` bytes on. With `drawn`, only the columns it is given back are
-  // drawn (see DrawnColumns); without, every column.
-  virtual void RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step,
-                          DrawnColumns* drawn) = 0;
+  // drawn (see DrawnColumns); without, columns [fromX, toX).
+  virtual void RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step, DrawnColumns* drawn,
+                          int fromX, int toX) = 0;
   const _tagPanZoomWorkParamEx& Param() const { return m_param; }
 
  private:
@@ -200,7 +201,8 @@ class CPanZoomExIPP : public CPanZoomExGDIPlus {
   void SetPhotoPlace(const RECT& photo) { m_photo = photo; }
 
  protected:
-  void RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step, DrawnColumns* drawn) override;
+  void RenderRows(double t, int firstRow, int rows, BYTE* top, ptrdiff_t step, DrawnColumns* drawn, int fromX,
+                  int toX) override;
 
  private:
   struct Reduced;  // a smaller copy for motions that show the picture small

@@ -793,6 +793,8 @@ void SampleRowWithin(const SourceView& source, const AffineRow& row, const BYTE*
                      int from, int to) {
   int64_t touchLo = 0, touchHi = 0;
   Touched(source, row, n, touchLo, touchHi);
+  touchLo = std::clamp<int64_t>(touchLo, from, to);
+  touchHi = std::clamp<int64_t>(touchHi, touchLo, to);
   // Within those, the run whose four neighbours all lie inside: u in [0, width - 1) and
   // v in [0, height - 1).
   int64_t lo = touchLo;

@@ -49,8 +49,7 @@ struct TouchedColumns {
 };
 TouchedColumns TouchedOf(const SourceView& source, const AffineRow& row, int n);
 
-// SampleRow for the pixels [from, to) of the row only, which must hold its touched columns:
-// the rest of `out` is left as it is.
+// SampleRow for the pixels [from, to) of the row only: the rest of `out` is left as it is.
 void SampleRowWithin(const SourceView& source, const AffineRow& row, const BYTE* under, BYTE* out, int n,
                      int from, int to);
 

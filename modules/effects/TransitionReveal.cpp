@@ -620,4 +620,34 @@ void ComposeReveal(Shape shape, const TransitionFrame& f, FrameRows rows) {
   }
 }
 
+ColumnsShown RevealColumnsShown(Shape shape, const TransitionFrame& f, FrameRows rows) {
+  const std::shared_ptr<const RevealMap> map = Maps().Get(shape, f.width, f.height);
+  const int32_t soft = map->softness;
+  const int32_t threshold =
+      static_cast<int32_t>((static_cast<int64_t>(f.progress) * (65535 + soft)) / kProgressOne);
+  // A pixel shows the outgoing picture unless its value is at or below threshold - soft, and the
+  // incoming one unless it is at or above the threshold: by the least and greatest value of each
+  // 64 pixels, whole blocks at a time.
+  int fromLo = map->blocksPerRow, fromHi = 0, toLo = map->blocksPerRow, toHi = 0;
+  for (int y = rows.first; y < rows.end; ++y) {
+    const size_t block = static_cast<size_t>(y) * map->blocksPerRow;
+    const bool showsFrom = map->rowMax[static_cast<size_t>(y)] > threshold - soft;
+    const bool showsTo = map->rowMin[static_cast<size_t>(y)] < threshold;
+    for (int b = 0; b < map->blocksPerRow && (showsFrom || showsTo); ++b) {
+      if (showsFrom && map->blockMax[block + static_cast<size_t>(b)] > threshold - soft) {
+        fromLo = std::min(fromLo, b);
+        fromHi = std::max(fromHi, b + 1);
+      }
+      if (showsTo && map->blockMin[block + static_cast<size_t>(b)] < threshold) {
+        toLo = std::min(toLo, b);
+        toHi = std::max(toHi, b + 1);
+      }
+    }
+  }
+  const auto span = [&](int lo, int hi) {
+    return lo < hi ? ColumnSpan{64 * lo, std::min(f.width, 64 * hi)} : ColumnSpan{0, 0};
+  };
+  return {span(fromLo, fromHi), span(toLo, toHi)};
+}
+
 }  // namespace pictavo::effects

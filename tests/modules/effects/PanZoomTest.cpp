@@ -473,8 +473,9 @@ TEST(PanZoomFrames, BandsLeaveOnlyBackgroundUndrawn) {
   }
 }
 
-// A frame drawn a band of rows at a time, in any order, is the frame StepIt makes; each band
-// leaves the picture's other rows as they were, and no frame counts as made meanwhile.
+// A frame drawn a band of rows at a time, in any order and in parts of its columns, is the frame
+// StepIt makes; each band leaves the picture's other pixels as they were, and no frame counts as
+// made meanwhile.
 TEST(PanZoomFrames, RowsDrawnAloneAreTheirFramesRows) {
   CxImage upright = Pattern(30, 40, 2);
   CxImage wide = Pattern(90, 40, 3);
@@ -497,23 +498,28 @@ TEST(PanZoomFrames, RowsDrawnAloneAreTheirFramesRows) {
     CPanZoomExIPP engine;
     ASSERT_TRUE(engine.SetPanZoomExWorkParam(param));
     ASSERT_NE(engine.StepIt(1), nullptr);
-    const int top[] = {32, 0, 9, 16};  // bands of 9 and 7 rows, out of order; the last one short
-    const int rows[] = {9, 9, 7, 16};
-    std::vector<bool> drawn(static_cast<size_t>(c.height), false);
-    for (size_t b = 0; b < std::size(top); ++b) {
-      CxImage* picture = engine.StepRows(3, top[b], rows[b]);
+    // Bands of 9 and 7 rows, out of order, the last one short; part of a band's columns, then
+    // the rest of them.
+    struct Band {
+      int top, rows, fromX, toX;
+    };
+    const Band bands[] = {{32, 9, 0, 64}, {0, 9, 0, 64},  {9, 7, 20, 41},
+                          {9, 7, 0, 20},  {9, 7, 41, 64}, {16, 16, -5, 99}};
+    std::vector<std::vector<bool>> drawn(static_cast<size_t>(c.height), std::vector<bool>(64, false));
+    for (const Band& b : bands) {
+      CxImage* picture = engine.StepRows(3, b.top, b.rows, b.fromX, b.toX);
       ASSERT_NE(picture, nullptr);
       EXPECT_EQ(engine.StepIt(), nullptr);
-      for (int y = top[b]; y < std::min(c.height, top[b] + rows[b]); ++y)
-        drawn[static_cast<size_t>(y)] = true;
-      for (int y = 0; y < c.height; ++y) {
-        const DWORD stored = static_cast<DWORD>(c.height - 1 - y);
-        CxImage& expected = drawn[static_cast<size_t>(y)] ? third : first;
-        ASSERT_EQ(
-            std::memcmp(picture->GetBits(stored), expected.GetBits(stored), static_cast<size_t>(c.width) * 3),
-            0)
-            << "row " << y << " after the band at " << top[b];
-      }
+      for (int y = b.top; y < std::min(c.height, b.top + b.rows); ++y)
+        for (int x = std::max(0, b.fromX); x < std::min(c.width, b.toX); ++x)
+          drawn[static_cast<size_t>(y)][static_cast<size_t>(x)] = true;
+      for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+          const DWORD stored = static_cast<DWORD>(c.height - 1 - y);
+          CxImage& expected = drawn[static_cast<size_t>(y)][static_cast<size_t>(x)] ? third : first;
+          ASSERT_EQ(std::memcmp(picture->GetBits(stored) + 3 * x, expected.GetBits(stored) + 3 * x, 3), 0)
+              << "pixel " << x << "," << y << " after the band at " << b.top;
+        }
     }
   }
   // Anti-flicker reads across bands.
@@ -522,5 +528,5 @@ TEST(PanZoomFrames, RowsDrawnAloneAreTheirFramesRows) {
   flickerFree.nAntiFlicker = 1;
   CPanZoomExIPP engine;
   ASSERT_TRUE(engine.SetPanZoomExWorkParam(flickerFree));
-  EXPECT_EQ(engine.StepRows(0, 0, 8), nullptr);
+  EXPECT_EQ(engine.StepRows(0, 0, 8, 0, 64), nullptr);
 }

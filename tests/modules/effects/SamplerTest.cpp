@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,19 @@ void ExpectLikeTheModel(const SourceView& s, const AffineRow& row, int n, const 
   inPlace.resize(under.size() + 16, 0xA5);
   SampleRow(s, row, inPlace.data(), inPlace.data(), n);
   ASSERT_EQ(std::memcmp(inPlace.data(), expected.data(), expected.size()), 0) << what << " (in place)";
+  // Part of the row: those pixels alone, wherever the span cuts the picture's columns.
+  for (const auto [from, to] : {std::pair{0, n / 2}, std::pair{n / 3, n - n / 3}, std::pair{n / 2, n},
+                                std::pair{n - 1, n}, std::pair{n / 2, n / 2}}) {
+    std::vector<BYTE> part(under.size() + 16, 0xA5);
+    pictavo::effects::SampleRowWithin(s, row, under.data(), part.data(), n, from, to);
+    for (int x = 0; x < n + 5; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const size_t i = static_cast<size_t>(x) * 3 + c;
+        if (i >= part.size()) break;
+        ASSERT_EQ(part[i], x >= from && x < to ? expected[i] : 0xA5)
+            << what << ": pixels " << from << " to " << to << ", at " << x;
+      }
+  }
 }
 
 constexpr int64_t Fixed(double value) {

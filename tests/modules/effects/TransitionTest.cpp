@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "EffectsFixtures.h"
 #include "modules/effects/BuiltInTransitions.h"
@@ -479,8 +480,8 @@ TEST(TransitionFrames, ComposedBytesAreTheRecordedOnes) {
 }
 
 // A transition that composes row by row gives the whole frame's bytes a band at a time, writes
-// only the band's rows and reads only the same rows of the two pictures: every other row of them
-// is garbage while a band is composed.
+// only the band's rows and reads only the columns it says it shows of the same rows of the two
+// pictures: everything else of them is garbage while a band is composed.
 TEST(TransitionFrames, RowByRowBandsAreTheWholeFrame) {
   using pictavo::effects::FrameRows;
   const int32_t kProgress[] = {1, 21845, 47000, 65535};
@@ -516,8 +517,16 @@ TEST(TransitionFrames, RowByRowBandsAreTheWholeFrame) {
             // Rows by position on screen; stored bottom row first.
             const size_t first = static_cast<size_t>(f.height - end) * f.stride;
             const size_t last = static_cast<size_t>(f.height - top) * f.stride;
-            std::copy(f.from.begin() + first, f.from.begin() + last, from.begin() + first);
-            std::copy(f.to.begin() + first, f.to.begin() + last, to.begin() + first);
+            const pictavo::effects::ColumnsShown shown =
+                pictavo::effects::ColumnsShownBy(transition, frame, FrameRows{top, end});
+            for (const auto& [real, picture, span] :
+                 {std::tuple{&f.from, &from, shown.from}, std::tuple{&f.to, &to, shown.to}}) {
+              ASSERT_TRUE(span.hi <= span.lo || (0 <= span.lo && span.hi <= f.width));
+              for (size_t row = first; span.lo < span.hi && row < last; row += static_cast<size_t>(f.stride))
+                std::copy(real->begin() + static_cast<ptrdiff_t>(row) + 3 * span.lo,
+                          real->begin() + static_cast<ptrdiff_t>(row) + 3 * span.hi,
+                          picture->begin() + static_cast<ptrdiff_t>(row) + 3 * span.lo);
+            }
             const std::vector<BYTE> before = out;
             pictavo::effects::ComposeBuiltInRows(transition, frame, FrameRows{top, end});
             for (size_t i = 0; i < bytes; ++i) {
@@ -534,6 +543,34 @@ TEST(TransitionFrames, RowByRowBandsAreTheWholeFrame) {
   }
   // The cut, the fades, every revealed shape, the wave and the moves across.
   EXPECT_EQ(rowByRow, 1 + 3 + 24 + 1 + 6);
+}
+
+// What the bands save: a wipe or a move across a third of the way shows part of each picture, a
+// cut or a fade through a colour one picture, a cross-fade all of both.
+TEST(TransitionFrames, ColumnsShownAreOnlyThoseInView) {
+  using pictavo::effects::ColumnSpan;
+  const auto entry = [](const char* name) {
+    for (const auto& t : pictavo::effects::BuiltInTransitions())
+      if (std::strcmp(t.name, name) == 0) return t;
+    ADD_FAILURE() << name;
+    return pictavo::effects::BuiltInTransitions()[0];
+  };
+  Frames f = NoisyFrames(192, 40);
+  const TransitionFrame third{f.from.data(), f.to.data(), nullptr, f.width,          f.height,
+                              f.stride,      3,           10,      kProgressOne / 3, 0};
+  const auto width = [](ColumnSpan span) { return std::max(0, span.hi - span.lo); };
+  struct Case {
+    const char* name;
+    int from, to;  // columns shown of each
+  };
+  const Case cases[] = {{"None", 0, 192},        {"Fade Through Black", 192, 0}, {"Fade", 192, 192},
+                        {"Push Left", 128, 64},  {"Slide From Left", 128, 64},   {"Uncover Right", 128, 64},
+                        {"Wipe Right", 192, 128}};  // whole blocks of 64, the soft edge in both
+  for (const Case& c : cases) {
+    const auto shown = pictavo::effects::ColumnsShownBy(entry(c.name), third, {0, f.height});
+    EXPECT_EQ(width(shown.from), c.from) << c.name;
+    EXPECT_EQ(width(shown.to), c.to) << c.name;
+  }
 }
 
 // Only the built-in factories' objects say which built-in they are.
