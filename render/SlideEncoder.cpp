@@ -101,6 +101,34 @@ SIZE CSlideEncoder::CalcDrawSize(SIZE frame, SIZE output, SIZE render) {
   return SIZE{std::max<LONG>(4, width & ~3), std::max<LONG>(2, height)};
 }
 
+SIZE CSlideEncoder::DrawingSize(int nMode, SIZE output, SIZE render, const _PROJECT_OPTIONS_DATA& options,
+                                SIZE* frame) {
+  const bool tvMode = nMode == DVD_OUTPUT_DVD || nMode == DVD_OUTPUT_SVCD || nMode == DVD_OUTPUT_VCD;
+  const SIZE made = CalcFrameSize(nMode == DVD_OUTPUT_VCD ? DVD_OUTPUT_DVD : nMode, output.cx, output.cy, options);
+  if (frame != nullptr) *frame = made;
+  return tvMode ? CalcDrawSize(made, output, render) : made;
+}
+
+void CSlideEncoder::PrepareAhead(CDVDAlbumImage* album, int nMode, SIZE output, SIZE render) {
+  if (album == nullptr) return;
+  const CDVDProject* project = GetProject();
+  const COLORREF background = album->Get_clrBackground();
+  const SIZE drawn = DrawingSize(nMode, output, render, *project->GetOptionsData());
+  // The slide's motion decides the size its photo is loaded at; one chosen at random is known
+  // only once the run has seeded the random numbers.
+  if (nMode != DVD_OUTPUT_VCD && album->GetImageCount() > 0 &&
+      !(album->Get_nPanZoom(0) == DVD_PANZOOM_ALBUM && album->Get_bAutoPanZoom())) {
+    pictavo::render::SlidePlanRules rules;
+    rules.frameSize = drawn;
+    rules.background = background;
+    const _tagPanZoomWorkParamEx motion = pictavo::render::MakeSlideMotion(*album, 0, 0, true, rules);
+    m_firstPicture.Start(*album, 0, pictavo::render::PanZoomPictureSize(render, motion), background);
+  }
+  // Its pages are touched now rather than when the run starts.
+  m_background.Create(static_cast<DWORD>(drawn.cx), static_cast<DWORD>(drawn.cy), 24);
+  m_background.Fill(background);
+}
+
 BOOL CSlideEncoder::Start(const _tagSlideEncodeParam& param) {
   m_hProgressWnd = param.hProgressWnd;
   m_hOutput = param.hOutput;
@@ -241,16 +269,16 @@ bool CSlideEncoder::BeginRun(const char* logFormat) {
     m_dwResult = error != NO_ERROR ? error : ERROR_INVALID_PARAMETER;
     return false;
   }
-  const SIZE frame = CalcFrameSize(m_nMode == DVD_OUTPUT_VCD ? DVD_OUTPUT_DVD : m_nMode, m_nOutputWidth,
-                                   m_nOutputHeight, options);
-  const SIZE drawn = tvMode ? CalcDrawSize(frame, SIZE{m_nOutputWidth, m_nOutputHeight},
-                                           SIZE{m_nRenderWidth, m_nRenderHeight})
-                            : frame;
+  SIZE frame{};
+  const SIZE drawn = DrawingSize(m_nMode, SIZE{m_nOutputWidth, m_nOutputHeight},
+                                 SIZE{m_nRenderWidth, m_nRenderHeight}, options, &frame);
   // Everything is drawn for the screen's shape; the writer brings it to the frame's pixels.
   if (drawn.cx != frame.cx || drawn.cy != frame.cy) m_sink.SetScaledSize(frame.cx, frame.cy);
   m_nFrameWidth = drawn.cx;
   m_nFrameHeight = drawn.cy;
-  m_background.Create(static_cast<DWORD>(m_nFrameWidth), static_cast<DWORD>(m_nFrameHeight), 24);
+  if (!m_background.IsValid() || static_cast<int>(m_background.GetWidth()) != m_nFrameWidth ||
+      static_cast<int>(m_background.GetHeight()) != m_nFrameHeight)
+    m_background.Create(static_cast<DWORD>(m_nFrameWidth), static_cast<DWORD>(m_nFrameHeight), 24);
   m_background.Fill(m_clrBackground);
   if (!m_pPanZoomA) m_pPanZoomA = std::make_unique<CPanZoomExIPP>();
 
@@ -300,6 +328,7 @@ void CSlideEncoder::FinishRun(bool slidesCompleted, WPARAM finalFrames) {
     m_hOutput = nullptr;
   }
   m_pPanZoomA.reset();
+  m_firstPicture.Drop();
   if (slidesCompleted && m_dwResult == NO_ERROR) PostProgress(finalFrames, static_cast<LPARAM>(finalFrames));
 }
 
@@ -325,6 +354,7 @@ UINT CSlideEncoder::RunSlideshow() {
       job.background = m_clrBackground;
       job.theme = m_pAlbum->GetAlbumEffect()->HasAlbumTheme() ? m_pAlbum->GetAlbumEffect() : nullptr;
       job.cancel = m_hCancelEvent;
+      job.firstPicture = &m_firstPicture;
       PlanSlides(job);
       pictavo::render::SlideFramePipeline pipeline(job);
       const auto counted = [&](bool written, int index) {
