@@ -8,6 +8,7 @@
 #include "modules/data/AlbumEffect.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/image/Raster.h"
 #include "modules/log/Log.h"
 #include "modules/yuv/FrameComposer.h"
 #include "platform/base/ErrorCodes.h"
@@ -43,6 +44,8 @@ CSlideEncoder::~CSlideEncoder() {
     WaitForSingleObject(m_hThread, INFINITE);
     CloseHandle(m_hThread);
   }
+  if (m_prepare.joinable()) m_prepare.join();
+  if (m_bWarmBlocks) pictavo::image::ReleaseWarmBlocks();
 }
 
 void CSlideEncoder::SetOutputSize(int nWidth, int nHeight, int nTVValue, int nReserved) {
@@ -124,9 +127,20 @@ void CSlideEncoder::PrepareAhead(CDVDAlbumImage* album, int nMode, SIZE output, 
     const _tagPanZoomWorkParamEx motion = pictavo::render::MakeSlideMotion(*album, 0, 0, true, rules);
     m_firstPicture.Start(*album, 0, pictavo::render::PanZoomPictureSize(render, motion), background);
   }
-  // Its pages are touched now rather than when the run starts.
-  m_background.Create(static_cast<DWORD>(drawn.cx), static_cast<DWORD>(drawn.cy), 24);
-  m_background.Fill(background);
+  if (m_prepare.joinable()) m_prepare.join();
+  // Each worker's three pictures (the outgoing and incoming motions' and the transition's), the
+  // frames handed over, and the background, which takes the first.
+  const int pictures = nMode != DVD_OUTPUT_VCD
+                           ? 4 * pictavo::render::SlideFramePipeline::WorkersFor(drawn) + 3
+                           : 1;
+  m_bWarmBlocks = true;
+  m_prepare = std::thread([this, drawn, background, pictures] {
+    pictavo::image::ReserveWarmBlocks(
+        sizeof(BITMAPINFOHEADER) + pictavo::image::StrideFor(drawn.cx) * static_cast<size_t>(drawn.cy),
+        pictures);
+    m_background.Create(static_cast<DWORD>(drawn.cx), static_cast<DWORD>(drawn.cy), 24);
+    m_background.Fill(background);
+  });
 }
 
 BOOL CSlideEncoder::Start(const _tagSlideEncodeParam& param) {
@@ -246,6 +260,7 @@ _tagPanZoomWorkParamEx CSlideEncoder::MakePanZoom(int index, int frames, bool ap
 }
 
 bool CSlideEncoder::BeginRun(const char* logFormat) {
+  if (m_prepare.joinable()) m_prepare.join();
   CPhotoCache* cache = GetPhotoCache();
   cache->SetPaused(TRUE);
   cache->SetRequestedSize(m_nRenderWidth, m_nRenderHeight);
@@ -329,6 +344,7 @@ void CSlideEncoder::FinishRun(bool slidesCompleted, WPARAM finalFrames) {
   }
   m_pPanZoomA.reset();
   m_firstPicture.Drop();
+  if (std::exchange(m_bWarmBlocks, false)) pictavo::image::ReleaseWarmBlocks();
   if (slidesCompleted && m_dwResult == NO_ERROR) PostProgress(finalFrames, static_cast<LPARAM>(finalFrames));
 }
 

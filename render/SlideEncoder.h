@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "modules/effects/PanZoom.h"
@@ -71,11 +72,12 @@ class CSlideEncoder {
   // they are made).
   void GetProgress(int* pFrames, int* pMilliseconds) const;
 
-  // Optional, before Start, while the reader of the output starts up: makes what the run's first
-  // frames wait for otherwise (the first slide's photo, on a thread of its own, and the
-  // background frame) for `album` run in `nMode` at these sizes. Nothing is logged or written;
-  // the run takes what was made for what Start and the setters ask then, and makes the rest
-  // itself. A first slide whose motion is chosen at random is left to the run.
+  // Optional, before Start, while the reader of the output starts up: makes on threads of their
+  // own what the run's first frames wait for otherwise (the first slide's photo, the background
+  // frame, and the frame workers' first pictures' memory, ReserveWarmBlocks) for `album` run in
+  // `nMode` at these sizes. Nothing is logged or written; the run takes what was made for what
+  // Start and the setters ask then, and makes the rest itself. A first slide whose motion is
+  // chosen at random is left to the run.
   void PrepareAhead(CDVDAlbumImage* album, int nMode, SIZE output, SIZE render);
 
   // Starts the run on a thread of its own and returns at once: full-motion video, or one still
@@ -162,6 +164,8 @@ class CSlideEncoder {
   // The run's own (its thread only, between Start and the done event; PrepareAhead's before).
   CxImage m_background;  // a frame of the background colour
   pictavo::render::SlidePictureAhead m_firstPicture;
+  std::thread m_prepare;        // PrepareAhead's background and memory; joined before the run uses them
+  bool m_bWarmBlocks = false;   // PrepareAhead reserved them
   CxImage m_fallback;    // a frame standing in for one an effect could not make
   int m_nFrameWidth = 0;
   int m_nFrameHeight = 0;
