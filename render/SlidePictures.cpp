@@ -257,14 +257,18 @@ void SlidePictureAhead::Start(const CDVDAlbumImage& album, int index, SIZE size,
   });
 }
 
-void SlidePictureAhead::Drop() {
+void SlidePictureAhead::Wait() {
   if (m_thread.joinable()) m_thread.join();
+}
+
+void SlidePictureAhead::Drop() {
+  Wait();
   m_loaded.reset();
 }
 
 bool SlidePictureAhead::Take(const CDVDAlbumImage& album, int index, const CString& file, SIZE size,
                              COLORREF background, CxImage& picture, RECT* photo) {
-  if (m_thread.joinable()) m_thread.join();
+  Wait();
   const Loaded* loaded = m_loaded.get();
   if (loaded == nullptr || loaded->file.IsEmpty() || loaded->album != &album || loaded->index != index ||
       loaded->size.cx != size.cx || loaded->size.cy != size.cy || loaded->background != background ||

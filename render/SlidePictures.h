@@ -34,6 +34,8 @@ class SlidePictureAhead {
   // Starts loading slide `index` of `album` at `size` on `background` (what was started before
   // is dropped). The album must not change until the picture is taken or dropped.
   void Start(const CDVDAlbumImage& album, int index, SIZE size, COLORREF background);
+  // Waits until the load has ended.
+  void Wait();
   // Waits for the load and frees what it made.
   void Drop();
   // Waits for the load and moves the picture into `picture` (its place into `photo`) when it was
