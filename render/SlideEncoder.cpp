@@ -107,7 +107,8 @@ SIZE CSlideEncoder::CalcDrawSize(SIZE frame, SIZE output, SIZE render) {
 SIZE CSlideEncoder::DrawingSize(int nMode, SIZE output, SIZE render, const _PROJECT_OPTIONS_DATA& options,
                                 SIZE* frame) {
   const bool tvMode = nMode == DVD_OUTPUT_DVD || nMode == DVD_OUTPUT_SVCD || nMode == DVD_OUTPUT_VCD;
-  const SIZE made = CalcFrameSize(nMode == DVD_OUTPUT_VCD ? DVD_OUTPUT_DVD : nMode, output.cx, output.cy, options);
+  const SIZE made =
+      CalcFrameSize(nMode == DVD_OUTPUT_VCD ? DVD_OUTPUT_DVD : nMode, output.cx, output.cy, options);
   if (frame != nullptr) *frame = made;
   return tvMode ? CalcDrawSize(made, output, render) : made;
 }
@@ -130,9 +131,8 @@ void CSlideEncoder::PrepareAhead(CDVDAlbumImage* album, int nMode, SIZE output, 
   if (m_prepare.joinable()) m_prepare.join();
   // Each worker's three pictures (the outgoing and incoming motions' and the transition's), the
   // frames handed over, and the background, which takes the first.
-  const int pictures = nMode != DVD_OUTPUT_VCD
-                           ? 4 * pictavo::render::SlideFramePipeline::WorkersFor(drawn) + 3
-                           : 1;
+  const int pictures =
+      nMode != DVD_OUTPUT_VCD ? 4 * pictavo::render::SlideFramePipeline::WorkersFor(drawn) + 3 : 1;
   m_bWarmBlocks = true;
   m_prepare = std::thread([this, drawn, background, pictures] {
     pictavo::image::ReserveWarmBlocks(

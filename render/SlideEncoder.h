@@ -164,8 +164,8 @@ class CSlideEncoder {
   // The run's own (its thread only, between Start and the done event; PrepareAhead's before).
   CxImage m_background;  // a frame of the background colour
   pictavo::render::SlidePictureAhead m_firstPicture;
-  std::thread m_prepare;        // PrepareAhead's background and memory; joined before the run uses them
-  bool m_bWarmBlocks = false;   // PrepareAhead reserved them
+  std::thread m_prepare;       // PrepareAhead's background and memory; joined before the run uses them
+  bool m_bWarmBlocks = false;  // PrepareAhead reserved them
   CxImage m_fallback;    // a frame standing in for one an effect could not make
   int m_nFrameWidth = 0;
   int m_nFrameHeight = 0;

@@ -246,9 +246,8 @@ void SlidePictureAhead::Start(const CDVDAlbumImage& album, int index, SIZE size,
       if (file.IsEmpty()) continue;
       // Taken before the file is read: a change while it is read shows as well.
       out->stamp = StampOf(file);
-      if (out->stamp &&
-          slide->LoadMotionPicture(file, &out->picture, CSize(out->size.cx, out->size.cy), out->background,
-                                   &out->photo)) {
+      if (out->stamp && slide->LoadMotionPicture(file, &out->picture, CSize(out->size.cx, out->size.cy),
+                                                 out->background, &out->photo)) {
         out->file = file;
         return;
       }
@@ -281,7 +280,8 @@ bool SlidePictureAhead::Take(const CDVDAlbumImage& album, int index, const CStri
 }
 
 BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, SIZE size,
-                      COLORREF background, bool stills, LPCTSTR logWhat, RECT* photo, SlidePictureAhead* ahead) {
+                      COLORREF background, bool stills, LPCTSTR logWhat, RECT* photo,
+                      SlidePictureAhead* ahead) {
   const CDVDImage* slide = album.GetImage(index);
   const CSize frame(size.cx, size.cy);
   BOOL loaded = FALSE;

@@ -37,7 +37,7 @@ void AdviseHugePages(void* block, size_t bytes) {
 }
 
 std::mutex g_warmLock;
-size_t g_warmBytes = 0;      // guarded by g_warmLock
+size_t g_warmBytes = 0;     // guarded by g_warmLock
 std::vector<Block> g_warm;  // guarded by g_warmLock
 
 // A reserved block of exactly `bytes`, zeroed, or null.
@@ -56,7 +56,8 @@ void ReserveWarmBlocks(size_t bytes, int count) {
   std::vector<Block> made;
   for (int i = 0; i < count && bytes > 0; ++i) {
     void* block = nullptr;
-    if (bytes >= kHuge ? ::posix_memalign(&block, kHuge, bytes) != 0 : (block = std::malloc(bytes)) == nullptr)
+    if (bytes >= kHuge ? ::posix_memalign(&block, kHuge, bytes) != 0
+                       : (block = std::malloc(bytes)) == nullptr)
       break;
     made.emplace_back(static_cast<BYTE*>(block));
     AdviseHugePages(block, bytes);

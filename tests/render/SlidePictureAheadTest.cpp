@@ -24,7 +24,8 @@ constexpr COLORREF kSecond = RGB(30, 40, 220);
 constexpr SIZE kSize{64, 48};
 
 bool NearColour(const RGBQUAD& pixel, COLORREF colour) {
-  return std::abs(pixel.rgbRed - GetRValue(colour)) < 12 && std::abs(pixel.rgbGreen - GetGValue(colour)) < 12 &&
+  return std::abs(pixel.rgbRed - GetRValue(colour)) < 12 &&
+         std::abs(pixel.rgbGreen - GetGValue(colour)) < 12 &&
          std::abs(pixel.rgbBlue - GetBValue(colour)) < 12;
 }
 
@@ -49,11 +50,11 @@ class SlidePictureAheadTest : public ::testing::Test {
 TEST_F(SlidePictureAheadTest, OnlyTheLoadItWasMadeForTakesItAndOnlyFromTheSameFile) {
   struct Case {
     const char* name;
-    int index;          // the slide asked for; the picture ahead is slide 0's
-    SIZE size;          // asked for; the picture ahead is kSize's
-    bool rewrite;       // slide 0's file gets the second colour after the load ahead
-    bool keepStamp;     // ... with its size, identity and time as they were
-    COLORREF want;      // what the load gives
+    int index;       // the slide asked for; the picture ahead is slide 0's
+    SIZE size;       // asked for; the picture ahead is kSize's
+    bool rewrite;    // slide 0's file gets the second colour after the load ahead
+    bool keepStamp;  // ... with its size, identity and time as they were
+    COLORREF want;   // what the load gives
   };
   const Case cases[] = {
       {"the same load of the unchanged file", 0, kSize, false, false, kFirst},
@@ -95,18 +96,19 @@ TEST_F(SlidePictureAheadTest, OnlyTheLoadItWasMadeForTakesItAndOnlyFromTheSameFi
       }
     }
     CxImage picture;
-    EXPECT_TRUE(pictavo::render::LoadSlidePicture(*album, c.index, picture, c.size, RGB(0, 0, 0), false, "Test",
-                                                  nullptr, &ahead));
+    EXPECT_TRUE(pictavo::render::LoadSlidePicture(*album, c.index, picture, c.size, RGB(0, 0, 0), false,
+                                                  "Test", nullptr, &ahead));
     ASSERT_TRUE(picture.IsValid());
     EXPECT_EQ(picture.GetWidth(), static_cast<DWORD>(c.size.cx));
     EXPECT_EQ(picture.GetHeight(), static_cast<DWORD>(c.size.cy));
     const RGBQUAD centre = picture.GetPixelColor(c.size.cx / 2, c.size.cy / 2);
-    EXPECT_TRUE(NearColour(centre, c.want)) << int{centre.rgbRed} << "," << int{centre.rgbGreen} << ","
-                                            << int{centre.rgbBlue};
+    EXPECT_TRUE(NearColour(centre, c.want))
+        << int{centre.rgbRed} << "," << int{centre.rgbGreen} << "," << int{centre.rgbBlue};
     // The load took or dropped it: the next one reads the file.
     if (c.keepStamp) {
       CxImage again;
-      pictavo::render::LoadSlidePicture(*album, 0, again, kSize, RGB(0, 0, 0), false, "Test", nullptr, &ahead);
+      pictavo::render::LoadSlidePicture(*album, 0, again, kSize, RGB(0, 0, 0), false, "Test", nullptr,
+                                        &ahead);
       EXPECT_TRUE(NearColour(again.GetPixelColor(kSize.cx / 2, kSize.cy / 2), kSecond));
     }
   }

@@ -345,7 +345,8 @@ TEST(PictureMemory, ReservedBlocksGoToPicturesOfTheirSizeCleared) {
   ASSERT_NE(cleared.Create(kWidth, kHeight, 24), nullptr);
   EXPECT_EQ(pictavo::image::WarmBlocksLeft(), 1);
   const BYTE* bits = cleared.GetBits(0);
-  EXPECT_TRUE(std::all_of(bits, bits + pictavo::image::StrideFor(kWidth) * kHeight, [](BYTE b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(bits, bits + pictavo::image::StrideFor(kWidth) * kHeight, [](BYTE b) { return b == 0; }));
   EXPECT_EQ(cleared.GetWidth(), static_cast<DWORD>(kWidth));
   EXPECT_EQ(cleared.GetHeight(), static_cast<DWORD>(kHeight));
   // A copy is a picture of the size too; it is filled from the original.
