@@ -466,6 +466,9 @@ int CEncodeVideoDlg::EncodeImageAlbum(CDVDAlbumImage* pAlbum, int* pFailed) {
   m_nAlbumFrameTotal = static_cast<ULONGLONG>(project->FramesOfSeconds(
       seconds + (pAlbum->GetImageCount() == 0 ? static_cast<long long>(kNoPhotosSeconds) : 0)));
   m_nWaitCount = 3;
+  // ffmpeg takes a while to open the pipes: what the first frames would wait for is made meanwhile.
+  const SIZE videoSize{profile->Get_nVideoWidth(), profile->Get_nVideoHeight()};
+  encoder.PrepareAhead(pAlbum, project->GetEmOutputType(), videoSize, videoSize);
 
   if (!Connect(pcm)) {
     Fail("ffmpeg did not open the sound pipe (error %u)", static_cast<unsigned>(GetLastError()));
@@ -491,8 +494,8 @@ int CEncodeVideoDlg::EncodeImageAlbum(CDVDAlbumImage* pAlbum, int* pFailed) {
     }
   }
   if (!broken && Connect(yuv)) {
-    encoder.SetOutputSize(profile->Get_nVideoWidth(), profile->Get_nVideoHeight(), 0, 0);
-    encoder.SetRenderSize(profile->Get_nVideoWidth(), profile->Get_nVideoHeight());
+    encoder.SetOutputSize(videoSize.cx, videoSize.cy, 0, 0);
+    encoder.SetRenderSize(videoSize.cx, videoSize.cy);
     const _tagSlideEncodeParam frames{
         pAlbum, m_hNotifyWnd, m_hCancelEvent, videoDone, yuv, 0, project->GetEmOutputType(), TRUE};
     if (!encoder.Start(frames)) {  // the encoder closed the pipe and set its event

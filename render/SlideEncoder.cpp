@@ -8,6 +8,7 @@
 #include "modules/data/AlbumEffect.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/image/Raster.h"
 #include "modules/log/Log.h"
 #include "modules/yuv/FrameComposer.h"
 #include "platform/base/ErrorCodes.h"
@@ -43,6 +44,8 @@ CSlideEncoder::~CSlideEncoder() {
     WaitForSingleObject(m_hThread, INFINITE);
     CloseHandle(m_hThread);
   }
+  if (m_prepare.joinable()) m_prepare.join();
+  if (m_bWarmBlocks) pictavo::image::ReleaseWarmBlocks();
 }
 
 void CSlideEncoder::SetOutputSize(int nWidth, int nHeight, int nTVValue, int nReserved) {
@@ -99,6 +102,45 @@ SIZE CSlideEncoder::CalcDrawSize(SIZE frame, SIZE output, SIZE render) {
   const LONG width = scaled(frame.cx, render.cx, output.cx);
   const LONG height = scaled(frame.cy, render.cy, output.cy);
   return SIZE{std::max<LONG>(4, width & ~3), std::max<LONG>(2, height)};
+}
+
+SIZE CSlideEncoder::DrawingSize(int nMode, SIZE output, SIZE render, const _PROJECT_OPTIONS_DATA& options,
+                                SIZE* frame) {
+  const bool tvMode = nMode == DVD_OUTPUT_DVD || nMode == DVD_OUTPUT_SVCD || nMode == DVD_OUTPUT_VCD;
+  const SIZE made =
+      CalcFrameSize(nMode == DVD_OUTPUT_VCD ? DVD_OUTPUT_DVD : nMode, output.cx, output.cy, options);
+  if (frame != nullptr) *frame = made;
+  return tvMode ? CalcDrawSize(made, output, render) : made;
+}
+
+void CSlideEncoder::PrepareAhead(CDVDAlbumImage* album, int nMode, SIZE output, SIZE render) {
+  if (album == nullptr) return;
+  const CDVDProject* project = GetProject();
+  const COLORREF background = album->Get_clrBackground();
+  const SIZE drawn = DrawingSize(nMode, output, render, *project->GetOptionsData());
+  // The slide's motion decides the size its photo is loaded at; one chosen at random is known
+  // only once the run has seeded the random numbers.
+  if (nMode != DVD_OUTPUT_VCD && album->GetImageCount() > 0 &&
+      !(album->Get_nPanZoom(0) == DVD_PANZOOM_ALBUM && album->Get_bAutoPanZoom())) {
+    pictavo::render::SlidePlanRules rules;
+    rules.frameSize = drawn;
+    rules.background = background;
+    const _tagPanZoomWorkParamEx motion = pictavo::render::MakeSlideMotion(*album, 0, 0, true, rules);
+    m_firstPicture.Start(*album, 0, pictavo::render::PanZoomPictureSize(render, motion), background);
+  }
+  if (m_prepare.joinable()) m_prepare.join();
+  // Each worker's three pictures (the outgoing and incoming motions' and the transition's), the
+  // frames handed over, and the background, which takes the first.
+  const int pictures =
+      nMode != DVD_OUTPUT_VCD ? 4 * pictavo::render::SlideFramePipeline::WorkersFor(drawn) + 3 : 1;
+  m_bWarmBlocks = true;
+  m_prepare = std::thread([this, drawn, background, pictures] {
+    pictavo::image::ReserveWarmBlocks(
+        sizeof(BITMAPINFOHEADER) + pictavo::image::StrideFor(drawn.cx) * static_cast<size_t>(drawn.cy),
+        pictures);
+    m_background.Create(static_cast<DWORD>(drawn.cx), static_cast<DWORD>(drawn.cy), 24);
+    m_background.Fill(background);
+  });
 }
 
 BOOL CSlideEncoder::Start(const _tagSlideEncodeParam& param) {
@@ -218,6 +260,7 @@ _tagPanZoomWorkParamEx CSlideEncoder::MakePanZoom(int index, int frames, bool ap
 }
 
 bool CSlideEncoder::BeginRun(const char* logFormat) {
+  if (m_prepare.joinable()) m_prepare.join();
   CPhotoCache* cache = GetPhotoCache();
   cache->SetPaused(TRUE);
   cache->SetRequestedSize(m_nRenderWidth, m_nRenderHeight);
@@ -241,16 +284,16 @@ bool CSlideEncoder::BeginRun(const char* logFormat) {
     m_dwResult = error != NO_ERROR ? error : ERROR_INVALID_PARAMETER;
     return false;
   }
-  const SIZE frame = CalcFrameSize(m_nMode == DVD_OUTPUT_VCD ? DVD_OUTPUT_DVD : m_nMode, m_nOutputWidth,
-                                   m_nOutputHeight, options);
-  const SIZE drawn = tvMode ? CalcDrawSize(frame, SIZE{m_nOutputWidth, m_nOutputHeight},
-                                           SIZE{m_nRenderWidth, m_nRenderHeight})
-                            : frame;
+  SIZE frame{};
+  const SIZE drawn = DrawingSize(m_nMode, SIZE{m_nOutputWidth, m_nOutputHeight},
+                                 SIZE{m_nRenderWidth, m_nRenderHeight}, options, &frame);
   // Everything is drawn for the screen's shape; the writer brings it to the frame's pixels.
   if (drawn.cx != frame.cx || drawn.cy != frame.cy) m_sink.SetScaledSize(frame.cx, frame.cy);
   m_nFrameWidth = drawn.cx;
   m_nFrameHeight = drawn.cy;
-  m_background.Create(static_cast<DWORD>(m_nFrameWidth), static_cast<DWORD>(m_nFrameHeight), 24);
+  if (!m_background.IsValid() || static_cast<int>(m_background.GetWidth()) != m_nFrameWidth ||
+      static_cast<int>(m_background.GetHeight()) != m_nFrameHeight)
+    m_background.Create(static_cast<DWORD>(m_nFrameWidth), static_cast<DWORD>(m_nFrameHeight), 24);
   m_background.Fill(m_clrBackground);
   if (!m_pPanZoomA) m_pPanZoomA = std::make_unique<CPanZoomExIPP>();
 
@@ -300,6 +343,8 @@ void CSlideEncoder::FinishRun(bool slidesCompleted, WPARAM finalFrames) {
     m_hOutput = nullptr;
   }
   m_pPanZoomA.reset();
+  m_firstPicture.Drop();
+  if (std::exchange(m_bWarmBlocks, false)) pictavo::image::ReleaseWarmBlocks();
   if (slidesCompleted && m_dwResult == NO_ERROR) PostProgress(finalFrames, static_cast<LPARAM>(finalFrames));
 }
 
@@ -325,6 +370,7 @@ UINT CSlideEncoder::RunSlideshow() {
       job.background = m_clrBackground;
       job.theme = m_pAlbum->GetAlbumEffect()->HasAlbumTheme() ? m_pAlbum->GetAlbumEffect() : nullptr;
       job.cancel = m_hCancelEvent;
+      job.firstPicture = &m_firstPicture;
       PlanSlides(job);
       pictavo::render::SlideFramePipeline pipeline(job);
       const auto counted = [&](bool written, int index) {

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "modules/effects/PanZoom.h"
@@ -26,6 +27,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/WinTypes.h"
 #include "platform/user/Message.h"
+#include "render/SlidePictures.h"
 
 class CDVDAlbumImage;
 struct _PROJECT_OPTIONS_DATA;
@@ -70,6 +72,14 @@ class CSlideEncoder {
   // they are made).
   void GetProgress(int* pFrames, int* pMilliseconds) const;
 
+  // Optional, before Start, while the reader of the output starts up: makes on threads of their
+  // own what the run's first frames wait for otherwise (the first slide's photo, the background
+  // frame, and the frame workers' first pictures' memory, ReserveWarmBlocks) for `album` run in
+  // `nMode` at these sizes. Nothing is logged or written; the run takes what was made for what
+  // Start and the setters ask then, and makes the rest itself. A first slide whose motion is
+  // chosen at random is left to the run.
+  void PrepareAhead(CDVDAlbumImage* album, int nMode, SIZE output, SIZE render);
+
   // Starts the run on a thread of its own and returns at once: full-motion video, or one still
   // frame per slide in the Video-CD mode. From here on the output handle is the run's. FALSE
   // when the thread cannot start; the handle is then closed and the done event set.
@@ -92,6 +102,10 @@ class CSlideEncoder {
   static SIZE CalcDrawSize(SIZE frame, SIZE output, SIZE render);
 
  private:
+  // The size frames are drawn at (CalcFrameSize, then CalcDrawSize in the television modes), and
+  // the frame size before that in `frame`.
+  static SIZE DrawingSize(int nMode, SIZE output, SIZE render, const _PROJECT_OPTIONS_DATA& options,
+                          SIZE* frame = nullptr);
   static UINT EncodeSlideshowThread(LPVOID pParam);
   static UINT EncodeStillSlidesThread(LPVOID pParam);
   UINT RunSlideshow();
@@ -147,8 +161,11 @@ class CSlideEncoder {
   int m_nMode = 0;
   BOOL m_bFlush = FALSE;
 
-  // The run's own (its thread only, between Start and the done event).
+  // The run's own (its thread only, between Start and the done event; PrepareAhead's before).
   CxImage m_background;  // a frame of the background colour
+  pictavo::render::SlidePictureAhead m_firstPicture;
+  std::thread m_prepare;       // PrepareAhead's background and memory; joined before the run uses them
+  bool m_bWarmBlocks = false;  // PrepareAhead reserved them
   CxImage m_fallback;    // a frame standing in for one an effect could not make
   int m_nFrameWidth = 0;
   int m_nFrameHeight = 0;

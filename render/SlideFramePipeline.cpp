@@ -326,7 +326,7 @@ void SlideFramePipeline::Load() {
     m_pictures[j % kPictures].Destroy();
     LoadSlidePicture(*m_job.album, j, m_pictures[j % kPictures],
                      PanZoomPictureSize(size, m_job.slides[static_cast<size_t>(j)].motion), m_job.background,
-                     false, "Encode", &m_photoPlaces[j % kPictures]);
+                     false, "Encode", &m_photoPlaces[j % kPictures], j == 0 ? m_job.firstPicture : nullptr);
     {
       std::lock_guard guard(m_lock);
       m_loaded = j + 1;

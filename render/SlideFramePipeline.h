@@ -32,6 +32,8 @@ class CDVDAlbumImage;
 
 namespace pictavo::render {
 
+class SlidePictureAhead;
+
 // What a slide shows.
 struct SlidePlan {
   int transitionFrames = 0;                  // the transition into the slide
@@ -50,6 +52,7 @@ struct SlideFrameJob {
   _tagPanZoomWorkParamEx before;  // what the first slide's transition comes from
   CAlbumEffect* theme = nullptr;  // laid over every frame when not null
   HANDLE cancel = nullptr;
+  SlidePictureAhead* firstPicture = nullptr;  // the first slide's picture loaded ahead, or null
 };
 
 // The record of the transition into a slide.

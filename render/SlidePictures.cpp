@@ -1,9 +1,12 @@
 #include "render/SlidePictures.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "modules/data/DVDAlbumImage.h"
@@ -74,6 +77,32 @@ void DrawLines(CxImage& picture, const TextLine* lines, size_t count, int pixelH
   if (font != nullptr) DeleteObject(font);
   DeleteObject(bitmap);
   DeleteDC(dc);
+}
+
+// What tells a file's contents from those it had when it was read: a file replaced or written
+// again has another identity, size or time.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long seconds = 0;
+  long nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const CString& file) {
+  struct stat st {};
+  if (::stat(pictavo::path::ToNative(file.View()).c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
+                   st.st_mtim.tv_nsec};
+}
+
+// The photo cache's copy LoadSlidePicture tries first for a slide at `size`, or "" when it goes
+// to the photo itself at once.
+CString CachedCopyFor(const CDVDImage& slide, SIZE size) {
+  if (CDVDProject::GetEmVideoEncodeEngine() != 0 || !CacheCopyCovers(size, slide.Get_nRotateAngle()))
+    return CString();
+  return GetPhotoCache()->GetCachedPath(slide.Get_strPathName(), nullptr);
 }
 
 std::mutex g_replacedLock;
@@ -183,25 +212,96 @@ SIZE PanZoomPictureSize(SIZE renderSize, const _tagPanZoomWorkParamEx& motion) {
               static_cast<LONG>(std::lround(renderSize.cy * scale))};
 }
 
+struct SlidePictureAhead::Loaded {
+  const CDVDAlbumImage* album = nullptr;
+  int index = 0;
+  SIZE size{};
+  COLORREF background = 0;
+  CString file;  // empty when nothing could be loaded
+  std::optional<FileStamp> stamp;
+  CxImage picture;
+  RECT photo{};
+};
+
+SlidePictureAhead::SlidePictureAhead() = default;
+
+SlidePictureAhead::~SlidePictureAhead() {
+  Drop();
+}
+
+void SlidePictureAhead::Start(const CDVDAlbumImage& album, int index, SIZE size, COLORREF background) {
+  Drop();
+  const CDVDImage* slide = album.GetImage(index);
+  if (slide == nullptr) return;
+  m_loaded = std::make_unique<Loaded>();
+  m_loaded->album = &album;
+  m_loaded->index = index;
+  m_loaded->size = size;
+  m_loaded->background = background;
+  // The cache is asked here, before the thread: the run that takes the picture sets the size it
+  // answers for, and asks again.
+  const CString cached = CachedCopyFor(*slide, size);
+  m_thread = std::thread([out = m_loaded.get(), slide, cached] {
+    for (const CString& file : {cached, slide->Get_strPathName()}) {
+      if (file.IsEmpty()) continue;
+      // Taken before the file is read: a change while it is read shows as well.
+      out->stamp = StampOf(file);
+      if (out->stamp && slide->LoadMotionPicture(file, &out->picture, CSize(out->size.cx, out->size.cy),
+                                                 out->background, &out->photo)) {
+        out->file = file;
+        return;
+      }
+    }
+    out->picture.Destroy();
+  });
+}
+
+void SlidePictureAhead::Wait() {
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void SlidePictureAhead::Drop() {
+  Wait();
+  m_loaded.reset();
+}
+
+bool SlidePictureAhead::Take(const CDVDAlbumImage& album, int index, const CString& file, SIZE size,
+                             COLORREF background, CxImage& picture, RECT* photo) {
+  Wait();
+  const Loaded* loaded = m_loaded.get();
+  if (loaded == nullptr || loaded->file.IsEmpty() || loaded->album != &album || loaded->index != index ||
+      loaded->size.cx != size.cx || loaded->size.cy != size.cy || loaded->background != background ||
+      !(loaded->file == file) || StampOf(file) != loaded->stamp)
+    return false;
+  picture.Transfer(m_loaded->picture);
+  if (photo != nullptr) *photo = loaded->photo;
+  m_loaded.reset();
+  return true;
+}
+
 BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, SIZE size,
-                      COLORREF background, bool stills, LPCTSTR logWhat, RECT* photo) {
+                      COLORREF background, bool stills, LPCTSTR logWhat, RECT* photo,
+                      SlidePictureAhead* ahead) {
   const CDVDImage* slide = album.GetImage(index);
   const CSize frame(size.cx, size.cy);
   BOOL loaded = FALSE;
   CString file;
+  const auto load = [&](const CString& path) {
+    return (ahead != nullptr && ahead->Take(album, index, path, size, background, picture, photo)) ||
+           slide->LoadMotionPicture(path, &picture, frame, background, photo);
+  };
   if (slide != nullptr) {
-    if (CDVDProject::GetEmVideoEncodeEngine() == 0 && CacheCopyCovers(size, slide->Get_nRotateAngle())) {
-      const CString cached = GetPhotoCache()->GetCachedPath(slide->Get_strPathName(), nullptr);
-      if (!cached.IsEmpty() && slide->LoadMotionPicture(cached, &picture, frame, background, photo)) {
-        loaded = TRUE;
-        file = cached;
-      }
+    const CString cached = CachedCopyFor(*slide, size);
+    if (!cached.IsEmpty() && load(cached)) {
+      loaded = TRUE;
+      file = cached;
     }
     if (!loaded) {
       file = slide->Get_strPathName();
-      loaded = slide->LoadMotionPicture(slide->Get_strPathName(), &picture, frame, background, photo);
+      loaded = load(file);
     }
   }
+  if (ahead != nullptr) ahead->Drop();
   if (stills)
     WriteLog("%s slide id=%05d %s", logWhat, index, static_cast<LPCTSTR>(file));
   else

@@ -4,7 +4,9 @@
 // album without photos.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/CString.h"
@@ -15,6 +17,38 @@ class CxImage;
 struct _tagPanZoomWorkParamEx;
 
 namespace pictavo::render {
+
+// A slide's picture loaded on a thread of its own before it is asked for: the first slide's
+// while the reader of a video starts up, which otherwise waits for that load before its first
+// frame. It is loaded as LoadSlidePicture loads it, from the file LoadSlidePicture chooses at
+// Start, without the log line. LoadSlidePicture takes it instead of loading again when it was
+// loaded for the same slide, size and background from the very file that call chooses, unchanged
+// since; otherwise that call loads as ever. Either way the picture is gone after that call.
+class SlidePictureAhead {
+ public:
+  SlidePictureAhead();
+  ~SlidePictureAhead();  // waits for the load
+  SlidePictureAhead(const SlidePictureAhead&) = delete;
+  SlidePictureAhead& operator=(const SlidePictureAhead&) = delete;
+
+  // Starts loading slide `index` of `album` at `size` on `background` (what was started before
+  // is dropped). The album must not change until the picture is taken or dropped.
+  void Start(const CDVDAlbumImage& album, int index, SIZE size, COLORREF background);
+  // Waits until the load has ended.
+  void Wait();
+  // Waits for the load and frees what it made.
+  void Drop();
+  // Waits for the load and moves the picture into `picture` (its place into `photo`) when it was
+  // loaded for these from `file`, unchanged since; false otherwise (the picture is then kept).
+  bool Take(const CDVDAlbumImage& album, int index, const CString& file, SIZE size, COLORREF background,
+            CxImage& picture, RECT* photo);
+
+ private:
+  struct Loaded;
+
+  std::thread m_thread;
+  std::unique_ptr<Loaded> m_loaded;  // written by m_thread until it is joined
+};
 
 // The size to load a slide's photo at when it is shown with `motion` in frames of `renderSize`:
 // the render size for a still picture; for a moving one, enough that every frame samples at least
@@ -33,9 +67,10 @@ SIZE PanZoomPictureSize(SIZE renderSize, const _tagPanZoomWorkParamEx& motion);
 // loaded (and the slide's stored durations unless `stills`). FALSE for the placeholder.
 // `logWhat` starts the log line ("Encode", "Preview"). `photo`, when given, receives where the
 // photo lies in the picture (CDVDImage::LoadMotionPicture), for CPanZoomExIPP::SetPhotoPlace.
+// `ahead`, when given, is the picture loaded ahead, taken when it fits (SlidePictureAhead).
 BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, SIZE size,
                       COLORREF background, bool stills = false, LPCTSTR logWhat = "Encode",
-                      RECT* photo = nullptr);
+                      RECT* photo = nullptr, SlidePictureAhead* ahead = nullptr);
 
 // The photos the frame encoder ("Encode") showed as the placeholder since ForgetReplacedPhotos,
 // each once, in the order met: a job that made a video with them says which at its end.

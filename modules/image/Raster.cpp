@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "platform/kernel/ProcessHeap.h"
 
@@ -34,7 +36,49 @@ void AdviseHugePages(void* block, size_t bytes) {
   if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+std::mutex g_warmLock;
+size_t g_warmBytes = 0;     // guarded by g_warmLock
+std::vector<Block> g_warm;  // guarded by g_warmLock
+
+// A reserved block of exactly `bytes`, zeroed, or null.
+Block TakeWarmBlock(size_t bytes) {
+  std::lock_guard hold(g_warmLock);
+  if (bytes != g_warmBytes || g_warm.empty()) return {};
+  Block block = std::move(g_warm.back());
+  g_warm.pop_back();
+  return block;
+}
+
 }  // namespace
+
+void ReserveWarmBlocks(size_t bytes, int count) {
+  ReleaseWarmBlocks();
+  std::vector<Block> made;
+  for (int i = 0; i < count && bytes > 0; ++i) {
+    void* block = nullptr;
+    if (bytes >= kHuge ? ::posix_memalign(&block, kHuge, bytes) != 0
+                       : (block = std::malloc(bytes)) == nullptr)
+      break;
+    made.emplace_back(static_cast<BYTE*>(block));
+    AdviseHugePages(block, bytes);
+    // Written rather than only mapped in: a hypervisor may map each page in again on its first write.
+    std::memset(block, 0, bytes);
+  }
+  std::lock_guard hold(g_warmLock);
+  g_warmBytes = bytes;
+  g_warm = std::move(made);
+}
+
+void ReleaseWarmBlocks() {
+  std::vector<Block> left;
+  std::lock_guard hold(g_warmLock);
+  left.swap(g_warm);
+}
+
+int WarmBlocksLeft() {
+  std::lock_guard hold(g_warmLock);
+  return static_cast<int>(g_warm.size());
+}
 
 Block AllocateForFilling(size_t bytes) {
   // With large blocks mapped apart, a block this size is as a rule new memory: mapped for itself,
@@ -68,7 +112,8 @@ bool Raster::Allocate(int width, int height, bool zero, std::string& error) {
   if (!error.empty()) return false;
   const size_t stride = StrideFor(width);
   const size_t bytes = sizeof(BITMAPINFOHEADER) + stride * static_cast<size_t>(height);
-  Block dib = zero ? Block(static_cast<BYTE*>(std::calloc(1, bytes))) : AllocateForFilling(bytes);
+  Block dib = TakeWarmBlock(bytes);
+  if (!dib) dib = zero ? Block(static_cast<BYTE*>(std::calloc(1, bytes))) : AllocateForFilling(bytes);
   if (!dib) {
     error = "out of memory";
     return false;

@@ -34,6 +34,16 @@ using Block = std::unique_ptr<BYTE, FreeDeleter>;
 // bytes), or null when there is none to be had.
 [[nodiscard]] Block AllocateForFilling(size_t bytes);
 
+// Makes `count` zeroed blocks of `bytes` with every page in place, for pictures of that very
+// size about to be made on several threads at once (a video's first frames): made fresh then,
+// each page would come by a fault of its own, which is dear under a hypervisor. Pictures of that
+// size take them (DibBytes) until none is left; a later call replaces those left.
+void ReserveWarmBlocks(size_t bytes, int count);
+// Frees the reserved blocks no picture took.
+void ReleaseWarmBlocks();
+// How many reserved blocks are left.
+[[nodiscard]] int WarmBlocksLeft();
+
 class Raster {
  public:
   Raster() = default;

@@ -22,9 +22,12 @@
 namespace pictavo::kernel {
 namespace {
 
-// A reader opening a FIFO sends no notice: a connecting writer tries again this often, and every
-// waiter looks this often whether its peer processes are still there.
+// A reader opening a FIFO sends no notice: a connecting writer tries again this often (the
+// reader, ffmpeg at its start, is held in its open until then; an open that finds no reader
+// costs microseconds), and every waiter looks at least this often whether its peer processes are
+// still there.
 constexpr int kConnectSliceMs = 10;
+constexpr int kWriterRetryMs = 2;
 
 BOOL Fail(DWORD error) {
   SetLastError(error);
@@ -115,7 +118,7 @@ class NamedPipe final : public PipeEnd {
           return Fail(m_closed ? ERROR_OPERATION_ABORTED : ERROR_PIPE_NOT_CONNECTED);
         }
         if (errno != ENXIO && errno != EINTR) return FailWithFileErrno(m_path);
-        wake = operation.Wait(-1, 0, kConnectSliceMs);
+        wake = operation.Wait(-1, 0, kWriterRetryMs);
       }
       if (wake == IoCancel::Wake::Cancelled) return Fail(ERROR_OPERATION_ABORTED);
       if (PeersGone()) return Fail(ERROR_BROKEN_PIPE);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/ProjectOptions.h"
+#include "modules/image/Raster.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/Wait.h"
@@ -61,6 +63,7 @@ class SlideEncoderTest : public ::testing::Test {
     EXPECT_NE(output, INVALID_HANDLE_VALUE);
     ResetEvent(m_done);
     CSlideEncoder encoder(1);
+    if (m_beforeStart) m_beforeStart(encoder, album);
     encoder.SetOutputSize(outputWidth, kHeight, tvSystem, 0);
     encoder.SetRenderSize(outputWidth, kHeight);
     const _tagSlideEncodeParam param{album, progress, m_cancel, m_done, output, 0, mode, FALSE};
@@ -90,6 +93,7 @@ class SlideEncoderTest : public ::testing::Test {
   ScratchDir m_dir;
   HANDLE m_cancel;
   HANDLE m_done;
+  std::function<void(CSlideEncoder&, CDVDAlbumImage*)> m_beforeStart;  // what Encode does before the sizes
   int m_fps = 25;
   DWORD m_result = 0;
   DWORD m_written = 0;
@@ -346,6 +350,68 @@ TEST_F(SlideEncoderTest, CancelStopsWithinAFrameAndClosesTheOutput) {
     EXPECT_LT(msg.wParam, total) << "no final progress after a cancel";
   // The run closed its output: the file can be replaced.
   EXPECT_EQ(rendertest::ReadYuvStream(path, 0, 0).frames, encoder.GetFramesWritten());
+}
+
+// What PrepareAhead makes while the reader starts up changes no byte of the video, whether the
+// run takes it (the first photo, the background, the memory of the first pictures) or not.
+TEST_F(SlideEncoderTest, WhatIsMadeAheadLeavesTheFramesAsTheyWere) {
+  struct Case {
+    const char* name;
+    int panZoom;        // the first slide's motion
+    int preparedWidth;  // the output and render width PrepareAhead is given
+  };
+  const Case cases[] = {
+      {"a still first slide", 0, kWidth},
+      {"a moving first slide", 1, kWidth},
+      {"prepared for another size than the run's", 3, 2 * kWidth},
+  };
+  const std::string path = m_dir / "frames.y4m";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDVDAlbumImage* album = AddPhotoAlbum(*GetProject(), c.name);
+    for (int i = 0; i < 3; ++i) AddSlide(*album, Photo(i), 1, 1, "Fade[TransitionLib]");
+    album->GetImage(0)->Set_nPanZoom(c.panZoom, nullptr);
+    m_beforeStart = nullptr;
+    Encode(album);
+    const std::string plain = pictavo::test::ReadWholeFile(path);
+    m_beforeStart = [&](CSlideEncoder& encoder, CDVDAlbumImage* a) {
+      encoder.PrepareAhead(a, DVD_OUTPUT_PROFILE_GROUP, SIZE{c.preparedWidth, kHeight},
+                           SIZE{c.preparedWidth, kHeight});
+    };
+    Encode(album);
+    m_beforeStart = nullptr;
+    EXPECT_EQ(m_result, static_cast<DWORD>(NO_ERROR));
+    ASSERT_EQ(static_cast<size_t>(m_written), static_cast<size_t>(3 * 2 * m_fps));
+    EXPECT_TRUE(pictavo::test::ReadWholeFile(path) == plain) << "the frames differ";
+    EXPECT_EQ(pictavo::image::WarmBlocksLeft(), 0) << "the run gave back the memory no picture took";
+  }
+}
+
+// An encoder prepared and then not started (ffmpeg never opened the pipe) ends at once and
+// leaves nothing behind.
+TEST_F(SlideEncoderTest, PreparedButNeverStartedLeavesNothingBehind) {
+  CDVDAlbumImage* album = AddPhotoAlbum(*GetProject(), "Never started");
+  AddSlide(*album, Photo(0), 1, 1, "Fade[TransitionLib]");
+  {
+    CSlideEncoder encoder(1);
+    encoder.PrepareAhead(album, DVD_OUTPUT_PROFILE_GROUP, SIZE{kWidth, kHeight}, SIZE{kWidth, kHeight});
+  }
+  EXPECT_EQ(pictavo::image::WarmBlocksLeft(), 0);
+}
+
+TEST_F(SlideEncoderTest, APreparedRunCancelledBeforeItsSlidesEndsAsAnyOther) {
+  CDVDAlbumImage* album = AddPhotoAlbum(*GetProject(), "Cancelled early");
+  for (int i = 0; i < 2; ++i) AddSlide(*album, Photo(i), 1, 1, "Fade[TransitionLib]");
+  m_beforeStart = [](CSlideEncoder& encoder, CDVDAlbumImage* a) {
+    encoder.PrepareAhead(a, DVD_OUTPUT_PROFILE_GROUP, SIZE{kWidth, kHeight}, SIZE{kWidth, kHeight});
+  };
+  SetEvent(m_cancel);
+  const auto stream = Encode(album);
+  ResetEvent(m_cancel);
+  m_beforeStart = nullptr;
+  EXPECT_EQ(m_result, static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+  EXPECT_EQ(stream.frames, 0u);
+  EXPECT_EQ(pictavo::image::WarmBlocksLeft(), 0);
 }
 
 TEST_F(SlideEncoderTest, TheStillModeWritesOneFramePerSlide) {

@@ -1,10 +1,12 @@
 // Reduced decoding for pictures shown smaller than they are stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "ImageFixtures.h"
+#include "modules/image/Raster.h"
 #include "modules/image/Resample.h"
 #include "platform/kernel/ProcessHeap.h"
 
@@ -327,4 +329,35 @@ TEST(ScaledDecoding, PicturesInBlocksMappedApartAreThoseOfTheHeap) {
   ASSERT_TRUE(pictavo::kernel::LargeBlocksMappedApart());
   EXPECT_TRUE(load(true) == shrunk);
   EXPECT_TRUE(load(false) == whole);
+}
+
+// Blocks reserved for pictures of one size go to pictures of exactly that size, cleared, and
+// to no other; those left are freed on release.
+TEST(PictureMemory, ReservedBlocksGoToPicturesOfTheirSizeCleared) {
+  constexpr int kWidth = 1280, kHeight = 720;
+  const size_t bytes = sizeof(BITMAPINFOHEADER) + pictavo::image::StrideFor(kWidth) * kHeight;
+  pictavo::image::ReserveWarmBlocks(bytes, 2);
+  ASSERT_EQ(pictavo::image::WarmBlocksLeft(), 2);
+  CxImage other;
+  ASSERT_NE(other.Create(kWidth, kHeight + 1, 24), nullptr);
+  EXPECT_EQ(pictavo::image::WarmBlocksLeft(), 2) << "a picture of another size";
+  CxImage cleared;
+  ASSERT_NE(cleared.Create(kWidth, kHeight, 24), nullptr);
+  EXPECT_EQ(pictavo::image::WarmBlocksLeft(), 1);
+  const BYTE* bits = cleared.GetBits(0);
+  EXPECT_TRUE(
+      std::all_of(bits, bits + pictavo::image::StrideFor(kWidth) * kHeight, [](BYTE b) { return b == 0; }));
+  EXPECT_EQ(cleared.GetWidth(), static_cast<DWORD>(kWidth));
+  EXPECT_EQ(cleared.GetHeight(), static_cast<DWORD>(kHeight));
+  // A copy is a picture of the size too; it is filled from the original.
+  cleared.SetPixelColor(3, 4, RGB(10, 20, 30));
+  CxImage copy(cleared);
+  EXPECT_EQ(pictavo::image::WarmBlocksLeft(), 0);
+  EXPECT_EQ(copy.GetPixelColor(3, 4).rgbGreen, 20);
+  pictavo::image::ReserveWarmBlocks(bytes, 3);
+  pictavo::image::ReleaseWarmBlocks();
+  EXPECT_EQ(pictavo::image::WarmBlocksLeft(), 0);
+  CxImage after;
+  ASSERT_NE(after.Create(kWidth, kHeight, 24), nullptr);
+  EXPECT_EQ(pictavo::image::WarmBlocksLeft(), 0);
 }
