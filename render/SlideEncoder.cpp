@@ -129,10 +129,11 @@ void CSlideEncoder::PrepareAhead(CDVDAlbumImage* album, int nMode, SIZE output, 
     m_firstPicture.Start(*album, 0, pictavo::render::PanZoomPictureSize(render, motion), background);
   }
   if (m_prepare.joinable()) m_prepare.join();
-  // Each worker's three pictures (the outgoing and incoming motions' and the transition's), the
-  // frames handed over, and the background, which takes the first.
+  // Each worker's three pictures (the outgoing and incoming motions' and the transition's) and the
+  // background, which takes the first. The pipeline's frames handed over whole are made only for
+  // frames that are not converted a band at a time, and are left to fault in then.
   const int pictures =
-      nMode != DVD_OUTPUT_VCD ? 4 * pictavo::render::SlideFramePipeline::WorkersFor(drawn) + 3 : 1;
+      nMode != DVD_OUTPUT_VCD ? 3 * pictavo::render::SlideFramePipeline::WorkersFor(drawn) + 1 : 1;
   m_bWarmBlocks = true;
   m_prepare = std::thread([this, drawn, background, pictures] {
     pictavo::image::ReserveWarmBlocks(

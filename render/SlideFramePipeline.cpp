@@ -238,9 +238,8 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
   const size_t slots = static_cast<size_t>(workers * groupFrames + 2);
   m_slotFrame.assign(slots, -1);
   m_slotHolds.assign(slots, Held::kPicture);
+  // Made when first needed: frames converted a band at a time never need one.
   m_frames.resize(static_cast<size_t>(workers) + 2);
-  for (CxImage& frame : m_frames)
-    frame.Create(static_cast<DWORD>(m_job.frameSize.cx), static_cast<DWORD>(m_job.frameSize.cy), 24);
   m_composed.clear();
   if (composing) m_composed.resize(slots + static_cast<size_t>(std::max(0, composed->heldBack)));
   m_workerSlide.assign(static_cast<size_t>(workers), 0);
@@ -422,6 +421,8 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
         CxImage* frame = StepSlideFrame(outgoing, incoming, transition.get(), plan, f);
         if (!WaitTaken(worker, k - pictures)) return;
         CxImage& picture = m_frames[static_cast<size_t>(k % pictures)];
+        if (!picture.IsValid())
+          picture.Create(static_cast<DWORD>(m_job.frameSize.cx), static_cast<DWORD>(m_job.frameSize.cy), 24);
         TakeFrame(frame, picture, m_job.background);
         if (m_job.theme != nullptr) {
           std::lock_guard guard(m_themeLock);

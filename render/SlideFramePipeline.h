@@ -159,7 +159,8 @@ class SlideFramePipeline {
   std::vector<int> m_slotFrame;  // which frame a slot holds ready, -1 when none; guarded by m_lock
   enum class Held : char { kPicture, kRepeat, kComposed };
   std::vector<Held> m_slotHolds;  // what the slot's frame is; guarded by m_lock
-  // Finished pictures: frame k in k % size, one a worker and two more (converted frames need none).
+  // Finished pictures: frame k in k % size, one a worker and two more, each made when first needed
+  // (frames converted a band at a time need none).
   std::vector<CxImage> m_frames;
   // Composed frames: frame k in k % size, which is the slots and the frames held back.
   std::vector<std::unique_ptr<pictavo::yuv::FrameComposer>> m_composed;
