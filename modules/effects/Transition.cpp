@@ -37,6 +37,13 @@ const BYTE* FrameSizedBits(CxImage* source, const CxImage& frame, CxImage& scrat
   return scratch.GetBits(0);
 }
 
+// `frame` at the work size: as it is, or made again.
+bool FrameOfSize(CxImage& frame, long width, long height) {
+  return (static_cast<long>(frame.GetWidth()) == width && static_cast<long>(frame.GetHeight()) == height &&
+          frame.IsValid()) ||
+         frame.Create(width, height, 24) != nullptr;
+}
+
 }  // namespace
 
 void CTransition::FreeStoreFunction(FrameStore* store) {
@@ -57,40 +64,34 @@ int32_t CTransition::ProgressOf(int frame) const {
   return static_cast<int32_t>(((f + 1) * kProgressOne + (frames + 1) / 2) / (frames + 1));
 }
 
-CxImage* CTransition::OutputFrame() {
-  m_current = nullptr;
-  const long width = m_param.nWidth;
-  const long height = m_param.nHeight;
-  if (m_param.nSize != static_cast<int32_t>(sizeof(_tagTransWorkParam)) || width <= 0 || height <= 0) {
+CTransition::FrameStore* CTransition::Store() {
+  if (m_param.nSize != static_cast<int32_t>(sizeof(_tagTransWorkParam)) || m_param.nWidth <= 0 ||
+      m_param.nHeight <= 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   if (!m_store) m_store = std::unique_ptr<FrameStore, StoreDeleter>(new FrameStore, &FreeStoreFunction);
-  CxImage& frame = m_store->frame;
-  if (static_cast<long>(frame.GetWidth()) != width || static_cast<long>(frame.GetHeight()) != height ||
-      !frame.IsValid()) {
-    if (frame.Create(width, height, 24) == nullptr) return nullptr;
-  }
-  return &frame;
+  return m_store.get();
+}
+
+CxImage* CTransition::OutputFrame() {
+  FrameStore* store = Store();
+  if (store == nullptr) return nullptr;
+  m_current = nullptr;
+  return FrameOfSize(store->frame, m_param.nWidth, m_param.nHeight) ? &store->frame : nullptr;
 }
 
 CxImage* CTransition::StepIt(int frame) {
+  FrameStore* stored = Store();
+  if (stored == nullptr) return nullptr;
+  FrameStore& store = *stored;
+  m_current = nullptr;
   const long width = m_param.nWidth;
   const long height = m_param.nHeight;
-  if (m_param.nSize != static_cast<int32_t>(sizeof(_tagTransWorkParam)) || width <= 0 || height <= 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  if (!m_store) m_store = std::unique_ptr<FrameStore, StoreDeleter>(new FrameStore, &FreeStoreFunction);
-  FrameStore& store = *m_store;
-  m_current = nullptr;
+  // The pictures first: one of them may be the last frame, which is then copied.
   const BYTE* from = FrameSizedBits(m_from, store.frame, store.from, width, height, m_param.clrBackground);
   const BYTE* to = FrameSizedBits(m_to, store.frame, store.to, width, height, m_param.clrBackground);
-  if (from == nullptr || to == nullptr) return nullptr;
-  if (static_cast<long>(store.frame.GetWidth()) != width ||
-      static_cast<long>(store.frame.GetHeight()) != height) {
-    if (store.frame.Create(width, height, 24) == nullptr) return nullptr;
-  }
+  if (from == nullptr || to == nullptr || !FrameOfSize(store.frame, width, height)) return nullptr;
   TransitionFrame f{};
   f.from = from;
   f.to = to;

@@ -149,6 +149,9 @@ class CTransition {
   struct FrameStore;  // the frame and resampled inputs, owned by the caller's module
   using StoreDeleter = void (*)(FrameStore*);
   static void FreeStoreFunction(FrameStore* store);
+  // The frame store, made when there is none; null (with the last error set) when the work
+  // parameters give no frame size.
+  FrameStore* Store();
 
   _tagTransWorkParam m_param{static_cast<int32_t>(sizeof(_tagTransWorkParam)), 0, 0, 0, 0, 0, 0};
   CxImage* m_from = nullptr;
