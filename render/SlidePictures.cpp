@@ -1,17 +1,15 @@
 #include "render/SlidePictures.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/ProjectMedia.h"
 #include "modules/data/TimelineDecode.h"
 #include "modules/effects/PanZoom.h"
 #include "modules/image/CxImage.h"
@@ -77,24 +75,6 @@ void DrawLines(CxImage& picture, const TextLine* lines, size_t count, int pixelH
   if (font != nullptr) DeleteObject(font);
   DeleteObject(bitmap);
   DeleteDC(dc);
-}
-
-// What tells a file's contents from those it had when it was read: a file replaced or written
-// again has another identity, size or time.
-struct FileStamp {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  long long seconds = 0;
-  long nanoseconds = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> StampOf(const CString& file) {
-  struct stat st {};
-  if (::stat(pictavo::path::ToNative(file.View()).c_str(), &st) != 0) return std::nullopt;
-  return FileStamp{st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
-                   st.st_mtim.tv_nsec};
 }
 
 // The photo cache's copy LoadSlidePicture tries first for a slide at `size`, or "" when it goes
@@ -217,8 +197,8 @@ struct SlidePictureAhead::Loaded {
   int index = 0;
   SIZE size{};
   COLORREF background = 0;
-  CString file;  // empty when nothing could be loaded
-  std::optional<FileStamp> stamp;
+  CString file;       // empty when nothing could be loaded
+  std::string stamp;  // the file's size and time when it was read
   CxImage picture;
   RECT photo{};
 };
@@ -245,9 +225,10 @@ void SlidePictureAhead::Start(const CDVDAlbumImage& album, int index, SIZE size,
     for (const CString& file : {cached, slide->Get_strPathName()}) {
       if (file.IsEmpty()) continue;
       // Taken before the file is read: a change while it is read shows as well.
-      out->stamp = StampOf(file);
-      if (out->stamp && slide->LoadMotionPicture(file, &out->picture, CSize(out->size.cx, out->size.cy),
-                                                 out->background, &out->photo)) {
+      out->stamp = pictavo::data::FileStamp(file);
+      if (!out->stamp.empty() &&
+          slide->LoadMotionPicture(file, &out->picture, CSize(out->size.cx, out->size.cy), out->background,
+                                   &out->photo)) {
         out->file = file;
         return;
       }
@@ -271,7 +252,7 @@ bool SlidePictureAhead::Take(const CDVDAlbumImage& album, int index, const CStri
   const Loaded* loaded = m_loaded.get();
   if (loaded == nullptr || loaded->file.IsEmpty() || loaded->album != &album || loaded->index != index ||
       loaded->size.cx != size.cx || loaded->size.cy != size.cy || loaded->background != background ||
-      !(loaded->file == file) || StampOf(file) != loaded->stamp)
+      !(loaded->file == file) || pictavo::data::FileStamp(file) != loaded->stamp)
     return false;
   picture.Transfer(m_loaded->picture);
   if (photo != nullptr) *photo = loaded->photo;
