@@ -342,6 +342,8 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
   CPanZoomExIPP incoming;
   std::unique_ptr<CTransition> transition;
   std::unique_ptr<CTransition> spent;  // the last transition done with
+  // The built-in the transition is when it composes row by row, so that its frames go in bands.
+  const effects::BuiltInTransition* rowByRow = nullptr;
   int configured = -1;
   for (size_t g = static_cast<size_t>(worker); g < m_groups.size(); g += static_cast<size_t>(workers)) {
     const FrameGroup group = m_groups[g];
@@ -367,6 +369,8 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
       incoming.SetPhotoPlace(m_photoPlaces[i % kPictures]);
       if (transition) spent = std::move(transition);
       transition.reset(plan.factory != nullptr ? plan.factory() : nullptr);
+      rowByRow = transition != nullptr ? effects::BuiltInOf(*transition) : nullptr;
+      if (rowByRow != nullptr && !effects::ComposesRowByRow(*rowByRow)) rowByRow = nullptr;
       // The frames of the transition before, so that every slide's transition does not fault in
       // fresh memory of its own.
       if (transition && spent) transition->TakeFramesOf(*spent);
@@ -383,9 +387,6 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
     if (Banded(plan, !m_composed.empty(), repeats)) {
       // A transition frame is made a band at a time too when each of its rows comes from the
       // same rows of the two pictures (a group of one frame); a cut shows the incoming picture.
-      const effects::BuiltInTransition* rowByRow =
-          transition != nullptr ? effects::BuiltInOf(*transition) : nullptr;
-      if (rowByRow != nullptr && !effects::ComposesRowByRow(*rowByRow)) rowByRow = nullptr;
       const bool cut = transition == nullptr;
       if (first >= plan.transitionFrames || cut || rowByRow != nullptr) {
         // A composed frame's slot is free once the frame it held before has been taken; so is
