@@ -28,6 +28,23 @@ std::string Seconds(int64_t ms) {
   return std::to_string((ms + 500) / 1000) + " s";
 }
 
+// Whether the file's header alone tells every stream's codec, picture size or sample rate, and a
+// length: then nothing is gained by reading packets to find them, which costs a decode of the
+// first frames (15-20 ms for a 720p MP4).
+bool HeaderDescribesAll(const AVFormatContext& context) {
+  if ((context.ctx_flags & AVFMTCTX_NOHEADER) != 0 || context.nb_streams == 0) return false;
+  bool length = context.duration != AV_NOPTS_VALUE && context.duration > 0;
+  for (unsigned i = 0; i < context.nb_streams; ++i) {
+    const AVStream& stream = *context.streams[i];
+    const AVCodecParameters& codec = *stream.codecpar;
+    if (codec.codec_id == AV_CODEC_ID_NONE) return false;
+    if (codec.codec_type == AVMEDIA_TYPE_VIDEO && (codec.width <= 0 || codec.height <= 0)) return false;
+    if (codec.codec_type == AVMEDIA_TYPE_AUDIO && codec.sample_rate <= 0) return false;
+    length = length || (stream.duration != AV_NOPTS_VALUE && stream.duration > 0);
+  }
+  return length;
+}
+
 }  // namespace
 
 const char* ElementaryDemuxerOf(const std::string& path) {
@@ -52,7 +69,7 @@ std::string JudgeFfmpegOutput(const std::string& path, const ExpectedOutput& exp
   if (avformat_open_input(&raw, path.c_str(), format, nullptr) < 0)
     return "what it wrote is no video or sound file that a player can read";
   std::unique_ptr<AVFormatContext, InputCloser> context(raw);
-  if (avformat_find_stream_info(context.get(), nullptr) < 0)
+  if (!HeaderDescribesAll(*context) && avformat_find_stream_info(context.get(), nullptr) < 0)
     return "what it wrote is no video or sound file that a player can read";
   bool video = false;
   bool audio = false;
