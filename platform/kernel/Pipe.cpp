@@ -22,11 +22,11 @@
 namespace pictavo::kernel {
 namespace {
 
-// A reader opening a FIFO sends no notice: a connecting writer tries again this often (the
-// reader, ffmpeg at its start, is held in its open until then; an open that finds no reader
-// costs microseconds), and every waiter looks at least this often whether its peer processes are
-// still there.
+// Every waiter looks at least this often whether its peer processes are still there.
 constexpr int kConnectSliceMs = 10;
+// A reader opening a FIFO sends no notice: a connecting writer tries again this often. The
+// reader (ffmpeg at its start) is held in its open until then; an open that finds no reader costs
+// microseconds.
 constexpr int kWriterRetryMs = 2;
 
 BOOL Fail(DWORD error) {
