@@ -1,5 +1,8 @@
 // Help > Contents: the page shipped beside the program, and a word when it cannot be shown.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +50,40 @@ bool CloseTheBox() {
       0);
   return g_said != said;
 }
+
+// The page beside the test program, which two of these tests make and remove while CTest runs
+// them in parallel processes: each holds a lock on the folder for as long as it relies on the page
+// being there or not.
+class PageBesideTheTests {
+ public:
+  PageBesideTheTests()
+      : page_(fs::path(std::string(CDVDProject::GetExeFilePath())) / "help" / "index.html"),
+        lock_(::open((page_.parent_path().parent_path() / ".help-page.lock").c_str(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (lock_ >= 0) ::flock(lock_, LOCK_EX);
+    shipped_ = fs::exists(page_);
+  }
+  ~PageBesideTheTests() {
+    if (made_) fs::remove_all(page_.parent_path());
+    if (lock_ >= 0) ::close(lock_);
+  }
+  PageBesideTheTests(const PageBesideTheTests&) = delete;
+  PageBesideTheTests& operator=(const PageBesideTheTests&) = delete;
+
+  const fs::path& Page() const { return page_; }
+  bool Shipped() const { return shipped_; }
+  void Make() {
+    if (fs::exists(page_)) return;
+    fs::create_directories(page_.parent_path());
+    std::ofstream(page_) << "<html></html>";
+    made_ = true;
+  }
+
+ private:
+  fs::path page_;
+  int lock_;
+  bool shipped_ = false, made_ = false;
+};
 
 class HelpContentsTest : public ::testing::Test {
  protected:
@@ -131,17 +168,14 @@ TEST_F(HelpContentsTest, ThePageSaysWhatClicksOnTransitionsDo) {
 }
 
 TEST_F(HelpContentsTest, AMissingPageOrOpenerIsSaidWithThePagesPath) {
-  const fs::path folder = std::string(CDVDProject::GetExeFilePath());
-  const fs::path page = folder / "help" / "index.html";
-  const bool shipped = fs::exists(page);
+  PageBesideTheTests beside;
   bool opened = true;
-  if (!shipped) {
+  if (!beside.Shipped()) {
     const std::string said = Open(&opened);
     EXPECT_FALSE(opened);
-    EXPECT_NE(said.find(page.string()), std::string::npos) << said;
+    EXPECT_NE(said.find(beside.Page().string()), std::string::npos) << said;
     EXPECT_NE(said.find("not installed"), std::string::npos) << said;
-    fs::create_directories(page.parent_path());
-    std::ofstream(page) << "<html></html>";
+    beside.Make();
   }
   {
     pictavo::test::ScopedEnv path("PATH", "/nonexistent");
@@ -149,18 +183,14 @@ TEST_F(HelpContentsTest, AMissingPageOrOpenerIsSaidWithThePagesPath) {
     EXPECT_FALSE(opened);
     EXPECT_NE(said.find("No program to show web pages"), std::string::npos) << said;
   }
-  if (!shipped) fs::remove_all(page.parent_path());
 }
 
 // The desktop's opener starts but fails (a browser that refuses to run, none configured): the
 // user is told that the help could not be opened and where the page is.
 TEST_F(HelpContentsTest, AnOpenerThatFailsIsSaidWithThePagesPath) {
-  const fs::path page = fs::path(std::string(CDVDProject::GetExeFilePath())) / "help" / "index.html";
-  const bool shipped = fs::exists(page);
-  if (!shipped) {
-    fs::create_directories(page.parent_path());
-    std::ofstream(page) << "<html></html>";
-  }
+  PageBesideTheTests beside;
+  beside.Make();
+  const fs::path& page = beside.Page();
   pictavo::test::ScratchDir scratch;
   const std::string opener =
       scratch.Write("bin/xdg-open", "#!/bin/sh\necho \"$1\" > \"$0.called\"\nexit 3\n");
@@ -180,5 +210,4 @@ TEST_F(HelpContentsTest, AnOpenerThatFailsIsSaidWithThePagesPath) {
   std::string argument;
   std::getline(called, argument);
   EXPECT_EQ(argument, page.string());
-  if (!shipped) fs::remove_all(page.parent_path());
 }
