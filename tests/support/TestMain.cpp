@@ -6,6 +6,8 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -25,6 +27,33 @@ class KeepWorkingFolder : public testing::EmptyTestEventListener {
   char m_folder[PATH_MAX];
 };
 
+// What the code under test leaves in the temporary folder (a project's run folders, rendered
+// albums, caches) goes into a folder of this process's own, removed when the tests end. A test
+// binary started by a test keeps the TMPDIR it was given: the test that started it may share
+// files with it there, and the outer folder is removed with the outer process.
+class OwnTemporaryFolder {
+ public:
+  OwnTemporaryFolder() {
+    if (std::getenv("PICTAVO_TEST_OUTER_TMPDIR") != nullptr) return;
+    const char* outer = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(outer != nullptr && outer[0] == '/' ? outer : "/tmp") + "/pictavo-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    m_folder = pattern;
+    setenv("TMPDIR", m_folder.c_str(), 1);
+    setenv("PICTAVO_TEST_OUTER_TMPDIR", m_folder.c_str(), 1);
+  }
+  ~OwnTemporaryFolder() {
+    std::error_code ignored;
+    if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
+  }
+  OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+  OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
+
+ private:
+  std::string m_folder;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,5 +62,6 @@ int main(int argc, char** argv) {
   setenv("PICTAVO_DISPLAY", "headless", 0);
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new KeepWorkingFolder);
+  const OwnTemporaryFolder temporary;
   return RUN_ALL_TESTS();
 }
