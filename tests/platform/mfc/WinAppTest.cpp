@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,8 @@ class WinAppTest : public MfcTest {
   static void SetUpTestSuite() {
     MfcTest::SetUpTestSuite();
     static std::string folder = [] {
-      char pattern[] = "/tmp/pictavo-winapp-XXXXXX";
-      return std::string(mkdtemp(pattern));
+      std::string pattern = std::filesystem::temp_directory_path() / "pictavo-winapp-XXXXXX";
+      return std::string(mkdtemp(pattern.data()));
     }();
     s_folder = folder;
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
