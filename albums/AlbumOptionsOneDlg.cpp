@@ -158,9 +158,9 @@ constexpr LayoutRowInit kOptionsRows[] = {
     {LAYOUT_END_GROUP, LAYOUT_NO_WINDOW, 0},
     {LAYOUT_END_GROUP, LAYOUT_NO_WINDOW, 0},
     {LAYOUT_END_GROUP, LAYOUT_NO_WINDOW, 0},
-    // The timeline box.
+    // The timeline box: the timeline starts below the box's caption.
     {LAYOUT_ROWS | LAYOUT_TOFIT, 1408, Margins(4, 4)},
-    {LAYOUT_FIXED, LAYOUT_NO_WINDOW, 6},
+    {LAYOUT_FIXED, LAYOUT_NO_WINDOW, 9},
     {LAYOUT_TOFIT, IDC_OPTIONS_TIMELINE, 0},
     {LAYOUT_END_GROUP, LAYOUT_NO_WINDOW, 0},
     {LAYOUT_END_GROUP, LAYOUT_NO_WINDOW, 0},
