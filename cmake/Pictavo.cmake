@@ -29,6 +29,7 @@ endfunction()
 function(pictavo_test_main)
   add_library(pictavo_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_link_libraries(pictavo_test_main PUBLIC GTest::gtest GTest::gmock)
+  target_include_directories(pictavo_test_main PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(pictavo_test_main PRIVATE
     PICTAVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PICTAVO_BIN_DIR="${PICTAVO_BIN_DIR}")
 endfunction()

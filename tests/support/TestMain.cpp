@@ -6,8 +6,9 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <optional>
+
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -35,23 +36,17 @@ class OwnTemporaryFolder {
  public:
   OwnTemporaryFolder() {
     if (std::getenv("PICTAVO_TEST_OUTER_TMPDIR") != nullptr) return;
-    const char* outer = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(outer != nullptr && outer[0] == '/' ? outer : "/tmp") + "/pictavo-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    m_folder = pattern;
-    setenv("TMPDIR", m_folder.c_str(), 1);
-    setenv("PICTAVO_TEST_OUTER_TMPDIR", m_folder.c_str(), 1);
+    try {
+      m_folder.emplace();
+    } catch (const std::exception&) {
+      return;  // the tests run in the temporary folder as it is
+    }
+    setenv("TMPDIR", m_folder->Path().c_str(), 1);
+    setenv("PICTAVO_TEST_OUTER_TMPDIR", m_folder->Path().c_str(), 1);
   }
-  ~OwnTemporaryFolder() {
-    std::error_code ignored;
-    if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
-  }
-  OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
-  OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
 
  private:
-  std::string m_folder;
+  std::optional<pictavo::test::ScratchDir> m_folder;
 };
 
 }  // namespace

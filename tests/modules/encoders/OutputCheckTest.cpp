@@ -3,24 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "modules/encoders/OutputCheck.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 class OutputCheck : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/pictavo-outputcheck-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
   struct Container {
     const char* extension;
     const char* video;  // ffmpeg's encoder names
@@ -30,7 +21,7 @@ class OutputCheck : public ::testing::Test {
 
   // A small file of `seconds` of picture and, when `sound`, of sound, in `name`'s container.
   std::string Make(const std::string& name, const Container& container, int seconds, bool sound) const {
-    const std::string path = (m_dir / name).string();
+    const std::string path = m_dir / name;
     const std::string length = std::to_string(seconds);
     std::string command =
         "ffmpeg -v error -nostdin -f lavfi -i testsrc=size=64x48:rate=25:duration=" + length;
@@ -42,7 +33,7 @@ class OutputCheck : public ::testing::Test {
     return path;
   }
 
-  fs::path m_dir;
+  pictavo::test::ScratchDir m_dir;
 };
 
 TEST_F(OutputCheck, EveryContainerIsJudgedByItsStreamsAndLength) {
