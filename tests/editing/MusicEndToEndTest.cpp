@@ -1,8 +1,10 @@
 // Music in the real program on the headless display: the sample project's "Transition & Music"
 // page, its music trimmed with the seek bar and the trim dialog's Set Start, then a sound recorded
 // from the music bar's Record with SDL's disk driver as the microphone (a file of known samples):
-// Start, four seconds, Stop, Close. The recording joins the music list and the project keeps both
-// edits through Save and a second run. Snapshots: music-e2e-*.png.
+// Start, four seconds of sound, Stop, Close. That driver paces itself by sleeping, so on a busy
+// machine it gives less than the dialog's clock shows: the user stops once the recording (its
+// file under the temporary name) holds four seconds. The recording joins the music list and the project keeps
+// both edits through Save and a second run. Snapshots: music-e2e-*.png.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/shell/ShellTestSupport.h"
@@ -36,6 +39,22 @@ std::vector<std::string> MusicEntries(const std::string& project) {
   return entries;
 }
 
+// Makes `marker` once a file in `folder` named from `prefix` on holds `bytes`, until `stop`.
+std::jthread MarkWhenAFileHolds(const fs::path& folder, const std::string& prefix, uintmax_t bytes,
+                                const fs::path& marker) {
+  return std::jthread([=](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      std::error_code error;
+      for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().filename().string().starts_with(prefix) && entry.file_size(error) >= bytes) {
+          std::ofstream(marker).put('\n');
+          return;
+        }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a poll: nothing announces a write
+    }
+  });
+}
+
 class MusicEndToEndTest : public RegistryFixture {};
 
 }  // namespace
@@ -43,8 +62,8 @@ class MusicEndToEndTest : public RegistryFixture {};
 TEST_F(MusicEndToEndTest, TrimAndRecordFromTheMusicBarAreKept) {
   const std::string source = getenv("PICTAVO_SOURCE_DIR");
   ASSERT_TRUE(fs::exists(source + "/samples/media/music.mp3")) << "run samples/make-samples.sh";
-  // Eight seconds of 44100 Hz stereo samples that no two neighbours share: the microphone.
-  std::string mic(44100 * 2 * 8 * 2, '\0');
+  // Sixteen seconds of 44100 Hz stereo samples that no two neighbours share: the microphone.
+  std::string mic(44100 * 2 * 16 * 2, '\0');
   for (size_t i = 0; i < mic.size() / 2; ++i) {
     const auto v = static_cast<uint16_t>((i * 7919u) % 65536u);
     mic[2 * i] = static_cast<char>(v & 0xFF);
@@ -60,6 +79,11 @@ TEST_F(MusicEndToEndTest, TrimAndRecordFromTheMusicBarAreKept) {
   const std::string reopenedShot = SnapshotPath("music-e2e-reopened.png");
   const std::vector<std::string> env = {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=disk",
                                         "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIOFILEIN=" + micPath};
+  constexpr uintmax_t kFourSeconds = 4 * 44100 * 2 * 2;
+  const fs::path audio = folder / "home/Documents/Talvane Pictavo/Audio";
+  const std::string fourSeconds = folder / "four-seconds-recorded";
+  fs::create_directories(audio);
+  const std::jthread marker = MarkWhenAFileHolds(audio, ".record_00001.wav.", 44 + kFourSeconds, fourSeconds);
 
   std::ostringstream first;
   first << "wait-window \"sample - Talvane Pictavo\" 60\n"
@@ -77,8 +101,8 @@ TEST_F(MusicEndToEndTest, TrimAndRecordFromTheMusicBarAreKept) {
         << "click 1407 494 14\n"  // the music bar's Record
         << "wait-window \"Record Sound\"\n"
         << "click 1410\n"
-        // The user speaks until the dialog's recording time shows four seconds.
-        << "wait-text 1406 \"00:00:04.\"\n"
+        // The user speaks until four seconds are recorded.
+        << "wait-file \"" << fourSeconds << "\" 120\n"
         << "click 1411\n"
         << "snapshot \"" << recordShot << "\" \"Record Sound\"\n"
         << "click 1\n"
@@ -97,9 +121,9 @@ TEST_F(MusicEndToEndTest, TrimAndRecordFromTheMusicBarAreKept) {
   EXPECT_NE(music[1].find("Audio/record_00001.wav\""), std::string::npos) << music[1];
   EXPECT_NE(music[1].find(" start=\"18000\""), std::string::npos) << music[1];
 
-  // The recording holds what the microphone gave, from its first sample, for about four seconds.
-  const std::string wav = ReadText(folder / "home/Documents/Talvane Pictavo/Audio/record_00001.wav");
-  ASSERT_GT(wav.size(), 44u + 3 * 44100u * 4u);
+  // The recording holds what the microphone gave, from its first sample, for four seconds at least.
+  const std::string wav = ReadText(audio / "record_00001.wav");
+  ASSERT_GE(wav.size(), 44u + kFourSeconds);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   EXPECT_TRUE(wav.compare(44, wav.size() - 44, mic, 0, wav.size() - 44) == 0);
 

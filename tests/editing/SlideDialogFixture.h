@@ -1,7 +1,9 @@
 // The slide dialogs on the headless display, opened the way the timeline opens them: modal, over
 // the album options page's album. Each test gives the steps a user takes once the dialog shows;
-// they run from a one-shot timer inside the dialog's modal loop, so the dialog is painted, and
-// end with the button the user presses. Message boxes the steps cause are answered as given.
+// they run from a timer inside the dialog's modal loop once the loop has shown the dialog (it is
+// active before that, and on a busy machine the timer can come first), so the dialog is painted
+// and what its showing posted is queued, and end with the button the user presses. Message boxes
+// the steps cause are answered as given.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,12 +30,14 @@ inline HHOOK g_stepsHook = nullptr;
 inline int g_boxes = 0;
 
 inline void CALLBACK RunSteps(HWND window, UINT, UINT_PTR id, DWORD) {
+  if (!IsWindowVisible(window)) return;
   KillTimer(window, id);
   const WPARAM button = g_steps ? g_steps(window) : IDCANCEL;
   PostMessage(window, WM_COMMAND, button, 0);
 }
 
 inline void CALLBACK RunNestedSteps(HWND window, UINT, UINT_PTR id, DWORD) {
+  if (!IsWindowVisible(window)) return;
   KillTimer(window, id);
   const auto steps = std::move(g_nestedSteps);
   g_nestedSteps = nullptr;
@@ -46,10 +50,10 @@ inline LRESULT CALLBACK WatchModals(int code, WPARAM wParam, LPARAM lParam) {
     auto& answered = timelinetest::g_answered;
     if (g_dialog == nullptr) {
       g_dialog = window;
-      SetTimer(window, 0x5eed, 1, RunSteps);
+      SetTimer(window, 0x5eed, 10, RunSteps);
       if (answered) answered->Answered(window, "its steps");
     } else if (window != g_dialog && g_nestedSteps) {
-      SetTimer(window, 0x5eee, 1, RunNestedSteps);
+      SetTimer(window, 0x5eee, 10, RunNestedSteps);
       if (answered) answered->Answered(window, "its steps");
     } else if (window != g_dialog && GetDlgItem(window, pictavo::user::kMessageBoxTextId) != nullptr) {
       ++g_boxes;

@@ -47,8 +47,10 @@ HHOOK g_modalHook = nullptr;
 
 std::vector<std::pair<HWND, Modal>> g_pending;  // opened, waiting for their turn in their loop
 
-// The steps run from a timer of the window's own modal loop, once the window shows.
+// The steps run from a timer of the window's own modal loop, once the window shows: a modal
+// dialog is active before its loop shows it, and a busy machine can bring the timer first.
 void CALLBACK RunPending(HWND window, UINT, UINT_PTR id, DWORD) {
+  if (!IsWindowVisible(window)) return;
   KillTimer(window, id);
   for (auto it = g_pending.begin(); it != g_pending.end(); ++it) {
     if (it->first != window) continue;
@@ -76,7 +78,7 @@ LRESULT CALLBACK RunModals(int code, WPARAM wParam, LPARAM lParam) {
         if (std::string(caption).rfind(it->caption, 0) != 0) continue;
         g_pending.emplace_back(window, *it);
         g_modals.erase(it);
-        SetTimer(window, 0x5D, 0, RunPending);
+        SetTimer(window, 0x5D, 10, RunPending);
         given = true;
         break;
       }

@@ -3,6 +3,8 @@
 // slow (with the slides' end kept), and a preview frame against the video's frame at that time.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -295,15 +297,26 @@ TEST_F(PreviewSlidesTest, AnEmptyAlbumGivesOnlyTheBlankFrameThenTheEnd) {
   EXPECT_EQ(blank->GetWidth(), 64u);
   EXPECT_EQ(m_prefetcher.GetReady(&end), nullptr);
   EXPECT_TRUE(end);
-  // Releasing twice or a picture never handed out changes nothing.
+  // The blank frame goes back to the free list once; releasing it again or a picture never
+  // handed out changes nothing. (The loader has nothing left to load, so the lists stay still.)
+  const auto counts = [&] {
+    std::array<int, 3> c{};  // ready, free, in use
+    m_prefetcher.GetCounts(&c[0], &c[1], &c[2]);
+    return c;
+  };
+  const std::array<int, 3> handedOut = counts();
+  EXPECT_EQ(handedOut[2], 1);
+  EXPECT_FALSE(m_prefetcher.Release(nullptr));
+  EXPECT_EQ(counts(), handedOut);
   EXPECT_TRUE(m_prefetcher.Release(blank));
+  const std::array<int, 3> released = counts();
+  EXPECT_EQ(released, (std::array<int, 3>{handedOut[0], handedOut[1] + 1, 0}));
+  EXPECT_EQ(released[0] + released[1] + released[2], 5);
   EXPECT_TRUE(m_prefetcher.Release(blank));
+  EXPECT_EQ(counts(), released);
   CxImage stranger;
   EXPECT_TRUE(m_prefetcher.Release(&stranger));
-  int ready = 0, free = 0, inUse = 0;
-  m_prefetcher.GetCounts(&ready, &free, &inUse);
-  EXPECT_EQ(ready + free + inUse, 5);
-  EXPECT_EQ(inUse, 0);
+  EXPECT_EQ(counts(), released);
   // The thread ends only after the renderer's done event.
   EXPECT_EQ(WaitForSingleObject(m_prefetchDone, 0), static_cast<DWORD>(WAIT_TIMEOUT));
   SetEvent(m_renderDone);

@@ -16,11 +16,11 @@
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
-#include "shell/SlideshowApp.h"
 #include "modules/data/ImageSprite.h"
 #include "modules/data/OutputProfile.h"
 #include "platform/kernel/Wait.h"
 #include "render/EncodeVideoDlg.h"
+#include "shell/SlideshowApp.h"
 #include "tests/render/RenderFixtures.h"
 
 namespace rendertest {
@@ -101,17 +101,23 @@ class VideoOutputTest : public ::testing::Test {
     std::vector<WPARAM> albumsStarted;
     int progressReports = 0;
   };
-  // Runs the worker to its end. `onProgress` is called on the first ffmpeg progress report.
+  // Runs the worker to its end. `onProgress` is called on the first ffmpeg progress report. The
+  // guard ends only a run that stops moving: each report of the worker starts its time again, as
+  // an encoder on a loaded machine takes many times its usual time.
   template <class OnProgress>
   Run Encode(CEncodeVideoDlg& dlg, OnProgress&& onProgress) {
     Run run;
     MessageWindow window;
     EXPECT_TRUE(dlg.StartWorker(window.Handle()));
     MSG msg;
-    run.finished = window.WaitFor(WM_VIDEO_ENCODE_FINISHED, msg, kGuardMs, [&](const MSG& seen) {
-      if (seen.message == WM_ENCODE_ALBUM_STARTED) run.albumsStarted.push_back(seen.wParam);
-      if (seen.message == WM_FFMPEG_PROGRESS && run.progressReports++ == 0) onProgress();
-    });
+    for (bool moved = true; !run.finished && moved;) {
+      moved = false;
+      run.finished = window.WaitFor(WM_VIDEO_ENCODE_FINISHED, msg, kGuardMs, [&](const MSG& seen) {
+        moved = true;
+        if (seen.message == WM_ENCODE_ALBUM_STARTED) run.albumsStarted.push_back(seen.wParam);
+        if (seen.message == WM_FFMPEG_PROGRESS && run.progressReports++ == 0) onProgress();
+      });
+    }
     run.result = msg.wParam;
     EXPECT_EQ(WaitForSingleObject(dlg.GetWorkerThread(), kGuardMs), WAIT_OBJECT_0);
     return run;

@@ -26,20 +26,24 @@ using rendertest::Probe;
 using rendertest::VideoOutputTest;
 namespace fs = std::filesystem;
 
-TEST_F(VideoOutputTest, EveryAlbumBecomesAFileAsLongAsTheAlbum) {
-  struct Case {
-    const char* group;
-    const char* extension;
-    const char* videoCodec;
-    const char* audioCodec;
-  };
-  const Case kCases[] = {
-      {"MP4", "mp4", "h264", "aac"},
-      {"AVI", "avi", "mpeg4", "mp3"},
-      {"WebM", "webm", "vp8", "vorbis"},
-  };
+// One output group a test, so that each fits its time on a loaded machine too.
+struct OutputCase {
+  const char* group;
+  const char* extension;
+  const char* videoCodec;
+  const char* audioCodec;
+};
+const OutputCase kOutputCases[] = {
+    {"MP4", "mp4", "h264", "aac"},
+    {"AVI", "avi", "mpeg4", "mp3"},
+    {"WebM", "webm", "vp8", "vorbis"},
+};
+class EveryGroupTest : public VideoOutputTest, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(EveryGroupTest, EveryAlbumBecomesAFileAsLongAsTheAlbum) {
   MakeTwoAlbumProject();
-  for (const auto& c : kCases) {
+  {
+    const OutputCase& c = GetParam();
     UseGroup(c.group);
     const int fps = GetProject()->Get_nFramesPerSecond();
     ASSERT_EQ(fps, 25);
@@ -71,6 +75,10 @@ TEST_F(VideoOutputTest, EveryAlbumBecomesAFileAsLongAsTheAlbum) {
     for (const auto& file : OutputFiles()) EXPECT_EQ(file.find(".partial"), std::string::npos) << file;
   }
 }
+INSTANTIATE_TEST_SUITE_P(VideoOutputTest, EveryGroupTest, ::testing::ValuesIn(kOutputCases),
+                         [](const ::testing::TestParamInfo<OutputCase>& info) {
+                           return std::string(info.param.group);
+                         });
 
 TEST_F(VideoOutputTest, OutputFilesAreNamedAfterTheProjectAndTheAlbum) {
   struct Case {

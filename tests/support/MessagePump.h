@@ -32,10 +32,11 @@ inline DWORD MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace detail
 
-// Handles messages until `condition` holds; false when it still does not after `timeoutMs`.
+// Handles messages until `condition` holds; false when it still does not after `timeoutMs`, a
+// limit for a hopeless wait that a loaded machine's slowest worker stays well within.
 // A condition that no message announces (another process ending, a file appearing) is looked at
 // again every `pollMs` as well.
-inline bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000,
+inline bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 30000,
                       DWORD pollMs = INFINITE) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {

@@ -118,16 +118,19 @@ TEST_F(EncodeDlgTest, CancelAsksAndNoLeavesTheJobRunning) {
   App().answer = [&](const Box&, int index) { return answers[static_cast<size_t>(index)]; };
   CEncodeDlg dialog(nullptr);
   dialog.SetWorker(WaitForCancel);
-  ModalSteps steps(kTitle, {[](HWND d) {
-                              Press(d, IDCANCEL);  // No
-                              EXPECT_EQ(GetDVDEncodeAndBurnFlag().GetRefCount(), 1);
-                              EXPECT_NE(WaitForSingleObject(g_hEncodeCancelEvent, 0), WAIT_OBJECT_0);
-                              return true;
-                            },
-                            [](HWND d) {
-                              ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);  // Yes
-                              return true;
-                            }});
+  ModalSteps steps(kTitle,
+                   {ModalSteps::Named("the job to start",
+                                      [](HWND) { return GetDVDEncodeAndBurnFlag().GetRefCount() == 1; }),
+                    [](HWND d) {
+                      Press(d, IDCANCEL);  // No
+                      EXPECT_EQ(GetDVDEncodeAndBurnFlag().GetRefCount(), 1);
+                      EXPECT_NE(WaitForSingleObject(g_hEncodeCancelEvent, 0), WAIT_OBJECT_0);
+                      return true;
+                    },
+                    [](HWND d) {
+                      ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);  // Yes
+                      return true;
+                    }});
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   ASSERT_EQ(App().boxes.size(), 2u);
   EXPECT_EQ(App().boxes[0].text, "Do you really want to cancel the operation?");

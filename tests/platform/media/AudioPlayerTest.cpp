@@ -66,9 +66,9 @@ TEST(AudioPlayer, TheSilentSinkKeepsRealTime) {
   const PlayedRun run = PlayToEnd(*player);
   ASSERT_TRUE(run.ended);
   EXPECT_GE(run.elapsedMs, 500) << "0.5 s of sound takes at least 0.5 s to play";
+  // How many positions the loop saw depends on how often a busy machine let it look; that the
+  // position moves while playing is PauseHoldsThePosition's wait.
   EXPECT_TRUE(Monotonic(run.positions));
-  EXPECT_GT(run.positions.size(), 3u);
-  EXPECT_GT(run.positions[run.positions.size() / 2], MediaTime::zero()) << "the position moves while playing";
   EXPECT_EQ(player->Position(), FromMilliseconds(500));
   EXPECT_TRUE(player->HasEnded());
   EXPECT_FALSE(player->IsPlaying());
