@@ -241,7 +241,12 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
   // Made when first needed: frames converted a band at a time never need one.
   m_frames.resize(static_cast<size_t>(workers) + 2);
   m_composed.clear();
-  if (composing) m_composed.resize(slots + static_cast<size_t>(std::max(0, composed->heldBack)));
+  if (composing) {
+    m_composed.resize(slots + static_cast<size_t>(std::max(0, composed->heldBack)));
+    // Their memory is taken as it is first written; without the block each frame takes its own.
+    (void)m_composedMemory.Allocate(m_job.frameSize.cx, m_job.frameSize.cy,
+                                    static_cast<int>(m_composed.size()));
+  }
   m_workerSlide.assign(static_cast<size_t>(workers), 0);
   m_awaits.assign(static_cast<size_t>(workers), INT_MAX);
   m_slotFreed = std::make_unique<std::condition_variable[]>(static_cast<size_t>(workers));
@@ -296,6 +301,7 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
   for (CxImage& picture : m_pictures) picture.Destroy();
   m_frames.clear();
   m_composed.clear();
+  m_composedMemory.Release();
   return outcome;
 }
 
@@ -397,14 +403,7 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
                               : ComposeTransition(outgoing, incoming, *transition, *rowByRow,
                                                   plan.outgoingOffset + first, first, group.first);
         if (made) {
-          {
-            std::lock_guard guard(m_lock);
-            for (int k = group.first; k <= last; ++k) {
-              m_slotFrame[static_cast<size_t>(k % slots)] = k;
-              m_slotHolds[static_cast<size_t>(k % slots)] = Held::kComposed;
-            }
-          }
-          m_frameReady.notify_one();
+          PublishComposed(group.first, last);
           continue;
         }
       }
@@ -413,13 +412,24 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
       const int f = k - m_firstFrame[static_cast<size_t>(i)];
       // After the transition a slide without motion shows one picture: only its first frame is
       // made (the theme over it is the same on every frame).
-      const bool repeated = repeats && IsStill(plan.motion) && f > plan.transitionFrames;
+      const bool still = repeats && IsStill(plan.motion);
+      const bool repeated = still && f > plan.transitionFrames;
       Held held = Held::kRepeat;
       if (repeated) {
         if (!WaitTaken(worker, k - slots)) return;
       } else {
-        held = Held::kPicture;
         CxImage* frame = StepSlideFrame(outgoing, incoming, transition.get(), plan, f);
+        // Converted here into the composed frame rather than queued as a picture three times its
+        // size while the encoder is behind; not the picture a still slide's repeats are written
+        // from (the writer's own buffer), nor one the theme draws over.
+        if (!m_composed.empty() && m_job.theme == nullptr && !(still && f == plan.transitionFrames)) {
+          if (!WaitTaken(worker, k - slots)) return;
+          if (ComposeWhole(frame, k)) {
+            PublishComposed(k, k);
+            continue;
+          }
+        }
+        held = Held::kPicture;
         if (!WaitTaken(worker, k - pictures)) return;
         CxImage& picture = m_frames[static_cast<size_t>(k % pictures)];
         if (!picture.IsValid())
@@ -445,11 +455,37 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
   m_slideChanged.notify_all();
 }
 
+void SlideFramePipeline::PublishComposed(int first, int last) {
+  const auto slots = static_cast<int>(m_slotFrame.size());
+  {
+    std::lock_guard guard(m_lock);
+    for (int k = first; k <= last; ++k) {
+      m_slotFrame[static_cast<size_t>(k % slots)] = k;
+      m_slotHolds[static_cast<size_t>(k % slots)] = Held::kComposed;
+    }
+  }
+  m_frameReady.notify_one();
+}
+
+bool SlideFramePipeline::ComposeWhole(CxImage* frame, int k) {
+  if (frame == nullptr || !frame->IsValid() || static_cast<LONG>(frame->GetWidth()) != m_job.frameSize.cx ||
+      static_cast<LONG>(frame->GetHeight()) != m_job.frameSize.cy || frame->GetBpp() != 24)
+    return false;
+  yuv::FrameComposer* composer = ComposerFor(k);
+  return composer != nullptr && composer->Compose(frame->GetBits(0), m_job.frameSize.cx, m_job.frameSize.cy,
+                                                  frame->GetEffWidth(), true) == NO_ERROR;
+}
+
 pictavo::yuv::FrameComposer* SlideFramePipeline::ComposerFor(int k) {
-  std::unique_ptr<yuv::FrameComposer>& frame = m_composed[static_cast<size_t>(k) % m_composed.size()];
+  const size_t index = static_cast<size_t>(k) % m_composed.size();
+  std::unique_ptr<yuv::FrameComposer>& frame = m_composed[index];
   if (!frame) {
     frame = std::make_unique<yuv::FrameComposer>();
-    if (frame->Init(m_job.frameSize.cx, m_job.frameSize.cy, m_job.background) != NO_ERROR) frame.reset();
+    const std::span<uint8_t> memory = m_composedMemory.Frame(static_cast<int>(index));
+    if ((memory.empty()
+             ? frame->Init(m_job.frameSize.cx, m_job.frameSize.cy, m_job.background)
+             : frame->Init(m_job.frameSize.cx, m_job.frameSize.cy, m_job.background, memory)) != NO_ERROR)
+      frame.reset();
   }
   return frame.get();
 }

@@ -19,14 +19,12 @@
 #include "modules/effects/PanZoom.h"
 #include "modules/effects/Transition.h"
 #include "modules/image/CxImage.h"
+#include "modules/yuv/FrameComposer.h"
 #include "platform/base/WinTypes.h"
 
 class CAlbumEffect;
 namespace pictavo::effects {
 struct BuiltInTransition;
-}
-namespace pictavo::yuv {
-class FrameComposer;
 }
 class CDVDAlbumImage;
 
@@ -78,7 +76,9 @@ class SlideFramePipeline {
   // Frames the caller takes already converted to YUV. A frame that shows one picture in motion
   // and nothing over it (no transition, no theme) is then converted by its worker a band of rows
   // at a time as it is drawn, while the rows are in that core's cache, into a frame of the
-  // pipeline's that is handed to `sink` (called as the others) instead of the picture.
+  // pipeline's that is handed to `sink` (called as the others) instead of the picture. Without a
+  // theme every other frame is converted by its worker too, whole, but the picture a still
+  // slide's repeats show: frames wait for the encoder at half the size of their pictures.
   struct ComposedFrames {
     // The frames written after one of these before its buffer may be filled again (the frames a
     // pipe may still hold when they are handed over without a copy).
@@ -135,6 +135,11 @@ class SlideFramePipeline {
   // composed frame of k, the outgoing picture at its frame `outgoingFrame`; false when it cannot.
   bool ComposeTransition(CPanZoomExGDIPlus& outgoing, CPanZoomExGDIPlus& incoming, CTransition& transition,
                          const pictavo::effects::BuiltInTransition& kind, int outgoingFrame, int f, int k);
+  // Converts `frame`, a whole frame of the frame size, into the composed frame of k; false when
+  // it is no such frame or cannot be converted.
+  bool ComposeWhole(CxImage* frame, int k);
+  // Hands the composed frames first .. last to the caller's thread.
+  void PublishComposed(int first, int last);
   // Frame k's composer, made when there is none yet; null when it cannot be.
   pictavo::yuv::FrameComposer* ComposerFor(int k);
   // Waits until the frames up to `frame` are taken; false once the run stops.
@@ -164,8 +169,9 @@ class SlideFramePipeline {
   std::vector<CxImage> m_frames;
   // Composed frames: frame k in k % size, which is the slots and the frames held back.
   std::vector<std::unique_ptr<pictavo::yuv::FrameComposer>> m_composed;
-  std::vector<int> m_workerSlide;  // the slide each worker is at; guarded by m_lock
-  std::vector<int> m_awaits;       // per worker, the frame count taken it waits for; guarded by m_lock
+  pictavo::yuv::FrameBlock m_composedMemory;  // their frames, one after another
+  std::vector<int> m_workerSlide;             // the slide each worker is at; guarded by m_lock
+  std::vector<int> m_awaits;  // per worker, the frame count taken it waits for; guarded by m_lock
   std::mutex m_lock;
   // Each waiter has its own: a finished frame wakes only the caller's thread, a frame taken only
   // the workers that wait for it, rather than every thread at every frame.

@@ -15,10 +15,11 @@
 // The album is the same on every run: the transitions and the pan-and-zoom presets are given in
 // turn, not chosen at random.
 // Usage:
-//   bench_render [--frame-path] [--pairs N] [--size WxH] [--photos KIND[,KIND...]] [--no-window] [--still]
-//                [folder for the scratch files]
+//   bench_render [--frame-path [--frames FILE]] [--pairs N] [--size WxH] [--photos KIND[,KIND...]]
+//                [--no-window] [--still] [folder for the scratch files]
 // where a photo KIND is WxH[:444][:progressive][:png]
-// --frame-path measures the frame path alone (for a profiler); --size picks the MP4 profile of that
+// --frame-path measures the frame path alone (for a profiler), writing its frames into FILE with
+// --frames (a YUV4MPEG stream for an outside reader's frame hashes); --size picks the MP4 profile of that
 // height (1280x720, 1920x1080, ...); --photos gives the photos' sizes, taken in turn (every fifth
 // photo stands upright, its sides swapped; 4000x3000 by default), each a baseline JPEG with 4:2:0
 // colour unless ":444" asks for full-resolution colour and ":progressive" for a progressive file
@@ -352,6 +353,7 @@ int main(int argc, char** argv) {
   // As the program starts.
   pictavo::kernel::MapLargeBlocksApart();
   bool framePathOnly = false;
+  std::string framesFile = "/dev/null";
   bool windowRun = true;
   int pairs = 1;
   std::vector<PhotoSize> photoSizes = {{4000, 3000}};
@@ -362,6 +364,8 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--frame-path") {
       framePathOnly = true;
+    } else if (arg == "--frames" && i + 1 < argc) {
+      framesFile = argv[++i];
     } else if (arg == "--no-window") {
       windowRun = false;
     } else if (arg == "--still") {
@@ -489,7 +493,7 @@ int main(int argc, char** argv) {
   if (framePathOnly) {
     double cpu = 0;
     ResetPeak();
-    const double seconds = RenderFrames(album, "/dev/null", width, height, &cpu);
+    const double seconds = RenderFrames(album, framesFile, width, height, &cpu);
     std::printf(
         "frame path: %.2f s, %.1f frames/s, CPU %.2f s (%.2f ms a frame), peak memory %ld MB, load %.1f\n",
         seconds, frames / seconds, cpu, cpu * 1000 / frames, PeakSinceReset() / 1024, LoadAverage());

@@ -36,7 +36,7 @@ Placement CenteredPlacement(int pictureWidth, int pictureHeight, int frameWidth,
 }
 
 void FrameComposer::BufferFree::operator()(uint8_t* p) const {
-  ::operator delete[](p, alignment);
+  if (owned) ::operator delete[](p, alignment);
 }
 
 FrameComposer::FrameComposer() = default;
@@ -48,7 +48,7 @@ DWORD FrameComposer::Init(int width, int height, COLORREF background) {
   const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
   const size_t planes =
       static_cast<size_t>(width) * height + 2 * static_cast<size_t>(chromaWidth) * chromaHeight;
-  if (kPlanesOffset + planes > m_capacity) {
+  if (kPlanesOffset + planes > m_capacity || !m_buffer.get_deleter().owned) {
     // A frame of a megabyte or more lies in whole 2 MB pages: a pipe that takes the frame without
     // a copy pins every page of it, and one large page is found where 4 KB pages are walked one
     // by one with interrupts off.
@@ -59,10 +59,34 @@ DWORD FrameComposer::Init(int width, int height, COLORREF background) {
     uint8_t* memory = static_cast<uint8_t*>(::operator new[](bytes, alignment, std::nothrow));
     if (!memory) return ERROR_NOT_ENOUGH_MEMORY;
     if (large) (void)::madvise(memory, bytes, MADV_HUGEPAGE);
-    m_buffer = std::unique_ptr<uint8_t, BufferFree>(memory, BufferFree{alignment});
+    m_buffer = std::unique_ptr<uint8_t, BufferFree>(memory, BufferFree{alignment, true});
     m_capacity = bytes;
     std::memcpy(memory + kPlanesOffset - kFrameMarkerSize, kFrameMarker, kFrameMarkerSize);
   }
+  return Start(width, height, background);
+}
+
+size_t FrameComposer::BytesFor(int width, int height) {
+  if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) return 0;
+  const size_t chromaWidth = (static_cast<size_t>(width) + 1) / 2;
+  const size_t chromaHeight = (static_cast<size_t>(height) + 1) / 2;
+  const size_t bytes = kPlanesOffset + static_cast<size_t>(width) * height + 2 * chromaWidth * chromaHeight;
+  return (bytes + kPlanesOffset - 1) / kPlanesOffset * kPlanesOffset;
+}
+
+DWORD FrameComposer::Init(int width, int height, COLORREF background, std::span<uint8_t> memory) {
+  const size_t bytes = BytesFor(width, height);
+  if (bytes == 0 || memory.size() < bytes ||
+      reinterpret_cast<uintptr_t>(memory.data()) % static_cast<size_t>(kAlignment) != 0)
+    return ERROR_INVALID_PARAMETER;
+  m_buffer = std::unique_ptr<uint8_t, BufferFree>(memory.data(), BufferFree{kAlignment, false});
+  m_capacity = memory.size();
+  std::memcpy(memory.data() + kPlanesOffset - kFrameMarkerSize, kFrameMarker, kFrameMarkerSize);
+  return Start(width, height, background);
+}
+
+DWORD FrameComposer::Start(int width, int height, COLORREF background) {
+  const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
   m_width = width;
   m_height = height;
   m_matrix = ColourOf(width, height).matrix;
@@ -241,6 +265,38 @@ DWORD FrameComposer::ComposeScaled(const uint8_t* firstRow, ptrdiff_t step, int 
     return ERROR_INVALID_DATA;
   }
   return NO_ERROR;
+}
+
+FrameBlock::~FrameBlock() {
+  Release();
+}
+
+void FrameBlock::Release() {
+  if (m_memory != nullptr) ::operator delete[](m_memory, m_alignment);
+  m_memory = nullptr;
+  m_frameBytes = 0;
+  m_count = 0;
+}
+
+bool FrameBlock::Allocate(int width, int height, int count) {
+  Release();
+  m_frameBytes = FrameComposer::BytesFor(width, height);
+  m_count = std::max(0, count);
+  const size_t bytes = m_frameBytes * static_cast<size_t>(m_count);
+  if (bytes == 0) return false;
+  // As a frame of its own: whole 2 MB pages once it is large, here only the block's end rounded.
+  const bool large = bytes >= kLargeFrame;
+  m_alignment = large ? std::align_val_t{kHugePage} : kAlignment;
+  const size_t rounded = large ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes;
+  m_memory = static_cast<uint8_t*>(::operator new[](rounded, m_alignment, std::nothrow));
+  if (m_memory == nullptr) return false;
+  if (large) (void)::madvise(m_memory, rounded, MADV_HUGEPAGE);
+  return true;
+}
+
+std::span<uint8_t> FrameBlock::Frame(int index) const {
+  if (m_memory == nullptr || index < 0 || index >= m_count) return {};
+  return {m_memory + m_frameBytes * static_cast<size_t>(index), m_frameBytes};
 }
 
 }  // namespace pictavo::yuv

@@ -46,6 +46,14 @@ class FrameComposer {
   // Sets the frame size and the background colour, (re)allocating the frame when the size
   // changes; the frame size picks the colour matrix (ColourOf). Returns NO_ERROR or the platform error.
   [[nodiscard]] DWORD Init(int width, int height, COLORREF background);
+  // The same with the frame kept in `memory`, at least BytesFor(width, height) bytes on a 64-byte
+  // boundary, which the caller owns and keeps while this composer uses it. Frames laid one after
+  // another in one block share its large pages, where a frame of its own is rounded up to whole
+  // ones (a 1080p frame, 3 MB, takes 4 MB alone).
+  [[nodiscard]] DWORD Init(int width, int height, COLORREF background, std::span<uint8_t> memory);
+  // The bytes a frame of width x height takes in memory given to Init, a multiple of 64; 0 for a
+  // size Init refuses.
+  [[nodiscard]] static size_t BytesFor(int width, int height);
   // Converts a picture into the frame: `bits` holds `height` rows of `width` BGR pixels, `stride`
   // bytes apart, the bottom row first when `bottomUp` (a DIB). Returns NO_ERROR or the error.
   [[nodiscard]] DWORD Compose(const uint8_t* bits, int width, int height, size_t stride, bool bottomUp);
@@ -74,8 +82,12 @@ class FrameComposer {
  private:
   struct BufferFree {
     std::align_val_t alignment;  // the one it was allocated with
+    bool owned;                  // false: the caller's memory
     void operator()(uint8_t* p) const;
   };
+
+  // Takes the frame size and the background once the buffer holds the frame.
+  [[nodiscard]] DWORD Start(int width, int height, COLORREF background);
 
   uint8_t* Plane(int index) const;
   int Stride(int index) const { return index == 0 ? m_width : m_chromaWidth; }
@@ -100,6 +112,29 @@ class FrameComposer {
   bool m_outsideKnown = false;
   int m_scaledWidth = 0, m_scaledHeight = 0;
   std::vector<uint8_t> m_unscaled;  // a picture's planes at its own size, before scaling
+};
+
+// One block for `count` frames of one size, each given to FrameComposer::Init in turn; a large
+// block lies in whole 2 MB pages, as a frame of its own does, but only its end is rounded up.
+class FrameBlock {
+ public:
+  FrameBlock() = default;
+  ~FrameBlock();
+  FrameBlock(const FrameBlock&) = delete;
+  FrameBlock& operator=(const FrameBlock&) = delete;
+
+  // Frees the block held and takes one for `count` frames of width x height; false when there
+  // is none to be had (Frame then gives nothing).
+  [[nodiscard]] bool Allocate(int width, int height, int count);
+  void Release();
+  // The memory of frame `index`, empty when there is none.
+  [[nodiscard]] std::span<uint8_t> Frame(int index) const;
+
+ private:
+  uint8_t* m_memory = nullptr;
+  std::align_val_t m_alignment{64};  // the one m_memory was allocated with
+  size_t m_frameBytes = 0;
+  int m_count = 0;
 };
 
 }  // namespace pictavo::yuv

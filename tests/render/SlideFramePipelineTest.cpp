@@ -161,26 +161,32 @@ TEST(SlideFramePipeline, StillSlidesAreMadeOnceAfterTheirTransition) {
 }
 
 // Frames of one moving picture are converted a band at a time by their workers, and so are the
-// frames of a cut or of a transition whose rows each come from the same rows of its two pictures:
-// the stream is the same as the pictures converted whole, and a composed frame's buffer stays
-// unchanged while the frames held back after it are written (a pipe may still be reading it).
+// frames of a cut or of a transition whose rows each come from the same rows of its two pictures;
+// the workers convert every other frame whole, so no picture waits for the encoder, but the one a
+// still slide's repeats show: the stream is the same as the pictures converted whole, and a
+// composed frame's buffer stays unchanged while the frames held back after it are written (a pipe
+// may still be reading it).
 TEST(SlideFramePipeline, ComposedFramesAreThePicturesConverted) {
   rendertest::ScratchDir dir;
   struct Case {
     SIZE size;
     std::array<int, 4> motions;
     std::array<int, 4> kinds;
-    std::array<int, 4> composedFrom;  // each slide's first composed frame; kFrames: none
+    std::array<int, 4> composedUntil;  // each slide's frames before this one are composed
   };
-  // BT.601 and BT.709 frames, an odd height (a last band of one row pair short). The first slide
-  // is still after its cut or push: repeats, never composed. The zoom in and the page turn do not
-  // compose row by row; a still slide's frames are not composed at all.
+  // BT.601 and BT.709 frames, an odd height (a last band of one row pair short). A still slide's
+  // frames are composed up to the end of its transition (the cut's and the push's too); the
+  // picture after it, which its repeats show, is not. The zoom in and the page turn do not compose
+  // row by row and are converted whole.
   const Case cases[] = {
-      {{96, 64}, {0, 17, 3, 1}, kFadeDissolveZoom, {kFrames, 0, 0, kTransitionFrames}},
-      {{90, 63}, {0, 17, 3, 1}, kFadeDissolveZoom, {kFrames, 0, 0, kTransitionFrames}},
-      {{1280, 720}, {0, 17, 3, 1}, kFadeDissolveZoom, {kFrames, 0, 0, kTransitionFrames}},
-      {{90, 63}, {1, 17, 3, 1}, kPushCircleWavePage, {0, 0, 0, kTransitionFrames}},
-      {{96, 64}, {0, 3, 17, 0}, kPushCircleWavePage, {kFrames, 0, 0, kFrames}},
+      {{96, 64}, {0, 17, 3, 1}, kFadeDissolveZoom, {kTransitionFrames, kFrames, kFrames, kFrames}},
+      {{90, 63}, {0, 17, 3, 1}, kFadeDissolveZoom, {kTransitionFrames, kFrames, kFrames, kFrames}},
+      {{1280, 720}, {0, 17, 3, 1}, kFadeDissolveZoom, {kTransitionFrames, kFrames, kFrames, kFrames}},
+      {{90, 63}, {1, 17, 3, 1}, kPushCircleWavePage, {kFrames, kFrames, kFrames, kFrames}},
+      {{96, 64},
+       {0, 3, 17, 0},
+       kPushCircleWavePage,
+       {kTransitionFrames, kFrames, kFrames, kTransitionFrames}},
   };
   for (const Case& c : cases) {
     const SIZE size = c.size;
@@ -240,7 +246,7 @@ TEST(SlideFramePipeline, ComposedFramesAreThePicturesConverted) {
     for (size_t k = 0; k < whole.size(); ++k) EXPECT_EQ(streamed[k], whole[k]) << "frame " << k;
     std::vector<int> expected;
     for (int slide = 0; slide < 4; ++slide)
-      for (int f = c.composedFrom[static_cast<size_t>(slide)]; f < kFrames; ++f)
+      for (int f = 0; f < c.composedUntil[static_cast<size_t>(slide)]; ++f)
         expected.push_back(slide * kFrames + f);
     EXPECT_EQ(composedIndexes, expected);
   }

@@ -517,6 +517,47 @@ TEST(YuvStream, BandColumnsLeftUndrawnAreTheirColour) {
         << "[" << from << ", " << to << ")";
 }
 
+// Frames kept one after another in one block are the frames a composer of its own makes, and
+// each stays as it was while its neighbours are composed (a pipe may still be reading it).
+TEST(YuvStream, FramesInOneBlockAreTheirOwn) {
+  struct Case {
+    int width, height, frames;
+  };
+  // A block of large pages (1080p, BT.709), odd sides, a block of one frame.
+  const Case cases[] = {{1920, 1080, 3}, {33, 25, 4}, {34, 24, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << ", " << c.frames << " frames");
+    pictavo::yuv::FrameBlock block;
+    ASSERT_TRUE(block.Allocate(c.width, c.height, c.frames));
+    std::vector<pictavo::yuv::FrameComposer> inBlock(static_cast<size_t>(c.frames)),
+        own(static_cast<size_t>(c.frames));
+    for (int i = 0; i < c.frames; ++i) {
+      DibPicture picture(c.width, c.height, kBlack);
+      for (size_t b = 0; b < picture.bits.size(); ++b) picture.bits[b] = static_cast<BYTE>(b * 7 + i * 40);
+      auto& mine = inBlock[static_cast<size_t>(i)];
+      auto& alone = own[static_cast<size_t>(i)];
+      ASSERT_EQ(mine.Init(c.width, c.height, kBlue, block.Frame(i)), NO_ERROR);
+      ASSERT_EQ(alone.Init(c.width, c.height, kBlue), NO_ERROR);
+      ASSERT_EQ(mine.Compose(picture.bits.data(), c.width, c.height, picture.Stride(), true), NO_ERROR);
+      ASSERT_EQ(alone.Compose(picture.bits.data(), c.width, c.height, picture.Stride(), true), NO_ERROR);
+    }
+    for (int i = 0; i < c.frames; ++i) {
+      const auto got = inBlock[static_cast<size_t>(i)].FrameBytes();
+      const auto expected = own[static_cast<size_t>(i)].FrameBytes();
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin(), got.end())) << "frame " << i;
+    }
+    EXPECT_TRUE(block.Frame(c.frames).empty()) << "past the last frame";
+  }
+
+  pictavo::yuv::FrameBlock block;
+  ASSERT_TRUE(block.Allocate(16, 16, 1));
+  const std::span<uint8_t> memory = block.Frame(0);
+  pictavo::yuv::FrameComposer composer;
+  EXPECT_EQ(composer.Init(16, 18, 0, memory), ERROR_INVALID_PARAMETER) << "too small for the frame";
+  EXPECT_EQ(composer.Init(16, 16, 0, memory.subspan(1)), ERROR_INVALID_PARAMETER) << "off the 64-byte line";
+  EXPECT_EQ(composer.Init(0, 16, 0, memory), ERROR_INVALID_PARAMETER);
+}
+
 // A frame larger than the pipe goes in while the reader takes it: the writer waits for room mid-frame
 // and goes on. How the frame ends follows the reader: whole frames when it takes everything, the
 // reader's going reported when it leaves mid-frame, and a cancel while the writer waits.
