@@ -19,6 +19,8 @@ packages=(
   libsdl2-dev libpugixml-dev
   # audio and video
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libyuv-dev ffmpeg
+  # HDR clips are brought to SDR by zscale (zimg) and tonemap, run in-process
+  libavfilter-dev libzimg-dev
   # network
   libcurl4-openssl-dev
   # a real display for the sdl tests (X headers for its own X calls, a small window manager to
