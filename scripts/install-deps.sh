@@ -15,6 +15,8 @@ packages=(
   # a face for the scripts DejaVu lacks (Japanese), reached through fontconfig's fallback; colour
   # management for photos with an embedded profile
   fonts-ipafont-gothic liblcms2-dev
+  # a printer's CMYK profile (ghostscript's default_cmyk.icc): the tests' CMYK photos embed it
+  libgs-common
   # windows, sound, XML
   libsdl2-dev libpugixml-dev
   # audio and video
