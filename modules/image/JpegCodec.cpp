@@ -161,10 +161,8 @@ bool RunDecode(DecodeJob& job) {
   // CMYK means colours only through its printer's profile; without one, the plain formula.
   if (cmyk && !out.colourProfile.empty()) {
     job.cmykProfile = std::make_unique<CmykToSrgb>(out.colourProfile, cinfo.saw_Adobe_marker);
-    if (job.cmykProfile->Usable())
-      out.colourProfile.clear();  // applied here, row by row
-    else
-      job.cmykProfile.reset();
+    if (!job.cmykProfile->Usable()) job.cmykProfile.reset();
+    out.colourProfile.clear();  // applied here, row by row, or not one for inks
   }
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(&cinfo);

@@ -227,11 +227,12 @@ bool DecodeTiff(std::span<const BYTE> data, Decoded& out, std::string& error) {
         img.put.separate = PutCmykSeparate;
       else
         img.put.contig = PutCmykContig;
-      out.colourProfile.clear();  // applied here
     } else {
       cmyk.reset();
     }
   }
+  // Inks are converted here or by libtiff's formula; a profile for other samples is not theirs.
+  if (photometric == PHOTOMETRIC_SEPARATED) out.colourProfile.clear();
   Raster& raster = out.raster;
   std::string allocError;
   if (!raster.Allocate(out.sourceWidth, out.sourceHeight, false, allocError)) return fail(allocError);

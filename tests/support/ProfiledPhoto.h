@@ -120,9 +120,16 @@ inline void WriteProfiledJpeg(const std::string& path, const std::vector<BYTE>& 
   std::fclose(file);
 }
 
-// The same as PNG (iCCP).
+// What a PNG may say of its colours besides a profile.
+struct PngChunks {
+  double gamma = 0;             // gAMA, the file gamma; 0: none
+  const double* xy = nullptr;   // cHRM: white, red, green and blue x, y
+  bool srgb = false;            // an sRGB chunk
+};
+
+// The same as PNG (iCCP), with the other colour chunks asked for.
 inline void WriteProfiledPng(const std::string& path, const std::vector<BYTE>& rgb,
-                             const std::vector<BYTE>& profile, int side) {
+                             const std::vector<BYTE>& profile, int side, const PngChunks& chunks = {}) {
   FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -130,6 +137,13 @@ inline void WriteProfiledPng(const std::string& path, const std::vector<BYTE>& r
   png_init_io(png, file);
   png_set_IHDR(png, info, side, side, 8, rgb.size() == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // libpng would otherwise check the chunks against each other and drop what disagrees.
+  png_set_benign_errors(png, 1);
+  if (chunks.gamma > 0) png_set_gAMA(png, info, chunks.gamma);
+  if (chunks.xy)
+    png_set_cHRM(png, info, chunks.xy[0], chunks.xy[1], chunks.xy[2], chunks.xy[3], chunks.xy[4], chunks.xy[5],
+                 chunks.xy[6], chunks.xy[7]);
+  if (chunks.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
   if (!profile.empty())
     png_set_iCCP(png, info, "photo", PNG_COMPRESSION_TYPE_BASE, profile.data(),
                  static_cast<png_uint_32>(profile.size()));

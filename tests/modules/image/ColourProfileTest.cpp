@@ -113,33 +113,6 @@ TEST(ColourProfile, CmykAndGreyPhotosShowTheColoursTheirProfileGivesThem) {
   }
 }
 
-// A PNG whose only word on its colours is gAMA, cHRM or both.
-void WritePngWithChunks(const std::string& path, const std::vector<BYTE>& rgb, double gamma, const double* xy,
-                        bool srgbChunk, const std::vector<BYTE>& profile) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, file);
-  png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  // libpng would otherwise check the chunks against each other and drop what disagrees.
-  png_set_benign_errors(png, 1);
-  if (gamma > 0) png_set_gAMA(png, info, gamma);
-  if (xy) png_set_cHRM(png, info, xy[0], xy[1], xy[2], xy[3], xy[4], xy[5], xy[6], xy[7]);
-  if (srgbChunk) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-  if (!profile.empty())
-    png_set_iCCP(png, info, "photo", PNG_COMPRESSION_TYPE_BASE, profile.data(),
-                 static_cast<png_uint_32>(profile.size()));
-  png_write_info(png, info);
-  std::vector<BYTE> row;
-  for (int x = 0; x < kSide; ++x) row.insert(row.end(), rgb.begin(), rgb.end());
-  for (int y = 0; y < kSide; ++y) png_write_row(png, row.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
-}
-
 TEST(ColourProfile, PngGammaAndChromaticitiesCountWithoutAProfile) {
   // Display P3's primaries (D65 white), stored through sRGB's curve.
   const double p3[8] = {0.3127, 0.3290, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060};
@@ -165,7 +138,7 @@ TEST(ColourProfile, PngGammaAndChromaticitiesCountWithoutAProfile) {
   ScratchDir dir;
   for (const Case& c : kCases) {
     const std::string path = dir.Path() + "/" + c.name + ".png";
-    WritePngWithChunks(path, c.stored, c.gamma, c.xy, c.srgbChunk, ProfileOf(c.profile));
+    WriteProfiledPng(path, c.stored, ProfileOf(c.profile), kSide, {c.gamma, c.xy, c.srgbChunk});
     for (const long box : {0L, kSide / 4L}) {
       const std::vector<int> got = CentreOf(path, box);
       ASSERT_EQ(got.size(), 3u) << c.name;
