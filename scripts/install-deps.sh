@@ -15,10 +15,14 @@ packages=(
   # a face for the scripts DejaVu lacks (Japanese), reached through fontconfig's fallback; colour
   # management for photos with an embedded profile
   fonts-ipafont-gothic liblcms2-dev
+  # a printer's CMYK profile (ghostscript's default_cmyk.icc): the tests' CMYK photos embed it
+  libgs-common
   # windows, sound, XML
   libsdl2-dev libpugixml-dev
   # audio and video
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libyuv-dev ffmpeg
+  # HDR clips are brought to SDR by zscale (zimg) and tonemap, run in-process
+  libavfilter-dev libzimg-dev
   # network
   libcurl4-openssl-dev
   # a real display for the sdl tests (X headers for its own X calls, a small window manager to

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/image/ColourProfile.h"
 #include "modules/image/Exif.h"
 #include "modules/image/Raster.h"
 
@@ -43,9 +44,11 @@ struct Decoded {
   EXIFINFO exif{};
   int sourceWidth = 0;  // the size the file declares, before any reduced decoding
   int sourceHeight = 0;
-  // The embedded colour profile (ICC), empty when there is none; the raster is as stored, the
-  // caller converts it.
+  // The embedded colour profile (ICC), empty when there is none or when the decoder applied it
+  // itself (CMYK, converted as it is read); the raster is as stored, the caller converts it. A PNG
+  // without one gets one made from its gAMA and cHRM chunks.
   std::vector<BYTE> colourProfile;
+  StoredColours profileSamples = StoredColours::kRgb;  // what the profile is for
 };
 
 // Largest power-of-two reduction (1, 2, 4 or 8) that keeps a width x height picture at least as

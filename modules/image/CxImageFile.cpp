@@ -242,7 +242,8 @@ bool CxImage::DecodeInto(const BYTE* buffer, size_t size, long maxWidth, long ma
   if (!ok) return Fail(ERROR_INVALID_DATA, error);
   // Every picture the program makes is sRGB: a photo's own profile is applied here, once, so
   // slides, previews, thumbnails, discs, web albums and the photo cache's copies all agree.
-  if (!decoded.colourProfile.empty()) ConvertToSrgb(decoded.colourProfile, decoded.raster);
+  if (!decoded.colourProfile.empty())
+    ConvertToSrgb(decoded.colourProfile, decoded.raster, decoded.profileSamples);
   m_raster = std::move(decoded.raster);
   m_exif = decoded.exif;
   m_type = TypeOf(format);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include <jpeglib.h>
@@ -13,6 +14,7 @@
 #include <jerror.h>
 
 #include "modules/image/Codec.h"
+#include "modules/image/ColourProfile.h"
 #include "modules/image/JpegCoefficients.h"
 #include "modules/image/Resample.h"
 
@@ -82,6 +84,7 @@ struct DecodeJob {
   jpeg_progress_mgr progress;
   // A progressive file's coefficients, held until its last scan (in memory or a scratch file).
   CoefficientStore coefficients{ProcessCoefficientBudget()};
+  std::unique_ptr<CmykToSrgb> cmykProfile = nullptr;  // a CMYK file's own profile, when it has a usable one
 };
 
 void CmykToBgr(const BYTE* cmyk, BYTE* bgr, int width, bool inverted) {
@@ -154,6 +157,13 @@ bool RunDecode(DecodeJob& job) {
     cinfo.scale_denom = static_cast<unsigned>(ReductionFor(out.sourceWidth, out.sourceHeight, box));
   }
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  if (cinfo.jpeg_color_space == JCS_GRAYSCALE) out.profileSamples = StoredColours::kGrey;
+  // CMYK means colours only through its printer's profile; without one, the plain formula.
+  if (cmyk && !out.colourProfile.empty()) {
+    job.cmykProfile = std::make_unique<CmykToSrgb>(out.colourProfile, cinfo.saw_Adobe_marker);
+    if (!job.cmykProfile->Usable()) job.cmykProfile.reset();
+    out.colourProfile.clear();  // applied here, row by row, or not one for inks
+  }
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(&cinfo);
 
@@ -182,7 +192,12 @@ bool RunDecode(DecodeJob& job) {
       rows[i] = cmyk ? job.cmykRows.data() + static_cast<size_t>(i) * width * 4 : rowOf(first + i);
     const int got = static_cast<int>(jpeg_read_scanlines(&cinfo, rows, static_cast<JDIMENSION>(batch)));
     if (cmyk) {
-      for (int i = 0; i < got; ++i) CmykToBgr(rows[i], rowOf(first + i), width, cinfo.saw_Adobe_marker);
+      for (int i = 0; i < got; ++i) {
+        if (job.cmykProfile)
+          job.cmykProfile->Convert(rows[i], rowOf(first + i), width);
+        else
+          CmykToBgr(rows[i], rowOf(first + i), width, cinfo.saw_Adobe_marker);
+      }
     }
     if (job.shrinking) job.shrink.Written(static_cast<int>(cinfo.output_scanline));
   }

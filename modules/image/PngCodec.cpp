@@ -1,6 +1,7 @@
 // PNG over libpng. Reading uses the classic interface so that every variant (palette, grey,
-// 1 to 16 bits, transparency chunks, interlacing) becomes 8-bit BGR with the stored values,
-// without gamma conversions; writing uses the simplified interface. libpng reports fatal errors
+// 1 to 16 bits, transparency chunks, interlacing) becomes 8-bit BGR with the stored values; their
+// colours (iCCP, or gAMA and cHRM) are converted afterwards like other formats' profiles. Writing
+// uses the simplified interface. libpng reports fatal errors
 // by longjmp, so the read body is a C-style function: everything with a destructor lives in the
 // caller's job record.
 #include <png.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "modules/image/Codec.h"
+#include "modules/image/ColourProfile.h"
 #include "modules/image/Resample.h"
 
 namespace pictavo::image {
@@ -86,8 +88,19 @@ bool RunRead(ReadJob& job) {
   png_bytep profile = nullptr;
   png_uint_32 profileSize = 0;
   int compression = 0;
-  if (png_get_iCCP(png, info, &profileName, &compression, &profile, &profileSize) != 0 && profile != nullptr)
+  if (png_get_iCCP(png, info, &profileName, &compression, &profile, &profileSize) != 0 && profile != nullptr) {
     out.colourProfile.assign(profile, profile + profileSize);
+    if (!(colorType & PNG_COLOR_MASK_COLOR)) out.profileSamples = StoredColours::kGrey;
+  } else if (!png_get_valid(png, info, PNG_INFO_sRGB)) {
+    // Without a profile the gAMA and cHRM chunks say what the values mean (a linear picture stores
+    // gamma 1.0); they become a profile of their own, grey pictures having been widened to RGB.
+    double gamma = 0;
+    if (!png_get_gAMA(png, info, &gamma)) gamma = 0;
+    double xy[8] = {};
+    const bool chromaticities =
+        png_get_cHRM(png, info, &xy[0], &xy[1], &xy[2], &xy[3], &xy[4], &xy[5], &xy[6], &xy[7]) != 0;
+    if (gamma > 0 || chromaticities) out.colourProfile = ProfileForPngChunks(gamma, chromaticities ? xy : nullptr);
+  }
   out.sourceWidth = static_cast<int>(width);
   out.sourceHeight = static_cast<int>(height);
   Raster& raster = out.raster;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "modules/image/Codec.h"
+#include "modules/image/ColourProfile.h"
 
 namespace pictavo::image {
 namespace {
@@ -140,6 +141,35 @@ bool StoredBytesCanHold(TIFF* tif, uint32_t width, uint32_t height, toff_t fileS
   return rowBytes * height <= stored * ratio;
 }
 
+// libtiff's put routines for 8-bit CMYK, which would turn the inks into RGB by the plain formula, are
+// replaced by these: each pixel's four inks are kept as they are in its 32-bit slot, for the profile.
+void PutCmykContig(TIFFRGBAImage* img, uint32_t* to, uint32_t, uint32_t, uint32_t width, uint32_t height,
+                   int32_t fromSkew, int32_t toSkew, unsigned char* from) {
+  const int samples = img->samplesperpixel;
+  for (; height > 0; --height, to += toSkew, from += fromSkew * samples)
+    for (uint32_t x = 0; x < width; ++x, ++to, from += samples) std::memcpy(to, from, 4);
+}
+
+void PutCmykSeparate(TIFFRGBAImage*, uint32_t* to, uint32_t, uint32_t, uint32_t width, uint32_t height,
+                     int32_t fromSkew, int32_t toSkew, unsigned char* c, unsigned char* m, unsigned char* y,
+                     unsigned char* k) {
+  for (; height > 0; --height, to += toSkew, c += fromSkew, m += fromSkew, y += fromSkew, k += fromSkew)
+    for (uint32_t x = 0; x < width; ++x, ++to) {
+      const unsigned char inks[4] = {*c++, *m++, *y++, *k++};
+      std::memcpy(to, inks, 4);
+    }
+}
+
+// Whether the picture's samples are 8-bit CMYK inks (no other samples), the kind a profile converts.
+bool IsPlainCmyk(TIFF* tif) {
+  uint16_t photometric = 0, samples = 1, bits = 1, inkSet = INKSET_CMYK;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkSet);
+  return photometric == PHOTOMETRIC_SEPARATED && samples == 4 && bits == 8 && inkSet == INKSET_CMYK;
+}
+
 }  // namespace
 
 bool DecodeTiff(std::span<const BYTE> data, Decoded& out, std::string& error) {
@@ -182,10 +212,32 @@ bool DecodeTiff(std::span<const BYTE> data, Decoded& out, std::string& error) {
   const BYTE* profile = nullptr;
   if (TIFFGetField(tif.get(), TIFFTAG_ICCPROFILE, &profileSize, &profile) && profile != nullptr)
     out.colourProfile.assign(profile, profile + profileSize);
+  uint16_t photometric = 0;
+  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+  if (photometric == PHOTOMETRIC_MINISBLACK) out.profileSamples = StoredColours::kGrey;
+  // CMYK through its own profile: the inks are read as stored and converted band by band.
+  std::unique_ptr<CmykToSrgb> cmyk;
+  if (!out.colourProfile.empty() && IsPlainCmyk(tif.get()) && img.put.contig != nullptr) {
+    cmyk = std::make_unique<CmykToSrgb>(out.colourProfile, false);
+    if (cmyk->Usable()) {
+      // One routine or the other, as the samples are laid out (libtiff keeps them in one union).
+      uint16_t planar = PLANARCONFIG_CONTIG;
+      TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
+      if (planar == PLANARCONFIG_SEPARATE)
+        img.put.separate = PutCmykSeparate;
+      else
+        img.put.contig = PutCmykContig;
+    } else {
+      cmyk.reset();
+    }
+  }
+  // Inks are converted here or by libtiff's formula; a profile for other samples is not theirs.
+  if (photometric == PHOTOMETRIC_SEPARATED) out.colourProfile.clear();
   Raster& raster = out.raster;
   std::string allocError;
   if (!raster.Allocate(out.sourceWidth, out.sourceHeight, false, allocError)) return fail(allocError);
-  const bool alpha = img.alpha != 0;
+  // libtiff counts a separate CMYK picture's black plane as its alpha.
+  const bool alpha = img.alpha != 0 && !cmyk;
   if (alpha && !raster.AllocateAlphaUninitialised()) return fail("out of memory");
 
   std::vector<uint32_t> band(static_cast<size_t>(width) * kBandRows);
@@ -198,6 +250,10 @@ bool DecodeTiff(std::span<const BYTE> data, Decoded& out, std::string& error) {
     for (int i = 0; i < rows; ++i) {
       const uint32_t* src = band.data() + static_cast<size_t>(i) * width;
       BYTE* dst = raster.TopRow(top + i);
+      if (cmyk) {
+        cmyk->Convert(reinterpret_cast<const BYTE*>(src), dst, static_cast<int>(width));
+        continue;
+      }
       if (!alpha) {
         for (uint32_t x = 0; x < width; ++x, dst += 3) {
           dst[0] = static_cast<BYTE>(TIFFGetB(src[x]));

@@ -15,6 +15,7 @@ extern "C" {
 #include "platform/gdi/Surface.h"
 #include "platform/media/FfmpegSupport.h"
 #include "platform/media/PictureTurn.h"
+#include "platform/media/SdrConverter.h"
 
 namespace pictavo::media {
 namespace {
@@ -93,6 +94,7 @@ struct VideoReader::State {
   detail::Input input;
   detail::StreamDecoder decoder;
   detail::ScalerPtr scaler;
+  detail::SdrConverter sdr;        // HDR and BT.2020 pictures pass through it on their way to RGB
   std::vector<uint32_t> unturned;  // a turned clip's picture scaled, before it is turned
   std::deque<Decoded> ahead;    // decoded, not yet delivered, in presentation order
   std::optional<Decoded> last;  // the frame NextFrame delivered last
@@ -198,7 +200,17 @@ struct VideoReader::State {
     return true;
   }
 
-  bool ScaleCoded(const AVFrame& src, uint8_t* dst, int stride, int width, int height) {
+  bool ScaleCoded(const AVFrame& coded, uint8_t* dst, int stride, int width, int height) {
+    const AVFrame* converted = &coded;
+    if (detail::SdrConverter::Needed(coded)) {
+      std::string why;
+      converted = sdr.Convert(coded, *input.format->streams[decoder.stream], width, height, why);
+      if (!converted) {
+        Fail(MediaError{ERROR_NOT_SUPPORTED, "Cannot bring the HDR or BT.2020 pictures of \"" + path + "\" to SDR: " + why});
+        return false;
+      }
+    }
+    const AVFrame& src = *converted;
     SwsContext* context =
         sws_getCachedContext(scaler.release(), src.width, src.height, static_cast<AVPixelFormat>(src.format),
                              width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);

@@ -95,20 +95,37 @@ TEST_F(PhotoCacheTest, OnlyPhotosLargerThan1600x1200GetACopyThatFitsIt) {
 }
 
 TEST_F(PhotoCacheTest, CopiesOfProfiledPhotosHoldTheirColoursInSrgb) {
-  // A ProPhoto photo meant to show (200, 60, 40); its copy carries no profile, so its values must
-  // be the colour itself, as an outside reader that applies none shows them.
-  const std::vector<BYTE> profile = pictavo::test::ProfileOf(pictavo::test::Space::kProPhoto);
-  const std::string photo = m_dir / "prophoto.jpg";
-  pictavo::test::WriteProfiledJpeg(photo, pictavo::test::StoredValues(profile, {200, 60, 40}), profile, 2000);
-  ASSERT_TRUE(m_cache.CacheOne(photo.c_str()));
-  const std::string copy(m_cache.GetCachedPath(photo.c_str(), nullptr));
-  ASSERT_NE(copy, "");
-  const std::string centre =
-      pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-i", copy, "-vf",
-                              "format=rgb24,crop=1:1:iw/2:ih/2", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
-  ASSERT_EQ(centre.size(), 3u);
-  const int meant[3] = {200, 60, 40};
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<unsigned char>(centre[i]), meant[i], 3) << i;
+  using pictavo::test::Space;
+  struct Case {
+    const char* name;
+    Space space;
+    std::vector<BYTE> meant;
+  };
+  // Photos meant to show these colours; their copies carry no profile, so their values must be the
+  // colours themselves, as an outside reader that applies none shows them.
+  const Case kCases[] = {
+      {"prophoto.jpg", Space::kProPhoto, {200, 60, 40}},
+      {"cmyk.tif", Space::kCmyk, {199, 62, 57}},
+      {"cmyk.jpg", Space::kCmyk, {62, 87, 164}},
+      {"grey.jpg", Space::kLinearGrey, {128, 128, 128}},
+  };
+  for (const Case& c : kCases) {
+    const std::vector<BYTE> profile = pictavo::test::ProfileOf(c.space);
+    const std::string photo = m_dir / c.name;
+    const std::vector<BYTE> stored = pictavo::test::StoredValues(profile, c.meant);
+    if (photo.ends_with(".tif"))
+      pictavo::test::WriteProfiledTiff(photo, stored, profile, 2000);
+    else
+      pictavo::test::WriteProfiledJpeg(photo, stored, profile, 2000);
+    ASSERT_TRUE(m_cache.CacheOne(photo.c_str())) << c.name;
+    const std::string copy(m_cache.GetCachedPath(photo.c_str(), nullptr));
+    ASSERT_NE(copy, "") << c.name;
+    const std::string centre =
+        pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-i", copy, "-vf",
+                                "format=rgb24,crop=1:1:iw/2:ih/2", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ASSERT_EQ(centre.size(), 3u) << c.name;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<unsigned char>(centre[i]), c.meant[i], 3) << c.name << " " << i;
+  }
 }
 
 TEST_F(PhotoCacheTest, IndexRecordsTheWholePathTheSourceFactsAndTheCopy) {

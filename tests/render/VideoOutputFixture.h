@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/ImageSprite.h"
 #include "modules/data/OutputProfile.h"
@@ -85,6 +86,14 @@ class VideoOutputTest : public ::testing::Test {
     AddSlide(*winter, Photo("hut.jpg", 1024, 576, RGB(120, 60, 30)), 1, 1, "Circle In[TransitionLib]");
     ASSERT_TRUE(project.SaveToFile((m_dir / "Trip.r7m").c_str()));
     theApp.SetProjectPath((m_dir / "Trip.r7m").c_str());  // as saving under a name does
+  }
+
+  // A video album of the one clip at `path`, added to the project; false when the clip is refused.
+  bool AddClipAlbum(const char* name, const std::string& path) {
+    CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
+    album->Set_strAlbumName(name);
+    GetProject()->AddAlbum(album);
+    return album->InsertVideoFile(path.c_str(), path.c_str(), nullptr, 0) != nullptr;
   }
 
   // An album long enough to be interrupted.

@@ -20,6 +20,7 @@
 #include "platform/media/ExitWindows.h"
 #include "shell/SlideshowApp.h"
 #include "tests/render/VideoOutputFixture.h"
+#include "tests/support/HdrClip.h"
 #include "tests/support/MarkedClip.h"
 
 using rendertest::Probe;
@@ -410,10 +411,7 @@ TEST_F(VideoOutputTest, AVideoAlbumBecomesAFileOfItsClips) {
   ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
                                "testsrc=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
                                "sine=duration=3", "-c:v", "mpeg4", "-c:a", "aac", "-shortest", clip}));
-  CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
-  album->Set_strAlbumName("Clips");
-  GetProject()->AddAlbum(album);
-  ASSERT_NE(album->InsertVideoFile(clip.c_str(), clip.c_str(), nullptr, 0), nullptr);
+  ASSERT_TRUE(AddClipAlbum("Clips", clip));
   CEncodeVideoDlg dlg;
   const Run run = Encode(dlg);
   ASSERT_TRUE(run.finished);
@@ -431,10 +429,7 @@ TEST_F(VideoOutputTest, APhoneClipIsUprightInItsOwnShape) {
   fs::create_directories(m_dir / "clips");
   ASSERT_TRUE(pictavo::test::MakeMarkedClip(clip, {108, 192, 1.0, "1", true}));
   ASSERT_EQ(Probe(clip, "stream_side_data=rotation", "v:0"), "-90");
-  CDVDAlbumMovie* album = GetProject()->AllocMovieAlbum(nullptr);
-  album->Set_strAlbumName("Phone");
-  GetProject()->AddAlbum(album);
-  ASSERT_NE(album->InsertVideoFile(clip.c_str(), clip.c_str(), nullptr, 0), nullptr);
+  ASSERT_TRUE(AddClipAlbum("Phone", clip));
   CEncodeVideoDlg dlg;
   const Run run = Encode(dlg);
   ASSERT_TRUE(run.finished);
@@ -455,6 +450,57 @@ TEST_F(VideoOutputTest, APhoneClipIsUprightInItsOwnShape) {
   EXPECT_NEAR(marks.shape, 108.0 / 192.0, 0.03 * 108.0 / 192.0);
   std::printf("phone clip in %dx%d: disk %.3f, picture %.4f (9:16 is 0.5625)\n", width, height, marks.round,
               marks.shape);
+}
+
+TEST_F(VideoOutputTest, HdrClipsComeOutAsSdrPictures) {
+  struct Case {
+    const char* name;
+    pictavo::test::HdrClip clip;
+  };
+  const Case kCases[] = {{"PQ", {"smpte2084", true}}, {"HLG", {"arib-std-b67", false}}};
+  constexpr int kWidth = 320, kHeight = 180;
+  fs::create_directories(m_dir / "clips");
+  for (const Case& c : kCases) {
+    const std::string clip = m_dir / ("clips/" + std::string(c.name) + ".mp4");
+    std::vector<std::string> make = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
+    for (const std::string& arg : pictavo::test::HdrClipArgs(c.clip, kWidth, kHeight)) make.push_back(arg);
+    make.push_back(clip);
+    ASSERT_TRUE(rendertest::Run(make)) << c.name;
+    GetProject()->NewProject();
+    ASSERT_TRUE(AddClipAlbum(c.name, clip));
+    CEncodeVideoDlg dlg;
+    const Run run = Encode(dlg);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
+    const std::string file = m_dir / ("out/MP4/" + std::string(c.name) + ".mp4");
+    const int width = std::stoi(Probe(file, "stream=width", "v:0"));
+    const int height = std::stoi(Probe(file, "stream=height", "v:0"));
+    // The made file against the clip brought to SDR by ffmpeg's own chain, each decoded by ffmpeg:
+    // the disk's middle and the white beside it (the 16:9 picture fills the frame's width).
+    const std::string made = pictavo::test::RgbFrame(file, 0.5, "", width, height);
+    const std::string judge = pictavo::test::RgbFrame(clip, 0.5, pictavo::test::SdrChain(true), width, height);
+    ASSERT_EQ(made.size(), size_t(width) * height * 3) << c.name;
+    ASSERT_EQ(judge.size(), made.size()) << c.name;
+    const auto patch = [&](const std::string& rgb, double fx, int channel) {
+      const int cx = int(fx * width), cy = height / 2;
+      double sum = 0;
+      for (int y = cy - 2; y <= cy + 2; ++y)
+        for (int x = cx - 2; x <= cx + 2; ++x)
+          sum += static_cast<unsigned char>(rgb[(size_t(y) * width + x) * 3 + channel]);
+      return sum / 25;
+    };
+    double difference = 0;
+    for (const double fx : {0.5, 0.85})
+      for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(patch(made, fx, channel), patch(judge, fx, channel), 4) << c.name << " at " << fx << " channel " << channel;
+        difference += std::abs(patch(made, fx, channel) - patch(judge, fx, channel)) / 6;
+      }
+    std::printf("%s clip in %dx%d: white %.0f (ffmpeg's chain %.0f), disk (%.0f, %.0f, %.0f) against (%.0f, %.0f, %.0f); "
+                "mean difference %.2f levels\n",
+                c.name, width, height, patch(made, 0.85, 1), patch(judge, 0.85, 1), patch(made, 0.5, 0),
+                patch(made, 0.5, 1), patch(made, 0.5, 2), patch(judge, 0.5, 0), patch(judge, 0.5, 1),
+                patch(judge, 0.5, 2), difference);
+  }
 }
 
 TEST_F(VideoOutputTest, AnAlbumWhosePartiesCannotStartFailsAtOnce) {

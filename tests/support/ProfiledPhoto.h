@@ -1,6 +1,7 @@
-// Photos with an embedded colour profile, for the tests: ICC profiles of sRGB, ProPhoto and
-// Display P3 made by Little CMS, the values a photo in such a space stores for an sRGB colour, and
-// flat JPEG, PNG and TIFF files written by libjpeg, libpng and libtiff with the profile embedded.
+// Photos with an embedded colour profile, for the tests: ICC profiles of sRGB, ProPhoto, Display P3
+// and linear grey made by Little CMS, a printer's CMYK profile as Debian ships it (ghostscript's), the
+// values a photo in such a space stores for an sRGB colour, and flat JPEG, PNG and TIFF files written
+// by libjpeg, libpng and libtiff with the profile embedded: RGB, grey (one value) or CMYK (four).
 // Binaries that include this link lcms2, libjpeg, libpng and libtiff.
 #pragma once
 
@@ -11,6 +12,8 @@
 #include <tiffio.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,10 @@
 
 namespace pictavo::test {
 
-enum class Space { kNone, kSrgb, kProPhoto, kDisplayP3 };
+enum class Space { kNone, kSrgb, kProPhoto, kDisplayP3, kLinearGrey, kCmyk };
+
+// A printer's CMYK profile (a lookup table of a press's inks, not a formula), from libgs-common.
+inline constexpr const char* kCmykProfilePath = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 
 // An ICC profile of the space, written by Little CMS; empty for kNone.
 inline std::vector<BYTE> ProfileOf(Space space) {
@@ -42,6 +48,15 @@ inline std::vector<BYTE> ProfileOf(Space space) {
     profile = cmsCreateRGBProfile(&white, &primaries, curves);
     cmsFreeToneCurve(curve);
   }
+  if (space == Space::kLinearGrey) {
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    profile = cmsCreateGrayProfile(cmsD50_xyY(), linear);
+    cmsFreeToneCurve(linear);
+  }
+  if (space == Space::kCmyk) {
+    std::ifstream file(kCmykProfilePath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
   if (profile == nullptr) return {};
   cmsUInt32Number size = 0;
   cmsSaveProfileToMem(profile, nullptr, &size);
@@ -51,14 +66,17 @@ inline std::vector<BYTE> ProfileOf(Space space) {
   return bytes;
 }
 
-// The values a photo in `profile` stores for an sRGB colour (R, G, B).
+// The values a photo in `profile` stores for an sRGB colour (R, G, B): three, one for a grey
+// profile, four (C, M, Y, K, 255 all ink) for a CMYK one.
 inline std::vector<BYTE> StoredValues(const std::vector<BYTE>& profile, std::vector<BYTE> rgb) {
   if (profile.empty()) return rgb;
   cmsHPROFILE srgb = cmsCreate_sRGBProfile();
   cmsHPROFILE own = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
-  cmsHTRANSFORM transform =
-      cmsCreateTransform(srgb, TYPE_RGB_8, own, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
-  std::vector<BYTE> stored(3);
+  const cmsColorSpaceSignature space = cmsGetColorSpace(own);
+  const cmsUInt32Number format =
+      space == cmsSigGrayData ? TYPE_GRAY_8 : space == cmsSigCmykData ? TYPE_CMYK_8 : TYPE_RGB_8;
+  cmsHTRANSFORM transform = cmsCreateTransform(srgb, TYPE_RGB_8, own, format, INTENT_RELATIVE_COLORIMETRIC, 0);
+  std::vector<BYTE> stored(T_CHANNELS(format));
   cmsDoTransform(transform, rgb.data(), stored.data(), 1);
   cmsDeleteTransform(transform);
   cmsCloseProfile(own);
@@ -66,9 +84,10 @@ inline std::vector<BYTE> StoredValues(const std::vector<BYTE>& profile, std::vec
   return stored;
 }
 
-// A flat `side` x `side` JPEG of one colour (4:4:4, quality 100), the profile embedded.
+// A flat `side` x `side` JPEG of one colour (4:4:4, quality 100), the profile embedded. Four values
+// are CMYK, written as Adobe does (its marker, each value 255 - ink) unless `adobe` is false.
 inline void WriteProfiledJpeg(const std::string& path, const std::vector<BYTE>& rgb,
-                              const std::vector<BYTE>& profile, int side) {
+                              const std::vector<BYTE>& profile, int side, bool adobe = true) {
   FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   jpeg_compress_struct cinfo{};
@@ -78,15 +97,20 @@ inline void WriteProfiledJpeg(const std::string& path, const std::vector<BYTE>& 
   jpeg_stdio_dest(&cinfo, file);
   cinfo.image_width = side;
   cinfo.image_height = side;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
+  const int components = static_cast<int>(rgb.size());
+  cinfo.input_components = components;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 100, TRUE);
-  for (int c = 0; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+  for (int c = 0; c < components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+  if (components == 4) cinfo.write_Adobe_marker = adobe;
   jpeg_start_compress(&cinfo, TRUE);
   if (!profile.empty()) jpeg_write_icc_profile(&cinfo, profile.data(), static_cast<unsigned>(profile.size()));
+  std::vector<BYTE> pixel = rgb;
+  if (components == 4 && adobe)
+    for (BYTE& v : pixel) v = static_cast<BYTE>(255 - v);
   std::vector<BYTE> row;
-  for (int x = 0; x < side; ++x) row.insert(row.end(), rgb.begin(), rgb.end());
+  for (int x = 0; x < side; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&cinfo, rows, 1);
@@ -96,16 +120,30 @@ inline void WriteProfiledJpeg(const std::string& path, const std::vector<BYTE>& 
   std::fclose(file);
 }
 
-// The same as PNG (iCCP).
+// What a PNG may say of its colours besides a profile.
+struct PngChunks {
+  double gamma = 0;             // gAMA, the file gamma; 0: none
+  const double* xy = nullptr;   // cHRM: white, red, green and blue x, y
+  bool srgb = false;            // an sRGB chunk
+};
+
+// The same as PNG (iCCP), with the other colour chunks asked for.
 inline void WriteProfiledPng(const std::string& path, const std::vector<BYTE>& rgb,
-                             const std::vector<BYTE>& profile, int side) {
+                             const std::vector<BYTE>& profile, int side, const PngChunks& chunks = {}) {
   FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_init_io(png, file);
-  png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, side, side, 8, rgb.size() == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // libpng would otherwise check the chunks against each other and drop what disagrees.
+  png_set_benign_errors(png, 1);
+  if (chunks.gamma > 0) png_set_gAMA(png, info, chunks.gamma);
+  if (chunks.xy)
+    png_set_cHRM(png, info, chunks.xy[0], chunks.xy[1], chunks.xy[2], chunks.xy[3], chunks.xy[4], chunks.xy[5],
+                 chunks.xy[6], chunks.xy[7]);
+  if (chunks.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
   if (!profile.empty())
     png_set_iCCP(png, info, "photo", PNG_COMPRESSION_TYPE_BASE, profile.data(),
                  static_cast<png_uint_32>(profile.size()));
@@ -118,23 +156,35 @@ inline void WriteProfiledPng(const std::string& path, const std::vector<BYTE>& r
   std::fclose(file);
 }
 
-// The same as TIFF (the ICC profile tag), uncompressed.
+// The same as TIFF (the ICC profile tag); CMYK (four values) LZW-compressed, as editors save it,
+// the others uncompressed. `planes`: each sample in a plane of its own.
 inline void WriteProfiledTiff(const std::string& path, const std::vector<BYTE>& rgb,
-                              const std::vector<BYTE>& profile, int side) {
+                              const std::vector<BYTE>& profile, int side, bool planes = false) {
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   ASSERT_NE(tif, nullptr);
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(side));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(side));
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+  const auto samples = static_cast<uint16_t>(rgb.size());
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+               samples == 1 ? PHOTOMETRIC_MINISBLACK : samples == 4 ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_RGB);
+  if (samples == 4) TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(side));
   if (!profile.empty())
     TIFFSetField(tif, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(profile.size()), profile.data());
   std::vector<BYTE> row;
   for (int x = 0; x < side; ++x) row.insert(row.end(), rgb.begin(), rgb.end());
-  for (int y = 0; y < side; ++y) TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0);
+  if (planes) {
+    for (uint16_t s = 0; s < samples; ++s) {
+      const std::vector<BYTE> plane(side, rgb[s]);
+      for (int y = 0; y < side; ++y)
+        TIFFWriteScanline(tif, const_cast<BYTE*>(plane.data()), static_cast<uint32_t>(y), s);
+    }
+  } else {
+    for (int y = 0; y < side; ++y) TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0);
+  }
   TIFFClose(tif);
 }
 

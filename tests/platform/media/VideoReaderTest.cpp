@@ -14,6 +14,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/media/VideoReader.h"
 #include "tests/platform/media/MediaFixtures.h"
+#include "tests/support/HdrClip.h"
 
 namespace {
 
@@ -211,6 +212,76 @@ TEST(VideoReader, ClipsComeAsTheirDisplayMatrixShowsThem) {
     const auto [x, y] = MarkerCentre(fromSurface);
     EXPECT_NEAR(x, c.markerX, 0.04) << c.name << " surface";
     EXPECT_NEAR(y, c.markerY, 0.04) << c.name << " surface";
+  }
+}
+
+// The frame's pixels as RGB bytes, the way ffmpeg's rawvideo rgb24 lays them out.
+std::string RgbOf(const VideoFrame& frame) {
+  std::string rgb;
+  rgb.reserve(frame.pixels.size() * 3);
+  for (const uint32_t p : frame.pixels) rgb += {char((p >> 16) & 0xFF), char((p >> 8) & 0xFF), char(p & 0xFF)};
+  return rgb;
+}
+
+TEST(VideoReader, HdrClipsComeAsFfmpegTonemapsThemToSdr) {
+  struct Case {
+    const char* name;
+    pictavo::test::HdrClip clip;
+  };
+  // With the content light level the tone-map's peak is 4000 cd/m2; without, 1000: the first comes
+  // out darker, so a peak taken from nowhere shows.
+  const Case cases[] = {
+      {"pq", {"smpte2084", true}},
+      {"pq without metadata", {"smpte2084", false}},
+      {"hlg", {"arib-std-b67", false}},
+  };
+  constexpr int kWidth = 128, kHeight = 72;
+  for (const Case& c : cases) {
+    const std::string path = Fixture(std::string(c.name) + ".mp4", pictavo::test::HdrClipArgs(c.clip, kWidth, kHeight));
+    auto reader = VideoReader::Open(path);
+    ASSERT_TRUE(reader) << c.name;
+    VideoFrame frame;
+    ASSERT_EQ(reader->FrameAt(FromMilliseconds(400), frame), VideoResult::kFrame) << c.name;
+    ASSERT_EQ(frame.width, kWidth);
+    const std::string reference = pictavo::test::RgbFrame(path, 0.4, pictavo::test::SdrChain(false), kWidth, kHeight);
+    const double difference = pictavo::test::MeanDifference(RgbOf(frame), reference);
+    EXPECT_LT(difference, 1.0) << c.name;
+    // Hue kept: the disk red, the white neutral and brighter than the disk.
+    const uint32_t disk = frame.Pixel(kWidth / 2, kHeight / 2), white = frame.Pixel(4, 4);
+    EXPECT_GT(int(disk >> 16 & 0xFF), int(disk >> 8 & 0xFF) + 100) << c.name << std::hex << " disk 0x" << disk;
+    EXPECT_NEAR(int(white >> 16 & 0xFF), int(white & 0xFF), 2) << c.name;
+    std::printf("%s: mean difference from ffmpeg's chain %.3f; white %u, disk (%u, %u, %u)\n", c.name, difference,
+                white >> 8 & 0xFF, disk >> 16 & 0xFF, disk >> 8 & 0xFF, disk & 0xFF);
+  }
+}
+
+TEST(VideoReader, EightBitBt709ClipsAreConvertedAsBefore) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* matrix;  // the one the clip is read with
+  };
+  // Tagged BT.709, and untagged HD (taken as BT.709); a small untagged one is BT.601.
+  const Case cases[] = {
+      {"tagged 709", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=1", "-c:v", "mpeg4", "-q:v", "3",
+                      "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"}, "bt709"},
+      {"untagged hd", {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=25:d=1", "-c:v", "mpeg4", "-q:v", "3"}, "bt709"},
+      {"untagged sd", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=1", "-c:v", "mpeg4", "-q:v", "3"}, "bt601"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Fixture(std::string(c.name) + ".mp4", c.args);
+    auto reader = VideoReader::Open(path);
+    ASSERT_TRUE(reader) << c.name;
+    VideoFrame frame;
+    ASSERT_EQ(reader->FrameAt(FromMilliseconds(400), frame), VideoResult::kFrame) << c.name;
+    // ffmpeg's scaler with the same matrix, ranges and filter gives these bytes exactly.
+    const std::string reference = pictavo::test::Capture(
+        {"ffmpeg", "-nostdin", "-v", "error", "-ss", "0.4", "-i", path, "-frames:v", "1", "-vf",
+         std::string("scale=flags=bilinear:in_color_matrix=") + c.matrix +
+             ":out_color_matrix=bt601:in_range=tv:out_range=pc,format=bgra",
+         "-f", "rawvideo", "-"});
+    const std::string got(reinterpret_cast<const char*>(frame.pixels.data()), frame.pixels.size() * 4);
+    EXPECT_TRUE(got == reference) << c.name << ": mean difference " << pictavo::test::MeanDifference(got, reference);
   }
 }
 
