@@ -12,6 +12,7 @@
 
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
+#include "modules/encoders/EncoderSizes.h"
 #include "platform/kernel/Path.h"
 
 namespace fs = std::filesystem;
@@ -100,7 +101,7 @@ BOOL TakeOptionText(_AV_OUTPUT_OPTION& option, const CString& strText) {
   return TRUE;
 }
 
-CString VideoSizeProblem(const CString& strText) {
+CString VideoSizeProblem(const CString& strText, LPCTSTR lpszCodec) {
   constexpr int kSmallest = 16, kLargest = 8192;
   const auto side = [](std::string_view digits, int& value) {
     if (digits.empty() || digits.size() > 5) return false;
@@ -114,9 +115,14 @@ CString VideoSizeProblem(const CString& strText) {
   const std::string_view text = strText.View();
   const size_t x = text.find_first_of("xX");
   int width = 0, height = 0;
-  if (x != std::string_view::npos && side(text.substr(0, x), width) && side(text.substr(x + 1), height))
-    return CString();
   CString problem;
+  if (x != std::string_view::npos && side(text.substr(0, x), width) && side(text.substr(x + 1), height)) {
+    const std::string refused = pictavo::encoders::EncoderSizeProblem(lpszCodec != nullptr ? lpszCodec : "",
+                                                                      (width + 3) & ~3, (height + 1) & ~1);
+    if (refused.empty()) return CString();
+    problem.Format("The video size \"%s\" cannot be used. %s", strText.GetString(), refused.c_str());
+    return problem;
+  }
   problem.Format(
       "The video size \"%s\" cannot be used. Type a width and a height from %d to %d pixels, as in "
       "1280x720.",

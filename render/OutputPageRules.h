@@ -38,8 +38,10 @@ ULONGLONG ExpectedOutputBytes(ULONGLONG seconds, int videoKbps, int audioKbps);
 BOOL TakeOptionText(_AV_OUTPUT_OPTION& option, const CString& strText);
 
 // Why a typed video size cannot be used, in the user's words; "" when it can: a width and a
-// height in whole pixels joined by "x", each from 16 to 8192 (the encoder gets them rounded up to
-// the even sizes it needs). "1280x720" -> ""; "1280x7201280x960", "0x0", "abc" -> the refusal.
-CString VideoSizeProblem(const CString& strText);
+// height in whole pixels joined by "x", each from 16 to 8192, that the profile's video codec
+// `lpszCodec` takes once rounded up as the profile rounds it (a multiple of 4 across, even down).
+// "1280x720" -> ""; "1280x7201280x960", "0x0", "abc" -> the refusal; "320x240" with "h263" ->
+// the refusal naming the sizes H.263 takes.
+CString VideoSizeProblem(const CString& strText, LPCTSTR lpszCodec = "");
 
 }  // namespace output_page

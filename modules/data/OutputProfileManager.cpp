@@ -11,6 +11,7 @@
 
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
+#include "modules/encoders/EncoderSizes.h"
 #include "modules/xml/ValueNotation.h"
 #include "platform/kernel/Path.h"
 
@@ -51,6 +52,10 @@ std::string CheckProfile(CAVOutputProfile& profile) {
   written.Format("%dx%d", w, h);
   if (w <= 0 || h <= 0 || written.CompareNoCase(size) != 0)
     return "its frame size must be a width that is a multiple of 4 and an even height";
+  if (const std::string refused =
+          pictavo::encoders::EncoderSizeProblem(profile.Get_strVideoCodenc().View(), w, h);
+      !refused.empty())
+    return "its frame size " + std::string(written.GetString()) + " cannot be encoded: " + refused;
   if (profile.Get_dblVideoFrameRate() <= 0) return "its frame rate is not a number";
   if (profile.Get_nAudioSampleRate() <= 0 || profile.Get_nAudioChannel() <= 0 ||
       profile.Get_strVideoBitRate().IsEmpty() || profile.Get_strAudioBitRate().IsEmpty())

@@ -1,13 +1,16 @@
 #include "modules/data/TimelineGraph.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "modules/data/DrawSupport.h"
 #include "modules/log/Log.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/user/Message.h"
+#include "platform/user/Paint.h"
 
 namespace pictavo::data {
 namespace {
@@ -18,6 +21,29 @@ template <class Interface>
 void ReleaseInto(Interface*& pointer) {
   if (pointer != nullptr) pointer->Release();
   pointer = nullptr;
+}
+
+// The picture of the clip at `path` as shown: its size after the display matrix's turn, its
+// width at the stored pixel aspect; 0 x 0 when it has no video.
+SIZE ShownSizeOf(const std::string& path) {
+  media::MediaInfo info;
+  if (!media::ProbeMedia(path, info) || !info.hasVideo || info.width <= 0 || info.height <= 0) return SIZE{};
+  const auto width = static_cast<LONG>(std::lround(info.DisplayAspect() * info.height));
+  return SIZE{std::max<LONG>(1, width), info.height};
+}
+
+// The largest rectangle of `shape` centred in the box (left, top, width, height); the box itself
+// for a shape without size.
+RECT FitInBox(const RECT& box, SIZE shape) {
+  const long w = box.right, h = box.bottom;
+  if (shape.cx <= 0 || shape.cy <= 0 || w <= 0 || h <= 0) return box;
+  long fw = w, fh = h;
+  if (static_cast<long long>(w) * shape.cy > static_cast<long long>(h) * shape.cx)
+    fw = std::max(1L, static_cast<long>(std::llround(static_cast<double>(h) * shape.cx / shape.cy)));
+  else
+    fh = std::max(1L, static_cast<long>(std::llround(static_cast<double>(w) * shape.cy / shape.cx)));
+  return RECT{static_cast<LONG>(box.left + (w - fw) / 2), static_cast<LONG>(box.top + (h - fh) / 2),
+              static_cast<LONG>(fw), static_cast<LONG>(fh)};
 }
 
 MediaTime TotalOf(const std::vector<TimelineClip>& clips) {
@@ -36,6 +62,7 @@ std::vector<TimelineGraph::Segment> TimelineGraph::SegmentsOf(std::vector<Timeli
     Segment segment;
     segment.offset = at;
     segment.length = media::FromMilliseconds(clip.Length());
+    segment.shown = ShownSizeOf(clip.path);
     segment.clip = std::move(clip);
     at += segment.length;
     segments.push_back(std::move(segment));
@@ -122,9 +149,28 @@ void TimelineGraph::ApplyWindowLocked() {
   IVideoWindow* window = m_current.window;
   if (window == nullptr) return;
   window->put_Owner(m_owner);
-  if (m_windowRect)
-    window->SetWindowPosition(m_windowRect->left, m_windowRect->top, m_windowRect->right,
-                              m_windowRect->bottom);
+  if (m_windowRect) {
+    const RECT& box = *m_windowRect;
+    const RECT fitted = FitInBox(box, m_segments[static_cast<size_t>(m_current.index)].shown);
+    window->SetWindowPosition(fitted.left, fitted.top, fitted.right, fitted.bottom);
+    // The clip before may have filled more of the box than this one does.
+    const HWND owner = reinterpret_cast<HWND>(m_owner);
+    if (m_visible == OATRUE && owner != nullptr && (fitted.right < box.right || fitted.bottom < box.bottom)) {
+      if (HDC dc = GetDC(owner)) {
+        const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        const LONG right = box.left + box.right, bottom = box.top + box.bottom;
+        const RECT bars[] = {
+            {box.left, box.top, right, fitted.top},
+            {box.left, fitted.top + fitted.bottom, right, bottom},
+            {box.left, fitted.top, fitted.left, fitted.top + fitted.bottom},
+            {fitted.left + fitted.right, fitted.top, right, fitted.top + fitted.bottom},
+        };
+        for (const RECT& bar : bars)
+          if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
+        ReleaseDC(owner, dc);
+      }
+    }
+  }
   window->put_Visible(m_visible);
 }
 
@@ -464,15 +510,17 @@ HRESULT STDMETHODCALLTYPE TimelineGraph::GetWindowPosition(long* left, long* top
 
 HRESULT STDMETHODCALLTYPE TimelineGraph::GetVideoSize(long* width, long* height) {
   if (width == nullptr || height == nullptr) return E_POINTER;
+  const Segment* widest = nullptr;
   for (const Segment& segment : m_segments) {
-    media::MediaInfo info;
-    if (media::ProbeMedia(segment.clip.path, info) && info.hasVideo) {
-      *width = info.width;
-      *height = info.height;
-      return S_OK;
-    }
+    if (segment.shown.cx <= 0 || segment.shown.cy <= 0) continue;
+    if (widest == nullptr || static_cast<long long>(segment.shown.cx) * widest->shown.cy >
+                                 static_cast<long long>(widest->shown.cx) * segment.shown.cy)
+      widest = &segment;
   }
-  return E_NOINTERFACE;
+  if (widest == nullptr) return E_NOINTERFACE;
+  *width = widest->shown.cx;
+  *height = widest->shown.cy;
+  return S_OK;
 }
 
 }  // namespace pictavo::data

@@ -1,7 +1,9 @@
 // The playback graph of a video album's timeline: its clips' play ranges one after the other as
 // one stream with one time axis, behind the graph interfaces the preview page uses. Each clip
 // plays through a graph of the media layer of its own, made when the clip's turn comes (so only
-// one file and one sound output are open at a time) and released after it.
+// one file and one sound output are open at a time) and released after it. The video window's
+// position is a box: each clip is shown in it at its own shape (turned upright, its pixels at
+// their aspect), centred on black, whatever clip came before.
 #pragma once
 
 #include <condition_variable>
@@ -65,7 +67,8 @@ class TimelineGraph final : public com::Object<IGraphBuilder, IMediaControl, IMe
   HRESULT STDMETHODCALLTYPE SetWindowPosition(long left, long top, long width, long height) override;
   HRESULT STDMETHODCALLTYPE GetWindowPosition(long* left, long* top, long* width, long* height) override;
 
-  // IBasicVideo: the first clip's size.
+  // IBasicVideo: the shape of the widest clip as shown (its height, and its width at the clip's
+  // pixel aspect), so that a box of it shows every clip at the box's full height.
   HRESULT STDMETHODCALLTYPE GetVideoSize(long* width, long* height) override;
 
  private:
@@ -73,6 +76,7 @@ class TimelineGraph final : public com::Object<IGraphBuilder, IMediaControl, IMe
     TimelineClip clip;
     media::MediaTime offset{};  // where it starts on the album's axis
     media::MediaTime length{};
+    SIZE shown{};  // the picture as shown; 0 x 0 without video
   };
   // The clip graph playing now.
   struct Current {
@@ -93,6 +97,8 @@ class TimelineGraph final : public com::Object<IGraphBuilder, IMediaControl, IMe
   // Opens segment `index` at `offset` into it; false when its file cannot be played.
   bool OpenLocked(int index, media::MediaTime offset);
   void CloseLocked();
+  // Gives the clip graph its owner, visibility and the part of the box the clip fills, and
+  // paints the rest of the box black.
   void ApplyWindowLocked();
   media::MediaTime PositionLocked() const;
   // Moves to `position`, opening the clip it falls in; returns false past the last clip.

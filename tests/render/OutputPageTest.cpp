@@ -136,6 +136,26 @@ TEST(OutputPageRules, ATypedVideoSizeIsTwoSidesFrom16To8192) {
   }
 }
 
+// The codec's own limits are checked on the size the encoder gets (a multiple of 4 across, even
+// down); a codec without limits of its own takes any usable size.
+TEST(OutputPageRules, ATypedVideoSizeIsOneTheProfilesCodecTakes) {
+  const struct {
+    const char* typed;
+    const char* codec;
+    bool usable;
+  } kCases[] = {
+      {"176x144", "h263", true},         {"1408x1152", "H263", true},   {"175x143", "h263", true},
+      {"320x240", "h263", false},        {"176x146", "h263", false},    {"320x240", "libx264", true},
+      {"8192x4320", "mpeg4", false},     {"8188x4320", "mpeg4", true},  {"4096x2160", "mpeg2video", false},
+      {"4100x2160", "mpeg2video", true}, {"8192x8192", "libvpx", true},
+  };
+  for (const auto& c : kCases) {
+    const std::string problem(output_page::VideoSizeProblem(c.typed, c.codec));
+    EXPECT_EQ(problem.empty(), c.usable) << c.typed << " " << c.codec << ": " << problem;
+    if (!c.usable) EXPECT_NE(problem.find(c.typed), std::string::npos) << problem;
+  }
+}
+
 TEST(OutputPageRules, TheExpectedSizeIsTheRatesTimesTheLengthAndATenth) {
   struct Case {
     ULONGLONG seconds;
@@ -481,6 +501,50 @@ TEST_F(OutputPageTest, ATypedVideoSizeThatCannotBeUsedIsRefused) {
   TypeInto(Property("Video Size"), "1280x7201");
   EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0), 1);
   EXPECT_EQ(profile->Get_nVideoHeight(), 7202);  // the encoder's even size
+}
+
+// A size the profile's video codec cannot take is refused on the page, saying which sizes it
+// takes, instead of failing the encoder later with a line that does not name the size.
+TEST_F(OutputPageTest, ASizeTheProfilesCodecCannotTakeIsRefusedInWords) {
+  struct Case {
+    const char* folder;  // the group's
+    const char* refused;
+    const char* words;
+    const char* taken;
+  };
+  const Case kCases[] = {
+      {"3GP", "320x240", "128x96, 176x144, 352x288, 704x576 and 1408x1152", "704x576"},
+      {"MPEG2", "4096x2160", "cannot take a side of 4096", "1920x1080"},
+  };
+  const std::string title = "Talvane Pictavo";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.folder);
+    CSkinComboBox& formats = m_page.GetFormatList();
+    int entry = -1;
+    for (int i = 0; i < m_manager->GetGroupCount(); ++i)
+      if (std::string(m_manager->Get_pProfileGroupArray(i)->Get_strGroupFolderName()) == c.folder) entry = i;
+    ASSERT_GE(entry, 0);
+    formats.SetCurSel(entry);
+    m_page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OUTPUT_FORMAT_LIST, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(formats.GetSafeHwnd()));
+    CAVOutputProfile* profile = m_manager->Get_pActiveAVOutputProfile();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_EQ(m_page.GetOptionsPage().GetCurrentProfile(), profile);
+    const std::string kept(profile->GetOption(AVOPT_VIDEO_SIZE)->strValue);
+    TypeInto(Property("Video Size"), c.refused);
+    pictavo::display::StopScript();
+    Script("wait-window \"" + title + "\" 30\nsnapshot \"" +
+           pictavo::test::SnapshotPath(std::string("output-size-codec-") + c.folder + ".png") + "\" \"" +
+           title + "\"\nkey Enter\n");
+    EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0), 0);
+    EXPECT_EQ(m_scriptFailure, "");
+    EXPECT_EQ(std::string(profile->GetOption(AVOPT_VIDEO_SIZE)->strValue), kept);
+    EXPECT_EQ(LogCount(std::string("The video size \"") + c.refused + "\" cannot be used."), 1);
+    EXPECT_EQ(LogCount(c.words), 1);
+    TypeInto(Property("Video Size"), c.taken);
+    EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0), 1);
+    EXPECT_EQ(std::string(profile->GetOption(AVOPT_VIDEO_SIZE)->strValue), c.taken);
+  }
 }
 
 TEST_F(OutputPageTest, TheOutputFolderIsCommittedTrimmedAndKeptInTheSettings) {

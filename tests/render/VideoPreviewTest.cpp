@@ -2,6 +2,7 @@
 // album's timeline and turns the buttons to playing; a second Play while it runs changes nothing;
 // at the clip's end the graph stops and the buttons come back to stopped by themselves; Stop
 // when stopped only resets the buttons; an album without clips does not play; hiding stops.
+// Clips of mixed shapes each show at their own shape. Snapshots: video-preview-shape-*.png.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,14 +11,20 @@
 
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/TimelineProject.h"
+#include "platform/com/ComObject.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
+#include "platform/media/FilterGraph.h"
 #include "platform/res/ResourceModule.h"
 #include "render/VideoPreviewContainer.h"
 #include "services/SkinMinor.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/MarkedClip.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PngPicture.h"
+#include "tests/support/Snapshot.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +100,75 @@ TEST_F(VideoPreviewTest, HidingStopsAndAnAlbumWithoutClipsDoesNotPlay) {
   container.Play();
   pictavo::test::PumpPending();
   EXPECT_FALSE(container.IsShowingPlaying());
+}
+
+// A wide clip and a phone's clip (stored 1280 x 720 on its side, turned upright by its display
+// matrix) in one album, in both orders: paused in each clip, the preview shows the clip's whole
+// picture at its own shape, upright, its disk round, whatever clip came before.
+TEST_F(VideoPreviewTest, EachClipKeepsItsOwnShapeWhateverCameBefore) {
+  struct Clip {
+    const char* name;
+    pictavo::test::MarkedClip marks;
+    double shape;  // width over height as shown
+  };
+  const Clip wide{"wide", {640, 360, 1.0, "1"}, 16.0 / 9.0};
+  const Clip phone{"phone", {720, 1280, 1.0, "1", true}, 9.0 / 16.0};
+  for (const Clip* clip : {&wide, &phone})
+    ASSERT_TRUE(pictavo::test::MakeMarkedClip(folder / (std::string(clip->name) + ".mp4"), clip->marks));
+  struct Order {
+    const Clip* first;
+    const Clip* second;
+  };
+  for (const Order& order : {Order{&wide, &phone}, Order{&phone, &wide}}) {
+    container.StopPreview();
+    pictavo::test::PumpPending();
+    CDVDAlbumMovie mixed(GetProject());
+    for (const Clip* clip : {order.first, order.second}) {
+      const std::string path = folder / (std::string(clip->name) + ".mp4");
+      ASSERT_NE(mixed.InsertVideoFile(path.c_str(), path.c_str(), nullptr, 0), nullptr) << path;
+    }
+    shown = &mixed;
+    container.Play();
+    ASSERT_TRUE(pictavo::test::PumpUntil([&] { return container.IsShowingPlaying() != FALSE; }));
+    IGraphBuilder* graph = nullptr;
+    ASSERT_GE(g_pTimelineProject->GetGraphBuilder(&graph), 0);
+    pictavo::com::ComPtr<IMediaControl> control;
+    pictavo::com::ComPtr<IMediaSeeking> seeking;
+    ASSERT_TRUE(SUCCEEDED(pictavo::com::ComPtr<IGraphBuilder>(graph).As(control)));
+    ASSERT_TRUE(SUCCEEDED(pictavo::com::ComPtr<IGraphBuilder>(graph).As(seeking)));
+    control->Pause();
+    // The box the page gave the album's video, in the owner's pixels.
+    long left = 0, top = 0, width = 0, height = 0;
+    ASSERT_TRUE(
+        SUCCEEDED(g_pTimelineProject->m_pVideoWindow->GetWindowPosition(&left, &top, &width, &height)));
+    CRect page, window;
+    container.GetPage()->GetWindowRect(&page);
+    owner.GetWindowRect(&window);
+    const CRect box(CPoint(page.left - window.left + left, page.top - window.top + top),
+                    CSize(width, height));
+    const Clip* clips[] = {order.first, order.second};
+    for (int k = 0; k < 2; ++k) {
+      const std::string what =
+          std::string(order.first->name) + "-then-" + order.second->name + "-" + clips[k]->name;
+      SCOPED_TRACE(what);
+      LONGLONG at = (k * 1000 + 500) * 10000LL;  // the middle of the clip's second
+      ASSERT_TRUE(SUCCEEDED(seeking->SetPositions(&at, AM_SEEKING_AbsolutePositioning, nullptr, 0)));
+      const std::string shot = pictavo::test::SnapshotPath("video-preview-shape-" + what + ".png");
+      ASSERT_TRUE(pictavo::display::Headless()->SaveSnapshot(shot, owner.GetSafeHwnd()));
+      pictavo::test::Picture picture;
+      ASSERT_TRUE(pictavo::test::ReadPng(shot, &picture));
+      const auto marks = pictavo::test::MeasureMarks(picture.rgb.data(), picture.width * 3, 1.0, box.left,
+                                                     box.top, box.right, box.bottom);
+      EXPECT_NEAR(marks.round, 1.0, 0.06);
+      EXPECT_NEAR(marks.shape / clips[k]->shape, 1.0, 0.04) << marks.shape;
+      EXPECT_TRUE(marks.Upright(3.0));
+      std::printf("%s: box %ldx%ld, picture %.3f wide per high, disk %.3f\n", what.c_str(), width, height,
+                  marks.shape, marks.round);
+    }
+    container.StopPreview();
+    pictavo::test::PumpPending();
+    shown = &movie;
+  }
 }
 
 }  // namespace

@@ -150,10 +150,18 @@ TEST(OutputProfiles, BrokenGroupFilesAreRefusedWithAReason) {
   WriteWholeFile(dir / "odd.xml", oddWidth);
   WriteWholeFile(dir / "cut.xml", good.substr(0, good.size() / 3));
   WriteWholeFile(dir / "notes.txt", "not a group");
+  // A size H.263 has no code for.
+  std::string phone = ReadWholeFile(SourceProfiles() + "/04_3gp.xml");
+  phone.replace(phone.find("value=\"176x144\""), 15, "value=\"320x240\"");
+  WriteWholeFile(dir / "phone.xml", phone);
   CAVOutputProfileManager& manager = LoadedManager(dir.Path());
   EXPECT_EQ(manager.GetGroupCount(), 1);
-  ASSERT_EQ(manager.GetLoadErrors().GetSize(), 2);
-  EXPECT_NE(manager.GetLoadErrors()[1].Find("multiple of 4"), -1) << manager.GetLoadErrors()[1].GetString();
+  ASSERT_EQ(manager.GetLoadErrors().GetSize(), 3);
+  std::string errors;
+  for (int i = 0; i < manager.GetLoadErrors().GetSize(); ++i)
+    errors += std::string(manager.GetLoadErrors()[i].GetString()) + "\n";
+  EXPECT_NE(errors.find("multiple of 4"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("320x240 cannot be encoded: H.263"), std::string::npos) << errors;
   // With fewer than eight groups the last one is active.
   EXPECT_EQ(manager.Get_pActiveProfileGroup(), manager.Get_pProfileGroupArray(0));
 }
