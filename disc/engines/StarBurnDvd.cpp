@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disc/engines/DiscDriveList.h"
+#include "disc/engines/MkisoRun.h"
 #include "disc/engines/OriginalFiles.h"
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDAlbumImage.h"
@@ -157,8 +158,7 @@ void* BuildIsoFileTree(const char* dvdFolder) {
   const CStringArray* extra = project ? project->GetExtraFilesArray() : nullptr;
   if (options && options->fileSystem.bSaveExtraFiles && extra && extra->GetSize() > 0) {
     const CString& named = project->GetExtraFilesFolder();
-    void* extraFolder = FolderNode(
-        g_extraNode, named.IsEmpty() ? "ExtraFiles" : static_cast<const char*>(named), root, counter);
+    void* extraFolder = FolderNode(g_extraNode, ExtraFilesFolderOnDisc(named).c_str(), root, counter);
     for (INT_PTR i = 0; extraFolder && i < extra->GetSize(); ++i)
       AddFileNode(extraFolder, NameOf("%02d_%s%s", static_cast<int>(i + 1), extra->GetAt(i)).c_str(),
                   extra->GetAt(i), counter);
@@ -286,6 +286,10 @@ void OnStarBurnProgress(ULONG event, void* context, void* total, void* done) {
       return;
   }
   PostMessage(window, WM_STARBURN_NOTIFY + offset, 0, 0);
+}
+
+ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree) {
+  return BurnDVDStarBurn(dvdFolder, dialog, tree, nullptr);
 }
 
 ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree,

@@ -54,8 +54,9 @@ struct StarBurnMediumShortage {
 constexpr ULONG kStarBurnMediumTooSmall = 0x7E;
 // 0 success, else the library's status (31 when nothing ran), or kStarBurnMediumTooSmall, with
 // both sizes in `shortage`, when the medium cannot take the tree (nothing is written then).
+ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree);
 ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree,
-                      StarBurnMediumShortage* shortage = nullptr);
+                      StarBurnMediumShortage* shortage);
 void FreeIsoFileTree();
 // Frees whichever tree the last build made (4006/4001 or 14001).
 void FreeDVDImageTree(void* tree);

@@ -41,22 +41,27 @@ constexpr double kDvdSoundRate = 192 * 1000 / 8.0;
 constexpr double kSvcdSoundRate = 224 * 1000 / 8.0;
 // The rate control keeps the average over a stream; a short stream may pass it a little.
 constexpr double kRateSlack = 1.05;
-// Measured on photos from flat test pictures to finely detailed ones: a picture standing still
-// costs its intra picture once a group of pictures and about 0.4 of that again in the predicted
-// pictures that refine it; a moving one (pan, zoom, transition, clip) about 0.6 of an intra
-// picture every frame. Each is held below the rate by the encoder.
-constexpr double kStillGroupCost = 1.45;
-constexpr double kMovingFrameCost = 0.65;
+// Measured on the encoders' own output for photo, clip and mixed albums (the table of the module's
+// README): a picture standing still costs about its intra picture once a group of pictures, the
+// predicted pictures that refine it included; a moving one (pan, zoom, transition, clip) a little
+// under half an intra picture every frame, a clip's frames a little less than a photo's. Each is
+// held below the rate by the encoder. These are what the encoders write in the usual run; the
+// fifth the shown figure adds covers what varies from run to run.
+constexpr double kStillGroupCost = 1.13;
+constexpr double kMovingFrameCost = 0.49;
+constexpr double kClipFrameCost = 0.46;
 // Unmeasured pictures, in a 720 x 576 frame: a photo, and a title or credit (text on a plain
 // background). Other frames scale them by their area.
 constexpr double kTypicalPhotoBytes = 90000;
 constexpr double kTitlePictureBytes = 20000;
+constexpr double kMenuPictureBytes = 70000;
 // A DVD program stream: 2,048-byte packs carrying about 2,010 bytes of a stream each, and the
 // compiler's navigation pack a group of pictures.
 constexpr double kDvdPackPayload = 2010.0 / 2048.0;
-// The DVD file system: the video manager and title-set files, ISO 9660 and UDF structures.
-constexpr uint64_t kDvdFileSystemBytes = 600 * 1024;
-constexpr uint64_t kDvdTitleFilesBytes = 24 * 1024;
+// The DVD file system: the video manager and title-set files, ISO 9660 and UDF structures, and
+// the title set's tables a title.
+constexpr uint64_t kDvdFileSystemBytes = 900 * 1024;
+constexpr uint64_t kDvdTitleFilesBytes = 2 * 1024;
 // A subpicture a slide with text.
 constexpr uint64_t kSubpictureBytes = 16 * 1024;
 // The Video-CD and Super-Video-CD image: 2,352-byte sectors of 2,324 bytes of program stream,
@@ -100,8 +105,9 @@ double PictureBytesPerSecond(const Shot& shot, const DiscContent& content) {
                              ? static_cast<double>(shot.pictureBytes)
                              : kTypicalPhotoBytes * FrameArea(content.outputType, content.pal);
   const double fps = FramesPerSecond(content.pal);
-  const double cost = shot.moves ? kMovingFrameCost * picture * fps
-                                 : kStillGroupCost * picture * fps / GroupOfPictures(content.pal);
+  const double cost = shot.clip    ? kClipFrameCost * picture * fps
+                      : shot.moves ? kMovingFrameCost * picture * fps
+                                   : kStillGroupCost * picture * fps / GroupOfPictures(content.pal);
   return std::min(cost, rate);
 }
 
@@ -131,8 +137,18 @@ uint64_t SegmentSectors(double streamBytes) {
 uint64_t VideoCdBytes(const DiscContent& content) {
   const bool svcd = content.outputType == DVD_OUTPUT_SVCD;
   uint64_t sectors = kCdIsoSectors + (content.fileBytes + 2047) / 2048;
-  // Menu pages are still items of one unit: a picture of the menu is far below 150 sectors.
-  sectors += static_cast<uint64_t>(std::max(0, content.menuPages)) * kSegmentUnit;
+  // Each menu page is a segment item that plays for its seconds: a Video CD's at its fixed rate of
+  // 75 sectors a second, a Super Video CD's at the encoders' rates.
+  if (content.menuPages > 0) {
+    const double pageSeconds = std::max(
+        1.0, static_cast<double>(content.menuFrames) / FramesPerSecond(content.pal) / content.menuPages);
+    const Shot page{pageSeconds,
+                    static_cast<int64_t>(kMenuPictureBytes * FrameArea(content.outputType, content.pal)),
+                    false};
+    const double pageBytes = svcd ? pageSeconds * (PictureBytesPerSecond(page, content) + kSvcdSoundRate)
+                                  : pageSeconds * 75 * kCdPackPayload;
+    sectors += static_cast<uint64_t>(content.menuPages) * SegmentSectors(pageBytes);
+  }
   if (svcd) {
     for (const AlbumStream& album : content.albums)
       sectors += CdSectorsOf(AlbumStreamBytes(album, content)) + kCdTrackGapSectors;
@@ -364,11 +380,12 @@ uint64_t EstimateBytes(const DiscContent& content) {
   for (const AlbumStream& album : content.albums)
     bytes += AlbumStreamBytes(album, content) + static_cast<double>(kDvdTitleFilesBytes);
   if (content.menuFrames > 0) {
-    // A motion menu: album pictures and texts on a background, moving or not; counted as a photo
-    // that moves.
+    // The menu: album pictures and texts on a background that mostly stands still.
     AlbumStream menu;
     menu.seconds = static_cast<int64_t>(std::ceil(content.menuFrames / FramesPerSecond(content.pal)));
-    menu.shots.push_back({content.menuFrames / FramesPerSecond(content.pal), 0, true});
+    menu.shots.push_back(
+        {content.menuFrames / FramesPerSecond(content.pal),
+         static_cast<int64_t>(kMenuPictureBytes * FrameArea(content.outputType, content.pal)), false});
     bytes += AlbumStreamBytes(menu, content);
   }
   return static_cast<uint64_t>(std::ceil(bytes));
@@ -422,6 +439,11 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
   } else {
     measured = PictureBytes(sources, frame, measure);
   }
+  if (measure)
+    WriteLog(
+        "Disc size estimate: %d of %d pictures measured.",
+        static_cast<int>(std::count_if(measured.begin(), measured.end(), [](int64_t b) { return b > 0; })),
+        static_cast<int>(measured.size()));
 
   size_t next = 0;
   for (int i = 0; i < project.GetAlbumCount(); ++i) {
@@ -466,7 +488,7 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
         if (clip == nullptr || clip->pSource == nullptr) continue;
         const int64_t picture = next < measured.size() ? measured[next] : 0;
         ++next;
-        stream.shots.push_back({clip->GetPlayLength() / 1000.0, picture, true});
+        stream.shots.push_back({clip->GetPlayLength() / 1000.0, picture, true, true});
       }
     } else {
       continue;
@@ -483,10 +505,8 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
     content.albums.push_back(stream);
   }
   if (options != nullptr && options->bUseDVDMenu) {
-    if (IsDvd(content.outputType))
-      content.menuFrames = g_dvdMenu.GetEncodeTotalFrames();
-    else
-      content.menuPages = std::max(1, g_dvdMenu.GetPageCount());
+    content.menuFrames = g_dvdMenu.GetEncodeTotalFrames();
+    if (!IsDvd(content.outputType)) content.menuPages = std::max(1, g_dvdMenu.GetPageCount());
   }
   if (options != nullptr && options->fileSystem.bSaveOriginals) {
     AddOriginalFiles(
@@ -499,6 +519,14 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
     for (INT_PTR i = 0; i < extra->GetSize(); ++i) content.fileBytes += FileBytes(extra->GetAt(i));
   }
   return content;
+}
+
+DiscContent ContentOf(const CDVDProject& project) {
+  return ContentOf(project, false);
+}
+
+int UpdateEstimatedDiscSize(const CDVDProject& project) {
+  return UpdateEstimatedDiscSize(project, false);
 }
 
 int UpdateEstimatedDiscSize(const CDVDProject& project, bool measure) {

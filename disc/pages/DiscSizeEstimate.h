@@ -18,6 +18,7 @@ struct Shot {
   double seconds = 0;
   int64_t pictureBytes = 0;
   bool moves = false;
+  bool clip = false;  // a video clip's frames
 };
 
 struct AlbumStream {
@@ -30,11 +31,11 @@ struct AlbumStream {
 struct DiscContent {
   int outputType = 0;  // CDVDProject::GetEmOutputType
   std::vector<AlbumStream> albums;
-  int64_t menuFrames = 0;  // the DVD menu's pages, all of them, when the menu is on
+  int64_t menuFrames = 0;  // the menu's pages, all of them, when the menu is on
   bool pal = true;
   uint64_t fileBytes = 0;  // originals and extra files copied beside the video
   bool excellent = false;  // "Excellent quality": the encoders go below their usual floor
-  int menuPages = 0;       // a Video CD's or Super Video CD's menu pages (still items)
+  int menuPages = 0;       // a Video CD's or Super Video CD's menu pages (segment items)
   // A Video CD's still items: both pictures of each photo (704 and 352 wide) coded on their own.
   std::vector<int64_t> stillItems;
 };
@@ -52,11 +53,14 @@ int EstimatedMegabytes(uint64_t bytes);
 // The content of the project as the disc jobs would write it; the menu's frames come from the
 // process's disc menu as it was last laid out. With `measure`, each photo and clip not measured
 // before is coded once by ffmpeg to learn what its pictures cost (kept for the process, by path,
-// size, time and frame); without it, pictures not measured before count as a typical photo.
-DiscContent ContentOf(const CDVDProject& project, bool measure = false);
+// size, time and frame); without it (the status bar's updates, which must stay quick), pictures
+// not measured before count as a typical photo.
+DiscContent ContentOf(const CDVDProject& project);
+DiscContent ContentOf(const CDVDProject& project, bool measure);
 
 // Recomputes g_nEstimatedDiscSizeMB from the project and returns it.
-int UpdateEstimatedDiscSize(const CDVDProject& project, bool measure = false);
+int UpdateEstimatedDiscSize(const CDVDProject& project);
+int UpdateEstimatedDiscSize(const CDVDProject& project, bool measure);
 
 // The bytes of each picture coded on its own as the disc's encoder codes it at its floor, in the
 // frame of the disc (`discFormat` of modules/encoders/DiscMpeg.h, `quarter` a Video CD's small

@@ -137,3 +137,32 @@ TEST_F(DiscSizeOfProject, OriginalsAddThePhotosFilesAndTheMainWindowsFigureFollo
   GetProject()->SetEmOutputType(DVD_OUTPUT_WEB_ALBUM);
   EXPECT_EQ(disc_size::UpdateEstimatedDiscSize(*GetProject()), 0);
 }
+
+// Pictures are measured by coding them as the disc's encoder does: a finely detailed photo costs
+// more than a plain one, a quarter-size still less than a full one, and a file that is no picture
+// costs nothing instead of stopping the others.
+TEST(DiscSizeEstimate, MeasuresPhotosAndClipsAsTheEncoderCodesThem) {
+  rendertest::ScratchDir dir;
+  const std::string media = std::string(PICTAVO_SOURCE_DIR) + "/samples/media/";
+  const std::string broken = dir / "broken.jpg";
+  rendertest::WriteWholeFile(broken, "not a photo");
+  const std::vector<disc_size::PictureSource> sources = {{media + "valley_large.jpg"},
+                                                         {media + "wide_panorama.jpg"},
+                                                         {broken},
+                                                         {media + "clip.mp4", true, 0, 6}};
+  disc_size::PictureFrame dvd;
+  dvd.discFormat = 0;
+  const std::vector<int64_t> full = disc_size::MeasurePictures(sources, dvd);
+  ASSERT_EQ(full.size(), sources.size());
+  EXPECT_GT(full[0], full[1]) << "the detailed photo";
+  EXPECT_GT(full[1], 0);
+  EXPECT_EQ(full[2], 0) << "a file that is no photo";
+  EXPECT_GT(full[3], 0) << "the clip";
+  disc_size::PictureFrame quarter;
+  quarter.discFormat = 1;
+  quarter.quarter = true;
+  const std::vector<int64_t> small = disc_size::MeasurePictures({sources[0]}, quarter);
+  ASSERT_EQ(small.size(), 1u);
+  EXPECT_GT(small[0], 0);
+  EXPECT_LT(small[0], full[0]);
+}
