@@ -71,7 +71,7 @@ constexpr uint64_t kRawSector = 2352;
 constexpr double kCdPackPayload = 2279.0;
 constexpr uint64_t kSegmentUnit = 150;
 constexpr uint64_t kCdIsoSectors = 300;
-constexpr uint64_t kCdTrackGapSectors = 300;
+constexpr uint64_t kCdTrackGapSectors = 150;
 
 double FramesPerSecond(bool pal) {
   return pal ? 25.0 : 30000.0 / 1001.0;
@@ -392,7 +392,8 @@ uint64_t EstimateBytes(const DiscContent& content) {
 }
 
 int EstimatedMegabytes(uint64_t bytes) {
-  const uint64_t megabytes = bytes * 120 / 100 / 1000000;  // well within 64 bits for any disc
+  // Rounded up: a figure cut to whole megabytes would be below a small image.
+  const uint64_t megabytes = (bytes * 120 / 100 + 999999) / 1000000;  // well within 64 bits for any disc
   return megabytes > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(megabytes);
 }
 

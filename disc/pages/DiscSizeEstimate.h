@@ -47,7 +47,8 @@ struct DiscContent {
 // count in whole 2,352-byte sectors of their BIN file. 0 for outputs that are not discs.
 uint64_t EstimateBytes(const DiscContent& content);
 
-// Megabytes as the status bar keeps them: bytes x 120 / 100 / 1,000,000, at most INT_MAX.
+// Megabytes as the status bar keeps them: bytes x 120 / 100 / 1,000,000, rounded up (never below
+// the image), at most INT_MAX.
 int EstimatedMegabytes(uint64_t bytes);
 
 // The content of the project as the disc jobs would write it; the menu's frames come from the

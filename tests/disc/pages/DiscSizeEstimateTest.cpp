@@ -73,7 +73,9 @@ TEST(DiscSizeEstimate, WhatWeighsMoreAndWhatIsHeldAtTheRate) {
     content.albums.push_back({100, 0, {{100, 60000, true}}});
     EXPECT_EQ(disc_size::EstimateBytes(content), 0u) << other;
   }
-  EXPECT_EQ(disc_size::EstimatedMegabytes(1000000), 1);
+  EXPECT_EQ(disc_size::EstimatedMegabytes(0), 0);
+  EXPECT_EQ(disc_size::EstimatedMegabytes(1), 1) << "rounded up";
+  EXPECT_EQ(disc_size::EstimatedMegabytes(2500000), 3);
   EXPECT_EQ(disc_size::EstimatedMegabytes(UINT64_C(1) << 60), INT_MAX);
 }
 
