@@ -48,8 +48,8 @@ constexpr double kRateSlack = 1.05;
 // held below the rate by the encoder. These are what the encoders write in the usual run; the
 // fifth the shown figure adds covers what varies from run to run.
 constexpr double kStillGroupCost = 1.13;
-constexpr double kMovingFrameCost = 0.49;
-constexpr double kClipFrameCost = 0.46;
+constexpr double kMovingFrameCost = 0.46;
+constexpr double kClipFrameCost = 0.44;
 // Unmeasured pictures, in a 720 x 576 frame: a photo, and a title or credit (text on a plain
 // background). Other frames scale them by their area.
 constexpr double kTypicalPhotoBytes = 90000;
