@@ -1,6 +1,7 @@
 #include "render/AlbumVideoProfilePage.h"
 
 #include "controls/MessageDialogs.h"
+#include "controls/ProjectFileCheck.h"
 #include "modules/buttonbar/CoolButtonBar.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
@@ -185,7 +186,10 @@ CAlbumVideoProfilePage::BurnResult CAlbumVideoProfilePage::OnButtonBurnWrite() {
   }
   CDVDAlbumArray invalidAlbums;
   CAlbumBreakLinkInfoArray brokenLinks;
-  project->FindInvalidObject(invalidAlbums, brokenLinks);
+  // A big project's photos take a while to look at: a worker does it while the windows answer.
+  BOOL cancelled = FALSE;
+  CheckProjectFiles(*project, invalidAlbums, brokenLinks, &cancelled);
+  if (cancelled) return burnCheckCancelled;
   if (invalidAlbums.GetSize() > 0 || brokenLinks.GetSize() > 0) {
     WriteLog("There are some invalid object in project");
     CErrorMessageDlg dlg(nullptr);

@@ -47,6 +47,7 @@ class CAlbumVideoProfilePage : public CPropertyPage {
   enum BurnResult {
     burnReentered,      // already running: refused with its log line
     burnNoAlbum,        // the project has no album
+    burnCheckCancelled, // the user cancelled the check of the project's files
     burnInvalidItems,   // invalid albums or missing files were shown
     burnFolderRefused,  // the output folder or a typed option was refused: said on the page
     burnNotVideo,       // another output type: nothing to do here

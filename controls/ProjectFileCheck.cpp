@@ -1,0 +1,113 @@
+#include "controls/ProjectFileCheck.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "controls/ProgressWnd.h"
+#include "modules/data/DVDProject.h"
+#include "modules/data/ProjectMedia.h"
+#include "modules/log/Log.h"
+#include "platform/kernel/Event.h"
+#include "platform/kernel/Time.h"
+#include "platform/kernel/Wait.h"
+#include "platform/user/Message.h"
+#include "services/LanguageFile.h"
+
+namespace {
+
+// How often the bar moves while the worker runs.
+constexpr DWORD kSliceMs = 100;
+
+std::function<void(int)>& FileHook() {
+  static std::function<void(int)> hook;  // set by tests on the UI thread between checks
+  return hook;
+}
+
+bool IsInput(UINT message) {
+  return (message >= WM_MOUSEMOVE && message <= 0x209) || (message >= WM_KEYDOWN && message <= 0x108);
+}
+
+// Before the popup shows, the windows paint and their timers run, but input is dropped: a click
+// must not start another command while the check is under way. Once the popup is up it disables
+// its owners, and input goes where it may.
+void DispatchWaiting(bool input) {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (!input && IsInput(msg.message)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+}
+
+}  // namespace
+
+void SetProjectCheckFileHook(std::function<void(int)> hook) {
+  FileHook() = std::move(hook);
+}
+
+BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfoArray& brokenLinks,
+                       BOOL* pCancelled) {
+  if (pCancelled != nullptr) *pCancelled = FALSE;
+  pictavo::data::ProjectMediaCheck check(project);
+  std::atomic<bool> cancel{false};
+  std::atomic<int> done{0};
+  HANDLE finished = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  if (finished == nullptr) {
+    // No event: look at the files here, as slow as that may be.
+    check.Run(cancel, done);
+    return check.Apply(invalidAlbums, brokenLinks) ? TRUE : FALSE;
+  }
+  std::thread worker([&, hook = FileHook()] {
+    check.Run(cancel, done, hook);
+    ::SetEvent(finished);
+  });
+  const ULONGLONG start = ::GetTickCount64();
+  std::unique_ptr<CAddFilesProgressWnd> popup;
+  int shownDone = -1;
+  while (::WaitForSingleObject(finished, 0) != WAIT_OBJECT_0) {
+    if (!popup && ::GetTickCount64() - start >= kProjectCheckPopupDelayMs) {
+      popup = std::make_unique<CAddFilesProgressWnd>(TRUE);
+      popup->ShowModal(LoadLangString(IDS_CHECKING_FILES));
+      popup->SetRange(0, std::max(1, check.Count()));
+    }
+    if (popup) {
+      const int now = done.load(std::memory_order_relaxed);
+      if (now != shownDone) {
+        shownDone = now;
+        CString text;
+        text.Format(LoadLangString(IDS_CHECKING_FILE_OF), std::min(now + 1, check.Count()), check.Count());
+        popup->SetText(text);
+        popup->SetPos(now);
+      }
+      // The popup's own pump stops once it is cancelled; the worker ends at its next file.
+      if (!popup->IsCancelled())
+        popup->PumpMessages(TRUE);
+      else
+        DispatchWaiting(true);
+      if (popup->IsCancelled() && !cancel.load()) {
+        WriteLog("The check of the project's files was cancelled after %d of %d files.", now, check.Count());
+        cancel.store(true);
+      }
+    } else {
+      DispatchWaiting(false);
+    }
+    ::MsgWaitForMultipleObjects(1, &finished, FALSE, kSliceMs, QS_ALLINPUT);
+  }
+  worker.join();
+  ::CloseHandle(finished);
+  popup.reset();
+  if (cancel.load()) {
+    if (pCancelled != nullptr) *pCancelled = TRUE;
+    invalidAlbums.RemoveAll();
+    brokenLinks.RemoveAllInfo();
+    return FALSE;
+  }
+  return check.Apply(invalidAlbums, brokenLinks) ? TRUE : FALSE;
+}
