@@ -58,7 +58,9 @@ class CAlbumVideoProfilePage : public CPropertyPage {
   CAlbumVideoProfilePage();
   ~CAlbumVideoProfilePage() override;
 
-  void FillFormatList();
+  // Fills the format list in the current language; the active group becomes the standard one
+  // unless `keepActiveGroup` (a language switch keeps what the user chose).
+  void FillFormatList(bool keepActiveGroup = false);
   // The list selects the project's active group again (after the main window's choice).
   void SelectActiveFormat();
   // The create-output command.
