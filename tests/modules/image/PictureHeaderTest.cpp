@@ -41,9 +41,9 @@ std::vector<Fixture> MakeFixtures(const ScratchDir& dir) {
   const std::string png = dir / "f.png", jpg = dir / "f.jpg";
   EXPECT_TRUE(picture.Save(png.c_str(), CXIMAGE_FORMAT_PNG));
   EXPECT_TRUE(picture.Save(jpg.c_str(), CXIMAGE_FORMAT_JPG));
-  out.push_back({"png", ReadFile(png), 33});
+  out.push_back({"f.png", ReadFile(png), 8 + 8 + 13});  // signature, IHDR's length, type and fields
   const std::vector<BYTE> jpeg = ReadFile(jpg);
-  out.push_back({"jpg", jpeg, JpegFrameEnd(jpeg)});
+  out.push_back({"f.jpg", jpeg, JpegFrameEnd(jpeg)});
   const struct {
     const char* name;
     const char* pixelFormat;
