@@ -11,7 +11,9 @@
 #include "modules/data/ProjectMedia.h"
 #include "modules/log/Log.h"
 #include "platform/kernel/Event.h"
+#include "platform/kernel/Thread.h"
 #include "platform/kernel/Time.h"
+#include "platform/user/Timer.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
 #include "services/LanguageFile.h"
@@ -32,18 +34,25 @@ bool IsInput(UINT message) {
 
 // Before the popup shows, the windows paint and their timers run, but input is dropped: a click
 // must not start another command while the check is under way. Once the popup is up it disables
-// its owners, and input goes where it may.
-void DispatchWaiting(bool input) {
+// its owners, and input goes where it may; Escape cancels as the popup's button does. True when
+// Escape was pressed.
+bool DispatchWaiting(bool input) {
+  bool escape = false;
   MSG msg;
   while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
+      ::PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop that owns it
+      break;
     }
-    if (!input && IsInput(msg.message)) continue;
+    if (IsInput(msg.message) && !input) continue;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+      escape = true;
+      continue;
+    }
     ::TranslateMessage(&msg);
     ::DispatchMessage(&msg);
   }
+  return escape;
 }
 
 }  // namespace
@@ -64,11 +73,16 @@ BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums, CAlb
     check.Run(cancel, done);
     return check.Apply(invalidAlbums, brokenLinks) ? TRUE : FALSE;
   }
+  const DWORD uiThread = ::GetCurrentThreadId();
   std::thread worker([&, hook = FileHook()] {
     check.Run(cancel, done, hook);
     ::SetEvent(finished);
+    ::PostThreadMessage(uiThread, WM_NULL, 0, 0);  // wakes the wait below at once
   });
   const ULONGLONG start = ::GetTickCount64();
+  // The thread waits as its message loops do (WaitMessage), woken at least by this timer, so the
+  // bar moves and the end of the work is seen within a slice.
+  const UINT_PTR tick = ::SetTimer(nullptr, 0, kSliceMs, nullptr);
   std::unique_ptr<CAddFilesProgressWnd> popup;
   int shownDone = -1;
   while (::WaitForSingleObject(finished, 0) != WAIT_OBJECT_0) {
@@ -86,20 +100,17 @@ BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums, CAlb
         popup->SetText(text);
         popup->SetPos(now);
       }
-      // The popup's own pump stops once it is cancelled; the worker ends at its next file.
-      if (!popup->IsCancelled())
-        popup->PumpMessages(TRUE);
-      else
-        DispatchWaiting(true);
-      if (popup->IsCancelled() && !cancel.load()) {
+      const bool escape = DispatchWaiting(true);
+      if ((escape || popup->IsCancelled()) && !cancel.load()) {
         WriteLog("The check of the project's files was cancelled after %d of %d files.", now, check.Count());
         cancel.store(true);
       }
     } else {
       DispatchWaiting(false);
     }
-    ::MsgWaitForMultipleObjects(1, &finished, FALSE, kSliceMs, QS_ALLINPUT);
+    if (::WaitForSingleObject(finished, 0) != WAIT_OBJECT_0) ::WaitMessage();
   }
+  ::KillTimer(nullptr, tick);
   worker.join();
   ::CloseHandle(finished);
   popup.reset();

@@ -230,7 +230,14 @@ void CPanZoomPreviewStatic::OnPaint() {
     // Grey boxes alone would say nothing: the words the editing frame shows.
     CFont* font = GetParent() != nullptr ? GetParent()->GetFont() : nullptr;
     CFont* old = font != nullptr ? dc.SelectObject(font) : nullptr;
-    CPhotoEditCanvas::DrawCannotBeShown(&dc, frame, AlbumBackground(), image->Get_strPathName());
+    // Over the veil the frame shows the album's colour lightened by the veil's white.
+    COLORREF shown = AlbumBackground();
+    if (!m_bEditable) {
+      const int veil = static_cast<int>(kVeilColour >> 24);
+      const auto lighten = [veil](int c) { return (c * (255 - veil) + 255 * veil) / 255; };
+      shown = RGB(lighten(GetRValue(shown)), lighten(GetGValue(shown)), lighten(GetBValue(shown)));
+    }
+    CPhotoEditCanvas::DrawCannotBeShown(&dc, frame, shown, image->Get_strPathName());
     if (old != nullptr) dc.SelectObject(old);
   }
 }

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -612,21 +613,22 @@ TEST_F(PhotoConfigDlgTest, APhotoGoneFromTheDiskIsSaidInTheFrame) {
   std::filesystem::remove(copy);
   CPhotoConfigDlg dlg(0);
   dlg.SetCurrentImage(slide);
-  // Pixels of the words' grey in the middle third of a window: the frame's background is the
-  // album's (black), the canvas around it and the previews' field a lighter grey than the words.
+  // Pixels of the middle third of a window that differ from its commonest colour: the words over
+  // a frame that would otherwise be of one colour.
   const auto wordPixels = [](CWnd& wnd, const std::string& name) {
     CRect area;
     wnd.GetWindowRect(&area);
     pictavo::test::Picture seen;
     EXPECT_TRUE(pictavo::test::ReadPng(pictavo::test::SaveDesktopArea(area, name), &seen)) << name;
-    int pixels = 0;
+    std::map<COLORREF, int> counts;
     for (int y = seen.height / 3; y < 2 * seen.height / 3; ++y)
-      for (int x = seen.width / 4; x < 3 * seen.width / 4; ++x) {
-        const COLORREF c = seen.At(x, y);
-        const int v = GetRValue(c);
-        if (v >= 100 && v <= 210 && v == GetGValue(c) && v == GetBValue(c)) ++pixels;
-      }
-    return pixels;
+      for (int x = seen.width / 4; x < 3 * seen.width / 4; ++x) ++counts[seen.At(x, y)];
+    int total = 0, commonest = 0;
+    for (const auto& [colour, count] : counts) {
+      total += count;
+      commonest = std::max(commonest, count);
+    }
+    return total - commonest;
   };
   std::vector<std::pair<std::string, int>> said;
   Run(dlg, [&](HWND d) {
