@@ -15,6 +15,9 @@ packages=(
   # a face for the scripts DejaVu lacks (Japanese), reached through fontconfig's fallback; colour
   # management for photos with an embedded profile
   fonts-ipafont-gothic liblcms2-dev
+  # window text in every script: bidi (FriBidi) and shaping (HarfBuzz); faces for Arabic,
+  # Devanagari, Thai and colour emoji; HarfBuzz's own hb-shape and hb-view judge the text tests
+  libharfbuzz-dev libfribidi-dev fonts-noto-core fonts-noto-color-emoji libharfbuzz-bin
   # windows, sound, XML
   libsdl2-dev libpugixml-dev
   # audio and video
