@@ -348,4 +348,43 @@ TEST(ShapedText, RunsAFaceLacksAreDrawnInFacesThatHaveThem) {
   }
 }
 
+// What a window measures is what it draws: the extent, DT_CALCRECT, the partial extents carets
+// stand on and the ink of the drawn text agree, and a caret never stands inside a cluster.
+TEST(ShapedText, MeasuringAgreesWithDrawing) {
+  const char* const texts[] = {"مرحبا بالعالم", "Album 2024 — אלבום 3 ألبوم", "दिवाली की रात", "เที่ยวทะเลภูเก็ต",
+                               "Birthday 🎂🎉 👨‍👩‍👧 party"};
+  for (const char* text : texts) {
+    Canvas canvas(600, 60);
+    const LOGFONTA lf = LogFontOf("Tahoma");
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(canvas.Dc(), font);
+    const int length = static_cast<int>(std::strlen(text));
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32A(canvas.Dc(), text, length, &extent));
+    RECT calc{10, 10, 10, 10};
+    DrawTextA(canvas.Dc(), text, length, &calc, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    EXPECT_EQ(calc.right - calc.left, extent.cx) << text;
+    std::vector<int> partial(static_cast<size_t>(length));
+    SIZE again{};
+    ASSERT_TRUE(GetTextExtentExPointA(canvas.Dc(), text, length, 0, nullptr, partial.data(), &again));
+    EXPECT_EQ(partial.back(), extent.cx) << text;
+    EXPECT_TRUE(std::is_sorted(partial.begin(), partial.end())) << text;
+    // Inside the family of three (its joiners and the persons after the first) a caret stays put.
+    if (const char* family = std::strstr(text, "👨")) {
+      const size_t at = static_cast<size_t>(family - text);
+      EXPECT_EQ(partial[at + 4], partial[at + std::strlen("👨‍👩‍👧") - 1]) << text;
+    }
+    RECT box{10, 10, 10 + extent.cx, 10 + extent.cy};
+    DrawTextA(canvas.Dc(), text, length, &box, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    SelectObject(canvas.Dc(), old);
+    DeleteObject(font);
+    const pictavo::test::Ink ink = pictavo::test::InkOf(canvas);
+    ASSERT_FALSE(ink.Empty()) << text;
+    // Glyphs may overhang their advance by a pixel or two, no more.
+    EXPECT_GE(ink.left, box.left - 2) << text;
+    EXPECT_LE(ink.right, box.right + 2) << text;
+    EXPECT_GE(ink.right, box.right - 4) << text;
+  }
+}
+
 }  // namespace
