@@ -17,6 +17,9 @@ packages=(
   fonts-ipafont-gothic liblcms2-dev
   # a printer's CMYK profile (ghostscript's default_cmyk.icc): the tests' CMYK photos embed it
   libgs-common
+  # window text in every script: bidi (FriBidi) and shaping (HarfBuzz); faces for Arabic,
+  # Devanagari, Thai and colour emoji; HarfBuzz's own hb-shape and hb-view judge the text tests
+  libharfbuzz-dev libfribidi-dev fonts-noto-core fonts-noto-color-emoji libharfbuzz-bin
   # windows, sound, XML
   libsdl2-dev libpugixml-dev
   # audio and video

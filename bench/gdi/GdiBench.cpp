@@ -67,18 +67,23 @@ void BM_AlphaBlend(benchmark::State& state) {
 }
 BENCHMARK(BM_AlphaBlend);
 
+// A list row's text: simple text a character at a time (0), and text that is shaped: Arabic
+// (1), Devanagari (2), Latin with colour emoji (3), each in the faces the window face lacks.
 void BM_DrawTextLine(benchmark::State& state) {
+  const char* const texts[] = {"Summer holiday 2024 - beach.jpg", "رحلة إلى البحر الأحمر 2024.jpg",
+                               "दिवाली की रात - 2024.jpg", "Birthday 🎂🎉 👨‍👩‍👧 party.jpg"};
+  const char* text = texts[state.range(0)];
   Target t(400, 40);
   HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
   SelectObject(t.dc, font);
   SetBkMode(t.dc, TRANSPARENT);
   for (auto _ : state) {
     RECT r{0, 0, 200, 20};
-    DrawText(t.dc, "Summer holiday 2024 - beach.jpg", -1, &r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    DrawText(t.dc, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
   }
   SelectObject(t.dc, GetStockObject(SYSTEM_FONT));
   DeleteObject(font);
 }
-BENCHMARK(BM_DrawTextLine);
+BENCHMARK(BM_DrawTextLine)->DenseRange(0, 3);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Shaping.h"
 #include "platform/gdi/TextRender.h"
 
 using namespace pictavo::gdi;
@@ -27,21 +28,26 @@ class Layout {
   // Advances with tabs expanded relative to the line start.
   std::vector<int> Advances(const std::u32string& s) const { return AdvancesFrom(s, 0); }
   std::vector<int> AdvancesFrom(const std::u32string& s, int x) const {
+    // Text that needs shaping is measured as it is drawn: by clusters, in the faces that have it.
+    const std::vector<int> shaped =
+        !m_font.IsSymbolFace() && NeedsShaping(s) ? AdvancesOf(m_font, s, m_charExtra, Rtl()) : std::vector<int>{};
     std::vector<int> adv;
     adv.reserve(s.size());
-    for (char32_t c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      const char32_t c = s[i];
       int a;
       if (c == U'\t' && (m_format & DT_EXPANDTABS))
         a = m_tab - (x % m_tab);
       else if (c == U'\t' || c == U'\r' || c == U'\n')
         a = 0;
       else
-        a = m_font.Advance(c) + m_charExtra;
+        a = shaped.empty() ? m_font.Advance(c) + m_charExtra : shaped[i];
       adv.push_back(a);
       x += a;
     }
     return adv;
   }
+  bool Rtl() const { return (m_format & DT_RTLREADING) != 0; }
   int Width(const std::u32string& s) const {
     int w = 0;
     for (int a : Advances(s)) w += a;
@@ -326,7 +332,7 @@ int DrawTextUtf8(HDC hdc, char* text, int count, RECT* rect, UINT format) {
       x = rect->left + (limit - w) / 2;
     else if (format & DT_RIGHT)
       x = rect->right - w;
-    TextRun run = LayoutRun(*font, lines[i].chars, 0, &advances[i]);
+    TextRun run = LayoutRun(*font, lines[i].chars, 0, &advances[i], layout.Rtl());
     RunOptions options;
     options.align = TA_LEFT | TA_TOP;
     options.fillCells = dc->state.bkMode == OPAQUE && !(format & DT_PREFIXONLY);

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb-ot.h>
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
@@ -15,22 +16,10 @@
 #include <vector>
 
 #include "platform/base/Utf8.h"
+#include "platform/gdi/FontFace.h"
 #include "platform/gdi/MarlettGlyphs.h"
 
 namespace pictavo::gdi {
-
-// One FreeType face at one size. FreeType calls on a face, and on the library, happen under the
-// engine lock.
-class FontFace {
- public:
-  ~FontFace() {
-    if (face) FT_Done_Face(face);
-  }
-  FT_Face face = nullptr;
-  bool emboldenSynthetic = false;
-  bool obliqueSynthetic = false;
-  bool monochrome = false;
-};
 
 namespace {
 
@@ -136,6 +125,8 @@ class FontEngine {
   std::string Map(const std::string& face, BYTE pitchAndFamily);
   std::vector<FamilyInfo> Families();
   std::shared_ptr<const Glyph> Render(RealizedFont& font, char32_t c);
+  std::shared_ptr<const Glyph> RenderAt(FontFace& face, FT_UInt index);
+  FT_Library Library() const { return m_library; }  // lock held
 
  private:
   // The symbol face: square cells as high as the font, no internal leading.
@@ -249,6 +240,8 @@ std::shared_ptr<FontFace> FontEngine::OpenFace(const std::string& family, int we
   auto face = std::make_shared<FontFace>();
   if (file && FT_New_Face(m_library, reinterpret_cast<const char*>(file), index, &face->face) != 0)
     face->face = nullptr;
+  if (file) face->file = reinterpret_cast<const char*>(file);
+  face->index = index;
   actualFamily = name ? reinterpret_cast<const char*>(name) : family;
   FcPatternDestroy(match);
   if (!face->face) return nullptr;
@@ -303,8 +296,7 @@ std::shared_ptr<RealizedFont> FontEngine::Realize(const LOGFONTA& request) {
   double avgUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upm / 2;
   double xEm = em;
   if (lf.lfWidth > 0) xEm = em * lf.lfWidth / std::max(1.0, avgUnits * em / upm);
-  FT_Set_Char_Size(f, static_cast<FT_F26Dot6>(std::lround(xEm * 64)),
-                   static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
+  SetFaceSize(*face, xEm, em);
 
   auto font = std::shared_ptr<RealizedFont>(new RealizedFont);
   font->m_logFont = lf;
@@ -380,19 +372,66 @@ std::shared_ptr<RealizedFont> FontEngine::RealizeSymbols(const LOGFONTA& lf) {
 }
 
 std::shared_ptr<const Glyph> FontEngine::Render(RealizedFont& font, char32_t c) {
-  auto glyph = std::make_shared<Glyph>();
   std::lock_guard lock(m_lock);
   FT_UInt index = 0;
   FontFace* face = FaceFor(font, c, index);
-  FT_Int32 flags = FT_LOAD_DEFAULT | (face->monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
-  if (FT_Load_Glyph(face->face, index, flags) != 0) return glyph;
-  FT_GlyphSlot slot = face->face->glyph;
-  if (face->emboldenSynthetic) FT_GlyphSlot_Embolden(slot);
-  if (face->obliqueSynthetic) FT_GlyphSlot_Oblique(slot);
-  glyph->advance = static_cast<int>((slot->advance.x + 32) >> 6);
-  if (FT_Render_Glyph(slot, face->monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
+  return RenderAt(*face, index);
+}
+
+namespace {
+
+// A colour bitmap scaled by `scale` with an area average (emoji strikes are far larger than text).
+void ScaleColorBitmap(const FT_Bitmap& bm, double scale, Glyph& glyph) {
+  const int sw = static_cast<int>(bm.width), sh = static_cast<int>(bm.rows);
+  glyph.width = std::max(1, static_cast<int>(std::lround(sw * scale)));
+  glyph.height = std::max(1, static_cast<int>(std::lround(sh * scale)));
+  const size_t count = static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height);
+  glyph.color.assign(count, 0);
+  glyph.coverage.assign(count, 0);
+  for (int y = 0; y < glyph.height; ++y) {
+    const int y0 = y * sh / glyph.height, y1 = std::max(y0 + 1, (y + 1) * sh / glyph.height);
+    for (int x = 0; x < glyph.width; ++x) {
+      const int x0 = x * sw / glyph.width, x1 = std::max(x0 + 1, (x + 1) * sw / glyph.width);
+      uint32_t sum[4] = {0, 0, 0, 0};
+      for (int sy = y0; sy < y1; ++sy) {
+        const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(sy) * bm.pitch;
+        for (int sx = x0; sx < x1; ++sx)
+          for (int k = 0; k < 4; ++k) sum[k] += row[sx * 4 + k];
+      }
+      const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
+      uint32_t px = 0;
+      for (int k = 0; k < 4; ++k) px |= ((sum[k] + n / 2) / n) << (8 * k);  // B, G, R, A: premultiplied
+      const size_t at = static_cast<size_t>(y) * glyph.width + x;
+      glyph.color[at] = px;
+      glyph.coverage[at] = static_cast<uint8_t>(px >> 24);
+    }
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const Glyph> FontEngine::RenderAt(FontFace& face, FT_UInt index) {
+  auto glyph = std::make_shared<Glyph>();
+  FT_Int32 flags = FT_LOAD_DEFAULT | (face.monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
+  if (FT_HAS_COLOR(face.face)) flags |= FT_LOAD_COLOR;
+  if (FT_Load_Glyph(face.face, index, flags) != 0) return glyph;
+  FT_GlyphSlot slot = face.face->glyph;
+  const bool outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
+  if (face.emboldenSynthetic && outline) FT_GlyphSlot_Embolden(slot);
+  if (face.obliqueSynthetic && outline) FT_GlyphSlot_Oblique(slot);
+  glyph->advance = static_cast<int>(std::lround(slot->advance.x * face.bitmapScale / 64.0));
+  if (outline &&
+      FT_Render_Glyph(slot, face.monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
     return glyph;
   const FT_Bitmap& bm = slot->bitmap;
+  if (bm.pixel_mode == FT_PIXEL_MODE_BGRA) {
+    if (bm.width == 0 || bm.rows == 0) return glyph;
+    ScaleColorBitmap(bm, face.bitmapScale, *glyph);
+    glyph->left = static_cast<int>(std::lround(slot->bitmap_left * face.bitmapScale));
+    glyph->top = static_cast<int>(std::lround(slot->bitmap_top * face.bitmapScale));
+    return glyph;
+  }
+  if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO) return glyph;
   glyph->width = static_cast<int>(bm.width);
   glyph->height = static_cast<int>(bm.rows);
   glyph->left = slot->bitmap_left;
@@ -413,7 +452,7 @@ FontFace* FontEngine::FaceFor(RealizedFont& font, char32_t c, FT_UInt& index) {
   // Controls and blanks the face lacks stay its own: nothing to draw.
   if (index != 0 || c < 0x20 || !m_library) return own;
   const std::optional<InstalledFace> other =
-      FaceForCharacter(font.m_family, font.m_fcWeight, font.m_fcSlant, c);
+      FaceForCharacter(font.m_family, font.m_fcWeight, font.m_fcSlant, c, /*colour*/ true);
   if (!other) return own;
   std::shared_ptr<FontFace>& opened = font.m_fallbacks[*other];
   if (!opened) {
@@ -425,8 +464,9 @@ FontFace* FontEngine::FaceFor(RealizedFont& font, char32_t c, FT_UInt& index) {
       face->monochrome = own->monochrome;
       face->emboldenSynthetic = font.m_fcWeight >= FC_WEIGHT_DEMIBOLD && other->weight < FC_WEIGHT_DEMIBOLD;
       face->obliqueSynthetic = font.m_fcSlant != FC_SLANT_ROMAN && other->slant == FC_SLANT_ROMAN;
-      FT_Set_Char_Size(face->face, static_cast<FT_F26Dot6>(std::lround(font.m_xEm * 64)),
-                       static_cast<FT_F26Dot6>(std::lround(font.m_em * 64)), 72, 72);
+      face->file = other->file;
+      face->index = other->index;
+      SetFaceSize(*face, font.m_xEm, font.m_em);
     }
     opened = std::move(face);
   }
@@ -467,6 +507,79 @@ const Glyph& RealizedFont::GlyphOf(char32_t c) {
   }
   if (ascii) m_ascii[c].store(glyph, std::memory_order_release);
   return *glyph;
+}
+
+FontFace* RealizedFont::FaceOf(char32_t c) {
+  if (m_symbolCell) return nullptr;
+  std::lock_guard lock(FontEngine::Get().Lock());
+  FT_UInt index = 0;
+  return FontEngine::Get().FaceFor(*this, c, index);
+}
+
+bool RealizedFont::Has(FontFace* face, char32_t c) {
+  if (!face) return false;
+  std::lock_guard lock(FontEngine::Get().Lock());
+  return FT_Get_Char_Index(face->face, c) != 0;
+}
+
+const Glyph& RealizedFont::GlyphAt(FontFace* face, uint32_t index) {
+  const auto key = std::make_pair(static_cast<const FontFace*>(face), index);
+  {
+    std::lock_guard lock(m_lock);
+    if (auto it = m_shaped.find(key); it != m_shaped.end()) return *it->second;
+  }
+  std::shared_ptr<const Glyph> made;
+  {
+    std::lock_guard lock(FontEngine::Get().Lock());
+    made = FontEngine::Get().RenderAt(*face, index);
+  }
+  std::lock_guard lock(m_lock);
+  return *m_shaped.emplace(key, std::move(made)).first->second;
+}
+
+FontFace::~FontFace() {
+  if (shaper) hb_font_destroy(shaper);
+  if (face) FT_Done_Face(face);
+}
+
+std::mutex& EngineLock() {
+  return FontEngine::Get().Lock();
+}
+
+void SetFaceSize(FontFace& face, double xEm, double em) {
+  face.em = em;
+  face.xEm = xEm;
+  FT_Face f = face.face;
+  if (FT_IS_SCALABLE(f) && !(FT_HAS_FIXED_SIZES(f) && FT_HAS_COLOR(f))) {
+    FT_Set_Char_Size(f, static_cast<FT_F26Dot6>(std::lround(xEm * 64)), static_cast<FT_F26Dot6>(std::lround(em * 64)),
+                     72, 72);
+    return;
+  }
+  if (!FT_HAS_FIXED_SIZES(f) || f->num_fixed_sizes <= 0) return;
+  // The smallest strike not below the size, else the largest: scaling down keeps the detail.
+  int best = 0;
+  for (int i = 0; i < f->num_fixed_sizes; ++i) {
+    const double ppem = f->available_sizes[i].y_ppem / 64.0, bestPpem = f->available_sizes[best].y_ppem / 64.0;
+    if ((bestPpem < em && ppem > bestPpem) || (ppem >= em && ppem < bestPpem)) best = i;
+  }
+  FT_Select_Size(f, best);
+  const double ppem = f->available_sizes[best].y_ppem / 64.0;
+  face.bitmapScale = ppem > 0 ? em / ppem : 1.0;
+}
+
+hb_font_t* ShaperOf(FontFace& face) {
+  if (face.shaper) return face.shaper;
+  if (face.file.empty()) return nullptr;
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(face.file.c_str());
+  if (!blob) return nullptr;
+  hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(face.index));
+  hb_blob_destroy(blob);
+  hb_font_t* font = hb_font_create(hbFace);
+  hb_face_destroy(hbFace);
+  hb_ot_font_set_funcs(font);
+  hb_font_set_scale(font, static_cast<int>(std::lround(face.xEm * 64)), static_cast<int>(std::lround(face.em * 64)));
+  face.shaper = font;
+  return font;
 }
 
 std::shared_ptr<RealizedFont> RealizeFont(const LOGFONTA& font) {

@@ -11,7 +11,7 @@
 // Other names are looked up as they are; a name fontconfig does not know falls back by the
 // LOGFONT's pitch and family (serif, monospace, else the dialog face).
 // A character the face lacks is drawn with the installed face that has it, in fontconfig's
-// fallback order for the font (FontFallback.h).
+// fallback order for the font (FontFallback.h); colour emoji faces are among them.
 #pragma once
 
 #include <array>
@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Utf8.h"
@@ -37,6 +38,9 @@ struct Glyph {
   int top = 0;                    // from the baseline up to the bitmap's top edge
   int advance = 0;                // whole pixels
   std::vector<uint8_t> coverage;  // 0..255, rows of `width`
+  // A colour glyph (emoji) in premultiplied BGRA, rows of `width`; empty for the others, which
+  // are drawn in the text colour. `coverage` holds its alpha.
+  std::vector<uint32_t> color;
 };
 
 class FontFace;  // FreeType face, defined in the engine
@@ -60,6 +64,15 @@ class RealizedFont {
   // measures each character a bounded number of times.
   static uint64_t AdvancesAsked() { return t_advancesAsked; }
 
+  // For the shaper: the face that draws `c` (its own, else the first installed face that has it,
+  // colour faces included, else its own, which draws its missing-glyph box), and whether `face`
+  // has `c`. Null only for the symbol face we draw ourselves. Any thread.
+  FontFace* FaceOf(char32_t c);
+  bool Has(FontFace* face, char32_t c);
+  // The glyph `index` of one of this font's faces, rendered once and kept as long as the font.
+  const Glyph& GlyphAt(FontFace* face, uint32_t index);
+  bool IsSymbolFace() const { return m_symbolCell != 0; }
+
  private:
   friend class FontEngine;
   RealizedFont() = default;
@@ -79,6 +92,7 @@ class RealizedFont {
   static inline thread_local uint64_t t_advancesAsked = 0;
   std::mutex m_lock;
   std::unordered_map<char32_t, std::shared_ptr<const Glyph>> m_glyphs;  // guarded by m_lock
+  std::map<std::pair<const FontFace*, uint32_t>, std::shared_ptr<const Glyph>> m_shaped;  // guarded by m_lock
   // Plain ASCII without the lock: set once from m_glyphs, whose entries are never dropped.
   std::array<std::atomic<const Glyph*>, 128> m_ascii{};
 };

@@ -19,6 +19,7 @@ namespace {
 struct Candidate {
   InstalledFace face;
   FcCharSet* chars = nullptr;  // owned by the font set
+  bool colourBitmaps = false;  // a face of colour bitmaps only (emoji): for callers that draw them
 };
 
 // The faces fontconfig sorts for one family and style, best first.
@@ -39,16 +40,16 @@ class Fallbacks {
     return *fallbacks;
   }
 
-  std::optional<InstalledFace> ForCharacter(const StyleKey& key, char32_t c) {
+  std::optional<InstalledFace> ForCharacter(const StyleKey& key, char32_t c, bool colour) {
     std::lock_guard lock(m_lock);
     const Sorted& sorted = SortedFor(key);
     if (sorted.faces.empty()) return std::nullopt;
     // The block's last choice first: text in one script mostly comes from one face.
-    const auto block = std::make_tuple(key, static_cast<char32_t>(c >> 8));
+    const auto block = std::make_tuple(key, static_cast<char32_t>((c >> 8) | (colour ? 0x80000000u : 0)));
     if (auto it = m_blocks.find(block); it != m_blocks.end())
       if (FcCharSetHasChar(sorted.faces[it->second].chars, c)) return sorted.faces[it->second].face;
     for (size_t i = 0; i < sorted.faces.size(); ++i)
-      if (FcCharSetHasChar(sorted.faces[i].chars, c)) {
+      if ((colour || !sorted.faces[i].colourBitmaps) && FcCharSetHasChar(sorted.faces[i].chars, c)) {
         m_blocks[block] = i;
         return sorted.faces[i].face;
       }
@@ -61,6 +62,7 @@ class Fallbacks {
     if (sorted.faces.empty()) return std::nullopt;
     size_t best = 0, bestCount = 0;
     for (size_t i = 0; i < sorted.faces.size(); ++i) {
+      if (sorted.faces[i].colourBitmaps) continue;
       size_t count = 0;
       for (char32_t c : text) count += FcCharSetHasChar(sorted.faces[i].chars, c) ? 1 : 0;
       if (count == text.size()) return sorted.faces[i].face;
@@ -93,8 +95,13 @@ class Fallbacks {
         FcBool outline = FcFalse;
         FcChar8* file = nullptr;
         Candidate candidate;
-        // Bitmap faces do not scale to a picture's sizes.
-        if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) continue;
+        // Bitmap faces do not scale to a picture's sizes, but colour emoji are scaled by the
+        // callers that draw them.
+        FcBool colour = FcFalse;
+        FcPatternGetBool(font, FC_COLOR, 0, &colour);
+        if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch) continue;
+        if (!outline && !colour) continue;
+        candidate.colourBitmaps = !outline;
         if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) continue;
         if (FcPatternGetCharSet(font, FC_CHARSET, 0, &candidate.chars) != FcResultMatch) continue;
         candidate.face.file = reinterpret_cast<const char*>(file);
@@ -123,8 +130,8 @@ StyleKey KeyOf(const std::string& family, int weight, int slant) {
 }  // namespace
 
 std::optional<InstalledFace> FaceForCharacter(const std::string& family, int fcWeight, int fcSlant,
-                                              char32_t c) {
-  return Fallbacks::Get().ForCharacter(KeyOf(family, fcWeight, fcSlant), c);
+                                              char32_t c, bool colour) {
+  return Fallbacks::Get().ForCharacter(KeyOf(family, fcWeight, fcSlant), c, colour);
 }
 
 namespace {

@@ -21,9 +21,10 @@ struct InstalledFace {
 
 // The face that draws `c` for `family` at fontconfig weight and slant `fcWeight`, `fcSlant`:
 // none when no installed face has the character. The choice is kept per family, style and block
-// of 256 code points, so a run of text in one script asks fontconfig once.
+// of 256 code points, so a run of text in one script asks fontconfig once. With `colour`, faces of
+// colour bitmaps (emoji) count too, for a caller that draws them.
 std::optional<InstalledFace> FaceForCharacter(const std::string& family, int fcWeight, int fcSlant,
-                                              char32_t c);
+                                              char32_t c, bool colour = false);
 
 // The face that draws most of the characters of `text` (UTF-8) for `family`: the family's own when
 // it has them all, else the first in the fallback order that has them all, else the one that has

@@ -6,6 +6,7 @@
 #include "platform/base/LastError.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Raster.h"
+#include "platform/gdi/Shaping.h"
 #include "platform/gdi/TextCharset.h"
 #include "platform/gdi/TextRender.h"
 
@@ -59,6 +60,17 @@ inline uint32_t Blend(uint32_t d, uint32_t c, uint32_t a) {
   return out;
 }
 
+// `src` (premultiplied BGRA) laid over `dst`.
+inline uint32_t OverPremultiplied(uint32_t dst, uint32_t src) {
+  const uint32_t keep = 255 - (src >> 24);
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t d = (dst >> shift) & 0xFF, s = (src >> shift) & 0xFF;
+    out |= std::min<uint32_t>(255, s + (d * keep + 127) / 255) << shift;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::shared_ptr<RealizedFont> FontOf(DeviceContext& dc) {
@@ -68,9 +80,13 @@ std::shared_ptr<RealizedFont> FontOf(DeviceContext& dc) {
   return RealizeFont(lf);
 }
 
-TextRun LayoutRun(RealizedFont& font, std::u32string chars, int charExtra, const std::vector<int>* dx) {
+TextRun LayoutRun(RealizedFont& font, std::u32string chars, int charExtra, const std::vector<int>* dx, bool rtl) {
   TextRun run;
   run.chars = std::move(chars);
+  if (!font.IsSymbolFace() && NeedsShaping(run.chars)) {
+    ShapeRun(font, run, charExtra, dx, rtl);
+    return run;
+  }
   run.advances.reserve(run.chars.size());
   for (size_t i = 0; i < run.chars.size(); ++i) {
     int advance = dx && i < dx->size() ? (*dx)[i] : font.Advance(run.chars[i]) + charExtra;
@@ -78,6 +94,19 @@ TextRun LayoutRun(RealizedFont& font, std::u32string chars, int charExtra, const
     run.width += advance;
   }
   return run;
+}
+
+std::vector<int> AdvancesOf(RealizedFont& font, const std::u32string& chars, int charExtra, bool rtl) {
+  if (!font.IsSymbolFace() && NeedsShaping(chars)) {
+    TextRun run;
+    run.chars = chars;
+    ShapeRun(font, run, charExtra, nullptr, rtl);
+    return std::move(run.advances);
+  }
+  std::vector<int> advances;
+  advances.reserve(chars.size());
+  for (char32_t c : chars) advances.push_back(font.Advance(c) + charExtra);
+  return advances;
 }
 
 void DrawRun(DeviceContext& dc, DrawScope& scope, RealizedFont& font, const TextRun& run, int x, int y,
@@ -115,39 +144,79 @@ void DrawRun(DeviceContext& dc, DrawScope& scope, RealizedFont& font, const Text
     scope.Touch(cells);
   }
 
-  // Coverage mask in text space, covering every glyph's bitmap and the cells.
-  std::vector<const Glyph*> glyphs;  // kept by the font, which outlives this call
-  glyphs.reserve(run.chars.size());
-  int minU = u0, maxU = u0 + run.width, minV = cellTop, maxV = cellTop + tm.tmHeight;
+  // Where each glyph goes: its pen position along the baseline and its drop below it.
+  struct Placed {
+    const Glyph* glyph;  // kept by the font, which outlives this call
+    int u, v;
+  };
+  std::vector<Placed> placed;
+  // The extra underline's span: the code points [underlineFrom, underlineTo) wherever they are drawn.
+  int markFrom = INT32_MAX, markTo = INT32_MIN;
+  const auto marks = [&](size_t first, size_t count, int left, int right) {
+    if (options.underlineFrom < 0 || options.underlineTo <= options.underlineFrom) return;
+    if (static_cast<int>(first) < options.underlineTo && static_cast<int>(first + count) > options.underlineFrom)
+      markFrom = std::min(markFrom, left), markTo = std::max(markTo, right);
+  };
   int pen = u0;
-  for (size_t i = 0; i < run.chars.size(); ++i) {
-    glyphs.push_back(&font.GlyphOf(run.chars[i]));
-    const Glyph& g = *glyphs.back();
-    if (g.width > 0 && g.height > 0) {
-      minU = std::min(minU, pen + g.left);
-      maxU = std::max(maxU, pen + g.left + g.width);
-      minV = std::min(minV, baseline - g.top);
-      maxV = std::max(maxV, baseline - g.top + g.height);
+  if (run.clusters.empty()) {
+    placed.reserve(run.chars.size());
+    for (size_t i = 0; i < run.chars.size(); ++i) {
+      placed.push_back(Placed{&font.GlyphOf(run.chars[i]), pen, baseline});
+      marks(i, 1, pen, pen + run.advances[i]);
+      pen += run.advances[i];
     }
-    pen += run.advances[i];
+  } else {
+    placed.reserve(run.glyphs.size());
+    for (const Cluster& cluster : run.clusters) {
+      int width = 0;
+      for (size_t i = cluster.first; i < cluster.first + cluster.count && i < run.advances.size(); ++i)
+        width += run.advances[i];
+      for (size_t g = cluster.glyphFrom; g < cluster.glyphTo; ++g)
+        placed.push_back(Placed{run.glyphs[g].glyph, pen + run.glyphs[g].dx, baseline + run.glyphs[g].dy});
+      marks(cluster.first, cluster.count, pen, pen + width);
+      pen += width;
+    }
+  }
+
+  // Coverage mask in text space, covering every glyph's bitmap and the cells; colour glyphs go
+  // to a layer of their own, laid over the text.
+  int minU = u0, maxU = u0 + run.width, minV = cellTop, maxV = cellTop + tm.tmHeight;
+  bool colour = false;
+  for (const Placed& p : placed) {
+    const Glyph& g = *p.glyph;
+    if (g.width > 0 && g.height > 0) {
+      minU = std::min(minU, p.u + g.left);
+      maxU = std::max(maxU, p.u + g.left + g.width);
+      minV = std::min(minV, p.v - g.top);
+      maxV = std::max(maxV, p.v - g.top + g.height);
+      colour = colour || !g.color.empty();
+    }
   }
   int mw = maxU - minU, mh = maxV - minV;
   if (mw <= 0 || mh <= 0) return;
+  colour = colour && !mono;
   std::vector<uint8_t> mask(static_cast<size_t>(mw) * static_cast<size_t>(mh), 0);
+  std::vector<uint32_t> layer(colour ? mask.size() : 0, 0);  // premultiplied
   auto maskAt = [&](int u, int v) -> uint8_t& {
     return mask[static_cast<size_t>(v - minV) * mw + (u - minU)];
   };
-  pen = u0;
-  for (size_t i = 0; i < glyphs.size(); ++i) {
-    const Glyph& g = *glyphs[i];
+  for (const Placed& p : placed) {
+    const Glyph& g = *p.glyph;
+    const bool inColour = colour && !g.color.empty();
     for (int gy = 0; gy < g.height; ++gy)
       for (int gx = 0; gx < g.width; ++gx) {
-        uint8_t c = g.coverage[static_cast<size_t>(gy) * g.width + gx];
+        const size_t at = static_cast<size_t>(gy) * g.width + gx;
+        uint8_t c = g.coverage[at];
         if (!c) continue;
-        uint8_t& m = maskAt(pen + g.left + gx, baseline - g.top + gy);
+        const int u = p.u + g.left + gx, v = p.v - g.top + gy;
+        if (inColour) {
+          uint32_t& d = layer[static_cast<size_t>(v - minV) * mw + (u - minU)];
+          d = OverPremultiplied(d, g.color[at]);
+          continue;
+        }
+        uint8_t& m = maskAt(u, v);
         m = std::max(m, c);
       }
-    pen += run.advances[i];
   }
   auto line = [&](int from, int to, int top, int thickness) {
     for (int v = top; v < top + thickness; ++v)
@@ -159,14 +228,7 @@ void DrawRun(DeviceContext& dc, DrawScope& scope, RealizedFont& font, const Text
     line(u0, u0 + run.width, baseline + font.UnderlinePosition(), font.UnderlineThickness());
   if (lf.lfStrikeOut)
     line(u0, u0 + run.width, baseline - font.StrikeoutPosition(), font.UnderlineThickness());
-  if (options.underlineFrom >= 0 && options.underlineTo > options.underlineFrom) {
-    int from = u0, to = u0;
-    for (int i = 0; i < static_cast<int>(run.advances.size()) && i < options.underlineTo; ++i) {
-      if (i < options.underlineFrom) from += run.advances[static_cast<size_t>(i)];
-      to += run.advances[static_cast<size_t>(i)];
-    }
-    line(from, to, baseline + font.UnderlinePosition(), font.UnderlineThickness());
-  }
+  if (markFrom < markTo) line(markFrom, markTo, baseline + font.UnderlinePosition(), font.UnderlineThickness());
 
   RECT box = DeviceBox(turns, x, y, minU, minV, maxU, maxV);
   Surface& s = scope.Target();
@@ -177,6 +239,12 @@ void DrawRun(DeviceContext& dc, DrawScope& scope, RealizedFont& font, const Text
         POINT t = Backward(turns, xx - x, yy - y);
         if (t.x < minU || t.x >= maxU || t.y < minV || t.y >= maxV) continue;
         uint8_t a = maskAt(t.x, t.y);
+        if (colour) {
+          const uint32_t over = layer[static_cast<size_t>(t.y - minV) * mw + (t.x - minU)];
+          if (a) row[xx] = a == 255 ? (color | (row[xx] & 0xFF000000u)) : Blend(row[xx], color, a);
+          if (over >> 24) row[xx] = (OverPremultiplied(row[xx], over) & 0x00FFFFFFu) | (row[xx] & 0xFF000000u);
+          continue;
+        }
         if (!a) continue;
         if (mono)
           row[xx] = a >= 128 ? color : row[xx];
@@ -230,8 +298,9 @@ BOOL ExtTextOutUtf8(HDC hdc, int x, int y, UINT options, const RECT* rect, const
   std::u32string chars = DecodeUtf8(text ? text : "", count, &offsets);
   std::vector<int> spacing;
   if (dx) spacing = SpacingPerCodePoint(dx, offsets, count);
-  TextRun run = LayoutRun(*font, std::move(chars), dc->state.charExtra, dx ? &spacing : nullptr);
   UINT align = dc->state.textAlign;
+  const bool rtl = (options & ETO_RTLREADING) || (align & TA_RTLREADING);
+  TextRun run = LayoutRun(*font, std::move(chars), dc->state.charExtra, dx ? &spacing : nullptr, rtl);
   POINT origin{x, y};
   if (align & TA_UPDATECP) origin = dc->state.position;
   RunOptions o;

@@ -11,16 +11,45 @@
 
 namespace pictavo::gdi {
 
+// A glyph of a shaped run, `dx` pixels right of its cluster's left edge and `dy` below the
+// baseline.
+struct ShapedGlyph {
+  const Glyph* glyph = nullptr;  // kept by the font
+  int dx = 0;
+  int dy = 0;
+  FontFace* face = nullptr;
+  uint32_t index = 0;  // in the face
+};
+
+// Glyphs that stand together for code points [first, first + count) of the text.
+struct Cluster {
+  size_t first = 0;
+  size_t count = 1;
+  size_t glyphFrom = 0, glyphTo = 0;  // into TextRun::glyphs
+};
+
 struct TextRun {
   std::u32string chars;
-  std::vector<int> advances;  // per code point, character extra and spacing included
+  // Per code point, character extra and spacing included. A shaped cluster's whole advance sits
+  // on its first code point (the others have none), so the sum over any run of whole clusters is
+  // the width they are drawn in, and a caret never lands inside a cluster.
+  std::vector<int> advances;
   int width = 0;
+  // Text that needs shaping (another direction, joined letters, marks, emoji sequences): its
+  // clusters in the order they are seen, left to right, and their glyphs. Empty for the simple
+  // text (Latin, Cyrillic, CJK ...) that is drawn one character at a time.
+  std::vector<Cluster> clusters;
+  std::vector<ShapedGlyph> glyphs;
 };
 
 std::shared_ptr<RealizedFont> FontOf(DeviceContext& dc);
-// Advances from the font, or from `dx` (one entry per code point) when given.
+// Advances from the font, or from `dx` (one entry per code point) when given. `rtl` asks for a
+// right-to-left paragraph; otherwise a text's direction is that of its first strong character.
 TextRun LayoutRun(RealizedFont& font, std::u32string chars, int charExtra,
-                  const std::vector<int>* dx = nullptr);
+                  const std::vector<int>* dx = nullptr, bool rtl = false);
+// The advances per code point of `chars` as LayoutRun gives them, without building the glyphs
+// of simple text.
+std::vector<int> AdvancesOf(RealizedFont& font, const std::u32string& chars, int charExtra, bool rtl = false);
 
 struct RunOptions {
   UINT align = TA_LEFT | TA_TOP;

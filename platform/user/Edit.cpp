@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/base/Utf8.h"
+#include "platform/gdi/Shaping.h"
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
@@ -573,11 +574,28 @@ void Paint(HWND hwnd, HDC dc, EditState& s) {
     const std::string_view all(s.buffer.Text());
     const std::vector<int> ext = ExtentsFor(dc, s, all.substr(line.start, line.end - line.start));
     auto xAt = [&](size_t pos) { return pos <= line.start ? 0 : ext[pos - line.start - 1]; };
-    // Three runs: before, inside and after the selection.
+    // Three runs: before, inside and after the selection (shaped text: see below).
     const size_t selFrom = showSelection ? std::clamp(s.buffer.SelMin(), line.start, line.end) : line.end;
     const size_t selTo = showSelection ? std::clamp(s.buffer.SelMax(), line.start, line.end) : line.end;
+    const std::string whole = Shown(s, all.substr(line.start, line.end - line.start));
+    const bool drawnWhole = selFrom < selTo && gdi::NeedsShaping(gdi::DecodeUtf8(whole.data(), whole.size()));
+    if (drawnWhole) {
+      // Shaped text is drawn whole, as cutting it would unjoin its letters: once as it is, then
+      // again in the selection's colours inside the selection.
+      SetTextColor(dc, text);
+      SetBkMode(dc, mode);
+      TextOut(dc, origin.x, origin.y, whole.c_str(), static_cast<int>(whole.size()));
+      const RECT selected{origin.x + xAt(selFrom), origin.y, origin.x + xAt(selTo), origin.y + s.lineHeight};
+      gdi::FillSolidRect(dc, selected, GetSysColor(COLOR_HIGHLIGHT));
+      SaveDC(dc);
+      IntersectClipRect(dc, selected.left, selected.top, selected.right, selected.bottom);
+      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      SetBkMode(dc, TRANSPARENT);
+      TextOut(dc, origin.x, origin.y, whole.c_str(), static_cast<int>(whole.size()));
+      RestoreDC(dc, -1);
+    }
     const size_t bounds[4] = {line.start, selFrom, selTo, line.end};
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 3 && !drawnWhole; ++run) {
       const size_t from = bounds[run], to = bounds[run + 1];
       const bool selected = run == 1;
       if (from >= to) continue;

@@ -11,16 +11,9 @@
 #include "platform/display/Png.h"
 #include "platform/gdi/Surface.h"
 #include "platform/user/Display.h"
+#include "tests/support/SnapshotPath.h"
 
 namespace pictavo::test {
-
-// The path of `name` in the snapshot folder, which is made when missing.
-inline std::string SnapshotPath(const std::string& name) {
-  const char* bin = std::getenv("PICTAVO_BIN_DIR");
-  const std::filesystem::path folder = std::filesystem::path(bin ? bin : ".") / "test-output";
-  std::filesystem::create_directories(folder);
-  return (folder / name).string();
-}
 
 // Writes the part `area` of the desktop as it looks now (every visible top-level window in
 // z-order, pop-ups included) as `name`; the path, or empty when it could not be written.

@@ -338,6 +338,42 @@ TEST_F(EditControl, CaretFollowsTheSelection) {
   EXPECT_FALSE(GetCaretPos(&caret));  // the caret went with the focus
 }
 
+// A selection inside joined letters (Arabic) leaves the letters around it as they were: the line
+// is drawn whole, not cut into unjoined pieces.
+TEST_F(EditControl, ASelectionLeavesJoinedLettersAsTheyWere) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL, "مرحبا بالعالم", RECT{10, 10, 250, 50});
+  HFONT font = CreateFont(-24, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                          "DejaVu Sans");
+  SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  RECT client;
+  GetClientRect(edit, &client);
+  const auto picture = [&] {
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) pixels.push_back(PixelAt(edit, POINT{x, y}));
+    return pixels;
+  };
+  HideCaret(edit);
+  SendMessage(edit, EM_SETSEL, 0, 0);
+  const std::vector<COLORREF> plain = picture();
+  // Bytes: "حب", inside the first word.
+  const int from = 4, to = 8;
+  SendMessage(edit, EM_SETSEL, from, to);
+  const std::vector<COLORREF> selected = picture();
+  const int left = static_cast<SHORT>(LOWORD(SendMessage(edit, EM_POSFROMCHAR, from, 0)));
+  const int right = static_cast<SHORT>(LOWORD(SendMessage(edit, EM_POSFROMCHAR, to, 0)));
+  ASSERT_LT(left, right);
+  int changedOutside = 0;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x)
+      if ((x < left - 1 || x > right) && plain[static_cast<size_t>(y * client.right + x)] !=
+                                            selected[static_cast<size_t>(y * client.right + x)])
+        ++changedOutside;
+  EXPECT_EQ(changedOutside, 0) << left << ".." << right;
+  DestroyWindow(edit);
+  DeleteObject(font);
+}
+
 TEST_F(EditControl, CaretBlinks) {
   HWND edit = MakeEdit(ES_AUTOHSCROLL, "");
   UpdateWindow(parent);

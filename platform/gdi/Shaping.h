@@ -1,0 +1,22 @@
+// Text that is not drawn one character at a time: both directions (FriBidi), joined and
+// reordered letters, marks and emoji sequences (HarfBuzz), each run in the face that has its
+// characters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/gdi/TextRender.h"
+
+namespace pictavo::gdi {
+
+// True when `text` holds characters that need shaping or another direction; simple text keeps
+// the one-character-at-a-time layout, which draws it exactly as before.
+bool NeedsShaping(std::u32string_view text);
+
+// Lays `run.chars` out: runs by direction, script and the face that has their characters,
+// shaped and put in visual order; fills clusters, glyphs, advances and width. Advances come from
+// `dx` (per code point) when given, else from the shaping plus `charExtra` per cluster.
+void ShapeRun(RealizedFont& font, TextRun& run, int charExtra, const std::vector<int>* dx, bool rtl);
+
+}  // namespace pictavo::gdi
