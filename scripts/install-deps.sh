@@ -15,6 +15,10 @@ packages=(
   # a face for the scripts DejaVu lacks (Japanese), reached through fontconfig's fallback; colour
   # management for photos with an embedded profile
   fonts-ipafont-gothic liblcms2-dev
+  # text shaped by its script (joining, reordering, marks, both directions) for what cairo draws;
+  # faces for Arabic, Devanagari and Thai and a colour emoji face; the layout library's own
+  # drawer (pango-view), which the script tests compare our text with
+  libpango1.0-dev fonts-noto-core fonts-noto-color-emoji pango1.0-tools
   # windows, sound, XML
   libsdl2-dev libpugixml-dev
   # audio and video
