@@ -146,6 +146,7 @@ bool Face::Open(FcPattern* match) {
   FtLock ft(m_design);
   if (!ft.get()) return false;
   m_metrics = ReadMetrics(ft.get());
+  m_coloured = FT_HAS_COLOR(ft.get());
   return true;
 }
 

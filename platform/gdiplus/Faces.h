@@ -41,10 +41,13 @@ class Face {
   // The font file and the face's index in it.
   const std::string& File() const { return m_file; }
   int Index() const { return m_index; }
+  // Its glyphs are pictures in colour (emoji), drawn as they are, not filled with a brush.
+  bool Coloured() const { return m_coloured; }
 
  private:
   friend std::shared_ptr<const Face> FaceOf(const std::string& family, int style);
-  friend std::shared_ptr<const Face> FaceOfFile(const std::string& file, int index, bool embolden, bool bitmaps);
+  friend std::shared_ptr<const Face> FaceOfFile(const std::string& file, int index, bool embolden,
+                                                bool bitmaps);
   Face() = default;
   // Opens the face a fontconfig pattern names, rendering options left to the graphics.
   bool Open(_FcPattern* match);
@@ -54,6 +57,7 @@ class Face {
   FaceMetrics m_metrics;
   std::string m_file;
   int m_index = 0;
+  bool m_coloured = false;
   mutable std::mutex m_lock;
   mutable std::map<char32_t, unsigned long> m_glyphs;  // guarded by m_lock
   mutable std::map<unsigned long, double> m_advances;  // guarded by m_lock

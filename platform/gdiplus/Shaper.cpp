@@ -113,10 +113,10 @@ ShapedLine ShapeLine(std::u32string_view text, const ShapingFont& font,
   pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
   std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> description(pango_font_description_new());
   pango_font_description_set_family(description.get(), font.family.c_str());
-  pango_font_description_set_weight(description.get(),
-                                    (font.style & Gdiplus::FontStyleBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(description.get(),
-                                   (font.style & Gdiplus::FontStyleItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_weight(
+      description.get(), (font.style & Gdiplus::FontStyleBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(
+      description.get(), (font.style & Gdiplus::FontStyleItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_font_description_set_absolute_size(description.get(), font.em * PANGO_SCALE);
   pango_layout_set_font_description(layout.get(), description.get());
   std::unique_ptr<PangoAttrList, AttrListDeleter> attributes(pango_attr_list_new());
@@ -146,7 +146,8 @@ ShapedLine ShapeLine(std::u32string_view text, const ShapingFont& font,
         if (design > 0 && std::abs(design - advance) <= 2.0 / PANGO_SCALE) advance = design;
       }
       if (drawn && !(ch < text.size() && (text[ch] == U' ' || text[ch] == U'\t' || text[ch] == 0xA0)))
-        out.glyphs.push_back(PlacedGlyph{face, info.glyph, x + static_cast<double>(info.geometry.x_offset) / PANGO_SCALE,
+        out.glyphs.push_back(PlacedGlyph{face, info.glyph,
+                                         x + static_cast<double>(info.geometry.x_offset) / PANGO_SCALE,
                                          static_cast<double>(info.geometry.y_offset) / PANGO_SCALE});
       if (ch < text.size()) {
         out.advances[ch] += advance;
