@@ -44,15 +44,16 @@ struct ReferenceGlyph {
 // pango-view's layout and picture of `text` in `family` with an em of `pixels`, black on white,
 // unhinted and at fractions of a pixel, unkerned and without optional ligatures (as our text is
 // drawn); `png` is written. Empty when pango-view fails.
-inline std::vector<ReferenceGlyph> ReferenceLayout(const std::string& text, const std::string& family, double pixels,
-                                                   const std::string& png) {
+inline std::vector<ReferenceGlyph> ReferenceLayout(const std::string& text, const std::string& family,
+                                                   double pixels, const std::string& png) {
   const std::string json = png + ".json";
   char size[32];
   std::snprintf(size, sizeof size, "%.3fpx", pixels);
   std::string escaped;
-  for (char c : text) escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
-  if (!Run({"pango-view", "-q", "--hinting=none", "--hint-metrics=off", "--subpixel-positions", "--antialias=gray",
-            "--margin=20", "--font=" + family + " " + size, "--markup",
+  for (char c : text)
+    escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
+  if (!Run({"pango-view", "-q", "--hinting=none", "--hint-metrics=off", "--subpixel-positions",
+            "--antialias=gray", "--margin=20", "--font=" + family + " " + size, "--markup",
             "--text=<span font_features=\"kern 0, liga 0, clig 0\">" + escaped + "</span>", "--output=" + png,
             "--serialize-to=" + json}))
     return {};
@@ -67,14 +68,16 @@ inline std::vector<ReferenceGlyph> ReferenceLayout(const std::string& text, cons
   for (auto it = std::sregex_iterator(layout.begin(), layout.end(), run); it != std::sregex_iterator(); ++it)
     runs.emplace_back(static_cast<size_t>(it->position()), std::stoi((*it)[1]));
   double x = 0;
-  for (auto it = std::sregex_iterator(layout.begin(), layout.end(), glyph); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(layout.begin(), layout.end(), glyph); it != std::sregex_iterator();
+       ++it) {
     int offset = 0;
     for (const auto& [at, start] : runs)
       if (at < static_cast<size_t>(it->position())) offset = start;
     const int cluster = offset + std::stoi((*it)[5]);
     const double dx = (*it)[3].matched ? std::stod((*it)[3]) / 1024.0 : 0;
     const double dy = (*it)[4].matched ? std::stod((*it)[4]) / 1024.0 : 0;
-    const bool space = static_cast<size_t>(cluster) < text.size() && text[static_cast<size_t>(cluster)] == ' ';
+    const bool space =
+        static_cast<size_t>(cluster) < text.size() && text[static_cast<size_t>(cluster)] == ' ';
     glyphs.push_back(ReferenceGlyph{static_cast<unsigned>(std::stoul((*it)[1])), x + dx, dy, cluster, space});
     x += std::stod((*it)[2]) / 1024.0;
   }
@@ -99,7 +102,8 @@ inline InkPicture InkOfPng(const std::string& path) {
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) {
       const COLORREF c = picture.At(x, y);
-      out.ink.push_back(static_cast<uint8_t>(255 - (GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c)) / 10));
+      out.ink.push_back(
+          static_cast<uint8_t>(255 - (GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c)) / 10));
     }
   return out;
 }

@@ -44,8 +44,8 @@ TEST_F(Scripts, LaidOutAndDrawnAsTheLayoutLibraryDoes) {
     const std::wstring text = Wide(sample.text);
     pictavo::gdiplus::TextLayout layout;
     ASSERT_TRUE(pictavo::gdiplus::LayOutText(text.c_str(), -1, "DejaVu Sans", FontStyleRegular, kEm,
-                                             RectF(0, 0, 0, 0), StringFormat::GenericTypographic()->nativeFormat,
-                                             layout));
+                                             RectF(0, 0, 0, 0),
+                                             StringFormat::GenericTypographic()->nativeFormat, layout));
     std::vector<pictavo::test::ReferenceGlyph> want;
     for (const auto& g : reference)
       if (!g.space) want.push_back(g);
@@ -64,7 +64,9 @@ TEST_F(Scripts, LaidOutAndDrawnAsTheLayoutLibraryDoes) {
     g.SetTextRenderingHint(TextRenderingHintAntiAlias);
     Font font(L"DejaVu Sans", static_cast<REAL>(kEm), FontStyleRegular, UnitPixel);
     SolidBrush black(Color::Black);
-    ASSERT_EQ(g.DrawString(text.c_str(), -1, &font, PointF(20, 20), StringFormat::GenericTypographic(), &black), Ok);
+    ASSERT_EQ(
+        g.DrawString(text.c_str(), -1, &font, PointF(20, 20), StringFormat::GenericTypographic(), &black),
+        Ok);
     const std::string snapshot = pictavo::test::SnapshotPath(prefix + ".png");
     std::vector<uint8_t> rgb;
     for (int y = 0; y < canvas.Height(); ++y)
@@ -73,7 +75,8 @@ TEST_F(Scripts, LaidOutAndDrawnAsTheLayoutLibraryDoes) {
         rgb.insert(rgb.end(), {GetRValue(c), GetGValue(c), GetBValue(c)});
       }
     ASSERT_TRUE(pictavo::test::WritePng(snapshot, canvas.Width(), canvas.Height(), rgb));
-    EXPECT_LT(pictavo::test::InkDifference(pictavo::test::InkOfPng(snapshot), pictavo::test::InkOfPng(referencePng)),
+    EXPECT_LT(pictavo::test::InkDifference(pictavo::test::InkOfPng(snapshot),
+                                           pictavo::test::InkOfPng(referencePng)),
               kInkTolerance);
   }
 }
