@@ -14,8 +14,8 @@ namespace {
 constexpr int kSideMargin = 60;
 constexpr int kBottomMargin = 30;
 
-// A subpicture holds four colours: transparency, the letters, their outline and nothing else
-// (the fourth is kept free so that players' highlight palettes never touch subtitles).
+// A subpicture holds four colours; a subtitle needs three: transparency, the letters and their
+// outline.
 constexpr BYTE kLetter = 235, kOutline = 16;
 
 }  // namespace

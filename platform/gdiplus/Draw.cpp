@@ -399,7 +399,8 @@ Gdiplus::Status DrawColourGlyphs(Gdiplus::Graphics& graphics, const WCHAR* text,
   if (coloured.empty()) return Ok;
   GpGraphics& g = *graphics.nativeGraphics;
   return Render(g, [&](cairo_t* cr, const cairo_matrix_t& base) -> std::optional<Box> {
-    UseWorld(cr, base, g, false);
+    // Where the filled outlines stand: shapes take the graphics' pixel offset, text does not.
+    UseWorld(cr, base, g, true);
     CairoFontOptions options = TextOptions(g.textHint);
     cairo_set_font_options(cr, options.get());
     cairo_set_font_size(cr, layout.em);

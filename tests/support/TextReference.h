@@ -43,9 +43,11 @@ struct ReferenceGlyph {
 
 // pango-view's layout and picture of `text` in `family` with an em of `pixels`, black on white,
 // unhinted and at fractions of a pixel, unkerned and without optional ligatures (as our text is
-// drawn); `png` is written. Empty when pango-view fails.
+// drawn); `png` is written, on a transparent ground when `transparent`. Empty when pango-view
+// fails.
 inline std::vector<ReferenceGlyph> ReferenceLayout(const std::string& text, const std::string& family,
-                                                   double pixels, const std::string& png) {
+                                                   double pixels, const std::string& png,
+                                                   bool transparent = false) {
   const std::string json = png + ".json";
   char size[32];
   std::snprintf(size, sizeof size, "%.3fpx", pixels);
@@ -53,7 +55,9 @@ inline std::vector<ReferenceGlyph> ReferenceLayout(const std::string& text, cons
   for (char c : text)
     escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
   if (!Run({"pango-view", "-q", "--hinting=none", "--hint-metrics=off", "--subpixel-positions",
-            "--antialias=gray", "--margin=20", "--font=" + family + " " + size, "--markup",
+            "--antialias=gray", "--margin=20",
+            std::string("--background=") + (transparent ? "transparent" : "white"),
+            "--font=" + family + " " + size, "--markup",
             "--text=<span font_features=\"kern 0, liga 0, clig 0\">" + escaped + "</span>", "--output=" + png,
             "--serialize-to=" + json}))
     return {};
@@ -108,6 +112,14 @@ inline InkPicture InkOfPng(const std::string& path) {
   return out;
 }
 
+// Where a picture with transparency covers (its opacity), as ink; ffmpeg reads it.
+inline InkPicture CoverOfPng(const std::string& path, const std::string& scratch) {
+  if (!Run({"ffmpeg", "-v", "error", "-y", "-i", path, "-vf", "format=rgba,alphaextract,negate", "-frames:v",
+            "1", "-update", "1", scratch}))
+    return {};
+  return InkOfPng(scratch);
+}
+
 // The share of the ink that differs between two drawings of the same text once their inks'
 // boxes are laid on each other: the sum over pixels of |a - b| against the sum of max(a, b).
 // 0 for the same drawing; a glyph of a dozen left out or moved by its width makes some 0.1.
@@ -143,6 +155,63 @@ inline double InkDifference(const InkPicture& a, const InkPicture& b) {
       if (total > 0) best = std::min(best, differ / total);
     }
   return best;
+}
+
+// How a covered area (a subpicture's letters with their outline) matches a reference drawing of
+// the letters alone grown by `grow` pixels all round, once their boxes are laid on each other.
+struct CoverMatch {
+  int width = 0, referenceWidth = 0;  // of the two boxes
+  double differ = 1;                  // pixels covered in one only, against those covered in either
+};
+
+inline CoverMatch MatchCover(const InkPicture& reference, int grow, const InkPicture& covered) {
+  const auto cover = [](const InkPicture& p, int by) {
+    std::vector<bool> out(p.ink.size(), false);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        bool any = false;
+        for (int dy = -by; dy <= by && !any; ++dy)
+          for (int dx = -by; dx <= by && !any; ++dx)
+            any = dx * dx + dy * dy <= by * by && p.At(x + dx, y + dy) >= 128;
+        out[static_cast<size_t>(y) * p.width + x] = any;
+      }
+    return out;
+  };
+  struct Box {
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+  };
+  const auto boxOf = [](const InkPicture& p, const std::vector<bool>& on) {
+    Box b;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (on[static_cast<size_t>(y) * p.width + x]) {
+          b.left = std::min(b.left, x);
+          b.right = std::max(b.right, x);
+          b.top = std::min(b.top, y);
+          b.bottom = std::max(b.bottom, y);
+        }
+    return b;
+  };
+  const std::vector<bool> want = cover(reference, grow), got = cover(covered, 0);
+  const Box w = boxOf(reference, want), g = boxOf(covered, got);
+  CoverMatch match;
+  if (w.right < 0 || g.right < 0) return match;
+  match.width = g.right - g.left + 1;
+  match.referenceWidth = w.right - w.left + 1;
+  size_t differ = 0, either = 0;
+  // Over both boxes, the covered one moved onto the reference's.
+  for (int y = w.top; y <= std::max(w.bottom, w.top + g.bottom - g.top); ++y)
+    for (int x = w.left; x <= std::max(w.right, w.left + g.right - g.left); ++x) {
+      const int gx = x - w.left + g.left, gy = y - w.top + g.top;
+      const bool a = x >= 0 && y >= 0 && x < reference.width && y < reference.height &&
+                     want[static_cast<size_t>(y) * reference.width + x];
+      const bool b = gx >= 0 && gy >= 0 && gx < covered.width && gy < covered.height &&
+                     got[static_cast<size_t>(gy) * covered.width + gx];
+      differ += a != b;
+      either += a || b;
+    }
+  match.differ = either > 0 ? static_cast<double>(differ) / static_cast<double>(either) : 1;
+  return match;
 }
 
 }  // namespace pictavo::test

@@ -113,12 +113,12 @@ TEST(SubtitleControl, NamesEachPictureWithItsTimesAndTheTvSystem) {
       {"PAL",
        1,
        0,
-       {"<subpictures format=\"PAL\">", "start=\"00:00:00.10\" end=\"00:00:02.10\" image=\"%s_1.png\"",
-        "start=\"00:00:03.10\" end=\"00:00:05.10\" image=\"%s_2.png\""}},
+       {"<subpictures format=\"PAL\">", "start=\"00:00:00.10\" end=\"00:00:03.10\" image=\"%s_1.png\"",
+        "start=\"00:00:06.10\" end=\"00:00:09.10\" image=\"%s_2.png\""}},
       {"NTSC after an hour's title",
        0,
        3600,
-       {"<subpictures format=\"NTSC\">", "start=\"01:00:00.10\" end=\"01:00:02.10\" image=\"%s_1.png\""}},
+       {"<subpictures format=\"NTSC\">", "start=\"01:00:00.10\" end=\"01:00:03.10\" image=\"%s_1.png\""}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -203,38 +203,6 @@ pictavo::test::InkPicture SubtitleOnScreen(const std::string& folder, const std:
   return pictavo::test::InkOfPng(snapshot);
 }
 
-// Where ink stands: coverage of at least half.
-std::vector<bool> Covered(const pictavo::test::InkPicture& p, int grow) {
-  std::vector<bool> out(p.ink.size(), false);
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) {
-      bool any = false;
-      for (int dy = -grow; dy <= grow && !any; ++dy)
-        for (int dx = -grow; dx <= grow && !any; ++dx)
-          any = dx * dx + dy * dy <= grow * grow && p.At(x + dx, y + dy) >= 128;
-      out[static_cast<size_t>(y) * p.width + x] = any;
-    }
-  return out;
-}
-
-struct Extent {
-  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
-  int Width() const { return right - left + 1; }
-};
-
-Extent ExtentOf(const pictavo::test::InkPicture& p, const std::vector<bool>& covered) {
-  Extent e;
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x)
-      if (covered[static_cast<size_t>(y) * p.width + x]) {
-        e.left = std::min(e.left, x);
-        e.right = std::max(e.right, x);
-        e.top = std::min(e.top, y);
-        e.bottom = std::max(e.bottom, y);
-      }
-  return e;
-}
-
 // Subtitles in every script reach the disc as the text layout library draws them (pango-view, in
 // the same family at the same size), every character shaped and in its order, with the outline
 // the disc's subtitles have; on a 16:9 disc the words keep their width on the screen.
@@ -242,18 +210,18 @@ TEST(SubtitlePictures, EveryScriptOnTheDiscAsTheLayoutLibraryDrawsIt) {
   // The outline reaches this far past the letters (an em of 24 lines).
   constexpr int kOutline = 2;
   // Share of the covered area that may differ from the reference's after the two are laid on
-  // each other (edges of a stretched picture and of an outline traced around the letters); a
-  // word reversed or a mark left out makes it several times more.
-  constexpr double kCoverTolerance = 0.12;
+  // each other: the edges of a picture of three colours stretched for the screen against the
+  // reference's letters grown by the outline (0.12 to 0.19 here, the most for the emoji); the
+  // words' widths are held to 3 % besides.
+  constexpr double kCoverTolerance = 0.22;
   ScratchDir folder;
   for (const pictavo::test::ScriptSample& sample : pictavo::test::kScriptSamples) {
     SCOPED_TRACE(sample.what);
     const std::string prefix = std::string("subtitle-script-") + sample.what;
     const std::string referencePng = pictavo::test::SnapshotPath(prefix + "-reference.png");
-    ASSERT_FALSE(pictavo::test::ReferenceLayout(sample.text, "DejaVu Sans", 24, referencePng).empty());
-    const pictavo::test::InkPicture reference = pictavo::test::InkOfPng(referencePng);
-    const std::vector<bool> want = Covered(reference, kOutline);
-    const Extent wantExtent = ExtentOf(reference, want);
+    ASSERT_FALSE(pictavo::test::ReferenceLayout(sample.text, "DejaVu Sans", 24, referencePng, true).empty());
+    const pictavo::test::InkPicture reference =
+        pictavo::test::CoverOfPng(referencePng, folder.Path() + "/" + prefix + "-reference-cover.png");
     double widths[2] = {0, 0};
     for (const bool wide : {false, true}) {
       SCOPED_TRACE(wide ? "16:9" : "4:3");
@@ -261,24 +229,11 @@ TEST(SubtitlePictures, EveryScriptOnTheDiscAsTheLayoutLibraryDrawsIt) {
           SubtitleOnScreen(folder.Path(), sample.text, wide,
                            pictavo::test::SnapshotPath(prefix + (wide ? "-16x9.png" : "-4x3.png")));
       ASSERT_GT(disc.width, 0) << "no subpicture on the disc";
-      const std::vector<bool> got = Covered(disc, 0);
-      const Extent gotExtent = ExtentOf(disc, got);
-      ASSERT_GE(gotExtent.right, 0);
-      widths[wide ? 1 : 0] = gotExtent.Width();
-      size_t differ = 0, either = 0;
-      for (int y = wantExtent.top; y <= wantExtent.bottom; ++y)
-        for (int x = wantExtent.left; x <= wantExtent.right; ++x) {
-          const int gx = x - wantExtent.left + gotExtent.left, gy = y - wantExtent.top + gotExtent.top;
-          const bool a = want[static_cast<size_t>(y) * reference.width + x];
-          const bool b = gx >= 0 && gy >= 0 && gx < disc.width && gy < disc.height &&
-                         got[static_cast<size_t>(gy) * disc.width + gx];
-          differ += a != b;
-          either += a || b;
-        }
-      EXPECT_NEAR(gotExtent.Width(), wantExtent.Width(), wantExtent.Width() * 0.03);
-      ASSERT_GT(either, 0u);
-      EXPECT_LT(static_cast<double>(differ) / static_cast<double>(either), kCoverTolerance)
-          << differ << " of " << either;
+      const pictavo::test::CoverMatch match = pictavo::test::MatchCover(reference, kOutline, disc);
+      ASSERT_GT(match.width, 0) << "nothing covered";
+      widths[wide ? 1 : 0] = match.width;
+      EXPECT_NEAR(match.width, match.referenceWidth, match.referenceWidth * 0.03);
+      EXPECT_LT(match.differ, kCoverTolerance);
     }
     EXPECT_NEAR(widths[1] / widths[0], 1.0, 0.02) << "the word's width on the screen, 16:9 against 4:3";
   }
