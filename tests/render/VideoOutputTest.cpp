@@ -142,7 +142,7 @@ TEST_F(VideoOutputTest, TheCommandUsesTodaysOptionsAndPassesNamesAsTheyAre) {
         << c.group;
     const std::vector<std::string> video = {"-b:v", "600k", "-s", "320x240", "-aspect", "320:240"};
     EXPECT_TRUE(std::search(argv.begin(), argv.end(), video.begin(), video.end()) != argv.end()) << c.group;
-    EXPECT_EQ(argv.back(), "/out/a b.mp4");
+    EXPECT_EQ(argv.back(), "file:/out/a b.mp4");
   }
 }
 

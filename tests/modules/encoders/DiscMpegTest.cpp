@@ -572,7 +572,7 @@ TEST_F(DiscMpeg, MultiplexerNamesByDiscFormat) {
     const auto f = std::find(args.begin(), args.end(), "-f");
     ASSERT_NE(f, args.end());
     EXPECT_EQ(*(f + 1), c.muxer);
-    EXPECT_EQ(args.back(), "o.mpg");
+    EXPECT_EQ(args.back(), "file:o.mpg");
   }
 }
 
