@@ -49,7 +49,11 @@ CString ResolvePath(std::string_view relative, std::string_view absolute, const 
     return CString(named);
   }
   if (!absolute.empty()) {
-    const std::string native = path::ToNative(absolute);
+    // A hand-written file may give a relative path there too: it is the project's, never the
+    // program's working folder's.
+    const std::string native = path::IsAbsolute(absolute) || projectFolder.empty()
+                                   ? path::ToNative(absolute)
+                                   : normal(path::Join(projectFolder, path::ToNative(absolute)));
     found = IsFile(native);
     return CString(native);
   }
