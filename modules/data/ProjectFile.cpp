@@ -42,7 +42,7 @@ CString ResolvePath(std::string_view relative, std::string_view absolute, const 
   std::string named;
   if (!relative.empty())
     named = path::IsAbsolute(relative) ? normal(path::ToNative(relative))
-                                       : normal(path::Join(projectFolder, path::ToNative(relative)));
+                                       : normal(path::ToNative(path::Join(projectFolder, relative)));
   found = false;
   if (!named.empty() && IsFile(named)) {
     found = true;
@@ -53,7 +53,7 @@ CString ResolvePath(std::string_view relative, std::string_view absolute, const 
     // program's working folder's.
     const std::string native = path::IsAbsolute(absolute) || projectFolder.empty()
                                    ? path::ToNative(absolute)
-                                   : normal(path::Join(projectFolder, path::ToNative(absolute)));
+                                   : normal(path::ToNative(path::Join(projectFolder, absolute)));
     found = IsFile(native);
     return CString(native);
   }
