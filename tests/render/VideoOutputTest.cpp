@@ -336,7 +336,7 @@ TEST_F(VideoOutputTest, AFileThatIsNotTheAlbumsVideoIsNoSuccess) {
                                "for a; do\n"
                                "  if [ \"$prev\" = -i ]; then if [ -z \"$pcm\" ]; then pcm=$a; else "
                                "yuv=$a; fi; fi\n"
-                               "  prev=$a; out=$a\n"
+                               "  prev=$a; out=${a#file:}\n"  // the output comes as ffmpeg takes it
                                "done\n"
                                "cat \"$pcm\" > /dev/null & cat \"$yuv\" > /dev/null; wait\n" +
                                    c.writes + "\nexit 0\n");
