@@ -471,7 +471,7 @@ void AlbumPhotoDlg::DrawThumbnailItem(CDC* pDC, int nRow, const CRect& bounds, U
   pDC->SetTextColor(RGB(0, 0, 0));
   CRect caption(x, y + kTileHeight, x + kTileWidth, y + kCaptionBottom);
   pDC->DrawText(m_list.GetItemText(nRow, kPhotoColumnNumber), &caption,
-                DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+                DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
 }
 
 CImageList* AlbumPhotoDlg::CreateItemDragImage(int nRow, POINT* pOrigin) {

@@ -17,6 +17,7 @@
 #include "platform/base/Array.h"
 #include "platform/base/CString.h"
 #include "platform/comctl/TreeView.h"
+#include "platform/kernel/FolderVisits.h"
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/PropertySheet.h"
 
@@ -192,6 +193,7 @@ class ExploreBarDlg : public CPropertyPage {
   CString m_strAlbumName;                       // the name a walk gives an album it makes
   CAddFilesProgressWnd* m_pProgress = nullptr;  // owned, during a walk only
   BOOL m_bCancelled = FALSE;
+  pictavo::FolderVisits m_visited;  // the real folders the walk has been in; UI thread only
 };
 
 // The look of the organize page's two panels: the skin's page colour inside a thin frame a shade

@@ -225,7 +225,7 @@ void ExploreBarDlg::DrawThumbnailTile(CDC* pDC, int nRow, int x, int y, int nTil
   } else {
     CRect caption(x, y + kTileSize, x + kTileSize, y + kTileTextBottom);
     pDC->DrawText(m_list.GetItemText(nRow, BROWSER_COLUMN_NAME), &caption,
-                  DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+                  DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   }
 }
 

@@ -57,6 +57,7 @@ void ExploreBarDlg::CountSelectedItems(int* pPhotos, int* pMusic, int* pVideos) 
 
 void ExploreBarDlg::BeginWalk() {
   StartTickCount();
+  m_visited.Clear();
   m_bCancelled = FALSE;
   CWindowRegistry* slots = GetWindowRegistry();
   if (CWnd* albums = RegistryWindow(slots->m_pAlbumListBox)) albums->LockWindowUpdate();
@@ -111,6 +112,8 @@ BOOL ExploreBarDlg::AddPhotoToAlbum(CDVDAlbumImage*& pPhotoAlbum, LPCTSTR lpszPa
 
 BOOL ExploreBarDlg::AddFolderFiles(LPCTSTR lpszFolder, CDVDAlbumImage*& pPhotoAlbum, BOOL bSubfolders,
                                    CDVDImage* pPosition) {
+  // Each real folder once, whatever links lead to it.
+  if (!m_visited.First(lpszFolder)) return TRUE;
   CFileFind finder;
   BOOL more = finder.FindFile(FolderPattern(lpszFolder));
   while (more) {

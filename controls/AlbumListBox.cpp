@@ -20,7 +20,7 @@ void LoadCard(CBitmap& bitmap, const CString& path) {
 
 void DrawLine(CDC* dc, const CString& text, const CRect& rect) {
   CRect box = rect;
-  dc->DrawText(text, &box, DT_END_ELLIPSIS);
+  dc->DrawText(text, &box, DT_END_ELLIPSIS | DT_NOPREFIX);  // names are shown as typed, "&" too
 }
 
 }  // namespace

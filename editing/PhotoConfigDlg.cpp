@@ -408,7 +408,7 @@ LRESULT CPhotoConfigDlg::DrawCell(LPARAM lParam) {
   CRect caption(x, y + kCellThumbBottom, x + kCellWidth, y + kCellCaptionBottom);
   dc->FillSolidRect(CRect(x + 4, caption.top + 1, x + kCellWidth - 4, caption.bottom - 1), kCaptionBand);
   dc->DrawText(m_pList->GetItemText(row, kPhotoColumnNumber), &caption,
-               DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+               DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);
   return CDRF_SKIPDEFAULT;

@@ -205,7 +205,7 @@ void CPhotoEditOperArtClipPage::OnStyleChange() {
   m_nStyle = entry;
   m_listClipArt.ResetContent();
   CStringArray paths;
-  ListStyleFiles(m_strFolder + "\\" + style->path, paths);
+  ListStyleFiles(m_strFolder + "/" + style->path, paths);
   for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
     const int item = m_listClipArt.AddString(paths[i]);
     m_listClipArt.SetItemHeight(item, kCellSize);

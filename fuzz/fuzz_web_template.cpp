@@ -6,7 +6,9 @@
 // An input that begins with "@@ " describes the folder, one part per "@@ " line:
 //   @@ default.ini | index.htt | slide.htt | frameset.htt | res/NAME | styles/NAME   the file's text
 //   @@ link res/NAME N | link styles/NAME N | link res N    a link to target N (see kTargets)
+//   @@ link index.htt N | link slide.htt N | link frameset.htt N   a page linked to target N
 //   @@ dir res/NAME                                          a folder
+//   @@ fifo index.htt | fifo slide.htt | fifo res/NAME       a named pipe nobody writes
 // Any other input is index.htt alone. Beside the template lies a secret file; the album's resources
 // must never hold its bytes.
 #include <sys/stat.h>
@@ -79,10 +81,10 @@ bool PlainName(std::string_view name) {
 }
 
 // What a planted link may point at: the secret beside the template, the same climbing out, a
-// template file, a folder holding the secret, and nothing.
+// template file, a folder holding the secret, nothing, and a device that never ends.
 std::string Target(int n) {
   const std::string secret = pictavo::fuzz::Scratch() + "/outside/secret.txt";
-  switch (n % 5) {
+  switch (n % 6) {
     case 0:
       return secret;
     case 1:
@@ -91,6 +93,8 @@ std::string Target(int n) {
       return "../index.htt";
     case 3:
       return pictavo::fuzz::Scratch() + "/outside";
+    case 4:
+      return "/dev/zero";
     default:
       return "missing";
   }
@@ -106,18 +110,25 @@ void MakePart(const fs::path& folder, const std::string& header, std::string_vie
   const auto inside = [&](const std::string& relative) -> fs::path {
     const size_t slash = relative.find('/');
     if (relative == "res") return folder / "res";
+    if (relative == "index.htt" || relative == "slide.htt" || relative == "frameset.htt")
+      return folder / relative;
     if (slash == std::string::npos) return {};
     const std::string top = relative.substr(0, slash);
     if ((top != "res" && top != "styles") || !PlainName(relative.substr(slash + 1))) return {};
     return folder / relative;
   };
-  if (kind == "link" || kind == "dir") {
+  if (kind == "link" || kind == "dir" || kind == "fifo") {
     words >> name;
     const fs::path at = inside(name);
     if (at.empty()) return;
     fs::create_directories(at.parent_path(), ignored);
     if (kind == "dir") {
       fs::create_directories(at, ignored);
+      return;
+    }
+    if (kind == "fifo") {
+      fs::remove_all(at, ignored);
+      (void)::mkfifo(at.c_str(), 0600);
       return;
     }
     int target = 0;
@@ -197,9 +208,9 @@ void RunTemplateFolder(std::string_view input) {
     settings.nThumbnailWidth = std::min(settings.nThumbnailWidth, 32);
     settings.nThumbnailHeight = std::min(settings.nThumbnailHeight, 24);
     (void)manager.Generate(settings);
-    // The album's res folder holds byte copies of single template files, none of which the input
-    // may fill with the secret (see below).
-    for (const auto& entry : fs::recursive_directory_iterator(out / "res", ignored))
+    // The album holds pages made from the template's and byte copies of its single files, none of
+    // which the input may fill with the secret (see below).
+    for (const auto& entry : fs::recursive_directory_iterator(out, ignored))
       if (entry.is_regular_file(ignored) && !entry.is_symlink(ignored))
         pictavo::fuzz::Check(!Holds(entry.path(), kSecret),
                              "a file from outside the template reached the album");

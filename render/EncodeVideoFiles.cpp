@@ -108,7 +108,8 @@ std::vector<std::string> CEncodeVideoDlg::BuildFfmpegCommand(const CAVOutputProf
   opts.Add(CMDOPT_IN_PLACE, "-ab", "%skb", profile.Get_strAudioBitRate());
   opts.Add(CMDOPT_IN_PLACE, "-acodec", static_cast<LPCTSTR>(AudioEncoderOf(profile.Get_strAudioCodenc())));
   opts.Add(CMDOPT_IN_PLACE, "-f", static_cast<LPCTSTR>(profile.Get_strOutputFormat()));
-  opts.SetSourceFile(lpszOutput);
+  // As a file, whatever its name looks like to ffmpeg.
+  opts.SetSourceFile(pictavo::path::ForFfmpeg(lpszOutput != nullptr ? lpszOutput : "").c_str());
   return opts.GetArguments();
 }
 

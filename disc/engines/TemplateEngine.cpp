@@ -1,8 +1,6 @@
 #include "disc/engines/TemplateEngine.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "disc/engines/TemplateExpression.h"
 #include "modules/log/Log.h"
@@ -11,6 +9,7 @@
 #include "platform/base/Utf8.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 
 std::vector<BYTE> g_templateConditions{1};
 BYTE g_lastIfResult = 0;
@@ -144,11 +143,14 @@ void SetTemplateText(const CString& text) {
   g_templateCursor = TextBegin();
 }
 
-BOOL LoadTemplateText(LPCTSTR path) {
-  std::ifstream in(pictavo::path::ToNative(path), std::ios::binary | std::ios::in);
-  if (!in) return FALSE;
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return FALSE;
+BOOL LoadTemplateText(LPCTSTR path, CString* refused) {
+  if (refused != nullptr) refused->Empty();
+  std::string bytes;
+  pictavo::PlainFileRefusal refusal;
+  if (!pictavo::ReadPlainFile(pictavo::path::ToNative(path), bytes, refusal)) {
+    if (refused != nullptr) *refused = refusal.why.c_str();
+    return FALSE;
+  }
   SetTemplateText(CString(std::move(bytes)));
   return TRUE;
 }

@@ -28,6 +28,7 @@
 #include "platform/kernel/FileOperations.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
 #include "services/LanguageFile.h"
@@ -121,6 +122,9 @@ class Generation {
   // they can.
   CString RefusedResources() const;
   int CopyResources() const;
+  // Reads one of the template's pages; 0 (m_loaded says whether it was there), or the job's end
+  // when a page it needs is missing or any page is refused.
+  int LoadPage(LPCTSTR name, bool needed);
   int WriteFlashAlbum();
   int WriteHtmlAlbum();
   int WriteIndexPages();
@@ -139,6 +143,7 @@ class Generation {
   int m_rows = 1;
   int m_columns = 1;
   bool m_frames = false;
+  bool m_loaded = false;  // the last LoadPage found its page
 };
 
 int Clamp(int value, int fallback) {
@@ -298,7 +303,9 @@ Pictures Generation::MakePicturesOf(CDVDImage& image, const CString& name, WebPh
 // or a name that leaves the folder is refused, never copied into an album made for publishing.
 std::vector<ResourceFile> Generation::Resources() const {
   std::vector<ResourceFile> files;
-  if (const UniqueFd res(::open(path::Join(m_template, "res").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A res that is a link is refused as a whole (RefusedResources); what it points to is never listed.
+  if (const UniqueFd res(
+          ::open(path::Join(m_template, "res").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       res.fd >= 0) {
     if (DIR* listing = ::fdopendir(::dup(res.fd)); listing != nullptr) {
       while (const dirent* entry = ::readdir(listing)) {
@@ -321,46 +328,41 @@ std::vector<ResourceFile> Generation::Resources() const {
 int OpenTemplateFile(const std::string& templateFolder, const ResourceFile& file, std::string& why) {
   why.clear();
   if (file.name.empty() || file.name == "." || file.name == ".." ||
-      file.name.find_first_of("/\\") != std::string::npos) {
+      file.name.find('/') != std::string::npos) {
     why = "a name that leaves the template's folder";
     return -1;
   }
-  const UniqueFd root(::open(templateFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (root.fd < 0) return -1;
-  const UniqueFd folder(
-      ::openat(root.fd, file.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (folder.fd < 0) {
-    if (errno == ELOOP || errno == ENOTDIR) why = "its folder " + file.folder + " is a link";
-    return -1;
-  }
-  // Non-blocking, so a named pipe planted there cannot hold the open.
-  const int fd = ::openat(folder.fd, file.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ELOOP) why = "a link";
-    return -1;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "no plain file";
-    ::close(fd);
-    return -1;
-  }
+  pictavo::PlainFileRefusal refusal;
+  const int fd = pictavo::OpenPlainFileBelow(
+      templateFolder, file.folder.empty() ? file.name : file.folder + "/" + file.name, refusal);
+  why = refusal.why;
   return fd;
 }
 
 CString Generation::RefusedResources() const {
   CString refused;
   int count = 0;
-  for (const ResourceFile& file : Resources()) {
+  std::vector<ResourceFile> files;
+  // The pages themselves come first: a page that is a link would be published as it is.
+  for (const char* page : {"index.htt", "slide.htt", "frameset.htt"}) files.push_back({"", page, page});
+  struct stat res {};
+  if (::lstat(path::Join(m_template, "res").c_str(), &res) == 0 && !S_ISDIR(res.st_mode)) {
+    const std::string why = pictavo::FileKindText(res.st_mode);
+    WriteErrorLog("Web album: template folder res refused: %s.", why.c_str());
+    refused = CString("it holds res (" + why + ")");
+    ++count;
+  }
+  for (ResourceFile& file : Resources()) files.push_back(std::move(file));
+  for (const ResourceFile& file : files) {
     std::string why;
     const int fd = OpenTemplateFile(m_template, file, why);
     if (fd >= 0) ::close(fd);
     if (why.empty()) continue;
-    WriteErrorLog("Web album: template file %s/%s refused: %s.", file.folder.c_str(), file.name.c_str(),
-                  why.c_str());
+    const std::string shown = file.folder.empty() ? file.name : file.folder + "/" + file.name;
+    WriteErrorLog("Web album: template file %s refused: %s.", shown.c_str(), why.c_str());
     if (++count > 3) continue;  // the log has them all
     refused += refused.IsEmpty() ? "it holds " : ", ";
-    refused += CString(file.folder + "/" + file.name + " (" + why + ")");
+    refused += CString(shown + " (" + why + ")");
   }
   if (count > 3) {
     CString more;
@@ -411,6 +413,23 @@ int Generation::CopyResources() const {
   return 0;
 }
 
+int Generation::LoadPage(LPCTSTR name, bool needed) {
+  CString refused;
+  m_loaded = LoadTemplateText(TemplateFile(name), &refused) != FALSE;
+  if (m_loaded) return 0;
+  if (!refused.IsEmpty()) {
+    // Changed since the template was checked: still never published.
+    CString message;
+    message.Format("The web-album template's page %s cannot be used: %s. No web album was made.", name,
+                   refused.GetString());
+    return Stop(1, message);
+  }
+  if (!needed) return 0;
+  CString message;
+  message.Format("Cannot find %s.", name);
+  return Stop(1, message);
+}
+
 int Generation::FinishPage(int passResult, LPCTSTR templateName, const CString& page) {
   if (passResult == TEMPLATE_PASS_DAMAGED || (passResult == 0 && !EndTemplatePage())) {
     CString message;
@@ -424,7 +443,7 @@ int Generation::FinishPage(int passResult, LPCTSTR templateName, const CString& 
 }
 
 int Generation::WriteFlashAlbum() {
-  if (!LoadTemplateText(TemplateFile("index.htt"))) return Stop(1, "Cannot find index.htt.");
+  if (const int r = LoadPage("index.htt", true); r != 0) return r;
   BeginTemplatePage(TRUE);
   if (const int r = FinishPage(RunTemplatePass(nullptr), "index.htt", Out("index.html")); r != 0) return r;
 
@@ -524,7 +543,8 @@ int Generation::WriteHtmlAlbum() {
   localtime_r(&now, &local);
   Set("CurrentTime", FormatFileTime(local, true));
 
-  m_frames = LoadTemplateText(TemplateFile("frameset.htt")) != FALSE;
+  if (const int r = LoadPage("frameset.htt", false); r != 0) return r;
+  m_frames = m_loaded;
   Set("FirstIndex", IndexPageName(0));
   Set("LastIndex", IndexPageName(pages - 1));
   if (m_frames) {
@@ -567,7 +587,7 @@ class IndexItems : public CTemplateItemSource {
 };
 
 int Generation::WriteIndexPages() {
-  if (!LoadTemplateText(TemplateFile("index.htt"))) return Stop(1, "Cannot find index.htt.");
+  if (const int r = LoadPage("index.htt", true); r != 0) return r;
   const int n = static_cast<int>(m_photos.size());
   const int perPage = m_rows * m_columns;
   const int pages = n == 0 ? 1 : (n - 1) / perPage + 1;
@@ -627,7 +647,7 @@ class SlideItems : public CTemplateItemSource {
 int Generation::WriteSlidePages() {
   Set("ResourcePath", "../res");
   Set("StylePath", "../res/styles.css");
-  if (!LoadTemplateText(TemplateFile("slide.htt"))) return Stop(1, "Cannot find slide.htt.");
+  if (const int r = LoadPage("slide.htt", true); r != 0) return r;
   const int n = static_cast<int>(m_photos.size());
   const int perPage = m_rows * m_columns;
   for (int k = 0; k < n; ++k) {

@@ -280,7 +280,7 @@ void CMenuTemplateListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     text.top += 100;
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(RGB(0, 0, 0));
-    dc.DrawText(CString(info->szName), &text, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    dc.DrawText(CString(info->szName), &text, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   }
   dc.Detach();
 }

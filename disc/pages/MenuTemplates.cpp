@@ -131,7 +131,7 @@ CString FindMenuTemplateFile(const CString& name, const CString& exeFolder) {
     if (g_menuTemplates[i] != nullptr && SameName(g_menuTemplates[i]->szXMLPath, name.View()))
       return CString(g_menuTemplates[i]->szXMLPath);
   for (CString folder : MenuTemplateFolders(exeFolder)) {
-    if (!pictavo::path::EndsWithSeparator(folder.View())) folder += "\\";
+    if (!pictavo::path::EndsWithSeparator(folder.View())) folder += "/";
     CFileFind finder;
     for (BOOL more = finder.FindFile(folder + "*.xml"); more;) {
       more = finder.FindNextFile();

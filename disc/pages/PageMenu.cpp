@@ -56,7 +56,7 @@ int CPageMenu::ScanMenuTemplates(CPageMenu* pPage) {
 BOOL CPageMenu::ScanTemplateFolder(CPageMenu* pPage, CString strFolder, int& nCurrentRow, int& nDefaultRow,
                                    CStringArray& seenNames, CString& strBaseFolder) {
   namespace path = pictavo::path;
-  if (!path::EndsWithSeparator(strFolder.View())) strFolder += "\\";
+  if (!path::EndsWithSeparator(strFolder.View())) strFolder += "/";
   CString strPattern;
   strPattern.Format("%s*.xml", static_cast<LPCTSTR>(strFolder));
 

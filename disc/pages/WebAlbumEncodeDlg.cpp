@@ -1,6 +1,10 @@
 #include "disc/pages/WebAlbumEncodeDlg.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +12,7 @@
 #include <random>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -64,6 +69,38 @@ std::string MakeWorkFolder(const std::string& base) {
     if (errno != EEXIST) return {};
   }
   return {};
+}
+
+// Holds a work folder for as long as its album is being made: a later run sees it held and leaves
+// it alone. Null when it cannot be opened.
+std::shared_ptr<void> HoldWorkFolder(const std::string& work) {
+  const int fd = ::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
+  return std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
+}
+
+// Removes the work folders in `base` that no run holds: a web album that was killed left them,
+// and they stay for ever otherwise. Links are never followed.
+void RemoveStaleWorkFolders(const std::string& base) {
+  DIR* listing = ::opendir(base.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(".webalbum-")) continue;
+    const std::string folder = path::Join(base, name);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code error;
+      fs::remove_all(folder, error);
+      if (!error)
+        WriteLog("Web album: removed %s, left by a run that ended before its album was done.",
+                 folder.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(listing);
 }
 
 CString FormatText(UINT id, LPCTSTR a, LPCTSTR b = "") {
@@ -288,6 +325,11 @@ BOOL CWebAlbumEncodeDlg::WaitForWorker() {
 CString CWebAlbumEncodeDlg::MakeAlbumFolder(const CString& base, const CString& albumName) {
   std::string name(albumName.View());
   SanitizeFileName(name.data(), '_');
+  // A leading dot would hide the album's folder, and "." or ".." would name another one.
+  for (char& c : name) {
+    if (c != '.') break;
+    c = '_';
+  }
   // Cut for the longest numbered name, so that every try keeps the same stem.
   constexpr int kMaxCounter = 99999;
   const std::string longest = "-" + std::to_string(kMaxCounter);
@@ -316,7 +358,9 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
 
   // The album is made in a hidden folder beside its final one and renamed when whole.
   CDVDProject::CreateAllDirectories(base);
+  RemoveStaleWorkFolders(path::ToNative(base.View()));
   const std::string work = MakeWorkFolder(path::ToNative(base.View()));
+  const std::shared_ptr<void> held = work.empty() ? nullptr : HoldWorkFolder(work);
   if (work.empty()) {
     WriteErrorLog("Cannot create a folder in %s: %s", base.GetString(), std::strerror(errno));
     m_strFailure = FormatText(

@@ -10,6 +10,7 @@
 
 #include "modules/xml/ValueNotation.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 
 namespace {
 
@@ -83,7 +84,10 @@ BOOL CAlbumEffect::ParseAlbumTheme(LPCTSTR path, _ALBUM_THEME* theme, LPCTSTR pr
   CopyText(theme->szThemeFile, sizeof theme->szThemeFile, file);
   CopyText(theme->szThemeName, sizeof theme->szThemeName, p::FileTitle(file));
   pugi::xml_document doc;
-  if (!doc.load_file(file.c_str())) return FALSE;
+  std::string bytes;
+  pictavo::PlainFileRefusal refusal;
+  if (!pictavo::ReadPlainFile(file, bytes, refusal) || !doc.load_buffer(bytes.data(), bytes.size()))
+    return FALSE;
   const pugi::xml_node root = doc.child("theme");
   const char* name = root.attribute("name").value();
   if (!root || *name == '\0') return FALSE;

@@ -19,6 +19,7 @@
 #include "modules/log/Log.h"
 #include "modules/xml/ValueNotation.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 
 namespace pictavo::data {
 namespace {
@@ -42,7 +43,11 @@ EffectStyle ReadEffectStyle(const char* file, Motion fallback) {
   if (file == nullptr || *file == '\0') return style;
   pugi::xml_document doc;
   const std::string path = pictavo::path::ResolveDataPath(file);
-  const pugi::xml_parse_result parsed = doc.load_file(path.c_str());
+  std::string bytes;
+  pictavo::PlainFileRefusal refusal;
+  const pugi::xml_parse_result parsed = pictavo::ReadPlainFile(path, bytes, refusal)
+                                            ? doc.load_buffer(bytes.data(), bytes.size())
+                                            : pugi::xml_parse_result{};
   const pugi::xml_node root = doc.child("title_effect");
   if (!parsed || !root) {
     WriteErrorLog("Titles: %s is not a title effect; the %s effect is used", path.c_str(),

@@ -14,6 +14,7 @@
 #include "modules/encoders/EncoderSizes.h"
 #include "modules/xml/ValueNotation.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 
 IMPLEMENT_DYNAMIC(CAVOutputProfileManager, CObject)
 
@@ -71,7 +72,13 @@ class CProfileGroupLoader {
   static std::unique_ptr<CAVOutputProfileGroup> Load(const std::string& file, int& order,
                                                      std::string& error) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_file(file.c_str());
+    std::string bytes;
+    pictavo::PlainFileRefusal refusal;
+    if (!pictavo::ReadPlainFile(file, bytes, refusal)) {
+      error = "it cannot be read (" + (refusal.why.empty() ? std::string("missing") : refusal.why) + ")";
+      return nullptr;
+    }
+    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
     if (!parsed) {
       error = std::string("it is not well-formed XML (") + parsed.description() + ")";
       return nullptr;

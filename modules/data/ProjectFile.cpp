@@ -42,14 +42,18 @@ CString ResolvePath(std::string_view relative, std::string_view absolute, const 
   std::string named;
   if (!relative.empty())
     named = path::IsAbsolute(relative) ? normal(path::ToNative(relative))
-                                       : normal(path::Join(projectFolder, path::ToNative(relative)));
+                                       : normal(path::ToNative(path::Join(projectFolder, relative)));
   found = false;
   if (!named.empty() && IsFile(named)) {
     found = true;
     return CString(named);
   }
   if (!absolute.empty()) {
-    const std::string native = path::ToNative(absolute);
+    // A hand-written file may give a relative path there too: it is the project's, never the
+    // program's working folder's.
+    const std::string native = path::IsAbsolute(absolute) || projectFolder.empty()
+                                   ? path::ToNative(absolute)
+                                   : normal(path::ToNative(path::Join(projectFolder, absolute)));
     found = IsFile(native);
     return CString(native);
   }

@@ -28,6 +28,7 @@
 #include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 
 namespace pictavo::data::projectfile {
 namespace {
@@ -432,9 +433,20 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
       std::filesystem::absolute(pictavo::path::ToNative(path)).lexically_normal().string();
   CString message;
   struct stat st {};
-  if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    message.Format("The project file %s does not exist.", native.c_str());
-    return pf::Fail(ERROR_FILE_NOT_FOUND, message);
+  if (stat(native.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      message.Format("The project file %s does not exist.", native.c_str());
+      return pf::Fail(ERROR_FILE_NOT_FOUND, message);
+    }
+    message.Format("The project file %s cannot be read: %s.", native.c_str(),
+                   pictavo::SystemErrorText(pictavo::ErrorFromErrno(errno)).c_str());
+    return pf::Fail(ERROR_ACCESS_DENIED, message);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    // Said as what it is: a pipe or a device is there, and it is no project file.
+    message.Format("%s is %s, not a project file. The open project was left as it was.", native.c_str(),
+                   pictavo::FileKindText(st.st_mode).c_str());
+    return pf::Fail(ERROR_ACCESS_DENIED, message);
   }
   const bool foreign = pf::HasForeignExtension(native);
   const auto unsupported = [&] {

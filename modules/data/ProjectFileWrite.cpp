@@ -1,4 +1,6 @@
 // Writing the r7m project file.
+#include <sys/statvfs.h>
+
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -234,11 +236,20 @@ class Writer {
   int m_done = 0;
 };
 
-CString DescribeWriteError(DWORD error) {
+// True when the folder that would hold `native` lies on a file system mounted read-only: then no
+// permission would help, and the user is told so.
+bool OnReadOnlyMount(const std::string& native) {
+  struct statvfs facts {};
+  const std::string folder(pictavo::path::Folder(native));
+  return ::statvfs(folder.empty() ? "." : folder.c_str(), &facts) == 0 && (facts.f_flag & ST_RDONLY) != 0;
+}
+
+CString DescribeWriteError(DWORD error, const std::string& native) {
   switch (error) {
     case ERROR_DISK_FULL:
       return "the disk is full";
     case ERROR_ACCESS_DENIED:
+      if (OnReadOnlyMount(native)) return "the disk there is read-only (mounted so)";
       return "there is no permission to write there";
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND:
@@ -285,7 +296,7 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly) {
   if (error != ERROR_SUCCESS) {
     CString message;
     message.Format("The project could not be saved to %s: %s. The file there was left as it was.",
-                   native.c_str(), pf::DescribeWriteError(error).GetString());
+                   native.c_str(), pf::DescribeWriteError(error, native).GetString());
     pf::SetLastFileError(message);
     SetLastError(error);
     progress.Report(1.0f);

@@ -19,6 +19,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/Path.h"
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Process.h"
 #include "platform/kernel/Wait.h"
@@ -190,7 +191,7 @@ std::vector<std::string> VideoArguments(const VideoJob& job) {
   // Frames narrower than the disc's (cropping) are centred on black; larger ones are shrunk.
   const std::string filter =
       "scale=w=min(" + w + "\\,iw):h=min(" + h + "\\,ih),pad=" + w + ":" + h + ":(ow-iw)/2:(oh-ih)/2:black";
-  std::vector<std::string> a = {"-f",       "yuv4mpegpipe", "-i",      job.input,
+  std::vector<std::string> a = {"-f",       "yuv4mpegpipe", "-i",      path::ForFfmpeg(job.input),
                                 "-vf",      filter,         "-r",      Rate(job.pal),
                                 "-pix_fmt", "yuv420p",      "-aspect", Aspect(job.aspect, frame)};
   const bool mpeg1 = job.discFormat == DISC_FORMAT_VCD;
@@ -216,14 +217,17 @@ std::vector<std::string> VideoArguments(const VideoJob& job) {
       if (job.discFormat == DISC_FORMAT_DVD) a.insert(a.end(), {"-dc", "10"});
     }
   }
-  a.insert(a.end(), {"-an", "-f", mpeg1 ? "mpeg1video" : "mpeg2video", "-y", job.output});
+  a.insert(a.end(), {"-an", "-f", mpeg1 ? "mpeg1video" : "mpeg2video", "-y", path::ForFfmpeg(job.output)});
   return a;
 }
 
 std::vector<std::string> AudioArguments(const std::string& input, const std::string& output, bool ac3,
                                         int sampleRate, int channels, int outputRate) {
-  std::vector<std::string> a = {
-      "-f", "s16le", "-ar", std::to_string(sampleRate), "-ac", std::to_string(channels), "-i", input, "-vn"};
+  std::vector<std::string> a = {"-f",  "s16le",
+                                "-ar", std::to_string(sampleRate),
+                                "-ac", std::to_string(channels),
+                                "-i",  path::ForFfmpeg(input),
+                                "-vn"};
   // AC-3 keeps the rates it has (a Super-Video-CD album's 44.1 kHz); anything else becomes 48 kHz.
   const bool ac3Rate = sampleRate == 48000 || sampleRate == 44100 || sampleRate == 32000;
   if (ac3)
@@ -234,7 +238,7 @@ std::vector<std::string> AudioArguments(const std::string& input, const std::str
                        "-ac", "2", "-f", "ac3"});
   else
     a.insert(a.end(), {"-c:a", "mp2", "-b:a", "224k", "-ar", "44100", "-ac", "2", "-f", "mp2"});
-  a.insert(a.end(), {"-y", output});
+  a.insert(a.end(), {"-y", path::ForFfmpeg(output)});
   return a;
 }
 
@@ -248,7 +252,7 @@ std::vector<std::string> MultiplexArguments(const std::string& output, const std
   const auto input = [&a](const std::string& path) {
     a.insert(a.end(), {"-fflags", "+genpts"});
     if (const char* demuxer = ElementaryDemuxerOf(path)) a.insert(a.end(), {"-f", demuxer});
-    a.insert(a.end(), {"-i", path});
+    a.insert(a.end(), {"-i", path::ForFfmpeg(path)});
   };
   input(video);
   if (!second.empty()) input(second);
@@ -263,7 +267,7 @@ std::vector<std::string> MultiplexArguments(const std::string& output, const std
     a.insert(a.end(), {"-packetsize", "2324", "-f", "svcd"});
   else
     a.insert(a.end(), {"-packetsize", "2048", "-muxrate", "10080000", "-f", "dvd"});
-  a.insert(a.end(), {"-y", output});
+  a.insert(a.end(), {"-y", path::ForFfmpeg(output)});
   return a;
 }
 

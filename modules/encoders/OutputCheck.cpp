@@ -11,6 +11,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "platform/kernel/Path.h"
+
 namespace pictavo::encoders {
 
 namespace {
@@ -66,7 +68,7 @@ std::string JudgeFfmpegOutput(const std::string& path, const ExpectedOutput& exp
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return "it wrote nothing";
   AVFormatContext* raw = nullptr;
   const AVInputFormat* format = expected.format != nullptr ? av_find_input_format(expected.format) : nullptr;
-  if (avformat_open_input(&raw, path.c_str(), format, nullptr) < 0)
+  if (avformat_open_input(&raw, pictavo::path::ForFfmpeg(path).c_str(), format, nullptr) < 0)
     return "what it wrote is no video or sound file that a player can read";
   std::unique_ptr<AVFormatContext, InputCloser> context(raw);
   if (!HeaderDescribesAll(*context) && avformat_find_stream_info(context.get(), nullptr) < 0)

@@ -1,5 +1,7 @@
 #include "modules/xml/DVDMenu.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 
 using pictavo::menu::Align;
 using pictavo::menu::FocusTarget;
@@ -19,11 +22,6 @@ namespace {
 
 constexpr int kMinScreenSide = 16;
 constexpr int kMaxScreenSide = 4096;
-
-bool Exists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(pictavo::path::ResolveDataPath(path), error);
-}
 
 }  // namespace
 
@@ -39,14 +37,22 @@ void CDVDMenu::SetBasePath(const CString& strPath) {
   m_basePath = strPath.Str();
 }
 
+// A template's picture is a plain file of its own below the template's folder (or the base path):
+// never a path from elsewhere, a link, a pipe or a device, which would bring any file onto a disc.
 std::string CDVDMenu::ResolvePicture(const Loaded& loaded, const std::string& name) const {
-  if (pictavo::path::IsAbsolute(name)) return Exists(name) ? pictavo::path::ToNative(name) : std::string();
-  const std::string folders[] = {std::string(pictavo::path::Folder(loaded.path)), m_basePath};
-  for (const std::string& folder : folders) {
-    if (folder.empty()) continue;
-    const std::string candidate =
-        pictavo::path::Join(pictavo::path::Join(folder, loaded.menu.folder), pictavo::path::ToNative(name));
-    if (Exists(candidate)) return pictavo::path::ResolveDataPath(candidate);
+  namespace path = pictavo::path;
+  if (path::IsAbsolute(name)) return {};
+  const std::string folders[] = {std::string(path::Folder(loaded.path)), m_basePath};
+  for (const std::string& given : folders) {
+    if (given.empty()) continue;
+    const std::string folder(path::WithoutTrailingSeparator(path::ToNative(given)));
+    const std::string candidate = path::ResolveDataPath(path::Join(path::Join(folder, loaded.menu.folder), name));
+    if (!candidate.starts_with(folder + "/")) continue;
+    pictavo::PlainFileRefusal refusal;
+    const int fd = pictavo::OpenPlainFileBelow(folder, candidate.substr(folder.size() + 1), refusal);
+    if (fd < 0) continue;
+    ::close(fd);
+    return candidate;
   }
   return {};
 }

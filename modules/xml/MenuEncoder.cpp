@@ -2,6 +2,7 @@
 
 #include "modules/xml/MenuContent.h"
 #include "modules/xml/XmlEscape.h"
+#include "platform/kernel/Path.h"
 
 #include <zlib.h>
 
@@ -219,7 +220,8 @@ std::vector<std::string> MenuAudioArguments(const std::string& music, double sec
                                             const std::string& output, bool ac3) {
   char length[32];
   std::snprintf(length, sizeof length, "%.3f", seconds);
-  std::vector<std::string> args{"-y", "-i", music, "-vn", "-sn", "-af", "apad", "-t", length, "-ac", "2"};
+  std::vector<std::string> args{
+      "-y", "-i", pictavo::path::ForFfmpeg(music), "-vn", "-sn", "-af", "apad", "-t", length, "-ac", "2"};
   if (ac3)
     args.insert(args.end(), {"-c:a", "ac3", "-ar", "48000", "-b:a", "192k", "-f", "ac3"});
   else

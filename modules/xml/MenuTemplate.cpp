@@ -7,6 +7,7 @@
 
 #include "modules/xml/ValueNotation.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 
 namespace pictavo::menu {
 namespace {
@@ -276,13 +277,14 @@ std::optional<MenuTemplate> ParseMenuTemplate(std::string_view text, std::string
 }
 
 std::optional<MenuTemplate> ReadMenuTemplate(std::string_view path, std::string& error) {
-  pugi::xml_document document;
-  const pugi::xml_parse_result result = document.load_file(path::ResolveDataPath(path).c_str());
-  if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error) {
-    error = "cannot read " + std::string(path);
+  // A template folder may come from anywhere: only its own plain files are read.
+  std::string bytes;
+  PlainFileRefusal refusal;
+  if (!ReadPlainFile(path::ResolveDataPath(path), bytes, refusal)) {
+    error = "cannot read " + std::string(path) + (refusal.why.empty() ? "" : " (" + refusal.why + ")");
     return std::nullopt;
   }
-  return FromDocument(document, result, error);
+  return ParseMenuTemplate(bytes, error);
 }
 
 }  // namespace pictavo::menu

@@ -1,7 +1,10 @@
 // BMP files: reading (1/4/8/16/24/32 bits, RLE4/RLE8, bit fields) and writing, and LoadImage.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -223,13 +226,30 @@ bool Decode(const std::vector<uint8_t>& file, Picture& pic) {
   return true;
 }
 
+// No bitmap the program draws comes near this; a larger file is no bitmap of ours.
+constexpr off_t kMaxBitmapFile = 256 << 20;
+
+// Only a plain file is read: the open never waits on a named pipe, and a device never ends.
 bool ReadFile(const char* path, std::vector<uint8_t>& bytes) {
   std::string native(path);
-  std::replace(native.begin(), native.end(), '\\', '/');
-  std::ifstream in(native, std::ios::binary);
-  if (!in) return Fail(ERROR_FILE_NOT_FOUND);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail(ERROR_READ_FAULT);
+  struct stat st {};
+  if (::lstat(native.c_str(), &st) != 0) std::replace(native.begin(), native.end(), '\\', '/');
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Fail(ERROR_FILE_NOT_FOUND);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxBitmapFile) {
+    ::close(fd);
+    return Fail(ERROR_ACCESS_DENIED);
+  }
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (done != bytes.size()) return Fail(ERROR_READ_FAULT);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/kernel/FileRead.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 
 namespace pictavo {
 
@@ -49,31 +50,13 @@ DWORD WriteFileAtomically(std::string_view path, std::string_view bytes) {
 DWORD ReadFileBytes(std::string_view path, std::string& bytes) {
   bytes.clear();
   const std::string native = path::ResolveDataPath(path);
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kernel::FileErrorFromErrno(errno, native);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    return kernel::FileErrorFromErrno(error, native);
-  }
-  std::string out;
-  if (S_ISREG(st.st_mode)) out.reserve(static_cast<size_t>(st.st_size));
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = faults::FileStepFails(faults::FileStep::kRead) ? -1 : ::read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return kernel::FileErrorFromErrno(error, native);
-    }
-    if (n == 0) break;
-    out.append(chunk, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  bytes = std::move(out);
-  return ERROR_SUCCESS;
+  PlainFileRefusal refusal;
+  if (ReadPlainFile(native, bytes, refusal)) return ERROR_SUCCESS;
+  // A folder, a link, a pipe or a device is no file of ours to read.
+  if (refusal.error == EINVAL || refusal.error == ELOOP || refusal.error == EISDIR)
+    return ERROR_ACCESS_DENIED;
+  if (refusal.error == EFBIG) return ERROR_NOT_ENOUGH_MEMORY;
+  return kernel::FileErrorFromErrno(refusal.error, native);
 }
 
 }  // namespace pictavo

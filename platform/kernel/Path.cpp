@@ -15,6 +15,28 @@
 
 namespace pictavo::path {
 
+std::string WithForwardSlashes(std::string_view path) {
+  std::string out(path);
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+std::string ToNative(std::string_view path) {
+  if (path.find('\\') == std::string_view::npos) return std::string(path);
+  std::string written(path);
+  struct stat st;
+  if (::lstat(written.c_str(), &st) == 0) return written;
+  std::string slashed = WithForwardSlashes(path);
+  if (::lstat(slashed.c_str(), &st) == 0) return slashed;
+  return written;
+}
+
+std::string ForFfmpeg(std::string_view path) {
+  // Always added, even before "file:x": ffmpeg takes one "file:" off and opens the rest as it is.
+  return "file:" + ToNative(path);
+}
+
 size_t LastSeparator(std::string_view path) {
   return path.find_last_of("/\\");
 }
@@ -155,7 +177,9 @@ bool FindEntryNoCase(const std::string& folder, std::string_view component, std:
 }  // namespace
 
 std::string ResolveNoCase(std::string_view input) {
-  const std::string native = ToNative(input);
+  // The program's own data: `\` separates unless the path exists as written.
+  const std::string written(input);
+  const std::string native = Exists(written) ? written : WithForwardSlashes(input);
   std::string out = IsAbsolute(native) ? "/" : "";
   bool resolving = true;
   size_t pos = 0;

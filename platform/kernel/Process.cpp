@@ -215,7 +215,8 @@ bool EndsWithExe(const std::string& name) {
 std::optional<std::string> ResolveWindowsProgram(const std::string& name) {
   if (auto found = ResolveProgram(name)) return found;
   const DWORD error = GetLastError();
-  const std::string native = pictavo::path::ToNative(name);
+  // Not a file as written: a Windows program path, whose `\` separate.
+  const std::string native = pictavo::path::WithForwardSlashes(name);
   if (!EndsWithExe(native)) return Failed<std::string>(error);
   const std::string stem = native.substr(0, native.size() - 4);
   if (auto found = FindProgram(stem)) return found;

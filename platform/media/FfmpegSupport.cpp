@@ -156,7 +156,7 @@ int64_t Input::MediaToStream(int streamIndex, MediaTime t) const {
 bool OpenInput(std::string_view path, Input& input, MediaError& error) {
   QuietLibraries();
   // The "file:" protocol keeps a name with a colon, or one that looks like a URL, a local file.
-  const std::string url = "file:" + path::ToNative(path);
+  const std::string url = path::ForFfmpeg(path);
   AVFormatContext* raw = nullptr;
   int result = avformat_open_input(&raw, url.c_str(), nullptr, nullptr);
   if (result < 0) {

@@ -196,6 +196,30 @@ TEST_F(AlbumEditorTest, FolderImportTakesPhotosWithOrWithoutSubfolders) {
   }
 }
 
+// A walk goes into each real folder once, whatever links lead there: a link back up once gave
+// every photo 41 times, and two such links kept the window busy for ever. A folder reached only
+// through a link is still walked, once.
+TEST_F(AlbumEditorTest, FolderImportWalksEachRealFolderOnce) {
+  const fs::path root = photos / "Photos";
+  Touch(root / "a.jpg");
+  Touch(root / "b.jpg");
+  Touch(photos / "Elsewhere" / "c.jpg");
+  fs::create_directories(root / "sub");
+  fs::create_directories(root / "sub2");
+  fs::create_symlink("..", root / "sub" / "up");
+  fs::create_symlink("../sub", root / "sub2" / "loop");
+  fs::create_symlink(photos / "Elsewhere", root / "there");
+  fs::create_symlink(photos / "Elsewhere", root / "sub2" / "there again");
+  editor.NewProject();
+  CDVDAlbumImage* album = nullptr;
+  CDVDAlbumMovie* video = nullptr;
+  EXPECT_TRUE(panel.AddFolderToAlbum(root.c_str(), album, video, TRUE, nullptr, nullptr));
+  ASSERT_NE(album, nullptr);
+  std::vector<std::string> slides = SlideNames(album);
+  std::sort(slides.begin(), slides.end());
+  EXPECT_EQ(slides, std::vector<std::string>({"a.jpg", "b.jpg", "c.jpg"}));
+}
+
 TEST_F(AlbumEditorTest, BatchCollectMakesOneAlbumPerFolderWithPhotos) {
   Touch(photos / "Rome" / "a.jpg");
   Touch(photos / "Rome" / "Inner" / "b.jpg");

@@ -268,6 +268,32 @@ TEST_F(AlbumListBoxTest, DropTargetUsesTheSelectedCardWithTextsOnePixelUpAndLeft
   EXPECT_EQ(FirstColumnOf(target, RGB(0, 0, 0), name), normalX - 1);
 }
 
+// A name is shown as typed: "A & B" keeps its ampersand, which prefix processing turned into an
+// underline beneath the space after it. Its card carries the ink of the "&" more than the card of
+// "A  B" (the text prefix processing left), and no underline.
+TEST_F(AlbumListBoxTest, NamesWithAnAmpersandShowItAsTyped) {
+  CDVDAlbumImage amp, spaces;
+  amp.Set_strAlbumName("A & B");
+  spaces.Set_strAlbumName("A  B");
+  Add(&amp);
+  Add(&spaces);
+  Canvas withAmp(260, 80), withSpaces(260, 80);
+  Draw(withAmp, 0, ODS_SELECTED | ODS_FOCUS);
+  Draw(withSpaces, 1, ODS_SELECTED | ODS_FOCUS);
+  const CRect name =
+      AlbumCardLayout::Name(RECT{0, 0, 260, 80}, 0) | AlbumCardLayout::Name(RECT{0, 0, 260, 80}, 1);
+  const auto ink = [&name](const Canvas& canvas) {
+    int count = 0;
+    for (int y = name.top; y < name.bottom; ++y)
+      for (int x = name.left; x < name.right; ++x)
+        if (canvas.At(x, y) == RGB(0, 0, 0)) ++count;
+    return count;
+  };
+  // An ampersand takes a dozen pixels or more at any size a card uses; an underline of one space
+  // a few.
+  EXPECT_GE(ink(withAmp) - ink(withSpaces), 12);
+}
+
 TEST_F(AlbumListBoxTest, ClickSelectsThenTellsTheParentWithTheScreenPoint) {
   CDVDAlbumImage first, second;
   Add(&first);

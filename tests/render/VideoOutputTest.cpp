@@ -151,7 +151,7 @@ TEST_F(VideoOutputTest, TheCommandUsesTodaysOptionsAndPassesNamesAsTheyAre) {
         << c.group;
     const std::vector<std::string> video = {"-b:v", "600k", "-s", "320x240", "-aspect", "320:240"};
     EXPECT_TRUE(std::search(argv.begin(), argv.end(), video.begin(), video.end()) != argv.end()) << c.group;
-    EXPECT_EQ(argv.back(), "/out/a b.mp4");
+    EXPECT_EQ(argv.back(), "file:/out/a b.mp4");
   }
 }
 
@@ -345,7 +345,7 @@ TEST_F(VideoOutputTest, AFileThatIsNotTheAlbumsVideoIsNoSuccess) {
                                "for a; do\n"
                                "  if [ \"$prev\" = -i ]; then if [ -z \"$pcm\" ]; then pcm=$a; else "
                                "yuv=$a; fi; fi\n"
-                               "  prev=$a; out=$a\n"
+                               "  prev=$a; out=${a#file:}\n"  // the output comes as ffmpeg takes it
                                "done\n"
                                "cat \"$pcm\" > /dev/null & cat \"$yuv\" > /dev/null; wait\n" +
                                    c.writes + "\nexit 0\n");

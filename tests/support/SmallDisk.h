@@ -30,6 +30,10 @@ class SmallDisk {
   SmallDisk& operator=(const SmallDisk&) = delete;
 
   bool Mounted() const { return m_mounted; }
+  // Mounts the disk again read-only, as a write-protected medium is; false when it cannot be.
+  bool MakeReadOnly() {
+    return m_mounted && ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
   const std::string& Path() const { return m_path; }
 
  private:

@@ -507,11 +507,37 @@ TEST(WebAlbumGenerator, TemplateBringsOnlyItsOwnPlainFiles) {
          fs::remove_all(d / "t/res");
          link(d / "secret", d / "t/res");
        },
-       "Light.css", "res/shadow (its folder res is a link)"},
+       "Light.css", "res (a link)"},
       {"a style name that climbs out", [](const ScratchDir&) {}, "../../secret/shadow",
        "styles/../../secret/shadow (a name that leaves the template's folder)"},
       {"a named pipe", [](const ScratchDir& d) { ASSERT_EQ(mkfifo((d / "t/res/pipe").c_str(), 0600), 0); },
-       "Light.css", "res/pipe (no plain file)"},
+       "Light.css", "res/pipe (a named pipe)"},
+      // The pages are the template's files as well: a page linked to a private file would be
+      // published as it is, a pipe would hold the job for ever, a device would never end.
+      {"the index page linked outside",
+       [&](const ScratchDir& d) {
+         fs::remove(d / "t/index.htt");
+         link(d / "secret/shadow", d / "t/index.htt");
+       },
+       "Light.css", "index.htt (a link)"},
+      {"the slide page linked to a device",
+       [&](const ScratchDir& d) {
+         fs::remove(d / "t/slide.htt");
+         link("/dev/zero", d / "t/slide.htt");
+       },
+       "Light.css", "slide.htt (a link)"},
+      {"the index page a named pipe",
+       [](const ScratchDir& d) {
+         fs::remove(d / "t/index.htt");
+         ASSERT_EQ(mkfifo((d / "t/index.htt").c_str(), 0600), 0);
+       },
+       "Light.css", "index.htt (a named pipe)"},
+      {"a frame page larger than any template",
+       [](const ScratchDir& d) {
+         WriteText(d / "t/frameset.htt", "");
+         fs::resize_file(d / "t/frameset.htt", (64u << 20) + 1);  // sparse: nothing is written
+       },
+       "Light.css", "frameset.htt (larger than 64 MB)"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

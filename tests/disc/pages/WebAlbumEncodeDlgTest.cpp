@@ -2,7 +2,10 @@
 // cancel leaves behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -97,6 +100,9 @@ TEST(WebAlbumFolder, NamesAreCleanedAndNumbered) {
       {"a/b:c", {}, "a_b_c"},
       {"*?\"<>|\\x\x01", {}, "_______x_"},
       {"", {}, "-0001"},  // never the base folder itself
+      {".", {}, "_"},     // nor the base itself by another name, nor a hidden folder
+      {"..", {}, "__"},
+      {".hidden", {}, "_hidden"},
       {"Trip", {"Trip-file"}, "Trip"},
   };
   for (const Case& c : kCases) {
@@ -143,6 +149,27 @@ TEST_F(WebAlbumEncode, AlbumsAndTheResultPage) {
   EXPECT_NE(page.find("<title>a/b:c"), std::string::npos);
   EXPECT_TRUE(dialog.m_strFailure.IsEmpty());
   EXPECT_TRUE(g_shown.empty());
+}
+
+// A run that was killed left its working folder; the next album in that folder removes every one
+// no run holds, and never follows a link to do it.
+TEST_F(WebAlbumEncode, WorkingFoldersOfKilledRunsAreRemoved) {
+  const fs::path albums = WebAlbums();
+  fs::create_directories(albums / ".webalbum-killed/slides");
+  std::ofstream(albums / ".webalbum-killed/slides/a.jpg") << "photo";
+  fs::create_directories(albums / ".webalbum-running");
+  const int held = ::open((albums / ".webalbum-running").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  fs::create_directories(dir_.Path() + "/mine");
+  std::ofstream(dir_.Path() + "/mine/keep.txt") << "mine";
+  fs::create_directory_symlink(dir_.Path() + "/mine", albums / ".webalbum-link");
+  const auto trip = Album("Trip");
+  CWebAlbumEncodeDlg dialog(nullptr);
+  EXPECT_EQ(dialog.EncodeAlbum(trip.get()), 1);
+  ::close(held);
+  EXPECT_EQ(Entries(albums), (std::vector<std::string>{".webalbum-link", ".webalbum-running", "Trip"}));
+  EXPECT_TRUE(fs::exists(dir_.Path() + "/mine/keep.txt"));
 }
 
 // A cancel or a failure leaves no album folder and no working folder; finished albums stay. A

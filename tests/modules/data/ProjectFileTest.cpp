@@ -27,6 +27,7 @@
 #include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "tests/modules/data/DataFixtures.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestInChild.h"
 
 using namespace datatest;
@@ -647,6 +648,79 @@ TEST(ProjectFile, SlideDurationsOutOfTheAlbumsBoundsTakeTheAlbums) {
   EXPECT_EQ(album->Get_nSlideshowLen(-1), 3600 * 2 + 6 * 6);
 }
 
+// What is given as the project but is no file is said as what it is, and the open never waits on
+// a named pipe.
+TEST(ProjectFile, APipeOrADeviceGivenAsTheProjectIsSaidWhatItIs) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe.r7m").c_str(), 0600), 0);
+  fs::create_directories(dir / "folder.r7m");
+  struct Case {
+    std::string path;
+    std::string said;
+  };
+  const Case kCases[] = {
+      {dir / "pipe.r7m", dir / "pipe.r7m" + " is a named pipe, not a project file."},
+      {"/dev/zero", "/dev/zero is a device, not a project file."},
+      {dir / "folder.r7m", dir / "folder.r7m" + " is a folder, not a project file."},
+      {dir / "gone.r7m", "The project file " + dir / "gone.r7m" + " does not exist."},
+  };
+  for (const Case& c : kCases) {
+    CDVDProject project;
+    AddPhotoAlbum(project, "Keep me");
+    CStringArray missing;
+    int count = 0;
+    EXPECT_FALSE(project.OpenFromFile(c.path.c_str(), count, missing, 0, -1)) << c.path;
+    EXPECT_EQ(std::string(CDVDProject::GetLastFileError()).rfind(c.said, 0), 0u)
+        << CDVDProject::GetLastFileError().GetString();
+    EXPECT_EQ(project.GetAlbum(0)->Get_strAlbumName(), "Keep me") << c.path;
+  }
+}
+
+// A path in a project file names the file written so, beside the project: `\` is a character of a
+// name (only a path that does not exist as written, from a project made elsewhere, is read with it
+// as a separator), and a relative "abs" is the project folder's, whatever it looks like.
+TEST(ProjectFile, PathsNameTheFileWrittenSoBesideTheProject) {
+  ScratchDir dir;
+  // Each made before the file the old rule would pick, which a save would otherwise have taken.
+  MakePhoto(dir, "p/a\\b.jpg", 64, 48);
+  MakePhoto(dir, "p/a/b.jpg", 32, 24);
+  MakePhoto(dir, "p/only\\here.jpg");
+  MakePhoto(dir, "p/sub/c.jpg");
+  MakePhoto(dir, "p/concat:m.jpg");
+  struct Case {
+    const char* attributes;  // of the slide
+    std::string found;
+  };
+  const Case kCases[] = {
+      {R"(path="a\b.jpg")", dir / "p/a\\b.jpg"},
+      {R"(path="only\here.jpg")", dir / "p/only\\here.jpg"},
+      {R"(path="sub\c.jpg")", dir / "p/sub/c.jpg"},  // written elsewhere
+      {R"(abs="concat:m.jpg")", dir / "p/concat:m.jpg"},
+      {R"(path="gone.jpg" abs="concat:m.jpg")", dir / "p/concat:m.jpg"},
+  };
+  for (const Case& c : kCases) {
+    const std::string file = dir / "p/paths.r7m";
+    WriteWholeFile(file,
+                   std::string("<pictavo_project format=\"1\"><album kind=\"photo\" name=\"A\"><slide ") +
+                       c.attributes + "/></album></pictavo_project>");
+    CDVDProject project;
+    CStringArray missing;
+    ASSERT_TRUE(Open(project, file, missing)) << c.attributes;
+    EXPECT_EQ(missing.GetSize(), 0) << c.attributes;
+    const auto* album = static_cast<CDVDAlbumImage*>(project.GetAlbum(0));
+    ASSERT_EQ(album->GetImageCount(), 1) << c.attributes;
+    EXPECT_EQ(std::string(album->GetImage(0)->Get_strPathName().View()), c.found) << c.attributes;
+    // Saved back as it was found, not as another file.
+    ASSERT_TRUE(project.SaveToFile(file.c_str()));
+    CDVDProject again;
+    ASSERT_TRUE(Open(again, file, missing));
+    EXPECT_EQ(
+        std::string(static_cast<CDVDAlbumImage*>(again.GetAlbum(0))->GetImage(0)->Get_strPathName().View()),
+        c.found)
+        << c.attributes;
+  }
+}
+
 TEST(ProjectFile, OurFormatUnderAForeignExtensionIsRead) {
   Sample sample;
   const std::string file = sample.dir / "renamed.qvn";
@@ -899,6 +973,20 @@ TEST(ProjectFile, ASaveToAPlaceThatCannotTakeItSaysWhyInWords) {
     EXPECT_EQ(std::distance(fs::recursive_directory_iterator(sample.dir.Path()), {}), entries)
         << c.what << ": a file is left";
   }
+}
+
+// A disk mounted read-only is said to be so: no permission would let the save through.
+TEST(ProjectFile, ASaveToAReadOnlyDiskSaysItIsReadOnly) {
+  pictavo::test::SmallDisk disk(256);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small disk needs root";
+  ASSERT_TRUE(disk.MakeReadOnly());
+  CDVDProject project;
+  AddPhotoAlbum(project, "Trip");
+  const std::string file = disk.Path() + "/trip.r7m";
+  EXPECT_FALSE(project.SaveToFile(file.c_str()));
+  EXPECT_EQ(std::string(CDVDProject::GetLastFileError()),
+            "The project could not be saved to " + file +
+                ": the disk there is read-only (mounted so). The file there was left as it was.");
 }
 
 TEST(ProjectFile, WriteFailureKeepsTheOldFileAndTheProjectDirty) {

@@ -78,7 +78,7 @@ TEST(FfmpegCommand, AlbumCommandsPerProfileKind) {
   // clang-format on
   for (const auto& c : kCases) {
     CFFMpegOpts opts;
-    album_command::BuildAlbumCommand(opts, c.profile, c.photoAlbum, "Summer", R"(\v\Trip_Summer.mp4)");
+    album_command::BuildAlbumCommand(opts, c.profile, c.photoAlbum, "Summer", "/v/Trip_Summer.mp4");
     EXPECT_EQ(WithoutProgram(opts), c.want) << c.profile.name;
   }
 }

@@ -398,8 +398,11 @@ TEST_F(DiscMpeg, GarbageFromAnFfmpegThatEndsWellIsNoStream) {
   fs::create_directories(bin);
   std::FILE* script = std::fopen((bin + "/ffmpeg").c_str(), "w");
   std::fputs(
-      "#!/bin/sh\nprev=; in=; out=\nfor a; do\n  if [ \"$prev\" = -i ] && [ -z \"$in\" ]; then in=$a; fi\n"
-      "  prev=$a; out=$a\ndone\ncat \"$in\" > /dev/null\nhead -c 300000 /dev/zero > \"$out\"\nexit 0\n",
+      // Files come as ffmpeg takes them, with the file: protocol.
+      "#!/bin/sh\nprev=; in=; out=\nfor a; do\n  if [ \"$prev\" = -i ] && [ -z \"$in\" ]; then "
+      "in=${a#file:}; fi\n"
+      "  prev=$a; out=${a#file:}\ndone\ncat \"$in\" > /dev/null\nhead -c 300000 /dev/zero > \"$out\"\nexit "
+      "0\n",
       script);
   std::fclose(script);
   fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
@@ -572,7 +575,7 @@ TEST_F(DiscMpeg, MultiplexerNamesByDiscFormat) {
     const auto f = std::find(args.begin(), args.end(), "-f");
     ASSERT_NE(f, args.end());
     EXPECT_EQ(*(f + 1), c.muxer);
-    EXPECT_EQ(args.back(), "o.mpg");
+    EXPECT_EQ(args.back(), "file:o.mpg");
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -213,6 +214,43 @@ TEST(MenuTemplate, BackgroundPictureFoundBesideTheFileOrBelowTheBasePath) {
     EXPECT_EQ(GetRValue(canvas.At(384, 20)) > 200 && GetBValue(canvas.At(384, 20)) < 60, true);
     EXPECT_EQ(GetBValue(canvas.At(384, 560)) > 200 && GetRValue(canvas.At(384, 560)) < 60, true);
   }
+}
+
+// A template's picture is its own plain file: a link (to a private picture), a name that climbs
+// out or is absolute, and a named pipe (which would hold the reader for ever) are no picture of it,
+// and the template is refused in words.
+TEST(MenuTemplate, APictureIsAPlainFileOfTheTemplatesOwn) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const std::filesystem::path root = xmltest::TempFolder() / "hostile";
+  std::filesystem::create_directories(root / "m");
+  const std::string outside = (xmltest::TempFolder() / "private.bmp").string();
+  ASSERT_TRUE(pictavo::gdi::SaveBmpFile(picture, outside.c_str()));
+  ASSERT_TRUE(pictavo::gdi::SaveBmpFile(picture, (root / "m/own.bmp").c_str()));
+  DeleteObject(picture);
+  std::filesystem::create_symlink(outside, root / "m/linked.bmp");
+  ASSERT_EQ(mkfifo((root / "m/pipe.bmp").c_str(), 0600), 0);
+  struct Case {
+    std::string image;
+    bool used;
+  };
+  const Case kCases[] = {
+      {"own.bmp", true}, {"linked.bmp", false}, {"pipe.bmp", false}, {"../../private.bmp", false},
+      {outside, false},
+  };
+  for (const Case& c : kCases) {
+    const std::string path = xmltest::WriteTemp(
+        "hostile/menu.xml",
+        Replace(kMinimal, "</dvd_menu>", "<background image=\"" + c.image + "\"/></dvd_menu>"));
+    CDVDMenu menu;
+    EXPECT_EQ(menu.SetTemplateXMLFile(path.c_str()) != FALSE, c.used) << c.image;
+    if (!c.used)
+      EXPECT_NE(menu.GetTemplateError().Find("not found"), -1) << menu.GetTemplateError().GetString();
+  }
+  std::filesystem::remove_all(root);
+  std::filesystem::remove(outside);
 }
 
 // A template whose background names a bitmap claiming 32768 x 32768 over a few bytes (plain

@@ -62,9 +62,7 @@ TEST(FileHandle, DispositionsCreateOpenAndTruncateAsThePlatformDoes) {
     const std::string path = folder / "case.txt";
     std::filesystem::remove(path);
     if (c.existsBefore) WriteWholeFile(path, "old");
-    // The program writes `\` separators.
-    const std::string written = folder.Path() + "\\case.txt";
-    HANDLE file = Open(written, GENERIC_READ | GENERIC_WRITE, c.disposition);
+    HANDLE file = Open(path, GENERIC_READ | GENERIC_WRITE, c.disposition);
     const DWORD error = GetLastError();
     SCOPED_TRACE(testing::Message() << "disposition " << c.disposition << " exists " << c.existsBefore);
     EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens);

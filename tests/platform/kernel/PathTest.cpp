@@ -8,6 +8,7 @@
 #include "tests/platform/kernel/FileTestSupport.h"
 
 using namespace pictavo;
+namespace fs = std::filesystem;
 
 TEST(Path, SplitsWithEitherSeparator) {
   struct Case {
@@ -171,4 +172,29 @@ TEST(Path, DriveRootsAreMountPoints) {
   EXPECT_TRUE(path::IsDriveRoot("/"));
   EXPECT_FALSE(path::IsDriveRoot(folder.Path()));
   EXPECT_FALSE(path::IsDriveRoot(""));
+}
+
+// `\` is a character of a name here: a path that exists as written is that file, never the one
+// the name would give with `\` as a separator. Only a path that does not exist as written (from a
+// project made elsewhere) is read with `\` as a separator, and only when that file exists.
+TEST(Path, ABackslashNamesTheFileWrittenSoWhenItExists) {
+  ScratchDir dir;
+  dir.Write("a\\b.jpg", "one");  // beside the file the old rule would pick
+  dir.Write("a/b.jpg", "two");
+  dir.Write("only\\here.jpg", "three");
+  dir.Write("c/d.jpg", "four");
+  fs::create_directories(dir / "x");
+  struct Case {
+    const char* given;
+    const char* native;
+  };
+  const Case kCases[] = {
+      {"a\\b.jpg", "a\\b.jpg"}, {"only\\here.jpg", "only\\here.jpg"},
+      {"c\\d.jpg", "c/d.jpg"},  {"x\\new.mp4", "x\\new.mp4"},  // to be made: under the name given, not in x
+      {"a/b.jpg", "a/b.jpg"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(path::ToNative(dir / c.given), dir / c.native) << c.given;
+  }
+  EXPECT_EQ(ReadWholeFile(path::ToNative(dir / "a\\b.jpg")), "one");
 }
