@@ -369,8 +369,7 @@ bool PhotoAlbumRun::AddSubtitles() {
   }
   if (Cancelled()) return false;
   DeleteIntermediate(control);
-  for (int i = 0, count = static_cast<int>(SubtitleCues(*m_album).size()); i < count; ++i)
-    DeleteIntermediate(SubtitlePicturePath(*m_album, i));
+  DeleteIntermediate(m_base + "_.srt");
   if (FileSizeOf(m_mpg.GetString()) == 0) {
     WriteLog("multiplex subtitle failed(2)");
     SetAlbumEncodeFailure("multiplex subtitle failed(2)");
