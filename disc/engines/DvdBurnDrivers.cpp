@@ -15,7 +15,6 @@
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/ImageFailureText.h"
 #include "disc/engines/NeroBackEnd.h"
-#include "disc/engines/StarBurnDvd.h"
 #include "modules/burn/DiscImageWriter.h"
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
@@ -247,16 +246,10 @@ int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialo
   if (options && options->bOutputBurnDVD) {
     const int copies = Copies(options);
     for (int c = 0; c < copies; ++c) {
-      StarBurnMediumShortage shortage;
-      if (const ULONG status = BurnDVDStarBurn(dvdFolder, dialog, tree, &shortage); status != 0) {
+      if (BurnDVDStarBurn(dvdFolder, dialog, tree) != 0) {
         FreeDVDImageTree(tree);
         if (JobCancelled()) return 0;
-        // A medium too small is no bad disc: another of its size fails the same way.
-        if (status == kStarBurnMediumTooSmall)
-          Tell(dialog, MediumTooSmallText(shortage.neededBytes, shortage.capacityBytes).c_str(),
-               MB_ICONERROR);
-        else
-          Tell(dialog, "Burn Disc Error, Please take another disc to have a try.", MB_ICONERROR);
+        Tell(dialog, "Burn Disc Error, Please take another disc to have a try.", MB_ICONERROR);
         return 0;
       }
       if (JobCancelled()) {
