@@ -401,8 +401,6 @@ void CSlideshowApp::InitWorkingSet() {
 
   EnsureBlankImage();
   GetWebTemplateManager()->ScanTemplates();
-  // The albums' themes, for every output, whether or not the theme page is ever made.
-  LoadAlbumThemeList();
   GetPhotoCache()->CheckVersion();
   WriteLog("Initialize...(9)");
 
