@@ -90,13 +90,10 @@ TEST(TypedPaths, ResolvedAgainstTheFolderShown) {
     const char* typed;
     const char* path;
   } cases[] = {
-      {"/home/u", "a.jpg", "/home/u/a.jpg"},
-      {"/home/u", "/srv/b.jpg", "/srv/b.jpg"},
-      {"/home/u", "sub\\c.jpg", "/home/u/sub/c.jpg"},
-      {"/home/u", "../v/./d.jpg", "/home/v/d.jpg"},
-      {"/home/u", "../../../..", "/"},
-      {"/home/u", "photos/", "/home/u/photos"},
-      {"/", "..", "/"},
+      {"/home/u", "a.jpg", "/home/u/a.jpg"},           {"/home/u", "/srv/b.jpg", "/srv/b.jpg"},
+      {"/home/u", "sub\\c.jpg", "/home/u/sub\\c.jpg"},  // `\` is a character of a name here
+      {"/home/u", "../v/./d.jpg", "/home/v/d.jpg"},    {"/home/u", "../../../..", "/"},
+      {"/home/u", "photos/", "/home/u/photos"},        {"/", "..", "/"},
   };
   for (const auto& c : cases) EXPECT_EQ(ResolvePath(c.base, c.typed), c.path) << c.typed;
   EXPECT_EQ(FolderChain("/home/u"), (Names{"/", "/home", "/home/u"}));

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,9 @@ TEST_F(TempHome, PathsRoundTripThroughIdLists) {
     char back[MAX_PATH];
     ASSERT_TRUE(SHGetPathFromIDList(pidl.p, back)) << path;
     EXPECT_EQ(std::string(back), path);
-    // `\` separators, "." and ".." and a trailing separator name the same item.
-    std::string spelled = path == "/" ? "\\" : path + "/./";
+    // `\` separators (for a name that does not exist as written), "." and a trailing separator
+    // name the same item; a file takes no separator after its name.
+    std::string spelled = path == "/" ? "\\" : std::filesystem::is_directory(path) ? path + "/./" : path;
     for (char& c : spelled)
       if (c == '/') c = '\\';
     Pidl same(ILCreateFromPath(spelled.c_str()));
