@@ -47,7 +47,6 @@ class CAlbumVideoProfilePage : public CPropertyPage {
   enum BurnResult {
     burnReentered,      // already running: refused with its log line
     burnNoAlbum,        // the project has no album
-    burnCheckCancelled, // the user cancelled the check of the project's files
     burnInvalidItems,   // invalid albums or missing files were shown
     burnFolderRefused,  // the output folder or a typed option was refused: said on the page
     burnNotVideo,       // another output type: nothing to do here
@@ -58,9 +57,7 @@ class CAlbumVideoProfilePage : public CPropertyPage {
   CAlbumVideoProfilePage();
   ~CAlbumVideoProfilePage() override;
 
-  // Fills the format list in the current language; the active group becomes the standard one
-  // unless `keepActiveGroup` (a language switch keeps what the user chose).
-  void FillFormatList(bool keepActiveGroup = false);
+  void FillFormatList();
   // The list selects the project's active group again (after the main window's choice).
   void SelectActiveFormat();
   // The create-output command.

@@ -228,8 +228,8 @@ void CEncodeVideoDlg::OnCancel() {
 }
 
 void CEncodeVideoDlg::OnOK() {
-  // Enter is what people press when a window appears; the run goes on. Stopping it is Cancel's,
-  // which asks first.
+  if (m_bStopping || m_bAsking) return;
+  StopRun(IDOK, IDOK);
 }
 
 void CEncodeVideoDlg::StopRun(int nButton, int nResult) {

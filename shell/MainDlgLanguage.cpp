@@ -141,7 +141,7 @@ LRESULT CMainDlg::OnLanguageChanged(WPARAM, LPARAM) {
   BuildCreateMenu();
   DrawMenuBar();
   if (theApp.GetProjectPath().IsEmpty()) UpdateWindowTitle();
-  RefreshOutputPane(true);  // new words for the same choice
+  RefreshOutputPane();
   UpdateStatusText();
   return 1;
 }
