@@ -17,6 +17,7 @@
 #include "disc/pages/BurnOptWebAlbumPage.h"
 #include "disc/pages/BurnPageRules.h"
 #include "disc/pages/DiscChecks.h"
+#include "disc/pages/DiscFit.h"
 #include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/DlgProgress.h"
 #include "disc/pages/EncodeDlg.h"
@@ -94,6 +95,38 @@ bool ImageFolderReady(const char* image) {
   return false;
 }
 
+// The estimate against what the disc holds, asked before anything is encoded: true to go on.
+bool CapacityAccepted(HWND owner, int outputType, uint64_t capacityBytes, bool medium) {
+  disc_fit::Facts facts;
+  facts.outputType = outputType;
+  facts.neededBytes = static_cast<uint64_t>(std::max(0, static_cast<int>(g_nEstimatedDiscSizeMB))) * 1000000;
+  facts.capacityBytes = capacityBytes;
+  facts.medium = medium;
+  const std::string text = disc_fit::CapacityQuestion(facts);
+  if (text.empty()) return true;
+  WriteLog("The estimate (%d MB) passes the capacity of %s (%llu MB).",
+           static_cast<int>(g_nEstimatedDiscSizeMB), medium ? "the disc in the recorder" : "the disc format",
+           static_cast<unsigned long long>(capacityBytes / 1000000));
+  const bool go =
+      ::MessageBox(owner, text.c_str(), "Disc capacity", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  WriteLog(go ? "The user goes on past the disc's capacity."
+              : "The user stopped before encoding: the disc is too small.");
+  return go;
+}
+
+// A DVD's titles are its albums: more than it can number are refused before anything is encoded.
+bool TitlesFit(HWND owner, int albums) {
+  disc_fit::Facts facts;
+  facts.outputType = DVD_OUTPUT_DVD;
+  facts.titles = albums;
+  const std::string text = disc_fit::TitleLimitText(facts);
+  if (text.empty()) return true;
+  WriteLog("The project has %d albums, more than the %d titles of a DVD; nothing was encoded.", albums,
+           disc_fit::kDvdTitleLimit);
+  ::MessageBox(owner, text.c_str(), "DVD titles", MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 void SaveProjectOnMainWindow() {
   if (g_pMainDlg != nullptr) g_pMainDlg->SaveProject();
 }
@@ -111,7 +144,8 @@ bool VideoCdContentAccepted(HWND owner) {
   if (leftOut.IsEmpty()) return true;
   std::string line = leftOut.GetString();  // one log line: "a\nb\n" as "a; b"
   while (!line.empty() && line.back() == '\n') line.pop_back();
-  for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) line.replace(at, 1, "; ");
+  for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at))
+    line.replace(at, 1, "; ");
   WriteLog("A Video CD leaves out: %s", line.c_str());
   const CString text =
       "A Video CD shows the photos of the photo albums as still pictures, without sound. "
@@ -269,8 +303,9 @@ void CPageBurn::OnButtonBurnWrite() {
   }
 
   // The option pages just saved (originals, extra files, menu) may have changed the estimate
-  // since the status bar's last update.
-  disc_size::UpdateEstimatedDiscSize(*project);
+  // since the status bar's last update; the pictures not measured yet are measured now, so the
+  // checks below compare what the encoders will write.
+  disc_size::UpdateEstimatedDiscSize(*project, true);
   WriteLog("Estimated disc size: %d MB", static_cast<int>(g_nEstimatedDiscSizeMB));
   ULONGLONG freeBytes = 0;
   if (GetDiskFreeSpaceInfo(project->Get_strTempFilePath(), nullptr, &freeBytes) &&
@@ -308,8 +343,13 @@ void CPageBurn::OnButtonBurnWrite() {
     return;
   }
 
+  if (!TitlesFit(m_hWnd, project->GetAlbumCount())) return;
   if (!g_bNeroEngineInUse && !CheckImageOutput(true)) return;
   if (!g_bNeroEngineInUse && options->bOutputImage && !ImageFolderReady(options->szImagePath)) return;
+  // Without a burn (or with Nero, whose disc is not read here) the format's capacity is the measure.
+  if ((!options->bOutputBurnDVD || g_bNeroEngineInUse) &&
+      !CapacityAccepted(m_hWnd, DVD_OUTPUT_DVD, disc_fit::NominalCapacityBytes(DVD_OUTPUT_DVD), false))
+    return;
 
   SaveProjectOnMainWindow();
   CDVDProject::g_m_readwrite_callback = nullptr;
@@ -333,6 +373,13 @@ void CPageBurn::OnButtonBurnWrite() {
         WriteLog("Internal talvane burning engin check DVD recorder error.");
         return;
       }
+      DWORD sectors = 0;
+      if (!CBurnLib::ReadDiscSpace(m_pBurnEngine->GetCurrentDevice(), sectors)) sectors = 0;
+      if (!CapacityAccepted(m_hWnd, DVD_OUTPUT_DVD,
+                            sectors ? disc_fit::MediumCapacityBytes(DVD_OUTPUT_DVD, sectors)
+                                    : disc_fit::NominalCapacityBytes(DVD_OUTPUT_DVD),
+                            sectors != 0))
+        return;
       dialog.SetBurnEngine(m_pBurnEngine);
       CBurnLib::PreventRemove(m_pBurnEngine->GetCurrentDevice(), 1);
     } else {
@@ -340,6 +387,12 @@ void CPageBurn::OnButtonBurnWrite() {
         WriteLog("Internal integrated burning engin check DVD recorder error.");
         return;
       }
+      const DWORD sectors = StarBurnFreeSectors(m_pDriveList);
+      if (!CapacityAccepted(m_hWnd, DVD_OUTPUT_DVD,
+                            sectors ? disc_fit::MediumCapacityBytes(DVD_OUTPUT_DVD, sectors)
+                                    : disc_fit::NominalCapacityBytes(DVD_OUTPUT_DVD),
+                            sectors != 0))
+        return;
       dialog.SetDriveList(m_pDriveList);
     }
   }
@@ -413,11 +466,24 @@ void CPageBurn::BurnVideoCDInternal() {
       RefuseLongPath("The image file path");
       return;
     }
+    // The BIN file takes the image's sectors: its folder is tested against the estimate first.
+    if (!ImageFolderReady(binPath.c_str())) return;
   }
+  const int format = project->GetOutputDiscFormat();
+  uint64_t capacity = disc_fit::NominalCapacityBytes(format);
+  bool medium = false;
   if (options->bOutputBurnDVD) {
     InitTalvaneEngine(options->nDriverMode, options->nVCDBurningMode);
     if (!CheckDiscForCD(m_pBurnEngine, this)) return;
+    BYTE info[36] = {};
+    if (m_pBurnEngine != nullptr && m_pBurnEngine->GetDiscInfo(info)) {
+      if (const uint32_t sectors = CapacityFromDiscInformation(info)) {
+        capacity = disc_fit::MediumCapacityBytes(format, sectors);
+        medium = true;
+      }
+    }
   }
+  if (!CapacityAccepted(m_hWnd, format, capacity, medium)) return;
   g_pActiveBurnEngine = m_pBurnEngine;
   CDlgProgress dialog(this);
   std::unique_ptr<VideoCDJob, JobDeleter> job(new VideoCDJob{});
@@ -444,6 +510,8 @@ void CPageBurn::BurnVideoCDNero() {
   SaveProjectOnMainWindow();
   const int selected = m_neroRecorderCombo.GetCurSel();
   if (selected < 0 || !CheckDiscForCDNero(m_neroRecorderCombo.GetItemDataPtr(selected), m_hWnd)) return;
+  const int format = project->GetOutputDiscFormat();
+  if (!CapacityAccepted(m_hWnd, format, disc_fit::NominalCapacityBytes(format), false)) return;
   g_nImageOutputFlags = 2;
   const std::string folder(project->Get_strTempFilePath().GetString());
   const std::string cue =
