@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -223,15 +224,40 @@ std::vector<std::string> EncoderArguments(const PictureFrame& frame) {
   return {"-c:v", mpeg1 ? "mpeg1video" : "mpeg2video", "-g", "1", "-q:v", "2", "-f", "framecrc", "pipe:1"};
 }
 
-// Runs ffmpeg to its end; the sizes of the pictures it coded, in order.
-std::vector<int64_t> RunMeasure(std::vector<std::string> arguments) {
+using StopHook = PictureMeasurer::StopHook;
+
+bool Stopped(StopHook* hook) {
+  if (hook == nullptr) return false;
+  std::lock_guard hold(hook->lock);
+  return hook->stopped;
+}
+
+// Runs ffmpeg to its end, or until the hook's Stop; the sizes of the pictures it coded, in order
+// (none once stopped: a cut run's sizes are not kept).
+std::vector<int64_t> RunMeasure(std::vector<std::string> arguments, StopHook* hook) {
   arguments.insert(arguments.begin(), {"ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-v", "error"});
   FrameSizes run;
-  if (!run.Open(arguments, 1)) {
+  if (hook != nullptr) {
+    std::lock_guard hold(hook->lock);
+    if (hook->stopped) return {};
+    if (!run.Open(arguments, 1)) {
+      WriteErrorLog("The disc size estimate could not start ffmpeg to measure pictures.");
+      return {};
+    }
+    hook->running = &run;
+  } else if (!run.Open(arguments, 1)) {
     WriteErrorLog("The disc size estimate could not start ffmpeg to measure pictures.");
     return {};
   }
   run.WaitForConsoleTerminate(INFINITE);
+  if (hook != nullptr) {
+    std::lock_guard hold(hook->lock);
+    hook->running = nullptr;
+    if (hook->stopped) {
+      run.Close();
+      return {};
+    }
+  }
   run.Close();
   DWORD code = 0;
   run.GetExitCode(&code);
@@ -244,8 +270,8 @@ std::vector<int64_t> RunMeasure(std::vector<std::string> arguments) {
 }
 
 // One photo at a time when a list of them fails (an unreadable photo stops the whole list).
-std::vector<int64_t> MeasurePhotos(const std::vector<const PictureSource*>& photos,
-                                   const PictureFrame& frame) {
+std::vector<int64_t> MeasurePhotos(const std::vector<const PictureSource*>& photos, const PictureFrame& frame,
+                                   StopHook* hook) {
   std::vector<int64_t> sizes;
   if (photos.empty()) return sizes;
   std::error_code ec;
@@ -269,21 +295,22 @@ std::vector<int64_t> MeasurePhotos(const std::vector<const PictureSource*>& phot
                                    "-vf", ShapeFilter(frame), "-fps_mode", "passthrough"};
   const std::vector<std::string> encoder = EncoderArguments(frame);
   args.insert(args.end(), encoder.begin(), encoder.end());
-  sizes = RunMeasure(args);
+  sizes = RunMeasure(args, hook);
   std::remove(list.c_str());
   if (sizes.size() == photos.size()) return sizes;
   sizes.clear();
   for (const PictureSource* photo : photos) {
+    if (Stopped(hook)) return std::vector<int64_t>(photos.size(), 0);
     std::vector<std::string> one = {"-i", photo->path, "-frames:v", "1", "-vf", ShapeFilter(frame)};
     one.insert(one.end(), encoder.begin(), encoder.end());
-    const std::vector<int64_t> size = RunMeasure(one);
+    const std::vector<int64_t> size = RunMeasure(one, hook);
     sizes.push_back(size.empty() ? 0 : size.front());
   }
   return sizes;
 }
 
 // The mean of a few frames spread over the clip's play range.
-int64_t MeasureClip(const PictureSource& clip, const PictureFrame& frame) {
+int64_t MeasureClip(const PictureSource& clip, const PictureFrame& frame, StopHook* hook) {
   constexpr int kFrames = 6;
   const double length = std::max(0.2, clip.to - clip.from);
   char rate[64];
@@ -293,7 +320,7 @@ int64_t MeasureClip(const PictureSource& clip, const PictureFrame& frame) {
       "-vf", rate + ShapeFilter(frame), "-frames:v", std::to_string(kFrames)};
   const std::vector<std::string> encoder = EncoderArguments(frame);
   args.insert(args.end(), encoder.begin(), encoder.end());
-  const std::vector<int64_t> sizes = RunMeasure(args);
+  const std::vector<int64_t> sizes = RunMeasure(args, hook);
   if (sizes.empty()) return 0;
   int64_t sum = 0;
   for (const int64_t s : sizes) sum += s;
@@ -323,54 +350,152 @@ std::pair<uint64_t, int64_t> FileStamp(const std::string& path) {
   return {size, ec ? 0 : static_cast<int64_t>(time.time_since_epoch().count())};
 }
 
-// Known pictures from the cache; with `measure`, the others are measured and kept. 0 stays for a
-// picture not known.
-std::vector<int64_t> PictureBytes(const std::vector<PictureSource>& sources, const PictureFrame& frame,
-                                  bool measure) {
-  std::vector<int64_t> bytes(sources.size(), 0);
-  std::vector<size_t> missing;
-  {
-    std::lock_guard hold(g_cacheLock);
-    for (size_t i = 0; i < sources.size(); ++i) {
-      const auto found = g_measured.find(KeyOf(sources[i], frame));
-      const auto stamp = FileStamp(sources[i].path);
-      if (found != g_measured.end() && found->second.size == stamp.first &&
-          found->second.time == stamp.second)
-        bytes[i] = found->second.bytes;
-      else
-        missing.push_back(i);
-    }
-  }
-  if (!measure || missing.empty()) return bytes;
-  std::vector<PictureSource> unknown;
-  for (const size_t i : missing) unknown.push_back(sources[i]);
-  const std::vector<int64_t> measured = MeasurePictures(unknown, frame);
-  std::lock_guard hold(g_cacheLock);
-  for (size_t k = 0; k < missing.size(); ++k) {
-    bytes[missing[k]] = measured[k];
-    const auto stamp = FileStamp(unknown[k].path);
-    if (measured[k] > 0) g_measured[KeyOf(unknown[k], frame)] = {stamp.first, stamp.second, measured[k]};
-  }
-  return bytes;
-}
-
-}  // namespace
-
-std::vector<int64_t> MeasurePictures(const std::vector<PictureSource>& sources, const PictureFrame& frame) {
+std::vector<int64_t> Measure(const std::vector<PictureSource>& sources, const PictureFrame& frame,
+                             StopHook* hook) {
   std::vector<int64_t> bytes(sources.size(), 0);
   std::vector<const PictureSource*> photos;
   std::vector<size_t> photoAt;
   for (size_t i = 0; i < sources.size(); ++i) {
     if (sources[i].clip) {
-      bytes[i] = MeasureClip(sources[i], frame);
+      bytes[i] = MeasureClip(sources[i], frame, hook);
     } else {
       photos.push_back(&sources[i]);
       photoAt.push_back(i);
     }
   }
-  const std::vector<int64_t> sizes = MeasurePhotos(photos, frame);
+  const std::vector<int64_t> sizes = MeasurePhotos(photos, frame, hook);
   for (size_t k = 0; k < photoAt.size() && k < sizes.size(); ++k) bytes[photoAt[k]] = sizes[k];
   return bytes;
+}
+
+// Keeps what was measured (0: not measured) with the file's stamp of now.
+void Keep(const std::vector<PictureSource>& sources, const PictureFrame& frame,
+          const std::vector<int64_t>& measured) {
+  std::lock_guard hold(g_cacheLock);
+  for (size_t k = 0; k < sources.size() && k < measured.size(); ++k) {
+    if (measured[k] <= 0) continue;
+    const auto stamp = FileStamp(sources[k].path);
+    g_measured[KeyOf(sources[k], frame)] = {stamp.first, stamp.second, measured[k]};
+  }
+}
+
+// Known pictures from the cache, with the indexes of the others. 0 stays for a picture not known.
+std::vector<int64_t> KnownPictureBytes(const std::vector<PictureSource>& sources, const PictureFrame& frame,
+                                       std::vector<size_t>* missing) {
+  std::vector<int64_t> bytes(sources.size(), 0);
+  std::lock_guard hold(g_cacheLock);
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const auto found = g_measured.find(KeyOf(sources[i], frame));
+    const auto stamp = FileStamp(sources[i].path);
+    if (found != g_measured.end() && found->second.size == stamp.first && found->second.time == stamp.second)
+      bytes[i] = found->second.bytes;
+    else if (missing != nullptr)
+      missing->push_back(i);
+  }
+  return bytes;
+}
+
+// Known pictures from the cache; with `measure`, the others are measured and kept.
+std::vector<int64_t> PictureBytes(const std::vector<PictureSource>& sources, const PictureFrame& frame,
+                                  bool measure) {
+  std::vector<size_t> missing;
+  std::vector<int64_t> bytes = KnownPictureBytes(sources, frame, &missing);
+  if (!measure || missing.empty()) return bytes;
+  std::vector<PictureSource> unknown;
+  for (const size_t i : missing) unknown.push_back(sources[i]);
+  const std::vector<int64_t> measured = Measure(unknown, frame, nullptr);
+  Keep(unknown, frame, measured);
+  for (size_t k = 0; k < missing.size(); ++k) bytes[missing[k]] = measured[k];
+  return bytes;
+}
+
+// The frame the project's pictures are measured in, and every picture of the project in the order
+// ContentOf takes them (a Video CD has no clips).
+PictureFrame FrameOf(const CDVDProject& project) {
+  const _PROJECT_OPTIONS_DATA* options = project.GetOptionsData();
+  PictureFrame frame;
+  frame.discFormat = DiscFormatOf(project.GetEmOutputType());
+  frame.pal = options == nullptr || options->nTVSystem == 1;
+  frame.aspectCorrection = options ? options->nAspectCorrection : 0;
+  frame.crop = options && options->bCropEnable;
+  return frame;
+}
+
+std::vector<PictureSource> SourcesOf(const CDVDProject& project) {
+  const bool videoCd = project.GetEmOutputType() == DVD_OUTPUT_VCD;
+  std::vector<PictureSource> sources;
+  for (int i = 0; i < project.GetAlbumCount(); ++i) {
+    const CDVDAlbumBase* album = project.GetAlbum(i);
+    if (album == nullptr) continue;
+    if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) {
+      const auto* photos = static_cast<const CDVDAlbumImage*>(album);
+      for (int s = 0; s < photos->GetImageCount(); ++s)
+        if (const CDVDImage* image = photos->GetImage(s))
+          sources.push_back({image->Get_strPathName().GetString()});
+    } else if (!videoCd && album->IsKindOf(RUNTIME_CLASS(CDVDAlbumMovie))) {
+      const auto* clips = static_cast<const CDVDAlbumMovie*>(album);
+      for (int c = 0; c < clips->Get_nVideoItemCount(); ++c)
+        if (const _DV_LIST_ITEM_DATA* clip = clips->Get_pVideoItemData(c); clip && clip->pSource)
+          sources.push_back({clip->strPathName.GetString(), true, clip->pSource->dwStart / 1000.0,
+                             clip->pSource->dwEnd / 1000.0});
+    }
+  }
+  return sources;
+}
+
+// A batch of photos is one run of ffmpeg: small enough that the progress moves and a stop is
+// prompt, large enough that starting ffmpeg costs little beside it.
+constexpr size_t kMeasureBatch = 16;
+
+}  // namespace
+
+std::vector<int64_t> MeasurePictures(const std::vector<PictureSource>& sources, const PictureFrame& frame) {
+  return Measure(sources, frame, nullptr);
+}
+
+std::vector<PendingPicture> PicturesNotMeasured(const CDVDProject& project) {
+  std::vector<PendingPicture> pending;
+  if (!IsDisc(project.GetEmOutputType())) return pending;
+  const std::vector<PictureSource> sources = SourcesOf(project);
+  std::vector<PictureFrame> frames = {FrameOf(project)};
+  if (project.GetEmOutputType() == DVD_OUTPUT_VCD) {
+    frames.push_back(frames.front());
+    frames.back().quarter = true;
+  }
+  std::set<CacheKey> listed;  // a photo shown twice is measured once
+  for (const PictureFrame& frame : frames) {
+    std::vector<size_t> missing;
+    KnownPictureBytes(sources, frame, &missing);
+    for (const size_t i : missing)
+      if (listed.insert(KeyOf(sources[i], frame)).second) pending.push_back({sources[i], frame});
+  }
+  return pending;
+}
+
+PictureMeasurer::PictureMeasurer(std::vector<PendingPicture> pictures) : m_pictures(std::move(pictures)) {}
+
+void PictureMeasurer::Run() {
+  size_t at = 0;
+  while (at < m_pictures.size() && !Stopped(&m_hook)) {
+    // One frame and kind a batch: pictures of one frame share a run of ffmpeg.
+    std::vector<PictureSource> batch;
+    const PictureFrame frame = m_pictures[at].frame;
+    while (at < m_pictures.size() && batch.size() < kMeasureBatch &&
+           KeyOf({}, m_pictures[at].frame) == KeyOf({}, frame)) {
+      batch.push_back(m_pictures[at].source);
+      ++at;
+    }
+    const std::vector<int64_t> measured = Measure(batch, frame, &m_hook);
+    if (Stopped(&m_hook)) break;
+    Keep(batch, frame, measured);
+    m_done = at;
+  }
+}
+
+void PictureMeasurer::Stop() {
+  std::lock_guard hold(m_hook.lock);
+  m_hook.stopped = true;
+  if (m_hook.running != nullptr) m_hook.running->StopCmd();
 }
 
 uint64_t EstimateBytes(const DiscContent& content) {
@@ -405,31 +530,11 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
   content.pal = options == nullptr || options->nTVSystem == 1;
   content.excellent = CDVDProject::GetEmVideoEncodeEngine() == 1;
   const bool videoCd = content.outputType == DVD_OUTPUT_VCD;
-  PictureFrame frame;
-  frame.discFormat = DiscFormatOf(content.outputType);
-  frame.pal = content.pal;
-  frame.aspectCorrection = options ? options->nAspectCorrection : 0;
-  frame.crop = options && options->bCropEnable;
+  const PictureFrame frame = FrameOf(project);
   const double titleBytes = kTitlePictureBytes * FrameArea(content.outputType, content.pal);
 
   // Every picture of the project first, so that they are measured in one run.
-  std::vector<PictureSource> sources;
-  for (int i = 0; i < project.GetAlbumCount(); ++i) {
-    const CDVDAlbumBase* album = project.GetAlbum(i);
-    if (album == nullptr) continue;
-    if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) {
-      const auto* photos = static_cast<const CDVDAlbumImage*>(album);
-      for (int s = 0; s < photos->GetImageCount(); ++s)
-        if (const CDVDImage* image = photos->GetImage(s))
-          sources.push_back({image->Get_strPathName().GetString()});
-    } else if (!videoCd && album->IsKindOf(RUNTIME_CLASS(CDVDAlbumMovie))) {
-      const auto* clips = static_cast<const CDVDAlbumMovie*>(album);
-      for (int c = 0; c < clips->Get_nVideoItemCount(); ++c)
-        if (const _DV_LIST_ITEM_DATA* clip = clips->Get_pVideoItemData(c); clip && clip->pSource)
-          sources.push_back({clip->strPathName.GetString(), true, clip->pSource->dwStart / 1000.0,
-                             clip->pSource->dwEnd / 1000.0});
-    }
-  }
+  const std::vector<PictureSource> sources = SourcesOf(project);
   std::vector<int64_t> measured;
   std::vector<int64_t> quarter;
   if (videoCd) {

@@ -3,11 +3,14 @@
 // before encoding read it (g_nEstimatedDiscSizeMB).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
 class CDVDProject;
+class CRedirector;
 
 namespace disc_size {
 
@@ -80,5 +83,39 @@ struct PictureFrame {
   bool crop = false;         // the photo fills the frame
 };
 std::vector<int64_t> MeasurePictures(const std::vector<PictureSource>& sources, const PictureFrame& frame);
+
+// A picture of the project whose cost the estimate does not know yet, with the frame it is
+// measured in.
+struct PendingPicture {
+  PictureSource source;
+  PictureFrame frame;
+};
+// What ContentOf(project, true) would measure: the burn page measures it off its window's thread
+// (a thousand photos take ffmpeg a minute or more), then estimates from what is known.
+std::vector<PendingPicture> PicturesNotMeasured(const CDVDProject& project);
+
+// Measures pictures a batch at a time, on the thread that calls Run (a worker), keeping each batch
+// for the process as ContentOf(project, true) does. Stop, from any thread, ends the ffmpeg at
+// work and the batches after it.
+class PictureMeasurer {
+ public:
+  explicit PictureMeasurer(std::vector<PendingPicture> pictures);
+  void Run();
+  void Stop();
+  size_t Done() const { return m_done; }
+  size_t Total() const { return m_pictures.size(); }
+
+  // The run of ffmpeg that Stop ends; RunMeasure registers it (internal).
+  struct StopHook {
+    std::mutex lock;
+    bool stopped = false;             // guarded by lock
+    CRedirector* running = nullptr;  // guarded by lock
+  };
+
+ private:
+  const std::vector<PendingPicture> m_pictures;
+  std::atomic<size_t> m_done{0};  // written by the worker, read by the window's thread
+  StopHook m_hook;
+};
 
 }  // namespace disc_size

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/MessageDialogs.h"
+#include "controls/ProgressWnd.h"
 #include "disc/engines/DiscDriveList.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/ImageSink.h"
@@ -93,6 +94,69 @@ bool ImageFolderReady(const char* image) {
   WriteErrorLog("%s", line.c_str());
   AfxMessageBox(text, MB_OK | MB_ICONERROR);
   return false;
+}
+
+// The popup of the measuring: its caption keeps its name beside the percentage.
+class CMeasureProgressWnd : public CAddFilesProgressWnd {
+ public:
+  static constexpr const char* kTitle = "Measuring the photos";
+  CMeasureProgressWnd() : CAddFilesProgressWnd(TRUE) { m_strTitle = kTitle; }
+};
+
+DWORD WINAPI MeasurePicturesThread(LPVOID measurer) {
+  static_cast<disc_size::PictureMeasurer*>(measurer)->Run();
+  return 0;
+}
+
+// Measures the photos and clips the estimate does not know yet on a worker, so that the window
+// keeps answering (a thousand photos take ffmpeg a minute or more); past a moment's wait a popup
+// shows the count and offers Cancel. False when the user cancelled: nothing is encoded then.
+bool PicturesMeasured(const CDVDProject& project) {
+  disc_size::PictureMeasurer measurer(disc_size::PicturesNotMeasured(project));
+  const size_t total = measurer.Total();
+  if (total == 0) return true;
+  const HANDLE worker = CreateThread(nullptr, 0, MeasurePicturesThread, &measurer, 0, nullptr);
+  if (worker == nullptr) {
+    WriteErrorLog("The disc size estimate could not start its worker; unmeasured pictures count as typical.");
+    return true;
+  }
+  bool cancelled = false;
+  if (WaitForSingleObject(worker, 300) != WAIT_OBJECT_0) {
+    CMeasureProgressWnd popup;
+    popup.ShowModal(CMeasureProgressWnd::kTitle);
+    popup.SetRange(0, static_cast<int>(total));
+    // The timer wakes the wait below to show the count; the user's input wakes it too.
+    constexpr UINT_PTR kProgressTimer = 1;
+    popup.SetTimer(kProgressTimer, 250, nullptr);
+    size_t shown = total + 1;
+    while (WaitForSingleObject(worker, 0) != WAIT_OBJECT_0) {
+      if (const size_t done = measurer.Done(); done != shown) {
+        shown = done;
+        popup.SetPos(static_cast<int>(done));
+        ProgressWndSetText(&popup, "Measuring the photos and clips for the disc's size: %d of %d.",
+                           static_cast<int>(done), static_cast<int>(total));
+      }
+      ::WaitMessage();
+      popup.PumpMessages(TRUE);
+      if (popup.IsCancelled()) {
+        // The stop ends the ffmpeg at work: the worker's end follows at once.
+        cancelled = true;
+        measurer.Stop();
+        break;
+      }
+    }
+    popup.KillTimer(kProgressTimer);
+    popup.Hide();
+  }
+  WaitForSingleObject(worker, INFINITE);
+  CloseHandle(worker);
+  if (cancelled) {
+    WriteLog("The user cancelled measuring the pictures for the disc size; nothing was encoded.");
+    return false;
+  }
+  WriteLog("Disc size estimate: %d of %d pictures measured.", static_cast<int>(measurer.Done()),
+           static_cast<int>(total));
+  return true;
 }
 
 // The estimate against what the disc holds, asked before anything is encoded: true to go on.
@@ -305,7 +369,12 @@ void CPageBurn::OnButtonBurnWrite() {
   // The option pages just saved (originals, extra files, menu) may have changed the estimate
   // since the status bar's last update; the pictures not measured yet are measured now, so the
   // checks below compare what the encoders will write.
-  disc_size::UpdateEstimatedDiscSize(*project, true);
+  const int format = project->GetOutputDiscFormat();
+  const bool videoCd = format == DVD_OUTPUT_VCD || format == DVD_OUTPUT_SVCD;
+  // A DVD's titles are counted before its pictures are measured: a refusal need not wait for them.
+  if (!videoCd && !TitlesFit(m_hWnd, project->GetAlbumCount())) return;
+  if (!PicturesMeasured(*project)) return;
+  disc_size::UpdateEstimatedDiscSize(*project);
   WriteLog("Estimated disc size: %d MB", static_cast<int>(g_nEstimatedDiscSizeMB));
   ULONGLONG freeBytes = 0;
   if (GetDiskFreeSpaceInfo(project->Get_strTempFilePath(), nullptr, &freeBytes) &&
@@ -330,9 +399,8 @@ void CPageBurn::OnButtonBurnWrite() {
     }
   }
 
-  const int format = project->GetOutputDiscFormat();
   if (format == DVD_OUTPUT_VCD && !VideoCdContentAccepted(m_hWnd)) return;
-  if (format == DVD_OUTPUT_VCD || format == DVD_OUTPUT_SVCD) {
+  if (videoCd) {
     if (g_bNeroEngineInUse) {
       WriteLog("###Burn VCD or SVCD using external burning engin.");
       BurnVideoCDNero();
@@ -343,7 +411,6 @@ void CPageBurn::OnButtonBurnWrite() {
     return;
   }
 
-  if (!TitlesFit(m_hWnd, project->GetAlbumCount())) return;
   if (!g_bNeroEngineInUse && !CheckImageOutput(true)) return;
   if (!g_bNeroEngineInUse && options->bOutputImage && !ImageFolderReady(options->szImagePath)) return;
   // Without a burn (or with Nero, whose disc is not read here) the format's capacity is the measure.
