@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 #include "disc/engines/OriginalFiles.h"
@@ -244,7 +245,7 @@ std::vector<int64_t> RunMeasure(std::vector<std::string> arguments, StopHook* ho
       WriteErrorLog("The disc size estimate could not start ffmpeg to measure pictures.");
       return {};
     }
-    hook->running = &run;
+    hook->running.push_back(&run);
   } else if (!run.Open(arguments, 1)) {
     WriteErrorLog("The disc size estimate could not start ffmpeg to measure pictures.");
     return {};
@@ -252,7 +253,7 @@ std::vector<int64_t> RunMeasure(std::vector<std::string> arguments, StopHook* ho
   run.WaitForConsoleTerminate(INFINITE);
   if (hook != nullptr) {
     std::lock_guard hold(hook->lock);
-    hook->running = nullptr;
+    std::erase(hook->running, &run);
     if (hook->stopped) {
       run.Close();
       return {};
@@ -475,27 +476,40 @@ std::vector<PendingPicture> PicturesNotMeasured(const CDVDProject& project) {
 PictureMeasurer::PictureMeasurer(std::vector<PendingPicture> pictures) : m_pictures(std::move(pictures)) {}
 
 void PictureMeasurer::Run() {
-  size_t at = 0;
-  while (at < m_pictures.size() && !Stopped(&m_hook)) {
-    // One frame and kind a batch: pictures of one frame share a run of ffmpeg.
-    std::vector<PictureSource> batch;
-    const PictureFrame frame = m_pictures[at].frame;
-    while (at < m_pictures.size() && batch.size() < kMeasureBatch &&
-           KeyOf({}, m_pictures[at].frame) == KeyOf({}, frame)) {
-      batch.push_back(m_pictures[at].source);
-      ++at;
-    }
-    const std::vector<int64_t> measured = Measure(batch, frame, &m_hook);
-    if (Stopped(&m_hook)) break;
-    Keep(batch, frame, measured);
-    m_done = at;
+  // Batches of one frame each: pictures of one frame share a run of ffmpeg.
+  std::vector<std::pair<size_t, size_t>> batches;  // first, end
+  for (size_t at = 0; at < m_pictures.size();) {
+    const size_t first = at;
+    const CacheKey frame = KeyOf({}, m_pictures[first].frame);
+    while (at < m_pictures.size() && at - first < kMeasureBatch && KeyOf({}, m_pictures[at].frame) == frame) ++at;
+    batches.emplace_back(first, at);
   }
+  if (batches.empty()) return;
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t b = next++; b < batches.size() && !Stopped(&m_hook); b = next++) {
+      std::vector<PictureSource> batch;
+      for (size_t i = batches[b].first; i < batches[b].second; ++i) batch.push_back(m_pictures[i].source);
+      const PictureFrame& frame = m_pictures[batches[b].first].frame;
+      const std::vector<int64_t> measured = Measure(batch, frame, &m_hook);
+      if (Stopped(&m_hook)) return;
+      Keep(batch, frame, measured);
+      m_done += batch.size();
+    }
+  };
+  // ffmpeg decodes a photo on one core: a few runs side by side, leaving the machine half free.
+  const size_t helpers =
+      std::min<size_t>({batches.size(), std::max(1u, std::thread::hardware_concurrency() / 2), 4}) - 1;
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < helpers && batches.size() > 1; ++k) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
 }
 
 void PictureMeasurer::Stop() {
   std::lock_guard hold(m_hook.lock);
   m_hook.stopped = true;
-  if (m_hook.running != nullptr) m_hook.running->StopCmd();
+  for (CRedirector* run : m_hook.running) run->StopCmd();
 }
 
 uint64_t EstimateBytes(const DiscContent& content) {

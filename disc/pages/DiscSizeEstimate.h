@@ -94,9 +94,10 @@ struct PendingPicture {
 // (a thousand photos take ffmpeg a minute or more), then estimates from what is known.
 std::vector<PendingPicture> PicturesNotMeasured(const CDVDProject& project);
 
-// Measures pictures a batch at a time, on the thread that calls Run (a worker), keeping each batch
-// for the process as ContentOf(project, true) does. Stop, from any thread, ends the ffmpeg at
-// work and the batches after it.
+// Measures pictures a batch at a time, on the thread that calls Run (a worker) and up to three more
+// of its own (half the machine's cores), keeping each batch for the process as
+// ContentOf(project, true) does. Stop, from any thread, ends the ffmpeg runs at work and the
+// batches after them.
 class PictureMeasurer {
  public:
   explicit PictureMeasurer(std::vector<PendingPicture> pictures);
@@ -105,11 +106,11 @@ class PictureMeasurer {
   size_t Done() const { return m_done; }
   size_t Total() const { return m_pictures.size(); }
 
-  // The run of ffmpeg that Stop ends; RunMeasure registers it (internal).
+  // The runs of ffmpeg that Stop ends; RunMeasure registers them (internal).
   struct StopHook {
     std::mutex lock;
-    bool stopped = false;             // guarded by lock
-    CRedirector* running = nullptr;  // guarded by lock
+    bool stopped = false;               // guarded by lock
+    std::vector<CRedirector*> running;  // guarded by lock
   };
 
  private:
