@@ -24,14 +24,16 @@ namespace {
 double ChildCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const std::string folder = argc > 2 ? argv[2] : fs::temp_directory_path().string() + "/pictavo-disc-size-bench";
+  const std::string folder =
+      argc > 2 ? argv[2] : fs::temp_directory_path().string() + "/pictavo-disc-size-bench";
   fs::create_directories(folder);
   static const char* const kSources[] = {"testsrc2", "mandelbrot", "smptehdbars", "rgbtestsrc", "cellauto"};
   for (int k = 0; k < 20; ++k) {
@@ -72,8 +74,9 @@ int main(int argc, char** argv) {
   }
   worker.join();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%d photos (4000 x 3000) measured for a PAL DVD: %.1f s wall, %.1f s CPU of ffmpeg, %.2f s a photo; "
-              "longest step between two progress updates %.1f s\n",
-              count, wall, ChildCpuSeconds() - cpuBefore, wall / count, longest);
+  std::printf(
+      "%d photos (4000 x 3000) measured for a PAL DVD: %.1f s wall, %.1f s CPU of ffmpeg, %.2f s a photo; "
+      "longest step between two progress updates %.1f s\n",
+      count, wall, ChildCpuSeconds() - cpuBefore, wall / count, longest);
   return 0;
 }

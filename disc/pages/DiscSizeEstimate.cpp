@@ -481,7 +481,8 @@ void PictureMeasurer::Run() {
   for (size_t at = 0; at < m_pictures.size();) {
     const size_t first = at;
     const CacheKey frame = KeyOf({}, m_pictures[first].frame);
-    while (at < m_pictures.size() && at - first < kMeasureBatch && KeyOf({}, m_pictures[at].frame) == frame) ++at;
+    while (at < m_pictures.size() && at - first < kMeasureBatch && KeyOf({}, m_pictures[at].frame) == frame)
+      ++at;
     batches.emplace_back(first, at);
   }
   if (batches.empty()) return;

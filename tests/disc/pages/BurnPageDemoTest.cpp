@@ -73,7 +73,7 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
          << "wait-window \"Burn Page Demo\"\nkey Enter\n"
          // Burn now: the sample's music is not put on a Video CD, and the user is told so; then
          // the written CD-RW is offered for erasing.
-         << "click 1245\nwait-window \"Video CD\"\n"
+         << "click 1245\nwait-window \"Video CD\" 300\n"
          << Shot("8-video-cd-leaves-out", "Video CD") << "key Enter\n"
          << "wait-window Pictavo\n"
          << Shot("8-erase-question", "Pictavo") << "key Enter\n"
@@ -740,7 +740,7 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
       "click 1203\nclick 1204\ntype " +
       image +
       "\nclick 1245\n"
-      "wait-window \"Burning Photo Album\"\n" +
+      "wait-window \"Burning Photo Album\" 300\n" +
       Shot("dvd-1-running", "Burning Photo Album") + "wait-file \"" + image + ".part\" 120\n" +
       Shot("dvd-2-image", "Burning Photo Album") + "wait-window Pictavo 120\n" +
       Shot("dvd-3-done", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n" + Shot("dvd-4-page");
@@ -1063,7 +1063,8 @@ constexpr CancelCase kCancelCases[] = {
     // The album's encoder, not the estimate's measuring of its photos (which codes them to frame
     // checksums), hangs.
     {"album", "ffmpeg",
-     "case \"$*\" in *framecrc*) exec /usr/bin/ffmpeg \"$@\";; *mpeg2video*) ;; *) exec /usr/bin/ffmpeg \"$@\";; "
+     "case \"$*\" in *framecrc*) exec /usr/bin/ffmpeg \"$@\";; *mpeg2video*) ;; *) exec /usr/bin/ffmpeg "
+     "\"$@\";; "
      "esac\n",
      "1,0,0", false},
     {"menu", "ffmpeg", "case \"$*\" in *dvdmenu_*) ;; *) exec /usr/bin/ffmpeg \"$@\";; esac\n", "1,0,0",
@@ -1102,7 +1103,7 @@ TEST_P(DvdJobCancel, InEachStageEndsQuietly) {
       "click 1203\nclick 1204\ntype " +
       image +
       "\nclick 1245\n"
-      "wait-window \"Burning Photo Album\"\nwait-file " +
+      "wait-window \"Burning Photo Album\" 300\nwait-file " +
       started +
       " 300\nclick 2\nwait-window Pictavo\nkey Y\n"
       "wait-gone \"Burning Photo Album\" 60\nwait-window \"Burn Page Demo\"\n";
@@ -1137,8 +1138,8 @@ TEST(BurnPageDemo, MeasuringThePhotosAnswersAndCancels) {
   const pictavo::test::ScopedEnv path("PATH", (run.Folder() + "/bin:" + std::getenv("PATH")).c_str());
   const std::string image = run.Folder() + "/out/image.iso";
   const std::string script =
-      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " + image +
-      "\nclick 1245\nwait-file " + started + " 300\nwait-window \"Measuring the photos\" 60\n" +
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
+      image + "\nclick 1245\nwait-file " + started + " 300\nwait-window \"Measuring the photos\" 60\n" +
       Shot("measuring-photos", "Measuring the photos") + "click 10\nwait-gone \"Measuring the photos\" 60\n" +
       "wait-window \"Burn Page Demo\"\n";
   const bool ran = run.Run(script, {}, project);
@@ -1148,7 +1149,8 @@ TEST(BurnPageDemo, MeasuringThePhotosAnswersAndCancels) {
   if (alive) ::kill(hanging, SIGKILL);
   ASSERT_TRUE(ran);
   EXPECT_FALSE(alive) << "the measuring ffmpeg was left running";
-  EXPECT_TRUE(run.Logged("The user cancelled measuring the pictures for the disc size; nothing was encoded."));
+  EXPECT_TRUE(
+      run.Logged("The user cancelled measuring the pictures for the disc size; nothing was encoded."));
   EXPECT_FALSE(run.Logged("Encode album(photo) no. 1 start..."));
   EXPECT_FALSE(fs::exists(image));
 }
@@ -1344,7 +1346,8 @@ TEST_P(ImageOnAFullDisk, IsToldByReasonAndFolder) {
   if (!mount.mounted) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
   std::string script, image, project;
   const std::string shot = std::string("full-disk-") + c.name;
-  FillWhenLogged filler(run.Folder(), c.disc == Disc::kDvd ? "Encode album(photo) no. 1 start..." : "Video CD job: cue",
+  FillWhenLogged filler(run.Folder(),
+                        c.disc == Disc::kDvd ? "Encode album(photo) no. 1 start..." : "Video CD job: cue",
                         folder, 256u << 10);
   if (c.disc == Disc::kDvd) {
     project = DvdProject(run.Folder(), 1, false);

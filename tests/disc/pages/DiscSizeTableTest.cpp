@@ -84,7 +84,7 @@ std::string Script(Disc disc, const std::string& image) {
   if (disc == Disc::kDvd)
     return "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
            image +
-           "\nclick 1245\nwait-window \"Burning Photo Album\"\nwait-window Pictavo 600\nkey Enter\n"
+           "\nclick 1245\nwait-window \"Burning Photo Album\" 300\nwait-window Pictavo 600\nkey Enter\n"
            "wait-window \"Burn Page Demo\"\n";
   const char* title = disc == Disc::kVcd ? "Writing Video CD" : "Writing SVCD";
   return std::string(
