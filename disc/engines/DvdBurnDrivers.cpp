@@ -15,6 +15,7 @@
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/ImageFailureText.h"
 #include "disc/engines/NeroBackEnd.h"
+#include "disc/engines/StarBurnDvd.h"
 #include "modules/burn/DiscImageWriter.h"
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
@@ -246,10 +247,16 @@ int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialo
   if (options && options->bOutputBurnDVD) {
     const int copies = Copies(options);
     for (int c = 0; c < copies; ++c) {
-      if (BurnDVDStarBurn(dvdFolder, dialog, tree) != 0) {
+      StarBurnMediumShortage shortage;
+      if (const ULONG status = BurnDVDStarBurn(dvdFolder, dialog, tree, &shortage); status != 0) {
         FreeDVDImageTree(tree);
         if (JobCancelled()) return 0;
-        Tell(dialog, "Burn Disc Error, Please take another disc to have a try.", MB_ICONERROR);
+        // A medium too small is no bad disc: another of its size fails the same way.
+        if (status == kStarBurnMediumTooSmall)
+          Tell(dialog, MediumTooSmallText(shortage.neededBytes, shortage.capacityBytes).c_str(),
+               MB_ICONERROR);
+        else
+          Tell(dialog, "Burn Disc Error, Please take another disc to have a try.", MB_ICONERROR);
         return 0;
       }
       if (JobCancelled()) {

@@ -1,8 +1,9 @@
-// The words a user reads when a disc image file could not be written: the system's reason and
-// the folder first (what the user acts on), then which image; the raw call that failed goes only
-// to the log.
+// The words a user reads when a disc image file could not be written, or a disc could not be
+// burned for its size: the system's reason and the folder first (what the user acts on), then
+// which image; the raw call that failed goes only to the log.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/base/CString.h"
@@ -11,3 +12,12 @@
 
 // `error` is the errno of the failed write, close or rename; `image` the image's full path.
 CString ImageNotWrittenText(int error, const std::string& image);
+
+// Whole megabytes of 1,000,000 bytes with thousands separated: 4700372992 -> "4,700"; 999999 ->
+// "0". The texts round what is needed up and what a disc holds down.
+std::string MegabytesText(uint64_t bytes);
+
+// What a burn that failed because the medium is too small says (never "take another disc": one
+// of the same size fails the same way), e.g. "The DVD does not fit on the disc in the recorder:
+// it needs 48 MB, and the disc holds 20 MB. ...".
+std::string MediumTooSmallText(uint64_t neededBytes, uint64_t capacityBytes);

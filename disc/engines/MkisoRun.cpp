@@ -15,7 +15,6 @@
 #include "disc/engines/StarBurnDvd.h"
 #include "modules/burn/BurnEngine.h"
 #include "modules/burn/DiscImageWriter.h"
-#include "platform/base/Utf8.h"
 #include "modules/burn/Drive.h"
 #include "modules/burn/DvdVideoLayout.h"
 #include "modules/burn/StarBurn.h"
@@ -25,6 +24,7 @@
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/base/Utf8.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
@@ -177,10 +177,15 @@ int HasOriginalOrExtraFiles(int& copyOriginals, int& addExtraFiles) {
 }
 
 std::string ExtraFilesFolderOnDisc(const CString& named) {
-  // One folder at the disc's root: a name from the project file that climbs ("../") or reaches
-  // into other folders of the disc is not taken.
+  // One folder at the disc's root: a name from the project file that climbs ("../"), reaches
+  // into other folders of the disc or takes the name of a folder the players read is not taken.
+  static const char* const kPlayersFolders[] = {"AUDIO_TS", "VIDEO_TS", "EXT", "MPEGAV", "VCD",
+                                                "SVCD",     "SEGMENT",  "CDI", "MPEG2"};
   const std::string name = named.Str();
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+  bool reserved = false;
+  for (const char* folder : kPlayersFolders) reserved |= named.CompareNoCase(folder) == 0;
+  if (name.empty() || name == "." || name == ".." || reserved ||
+      name.find_first_of("/\\") != std::string::npos || name.find('\0') != std::string::npos) {
     if (!name.empty())
       WriteErrorLog("Extra files folder \"%s\" is no folder name; ExtraFiles is used.", name.c_str());
     return "ExtraFiles";

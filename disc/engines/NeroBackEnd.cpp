@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "disc/engines/MkisoRun.h"
 #include "disc/engines/NeroApi.h"
 #include "disc/engines/NeroRecords.h"
 #include "disc/engines/OriginalFiles.h"
@@ -438,8 +439,7 @@ void AddOriginalAndExtraFiles(NeroFsContainer* container) {
   const CStringArray* extra = project->GetExtraFilesArray();
   if (extra && extra->GetSize() > 0) {
     const CString& named = project->GetExtraFilesFolder();
-    void* folder =
-        container->CreateFolder(root, named.IsEmpty() ? "ExtraFiles" : static_cast<const char*>(named), -1);
+    void* folder = container->CreateFolder(root, ExtraFilesFolderOnDisc(named).c_str(), -1);
     for (INT_PTR i = 0; folder && i < extra->GetSize(); ++i)
       if (OriginalFileExists(extra->GetAt(i)))
         container->AddFile(folder, OriginalName("%02d_%s%s", static_cast<int>(i + 1), extra->GetAt(i)),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disc/engines/DiscDriveList.h"
+#include "disc/engines/MkisoRun.h"
 #include "disc/engines/OriginalFiles.h"
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDAlbumImage.h"
@@ -157,8 +158,7 @@ void* BuildIsoFileTree(const char* dvdFolder) {
   const CStringArray* extra = project ? project->GetExtraFilesArray() : nullptr;
   if (options && options->fileSystem.bSaveExtraFiles && extra && extra->GetSize() > 0) {
     const CString& named = project->GetExtraFilesFolder();
-    void* extraFolder = FolderNode(
-        g_extraNode, named.IsEmpty() ? "ExtraFiles" : static_cast<const char*>(named), root, counter);
+    void* extraFolder = FolderNode(g_extraNode, ExtraFilesFolderOnDisc(named).c_str(), root, counter);
     for (INT_PTR i = 0; extraFolder && i < extra->GetSize(); ++i)
       AddFileNode(extraFolder, NameOf("%02d_%s%s", static_cast<int>(i + 1), extra->GetAt(i)).c_str(),
                   extra->GetAt(i), counter);
@@ -288,7 +288,12 @@ void OnStarBurnProgress(ULONG event, void* context, void* total, void* done) {
   PostMessage(window, WM_STARBURN_NOTIFY + offset, 0, 0);
 }
 
-ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree) {
+ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree) {
+  return BurnDVDStarBurn(dvdFolder, dialog, tree, nullptr);
+}
+
+ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree,
+                      StarBurnMediumShortage* shortage) {
   ULONG status = STARBURN_STATUS_FAILED;
   const _PROJECT_OPTIONS_DATA* options = Options();
   const BOOL simulate = options && options->nSimulateWriting == 0;
@@ -367,6 +372,23 @@ ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree) {
       call([&] { return StarBurn2004_IsoTreeSize(tree, text, kTextBytes, &status, &bytes); });
     else
       call([&] { return StarBurn14004_VideoTreeSize(tree, text, kTextBytes, &status, &bytes); });
+    // A tree larger than the medium is told as such before anything is written; a drive that
+    // reports no capacity leaves the judgement to the write.
+    const auto field = [&](int at) {
+      return uint64_t(discInfo[at]) | uint64_t(discInfo[at + 1]) << 8 | uint64_t(discInfo[at + 2]) << 16 |
+             uint64_t(discInfo[at + 3]) << 24;
+    };
+    const bool wholeDisc = discInfo[1] == 0 || type == STARBURN_DISC_DVDPLUSRW ||
+                           type == STARBURN_DISC_DVDRW_OVERWRITE || type == STARBURN_DISC_DVDRW_SEQUENTIAL;
+    const uint64_t freeSectors = wholeDisc ? field(4) : field(4) - std::min(field(4), field(8));
+    if (bytes > 0 && field(4) > 0 && (bytes + 2047) / 2048 > freeSectors) {
+      WriteErrorLog("The DVD (%llu sectors) does not fit on the medium (%llu free sectors).",
+                    static_cast<unsigned long long>((bytes + 2047) / 2048),
+                    static_cast<unsigned long long>(freeSectors));
+      if (shortage) *shortage = {bytes, freeSectors * 2048};
+      status = kStarBurnMediumTooSmall;
+      break;
+    }
     if (!simulate)
       call([&] { return StarBurn3008_LockForWrite(device, text, kTextBytes, &status, &failure); });
     g_lastPercent = 0;

@@ -45,8 +45,18 @@ class IStarBurnBurnDialog {
 void* BuildDVDImageTree(const char* dvdFolder);
 void* BuildIsoFileTree(const char* dvdFolder);
 int AddFileNode(void* parent, const char* name, const char* path, ULONG& counter);
-// 0 success, else the library's status (31 when nothing ran).
+// The tree's size against the free space of the medium, when a burn found the medium too small.
+struct StarBurnMediumShortage {
+  uint64_t neededBytes = 0;
+  uint64_t capacityBytes = 0;
+};
+// The status of a burn that did not start because the tree does not fit on the medium.
+constexpr ULONG kStarBurnMediumTooSmall = 0x7E;
+// 0 success, else the library's status (31 when nothing ran), or kStarBurnMediumTooSmall, with
+// both sizes in `shortage`, when the medium cannot take the tree (nothing is written then).
 ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree);
+ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree,
+                      StarBurnMediumShortage* shortage);
 void FreeIsoFileTree();
 // Frees whichever tree the last build made (4006/4001 or 14001).
 void FreeDVDImageTree(void* tree);

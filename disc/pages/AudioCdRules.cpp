@@ -66,6 +66,23 @@ DWORD TrackStart(const _CDROM_TOC& toc, int row) {
   return TocAddress(toc.TrackData[row]);
 }
 
+bool IsDataTrack(const _CDROM_TOC& toc, int row) {
+  return (toc.TrackData[row].Control_Adr & 0x40) != 0;
+}
+
+CString DataTracksLeftOutText(const std::vector<int>& tracks) {
+  if (tracks.empty()) return CString();
+  CString numbers;
+  for (const int track : tracks) {
+    CString number;
+    number.Format(numbers.IsEmpty() ? "%02d" : ", %02d", track);
+    numbers += number;
+  }
+  CString text;
+  text.Format(LoadLangString(IDS_DATA_TRACKS_LEFT_OUT), numbers.GetString());
+  return text;
+}
+
 DWORD TrackSectors(const _CDROM_TOC& toc, int row) {
   const DWORD start = TrackStart(toc, row), end = TrackStart(toc, row + 1);
   return end > start ? end - start : 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "modules/burn/BurnEngine.h"
 #include "platform/base/CString.h"
@@ -39,6 +40,8 @@
 #define IDS_RIP_STOP_START 59774
 #define IDS_NO_VOLUME_CONTROL 59775
 #define IDS_PLAY_STOP_READ 59776
+#define IDS_DATA_TRACK_ROW 59777
+#define IDS_DATA_TRACKS_LEFT_OUT 59778
 // A track the music list refused: its row, and the status after such a run.
 #define IDS_RIP_REFUSED 59812
 #define IDS_RIPPED_SOME_REFUSED 59813
@@ -70,6 +73,11 @@ DWORD TocAddress(const TRACK_DATA& descriptor);
 // last row is the lead-out); 0 for a table that makes no sense.
 int TocRowCount(const _CDROM_TOC& toc);
 DWORD TrackStart(const _CDROM_TOC& toc, int row);
+// Whether the row's track holds data, not music: the control bits' data flag (0x40).
+bool IsDataTrack(const _CDROM_TOC& toc, int row);
+// The words for ticked data tracks left out of an import, e.g. {1} -> 59778 with "01"; {1, 3} ->
+// "01, 03"; "" for none.
+CString DataTracksLeftOutText(const std::vector<int>& tracks);
 DWORD TrackSectors(const _CDROM_TOC& toc, int row);
 // "%02d:%02d" of a length in sectors.
 CString TrackLengthText(DWORD sectors);

@@ -188,3 +188,27 @@ int CheckDiscForCD(CBurnEngine* pEngine, CWnd* pParent) {
     if (answer != IDRETRY) return 0;
   }
 }
+
+DWORD StarBurnFreeSectors(CDiscDriveList* pList) {
+  if (pList == nullptr) return 0;
+  const _tagDriveRecord* record = pList->GetSelectedDrive();
+  if (record == nullptr) return 0;
+  char text[kTextBytes] = {};
+  ULONG status = 0;
+  const std::unique_ptr<void, ReleaseDevice> device(
+      pList->OpenDrive(record, text, &status, reinterpret_cast<void*>(&IgnoreDeviceEvent), nullptr));
+  if (!device) return 0;
+  StarBurnFailure failure{};
+  BYTE block[STARBURN_DISC_INFORMATION_BYTES] = {};
+  if (StarBurn3019_DiscInformation(device.get(), text, kTextBytes, &status, &failure, block, sizeof block) !=
+      0)
+    return 0;
+  const auto field = [&](int at) {
+    return DWORD(block[at]) | DWORD(block[at + 1]) << 8 | DWORD(block[at + 2]) << 16 |
+           DWORD(block[at + 3]) << 24;
+  };
+  const DWORD capacity = field(4), used = field(8);
+  // A blank disc takes its whole capacity; a rewritable one is overwritten whole.
+  if (block[1] == 0 || IsRewritableDvdType(StarBurn3031_DiscType(device.get()))) return capacity;
+  return capacity > used ? capacity - used : 0;
+}

@@ -43,3 +43,7 @@ int CheckDiscForDVDStarBurn(CDiscDriveList* pList);
 // disc, or a CD-RW the user agrees to erase; the check goes on only after the erase dialog (made
 // over pParent) ended with a good erase. The burn page's CPageBurn::CheckDiscForCD calls it.
 int CheckDiscForCD(CBurnEngine* pEngine, CWnd* pParent);
+
+// The sectors the medium in the list's selected drive can take (a blank disc's capacity, a
+// rewritable DVD's whole), 0 when the drive does not tell. The device is released again.
+DWORD StarBurnFreeSectors(CDiscDriveList* pList);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "disc/engines/MkisoRun.h"
 #include "platform/kernel/Path.h"
 #include "services/LanguageFile.h"
 
@@ -85,7 +86,9 @@ bool IsReservedFolderName(const CString& name) {
 }
 
 CString ExtraFilesFolderOrDefault(const CString& folder) {
-  return folder.IsEmpty() ? CString("ExtraFiles") : folder;
+  // The same name every disc road takes: a project file's name that is no folder name becomes
+  // "ExtraFiles" (logged), the disc is not refused for it.
+  return CString(ExtraFilesFolderOnDisc(folder).c_str());
 }
 
 bool ExtraFilesChanged(const CStringArray& before, const CStringArray& after) {

@@ -58,7 +58,8 @@ bool SameFileSystemBlock(const _DISC_FILE_SYSTEM_DATA& a, const _DISC_FILE_SYSTE
 // Folder names the disc formats use themselves, refused for the extra files ignoring case:
 // "video_ts" -> true, "Extras" -> false.
 bool IsReservedFolderName(const CString& name);
-// "ExtraFiles" when the project names no folder.
+// The extra files' folder at the disc's root as every disc road names it: "ExtraFiles" when the
+// project names no folder, or a name that is no single folder name ("../x", "a/b", "VIDEO_TS").
 CString ExtraFilesFolderOrDefault(const CString& folder);
 // A path the disc back ends keep in 260-byte fields: longer ones are refused, never cut.
 inline bool FitsPathField(const CString& path) {

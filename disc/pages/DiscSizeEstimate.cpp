@@ -1,8 +1,20 @@
 #include "disc/pages/DiscSizeEstimate.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <tuple>
 
 #include "disc/engines/OriginalFiles.h"
 #include "disc/pages/AlbumStreams.h"
@@ -12,39 +24,143 @@
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/encoders/DiscMpeg.h"
+#include "modules/encoders/Redirector.h"
+#include "modules/log/Log.h"
 #include "services/ProcessObjects.h"
 
 namespace disc_size {
 
 namespace {
 
-// Bits a second of video and sound as the disc encoders write them.
-int64_t BitsPerSecond(int outputType) {
-  switch (outputType) {
-    case DVD_OUTPUT_DVD:
-    case DVD_OUTPUT_BLURAY:
-      return (6000 + 192) * 1000;
-    case DVD_OUTPUT_SVCD:
-      return (2040 + 224) * 1000;
-    case DVD_OUTPUT_VCD:
-      return (1150 + 224) * 1000;
-    default:
-      return 0;
-  }
+namespace fs = std::filesystem;
+
+// What the encoders of modules/encoders/DiscMpeg write, in bytes a second: the moving picture's
+// average rate, the sound.
+constexpr double kDvdVideoRate = 6000 * 1000 / 8.0;
+constexpr double kSvcdVideoRate = 2040 * 1000 / 8.0;
+constexpr double kDvdSoundRate = 192 * 1000 / 8.0;
+constexpr double kSvcdSoundRate = 224 * 1000 / 8.0;
+// The rate control keeps the average over a stream; a short stream may pass it a little.
+constexpr double kRateSlack = 1.05;
+// Measured on the encoders' own output for photo, clip and mixed albums (the table of the module's
+// README): a picture standing still costs about its intra picture once a group of pictures, the
+// predicted pictures that refine it included; a moving one (pan, zoom, transition, clip) a little
+// under half an intra picture every frame, a clip's frames a little less than a photo's. Each is
+// held below the rate by the encoder. These are what the encoders write in the usual run; the
+// fifth the shown figure adds covers what varies from run to run.
+constexpr double kStillGroupCost = 1.13;
+constexpr double kMovingFrameCost = 0.46;
+constexpr double kClipFrameCost = 0.44;
+// Unmeasured pictures, in a 720 x 576 frame: a photo, and a title or credit (text on a plain
+// background). Other frames scale them by their area.
+constexpr double kTypicalPhotoBytes = 90000;
+constexpr double kTitlePictureBytes = 20000;
+constexpr double kMenuPictureBytes = 70000;
+// A DVD program stream: 2,048-byte packs carrying about 2,010 bytes of a stream each, and the
+// compiler's navigation pack a group of pictures.
+constexpr double kDvdPackPayload = 2010.0 / 2048.0;
+// The DVD file system: the video manager and title-set files, ISO 9660 and UDF structures, and
+// the title set's tables a title.
+constexpr uint64_t kDvdFileSystemBytes = 900 * 1024;
+constexpr uint64_t kDvdTitleFilesBytes = 2 * 1024;
+// A subpicture a slide with text.
+constexpr uint64_t kSubpictureBytes = 16 * 1024;
+// The Video-CD and Super-Video-CD image: 2,352-byte sectors of 2,324 bytes of program stream,
+// packs of the multiplexer that carry about 2,279 bytes, segment items in units of 150 sectors,
+// the ISO 9660 track and each MPEG track's pause.
+constexpr uint64_t kRawSector = 2352;
+constexpr double kCdPackPayload = 2279.0;
+constexpr uint64_t kSegmentUnit = 150;
+constexpr uint64_t kCdIsoSectors = 300;
+constexpr uint64_t kCdTrackGapSectors = 150;
+
+double FramesPerSecond(bool pal) {
+  return pal ? 25.0 : 30000.0 / 1001.0;
+}
+double GroupOfPictures(bool pal) {
+  return pal ? 15.0 : 18.0;
 }
 
-// Bits a second of a photo standing still with its sound: the encoders reach their quantiser
-// floor on it long before their rate. A Video CD's encoder keeps its rate whatever it codes.
-int64_t StillBitsPerSecond(int outputType, bool excellent) {
-  switch (outputType) {
-    case DVD_OUTPUT_DVD:
-    case DVD_OUTPUT_BLURAY:
-      return ((excellent ? 4500 : 2500) + 192) * 1000;
-    case DVD_OUTPUT_SVCD:
-      return ((excellent ? 2040 : 1500) + 224) * 1000;
-    default:
-      return BitsPerSecond(outputType);
+bool IsDvd(int outputType) {
+  return outputType == DVD_OUTPUT_DVD || outputType == DVD_OUTPUT_BLURAY;
+}
+bool IsDisc(int outputType) {
+  return IsDvd(outputType) || outputType == DVD_OUTPUT_SVCD || outputType == DVD_OUTPUT_VCD;
+}
+
+int DiscFormatOf(int outputType) {
+  if (outputType == DVD_OUTPUT_VCD) return DISC_FORMAT_VCD;
+  if (outputType == DVD_OUTPUT_SVCD) return DISC_FORMAT_SVCD;
+  return DISC_FORMAT_DVD;
+}
+
+double FrameArea(int outputType, bool pal) {
+  const SIZE frame = pictavo::encoders::DiscFrameSize(DiscFormatOf(outputType), pal);
+  return static_cast<double>(frame.cx) * frame.cy / (720.0 * 576.0);
+}
+
+// Bytes a second of a stretch's picture.
+double PictureBytesPerSecond(const Shot& shot, const DiscContent& content) {
+  const double rate = (IsDvd(content.outputType) ? kDvdVideoRate : kSvcdVideoRate) * kRateSlack;
+  const double picture = shot.pictureBytes > 0
+                             ? static_cast<double>(shot.pictureBytes)
+                             : kTypicalPhotoBytes * FrameArea(content.outputType, content.pal);
+  const double fps = FramesPerSecond(content.pal);
+  const double cost = shot.clip    ? kClipFrameCost * picture * fps
+                      : shot.moves ? kMovingFrameCost * picture * fps
+                                   : kStillGroupCost * picture * fps / GroupOfPictures(content.pal);
+  return std::min(cost, rate);
+}
+
+// The album's program stream as the multiplexer writes it, in bytes.
+double AlbumStreamBytes(const AlbumStream& album, const DiscContent& content) {
+  if (album.encodedBytes > 0) return static_cast<double>(album.encodedBytes);
+  double video = 0;
+  for (const Shot& shot : album.shots)
+    video += std::max(0.0, shot.seconds) * PictureBytesPerSecond(shot, content);
+  const double sound =
+      static_cast<double>(album.seconds) * (IsDvd(content.outputType) ? kDvdSoundRate : kSvcdSoundRate);
+  double bytes = video + sound;
+  if (album.subtitles) bytes += static_cast<double>(album.shots.size() * kSubpictureBytes);
+  if (IsDvd(content.outputType)) return bytes / kDvdPackPayload;
+  return bytes;
+}
+
+uint64_t CdSectorsOf(double streamBytes) {
+  return static_cast<uint64_t>(std::ceil(streamBytes / kCdPackPayload)) + 1;
+}
+
+uint64_t SegmentSectors(double streamBytes) {
+  const uint64_t units = (CdSectorsOf(streamBytes) + kSegmentUnit - 1) / kSegmentUnit;
+  return std::max<uint64_t>(units, 1) * kSegmentUnit;
+}
+
+uint64_t VideoCdBytes(const DiscContent& content) {
+  const bool svcd = content.outputType == DVD_OUTPUT_SVCD;
+  uint64_t sectors = kCdIsoSectors + (content.fileBytes + 2047) / 2048;
+  // Each menu page is a segment item that plays for its seconds: a Video CD's at its fixed rate of
+  // 75 sectors a second, a Super Video CD's at the encoders' rates.
+  if (content.menuPages > 0) {
+    const double pageSeconds = std::max(
+        1.0, static_cast<double>(content.menuFrames) / FramesPerSecond(content.pal) / content.menuPages);
+    const Shot page{pageSeconds,
+                    static_cast<int64_t>(kMenuPictureBytes * FrameArea(content.outputType, content.pal)),
+                    false};
+    const double pageBytes = svcd ? pageSeconds * (PictureBytesPerSecond(page, content) + kSvcdSoundRate)
+                                  : pageSeconds * 75 * kCdPackPayload;
+    sectors += static_cast<uint64_t>(content.menuPages) * SegmentSectors(pageBytes);
   }
+  if (svcd) {
+    for (const AlbumStream& album : content.albums)
+      sectors += CdSectorsOf(AlbumStreamBytes(album, content)) + kCdTrackGapSectors;
+  } else {
+    for (const int64_t item : content.stillItems)
+      sectors += SegmentSectors(static_cast<double>(std::max<int64_t>(item, 0)));
+    // The short sequence a Video CD needs in its MPEG track.
+    sectors += kSegmentUnit + kCdTrackGapSectors;
+  }
+  return sectors * kRawSector;
 }
 
 // A slide's picture moves while it shows: a motion of its own, or the album's automatic one.
@@ -56,48 +172,401 @@ bool SlideMoves(const CDVDAlbumImage& album, int index) {
 
 uint64_t FileBytes(const CString& path) {
   std::error_code ec;
-  const auto size = std::filesystem::file_size(std::filesystem::path(path.GetString()), ec);
+  const auto size = fs::file_size(fs::path(path.GetString()), ec);
   return ec ? 0 : size;
 }
 
-}  // namespace
+// ---- measuring ----
 
-uint64_t EstimateBytes(const DiscContent& content) {
-  const int64_t rate = BitsPerSecond(content.outputType);
-  if (rate == 0) return 0;
-  uint64_t bytes = content.fileBytes;
-  const int64_t still = StillBitsPerSecond(content.outputType, content.excellent);
-  for (const AlbumStream& album : content.albums) {
-    if (album.encodedBytes > 0) {
-      bytes += static_cast<uint64_t>(album.encodedBytes);
-    } else if (album.seconds > 0) {
-      const int64_t stillSeconds = std::clamp<int64_t>(album.stillSeconds, 0, album.seconds);
-      bytes += static_cast<uint64_t>(album.seconds - stillSeconds) * static_cast<uint64_t>(rate / 8) +
-               static_cast<uint64_t>(stillSeconds) * static_cast<uint64_t>(still / 8);
+// Reads the packet sizes of ffmpeg's frame checksums ("stream, dts, pts, duration, size, crc").
+class FrameSizes : public CRedirector {
+ public:
+  std::vector<int64_t> Sizes() {
+    std::lock_guard hold(m_lock);
+    return m_sizes;
+  }
+
+ protected:
+  void OnStdoutLine(std::string_view line) override {
+    if (line.empty() || line.front() == '#') return;
+    std::string text(line);
+    std::replace(text.begin(), text.end(), ',', ' ');
+    std::istringstream fields(text);
+    long long stream = 0, dts = 0, pts = 0, duration = 0, size = 0;
+    if (!(fields >> stream >> dts >> pts >> duration >> size)) return;
+    std::lock_guard hold(m_lock);
+    m_sizes.push_back(size);
+  }
+
+ private:
+  std::mutex m_lock;  // the reader thread adds, the caller reads after the end
+  std::vector<int64_t> m_sizes;
+};
+
+std::string ShapeFilter(const PictureFrame& frame) {
+  const int format = frame.discFormat;
+  const SIZE size = pictavo::encoders::DiscFrameSize(format, frame.pal, true, frame.quarter);
+  const std::string w = std::to_string(size.cx), h = std::to_string(size.cy);
+  // The photo is fitted (or, cropped, fills) in the frame as the screen shows it, then squeezed
+  // into the frame's pixels.
+  const pictavo::encoders::DiscPicture picture =
+      pictavo::encoders::DiscPictureOf(size, format, frame.aspectCorrection);
+  const std::string shown = std::to_string(std::max<LONG>(2, picture.display.cx));
+  const std::string fit = frame.crop ? "increase" : "decrease";
+  std::string filter = "scale=w=" + shown + ":h=" + h + ":force_original_aspect_ratio=" + fit;
+  if (frame.crop) filter += ",crop=w=min(iw\\," + shown + "):h=min(ih\\," + h + ")";
+  filter += ",scale=w=trunc(iw*" + w + "/" + shown + "/2)*2:h=trunc(ih/2)*2";
+  filter += ",pad=" + w + ":" + h + ":(ow-iw)/2:(oh-ih)/2:black,format=yuv420p";
+  return filter;
+}
+
+std::vector<std::string> EncoderArguments(const PictureFrame& frame) {
+  const bool mpeg1 = frame.discFormat == DISC_FORMAT_VCD;
+  return {"-c:v", mpeg1 ? "mpeg1video" : "mpeg2video", "-g", "1", "-q:v", "2", "-f", "framecrc", "pipe:1"};
+}
+
+using StopHook = PictureMeasurer::StopHook;
+
+bool Stopped(StopHook* hook) {
+  if (hook == nullptr) return false;
+  std::lock_guard hold(hook->lock);
+  return hook->stopped;
+}
+
+// Runs ffmpeg to its end, or until the hook's Stop; the sizes of the pictures it coded, in order
+// (none once stopped: a cut run's sizes are not kept).
+std::vector<int64_t> RunMeasure(std::vector<std::string> arguments, StopHook* hook) {
+  arguments.insert(arguments.begin(), {"ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-v", "error"});
+  FrameSizes run;
+  if (hook != nullptr) {
+    std::lock_guard hold(hook->lock);
+    if (hook->stopped) return {};
+    if (!run.Open(arguments, 1)) {
+      WriteErrorLog("The disc size estimate could not start ffmpeg to measure pictures.");
+      return {};
+    }
+    hook->running.push_back(&run);
+  } else if (!run.Open(arguments, 1)) {
+    WriteErrorLog("The disc size estimate could not start ffmpeg to measure pictures.");
+    return {};
+  }
+  run.WaitForConsoleTerminate(INFINITE);
+  if (hook != nullptr) {
+    std::lock_guard hold(hook->lock);
+    std::erase(hook->running, &run);
+    if (hook->stopped) {
+      run.Close();
+      return {};
     }
   }
-  if (content.menuFrames > 0 && content.outputType != DVD_OUTPUT_VCD &&
-      content.outputType != DVD_OUTPUT_SVCD) {
-    // Motion menus are DVD streams; the Video-CD menus are single pictures and weigh nothing here.
-    const uint64_t fps = content.pal ? 25 : 30;
-    bytes += static_cast<uint64_t>(content.menuFrames) *
-             static_cast<uint64_t>(BitsPerSecond(DVD_OUTPUT_DVD) / 8) / fps;
+  run.Close();
+  DWORD code = 0;
+  run.GetExitCode(&code);
+  if (code != 0) {
+    std::string why;
+    for (const std::string& line : run.GetLastLines()) why += " " + line;
+    WriteErrorLog("Measuring pictures for the disc size estimate failed:%s", why.c_str());
+  }
+  return run.Sizes();
+}
+
+// One photo at a time when a list of them fails (an unreadable photo stops the whole list).
+std::vector<int64_t> MeasurePhotos(const std::vector<const PictureSource*>& photos, const PictureFrame& frame,
+                                   StopHook* hook) {
+  std::vector<int64_t> sizes;
+  if (photos.empty()) return sizes;
+  std::error_code ec;
+  const std::string pattern = fs::temp_directory_path(ec).string() + "/pictavo-estimate-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return std::vector<int64_t>(photos.size(), 0);
+  ::close(fd);
+  const std::string list(name.data());
+  {
+    std::ofstream out(list);
+    out << "ffconcat version 1.0\n";
+    for (const PictureSource* photo : photos) {
+      std::string quoted;
+      for (const char c : photo->path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      out << "file '" << quoted << "'\n";
+    }
+  }
+  std::vector<std::string> args = {"-f",  "concat",           "-safe",     "0",          "-i", list,
+                                   "-vf", ShapeFilter(frame), "-fps_mode", "passthrough"};
+  const std::vector<std::string> encoder = EncoderArguments(frame);
+  args.insert(args.end(), encoder.begin(), encoder.end());
+  sizes = RunMeasure(args, hook);
+  std::remove(list.c_str());
+  if (sizes.size() == photos.size()) return sizes;
+  sizes.clear();
+  for (const PictureSource* photo : photos) {
+    if (Stopped(hook)) return std::vector<int64_t>(photos.size(), 0);
+    std::vector<std::string> one = {"-i", photo->path, "-frames:v", "1", "-vf", ShapeFilter(frame)};
+    one.insert(one.end(), encoder.begin(), encoder.end());
+    const std::vector<int64_t> size = RunMeasure(one, hook);
+    sizes.push_back(size.empty() ? 0 : size.front());
+  }
+  return sizes;
+}
+
+// The mean of a few frames spread over the clip's play range.
+int64_t MeasureClip(const PictureSource& clip, const PictureFrame& frame, StopHook* hook) {
+  constexpr int kFrames = 6;
+  const double length = std::max(0.2, clip.to - clip.from);
+  char rate[64];
+  std::snprintf(rate, sizeof rate, "fps=%.6f,", kFrames / length);
+  std::vector<std::string> args = {
+      "-ss", std::to_string(clip.from), "-t",        std::to_string(length), "-i", clip.path, "-an",
+      "-vf", rate + ShapeFilter(frame), "-frames:v", std::to_string(kFrames)};
+  const std::vector<std::string> encoder = EncoderArguments(frame);
+  args.insert(args.end(), encoder.begin(), encoder.end());
+  const std::vector<int64_t> sizes = RunMeasure(args, hook);
+  if (sizes.empty()) return 0;
+  int64_t sum = 0;
+  for (const int64_t s : sizes) sum += s;
+  return sum / static_cast<int64_t>(sizes.size());
+}
+
+// Measured pictures by source and frame, with the file's size and time when measured: a file
+// changed since is measured again.
+using CacheKey = std::tuple<std::string, bool, double, double, int, bool, bool, int, bool>;
+struct CacheEntry {
+  uint64_t size;
+  int64_t time;
+  int64_t bytes;
+};
+std::mutex g_cacheLock;
+std::map<CacheKey, CacheEntry> g_measured;  // guarded by g_cacheLock
+
+CacheKey KeyOf(const PictureSource& s, const PictureFrame& f) {
+  return {s.path, s.clip, s.from, s.to, f.discFormat, f.pal, f.quarter, f.aspectCorrection, f.crop};
+}
+
+std::pair<uint64_t, int64_t> FileStamp(const std::string& path) {
+  std::error_code ec;
+  const uint64_t size = fs::file_size(path, ec);
+  if (ec) return {0, 0};
+  const auto time = fs::last_write_time(path, ec);
+  return {size, ec ? 0 : static_cast<int64_t>(time.time_since_epoch().count())};
+}
+
+std::vector<int64_t> Measure(const std::vector<PictureSource>& sources, const PictureFrame& frame,
+                             StopHook* hook) {
+  std::vector<int64_t> bytes(sources.size(), 0);
+  std::vector<const PictureSource*> photos;
+  std::vector<size_t> photoAt;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    if (sources[i].clip) {
+      bytes[i] = MeasureClip(sources[i], frame, hook);
+    } else {
+      photos.push_back(&sources[i]);
+      photoAt.push_back(i);
+    }
+  }
+  const std::vector<int64_t> sizes = MeasurePhotos(photos, frame, hook);
+  for (size_t k = 0; k < photoAt.size() && k < sizes.size(); ++k) bytes[photoAt[k]] = sizes[k];
+  return bytes;
+}
+
+// Keeps what was measured (0: not measured) with the file's stamp of now.
+void Keep(const std::vector<PictureSource>& sources, const PictureFrame& frame,
+          const std::vector<int64_t>& measured) {
+  std::lock_guard hold(g_cacheLock);
+  for (size_t k = 0; k < sources.size() && k < measured.size(); ++k) {
+    if (measured[k] <= 0) continue;
+    const auto stamp = FileStamp(sources[k].path);
+    g_measured[KeyOf(sources[k], frame)] = {stamp.first, stamp.second, measured[k]};
+  }
+}
+
+// Known pictures from the cache, with the indexes of the others. 0 stays for a picture not known.
+std::vector<int64_t> KnownPictureBytes(const std::vector<PictureSource>& sources, const PictureFrame& frame,
+                                       std::vector<size_t>* missing) {
+  std::vector<int64_t> bytes(sources.size(), 0);
+  std::lock_guard hold(g_cacheLock);
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const auto found = g_measured.find(KeyOf(sources[i], frame));
+    const auto stamp = FileStamp(sources[i].path);
+    if (found != g_measured.end() && found->second.size == stamp.first && found->second.time == stamp.second)
+      bytes[i] = found->second.bytes;
+    else if (missing != nullptr)
+      missing->push_back(i);
   }
   return bytes;
 }
 
+// Known pictures from the cache; with `measure`, the others are measured and kept.
+std::vector<int64_t> PictureBytes(const std::vector<PictureSource>& sources, const PictureFrame& frame,
+                                  bool measure) {
+  std::vector<size_t> missing;
+  std::vector<int64_t> bytes = KnownPictureBytes(sources, frame, &missing);
+  if (!measure || missing.empty()) return bytes;
+  std::vector<PictureSource> unknown;
+  for (const size_t i : missing) unknown.push_back(sources[i]);
+  const std::vector<int64_t> measured = Measure(unknown, frame, nullptr);
+  Keep(unknown, frame, measured);
+  for (size_t k = 0; k < missing.size(); ++k) bytes[missing[k]] = measured[k];
+  return bytes;
+}
+
+// The frame the project's pictures are measured in, and every picture of the project in the order
+// ContentOf takes them (a Video CD has no clips).
+PictureFrame FrameOf(const CDVDProject& project) {
+  const _PROJECT_OPTIONS_DATA* options = project.GetOptionsData();
+  PictureFrame frame;
+  frame.discFormat = DiscFormatOf(project.GetEmOutputType());
+  frame.pal = options == nullptr || options->nTVSystem == 1;
+  frame.aspectCorrection = options ? options->nAspectCorrection : 0;
+  frame.crop = options && options->bCropEnable;
+  return frame;
+}
+
+std::vector<PictureSource> SourcesOf(const CDVDProject& project) {
+  const bool videoCd = project.GetEmOutputType() == DVD_OUTPUT_VCD;
+  std::vector<PictureSource> sources;
+  for (int i = 0; i < project.GetAlbumCount(); ++i) {
+    const CDVDAlbumBase* album = project.GetAlbum(i);
+    if (album == nullptr) continue;
+    if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) {
+      const auto* photos = static_cast<const CDVDAlbumImage*>(album);
+      for (int s = 0; s < photos->GetImageCount(); ++s)
+        if (const CDVDImage* image = photos->GetImage(s))
+          sources.push_back({image->Get_strPathName().GetString()});
+    } else if (!videoCd && album->IsKindOf(RUNTIME_CLASS(CDVDAlbumMovie))) {
+      const auto* clips = static_cast<const CDVDAlbumMovie*>(album);
+      for (int c = 0; c < clips->Get_nVideoItemCount(); ++c)
+        if (const _DV_LIST_ITEM_DATA* clip = clips->Get_pVideoItemData(c); clip && clip->pSource)
+          sources.push_back({clip->strPathName.GetString(), true, clip->pSource->dwStart / 1000.0,
+                             clip->pSource->dwEnd / 1000.0});
+    }
+  }
+  return sources;
+}
+
+// A batch of photos is one run of ffmpeg: small enough that the progress moves and a stop is
+// prompt, large enough that starting ffmpeg costs little beside it.
+constexpr size_t kMeasureBatch = 16;
+
+}  // namespace
+
+std::vector<int64_t> MeasurePictures(const std::vector<PictureSource>& sources, const PictureFrame& frame) {
+  return Measure(sources, frame, nullptr);
+}
+
+std::vector<PendingPicture> PicturesNotMeasured(const CDVDProject& project) {
+  std::vector<PendingPicture> pending;
+  if (!IsDisc(project.GetEmOutputType())) return pending;
+  const std::vector<PictureSource> sources = SourcesOf(project);
+  std::vector<PictureFrame> frames = {FrameOf(project)};
+  if (project.GetEmOutputType() == DVD_OUTPUT_VCD) {
+    frames.push_back(frames.front());
+    frames.back().quarter = true;
+  }
+  std::set<CacheKey> listed;  // a photo shown twice is measured once
+  for (const PictureFrame& frame : frames) {
+    std::vector<size_t> missing;
+    KnownPictureBytes(sources, frame, &missing);
+    for (const size_t i : missing)
+      if (listed.insert(KeyOf(sources[i], frame)).second) pending.push_back({sources[i], frame});
+  }
+  return pending;
+}
+
+PictureMeasurer::PictureMeasurer(std::vector<PendingPicture> pictures) : m_pictures(std::move(pictures)) {}
+
+void PictureMeasurer::Run() {
+  // Batches of one frame each: pictures of one frame share a run of ffmpeg.
+  std::vector<std::pair<size_t, size_t>> batches;  // first, end
+  for (size_t at = 0; at < m_pictures.size();) {
+    const size_t first = at;
+    const CacheKey frame = KeyOf({}, m_pictures[first].frame);
+    while (at < m_pictures.size() && at - first < kMeasureBatch && KeyOf({}, m_pictures[at].frame) == frame)
+      ++at;
+    batches.emplace_back(first, at);
+  }
+  if (batches.empty()) return;
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t b = next++; b < batches.size() && !Stopped(&m_hook); b = next++) {
+      std::vector<PictureSource> batch;
+      for (size_t i = batches[b].first; i < batches[b].second; ++i) batch.push_back(m_pictures[i].source);
+      const PictureFrame& frame = m_pictures[batches[b].first].frame;
+      const std::vector<int64_t> measured = Measure(batch, frame, &m_hook);
+      if (Stopped(&m_hook)) return;
+      Keep(batch, frame, measured);
+      m_done += batch.size();
+    }
+  };
+  // ffmpeg decodes a photo on one core: a few runs side by side, leaving the machine half free.
+  const size_t helpers =
+      std::min<size_t>({batches.size(), std::max(1u, std::thread::hardware_concurrency() / 2), 4}) - 1;
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < helpers && batches.size() > 1; ++k) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+}
+
+void PictureMeasurer::Stop() {
+  std::lock_guard hold(m_hook.lock);
+  m_hook.stopped = true;
+  for (CRedirector* run : m_hook.running) run->StopCmd();
+}
+
+uint64_t EstimateBytes(const DiscContent& content) {
+  if (!IsDisc(content.outputType)) return 0;
+  if (!IsDvd(content.outputType)) return VideoCdBytes(content);
+  double bytes = static_cast<double>(content.fileBytes) + static_cast<double>(kDvdFileSystemBytes);
+  for (const AlbumStream& album : content.albums)
+    bytes += AlbumStreamBytes(album, content) + static_cast<double>(kDvdTitleFilesBytes);
+  if (content.menuFrames > 0) {
+    // The menu: album pictures and texts on a background that mostly stands still.
+    AlbumStream menu;
+    menu.seconds = static_cast<int64_t>(std::ceil(content.menuFrames / FramesPerSecond(content.pal)));
+    menu.shots.push_back(
+        {content.menuFrames / FramesPerSecond(content.pal),
+         static_cast<int64_t>(kMenuPictureBytes * FrameArea(content.outputType, content.pal)), false});
+    bytes += AlbumStreamBytes(menu, content);
+  }
+  return static_cast<uint64_t>(std::ceil(bytes));
+}
+
 int EstimatedMegabytes(uint64_t bytes) {
-  const uint64_t megabytes = bytes * 120 / 100 / 1000000;  // well within 64 bits for any disc
+  // Rounded up: a figure cut to whole megabytes would be below a small image.
+  const uint64_t megabytes = (bytes * 120 / 100 + 999999) / 1000000;  // well within 64 bits for any disc
   return megabytes > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(megabytes);
 }
 
-DiscContent ContentOf(const CDVDProject& project) {
+DiscContent ContentOf(const CDVDProject& project, bool measure) {
   DiscContent content;
   content.outputType = project.GetEmOutputType();
-  if (BitsPerSecond(content.outputType) == 0) return content;
+  if (!IsDisc(content.outputType)) return content;
   const _PROJECT_OPTIONS_DATA* options = project.GetOptionsData();
   content.pal = options == nullptr || options->nTVSystem == 1;
   content.excellent = CDVDProject::GetEmVideoEncodeEngine() == 1;
+  const bool videoCd = content.outputType == DVD_OUTPUT_VCD;
+  const PictureFrame frame = FrameOf(project);
+  const double titleBytes = kTitlePictureBytes * FrameArea(content.outputType, content.pal);
+
+  // Every picture of the project first, so that they are measured in one run.
+  const std::vector<PictureSource> sources = SourcesOf(project);
+  std::vector<int64_t> measured;
+  std::vector<int64_t> quarter;
+  if (videoCd) {
+    measured = PictureBytes(sources, frame, measure);
+    PictureFrame small = frame;
+    small.quarter = true;
+    quarter = PictureBytes(sources, small, measure);
+  } else {
+    measured = PictureBytes(sources, frame, measure);
+  }
+  if (measure)
+    WriteLog(
+        "Disc size estimate: %d of %d pictures measured.",
+        static_cast<int>(std::count_if(measured.begin(), measured.end(), [](int64_t b) { return b > 0; })),
+        static_cast<int>(measured.size()));
+
+  size_t next = 0;
   for (int i = 0; i < project.GetAlbumCount(); ++i) {
     const CDVDAlbumBase* album = project.GetAlbum(i);
     if (album == nullptr) continue;
@@ -106,18 +575,49 @@ DiscContent ContentOf(const CDVDProject& project) {
       const auto* photos = static_cast<const CDVDAlbumImage*>(album);
       stream.seconds = static_cast<int64_t>(photos->Get_nSlideshowLen(-1)) + photos->Get_nTitleDuration() +
                        photos->Get_nCreditDuration();
-      // A slide's own time after its transition, unless its picture moves.
-      for (int s = 0; s < photos->GetImageCount(); ++s)
-        if (!SlideMoves(*photos, s)) stream.stillSeconds += photos->Get_nTwoDuration(s);
+      stream.subtitles = photos->HasSubtitle() != 0;
+      if (photos->Get_nTitleDuration() > 0)
+        stream.shots.push_back(
+            {static_cast<double>(photos->Get_nTitleDuration()), static_cast<int64_t>(titleBytes), true});
+      int64_t previous = 0;
+      for (int s = 0; s < photos->GetImageCount(); ++s) {
+        if (photos->GetImage(s) == nullptr) continue;
+        const int64_t picture = next < measured.size() ? measured[next] : 0;
+        if (videoCd) {
+          const int64_t small = next < quarter.size() ? quarter[next] : 0;
+          const double typical = kTypicalPhotoBytes * 704.0 / 720.0;
+          content.stillItems.push_back((picture > 0 ? picture : static_cast<int64_t>(typical)) +
+                                       (small > 0 ? small : static_cast<int64_t>(typical / 4)));
+        }
+        ++next;
+        // The transition into the slide mixes the slide before with this one.
+        const int64_t mixed = previous > 0 && picture > 0 ? std::max(previous, picture) : picture;
+        stream.shots.push_back({static_cast<double>(photos->Get_nOneDuration(s)), mixed, true});
+        stream.shots.push_back(
+            {static_cast<double>(photos->Get_nTwoDuration(s)), picture, SlideMoves(*photos, s)});
+        previous = picture;
+      }
+      if (photos->Get_nCreditDuration() > 0)
+        stream.shots.push_back(
+            {static_cast<double>(photos->Get_nCreditDuration()), static_cast<int64_t>(titleBytes), true});
     } else if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumMovie))) {
-      stream.seconds = static_cast<const CDVDAlbumMovie*>(album)->GetAlbumDuration() / 1000;
+      if (videoCd) continue;  // a Video CD holds photo albums only
+      const auto* clips = static_cast<const CDVDAlbumMovie*>(album);
+      stream.seconds = clips->GetAlbumDuration() / 1000;
+      for (int c = 0; c < clips->Get_nVideoItemCount(); ++c) {
+        const _DV_LIST_ITEM_DATA* clip = clips->Get_pVideoItemData(c);
+        if (clip == nullptr || clip->pSource == nullptr) continue;
+        const int64_t picture = next < measured.size() ? measured[next] : 0;
+        ++next;
+        stream.shots.push_back({clip->GetPlayLength() / 1000.0, picture, true, true});
+      }
     } else {
       continue;
     }
+    if (videoCd) continue;
     // The job takes a stream as it is only when the reuse test passes; the others it makes again.
     const bool svcd = content.outputType == DVD_OUTPUT_SVCD;
-    if ((svcd || content.outputType == DVD_OUTPUT_DVD || content.outputType == DVD_OUTPUT_BLURAY) &&
-        !album->IsNeedEncode() &&
+    if (!album->IsNeedEncode() &&
         pictavo::disc::AlbumStreamReusable(
             *album, pictavo::disc::AlbumStreamKey(
                         project, *album,
@@ -125,7 +625,10 @@ DiscContent ContentOf(const CDVDProject& project) {
       stream.encodedBytes = album->Get_llMpegSize();
     content.albums.push_back(stream);
   }
-  if (options != nullptr && options->bUseDVDMenu) content.menuFrames = g_dvdMenu.GetEncodeTotalFrames();
+  if (options != nullptr && options->bUseDVDMenu) {
+    content.menuFrames = g_dvdMenu.GetEncodeTotalFrames();
+    if (!IsDvd(content.outputType)) content.menuPages = std::max(1, g_dvdMenu.GetPageCount());
+  }
   if (options != nullptr && options->fileSystem.bSaveOriginals) {
     AddOriginalFiles(
         project, {GetDefaultMusicPath(), CString(), CString()}, nullptr, nullptr,
@@ -139,8 +642,16 @@ DiscContent ContentOf(const CDVDProject& project) {
   return content;
 }
 
+DiscContent ContentOf(const CDVDProject& project) {
+  return ContentOf(project, false);
+}
+
 int UpdateEstimatedDiscSize(const CDVDProject& project) {
-  g_nEstimatedDiscSizeMB = EstimatedMegabytes(EstimateBytes(ContentOf(project)));
+  return UpdateEstimatedDiscSize(project, false);
+}
+
+int UpdateEstimatedDiscSize(const CDVDProject& project, bool measure) {
+  g_nEstimatedDiscSizeMB = EstimatedMegabytes(EstimateBytes(ContentOf(project, measure)));
   return g_nEstimatedDiscSizeMB;
 }
 

@@ -1,45 +1,122 @@
 // The disc size the main window estimates for its status bar: the encode dialog shows it as
-// "Disc size" and the burn page's disk-space test reads it (g_nEstimatedDiscSizeMB).
+// "Disc size", the burn page's disk-space test, the image folder's test and the check of the disc
+// before encoding read it (g_nEstimatedDiscSizeMB).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <vector>
 
 class CDVDProject;
+class CRedirector;
 
 namespace disc_size {
+
+// A stretch of an album's picture: how long it shows, what one of its pictures costs coded on its
+// own at the encoders' quality floor (0: not measured, a typical photo's), and whether it moves
+// (a transition, a pan or zoom, a clip, a title's effect) or stands still.
+struct Shot {
+  double seconds = 0;
+  int64_t pictureBytes = 0;
+  bool moves = false;
+  bool clip = false;  // a video clip's frames
+};
 
 struct AlbumStream {
   int64_t seconds = 0;       // what the album plays: slides, title and credits, or its clips
   int64_t encodedBytes = 0;  // its program stream when the job would take it as it is, else 0
-  int64_t stillSeconds = 0;  // of `seconds`, those that show a photo standing still
+  std::vector<Shot> shots;   // its picture, stretch by stretch
+  bool subtitles = false;    // a subpicture stream is multiplexed in
 };
 
 struct DiscContent {
   int outputType = 0;  // CDVDProject::GetEmOutputType
   std::vector<AlbumStream> albums;
-  int64_t menuFrames = 0;  // the DVD menu's pages, all of them, when the menu is on
+  int64_t menuFrames = 0;  // the menu's pages, all of them, when the menu is on
   bool pal = true;
   uint64_t fileBytes = 0;  // originals and extra files copied beside the video
-  bool excellent = false;  // "Excellent quality": a still photo takes more
+  bool excellent = false;  // "Excellent quality": the encoders go below their usual floor
+  int menuPages = 0;       // a Video CD's or Super Video CD's menu pages (segment items)
+  // A Video CD's still items: both pictures of each photo (704 and 352 wide) coded on their own.
+  std::vector<int64_t> stillItems;
 };
 
-// Bytes the disc takes: up-to-date streams as they are, the others at the encoders' rates
-// (DVD and Blu-ray 6000 + 192 kbit/s, Super Video CD 2040 + 224, Video CD 1150 + 224) but for
-// the seconds a photo stands still, which the encoders code at their quantiser floor, well under
-// their rate (DVD 2500 + 192 kbit/s, 4500 + 192 at excellent quality; Super Video CD 1500 + 224,
-// 2040 + 224: above what detailed photos took, measured); the menu at the DVD rate, and the
-// copied files. 0 for outputs that are not discs.
+// Bytes of the image the disc jobs write: for each album not yet encoded its picture stretch by
+// stretch (a picture standing still costs its intra pictures, one a group of pictures; a moving
+// one costs part of a picture every frame; both within the encoders' rates), its sound, the
+// multiplex's packs; the menu; the copied files; the file system. A Video CD and a Super Video CD
+// count in whole 2,352-byte sectors of their BIN file. 0 for outputs that are not discs.
 uint64_t EstimateBytes(const DiscContent& content);
 
-// Megabytes as the status bar keeps them: bytes x 120 / 100 / 1,000,000, at most INT_MAX.
+// Megabytes as the status bar keeps them: bytes x 120 / 100 / 1,000,000, rounded up (never below
+// the image), at most INT_MAX.
 int EstimatedMegabytes(uint64_t bytes);
 
 // The content of the project as the disc jobs would write it; the menu's frames come from the
-// process's disc menu as it was last laid out.
+// process's disc menu as it was last laid out. With `measure`, each photo and clip not measured
+// before is coded once by ffmpeg to learn what its pictures cost (kept for the process, by path,
+// size, time and frame); without it (the status bar's updates, which must stay quick), pictures
+// not measured before count as a typical photo.
 DiscContent ContentOf(const CDVDProject& project);
+DiscContent ContentOf(const CDVDProject& project, bool measure);
 
 // Recomputes g_nEstimatedDiscSizeMB from the project and returns it.
 int UpdateEstimatedDiscSize(const CDVDProject& project);
+int UpdateEstimatedDiscSize(const CDVDProject& project, bool measure);
+
+// The bytes of each picture coded on its own as the disc's encoder codes it at its floor, in the
+// frame of the disc (`discFormat` of modules/encoders/DiscMpeg.h, `quarter` a Video CD's small
+// still), shaped as the project shapes photos; a clip (`clip`) gives the mean of a few of its
+// frames between `from` and `to` seconds. 0 for a source ffmpeg could not read.
+struct PictureSource {
+  std::string path;
+  bool clip = false;
+  double from = 0, to = 0;
+};
+struct PictureFrame {
+  int discFormat = 0;
+  bool pal = true;
+  bool quarter = false;
+  int aspectCorrection = 0;  // 0 square pixels, 1 4:3, 2 16:9
+  bool crop = false;         // the photo fills the frame
+};
+std::vector<int64_t> MeasurePictures(const std::vector<PictureSource>& sources, const PictureFrame& frame);
+
+// A picture of the project whose cost the estimate does not know yet, with the frame it is
+// measured in.
+struct PendingPicture {
+  PictureSource source;
+  PictureFrame frame;
+};
+// What ContentOf(project, true) would measure: the burn page measures it off its window's thread
+// (a thousand photos take ffmpeg a minute or more), then estimates from what is known.
+std::vector<PendingPicture> PicturesNotMeasured(const CDVDProject& project);
+
+// Measures pictures a batch at a time, on the thread that calls Run (a worker) and up to three more
+// of its own (half the machine's cores), keeping each batch for the process as
+// ContentOf(project, true) does. Stop, from any thread, ends the ffmpeg runs at work and the
+// batches after them.
+class PictureMeasurer {
+ public:
+  explicit PictureMeasurer(std::vector<PendingPicture> pictures);
+  void Run();
+  void Stop();
+  size_t Done() const { return m_done; }
+  size_t Total() const { return m_pictures.size(); }
+
+  // The runs of ffmpeg that Stop ends; RunMeasure registers them (internal).
+  struct StopHook {
+    std::mutex lock;
+    bool stopped = false;               // guarded by lock
+    std::vector<CRedirector*> running;  // guarded by lock
+  };
+
+ private:
+  const std::vector<PendingPicture> m_pictures;
+  std::atomic<size_t> m_done{0};  // written by the worker, read by the window's thread
+  StopHook m_hook;
+};
 
 }  // namespace disc_size

@@ -167,7 +167,8 @@ void CImportAudioCDDlg::SetColumn3(int row, const CString& text) {
 }
 
 void CImportAudioCDDlg::ClearColumn3() {
-  for (int row = 0; row < m_list.GetItemCount(); ++row) m_list.SetItemText(row, 3, "");
+  for (int row = 0; row < m_list.GetItemCount(); ++row)
+    if (!IsDataTrack(m_toc, static_cast<int>(m_list.GetItemData(row)))) m_list.SetItemText(row, 3, "");
 }
 
 void CImportAudioCDDlg::RefreshToc() {
@@ -198,6 +199,8 @@ void CImportAudioCDDlg::RefreshToc() {
     m_list.SetItemText(row, 2, TrackLengthText(TrackSectors(m_toc, i)));
     m_list.SetItemData(row, static_cast<DWORD_PTR>(i));
     m_list.SetCheck(row, FALSE);
+    // A data track's sectors are no sound: the row says so, and an import leaves it out.
+    if (IsDataTrack(m_toc, i)) m_list.SetItemText(row, 3, LoadLangString(IDS_DATA_TRACK_ROW));
   }
   if (rows > 0) m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   UpdateSelectionSummary();
@@ -257,12 +260,23 @@ bool CImportAudioCDDlg::PrepareWork() {
     return false;
   }
   auto work = std::make_unique<AudioCdWork>();
+  std::vector<int> dataTracks;
   for (int row = 0; row < rows; ++row) {
     if (!m_list.GetCheck(row)) continue;
     const int track = static_cast<int>(m_list.GetItemData(row));
+    if (IsDataTrack(m_toc, track)) {
+      dataTracks.push_back(track + 1);
+      continue;
+    }
     const DWORD start = TrackStart(m_toc, track);
     work->tracks.push_back(
         {row, start, start + TrackSectors(m_toc, track), m_list.GetItemText(row, 1).GetString()});
+  }
+  if (!dataTracks.empty()) {
+    const CString text = DataTracksLeftOutText(dataTracks);
+    WriteLog("%s", text.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING, IDS_DATA_TRACKS_LEFT_OUT);
+    if (work->tracks.empty()) return false;
   }
   if (work->tracks.empty()) {
     AfxMessageBox(LoadLangString(IDS_SELECT_ONE_TRACK), MB_OK, IDS_SELECT_ONE_TRACK);

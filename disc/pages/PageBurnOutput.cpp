@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/MessageDialogs.h"
+#include "controls/ProgressWnd.h"
 #include "disc/engines/DiscDriveList.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/ImageSink.h"
@@ -17,6 +18,7 @@
 #include "disc/pages/BurnOptWebAlbumPage.h"
 #include "disc/pages/BurnPageRules.h"
 #include "disc/pages/DiscChecks.h"
+#include "disc/pages/DiscFit.h"
 #include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/DlgProgress.h"
 #include "disc/pages/EncodeDlg.h"
@@ -94,6 +96,101 @@ bool ImageFolderReady(const char* image) {
   return false;
 }
 
+// The popup of the measuring: its caption keeps its name beside the percentage.
+class CMeasureProgressWnd : public CAddFilesProgressWnd {
+ public:
+  static constexpr const char* kTitle = "Measuring the photos";
+  CMeasureProgressWnd() : CAddFilesProgressWnd(TRUE) { m_strTitle = kTitle; }
+};
+
+DWORD WINAPI MeasurePicturesThread(LPVOID measurer) {
+  static_cast<disc_size::PictureMeasurer*>(measurer)->Run();
+  return 0;
+}
+
+// Measures the photos and clips the estimate does not know yet on a worker, so that the window
+// keeps answering (a thousand photos take ffmpeg a minute or more); past a moment's wait a popup
+// shows the count and offers Cancel. False when the user cancelled: nothing is encoded then.
+bool PicturesMeasured(const CDVDProject& project) {
+  disc_size::PictureMeasurer measurer(disc_size::PicturesNotMeasured(project));
+  const size_t total = measurer.Total();
+  if (total == 0) return true;
+  const HANDLE worker = CreateThread(nullptr, 0, MeasurePicturesThread, &measurer, 0, nullptr);
+  if (worker == nullptr) {
+    WriteErrorLog("The disc size estimate could not start its worker; unmeasured pictures count as typical.");
+    return true;
+  }
+  bool cancelled = false;
+  if (WaitForSingleObject(worker, 300) != WAIT_OBJECT_0) {
+    CMeasureProgressWnd popup;
+    popup.ShowModal(CMeasureProgressWnd::kTitle);
+    popup.SetRange(0, static_cast<int>(total));
+    // The timer wakes the wait below to show the count; the user's input wakes it too.
+    constexpr UINT_PTR kProgressTimer = 1;
+    popup.SetTimer(kProgressTimer, 250, nullptr);
+    size_t shown = total + 1;
+    while (WaitForSingleObject(worker, 0) != WAIT_OBJECT_0) {
+      if (const size_t done = measurer.Done(); done != shown) {
+        shown = done;
+        popup.SetPos(static_cast<int>(done));
+        ProgressWndSetText(&popup, "Measuring the photos and clips for the disc's size: %d of %d.",
+                           static_cast<int>(done), static_cast<int>(total));
+      }
+      ::WaitMessage();
+      popup.PumpMessages(TRUE);
+      if (popup.IsCancelled()) {
+        // The stop ends the ffmpeg at work: the worker's end follows at once.
+        cancelled = true;
+        measurer.Stop();
+        break;
+      }
+    }
+    popup.KillTimer(kProgressTimer);
+    popup.Hide();
+  }
+  WaitForSingleObject(worker, INFINITE);
+  CloseHandle(worker);
+  if (cancelled) {
+    WriteLog("The user cancelled measuring the pictures for the disc size; nothing was encoded.");
+    return false;
+  }
+  WriteLog("Disc size estimate: %d of %d pictures measured.", static_cast<int>(measurer.Done()),
+           static_cast<int>(total));
+  return true;
+}
+
+// The estimate against what the disc holds, asked before anything is encoded: true to go on.
+bool CapacityAccepted(HWND owner, int outputType, uint64_t capacityBytes, bool medium) {
+  disc_fit::Facts facts;
+  facts.outputType = outputType;
+  facts.neededBytes = static_cast<uint64_t>(std::max(0, static_cast<int>(g_nEstimatedDiscSizeMB))) * 1000000;
+  facts.capacityBytes = capacityBytes;
+  facts.medium = medium;
+  const std::string text = disc_fit::CapacityQuestion(facts);
+  if (text.empty()) return true;
+  WriteLog("The estimate (%d MB) passes the capacity of %s (%llu MB).",
+           static_cast<int>(g_nEstimatedDiscSizeMB), medium ? "the disc in the recorder" : "the disc format",
+           static_cast<unsigned long long>(capacityBytes / 1000000));
+  const bool go =
+      ::MessageBox(owner, text.c_str(), "Disc capacity", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  WriteLog(go ? "The user goes on past the disc's capacity."
+              : "The user stopped before encoding: the disc is too small.");
+  return go;
+}
+
+// A DVD's titles are its albums: more than it can number are refused before anything is encoded.
+bool TitlesFit(HWND owner, int albums) {
+  disc_fit::Facts facts;
+  facts.outputType = DVD_OUTPUT_DVD;
+  facts.titles = albums;
+  const std::string text = disc_fit::TitleLimitText(facts);
+  if (text.empty()) return true;
+  WriteLog("The project has %d albums, more than the %d titles of a DVD; nothing was encoded.", albums,
+           disc_fit::kDvdTitleLimit);
+  ::MessageBox(owner, text.c_str(), "DVD titles", MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 void SaveProjectOnMainWindow() {
   if (g_pMainDlg != nullptr) g_pMainDlg->SaveProject();
 }
@@ -111,7 +208,8 @@ bool VideoCdContentAccepted(HWND owner) {
   if (leftOut.IsEmpty()) return true;
   std::string line = leftOut.GetString();  // one log line: "a\nb\n" as "a; b"
   while (!line.empty() && line.back() == '\n') line.pop_back();
-  for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) line.replace(at, 1, "; ");
+  for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at))
+    line.replace(at, 1, "; ");
   WriteLog("A Video CD leaves out: %s", line.c_str());
   const CString text =
       "A Video CD shows the photos of the photo albums as still pictures, without sound. "
@@ -269,7 +367,13 @@ void CPageBurn::OnButtonBurnWrite() {
   }
 
   // The option pages just saved (originals, extra files, menu) may have changed the estimate
-  // since the status bar's last update.
+  // since the status bar's last update; the pictures not measured yet are measured now, so the
+  // checks below compare what the encoders will write.
+  const int format = project->GetOutputDiscFormat();
+  const bool videoCd = format == DVD_OUTPUT_VCD || format == DVD_OUTPUT_SVCD;
+  // A DVD's titles are counted before its pictures are measured: a refusal need not wait for them.
+  if (!videoCd && !TitlesFit(m_hWnd, project->GetAlbumCount())) return;
+  if (!PicturesMeasured(*project)) return;
   disc_size::UpdateEstimatedDiscSize(*project);
   WriteLog("Estimated disc size: %d MB", static_cast<int>(g_nEstimatedDiscSizeMB));
   ULONGLONG freeBytes = 0;
@@ -295,9 +399,8 @@ void CPageBurn::OnButtonBurnWrite() {
     }
   }
 
-  const int format = project->GetOutputDiscFormat();
   if (format == DVD_OUTPUT_VCD && !VideoCdContentAccepted(m_hWnd)) return;
-  if (format == DVD_OUTPUT_VCD || format == DVD_OUTPUT_SVCD) {
+  if (videoCd) {
     if (g_bNeroEngineInUse) {
       WriteLog("###Burn VCD or SVCD using external burning engin.");
       BurnVideoCDNero();
@@ -310,6 +413,10 @@ void CPageBurn::OnButtonBurnWrite() {
 
   if (!g_bNeroEngineInUse && !CheckImageOutput(true)) return;
   if (!g_bNeroEngineInUse && options->bOutputImage && !ImageFolderReady(options->szImagePath)) return;
+  // Without a burn (or with Nero, whose disc is not read here) the format's capacity is the measure.
+  if ((!options->bOutputBurnDVD || g_bNeroEngineInUse) &&
+      !CapacityAccepted(m_hWnd, DVD_OUTPUT_DVD, disc_fit::NominalCapacityBytes(DVD_OUTPUT_DVD), false))
+    return;
 
   SaveProjectOnMainWindow();
   CDVDProject::g_m_readwrite_callback = nullptr;
@@ -333,6 +440,13 @@ void CPageBurn::OnButtonBurnWrite() {
         WriteLog("Internal talvane burning engin check DVD recorder error.");
         return;
       }
+      DWORD sectors = 0;
+      if (!CBurnLib::ReadDiscSpace(m_pBurnEngine->GetCurrentDevice(), sectors)) sectors = 0;
+      if (!CapacityAccepted(m_hWnd, DVD_OUTPUT_DVD,
+                            sectors ? disc_fit::MediumCapacityBytes(DVD_OUTPUT_DVD, sectors)
+                                    : disc_fit::NominalCapacityBytes(DVD_OUTPUT_DVD),
+                            sectors != 0))
+        return;
       dialog.SetBurnEngine(m_pBurnEngine);
       CBurnLib::PreventRemove(m_pBurnEngine->GetCurrentDevice(), 1);
     } else {
@@ -340,6 +454,12 @@ void CPageBurn::OnButtonBurnWrite() {
         WriteLog("Internal integrated burning engin check DVD recorder error.");
         return;
       }
+      const DWORD sectors = StarBurnFreeSectors(m_pDriveList);
+      if (!CapacityAccepted(m_hWnd, DVD_OUTPUT_DVD,
+                            sectors ? disc_fit::MediumCapacityBytes(DVD_OUTPUT_DVD, sectors)
+                                    : disc_fit::NominalCapacityBytes(DVD_OUTPUT_DVD),
+                            sectors != 0))
+        return;
       dialog.SetDriveList(m_pDriveList);
     }
   }
@@ -413,11 +533,24 @@ void CPageBurn::BurnVideoCDInternal() {
       RefuseLongPath("The image file path");
       return;
     }
+    // The BIN file takes the image's sectors: its folder is tested against the estimate first.
+    if (!ImageFolderReady(binPath.c_str())) return;
   }
+  const int format = project->GetOutputDiscFormat();
+  uint64_t capacity = disc_fit::NominalCapacityBytes(format);
+  bool medium = false;
   if (options->bOutputBurnDVD) {
     InitTalvaneEngine(options->nDriverMode, options->nVCDBurningMode);
     if (!CheckDiscForCD(m_pBurnEngine, this)) return;
+    BYTE info[36] = {};
+    if (m_pBurnEngine != nullptr && m_pBurnEngine->GetDiscInfo(info)) {
+      if (const uint32_t sectors = CapacityFromDiscInformation(info)) {
+        capacity = disc_fit::MediumCapacityBytes(format, sectors);
+        medium = true;
+      }
+    }
   }
+  if (!CapacityAccepted(m_hWnd, format, capacity, medium)) return;
   g_pActiveBurnEngine = m_pBurnEngine;
   CDlgProgress dialog(this);
   std::unique_ptr<VideoCDJob, JobDeleter> job(new VideoCDJob{});
@@ -444,6 +577,8 @@ void CPageBurn::BurnVideoCDNero() {
   SaveProjectOnMainWindow();
   const int selected = m_neroRecorderCombo.GetCurSel();
   if (selected < 0 || !CheckDiscForCDNero(m_neroRecorderCombo.GetItemDataPtr(selected), m_hWnd)) return;
+  const int format = project->GetOutputDiscFormat();
+  if (!CapacityAccepted(m_hWnd, format, disc_fit::NominalCapacityBytes(format), false)) return;
   g_nImageOutputFlags = 2;
   const std::string folder(project->Get_strTempFilePath().GetString());
   const std::string cue =

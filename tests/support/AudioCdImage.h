@@ -37,19 +37,62 @@ inline std::vector<uint8_t> ToneImageBytes(const std::vector<uint32_t>& trackSec
   return bytes;
 }
 
+// Mode-1 data sectors of 2,352 bytes (sync, BCD address, mode, 2,048 bytes of a pattern that
+// sounds like loud noise when taken for music), the first at absolute sector 150.
+inline std::vector<uint8_t> DataTrackBytes(uint32_t sectors) {
+  std::vector<uint8_t> bytes;
+  uint32_t seed = 12345;
+  for (uint32_t s = 0; s < sectors; ++s) {
+    const uint32_t address = s + 150;
+    const auto bcd = [](uint32_t v) { return static_cast<uint8_t>((v / 10) << 4 | (v % 10)); };
+    const uint8_t head[16] = {0,
+                              0xFF,
+                              0xFF,
+                              0xFF,
+                              0xFF,
+                              0xFF,
+                              0xFF,
+                              0xFF,
+                              0xFF,
+                              0xFF,
+                              0xFF,
+                              0,
+                              bcd(address / 4500),
+                              bcd(address / 75 % 60),
+                              bcd(address % 75),
+                              1};
+    bytes.insert(bytes.end(), head, head + 16);
+    for (int k = 0; k < 2336; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      bytes.push_back(k < 2048 ? static_cast<uint8_t>(seed >> 16) : 0);
+    }
+  }
+  return bytes;
+}
+
 // Writes "tones.bin", "tones.cue" and "medium.txt" (a CD-ROM whose audio image is tones.cue) into
-// the existing `folder`; false when a file could not be written.
+// the existing `folder`; with `dataSectors`, a Mode-1 data track of that length comes first (a
+// CD with software or photos before its music). False when a file could not be written.
 inline bool MakeAudioCdRecorder(const std::string& folder,
-                                const std::vector<uint32_t>& trackSectors = ToneTrackSectors()) {
-  const std::vector<uint8_t> bytes = ToneImageBytes(trackSectors);
+                                const std::vector<uint32_t>& trackSectors = ToneTrackSectors(),
+                                uint32_t dataSectors = 0) {
+  std::vector<uint8_t> bytes = DataTrackBytes(dataSectors);
+  const std::vector<uint8_t> tones = ToneImageBytes(trackSectors);
+  bytes.insert(bytes.end(), tones.begin(), tones.end());
   std::ofstream bin(folder + "/tones.bin", std::ios::binary | std::ios::trunc);
   bin.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   std::ofstream cue(folder + "/tones.cue", std::ios::trunc);
   cue << "FILE \"tones.bin\" BINARY\n";
   uint32_t start = 0;
-  for (size_t t = 0; t < trackSectors.size(); ++t) {
+  size_t number = 1;
+  if (dataSectors > 0) {
+    cue << "  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
+    start = dataSectors;
+    ++number;
+  }
+  for (size_t t = 0; t < trackSectors.size(); ++t, ++number) {
     char line[64];
-    std::snprintf(line, sizeof line, "  TRACK %02zu AUDIO\n    INDEX 01 %02u:%02u:%02u\n", t + 1,
+    std::snprintf(line, sizeof line, "  TRACK %02zu AUDIO\n    INDEX 01 %02u:%02u:%02u\n", number,
                   start / 4500, start / 75 % 60, start % 75);
     cue << line;
     start += trackSectors[t];

@@ -124,6 +124,26 @@ TEST(DiscAuthor, CustomFilesFormsNamesAndDepth) {
   EXPECT_EQ(empty->extent, a->customStart);
 }
 
+// Names on the disc are in capitals, every letter: accented, Greek and Cyrillic ones too, never
+// half the name ("02_ÉTé à LA PLAGE"); letters without capitals stay.
+TEST(DiscAuthor, NamesAreInCapitalsEveryLetter) {
+  ScratchDir dir;
+  AuthorPtr a(DiscTypeVcd2);
+  const std::pair<const char*, const char*> cases[] = {
+      {"02_été à la plage.jpg", "P/02_ÉTÉ À LA PLAGE.JPG"},
+      {"ÿ ß ø œ ł.txt", "P/Ÿ ß Ø Œ Ł.TXT"},
+      {"фото ёж.jpg", "P/ФОТО ЁЖ.JPG"},
+      {"αβγ.png", "P/ΑΒΓ.PNG"},
+      {"写真.jpg", "P/写真.JPG"},
+  };
+  int n = 0;
+  for (const auto& [name, onDisc] : cases) {
+    _tagDataSource* source = OpenFileSource(dir.Write("f" + std::to_string(n++), "x").c_str());
+    ASSERT_EQ(AddCustomFile(a, (std::string("p/") + name).c_str(), source, false), 0) << name;
+    EXPECT_EQ(a->customFiles.back().isoPath, onDisc);
+  }
+}
+
 // Photo names in Japanese pass 31 bytes after about ten characters: cut names keep whole
 // characters, in folders, in files and in the numbered names of two alike.
 TEST(DiscAuthor, LongNonAsciiNamesAreCutOnCharacterBoundaries) {

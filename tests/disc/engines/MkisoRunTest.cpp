@@ -234,7 +234,7 @@ TEST_F(MkisoRun, PathListGraftsOriginalsAndExtraFiles) {
 }
 
 // The extra-files folder's name comes from the project file: one that climbs out of the disc's
-// root or into its other folders is not grafted as it stands.
+// root, into its other folders or onto a folder the players read is not grafted as it stands.
 TEST(MkisoExtraFiles, FolderIsOneNameAtTheDiscsRoot) {
   struct Case {
     const char* named;
@@ -243,7 +243,8 @@ TEST(MkisoExtraFiles, FolderIsOneNameAtTheDiscsRoot) {
   const Case kCases[] = {
       {"Bonus", "Bonus"},           {"", "ExtraFiles"},         {"../", "ExtraFiles"},
       {"..", "ExtraFiles"},         {".", "ExtraFiles"},        {"../../etc", "ExtraFiles"},
-      {"VIDEO_TS/x", "ExtraFiles"}, {"a\\..\\b", "ExtraFiles"}, {"Été 2026", "Été 2026"}};
+      {"VIDEO_TS/x", "ExtraFiles"}, {"a\\..\\b", "ExtraFiles"}, {"Été 2026", "Été 2026"},
+      {"video_ts", "ExtraFiles"},   {"AUDIO_TS", "ExtraFiles"}};
   for (const Case& c : kCases) EXPECT_EQ(ExtraFilesFolderOnDisc(c.named), c.onDisc) << c.named;
 }
 

@@ -73,7 +73,7 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
          << "wait-window \"Burn Page Demo\"\nkey Enter\n"
          // Burn now: the sample's music is not put on a Video CD, and the user is told so; then
          // the written CD-RW is offered for erasing.
-         << "click 1245\nwait-window \"Video CD\"\n"
+         << "click 1245\nwait-window \"Video CD\" 300\n"
          << Shot("8-video-cd-leaves-out", "Video CD") << "key Enter\n"
          << "wait-window Pictavo\n"
          << Shot("8-erase-question", "Pictavo") << "key Enter\n"
@@ -740,7 +740,7 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
       "click 1203\nclick 1204\ntype " +
       image +
       "\nclick 1245\n"
-      "wait-window \"Burning Photo Album\"\n" +
+      "wait-window \"Burning Photo Album\" 300\n" +
       Shot("dvd-1-running", "Burning Photo Album") + "wait-file \"" + image + ".part\" 120\n" +
       Shot("dvd-2-image", "Burning Photo Album") + "wait-window Pictavo 120\n" +
       Shot("dvd-3-done", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n" + Shot("dvd-4-page");
@@ -1060,8 +1060,13 @@ struct CancelCase {
 };
 constexpr const char* kSizing = "case \"$*\" in *-print-size*) exec /usr/bin/genisoimage \"$@\";; esac\n";
 constexpr CancelCase kCancelCases[] = {
-    {"album", "ffmpeg", "case \"$*\" in *mpeg2video*) ;; *) exec /usr/bin/ffmpeg \"$@\";; esac\n", "1,0,0",
-     false},
+    // The album's encoder, not the estimate's measuring of its photos (which codes them to frame
+    // checksums), hangs.
+    {"album", "ffmpeg",
+     "case \"$*\" in *framecrc*) exec /usr/bin/ffmpeg \"$@\";; *mpeg2video*) ;; *) exec /usr/bin/ffmpeg "
+     "\"$@\";; "
+     "esac\n",
+     "1,0,0", false},
     {"menu", "ffmpeg", "case \"$*\" in *dvdmenu_*) ;; *) exec /usr/bin/ffmpeg \"$@\";; esac\n", "1,0,0",
      false},
     {"compile", "dvdauthor", "", "1,0,0", false},
@@ -1098,7 +1103,7 @@ TEST_P(DvdJobCancel, InEachStageEndsQuietly) {
       "click 1203\nclick 1204\ntype " +
       image +
       "\nclick 1245\n"
-      "wait-window \"Burning Photo Album\"\nwait-file " +
+      "wait-window \"Burning Photo Album\" 300\nwait-file " +
       started +
       " 300\nclick 2\nwait-window Pictavo\nkey Y\n"
       "wait-gone \"Burning Photo Album\" 60\nwait-window \"Burn Page Demo\"\n";
@@ -1120,6 +1125,35 @@ TEST_P(DvdJobCancel, InEachStageEndsQuietly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BurnPageDemo, DvdJobCancel, testing::ValuesIn(kCancelCases), CaseName<CancelCase>);
+
+// The photos are measured for the disc's size off the window's thread: while a slow measuring is
+// at work its popup shows and the window answers; Cancel ends the ffmpeg, and nothing is encoded.
+TEST(BurnPageDemo, MeasuringThePhotosAnswersAndCancels) {
+  BurnPageRun run;
+  const std::string project = DvdProject(run.Folder(), 1, false);
+  const std::string started = run.Folder() + "/started";
+  StandIn(run.Folder(), "ffmpeg",
+          "case \"$*\" in *framecrc*) ;; *) exec /usr/bin/ffmpeg \"$@\";; esac\necho $$ > '" + started +
+              ".tmp'\nmv '" + started + ".tmp' '" + started + "'\nexec sleep 3600\n");
+  const pictavo::test::ScopedEnv path("PATH", (run.Folder() + "/bin:" + std::getenv("PATH")).c_str());
+  const std::string image = run.Folder() + "/out/image.iso";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
+      image + "\nclick 1245\nwait-file " + started + " 300\nwait-window \"Measuring the photos\" 60\n" +
+      Shot("measuring-photos", "Measuring the photos") + "click 10\nwait-gone \"Measuring the photos\" 60\n" +
+      "wait-window \"Burn Page Demo\"\n";
+  const bool ran = run.Run(script, {}, project);
+  pid_t hanging = 0;
+  if (std::ifstream in(started); in) in >> hanging;
+  const bool alive = hanging > 0 && ::kill(hanging, 0) == 0;
+  if (alive) ::kill(hanging, SIGKILL);
+  ASSERT_TRUE(ran);
+  EXPECT_FALSE(alive) << "the measuring ffmpeg was left running";
+  EXPECT_TRUE(
+      run.Logged("The user cancelled measuring the pictures for the disc size; nothing was encoded."));
+  EXPECT_FALSE(run.Logged("Encode album(photo) no. 1 start..."));
+  EXPECT_FALSE(fs::exists(image));
+}
 
 // Video files into a folder that cannot take them: the output page's message, and nothing is
 // encoded (no second box, no album started).
@@ -1306,17 +1340,18 @@ TEST_P(ImageOnAFullDisk, IsToldByReasonAndFolder) {
   const FullDiskCase& c = GetParam();
   BurnPageRun run("version=1\nmedium=CD-R\nblank=1\n");
   const std::string folder = run.Folder() + "/small";
-  // A DVD's image folder is checked for the estimated size before encoding: it is filled only
-  // once the job is past that check. A Video CD's is small from the start.
-  SmallMount mount(folder, c.disc == Disc::kDvd ? "size=96m" : "size=1m");
+  // The image folder is checked for the estimated size before encoding, on every road: it is
+  // filled only once the job is past that check.
+  SmallMount mount(folder, "size=96m");
   if (!mount.mounted) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
   std::string script, image, project;
-  std::optional<FillWhenLogged> filler;
   const std::string shot = std::string("full-disk-") + c.name;
+  FillWhenLogged filler(run.Folder(),
+                        c.disc == Disc::kDvd ? "Encode album(photo) no. 1 start..." : "Video CD job: cue",
+                        folder, 256u << 10);
   if (c.disc == Disc::kDvd) {
     project = DvdProject(run.Folder(), 1, false);
     image = folder + "/full.iso";
-    filler.emplace(run.Folder(), "Encode album(photo) no. 1 start...", folder, 256u << 10);
     const bool integrated = std::string(c.recorder) == "1,0,0";
     const char* box = integrated ? "Writing DVD" : "Processing Error";
     script =
@@ -1340,9 +1375,7 @@ TEST_P(ImageOnAFullDisk, IsToldByReasonAndFolder) {
         "click 2\nwait-window \"Burn Page Demo\"\n";
   }
   ASSERT_TRUE(run.Run(script, {"--recorder", c.recorder}, project));
-  if (filler) {
-    EXPECT_TRUE(filler->Filled()) << "the image folder was never filled";
-  }
+  EXPECT_TRUE(filler.Filled()) << "the image folder was never filled";
   const std::string reason = std::string(c.said) + folder + ".";
   const auto told = std::find_if(run.log.begin(), run.log.end(),
                                  [&](const std::string& line) { return line.rfind(reason, 0) == 0; });

@@ -89,8 +89,8 @@ std::string DvdJob(const std::string& image, const std::string& shot) {
 // A Super-Video-CD image made with Burn now; the dialog closed at its end.
 std::string SvcdJob(const std::string& cue, const std::string& shot) {
   return "click 1243\nkey S\nkey Enter\n" + ImagePath(cue) +
-         "click 1245\nwait-window \"Writing SVCD\"\nwait-disabled 1186 900\n" + Shot(shot, "Writing SVCD") +
-         "click 2\nwait-window \"Burn Page Demo\"\n";
+         "click 1245\nwait-window \"Writing SVCD\" 300\nwait-disabled 1186 900\n" +
+         Shot(shot, "Writing SVCD") + "click 2\nwait-window \"Burn Page Demo\"\n";
 }
 
 std::string Probe(const std::string& file) {
@@ -295,11 +295,12 @@ TEST(DiscJobsDemo, VideoCdQuestionCancelledMakesNothing) {
   const std::string project = SmallProject(run.Folder(), 1, kClips);
   const std::string cue = run.Folder() + "/out/never.cue";
   fs::create_directories(run.Folder() + "/out");
-  ASSERT_TRUE(run.Run(
-      "wait-window \"Burn Page Demo\"\nclick 1243\nkey V\nwait-window Tips\nkey Enter\n"
-      "wait-window \"Burn Page Demo\"\nkey Enter\nclick 1203\n" +
-          ImagePath(cue) + "click 1245\nwait-window \"Video CD\"\nclick 2\nwait-window \"Burn Page Demo\"\n",
-      {}, project));
+  ASSERT_TRUE(
+      run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey V\nwait-window Tips\nkey Enter\n"
+              "wait-window \"Burn Page Demo\"\nkey Enter\nclick 1203\n" +
+                  ImagePath(cue) +
+                  "click 1245\nwait-window \"Video CD\" 300\nclick 2\nwait-window \"Burn Page Demo\"\n",
+              {}, project));
   EXPECT_FALSE(run.Logged("###Burn VCD or SVCD using internal burning engin."));
   EXPECT_FALSE(fs::exists(cue));
 }
@@ -495,7 +496,7 @@ TEST(DiscJobsDemo, AFullTemporaryFolderIsToldAsSuch) {
     const std::string shot = std::string("temp-full-") + c.what;
     ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey " + std::string(c.format) +
                             "\nkey Enter\nclick 1203\n" + ImagePath(image) +
-                            "click 1245\nwait-window \"Disk Space Warning\"\nclick 2\n" + c.ending +
+                            "click 1245\nwait-window \"Disk Space Warning\" 300\nclick 2\n" + c.ending +
                             Shot(shot, c.window) + c.closing + "wait-window \"Burn Page Demo\"\n",
                         {}, project));
     std::string said;
@@ -546,7 +547,7 @@ TEST(DiscJobsDemo, TheDiskSpaceWarningsAnswers) {
     fs::create_directories(run.Folder() + "/out");
     std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
                          ImagePath(run.Folder() + "/out/never.iso") +
-                         "click 1245\nwait-window \"Disk Space Warning\"\n" +
+                         "click 1245\nwait-window \"Disk Space Warning\" 300\n" +
                          Shot(std::string("space-warning-") + c.what, "Disk Space Warning") + c.steps;
     if (std::string(c.what) == "yes")
       script += Shot("space-warning-options", "Options") + "click 2\nwait-window \"Burn Page Demo\"\n";

@@ -116,8 +116,14 @@ TEST(DiscRulesPlain, ReservedFolderNamesIgnoreCase) {
       {"video_ts", true}, {"VIDEO_TS", true},    {"Audio_TS", true},   {"ext", true}, {"MpegAv", true},
       {"vcd", true},      {"ExtraFiles", false}, {"VIDEO_TS2", false}, {"", false}};
   for (const auto& [name, reserved] : cases) EXPECT_EQ(IsReservedFolderName(name), reserved) << name;
-  EXPECT_EQ(ExtraFilesFolderOrDefault(""), CString("ExtraFiles"));
-  EXPECT_EQ(ExtraFilesFolderOrDefault("Docs"), CString("Docs"));
+  // Every disc road names the folder alike: a project file's name that is no single folder name,
+  // or one the players read, is not taken.
+  const std::pair<const char*, const char*> folders[] = {
+      {"", "ExtraFiles"},      {"Docs", "Docs"},           {"../../../escape", "ExtraFiles"},
+      {"a/b", "ExtraFiles"},   {"VIDEO_TS", "ExtraFiles"}, {"mpegav", "ExtraFiles"},
+      {"Été 2026", "Été 2026"}};
+  for (const auto& [named, onDisc] : folders)
+    EXPECT_EQ(ExtraFilesFolderOrDefault(named), CString(onDisc)) << named;
 }
 
 TEST(DiscRulesPlain, ExtraFilesChangeOnlyWhenThePathsDo) {

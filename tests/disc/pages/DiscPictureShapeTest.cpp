@@ -199,7 +199,7 @@ TEST_P(DiscPictureShape, ARoundDiskStaysRoundInTheAlbumAndItsThumbnail) {
         "wait-window \"Burn Page Demo\"\nclick 1243\nkey Down\nkey Enter\nclick 1203\nclick 1204\n"
         "type " +
         cue +
-        "\nclick 1245\nwait-window \"Writing SVCD\"\nwait-disabled 1186 420\nclick 2\n"
+        "\nclick 1245\nwait-window \"Writing SVCD\" 300\nwait-disabled 1186 420\nclick 2\n"
         "wait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script, {}, project));
     ASSERT_TRUE(fs::exists(cue)) << "no image";

@@ -1,5 +1,5 @@
-// The disc size the status bar estimates: the encoders' rates by disc, streams already made
-// counted as they are, the menu and the copied files, and nothing for outputs that are not discs.
+// The disc size the status bar estimates: what weighs more, the rates that hold it, streams already
+// made counted as they are, a Video CD's units, and nothing for outputs that are not discs.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -16,37 +16,66 @@
 namespace fs = std::filesystem;
 using disc_size::AlbumStream;
 using disc_size::DiscContent;
+using disc_size::Shot;
 
-TEST(DiscSizeEstimate, RatesByDiscStreamsMenuAndFiles) {
+// Facts of the estimate that hold whatever its measured figures: the image of real projects is
+// checked against it by DiscSizeTableTest.
+TEST(DiscSizeEstimate, WhatWeighsMoreAndWhatIsHeldAtTheRate) {
+  const auto dvd = [](std::vector<Shot> shots, int64_t encoded = 0) {
+    DiscContent content;
+    content.outputType = DVD_OUTPUT_DVD;
+    AlbumStream album;
+    album.encodedBytes = encoded;
+    for (const Shot& s : shots) album.seconds += static_cast<int64_t>(s.seconds);
+    album.shots = std::move(shots);
+    content.albums.push_back(album);
+    return disc_size::EstimateBytes(content);
+  };
+  DiscContent none;
+  none.outputType = DVD_OUTPUT_DVD;
+  const uint64_t empty = disc_size::EstimateBytes(none);
   struct Case {
     const char* what;
-    DiscContent content;
-    int megabytes;
+    uint64_t more, less;
   };
   const Case cases[] = {
-      // 100 s at (6000 + 192) kbit/s = 77.4 MB, and a fifth more.
-      {"DVD", {DVD_OUTPUT_DVD, {{100, 0}}}, 92},
-      {"Blu-ray at the DVD rate", {DVD_OUTPUT_BLURAY, {{100, 0}}}, 92},
-      {"Super Video CD", {DVD_OUTPUT_SVCD, {{100, 0}}}, 33},
-      {"Video CD", {DVD_OUTPUT_VCD, {{100, 0}}}, 20},
-      {"a stream already made counts as it is", {DVD_OUTPUT_DVD, {{100, 50000000}}}, 60},
-      {"two albums", {DVD_OUTPUT_DVD, {{100, 0}, {100, 50000000}}}, 152},
-      // 40 s moving at the rate, 60 s of photos standing still at the stills' rate.
-      {"a DVD's still photos", {DVD_OUTPUT_DVD, {{100, 0, 60}}}, 61},
-      {"the same at excellent quality", {DVD_OUTPUT_DVD, {{100, 0, 60}}, 0, true, 0, true}, 79},
-      {"a Super Video CD's still photos", {DVD_OUTPUT_SVCD, {{100, 0, 60}}}, 29},
-      {"a Video CD keeps its rate", {DVD_OUTPUT_VCD, {{100, 0, 60}}}, 20},
-      // 250 frames at 25 a second: 10 s more at the DVD rate.
-      {"a DVD's motion menu", {DVD_OUTPUT_DVD, {{100, 0}}, 250, true}, 102},
-      {"NTSC menu frames", {DVD_OUTPUT_DVD, {}, 300, false}, 9},
-      {"Video-CD menus are stills", {DVD_OUTPUT_VCD, {{100, 0}}, 250, true}, 20},
-      {"copied files", {DVD_OUTPUT_DVD, {}, 0, true, 10000000}, 12},
-      {"web albums are no disc", {DVD_OUTPUT_WEB_ALBUM, {{100, 0}}, 0, true, 10000000}, 0},
-      {"video files are no disc", {DVD_OUTPUT_PROFILE_GROUP, {{100, 0}}}, 0},
-      {"an empty project", {DVD_OUTPUT_DVD, {}}, 0},
+      {"a photo that moves over one that stands", dvd({{100, 60000, true}}), dvd({{100, 60000, false}})},
+      {"a detailed photo over a plain one", dvd({{100, 150000, false}}), dvd({{100, 20000, false}})},
+      {"a longer album", dvd({{200, 60000, false}}), dvd({{100, 60000, false}})},
+      {"an album over none", dvd({{1, 20000, false}}), empty},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(disc_size::EstimatedMegabytes(disc_size::EstimateBytes(c.content)), c.megabytes) << c.what;
+  for (const Case& c : cases) EXPECT_GT(c.more, c.less) << c.what;
+
+  // A picture too detailed for the rate is held at it: 100 s of video at 6000 kbit/s and sound at
+  // 192 kbit/s, with the packs' and the file system's share.
+  const uint64_t held = dvd({{100, 10000000, true}});
+  EXPECT_GT(held, UINT64_C(77400000));
+  EXPECT_LT(held, UINT64_C(86000000));
+  // A stream already made counts as it is.
+  const uint64_t made = dvd({{100, 60000, false}}, 50000000);
+  EXPECT_GE(made, empty + UINT64_C(50000000));
+  EXPECT_LT(made, empty + UINT64_C(50100000));
+
+  // A Video CD's still items take whole units of 150 sectors of 2,352 bytes.
+  const auto vcd = [](std::vector<int64_t> stills) {
+    DiscContent content;
+    content.outputType = DVD_OUTPUT_VCD;
+    content.stillItems = std::move(stills);
+    return disc_size::EstimateBytes(content);
+  };
+  EXPECT_EQ(vcd({20000}), vcd({300000}));
+  EXPECT_EQ(vcd({20000, 20000}) - vcd({20000}), 150u * 2352u);
+  EXPECT_EQ(vcd({400000}) - vcd({20000}), 150u * 2352u);
+
+  for (const int other : {DVD_OUTPUT_WEB_ALBUM, DVD_OUTPUT_PROFILE_GROUP}) {
+    DiscContent content;
+    content.outputType = other;
+    content.albums.push_back({100, 0, {{100, 60000, true}}});
+    EXPECT_EQ(disc_size::EstimateBytes(content), 0u) << other;
+  }
+  EXPECT_EQ(disc_size::EstimatedMegabytes(0), 0);
+  EXPECT_EQ(disc_size::EstimatedMegabytes(1), 1) << "rounded up";
+  EXPECT_EQ(disc_size::EstimatedMegabytes(2500000), 3);
   EXPECT_EQ(disc_size::EstimatedMegabytes(UINT64_C(1) << 60), INT_MAX);
 }
 
@@ -109,4 +138,33 @@ TEST_F(DiscSizeOfProject, OriginalsAddThePhotosFilesAndTheMainWindowsFigureFollo
   EXPECT_GT(g_nEstimatedDiscSizeMB, 0);
   GetProject()->SetEmOutputType(DVD_OUTPUT_WEB_ALBUM);
   EXPECT_EQ(disc_size::UpdateEstimatedDiscSize(*GetProject()), 0);
+}
+
+// Pictures are measured by coding them as the disc's encoder does: a finely detailed photo costs
+// more than a plain one, a quarter-size still less than a full one, and a file that is no picture
+// costs nothing instead of stopping the others.
+TEST(DiscSizeEstimate, MeasuresPhotosAndClipsAsTheEncoderCodesThem) {
+  rendertest::ScratchDir dir;
+  const std::string media = std::string(PICTAVO_SOURCE_DIR) + "/samples/media/";
+  const std::string broken = dir / "broken.jpg";
+  rendertest::WriteWholeFile(broken, "not a photo");
+  const std::vector<disc_size::PictureSource> sources = {{media + "valley_large.jpg"},
+                                                         {media + "wide_panorama.jpg"},
+                                                         {broken},
+                                                         {media + "clip.mp4", true, 0, 6}};
+  disc_size::PictureFrame dvd;
+  dvd.discFormat = 0;
+  const std::vector<int64_t> full = disc_size::MeasurePictures(sources, dvd);
+  ASSERT_EQ(full.size(), sources.size());
+  EXPECT_GT(full[0], full[1]) << "the detailed photo";
+  EXPECT_GT(full[1], 0);
+  EXPECT_EQ(full[2], 0) << "a file that is no photo";
+  EXPECT_GT(full[3], 0) << "the clip";
+  disc_size::PictureFrame quarter;
+  quarter.discFormat = 1;
+  quarter.quarter = true;
+  const std::vector<int64_t> small = disc_size::MeasurePictures({sources[0]}, quarter);
+  ASSERT_EQ(small.size(), 1u);
+  EXPECT_GT(small[0], 0);
+  EXPECT_LT(small[0], full[0]);
 }

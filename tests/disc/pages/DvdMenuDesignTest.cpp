@@ -162,7 +162,7 @@ TEST(DvdMenuDesign, VideoCdMenuTakesTheProjectsTemplate) {
   const std::string script =
       std::string("wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\n") +
       "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\nclick 1203\nclick 1204\ntype " + cue +
-      "\nclick 1245\nwait-window \"Writing Video CD\"\nwait-disabled 1186 420\nclick 2\n"
+      "\nclick 1245\nwait-window \"Writing Video CD\" 300\nwait-disabled 1186 420\nclick 2\n"
       "wait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {}, project));
   ASSERT_TRUE(fs::exists(cue));

@@ -231,6 +231,40 @@ TEST_F(ImportAudioCDDlgTest, UserErrorsIdleCancelAndVolume) {
   EXPECT_TRUE(g_announced.empty());
 }
 
+// A CD whose first track holds data: its row says so, and an import of every row takes the music
+// only, saying in words what it left out; the data track alone is not imported at all.
+TEST_F(ImportAudioCDDlgTest, DataTrackIsShownAndLeftOut) {
+  ASSERT_TRUE(pictavo::test::MakeAudioCdRecorder(disc.Path(), {225, 300}, 450));
+  CImportAudioCDDlg dialog(CWnd::FromHandle(owner), kFileMessage);
+  Run(dialog, {[&](HWND d) {
+                 EXPECT_EQ(Rows(d), 3);
+                 EXPECT_EQ(Cell(d, 0, 3), "Data track, not music");
+                 EXPECT_EQ(Cell(d, 1, 3), "");
+                 Tick(d, 0);
+                 Press(d, IDC_AUDIOCD_EXTRACT);  // the data track alone
+                 EXPECT_EQ(dialog.GetState(), 0);
+                 for (int row = 1; row < 3; ++row) Tick(d, row);
+                 Press(d, IDC_AUDIOCD_EXTRACT);
+                 return true;
+               },
+               [&](HWND d) { return dialog.GetState() == 0; },
+               [&](HWND d) {
+                 EXPECT_EQ(Cell(d, 0, 3), "Data track, not music");
+                 EXPECT_EQ(Cell(d, 1, 3), "Extracted OK");
+                 EXPECT_EQ(Cell(d, 2, 3), "Extracted OK");
+                 SnapshotDialog(d, "audio-cd-data-track.png");
+                 ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+                 return true;
+               }});
+  ASSERT_EQ(App().boxes.size(), 2u);
+  for (const Box& box : App().boxes) {
+    EXPECT_EQ(box.id, static_cast<UINT>(IDS_DATA_TRACKS_LEFT_OUT));
+    EXPECT_EQ(box.text.rfind("Track 01 holds data, not music", 0), 0u) << box.text;
+  }
+  EXPECT_EQ(g_announced.size(), 2u);
+  for (const std::string& file : g_announced) EXPECT_EQ(file.find("Track 01"), std::string::npos) << file;
+}
+
 // The column headings come from the string table, so a language file translates them.
 TEST_F(ImportAudioCDDlgTest, ColumnHeadingsSpeakTheLanguage) {
   struct Case {

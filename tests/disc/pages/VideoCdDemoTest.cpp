@@ -27,7 +27,7 @@ std::string Media(const std::string& name) {
 
 // Burn now on a Video CD of a project with music (the sample's): what the disc leaves out is said
 // first, and the user goes on.
-const char* const kBurnVideoCd = "click 1245\nwait-window \"Video CD\"\nkey Enter\n";
+const char* const kBurnVideoCd = "click 1245\nwait-window \"Video CD\" 300\nkey Enter\n";
 
 // Picks an output format in the page's list (`downs` steps from the top); a Video-CD format
 // shows its hint first.
@@ -209,20 +209,43 @@ TEST(VideoCdDemo, SuperVideoCdBurnedAndWritten) {
   EXPECT_NE(info.find("CD-ROM Track List (1 - 2)"), std::string::npos) << info;
 }
 
-// A disc smaller than the image: the space message; no image files, nothing recorded.
+// A disc smaller than the image: asked before encoding with both figures; stopping there encodes
+// nothing, going on ends in the space message. Either way no image files, nothing recorded.
 TEST(VideoCdDemo, DiscTooSmallLeavesNothing) {
-  BurnPageRun run("version=1\nmedium=CD-R\nblank=1\ncapacity=600\n");
-  const std::string cue = run.Folder() + "/out/Small.cue";
-  fs::create_directories(run.Folder() + "/out");
-  const std::string script = PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\n" +
-                             "click 1203\nclick 1204\ntype " + cue + "\n" + kBurnVideoCd +
-                             "wait-window \"Disc Space Error\" 300\n" +
-                             Shot("vcd-disc-too-small", "Disc Space Error") +
-                             "key Enter\nwait-gone \"Writing Video CD\"\nwait-window \"Burn Page Demo\"\n";
-  ASSERT_TRUE(run.Run(script, {}, run.SampleCopy()));
-  EXPECT_TRUE(fs::is_empty(run.Folder() + "/out"));
-  EXPECT_FALSE(fs::exists(run.RecorderFolder() + "/recorded.bin"));
-  EXPECT_NE(run.Medium().find("blank=1"), std::string::npos) << run.Medium();
+  struct Case {
+    const char* name;
+    const char* answer;  // to the capacity question: No (the default) or Yes
+    bool goOn;
+  };
+  const Case cases[] = {{"stop", "key Enter\n", false}, {"go-on", "click 6\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BurnPageRun run("version=1\nmedium=CD-R\nblank=1\ncapacity=600\n");
+    const std::string cue = run.Folder() + "/out/Small.cue";
+    fs::create_directories(run.Folder() + "/out");
+    const bool goOn = c.goOn;
+    const std::string script =
+        PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\n" +
+        "click 1203\nclick 1204\ntype " + cue + "\n" + kBurnVideoCd + "wait-window \"Disc capacity\" 300\n" +
+        Shot(std::string("vcd-disc-too-small-") + c.name, "Disc capacity") + c.answer +
+        (goOn ? "wait-window \"Disc Space Error\" 300\n" + Shot("vcd-disc-too-small", "Disc Space Error") +
+                    "key Enter\nwait-gone \"Writing Video CD\"\n"
+              : std::string()) +
+        "wait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {}, run.SampleCopy()));
+    const auto asked = std::find_if(run.log.begin(), run.log.end(), [](const std::string& line) {
+      return line.rfind("The estimate (", 0) == 0 &&
+             line.find("the disc in the recorder") != std::string::npos;
+    });
+    EXPECT_NE(asked, run.log.end()) << "the capacity question was not asked";
+    const bool encoded = std::any_of(run.log.begin(), run.log.end(), [](const std::string& line) {
+      return line.rfind("Video CD job: cue", 0) == 0;
+    });
+    EXPECT_EQ(encoded, goOn);
+    EXPECT_TRUE(fs::is_empty(run.Folder() + "/out"));
+    EXPECT_FALSE(fs::exists(run.RecorderFolder() + "/recorded.bin"));
+    EXPECT_NE(run.Medium().find("blank=1"), std::string::npos) << run.Medium();
+  }
 }
 
 namespace {
