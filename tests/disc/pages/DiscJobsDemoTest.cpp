@@ -556,3 +556,124 @@ TEST(DiscJobsDemo, TheDiskSpaceWarningsAnswers) {
     EXPECT_FALSE(fs::exists(run.Folder() + "/out/never.iso"));
   }
 }
+
+namespace {
+
+// A PAL 4:3 project of one photo album, "Framed": a plain red photo under the Classic Frame
+// theme, with music; the menu on.
+std::string ThemedProject(const std::string& folder) {
+  const std::string photo = folder + "/red.jpg";
+  EXPECT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "color=c=#E01010:s=640x480", "-frames:v", "1", photo}));
+  if (!fs::exists(folder + "/media"))
+    fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", folder + "/media");
+  const std::string path = folder + "/themed.r7m";
+  std::ofstream(path)
+      << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+         "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\"1\" dvd_menu=\"1\" playback_mode=\"1\"\n"
+         "           slideshow_after_menu=\"0\" volume_label=\"FRAMED\" joliet=\"1\" copies=\"1\" write=\"1\"\n"
+         "           burn_to_disc=\"0\" write_image=\"0\" menu_duration_fixed=\"1\" menu_duration=\"2\" />\n"
+         "  <disc_menu template=\"19basic.xml\" />\n"
+         "  <album kind=\"photo\" name=\"Framed\" one=\"1\" two=\"2\" duration_type=\"0\" auto_panzoom=\"0\" "
+         "music_fade=\"1\">\n"
+         "    <theme name=\"Classic Frame\" />\n"
+         "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+         "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+         "    <music path=\"media/music.mp3\" length=\"24000\" trim_start=\"0\" trim_end=\"24000\" start=\"0\" />\n"
+         "    <slide path=\""
+      << photo
+      << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n"
+         "  </album>\n</pictavo_project>\n";
+  return path;
+}
+
+// What a decoded picture shows where the theme's mount lies: a frame of `file` at `seconds`
+// (`seconds` < 0: the file's only picture), shrunk to 180 x 144. The mount is cream along the
+// left and top edges; the photo in the middle stays red.
+struct MountSeen {
+  bool decoded = false;
+  int edge[3] = {0, 0, 0};  // mean RGB of the left and top edges
+  int middle[3] = {0, 0, 0};
+  bool Mount() const { return edge[0] > 200 && edge[1] > 185 && edge[2] > 160; }
+  bool RedMiddle() const { return middle[0] > 150 && middle[1] < 90 && middle[2] < 90; }
+};
+
+MountSeen SeeMount(const std::string& file, double seconds) {
+  MountSeen seen;
+  const std::string raw = file + ".mount.rgb";
+  std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
+  if (seconds >= 0) args.insert(args.end(), {"-ss", std::to_string(seconds)});
+  args.insert(args.end(), {"-i", file, "-frames:v", "1", "-vf", "scale=180:144", "-f", "rawvideo", "-pix_fmt",
+                           "rgb24", raw});
+  if (!pictavo::test::Run(args)) return seen;
+  std::ifstream in(raw, std::ios::binary);
+  const std::string rgb((std::istreambuf_iterator<char>(in)), {});
+  if (rgb.size() != 180u * 144u * 3u) return seen;
+  seen.decoded = true;
+  const auto mean = [&](int x0, int y0, int x1, int y1, int* out) {
+    long sum[3] = {0, 0, 0}, n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++n)
+        for (int c = 0; c < 3; ++c) sum[c] += static_cast<uint8_t>(rgb[(static_cast<size_t>(y) * 180 + x) * 3 + c]);
+    for (int c = 0; c < 3; ++c) out[c] = static_cast<int>(sum[c] / n);
+  };
+  int left[3], top[3];
+  mean(1, 20, 4, 110, left);
+  mean(20, 1, 160, 3, top);
+  for (int c = 0; c < 3; ++c) seen.edge[c] = (left[c] + top[c]) / 2;
+  mean(70, 50, 110, 90, seen.middle);
+  return seen;
+}
+
+std::string Describe(const MountSeen& seen) {
+  return "edge " + std::to_string(seen.edge[0]) + "," + std::to_string(seen.edge[1]) + "," +
+         std::to_string(seen.edge[2]) + " middle " + std::to_string(seen.middle[0]) + "," +
+         std::to_string(seen.middle[1]) + "," + std::to_string(seen.middle[2]);
+}
+
+}  // namespace
+
+// A themed album on a DVD, a Super Video CD and a Video CD: each disc's picture of the photo shows
+// the theme's mount around it, as the video file does, and the job's log names the theme.
+TEST(DiscJobsDemo, TheAlbumsThemeIsOnEveryDisc) {
+  std::vector<std::pair<std::string, MountSeen>> seen;
+  {
+    BurnPageRun run;
+    const std::string project = ThemedProject(run.Folder());
+    const std::string out = run.Folder() + "/out";
+    fs::create_directories(out);
+    ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
+                            DvdJob(out + "/framed.iso", "theme-dvd") + SvcdJob(out + "/framed.cue", "theme-svcd"),
+                        {}, project));
+    EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "Album Theme Name : Classic Frame"), 2);
+    const std::string vob = run.Folder() + "/framed.vob";
+    ASSERT_TRUE(pictavo::test::Run(
+        {"xorriso", "-osirrox", "on", "-indev", out + "/framed.iso", "-extract", "/VIDEO_TS/VTS_01_1.VOB", vob}));
+    seen.emplace_back("DVD title", SeeMount(vob, 2.0));
+    std::vector<std::string> sequences;
+    for (const std::string& file : RipSequences(out + "/framed.cue", run.Folder() + "/svcd"))
+      if (fs::path(file).filename().string().rfind("avseq", 0) == 0) sequences.push_back(file);
+    ASSERT_EQ(sequences.size(), 1u);
+    seen.emplace_back("Super Video CD sequence", SeeMount(sequences[0], 2.0));
+  }
+  {
+    BurnPageRun run("version=1\nmedium=CD-R\nblank=1\n");
+    const std::string project = ThemedProject(run.Folder());
+    const std::string cue = run.Folder() + "/out/framed.cue";
+    fs::create_directories(run.Folder() + "/out");
+    ASSERT_TRUE(run.Run(VideoCdJob(cue, "theme-vcd", "wait-window \"Video CD\"\nkey Enter\n"), {}, project));
+    EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "Album Theme Name : Classic Frame"), 1);
+    // The stills: the menu page's and the photo's; the photo's is the red one.
+    MountSeen still;
+    for (const std::string& file : RipSequences(cue, run.Folder() + "/vcd"))
+      if (const MountSeen picture = SeeMount(file, -1); picture.RedMiddle()) still = picture;
+    seen.emplace_back("Video CD still", still);
+  }
+  for (const auto& [where, picture] : seen) {
+    SCOPED_TRACE(where);
+    std::cout << "[ figures ] " << where << ": " << Describe(picture) << "\n";
+    EXPECT_TRUE(picture.decoded);
+    EXPECT_TRUE(picture.Mount()) << Describe(picture);
+    EXPECT_TRUE(picture.RedMiddle()) << Describe(picture);
+  }
+}
