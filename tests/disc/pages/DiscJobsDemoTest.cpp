@@ -598,8 +598,14 @@ struct MountSeen {
   bool RedMiddle() const { return middle[0] > 150 && middle[1] < 90 && middle[2] < 90; }
 };
 
-MountSeen SeeMount(const std::string& file, double seconds) {
+MountSeen SeeMount(const std::string& file, double seconds, const std::string& shot = {}) {
   MountSeen seen;
+  if (!shot.empty()) {  // the picture as it decodes, for a person to look at
+    std::vector<std::string> png = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
+    if (seconds >= 0) png.insert(png.end(), {"-ss", std::to_string(seconds)});
+    png.insert(png.end(), {"-i", file, "-frames:v", "1", pictavo::test::SnapshotPath(shot)});
+    pictavo::test::Run(png);
+  }
   const std::string raw = file + ".mount.rgb";
   std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
   if (seconds >= 0) args.insert(args.end(), {"-ss", std::to_string(seconds)});
@@ -649,12 +655,12 @@ TEST(DiscJobsDemo, TheAlbumsThemeIsOnEveryDisc) {
     const std::string vob = run.Folder() + "/framed.vob";
     ASSERT_TRUE(pictavo::test::Run(
         {"xorriso", "-osirrox", "on", "-indev", out + "/framed.iso", "-extract", "/VIDEO_TS/VTS_01_1.VOB", vob}));
-    seen.emplace_back("DVD title", SeeMount(vob, 2.0));
+    seen.emplace_back("DVD title", SeeMount(vob, 2.0, "disc-theme-dvd-title.png"));
     std::vector<std::string> sequences;
     for (const std::string& file : RipSequences(out + "/framed.cue", run.Folder() + "/svcd"))
       if (fs::path(file).filename().string().rfind("avseq", 0) == 0) sequences.push_back(file);
     ASSERT_EQ(sequences.size(), 1u);
-    seen.emplace_back("Super Video CD sequence", SeeMount(sequences[0], 2.0));
+    seen.emplace_back("Super Video CD sequence", SeeMount(sequences[0], 2.0, "disc-theme-svcd.png"));
   }
   {
     BurnPageRun run("version=1\nmedium=CD-R\nblank=1\n");
@@ -666,7 +672,10 @@ TEST(DiscJobsDemo, TheAlbumsThemeIsOnEveryDisc) {
     // The stills: the menu page's and the photo's; the photo's is the red one.
     MountSeen still;
     for (const std::string& file : RipSequences(cue, run.Folder() + "/vcd"))
-      if (const MountSeen picture = SeeMount(file, -1); picture.RedMiddle()) still = picture;
+      if (const MountSeen picture = SeeMount(file, -1); picture.RedMiddle()) {
+        still = picture;
+        SeeMount(file, -1, "disc-theme-vcd-still.png");
+      }
     seen.emplace_back("Video CD still", still);
   }
   for (const auto& [where, picture] : seen) {
