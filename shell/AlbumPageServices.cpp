@@ -19,7 +19,8 @@ CArray<_TITLE_EFFECT*, _TITLE_EFFECT*> g_titleEffectList;
 int LoadAlbumThemeList(const BOOL* stopRequest) {
   if (g_albumThemeList.GetSize() > 0) return static_cast<int>(g_albumThemeList.GetSize());
   const CString program = GetProject()->Get_strExeFilePath();
-  const CString folder(pictavo::path::ResolveNoCase(pictavo::path::Join(program.GetString(), "theme")).c_str());
+  const CString folder(
+      pictavo::path::ResolveNoCase(pictavo::path::Join(program.GetString(), "theme")).c_str());
   CFileFind find;
   for (BOOL more = find.FindFile(folder + "/*.xml"); more && (stopRequest == nullptr || !*stopRequest);) {
     more = find.FindNextFile();

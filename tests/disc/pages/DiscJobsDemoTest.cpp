@@ -570,8 +570,10 @@ std::string ThemedProject(const std::string& folder) {
   const std::string path = folder + "/themed.r7m";
   std::ofstream(path)
       << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
-         "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\"1\" dvd_menu=\"1\" playback_mode=\"1\"\n"
-         "           slideshow_after_menu=\"0\" volume_label=\"FRAMED\" joliet=\"1\" copies=\"1\" write=\"1\"\n"
+         "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\"1\" dvd_menu=\"1\" "
+         "playback_mode=\"1\"\n"
+         "           slideshow_after_menu=\"0\" volume_label=\"FRAMED\" joliet=\"1\" copies=\"1\" "
+         "write=\"1\"\n"
          "           burn_to_disc=\"0\" write_image=\"0\" menu_duration_fixed=\"1\" menu_duration=\"2\" />\n"
          "  <disc_menu template=\"19basic.xml\" />\n"
          "  <album kind=\"photo\" name=\"Framed\" one=\"1\" two=\"2\" duration_type=\"0\" auto_panzoom=\"0\" "
@@ -579,7 +581,8 @@ std::string ThemedProject(const std::string& folder) {
          "    <theme name=\"Classic Frame\" />\n"
          "    <title enabled=\"0\" duration=\"0\">-</title>\n"
          "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
-         "    <music path=\"media/music.mp3\" length=\"24000\" trim_start=\"0\" trim_end=\"24000\" start=\"0\" />\n"
+         "    <music path=\"media/music.mp3\" length=\"24000\" trim_start=\"0\" trim_end=\"24000\" "
+         "start=\"0\" />\n"
          "    <slide path=\""
       << photo
       << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n"
@@ -620,7 +623,8 @@ MountSeen SeeMount(const std::string& file, double seconds, const std::string& s
     long sum[3] = {0, 0, 0}, n = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x, ++n)
-        for (int c = 0; c < 3; ++c) sum[c] += static_cast<uint8_t>(rgb[(static_cast<size_t>(y) * 180 + x) * 3 + c]);
+        for (int c = 0; c < 3; ++c)
+          sum[c] += static_cast<uint8_t>(rgb[(static_cast<size_t>(y) * 180 + x) * 3 + c]);
     for (int c = 0; c < 3; ++c) out[c] = static_cast<int>(sum[c] / n);
   };
   int left[3], top[3];
@@ -649,12 +653,13 @@ TEST(DiscJobsDemo, TheAlbumsThemeIsOnEveryDisc) {
     const std::string out = run.Folder() + "/out";
     fs::create_directories(out);
     ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
-                            DvdJob(out + "/framed.iso", "theme-dvd") + SvcdJob(out + "/framed.cue", "theme-svcd"),
+                            DvdJob(out + "/framed.iso", "theme-dvd") +
+                            SvcdJob(out + "/framed.cue", "theme-svcd"),
                         {}, project));
     EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "Album Theme Name : Classic Frame"), 2);
     const std::string vob = run.Folder() + "/framed.vob";
-    ASSERT_TRUE(pictavo::test::Run(
-        {"xorriso", "-osirrox", "on", "-indev", out + "/framed.iso", "-extract", "/VIDEO_TS/VTS_01_1.VOB", vob}));
+    ASSERT_TRUE(pictavo::test::Run({"xorriso", "-osirrox", "on", "-indev", out + "/framed.iso", "-extract",
+                                    "/VIDEO_TS/VTS_01_1.VOB", vob}));
     seen.emplace_back("DVD title", SeeMount(vob, 2.0, "disc-theme-dvd-title.png"));
     std::vector<std::string> sequences;
     for (const std::string& file : RipSequences(out + "/framed.cue", run.Folder() + "/svcd"))
