@@ -27,8 +27,7 @@ std::vector<std::string> DvdMenuButtonNames(int albums, bool hasPrevious, bool h
 
 // A button of a menu page's subpicture: its name, its area in screen pixels (inclusive), the
 // place it stands for on every page of the menu (a RECT as usual, right and bottom outside it;
-// empty: its area) and the buttons a remote's
-// arrows lead to from it (empty: spumux decides).
+// empty: its area) and the buttons a remote's arrows lead to from it (empty: spumux decides).
 struct SpuButton {
   SpuButton(std::string buttonName, const RECT& buttonArea, const RECT& buttonPlace = RECT{0, 0, 0, 0})
       : name(std::move(buttonName)), area(buttonArea), place(buttonPlace) {}
