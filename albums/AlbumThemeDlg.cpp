@@ -1,8 +1,5 @@
 #include "albums/AlbumThemeDlg.h"
 
-#include <cstring>
-#include <string>
-
 #include "albums/AlbumEditorDlg.h"
 #include "albums/AlbumMessages.h"
 #include "albums/AlbumOptionsOneDlg.h"
@@ -13,8 +10,6 @@
 #include "modules/image/CxImage.h"
 #include "modules/log/Log.h"
 #include "platform/com/AxHost.h"
-#include "platform/kernel/FileFind.h"
-#include "platform/kernel/Path.h"
 #include "platform/kernel/Time.h"
 #include "platform/kernel/Unicode.h"
 #include "platform/mfc/DataExchange.h"
@@ -146,20 +141,13 @@ BOOL CAlbumThemeDlg::OnInitDialog() {
 }
 
 void CAlbumThemeDlg::LoadThemes() {
-  const CString program = GetProject()->Get_strExeFilePath();
-  const CString folder(
-      pictavo::path::ResolveNoCase(pictavo::path::Join(program.GetString(), "theme")).c_str());
-  GetProject()->ResetThemeList();
+  // The records are the program's, read once for every output; the page lists them with their
+  // thumbnails.
+  LoadAlbumThemeList(&m_bStopLoading);
   m_listThemes.ResetContent();
-  CFileFind find;
-  for (BOOL more = find.FindFile(folder + "/*.xml"); more && !m_bStopLoading;) {
-    more = find.FindNextFile();
-    if (find.IsDirectory()) continue;
-    auto* theme = new _ALBUM_THEME;
-    std::memset(theme, 0, sizeof *theme);
-    if (!CAlbumEffect::ParseAlbumTheme(find.GetFilePath(), theme, program))
-      WriteErrorLog("Theme file can not be read: %s", find.GetFilePath().GetString());
-    if (theme->szThumbnailFile[0] != '\0') {
+  for (INT_PTR i = 0; i < g_albumThemeList.GetSize() && !m_bStopLoading; ++i) {
+    _ALBUM_THEME* theme = g_albumThemeList[i];
+    if (theme->pThumbnail == nullptr && theme->szThumbnailFile[0] != '\0') {
       auto* thumbnail = new CxImage;
       if (thumbnail->LoadScaled(theme->szThumbnailFile, kThumbWidth, kThumbHeight) && thumbnail->IsValid()) {
         theme->pThumbnail = thumbnail;
@@ -169,10 +157,7 @@ void CAlbumThemeDlg::LoadThemes() {
     }
     const int index = m_listThemes.AddString(theme->szThemeName);
     m_listThemes.SetItemDataPtr(index, theme);
-    GetProject()->AddThemeToList(theme);
-    g_albumThemeList.Add(theme);
   }
-  find.Close();
 }
 
 void CAlbumThemeDlg::CreateTitleCreditPages() {

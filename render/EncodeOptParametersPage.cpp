@@ -201,7 +201,8 @@ LRESULT CEncodeOptParametersPage::OnPropertyChanged(WPARAM, LPARAM lParam) {
     CString typed = VariantText(prop->GetValue());
     if (i == AVOPT_VIDEO_SIZE && typed.CompareNoCase(option->strValue) != 0) {
       typed.Trim();
-      if (const CString problem = output_page::VideoSizeProblem(typed, profile->Get_strVideoCodenc()); !problem.IsEmpty()) {
+      if (const CString problem = output_page::VideoSizeProblem(typed, profile->Get_strVideoCodenc());
+          !problem.IsEmpty()) {
         // The size stays what it was, shown again, and an output waiting on this edit does not start.
         WriteLog("%s", problem.GetString());
         m_bOptionRefused = TRUE;

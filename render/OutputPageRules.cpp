@@ -117,8 +117,8 @@ CString VideoSizeProblem(const CString& strText, LPCTSTR lpszCodec) {
   int width = 0, height = 0;
   CString problem;
   if (x != std::string_view::npos && side(text.substr(0, x), width) && side(text.substr(x + 1), height)) {
-    const std::string refused = pictavo::encoders::EncoderSizeProblem(
-        lpszCodec != nullptr ? lpszCodec : "", (width + 3) & ~3, (height + 1) & ~1);
+    const std::string refused = pictavo::encoders::EncoderSizeProblem(lpszCodec != nullptr ? lpszCodec : "",
+                                                                      (width + 3) & ~3, (height + 1) & ~1);
     if (refused.empty()) return CString();
     problem.Format("The video size \"%s\" cannot be used. %s", strText.GetString(), refused.c_str());
     return problem;

@@ -18,6 +18,12 @@ extern CArray<_ALBUM_THEME*, _ALBUM_THEME*> g_albumThemeList;
 // Title and credit effect records, owned. UI thread.
 extern CArray<_TITLE_EFFECT*, _TITLE_EFFECT*> g_titleEffectList;
 
+// Reads every theme file of the "theme" folder beside the executable into a record of
+// g_albumThemeList and hands it to the project (CDVDProject::AddThemeToList), so that every
+// output (video files, DVD, Super Video CD, Video CD) draws the albums' themes whichever windows
+// the program has made. Once: while the list holds records it is left as it is. `stopRequest`,
+// when given, is looked at before each file. The number of records. UI thread.
+int LoadAlbumThemeList(const BOOL* stopRequest = nullptr);
 // Deletes every theme record (its effect object first) and empties the list. 1.
 int FreeAlbumThemeList();
 // Deletes every title and credit effect record and empties the list. 1.

@@ -401,6 +401,8 @@ void CSlideshowApp::InitWorkingSet() {
 
   EnsureBlankImage();
   GetWebTemplateManager()->ScanTemplates();
+  // The albums' themes, for every output, whether or not the theme page is ever made.
+  LoadAlbumThemeList();
   GetPhotoCache()->CheckVersion();
   WriteLog("Initialize...(9)");
 

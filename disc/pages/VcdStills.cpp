@@ -9,6 +9,7 @@
 
 #include "disc/engines/DiscJobState.h"
 #include "disc/pages/VcdEncodeWorker.h"
+#include "modules/data/AlbumEffect.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
@@ -50,16 +51,50 @@ CString StillPath(int photo, bool quarter) {
   return path;
 }
 
+// The album's theme over its stills, as the video lays it over its frames; for an album without
+// one it draws nothing. Drawn on the job's thread only.
+class StillTheme {
+ public:
+  StillTheme(CDVDAlbumImage& album, SIZE box, bool log) : m_effect(album.GetAlbumEffect()) {
+    if (!m_effect->HasAlbumTheme()) {
+      m_effect = nullptr;
+      return;
+    }
+    m_effect->SetDefaultText(album.Get_strAlbumName(), CDVDProject::GetMainProgramName(), "");
+    m_effect->Init(static_cast<int>(box.cx), static_cast<int>(box.cy), GetProject()->Get_nFramesPerSecond());
+    if (log) WriteLog("Album Theme Name : %s", m_effect->GetTheme()->szThemeName);
+    if (!m_effect->StartEffect()) m_effect = nullptr;
+  }
+  ~StillTheme() {
+    if (m_effect != nullptr) m_effect->StopEffect();
+  }
+  StillTheme(const StillTheme&) = delete;
+  StillTheme& operator=(const StillTheme&) = delete;
+  void Over(CxImage& picture) const {
+    if (m_effect != nullptr) m_effect->AddEffect(&picture, 0);
+  }
+
+ private:
+  CAlbumEffect* m_effect;
+};
+
+SIZE StillLoadBox(const _PROJECT_OPTIONS_DATA& options) {
+  return FullStillGeometry(options.nAspectCorrection, options.nTVSystem == 1, options.bCropEnable != 0,
+                           options.nCropRatio)
+      .loadBox;
+}
+
 // The picture of one still, as the frame pipe gets it. Both stills of a slide come from one
-// picture: the slide as the video shows it (adjustments, texts and clip art) in the box of the
-// screen's shape, so that a player switching between them shows the same thing.
+// picture: the slide as the video shows it (adjustments, texts, clip art and the album's theme)
+// in the box of the screen's shape, so that a player switching between them shows the same thing.
 bool LoadStill(const CDVDImage& photo, bool quarter, const _PROJECT_OPTIONS_DATA& options,
-               COLORREF background, CxImage& picture) {
+               COLORREF background, const StillTheme& theme, CxImage& picture) {
   const bool pal = options.nTVSystem == 1;
   const StillGeometry g =
       FullStillGeometry(options.nAspectCorrection, pal, options.bCropEnable != 0, options.nCropRatio);
   const CSize box(g.loadBox.cx, g.loadBox.cy);
   if (!photo.LoadToCxImage(&picture, &box, background, 1)) return false;
+  theme.Over(picture);
   if (quarter) {
     const SIZE size = QuarterStillSize(pal);
     return picture.Resample(size.cx, size.cy, CXIMAGE_RESAMPLE_BILINEAR);
@@ -69,11 +104,11 @@ bool LoadStill(const CDVDImage& photo, bool quarter, const _PROJECT_OPTIONS_DATA
 }
 
 bool EncodeStill(const CDVDImage& photo, bool quarter, const CString& output, COLORREF background,
-                 CString& why) {
+                 const StillTheme& theme, CString& why) {
   const _PROJECT_OPTIONS_DATA& options = *GetProject()->GetOptionsData();
   const bool pal = options.nTVSystem == 1;
   CxImage picture;
-  if (!LoadStill(photo, quarter, options, background, picture)) {
+  if (!LoadStill(photo, quarter, options, background, theme, picture)) {
     why.Format("The photo %s could not be read.", photo.Get_strPathName().GetString());
     return false;
   }
@@ -85,9 +120,11 @@ bool EncodeStill(const CDVDImage& photo, bool quarter, const CString& output, CO
 int EncodeStills(CDVDAlbumImage* album, bool quarter) {
   const COLORREF background = album->Get_clrBackground();
   const int count = album->GetImageCount();
+  // Both passes draw it; the log names it once.
+  const StillTheme theme(*album, StillLoadBox(*GetProject()->GetOptionsData()), !quarter);
   for (int k = 1; k <= count; ++k) {
     CString why;
-    if (!EncodeStill(*album->GetImage(k - 1), quarter, StillPath(k, quarter), background, why)) {
+    if (!EncodeStill(*album->GetImage(k - 1), quarter, StillPath(k, quarter), background, theme, why)) {
       if (!why.IsEmpty()) SetVcdFailure(why);
       return 0;
     }

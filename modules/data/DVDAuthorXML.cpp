@@ -23,6 +23,16 @@ std::string Title(int number) {
   return "jump title " + std::to_string(number) + ";";
 }
 
+// A title that ends on a menu page leaves the button to light there (1-based) in this register,
+// as the highlight register's value (button x 1024); the page's pre commands light it and clear
+// the register, so that a page reached any other way keeps the player's own highlight.
+constexpr const char* kReturnButton = "g1";
+
+std::string BackToMenu(int page, int button) {
+  return std::string(kReturnButton) + " = " + std::to_string(button * 1024) + "; call vmgm menu " +
+         std::to_string(page) + ";";
+}
+
 void Video(int level, bool pal) {
   CWyxXMLNodeWrite video(level, "video", nullptr);
   video.AddAttribute("format", pal ? "pal" : "ntsc");
@@ -42,16 +52,15 @@ std::string TitleEndCommand(const DvdAuthorLayout& layout, int album) {
   const bool last = number >= count;
   if (layout.menuFiles.empty()) return Title(last ? 1 : number + 1);
   const int perPage = std::max(1, layout.albumsPerPage);
-  const std::string menuOfAlbum = "call vmgm menu " + std::to_string(album / perPage + 1) + ";";
   switch (layout.playbackMode) {
-    case 1:
-      return last ? "call vmgm menu 1;" : Title(number + 1);
+    case 1:  // after the last album the menu starts over at the first
+      return last ? BackToMenu(1, 1) : Title(number + 1);
     case 2:
       return Title(last ? 1 : number + 1);
     case 3:
       return Title(number);
-    default:  // 0, and values no entry of the navigation page stands for
-      return menuOfAlbum;
+    default:  // 0, and values no entry of the navigation page stands for: the album's own button
+      return BackToMenu(album / perPage + 1, album % perPage + 1);
   }
 }
 
@@ -86,6 +95,9 @@ std::string DvdAuthorXmlText(const DvdAuthorLayout& layout) {
           CWyxXMLNodeWrite pgc(3, "pgc", nullptr);
           if (page == 0) pgc.AddAttribute("entry", "title");
           pgc.Flush();
+          Command(4, "pre",
+                  std::string("if (") + kReturnButton + " gt 0) { button = " + kReturnButton + "; " +
+                      kReturnButton + " = 0; }");
           {
             CWyxXMLNodeWrite vob(4, "vob", nullptr);
             vob.AddAttribute("file", layout.menuFiles[page].c_str());

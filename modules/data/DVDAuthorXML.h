@@ -28,7 +28,9 @@ struct DvdAuthorLayout {
 // or when the menu pages do not match the albums (ceil(albums / albumsPerPage) pages).
 std::string DvdAuthorXmlText(const DvdAuthorLayout& layout);
 
-// The navigation command a title runs at its end (`album` 0-based), as the layout says.
+// The navigation command a title runs at its end (`album` 0-based), as the layout says. A title
+// that goes back to a menu page has that page light the album's own button (the first album's
+// when the menu starts over), not the page's first.
 std::string TitleEndCommand(const DvdAuthorLayout& layout, int album);
 
 }  // namespace pictavo::data

@@ -53,7 +53,8 @@ std::string CheckProfile(CAVOutputProfile& profile) {
   written.Format("%dx%d", w, h);
   if (w <= 0 || h <= 0 || written.CompareNoCase(size) != 0)
     return "its frame size must be a width that is a multiple of 4 and an even height";
-  if (const std::string refused = pictavo::encoders::EncoderSizeProblem(profile.Get_strVideoCodenc().View(), w, h);
+  if (const std::string refused =
+          pictavo::encoders::EncoderSizeProblem(profile.Get_strVideoCodenc().View(), w, h);
       !refused.empty())
     return "its frame size " + std::string(written.GetString()) + " cannot be encoded: " + refused;
   if (profile.Get_dblVideoFrameRate() <= 0) return "its frame rate is not a number";

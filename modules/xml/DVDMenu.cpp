@@ -341,6 +341,17 @@ HBITMAP CDVDMenu::GetButtonMaskBitmap(int nIndex) {
   return m_mask;
 }
 
+RECT CDVDMenu::GetFocusPlace(int nIndex) const {
+  std::lock_guard lock(m_screen.lock);
+  const int albums = static_cast<int>(m_albumFocus.size());
+  if (nIndex >= 0 && nIndex < albums) return pictavo::menu::FocusPlace(m_screen, m_albumFocus[nIndex]);
+  const CMenuButton* button = nIndex == albums       ? m_previousButton
+                              : nIndex == albums + 1 ? m_nextButton
+                                                     : nullptr;
+  if (!button) return RECT{0, 0, 0, 0};
+  return pictavo::menu::FocusPlace(m_screen, FocusTarget{nullptr, nullptr, button});
+}
+
 void CDVDMenu::StopPlaying() {
   std::lock_guard lock(m_screen.lock);
   m_renderer->Release();

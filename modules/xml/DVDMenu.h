@@ -94,6 +94,10 @@ class CDVDMenu {
   // (albums 0..n-1, then the previous-page and the next-page button); null for an entry the page
   // does not have. The menu owns the bitmap; it stays valid until the next call or StopPlaying.
   HBITMAP GetButtonMaskBitmap(int nIndex);
+  // The place on the screen (pixels) that focus entry nIndex of the current page stands for, the
+  // same for that entry on every page (MenuRenderer.h, FocusPlace); empty for an entry the page
+  // does not have.
+  RECT GetFocusPlace(int nIndex) const;
   // Frees what drawing keeps between frames (canvas, fonts, the mask).
   void StopPlaying();
 

@@ -343,7 +343,7 @@ bool CDVDMenu::EncodePage(int discFormat, int page, const std::string& folder, b
       cleanUp();
       return Fail("menu page " + std::to_string(page + 1) + ": button " + names[i] + " shows no highlight");
     }
-    buttons.push_back({names[i], area});
+    buttons.push_back({names[i], area, GetFocusPlace(focus)});
   }
   pictavo::menu::LinkNeighbours(buttons);
   if (lit.empty()) lit.assign(static_cast<size_t>(width) * height, 0);

@@ -126,7 +126,7 @@ LONG Between(LONG a0, LONG a1, LONG b0, LONG b1) {
 }
 
 // The neighbour of `from` towards `arrow` (its index), or `from` itself; `byCentre` also takes
-// buttons overlapping `from` whose centre lies that way.
+// buttons not wholly beyond `from`'s edge whose centre lies that way.
 size_t Neighbour(const std::vector<RECT>& areas, size_t from, Arrow arrow, bool byCentre) {
   const RECT& a = areas[from];
   const bool vertical = arrow == Arrow::kUp || arrow == Arrow::kDown;
@@ -152,11 +152,9 @@ size_t Neighbour(const std::vector<RECT>& areas, size_t from, Arrow arrow, bool 
         break;
     }
     if (ahead < 0) {
-      // Not wholly beyond the edge. Areas that overlap (texts the user dragged onto another
-      // entry) are told apart by their centres.
-      const bool overlapping =
-          c.left <= a.right && a.left <= c.right && c.top <= a.bottom && a.top <= c.bottom;
-      if (!byCentre || !overlapping) continue;
+      // Not wholly beyond the edge: areas that overlap (texts the user dragged onto another
+      // entry), or a page button below the edge column, are told apart by their centres.
+      if (!byCentre) continue;
       const LONG twice =
           vertical ? (c.top + c.bottom) - (a.top + a.bottom) : (c.left + c.right) - (a.left + a.right);
       const bool forward = arrow == Arrow::kDown || arrow == Arrow::kRight;
@@ -186,7 +184,11 @@ size_t Neighbour(const std::vector<RECT>& areas, size_t from, Arrow arrow) {
 
 void LinkNeighbours(std::vector<SpuButton>& buttons) {
   std::vector<RECT> areas;
-  for (const SpuButton& b : buttons) areas.push_back(SpuArea(b.area));
+  for (const SpuButton& b : buttons) {
+    const RECT& p = b.place;  // right and bottom outside it, as a RECT has them
+    areas.push_back(p.right > p.left && p.bottom > p.top ? RECT{p.left, p.top, p.right - 1, p.bottom - 1}
+                                                         : SpuArea(b.area));
+  }
   for (size_t i = 0; i < buttons.size(); ++i) {
     buttons[i].up = buttons[Neighbour(areas, i, Arrow::kUp)].name;
     buttons[i].down = buttons[Neighbour(areas, i, Arrow::kDown)].name;

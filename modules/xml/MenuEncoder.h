@@ -25,12 +25,15 @@ std::string VcdMenuPagePath(const std::string& folder, int page);
 // "next" when the page has them. The authoring description names the buttons the same way.
 std::vector<std::string> DvdMenuButtonNames(int albums, bool hasPrevious, bool hasNext);
 
-// A button of a menu page's subpicture: its name, its area in screen pixels (inclusive) and the
-// buttons a remote's arrows lead to from it (empty: spumux decides).
+// A button of a menu page's subpicture: its name, its area in screen pixels (inclusive), the
+// place it stands for on every page of the menu (a RECT as usual, right and bottom outside it;
+// empty: its area) and the buttons a remote's arrows lead to from it (empty: spumux decides).
 struct SpuButton {
-  SpuButton(std::string buttonName, const RECT& buttonArea) : name(std::move(buttonName)), area(buttonArea) {}
+  SpuButton(std::string buttonName, const RECT& buttonArea, const RECT& buttonPlace = RECT{0, 0, 0, 0})
+      : name(std::move(buttonName)), area(buttonArea), place(buttonPlace) {}
   std::string name;
   RECT area;
+  RECT place;
   std::string up, down, left, right;
 };
 
@@ -38,9 +41,11 @@ struct SpuButton {
 // interlaced subpicture is drawn.
 RECT SpuArea(const RECT& area);
 
-// Sets every button's arrows to its neighbour in that direction: among the buttons wholly beyond
-// its edge that way, those in line with it first (their rows, or columns, meet its own), then the
-// nearest; a button with none that way keeps itself.
+// Sets every button's arrows to its neighbour in that direction, judged by the buttons' places:
+// among the buttons wholly beyond its edge that way, those in line with it first (their rows, or
+// columns, meet its own), then the nearest; with none there, the nearest whose centre lies that
+// way (from an album at the edge of the page, to the page button on that side); a button with
+// none that way keeps itself. Places alike give links alike, page after page.
 void LinkNeighbours(std::vector<SpuButton>& buttons);
 
 // The lit part of a focus mask (`pixels`: width x height, 0x00RRGGBB, black is unlit): its

@@ -96,6 +96,14 @@ CRect CMenuText::GetDesignRect() const {
   return CRect(m_position.x, m_position.y, m_position.x + m_size.cx, m_position.y + m_size.cy);
 }
 
+CRect CMenuText::GetPlaceRect() const {
+  std::lock_guard lock(m_screen.lock);
+  if (m_placed)
+    return m_screen.ToTv(
+        RECT{m_position.x, m_position.y, m_position.x + m_size.cx, m_position.y + m_size.cy});
+  return m_screen.ToTv(m_box);
+}
+
 void CMenuText::SetTextPosition(POINT point) {
   std::lock_guard lock(m_screen.lock);
   m_position = POINT{m_screen.FromTvX(point.x), m_screen.FromTvY(point.y)};

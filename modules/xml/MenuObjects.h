@@ -75,6 +75,9 @@ class CMenuText : public CMenuObject {
   // The text's place in menu units, as the project keeps it: its top-left and its size with the
   // shadow.
   CRect GetDesignRect() const;
+  // The screen area the text's place stands for, whatever it says: its box when laid out by it
+  // (texts of any length in the same box stand at the same place), else where it was put.
+  CRect GetPlaceRect() const;
 
   CString GetText() const;
   void SetText(LPCTSTR lpszText);

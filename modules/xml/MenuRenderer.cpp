@@ -408,6 +408,14 @@ RECT FocusCore(const MenuScreen& screen, const FocusTarget& target) {
   return core;
 }
 
+RECT FocusPlace(const MenuScreen& screen, const FocusTarget& target) {
+  RECT place{0, 0, 0, 0};
+  if (target.thumbnail) Unite(place, screen.ToTv(target.thumbnail->DesignRect()));
+  if (target.text) Unite(place, target.text->GetPlaceRect());
+  if (target.button) Unite(place, target.button->GetRect());
+  return place;
+}
+
 std::vector<RECT> FocusRooms(const std::vector<RECT>& cores, int want) {
   std::vector<RECT> rooms;
   for (size_t i = 0; i < cores.size(); ++i) {

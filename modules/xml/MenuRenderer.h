@@ -57,6 +57,11 @@ struct FocusTarget {
 // button; empty for an entry without any.
 RECT FocusCore(const MenuScreen& screen, const FocusTarget& target);
 
+// The place of a focus entry on the template's page (pixels): its thumbnail, its text's place
+// (not the text's own width) and its button. The same entry of every page has the same place,
+// so a remote's arrows, worked out from places, do the same on every page.
+RECT FocusPlace(const MenuScreen& screen, const FocusTarget& target);
+
 // Where each of a page's focus entries may draw its highlight: its core widened by as much as the
 // highlight wants (`want` pixels) but by at most half the free space to every other core, less
 // what rounding to whole rows of an interlaced picture takes. Highlights drawn inside these rooms

@@ -144,9 +144,9 @@ TEST(OutputPageRules, ATypedVideoSizeIsOneTheProfilesCodecTakes) {
     const char* codec;
     bool usable;
   } kCases[] = {
-      {"176x144", "h263", true},  {"1408x1152", "H263", true}, {"175x143", "h263", true},
-      {"320x240", "h263", false}, {"176x146", "h263", false},  {"320x240", "libx264", true},
-      {"8192x4320", "mpeg4", false}, {"8188x4320", "mpeg4", true}, {"4096x2160", "mpeg2video", false},
+      {"176x144", "h263", true},         {"1408x1152", "H263", true},   {"175x143", "h263", true},
+      {"320x240", "h263", false},        {"176x146", "h263", false},    {"320x240", "libx264", true},
+      {"8192x4320", "mpeg4", false},     {"8188x4320", "mpeg4", true},  {"4096x2160", "mpeg2video", false},
       {"4100x2160", "mpeg2video", true}, {"8192x8192", "libvpx", true},
   };
   for (const auto& c : kCases) {
@@ -534,8 +534,8 @@ TEST_F(OutputPageTest, ASizeTheProfilesCodecCannotTakeIsRefusedInWords) {
     TypeInto(Property("Video Size"), c.refused);
     pictavo::display::StopScript();
     Script("wait-window \"" + title + "\" 30\nsnapshot \"" +
-           pictavo::test::SnapshotPath(std::string("output-size-codec-") + c.folder + ".png") + "\" \"" + title +
-           "\"\nkey Enter\n");
+           pictavo::test::SnapshotPath(std::string("output-size-codec-") + c.folder + ".png") + "\" \"" +
+           title + "\"\nkey Enter\n");
     EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0), 0);
     EXPECT_EQ(m_scriptFailure, "");
     EXPECT_EQ(std::string(profile->GetOption(AVOPT_VIDEO_SIZE)->strValue), kept);

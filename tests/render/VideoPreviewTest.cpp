@@ -13,10 +13,10 @@
 #include "modules/data/DVDProject.h"
 #include "modules/data/TimelineProject.h"
 #include "platform/com/ComObject.h"
-#include "platform/media/FilterGraph.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
+#include "platform/media/FilterGraph.h"
 #include "platform/res/ResourceModule.h"
 #include "render/VideoPreviewContainer.h"
 #include "services/SkinMinor.h"
@@ -139,14 +139,17 @@ TEST_F(VideoPreviewTest, EachClipKeepsItsOwnShapeWhateverCameBefore) {
     control->Pause();
     // The box the page gave the album's video, in the owner's pixels.
     long left = 0, top = 0, width = 0, height = 0;
-    ASSERT_TRUE(SUCCEEDED(g_pTimelineProject->m_pVideoWindow->GetWindowPosition(&left, &top, &width, &height)));
+    ASSERT_TRUE(
+        SUCCEEDED(g_pTimelineProject->m_pVideoWindow->GetWindowPosition(&left, &top, &width, &height)));
     CRect page, window;
     container.GetPage()->GetWindowRect(&page);
     owner.GetWindowRect(&window);
-    const CRect box(CPoint(page.left - window.left + left, page.top - window.top + top), CSize(width, height));
+    const CRect box(CPoint(page.left - window.left + left, page.top - window.top + top),
+                    CSize(width, height));
     const Clip* clips[] = {order.first, order.second};
     for (int k = 0; k < 2; ++k) {
-      const std::string what = std::string(order.first->name) + "-then-" + order.second->name + "-" + clips[k]->name;
+      const std::string what =
+          std::string(order.first->name) + "-then-" + order.second->name + "-" + clips[k]->name;
       SCOPED_TRACE(what);
       LONGLONG at = (k * 1000 + 500) * 10000LL;  // the middle of the clip's second
       ASSERT_TRUE(SUCCEEDED(seeking->SetPositions(&at, AM_SEEKING_AbsolutePositioning, nullptr, 0)));
@@ -154,8 +157,8 @@ TEST_F(VideoPreviewTest, EachClipKeepsItsOwnShapeWhateverCameBefore) {
       ASSERT_TRUE(pictavo::display::Headless()->SaveSnapshot(shot, owner.GetSafeHwnd()));
       pictavo::test::Picture picture;
       ASSERT_TRUE(pictavo::test::ReadPng(shot, &picture));
-      const auto marks = pictavo::test::MeasureMarks(picture.rgb.data(), picture.width * 3, 1.0, box.left, box.top,
-                                                     box.right, box.bottom);
+      const auto marks = pictavo::test::MeasureMarks(picture.rgb.data(), picture.width * 3, 1.0, box.left,
+                                                     box.top, box.right, box.bottom);
       EXPECT_NEAR(marks.round, 1.0, 0.06);
       EXPECT_NEAR(marks.shape / clips[k]->shape, 1.0, 0.04) << marks.shape;
       EXPECT_TRUE(marks.Upright(3.0));

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,8 +19,10 @@
 #include <vector>
 
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/dvdwalk/DvdWalk.h"
 
 namespace fs = std::filesystem;
@@ -555,5 +560,247 @@ TEST(DiscJobsDemo, TheDiskSpaceWarningsAnswers) {
     EXPECT_TRUE(run.Logged(c.logged));
     EXPECT_FALSE(run.Logged("Encode album(photo) no. 1 start..."));
     EXPECT_FALSE(fs::exists(run.Folder() + "/out/never.iso"));
+  }
+}
+
+namespace {
+
+// The albums of the themed project: a plain photo of its own colour under each theme, the album's
+// name the theme's caption.
+struct ThemedAlbum {
+  const char* name;
+  const char* theme;
+  const char* photo;  // colour, as ffmpeg names it
+  int rgb[3];         // the same, to tell the album by its photo
+  int captionTop;     // the theme's text band, menu units of the 768 x 576 screen
+  bool lightCaption;  // the theme writes light on dark, else dark on light
+};
+const ThemedAlbum kThemedAlbums[] = {
+    {"Beach Days", "Sunny Holiday", "#2030C0", {0x20, 0x30, 0xC0}, 500, true},
+    {"Old Times", "Classic Frame", "#E01010", {0xE0, 0x10, 0x10}, 500, false},
+    {"Cinema Night", "Film Strip", "#20A040", {0x20, 0xA0, 0x40}, 440, true},
+};
+
+// A PAL 4:3 project of the three themed albums, each one photo with music; the menu on.
+std::string ThemedProject(const std::string& folder) {
+  if (!fs::exists(folder + "/media"))
+    fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", folder + "/media");
+  const std::string path = folder + "/themed.r7m";
+  std::ofstream out(path);
+  out << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+         "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\"1\" dvd_menu=\"1\" "
+         "playback_mode=\"1\"\n"
+         "           slideshow_after_menu=\"0\" volume_label=\"THEMES\" joliet=\"1\" copies=\"1\" "
+         "write=\"1\"\n"
+         "           burn_to_disc=\"0\" write_image=\"0\" menu_duration_fixed=\"1\" menu_duration=\"2\" />\n"
+         "  <disc_menu template=\"19basic.xml\" />\n";
+  for (const ThemedAlbum& album : kThemedAlbums) {
+    const std::string photo = folder + "/" + std::string(album.photo + 1) + ".jpg";
+    EXPECT_TRUE(
+        pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                            std::string("color=c=") + album.photo + ":s=640x480", "-frames:v", "1", photo}));
+    out << "  <album kind=\"photo\" name=\"" << album.name
+        << "\" one=\"1\" two=\"2\" duration_type=\"0\" auto_panzoom=\"0\" music_fade=\"1\">\n"
+        << "    <theme name=\"" << album.theme << "\" />\n"
+        << "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+           "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+           "    <music path=\"media/music.mp3\" length=\"24000\" trim_start=\"0\" trim_end=\"24000\" "
+           "start=\"0\" />\n"
+        << "    <slide path=\"" << photo
+        << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n"
+           "  </album>\n";
+  }
+  out << "</pictavo_project>\n";
+  return path;
+}
+
+// One decoded picture of a disc, brought to the 768 x 576 screen the themes are drawn for.
+struct DiscPicture {
+  std::string png;
+  pictavo::test::Picture picture;
+
+  // Mean R, G, B over [x0, x1) x [y0, y1).
+  std::array<int, 3> Mean(int x0, int y0, int x1, int y1) const {
+    long sum[3] = {0, 0, 0}, n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++n) {
+        const COLORREF c = picture.At(x, y);
+        sum[0] += GetRValue(c);
+        sum[1] += GetGValue(c);
+        sum[2] += GetBValue(c);
+      }
+    return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
+  }
+  // The album whose photo the middle shows, or -1.
+  int Album() const {
+    const auto m = Mean(320, 230, 448, 330);
+    for (int a = 0; a < 3; ++a) {
+      const int* want = kThemedAlbums[a].rgb;
+      if (std::abs(m[0] - want[0]) < 40 && std::abs(m[1] - want[1]) < 40 && std::abs(m[2] - want[2]) < 40)
+        return a;
+    }
+    return -1;
+  }
+};
+
+std::string Rgb(const std::array<int, 3>& c) {
+  return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+// What of its theme's overlay the picture shows ("" when all of it), in figures either way.
+std::string OverlayMissing(const DiscPicture& p, const std::string& theme, std::string& figures) {
+  const auto luma = [](const std::array<int, 3>& c) { return (2 * c[0] + 7 * c[1] + c[2]) / 10; };
+  std::string missing;
+  if (theme == "Sunny Holiday") {
+    const auto sun = p.Mean(4, 4, 50, 50), wave = p.Mean(20, 556, 748, 574);
+    figures = "sun " + Rgb(sun) + " wave " + Rgb(wave);
+    if (!(sun[0] > 200 && sun[1] > 150 && sun[2] < 130)) missing += " the sun";
+    if (!(wave[2] > wave[0] + 40 && wave[1] > wave[0] + 30)) missing += " the wave";
+  } else if (theme == "Classic Frame") {
+    const auto left = p.Mean(4, 80, 16, 440), top = p.Mean(80, 4, 690, 12);
+    figures = "mount left " + Rgb(left) + " top " + Rgb(top);
+    for (const auto& edge : {left, top})
+      if (!(edge[0] > 200 && edge[1] > 185 && edge[2] > 160)) missing += " the mount";
+  } else {
+    const auto band = p.Mean(0, 2, 768, 10), lower = p.Mean(0, 568, 768, 575), hole = p.Mean(18, 20, 34, 34);
+    figures = "bands " + Rgb(band) + " " + Rgb(lower) + " hole " + Rgb(hole);
+    if (luma(band) > 60 || luma(lower) > 60) missing += " the film bands";
+    if (luma(hole) < 170) missing += " the sprocket holes";
+  }
+  return missing;
+}
+
+// Tesseract's reading of the theme's text band of the album's picture (English, one line). The
+// band is given to it as black letters on white at twice the size, the letters being the pixels
+// of the theme's text colour (light or dark), so that the background under them does not count.
+std::string Caption(const DiscPicture& p, const ThemedAlbum& album, const std::string& scratch) {
+  pictavo::test::Picture band;
+  band.width = 2 * 688;
+  band.height = 2 * 66;
+  band.rgb.resize(static_cast<size_t>(band.width) * band.height * 3);
+  for (int y = 0; y < band.height; ++y)
+    for (int x = 0; x < band.width; ++x) {
+      const COLORREF c = p.picture.At(40 + x / 2, album.captionTop + y / 2);
+      const int low = std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+      const int high = std::max({GetRValue(c), GetGValue(c), GetBValue(c)});
+      const bool letter = album.lightCaption ? low > 180 : high < 150;
+      std::fill_n(&band.rgb[(static_cast<size_t>(y) * band.width + x) * 3], 3, letter ? 0 : 255);
+    }
+  const std::string png = scratch + "/" + fs::path(p.png).stem().string() + "-caption.png";
+  if (!pictavo::test::WritePng(png, band)) return {};
+  std::string text = Capture({"env", "OMP_THREAD_LIMIT=1", "tesseract", png, "-", "-l", "eng", "--psm", "7"});
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  return text;
+}
+
+// Every picture of `file` (twice a second; a still's only one) as the screen shows it.
+std::vector<DiscPicture> Pictures(const std::string& file, const std::string& folder, bool still) {
+  fs::create_directories(folder);
+  std::vector<std::string> args = {"ffmpeg",
+                                   "-nostdin",
+                                   "-v",
+                                   "error",
+                                   "-y",
+                                   "-i",
+                                   file,
+                                   "-an",
+                                   "-vf",
+                                   std::string(still ? "" : "fps=2,") + "scale=768:576,setsar=1",
+                                   folder + "/p%04d.png"};
+  std::vector<DiscPicture> pictures;
+  if (!pictavo::test::Run(args)) return pictures;
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".png") files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  for (const std::string& png : files) {
+    DiscPicture p{png, {}};
+    if (pictavo::test::ReadPng(png, &p.picture) && p.picture.width == 768 && p.picture.height == 576)
+      pictures.push_back(std::move(p));
+  }
+  return pictures;
+}
+
+// For every album of the project, among `pictures` of a disc: a picture of its photo that shows
+// its theme's overlay and its name as the caption, kept as a snapshot; a failure says what is
+// missing.
+void ExpectThemes(const std::string& disc, const std::vector<DiscPicture>& pictures,
+                  const std::string& scratch) {
+  SCOPED_TRACE(disc);
+  for (int a = 0; a < 3; ++a) {
+    const ThemedAlbum& album = kThemedAlbums[a];
+    SCOPED_TRACE(album.theme);
+    std::string missing = " the album's photo", figures;
+    const std::string shot = "disc-theme-" + disc + "-" + std::to_string(a + 1);
+    for (const DiscPicture& p : pictures) {
+      if (p.Album() != a) continue;
+      // The last picture looked at stays for a person to see what is missing.
+      fs::copy_file(p.png, pictavo::test::SnapshotPath(shot + "-unlike.png"),
+                    fs::copy_options::overwrite_existing);
+      missing = OverlayMissing(p, album.theme, figures);
+      if (!missing.empty()) continue;
+      const std::string caption = Caption(p, album, scratch);
+      figures += " caption \"" + caption + "\"";
+      if (caption.find(album.name) == std::string::npos) {
+        missing = " the caption";
+        continue;
+      }
+      fs::copy_file(p.png, pictavo::test::SnapshotPath(shot + ".png"), fs::copy_options::overwrite_existing);
+      fs::remove(pictavo::test::SnapshotPath(shot + "-unlike.png"));
+      break;
+    }
+    std::cout << "[ figures ] " << disc << " " << album.theme << ": " << figures << "\n";
+    EXPECT_EQ(missing, "") << figures;
+  }
+}
+
+}  // namespace
+
+// Three albums under the Sunny Holiday, Classic Frame and Film Strip themes on a DVD, a Super
+// Video CD and a Video CD: the disc's pictures of each album, decoded by ffmpeg, show that theme's
+// overlay (the sun and the wave, the mount, the film bands and their holes) and the album's name
+// as the caption (read by tesseract), as the video file shows them; the job's log names each
+// album's theme, as a video file's run does.
+TEST(DiscJobsDemo, TheAlbumsThemeIsOnEveryDisc) {
+  {
+    BurnPageRun run;
+    const std::string project = ThemedProject(run.Folder());
+    const std::string out = run.Folder() + "/out";
+    fs::create_directories(out);
+    ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
+                            DvdJob(out + "/themes.iso", "theme-dvd") +
+                            SvcdJob(out + "/themes.cue", "theme-svcd"),
+                        {}, project));
+    for (const ThemedAlbum& album : kThemedAlbums)
+      EXPECT_EQ(std::count(run.log.begin(), run.log.end(), std::string("Album Theme Name : ") + album.theme),
+                2)
+          << album.theme;
+    const std::string vob = run.Folder() + "/themes.vob";
+    ASSERT_TRUE(pictavo::test::Run({"xorriso", "-osirrox", "on", "-indev", out + "/themes.iso", "-extract",
+                                    "/VIDEO_TS/VTS_01_1.VOB", vob}));
+    ExpectThemes("dvd", Pictures(vob, run.Folder() + "/dvd", false), run.Folder());
+    std::vector<DiscPicture> svcd;
+    for (const std::string& file : RipSequences(out + "/themes.cue", run.Folder() + "/svcd"))
+      if (fs::path(file).filename().string().rfind("avseq", 0) == 0)
+        for (DiscPicture& p : Pictures(file, run.Folder() + "/svcd-" + fs::path(file).stem().string(), false))
+          svcd.push_back(std::move(p));
+    ExpectThemes("svcd", svcd, run.Folder());
+  }
+  {
+    BurnPageRun run("version=1\nmedium=CD-R\nblank=1\n");
+    const std::string project = ThemedProject(run.Folder());
+    const std::string cue = run.Folder() + "/out/themes.cue";
+    fs::create_directories(run.Folder() + "/out");
+    ASSERT_TRUE(run.Run(VideoCdJob(cue, "theme-vcd", "wait-window \"Video CD\"\nkey Enter\n"), {}, project));
+    for (const ThemedAlbum& album : kThemedAlbums)
+      EXPECT_EQ(std::count(run.log.begin(), run.log.end(), std::string("Album Theme Name : ") + album.theme),
+                1)
+          << album.theme;
+    // The stills: the menu page's and the photos'.
+    std::vector<DiscPicture> stills;
+    for (const std::string& file : RipSequences(cue, run.Folder() + "/vcd"))
+      for (DiscPicture& p : Pictures(file, run.Folder() + "/vcd-" + fs::path(file).stem().string(), true))
+        stills.push_back(std::move(p));
+    ExpectThemes("vcd", stills, run.Folder());
   }
 }

@@ -27,11 +27,18 @@ TEST(DvdTitleEnd, EachPlaybackModeLeadsWhereTheNavigationPageSays) {
     const char* command;
   };
   const Case cases[] = {
-      {true, 0, 0, "call vmgm menu 1;"},  {true, 0, 4, "call vmgm menu 3;"},
-      {true, 1, 1, "jump title 3;"},      {true, 1, 4, "call vmgm menu 1;"},
-      {true, 2, 3, "jump title 5;"},      {true, 2, 4, "jump title 1;"},
-      {true, 3, 2, "jump title 3;"},      {true, 7, 2, "call vmgm menu 2;"},
-      {true, -1, 0, "call vmgm menu 1;"}, {false, 0, 1, "jump title 3;"},
+      {true, 0, 0, "g1 = 1024; call vmgm menu 1;"},
+      {true, 0, 1, "g1 = 2048; call vmgm menu 1;"},
+      {true, 0, 3, "g1 = 2048; call vmgm menu 2;"},
+      {true, 0, 4, "g1 = 1024; call vmgm menu 3;"},
+      {true, 1, 1, "jump title 3;"},
+      {true, 1, 4, "g1 = 1024; call vmgm menu 1;"},
+      {true, 2, 3, "jump title 5;"},
+      {true, 2, 4, "jump title 1;"},
+      {true, 3, 2, "jump title 3;"},
+      {true, 7, 3, "g1 = 2048; call vmgm menu 2;"},
+      {true, -1, 0, "g1 = 1024; call vmgm menu 1;"},
+      {false, 0, 1, "jump title 3;"},
       {false, 3, 4, "jump title 1;"},
   };
   for (const Case& c : cases) {
@@ -102,8 +109,8 @@ TEST_F(ProjectAuthoring, AlbumsBecomeTitlesAndMenuPagesComeFromTheTemporaryFolde
     const std::string title = "//titles/pgc[" + std::to_string(i + 1) + "]";
     EXPECT_EQ(Attribute(path, (title + "/vob").c_str(), "file"),
               std::string(m_project->GetAlbum(i)->Get_strEncodeFileAllName().GetString()) + ".mpg");
-    EXPECT_EQ(Text(path, (title + "/post").c_str()),
-              i < 2 ? "jump title " + std::to_string(i + 2) + ";" : std::string("call vmgm menu 1;"));
+    EXPECT_EQ(Text(path, (title + "/post").c_str()), i < 2 ? "jump title " + std::to_string(i + 2) + ";"
+                                                           : std::string("g1 = 1024; call vmgm menu 1;"));
   }
   EXPECT_EQ(Attribute(path, "//vmgm/menus/video", "format"), "pal");
   EXPECT_EQ(Attribute(path, "//vmgm/menus/pgc[1]/vob", "file"), temp + "dvdmenu_00.mpg");

@@ -184,10 +184,12 @@ class DiscFixture : public ::testing::Test {
 };
 ScratchDir* DiscFixture::s_dir = nullptr;
 
-// One walk: the buttons pressed (0: play to the end instead) and the places expected after each.
+// One walk: the buttons pressed (0: play to the end instead) and the places expected after each;
+// on a menu, the button shown highlighted when `lit` is not 0.
 struct Step {
   int button;
   const char* expected;
+  int lit = 0;
 };
 struct WalkCase {
   const char* name;
@@ -205,17 +207,19 @@ TEST_F(DiscFixture, EveryNavigationOptionLeadsWhereItSays) {
        1,
        false,
        "menu 1 (3 buttons)",
-       {{2, "title 2"}, {0, "title 3"}, {0, "menu 1 (3 buttons)"}}},
-      {"back to menu",
+       {{2, "title 2"}, {0, "title 3"}, {0, "menu 1 (3 buttons)", 1}}},
+      {"back to menu, the album just played lit",
        true,
        0,
        false,
        "menu 1 (3 buttons)",
        {{2, "title 2"},
-        {0, "menu 1 (3 buttons)"},
+        {0, "menu 1 (3 buttons)", 2},
+        {1, "title 1"},
+        {0, "menu 1 (3 buttons)", 1},
         {3, "menu 2 (2 buttons)"},
         {1, "title 3"},
-        {0, "menu 2 (2 buttons)"},
+        {0, "menu 2 (2 buttons)", 1},
         {2, "menu 1 (3 buttons)"}}},
       {"next album, first after the last",
        true,
@@ -241,6 +245,7 @@ TEST_F(DiscFixture, EveryNavigationOptionLeadsWhereItSays) {
     for (const Step& step : c.steps) {
       const DvdPlace place = step.button ? walk.PressButton(step.button) : walk.PlayToEnd();
       ASSERT_EQ(Describe(place), step.expected) << "after " << (step.button ? "button" : "end");
+      if (step.lit != 0) EXPECT_EQ(place.highlight, step.lit) << "after " << step.expected;
     }
   }
 }

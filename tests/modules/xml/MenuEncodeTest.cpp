@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -329,10 +330,125 @@ bool Beyond(const DvdButton& from, const DvdButton& to, DvdArrow arrow) {
   return false;
 }
 
+// `to`'s centre lies beyond `from`'s towards `arrow`.
+bool CentreBeyond(const DvdButton& from, const DvdButton& to, DvdArrow arrow) {
+  switch (arrow) {
+    case DvdArrow::kUp:
+      return to.top + to.bottom < from.top + from.bottom;
+    case DvdArrow::kDown:
+      return to.top + to.bottom > from.top + from.bottom;
+    case DvdArrow::kLeft:
+      return to.left + to.right < from.left + from.right;
+    case DvdArrow::kRight:
+      return to.left + to.right > from.left + from.right;
+  }
+  return false;
+}
+
 std::string Area(const DvdButton& b) {
   return std::to_string(b.left) + "," + std::to_string(b.top) + "-" + std::to_string(b.right) + "," +
          std::to_string(b.bottom);
 }
+
+// What a viewer accepts of an arrow from button `from` (1-based) that led to `to`: a button
+// wholly beyond the edge that way; with none there, one whose centre lies that way (the page
+// button at the end of the row); staying only when no button lies that way at all. Empty when
+// accepted, else why not.
+std::string JudgeArrow(const std::vector<DvdButton>& buttons, int from, int to, DvdArrow arrow) {
+  const DvdButton& a = buttons[from - 1];
+  const auto any = [&](bool (*way)(const DvdButton&, const DvdButton&, DvdArrow)) {
+    return std::any_of(buttons.begin(), buttons.end(), [&](const DvdButton& b) { return way(a, b, arrow); });
+  };
+  const bool wholly = any(Beyond), byCentre = any(CentreBeyond);
+  if (to == from)
+    return wholly || byCentre
+               ? "an arrow from " + std::to_string(from) + " stays though a button lies that way"
+               : "";
+  const DvdButton& b = buttons[to - 1];
+  if (Beyond(a, b, arrow) || (!wholly && CentreBeyond(a, b, arrow))) return "";
+  return "an arrow from " + std::to_string(from) + " leads to " + std::to_string(to) +
+         ", which does not lie that way";
+}
+
+constexpr DvdArrow kArrows[] = {DvdArrow::kUp, DvdArrow::kDown, DvdArrow::kLeft, DvdArrow::kRight};
+
+// A DVD of `albums` one-second albums under menu template `name` (its motion cut to a second),
+// compiled into `dir`/<name>_<system>/DVD; its folder, or "" after a failed assertion.
+struct MenuDisc {
+  ScratchDir& dir;
+  std::string Make(const char* name, int albums, bool pal, bool wide, int& perPage) {
+    const std::string album = dir / (pal ? "album_pal.mpg" : "album_ntsc.mpg");
+    if (!fs::exists(dir / "silence.mp2"))
+      EXPECT_TRUE(
+          pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                              "anullsrc=r=44100:cl=stereo", "-t", "1", "-c:a", "mp2", dir / "silence.mp2"}));
+    if (!fs::exists(album))
+      EXPECT_TRUE(pictavo::test::Run(
+          {"ffmpeg",
+           "-v",
+           "error",
+           "-y",
+           "-f",
+           "lavfi",
+           "-i",
+           std::string("testsrc=size=720x") + (pal ? "576:rate=25" : "480:rate=30000/1001") + ":duration=0.5",
+           "-f",
+           "lavfi",
+           "-i",
+           "sine=duration=0.5:sample_rate=48000",
+           "-c:v",
+           "mpeg2video",
+           "-pix_fmt",
+           "yuv420p",
+           "-c:a",
+           "ac3",
+           "-ar",
+           "48000",
+           "-ac",
+           "2",
+           "-f",
+           "dvd",
+           album}));
+    const std::string tag = std::string(name) + (pal ? "_pal" : "_ntsc") + (wide ? "_wide" : "");
+    const std::string folder = dir / tag;
+    std::ifstream in(menutest::TemplateFolder() + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string path = dir.Write(
+        "template/" + tag + ".xml",
+        std::regex_replace(text.str(), std::regex("<motion seconds=\"[0-9]+\""), "<motion seconds=\"1\""));
+    CDVDMenu menu;
+    menu.SetBasePath(menutest::TemplateFolder().c_str());
+    if (!menu.SetTemplateXMLFile(path.c_str())) {
+      ADD_FAILURE() << menu.GetTemplateError().GetString();
+      return {};
+    }
+    menu.SetTVScreenSize(720, pal ? 576 : 480, pal);
+    menu.SetYUVSize(720, pal ? 576 : 480);
+    menu.SetEncodeFolder(folder.c_str());
+    menu.SetDefaultMusicFile((dir / "silence.mp2").c_str());
+    perPage = menu.GetMaxAlbumCountPerPage();
+    pictavo::menu::MenuContent content = menutest::Albums(albums);
+    content.wide = wide;
+    menu.SetMenuContent(content);
+    if (!menu.ParseMenu(0) || !menu.EncodeAllPages()) {
+      ADD_FAILURE() << "menu pages: " << menu.GetEncodeError().GetString();
+      return {};
+    }
+    pictavo::data::DvdAuthorLayout layout;
+    layout.albumFiles.assign(albums, album);
+    for (int page = 0; page < menu.GetPageCount(); ++page)
+      layout.menuFiles.push_back(pictavo::menu::DvdMenuPagePath(folder, page));
+    layout.albumsPerPage = perPage;
+    layout.pal = pal;
+    const std::string xml = dir.Write(tag + ".xml", pictavo::data::DvdAuthorXmlText(layout));
+    if (fnDVDCompile(xml.c_str(), (folder + "/DVD").c_str(), nullptr, 0, nullptr, 0, 0) != 0) {
+      ADD_FAILURE() << fnDVDCompileLastError();
+      return {};
+    }
+    return folder + "/DVD";
+  }
+};
 
 }  // namespace
 
@@ -342,76 +458,21 @@ std::string Area(const DvdButton& b) {
 // way (or stays where none does), and the arrows alone reach every button of every page.
 TEST(MenuWalk, EveryTemplatesButtonsAreReachedWithTheArrows) {
   ScratchDir dir;
-  ASSERT_TRUE(
-      pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo",
-                          "-t", "1", "-c:a", "mp2", dir / "silence.mp2"}));
-  for (const bool pal : {true, false}) {
-    const std::string album = dir / (pal ? "album_pal.mpg" : "album_ntsc.mpg");
-    ASSERT_TRUE(pictavo::test::Run(
-        {"ffmpeg",
-         "-v",
-         "error",
-         "-y",
-         "-f",
-         "lavfi",
-         "-i",
-         std::string("testsrc=size=720x") + (pal ? "576:rate=25" : "480:rate=30000/1001") + ":duration=0.5",
-         "-f",
-         "lavfi",
-         "-i",
-         "sine=duration=0.5:sample_rate=48000",
-         "-c:v",
-         "mpeg2video",
-         "-pix_fmt",
-         "yuv420p",
-         "-c:a",
-         "ac3",
-         "-ar",
-         "48000",
-         "-ac",
-         "2",
-         "-f",
-         "dvd",
-         album}));
-  }
+  MenuDisc disc{dir};
   // PAL and NTSC in turn (MenuHighlights checks both sizes of every template without encoding).
   bool pal = false;
   for (const char* name : menutest::kShippedTemplates) {
     pal = !pal;
     SCOPED_TRACE(std::string(name) + (pal ? " PAL" : " NTSC"));
-    const std::string folder = dir / (std::string(name) + (pal ? "_pal" : "_ntsc"));
-    std::ifstream in(menutest::TemplateFolder() + "/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string path = dir.Write(
-        std::string("template/") + name,
-        std::regex_replace(text.str(), std::regex("<motion seconds=\"[0-9]+\""), "<motion seconds=\"1\""));
-    CDVDMenu menu;
-    menu.SetBasePath(menutest::TemplateFolder().c_str());
-    ASSERT_TRUE(menu.SetTemplateXMLFile(path.c_str())) << menu.GetTemplateError().GetString();
-    menu.SetTVScreenSize(720, pal ? 576 : 480, pal);
-    menu.SetYUVSize(720, pal ? 576 : 480);
-    menu.SetEncodeFolder(folder.c_str());
-    menu.SetDefaultMusicFile((dir / "silence.mp2").c_str());
-    const int perPage = menu.GetMaxAlbumCountPerPage();
-    const int albums = 2 * perPage + 1;
-    menu.SetMenuContent(menutest::Albums(albums));
-    ASSERT_TRUE(menu.ParseMenu(0));
-    ASSERT_EQ(menu.GetPageCount(), 3);
-    ASSERT_TRUE(menu.EncodeAllPages()) << menu.GetEncodeError().GetString();
-    pictavo::data::DvdAuthorLayout layout;
-    layout.albumFiles.assign(albums, dir / (pal ? "album_pal.mpg" : "album_ntsc.mpg"));
-    for (int page = 0; page < 3; ++page)
-      layout.menuFiles.push_back(pictavo::menu::DvdMenuPagePath(folder, page));
-    layout.albumsPerPage = perPage;
-    layout.pal = pal;
-    const std::string xml = dir.Write(std::string(name) + (pal ? "_pal.xml" : "_ntsc.xml"),
-                                      pictavo::data::DvdAuthorXmlText(layout));
-    ASSERT_EQ(fnDVDCompile(xml.c_str(), (folder + "/DVD").c_str(), nullptr, 0, nullptr, 0, 0), 0)
-        << fnDVDCompileLastError();
+    int perPage = 0;
+    CDVDMenu probe;
+    probe.SetBasePath(menutest::TemplateFolder().c_str());
+    ASSERT_TRUE(probe.SetTemplateXMLFile((menutest::TemplateFolder() + "/" + name).c_str()));
+    const std::string folder = disc.Make(name, 2 * probe.GetMaxAlbumCountPerPage() + 1, pal, false, perPage);
+    ASSERT_FALSE(folder.empty());
 
     pictavo::test::DvdWalk walk;
-    ASSERT_EQ(walk.Open(folder + "/DVD"), "");
+    ASSERT_EQ(walk.Open(folder), "");
     ASSERT_TRUE(walk.FirstPlay().IsMenu(1));
     for (int page = 1; page <= 3; ++page) {
       SCOPED_TRACE("page " + std::to_string(page));
@@ -430,20 +491,14 @@ TEST(MenuWalk, EveryTemplatesButtonsAreReachedWithTheArrows) {
       for (size_t i = 0; i < buttons.size(); ++i) {
         const int from = static_cast<int>(i) + 1;
         figures += " | " + std::to_string(from) + ":";
-        for (const DvdArrow arrow : {DvdArrow::kUp, DvdArrow::kDown, DvdArrow::kLeft, DvdArrow::kRight}) {
+        for (const DvdArrow arrow : kArrows) {
           const int to = walk.PressArrow(from, arrow);
           ASSERT_GE(to, 1);
           ASSERT_LE(to, static_cast<int>(buttons.size()));
           figures += std::to_string(to);
           leadsTo[i].push_back(to);
-          const bool anyThatWay = std::any_of(buttons.begin(), buttons.end(), [&](const DvdButton& b) {
-            return Beyond(buttons[i], b, arrow);
-          });
-          if (to == from)
-            EXPECT_FALSE(anyThatWay) << "an arrow from " << from << " stays though a button lies that way";
-          else
-            EXPECT_TRUE(Beyond(buttons[i], buttons[to - 1], arrow))
-                << "an arrow from " << from << " leads to " << to << ", which does not lie that way";
+          const std::string fault = JudgeArrow(buttons, from, to, arrow);
+          EXPECT_EQ(fault, "") << "arrow " << static_cast<int>(arrow);
         }
       }
       std::vector<bool> reached(buttons.size(), false);
@@ -467,6 +522,69 @@ TEST(MenuWalk, EveryTemplatesButtonsAreReachedWithTheArrows) {
         ASSERT_TRUE(walk.PressButton(static_cast<int>(buttons.size())).IsMenu(page + 1));
       }
     }
+  }
+}
+
+// 25 albums on an NTSC 16:9 DVD under the Basic and the Vacation template, every page walked by
+// libdvdnav: the same arrow from the same place (album slot k, the previous- or the next-page
+// button) leads to the same place on every page, unless that place is empty on one of them; and
+// no arrow stays where a button lies that way (the page button beside the row's last album).
+TEST(MenuWalk, TheSameArrowAtTheSamePlaceDoesTheSameOnEveryPage) {
+  ScratchDir dir;
+  MenuDisc disc{dir};
+  const char* kArrowNames[] = {"up", "down", "left", "right"};
+  for (const char* name : {"19basic.xml", "69Vacation.xml"}) {
+    SCOPED_TRACE(name);
+    int perPage = 0;
+    const int albums = 25;
+    const std::string folder = disc.Make(name, albums, false, true, perPage);
+    ASSERT_FALSE(folder.empty());
+    const int pages = (albums + perPage - 1) / perPage;
+    pictavo::test::DvdWalk walk;
+    ASSERT_EQ(walk.Open(folder), "");
+    ASSERT_TRUE(walk.FirstPlay().IsMenu(1));
+    // Per page, the places present and, per (place, arrow), the place the arrow leads to.
+    std::vector<std::vector<std::string>> present(pages);
+    std::vector<std::map<std::pair<std::string, int>, std::string>> leads(pages);
+    int deadEnds = 0;
+    for (int page = 1; page <= pages; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const std::vector<DvdButton> buttons = walk.Buttons();
+      const int onPage = std::min(perPage, albums - (page - 1) * perPage);
+      ASSERT_EQ(buttons.size(), static_cast<size_t>(onPage + (page > 1) + (page < pages)));
+      std::vector<std::string>& places = present[page - 1];
+      places = pictavo::menu::DvdMenuButtonNames(onPage, page > 1, page < pages);
+      std::string figures;
+      for (int from = 1; from <= static_cast<int>(buttons.size()); ++from) {
+        figures += " " + places[from - 1] + ":";
+        for (int k = 0; k < 4; ++k) {
+          const int to = walk.PressArrow(from, kArrows[k]);
+          ASSERT_GE(to, 1);
+          ASSERT_LE(to, static_cast<int>(buttons.size()));
+          leads[page - 1][{places[from - 1], k}] = places[to - 1];
+          figures += (k ? "," : "") + places[to - 1];
+          const std::string fault = JudgeArrow(buttons, from, to, kArrows[k]);
+          deadEnds += fault.find("stays") != std::string::npos;
+          EXPECT_EQ(fault, "") << kArrowNames[k];
+        }
+      }
+      std::cout << "[walk] " << name << " NTSC 16:9 page " << page << ":" << figures
+                << " (arrows up down left right)\n";
+      if (page < pages) ASSERT_TRUE(walk.PressButton(static_cast<int>(buttons.size())).IsMenu(page + 1));
+    }
+    EXPECT_EQ(deadEnds, 0);
+    const auto has = [&](int page, const std::string& place) {
+      return std::find(present[page].begin(), present[page].end(), place) != present[page].end();
+    };
+    for (int p = 0; p < pages; ++p)
+      for (int q = p + 1; q < pages; ++q)
+        for (const auto& [key, there] : leads[p]) {
+          const auto other = leads[q].find(key);
+          if (other == leads[q].end() || other->second == there) continue;
+          EXPECT_TRUE(!has(q, there) || !has(p, other->second))
+              << key.first << " " << kArrowNames[key.second] << " leads to " << there << " on page " << p + 1
+              << " but to " << other->second << " on page " << q + 1;
+        }
   }
 }
 
@@ -522,32 +640,43 @@ TEST(MenuHighlights, NoTwoButtonAreasOfAPageOverlap) {
     }
 }
 
-// A remote's arrows go to the neighbour that way: in line first, then the nearest; none that
-// way keeps the button.
+// A remote's arrows go to the neighbour that way: in line first, then the nearest; at the page's
+// edge, to the page button on that side; none that way keeps the button. The places decide, not
+// the lit areas: an album whose short title lights only the left of its place links as a long one.
 TEST(MenuNavigation, ArrowsLeadToTheNeighbourThatWay) {
   // Two rows of three, then the page buttons under the first and the last column.
-  std::vector<pictavo::menu::SpuButton> buttons;
-  for (int row = 0; row < 2; ++row)
-    for (int column = 0; column < 3; ++column)
-      buttons.push_back({std::to_string(row * 3 + column + 1),
-                         RECT{40 + 220 * column, 100 + 180 * row, 220 + 220 * column, 250 + 180 * row}});
-  buttons.push_back({"prev", RECT{40, 470, 90, 520}});
-  buttons.push_back({"next", RECT{620, 470, 670, 520}});
-  pictavo::menu::LinkNeighbours(buttons);
+  const auto page = [](bool shortTitles) {
+    std::vector<pictavo::menu::SpuButton> buttons;
+    for (int row = 0; row < 2; ++row)
+      for (int column = 0; column < 3; ++column) {
+        const RECT place{40 + 220 * column, 100 + 180 * row, 221 + 220 * column, 251 + 180 * row};
+        const RECT lit{place.left, place.top, shortTitles ? place.left + 60 : place.right - 1,
+                       place.bottom - 1};
+        buttons.push_back({std::to_string(row * 3 + column + 1), lit, shortTitles ? place : RECT{}});
+      }
+    buttons.push_back({"prev", RECT{40, 470, 90, 520}});
+    buttons.push_back({"next", RECT{620, 470, 670, 520}});
+    pictavo::menu::LinkNeighbours(buttons);
+    return buttons;
+  };
   struct Want {
     const char *up, *down, *left, *right;
   };
-  const Want want[] = {{"1", "4", "1", "2"},          {"2", "5", "1", "3"},         {"3", "6", "2", "3"},
-                       {"1", "prev", "4", "5"},       {"2", "prev", "4", "6"},      {"3", "next", "5", "6"},
+  const Want want[] = {{"1", "4", "prev", "2"},       {"2", "5", "1", "3"},
+                       {"3", "6", "2", "next"},       {"1", "prev", "prev", "5"},
+                       {"2", "prev", "4", "6"},       {"3", "next", "5", "next"},
                        {"4", "prev", "prev", "next"}, {"6", "next", "prev", "next"}};
-  for (size_t i = 0; i < buttons.size(); ++i) {
-    SCOPED_TRACE(buttons[i].name);
-    EXPECT_EQ(buttons[i].up, want[i].up);
-    EXPECT_EQ(buttons[i].down, want[i].down);
-    EXPECT_EQ(buttons[i].left, want[i].left);
-    EXPECT_EQ(buttons[i].right, want[i].right);
+  for (const bool shortTitles : {false, true}) {
+    const std::vector<pictavo::menu::SpuButton> buttons = page(shortTitles);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      SCOPED_TRACE(buttons[i].name + (shortTitles ? " (short titles)" : ""));
+      EXPECT_EQ(buttons[i].up, want[i].up);
+      EXPECT_EQ(buttons[i].down, want[i].down);
+      EXPECT_EQ(buttons[i].left, want[i].left);
+      EXPECT_EQ(buttons[i].right, want[i].right);
+    }
   }
-  const std::string text = pictavo::menu::SpumuxControlText(true, "h.png", buttons);
+  const std::string text = pictavo::menu::SpumuxControlText(true, "h.png", page(false));
   EXPECT_NE(
       text.find("name=\"5\" x0=\"260\" y0=\"280\" x1=\"440\" y1=\"431\" up=\"2\" down=\"prev\" left=\"4\" "
                 "right=\"6\"/>"),

@@ -126,6 +126,8 @@ struct DvdWalk::Impl {
             if (pci_t* pci = dvdnav_get_current_nav_pci(nav)) {
               here.buttons = pci->hli.hl_gi.btn_ns;
               here.menuPage = MenuChainAt(pci->pci_gi.nv_pck_lbn);
+              int32_t lit = 0;
+              if (dvdnav_get_current_highlight(nav, &lit) == DVDNAV_STATUS_OK) here.highlight = lit;
             }
           }
           if (!from || !Same(here, *from) || restarted) return here;

@@ -15,6 +15,7 @@ struct DvdPlace {
   int title = 0;      // the title playing (1-based), 0 in a menu
   int menuPage = 0;   // the menu's program chain (1-based: page 1, 2 ...), 0 in a title
   int buttons = 0;    // buttons of the menu shown, 0 in a title
+  int highlight = 0;  // the button (1-based) the menu shows highlighted, 0 in a title
   std::string error;  // not empty when the walk failed (the reader's message)
 
   bool IsMenu(int page) const { return error.empty() && menu && menuPage == page; }
