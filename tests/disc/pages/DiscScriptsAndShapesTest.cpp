@@ -3,8 +3,8 @@
 // menu's first frame and a frame of the album's opening title, spuunmux draws the subtitle. The
 // menu's title keeps its font's shape on the TV (the stream's display aspect counted); tesseract
 // reads the Japanese album name on the menu and the opening title (drawn whole and centred); the
-// subtitle is the multiplexer's own drawing of it with the Japanese face (not boxes) and has the
-// same shape on the 4:3 and the 16:9 disc.
+// subtitle is the layout library's drawing of it (pango-view: Japanese from its face, not boxes)
+// with an outline, and has the same shape on the 4:3 and the 16:9 disc.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "tests/support/Canvas.h"
 #include "tests/support/Programs.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/TextReference.h"
 
 namespace fs = std::filesystem;
 
@@ -203,31 +204,6 @@ Mask FillOf(const std::string& subpicture, const std::string& snapshot) {
   return mask;
 }
 
-// The subtitle as the multiplexer draws it with the Japanese face named directly, on a frame of
-// the disc's system and aspect, at the program's size and margins: spuunmux's picture of it.
-std::string ReferenceSubtitle(const std::string& folder, bool pal, bool wide) {
-  const std::string video = folder + "/black.mpg", muxed = folder + "/reference.mpg";
-  EXPECT_TRUE(
-      pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                          std::string("color=black:r=25:d=3:s=720x") + (pal ? "576" : "480"), "-target",
-                          pal ? "pal-dvd" : "ntsc-dvd", "-aspect", wide ? "16:9" : "4:3", video}));
-  std::ofstream(folder + "/reference.srt") << "1\n00:00:00,500 --> 00:00:02,000\n" << kSubtitle << "\n\n";
-  std::ofstream(folder + "/reference.xml")
-      << "<subpictures format=\"" << (pal ? "PAL" : "NTSC") << "\"><stream><textsub filename=\"" << folder
-      << "/reference.srt\" characterset=\"UTF-8\""
-      << " fontsize=\"24\" font=\"IPAGothic\" horizontal-alignment=\"center\" vertical-alignment=\"bottom\""
-      << " left-margin=\"60\" right-margin=\"60\" top-margin=\"20\" bottom-margin=\"30\""
-      << " subtitle-fps=\"" << (pal ? "25" : "29.97") << "\" movie-fps=\"" << (pal ? "25" : "29.97")
-      << "\" movie-width=\"720\" movie-height=\"" << (pal ? 576 : 480) << "\" aspect=\""
-      << (wide ? "16:9" : "4:3") << "\"/></stream></subpictures>\n";
-  EXPECT_TRUE(pictavo::test::Run(
-      {"sh", "-c",
-       "spumux -P '" + folder + "/reference.xml' < '" + video + "' > '" + muxed + "' 2>/dev/null"}));
-  fs::create_directories(folder + "/reference");
-  EXPECT_TRUE(pictavo::test::Run({"spuunmux", "-o", folder + "/reference/sub", muxed}));
-  return folder + "/reference/sub00000.png";
-}
-
 struct Disc {
   const char* what;
   bool pal, wide;
@@ -301,23 +277,27 @@ TEST(DiscScriptsAndShapes, MenuTitleSubtitleAndAlbumNamesAsTheViewerSeesThem) {
     EXPECT_NE(read.find(WithoutBlanks("夏休み 北海道")), std::string::npos) << read;
     EXPECT_NE(read.find("Лето"), std::string::npos) << read;
 
-    // The subtitle as spuunmux draws it: every character, as the multiplexer draws the text with
-    // the Japanese face itself, and its letters' shape.
+    // The subtitle as spuunmux draws it: every character, and its letters' shape.
     const std::string spu = run.Folder() + "/spu";
     fs::create_directories(spu);
     ASSERT_TRUE(pictavo::test::Run({"spuunmux", "-o", spu + "/sub", title1}));
     ASSERT_TRUE(fs::exists(spu + "/sub00000.png")) << "no subpicture on the disc";
     const Mask letters = FillOf(spu + "/sub00000.png", pictavo::test::SnapshotPath(prefix + "-subtitle.png"));
-    const Mask japanese =
-        FillOf(ReferenceSubtitle(run.Folder(), disc.pal, disc.wide), run.Folder() + "/reference.png");
     ASSERT_GT(letters.width, 0);
-    EXPECT_EQ(letters.width, japanese.width);
-    EXPECT_EQ(letters.height, japanese.height);
-    if (letters.width == japanese.width && letters.height == japanese.height) {
-      size_t same = 0;
-      for (size_t i = 0; i < letters.fill.size(); ++i) same += letters.fill[i] == japanese.fill[i] ? 1 : 0;
-      EXPECT_GT(same, letters.fill.size() * 98 / 100) << same << " of " << letters.fill.size();
-    }
+    // Against the layout library's drawing of the words (the letters without their outline), the
+    // disc's picture stretched as the screen shows it.
+    const std::string reference = run.Folder() + "/reference.png";
+    ASSERT_FALSE(pictavo::test::ReferenceLayout(kSubtitle, "DejaVu Sans", 24, reference, true).empty());
+    const std::string shown = run.Folder() + "/shown.png";
+    ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", spu + "/sub00000.png", "-vf",
+                                    "format=rgba,alphaextract,negate,scale=iw*" +
+                                        std::to_string(frame.pixelAspect) + ":ih:flags=bicubic",
+                                    "-frames:v", "1", "-update", "1", shown}));
+    const pictavo::test::CoverMatch match =
+        pictavo::test::MatchCover(pictavo::test::CoverOfPng(reference, run.Folder() + "/reference-cover.png"),
+                                  2, pictavo::test::InkOfPng(shown));
+    EXPECT_NEAR(match.width, match.referenceWidth, match.referenceWidth * 0.03);
+    EXPECT_LT(match.differ, 0.12);
     const Spread spread = SpreadOf(0, 0, letters.width, letters.height, [&](int x, int y) {
       return letters.fill[static_cast<size_t>(y) * letters.width + x] ? 1.0 : 0.0;
     });
