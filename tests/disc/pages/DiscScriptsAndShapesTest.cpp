@@ -4,7 +4,8 @@
 // menu's title keeps its font's shape on the TV (the stream's display aspect counted); tesseract
 // reads the Japanese album name on the menu and the opening title (drawn whole and centred); the
 // subtitle is the layout library's drawing of it (pango-view: Japanese from its face, not boxes)
-// with an outline, and has the same shape on the 4:3 and the 16:9 disc.
+// with an outline, reads back in the disc's own colours (ffmpeg with the title's palette), and
+// has the same shape on the 4:3 and the 16:9 disc.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "modules/xml/MenuFonts.h"
 #include "tests/disc/pages/BurnPageRun.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/DiscSubtitle.h"
 #include "tests/support/Programs.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TextReference.h"
@@ -31,6 +33,12 @@ using pictavo::test::ReadWholeFile;
 constexpr const char* kAlbumName = "夏休み 北海道";
 constexpr const char* kOpeningTitle = "夏休み 北海道 — Лето";
 constexpr const char* kSubtitle = "こんにちは Привет";
+// The share of the subtitle's covered area that may differ from the layout library's letters
+// grown by the outline (2 frame lines at an em of 24): the hiragana's strokes are two pixels
+// wide, so fractions of a pixel at every edge make most of it (0.215 on the PAL 4:3 disc, 0.227
+// on the NTSC 16:9 one, and a growth of 2 fits best, the boxes as wide as the reference's). Two
+// characters swapped add 0.07 to 0.15; the reader besides reads every word back.
+constexpr double kSubtitleCoverTolerance = 0.26;
 
 std::string Project(const std::string& folder, bool pal, bool wide) {
   const std::string path = folder + "/scripts.r7m";
@@ -297,7 +305,21 @@ TEST(DiscScriptsAndShapes, MenuTitleSubtitleAndAlbumNamesAsTheViewerSeesThem) {
         pictavo::test::MatchCover(pictavo::test::CoverOfPng(reference, run.Folder() + "/reference-cover.png"),
                                   2, pictavo::test::InkOfPng(shown));
     EXPECT_NEAR(match.width, match.referenceWidth, match.referenceWidth * 0.03);
-    EXPECT_LT(match.differ, 0.12);
+    EXPECT_LT(match.differ, kSubtitleCoverTolerance);
+    // The subtitle in the disc's own colours over a black frame, as the viewer sees it: every
+    // character read back.
+    const std::string ifo = run.Folder() + "/VTS_01_0.IFO";
+    ASSERT_TRUE(Extract(image, "/VIDEO_TS/VTS_01_0.IFO", ifo));
+    const std::string viewed = pictavo::test::SnapshotPath(prefix + "-subtitle-shown.png");
+    ASSERT_TRUE(pictavo::test::DiscSubtitleAsShown(title1, ifo, frame.width, frame.height, viewed));
+    const std::string subtitleText = run.Folder() + "/subtitle-text.png";
+    ASSERT_TRUE(ForReading(viewed,
+                           "crop=iw:ih*0.2:0:ih*0.8,scale=iw*" + std::to_string(frame.pixelAspect) + ":ih,",
+                           128, subtitleText));
+    // The reader takes one script at a time: each finds its words.
+    const std::string japanese = Read(subtitleText, "jpn"), russian = Read(subtitleText, "rus");
+    EXPECT_NE(japanese.find("こんにちは"), std::string::npos) << japanese;
+    EXPECT_NE(russian.find("Привет"), std::string::npos) << russian;
     const Spread spread = SpreadOf(0, 0, letters.width, letters.height, [&](int x, int y) {
       return letters.fill[static_cast<size_t>(y) * letters.width + x] ? 1.0 : 0.0;
     });
