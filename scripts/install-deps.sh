@@ -20,6 +20,9 @@ packages=(
   # window text in every script: bidi (FriBidi) and shaping (HarfBuzz); faces for Arabic,
   # Devanagari, Thai and colour emoji; HarfBuzz's own hb-shape and hb-view judge the text tests
   libharfbuzz-dev libfribidi-dev fonts-noto-core fonts-noto-color-emoji libharfbuzz-bin
+  # text shaped by its script (joining, reordering, marks, both directions) for what cairo draws;
+  # the layout library's own drawer (pango-view), which the script tests compare our text with
+  libpango1.0-dev pango1.0-tools
   # windows, sound, XML
   libsdl2-dev libpugixml-dev
   # audio and video

@@ -369,7 +369,8 @@ bool PhotoAlbumRun::AddSubtitles() {
   }
   if (Cancelled()) return false;
   DeleteIntermediate(control);
-  DeleteIntermediate(m_base + "_.srt");
+  for (int i = 0, count = static_cast<int>(SubtitleCues(*m_album).size()); i < count; ++i)
+    DeleteIntermediate(SubtitlePicturePath(*m_album, i));
   if (FileSizeOf(m_mpg.GetString()) == 0) {
     WriteLog("multiplex subtitle failed(2)");
     SetAlbumEncodeFailure("multiplex subtitle failed(2)");

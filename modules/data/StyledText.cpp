@@ -8,6 +8,7 @@
 #include "modules/data/DrawSupport.h"
 #include "modules/data/PhotoTextEffect.h"
 #include "modules/image/CxImage.h"
+#include "platform/gdiplus/ColourGlyphs.h"
 #include "platform/kernel/Path.h"
 
 namespace pictavo::data {
@@ -36,16 +37,21 @@ class Family {
   Gdiplus::FontFamily m_own;
 };
 
-// The letters' outlines laid out in the box.
-void AddText(Gdiplus::GraphicsPath& path, std::wstring_view text, const TextLook& look,
-             const Gdiplus::RectF& box, bool centreVertically) {
-  const Family family(look.face);
-  Gdiplus::StringFormat format(Gdiplus::StringFormat::GenericTypographic());
+// How the text's lines stand in the box.
+void SetUpFormat(Gdiplus::StringFormat& format, const TextLook& look, bool centreVertically) {
   format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsNoClip);
   format.SetAlignment(look.align == 0   ? Gdiplus::StringAlignmentNear
                       : look.align == 2 ? Gdiplus::StringAlignmentFar
                                         : Gdiplus::StringAlignmentCenter);
   format.SetLineAlignment(centreVertically ? Gdiplus::StringAlignmentCenter : Gdiplus::StringAlignmentNear);
+}
+
+// The letters' outlines laid out in the box.
+void AddText(Gdiplus::GraphicsPath& path, std::wstring_view text, const TextLook& look,
+             const Gdiplus::RectF& box, bool centreVertically) {
+  const Family family(look.face);
+  Gdiplus::StringFormat format(Gdiplus::StringFormat::GenericTypographic());
+  SetUpFormat(format, look, centreVertically);
   path.AddString(text.data(), static_cast<INT>(text.size()), family.Get(), look.fontStyle, look.em, box,
                  &format);
 }
@@ -177,6 +183,12 @@ void DrawStyledText(Gdiplus::Graphics& graphics, std::wstring_view text, const T
     }
   }
   FillWith(graphics, path, look.fill, look.alpha, look.textureFolder);
+  // Colour emoji have no outlines: drawn in their own colours where the outlines put them.
+  const Family family(look.face);
+  Gdiplus::StringFormat format(Gdiplus::StringFormat::GenericTypographic());
+  SetUpFormat(format, look, centreVertically);
+  pictavo::gdiplus::DrawColourGlyphs(graphics, text.data(), static_cast<INT>(text.size()), *family.Get(),
+                                     look.fontStyle, look.em, box, &format, look.alpha);
 }
 
 Gdiplus::RectF MeasureStyledText(std::wstring_view text, const TextLook& look) {

@@ -571,7 +571,8 @@ int CSubpictureMux::SubPictureMux(int nStreams, LPCSTR pszInput, LPCSTR pszOutpu
       for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) control.append(chunk, got);
       std::fclose(f);
     }
-    const bool pal = control.find("movie-height=\"576\"") != std::string::npos;
+    const bool pal = control.find("movie-height=\"576\"") != std::string::npos ||
+                     control.find("format=\"PAL\"") != std::string::npos;
     options.environment.push_back(pal ? "VIDEO_FORMAT=PAL" : "VIDEO_FORMAT=NTSC");
     const std::vector<std::string> argv = {ResolveConsoleProgram("spumux", HelperProgramFolder()), "-s",
                                            std::to_string(std::max(0, nStreams - 1)), pszControlFile};

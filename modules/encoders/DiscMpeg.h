@@ -260,7 +260,7 @@ class CSubpictureMux {
  public:
   // Runs in the call: spumux reads `pszInput` and the control file and writes `pszOutput`.
   // `nStreams` is the subpicture stream to fill, counted from 1. The TV system comes from the
-  // control file's movie height (576 lines PAL, else NTSC). 0 when the output was made,
+  // control file (its format PAL or its movie height of 576 lines, else NTSC). 0 when the output was made,
   // -1 otherwise (nothing left at the output path).
   int SubPictureMux(int nStreams, LPCSTR pszInput, LPCSTR pszOutput, LPCSTR pszControlFile,
                     HANDLE hCancelEvent);

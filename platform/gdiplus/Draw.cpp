@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdiplus/Brush.h"
+#include "platform/gdiplus/ColourGlyphs.h"
 #include "platform/gdiplus/Graphics.h"
 #include "platform/gdiplus/Path.h"
 #include "platform/gdiplus/Pen.h"
@@ -381,3 +382,43 @@ GpStatus WINAPI GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT
 }
 
 }  // namespace Gdiplus::DllExports
+
+namespace pictavo::gdiplus {
+
+Gdiplus::Status DrawColourGlyphs(Gdiplus::Graphics& graphics, const WCHAR* text, INT length,
+                                 const Gdiplus::FontFamily& family, INT style, REAL emSize,
+                                 const RectF& layoutRect, const Gdiplus::StringFormat* format, BYTE alpha) {
+  if (!graphics.nativeGraphics || !family.nativeFamily || !text || !(emSize > 0)) return InvalidParameter;
+  TextLayout layout;
+  if (!LayOutText(text, length, family.nativeFamily->face, style, emSize, layoutRect,
+                  format ? format->nativeFormat : nullptr, layout))
+    return FontFamilyNotFound;
+  std::vector<PlacedGlyph> coloured;
+  for (const PlacedGlyph& glyph : layout.glyphs)
+    if (glyph.face->Coloured()) coloured.push_back(glyph);
+  if (coloured.empty()) return Ok;
+  GpGraphics& g = *graphics.nativeGraphics;
+  return Render(g, [&](cairo_t* cr, const cairo_matrix_t& base) -> std::optional<Box> {
+    // Where the filled outlines stand: shapes take the graphics' pixel offset, text does not.
+    UseWorld(cr, base, g, true);
+    CairoFontOptions options = TextOptions(g.textHint);
+    cairo_set_font_options(cr, options.get());
+    cairo_set_font_size(cr, layout.em);
+    // A colour glyph keeps its own colours; the source gives only its opacity.
+    cairo_set_source_rgba(cr, 0, 0, 0, alpha / 255.0);
+    std::vector<cairo_glyph_t> run;
+    for (size_t i = 0; i < coloured.size(); ++i) {
+      run.push_back(cairo_glyph_t{coloured[i].index, coloured[i].x, coloured[i].y});
+      if (i + 1 == coloured.size() || coloured[i + 1].face != coloured[i].face) {
+        cairo_set_font_face(cr, coloured[i].face->CairoFace());
+        cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+        run.clear();
+      }
+    }
+    const RectF& b = layout.bounds;
+    const double margin = layout.em;
+    return DeviceExtents(cr, b.X - margin, b.Y - margin, b.GetRight() + margin, b.GetBottom() + margin);
+  });
+}
+
+}  // namespace pictavo::gdiplus

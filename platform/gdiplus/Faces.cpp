@@ -9,12 +9,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/gdi/FontEngine.h"
-#include "platform/gdi/FontFallback.h"
 #include "platform/gdi/Gdi.h"
 
 using namespace Gdiplus;
@@ -60,7 +58,7 @@ FaceMetrics ReadMetrics(FT_Face face) {
 struct FaceCache {
   std::mutex lock;
   std::map<std::pair<std::string, int>, std::shared_ptr<const Face>> faces;  // guarded by lock
-  // Fallback faces by file and face index, and style.
+  // Fallback faces by file and face index, and whether they are made bold and draw bitmaps.
   std::map<std::pair<std::string, int>, std::shared_ptr<const Face>> files;  // guarded by lock
 };
 
@@ -133,6 +131,10 @@ bool Face::Open(FcPattern* match) {
   // configuration; synthetic bold and oblique stay.
   for (const char* setting : {FC_ANTIALIAS, FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_RGBA, FC_LCD_FILTER})
     FcPatternDel(match, setting);
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+    m_file = reinterpret_cast<const char*>(file);
+  if (FcPatternGetInteger(match, FC_INDEX, 0, &m_index) != FcResultMatch) m_index = 0;
   m_face = cairo_ft_font_face_create_for_pattern(match);
   cairo_matrix_t size, identity;
   cairo_matrix_init_scale(&size, 64, 64);
@@ -144,25 +146,20 @@ bool Face::Open(FcPattern* match) {
   FtLock ft(m_design);
   if (!ft.get()) return false;
   m_metrics = ReadMetrics(ft.get());
+  m_coloured = FT_HAS_COLOR(ft.get());
   return true;
 }
 
-std::shared_ptr<const Face> FallbackFaceFor(const std::string& family, int style, char32_t c) {
-  style &= FontStyleBoldItalic;
-  const int weight = (style & FontStyleBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
-  const std::optional<pictavo::gdi::InstalledFace> installed = pictavo::gdi::FaceForCharacter(
-      family, weight, (style & FontStyleItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN, c);
-  if (!installed) return nullptr;
+std::shared_ptr<const Face> FaceOfFile(const std::string& file, int index, bool embolden, bool bitmaps) {
   FaceCache& cache = TheFaces();
   std::lock_guard lock(cache.lock);
-  auto key = std::make_pair(installed->file + "#" + std::to_string(installed->index), style);
+  auto key = std::make_pair(file + "#" + std::to_string(index), (embolden ? 1 : 0) | (bitmaps ? 2 : 0));
   if (auto it = cache.files.find(key); it != cache.files.end()) return it->second;
   FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(installed->file.c_str()));
-  FcPatternAddInteger(pattern, FC_INDEX, installed->index);
-  // A face without a bold cut is made bold, as the family's own would be.
-  if (weight >= FC_WEIGHT_DEMIBOLD && installed->weight < FC_WEIGHT_DEMIBOLD)
-    FcPatternAddBool(pattern, FC_EMBOLDEN, FcTrue);
+  FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(file.c_str()));
+  FcPatternAddInteger(pattern, FC_INDEX, index);
+  if (embolden) FcPatternAddBool(pattern, FC_EMBOLDEN, FcTrue);
+  FcPatternAddBool(pattern, FC_EMBEDDED_BITMAP, bitmaps ? FcTrue : FcFalse);
   std::shared_ptr<Face> face(new Face);
   const bool opened = face->Open(pattern);
   FcPatternDestroy(pattern);

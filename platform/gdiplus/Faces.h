@@ -38,10 +38,16 @@ class Face {
   unsigned long GlyphIndex(char32_t c) const;
   // A glyph's advance in ems.
   double Advance(unsigned long glyph) const;
+  // The font file and the face's index in it.
+  const std::string& File() const { return m_file; }
+  int Index() const { return m_index; }
+  // Its glyphs are pictures in colour (emoji), drawn as they are, not filled with a brush.
+  bool Coloured() const { return m_coloured; }
 
  private:
   friend std::shared_ptr<const Face> FaceOf(const std::string& family, int style);
-  friend std::shared_ptr<const Face> FallbackFaceFor(const std::string& family, int style, char32_t c);
+  friend std::shared_ptr<const Face> FaceOfFile(const std::string& file, int index, bool embolden,
+                                                bool bitmaps);
   Face() = default;
   // Opens the face a fontconfig pattern names, rendering options left to the graphics.
   bool Open(_FcPattern* match);
@@ -49,6 +55,9 @@ class Face {
   cairo_font_face_t* m_face = nullptr;
   cairo_scaled_font_t* m_design = nullptr;  // any size: only for FreeType look-ups
   FaceMetrics m_metrics;
+  std::string m_file;
+  int m_index = 0;
+  bool m_coloured = false;
   mutable std::mutex m_lock;
   mutable std::map<char32_t, unsigned long> m_glyphs;  // guarded by m_lock
   mutable std::map<unsigned long, double> m_advances;  // guarded by m_lock
@@ -57,9 +66,10 @@ class Face {
 // The face of an installed family in a style (FontStyleBold and FontStyleItalic count); null
 // only when no font at all is installed.
 std::shared_ptr<const Face> FaceOf(const std::string& family, int style);
-// The installed face that draws `c` where the family's face lacks it (fontconfig's fallback
-// order for the family and style); null when no installed face has it.
-std::shared_ptr<const Face> FallbackFaceFor(const std::string& family, int style, char32_t c);
+// The face in a font file (a fallback for characters a family lacks), made bold by `embolden`
+// (a face without a bold cut drawn bold), its bitmap glyphs drawn where `bitmaps` says so (colour
+// emoji faces have nothing else). Null when the file does not open.
+std::shared_ptr<const Face> FaceOfFile(const std::string& file, int index, bool embolden, bool bitmaps);
 
 // The installed family a platform family name is drawn with; false when there is no such
 // family (neither installed nor a platform name that maps to an installed one).

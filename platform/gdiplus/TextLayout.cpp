@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cwchar>
 #include <limits>
+#include <string>
+#include <string_view>
+
+#include "platform/gdiplus/Shaper.h"
 
 using namespace Gdiplus;
 
@@ -14,9 +18,8 @@ constexpr char32_t kEllipsis = 0x2026;
 
 struct Char {
   char32_t c;
-  const Face* face;
-  unsigned long glyph;
-  double advance;  // world units
+  double advance;  // world units: its cluster's width on the cluster's first character, else 0
+  bool joined;     // continues the cluster of the character before it
 };
 
 struct Line {
@@ -33,45 +36,29 @@ bool IsBreak(char32_t c) {
   return c == U'\n' || c == U'\r';
 }
 
-// Picks each character's face: the family's, else (unless the format forbids it) an installed
-// face that has the character. Faces it used are added to `faces`, which keeps them alive.
-class Shaper {
- public:
-  Shaper(std::shared_ptr<const Face> face, const std::string& family, int style, bool fallback, double em,
-         std::vector<std::shared_ptr<const Face>>& faces)
-      : m_face(std::move(face)),
-        m_family(family),
-        m_style(style),
-        m_fallback(fallback),
-        m_em(em),
-        m_faces(faces) {}
+// The characters of a paragraph with the widths of their clusters as the paragraph is shaped.
+std::vector<Char> ShapeParagraph(std::u32string_view text, const ShapingFont& font,
+                                 std::vector<std::shared_ptr<const Face>>& faces) {
+  ShapedLine shaped = ShapeLine(text, font, faces);
+  std::vector<Char> chars;
+  chars.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    chars.push_back(Char{text[i], shaped.advances[i], i > 0 && shaped.joined[i]});
+  return chars;
+}
 
-  Char Shape(char32_t c) const {
-    if (c == U'\t') c = U' ';
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return Char{c, m_face.get(), 0, 0};
-    const Face* face = m_face.get();
-    unsigned long glyph = face->GlyphIndex(c);
-    if (glyph == 0 && m_fallback) {
-      if (std::shared_ptr<const Face> other = FallbackFaceFor(m_family, m_style, c)) {
-        if (unsigned long index = other->GlyphIndex(c)) {
-          face = other.get();
-          glyph = index;
-          if (std::find(m_faces.begin(), m_faces.end(), other) == m_faces.end())
-            m_faces.push_back(std::move(other));
-        }
-      }
-    }
-    return Char{c, face, glyph, face->Advance(glyph) * m_em};
-  }
+std::u32string TextOf(const std::vector<Char>& chars) {
+  std::u32string text;
+  text.reserve(chars.size());
+  for (const Char& c : chars) text += c.c;
+  return text;
+}
 
- private:
-  std::shared_ptr<const Face> m_face;
-  const std::string& m_family;
-  int m_style;
-  bool m_fallback;
-  double m_em;
-  std::vector<std::shared_ptr<const Face>>& m_faces;
-};
+// Drops the last cluster: a consonant never loses only its vowel sign.
+void PopCluster(std::vector<Char>& chars) {
+  while (!chars.empty() && chars.back().joined) chars.pop_back();
+  if (!chars.empty()) chars.pop_back();
+}
 
 double WidthOf(const std::vector<Char>& chars) {
   double w = 0;
@@ -104,7 +91,7 @@ void Trim(Line& line, double limit, StringTrimming trimming, bool more, const Ch
       std::vector<Char> tail(s.begin() + static_cast<ptrdiff_t>(sep), s.end());
       std::vector<Char> head(s.begin(), s.begin() + static_cast<ptrdiff_t>(sep));
       double tailWidth = WidthOf(tail);
-      while (!head.empty() && WidthOf(head) + tailWidth > room) head.pop_back();
+      while (!head.empty() && WidthOf(head) + tailWidth > room) PopCluster(head);
       head.push_back(ellipsis);
       head.insert(head.end(), tail.begin(), tail.end());
       s = std::move(head);
@@ -118,13 +105,13 @@ void Trim(Line& line, double limit, StringTrimming trimming, bool more, const Ch
       size_t cut = s.size();
       while (cut > 0 && !IsSpace(s[cut - 1].c)) --cut;
       if (cut == 0) {
-        s.pop_back();  // a single word too wide: cut it by characters
+        PopCluster(s);  // a single word too wide: cut it by characters
         continue;
       }
       s.resize(cut);
       TrimTrailingSpaces(s);
     } else {
-      s.pop_back();
+      PopCluster(s);
     }
   }
   if (withEllipsis) s.push_back(ellipsis);
@@ -146,11 +133,22 @@ bool LayOutText(const WCHAR* text, INT length, const std::string& family, int st
   size_t count = length < 0 ? std::wcslen(text) : static_cast<size_t>(length);
   if (count == 0 || !(em > 0)) return true;
 
-  Shaper shaper(face, family, style, (f.flags & StringFormatFlagsNoFontFallback) == 0, em, out.faces);
+  const ShapingFont shaping{face, family, style, em, (f.flags & StringFormatFlagsNoFontFallback) == 0};
+  // Widths for breaking and trimming come from each paragraph shaped whole; each line shown is
+  // shaped again on its own, as its characters' order and joining depend on the line.
   std::vector<Char> chars;
   chars.reserve(count);
-  for (size_t i = 0; i < count; ++i) chars.push_back(shaper.Shape(static_cast<char32_t>(text[i])));
-  Char ellipsis = shaper.Shape(kEllipsis);
+  for (size_t p = 0; p < count;) {
+    size_t end = p;
+    while (end < count && !IsBreak(static_cast<char32_t>(text[end]))) ++end;
+    std::u32string paragraph(text + p, text + end);
+    std::vector<Char> shaped = ShapeParagraph(paragraph, shaping, out.faces);
+    chars.insert(chars.end(), shaped.begin(), shaped.end());
+    for (; end < count && IsBreak(static_cast<char32_t>(text[end])); ++end)
+      chars.push_back(Char{static_cast<char32_t>(text[end]), 0, false});
+    p = end;
+  }
+  const Char ellipsis{kEllipsis, ShapeLine(std::u32string(1, kEllipsis), shaping, out.faces).width, false};
 
   const FaceMetrics& m = face->Metrics();
   const double pad = f.typographic ? 0 : em / 6;
@@ -183,7 +181,7 @@ bool LayOutText(const WCHAR* text, INT length, const std::string& family, int st
       for (; j < end; ++j) {
         if (IsSpace(chars[j].c)) {
           if (j == start || !IsSpace(chars[j - 1].c)) spaceRun = j;
-        } else if (wrap && j > start && w + chars[j].advance > limit) {
+        } else if (wrap && j > start && !chars[j].joined && w + chars[j].advance > limit) {
           break;
         }
         w += chars[j].advance;
@@ -216,8 +214,12 @@ bool LayOutText(const WCHAR* text, INT length, const std::string& family, int st
         (f.flags & StringFormatFlagsLineLimit) ? whole : static_cast<size_t>(std::ceil(fit - 1e-6));
     visible = std::min(visible, shown);
   }
-  for (size_t k = 0; k < visible; ++k)
+  std::vector<ShapedLine> shown(visible);
+  for (size_t k = 0; k < visible; ++k) {
     Trim(lines[k], limit, f.trimming, k + 1 == visible && visible < lines.size(), ellipsis);
+    shown[k] = ShapeLine(TextOf(lines[k].chars), shaping, out.faces);
+    lines[k].width = shown[k].width;
+  }
 
   auto share = [](StringAlignment a) {
     return a == StringAlignmentCenter ? 0.5 : a == StringAlignmentFar ? 1.0 : 0.0;
@@ -235,11 +237,8 @@ bool LayOutText(const WCHAR* text, INT length, const std::string& family, int st
     double baseline = top + static_cast<double>(k) * lineHeight + ascent;
     left = std::min(left, x - pad);
     right = std::max(right, x + line.width + pad);
-    double pen = x;
-    for (const Char& c : line.chars) {
-      if (c.glyph != 0 && !IsSpace(c.c)) out.glyphs.push_back(PlacedGlyph{c.face, c.glyph, pen, baseline});
-      pen += c.advance;
-    }
+    for (const PlacedGlyph& glyph : shown[k].glyphs)
+      out.glyphs.push_back(PlacedGlyph{glyph.face, glyph.index, x + glyph.x, baseline + glyph.y});
     if (line.width > 0 && underline)
       out.rules.emplace_back(
           static_cast<REAL>(x),

@@ -35,13 +35,17 @@ inline bool ReadPng(const std::string& path, Picture* picture) {
   return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
 }
 
-inline bool WritePng(const std::string& path, const Picture& picture) {
+// Writes three bytes a pixel, rows from the top, as an RGB PNG.
+inline bool WritePng(const std::string& path, int width, int height, const std::vector<png_byte>& rgb) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.width);
-  image.height = static_cast<png_uint_32>(picture.height);
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr) != 0;
+  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+inline bool WritePng(const std::string& path, const Picture& picture) {
+  return WritePng(path, picture.width, picture.height, picture.rgb);
 }
 
 }  // namespace pictavo::test

@@ -228,7 +228,7 @@ TEST_F(AlbumMpegTest, FailuresLeaveNoStreamAndSayWhat) {
     const char* firstLine;
   };
   const Case kCases[] = {
-      {kSubtitleScript, "subtitle script not written", "The subtitle files of the album Short"},
+      {kSubtitleScript, "subtitle picture not written", "The subtitle files of the album Short"},
       {kMultiplex, "multiplex empty twice", "Error while multiplex audio and video."},
       {kKilled, "ffmpeg killed mid-album", "The video of the album Short could not be encoded."},
   };
@@ -238,11 +238,11 @@ TEST_F(AlbumMpegTest, FailuresLeaveNoStreamAndSayWhat) {
     const std::string base = Base(album);
     int result = -1, encoded = -1;
     if (c.fault == kSubtitleScript) {
-      // A folder where the script goes: the script cannot be written.
+      // A folder where the subtitle's picture goes: the picture cannot be saved.
       album->GetImage(0)->Set_strSubtitle("Hello");
-      fs::create_directories(base + "_.srt");
+      fs::create_directories(base + "_1.png");
       result = EncodeAAlbum(album, &encoded, 1);
-      fs::remove_all(base + "_.srt");
+      fs::remove_all(base + "_1.png");
       EXPECT_FALSE(fs::exists(base + "_temp.mpg"));
     } else if (c.fault == kMultiplex) {
       // The multiplexer cannot write its file, on either try.

@@ -3,8 +3,9 @@
 // menu's first frame and a frame of the album's opening title, spuunmux draws the subtitle. The
 // menu's title keeps its font's shape on the TV (the stream's display aspect counted); tesseract
 // reads the Japanese album name on the menu and the opening title (drawn whole and centred); the
-// subtitle is the multiplexer's own drawing of it with the Japanese face (not boxes) and has the
-// same shape on the 4:3 and the 16:9 disc.
+// subtitle is the layout library's drawing of it (pango-view: Japanese from its face, not boxes)
+// with an outline, reads back in the disc's own colours (ffmpeg with the title's palette), and
+// has the same shape on the 4:3 and the 16:9 disc.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +18,10 @@
 #include "modules/xml/MenuFonts.h"
 #include "tests/disc/pages/BurnPageRun.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/DiscSubtitle.h"
 #include "tests/support/Programs.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/TextReference.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +33,12 @@ using pictavo::test::ReadWholeFile;
 constexpr const char* kAlbumName = "夏休み 北海道";
 constexpr const char* kOpeningTitle = "夏休み 北海道 — Лето";
 constexpr const char* kSubtitle = "こんにちは Привет";
+// The share of the subtitle's covered area that may differ from the layout library's letters
+// grown by the outline (2 frame lines at an em of 24): the hiragana's strokes are two pixels
+// wide, so fractions of a pixel at every edge make most of it (0.215 on the PAL 4:3 disc, 0.227
+// on the NTSC 16:9 one, and a growth of 2 fits best, the boxes as wide as the reference's). Two
+// characters swapped add 0.07 to 0.15; the reader besides reads every word back.
+constexpr double kSubtitleCoverTolerance = 0.26;
 
 std::string Project(const std::string& folder, bool pal, bool wide) {
   const std::string path = folder + "/scripts.r7m";
@@ -203,31 +212,6 @@ Mask FillOf(const std::string& subpicture, const std::string& snapshot) {
   return mask;
 }
 
-// The subtitle as the multiplexer draws it with the Japanese face named directly, on a frame of
-// the disc's system and aspect, at the program's size and margins: spuunmux's picture of it.
-std::string ReferenceSubtitle(const std::string& folder, bool pal, bool wide) {
-  const std::string video = folder + "/black.mpg", muxed = folder + "/reference.mpg";
-  EXPECT_TRUE(
-      pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                          std::string("color=black:r=25:d=3:s=720x") + (pal ? "576" : "480"), "-target",
-                          pal ? "pal-dvd" : "ntsc-dvd", "-aspect", wide ? "16:9" : "4:3", video}));
-  std::ofstream(folder + "/reference.srt") << "1\n00:00:00,500 --> 00:00:02,000\n" << kSubtitle << "\n\n";
-  std::ofstream(folder + "/reference.xml")
-      << "<subpictures format=\"" << (pal ? "PAL" : "NTSC") << "\"><stream><textsub filename=\"" << folder
-      << "/reference.srt\" characterset=\"UTF-8\""
-      << " fontsize=\"24\" font=\"IPAGothic\" horizontal-alignment=\"center\" vertical-alignment=\"bottom\""
-      << " left-margin=\"60\" right-margin=\"60\" top-margin=\"20\" bottom-margin=\"30\""
-      << " subtitle-fps=\"" << (pal ? "25" : "29.97") << "\" movie-fps=\"" << (pal ? "25" : "29.97")
-      << "\" movie-width=\"720\" movie-height=\"" << (pal ? 576 : 480) << "\" aspect=\""
-      << (wide ? "16:9" : "4:3") << "\"/></stream></subpictures>\n";
-  EXPECT_TRUE(pictavo::test::Run(
-      {"sh", "-c",
-       "spumux -P '" + folder + "/reference.xml' < '" + video + "' > '" + muxed + "' 2>/dev/null"}));
-  fs::create_directories(folder + "/reference");
-  EXPECT_TRUE(pictavo::test::Run({"spuunmux", "-o", folder + "/reference/sub", muxed}));
-  return folder + "/reference/sub00000.png";
-}
-
 struct Disc {
   const char* what;
   bool pal, wide;
@@ -301,23 +285,41 @@ TEST(DiscScriptsAndShapes, MenuTitleSubtitleAndAlbumNamesAsTheViewerSeesThem) {
     EXPECT_NE(read.find(WithoutBlanks("夏休み 北海道")), std::string::npos) << read;
     EXPECT_NE(read.find("Лето"), std::string::npos) << read;
 
-    // The subtitle as spuunmux draws it: every character, as the multiplexer draws the text with
-    // the Japanese face itself, and its letters' shape.
+    // The subtitle as spuunmux draws it: every character, and its letters' shape.
     const std::string spu = run.Folder() + "/spu";
     fs::create_directories(spu);
     ASSERT_TRUE(pictavo::test::Run({"spuunmux", "-o", spu + "/sub", title1}));
     ASSERT_TRUE(fs::exists(spu + "/sub00000.png")) << "no subpicture on the disc";
     const Mask letters = FillOf(spu + "/sub00000.png", pictavo::test::SnapshotPath(prefix + "-subtitle.png"));
-    const Mask japanese =
-        FillOf(ReferenceSubtitle(run.Folder(), disc.pal, disc.wide), run.Folder() + "/reference.png");
     ASSERT_GT(letters.width, 0);
-    EXPECT_EQ(letters.width, japanese.width);
-    EXPECT_EQ(letters.height, japanese.height);
-    if (letters.width == japanese.width && letters.height == japanese.height) {
-      size_t same = 0;
-      for (size_t i = 0; i < letters.fill.size(); ++i) same += letters.fill[i] == japanese.fill[i] ? 1 : 0;
-      EXPECT_GT(same, letters.fill.size() * 98 / 100) << same << " of " << letters.fill.size();
-    }
+    // Against the layout library's drawing of the words (the letters without their outline), the
+    // disc's picture stretched as the screen shows it.
+    const std::string reference = run.Folder() + "/reference.png";
+    ASSERT_FALSE(pictavo::test::ReferenceLayout(kSubtitle, "DejaVu Sans", 24, reference, true).empty());
+    const std::string shown = run.Folder() + "/shown.png";
+    ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", spu + "/sub00000.png", "-vf",
+                                    "format=rgba,alphaextract,negate,scale=iw*" +
+                                        std::to_string(frame.pixelAspect) + ":ih:flags=bicubic",
+                                    "-frames:v", "1", "-update", "1", shown}));
+    const pictavo::test::CoverMatch match =
+        pictavo::test::MatchCover(pictavo::test::CoverOfPng(reference, run.Folder() + "/reference-cover.png"),
+                                  2, pictavo::test::InkOfPng(shown));
+    EXPECT_NEAR(match.width, match.referenceWidth, match.referenceWidth * 0.03);
+    EXPECT_LT(match.differ, kSubtitleCoverTolerance);
+    // The subtitle in the disc's own colours over a black frame, as the viewer sees it: every
+    // character read back.
+    const std::string ifo = run.Folder() + "/VTS_01_0.IFO";
+    ASSERT_TRUE(Extract(image, "/VIDEO_TS/VTS_01_0.IFO", ifo));
+    const std::string viewed = pictavo::test::SnapshotPath(prefix + "-subtitle-shown.png");
+    ASSERT_TRUE(pictavo::test::DiscSubtitleAsShown(title1, ifo, frame.width, frame.height, viewed));
+    const std::string subtitleText = run.Folder() + "/subtitle-text.png";
+    ASSERT_TRUE(ForReading(viewed,
+                           "crop=iw:ih*0.2:0:ih*0.8,scale=iw*" + std::to_string(frame.pixelAspect) + ":ih,",
+                           128, subtitleText));
+    // The reader takes one script at a time: each finds its words.
+    const std::string japanese = Read(subtitleText, "jpn"), russian = Read(subtitleText, "rus");
+    EXPECT_NE(japanese.find("こんにちは"), std::string::npos) << japanese;
+    EXPECT_NE(russian.find("Привет"), std::string::npos) << russian;
     const Spread spread = SpreadOf(0, 0, letters.width, letters.height, [&](int x, int y) {
       return letters.fill[static_cast<size_t>(y) * letters.width + x] ? 1.0 : 0.0;
     });

@@ -2,7 +2,8 @@
 // Edit tab is kept in the project (saved, shown again when the project is opened again) and
 // drawn on the disc's menu; a slide's subtitle with characters that subtitle tools read as markup
 // comes back whole from the disc's subpicture. The disc is an image made from the burn page;
-// ffmpeg and spuunmux take the pictures from it, tesseract reads them.
+// ffmpeg takes the pictures from it (the subtitle in the colours the disc gives it), tesseract
+// reads them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/DiscSubtitle.h"
 #include "tests/support/Programs.h"
 #include "tests/support/Snapshot.h"
 
@@ -114,17 +116,17 @@ TEST(DiscTexts, AlbumTextAndSubtitleReachTheDiscAsTyped) {
                           "-update", "1", albumText}));
   EXPECT_EQ(Read(albumText), kAlbumText);
 
-  // The album's subpicture, as spuunmux draws it, on white.
-  const std::string title = run.Folder() + "/VTS_01_1.VOB";
+  // The album's subtitle in the disc's own colours over a black frame, as the viewer sees it;
+  // made dark on light for the reader.
+  const std::string title = run.Folder() + "/VTS_01_1.VOB", ifo = run.Folder() + "/VTS_01_0.IFO";
   ASSERT_TRUE(Extract(image, "/VIDEO_TS/VTS_01_1.VOB", title));
-  const std::string spu = run.Folder() + "/spu";
-  fs::create_directories(spu);
-  ASSERT_TRUE(pictavo::test::Run({"spuunmux", "-o", spu + "/sub", title}));
-  ASSERT_TRUE(fs::exists(spu + "/sub00000.png")) << "no subpicture on the disc";
-  const std::string subtitle = pictavo::test::SnapshotPath("burn-page-demo-texts-4-disc-subtitle.png");
+  ASSERT_TRUE(Extract(image, "/VIDEO_TS/VTS_01_0.IFO", ifo));
+  const std::string shown = pictavo::test::SnapshotPath("burn-page-demo-texts-4-disc-subtitle.png");
+  ASSERT_TRUE(pictavo::test::DiscSubtitleAsShown(title, ifo, 720, 576, shown)) << "no subtitle on the disc";
+  const std::string subtitle = run.Folder() + "/subtitle.png";
   ASSERT_TRUE(
-      pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", spu + "/sub00000.png", "-filter_complex",
-                          "color=white,format=rgba[w];[w][0]scale2ref[b][s];[b][s]overlay,format=gray",
+      pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", shown, "-vf",
+                          "crop=720:120:0:440,format=gray,lut=y='if(gt(val,128),0,255)',scale=iw*2:ih*2",
                           "-frames:v", "1", "-update", "1", subtitle}));
   EXPECT_EQ(Read(subtitle), kSubtitle);
 }

@@ -148,7 +148,8 @@ TEST(ShapedText, ClustersComeInTheReadersOrderWithTheShapersAdvances) {
     for (size_t i = 0; i < ours.size(); ++i) {
       EXPECT_EQ(ours[i].chars, reference[i].chars) << c.name << ", cluster " << i;
       // Glyphs are compared where we shape; simple text is drawn a character at a time.
-      if (!ours[i].glyphs.empty()) EXPECT_EQ(ours[i].glyphs, reference[i].glyphs) << c.name << ", cluster " << i;
+      if (!ours[i].glyphs.empty())
+        EXPECT_EQ(ours[i].glyphs, reference[i].glyphs) << c.name << ", cluster " << i;
       // Whole pixels: each cluster's edge is the shaper's, rounded.
       EXPECT_NEAR(ours[i].advance, reference[i].advance, 1.0) << c.name << ", cluster " << i;
       ourLeft += ours[i].advance;
@@ -279,12 +280,13 @@ void SaveSideBySide(const Case& c, const Picture& ours, const Picture& reference
   both.rgb.assign(static_cast<size_t>(both.width) * both.height * 3, 255);
   const auto place = [&](const Picture& p, int top) {
     for (int y = 0; y < p.height; ++y)
-      std::memcpy(&both.rgb[static_cast<size_t>(top + y) * both.width * 3], &p.rgb[static_cast<size_t>(y) * p.width * 3],
-                  static_cast<size_t>(p.width) * 3);
+      std::memcpy(&both.rgb[static_cast<size_t>(top + y) * both.width * 3],
+                  &p.rgb[static_cast<size_t>(y) * p.width * 3], static_cast<size_t>(p.width) * 3);
   };
   place(reference, 0);
   place(ours, reference.height);
-  EXPECT_TRUE(pictavo::test::WritePng(pictavo::test::SnapshotPath(std::string("shaped-text-") + c.name + ".png"), both));
+  EXPECT_TRUE(pictavo::test::WritePng(
+      pictavo::test::SnapshotPath(std::string("shaped-text-") + c.name + ".png"), both));
 }
 
 long ColourfulPixels(const Picture& p) {
@@ -384,6 +386,69 @@ TEST(ShapedText, MeasuringAgreesWithDrawing) {
     EXPECT_GE(ink.left, box.left - 2) << text;
     EXPECT_LE(ink.right, box.right + 2) << text;
     EXPECT_GE(ink.right, box.right - 4) << text;
+  }
+}
+
+// Where hb-shape ends the clusters of `text` in `family` (code point indices, the text's end
+// included): the only places a shortened text may be cut.
+std::vector<size_t> ClusterEnds(const char* family, const std::string& text) {
+  const std::string json =
+      pictavo::test::Capture({"hb-shape", "--font-file=" + FileOf(family), "--no-glyph-names",
+                              "--no-positions", "--output-format=json", text});
+  std::vector<size_t> ends;
+  const std::regex cluster(R"re("cl":(\d+))re");
+  for (std::sregex_iterator it(json.begin(), json.end(), cluster), end; it != end; ++it)
+    ends.push_back(std::stoul((*it)[1]));
+  ends.push_back(Decode(text).size());
+  std::sort(ends.begin(), ends.end());
+  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+  return ends;
+}
+
+// A text too wide for its box ends in "..." (or, for a path, loses the middle of its folder
+// part) between clusters at every width: a vowel sign or tone mark never stays behind without
+// its consonant, nor the consonant without them.
+TEST(ShapedText, AnEllipsisNeverCutsACluster) {
+  struct EllipsisCase {
+    const char* family;
+    const char* text;
+    UINT format;
+    const char* cut;  // what stands after the kept start, up to the text's end
+  };
+  const EllipsisCase cases[] = {
+      {"Noto Sans Devanagari", "दिवाली की रात क्षत्रिय", DT_END_ELLIPSIS, ""},
+      {"Noto Sans Thai", "เที่ยวทะเลภูเก็ต", DT_END_ELLIPSIS, ""},
+      {"Noto Sans Devanagari", "दिवाली की रात/photo.jpg", DT_PATH_ELLIPSIS, "/photo.jpg"},
+      {"Noto Sans Thai", "เที่ยวทะเลภูเก็ต/photo.jpg", DT_PATH_ELLIPSIS, "/photo.jpg"},
+  };
+  for (const EllipsisCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<size_t> ends = ClusterEnds(c.family, c.text);
+    ASSERT_GT(ends.size(), 4u) << "hb-shape gave no clusters";
+    Canvas canvas(800, 60);
+    const LOGFONTA lf = LogFontOf(c.family);
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(canvas.Dc(), font);
+    const std::string text = c.text;
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32A(canvas.Dc(), text.c_str(), static_cast<int>(text.size()), &extent));
+    const std::u32string whole = Decode(text), tail = Decode(c.cut);
+    for (int width = 0; width < extent.cx; width += 3) {
+      std::vector<char> buffer(text.begin(), text.end());
+      buffer.resize(text.size() + 5, '\0');
+      RECT box{0, 0, width, 50};
+      DrawTextA(canvas.Dc(), buffer.data(), static_cast<int>(text.size()), &box,
+                c.format | DT_SINGLELINE | DT_NOPREFIX | DT_MODIFYSTRING);
+      const std::u32string shown = Decode(buffer.data());
+      const size_t dots = shown.find(U"...");
+      ASSERT_NE(dots, std::u32string::npos) << "at " << width << " px: " << buffer.data();
+      EXPECT_EQ(shown.substr(0, dots), whole.substr(0, dots)) << "at " << width << " px";
+      EXPECT_EQ(shown.substr(dots + 3), tail) << "at " << width << " px";
+      EXPECT_TRUE(std::binary_search(ends.begin(), ends.end(), dots))
+          << "at " << width << " px the text is cut inside a cluster: " << buffer.data();
+    }
+    SelectObject(canvas.Dc(), old);
+    DeleteObject(font);
   }
 }
 

@@ -1,0 +1,163 @@
+#include "platform/gdiplus/Shaper.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdiplus/GdiPlusTypes.h"
+
+namespace pictavo::gdiplus {
+namespace {
+
+struct GObjectDeleter {
+  void operator()(gpointer p) const { g_object_unref(p); }
+};
+struct FontDescriptionDeleter {
+  void operator()(PangoFontDescription* p) const { pango_font_description_free(p); }
+};
+struct AttrListDeleter {
+  void operator()(PangoAttrList* p) const { pango_attr_list_unref(p); }
+};
+
+// Pango's font maps and contexts belong to one thread: each drawing thread has its own, with
+// unhinted metrics and glyphs placed at fractions of a pixel, as the text is drawn.
+PangoContext* ThreadContext() {
+  thread_local std::unique_ptr<PangoFontMap, GObjectDeleter> map(pango_cairo_font_map_new());
+  thread_local std::unique_ptr<PangoContext, GObjectDeleter> context = [] {
+    PangoContext* c = pango_font_map_create_context(map.get());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(c, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(c, FALSE);
+    return std::unique_ptr<PangoContext, GObjectDeleter>(c);
+  }();
+  return context.get();
+}
+
+// What the layout is given for a character: tabs are spaces, controls are invisible.
+char32_t Shown(char32_t c) {
+  if (c == U'\t') return U' ';
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0x200B;
+  if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0xFFFD;
+  return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Our face for the font Pango chose for a run: the family's own where it is that file.
+const Face* FaceOfRun(PangoFont* font, const ShapingFont& spec,
+                      std::vector<std::shared_ptr<const Face>>& faces) {
+  if (!font || !PANGO_IS_FC_FONT(font)) return nullptr;
+  FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+  FcChar8* file = nullptr;
+  int index = 0;
+  FcBool embolden = FcFalse, bitmaps = FcTrue;
+  if (!pattern || FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch || !file) return nullptr;
+  FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+  FcPatternGetBool(pattern, FC_EMBOLDEN, 0, &embolden);
+  FcPatternGetBool(pattern, FC_EMBEDDED_BITMAP, 0, &bitmaps);
+  const std::string path(reinterpret_cast<const char*>(file));
+  // The family's own face is the one it was asked for in; another is made bold and draws bitmap
+  // glyphs as fontconfig says.
+  if (spec.face && spec.face->File() == path && spec.face->Index() == index) return spec.face.get();
+  for (const std::shared_ptr<const Face>& face : faces)
+    if (face && face != spec.face && face->File() == path && face->Index() == index) return face.get();
+  std::shared_ptr<const Face> face = FaceOfFile(path, index, embolden == FcTrue, bitmaps == FcTrue);
+  if (!face) return nullptr;
+  faces.push_back(face);
+  return face.get();
+}
+
+}  // namespace
+
+ShapedLine ShapeLine(std::u32string_view text, const ShapingFont& font,
+                     std::vector<std::shared_ptr<const Face>>& faces) {
+  ShapedLine out;
+  out.advances.assign(text.size(), 0);
+  out.joined.assign(text.size(), true);
+  if (text.empty() || !font.face) return out;
+  std::string utf8;
+  std::vector<int> startOf;  // byte offset of each character
+  startOf.reserve(text.size());
+  for (char32_t c : text) {
+    startOf.push_back(static_cast<int>(utf8.size()));
+    AppendUtf8(utf8, Shown(c));
+  }
+  const auto charAt = [&](int byte) {
+    return static_cast<size_t>(std::upper_bound(startOf.begin(), startOf.end(), byte) - startOf.begin() - 1);
+  };
+
+  std::unique_ptr<PangoLayout, GObjectDeleter> layout(pango_layout_new(ThreadContext()));
+  pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+  pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+  std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> description(pango_font_description_new());
+  pango_font_description_set_family(description.get(), font.family.c_str());
+  pango_font_description_set_weight(
+      description.get(), (font.style & Gdiplus::FontStyleBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(
+      description.get(), (font.style & Gdiplus::FontStyleItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_absolute_size(description.get(), font.em * PANGO_SCALE);
+  pango_layout_set_font_description(layout.get(), description.get());
+  std::unique_ptr<PangoAttrList, AttrListDeleter> attributes(pango_attr_list_new());
+  // Letters stand at their own advances, unkerned and without optional ligatures, as this
+  // platform's text always has; the joining, marks and clusters scripts require stay.
+  pango_attr_list_insert(attributes.get(), pango_attr_font_features_new("kern 0, liga 0, clig 0"));
+  if (!font.fallback) pango_attr_list_insert(attributes.get(), pango_attr_fallback_new(FALSE));
+  pango_layout_set_attributes(layout.get(), attributes.get());
+
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
+  if (!line) return out;
+  double x = 0;
+  for (GSList* l = line->runs; l; l = l->next) {
+    const auto* run = static_cast<const PangoGlyphItem*>(l->data);
+    const PangoItem* item = run->item;
+    const PangoGlyphString* glyphs = run->glyphs;
+    const Face* face = FaceOfRun(item->analysis.font, font, faces);
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+      const PangoGlyphInfo& info = glyphs->glyphs[i];
+      const size_t ch = charAt(item->offset + glyphs->log_clusters[i]);
+      const bool drawn = face && info.glyph != PANGO_GLYPH_EMPTY && !(info.glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+      double advance = static_cast<double>(info.geometry.width) / PANGO_SCALE;
+      // Pango keeps advances in 1/1024 of a pixel: where the shaper left a glyph's advance as
+      // designed, the exact one keeps long lines from drifting off the glyphs' own positions.
+      if (drawn) {
+        const double design = face->Advance(info.glyph) * font.em;
+        if (design > 0 && std::abs(design - advance) <= 2.0 / PANGO_SCALE) advance = design;
+      }
+      if (drawn && !(ch < text.size() && (text[ch] == U' ' || text[ch] == U'\t' || text[ch] == 0xA0)))
+        out.glyphs.push_back(PlacedGlyph{face, info.glyph,
+                                         x + static_cast<double>(info.geometry.x_offset) / PANGO_SCALE,
+                                         static_cast<double>(info.geometry.y_offset) / PANGO_SCALE});
+      if (ch < text.size()) {
+        out.advances[ch] += advance;
+        out.joined[ch] = false;
+      }
+      x += advance;
+    }
+  }
+  out.width = x;
+  return out;
+}
+
+}  // namespace pictavo::gdiplus
