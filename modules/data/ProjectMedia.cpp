@@ -68,14 +68,26 @@ namespace pictavo::data {
 
 ProjectMediaCheck::ProjectMediaCheck(const CDVDProject& project) : m_project(project) {
   for (int a = 0; a < project.GetAlbumCount(); ++a) {
-    ForEachMediaFile(*project.GetAlbum(a), [&](MediaKind kind, const CString& path, const CDVDImage* slide) {
+    const CDVDAlbumBase* album = project.GetAlbum(a);
+    // Disc menus draw each album's cover from its thumbnail, and their workers only read it: the
+    // check makes it here when no list has made it for the file and look the slide has now.
+    const CDVDImage* cover = nullptr;
+    if (album->IsImageAlbum()) {
+      const auto& photos = static_cast<const CDVDAlbumImage&>(*album);
+      cover = photos.Get_pAlbumImage() != nullptr ? photos.Get_pAlbumImage() : photos.GetImage(0);
+    }
+    ForEachMediaFile(*album, [&](MediaKind kind, const CString& path, const CDVDImage* slide) {
       File file;
       file.album = a;
       file.kind = kind;
       file.path = path.GetString();
       if (kind == MediaKind::Photo && slide != nullptr) {
         file.slide = const_cast<CDVDImage*>(slide);
-        if (slide->GetThumbnail(0, 0) != nullptr && FileStamp(path, true) != slide->m_thumbnailFileStamp)
+        const std::string stamp = FileStamp(path, true);
+        const bool replaced = slide->GetThumbnail(0, 0) != nullptr && stamp != slide->m_thumbnailFileStamp;
+        const bool coverWanted = slide == cover && !slide->IsUnreadableFile(stamp) &&
+                                 (!slide->IsThumbnailCurrent() || stamp != slide->m_thumbnailFileStamp);
+        if (replaced || coverWanted)
           file.remake = RecipeOf(*slide);
         else if (slide->IsUnreadable())
           file.knownUnreadable = slide->m_unreadableFileStamp;

@@ -41,8 +41,8 @@ std::string FileStamp(const CString& path, bool withChangeTime = false);
 // thread), Run looks at each (any thread, nothing of the project touched), Apply fills
 // FindInvalidObject's lists and marks the slides (the project's thread again). A photo is looked
 // at as far as a job needs: there, readable, its header one the decoders take; only a photo whose
-// thumbnail was made from an older file is decoded again (small), so a replaced one brings its
-// new picture to the lists and the disc menu.
+// thumbnail was made from an older file, and an album's cover without a current thumbnail, are
+// decoded (small), so the lists and the disc menu show the picture the job uses.
 class ProjectMediaCheck {
  public:
   explicit ProjectMediaCheck(const CDVDProject& project);

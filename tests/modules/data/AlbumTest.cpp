@@ -294,7 +294,7 @@ TEST(Project, UndecodablePhotosAreInvalidAndMarked) {
   EXPECT_EQ(broken[0]->m_arrUnreadableImages[2], slides[3]);
   EXPECT_FALSE(slides[0]->IsUnreadable());
   EXPECT_FALSE(slides[4]->IsUnreadable());
-  EXPECT_EQ(slides[0]->GetThumbnail(0, 0), nullptr) << "the check decodes no photo; the lists make thumbnails";
+  EXPECT_EQ(slides[4]->GetThumbnail(0, 0), nullptr) << "the check decodes only covers; the lists make thumbnails";
   EXPECT_NE(slides[1]->GetUnreadableReason().Find("truncated"), -1);
   EXPECT_NE(slides[2]->GetUnreadableReason().Find("truncated"), -1);
   EXPECT_NE(slides[3]->GetUnreadableReason().Find("not a picture"), -1);
@@ -353,6 +353,35 @@ TEST(Project, PhotosChangedSinceTheirThumbnailAreCheckedAgain) {
   EXPECT_LT(slides[1]->GetThumbnail(0, 0)->GetWidth(), slides[1]->GetThumbnail(0, 0)->GetHeight())
       << "the thumbnail is still the old, wide photo";
   fs::permissions(locked, fs::perms::owner_all);
+}
+
+// Disc menus draw each album's cover from its thumbnail and their workers only read it: the check
+// before an output makes the cover's thumbnail when no list made it or the slide's look changed
+// since, and decodes no other photo.
+TEST(Project, TheCheckMakesEveryAlbumCoverCurrent) {
+  ScratchDir dir;
+  CDVDProject project;
+  CDVDAlbumImage* chosen = AddPhotoAlbum(project, "Chosen cover");
+  CDVDAlbumImage* turned = AddPhotoAlbum(project, "Turned cover");
+  std::vector<CDVDImage*> slides;
+  for (CDVDAlbumImage* album : {chosen, turned})
+    for (const char* name : {"one.jpg", "two.jpg"})
+      slides.push_back(AddSlide(*album, MakePhoto(dir, std::string(album == chosen ? "c-" : "t-") + name, 320, 240)));
+  chosen->Set_pAlbumImage(slides[1]);
+  ASSERT_TRUE(slides[2]->UpdateThumbnail());
+  slides[2]->Put_nRotateAngle(90);
+  ASSERT_FALSE(slides[2]->IsThumbnailCurrent());
+  CDVDAlbumArray invalid;
+  CAlbumBreakLinkInfoArray broken;
+  EXPECT_TRUE(project.FindInvalidObject(invalid, broken));
+  const struct {
+    int slide;
+    bool current;
+  } kSlides[] = {{0, false}, {1, true}, {2, true}, {3, false}};
+  for (const auto& c : kSlides) EXPECT_EQ(slides[c.slide]->IsThumbnailCurrent() != FALSE, c.current) << c.slide;
+  ASSERT_NE(slides[2]->GetThumbnail(0, 0), nullptr);
+  EXPECT_LT(slides[2]->GetThumbnail(0, 0)->GetWidth(), slides[2]->GetThumbnail(0, 0)->GetHeight())
+      << "the turned cover still shows the wide picture";
 }
 
 TEST(VideoAlbum, ClipsAreReadAndPicturesRefused) {
