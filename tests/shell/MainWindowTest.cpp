@@ -475,3 +475,64 @@ TEST_F(MainWindowTest, WebsiteOpensTheConfiguredAddress) {
   std::getline(in, page);
   EXPECT_EQ(page, "https://example.org/pictavo");
 }
+
+// On Transition & Music, right after a save, Alt+F opens the File menu (no control of the page
+// claims the letter) and its Exit ends the program without asking to save: nothing changed.
+TEST_F(MainWindowTest, AltFOnTransitionAndMusicOpensFileAndExitAsksNothingAfterASave) {
+  ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
+  const std::string saved = folder / "Trip.r7m";
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 57604\n"
+         << "wait-window \"Save As\"\n"
+         << "type " << saved << "\n"
+         << "key Enter\n"
+         << "wait-file \"" << saved << "\"\n"
+         << "wait-window \"Trip - Talvane Pictavo\"\n"
+         << "click 1139 190 13\n"  // the "Transition & Music" tab
+         << "key Ctrl+S\n"
+         << "key Alt+F\n"
+         << "key E\n"
+         << "wait-gone \"Trip - Talvane Pictavo\" 20\n";
+  std::ifstream before(saved);
+  const ProgramRun run = RunProgram(folder.Path(), {Sample()}, script.str(), DefaultBase());
+  EXPECT_EQ(run.exitCode, 0) << "File > Exit did not end the program at once";
+  ASSERT_FALSE(run.log.empty());
+  EXPECT_EQ(run.log.back(), "Program ExitInstance.");
+  std::ifstream in(saved);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("music_fade=\"1\""), std::string::npos) << "the album's fade was switched";
+}
+
+// Reset Recent File List empties the "Recent Files" popup at once: its one item is the greyed
+// placeholder, not the name the list had (read back from the open menu by tesseract).
+TEST_F(MainWindowTest, ResetRecentFileListLeavesNoNameInTheMenu) {
+  ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
+  const std::string shot = pictavo::test::SnapshotPath("main-window-recent-reset.png");
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 33988\n"
+         << "key Alt+F\n"
+         << "key Up\n"  // from New round to Exit, then up to Recent Files
+         << "key Up\n"
+         << "key Right\n"
+         << "snapshot \"" << shot << "\"\n"
+         << "key Escape\n"
+         << "key Escape\n"
+         << "key Escape\n"
+         << "command 32791\n";
+  const ProgramRun run =
+      RunProgram(folder.Path(), {Sample()}, script.str(), DefaultBase(), {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(run.exitCode, 0);
+  const std::string large = folder / "recent-large.png";
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", shot, "-vf",
+                                  "crop=260:60:150:125,scale=iw*3:ih*3:flags=bicubic,format=gray", "-frames:v",
+                                  "1", "-update", "1", large}));
+  const std::string read =
+      pictavo::test::Capture({"env", "OMP_THREAD_LIMIT=1", "tesseract", large, "-", "-l", "eng", "--psm", "6"});
+  EXPECT_NE(read.find("Reset Recent File List"), std::string::npos) << read;
+  EXPECT_NE(read.find("Recent Files"), std::string::npos) << read;
+  EXPECT_EQ(read.find("sample"), std::string::npos) << read;
+}
