@@ -536,3 +536,34 @@ TEST_F(MainWindowTest, ResetRecentFileListLeavesNoNameInTheMenu) {
   EXPECT_NE(read.find("Recent Files"), std::string::npos) << read;
   EXPECT_EQ(read.find("sample"), std::string::npos) << read;
 }
+
+// A window left at the old smallest size (790 x 590) opens at the smallest size in which the
+// pages show whole: on Transition & Music a row of the transition gallery, the Album Settings
+// boxes with their units and every tab's whole label (read back from the window by tesseract).
+TEST_F(MainWindowTest, TheSmallestWindowShowsTransitionAndMusicWhole) {
+  ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
+  const std::string settings = kAppKey + "\\Settings";
+  SetDword(settings, "Maximized", 0);
+  SetDword(settings, "X", 40);
+  SetDword(settings, "Y", 40);
+  SetDword(settings, "Width", 790);
+  SetDword(settings, "Height", 590);
+  const std::string shot = pictavo::test::SnapshotPath("main-window-smallest-transition-music.png");
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click 1139 190 13\n"  // the "Transition & Music" tab
+         << "snapshot \"" << shot << "\" \"sample - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const ProgramRun run =
+      RunProgram(folder.Path(), {Sample()}, script.str(), DefaultBase(), {"PICTAVO_DESKTOP=1280x1024"});
+  ASSERT_EQ(run.exitCode, 0);
+  const std::string large = folder / "smallest-large.png";
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", shot, "-vf",
+                                  "scale=iw*2:ih*2:flags=bicubic,format=gray", "-frames:v", "1", "-update", "1",
+                                  large}));
+  const std::string read =
+      pictavo::test::Capture({"env", "OMP_THREAD_LIMIT=1", "tesseract", large, "-", "-l", "eng", "--psm", "11"});
+  for (const char* shown : {"Video Output", "Fade Through", "second(s)"})
+    EXPECT_NE(read.find(shown), std::string::npos) << shown << " is not shown:\n" << read;
+}
