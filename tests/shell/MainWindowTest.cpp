@@ -476,8 +476,10 @@ TEST_F(MainWindowTest, WebsiteOpensTheConfiguredAddress) {
   EXPECT_EQ(page, "https://example.org/pictavo");
 }
 
-// On Transition & Music, right after a save, Alt+F opens the File menu (no control of the page
-// claims the letter) and its Exit ends the program without asking to save: nothing changed.
+// After a save, a look at every page, Transition & Music last: Alt+F opens the File menu (no
+// control of the page claims the letter) and its Exit ends the program without asking to save,
+// since nothing changed: a title naming no effect keeps naming none while the theme page shows
+// its list's first.
 TEST_F(MainWindowTest, AltFOnTransitionAndMusicOpensFileAndExitAsksNothingAfterASave) {
   ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
   const std::string saved = folder / "Trip.r7m";
@@ -490,8 +492,11 @@ TEST_F(MainWindowTest, AltFOnTransitionAndMusicOpensFileAndExitAsksNothingAfterA
          << "key Enter\n"
          << "wait-file \"" << saved << "\"\n"
          << "wait-window \"Trip - Talvane Pictavo\"\n"
-         << "click 1139 190 13\n"  // the "Transition & Music" tab
          << "key Ctrl+S\n"
+         << "click 1139 320 13\n"  // Album Theme
+         << "click 1139 430 13\n"  // Album Preview
+         << "click 1139 540 13\n"  // Video Output
+         << "click 1139 190 13\n"  // Transition & Music
          << "key Alt+F\n"
          << "key E\n"
          << "wait-gone \"Trip - Talvane Pictavo\" 20\n";
