@@ -83,8 +83,10 @@ ProjectMediaCheck::ProjectMediaCheck(const CDVDProject& project) : m_project(pro
       file.path = path.GetString();
       if (kind == MediaKind::Photo && slide != nullptr) {
         file.slide = const_cast<CDVDImage*>(slide);
-        const std::string stamp = FileStamp(path, true);
-        const bool replaced = slide->GetThumbnail(0, 0) != nullptr && stamp != slide->m_thumbnailFileStamp;
+        // Only slides with a picture to keep current are looked at here, on the window's thread.
+        const bool shown = slide->GetThumbnail(0, 0) != nullptr;
+        const std::string stamp = shown || slide == cover ? FileStamp(path, true) : std::string();
+        const bool replaced = shown && stamp != slide->m_thumbnailFileStamp;
         const bool coverWanted = slide == cover && !slide->IsUnreadableFile(stamp) &&
                                  (!slide->IsThumbnailCurrent() || stamp != slide->m_thumbnailFileStamp);
         if (replaced || coverWanted)
