@@ -251,8 +251,8 @@ TEST_F(MainWindowTest, OpensWhereItWasClosed) {
   SetDword(settings, "Maximized", 0);
   SetDword(settings, "X", 10);
   SetDword(settings, "Y", 20);
-  SetDword(settings, "Width", 800);
-  SetDword(settings, "Height", 600);
+  SetDword(settings, "Width", 960);
+  SetDword(settings, "Height", 720);
   std::ostringstream script;
   script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
          << "wait-gone Splash 30\n"
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, OpensWhereItWasClosed) {
   const struct {
     const char* name;
     int value;
-  } expected[] = {{"Maximized", 0}, {"X", 10}, {"Y", 20}, {"Width", 800}, {"Height", 600}};
+  } expected[] = {{"Maximized", 0}, {"X", 10}, {"Y", 20}, {"Width", 960}, {"Height", 720}};
   for (const auto& e : expected) {
     DWORD type = 0;
     Bytes data;
