@@ -83,6 +83,8 @@ int AlbumEditorDlg::NewProject() {
   GetAppSettings()->ApplyToProject(project);
   m_nActiveAlbumIndex = project->Get_nActiveAlbumIndex();
   SetActiveAlbumIndex(-1);
+  // An empty project is a photo project until a video album is made: the clip album's tabs go.
+  ShowAlbumSheet(0, FALSE);
   SelectPropPage(0);
   PostStatusBarUpdate();
   UpdatePageButtons();

@@ -816,6 +816,9 @@ void AlbumOptionsOneDlg::ResetDurations() {
 
 void AlbumOptionsOneDlg::FitTransitionLabels() {
   if (m_listTransitions.GetItemCount() == 0) return;
+  // Measured from the list's own spacing each time: names of another language may need less room
+  // than the last ones did, and the gallery then takes its columns back.
+  m_listTransitions.SetIconSpacing(-1, -1);
   // The widest single word of any transition's name, in the list's font: a label may wrap between
   // words, but a word broken inside ("Checkerboar/d") reads badly.
   int widest = 0;

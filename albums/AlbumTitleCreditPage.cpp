@@ -191,6 +191,14 @@ void CAlbumTitleCreditPage::SetSettings(_ALBUM_TEXT_SETTINGS* pSettings, CDVDAlb
   if (m_btnFontColor.GetSafeHwnd() != nullptr) m_btnFontColor.Invalidate();
   if (m_btnBackColor.GetSafeHwnd() != nullptr) m_btnBackColor.Invalidate();
   m_nEffect = m_comboEffect.GetSafeHwnd() != nullptr ? FindEffect(m_local.szEffectFile) : 0;
+  m_bEffectStandIn = FALSE;
+  if (pSettings != nullptr) {
+    const auto* shown = m_comboEffect.GetSafeHwnd() != nullptr && m_comboEffect.GetCount() > 0
+                            ? static_cast<const _TITLE_EFFECT*>(m_comboEffect.GetItemDataPtr(m_nEffect))
+                            : nullptr;
+    m_bEffectStandIn =
+        shown == nullptr || CString(pSettings->szEffectFile).CompareNoCase(shown->szEffectFile) != 0;
+  }
   if (GetSafeHwnd() != nullptr) {
     UpdateData(FALSE);
     EnableControls();
@@ -203,8 +211,7 @@ void CAlbumTitleCreditPage::ForgetSettings() {
   m_pAlbum = nullptr;
 }
 
-void CAlbumTitleCreditPage::FillRecord(_ALBUM_TEXT_SETTINGS& record, const _TITLE_EFFECT& effect,
-                                       int nDuration) {
+void CAlbumTitleCreditPage::FillRecord(_ALBUM_TEXT_SETTINGS& record, const char* effectFile, int nDuration) {
   std::memset(&record, 0, sizeof record);
   record.bEnabled = m_bEnabled;
   record.clrFont = m_btnFontColor.m_crColor;
@@ -213,7 +220,7 @@ void CAlbumTitleCreditPage::FillRecord(_ALBUM_TEXT_SETTINGS& record, const _TITL
   CString text(m_strText);
   CDVDProject::Dos2Unix(text);
   CopyTextField(record.szText, sizeof record.szText, text);
-  CopyTextField(record.szEffectFile, sizeof record.szEffectFile, effect.szEffectFile);
+  CopyTextField(record.szEffectFile, sizeof record.szEffectFile, effectFile);
   record.nDuration = nDuration;
 }
 
@@ -224,11 +231,11 @@ int CAlbumTitleCreditPage::SaveSettings() {
   const _TITLE_EFFECT* effect = SelectedEffect();
   if (effect == nullptr) return 0;
   if (m_pSettings == nullptr) {
-    FillRecord(m_local, *effect, effect->nDefaultDuration);
+    FillRecord(m_local, effect->szEffectFile, effect->nDefaultDuration);
     return 0;
   }
   const _ALBUM_TEXT_SETTINGS kept = *m_pSettings;
-  FillRecord(*m_pSettings, *effect, m_nDuration);
+  FillRecord(*m_pSettings, m_bEffectStandIn ? kept.szEffectFile : effect->szEffectFile, m_nDuration);
   m_local = *m_pSettings;
   if (std::memcmp(&kept, m_pSettings, sizeof kept) == 0) return 0;
   // The album the record belongs to, which is not always the one the editor shows by now.
@@ -244,6 +251,7 @@ int CAlbumTitleCreditPage::SaveSettings() {
 
 void CAlbumTitleCreditPage::OnEffectChange() {
   if (m_bLoading) return;
+  m_bEffectStandIn = FALSE;
   // The new effect's default duration shows, and the save below notices the change like any
   // other edit: the album becomes dirty and the timeline shows the new length.
   m_nDuration = GetSelectedEffectDuration();

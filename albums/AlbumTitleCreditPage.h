@@ -77,7 +77,7 @@ class CAlbumTitleCreditPage : public CPropertyPage {
   void EnableControls();
   const _TITLE_EFFECT* SelectedEffect();
   // The controls' values into a cleared record.
-  void FillRecord(_ALBUM_TEXT_SETTINGS& record, const _TITLE_EFFECT& effect, int nDuration);
+  void FillRecord(_ALBUM_TEXT_SETTINGS& record, const char* effectFile, int nDuration);
 
   CString m_strEffectList;
   CSpinButtonCtrl m_spinDuration;
@@ -98,4 +98,7 @@ class CAlbumTitleCreditPage : public CPropertyPage {
   _ALBUM_TEXT_SETTINGS* m_pSettings = nullptr;  // the album's record, not owned
   CDVDAlbumImage* m_pAlbum = nullptr;           // the record's album
   BOOL m_bLoading = FALSE;                      // controls being filled: their changes are not edits
+  // The record names no effect the list holds (none, for the default look): the list shows its
+  // first, and the record keeps its own until the user picks one.
+  BOOL m_bEffectStandIn = FALSE;
 };

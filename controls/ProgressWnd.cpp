@@ -110,6 +110,8 @@ void CProgressPopupWnd::Layout(int nLines, int nWidth) {
 }
 
 BOOL CProgressPopupWnd::ShowModal(LPCTSTR lpszTitle, BOOL bSmooth) {
+  // The caption given stays the caption the percentage is shown after.
+  if (lpszTitle != nullptr && m_hWnd == nullptr) m_strTitle = lpszTitle;
   if (m_hWnd == nullptr && !CreatePopup(nullptr, lpszTitle, bSmooth)) return FALSE;
   CWnd* ancestor = this;
   for (CWnd* parent = ancestor->GetParent(); parent != nullptr && parent->IsWindowEnabled();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editing/PhotoEditCanvas.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/DrawSupport.h"
@@ -129,7 +130,8 @@ CRect CPanZoomPreviewStatic::FrameRect() const {
   return CRect(left, top, left + width, top + height);
 }
 
-BOOL CPanZoomPreviewStatic::PrepareSource() {
+BOOL CPanZoomPreviewStatic::PrepareSource(bool photoUnreadable) {
+  m_bPhotoUnreadable = photoUnreadable;
   const int aw = WideAspect() ? 16 : 4, ah = WideAspect() ? 9 : 3;
   m_pEffective = nullptr;
   m_fitted->Destroy();
@@ -222,6 +224,21 @@ void CPanZoomPreviewStatic::OnPaint() {
   if (GdipCreateFromHDC(dc.GetSafeHdc(), &screen) == Ok) {
     GdipDrawImageI(screen, s.back.get(), 0, 0);
     GdipDeleteGraphics(screen);
+  }
+  const CDVDImage* image = m_ppImage != nullptr ? *m_ppImage : nullptr;
+  if (m_bPhotoUnreadable && image != nullptr) {
+    // Grey boxes alone would say nothing: the words the editing frame shows.
+    CFont* font = GetParent() != nullptr ? GetParent()->GetFont() : nullptr;
+    CFont* old = font != nullptr ? dc.SelectObject(font) : nullptr;
+    // Over the veil the frame shows the album's colour lightened by the veil's white.
+    COLORREF shown = AlbumBackground();
+    if (!m_bEditable) {
+      const int veil = static_cast<int>(kVeilColour >> 24);
+      const auto lighten = [veil](int c) { return (c * (255 - veil) + 255 * veil) / 255; };
+      shown = RGB(lighten(GetRValue(shown)), lighten(GetGValue(shown)), lighten(GetBValue(shown)));
+    }
+    CPhotoEditCanvas::DrawCannotBeShown(&dc, frame, shown, image->Get_strPathName());
+    if (old != nullptr) dc.SelectObject(old);
   }
 }
 

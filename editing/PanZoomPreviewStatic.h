@@ -23,7 +23,7 @@ class CPanZoomPreviewStatic : public CStatic {
 
   // Builds the picture the engine reads (the source letterboxed to the TV aspect when its shape
   // differs) and renders. TRUE.
-  BOOL PrepareSource();
+  BOOL PrepareSource(bool photoUnreadable = false);
   // Renders the first frame of the work record and repaints; FALSE before PrepareSource.
   BOOL Render();
   // A preview that is not editable is drawn veiled and ignores the mouse. TRUE.
@@ -71,5 +71,6 @@ class CPanZoomPreviewStatic : public CStatic {
   BOOL m_bDragging = FALSE;
   CPoint m_ptLast;
   BOOL m_bEditable = TRUE;
+  bool m_bPhotoUnreadable = false;  // the slide's photo could not be loaded: the frame says so
   std::unique_ptr<Surfaces> m_surfaces;
 };

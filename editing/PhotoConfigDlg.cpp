@@ -503,7 +503,7 @@ void CPhotoConfigDlg::ReloadCurrentImage() {
 }
 
 void CPhotoConfigDlg::RefreshCustomPanZoomPage() {
-  if (m_pCustomPanZoomPage->GetSafeHwnd() != nullptr) m_pCustomPanZoomPage->PrepareSources();
+  if (m_pCustomPanZoomPage->GetSafeHwnd() != nullptr) m_pCustomPanZoomPage->PrepareSources(m_pCanvas->IsPhotoUnreadable());
 }
 
 // Navigation and rotation.

@@ -315,7 +315,7 @@ void CPhotoEditCanvas::SetPhotoScaleMode(int nMode) {
 
 void CPhotoEditCanvas::PrepareCustomPanZoom() {
   if (m_pCustomPanZoomPage != nullptr && m_pCustomPanZoomPage->GetSafeHwnd() != nullptr)
-    m_pCustomPanZoomPage->PrepareSources();
+    m_pCustomPanZoomPage->PrepareSources(m_bUnreadable);
 }
 
 void CPhotoEditCanvas::ApplyToAllPhotos() {
@@ -354,10 +354,14 @@ BOOL CPhotoEditCanvas::OnEraseBkgnd(CDC*) {
 void CPhotoEditCanvas::DrawUnreadableNote(CDC* pDC, const CRect& frame) {
   // A photo gone from the disk or unreadable says so, in the preview's words, over the frame's
   // own background, rather than leaving a blank frame.
-  const COLORREF back = m_pAlbum != nullptr ? m_pAlbum->Get_clrBackground() : 0;
+  DrawCannotBeShown(pDC, frame, m_pAlbum != nullptr ? m_pAlbum->Get_clrBackground() : 0,
+                    m_pImage->Get_strPathName());
+}
+
+void CPhotoEditCanvas::DrawCannotBeShown(CDC* pDC, const CRect& frame, COLORREF back, const CString& path) {
   const int light = (GetRValue(back) * 299 + GetGValue(back) * 587 + GetBValue(back) * 114) / 1000;
   CString note = "This photo cannot be shown:\n";
-  note += CString(std::string(pictavo::path::FileName(m_pImage->Get_strPathName().GetString())).c_str());
+  note += CString(std::string(pictavo::path::FileName(path.GetString())).c_str());
   CRect box = frame;
   box.DeflateRect(8, 0);
   CRect measured = box;

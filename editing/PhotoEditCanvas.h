@@ -124,6 +124,8 @@ class CPhotoEditCanvas : public CStatic {
   CDVDImage* GetImage() const { return m_pImage; }
   // The photo as drawn (the custom pan-and-zoom page reads it).
   CxImage* GetDisplayImage() const { return m_pDisplayImage.get(); }
+  // The slide's photo could not be read at the last load.
+  bool IsPhotoUnreadable() const { return m_bUnreadable; }
   CDVDImageSprite* GetSelectedSprite() const { return m_pSelected; }
   CDVDImageSprite* GetCopiedSprite() const { return m_pCopyBuffer; }
   // The given slide count when non-zero, else the album's photo count, else 0.
@@ -213,6 +215,13 @@ class CPhotoEditCanvas : public CStatic {
   void DrawInto(CDC* pDC, const CRect& client);
   // The words over the frame when the photo cannot be read.
   void DrawUnreadableNote(CDC* pDC, const CRect& frame);
+
+ public:
+  // "This photo cannot be shown:" and the file's name, centred in `frame` over `background`; the
+  // pan-and-zoom previews say it in the same words.
+  static void DrawCannotBeShown(CDC* pDC, const CRect& frame, COLORREF background, const CString& path);
+
+ private:
   bool m_bUnreadable = false;  // the slide's photo file could not be read at the last load
   void PrepareCustomPanZoom();
   float Factor() const;

@@ -506,8 +506,8 @@ void CPhotoEditOperCustomPanZoomPage::SetEditValue(UINT nID, double value) {
   CommitEdit(nID);
 }
 
-BOOL CPhotoEditOperCustomPanZoomPage::PrepareSources() {
-  return m_previewStart.PrepareSource() && m_previewEnd.PrepareSource();
+BOOL CPhotoEditOperCustomPanZoomPage::PrepareSources(bool photoUnreadable) {
+  return m_previewStart.PrepareSource(photoUnreadable) && m_previewEnd.PrepareSource(photoUnreadable);
 }
 
 void CPhotoEditOperCustomPanZoomPage::RefreshPreviews() {

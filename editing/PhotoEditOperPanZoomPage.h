@@ -83,7 +83,8 @@ class CPhotoEditOperCustomPanZoomPage : public CPropertyPage {
   // Shows the stored start position, end position or both.
   void ApplySaveParam(const _tagPhotoPanZoomSaveParam& saved, BOOL bStart, BOOL bEnd);
   // Rebuilds both previews' sources (after a slide, aspect or scale change). TRUE when both did.
-  BOOL PrepareSources();
+  // `photoUnreadable`: the slide's photo could not be loaded; the previews say so.
+  BOOL PrepareSources(bool photoUnreadable = false);
   void RefreshPreviews();
 
   void SetPanZoomPage(CPhotoEditOperPanZoomPage* pPage) { m_pPanZoomPage = pPage; }

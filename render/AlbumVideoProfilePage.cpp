@@ -1,6 +1,7 @@
 #include "render/AlbumVideoProfilePage.h"
 
 #include "controls/MessageDialogs.h"
+#include "controls/ProjectFileCheck.h"
 #include "modules/buttonbar/CoolButtonBar.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
@@ -109,7 +110,7 @@ void CAlbumVideoProfilePage::FreeFormatItems() {
   }
 }
 
-void CAlbumVideoProfilePage::FillFormatList() {
+void CAlbumVideoProfilePage::FillFormatList(bool keepActiveGroup) {
   if (CWnd* label = GetDlgItem(IDC_OUTPUT_FORMAT_LABEL))
     label->SendMessage(WM_SETFONT, m_formatList.SendMessage(WM_GETFONT), TRUE);
   FreeFormatItems();
@@ -121,8 +122,9 @@ void CAlbumVideoProfilePage::FillFormatList() {
     const int entry = m_formatList.AddString(group->Get_strGroupDesc());
     m_formatList.SetItemDataPtr(entry, new OutputFormatItem{DVD_OUTPUT_PROFILE_GROUP, group});
   }
-  manager->Set_pActiveProfileGroup(
-      manager->Get_pProfileGroupArray(CAVOutputProfileManager::kDefaultActiveGroup));
+  if (!keepActiveGroup || manager->Get_pActiveProfileGroup() == nullptr)
+    manager->Set_pActiveProfileGroup(
+        manager->Get_pProfileGroupArray(CAVOutputProfileManager::kDefaultActiveGroup));
 
   const CAVOutputProfileGroup* active = manager->Get_pActiveProfileGroup();
   int chosen = -1;
@@ -185,7 +187,10 @@ CAlbumVideoProfilePage::BurnResult CAlbumVideoProfilePage::OnButtonBurnWrite() {
   }
   CDVDAlbumArray invalidAlbums;
   CAlbumBreakLinkInfoArray brokenLinks;
-  project->FindInvalidObject(invalidAlbums, brokenLinks);
+  // A big project's photos take a while to look at: a worker does it while the windows answer.
+  BOOL cancelled = FALSE;
+  CheckProjectFiles(*project, invalidAlbums, brokenLinks, &cancelled);
+  if (cancelled) return burnCheckCancelled;
   if (invalidAlbums.GetSize() > 0 || brokenLinks.GetSize() > 0) {
     WriteLog("There are some invalid object in project");
     CErrorMessageDlg dlg(nullptr);
@@ -272,7 +277,8 @@ LRESULT CAlbumVideoProfilePage::OnOpenOutputFolder(WPARAM, LPARAM) {
 LRESULT CAlbumVideoProfilePage::OnLanguageChanged(WPARAM, LPARAM) {
   TranslateDialog(m_hWnd, IDD_ALBUM_VIDEO_PROFILE);
   BuildTabs();
-  FillFormatList();
+  // Only the words change: the format, its profile and the parameters typed stay the user's.
+  FillFormatList(true);
   return 1;
 }
 

@@ -47,6 +47,7 @@ class CAlbumVideoProfilePage : public CPropertyPage {
   enum BurnResult {
     burnReentered,      // already running: refused with its log line
     burnNoAlbum,        // the project has no album
+    burnCheckCancelled, // the user cancelled the check of the project's files
     burnInvalidItems,   // invalid albums or missing files were shown
     burnFolderRefused,  // the output folder or a typed option was refused: said on the page
     burnNotVideo,       // another output type: nothing to do here
@@ -57,7 +58,9 @@ class CAlbumVideoProfilePage : public CPropertyPage {
   CAlbumVideoProfilePage();
   ~CAlbumVideoProfilePage() override;
 
-  void FillFormatList();
+  // Fills the format list in the current language; the active group becomes the standard one
+  // unless `keepActiveGroup` (a language switch keeps what the user chose).
+  void FillFormatList(bool keepActiveGroup = false);
   // The list selects the project's active group again (after the main window's choice).
   void SelectActiveFormat();
   // The create-output command.

@@ -228,8 +228,8 @@ void CEncodeVideoDlg::OnCancel() {
 }
 
 void CEncodeVideoDlg::OnOK() {
-  if (m_bStopping || m_bAsking) return;
-  StopRun(IDOK, IDOK);
+  // Enter is what people press when a window appears; the run goes on. Stopping it is Cancel's,
+  // which asks first.
 }
 
 void CEncodeVideoDlg::StopRun(int nButton, int nResult) {

@@ -146,7 +146,7 @@ class CEncodeVideoDlg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  // Enter: stops the run without asking and closes with IDOK.
+  // Enter: nothing; the run goes on (the dialog closes by itself when it ends).
   void OnOK() override;
   // Cancel, Escape, closing the window: asks, then stops the run and closes with IDCANCEL.
   void OnCancel() override;

@@ -61,6 +61,7 @@ ON_BN_CLICKED(IDC_ALBUM_MOVE_DOWN, OnMoveDown)
 ON_BN_CLICKED(IDC_ALBUM_PLAY, OnPlay)
 ON_BN_CLICKED(IDC_ALBUM_RESET, OnResetButton)
 ON_BN_CLICKED(IDC_ALBUM_TRANSITION_SUBSET, OnTransitionSubset)
+ON_BN_CLICKED(IDC_ALBUM_PAN_ZOOM, OnPanZoomClicked)
 ON_WM_TIMER()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_MUSIC_PLAY_END, OnMusicPlayEnd)
@@ -150,6 +151,13 @@ void CAlbumDefaultOptionsPage::ShowValues(const AlbumDefaults& values) {
   *m_pColor = values.clrBackground;
   m_colorButton.Invalidate(TRUE);
   UpdateData(FALSE);
+  OnPanZoomClicked();
+}
+
+void CAlbumDefaultOptionsPage::OnPanZoomClicked() {
+  // How long pan and zoom lasts means something only while pan and zoom is applied.
+  if (CWnd* wholeTime = GetDlgItem(IDC_ALBUM_PAN_ZOOM_WHOLE_TIME))
+    wholeTime->EnableWindow(IsDlgButtonChecked(IDC_ALBUM_PAN_ZOOM) == BST_CHECKED);
 }
 
 void CAlbumDefaultOptionsPage::FillMusicList() {

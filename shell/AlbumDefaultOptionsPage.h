@@ -91,6 +91,7 @@ class CAlbumDefaultOptionsPage : public CPropertyPage {
   afx_msg void OnPlay();
   afx_msg void OnResetButton();
   afx_msg void OnTransitionSubset();
+  afx_msg void OnPanZoomClicked();
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnDestroy();
   afx_msg LRESULT OnMusicPlayEnd(WPARAM wParam, LPARAM lParam);

@@ -69,8 +69,9 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   void UpdateStatusText();
   void SelectOutput(int nType, CAVOutputProfileGroup* pGroup);
   void UpdateOutputCheck(CCmdUI* pCmdUI, int nType, CAVOutputProfileGroup* pGroup);
-  void FillOutputFormatList();
-  void RefreshOutputPane();
+  // The standard group becomes the active one unless `keepActiveGroup` (a language switch).
+  void FillOutputFormatList(bool keepActiveGroup = false);
+  void RefreshOutputPane(bool keepActiveGroup = false);
   void SetPhotoScaleMode(int nMode);
   void SetTvAspect(int nAspect, BOOL bMarkDirty);
   void PostProjectReloaded();

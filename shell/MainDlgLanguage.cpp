@@ -141,7 +141,7 @@ LRESULT CMainDlg::OnLanguageChanged(WPARAM, LPARAM) {
   BuildCreateMenu();
   DrawMenuBar();
   if (theApp.GetProjectPath().IsEmpty()) UpdateWindowTitle();
-  RefreshOutputPane();
+  RefreshOutputPane(true);  // new words for the same choice
   UpdateStatusText();
   return 1;
 }

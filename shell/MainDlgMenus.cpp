@@ -311,12 +311,12 @@ void CMainDlg::OnUpdateCreateGroup(CCmdUI* pCmdUI) {
   UpdateOutputCheck(pCmdUI, 5, manager->Get_pProfileGroupArray(index));
 }
 
-void CMainDlg::RefreshOutputPane() {
+void CMainDlg::RefreshOutputPane(bool keepActiveGroup) {
   m_pStatusBar->SetPaneText(0, LoadLangString(IDS_OUTPUT_FORMAT));
-  FillOutputFormatList();
+  FillOutputFormatList(keepActiveGroup);
 }
 
-void CMainDlg::FillOutputFormatList() {
+void CMainDlg::FillOutputFormatList(bool keepActiveGroup) {
   CDropListBox* list = m_pOutputSelector->GetListBox();
   if (list == nullptr) return;
   list->SetBorderColor(0xFFFFFF);
@@ -330,7 +330,8 @@ void CMainDlg::FillOutputFormatList() {
     const int index = list->AddItem(group->Get_strGroupDesc());
     list->SetItemDataPtr(index, new OutputFormatItem{5, group});
   }
-  if (CAVOutputProfileGroup* standard = manager->Get_pProfileGroupArray(kDefaultGroupIndex))
+  if (CAVOutputProfileGroup* standard = manager->Get_pProfileGroupArray(kDefaultGroupIndex);
+      standard != nullptr && (!keepActiveGroup || manager->Get_pActiveProfileGroup() == nullptr))
     manager->Set_pActiveProfileGroup(standard);
 
   const int type = GetProject()->GetEmOutputType();

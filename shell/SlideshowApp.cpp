@@ -252,6 +252,12 @@ void CSlideshowApp::OnHelpContents() {
 }
 
 void CSlideshowApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
+  // The main menu's items draw themselves, so the list cannot read its placeholder's text back
+  // from the menu: given here, an emptied list shows it instead of the last name it had.
+  if (m_pRecentFileList != nullptr) {
+    CString placeholder = ReadLangValue("MENU", "57616");
+    m_pRecentFileList->m_strOriginal = placeholder.IsEmpty() ? CString("Recent Files") : placeholder;
+  }
   CWinApp::OnUpdateRecentFileMenu(pCmdUI);
 }
 

@@ -8,6 +8,7 @@
 
 #include "controls/MessageDialogs.h"
 #include "controls/ProgressWnd.h"
+#include "controls/ProjectFileCheck.h"
 #include "disc/engines/DiscDriveList.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/ImageSink.h"
@@ -329,7 +330,10 @@ void CPageBurn::OnButtonBurnWrite() {
   }
   CDVDAlbumArray invalidAlbums;
   CAlbumBreakLinkInfoArray brokenLinks;
-  project->FindInvalidObject(invalidAlbums, brokenLinks);
+  // A big project's photos take a while to look at: a worker does it while the windows answer.
+  BOOL cancelled = FALSE;
+  CheckProjectFiles(*project, invalidAlbums, brokenLinks, &cancelled);
+  if (cancelled) return;
   if (project->GetEmOutputType() == DVD_OUTPUT_WEB_ALBUM) KeepWhatWebAlbumsUse(invalidAlbums, brokenLinks);
   if (invalidAlbums.GetSize() > 0 || brokenLinks.GetSize() > 0) {
     WriteLog("There are some invalid object in project");

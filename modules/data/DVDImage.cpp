@@ -79,7 +79,8 @@ CDVDImage::CDVDImage(const CDVDImage& other, CDVDAlbumImage* album)
       m_thumbnailFileStamp(other.m_thumbnailFileStamp),
       m_strPhotoDateTime(other.m_strPhotoDateTime),
       m_bDateRead(other.m_bDateRead),
-      m_strUnreadable(other.m_strUnreadable) {
+      m_strUnreadable(other.m_strUnreadable),
+      m_unreadableFileStamp(other.m_unreadableFileStamp) {
   if (other.m_pPanZoomSaveParam)
     m_pPanZoomSaveParam = std::make_unique<_tagPhotoPanZoomSaveParam>(*other.m_pPanZoomSaveParam);
   if (other.m_pIntensityParam)

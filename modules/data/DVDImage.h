@@ -140,6 +140,12 @@ class CDVDImage : public CObject {
   BOOL IsUnreadable() const { return !m_strUnreadable.IsEmpty(); }
   const CString& GetUnreadableReason() const { return m_strUnreadable; }
   void SetUnreadable(LPCTSTR reason);
+  // The mark still holds while the file is the one found unreadable (FileStamp, with change time).
+  bool IsUnreadableFile(const std::string& stamp) const {
+    return IsUnreadable() && !stamp.empty() && stamp == m_unreadableFileStamp;
+  }
+  // The file changed and its header reads again: the lists try a thumbnail anew.
+  void ClearUnreadable() { m_strUnreadable.Empty(); }
   // Draws the thumbnail into the box of `size` at `rect`'s corner moved by `offset`: with
   // `fillBox` the box is first filled with the album's background colour; with `fit` the whole
   // thumbnail shows, centred, else it covers the box (cut to it). A blank colour slide fills
@@ -242,6 +248,7 @@ class CDVDImage : public CObject {
   CString m_strPhotoDateTime;  // cached
   BOOL m_bDateRead = FALSE;
   CString m_strUnreadable;  // why the photo could not be decoded; empty when it could
+  std::string m_unreadableFileStamp;  // the photo file's stamp when it was found unreadable
 
  private:
   void MarkChanged();

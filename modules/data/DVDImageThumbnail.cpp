@@ -27,6 +27,7 @@ void CDVDImage::SetUnreadable(LPCTSTR reason) {
       why.substr(path.size(), 2) == ": ")
     why.remove_prefix(path.size() + 2);
   m_strUnreadable = why.empty() ? CString("cannot be read") : CString(std::string(why).c_str());
+  m_unreadableFileStamp = pictavo::data::FileStamp(m_strPathName, true);
 }
 
 void CDVDImage::SetFileFacts(int width, int height, LPCTSTR dateTime) {

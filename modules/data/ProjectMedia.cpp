@@ -7,6 +7,9 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/DVDImage.h"
+#include "modules/image/CxImage.h"
+#include "modules/image/PictureHeader.h"
 #include "platform/kernel/Path.h"
 
 namespace pictavo::data {
@@ -61,13 +64,76 @@ void ForEachMediaFile(
 
 }  // namespace pictavo::data
 
-BOOL CDVDProject::FindInvalidObject(CDVDAlbumArray& invalidAlbums,
-                                    CAlbumBreakLinkInfoArray& brokenLinks) const {
-  using pictavo::data::MediaKind;
+namespace pictavo::data {
+
+ProjectMediaCheck::ProjectMediaCheck(const CDVDProject& project) : m_project(project) {
+  for (int a = 0; a < project.GetAlbumCount(); ++a) {
+    const CDVDAlbumBase* album = project.GetAlbum(a);
+    // Disc menus draw each album's cover from its thumbnail, and their workers only read it: the
+    // check makes it here when no list has made it for the file and look the slide has now.
+    const CDVDImage* cover = nullptr;
+    if (album->IsImageAlbum()) {
+      const auto& photos = static_cast<const CDVDAlbumImage&>(*album);
+      cover = photos.Get_pAlbumImage() != nullptr ? photos.Get_pAlbumImage() : photos.GetImage(0);
+    }
+    ForEachMediaFile(*album, [&](MediaKind kind, const CString& path, const CDVDImage* slide) {
+      File file;
+      file.album = a;
+      file.kind = kind;
+      file.path = path.GetString();
+      if (kind == MediaKind::Photo && slide != nullptr) {
+        file.slide = const_cast<CDVDImage*>(slide);
+        // Only slides with a picture to keep current are looked at here, on the window's thread.
+        const bool shown = slide->GetThumbnail(0, 0) != nullptr;
+        const std::string stamp = shown || slide == cover ? FileStamp(path, true) : std::string();
+        const bool replaced = shown && stamp != slide->m_thumbnailFileStamp;
+        const bool coverWanted = slide == cover && !slide->IsUnreadableFile(stamp) &&
+                                 (!slide->IsThumbnailCurrent() || stamp != slide->m_thumbnailFileStamp);
+        if (replaced || coverWanted)
+          file.remake = RecipeOf(*slide);
+        else if (slide->IsUnreadable())
+          file.knownUnreadable = slide->m_unreadableFileStamp;
+      }
+      m_files.push_back(std::move(file));
+    });
+  }
+}
+
+ProjectMediaCheck::~ProjectMediaCheck() = default;
+
+void ProjectMediaCheck::Run(const std::atomic<bool>& cancel, std::atomic<int>& done,
+                            const std::function<void(int)>& beforeFile) {
+  for (size_t i = 0; i < m_files.size(); ++i) {
+    if (beforeFile) beforeFile(static_cast<int>(i));
+    if (cancel.load(std::memory_order_relaxed)) return;
+    File& file = m_files[i];
+    file.looked = true;
+    const CString path(file.path.c_str());
+    if (!FileExists(path)) {
+      file.missing = true;
+    } else if (file.slide != nullptr) {
+      if (file.remake) {
+        file.thumbnail = MakeThumbnail(*file.remake);
+        if (!file.thumbnail.picture) file.unreadable = file.thumbnail.error;
+      } else if (file.knownUnreadable.empty() || file.knownUnreadable != FileStamp(path, true)) {
+        pictavo::image::PictureHeader header;
+        if (!pictavo::image::CheckPictureHeader(pictavo::path::ToNative(file.path), header, file.unreadable) &&
+            file.unreadable.empty())
+          file.unreadable = "cannot be read";
+      } else {
+        file.unreadable = file.slide->GetUnreadableReason().GetString();  // the same file: no need to look
+      }
+    }
+    done.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+bool ProjectMediaCheck::Apply(CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfoArray& brokenLinks) {
   invalidAlbums.RemoveAll();
   brokenLinks.RemoveAllInfo();
-  for (INT_PTR a = 0; a < m_arrAlbums.GetSize(); ++a) {
-    CDVDAlbumBase* album = m_arrAlbums[a];
+  size_t next = 0;
+  for (int a = 0; a < m_project.GetAlbumCount(); ++a) {
+    CDVDAlbumBase* album = m_project.GetAlbum(a);
     const bool empty = album->IsImageAlbum() ? static_cast<CDVDAlbumImage*>(album)->GetImageCount() == 0
                        : album->IsMovieAlbum()
                            ? static_cast<CDVDAlbumMovie*>(album)->Get_nVideoItemCount() == 0
@@ -76,25 +142,41 @@ BOOL CDVDProject::FindInvalidObject(CDVDAlbumArray& invalidAlbums,
     auto info = std::make_unique<CAlbumBreakLinkInfo>();
     info->m_pAlbum = album;
     info->m_pImageAlbum = album->IsImageAlbum() ? static_cast<CDVDAlbumImage*>(album) : nullptr;
-    pictavo::data::ForEachMediaFile(*album, [&](MediaKind kind, const CString& path, const CDVDImage* slide) {
-      if (pictavo::data::FileExists(path)) {
-        // A photo the lists never showed, or whose file changed since its thumbnail was made, is
-        // decoded now (and its thumbnail kept): a file that cannot be decoded would otherwise
-        // reach the video as a placeholder slide, and a replaced one keep its old menu picture.
-        if (kind != MediaKind::Photo || slide == nullptr) return;
-        auto* photo = const_cast<CDVDImage*>(slide);
-        photo->UpdateThumbnailIfFileChanged();
-        if (photo->IsUnreadable()) info->m_arrUnreadableImages.Add(photo);
-        return;
+    for (; next < m_files.size() && m_files[next].album == a; ++next) {
+      File& file = m_files[next];
+      if (!file.looked) continue;
+      if (file.missing) {
+        if (file.kind == MediaKind::Photo)
+          info->m_arrImages.Add(file.slide);
+        else
+          info->m_arrFiles.Add(CString(file.path.c_str()));
+        continue;
       }
-      if (kind == MediaKind::Photo)
-        info->m_arrImages.Add(const_cast<CDVDImage*>(slide));
-      else
-        info->m_arrFiles.Add(path);
-    });
+      if (file.slide == nullptr) continue;
+      if (file.thumbnail.picture) {
+        file.slide->SetThumbnail(std::move(file.thumbnail.picture), file.remake->look);
+        file.slide->SetFileFacts(file.thumbnail.width, file.thumbnail.height, file.thumbnail.dateTime);
+      } else if (!file.unreadable.empty()) {
+        file.slide->SetUnreadable(file.unreadable.c_str());
+        info->m_arrUnreadableImages.Add(file.slide);
+      } else if (file.slide->IsUnreadable()) {
+        file.slide->ClearUnreadable();
+      }
+    }
     if (info->m_arrImages.GetSize() > 0 || info->m_arrFiles.GetSize() > 0 ||
         info->m_arrUnreadableImages.GetSize() > 0)
       brokenLinks.Add(info.release());
   }
   return invalidAlbums.GetSize() == 0 && brokenLinks.GetSize() == 0;
+}
+
+}  // namespace pictavo::data
+
+BOOL CDVDProject::FindInvalidObject(CDVDAlbumArray& invalidAlbums,
+                                    CAlbumBreakLinkInfoArray& brokenLinks) const {
+  pictavo::data::ProjectMediaCheck check(*this);
+  std::atomic<bool> cancel{false};
+  std::atomic<int> done{0};
+  check.Run(cancel, done);
+  return check.Apply(invalidAlbums, brokenLinks);
 }

@@ -2,13 +2,21 @@
 // art and video clips.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "modules/data/Thumbnail.h"
 
 #include "platform/base/CString.h"
 
+class CAlbumBreakLinkInfoArray;
+class CDVDAlbumArray;
 class CDVDAlbumBase;
 class CDVDImage;
+class CDVDProject;
 
 namespace pictavo::data {
 
@@ -27,5 +35,45 @@ bool FileExists(const CString& path);
 // with `withChangeTime` also the change time, which a change of permissions moves too. "" when
 // the file cannot be looked at.
 std::string FileStamp(const CString& path, bool withChangeTime = false);
+
+// The check of a project's files before an output, in three steps so that the files are looked
+// at off the window's thread: the constructor notes every file the albums name (the project's
+// thread), Run looks at each (any thread, nothing of the project touched), Apply fills
+// FindInvalidObject's lists and marks the slides (the project's thread again). A photo is looked
+// at as far as a job needs: there, readable, its header one the decoders take; only a photo whose
+// thumbnail was made from an older file, and an album's cover without a current thumbnail, are
+// decoded (small), so the lists and the disc menu show the picture the job uses.
+class ProjectMediaCheck {
+ public:
+  explicit ProjectMediaCheck(const CDVDProject& project);
+  ~ProjectMediaCheck();
+  ProjectMediaCheck(const ProjectMediaCheck&) = delete;
+  ProjectMediaCheck& operator=(const ProjectMediaCheck&) = delete;
+
+  int Count() const { return static_cast<int>(m_files.size()); }
+  // Stops between two files once `cancel` is set; `done` counts the files looked at;
+  // `beforeFile`, when given, is called with each file's index before it is looked at.
+  void Run(const std::atomic<bool>& cancel, std::atomic<int>& done,
+           const std::function<void(int)>& beforeFile = nullptr);
+  // False when something is missing or unreadable, or an album is empty.
+  bool Apply(CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfoArray& brokenLinks);
+
+ private:
+  struct File {
+    int album = 0;
+    MediaKind kind = MediaKind::Photo;
+    std::string path;
+    CDVDImage* slide = nullptr;
+    std::optional<ThumbnailRecipe> remake;  // the thumbnail is of an older file
+    std::string knownUnreadable;             // the stamp of the file found unreadable before
+    // What Run found.
+    bool looked = false;
+    bool missing = false;
+    std::string unreadable;
+    ThumbnailResult thumbnail;
+  };
+  const CDVDProject& m_project;
+  std::vector<File> m_files;
+};
 
 }  // namespace pictavo::data

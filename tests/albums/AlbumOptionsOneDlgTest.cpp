@@ -444,6 +444,32 @@ TEST_F(AlbumOptionsOneDlgTest, AddedMusicFollowsTheSizeRuleAndReplacesTheDefault
 
 }  // namespace
 
+// Longer German names widen the gallery's cells; back in English it has its columns again.
+TEST_F(AlbumOptionsOneDlgTest, TheGalleryTakesItsColumnsBackAfterALanguageWithLongerNames) {
+  const CString saved = g_languageSettings.LangIniFile;
+  CListCtrl& gallery = m_page.GetTransitionListCtrl();
+  const auto cellWidth = [&] {
+    int cx = 0, cy = 0;
+    gallery.GetItemSpacing(FALSE, &cx, &cy);
+    return cx;
+  };
+  const int english = cellWidth();
+  ASSERT_GT(english, 0);
+  const struct {
+    const char* file;
+    bool wider;
+  } kCases[] = {{"lang_deu.ini", true}, {"lang_eng.ini", false}};
+  for (const auto& c : kCases) {
+    g_languageSettings.LangIniFile = c.file;
+    m_page.SendMessage(WM_LANGUAGE_CHANGED, 0, 0);
+    if (c.wider)
+      EXPECT_GT(cellWidth(), english) << c.file;
+    else
+      EXPECT_EQ(cellWidth(), english) << c.file;
+  }
+  g_languageSettings.LangIniFile = saved;
+}
+
 // The gallery's transition names and the balloons of the gallery and the music list follow the
 // language: German after a switch to German, English again after the switch back.
 TEST_F(AlbumOptionsOneDlgTest, TheGallerysTransitionNamesFollowTheLanguage) {

@@ -223,3 +223,13 @@ TEST_F(VideoAlbumPageTest, DetailsAndBackRestoreTheTiles) {
 }
 
 }  // namespace
+
+// A new project after a clip album shows the photo album's sheet, as the program shows at start.
+TEST_F(VideoAlbumPageTest, ANewProjectLeavesTheClipAlbumsTabs) {
+  AlbumOf({"a.mp4"});
+  ASSERT_TRUE(editor.GetVideoAlbumSheet()->IsWindowVisible());
+  editor.NewProject();
+  pictavo::test::PumpPending();
+  EXPECT_FALSE(editor.GetVideoAlbumSheet()->IsWindowVisible());
+  EXPECT_TRUE(editor.GetAlbumSheet().IsWindowVisible());
+}

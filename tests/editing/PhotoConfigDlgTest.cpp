@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -599,8 +600,8 @@ TEST_F(PhotoConfigDlgTest, TextMacroCommandsPutTheirTokenOnTheSlide) {
 
 }  // namespace
 
-// A photo deleted from the disk after it was added: the editing frame says that it cannot be shown
-// and names the file, where it was a blank frame before.
+// A photo deleted from the disk after it was added: the editing frame, and the two pictures of
+// the Pan&Zoom tab, say that it cannot be shown and name the file, where they were blank before.
 TEST_F(PhotoConfigDlgTest, APhotoGoneFromTheDiskIsSaidInTheFrame) {
   const std::filesystem::path copy = files / "gone_photo.jpg";
   std::filesystem::copy_file(Source("samples/media/beach_landscape.jpg"), copy);
@@ -612,25 +613,37 @@ TEST_F(PhotoConfigDlgTest, APhotoGoneFromTheDiskIsSaidInTheFrame) {
   std::filesystem::remove(copy);
   CPhotoConfigDlg dlg(0);
   dlg.SetCurrentImage(slide);
-  int lightPixels = 0;
+  // Pixels of the middle third of a window that differ from its commonest colour: the words over
+  // a frame that would otherwise be of one colour.
+  const auto wordPixels = [](CWnd& wnd, const std::string& name) {
+    CRect area;
+    wnd.GetWindowRect(&area);
+    pictavo::test::Picture seen;
+    EXPECT_TRUE(pictavo::test::ReadPng(pictavo::test::SaveDesktopArea(area, name), &seen)) << name;
+    std::map<COLORREF, int> counts;
+    for (int y = seen.height / 3; y < 2 * seen.height / 3; ++y)
+      for (int x = seen.width / 4; x < 3 * seen.width / 4; ++x) ++counts[seen.At(x, y)];
+    int total = 0, commonest = 0;
+    for (const auto& [colour, count] : counts) {
+      total += count;
+      commonest = std::max(commonest, count);
+    }
+    return total - commonest;
+  };
+  std::vector<std::pair<std::string, int>> said;
   Run(dlg, [&](HWND d) {
     Idle(d);
     SnapshotWindow(d, "photo-config-photo-gone.png");
-    CRect canvas;
-    dlg.GetCanvas()->GetWindowRect(&canvas);
-    pictavo::test::Picture seen;
-    EXPECT_TRUE(pictavo::test::ReadPng(
-        pictavo::test::SaveDesktopArea(canvas, "photo-config-photo-gone-frame.png"), &seen));
-    // The frame's background is the album's (black), the canvas around it a lighter grey than the
-    // words' grey.
-    // The words stand in the middle of the frame: its middle third is looked at.
-    for (int y = seen.height / 3; y < 2 * seen.height / 3; ++y)
-      for (int x = seen.width / 4; x < 3 * seen.width / 4; ++x) {
-        const COLORREF c = seen.At(x, y);
-        const int v = GetRValue(c);
-        if (v >= 100 && v <= 210 && v == GetGValue(c) && v == GetBValue(c)) ++lightPixels;
-      }
+    said.emplace_back("canvas", wordPixels(*dlg.GetCanvas(), "photo-config-photo-gone-frame.png"));
+    SendMessage(d, WM_PHOTO_OPER_TAB, 1, 0);
+    Idle(d);
+    SnapshotWindow(d, "photo-config-photo-gone-panzoom.png");
+    said.emplace_back("start", wordPixels(dlg.GetCustomPanZoomPage()->GetStartPreview(),
+                                          "photo-config-photo-gone-start.png"));
+    said.emplace_back("end",
+                      wordPixels(dlg.GetCustomPanZoomPage()->GetEndPreview(), "photo-config-photo-gone-end.png"));
     return IDOK;
   });
-  EXPECT_GT(lightPixels, 100) << "the frame says nothing";
+  ASSERT_EQ(said.size(), 3u);
+  for (const auto& [where, pixels] : said) EXPECT_GT(pixels, 100) << where << " says nothing";
 }

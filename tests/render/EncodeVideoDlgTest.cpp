@@ -211,6 +211,17 @@ TEST_F(EncodeVideoDlgTest, AnsweringNoLeavesTheRunGoingAndYesStopsItLeavingNoFil
   }
 }
 
+// Enter, what people press when a window appears, ends nothing: the run goes on to its video and
+// its congratulation.
+TEST_F(EncodeVideoDlgTest, EnterLeavesTheRunGoing) {
+  MakeLongAlbum("Long");
+  ObservedDlg dlg;
+  Script(std::string("key Enter\nwait-window \"") + kBoxTitle + "\" 120\nkey Enter");
+  EXPECT_EQ(RunDialog(dlg), IDOK) << m_scriptFailure;
+  EXPECT_EQ(OutputFiles().size(), 1u);
+  EXPECT_EQ(g_openFolderRequests, 1);
+}
+
 // The question stays open until the album's video became whole behind it: Yes cancels (no
 // congratulation, no file, the log says cancelled), No puts the video in place and congratulates.
 TEST_F(EncodeVideoDlgTest, AVideoFinishedBehindTheCancelQuestionWaitsForTheAnswer) {

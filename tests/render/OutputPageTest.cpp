@@ -30,6 +30,7 @@
 #include "render/OutputPageRules.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
+#include "services/LanguageSettings.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
 #include "services/UIHelpers.h"
@@ -682,10 +683,34 @@ TEST_F(OutputPageTest, TheFormatListFollowsTheMainWindowsChoiceAndSetsTheOutputT
   EXPECT_EQ(m_page.GetOptionsPage().GetCurrentProfile(),
             m_manager->Get_pProfileGroupArray(2)->Get_pActiveAVOutputProfile());
 
-  // A language change fills the list again with the eighth group active.
-  m_page.SendMessage(WM_LANGUAGE_CHANGED, 0, 0);
+  // German and back: the lists are filled again in each language, and the format, the profile and
+  // a parameter typed afterwards are the ones shown and the ones the encoder is given.
+  CAVOutputProfileGroup* chosen = m_manager->Get_pProfileGroupArray(2);
+  CComboBox* profiles = static_cast<CComboBox*>(m_page.GetOptionsPage().GetDlgItem(IDC_PROFILE_LIST));
+  ASSERT_GT(profiles->GetCount(), 1);
+  profiles->SetCurSel(1);
+  m_page.GetOptionsPage().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PROFILE_LIST, CBN_SELCHANGE),
+                                      reinterpret_cast<LPARAM>(profiles->GetSafeHwnd()));
+  CAVOutputProfile* profile = chosen->Get_pActiveAVOutputProfile();
+  ASSERT_EQ(profile, profiles->GetItemDataPtr(1));
+  for (const char* language : {"lang_deu.ini", "lang_eng.ini"}) {
+    g_languageSettings.LangIniFile = language;
+    m_owner.SendMessageToDescendants(WM_LANGUAGE_CHANGED, 0, 0, TRUE, TRUE);  // as the main window does
+  }
   EXPECT_EQ(formats.GetCount(), m_manager->GetGroupCount());
-  EXPECT_EQ(m_manager->Get_pActiveProfileGroup(),
-            m_manager->Get_pProfileGroupArray(CAVOutputProfileManager::kDefaultActiveGroup));
-  EXPECT_EQ(formats.GetCurSel(), CAVOutputProfileManager::kDefaultActiveGroup);
+  EXPECT_EQ(formats.GetCurSel(), 2);
+  EXPECT_EQ(GetProject()->GetEmOutputType(), DVD_OUTPUT_PROFILE_GROUP);
+  ASSERT_EQ(m_manager->Get_pActiveProfileGroup(), chosen);
+  EXPECT_EQ(m_manager->Get_pActiveAVOutputProfile(), profile);
+  EXPECT_EQ(profiles->GetItemDataPtr(profiles->GetCurSel()), profile);
+  EXPECT_EQ(m_page.GetOptionsPage().GetCurrentProfile(), profile);
+  CPlxProp* rate = Property("Video Bit Rate (kbit/s)");
+  ASSERT_NE(rate, nullptr);
+  TypeInto(rate, "1300");
+  EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0), 1);
+  std::string line;
+  for (const std::string& a :
+       CEncodeVideoDlg::BuildFfmpegCommand(*m_manager->Get_pActiveAVOutputProfile(), "A", TRUE, "/tmp/a.out"))
+    line += a + " ";
+  EXPECT_NE(line.find("-b:v 1300k"), std::string::npos) << line;
 }

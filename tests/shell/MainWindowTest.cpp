@@ -251,8 +251,8 @@ TEST_F(MainWindowTest, OpensWhereItWasClosed) {
   SetDword(settings, "Maximized", 0);
   SetDword(settings, "X", 10);
   SetDword(settings, "Y", 20);
-  SetDword(settings, "Width", 800);
-  SetDword(settings, "Height", 600);
+  SetDword(settings, "Width", 960);
+  SetDword(settings, "Height", 720);
   std::ostringstream script;
   script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
          << "wait-gone Splash 30\n"
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, OpensWhereItWasClosed) {
   const struct {
     const char* name;
     int value;
-  } expected[] = {{"Maximized", 0}, {"X", 10}, {"Y", 20}, {"Width", 800}, {"Height", 600}};
+  } expected[] = {{"Maximized", 0}, {"X", 10}, {"Y", 20}, {"Width", 960}, {"Height", 720}};
   for (const auto& e : expected) {
     DWORD type = 0;
     Bytes data;
@@ -474,4 +474,101 @@ TEST_F(MainWindowTest, WebsiteOpensTheConfiguredAddress) {
   std::string page;
   std::getline(in, page);
   EXPECT_EQ(page, "https://example.org/pictavo");
+}
+
+// After a save, a look at every page, Transition & Music last: Alt+F opens the File menu (no
+// control of the page claims the letter) and its Exit ends the program without asking to save,
+// since nothing changed: a title naming no effect keeps naming none while the theme page shows
+// its list's first.
+TEST_F(MainWindowTest, AltFOnTransitionAndMusicOpensFileAndExitAsksNothingAfterASave) {
+  ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
+  const std::string saved = folder / "Trip.r7m";
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 57604\n"
+         << "wait-window \"Save As\"\n"
+         << "type " << saved << "\n"
+         << "key Enter\n"
+         << "wait-file \"" << saved << "\"\n"
+         << "wait-window \"Trip - Talvane Pictavo\"\n"
+         << "key Ctrl+S\n"
+         << "click 1139 320 13\n"  // Album Theme
+         << "click 1139 430 13\n"  // Album Preview
+         << "click 1139 540 13\n"  // Video Output
+         << "click 1139 190 13\n"  // Transition & Music
+         << "key Alt+F\n"
+         << "key E\n"
+         << "wait-gone \"Trip - Talvane Pictavo\" 20\n";
+  std::ifstream before(saved);
+  const ProgramRun run = RunProgram(folder.Path(), {Sample()}, script.str(), DefaultBase());
+  EXPECT_EQ(run.exitCode, 0) << "File > Exit did not end the program at once";
+  ASSERT_FALSE(run.log.empty());
+  EXPECT_EQ(run.log.back(), "Program ExitInstance.");
+  std::ifstream in(saved);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("music_fade=\"1\""), std::string::npos) << "the album's fade was switched";
+}
+
+// Reset Recent File List empties the "Recent Files" popup at once: its one item is the greyed
+// placeholder, not the name the list had (read back from the open menu by tesseract).
+TEST_F(MainWindowTest, ResetRecentFileListLeavesNoNameInTheMenu) {
+  ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
+  const std::string shot = pictavo::test::SnapshotPath("main-window-recent-reset.png");
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 33988\n"
+         << "key Alt+F\n"
+         << "key Up\n"  // from New round to Exit, then up to Recent Files
+         << "key Up\n"
+         << "key Right\n"
+         << "snapshot \"" << shot << "\"\n"
+         << "key Escape\n"
+         << "key Escape\n"
+         << "key Escape\n"
+         << "command 32791\n";
+  const ProgramRun run =
+      RunProgram(folder.Path(), {Sample()}, script.str(), DefaultBase(), {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(run.exitCode, 0);
+  const std::string large = folder / "recent-large.png";
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", shot, "-vf",
+                                  "crop=260:60:150:125,scale=iw*3:ih*3:flags=bicubic,format=gray", "-frames:v",
+                                  "1", "-update", "1", large}));
+  const std::string read =
+      pictavo::test::Capture({"env", "OMP_THREAD_LIMIT=1", "tesseract", large, "-", "-l", "eng", "--psm", "6"});
+  EXPECT_NE(read.find("Reset Recent File List"), std::string::npos) << read;
+  EXPECT_NE(read.find("Recent Files"), std::string::npos) << read;
+  EXPECT_EQ(read.find("sample"), std::string::npos) << read;
+}
+
+// A window left at the old smallest size (790 x 590) opens at the smallest size in which the
+// pages show whole: on Transition & Music a row of the transition gallery, the Album Settings
+// boxes with their units and every tab's whole label (read back from the window by tesseract).
+TEST_F(MainWindowTest, TheSmallestWindowShowsTransitionAndMusicWhole) {
+  ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
+  const std::string settings = kAppKey + "\\Settings";
+  SetDword(settings, "Maximized", 0);
+  SetDword(settings, "X", 40);
+  SetDword(settings, "Y", 40);
+  SetDword(settings, "Width", 790);
+  SetDword(settings, "Height", 590);
+  const std::string shot = pictavo::test::SnapshotPath("main-window-smallest-transition-music.png");
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click 1139 190 13\n"  // the "Transition & Music" tab
+         << "snapshot \"" << shot << "\" \"sample - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const ProgramRun run =
+      RunProgram(folder.Path(), {Sample()}, script.str(), DefaultBase(), {"PICTAVO_DESKTOP=1280x1024"});
+  ASSERT_EQ(run.exitCode, 0);
+  const std::string large = folder / "smallest-large.png";
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", shot, "-vf",
+                                  "scale=iw*2:ih*2:flags=bicubic,format=gray", "-frames:v", "1", "-update", "1",
+                                  large}));
+  const std::string read =
+      pictavo::test::Capture({"env", "OMP_THREAD_LIMIT=1", "tesseract", large, "-", "-l", "eng", "--psm", "11"});
+  for (const char* shown : {"Video Output", "Fade Through", "second(s)"})
+    EXPECT_NE(read.find(shown), std::string::npos) << shown << " is not shown:\n" << read;
 }

@@ -461,6 +461,22 @@ TEST_F(OptionsDlgTest, AlbumPageShowsTheTransitionSectionAndOkWritesIt) {
   CZoomPan::EnableBounce(TRUE);
 }
 
+// Pan and zoom over the whole photo time is offered only while pan and zoom is applied: as the
+// page opens, and as the user ticks and clears pan and zoom.
+TEST_F(OptionsDlgTest, PanAndZoomOverTheWholeTimeFollowsPanAndZoom) {
+  GetAppSettings()->Transition.AutoPanZoom = 0;
+  Open();
+  ChooseCategory(1);
+  CAlbumDefaultOptionsPage& page = dlg.m_albumPage;
+  HWND wholeTime = ::GetDlgItem(page.m_hWnd, IDC_ALBUM_PAN_ZOOM_WHOLE_TIME);
+  ASSERT_NE(wholeTime, nullptr);
+  EXPECT_FALSE(::IsWindowEnabled(wholeTime)) << "as the page opens";
+  for (const bool enabled : {true, false}) {
+    ::SendMessage(::GetDlgItem(page.m_hWnd, IDC_ALBUM_PAN_ZOOM), BM_CLICK, 0, 0);
+    EXPECT_EQ(::IsWindowEnabled(wholeTime) != FALSE, enabled);
+  }
+}
+
 TEST_F(OptionsDlgTest, ResetPutsTheDefaultsBackAndCancelStoresNothing) {
   const CTransitionSettings defaults;
   CTransitionSettings& transition = GetAppSettings()->Transition;

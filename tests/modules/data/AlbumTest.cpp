@@ -261,51 +261,63 @@ TEST(Project, EmptyAlbumsAreInvalid) {
 }
 
 // A photo that is there but cannot be decoded stops the output like a missing one, and its tile
-// shows a broken-picture mark instead of nothing.
+// shows a broken-picture mark instead of nothing. The check reads headers only: a photo cut after
+// its header passes it unless the lists have already found it unreadable.
 TEST(Project, UndecodablePhotosAreInvalidAndMarked) {
   ScratchDir dir;
   const std::string good = MakePhoto(dir, "good.jpg", 320, 240);
   const std::string whole = MakePhoto(dir, "whole.jpg", 320, 240);
   const std::string bytes = ReadWholeFile(whole);
   WriteWholeFile(dir / "half.jpg", bytes.substr(0, bytes.size() / 2));
+  WriteWholeFile(dir / "unseen-half.jpg", bytes.substr(0, bytes.size() / 2));
+  WriteWholeFile(dir / "head.jpg", bytes.substr(0, 100));
   WriteWholeFile(dir / "text.jpg", "not a picture at all\n");
   CDVDProject project;
   CDVDAlbumImage* album = AddPhotoAlbum(project, "Trip");
   std::vector<CDVDImage*> slides;
-  for (const std::string path : {good, dir / "half.jpg", dir / "text.jpg"}) {
+  for (const std::string path : {good, dir / "half.jpg", dir / "head.jpg", dir / "text.jpg", dir / "unseen-half.jpg"}) {
     auto* slide = new CDVDImage(album);
     slide->Put_strPathName(path.c_str());
     album->AddDVDImage(slide);
     slides.push_back(slide);
   }
+  EXPECT_FALSE(slides[1]->UpdateThumbnail());  // as the photo list found it
   CDVDAlbumArray invalid;
   CAlbumBreakLinkInfoArray broken;
   EXPECT_FALSE(project.FindInvalidObject(invalid, broken));
   EXPECT_EQ(invalid.GetSize(), 0);
   ASSERT_EQ(broken.GetSize(), 1);
   EXPECT_EQ(broken[0]->m_arrImages.GetSize(), 0);
-  ASSERT_EQ(broken[0]->m_arrUnreadableImages.GetSize(), 2);
+  ASSERT_EQ(broken[0]->m_arrUnreadableImages.GetSize(), 3);
   EXPECT_EQ(broken[0]->m_arrUnreadableImages[0], slides[1]);
   EXPECT_EQ(broken[0]->m_arrUnreadableImages[1], slides[2]);
+  EXPECT_EQ(broken[0]->m_arrUnreadableImages[2], slides[3]);
   EXPECT_FALSE(slides[0]->IsUnreadable());
-  EXPECT_NE(slides[0]->GetThumbnail(0, 0), nullptr);  // decoded once, kept for the lists
+  EXPECT_FALSE(slides[4]->IsUnreadable());
+  EXPECT_EQ(slides[4]->GetThumbnail(0, 0), nullptr) << "the check decodes only covers; the lists make thumbnails";
   EXPECT_NE(slides[1]->GetUnreadableReason().Find("truncated"), -1);
+  EXPECT_NE(slides[2]->GetUnreadableReason().Find("truncated"), -1);
+  EXPECT_NE(slides[3]->GetUnreadableReason().Find("not a picture"), -1);
   EXPECT_EQ(slides[1]->GetUnreadableReason().Find("half.jpg"), -1) << "the path is shown beside it already";
+  EXPECT_EQ(slides[2]->GetUnreadableReason().Find("head.jpg"), -1);
 
   pictavo::test::Canvas tile(104, 78, RGB(255, 255, 255));
-  EXPECT_TRUE(slides[1]->DrawThumbnail(tile.Dc(), RECT{0, 0, 104, 78}, POINT{0, 0}, SIZE{104, 78}, 0, 1));
+  EXPECT_TRUE(slides[2]->DrawThumbnail(tile.Dc(), RECT{0, 0, 104, 78}, POINT{0, 0}, SIZE{104, 78}, 0, 1));
   int red = 0;
   for (int y = 0; y < 78; ++y)
     for (int x = 0; x < 104; ++x)
       if (tile.At(x, y) == RGB(200, 30, 30)) ++red;
   EXPECT_GT(red, 20) << "no crack of the broken-picture mark";
 
-  // The file mended: the next check decodes it again and clears the mark.
+  // The files mended: the next check looks at them again and clears their marks.
   fs::copy_file(whole, dir / "half.jpg", fs::copy_options::overwrite_existing);
+  fs::copy_file(whole, dir / "head.jpg", fs::copy_options::overwrite_existing);
   EXPECT_FALSE(project.FindInvalidObject(invalid, broken));
   ASSERT_EQ(broken.GetSize(), 1);
-  EXPECT_EQ(broken[0]->m_arrUnreadableImages.GetSize(), 1);
+  ASSERT_EQ(broken[0]->m_arrUnreadableImages.GetSize(), 1);
+  EXPECT_EQ(broken[0]->m_arrUnreadableImages[0], slides[3]);
   EXPECT_FALSE(slides[1]->IsUnreadable());
+  EXPECT_FALSE(slides[2]->IsUnreadable());
 }
 
 // A photo spoilt or replaced after its thumbnail was made is decoded again by the check before an
@@ -341,6 +353,35 @@ TEST(Project, PhotosChangedSinceTheirThumbnailAreCheckedAgain) {
   EXPECT_LT(slides[1]->GetThumbnail(0, 0)->GetWidth(), slides[1]->GetThumbnail(0, 0)->GetHeight())
       << "the thumbnail is still the old, wide photo";
   fs::permissions(locked, fs::perms::owner_all);
+}
+
+// Disc menus draw each album's cover from its thumbnail and their workers only read it: the check
+// before an output makes the cover's thumbnail when no list made it or the slide's look changed
+// since, and decodes no other photo.
+TEST(Project, TheCheckMakesEveryAlbumCoverCurrent) {
+  ScratchDir dir;
+  CDVDProject project;
+  CDVDAlbumImage* chosen = AddPhotoAlbum(project, "Chosen cover");
+  CDVDAlbumImage* turned = AddPhotoAlbum(project, "Turned cover");
+  std::vector<CDVDImage*> slides;
+  for (CDVDAlbumImage* album : {chosen, turned})
+    for (const char* name : {"one.jpg", "two.jpg"})
+      slides.push_back(AddSlide(*album, MakePhoto(dir, std::string(album == chosen ? "c-" : "t-") + name, 320, 240)));
+  chosen->Set_pAlbumImage(slides[1]);
+  ASSERT_TRUE(slides[2]->UpdateThumbnail());
+  slides[2]->Put_nRotateAngle(90);
+  ASSERT_FALSE(slides[2]->IsThumbnailCurrent());
+  CDVDAlbumArray invalid;
+  CAlbumBreakLinkInfoArray broken;
+  EXPECT_TRUE(project.FindInvalidObject(invalid, broken));
+  const struct {
+    int slide;
+    bool current;
+  } kSlides[] = {{0, false}, {1, true}, {2, true}, {3, false}};
+  for (const auto& c : kSlides) EXPECT_EQ(slides[c.slide]->IsThumbnailCurrent() != FALSE, c.current) << c.slide;
+  ASSERT_NE(slides[2]->GetThumbnail(0, 0), nullptr);
+  EXPECT_LT(slides[2]->GetThumbnail(0, 0)->GetWidth(), slides[2]->GetThumbnail(0, 0)->GetHeight())
+      << "the turned cover still shows the wide picture";
 }
 
 TEST(VideoAlbum, ClipsAreReadAndPicturesRefused) {

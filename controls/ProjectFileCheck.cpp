@@ -1,0 +1,124 @@
+#include "controls/ProjectFileCheck.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "controls/ProgressWnd.h"
+#include "modules/data/DVDProject.h"
+#include "modules/data/ProjectMedia.h"
+#include "modules/log/Log.h"
+#include "platform/kernel/Event.h"
+#include "platform/kernel/Thread.h"
+#include "platform/kernel/Time.h"
+#include "platform/user/Timer.h"
+#include "platform/kernel/Wait.h"
+#include "platform/user/Message.h"
+#include "services/LanguageFile.h"
+
+namespace {
+
+// How often the bar moves while the worker runs.
+constexpr DWORD kSliceMs = 100;
+
+std::function<void(int)>& FileHook() {
+  static std::function<void(int)> hook;  // set by tests on the UI thread between checks
+  return hook;
+}
+
+bool IsInput(UINT message) {
+  return (message >= WM_MOUSEMOVE && message <= 0x209) || (message >= WM_KEYDOWN && message <= 0x108);
+}
+
+// Before the popup shows, the windows paint and their timers run, but input is dropped: a click
+// must not start another command while the check is under way. Once the popup is up it disables
+// its owners, and input goes where it may; Escape cancels as the popup's button does. True when
+// Escape was pressed.
+bool DispatchWaiting(bool input) {
+  bool escape = false;
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop that owns it
+      break;
+    }
+    if (IsInput(msg.message) && !input) continue;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+      escape = true;
+      continue;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+  return escape;
+}
+
+}  // namespace
+
+void SetProjectCheckFileHook(std::function<void(int)> hook) {
+  FileHook() = std::move(hook);
+}
+
+BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfoArray& brokenLinks,
+                       BOOL* pCancelled) {
+  if (pCancelled != nullptr) *pCancelled = FALSE;
+  pictavo::data::ProjectMediaCheck check(project);
+  std::atomic<bool> cancel{false};
+  std::atomic<int> done{0};
+  HANDLE finished = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  if (finished == nullptr) {
+    // No event: look at the files here, as slow as that may be.
+    check.Run(cancel, done);
+    return check.Apply(invalidAlbums, brokenLinks) ? TRUE : FALSE;
+  }
+  const DWORD uiThread = ::GetCurrentThreadId();
+  std::thread worker([&, hook = FileHook()] {
+    check.Run(cancel, done, hook);
+    ::SetEvent(finished);
+    ::PostThreadMessage(uiThread, WM_NULL, 0, 0);  // wakes the wait below at once
+  });
+  const ULONGLONG start = ::GetTickCount64();
+  // The thread waits as its message loops do (WaitMessage), woken at least by this timer, so the
+  // bar moves and the end of the work is seen within a slice.
+  const UINT_PTR tick = ::SetTimer(nullptr, 0, kSliceMs, nullptr);
+  std::unique_ptr<CAddFilesProgressWnd> popup;
+  int shownDone = -1;
+  while (::WaitForSingleObject(finished, 0) != WAIT_OBJECT_0) {
+    if (!popup && ::GetTickCount64() - start >= kProjectCheckPopupDelayMs) {
+      popup = std::make_unique<CAddFilesProgressWnd>(TRUE);
+      popup->ShowModal(LoadLangString(IDS_CHECKING_FILES));
+      popup->SetRange(0, std::max(1, check.Count()));
+    }
+    if (popup) {
+      const int now = done.load(std::memory_order_relaxed);
+      if (now != shownDone) {
+        shownDone = now;
+        CString text;
+        text.Format(LoadLangString(IDS_CHECKING_FILE_OF), std::min(now + 1, check.Count()), check.Count());
+        popup->SetText(text);
+        popup->SetPos(now);
+      }
+      const bool escape = DispatchWaiting(true);
+      if ((escape || popup->IsCancelled()) && !cancel.load()) {
+        WriteLog("The check of the project's files was cancelled after %d of %d files.", now, check.Count());
+        cancel.store(true);
+      }
+    } else {
+      DispatchWaiting(false);
+    }
+    if (::WaitForSingleObject(finished, 0) != WAIT_OBJECT_0) ::WaitMessage();
+  }
+  ::KillTimer(nullptr, tick);
+  worker.join();
+  ::CloseHandle(finished);
+  popup.reset();
+  if (cancel.load()) {
+    if (pCancelled != nullptr) *pCancelled = TRUE;
+    invalidAlbums.RemoveAll();
+    brokenLinks.RemoveAllInfo();
+    return FALSE;
+  }
+  return check.Apply(invalidAlbums, brokenLinks) ? TRUE : FALSE;
+}
