@@ -317,6 +317,35 @@ TEST_F(ScriptPlayer, WaitsForWindowsToComeAndGoAndForFiles) {
   EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+// A log written a piece at a time on the program's timer: each wait-line reads on after the line
+// the one before found, and a line still being written is not yet a line.
+TEST_F(ScriptPlayer, WaitsForTheLinesOfAGrowingFileInTheirOrder) {
+  const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
+  const std::string log = File("program.log");
+  std::ofstream(log) << "";
+  const char* const pieces[] = {"one A\n", "two B\n", "three A", " again\n", "four\n", "five"};
+  size_t written = 0;
+  SetTimer(s.window, 1, 20, nullptr);
+  probe::On(s.window, WM_TIMER, [&](HWND hwnd, WPARAM, LPARAM) {
+    std::ofstream(log, std::ios::app) << pieces[written++];
+    if (written == std::size(pieces)) KillTimer(hwnd, 1);
+  });
+  size_t writtenAtClick = 0;
+  probe::On(s.field, WM_LBUTTONDOWN, [&](HWND, WPARAM, LPARAM) { writtenAtClick = written; });
+  EXPECT_EQ(Play("wait-window Probe\nwait-line " + log + " B 5\nwait-line \"" + log + "\" A 5\nclick 300\n" +
+                 "wait-line " + log + " four 5\n"),
+            "");
+  EXPECT_GE(writtenAtClick, 4u) << "the click came before the second A's line was ended";
+
+  // The whole file now: a line found once is not found again, and the unended last one not at all.
+  const std::string again = Play("wait-line " + log + " four\nwait-line " + log + " four\n", 200);
+  EXPECT_NE(again.find("line 2 (wait-line " + log +
+                       " four): not done within 0.2 s: no new line containing \"four\""),
+            std::string::npos)
+      << again;
+  EXPECT_NE(Play("wait-line " + log + " five\n", 200).find("not done within 0.2 s"), std::string::npos);
+}
+
 // A control's text changes on the program's timer; the step after the wait sees the last text.
 TEST_F(ScriptPlayer, WaitsForAControlToShowText) {
   const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
@@ -527,6 +556,8 @@ TEST_F(ScriptPlayer, AStepThatCannotActNamesItselfAndWhy) {
       {"wait-window Probe\nwait-gone Probe\n", "line 2 (wait-gone Probe): not done within 0.2 s"},
       {"wait-file /nonexistent/file\n",
        "line 1 (wait-file /nonexistent/file): not done within 0.2 s: no file"},
+      {"wait-line /nonexistent/log B\n",
+       "line 1 (wait-line /nonexistent/log B): not done within 0.2 s: no file /nonexistent/log"},
       {"wait-window Probe\ncommand 5\n", "line 2 (command 5): not done within 0.2 s: \"Probe\" has no menu"},
       {"wait-window Probe\nwait-text 101 \"Burn done\"\n",
        "line 2 (wait-text 101 \"Burn done\"): not done within 0.2 s: control 101 shows \"Ready\""},
