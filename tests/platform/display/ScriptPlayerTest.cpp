@@ -302,15 +302,17 @@ TEST_F(ScriptPlayer, WaitsForWindowsToComeAndGoAndForFiles) {
   const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
   const std::string file = File("made.txt");
   std::thread writer;
-  // A click shows a window, and the program writes a file meanwhile; the window goes on a timer.
+  // A click shows a window, and the program writes a file meanwhile; a click in that window has
+  // it go on a timer (a timer running from its start could take it before the script looked).
   probe::On(s.deep, WM_LBUTTONDOWN, [&](HWND, WPARAM, LPARAM) {
     const HWND later = TopLevel("Later", RECT{600, 400, 700, 500});
-    SetTimer(later, 1, 30, nullptr);
+    const HWND button = probe::Child(later, 201, RECT{10, 10, 60, 40}, kGrey);
+    probe::On(button, WM_LBUTTONDOWN, [later](HWND, WPARAM, LPARAM) { SetTimer(later, 1, 30, nullptr); });
     probe::On(later, WM_TIMER, [](HWND hwnd, WPARAM, LPARAM) { DestroyWindow(hwnd); });
     writer = std::thread([file] { std::ofstream(file) << "done"; });
   });
-  EXPECT_EQ(Play("wait-window Probe\nclick 101\nwait-window Later 5\nwait-gone Later 5\nwait-file " + file +
-                 " 5\n"),
+  EXPECT_EQ(Play("wait-window Probe\nclick 101\nwait-window Later\nclick 201\nwait-gone Later\nwait-file " +
+                 file + "\n"),
             "");
   if (writer.joinable()) writer.join();
   EXPECT_FALSE(FindWindow(nullptr, "Later"));
@@ -332,8 +334,8 @@ TEST_F(ScriptPlayer, WaitsForTheLinesOfAGrowingFileInTheirOrder) {
   });
   size_t writtenAtClick = 0;
   probe::On(s.field, WM_LBUTTONDOWN, [&](HWND, WPARAM, LPARAM) { writtenAtClick = written; });
-  EXPECT_EQ(Play("wait-window Probe\nwait-line " + log + " B 5\nwait-line \"" + log + "\" A 5\nclick 300\n" +
-                 "wait-line " + log + " four 5\n"),
+  EXPECT_EQ(Play("wait-window Probe\nwait-line " + log + " B\nwait-line \"" + log + "\" A\nclick 300\n" +
+                 "wait-line " + log + " four\n"),
             "");
   EXPECT_GE(writtenAtClick, 4u) << "the click came before the second A's line was ended";
 
@@ -364,7 +366,7 @@ TEST_F(ScriptPlayer, WaitsForAControlToShowText) {
     clicked = std::string(text) == "Stop[00:01]";
   });
   // The deepest control 101 is the one read; quoted text keeps its spaces.
-  EXPECT_EQ(Play("wait-window Probe\nwait-text 101 00:01] 5\nclick 300\nwait-text 101 \"Stop[\"\n"), "");
+  EXPECT_EQ(Play("wait-window Probe\nwait-text 101 00:01]\nclick 300\nwait-text 101 \"Stop[\"\n"), "");
   EXPECT_TRUE(clicked) << "the click came before the text";
   EXPECT_EQ(ticks, 5);
 }
@@ -417,7 +419,7 @@ TEST_F(ScriptPlayer, WaitsForAListRowOrATreeItemToShowText) {
       KillTimer(hwnd, 1);
     }
   });
-  EXPECT_EQ(Play("wait-window Probe\nwait-item 101 \"1024 x 768\" 5\nwait-item 102 Videos 5\n"), "");
+  EXPECT_EQ(Play("wait-window Probe\nwait-item 101 \"1024 x 768\"\nwait-item 102 Videos\n"), "");
   EXPECT_EQ(ticks, 6) << "the tree's item was found before its parent was expanded";
   std::string failure = Play("wait-window Probe\nwait-item 101 \"800 x 600\"\n", 200);
   EXPECT_NE(failure.find("line 2 (wait-item 101 \"800 x 600\"): not done within 0.2 s: no item of control 101 "
@@ -443,7 +445,7 @@ TEST_F(ScriptPlayer, WaitsForAListRowOrATreeItemToShowText) {
       KillTimer(hwnd, 2);
     }
   });
-  EXPECT_EQ(Play("wait-window Probe\nwait-no-item 101 beach 5\nwait-no-item 102 Music 5\n"), "");
+  EXPECT_EQ(Play("wait-window Probe\nwait-no-item 101 beach\nwait-no-item 102 Music\n"), "");
   EXPECT_EQ(ticks, 3) << "the row was taken for gone while the list still showed it";
 }
 
