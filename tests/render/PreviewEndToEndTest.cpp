@@ -89,7 +89,9 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
          << "wait-line " << logFile << " \"Preview credits\"\n"
          << "sleep 2000\n"
          << "snapshot \"" << credits << "\"\n"
+         // Play is offered again once the page hears the run is over, music included.
          << "wait-line " << logFile << " \"Preview album ended (0)\"\n"
+         << "wait-line " << logFile << " \"Preview finished\"\n"
          << "click 1445\n"
          << "wait-line " << logFile << " \"Preview titles\"\n"
          << "click 1447\n"  // stop in the middle
@@ -101,9 +103,11 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
          << "command 32791\n";
   const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {},
                                    {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"});
-  ASSERT_EQ(WaitForExit(child), 0);
-
+  const int exit = WaitForExit(child);
   const auto log = ReadProgramLog((fs::path(folder.Path()) / "home/Documents/Talvane Pictavo").string());
+  std::string logText;
+  for (const std::string& line : log) logText += line + "\n";
+  ASSERT_EQ(exit, 0) << logText;
   const std::vector<std::string> wholeRun = {
       "Preview album \"Sample\" from slide 0, music at 0 ms",
       "Preview titles: 100 frames",
@@ -114,6 +118,7 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
       "Preview shows slide id=00004 transition=\"Fade Through Black[TransitionLib]\"",
       "Preview credits: 80 frames",
       "Preview album ended (0)",
+      "Preview finished: pictures and music are done",
       // The second run, stopped in the middle, and the third, started at once.
       "Preview album \"Sample\" from slide 0",
       "Preview album ended (1)",
