@@ -500,6 +500,9 @@ void AlbumPreviewDlg::DrawOnStatus(const std::function<void(HDC, const RECT&)>& 
 
 LRESULT AlbumPreviewDlg::OnPreviewFinished(WPARAM, LPARAM) {
   m_bFinished = TRUE;
+  // The render thread's own end comes first; the run is over for the page only once the music
+  // has ended too, which a slow sound device may make much later.
+  WriteLog("Preview finished: pictures and music are done");
   if (CWnd* parent = GetParent()) parent->PostMessage(WM_PREVIEW_ENDED, PREVIEW_ENDED_NATURAL, 0);
   return 0;
 }

@@ -36,6 +36,7 @@ constexpr std::pair<std::string_view, Kind> kVerbs[] = {
     {"key", Kind::kKey},
     {"snapshot", Kind::kSnapshot},
     {"wait-file", Kind::kWaitFile},
+    {"wait-line", Kind::kWaitLine},
     {"wait-gone", Kind::kWaitGone},
     {"sleep", Kind::kSleep},
     {"wait-enabled", Kind::kWaitEnabled},
@@ -335,6 +336,26 @@ bool ParseArguments(Kind kind, std::string_view rest, ScriptStep* step, std::str
       }
       return Id(words[0], &step->id, why);
     }
+    case Kind::kWaitLine:
+      if (words.size() != 2 && words.size() != 3) {
+        *why = "expected FILE TEXT [SECONDS]";
+        return false;
+      }
+      if (words[0].empty() || words[1].empty()) {
+        *why = words[0].empty() ? "the file is missing" : "the text is missing";
+        return false;
+      }
+      step->file = words[0];
+      step->text = words[1];
+      if (words.size() == 3) {
+        const auto ms = Seconds(words[2]);
+        if (!ms) {
+          *why = "bad SECONDS: " + words[2];
+          return false;
+        }
+        step->timeoutMs = *ms;
+      }
+      return true;
     case Kind::kWaitText:
     case Kind::kWaitItem:
     case Kind::kWaitNoItem:

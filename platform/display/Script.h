@@ -47,6 +47,10 @@
 //   snapshot FILE.png [TEXT]    the desktop, or the newest visible window whose title contains
 //                               TEXT, as a PNG file
 //   wait-file PATH [SECONDS]    until the file exists
+//   wait-line FILE TEXT [SECONDS]  until the text file FILE holds a whole line containing TEXT,
+//                               after the line the previous wait-line on FILE found: a log read
+//                               on as the program writes it, each step one event further (the
+//                               same line twice is two steps); TEXT with spaces in double quotes
 //   wait-gone TEXT [SECONDS]    until no visible top-level window's title contains TEXT
 //   drop ID X Y PATH...         files dragged from the desktop and released at X, Y in control
 //                               ID of the target (WM_DROPFILES to the window there that takes
@@ -104,6 +108,7 @@ struct ScriptStep {
     kKey,
     kSnapshot,
     kWaitFile,
+    kWaitLine,
     kWaitGone,
     kSleep,
     kWaitEnabled,
@@ -119,7 +124,7 @@ struct ScriptStep {
   int line = 0;        // 1-based
   std::string source;  // the line as written, for messages
   std::string text;    // the title part, typed text, path, an item's label, or a control's text
-  std::string file;    // snapshot: the PNG file
+  std::string file;    // snapshot: the PNG file; wait-line: the text file
   UINT id = 0;         // control or command id
   bool hasPoint = false;
   POINT point{};       // client coordinates of the control, or desktop coordinates

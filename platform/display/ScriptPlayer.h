@@ -5,9 +5,9 @@
 // inject input, and only into a loop that takes messages (GetMessage, WaitMessage, in whichever
 // modal loop runs), never inside a flush of pending input or a wait that only pumps
 // (MsgWaitForMultipleObjects). A step that needs a window waits until the window can take the
-// input (shown, enabled, not covered); steps that wait (wait-file, sleep) check their condition
-// at those moments too, so the thread is never blocked by the script. After the last step the
-// program goes on as it would without a script.
+// input (shown, enabled, not covered); steps that wait (wait-file, wait-line, sleep) check their
+// condition at those moments too, so the thread is never blocked by the script. After the last
+// step the program goes on as it would without a script.
 #pragma once
 
 #include <functional>

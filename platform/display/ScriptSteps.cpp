@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -519,6 +520,20 @@ StepOutcome WaitFile(const ScriptStep& step) {
   return Waiting("no file " + step.text);
 }
 
+// Reads on from where the last wait-line on the file stopped, whole lines only: a line the
+// program is still writing is looked at again once it is ended.
+StepOutcome WaitLine(const ScriptStep& step, StepContext& context) {
+  std::uint64_t& offset = context.linesRead[step.file];
+  std::ifstream in(step.file, std::ios::binary);
+  if (!in) return Waiting("no file " + step.file);
+  in.seekg(static_cast<std::streamoff>(offset));
+  for (std::string line; std::getline(in, line) && !in.eof();) {
+    offset += line.size() + 1;
+    if (line.find(step.text) != std::string::npos) return Done();
+  }
+  return Waiting("no new line containing " + Quoted(step.text) + " in " + step.file);
+}
+
 StepOutcome DropFiles(const ScriptStep& step, const StepContext& context) {
   const HWND control = context.target ? FindControl(context.target, step.id) : nullptr;
   if (!control) return Waiting("no visible control " + std::to_string(step.id));
@@ -581,6 +596,8 @@ StepOutcome PlayStep(const ScriptStep& step, StepContext& context, bool inputAll
       return Done();
     case Kind::kWaitFile:
       return WaitFile(step);
+    case Kind::kWaitLine:
+      return WaitLine(step, context);
     case Kind::kSleep:
       return SleepStep(step, context);
     case Kind::kSnapshot:

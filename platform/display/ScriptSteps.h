@@ -2,6 +2,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/base/WinTypes.h"
@@ -15,6 +17,8 @@ struct StepContext {
   // A step made of several inputs (drag): how many it has made, and its desktop points.
   int phase = 0;
   POINT from{}, to{};
+  // wait-line: per file, the offset just past the last line a step found (or passed over).
+  std::map<std::string, std::uint64_t> linesRead;
 };
 
 enum class StepResult {

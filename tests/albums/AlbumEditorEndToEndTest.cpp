@@ -188,7 +188,7 @@ TEST_F(AlbumEditorEndToEndTest, TheAlbumListMenuActsOnTheAlbumRightClicked) {
          << "rclick 1072 120 120\n"
          << "key Down\nkey Down\nkey Down\nkey Enter\n"
          << "wait-window \"Album Properties\"\n"
-         << "wait-text 1196 Bravo 10\n"
+         << "wait-text 1196 Bravo\n"
          << "key Escape\n"
          << "wait-gone \"Album Properties\"\n"
          << "wait-window \"Three - Talvane Pictavo\"\n"

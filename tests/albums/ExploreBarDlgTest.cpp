@@ -680,7 +680,7 @@ TEST_F(ExploreBarDlgTest, AutoScrollStopsOnReleaseAndWhenTheMouseIsTakenAway) {
           POINT{from.x + (band.x - from.x) * step / 8, from.y + (band.y - from.y) * step / 8});
       PumpPending();
     }
-    ASSERT_TRUE(PumpUntil([&] { return top() < scrolledTo; }, 5000)) << "the list does not scroll";
+    ASSERT_TRUE(PumpUntil([&] { return top() < scrolledTo; })) << "the list does not scroll";
     if (c.release) {
       pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, false);
     } else {

@@ -239,7 +239,7 @@ TEST_F(ThemePageTest, TitlePreviewSnapshot) {
   Type(m_page.GetTitlePage(), "A Night at the Movies");
   m_page.SendMessage(WM_TITLE_PREVIEW, 0, 0);
   // Past the fade-in.
-  ASSERT_TRUE(PumpUntil([&] { return Text(m_page, IDC_THEME_TIME) == "1 second"; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return Text(m_page, IDC_THEME_TIME) == "1 second"; }));
   m_owner.UpdateWindow();
   EXPECT_FALSE(pictavo::test::SaveDesktopArea(RECT{0, 0, 772, 516}, "theme-page-titles.png").empty());
 }
@@ -357,7 +357,7 @@ TEST_F(ThemePageTest, SecondsTurnedWithTheWheelAreKept) {
       {"credits preview ended",
        [&] {
          m_page.SendMessage(WM_CREDIT_PREVIEW, 0, 0);
-         EXPECT_TRUE(PumpUntil([&] { return !m_page.IsCreditPreviewRunning(); }, 10000));
+         EXPECT_TRUE(PumpUntil([&] { return !m_page.IsCreditPreviewRunning(); }));
          PumpPending();
        }},
   };

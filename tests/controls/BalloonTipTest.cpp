@@ -103,7 +103,7 @@ TEST_F(BalloonTipTest, ShowsAfterTheDelayWithItsPointerOnTheMouseAndHidesWhenItL
   const POINT over{150, 170};  // inside the registered control
   MoveTo(over);
   EXPECT_FALSE(Shown());  // armed, not shown yet
-  ASSERT_TRUE(PumpUntil([&] { return Shown(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
   CRect rc;
   m_tip.GetWindowRect(&rc);
   // The pointer's tip (12 in from the right, 10 up from the bottom) is on the mouse.
@@ -115,7 +115,7 @@ TEST_F(BalloonTipTest, ShowsAfterTheDelayWithItsPointerOnTheMouseAndHidesWhenItL
   // Moving within the control re-arms the tip at the new point.
   MoveTo(POINT{160, 175});
   EXPECT_EQ(m_tip.GetAnchor().x, 160);
-  ASSERT_TRUE(PumpUntil([&] { return Shown(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
 
   // Off every registered control: hidden at once.
   MoveTo(POINT{300, 170});
@@ -123,7 +123,7 @@ TEST_F(BalloonTipTest, ShowsAfterTheDelayWithItsPointerOnTheMouseAndHidesWhenItL
 
   // A button press hides it too.
   MoveTo(over);
-  ASSERT_TRUE(PumpUntil([&] { return Shown(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
   MSG press{};
   press.message = WM_LBUTTONDOWN;
   m_tip.RelayEvent(&press);
@@ -145,7 +145,7 @@ TEST_F(BalloonTipTest, TurnsItsBodyWhereTheDesktopEdgeLeavesNoRoom) {
     pictavo::user::InjectMouseMove(c.anchor);
     POINT anchor = c.anchor;
     m_tip.Show("Drag a transition onto a photo,\nor double-click it.", &anchor);
-    ASSERT_TRUE(PumpUntil([&] { return Shown(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
     CRect rc;
     m_tip.GetWindowRect(&rc);
     // The pointer's tip is 10 from the end it leaves by.

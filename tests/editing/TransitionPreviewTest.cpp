@@ -71,7 +71,7 @@ TEST_F(TransitionPreviewTest, PlaysSixtyStepsThenShowsTheFirstPictureAgain) {
   auto preview = MakePreview();
   preview->PlayTransition(MakeCounting);
   EXPECT_TRUE(preview->IsPlaying());
-  EXPECT_TRUE(pictavo::test::PumpUntil([&] { return !preview->IsPlaying(); }, 10000));
+  EXPECT_TRUE(pictavo::test::PumpUntil([&] { return !preview->IsPlaying(); }));
   EXPECT_EQ(g_seen.steps, 60);
   EXPECT_EQ(g_seen.firstFrame, 0);
   EXPECT_EQ(g_seen.lastFrame, 59);
@@ -86,13 +86,13 @@ TEST_F(TransitionPreviewTest, PlaysSixtyStepsThenShowsTheFirstPictureAgain) {
 TEST_F(TransitionPreviewTest, ANewTransitionRestartsFromTheFirstStep) {
   auto preview = MakePreview();
   preview->PlayTransition(MakeCounting);
-  ASSERT_TRUE(pictavo::test::PumpUntil([&] { return g_seen.steps >= 5; }, 10000));
+  ASSERT_TRUE(pictavo::test::PumpUntil([&] { return g_seen.steps >= 5; }));
   preview->PlayTransition(MakeCounting);
   EXPECT_EQ(g_seen.deleted, 1) << "the first is gone at once";
   EXPECT_EQ(g_seen.made, 2);
   g_seen.steps = 0;
   g_seen.firstFrame = -1;
-  EXPECT_TRUE(pictavo::test::PumpUntil([&] { return !preview->IsPlaying(); }, 10000));
+  EXPECT_TRUE(pictavo::test::PumpUntil([&] { return !preview->IsPlaying(); }));
   EXPECT_EQ(g_seen.firstFrame, 0);
   EXPECT_EQ(g_seen.steps, 60);
   EXPECT_EQ(g_seen.deleted, 2);
@@ -103,7 +103,7 @@ TEST_F(TransitionPreviewTest, DestroyedWhilePlayingNoStepOutlivesIt) {
     auto preview = MakePreview();
     const int before = g_seen.steps;
     preview->PlayTransition(MakeCounting);
-    ASSERT_TRUE(pictavo::test::PumpUntil([&] { return g_seen.steps >= before + 1 + round % 3; }, 10000));
+    ASSERT_TRUE(pictavo::test::PumpUntil([&] { return g_seen.steps >= before + 1 + round % 3; }));
     // Some rounds the window goes first (the dialog closing), some the object alone.
     if (round % 2 == 0) preview->DestroyWindow();
     preview.reset();

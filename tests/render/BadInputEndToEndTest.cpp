@@ -168,16 +168,15 @@ TEST_F(BadInputEndToEndTest, AFullDiskIsNamedWithoutTheEncodersStatistics) {
     EXPECT_EQ(said.find(noise), std::string::npos) << said;
 }
 
-// The cancel question left open while the encode ends behind it. The test watches the program's
-// log and lets the script answer only once the album's video is whole and held for the answer:
-// Yes then cancels (no congratulation, no video, the log says cancelled); in a second run No
-// puts the whole video in place and congratulates after that.
+// The cancel question left open while the encode ends behind it. The script reads the program's
+// log and answers only once the album's video is whole and held for the answer: Yes then cancels
+// (no congratulation, no video, the log says cancelled); in a second run No puts the whole video in
+// place and congratulates after that.
 TEST_F(BadInputEndToEndTest, ACancelAnsweredAfterTheEncodeEndedIsACancel) {
   const std::string good = Photo("photos/good.jpg");
-  const std::string heldYes = folder / "held-yes";
-  const std::string heldNo = folder / "held-no";
   const std::string question = pictavo::test::SnapshotPath("cancel-question-held.png");
   const std::string congratulated = pictavo::test::SnapshotPath("cancel-no-congratulated.png");
+  const std::string logFile = "\"" + CGeneralSettings::DefaultTempFolder().Str() + "/zel.log\"";
   constexpr const char* kHeld =
       "The whole video of the album photos waits for the answer to the cancel question";
   // Cancel is pressed once the album's encode began, so that it is the encode that ends behind
@@ -190,17 +189,17 @@ TEST_F(BadInputEndToEndTest, ACancelAnsweredAfterTheEncodeEndedIsACancel) {
          << "wait-window \"" << kMain << "\"\n"
          << "command " << kCreateMp4 << "\n"
          << "click 1139 560 13\n";
-  for (const std::string& held : {heldYes, heldNo}) {
-    const bool yes = held == heldYes;
-    const std::string begun = held + "-begun";
+  for (const bool yes : {true, false}) {
+    // Each run's lines come after the run before's.
     script << "click " << kBurnButtonBar << "\n"
            << "wait-window \"Encoding Photo Album\" 30\n"
-           << "wait-file \"" << begun << "\" 60\n"
+           << "wait-line " << logFile << " \"" << kBegun << "\" 60\n"
            << "click 2\n"
            // The dialog is disabled under the question, which then is the only window of that title a
            // user can reach.
            << "wait-window \"Talvane Pictavo\"\n"
-           << "wait-file \"" << held << "\" 240\n";  // the whole encode, on a loaded machine too
+           // The whole encode, on a loaded machine too.
+           << "wait-line " << logFile << " \"" << kHeld << "\" 240\n";
     if (yes) {
       script << "snapshot \"" << question << "\"\n"
              << "click 6\n";
@@ -214,28 +213,8 @@ TEST_F(BadInputEndToEndTest, ACancelAnsweredAfterTheEncodeEndedIsACancel) {
            << "wait-window \"" << kMain << "\" 30\n";
   }
   script << ExitSteps();
-  // The n-th begun and held lines of the log let the script press Cancel and answer in the n-th run.
-  std::atomic<bool> done{false};
-  std::thread watch([&] {
-    const auto count = [](const std::string& log, const char* text) {
-      size_t n = 0;
-      for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-      return std::min<size_t>(n, 2);
-    };
-    size_t begun = 0, held = 0;
-    while (!done && held < 2) {
-      const std::string log = Log();
-      for (const size_t now = count(log, kBegun); begun < now; ++begun)
-        std::ofstream((begun == 0 ? heldYes : heldNo) + "-begun") << "begun";
-      for (const size_t now = count(log, kHeld); held < now; ++held)
-        std::ofstream(held == 0 ? heldYes : heldNo) << "held";
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  });
   const pid_t child = StartProgram(folder.Path(), {}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
   const int exit = WaitForExit(child);
-  done = true;
-  watch.join();
   const std::string log = Log();
   ASSERT_EQ(exit, 0) << log;
 

@@ -65,37 +65,49 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
   const std::string credits = pictavo::test::SnapshotPath("preview-e2e-credits.png");
   const std::string restarted = pictavo::test::SnapshotPath("preview-e2e-restarted.png");
   // The sample album: 5 s of titles, slides of 6, 7, 8, 6 and 6 s, 4 s of credits.
+  const std::string logFile =
+      "\"" + (fs::path(folder.Path()) / "home/Documents/Talvane Pictavo/zel.log").string() + "\"";
   std::ostringstream script;
   script << "wait-window \"Talvane Pictavo\" 60\n"
          << "wait-gone Splash 30\n"
          << "click-at 681 210\n"  // the Album Preview tab
-         << "sleep 500\n"
+         << "wait-enabled 1445\n"
          << "snapshot \"" << page << "\"\n"
          << "click 1445\n"  // play from the beginning
-         // The album plays in real time and the page shows no state that says which part is on:
-         // each snapshot must fall within the part it shows, so these pauses are the test itself
-         // (titles 0-5 s, slides 5-38 s, credits 38-42 s).
-         << "sleep 3500\n"  // within the 5 s of titles, on a busy machine too
+         // The renderer logs each part as it begins. A slide's line comes with its transition's
+         // first frame, between two photos; the titles and the credits fade in over their first
+         // second, so their snapshots wait for the part's middle on the part's own clock, which
+         // skips late frames and so keeps time on a busy machine (the 5 s of titles hold from 1
+         // to 4 s, the 4 s of credits are black throughout).
+         << "wait-line " << logFile << " \"Preview titles\" 60\n"
+         << "sleep 2500\n"
          << "snapshot \"" << title << "\"\n"
-         << "sleep 6000\n"
+         << "wait-line " << logFile << " \"Preview shows slide id=00001\"\n"
          << "snapshot \"" << slide << "\"\n"
-         << "sleep 19000\n"
+         << "wait-line " << logFile << " \"Preview shows slide id=00003\"\n"
          << "snapshot \"" << later << "\"\n"
-         << "sleep 12000\n"  // the credits' middle: a busy machine holds the album back
+         << "wait-line " << logFile << " \"Preview credits\"\n"
+         << "sleep 2000\n"
          << "snapshot \"" << credits << "\"\n"
-         << "sleep 5000\n"
+         // Play is offered again once the page hears the run is over, music included.
+         << "wait-line " << logFile << " \"Preview album ended (0)\"\n"
+         << "wait-line " << logFile << " \"Preview finished\"\n"
          << "click 1445\n"
-         << "sleep 3000\n"
+         << "wait-line " << logFile << " \"Preview titles\"\n"
          << "click 1447\n"  // stop in the middle
          << "click 1445\n"  // and start again at once
-         << "sleep 4000\n"  // within the new run's 5 s of titles, on a busy machine too
+         << "wait-line " << logFile << " \"Preview album ended (1)\"\n"
+         << "wait-line " << logFile << " \"Preview titles\"\n"
+         << "sleep 2500\n"
          << "snapshot \"" << restarted << "\"\n"
          << "command 32791\n";
   const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {},
                                    {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"});
-  ASSERT_EQ(WaitForExit(child), 0);
-
+  const int exit = WaitForExit(child);
   const auto log = ReadProgramLog((fs::path(folder.Path()) / "home/Documents/Talvane Pictavo").string());
+  std::string logText;
+  for (const std::string& line : log) logText += line + "\n";
+  ASSERT_EQ(exit, 0) << logText;
   const std::vector<std::string> wholeRun = {
       "Preview album \"Sample\" from slide 0, music at 0 ms",
       "Preview titles: 100 frames",
@@ -106,6 +118,7 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
       "Preview shows slide id=00004 transition=\"Fade Through Black[TransitionLib]\"",
       "Preview credits: 80 frames",
       "Preview album ended (0)",
+      "Preview finished: pictures and music are done",
       // The second run, stopped in the middle, and the third, started at once.
       "Preview album \"Sample\" from slide 0",
       "Preview album ended (1)",
@@ -261,15 +274,15 @@ TEST_F(PreviewEndToEndTest, DisplayAlbumWithFullScreenStepsWithTheKeysAndLeavesW
          << "key Up\n"
          << "key Up\n"  // "Display Album with Full Screen"
          << "key Enter\n"
-         << "wait-window Message 10\n"  // the tip shown before the first full-screen display
+         << "wait-window Message\n"  // the tip shown before the first full-screen display
          << "key Enter\n"
-         << "wait-gone Message 10\n"
+         << "wait-gone Message\n"
          << "wait-window \"Talvane Pictavo\"\n"
-         // The slides step on their own every 3 s: these pauses are what the test is about.
-         << "sleep 1200\n"  // before the first 3 s tick
+         // The slides step on their own every 3 s; a key that moves to a slide keeps it over the
+         // next tick, so each snapshot follows a key and needs no pause.
+         << "key Home\n"
          << "snapshot \"" << first << "\"\n"
          << "key Right\n"
-         << "sleep 2000\n"  // within the 3 s the slide shows, on a busy machine too
          << "snapshot \"" << second << "\"\n"
          << "key Escape\n"
          // The player closes on the key; the main window is the user's again.

@@ -407,13 +407,13 @@ TEST_F(MainWindowTest, SaveAndOpenKeysWorkFromATextBoxInAPage) {
          << "click 1139 560 13\n"  // the Video Output tab
          << "click 1194\n"         // its Output Folder box
          << "key Ctrl+S\n"
-         << "wait-window \"Save As\" 10\n"
+         << "wait-window \"Save As\"\n"
          << "key Escape\n"
          << "wait-gone \"Save As\"\n"
          << "wait-window \"Untitled - Talvane Pictavo\"\n"
          << "click 1139 50 13\n"  // the first tab; the focus stays in the box
          << "key Ctrl+O\n"
-         << "wait-window Open 10\n"
+         << "wait-window Open\n"
          << "key Escape\n"
          << "wait-gone Open\n"
          << "wait-window \"Untitled - Talvane Pictavo\"\n"
@@ -444,7 +444,7 @@ TEST_F(MainWindowTest, OpenProjectStartsWhereTheProjectIs) {
              << "wait-window \"" << main << "\"\n";
     script << "key Ctrl+O\n"
            << "wait-window Open\n"
-           << "wait-text 1137 \"" << projects.string() << "\" 10\n"  // "Look in:"
+           << "wait-text 1137 \"" << projects.string() << "\"\n"  // "Look in:"
            << "key Escape\n"
            << "wait-gone Open\n"
            << "wait-window \"" << main << "\"\n";

@@ -89,6 +89,6 @@ TEST_F(SplashScreenTest, ShowsTheWaitCursorAndGoesAfterFourSeconds) {
   pictavo::test::PumpPending();
   EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
   const DWORD start = GetTickCount();
-  EXPECT_TRUE(pictavo::test::PumpUntil([] { return CSplashScreenWnd::GetLive() == nullptr; }, 8000));
+  EXPECT_TRUE(pictavo::test::PumpUntil([] { return CSplashScreenWnd::GetLive() == nullptr; }));
   EXPECT_GE(GetTickCount() - start, 3500u);
 }

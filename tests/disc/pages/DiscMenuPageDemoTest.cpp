@@ -67,7 +67,7 @@ class MenuPageRun {
     const std::string scriptPath = m_folder.Path() + "/demo.script";
     std::ofstream(scriptPath) << script;
     pictavo::test::ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
-    const std::string logPath = m_folder.Path() + "/demo.log";
+    const std::string logPath = LogPath();
     fs::remove(logPath);
     const bool ok =
         pictavo::test::Run({BURN_PAGE_DEMO, "--log", logPath, "--project", Project(), "--page", "menu"});
@@ -82,6 +82,8 @@ class MenuPageRun {
   }
   std::string Temp() const { return m_folder.Path() + "/temp"; }
   std::string Folder() const { return m_folder.Path(); }
+  // The demo's log, which a script may read as the program writes it (wait-line).
+  std::string LogPath() const { return m_folder.Path() + "/demo.log"; }
 
   std::vector<std::string> log;
 
@@ -131,14 +133,17 @@ TEST(DiscMenuPageDemo, ScriptedRunDesignsTheMenuAndKeepsIt) {
          << Shot("9-navigator")
          // The preview: play, the focus on, OK plays the album.
          << "click 1140 " << kPreviewTab << "\n"
-         // The preview draws on its own real-time clock and shows no state a script can read
-         // (the pad's keys and time are drawn): these pauses only place the snapshots, within
-         // the menu's loop and the album's 5 s of titles; what is checked comes from the log.
+         // The preview draws on its own real-time clock and shows no state a window holds (the
+         // pad's keys and time are drawn): the pad's keys wait for the menu the log says is
+         // shown; the pauses after the log's lines only place the snapshots within the menu's
+         // loop and the album's 5 s of titles (both fade in). What is checked comes from the log.
          << "click 1145 " << kPadPlay << "\n"
+         << "wait-line \"" << run.LogPath() << "\" \"Menu preview page 1 of 1\"\n"
          << "sleep 1500\n"
          << Shot("10-preview-menu") << "click 1145 " << kPadRight << "\n"
          << "click 1145 " << kPadOk << "\n"
-         << "sleep 1500\n"
+         << "wait-line \"" << run.LogPath() << "\" \"Preview titles\"\n"
+         << "sleep 2500\n"
          << Shot("11-preview-album")
          // Back on the music tab, the first ripped track plays.
          << "click 1140 " << kMusicTab << "\n"

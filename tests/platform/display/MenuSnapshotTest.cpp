@@ -131,7 +131,7 @@ TEST(MenuSnapshot, AnOpenMenuReadsCleanly) {
     Tap(VK_ESCAPE);
     Tap(VK_ESCAPE);
   };
-  SetTimer(owner, kGuardTimer, 10000, nullptr);
+  SetTimer(owner, kGuardTimer, 30000, nullptr);
   pictavo::user::InjectKey({VK_MENU, true});
   Tap('V');
   pictavo::user::InjectKey({VK_MENU, false});

@@ -65,6 +65,8 @@ const LineCase kLines[] = {
      30000,
      0},
     {"wait-file /tmp/out.mp4 120", Kind::kWaitFile, "/tmp/out.mp4", "", 0, false, {}, 120000, 0},
+    {"wait-line log \"Preview titles\"", Kind::kWaitLine, "Preview titles", "log", 0, false, {}, 30000, 0},
+    {"wait-line \"my log.txt\" ended 90", Kind::kWaitLine, "ended", "my log.txt", 0, false, {}, 90000, 0},
     {"wait-gone Encoding", Kind::kWaitGone, "Encoding", "", 0, false, {}, 30000, 0},
     {"wait-enabled 1445", Kind::kWaitEnabled, "", "", 1445, false, {}, 30000, 0},
     {"wait-enabled 1445 60", Kind::kWaitEnabled, "", "", 1445, false, {}, 60000, 0},
@@ -244,6 +246,9 @@ TEST(ScriptParser, NamesTheFirstBadLine) {
       {"wait-no-item 1022\n", 1, "expected ID TEXT [SECONDS]"},
       {"wait-item 1022 1024 x 768\n", 1, "expected ID TEXT [SECONDS]"},
       {"sleep -5\n", 1, "expected MS"},
+      {"wait-line log.txt\n", 1, "expected FILE TEXT [SECONDS]"},
+      {"wait-line log.txt Preview titles\n", 1, "bad SECONDS: titles"},
+      {"wait-line log.txt \"\"\n", 1, "the text is missing"},
       {"# fine\nwait-gone X\nClick 5\n", 3, "unknown step \"Click\""},
       {"press 5\n", 1, "unknown step \"press\""},
   };

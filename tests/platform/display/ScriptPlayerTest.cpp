@@ -302,19 +302,50 @@ TEST_F(ScriptPlayer, WaitsForWindowsToComeAndGoAndForFiles) {
   const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
   const std::string file = File("made.txt");
   std::thread writer;
-  // A click shows a window, and the program writes a file meanwhile; the window goes on a timer.
+  // A click shows a window, and the program writes a file meanwhile; a click in that window has
+  // it go on a timer (a timer running from its start could take it before the script looked).
   probe::On(s.deep, WM_LBUTTONDOWN, [&](HWND, WPARAM, LPARAM) {
     const HWND later = TopLevel("Later", RECT{600, 400, 700, 500});
-    SetTimer(later, 1, 30, nullptr);
+    const HWND button = probe::Child(later, 201, RECT{10, 10, 60, 40}, kGrey);
+    probe::On(button, WM_LBUTTONDOWN, [later](HWND, WPARAM, LPARAM) { SetTimer(later, 1, 30, nullptr); });
     probe::On(later, WM_TIMER, [](HWND hwnd, WPARAM, LPARAM) { DestroyWindow(hwnd); });
     writer = std::thread([file] { std::ofstream(file) << "done"; });
   });
-  EXPECT_EQ(Play("wait-window Probe\nclick 101\nwait-window Later 5\nwait-gone Later 5\nwait-file " + file +
-                 " 5\n"),
+  EXPECT_EQ(Play("wait-window Probe\nclick 101\nwait-window Later\nclick 201\nwait-gone Later\nwait-file " +
+                 file + "\n"),
             "");
   if (writer.joinable()) writer.join();
   EXPECT_FALSE(FindWindow(nullptr, "Later"));
   EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// A log written a piece at a time on the program's timer: each wait-line reads on after the line
+// the one before found, and a line still being written is not yet a line.
+TEST_F(ScriptPlayer, WaitsForTheLinesOfAGrowingFileInTheirOrder) {
+  const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
+  const std::string log = File("program.log");
+  std::ofstream(log) << "";
+  const char* const pieces[] = {"one A\n", "two B\n", "three A", " again\n", "four\n", "five"};
+  size_t written = 0;
+  SetTimer(s.window, 1, 20, nullptr);
+  probe::On(s.window, WM_TIMER, [&](HWND hwnd, WPARAM, LPARAM) {
+    std::ofstream(log, std::ios::app) << pieces[written++];
+    if (written == std::size(pieces)) KillTimer(hwnd, 1);
+  });
+  size_t writtenAtClick = 0;
+  probe::On(s.field, WM_LBUTTONDOWN, [&](HWND, WPARAM, LPARAM) { writtenAtClick = written; });
+  EXPECT_EQ(Play("wait-window Probe\nwait-line " + log + " B\nwait-line \"" + log + "\" A\nclick 300\n" +
+                 "wait-line " + log + " four\n"),
+            "");
+  EXPECT_GE(writtenAtClick, 4u) << "the click came before the second A's line was ended";
+
+  // The whole file now: a line found once is not found again, and the unended last one not at all.
+  const std::string again = Play("wait-line " + log + " four\nwait-line " + log + " four\n", 200);
+  EXPECT_NE(again.find("line 2 (wait-line " + log +
+                       " four): not done within 0.2 s: no new line containing \"four\""),
+            std::string::npos)
+      << again;
+  EXPECT_NE(Play("wait-line " + log + " five\n", 200).find("not done within 0.2 s"), std::string::npos);
 }
 
 // A control's text changes on the program's timer; the step after the wait sees the last text.
@@ -335,7 +366,7 @@ TEST_F(ScriptPlayer, WaitsForAControlToShowText) {
     clicked = std::string(text) == "Stop[00:01]";
   });
   // The deepest control 101 is the one read; quoted text keeps its spaces.
-  EXPECT_EQ(Play("wait-window Probe\nwait-text 101 00:01] 5\nclick 300\nwait-text 101 \"Stop[\"\n"), "");
+  EXPECT_EQ(Play("wait-window Probe\nwait-text 101 00:01]\nclick 300\nwait-text 101 \"Stop[\"\n"), "");
   EXPECT_TRUE(clicked) << "the click came before the text";
   EXPECT_EQ(ticks, 5);
 }
@@ -388,7 +419,7 @@ TEST_F(ScriptPlayer, WaitsForAListRowOrATreeItemToShowText) {
       KillTimer(hwnd, 1);
     }
   });
-  EXPECT_EQ(Play("wait-window Probe\nwait-item 101 \"1024 x 768\" 5\nwait-item 102 Videos 5\n"), "");
+  EXPECT_EQ(Play("wait-window Probe\nwait-item 101 \"1024 x 768\"\nwait-item 102 Videos\n"), "");
   EXPECT_EQ(ticks, 6) << "the tree's item was found before its parent was expanded";
   std::string failure = Play("wait-window Probe\nwait-item 101 \"800 x 600\"\n", 200);
   EXPECT_NE(failure.find("line 2 (wait-item 101 \"800 x 600\"): not done within 0.2 s: no item of control 101 "
@@ -414,7 +445,7 @@ TEST_F(ScriptPlayer, WaitsForAListRowOrATreeItemToShowText) {
       KillTimer(hwnd, 2);
     }
   });
-  EXPECT_EQ(Play("wait-window Probe\nwait-no-item 101 beach 5\nwait-no-item 102 Music 5\n"), "");
+  EXPECT_EQ(Play("wait-window Probe\nwait-no-item 101 beach\nwait-no-item 102 Music\n"), "");
   EXPECT_EQ(ticks, 3) << "the row was taken for gone while the list still showed it";
 }
 
@@ -527,6 +558,8 @@ TEST_F(ScriptPlayer, AStepThatCannotActNamesItselfAndWhy) {
       {"wait-window Probe\nwait-gone Probe\n", "line 2 (wait-gone Probe): not done within 0.2 s"},
       {"wait-file /nonexistent/file\n",
        "line 1 (wait-file /nonexistent/file): not done within 0.2 s: no file"},
+      {"wait-line /nonexistent/log B\n",
+       "line 1 (wait-line /nonexistent/log B): not done within 0.2 s: no file /nonexistent/log"},
       {"wait-window Probe\ncommand 5\n", "line 2 (command 5): not done within 0.2 s: \"Probe\" has no menu"},
       {"wait-window Probe\nwait-text 101 \"Burn done\"\n",
        "line 2 (wait-text 101 \"Burn done\"): not done within 0.2 s: control 101 shows \"Ready\""},

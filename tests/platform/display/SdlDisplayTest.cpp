@@ -123,7 +123,7 @@ TEST(SdlChild, ShowsWindowsAndTakesInput) {
   // The input script plays on this display as on the headless one.
   std::vector<pictavo::display::ScriptStep> steps;
   pictavo::display::ScriptError error;
-  ASSERT_TRUE(pictavo::display::ParseScript("wait-window Sample 5\nclick 101 3 4\n", &steps, &error));
+  ASSERT_TRUE(pictavo::display::ParseScript("wait-window Sample\nclick 101 3 4\n", &steps, &error));
   pictavo::display::ScriptOptions options;
   options.name = "sdl";
   options.onFailure = [](const std::string& message) {

@@ -383,8 +383,8 @@ TEST_F(EditControl, CaretBlinks) {
   const COLORREF background = GetSysColor(COLOR_WINDOW);
   // Shown inverted at first, then it goes and comes back with the blink timer.
   EXPECT_NE(PixelAt(edit, probe), background);
-  EXPECT_TRUE(PumpUntil([&] { return PixelAt(edit, probe) == background; }, 3000));
-  EXPECT_TRUE(PumpUntil([&] { return PixelAt(edit, probe) != background; }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return PixelAt(edit, probe) == background; }));
+  EXPECT_TRUE(PumpUntil([&] { return PixelAt(edit, probe) != background; }));
   HideCaret(edit);
   EXPECT_EQ(PixelAt(edit, probe), background);
 }

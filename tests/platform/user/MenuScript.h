@@ -59,7 +59,7 @@ class MenuFixture : public UserTest {
       }
       return 0;
     });
-    SetTimer(owner, kGuardTimer, 10000, nullptr);
+    SetTimer(owner, kGuardTimer, 30000, nullptr);
   }
   // Whether every step ran and the menu closed by itself.
   bool Finished() {

@@ -68,8 +68,12 @@ class CMenuDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
     m_preview.MoveWindow(&client);
     m_preview.ShowWindow(SW_SHOW);
     m_preview.SetFrameObserver([](const PreviewFrameNote& note) {
-      // Frame 30 of the titles: 1.5 s in, past their fade-in.
-      if (note.stage == PreviewFrameNote::kTitle && note.slide >= 30 && !g_titlesShown.exchange(true))
+      // Frame 30 of the titles is 1.5 s in, past their fade-in. A frame is noted before it is
+      // drawn, and a late run skips frames, so the mark waits for the next one: by then a frame
+      // past the fade-in is on the screen, not what was there before the titles.
+      static int pastFadeIn = 0;  // the render thread only
+      if (note.stage == PreviewFrameNote::kTitle && note.slide >= 30 && ++pastFadeIn == 2 &&
+          !g_titlesShown.exchange(true))
         Mark("titles-shown");
     });
     SetTimer(kReadyTimer, 50, nullptr);

@@ -73,7 +73,7 @@ class ChevronFixture : public PopupMenuFixture {
     if (popup == nullptr) return {};
     CPlxPopupMenuBar* menuBar = popup->GetMenuBar();
     menuBar->OnSendCommand(menuBar->GetButton(index));
-    pictavo::test::PumpUntil([&] { return !frame->commands.empty(); }, 2000);
+    pictavo::test::PumpUntil([&] { return !frame->commands.empty(); });
     pictavo::test::PumpPending();
     return frame->commands;
   }

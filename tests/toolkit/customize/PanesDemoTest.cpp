@@ -176,7 +176,7 @@ TEST(PanesDemo, TabsListsMenusSheetColoursAndPanes) {
          << Shot("22-twelve") << "key Ctrl+PageDown\n";
   // Clicks a few pixels apart: two at one spot in quick succession would make a double click.
   for (int i = 0; i < clicks; ++i) script << "click " << kScrollRight << (i % 2 ? " 3 7" : " 10 7") << "\n";
-  script << "wait-disabled " << kScrollRight << " 5\n"
+  script << "wait-disabled " << kScrollRight << "\n"
          << Shot("23-scrolled-right")
          // The outlook bar: scrolled down one, the other page, a shortcut there, the splitter
          // dragged 60 pixels outwards.
