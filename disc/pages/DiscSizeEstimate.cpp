@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -24,6 +25,7 @@
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/effects/PanZoom.h"
 #include "modules/encoders/DiscMpeg.h"
 #include "modules/encoders/Redirector.h"
 #include "modules/log/Log.h"
@@ -47,8 +49,8 @@ constexpr double kRateSlack = 1.05;
 // README): a picture standing still costs about its intra picture once a group of pictures, the
 // predicted pictures that refine it included; a moving one (pan, zoom, transition, clip) a little
 // under half an intra picture every frame, a clip's frames a little less than a photo's. Each is
-// held below the rate by the encoder. These are what the encoders write in the usual run; the
-// fifth the shown figure adds covers what varies from run to run.
+// held below the rate by the encoder. These are what the encoders write for the usual photo and
+// the presets' mean motion; the fifth the shown figure adds covers photos and motions unlike them.
 constexpr double kStillGroupCost = 1.13;
 constexpr double kMovingFrameCost = 0.46;
 constexpr double kClipFrameCost = 0.44;
@@ -108,7 +110,7 @@ double PictureBytesPerSecond(const Shot& shot, const DiscContent& content) {
                              : kTypicalPhotoBytes * FrameArea(content.outputType, content.pal);
   const double fps = FramesPerSecond(content.pal);
   const double cost = shot.clip    ? kClipFrameCost * picture * fps
-                      : shot.moves ? kMovingFrameCost * picture * fps
+                      : shot.moves ? kMovingFrameCost * shot.motion * picture * fps
                                    : kStillGroupCost * picture * fps / GroupOfPictures(content.pal);
   return std::min(cost, rate);
 }
@@ -163,11 +165,38 @@ uint64_t VideoCdBytes(const DiscContent& content) {
   return sectors * kRawSector;
 }
 
-// A slide's picture moves while it shows: a motion of its own, or the album's automatic one.
-bool SlideMoves(const CDVDAlbumImage& album, int index) {
+// What a preset's motion costs against the mean of the moving presets, measured on the DVD
+// encoder's output (the module's README): a pan across the frame costs most, a turn least; a
+// motion's mirror image costs the same. The album's automatic motion draws the moving presets
+// evenly, so it costs their mean, 1, as does a motion the user placed.
+constexpr double kPresetMotionCost[] = {
+    0,                       // None
+    0.77, 0.77,              // zoom in, out
+    1.03, 1.03, 0.75, 0.75,  // pans across, up and down
+    1.13, 1.13, 1.13, 1.13,  // zoom in to a corner
+    1.13, 1.13, 1.13, 1.13,  // zoom out from a corner
+    1.30, 1.30,              // pans corner to corner
+    0.64, 0.64,              // zoom and turn
+};
+
+// A slide's still stretch: whether its picture moves while it shows (a motion of its own, or the
+// album's automatic one), and what that motion costs.
+Shot SlideShot(const CDVDAlbumImage& album, int index, int64_t picture) {
+  Shot shot{static_cast<double>(album.Get_nTwoDuration(index)), picture, false};
   const int kind = album.Get_nPanZoom(index);
-  if (kind == DVD_PANZOOM_ALBUM) return album.Get_bAutoPanZoom() != 0;
-  return kind != 0;
+  if (kind == DVD_PANZOOM_ALBUM) {
+    shot.moves = album.Get_bAutoPanZoom() != 0;
+  } else if (kind == DVD_PANZOOM_CUSTOM) {
+    shot.moves = true;
+  } else {
+    // A preset index past the list wraps round as the encoder takes it.
+    const int count = CPanZoomEx::GetPanZoomType_PresetCount();
+    const int preset = ((kind % count) + count) % count;
+    shot.moves = preset != 0;
+    if (shot.moves && preset < static_cast<int>(std::size(kPresetMotionCost)))
+      shot.motion = kPresetMotionCost[preset];
+  }
+  return shot;
 }
 
 uint64_t FileBytes(const CString& path) {
@@ -593,8 +622,7 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
         // The transition into the slide mixes the slide before with this one.
         const int64_t mixed = previous > 0 && picture > 0 ? std::max(previous, picture) : picture;
         stream.shots.push_back({static_cast<double>(photos->Get_nOneDuration(s)), mixed, true});
-        stream.shots.push_back(
-            {static_cast<double>(photos->Get_nTwoDuration(s)), picture, SlideMoves(*photos, s)});
+        stream.shots.push_back(SlideShot(*photos, s, picture));
         previous = picture;
       }
       if (photos->Get_nCreditDuration() > 0)

@@ -21,7 +21,8 @@ struct Shot {
   double seconds = 0;
   int64_t pictureBytes = 0;
   bool moves = false;
-  bool clip = false;  // a video clip's frames
+  bool clip = false;    // a video clip's frames
+  double motion = 1.0;  // a moving photo's cost against the usual motion's (its pan and zoom)
 };
 
 struct AlbumStream {

@@ -25,14 +25,16 @@ struct Project {
   bool menu;
 };
 
-// Slides of the sample photos: `one` seconds of transition, `two` of the slide.
-std::string Slides(int count, int one, int two, bool subtitles = false) {
+// Slides of the sample photos: `one` seconds of transition, `two` of the slide, the pan-and-zoom
+// presets of `motions` in turn (-1: the album's setting).
+std::string Slides(int count, int one, int two, bool subtitles = false, const std::vector<int>& motions = {-1}) {
   static const char* const kPhotos[] = {"beach_landscape.jpg", "tower_portrait.jpg", "valley_large.jpg",
                                         "bars_small.jpg", "wide_panorama.jpg"};
   std::string text;
   for (int k = 0; k < count; ++k) {
     text += "<slide path=\"media/" + std::string(kPhotos[k % 5]) + "\" one=\"" + std::to_string(one) +
-            "\" two=\"" + std::to_string(two) + "\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\">";
+            "\" two=\"" + std::to_string(two) + "\" transition=\"Fade[TransitionLib]\" panzoom=\"" +
+            std::to_string(motions[k % motions.size()]) + "\">";
     if (subtitles) text += "<subtitle>Slide " + std::to_string(k + 1) + "</subtitle>";
     text += "</slide>\n";
   }
@@ -107,7 +109,16 @@ int LoggedEstimate(const std::vector<std::string>& log) {
 TEST(DiscSizeTable, EstimateIsNeverBelowTheImageAndAtMostAQuarterAbove) {
   const std::string photos = PhotoAlbum("Photos", Slides(5, 1, 3), false, true);
   const std::string subtitled = PhotoAlbum("Subtitled", Slides(3, 1, 2, true), false, false);
-  const std::string moving = PhotoAlbum("Moving", Slides(10, 1, 5), true, true);
+  // The album's automatic motion draws a preset at random for each slide when encoding, so its
+  // image differs from run to run: the moving albums name every preset instead, each in turn, and
+  // the dearest and the cheapest motions have albums of their own.
+  std::vector<int> everyMotion;
+  for (int preset = 1; preset <= 18; ++preset) everyMotion.push_back(preset);
+  const std::string moving = PhotoAlbum("Moving", Slides(18, 1, 5, false, everyMotion), false, true);
+  const std::string movingMore =
+      PhotoAlbum("More", Slides(10, 1, 5, false, {9, 10, 11, 12, 13, 14, 15, 16, 17, 18}), false, true);
+  const std::string cornerPans = PhotoAlbum("Pans", Slides(6, 1, 5, false, {15, 16}), false, false);
+  const std::string turns = PhotoAlbum("Turns", Slides(6, 1, 5, false, {17, 18}), false, false);
   const std::string stills = PhotoAlbum("Stills", Slides(6, 1, 4), false, false);
   struct Case {
     Project project;
@@ -117,8 +128,10 @@ TEST(DiscSizeTable, EstimateIsNeverBelowTheImageAndAtMostAQuarterAbove) {
       {{"dvd-pal-mixed", Disc::kDvd, true, 1, true}, photos + subtitled + ClipAlbum("Clips", 1)},
       {{"dvd-ntsc-photos", Disc::kDvd, false, 1, true}, photos},
       {{"dvd-pal-clips", Disc::kDvd, true, 1, false}, ClipAlbum("Clips", 4)},
-      {{"dvd-pal-long-motion", Disc::kDvd, true, 1, true}, moving + moving},
-      {{"dvd-ntsc-wide-mixed", Disc::kDvd, false, 2, true}, moving + ClipAlbum("Clips", 3)},
+      {{"dvd-pal-long-motion", Disc::kDvd, true, 1, true}, moving},
+      {{"dvd-ntsc-wide-mixed", Disc::kDvd, false, 2, true}, movingMore + ClipAlbum("Clips", 3)},
+      {{"dvd-pal-corner-pans", Disc::kDvd, true, 1, false}, cornerPans},
+      {{"dvd-ntsc-turns", Disc::kDvd, false, 1, false}, turns},
       {{"vcd-pal-stills", Disc::kVcd, true, 1, true}, stills + stills},
       {{"svcd-ntsc-mixed", Disc::kSvcd, false, 1, true}, photos + ClipAlbum("Clips", 2)},
   };
@@ -215,3 +228,4 @@ TEST(DiscFitBeforeEncoding, ABurnOnATooSmallMediumSaysSo) {
     EXPECT_EQ(line.find("take another disc"), std::string::npos) << line;
   EXPECT_EQ(run.Medium().find("blank=0"), std::string::npos) << "the disc was written";
 }
+
