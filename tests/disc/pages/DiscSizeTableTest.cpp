@@ -104,37 +104,13 @@ int LoggedEstimate(const std::vector<std::string>& log) {
   return -1;
 }
 
-}  // namespace
+struct Case {
+  Project project;
+  std::string albums;
+};
 
-TEST(DiscSizeTable, EstimateIsNeverBelowTheImageAndAtMostAQuarterAbove) {
-  const std::string photos = PhotoAlbum("Photos", Slides(5, 1, 3), false, true);
-  const std::string subtitled = PhotoAlbum("Subtitled", Slides(3, 1, 2, true), false, false);
-  // The album's automatic motion draws a preset at random for each slide when encoding, so its
-  // image differs from run to run: the moving albums name every preset instead, each in turn, and
-  // the dearest and the cheapest motions have albums of their own.
-  std::vector<int> everyMotion;
-  for (int preset = 1; preset <= 18; ++preset) everyMotion.push_back(preset);
-  const std::string moving = PhotoAlbum("Moving", Slides(18, 1, 5, false, everyMotion), false, true);
-  const std::string movingMore =
-      PhotoAlbum("More", Slides(10, 1, 5, false, {9, 10, 11, 12, 13, 14, 15, 16, 17, 18}), false, true);
-  const std::string cornerPans = PhotoAlbum("Pans", Slides(6, 1, 5, false, {15, 16}), false, false);
-  const std::string turns = PhotoAlbum("Turns", Slides(6, 1, 5, false, {17, 18}), false, false);
-  const std::string stills = PhotoAlbum("Stills", Slides(6, 1, 4), false, false);
-  struct Case {
-    Project project;
-    std::string albums;
-  };
-  const Case cases[] = {
-      {{"dvd-pal-mixed", Disc::kDvd, true, 1, true}, photos + subtitled + ClipAlbum("Clips", 1)},
-      {{"dvd-ntsc-photos", Disc::kDvd, false, 1, true}, photos},
-      {{"dvd-pal-clips", Disc::kDvd, true, 1, false}, ClipAlbum("Clips", 4)},
-      {{"dvd-pal-long-motion", Disc::kDvd, true, 1, true}, moving},
-      {{"dvd-ntsc-wide-mixed", Disc::kDvd, false, 2, true}, movingMore + ClipAlbum("Clips", 3)},
-      {{"dvd-pal-corner-pans", Disc::kDvd, true, 1, false}, cornerPans},
-      {{"dvd-ntsc-turns", Disc::kDvd, false, 1, false}, turns},
-      {{"vcd-pal-stills", Disc::kVcd, true, 1, true}, stills + stills},
-      {{"svcd-ntsc-mixed", Disc::kSvcd, false, 1, true}, photos + ClipAlbum("Clips", 2)},
-  };
+// Makes each project's image from the burn page and holds the logged estimate against it.
+void CheckEstimates(const std::vector<Case>& cases) {
   std::printf("project               image bytes   estimate MB   ratio\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.project.name);
@@ -162,6 +138,44 @@ TEST(DiscSizeTable, EstimateIsNeverBelowTheImageAndAtMostAQuarterAbove) {
     EXPECT_GE(estimate * 1e6, bytes) << "the estimate is below the image";
     EXPECT_LE(estimate * 1e6, bytes * 1.25) << "the estimate is more than a quarter above the image";
   }
+}
+
+const std::string& Photos() {
+  static const std::string album = PhotoAlbum("Photos", Slides(5, 1, 3), false, true);
+  return album;
+}
+
+}  // namespace
+
+TEST(DiscSizeTable, EstimateIsNeverBelowTheImageAndAtMostAQuarterAbove) {
+  const std::string subtitled = PhotoAlbum("Subtitled", Slides(3, 1, 2, true), false, false);
+  const std::string stills = PhotoAlbum("Stills", Slides(6, 1, 4), false, false);
+  CheckEstimates({
+      {{"dvd-pal-mixed", Disc::kDvd, true, 1, true}, Photos() + subtitled + ClipAlbum("Clips", 1)},
+      {{"dvd-ntsc-photos", Disc::kDvd, false, 1, true}, Photos()},
+      {{"dvd-pal-clips", Disc::kDvd, true, 1, false}, ClipAlbum("Clips", 4)},
+      {{"vcd-pal-stills", Disc::kVcd, true, 1, true}, stills + stills},
+      {{"svcd-ntsc-mixed", Disc::kSvcd, false, 1, true}, Photos() + ClipAlbum("Clips", 2)},
+  });
+}
+
+// The album's automatic motion draws a preset at random for each slide as it encodes, so its image
+// differs from run to run: these albums name every preset instead, each in turn, and the dearest
+// and the cheapest motions have albums of their own.
+TEST(DiscSizeTable, EveryMotionIsCountedAtItsCost) {
+  std::vector<int> everyMotion;
+  for (int preset = 1; preset <= 18; ++preset) everyMotion.push_back(preset);
+  const std::string moving = PhotoAlbum("Moving", Slides(18, 1, 5, false, everyMotion), false, true);
+  const std::string movingMore =
+      PhotoAlbum("More", Slides(10, 1, 5, false, {9, 10, 11, 12, 13, 14, 15, 16, 17, 18}), false, true);
+  CheckEstimates({
+      {{"dvd-pal-long-motion", Disc::kDvd, true, 1, true}, moving},
+      {{"dvd-ntsc-wide-mixed", Disc::kDvd, false, 2, true}, movingMore + ClipAlbum("Clips", 3)},
+      {{"dvd-pal-corner-pans", Disc::kDvd, true, 1, false},
+       PhotoAlbum("Pans", Slides(6, 1, 5, false, {15, 16}), false, false)},
+      {{"dvd-ntsc-turns", Disc::kDvd, false, 1, false},
+       PhotoAlbum("Turns", Slides(6, 1, 5, false, {17, 18}), false, false)},
+  });
 }
 
 // Nothing is encoded for a disc that cannot hold the project: the user reads both figures first.
