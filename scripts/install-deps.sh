@@ -34,6 +34,8 @@ packages=(
   # a real display for the sdl tests (X headers for its own X calls, a small window manager to
   # run them under), a real browser for the web-album test
   libx11-dev libxext-dev xvfb xauth openbox chromium
+  # xwd: the sdl tests read the X server's screen through it, as a user's screenshot tool does
+  x11-apps
   # general CD and ISO 9660 readers that judge the images; the recorder back ends (cdrdao: raw
   # Video CD; xorriso: data writing and blanking; genisoimage: the StarBurn library's trees)
   libcdio-utils genisoimage xorriso cdrdao

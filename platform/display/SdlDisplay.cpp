@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/display/Headless.h"
 #include "platform/display/SdlInternal.h"
@@ -133,10 +134,27 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
     if (error) *error = why.empty() ? "no display" : why;
     return nullptr;
   }
-  // In place of the handlers SDL leaves, which end the process on the first protocol error.
-  if (std::strcmp(driver, "x11") == 0) x11::InstallErrorHandlers();
-  return std::shared_ptr<SdlDisplay>(
+  bool screenVisual = false;
+  if (std::strcmp(driver, "x11") == 0) {
+    // In place of the handlers SDL leaves, which end the process on the first protocol error.
+    x11::InstallErrorHandlers();
+    // Windows of the screen's own visual and colormap, as the desktop's: SDL would give each one
+    // a visual with colormaps of its own, whose colours depend on which colormap the server has
+    // installed, and which screen readers then piece together window by window, rectangles
+    // without their shapes (a black band under a balloon's body).
+    if (const unsigned long visual = x11::ScreenVisual()) {
+      SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
+      screenVisual = true;
+    } else {
+      std::fprintf(
+          stderr,
+          "pictavo: sdl display: the X server's visual is unknown; windows get colormaps of their own\n");
+    }
+  }
+  auto display = std::shared_ptr<SdlDisplay>(
       new SdlDisplay(std::move(video), SIZE{bounds.w, bounds.h}, POINT{bounds.x, bounds.y}));
+  display->m_screenVisual = screenVisual;
+  return display;
 }
 
 SdlDisplay::SdlDisplay(std::unique_ptr<media::SdlSubsystem> video, SIZE size, POINT origin)
@@ -206,6 +224,9 @@ SdlDisplay::Native* SdlDisplay::Ensure(HWND hwnd) {
   if (SDL_GetWindowWMInfo(native->window.get(), &info) && info.subsystem == SDL_SYSWM_X11) {
     native->x = info.info.x11.display;
     native->xwindow = info.info.x11.window;
+    if (std::string why; m_screenVisual && !x11::UseScreenColormap(native->x, native->xwindow, &why))
+      std::fprintf(stderr, "pictavo: sdl display: window %p keeps a colormap of its own: %s\n",
+                   static_cast<void*>(hwnd), why.c_str());
     if (!m_shapeChecked) {
       m_shapeChecked = true;
       m_serverShapes = x11::HasShapeExtension(native->x);

@@ -108,6 +108,7 @@ class SdlDisplay final : public user::Display {
   std::map<HWND, std::unique_ptr<Native>> m_windows;
   std::vector<HWND> m_stack;  // native windows shown, bottom first, as last ordered
   std::unique_ptr<Cursors> m_cursors;
+  bool m_screenVisual = false;  // windows are made with the X screen's own visual
   bool m_shapeChecked = false;
   bool m_serverShapes = false;  // the X server cuts windows to their shapes
   bool m_pumping = false;

@@ -115,6 +115,27 @@ std::string ErrorTrap::What() const {
   return m_code ? ErrorText(m_display, m_code) : std::string();
 }
 
+unsigned long ScreenVisual() {
+  XDisplay* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  const unsigned long visual = XVisualIDFromVisual(DefaultVisual(display, DefaultScreen(display)));
+  XCloseDisplay(display);
+  return visual;
+}
+
+bool UseScreenColormap(XDisplay* display, XWindow window, std::string* why) {
+  ErrorTrap trap(display);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes)) return trap.Succeeded(why);
+  if (attributes.visual != DefaultVisualOfScreen(attributes.screen)) {
+    if (why) *why = "its visual is not the screen's";
+    return false;
+  }
+  if (attributes.colormap != DefaultColormapOfScreen(attributes.screen))
+    XSetWindowColormap(display, window, DefaultColormapOfScreen(attributes.screen));
+  return trap.Succeeded(why);
+}
+
 bool HasShapeExtension(XDisplay* display) {
   int event = 0;
   int error = 0;

@@ -49,6 +49,13 @@ class ErrorTrap {
   ErrorTrap* m_outer;
 };
 
+// The default visual of the default screen of the server that DISPLAY names (asked on a
+// connection of its own, before any window is made); 0 when no server answers.
+unsigned long ScreenVisual();
+// Gives a window of the screen's default visual the screen's own colormap in place of one of
+// its own. False, with *why, for a window of another visual or a refused request.
+bool UseScreenColormap(XDisplay* display, XWindow window, std::string* why);
+
 // Whether the server offers the SHAPE extension.
 bool HasShapeExtension(XDisplay* display);
 // The calls below that change a window answer false, with *why holding the server's error,

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Programs.h"
+#include "tests/support/ScratchDir.h"
+
 // Last: the X headers define macros (None, True, Status) that would rename names included later.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -247,6 +250,37 @@ inline unsigned long ScreenColorAt(::Display* x, int px, int py) {
   XDestroyImage(image);
   return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16);
 }
+
+// The screen of the X server `display` as xwd, an outside reader, takes it (-root): where windows
+// differ in visual or colormap it pieces the picture together window by window. Decoded by
+// ffmpeg; not Valid() when either program is missing or fails.
+class XwdScreen {
+ public:
+  XwdScreen(const std::string& display, int width, int height) : m_width(width), m_height(height) {
+    const ScratchDir scratch;
+    const std::string file = scratch / "screen.xwd";
+    if (!Run({"xwd", "-root", "-silent", "-display", display, "-out", file})) return;
+    m_rgb = Capture({"ffmpeg", "-loglevel", "error", "-f", "xwd_pipe", "-i", file, "-f", "rawvideo",
+                     "-pix_fmt", "rgb24", "-"});
+  }
+
+  static bool Installed() {
+    return !FindProgramOnPath("xwd").empty() && !FindProgramOnPath("ffmpeg").empty();
+  }
+  bool Valid() const { return m_rgb.size() == static_cast<size_t>(m_width) * m_height * 3; }
+  // The colour at a screen point, as 0xBBGGRR.
+  unsigned long At(int px, int py) const {
+    if (!Valid() || px < 0 || py < 0 || px >= m_width || py >= m_height) return 0xFFFFFFFFul;
+    const auto* p =
+        reinterpret_cast<const unsigned char*>(m_rgb.data()) + (static_cast<size_t>(py) * m_width + px) * 3;
+    return p[0] | (p[1] << 8) | (static_cast<unsigned long>(p[2]) << 16);
+  }
+
+ private:
+  int m_width;
+  int m_height;
+  std::string m_rgb;
+};
 
 // Sends the X events of a left click at a screen point to the native window there.
 inline void ClickThroughX(::Display* x, int px, int py) {

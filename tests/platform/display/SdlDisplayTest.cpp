@@ -203,6 +203,81 @@ TEST(SdlChild, ShapesMovesAndOutlivesALostWindow) {
   XCloseDisplay(x);
 }
 
+// A balloon over a window, as the gallery's shows: a body over a strip that holds only its
+// pointer, shown the first time, then reshaped, sized and moved while hidden and while shown,
+// then hidden. What the X server shows is read by xwd, which pieces a screen of windows of
+// several visuals or colormaps together window by window, shapes left out. Runs only as the
+// child of the test below.
+TEST(SdlChild, BalloonsShowTheirOwnPixelsAndTheWindowBeneath) {
+  if (!std::getenv("PICTAVO_SDL_XWD_CHILD")) GTEST_SKIP() << "run by SdlDisplay";
+  setenv("PICTAVO_DISPLAY", "sdl", 1);
+  ASSERT_TRUE(pictavo::display::Initialize());
+  ASSERT_NE(pictavo::display::Sdl(), nullptr);
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  const std::string display = DisplayString(x);
+  const int width = DisplayWidth(x, DefaultScreen(x));
+  const int height = DisplayHeight(x, DefaultScreen(x));
+
+  const HWND below = probe::TopLevel("Below", RECT{100, 80, 600, 480}, kRed);
+  const HWND balloon = CreateWindowEx(WS_EX_TOPMOST, probe::ClassName(), "Balloon", WS_POPUP, 0, 0, 0, 0,
+                                      below, nullptr, nullptr, nullptr);
+  SetWindowLongPtr(balloon, GWLP_USERDATA, static_cast<LONG_PTR>(kBlue));
+  struct Case {
+    const char* what;
+    RECT rect;
+    bool hideFirst;
+  };
+  const Case cases[] = {
+      {"shown the first time", RECT{150, 100, 350, 160}, false},
+      {"hidden, then reshaped, sized and shown elsewhere", RECT{200, 250, 520, 330}, true},
+      {"reshaped and sized where it shows", RECT{180, 220, 440, 270}, false},
+  };
+  RECT last{};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.hideFirst) ShowWindow(balloon, SW_HIDE);
+    const int w = c.rect.right - c.rect.left;
+    const int h = c.rect.bottom - c.rect.top;
+    const int body = h * 3 / 5;
+    HRGN shape = CreateRectRgn(0, 0, w, body);
+    HRGN pointer = CreateRectRgn(10, body, 30, h);
+    CombineRgn(shape, shape, pointer, RGN_OR);
+    DeleteObject(pointer);
+    // As the balloon does it: the shape first, then the size, the place and the showing at once.
+    SetWindowRgn(balloon, shape, TRUE);
+    SetWindowPos(balloon, HWND_TOP, c.rect.left, c.rect.top, w, h, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    const POINT inBody{c.rect.left + w / 2, c.rect.top + body / 2};
+    const POINT inPointer{c.rect.left + 20, c.rect.bottom - 3};
+    const POINT besidePointer{c.rect.left + w / 2, c.rect.bottom - 3};
+    EXPECT_TRUE(PumpUntil([&] {
+      return ScreenAt(x, inBody.x, inBody.y) == kBlue && ScreenAt(x, inPointer.x, inPointer.y) == kBlue &&
+             ScreenAt(x, besidePointer.x, besidePointer.y) == kRed;
+    }));
+    const pictavo::test::XwdScreen screen(display, width, height);
+    ASSERT_TRUE(screen.Valid()) << "xwd read no screen";
+    EXPECT_EQ(screen.At(inBody.x, inBody.y), kBlue);
+    EXPECT_EQ(screen.At(inPointer.x, inPointer.y), kBlue);
+    EXPECT_EQ(screen.At(besidePointer.x, besidePointer.y), kRed)
+        << std::hex << screen.At(besidePointer.x, besidePointer.y);
+    EXPECT_EQ(screen.At(c.rect.right - 2, c.rect.bottom - 2), kRed);
+    last = c.rect;
+  }
+
+  // Hidden: the window beneath shows all over the place it had.
+  ShowWindow(balloon, SW_HIDE);
+  const POINT centre{(last.left + last.right) / 2, (last.top + last.bottom) / 2};
+  EXPECT_TRUE(PumpUntil([&] { return ScreenAt(x, centre.x, centre.y) == kRed; }));
+  const pictavo::test::XwdScreen screen(display, width, height);
+  ASSERT_TRUE(screen.Valid()) << "xwd read no screen";
+  for (const POINT p : {centre, POINT{last.left + 1, last.top + 1}, POINT{last.left + 20, last.bottom - 3},
+                        POINT{last.right - 2, last.bottom - 2}})
+    EXPECT_EQ(screen.At(p.x, p.y), kRed) << p.x << "," << p.y;
+  DestroyWindow(balloon);
+  DestroyWindow(below);
+  XCloseDisplay(x);
+}
+
 TEST(SdlDisplay, IsChosenOnlyWithADisplay) {
   struct Saved {
     const char* name;
@@ -247,6 +322,28 @@ TEST(SdlDisplay, TheSampleShowsInARealWindowUnderXvfb) {
   }
   EXPECT_EQ(child.status, 0) << child.output;
   EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+}
+
+// The balloon above on a screen of its own, read by xwd, with a window manager framing the window
+// beneath where one is installed.
+TEST(SdlDisplay, BalloonsLookRightToAScreenReader) {
+  if (!pictavo::test::XvfbServer::Installed())
+    GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+  if (!pictavo::test::XwdScreen::Installed())
+    GTEST_SKIP() << "xwd or ffmpeg is not installed (scripts/install-deps.sh installs them)";
+  pictavo::test::XvfbServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  const pictavo::test::ScratchDir home;
+  const pictavo::test::OpenboxSession openbox(server.Display(), home.Path());
+  probe::ChildResult child;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    child = probe::RunTestInChild("SdlChild.BalloonsShowTheirOwnPixelsAndTheWindowBeneath",
+                                  {{"PICTAVO_SDL_XWD_CHILD", "1"}, {"DISPLAY", server.Display()}});
+    if (child.output.find("no display can be opened") == std::string::npos) break;
+  }
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+  EXPECT_EQ(child.output.find("pictavo: sdl display"), std::string::npos) << child.output;
 }
 
 }  // namespace
