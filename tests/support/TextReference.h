@@ -46,10 +46,12 @@ struct ReferenceGlyph {
 // pango-view's layout and picture of `text` in `family` with an em of `pixels`, black on white,
 // unhinted and at fractions of a pixel, unkerned and without optional ligatures (as what cairo
 // draws is laid out; `kerned` for window text, which is shaped with the font's kerning); `png` is
-// written, on a transparent ground when `transparent`. Empty when pango-view fails.
+// written, on a transparent ground when `transparent`, white on black when `lightOnDark` (as a
+// video's texts are, colour emoji over black). Empty when pango-view fails.
 inline std::vector<ReferenceGlyph> ReferenceLayout(const std::string& text, const std::string& family,
                                                    double pixels, const std::string& png,
-                                                   bool transparent = false, bool kerned = false) {
+                                                   bool transparent = false, bool kerned = false,
+                                                   bool lightOnDark = false) {
   const std::string json = png + ".json";
   char size[32];
   std::snprintf(size, sizeof size, "%.3fpx", pixels);
@@ -58,7 +60,8 @@ inline std::vector<ReferenceGlyph> ReferenceLayout(const std::string& text, cons
     escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
   if (!Run({"pango-view", "-q", "--hinting=none", "--hint-metrics=off", "--subpixel-positions",
             "--antialias=gray", "--margin=20",
-            std::string("--background=") + (transparent ? "transparent" : "white"),
+            std::string("--background=") + (transparent ? "transparent" : lightOnDark ? "black" : "white"),
+            std::string("--foreground=") + (lightOnDark ? "white" : "black"),
             "--font=" + family + " " + size, "--markup",
             "--text=<span font_features=\"kern " + std::string(kerned ? "1" : "0") + ", liga 0, clig 0\">" +
                 escaped + "</span>",
