@@ -450,9 +450,10 @@ class EditScripts : public EditControl {
   pictavo::test::ScratchDir scratch;
 };
 
-// Our advances are whole pixels per cluster where the reference keeps fractions: over a line of
-// some 25 clusters the two drift apart by a pixel or two.
-constexpr double kPlaceTolerance = 2.5;
+// Our places are whole pixels where the reference keeps fractions: shaped text rounds a pen that
+// runs on in fractions (measured within half a pixel), Latin drawn a character at a time keeps
+// its whole-pixel advances and drifts by up to 1.3 pixels over the line.
+constexpr double kPlaceTolerance = 1.5;
 
 // The caret stands at the leading edge of the character at its position (the right edge of a
 // letter read right to left), after the last character at the end, where the reference has it.
@@ -460,9 +461,14 @@ TEST_F(EditScripts, CaretStandsWhereItsCharacterIsDrawn) {
   for (const Sample& sample : Samples()) {
     HWND edit = Show(sample);
     const int left = TextLeft(edit);
-    for (const Span& c : sample.clusters)
+    double worst = 0;
+    for (const Span& c : sample.clusters) {
       EXPECT_NEAR(At(edit, c.first).x - left, c.Leading(), kPlaceTolerance)
           << sample.what << " byte " << c.first;
+      worst = std::max(worst, std::abs(At(edit, c.first).x - left - c.Leading()));
+    }
+    std::printf("edit box %-7s %2zu clusters, carets within %.2f px of the reference's (line %.1f px)\n",
+                sample.what, sample.clusters.size(), worst, sample.width);
     const Span& last = sample.clusters.back();
     EXPECT_NEAR(At(edit, sample.text.size()).x - left, last.rtl ? last.left : last.right, kPlaceTolerance)
         << sample.what << " at the end";
