@@ -176,7 +176,8 @@ void ShapeRun(RealizedFont& font, TextRun& run, int charExtra, const std::vector
       // A face HarfBuzz cannot read (or the symbol face we draw): one character at a time.
       for (size_t i = item.start; i < item.end; ++i) {
         const Glyph& glyph = font.GlyphOf(text[i]);
-        run.clusters.push_back(Cluster{i, 1, run.glyphs.size(), run.glyphs.size() + 1});
+        run.clusters.push_back(
+            Cluster{i, 1, run.glyphs.size(), run.glyphs.size() + 1, (item.level & 1) != 0});
         run.glyphs.push_back(ShapedGlyph{&glyph, 0, 0, nullptr, 0});
         natural[i] = glyph.advance;
         pen += int64_t{glyph.advance} * 64;
@@ -207,7 +208,7 @@ void ShapeRun(RealizedFont& font, TextRun& run, int charExtra, const std::vector
       const uint32_t value = infos[g].cluster;
       const auto next = std::upper_bound(starts.begin(), starts.end(), value);
       const size_t end = next == starts.end() ? item.end : *next;
-      Cluster cluster{value, end - value, run.glyphs.size(), run.glyphs.size()};
+      Cluster cluster{value, end - value, run.glyphs.size(), run.glyphs.size(), (item.level & 1) != 0};
       const int64_t left = RoundPixels(pen);
       for (; g < count && infos[g].cluster == value; ++g) {
         const hb_glyph_position_t& p = positions[g];
@@ -226,10 +227,13 @@ void ShapeRun(RealizedFont& font, TextRun& run, int charExtra, const std::vector
     }
   }
 
-  for (const Cluster& cluster : run.clusters)
-    for (size_t i = cluster.first; i < cluster.first + cluster.count; ++i)
+  for (Cluster& cluster : run.clusters) {
+    cluster.left = run.width;
+    for (size_t i = cluster.first; i < cluster.first + cluster.count; ++i) {
       run.advances[i] = dx && i < dx->size() ? (*dx)[i] : (i == cluster.first ? natural[i] + charExtra : 0);
-  for (int a : run.advances) run.width += a;
+      run.width += run.advances[i];
+    }
+  }
 }
 
 }  // namespace pictavo::gdi

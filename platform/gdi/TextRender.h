@@ -26,6 +26,8 @@ struct Cluster {
   size_t first = 0;
   size_t count = 1;
   size_t glyphFrom = 0, glyphTo = 0;  // into TextRun::glyphs
+  bool rtl = false;                   // read right to left: its first code point stands at its right edge
+  int left = 0;                       // its left edge, pixels from the run's start
 };
 
 struct TextRun {

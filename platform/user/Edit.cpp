@@ -6,6 +6,7 @@
 
 #include "platform/base/Utf8.h"
 #include "platform/gdi/Shaping.h"
+#include "platform/gdi/TextPlaces.h"
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
@@ -157,17 +158,54 @@ POINT LineOrigin(HWND hwnd, HDC dc, const EditState& s, size_t index) {
   return p;
 }
 
+// Where each character of a line's text is drawn, by byte offsets into `text` itself (the
+// password form has one mark per character).
+std::vector<gdi::CharPlace> PlacesOf(HDC dc, const EditState& s, std::string_view text) {
+  std::vector<gdi::CharPlace> places = gdi::CharPlaces(dc, Shown(s, text));
+  if (s.password) {
+    size_t pos = 0;
+    for (gdi::CharPlace& place : places) {
+      place.offset = pos;
+      pos = NextChar(text, pos);
+    }
+  }
+  return places;
+}
+
+// The caret for byte `in` of a line stands at the leading edge of the character there (its right
+// edge when it reads right to left), after the last character at the line's end.
+int CaretX(const std::vector<gdi::CharPlace>& places, size_t in) {
+  for (const gdi::CharPlace& place : places)
+    if (place.offset >= in) return place.Leading();
+  return places.empty() ? 0 : places.back().Trailing();
+}
+
+// The byte of a line's text nearest to `x`: before the character under it when `x` is in that
+// character's leading half, after it otherwise.
+size_t HitTest(const std::vector<gdi::CharPlace>& places, size_t size, int x) {
+  if (places.empty()) return 0;
+  size_t hit = places.size(), leftmost = 0, rightmost = 0;
+  for (size_t i = 0; i < places.size(); ++i) {
+    const gdi::CharPlace& place = places[i];
+    if (place.left <= x && x < place.right && hit == places.size()) hit = i;
+    if (place.left < places[leftmost].left) leftmost = i;
+    if (place.right > places[rightmost].right) rightmost = i;
+  }
+  if (hit == places.size()) hit = x < places[leftmost].left ? leftmost : rightmost;
+  const gdi::CharPlace& place = places[hit];
+  const size_t after = hit + 1 < places.size() ? places[hit + 1].offset : size;
+  const int half = (place.right - place.left) / 2;
+  const bool leading = place.rtl ? x >= place.right - half : x < place.left + half;
+  return leading ? place.offset : after;
+}
+
 POINT PosToPoint(HWND hwnd, const EditState& s, size_t pos) {
   MeasureDc dc(s.font);
   const size_t index = LineOf(s.lines, pos);
   const EditLine& line = s.lines[index];
   POINT p = LineOrigin(hwnd, dc.Dc(), s, index);
-  const size_t in = std::min(pos, line.end) - line.start;
-  if (in > 0) {
-    const std::vector<int> ext =
-        ExtentsFor(dc.Dc(), s, std::string_view(s.buffer.Text()).substr(line.start, in));
-    p.x += ext.back();
-  }
+  const std::string_view text = std::string_view(s.buffer.Text()).substr(line.start, line.end - line.start);
+  p.x += CaretX(PlacesOf(dc.Dc(), s, text), std::min(pos, line.end) - line.start);
   return p;
 }
 
@@ -185,21 +223,26 @@ size_t PointToPos(HWND hwnd, const EditState& s, POINT pt) {
   const EditLine& line = s.lines[index];
   const POINT origin = LineOrigin(hwnd, dc.Dc(), s, index);
   const std::string_view text = std::string_view(s.buffer.Text()).substr(line.start, line.end - line.start);
-  const std::vector<int> ext = ExtentsFor(dc.Dc(), s, text);
-  const int x = pt.x - origin.x;
-  size_t best = 0;
-  int before = 0;
-  for (size_t pos = 0; pos < text.size();) {
-    const size_t next = NextChar(text, pos);
-    const int after = ext[next - 1];
-    if (x < (before + after) / 2) break;
-    best = next;
-    before = after;
-    pos = next;
-  }
-  // A wrapped line's end is the next line's start: stay on this line by stopping before a
-  // trailing blank's end only when the line wraps.
-  return line.start + best;
+  return line.start + HitTest(PlacesOf(dc.Dc(), s, text), text.size(), pt.x - origin.x);
+}
+
+// Where Left (-1) or Right (+1) takes the caret on its line: to the next place a caret stands in
+// that direction on the screen, whichever way the text there reads. npos past the line's ends.
+size_t VisualStep(const EditState& s, size_t caret, int direction) {
+  MeasureDc dc(s.font);
+  const EditLine& line = s.lines[LineOf(s.lines, caret)];
+  const std::string_view text = std::string_view(s.buffer.Text()).substr(line.start, line.end - line.start);
+  const std::vector<gdi::CharPlace> places = PlacesOf(dc.Dc(), s, text);
+  std::vector<std::pair<int, size_t>> stops;  // caret x, position
+  for (const gdi::CharPlace& place : places) stops.emplace_back(place.Leading(), line.start + place.offset);
+  stops.emplace_back(CaretX(places, text.size()), line.end);
+  std::sort(stops.begin(), stops.end());
+  for (size_t i = 0; i < stops.size(); ++i)
+    if (stops[i].second == caret) {
+      const size_t j = i + static_cast<size_t>(direction);
+      return j < stops.size() ? stops[j].second : std::string::npos;
+    }
+  return std::string::npos;
 }
 
 void UpdateScrollBars(HWND hwnd, EditState& s) {
@@ -453,17 +496,32 @@ void OnKeyDown(HWND hwnd, const std::shared_ptr<EditState>& state, WPARAM key) {
   const size_t line = LineOf(s.lines, b.Caret());
   switch (key) {
     case VK_LEFT:
-      if (b.HasSelection() && !shift)
-        MoveCaret(hwnd, s, b.SelMin(), false);
-      else
-        MoveCaret(hwnd, s, ctrl ? b.WordLeft(b.Caret()) : b.Prev(b.Caret()), shift);
+    case VK_RIGHT: {
+      // The arrows move as the text is seen: a selection collapses to its end on that side, the
+      // caret steps to the next caret place that way, and off the line's end to the next line.
+      const int direction = key == VK_RIGHT ? 1 : -1;
+      if (b.HasSelection() && !shift) {
+        const int anchorX = PosToPoint(hwnd, s, b.Anchor()).x, caretX = PosToPoint(hwnd, s, b.Caret()).x;
+        size_t to = direction < 0 ? b.SelMin() : b.SelMax();
+        if (anchorX != caretX) to = (caretX < anchorX) == (direction < 0) ? b.Caret() : b.Anchor();
+        MoveCaret(hwnd, s, to, false);
+      } else if (ctrl) {
+        MoveCaret(hwnd, s, direction < 0 ? b.WordLeft(b.Caret()) : b.WordRight(b.Caret()), shift);
+      } else {
+        size_t to = VisualStep(s, b.Caret(), direction);
+        if (to == std::string::npos) {
+          const EditLine& at = s.lines[line];
+          if (at.start == at.end)
+            to = direction < 0 ? b.Prev(b.Caret()) : b.Next(b.Caret());
+          else
+            to = b.Caret() == at.end     ? b.Next(b.Caret())
+                 : b.Caret() == at.start ? b.Prev(b.Caret())
+                                         : b.Caret();
+        }
+        MoveCaret(hwnd, s, to, shift);
+      }
       return;
-    case VK_RIGHT:
-      if (b.HasSelection() && !shift)
-        MoveCaret(hwnd, s, b.SelMax(), false);
-      else
-        MoveCaret(hwnd, s, ctrl ? b.WordRight(b.Caret()) : b.Next(b.Caret()), shift);
-      return;
+    }
     case VK_UP:
     case VK_DOWN:
       if (!multi) {
@@ -581,18 +639,32 @@ void Paint(HWND hwnd, HDC dc, EditState& s) {
     const bool drawnWhole = selFrom < selTo && gdi::NeedsShaping(gdi::DecodeUtf8(whole.data(), whole.size()));
     if (drawnWhole) {
       // Shaped text is drawn whole, as cutting it would unjoin its letters: once as it is, then
-      // again in the selection's colours inside the selection.
+      // again in the selection's colours over the selected characters, which stand in as many
+      // pieces as the directions cut them into.
       SetTextColor(dc, text);
       SetBkMode(dc, mode);
       TextOut(dc, origin.x, origin.y, whole.c_str(), static_cast<int>(whole.size()));
-      const RECT selected{origin.x + xAt(selFrom), origin.y, origin.x + xAt(selTo), origin.y + s.lineHeight};
-      gdi::FillSolidRect(dc, selected, GetSysColor(COLOR_HIGHLIGHT));
-      SaveDC(dc);
-      IntersectClipRect(dc, selected.left, selected.top, selected.right, selected.bottom);
-      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-      SetBkMode(dc, TRANSPARENT);
-      TextOut(dc, origin.x, origin.y, whole.c_str(), static_cast<int>(whole.size()));
-      RestoreDC(dc, -1);
+      std::vector<std::pair<int, int>> pieces;
+      for (const gdi::CharPlace& place : PlacesOf(dc, s, all.substr(line.start, line.end - line.start)))
+        if (line.start + place.offset >= selFrom && line.start + place.offset < selTo &&
+            place.left < place.right)
+          pieces.emplace_back(place.left, place.right);
+      std::sort(pieces.begin(), pieces.end());
+      std::vector<RECT> selected;
+      for (const auto& [left, right] : pieces)
+        if (!selected.empty() && left <= selected.back().right - origin.x)
+          selected.back().right = std::max<LONG>(selected.back().right, origin.x + right);
+        else
+          selected.push_back(RECT{origin.x + left, origin.y, origin.x + right, origin.y + s.lineHeight});
+      for (const RECT& piece : selected) {
+        gdi::FillSolidRect(dc, piece, GetSysColor(COLOR_HIGHLIGHT));
+        SaveDC(dc);
+        IntersectClipRect(dc, piece.left, piece.top, piece.right, piece.bottom);
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        SetBkMode(dc, TRANSPARENT);
+        TextOut(dc, origin.x, origin.y, whole.c_str(), static_cast<int>(whole.size()));
+        RestoreDC(dc, -1);
+      }
     }
     const size_t bounds[4] = {line.start, selFrom, selTo, line.end};
     for (int run = 0; run < 3 && !drawnWhole; ++run) {

@@ -36,18 +36,22 @@ inline const ScriptSample kScriptSamples[] = {
 
 struct ReferenceGlyph {
   unsigned glyph;
-  double x, y;  // where it is drawn, in pixels from the line's start on its baseline
-  int cluster;  // byte offset in the text of the character its cluster starts with
-  bool space;   // the glyph of a blank
+  double x, y;         // where it is drawn, in pixels from the line's start on its baseline
+  int cluster;         // byte offset in the text of the character its cluster starts with
+  bool space;          // the glyph of a blank
+  double advance = 0;  // how far the pen moves after it
+  bool rtl = false;    // in a run read right to left
 };
 
 // pango-view's layout and picture of `text` in `family` with an em of `pixels`, black on white,
-// unhinted and at fractions of a pixel, unkerned and without optional ligatures (as our text is
-// drawn); `png` is written, on a transparent ground when `transparent`. Empty when pango-view
-// fails.
+// unhinted and at fractions of a pixel, unkerned and without optional ligatures (as what cairo
+// draws is laid out; `kerned` for window text, which is shaped with the font's kerning); `png` is
+// written, on a transparent ground when `transparent`, white on black when `lightOnDark` (as a
+// video's texts are, colour emoji over black). Empty when pango-view fails.
 inline std::vector<ReferenceGlyph> ReferenceLayout(const std::string& text, const std::string& family,
                                                    double pixels, const std::string& png,
-                                                   bool transparent = false) {
+                                                   bool transparent = false, bool kerned = false,
+                                                   bool lightOnDark = false) {
   const std::string json = png + ".json";
   char size[32];
   std::snprintf(size, sizeof size, "%.3fpx", pixels);
@@ -56,34 +60,46 @@ inline std::vector<ReferenceGlyph> ReferenceLayout(const std::string& text, cons
     escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
   if (!Run({"pango-view", "-q", "--hinting=none", "--hint-metrics=off", "--subpixel-positions",
             "--antialias=gray", "--margin=20",
-            std::string("--background=") + (transparent ? "transparent" : "white"),
+            std::string("--background=") + (transparent ? "transparent" : lightOnDark ? "black" : "white"),
+            std::string("--foreground=") + (lightOnDark ? "white" : "black"),
             "--font=" + family + " " + size, "--markup",
-            "--text=<span font_features=\"kern 0, liga 0, clig 0\">" + escaped + "</span>", "--output=" + png,
-            "--serialize-to=" + json}))
+            "--text=<span font_features=\"kern " + std::string(kerned ? "1" : "0") + ", liga 0, clig 0\">" +
+                escaped + "</span>",
+            "--output=" + png, "--serialize-to=" + json}))
     return {};
   const std::string layout = ReadWholeFile(json);
   std::filesystem::remove(json);
   std::vector<ReferenceGlyph> glyphs;
   // Runs in the order shown, each with its text's offset and its glyphs left to right.
-  const std::regex run(R"re("offset" : (\d+),\s*"length" : \d+,\s*"text" : "((?:[^"\\]|\\.)*)")re");
+  const std::regex run(
+      R"re("offset" : (\d+),\s*"length" : \d+,\s*"text" : "((?:[^"\\]|\\.)*)"(?:,\s*"bidi-level" : (\d+))?)re");
   const std::regex glyph(
       R"re("glyph" : (\d+),\s*"width" : (-?\d+)(?:,\s*"x-offset" : (-?\d+))?(?:,\s*"y-offset" : (-?\d+))?(?:,\s*"is-cluster-start" : true)?(?:,\s*"is-color" : true)?,\s*"log-cluster" : (\d+))re");
-  std::vector<std::pair<size_t, int>> runs;  // where each run starts in the layout, its text offset
+  struct Run {
+    size_t at;  // where it starts in the layout
+    int offset;
+    bool rtl;
+  };
+  std::vector<Run> runs;
   for (auto it = std::sregex_iterator(layout.begin(), layout.end(), run); it != std::sregex_iterator(); ++it)
-    runs.emplace_back(static_cast<size_t>(it->position()), std::stoi((*it)[1]));
+    runs.push_back(Run{static_cast<size_t>(it->position()), std::stoi((*it)[1]),
+                       (*it)[3].matched && std::stoi((*it)[3]) % 2 == 1});
   double x = 0;
   for (auto it = std::sregex_iterator(layout.begin(), layout.end(), glyph); it != std::sregex_iterator();
        ++it) {
     int offset = 0;
-    for (const auto& [at, start] : runs)
-      if (at < static_cast<size_t>(it->position())) offset = start;
+    bool rtl = false;
+    for (const Run& r : runs)
+      if (r.at < static_cast<size_t>(it->position())) offset = r.offset, rtl = r.rtl;
     const int cluster = offset + std::stoi((*it)[5]);
     const double dx = (*it)[3].matched ? std::stod((*it)[3]) / 1024.0 : 0;
     const double dy = (*it)[4].matched ? std::stod((*it)[4]) / 1024.0 : 0;
     const bool space =
         static_cast<size_t>(cluster) < text.size() && text[static_cast<size_t>(cluster)] == ' ';
-    glyphs.push_back(ReferenceGlyph{static_cast<unsigned>(std::stoul((*it)[1])), x + dx, dy, cluster, space});
-    x += std::stod((*it)[2]) / 1024.0;
+    const double advance = std::stod((*it)[2]) / 1024.0;
+    glyphs.push_back(ReferenceGlyph{static_cast<unsigned>(std::stoul((*it)[1])), x + dx, dy, cluster, space,
+                                    advance, rtl});
+    x += advance;
   }
   return glyphs;
 }

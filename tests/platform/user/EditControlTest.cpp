@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -9,6 +12,9 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/SnapshotPath.h"
+#include "tests/support/TextReference.h"
 
 using namespace testing_user;
 
@@ -338,40 +344,278 @@ TEST_F(EditControl, CaretFollowsTheSelection) {
   EXPECT_FALSE(GetCaretPos(&caret));  // the caret went with the focus
 }
 
-// A selection inside joined letters (Arabic) leaves the letters around it as they were: the line
-// is drawn whole, not cut into unjoined pieces.
-TEST_F(EditControl, ASelectionLeavesJoinedLettersAsTheyWere) {
-  HWND edit = MakeEdit(ES_AUTOHSCROLL, "مرحبا بالعالم", RECT{10, 10, 250, 50});
-  HFONT font = CreateFont(-24, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
-                          "DejaVu Sans");
-  SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  RECT client;
-  GetClientRect(edit, &client);
-  const auto picture = [&] {
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < client.bottom; ++y)
-      for (int x = 0; x < client.right; ++x) pixels.push_back(PixelAt(edit, POINT{x, y}));
-    return pixels;
+// Text of both directions in an edit box, judged by the layout library's own layout of the same
+// string, font and size (pango-view): each cluster's place and reading direction.
+class EditScripts : public EditControl {
+ protected:
+  static constexpr int kEm = 24;  // pixels
+  // A cluster as the reference lays it out: bytes [first, next) of the text, pixels from the
+  // text's left edge.
+  struct Span {
+    size_t first, next;
+    double left, right;
+    bool rtl;
+    double Leading() const { return rtl ? right : left; }
   };
-  HideCaret(edit);
-  SendMessage(edit, EM_SETSEL, 0, 0);
-  const std::vector<COLORREF> plain = picture();
-  // Bytes: "حب", inside the first word.
-  const int from = 4, to = 8;
-  SendMessage(edit, EM_SETSEL, from, to);
-  const std::vector<COLORREF> selected = picture();
-  const int left = static_cast<SHORT>(LOWORD(SendMessage(edit, EM_POSFROMCHAR, from, 0)));
-  const int right = static_cast<SHORT>(LOWORD(SendMessage(edit, EM_POSFROMCHAR, to, 0)));
-  ASSERT_LT(left, right);
-  int changedOutside = 0;
-  for (int y = 0; y < client.bottom; ++y)
-    for (int x = 0; x < client.right; ++x)
-      if ((x < left - 1 || x > right) && plain[static_cast<size_t>(y * client.right + x)] !=
-                                            selected[static_cast<size_t>(y * client.right + x)])
-        ++changedOutside;
-  EXPECT_EQ(changedOutside, 0) << left << ".." << right;
-  DestroyWindow(edit);
-  DeleteObject(font);
+  struct Sample {
+    const char* what;
+    std::string text;
+    std::vector<Span> clusters;  // in logical order
+    double width = 0;
+  };
+
+  void SetUp() override {
+    EditControl::SetUp();
+    font = CreateFont(-kEm, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY,
+                      0, "DejaVu Sans");
+  }
+  void TearDown() override {
+    DeleteObject(font);
+    EditControl::TearDown();
+  }
+
+  // The right-to-left samples, those mixed with Latin and digits, and Latin, with the reference's
+  // clusters.
+  std::vector<Sample> Samples() {
+    std::vector<Sample> samples;
+    for (const auto& sample : pictavo::test::kScriptSamples) {
+      const std::string what = sample.what;
+      if (what != "arabic" && what != "hebrew" && what != "mixed" && what != "latin") continue;
+      Sample out{sample.what, sample.text, {}};
+      // Latin alone is drawn a character at a time, as ever, without the font's kerning; text
+      // that is shaped has it.
+      const auto glyphs = pictavo::test::ReferenceLayout(
+          out.text, "DejaVu Sans", kEm, (std::filesystem::path(scratch.Path()) / "ref.png").string(),
+          /*transparent*/ false, /*kerned*/ what != "latin");
+      EXPECT_FALSE(glyphs.empty()) << "pango-view drew nothing for " << out.what;
+      double pen = 0;
+      for (const auto& g : glyphs) {
+        const size_t first = static_cast<size_t>(g.cluster);
+        auto it = std::find_if(out.clusters.begin(), out.clusters.end(),
+                               [&](const Span& c) { return c.first == first; });
+        if (it == out.clusters.end())
+          out.clusters.push_back(Span{first, 0, pen, pen + g.advance, g.rtl});
+        else
+          it->left = std::min(it->left, pen), it->right = std::max(it->right, pen + g.advance);
+        pen += g.advance;
+      }
+      out.width = pen;
+      std::sort(out.clusters.begin(), out.clusters.end(),
+                [](const Span& a, const Span& b) { return a.first < b.first; });
+      for (size_t i = 0; i < out.clusters.size(); ++i)
+        out.clusters[i].next = i + 1 < out.clusters.size() ? out.clusters[i + 1].first : out.text.size();
+      samples.push_back(std::move(out));
+    }
+    return samples;
+  }
+
+  HWND Show(const Sample& sample) {
+    HWND edit = MakeEdit(ES_AUTOHSCROLL, sample.text.c_str(), RECT{10, 10, 470, 50});
+    SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    return edit;
+  }
+  static POINT At(HWND edit, size_t pos) {
+    const LRESULT r = SendMessage(edit, EM_POSFROMCHAR, pos, 0);
+    return POINT{static_cast<SHORT>(LOWORD(r)), static_cast<SHORT>(HIWORD(r))};
+  }
+  static int TextLeft(HWND edit) {
+    RECT format{};
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    return format.left;
+  }
+  // Every place a caret may stand: each cluster's start and the text's end.
+  static std::vector<size_t> Stops(const Sample& sample) {
+    std::vector<size_t> stops;
+    for (const Span& c : sample.clusters) stops.push_back(c.first);
+    stops.push_back(sample.text.size());
+    return stops;
+  }
+  // The edit's pixels as painted now, rows from the top.
+  std::vector<COLORREF> Picture(HWND edit, RECT* client) {
+    GetClientRect(edit, client);
+    PixelAt(edit, POINT{0, 0});  // paints what is pending
+    RECT top;
+    GetWindowRect(parent, &top);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client->bottom; ++y)
+      for (int x = 0; x < client->right; ++x) {
+        const POINT screen = ScreenOf(edit, POINT{x, y});
+        pixels.push_back(SurfacePixel(parent, screen.x - top.left, screen.y - top.top));
+      }
+    return pixels;
+  }
+
+  HFONT font = nullptr;
+  pictavo::test::ScratchDir scratch;
+};
+
+// Our places are whole pixels where the reference keeps fractions: shaped text rounds a pen that
+// runs on in fractions (measured within half a pixel), Latin drawn a character at a time keeps
+// its whole-pixel advances and drifts by up to 1.3 pixels over the line.
+constexpr double kPlaceTolerance = 1.5;
+
+// The caret stands at the leading edge of the character at its position (the right edge of a
+// letter read right to left), after the last character at the end, where the reference has it.
+TEST_F(EditScripts, CaretStandsWhereItsCharacterIsDrawn) {
+  for (const Sample& sample : Samples()) {
+    HWND edit = Show(sample);
+    const int left = TextLeft(edit);
+    double worst = 0;
+    for (const Span& c : sample.clusters) {
+      EXPECT_NEAR(At(edit, c.first).x - left, c.Leading(), kPlaceTolerance)
+          << sample.what << " byte " << c.first;
+      worst = std::max(worst, std::abs(At(edit, c.first).x - left - c.Leading()));
+    }
+    std::printf("edit box %-7s %2zu clusters, carets within %.2f px of the reference's (line %.1f px)\n",
+                sample.what, sample.clusters.size(), worst, sample.width);
+    const Span& last = sample.clusters.back();
+    EXPECT_NEAR(At(edit, sample.text.size()).x - left, last.rtl ? last.left : last.right, kPlaceTolerance)
+        << sample.what << " at the end";
+    SendMessage(edit, EM_SETSEL, last.first, last.first);
+    POINT caret{};
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_EQ(caret.x, At(edit, last.first).x) << sample.what;
+    DestroyWindow(edit);
+  }
+}
+
+// A click in the leading half of a character puts the caret before it, in its trailing half
+// after it, whichever way it reads.
+TEST_F(EditScripts, ClickPutsTheCaretAtTheCharacterUnderThePointer) {
+  using pictavo::user::InjectMouseButton;
+  using pictavo::user::InjectMouseMove;
+  using pictavo::user::MouseButton;
+  for (const Sample& sample : Samples()) {
+    HWND edit = Show(sample);
+    const int left = TextLeft(edit), y = At(edit, 0).y + 8;
+    // Leading quarters first, then trailing ones: clicks one character apart are never taken for a
+    // double click.
+    for (const bool leading : {true, false})
+      for (const Span& c : sample.clusters) {
+        const double quarter = (c.right - c.left) / 4;
+        if (quarter < 1.5) continue;  // too narrow to aim at
+        const double x = (leading == c.rtl) ? c.right - quarter : c.left + quarter;
+        InjectMouseMove(ScreenOf(edit, POINT{left + static_cast<int>(std::lround(x)), y}));
+        InjectMouseButton(MouseButton::kLeft, true);
+        InjectMouseButton(MouseButton::kLeft, false);
+        PumpPending();
+        const DWORD want = static_cast<DWORD>(leading ? c.first : c.next);
+        EXPECT_EQ(Sel(edit), std::make_pair(want, want))
+            << sample.what << " byte " << c.first << (leading ? " leading" : " trailing") << " x " << x;
+      }
+    DestroyWindow(edit);
+  }
+}
+
+// Right walks the caret from the text's left end to its right end and Left back, each press to the
+// next place on the screen, through every place once, whichever way the text there reads.
+TEST_F(EditScripts, ArrowsMoveTheCaretAsTheTextIsSeen) {
+  for (const Sample& sample : Samples()) {
+    HWND edit = Show(sample);
+    const std::vector<size_t> stops = Stops(sample);
+    const auto leftmost = *std::min_element(
+        stops.begin(), stops.end(), [&](size_t a, size_t b) { return At(edit, a).x < At(edit, b).x; });
+    for (const UINT key : {VK_RIGHT, VK_LEFT}) {
+      if (key == VK_RIGHT) SendMessage(edit, EM_SETSEL, leftmost, leftmost);
+      std::vector<size_t> seen{Sel(edit).second};
+      for (size_t press = 1; press < stops.size(); ++press) {
+        Chord({}, key);
+        const size_t now = Sel(edit).second;
+        const int step = At(edit, now).x - At(edit, seen.back()).x;
+        EXPECT_TRUE(key == VK_RIGHT ? step >= 0 : step <= 0) << sample.what << " to byte " << now;
+        seen.push_back(now);
+      }
+      std::vector<size_t> sorted = seen;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(sorted, stops) << sample.what << (key == VK_RIGHT ? " right" : " left");
+    }
+    EXPECT_EQ(Sel(edit).second, leftmost) << sample.what;  // back where Right started
+    DestroyWindow(edit);
+  }
+}
+
+// A selection is highlighted over the clusters of its characters, in as many pieces as the
+// directions cut it into, and the letters around it stay as they were (joined letters are not
+// cut apart).
+TEST_F(EditScripts, ASelectionIsHighlightedOverItsCharactersAlone) {
+  struct Case {
+    const char* what;
+    size_t from, to;  // bytes
+    size_t pieces;
+  };
+  const Case cases[] = {
+      {"arabic", 4, 8, 1},   // "حب", inside the first word
+      {"arabic", 0, 13, 1},  // the first word and the blank
+      {"hebrew", 2, 15, 1},  // "לבום המ", across the blank
+      {"mixed", 0, 16, 1},   // "ألبوم 2024 ": the number stands left of the word
+      {"mixed", 13, 16, 2},  // "24 ": the blank reads right to left, so stands left of "2024"
+      {"mixed", 8, 13, 2},   // "م 20": the word's last letter, the blank, the number's start
+      {"mixed", 32, 36, 3},  // "2 Tr": "Trip 12" on the screen, "ip" and "1" not selected
+      {"latin", 3, 11, 1},
+  };
+  const std::vector<Sample> samples = Samples();
+  for (const Case& c : cases) {
+    const Sample& sample = *std::find_if(samples.begin(), samples.end(),
+                                         [&](const Sample& s) { return std::string(s.what) == c.what; });
+    HWND edit = Show(sample);
+    HideCaret(edit);
+    RECT client;
+    const std::vector<COLORREF> plain = Picture(edit, &client);
+    SendMessage(edit, EM_SETSEL, c.from, c.to);
+    const std::vector<COLORREF> selected = Picture(edit, &client);
+    char name[64];
+    std::snprintf(name, sizeof name, "edit-selection-%s-%zu-%zu.png", c.what, c.from, c.to);
+    pictavo::test::Picture shot{client.right, client.bottom, {}};
+    for (const COLORREF pixel : selected)
+      shot.rgb.insert(shot.rgb.end(), {GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)});
+    EXPECT_TRUE(pictavo::test::WritePng(pictavo::test::SnapshotPath(name), shot));
+
+    // Where the reference has the selected clusters, pieces that touch joined.
+    std::vector<std::pair<double, double>> want;
+    for (const Span& s : sample.clusters)
+      if (s.first >= c.from && s.first < c.to) want.emplace_back(s.left, s.right);
+    std::sort(want.begin(), want.end());
+    std::vector<std::pair<double, double>> pieces;
+    for (const auto& w : want)
+      if (!pieces.empty() && w.first <= pieces.back().second + 0.5)
+        pieces.back().second = std::max(pieces.back().second, w.second);
+      else
+        pieces.push_back(w);
+    ASSERT_EQ(pieces.size(), c.pieces)
+        << c.what << " " << c.from << ".." << c.to << " (the case's own count)";
+
+    // Highlighted columns: those where the highlight's colour shows between the letters.
+    const int width = client.right, left = TextLeft(edit);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    std::vector<std::pair<int, int>> shown;
+    for (int x = 0; x < width; ++x) {
+      bool lit = false;
+      for (int y = 0; y < client.bottom && !lit; ++y)
+        lit = selected[static_cast<size_t>(y * width + x)] == highlight;
+      if (!lit) continue;
+      if (!shown.empty() && shown.back().second == x)
+        shown.back().second = x + 1;
+      else
+        shown.emplace_back(x, x + 1);
+    }
+    ASSERT_EQ(shown.size(), pieces.size()) << c.what << " " << c.from << ".." << c.to;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      EXPECT_NEAR(shown[i].first - left, pieces[i].first, kPlaceTolerance) << c.what << " piece " << i;
+      EXPECT_NEAR(shown[i].second - left, pieces[i].second, kPlaceTolerance) << c.what << " piece " << i;
+    }
+    // Outside the pieces (a pixel of slack for a glyph's overhang) the picture is as it was.
+    int changedOutside = 0;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < width; ++x) {
+        const bool inside = std::any_of(shown.begin(), shown.end(),
+                                        [&](const auto& p) { return x >= p.first - 1 && x <= p.second; });
+        const size_t at = static_cast<size_t>(y * width + x);
+        if (!inside && plain[at] != selected[at]) ++changedOutside;
+      }
+    EXPECT_EQ(changedOutside, 0) << c.what << " " << c.from << ".." << c.to;
+    DestroyWindow(edit);
+  }
 }
 
 TEST_F(EditControl, CaretBlinks) {

@@ -1,0 +1,26 @@
+// Where each character of a line of text is drawn, for the controls that put a caret in text,
+// find the character under the pointer and highlight a selection.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/gdi/Gdi.h"
+
+namespace pictavo::gdi {
+
+// A code point's share of the line, pixels from the line's start. Code points drawn together (a
+// ligature, a letter with its marks) split their cluster's width in reading order.
+struct CharPlace {
+  size_t offset = 0;  // byte offset of the code point in the text
+  int left = 0, right = 0;
+  bool rtl = false;  // read right to left: its leading edge is `right`
+  int Leading() const { return rtl ? right : left; }
+  int Trailing() const { return rtl ? left : right; }
+};
+
+// One place per code point of `utf8`, in logical order, laid out with the DC's font exactly as
+// TextOut draws it. Empty when the DC is not valid.
+std::vector<CharPlace> CharPlaces(HDC dc, std::string_view utf8);
+
+}  // namespace pictavo::gdi
