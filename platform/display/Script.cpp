@@ -123,7 +123,8 @@ std::optional<DWORD> Seconds(std::string_view s) {
 }
 
 // The waits' optional last word: words[index], when there is one, is the time-out in seconds.
-bool OptionalSeconds(const std::vector<std::string>& words, size_t index, ScriptStep* step, std::string* why) {
+bool OptionalSeconds(const std::vector<std::string>& words, size_t index, ScriptStep* step,
+                     std::string* why) {
   if (words.size() <= index) return true;
   const auto ms = Seconds(words[index]);
   if (!ms) {
