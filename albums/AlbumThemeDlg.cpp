@@ -487,6 +487,7 @@ void CAlbumThemeDlg::OnTimer(UINT_PTR nIDEvent) {
   // the UI thread idle between ticks.
   const bool still = m_pView == nullptr && m_frames.GetKind() == CThemePreviewFrames::Kind::kTheme;
   if (!still || !m_bStillShown) DrawPreviewFrame();
+  if (still && !m_bStillShown) WriteLog("Theme page shows the theme's still picture");
   m_bStillShown = still;
   if (!m_bTitlePreview && !m_bCreditPreview) return;
   const DWORD elapsed = GetTickCount() - m_dwStartTick;

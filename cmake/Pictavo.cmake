@@ -48,6 +48,8 @@ function(pictavo_folder_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} pictavo_test_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # source_tree: the check that the tests leave the repository's tracked files alone (tests/).
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  # NO_PRETTY_VALUES: a parameterised case is named by its suite's name generator alone, without
+  # the printed parameter gtest lists beside it.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES FIXTURES_REQUIRED source_tree)
 endfunction()

@@ -336,6 +336,7 @@ int AlbumPreviewDlg::RunTextStage(bool credits) {
   WriteLog("Preview %s: %d frames", credits ? "credits" : "titles", n);
   int next = 0;
   DWORD start = 0;
+  bool middleLogged = false;
   const int result = RunStage([&] {
     if (next == 0) start = GetTickCount();
     // The frames due by now; the late ones are made (they follow each other) but not shown, so
@@ -354,6 +355,11 @@ int AlbumPreviewDlg::RunTextStage(bool credits) {
                             m_nFrameWidth,
                             m_nFrameHeight};
       DrawRawFrame(bits, m_nFrameWidth, m_nFrameHeight, note);
+      // Half-way the text stands between its fade in and its fade out.
+      if (!middleLogged && next - 1 >= n / 2) {
+        middleLogged = true;
+        WriteLog("Preview halfway through the %s: frame %d shown", credits ? "credits" : "titles", next - 1);
+      }
     }
     return next >= n;
   });

@@ -119,6 +119,9 @@ UINT AlbumPreviewDlg::MenuRenderRun() {
         focusShown = focus;
       }
       DrawMenuFrame(frame, mask);
+      // Half-way through its first pass the menu's motion has faded in and not yet begun again.
+      if (m_nMenuFramesDrawn == passTicks / 2)
+        WriteLog("Menu preview halfway through its motion: frame %d of %d shown", frame, passTicks);
       ++m_nMenuFramesDrawn;
       if (++frame >= passTicks) {
         if (once || IsSet(m_hMusicDoneEvent)) {

@@ -122,6 +122,19 @@ std::optional<DWORD> Seconds(std::string_view s) {
   return static_cast<DWORD>(std::lround(value * 1000));
 }
 
+// The waits' optional last word: words[index], when there is one, is the time-out in seconds.
+bool OptionalSeconds(const std::vector<std::string>& words, size_t index, ScriptStep* step,
+                     std::string* why) {
+  if (words.size() <= index) return true;
+  const auto ms = Seconds(words[index]);
+  if (!ms) {
+    *why = "bad SECONDS: " + words[index];
+    return false;
+  }
+  step->timeoutMs = *ms;
+  return true;
+}
+
 // TEXT [SECONDS]: a last word that reads as seconds is the time-out, unless TEXT was quoted.
 bool TextAndSeconds(std::string_view rest, ScriptStep* step, std::string* why) {
   rest = Trim(rest);
@@ -137,15 +150,7 @@ bool TextAndSeconds(std::string_view rest, ScriptStep* step, std::string* why) {
       return false;
     }
     step->text = words[0];
-    if (words.size() == 2) {
-      const auto ms = Seconds(words[1]);
-      if (!ms) {
-        *why = "bad SECONDS: " + words[1];
-        return false;
-      }
-      step->timeoutMs = *ms;
-    }
-    return true;
+    return OptionalSeconds(words, 1, step, why);
   }
   const size_t space = rest.find_last_of(" \t");
   if (space != std::string_view::npos) {
@@ -326,15 +331,7 @@ bool ParseArguments(Kind kind, std::string_view rest, ScriptStep* step, std::str
         *why = "expected ID [SECONDS]";
         return false;
       }
-      if (words.size() == 2) {
-        const auto ms = Seconds(words[1]);
-        if (!ms) {
-          *why = "bad SECONDS: " + words[1];
-          return false;
-        }
-        step->timeoutMs = *ms;
-      }
-      return Id(words[0], &step->id, why);
+      return OptionalSeconds(words, 1, step, why) && Id(words[0], &step->id, why);
     }
     case Kind::kWaitLine:
       if (words.size() != 2 && words.size() != 3) {
@@ -347,15 +344,7 @@ bool ParseArguments(Kind kind, std::string_view rest, ScriptStep* step, std::str
       }
       step->file = words[0];
       step->text = words[1];
-      if (words.size() == 3) {
-        const auto ms = Seconds(words[2]);
-        if (!ms) {
-          *why = "bad SECONDS: " + words[2];
-          return false;
-        }
-        step->timeoutMs = *ms;
-      }
-      return true;
+      return OptionalSeconds(words, 2, step, why);
     case Kind::kWaitText:
     case Kind::kWaitItem:
     case Kind::kWaitNoItem:
@@ -368,15 +357,7 @@ bool ParseArguments(Kind kind, std::string_view rest, ScriptStep* step, std::str
         return false;
       }
       step->text = words[1];
-      if (words.size() == 3) {
-        const auto ms = Seconds(words[2]);
-        if (!ms) {
-          *why = "bad SECONDS: " + words[2];
-          return false;
-        }
-        step->timeoutMs = *ms;
-      }
-      return Id(words[0], &step->id, why);
+      return OptionalSeconds(words, 2, step, why) && Id(words[0], &step->id, why);
     case Kind::kKey:
       if (words.size() != 1 || !ParseKeyName(words[0], &step->key, &step->modifiers)) {
         *why = "unknown key: " + std::string(Trim(rest));

@@ -66,12 +66,15 @@ TEST_F(ThemePageEndToEndTest, ATitleTypedAndPreviewedIsKeptWithTheThemeAfterSavi
   const std::string titles = pictavo::test::SnapshotPath("theme-e2e-titles.png");
   const std::string back = pictavo::test::SnapshotPath("theme-e2e-back-to-theme.png");
   const std::string reopened = pictavo::test::SnapshotPath("theme-e2e-reopened.png");
+  const fs::path logFile = fs::path(folder.Path()) / "home/Documents/Talvane Pictavo/zel.log";
+  const std::string stillDrawn =
+      "wait-line \"" + logFile.string() + "\" \"Theme page shows the theme's still\"\n";
   std::ostringstream script;
-  // The page draws its preview on its own 50 ms clock, whose ticks come before the script's next
-  // look at an idle program: a pause of a few ticks shows the theme without depending on load.
+  // The page draws its preview on its own 50 ms clock and logs the theme's still picture once it
+  // is drawn: each snapshot of the theme waits for that line after the change that draws it.
   script << kOpenThemePage << "click 1021 60 200\n"
-         << "sleep 300\n"
-         << "snapshot \"" << theme
+         << "wait-line \"" << logFile.string() << "\" \"takes the theme\"\n"
+         << stillDrawn << "snapshot \"" << theme
          << "\"\n"
          // The first check box and text of the page are the titles'.
          << "click 1375\n"
@@ -87,8 +90,9 @@ TEST_F(ThemePageEndToEndTest, ATitleTypedAndPreviewedIsKeptWithTheThemeAfterSavi
          // 5 s of titles: at the fifth second the page ends them and goes back to the theme,
          // drawn on its next ticks.
          << "wait-text 1626 \"5 seconds\"\n"
-         << "sleep 300\n"
-         << "snapshot \"" << back << "\"\n"
+         << "wait-line \"" << logFile.string() << "\" \"Theme page: title preview ended\"\n"
+         << stillDrawn << "snapshot \"" << back
+         << "\"\n"
          // Saved on the UI thread before the next step.
          << "command 57603\n"
          << "command 32791\n";
@@ -123,10 +127,11 @@ TEST_F(ThemePageEndToEndTest, ATitleTypedAndPreviewedIsKeptWithTheThemeAfterSavi
   EXPECT_NE(title.str().find("enabled=\"1\""), std::string::npos) << title.str();
   EXPECT_NE(title.str().find(">Our Trip to the Sea</title>"), std::string::npos) << title.str();
 
-  // Opened again: the page shows the theme over the photo at once.
+  // Opened again: the page shows the theme over the photo at once. The log is appended to: its
+  // first run's lines go, so that the wait is for this run's picture.
+  fs::remove(logFile);
   std::ostringstream again;
-  again << kOpenThemePage << "sleep 300\n"
-        << "snapshot \"" << reopened << "\"\n"
+  again << kOpenThemePage << stillDrawn << "snapshot \"" << reopened << "\"\n"
         << "command 32791\n";
   child = StartProgram(folder.Path(), {project.string()}, again.str(), {},
                        {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"});

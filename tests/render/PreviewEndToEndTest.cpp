@@ -76,18 +76,15 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
          << "click 1445\n"  // play from the beginning
          // The renderer logs each part as it begins. A slide's line comes with its transition's
          // first frame, between two photos; the titles and the credits fade in over their first
-         // second, so their snapshots wait for the part's middle on the part's own clock, which
-         // skips late frames and so keeps time on a busy machine (the 5 s of titles hold from 1
-         // to 4 s, the 4 s of credits are black throughout).
-         << "wait-line " << logFile << " \"Preview titles\" 60\n"
-         << "sleep 2500\n"
+         // second, so their snapshots wait for the line the renderer logs with the part's middle
+         // frame (the 5 s of titles hold from 1 to 4 s, the 4 s of credits are black throughout).
+         << "wait-line " << logFile << " \"Preview halfway through the titles\" 60\n"
          << "snapshot \"" << title << "\"\n"
          << "wait-line " << logFile << " \"Preview shows slide id=00001\"\n"
          << "snapshot \"" << slide << "\"\n"
          << "wait-line " << logFile << " \"Preview shows slide id=00003\"\n"
          << "snapshot \"" << later << "\"\n"
-         << "wait-line " << logFile << " \"Preview credits\"\n"
-         << "sleep 2000\n"
+         << "wait-line " << logFile << " \"Preview halfway through the credits\"\n"
          << "snapshot \"" << credits << "\"\n"
          // Play is offered again once the page hears the run is over, music included.
          << "wait-line " << logFile << " \"Preview album ended (0)\"\n"
@@ -97,8 +94,7 @@ TEST_F(PreviewEndToEndTest, TheSampleAlbumPlaysToItsEndAndRestartsAtOnceAfterASt
          << "click 1447\n"  // stop in the middle
          << "click 1445\n"  // and start again at once
          << "wait-line " << logFile << " \"Preview album ended (1)\"\n"
-         << "wait-line " << logFile << " \"Preview titles\"\n"
-         << "sleep 2500\n"
+         << "wait-line " << logFile << " \"Preview halfway through the titles\"\n"
          << "snapshot \"" << restarted << "\"\n"
          << "command 32791\n";
   const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {},

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ const OutputCase kOutputCases[] = {
     {"AVI", "avi", "mpeg4", "mp3"},
     {"WebM", "webm", "vp8", "vorbis"},
 };
+// gtest prints a case by its group, not by its bytes.
+void PrintTo(const OutputCase& c, std::ostream* out) {
+  *out << c.group;
+}
 class EveryGroupTest : public VideoOutputTest, public ::testing::WithParamInterface<OutputCase> {};
 
 TEST_P(EveryGroupTest, EveryAlbumBecomesAFileAsLongAsTheAlbum) {

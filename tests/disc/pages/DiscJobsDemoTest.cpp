@@ -344,7 +344,10 @@ TEST_P(VideoCdPlaybackMode, GivesTheDvdOrder) {
   for (size_t l = 1; l < lists.size(); ++l) EXPECT_EQ(lists[l].returnTo, "LID[1]") << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(DiscJobsDemo, VideoCdPlaybackMode, testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(DiscJobsDemo, VideoCdPlaybackMode, testing::Values(0, 1, 2, 3),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Mode" + std::to_string(info.param);
+                         });
 
 // A photo deleted while its album is encoded: the disc is made with the placeholder in its place,
 // and the job ends with a warning naming the photo instead of the success message. The album's

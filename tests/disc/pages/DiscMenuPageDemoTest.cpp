@@ -135,15 +135,14 @@ TEST(DiscMenuPageDemo, ScriptedRunDesignsTheMenuAndKeepsIt) {
          << "click 1140 " << kPreviewTab << "\n"
          // The preview draws on its own real-time clock and shows no state a window holds (the
          // pad's keys and time are drawn): the pad's keys wait for the menu the log says is
-         // shown; the pauses after the log's lines only place the snapshots within the menu's
-         // loop and the album's 5 s of titles (both fade in). What is checked comes from the log.
+         // shown; the snapshots wait for the lines the renderer logs half-way through the menu's
+         // motion and the album's titles (both fade in). What is checked comes from the log.
          << "click 1145 " << kPadPlay << "\n"
          << "wait-line \"" << run.LogPath() << "\" \"Menu preview page 1 of 1\"\n"
-         << "sleep 1500\n"
+         << "wait-line \"" << run.LogPath() << "\" \"Menu preview halfway through its motion\"\n"
          << Shot("10-preview-menu") << "click 1145 " << kPadRight << "\n"
          << "click 1145 " << kPadOk << "\n"
-         << "wait-line \"" << run.LogPath() << "\" \"Preview titles\"\n"
-         << "sleep 2500\n"
+         << "wait-line \"" << run.LogPath() << "\" \"Preview halfway through the titles\"\n"
          << Shot("11-preview-album")
          // Back on the music tab, the first ripped track plays.
          << "click 1140 " << kMusicTab << "\n"

@@ -160,6 +160,10 @@ const Case kCases[] = {
     {"svcd-ntsc-phone", false, false, 1, kPhone},
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class DiscPictureShape : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DiscPictureShape, ARoundDiskStaysRoundInTheAlbumAndItsThumbnail) {

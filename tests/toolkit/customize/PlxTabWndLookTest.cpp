@@ -5,6 +5,7 @@
 // Office XP look does: its picture holds it to that.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -85,6 +86,11 @@ TEST_P(PlxTabWndLook, EveryStyleOnTopAndAtTheBottom) {
   EXPECT_EQ(differ, 0) << name << " differs from " << reference;
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, PlxTabWndLook, ::testing::Values("classic", "office-xp", "windows-xp"));
+INSTANTIATE_TEST_SUITE_P(Managers, PlxTabWndLook, ::testing::Values("classic", "office-xp", "windows-xp"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace
