@@ -56,12 +56,13 @@ class MenuPageRun {
         m_sound("SDL_AUDIODRIVER", "dummy") {
     fs::create_directories(RecorderFolder());
     pictavo::test::MakeAudioCdRecorder(RecorderFolder(), trackSectors);
-    // The project is saved by the run: a copy beside its media keeps the sample as it is.
+    // The project is saved by the run: a copy in the scratch folder, its media reached through a
+    // link, keeps the sample and the checkout as they are even when the run is killed.
     fs::copy_file(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m", Project());
+    fs::create_directory_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", m_folder.Path() + "/media");
   }
   std::string RecorderFolder() const { return m_folder.Path() + "/recorder"; }
-  std::string Project() const { return std::string(PICTAVO_SOURCE_DIR) + "/samples/" + Name() + ".r7m"; }
-  ~MenuPageRun() { fs::remove(Project()); }
+  std::string Project() const { return m_folder.Path() + "/" + Name() + ".r7m"; }
 
   bool Run(const std::string& script) {
     const std::string scriptPath = m_folder.Path() + "/demo.script";
