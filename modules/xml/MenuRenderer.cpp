@@ -266,17 +266,19 @@ const MenuRenderer::TextInk& MenuRenderer::Ink(HFONT font, const std::string& te
   SIZE size{0, 0};
   GetTextExtentPoint32(measure, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(measure, old);
-  // Room for glyphs reaching past their advance (italic and bold overhangs).
+  // Room for glyphs reaching past their advance (italic and bold overhangs) and past the cell
+  // (stacked marks of Thai and Devanagari, tall glyphs of a fallback face).
   ink.pad = std::max<int>(2, size.cy / 2);
+  ink.padY = std::max<int>(2, size.cy / 2);
   ink.width = size.cx + 2 * ink.pad;
-  ink.height = std::max<int>(1, size.cy);
+  ink.height = std::max<int>(1, size.cy) + 2 * ink.padY;
   Canvas canvas(ink.width, ink.height);
   if (canvas.Valid()) {
     BlendRect(canvas.Pixels(), RECT{0, 0, ink.width, ink.height}, RGB(0, 0, 0), 255);
     HGDIOBJ previous = SelectObject(canvas.Dc(), font);
     SetBkMode(canvas.Dc(), TRANSPARENT);
     SetTextColor(canvas.Dc(), RGB(255, 255, 255));
-    TextOut(canvas.Dc(), ink.pad, 0, text.c_str(), static_cast<int>(text.size()));
+    TextOut(canvas.Dc(), ink.pad, ink.padY, text.c_str(), static_cast<int>(text.size()));
     SelectObject(canvas.Dc(), previous);
     const PixelView drawn = canvas.Pixels();
     ink.coverage.resize(static_cast<size_t>(ink.width) * ink.height);
@@ -290,6 +292,7 @@ const MenuRenderer::TextInk& MenuRenderer::Ink(HFONT font, const std::string& te
 void MenuRenderer::BlendInk(const PixelView& view, const TextInk& ink, double x, int y, COLORREF color,
                             double pixelAspect) {
   if (ink.coverage.empty() || !(pixelAspect > 0)) return;
+  y -= ink.padY;
   // Source columns (square pixels) that screen column c shows: [(c - x) * pixelAspect + pad, ...).
   const double left = x - ink.pad / pixelAspect, right = left + ink.width / pixelAspect;
   const int c0 = std::max(0, static_cast<int>(std::floor(left))),

@@ -103,9 +103,10 @@ class MenuRenderer {
                      const RECT& design, const AlbumPicture* picture);
   void DrawButton(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
                   const CMenuButton& button);
-  // A text's coverage drawn with square pixels, `pad` columns of room on either side.
+  // A text's coverage drawn with square pixels, `pad` columns of room on either side and `padY`
+  // rows above and below its cell.
   struct TextInk {
-    int width = 0, height = 0, pad = 0;
+    int width = 0, height = 0, pad = 0, padY = 0;
     std::vector<uint8_t> coverage;
   };
   void DrawMenuText(const PixelView& view, const MenuScreen& screen, const CMenuText& text);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/FontFace.h"
@@ -124,7 +125,13 @@ void ShapeRun(RealizedFont& font, TextRun& run, int charExtra, const std::vector
     scripts[i] = last;
     FontFace* before = i > 0 ? faces[i - 1] : nullptr;
     const bool attaches = Attaches(unicode, text, i);
-    if (before && (attaches || neutral) && ((attaches && Invisible(c)) || font.Has(before, c)))
+    // A blank after an emoji falls back like any character, not into the colour face, whose
+    // blanks are as wide as an emoji, unless that face is the family asked for.
+    const bool keeps =
+        attaches || (before && (!FT_HAS_COLOR(before->face) ||
+                                (before->face->family_name &&
+                                 std::string_view(font.LogFont().lfFaceName) == before->face->family_name)));
+    if (before && (attaches || neutral) && ((attaches && Invisible(c)) || (keeps && font.Has(before, c))))
       faces[i] = before;
     else
       faces[i] = font.FaceOf(c);

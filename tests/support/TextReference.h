@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ inline const ScriptSample kScriptSamples[] = {
     {"japanese", "夏休み 北海道"},
     {"latin", "HOLIDAYS in Provence"},
 };
+// Named in a parameterised test's output by its way of writing.
+inline void PrintTo(const ScriptSample& sample, std::ostream* out) { *out << sample.what; }
 
 struct ReferenceGlyph {
   unsigned glyph;
