@@ -25,6 +25,17 @@ inline constexpr const char* kFileSystemTab = "85 14";
 inline constexpr const char* kTvTab = "222 14";
 inline constexpr const char* kRecorderTab = "352 14";
 
+// Writes the project as a DVD image file at `image` from the burn page and waits for the job's end.
+inline std::string BurnDvdImageScript(const std::string& image) {
+  return "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
+         image + "\nclick 1245\nwait-window Pictavo 240\nkey Enter\nwait-window \"Burn Page Demo\"\n";
+}
+
+// Copies the file at `inside` of a disc image out to `to`.
+inline bool ExtractFromImage(const std::string& image, const std::string& inside, const std::string& to) {
+  return pictavo::test::Run({"xorriso", "-osirrox", "on", "-indev", image, "-extract", inside, to});
+}
+
 inline std::string Shot(const std::string& name, const char* window = "Burn Page Demo") {
   return "snapshot \"" + pictavo::test::SnapshotPath("burn-page-demo-" + name + ".png") + "\" \"" + window +
          "\"\n";

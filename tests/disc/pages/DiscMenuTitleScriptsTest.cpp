@@ -103,15 +103,10 @@ TEST_P(DiscMenuTitle, DrawnAsTheLayoutLibraryDrawsIt) {
   fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", run.Folder() + "/media");
   const std::string project = Project(run.Folder(), sample.text);
   const std::string image = run.Folder() + "/out/title.iso";
-  const std::string burn =
-      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\n"
-      "type " +
-      image + "\nclick 1245\nwait-window Pictavo 240\nkey Enter\nwait-window \"Burn Page Demo\"\n";
-  ASSERT_TRUE(run.Run(burn, {}, project));
+  ASSERT_TRUE(run.Run(BurnDvdImageScript(image), {}, project));
   ASSERT_TRUE(fs::exists(image));
   const std::string menu = run.Folder() + "/VIDEO_TS.VOB";
-  ASSERT_TRUE(pictavo::test::Run(
-      {"xorriso", "-osirrox", "on", "-indev", image, "-extract", "/VIDEO_TS/VIDEO_TS.VOB", menu}));
+  ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VIDEO_TS.VOB", menu));
 
   // The stream's pixels as wide per high as the TV shows them.
   const std::string probe =

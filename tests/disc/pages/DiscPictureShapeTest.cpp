@@ -182,10 +182,7 @@ TEST_P(DiscPictureShape, ARoundDiskStaysRoundInTheAlbumAndItsThumbnail) {
       ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\n" + Shot(std::string(c.name) + "-menu-page"),
                           {"--page", "menu"}, project));
     const std::string image = run.Folder() + "/out/round.iso";
-    const std::string script =
-        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
-        image + "\nclick 1245\nwait-window Pictavo 240\nkey Enter\nwait-window \"Burn Page Demo\"\n";
-    ASSERT_TRUE(run.Run(script, {}, project));
+    ASSERT_TRUE(run.Run(BurnDvdImageScript(image), {}, project));
     ASSERT_TRUE(fs::exists(image)) << "no image";
     pictavo::test::DvdWalk walk;
     ASSERT_EQ(walk.Open(image), "");

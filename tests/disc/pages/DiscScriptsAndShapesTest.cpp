@@ -65,10 +65,6 @@ std::string Project(const std::string& folder, bool pal, bool wide) {
   return path;
 }
 
-bool Extract(const std::string& image, const std::string& inside, const std::string& to) {
-  return pictavo::test::Run({"xorriso", "-osirrox", "on", "-indev", image, "-extract", inside, to});
-}
-
 // Tesseract's reading of a line of dark text on white in `languages` ("jpn", "jpn+rus"), blanks
 // dropped.
 std::string Read(const std::string& png, const std::string& languages) {
@@ -227,17 +223,13 @@ TEST(DiscScriptsAndShapes, MenuTitleSubtitleAndAlbumNamesAsTheViewerSeesThem) {
     fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", run.Folder() + "/media");
     const std::string project = Project(run.Folder(), disc.pal, disc.wide);
     const std::string image = run.Folder() + "/out/scripts.iso";
-    const std::string burn =
-        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\n"
-        "type " +
-        image + "\nclick 1245\nwait-window Pictavo 240\nkey Enter\nwait-window \"Burn Page Demo\"\n";
-    ASSERT_TRUE(run.Run(burn, {}, project));
+    ASSERT_TRUE(run.Run(BurnDvdImageScript(image), {}, project));
     ASSERT_TRUE(fs::exists(image));
     const std::string prefix = std::string("disc-scripts-") + disc.what;
 
     // The menu: the title's letters as wide per high as the font draws them.
     const std::string menu = run.Folder() + "/VIDEO_TS.VOB";
-    ASSERT_TRUE(Extract(image, "/VIDEO_TS/VIDEO_TS.VOB", menu));
+    ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VIDEO_TS.VOB", menu));
     const std::string menuShot = pictavo::test::SnapshotPath(prefix + "-menu.png");
     const Frame frame = Decode(menu, run.Folder(), {}, menuShot);
     ASSERT_GT(frame.width, 0);
@@ -269,7 +261,7 @@ TEST(DiscScriptsAndShapes, MenuTitleSubtitleAndAlbumNamesAsTheViewerSeesThem) {
 
     // The album's opening title, halfway through: all of it, centred (coloured on black).
     const std::string title1 = run.Folder() + "/VTS_01_1.VOB";
-    ASSERT_TRUE(Extract(image, "/VIDEO_TS/VTS_01_1.VOB", title1));
+    ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VTS_01_1.VOB", title1));
     const std::string openingShot = pictavo::test::SnapshotPath(prefix + "-opening-title.png");
     const Frame opening = Decode(title1, run.Folder(), {"-ss", "1.5"}, openingShot);
     ASSERT_GT(opening.width, 0);
@@ -309,7 +301,7 @@ TEST(DiscScriptsAndShapes, MenuTitleSubtitleAndAlbumNamesAsTheViewerSeesThem) {
     // The subtitle in the disc's own colours over a black frame, as the viewer sees it: every
     // character read back.
     const std::string ifo = run.Folder() + "/VTS_01_0.IFO";
-    ASSERT_TRUE(Extract(image, "/VIDEO_TS/VTS_01_0.IFO", ifo));
+    ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VTS_01_0.IFO", ifo));
     const std::string viewed = pictavo::test::SnapshotPath(prefix + "-subtitle-shown.png");
     ASSERT_TRUE(pictavo::test::DiscSubtitleAsShown(title1, ifo, frame.width, frame.height, viewed));
     const std::string subtitleText = run.Folder() + "/subtitle-text.png";

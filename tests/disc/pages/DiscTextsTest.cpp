@@ -66,10 +66,6 @@ std::string Read(const std::string& png) {
   return squeezed;
 }
 
-bool Extract(const std::string& image, const std::string& inside, const std::string& to) {
-  return pictavo::test::Run({"xorriso", "-osirrox", "on", "-indev", image, "-extract", inside, to});
-}
-
 TEST(DiscTexts, AlbumTextAndSubtitleReachTheDiscAsTyped) {
   BurnPageRun run;
   fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", run.Folder() + "/media");
@@ -96,16 +92,12 @@ TEST(DiscTexts, AlbumTextAndSubtitleReachTheDiscAsTyped) {
 
   // The image, from the burn page in a run of its own.
   const std::string image = run.Folder() + "/out/texts.iso";
-  const std::string burn =
-      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\n"
-      "type " +
-      image + "\nclick 1245\nwait-window Pictavo 240\nkey Enter\nwait-window \"Burn Page Demo\"\n";
-  ASSERT_TRUE(run.Run(burn, {}, project));
+  ASSERT_TRUE(run.Run(BurnDvdImageScript(image), {}, project));
   ASSERT_TRUE(fs::exists(image));
 
   // The menu's first frame: album 1's text box, its white letters black on white for the reader.
   const std::string menu = run.Folder() + "/VIDEO_TS.VOB";
-  ASSERT_TRUE(Extract(image, "/VIDEO_TS/VIDEO_TS.VOB", menu));
+  ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VIDEO_TS.VOB", menu));
   const std::string frame = pictavo::test::SnapshotPath("burn-page-demo-texts-3-disc-menu.png");
   ASSERT_TRUE(pictavo::test::Run(
       {"ffmpeg", "-v", "error", "-y", "-i", menu, "-frames:v", "1", "-s", "720x576", "-update", "1", frame}));
@@ -119,8 +111,8 @@ TEST(DiscTexts, AlbumTextAndSubtitleReachTheDiscAsTyped) {
   // The album's subtitle in the disc's own colours over a black frame, as the viewer sees it;
   // made dark on light for the reader.
   const std::string title = run.Folder() + "/VTS_01_1.VOB", ifo = run.Folder() + "/VTS_01_0.IFO";
-  ASSERT_TRUE(Extract(image, "/VIDEO_TS/VTS_01_1.VOB", title));
-  ASSERT_TRUE(Extract(image, "/VIDEO_TS/VTS_01_0.IFO", ifo));
+  ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VTS_01_1.VOB", title));
+  ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VTS_01_0.IFO", ifo));
   const std::string shown = pictavo::test::SnapshotPath("burn-page-demo-texts-4-disc-subtitle.png");
   ASSERT_TRUE(pictavo::test::DiscSubtitleAsShown(title, ifo, 720, 576, shown)) << "no subtitle on the disc";
   const std::string subtitle = run.Folder() + "/subtitle.png";
