@@ -63,6 +63,17 @@ void IgnoreDeviceEvent(ULONG, void*, void*, void*) {}
 struct ReleaseDevice {
   void operator()(void* device) const { StarBurn1002_Release(device); }
 };
+using Device = std::unique_ptr<void, ReleaseDevice>;
+
+// The list's selected drive, opened; none when nothing is selected or it does not open.
+Device OpenSelectedDrive(CDiscDriveList* list) {
+  if (list == nullptr) return nullptr;
+  const _tagDriveRecord* record = list->GetSelectedDrive();
+  if (record == nullptr) return nullptr;
+  char text[kTextBytes] = {};
+  ULONG status = 0;
+  return Device(list->OpenDrive(record, text, &status, reinterpret_cast<void*>(&IgnoreDeviceEvent), nullptr));
+}
 
 int DvdStepsOfEngine(CBurnEngine* engine, int profile) {
   if (disc_rules::IsSimulation(WriteFlag()) &&
@@ -135,14 +146,10 @@ int CheckDiscForDVD(CBurnEngine* pEngine) {
 }
 
 int CheckDiscForDVDStarBurn(CDiscDriveList* pList) {
-  if (pList == nullptr) return 0;
-  const _tagDriveRecord* record = pList->GetSelectedDrive();
-  if (record == nullptr) return 0;
+  const Device device = OpenSelectedDrive(pList);
+  if (!device) return 0;
   char text[kTextBytes] = {};
   ULONG status = 0;
-  const std::unique_ptr<void, ReleaseDevice> device(
-      pList->OpenDrive(record, text, &status, reinterpret_cast<void*>(&IgnoreDeviceEvent), nullptr));
-  if (!device) return 0;
   StarBurnFailure failure{};
   while (StarBurn3003_TestUnitReady(device.get(), text, kTextBytes, &status, &failure) != 0)
     if (Ask(IDS_RECORDER_NOT_READY, kRetryStop) != IDRETRY) return 0;
@@ -190,14 +197,10 @@ int CheckDiscForCD(CBurnEngine* pEngine, CWnd* pParent) {
 }
 
 DWORD StarBurnFreeSectors(CDiscDriveList* pList) {
-  if (pList == nullptr) return 0;
-  const _tagDriveRecord* record = pList->GetSelectedDrive();
-  if (record == nullptr) return 0;
+  const Device device = OpenSelectedDrive(pList);
+  if (!device) return 0;
   char text[kTextBytes] = {};
   ULONG status = 0;
-  const std::unique_ptr<void, ReleaseDevice> device(
-      pList->OpenDrive(record, text, &status, reinterpret_cast<void*>(&IgnoreDeviceEvent), nullptr));
-  if (!device) return 0;
   StarBurnFailure failure{};
   BYTE block[STARBURN_DISC_INFORMATION_BYTES] = {};
   if (StarBurn3019_DiscInformation(device.get(), text, kTextBytes, &status, &failure, block, sizeof block) !=
