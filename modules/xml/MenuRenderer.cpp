@@ -48,15 +48,25 @@ RECT Deflate(RECT r, int across, int down) {
               std::max(r.top + down, r.bottom - down)};
 }
 
-// Adds the coverage of source columns [from, to) of a row (fractions of a column counted by how
+// Adds `value(c)` over source columns [from, to) of a row (fractions of a column counted by how
 // much of it the span covers); columns outside the row count as empty.
-double CoverageOver(const uint8_t* row, int width, double from, double to) {
+template <typename Value>
+double SumOver(int width, double from, double to, const Value& value) {
   double sum = 0;
   for (int c = std::max(0, static_cast<int>(std::floor(from))); c < width && c < to; ++c) {
     const double part = std::min<double>(c + 1, to) - std::max<double>(c, from);
-    if (part > 0) sum += row[c] * part;
+    if (part > 0) sum += value(c) * part;
   }
   return sum;
+}
+
+double CoverageOver(const uint8_t* row, int width, double from, double to) {
+  return SumOver(width, from, to, [row](int c) { return row[c]; });
+}
+
+// One byte of a premultiplied BGRA pixel (0 blue ... 3 alpha) summed over a span of a row.
+double ChannelOver(const uint32_t* row, int width, double from, double to, int channel) {
+  return SumOver(width, from, to, [row, channel](int c) { return row[c] >> (8 * channel) & 0xFF; });
 }
 
 }  // namespace
@@ -274,23 +284,51 @@ const MenuRenderer::TextInk& MenuRenderer::Ink(HFONT font, const std::string& te
   ink.height = std::max<int>(1, size.cy) + 2 * ink.padY;
   Canvas canvas(ink.width, ink.height);
   if (canvas.Valid()) {
-    BlendRect(canvas.Pixels(), RECT{0, 0, ink.width, ink.height}, RGB(0, 0, 0), 255);
-    HGDIOBJ previous = SelectObject(canvas.Dc(), font);
-    SetBkMode(canvas.Dc(), TRANSPARENT);
-    SetTextColor(canvas.Dc(), RGB(255, 255, 255));
-    TextOut(canvas.Dc(), ink.pad, ink.padY, text.c_str(), static_cast<int>(text.size()));
-    SelectObject(canvas.Dc(), previous);
-    const PixelView drawn = canvas.Pixels();
-    ink.coverage.resize(static_cast<size_t>(ink.width) * ink.height);
-    for (int y = 0; y < ink.height; ++y)
-      for (int x = 0; x < ink.width; ++x)
-        ink.coverage[static_cast<size_t>(y) * ink.width + x] = drawn.Row(y)[x] >> 8 & 0xFF;
+    const size_t count = static_cast<size_t>(ink.width) * ink.height;
+    // The canvas keeps no alpha of what text draws, and colour glyphs (emoji) are laid over the
+    // ground in their own colours whatever the text colour. So the text is drawn three times:
+    // white on black, black on black and black on white. Their differences part the glyphs in
+    // the text colour (white less black text over black) from the colour glyphs (black text
+    // over black: their premultiplied colours alone), and what the ground keeps (black text over
+    // white less over black) tells the colour glyphs' alpha.
+    const auto draw = [&](COLORREF ground, COLORREF letters) {
+      BlendRect(canvas.Pixels(), RECT{0, 0, ink.width, ink.height}, ground, 255);
+      HGDIOBJ previous = SelectObject(canvas.Dc(), font);
+      SetBkMode(canvas.Dc(), TRANSPARENT);
+      SetTextColor(canvas.Dc(), letters);
+      TextOut(canvas.Dc(), ink.pad, ink.padY, text.c_str(), static_cast<int>(text.size()));
+      SelectObject(canvas.Dc(), previous);
+      const PixelView drawn = canvas.Pixels();
+      std::vector<uint32_t> pixels(count);
+      for (int y = 0; y < ink.height; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * ink.width], drawn.Row(y), ink.width * sizeof(uint32_t));
+      return pixels;
+    };
+    const std::vector<uint32_t> white = draw(RGB(0, 0, 0), RGB(255, 255, 255));
+    const std::vector<uint32_t> dark = draw(RGB(0, 0, 0), RGB(0, 0, 0));
+    const std::vector<uint32_t> kept = draw(RGB(255, 255, 255), RGB(0, 0, 0));
+    ink.coverage.resize(count);
+    ink.colour.resize(count);
+    bool coloured = false;
+    for (size_t i = 0; i < count; ++i) {
+      const int own = static_cast<int>(dark[i] >> 8 & 0xFF);
+      const int mono = std::max(0, static_cast<int>(white[i] >> 8 & 0xFF) - own);
+      const int ground = std::max(0, static_cast<int>(kept[i] >> 8 & 0xFF) - own);
+      const uint32_t alpha = static_cast<uint32_t>(std::clamp(255 - ground - mono, 0, 255));
+      ink.coverage[i] = static_cast<uint8_t>(mono);
+      ink.colour[i] = alpha << 24 | (dark[i] & 0x00FFFFFFu);
+      coloured = coloured || ink.colour[i] != 0;
+    }
+    if (!coloured) {
+      ink.colour.clear();
+      ink.colour.shrink_to_fit();
+    }
   }
   return m_inks.emplace(std::move(key), std::move(ink)).first->second;
 }
 
 void MenuRenderer::BlendInk(const PixelView& view, const TextInk& ink, double x, int y, COLORREF color,
-                            double pixelAspect) {
+                            double pixelAspect, bool silhouette) {
   if (ink.coverage.empty() || !(pixelAspect > 0)) return;
   y -= ink.padY;
   // Source columns (square pixels) that screen column c shows: [(c - x) * pixelAspect + pad, ...).
@@ -299,20 +337,40 @@ void MenuRenderer::BlendInk(const PixelView& view, const TextInk& ink, double x,
             c1 = std::min(view.width, static_cast<int>(std::ceil(right)));
   const int r0 = std::max(0, -y), r1 = std::min(ink.height, view.height - y);
   const int red = GetRValue(color), green = GetGValue(color), blue = GetBValue(color);
+  const bool coloured = !ink.colour.empty();
   for (int r = r0; r < r1; ++r) {
     const uint8_t* source = ink.coverage.data() + static_cast<size_t>(r) * ink.width;
+    const uint32_t* own = coloured ? ink.colour.data() + static_cast<size_t>(r) * ink.width : nullptr;
     uint32_t* row = view.Row(y + r);
     for (int c = c0; c < c1; ++c) {
       const double from = (c - left) * pixelAspect;
-      const double a = CoverageOver(source, ink.width, from, from + pixelAspect) / pixelAspect / 255.0;
-      if (a <= 0) continue;
-      const double keep = 1 - std::min(a, 1.0);
+      const auto share = [&](double sum) { return sum / pixelAspect / 255.0; };
+      const double a = share(CoverageOver(source, ink.width, from, from + pixelAspect));
       const uint32_t p = row[c];
-      const auto mix = [&](int under, int over) {
-        return static_cast<uint32_t>(std::lround(under * keep + over * (1 - keep)));
+      if (!coloured) {
+        if (a <= 0) continue;
+        const double keep = 1 - std::min(a, 1.0);
+        const auto mix = [&](int under, int over) {
+          return static_cast<uint32_t>(std::lround(under * keep + over * (1 - keep)));
+        };
+        row[c] = (p & 0xFF000000u) | mix((p >> 16) & 0xFF, red) << 16 | mix((p >> 8) & 0xFF, green) << 8 |
+                 mix(p & 0xFF, blue);
+        continue;
+      }
+      // The colour glyphs' own alpha; a shadow is the silhouette of every glyph.
+      const double alpha = share(ChannelOver(own, ink.width, from, from + pixelAspect, 3));
+      if (a + alpha <= 0) continue;
+      const double keep = 1 - std::min(a + alpha, 1.0);
+      const auto mix = [&](int channel, int tint) {
+        // Premultiplied: the glyphs in the text's colour plus the colour glyphs' own.
+        const double glyphs =
+            silhouette
+                ? tint * (1 - keep)
+                : tint * a + 255 * share(ChannelOver(own, ink.width, from, from + pixelAspect, channel));
+        const int under = static_cast<int>(p >> (8 * channel) & 0xFF);
+        return static_cast<uint32_t>(std::clamp<long>(std::lround(under * keep + glyphs), 0, 255));
       };
-      row[c] = (p & 0xFF000000u) | mix((p >> 16) & 0xFF, red) << 16 | mix((p >> 8) & 0xFF, green) << 8 |
-               mix(p & 0xFF, blue);
+      row[c] = (p & 0xFF000000u) | mix(2, red) << 16 | mix(1, green) << 8 | mix(0, blue);
     }
   }
 }
@@ -329,8 +387,9 @@ void MenuRenderer::DrawMenuText(const PixelView& view, const MenuScreen& screen,
   const int y = screen.ToTvY(at.y);
   if (style.shadow)
     BlendInk(view, ink, x + std::max(1.0, style.shadowSize * screen.UnitX()),
-             y + std::max(1, screen.ToTvY(style.shadowSize)), style.shadowColor, screen.PixelAspect());
-  BlendInk(view, ink, x, y, style.color, screen.PixelAspect());
+             y + std::max(1, screen.ToTvY(style.shadowSize)), style.shadowColor, screen.PixelAspect(),
+             /*silhouette*/ true);
+  BlendInk(view, ink, x, y, style.color, screen.PixelAspect(), /*silhouette*/ false);
 }
 
 bool MenuRenderer::DrawPage(HDC dc, const MenuTemplate& menu, const MenuScreen& screen,

@@ -103,18 +103,23 @@ class MenuRenderer {
                      const RECT& design, const AlbumPicture* picture);
   void DrawButton(const PixelView& view, const MenuTemplate& menu, const MenuScreen& screen,
                   const CMenuButton& button);
-  // A text's coverage drawn with square pixels, `pad` columns of room on either side and `padY`
-  // rows above and below its cell.
+  // A text drawn with square pixels, `pad` columns of room on either side and `padY` rows above
+  // and below its cell: the coverage of the glyphs drawn in the text's colour, and the colour
+  // glyphs (emoji of a colour face) in their own colours, premultiplied BGRA (kept only for a
+  // text that has some).
   struct TextInk {
     int width = 0, height = 0, pad = 0, padY = 0;
     std::vector<uint8_t> coverage;
+    std::vector<uint32_t> colour;
   };
   void DrawMenuText(const PixelView& view, const MenuScreen& screen, const CMenuText& text);
   const TextInk& Ink(HFONT font, const std::string& text);
-  // Blends an ink in `color` with its left edge of text at screen column `x` and its top at row
-  // `y`, narrowed to screen pixels that show `pixelAspect` times as wide as high.
+  // Blends an ink with its left edge of text at screen column `x` and its top at row `y`,
+  // narrowed to screen pixels that show `pixelAspect` times as wide as high: its glyphs in
+  // `color` and its colour glyphs in their own colours, or as a `silhouette` all in `color` (a
+  // shadow).
   static void BlendInk(const PixelView& view, const TextInk& ink, double x, int y, COLORREF color,
-                       double pixelAspect);
+                       double pixelAspect, bool silhouette);
   HFONT Font(const TextStyle& style, int height);
 
   std::unique_ptr<Canvas> m_canvas;

@@ -39,12 +39,16 @@ inline void PrintTo(const ScriptSample& sample, std::ostream* out) { *out << sam
 
 struct ReferenceGlyph {
   unsigned glyph;
-  double x, y;         // where it is drawn, in pixels from the line's start on its baseline
-  int cluster;         // byte offset in the text of the character its cluster starts with
-  bool space;          // the glyph of a blank
-  double advance = 0;  // how far the pen moves after it
-  bool rtl = false;    // in a run read right to left
+  double x, y;          // where it is drawn, in pixels from the line's start on its baseline
+  int cluster;          // byte offset in the text of the character its cluster starts with
+  bool space;           // the glyph of a blank
+  double advance = 0;   // how far the pen moves after it
+  bool rtl = false;     // in a run read right to left
+  bool colour = false;  // from a colour face (emoji): drawn in its own colours
 };
+
+// Blank columns and rows around the line in the layout library's picture.
+inline constexpr int kReferenceMargin = 20;
 
 // pango-view's layout and picture of `text` in `family` with an em of `pixels`, black on white,
 // unhinted and at fractions of a pixel, unkerned and without optional ligatures (as what cairo
@@ -62,7 +66,7 @@ inline std::vector<ReferenceGlyph> ReferenceLayout(const std::string& text, cons
   for (char c : text)
     escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
   if (!Run({"pango-view", "-q", "--hinting=none", "--hint-metrics=off", "--subpixel-positions",
-            "--antialias=gray", "--margin=20",
+            "--antialias=gray", "--margin=" + std::to_string(kReferenceMargin),
             std::string("--background=") + (transparent ? "transparent" : lightOnDark ? "black" : "white"),
             std::string("--foreground=") + (lightOnDark ? "white" : "black"),
             "--font=" + family + " " + size, "--markup",
@@ -77,7 +81,7 @@ inline std::vector<ReferenceGlyph> ReferenceLayout(const std::string& text, cons
   const std::regex run(
       R"re("offset" : (\d+),\s*"length" : \d+,\s*"text" : "((?:[^"\\]|\\.)*)"(?:,\s*"bidi-level" : (\d+))?)re");
   const std::regex glyph(
-      R"re("glyph" : (\d+),\s*"width" : (-?\d+)(?:,\s*"x-offset" : (-?\d+))?(?:,\s*"y-offset" : (-?\d+))?(?:,\s*"is-cluster-start" : true)?(?:,\s*"is-color" : true)?,\s*"log-cluster" : (\d+))re");
+      R"re("glyph" : (\d+),\s*"width" : (-?\d+)(?:,\s*"x-offset" : (-?\d+))?(?:,\s*"y-offset" : (-?\d+))?(?:,\s*"is-cluster-start" : true)?(?:,\s*"is-color" : (true))?,\s*"log-cluster" : (\d+))re");
   struct Run {
     size_t at;  // where it starts in the layout
     int offset;
@@ -94,14 +98,14 @@ inline std::vector<ReferenceGlyph> ReferenceLayout(const std::string& text, cons
     bool rtl = false;
     for (const Run& r : runs)
       if (r.at < static_cast<size_t>(it->position())) offset = r.offset, rtl = r.rtl;
-    const int cluster = offset + std::stoi((*it)[5]);
+    const int cluster = offset + std::stoi((*it)[6]);
     const double dx = (*it)[3].matched ? std::stod((*it)[3]) / 1024.0 : 0;
     const double dy = (*it)[4].matched ? std::stod((*it)[4]) / 1024.0 : 0;
     const bool space =
         static_cast<size_t>(cluster) < text.size() && text[static_cast<size_t>(cluster)] == ' ';
     const double advance = std::stod((*it)[2]) / 1024.0;
     glyphs.push_back(ReferenceGlyph{static_cast<unsigned>(std::stoul((*it)[1])), x + dx, dy, cluster, space,
-                                    advance, rtl});
+                                    advance, rtl, (*it)[5].matched});
     x += advance;
   }
   return glyphs;

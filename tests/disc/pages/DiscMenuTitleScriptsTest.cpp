@@ -2,7 +2,9 @@
 // page of the demonstration host per string (one album of one photo, a menu of a second), the
 // menu's first frame decoded by ffmpeg and stretched as the TV shows it, and the title's ink
 // compared with the layout library's drawing of the same string in the basic template's title
-// face (pango-view, which falls back for scripts the face lacks as our drawing does).
+// face (pango-view, which falls back for scripts the face lacks as our drawing does); its colours
+// too: the emoji the layout library draws from a colour face keep their own, the letters the
+// title's white.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +14,11 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
 #include "tests/support/SnapshotPath.h"
 #include "tests/support/TextReference.h"
@@ -38,6 +43,14 @@ constexpr int kBandTop = 24, kBandBottom = 111;
 constexpr double kInkTolerance = 0.34;
 // The ink's width against the reference's: the advances agree within a pixel or two over the line.
 constexpr double kWidthTolerance = 0.03;
+// Columns past a colour glyph's box its colours may bleed into through the coding.
+constexpr int kBleed = 6;
+// Of the colour glyphs' boxes (the whole band high), the share of pixels in clearly saturated
+// colours: measured 0.081 with the emoji in their own colours, 0 with them drawn in the text's white.
+constexpr double kEmojiSaturated = 0.03;
+// Saturated pixels allowed elsewhere in the band (letters, ground, shadow): measured 0 in every
+// script.
+constexpr int kStraySaturated = 20;
 
 std::string Project(const std::string& folder, const std::string& title) {
   std::string escaped;
@@ -87,12 +100,31 @@ double TitleEm() {
   return static_cast<double>(kTitleCell) * u16(head + 18) / (u16(os2 + 74) + u16(os2 + 76));
 }
 
-int InkWidth(const pictavo::test::InkPicture& p) {
+// The columns [left, right] the ink covers; right < left without ink.
+std::pair<int, int> InkSpan(const pictavo::test::InkPicture& p) {
   int left = p.width, right = -1;
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x)
       if (p.At(x, y) >= 96) left = std::min(left, x), right = std::max(right, x);
-  return right < 0 ? 0 : right - left + 1;
+  return {left, right};
+}
+
+int InkWidth(const pictavo::test::InkPicture& p) {
+  const auto [left, right] = InkSpan(p);
+  return right < left ? 0 : right - left + 1;
+}
+
+// A colour far from grey and bright enough to stand out of the navy ground (at most 44 apart)
+// and the white letters and their dark shadow: an emoji's own colour.
+bool Saturated(COLORREF c) {
+  const int high = std::max({GetRValue(c), GetGValue(c), GetBValue(c)});
+  const int low = std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+  return high >= 128 && high - low >= 96;
+}
+
+// Near white, the title's colour.
+bool White(COLORREF c) {
+  return std::min({GetRValue(c), GetGValue(c), GetBValue(c)}) >= 200;
 }
 
 class DiscMenuTitle : public testing::TestWithParam<ScriptSample> {};
@@ -140,9 +172,10 @@ TEST_P(DiscMenuTitle, DrawnAsTheLayoutLibraryDrawsIt) {
   const std::string drawn = run.Folder() + "/reference.png";
   const double em = TitleEm();
   ASSERT_GT(em, 0) << "no metrics of DejaVu Serif Bold";
-  ASSERT_FALSE(pictavo::test::ReferenceLayout(sample.text, "DejaVu Serif Bold", em, drawn,
-                                              /*transparent*/ false, /*kerned*/ true, /*lightOnDark*/ true)
-                   .empty());
+  const std::vector<pictavo::test::ReferenceGlyph> glyphs =
+      pictavo::test::ReferenceLayout(sample.text, "DejaVu Serif Bold", em, drawn, /*transparent*/ false,
+                                     /*kerned*/ true, /*lightOnDark*/ true);
+  ASSERT_FALSE(glyphs.empty());
   const std::string referencePng = pictavo::test::SnapshotPath(prefix + "-reference.png");
   ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", drawn, "-vf",
                                   "format=gray,negate", "-frames:v", "1", "-update", "1", referencePng}));
@@ -154,6 +187,47 @@ TEST_P(DiscMenuTitle, DrawnAsTheLayoutLibraryDrawsIt) {
               sample.what, differ, inkWidth, referenceWidth, 100 * (inkWidth / referenceWidth - 1));
   EXPECT_LT(differ, kInkTolerance);
   EXPECT_NEAR(inkWidth, referenceWidth, referenceWidth * kWidthTolerance);
+
+  // The colours of the same band as shown: the colour glyphs (emoji) in their own colours, every
+  // other glyph in the title's white. The layout library's glyph boxes are placed on it by the
+  // ink's left edge.
+  std::snprintf(stretch, sizeof stretch, "crop=iw:%d:0:%d,scale=iw*%.6f:ih:flags=bicubic,format=rgb24",
+                kBandBottom - kBandTop, kBandTop, pixelAspect);
+  const std::string coloured = pictavo::test::SnapshotPath(prefix + "-colours.png");
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", menu, "-vf", stretch,
+                                  "-frames:v", "1", "-update", "1", coloured}));
+  pictavo::test::Picture colours;
+  ASSERT_TRUE(pictavo::test::ReadPng(coloured, &colours));
+  const int shift = InkSpan(shown).first - InkSpan(reference).first + pictavo::test::kReferenceMargin;
+  std::vector<std::pair<int, int>> emoji;  // columns [from, to) of the colour glyphs
+  for (const auto& g : glyphs)
+    if (g.colour)
+      emoji.emplace_back(static_cast<int>(std::floor(g.x)) + shift,
+                         static_cast<int>(std::ceil(g.x + g.advance)) + shift);
+  ASSERT_EQ(!emoji.empty(), std::string(sample.what) == "emoji") << "colour glyphs of the layout library";
+  // A colour's bleed across a coded picture's edges reaches a few columns past a glyph's box.
+  const auto near = [&](int x, int reach) {
+    return std::any_of(emoji.begin(), emoji.end(),
+                       [&](const auto& box) { return x >= box.first - reach && x < box.second + reach; });
+  };
+  int emojiPixels = 0, emojiSaturated = 0, otherSaturated = 0, otherWhite = 0;
+  for (int y = 0; y < colours.height; ++y)
+    for (int x = 0; x < colours.width; ++x) {
+      const COLORREF c = colours.At(x, y);
+      if (near(x, 0)) {
+        ++emojiPixels;
+        emojiSaturated += Saturated(c);
+      } else if (!near(x, kBleed)) {
+        otherSaturated += Saturated(c);
+        otherWhite += White(c);
+      }
+    }
+  const double emojiShare = emojiPixels ? static_cast<double>(emojiSaturated) / emojiPixels : 0;
+  std::printf("DVD menu title %-8s colour glyphs' saturated share %.3f; elsewhere %d saturated, %d white\n",
+              sample.what, emojiShare, otherSaturated, otherWhite);
+  if (!emoji.empty()) EXPECT_GT(emojiShare, kEmojiSaturated) << "emoji drawn in the text's colour";
+  EXPECT_LE(otherSaturated, kStraySaturated) << "letters not in the title's white";
+  EXPECT_GT(otherWhite, 0) << "no letters in the title's white";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScript, DiscMenuTitle, testing::ValuesIn(pictavo::test::kScriptSamples),
