@@ -1,6 +1,6 @@
 // The disc menu's DVD encode: one motion frame of a 720 x 576 page drawn and written as YUV into
-// /dev/null (the frame path), and a whole page (the basic template's 12 s, 300 frames, with the
-// default silence) through ffmpeg, the multiplexer and spumux.
+// /dev/null (the frame path; a Latin title and one with colour emoji), and a whole page (the basic
+// template's 12 s, 300 frames, with the default silence) through ffmpeg, the multiplexer and spumux.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -18,12 +18,12 @@
 
 namespace {
 
-void Load(CDVDMenu& menu) {
+void Load(CDVDMenu& menu, const char* title = "Our Year") {
   const std::string folder = std::string(PICTAVO_SOURCE_DIR) + "/data/template";
   menu.SetBasePath(folder.c_str());
   menu.SetTemplateXMLFile((folder + "/19basic.xml").c_str());
   pictavo::menu::MenuContent content;
-  content.title = "Our Year";
+  content.title = title;
   for (int i = 0; i < 6; ++i) content.albums.push_back({"Album " + std::to_string(i + 1), std::nullopt});
   menu.SetMenuContent(content);
   menu.SetTVScreenSize(720, 576, TRUE);
@@ -31,9 +31,9 @@ void Load(CDVDMenu& menu) {
   menu.ParseMenu(0);
 }
 
-void BM_MenuFramePath(benchmark::State& state) {
+void BM_MenuFramePath(benchmark::State& state, const char* title) {
   CDVDMenu menu;
-  Load(menu);
+  Load(menu, title);
   pictavo::menu::Canvas canvas(720, 576);
   HANDLE sink = CreateFile("/dev/null", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   CYUVLib writer(1);
@@ -61,7 +61,10 @@ void BM_MenuFramePath(benchmark::State& state) {
   state.counters["frames/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_MenuFramePath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MenuFramePath, latin, "Our Year")->Unit(benchmark::kMillisecond);
+// A title with colour emoji, blended with their own colours.
+BENCHMARK_CAPTURE(BM_MenuFramePath, emoji, "Our Year \xF0\x9F\x8E\x82\xF0\x9F\x8E\x89")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EncodeOnePage(benchmark::State& state) {
   CDVDMenu menu;
