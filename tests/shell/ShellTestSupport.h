@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,28 @@ using Bytes = std::vector<BYTE>;
 // The application's key, where the settings sections live.
 inline const std::string kAppKey = "Software\\Talvane Pictavo";
 
+// The last `count` lines of a text file on stdout: what a program run under a test did last, for
+// a failure seen only on a busy machine.
+inline void PrintTail(const std::filesystem::path& file, size_t count = 60) {
+  std::ifstream in(file);
+  if (!in) return;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(std::move(line));
+    if (lines.size() > count) lines.erase(lines.begin());
+  }
+  std::cout << "[ log tail ] " << file.string() << ":\n";
+  for (const std::string& line : lines) std::cout << "  " << line << "\n";
+}
+
 // Each test gets its own registry files and home folder, so nothing reaches the user's settings.
+// A failed test shows the end of the program's log, which goes with the scratch folder.
 class RegistryFixture : public ::testing::Test {
  protected:
-  ~RegistryFixture() override { pictavo::registry::FlushAllHives(); }
+  ~RegistryFixture() override {
+    pictavo::registry::FlushAllHives();
+    if (HasFailure()) PrintTail(folder / "home/Documents/Talvane Pictavo/zel.log");
+  }
 
   ScratchDir folder;
   ScopedEnv config{"XDG_CONFIG_HOME", (folder / "config").c_str()};
