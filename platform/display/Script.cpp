@@ -26,6 +26,7 @@ constexpr std::pair<std::string_view, Kind> kVerbs[] = {
     {"wheel", Kind::kWheel},
     {"move", Kind::kMove},
     {"click-at", Kind::kClickAt},
+    {"rclick-at", Kind::kRightClickAt},
     {"move-at", Kind::kMoveAt},
     {"press-at", Kind::kPressAt},
     {"release-at", Kind::kReleaseAt},
@@ -302,6 +303,7 @@ bool ParseArguments(Kind kind, std::string_view rest, ScriptStep* step, std::str
       return Id(words[0], &step->id, why);
     }
     case Kind::kClickAt:
+    case Kind::kRightClickAt:
     case Kind::kMoveAt:
     case Kind::kPressAt:
     case Kind::kReleaseAt:

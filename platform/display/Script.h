@@ -37,6 +37,8 @@
 //                               notches: positive away from the user (scrolls up), negative
 //                               towards
 //   click-at X Y                left click at a desktop point
+//   rclick-at X Y               the same with the right button: the context menu of a window
+//                               that has no title or control to name (a full-screen picture)
 //   command ID                  the target's menu command, picked as from its menu: the menu is
 //                               initialised first (WM_INITMENU, WM_INITMENUPOPUP), a disabled
 //                               command fails the step, an enabled one is posted (WM_COMMAND)
@@ -98,6 +100,7 @@ struct ScriptStep {
     kWheel,
     kMove,
     kClickAt,
+    kRightClickAt,
     kMoveAt,
     kPressAt,
     kReleaseAt,

@@ -447,7 +447,7 @@ StepOutcome ClickAt(const ScriptStep& step) {
   const HWND top = TopLevelAt(step.point);
   if (!top) return Waiting("no window at " + where);
   if (!IsWindowEnabled(top)) return Waiting("the window at " + where + " is disabled");
-  Click(step.point);
+  Click(step.point, step.kind == Kind::kRightClickAt ? user::MouseButton::kRight : user::MouseButton::kLeft);
   return InputMade();
 }
 
@@ -630,6 +630,7 @@ StepOutcome PlayStep(const ScriptStep& step, StepContext& context, bool inputAll
     case Kind::kMove:
       return Move(step, context);
     case Kind::kClickAt:
+    case Kind::kRightClickAt:
       return ClickAt(step);
     case Kind::kMoveAt:
       return MoveAt(step);

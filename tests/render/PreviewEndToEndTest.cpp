@@ -274,8 +274,10 @@ TEST_F(PreviewEndToEndTest, DisplayAlbumWithFullScreenStepsWithTheKeysAndLeavesW
          << "key Enter\n"
          << "wait-gone Message\n"
          << "wait-window \"Talvane Pictavo\"\n"
-         // The slides step on their own every 3 s; a key that moves to a slide keeps it over the
-         // next tick, so each snapshot follows a key and needs no pause.
+         // The slides step on their own every 3 s. Paused from the player's context menu, a slide
+         // stays until a key moves it, however long the machine takes to the snapshot.
+         << "rclick-at 512 384\n"
+         << "key u\n"  // "Pa&use"
          << "key Home\n"
          << "snapshot \"" << first << "\"\n"
          << "key Right\n"

@@ -61,9 +61,8 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
          << Shot("5-maker-engine") << "click 1399\nkey Up\nkey Enter\n"
          << "wait-text 100 \"PICTAVO Virtual recorder\"\n"
          // An image wanted without a path.
-         << "click 1203\nclick 1245\n"
-         << "wait-window Pictavo\n"
-         << Shot("6-no-image-path", "Pictavo") << "key Enter\n"
+         << "click 1203\n"
+         << BurnNow("Pictavo") << Shot("6-no-image-path", "Pictavo") << "key Enter\n"
          << "wait-window \"Burn Page Demo\"\n"
          << "click 1203\n"
          // VCD 2.0 Still Images Disc: its hint, as the list moves to it.
@@ -73,8 +72,7 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
          << "wait-window \"Burn Page Demo\"\nkey Enter\n"
          // Burn now: the sample's music is not put on a Video CD, and the user is told so; then
          // the written CD-RW is offered for erasing.
-         << "click 1245\nwait-window \"Video CD\" 300\n"
-         << Shot("8-video-cd-leaves-out", "Video CD") << "key Enter\n"
+         << BurnNow("Video CD") << Shot("8-video-cd-leaves-out", "Video CD") << "key Enter\n"
          << "wait-window Pictavo\n"
          << Shot("8-erase-question", "Pictavo") << "key Enter\n"
          << "wait-window \"Erase CD-RW\"\n"
@@ -237,9 +235,11 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
       script += "wait-window Tips\nkey Enter\nwait-window \"Burn Page Demo\"\n";
     script += "key Enter\n" + c.steps + "click 1245\n";
     // A Video CD of the sample leaves its music out, and says so first.
-    if (std::string(c.format).find("Down") != std::string::npos)
-      script += "wait-window \"Video CD\"\nkey Enter\n";
-    if (*c.box != '\0') script += std::string("wait-window ") + c.box + "\nkey Enter\n";
+    const bool videoCd = std::string(c.format).find("Down") != std::string::npos;
+    if (videoCd) script += AfterMeasuring("Video CD") + "key Enter\n";
+    if (*c.box != '\0')
+      script +=
+          (videoCd ? std::string("wait-window ") + c.box + "\n" : AfterMeasuring(c.box)) + "key Enter\n";
     script += c.after;
     script += "wait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script));
@@ -255,7 +255,9 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
         std::string("wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n") + "click 1138 " +
         kRecorderTab + "\nclick 1167\nclick 1199\nclick 1203\nclick 1204\ntype " + run.Folder() +
         "/out/a*b?.iso\nclick 1245\nwait-window Hint\n" + Shot("13-simulate", "Hint") +
-        "key Enter\nwait-window \"Burning Photo Album\"\nclick 2\nwait-window Pictavo\nkey Y\n"
+        // The reminder comes before the photos are measured, the job's dialog after.
+        "key Enter\n" + AfterMeasuring("Burning Photo Album") +
+        "click 2\nwait-window Pictavo\nkey Y\n"
         "wait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script));
     run.ExpectInOrder({"Simulate burning", "###Burn DVD Video disc.", "User cancelled the DVD job.",
@@ -738,12 +740,10 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
       "click 1203\nclick 1204\ntype " +
-      image +
-      "\nclick 1245\n"
-      "wait-window \"Burning Photo Album\" 300\n" +
-      Shot("dvd-1-running", "Burning Photo Album") + "wait-file \"" + image + ".part\" 120\n" +
-      Shot("dvd-2-image", "Burning Photo Album") + "wait-window Pictavo 120\n" +
-      Shot("dvd-3-done", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n" + Shot("dvd-4-page");
+      image + "\n" + BurnNow("Burning Photo Album") + Shot("dvd-1-running", "Burning Photo Album") +
+      "wait-file \"" + image + ".part\" 120\n" + Shot("dvd-2-image", "Burning Photo Album") +
+      "wait-window Pictavo 120\n" + Shot("dvd-3-done", "Pictavo") +
+      "key Enter\nwait-window \"Burn Page Demo\"\n" + Shot("dvd-4-page");
   ASSERT_TRUE(run.Run(script, {}, project));
   run.ExpectInOrder({"###Burn DVD Video disc.", "Encode album(photo) no. 1 start...",
                      "Encode album(photo) no. 1 finished successfully.", "Encode album(photo) no. 2 start...",
@@ -836,7 +836,7 @@ TEST(BurnPageDemo, DvdJobWithoutAMenuKeepsTheOriginals) {
   const std::string image = run.Folder() + "/out/plain.iso";
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
-      image + "\nclick 1245\nwait-window Pictavo 120\nkey Enter\nwait-window \"Burn Page Demo\"\n";
+      image + "\n" + BurnNow("Pictavo", 120) + "key Enter\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {}, project));
   run.ExpectInOrder({"Do not Use DVD Menu to organize DVD disc", "dvd compiling finished successfully",
                      " ========= Burn DVD with integrated burning engine ===== "});
@@ -872,7 +872,7 @@ TEST(BurnPageDemo, DvdJobWithTheMakersEngineKeepsTheOriginalsAndExtraFiles) {
   const std::string image = run.Folder() + "/out/originals.iso";
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
-      image + "\nclick 1245\nwait-window Pictavo 120\nkey Enter\nwait-window \"Burn Page Demo\"\n";
+      image + "\n" + BurnNow("Pictavo", 120) + "key Enter\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {"--recorder", "1,1,0"}, project));
   run.ExpectInOrder({" ========= Burn DVD with Talvane burning engine ===== ",
                      "Original or extra files are added to disc...", "Burn to disc finished!"});
@@ -901,12 +901,11 @@ TEST(BurnPageDemo, DvdJobWithTheMakersEngineKeepsTheOriginalsAndExtraFiles) {
 TEST(BurnPageDemo, DvdJobBurnsTwoCopiesWithAPromptBetween) {
   BurnPageRun run("version=1\nmedium=DVD+RW\nblank=1\n");
   const std::string project = DvdProject(run.Folder(), 2, true);
-  const std::string script =
-      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1245\n"
-      "wait-window \"Writing DVD\" 120\n" +
-      Shot("dvd-5-next-copy", "Writing DVD") + "key Enter\nwait-window Pictavo 120\n" +
-      Shot("dvd-6-check", "Pictavo") + "key Y\nwait-window Pictavo 120\n" + Shot("dvd-7-burned", "Pictavo") +
-      "key Enter\nwait-window \"Burn Page Demo\"\n";
+  const std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n" +
+                             BurnNow("Writing DVD", 120) + Shot("dvd-5-next-copy", "Writing DVD") +
+                             "key Enter\nwait-window Pictavo 120\n" + Shot("dvd-6-check", "Pictavo") +
+                             "key Y\nwait-window Pictavo 120\n" + Shot("dvd-7-burned", "Pictavo") +
+                             "key Enter\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {"--recorder", "1,1,0"}, project));
   run.ExpectInOrder({" ========= Burn DVD with Talvane burning engine ===== ",
                      "\toptRecorderData.nCopies = 2", "Burn to disc finished!"});
@@ -930,8 +929,7 @@ TEST(BurnPageDemo, DvdJobBurnsTwoCopiesWithTheIntegratedEngine) {
   std::ofstream(run.RecorderFolder() + "/second.txt") << "version=1\nmedium=DVD+R\nblank=1\n";
   const std::string project = DvdProject(run.Folder(), 2, true);
   const std::string script =
-      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1245\n"
-      "wait-window \"Writing DVD\" 120\n" +
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n" + BurnNow("Writing DVD", 120) +
       Shot("dvd-8-integrated-next-copy", "Writing DVD") + "key Enter\nwait-window Pictavo 120\n" +
       Shot("dvd-9-integrated-burned", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {"--recorder", "1,0,0"}, project));
@@ -1027,9 +1025,7 @@ TEST_P(DvdJobFailure, IsToldOnceAndLeavesNoImage) {
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
       "click 1203\nclick 1204\ntype " +
-      image +
-      "\nclick 1245\n"
-      "wait-window \"Processing Error\" 300\n" +
+      image + "\n" + BurnNow("Processing Error", 300) +
       Shot(std::string("dvd-failed-") + c.name, "Processing Error") +
       "click 2\nwait-window \"Burning Photo Album\"\nclick 2\n"
       "wait-window \"Burn Page Demo\"\n";
@@ -1101,10 +1097,7 @@ TEST_P(DvdJobCancel, InEachStageEndsQuietly) {
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
       "click 1203\nclick 1204\ntype " +
-      image +
-      "\nclick 1245\n"
-      "wait-window \"Burning Photo Album\" 300\nwait-file " +
-      started +
+      image + "\n" + BurnNow("Burning Photo Album") + "wait-file " + started +
       " 300\nclick 2\nwait-window Pictavo\nkey Y\n"
       "wait-gone \"Burning Photo Album\" 60\nwait-window \"Burn Page Demo\"\n";
   const bool ran = run.Run(script, {"--recorder", c.recorder}, project);
@@ -1231,8 +1224,7 @@ TEST(BurnPageDemo, DvdJobChecksTheImageFolderBeforeAnyEncoding) {
     const std::string image = folder + "/Ann's Fête.iso";
     const std::string script =
         "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
-        image + "\nclick 1245\nwait-window Pictavo\n" +
-        Shot(std::string("dvd-image-folder-") + c.name, "Pictavo") +
+        image + "\n" + BurnNow("Pictavo") + Shot(std::string("dvd-image-folder-") + c.name, "Pictavo") +
         "key Enter\nwait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script, {}, project));
     const std::string said = c.code != nullptr
@@ -1356,7 +1348,7 @@ TEST_P(ImageOnAFullDisk, IsToldByReasonAndFolder) {
     const char* box = integrated ? "Writing DVD" : "Processing Error";
     script =
         "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
-        image + "\nclick 1245\nwait-window \"" + box + "\" 300\n" + Shot(shot + "-box", box) +
+        image + "\n" + BurnNow(box, 300) + Shot(shot + "-box", box) +
         (integrated ? "key Enter\n" : "click 2\n") +
         "wait-window \"Burning Photo Album\"\nwait-text 2 Close\n" +
         Shot(shot + "-dialog", "Burning Photo Album") + "click 2\nwait-window \"Burn Page Demo\"\n";
@@ -1370,8 +1362,9 @@ TEST_P(ImageOnAFullDisk, IsToldByReasonAndFolder) {
         std::string(c.disc == Disc::kSvcd ? "click 1243\nkey Down\nkey Enter\n" : "key Enter\n") +
         "click 1199\nclick 1203\nclick 1204\ntype " + image + "\nclick 1245\n" +
         // A Video CD of the sample leaves its music out and says so before the job.
-        (c.disc == Disc::kVcd ? "wait-window \"Video CD\"\nkey Enter\n" : "") + "wait-window \"" + title +
-        "\"\nwait-disabled 1186 420\n" + Shot(shot + "-dialog", title) +
+        (c.disc == Disc::kVcd ? AfterMeasuring("Video CD") + "key Enter\nwait-window \"" + title + "\"\n"
+                              : AfterMeasuring(title)) +
+        "wait-disabled 1186 420\n" + Shot(shot + "-dialog", title) +
         "click 2\nwait-window \"Burn Page Demo\"\n";
   }
   ASSERT_TRUE(run.Run(script, {"--recorder", c.recorder}, project));

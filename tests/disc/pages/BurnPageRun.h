@@ -25,10 +25,26 @@ inline constexpr const char* kFileSystemTab = "85 14";
 inline constexpr const char* kTvTab = "222 14";
 inline constexpr const char* kRecorderTab = "352 14";
 
+// Seconds the first window after Burn now may take beyond its own: the photos and clips the disc
+// size estimate has not measured yet are coded by ffmpeg before anything else ("Measuring the
+// photos"), on a busy machine for minutes.
+inline constexpr int kMeasuringSeconds = 300;
+
+// The wait for the first window to show once Burn now has measured the photos, with `seconds` of
+// its own on top (a job that runs before it shows).
+inline std::string AfterMeasuring(const std::string& window, int seconds = 0) {
+  return "wait-window \"" + window + "\" " + std::to_string(kMeasuringSeconds + seconds) + "\n";
+}
+
+// Burn now, and the wait for the first window after it.
+inline std::string BurnNow(const std::string& window, int seconds = 0) {
+  return "click 1245\n" + AfterMeasuring(window, seconds);
+}
+
 // Writes the project as a DVD image file at `image` from the burn page and waits for the job's end.
 inline std::string BurnDvdImageScript(const std::string& image) {
   return "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
-         image + "\nclick 1245\nwait-window Pictavo 240\nkey Enter\nwait-window \"Burn Page Demo\"\n";
+         image + "\n" + BurnNow("Pictavo", 240) + "key Enter\nwait-window \"Burn Page Demo\"\n";
 }
 
 // Copies the file at `inside` of a disc image out to `to`.

@@ -87,15 +87,15 @@ std::string ImagePath(const std::string& path) {
 
 // A DVD image made with Burn now, to the job's end box.
 std::string DvdJob(const std::string& image, const std::string& shot) {
-  return "click 1243\nkey D\nkey Enter\n" + ImagePath(image) + "click 1245\nwait-window Pictavo 900\n" +
+  return "click 1243\nkey D\nkey Enter\n" + ImagePath(image) + BurnNow("Pictavo", 900) +
          Shot(shot, "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n";
 }
 
 // A Super-Video-CD image made with Burn now; the dialog closed at its end.
 std::string SvcdJob(const std::string& cue, const std::string& shot) {
-  return "click 1243\nkey S\nkey Enter\n" + ImagePath(cue) +
-         "click 1245\nwait-window \"Writing SVCD\" 300\nwait-disabled 1186 900\n" +
-         Shot(shot, "Writing SVCD") + "click 2\nwait-window \"Burn Page Demo\"\n";
+  return "click 1243\nkey S\nkey Enter\n" + ImagePath(cue) + BurnNow("Writing SVCD") +
+         "wait-disabled 1186 900\n" + Shot(shot, "Writing SVCD") +
+         "click 2\nwait-window \"Burn Page Demo\"\n";
 }
 
 std::string Probe(const std::string& file) {
@@ -245,11 +245,12 @@ std::vector<PsdList> ReadPsd(const std::string& cue, std::string* text) {
   return lists;
 }
 
-// A Video CD made with Burn now; `answer` the steps for the question about what it leaves out.
+// A Video CD made with Burn now; `answer` the steps at the question about what it leaves out, the
+// first window after the photos are measured.
 std::string VideoCdJob(const std::string& cue, const std::string& shot, const std::string& answer) {
   return "wait-window \"Burn Page Demo\"\nclick 1243\nkey V\nwait-window Tips\n" +
          Shot(shot + "-tip", "Tips") + "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\nclick 1203\n" +
-         ImagePath(cue) + "click 1245\n" + answer +
+         ImagePath(cue) + BurnNow("Video CD") + answer +
          "wait-window \"Writing Video CD\"\nwait-disabled 1186 900\n" +
          Shot(shot + "-end", "Writing Video CD") + "click 2\nwait-window \"Burn Page Demo\"\n";
 }
@@ -264,8 +265,7 @@ TEST(DiscJobsDemo, VideoCdSaysWhatItLeavesOutAndHoldsTheRest) {
   const std::string project = SmallProject(run.Folder(), 1, kClips);
   const std::string cue = run.Folder() + "/out/stills.cue";
   fs::create_directories(run.Folder() + "/out");
-  const std::string question =
-      "wait-window \"Video CD\"\n" + Shot("vcd-leaves-out", "Video CD") + "key Enter\n";
+  const std::string question = Shot("vcd-leaves-out", "Video CD") + "key Enter\n";
   ASSERT_TRUE(run.Run(VideoCdJob(cue, "vcd-video-album", question), {}, project));
   EXPECT_TRUE(
       run.Logged("A Video CD leaves out: The music of the album \"Beach\"; The video album \"Clips\""))
@@ -303,8 +303,7 @@ TEST(DiscJobsDemo, VideoCdQuestionCancelledMakesNothing) {
   ASSERT_TRUE(
       run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey V\nwait-window Tips\nkey Enter\n"
               "wait-window \"Burn Page Demo\"\nkey Enter\nclick 1203\n" +
-                  ImagePath(cue) +
-                  "click 1245\nwait-window \"Video CD\" 300\nclick 2\nwait-window \"Burn Page Demo\"\n",
+                  ImagePath(cue) + BurnNow("Video CD") + "click 2\nwait-window \"Burn Page Demo\"\n",
               {}, project));
   EXPECT_FALSE(run.Logged("###Burn VCD or SVCD using internal burning engin."));
   EXPECT_FALSE(fs::exists(cue));
@@ -320,9 +319,7 @@ TEST_P(VideoCdPlaybackMode, GivesTheDvdOrder) {
   const std::string project = SmallProject(run.Folder(), mode, kSecondPhotoAlbum);
   const std::string cue = run.Folder() + "/out/mode.cue";
   fs::create_directories(run.Folder() + "/out");
-  ASSERT_TRUE(
-      run.Run(VideoCdJob(cue, "vcd-mode-" + std::to_string(mode), "wait-window \"Video CD\"\nkey Enter\n"),
-              {}, project));
+  ASSERT_TRUE(run.Run(VideoCdJob(cue, "vcd-mode-" + std::to_string(mode), "key Enter\n"), {}, project));
   std::string text;
   const std::vector<PsdList> lists = ReadPsd(cue, &text);
   std::cout << "[ figures ] playback mode " << mode << ", vcd-info -p:\n" << text;
@@ -503,9 +500,9 @@ TEST(DiscJobsDemo, AFullTemporaryFolderIsToldAsSuch) {
     const std::string image = run.Folder() + "/out/full." + (std::string(c.what) == "dvd" ? "iso" : "cue");
     const std::string shot = std::string("temp-full-") + c.what;
     ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey " + std::string(c.format) +
-                            "\nkey Enter\nclick 1203\n" + ImagePath(image) +
-                            "click 1245\nwait-window \"Disk Space Warning\" 300\nclick 2\n" + c.ending +
-                            Shot(shot, c.window) + c.closing + "wait-window \"Burn Page Demo\"\n",
+                            "\nkey Enter\nclick 1203\n" + ImagePath(image) + BurnNow("Disk Space Warning") +
+                            "click 2\n" + c.ending + Shot(shot, c.window) + c.closing +
+                            "wait-window \"Burn Page Demo\"\n",
                         {}, project));
     std::string said;
     for (const std::string& line : run.log)
@@ -554,8 +551,7 @@ TEST(DiscJobsDemo, TheDiskSpaceWarningsAnswers) {
     const std::string project = SmallProject(run.Folder());
     fs::create_directories(run.Folder() + "/out");
     std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
-                         ImagePath(run.Folder() + "/out/never.iso") +
-                         "click 1245\nwait-window \"Disk Space Warning\" 300\n" +
+                         ImagePath(run.Folder() + "/out/never.iso") + BurnNow("Disk Space Warning") +
                          Shot(std::string("space-warning-") + c.what, "Disk Space Warning") + c.steps;
     if (std::string(c.what) == "yes")
       script += Shot("space-warning-options", "Options") + "click 2\nwait-window \"Burn Page Demo\"\n";
@@ -794,7 +790,7 @@ TEST(DiscJobsDemo, TheAlbumsThemeIsOnEveryDisc) {
     const std::string project = ThemedProject(run.Folder());
     const std::string cue = run.Folder() + "/out/themes.cue";
     fs::create_directories(run.Folder() + "/out");
-    ASSERT_TRUE(run.Run(VideoCdJob(cue, "theme-vcd", "wait-window \"Video CD\"\nkey Enter\n"), {}, project));
+    ASSERT_TRUE(run.Run(VideoCdJob(cue, "theme-vcd", "key Enter\n"), {}, project));
     for (const ThemedAlbum& album : kThemedAlbums)
       EXPECT_EQ(std::count(run.log.begin(), run.log.end(), std::string("Album Theme Name : ") + album.theme),
                 1)

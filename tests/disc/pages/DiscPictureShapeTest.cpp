@@ -199,9 +199,8 @@ TEST_P(DiscPictureShape, ARoundDiskStaysRoundInTheAlbumAndItsThumbnail) {
         "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
         "wait-window \"Burn Page Demo\"\nclick 1243\nkey Down\nkey Enter\nclick 1203\nclick 1204\n"
         "type " +
-        cue +
-        "\nclick 1245\nwait-window \"Writing SVCD\" 300\nwait-disabled 1186 420\nclick 2\n"
-        "wait-window \"Burn Page Demo\"\n";
+        cue + "\n" + BurnNow("Writing SVCD") +
+        "wait-disabled 1186 420\nclick 2\nwait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script, {}, project));
     ASSERT_TRUE(fs::exists(cue)) << "no image";
     // Track 2 is the album; the menu page is the first segment item (ITEM0001.MPG on a Super

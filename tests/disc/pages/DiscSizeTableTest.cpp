@@ -85,16 +85,15 @@ std::string WriteProject(const std::string& folder, const Project& p, const std:
 std::string Script(Disc disc, const std::string& image) {
   if (disc == Disc::kDvd)
     return "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
-           image +
-           "\nclick 1245\nwait-window \"Burning Photo Album\" 300\nwait-window Pictavo 600\nkey Enter\n"
-           "wait-window \"Burn Page Demo\"\n";
+           image + "\n" + BurnNow("Burning Photo Album") +
+           "wait-window Pictavo 600\nkey Enter\nwait-window \"Burn Page Demo\"\n";
   const char* title = disc == Disc::kVcd ? "Writing Video CD" : "Writing SVCD";
   return std::string(
              "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\n"
              "key Enter\nwait-window \"Burn Page Demo\"\n") +
          (disc == Disc::kSvcd ? "click 1243\nkey Down\nkey Enter\n" : "key Enter\n") +
-         "click 1203\nclick 1204\ntype " + image + "\nclick 1245\nwait-window \"" + title +
-         "\"\nwait-disabled 1186 600\nclick 2\nwait-window \"Burn Page Demo\"\n";
+         "click 1203\nclick 1204\ntype " + image + "\n" + BurnNow(title) +
+         "wait-disabled 1186 600\nclick 2\nwait-window \"Burn Page Demo\"\n";
 }
 
 int LoggedEstimate(const std::vector<std::string>& log) {
@@ -209,8 +208,7 @@ TEST(DiscFitBeforeEncoding, TooManyTitlesOrTooSmallAMediumStopBeforeAnyEncode) {
     const std::string image = run.Folder() + "/out/fit.iso";
     const std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n" +
                                std::string(burn ? "" : "click 1203\nclick 1204\ntype " + image + "\n") +
-                               "click 1245\nwait-window \"" + c.box + "\" 300\n" +
-                               Shot(std::string("fit-") + c.name, c.box) + c.answer +
+                               BurnNow(c.box) + Shot(std::string("fit-") + c.name, c.box) + c.answer +
                                "wait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script, {}, project));
     EXPECT_TRUE(run.Logged(c.logged));
@@ -225,12 +223,11 @@ TEST(DiscFitBeforeEncoding, ABurnOnATooSmallMediumSaysSo) {
   const Project shape{"small", Disc::kDvd, true, 1, false};
   const std::string project =
       WriteProject(run.Folder() + "/project", shape, PhotoAlbum("One", Slides(2, 1, 2), false, false), true);
-  const std::string script =
-      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1245\n"
-      "wait-window \"Disc capacity\" 300\nclick 6\nwait-window \"Writing DVD\" 600\n" +
-      Shot("fit-small-medium-burn", "Writing DVD") +
-      "key Enter\nwait-window \"Burning Photo Album\"\nwait-text 2 Close\nclick 2\n"
-      "wait-window \"Burn Page Demo\"\n";
+  const std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n" +
+                             BurnNow("Disc capacity") + "click 6\nwait-window \"Writing DVD\" 600\n" +
+                             Shot("fit-small-medium-burn", "Writing DVD") +
+                             "key Enter\nwait-window \"Burning Photo Album\"\nwait-text 2 Close\nclick 2\n"
+                             "wait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {}, project));
   EXPECT_TRUE(run.Logged("The user goes on past the disc's capacity."));
   const auto told = std::find_if(run.log.begin(), run.log.end(), [](const std::string& line) {

@@ -106,7 +106,7 @@ TEST(DvdMenuDesign, TemplateAndTypedTitleReachTheDiscWithoutTheMenuPage) {
   const std::string burn =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\n"
       "type " +
-      image + "\nclick 1245\nwait-window Pictavo 180\nkey Enter\nwait-window \"Burn Page Demo\"\n";
+      image + "\n" + BurnNow("Pictavo", 180) + "key Enter\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(burn, {}, project));
   const auto named = std::find_if(run.log.begin(), run.log.end(), [](const std::string& line) {
     return line.rfind("DVD Menu Template Name: 69Vacation.xml , path:", 0) == 0;
@@ -161,9 +161,8 @@ TEST(DvdMenuDesign, VideoCdMenuTakesTheProjectsTemplate) {
   fs::create_directories(run.Folder() + "/out");
   const std::string script =
       std::string("wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\n") +
-      "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\nclick 1203\nclick 1204\ntype " + cue +
-      "\nclick 1245\nwait-window \"Writing Video CD\" 300\nwait-disabled 1186 420\nclick 2\n"
-      "wait-window \"Burn Page Demo\"\n";
+      "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\nclick 1203\nclick 1204\ntype " + cue + "\n" +
+      BurnNow("Writing Video CD") + "wait-disabled 1186 420\nclick 2\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {}, project));
   ASSERT_TRUE(fs::exists(cue));
   // Track 1's file system, then the menu segment's form 2 sectors from the BIN.

@@ -27,7 +27,7 @@ std::string Media(const std::string& name) {
 
 // Burn now on a Video CD of a project with music (the sample's): what the disc leaves out is said
 // first, and the user goes on.
-const char* const kBurnVideoCd = "click 1245\nwait-window \"Video CD\" 300\nkey Enter\n";
+const std::string kBurnVideoCd = BurnNow("Video CD") + "key Enter\n";
 
 // Picks an output format in the page's list (`downs` steps from the top); a Video-CD format
 // shows its hint first.
@@ -38,10 +38,11 @@ std::string PickFormat(int downs) {
   return s;
 }
 
-// The steps after Burn now: the dialog runs to its end state, which is kept as a snapshot.
+// The steps after Burn now: the dialog, shown once the photos are measured, runs to its end state,
+// which is kept as a snapshot.
 std::string RunToEnd(const std::string& shot, const std::string& title = "Writing Video CD") {
-  return "wait-window \"" + title + "\"\n" + Shot(shot + "-running", title.c_str()) +
-         "wait-disabled 1186 420\n" + Shot(shot + "-end", title.c_str());
+  return AfterMeasuring(title) + Shot(shot + "-running", title.c_str()) + "wait-disabled 1186 420\n" +
+         Shot(shot + "-end", title.c_str());
 }
 
 struct Image {
@@ -465,8 +466,8 @@ TEST(VideoCdDemo, ACancelledJobIsLogged) {
     fs::create_directories(run.Folder() + "/out");
     const std::string script = PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\n" + c.format +
                                "click 1199\nclick 1203\nclick 1204\ntype " + cue + "\n" +
-                               (c.question ? kBurnVideoCd : "click 1245\n") + "wait-window \"" + c.title +
-                               "\"\nclick 2\nwait-window Pictavo\nkey Y\n" + "wait-gone \"" + c.title +
+                               (c.question ? kBurnVideoCd : "click 1245\n") + AfterMeasuring(c.title) +
+                               "click 2\nwait-window Pictavo\nkey Y\n" + "wait-gone \"" + c.title +
                                "\" 120\nwait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script, {}, run.SampleCopy()));
     EXPECT_TRUE(run.Logged(c.line));

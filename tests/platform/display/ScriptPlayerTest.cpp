@@ -124,15 +124,19 @@ TEST_F(ScriptPlayer, ClicksTheDeepestControlWithTheIdAtItsCentreOrAtAPoint) {
 
 TEST_F(ScriptPlayer, RightClicksAndTurnsTheWheelOverAControl) {
   const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
-  EXPECT_EQ(Play("wait-window Probe\nrclick 300 5 7\nrclick 101\nwheel 300 -2\nwheel 300 1\n"), "");
+  EXPECT_EQ(Play("wait-window Probe\nrclick 300 5 7\nrclick 101\nrclick-at 113 304\nwheel 300 -2\nwheel 300 1\n"),
+            "");
   const auto clicks = probe::Only({WM_RBUTTONDOWN, WM_RBUTTONUP});
-  ASSERT_EQ(clicks.size(), 4u);
+  ASSERT_EQ(clicks.size(), 6u);
   EXPECT_EQ(clicks[0].message, static_cast<UINT>(WM_RBUTTONDOWN));
   EXPECT_EQ(clicks[0].hwnd, s.field);
   EXPECT_EQ(clicks[0].lParam, MAKELPARAM(5, 7));
   EXPECT_EQ(clicks[1].message, static_cast<UINT>(WM_RBUTTONUP));
   EXPECT_EQ(clicks[2].hwnd, s.deep);
   EXPECT_EQ(clicks[2].lParam, MAKELPARAM(40, 20));
+  EXPECT_EQ(clicks[4].message, static_cast<UINT>(WM_RBUTTONDOWN));
+  EXPECT_EQ(clicks[4].hwnd, s.field);  // desktop (113, 304) is (3, 4) in the field
+  EXPECT_EQ(clicks[4].lParam, MAKELPARAM(3, 4));
   EXPECT_TRUE(probe::Only({WM_LBUTTONDOWN}).empty());
 
   std::vector<int> notches;
