@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,12 @@ class BurnPageRun {
     log.clear();
     std::ifstream in(logPath);
     for (std::string line; std::getline(in, line);) log.push_back(line.size() > 24 ? line.substr(24) : line);
+    // The log goes with the scratch folder: its end shows what a failed run was doing.
+    if (!ok) {
+      std::cout << "[ log tail ] " << logPath << ":\n";
+      for (size_t i = log.size() > 60 ? log.size() - 60 : 0; i < log.size(); ++i)
+        std::cout << "  " << log[i] << "\n";
+    }
     return ok;
   }
   bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
