@@ -1,7 +1,10 @@
 #include "modules/data/TimelineGraph.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "modules/data/DrawSupport.h"
 #include "modules/log/Log.h"
@@ -121,8 +124,20 @@ void TimelineGraph::CloseLocked() {
 bool TimelineGraph::OpenLocked(int index, MediaTime offset) {
   CloseLocked();
   const Segment& segment = m_segments[static_cast<size_t>(index)];
+  // The log says when the clip's middle has reached the window: the picture is really on
+  // screen then, whatever the load, and a script waiting to look at it waits for that line.
+  const MediaTime middle = media::FromMilliseconds(segment.clip.start) + segment.length / 2;
+  const auto logged = std::make_shared<std::atomic<bool>>(false);
+  media::FrameShownCallback shown = [middle, logged, number = index + 1,
+                                     count = static_cast<int>(m_segments.size())](REFERENCE_TIME time) {
+    if (MediaTime(time) < middle || logged->exchange(true)) return;
+    WriteLog("Video preview halfway through clip %d of %d: frame at %.2f s shown", number, count,
+             static_cast<double>(time) / 1e7);
+  };
   IGraphBuilder* graph = nullptr;
-  if (FAILED(media::CreateFilterGraph(IID_IGraphBuilder, reinterpret_cast<void**>(&graph)))) return false;
+  if (FAILED(media::CreateFilterGraphReportingFrames(IID_IGraphBuilder, reinterpret_cast<void**>(&graph),
+                                                     std::move(shown))))
+    return false;
   const HRESULT rendered = graph->RenderFile(Widen(segment.clip.path).c_str(), nullptr);
   if (FAILED(rendered)) {
     WriteErrorLog("Video preview: %s cannot be played (%08x); it is left out", segment.clip.path.c_str(),

@@ -3,7 +3,8 @@
 // plays through a graph of the media layer of its own, made when the clip's turn comes (so only
 // one file and one sound output are open at a time) and released after it. The video window's
 // position is a box: each clip is shown in it at its own shape (turned upright, its pixels at
-// their aspect), centred on black, whatever clip came before.
+// their aspect), centred on black, whatever clip came before. The log tells when the middle of
+// each clip has reached the window.
 #pragma once
 
 #include <condition_variable>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/Utf8.h"
@@ -59,10 +60,17 @@ bool Reposition(const LONGLONG* given, DWORD flags, LONGLONG base, LONGLONG rela
   }
 }
 
+// The video renderer's report of a frame drawn, with the time in the graph's units.
+detail::VideoRenderer::Shown InGraphUnits(FrameShownCallback shown) {
+  if (!shown) return {};
+  return [shown = std::move(shown)](MediaTime time) { shown(time.count()); };
+}
+
 class FilterGraph final : public com::Object<IGraphBuilder, IObjectWithSite, IMediaControl, IMediaSeeking,
                                              IMediaEventEx, IVideoWindow, IBasicVideo, IBasicAudio> {
  public:
-  FilterGraph() = default;
+  explicit FilterGraph(FrameShownCallback shown = {})
+      : m_playback(m_events, InGraphUnits(std::move(shown))) {}
 
   // IGraphBuilder
   HRESULT STDMETHODCALLTYPE RenderFile(LPCWSTR file, LPCWSTR) override {
@@ -337,9 +345,9 @@ class FilterGraph final : public com::Object<IGraphBuilder, IObjectWithSite, IMe
   void ApplyVolume() { m_playback.SetVolume(GainOfVolume(m_volume)); }
 
   detail::GraphEvents m_events;
-  detail::GraphPlayback m_playback{m_events};  // after m_events, which it posts to
-  std::mutex m_renderLock;                     // one RenderFile at a time
-  std::mutex m_targetLock;                     // read-modify-write of the video target
+  detail::GraphPlayback m_playback;  // after m_events, which it posts to
+  std::mutex m_renderLock;           // one RenderFile at a time
+  std::mutex m_targetLock;           // read-modify-write of the video target
   std::mutex m_siteLock;
   IUnknown* m_site = nullptr;  // guarded by m_siteLock; holds a reference
   std::atomic<long> m_volume{0};
@@ -351,6 +359,10 @@ class FilterGraph final : public com::Object<IGraphBuilder, IObjectWithSite, IMe
 
 HRESULT CreateFilterGraph(REFIID iid, void** object) {
   return com::CreateInstance<FilterGraph>(iid, object);
+}
+
+HRESULT CreateFilterGraphReportingFrames(REFIID iid, void** object, FrameShownCallback shown) {
+  return com::CreateInstance<FilterGraph>(iid, object, std::move(shown));
 }
 
 }  // namespace pictavo::media

@@ -5,9 +5,12 @@
 //
 // Sound goes to the audio output (silent, keeping time, without a sound device). Video is drawn
 // into the owner window's client area, at the video window's position, as frames fall due; the
-// video has no window of its own, so without an owner it is not shown. Positions are exact:
-// AM_SEEKING_SeekToKeyFrame is accepted and seeks to the exact time.
+// video has no window of its own, so without an owner it is not shown; a graph may tell its maker
+// of each frame once it is in the window. Positions are exact: AM_SEEKING_SeekToKeyFrame is
+// accepted and seeks to the exact time.
 #pragma once
+
+#include <functional>
 
 #include "platform/base/WinTypes.h"
 #include "platform/com/Unknown.h"
@@ -197,5 +200,13 @@ namespace pictavo::media {
 // A new, empty graph (what CoCreateInstance makes of CLSID_FilterGraph), returned as the
 // interface `iid` with one reference.
 HRESULT CreateFilterGraph(REFIID iid, void** object);
+
+// The time in the file (100-ns units) of a video frame whose pixels have just been drawn into
+// the owner window. Called on the graph's video thread, or on the thread of a seek that shows
+// its frame while the caller's locks are held: it must be quick and must not call the graph.
+using FrameShownCallback = std::function<void(REFERENCE_TIME time)>;
+// A new graph as above, with `shown` told of every frame it draws, in the order drawn (a hidden
+// video draws none), so its maker can tell when a picture has reached the window.
+HRESULT CreateFilterGraphReportingFrames(REFIID iid, void** object, FrameShownCallback shown);
 
 }  // namespace pictavo::media

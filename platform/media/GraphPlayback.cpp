@@ -39,7 +39,7 @@ RenderResult GraphPlayback::Render(std::string_view path, MediaError& error) {
   std::unique_ptr<VideoRenderer> video;
   if (reader)
     video = std::make_unique<VideoRenderer>(
-        std::move(reader), [this] { return m_clock.Now(); }, [this] { OnStreamEnded(); });
+        std::move(reader), [this] { return m_clock.Now(); }, [this] { OnStreamEnded(); }, m_shown);
 
   std::lock_guard lock(m_lock);
   m_audio = std::move(audio);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/base/WinTypes.h"
 #include "platform/media/AudioPlayer.h"
@@ -23,7 +24,9 @@ enum class RenderResult { kComplete, kPartial, kFailed };
 // Every method may be called from any thread.
 class GraphPlayback {
  public:
-  explicit GraphPlayback(GraphEvents& events) : m_events(events) {}
+  // `shown` hears of each video frame drawn into the owner window (VideoRenderer::Shown).
+  explicit GraphPlayback(GraphEvents& events, VideoRenderer::Shown shown = {})
+      : m_events(events), m_shown(std::move(shown)) {}
   ~GraphPlayback();
   GraphPlayback(const GraphPlayback&) = delete;
   GraphPlayback& operator=(const GraphPlayback&) = delete;
@@ -60,7 +63,8 @@ class GraphPlayback {
   void OnStreamEnded();
 
   GraphEvents& m_events;
-  PlaybackClock m_clock;  // the position of playback with video
+  const VideoRenderer::Shown m_shown;  // given to the video renderer as it is made
+  PlaybackClock m_clock;               // the position of playback with video
 
   mutable std::mutex m_lock;
   GraphState m_state = GraphState::kStopped;  // guarded by m_lock

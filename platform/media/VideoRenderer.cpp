@@ -13,8 +13,12 @@ constexpr MediaTime kLongestWait = std::chrono::milliseconds(50);
 
 }  // namespace
 
-VideoRenderer::VideoRenderer(std::unique_ptr<VideoReader> reader, Clock clock, std::function<void()> onEnd)
-    : m_clock(std::move(clock)), m_onEnd(std::move(onEnd)), m_reader(std::move(reader)) {
+VideoRenderer::VideoRenderer(std::unique_ptr<VideoReader> reader, Clock clock, std::function<void()> onEnd,
+                             Shown onShown)
+    : m_clock(std::move(clock)),
+      m_onEnd(std::move(onEnd)),
+      m_onShown(std::move(onShown)),
+      m_reader(std::move(reader)) {
   const MediaInfo& info = m_reader->Info();
   m_target.rect = RECT{0, 0, info.width, info.height};
   m_thread = std::thread([this] { Loop(); });
@@ -107,7 +111,7 @@ void VideoRenderer::Present(const VideoFrame& frame, uint64_t generation) {
   if (generation != m_generation.load()) return;  // a seek made this frame stale
   const VideoTarget target = Target();
   if (!target.owner || !target.visible) return;
-  PresentFrame(target.owner, target.rect, frame);
+  if (PresentFrame(target.owner, target.rect, frame) && m_onShown) m_onShown(frame.time);
 }
 
 void VideoRenderer::Loop() {

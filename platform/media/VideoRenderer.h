@@ -29,9 +29,13 @@ struct VideoTarget {
 class VideoRenderer {
  public:
   using Clock = std::function<MediaTime()>;
+  // Told the time of each frame once its pixels are in the owner window, frames in order: on the
+  // renderer's thread, or on the thread of a Seek that shows its frame (with the caller's locks).
+  using Shown = std::function<void(MediaTime)>;
   // `onEnd` runs on the renderer's thread, without a lock of the renderer held, when the last
   // frame (or the stop position) has been shown for its time.
-  VideoRenderer(std::unique_ptr<VideoReader> reader, Clock clock, std::function<void()> onEnd);
+  VideoRenderer(std::unique_ptr<VideoReader> reader, Clock clock, std::function<void()> onEnd,
+                Shown onShown = {});
   ~VideoRenderer();
   VideoRenderer(const VideoRenderer&) = delete;
   VideoRenderer& operator=(const VideoRenderer&) = delete;
@@ -53,6 +57,7 @@ class VideoRenderer {
 
   const Clock m_clock;
   const std::function<void()> m_onEnd;
+  const Shown m_onShown;  // called under m_presentLock, so in the order the frames were drawn
 
   // Held while the reader works; taken before m_lock when both are needed.
   std::mutex m_decodeLock;

@@ -119,7 +119,7 @@ int CWinApp::Run() {
 
 int CWinApp::ExitInstance() {
   SaveStdProfileSettings();
-  return static_cast<int>(m_msgCur.wParam);
+  return CWinThread::ExitInstance();
 }
 
 BOOL CWinApp::OnIdle(LONG lCount) {

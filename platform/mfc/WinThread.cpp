@@ -187,8 +187,11 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
   return pMsg->message != WM_PAINT && pMsg->message != 0x0118;
 }
 
+// The code of the WM_QUIT that ended the loop; 0 when none did: a thread that never ran its loop
+// (a dialog program) leaves there whatever a modal loop pumped last, which says nothing of how
+// it ended.
 int CWinThread::ExitInstance() {
-  return static_cast<int>(m_msgCur.wParam);
+  return m_msgCur.message == WM_QUIT ? static_cast<int>(m_msgCur.wParam) : 0;
 }
 
 LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg) {

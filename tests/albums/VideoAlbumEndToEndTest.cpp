@@ -1,12 +1,16 @@
 // A video album as a new user makes one in the real program on the headless display: photos from
 // ~/Pictures/Trip, then the 6 s sample clip from ~/Videos dropped from the desktop and added again
 // through Add Video Clips: "My Video Clips" shows the two clips; the album's preview plays them (a
-// snapshot while it plays) and its Play button comes back by itself at their end; background music through
-// the photo page's music button; the project saved, opened again and saved once more keeps the clip and the
-// music. Snapshots: video-e2e-clips.png, video-e2e-playing.png, video-e2e-ended.png, video-e2e-music.png,
-// video-e2e-reopened.png.
+// snapshot, once the log says the middle of the first clip is shown, holds a frame of the clip)
+// and its Play button comes back by itself at their end; background music through the photo
+// page's music button; the project saved, opened again and saved once more keeps the clip and the
+// music. Snapshots: video-e2e-clips.png, video-e2e-playing.png, video-e2e-ended.png,
+// video-e2e-music.png, video-e2e-reopened.png.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -15,6 +19,7 @@
 
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/Programs.h"
 #include "tests/support/Snapshot.h"
 
 using namespace shelltest;
@@ -28,6 +33,44 @@ std::string ReadText(const std::string& path) {
 }
 
 class VideoAlbumEndToEndTest : public RegistryFixture {};
+
+// The album sheet's preview area on the 1024 x 768 desktop, which a 16:9 clip fills.
+constexpr RECT kPreviewArea{316, 317, 316 + 592, 317 + 333};
+// How far on average in a channel (0 to 255) a snapshot of the sample clip in the preview may be
+// from ffmpeg's picture of the frame it shows: 1.2 measured, up to 6 for a snapshot taken while
+// the next frame is drawn (torn between the two); a frame 2 away is 12 or more, a picture 4
+// pixels out of place 8.5, upside down 22, swapped red and blue 112, the black page 125.
+constexpr double kSameFrame = 7.0;
+
+struct NearestFrame {
+  int index = -1;
+  double difference = 255;  // mean over the preview area's pixels and channels
+};
+
+// The frame of `clip` that the preview area of the snapshot is nearest to, decoded and scaled to
+// the area by ffmpeg.
+NearestFrame FindNearestFrame(const pictavo::test::Picture& shot, const std::string& clip) {
+  const int w = kPreviewArea.right - kPreviewArea.left, h = kPreviewArea.bottom - kPreviewArea.top;
+  const std::string frames = pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-i", clip, "-vf",
+                                                     "scale=" + std::to_string(w) + ":" + std::to_string(h),
+                                                     "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  const size_t size = static_cast<size_t>(w) * h * 3;
+  NearestFrame nearest;
+  if (shot.width < kPreviewArea.right || shot.height < kPreviewArea.bottom) return nearest;
+  for (size_t n = 0; (n + 1) * size <= frames.size(); ++n) {
+    const auto* frame = reinterpret_cast<const unsigned char*>(frames.data() + n * size);
+    uint64_t sum = 0;
+    for (int y = 0; y < h; ++y) {
+      const unsigned char* row = frame + static_cast<size_t>(y) * w * 3;
+      const unsigned char* shown =
+          &shot.rgb[(static_cast<size_t>(kPreviewArea.top + y) * shot.width + kPreviewArea.left) * 3];
+      for (int i = 0; i < w * 3; ++i) sum += static_cast<uint64_t>(std::abs(row[i] - shown[i]));
+    }
+    const double difference = static_cast<double>(sum) / static_cast<double>(size);
+    if (difference < nearest.difference) nearest = {static_cast<int>(n), difference};
+  }
+  return nearest;
+}
 
 }  // namespace
 
@@ -47,6 +90,9 @@ TEST_F(VideoAlbumEndToEndTest, ClipAddedPlayedToItsEndAndKeptWithTheMusic) {
   const std::string saved = (fs::path(folder.Path()) / "Trip.r7m").string();
   const std::string again = (fs::path(folder.Path()) / "Again.r7m").string();
   const auto shot = [](const char* name) { return pictavo::test::SnapshotPath(name); };
+  const std::string playing = shot("video-e2e-playing.png");
+  const std::string logBase = (fs::path(folder.Path()) / "home/Documents/Talvane Pictavo").string();
+  const std::string logFile = "\"" + logBase + "/zel.log\"";
 
   std::ostringstream script;
   script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
@@ -82,10 +128,10 @@ TEST_F(VideoAlbumEndToEndTest, ClipAddedPlayedToItsEndAndKeptWithTheMusic) {
          << "wait-enabled 1445\n"
          << "click 1445\n"
          << "wait-disabled 1445\n"
-         // The clip plays in real time and the page shows no position: a picture from the middle
-         // of its 6 s, with room either side on a busy machine.
-         << "sleep 2000\n"
-         << "snapshot \"" << shot("video-e2e-playing.png")
+         // The clip plays on its own clock and the page shows no position: the picture is taken
+         // once the log says the middle of the first clip has reached the window.
+         << "wait-line " << logFile << " \"Video preview halfway through clip 1 of 2\" 40\n"
+         << "snapshot \"" << playing
          << "\"\n"
          // The clip lasts 6 s: Play comes back by itself.
          << "wait-enabled 1445 40\n"
@@ -116,13 +162,20 @@ TEST_F(VideoAlbumEndToEndTest, ClipAddedPlayedToItsEndAndKeptWithTheMusic) {
   EXPECT_NE(project.find("name=\"My Video Clips\""), std::string::npos) << project;
   EXPECT_NE(project.find("clip.mp4"), std::string::npos);
   EXPECT_NE(project.find("music.mp3"), std::string::npos);
-  const auto log = ReadProgramLog((fs::path(folder.Path()) / "home/Documents/Talvane Pictavo").string());
-  const std::vector<std::string> wanted = {"Video preview of \"My Video Clips\": 2 clips.",
-                                           "Video preview ended."};
+  const auto log = ReadProgramLog(logBase);
+  const std::vector<std::string> wanted = {
+      "Video preview of \"My Video Clips\": 2 clips.", "Video preview halfway through clip 1 of 2: frame at ",
+      "Video preview halfway through clip 2 of 2: frame at ", "Video preview ended."};
   size_t found = 0;
   for (const std::string& line : log)
     if (found < wanted.size() && line.find(wanted[found]) != std::string::npos) ++found;
   EXPECT_EQ(found, wanted.size());
+  // The picture taken while it played is a frame of the clip, as ffmpeg decodes it.
+  pictavo::test::Picture picture;
+  ASSERT_TRUE(pictavo::test::ReadPng(playing, &picture)) << playing;
+  const NearestFrame nearest = FindNearestFrame(picture, (media / "clip.mp4").string());
+  std::printf("video-e2e-playing.png: frame %d of the clip, %.2f apart\n", nearest.index, nearest.difference);
+  EXPECT_LT(nearest.difference, kSameFrame) << "the preview shows no frame of the clip";
 
   // Opened again: the clip and the music are still there, and saved again they stay.
   std::ostringstream reopen;

@@ -1,9 +1,11 @@
 // A video album's timeline: how many frames and sound samples its clips make at a frame rate,
 // what the frames and the sound hold, a cancel and a refused start, the clip thumbnails, and the
-// preview graph that plays the clips one after the other.
+// preview graph that plays the clips one after the other and logs when each clip's middle is shown.
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,12 +13,14 @@
 
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/TimelineProject.h"
+#include "modules/log/Log.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Wait.h"
 #include "tests/modules/data/DataFixtures.h"
+#include "tests/support/HostWindow.h"
 #include "tests/support/MessageWindow.h"
 
 namespace {
@@ -288,6 +292,42 @@ TEST_F(TimelineOutput, ThePreviewGraphPlaysTheClipsOneAfterTheOther) {
   control->Release();
   seeking->Release();
   events->Release();
+}
+
+// Once the middle of each clip's play range is in the owner window the log says so, with the
+// time in the clip's file of the first frame at or after it (no frame is skipped however late).
+TEST_F(TimelineOutput, ThePreviewLogsTheMiddleOfEachClipOnceItIsShown) {
+  const std::string logPath = m_dir / "zel.log";
+  ASSERT_TRUE(OpenLogFile(logPath.c_str()));
+  const HWND owner = pictavo::test::CreateHostWindow(160, 120);
+  pictavo::test::MessageWindow window;
+  {
+    CTimelineProject timeline;
+    ASSERT_EQ(m_album.AddStaffToTimeline(&timeline, 1, 0, 0), S_OK);
+    ASSERT_EQ(timeline.BuildTimeline(), S_OK);
+    ASSERT_EQ(timeline.RenderIt(owner, window.Handle(), 1), S_OK);
+    IGraphBuilder* graph = nullptr;
+    ASSERT_EQ(timeline.GetGraphBuilder(&graph), S_OK);
+    IMediaControl* control = nullptr;
+    ASSERT_EQ(graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control)), S_OK);
+    ASSERT_EQ(control->Run(), S_OK);
+    MSG msg{};
+    EXPECT_TRUE(window.WaitFor(CTimelineProject::kGraphEventMessage, msg, kGuardMs));
+    control->Stop();
+    control->Release();
+  }
+  DestroyWindow(owner);
+  pictavo::log::Flush();
+  std::ifstream in(logPath);
+  std::vector<std::string> halfway;
+  for (std::string line; std::getline(in, line);)
+    if (line.find("Video preview halfway") != std::string::npos)
+      halfway.push_back(line.substr(line.find("Video")));
+  // The red clip plays 0.2 to 1 s of its file, the blue one 0.5 to 1.7 s.
+  const std::vector<std::string> wanted = {
+      "Video preview halfway through clip 1 of 2: frame at 0.60 s shown",
+      "Video preview halfway through clip 2 of 2: frame at 1.12 s shown"};
+  EXPECT_EQ(halfway, wanted);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The playback graph as the program drives it: interfaces and references, rendering a file,
 // states, positions in 100-ns units, completion as an event, a message and a wait, video drawn
-// into an owner window, volume.
+// into an owner window and each frame reported once it is there, volume.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/Utf8.h"
@@ -45,8 +48,11 @@ struct Graph {
   Ref<IVideoWindow> video;
   Ref<IBasicAudio> audio;
 
-  explicit Graph(const std::string& file = {}) {
-    EXPECT_EQ(pictavo::media::CreateFilterGraph(IID_IGraphBuilder, builder.Out()), S_OK);
+  explicit Graph(const std::string& file = {}, pictavo::media::FrameShownCallback shown = {}) {
+    EXPECT_EQ(shown ? pictavo::media::CreateFilterGraphReportingFrames(IID_IGraphBuilder, builder.Out(),
+                                                                       std::move(shown))
+                    : pictavo::media::CreateFilterGraph(IID_IGraphBuilder, builder.Out()),
+              S_OK);
     builder->QueryInterface(IID_IMediaControl, control.Out());
     builder->QueryInterface(IID_IMediaSeeking, seeking.Out());
     builder->QueryInterface(IID_IMediaEventEx, events.Out());
@@ -327,6 +333,58 @@ TEST(FilterGraph, VideoIsDrawnIntoTheOwnerWindow) {
   ASSERT_EQ(graph.control->Pause(), S_OK);
   graph.SeekTo(kSecond / 2);
   expectColour(kBlue, "hidden");
+}
+
+// A frame is reported with its time once its pixels are in the owner window, in the order drawn:
+// a paused seek's frame before the seek returns, then every frame played, none skipped however
+// late; a hidden video draws nothing and reports nothing.
+TEST(FilterGraph, EachFrameIsReportedOnceItIsInTheOwnerWindow) {
+  TestWindow window(200, 150);
+  window.Fill(RGB(0, 0, 0));
+  struct Report {
+    LONGLONG time;
+    uint32_t pixel;  // the middle of the video's rectangle as the report came
+  };
+  std::mutex lock;
+  std::vector<Report> reports;
+  Graph graph(ColoursMp4(), [&](REFERENCE_TIME time) {
+    const uint32_t pixel = window.PixelAt(60, 40);
+    std::lock_guard guard(lock);
+    reports.push_back({time, pixel});
+  });
+  ASSERT_EQ(graph.rendered, S_OK);
+  ASSERT_EQ(graph.video->put_Owner(reinterpret_cast<OAHWND>(window.Handle())), S_OK);
+  ASSERT_EQ(graph.video->SetWindowPosition(20, 10, 80, 60), S_OK);
+  const auto taken = [&] {
+    std::lock_guard guard(lock);
+    return std::exchange(reports, {});
+  };
+
+  ASSERT_EQ(graph.control->Pause(), S_OK);
+  graph.SeekTo(26 * kSecond / 10);
+  graph.SeekTo(8 * kSecond / 10);
+  std::vector<LONGLONG> times = {0, 26 * kSecond / 10, 8 * kSecond / 10};
+  ASSERT_EQ(graph.control->Run(), S_OK);
+  long code = 0;
+  ASSERT_EQ(graph.events->WaitForCompletion(kGuardMs, &code), S_OK);
+  // The played frames follow the one the last seek showed, 25 a second, to the last at 2.96 s.
+  for (LONGLONG t = 21; t < 75; ++t) times.push_back(t * kSecond / 25);
+  const std::vector<Report> seen = taken();
+  ASSERT_EQ(seen.size(), times.size());
+  const uint32_t colours[] = {kRed, kLime, kBlue};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].time, times[i]) << "report " << i;
+    const uint32_t wanted = colours[times[i] / kSecond];
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR(static_cast<int>((seen[i].pixel >> shift) & 0xFF),
+                  static_cast<int>((wanted >> shift) & 0xFF), 12)
+          << "the frame at " << times[i] << " was not in the window when it was reported";
+  }
+
+  ASSERT_EQ(graph.video->put_Visible(OAFALSE), S_OK);
+  ASSERT_EQ(graph.control->Pause(), S_OK);
+  graph.SeekTo(kSecond / 2);
+  EXPECT_TRUE(taken().empty()) << "a hidden video reported a frame";
 }
 
 TEST(FilterGraph, VideoPlaysToTheEndOnTheClock) {

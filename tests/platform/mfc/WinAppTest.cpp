@@ -288,6 +288,9 @@ class CLoopApp : public CWinApp {
   CMainWindow m_window;
   int m_exits = 0;
   BOOL InitInstance() override {
+    // A message pumped on the way (a progress window's) is not how the program ends.
+    ::PostThreadMessage(GetCurrentThreadId(), WM_APP, 1, 0);
+    AfxPumpMessage();
     if (!m_init) return FALSE;
     m_window.CreateEx(0, nullptr, "Main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0);
     m_pMainWnd = &m_window;
