@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "platform/kernel/Registry.h"
 #include "platform/registry/Hive.h"
 #include "tests/platform/kernel/FileTestSupport.h"
+#include "tests/support/LogTail.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -31,27 +31,13 @@ using Bytes = std::vector<BYTE>;
 // The application's key, where the settings sections live.
 inline const std::string kAppKey = "Software\\Talvane Pictavo";
 
-// The last `count` lines of a text file on stdout: what a program run under a test did last, for
-// a failure seen only on a busy machine.
-inline void PrintTail(const std::filesystem::path& file, size_t count = 60) {
-  std::ifstream in(file);
-  if (!in) return;
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(std::move(line));
-    if (lines.size() > count) lines.erase(lines.begin());
-  }
-  std::cout << "[ log tail ] " << file.string() << ":\n";
-  for (const std::string& line : lines) std::cout << "  " << line << "\n";
-}
-
 // Each test gets its own registry files and home folder, so nothing reaches the user's settings.
 // A failed test shows the end of the program's log, which goes with the scratch folder.
 class RegistryFixture : public ::testing::Test {
  protected:
   ~RegistryFixture() override {
     pictavo::registry::FlushAllHives();
-    if (HasFailure()) PrintTail(folder / "home/Documents/Talvane Pictavo/zel.log");
+    if (HasFailure()) pictavo::test::PrintLogTail(folder / "home/Documents/Talvane Pictavo/zel.log");
   }
 
   ScratchDir folder;

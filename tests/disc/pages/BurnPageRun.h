@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "tests/support/LogTail.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
@@ -100,12 +100,7 @@ class BurnPageRun {
     log.clear();
     std::ifstream in(logPath);
     for (std::string line; std::getline(in, line);) log.push_back(line.size() > 24 ? line.substr(24) : line);
-    // The log goes with the scratch folder: its end shows what a failed run was doing.
-    if (!ok) {
-      std::cout << "[ log tail ] " << logPath << ":\n";
-      for (size_t i = log.size() > 60 ? log.size() - 60 : 0; i < log.size(); ++i)
-        std::cout << "  " << log[i] << "\n";
-    }
+    if (!ok) pictavo::test::PrintLogTail(logPath);
     return ok;
   }
   bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
