@@ -30,7 +30,10 @@ endfunction()
 
 tracked_state(now)
 if(MODE STREQUAL "record")
-  file(WRITE ${STATE} "${now}")
+  # Written whole and renamed into place: another ctest run in the same build may be comparing.
+  string(RANDOM LENGTH 12 suffix)
+  file(WRITE ${STATE}.${suffix} "${now}")
+  file(RENAME ${STATE}.${suffix} ${STATE})
   message(STATUS "tracked files of ${SOURCE}:\n${now}")
 elseif(MODE STREQUAL "compare")
   if(now STREQUAL "not a git checkout")
