@@ -19,6 +19,7 @@ constexpr int kWidthWithoutBar = 480;
 
 BEGIN_MESSAGE_MAP(CProgressPopupWnd, CWnd)
 ON_WM_ERASEBKGND()
+ON_WM_CLOSE()
 ON_BN_CLICKED(IDC_PROGRESS_CANCEL, OnCancel)
 END_MESSAGE_MAP()
 
@@ -29,13 +30,29 @@ CProgressPopupWnd::~CProgressPopupWnd() {
 }
 
 void CProgressPopupWnd::Clear() {
-  if (m_bModal) {
-    m_bModal = FALSE;
-    if (m_pDisabledAncestor != nullptr && ::IsWindow(m_pDisabledAncestor->GetSafeHwnd()))
-      m_pDisabledAncestor->EnableWindow(TRUE);
-    m_pDisabledAncestor = nullptr;
-  }
-  if (m_hWnd != nullptr) DestroyWindow();
+  if (m_hWnd != nullptr)
+    DestroyWindow();
+  else
+    EndModal();
+}
+
+void CProgressPopupWnd::EndModal() {
+  if (!m_bModal) return;
+  m_bModal = FALSE;
+  if (m_pDisabledAncestor != nullptr && ::IsWindow(m_pDisabledAncestor->GetSafeHwnd()))
+    m_pDisabledAncestor->EnableWindow(TRUE);
+  m_pDisabledAncestor = nullptr;
+}
+
+BOOL CProgressPopupWnd::DestroyWindow() {
+  // The owner chain is enabled again before the popup goes: a popup that goes while its owner is
+  // still disabled hands activation to no window, and the keyboard reaches nothing until a click.
+  EndModal();
+  return CWnd::DestroyWindow();
+}
+
+void CProgressPopupWnd::OnClose() {
+  DestroyWindow();
 }
 
 int CProgressPopupWnd::Percentage(int nPos, int nLower, int nUpper) {

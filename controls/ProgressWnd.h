@@ -34,6 +34,8 @@ class CProgressPopupWnd : public CWnd {
   void SetText(LPCTSTR lpszText);
   void Hide();
   void Show();
+  // Gives the disabled owner chain back first, so activation returns to the owner.
+  BOOL DestroyWindow() override;
 
   // Integer percentage shown in the caption: 0 when lower >= upper.
   static int Percentage(int nPos, int nLower, int nUpper);
@@ -46,8 +48,10 @@ class CProgressPopupWnd : public CWnd {
   // Where the bar ends and whether the button shows: the two members' difference.
   virtual bool CancelButtonShown() const = 0;
   void Clear();
+  void EndModal();
 
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnClose();
   afx_msg void OnCancel();
   DECLARE_MESSAGE_MAP()
 

@@ -320,6 +320,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const pictavo::res::DialogTemplate t = MakeTemplate(text, caption, box);
 
   DisabledWindows disabled;
+  const HWND active = GetActiveWindow();
   if (!box.owner && (type & MB_TASKMODAL)) {
     EnumThreadWindows(GetCurrentThreadId(), DisabledWindows::Collect, reinterpret_cast<LPARAM>(&disabled));
     for (HWND hwnd : disabled.windows) EnableWindow(hwnd, FALSE);
@@ -329,6 +330,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
       DialogBoxIndirectParam(nullptr, &t, box.owner, BoxProc, reinterpret_cast<LPARAM>(&box));
   for (HWND hwnd : disabled.windows)
     if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+  // The box went while every other window was disabled, so no window took activation from it:
+  // the one that had it gets it back, or the keyboard would reach nothing until a click.
+  if (!disabled.windows.empty() && !GetActiveWindow() && IsWindow(active)) SetActiveWindow(active);
   return result < 0 ? 0 : static_cast<int>(result);
 }
 

@@ -97,6 +97,38 @@ TEST_F(ProgressWndTest, ModalDisablesTheTopmostEnabledAncestorAndGivesItBack) {
   EXPECT_TRUE(IsWindowEnabled(m_main));
 }
 
+// However a modal popup ends (the project progress destroys it, then deletes it), its owner is
+// enabled and active again and typed keys reach it: a popup gone while its owner was still
+// disabled left no window active, and shortcuts did nothing until a click.
+TEST_F(ProgressWndTest, EveryEndOfAModalPopupGivesTheKeyboardBackToItsOwner) {
+  enum class End { kDestroyThenDelete, kDelete, kClose };
+  for (const End end : {End::kDestroyThenDelete, End::kDelete, End::kClose}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    SetActiveWindow(m_main);
+    SetFocus(m_main);
+    auto* popup = new CLoadProgressWnd(CWnd::FromHandle(m_main), "Save project file...", TRUE, FALSE);
+    ASSERT_TRUE(popup->ShowModal("Progress"));
+    ASSERT_FALSE(IsWindowEnabled(m_main));
+    ASSERT_EQ(GetActiveWindow(), popup->GetSafeHwnd());
+    if (end == End::kDestroyThenDelete) popup->DestroyWindow();
+    // Alt+F4 on the popup, or the close its Cancel button posts.
+    if (end == End::kClose) popup->SendMessage(WM_CLOSE);
+    if (end != End::kDelete) {
+      EXPECT_EQ(popup->GetSafeHwnd(), nullptr);
+      EXPECT_EQ(GetActiveWindow(), m_main);
+    }
+    delete popup;
+    pictavo::test::PumpPending();
+    EXPECT_TRUE(IsWindowEnabled(m_main));
+    EXPECT_EQ(GetForegroundWindow(), m_main);
+    pictavo::user::InjectKey({'O', true});
+    MSG msg;
+    EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    pictavo::user::InjectKey({'O', false});
+    pictavo::test::PumpPending();
+  }
+}
+
 TEST_F(ProgressWndTest, EscapeCancelsTheAddFilesPopupForGood) {
   CAddFilesProgressWnd popup;
   ASSERT_TRUE(popup.ShowModal("Add Files"));

@@ -422,6 +422,46 @@ TEST_F(MainWindowTest, SaveAndOpenKeysWorkFromATextBoxInAPage) {
   EXPECT_EQ(run.exitCode, 0) << "a key did nothing";
 }
 
+// A project big enough that its reading shows the progress popup (100,000 slides take seconds
+// to read, the popup comes after 0.6 s), opened from the running program: once the popup goes,
+// the main window has the keyboard again, and a shortcut works without a click first.
+TEST_F(MainWindowTest, ShortcutsWorkOnceABigProjectHasOpened) {
+  ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
+  fs::create_directory_symlink(fs::path(PICTAVO_SOURCE_DIR_VALUE()) / "samples/media", folder / "media");
+  const std::string big = folder / "Big.r7m";
+  {
+    static const char* const kPhotos[] = {"beach_landscape", "tower_portrait", "valley_large", "bars_small",
+                                          "wide_panorama"};
+    std::ofstream out(big);
+    out << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n";
+    for (int album = 0; album < 4; ++album) {
+      out << "  <album kind=\"photo\" name=\"Album " << album << "\" one=\"2\" two=\"4\">\n";
+      for (int slide = 0; slide < 25000; ++slide)
+        out << "    <slide path=\"media/" << kPhotos[slide % 5]
+            << ".jpg\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n";
+      out << "  </album>\n";
+    }
+    out << "</pictavo_project>\n";
+  }
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "key Ctrl+O\n"
+         << "wait-window Open\n"
+         << "type " << big << "\n"
+         << "key Enter\n"
+         << "wait-window \"Big - Talvane Pictavo\" 300\n"
+         << "key Ctrl+O\n"
+         << "wait-window Open\n"
+         << "key Escape\n"
+         << "wait-gone Open\n"
+         << "wait-window \"Big - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const ProgramRun run = RunProgram(folder.Path(), {}, script.str(), DefaultBase());
+  EXPECT_EQ(run.exitCode, 0) << "the shortcut did nothing";
+  EXPECT_NE(IndexOf(run.log, "Open project file: " + big), -1);
+}
+
 // Open Project starts in the folder of the open project, and after File > New in the folder of
 // the most recent one.
 TEST_F(MainWindowTest, OpenProjectStartsWhereTheProjectIs) {

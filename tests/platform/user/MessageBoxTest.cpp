@@ -56,6 +56,17 @@ TEST_F(MessageBoxTest, KeysAnswerWithTheButtonsId) {
   }
 }
 
+// A task-modal box without an owner disables the thread's windows while it is up; once it goes,
+// the window that was active is active again and the keyboard reaches it.
+TEST_F(MessageBoxTest, ATaskModalBoxGivesActivationBackWhenItGoes) {
+  SetActiveWindow(m_owner);
+  PressKey(VK_RETURN);  // waits in the queue for the box
+  EXPECT_EQ(MessageBox(nullptr, "Text", "Caption", MB_OK | MB_TASKMODAL), IDOK);
+  EXPECT_TRUE(IsWindowEnabled(m_owner));
+  EXPECT_EQ(GetActiveWindow(), m_owner);
+  EXPECT_EQ(GetForegroundWindow(), m_owner);
+}
+
 TEST_F(MessageBoxTest, ShowsTextCaptionAndButtonsOverADisabledOwner) {
   std::string caption, text, ok, cancel;
   bool ownerDisabled = false;
