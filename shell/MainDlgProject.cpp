@@ -164,8 +164,7 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
   dlg->m_pProgressWnd->SetPos(ProjectProgressPosition(fraction));
   dlg->m_pProgressWnd->PumpMessages(TRUE);
   if (finished) {
-    if (dlg->m_pProgressWnd->GetSafeHwnd() != nullptr) dlg->m_pProgressWnd->DestroyWindow();
-    delete dlg->m_pProgressWnd;
+    delete dlg->m_pProgressWnd;  // gives the main window back, then destroys the popup
     dlg->m_pProgressWnd = nullptr;
   }
   return 0;
