@@ -16,6 +16,7 @@
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/kernel/FolderWalk.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Wait.h"
@@ -110,7 +111,8 @@ class ChangeNotification final : public KernelObject {
         struct stat st {};
         folder = lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
       }
-      if (folder) Watch(child);
+      // The kernel's own file systems (a /proc below the watched folder) hold no files to watch.
+      if (folder && !IsKernelFileSystem(child)) Watch(child);
     }
     return any;
   }
