@@ -1,16 +1,14 @@
 #include "controls/ShellFolderTree.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <string>
 
+#include "controls/FolderWalkRun.h"
 #include "platform/base/Array.h"
 #include "platform/base/Utf8.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/comctl/ImageList.h"
 #include "platform/comctl/TreeView.h"
-#include "platform/kernel/FileFind.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/shellapi/FileInfo.h"
 #include "platform/shellapi/KnownFolders.h"
@@ -427,44 +425,57 @@ void CFolderCheckTree::OnLButtonDown(UINT nFlags, CPoint point) {
 
 int CFolderCheckTree::GetCheckedFolders(CStringArray& arrFolders, BOOL* pbCancel) {
   arrFolders.RemoveAll();
-  for (HTREEITEM item = GetRootItem(); item; item = GetNextSiblingItem(item))
-    if (!Collect(item, arrFolders, pbCancel)) break;
+  DiskFolders fromDisk;
+  bool whole = true;
+  for (HTREEITEM item = GetRootItem(); item && whole; item = GetNextSiblingItem(item))
+    whole = Collect(item, arrFolders, pbCancel, fromDisk);
+  if (whole && !fromDisk.empty() && !(pbCancel && *pbCancel)) CollectFromDisk(arrFolders, fromDisk, pbCancel);
   return 1;
 }
 
-bool CFolderCheckTree::Collect(HTREEITEM hItem, CStringArray& arrFolders, BOOL* pbCancel) {
+bool CFolderCheckTree::Collect(HTREEITEM hItem, CStringArray& arrFolders, BOOL* pbCancel,
+                               DiskFolders& fromDisk) {
   const bool checked = IsChecked(hItem) != FALSE;
   if (checked) arrFolders.Add(GetItemPath(hItem));
   HTREEITEM child = GetChildItem(hItem);
   const bool hadChildren = child != nullptr;
   for (; child; child = GetNextSiblingItem(child)) {
     if (!DispatchWaiting(pbCancel)) return false;
-    if (!Collect(child, arrFolders, pbCancel)) return false;
+    if (!Collect(child, arrFolders, pbCancel, fromDisk)) return false;
   }
-  if (checked && !hadChildren) return CollectFromDisk(GetItemPath(hItem), arrFolders, pbCancel, 0);
+  if (checked && !hadChildren) {
+    const CString path = GetItemPath(hItem);
+    if (!path.IsEmpty() && path.Left(2) != "::") fromDisk.emplace_back(arrFolders.GetSize(), path);
+  }
   return true;
 }
 
-bool CFolderCheckTree::CollectFromDisk(const CString& strFolder, CStringArray& arrFolders, BOOL* pbCancel,
-                                       int nDepth) {
-  // A folder tree deeper than this is a loop of mounts, not photos.
-  constexpr int kMaxDepth = 64;
-  if (strFolder.IsEmpty() || strFolder.Left(2) == "::" || nDepth > kMaxDepth) return true;
-  CString pattern = strFolder;
-  const char last = pattern[pattern.GetLength() - 1];
-  if (last != '/' && last != '\\') pattern += '/';
-  CFileFind finder;
-  BOOL more = finder.FindFile(pattern + "*.*");
-  while (more) {
-    if (!DispatchWaiting(pbCancel)) return false;
-    more = finder.FindNextFile();
-    if (finder.IsDots() || !finder.MatchesMask(FILE_ATTRIBUTE_DIRECTORY)) continue;
-    const CString path = finder.GetFilePath();
-    arrFolders.Add(path);
+void CFolderCheckTree::CollectFromDisk(CStringArray& arrFolders, const DiskFolders& fromDisk,
+                                       BOOL* pbCancel) {
+  FolderWalkJob job;
+  for (const auto& [at, folder] : fromDisk) job.roots.emplace_back(folder.GetString());
+  job.choose = [](const pictavo::FolderWalkEntry& entry, bool* take) {
+    if (!entry.IsFolder()) return pictavo::FolderWalkStep::kSkip;
+    *take = true;
     // A link to a folder is collected but not walked into: it may lead back up the tree.
-    struct stat info {};
-    if (::lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) continue;
-    if (!CollectFromDisk(path, arrFolders, pbCancel, nDepth + 1)) return false;
+    return entry.link ? pictavo::FolderWalkStep::kSkip : pictavo::FolderWalkStep::kNext;
+  };
+  std::vector<std::vector<CString>> found(fromDisk.size());
+  job.take = [&found](const pictavo::FolderWalkEntry& entry) {
+    if (entry.root < found.size()) found[entry.root].emplace_back(entry.path.c_str());
+  };
+  job.pbCancel = pbCancel;
+  const FolderWalkOutcome outcome = RunFolderWalk(job);
+  if (outcome.end == pictavo::FolderWalkEnd::kBounded && outcome.boundedRoot < fromDisk.size())
+    ShowFolderWalkBound(fromDisk[outcome.boundedRoot].second);
+  // Each folder's sub-folders go right after it, as the tree lists them.
+  CStringArray merged;
+  size_t next = 0;
+  for (INT_PTR i = 0; i <= arrFolders.GetSize(); ++i) {
+    for (; next < fromDisk.size() && fromDisk[next].first == i; ++next)
+      for (const CString& folder : found[next]) merged.Add(folder);
+    if (i < arrFolders.GetSize()) merged.Add(arrFolders[i]);
   }
-  return true;
+  arrFolders.RemoveAll();
+  for (INT_PTR i = 0; i < merged.GetSize(); ++i) arrFolders.Add(merged[i]);
 }

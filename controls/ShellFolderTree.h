@@ -4,6 +4,9 @@
 // folders, with the sub-folders on disk of checked folders that were never expanded.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "platform/base/CString.h"
 #include "platform/comctl/AfxTreeCtrl.h"
 #include "platform/mfc/Afx.h"
@@ -75,9 +78,12 @@ class CFolderCheckTree : public CShellFolderTree {
   void CheckSelectedSubtree();
   void UncheckSelectedSubtree();
   void UncheckAll();
-  // Every checked folder, and the sub-folders on disk of checked folders never expanded; stops,
-  // keeping what it gathered, when *pbCancel becomes non-zero (looked at after each message
-  // dispatched on the way). Returns 1.
+  // Every checked folder, and the sub-folders on disk of checked folders never expanded (each
+  // right after its folder; a link to a folder is listed, not walked into); stops, keeping what
+  // it gathered, when *pbCancel becomes non-zero (looked at after each message dispatched on the
+  // way). The folders on disk are found by one walk off the window's thread (FolderWalkRun.h):
+  // never in /proc, /sys or /dev, with a progress popup and Cancel, up to the walk's bound, which
+  // it tells the user about. Returns 1.
   int GetCheckedFolders(CStringArray& arrFolders, BOOL* pbCancel);
 
   void OnItemPopulated(HTREEITEM hItem) override;
@@ -91,6 +97,8 @@ class CFolderCheckTree : public CShellFolderTree {
   void SetChecked(HTREEITEM hItem, BOOL bCheck);
   void SetSubtree(HTREEITEM hItem, BOOL bCheck);
   void UpdateAncestorsBold(HTREEITEM hItem);
-  bool Collect(HTREEITEM hItem, CStringArray& arrFolders, BOOL* pbCancel);
-  bool CollectFromDisk(const CString& strFolder, CStringArray& arrFolders, BOOL* pbCancel, int nDepth);
+  // A checked folder never expanded: its position in the list (its sub-folders go there) and path.
+  using DiskFolders = std::vector<std::pair<INT_PTR, CString>>;
+  bool Collect(HTREEITEM hItem, CStringArray& arrFolders, BOOL* pbCancel, DiskFolders& fromDisk);
+  static void CollectFromDisk(CStringArray& arrFolders, const DiskFolders& fromDisk, BOOL* pbCancel);
 };

@@ -139,8 +139,11 @@ TEST_F(FolderTreesTest, FoldersOpenLazilyShowHiddenOnesAndLoseAnEmptyExpandButto
   EXPECT_TRUE(tree.GetItemState(photos, TVIS_EXPANDED) & TVIS_EXPANDED);
 }
 
+// A link to "/" among them is collected as a folder but never walked into: the machine's folders
+// stay out of the list.
 TEST_F(FolderTreesTest, ACheckedCollapsedFolderBringsItsSubFoldersFromDisk) {
   for (const char* sub : {"a", "b", "c", "d", "e", "c/deeper"}) Folder(std::string("album/") + sub);
+  std::filesystem::create_symlink("/", Path("album/everything"));
   CFolderCheckTree& checks = m_host.m_checks;
   checks.UncheckAll();
   ASSERT_TRUE(checks.SelectPath(Path("album").c_str()));
@@ -150,7 +153,8 @@ TEST_F(FolderTreesTest, ACheckedCollapsedFolderBringsItsSubFoldersFromDisk) {
   EXPECT_EQ(checks.GetCheckedFolders(folders, &cancel), 1);
   EXPECT_EQ(Sorted(folders),
             (std::vector<std::string>{Path("album"), Path("album/a"), Path("album/b"), Path("album/c"),
-                                      Path("album/c/deeper"), Path("album/d"), Path("album/e")}));
+                                      Path("album/c/deeper"), Path("album/d"), Path("album/e"),
+                                      Path("album/everything")}));
   // Cancelled before it starts: nothing but the folders met before the first message.
   cancel = TRUE;
   checks.GetCheckedFolders(folders, &cancel);
