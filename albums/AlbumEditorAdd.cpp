@@ -788,9 +788,11 @@ void AlbumEditorDlg::OnDropFiles(HDROP hDropInfo) {
         asked = true;
         foldersAllowed = AskAddFolderPhotos(path, &includeSubfolders) != FALSE;
       }
-      if (foldersAllowed)
-        if (ExploreBarDlg* panel = BrowserPanel())
-          panel->AddFolderToAlbum(path, photoAlbum, videoAlbum, includeSubfolders, nullptr, nullptr);
+      ExploreBarDlg* panel = foldersAllowed ? BrowserPanel() : nullptr;
+      // A walk the user cancelled ends the whole drop: nothing more of it goes in.
+      if (panel != nullptr &&
+          !panel->AddFolderToAlbum(path, photoAlbum, videoAlbum, includeSubfolders, nullptr, nullptr))
+        break;
       continue;
     }
     const CString ext = FileExtOf(path);
@@ -823,7 +825,9 @@ int AlbumEditorDlg::DropBrowserItems(CDVDAlbumBase** ppPhotoAlbum, CDVDAlbumBase
   StopVideoPreview();
   bool photosAdded = false, asked = false;
   BOOL include = FALSE;
+  bool cancelled = false;  // a folder walk the user cancelled ends the drop
   for (int row : BrowserRows(list, true)) {
+    if (cancelled) break;
     const _tagBrowserItem* item = BrowserRow(list, row);
     if (item == nullptr) continue;
     const CString* path = BrowserRowPath(item);
@@ -843,7 +847,8 @@ int AlbumEditorDlg::DropBrowserItems(CDVDAlbumBase** ppPhotoAlbum, CDVDAlbumBase
         if (ExploreBarDlg* panel = BrowserPanel()) {
           CDVDAlbumImage* photoAlbum = AsPhotoAlbum(*photoSlot);
           CDVDAlbumMovie* videoAlbum = AsVideoAlbum(*videoSlot);
-          panel->AddFolderToAlbum(*path, photoAlbum, videoAlbum, include, pPosition, lpszAlbumName);
+          cancelled =
+              !panel->AddFolderToAlbum(*path, photoAlbum, videoAlbum, include, pPosition, lpszAlbumName);
           if (photoAlbum != nullptr) *photoSlot = photoAlbum;
           if (videoAlbum != nullptr) *videoSlot = videoAlbum;
           photosAdded = true;

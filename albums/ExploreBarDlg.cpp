@@ -127,7 +127,6 @@ ExploreBarDlg::~ExploreBarDlg() {
   delete m_pListDrag;
   delete m_pTreeDrag;
   if (m_hAccel != nullptr) ::DestroyAcceleratorTable(m_hAccel);
-  delete m_pProgress;
 }
 
 void ExploreBarDlg::DoDataExchange(CDataExchange* pDX) {

@@ -9,6 +9,8 @@
 // UI thread only.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "controls/LayoutMgr.h"
@@ -17,11 +19,9 @@
 #include "platform/base/Array.h"
 #include "platform/base/CString.h"
 #include "platform/comctl/TreeView.h"
-#include "platform/kernel/FolderVisits.h"
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/PropertySheet.h"
 
-class CAddFilesProgressWnd;
 class CDVDAlbumBase;
 class CDVDAlbumImage;
 class CDVDAlbumMovie;
@@ -31,6 +31,7 @@ class CImageList;
 class CImageLoadManager;
 class CListCtrlDragHelper;
 class CTreeCtrlDragHelper;
+struct FolderWalkOutcome;
 struct _tagDragInfo;
 struct NMLISTVIEW;
 
@@ -85,8 +86,11 @@ class ExploreBarDlg : public CPropertyPage {
   void CountSelectedItems(int* pPhotos, int* pMusic, int* pVideos);
 
   // Adds every photo of a folder (and of its subfolders when asked) to the album in the slot,
-  // which is made on demand and named `lpszAlbumName` or after the folder. A progress window
-  // with Cancel shows once the walk passes half a second. FALSE when the user cancelled.
+  // which is made on demand and named `lpszAlbumName` or after the folder. The walk runs off the
+  // window's thread and never goes into /proc, /sys or /dev; a progress window with Cancel (and
+  // Escape) shows once it passes half a second, and a walk that reaches the bound of files it
+  // looks at stops there and says so. FALSE when the user cancelled: the photos added before
+  // stay, nothing is added after.
   BOOL AddFolderToAlbum(LPCTSTR lpszFolder, CDVDAlbumImage*& pPhotoAlbum, CDVDAlbumMovie*& pVideoAlbum,
                         BOOL bSubfolders, CDVDImage* pPosition, LPCTSTR lpszAlbumName);
   // Batch collect: one new album per folder holding the folder's own photos, named after it; the
@@ -159,15 +163,13 @@ class ExploreBarDlg : public CPropertyPage {
   void StopAutoScrolls();
   void DropListRows(UINT nFlags, CPoint point);
   void DropTreeFolder(UINT nFlags, CPoint point);
-  // Walks one folder; FALSE once the user cancelled.
-  BOOL AddFolderFiles(LPCTSTR lpszFolder, CDVDAlbumImage*& pPhotoAlbum, BOOL bSubfolders,
-                      CDVDImage* pPosition);
-  // FALSE when the walk is to end: the progress window was cancelled.
-  BOOL TickProgress();
-  void ShowAdding(LPCTSTR lpszPath);
+  // Walks the folders (and their subfolders when asked) off the window's thread and hands each
+  // photo, in walk order, to `add` with the index of its folder; says when it stopped at the bound.
+  FolderWalkOutcome WalkForPhotos(const CStringArray& folders, BOOL bSubfolders,
+                                  const std::function<void(size_t, LPCTSTR)>& add);
   BOOL AddPhotoToAlbum(CDVDAlbumImage*& pPhotoAlbum, LPCTSTR lpszPath, CDVDImage* pPosition);
   void BeginWalk();
-  BOOL EndWalk();
+  void EndWalk();
   void CountItems(int* pPhotos, int* pMusic, int* pVideos, BOOL bSelectedOnly);
 
   CBufferedListCtrl m_list;  // 1073
@@ -190,10 +192,7 @@ class ExploreBarDlg : public CPropertyPage {
   // saved as the last folder).
   BOOL m_bShowingPlaces = FALSE;
 
-  CString m_strAlbumName;                       // the name a walk gives an album it makes
-  CAddFilesProgressWnd* m_pProgress = nullptr;  // owned, during a walk only
-  BOOL m_bCancelled = FALSE;
-  pictavo::FolderVisits m_visited;  // the real folders the walk has been in; UI thread only
+  CString m_strAlbumName;  // the name a walk gives an album it makes
 };
 
 // The look of the organize page's two panels: the skin's page colour inside a thin frame a shade

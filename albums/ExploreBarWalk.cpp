@@ -1,12 +1,13 @@
 // The file browser panel's services to the album editor that do not depend on what it shows:
 // the counters of its rows and the folder walks that turn a folder's photos into slides.
+#include <cstdint>
+
 #include "albums/AlbumEditorDlg.h"
 #include "albums/AlbumRules.h"
 #include "albums/ExploreBarDlg.h"
-#include "controls/ProgressWnd.h"
+#include "controls/FolderWalkRun.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "platform/comctl/AfxListCtrl.h"
-#include "platform/kernel/FileFind.h"
 #include "platform/kernel/Path.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
@@ -16,13 +17,6 @@
 #define IDS_ADDING_FILE 135
 
 namespace {
-
-// The walks show their progress window once they have run this long.
-constexpr DWORD kProgressDelayMs = 500;
-
-CString FolderPattern(LPCTSTR folder) {
-  return CString(pictavo::path::Join(pictavo::path::WithoutTrailingSeparator(folder), "*.*").c_str());
-}
 
 CWnd* RegistryWindow(void* slot) {
   auto* wnd = static_cast<CWnd*>(slot);
@@ -57,45 +51,17 @@ void ExploreBarDlg::CountSelectedItems(int* pPhotos, int* pMusic, int* pVideos) 
 
 void ExploreBarDlg::BeginWalk() {
   StartTickCount();
-  m_visited.Clear();
-  m_bCancelled = FALSE;
   CWindowRegistry* slots = GetWindowRegistry();
   if (CWnd* albums = RegistryWindow(slots->m_pAlbumListBox)) albums->LockWindowUpdate();
   if (CWnd* photos = RegistryWindow(slots->m_pPhotoListCtrl)) photos->LockWindowUpdate();
 }
 
-BOOL ExploreBarDlg::EndWalk() {
-  if (m_pProgress != nullptr) {
-    m_bCancelled = m_bCancelled || m_pProgress->IsCancelled();
-    delete m_pProgress;
-    m_pProgress = nullptr;
-  }
+void ExploreBarDlg::EndWalk() {
   CWindowRegistry* slots = GetWindowRegistry();
   if (CWnd* albums = RegistryWindow(slots->m_pAlbumListBox))
     albums->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   if (CWnd* photos = RegistryWindow(slots->m_pPhotoListCtrl)) photos->UnlockWindowUpdate();
   if (CWnd* albums = RegistryWindow(slots->m_pAlbumListBox)) albums->UnlockWindowUpdate();
-  return !m_bCancelled;
-}
-
-BOOL ExploreBarDlg::TickProgress() {
-  if (m_pProgress == nullptr && GetElapsedTicks(FALSE) > kProgressDelayMs) {
-    m_pProgress = new CAddFilesProgressWnd;
-    m_pProgress->SetRange(0, 1000, 1);
-    m_pProgress->ShowModal("Add Files", 0);
-  }
-  if (m_pProgress != nullptr) {
-    m_pProgress->PumpMessages(1);
-    if (m_pProgress->IsCancelled()) m_bCancelled = TRUE;
-  }
-  return !m_bCancelled;
-}
-
-void ExploreBarDlg::ShowAdding(LPCTSTR lpszPath) {
-  if (m_pProgress == nullptr) return;
-  ProgressWndSetText(m_pProgress, LoadLangString(IDS_ADDING_FILE), lpszPath);
-  m_pProgress->PumpMessages(1);
-  if (m_pProgress->IsCancelled()) m_bCancelled = TRUE;
 }
 
 BOOL ExploreBarDlg::AddPhotoToAlbum(CDVDAlbumImage*& pPhotoAlbum, LPCTSTR lpszPath, CDVDImage* pPosition) {
@@ -110,45 +76,54 @@ BOOL ExploreBarDlg::AddPhotoToAlbum(CDVDAlbumImage*& pPhotoAlbum, LPCTSTR lpszPa
   return added;
 }
 
-BOOL ExploreBarDlg::AddFolderFiles(LPCTSTR lpszFolder, CDVDAlbumImage*& pPhotoAlbum, BOOL bSubfolders,
-                                   CDVDImage* pPosition) {
-  // Each real folder once, whatever links lead to it.
-  if (!m_visited.First(lpszFolder)) return TRUE;
-  CFileFind finder;
-  BOOL more = finder.FindFile(FolderPattern(lpszFolder));
-  while (more) {
-    if (!TickProgress()) return FALSE;
-    more = finder.FindNextFile();
-    if (finder.IsDots() || finder.IsHidden() || finder.IsSystem()) continue;
-    const CString path = finder.GetFilePath();
-    if (finder.IsDirectory()) {
-      if (bSubfolders && !AddFolderFiles(path, pPhotoAlbum, bSubfolders, pPosition)) return FALSE;
-      continue;
-    }
-    if (!IsPhotoFileExt(FileExtOf(path))) continue;
-    ShowAdding(path);
-    if (m_bCancelled) return FALSE;
-    AddPhotoToAlbum(pPhotoAlbum, path, pPosition);
-  }
-  return TRUE;
+FolderWalkOutcome ExploreBarDlg::WalkForPhotos(const CStringArray& folders, BOOL bSubfolders,
+                                               const std::function<void(size_t, LPCTSTR)>& add) {
+  FolderWalkJob job;
+  for (INT_PTR i = 0; i < folders.GetSize(); ++i) job.roots.emplace_back(folders[i].GetString());
+  job.subfolders = bSubfolders != FALSE;
+  // Hidden and system entries are left out, folders are never photos (holiday.jpg may be one).
+  job.choose = [](const pictavo::FolderWalkEntry& entry, bool* take) {
+    if ((entry.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
+      return pictavo::FolderWalkStep::kSkip;
+    *take = !entry.IsFolder() && IsPhotoFileExt(FileExtOf(entry.path.c_str()));
+    return pictavo::FolderWalkStep::kNext;
+  };
+  job.take = [&add](const pictavo::FolderWalkEntry& entry) { add(entry.root, entry.path.c_str()); };
+  job.strTakingFormat = LoadLangString(IDS_ADDING_FILE);
+  BeginWalk();
+  const FolderWalkOutcome outcome = RunFolderWalk(job);
+  EndWalk();
+  if (outcome.end == pictavo::FolderWalkEnd::kBounded &&
+      outcome.boundedRoot < static_cast<size_t>(folders.GetSize()))
+    ShowFolderWalkBound(folders[static_cast<INT_PTR>(outcome.boundedRoot)]);
+  return outcome;
 }
 
 BOOL ExploreBarDlg::AddFolderToAlbum(LPCTSTR lpszFolder, CDVDAlbumImage*& pPhotoAlbum, CDVDAlbumMovie*&,
                                      BOOL bSubfolders, CDVDImage* pPosition, LPCTSTR lpszAlbumName) {
   m_strAlbumName =
       lpszAlbumName != nullptr && *lpszAlbumName != '\0' ? CString(lpszAlbumName) : FolderOwnName(lpszFolder);
-  BeginWalk();
-  AddFolderFiles(lpszFolder, pPhotoAlbum, bSubfolders, pPosition);
-  return EndWalk();
+  CStringArray folders;
+  folders.Add(lpszFolder);
+  // Photos added before a cancel stay in the album, as the user saw them come in.
+  const FolderWalkOutcome outcome = WalkForPhotos(
+      folders, bSubfolders, [&](size_t, LPCTSTR path) { AddPhotoToAlbum(pPhotoAlbum, path, pPosition); });
+  return outcome.end != pictavo::FolderWalkEnd::kCancelled;
 }
 
 BOOL ExploreBarDlg::AddFoldersAsAlbums(const CStringArray& folders, CDVDAlbumBase*& pLastAlbum) {
-  BeginWalk();
-  for (INT_PTR i = 0; i < folders.GetSize() && !m_bCancelled; ++i) {
-    m_strAlbumName = FolderOwnName(folders[i]);
-    CDVDAlbumImage* album = nullptr;
-    AddFolderFiles(folders[i], album, FALSE, nullptr);
+  // One walk over the folders, not into their subfolders; each folder's photos go into an album
+  // of its own, made with its first photo.
+  size_t current = SIZE_MAX;
+  CDVDAlbumImage* album = nullptr;
+  const FolderWalkOutcome outcome = WalkForPhotos(folders, FALSE, [&](size_t root, LPCTSTR path) {
+    if (root != current) {
+      current = root;
+      album = nullptr;
+      m_strAlbumName = FolderOwnName(folders[static_cast<INT_PTR>(root)]);
+    }
+    AddPhotoToAlbum(album, path, nullptr);
     if (album != nullptr) pLastAlbum = album;
-  }
-  return EndWalk();
+  });
+  return outcome.end != pictavo::FolderWalkEnd::kCancelled;
 }

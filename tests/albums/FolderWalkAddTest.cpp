@@ -1,0 +1,218 @@
+// Adding a folder whose walk would never end: a folder holding a link to "/" dropped on the album
+// editor with its subfolders. The window answers while the walk runs, the "Add Files" popup's
+// Cancel (or Escape) ends it, the photos added before stay and nothing is added after; a walk
+// that reaches its bound stops there and says so in words.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "albums/AlbumEditorDlg.h"
+#include "albums/ExploreBarDlg.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDImage.h"
+#include "modules/data/DVDProject.h"
+#include "platform/display/Display.h"
+#include "platform/display/Headless.h"
+#include "platform/display/ScriptPlayer.h"
+#include "platform/kernel/Event.h"
+#include "platform/kernel/FolderWalk.h"
+#include "platform/kernel/Wait.h"
+#include "platform/shellapi/DragDrop.h"
+#include "platform/user/MessageBox.h"
+#include "services/ProcessObjects.h"
+#include "tests/albums/AlbumEditorFixture.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
+#include "tests/support/PngPicture.h"
+#include "tests/support/Snapshot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kGateButton = 1;
+HANDLE g_gate = nullptr;  // opened by the gate window's button, on the UI thread
+
+// A window of the test's own whose button opens the gate the walk is held at: a click the UI
+// thread can only handle while it answers during the walk.
+LRESULT CALLBACK GateProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == kGateButton) SetEvent(g_gate);
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// The messages the add showed, each answered OK as it came.
+std::vector<std::string> g_said;
+BOOL CALLBACK AnswerMessage(HWND top, LPARAM) {
+  HWND text = GetDlgItem(top, pictavo::user::kMessageBoxTextId);
+  if (!IsWindowVisible(top) || text == nullptr) return TRUE;
+  char said[4096] = {};
+  GetWindowText(text, said, sizeof said);
+  g_said.emplace_back(said);
+  ShowWindow(top, SW_HIDE);
+  PostMessage(top, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+bool AnswerMessages() {
+  const size_t before = g_said.size();
+  EnumWindows(AnswerMessage, 0);
+  return g_said.size() != before;
+}
+
+class FolderWalkAddTest : public albumtest::AlbumEditorFixture {
+ protected:
+  void SetUp() override {
+    if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());
+    albumtest::AlbumEditorFixture::SetUp();
+    g_gate = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = GateProc;
+    wc.lpszClassName = "FolderWalkGate";
+    if (!GetClassInfo(nullptr, wc.lpszClassName, &wc)) RegisterClass(&wc);
+    // Below the editor's owner, so nothing of the editor covers it.
+    m_gate = CreateWindowEx(0, wc.lpszClassName, "Gate", WS_POPUP | WS_CAPTION | WS_VISIBLE, 780, 705, 200,
+                            60, nullptr, nullptr, nullptr, nullptr);
+    CreateWindowEx(0, "BUTTON", "Open", WS_CHILD | WS_VISIBLE, 10, 5, 80, 24, m_gate,
+                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGateButton)), nullptr, nullptr);
+  }
+  void TearDown() override {
+    pictavo::display::StopScript();
+    pictavo::SetFolderWalkEntryHook(nullptr);
+    pictavo::SetFolderWalkBound(0);
+    DestroyWindow(m_gate);
+    CloseHandle(g_gate);
+    g_gate = nullptr;
+    albumtest::AlbumEditorFixture::TearDown();
+  }
+
+  void Script(const std::string& script) {
+    std::vector<pictavo::display::ScriptStep> steps;
+    pictavo::display::ScriptError error;
+    ASSERT_TRUE(pictavo::display::ParseScript(script, &steps, &error)) << error.message;
+    pictavo::display::ScriptOptions options;
+    options.name = "folder-walk-test";
+    options.onFailure = [this](const std::string& message) {
+      m_scriptFailure = message;
+      SetEvent(g_gate);  // the walk must end for the test to report it
+      pictavo::test::EndThreadModalLoops(IDCANCEL);
+    };
+    ASSERT_TRUE(pictavo::display::PlayScript(std::move(steps), std::move(options)));
+  }
+
+  void Drop(const std::vector<std::string>& paths) {
+    HDROP drop = pictavo::shell::MakeDrop(POINT{10, 10}, FALSE, paths);
+    ASSERT_NE(drop, nullptr);
+    editor.OnDropFiles(drop);
+  }
+
+  static std::vector<std::string> SlideNames(const CDVDAlbumImage* album) {
+    std::vector<std::string> names;
+    for (int i = 0; album != nullptr && i < album->GetImageCount(); ++i)
+      names.push_back(fs::path(album->GetImage(i)->Get_strPathName().GetString()).filename().string());
+    return names;
+  }
+  static const CDVDAlbumImage* OnlyPhotoAlbum() {
+    CDVDProject* project = GetProject();
+    if (project->GetAlbumCount() != 1) return nullptr;
+    CDVDAlbumBase* album = project->GetAlbum(0);
+    return album->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage)) ? static_cast<CDVDAlbumImage*>(album) : nullptr;
+  }
+
+  HWND m_gate = nullptr;
+  std::string m_scriptFailure;
+};
+
+}  // namespace
+
+// The drop's question is answered with its subfolders ticked; the walk is held at the first entry
+// it finds through the link, the popup shows, Cancel (or Escape) is pressed, and only then is the
+// walk let go: it ends at its next entry. a.jpg and b.jpg, found before, stay; z.jpg, after the
+// link, never comes; nothing of the machine's folders is in the album.
+TEST_F(FolderWalkAddTest, ALinkToTheRootAddedWithSubfoldersEndsOnCancelKeepingWhatCameBefore) {
+  const fs::path trip = files / "Trip";
+  for (const char* name : {"a.jpg", "b.jpg", "z.jpg"}) Touch(trip / name);
+  fs::create_symlink("/", trip / "everything");
+  const std::string throughLink = (trip / "everything").string() + "/";
+  const std::string popup = pictavo::test::SnapshotPath("folder-walk-cancel.png");
+  const struct {
+    const char* name;
+    const char* press;
+  } kCases[] = {
+      {"Cancel", "click 10\n"},
+      {"Escape", "key Escape\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    editor.NewProject();
+    ResetEvent(g_gate);
+    m_scriptFailure.clear();
+    std::atomic<int> held{0};
+    std::atomic<int> kernelEntries{0};
+    pictavo::SetFolderWalkEntryHook([&](const pictavo::FolderWalkEntry& entry) {
+      if (entry.path.rfind(throughLink, 0) != 0) return;
+      for (const char* kernel : {"proc/", "sys/", "dev/"})
+        if (entry.path.compare(throughLink.size(), std::string(kernel).size(), kernel) == 0) ++kernelEntries;
+      if (held.fetch_add(1) == 0) WaitForSingleObject(g_gate, pictavo::test::kModalLimitMs);
+    });
+    Script(std::string("wait-window \"Add photos of a directory to the album\"\n"
+                       "click 1197\n"
+                       "click 1\n"
+                       "wait-window \"Add Files\"\n"
+                       "wait-text 11 \"files and folders looked at\"\n"
+                       "snapshot \"") +
+           popup + "\" \"Add Files\"\n" + c.press + "wait-gone \"Add Files\"\nwait-window Gate\nclick 1\n");
+    Drop({trip.string()});
+    pictavo::display::StopScript();
+    pictavo::SetFolderWalkEntryHook(nullptr);
+    EXPECT_EQ(m_scriptFailure, "");
+    // The walk was held once and, let go after the cancel, looked at nothing more through the link.
+    EXPECT_EQ(held.load(), 1);
+    EXPECT_EQ(kernelEntries.load(), 0);
+    const CDVDAlbumImage* album = OnlyPhotoAlbum();
+    ASSERT_NE(album, nullptr);
+    EXPECT_STREQ(album->Get_strAlbumName().GetString(), "Trip");
+    EXPECT_EQ(SlideNames(album), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+  }
+  pictavo::test::Picture picture;
+  ASSERT_TRUE(pictavo::test::ReadPng(popup, &picture)) << popup;
+  EXPECT_GT(picture.width, 200);
+}
+
+// A walk takes at most the bound of files and folders: past it the add stops, keeps what it took
+// and says so, naming the folder and the bound.
+TEST_F(FolderWalkAddTest, AWalkStopsAtItsBoundAndSaysSo) {
+  const fs::path many = files / "Many";
+  for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"}) Touch(many / name);
+  const struct {
+    size_t bound;
+    std::vector<std::string> slides;
+    bool said;
+  } kCases[] = {
+      {3, {"1.jpg", "2.jpg", "3.jpg"}, true},
+      {5, {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"}, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.bound);
+    editor.NewProject();
+    pictavo::SetFolderWalkBound(c.bound);
+    g_said.clear();
+    CDVDAlbumImage* album = nullptr;
+    CDVDAlbumMovie* video = nullptr;
+    {
+      pictavo::test::ModalGuard answering("the add's message answered", AnswerMessages);
+      EXPECT_TRUE(panel.AddFolderToAlbum(many.c_str(), album, video, TRUE, nullptr, nullptr));
+    }
+    EXPECT_EQ(SlideNames(album), c.slides);
+    if (!c.said) {
+      EXPECT_TRUE(g_said.empty());
+      continue;
+    }
+    ASSERT_EQ(g_said.size(), 1u);
+    EXPECT_EQ(g_said[0],
+              many.string() +
+                  " holds more files and folders than one add looks at: the first 3 were looked at and "
+                  "the rest was left out. Add its subfolders one at a time.");
+  }
+}
