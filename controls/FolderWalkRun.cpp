@@ -179,7 +179,7 @@ FolderWalkOutcome RunFolderWalk(const FolderWalkJob& job) {
   outcome.entries = shared.result.entries;
   outcome.boundedRoot = shared.result.boundedRoot;
   if (shared.result.kernelFolders > 0)
-    WriteLog("A folder walk left %zu folders of the system's own file systems (/proc, /sys, /dev) alone.",
+    WriteLog("Folders of the system's own file systems (/proc, /sys, /dev) a folder walk left alone: %zu.",
              shared.result.kernelFolders);
   return outcome;
 }
