@@ -13,9 +13,12 @@
 #include "platform/base/Array.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/comdlg/DialogIds.h"
+#include "platform/kernel/FolderWalk.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/user/MessageBox.h"
 #include "tests/platform/comdlg/ComdlgFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/Snapshot.h"
 
@@ -159,6 +162,53 @@ TEST_F(FolderTreesTest, ACheckedCollapsedFolderBringsItsSubFoldersFromDisk) {
   cancel = TRUE;
   checks.GetCheckedFolders(folders, &cancel);
   EXPECT_LE(folders.GetSize(), 1);
+}
+
+namespace {
+
+// The messages shown while folders were collected, each answered OK as it came.
+std::vector<std::string> g_said;
+BOOL CALLBACK AnswerMessage(HWND top, LPARAM) {
+  HWND text = GetDlgItem(top, pictavo::user::kMessageBoxTextId);
+  if (!IsWindowVisible(top) || text == nullptr) return TRUE;
+  char said[4096] = {};
+  GetWindowText(text, said, sizeof said);
+  g_said.emplace_back(said);
+  ShowWindow(top, SW_HIDE);
+  PostMessage(top, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+
+}  // namespace
+
+// A collection from disk that reaches the walk's bound keeps the folders found so far, leaves the
+// rest out and says so, naming the checked folder.
+TEST_F(FolderTreesTest, ACollectionFromDiskStopsAtTheWalksBoundAndSaysSo) {
+  for (const char* sub : {"a", "b", "c", "d", "e"}) Folder(std::string("album/") + sub);
+  CFolderCheckTree& checks = m_host.m_checks;
+  checks.UncheckAll();
+  ASSERT_TRUE(checks.SelectPath(Path("album").c_str()));
+  checks.CheckSelected();
+  pictavo::SetFolderWalkBound(3);
+  g_said.clear();
+  CStringArray folders;
+  BOOL cancel = FALSE;
+  {
+    pictavo::test::ModalGuard answering("the bound's message answered", [] {
+      const size_t before = g_said.size();
+      EnumWindows(AnswerMessage, 0);
+      return g_said.size() != before;
+    });
+    checks.GetCheckedFolders(folders, &cancel);
+  }
+  pictavo::SetFolderWalkBound(0);
+  EXPECT_EQ(Sorted(folders),
+            (std::vector<std::string>{Path("album"), Path("album/a"), Path("album/b"), Path("album/c")}));
+  ASSERT_EQ(g_said.size(), 1u);
+  EXPECT_EQ(g_said[0],
+            Path("album") +
+                " holds more files and folders than one add looks at: the first 3 were looked at and "
+                "the rest was left out. Add its subfolders one at a time.");
 }
 
 TEST_F(FolderTreesTest, AnExpandedCheckedFolderWithOneChildUncheckedLeavesThatChildOut) {
