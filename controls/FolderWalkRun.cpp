@@ -38,14 +38,15 @@ bool IsInput(UINT message) {
 
 // Before the popup shows, windows paint and timers run but input is dropped: a click must not
 // start another command under the walk. Once it shows it disables its owners and input goes
-// where it may; Escape cancels as its button does. True when Escape was pressed.
+// where it may; Escape cancels as its button does. True when Escape was pressed or the program
+// is quitting.
 bool DispatchWaiting(bool input) {
   bool escape = false;
   MSG msg;
   while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       ::PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop that owns it
-      break;
+      return true;
     }
     if (IsInput(msg.message) && !input) continue;
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
