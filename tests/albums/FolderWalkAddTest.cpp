@@ -129,11 +129,15 @@ class FolderWalkAddTest : public albumtest::AlbumEditorFixture {
 // The drop's question is answered with its subfolders ticked; the walk is held at the first entry
 // it finds through the link, the popup shows, Cancel (or Escape) is pressed, and only then is the
 // walk let go: it ends at its next entry. a.jpg and b.jpg, found before, stay; z.jpg, after the
-// link, never comes; nothing of the machine's folders is in the album.
+// link, never comes, nor does the drop's second folder; nothing of the machine's folders is in the
+// album.
 TEST_F(FolderWalkAddTest, ALinkToTheRootAddedWithSubfoldersEndsOnCancelKeepingWhatCameBefore) {
   const fs::path trip = files / "Trip";
   for (const char* name : {"a.jpg", "b.jpg", "z.jpg"}) Touch(trip / name);
   fs::create_symlink("/", trip / "everything");
+  // A second folder of the same drop: after the cancel it is left out too.
+  const fs::path other = files / "Other";
+  Touch(other / "c.jpg");
   const std::string throughLink = (trip / "everything").string() + "/";
   const std::string popup = pictavo::test::SnapshotPath("folder-walk-cancel.png");
   const struct {
@@ -163,7 +167,7 @@ TEST_F(FolderWalkAddTest, ALinkToTheRootAddedWithSubfoldersEndsOnCancelKeepingWh
                        "wait-text 11 \"files and folders looked at\"\n"
                        "snapshot \"") +
            popup + "\" \"Add Files\"\n" + c.press + "wait-gone \"Add Files\"\nwait-window Gate\nclick 1\n");
-    Drop({trip.string()});
+    Drop({trip.string(), other.string()});
     pictavo::display::StopScript();
     pictavo::SetFolderWalkEntryHook(nullptr);
     EXPECT_EQ(m_scriptFailure, "");
