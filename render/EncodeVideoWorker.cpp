@@ -517,6 +517,10 @@ int CEncodeVideoDlg::EncodeImageAlbum(CDVDAlbumImage* pAlbum, int* pFailed) {
       if (!WaitForAll(events, 3, kShutdownLimitMs)) break;
       continue;
     }
+    // ffmpeg ends once it has read both streams to their end, which can come a moment before the
+    // parties that wrote them say they are done (on a busy machine, well over a wait slice).
+    // Whether it ended early is theirs to tell: a write to a pipe whose reader is gone fails.
+    if (IsSet(commandDone)) WaitForAll(events, 2, kShutdownLimitMs);
     const bool video = IsSet(videoDone), sound = IsSet(audioDone);
     const DWORD soundError = sound ? audio.GetDecodeResult() : NO_ERROR;
     const DWORD frameError = video ? encoder.GetResult() : NO_ERROR;
@@ -614,12 +618,15 @@ int CEncodeVideoDlg::EncodeMovieAlbum(CDVDAlbumMovie* pAlbum, int* pFailed) {
       if (!WaitForAll(events, 2, kShutdownLimitMs)) break;
       continue;
     }
-    if (IsSet(commandDone) && !IsSet(producerDone)) {
+    // As for a photo album: the decode, not ffmpeg's end, tells whether ffmpeg ended early.
+    if (IsSet(commandDone)) WaitForAll(&producerDone, 1, kShutdownLimitMs);
+    const HRESULT decoded = timeline->GetDecodeResult();
+    if (IsSet(commandDone) && (!IsSet(producerDone) || decoded == HRESULT_FROM_WIN32(ERROR_BROKEN_PIPE) ||
+                               decoded == HRESULT_FROM_WIN32(ERROR_NO_DATA))) {
       Fail("%s", kFfmpegEnded);
       broken = true;
-    } else if (IsSet(producerDone) && timeline->GetDecodeResult() != S_OK) {
-      Fail("The clips of the album could not be written (error 0x%08x)",
-           static_cast<unsigned>(timeline->GetDecodeResult()));
+    } else if (IsSet(producerDone) && decoded != S_OK) {
+      Fail("The clips of the album could not be written (error 0x%08x)", static_cast<unsigned>(decoded));
       broken = true;
     }
     if (broken) SetEvent(m_hCancelEvent);

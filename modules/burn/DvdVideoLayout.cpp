@@ -170,7 +170,11 @@ bool AlignDvdVideoFiles(std::vector<DvdVideoFile>& files, const std::string& fol
       std::ofstream out(copy, std::ios::binary | std::ios::trunc);
       out.write(aligned.data(), static_cast<std::streamsize>(aligned.size()));
       out.close();
-      if (!out) {
+      // The disc dates the file as the folder does, not at the moment this copy was made.
+      std::error_code dated;
+      const auto written = std::filesystem::last_write_time(file.source, dated);
+      if (!dated) std::filesystem::last_write_time(copy, written, dated);
+      if (!out || dated) {
         error = "The file cannot be written: " + copy;
         return false;
       }

@@ -760,46 +760,56 @@ void ExpectThemes(const std::string& disc, const std::vector<DiscPicture>& pictu
 // overlay (the sun and the wave, the mount, the film bands and their holes) and the album's name
 // as the caption (read by tesseract), as the video file shows them; the job's log names each
 // album's theme, as a video file's run does.
-TEST(DiscJobsDemo, TheAlbumsThemeIsOnEveryDisc) {
-  {
-    BurnPageRun run;
-    const std::string project = ThemedProject(run.Folder());
-    const std::string out = run.Folder() + "/out";
-    fs::create_directories(out);
-    ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
-                            DvdJob(out + "/themes.iso", "theme-dvd") +
-                            SvcdJob(out + "/themes.cue", "theme-svcd"),
-                        {}, project));
-    for (const ThemedAlbum& album : kThemedAlbums)
-      EXPECT_EQ(std::count(run.log.begin(), run.log.end(), std::string("Album Theme Name : ") + album.theme),
-                2)
-          << album.theme;
-    const std::string vob = run.Folder() + "/themes.vob";
-    ASSERT_TRUE(pictavo::test::Run({"xorriso", "-osirrox", "on", "-indev", out + "/themes.iso", "-extract",
-                                    "/VIDEO_TS/VTS_01_1.VOB", vob}));
-    ExpectThemes("dvd", Pictures(vob, run.Folder() + "/dvd", false), run.Folder());
-    std::vector<DiscPicture> svcd;
-    for (const std::string& file : RipSequences(out + "/themes.cue", run.Folder() + "/svcd"))
-      if (fs::path(file).filename().string().rfind("avseq", 0) == 0)
-        for (DiscPicture& p : Pictures(file, run.Folder() + "/svcd-" + fs::path(file).stem().string(), false))
-          svcd.push_back(std::move(p));
-    ExpectThemes("svcd", svcd, run.Folder());
-  }
-  {
-    BurnPageRun run("version=1\nmedium=CD-R\nblank=1\n");
-    const std::string project = ThemedProject(run.Folder());
-    const std::string cue = run.Folder() + "/out/themes.cue";
-    fs::create_directories(run.Folder() + "/out");
-    ASSERT_TRUE(run.Run(VideoCdJob(cue, "theme-vcd", "key Enter\n"), {}, project));
-    for (const ThemedAlbum& album : kThemedAlbums)
-      EXPECT_EQ(std::count(run.log.begin(), run.log.end(), std::string("Album Theme Name : ") + album.theme),
-                1)
-          << album.theme;
-    // The stills: the menu page's and the photos'.
-    std::vector<DiscPicture> stills;
-    for (const std::string& file : RipSequences(cue, run.Folder() + "/vcd"))
-      for (DiscPicture& p : Pictures(file, run.Folder() + "/vcd-" + fs::path(file).stem().string(), true))
-        stills.push_back(std::move(p));
-    ExpectThemes("vcd", stills, run.Folder());
-  }
+// The album's theme on each kind of disc, a job each, so that ctest spreads them over the cores.
+TEST(DiscJobsDemo, TheAlbumsThemeIsOnTheDvd) {
+  BurnPageRun run;
+  const std::string project = ThemedProject(run.Folder());
+  const std::string out = run.Folder() + "/out";
+  fs::create_directories(out);
+  ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
+                          DvdJob(out + "/themes.iso", "theme-dvd"),
+                      {}, project));
+  for (const ThemedAlbum& album : kThemedAlbums)
+    EXPECT_EQ(std::count(run.log.begin(), run.log.end(), std::string("Album Theme Name : ") + album.theme), 1)
+        << album.theme;
+  const std::string vob = run.Folder() + "/themes.vob";
+  ASSERT_TRUE(pictavo::test::Run({"xorriso", "-osirrox", "on", "-indev", out + "/themes.iso", "-extract",
+                                  "/VIDEO_TS/VTS_01_1.VOB", vob}));
+  ExpectThemes("dvd", Pictures(vob, run.Folder() + "/dvd", false), run.Folder());
+}
+
+TEST(DiscJobsDemo, TheAlbumsThemeIsOnTheSuperVideoCd) {
+  BurnPageRun run;
+  const std::string project = ThemedProject(run.Folder());
+  const std::string out = run.Folder() + "/out";
+  fs::create_directories(out);
+  ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
+                          SvcdJob(out + "/themes.cue", "theme-svcd"),
+                      {}, project));
+  for (const ThemedAlbum& album : kThemedAlbums)
+    EXPECT_EQ(std::count(run.log.begin(), run.log.end(), std::string("Album Theme Name : ") + album.theme), 1)
+        << album.theme;
+  std::vector<DiscPicture> svcd;
+  for (const std::string& file : RipSequences(out + "/themes.cue", run.Folder() + "/svcd"))
+    if (fs::path(file).filename().string().rfind("avseq", 0) == 0)
+      for (DiscPicture& p : Pictures(file, run.Folder() + "/svcd-" + fs::path(file).stem().string(), false))
+        svcd.push_back(std::move(p));
+  ExpectThemes("svcd", svcd, run.Folder());
+}
+
+TEST(DiscJobsDemo, TheAlbumsThemeIsOnTheVideoCd) {
+  BurnPageRun run("version=1\nmedium=CD-R\nblank=1\n");
+  const std::string project = ThemedProject(run.Folder());
+  const std::string cue = run.Folder() + "/out/themes.cue";
+  fs::create_directories(run.Folder() + "/out");
+  ASSERT_TRUE(run.Run(VideoCdJob(cue, "theme-vcd", "key Enter\n"), {}, project));
+  for (const ThemedAlbum& album : kThemedAlbums)
+    EXPECT_EQ(std::count(run.log.begin(), run.log.end(), std::string("Album Theme Name : ") + album.theme), 1)
+        << album.theme;
+  // The stills: the menu page's and the photos'.
+  std::vector<DiscPicture> stills;
+  for (const std::string& file : RipSequences(cue, run.Folder() + "/vcd"))
+    for (DiscPicture& p : Pictures(file, run.Folder() + "/vcd-" + fs::path(file).stem().string(), true))
+      stills.push_back(std::move(p));
+  ExpectThemes("vcd", stills, run.Folder());
 }

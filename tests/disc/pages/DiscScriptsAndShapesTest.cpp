@@ -208,119 +208,137 @@ Mask FillOf(const std::string& subpicture, const std::string& snapshot) {
   return mask;
 }
 
+// The spread of a picture's ink grown by `by` pixels all round, as an outline grows letters.
+Spread GrownSpread(const pictavo::test::InkPicture& picture, int by) {
+  return SpreadOf(0, 0, picture.width, picture.height, [&](int x, int y) {
+    for (int dy = -by; dy <= by; ++dy)
+      for (int dx = -by; dx <= by; ++dx)
+        if (dx * dx + dy * dy <= by * by && picture.At(x + dx, y + dy) >= 128) return 1.0;
+    return 0.0;
+  });
+}
+
 struct Disc {
   const char* what;
   bool pal, wide;
 };
 
-TEST(DiscScriptsAndShapes, MenuTitleSubtitleAndAlbumNamesAsTheViewerSeesThem) {
-  const Disc kDiscs[] = {{"pal-4x3", true, false}, {"ntsc-16x9", false, true}};
-  double subtitleShape[2] = {0, 0};
-  for (int d = 0; d < 2; ++d) {
-    const Disc& disc = kDiscs[d];
-    SCOPED_TRACE(disc.what);
-    BurnPageRun run;
-    fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", run.Folder() + "/media");
-    const std::string project = Project(run.Folder(), disc.pal, disc.wide);
-    const std::string image = run.Folder() + "/out/scripts.iso";
-    ASSERT_TRUE(run.Run(BurnDvdImageScript(image), {}, project));
-    ASSERT_TRUE(fs::exists(image));
-    const std::string prefix = std::string("disc-scripts-") + disc.what;
+// A whole DVD job each: one test apiece, so that ctest spreads them over the cores.
+class DiscScriptsAndShapes : public ::testing::TestWithParam<Disc> {};
 
-    // The menu: the title's letters as wide per high as the font draws them.
-    const std::string menu = run.Folder() + "/VIDEO_TS.VOB";
-    ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VIDEO_TS.VOB", menu));
-    const std::string menuShot = pictavo::test::SnapshotPath(prefix + "-menu.png");
-    const Frame frame = Decode(menu, run.Folder(), {}, menuShot);
-    ASSERT_GT(frame.width, 0);
-    const int lines = frame.height;
-    // The title's box ends at 104 of 576 lines; the rule under it starts below.
-    const Spread title = SpreadOf(0, 0, frame.width, lines * 106 / 576, [&](int x, int y) {
-      return std::clamp((frame.At(x, y) - 100) / 120.0, 0.0, 1.0);
-    });
-    ASSERT_GT(title.weight, 100);
-    const Spread own = FontShape(static_cast<int>(std::lround(44.0 * lines / 576)));
-    const double shape = (title.across * frame.pixelAspect / title.down) / (own.across / own.down);
-    EXPECT_NEAR(shape, 1.0, 0.05) << "HOLIDAYS, width per height against the font's";
+TEST_P(DiscScriptsAndShapes, MenuTitleSubtitleAndAlbumNamesAsTheViewerSeesThem) {
+  const Disc& disc = GetParam();
+  BurnPageRun run;
+  fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", run.Folder() + "/media");
+  const std::string project = Project(run.Folder(), disc.pal, disc.wide);
+  const std::string image = run.Folder() + "/out/scripts.iso";
+  ASSERT_TRUE(run.Run(BurnDvdImageScript(image), {}, project));
+  ASSERT_TRUE(fs::exists(image));
+  const std::string prefix = std::string("disc-scripts-") + disc.what;
 
-    // The album's name in Japanese: album 1's text box of the basic template, where a 4:3 design
-    // stands on the screen (in the middle of a 16:9 one).
-    const double unit = lines / 576.0;
-    const double margin = (lines * (disc.wide ? 16.0 / 9 : 4.0 / 3) - 768 * unit) / 2;
-    const auto column = [&](double x) { return static_cast<int>((margin + x * unit) / frame.pixelAspect); };
-    const std::string crop = "crop=" + std::to_string(column(400) - column(206)) + ":" +
-                             std::to_string(static_cast<int>(56 * unit)) + ":" + std::to_string(column(206)) +
-                             ":" + std::to_string(static_cast<int>(160 * unit)) + ",scale=iw*" +
-                             std::to_string(frame.pixelAspect) + ":ih,";
-    // Read where the letters are largest: on the PAL disc.
-    if (disc.pal) {
-      const std::string albumText = run.Folder() + "/album-name.png";
-      ASSERT_TRUE(ForReading(menuShot, crop, 140, albumText));
-      EXPECT_EQ(Read(albumText, "jpn"), WithoutBlanks(kAlbumName));
-    }
+  // The menu: the title's letters as wide per high as the font draws them.
+  const std::string menu = run.Folder() + "/VIDEO_TS.VOB";
+  ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VIDEO_TS.VOB", menu));
+  const std::string menuShot = pictavo::test::SnapshotPath(prefix + "-menu.png");
+  const Frame frame = Decode(menu, run.Folder(), {}, menuShot);
+  ASSERT_GT(frame.width, 0);
+  const int lines = frame.height;
+  // The title's box ends at 104 of 576 lines; the rule under it starts below.
+  const Spread title = SpreadOf(0, 0, frame.width, lines * 106 / 576, [&](int x, int y) {
+    return std::clamp((frame.At(x, y) - 100) / 120.0, 0.0, 1.0);
+  });
+  ASSERT_GT(title.weight, 100);
+  const Spread own = FontShape(static_cast<int>(std::lround(44.0 * lines / 576)));
+  const double shape = (title.across * frame.pixelAspect / title.down) / (own.across / own.down);
+  EXPECT_NEAR(shape, 1.0, 0.05) << "HOLIDAYS, width per height against the font's";
 
-    // The album's opening title, halfway through: all of it, centred (coloured on black).
-    const std::string title1 = run.Folder() + "/VTS_01_1.VOB";
-    ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VTS_01_1.VOB", title1));
-    const std::string openingShot = pictavo::test::SnapshotPath(prefix + "-opening-title.png");
-    const Frame opening = Decode(title1, run.Folder(), {"-ss", "1.5"}, openingShot);
-    ASSERT_GT(opening.width, 0);
-    const Spread words = SpreadOf(0, 0, opening.width, opening.height,
-                                  [&](int x, int y) { return opening.At(x, y) > 48 ? 1.0 : 0.0; });
-    ASSERT_GT(words.weight, 100);
-    EXPECT_NEAR((words.left + words.right) / 2, opening.width / 2.0, opening.width * 0.02)
-        << "ink from column " << words.left << " to " << words.right;
-    const std::string openingText = run.Folder() + "/opening.png";
-    ASSERT_TRUE(
-        ForReading(openingShot, "scale=iw*" + std::to_string(opening.pixelAspect) + ":ih,", 48, openingText));
-    const std::string read = Read(openingText, "jpn+rus");
-    EXPECT_NE(read.find(WithoutBlanks("夏休み 北海道")), std::string::npos) << read;
-    EXPECT_NE(read.find("Лето"), std::string::npos) << read;
-
-    // The subtitle as spuunmux draws it: every character, and its letters' shape.
-    const std::string spu = run.Folder() + "/spu";
-    fs::create_directories(spu);
-    ASSERT_TRUE(pictavo::test::Run({"spuunmux", "-o", spu + "/sub", title1}));
-    ASSERT_TRUE(fs::exists(spu + "/sub00000.png")) << "no subpicture on the disc";
-    const Mask letters = FillOf(spu + "/sub00000.png", pictavo::test::SnapshotPath(prefix + "-subtitle.png"));
-    ASSERT_GT(letters.width, 0);
-    // Against the layout library's drawing of the words (the letters without their outline), the
-    // disc's picture stretched as the screen shows it.
-    const std::string reference = run.Folder() + "/reference.png";
-    ASSERT_FALSE(pictavo::test::ReferenceLayout(kSubtitle, "DejaVu Sans", 24, reference, true).empty());
-    const std::string shown = run.Folder() + "/shown.png";
-    ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", spu + "/sub00000.png", "-vf",
-                                    "format=rgba,alphaextract,negate,scale=iw*" +
-                                        std::to_string(frame.pixelAspect) + ":ih:flags=bicubic",
-                                    "-frames:v", "1", "-update", "1", shown}));
-    const pictavo::test::CoverMatch match =
-        pictavo::test::MatchCover(pictavo::test::CoverOfPng(reference, run.Folder() + "/reference-cover.png"),
-                                  2, pictavo::test::InkOfPng(shown));
-    EXPECT_NEAR(match.width, match.referenceWidth, match.referenceWidth * 0.03);
-    EXPECT_LT(match.differ, kSubtitleCoverTolerance);
-    // The subtitle in the disc's own colours over a black frame, as the viewer sees it: every
-    // character read back.
-    const std::string ifo = run.Folder() + "/VTS_01_0.IFO";
-    ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VTS_01_0.IFO", ifo));
-    const std::string viewed = pictavo::test::SnapshotPath(prefix + "-subtitle-shown.png");
-    ASSERT_TRUE(pictavo::test::DiscSubtitleAsShown(title1, ifo, frame.width, frame.height, viewed));
-    const std::string subtitleText = run.Folder() + "/subtitle-text.png";
-    ASSERT_TRUE(ForReading(viewed,
-                           "crop=iw:ih*0.2:0:ih*0.8,scale=iw*" + std::to_string(frame.pixelAspect) + ":ih,",
-                           128, subtitleText));
-    // The reader takes one script at a time: each finds its words.
-    const std::string japanese = Read(subtitleText, "jpn"), russian = Read(subtitleText, "rus");
-    EXPECT_NE(japanese.find("こんにちは"), std::string::npos) << japanese;
-    EXPECT_NE(russian.find("Привет"), std::string::npos) << russian;
-    const Spread spread = SpreadOf(0, 0, letters.width, letters.height, [&](int x, int y) {
-      return letters.fill[static_cast<size_t>(y) * letters.width + x] ? 1.0 : 0.0;
-    });
-    ASSERT_GT(spread.weight, 100);
-    subtitleShape[d] = spread.across * frame.pixelAspect / spread.down;
+  // The album's name in Japanese: album 1's text box of the basic template, where a 4:3 design
+  // stands on the screen (in the middle of a 16:9 one).
+  const double unit = lines / 576.0;
+  const double margin = (lines * (disc.wide ? 16.0 / 9 : 4.0 / 3) - 768 * unit) / 2;
+  const auto column = [&](double x) { return static_cast<int>((margin + x * unit) / frame.pixelAspect); };
+  const std::string crop = "crop=" + std::to_string(column(400) - column(206)) + ":" +
+                           std::to_string(static_cast<int>(56 * unit)) + ":" + std::to_string(column(206)) +
+                           ":" + std::to_string(static_cast<int>(160 * unit)) + ",scale=iw*" +
+                           std::to_string(frame.pixelAspect) + ":ih,";
+  // Read where the letters are largest: on the PAL disc.
+  if (disc.pal) {
+    const std::string albumText = run.Folder() + "/album-name.png";
+    ASSERT_TRUE(ForReading(menuShot, crop, 140, albumText));
+    EXPECT_EQ(Read(albumText, "jpn"), WithoutBlanks(kAlbumName));
   }
-  EXPECT_NEAR(subtitleShape[1] / subtitleShape[0], 1.0, 0.05)
-      << "the subtitle's width per height on 16:9 against 4:3: " << subtitleShape[1] << " / "
-      << subtitleShape[0];
+
+  // The album's opening title, halfway through: all of it, centred (coloured on black).
+  const std::string title1 = run.Folder() + "/VTS_01_1.VOB";
+  ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VTS_01_1.VOB", title1));
+  const std::string openingShot = pictavo::test::SnapshotPath(prefix + "-opening-title.png");
+  const Frame opening = Decode(title1, run.Folder(), {"-ss", "1.5"}, openingShot);
+  ASSERT_GT(opening.width, 0);
+  const Spread words = SpreadOf(0, 0, opening.width, opening.height,
+                                [&](int x, int y) { return opening.At(x, y) > 48 ? 1.0 : 0.0; });
+  ASSERT_GT(words.weight, 100);
+  EXPECT_NEAR((words.left + words.right) / 2, opening.width / 2.0, opening.width * 0.02)
+      << "ink from column " << words.left << " to " << words.right;
+  const std::string openingText = run.Folder() + "/opening.png";
+  ASSERT_TRUE(
+      ForReading(openingShot, "scale=iw*" + std::to_string(opening.pixelAspect) + ":ih,", 48, openingText));
+  const std::string read = Read(openingText, "jpn+rus");
+  EXPECT_NE(read.find(WithoutBlanks("夏休み 北海道")), std::string::npos) << read;
+  EXPECT_NE(read.find("Лето"), std::string::npos) << read;
+
+  // The subtitle as spuunmux draws it: every character, and its letters' shape.
+  const std::string spu = run.Folder() + "/spu";
+  fs::create_directories(spu);
+  ASSERT_TRUE(pictavo::test::Run({"spuunmux", "-o", spu + "/sub", title1}));
+  ASSERT_TRUE(fs::exists(spu + "/sub00000.png")) << "no subpicture on the disc";
+  const Mask letters = FillOf(spu + "/sub00000.png", pictavo::test::SnapshotPath(prefix + "-subtitle.png"));
+  ASSERT_GT(letters.width, 0);
+  // Against the layout library's drawing of the words (the letters without their outline), the
+  // disc's picture stretched as the screen shows it.
+  const std::string reference = run.Folder() + "/reference.png";
+  ASSERT_FALSE(pictavo::test::ReferenceLayout(kSubtitle, "DejaVu Sans", 24, reference, true).empty());
+  const std::string shown = run.Folder() + "/shown.png";
+  ASSERT_TRUE(pictavo::test::Run(
+      {"ffmpeg", "-v", "error", "-y", "-i", spu + "/sub00000.png", "-vf",
+       "format=rgba,alphaextract,negate,scale=iw*" + std::to_string(frame.pixelAspect) + ":ih:flags=bicubic",
+       "-frames:v", "1", "-update", "1", shown}));
+  const pictavo::test::CoverMatch match =
+      pictavo::test::MatchCover(pictavo::test::CoverOfPng(reference, run.Folder() + "/reference-cover.png"),
+                                2, pictavo::test::InkOfPng(shown));
+  EXPECT_NEAR(match.width, match.referenceWidth, match.referenceWidth * 0.03);
+  EXPECT_LT(match.differ, kSubtitleCoverTolerance);
+  // The subtitle in the disc's own colours over a black frame, as the viewer sees it: every
+  // character read back.
+  const std::string ifo = run.Folder() + "/VTS_01_0.IFO";
+  ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VTS_01_0.IFO", ifo));
+  const std::string viewed = pictavo::test::SnapshotPath(prefix + "-subtitle-shown.png");
+  ASSERT_TRUE(pictavo::test::DiscSubtitleAsShown(title1, ifo, frame.width, frame.height, viewed));
+  const std::string subtitleText = run.Folder() + "/subtitle-text.png";
+  ASSERT_TRUE(ForReading(viewed,
+                         "crop=iw:ih*0.2:0:ih*0.8,scale=iw*" + std::to_string(frame.pixelAspect) + ":ih,",
+                         128, subtitleText));
+  // The reader takes one script at a time: each finds its words.
+  const std::string japanese = Read(subtitleText, "jpn"), russian = Read(subtitleText, "rus");
+  EXPECT_NE(japanese.find("こんにちは"), std::string::npos) << japanese;
+  EXPECT_NE(russian.find("Привет"), std::string::npos) << russian;
+  const Spread spread = SpreadOf(0, 0, letters.width, letters.height, [&](int x, int y) {
+    return letters.fill[static_cast<size_t>(y) * letters.width + x] ? 1.0 : 0.0;
+  });
+  ASSERT_GT(spread.weight, 100);
+  // Its width per height as the screen shows it, the same on every shape of disc: that of the
+  // layout library's drawing with the outline the disc draws around it.
+  const Spread drawn = GrownSpread(pictavo::test::InkOfPng(run.Folder() + "/reference-cover.png"), 2);
+  ASSERT_GT(drawn.weight, 100);
+  EXPECT_NEAR(spread.across * frame.pixelAspect / spread.down / (drawn.across / drawn.down), 1.0, 0.025)
+      << "the subtitle's width per height against the drawing's";
 }
+
+const Disc kDiscs[] = {{"pal-4x3", true, false}, {"ntsc-16x9", false, true}};
+INSTANTIATE_TEST_SUITE_P(EachShape, DiscScriptsAndShapes, ::testing::ValuesIn(kDiscs),
+                         [](const ::testing::TestParamInfo<Disc>& info) {
+                           std::string name = info.param.what;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace

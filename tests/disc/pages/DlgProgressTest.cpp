@@ -2,6 +2,7 @@
 // post; and the real worker's failures: each ends with what failed, a cancel stays quiet.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -435,118 +436,135 @@ class VcdWorkerRun : public VcdProgressDialog {
 
 }  // namespace
 
-TEST_F(VcdWorkerRun, FaultsAndCancelsAtEachStageEndPromptlyAndLeaveNoImage) {
-  enum Fault { kKillStill, kEmptyItem, kSinkBlocked, kDiskFull, kCancel };
-  struct Case {
-    const char* what;
-    bool svcd;
-    Fault fault;
-    UINT stage;        // the post on which a cancel strikes (0: none)
-    WPARAM text;       // with WM_VCD_STATUS_TEXT: its text id
-    const char* told;  // the start of the one error posted; null: a quiet end
-    const char* detail;
-  };
-  const Case kCases[] = {
-      {"encoder killed mid-still", false, kKillStill, 0, 0, "Album no. 1 (Trip) could not be encoded.",
-       "SIGKILL"},
-      {"still item empty", false, kEmptyItem, 0, 0, "Album no. 1 (Trip) could not be encoded.",
-       "could not be made"},
-      {"image sink cannot be made", false, kSinkBlocked, 0, 0, "Is a directory in the folder ",
-       "/out.\nThe disc image Disc.bin could not be written"},
-      // The system's reason and the folder first.
-      {"disk full while writing", false, kDiskFull, 0, 0, "No space left on device in the folder ",
-       "/out.\nThe disc image Disc.bin could not be written"},
-      {"cancel while the stills are encoded", false, kCancel, WM_VCD_STATUS_TEXT, IDS_VCD_ENCODING_ALBUM,
-       nullptr, ""},
-      {"cancel while the menu is encoded", false, kCancel, WM_VCD_MENU_ENCODING, 0, nullptr, ""},
-      {"cancel while the album is encoded", true, kCancel, WM_VCD_STATUS_TEXT, IDS_VCD_ENCODING_ALBUM,
-       nullptr, ""},
-      {"cancel while the image is written", false, kCancel, WM_IMAGE_SECTOR_WRITTEN, 0, nullptr, ""},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.what);
-    MakeProject(c.svcd);
-    g_bEncodeCancelled = 0;
-    ResetEvent(g_hEncodeCancelEvent);
-    g_nImageOutputFlags = kImageOutputFiles;
-    const std::string out = m_dir / "out";
-    fs::remove_all(out);
-    fs::create_directories(out);
-    pictavo::test::MessageWindow window;
-    g_hEncodeNotifyWnd = window.Handle();
-    VideoCDJob job{};
-    job.window = window.Handle();
-    job.albumCount = 1;
-    job.albumsPerMenuPage = 4;
-    SetJobPath(job.cuePath, (out + "/Disc.cue").c_str());
-    SetJobPath(job.binPath, (out + "/Disc.bin").c_str());
-    const std::string temp = GetProject()->Get_strTempFilePath().GetString();
-    std::optional<pictavo::faults::ScopedFileFault> full;
-    if (c.fault == kKillStill) KillerFfmpegOnPath();
-    if (c.fault == kEmptyItem)
-      fs::create_directories(std::string(StillItemPath(temp.c_str(), 1, 1).GetString()) + ".part/in-the-way");
-    if (c.fault == kSinkBlocked) fs::create_directories(out + "/Disc.bin.part/in-the-way");
-    if (c.fault == kDiskFull) full.emplace(pictavo::faults::FileStep::kWrite, 40, ENOSPC);
-    if (c.stage == WM_IMAGE_SECTOR_WRITTEN) {
-      // A large (sparse) extra file keeps the writer busy long after its first sector.
-      const std::string extra = m_dir / "extra.bin";
-      std::ofstream(extra).close();
-      fs::resize_file(extra, 200u << 20);
-      GetProject()->GetExtraFilesArray()->Add(extra.c_str());
-      GetProject()->UpdateExtraFilesSize();
-      GetProject()->GetOptionsData()->fileSystem.bSaveExtraFiles = 1;
-    }
+namespace {
 
-    HANDLE ended = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    std::thread worker([&] {
-      VCDEncodeAndBurnThread(&job);
-      SetEvent(ended);
-    });
-    std::vector<std::string> errors;
-    int failedClose = 0;
-    bool struck = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);  // a hang guard
-    for (bool done = false; !done;) {
-      done = WaitForSingleObject(ended, 0) == WAIT_OBJECT_0;  // the posts before the end are all read
-      MSG msg;
-      while (PeekMessage(&msg, window.Handle(), 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_VCD_ENCODE_ERROR) {
-          errors.push_back(reinterpret_cast<char*>(msg.wParam));
-          std::free(reinterpret_cast<char*>(msg.wParam));
-        }
-        if (msg.message == WM_VCD_WORKER_FAILED) ++failedClose;
-        if (!struck && c.stage != 0 && msg.message == c.stage &&
-            (c.stage != WM_VCD_STATUS_TEXT || msg.wParam == c.text)) {
-          struck = true;
-          Cancel();
-        }
-      }
-      if (done) break;
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the worker hangs";
-      MsgWaitForMultipleObjects(1, &ended, FALSE, 1000, QS_ALLINPUT);
-    }
-    worker.join();
-    CloseHandle(ended);
-    setenv("PATH", m_path.c_str(), 1);
-    full.reset();
-    GetProject()->GetOptionsData()->fileSystem.bSaveExtraFiles = 0;
+enum Fault { kKillStill, kEmptyItem, kSinkBlocked, kDiskFull, kCancel };
+struct StageCase {
+  const char* what;
+  bool svcd;
+  Fault fault;
+  UINT stage;        // the post on which a cancel strikes (0: none)
+  WPARAM text;       // with WM_VCD_STATUS_TEXT: its text id
+  const char* told;  // the start of the one error posted; null: a quiet end
+  const char* detail;
+};
+const StageCase kStageCases[] = {
+    {"encoder killed mid-still", false, kKillStill, 0, 0, "Album no. 1 (Trip) could not be encoded.",
+     "SIGKILL"},
+    {"still item empty", false, kEmptyItem, 0, 0, "Album no. 1 (Trip) could not be encoded.",
+     "could not be made"},
+    {"image sink cannot be made", false, kSinkBlocked, 0, 0, "Is a directory in the folder ",
+     "/out.\nThe disc image Disc.bin could not be written"},
+    // The system's reason and the folder first.
+    {"disk full while writing", false, kDiskFull, 0, 0, "No space left on device in the folder ",
+     "/out.\nThe disc image Disc.bin could not be written"},
+    {"cancel while the stills are encoded", false, kCancel, WM_VCD_STATUS_TEXT, IDS_VCD_ENCODING_ALBUM,
+     nullptr, ""},
+    {"cancel while the menu is encoded", false, kCancel, WM_VCD_MENU_ENCODING, 0, nullptr, ""},
+    {"cancel while the album is encoded", true, kCancel, WM_VCD_STATUS_TEXT, IDS_VCD_ENCODING_ALBUM, nullptr,
+     ""},
+    {"cancel while the image is written", false, kCancel, WM_IMAGE_SECTOR_WRITTEN, 0, nullptr, ""},
+};
 
-    EXPECT_EQ(struck, c.stage != 0);
-    if (c.told == nullptr) {
-      EXPECT_TRUE(errors.empty()) << errors[0];
-    } else {
-      ASSERT_EQ(errors.size(), 1u);
-      EXPECT_EQ(errors[0].rfind(c.told, 0), 0u) << errors[0];
-      EXPECT_NE(errors[0].find(c.detail), std::string::npos) << errors[0];
-    }
-    EXPECT_EQ(failedClose, 0);
-    EXPECT_FALSE(fs::exists(job.cuePath));
-    EXPECT_FALSE(fs::exists(job.binPath));
-    EXPECT_FALSE(fs::exists(std::string(job.cuePath) + ".part"));
-    if (c.fault != kSinkBlocked) EXPECT_FALSE(fs::exists(std::string(job.binPath) + ".part"));
-    fs::remove_all(temp);
+// Each case is a whole disc job: one test apiece, so that ctest spreads them over the cores.
+class VcdWorkerStage : public VcdWorkerRun, public ::testing::WithParamInterface<StageCase> {};
+
+}  // namespace
+
+TEST_P(VcdWorkerStage, AFaultOrCancelEndsPromptlyAndLeavesNoImage) {
+  const StageCase& c = GetParam();
+  MakeProject(c.svcd);
+  g_bEncodeCancelled = 0;
+  ResetEvent(g_hEncodeCancelEvent);
+  g_nImageOutputFlags = kImageOutputFiles;
+  const std::string out = m_dir / "out";
+  fs::remove_all(out);
+  fs::create_directories(out);
+  pictavo::test::MessageWindow window;
+  g_hEncodeNotifyWnd = window.Handle();
+  VideoCDJob job{};
+  job.window = window.Handle();
+  job.albumCount = 1;
+  job.albumsPerMenuPage = 4;
+  SetJobPath(job.cuePath, (out + "/Disc.cue").c_str());
+  SetJobPath(job.binPath, (out + "/Disc.bin").c_str());
+  const std::string temp = GetProject()->Get_strTempFilePath().GetString();
+  std::optional<pictavo::faults::ScopedFileFault> full;
+  if (c.fault == kKillStill) KillerFfmpegOnPath();
+  if (c.fault == kEmptyItem)
+    fs::create_directories(std::string(StillItemPath(temp.c_str(), 1, 1).GetString()) + ".part/in-the-way");
+  if (c.fault == kSinkBlocked) fs::create_directories(out + "/Disc.bin.part/in-the-way");
+  if (c.fault == kDiskFull) full.emplace(pictavo::faults::FileStep::kWrite, 40, ENOSPC);
+  if (c.stage == WM_IMAGE_SECTOR_WRITTEN) {
+    // A large (sparse) extra file keeps the writer busy long after its first sector.
+    const std::string extra = m_dir / "extra.bin";
+    std::ofstream(extra).close();
+    fs::resize_file(extra, 200u << 20);
+    GetProject()->GetExtraFilesArray()->Add(extra.c_str());
+    GetProject()->UpdateExtraFilesSize();
+    GetProject()->GetOptionsData()->fileSystem.bSaveExtraFiles = 1;
   }
+
+  HANDLE ended = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::thread worker([&] {
+    VCDEncodeAndBurnThread(&job);
+    SetEvent(ended);
+  });
+  std::vector<std::string> errors;
+  int failedClose = 0;
+  bool struck = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);  // a hang guard
+  for (bool done = false; !done;) {
+    done = WaitForSingleObject(ended, 0) == WAIT_OBJECT_0;  // the posts before the end are all read
+    MSG msg;
+    while (PeekMessage(&msg, window.Handle(), 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_VCD_ENCODE_ERROR) {
+        errors.push_back(reinterpret_cast<char*>(msg.wParam));
+        std::free(reinterpret_cast<char*>(msg.wParam));
+      }
+      if (msg.message == WM_VCD_WORKER_FAILED) ++failedClose;
+      if (!struck && c.stage != 0 && msg.message == c.stage &&
+          (c.stage != WM_VCD_STATUS_TEXT || msg.wParam == c.text)) {
+        struck = true;
+        Cancel();
+      }
+    }
+    if (done) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the worker hangs";
+    MsgWaitForMultipleObjects(1, &ended, FALSE, 1000, QS_ALLINPUT);
+  }
+  worker.join();
+  CloseHandle(ended);
+  setenv("PATH", m_path.c_str(), 1);
+  full.reset();
+  GetProject()->GetOptionsData()->fileSystem.bSaveExtraFiles = 0;
+
+  EXPECT_EQ(struck, c.stage != 0);
+  if (c.told == nullptr) {
+    EXPECT_TRUE(errors.empty()) << errors[0];
+  } else {
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(c.told, 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(c.detail), std::string::npos) << errors[0];
+  }
+  EXPECT_EQ(failedClose, 0);
+  EXPECT_FALSE(fs::exists(job.cuePath));
+  EXPECT_FALSE(fs::exists(job.binPath));
+  EXPECT_FALSE(fs::exists(std::string(job.cuePath) + ".part"));
+  if (c.fault != kSinkBlocked) EXPECT_FALSE(fs::exists(std::string(job.binPath) + ".part"));
+  fs::remove_all(temp);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachStage, VcdWorkerStage, ::testing::ValuesIn(kStageCases),
+                         [](const ::testing::TestParamInfo<StageCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p != '\0'; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p)))
+                               name += name.empty() || p[-1] == ' ' || p[-1] == '-'
+                                           ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p)))
+                                           : *p;
+                           return name;
+                         });
 
 // Asked to shut the computer down when done, and the desktop refuses: the job ends as a finished
 // one, saying why the computer is still on; closing asks nothing.

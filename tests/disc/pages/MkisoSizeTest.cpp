@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/MkisoRun.h"
@@ -117,6 +118,9 @@ TEST_F(MkisoSize, ImagesAsLargeAsTheDiscAreRefused) {
 TEST_F(MkisoSize, TwoCopiesByTheEngineReadAsTheSameTreeAndOnlyTheFirstWritesTheImage) {
   pictavo::test::ScratchDir dvd;
   ASSERT_TRUE(dvdtest::MakeAuthoredDvd(dvd / "DVD_Folder"));
+  // Files dated long before the copies: every copy must date them so, its corrected ones too.
+  for (const auto& entry : fs::directory_iterator(dvd / "DVD_Folder/VIDEO_TS"))
+    ASSERT_TRUE(pictavo::test::Run({"touch", "-d", "2020-01-02 03:04", entry.path().string()}));
   std::snprintf(options->fileSystem.szVolumeLabel, 100, "TWO COPIES");
   SetMkisoFileSystemParams(options->fileSystem);
   ASSERT_TRUE(SetMkisoPathListFile(scratch.Path().c_str()));
@@ -148,10 +152,29 @@ TEST_F(MkisoSize, TwoCopiesByTheEngineReadAsTheSameTreeAndOnlyTheFirstWritesTheI
       EXPECT_FALSE(fs::exists(options->szImagePath));  // later copies leave the image alone
     }
   }
+  // What must agree: every name, size and file date. A folder's date is the moment its copy was
+  // made, which two copies a minute apart do not share.
   const auto listing = [](const std::string& disc) {
-    return Capture({"xorriso", "-indev", disc, "-find", "/", "-exec", "lsdl"});
+    std::istringstream lines(Capture({"xorriso", "-indev", disc, "-find", "/", "-exec", "lsdl"}));
+    std::string tree;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind('d', 0) == 0) {
+        // drwxr-xr-x 1 0 0 0 Dec 15 02:09 '/VIDEO_TS': the fields before the date, then the name.
+        std::istringstream fields(line);
+        std::string mode, links, user, group, size, month, day, time;
+        fields >> mode >> links >> user >> group >> size >> month >> day >> time;
+        std::string name;
+        std::getline(fields, name);
+        line = mode + " " + links + " " + user + " " + group + " " + size + name;
+      }
+      tree += line + "\n";
+    }
+    return tree;
   };
   EXPECT_NE(listing(discs[0]).find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << listing(discs[0]);
   EXPECT_EQ(listing(discs[0]), listing(discs[1]));
+  std::istringstream files(listing(discs[1]));
+  for (std::string line; std::getline(files, line);)
+    if (line.rfind('-', 0) == 0) EXPECT_NE(line.find("Jan  2  2020"), std::string::npos) << line;
   EXPECT_NE(Capture({"isoinfo", "-d", "-i", discs[1]}).find("Volume id: TWO COPIES"), std::string::npos);
 }
