@@ -166,6 +166,9 @@ class ExploreBarDlg : public CPropertyPage {
   BOOL TickProgress();
   void ShowAdding(LPCTSTR lpszPath);
   BOOL AddPhotoToAlbum(CDVDAlbumImage*& pPhotoAlbum, LPCTSTR lpszPath, CDVDImage* pPosition);
+  // Names an entry the walk does not take, with the reason (a string id), in the album editor's
+  // message of the add.
+  void NoteNotTaken(LPCTSTR lpszPath, UINT nReason);
   void BeginWalk();
   BOOL EndWalk();
   void CountItems(int* pPhotos, int* pMusic, int* pVideos, BOOL bSelectedOnly);
@@ -191,6 +194,8 @@ class ExploreBarDlg : public CPropertyPage {
   BOOL m_bShowingPlaces = FALSE;
 
   CString m_strAlbumName;                       // the name a walk gives an album it makes
+  UINT m_nSubfolderReason = 0;                  // why a walk leaves a subfolder out (a string id)
+  int m_nWalkAnswered = 0;                      // the files the walk took or named
   CAddFilesProgressWnd* m_pProgress = nullptr;  // owned, during a walk only
   BOOL m_bCancelled = FALSE;
   pictavo::FolderVisits m_visited;  // the real folders the walk has been in; UI thread only

@@ -14,6 +14,11 @@
 #include "shell/AlbumPageServices.h"
 
 #define IDS_ADDING_FILE 135
+#define IDS_NOT_A_PHOTO 61300
+#define IDS_CLIP_NOT_A_PHOTO 61302
+#define IDS_SUBFOLDER_NOT_INCLUDED 61322
+#define IDS_SUBFOLDER_NOT_COLLECTED 61323
+#define IDS_FOLDER_WITHOUT_PHOTOS 61324
 
 namespace {
 
@@ -57,6 +62,7 @@ void ExploreBarDlg::CountSelectedItems(int* pPhotos, int* pMusic, int* pVideos) 
 
 void ExploreBarDlg::BeginWalk() {
   StartTickCount();
+  m_nWalkAnswered = 0;
   m_visited.Clear();
   m_bCancelled = FALSE;
   CWindowRegistry* slots = GetWindowRegistry();
@@ -110,6 +116,12 @@ BOOL ExploreBarDlg::AddPhotoToAlbum(CDVDAlbumImage*& pPhotoAlbum, LPCTSTR lpszPa
   return added;
 }
 
+void ExploreBarDlg::NoteNotTaken(LPCTSTR lpszPath, UINT nReason) {
+  ++m_nWalkAnswered;
+  if (auto* editor = static_cast<AlbumEditorDlg*>(RegistryWindow(GetWindowRegistry()->m_pAlbumEditor)))
+    editor->NoteAddProblem(lpszPath, LoadLangString(nReason));
+}
+
 BOOL ExploreBarDlg::AddFolderFiles(LPCTSTR lpszFolder, CDVDAlbumImage*& pPhotoAlbum, BOOL bSubfolders,
                                    CDVDImage* pPosition) {
   // Each real folder once, whatever links lead to it.
@@ -122,12 +134,17 @@ BOOL ExploreBarDlg::AddFolderFiles(LPCTSTR lpszFolder, CDVDAlbumImage*& pPhotoAl
     if (finder.IsDots() || finder.IsHidden() || finder.IsSystem()) continue;
     const CString path = finder.GetFilePath();
     if (finder.IsDirectory()) {
+      if (!bSubfolders) NoteNotTaken(path, m_nSubfolderReason);
       if (bSubfolders && !AddFolderFiles(path, pPhotoAlbum, bSubfolders, pPosition)) return FALSE;
       continue;
     }
-    if (!IsPhotoFileExt(FileExtOf(path))) continue;
+    if (!IsPhotoFileExt(FileExtOf(path))) {
+      NoteNotTaken(path, IsVideoFileExt(FileExtOf(path)) ? IDS_CLIP_NOT_A_PHOTO : IDS_NOT_A_PHOTO);
+      continue;
+    }
     ShowAdding(path);
     if (m_bCancelled) return FALSE;
+    ++m_nWalkAnswered;
     AddPhotoToAlbum(pPhotoAlbum, path, pPosition);
   }
   return TRUE;
@@ -137,17 +154,23 @@ BOOL ExploreBarDlg::AddFolderToAlbum(LPCTSTR lpszFolder, CDVDAlbumImage*& pPhoto
                                      BOOL bSubfolders, CDVDImage* pPosition, LPCTSTR lpszAlbumName) {
   m_strAlbumName =
       lpszAlbumName != nullptr && *lpszAlbumName != '\0' ? CString(lpszAlbumName) : FolderOwnName(lpszFolder);
+  m_nSubfolderReason = IDS_SUBFOLDER_NOT_INCLUDED;
   BeginWalk();
   AddFolderFiles(lpszFolder, pPhotoAlbum, bSubfolders, pPosition);
+  // A folder that gave nothing to take or to name is said too: a drop never ends in silence.
+  if (m_nWalkAnswered == 0 && !m_bCancelled) NoteNotTaken(lpszFolder, IDS_FOLDER_WITHOUT_PHOTOS);
   return EndWalk();
 }
 
 BOOL ExploreBarDlg::AddFoldersAsAlbums(const CStringArray& folders, CDVDAlbumBase*& pLastAlbum) {
+  m_nSubfolderReason = IDS_SUBFOLDER_NOT_COLLECTED;
   BeginWalk();
   for (INT_PTR i = 0; i < folders.GetSize() && !m_bCancelled; ++i) {
     m_strAlbumName = FolderOwnName(folders[i]);
     CDVDAlbumImage* album = nullptr;
+    const int answered = m_nWalkAnswered;
     AddFolderFiles(folders[i], album, FALSE, nullptr);
+    if (m_nWalkAnswered == answered && !m_bCancelled) NoteNotTaken(folders[i], IDS_FOLDER_WITHOUT_PHOTOS);
     if (album != nullptr) pLastAlbum = album;
   }
   return EndWalk();
