@@ -50,6 +50,10 @@
 #define IDS_ADD_PROBLEMS 5141
 #define IDS_NOT_ADDED 5146
 #define IDS_FILE_DOES_NOT_EXIST 5142
+#define IDS_NOT_PHOTO_OR_CLIP 61320
+#define IDS_MUSIC_NOT_DROPPED 61321
+#define IDS_MUSIC_TOO_SMALL 61325
+#define IDS_MUSIC_NOT_READ 61326
 
 namespace {
 
@@ -621,10 +625,14 @@ BOOL AlbumEditorDlg::AddMusicFile(LPCTSTR lpszPath, BOOL bPhotosPage, BOOL bKeep
 
 void AlbumEditorDlg::AddMusicIfAccepted(CDVDAlbumImage* pAlbum, LPCTSTR lpszPath) {
   if (pAlbum == nullptr || lpszPath == nullptr || *lpszPath == '\0') return;
+  // Within an add the music not taken is named with the rest of the add's files.
+  const auto refuse = [&](UINT reason) {
+    if (m_bCollectingAddProblems) NoteAddProblem(lpszPath, LoadLangString(reason));
+  };
   CFileStatus status{};
-  if (!Zorv_CFileGetStatus(lpszPath, status, 0)) return;
-  if (!IsMusicFileSizeAccepted(lpszPath, status.m_size)) return;
-  if (!pAlbum->AddBackgroundMusic(lpszPath)) return;
+  if (!Zorv_CFileGetStatus(lpszPath, status, 0)) return refuse(IDS_FILE_DOES_NOT_EXIST);
+  if (!IsMusicFileSizeAccepted(lpszPath, status.m_size)) return refuse(IDS_MUSIC_TOO_SMALL);
+  if (!pAlbum->AddBackgroundMusic(lpszPath)) return refuse(IDS_MUSIC_NOT_READ);
   RedrawAlbumList();
   if (AlbumOptionsOneDlg* options = m_albumSheet.GetOptionsPage();
       options != nullptr && options->GetSafeHwnd() != nullptr && options->GetAlbum() == pAlbum) {
@@ -717,7 +725,9 @@ void AlbumEditorDlg::AddBrowserRows(BOOL bAll, BOOL bPhotos, BOOL bVideos, BOOL 
     m_albumSheet.GetPhotoPage().DeselectAll();
     if (CVideoAlbumPage* clips = ClipPage()) clips->DeselectAll();
     StopVideoPreview();
-    bool photosAdded = false, videoAdded = false;
+    bool photosAdded = false, videoAdded = false, folderAdded = false, asked = false;
+    BOOL include = FALSE;
+    ClearAddedImages();
     CListCtrl* list = BrowserFileList();
     for (int row : BrowserRows(list, !bAll)) {
       const _tagBrowserItem* item = BrowserRow(list, row);
@@ -729,6 +739,23 @@ void AlbumEditorDlg::AddBrowserRows(BOOL bAll, BOOL bPhotos, BOOL bVideos, BOOL 
             photosAdded = true;
           }
           break;
+        case 2: {
+          // A selected folder goes in as a dragged one does: its photos, its subfolders' when
+          // the question says so. Adding all rows leaves the folders out.
+          const CString* path = BrowserRowPath(item);
+          if (bAll || !bPhotos || path == nullptr || IsParentFolderRow(*path)) break;
+          if (!asked && HasSubfolders(*path)) {
+            asked = true;
+            BOOL subfolders = FALSE;
+            include = AskAddFolderPhotos(*path, &subfolders) && subfolders;
+          }
+          CDVDAlbumImage* photoAlbum = AsPhotoAlbum(photoSlot);
+          CDVDAlbumMovie* videoAlbum = AsVideoAlbum(videoSlot);
+          panel->AddFolderToAlbum(*path, photoAlbum, videoAlbum, include, nullptr, nullptr);
+          if (photoAlbum != nullptr) photoSlot = photoAlbum;
+          folderAdded = true;
+          break;
+        }
         case 1:
           if (bAll || bMusic)
             if (const CString* path = BrowserRowPath(item)) AddMusicToAlbum(&photoSlot, *path, FALSE, TRUE);
@@ -738,18 +765,19 @@ void AlbumEditorDlg::AddBrowserRows(BOOL bAll, BOOL bPhotos, BOOL bVideos, BOOL 
             if (const CString* path = BrowserRowPath(item))
               videoAdded = AddVideoFile(&videoSlot, *path) || videoAdded;
           break;
-        default:  // folders are walked by drops and the folder import, not here
+        default:
           break;
       }
     }
     RedrawAlbumList();
-    if (photosAdded) {
+    if (folderAdded) RefreshAfterAdd(photoSlot, nullptr, TRUE);
+    if (photosAdded || folderAdded) {
       SelectPropPage(0);
       m_albumSheet.GetPhotoPage().ReloadThumbnails();
     }
     if (videoAdded)
       if (CVideoAlbumPage* clips = ClipPage()) clips->ShowMovieAlbum(AsVideoAlbum(videoSlot));
-    if (!photosAdded && !videoAdded) SelectPropPage(1);
+    if (!photosAdded && !videoAdded && !folderAdded) SelectPropPage(1);
   }
   ShowAlbumSheet(GetCurrentMovieAlbum() != nullptr ? 1 : 0, TRUE);
   PostStatusBarUpdate();
@@ -804,6 +832,9 @@ void AlbumEditorDlg::OnDropFiles(HDROP hDropInfo) {
       CDVDAlbumBase* slot = videoAlbum;
       AddVideoFileAt(&slot, path, nullptr);
       videoAlbum = AsVideoAlbum(slot);
+    } else {
+      NoteAddProblem(path,
+                     LoadLangString(IsMusicFileExt(ext) ? IDS_MUSIC_NOT_DROPPED : IDS_NOT_PHOTO_OR_CLIP));
     }
   }
   DragFinish(hDropInfo);

@@ -366,12 +366,14 @@ void AlbumEditorDlg::OnBatchCollect() {
   auto* panel = static_cast<ExploreBarDlg*>(GetWindowRegistry()->m_pExploreBar);
   if (panel == nullptr || panel->GetSafeHwnd() == nullptr) return;
   CDVDAlbumBase* last = nullptr;
+  BeginAddProblems();
   panel->AddFoldersAsAlbums(dialog.m_arrFolders, last);
   if (m_albumList.GetCount() > 0) {
     m_albumList.SetCurSel(m_albumList.GetCount() - 1);
     SetActiveAlbumIndex(-1);
     OnAlbumListSelChange();
   }
+  ReportAddProblems();
 }
 
 // --- commands on the current album's slides ---

@@ -164,10 +164,14 @@ class ExploreBarDlg : public CPropertyPage {
   void DropListRows(UINT nFlags, CPoint point);
   void DropTreeFolder(UINT nFlags, CPoint point);
   // Walks the folders (and their subfolders when asked) off the window's thread and hands each
-  // photo, in walk order, to `add` with the index of its folder; says when it stopped at the bound.
-  FolderWalkOutcome WalkForPhotos(const CStringArray& folders, BOOL bSubfolders,
+  // photo, in walk order, to `add` with the index of its folder; names what it leaves out (a
+  // subfolder not walked for `nSubfolderReason`, a string id) and says when it stopped at the bound.
+  FolderWalkOutcome WalkForPhotos(const CStringArray& folders, BOOL bSubfolders, UINT nSubfolderReason,
                                   const std::function<void(size_t, LPCTSTR)>& add);
   BOOL AddPhotoToAlbum(CDVDAlbumImage*& pPhotoAlbum, LPCTSTR lpszPath, CDVDImage* pPosition);
+  // Names an entry the walk does not take, with the reason (a string id), in the album editor's
+  // message of the add.
+  void NoteNotTaken(LPCTSTR lpszPath, UINT nReason);
   void BeginWalk();
   void EndWalk();
   void CountItems(int* pPhotos, int* pMusic, int* pVideos, BOOL bSelectedOnly);

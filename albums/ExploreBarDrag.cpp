@@ -271,8 +271,10 @@ void ExploreBarDlg::DropTreeFolder(UINT nFlags, CPoint point) {
     slots.photo = editor->GetCurrentImageAlbum();
   }
   editor->ClearAddedImages();
+  editor->BeginAddProblems();
   auto* photoAlbum = static_cast<CDVDAlbumImage*>(slots.photo);
   auto* videoAlbum = static_cast<CDVDAlbumMovie*>(slots.video);
   AddFolderToAlbum(path, photoAlbum, videoAlbum, subfolders, position, nullptr);
   editor->RefreshAfterAdd(photoAlbum, videoAlbum, TRUE);
+  editor->ReportAddProblems();
 }

@@ -1,6 +1,8 @@
 // The file browser panel's services to the album editor that do not depend on what it shows:
 // the counters of its rows and the folder walks that turn a folder's photos into slides.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "albums/AlbumEditorDlg.h"
 #include "albums/AlbumRules.h"
@@ -15,6 +17,11 @@
 #include "shell/AlbumPageServices.h"
 
 #define IDS_ADDING_FILE 135
+#define IDS_NOT_A_PHOTO 61300
+#define IDS_CLIP_NOT_A_PHOTO 61302
+#define IDS_SUBFOLDER_NOT_INCLUDED 61322
+#define IDS_SUBFOLDER_NOT_COLLECTED 61323
+#define IDS_FOLDER_WITHOUT_PHOTOS 61324
 
 namespace {
 
@@ -76,23 +83,49 @@ BOOL ExploreBarDlg::AddPhotoToAlbum(CDVDAlbumImage*& pPhotoAlbum, LPCTSTR lpszPa
   return added;
 }
 
+void ExploreBarDlg::NoteNotTaken(LPCTSTR lpszPath, UINT nReason) {
+  if (auto* editor = static_cast<AlbumEditorDlg*>(RegistryWindow(GetWindowRegistry()->m_pAlbumEditor)))
+    editor->NoteAddProblem(lpszPath, LoadLangString(nReason));
+}
+
 FolderWalkOutcome ExploreBarDlg::WalkForPhotos(const CStringArray& folders, BOOL bSubfolders,
+                                               UINT nSubfolderReason,
                                                const std::function<void(size_t, LPCTSTR)>& add) {
   FolderWalkJob job;
   for (INT_PTR i = 0; i < folders.GetSize(); ++i) job.roots.emplace_back(folders[i].GetString());
   job.subfolders = bSubfolders != FALSE;
-  // Hidden and system entries are left out, folders are never photos (holiday.jpg may be one).
-  job.choose = [](const pictavo::FolderWalkEntry& entry, bool* take) {
+  // Hidden and system entries are left out silently; every other entry comes to the UI thread:
+  // a photo to be added, a file or a subfolder left out to be named (holiday.jpg may be a folder).
+  job.choose = [subfolders = job.subfolders](const pictavo::FolderWalkEntry& entry, bool* take) {
     if ((entry.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
       return pictavo::FolderWalkStep::kSkip;
-    *take = !entry.IsFolder() && IsPhotoFileExt(FileExtOf(entry.path.c_str()));
+    *take = !entry.IsFolder() || !subfolders;
     return pictavo::FolderWalkStep::kNext;
   };
-  job.take = [&add](const pictavo::FolderWalkEntry& entry) { add(entry.root, entry.path.c_str()); };
+  // What was left out is named once the walk has ended, and not after a cancel: the user stopped
+  // the walk and asked for no account of it.
+  std::vector<std::pair<CString, UINT>> notTaken;
+  std::vector<bool> answered(static_cast<size_t>(folders.GetSize()), false);
+  job.take = [&](const pictavo::FolderWalkEntry& entry) {
+    answered[entry.root] = true;
+    const CString path(entry.path.c_str());
+    if (entry.IsFolder())
+      notTaken.emplace_back(path, nSubfolderReason);
+    else if (IsPhotoFileExt(FileExtOf(path)))
+      add(entry.root, path);
+    else
+      notTaken.emplace_back(path, IsVideoFileExt(FileExtOf(path)) ? IDS_CLIP_NOT_A_PHOTO : IDS_NOT_A_PHOTO);
+  };
   job.strTakingFormat = LoadLangString(IDS_ADDING_FILE);
   BeginWalk();
   const FolderWalkOutcome outcome = RunFolderWalk(job);
   EndWalk();
+  if (outcome.end != pictavo::FolderWalkEnd::kCancelled) {
+    for (const auto& [path, reason] : notTaken) NoteNotTaken(path, reason);
+    // A folder that gave nothing to take or to name is said too: a drop never ends in silence.
+    for (size_t i = 0; i < answered.size(); ++i)
+      if (!answered[i]) NoteNotTaken(folders[static_cast<INT_PTR>(i)], IDS_FOLDER_WITHOUT_PHOTOS);
+  }
   if (outcome.end == pictavo::FolderWalkEnd::kBounded &&
       outcome.boundedRoot < static_cast<size_t>(folders.GetSize()))
     ShowFolderWalkBound(folders[static_cast<INT_PTR>(outcome.boundedRoot)]);
@@ -106,8 +139,9 @@ BOOL ExploreBarDlg::AddFolderToAlbum(LPCTSTR lpszFolder, CDVDAlbumImage*& pPhoto
   CStringArray folders;
   folders.Add(lpszFolder);
   // Photos added before a cancel stay in the album, as the user saw them come in.
-  const FolderWalkOutcome outcome = WalkForPhotos(
-      folders, bSubfolders, [&](size_t, LPCTSTR path) { AddPhotoToAlbum(pPhotoAlbum, path, pPosition); });
+  const FolderWalkOutcome outcome =
+      WalkForPhotos(folders, bSubfolders, IDS_SUBFOLDER_NOT_INCLUDED,
+                    [&](size_t, LPCTSTR path) { AddPhotoToAlbum(pPhotoAlbum, path, pPosition); });
   return outcome.end != pictavo::FolderWalkEnd::kCancelled;
 }
 
@@ -116,14 +150,15 @@ BOOL ExploreBarDlg::AddFoldersAsAlbums(const CStringArray& folders, CDVDAlbumBas
   // of its own, made with its first photo.
   size_t current = SIZE_MAX;
   CDVDAlbumImage* album = nullptr;
-  const FolderWalkOutcome outcome = WalkForPhotos(folders, FALSE, [&](size_t root, LPCTSTR path) {
-    if (root != current) {
-      current = root;
-      album = nullptr;
-      m_strAlbumName = FolderOwnName(folders[static_cast<INT_PTR>(root)]);
-    }
-    AddPhotoToAlbum(album, path, nullptr);
-    if (album != nullptr) pLastAlbum = album;
-  });
+  const FolderWalkOutcome outcome =
+      WalkForPhotos(folders, FALSE, IDS_SUBFOLDER_NOT_COLLECTED, [&](size_t root, LPCTSTR path) {
+        if (root != current) {
+          current = root;
+          album = nullptr;
+          m_strAlbumName = FolderOwnName(folders[static_cast<INT_PTR>(root)]);
+        }
+        AddPhotoToAlbum(album, path, nullptr);
+        if (album != nullptr) pLastAlbum = album;
+      });
   return outcome.end != pictavo::FolderWalkEnd::kCancelled;
 }

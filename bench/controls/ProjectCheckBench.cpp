@@ -1,9 +1,10 @@
 // The check of a project's files before an output, with 1,000 camera-sized photos (4000 x 3000
-// JPEGs, hard links of one generated picture) in one album, as Create runs it: a worker looks at
-// the files while the window's thread keeps handling messages. Reported: the whole check, and the
-// longest the window's thread went without handling a message (the gap between two ticks of a
-// 10 ms timer, which is what a user's click or a repaint would have waited). For comparison, the
-// time the window's thread spent per photo when the check decoded each photo's thumbnail there.
+// JPEGs, hard links of one generated picture) in one album, as Create runs it: workers look at
+// the files while the window's thread keeps handling messages, in a project just opened (every
+// photo decoded as its thumbnail) and in one whose thumbnails are made (nothing to decode).
+// Reported: the whole check, and the longest the window's thread went without handling a message
+// (the gap between two ticks of a 10 ms timer, which is what a user's click or a repaint would
+// have waited). For comparison, the time one thread spends on one photo's thumbnail.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,7 +38,8 @@ fs::path PhotoPath(int i) {
 
 void MakePhotos() {
   fs::create_directories(PhotoPath(0).parent_path());
-  if (!fs::exists(PhotoPath(0))) CDVDImage::CreateBlankImage(PhotoPath(0).c_str(), RGB(90, 140, 200), 4000, 3000);
+  if (!fs::exists(PhotoPath(0)))
+    CDVDImage::CreateBlankImage(PhotoPath(0).c_str(), RGB(90, 140, 200), 4000, 3000);
   for (int i = 1; i < kPhotos; ++i)
     if (!fs::exists(PhotoPath(i))) fs::create_hard_link(PhotoPath(0), PhotoPath(i));
 }
@@ -59,17 +61,27 @@ Clock::time_point g_lastTick;
 double g_longestGapMs = 0;
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
   const auto now = Clock::now();
-  g_longestGapMs = std::max(g_longestGapMs, std::chrono::duration<double, std::milli>(now - g_lastTick).count());
+  g_longestGapMs =
+      std::max(g_longestGapMs, std::chrono::duration<double, std::milli>(now - g_lastTick).count());
   g_lastTick = now;
 }
 
-void CheckThousandPhotos(benchmark::State& state) {
+// `shown`: the photos' thumbnails were made from the files as they are (a check ran before, or the
+// lists showed them), so the check has nothing to decode.
+void CheckThousandPhotos(benchmark::State& state, bool shown) {
   MakePhotos();
   double longest = 0, slowest = 0;
   int run = 0;
   for (auto _ : state) {
     CDVDProject project;
     MakeAlbum(project);
+    if (shown) {
+      state.PauseTiming();
+      CDVDAlbumArray invalid;
+      CAlbumBreakLinkInfoArray broken;
+      project.FindInvalidObject(invalid, broken);
+      state.ResumeTiming();
+    }
     g_longestGapMs = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 10, Tick);
     const auto start = Clock::now();
@@ -86,7 +98,8 @@ void CheckThousandPhotos(benchmark::State& state) {
       break;
     }
     const double took = std::chrono::duration<double, std::milli>(end - start).count();
-    std::fprintf(stderr, "run %d: %d photos checked in %.0f ms, window's thread at most %.1f ms without a message\n",
+    std::fprintf(stderr,
+                 "run %d: %d photos checked in %.0f ms, window's thread at most %.1f ms without a message\n",
                  ++run, kPhotos, took, g_longestGapMs);
     longest = std::max(longest, g_longestGapMs);
     slowest = std::max(slowest, took);
@@ -96,8 +109,13 @@ void CheckThousandPhotos(benchmark::State& state) {
   state.counters["check_ms"] = slowest;
   state.counters["longest_unanswered_ms"] = longest;
 }
-BENCHMARK(CheckThousandPhotos)
-    ->Name("check/1000-camera-photos")
+BENCHMARK_CAPTURE(CheckThousandPhotos, just_opened, false)
+    ->Name("check/1000-camera-photos-just-opened")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(CheckThousandPhotos, shown, true)
+    ->Name("check/1000-camera-photos-shown")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
@@ -113,7 +131,10 @@ void DecodeOnePhotosThumbnail(benchmark::State& state) {
     if (!slide->UpdateThumbnail()) state.SkipWithError("the photo did not decode");
   }
 }
-BENCHMARK(DecodeOnePhotosThumbnail)->Name("before/thumbnail-of-one-camera-photo")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(DecodeOnePhotosThumbnail)
+    ->Name("before/thumbnail-of-one-camera-photo")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 

@@ -210,14 +210,18 @@ std::vector<std::string> PathListLines() {
         [&](void* parent, const char* name, const CString& path) {
           lines.push_back(pictavo::burn::EscapeGraftPoint(*static_cast<std::string*>(parent) + "/" + name) +
                           "=" + pictavo::burn::EscapeGraftPoint(path.Str()));
-        });
+        },
+        LogLeftOffDisc);
   }
   if (addExtraFiles) {
     const std::string folder = ExtraFilesFolderOnDisc(project.GetExtraFilesFolder());
     const CStringArray* extra = project.GetExtraFilesArray();
     for (INT_PTR i = 0; i < extra->GetSize(); ++i) {
       const CString& path = extra->GetAt(i);
-      if (!OriginalFileExists(path)) continue;
+      if (!OriginalFileExists(path)) {
+        LogLeftOffDisc(path);
+        continue;
+      }
       const CString name = OriginalName("%02d_%s%s", static_cast<int>(i + 1), path);
       lines.push_back(pictavo::burn::EscapeGraftPoint(folder + "/" + name.Str()) + "=" +
                       pictavo::burn::EscapeGraftPoint(path.Str()));

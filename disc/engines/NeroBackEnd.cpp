@@ -434,16 +434,21 @@ void AddOriginalAndExtraFiles(NeroFsContainer* container) {
         [&](void* parent, const char* name) { return container->CreateFolder(parent, name, -1); },
         [&](void* parent, const char* name, const CString& path) {
           container->AddFile(parent, name, path, -1, -1);
-        });
+        },
+        LogLeftOffDisc);
   }
   const CStringArray* extra = project->GetExtraFilesArray();
   if (extra && extra->GetSize() > 0) {
     const CString& named = project->GetExtraFilesFolder();
     void* folder = container->CreateFolder(root, ExtraFilesFolderOnDisc(named).c_str(), -1);
-    for (INT_PTR i = 0; folder && i < extra->GetSize(); ++i)
-      if (OriginalFileExists(extra->GetAt(i)))
-        container->AddFile(folder, OriginalName("%02d_%s%s", static_cast<int>(i + 1), extra->GetAt(i)),
-                           extra->GetAt(i), -1, -1);
+    for (INT_PTR i = 0; folder && i < extra->GetSize(); ++i) {
+      if (!OriginalFileExists(extra->GetAt(i))) {
+        LogLeftOffDisc(extra->GetAt(i));
+        continue;
+      }
+      container->AddFile(folder, OriginalName("%02d_%s%s", static_cast<int>(i + 1), extra->GetAt(i)),
+                         extra->GetAt(i), -1, -1);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
 #include "platform/kernel/Path.h"
 
 namespace {
@@ -44,15 +45,26 @@ CString OriginalName(const char* format, int number, const CString& path, int se
   return pictavo::path::FitName(name, ext).c_str();
 }
 
+void LogLeftOffDisc(const CString& path) {
+  WriteLog("Left off the disc, the file is missing: %s", path.GetString());
+}
+
 void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& paths, void* photoFolder,
                       void* musicFolder, const std::function<void*(void*, const char*)>& folder,
-                      const std::function<void(void*, const char*, const CString&)>& file) {
+                      const std::function<void(void*, const char*, const CString&)>& file,
+                      const std::function<void(const CString&)>& missing) {
   const CString programClipArt =
       paths.programClipArt.IsEmpty() ? CDVDProject::GetExeFilePath() + "/ArtClip/" : paths.programClipArt;
+  // True when `path` can go on the disc; a missing one is told to `missing`.
+  const auto there = [&](const CString& path) {
+    if (OriginalFileExists(path)) return true;
+    if (missing && !path.IsEmpty()) missing(path);
+    return false;
+  };
   const CStringArray* menuMusic = project.GetDiscMenuBackgroundMusic();
   for (INT_PTR k = 0; menuMusic && k < menuMusic->GetSize(); ++k) {
     const CString& path = menuMusic->GetAt(k);
-    if (SamePath(path, paths.defaultMusicPath) || !OriginalFileExists(path)) continue;
+    if (SamePath(path, paths.defaultMusicPath) || !there(path)) continue;
     file(musicFolder, OriginalName("%02d_%s%s", static_cast<int>(k + 1), path), path);
   }
   for (int a = 0; a < project.GetAlbumCount(); ++a) {
@@ -66,7 +78,7 @@ void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& path
       void* clips = folder(photoFolder, name);
       for (int i = 0; i < movie->Get_nVideoItemCount(); ++i) {
         const _DV_LIST_ITEM_DATA* item = movie->Get_pVideoItemData(i);
-        if (item && OriginalFileExists(item->strPathName))
+        if (item && there(item->strPathName))
           file(clips, OriginalName("%04d_%s%s", i + 1, item->strPathName), item->strPathName);
       }
       continue;
@@ -80,14 +92,17 @@ void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& path
         ++n;  // an empty entry still takes its number
         continue;
       }
-      if (SamePath(source->strPathName, paths.defaultMusicPath) || !OriginalFileExists(source->strPathName))
-        continue;
+      if (SamePath(source->strPathName, paths.defaultMusicPath) || !there(source->strPathName)) continue;
       file(music, OriginalName("%02d_%s%s", n++, source->strPathName), source->strPathName);
     }
     void* slides = folder(photoFolder, name);
     for (int i = 0; i < photos->GetImageCount(); ++i) {
       const CDVDImage* slide = photos->GetImage(i);
-      if (!slide || !OriginalFileExists(slide->Get_strPathName())) continue;
+      if (!slide) continue;
+      // A blank slide's picture is the program's, never the user's: not missed when it is gone.
+      const bool blank = slide->Get_nImageType() == DVD_IMAGE_BLANK_COLOR ||
+                         SamePath(slide->Get_strPathName(), paths.blankImagePath);
+      if (blank ? !OriginalFileExists(slide->Get_strPathName()) : !there(slide->Get_strPathName())) continue;
       if (!SamePath(slide->Get_strPathName(), paths.blankImagePath))
         file(slides, OriginalName("%04d_%s%s", i + 1, slide->Get_strPathName()), slide->Get_strPathName());
       int overlay = 1;
@@ -95,8 +110,7 @@ void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& path
         const CDVDImageSprite* sprite = slide->m_arrSprites[s];
         if (!IsExternalPicture(sprite, programClipArt)) continue;
         const CString& picture = static_cast<const CDVDImageProps*>(sprite)->Get_strPathName();
-        if (OriginalFileExists(picture))
-          file(slides, OriginalName("%04d_%02d_%s%s", i + 1, picture, overlay++), picture);
+        if (there(picture)) file(slides, OriginalName("%04d_%02d_%s%s", i + 1, picture, overlay++), picture);
       }
     }
   }

@@ -153,15 +153,21 @@ void* BuildIsoFileTree(const char* dvdFolder) {
           [&](void* parent, const char* name) { return NewFolderNode(name, parent, counter); },
           [&](void* parent, const char* name, const CString& path) {
             AddFileNode(parent, name, path, counter);
-          });
+          },
+          LogLeftOffDisc);
   }
   const CStringArray* extra = project ? project->GetExtraFilesArray() : nullptr;
   if (options && options->fileSystem.bSaveExtraFiles && extra && extra->GetSize() > 0) {
     const CString& named = project->GetExtraFilesFolder();
     void* extraFolder = FolderNode(g_extraNode, ExtraFilesFolderOnDisc(named).c_str(), root, counter);
-    for (INT_PTR i = 0; extraFolder && i < extra->GetSize(); ++i)
+    for (INT_PTR i = 0; extraFolder && i < extra->GetSize(); ++i) {
+      if (!OriginalFileExists(extra->GetAt(i))) {
+        LogLeftOffDisc(extra->GetAt(i));
+        continue;
+      }
       AddFileNode(extraFolder, NameOf("%02d_%s%s", static_cast<int>(i + 1), extra->GetAt(i)).c_str(),
                   extra->GetAt(i), counter);
+    }
   }
   char text[kTextBytes] = {};
   ULONG status = STARBURN_STATUS_FAILED;

@@ -8,6 +8,7 @@
 #include "disc/engines/ImageStreams.h"
 #include "disc/engines/SysCommandHandler.h"
 #include "disc/pages/AlbumStreams.h"
+#include "disc/pages/DiscFilesCheck.h"
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/PageBurn.h"
 #include "disc/pages/ProcessErrorDlg.h"
@@ -31,11 +32,11 @@ namespace {
 const char* const kPleaseWait = "Please Wait...";
 
 // The job's success text, or, when the encoder had to show placeholders for photos it could not
-// read, the warning that names them instead.
+// read, the warning that names them instead; then the files the user let the disc go without.
 CString WithReplacedPhotos(const CString& success) {
   const CString warning =
       pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos(), pictavo::data::DamagedClips());
-  return warning.IsEmpty() ? success : warning;
+  return (warning.IsEmpty() ? success : warning) + disc_files::LeftOffNote(disc_files::LeftOff()).c_str();
 }
 
 CString Formatted(UINT id, LPARAM number) {

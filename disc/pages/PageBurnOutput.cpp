@@ -19,6 +19,7 @@
 #include "disc/pages/BurnOptWebAlbumPage.h"
 #include "disc/pages/BurnPageRules.h"
 #include "disc/pages/DiscChecks.h"
+#include "disc/pages/DiscFilesCheck.h"
 #include "disc/pages/DiscFit.h"
 #include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/DlgProgress.h"
@@ -245,6 +246,29 @@ bool WebAlbumContentAccepted(HWND owner) {
   return ::MessageBox(owner, text, "Web album", MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
+// The originals and extra files the disc is to carry: the missing ones are named before anything
+// is encoded and the user may stop; going on, the job is started without them and its end says
+// so. The extra files' folder is said too when the project's name is none a disc takes.
+bool DiscFilesAccepted(HWND owner, int format, bool nero) {
+  const disc_files::Facts facts = disc_files::FactsOf(*GetProject(), format, nero);
+  disc_files::SetLeftOff({});
+  const std::string question = disc_files::Question(facts);
+  if (question.empty()) return true;
+  if (!facts.missing.empty())
+    WriteLog("Files for the disc are missing: %s", disc_files::OneLine(facts.missing).c_str());
+  if (!facts.folderOnDisc.empty())
+    WriteLog("The extra files' folder \"%s\" is no folder name on a disc; they go into \"%s\".",
+             facts.namedFolder.c_str(), facts.folderOnDisc.c_str());
+  if (::MessageBox(owner, question.c_str(), "Files for the disc", MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
+    WriteLog("The user stopped before encoding at the files for the disc.");
+    return false;
+  }
+  if (!facts.missing.empty())
+    WriteLog("The disc is made without the missing files: %s", disc_files::OneLine(facts.missing).c_str());
+  disc_files::SetLeftOff(facts.missing);
+  return true;
+}
+
 // Frees a job record allocated for a Video-CD run.
 struct JobDeleter {
   void operator()(VideoCDJob* job) const { delete job; }
@@ -363,6 +387,9 @@ void CPageBurn::OnButtonBurnWrite() {
       break;
   }
 
+  // Asked first: the measuring below may take minutes, and a missing file is known at once.
+  if (!DiscFilesAccepted(m_hWnd, project->GetOutputDiscFormat(), g_bNeroEngineInUse != 0)) return;
+
   if (options->nSimulateWriting == 0) {
     ::MessageBox(m_hWnd, LoadLangString(IDS_SIMULATE_REMINDER), "Hint", MB_OK | MB_ICONINFORMATION);
     WriteLog("Simulate burning");
@@ -472,12 +499,19 @@ void CPageBurn::OnButtonBurnWrite() {
     // A disc with placeholders in place of photos is no success: the user is told which.
     const CString replaced = pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos(),
                                                                   pictavo::data::DamagedClips());
+    // Nor is one without files the user meant for it, though they chose to go on without them.
+    const std::string leftOff = disc_files::LeftOffNote(disc_files::LeftOff());
     if (!replaced.IsEmpty()) {
       if (!pictavo::render::ReplacedPhotos().empty())
         WriteLog("The disc was made with placeholders for photos that could not be read.");
       if (!pictavo::data::DamagedClips().empty())
         WriteLog("The disc was made with clips that could not be read to their end.");
-      AfxMessageBox(replaced, MB_OK | MB_ICONWARNING);
+      AfxMessageBox(replaced + leftOff.c_str(), MB_OK | MB_ICONWARNING);
+    } else if (!leftOff.empty()) {
+      WriteLog("The disc was made without the missing files: %s",
+               disc_files::OneLine(disc_files::LeftOff()).c_str());
+      AfxMessageBox(LoadLangString(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE) + leftOff.c_str(),
+                    MB_OK | MB_ICONWARNING);
     } else {
       MessageBoxById(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE, MB_ICONINFORMATION);
     }

@@ -13,6 +13,7 @@
 #include "disc/engines/ImageSink.h"
 #include "disc/engines/ImageStreams.h"
 #include "disc/engines/MpegSource.h"
+#include "disc/engines/OriginalFiles.h"
 #include "disc/engines/PbcLists.h"
 #include "disc/pages/DiscMenuRules.h"
 #include "disc/pages/DiscOptionRules.h"
@@ -109,7 +110,10 @@ int AddMpegItem(_tagDiscAuthor* author, const CString& path, const std::string& 
 // cannot be opened or has no place on the disc.
 int AddFile(_tagDiscAuthor* author, const std::string& isoPath, const CString& path, bool skipMissing,
             HWND window) {
-  if (skipMissing && !Exists(path)) return 1;
+  if (skipMissing && !Exists(path)) {
+    if (!path.IsEmpty()) LogLeftOffDisc(path);
+    return 1;
+  }
   _tagDataSource* file = OpenFileSource(path);
   if (file == nullptr) {
     OpenFailed(window, path);

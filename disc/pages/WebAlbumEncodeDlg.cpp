@@ -31,6 +31,7 @@
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
 #include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
 #include "services/SkinMinor.h"
 #include "services/UIHelpers.h"
 #include "shell/WebTemplateManager.h"
@@ -56,7 +57,9 @@ void RemoveTree(const std::string& folder) {
 
 // A new hidden folder beside the album's final one, made as any folder of the user's (the umask
 // decides who may read it), so that the album renamed from it is readable as the user expects.
-// Empty, with errno set, when none can be made.
+// It carries the program's marker (kProgramTempMarker) until it is renamed: only a folder with
+// that marker is ever taken for one a killed run left. Empty, with errno set, when none can be
+// made.
 std::string MakeWorkFolder(const std::string& base) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device device;
@@ -65,10 +68,22 @@ std::string MakeWorkFolder(const std::string& base) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string folder = base + ".webalbum-";
     for (int i = 0; i < 6; ++i) folder += kLetters[letter(random)];
-    if (::mkdir(folder.c_str(), 0777) == 0) return folder;
+    if (::mkdir(folder.c_str(), 0777) == 0) {
+      if (MarkProgramTempFolder(folder.c_str())) return folder;
+      const int error = errno;
+      ::rmdir(folder.c_str());
+      errno = error != 0 ? error : EIO;
+      return {};
+    }
     if (errno != EEXIST) return {};
   }
   return {};
+}
+
+// The finished album keeps nothing of the program's work: its marker goes before the rename.
+bool UnmarkWorkFolder(const std::string& work) {
+  const std::string marker = path::Join(work, kProgramTempMarker);
+  return ::unlink(marker.c_str()) == 0 || errno == ENOENT;
 }
 
 // Holds a work folder for as long as its album is being made: a later run sees it held and leaves
@@ -81,7 +96,9 @@ std::shared_ptr<void> HoldWorkFolder(const std::string& work) {
 }
 
 // Removes the work folders in `base` that no run holds: a web album that was killed left them,
-// and they stay for ever otherwise. Links are never followed.
+// and they stay for ever otherwise. Only folders that carry the program's marker are work
+// folders: a folder of the user's that happens to share the name is left alone. Links are never
+// followed.
 void RemoveStaleWorkFolders(const std::string& base) {
   DIR* listing = ::opendir(base.c_str());
   if (listing == nullptr) return;
@@ -91,6 +108,11 @@ void RemoveStaleWorkFolders(const std::string& base) {
     const std::string folder = path::Join(base, name);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
+    struct stat marker {};
+    if (::fstatat(fd, kProgramTempMarker, &marker, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(marker.st_mode)) {
+      ::close(fd);
+      continue;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       std::error_code error;
       fs::remove_all(folder, error);
@@ -380,7 +402,8 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
 
   if (result != 0) {
     std::error_code error;
-    fs::rename(work, path::ToNative(folder.View()), error);
+    if (!UnmarkWorkFolder(work)) error.assign(errno, std::generic_category());
+    if (!error) fs::rename(work, path::ToNative(folder.View()), error);
     if (error) {
       WriteErrorLog("Cannot rename %s to %s: %s", work.c_str(), folder.GetString(), error.message().c_str());
       m_strFailure = FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(),

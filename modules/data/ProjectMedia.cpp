@@ -2,12 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
-#include "modules/data/DVDProject.h"
 #include "modules/data/DVDImage.h"
+#include "modules/data/DVDProject.h"
 #include "modules/image/CxImage.h"
 #include "modules/image/PictureHeader.h"
 #include "platform/kernel/Path.h"
@@ -89,10 +93,14 @@ ProjectMediaCheck::ProjectMediaCheck(const CDVDProject& project) : m_project(pro
         const bool replaced = shown && stamp != slide->m_thumbnailFileStamp;
         const bool coverWanted = slide == cover && !slide->IsUnreadableFile(stamp) &&
                                  (!slide->IsThumbnailCurrent() || stamp != slide->m_thumbnailFileStamp);
-        if (replaced || coverWanted)
-          file.remake = RecipeOf(*slide);
-        else if (slide->IsUnreadable())
+        // A header says nothing of the data after it (a copy cut short keeps a whole header): a
+        // photo is decoded unless its thumbnail was made from the file as it is, so that every
+        // output finds the same photos unreadable whether or not a list showed them before.
+        if (replaced || coverWanted || !shown) file.remake = RecipeOf(*slide);
+        if (slide->IsUnreadable()) {
           file.knownUnreadable = slide->m_unreadableFileStamp;
+          file.knownReason = slide->GetUnreadableReason().GetString();
+        }
       }
       m_files.push_back(std::move(file));
     });
@@ -101,31 +109,55 @@ ProjectMediaCheck::ProjectMediaCheck(const CDVDProject& project) : m_project(pro
 
 ProjectMediaCheck::~ProjectMediaCheck() = default;
 
+void ProjectMediaCheck::Look(File& file) {
+  file.looked = true;
+  const CString path(file.path.c_str());
+  if (!FileExists(path)) {
+    file.missing = true;
+    return;
+  }
+  if (file.slide == nullptr) return;
+  if (!file.knownUnreadable.empty() && file.knownUnreadable == FileStamp(path, true)) {
+    file.unreadable = file.knownReason;  // the same file: no need to look again
+  } else if (file.remake) {
+    file.thumbnail = MakeThumbnail(*file.remake);
+    if (!file.thumbnail.picture)
+      file.unreadable = file.thumbnail.error.empty() ? "cannot be read" : file.thumbnail.error;
+  } else {
+    pictavo::image::PictureHeader header;
+    if (!pictavo::image::CheckPictureHeader(pictavo::path::ToNative(file.path), header, file.unreadable) &&
+        file.unreadable.empty())
+      file.unreadable = "cannot be read";
+  }
+}
+
 void ProjectMediaCheck::Run(const std::atomic<bool>& cancel, std::atomic<int>& done,
                             const std::function<void(int)>& beforeFile) {
-  for (size_t i = 0; i < m_files.size(); ++i) {
-    if (beforeFile) beforeFile(static_cast<int>(i));
-    if (cancel.load(std::memory_order_relaxed)) return;
-    File& file = m_files[i];
-    file.looked = true;
-    const CString path(file.path.c_str());
-    if (!FileExists(path)) {
-      file.missing = true;
-    } else if (file.slide != nullptr) {
-      if (file.remake) {
-        file.thumbnail = MakeThumbnail(*file.remake);
-        if (!file.thumbnail.picture) file.unreadable = file.thumbnail.error;
-      } else if (file.knownUnreadable.empty() || file.knownUnreadable != FileStamp(path, true)) {
-        pictavo::image::PictureHeader header;
-        if (!pictavo::image::CheckPictureHeader(pictavo::path::ToNative(file.path), header, file.unreadable) &&
-            file.unreadable.empty())
-          file.unreadable = "cannot be read";
-      } else {
-        file.unreadable = file.slide->GetUnreadableReason().GetString();  // the same file: no need to look
-      }
+  // Each file is taken by one thread; a project just opened has every photo to decode, which a
+  // few threads do in a fraction of the time.
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next.fetch_add(1); i < m_files.size(); i = next.fetch_add(1)) {
+      if (beforeFile) beforeFile(static_cast<int>(i));
+      if (cancel.load(std::memory_order_relaxed)) return;
+      Look(m_files[i]);
+      done.fetch_add(1, std::memory_order_relaxed);
     }
-    done.fetch_add(1, std::memory_order_relaxed);
+  };
+  size_t decodes = 0;
+  for (const File& file : m_files) decodes += file.remake ? 1 : 0;
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = std::min({decodes / kDecodesPerThread, cores - 1, kMostThreads - 1});
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // the threads there are do the rest
+    }
   }
+  work();
+  for (std::thread& thread : threads) thread.join();
 }
 
 bool ProjectMediaCheck::Apply(CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfoArray& brokenLinks) {

@@ -40,9 +40,11 @@ std::string FileStamp(const CString& path, bool withChangeTime = false);
 // at off the window's thread: the constructor notes every file the albums name (the project's
 // thread), Run looks at each (any thread, nothing of the project touched), Apply fills
 // FindInvalidObject's lists and marks the slides (the project's thread again). A photo is looked
-// at as far as a job needs: there, readable, its header one the decoders take; only a photo whose
-// thumbnail was made from an older file, and an album's cover without a current thumbnail, are
-// decoded (small), so the lists and the disc menu show the picture the job uses.
+// at as far as a job needs: there, and decoded (small, as its thumbnail) unless its thumbnail was
+// made from the file as it is now or the file is the one already found unreadable; the thumbnails
+// made go to the slides, so the lists and the disc menu show the picture the job uses and the next
+// check has nothing to decode. Every output runs this one check, so each finds the same photos
+// unreadable whatever the lists showed before.
 class ProjectMediaCheck {
  public:
   explicit ProjectMediaCheck(const CDVDProject& project);
@@ -52,7 +54,8 @@ class ProjectMediaCheck {
 
   int Count() const { return static_cast<int>(m_files.size()); }
   // Stops between two files once `cancel` is set; `done` counts the files looked at;
-  // `beforeFile`, when given, is called with each file's index before it is looked at.
+  // `beforeFile`, when given, is called with each file's index before it is looked at (with many
+  // photos to decode, from a few threads at once).
   void Run(const std::atomic<bool>& cancel, std::atomic<int>& done,
            const std::function<void(int)>& beforeFile = nullptr);
   // False when something is missing or unreadable, or an album is empty.
@@ -64,14 +67,21 @@ class ProjectMediaCheck {
     MediaKind kind = MediaKind::Photo;
     std::string path;
     CDVDImage* slide = nullptr;
-    std::optional<ThumbnailRecipe> remake;  // the thumbnail is of an older file
-    std::string knownUnreadable;             // the stamp of the file found unreadable before
+    std::optional<ThumbnailRecipe> remake;  // no thumbnail made from the file as it is
+    std::string knownUnreadable;            // the stamp of the file found unreadable before
+    std::string knownReason;                // and why
     // What Run found.
     bool looked = false;
     bool missing = false;
     std::string unreadable;
     ThumbnailResult thumbnail;
   };
+  // Photos decoded a thread, at least, before another thread joins; at most this many threads.
+  static constexpr size_t kDecodesPerThread = 16;
+  static constexpr size_t kMostThreads = 4;
+
+  static void Look(File& file);
+
   const CDVDProject& m_project;
   std::vector<File> m_files;
 };

@@ -112,6 +112,19 @@ bool AnswerQuestion() {
   return g_answer.asked != asked;
 }
 
+// The question as AnswerQuestion answers it, or else the add's message naming what it did not
+// take, answered OK; its text is kept in g_said.
+std::string g_said;
+bool AnswerQuestionOrMessage() {
+  if (AnswerQuestion()) return true;
+  const Answer question = g_answer;
+  g_answer = Answer{"Some files could not be added", false, IDOK};
+  const bool said = AnswerQuestion();
+  if (said) g_said = g_answer.text;
+  g_answer = question;
+  return said;
+}
+
 // Every message box of one add, answered No or OK as it shows; the Open dialog of an add command
 // gets the typed names and OK.
 struct AddRun {
@@ -243,31 +256,40 @@ TEST_F(AlbumEditorAddTest, DesktopDropsAskOnceForFoldersAndKeepPathsAsTheyAre) {
     std::vector<std::string> drop;
     int questions;
     std::vector<std::string> slides;  // of the album made
+    std::string said;                 // in the message of what the drop did not take, "" for none
   };
+  const std::string music = song.string() + ": music: add it on the album's";
   const Case cases[] = {
-      // No: neither folder, but the photos of the same drop.
+      // No: neither folder, but the photos of the same drop; the music is named.
       {false,
        {(files / "Rome").string(), (files / "Oslo").string(), loose, twin, far, song.string()},
        1,
-       {loose, twin, far}},
+       {loose, twin, far},
+       music},
       // Yes: both folders' photos, the question once.
       {true,
        {(files / "Rome").string(), (files / "Oslo").string()},
        1,
-       {(files / "Rome/a.jpg").string(), (files / "Oslo/b.jpg").string()}},
-      // Music from the desktop is not taken.
-      {true, {song.string()}, 0, {}},
+       {(files / "Rome/a.jpg").string(), (files / "Oslo/b.jpg").string()},
+       ""},
+      // Music from the desktop is not taken, and the user is told where it is.
+      {true, {song.string()}, 0, {}, music},
   };
   for (const Case& c : cases) {
     editor.NewProject();
     g_answer = Answer{"Do you want to add photos of", c.yes};
+    g_said.clear();
     {
-      ModalGuard answering("the drop, its question \"Do you want to add photos of\" answered",
-                           AnswerQuestion);
+      ModalGuard answering("the drop, its question \"Do you want to add photos of\" and its message answered",
+                           AnswerQuestionOrMessage);
       Drop(c.drop);
       pictavo::test::PumpPending();
     }
     EXPECT_EQ(g_answer.asked, c.questions) << c.drop.size();
+    if (c.said.empty())
+      EXPECT_EQ(g_said, "");
+    else
+      EXPECT_NE(g_said.find(c.said), std::string::npos) << g_said;
     if (c.questions > 0) EXPECT_NE(g_answer.text.find(c.drop[0]), std::string::npos) << g_answer.text;
     std::vector<std::string> slides;
     for (int i = 0; i < GetProject()->GetAlbumCount(); ++i)

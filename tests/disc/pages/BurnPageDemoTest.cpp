@@ -451,6 +451,29 @@ TEST(BurnPageDemo, WebAlbumIsNotStoppedByMusicItNeverUses) {
   EXPECT_TRUE(fs::is_regular_file(out + "/WebAlbum/Sample/index.html"));
 }
 
+// The album's folder beside a user's own hidden folder named like the program's working ones and
+// beside a working folder a killed run left (it carries the program's marker): the next album
+// removes the left-over one only, and the user's notes stay.
+TEST(BurnPageDemo, WebAlbumKeepsTheUsersOwnFolders) {
+  WebAlbumRun run;
+  const std::string out = run.Folder() + "/web";
+  const fs::path albums = out + "/WebAlbum";
+  fs::create_directories(albums / ".webalbum-mine");
+  std::ofstream(albums / ".webalbum-mine/notes.txt") << "the user's own notes";
+  fs::create_directories(albums / ".webalbum-x1y2z3/slides");
+  std::ofstream(albums / ".webalbum-x1y2z3/slides/half.html") << "<html>";
+  std::ofstream(albums / ".webalbum-x1y2z3/.pictavo-run");
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) +
+                      "wait-window Pictavo\nkey Enter\nwait-gone \"Create Web Album\"\n" + "wait-file " +
+                      run.Opened() + "\n"));
+  EXPECT_TRUE(run.Logged("Create web album no. 1 finished successfully."));
+  EXPECT_TRUE(fs::is_regular_file(albums / "Sample/index.html"));
+  EXPECT_FALSE(fs::exists(albums / "Sample/.pictavo-run"));
+  std::ifstream in(albums / ".webalbum-mine/notes.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own notes");
+  EXPECT_FALSE(fs::exists(albums / ".webalbum-x1y2z3"));
+}
+
 // A project with a video album: the user is told before the job that it is not put in the web
 // album. A photo lost while the album is made is left out of it, and the job ends with a warning
 // naming it instead of the congratulation.

@@ -24,6 +24,7 @@
 #include "platform/base/FileFaults.h"
 #include "platform/kernel/Event.h"
 #include "platform/user/MessageBox.h"
+#include "services/ProcessObjects.h"
 #include "services/UIHelpers.h"
 #include "shell/WebTemplateManager.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
@@ -152,12 +153,17 @@ TEST_F(WebAlbumEncode, AlbumsAndTheResultPage) {
 }
 
 // A run that was killed left its working folder; the next album in that folder removes every one
-// no run holds, and never follows a link to do it.
+// no run holds, and never follows a link to do it. Only folders the program marked as its own
+// are working folders: the user's folder of the same name stays whole.
 TEST_F(WebAlbumEncode, WorkingFoldersOfKilledRunsAreRemoved) {
   const fs::path albums = WebAlbums();
   fs::create_directories(albums / ".webalbum-killed/slides");
   std::ofstream(albums / ".webalbum-killed/slides/a.jpg") << "photo";
+  std::ofstream(albums / ".webalbum-killed" / kProgramTempMarker);
+  fs::create_directories(albums / ".webalbum-mine");
+  std::ofstream(albums / ".webalbum-mine/notes.txt") << "mine";
   fs::create_directories(albums / ".webalbum-running");
+  std::ofstream(albums / ".webalbum-running" / kProgramTempMarker);
   const int held = ::open((albums / ".webalbum-running").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
@@ -168,8 +174,12 @@ TEST_F(WebAlbumEncode, WorkingFoldersOfKilledRunsAreRemoved) {
   CWebAlbumEncodeDlg dialog(nullptr);
   EXPECT_EQ(dialog.EncodeAlbum(trip.get()), 1);
   ::close(held);
-  EXPECT_EQ(Entries(albums), (std::vector<std::string>{".webalbum-link", ".webalbum-running", "Trip"}));
+  EXPECT_EQ(Entries(albums),
+            (std::vector<std::string>{".webalbum-link", ".webalbum-mine", ".webalbum-running", "Trip"}));
   EXPECT_TRUE(fs::exists(dir_.Path() + "/mine/keep.txt"));
+  EXPECT_TRUE(fs::exists(albums / ".webalbum-mine/notes.txt"));
+  // The finished album carries no marker of the program's.
+  EXPECT_FALSE(fs::exists(albums / "Trip" / kProgramTempMarker));
 }
 
 // A cancel or a failure leaves no album folder and no working folder; finished albums stay. A

@@ -1,0 +1,111 @@
+#include "disc/pages/DiscFilesCheck.h"
+
+#include <utility>
+
+#include "disc/engines/MkisoRun.h"
+#include "disc/engines/OriginalFiles.h"
+#include "disc/engines/StarBurnDvd.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDProject.h"
+
+namespace disc_files {
+namespace {
+
+std::vector<std::string>& LeftOffFiles() {
+  static std::vector<std::string> files;  // UI thread only
+  return files;
+}
+
+// The first kListed paths a line each, then how many more.
+std::string Listed(const std::vector<std::string>& paths) {
+  std::string text;
+  for (size_t i = 0; i < paths.size() && i < kListed; ++i) text += paths[i] + "\n";
+  if (paths.size() > kListed)
+    text += "... and " + std::to_string(paths.size() - kListed) + " more (see the log file)\n";
+  return text;
+}
+
+}  // namespace
+
+Facts FactsOf(const CDVDProject& project, int format, bool nero) {
+  Facts facts;
+  const _PROJECT_OPTIONS_DATA* options = project.GetOptionsData();
+  if (options == nullptr) return facts;
+  const auto missed = [&](const CString& path) { facts.missing.push_back(path.Str()); };
+  if (options->fileSystem.bSaveOriginals) {
+    if (format == DVD_OUTPUT_DVD) {
+      const StarBurnDvdSettings& settings = GetStarBurnDvdSettings();
+      int folder = 0;
+      AddOriginalFiles(
+          project, {settings.defaultMusicPath, settings.blankImagePath, CString()}, &folder, &folder,
+          [](void* parent, const char*) { return parent; }, [](void*, const char*, const CString&) {},
+          missed);
+    } else if (format == DVD_OUTPUT_SVCD) {
+      // A Super Video CD copies the music; its photos it cannot open stop the job by themselves.
+      if (const CStringArray* menuMusic = project.GetDiscMenuBackgroundMusic())
+        for (INT_PTR m = 0; m < menuMusic->GetSize(); ++m)
+          if (!menuMusic->GetAt(m).IsEmpty() && !OriginalFileExists(menuMusic->GetAt(m)))
+            missed(menuMusic->GetAt(m));
+      for (int a = 0; a < project.GetAlbumCount(); ++a) {
+        const CDVDAlbumBase* album = project.GetAlbum(a);
+        if (album == nullptr || !album->IsImageAlbum()) continue;
+        const auto* photos = static_cast<const CDVDAlbumImage*>(album);
+        for (int m = 0; m < photos->GetMusicCount(); ++m) {
+          const _AUDIO_SOURCE* music = photos->GetMusic(m);
+          if (music != nullptr && !music->strPathName.IsEmpty() && !OriginalFileExists(music->strPathName))
+            missed(music->strPathName);
+        }
+      }
+    }
+  }
+  const CStringArray* extra = project.GetExtraFilesArray();
+  const bool extrasWithoutOption = nero && format == DVD_OUTPUT_DVD;
+  const bool extras = (options->fileSystem.bSaveExtraFiles || extrasWithoutOption) && extra != nullptr &&
+                      extra->GetSize() > 0;
+  if (!extras) return facts;
+  for (INT_PTR i = 0; i < extra->GetSize(); ++i)
+    if (!OriginalFileExists(extra->GetAt(i))) missed(extra->GetAt(i));
+  const CString& named = project.GetExtraFilesFolder();
+  const std::string onDisc = ExtraFilesFolderOnDisc(named);
+  if (!named.IsEmpty() && onDisc != named.Str()) {
+    facts.namedFolder = named.Str();
+    facts.folderOnDisc = onDisc;
+  }
+  return facts;
+}
+
+std::string Question(const Facts& facts) {
+  std::string text;
+  if (!facts.missing.empty())
+    text += "These files are to go on the disc, and they are missing:\n\n" + Listed(facts.missing) +
+            "\nThe disc is made without them.\n\n";
+  if (!facts.folderOnDisc.empty())
+    text += "The extra files' folder \"" + facts.namedFolder +
+            "\" is no folder name a disc can take: the extra files go into \"" + facts.folderOnDisc +
+            "\" on the disc.\n\n";
+  if (text.empty()) return text;
+  return text + "Make the disc all the same?";
+}
+
+std::string OneLine(const std::vector<std::string>& paths) {
+  std::string line;
+  for (const std::string& path : paths) line += (line.empty() ? "" : "; ") + path;
+  return line;
+}
+
+std::string LeftOffNote(const std::vector<std::string>& paths) {
+  if (paths.empty()) return {};
+  std::string list = Listed(paths);
+  list.pop_back();  // the message ends with the last name
+  return "\n\nThese files were missing and are not on the disc:\n" + list;
+}
+
+void SetLeftOff(std::vector<std::string> paths) {
+  LeftOffFiles() = std::move(paths);
+}
+
+const std::vector<std::string>& LeftOff() {
+  return LeftOffFiles();
+}
+
+}  // namespace disc_files
