@@ -337,6 +337,7 @@ void AlbumEditorDlg::ReportAddProblems() {
     more.Format("... and %d more (see the log file)\n", static_cast<int>(m_addProblems.size() - kListed));
     list += more;
   }
+  WriteLog("Told what was not added: %d files", static_cast<int>(m_addProblems.size()));
   m_addProblems.clear();
   CString text;
   // The advice on broken pictures only where a photo was taken in that shows one.

@@ -60,15 +60,12 @@ class AddRoadsEndToEndTest : public RegistryFixture {
       names.push_back(fs::path((*it)[1].str()).filename().string());
     return names;
   }
-  // The steps from the main window to the end of an add's message, snapshot `shot` of it. The main
-  // window is disabled under the message, which then is the only window of that title to reach.
-  static std::string Message(const std::string& shot) {
-    return "wait-disabled " + std::to_string(kAlbumList) + "\n" + Answered(shot);
-  }
-  // The same after the folder question, answered Yes: the add runs on before any loop takes
-  // messages again, so the next window of that title the script can reach is the message.
-  static std::string Answered(const std::string& shot) {
-    return "wait-window \"Talvane Pictavo\"\nsnapshot \"" + shot +
+  // The steps to the end of an add's message, snapshot `shot` of it: the message is up once the
+  // log says it is told (the walk before it lets the windows answer, the main window too).
+  std::string Message(const std::string& shot) const {
+    const std::string log = (fs::path(folder.Path()) / "home/Documents/Talvane Pictavo/zel.log").string();
+    return "wait-line \"" + log + "\" \"Told what was not added\"\n" +
+           "wait-window \"Talvane Pictavo\"\nsnapshot \"" + shot +
            "\" \"Talvane Pictavo\"\nkey Enter\nwait-window \"" + kMain + "\"\n";
   }
 };
@@ -107,11 +104,11 @@ TEST_F(AddRoadsEndToEndTest, EveryRoadNamesWhatItDidNotTake) {
          // The phone's folder, Yes to its question.
          << "drop " << kAlbumList << " 60 60 \"" << (home / "phone").string() << "\"\n"
          << "wait-window \"Add photos of a directory\"\nkey Enter\n"
-         << Answered(shots[1])
+         << Message(shots[1])
          // The nested folder, Yes with the box left unticked.
          << "drop " << kAlbumList << " 60 60 \"" << (home / "nested").string() << "\"\n"
          << "wait-window \"Add photos of a directory\"\nkey Enter\n"
-         << Answered(shots[2])
+         << Message(shots[2])
          // Home, Pictures in the browser; Trip (the second tile) right-clicked: "Add to Album".
          << "click-item 1020 Home\n"
          << "dblclick-item 1073 Pictures\n"
