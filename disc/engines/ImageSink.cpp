@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "disc/engines/DirectBurn.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/Mode2Sector.h"
 #include "modules/burn/Msf.h"
+#include "modules/encoders/ChildLists.h"
 #include "modules/log/Log.h"
 #include "platform/user/Message.h"
 
@@ -120,7 +122,9 @@ std::string BinNameForCue(const std::string& cueName, const std::string& binName
 }
 
 std::string CueSheetText(const std::string& binName, const std::vector<_tagCueEntry>& cues, bool mode2336) {
-  std::string text = "FILE \"" + binName + "\" BINARY\r\n";
+  const std::optional<std::string> file = pictavo::encoders::CueFileLine(binName, "BINARY");
+  if (!file) return {};
+  std::string text = *file + "\r\n";
   int track = 0;
   const _tagCueEntry* pregap = nullptr;
   char line[64];
@@ -162,6 +166,12 @@ int SinkSetCueSheet(_tagImageSink* s, const std::vector<_tagCueEntry>& cues, Vid
       pregap = &c;
     } else if (c.kind == CueLeadoutStart) {
       const std::string text = CueSheetText(BinNameForCue(s->cueName, s->binName), cues, s->mode2336);
+      if (text.empty()) {
+        WriteErrorLog("The CUE file cannot name the BIN file %s: it holds a quotation mark or a line break.",
+                      s->binName.c_str());
+        s->failed = true;
+        return -1;
+      }
       if (StreamWrite(s->cue, text.data(), 1, text.size()) != text.size() &&
           (g_nImageOutputFlags & kImageOutputFiles))
         s->failed = true;

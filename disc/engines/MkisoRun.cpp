@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "modules/burn/DvdVideoLayout.h"
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
+#include "modules/encoders/ChildLists.h"
 #include "modules/encoders/CmdEncoder.h"
 #include "modules/encoders/MkisoOpts.h"
 #include "modules/log/Log.h"
@@ -208,8 +210,8 @@ std::vector<std::string> PathListLines() {
           return &folders.back();
         },
         [&](void* parent, const char* name, const CString& path) {
-          lines.push_back(pictavo::burn::EscapeGraftPoint(*static_cast<std::string*>(parent) + "/" + name) +
-                          "=" + pictavo::burn::EscapeGraftPoint(path.Str()));
+          lines.push_back(
+              pictavo::encoders::GraftPoint(*static_cast<std::string*>(parent) + "/" + name, path.Str()));
         },
         LogLeftOffDisc);
   }
@@ -223,8 +225,7 @@ std::vector<std::string> PathListLines() {
         continue;
       }
       const CString name = OriginalName("%02d_%s%s", static_cast<int>(i + 1), path);
-      lines.push_back(pictavo::burn::EscapeGraftPoint(folder + "/" + name.Str()) + "=" +
-                      pictavo::burn::EscapeGraftPoint(path.Str()));
+      lines.push_back(pictavo::encoders::GraftPoint(folder + "/" + name.Str(), path.Str()));
     }
   }
   return lines;
@@ -233,11 +234,19 @@ std::vector<std::string> PathListLines() {
 namespace {
 
 // The path list: `first` (the DVD-Video files, when they are grafted one by one), then the
-// originals and extra files.
-bool WritePathList(const std::vector<std::string>& first) {
+// originals and extra files. The list holds one graft point a line, so a name with a line feed
+// (a photo in such a folder) cannot be a line of it: those go to `commandLine`, whose arguments
+// carry any name.
+bool WritePathList(const std::vector<std::string>& first, std::vector<std::string>* commandLine) {
   std::string text;
-  for (const std::string& line : first) text += line + "\n";
-  for (const std::string& line : PathListLines()) text += line + "\n";
+  std::vector<std::string> lines = first;
+  for (std::string& line : PathListLines()) lines.push_back(std::move(line));
+  for (std::string& line : lines) {
+    if (pictavo::encoders::PathListCarries(line))
+      text += line + "\n";
+    else
+      commandLine->push_back(std::move(line));
+  }
   if (!g_szPathListFile[0] || pictavo::WriteFileAtomically(g_szPathListFile, text) != ERROR_SUCCESS) {
     WriteErrorLog("The path list could not be written: %s", g_szPathListFile);
     return false;
@@ -268,21 +277,22 @@ bool LayOutDvdVideo(const char* dvdFolder, std::vector<std::string>* grafts, std
   std::string text;
   int weight = static_cast<int>(files.size());
   for (const pictavo::burn::DvdVideoFile& f : files) {
-    grafts->push_back(pictavo::burn::EscapeGraftPoint("VIDEO_TS/" + f.name) + "=" +
-                      pictavo::burn::EscapeGraftPoint(f.source));
-    std::string pattern;  // the sort file's patterns are globs
-    for (char c : f.source) {
-      if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') pattern += '\\';
-      pattern += c;
+    grafts->push_back(pictavo::encoders::GraftPoint("VIDEO_TS/" + f.name, f.source));
+    const std::optional<std::string> line = pictavo::encoders::SortFileLine(f.source, weight--);
+    if (!line) {
+      WriteErrorLog(
+          "The DVD-Video files could not be laid out for Joliet: the DVD folder's path holds a "
+          "line break: %s",
+          f.source.c_str());
+      return false;
     }
-    text += pattern + " " + std::to_string(weight--) + "\n";
+    text += *line + "\n";
   }
   // Whatever else the folder holds (AUDIO_TS) goes as it is.
   for (const auto& entry : fs::directory_iterator(root, ec))
     if (entry.path().filename() != "VIDEO_TS")
-      grafts->push_back(pictavo::burn::EscapeGraftPoint(entry.path().filename().string() +
-                                                        (entry.is_directory() ? "/" : "")) +
-                        "=" + pictavo::burn::EscapeGraftPoint(entry.path().string()));
+      grafts->push_back(pictavo::encoders::GraftPoint(
+          entry.path().filename().string() + (entry.is_directory() ? "/" : ""), entry.path().string()));
   *order = (work / "order.txt").string();
   if (pictavo::WriteFileAtomically(*order, text) != ERROR_SUCCESS) {
     WriteErrorLog("The file order could not be written: %s", order->c_str());
@@ -296,7 +306,8 @@ bool LayOutDvdVideo(const char* dvdFolder, std::vector<std::string>* grafts, std
 bool WritePathListFile() {
   int copyOriginals = 0, addExtraFiles = 0;
   if (!HasOriginalOrExtraFiles(copyOriginals, addExtraFiles)) return true;
-  return WritePathList({});
+  std::vector<std::string> commandLine;
+  return WritePathList({}, &commandLine);
 }
 
 bool AddMkisoOptions(CCmdOpts& opts, const MkisoRunParams& params, bool toPipe) {
@@ -322,16 +333,24 @@ bool AddMkisoOptions(CCmdOpts& opts, const MkisoRunParams& params, bool toPipe) 
   if (params.szPublisher[0]) opts.Add(CMDOPT_IN_PLACE, "-publisher", params.szPublisher);
   int copyOriginals = 0, addExtraFiles = 0;
   const bool others = HasOriginalOrExtraFiles(copyOriginals, addExtraFiles) != 0;
-  if (others || !dvdGrafts.empty()) {
-    if (!WritePathList(dvdGrafts)) return false;
+  const bool grafted = others || !dvdGrafts.empty();
+  std::vector<std::string> commandLineGrafts;
+  if (grafted) {
+    if (!WritePathList(dvdGrafts, &commandLineGrafts)) return false;
     // Rock Ridge keeps the originals' long names for readers that skip Joliet.
     if (others) opts.Add(CMDOPT_IN_PLACE, "-r");
     opts.Add(CMDOPT_IN_PLACE, "-graft-points");
     opts.Add(CMDOPT_IN_PLACE, "-path-list", g_szPathListFile);
   }
   if (toPipe) opts.Add(CMDOPT_IN_PLACE, "-o", CDVDProject::g_m_strMKISODumpPipeName);
-  // Grafted file by file when laid out for Joliet.
-  if (dvdGrafts.empty()) opts.SetSourceFile(params.szDVDFolder);
+  for (const std::string& graft : commandLineGrafts) opts.Add(CMDOPT_IN_PLACE, graft.c_str());
+  // Grafted file by file when laid out for Joliet. With graft points on, the folder is read as one
+  // too: its '=' and '\' are escaped.
+  if (dvdGrafts.empty()) {
+    const std::string native = pictavo::path::ToNative(params.szDVDFolder);
+    const std::string folder = grafted ? pictavo::encoders::EscapeGraftPoint(native) : native;
+    opts.Add(CMDOPT_IN_PLACE, pictavo::encoders::FileArgument(folder).c_str());
+  }
   return true;
 }
 

@@ -118,9 +118,12 @@ std::string BuildSubpictureControlText(const CDVDAlbumImage& album, bool pal) {
   std::string text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<subpictures format=\"") +
                      (pal ? "PAL" : "NTSC") + "\">\n\t<stream>\n";
   const std::vector<SubtitleCue> cues = SubtitleCues(album);
-  for (size_t i = 0; i < cues.size(); ++i)
+  for (size_t i = 0; i < cues.size(); ++i) {
+    const CString picture = SubtitlePicturePath(album, static_cast<int>(i));
+    if (!pictavo::xml::Carries(picture.View())) return {};  // named exactly, or not at all
     text += "\t\t<spu start=\"" + Clock(cues[i].start) + "\" end=\"" + Clock(cues[i].end) + "\" image=\"" +
-            XmlEscape(SubtitlePicturePath(album, static_cast<int>(i))).GetString() + "\" />\n";
+            XmlEscape(picture).GetString() + "\" />\n";
+  }
   return text + "\t</stream>\n</subpictures>\n";
 }
 
@@ -159,6 +162,12 @@ int WriteSubpictureControlFile(CDVDAlbumImage* pAlbum) {
   const CString path = ControlPath(*pAlbum);
   WriteLog("Create subtitle control file %s", path.GetString());
   const std::string text = BuildSubpictureControlText(*pAlbum, IsPal(*pAlbum));
+  if (text.empty()) {
+    WriteErrorLog(
+        "Create subtitle control file %s failed: XML cannot carry a character of its pictures' path",
+        path.GetString());
+    return 0;
+  }
   const HANDLE file =
       CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool ok = file != INVALID_HANDLE_VALUE;

@@ -23,7 +23,8 @@ struct SubtitleCue {
 std::vector<SubtitleCue> SubtitleCues(const CDVDAlbumImage& album);
 // The picture of cue `cue` (from 0).
 CString SubtitlePicturePath(const CDVDAlbumImage& album, int cue);
-// The control file's text; `pal` names the TV system the multiplexer times the stream in.
+// The control file's text; `pal` names the TV system the multiplexer times the stream in. Empty
+// when XML cannot carry a picture's path.
 std::string BuildSubpictureControlText(const CDVDAlbumImage& album, bool pal);
 
 // Write the files. 1 only when every file was written whole; on a failure the files written are

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -26,9 +27,11 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/effects/PanZoom.h"
+#include "modules/encoders/ChildLists.h"
 #include "modules/encoders/DiscMpeg.h"
 #include "modules/encoders/Redirector.h"
 #include "modules/log/Log.h"
+#include "platform/kernel/Path.h"
 #include "services/ProcessObjects.h"
 
 namespace disc_size {
@@ -299,11 +302,44 @@ std::vector<int64_t> RunMeasure(std::vector<std::string> arguments, StopHook* ho
   return run.Sizes();
 }
 
+// One photo at a time.
+std::vector<int64_t> MeasureOneByOne(const std::vector<const PictureSource*>& photos,
+                                     const PictureFrame& frame, StopHook* hook) {
+  std::vector<int64_t> sizes;
+  const std::vector<std::string> encoder = EncoderArguments(frame);
+  for (const PictureSource* photo : photos) {
+    if (Stopped(hook)) return std::vector<int64_t>(photos.size(), 0);
+    std::vector<std::string> one = {
+        "-i", pictavo::path::ForFfmpeg(photo->path), "-frames:v", "1", "-vf", ShapeFilter(frame)};
+    one.insert(one.end(), encoder.begin(), encoder.end());
+    const std::vector<int64_t> size = RunMeasure(one, hook);
+    sizes.push_back(size.empty() ? 0 : size.front());
+  }
+  return sizes;
+}
+
 // One photo at a time when a list of them fails (an unreadable photo stops the whole list).
 std::vector<int64_t> MeasurePhotos(const std::vector<const PictureSource*>& photos, const PictureFrame& frame,
                                    StopHook* hook) {
   std::vector<int64_t> sizes;
   if (photos.empty()) return sizes;
+  // A photo whose path the list cannot carry (a line break in it) is measured on its own: a list
+  // line names the one file it is written for, never more.
+  std::string text = "ffconcat version 1.0\n";
+  std::vector<const PictureSource*> listed, alone;
+  for (const PictureSource* photo : photos) {
+    const std::optional<std::string> line = pictavo::encoders::ConcatFileLine(photo->path);
+    (line ? listed : alone).push_back(photo);
+    if (line) text += *line + "\n";
+  }
+  if (!alone.empty()) {
+    const std::vector<int64_t> inList = MeasurePhotos(listed, frame, hook);
+    const std::vector<int64_t> onTheirOwn = MeasureOneByOne(alone, frame, hook);
+    size_t l = 0, a = 0;
+    for (const PictureSource* photo : photos)
+      sizes.push_back(l < listed.size() && listed[l] == photo ? inList[l++] : onTheirOwn[a++]);
+    return sizes;
+  }
   std::error_code ec;
   const std::string pattern = fs::temp_directory_path(ec).string() + "/pictavo-estimate-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -312,15 +348,7 @@ std::vector<int64_t> MeasurePhotos(const std::vector<const PictureSource*>& phot
   if (fd < 0) return std::vector<int64_t>(photos.size(), 0);
   ::close(fd);
   const std::string list(name.data());
-  {
-    std::ofstream out(list);
-    out << "ffconcat version 1.0\n";
-    for (const PictureSource* photo : photos) {
-      std::string quoted;
-      for (const char c : photo->path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-      out << "file '" << quoted << "'\n";
-    }
-  }
+  std::ofstream(list, std::ios::binary) << text;
   std::vector<std::string> args = {"-f",  "concat",           "-safe",     "0",          "-i", list,
                                    "-vf", ShapeFilter(frame), "-fps_mode", "passthrough"};
   const std::vector<std::string> encoder = EncoderArguments(frame);
@@ -328,15 +356,7 @@ std::vector<int64_t> MeasurePhotos(const std::vector<const PictureSource*>& phot
   sizes = RunMeasure(args, hook);
   std::remove(list.c_str());
   if (sizes.size() == photos.size()) return sizes;
-  sizes.clear();
-  for (const PictureSource* photo : photos) {
-    if (Stopped(hook)) return std::vector<int64_t>(photos.size(), 0);
-    std::vector<std::string> one = {"-i", photo->path, "-frames:v", "1", "-vf", ShapeFilter(frame)};
-    one.insert(one.end(), encoder.begin(), encoder.end());
-    const std::vector<int64_t> size = RunMeasure(one, hook);
-    sizes.push_back(size.empty() ? 0 : size.front());
-  }
-  return sizes;
+  return MeasureOneByOne(photos, frame, hook);
 }
 
 // The mean of a few frames spread over the clip's play range.

@@ -36,6 +36,7 @@
 #include "modules/data/SingleFlag.h"
 #include "modules/data/TimelineDecode.h"
 #include "modules/log/Log.h"
+#include "modules/xml/XmlEscape.h"
 #include "platform/kernel/Event.h"
 #include "platform/mfc/WinApp.h"
 #include "render/AlbumVideoProfilePage.h"
@@ -385,6 +386,18 @@ void CPageBurn::OnButtonBurnWrite() {
       return;
     default:
       break;
+  }
+
+  // The disc tools' control files (XML) name the job's files in the temporary folder: a folder
+  // whose name XML cannot carry is refused before anything is made.
+  if (!pictavo::xml::Carries(project->Get_strTempFilePath().View())) {
+    WriteLog("The temporary folder cannot be named in the disc tools' files: %s",
+             project->Get_strTempFilePath().GetString());
+    AfxMessageBox(
+        "The temporary folder's name holds a control character, which the files handed to the disc "
+        "tools cannot carry. Please choose another temporary folder in the options.",
+        MB_OK | MB_ICONWARNING);
+    return;
   }
 
   // Asked first: the measuring below may take minutes, and a missing file is known at once.

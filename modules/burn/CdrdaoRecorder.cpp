@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "modules/encoders/ChildLists.h"
 #include "modules/log/Log.h"
 
 extern char** environ;
@@ -149,7 +150,7 @@ bool CdrdaoRecorder::Start(std::string& error) {
   // Writing mode 1 lets cdrdao choose; mode 2 asks for the raw driver.
   std::vector<std::string> args = {m_program, "write", "--device", m_device, "-n"};
   if (m_mode == 2) args.insert(args.end(), {"--driver", "generic-mmc-raw"});
-  args.push_back(toc);
+  args.push_back(pictavo::encoders::FileArgument(toc));
   m_child = Spawn(args, fifo.c_str());
   if (m_child > 0) m_fifo = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
   if (m_child <= 0 || m_fifo < 0) {

@@ -19,6 +19,7 @@
 
 #include "modules/burn/Drive.h"
 #include "modules/burn/DvdVideoLayout.h"
+#include "modules/encoders/ChildLists.h"
 #include "modules/log/Log.h"
 
 extern char** environ;
@@ -157,8 +158,7 @@ std::vector<std::string> MasterArgs(const std::string& program, const Tree& tree
   if (printSize) args.push_back("-print-size");
   args.push_back("-graft-points");
   for (const TreeEntry& e : tree.entries)
-    args.push_back(pictavo::burn::EscapeGraftPoint(e.onDisc) + "=" +
-                   pictavo::burn::EscapeGraftPoint(e.source.empty() ? tree.emptyFolder : e.source));
+    args.push_back(pictavo::encoders::GraftPoint(e.onDisc, e.source.empty() ? tree.emptyFolder : e.source));
   return args;
 }
 
@@ -254,16 +254,6 @@ bool MakeWorkFolder(Tree& tree) {
   return std::filesystem::create_directory(tree.emptyFolder, ec);
 }
 
-// A -sort line's file name: genisoimage matches it as a shell pattern.
-std::string EscapePattern(const std::string& path) {
-  std::string out;
-  for (char c : path) {
-    if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 // Lays the tree's DVD-Video files (the entries under "VIDEO_TS/") out as DVD-Video wants them:
 // their IFO files made to address them where they will lie (corrected copies in the work
 // folder), and the order file that makes genisoimage write them so, first and one after the
@@ -284,11 +274,12 @@ bool LayOutDvdVideo(Tree& tree, std::string& error) {
   std::string text;
   int weight = static_cast<int>(files.size());
   for (const pictavo::burn::DvdVideoFile& f : files) {
-    if (f.source.find_first_of("\n\r") != std::string::npos) {
+    const std::optional<std::string> line = pictavo::encoders::SortFileLine(f.source, weight--);
+    if (!line) {
       error = "A path holds a line break: " + f.source;
       return false;
     }
-    text += EscapePattern(f.source) + " " + std::to_string(weight--) + "\n";
+    text += *line + "\n";
   }
   tree.orderFile = tree.workFolder + "/order.txt";
   std::ofstream out(tree.orderFile, std::ios::binary | std::ios::trunc);
@@ -906,12 +897,7 @@ void StarBurnUseDriveSearch(const pictavo::burn::DriveSearch& search) {
 }
 
 std::string pictavo::burn::EscapeGraftPoint(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '=' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
+  return pictavo::encoders::EscapeGraftPoint(text);
 }
 
 std::string StarBurnTreeListing(void* tree) {

@@ -4,8 +4,10 @@
 
 #include "modules/data/DVDAlbumBase.h"
 #include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
 #include "modules/xml/MenuEncoder.h"
 #include "modules/xml/XMLNodeWrite.h"
+#include "modules/xml/XmlEscape.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 
@@ -72,6 +74,15 @@ std::string DvdAuthorXmlText(const DvdAuthorLayout& layout) {
     SetLastError(ERROR_INVALID_DATA);
     return {};
   }
+  // The stream files are named exactly, or not at all.
+  for (const std::vector<std::string>* files : {&layout.albumFiles, &layout.menuFiles})
+    for (const std::string& file : *files)
+      if (!pictavo::xml::Carries(file)) {
+        WriteErrorLog("The DVD layout cannot name %s: XML cannot carry a character of its path.",
+                      file.c_str());
+        SetLastError(ERROR_INVALID_NAME);
+        return {};
+      }
   CWyxXMLNodeWrite::InitBuffer();
   CWyxXMLNodeWrite::FillXMLFileHeader();
   {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 
+#include "modules/encoders/ChildLists.h"
 #include "modules/encoders/FfmpegSyntax.h"
 #include "modules/encoders/ProgramPath.h"
 #include "platform/kernel/Path.h"
@@ -50,7 +51,8 @@ std::vector<std::string> CCmdOpts::GetArguments() const {
     if (!entry.option.empty()) argv.push_back(entry.option);
     if (entry.value) argv.push_back(*entry.value);
   }
-  if (m_sourceFile) argv.push_back(*m_sourceFile);
+  // A file named "-x" would be read as an option.
+  if (m_sourceFile) argv.push_back(pictavo::encoders::FileArgument(*m_sourceFile));
   return argv;
 }
 

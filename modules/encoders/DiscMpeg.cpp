@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "modules/encoders/ChildLists.h"
 #include "modules/encoders/CmdEncoder.h"
 #include "modules/encoders/FfmpegErrors.h"
 #include "modules/encoders/OutputCheck.h"
@@ -575,7 +576,8 @@ int CSubpictureMux::SubPictureMux(int nStreams, LPCSTR pszInput, LPCSTR pszOutpu
                      control.find("format=\"PAL\"") != std::string::npos;
     options.environment.push_back(pal ? "VIDEO_FORMAT=PAL" : "VIDEO_FORMAT=NTSC");
     const std::vector<std::string> argv = {ResolveConsoleProgram("spumux", HelperProgramFolder()), "-s",
-                                           std::to_string(std::max(0, nStreams - 1)), pszControlFile};
+                                           std::to_string(std::max(0, nStreams - 1)),
+                                           pictavo::encoders::FileArgument(pszControlFile)};
     const auto process = pictavo::kernel::StartProcess(argv, options);
     if (!process) {
       error = "spumux could not be started (error " + std::to_string(GetLastError()) + ")";

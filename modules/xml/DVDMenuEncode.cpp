@@ -353,6 +353,10 @@ bool CDVDMenu::EncodePage(int discFormat, int page, const std::string& folder, b
   }
   {
     const std::string text = pictavo::menu::SpumuxControlText(pal, highlight, buttons);
+    if (text.empty()) {
+      cleanUp();
+      return Fail("the control file cannot name " + highlight + ": XML cannot carry a character of its path");
+    }
     FILE* file = std::fopen(control.c_str(), "wb");
     const bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (file && std::fclose(file) != 0) file = nullptr;

@@ -199,6 +199,7 @@ void LinkNeighbours(std::vector<SpuButton>& buttons) {
 
 std::string SpumuxControlText(bool pal, const std::string& highlightPng,
                               const std::vector<SpuButton>& buttons) {
+  if (!xml::Carries(highlightPng)) return {};  // named exactly, or not at all
   std::string text = std::string("<subpictures format=\"") + (pal ? "PAL" : "NTSC") + "\">\n <stream>\n";
   text += "  <spu start=\"00:00:00.00\" force=\"yes\" highlight=\"" + xml::EscapeAttribute(highlightPng) +
           "\">\n";

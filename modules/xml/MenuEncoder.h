@@ -58,7 +58,7 @@ bool WriteHighlightPng(const std::string& path, int width, int height, const std
                        COLORREF color);
 
 // spumux's control file of one menu page: the highlight picture shown from the start for the
-// whole page, and the buttons in focus order.
+// whole page, and the buttons in focus order. Empty when XML cannot carry the picture's path.
 std::string SpumuxControlText(bool pal, const std::string& highlightPng,
                               const std::vector<SpuButton>& buttons);
 

@@ -23,6 +23,14 @@ bool IsUnrepresentable(char32_t cp) {
 
 }  // namespace
 
+bool Carries(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const char32_t cp = pictavo::utf8::Decode(text, pos);
+    if (cp == pictavo::utf8::kInvalid || IsUnrepresentable(cp)) return false;
+  }
+  return true;
+}
+
 void AppendEscaped(std::string& out, std::string_view text, bool inAttribute) {
   for (const wchar_t wc : pictavo::utf8::ToWide(text)) {
     const auto cp = static_cast<char32_t>(wc);

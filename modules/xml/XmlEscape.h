@@ -15,6 +15,11 @@ namespace pictavo::xml {
 // U+FFFD.
 void AppendEscaped(std::string& out, std::string_view text, bool inAttribute);
 
+// Whether escaping gives a reader back exactly `text`: valid UTF-8 without a character XML 1.0
+// cannot carry. A file name an XML file names for another program must pass, or be refused:
+// escaping would leave characters out and name another file. "a&b\n" -> true, "a\x01b" -> false.
+bool Carries(std::string_view text);
+
 inline std::string EscapeAttribute(std::string_view text) {
   std::string out;
   AppendEscaped(out, text, /*inAttribute=*/true);

@@ -150,7 +150,8 @@ Outcome Open(LPCSTR verb, const std::string& file, LPCSTR parameters, LPCSTR dir
     }
     return Start(argv, folder, false, keepProcess);
   }
-  return Start({"xdg-open", path}, folder, true, keepProcess);
+  // A relative "-x" would be an option of the opener.
+  return Start({"xdg-open", path.front() == '-' ? "./" + path : path}, folder, true, keepProcess);
 }
 
 DWORD ErrorForCode(int code) {

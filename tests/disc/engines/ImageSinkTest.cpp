@@ -10,6 +10,7 @@
 #include "modules/burn/BurnEngine.h"
 #include "modules/burn/VirtualRecorder.h"
 #include "tests/disc/engines/VcdFixtures.h"
+#include "tests/support/HostileNames.h"
 #include "tests/support/MessageWindow.h"
 
 using namespace vcdtest;
@@ -143,6 +144,35 @@ TEST(ImageSink, CueNamesTheBinFromItsOwnFolder) {
                          {"\\a\\b\\d.cue", "\\a\\b\\d.bin", "d.bin"},
                          {"/a/b/./d.cue", "/a/b/../b/Holiday Disc.BIN", "Holiday Disc.BIN"}};
   for (const Case& c : kCases) EXPECT_EQ(BinNameForCue(c.cue, c.bin), c.named) << c.cue << " " << c.bin;
+}
+
+// The CUE names its BIN in quotes without an escape: every other character reaches cdrdao, which
+// opens the BIN by that name; a quote or a line end is refused, and the sink then writes no CUE.
+TEST(ImageSink, CueNamesTheBinAsItIsOrRefusesIt) {
+  const std::vector<_tagCueEntry> cues = {{0, CueTrackStart}, {300, CueLeadoutStart}};
+  const std::string sectors(300 * 2352, '\0');
+  for (const std::string& name : pictavo::test::HostileNames()) {
+    SCOPED_TRACE(pictavo::test::Shown(name));
+    ScratchDir dir;
+    const std::string bin = name + ".bin";
+    const std::string text = CueSheetText(bin, cues, false);
+    if (name.find_first_of("\"\r\n") != std::string::npos) {
+      EXPECT_EQ(text, "");
+      continue;
+    }
+    dir.Write(bin, sectors);
+    const std::string cue = dir.Write("d.cue", text);
+    const std::string toc = Capture({"sh", "-c", "cd \"$0\" && cdrdao show-toc d.cue 2>&1", dir.Path()});
+    EXPECT_NE(toc.find("Mode MODE2_RAW"), std::string::npos) << toc;
+    EXPECT_EQ(toc.find("ERROR"), std::string::npos) << toc;
+  }
+  ScratchDir dir;
+  g_nImageOutputFlags = kImageOutputFiles;
+  _tagImageSink* sink =
+      CreateImageSink((dir / "d.cue").c_str(), (dir / "say \"cheese\".bin").c_str(), nullptr);
+  EXPECT_EQ(SinkSetCueSheet(sink, cues, nullptr), -1);
+  EXPECT_EQ(SinkFree(sink), -1);
+  EXPECT_FALSE(fs::exists(dir / "d.cue"));
 }
 
 // Paths as a caller may pass them (relative to the working folder, BIN beside the CUE or

@@ -6,9 +6,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/StarBurnDvd.h"
@@ -18,6 +20,7 @@
 #include "modules/encoders/MkisoOpts.h"
 #include "tests/disc/engines/DvdFixtures.h"
 #include "tests/modules/burn/BurnFixtures.h"
+#include "tests/support/HostileNames.h"
 #include "tests/support/MessageWindow.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
@@ -231,6 +234,87 @@ TEST_F(MkisoRun, PathListGraftsOriginalsAndExtraFiles) {
   for (const std::string& line : expected) text += line + "\n";
   EXPECT_EQ(pictavo::test::ReadAll(g_szPathListFile), text);
   SetStarBurnDvdSettings(saved);
+}
+
+// Photos and extra files named with every character a line-based list or a command line could
+// misread, one photo in a folder whose line breaks would name another file of the machine: the
+// image genisoimage makes from the options holds each under its own name and nothing else, with
+// the DVD-Video files grafted from a folder whose own name holds '=' and '\', with Joliet and
+// without.
+TEST_F(MkisoRun, HostileNamesReachTheImageAsThemselves) {
+  const std::string media = scratch / "media";
+  const std::string dvd = scratch / "d=v\\d";
+  fs::copy(Dvd(), dvd, fs::copy_options::recursive);
+  std::vector<std::string> photos;
+  for (const std::string& name : pictavo::test::HostileNames()) {
+    // The part after a '\' is what the disc names the file by; the '\' stays in the folder.
+    const std::string file = (name.find('\\') == std::string::npos ? "p" + name : std::string("p")) + ".jpg";
+    photos.push_back(name + "/" + file);
+  }
+  photos.push_back(std::string(pictavo::test::kLineBreakFolder) + "/beach.jpg");
+  std::vector<std::pair<std::string, size_t>> files;
+  for (const std::string& photo : photos) files.push_back({photo, 40});
+  files.push_back({"extra/-x;y\n.txt", 20});
+  MakeFiles(media, files);
+  _DISC_FILE_SYSTEM_DATA& fsd = scope.project->GetOptionsData()->fileSystem;
+  fsd.bSaveOriginals = 1;
+  fsd.bSaveExtraFiles = 1;
+  auto* album = new CDVDAlbumImage(scope.project);
+  for (const std::string& photo : photos) {
+    auto* slide = new CDVDImage(album);
+    slide->Put_strPathName((media + "/" + photo).c_str());
+    album->AddDVDImage(slide);
+  }
+  scope.project->AddAlbum(album);
+  scope.project->SetExtraFilesFolder("-Bonus");
+  scope.project->GetExtraFilesArray()->Add(CString((media + "/extra/-x;y\n.txt").c_str()));
+
+  std::set<std::string> expected = {"/PHOTO FILES", "/PHOTO FILES/album_01", "/-Bonus",
+                                    "/-Bonus/01_-x;y\n.txt"};
+  for (size_t i = 0; i < photos.size(); ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%04d_", static_cast<int>(i + 1));
+    expected.insert("/PHOTO FILES/album_01/" + std::string(number) + fs::path(photos[i]).filename().string());
+  }
+  for (const int joliet : {0, 1}) {
+    SCOPED_TRACE(joliet ? "Joliet" : "no Joliet");
+    const std::string image = scratch / "hostile.iso";
+    std::vector<std::string> args = Options(Params("L", "", joliet, dvd.c_str()), false);
+    args.insert(args.begin(), "genisoimage");
+    const auto list = std::find(args.begin(), args.end(), "-path-list");
+    ASSERT_NE(list, args.end());
+    args.insert(list + 2, {"-quiet", "-o", image});
+    ASSERT_TRUE(pictavo::test::Run(args)) << pictavo::test::ReadAll(g_szPathListFile);
+    const std::string listing = Capture({"isoinfo", "-R", "-f", "-i", image});
+    std::set<std::string> others;
+    bool video = false;
+    // isoinfo prints one name a line: a name with a line feed comes as several lines, each of
+    // which must then be part of an expected name.
+    std::string all;
+    for (const std::string& name : expected) all += name + "\n";
+    for (size_t from = 0, end; (end = listing.find('\n', from)) != std::string::npos; from = end + 1) {
+      const std::string line = listing.substr(from, end - from);
+      if (line.rfind("/VIDEO_TS", 0) == 0 || line.rfind("/AUDIO_TS", 0) == 0) {
+        video = video || line == "/VIDEO_TS/VTS_01_1.VOB";
+        continue;
+      }
+      others.insert(line);
+    }
+    EXPECT_TRUE(video) << listing;
+    std::set<std::string> expectedLines;
+    for (size_t from = 0, end; (end = all.find('\n', from)) != std::string::npos; from = end + 1)
+      expectedLines.insert(all.substr(from, end - from));
+    EXPECT_EQ(others, expectedLines) << listing;
+    // The photo of the line-break folder is the photo, whole.
+    const std::string copy = scratch / "copy.jpg";
+    char number[8];
+    std::snprintf(number, sizeof number, "%04d_", static_cast<int>(photos.size()));
+    ASSERT_TRUE(pictavo::test::Run({"xorriso", "-osirrox", "on", "-indev", image, "-extract",
+                                    "/PHOTO FILES/album_01/" + std::string(number) + "beach.jpg", copy}));
+    EXPECT_EQ(ReadWholeFile(copy), ReadWholeFile(media + "/" + photos.back()));
+    fs::remove(copy);
+    fs::remove(image);
+  }
 }
 
 // The extra-files folder's name comes from the project file: one that climbs out of the disc's

@@ -27,6 +27,7 @@
 
 #include "modules/data/DVDProject.h"
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/HostileNames.h"
 #include "tests/support/LinkCheck.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
@@ -917,6 +918,75 @@ TEST(BurnPageDemo, DvdJobWithTheMakersEngineKeepsTheOriginalsAndExtraFiles) {
   ASSERT_FALSE(streams.empty());
   const fs::path list = fs::path(streams.front()).parent_path() / "original.lst";
   EXPECT_TRUE(fs::exists(list)) << list;
+}
+
+// A photo stored in a folder whose name holds line breaks, with the originals kept, made into an
+// image by the maker's engine: mkisofs's path list holds one graft point a line, and the folder's
+// lines would each have named a file of the machine. The image holds the photo under its own name,
+// whole, and no file that is not the project's.
+TEST(BurnPageDemo, DvdJobWithTheMakersEngineKeepsAPhotoFromALineBreakFolderAsItself) {
+  BurnPageRun run;
+  const std::string project = DvdProject(run.Folder(), 1, false);
+  const std::string folder = run.Folder() + "/" + pictavo::test::kLineBreakFolder;
+  fs::create_directories(folder);
+  fs::copy_file(std::string(PICTAVO_SOURCE_DIR) + "/samples/media/tower_portrait.jpg", folder + "/tower.jpg");
+  std::string text;
+  {
+    std::ifstream in(project);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  text.replace(text.find("dvd_menu=\"1\""), 12, "dvd_menu=\"0\" save_originals=\"1\"");
+  const std::string tower = "path=\"media/tower_portrait.jpg\"";
+  text.replace(text.find(tower), tower.size(), "path=\"q&#10;/etc/hostname&#10;x/tower.jpg\"");
+  std::ofstream(project) << text;
+  const std::string image = run.Folder() + "/out/linebreak.iso";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
+      image + "\n" + BurnNow("Pictavo", 120) + "key Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {"--recorder", "1,1,0"}, project));
+  run.ExpectInOrder({" ========= Burn DVD with Talvane burning engine ===== ",
+                     "Original or extra files are added to disc...", "Burn to disc finished!"});
+  ASSERT_TRUE(fs::exists(image));
+  const std::string listing = pictavo::test::Capture({"isoinfo", "-R", "-f", "-i", image});
+  bool photo = false;
+  for (size_t from = 0, end; (end = listing.find('\n', from)) != std::string::npos; from = end + 1) {
+    const std::string line = listing.substr(from, end - from);
+    photo = photo || line == "/PHOTO FILES/album_01/0002_tower.jpg";
+    const bool ours = line.rfind("/VIDEO_TS", 0) == 0 || line.rfind("/AUDIO_TS", 0) == 0 ||
+                      line.rfind("/PHOTO FILES", 0) == 0 || line.rfind("/MUSIC FILES", 0) == 0;
+    EXPECT_TRUE(ours) << "a file that is not the project's: " << line;
+    EXPECT_EQ(line.find("hostname"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(photo) << listing;
+  const std::string copy = run.Folder() + "/tower-copy.jpg";
+  ASSERT_TRUE(pictavo::test::Run({"xorriso", "-osirrox", "on", "-indev", image, "-extract",
+                                  "/PHOTO FILES/album_01/0002_tower.jpg", copy}));
+  std::ifstream a(copy, std::ios::binary), b(folder + "/tower.jpg", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+            std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+// The temporary folder (here under a documents folder whose name holds a control character) is
+// named in the disc tools' XML files, which cannot carry that character: the DVD job is refused
+// in words before anything is made.
+TEST(BurnPageDemo, DvdJobRefusesATemporaryFolderXmlCannotName) {
+  BurnPageRun run;
+  const std::string project = DvdProject(run.Folder(), 1, false);
+  fs::create_directories(run.Folder() + "/config");
+  std::ofstream(run.Folder() + "/config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/docs\x01x\"\n";
+  const std::string image = run.Folder() + "/out/refused.iso";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
+      image + "\n" + BurnNow("Pictavo", 120) + Shot("temp-folder-refused", "Pictavo") +
+      "key Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, project));
+  const std::string told = "The temporary folder cannot be named in the disc tools' files: " + run.Folder() +
+                           "/docs\x01x/Talvane Pictavo/";
+  EXPECT_NE(std::find_if(run.log.begin(), run.log.end(),
+                         [&](const std::string& line) { return line.rfind(told, 0) == 0; }),
+            run.log.end());
+  EXPECT_FALSE(run.Logged("dvd compiling finished successfully"));
+  EXPECT_FALSE(fs::exists(image));
 }
 
 // Two copies on the virtual recorder's DVD+RW with the maker's engine: the prompt between them,

@@ -12,6 +12,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "tests/render/RenderFixtures.h"
+#include "tests/support/HostileNames.h"
 
 namespace fs = std::filesystem;
 using disc_size::AlbumStream;
@@ -167,4 +168,24 @@ TEST(DiscSizeEstimate, MeasuresPhotosAndClipsAsTheEncoderCodesThem) {
   ASSERT_EQ(small.size(), 1u);
   EXPECT_GT(small[0], 0);
   EXPECT_LT(small[0], full[0]);
+}
+
+// Photos named with every character a list could misread, one in a folder whose line breaks
+// would add lines of their own to a list: each is measured as the one photo it is, as large as
+// the same photo under a plain name.
+TEST(DiscSizeEstimate, MeasuresPhotosWhateverTheirNames) {
+  rendertest::ScratchDir dir;
+  const std::string photo =
+      pictavo::test::ReadWholeFile(std::string(PICTAVO_SOURCE_DIR) + "/samples/media/wide_panorama.jpg");
+  std::vector<disc_size::PictureSource> sources = {{dir.Write("plain.jpg", photo)}};
+  for (const std::string& name : pictavo::test::HostileNames())
+    sources.push_back({dir.Write("n" + std::to_string(sources.size()) + "/" + name + ".jpg", photo)});
+  sources.push_back({dir.Write(std::string(pictavo::test::kLineBreakFolder) + "/a.jpg", photo)});
+  disc_size::PictureFrame dvd;
+  dvd.discFormat = 0;
+  const std::vector<int64_t> sizes = disc_size::MeasurePictures(sources, dvd);
+  ASSERT_EQ(sizes.size(), sources.size());
+  EXPECT_GT(sizes[0], 0);
+  for (size_t i = 1; i < sizes.size(); ++i)
+    EXPECT_EQ(sizes[i], sizes[0]) << pictavo::test::Shown(sources[i].path);
 }

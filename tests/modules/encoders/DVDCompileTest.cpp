@@ -12,6 +12,7 @@
 #include "modules/data/DVDAuthorXML.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
+#include "tests/support/HostileNames.h"
 #include "tests/support/MessageWindow.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScratchDir.h"
@@ -248,6 +249,24 @@ TEST_F(DiscFixture, EveryNavigationOptionLeadsWhereItSays) {
       if (step.lit != 0) EXPECT_EQ(place.highlight, step.lit) << "after " << step.expected;
     }
   }
+}
+
+// Streams named with every character XML escapes or a list could misread: dvdauthor opens each
+// by the name the description gives, and the disc plays them in turn; a name XML cannot carry
+// (a control character) gives no description at all rather than one naming another file.
+TEST_F(DiscFixture, StreamsWithAnyNameReachTheCompiler) {
+  DvdAuthorLayout layout = Layout(false, 2);
+  layout.albumFiles.clear();
+  const std::string bytes = pictavo::test::ReadWholeFile(*s_dir / "album1.mpg");
+  for (const std::string& name : pictavo::test::HostileNames())
+    layout.albumFiles.push_back(m_work.Write("streams/" + name + ".mpg", bytes));
+  DvdWalk walk;
+  ASSERT_EQ(Compile(layout, walk), "");
+  const int titles = static_cast<int>(layout.albumFiles.size());
+  EXPECT_EQ(Describe(walk.FirstPlay()), "title 1");
+  for (int t = 2; t <= titles; ++t) EXPECT_EQ(Describe(walk.PlayToEnd()), "title " + std::to_string(t));
+  layout.albumFiles.push_back(m_work.Write(std::string("streams/bell\x07.mpg"), bytes));
+  EXPECT_EQ(pictavo::data::DvdAuthorXmlText(layout), "");
 }
 
 // The walk reads a disc image as it reads the folder the image was made of.

@@ -6,6 +6,11 @@
 
 #include <string>
 
+#include "modules/xml/MenuEncoder.h"
+#include "tests/support/HostileNames.h"
+#include "tests/support/Programs.h"
+#include "tests/support/ScratchDir.h"
+
 namespace {
 
 TEST(XmlEscape, AttributeAndTextForms) {
@@ -30,6 +35,35 @@ TEST(XmlEscape, AttributeAndTextForms) {
     EXPECT_EQ(pictavo::xml::EscapeAttribute(c.given), c.attribute);
     EXPECT_EQ(pictavo::xml::EscapeText(c.given), c.text);
   }
+}
+
+// What an XML file names for another program must come back exactly or not be written: escaping
+// leaves out what XML cannot carry and would then name another file.
+TEST(XmlEscape, CarriesOnlyWhatComesBackExactly) {
+  const struct {
+    std::string text;
+    bool carried;
+  } cases[] = {
+      {"a\nb\r\tc'\"=\\#;<&-", true}, {"Zürich 日本 🎉", true},      {"", true},
+      {std::string("a\x01b"), false}, {std::string("x\x7f"), true}, {std::string("x\xff"), false},
+      {"\xEF\xBF\xBE", false},  // U+FFFE
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pictavo::xml::Carries(c.text), c.carried) << pictavo::test::Shown(c.text);
+}
+
+// spumux's control file names its highlight picture: xmllint reads every name back as it was
+// given, and a name XML cannot carry gives no control file.
+TEST(XmlEscape, SpumuxControlFileNamesThePictureExactly) {
+  pictavo::test::ScratchDir dir;
+  for (const std::string& name : pictavo::test::HostileNames()) {
+    const std::string picture = "/menus/" + name + ".png";
+    const std::string file = dir.Write("spu.xml", pictavo::menu::SpumuxControlText(true, picture, {}));
+    const std::string read =
+        pictavo::test::Capture({"xmllint", "--xpath", "string(/subpictures/stream/spu/@highlight)", file});
+    EXPECT_EQ(read, picture + "\n") << pictavo::test::Shown(name);  // xmllint ends with a line feed
+  }
+  EXPECT_EQ(pictavo::menu::SpumuxControlText(true, std::string("/menus/bell\x07.png"), {}), "");
 }
 
 }  // namespace
