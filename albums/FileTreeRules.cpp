@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kernel/Path.h"
 #include "platform/kernel/Unicode.h"
 
 namespace filetree {
@@ -33,12 +34,13 @@ int CompareRecords(int nKindA, const CString& strNameA, int nKindB, const CStrin
 }
 
 std::string NormalizePath(std::string_view path) {
+  // A `\` separates only where the name does not exist as written (a Linux name may hold one).
+  const std::string native = pictavo::path::ToNative(path);
   std::string out;
-  out.reserve(path.size());
-  for (char c : path) {
-    const char sep = c == '\\' ? '/' : c;
-    if (sep == '/' && !out.empty() && out.back() == '/') continue;
-    out.push_back(sep);
+  out.reserve(native.size());
+  for (char c : native) {
+    if (c == '/' && !out.empty() && out.back() == '/') continue;
+    out.push_back(c);
   }
   if (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;

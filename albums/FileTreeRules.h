@@ -19,9 +19,10 @@ int KindRank(int nKind);
 // ("Home", 4) before ("Zoo", 2) before ("b", 6) before ("a.jpg", 5); ("Photos", 6) before ("photos", 6).
 int CompareRecords(int nKindA, const CString& strNameA, int nKindB, const CString& strNameB);
 
-// A path as the tree stores it: `\` becomes `/`, repeated separators become one, a trailing
-// separator goes unless the path is "/". "" stays "".
-// "/home//me/" -> "/home/me"; "\\srv\\x" -> "/srv/x"; "/" -> "/".
+// A path as the tree stores it: `\` becomes `/` where the name does not exist as written but
+// does so (path::ToNative), repeated separators become one, a trailing separator goes unless the
+// path is "/". "" stays "".
+// "/home//me/" -> "/home/me"; "\\tmp" -> "/tmp"; "/" -> "/".
 std::string NormalizePath(std::string_view path);
 // Whether `path` is `prefix` or lies below it (whole components only). With bNoCase the names are
 // compared without regard to case. `rest` receives the part after the prefix and its separator.

@@ -8,6 +8,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Library.h"
 #include "platform/kernel/Module.h"
+#include "platform/kernel/Path.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/Wnd.h"
@@ -91,17 +92,20 @@ int SanitizePath(LPSTR lpszPath, char chReplace, BOOL bAbsolute, size_t nBufferS
   for (char* p = lpszPath; p[0] != '\0' && p[1] != '\0'; ++p)
     if (IsSeparator(p[0]) && IsSeparator(p[1]) && p != lpszPath) p[0] = chReplace;
 
-  size_t length = std::strlen(lpszPath);
+  ReplaceControlBytes(lpszPath, chReplace);
+  // A `\` separates only where the folder does not exist as typed: "/tmp/vids\2026" may be one
+  // folder of that name. The answer has the same length.
+  const std::string native = pictavo::path::ToNative(lpszPath);
+  std::memcpy(lpszPath, native.data(), native.size());
+
+  size_t length = native.size();
   const bool driveColon = length >= 2 && lpszPath[1] == ':';
-  if (bAbsolute && !driveColon && !IsSeparator(lpszPath[0]) && length + 2 <= nBufferSize) {
+  if (bAbsolute && !driveColon && lpszPath[0] != '/' && length + 2 <= nBufferSize) {
     // The root of the file system the system lives on.
     std::memmove(lpszPath + 1, lpszPath, length + 1);
     lpszPath[0] = '/';
     ++length;
   }
-  for (char* p = lpszPath; *p != '\0'; ++p)
-    if (*p == '\\') *p = '/';
-  ReplaceControlBytes(lpszPath, chReplace);
   return static_cast<int>(length);
 }
 

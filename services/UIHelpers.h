@@ -58,10 +58,11 @@ int GrowStaticToText(HWND dialog, int id, const CString& text);
 // 2. every colon becomes `chReplace` except one at index 1;
 // 3. a separator directly followed by another becomes `chReplace`, except at the very start
 //    (so "//server/share" keeps its two leading separators);
-// 4. with bAbsolute, a relative path (no colon at index 1, not starting with a separator) gets
-//    the file system root "/" in front when the buffer of nBufferSize bytes has room for it;
-// 5. every `\` becomes `/`, the platform's separator;
-// 6. bytes 1 to 25 become `chReplace`.
+// 4. bytes 1 to 25 become `chReplace`;
+// 5. a `\` becomes `/` as path::ToNative decides: only when the path does not exist as typed and
+//    does so ("/tmp/vids\2026" that exists stays one folder);
+// 6. with bAbsolute, a relative path (no colon at index 1, not starting with `/`) gets the file
+//    system root "/" in front when the buffer of nBufferSize bytes has room for it.
 int SanitizePath(LPSTR lpszPath, char chReplace, BOOL bAbsolute, size_t nBufferSize = MAX_PATH);
 // SanitizePath over a path of any length: a typed folder is never cut to a buffer.
 CString SanitizedPath(const CString& strPath, char chReplace, BOOL bAbsolute);

@@ -15,6 +15,7 @@
 #include "modules/burn/Msf.h"
 #include "modules/encoders/ChildLists.h"
 #include "modules/log/Log.h"
+#include "platform/kernel/Path.h"
 #include "platform/user/Message.h"
 
 uint8_t g_rawCueSheet[2400];
@@ -106,11 +107,7 @@ int SinkSetArg(_tagImageSink* s, const char* key, const char* value) {
 
 std::string BinNameForCue(const std::string& cueName, const std::string& binName) {
   namespace fs = std::filesystem;
-  const auto slashed = [](std::string path) {
-    for (char& c : path)
-      if (c == '\\') c = '/';
-    return fs::path(path);
-  };
+  const auto slashed = [](const std::string& path) { return fs::path(pictavo::path::ToNative(path)); };
   std::error_code error;
   const fs::path bin = fs::absolute(slashed(binName), error).lexically_normal();
   if (error) return binName;

@@ -21,6 +21,7 @@
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/FileOperations.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 #include "platform/kernel/Wait.h"
 
 namespace {
@@ -74,6 +75,13 @@ bool IsWide(const CDVDAlbumImage& album) {
 // The family of the chosen subtitle font file; a file named without its folder is looked for in
 // the fonts folder the font lists offer. Empty when neither reads as a font.
 std::string SubtitleFamily(const CString& chosen) {
+  // A chosen file that is there but no plain file of a font's size is never read; the pictures
+  // are drawn in the default face, and the log says why.
+  pictavo::PlainFileRefusal refusal;
+  if (!pictavo::CheckNamedFile(chosen.View(), refusal, pictavo::kFontFileLimit) && !refusal.why.empty()) {
+    WriteErrorLog("The subtitle font %s is not used: it is %s.", chosen.GetString(), refusal.why.c_str());
+    return {};
+  }
   std::string family = pictavo::gdiplus::FamilyOfFontFile(std::string(chosen.View()));
   if (family.empty()) {
     const std::string folder(CDVDSubtitleFont::GetSystemFontDirectory().View());

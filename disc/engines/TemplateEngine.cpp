@@ -147,7 +147,8 @@ BOOL LoadTemplateText(LPCTSTR path, CString* refused) {
   if (refused != nullptr) refused->Empty();
   std::string bytes;
   pictavo::PlainFileRefusal refusal;
-  if (!pictavo::ReadPlainFile(pictavo::path::ToNative(path), bytes, refusal)) {
+  if (!pictavo::ReadPlainFile(pictavo::path::ToNative(path), bytes, refusal, pictavo::kPlainFileLimit,
+                              /*soleName*/ true)) {
     if (refused != nullptr) *refused = refusal.why.c_str();
     return FALSE;
   }

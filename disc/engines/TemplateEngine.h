@@ -39,9 +39,9 @@ extern CString g_templateOutput;
 // Why the current pass stopped early; empty while the template reads well.
 extern CString g_templateError;
 
-// Reads a template file whole: only a plain file of the template's folder, never a link, a pipe or a
-// device, and of a bounded size. FALSE when it cannot be read; `refused` then says why in words, or
-// is empty when the file is not there.
+// Reads a template file whole: only a plain file of the template's folder, never a link, a second
+// name of a file kept elsewhere (a hard link), a pipe or a device, and of a bounded size. FALSE when it
+// cannot be read; `refused` then says why in words, or is empty when the file is not there.
 BOOL LoadTemplateText(LPCTSTR path, CString* refused = nullptr);
 // Sets the template text directly (what LoadTemplateText does after reading).
 void SetTemplateText(const CString& text);

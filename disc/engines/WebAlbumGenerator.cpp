@@ -180,6 +180,16 @@ CString Lower(const CString& text) {
   return lower;
 }
 
+// A template folder that is itself a link would bring another folder's files into the album.
+CString TemplateFolderFault(const std::string& templateFolder) {
+  struct stat st {};
+  if (::lstat(templateFolder.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return CString();
+  WriteErrorLog("Web album: template folder %s refused: it is a link.", templateFolder.c_str());
+  return CString(
+      "its folder is a link to another folder, and a template may bring only its own files into "
+      "an album");
+}
+
 int Generation::Run() {
   if (m_s.pAlbum == nullptr) {
     Post(WM_WEBALBUM_PROGRESS, 0);
@@ -191,6 +201,7 @@ int Generation::Run() {
   // before anything is written.
   CString fault = m_s.strTemplateFault;
   if (fault.IsEmpty()) fault = WebTemplateGridFault(m_s.nRows, m_s.nColumns);
+  if (fault.IsEmpty()) fault = TemplateFolderFault(m_template);
   if (fault.IsEmpty()) fault = RefusedResources();
   if (!fault.IsEmpty()) {
     Post(WM_WEBALBUM_PROGRESS, 0);
@@ -333,8 +344,9 @@ int OpenTemplateFile(const std::string& templateFolder, const ResourceFile& file
     return -1;
   }
   pictavo::PlainFileRefusal refusal;
-  const int fd = pictavo::OpenPlainFileBelow(
-      templateFolder, file.folder.empty() ? file.name : file.folder + "/" + file.name, refusal);
+  const int fd = pictavo::OpenPlainFileBelow(templateFolder,
+                                             file.folder.empty() ? file.name : file.folder + "/" + file.name,
+                                             refusal, pictavo::kPlainFileLimit, /*soleName*/ true);
   why = refusal.why;
   return fd;
 }

@@ -1,5 +1,7 @@
 #include "disc/engines/WebTemplateManager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Ini.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 
 namespace {
 
@@ -19,11 +22,6 @@ CString g_templateRootOverride;  // UI thread
 CString WithSeparator(const CString& folder) {
   if (folder.IsEmpty() || pictavo::path::EndsWithSeparator(folder.View())) return folder;
   return folder + "/";
-}
-
-bool IsFile(const CString& path) {
-  const DWORD attributes = GetFileAttributes(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // Every entry of a listing pattern, "." and ".." left out.
@@ -211,7 +209,14 @@ int CWebTemplateManager::LoadTemplateSettings(WebAlbumSettings* out) {
     }
     settings.strTemplateFolder = m_strTemplateRoot + entry->strName;
     const CString ini = settings.strTemplateFolder + "/default.ini";
-    if (IsFile(ini)) {
+    // Read as the template's pages are: its own plain file, of a settings file's size.
+    pictavo::PlainFileRefusal refusal;
+    const int fd = pictavo::OpenPlainFileBelow(settings.strTemplateFolder.View(), "default.ini", refusal,
+                                               pictavo::kIniFileLimit, /*soleName*/ true);
+    if (fd >= 0) ::close(fd);
+    if (!refusal.why.empty()) {
+      settings.strTemplateFault.Format("its default.ini is %s", refusal.why.c_str());
+    } else if (fd >= 0) {
       settings.nFlash = static_cast<int>(GetPrivateProfileInt("default", "Flash", 0, ini));
       settings.nBlack = static_cast<int>(GetPrivateProfileInt("default", "Black", 0, ini));
       // A grid is laid out as the template says, so what it says is bounded here; the picture

@@ -21,6 +21,7 @@
 #include "modules/burn/DvdVideoLayout.h"
 #include "modules/encoders/ChildLists.h"
 #include "modules/log/Log.h"
+#include "platform/kernel/Path.h"
 
 extern char** environ;
 
@@ -780,8 +781,7 @@ int StarBurn14000_BuildVideoTree(void** tree, const char* videoTsFolder, int, ch
     return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER,
                 "No tree output or folder.");
   *tree = nullptr;
-  std::string folder = videoTsFolder;
-  std::replace(folder.begin(), folder.end(), '\\', '/');
+  std::string folder = pictavo::path::ToNative(videoTsFolder);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(folder + "/VIDEO_TS.IFO", ec))
     return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER,

@@ -18,6 +18,7 @@
 #include "platform/base/LastError.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 
 namespace {
 
@@ -313,7 +314,12 @@ BOOL CEMF::Load(LPCTSTR given) {
   pictavo::data::EnsureGdiplus();
   const std::string path = pictavo::path::ToNative(given);
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+  pictavo::PlainFileRefusal refusal;
+  if (!pictavo::CheckNamedFile(path, refusal, pictavo::kMediaFileLimit)) {
+    if (refusal.why.empty()) return fail(ERROR_FILE_NOT_FOUND, path + ": the clip-art file does not exist");
+    return fail(ERROR_ACCESS_DENIED, path + ": the clip-art file is " + refusal.why);
+  }
+  if (stat(path.c_str(), &st) != 0)
     return fail(ERROR_FILE_NOT_FOUND, path + ": the clip-art file does not exist");
   if (static_cast<size_t>(st.st_size) > kMaxFileBytes && st.st_size > 0) {
     // Too large for vector clip art: only a picture can be that big.
@@ -324,9 +330,11 @@ BOOL CEMF::Load(LPCTSTR given) {
     m_picture = std::move(picture);
     return TRUE;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return fail(ERROR_INVALID_DATA, path + ": the clip-art file cannot be read");
+  // Read as it was checked: a plain file, never a blocking open (it may have changed since).
+  std::string bytes;
+  if (!pictavo::ReadNamedFile(path, bytes, refusal, kMaxFileBytes))
+    return fail(ERROR_INVALID_DATA, path + ": the clip-art file cannot be read" +
+                                        (refusal.why.empty() ? std::string() : ": it is " + refusal.why));
   auto picture = std::make_unique<Picture>();
   if (StartsWith(bytes, kMagic)) {
     Parser parser(picture->art);

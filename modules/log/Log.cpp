@@ -1,5 +1,6 @@
 #include "modules/log/Log.h"
 
+#include "platform/kernel/Path.h"
 #include "platform/kernel/Process.h"
 #include "platform/kernel/Wait.h"
 
@@ -39,8 +40,7 @@ class LogWriter {
   }
 
   bool Open(std::string path) {
-    for (char& c : path)
-      if (c == '\\') c = '/';
+    path = pictavo::path::ToNative(path);
     // The log names the user's photos and folders: readable by the user alone.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     struct stat st {};

@@ -17,6 +17,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Pipe.h"
+#include "platform/kernel/PlainFile.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
@@ -164,7 +165,10 @@ bool CDVDMenu::EncodePages(int discFormat) {
   Notify(WM_ENCODE_STAGE, 0, 0);
   for (int page = 0; page < pages; ++page) {
     const std::string source = music.empty() ? defaultMusic : music[page % music.size()];
-    if (!fs::exists(source, ignored)) return Fail("the menu music " + source + " is missing");
+    // ffmpeg opens the music with a blocking open: only a plain file reaches it.
+    pictavo::PlainFileRefusal refusal;
+    if (!pictavo::CheckNamedFile(source, refusal, pictavo::kMediaFileLimit))
+      return Fail("the menu music " + source + (refusal.why.empty() ? " is missing" : " is " + refusal.why));
     const bool dvd = discFormat == DISC_FORMAT_DVD;
     const std::string audio = Stem(PagePath(discFormat, folder, page)) + (dvd ? ".ac3" : ".mp2");
     if (!EncodeAudio(source, frames[page] / fps, audio, dvd)) return false;

@@ -12,17 +12,15 @@
 #include <string>
 
 #include "platform/base/LastError.h"
+#include "platform/base/NativePath.h"
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 
 namespace {
 
-// The program writes `\` as a separator; the system wants `/`.
+// A `\` is a separator only where the name does not exist as written (path::ToNative).
 std::string NativePath(LPCTSTR path) {
-  std::string out = path != nullptr ? path : "";
-  for (char& c : out)
-    if (c == '\\') c = '/';
-  return out;
+  return pictavo::path::ToNative(path != nullptr ? path : "");
 }
 
 std::string AbsolutePath(const std::string& native) {

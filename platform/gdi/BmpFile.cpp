@@ -14,6 +14,7 @@
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/base/NativePath.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/IconFile.h"
 #include "platform/gdi/Objects.h"
@@ -231,9 +232,8 @@ constexpr off_t kMaxBitmapFile = 256 << 20;
 
 // Only a plain file is read: the open never waits on a named pipe, and a device never ends.
 bool ReadFile(const char* path, std::vector<uint8_t>& bytes) {
-  std::string native(path);
+  const std::string native = pictavo::path::ToNative(path);
   struct stat st {};
-  if (::lstat(native.c_str(), &st) != 0) std::replace(native.begin(), native.end(), '\\', '/');
   const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return Fail(ERROR_FILE_NOT_FOUND);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxBitmapFile) {
@@ -468,8 +468,7 @@ BOOL SaveBmpFile(HBITMAP bitmap, const char* path) {
   for (int y = 0; y < f.height; ++y)
     f.EncodeRow(b->surface->Row(y).data(), f.Row(&out[offBits], y), 0, f.width);
   // Written beside the target and renamed over it, so a failure leaves the old file whole.
-  std::string native(path);
-  std::replace(native.begin(), native.end(), '\\', '/');
+  const std::string native = pictavo::path::ToNative(path);
   std::string temp = native + ".tmp" + std::to_string(::getpid());
   FILE* file = std::fopen(temp.c_str(), "wb");
   if (!file) return FailWithErrno();

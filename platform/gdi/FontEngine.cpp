@@ -18,6 +18,7 @@
 #include "platform/base/Utf8.h"
 #include "platform/gdi/FontFace.h"
 #include "platform/gdi/MarlettGlyphs.h"
+#include "platform/kernel/PlainFile.h"
 
 namespace pictavo::gdi {
 
@@ -597,6 +598,9 @@ std::vector<FamilyInfo> FontFamilies() {
 }
 
 std::string FontFileDisplayName(const std::string& path) {
+  // fontconfig opens the file with a blocking open: only a plain file of a font's size reaches it.
+  PlainFileRefusal refusal;
+  if (!CheckNamedFile(path, refusal, kFontFileLimit)) return {};
   int count = 0;
   FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
   if (pattern == nullptr) return {};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/Utf8.h"
+#include "platform/kernel/PlainFile.h"
 
 namespace pictavo::gdi {
 namespace {
@@ -170,7 +171,13 @@ std::optional<InstalledFace> FaceInPlaceOfFile(const std::string& path, std::str
   bool read = false;
   FcInit();
   int count = 0;
-  if (FcPattern* file = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count)) {
+  // fontconfig opens the file with a blocking open: a file that is no plain file of a font's size
+  // is taken as a name that is no file.
+  PlainFileRefusal refusal;
+  FcPattern* file = CheckNamedFile(path, refusal, kFontFileLimit)
+                        ? FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count)
+                        : nullptr;
+  if (file != nullptr) {
     FcChar8* name = nullptr;
     FcCharSet* set = nullptr;
     if (FcPatternGetString(file, FC_FAMILY, 0, &name) == FcResultMatch && name != nullptr &&

@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +18,7 @@
 #include "platform/kernel/FileErrors.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/kernel/Unicode.h"
 
@@ -142,13 +141,11 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
+// Settings and lists a template or a data folder brings: a plain file of a settings file's size,
+// so that a named pipe never holds the read and a huge file is not read at all.
 bool ReadWhole(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = std::move(buffer).str();
-  return !in.bad();
+  pictavo::PlainFileRefusal refusal;
+  return pictavo::ReadNamedFile(path, text, refusal, pictavo::kIniFileLimit);
 }
 
 class IniCache {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/NativePath.h"
 #include "platform/base/WinTypes.h"
 
 namespace pictavo::path {
@@ -24,14 +25,6 @@ inline bool IsSeparator(char c) {
   return c == '/' || c == '\\';
 }
 
-// The path as the system is to be given it. `\` is a character of a name here: a path that exists
-// as written is that file, whatever it holds. Only a path that does not exist as written (written
-// by the program's Windows design, or in a project file made elsewhere) is read with `\` as a
-// separator, and only when the file it then names exists; otherwise it stays as written, so that a
-// file to be made is made under the name given.
-std::string ToNative(std::string_view path);
-// The path with every `\` turned into `/`, whatever exists.
-std::string WithForwardSlashes(std::string_view path);
 // A file's path as ffmpeg and libavformat are to be given it: with the "file:" protocol, so that a
 // name such as "concat:a.mp3", "http:x" or "file:x" is that file and nothing else.
 std::string ForFfmpeg(std::string_view path);

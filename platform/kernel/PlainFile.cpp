@@ -41,79 +41,33 @@ std::string SizeText(uint64_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-}  // namespace
-
-std::string FileKindText(unsigned mode) {
-  switch (mode & S_IFMT) {
-    case S_IFREG:
-      return "a plain file";
-    case S_IFDIR:
-      return "a folder";
-    case S_IFLNK:
-      return "a link";
-    case S_IFIFO:
-      return "a named pipe";
-    case S_IFSOCK:
-      return "a socket";
-    case S_IFCHR:
-    case S_IFBLK:
-      return "a device";
-    default:
-      return "no plain file";
+// Opens the last component: non-blocking, so that a named pipe planted there cannot hold the open;
+// only a plain file within the bound is kept.
+int OpenLast(int at, const char* name, int follow, PlainFileRefusal& refusal, uint64_t limit,
+             bool soleName = false) {
+  Fd file(::openat(at, name, O_RDONLY | follow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.fd < 0) {
+    const int error = errno;
+    if (error == ELOOP) return Refuse(refusal, error, follow != 0 ? "a link" : "a loop of links");
+    if (error == ENOENT) return Refuse(refusal, error, "");
+    return Refuse(refusal, error, std::strerror(error));
   }
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) return Refuse(refusal, errno, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return Refuse(refusal, EINVAL, FileKindText(st.st_mode));
+  if (static_cast<uint64_t>(st.st_size) > limit)
+    return Refuse(refusal, EFBIG, "larger than " + SizeText(limit));
+  // A second name of a file kept elsewhere would carry that file out with the folder.
+  if (soleName && st.st_nlink > 1) return Refuse(refusal, EMLINK, "a hard link to a file kept elsewhere");
+  // A plain file never blocks; reads go back to the ordinary kind.
+  const int flags = ::fcntl(file.fd, F_GETFL);
+  if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    return Refuse(refusal, errno, std::strerror(errno));
+  return file.Release();
 }
 
-int OpenPlainFileBelow(std::string_view folder, std::string_view relative, PlainFileRefusal& refusal,
-                       uint64_t limit) {
-  refusal = {};
-  const std::string top(folder.empty() ? std::string_view(".") : folder);
-  Fd at(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (at.fd < 0) return Refuse(refusal, errno, "");
-  if (relative.empty()) return Refuse(refusal, EISDIR, "no file name");
-  while (!relative.empty()) {
-    const size_t slash = relative.find('/');
-    const std::string part(relative.substr(0, slash));
-    relative = slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
-    if (part.empty()) continue;
-    if (part == "." || part == "..") return Refuse(refusal, EACCES, "a name that leaves its folder");
-    if (!relative.empty()) {
-      Fd next(::openat(at.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (next.fd < 0) {
-        const int error = errno;
-        struct stat st {};
-        if (::fstatat(at.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-          return Refuse(refusal, error, "its folder " + part + " is " + FileKindText(st.st_mode));
-        return Refuse(refusal, error, "");
-      }
-      std::swap(at.fd, next.fd);
-      continue;
-    }
-    // Non-blocking, so that a named pipe planted there cannot hold the open.
-    Fd file(::openat(at.fd, part.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd < 0) {
-      const int error = errno;
-      if (error == ELOOP) return Refuse(refusal, error, "a link");
-      if (error == ENOENT) return Refuse(refusal, error, "");
-      return Refuse(refusal, error, std::strerror(error));
-    }
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0) return Refuse(refusal, errno, std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return Refuse(refusal, EINVAL, FileKindText(st.st_mode));
-    if (static_cast<uint64_t>(st.st_size) > limit)
-      return Refuse(refusal, EFBIG, "larger than " + SizeText(limit));
-    // A plain file never blocks; reads go back to the ordinary kind.
-    const int flags = ::fcntl(file.fd, F_GETFL);
-    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-      return Refuse(refusal, errno, std::strerror(errno));
-    return file.Release();
-  }
-  return Refuse(refusal, EISDIR, "no file name");
-}
-
-bool ReadPlainFileBelow(std::string_view folder, std::string_view relative, std::string& bytes,
-                        PlainFileRefusal& refusal, uint64_t limit) {
-  bytes.clear();
-  Fd file(OpenPlainFileBelow(folder, relative, refusal, limit));
+bool ReadAll(int opened, std::string& bytes, PlainFileRefusal& refusal, uint64_t limit) {
+  Fd file(opened);
   if (file.fd < 0) return false;
   std::string out;
   char chunk[65536];
@@ -137,11 +91,87 @@ bool ReadPlainFileBelow(std::string_view folder, std::string_view relative, std:
   return true;
 }
 
-bool ReadPlainFile(std::string_view path, std::string& bytes, PlainFileRefusal& refusal, uint64_t limit) {
+}  // namespace
+
+std::string FileKindText(unsigned mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG:
+      return "a plain file";
+    case S_IFDIR:
+      return "a folder";
+    case S_IFLNK:
+      return "a link";
+    case S_IFIFO:
+      return "a named pipe";
+    case S_IFSOCK:
+      return "a socket";
+    case S_IFCHR:
+    case S_IFBLK:
+      return "a device";
+    default:
+      return "no plain file";
+  }
+}
+
+int OpenPlainFileBelow(std::string_view folder, std::string_view relative, PlainFileRefusal& refusal,
+                       uint64_t limit, bool soleName) {
+  refusal = {};
+  const std::string top(folder.empty() ? std::string_view(".") : folder);
+  Fd at(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (at.fd < 0) return Refuse(refusal, errno, "");
+  if (relative.empty()) return Refuse(refusal, EISDIR, "no file name");
+  while (!relative.empty()) {
+    const size_t slash = relative.find('/');
+    const std::string part(relative.substr(0, slash));
+    relative = slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
+    if (part.empty()) continue;
+    if (part == "." || part == "..") return Refuse(refusal, EACCES, "a name that leaves its folder");
+    if (!relative.empty()) {
+      Fd next(::openat(at.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (next.fd < 0) {
+        const int error = errno;
+        struct stat st {};
+        if (::fstatat(at.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+          return Refuse(refusal, error, "its folder " + part + " is " + FileKindText(st.st_mode));
+        return Refuse(refusal, error, "");
+      }
+      std::swap(at.fd, next.fd);
+      continue;
+    }
+    return OpenLast(at.fd, part.c_str(), O_NOFOLLOW, refusal, limit, soleName);
+  }
+  return Refuse(refusal, EISDIR, "no file name");
+}
+
+bool ReadPlainFileBelow(std::string_view folder, std::string_view relative, std::string& bytes,
+                        PlainFileRefusal& refusal, uint64_t limit, bool soleName) {
+  bytes.clear();
+  return ReadAll(OpenPlainFileBelow(folder, relative, refusal, limit, soleName), bytes, refusal, limit);
+}
+
+bool ReadPlainFile(std::string_view path, std::string& bytes, PlainFileRefusal& refusal, uint64_t limit,
+                   bool soleName) {
   const std::string_view name = path::FileName(path);
   std::string_view folder = path::FolderWithSeparator(path);
   if (folder.empty()) folder = ".";
-  return ReadPlainFileBelow(folder, name, bytes, refusal, limit);
+  return ReadPlainFileBelow(folder, name, bytes, refusal, limit, soleName);
+}
+
+int OpenNamedFile(std::string_view path, PlainFileRefusal& refusal, uint64_t limit) {
+  refusal = {};
+  if (path.empty()) return Refuse(refusal, ENOENT, "");
+  const std::string native = path::ToNative(path);
+  return OpenLast(AT_FDCWD, native.c_str(), 0, refusal, limit);
+}
+
+bool ReadNamedFile(std::string_view path, std::string& bytes, PlainFileRefusal& refusal, uint64_t limit) {
+  bytes.clear();
+  return ReadAll(OpenNamedFile(path, refusal, limit), bytes, refusal, limit);
+}
+
+bool CheckNamedFile(std::string_view path, PlainFileRefusal& refusal, uint64_t limit) {
+  Fd file(OpenNamedFile(path, refusal, limit));
+  return file.fd >= 0;
 }
 
 }  // namespace pictavo

@@ -5,6 +5,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PlainFile.h"
 #include "platform/media/PictureTurn.h"
 
 namespace pictavo::media::detail {
@@ -155,6 +156,14 @@ int64_t Input::MediaToStream(int streamIndex, MediaTime t) const {
 
 bool OpenInput(std::string_view path, Input& input, MediaError& error) {
   QuietLibraries();
+  // libavformat opens with a blocking open: a named pipe or a device a project names never
+  // reaches it. A missing file is left to it, whose words the callers know.
+  PlainFileRefusal refusal;
+  if (!CheckNamedFile(path, refusal, kMediaFileLimit) && !refusal.why.empty()) {
+    error =
+        MediaError{ERROR_ACCESS_DENIED, "Cannot open \"" + std::string(path) + "\": it is " + refusal.why};
+    return false;
+  }
   // The "file:" protocol keeps a name with a colon, or one that looks like a URL, a local file.
   const std::string url = path::ForFfmpeg(path);
   AVFormatContext* raw = nullptr;

@@ -32,7 +32,12 @@ TEST(FileTreeRules, PathsAndPrefixesGoByWholeComponents) {
   const struct {
     const char* in;
     const char* normal;
-  } kNormal[] = {{"/home//me/", "/home/me"}, {"\\srv\\x", "/srv/x"}, {"/", "/"}, {"", ""}, {"//", "/"}};
+  } kNormal[] = {{"/home//me/", "/home/me"},
+                 {"\\tmp", "/tmp"},
+                 {"\\no such\\x", "\\no such\\x"},
+                 {"/", "/"},
+                 {"", ""},
+                 {"//", "/"}};
   for (const auto& c : kNormal) EXPECT_EQ(filetree::NormalizePath(c.in), c.normal) << c.in;
 
   const struct {

@@ -125,6 +125,48 @@ TEST_F(BadInputEndToEndTest, UnreadablePhotosAreSaidMarkedAndStopTheOutput) {
   }
 }
 
+// A `\` is a character of a Linux name: a photo named only\here.jpg dropped on the album list is
+// that photo, and an output folder typed as vids\2026, which exists as one folder, receives the
+// video (not a new vids/2026).
+TEST_F(BadInputEndToEndTest, BackslashesInNamesAreNamesOnDropAndInTheOutputFolder) {
+  const std::string photo = Photo("photos/only\\here.jpg");
+  const std::string out = folder / "vids\\2026";
+  fs::create_directories(out);
+  std::ostringstream script;
+  script << "wait-window \"" << kMain << "\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "drop " << kAlbumList << " 60 60 \"" << photo << "\"\n"
+         << "wait-window \"" << kMain << "\"\n"
+         << "command " << kCreateMp4 << "\n"
+         << "click 1139 560 13\n"
+         << "click 1194\n"
+         << "key Home\n"
+         << "key Shift+End\n"
+         << "type " << out << "\n"
+         << "click " << kBurnButtonBar << "\n"
+         << "wait-window \"Encoding Photo Album\" 30\n"
+         << "wait-window \"Talvane Pictavo\" 420\n"
+         << "snapshot \"" << pictavo::test::SnapshotPath("bad-input-backslash-done.png")
+         << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-gone \"Encoding Photo Album\" 30\n"
+         << "wait-window \"" << kMain << "\"\n"
+         << ExitSteps();
+  const pid_t child = StartProgram(folder.Path(), {}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(WaitForExit(child), 0) << Log();
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Not added or not readable"), std::string::npos) << log;
+  // The video is in the folder typed, and no other folder was made for it.
+  std::vector<fs::path> videos;
+  if (fs::is_directory(out + "/MP4"))
+    for (const auto& entry : fs::directory_iterator(out + "/MP4")) videos.push_back(entry.path());
+  ASSERT_EQ(videos.size(), 1u) << log;
+  EXPECT_GT(std::stod(rendertest::Probe(videos[0], "format=duration")), 0.5);
+  EXPECT_FALSE(fs::exists(folder / "vids/2026"));
+  pictavo::test::Picture picture;
+  EXPECT_TRUE(pictavo::test::ReadPng(pictavo::test::SnapshotPath("bad-input-backslash-done.png"), &picture));
+}
+
 TEST_F(BadInputEndToEndTest, AFullDiskIsNamedWithoutTheEncodersStatistics) {
   const std::string good = Photo("photos/good.jpg");
   const std::string bin = folder / "bin";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,8 +46,6 @@ TEST(SanitizePath, Cases) {
       {"/home/x:y/z", FALSE, "/home/x_y/z"},
       {"/home//pictures///a", FALSE, "/home_/pictures__/a"},  // doubled separators
       {"//server/share/a", FALSE, "//server/share/a"},        // except at the start
-      {"\\\\server\\share\\a", FALSE, "//server/share/a"},    // backslashes become slashes
-      {"a\\b/c", FALSE, "a/b/c"},
       {"a\tb\x19"
        "c\x1a"
        "d\x1f",
@@ -55,9 +54,7 @@ TEST(SanitizePath, Cases) {
        "d\x1f"},                                // codes 1 to 25 only
       {"photos/a.jpg", TRUE, "/photos/a.jpg"},  // relative: from the root
       {"/home/a.jpg", TRUE, "/home/a.jpg"},     // already from the root
-      {"\\home\\a.jpg", TRUE, "/home/a.jpg"},
       {"//server/a.jpg", TRUE, "//server/a.jpg"},
-      {"\\\\server\\a.jpg", TRUE, "//server/a.jpg"},
       {"C:/a.jpg", TRUE, "C:/a.jpg"},
       {"Fotos/Geburtstag \xC3\xBC.jpg", TRUE, "/Fotos/Geburtstag \xC3\xBC.jpg"},  // multibyte text untouched
       {"", FALSE, ""},
@@ -68,6 +65,32 @@ TEST(SanitizePath, Cases) {
     EXPECT_EQ(length, static_cast<int>(std::strlen(c.result))) << c.path;
   }
   EXPECT_EQ(SanitizePath(nullptr, '_', TRUE), 0);
+}
+
+// A `\` in a typed folder is a separator only where the folder does not exist as typed but does
+// so; a Linux folder whose name holds one is that folder, and a folder still to be made keeps the
+// name typed.
+TEST(SanitizePath, ABackslashSeparatesOnlyWhereTheFolderSaysSo) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir / "vids\\2026");
+  std::filesystem::create_directories(dir / "photos/2025");
+  struct Case {
+    std::string typed;
+    BOOL absolute;
+    std::string result;
+  };
+  const Case kCases[] = {
+      {dir / "vids\\2026", TRUE, dir / "vids\\2026"},     // one folder of that name
+      {dir / "photos\\2025", TRUE, dir / "photos/2025"},  // only the slashed one exists
+      {dir / "vids\\2027", FALSE, dir / "vids\\2027"},    // to be made: as typed
+      {dir.Path() + "\\photos\\2025", FALSE, dir / "photos/2025"},
+      {"\\no such folder\\a", TRUE, "/\\no such folder\\a"},  // a name, made from the root
+  };
+  for (const Case& c : kCases) {
+    int length = -1;
+    EXPECT_EQ(Sanitized(c.typed, c.absolute, &length), c.result) << c.typed;
+    EXPECT_EQ(length, static_cast<int>(c.result.size())) << c.typed;
+  }
 }
 
 TEST(SanitizePath, TheRootIsAddedOnlyWhenTheBufferHasRoom) {

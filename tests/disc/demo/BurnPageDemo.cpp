@@ -6,7 +6,7 @@
 // window closes after the input script (PICTAVO_SCRIPT).
 //
 //   burn_page_demo --log FILE --project FILE.r7m [--recorder INTER,TALVANE,DRIVER] [--tray N]
-//                  [--page burn|menu]
+//                  [--page burn|menu] [--web-templates FOLDER]
 //
 // --page menu shows the disc-menu page "CPageMenu" instead of the burn page; when its window
 // closes, the project is saved back to its file (what the main window's Save does) so a test can
@@ -15,10 +15,12 @@
 // Recorder settings bInterBurningEngine, nTalvaneBurningEngine and DriverMode before the page is
 // made; --tray presses button N of the page's tray bar (0 load, 1 eject) once it is made. When the
 // window closes, the recorder combos, the image path and the Recorder section as written are logged.
+// --web-templates lists the web-album templates of FOLDER in place of those beside the program.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "disc/engines/WebTemplateManager.h"
 #include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/PageBurn.h"
 #include "disc/pages/PageMenu.h"
@@ -157,6 +159,8 @@ int main(int argc, char** argv) {
               g_trayButton = std::atoi(value);
             else if (name == "--page")
               g_menuPage = std::string(value) == "menu";
+            else if (name == "--web-templates")
+              CWebTemplateManager::SetTemplateRootOverride(value);
             else
               return -1;
             return 1;

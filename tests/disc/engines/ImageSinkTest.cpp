@@ -141,7 +141,8 @@ TEST(ImageSink, CueNamesTheBinFromItsOwnFolder) {
   const Case kCases[] = {{"/a/b/d.cue", "/a/b/d.bin", "d.bin"},
                          {"/a/b/d.cue", "/a/c/d.bin", "/a/c/d.bin"},
                          {"/a/b/d.cue", "/a/b/x/d.bin", "/a/b/x/d.bin"},
-                         {"\\a\\b\\d.cue", "\\a\\b\\d.bin", "d.bin"},
+                         // Names that are no paths here: a `\` is a character of them.
+                         {"\\a\\b\\d.cue", "\\a\\b\\d.bin", "\\a\\b\\d.bin"},
                          {"/a/b/./d.cue", "/a/b/../b/Holiday Disc.BIN", "Holiday Disc.BIN"}};
   for (const Case& c : kCases) EXPECT_EQ(BinNameForCue(c.cue, c.bin), c.named) << c.cue << " " << c.bin;
 }

@@ -532,6 +532,17 @@ TEST(WebAlbumGenerator, TemplateBringsOnlyItsOwnPlainFiles) {
          ASSERT_EQ(mkfifo((d / "t/index.htt").c_str(), 0600), 0);
        },
        "Light.css", "index.htt (a named pipe)"},
+      // A hard link is a second name of a file kept elsewhere: published, it would carry that
+      // file out with the album.
+      {"a resource hard-linked to a private file",
+       [](const ScratchDir& d) { fs::create_hard_link(d / "secret/shadow", d / "t/res/shadow.txt"); },
+       "Light.css", "res/shadow.txt (a hard link to a file kept elsewhere)"},
+      {"the slide page hard-linked to a private file",
+       [](const ScratchDir& d) {
+         fs::remove(d / "t/slide.htt");
+         fs::create_hard_link(d / "secret/shadow", d / "t/slide.htt");
+       },
+       "Light.css", "slide.htt (a hard link to a file kept elsewhere)"},
       {"a frame page larger than any template",
        [](const ScratchDir& d) {
          WriteText(d / "t/frameset.htt", "");
@@ -630,6 +641,87 @@ TEST(WebAlbumGenerator, TemplateGridIsBounded) {
       EXPECT_EQ(g_messages.size(), 1u);
       EXPECT_FALSE(fs::exists(dir / "out"));
     }
+  }
+}
+
+// What a template says of itself (its default.ini) and the folder it is are held to the rule of its
+// files: a settings file that is no plain file of its own, or one no settings file is ever that
+// large, and a template folder that is a link to another folder refuse the template in words
+// before anything is written, and at once (a pipe is never waited on, a sparse file never read).
+TEST(WebAlbumGenerator, TemplateSettingsAndFolderAreItsOwn) {
+  struct Case {
+    const char* what;
+    std::function<void(const ScratchDir&)> plant;  // the template is root/Grid
+    const char* fault;                             // null: the album is made
+  };
+  const std::string ini = "root/Grid/default.ini";
+  const Case kCases[] = {
+      {"a plain default.ini", [](const ScratchDir&) {}, nullptr},
+      {"default.ini a named pipe",
+       [&](const ScratchDir& d) {
+         fs::remove(d / ini);
+         ASSERT_EQ(mkfifo((d / ini).c_str(), 0600), 0);
+       },
+       "its default.ini is a named pipe"},
+      {"default.ini of a gigabyte", [&](const ScratchDir& d) { fs::resize_file(d / ini, 1ull << 30); },
+       "its default.ini is larger than 1 MB"},
+      {"default.ini linked to a private file",
+       [&](const ScratchDir& d) {
+         fs::remove(d / ini);
+         fs::create_symlink(d / "secret.ini", d / ini);
+       },
+       "its default.ini is a link"},
+      {"default.ini hard-linked to a private file",
+       [&](const ScratchDir& d) {
+         fs::remove(d / ini);
+         fs::create_hard_link(d / "secret.ini", d / ini);
+       },
+       "its default.ini is a hard link to a file kept elsewhere"},
+      {"the template folder a link to another folder",
+       [](const ScratchDir& d) {
+         fs::rename(d / "root/Grid", d / "elsewhere");
+         fs::create_directory_symlink(d / "elsewhere", d / "root/Grid");
+       },
+       "its folder is a link to another folder, and a template may bring only its own files into an album"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    MessagesCollected messages;
+    WriteText(dir / "secret.ini", "[default]\nSize=1x1\n");
+    WriteText(dir / ini, "[default]\nSize=2x2\n");
+    WriteText(dir / "root/Grid/index.htt",
+              "<ca:rowiterator>[<ca:coliterator>$ImageID,</ca:coliterator>]</ca:rowiterator>");
+    WriteText(dir / "root/Grid/slide.htt", "$ImageID");
+    c.plant(dir);
+    CWebTemplateManager::SetTemplateRootOverride((dir / "root").c_str());
+    CWebTemplateManager manager;
+    manager.ScanTemplates();
+    CWebTemplateManager::SetTemplateRootOverride(nullptr);
+    WebAlbumSettings s;
+    if (manager.SelectStyle(0) == 1) {
+      manager.LoadTemplateSettings(&s);
+    } else {
+      // A listing that leaves such a folder out refuses it as well; the album is asked of it here.
+      ASSERT_NE(c.fault, nullptr);
+      s.strTemplateFolder = (dir / "root/Grid").c_str();
+    }
+    Album album;
+    for (int i = 0; i < 3; ++i) album.Add(MakePhoto(dir, "in/p" + std::to_string(i) + ".jpg", 40, 30));
+    s.pAlbum = album.album.get();
+    s.strOutputFolder = (dir / "out").c_str();
+    if (c.fault == nullptr) {
+      EXPECT_EQ(GenerateWebAlbum(&s), 0);
+      EXPECT_TRUE(g_messages.empty());
+      EXPECT_NE(ReadWholeFile(dir / "out/index.html").find("[1,2,][3,"), std::string::npos)
+          << ReadWholeFile(dir / "out/index.html");
+      continue;
+    }
+    EXPECT_EQ(GenerateWebAlbum(&s), 1);
+    EXPECT_EQ(g_messages,
+              std::vector<std::string>{std::string("The web-album template Grid cannot be used: ") + c.fault +
+                                       ". No web album was made."});
+    EXPECT_FALSE(fs::exists(dir / "out"));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -633,6 +634,49 @@ TEST(BurnPageDemo, WebAlbumCancel) {
   }
 }
 
+// A template's settings file that is no settings file (a sparse gigabyte, a named pipe) is never
+// read: the template is refused at once in words, the window answers, nothing is published.
+TEST(BurnPageDemo, WebAlbumTemplateSettingsThatAreNoSettingsFile) {
+  struct Case {
+    const char* what;
+    void (*plant)(const std::string& ini);
+    const char* why;
+  };
+  const Case kCases[] = {
+      {"sparse", [](const std::string& ini) { fs::resize_file(ini, 1ull << 30); }, "larger than 1 MB"},
+      {"pipe",
+       [](const std::string& ini) {
+         fs::remove(ini);
+         ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+       },
+       "a named pipe"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    WebAlbumRun run;
+    const std::string templates = run.Folder() + "/templates";
+    fs::create_directories(templates);
+    fs::copy(std::string(PICTAVO_SOURCE_DIR) + "/data/web_template/Dark", templates + "/Dark",
+             fs::copy_options::recursive);
+    c.plant(templates + "/Dark/default.ini");
+    const std::string out = run.Folder() + "/web";
+    ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) + "wait-window Pictavo\n" +
+                            Shot(std::string("web-template-settings-") + c.what, "Pictavo") +
+                            "key Enter\nwait-gone \"Create Web Album\"\nwait-window \"Burn Page Demo\"\n",
+                        {"--web-templates", templates}));
+    // The box's text, as logged whole (over several lines).
+    EXPECT_TRUE(run.Logged("ERROR: Web album output failed: The web album of \"Sample\" could not be made."));
+    std::ifstream in(run.Folder() + "/demo.log");
+    const std::string logText(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(logText.find(std::string("\nThe web-album template Dark cannot be used: its default.ini is ") +
+                           c.why + ". No web album was made.\n"),
+              std::string::npos)
+        << logText;
+    EXPECT_FALSE(fs::exists(out + "/WebAlbum/Sample"));
+    EXPECT_FALSE(fs::exists(run.Opened()));
+  }
+}
+
 // A video album before the photo album: the web album is the second album's, the dialog counts it
 // as number 2 of 2, and its index page is the one that opens.
 TEST(BurnPageDemo, WebAlbumAfterAVideoAlbum) {
@@ -1211,6 +1255,52 @@ TEST_P(DvdJobCancel, InEachStageEndsQuietly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BurnPageDemo, DvdJobCancel, testing::ValuesIn(kCancelCases), CaseName<CancelCase>);
+
+// A subtitle font the project names that is a named pipe is never opened (its open would hold the
+// job for ever): the log says so, the subtitles are drawn in the default face, the job goes on,
+// and Cancel ends it promptly with nothing made.
+TEST(BurnPageDemo, ASubtitleFontThatIsAPipeHoldsNoDvdJob) {
+  BurnPageRun run;
+  const std::string project = DvdProject(run.Folder(), 1, false);
+  const std::string font = run.Folder() + "/font.ttf";
+  ASSERT_EQ(::mkfifo(font.c_str(), 0600), 0);
+  std::string text;
+  {
+    std::ifstream in(project);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t valley = text.find('>', text.find("name=\"Valley\"")) + 1;
+  text.insert(valley, "\n    <subtitle_font file=\"" + font + "\" size=\"24\" />");
+  std::ofstream(project) << text;
+  // The job is held at its compile stage, after the subtitles, so the cancel meets it at work.
+  const std::string started = run.Folder() + "/started";
+  StandIn(run.Folder(), "dvdauthor",
+          "echo $$ > '" + started + ".tmp'\nmv '" + started + ".tmp' '" + started + "'\nexec sleep 3600\n");
+  pictavo::test::ScopedEnv path("PATH", (run.Folder() + "/bin:" + std::getenv("PATH")).c_str());
+  const std::string image = run.Folder() + "/out/image.iso";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
+      "click 1203\nclick 1204\ntype " +
+      image + "\n" + BurnNow("Burning Photo Album") + "wait-line \"" + run.Folder() +
+      "/demo.log\" \"is not used: it is a named pipe\" 300\nwait-file " + started +
+      " 300\nclick 2\nwait-window Pictavo\nkey Y\nwait-gone \"Burning Photo Album\" 60\n"
+      "wait-window \"Burn Page Demo\"\n";
+  const bool ran = run.Run(script, {"--recorder", "1,0,0"}, project);
+  pid_t hanging = 0;
+  if (std::ifstream in(started); in) in >> hanging;
+  const bool alive = hanging > 0 && ::kill(hanging, 0) == 0;
+  if (alive) ::kill(hanging, SIGKILL);
+  ASSERT_TRUE(ran);
+  EXPECT_FALSE(alive) << "the compiler was left running";
+  EXPECT_TRUE(run.Logged("ERROR: The subtitle font " + font + " is not used: it is a named pipe."));
+  EXPECT_TRUE(run.Logged("Draw 2 subtitle pictures in the sans-serif face"));
+  EXPECT_TRUE(run.Logged("User cancelled the DVD job."));
+  EXPECT_FALSE(std::any_of(run.log.begin(), run.log.end(), [](const std::string& line) {
+    return line.rfind("ERROR: DVD job failed", 0) == 0;
+  }));
+  EXPECT_FALSE(fs::exists(image));
+  EXPECT_FALSE(fs::exists(image + ".part"));
+}
 
 // The photos are measured for the disc's size off the window's thread: while a slow measuring is
 // at work its popup shows and the window answers; Cancel ends the ffmpeg, and nothing is encoded.

@@ -30,14 +30,13 @@ std::string Text(const std::string& line) {
 
 // The log is process-wide and opened once, as in the program: one test covers its life.
 TEST(Log, LinesFromAnyThreadArriveWholeAndInOrderPerThread) {
-  const auto dir = std::filesystem::temp_directory_path() / ("logtest-" + std::to_string(getpid()));
+  // A temporary folder whose name holds a `\` is that folder: the log opens in it.
+  const auto dir = std::filesystem::temp_directory_path() / ("logtest\\" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "zel.log").string();
 
   WriteLog("before open %d", 1);  // kept until the file opens
-  std::string windowsStyle = path;
-  windowsStyle.replace(windowsStyle.rfind('/'), 1, "\\");
-  ASSERT_TRUE(OpenLogFile(windowsStyle.c_str()));
+  ASSERT_TRUE(OpenLogFile(path.c_str()));
   EXPECT_EQ(std::string(pictavo::log::CurrentPath()), path);
 
   WriteLog("Initialize...(%d)", 1);

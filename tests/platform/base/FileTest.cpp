@@ -99,15 +99,41 @@ TEST_F(FileTest, SetLengthMovesToTheNewEnd) {
   f.Flush();
 }
 
-TEST_F(FileTest, BackslashesAreSeparators) {
+// A `\` is a separator only where the name does not exist as written but does so: a Linux file
+// whose name holds one is that file (also when the other exists too), and a new name is made as
+// given.
+TEST_F(FileTest, ABackslashSeparatesOnlyWhereTheNameSaysSo) {
   fs::create_directory(m_dir / "sub");
-  const std::string windowsStyle = m_dir.string() + "\\sub\\name.ext";
-  CFile f;
-  ASSERT_TRUE(f.Open(windowsStyle.c_str(), CFile::modeCreate | CFile::modeWrite));
-  EXPECT_TRUE(fs::exists(m_dir / "sub" / "name.ext"));
-  EXPECT_EQ(f.GetFileName(), "name.ext");
-  EXPECT_EQ(f.GetFileTitle(), "name");
-  EXPECT_EQ(f.GetFilePath(), (m_dir / "sub" / "name.ext").string().c_str());
+  WriteText("sub/name.ext", "slashed");
+  WriteText("only\\here.jpg", "written");
+  WriteText("sub\\twice.txt", "written");
+  WriteText("sub/twice.txt", "slashed");
+  struct Case {
+    const char* name;  // below the folder, `\` as written
+    const char* text;  // what the open reads
+    const char* path;  // the file's path as the file says, below the folder
+  };
+  const Case kCases[] = {
+      {"sub\\name.ext", "slashed", "sub/name.ext"},
+      {"only\\here.jpg", "written", "only\\here.jpg"},
+      {"sub\\twice.txt", "written", "sub\\twice.txt"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CFileStatus status{};
+    ASSERT_TRUE(CFile::GetStatus(PathOf(c.name).c_str(), status));
+    EXPECT_STREQ(status.m_szFullName, PathOf(c.path).c_str());
+    CFile f;
+    ASSERT_TRUE(f.Open(PathOf(c.name).c_str(), CFile::modeRead));
+    char buffer[16] = {};
+    EXPECT_EQ(std::string(buffer, f.Read(buffer, sizeof buffer)), c.text);
+    EXPECT_EQ(f.GetFilePath(), PathOf(c.path).c_str());
+  }
+  CFile made;
+  ASSERT_TRUE(made.Open(PathOf("new\\name.txt").c_str(), CFile::modeCreate | CFile::modeWrite));
+  EXPECT_TRUE(fs::is_regular_file(m_dir / "new\\name.txt"));
+  CFile::Remove(PathOf("only\\here.jpg").c_str());
+  EXPECT_FALSE(fs::exists(m_dir / "only\\here.jpg"));
 }
 
 TEST_F(FileTest, OpenFailuresAreReported) {

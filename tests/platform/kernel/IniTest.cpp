@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 
 #include "platform/base/ErrorCodes.h"
@@ -141,4 +144,37 @@ TEST_F(IniTest, WritesCreateTheFileAndReportFailures) {
   EXPECT_FALSE(WritePrivateProfileString("General", "x", "1", (folder / "absent/new.ini").c_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(Exists(folder / "absent"));
+}
+
+// A settings file a template or a data folder brings is read only when it is a plain file of a
+// settings file's size: a named pipe is not waited on and a sparse gigabyte is not read; the
+// values are then the defaults, at once.
+TEST(IniBounds, OnlyAPlainFileOfASettingsFilesSizeIsRead) {
+  struct Case {
+    const char* what;
+    void (*plant)(const std::string& path);
+    const char* value;
+  };
+  const Case kCases[] = {
+      {"a plain file", [](const std::string& path) { WriteWholeFile(path, "[default]\nSize=4x4\n"); }, "4x4"},
+      {"a named pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "none"},
+      {"a sparse gigabyte",
+       [](const std::string& path) {
+         WriteWholeFile(path, "[default]\nSize=4x4\n");
+         std::filesystem::resize_file(path, 1ull << 30);
+       },
+       "none"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir folder;
+    const std::string file = folder / "default.ini";
+    c.plant(file);
+    EXPECT_EQ(Get("default", "Size", "none", file), c.value);
+    // A writer never takes an unread file for an empty one.
+    if (std::string(c.value) == "none") {
+      EXPECT_FALSE(WritePrivateProfileString("default", "Size", "1x1", file.c_str()));
+      EXPECT_EQ(Get("default", "Size", "none", file), "none");
+    }
+  }
 }
