@@ -348,6 +348,7 @@ void CPageBurn::OnButtonBurnWrite() {
   options->bOutputBurnDVD = m_bBurnCheck;
   options->bOutputImage = m_bImageCheck;
   SaveOptionPages();
+  HandSettingsToEngines();
 
   switch (project->GetEmOutputType()) {
     case DVD_OUTPUT_BLURAY:
