@@ -11,6 +11,7 @@
 #include "disc/engines/NeroApi.h"
 #include "disc/engines/NeroRecords.h"
 #include "disc/engines/OriginalFiles.h"
+#include "disc/engines/StarBurnDvd.h"
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
 #include "platform/res/Resources.h"
@@ -429,8 +430,11 @@ void AddOriginalAndExtraFiles(NeroFsContainer* container) {
   if (options->fileSystem.bSaveOriginals) {
     void* photo = container->CreateFolder(root, "PHOTO FILES", -1);
     void* music = container->CreateFolder(root, "MUSIC FILES", -1);
+    // The same files as the other back ends: the program's default music and blank picture are
+    // no originals of the user's.
+    const StarBurnDvdSettings& settings = GetStarBurnDvdSettings();
     AddOriginalFiles(
-        *project, {}, photo, music,
+        *project, {settings.defaultMusicPath, settings.blankImagePath, CString()}, photo, music,
         [&](void* parent, const char* name) { return container->CreateFolder(parent, name, -1); },
         [&](void* parent, const char* name, const CString& path) {
           container->AddFile(parent, name, path, -1, -1);

@@ -214,15 +214,22 @@ void CImportAudioCDDlg::UpdateSelectionSummary() {
   }
   int ticked = 0;
   DWORD sectors = 0;
-  for (int row = 0; row < rows; ++row)
-    if (m_list.GetCheck(row)) {
+  for (int row = 0; row < rows; ++row) {
+    const int track = static_cast<int>(m_list.GetItemData(row));
+    if (m_list.GetCheck(row) && !IsDataTrack(m_toc, track)) {
       ++ticked;
-      sectors += TrackSectors(m_toc, static_cast<int>(m_list.GetItemData(row)));
+      sectors += TrackSectors(m_toc, track);
     }
+  }
   SetStatus(SelectionSummary(ticked, sectors));
 }
 
 void CImportAudioCDDlg::OnItemChanged(NMHDR*, LRESULT* pResult) {
+  // A data track is never extracted, so it cannot be ticked: a tick put on it is taken off at once
+  // (which comes back here, unticked).
+  for (int row = 0; row < m_list.GetItemCount(); ++row)
+    if (m_list.GetCheck(row) && IsDataTrack(m_toc, static_cast<int>(m_list.GetItemData(row))))
+      m_list.SetCheck(row, FALSE);
   // A worker's progress texts change rows too; the status line then tells the progress.
   if (m_nState == 0) UpdateSelectionSummary();
   *pResult = 0;

@@ -59,6 +59,8 @@ class CBurnOptWebAlbumPage;
 #define WM_IMAGE_BUTTON_NOTIFY 0x230B  // wParam: the button
 #define WM_TRAY_BUTTON_NOTIFY 0x230C   // wParam: 0 load, 1 eject
 #define WM_WEBALBUM_RESULT 0x2911      // lParam: a heap path of the first index page, or null
+// Sent by a back end's worker: lParam a const std::function<LRESULT()>* run on the page's thread.
+#define WM_BURN_PAGE_RUN_ON_UI 0x078E
 
 #define IDS_OUTPUT_DVD 57438
 #define IDS_OUTPUT_VCD 57439
@@ -118,6 +120,9 @@ class CPageBurn : public CPropertyPage, public INeroOpener {
   void CreateWebAlbum();
   void BurnVideoCDInternal();
   void BurnVideoCDNero();
+  // Hands the user's disc settings (DVD padding, what the originals' folder leaves out) and the
+  // page's boxes to the back ends, which sit below the settings and windows; before every job.
+  void HandSettingsToEngines();
   void MarkChangedAlbumsDirty();
 
   // Layout, formats and option pages.
@@ -173,6 +178,7 @@ class CPageBurn : public CPropertyPage, public INeroOpener {
   afx_msg LRESULT OnImageButtonNotify(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTrayButtonNotify(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnNoWriterQuestion(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRunOnUi(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnBurnEngineChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnProjectReloaded(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOpenOutputFolder(WPARAM wParam, LPARAM lParam);

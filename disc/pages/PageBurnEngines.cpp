@@ -2,23 +2,27 @@
 // recorder combos and on the status bar, the question asked when there is no writer, an engine
 // change on the recorder page, and the tray buttons.
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "disc/engines/DiscDriveList.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/NeroApi.h"
 #include "disc/engines/NeroBackEnd.h"
+#include "disc/engines/StarBurnDvd.h"
 #include "disc/pages/BurnOptRecorder.h"
 #include "disc/pages/BurnPageRules.h"
 #include "disc/pages/PageBurn.h"
 #include "modules/burn/BurnEngine.h"
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
+#include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/Event.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/shellapi/ShellExecute.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
 #include "services/RecorderSettings.h"
 #include "services/UIHelpers.h"
 #include "shell/MainDlg.h"
@@ -306,6 +310,67 @@ LRESULT CPageBurn::OnBurnEngineChanged(WPARAM, LPARAM) {
   m_pRecorderPage->ReloadEngineChoice();
   ::SetCursor(old);
   return 0;
+}
+
+namespace {
+
+// Runs `call` on the thread of window `page` (a worker waits for it there); `otherwise` when the
+// window is gone: the back ends keep the settings past the page's life.
+LRESULT RunOnPageThread(HWND page, const std::function<LRESULT()>& call, LRESULT otherwise) {
+  if (!::IsWindow(page)) return otherwise;
+  if (GetWindowThreadProcessId(page, nullptr) == GetCurrentThreadId()) return call();
+  return ::SendMessage(page, WM_BURN_PAGE_RUN_ON_UI, 0, reinterpret_cast<LPARAM>(&call));
+}
+
+// The main window owns the back ends' boxes; the demonstration host has none but the page's own.
+HWND BoxOwner(HWND page) {
+  if (g_pMainDlg != nullptr && ::IsWindow(g_pMainDlg->GetSafeHwnd())) return g_pMainDlg->GetSafeHwnd();
+  return ::GetAncestor(page, GA_ROOT);
+}
+
+}  // namespace
+
+void CPageBurn::HandSettingsToEngines() {
+  const HWND page = m_hWnd;
+  StarBurnDvdSettings dvd;
+  dvd.paddingDvd = Recorder().PaddingDVD;
+  dvd.defaultMusicPath = GetDefaultMusicPath();
+  dvd.blankImagePath = GetBlankImagePath();
+  dvd.showError = [page](const char* text) {
+    const CString message(text ? text : "");
+    RunOnPageThread(
+        page,
+        [&] {
+          return static_cast<LRESULT>(::MessageBox(BoxOwner(page), message, "Error", MB_OK | MB_ICONSTOP));
+        },
+        0);
+  };
+  SetStarBurnDvdSettings(dvd);
+  WriteLog("Disc settings handed to the engines: DVD padding %d.", dvd.paddingDvd);
+
+  NeroUi nero;
+  nero.text = [](UINT id) { return LoadLangString(id); };
+  nero.ask = [page](HWND owner, const CString& text, const CString& caption, UINT type) {
+    return static_cast<int>(RunOnPageThread(
+        page, [&] { return static_cast<LRESULT>(::MessageBox(owner, text, caption, type)); }, IDCANCEL));
+  };
+  nero.chooseImage = [page](HWND owner, const char* initialName, const char* filter, CString& path) {
+    return RunOnPageThread(
+               page,
+               [&] {
+                 CFileDialog dialog(FALSE, nullptr, initialName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                                    filter, CWnd::FromHandle(owner), GetOpenFileNameSize());
+                 if (dialog.DoModal() != IDOK) return LRESULT{0};
+                 path = dialog.GetPathName();
+                 return LRESULT{1};
+               },
+               0) != 0;
+  };
+  SetNeroUi(nero);
+}
+
+LRESULT CPageBurn::OnRunOnUi(WPARAM, LPARAM lParam) {
+  return (*reinterpret_cast<const std::function<LRESULT()>*>(lParam))();
 }
 
 LRESULT CPageBurn::OnNoWriterQuestion(WPARAM, LPARAM) {

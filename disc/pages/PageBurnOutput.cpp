@@ -373,6 +373,7 @@ void CPageBurn::OnButtonBurnWrite() {
   options->bOutputBurnDVD = m_bBurnCheck;
   options->bOutputImage = m_bImageCheck;
   SaveOptionPages();
+  HandSettingsToEngines();
 
   switch (project->GetEmOutputType()) {
     case DVD_OUTPUT_BLURAY:

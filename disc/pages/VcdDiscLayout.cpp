@@ -183,7 +183,9 @@ int AddMenuSelection(_tagDiscAuthor* author, int page, VideoCDJob* job, bool svc
   list->timeout = 60;
   list->jumpTiming = false;
   list->previous = FormatItemId("Selection-menu-%02d", p > 1 ? p - 1 : 1);
-  list->next = p < pages ? FormatItemId("Selection-menu-%02d", p + 1) : AlbumList(1, svcd);
+  // The last page has no page after it: its NEXT does nothing, as the DVD's last page has no
+  // next-page button; an album there would start from a page that does not show it.
+  list->next = p < pages ? FormatItemId("Selection-menu-%02d", p + 1) : std::string();
   list->playItem = FormatItemId("segment-menu-%02d", p);
   for (int n = first; n <= last; ++n) list->selections.push_back(AlbumList(n, svcd));
   if (AddPbcItem(author, list) != 0) DestroyPbcItem(list);

@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -88,6 +89,13 @@ std::string FindTool(const std::string& tool) {
 
 std::string MissingToolMessage(const std::string& tool) {
   return tool + " is not installed (Debian package " + PackageOfTool(tool) + ").";
+}
+
+bool Drive::ReadTrackInformation(uint32_t& freeSectors) {
+  DiscState state;
+  if (!ReadDiscState(state)) return false;
+  freeSectors = state.capacitySectors - std::min(state.capacitySectors, state.usedSectors);
+  return true;
 }
 
 bool Drive::ReadAudioToc(AudioToc&) {

@@ -84,6 +84,9 @@ class Drive : public Recorder {
   virtual SenseData LastSense() const = 0;
   // False when there is no readable medium (LastSense says why).
   virtual bool ReadDiscState(DiscState& state) = 0;
+  // READ TRACK INFORMATION of the next writable track: the sectors still free. False when the
+  // drive refuses (LastSense says why).
+  virtual bool ReadTrackInformation(uint32_t& freeSectors);
   // load: close the tray; otherwise open it.
   virtual bool MoveTray(bool load) = 0;
   virtual bool LockTray(bool lock) = 0;

@@ -626,11 +626,15 @@ int StarBurn3018_TrackInformation(void* device, char* text, ULONG textSize, ULON
   DiscState state;
   int result = 0;
   if (!ReadState(device, state, text, textSize, status, failure, result)) return result;
+  Drive* drive = AsDevice(device)->drive;
+  uint32_t free = 0;
+  if (!drive->ReadTrackInformation(free))
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_GENERIC,
+                "The drive refused to read the track information.", drive->LastSense());
   if (block && blockSize) {
     std::memset(block, 0, blockSize);
     if (blockSize >= 8) {
       block[2] = static_cast<BYTE>(track);
-      const uint32_t free = state.capacitySectors - std::min(state.capacitySectors, state.usedSectors);
       for (int i = 0; i < 4 && 4 + i < static_cast<int>(blockSize); ++i)
         block[4 + i] = static_cast<BYTE>(free >> (8 * i));
     }

@@ -98,6 +98,8 @@ bool ReadStateFile(const std::string& path, FileState& state, std::string& error
         m.failReadAtSector = n;
       else if (key == "fail_blank")
         m.failBlank = n != 0;
+      else if (key == "fail_track_information")
+        m.failTrackInformation = n != 0;
       else if (key == "erasing_until")
         state.erasingUntil = n;
       else if (key == "erasing_full")
@@ -132,6 +134,7 @@ bool WriteState(const std::string& folder, const FileState& state) {
       << "erase_ms=" << m.eraseMilliseconds << "\n"
       << "fail_at_sector=" << m.failAtSector << "\n"
       << "fail_blank=" << (m.failBlank ? 1 : 0) << "\n"
+      << "fail_track_information=" << (m.failTrackInformation ? 1 : 0) << "\n"
       << "write_speed=" << m.writeSpeedKBs << "\n"
       << "fail_read_at_sector=" << m.failReadAtSector << "\n";
   if (!m.audioImage.empty()) out << "audio_image=" << m.audioImage << "\n";
@@ -288,6 +291,18 @@ bool VirtualDrive::ReadDiscState(DiscState& state) {
   std::lock_guard<std::mutex> hold(m_lock);
   m_sense = ok ? SenseData{} : sense;
   return ok;
+}
+
+bool VirtualDrive::ReadTrackInformation(uint32_t& freeSectors) {
+  bool refused = false;
+  WithState(m_folder, [&](FileState& s, bool&) { return refused = s.medium.failTrackInformation; });
+  if (refused) {
+    Log("track information refused");
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_sense = {5, 0x24, 0x00};  // invalid field in the command
+    return false;
+  }
+  return Drive::ReadTrackInformation(freeSectors);
 }
 
 bool VirtualDrive::MoveTray(bool load) {

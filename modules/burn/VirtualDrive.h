@@ -23,11 +23,12 @@ struct VirtualMedium {
   int eraseMilliseconds = 0;     // how long a blank keeps the drive busy
   int64_t failAtSector = -1;     // a data write fails when it reaches this sector; -1 never
   bool trayOpen = false;
-  bool failBlank = false;          // the blank ends in failure
-  uint32_t writeSpeedKBs = 11080;  // the drive's highest write speed
-  std::string audioImage;          // a CUE sheet in the folder: the audio CD in the tray
-  int64_t failReadAtSector = -1;   // an audio read that reaches this sector fails; -1 never
-  std::string nextMedium;          // a file in the folder: the disc put in when this one is ejected
+  bool failBlank = false;             // the blank ends in failure
+  uint32_t writeSpeedKBs = 11080;     // the drive's highest write speed
+  std::string audioImage;             // a CUE sheet in the folder: the audio CD in the tray
+  int64_t failReadAtSector = -1;      // an audio read that reaches this sector fails; -1 never
+  std::string nextMedium;             // a file in the folder: the disc put in when this one is ejected
+  bool failTrackInformation = false;  // READ TRACK INFORMATION is refused
 };
 
 // Reads "<folder>/medium.txt"; false with a reason for a damaged file (a missing file is an empty
@@ -66,6 +67,7 @@ class VirtualDrive : public Drive {
   bool TestUnitReady() override;
   SenseData LastSense() const override;
   bool ReadDiscState(DiscState& state) override;
+  bool ReadTrackInformation(uint32_t& freeSectors) override;
   bool MoveTray(bool load) override;
   bool LockTray(bool lock) override;
   uint32_t HighestWriteSpeed() const override;

@@ -25,10 +25,40 @@ std::string Title(int number) {
   return "jump title " + std::to_string(number) + ";";
 }
 
-// A title that ends on a menu page leaves the button to light there (1-based) in this register,
-// as the highlight register's value (button x 1024); the page's pre commands light it and clear
-// the register, so that a page reached any other way keeps the player's own highlight.
+// A title that ends on a menu page, and a page button that leads to another page, leave the
+// button to light there (1-based) in this register, as the highlight register's value (button x
+// 1024); the page's pre commands light it and clear the register.
 constexpr const char* kReturnButton = "g1";
+
+// A menu page's buttons in focus order: its albums, then the previous- and the next-page button.
+struct PageButtons {
+  int albums = 0;
+  bool previous = false, next = false;
+  int Count() const { return albums + previous + next; }
+  int Previous() const { return albums + 1; }
+  int Next() const { return albums + previous + 1; }
+};
+
+PageButtons ButtonsOfPage(int page, int pages, int albums, int perPage) {
+  return {std::min(perPage, albums - page * perPage), page > 0, page + 1 < pages};
+}
+
+// The pre commands of a page with `count` buttons. The player keeps its highlight register from
+// page to page: a page reached with a button number it lacks (by a remote's menu or title key, or
+// a register nobody set) would leave every arrow and Enter on a button that is not there, so the
+// page lights its first button then.
+std::string PageEntryCommands(int count) {
+  return std::string("if (") + kReturnButton + " gt 0) { button = " + kReturnButton + "; " + kReturnButton +
+         " = 0; } if (button gt " + std::to_string(count * 1024) + ") button = 1024;";
+}
+
+// A page button goes to `target` (0-based) and lights the same page button there, so that paging
+// on needs Enter alone; where the target lacks it (the first or the last page), its first album.
+std::string PageJump(int target, const PageButtons& there, bool next) {
+  const int light = next ? (there.next ? there.Next() : 1) : (there.previous ? there.Previous() : 1);
+  return std::string(kReturnButton) + " = " + std::to_string(light * 1024) + "; jump menu " +
+         std::to_string(target + 1) + ";";
+}
 
 std::string BackToMenu(int page, int button) {
   return std::string(kReturnButton) + " = " + std::to_string(button * 1024) + "; call vmgm menu " +
@@ -106,23 +136,21 @@ std::string DvdAuthorXmlText(const DvdAuthorLayout& layout) {
           CWyxXMLNodeWrite pgc(3, "pgc", nullptr);
           if (page == 0) pgc.AddAttribute("entry", "title");
           pgc.Flush();
-          Command(4, "pre",
-                  std::string("if (") + kReturnButton + " gt 0) { button = " + kReturnButton + "; " +
-                      kReturnButton + " = 0; }");
+          const PageButtons here = ButtonsOfPage(page, pages, albums, perPage);
+          const auto names = pictavo::menu::DvdMenuButtonNames(here.albums, here.previous, here.next);
+          Command(4, "pre", PageEntryCommands(here.Count()));
           {
             CWyxXMLNodeWrite vob(4, "vob", nullptr);
             vob.AddAttribute("file", layout.menuFiles[page].c_str());
             vob.Flush();
           }
           const int first = page * perPage;
-          const int onPage = std::min(perPage, albums - first);
-          const auto names = pictavo::menu::DvdMenuButtonNames(onPage, page > 0, page + 1 < pages);
           for (const std::string& name : names) {
             std::string action;
             if (name == "prev")
-              action = "jump menu " + std::to_string(page) + ";";
+              action = PageJump(page - 1, ButtonsOfPage(page - 1, pages, albums, perPage), false);
             else if (name == "next")
-              action = "jump menu " + std::to_string(page + 2) + ";";
+              action = PageJump(page + 1, ButtonsOfPage(page + 1, pages, albums, perPage), true);
             else
               action = Title(first + std::stoi(name));
             CWyxXMLNodeWrite button(4, "button", action.c_str());

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1078,6 +1079,106 @@ TEST(BurnPageDemo, DvdJobBurnsTwoCopiesWithTheIntegratedEngine) {
   const std::string first = tree("recorded.1.bin"), second = tree("recorded.bin");
   EXPECT_NE(first.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << first;
   EXPECT_EQ(first, second);
+}
+
+namespace {
+
+// A PAL project burned to the recorder with the originals on, no menu: one photo album whose music
+// list ends with the program's default music and whose second slide is the program's blank
+// picture, where the program keeps it under a new user's temporary folder (made here from a sample
+// photo, so that only its path tells it apart).
+std::string ProjectWithTheProgramsFiles(const BurnPageRun& run) {
+  const std::string defaultMusic = (fs::path(BURN_PAGE_DEMO).parent_path() / "music/default.mp3").string();
+  EXPECT_TRUE(fs::exists(defaultMusic)) << defaultMusic;
+  const std::string blank = run.Folder() + "/Documents/Talvane Pictavo/Images/blank.jpg";
+  fs::create_directories(fs::path(blank).parent_path());
+  fs::copy_file(std::string(PICTAVO_SOURCE_DIR) + "/samples/media/valley_large.jpg", blank);
+  fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", run.Folder() + "/media");
+  const std::string project = run.Folder() + "/settings.r7m";
+  std::ofstream(project)
+      << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+         "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\"1\" dvd_menu=\"0\" "
+         "save_originals=\"1\" playback_mode=\"1\" slideshow_after_menu=\"0\" volume_label=\"SETTINGS\" "
+         "joliet=\"1\" copies=\"1\" write=\"1\" burn_to_disc=\"1\" write_image=\"0\" />\n"
+         "  <album kind=\"photo\" name=\"Beach\" one=\"1\" two=\"1\" duration_type=\"0\" "
+         "auto_panzoom=\"0\" music_fade=\"1\">\n"
+         "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+         "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+         "    <music path=\"media/music.mp3\" length=\"24000\" trim_start=\"0\" trim_end=\"24000\" "
+         "start=\"0\" />\n"
+         "    <music path=\""
+      << defaultMusic
+      << "\" length=\"5000\" trim_start=\"0\" trim_end=\"5000\" start=\"0\" />\n"
+         "    <slide path=\"media/beach_landscape.jpg\" one=\"-1\" two=\"-1\" "
+         "transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n"
+         "    <slide path=\""
+      << blank
+      << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n"
+         "  </album>\n</pictavo_project>\n";
+  return project;
+}
+
+}  // namespace
+
+// The user's disc settings reach each internal engine: "Enable DVD Padding Mode" ticked on the page
+// pads the burn (the recorder's log says so), and the originals' folder on the disc holds the
+// user's photos and music but neither the program's default music nor its blank picture.
+TEST(BurnPageDemo, DvdJobTakesTheUsersDiscSettingsOnEachEngine) {
+  struct Case {
+    const char* name;  // also the snapshot's
+    const char* recorder;
+    const char* engineLine;
+  };
+  const Case kCases[] = {
+      {"integrated", "1,0,0", " ========= Burn DVD with integrated burning engine ===== "},
+      {"makers", "1,1,0", " ========= Burn DVD with Talvane burning engine ===== "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    BurnPageRun run("version=1\nmedium=DVD+R\nblank=1\n");
+    const std::string project = ProjectWithTheProgramsFiles(run);
+    const std::string script =
+        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1498\n" +
+        BurnNow("Pictavo", 120) + Shot(std::string("dvd-settings-") + c.name, "Pictavo") +
+        "key Enter\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {"--recorder", c.recorder}, project));
+    run.ExpectInOrder({c.engineLine, "Burn to disc finished!"});
+
+    std::ifstream in(run.RecorderFolder() + "/recorder.log");
+    const std::string calls(std::istreambuf_iterator<char>(in), {});
+    const std::regex padded(R"(data begin \d+ sectors.* padding)");
+    EXPECT_TRUE(std::regex_search(calls, padded)) << calls;
+
+    const std::string files =
+        pictavo::test::Capture({"xorriso", "-indev", run.RecorderFolder() + "/recorded.bin", "-find", "/"});
+    EXPECT_NE(files.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << files;
+    EXPECT_NE(files.find("/PHOTO FILES/album_01/0001_beach_landscape.jpg"), std::string::npos) << files;
+    EXPECT_NE(files.find("/MUSIC FILES/album_01/01_music.mp3"), std::string::npos) << files;
+    EXPECT_EQ(files.find("blank"), std::string::npos) << files;
+    EXPECT_EQ(files.find("default"), std::string::npos) << files;
+  }
+}
+
+// A recorder that refuses to read the track information before the integrated engine's burn: the
+// box says so in the engine's words ("Error"), then the burn's failure is told and the job ends.
+TEST(BurnPageDemo, DvdJobShowsTheTrackInformationFailure) {
+  BurnPageRun run("version=1\nmedium=DVD+R\nblank=1\nfail_track_information=1\n");
+  const std::string project = ProjectWithTheProgramsFiles(run);
+  const std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n" +
+                             BurnNow("Error", 120) + Shot("dvd-track-information", "Error") +
+                             "key Enter\nwait-window \"Writing DVD\" 60\nkey Enter\n"
+                             "wait-window \"Burning Photo Album\"\nwait-text 2 lose 60\n" +
+                             Shot("dvd-track-information-end", "Burning Photo Album") +
+                             "click 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {"--recorder", "1,0,0"}, project));
+  EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [](const std::string& line) {
+    return line.find("GetTrackInformation() failed") != std::string::npos;
+  }));
+  EXPECT_TRUE(run.Logged("ERROR: Burn Disc Error, Please take another disc to have a try."));
+  std::ifstream in(run.RecorderFolder() + "/recorder.log");
+  const std::string calls(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(calls.find("track information refused"), std::string::npos) << calls;
+  EXPECT_EQ(calls.find("data begin"), std::string::npos) << calls;
 }
 
 // A stand-in for a program the job runs: a shell script in the run's "bin" folder.

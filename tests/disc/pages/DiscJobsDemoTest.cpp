@@ -346,6 +346,35 @@ INSTANTIATE_TEST_SUITE_P(DiscJobsDemo, VideoCdPlaybackMode, testing::Values(0, 1
                            return "Mode" + std::to_string(info.param);
                          });
 
+// Fifteen albums on a Super Video CD make three menu pages of six: NEXT leads from each page to
+// the next and does nothing on the last (no album starts from a page that does not show it), as
+// vcd-info reads the disc's playback control.
+TEST(DiscJobsDemo, SuperVideoCdsLastMenuPageHasNoNext) {
+  BurnPageRun run("version=1\nmedium=CD-R\nblank=1\n");
+  std::string more;
+  for (int a = 2; a <= 15; ++a) {
+    std::string album = kSecondPhotoAlbum;
+    album.replace(album.find("Valley"), 6, "Album " + std::to_string(a));
+    more += album;
+  }
+  const std::string project = SmallProject(run.Folder(), 0, more);
+  const std::string cue = run.Folder() + "/out/fifteen.cue";
+  fs::create_directories(run.Folder() + "/out");
+  ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey S\nkey Enter\nclick 1203\n" +
+                          SvcdJob(cue, "svcd-fifteen-albums"),
+                      {}, project));
+  std::string text;
+  const std::vector<PsdList> lists = ReadPsd(cue, &text);
+  std::cout << "[ figures ] 15 albums, vcd-info -p:\n" << text;
+  // By list number: 1 to 3 the menu pages, then the albums' play lists.
+  ASSERT_EQ(lists.size(), 18u) << text;
+  const char* kNext[] = {"LID[2]", "LID[3]", "disabled"};
+  for (int page = 0; page < 3; ++page) {
+    EXPECT_EQ(lists[page].kind, "selection list") << text;
+    EXPECT_EQ(lists[page].next, kNext[page]) << "menu page " << page + 1 << "\n" << text;
+  }
+}
+
 // A photo deleted while its album is encoded: the disc is made with the placeholder in its place,
 // and the job ends with a warning naming the photo instead of the success message. The album's
 // stream gets no key, so no later job takes it as it is.

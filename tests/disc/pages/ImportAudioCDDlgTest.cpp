@@ -74,6 +74,10 @@ void Tick(HWND dialog, int row) {
   item.state = INDEXTOSTATEIMAGEMASK(2);
   ::SendMessage(List(dialog), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
 }
+bool Ticked(HWND dialog, int row) {
+  const LRESULT state = ::SendMessage(List(dialog), LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK);
+  return (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+}
 std::string Heading(HWND dialog, int column) {
   char text[64] = {};
   LVCOLUMN info{};
@@ -231,19 +235,26 @@ TEST_F(ImportAudioCDDlgTest, UserErrorsIdleCancelAndVolume) {
   EXPECT_TRUE(g_announced.empty());
 }
 
-// A CD whose first track holds data: its row says so, and an import of every row takes the music
-// only, saying in words what it left out; the data track alone is not imported at all.
-TEST_F(ImportAudioCDDlgTest, DataTrackIsShownAndLeftOut) {
+// A CD whose first track holds data: its row says so and takes no tick, so the selection's count
+// and length are the music's; ticking every row imports the music only, with nothing to warn of.
+TEST_F(ImportAudioCDDlgTest, DataTrackIsShownAndCannotBeTicked) {
   ASSERT_TRUE(pictavo::test::MakeAudioCdRecorder(disc.Path(), {225, 300}, 450));
   CImportAudioCDDlg dialog(CWnd::FromHandle(owner), kFileMessage);
+  std::string twoTicked;
   Run(dialog, {[&](HWND d) {
                  EXPECT_EQ(Rows(d), 3);
                  EXPECT_EQ(Cell(d, 0, 3), "Data track, not music");
                  EXPECT_EQ(Cell(d, 1, 3), "");
                  Tick(d, 0);
-                 Press(d, IDC_AUDIOCD_EXTRACT);  // the data track alone
-                 EXPECT_EQ(dialog.GetState(), 0);
-                 for (int row = 1; row < 3; ++row) Tick(d, row);
+                 EXPECT_FALSE(Ticked(d, 0));
+                 EXPECT_EQ(ItemText(d, IDC_AUDIOCD_STATUS), "No tracks selected.");
+                 Tick(d, 1);
+                 Tick(d, 2);
+                 twoTicked = ItemText(d, IDC_AUDIOCD_STATUS);
+                 Tick(d, 0);
+                 EXPECT_FALSE(Ticked(d, 0));
+                 EXPECT_TRUE(Ticked(d, 1) && Ticked(d, 2));
+                 EXPECT_EQ(ItemText(d, IDC_AUDIOCD_STATUS), twoTicked);
                  Press(d, IDC_AUDIOCD_EXTRACT);
                  return true;
                },
@@ -256,11 +267,8 @@ TEST_F(ImportAudioCDDlgTest, DataTrackIsShownAndLeftOut) {
                  ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
                  return true;
                }});
-  ASSERT_EQ(App().boxes.size(), 2u);
-  for (const Box& box : App().boxes) {
-    EXPECT_EQ(box.id, static_cast<UINT>(IDS_DATA_TRACKS_LEFT_OUT));
-    EXPECT_EQ(box.text.rfind("Track 01 holds data, not music", 0), 0u) << box.text;
-  }
+  EXPECT_EQ(twoTicked.rfind("Total 2 tracks selected, Length : ", 0), 0u) << twoTicked;
+  EXPECT_TRUE(App().boxes.empty());
   EXPECT_EQ(g_announced.size(), 2u);
   for (const std::string& file : g_announced) EXPECT_EQ(file.find("Track 01"), std::string::npos) << file;
 }

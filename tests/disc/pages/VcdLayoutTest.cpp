@@ -78,7 +78,7 @@ TEST(VcdLayout, ItemIds) {
   }
 }
 
-// 5 albums at 4 per page: two selection lists chained, the last leading to album 1; the albums
+// 5 albums at 4 per page: two selection lists chained, the last with no next list; the albums
 // play one after the other, then the first menu page (playback mode 1).
 TEST(VcdLayout, SuperVideoCdMenuPagesAndAlbumLists) {
   ProjectScope scope;
@@ -105,7 +105,7 @@ TEST(VcdLayout, SuperVideoCdMenuPagesAndAlbumLists) {
   const _tagPbcItem& page2 = lists["Selection-menu-02"];
   EXPECT_EQ(page2.selections, std::vector<std::string>{"playlist-album-005"});
   EXPECT_EQ(page2.previous, "Selection-menu-01");
-  EXPECT_EQ(page2.next, "playlist-album-001");
+  EXPECT_EQ(page2.next, "");
   EXPECT_EQ(page2.defaultId, "playlist-album-005");
 
   struct Case {
@@ -138,7 +138,7 @@ TEST(VcdLayout, OnePageMenuIsItsOwnPrevious) {
   lists.Index();
   const _tagPbcItem& page = lists["Selection-menu-01"];
   EXPECT_EQ(page.previous, "Selection-menu-01");
-  EXPECT_EQ(page.next, "playlist-album-001-001");
+  EXPECT_EQ(page.next, "");
   EXPECT_EQ(page.selections, (std::vector<std::string>{"playlist-album-001-001", "playlist-album-002-001"}));
 }
 

@@ -115,9 +115,10 @@ TEST_F(ProjectAuthoring, AlbumsBecomeTitlesAndMenuPagesComeFromTheTemporaryFolde
   EXPECT_EQ(Attribute(path, "//vmgm/menus/video", "format"), "pal");
   EXPECT_EQ(Attribute(path, "//vmgm/menus/pgc[1]/vob", "file"), temp + "dvdmenu_00.mpg");
   EXPECT_EQ(Attribute(path, "//vmgm/menus/pgc[2]/vob", "file"), temp + "dvdmenu_01.mpg");
-  EXPECT_EQ(Text(path, "//vmgm/menus/pgc[1]/button[@name=\"next\"]"), "jump menu 2;");
+  // Two pages: neither has the page button that led there, so each lights its first album.
+  EXPECT_EQ(Text(path, "//vmgm/menus/pgc[1]/button[@name=\"next\"]"), "g1 = 1024; jump menu 2;");
   EXPECT_EQ(Text(path, "//vmgm/menus/pgc[2]/button[@name=\"1\"]"), "jump title 3;");
-  EXPECT_EQ(Text(path, "//vmgm/menus/pgc[2]/button[@name=\"prev\"]"), "jump menu 1;");
+  EXPECT_EQ(Text(path, "//vmgm/menus/pgc[2]/button[@name=\"prev\"]"), "g1 = 1024; jump menu 1;");
   EXPECT_EQ(Text(path, "//vmgm/menus/pgc[1]/post"), "jump cell 1;");
 
   // Without the menu: first play starts album 1, and the albums play in a circle.

@@ -588,6 +588,90 @@ TEST(MenuWalk, TheSameArrowAtTheSamePlaceDoesTheSameOnEveryPage) {
   }
 }
 
+// 25 and 40 albums under Basic (six a page) and Vacation (five a page), every page of the menu
+// reached by each road a viewer takes (the disc's start, the next- and the previous-page button,
+// an album's end): the page lights one of its own buttons, Enter on that button goes where the
+// button says, and each album's button plays its own title and comes back lit.
+TEST(MenuWalk, EveryPageLightsOneOfItsOwnButtonsWhateverLedThere) {
+  ScratchDir dir;
+  MenuDisc disc{dir};
+  struct Case {
+    const char* name;
+    int albums;
+    bool pal;
+  };
+  const Case kCases[] = {{"19basic.xml", 25, true},
+                         {"69Vacation.xml", 25, false},
+                         {"19basic.xml", 40, false},
+                         {"69Vacation.xml", 40, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.albums) + " albums");
+    int perPage = 0;
+    const std::string folder = disc.Make(c.name, c.albums, c.pal, false, perPage);
+    ASSERT_FALSE(folder.empty());
+    const int pages = (c.albums + perPage - 1) / perPage;
+    const auto names = [&](int page) {
+      return pictavo::menu::DvdMenuButtonNames(std::min(perPage, c.albums - (page - 1) * perPage), page > 1,
+                                               page < pages);
+    };
+    const auto button = [&](int page, const std::string& name) {
+      const auto here = names(page);
+      return static_cast<int>(std::find(here.begin(), here.end(), name) - here.begin()) + 1;
+    };
+    // Where button `name` of `page` leads, and where the disc stands.
+    const auto leadsTo = [&](int page, const std::string& name) {
+      if (name == "prev") return "menu " + std::to_string(page - 1);
+      if (name == "next") return "menu " + std::to_string(page + 1);
+      return "title " + std::to_string((page - 1) * perPage + std::stoi(name));
+    };
+    const auto where = [](const pictavo::test::DvdPlace& place) {
+      if (!place.error.empty()) return "error: " + place.error;
+      return place.menu ? "menu " + std::to_string(place.menuPage) : "title " + std::to_string(place.title);
+    };
+
+    pictavo::test::DvdWalk walk;
+    ASSERT_EQ(walk.Open(folder), "");
+    std::map<std::string, int> arrivals;
+    // The disc has just come to `page` by `road`: a lit button of its own, and Enter on it goes
+    // where it says; then back to `page` (a title ends, or the way back from the page reached).
+    const auto arrived = [&](const pictavo::test::DvdPlace& place, int page, const std::string& road) {
+      SCOPED_TRACE("page " + std::to_string(page) + " reached by " + road);
+      ASSERT_EQ(where(place), "menu " + std::to_string(page));
+      ASSERT_EQ(place.buttons, static_cast<int>(names(page).size()));
+      ASSERT_GE(place.highlight, 1);
+      ASSERT_LE(place.highlight, place.buttons);
+      ++arrivals[road];
+      const std::string lit = names(page)[place.highlight - 1];
+      const pictavo::test::DvdPlace entered = walk.PressEnter();
+      ASSERT_EQ(where(entered), leadsTo(page, lit)) << "Enter on button " << lit;
+      const pictavo::test::DvdPlace back =
+          !entered.menu ? walk.PlayToEnd()
+                        : walk.PressButton(button(entered.menuPage, lit == "next" ? "prev" : "next"));
+      ASSERT_EQ(where(back), "menu " + std::to_string(page));
+      ASSERT_GE(back.highlight, 1);
+      ASSERT_LE(back.highlight, back.buttons);
+    };
+    ASSERT_NO_FATAL_FAILURE(arrived(walk.FirstPlay(), 1, "the disc's start"));
+    for (int page = 1; page <= pages; ++page) {
+      for (const std::string& name : names(page)) {
+        if (name == "prev" || name == "next") continue;
+        const int k = button(page, name);
+        ASSERT_EQ(where(walk.PressButton(k)), leadsTo(page, name));
+        const pictavo::test::DvdPlace back = walk.PlayToEnd();
+        ASSERT_NO_FATAL_FAILURE(arrived(back, page, "the end of title " + leadsTo(page, name)));
+        EXPECT_EQ(back.highlight, k) << "page " << page << " after its album " << name;
+      }
+      if (page < pages)
+        ASSERT_NO_FATAL_FAILURE(arrived(walk.PressButton(button(page, "next")), page + 1, "Next"));
+    }
+    for (int page = pages; page > 1; --page)
+      ASSERT_NO_FATAL_FAILURE(arrived(walk.PressButton(button(page, "prev")), page - 1, "Prev"));
+    std::cout << "[walk] " << c.name << " " << c.albums << " albums, " << pages
+              << " pages: " << arrivals["Next"] << " arrivals by Next, " << arrivals["Prev"] << " by Prev, "
+              << c.albums << " by a title's end, 1 by the start\n";
+  }
+}
+
 namespace {
 
 // The button areas of the menu's current page, as the encoder takes them from the masks.

@@ -179,6 +179,17 @@ DvdPlace DvdWalk::PressButton(int n) {
   return m_impl->current;
 }
 
+DvdPlace DvdWalk::PressEnter() {
+  if (!m_impl->nav) return m_impl->Error("no disc open");
+  if (!m_impl->current.menu) return m_impl->Error("no menu shown");
+  pci_t* pci = dvdnav_get_current_nav_pci(m_impl->nav);
+  if (!pci || dvdnav_button_activate(m_impl->nav, pci) != DVDNAV_STATUS_OK)
+    return m_impl->Error("pressing Enter on the highlighted button");
+  const DvdPlace from = m_impl->current;
+  m_impl->current = m_impl->Follow(&from, false);
+  return m_impl->current;
+}
+
 DvdPlace DvdWalk::PlayToEnd() {
   if (!m_impl->nav) return m_impl->Error("no disc open");
   const DvdPlace from = m_impl->current;

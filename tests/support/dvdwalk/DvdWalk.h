@@ -50,6 +50,9 @@ class DvdWalk {
   // Activates button n (1-based) of the menu shown and plays until the disc stands somewhere
   // else (a title, or another menu page).
   DvdPlace PressButton(int n);
+  // Presses Enter on the button the menu shows highlighted, as a remote does (no button chosen
+  // first), and plays until the disc stands somewhere else.
+  DvdPlace PressEnter();
   // Plays the current title (or a menu's motion) to its end and follows the disc to where it
   // goes next. A menu that loops for ever reports itself again.
   DvdPlace PlayToEnd();
