@@ -59,9 +59,15 @@ std::string FileNoCase(const std::string& p) {
 
 }  // namespace
 
+// No system opens a longer path; a file that gives one was not written by a program.
+constexpr size_t kLongestPath = 4096;
+// The deepest tail looked for: every shorter one costs a look into the project's folder.
+constexpr size_t kDeepestTail = 16;
+
 std::string FindWrittenElsewhere(std::string_view relative, std::string_view absolute,
                                  const std::string& projectFolder) {
   namespace path = pictavo::path;
+  if (relative.size() > kLongestPath || absolute.size() > kLongestPath) return std::string();
   const auto foreign = [](std::string_view p) { return HasDriveLetter(p) || IsSharePath(p); };
   if (!relative.empty() && !foreign(relative) && !path::IsAbsolute(relative) && !projectFolder.empty())
     if (std::string file = FileNoCase(path::Join(projectFolder, path::WithForwardSlashes(relative)));
@@ -76,7 +82,8 @@ std::string FindWrittenElsewhere(std::string_view relative, std::string_view abs
     }
     if (projectFolder.empty()) continue;
     const std::vector<std::string_view> names = NamesBelowRoot(written);
-    for (size_t first = 0; first < names.size(); ++first) {
+    for (size_t first = names.size() > kDeepestTail ? names.size() - kDeepestTail : 0; first < names.size();
+         ++first) {
       std::string tail;
       for (size_t i = first; i < names.size(); ++i) tail = path::Join(tail, names[i]);
       if (std::string file = FileNoCase(path::Join(projectFolder, tail)); !file.empty()) return file;

@@ -35,7 +35,8 @@ CString ResolvePath(std::string_view relative, std::string_view absolute, const 
 // ("\\server\photos\a.jpg") names a place that is not here, so the path's tail is looked for in
 // the project's folder, the longest tail first ("TRIP/Media/a.jpg", then "Media/a.jpg", then
 // "a.jpg"); every name is matched without regard to case where exactly one entry of its folder
-// matches (FAT and Windows do not keep case apart). The file found, "" when there is none.
+// matches (FAT and Windows do not keep case apart). Tails of at most 16 names are tried, and
+// paths longer than 4,096 bytes not at all. The file found, "" when there is none.
 std::string FindWrittenElsewhere(std::string_view relative, std::string_view absolute,
                                  const std::string& projectFolder);
 

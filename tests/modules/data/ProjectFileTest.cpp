@@ -26,6 +26,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
+#include "platform/kernel/Path.h"
 #include "tests/modules/data/DataFixtures.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestInChild.h"
@@ -807,12 +808,17 @@ TEST(ProjectFile, PathsWrittenOnAnotherSystemAreFoundAsThatSystemWould) {
   MakePhoto(dir, "TRIP/Twins/pic.jpg");
   MakePhoto(dir, "TRIP/Twins/PIC.jpg");
   struct Case {
-    const char* attributes;  // of the slide
+    std::string attributes;  // of the slide
     std::string shown;       // the slide's path
     bool found;
   };
+  // Deeper than any file system lets a path go: not looked up at all, at no cost.
+  std::string deep = "E:";
+  for (int i = 0; i < 3000; ++i) deep += "\\a";
   const Case kCases[] = {
       {R"(path="Media\img_0002.jpg" abs="E:\TRIP\Media\img_0002.jpg")", trip + "/MEDIA/IMG_0002.JPG", true},
+      {"abs=\"" + deep + "\\img_0002.jpg\"", pictavo::path::WithForwardSlashes(deep) + "/img_0002.jpg",
+       false},
       {R"(path="media/IMG_0002.jpg")", trip + "/MEDIA/IMG_0002.JPG", true},
       {R"(abs="E:\TRIP\media\IMG_0003.JPG")", trip + "/MEDIA/img_0003.jpg", true},
       {R"(path="e:/Trip/Media/Img_0003.jpg")", trip + "/MEDIA/img_0003.jpg", true},
