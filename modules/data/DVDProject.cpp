@@ -142,6 +142,16 @@ void CDVDProject::NewProject() {
   m_nActiveAlbumIndex = -1;
   m_bDirty = FALSE;
   m_strProjectFile.Empty();
+  m_writtenNames.clear();
+}
+
+void CDVDProject::KeepWrittenName(const CString& path, WrittenName name) {
+  m_writtenNames.insert_or_assign(std::string(path.View()), std::move(name));
+}
+
+const CDVDProject::WrittenName* CDVDProject::FindWrittenName(const CString& path) const {
+  const auto found = m_writtenNames.find(std::string(path.View()));
+  return found == m_writtenNames.end() ? nullptr : &found->second;
 }
 
 void CDVDProject::UpdateExtraFilesSize() {

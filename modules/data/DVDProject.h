@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "modules/data/AlbumTextSettings.h"
 #include "modules/data/DVDAlbumBase.h"
@@ -107,6 +109,17 @@ class CDVDProject : public CObject {
   static CString GetLastFileError();
   // The file last opened or saved, "" for a new project.
   const CString& GetProjectFilePath() const { return m_strProjectFile; }
+
+  // How a project file named a media file that was not there when it was read (a drive not
+  // mounted, a project from another machine), by the path the project uses for it: `relative` to
+  // `folder`, the project file's folder then, and `absolute` as written. A save writes such a file
+  // back under those names while it is still missing, so the project finds it again once it is
+  // back, wherever the project file went.
+  struct WrittenName {
+    std::string folder, relative, absolute;
+  };
+  void KeepWrittenName(const CString& path, WrittenName name);
+  const WrittenName* FindWrittenName(const CString& path) const;
 
   // Dirty flags: the project's own, or any album's.
   BOOL Get_bDirty() const;
@@ -262,7 +275,8 @@ class CDVDProject : public CObject {
   CString m_strExtraFilesFolder;
   CStringArray m_arrExtraFiles;
   uint64_t m_nExtraFilesSize = 0;
-  CArray<_ALBUM_THEME*, _ALBUM_THEME*> m_arrThemes;  // not owned
+  std::map<std::string, WrittenName> m_writtenNames;  // by the path the project uses
+  CArray<_ALBUM_THEME*, _ALBUM_THEME*> m_arrThemes;   // not owned
 };
 
 // The process-wide project.

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <vector>
 
 #include "modules/data/DVDProject.h"
 #include "platform/kernel/Path.h"
@@ -17,7 +20,77 @@ bool IsFile(const std::string& p) {
 
 thread_local CString t_lastError;
 
+// "E:\..." or "E:/...": a path written where drives have letters.
+bool HasDriveLetter(std::string_view p) {
+  return p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' &&
+         pictavo::path::IsSeparator(p[2]);
+}
+
+// "\\server\share\...": a path on another machine's share.
+bool IsSharePath(std::string_view p) {
+  return p.size() > 2 && p[0] == '\\' && p[1] == '\\';
+}
+
+// The names of a path written elsewhere below its drive or share, without "." names.
+std::vector<std::string_view> NamesBelowRoot(std::string_view p) {
+  size_t skip = 0;
+  if (HasDriveLetter(p)) skip = 2;
+  std::vector<std::string_view> names;
+  size_t pos = skip;
+  while (pos < p.size()) {
+    size_t end = p.find_first_of("/\\", pos);
+    if (end == std::string_view::npos) end = p.size();
+    if (end > pos && p.substr(pos, end - pos) != ".") names.push_back(p.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  if (IsSharePath(p)) names.erase(names.begin(), names.begin() + std::min<size_t>(2, names.size()));
+  return names;
+}
+
+std::string Normal(const std::string& p) {
+  return std::filesystem::path(p).lexically_normal().string();
+}
+
+// The file `p` names, each name matched without regard to case where only one entry matches.
+std::string FileNoCase(const std::string& p) {
+  std::string found = pictavo::path::ResolveNoCase(p, /*onlyUnique*/ true);
+  return IsFile(found) ? Normal(found) : std::string();
+}
+
 }  // namespace
+
+// No system opens a longer path; a file that gives one was not written by a program.
+constexpr size_t kLongestPath = 4096;
+// The deepest tail looked for: every shorter one costs a look into the project's folder.
+constexpr size_t kDeepestTail = 16;
+
+std::string FindWrittenElsewhere(std::string_view relative, std::string_view absolute,
+                                 const std::string& projectFolder) {
+  namespace path = pictavo::path;
+  if (relative.size() > kLongestPath || absolute.size() > kLongestPath) return std::string();
+  const auto foreign = [](std::string_view p) { return HasDriveLetter(p) || IsSharePath(p); };
+  if (!relative.empty() && !foreign(relative) && !path::IsAbsolute(relative) && !projectFolder.empty())
+    if (std::string file = FileNoCase(path::Join(projectFolder, path::WithForwardSlashes(relative)));
+        !file.empty())
+      return file;
+  for (const std::string_view written : {relative, absolute}) {
+    if (written.empty()) continue;
+    if (!foreign(written)) {
+      if (path::IsAbsolute(written))
+        if (std::string file = FileNoCase(path::WithForwardSlashes(written)); !file.empty()) return file;
+      continue;
+    }
+    if (projectFolder.empty()) continue;
+    const std::vector<std::string_view> names = NamesBelowRoot(written);
+    for (size_t first = names.size() > kDeepestTail ? names.size() - kDeepestTail : 0; first < names.size();
+         ++first) {
+      std::string tail;
+      for (size_t i = first; i < names.size(); ++i) tail = path::Join(tail, names[i]);
+      if (std::string file = FileNoCase(path::Join(projectFolder, tail)); !file.empty()) return file;
+    }
+  }
+  return std::string();
+}
 
 StoredPath StorePath(const CString& given, const std::string& projectFolder) {
   StoredPath stored;
@@ -35,29 +108,36 @@ StoredPath StorePath(const CString& given, const std::string& projectFolder) {
 CString ResolvePath(std::string_view relative, std::string_view absolute, const std::string& projectFolder,
                     bool& found) {
   namespace path = pictavo::path;
-  const auto normal = [](const std::string& p) {
-    return std::filesystem::path(p).lexically_normal().string();
-  };
+  const auto foreign = [](std::string_view p) { return HasDriveLetter(p) || IsSharePath(p); };
   // What `relative` names: itself when a hand-written file gives an absolute path there.
   std::string named;
-  if (!relative.empty())
-    named = path::IsAbsolute(relative) ? normal(path::ToNative(relative))
-                                       : normal(path::ToNative(path::Join(projectFolder, relative)));
+  if (!relative.empty() && !foreign(relative))
+    named = path::IsAbsolute(relative) ? Normal(path::ToNative(relative))
+                                       : Normal(path::ToNative(path::Join(projectFolder, relative)));
   found = false;
   if (!named.empty() && IsFile(named)) {
     found = true;
     return CString(named);
   }
-  if (!absolute.empty()) {
-    // A hand-written file may give a relative path there too: it is the project's, never the
-    // program's working folder's.
-    const std::string native = path::IsAbsolute(absolute) || projectFolder.empty()
-                                   ? path::ToNative(absolute)
-                                   : normal(path::ToNative(path::Join(projectFolder, absolute)));
-    found = IsFile(native);
+  // A hand-written file may give a relative path as the absolute one too: it is the project's,
+  // never the program's working folder's.
+  std::string native;
+  if (!absolute.empty() && !foreign(absolute))
+    native = path::IsAbsolute(absolute) || projectFolder.empty()
+                 ? path::ToNative(absolute)
+                 : Normal(path::ToNative(path::Join(projectFolder, absolute)));
+  if (!native.empty() && IsFile(native)) {
+    found = true;
     return CString(native);
   }
-  return CString(named);
+  if (std::string elsewhere = FindWrittenElsewhere(relative, absolute, projectFolder); !elsewhere.empty()) {
+    found = true;
+    return CString(elsewhere);
+  }
+  // Not here: the name shown is the one written, with our separators where it came from elsewhere.
+  if (!native.empty()) return CString(native);
+  if (!named.empty()) return CString(path::WithForwardSlashes(named));
+  return CString(path::WithForwardSlashes(absolute.empty() ? relative : absolute));
 }
 
 void Progress::Report(float fraction) {

@@ -24,11 +24,21 @@ struct StoredPath {
 };
 StoredPath StorePath(const CString& path, const std::string& projectFolder);
 // The path a stored one means now: the relative one when it exists beside the project file (an
-// absolute path given there is taken as it is), else the absolute one; when neither exists, the
-// absolute one (the relative one when there is no absolute one). `found` tells whether the file
-// exists.
+// absolute path given there is taken as it is), else the absolute one, else what
+// FindWrittenElsewhere finds. When nothing is found: the absolute one (the relative one when
+// there is no absolute one, or when the absolute one is another system's, "E:\TRIP\a.jpg"), with
+// `/` for every separator of a name written elsewhere. `found` tells whether the file exists.
 CString ResolvePath(std::string_view relative, std::string_view absolute, const std::string& projectFolder,
                     bool& found);
+// A media file of a project written on another system, or copied by one, looked up as that
+// system would find it: `\` separates; a drive letter ("E:\TRIP\Media\a.jpg") or a share
+// ("\\server\photos\a.jpg") names a place that is not here, so the path's tail is looked for in
+// the project's folder, the longest tail first ("TRIP/Media/a.jpg", then "Media/a.jpg", then
+// "a.jpg"); every name is matched without regard to case where exactly one entry of its folder
+// matches (FAT and Windows do not keep case apart). Tails of at most 16 names are tried, and
+// paths longer than 4,096 bytes not at all. The file found, "" when there is none.
+std::string FindWrittenElsewhere(std::string_view relative, std::string_view absolute,
+                                 const std::string& projectFolder);
 
 // Calls the progress hook with a fraction, skipping steps of less than a percent.
 class Progress {

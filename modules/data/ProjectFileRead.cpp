@@ -107,11 +107,9 @@ class Reader {
       WriteErrorLog("Project file: the menu template \"%.*s\" is no file name; the default is used.",
                     static_cast<int>(name.size()), name.data());
     for (const pugi::xml_node& music : menu.children("music"))
-      if (const CString path = Path(music); !IsMissing(path))
-        m_project.GetDiscMenuBackgroundMusic()->Add(path);
+      m_project.GetDiscMenuBackgroundMusic()->Add(Path(music));
     for (const pugi::xml_node& image : menu.children("image"))
-      if (const CString path = Path(image); !IsMissing(path))
-        m_project.GetDiscMenuBackgroundImages()->Add(path);
+      m_project.GetDiscMenuBackgroundImages()->Add(Path(image));
     m_project.SetTitleFont(MenuFont(menu.child("title_font")));
     // Files without it show the template's sample title.
     m_project.SetMenuTitle(Name(menu.attribute("title")));
@@ -121,8 +119,7 @@ class Reader {
     // the disc) and is not reported.
     for (const pugi::xml_node& file : extra.children("file")) {
       bool found = false;
-      m_project.GetExtraFilesArray()->Add(
-          ResolvePath(file.attribute("path").value(), file.attribute("abs").value(), m_folder, found));
+      m_project.GetExtraFilesArray()->Add(Resolve(file, "path", "abs", found));
     }
     for (const pugi::xml_node& node : root.children("album")) {
       const std::string_view kind = node.attribute("kind").value();
@@ -145,18 +142,27 @@ class Reader {
     m_progress.Report(m_total > 0 ? 0.9f * static_cast<float>(++m_done) / static_cast<float>(m_total) : 0.9f);
   }
 
-  // A media path; a file that is not there is noted for the missing-files report. What names a
-  // missing file is left out of the project: the report tells the user it was removed.
+  // A path the file names; one that is not there keeps the names it was written with for the
+  // next save.
+  CString Resolve(const pugi::xml_node& node, const char* relName, const char* absName, bool& found) {
+    const std::string_view relative = node.attribute(relName).value();
+    const std::string_view absolute = node.attribute(absName).value();
+    CString path = ResolvePath(relative, absolute, m_folder, found);
+    if (!found && !path.IsEmpty())
+      m_project.KeepWrittenName(path, {m_folder, std::string(relative), std::string(absolute)});
+    return path;
+  }
+
+  // A media path; a file that is not there is noted for the missing-files report. What names it
+  // stays in the project, shown as missing, until the user removes it: a drive that was not
+  // mounted must cost nothing of the project.
   CString Path(const pugi::xml_node& node, const char* relName = "path", const char* absName = "abs") {
     bool found = false;
-    CString path =
-        ResolvePath(node.attribute(relName).value(), node.attribute(absName).value(), m_folder, found);
+    CString path = Resolve(node, relName, absName, found);
     if (!found && !path.IsEmpty() && m_reported.insert(std::string(path.View())).second)
       m_missing.push_back(path);
     return path;
   }
-
-  bool IsMissing(const CString& path) const { return m_reported.count(std::string(path.View())) != 0; }
 
   // A disc-menu text's record; missing, the template's style (user-defined 0).
   static _DiscMenuFont MenuFont(const pugi::xml_node& node) {
@@ -191,8 +197,7 @@ class Reader {
     if (node.attribute("effect") || node.attribute("effect_abs")) {
       bool found = false;
       // An effect movie belongs to the program's data, not to the user's media: not reported.
-      const CString effect = ResolvePath(node.attribute("effect").value(),
-                                         node.attribute("effect_abs").value(), m_folder, found);
+      const CString effect = Resolve(node, "effect", "effect_abs", found);
       std::strncpy(text.szEffectFile, effect, sizeof text.szEffectFile - 1);
     }
     const char* body = node.text().get();
@@ -227,7 +232,6 @@ class Reader {
         text->Set_strText(Text(node.child("content").text()));
       } else if (name == "clipart") {
         const CString path = Path(node);
-        if (IsMissing(path)) continue;
         auto* art = new CDVDImageProps(slide);
         into.Add(art);
         ReadPlacement(node, *art);
@@ -247,28 +251,18 @@ class Reader {
     for (const pugi::xml_node& music : node.children("music")) {
       _AUDIO_SOURCE sound;
       ReadSound(music, sound);
-      if (!IsMissing(sound.strPathName)) album.m_listAudio.AddTail(new _AUDIO_SOURCE(sound));
+      album.m_listAudio.AddTail(new _AUDIO_SOURCE(sound));
     }
     if (const pugi::xml_node objects = node.child("objects"))
       ReadSprites(objects, album.m_arrSprites, nullptr);
-    // The file counts slides with their photos missing too; their places map to no slide.
-    std::vector<int> kept;
     for (const pugi::xml_node& slideNode : node.children("slide")) {
       Step();
-      const bool colour = IntIn(slideNode, "type", DVD_IMAGE_PHOTO, DVD_IMAGE_PHOTO,
-                                DVD_IMAGE_BLANK_PICTURE) == DVD_IMAGE_BLANK_COLOR;
-      if (!colour && IsMissing(Path(slideNode))) {
-        kept.push_back(-1);
-        continue;
-      }
       auto* slide = new CDVDImage(&album);
-      kept.push_back(static_cast<int>(album.m_arrImages.Add(slide)));
+      album.m_arrImages.Add(slide);
       ReadSlide(slideNode, *slide);
     }
     const auto slideAt = [&](int place) {
-      return place >= 0 && place < static_cast<int>(kept.size())
-                 ? album.GetImage(kept[static_cast<size_t>(place)])
-                 : nullptr;
+      return place >= 0 && place < album.GetImageCount() ? album.GetImage(place) : nullptr;
     };
     album.m_pAlbumImage = slideAt(Int(node, "cover", -1));
     album.m_pCurImage = slideAt(Int(node, "current", -1));
@@ -318,7 +312,7 @@ class Reader {
     if (const pugi::xml_node annotation = node.child("annotation")) {
       auto sound = std::make_unique<_AUDIO_SOURCE>();
       ReadSound(annotation, *sound);
-      if (!IsMissing(sound->strPathName)) slide.m_pAnnotation = std::move(sound);
+      slide.m_pAnnotation = std::move(sound);
     }
     ReadSprites(node, slide.m_arrSprites, &slide);
     slide.m_bChanged = FALSE;  // nothing to refresh: no thumbnail was made yet
@@ -330,7 +324,6 @@ class Reader {
     for (const pugi::xml_node& clip : node.children("clip")) {
       Step();
       const CString path = Path(clip);
-      if (IsMissing(path)) continue;
       auto* item = new _DV_LIST_ITEM_DATA;
       album.m_arrItems.Add(item);
       item->strPathName = path;
@@ -422,6 +415,7 @@ void CDVDProject::TakeContentsOf(CDVDProject& other) {
   m_strExtraFilesFolder = other.m_strExtraFilesFolder;
   m_arrExtraFiles.Copy(other.m_arrExtraFiles);
   UpdateExtraFilesSize();
+  m_writtenNames.swap(other.m_writtenNames);
   m_nActiveAlbumIndex = -1;
 }
 

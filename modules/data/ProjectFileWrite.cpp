@@ -13,6 +13,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/data/ProjectFile.h"
 #include "modules/data/ProjectFileFields.h"
+#include "modules/data/ProjectMedia.h"
 #include "platform/base/AtomicReplace.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/ErrorText.h"
@@ -41,7 +42,8 @@ class Writer {
     WriteFields(root.append_child("options"), m_project.GetOptionsData(), kOptionFields);
     pugi::xml_node menu = root.append_child("disc_menu");
     menu.append_attribute("template") = m_project.GetMenuTemplateName().GetString();
-    if (!m_project.GetMenuTitle().IsEmpty()) menu.append_attribute("title") = m_project.GetMenuTitle().GetString();
+    if (!m_project.GetMenuTitle().IsEmpty())
+      menu.append_attribute("title") = m_project.GetMenuTitle().GetString();
     const CStringArray& music = *m_project.GetDiscMenuBackgroundMusic();
     for (INT_PTR i = 0; i < music.GetSize(); ++i) WritePath(menu.append_child("music"), music[i]);
     const CStringArray& images = *m_project.GetDiscMenuBackgroundImages();
@@ -79,10 +81,28 @@ class Writer {
 
   void WritePath(pugi::xml_node node, const CString& path, const char* relName = "path",
                  const char* absName = "abs") {
-    const StoredPath stored = StorePath(path, m_folder);
+    const StoredPath stored = Stored(path);
     node.append_attribute(relName) =
         stored.relative.empty() ? stored.absolute.c_str() : stored.relative.c_str();
     node.append_attribute(absName) = stored.absolute.c_str();
+  }
+
+  // A file still missing since the project was read keeps the names it was read with: another
+  // machine's path, or one on a drive not mounted now, is found again once the file is back. Its
+  // relative name follows the project file when this is saved into another folder.
+  StoredPath Stored(const CString& path) const {
+    const CDVDProject::WrittenName* written = m_project.FindWrittenName(path);
+    if (written == nullptr || pictavo::data::FileExists(path)) return StorePath(path, m_folder);
+    StoredPath stored{written->relative, written->absolute};
+    const std::string relative = pictavo::path::WithForwardSlashes(written->relative);
+    if (written->folder != m_folder && !relative.empty() && pictavo::path::IsRelative(relative) &&
+        !(relative.size() > 1 && relative[1] == ':')) {
+      namespace fs = std::filesystem;
+      const fs::path meant = (fs::path(written->folder) / relative).lexically_normal();
+      stored.relative = meant.lexically_relative(fs::path(m_folder).lexically_normal()).string();
+    }
+    if (stored.absolute.empty() && stored.relative.empty()) return StorePath(path, m_folder);
+    return stored;
   }
 
   void WriteBase(pugi::xml_node node, const CDVDAlbumBase& album) {

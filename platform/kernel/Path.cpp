@@ -142,8 +142,10 @@ struct DirCloser {
 };
 
 // The entry of `folder` whose name equals `component` ignoring case; the first in byte order when
-// several do, so the answer does not depend on the order the folder lists them in.
-bool FindEntryNoCase(const std::string& folder, std::string_view component, std::string& found) {
+// several do, so the answer does not depend on the order the folder lists them in; none then with
+// `onlyUnique`.
+bool FindEntryNoCase(const std::string& folder, std::string_view component, std::string& found,
+                     bool onlyUnique) {
   std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.empty() ? "." : folder.c_str()));
   if (!dir) return false;
   bool any = false;
@@ -151,6 +153,7 @@ bool FindEntryNoCase(const std::string& folder, std::string_view component, std:
     const std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
     if (!unicode::EqualsNoCase(name, component)) continue;
+    if (any && onlyUnique) return false;
     if (!any || name < found) found = name;
     any = true;
   }
@@ -159,7 +162,7 @@ bool FindEntryNoCase(const std::string& folder, std::string_view component, std:
 
 }  // namespace
 
-std::string ResolveNoCase(std::string_view input) {
+std::string ResolveNoCase(std::string_view input, bool onlyUnique) {
   // The program's own data: `\` separates unless the path exists as written.
   const std::string written(input);
   const std::string native = Exists(written) ? written : WithForwardSlashes(input);
@@ -182,7 +185,7 @@ std::string ResolveNoCase(std::string_view input) {
     std::string found;
     if (Exists(candidate)) {
       out = candidate;
-    } else if (FindEntryNoCase(folder, component, found)) {
+    } else if (FindEntryNoCase(folder, component, found, onlyUnique)) {
       out += found;
     } else {
       out += component;

@@ -77,7 +77,10 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern);
 // component at a time: "/opt/x/data/Skins/default/SKIN.xml" finds "skins/default/skin.xml".
 // Components that exist as spelled are kept; when a component matches nothing, it and the rest
 // are kept as given (so the result can name a file to create). `\` is accepted as a separator.
-std::string ResolveNoCase(std::string_view path);
+// Where several entries match a component, the first in byte order is taken; with `onlyUnique`
+// such a component matches nothing (the user's own files: two names that differ only in case are
+// two different files, and guessing would open the wrong one).
+std::string ResolveNoCase(std::string_view path, bool onlyUnique = false);
 // The path the program means by a path to its own data: the path itself when it exists as
 // spelled; for a missing path inside the executable's folder, ResolveNoCase of it; any other path
 // unchanged. Always in native form.

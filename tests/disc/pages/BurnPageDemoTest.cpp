@@ -36,6 +36,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/TripProject.h"
 #include "tests/support/dvdwalk/DvdWalk.h"
 
 namespace fs = std::filesystem;
@@ -888,6 +889,42 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
   EXPECT_NEAR(title.top, kTitleAt.y, 12) << title.left << "," << title.top;
   EXPECT_GT(title.right - title.left, 100);  // the whole title, not a speck
   EXPECT_LE(title.bottom, 576);
+}
+
+// A project opened while the drive with most of its media is not mounted: Burn now names the
+// missing photos, sound note, clip art and music before anything is encoded and stops; no image is
+// made, the project file is left as it was, and it opens whole once the drive is back.
+TEST(BurnPageDemo, DvdJobOnAProjectWithMediaAwayNamesThemAndKeepsTheProject) {
+  BurnPageRun run;
+  const std::string trip = run.Folder() + "/Trip";
+  const pictavo::test::TripProject project(trip);
+  const std::string whole = pictavo::test::DescribeProject(project.File(), trip);
+  const std::string written = pictavo::test::ReadWholeFile(project.File());
+  project.TakeMediaAway();
+  // A slide and the clip were copied beside the project: the album is not empty.
+  fs::create_directories(project.Media());
+  for (const char* kept : {"bars.jpg", "clip.mp4"})
+    fs::copy_file(project.Media() + ".away/" + kept, project.Media() + "/" + kept);
+  const std::string image = run.Folder() + "/out/trip.iso";
+  const std::string report = run.Folder() + "/report.txt";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
+      image + "\n" + BurnNow("Error Message") + Shot("dvd-media-away", "Error Message") +
+      "click 1348\nwait-window \"Save As\"\ntype " + report + "\nkey Enter\nwait-file \"" + report +
+      "\"\nwait-window \"Error Message\"\nclick 1286\nwait-gone \"Error Message\"\n" +
+      "wait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, project.File()));
+  EXPECT_TRUE(run.Logged("There are some invalid object in project"));
+  EXPECT_FALSE(run.Logged("###Burn DVD Video disc."));
+  const std::string said = pictavo::test::ReadWholeFile(report);
+  for (const char* gone : {"tower.jpg", "beach.jpg", "note.mp3", "star.jpg", "music.mp3", "second.mp3"})
+    EXPECT_NE(said.find(project.Media() + "/" + gone), std::string::npos) << gone << "\n" << said;
+  EXPECT_EQ(said.find("bars.jpg"), std::string::npos) << said;
+  EXPECT_FALSE(fs::exists(image));
+  EXPECT_EQ(pictavo::test::ReadWholeFile(project.File()), written);
+  fs::remove_all(project.Media());
+  project.BringMediaBack();
+  EXPECT_EQ(pictavo::test::DescribeProject(project.File(), trip), whole);
 }
 
 // Without a menu and with the originals: the compiler writes no menu stream, and the image still

@@ -26,6 +26,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
+#include "platform/kernel/Path.h"
 #include "tests/modules/data/DataFixtures.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestInChild.h"
@@ -731,18 +732,22 @@ TEST(ProjectFile, OurFormatUnderAForeignExtensionIsRead) {
   EXPECT_EQ(reopened.GetAlbumCount(), 3);
 }
 
-// The missing-files dialog says "All missing files will be removed from your project!": the
-// project opens without what names them, and says which they were.
-TEST(ProjectFile, MissingMediaAreListedOnceAndLeftOutOfTheProject) {
+// Media that are not there when a project opens (a drive not mounted) are listed once, in file
+// order, and stay in the project as they were: the check before a job names them, and a save
+// writes the file as it was read, so the project opens whole once they are back. Saved into
+// another folder, their relative names follow the project file.
+TEST(ProjectFile, MissingMediaAreListedOnceAndKeptAsWritten) {
   Sample sample;
   const std::string file = sample.dir / "trip.r7m";
   ASSERT_TRUE(sample.project.SaveToFile(file.c_str()));
+  const std::string written = ReadWholeFile(file);
   const auto* before = static_cast<CDVDAlbumImage*>(sample.project.GetAlbum(0));
   const std::string photo(before->GetImage(1)->Get_strPathName());  // the cover, with a sound note
   const std::string music(before->GetMusic(0)->strPathName);
   const std::string art = sample.dir / "art/star.jpg";  // named by every slide
   const std::string menuImage = sample.dir / "menu/back.jpg";
-  for (const std::string& gone : {photo, music, art, sample.clip, menuImage}) fs::remove(gone);
+  const std::string gone[] = {photo, music, art, sample.clip, menuImage};
+  for (const std::string& path : gone) fs::rename(path, path + ".away");
   CDVDProject reopened;
   CStringArray missing;
   ASSERT_TRUE(Open(reopened, file, missing));
@@ -752,27 +757,94 @@ TEST(ProjectFile, MissingMediaAreListedOnceAndLeftOutOfTheProject) {
   EXPECT_EQ(listed, (std::vector<std::string>{menuImage, music, art, photo, sample.clip}));
   EXPECT_FALSE(reopened.Get_bDirty());
   ASSERT_EQ(reopened.GetAlbumCount(), 3);
-  EXPECT_EQ(reopened.GetDiscMenuBackgroundImages()->GetSize(), 0);
+  EXPECT_EQ(reopened.GetDiscMenuBackgroundImages()->GetSize(), 1);
   const auto* album = static_cast<CDVDAlbumImage*>(reopened.GetAlbum(0));
-  ASSERT_EQ(album->GetImageCount(), 2);
-  EXPECT_EQ(std::string(album->GetImage(1)->Get_strPathName().View()),
-            sample.dir / "photos/a0_2.jpg");
-  EXPECT_EQ(album->Get_pAlbumImage(), nullptr) << "the cover was the photo that went";
-  EXPECT_EQ(album->m_pCurImage, album->GetImage(1)) << "the current slide is still the third photo";
-  ASSERT_EQ(album->GetMusicCount(), 1);
-  EXPECT_EQ(std::string(album->GetMusic(0)->strPathName.View()), sample.dir / "music/track1.mp3");
-  for (int s = 0; s < album->GetImageCount(); ++s) {
-    const CDVDImage& slide = *album->GetImage(s);
-    ASSERT_EQ(slide.m_arrSprites.GetSize(), 1) << "the text stays, the clip art goes";
-    EXPECT_EQ(slide.m_arrSprites[0]->GetSpriteType(), DVD_SPRITE_TEXT);
-  }
-  EXPECT_EQ(static_cast<CDVDAlbumImage*>(reopened.GetAlbum(1))->GetImageCount(), 3);
-  EXPECT_EQ(static_cast<CDVDAlbumMovie*>(reopened.GetAlbum(2))->Get_nVideoItemCount(), 0);
-  // Nothing broken is left for the project check to find.
+  ASSERT_EQ(album->GetImageCount(), 3);
+  EXPECT_EQ(std::string(album->GetImage(1)->Get_strPathName().View()), photo);
+  EXPECT_EQ(album->Get_pAlbumImage(), album->GetImage(1));
+  EXPECT_EQ(album->m_pCurImage, album->GetImage(2));
+  EXPECT_EQ(album->GetMusicCount(), 2);
+  ASSERT_NE(album->GetImage(1)->GetAnnotation(), nullptr);
+  for (int s = 0; s < album->GetImageCount(); ++s)
+    EXPECT_EQ(album->GetImage(s)->m_arrSprites.GetSize(), 2) << "the text and the clip art stay";
+  EXPECT_EQ(static_cast<CDVDAlbumMovie*>(reopened.GetAlbum(2))->Get_nVideoItemCount(), 1);
+  // The check before a job names what is missing.
   CDVDAlbumArray invalid;
   CAlbumBreakLinkInfoArray broken;
-  reopened.FindInvalidObject(invalid, broken);
-  EXPECT_EQ(broken.GetSize(), 0);
+  EXPECT_FALSE(reopened.FindInvalidObject(invalid, broken));
+  ASSERT_EQ(broken.GetSize(), 3) << "the clip art is on the slides of both photo albums";
+  EXPECT_EQ(broken[0]->m_arrImages.GetSize(), 1);
+  EXPECT_EQ(broken[2]->m_arrFiles.GetSize(), 1);
+  // Saved while they are away: the file as it was; saved elsewhere: names that lead to them.
+  ASSERT_TRUE(reopened.SaveToFile(file.c_str()));
+  EXPECT_EQ(ReadWholeFile(file), written);
+  const std::string copy = sample.dir / "copies/trip.r7m";
+  fs::create_directories(sample.dir / "copies");
+  ASSERT_TRUE(reopened.SaveToFile(copy.c_str()));
+  EXPECT_NE(ReadWholeFile(copy).find("path=\"../photos/a0_1.jpg\""), std::string::npos)
+      << ReadWholeFile(copy);
+  for (const std::string& path : gone) fs::rename(path + ".away", path);
+  for (const std::string& path : {file, copy}) {
+    CDVDProject back;
+    CStringArray none;
+    ASSERT_TRUE(Open(back, path, none));
+    EXPECT_EQ(none.GetSize(), 0) << path;
+    ASSERT_TRUE(back.SaveToFile(file.c_str()));
+    EXPECT_EQ(ReadWholeFile(file), written) << path;
+  }
+}
+
+// A project written on Windows, or whose names a FAT stick changed in case: a path that does not
+// exist as written is looked up as that system would: `\` separates, a drive letter or a share
+// names the project's folder by the path's tail, and a name matches without regard to case where
+// exactly one entry of its folder does. What is not found is shown by the name written, never
+// joined to the project's folder, and saved back as written.
+TEST(ProjectFile, PathsWrittenOnAnotherSystemAreFoundAsThatSystemWould) {
+  ScratchDir dir;
+  const std::string trip = dir / "TRIP";
+  MakePhoto(dir, "TRIP/MEDIA/IMG_0002.JPG");
+  MakePhoto(dir, "TRIP/MEDIA/img_0003.jpg");
+  MakePhoto(dir, "TRIP/flat.jpg");
+  MakePhoto(dir, "TRIP/Twins/pic.jpg");
+  MakePhoto(dir, "TRIP/Twins/PIC.jpg");
+  struct Case {
+    std::string attributes;  // of the slide
+    std::string shown;       // the slide's path
+    bool found;
+  };
+  // Deeper than any file system lets a path go: not looked up at all, at no cost.
+  std::string deep = "E:";
+  for (int i = 0; i < 3000; ++i) deep += "\\a";
+  const Case kCases[] = {
+      {R"(path="Media\img_0002.jpg" abs="E:\TRIP\Media\img_0002.jpg")", trip + "/MEDIA/IMG_0002.JPG", true},
+      {"abs=\"" + deep + "\\img_0002.jpg\"", pictavo::path::WithForwardSlashes(deep) + "/img_0002.jpg",
+       false},
+      {R"(path="media/IMG_0002.jpg")", trip + "/MEDIA/IMG_0002.JPG", true},
+      {R"(abs="E:\TRIP\media\IMG_0003.JPG")", trip + "/MEDIA/img_0003.jpg", true},
+      {R"(path="e:/Trip/Media/Img_0003.jpg")", trip + "/MEDIA/img_0003.jpg", true},
+      {R"(abs="\\nas\photos\TRIP\media\img_0002.jpg")", trip + "/MEDIA/IMG_0002.JPG", true},
+      {R"(abs="D:\Old\Place\FLAT.JPG")", trip + "/flat.jpg", true},
+      {R"(path="Twins\PIC.jpg")", trip + "/Twins/PIC.jpg", true},   // as written
+      {R"(path="Twins\Pic.jpg")", trip + "/Twins/Pic.jpg", false},  // two files could be meant
+      {R"(path="Media\gone.jpg" abs="E:\TRIP\Media\gone.jpg")", trip + "/Media/gone.jpg", false},
+      {R"(abs="E:\TRIP\Media\gone.jpg")", "E:/TRIP/Media/gone.jpg", false},
+  };
+  for (const Case& c : kCases) {
+    const std::string file = trip + "/TRIP.R7M";
+    const std::string text =
+        std::string("<pictavo_project format=\"1\"><album kind=\"photo\" name=\"A\"><slide ") + c.attributes +
+        "/></album></pictavo_project>";
+    WriteWholeFile(file, text);
+    CDVDProject project;
+    CStringArray missing;
+    ASSERT_TRUE(Open(project, file, missing)) << c.attributes;
+    EXPECT_EQ(missing.GetSize(), c.found ? 0 : 1) << c.attributes;
+    const auto* album = static_cast<CDVDAlbumImage*>(project.GetAlbum(0));
+    ASSERT_EQ(album->GetImageCount(), 1) << c.attributes;
+    EXPECT_EQ(std::string(album->GetImage(0)->Get_strPathName().View()), c.shown) << c.attributes;
+    ASSERT_TRUE(project.SaveToFile(file.c_str()));
+    if (!c.found) EXPECT_NE(ReadWholeFile(file).find(c.attributes), std::string::npos) << ReadWholeFile(file);
+  }
 }
 
 TEST(ProjectFile, ProjectMovedWithItsPhotosFindsThem) {

@@ -167,6 +167,30 @@ TEST(Path, ResolveNoCaseFindsEachComponent) {
   EXPECT_EQ(path::ResolveNoCase(folder / "DATA/SKINS/"), folder / "data/skins/");
 }
 
+// Where two entries differ only in case, the program's data takes the first in byte order; a
+// user's files take neither, and the names from there on stay as given.
+TEST(Path, ResolveNoCaseOnlyUniqueLeavesTwinsAlone) {
+  ScratchDir folder;
+  std::filesystem::create_directories(folder / "Photos");
+  std::filesystem::create_directories(folder / "PHOTOS");
+  WriteWholeFile(folder / "Photos/a.jpg", "a");
+  WriteWholeFile(folder / "PHOTOS/a.jpg", "A");
+  WriteWholeFile(folder / "Photos/b.JPG", "b");
+  struct Case {
+    std::string given;
+    bool onlyUnique;
+    std::string found;
+  };
+  const Case kCases[] = {
+      {folder / "photos/a.jpg", false, folder / "PHOTOS/a.jpg"},
+      {folder / "photos/a.jpg", true, folder / "photos/a.jpg"},
+      {folder / "Photos/B.jpg", true, folder / "Photos/b.JPG"},
+      {folder / "Photos/a.jpg", true, folder / "Photos/a.jpg"},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(path::ResolveNoCase(c.given, c.onlyUnique), c.found) << c.given << " " << c.onlyUnique;
+}
+
 TEST(Path, DriveRootsAreMountPoints) {
   ScratchDir folder;
   EXPECT_TRUE(path::IsDriveRoot("/"));
