@@ -92,20 +92,25 @@ class TextFrames {
     look.shadow = m_style.shadow;
     look.shadowDx = look.shadowDy = std::max(1.0f, 2 * factor);
     look.shadowFill = SolidFill(m_style.shadowColour);
-    const std::wstring wide = Widen(text);
+    // Every letter stays inside the picture, clear of the edges a television may hide: a line
+    // too wide is broken or drawn smaller. A scrolling text may be taller than the frame.
+    const float margin = static_cast<float>(width) / 20.0f;
+    const bool scroll = m_style.motion == Motion::kScroll;
+    const FittedText fitted = FitStyledText(Widen(text), look, static_cast<float>(width) - 2 * margin,
+                                            scroll ? 0.0f : static_cast<float>(height) - 2 * margin);
     // A scrolling text is as tall as it needs; the others fill the frame, centred.
     int layerHeight = height;
-    if (m_style.motion == Motion::kScroll) {
-      const Gdiplus::RectF measured = MeasureStyledText(wide, look);
-      layerHeight =
-          std::max(1, static_cast<int>(std::ceil(measured.Y + measured.Height + look.shadowDy + 2)));
+    if (scroll) {
+      const Gdiplus::RectF measured = MeasureStyledText(fitted.text, fitted.look);
+      layerHeight = std::max(
+          1, static_cast<int>(std::ceil(measured.Y + measured.Height + std::abs(fitted.look.shadowDy) + 2)));
     }
     m_layer = std::make_unique<Layer>(width, layerHeight);
     if (Gdiplus::Graphics* graphics = m_layer->Graphics())
       DrawStyledText(
-          *graphics, wide, look,
+          *graphics, fitted.text, fitted.look,
           Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(width), static_cast<Gdiplus::REAL>(layerHeight)),
-          m_style.motion != Motion::kScroll);
+          !scroll);
     m_layer->Finish();
   }
 
@@ -309,9 +314,11 @@ std::unique_ptr<Layer> CAlbumEffect::MakeThemeLayer(int width, int height) const
     look.shadowFill = pictavo::data::SolidFill(RGB(0, 0, 0));
     look.shadowAlpha = 160;
     const RECT& r = theme.rcText;
-    pictavo::data::DrawStyledText(
-        *graphics, pictavo::data::Widen(text), look,
-        Gdiplus::RectF(r.left * sx, r.top * sy, (r.right - r.left) * sx, (r.bottom - r.top) * sy), true);
+    const Gdiplus::RectF box(r.left * sx, r.top * sy, (r.right - r.left) * sx, (r.bottom - r.top) * sy);
+    // The theme's rectangle holds the whole text: a line too wide is broken or drawn smaller.
+    const pictavo::data::FittedText fitted =
+        pictavo::data::FitStyledText(pictavo::data::Widen(text), look, box.Width, box.Height);
+    pictavo::data::DrawStyledText(*graphics, fitted.text, fitted.look, box, true);
   }
   layer->Finish();
   return layer;

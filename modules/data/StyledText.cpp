@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "modules/data/DVDProject.h"
 #include "modules/data/DrawSupport.h"
@@ -201,6 +202,105 @@ Gdiplus::RectF MeasureStyledText(std::wstring_view text, const TextLook& look) {
   AddText(path, text, left, Gdiplus::RectF(0, 0, 0, 0), false);
   path.GetBounds(&bounds);
   return bounds;
+}
+
+namespace {
+
+// How far shadow, outline and glow reach beyond the letters, on each side.
+float DressingOf(const TextLook& look) {
+  float reach = 0;
+  if (look.shadow) reach = std::max({reach, std::abs(look.shadowDx), std::abs(look.shadowDy)});
+  if (look.outline) reach = std::max(reach, look.outlineWidth);
+  if (look.glow) reach = std::max(reach, look.glowSize);
+  return reach;
+}
+
+// The width and height one text takes, from the left of its first pen position: its outlines'
+// box joined with its advances (colour emoji have no outlines), and its dressing.
+Gdiplus::SizeF ExtentOf(std::wstring_view text, const TextLook& look) {
+  Gdiplus::RectF box = MeasureStyledText(text, look);
+  float left = std::min(0.0f, box.X), right = box.X + box.Width, bottom = box.Y + box.Height;
+  Gdiplus::Bitmap scratch(1, 1);
+  Gdiplus::Graphics graphics(&scratch);
+  const Family family(look.face);
+  const Gdiplus::Font font(family.Get(), look.em, look.fontStyle, Gdiplus::UnitPixel);
+  Gdiplus::StringFormat format(Gdiplus::StringFormat::GenericTypographic());
+  format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsNoClip);
+  Gdiplus::RectF advances;
+  if (graphics.MeasureString(text.data(), static_cast<INT>(text.size()), &font, Gdiplus::RectF(0, 0, 0, 0),
+                             &format, &advances) == Gdiplus::Ok) {
+    left = std::min(left, advances.X);
+    right = std::max(right, advances.X + advances.Width);
+    bottom = std::max(bottom, advances.Y + advances.Height);
+  }
+  const float dressing = 2 * DressingOf(look);
+  return Gdiplus::SizeF(right - left + dressing, bottom + dressing);
+}
+
+std::vector<std::wstring_view> Split(std::wstring_view text, wchar_t at) {
+  std::vector<std::wstring_view> parts;
+  for (size_t start = 0;;) {
+    const size_t end = text.find(at, start);
+    parts.push_back(
+        text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start));
+    if (end == std::wstring_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// The line broken at its spaces into lines no wider than `width`; a word wider than that stands
+// on a line of its own.
+void BreakLine(std::wstring_view line, const TextLook& look, float width, std::vector<std::wstring>& lines) {
+  if (ExtentOf(line, look).Width <= width) {
+    lines.emplace_back(line);
+    return;
+  }
+  std::wstring current;
+  for (std::wstring_view word : Split(line, L' ')) {
+    if (word.empty()) continue;
+    std::wstring longer = current.empty() ? std::wstring(word) : current + L' ' + std::wstring(word);
+    if (current.empty() || ExtentOf(longer, look).Width <= width) {
+      current = std::move(longer);
+    } else {
+      lines.push_back(std::move(current));
+      current = std::wstring(word);
+    }
+  }
+  if (!current.empty()) lines.push_back(std::move(current));
+}
+
+TextLook Scaled(const TextLook& look, float scale) {
+  TextLook smaller = look;
+  smaller.em = std::max(1.0f, look.em * scale);
+  smaller.shadowDx *= scale;
+  smaller.shadowDy *= scale;
+  smaller.outlineWidth *= scale;
+  smaller.glowSize *= scale;
+  return smaller;
+}
+
+}  // namespace
+
+FittedText FitStyledText(std::wstring_view text, const TextLook& look, float width, float height) {
+  FittedText fitted{std::wstring(text), look};
+  if (text.empty() || !(width > 0)) return fitted;
+  const auto fits = [&](const FittedText& f, Gdiplus::SizeF* extent) {
+    *extent = ExtentOf(f.text, f.look);
+    return extent->Width <= width && (height <= 0 || extent->Height <= height);
+  };
+  Gdiplus::SizeF extent;
+  if (fits(fitted, &extent)) return fitted;
+  std::vector<std::wstring> lines;
+  for (std::wstring_view line : Split(text, L'\n')) BreakLine(line, look, width, lines);
+  fitted.text.clear();
+  for (const std::wstring& line : lines) fitted.text += (fitted.text.empty() ? L"" : L"\n") + line;
+  // Outlines scale with the em, so one step nearly fits; a few more take off what rounding adds.
+  for (int step = 0; step < 8 && !fits(fitted, &extent) && fitted.look.em > 1; ++step) {
+    float scale = std::min(width / extent.Width, height > 0 ? height / extent.Height : 1.0f);
+    scale = std::min(scale, 0.99f);
+    fitted.look = Scaled(fitted.look, scale);
+  }
+  return fitted;
 }
 
 }  // namespace pictavo::data

@@ -59,4 +59,16 @@ void DrawStyledText(Gdiplus::Graphics& graphics, std::wstring_view text, const T
 // for no text.
 Gdiplus::RectF MeasureStyledText(std::wstring_view text, const TextLook& look);
 
+// A text made to fit a frame: its lines and the look to draw them in.
+struct FittedText {
+  std::wstring text;
+  TextLook look;
+};
+
+// Makes `text` fit `width` (and `height` when above 0) world units, shadow, outline and glow
+// included: a line too wide is broken at its spaces, and what still does not fit (a word alone
+// wider than the width, lines together taller than the height) is drawn smaller, the look's sizes
+// scaled alike. A text that fits is returned as it is.
+FittedText FitStyledText(std::wstring_view text, const TextLook& look, float width, float height);
+
 }  // namespace pictavo::data

@@ -85,6 +85,11 @@ int64_t RoundPixels(int64_t v26) {
 
 }  // namespace
 
+bool ContinuesCluster(char32_t before, char32_t c) {
+  const std::u32string pair{before, c};
+  return Attaches(hb_unicode_funcs_get_default(), pair, 1);
+}
+
 bool NeedsShaping(std::u32string_view text) {
   return std::any_of(text.begin(), text.end(), Complex);
 }

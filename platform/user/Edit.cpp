@@ -234,7 +234,9 @@ size_t VisualStep(const EditState& s, size_t caret, int direction) {
   const std::string_view text = std::string_view(s.buffer.Text()).substr(line.start, line.end - line.start);
   const std::vector<gdi::CharPlace> places = PlacesOf(dc.Dc(), s, text);
   std::vector<std::pair<int, size_t>> stops;  // caret x, position
-  for (const gdi::CharPlace& place : places) stops.emplace_back(place.Leading(), line.start + place.offset);
+  for (const gdi::CharPlace& place : places)
+    if (line.start + place.offset == caret || s.buffer.IsClusterStart(line.start + place.offset))
+      stops.emplace_back(place.Leading(), line.start + place.offset);
   stops.emplace_back(CaretX(places, text.size()), line.end);
   std::sort(stops.begin(), stops.end());
   for (size_t i = 0; i < stops.size(); ++i)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "platform/gdi/Shaping.h"
 #include "platform/user/ControlsInternal.h"
 
 namespace pictavo::user::controls {
@@ -62,15 +63,36 @@ void EditBuffer::EmptyUndo() {
   m_typingOpen = false;
 }
 
+bool EditBuffer::IsClusterStart(size_t pos) const {
+  if (pos == 0 || pos >= m_text.size()) return true;
+  const size_t before = PrevChar(m_text, pos);
+  const char32_t c = CharAt(m_text, pos), previous = CharAt(m_text, before);
+  if (previous == '\r' && c == '\n') return false;
+  if (gdi::IsRegionalIndicator(c) && gdi::IsRegionalIndicator(previous)) {
+    // Flags pair from the start of the run of indicators.
+    size_t run = 0;
+    for (size_t at = pos; at > 0 && gdi::IsRegionalIndicator(CharAt(m_text, PrevChar(m_text, at)));
+         at = PrevChar(m_text, at))
+      ++run;
+    return run % 2 == 0;
+  }
+  return !gdi::ContinuesCluster(previous, c);
+}
+
 size_t EditBuffer::Next(size_t pos) const {
-  // CR LF is one step.
-  if (pos + 1 < m_text.size() && m_text[pos] == '\r' && m_text[pos + 1] == '\n') return pos + 2;
-  return NextChar(m_text, pos);
+  // A step goes over what the user sees as one character: CR LF, an emoji sequence, a letter
+  // with its marks.
+  if (pos >= m_text.size()) return m_text.size();
+  do pos = NextChar(m_text, pos);
+  while (!IsClusterStart(pos));
+  return pos;
 }
 
 size_t EditBuffer::Prev(size_t pos) const {
-  if (pos >= 2 && m_text[pos - 1] == '\n' && m_text[pos - 2] == '\r') return pos - 2;
-  return PrevChar(m_text, pos);
+  if (pos == 0) return 0;
+  do pos = PrevChar(m_text, pos);
+  while (!IsClusterStart(pos));
+  return pos;
 }
 
 size_t EditBuffer::WordLeft(size_t pos) const {

@@ -33,7 +33,9 @@ class EditBuffer {
   bool UndoLast();
   void EmptyUndo();
 
-  // Character steps and words (runs of letters and digits, of blanks, or of other marks).
+  // Character steps, a character being what the user sees as one (CR LF, a letter with its
+  // marks, an emoji sequence), and words (runs of letters and digits, of blanks, or of other marks).
+  bool IsClusterStart(size_t pos) const;
   size_t Next(size_t pos) const;
   size_t Prev(size_t pos) const;
   size_t WordLeft(size_t pos) const;

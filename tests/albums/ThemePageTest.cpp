@@ -27,6 +27,7 @@
 #include "platform/user/Display.h"
 #include "render/PreviewMessages.h"
 #include "services/LanguageFile.h"
+#include "services/LanguageSettings.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
@@ -242,6 +243,33 @@ TEST_F(ThemePageTest, TitlePreviewSnapshot) {
   ASSERT_TRUE(PumpUntil([&] { return Text(m_page, IDC_THEME_TIME) == "1 second"; }));
   m_owner.UpdateWindow();
   EXPECT_FALSE(pictavo::test::SaveDesktopArea(RECT{0, 0, 772, 516}, "theme-page-titles.png").empty());
+}
+
+// In German the titles' and credits' labels are translated with the rest of the page, and every
+// label shows its whole text.
+TEST_F(ThemePageTest, InGermanTheLabelsOfTheTitlesAndCreditsAreTranslatedAndWhole) {
+  const CString saved = g_languageSettings.LangIniFile;
+  g_languageSettings.LangIniFile = "lang_deu.ini";
+  m_page.SetAlbum(m_albums[0]);
+  for (HWND window :
+       {m_page.GetSafeHwnd(), m_page.GetTitlePage().GetSafeHwnd(), m_page.GetCreditPage().GetSafeHwnd()})
+    ::SendMessage(window, WM_LANGUAGE_CHANGED, 0, 0);
+  PumpPending();
+  m_owner.UpdateWindow();
+  EXPECT_FALSE(pictavo::test::SaveDesktopArea(RECT{0, 0, 772, 516}, "theme-page-german.png").empty());
+  const std::pair<UINT, const char*> kLabels[] = {{2970, "Effekt:"},
+                                                  {2971, "Schriftgröße:"},
+                                                  {2972, "Sekunden:"},
+                                                  {2973, "Textfarbe:"},
+                                                  {2974, "Hintergrund:"}};
+  for (CAlbumTitleCreditPage* page : {&m_page.GetTitlePage(), &m_page.GetCreditPage()}) {
+    for (const auto& [id, german] : kLabels) EXPECT_EQ(Text(*page, id), german) << id;
+    for (const std::string& line : pictavo::test::ClippedLabels(page->GetSafeHwnd())) ADD_FAILURE() << line;
+  }
+  g_languageSettings.LangIniFile = saved;
+  for (HWND window :
+       {m_page.GetSafeHwnd(), m_page.GetTitlePage().GetSafeHwnd(), m_page.GetCreditPage().GetSafeHwnd()})
+    ::SendMessage(window, WM_LANGUAGE_CHANGED, 0, 0);
 }
 
 // The "Seconds" boxes of the titles and the credits show a typed number whole beside their

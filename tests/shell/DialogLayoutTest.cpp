@@ -11,6 +11,8 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/user/User.h"
+#include "services/LanguageFile.h"
+#include "services/LanguageSettings.h"
 #include "services/SkinMinor.h"
 #include "tests/support/LabelFit.h"
 #include "tests/support/MessagePump.h"
@@ -69,6 +71,33 @@ TEST_F(DialogLayoutTest, EveryLabelShowsItsWholeTextClearOfItsNeighbours) {
     dialog.DestroyWindow();
   }
   host.DestroyWindow();
+}
+
+// In German, whose words run longest: every label and every check box shows its whole text,
+// the labels translated as the rest of the dialog is.
+TEST_F(DialogLayoutTest, EveryLabelAndChoiceShowsItsWholeGermanText) {
+  const CString saved = g_languageSettings.LangIniFile;
+  const char* source = std::getenv("PICTAVO_SOURCE_DIR");
+  pictavo::shell::SetLanguageRoot(std::string(source ? source : ".") + "/data");
+  g_languageSettings.LangIniFile = "lang_deu.ini";
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 600),
+                            nullptr, 0));
+  for (const Template& t : kTemplates) {
+    CDialog dialog(t.id, t.page ? &host : nullptr);
+    ASSERT_TRUE(dialog.Create(t.id, t.page ? &host : nullptr)) << t.name;
+    TranslateDialog(dialog.m_hWnd, t.id);
+    dialog.ShowWindow(SW_SHOW);
+    pictavo::test::PumpPending();
+    for (const std::string& fault : pictavo::test::ClippedLabels(dialog.m_hWnd))
+      ADD_FAILURE() << t.name << ": " << fault;
+    for (const std::string& fault : pictavo::test::ClippedChoices(dialog.m_hWnd))
+      ADD_FAILURE() << t.name << ": " << fault;
+    dialog.DestroyWindow();
+  }
+  host.DestroyWindow();
+  g_languageSettings.LangIniFile = saved;
+  pictavo::shell::SetLanguageRoot("");
 }
 
 // The banner is the skin's picture at its own size; a dialog wider than it shows a bare strip.

@@ -87,4 +87,36 @@ inline std::vector<std::string> ClippedLabels(HWND dialog) {
   return found;
 }
 
+// One line per visible check box or radio button of `dialog` whose text (on one line, after its
+// 13-pixel box and a gap) needs more width than the button has: "1386 'Auto ...' needs 420, has 400".
+inline std::vector<std::string> ClippedChoices(HWND dialog) {
+  constexpr int kBoxAndGap = 13 + 4;
+  std::vector<std::string> found;
+  for (HWND button = GetWindow(dialog, GW_CHILD); button != nullptr;
+       button = GetWindow(button, GW_HWNDNEXT)) {
+    char name[64] = {};
+    GetClassName(button, name, sizeof name);
+    const LONG style = GetWindowLong(button, GWL_STYLE);
+    const LONG type = style & 0x0F;
+    if (!IsWindowVisible(button) || strcasecmp(name, "Button") != 0 || (style & BS_MULTILINE) ||
+        (type != BS_CHECKBOX && type != BS_AUTOCHECKBOX && type != BS_RADIOBUTTON &&
+         type != BS_AUTORADIOBUTTON && type != BS_3STATE && type != BS_AUTO3STATE))
+      continue;
+    char text[512] = {};
+    GetWindowText(button, text, sizeof text);
+    RECT box;
+    GetClientRect(button, &box);
+    HDC dc = GetDC(button);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(button, WM_GETFONT, 0, 0)));
+    RECT need{0, 0, 0, 0};
+    DrawText(dc, text, -1, &need, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(button, dc);
+    if (need.right + kBoxAndGap > box.right)
+      found.push_back(std::to_string(GetDlgCtrlID(button)) + " '" + text + "' needs " +
+                      std::to_string(need.right + kBoxAndGap) + ", has " + std::to_string(box.right));
+  }
+  return found;
+}
+
 }  // namespace pictavo::test

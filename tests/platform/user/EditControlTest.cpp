@@ -202,6 +202,46 @@ TEST_F(EditControl, PositionsStayOnCharacterStarts) {
   EXPECT_STREQ(small, "\xC3\xB1");
 }
 
+// Backspace, Delete and the arrows step over what is seen as one character: an emoji family
+// (joined by zero-width joiners), a flag (two regional indicators), a letter with its accent, a
+// keycap, a skin tone.
+TEST_F(EditControl, KeysStepOverWholeCharactersAsSeen) {
+  const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+  const std::string flags = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";
+  const std::string accented = "e\xCC\x81";
+  const std::string keycap = "1\xEF\xB8\x8F\xE2\x83\xA3";
+  const std::string thumb = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t caret;
+    UINT key;
+    std::string after;  // the text after the key
+    size_t caretAfter;
+  };
+  const Case cases[] = {
+      {"family, Backspace", "a" + family + "b", 1 + family.size(), VK_BACK, "ab", 1},
+      {"family, Delete", "a" + family + "b", 1, VK_DELETE, "ab", 1},
+      {"family, Right", "a" + family + "b", 1, VK_RIGHT, "a" + family + "b", 1 + family.size()},
+      {"family, Left", "a" + family + "b", 1 + family.size(), VK_LEFT, "a" + family + "b", 1},
+      {"second flag, Backspace", flags, flags.size(), VK_BACK, flags.substr(0, 8), 8},
+      {"first flag, Delete", flags, 0, VK_DELETE, flags.substr(8), 0},
+      {"flags, Left", flags, flags.size(), VK_LEFT, flags, 8},
+      {"accent, Backspace", accented + "x", accented.size(), VK_BACK, "x", 0},
+      {"keycap, Backspace", "a" + keycap, 1 + keycap.size(), VK_BACK, "a", 1},
+      {"skin tone, Backspace", thumb + "!", thumb.size(), VK_BACK, "!", 0},
+      {"plain letters, Backspace", "abc", 2, VK_BACK, "ac", 1},
+  };
+  HWND edit = MakeEdit(ES_AUTOHSCROLL);
+  for (const Case& c : cases) {
+    SetWindowText(edit, c.text.c_str());
+    SendMessage(edit, EM_SETSEL, c.caret, c.caret);
+    Key(c.key);
+    EXPECT_EQ(TextOf(edit), c.after) << c.what;
+    EXPECT_EQ(Sel(edit), std::make_pair(DWORD(c.caretAfter), DWORD(c.caretAfter))) << c.what;
+  }
+}
+
 TEST_F(EditControl, ClipboardRoundTripThroughTheKeys) {
   HWND from = MakeEdit(ES_AUTOHSCROLL, "copy me");
   SendMessage(from, EM_SETSEL, 0, 4);
