@@ -58,6 +58,13 @@ constexpr double kRateSlack = 1.05;
 constexpr double kStillGroupCost = 1.13;
 constexpr double kMovingFrameCost = 0.46;
 constexpr double kClipFrameCost = 0.44;
+// A clip measured as its encoder codes it: the video album's frames of it cost 0.80 to 0.85 of
+// ffmpeg's own coding of the file (measured on 25, 29.97 and 23.976 fps clips for PAL and NTSC
+// discs); the estimate takes 0.75, which the fifth it adds brings above them.
+constexpr double kCodedClipCost = 0.75;
+// A theme's overlay covers part of the photo under it: its picture, coded on its own, counts that
+// part twice. Half of it, measured on the themes' DVDs and Super Video CDs.
+constexpr double kOverlayShare = 0.5;
 // Unmeasured pictures, in a 720 x 576 frame: a photo, and a title or credit (text on a plain
 // background). Other frames scale them by their area.
 constexpr double kTypicalPhotoBytes = 90000;
@@ -114,7 +121,7 @@ double PictureBytesPerSecond(const Shot& shot, const DiscContent& content) {
                              : kTypicalPhotoBytes * FrameArea(content.outputType, content.pal);
   const double fps = FramesPerSecond(content.pal);
   // A measured clip's picture is already its mean coded frame.
-  const double cost = shot.clip    ? (shot.pictureBytes > 0 ? 1.0 : kClipFrameCost) * picture * fps
+  const double cost = shot.clip    ? (shot.pictureBytes > 0 ? kCodedClipCost : kClipFrameCost) * picture * fps
                       : shot.moves ? kMovingFrameCost * shot.motion * picture * fps
                                    : kStillGroupCost * picture * fps / GroupOfPictures(content.pal);
   return std::min(cost, rate);
@@ -771,7 +778,8 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
             found != overlayBytes.end() && found->second > 0
                 ? found->second
                 : static_cast<int64_t>(kTitlePictureBytes * FrameArea(content.outputType, content.pal));
-        stream.shots.push_back({static_cast<double>(photos->Get_nSlideshowLen(-1)), bytes, false});
+        stream.shots.push_back({static_cast<double>(photos->Get_nSlideshowLen(-1)),
+                                static_cast<int64_t>(static_cast<double>(bytes) * kOverlayShare), false});
       }
       if (photos->Get_nCreditDuration() > 0)
         stream.shots.push_back(
