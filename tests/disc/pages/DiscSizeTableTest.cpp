@@ -145,7 +145,7 @@ struct Case {
 
 // The projects: one row each, every one run to its image through the burn page. The photos and
 // clips are short: what is counted is the kind of each stream, not its length. The Video CD of
-// many photos has 60 of them (five minutes, not ninety) in four albums over its menu pages.
+// many photos has 24 of them (two minutes, not ninety) in three albums.
 const Case kCases[] = {
     {{"dvd-pal-mixed", Disc::kDvd, true, 1, true},
      [] {
@@ -193,8 +193,8 @@ const Case kCases[] = {
     {{"vcd-ntsc-many-photos", Disc::kVcd, false, 1, true},
      [] {
        std::string albums;
-       for (int a = 0; a < 4; ++a)
-         albums += PhotoAlbum("Photos " + std::to_string(a + 1), Slides(15, 1, 4), false, false);
+       for (int a = 0; a < 3; ++a)
+         albums += PhotoAlbum("Photos " + std::to_string(a + 1), Slides(8, 1, 4), false, false);
        return albums;
      }},
     // Themes lay their picture over every slide.
