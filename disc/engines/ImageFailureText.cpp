@@ -21,15 +21,16 @@ CString ImageNotWrittenText(int error, const std::string& image) {
 }
 
 std::string MegabytesText(uint64_t bytes) {
-  std::string digits = std::to_string(bytes / 1000000);
+  std::string digits = std::to_string(bytes / kMegabyte);
   for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
     digits.insert(static_cast<size_t>(at), ",");
   return digits;
 }
 
 std::string MediumTooSmallText(uint64_t neededBytes, uint64_t capacityBytes) {
-  return "The DVD does not fit on the disc in the recorder: it needs " + MegabytesText(neededBytes + 999999) +
-         " MB, and the disc holds " + MegabytesText(capacityBytes) +
+  return "The DVD does not fit on the disc in the recorder: it needs " +
+         MegabytesText(neededBytes + kMegabyte - 1) + " MB, and the disc holds " +
+         MegabytesText(capacityBytes) +
          " MB. Another disc of this size fails the same way: use a larger blank disc, or make the project "
          "smaller.";
 }

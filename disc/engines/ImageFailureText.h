@@ -13,7 +13,9 @@
 // `error` is the errno of the failed write, close or rename; `image` the image's full path.
 CString ImageNotWrittenText(int error, const std::string& image);
 
-// Whole megabytes of 1,000,000 bytes with thousands separated: 4700372992 -> "4,700"; 999999 ->
+// A megabyte as the disc's space messages count it ("Disc capacity: %d MB" of a disc's sectors).
+inline constexpr uint64_t kMegabyte = 1048576;
+// Whole megabytes of 1,048,576 bytes with thousands separated: 4700372992 -> "4,482"; 1048575 ->
 // "0". The texts round what is needed up and what a disc holds down.
 std::string MegabytesText(uint64_t bytes);
 

@@ -1,5 +1,7 @@
 #include "disc/pages/DiscFit.h"
 
+#include <algorithm>
+
 #include "disc/engines/ImageFailureText.h"
 #include "disc/pages/VcdDiscLayout.h"
 #include "modules/data/DVDProject.h"
@@ -52,14 +54,36 @@ std::string TitleLimitText(const Facts& facts) {
          "make the DVD again. Nothing was encoded.";
 }
 
+bool CapacitySurelyShort(const Facts& facts) {
+  const uint64_t least =
+      facts.leastBytes > 0 ? std::min(facts.leastBytes, facts.neededBytes) : facts.neededBytes;
+  return least > facts.capacityBytes;
+}
+
 std::string CapacityQuestion(const Facts& facts) {
   if (facts.capacityBytes == 0 || facts.neededBytes <= facts.capacityBytes) return {};
-  std::string text = std::string("This ") + DiscName(facts.outputType) + " needs about " +
-                     MegabytesText(facts.neededBytes + 999999) + " MB by the estimate, and " + Holder(facts) +
-                     " " + MegabytesText(facts.capacityBytes) + " MB.\n\n";
-  text += facts.medium ? "The burn would fail once everything is encoded. "
-                       : "The image file can be made, but it will not fit on such a disc. ";
-  text += "Remove some albums or photos to make it fit.\n\nGo on all the same?";
+  const bool sure = CapacitySurelyShort(facts);
+  const uint64_t least =
+      facts.leastBytes > 0 ? std::min(facts.leastBytes, facts.neededBytes) : facts.neededBytes;
+  // What is needed is rounded up, what the disc holds down.
+  const std::string most = MegabytesText(facts.neededBytes + kMegabyte - 1);
+  const std::string fewest = MegabytesText(least + kMegabyte - 1);
+  std::string text = std::string("This ") + DiscName(facts.outputType);
+  if (sure || fewest == most)
+    text += " needs about " + most + " MB by the estimate" +
+            (fewest == most ? "" : ", at least " + fewest + " MB");
+  else
+    text += " needs between " + fewest + " and " + most + " MB by the estimate";
+  text += ", and " + Holder(facts) + " " + MegabytesText(facts.capacityBytes) + " MB.\n\n";
+  if (sure)
+    text += facts.medium ? "The burn would fail once everything is encoded. "
+                         : "The image file can be made, but it will not fit on such a disc. ";
+  else
+    text += facts.medium ? "It may not fit: the burn would then fail once everything is encoded. "
+                         : "The image file can be made, but it may not fit on such a disc. ";
+  text += sure ? "Remove some albums or photos to make it fit."
+               : "Remove some albums or photos to be sure it fits.";
+  text += "\n\nGo on all the same?";
   return text;
 }
 

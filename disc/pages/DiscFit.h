@@ -23,7 +23,8 @@ uint64_t MediumCapacityBytes(int outputType, uint64_t sectors);
 
 struct Facts {
   int outputType = 0;
-  uint64_t neededBytes = 0;    // the estimate
+  uint64_t neededBytes = 0;    // the estimate: the figure shown, never below the image
+  uint64_t leastBytes = 0;     // the least the image can be by the estimate (0: as neededBytes)
   uint64_t capacityBytes = 0;  // what the disc holds
   bool medium = false;         // the capacity is that of the medium in the recorder
   int titles = 0;              // albums on the disc
@@ -32,8 +33,13 @@ struct Facts {
 // The DVD holds at most 99 titles: "" when the albums fit, else the refusal with both numbers,
 // e.g. "This project has 100 albums, and a DVD holds at most 99 titles, one an album. ...".
 std::string TitleLimitText(const Facts& facts);
-// "" when the estimate fits the capacity, else the question with both figures, e.g. "This DVD
-// needs about 5,814 MB by the estimate, and a single-layer DVD holds 4,700 MB. ... Go on all the
-// same?".
+// "" when the estimate fits the capacity, else the question with the figures in megabytes of
+// 1,048,576 bytes, as the disc's own space messages count them. When even the least the image can
+// be is over the capacity it will not fit: "This DVD needs about 5,545 MB by the estimate, at
+// least 4,621 MB, and a single-layer DVD holds 4,482 MB. ... it will not fit ... Go on all the
+// same?"; when the capacity lies between the two it may not fit: "This DVD needs between 4,313
+// and 5,176 MB by the estimate, and ... holds 4,482 MB. ... it may not fit ...".
 std::string CapacityQuestion(const Facts& facts);
+// Whether the question says the disc will not fit (else that it may not).
+bool CapacitySurelyShort(const Facts& facts);
 }  // namespace disc_fit

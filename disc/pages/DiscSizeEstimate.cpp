@@ -20,6 +20,7 @@
 
 #include "disc/engines/OriginalFiles.h"
 #include "disc/pages/AlbumStreams.h"
+#include "disc/pages/DiscMenuContent.h"
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/PageBurn.h"
 #include "modules/data/DVDAlbumImage.h"
@@ -31,6 +32,8 @@
 #include "modules/encoders/DiscMpeg.h"
 #include "modules/encoders/Redirector.h"
 #include "modules/log/Log.h"
+#include "modules/xml/MenuEncoder.h"
+#include "modules/xml/MenuTemplate.h"
 #include "platform/kernel/Path.h"
 #include "services/ProcessObjects.h"
 
@@ -57,6 +60,13 @@ constexpr double kRateSlack = 1.05;
 constexpr double kStillGroupCost = 1.13;
 constexpr double kMovingFrameCost = 0.46;
 constexpr double kClipFrameCost = 0.44;
+// A clip measured as its encoder codes it: the video album's frames of it cost 0.80 to 0.85 of
+// ffmpeg's own coding of the file (measured on 25, 29.97 and 23.976 fps clips for PAL and NTSC
+// discs); the estimate takes 0.75, which the fifth it adds brings above them.
+constexpr double kCodedClipCost = 0.75;
+// A theme's overlay covers part of the photo under it: its picture, coded on its own, counts that
+// part twice. Half of it, measured on the themes' DVDs and Super Video CDs.
+constexpr double kOverlayShare = 0.5;
 // Unmeasured pictures, in a 720 x 576 frame: a photo, and a title or credit (text on a plain
 // background). Other frames scale them by their area.
 constexpr double kTypicalPhotoBytes = 90000;
@@ -112,7 +122,8 @@ double PictureBytesPerSecond(const Shot& shot, const DiscContent& content) {
                              ? static_cast<double>(shot.pictureBytes)
                              : kTypicalPhotoBytes * FrameArea(content.outputType, content.pal);
   const double fps = FramesPerSecond(content.pal);
-  const double cost = shot.clip    ? kClipFrameCost * picture * fps
+  // A measured clip's picture is already its mean coded frame.
+  const double cost = shot.clip    ? (shot.pictureBytes > 0 ? kCodedClipCost : kClipFrameCost) * picture * fps
                       : shot.moves ? kMovingFrameCost * shot.motion * picture * fps
                                    : kStillGroupCost * picture * fps / GroupOfPictures(content.pal);
   return std::min(cost, rate);
@@ -359,27 +370,74 @@ std::vector<int64_t> MeasurePhotos(const std::vector<const PictureSource*>& phot
   return MeasureOneByOne(photos, frame, hook);
 }
 
-// The mean of a few frames spread over the clip's play range.
+// What a coded frame of the clip costs as the album encoder codes it: at the disc's frame and rate
+// (a clip of another rate repeats or drops frames, which cost next to nothing), in its groups of
+// pictures, at its quality floor; a few stretches of two groups spread over the play range (the
+// whole range when that is shorter). The mean bytes of a coded frame.
 int64_t MeasureClip(const PictureSource& clip, const PictureFrame& frame, StopHook* hook) {
-  constexpr int kFrames = 6;
+  constexpr int kStretches = 3;
+  const int group = frame.pal ? 15 : 18;
+  const int stretchFrames = 2 * group;
+  const double fps = FramesPerSecond(frame.pal);
+  const double stretch = stretchFrames / fps;
   const double length = std::max(0.2, clip.to - clip.from);
-  char rate[64];
-  std::snprintf(rate, sizeof rate, "fps=%.6f,", kFrames / length);
-  std::vector<std::string> args = {
-      "-ss", std::to_string(clip.from), "-t",        std::to_string(length), "-i", clip.path, "-an",
-      "-vf", rate + ShapeFilter(frame), "-frames:v", std::to_string(kFrames)};
+  const int runs = length <= kStretches * stretch ? 1 : kStretches;
+  const bool mpeg1 = frame.discFormat == DISC_FORMAT_VCD;
+  int64_t bytes = 0;
+  size_t frames = 0;
+  for (int k = 0; k < runs; ++k) {
+    const double start = runs == 1 ? clip.from : clip.from + (length - stretch) * k / (runs - 1);
+    const double seconds = runs == 1 ? length : stretch;
+    const std::vector<std::string> args = {
+        "-ss",
+        std::to_string(start),
+        "-t",
+        std::to_string(seconds),
+        "-i",
+        clip.path,
+        "-an",
+        "-vf",
+        std::string("fps=") + (frame.pal ? "25" : "30000/1001") + "," + ShapeFilter(frame),
+        "-c:v",
+        mpeg1 ? "mpeg1video" : "mpeg2video",
+        "-g",
+        std::to_string(group),
+        "-q:v",
+        "2",
+        "-f",
+        "framecrc",
+        "pipe:1"};
+    const std::vector<int64_t> sizes = RunMeasure(args, hook);
+    for (const int64_t size : sizes) bytes += size;
+    frames += sizes.size();
+  }
+  return frames == 0 ? 0 : bytes / static_cast<int64_t>(frames);
+}
+
+// A theme's overlay as the slide encoder lays it over every slide: stretched over the frame, over
+// black, coded on its own.
+int64_t MeasureOverlay(const PictureSource& overlay, const PictureFrame& frame, StopHook* hook) {
+  const SIZE size = pictavo::encoders::DiscFrameSize(frame.discFormat, frame.pal, true, frame.quarter);
+  const std::string w = std::to_string(size.cx), h = std::to_string(size.cy);
+  std::vector<std::string> args = {"-f",
+                                   "lavfi",
+                                   "-i",
+                                   "color=c=black:s=" + w + "x" + h,
+                                   "-i",
+                                   overlay.path,
+                                   "-filter_complex",
+                                   "[1:v]scale=" + w + ":" + h + "[o];[0:v][o]overlay,format=yuv420p",
+                                   "-frames:v",
+                                   "1"};
   const std::vector<std::string> encoder = EncoderArguments(frame);
   args.insert(args.end(), encoder.begin(), encoder.end());
   const std::vector<int64_t> sizes = RunMeasure(args, hook);
-  if (sizes.empty()) return 0;
-  int64_t sum = 0;
-  for (const int64_t s : sizes) sum += s;
-  return sum / static_cast<int64_t>(sizes.size());
+  return sizes.empty() ? 0 : sizes.front();
 }
 
 // Measured pictures by source and frame, with the file's size and time when measured: a file
 // changed since is measured again.
-using CacheKey = std::tuple<std::string, bool, double, double, int, bool, bool, int, bool>;
+using CacheKey = std::tuple<std::string, bool, bool, double, double, int, bool, bool, int, bool>;
 struct CacheEntry {
   uint64_t size;
   int64_t time;
@@ -389,7 +447,8 @@ std::mutex g_cacheLock;
 std::map<CacheKey, CacheEntry> g_measured;  // guarded by g_cacheLock
 
 CacheKey KeyOf(const PictureSource& s, const PictureFrame& f) {
-  return {s.path, s.clip, s.from, s.to, f.discFormat, f.pal, f.quarter, f.aspectCorrection, f.crop};
+  return {s.path, s.clip,    s.overlay,          s.from, s.to, f.discFormat,
+          f.pal,  f.quarter, f.aspectCorrection, f.crop};
 }
 
 std::pair<uint64_t, int64_t> FileStamp(const std::string& path) {
@@ -408,6 +467,8 @@ std::vector<int64_t> Measure(const std::vector<PictureSource>& sources, const Pi
   for (size_t i = 0; i < sources.size(); ++i) {
     if (sources[i].clip) {
       bytes[i] = MeasureClip(sources[i], frame, hook);
+    } else if (sources[i].overlay) {
+      bytes[i] = MeasureOverlay(sources[i], frame, hook);
     } else {
       photos.push_back(&sources[i]);
       photoAt.push_back(i);
@@ -471,9 +532,17 @@ PictureFrame FrameOf(const CDVDProject& project) {
   return frame;
 }
 
+// The overlay a photo album's theme lays over its slides on this disc, "" for none (a Video CD's
+// stills carry no theme).
+std::string OverlayOf(const CDVDAlbumBase& album, int outputType) {
+  if (outputType == DVD_OUTPUT_VCD || !album.GetAlbumEffect()->HasAlbumTheme()) return {};
+  return album.GetAlbumEffect()->GetTheme()->szOverlayFile;
+}
+
 std::vector<PictureSource> SourcesOf(const CDVDProject& project) {
   const bool videoCd = project.GetEmOutputType() == DVD_OUTPUT_VCD;
   std::vector<PictureSource> sources;
+  std::vector<PictureSource> overlays;  // after every photo and clip, each once
   for (int i = 0; i < project.GetAlbumCount(); ++i) {
     const CDVDAlbumBase* album = project.GetAlbum(i);
     if (album == nullptr) continue;
@@ -482,6 +551,10 @@ std::vector<PictureSource> SourcesOf(const CDVDProject& project) {
       for (int s = 0; s < photos->GetImageCount(); ++s)
         if (const CDVDImage* image = photos->GetImage(s))
           sources.push_back({image->Get_strPathName().GetString()});
+      const std::string overlay = OverlayOf(*album, project.GetEmOutputType());
+      if (!overlay.empty() && std::none_of(overlays.begin(), overlays.end(),
+                                           [&](const PictureSource& o) { return o.path == overlay; }))
+        overlays.push_back({overlay, false, 0, 0, true});
     } else if (!videoCd && album->IsKindOf(RUNTIME_CLASS(CDVDAlbumMovie))) {
       const auto* clips = static_cast<const CDVDAlbumMovie*>(album);
       for (int c = 0; c < clips->Get_nVideoItemCount(); ++c)
@@ -490,7 +563,43 @@ std::vector<PictureSource> SourcesOf(const CDVDProject& project) {
                              clip->pSource->dwEnd / 1000.0});
     }
   }
+  sources.insert(sources.end(), overlays.begin(), overlays.end());
   return sources;
+}
+
+// The menu's pages as the job lays them out: the project's template (the default one when it is
+// not installed) with the albums the disc holds, each page lasting the fixed seconds, its music or
+// the template's motion. The menu as last laid out may show other albums, or none yet.
+struct MenuLength {
+  int64_t frames = 0;
+  int pages = 0;
+};
+MenuLength MenuLengthOf(const CDVDProject& project, int outputType, bool pal) {
+  const CString exe = CDVDProject::GetExeFilePath();
+  CString file = FindMenuTemplateFile(project.GetMenuTemplateName(), exe);
+  std::string error;
+  std::optional<pictavo::menu::MenuTemplate> menuTemplate;
+  if (!file.IsEmpty()) menuTemplate = pictavo::menu::ReadMenuTemplate(file.GetString(), error);
+  if (!menuTemplate) {
+    file = FindMenuTemplateFile(kDefaultMenuTemplateName, exe);
+    if (!file.IsEmpty()) menuTemplate = pictavo::menu::ReadMenuTemplate(file.GetString(), error);
+  }
+  if (!menuTemplate || menuTemplate->slots.empty())
+    return {g_dvdMenu.GetEncodeTotalFrames(), std::max(1, g_dvdMenu.GetPageCount())};
+  int albums = 0;
+  for (int a = 0; a < project.GetAlbumCount(); ++a)
+    if (const CDVDAlbumBase* album = project.GetAlbum(a);
+        album != nullptr &&
+        (album->IsImageAlbum() || (outputType != DVD_OUTPUT_VCD && album->IsMovieAlbum())))
+      ++albums;
+  const int slots = static_cast<int>(menuTemplate->slots.size());
+  MenuLength length;
+  length.pages = std::max(1, (albums + slots - 1) / slots);
+  const pictavo::menu::MenuContent content = pictavo::disc::MenuContentForEncoding(project);
+  const int cycle = menuTemplate->seconds * (pal ? 25 : 30);
+  for (int page = 0; page < length.pages; ++page)
+    length.frames += pictavo::menu::MenuPageFrames(content, page, cycle, pal);
+  return length;
 }
 
 // A batch of photos is one run of ffmpeg: small enough that the progress moves and a stop is
@@ -580,10 +689,40 @@ uint64_t EstimateBytes(const DiscContent& content) {
   return static_cast<uint64_t>(std::ceil(bytes));
 }
 
-int EstimatedMegabytes(uint64_t bytes) {
+// What the costs leave out, on the estimated part only: a fifth. The figure is at most a quarter
+// above the image, so the image is at least the figure over 1.25: 6/5 x 4/5 = 24/25.
+uint64_t Figure::UpperBytes() const {
+  return knownBytes + (estimatedBytes / 5 * 6 + (estimatedBytes % 5 * 6 + 4) / 5);
+}
+
+uint64_t Figure::LowerBytes() const {
+  return knownBytes + (estimatedBytes / 25 * 24 + estimatedBytes % 25 * 24 / 25);
+}
+
+Figure EstimateFigure(const DiscContent& content) {
+  // The known part is what the files and the streams taken as they are add to the image.
+  DiscContent unknown = content;
+  unknown.fileBytes = 0;
+  std::erase_if(unknown.albums, [](const AlbumStream& album) { return album.encodedBytes > 0; });
+  const uint64_t all = EstimateBytes(content);
+  Figure figure;
+  figure.estimatedBytes = std::min(all, EstimateBytes(unknown));
+  figure.knownBytes = all - figure.estimatedBytes;
+  return figure;
+}
+
+int EstimatedMegabytes(const Figure& figure) {
   // Rounded up: a figure cut to whole megabytes would be below a small image.
-  const uint64_t megabytes = (bytes * 120 / 100 + 999999) / 1000000;  // well within 64 bits for any disc
+  const uint64_t megabytes = (figure.UpperBytes() + 999999) / 1000000;
   return megabytes > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(megabytes);
+}
+
+namespace {
+Figure g_lastEstimate;  // UI thread only
+}  // namespace
+
+Figure LastEstimate() {
+  return g_lastEstimate;
 }
 
 DiscContent ContentOf(const CDVDProject& project, bool measure) {
@@ -615,6 +754,11 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
         static_cast<int>(std::count_if(measured.begin(), measured.end(), [](int64_t b) { return b > 0; })),
         static_cast<int>(measured.size()));
 
+  // The themes' overlays come after the photos and clips.
+  std::map<std::string, int64_t> overlayBytes;
+  for (size_t k = 0; k < sources.size() && k < measured.size(); ++k)
+    if (sources[k].overlay) overlayBytes[sources[k].path] = measured[k];
+
   size_t next = 0;
   for (int i = 0; i < project.GetAlbumCount(); ++i) {
     const CDVDAlbumBase* album = project.GetAlbum(i);
@@ -645,6 +789,17 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
         stream.shots.push_back(SlideShot(*photos, s, picture));
         previous = picture;
       }
+      // A theme's overlay stands still over every slide, moving or not: its picture is coded again
+      // in each group of pictures.
+      if (const std::string overlay = OverlayOf(*album, content.outputType); !overlay.empty()) {
+        const auto found = overlayBytes.find(overlay);
+        const int64_t bytes =
+            found != overlayBytes.end() && found->second > 0
+                ? found->second
+                : static_cast<int64_t>(kTitlePictureBytes * FrameArea(content.outputType, content.pal));
+        stream.shots.push_back({static_cast<double>(photos->Get_nSlideshowLen(-1)),
+                                static_cast<int64_t>(static_cast<double>(bytes) * kOverlayShare), false});
+      }
       if (photos->Get_nCreditDuration() > 0)
         stream.shots.push_back(
             {static_cast<double>(photos->Get_nCreditDuration()), static_cast<int64_t>(titleBytes), true});
@@ -674,8 +829,9 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
     content.albums.push_back(stream);
   }
   if (options != nullptr && options->bUseDVDMenu) {
-    content.menuFrames = g_dvdMenu.GetEncodeTotalFrames();
-    if (!IsDvd(content.outputType)) content.menuPages = std::max(1, g_dvdMenu.GetPageCount());
+    const MenuLength menu = MenuLengthOf(project, content.outputType, content.pal);
+    content.menuFrames = menu.frames;
+    if (!IsDvd(content.outputType)) content.menuPages = menu.pages;
   }
   if (options != nullptr && options->fileSystem.bSaveOriginals) {
     AddOriginalFiles(
@@ -699,7 +855,8 @@ int UpdateEstimatedDiscSize(const CDVDProject& project) {
 }
 
 int UpdateEstimatedDiscSize(const CDVDProject& project, bool measure) {
-  g_nEstimatedDiscSizeMB = EstimatedMegabytes(EstimateBytes(ContentOf(project, measure)));
+  g_lastEstimate = EstimateFigure(ContentOf(project, measure));
+  g_nEstimatedDiscSizeMB = EstimatedMegabytes(g_lastEstimate);
   return g_nEstimatedDiscSizeMB;
 }
 

@@ -51,9 +51,24 @@ struct DiscContent {
 // count in whole 2,352-byte sectors of their BIN file. 0 for outputs that are not discs.
 uint64_t EstimateBytes(const DiscContent& content);
 
-// Megabytes as the status bar keeps them: bytes x 120 / 100 / 1,000,000, rounded up (never below
-// the image), at most INT_MAX.
-int EstimatedMegabytes(uint64_t bytes);
+// The estimate in two parts: what is known to the byte (originals, extra files, streams the job
+// takes as they are) and what the costs above estimate. Only the estimated part gets a margin: the
+// figure shown adds a fifth to it for what the costs leave out (photos and motions unlike the
+// measured ones), which keeps it above the image; the image is at least that figure over 1.25,
+// since the figure is at most a quarter above it.
+struct Figure {
+  uint64_t knownBytes = 0;
+  uint64_t estimatedBytes = 0;
+  uint64_t UpperBytes() const;  // what the figure shown stands for
+  uint64_t LowerBytes() const;  // the least the image can be
+};
+Figure EstimateFigure(const DiscContent& content);
+
+// Megabytes of 1,000,000 bytes as the status bar keeps them: the figure's upper bytes, rounded up
+// (never below the image), at most INT_MAX.
+int EstimatedMegabytes(const Figure& figure);
+// The figure of the last UpdateEstimatedDiscSize, which g_nEstimatedDiscSizeMB rounds (UI thread).
+Figure LastEstimate();
 
 // The content of the project as the disc jobs would write it; the menu's frames come from the
 // process's disc menu as it was last laid out. With `measure`, each photo and clip not measured
@@ -69,12 +84,14 @@ int UpdateEstimatedDiscSize(const CDVDProject& project, bool measure);
 
 // The bytes of each picture coded on its own as the disc's encoder codes it at its floor, in the
 // frame of the disc (`discFormat` of modules/encoders/DiscMpeg.h, `quarter` a Video CD's small
-// still), shaped as the project shapes photos; a clip (`clip`) gives the mean of a few of its
-// frames between `from` and `to` seconds. 0 for a source ffmpeg could not read.
+// still), shaped as the project shapes photos; a clip (`clip`) gives the mean coded frame of a few
+// stretches between `from` and `to` seconds, coded in groups of pictures at the disc's rate as its
+// encoder codes them. 0 for a source ffmpeg could not read.
 struct PictureSource {
   std::string path;
   bool clip = false;
   double from = 0, to = 0;
+  bool overlay = false;  // a theme's overlay, stretched over the frame
 };
 struct PictureFrame {
   int discFormat = 0;

@@ -2,6 +2,7 @@
 // then by the output type the dialog that does the work, after the disc in the burner was checked.
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "controls/ProjectFileCheck.h"
 #include "disc/engines/DiscDriveList.h"
 #include "disc/engines/DiscJobState.h"
+#include "disc/engines/ImageFailureText.h"
 #include "disc/engines/ImageSink.h"
 #include "disc/engines/NeroBackEnd.h"
 #include "disc/pages/AlbumStreams.h"
@@ -75,8 +77,8 @@ void RefuseLongPath(const char* what) {
 // written is told in the image writer's words followed by the system's reason and the folder; one
 // whose disk has less room than the estimate is told as what it is, an estimate.
 bool ImageFolderReady(const char* image) {
-  const int megabytes = std::max(0, static_cast<int>(g_nEstimatedDiscSizeMB));
-  const uint64_t needed = static_cast<uint64_t>(megabytes) << 20;
+  const uint64_t needed = disc_size::LastEstimate().UpperBytes();
+  const int megabytes = static_cast<int>(std::min<uint64_t>((needed + kMegabyte - 1) / kMegabyte, INT_MAX));
   std::string folder;
   const int error = burn_page::ImageFolderError(image, needed, &folder);
   if (error == 0) return true;
@@ -166,16 +168,22 @@ bool PicturesMeasured(const CDVDProject& project) {
 bool CapacityAccepted(HWND owner, int outputType, uint64_t capacityBytes, bool medium) {
   disc_fit::Facts facts;
   facts.outputType = outputType;
-  facts.neededBytes = static_cast<uint64_t>(std::max(0, static_cast<int>(g_nEstimatedDiscSizeMB))) * 1000000;
+  const disc_size::Figure figure = disc_size::LastEstimate();
+  facts.neededBytes = figure.UpperBytes();
+  facts.leastBytes = figure.LowerBytes();
   facts.capacityBytes = capacityBytes;
   facts.medium = medium;
   const std::string text = disc_fit::CapacityQuestion(facts);
   if (text.empty()) return true;
-  WriteLog("The estimate (%d MB) passes the capacity of %s (%llu MB).",
-           static_cast<int>(g_nEstimatedDiscSizeMB), medium ? "the disc in the recorder" : "the disc format",
-           static_cast<unsigned long long>(capacityBytes / 1000000));
-  const bool go =
-      ::MessageBox(owner, text.c_str(), "Disc capacity", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  const bool sure = disc_fit::CapacitySurelyShort(facts);
+  WriteLog("The estimate (%d MB, at least %llu MB) passes the capacity of %s (%llu MB): it %s not fit.",
+           static_cast<int>(g_nEstimatedDiscSizeMB),
+           static_cast<unsigned long long>(facts.leastBytes / 1000000),
+           medium ? "the disc in the recorder" : "the disc format",
+           static_cast<unsigned long long>(capacityBytes / 1000000), sure ? "will" : "may");
+  // A disc that may well fit is made by default; one that cannot is not.
+  const bool go = ::MessageBox(owner, text.c_str(), "Disc capacity",
+                               MB_YESNO | MB_ICONWARNING | (sure ? MB_DEFBUTTON2 : MB_DEFBUTTON1)) == IDYES;
   WriteLog(go ? "The user goes on past the disc's capacity."
               : "The user stopped before encoding: the disc is too small.");
   return go;

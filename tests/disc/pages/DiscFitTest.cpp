@@ -22,39 +22,63 @@ disc_fit::Facts Facts(int type, uint64_t needed, uint64_t capacity, bool medium,
 
 }  // namespace
 
-TEST(DiscFit, CapacityQuestionGivesBothFigures) {
+TEST(DiscFit, CapacityQuestionGivesBothFiguresAndSaysWhatIsKnown) {
   const uint64_t dvd = disc_fit::NominalCapacityBytes(DVD_OUTPUT_DVD);
   const uint64_t cd = disc_fit::NominalCapacityBytes(DVD_OUTPUT_VCD);
+  const uint64_t mb = 1048576;
   struct Case {
     const char* what;
     disc_fit::Facts facts;
-    const char* says;  // null: no question
+    uint64_t least;    // the least the image can be (0: as needed)
+    const char* says;  // how the question starts; null: no question
+    const char* will;  // what it says of the fit
   };
   const Case cases[] = {
-      {"a 4-hour DVD image", Facts(DVD_OUTPUT_DVD, UINT64_C(5814000000), dvd, false),
-       "This DVD needs about 5,814 MB by the estimate, and a single-layer DVD holds 4,700 MB."},
+      {"a 4-hour DVD image", Facts(DVD_OUTPUT_DVD, 5814 * mb, dvd, false), 4900 * mb,
+       "This DVD needs about 5,814 MB by the estimate, at least 4,900 MB, and a single-layer DVD holds 4,482 "
+       "MB.",
+       "will not fit on such a disc"},
       {"a DVD on a small medium",
-       Facts(DVD_OUTPUT_DVD, 55000000, disc_fit::MediumCapacityBytes(DVD_OUTPUT_DVD, 10000), true),
-       "This DVD needs about 55 MB by the estimate, and the disc in the recorder holds 20 MB."},
-      {"a long Super Video CD", Facts(DVD_OUTPUT_SVCD, 1396000000, cd, false),
-       "This Super Video CD needs about 1,396 MB by the estimate, and a 74-minute CD holds 782 MB."},
+       Facts(DVD_OUTPUT_DVD, 55 * mb, disc_fit::MediumCapacityBytes(DVD_OUTPUT_DVD, 10000), true), 0,
+       "This DVD needs about 55 MB by the estimate, and the disc in the recorder holds 19 MB.",
+       "The burn would fail once everything is encoded."},
+      {"a DVD within the margin", Facts(DVD_OUTPUT_DVD, 4600 * mb, dvd, false), 4300 * mb,
+       "This DVD needs between 4,300 and 4,600 MB by the estimate, and a single-layer DVD holds 4,482 MB.",
+       "may not fit on such a disc"},
+      {"a burn within the margin",
+       Facts(DVD_OUTPUT_DVD, 24 * mb, disc_fit::MediumCapacityBytes(DVD_OUTPUT_DVD, 10000), true), 18 * mb,
+       "This DVD needs between 18 and 24 MB by the estimate, and the disc in the recorder holds 19 MB.",
+       "It may not fit"},
+      {"a long Super Video CD", Facts(DVD_OUTPUT_SVCD, 1396 * mb, cd, false), 0,
+       "This Super Video CD needs about 1,396 MB by the estimate, and a 74-minute CD holds 746 MB.",
+       "will not fit"},
+      // The same CD-R the Video-CD job's space message gives as capacity x 2352 / 1048576 MB.
       {"a Video CD on its medium",
-       Facts(DVD_OUTPUT_VCD, 900000000, disc_fit::MediumCapacityBytes(DVD_OUTPUT_VCD, 359847), true),
-       "This Video CD needs about 900 MB by the estimate, and the disc in the recorder holds 846 MB."},
-      {"exactly full", Facts(DVD_OUTPUT_DVD, dvd, dvd, false), nullptr},
-      {"well within", Facts(DVD_OUTPUT_DVD, 7000000, dvd, false), nullptr},
-      {"no capacity known", Facts(DVD_OUTPUT_DVD, 7000000, 0, true), nullptr},
+       Facts(DVD_OUTPUT_VCD, 900 * mb, disc_fit::MediumCapacityBytes(DVD_OUTPUT_VCD, 359847), true), 0,
+       "This Video CD needs about 900 MB by the estimate, and the disc in the recorder holds 807 MB.",
+       "The burn would fail"},
+      {"a small CD-R",
+       Facts(DVD_OUTPUT_SVCD, 12 * mb, disc_fit::MediumCapacityBytes(DVD_OUTPUT_SVCD, 4000), true), 0,
+       "This Super Video CD needs about 12 MB by the estimate, and the disc in the recorder holds 8 MB.",
+       "fail"},
+      {"exactly full", Facts(DVD_OUTPUT_DVD, dvd, dvd, false), 0, nullptr, nullptr},
+      {"well within", Facts(DVD_OUTPUT_DVD, 7000000, dvd, false), 0, nullptr, nullptr},
+      {"no capacity known", Facts(DVD_OUTPUT_DVD, 7000000, 0, true), 0, nullptr, nullptr},
   };
   for (const Case& c : cases) {
-    const std::string text = disc_fit::CapacityQuestion(c.facts);
+    disc_fit::Facts facts = c.facts;
+    facts.leastBytes = c.least;
+    const std::string text = disc_fit::CapacityQuestion(facts);
     if (c.says == nullptr) {
       EXPECT_EQ(text, "") << c.what;
       continue;
     }
     EXPECT_EQ(text.rfind(c.says, 0), 0u) << c.what << ": " << text;
+    EXPECT_NE(text.find(c.will), std::string::npos) << c.what << ": " << text;
     EXPECT_NE(text.find("Go on all the same?"), std::string::npos) << c.what;
     // An image may be wanted larger than a disc; a burn on the medium cannot be.
     EXPECT_EQ(text.find("image file can be made") != std::string::npos, !c.facts.medium) << c.what;
+    EXPECT_EQ(disc_fit::CapacitySurelyShort(facts), text.find("may not fit") == std::string::npos) << c.what;
   }
 }
 
@@ -69,11 +93,12 @@ TEST(DiscFit, ATooSmallMediumIsToldAsSuch) {
   const std::string text = MediumTooSmallText(UINT64_C(23576) * 2048, UINT64_C(10000) * 2048);
   EXPECT_EQ(
       text.rfind(
-          "The DVD does not fit on the disc in the recorder: it needs 49 MB, and the disc holds 20 MB.", 0),
+          "The DVD does not fit on the disc in the recorder: it needs 47 MB, and the disc holds 19 MB.", 0),
       0u)
       << text;
   EXPECT_EQ(text.find("take another disc"), std::string::npos);
-  EXPECT_EQ(MegabytesText(UINT64_C(4700372992)), "4,700");
-  EXPECT_EQ(MegabytesText(999999), "0");
-  EXPECT_EQ(MegabytesText(UINT64_C(1234567000000)), "1,234,567");
+  // Megabytes as the disc's space messages count them (a single-layer DVD's 2,295,104 sectors / 512).
+  EXPECT_EQ(MegabytesText(UINT64_C(4700372992)), "4,482");
+  EXPECT_EQ(MegabytesText(1048575), "0");
+  EXPECT_EQ(MegabytesText(UINT64_C(1234567) * 1048576), "1,234,567");
 }

@@ -74,10 +74,40 @@ TEST(DiscSizeEstimate, WhatWeighsMoreAndWhatIsHeldAtTheRate) {
     content.albums.push_back({100, 0, {{100, 60000, true}}});
     EXPECT_EQ(disc_size::EstimateBytes(content), 0u) << other;
   }
-  EXPECT_EQ(disc_size::EstimatedMegabytes(0), 0);
-  EXPECT_EQ(disc_size::EstimatedMegabytes(1), 1) << "rounded up";
-  EXPECT_EQ(disc_size::EstimatedMegabytes(2500000), 3);
-  EXPECT_EQ(disc_size::EstimatedMegabytes(UINT64_C(1) << 60), INT_MAX);
+}
+
+// Files known to the byte count as they are; only what is estimated gets the margin, and the least
+// the image can be is the figure over the quarter the figure may be above the image.
+TEST(DiscSizeEstimate, OnlyWhatIsEstimatedGetsAMargin) {
+  struct Case {
+    uint64_t known, estimated;
+    uint64_t upper, lower;
+    int megabytes;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0},
+      {0, 1, 2, 0, 1},  // rounded up
+      {0, 2500000, 3000000, 2400000, 3},
+      {2500000, 0, 2500000, 2500000, 3},
+      {4000000000, 100000000, 4120000000, 4096000000, 4120},
+      {UINT64_C(1) << 60, 0, UINT64_C(1) << 60, UINT64_C(1) << 60, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    const disc_size::Figure figure{c.known, c.estimated};
+    EXPECT_EQ(figure.UpperBytes(), c.upper) << c.known << " + " << c.estimated;
+    EXPECT_EQ(figure.LowerBytes(), c.lower) << c.known << " + " << c.estimated;
+    EXPECT_EQ(disc_size::EstimatedMegabytes(figure), c.megabytes) << c.known << " + " << c.estimated;
+  }
+  // The files copied beside the video and a stream the job takes as it is are what is known.
+  DiscContent content;
+  content.outputType = DVD_OUTPUT_DVD;
+  content.fileBytes = 300000000;
+  content.albums.push_back({100, 0, {{100, 60000, false}}});
+  content.albums.push_back({100, 50000000, {{100, 60000, false}}});
+  const disc_size::Figure figure = disc_size::EstimateFigure(content);
+  EXPECT_EQ(figure.knownBytes + figure.estimatedBytes, disc_size::EstimateBytes(content));
+  EXPECT_GE(figure.knownBytes, UINT64_C(350000000));
+  EXPECT_LT(figure.knownBytes, UINT64_C(350010000));
 }
 
 class DiscSizeOfProject : public ::testing::Test {
@@ -135,7 +165,9 @@ TEST_F(DiscSizeOfProject, OriginalsAddThePhotosFilesAndTheMainWindowsFigureFollo
   EXPECT_EQ(content.fileBytes, photos);
 
   const int megabytes = disc_size::UpdateEstimatedDiscSize(*GetProject());
-  EXPECT_EQ(megabytes, disc_size::EstimatedMegabytes(disc_size::EstimateBytes(content)));
+  const disc_size::Figure figure = disc_size::EstimateFigure(content);
+  EXPECT_EQ(figure.knownBytes, photos);
+  EXPECT_EQ(megabytes, disc_size::EstimatedMegabytes(figure));
   EXPECT_GT(g_nEstimatedDiscSizeMB, 0);
   GetProject()->SetEmOutputType(DVD_OUTPUT_WEB_ALBUM);
   EXPECT_EQ(disc_size::UpdateEstimatedDiscSize(*GetProject()), 0);

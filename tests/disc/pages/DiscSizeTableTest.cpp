@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/RateClip.h"
 
 namespace {
 
@@ -23,11 +24,14 @@ struct Project {
   bool pal;
   int aspect;  // 0 none, 1 4:3, 2 16:9
   bool menu;
+  const char* menuTemplate = "19basic.xml";
+  std::string extra = {};  // more of the options element
 };
 
 // Slides of the sample photos: `one` seconds of transition, `two` of the slide, the pan-and-zoom
 // presets of `motions` in turn (-1: the album's setting).
-std::string Slides(int count, int one, int two, bool subtitles = false, const std::vector<int>& motions = {-1}) {
+std::string Slides(int count, int one, int two, bool subtitles = false,
+                   const std::vector<int>& motions = {-1}) {
   static const char* const kPhotos[] = {"beach_landscape.jpg", "tower_portrait.jpg", "valley_large.jpg",
                                         "bars_small.jpg", "wide_panorama.jpg"};
   std::string text;
@@ -41,10 +45,12 @@ std::string Slides(int count, int one, int two, bool subtitles = false, const st
   return text;
 }
 
-std::string PhotoAlbum(const std::string& name, const std::string& slides, bool motion, bool music) {
+std::string PhotoAlbum(const std::string& name, const std::string& slides, bool motion, bool music,
+                       const std::string& theme = "") {
   return "<album kind=\"photo\" name=\"" + name +
          "\" one=\"1\" two=\"2\" duration_type=\"0\" auto_panzoom=\"" + (motion ? "1" : "0") +
-         "\" music_fade=\"1\">\n<title enabled=\"0\" duration=\"0\">-</title>\n"
+         "\" music_fade=\"1\">\n" + (theme.empty() ? "" : "<theme name=\"" + theme + "\"/>\n") +
+         "<title enabled=\"0\" duration=\"0\">-</title>\n"
          "<credits enabled=\"0\" duration=\"0\">-</credits>\n" +
          (music ? "<music path=\"media/music.mp3\" length=\"24000\" trim_start=\"0\" trim_end=\"24000\" "
                   "start=\"0\" />\n"
@@ -52,13 +58,32 @@ std::string PhotoAlbum(const std::string& name, const std::string& slides, bool 
          slides + "</album>\n";
 }
 
-std::string ClipAlbum(const std::string& name, int clips) {
+// `count` albums of one still photo each, `seconds` long.
+std::string ShortAlbums(int count, int seconds) {
+  std::string albums;
+  for (int a = 0; a < count; ++a)
+    albums += PhotoAlbum("Album " + std::to_string(a + 1), Slides(1, 0, seconds), false, false);
+  return albums;
+}
+
+struct Clip {
+  const char* path;  // in the project's folder
+  const char* fps;
+  int seconds;
+};
+
+std::string ClipAlbum(const std::string& name, const std::vector<Clip>& clips) {
   std::string text = "<album kind=\"video\" name=\"" + name + "\" field_order=\"0\">\n";
-  for (int k = 0; k < clips; ++k)
-    text +=
-        "<clip path=\"media/clip.mp4\" width=\"640\" height=\"360\" fps=\"25\" audio=\"1\" duration=\"6000\" "
-        "start=\"0\" end=\"6000\" />\n";
+  for (const Clip& c : clips) {
+    const std::string ms = std::to_string(c.seconds * 1000);
+    text += std::string("<clip path=\"") + c.path + "\" width=\"640\" height=\"360\" fps=\"" + c.fps +
+            "\" audio=\"1\" duration=\"" + ms + "\" start=\"0\" end=\"" + ms + "\" />\n";
+  }
   return text + "</album>\n";
+}
+
+std::string SampleClips(const std::string& name, int clips) {
+  return ClipAlbum(name, std::vector<Clip>(static_cast<size_t>(clips), Clip{"media/clip.mp4", "25", 6}));
 }
 
 std::string WriteProject(const std::string& folder, const Project& p, const std::string& albums,
@@ -71,8 +96,8 @@ std::string WriteProject(const std::string& folder, const Project& p, const std:
       "write=\"1\" burn_to_disc=\"" +
       std::string(burn ? "1" : "0") +
       "\" write_image=\"0\" menu_duration_fixed=\"1\" "
-      "menu_duration=\"3\" />\n<disc_menu template=\"19basic.xml\" />\n" +
-      albums + "</pictavo_project>\n";
+      "menu_duration=\"3\" " +
+      p.extra + " />\n<disc_menu template=\"" + p.menuTemplate + "\" />\n" + albums + "</pictavo_project>\n";
   fs::create_directories(folder);
   if (!fs::exists(folder + "/media"))
     fs::create_directory_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", folder + "/media");
@@ -103,79 +128,140 @@ int LoggedEstimate(const std::vector<std::string>& log) {
   return -1;
 }
 
+// Clips other than the sample's, made in the project's folder: a camera's 29.97, 23.976 and 25
+// frames a second.
+void MakeRateClips(const std::string& folder) {
+  const std::pair<const char*, const char*> kClips[] = {
+      {"ntsc.mp4", "30000/1001"}, {"film.mp4", "24000/1001"}, {"pal.mp4", "25"}};
+  fs::create_directories(folder);
+  for (const auto& [name, rate] : kClips)
+    ASSERT_TRUE(pictavo::test::MakeRateClip(folder + "/" + name, rate, 8)) << name;
+}
+
 struct Case {
   Project project;
-  std::string albums;
+  std::string (*albums)();
 };
 
-// Makes each project's image from the burn page and holds the logged estimate against it.
-void CheckEstimates(const std::vector<Case>& cases) {
-  std::printf("project               image bytes   estimate MB   ratio\n");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.project.name);
-    BurnPageRun run;
-    const std::string project = WriteProject(run.Folder() + "/project", c.project, c.albums);
-    const bool dvd = c.project.disc == Disc::kDvd;
-    const std::string image = run.Folder() + (dvd ? "/out/table.iso" : "/out/table.cue");
-    fs::create_directories(run.Folder() + "/out");
-    if (!run.Run(Script(c.project.disc, image), {}, project)) {
-      std::string tail;
-      for (size_t k = run.log.size() > 12 ? run.log.size() - 12 : 0; k < run.log.size(); ++k)
-        tail += run.log[k] + "\n";
-      ADD_FAILURE() << "the job did not run to its end; the log ends:\n" << tail;
-      continue;
-    }
-    const std::string written = dvd ? image : run.Folder() + "/out/table.bin";
-    ASSERT_TRUE(fs::exists(written)) << "no image was written";
-    const double bytes = static_cast<double>(fs::file_size(written));
-    const int estimate = LoggedEstimate(run.log);
-    ASSERT_GT(estimate, 0);
-    char row[160];
-    std::snprintf(row, sizeof row, "%-20s %12.0f %13d %7.2f\n", c.project.name, bytes, estimate,
-                  estimate * 1e6 / bytes);
-    std::printf("%s", row);
-    EXPECT_GE(estimate * 1e6, bytes) << "the estimate is below the image";
-    EXPECT_LE(estimate * 1e6, bytes * 1.25) << "the estimate is more than a quarter above the image";
-  }
+// The projects: one row each, every one run to its image through the burn page. The photos and
+// clips are short: what is counted is the kind of each stream, not its length. The Video CD of
+// many photos has 24 of them (two minutes, not ninety) in three albums.
+const Case kCases[] = {
+    {{"dvd-pal-mixed", Disc::kDvd, true, 1, true},
+     [] {
+       return PhotoAlbum("Photos", Slides(5, 1, 3), false, true) +
+              PhotoAlbum("Subtitled", Slides(3, 1, 2, true), false, false) + SampleClips("Clips", 1);
+     }},
+    {{"dvd-ntsc-photos", Disc::kDvd, false, 1, true},
+     [] { return PhotoAlbum("Photos", Slides(5, 1, 3), false, true); }},
+    {{"dvd-pal-clips", Disc::kDvd, true, 1, false}, [] { return SampleClips("Clips", 4); }},
+    {{"vcd-pal-stills", Disc::kVcd, true, 1, true},
+     [] {
+       const std::string stills = PhotoAlbum("Stills", Slides(6, 1, 4), false, false);
+       return stills + stills;
+     }},
+    {{"svcd-ntsc-mixed", Disc::kSvcd, false, 1, true},
+     [] { return PhotoAlbum("Photos", Slides(5, 1, 3), false, true) + SampleClips("Clips", 2); }},
+    // The album's automatic motion draws a preset at random for each slide as it encodes, so its
+    // image differs from run to run: these albums name every preset instead, each in turn, and the
+    // dearest and the cheapest motions have albums of their own.
+    {{"dvd-pal-every-motion", Disc::kDvd, true, 1, true},
+     [] {
+       std::vector<int> everyMotion;
+       for (int preset = 1; preset <= 18; ++preset) everyMotion.push_back(preset);
+       return PhotoAlbum("Moving", Slides(18, 1, 2, false, everyMotion), false, true);
+     }},
+    {{"dvd-ntsc-wide-mixed", Disc::kDvd, false, 2, true},
+     [] {
+       return PhotoAlbum("More", Slides(10, 1, 3, false, {9, 10, 11, 12, 13, 14, 15, 16, 17, 18}), false,
+                         true) +
+              SampleClips("Clips", 3);
+     }},
+    {{"dvd-pal-corner-pans", Disc::kDvd, true, 1, false},
+     [] {
+       return PhotoAlbum("Pans", Slides(6, 1, 5, false, {15, 16}), false, false);
+     }},
+    {{"dvd-ntsc-turns", Disc::kDvd, false, 1, false},
+     [] {
+       return PhotoAlbum("Turns", Slides(6, 1, 5, false, {17, 18}), false, false);
+     }},
+    // Menus of many pages: six albums a page on Basic (seven pages for 40), five on Vacation.
+    {{"dvd-basic-40-albums", Disc::kDvd, true, 1, true}, [] { return ShortAlbums(40, 1); }},
+    {{"dvd-basic-25-albums", Disc::kDvd, true, 1, true}, [] { return ShortAlbums(25, 1); }},
+    {{"dvd-vacation-25-albums", Disc::kDvd, true, 1, true, "69Vacation.xml"},
+     [] { return ShortAlbums(25, 1); }},
+    {{"vcd-ntsc-many-photos", Disc::kVcd, false, 1, true},
+     [] {
+       std::string albums;
+       for (int a = 0; a < 3; ++a)
+         albums += PhotoAlbum("Photos " + std::to_string(a + 1), Slides(8, 1, 4), false, false);
+       return albums;
+     }},
+    // Themes lay their picture over every slide.
+    {{"dvd-pal-themed", Disc::kDvd, true, 1, true},
+     [] {
+       return PhotoAlbum("Film", Slides(5, 1, 3), false, true, "Film Strip") +
+              PhotoAlbum("Frame", Slides(5, 1, 3), false, false, "Classic Frame");
+     }},
+    {{"svcd-pal-themed", Disc::kSvcd, true, 1, true},
+     [] {
+       return PhotoAlbum("Film", Slides(5, 1, 3), false, true, "Film Strip") +
+              PhotoAlbum("Holiday", Slides(5, 1, 3), false, false, "Sunny Holiday");
+     }},
+    // Clips of other TV systems and of film are converted to the disc's rate.
+    {{"dvd-pal-ntsc-and-film-clips", Disc::kDvd, true, 1, false},
+     [] {
+       return ClipAlbum("Clips", {{"clips/ntsc.mp4", "29.97", 8}, {"clips/film.mp4", "23.976", 8}});
+     }},
+    {{"dvd-ntsc-pal-clip", Disc::kDvd, false, 1, false},
+     [] {
+       return ClipAlbum("Clip", {{"clips/pal.mp4", "25", 8}});
+     }},
+};
+
+class DiscSizeTable : public ::testing::TestWithParam<Case> {};
+
+// Makes the project's image from the burn page and holds the logged estimate against it: never
+// below the image, at most a quarter above it.
+TEST_P(DiscSizeTable, EstimateIsNeverBelowTheImageAndAtMostAQuarterAbove) {
+  const Case& c = GetParam();
+  BurnPageRun run;
+  const std::string folder = run.Folder() + "/project";
+  const std::string albums = c.albums();
+  if (albums.find("\"clips/") != std::string::npos) ASSERT_NO_FATAL_FAILURE(MakeRateClips(folder + "/clips"));
+  const std::string project = WriteProject(folder, c.project, albums);
+  const bool dvd = c.project.disc == Disc::kDvd;
+  const std::string image = run.Folder() + (dvd ? "/out/table.iso" : "/out/table.cue");
+  fs::create_directories(run.Folder() + "/out");
+  ASSERT_TRUE(run.Run(Script(c.project.disc, image), {}, project)) << "the job did not run to its end";
+  const std::string written = dvd ? image : run.Folder() + "/out/table.bin";
+  ASSERT_TRUE(fs::exists(written)) << "no image was written";
+  const double bytes = static_cast<double>(fs::file_size(written));
+  const int estimate = LoggedEstimate(run.log);
+  ASSERT_GT(estimate, 0);
+  std::printf("%-28s image %12.0f bytes, estimate %6d MB, ratio %.2f\n", c.project.name, bytes, estimate,
+              estimate * 1e6 / bytes);
+  EXPECT_GE(estimate * 1e6, bytes) << "the estimate is below the image";
+  EXPECT_LE(estimate * 1e6, bytes * 1.25) << "the estimate is more than a quarter above the image";
 }
 
-const std::string& Photos() {
-  static const std::string album = PhotoAlbum("Photos", Slides(5, 1, 3), false, true);
-  return album;
-}
+INSTANTIATE_TEST_SUITE_P(Projects, DiscSizeTable, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = info.param.project.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+// The project of the capacity question: an extra file of 24 MB and the originals (1 MB) beside
+// 12 seconds of moving photos with music (about 7 MB by the estimate: 33 MB shown, at least 31 MB;
+// the image is 31 MB, and the whole multiplied by 1.2 would be 38 MB), on blank DVD+R media of
+// these sectors.
+constexpr uint64_t kExtraFileBytes = 24000000;
+constexpr int kFitsSectors = 16700;        // 34.2 MB: fits, with the margin on the video alone
+constexpr int kMayNotFitSectors = 15750;   // 32.3 MB: within the video's margin
+constexpr int kWillNotFitSectors = 14000;  // 28.7 MB: below even the least the image can be
 
 }  // namespace
-
-TEST(DiscSizeTable, EstimateIsNeverBelowTheImageAndAtMostAQuarterAbove) {
-  const std::string subtitled = PhotoAlbum("Subtitled", Slides(3, 1, 2, true), false, false);
-  const std::string stills = PhotoAlbum("Stills", Slides(6, 1, 4), false, false);
-  CheckEstimates({
-      {{"dvd-pal-mixed", Disc::kDvd, true, 1, true}, Photos() + subtitled + ClipAlbum("Clips", 1)},
-      {{"dvd-ntsc-photos", Disc::kDvd, false, 1, true}, Photos()},
-      {{"dvd-pal-clips", Disc::kDvd, true, 1, false}, ClipAlbum("Clips", 4)},
-      {{"vcd-pal-stills", Disc::kVcd, true, 1, true}, stills + stills},
-      {{"svcd-ntsc-mixed", Disc::kSvcd, false, 1, true}, Photos() + ClipAlbum("Clips", 2)},
-  });
-}
-
-// The album's automatic motion draws a preset at random for each slide as it encodes, so its image
-// differs from run to run: these albums name every preset instead, each in turn, and the dearest
-// and the cheapest motions have albums of their own.
-TEST(DiscSizeTable, EveryMotionIsCountedAtItsCost) {
-  std::vector<int> everyMotion;
-  for (int preset = 1; preset <= 18; ++preset) everyMotion.push_back(preset);
-  const std::string moving = PhotoAlbum("Moving", Slides(18, 1, 5, false, everyMotion), false, true);
-  const std::string movingMore =
-      PhotoAlbum("More", Slides(10, 1, 5, false, {9, 10, 11, 12, 13, 14, 15, 16, 17, 18}), false, true);
-  CheckEstimates({
-      {{"dvd-pal-long-motion", Disc::kDvd, true, 1, true}, moving},
-      {{"dvd-ntsc-wide-mixed", Disc::kDvd, false, 2, true}, movingMore + ClipAlbum("Clips", 3)},
-      {{"dvd-pal-corner-pans", Disc::kDvd, true, 1, false},
-       PhotoAlbum("Pans", Slides(6, 1, 5, false, {15, 16}), false, false)},
-      {{"dvd-ntsc-turns", Disc::kDvd, false, 1, false},
-       PhotoAlbum("Turns", Slides(6, 1, 5, false, {17, 18}), false, false)},
-  });
-}
 
 // Nothing is encoded for a disc that cannot hold the project: the user reads both figures first.
 TEST(DiscFitBeforeEncoding, TooManyTitlesOrTooSmallAMediumStopBeforeAnyEncode) {
@@ -196,7 +282,7 @@ TEST(DiscFitBeforeEncoding, TooManyTitlesOrTooSmallAMediumStopBeforeAnyEncode) {
        "This project has 100 albums, and a DVD holds at most 99 titles",
        "The project has 100 albums, more than the 99 titles of a DVD; nothing was encoded."},
       {"small-medium", "version=1\nmedium=DVD+R\nblank=1\ncapacity=1000\n", one + one, "Disc capacity",
-       "click 7\n", "and the disc in the recorder holds 2 MB.",
+       "click 7\n", "and the disc in the recorder holds 1 MB.",
        "The user stopped before encoding: the disc is too small."},
   };
   for (const Case& c : cases) {
@@ -234,9 +320,61 @@ TEST(DiscFitBeforeEncoding, ABurnOnATooSmallMediumSaysSo) {
     return line.rfind("ERROR: The DVD does not fit on the disc in the recorder: it needs ", 0) == 0;
   });
   ASSERT_NE(told, run.log.end());
-  EXPECT_NE(told->find("and the disc holds 2 MB."), std::string::npos) << *told;
+  EXPECT_NE(told->find("and the disc holds 1 MB."), std::string::npos) << *told;
   for (const std::string& line : run.log)
     EXPECT_EQ(line.find("take another disc"), std::string::npos) << line;
   EXPECT_EQ(run.Medium().find("blank=0"), std::string::npos) << "the disc was written";
 }
 
+// The files copied beside the video count at their size, the margin only on what is estimated: a
+// project that fits the disc in the recorder is asked nothing and burned. Over the capacity the
+// question says what is known: "may not fit" while the capacity lies within the estimate's margin,
+// "will not fit" when even the least the image can be is over it.
+TEST(DiscFitBeforeEncoding, KnownFilesCountAtTheirSizeAndTheQuestionSaysWhatIsKnown) {
+  struct Case {
+    const char* name;
+    int capacitySectors;  // of the blank DVD+R in the recorder
+    const char* words;    // in the question; null: no question, the disc is burned
+  };
+  const Case cases[] = {
+      {"fits", kFitsSectors, nullptr},
+      {"may-not-fit", kMayNotFitSectors, "may not fit"},
+      {"will-not-fit", kWillNotFitSectors, "will not fit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BurnPageRun run(
+        ("version=1\nmedium=DVD+R\nblank=1\ncapacity=" + std::to_string(c.capacitySectors) + "\n").c_str());
+    const std::string folder = run.Folder() + "/project";
+    fs::create_directories(folder);
+    // An extra file of known size, far larger than the video.
+    const std::string extra = folder + "/archive.bin";
+    std::ofstream(extra).close();
+    fs::resize_file(extra, kExtraFileBytes);
+    const Project shape{
+        c.name, Disc::kDvd, true, 1, false, "19basic.xml", "save_originals=\"1\" save_extra_files=\"1\""};
+    std::string albums = PhotoAlbum("Trip", Slides(4, 1, 2, false, {3, 4}), false, true);
+    albums += "<extra_files folder=\"ExtraFiles\"><file path=\"archive.bin\"/></extra_files>\n";
+    const std::string project = WriteProject(folder, shape, albums, true);
+    const std::string start = "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n";
+    const std::string script =
+        c.words == nullptr ? start + BurnNow("Pictavo", 240) + Shot("fit-known-files-burned", "Pictavo") +
+                                 "key Enter\nwait-window \"Burn Page Demo\"\n"
+                           : start + BurnNow("Disc capacity") +
+                                 Shot(std::string("fit-known-files-") + c.name, "Disc capacity") +
+                                 "click 7\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {}, project));
+    const auto asked = std::find_if(run.log.begin(), run.log.end(), [](const std::string& line) {
+      return line.rfind("The estimate (", 0) == 0;
+    });
+    if (c.words == nullptr) {
+      EXPECT_EQ(asked, run.log.end()) << *asked;
+      EXPECT_TRUE(run.Logged("Burn to disc finished!"));
+      continue;
+    }
+    ASSERT_NE(asked, run.log.end()) << "the capacity question was not asked";
+    EXPECT_NE(asked->find(std::string("it ") + c.words), std::string::npos) << *asked;
+    EXPECT_TRUE(run.Logged("The user stopped before encoding: the disc is too small."));
+    EXPECT_FALSE(run.Logged("Encode album(photo) no. 1 start..."));
+  }
+}
