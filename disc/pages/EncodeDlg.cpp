@@ -172,6 +172,11 @@ BOOL CEncodeDlg::OnInitDialog() {
     SetJobFailure(LoadLangString(IDS_DVD_WORKER_FAILED), false);
     PostMessage(WM_DVD_JOB_FAILED, 0, 0);
   }
+  // The focus starts on Cancel, which asks first, never on the shutdown box a stray Space ticks.
+  if (CWnd* cancel = GetDlgItem(IDCANCEL)) {
+    GotoDlgCtrl(cancel);
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -512,7 +517,7 @@ LRESULT CEncodeDlg::OnJobFinished(WPARAM wParam, LPARAM) {
   g_dvdMenu.WaitForDVDMenuFinished();
   CancelEncodeWorker();
   if (IsDlgButtonChecked(IDC_DVD_SHUTDOWN) == BST_CHECKED) {
-    ShutdownComputer();
+    PowerOffWhenDone(this);
   } else {
     WriteLog("Total Time: %ld ms", static_cast<long>(wParam));
   }
