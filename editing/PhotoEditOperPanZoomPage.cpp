@@ -585,6 +585,9 @@ void CPhotoEditOperCustomPanZoomPage::CommitEdit(UINT nID) {
   const EditInfo* info = FindEdit(nID);
   if (info == nullptr || GetDlgItem(static_cast<int>(nID)) == nullptr) return;
   double& value = ValueOf(*info);
+  // Taken before the exchange: its message box gives the focus back, which notes the value again.
+  const UINT focusEdit = m_nFocusEdit;
+  const double atFocus = m_dValueAtFocus;
   BOOL bReadable = TRUE;
   {
     CDataExchange dx(this, TRUE);
@@ -598,7 +601,10 @@ void CPhotoEditOperCustomPanZoomPage::CommitEdit(UINT nID) {
       e->Delete();
     }
   }
-  if (!bReadable && nID == m_nFocusEdit) value = m_dValueAtFocus;
+  if (!bReadable && nID == focusEdit) {
+    value = atFocus;
+    m_dValueAtFocus = atFocus;
+  }
   const double clamped = std::clamp(value, info->fMin, info->fMax);
   const bool changed = clamped != value;
   value = Rounded(clamped);

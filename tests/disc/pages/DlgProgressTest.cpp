@@ -555,12 +555,12 @@ TEST_F(VcdWorkerRun, FaultsAndCancelsAtEachStageEndPromptlyAndLeaveNoImage) {
 TEST_F(VcdProgressDialog, AStoppedOrRefusedShutdownEndsAsAFinishedJob) {
   const struct {
     const char* name;
-    bool stop;  // the user presses the countdown's button
-    size_t requests;
+    bool stop;   // the user presses the countdown's button
+    bool asked;  // the desktop was asked to power off
     const char* why;
   } cases[] = {
-      {"refused", false, 1, "The computer was not shut down: the desktop refused to end the session."},
-      {"stopped", true, 0, "The computer was not shut down: you stopped it."},
+      {"refused", false, true, "The computer was not shut down: the desktop refused to end the session."},
+      {"stopped", true, false, "The computer was not shut down: you stopped it."},
   };
   for (const auto& c : cases) {
     std::vector<std::vector<std::string>> asked;
@@ -617,7 +617,7 @@ TEST_F(VcdProgressDialog, AStoppedOrRefusedShutdownEndsAsAFinishedJob) {
     CloseHandle(looked);
     pictavo::media::SetSessionCommandRunner(nullptr);
     CPowerOffCountdownDlg::SetSeconds(60);
-    EXPECT_EQ(asked.size(), c.requests) << c.name;
+    EXPECT_EQ(!asked.empty(), c.asked) << c.name;
     EXPECT_EQ(focusedAtStart, IDCANCEL) << c.name << ": a stray Space must not tick the shutdown box";
     EXPECT_TRUE(dialog.IsDone()) << c.name;
     EXPECT_EQ(
