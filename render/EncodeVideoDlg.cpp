@@ -94,10 +94,10 @@ BOOL CEncodeVideoDlg::OnInitDialog() {
   UpdateData(FALSE);
   // A worker that cannot start ends the run like a failed album.
   if (!StartWorker()) PostMessage(WM_VIDEO_ENCODE_FINISHED, 0, 0);
-  // The focus starts on Cancel, which asks before it stops anything, never on the shutdown box
-  // that a stray Space would tick.
-  if (CWnd* cancel = GetDlgItem(IDCANCEL)) {
-    GotoDlgCtrl(cancel);
+  // The focus starts on the progress bar, which no key flips or presses: never on the shutdown
+  // box a stray Space would tick, nor on Cancel, which Enter would press.
+  if (CWnd* bar = GetDlgItem(IDC_ENCODE_OVERALL_PROGRESS)) {
+    GotoDlgCtrl(bar);
     return FALSE;
   }
   return TRUE;

@@ -136,9 +136,10 @@ BOOL CDlgProgress::OnInitDialog() {
   m_progress.SetPos(0);
   ShowText(LoadLangString(IDS_VCD_ENCODING_ALBUMS));  // the worker's first text, shown from the start
   AfxBeginThread(m_pfnWorker, m_pJob);
-  // The focus starts on Cancel, which asks first, never on the shutdown box a stray Space ticks.
-  if (CWnd* cancel = GetDlgItem(IDCANCEL)) {
-    GotoDlgCtrl(cancel);
+  // The focus starts on the progress bar, which no key flips or presses: never on the shutdown
+  // box a stray Space would tick, nor on Cancel, which Enter would press.
+  if (CWnd* bar = GetDlgItem(IDC_VCD_PROGRESS)) {
+    GotoDlgCtrl(bar);
     return FALSE;
   }
   return TRUE;

@@ -172,9 +172,10 @@ BOOL CEncodeDlg::OnInitDialog() {
     SetJobFailure(LoadLangString(IDS_DVD_WORKER_FAILED), false);
     PostMessage(WM_DVD_JOB_FAILED, 0, 0);
   }
-  // The focus starts on Cancel, which asks first, never on the shutdown box a stray Space ticks.
-  if (CWnd* cancel = GetDlgItem(IDCANCEL)) {
-    GotoDlgCtrl(cancel);
+  // The focus starts on the progress bar, which no key flips or presses: never on the shutdown
+  // box a stray Space would tick, nor on Cancel, which Enter would press.
+  if (CWnd* bar = GetDlgItem(IDC_DVD_OVERALL_PROGRESS)) {
+    GotoDlgCtrl(bar);
     return FALSE;
   }
   return TRUE;

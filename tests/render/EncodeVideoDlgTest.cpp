@@ -317,8 +317,8 @@ TEST_F(EncodeVideoDlgTest, AFailedRunSaysWhatFailed) {
   EXPECT_EQ(g_openFolderRequests, 0);
 }
 
-// The shutdown box is never where a stray key lands: a Space in the dialog as it opens presses
-// Cancel, which asks (No here), and the run ends with its congratulation, the box unticked.
+// The shutdown box is never where a stray key lands: a Space in the dialog as it opens does
+// nothing, and the run ends with its congratulation, the box unticked.
 TEST_F(EncodeVideoDlgTest, ASpaceDoesNotTickTheShutdownBox) {
   MakeLongAlbum("Long");
   GetProject()->GetOptionsData()->bShutdownWhenDone = 0;
@@ -328,8 +328,7 @@ TEST_F(EncodeVideoDlgTest, ASpaceDoesNotTickTheShutdownBox) {
     return pictavo::media::SessionCommandOutcome::kAccepted;
   });
   ObservedDlg dlg;
-  Script(std::string("key Space\nwait-window \"") + kBoxTitle + "\"\nclick 7\nwait-window \"" + kBoxTitle +
-         "\" 120\nkey Enter");
+  Script(std::string("key Space\nwait-window \"") + kBoxTitle + "\" 120\nkey Enter");
   EXPECT_EQ(RunDialog(dlg), IDOK) << m_scriptFailure;
   EXPECT_EQ(dlg.shown[IDC_ENCODE_SHUTDOWN], "unticked");
   EXPECT_EQ(requests, 0);

@@ -618,7 +618,7 @@ TEST_F(VcdProgressDialog, AStoppedOrRefusedShutdownEndsAsAFinishedJob) {
     pictavo::media::SetSessionCommandRunner(nullptr);
     CPowerOffCountdownDlg::SetSeconds(60);
     EXPECT_EQ(!asked.empty(), c.asked) << c.name;
-    EXPECT_EQ(focusedAtStart, IDCANCEL) << c.name << ": a stray Space must not tick the shutdown box";
+    EXPECT_EQ(focusedAtStart, IDC_VCD_PROGRESS) << c.name << ": a stray Space must not tick the shutdown box";
     EXPECT_TRUE(dialog.IsDone()) << c.name;
     EXPECT_EQ(
         std::string(dialog.GetMessageText().GetString()),
