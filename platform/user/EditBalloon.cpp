@@ -1,5 +1,6 @@
 // The balloon an edit shows under itself when it refuses a typed character, so that a refused key
 // is seen: the beep alone goes unheard where there is no sound device. One balloon per thread.
+#include <algorithm>
 #include <string>
 
 #include "platform/gdi/Gdi.h"
@@ -119,9 +120,14 @@ void ShowEditBalloon(HWND edit, const std::string& text) {
   const SIZE size = TextSize(text);
   RECT at{};
   GetWindowRect(edit, &at);
-  // Under the edit, from its left edge, where it hides nothing the user is typing.
-  SetWindowPos(b.window, HWND_TOPMOST, at.left, at.bottom + 2, size.cx + 2 * kPadding, size.cy + 2 * kPadding,
-               SWP_NOACTIVATE);
+  // Under the edit, from its left edge, where it hides nothing the user is typing; kept whole
+  // on the desktop, above the edit when there is no room below it.
+  const int width = size.cx + 2 * kPadding, height = size.cy + 2 * kPadding;
+  const int desktopWidth = GetSystemMetrics(SM_CXSCREEN), desktopHeight = GetSystemMetrics(SM_CYSCREEN);
+  const int x = std::max(0, std::min<int>(at.left, desktopWidth - width));
+  const int y = at.bottom + 2 + height <= desktopHeight ? at.bottom + 2
+                                                        : std::max(0, static_cast<int>(at.top) - 2 - height);
+  SetWindowPos(b.window, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE);
   ShowWindow(b.window, SW_SHOWNOACTIVATE);
   InvalidateRect(b.window, nullptr, TRUE);
   SetTimer(b.window, kHideTimer, kShownMs, nullptr);
