@@ -123,8 +123,17 @@ bool IsValueFormat(std::string_view format) {
   return conversions == 1;
 }
 
-bool ParseDouble(std::string_view text, double* out) {
-  const std::string copy(text);  // strtod needs the terminating zero
+bool ParseDouble(std::string_view text, double* out, char decimal) {
+  std::string copy(text);  // strtod needs the terminating zero
+  if (decimal != '.') {
+    const size_t at = copy.find(decimal);
+    if (at != std::string::npos) {
+      // One separator, and never next to a point: "1.000,5" is no number here.
+      if (copy.find('.') != std::string::npos || copy.find(decimal, at + 1) != std::string::npos)
+        return false;
+      copy[at] = '.';
+    }
+  }
   const char* p = copy.c_str();
   while (IsBlank(*p)) ++p;
   char* end = nullptr;

@@ -30,8 +30,10 @@ std::string FormatValue(double value, int decimals, bool trimZeros, char decimal
 bool IsValueFormat(std::string_view format);
 
 // A number typed into an edit: blanks around it allowed, nothing else. "  2.5 " -> 2.5,
-// "-0" -> 0; "2.5x", "", "abc", "nan", "inf" rejected.
-bool ParseDouble(std::string_view text, double* out);
+// "-0" -> 0; "2.5x", "", "abc", "nan", "inf" rejected. The point is always a decimal point; the
+// user's own separator `decimal` (',' in a German locale) is one too: ("1,5", ',') -> 1.5, while
+// ("1,5", '.') and ("1.000,5", ',') are rejected, never read as another number.
+bool ParseDouble(std::string_view text, double* out, char decimal = '.');
 
 // A value against the interval written at the end of `rangeText` ("Zoom limit to [20.00, 500.00]",
 // "(0, inf]", "[-~, 10)"): true when inside it or when the text holds no interval; otherwise

@@ -5,6 +5,7 @@
 
 #include "controls/NumericRange.h"
 #include "platform/comctl/UpDown.h"
+#include "platform/kernel/SystemInfo.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
@@ -40,7 +41,9 @@ double CNumericSpinCtrl::GetPos() {
   if (!buddy) return 0.0;
   CString text;
   CWnd::FromHandle(buddy)->GetWindowText(text);
-  return std::atof(text);
+  // Read as the exchange reads it: "150,5" is 150.5 or nothing, never 150.
+  double value = 0.0;
+  return numeric_range::ParseDouble(text.View(), &value, pictavo::UserDecimalSeparator()) ? value : 0.0;
 }
 
 void CNumericSpinCtrl::SetPos(double value) {
@@ -115,7 +118,7 @@ void DDX_DoubleRange(CDataExchange* pDX, int nIDC, double& value, const char* lp
     CString text;
     CWnd::FromHandle(edit)->GetWindowText(text);
     double parsed = 0.0;
-    if (numeric_range::ParseDouble(text.View(), &parsed)) {
+    if (numeric_range::ParseDouble(text.View(), &parsed, pictavo::UserDecimalSeparator())) {
       value = parsed;
     } else if (usable()) {
       AfxMessageBox(AFX_IDP_PARSE_REAL, MB_OK);

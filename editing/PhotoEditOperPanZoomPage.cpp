@@ -10,6 +10,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/PhotoParams.h"
+#include "platform/kernel/SystemInfo.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMinor.h"
@@ -287,6 +288,7 @@ ON_WM_DESTROY()
 ON_WM_HSCROLL()
 ON_CONTROL_RANGE(EN_CHANGE, IDC_PANZOOM_FIRST_EDIT, IDC_PANZOOM_LAST_EDIT, OnEditChange)
 ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_PANZOOM_FIRST_EDIT, IDC_PANZOOM_LAST_EDIT, OnEditKillFocus)
+ON_CONTROL_RANGE(EN_SETFOCUS, IDC_PANZOOM_FIRST_EDIT, IDC_PANZOOM_LAST_EDIT, OnEditSetFocus)
 ON_BN_CLICKED(IDC_PANZOOM_COPY, OnCopyPosition)
 ON_BN_CLICKED(IDC_PANZOOM_PASTE, OnPastePosition)
 ON_MESSAGE(WM_PANZOOM_PREVIEW_DRAGGED, OnPreviewDragged)
@@ -531,11 +533,21 @@ void CPhotoEditOperCustomPanZoomPage::OnEditChange(UINT nID) {
   CString text;
   edit->GetWindowText(text);
   double value = 0;
-  if (numeric_range::ParseDouble(text.View(), &value) && value >= info->fMin && value <= info->fMax) {
+  if (numeric_range::ParseDouble(text.View(), &value, pictavo::UserDecimalSeparator()) &&
+      value >= info->fMin && value <= info->fMax) {
     m_nDirtyEdit = 0;
     CommitEdit(nID);
   } else {
     m_nDirtyEdit = nID;
+  }
+}
+
+void CPhotoEditOperCustomPanZoomPage::OnEditSetFocus(UINT nID) {
+  // Typing shows each number within the range at once ("150" on the way to "150,5"), so a text
+  // refused in the end goes back to the value the edit had before the typing began.
+  if (const EditInfo* info = FindEdit(nID); info != nullptr) {
+    m_nFocusEdit = nID;
+    m_dValueAtFocus = ValueOf(*info);
   }
 }
 
@@ -573,6 +585,9 @@ void CPhotoEditOperCustomPanZoomPage::CommitEdit(UINT nID) {
   const EditInfo* info = FindEdit(nID);
   if (info == nullptr || GetDlgItem(static_cast<int>(nID)) == nullptr) return;
   double& value = ValueOf(*info);
+  // Taken before the exchange: its message box gives the focus back, which notes the value again.
+  const UINT focusEdit = m_nFocusEdit;
+  const double atFocus = m_dValueAtFocus;
   BOOL bReadable = TRUE;
   {
     CDataExchange dx(this, TRUE);
@@ -580,11 +595,15 @@ void CPhotoEditOperCustomPanZoomPage::CommitEdit(UINT nID) {
       CString text;
       GetDlgItem(static_cast<int>(nID))->GetWindowText(text);
       double parsed = 0;
-      bReadable = numeric_range::ParseDouble(text.View(), &parsed);
+      bReadable = numeric_range::ParseDouble(text.View(), &parsed, pictavo::UserDecimalSeparator());
       DDX_DoubleRange(&dx, static_cast<int>(nID), value, info->lpszRange);
     } catch (CUserException* e) {
       e->Delete();
     }
+  }
+  if (!bReadable && nID == focusEdit) {
+    value = atFocus;
+    m_dValueAtFocus = atFocus;
   }
   const double clamped = std::clamp(value, info->fMin, info->fMax);
   const bool changed = clamped != value;

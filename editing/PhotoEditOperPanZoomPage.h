@@ -103,6 +103,7 @@ class CPhotoEditOperCustomPanZoomPage : public CPropertyPage {
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnEditChange(UINT nID);
   afx_msg void OnEditKillFocus(UINT nID);
+  afx_msg void OnEditSetFocus(UINT nID);
   afx_msg void OnCopyPosition();
   afx_msg void OnPastePosition();
   afx_msg LRESULT OnPreviewDragged(WPARAM wParam, LPARAM lParam);
@@ -161,4 +162,6 @@ class CPhotoEditOperCustomPanZoomPage : public CPropertyPage {
   BOOL m_bReady = FALSE;         // the controls exist and show the values
   BOOL m_bProgrammatic = FALSE;  // the page itself writes an edit
   UINT m_nDirtyEdit = 0;         // the edit typed into and not yet checked, 0 for none
+  UINT m_nFocusEdit = 0;         // the edit that has the focus, and its value when it got it
+  double m_dValueAtFocus = 0.0;
 };

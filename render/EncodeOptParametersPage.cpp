@@ -9,6 +9,7 @@
 #include "modules/data/ProjectOptions.h"
 #include "modules/log/Log.h"
 #include "platform/com/OleAuto.h"
+#include "platform/kernel/SystemInfo.h"
 #include "platform/shellapi/ShellExecute.h"
 #include "render/OutputPageRules.h"
 #include "services/AppSettings.h"
@@ -39,6 +40,16 @@ CString VariantText(const VARIANT& value) {
     result = pictavo::com::BstrToUtf8(text.bstrVal).c_str();
   VariantClear(&text);
   return result;
+}
+
+// The property shows `text` again (a refused value's predecessor, or a value as it is kept).
+void ShowOptionValue(CPlxProp& prop, const CString& text) {
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = VT_BSTR;
+  value.bstrVal = pictavo::com::AllocBstr(text.View());
+  prop.SetValue(value);
+  VariantClear(&value);
 }
 
 }  // namespace
@@ -133,8 +144,10 @@ void CEncodeOptParametersPage::AddOptionGroup(CAVOutputProfile* pProfile, int nF
     value.vt = VT_BSTR;
     value.bstrVal = pictavo::com::AllocBstr(option->strValue.View());
     // An empty valid-characters text of an audio option is handed on as one blank.
-    const CString validChars =
-        bAudio && option->strValidChars.IsEmpty() ? CString(" ") : option->strValidChars;
+    CString validChars = bAudio && option->strValidChars.IsEmpty() ? CString(" ") : option->strValidChars;
+    // A box that takes a decimal point takes a comma too: "29,97" is never silently typed as
+    // 2997. It is read as the user's decimal separator, or refused in words where it is none.
+    if (validChars.Find('.') >= 0 && validChars.Find(',') < 0) validChars += ',';
     auto* prop = new CPlxProp(name, value, name, reinterpret_cast<DWORD_PTR>(option), option->strEditMask,
                               option->strEditTemplate, validChars);
     VariantClear(&value);
@@ -206,15 +219,27 @@ LRESULT CEncodeOptParametersPage::OnPropertyChanged(WPARAM, LPARAM lParam) {
         // The size stays what it was, shown again, and an output waiting on this edit does not start.
         WriteLog("%s", problem.GetString());
         m_bOptionRefused = TRUE;
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_BSTR;
-        value.bstrVal = pictavo::com::AllocBstr(option->strValue.View());
-        prop->SetValue(value);
-        VariantClear(&value);
+        ShowOptionValue(*prop, option->strValue);
         MessageBoxText(problem, MB_OK | MB_ICONWARNING);
         continue;
       }
+    }
+    if (i == AVOPT_VIDEO_FRAMERATE && typed.CompareNoCase(option->strValue) != 0) {
+      CString rate;
+      if (const CString problem =
+              output_page::FrameRateProblem(typed, pictavo::UserDecimalSeparator(), &rate);
+          !problem.IsEmpty()) {
+        // The rate stays what it was, shown again: the video is never made at another rate
+        // than the one shown.
+        WriteLog("%s", problem.GetString());
+        m_bOptionRefused = TRUE;
+        ShowOptionValue(*prop, option->strValue);
+        MessageBoxText(problem, MB_OK | MB_ICONWARNING);
+        continue;
+      }
+      // Kept with a point, as every locale reads it; shown as kept.
+      if (rate != typed) ShowOptionValue(*prop, rate);
+      typed = rate;
     }
     output_page::TakeOptionText(*option, typed);
   }

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "controls/PowerOffCountdownDlg.h"
 #include "disc/engines/SysCommandHandler.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
@@ -93,6 +94,12 @@ BOOL CEncodeVideoDlg::OnInitDialog() {
   UpdateData(FALSE);
   // A worker that cannot start ends the run like a failed album.
   if (!StartWorker()) PostMessage(WM_VIDEO_ENCODE_FINISHED, 0, 0);
+  // The focus starts on the progress bar, which no key flips or presses: never on the shutdown
+  // box a stray Space would tick, nor on Cancel, which Enter would press.
+  if (CWnd* bar = GetDlgItem(IDC_ENCODE_OVERALL_PROGRESS)) {
+    GotoDlgCtrl(bar);
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -176,8 +183,9 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
     return;
   }
   if (IsDlgButtonChecked(IDC_ENCODE_SHUTDOWN) == BST_CHECKED) {
-    // The dialog stays up while the session ends; a session that refuses ends the run as usual.
-    if (RequestPowerOff()) return;
+    // The dialog stays up while the session ends; a stopped countdown or a session that refuses
+    // ends the run as usual.
+    if (PowerOffWhenDone(this) == PowerOffOutcome::kRequested) return;
   }
   // Videos with placeholders for photos, or with clips that could not be read to their end, are
   // no success: the user is told which files.
@@ -334,7 +342,10 @@ CWyxSingleFlag& GetVideoEncodeExFlag() {
 }
 
 bool RequestPowerOff() {
-  if (ExitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF, 0)) return true;
+  if (ExitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF, 0)) {
+    WriteLog("ShutdownComputer: the session was asked to power off");
+    return true;
+  }
   WriteErrorLog("ShutdownComputer: the session refused to power off (error %u)",
                 static_cast<unsigned>(GetLastError()));
   return false;
@@ -342,4 +353,13 @@ bool RequestPowerOff() {
 
 BOOL ShutdownComputer() {
   return RequestPowerOff() ? TRUE : FALSE;
+}
+
+PowerOffOutcome PowerOffWhenDone(CWnd* pOwner) {
+  CPowerOffCountdownDlg countdown(pOwner);
+  if (countdown.DoModal() != IDOK) {
+    WriteLog("The user stopped the shutdown of the computer.");
+    return PowerOffOutcome::kStopped;
+  }
+  return RequestPowerOff() ? PowerOffOutcome::kRequested : PowerOffOutcome::kRefused;
 }

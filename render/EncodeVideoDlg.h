@@ -235,3 +235,12 @@ CWyxSingleFlag& GetVideoEncodeExFlag();
 BOOL ShutdownComputer();
 // The same as a bool.
 bool RequestPowerOff();
+
+enum class PowerOffOutcome {
+  kRequested,  // the session was asked to power off
+  kStopped,    // the user stopped the countdown
+  kRefused,    // the session refused
+};
+// What a job's "Shutdown the computer when done" does: the countdown over `pOwner` first, which
+// the user may stop, then the request. Logged either way.
+PowerOffOutcome PowerOffWhenDone(CWnd* pOwner);

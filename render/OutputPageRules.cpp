@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -99,6 +100,32 @@ BOOL TakeOptionText(_AV_OUTPUT_OPTION& option, const CString& strText) {
   }
   option.strValue = value;
   return TRUE;
+}
+
+CString FrameRateProblem(const CString& strText, char decimal, CString* normalized) {
+  constexpr double kFastest = 1000.0;
+  std::string text(strText.View());
+  const size_t first = text.find_first_not_of(' ');
+  text =
+      first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (decimal != '.' && text.find('.') == std::string::npos)
+    std::replace(text.begin(), text.end(), decimal, '.');
+  // Anything else that is no digit, a comma where it is no decimal separator included, refuses.
+  // Digits with at most one point, and a value the encoder is given: "29.97", "25", ".5".
+  const bool digits =
+      !text.empty() && std::count(text.begin(), text.end(), '.') <= 1 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+  const double rate = digits ? std::strtod(text.c_str(), nullptr) : 0.0;
+  if (digits && rate > 0.0 && rate <= kFastest) {
+    if (normalized != nullptr) *normalized = CString(text.c_str());
+    return CString();
+  }
+  CString problem;
+  problem.Format(
+      "The frame rate \"%s\" cannot be used. Type the frames per second as a number above 0 and up to %d, "
+      "as in 25 or 29%c97.",
+      strText.GetString(), static_cast<int>(kFastest), decimal);
+  return problem;
 }
 
 CString VideoSizeProblem(const CString& strText, LPCTSTR lpszCodec) {

@@ -44,4 +44,11 @@ BOOL TakeOptionText(_AV_OUTPUT_OPTION& option, const CString& strText);
 // the refusal naming the sizes H.263 takes.
 CString VideoSizeProblem(const CString& strText, LPCTSTR lpszCodec = "");
 
+// Why a typed frame rate cannot be used, in the user's words; "" when it can, with `normalized`
+// set to the text the profile keeps (a point for the decimal separator). A point is always a
+// decimal point, and so is `decimal`, the user's own separator; a rate is above 0 and at most
+// 1000 frames per second. ("29,97", ',') -> "" and "29.97"; ("29,97", '.'), ("0", ...),
+// ("2997", ...), ("abc", ...) -> the refusal.
+CString FrameRateProblem(const CString& strText, char decimal, CString* normalized);
+
 }  // namespace output_page

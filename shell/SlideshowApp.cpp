@@ -325,6 +325,8 @@ void CSlideshowApp::LogVersionInformation() {
 }
 
 void CSlideshowApp::InitProgramServices() {
+  // The class library's prompts ("Please enter a number.") speak the user's language too.
+  pictavo::mfc::SetFrameworkTextSource([](UINT id) { return LoadLangString(id); });
   // COM and control hosting.
   OleInitialize(nullptr);
   CoInitialize(nullptr);

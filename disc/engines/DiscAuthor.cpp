@@ -111,18 +111,26 @@ int SetDiscNumberParam(_tagDiscAuthor* a, int code, uint32_t v) {
 
 int SetDiscTextParam(_tagDiscAuthor* a, int code, const char* value) {
   const std::string text = value ? value : "";
+  // The disc's fields hold bytes; a text that does not fit is cut before a whole character, so
+  // a reader never meets half of a Hebrew letter or an accented one.
+  const auto fitted = [&text](size_t bytes) {
+    if (text.size() <= bytes) return text;
+    size_t cut = bytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
+  };
   switch (code) {
     case ParamVolumeLabel:
-      a->volumeLabel = text.substr(0, 32);
+      a->volumeLabel = fitted(32);
       break;
     case ParamPublisher:
-      a->publisher = text.substr(0, 128);
+      a->publisher = fitted(128);
       break;
     case ParamAlbumName:
-      a->albumName = text.substr(0, 16);
+      a->albumName = fitted(16);
       break;
     case ParamApplication:
-      a->application = text.substr(0, 128);
+      a->application = fitted(128);
       break;
     default:
       break;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "controls/PowerOffCountdownDlg.h"
 #include "disc/engines/DirectBurn.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/ImageSink.h"
@@ -136,6 +137,12 @@ BOOL CDlgProgress::OnInitDialog() {
   m_progress.SetPos(0);
   ShowText(LoadLangString(IDS_VCD_ENCODING_ALBUMS));  // the worker's first text, shown from the start
   AfxBeginThread(m_pfnWorker, m_pJob);
+  // The focus starts on the progress bar, which no key flips or presses: never on the shutdown
+  // box a stray Space would tick, nor on Cancel, which Enter would press.
+  if (CWnd* bar = GetDlgItem(IDC_VCD_PROGRESS)) {
+    GotoDlgCtrl(bar);
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -350,10 +357,11 @@ void CDlgProgress::BurnFinished() {
   }
   CString text = WithReplacedPhotos(LoadLangString(IDS_VCD_CONGRATULATIONS));
   if (IsDlgButtonChecked(IDC_VCD_SHUTDOWN)) {
-    if (ShutdownComputer()) return;
-    // The desktop refused: the job is finished all the same, and the user is told why the
-    // computer is still on.
-    text += "\n\n" + LoadLangString(IDS_VCD_SHUTDOWN_REFUSED);
+    const PowerOffOutcome outcome = PowerOffWhenDone(this);
+    if (outcome == PowerOffOutcome::kRequested) return;
+    // The job is finished all the same, and the user is told why the computer is still on.
+    text += "\n\n" + LoadLangString(outcome == PowerOffOutcome::kStopped ? IDS_POWER_OFF_STOPPED
+                                                                         : IDS_VCD_SHUTDOWN_REFUSED);
   }
   ShowText(text);
   Finish(true);

@@ -172,6 +172,12 @@ BOOL CEncodeDlg::OnInitDialog() {
     SetJobFailure(LoadLangString(IDS_DVD_WORKER_FAILED), false);
     PostMessage(WM_DVD_JOB_FAILED, 0, 0);
   }
+  // The focus starts on the progress bar, which no key flips or presses: never on the shutdown
+  // box a stray Space would tick, nor on Cancel, which Enter would press.
+  if (CWnd* bar = GetDlgItem(IDC_DVD_OVERALL_PROGRESS)) {
+    GotoDlgCtrl(bar);
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -512,7 +518,7 @@ LRESULT CEncodeDlg::OnJobFinished(WPARAM wParam, LPARAM) {
   g_dvdMenu.WaitForDVDMenuFinished();
   CancelEncodeWorker();
   if (IsDlgButtonChecked(IDC_DVD_SHUTDOWN) == BST_CHECKED) {
-    ShutdownComputer();
+    PowerOffWhenDone(this);
   } else {
     WriteLog("Total Time: %ld ms", static_cast<long>(wParam));
   }

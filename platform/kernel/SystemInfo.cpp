@@ -1,5 +1,7 @@
 #include "platform/kernel/SystemInfo.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -206,6 +208,26 @@ LANGID pictavo::LangIdFromLocale(const char* locale) {
     if (row.territory[0] == '\0' && fallback == kUsEnglish) fallback = row.id;
   }
   return fallback;
+}
+
+char pictavo::UserDecimalSeparator() {
+  std::string name;
+  {
+    std::lock_guard lock(EnvironmentLock());
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"})
+      if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') {
+        name = value;
+        break;
+      }
+  }
+  if (name.empty()) return '.';
+  const locale_t locale = ::newlocale(LC_NUMERIC_MASK, name.c_str(), static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) return '.';
+  const char* radix = ::nl_langinfo_l(RADIXCHAR, locale);
+  // A separator of more than one byte (none of the usual ones) is not offered.
+  const char separator = radix != nullptr && radix[0] != '\0' && radix[1] == '\0' ? radix[0] : '.';
+  ::freelocale(locale);
+  return separator;
 }
 
 LANGID GetSystemDefaultLangID() {

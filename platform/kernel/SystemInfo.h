@@ -104,4 +104,7 @@ BOOL SetEnvironmentVariable(LPCSTR name, LPCSTR value);
 namespace pictavo {
 // The language id of a POSIX locale name ("de_AT.UTF-8" -> 0x0C07); US English when unknown.
 LANGID LangIdFromLocale(const char* locale);
+// The decimal separator of the user's number format (LC_ALL, else LC_NUMERIC, else LANG, as the
+// C library reads them): ',' under "de_DE.UTF-8", '.' under "C" or a locale that is not installed.
+char UserDecimalSeparator();
 }  // namespace pictavo

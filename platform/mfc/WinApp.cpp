@@ -3,6 +3,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Document.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +62,22 @@ constexpr Prompt kPrompts[] = {
 
 namespace pictavo::mfc {
 
+namespace {
+std::atomic<FrameworkTextSource> g_textSource{nullptr};
+}  // namespace
+
+void SetFrameworkTextSource(FrameworkTextSource source) {
+  g_textSource = source;
+}
+
 bool LoadFrameworkString(UINT id, CString& text) {
+  if (const FrameworkTextSource source = g_textSource.load(); source != nullptr) {
+    CString translated = source(id);
+    if (!translated.IsEmpty()) {
+      text = translated;
+      return true;
+    }
+  }
   if (text.LoadString(id)) return true;
   for (const Prompt& prompt : kPrompts) {
     if (prompt.id == id) {

@@ -123,5 +123,10 @@ class CWaitCursor {
 
 namespace pictavo::mfc {
 // The text of a string resource, or the built-in English text of the class library's prompts.
+// The program's own source of texts (its language files) is asked first when it set one.
 bool LoadFrameworkString(UINT id, CString& text);
+// A source of the prompts' texts in the user's language; "" leaves the text to the string table
+// and the built-in English. Null removes it. Set once at start, before any window exists.
+using FrameworkTextSource = CString (*)(UINT id);
+void SetFrameworkTextSource(FrameworkTextSource source);
 }  // namespace pictavo::mfc

@@ -37,6 +37,7 @@ std::vector<WNDCLASSEX> ControlClassDefinitions() {
       make(WC_COMBOBOX, ComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, arrow),
       make(WC_COMBOLBOX, ListBoxProc, CS_DBLCLKS | CS_SAVEBITS, arrow),
       make(WC_SCROLLBAR, ScrollBarProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, arrow),
+      EditBalloonClass(),
       [&] {
         // The empty area behind the documents shows the application workspace colour.
         WNDCLASSEX wc = make(WC_MDICLIENT, MdiClientProc, 0, arrow);

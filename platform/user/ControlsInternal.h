@@ -142,4 +142,12 @@ char32_t FoldedFirst(std::string_view text);
 // The system beep of a refused key.
 void Beep();
 
+// The balloon an edit shows under itself for a refused character (one per thread): it goes at
+// the edit's next accepted input, when the edit loses the focus or goes, on a click or after a
+// while. HideEditBalloon(nullptr) hides it whichever edit it speaks for.
+#define WC_EDIT_BALLOON "EditBalloon"
+WNDCLASSEX EditBalloonClass();
+void ShowEditBalloon(HWND edit, const std::string& text);
+void HideEditBalloon(HWND edit);
+
 }  // namespace pictavo::user::controls

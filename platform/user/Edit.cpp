@@ -345,6 +345,8 @@ std::string Filtered(DWORD style, std::string text) {
   return text;
 }
 
+constexpr char kNumberOnlyText[] = "Unacceptable character: you can only type a number here";
+
 bool AllDigits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -376,9 +378,12 @@ bool Insert(HWND hwnd, const std::shared_ptr<EditState>& state, std::string text
   }
   text = Filtered(style, std::move(text));
   if (userInput && (style & ES_NUMBER) && !AllDigits(text)) {
+    // "1,5" must not silently become 15: the refused character is told where it was typed.
     Beep();
+    ShowEditBalloon(hwnd, kNumberOnlyText);
     return false;
   }
+  if (userInput) HideEditBalloon(hwnd);
   const size_t kept = s.buffer.Size() - (s.buffer.SelMax() - s.buffer.SelMin());
   const size_t room = s.limit > kept ? s.limit - kept : 0;
   bool truncated = false;
@@ -857,6 +862,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return DefWindowProc(hwnd, message, wParam, lParam);
     }
     case WM_NCDESTROY:
+      HideEditBalloon(hwnd);
       States().Remove(hwnd);
       return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CREATE:
@@ -918,6 +924,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       NotifyParent(hwnd, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      HideEditBalloon(hwnd);
       s.focused = false;
       s.tracking = false;
       DestroyCaret();

@@ -84,7 +84,8 @@ TEST_F(AlbumOptionsEndToEndTest, MusicDurationAndRandomTransitionsFromThePage) {
   // Every slide got a transition picked from the whole list.
   std::regex slide(R"re(<slide [^>]*transition="([^"]*)")re");
   int slides = 0;
-  for (auto it = std::sregex_iterator(project.begin(), project.end(), slide); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(project.begin(), project.end(), slide); it != std::sregex_iterator();
+       ++it) {
     ++slides;
     EXPECT_FALSE((*it)[1].str().empty());
   }
@@ -128,4 +129,50 @@ TEST_F(AlbumOptionsEndToEndTest, TabMovesFromFieldToFieldOfTheAlbumSettings) {
   const std::string project = ReadText(saved);
   ASSERT_TRUE(std::regex_search(project, album, std::regex(R"(<album kind="photo"[^>]*>)")));
   EXPECT_NE(album.str().find(" one=\"3\" two=\"6\""), std::string::npos) << album.str();
+}
+
+// A duration box takes digits only: "1,5" or "1.5" typed as people write them is no silent 15.
+// The box says in a balloon under itself that it took no comma or point, in the C locale and on a
+// German desktop alike, and the project keeps what the box shows. Snapshot: album-options-balloon-*.png.
+TEST_F(AlbumOptionsEndToEndTest, ADurationBoxSaysWhyItRefusesACommaOrAPoint) {
+  const std::string sample = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/sample.r7m";
+  ASSERT_TRUE(fs::exists(sample));
+  const struct {
+    const char* locale;
+    const char* typed;
+  } kCases[] = {{"C", "1,5"}, {"de_DE.UTF-8", "1,5"}, {"de_DE.UTF-8", "1.5"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+    const std::string name = std::string(c.locale).substr(0, 2) + (c.typed[1] == ',' ? "-comma" : "-point");
+    const std::string saved = (fs::path(folder.Path()) / ("Typed-" + name + ".r7m")).string();
+    const std::string shot = pictavo::test::SnapshotPath("album-options-balloon-" + name + ".png");
+    std::ostringstream script;
+    script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+           << "wait-gone Splash 30\n"
+           << "click 1139 190 13\n"
+           << "click 1099\n"
+           << "key Home\n"
+           << "key Shift+End\n"
+           // Up to the separator; the balloon stays until the next digit is taken.
+           << "type " << std::string(c.typed, 2) << "\n"
+           << "wait-window \"Unacceptable character: you can only type a number here\"\n"
+           << "snapshot \"" << shot << "\"\n"
+           << "wait-window \"sample - Talvane Pictavo\"\n"
+           << "type " << (c.typed + 2) << "\n"
+           << "wait-gone \"Unacceptable character\"\n"
+           << "command 57604\n"
+           << "wait-window \"Save As\"\n"
+           << "type " << saved << "\n"
+           << "key Enter\n"
+           << "wait-file \"" << saved << "\"\n"
+           << "wait-window \"Typed-\"\n"
+           << "command 32791\n";
+    const pid_t child = StartProgram(folder.Path(), {sample}, script.str(), {},
+                                     {"PICTAVO_DESKTOP=1024x768", std::string("LC_ALL=") + c.locale});
+    ASSERT_EQ(WaitForExit(child), 0);
+    std::smatch album;
+    const std::string project = ReadText(saved);
+    ASSERT_TRUE(std::regex_search(project, album, std::regex(R"(<album kind="photo"[^>]*>)")));
+    EXPECT_NE(album.str().find(" two=\"15\""), std::string::npos) << album.str();
+  }
 }

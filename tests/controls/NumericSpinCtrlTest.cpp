@@ -115,6 +115,24 @@ TEST(NumericRange, ATypedNumberMayHaveBlanksAroundItAndNothingElse) {
   }
 }
 
+// The user's decimal comma is a decimal point where it is the user's separator, and no number
+// anywhere else: "150,5" is 150.5 or refused, never 150 or 1505.
+TEST(NumericRange, TheUsersDecimalCommaIsADecimalPointAndNothingElse) {
+  const struct {
+    const char* text;
+    char decimal;
+    bool ok;
+    double value;
+  } kCases[] = {{"150,5", ',', true, 150.5}, {"1.5", ',', true, 1.5},  {"-0,25", ',', true, -0.25},
+                {"29,97", ',', true, 29.97}, {"150,5", '.', false, 0}, {"1,000.5", '.', false, 0},
+                {"1.000,5", ',', false, 0},  {"1,0,5", ',', false, 0}, {",", ',', false, 0}};
+  for (const auto& c : kCases) {
+    double value = -1;
+    EXPECT_EQ(ParseDouble(c.text, &value, c.decimal), c.ok) << c.text << " with " << c.decimal;
+    if (c.ok) EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+  }
+}
+
 TEST(NumericRange, TheIntervalInTheTextDecidesAndNamesTheMessage) {
   const std::string pan = "Pan X limit to ";
   const struct {

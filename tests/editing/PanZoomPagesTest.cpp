@@ -11,6 +11,7 @@
 #include "services/ProcessObjects.h"
 #include "services/UIHelpers.h"
 #include "tests/editing/PanZoomFixture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -343,6 +344,44 @@ TEST_F(PanZoomPagesTest, ValuesAreCheckedWhenTheEditIsLeft) {
   ExpectPosition({saved->fEndPanX, saved->fEndPanY, saved->fEndZoom, saved->fEndRotate}, end, "stored");
   EXPECT_DOUBLE_EQ(saved->fStartRotate, -10.26);
   EXPECT_DOUBLE_EQ(saved->fEndZoom, 150);
+}
+
+// A number typed with the decimal comma of a German desktop is that number; where the comma is
+// no decimal separator the text is refused in words and the edit goes back to the value it had
+// before the typing, never to the "150" passed on the way to "150,5".
+TEST_F(PanZoomPagesTest, ADecimalCommaIsTakenOrRefusedBackToTheOldValue) {
+  struct Case {
+    const char* locale;
+    const char* typed;
+    const char* message;  // null: none
+    double value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"C", "120", nullptr, 120, "120.00"},
+      {"C", "150,5", "Please enter a number.", 120, "120.00"},
+      {"de_DE.UTF-8", "150,5", nullptr, 150.5, "150.50"},
+      {"de_DE.UTF-8", "1.5e", "Please enter a number.", 150.5, "150.50"},
+      {"de_DE.UTF-8", "99.25", nullptr, 99.25, "99.25"},
+  };
+  CDVDImage* slide = AddSlide(DVD_PANZOOM_CUSTOM);
+  Open(slide);
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.locale) + " " + c.typed;
+    pictavo::test::ScopedEnv locale("LC_ALL", c.locale);
+    g_boxTexts.clear();
+    TypeInto(kEndZoom, c.typed, VK_TAB);
+    if (c.message != nullptr) {
+      ASSERT_EQ(g_boxTexts.size(), 1u) << what;
+      EXPECT_EQ(g_boxTexts[0], c.message) << what;
+    } else {
+      EXPECT_TRUE(g_boxTexts.empty()) << what << ": " << (g_boxTexts.empty() ? "" : g_boxTexts[0]);
+    }
+    EXPECT_DOUBLE_EQ(EndShown().zoom, c.value) << what;
+    EXPECT_EQ(Text(Custom(), kEndZoom), c.shown) << what;
+  }
+  Close();
+  EXPECT_DOUBLE_EQ(slide->GetpPhotoPanZoomSaveParam()->fEndZoom, 99.25);
 }
 
 TEST_F(PanZoomPagesTest, SlidersDragsCopyPasteAndResets) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "controls/PowerOffCountdownDlg.h"
 #include "modules/data/ProjectOptions.h"
 #include "modules/log/Log.h"
 #include "platform/comctl/CommCtrl.h"
@@ -52,6 +53,9 @@ class ObservedDlg : public CEncodeVideoDlg {
         ::GetDlgItemText(m_hWnd, id, text, sizeof text);
         shown[id] = text;
       }
+    if (message == WM_VIDEO_ENCODE_FINISHED && !shown.count(IDC_ENCODE_SHUTDOWN))
+      shown[IDC_ENCODE_SHUTDOWN] =
+          IsDlgButtonChecked(IDC_ENCODE_SHUTDOWN) == BST_CHECKED ? "ticked" : "unticked";
     return CEncodeVideoDlg::WindowProc(message, wParam, lParam);
   }
 };
@@ -313,26 +317,56 @@ TEST_F(EncodeVideoDlgTest, AFailedRunSaysWhatFailed) {
   EXPECT_EQ(g_openFolderRequests, 0);
 }
 
-TEST_F(EncodeVideoDlgTest, ShutDownWhenDoneAsksTheSessionInsteadOfTheMessage) {
+// The shutdown box is never where a stray key lands: a Space in the dialog as it opens does
+// nothing, and the run ends with its congratulation, the box unticked.
+TEST_F(EncodeVideoDlgTest, ASpaceDoesNotTickTheShutdownBox) {
+  MakeLongAlbum("Long");
+  GetProject()->GetOptionsData()->bShutdownWhenDone = 0;
+  int requests = 0;
+  pictavo::media::SetSessionCommandRunner([&](const std::vector<std::string>&) {
+    ++requests;
+    return pictavo::media::SessionCommandOutcome::kAccepted;
+  });
+  ObservedDlg dlg;
+  Script(std::string("key Space\nwait-window \"") + kBoxTitle + "\" 120\nkey Enter");
+  EXPECT_EQ(RunDialog(dlg), IDOK) << m_scriptFailure;
+  EXPECT_EQ(dlg.shown[IDC_ENCODE_SHUTDOWN], "unticked");
+  EXPECT_EQ(requests, 0);
+  EXPECT_EQ(OutputFiles().size(), 1u);
+}
+
+// With "Shutdown the computer when done" ticked the run ends in a countdown: run out, it asks the
+// session (the dialog stays up while the session ends; a session that refuses ends the run as
+// without the option); stopped, nothing is asked and the run ends with its congratulation.
+TEST_F(EncodeVideoDlgTest, ShutDownWhenDoneCountsDownAndCanBeStopped) {
+  constexpr char kCountdown[] = "Shutdown the computer";
+  const std::string shot = pictavo::test::SnapshotPath("encode-power-off-countdown.png");
+  const std::string asked = m_dir / "session-asked";
   const struct {
     const char* name;
+    int seconds;
     pictavo::media::SessionCommandOutcome outcome;
-    const char* afterwards;  // the script once the session was asked
+    std::string script;  // once the run ended
     INT_PTR result;
+    bool asked;  // the session was asked to power off
     int openFolderRequests;
   } cases[] = {
-      // The dialog stays up while the session ends; here the test closes it.
-      {"accepted", pictavo::media::SessionCommandOutcome::kAccepted,
-       "key Escape\nwait-window \"Encode Test\"\nclick 6", IDCANCEL, 0},
-      // A session that refuses: the run ends as without the option.
-      {"refused", pictavo::media::SessionCommandOutcome::kRefused, "wait-window \"Encode Test\"\nkey Enter",
-       IDOK, 1},
+      {"run out, accepted", 1, pictavo::media::SessionCommandOutcome::kAccepted,
+       "wait-file \"" + asked + "\" 120\nkey Escape\nwait-window \"Encode Test\"\nclick 6", IDCANCEL, true,
+       0},
+      {"run out, refused", 1, pictavo::media::SessionCommandOutcome::kRefused,
+       "wait-window \"Encode Test\" 120\nkey Enter", IDOK, true, 1},
+      {"stopped", 60, pictavo::media::SessionCommandOutcome::kAccepted,
+       std::string("wait-window \"") + kCountdown + "\" 120\nwait-text 5191 seconds\nsnapshot \"" + shot +
+           "\" \"" + kCountdown + "\"\nclick 2\nwait-window \"Encode Test\"\nkey Enter",
+       IDOK, false, 1},
   };
+  OpenLogFile((m_dir / "zel.log").c_str());
   MakeShortAlbum();
   GetProject()->GetOptionsData()->bShutdownWhenDone = 1;
-  const std::string asked = m_dir / "session-asked";
   for (const auto& c : cases) {
     g_openFolderRequests = 0;
+    CPowerOffCountdownDlg::SetSeconds(c.seconds);
     std::filesystem::remove(asked);
     int requests = 0;
     pictavo::media::SetSessionCommandRunner([&](const std::vector<std::string>&) {
@@ -340,13 +374,18 @@ TEST_F(EncodeVideoDlgTest, ShutDownWhenDoneAsksTheSessionInsteadOfTheMessage) {
       return c.outcome;
     });
     ObservedDlg dlg;
-    Script("wait-file \"" + asked + "\" 120\n" + c.afterwards);
+    Script(c.script);
     EXPECT_EQ(RunDialog(dlg), c.result) << c.name << ": " << m_scriptFailure;
-    EXPECT_GE(requests, 1) << c.name;
+    EXPECT_EQ(requests > 0, c.asked) << c.name;
     EXPECT_EQ(g_openFolderRequests, c.openFolderRequests) << c.name;
     EXPECT_EQ(OutputFiles().size(), 1u) << c.name;
     std::filesystem::remove_all(m_dir / "out");
   }
+  CPowerOffCountdownDlg::SetSeconds(60);
+  pictavo::log::Flush();
+  const std::string log = Log();
+  EXPECT_NE(log.find("The computer powers off in 60 seconds unless the user stops it."), std::string::npos);
+  EXPECT_NE(log.find("The user stopped the shutdown of the computer."), std::string::npos);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/Snapshot.h"
 #include "toolkit/core/PlxProp.h"
@@ -504,6 +505,79 @@ TEST_F(OutputPageTest, ATypedVideoSizeThatCannotBeUsedIsRefused) {
   EXPECT_EQ(profile->Get_nVideoHeight(), 7202);  // the encoder's even size
 }
 
+// A frame rate is read as the user writes numbers: the decimal comma of a German desktop is a
+// decimal point ("29,97" makes a video of 29.97 frames per second); a comma where it is no decimal
+// separator, or a rate no encoder takes, is refused in words and the rate shown stays the one used.
+TEST_F(OutputPageTest, ATypedFrameRateIsTheVideosRateOrRefusedInWords) {
+  struct Case {
+    const char* locale;
+    const char* typed;   // key by key into the property's editor
+    const char* stored;  // null: refused, the rate kept
+    double made;         // the video's frames per second as ffprobe reads them; 0: no video made
+  };
+  const Case kCases[] = {
+      {"de_DE.UTF-8", "29,97", "29.97", 29.97},
+      {"de_DE.UTF-8", "1.5", "1.5", 0},
+      {"de_DE.UTF-8", "1,5", "1.5", 0},
+      {"C", "29.97", "29.97", 29.97},
+      {"C", "29,97", nullptr, 0},
+      {"C", "1,5", nullptr, 0},
+      {"de_DE.UTF-8", "2997", nullptr, 0},
+  };
+  CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Summer");
+  rendertest::AddSlide(*album, rendertest::MakePhoto(folder / "one.jpg", 320, 240), 1, 1,
+                       "Fade[TransitionLib]");
+  CDVDProject::g_m_strYUVDumpPipeName = R"(\\.\pipe\zorv_vqrtz_yuv420_pp)";
+  CDVDProject::g_m_strPCMDumpPipeName = R"(\\.\pipe\zorv_vqrtz_pcm_pp)";
+  const std::string title = AfxGetApp()->m_pszAppName;  // the encoding's end
+  const std::string pageTitle = "Talvane Pictavo";      // the page's own message boxes
+  CAVOutputProfile* profile = m_manager->Get_pActiveAVOutputProfile();
+  ASSERT_NE(profile, nullptr);
+  for (const Case& c : kCases) {
+    const std::string name = std::string(c.locale) + " " + c.typed;
+    SCOPED_TRACE(name);
+    pictavo::test::ScopedEnv locale("LC_ALL", c.locale);
+    const std::string kept(profile->GetOption(AVOPT_VIDEO_FRAMERATE)->strValue);
+    CPlxProp* prop = Property("Frame Rate");
+    ASSERT_NE(prop, nullptr);
+    CPlxPropList* list = m_page.GetOptionsPage().GetPropList();
+    list->SetCurSel(prop);
+    ASSERT_TRUE(list->BeginEditItem(prop, nullptr));
+    const HWND editor = ::GetDlgItem(list->GetSafeHwnd(), CPlxProp::kEditorId);
+    ASSERT_NE(editor, nullptr);
+    ::SendMessage(editor, EM_SETSEL, 0, -1);
+    for (const char* key = c.typed; *key != '\0'; ++key)
+      ::SendMessage(editor, WM_CHAR, static_cast<BYTE>(*key), 0);
+    pictavo::display::StopScript();
+    if (c.stored == nullptr)
+      Script("wait-window \"" + pageTitle + "\" 30\nsnapshot \"" +
+             pictavo::test::SnapshotPath("output-frame-rate-refused.png") + "\" \"" + pageTitle +
+             "\"\nkey Enter\n");
+    EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0),
+              c.stored != nullptr ? 1 : 0);
+    EXPECT_EQ(m_scriptFailure, "");
+    const std::string stored(profile->GetOption(AVOPT_VIDEO_FRAMERATE)->strValue);
+    EXPECT_EQ(stored, c.stored != nullptr ? c.stored : kept);
+    EXPECT_EQ(pictavo::com::BstrToUtf8(prop->GetValue().bstrVal), stored)
+        << "the rate shown is the rate used";
+    EXPECT_DOUBLE_EQ(profile->Get_dblVideoFrameRate(), std::stod(stored));
+    if (c.stored == nullptr)
+      EXPECT_EQ(LogCount(std::string("The frame rate \"") + c.typed + "\" cannot be used."), 1);
+    if (c.made == 0) continue;
+    fs::remove_all(folder / "out");
+    Script("wait-window \"" + title + "\" 300\nkey Enter\n");
+    EXPECT_EQ(m_page.OnButtonBurnWrite(), CAlbumVideoProfilePage::burnDialogRun);
+    EXPECT_EQ(m_scriptFailure, "");
+    const std::string file = folder / "out/MP4/Summer.mp4";
+    ASSERT_TRUE(fs::is_regular_file(file)) << file;
+    const std::string rate = rendertest::Probe(file, "stream=r_frame_rate", "v:0");
+    const size_t slash = rate.find('/');
+    ASSERT_NE(slash, std::string::npos) << rate;
+    EXPECT_NEAR(std::stod(rate.substr(0, slash)) / std::stod(rate.substr(slash + 1)), c.made, 0.001) << rate;
+    EXPECT_NEAR(std::stod(rendertest::Probe(file, "format=duration")), album->GetTotalLength(), 0.2);
+  }
+}
+
 // A size the profile's video codec cannot take is refused on the page, saying which sizes it
 // takes, instead of failing the encoder later with a line that does not name the size.
 TEST_F(OutputPageTest, ASizeTheProfilesCodecCannotTakeIsRefusedInWords) {
@@ -656,8 +730,8 @@ TEST_F(OutputPageTest, TooLittleFreeSpaceIsSaidBeforeEncoding) {
   m_page.GetOptionsPage().SetDlgItemText(IDC_OUTPUT_FOLDER, disk.Path().c_str());
   // The box takes the program's name, which an earlier test of this process may have set.
   const std::string title = AfxGetApp()->m_pszAppName;
-  Script("wait-window \"" + title + "\" 30\nsnapshot \"" + pictavo::test::SnapshotPath("output-disk-short.png") +
-         "\" \"" + title + "\"\nclick 7\n");
+  Script("wait-window \"" + title + "\" 30\nsnapshot \"" +
+         pictavo::test::SnapshotPath("output-disk-short.png") + "\" \"" + title + "\"\nclick 7\n");
   EXPECT_EQ(m_page.OnButtonBurnWrite(), CAlbumVideoProfilePage::burnDiskShort);
   EXPECT_EQ(m_scriptFailure, "");
   EXPECT_EQ(LogCount("The disk of the output folder " + disk.Path() + "/MP4/ has "), 1);

@@ -170,6 +170,32 @@ TEST(DiscAuthor, LongNonAsciiNamesAreCutOnCharacterBoundaries) {
   }
 }
 
+// The disc's texts are cut to their fields before a whole character: a Hebrew label one byte too
+// long for the volume id, or for the album name in the disc's info file, loses its last letter,
+// never half of one.
+TEST(DiscAuthor, TextsAreCutToTheirFieldsOnCharacterBoundaries) {
+  std::string letters;
+  for (int i = 0; i < 70; ++i) letters += "\xD7\x90";  // alef, two bytes each
+  const struct {
+    int code;
+    std::string text;
+    std::string _tagDiscAuthor::*field;
+    std::string kept;
+  } kCases[] = {
+      {ParamVolumeLabel, "a" + letters.substr(0, 32), &_tagDiscAuthor::volumeLabel,
+       "a" + letters.substr(0, 30)},
+      {ParamVolumeLabel, letters.substr(0, 32), &_tagDiscAuthor::volumeLabel, letters.substr(0, 32)},
+      {ParamAlbumName, "a" + letters.substr(0, 16), &_tagDiscAuthor::albumName, "a" + letters.substr(0, 14)},
+      {ParamPublisher, "a" + letters, &_tagDiscAuthor::publisher, "a" + letters.substr(0, 126)},
+      {ParamApplication, "ab" + letters, &_tagDiscAuthor::application, "ab" + letters.substr(0, 126)},
+  };
+  AuthorPtr vcd(DiscTypeVcd2);
+  for (const auto& c : kCases) {
+    SetDiscTextParam(vcd, c.code, c.text.c_str());
+    EXPECT_EQ(vcd.a->*c.field, c.kept) << c.code;
+  }
+}
+
 TEST(Layout, FixedPositionsOfTrackOne) {
   {
     AuthorPtr a(DiscTypeVcd2);

@@ -363,6 +363,51 @@ TEST_F(MkisoRun, ImageCarriesLabelPublisherAndOriginals) {
   EXPECT_NE(listing.find("/PHOTO FILES/album_01/0001_a.jpg"), std::string::npos) << listing;
 }
 
+// A Hebrew label is read back whole from both file systems of the image: the ISO 9660 volume id
+// holds its 32 bytes of UTF-8 (16 letters), the Joliet one the same 16 letters as UCS-2.
+TEST_F(MkisoRun, AHebrewLabelIsReadBackWholeFromTheImage) {
+  const char* const kLabels[] = {
+      "\xD7\x97\xD7\x95\xD7\xA4\xD7\xA9\xD7\x94 \xD7\x91\xD7\x94\xD7\xA8\xD7\x99\xD7\x9D 2026",  // with
+                                                                                                 // blanks and
+                                                                                                 // digits
+      "\xD7\x90\xD7\x91\xD7\x92\xD7\x93\xD7\x94\xD7\x95\xD7\x96\xD7\x97\xD7\x98\xD7\x99\xD7\x9B"
+      "\xD7\x9C\xD7\x9E\xD7\xA0\xD7\xA1\xD7\xA2",  // sixteen letters: the whole field
+  };
+  _PROJECT_OPTIONS_DATA& options = *scope.project->GetOptionsData();
+  for (const char* label : kLabels) {
+    SCOPED_TRACE(label);
+    std::snprintf(options.fileSystem.szVolumeLabel, sizeof(options.fileSystem.szVolumeLabel), "%s", label);
+    options.fileSystem.bJoliet = 1;
+    SetMkisoFileSystemParams(options.fileSystem);
+    const std::string image = scratch / "hebrew.iso";
+    fs::remove(image);
+    CDiscImageWriter writer;
+    ASSERT_TRUE(RunIntoImage(image, writer, nullptr));
+    std::string reason;
+    ASSERT_EQ(MkisoCopyResult(&reason), 1) << reason;
+    const std::string info = Capture({"isoinfo", "-d", "-i", image});
+    EXPECT_NE(info.find(std::string("Volume id: ") + label + "\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Joliet with UCS level 3 found"), std::string::npos) << info;
+    // The Joliet descriptor follows the primary one; its volume id is big-endian UCS-2.
+    const std::string sector = Capture({"dd", "if=" + image, "bs=2048", "skip=17", "count=1", "status=none"});
+    ASSERT_EQ(sector.size(), 2048u);
+    ASSERT_EQ(sector.substr(1, 5), "CD001");
+    std::string joliet;
+    for (size_t i = 40; i < 72; i += 2) {
+      const unsigned unit =
+          (static_cast<unsigned char>(sector[i]) << 8) | static_cast<unsigned char>(sector[i + 1]);
+      if (unit < 0x80) {
+        joliet += static_cast<char>(unit);
+      } else {
+        joliet += static_cast<char>(0xC0 | (unit >> 6));
+        joliet += static_cast<char>(0x80 | (unit & 0x3F));
+      }
+    }
+    while (!joliet.empty() && joliet.back() == ' ') joliet.pop_back();
+    EXPECT_EQ(joliet, label);
+  }
+}
+
 // Each title set lies on the image as its IFO files address it, with and without menus and
 // originals, by libdvdread and isoinfo.
 TEST_F(MkisoRun, ImageLaysTheTitleSetsOutAsTheirIfoFilesSay) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "controls/PowerOffCountdownDlg.h"
 #include "disc/engines/DirectBurn.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/ImageSink.h"
@@ -566,48 +567,85 @@ INSTANTIATE_TEST_SUITE_P(EachStage, VcdWorkerStage, ::testing::ValuesIn(kStageCa
                            return name;
                          });
 
-// Asked to shut the computer down when done, and the desktop refuses: the job ends as a finished
-// one, saying why the computer is still on; closing asks nothing.
-TEST_F(VcdProgressDialog, ARefusedShutdownEndsAsAFinishedJob) {
-  std::vector<std::vector<std::string>> asked;
-  pictavo::media::SetSessionCommandRunner([&](const std::vector<std::string>& argv) {
-    asked.push_back(argv);
-    return pictavo::media::SessionCommandOutcome::kRefused;
-  });
-  GetProject()->GetOptionsData()->bShutdownWhenDone = 1;
-  g_nImageOutputFlags = kImageOutputBurn;
-  VideoCDJob job{};
-  static CDlgProgress* shown = nullptr;
-  static DWORD started = 0;
-  CDlgProgress dialog(nullptr);
-  dialog.SetJob(&job);
-  dialog.m_pfnWorker = [](LPVOID param) -> UINT {
-    const HWND window = static_cast<VideoCDJob*>(param)->window;
-    PostMessage(window, WM_BURN_PROGRESS, 10, 10);
-    PostMessage(window, WM_BURN_FINISHED, 0, 0);
-    return 0;
+// Asked to shut the computer down when done, the job counts down first. Stopped, or refused by
+// the desktop, the job ends as a finished one, saying why the computer is still on; closing asks
+// nothing.
+TEST_F(VcdProgressDialog, AStoppedOrRefusedShutdownEndsAsAFinishedJob) {
+  const struct {
+    const char* name;
+    bool stop;   // the user presses the countdown's button
+    bool asked;  // the desktop was asked to power off
+    const char* why;
+  } cases[] = {
+      {"refused", false, true, "The computer was not shut down: the desktop refused to end the session."},
+      {"stopped", true, false, "The computer was not shut down: you stopped it."},
   };
-  shown = &dialog;
-  started = GetTickCount();
-  // Closed as the user closes a finished job; a job that never finishes is ended without its
-  // question after a while, so that the test fails rather than waits.
-  const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
-    if (shown->GetSafeHwnd() == nullptr) return;
-    if (shown->IsDone())
-      PostMessage(shown->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
-    else if (GetTickCount() - started > 20000)
-      shown->EndDialog(IDABORT);
-  });
-  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  KillTimer(nullptr, timer);
-  pictavo::media::SetSessionCommandRunner(nullptr);
-  EXPECT_FALSE(asked.empty());
-  EXPECT_TRUE(dialog.IsDone());
-  EXPECT_EQ(
-      std::string(dialog.GetMessageText().GetString()),
-      "Congratulations! Your photo album CD has been made. You may play it on TV with DVD/VCD player.\n\n"
-      "The computer was not shut down: the desktop refused to end the session.");
-  EXPECT_TRUE(App().boxes.empty()) << App().boxes.front().text;
+  for (const auto& c : cases) {
+    std::vector<std::vector<std::string>> asked;
+    pictavo::media::SetSessionCommandRunner([&](const std::vector<std::string>& argv) {
+      asked.push_back(argv);
+      return pictavo::media::SessionCommandOutcome::kRefused;
+    });
+    CPowerOffCountdownDlg::SetSeconds(c.stop ? 60 : 1);
+    GetProject()->GetOptionsData()->bShutdownWhenDone = 1;
+    g_nImageOutputFlags = kImageOutputBurn;
+    VideoCDJob job{};
+    static CDlgProgress* shown = nullptr;
+    static DWORD started = 0;
+    static bool stop = false;
+    static int focusedAtStart = 0;   // the id of the dialog's control that had the focus as the job ran
+    static HANDLE looked = nullptr;  // set once it was looked at; the job finishes only then
+    stop = c.stop;
+    focusedAtStart = 0;
+    looked = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    CDlgProgress dialog(nullptr);
+    dialog.SetJob(&job);
+    dialog.m_pfnWorker = [](LPVOID param) -> UINT {
+      const HWND window = static_cast<VideoCDJob*>(param)->window;
+      PostMessage(window, WM_BURN_PROGRESS, 10, 10);
+      WaitForSingleObject(looked, INFINITE);
+      PostMessage(window, WM_BURN_FINISHED, 0, 0);
+      return 0;
+    };
+    shown = &dialog;
+    started = GetTickCount();
+    // The countdown's button pressed as the user presses it; closed as the user closes a
+    // finished job; a job that never finishes is ended without its question after a while, so
+    // that the test fails rather than waits.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (shown->GetSafeHwnd() == nullptr) return;
+      if (focusedAtStart == 0) {
+        const HWND focus = ::GetFocus();
+        focusedAtStart =
+            focus != nullptr && ::GetParent(focus) == shown->GetSafeHwnd() ? ::GetDlgCtrlID(focus) : -1;
+        SetEvent(looked);
+      }
+      if (const HWND countdown = FindWindow(nullptr, "Shutdown the computer");
+          stop && countdown != nullptr && IsWindowVisible(countdown))
+        PostMessage(countdown, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(countdown, IDCANCEL)));
+      else if (shown->IsDone())
+        PostMessage(shown->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+      else if (GetTickCount() - started > 90000)
+        shown->EndDialog(IDABORT);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.name;
+    KillTimer(nullptr, timer);
+    SetEvent(looked);  // a worker still waiting ends
+    CloseHandle(looked);
+    pictavo::media::SetSessionCommandRunner(nullptr);
+    CPowerOffCountdownDlg::SetSeconds(60);
+    EXPECT_EQ(!asked.empty(), c.asked) << c.name;
+    EXPECT_EQ(focusedAtStart, IDC_VCD_PROGRESS) << c.name << ": a stray Space must not tick the shutdown box";
+    EXPECT_TRUE(dialog.IsDone()) << c.name;
+    EXPECT_EQ(
+        std::string(dialog.GetMessageText().GetString()),
+        std::string("Congratulations! Your photo album CD has been made. You may play it on TV with DVD/VCD "
+                    "player.\n\n") +
+            c.why)
+        << c.name;
+    EXPECT_TRUE(App().boxes.empty()) << App().boxes.front().text;
+  }
 }
 
 namespace {

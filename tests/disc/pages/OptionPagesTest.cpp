@@ -180,6 +180,49 @@ TEST_F(OptionPages, FileSystemPageCutsTextsToTheirLimitsAndMarksOnlyRealChanges)
   EXPECT_TRUE(GetProject()->Get_bDirty());
 }
 
+// The label box holds what the disc's volume id stores: 32 bytes of UTF-8, which are sixteen
+// Hebrew letters; a letter that does not fit is refused whole, never kept in half, and the label
+// stored is the one shown.
+TEST_F(OptionPages, FileSystemPageTakesAHebrewLabelInWholeLetters) {
+  const std::string alef = "\xD7\x90", bet = "\xD7\x91";
+  const auto times = [](const std::string& letter, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += letter;
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string typed;
+    std::string kept;
+  } kCases[] = {
+      {"seventeen letters", times(alef, 17), times(alef, 16)},
+      {"a blank before the last letter", times(alef, 15) + " " + bet, times(alef, 15) + " "},
+      {"a Latin letter first", "a" + times(bet, 16), "a" + times(bet, 15)},
+      {"sixteen letters", times(bet, 16), times(bet, 16)},
+  };
+  auto& udf = Make<CBurnOptUDF>(RUNTIME_CLASS(CBurnOptUDF), "CBurnOptUDF", IDD_BURN_OPT_UDF);
+  const HWND box = ::GetDlgItem(udf.m_hWnd, IDC_UDF_VOLUME_LABEL);
+  ASSERT_NE(box, nullptr);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Show();
+    ::SetWindowText(box, "");
+    ::SetFocus(box);
+    // Typed letter by letter, each as the keyboard gives it: one code point.
+    for (size_t at = 0; at < c.typed.size();) {
+      const auto lead = static_cast<unsigned char>(c.typed[at]);
+      const size_t length = lead < 0x80 ? 1 : 2;
+      const char32_t code =
+          length == 1 ? lead : ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(c.typed[at + 1]) & 0x3Fu);
+      ::SendMessage(box, WM_CHAR, code, 0);
+      at += length;
+    }
+    EXPECT_EQ(Text(udf, IDC_UDF_VOLUME_LABEL), c.kept);
+    Hide();
+    EXPECT_EQ(std::string(GetProject()->GetOptionsData()->fileSystem.szVolumeLabel), c.kept);
+  }
+}
+
 TEST_F(OptionPages, FileSystemPageExtraFilesCheckEnablesTheButtonAndUpdatesTheSizeEstimate) {
   std::strcpy(GetProject()->GetOptionsData()->fileSystem.szVolumeLabel, "HOLIDAY_2026");
   std::strcpy(GetProject()->GetOptionsData()->fileSystem.szPublisher, "Ann & Bob Example");

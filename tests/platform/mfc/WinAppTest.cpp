@@ -266,6 +266,30 @@ TEST_F(WinAppTest, MessageBoxesCarryTheApplicationsNameAndAnswerByKey) {
   }
 }
 
+// The class library's prompts speak the program's language when it gives a source of texts; a
+// prompt the source does not have stays the built-in English, and no source gives English again.
+TEST_F(WinAppTest, PromptsComeFromTheProgramsSourceOfTextsFirst) {
+  pictavo::mfc::SetFrameworkTextSource([](UINT id) {
+    return id == AFX_IDP_PARSE_REAL ? CString("Bitte geben Sie eine Zahl ein.") : CString();
+  });
+  const struct {
+    UINT id;
+    const char* text;
+  } cases[] = {
+      {AFX_IDP_PARSE_REAL, "Bitte geben Sie eine Zahl ein."},
+      {AFX_IDP_PARSE_INT, "Please enter an integer."},
+  };
+  for (const auto& c : cases) {
+    CString text;
+    EXPECT_TRUE(pictavo::mfc::LoadFrameworkString(c.id, text)) << c.id;
+    EXPECT_EQ(std::string(text.GetString()), c.text);
+  }
+  pictavo::mfc::SetFrameworkTextSource(nullptr);
+  CString text;
+  EXPECT_TRUE(pictavo::mfc::LoadFrameworkString(AFX_IDP_PARSE_REAL, text));
+  EXPECT_EQ(std::string(text.GetString()), "Please enter a number.");
+}
+
 // An application whose main window closes itself the first time the loop goes idle.
 class CMainWindow : public CWnd {
  public:

@@ -170,6 +170,43 @@ TEST_F(EditControl, StylesFilterWhatIsTyped) {
   }
 }
 
+// A number-only edit that refuses a character says so in a balloon under itself ("1,5" is no
+// silent 15); the balloon goes at the next accepted character and when the edit loses the focus.
+TEST_F(EditControl, ANumberOnlyEditTellsInABalloonWhyACharacterIsRefused) {
+  struct Case {
+    const char* typed;
+    const char* after;
+    bool balloon;  // shown once the text was typed
+  };
+  const Case cases[] = {
+      {"1,5", "15", false},  // the refused comma's balloon went at the "5"
+      {"1,", "1", true},    {"1.", "1", true}, {"29", "29", false}, {"", "", false},
+  };
+  const auto balloon = [] {
+    const HWND window = FindWindow("EditBalloon", nullptr);
+    return window != nullptr && IsWindowVisible(window) ? window : nullptr;
+  };
+  for (const Case& c : cases) {
+    HWND edit = MakeEdit(ES_AUTOHSCROLL | ES_NUMBER);
+    Type(c.typed);
+    EXPECT_EQ(TextOf(edit), c.after) << c.typed;
+    const HWND shown = balloon();
+    EXPECT_EQ(shown != nullptr, c.balloon) << c.typed;
+    if (shown != nullptr) {
+      EXPECT_EQ(TextOf(shown), "Unacceptable character: you can only type a number here");
+      RECT under{}, box{};
+      GetWindowRect(edit, &box);
+      GetWindowRect(shown, &under);
+      EXPECT_GE(under.top, box.bottom) << c.typed;
+      EXPECT_LT(under.left, box.right) << c.typed;
+    }
+    SetFocus(nullptr);
+    PumpPending();
+    EXPECT_EQ(balloon(), nullptr) << c.typed << ": still shown after the focus left";
+    DestroyWindow(edit);
+  }
+}
+
 TEST_F(EditControl, ReadOnlyStillTakesTextFromTheProgram) {
   HWND edit = MakeEdit(ES_AUTOHSCROLL | ES_READONLY, "abc");
   SendMessage(edit, EM_SETSEL, 3, 3);
