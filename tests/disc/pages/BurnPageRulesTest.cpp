@@ -76,6 +76,8 @@ TEST(BurnPageRules, ImagePathsAreCleanedTheirFolderMadeAndLongOnesRefusedUnchang
   const std::string root = dir.Path();
   const std::string part(100, 'd');
   const std::string longFolder = root + "/" + part + "/" + part + "/" + part;
+  // A `\` separates where the folder it then names exists (a path written on Windows).
+  std::filesystem::create_directories(root + "/win");
   struct Case {
     std::string path;
     bool ok;

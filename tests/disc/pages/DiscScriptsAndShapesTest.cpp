@@ -67,9 +67,10 @@ std::string Project(const std::string& folder, bool pal, bool wide) {
 
 // Tesseract's reading of a line of dark text on white in `languages` ("jpn", "jpn+rus"), blanks
 // dropped.
-std::string Read(const std::string& png, const std::string& languages) {
+// `lines`: "7" for one line of text, "6" for a block of lines.
+std::string Read(const std::string& png, const std::string& languages, const char* lines = "7") {
   const std::string text = pictavo::test::Capture(
-      {"env", "OMP_THREAD_LIMIT=1", "tesseract", png, "-", "-l", languages, "--psm", "7"});
+      {"env", "OMP_THREAD_LIMIT=1", "tesseract", png, "-", "-l", languages, "--psm", lines});
   std::string kept;
   for (const char c : text)
     if (c != ' ' && c != '\n' && c != '\f' && c != '\t') kept += c;
@@ -282,7 +283,8 @@ TEST_P(DiscScriptsAndShapes, MenuTitleSubtitleAndAlbumNamesAsTheViewerSeesThem) 
   const std::string openingText = run.Folder() + "/opening.png";
   ASSERT_TRUE(
       ForReading(openingShot, "scale=iw*" + std::to_string(opening.pixelAspect) + ":ih,", 48, openingText));
-  const std::string read = Read(openingText, "jpn+rus");
+  // The title is wider than the picture allows on one line: it is drawn on two.
+  const std::string read = Read(openingText, "jpn+rus", "6");
   EXPECT_NE(read.find(WithoutBlanks("夏休み 北海道")), std::string::npos) << read;
   EXPECT_NE(read.find("Лето"), std::string::npos) << read;
 

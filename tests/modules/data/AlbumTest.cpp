@@ -261,8 +261,8 @@ TEST(Project, EmptyAlbumsAreInvalid) {
 }
 
 // A photo that is there but cannot be decoded stops the output like a missing one, and its tile
-// shows a broken-picture mark instead of nothing. The check reads headers only: a photo cut after
-// its header passes it unless the lists have already found it unreadable.
+// shows a broken-picture mark instead of nothing. The check decodes every photo no list has made a
+// current thumbnail of: a photo cut after its header is found too.
 TEST(Project, UndecodablePhotosAreInvalidAndMarked) {
   ScratchDir dir;
   const std::string good = MakePhoto(dir, "good.jpg", 320, 240);
@@ -288,13 +288,13 @@ TEST(Project, UndecodablePhotosAreInvalidAndMarked) {
   EXPECT_EQ(invalid.GetSize(), 0);
   ASSERT_EQ(broken.GetSize(), 1);
   EXPECT_EQ(broken[0]->m_arrImages.GetSize(), 0);
-  ASSERT_EQ(broken[0]->m_arrUnreadableImages.GetSize(), 3);
+  ASSERT_EQ(broken[0]->m_arrUnreadableImages.GetSize(), 4);
   EXPECT_EQ(broken[0]->m_arrUnreadableImages[0], slides[1]);
   EXPECT_EQ(broken[0]->m_arrUnreadableImages[1], slides[2]);
   EXPECT_EQ(broken[0]->m_arrUnreadableImages[2], slides[3]);
+  EXPECT_EQ(broken[0]->m_arrUnreadableImages[3], slides[4]) << "a photo cut short that no list has shown";
   EXPECT_FALSE(slides[0]->IsUnreadable());
-  EXPECT_FALSE(slides[4]->IsUnreadable());
-  EXPECT_EQ(slides[4]->GetThumbnail(0, 0), nullptr) << "the check decodes only covers; the lists make thumbnails";
+  EXPECT_NE(slides[0]->GetThumbnail(0, 0), nullptr) << "the check keeps the thumbnails it makes";
   EXPECT_NE(slides[1]->GetUnreadableReason().Find("truncated"), -1);
   EXPECT_NE(slides[2]->GetUnreadableReason().Find("truncated"), -1);
   EXPECT_NE(slides[3]->GetUnreadableReason().Find("not a picture"), -1);
@@ -314,8 +314,9 @@ TEST(Project, UndecodablePhotosAreInvalidAndMarked) {
   fs::copy_file(whole, dir / "head.jpg", fs::copy_options::overwrite_existing);
   EXPECT_FALSE(project.FindInvalidObject(invalid, broken));
   ASSERT_EQ(broken.GetSize(), 1);
-  ASSERT_EQ(broken[0]->m_arrUnreadableImages.GetSize(), 1);
+  ASSERT_EQ(broken[0]->m_arrUnreadableImages.GetSize(), 2);
   EXPECT_EQ(broken[0]->m_arrUnreadableImages[0], slides[3]);
+  EXPECT_EQ(broken[0]->m_arrUnreadableImages[1], slides[4]);
   EXPECT_FALSE(slides[1]->IsUnreadable());
   EXPECT_FALSE(slides[2]->IsUnreadable());
 }
@@ -356,8 +357,8 @@ TEST(Project, PhotosChangedSinceTheirThumbnailAreCheckedAgain) {
 }
 
 // Disc menus draw each album's cover from its thumbnail and their workers only read it: the check
-// before an output makes the cover's thumbnail when no list made it or the slide's look changed
-// since, and decodes no other photo.
+// before an output makes every slide's thumbnail current, the cover's included, when no list made
+// it or the slide's look changed since.
 TEST(Project, TheCheckMakesEveryAlbumCoverCurrent) {
   ScratchDir dir;
   CDVDProject project;
@@ -377,7 +378,7 @@ TEST(Project, TheCheckMakesEveryAlbumCoverCurrent) {
   const struct {
     int slide;
     bool current;
-  } kSlides[] = {{0, false}, {1, true}, {2, true}, {3, false}};
+  } kSlides[] = {{0, true}, {1, true}, {2, true}, {3, true}};
   for (const auto& c : kSlides) EXPECT_EQ(slides[c.slide]->IsThumbnailCurrent() != FALSE, c.current) << c.slide;
   ASSERT_NE(slides[2]->GetThumbnail(0, 0), nullptr);
   EXPECT_LT(slides[2]->GetThumbnail(0, 0)->GetWidth(), slides[2]->GetThumbnail(0, 0)->GetHeight())
