@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "controls/ProgressWnd.h"
+#include "controls/WaitingPump.h"
 #include "modules/log/Log.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Time.h"
@@ -31,33 +32,6 @@ constexpr UINT kTickMs = 100;
 constexpr ULONGLONG kTakeSliceMs = 40;
 // Entries the worker may find ahead of the UI thread before it waits for room.
 constexpr size_t kQueueLimit = 512;
-
-bool IsInput(UINT message) {
-  return (message >= WM_MOUSEMOVE && message <= 0x209) || (message >= WM_KEYDOWN && message <= 0x108);
-}
-
-// Before the popup shows, windows paint and timers run but input is dropped: a click must not
-// start another command under the walk. Once it shows it disables its owners and input goes
-// where it may; Escape cancels as its button does. True when Escape was pressed or the program
-// is quitting.
-bool DispatchWaiting(bool input) {
-  bool escape = false;
-  MSG msg;
-  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop that owns it
-      return true;
-    }
-    if (IsInput(msg.message) && !input) continue;
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-      escape = true;
-      continue;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessage(&msg);
-  }
-  return escape;
-}
 
 // What the worker and the UI thread share; the worker may outlive nothing here, it is joined.
 struct Shared {
@@ -151,7 +125,9 @@ FolderWalkOutcome RunFolderWalk(const FolderWalkJob& job) {
         popup->SetText(takingLine.IsEmpty() ? count : takingLine + "\n" + count);
       }
     }
-    const bool escape = DispatchWaiting(input);
+    // Before the popup shows input is dropped; once it shows it disables its owners and input
+    // goes where it may, Escape cancelling as its button does. Quitting cancels too.
+    const bool escape = PumpWaitingMessages(input);
     const bool asked = job.pbCancel != nullptr && *job.pbCancel != FALSE;
     if ((escape || asked || (popup && popup->IsCancelled())) && !shared.cancel.load()) {
       WriteLog("Adding files was cancelled after %zu files and folders.", shared.looked.load());

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "controls/ProgressWnd.h"
+#include "controls/WaitingPump.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/ProjectMedia.h"
 #include "modules/log/Log.h"
@@ -26,33 +27,6 @@ constexpr DWORD kSliceMs = 100;
 std::function<void(int)>& FileHook() {
   static std::function<void(int)> hook;  // set by tests on the UI thread between checks
   return hook;
-}
-
-bool IsInput(UINT message) {
-  return (message >= WM_MOUSEMOVE && message <= 0x209) || (message >= WM_KEYDOWN && message <= 0x108);
-}
-
-// Before the popup shows, the windows paint and their timers run, but input is dropped: a click
-// must not start another command while the check is under way. Once the popup is up it disables
-// its owners, and input goes where it may; Escape cancels as the popup's button does. True when
-// Escape was pressed.
-bool DispatchWaiting(bool input) {
-  bool escape = false;
-  MSG msg;
-  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop that owns it
-      break;
-    }
-    if (IsInput(msg.message) && !input) continue;
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-      escape = true;
-      continue;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessage(&msg);
-  }
-  return escape;
 }
 
 }  // namespace
@@ -91,22 +65,21 @@ BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums, CAlb
       popup->ShowModal(LoadLangString(IDS_CHECKING_FILES));
       popup->SetRange(0, std::max(1, check.Count()));
     }
-    if (popup) {
-      const int now = done.load(std::memory_order_relaxed);
-      if (now != shownDone) {
-        shownDone = now;
-        CString text;
-        text.Format(LoadLangString(IDS_CHECKING_FILE_OF), std::min(now + 1, check.Count()), check.Count());
-        popup->SetText(text);
-        popup->SetPos(now);
-      }
-      const bool escape = DispatchWaiting(true);
-      if ((escape || popup->IsCancelled()) && !cancel.load()) {
-        WriteLog("The check of the project's files was cancelled after %d of %d files.", now, check.Count());
-        cancel.store(true);
-      }
-    } else {
-      DispatchWaiting(false);
+    const int now = done.load(std::memory_order_relaxed);
+    if (popup && now != shownDone) {
+      shownDone = now;
+      CString text;
+      text.Format(LoadLangString(IDS_CHECKING_FILE_OF), std::min(now + 1, check.Count()), check.Count());
+      popup->SetText(text);
+      popup->SetPos(now);
+    }
+    // Before the popup shows, the windows paint and their timers run but input is dropped: a
+    // click must not start another command under the check. Once it shows it disables its owners;
+    // Escape cancels as its button does. A program quitting cancels the check too.
+    const bool end = PumpWaitingMessages(popup != nullptr);
+    if ((end || (popup && popup->IsCancelled())) && !cancel.load()) {
+      WriteLog("The check of the project's files was cancelled after %d of %d files.", now, check.Count());
+      cancel.store(true);
     }
     if (::WaitForSingleObject(finished, 0) != WAIT_OBJECT_0) ::WaitMessage();
   }

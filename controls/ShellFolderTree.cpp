@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/FolderWalkRun.h"
+#include "controls/WaitingPump.h"
 #include "platform/base/Array.h"
 #include "platform/base/Utf8.h"
 #include "platform/comctl/CommCtrl.h"
@@ -69,14 +70,10 @@ int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM) {
                                           reinterpret_cast<const ShellTreeItemData*>(b));
 }
 
-// Lets the user's clicks and keys through while a long walk runs; false once cancelled.
+// Lets the user's clicks and keys through while a long walk runs; false once cancelled or when
+// the program is quitting.
 bool DispatchWaiting(const BOOL* cancel) {
-  MSG msg;
-  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessage(&msg);
-    if (cancel && *cancel) return false;
-  }
+  if (PumpWaitingMessages(true, false)) return false;
   return !(cancel && *cancel);
 }
 

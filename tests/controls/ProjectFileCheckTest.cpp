@@ -1,5 +1,6 @@
 // The check of a project's files before an output, run by a worker: while it runs the windows
-// answer, a popup with a bar and Cancel shows, and Cancel ends the check with nothing reported.
+// answer, a popup with a bar and Cancel shows, and Cancel ends the check with nothing reported, as
+// does the program quitting.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,11 +28,15 @@ using pictavo::test::ScratchDir;
 
 constexpr int kGateButton = 1;
 HANDLE g_gate = nullptr;  // opened by the gate window's button, on the UI thread
+bool g_quitOnOpen = false;  // the button also asks the program to quit
 
 // A window of the test's own whose button opens the gate the worker waits at: a click the UI
 // thread can only handle if it answers while the check runs.
 LRESULT CALLBACK GateProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND && LOWORD(wParam) == kGateButton) SetEvent(g_gate);
+  if (message == WM_COMMAND && LOWORD(wParam) == kGateButton) {
+    SetEvent(g_gate);
+    if (g_quitOnOpen) PostQuitMessage(3);
+  }
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -106,13 +111,16 @@ TEST_F(ProjectFileCheckTest, TheWindowsAnswerWhileItRunsAndCancelReportsNothing)
     const char* script;  // played once the popup shows
     BOOL cancelled;
     int brokenAlbums;
+    bool quit = false;  // the program is asked to quit while the check runs
   } kCases[] = {
       {"cancelled", "click 10\nwait-window Gate\nclick 1\n", TRUE, 0},
       {"waited for", "wait-window Gate\nclick 1\n", FALSE, 1},
+      {"quitting", "wait-window Gate\nclick 1\n", TRUE, 0, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     ResetEvent(g_gate);
+    g_quitOnOpen = c.quit;
     m_scriptFailure.clear();
     Script(std::string("wait-window \"Checking the project's files\"\nwait-text 11 \"file 1 of 3\"\nsnapshot \"") +
            popup + "\" Checking\n" + c.script);
@@ -121,6 +129,12 @@ TEST_F(ProjectFileCheckTest, TheWindowsAnswerWhileItRunsAndCancelReportsNothing)
     BOOL cancelled = -1;
     const BOOL clean = CheckProjectFiles(project, invalid, broken, &cancelled);
     pictavo::display::StopScript();
+    g_quitOnOpen = false;
+    // A quit ends the check and is left for the loop that owns it.
+    MSG quit;
+    const bool quitLeft = PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+    EXPECT_EQ(quitLeft, c.quit);
+    if (quitLeft) EXPECT_EQ(quit.wParam, 3u);
     EXPECT_EQ(m_scriptFailure, "");
     EXPECT_EQ(cancelled, c.cancelled);
     EXPECT_FALSE(clean);

@@ -1,0 +1,10 @@
+// The UI thread's message pump while it waits for work that must not be re-entered from the
+// windows: a walk, a check of the project's files, a tree collecting its folders.
+#pragma once
+
+// Dispatches every waiting message and returns. Without `input`, keys and mouse messages are
+// dropped (a click must not start another command under the wait); with `catchEscape`, Escape is
+// taken as the wait's own cancel instead of going to a window. True when the wait should end:
+// Escape was caught, or the program is quitting (its WM_QUIT is posted again for the loop that
+// owns it, so it is never lost).
+bool PumpWaitingMessages(bool input, bool catchEscape = true);
