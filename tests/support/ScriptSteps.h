@@ -49,4 +49,17 @@ inline std::string NewThenOpenSteps(const std::string& path, const std::string& 
          mainTitle + "\"\n";
 }
 
+// Typed into the focused digits-only box as people write a number with a decimal separator:
+// `before`, then `separator`, which the box refuses with its balloon (snapshot `shot` when given,
+// the desktop), then `after`, which takes the balloon away. `window` is the title of the window
+// the box is in, the target again afterwards.
+inline std::string RefusedSeparatorSteps(const std::string& before, char separator, const std::string& after,
+                                         const std::string& window, const std::string& shot = {}) {
+  std::string steps = "type " + before + separator +
+                      "\n"
+                      "wait-window \"Unacceptable character: you can only type a number here\"\n";
+  if (!shot.empty()) steps += "snapshot \"" + shot + "\"\n";
+  return steps + "wait-window \"" + window + "\"\ntype " + after + "\nwait-gone \"Unacceptable character\"\n";
+}
+
 }  // namespace pictavo::test
