@@ -1,5 +1,7 @@
 #include "albums/AlbumThemeDlg.h"
 
+#include <algorithm>
+
 #include "albums/AlbumEditorDlg.h"
 #include "albums/AlbumMessages.h"
 #include "albums/AlbumOptionsOneDlg.h"
@@ -133,6 +135,14 @@ BOOL CAlbumThemeDlg::OnInitDialog() {
   WriteLog("AlbumThemeDlg begin to initalize (3)...");
   CreateFlashWnd();
   WriteLog("AlbumThemeDlg finish to initalize ...");
+  if (CWnd* title = GetDlgItem(IDC_THEME_TITLE_PLACE)) {
+    title->GetWindowRect(&m_rcTitleTemplate);
+    ScreenToClient(&m_rcTitleTemplate);
+  }
+  if (m_listThemes.GetSafeHwnd() != nullptr) {
+    m_listThemes.GetWindowRect(&m_rcListTemplate);
+    ScreenToClient(&m_rcListTemplate);
+  }
   m_bInitialized = TRUE;
   CRect client;
   GetClientRect(&client);
@@ -523,10 +533,12 @@ void CAlbumThemeDlg::LayOut(int cx, int cy) {
     ScreenToClient(&rc);
     return rc;
   };
-  const CRect t = rectOf(title);
-  const CRect l = rectOf(&m_listThemes);
   const CRect p = rectOf(preview);
-  const ThemePageLayout layout = LayOutThemePage(cx, cy, t, l, p.top, p.Height());
+  // The list shows a whole thumbnail beside its scroll bar at the least.
+  const int leastList = kThumbWidth + ::GetSystemMetrics(SM_CXVSCROLL) + 2 * ::GetSystemMetrics(SM_CXBORDER);
+  const int leastColumn = std::max(m_titlePage.GetLeastWidth(), m_creditPage.GetLeastWidth());
+  const ThemePageLayout layout =
+      LayOutThemePage(cx, cy, m_rcTitleTemplate, m_rcListTemplate, p.top, p.Height(), leastColumn, leastList);
   const CRect pv(layout.preview);
   preview->MoveWindow(&pv);
   if (CWnd* label = GetDlgItem(IDC_THEME_PREVIEW_LABEL)) {

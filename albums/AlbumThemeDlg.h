@@ -122,6 +122,10 @@ class CAlbumThemeDlg : public CPropertyPage {
   BOOL m_bTitlePreview = FALSE;
   BOOL m_bCreditPreview = FALSE;
   BOOL m_bStillShown = FALSE;  // the still theme picture is on screen
+  // The template's places of the title page's placeholder and of the list, which every layout
+  // starts from.
+  CRect m_rcTitleTemplate;
+  CRect m_rcListTemplate;
   UINT_PTR m_nTimer = 0;
   DWORD m_dwStartTick = 0;
   DWORD m_dwLastElapsed = 0;

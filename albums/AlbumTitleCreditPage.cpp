@@ -40,6 +40,7 @@ ON_EN_CHANGE(IDC_TITLE_DURATION, OnTextChanged)
 ON_MESSAGE(WM_COLOR_PICKED, OnColorPicked)
 ON_WM_CTLCOLOR()
 ON_WM_ERASEBKGND()
+ON_WM_SIZE()
 ON_MESSAGE(WM_LANGUAGE_CHANGED, OnLanguageChanged)
 END_MESSAGE_MAP()
 
@@ -90,9 +91,46 @@ BOOL CAlbumTitleCreditPage::OnInitDialog() {
   m_nDuration = kDefaultDuration;
   LoadEffects();
   UpdateData(FALSE);
+  CRect client;
+  GetClientRect(&client);
+  m_nTemplateWidth = client.Width();
+  if (CWnd* text = GetDlgItem(IDC_TITLE_TEXT)) {
+    CRect rc;
+    text->GetWindowRect(&rc);
+    m_nTextWidth = rc.Width();
+  }
   m_bLoading = FALSE;
   m_bInitialized = TRUE;
   return TRUE;
+}
+
+int CAlbumTitleCreditPage::GetLeastWidth() const {
+  return m_bInitialized ? TitlePageLeastWidth(m_nTemplateWidth, m_nTextWidth) : 0;
+}
+
+void CAlbumTitleCreditPage::OnSize(UINT nType, int cx, int cy) {
+  CPropertyPage::OnSize(nType, cx, cy);
+  if (!m_bInitialized || cx <= 0) return;
+  const int shift = TitlePageShift(m_nTemplateWidth, m_nTextWidth, cx);
+  const int by = shift - m_nShift;
+  CWnd* text = GetDlgItem(IDC_TITLE_TEXT);
+  if (by == 0 || text == nullptr) return;
+  CRect box;
+  text->GetWindowRect(&box);
+  ScreenToClient(&box);
+  // Everything that starts right of the text box moves with its right edge; only the text box
+  // changes its size, so the drop-down list keeps its height.
+  for (CWnd* child = GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+    CRect rc;
+    child->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    if (rc.left >= box.right)
+      child->SetWindowPos(nullptr, rc.left - by, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  text->SetWindowPos(nullptr, 0, 0, box.Width() - by, box.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  m_nShift = shift;
+  Invalidate();
 }
 
 void CAlbumTitleCreditPage::LoadEffects() {

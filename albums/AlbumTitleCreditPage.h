@@ -54,6 +54,8 @@ class CAlbumTitleCreditPage : public CPropertyPage {
   const _ALBUM_TEXT_SETTINGS& GetLocalSettings() const { return m_local; }
   _ALBUM_TEXT_SETTINGS* GetAlbumSettings() const { return m_pSettings; }
   int GetKind() const { return m_nKind; }
+  // The narrowest the page lays its controls out whole in; 0 before the page is made.
+  int GetLeastWidth() const;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -67,6 +69,7 @@ class CAlbumTitleCreditPage : public CPropertyPage {
   afx_msg LRESULT OnColorPicked(WPARAM wParam, LPARAM lParam);
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
@@ -94,6 +97,11 @@ class CAlbumTitleCreditPage : public CPropertyPage {
   UINT m_nNotifyMessage = 0;
   int m_nKind = 1;
   BOOL m_bInitialized = FALSE;
+  // The template's width and its text box's, and how far the controls right of the text box are
+  // moved left now, for a page narrower than the template.
+  int m_nTemplateWidth = 0;
+  int m_nTextWidth = 0;
+  int m_nShift = 0;
   _ALBUM_TEXT_SETTINGS m_local;
   _ALBUM_TEXT_SETTINGS* m_pSettings = nullptr;  // the album's record, not owned
   CDVDAlbumImage* m_pAlbum = nullptr;           // the record's album

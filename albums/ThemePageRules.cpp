@@ -104,22 +104,40 @@ CString PreviewSecondsText(DWORD elapsedMs) {
 }
 
 ThemePageLayout LayOutThemePage(int cx, int cy, const RECT& title, const RECT& list, int y0,
-                                int previewHeight) {
-  const int titleWidth = title.right - title.left;
+                                int previewHeight, int leastColumn, int leastList) {
+  constexpr int kGap = 20;  // between the column and the list
+  const int margin = title.left;
+  int columnWidth = title.right - title.left;
+  int listWidth = list.right - list.left;
   const int d = title.bottom - title.top;
-  const int listWidth = list.right - list.left;
-  int x = title.left;
-  if (listWidth + titleWidth + 20 < cx) {
+  int x = margin;
+  if (listWidth + columnWidth + kGap < cx) {
     const int centred = (list.left + title.left + cx - list.right - title.right - 10) / 2;
     if (centred > 0) x = centred;
   }
+  if (x + columnWidth + kGap + listWidth > cx - margin) {
+    // Too narrow for both at their width: the column narrows first, as its pages can.
+    x = margin;
+    const int room = cx - 2 * margin - kGap;
+    columnWidth = std::clamp(room - listWidth, std::min(leastColumn, columnWidth), columnWidth);
+    listWidth = std::clamp(room - columnWidth, std::min(leastList, listWidth), listWidth);
+  }
   const int a = 2 * d + 80 < cy ? cy - 2 * d - 50 : previewHeight;
   ThemePageLayout layout{};
-  layout.preview = RECT{x, y0, x + titleWidth, y0 + a};
-  layout.titlePage = RECT{x, y0 + a + 10, x + titleWidth, y0 + a + 10 + d};
-  layout.creditPage = RECT{x, y0 + a + d + 10, x + titleWidth, y0 + a + 2 * d + 10};
-  const int listLeft = layout.preview.right + 20;
+  layout.preview = RECT{x, y0, x + columnWidth, y0 + a};
+  layout.titlePage = RECT{x, y0 + a + 10, x + columnWidth, y0 + a + 10 + d};
+  layout.creditPage = RECT{x, y0 + a + d + 10, x + columnWidth, y0 + a + 2 * d + 10};
+  const int listLeft = layout.preview.right + kGap;
   layout.list = RECT{listLeft, list.top, listLeft + listWidth, list.top + 2 * d + a};
   layout.labelX = x;
   return layout;
+}
+
+int TitlePageShift(int templateWidth, int textWidth, int cx) {
+  const int most = std::max(0, textWidth - kLeastTitleTextWidth);
+  return std::clamp(templateWidth - cx, 0, most);
+}
+
+int TitlePageLeastWidth(int templateWidth, int textWidth) {
+  return templateWidth - TitlePageShift(templateWidth, textWidth, 0);
 }

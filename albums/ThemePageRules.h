@@ -45,8 +45,13 @@ RECT PreviewLetterbox(int w, int h);
 // The seconds a title or credit preview has run, as the time text shows them: 2500 -> "2 seconds".
 CString PreviewSecondsText(DWORD elapsedMs);
 
-// Where the theme page puts its parts for a client area of cx x cy: T the title page's placeholder
-// (height d), L the theme list, y0 the preview's top (all as they are now).
+// Where the theme page puts its parts for a client area of cx x cy, from the template's places of
+// the title page's placeholder T (height d) and the theme list L, the preview's top y0 and its
+// height now. The preview column (T's width: the preview over the title and credit pages) and the
+// list are centred together where they fit with T's left edge as the margin on both sides. A
+// narrower page keeps that margin: the column gives up the width that is missing, down to
+// `leastColumn`, then the list, down to `leastList`. T 9..459, L 489..681: a page of 772 centres
+// the column at 60; one of 660 puts it at 9, 430 wide, and the list at 459..651.
 struct ThemePageLayout {
   RECT preview;
   RECT titlePage;
@@ -55,4 +60,14 @@ struct ThemePageLayout {
   int labelX;  // the "Preview:" label's left edge
 };
 ThemePageLayout LayOutThemePage(int cx, int cy, const RECT& title, const RECT& list, int y0,
-                                int previewHeight);
+                                int previewHeight, int leastColumn, int leastList);
+
+// A title or credit page narrower than its template keeps every control whole: its text box gives
+// up the missing width, down to kLeastTitleTextWidth, and the controls right of the text box move
+// left by as much; at the template's width or wider the page keeps the template's places.
+// Template 450 wide with a text box of 180: a page of 430 moves them 20, 450 and 600 move them 0,
+// 300 moves them 60, as far as they go.
+inline constexpr int kLeastTitleTextWidth = 120;
+int TitlePageShift(int templateWidth, int textWidth, int cx);
+// The narrowest title or credit page that shows every control whole: 450 and 180 -> 390.
+int TitlePageLeastWidth(int templateWidth, int textWidth);

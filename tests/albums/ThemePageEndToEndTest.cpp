@@ -14,6 +14,7 @@
 
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/ScreenText.h"
 #include "tests/support/Snapshot.h"
 
 using namespace shelltest;
@@ -139,4 +140,43 @@ TEST_F(ThemePageEndToEndTest, ATitleTypedAndPreviewedIsKeptWithTheThemeAfterSavi
   ASSERT_TRUE(pictavo::test::ReadPng(reopened, &picture));
   EXPECT_EQ(At(picture, 380, 490), kCream);
   EXPECT_EQ(ReadText(project), saved) << "opening and closing changed nothing";
+}
+
+// At the smallest main window the theme page shows every part whole: the chosen theme's name
+// above the theme list, and the title and credit pages with the labels and boxes at their right.
+// Snapshot: theme-e2e-smallest.png.
+TEST_F(ThemePageEndToEndTest, TheSmallestWindowShowsThePageWhole) {
+  ASSERT_TRUE(fs::exists(fs::path(getenv("PICTAVO_SOURCE_DIR")) / "samples/media/beach_landscape.jpg"))
+      << "run samples/make-samples.sh";
+  const fs::path project = CopySample(folder.Path());
+  const std::string settings = "Software\\Talvane Pictavo\\Settings";
+  SetDword(settings, "Maximized", 0);
+  SetDword(settings, "X", 40);
+  SetDword(settings, "Y", 40);
+  // Below the smallest size: the window opens at its smallest.
+  SetDword(settings, "Width", 790);
+  SetDword(settings, "Height", 590);
+  const std::string shot = pictavo::test::SnapshotPath("theme-e2e-smallest.png");
+  const fs::path logFile = fs::path(folder.Path()) / "home/Documents/Talvane Pictavo/zel.log";
+  std::ostringstream script;
+  script << kOpenThemePage << "click 1021 60 200\n"
+         << "wait-line \"" << logFile.string() << "\" \"takes the theme\"\n"
+         << "wait-line \"" << logFile.string() << "\" \"Theme page shows the theme's still\"\n"
+         << "snapshot \"" << shot << "\" \"Trip - Talvane Pictavo\"\n"
+         << "command 57603\n"
+         << "command 32791\n";
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {project.string()}, script.str(), {},
+                                     {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"})),
+            0);
+  const std::string read =
+      pictavo::test::ReadScreenText(shot, (fs::path(folder.Path()) / "large.png").string());
+  const auto count = [&read](const std::string& word) {
+    int n = 0;
+    for (size_t at = read.find(word); at != std::string::npos; at = read.find(word, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Current theme: Classic Frame"), 1) << read;
+  // Both pages: the titles' and the credits'.
+  for (const char* label : {"Effect:", "Seconds:", "Background:"})
+    EXPECT_EQ(count(label), 2) << label << "\n" << read;
 }

@@ -148,15 +148,56 @@ TEST(ThemePageRules, MovieVariablesAndPreviewArithmetic) {
 TEST(ThemePageRules, LayoutCentresThePreviewColumnAndTheList) {
   const RECT title{9, 280, 483, 380};  // d = 100
   const RECT list{515, 26, 717, 480};
-  const ThemePageLayout wide = LayOutThemePage(772, 516, title, list, 26, 100);
+  const ThemePageLayout wide = LayOutThemePage(772, 516, title, list, 26, 100, 390, 179);
   EXPECT_EQ(wide.preview.left, (515 + 9 + 772 - 717 - 483 - 10) / 2);
   EXPECT_EQ(wide.preview.bottom - wide.preview.top, 516 - 200 - 50);
   EXPECT_EQ(wide.titlePage.top, wide.preview.bottom + 10);
   EXPECT_EQ(wide.creditPage.top, wide.titlePage.bottom);
   EXPECT_EQ(wide.list.left, wide.preview.right + 20);
   EXPECT_EQ(wide.list.bottom - wide.list.top, 2 * 100 + 266);
-  // Too low for the pages: the preview keeps its height; too narrow: the column stays put.
-  const ThemePageLayout small = LayOutThemePage(500, 250, title, list, 26, 120);
-  EXPECT_EQ(small.preview.bottom - small.preview.top, 120);
-  EXPECT_EQ(small.preview.left, 9);
+  // Too low for the pages: the preview keeps its height.
+  const ThemePageLayout low = LayOutThemePage(772, 250, title, list, 26, 120, 390, 179);
+  EXPECT_EQ(low.preview.bottom - low.preview.top, 120);
+}
+
+// A page too narrow for the column and the list side by side keeps the template's left margin on
+// both sides: the column narrows first, then the list; what a page laid out wider left behind
+// does not count. The template's places: column 9..459 (the title page 450 x 107), list 489..681.
+TEST(ThemePageRules, ANarrowPageNarrowsTheColumnThenTheList) {
+  const RECT title{9, 280, 459, 387};
+  const RECT list{489, 26, 681, 480};
+  struct Case {
+    int cx;
+    int left, columnWidth, listLeft, listWidth;
+  };
+  const Case kCases[] = {
+      {924, 136, 450, 606, 192},  // centred, as wide as the template
+      {689, 18, 450, 488, 192},   // centred, the margin of 9 left on the right
+      {688, 9, 450, 479, 192},    // no room for that: the template's margin on both sides
+      {660, 9, 430, 459, 192},    // the smallest main window: the column 20 narrower
+      {610, 9, 390, 419, 182},    // the column at its least, the list narrower
+      {400, 9, 390, 419, 179},    // both at their least: cut on the right
+  };
+  for (const Case& c : kCases) {
+    const ThemePageLayout layout = LayOutThemePage(c.cx, 442, title, list, 26, 244, 390, 179);
+    EXPECT_EQ(layout.preview.left, c.left) << c.cx;
+    EXPECT_EQ(layout.preview.right - layout.preview.left, c.columnWidth) << c.cx;
+    EXPECT_EQ(layout.titlePage.right - layout.titlePage.left, c.columnWidth) << c.cx;
+    EXPECT_EQ(layout.creditPage.left, c.left) << c.cx;
+    EXPECT_EQ(layout.list.left, c.listLeft) << c.cx;
+    EXPECT_EQ(layout.list.right - layout.list.left, c.listWidth) << c.cx;
+    EXPECT_EQ(layout.labelX, c.left) << c.cx;
+  }
+}
+
+// A title or credit page narrower than its template: the text box gives up what is missing, down
+// to its least width; wider pages keep the template's places.
+TEST(ThemePageRules, ATitlePageNarrowsItsTextBox) {
+  struct Case {
+    int cx, shift;
+  };
+  const Case kCases[] = {{600, 0}, {450, 0}, {430, 20}, {390, 60}, {300, 60}};
+  for (const Case& c : kCases) EXPECT_EQ(TitlePageShift(450, 180, c.cx), c.shift) << c.cx;
+  EXPECT_EQ(TitlePageLeastWidth(450, 180), 390);
+  EXPECT_EQ(TitlePageLeastWidth(450, 100), 450) << "a text box already narrower than the least";
 }

@@ -294,6 +294,44 @@ TEST_F(ThemePageTest, TheSecondsBoxesShowTheirNumberWhole) {
   }
 }
 
+// At the album sheet's size in the smallest main window (660 x 442) every control of the page and
+// of its title and credit pages lies whole inside the page, the column of the preview and the
+// pages beside the list; the page made wide again has the template's places again.
+TEST_F(ThemePageTest, EveryControlIsWholeInTheSmallestSheet) {
+  m_page.SetAlbum(m_albums[0]);
+  const auto placeOf = [this](HWND control) {
+    RECT rc{};
+    ::GetWindowRect(control, &rc);
+    ::MapWindowPoints(nullptr, m_page.GetSafeHwnd(), reinterpret_cast<POINT*>(&rc), 2);
+    return CRect(rc);
+  };
+  const auto textWidth = [&] {
+    return placeOf(m_page.GetTitlePage().GetDlgItem(IDC_TITLE_TEXT)->m_hWnd).Width();
+  };
+  const int wideText = textWidth();
+  for (const CSize size : {CSize(660, 442), CSize(772, 516)}) {
+    m_page.MoveWindow(0, 0, size.cx, size.cy);
+    PumpPending();
+    const CRect page(0, 0, size.cx, size.cy);
+    for (HWND parent :
+         {m_page.GetSafeHwnd(), m_page.GetTitlePage().GetSafeHwnd(), m_page.GetCreditPage().GetSafeHwnd()})
+      for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr;
+           child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child)) continue;
+        const CRect rc = placeOf(child);
+        CRect inside;
+        inside.IntersectRect(&rc, &page);
+        EXPECT_EQ(inside, rc) << size.cx << " x " << size.cy << ": control " << ::GetDlgCtrlID(child)
+                              << " at " << rc.left << ", " << rc.top << " - " << rc.right << ", "
+                              << rc.bottom;
+      }
+    const CRect list = placeOf(m_page.GetThemeList().GetSafeHwnd());
+    const CRect credits = placeOf(m_page.GetCreditPage().GetSafeHwnd());
+    EXPECT_GT(list.left, credits.right) << size.cx;
+  }
+  EXPECT_EQ(textWidth(), wideText) << "the text box is as wide as before";
+}
+
 // Choosing another effect is an edit like any other: the album becomes dirty and takes the
 // effect's file and default duration.
 TEST_F(ThemePageTest, EffectChangeMarksTheAlbumDirty) {

@@ -23,6 +23,7 @@
 #include "services/GeneralSettings.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/ScreenText.h"
 #include "tests/support/Snapshot.h"
 
 using namespace shelltest;
@@ -603,12 +604,7 @@ TEST_F(MainWindowTest, TheSmallestWindowShowsTransitionAndMusicWhole) {
   const ProgramRun run =
       RunProgram(folder.Path(), {Sample()}, script.str(), DefaultBase(), {"PICTAVO_DESKTOP=1280x1024"});
   ASSERT_EQ(run.exitCode, 0);
-  const std::string large = folder / "smallest-large.png";
-  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", shot, "-vf",
-                                  "scale=iw*2:ih*2:flags=bicubic,format=gray", "-frames:v", "1", "-update", "1",
-                                  large}));
-  const std::string read =
-      pictavo::test::Capture({"env", "OMP_THREAD_LIMIT=1", "tesseract", large, "-", "-l", "eng", "--psm", "11"});
+  const std::string read = pictavo::test::ReadScreenText(shot, folder / "smallest-large.png");
   for (const char* shown : {"Video Output", "Fade Through", "second(s)"})
     EXPECT_NE(read.find(shown), std::string::npos) << shown << " is not shown:\n" << read;
 }
