@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "albums/AlbumMessages.h"
 #include "albums/ExploreBarDlg.h"
 #include "modules/buttonbar/CoolButtonBar.h"
@@ -54,6 +57,13 @@ void CreatePreviewWindow(AlbumPreviewDlg* preview, CWnd* host) {
 BEGIN_MESSAGE_MAP(CPreviewPageBase, CDialog)
 ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
+
+SIZE PreviewBarSize(CCoolButtonBar* bar, const CWnd* page) {
+  if (bar == nullptr || bar->GetSafeHwnd() == nullptr || bar->GetParent() != page) return SIZE{0, 0};
+  // The bar's own size: the skin's button, nothing of the page's colour beside it.
+  const CSize size = bar->GetSize();
+  return SIZE{size.cx > 0 ? size.cx : kButtonSize, size.cy > 0 ? size.cy : kButtonHeight};
+}
 
 BOOL CPreviewPageBase::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -157,18 +167,24 @@ void AlbumPreviewContainer::LayoutPreview() {
   CRect area;
   m_area.GetWindowRect(&area);
   ScreenToClient(&area);
-  const auto placement = pictavo::render::FitAlbumSheetPreview(area, WideOption());
+  CRect client;
+  GetClientRect(&client);
+  CCoolButtonBar* const bars[] = {m_pPlayBeginBar, m_pPlayCurrentBar, m_pStopBar};
+  SIZE largest{0, 0};
+  for (CCoolButtonBar* bar : bars) {
+    const SIZE size = PreviewBarSize(bar, this);
+    largest = SIZE{std::max(largest.cx, size.cx), std::max(largest.cy, size.cy)};
+  }
+  const auto placement = pictavo::render::FitAlbumSheetPreview(
+      area, SIZE{client.Width(), client.Height()}, WideOption(),
+      pictavo::render::PreviewButtons{static_cast<int>(std::size(bars)), kButtonGap, largest});
   const RECT& r = placement.preview;
   m_pPreview->SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
   int top = placement.buttonsTop;
-  for (CCoolButtonBar* bar : {m_pPlayBeginBar, m_pPlayCurrentBar, m_pStopBar}) {
-    if (bar != nullptr && bar->GetSafeHwnd() != nullptr && bar->GetParent() == this) {
-      // The bar's own size: the skin's button, nothing of the page's colour beside it.
-      const CSize size = bar->GetSize();
-      bar->SetWindowPos(nullptr, placement.buttonsLeft, top, size.cx > 0 ? size.cx : kButtonSize,
-                        size.cy > 0 ? size.cy : kButtonHeight, SWP_NOZORDER);
-    }
-    top += kButtonGap;
+  for (CCoolButtonBar* bar : bars) {
+    if (const SIZE size = PreviewBarSize(bar, this); size.cx > 0)
+      bar->SetWindowPos(nullptr, placement.buttonsLeft, top, size.cx, size.cy, SWP_NOZORDER);
+    top += placement.buttonStep;
   }
   Invalidate();
 }

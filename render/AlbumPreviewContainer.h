@@ -40,6 +40,10 @@ class CPreviewPageBase : public CDialog {
   UINT m_nTemplate;
 };
 
+// The size a skinned button bar stands at beside a preview on `page`: the skin's button, 48 x 26
+// when the skin gives none; 0 x 0 for a bar that is missing or not on the page.
+SIZE PreviewBarSize(CCoolButtonBar* bar, const CWnd* page);
+
 class AlbumPreviewContainer : public CPreviewPageBase {
  public:
   AlbumPreviewContainer();

@@ -47,17 +47,41 @@ SIZE FitBox(int w, int h, bool wide, int widest, int widestHigh) {
 }
 }  // namespace
 
-PreviewPlacement FitAlbumSheetPreview(const RECT& placeholder, bool wide) {
+PreviewPlacement FitAlbumSheetPreview(const RECT& placeholder, SIZE page, bool wide,
+                                      const PreviewButtons& buttons) {
+  constexpr int kButtonGap = 40;  // between the preview and its buttons
+  constexpr int kLeastLeft = 20;  // the preview's left edge when the page is too small for it
   const int w = placeholder.right - placeholder.left;
   const int h = placeholder.bottom - placeholder.top;
   const SIZE box = FitBox(w - 128, h, wide, wide ? 640 : 512, wide ? 360 : 384);
   int x = (w - box.cx) / 2;
-  if (x < 0) x = 20;
-  const int y = (h - box.cy) / 2;
+  if (x < 0) x = kLeastLeft;
+  int width = box.cx, height = box.cy;
+  // Moved left, then narrowed, until the buttons end inside the page.
+  const int room = static_cast<int>(page.cx) - static_cast<int>(buttons.button.cx) - kButtonGap;
+  if (x + width > room) {
+    x = std::max(std::min(x, kLeastLeft), room - width);
+    if (x + width > room) {
+      width = std::max(0, room - x);
+      height = width * (wide ? 9 : 3) / (wide ? 16 : 4);
+    }
+  }
+  const int y = (h - height) / 2;
   PreviewPlacement placement{};
-  placement.preview = RECT{x, y, x + box.cx, y + box.cy};
-  placement.buttonsLeft = x + box.cx + 40;
-  placement.buttonsTop = placeholder.top + (h - 240) / 2;
+  placement.preview = RECT{x, y, x + width, y + height};
+  placement.buttonsLeft = std::max(0, x + width + kButtonGap);
+  // The rule's column is 48 high per button: (h - 240) / 2 for three 96 apart, (h - 160) / 2 for
+  // two 112 apart.
+  const int count = std::max(1, buttons.count);
+  const int buttonHeight = static_cast<int>(buttons.button.cy);
+  int step = buttons.step;
+  int top = placeholder.top + (h - (count - 1) * step - 48) / 2;
+  const int pageHeight = static_cast<int>(page.cy);
+  if (count > 1 && (count - 1) * step + buttonHeight > pageHeight)
+    step = std::max(buttonHeight, (pageHeight - buttonHeight) / (count - 1));
+  top = std::max(0, std::min(top, pageHeight - ((count - 1) * step + buttonHeight)));
+  placement.buttonsTop = top;
+  placement.buttonStep = step;
   return placement;
 }
 

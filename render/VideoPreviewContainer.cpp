@@ -1,6 +1,7 @@
 #include "render/VideoPreviewContainer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "albums/AlbumMessages.h"
 #include "albums/ExploreBarDlg.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr UINT IDS_PREVIEW_HINT = 57532;
 constexpr int kButtonWidth = 48;
-constexpr int kButtonHeight = 26;
 constexpr int kStopBelowPlay = 112;
 
 _tagLayoutRow g_videoPreviewContainerLayout[5];
@@ -314,20 +314,25 @@ void CVideoPreviewContainer::LayoutPreview() {
   CRect area;
   m_area.GetWindowRect(&area);
   ScreenToClient(&area);
+  CRect client;
+  GetClientRect(&client);
+  CCoolButtonBar* const bars[] = {m_pPlayBar, m_pStopBar};
+  SIZE largest{0, 0};
+  for (CCoolButtonBar* bar : bars) {
+    const SIZE size = PreviewBarSize(bar, this);
+    largest = SIZE{std::max(largest.cx, size.cx), std::max(largest.cy, size.cy)};
+  }
   const bool wide = GetProject()->GetOptionsData()->nAspectCorrection == 2;
-  const auto placement = pictavo::render::FitAlbumSheetPreview(area, wide);
+  const auto placement = pictavo::render::FitAlbumSheetPreview(
+      area, SIZE{client.Width(), client.Height()}, wide,
+      pictavo::render::PreviewButtons{static_cast<int>(std::size(bars)), kStopBelowPlay, largest});
   const RECT& r = placement.preview;
   m_pPage->SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
-  const int top = area.top + (area.Height() - 160) / 2;
-  const struct {
-    CCoolButtonBar* bar;
-    int top;
-  } bars[] = {{m_pPlayBar, top}, {m_pStopBar, top + kStopBelowPlay}};
-  for (const auto& b : bars) {
-    if (b.bar == nullptr || b.bar->GetSafeHwnd() == nullptr || b.bar->GetParent() != this) continue;
-    const CSize size = b.bar->GetSize();
-    b.bar->SetWindowPos(nullptr, placement.buttonsLeft, b.top, size.cx > 0 ? size.cx : kButtonWidth,
-                        size.cy > 0 ? size.cy : kButtonHeight, SWP_NOZORDER);
+  int top = placement.buttonsTop;
+  for (CCoolButtonBar* bar : bars) {
+    if (const SIZE size = PreviewBarSize(bar, this); size.cx > 0)
+      bar->SetWindowPos(nullptr, placement.buttonsLeft, top, size.cx, size.cy, SWP_NOZORDER);
+    top += placement.buttonStep;
   }
   Invalidate();
 }

@@ -234,3 +234,53 @@ TEST_F(VideoAlbumEndToEndTest, AddVideoClipsTakesSeveralClipsAtOnce) {
   for (const char* name : {"first.mp4", "second.mp4"})
     EXPECT_NE(project.find(name), std::string::npos) << name << " is not in the album";
 }
+
+// The smallest window with the file panel pulled down over the album editor leaves the album
+// sheet 100 pixels high: the video album's preview still shows its Play and Stop buttons whole,
+// and they play and stop the clip. Snapshot: video-e2e-low-sheet.png.
+TEST_F(VideoAlbumEndToEndTest, ALowSheetStillShowsPlayAndStop) {
+  const fs::path media = fs::path(getenv("PICTAVO_SOURCE_DIR")) / "samples/media";
+  ASSERT_TRUE(fs::exists(media / "clip.mp4")) << "run samples/make-samples.sh";
+  const fs::path videos = fs::path(folder.Path()) / "home/Videos";
+  fs::create_directories(videos);
+  fs::copy_file(media / "clip.mp4", videos / "clip.mp4");
+  const std::string settings = kAppKey + "\\Settings";
+  SetDword(settings, "Maximized", 0);
+  SetDword(settings, "X", 40);
+  SetDword(settings, "Y", 40);
+  SetDword(settings, "Width", 920);
+  SetDword(settings, "Height", 700);
+  SetDword(settings, "ExploreBarHeight", 490);
+  const std::string saved = (fs::path(folder.Path()) / "Low.r7m").string();
+  const std::string shot = pictavo::test::SnapshotPath("video-e2e-low-sheet.png");
+  const std::string logFile =
+      "\"" + (fs::path(folder.Path()) / "home/Documents/Talvane Pictavo/zel.log").string() + "\"";
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 33996\n"
+         << "wait-window Open\n"
+         << "type " << (videos / "clip.mp4").string() << "\n"
+         << "key Enter\n"
+         << "wait-gone Open\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << "click 1140 190 13\n"
+         << "wait-enabled 1445\n"
+         << "snapshot \"" << shot
+         << "\" \"Untitled - Talvane Pictavo\"\n"
+         // Clicked where the user sees them: a button outside the page would take no click.
+         << "click 1445\n"
+         << "wait-line " << logFile << " \"Video preview halfway through clip 1 of 1\" 40\n"
+         << "click 1447\n"
+         << "wait-enabled 1445\n"
+         << "command 57604\n"
+         << "wait-window \"Save As\"\n"
+         << "type " << saved << "\n"
+         << "key Enter\n"
+         << "wait-file \"" << saved << "\"\n"
+         << "wait-window \"Low - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str(), {},
+                                     {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"})),
+            0);
+}

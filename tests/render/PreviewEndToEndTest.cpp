@@ -165,6 +165,43 @@ TEST_F(PreviewEndToEndTest, EscapeStopsThePreview) {
   EXPECT_EQ(InOrder(log, {"Preview album \"Sample\" from slide 0", "Preview album ended (1)"}), 2u);
 }
 
+// The smallest window with the file panel pulled down over the album editor leaves the album
+// sheet 100 pixels high: the preview page still shows its three buttons whole, and each does its
+// work. Snapshot: preview-e2e-low-sheet.png.
+TEST_F(PreviewEndToEndTest, ALowSheetStillShowsEveryButton) {
+  const std::string project = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/sample.r7m";
+  const std::string settings = kAppKey + "\\Settings";
+  SetDword(settings, "Maximized", 0);
+  SetDword(settings, "X", 40);
+  SetDword(settings, "Y", 40);
+  SetDword(settings, "Width", 920);
+  SetDword(settings, "Height", 700);
+  SetDword(settings, "ExploreBarHeight", 490);
+  const std::string shot = pictavo::test::SnapshotPath("preview-e2e-low-sheet.png");
+  const std::string logFile =
+      "\"" + (fs::path(folder.Path()) / "home/Documents/Talvane Pictavo/zel.log").string() + "\"";
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click 1139 430 13\n"  // the Album Preview tab
+         << "wait-enabled 1445\n"
+         << "snapshot \"" << shot
+         << "\" \"sample - Talvane Pictavo\"\n"
+         // Clicked where the user sees them: a button outside the page would take no click.
+         << "click 1445\n"
+         << "wait-line " << logFile << " \"Preview titles\" 60\n"
+         << "click 1447\n"
+         << "wait-line " << logFile << " \"Preview album ended (1)\"\n"
+         << "click 1446\n"
+         << "wait-line " << logFile << " \"from slide\"\n"
+         << "click 1447\n"
+         << "wait-line " << logFile << " \"Preview album ended (1)\"\n"
+         << "command 32791\n";
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {project}, script.str(), {},
+                                     {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"})),
+            0);
+}
+
 namespace {
 
 // Pixels of the Basic menu's highlight colour (#FFC94A) in a part of a snapshot.

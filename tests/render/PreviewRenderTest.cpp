@@ -45,26 +45,52 @@ TEST(PreviewLayout, FrameSizeFitsWithinTheLargestFrame) {
   EXPECT_EQ(pictavo::render::RoundPreviewWidth(700), 700);
 }
 
-TEST(PreviewLayout, AlbumSheetFitsThePreviewAndItsButtons) {
+// The rule's fitting wherever its buttons end inside the page; elsewhere the buttons stay whole
+// in the page: the preview moves left, then narrows, and the button column moves in, its steps
+// shortened when the page is lower than the column.
+TEST(PreviewLayout, AlbumSheetFitsThePreviewAndKeepsItsButtonsInThePage) {
+  using pictavo::render::PreviewButtons;
+  const PreviewButtons kPhoto{3, 96, {48, 26}}, kVideo{2, 112, {48, 26}};
   struct Case {
     RECT area;
+    SIZE page;
     bool wide;
+    PreviewButtons buttons;
     RECT preview;
-    int buttonsLeft;
+    int buttonsLeft, buttonsTop, step;
   };
   const Case kCases[] = {
-      {{0, 0, 600, 500}, false, {64, 73, 536, 427}, 576},
-      {{0, 0, 600, 500}, true, {68, 119, 532, 380}, 572},
-      {{0, 0, 200, 150}, false, {20, -21, 276, 171}, 316},
-      {{0, 0, 1200, 800}, false, {344, 208, 856, 592}, 896},
+      // Room enough: the rule's own result.
+      {{0, 0, 600, 500}, {660, 500}, false, kPhoto, {64, 73, 536, 427}, 576, 130, 96},
+      {{0, 0, 600, 500}, {660, 500}, true, kVideo, {68, 119, 532, 380}, 572, 170, 112},
+      {{0, 0, 1200, 800}, {1248, 800}, false, kPhoto, {344, 208, 856, 592}, 896, 280, 96},
+      {{0, 30, 600, 530}, {660, 560}, false, kPhoto, {64, 73, 536, 427}, 576, 160, 96},
+      // Low: the rule's preview, the column moved down into the page.
+      {{0, 0, 612, 140}, {660, 140}, true, kVideo, {178, -2, 434, 142}, 474, 0, 112},
+      // Lower than the column: its steps shortened.
+      {{0, 0, 612, 100}, {660, 100}, true, kVideo, {178, -22, 434, 122}, 474, 0, 74},
+      {{0, 0, 612, 140}, {660, 140}, false, kPhoto, {178, -26, 434, 166}, 474, 0, 57},
+      // Narrow: the preview moves left, then narrows.
+      {{0, 0, 440, 300}, {460, 300}, false, kPhoto, {60, 33, 372, 267}, 412, 30, 96},
+      {{0, 0, 200, 150}, {248, 150}, false, kPhoto, {20, 22, 160, 127}, 200, 0, 62},
+      {{0, 0, 200, 150}, {248, 150}, true, kVideo, {20, 36, 160, 114}, 200, 0, 112},
   };
   for (const auto& c : kCases) {
-    const auto p = pictavo::render::FitAlbumSheetPreview(c.area, c.wide);
-    EXPECT_EQ(p.preview.left, c.preview.left) << c.area.right << " " << c.wide;
-    EXPECT_EQ(p.preview.top, c.preview.top) << c.area.right << " " << c.wide;
-    EXPECT_EQ(p.preview.right, c.preview.right) << c.area.right << " " << c.wide;
-    EXPECT_EQ(p.preview.bottom, c.preview.bottom) << c.area.right << " " << c.wide;
-    EXPECT_EQ(p.buttonsLeft, c.buttonsLeft) << c.area.right << " " << c.wide;
+    const auto p = pictavo::render::FitAlbumSheetPreview(c.area, c.page, c.wide, c.buttons);
+    const std::string name = std::to_string(c.page.cx) + " x " + std::to_string(c.page.cy) +
+                             (c.wide ? " 16:9, " : " 4:3, ") + std::to_string(c.buttons.count) + " buttons";
+    EXPECT_EQ(p.preview.left, c.preview.left) << name;
+    EXPECT_EQ(p.preview.top, c.preview.top) << name;
+    EXPECT_EQ(p.preview.right, c.preview.right) << name;
+    EXPECT_EQ(p.preview.bottom, c.preview.bottom) << name;
+    EXPECT_EQ(p.buttonsLeft, c.buttonsLeft) << name;
+    EXPECT_EQ(p.buttonsTop, c.buttonsTop) << name;
+    EXPECT_EQ(p.buttonStep, c.step) << name;
+    // Every button whole in the page.
+    EXPECT_GE(p.buttonsLeft, 0) << name;
+    EXPECT_LE(p.buttonsLeft + c.buttons.button.cx, c.page.cx) << name;
+    EXPECT_GE(p.buttonsTop, 0) << name;
+    EXPECT_LE(p.buttonsTop + (c.buttons.count - 1) * p.buttonStep + c.buttons.button.cy, c.page.cy) << name;
   }
   const RECT wide = pictavo::render::FitPhotoPagePreview(1000, 700, true);
   EXPECT_EQ(wide.right - wide.left, 592);

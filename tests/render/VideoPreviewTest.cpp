@@ -102,6 +102,37 @@ TEST_F(VideoPreviewTest, HidingStopsAndAnAlbumWithoutClipsDoesNotPlay) {
   EXPECT_FALSE(container.IsShowingPlaying());
 }
 
+// Whatever the size the sheet gives the container, its play and stop buttons stand whole inside
+// it, beside the video and clear of it: the album sheet of a window at its smallest (660 x 442),
+// with the file panel pulled down over it (660 x 140, 660 x 100), or squeezed narrow (250 x 150).
+TEST_F(VideoPreviewTest, ThePlayAndStopButtonsStayWholeInsideTheContainer) {
+  const SIZE kSizes[] = {{800, 420}, {660, 442}, {660, 140}, {660, 100}, {250, 150}};
+  for (const SIZE& size : kSizes) {
+    const std::string name = std::to_string(size.cx) + " x " + std::to_string(size.cy);
+    container.MoveWindow(0, 0, size.cx, size.cy);
+    pictavo::test::PumpPending();
+    CRect client;
+    container.GetClientRect(&client);
+    CRect video;
+    container.GetPage()->GetWindowRect(&video);
+    container.ScreenToClient(&video);
+    for (const UINT id : {IDC_PREVIEW_PLAY_BEGIN_BAR, IDC_PREVIEW_STOP_BAR}) {
+      CWnd* bar = container.GetDlgItem(id);
+      ASSERT_NE(bar, nullptr) << id;
+      EXPECT_TRUE(bar->IsWindowVisible()) << id;
+      CRect rc;
+      bar->GetWindowRect(&rc);
+      container.ScreenToClient(&rc);
+      EXPECT_FALSE(rc.IsRectEmpty()) << name << ": " << id;
+      EXPECT_TRUE(rc.left >= 0 && rc.top >= 0 && rc.right <= client.right && rc.bottom <= client.bottom)
+          << name << ": bar " << id << " at " << rc.left << ", " << rc.top << " - " << rc.right << ", "
+          << rc.bottom;
+      EXPECT_GE(rc.left, video.right) << name << ": bar " << id << " over the video";
+    }
+  }
+  container.MoveWindow(0, 0, 800, 420);
+}
+
 // A wide clip and a phone's clip (stored 1280 x 720 on its side, turned upright by its display
 // matrix) in one album, in both orders: paused in each clip, the preview shows the clip's whole
 // picture at its own shape, upright, its disk round, whatever clip came before.
