@@ -74,6 +74,10 @@ BOOL GetUserName(LPSTR buffer, LPDWORD size);
 #define LANGIDFROMLCID(lcid) static_cast<LANGID>(lcid)
 #define LANG_NEUTRAL 0x00
 #define LANG_ENGLISH 0x09
+#define LANG_GERMAN 0x07
+#define LANG_FRENCH 0x0C
+#define LANG_SPANISH 0x0A
+#define LANG_ITALIAN 0x10
 #define SUBLANG_DEFAULT 0x01
 #define SUBLANG_ENGLISH_US 0x01
 

@@ -149,5 +149,10 @@ void Beep();
 WNDCLASSEX EditBalloonClass();
 void ShowEditBalloon(HWND edit, const std::string& text);
 void HideEditBalloon(HWND edit);
+// What a number-only edit's balloon says when it refuses a character, in the language of the
+// user's system (a LANGID): English, German, French, Spanish or Italian, English for any other.
+// The system's own text, like the rest of the controls' texts: the program's language files have
+// no say in it.
+const char* NumberOnlyText(LANGID language);
 
 }  // namespace pictavo::user::controls

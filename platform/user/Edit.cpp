@@ -8,6 +8,7 @@
 #include "platform/gdi/Shaping.h"
 #include "platform/gdi/TextPlaces.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/kernel/SystemInfo.h"
 #include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/ControlsInternal.h"
@@ -345,8 +346,6 @@ std::string Filtered(DWORD style, std::string text) {
   return text;
 }
 
-constexpr char kNumberOnlyText[] = "Unacceptable character: you can only type a number here";
-
 bool AllDigits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -380,7 +379,7 @@ bool Insert(HWND hwnd, const std::shared_ptr<EditState>& state, std::string text
   if (userInput && (style & ES_NUMBER) && !AllDigits(text)) {
     // "1,5" must not silently become 15: the refused character is told where it was typed.
     Beep();
-    ShowEditBalloon(hwnd, kNumberOnlyText);
+    ShowEditBalloon(hwnd, NumberOnlyText(GetUserDefaultLangID()));
     return false;
   }
   if (userInput) HideEditBalloon(hwnd);

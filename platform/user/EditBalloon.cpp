@@ -1,9 +1,11 @@
 // The balloon an edit shows under itself when it refuses a typed character, so that a refused key
 // is seen: the beep alone goes unheard where there is no sound device. One balloon per thread.
+// Its texts, in the languages the system speaks to the user in.
 #include <algorithm>
 #include <string>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/kernel/SystemInfo.h"
 #include "platform/user/ControlsInternal.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Message.h"
@@ -103,6 +105,23 @@ WNDCLASSEX EditBalloonClass() {
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = WC_EDIT_BALLOON;
   return wc;
+}
+
+const char* NumberOnlyText(LANGID language) {
+  struct Text {
+    WORD language;
+    const char* text;
+  };
+  // French sets its colon off with a no-break space.
+  static constexpr Text kTexts[] = {
+      {LANG_GERMAN, "Unzulässiges Zeichen: Hier können Sie nur eine Zahl eingeben"},
+      {LANG_FRENCH, "Caractère non valide\u00a0: vous ne pouvez saisir qu'un nombre ici"},
+      {LANG_SPANISH, "Carácter no válido: aquí solo puede escribir un número"},
+      {LANG_ITALIAN, "Carattere non valido: qui è possibile digitare solo un numero"},
+  };
+  for (const Text& t : kTexts)
+    if (t.language == PRIMARYLANGID(language)) return t.text;
+  return "Unacceptable character: you can only type a number here";
 }
 
 void ShowEditBalloon(HWND edit, const std::string& text) {

@@ -11,8 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "services/LanguageSettings.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/ScriptSteps.h"
 #include "tests/support/Snapshot.h"
 
 using namespace shelltest;
@@ -132,20 +134,35 @@ TEST_F(AlbumOptionsEndToEndTest, TabMovesFromFieldToFieldOfTheAlbumSettings) {
 }
 
 // A duration box takes digits only: "1,5" or "1.5" typed as people write them is no silent 15.
-// The box says in a balloon under itself that it took no comma or point, in the C locale and on a
-// German desktop alike, and the project keeps what the box shows. Snapshot: album-options-balloon-*.png.
+// The box says in a balloon under itself that it took no comma or point, in the language of the
+// user's system whatever the program's own, and the project keeps what the box shows.
+// Snapshots: album-options-balloon-*.png.
 TEST_F(AlbumOptionsEndToEndTest, ADurationBoxSaysWhyItRefusesACommaOrAPoint) {
   const std::string sample = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/sample.r7m";
   ASSERT_TRUE(fs::exists(sample));
+  using pictavo::test::kEnglishNumberBalloon;
+  using pictavo::test::kGermanNumberBalloon;
   const struct {
-    const char* locale;
+    const char* name;
+    const char* locale;   // the system's language
+    bool chosen;          // the user chose the program's language, else the program took the locale's
+    const char* program;  // the program's language file
     const char* typed;
-  } kCases[] = {{"C", "1,5"}, {"de_DE.UTF-8", "1,5"}, {"de_DE.UTF-8", "1.5"}};
+    const char* balloon;
+  } kCases[] = {
+      {"c-comma", "LC_ALL=C", false, "lang_eng.ini", "1,5", kEnglishNumberBalloon},
+      {"de-comma", "LANG=de_DE.UTF-8", false, "lang_deu.ini", "1,5", kGermanNumberBalloon},
+      {"de-point", "LC_ALL=de_DE.UTF-8", false, "lang_deu.ini", "1.5", kGermanNumberBalloon},
+      {"c-german-program", "LANG=C", true, "lang_deu.ini", "1,5", kEnglishNumberBalloon},
+  };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
-    const std::string name = std::string(c.locale).substr(0, 2) + (c.typed[1] == ',' ? "-comma" : "-point");
-    const std::string saved = (fs::path(folder.Path()) / ("Typed-" + name + ".r7m")).string();
-    const std::string shot = pictavo::test::SnapshotPath("album-options-balloon-" + name + ".png");
+    SCOPED_TRACE(c.name);
+    SetDword(LANGUAGE_SETTINGS_KEY, "LanguageAuto", c.chosen ? 0 : 1);
+    if (c.chosen) SetString(LANGUAGE_SETTINGS_KEY, "LangIniFile", c.program);
+    const std::string typedName = "Typed-" + std::string(c.name);
+    const std::string saved = (fs::path(folder.Path()) / (typedName + ".r7m")).string();
+    const std::string shot =
+        pictavo::test::SnapshotPath("album-options-balloon-" + std::string(c.name) + ".png");
     std::ostringstream script;
     script << "wait-window \"sample - Talvane Pictavo\" 60\n"
            << "wait-gone Splash 30\n"
@@ -153,26 +170,19 @@ TEST_F(AlbumOptionsEndToEndTest, ADurationBoxSaysWhyItRefusesACommaOrAPoint) {
            << "click 1099\n"
            << "key Home\n"
            << "key Shift+End\n"
-           // Up to the separator; the balloon stays until the next digit is taken.
-           << "type " << std::string(c.typed, 2) << "\n"
-           << "wait-window \"Unacceptable character: you can only type a number here\"\n"
-           << "snapshot \"" << shot << "\"\n"
-           << "wait-window \"sample - Talvane Pictavo\"\n"
-           << "type " << (c.typed + 2) << "\n"
-           << "wait-gone \"Unacceptable character\"\n"
-           << "command 57604\n"
-           << "wait-window \"Save As\"\n"
-           << "type " << saved << "\n"
-           << "key Enter\n"
-           << "wait-file \"" << saved << "\"\n"
-           << "wait-window \"Typed-\"\n"
-           << "command 32791\n";
-    const pid_t child = StartProgram(folder.Path(), {sample}, script.str(), {},
-                                     {"PICTAVO_DESKTOP=1024x768", std::string("LC_ALL=") + c.locale});
+           // The balloon stays until the next digit is taken.
+           << pictavo::test::RefusedSeparatorSteps(std::string(c.typed, 1), c.typed[1], c.typed + 2,
+                                                   "sample - Talvane Pictavo", c.balloon, shot)
+           << pictavo::test::SaveAsSteps(saved, typedName + " - Talvane Pictavo") << "command 32791\n";
+    const pid_t child =
+        StartProgram(folder.Path(), {sample}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768", c.locale});
     ASSERT_EQ(WaitForExit(child), 0);
     std::smatch album;
     const std::string project = ReadText(saved);
     ASSERT_TRUE(std::regex_search(project, album, std::regex(R"(<album kind="photo"[^>]*>)")));
     EXPECT_NE(album.str().find(" two=\"15\""), std::string::npos) << album.str();
+    // The language the program spoke.
+    pictavo::registry::FlushAllHives();
+    EXPECT_EQ(QueryText(LANGUAGE_SETTINGS_KEY, "LangIniFile"), c.program);
   }
 }

@@ -50,9 +50,11 @@ struct Locale {
   const char* name;
   char separator;
   const char* encoding;  // the encoding dialog's title in the language the desktop brings
+  const char* balloon;   // what a number box says of a refused character, in the system's language
 };
-const Locale kLocales[] = {{"de_DE.UTF-8", ',', "Fotoalbum wird kodiert"},
-                           {"C", '.', "Encoding Photo Album"}};
+const Locale kLocales[] = {
+    {"de_DE.UTF-8", ',', "Fotoalbum wird kodiert", pictavo::test::kGermanNumberBalloon},
+    {"C", '.', "Encoding Photo Album", pictavo::test::kEnglishNumberBalloon}};
 
 // Each box in the order a user meets them, how the focus gets there, "0<separator><seconds>"
 // typed into it, and where the saved project keeps it. The seconds are small and each box's own,
@@ -127,7 +129,7 @@ TEST_F(SecondsBoxesEndToEndTest, EachBoxRefusesTheSeparatorKeepsTheDigitsAndTheV
       script << "# " << box.name << "\n"
              << box.reach
              << pictavo::test::RefusedSeparatorSteps("0", locale.separator, std::to_string(box.seconds),
-                                                     window,
+                                                     window, locale.balloon,
                                                      box.shot ? ShotPath(tag, box.shot) : std::string());
     // The boxes the script can name show what they kept: the titles' box the digits as typed, the
     // durations page the number it took. The credits' box is in its snapshot.

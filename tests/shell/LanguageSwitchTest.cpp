@@ -30,14 +30,6 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
   return false;
 }
 
-std::string RegistryString(const std::string& key, const char* name) {
-  DWORD type = 0;
-  Bytes data;
-  if (!QueryRaw(key, name, type, data)) return {};
-  std::string text(data.begin(), data.end());
-  return text.substr(0, text.find('\0'));
-}
-
 // How many pixels differ between the same rows of two pictures of one size.
 int DifferingPixels(const pictavo::test::Picture& a, const pictavo::test::Picture& b, int top, int bottom) {
   int differing = 0;
@@ -119,7 +111,7 @@ TEST_F(LanguageSwitchTest, SwitchingToGermanRetranslatesTheRunningProgram) {
 
   // The choice is kept for the next start, as a fixed language.
   pictavo::registry::FlushAllHives();
-  EXPECT_EQ(RegistryString(LANGUAGE_SETTINGS_KEY, "LangIniFile"), "lang_deu.ini");
+  EXPECT_EQ(QueryText(LANGUAGE_SETTINGS_KEY, "LangIniFile"), "lang_deu.ini");
 }
 
 TEST_F(LanguageSwitchTest, AutoSelectedStartsInTheLanguageOfTheLocale) {
@@ -129,7 +121,7 @@ TEST_F(LanguageSwitchTest, AutoSelectedStartsInTheLanguageOfTheLocale) {
          << "command 32791\n";
   ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str(), {}, {"LC_ALL=de_DE.UTF-8"})), 0);
   pictavo::registry::FlushAllHives();
-  EXPECT_EQ(RegistryString(LANGUAGE_SETTINGS_KEY, "LangIniFile"), "lang_deu.ini");
+  EXPECT_EQ(QueryText(LANGUAGE_SETTINGS_KEY, "LangIniFile"), "lang_deu.ini");
 }
 
 // The pages a user reaches after switching to German, as snapshots to look at: the album list

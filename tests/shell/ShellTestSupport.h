@@ -59,6 +59,15 @@ inline bool QueryRaw(const std::string& key, const char* name, DWORD& type, Byte
   return ok;
 }
 
+// A string value as the program reads it, without its terminating NUL; empty when it is missing.
+inline std::string QueryText(const std::string& key, const char* name) {
+  DWORD type = 0;
+  Bytes data;
+  if (!QueryRaw(key, name, type, data)) return {};
+  const std::string text(data.begin(), data.end());
+  return text.substr(0, text.find('\0'));
+}
+
 inline void SetRaw(const std::string& key, const char* name, DWORD type, const Bytes& data) {
   HKEY handle = nullptr;
   ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,

@@ -50,16 +50,22 @@ inline std::string NewThenOpenSteps(const std::string& path, const std::string& 
 }
 
 // Typed into the focused digits-only box as people write a number with a decimal separator:
-// `before`, then `separator`, which the box refuses with its balloon (snapshot `shot` when given,
+// `before`, then `separator`, which the box refuses with its balloon saying `balloon` (the
+// system's text, in the language of the locale the program runs in; snapshot `shot` when given,
 // the desktop), then `after`, which takes the balloon away. `window` is the title of the window
 // the box is in, the target again afterwards.
 inline std::string RefusedSeparatorSteps(const std::string& before, char separator, const std::string& after,
-                                         const std::string& window, const std::string& shot = {}) {
-  std::string steps = "type " + before + separator +
-                      "\n"
-                      "wait-window \"Unacceptable character: you can only type a number here\"\n";
+                                         const std::string& window, const std::string& balloon,
+                                         const std::string& shot = {}) {
+  std::string steps = "type " + before + separator + "\nwait-window \"" + balloon + "\"\n";
   if (!shot.empty()) steps += "snapshot \"" + shot + "\"\n";
-  return steps + "wait-window \"" + window + "\"\ntype " + after + "\nwait-gone \"Unacceptable character\"\n";
+  // The balloon's title is its text; its first words name it.
+  return steps + "wait-window \"" + window + "\"\ntype " + after + "\nwait-gone \"" +
+         balloon.substr(0, balloon.find(':')) + "\"\n";
 }
+
+// The balloon's words under an English and a German system.
+inline const char kEnglishNumberBalloon[] = "Unacceptable character: you can only type a number here";
+inline const char kGermanNumberBalloon[] = "Unzulässiges Zeichen: Hier können Sie nur eine Zahl eingeben";
 
 }  // namespace pictavo::test

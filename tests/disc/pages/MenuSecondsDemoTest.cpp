@@ -50,9 +50,11 @@ struct Case {
   char separator;
   const char* after;
   int seconds;
-  bool disc;  // a DVD image is made of the project and its menu measured
+  bool disc;            // a DVD image is made of the project and its menu measured
+  const char* balloon;  // what the box says of the separator, in the system's language
 };
-const Case kCases[] = {{"de_DE.UTF-8", "29", ',', "97", 2997, false}, {"C", "0", '.', "3", 3, true}};
+const Case kCases[] = {{"de_DE.UTF-8", "29", ',', "97", 2997, false, pictavo::test::kGermanNumberBalloon},
+                       {"C", "0", '.', "3", 3, true, pictavo::test::kEnglishNumberBalloon}};
 
 // The video frames of a menu stream, counted by ffprobe; -1 when it cannot say.
 int VideoFrames(const std::string& file) {
@@ -78,7 +80,7 @@ TEST(MenuSecondsDemo, TheBoxRefusesTheSeparatorKeepsTheDigitsAndTheDiscMenuLasts
     const std::string script =
         std::string("wait-window \"") + kWindow + "\"\n" + "click 1140 " + kMusicTab +
         "\nclick 1402\nkey Home\nkey Shift+End\n" +
-        pictavo::test::RefusedSeparatorSteps(c.before, c.separator, c.after, kWindow, shot) +
+        pictavo::test::RefusedSeparatorSteps(c.before, c.separator, c.after, kWindow, c.balloon, shot) +
         "wait-text 1402 \"" + typed + "\"\n";
     {
       pictavo::test::ScopedEnv lang("LANG", c.locale), all("LC_ALL", c.locale);

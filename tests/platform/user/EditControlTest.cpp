@@ -12,6 +12,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/SnapshotPath.h"
 #include "tests/support/TextReference.h"
@@ -186,6 +187,7 @@ TEST_F(EditControl, ANumberOnlyEditTellsInABalloonWhyACharacterIsRefused) {
     const HWND window = FindWindow("EditBalloon", nullptr);
     return window != nullptr && IsWindowVisible(window) ? window : nullptr;
   };
+  const pictavo::test::ScopedEnv locale("LC_ALL", "C");
   for (const Case& c : cases) {
     HWND edit = MakeEdit(ES_AUTOHSCROLL | ES_NUMBER);
     Type(c.typed);
@@ -204,6 +206,58 @@ TEST_F(EditControl, ANumberOnlyEditTellsInABalloonWhyACharacterIsRefused) {
     PumpPending();
     EXPECT_EQ(balloon(), nullptr) << c.typed << ": still shown after the focus left";
     DestroyWindow(edit);
+  }
+}
+
+// The balloon speaks the language of the user's system, whatever the program's own language:
+// English, German, French, Spanish and Italian, in any of their countries; English otherwise.
+TEST_F(EditControl, TheNumberBalloonSpeaksTheSystemsLanguage) {
+  struct Case {
+    const char* locale;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"C", "Unacceptable character: you can only type a number here"},
+      {"en_GB.UTF-8", "Unacceptable character: you can only type a number here"},
+      {"de_DE.UTF-8", "Unzulässiges Zeichen: Hier können Sie nur eine Zahl eingeben"},
+      {"de_AT.UTF-8", "Unzulässiges Zeichen: Hier können Sie nur eine Zahl eingeben"},
+      {"fr_FR.UTF-8", "Caractère non valide\u00a0: vous ne pouvez saisir qu'un nombre ici"},
+      {"fr_CA.UTF-8", "Caractère non valide\u00a0: vous ne pouvez saisir qu'un nombre ici"},
+      {"es_ES.UTF-8", "Carácter no válido: aquí solo puede escribir un número"},
+      {"it_IT.UTF-8", "Carattere non valido: qui è possibile digitare solo un numero"},
+      {"pt_BR.UTF-8", "Unacceptable character: you can only type a number here"},
+      {"ja_JP.UTF-8", "Unacceptable character: you can only type a number here"},
+  };
+  for (const Case& c : cases) {
+    const pictavo::test::ScopedEnv locale("LC_ALL", c.locale);
+    HWND edit = MakeEdit(ES_AUTOHSCROLL | ES_NUMBER);
+    Type("x");
+    const HWND shown = FindWindow("EditBalloon", nullptr);
+    ASSERT_NE(shown, nullptr) << c.locale;
+    EXPECT_EQ(TextOf(shown), c.text) << c.locale;
+    DestroyWindow(edit);
+    PumpPending();
+  }
+  // LC_MESSAGES speaks when LC_ALL is not set, LANG when neither is.
+  struct Unset {
+    const char* messages;
+    const char* lang;
+    const char* text;
+  };
+  const Unset unset[] = {
+      {"it_IT.UTF-8", "de_DE.UTF-8", "Carattere non valido: qui è possibile digitare solo un numero"},
+      {nullptr, "es_ES.UTF-8", "Carácter no válido: aquí solo puede escribir un número"},
+  };
+  const pictavo::test::ScopedEnv all("LC_ALL", nullptr);
+  for (const Unset& c : unset) {
+    const pictavo::test::ScopedEnv messages("LC_MESSAGES", c.messages), lang("LANG", c.lang);
+    HWND edit = MakeEdit(ES_AUTOHSCROLL | ES_NUMBER);
+    Type(",");
+    const HWND shown = FindWindow("EditBalloon", nullptr);
+    ASSERT_NE(shown, nullptr) << c.lang;
+    EXPECT_EQ(TextOf(shown), c.text) << c.lang;
+    DestroyWindow(edit);
+    PumpPending();
   }
 }
 
