@@ -149,13 +149,8 @@ TEST_F(ThemePageEndToEndTest, TheSmallestWindowShowsThePageWhole) {
   ASSERT_TRUE(fs::exists(fs::path(getenv("PICTAVO_SOURCE_DIR")) / "samples/media/beach_landscape.jpg"))
       << "run samples/make-samples.sh";
   const fs::path project = CopySample(folder.Path());
-  const std::string settings = "Software\\Talvane Pictavo\\Settings";
-  SetDword(settings, "Maximized", 0);
-  SetDword(settings, "X", 40);
-  SetDword(settings, "Y", 40);
   // Below the smallest size: the window opens at its smallest.
-  SetDword(settings, "Width", 790);
-  SetDword(settings, "Height", 590);
+  SetSavedWindow(790, 590);
   const std::string shot = pictavo::test::SnapshotPath("theme-e2e-smallest.png");
   const fs::path logFile = fs::path(folder.Path()) / "home/Documents/Talvane Pictavo/zel.log";
   std::ostringstream script;

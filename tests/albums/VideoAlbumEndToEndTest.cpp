@@ -244,13 +244,7 @@ TEST_F(VideoAlbumEndToEndTest, ALowSheetStillShowsPlayAndStop) {
   const fs::path videos = fs::path(folder.Path()) / "home/Videos";
   fs::create_directories(videos);
   fs::copy_file(media / "clip.mp4", videos / "clip.mp4");
-  const std::string settings = kAppKey + "\\Settings";
-  SetDword(settings, "Maximized", 0);
-  SetDword(settings, "X", 40);
-  SetDword(settings, "Y", 40);
-  SetDword(settings, "Width", 920);
-  SetDword(settings, "Height", 700);
-  SetDword(settings, "ExploreBarHeight", 490);
+  SetSavedWindow(920, 700, 490);
   const std::string saved = (fs::path(folder.Path()) / "Low.r7m").string();
   const std::string shot = pictavo::test::SnapshotPath("video-e2e-low-sheet.png");
   const std::string logFile =

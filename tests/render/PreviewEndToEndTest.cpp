@@ -170,13 +170,7 @@ TEST_F(PreviewEndToEndTest, EscapeStopsThePreview) {
 // work. Snapshot: preview-e2e-low-sheet.png.
 TEST_F(PreviewEndToEndTest, ALowSheetStillShowsEveryButton) {
   const std::string project = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/sample.r7m";
-  const std::string settings = kAppKey + "\\Settings";
-  SetDword(settings, "Maximized", 0);
-  SetDword(settings, "X", 40);
-  SetDword(settings, "Y", 40);
-  SetDword(settings, "Width", 920);
-  SetDword(settings, "Height", 700);
-  SetDword(settings, "ExploreBarHeight", 490);
+  SetSavedWindow(920, 700, 490);
   const std::string shot = pictavo::test::SnapshotPath("preview-e2e-low-sheet.png");
   const std::string logFile =
       "\"" + (fs::path(folder.Path()) / "home/Documents/Talvane Pictavo/zel.log").string() + "\"";

@@ -588,12 +588,7 @@ TEST_F(MainWindowTest, ResetRecentFileListLeavesNoNameInTheMenu) {
 // boxes with their units and every tab's whole label (read back from the window by tesseract).
 TEST_F(MainWindowTest, TheSmallestWindowShowsTransitionAndMusicWhole) {
   ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
-  const std::string settings = kAppKey + "\\Settings";
-  SetDword(settings, "Maximized", 0);
-  SetDword(settings, "X", 40);
-  SetDword(settings, "Y", 40);
-  SetDword(settings, "Width", 790);
-  SetDword(settings, "Height", 590);
+  SetSavedWindow(790, 590);
   const std::string shot = pictavo::test::SnapshotPath("main-window-smallest-transition-music.png");
   std::ostringstream script;
   script << "wait-window \"sample - Talvane Pictavo\" 60\n"

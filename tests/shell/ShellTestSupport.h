@@ -82,6 +82,18 @@ inline void SetDword(const std::string& key, const char* name, DWORD value) {
   SetRaw(key, name, REG_DWORD, Bytes(reinterpret_cast<BYTE*>(&value), reinterpret_cast<BYTE*>(&value) + 4));
 }
 
+// The main window as the last run left it: not maximized, at (40, 40), `width` x `height`; with a
+// file panel `exploreBarHeight` high when it is not 0.
+inline void SetSavedWindow(DWORD width, DWORD height, DWORD exploreBarHeight = 0) {
+  const std::string settings = kAppKey + "\\Settings";
+  SetDword(settings, "Maximized", 0);
+  SetDword(settings, "X", 40);
+  SetDword(settings, "Y", 40);
+  SetDword(settings, "Width", width);
+  SetDword(settings, "Height", height);
+  if (exploreBarHeight != 0) SetDword(settings, "ExploreBarHeight", exploreBarHeight);
+}
+
 // REG_SZ with its terminating NUL, as the program writes strings.
 inline void SetString(const std::string& key, const char* name, const std::string& text) {
   SetRaw(key, name, REG_SZ, Bytes(text.c_str(), text.c_str() + text.size() + 1));
