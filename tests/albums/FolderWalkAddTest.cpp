@@ -24,6 +24,7 @@
 #include "platform/user/MessageBox.h"
 #include "services/ProcessObjects.h"
 #include "tests/albums/AlbumEditorFixture.h"
+#include "tests/support/MessageAnswers.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/PngPicture.h"
@@ -41,24 +42,6 @@ HANDLE g_gate = nullptr;  // opened by the gate window's button, on the UI threa
 LRESULT CALLBACK GateProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && LOWORD(wParam) == kGateButton) SetEvent(g_gate);
   return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-// The messages the add showed, each answered OK as it came.
-std::vector<std::string> g_said;
-BOOL CALLBACK AnswerMessage(HWND top, LPARAM) {
-  HWND text = GetDlgItem(top, pictavo::user::kMessageBoxTextId);
-  if (!IsWindowVisible(top) || text == nullptr) return TRUE;
-  char said[4096] = {};
-  GetWindowText(text, said, sizeof said);
-  g_said.emplace_back(said);
-  ShowWindow(top, SW_HIDE);
-  PostMessage(top, WM_COMMAND, IDOK, 0);
-  return FALSE;
-}
-bool AnswerMessages() {
-  const size_t before = g_said.size();
-  EnumWindows(AnswerMessage, 0);
-  return g_said.size() != before;
 }
 
 class FolderWalkAddTest : public albumtest::AlbumEditorFixture {
@@ -201,20 +184,20 @@ TEST_F(FolderWalkAddTest, AWalkStopsAtItsBoundAndSaysSo) {
     SCOPED_TRACE(c.bound);
     editor.NewProject();
     pictavo::SetFolderWalkBound(c.bound);
-    g_said.clear();
+    pictavo::test::MessageAnswers answers;  // the messages the add showed
     CDVDAlbumImage* album = nullptr;
     CDVDAlbumMovie* video = nullptr;
     {
-      pictavo::test::ModalGuard answering("the add's message answered", AnswerMessages);
+      pictavo::test::ModalGuard answering("the add's message answered", [&] { return answers.AnswerOne(); });
       EXPECT_TRUE(panel.AddFolderToAlbum(many.c_str(), album, video, TRUE, nullptr, nullptr));
     }
     EXPECT_EQ(SlideNames(album), c.slides);
     if (!c.said) {
-      EXPECT_TRUE(g_said.empty());
+      EXPECT_TRUE(answers.said.empty());
       continue;
     }
-    ASSERT_EQ(g_said.size(), 1u);
-    EXPECT_EQ(g_said[0],
+    ASSERT_EQ(answers.said.size(), 1u);
+    EXPECT_EQ(answers.said[0],
               many.string() +
                   " holds more files and folders than one add looks at: the first 3 were looked at and "
                   "the rest was left out. Add its subfolders one at a time.");

@@ -18,6 +18,7 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/user/MessageBox.h"
 #include "tests/platform/comdlg/ComdlgFixture.h"
+#include "tests/support/MessageAnswers.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/Snapshot.h"
@@ -164,23 +165,6 @@ TEST_F(FolderTreesTest, ACheckedCollapsedFolderBringsItsSubFoldersFromDisk) {
   EXPECT_LE(folders.GetSize(), 1);
 }
 
-namespace {
-
-// The messages shown while folders were collected, each answered OK as it came.
-std::vector<std::string> g_said;
-BOOL CALLBACK AnswerMessage(HWND top, LPARAM) {
-  HWND text = GetDlgItem(top, pictavo::user::kMessageBoxTextId);
-  if (!IsWindowVisible(top) || text == nullptr) return TRUE;
-  char said[4096] = {};
-  GetWindowText(text, said, sizeof said);
-  g_said.emplace_back(said);
-  ShowWindow(top, SW_HIDE);
-  PostMessage(top, WM_COMMAND, IDOK, 0);
-  return FALSE;
-}
-
-}  // namespace
-
 // A collection from disk that reaches the walk's bound keeps the folders found so far, leaves the
 // rest out and says so, naming the checked folder.
 TEST_F(FolderTreesTest, ACollectionFromDiskStopsAtTheWalksBoundAndSaysSo) {
@@ -190,22 +174,18 @@ TEST_F(FolderTreesTest, ACollectionFromDiskStopsAtTheWalksBoundAndSaysSo) {
   ASSERT_TRUE(checks.SelectPath(Path("album").c_str()));
   checks.CheckSelected();
   pictavo::SetFolderWalkBound(3);
-  g_said.clear();
+  pictavo::test::MessageAnswers answers;  // the messages shown while folders were collected
   CStringArray folders;
   BOOL cancel = FALSE;
   {
-    pictavo::test::ModalGuard answering("the bound's message answered", [] {
-      const size_t before = g_said.size();
-      EnumWindows(AnswerMessage, 0);
-      return g_said.size() != before;
-    });
+    pictavo::test::ModalGuard answering("the bound's message answered", [&] { return answers.AnswerOne(); });
     checks.GetCheckedFolders(folders, &cancel);
   }
   pictavo::SetFolderWalkBound(0);
   EXPECT_EQ(Sorted(folders),
             (std::vector<std::string>{Path("album"), Path("album/a"), Path("album/b"), Path("album/c")}));
-  ASSERT_EQ(g_said.size(), 1u);
-  EXPECT_EQ(g_said[0],
+  ASSERT_EQ(answers.said.size(), 1u);
+  EXPECT_EQ(answers.said[0],
             Path("album") +
                 " holds more files and folders than one add looks at: the first 3 were looked at and "
                 "the rest was left out. Add its subfolders one at a time.");
