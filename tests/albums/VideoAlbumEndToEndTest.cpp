@@ -20,6 +20,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
+#include "tests/support/ScriptSteps.h"
 #include "tests/support/Snapshot.h"
 
 using namespace shelltest;
@@ -267,13 +268,7 @@ TEST_F(VideoAlbumEndToEndTest, ALowSheetStillShowsPlayAndStop) {
          << "wait-line " << logFile << " \"Video preview halfway through clip 1 of 1\" 40\n"
          << "click 1447\n"
          << "wait-enabled 1445\n"
-         << "command 57604\n"
-         << "wait-window \"Save As\"\n"
-         << "type " << saved << "\n"
-         << "key Enter\n"
-         << "wait-file \"" << saved << "\"\n"
-         << "wait-window \"Low - Talvane Pictavo\"\n"
-         << "command 32791\n";
+         << pictavo::test::SaveAsSteps(saved, "Low - Talvane Pictavo") << "command 32791\n";
   ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str(), {},
                                      {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"})),
             0);

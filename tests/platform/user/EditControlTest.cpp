@@ -212,50 +212,43 @@ TEST_F(EditControl, ANumberOnlyEditTellsInABalloonWhyACharacterIsRefused) {
 // The balloon speaks the language of the user's system, whatever the program's own language:
 // English, German, French, Spanish and Italian, in any of their countries; English otherwise.
 TEST_F(EditControl, TheNumberBalloonSpeaksTheSystemsLanguage) {
+  constexpr const char* kEnglish = "Unacceptable character: you can only type a number here";
+  constexpr const char* kGerman = "Unzulässiges Zeichen: Hier können Sie nur eine Zahl eingeben";
+  constexpr const char* kFrench = "Caractère non valide\u00a0: vous ne pouvez saisir qu'un nombre ici";
+  constexpr const char* kSpanish = "Carácter no válido: aquí solo puede escribir un número";
+  constexpr const char* kItalian = "Carattere non valido: qui è possibile digitare solo un numero";
+  // LC_ALL speaks first, then LC_MESSAGES, then LANG (null: not set).
   struct Case {
-    const char* locale;
+    const char* all;
+    const char* messages;
+    const char* lang;
+    const char* typed;
     const char* text;
   };
   const Case cases[] = {
-      {"C", "Unacceptable character: you can only type a number here"},
-      {"en_GB.UTF-8", "Unacceptable character: you can only type a number here"},
-      {"de_DE.UTF-8", "Unzulässiges Zeichen: Hier können Sie nur eine Zahl eingeben"},
-      {"de_AT.UTF-8", "Unzulässiges Zeichen: Hier können Sie nur eine Zahl eingeben"},
-      {"fr_FR.UTF-8", "Caractère non valide\u00a0: vous ne pouvez saisir qu'un nombre ici"},
-      {"fr_CA.UTF-8", "Caractère non valide\u00a0: vous ne pouvez saisir qu'un nombre ici"},
-      {"es_ES.UTF-8", "Carácter no válido: aquí solo puede escribir un número"},
-      {"it_IT.UTF-8", "Carattere non valido: qui è possibile digitare solo un numero"},
-      {"pt_BR.UTF-8", "Unacceptable character: you can only type a number here"},
-      {"ja_JP.UTF-8", "Unacceptable character: you can only type a number here"},
+      {"C", nullptr, nullptr, "x", kEnglish},
+      {"en_GB.UTF-8", nullptr, nullptr, "x", kEnglish},
+      {"de_DE.UTF-8", nullptr, nullptr, "x", kGerman},
+      {"de_AT.UTF-8", nullptr, nullptr, "x", kGerman},
+      {"fr_FR.UTF-8", nullptr, nullptr, "x", kFrench},
+      {"fr_CA.UTF-8", nullptr, nullptr, "x", kFrench},
+      {"es_ES.UTF-8", nullptr, nullptr, "x", kSpanish},
+      {"it_IT.UTF-8", nullptr, nullptr, "x", kItalian},
+      {"pt_BR.UTF-8", nullptr, nullptr, "x", kEnglish},
+      {"ja_JP.UTF-8", nullptr, nullptr, "x", kEnglish},
+      {nullptr, "it_IT.UTF-8", "de_DE.UTF-8", ",", kItalian},
+      {nullptr, nullptr, "es_ES.UTF-8", ",", kSpanish},
   };
   for (const Case& c : cases) {
-    const pictavo::test::ScopedEnv locale("LC_ALL", c.locale);
+    const std::string name = std::string(c.all ? c.all : "-") + " " + (c.messages ? c.messages : "-") + " " +
+                             (c.lang ? c.lang : "-");
+    const pictavo::test::ScopedEnv all("LC_ALL", c.all), messages("LC_MESSAGES", c.messages),
+        lang("LANG", c.lang);
     HWND edit = MakeEdit(ES_AUTOHSCROLL | ES_NUMBER);
-    Type("x");
+    Type(c.typed);
     const HWND shown = FindWindow("EditBalloon", nullptr);
-    ASSERT_NE(shown, nullptr) << c.locale;
-    EXPECT_EQ(TextOf(shown), c.text) << c.locale;
-    DestroyWindow(edit);
-    PumpPending();
-  }
-  // LC_MESSAGES speaks when LC_ALL is not set, LANG when neither is.
-  struct Unset {
-    const char* messages;
-    const char* lang;
-    const char* text;
-  };
-  const Unset unset[] = {
-      {"it_IT.UTF-8", "de_DE.UTF-8", "Carattere non valido: qui è possibile digitare solo un numero"},
-      {nullptr, "es_ES.UTF-8", "Carácter no válido: aquí solo puede escribir un número"},
-  };
-  const pictavo::test::ScopedEnv all("LC_ALL", nullptr);
-  for (const Unset& c : unset) {
-    const pictavo::test::ScopedEnv messages("LC_MESSAGES", c.messages), lang("LANG", c.lang);
-    HWND edit = MakeEdit(ES_AUTOHSCROLL | ES_NUMBER);
-    Type(",");
-    const HWND shown = FindWindow("EditBalloon", nullptr);
-    ASSERT_NE(shown, nullptr) << c.lang;
-    EXPECT_EQ(TextOf(shown), c.text) << c.lang;
+    ASSERT_NE(shown, nullptr) << name;
+    EXPECT_EQ(TextOf(shown), c.text) << name;
     DestroyWindow(edit);
     PumpPending();
   }
