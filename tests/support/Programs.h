@@ -59,8 +59,9 @@ inline bool ExitsWithin(pid_t pid, int seconds) {
 }
 
 // Outside programs end within this; the program under test too, every step of its input script
-// having a limit of its own.
-inline constexpr int kProgramLimitSeconds = 480;
+// having a limit of its own. It stays under the test runner's 600 s so that a program that does
+// not end is failed in words, with its log's tail, rather than cut off with the whole test.
+inline constexpr int kProgramLimitSeconds = 570;
 
 namespace detail {
 

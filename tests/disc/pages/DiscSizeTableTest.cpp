@@ -185,8 +185,9 @@ const Case kCases[] = {
      [] {
        return PhotoAlbum("Turns", Slides(6, 1, 5, false, {17, 18}), false, false);
      }},
-    // Menus of many pages: six albums a page on Basic (seven pages for 40), five on Vacation.
-    {{"dvd-basic-40-albums", Disc::kDvd, true, 1, true}, [] { return ShortAlbums(40, 1); }},
+    // Menus of many pages: six albums a page on Basic, five on Vacation. 37 albums are the fewest
+    // that make seven Basic pages, the last with one album; each album costs three encodes.
+    {{"dvd-basic-37-albums", Disc::kDvd, true, 1, true}, [] { return ShortAlbums(37, 1); }},
     {{"dvd-basic-25-albums", Disc::kDvd, true, 1, true}, [] { return ShortAlbums(25, 1); }},
     {{"dvd-vacation-25-albums", Disc::kDvd, true, 1, true, "69Vacation.xml"},
      [] { return ShortAlbums(25, 1); }},
