@@ -91,17 +91,14 @@ CDVDImageSprite* CPhotoEditCanvas::HitTestClick(CPoint point, int* pHit) const {
     }
     return nullptr;
   };
-  int ownHit = 0;
-  int albumHit = 0;
-  CDVDImageSprite* own = m_pImage != nullptr ? top(m_pImage->m_arrSprites, &ownHit) : nullptr;
-  CDVDImageSprite* shared = m_pAlbum != nullptr ? top(m_pAlbum->m_arrSprites, &albumHit) : nullptr;
-  // An album-wide object under the click wins over the slide's own.
-  if (shared != nullptr) {
-    *pHit = albumHit;
-    return shared;
-  }
-  *pHit = ownHit;
-  return own;
+  // The slide's own objects are drawn over the album-wide ones: the click takes the one on top,
+  // the one the user sees, so that Delete never removes a hidden object from every photo.
+  if (m_pImage != nullptr)
+    if (CDVDImageSprite* own = top(m_pImage->m_arrSprites, pHit)) return own;
+  if (m_pAlbum != nullptr)
+    if (CDVDImageSprite* shared = top(m_pAlbum->m_arrSprites, pHit)) return shared;
+  *pHit = 0;
+  return nullptr;
 }
 
 CDVDImageSprite* CPhotoEditCanvas::HitTestDoubleClick(CPoint point) const {
@@ -111,9 +108,10 @@ CDVDImageSprite* CPhotoEditCanvas::HitTestDoubleClick(CPoint point) const {
       if (sprites[i] != nullptr && sprites[i]->HiTest(relative)) return sprites[i];
     return nullptr;
   };
+  // In the order drawn, topmost first, as a single click.
   CDVDImageSprite* own = m_pImage != nullptr ? top(m_pImage->m_arrSprites) : nullptr;
-  CDVDImageSprite* shared = m_pAlbum != nullptr ? top(m_pAlbum->m_arrSprites) : nullptr;
-  return shared != nullptr ? shared : own;
+  if (own != nullptr) return own;
+  return m_pAlbum != nullptr ? top(m_pAlbum->m_arrSprites) : nullptr;
 }
 
 int CPhotoEditCanvas::HoverHitTest(CPoint point) const {
@@ -258,12 +256,12 @@ void CPhotoEditCanvas::OnLButtonDblClk(UINT nFlags, CPoint point) {
     SelectSprite(text);
     const CRect box = text->GetBoundRect(POINT{m_nFrameX, m_nFrameY});
     CRect rect(box.left, box.top, box.left + a.cx, box.top + a.cy);
-    if (IsCaption(text->Get_strText())) {
-      text->Set_strText("");
-    } else {
+    // A caption opens an empty edit; the object keeps it until a commit, so Escape leaves it.
+    const CString shown = IsCaption(text->Get_strText()) ? CString() : text->Get_strText();
+    if (!shown.IsEmpty()) {
       CClientDC dc(this);
       CFont* old = dc.SelectObject(&m_font);
-      const CSize extent = dc.GetTextExtent(text->Get_strText());
+      const CSize extent = dc.GetTextExtent(shown);
       dc.SelectObject(old);
       rect.right = rect.left + extent.cx;
       rect.bottom = rect.top + extent.cy;
@@ -272,8 +270,8 @@ void CPhotoEditCanvas::OnLButtonDblClk(UINT nFlags, CPoint point) {
     if (m_pTextFont != nullptr) ApplyTextFont(m_pTextFont);
     BeginTextEdit(rect);
     if (m_pEdit != nullptr) {
-      m_pEdit->SetWindowText(text->Get_strText());
-      m_pEdit->SetSel(text->Get_strText().GetLength(), text->Get_strText().GetLength());
+      m_pEdit->SetWindowText(shown);
+      m_pEdit->SetSel(shown.GetLength(), shown.GetLength());
       m_pEdit->FitToText();
     }
     PostTextFontChanged();
@@ -334,9 +332,10 @@ void CPhotoEditCanvas::OnKey(UINT nChar) {
       Invalidate();
       break;
     case VK_ESCAPE:
+      // Cancels the edit: the text object stays as it was, and an untyped new text is not made.
       if (!IsEditingText()) return;
-      m_pEdit->SetWindowText("");
-      CommitTextEdit();
+      EndTextEdit();
+      Invalidate();
       break;
     case VK_RETURN:
       CommitTextEdit();

@@ -119,33 +119,49 @@ TEST_F(CanvasEditTest, NothingOfTheCaptionShowsThroughTheTransparentEdit) {
   EXPECT_EQ(differing, 0);
 }
 
-TEST_F(CanvasEditTest, EscapeDeletesTheEditedTextAndTypesNothingNew) {
+// Escape cancels the edit: the text object keeps what it held (a caption included), whatever was
+// typed, and typing on empty space makes nothing.
+TEST_F(CanvasEditTest, EscapeLeavesTheEditedTextAsItWasAndTypesNothingNew) {
   CDVDImage* slide = ShowSlide();
+  const CString caption = LoadLangString(IDS_DOUBLE_CLICK_TO_EDIT);
   struct Case {
     const char* what;
-    bool onCaption;
+    const char* existing;  // the text object's text, nullptr for a double-click on empty space
+    const char* shownInEdit;
     int remaining;
   } cases[] = {
-      {"a new text's caption: the edit opens empty and Escape deletes the text", true, 0},
-      {"empty space: nothing is created", false, 0},
+      {"a new text's caption: the edit opens empty, the caption stays", "", "", 1},
+      {"a typed text: the edit shows it, the text stays", "Summer", "Summer", 1},
+      {"empty space: nothing is created", nullptr, "", 0},
   };
   for (const Case& c : cases) {
     POINT at{300, 240};
-    if (c.onCaption) {
-      ASSERT_TRUE(m_canvas.AddText());
+    CDVDImageText* text = nullptr;
+    if (c.existing != nullptr) {
+      ASSERT_TRUE(*c.existing == '\0' ? m_canvas.AddText() : m_canvas.InsertText(c.existing));
+      text = SelectedText();
       Paint();
-      const CRect box = Box(m_canvas.GetSelectedSprite());
+      const CRect box = Box(text);
       at = POINT{box.left + 3, box.top + 3};
     }
+    const CString before = text != nullptr ? text->Get_strText() : CString();
     DoubleClick(at);
     ASSERT_TRUE(m_canvas.IsEditingText()) << c.what;
     CString shown;
     m_canvas.GetTextEdit()->GetWindowText(shown);
-    EXPECT_TRUE(shown.IsEmpty()) << c.what;
-    if (!c.onCaption) Type("Gone");
+    EXPECT_EQ(shown, c.shownInEdit) << c.what;
+    Type("Gone");
     Key(VK_ESCAPE);
     EXPECT_FALSE(m_canvas.IsEditingText()) << c.what;
-    EXPECT_EQ(slide->m_arrSprites.GetSize(), c.remaining) << c.what;
+    ASSERT_EQ(slide->m_arrSprites.GetSize(), c.remaining) << c.what;
+    if (text != nullptr) {
+      EXPECT_EQ(slide->m_arrSprites[0], text) << c.what;
+      EXPECT_EQ(text->Get_strText(), before) << c.what;
+    }
+    if (c.existing != nullptr && *c.existing == '\0') EXPECT_EQ(before, caption) << c.what;
+    slide->RemoveAllImageSprite(TRUE);
+    m_canvas.SetImage(nullptr);
+    m_canvas.SetImage(slide);
   }
 }
 
@@ -159,12 +175,6 @@ TEST_F(CanvasEditTest, TheCopyBufferIsClearedWhenItsObjectGoes) {
   } cases[] = {
       {"Delete key", false, [](CanvasEditTest& t, CDVDImageSprite*) { t.Key(VK_DELETE); }},
       {"Delete command", false, [](CanvasEditTest& t, CDVDImageSprite*) { t.Command(ID_SPRITE_DELETE); }},
-      {"Escape while editing it", true,
-       [](CanvasEditTest& t, CDVDImageSprite* s) {
-         const CRect box = t.Box(s);
-         t.DoubleClick(POINT{box.left + 3, box.top + 3});
-         t.Key(VK_ESCAPE);
-       }},
       {"an emptied text committed", true,
        [](CanvasEditTest& t, CDVDImageSprite* s) {
          const CRect box = t.Box(s);

@@ -156,7 +156,9 @@ TEST_F(CanvasTest, AdjustmentsAreRecomputedFromTheUnadjustedPhoto) {
   EXPECT_EQ(centre(), plain);
 }
 
-TEST_F(CanvasTest, ClicksPreferAlbumWideObjectsAndHoverTheSlidesOwn) {
+// Clicks, double-clicks and hovering take objects in the order drawn: the slide's own lie over the
+// album-wide ones, so the topmost object under the pointer is the one selected.
+TEST_F(CanvasTest, ClicksAndHoverTakeTheTopmostObjectAsDrawn) {
   CDVDImage* slide = ShowSlide();
   CDVDImageSprite* own = AddClipArtAt(CRect(100, 100, 200, 180));
   auto* shared = new CDVDImageProps(slide);
@@ -176,11 +178,12 @@ TEST_F(CanvasTest, ClicksPreferAlbumWideObjectsAndHoverTheSlidesOwn) {
     MouseButton button;
     CDVDImageSprite* selected;
   } cases[] = {
-      {"left click where both lie", {170, 160}, MouseButton::kLeft, shared},
+      {"left click where both lie", {170, 160}, MouseButton::kLeft, own},
       {"left click on the slide's own only", {110, 110}, MouseButton::kLeft, own},
       {"left click on the album's only", {230, 200}, MouseButton::kLeft, shared},
       {"left click on nothing", {30, 30}, MouseButton::kLeft, nullptr},
-      {"right click where both lie", {170, 160}, MouseButton::kRight, shared},
+      {"right click where both lie", {170, 160}, MouseButton::kRight, own},
+      {"right click on the album's only", {230, 200}, MouseButton::kRight, shared},
   };
   for (const Case& c : cases) {
     if (c.button == MouseButton::kRight)
