@@ -36,8 +36,8 @@ constexpr DWORD kValueSize = 260;
 
 constexpr char kMoreFilter[] =
     "All Supported "
-    "Formats(*.jpg;*.jpeg;*.tif;*.tiff;*.bmp;*.pcx;*.png;*.wmf;*.emf)|*.jpg;*.jpeg;*.TIFF;*.BMP;*.PCX;"
-    "*.PNG;*.wmf;*.emf|JPEG "
+    "Formats(*.jpg;*.jpeg;*.tif;*.tiff;*.bmp;*.pcx;*.png;*.wmf;*.emf)|*.jpg;*.jpeg;*.tif;*.tiff;*.bmp;*.pcx;"
+    "*.png;*.wmf;*.emf|JPEG "
     "(*.jpg;*.jpeg)|*.jpg;*.jpeg|TIFF(*.tif;*.tiff)|*.tif;*.tiff|Bitmap(*.bmp)|*.bmp|PNG "
     "(*.png)|*.png|WMF (*.wmf)|*.wmf|emf (*.emf)|*.emf||";
 
