@@ -6,6 +6,7 @@
 #include "albums/AlbumMessages.h"
 #include "albums/AlbumOptionsOneDlg.h"
 #include "albums/ThemePageRules.h"
+#include "controls/NumberBox.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr int kDefaultFontSize = 48;
 constexpr int kDefaultDuration = 10;
+// The boxes' ranges, as their spin buttons give them.
+constexpr int kMinFontSize = 20, kMaxFontSize = 200;
+constexpr int kMinDuration = 1, kMaxDuration = 90;
 constexpr COLORREF kDefaultFontColor = RGB(176, 80, 0);
 
 // The controls the check box switches; the background colour and the check itself stay enabled.
@@ -37,6 +41,8 @@ ON_EN_CHANGE(IDC_TITLE_FONT_SIZE, OnTextChanged)
 // The seconds reach the album at once, arrows and wheel included: no later reload of the page
 // can then take back a number the box showed.
 ON_EN_CHANGE(IDC_TITLE_DURATION, OnTextChanged)
+ON_EN_KILLFOCUS(IDC_TITLE_FONT_SIZE, OnNumberBoxLeft)
+ON_EN_KILLFOCUS(IDC_TITLE_DURATION, OnNumberBoxLeft)
 ON_MESSAGE(WM_COLOR_PICKED, OnColorPicked)
 ON_WM_CTLCOLOR()
 ON_WM_ERASEBKGND()
@@ -85,8 +91,8 @@ BOOL CAlbumTitleCreditPage::OnInitDialog() {
   m_brushPage.CreateSolidBrush(GetSkinColor(SKIN_COLOR_ORGANIZE_PAGE_2));
   m_btnFontColor.SetColor(GetSkinColor(SKIN_COLOR_ORGANIZE_PAGE_2));
   m_btnBackColor.SetColor(GetSkinColor(SKIN_COLOR_ORGANIZE_PAGE_2));
-  m_spinFontSize.SetRange32(20, 200);
-  m_spinDuration.SetRange32(1, 90);
+  m_spinFontSize.SetRange32(kMinFontSize, kMaxFontSize);
+  m_spinDuration.SetRange32(kMinDuration, kMaxDuration);
   m_nFontSize = kDefaultFontSize;
   m_nDuration = kDefaultDuration;
   LoadEffects();
@@ -171,12 +177,9 @@ void CAlbumTitleCreditPage::ReadControls() {
   // front of the user for a font size edit emptied while typing.
   GetDlgItemText(IDC_TITLE_TEXT, m_strText);
   m_bEnabled = IsDlgButtonChecked(IDC_TITLE_ENABLE) == BST_CHECKED;
-  BOOL ok = FALSE;
-  if (const UINT size = GetDlgItemInt(IDC_TITLE_FONT_SIZE, &ok, FALSE); ok)
-    m_nFontSize = static_cast<int>(size);
-  // An emptied or zero box, as while typing, keeps the last length.
-  if (const UINT seconds = GetDlgItemInt(IDC_TITLE_DURATION, &ok, FALSE); ok && seconds > 0)
-    m_nDuration = static_cast<int>(seconds);
+  // Both numbers are held to their boxes' ranges; an emptied box, as while typing, keeps the last.
+  HoldNumberBox(this, IDC_TITLE_FONT_SIZE, kMinFontSize, kMaxFontSize, m_nFontSize, FALSE);
+  HoldNumberBox(this, IDC_TITLE_DURATION, kMinDuration, kMaxDuration, m_nDuration, FALSE);
   m_nEffect = m_comboEffect.GetCurSel();
 }
 
@@ -305,6 +308,13 @@ void CAlbumTitleCreditPage::OnEnableClicked() {
 
 void CAlbumTitleCreditPage::OnTextChanged() {
   if (!m_bLoading) SaveSettings();
+}
+
+// A box left showing what it does not hold (emptied, or under its range) shows the value used.
+void CAlbumTitleCreditPage::OnNumberBoxLeft() {
+  if (m_bLoading || !m_bInitialized) return;
+  HoldNumberBox(this, IDC_TITLE_FONT_SIZE, kMinFontSize, kMaxFontSize, m_nFontSize, TRUE);
+  HoldNumberBox(this, IDC_TITLE_DURATION, kMinDuration, kMaxDuration, m_nDuration, TRUE);
 }
 
 void CAlbumTitleCreditPage::OnPreview() {

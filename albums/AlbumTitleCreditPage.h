@@ -63,6 +63,7 @@ class CAlbumTitleCreditPage : public CPropertyPage {
   void OnOK() override {}
   void OnCancel() override {}
   afx_msg void OnEnableClicked();
+  afx_msg void OnNumberBoxLeft();
   afx_msg void OnPreview();
   afx_msg void OnEffectChange();
   afx_msg void OnTextChanged();

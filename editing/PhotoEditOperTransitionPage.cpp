@@ -37,8 +37,8 @@ BOOL CPhotoEditOperTransitionPage::OnInitDialog() {
   TranslateDialog(m_hWnd, IDD_PHOTO_EDIT_TRANSITION);
   m_brushBackground.CreateSolidBrush(GetSkinColor(SKIN_COLOR_PHOTO_CONFIGURE));
   if (m_pImage == nullptr) return FALSE;
-  m_spinTransition.SendMessage(UDM_SETRANGE32, 0, 99);
-  m_spinPhoto.SendMessage(UDM_SETRANGE32, 0, 99);
+  m_spinTransition.SendMessage(UDM_SETRANGE32, 0, kMaxSlideSeconds);
+  m_spinPhoto.SendMessage(UDM_SETRANGE32, 0, kMaxSlideSeconds);
   LoadChoice();
   m_spinTransition.SetPos(m_nCustomOne);
   m_spinPhoto.SetPos(m_nCustomTwo);

@@ -74,8 +74,8 @@ BOOL CPhotoOptionsDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   TranslateDialog(m_hWnd, IDD_PHOTO_OPTIONS);
   if (m_pImage == nullptr) return FALSE;
-  m_spinTransition.SendMessage(UDM_SETRANGE32, 0, 99);
-  m_spinPhoto.SendMessage(UDM_SETRANGE32, 0, 99);
+  m_spinTransition.SendMessage(UDM_SETRANGE32, 0, kMaxSlideSeconds);
+  m_spinPhoto.SendMessage(UDM_SETRANGE32, 0, kMaxSlideSeconds);
   m_comboPreset.ResetContent();
   for (int i = 0; i < CPanZoomEx::GetPanZoomType_PresetCount(); ++i) {
     const _tagPanZoomType_Preset* preset = CPanZoomEx::GetPanZoomType_Preset(i);

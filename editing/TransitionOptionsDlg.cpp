@@ -1,5 +1,6 @@
 #include "editing/TransitionOptionsDlg.h"
 
+#include "controls/NumberBox.h"
 #include "editing/SlideEditRules.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
@@ -25,9 +26,10 @@ int FindTransitionEntry(const CString& name) {
 }
 
 void FixZeroCustomDurations(CWnd& page, int& nOne, int& nTwo) {
-  BOOL okOne = FALSE, okTwo = FALSE;
-  const int one = static_cast<int>(page.GetDlgItemInt(IDC_SLIDE_TRANSITION_DURATION, &okOne, FALSE));
-  int two = static_cast<int>(page.GetDlgItemInt(IDC_SLIDE_PHOTO_DURATION, &okTwo, FALSE));
+  // Typed seconds are held to the spin buttons' range; past it the box shows the top at once.
+  int one = nOne, two = nTwo;
+  const BOOL okOne = HoldNumberBox(&page, IDC_SLIDE_TRANSITION_DURATION, 0, kMaxSlideSeconds, one, FALSE);
+  const BOOL okTwo = HoldNumberBox(&page, IDC_SLIDE_PHOTO_DURATION, 0, kMaxSlideSeconds, two, FALSE);
   if (!okOne || !okTwo) return;
   nOne = one;
   if (slideedit::FixZeroDurations(one, two)) page.SetDlgItemInt(IDC_SLIDE_PHOTO_DURATION, two, FALSE);
@@ -105,8 +107,8 @@ BOOL CTransitionOptionsDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   TranslateDialog(m_hWnd, IDD_TRANSITION_OPTIONS);
   if (m_pImage == nullptr) return FALSE;
-  m_spinTransition.SendMessage(UDM_SETRANGE32, 0, 99);
-  m_spinPhoto.SendMessage(UDM_SETRANGE32, 0, 99);
+  m_spinTransition.SendMessage(UDM_SETRANGE32, 0, kMaxSlideSeconds);
+  m_spinPhoto.SendMessage(UDM_SETRANGE32, 0, kMaxSlideSeconds);
   FillTransitionCombo(m_comboTransition);
   const int entry = FindTransitionEntry(m_pImage->Get_strTransName());
   m_comboTransition.SetCurSel(entry >= 0 ? entry : 0);

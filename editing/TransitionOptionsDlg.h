@@ -83,6 +83,9 @@ slideedit::DurationChoice LoadSlideDurations(const CDVDImage& slide, const CDVDA
 void StoreSlideDurations(CDVDImage& slide, const slideedit::DurationChoice& shown, bool bHasAlbum);
 // Plays the combo's selected transition-list entry in the preview.
 void PlaySelectedTransition(const CComboBox& combo, CTransitionPreviewStatic& preview);
-// Reads the two custom duration edits; when both are 0 the photo duration becomes 1 and is
-// written back. Fields that do not hold a number yet are left alone.
+// The custom durations' range in seconds, as their spin buttons give it.
+inline constexpr int kMaxSlideSeconds = 99;
+// Reads the two custom duration edits, held to 0..kMaxSlideSeconds (a number past it shows as
+// the top at once); when both are 0 the photo duration becomes 1 and is written back. Fields
+// that do not hold a number yet are left alone.
 void FixZeroCustomDurations(CWnd& page, int& nOne, int& nTwo);

@@ -70,7 +70,7 @@ BOOL CBurnOptRecorder::OnInitDialog() {
   TranslateDialog(m_hWnd, IDD_BURN_OPT_RECORDER);
   m_brush.DeleteObject();
   m_brush.CreateSolidBrush(GetSkinColor(SKIN_COLOR_TAB_PAGE));
-  SendDlgItemMessage(IDC_REC_COPIES_SPIN, UDM_SETRANGE32, 0, 100);
+  SendDlgItemMessage(IDC_REC_COPIES_SPIN, UDM_SETRANGE32, 0, disc_rules::kMaxCopies);
   m_bInternalEngine = g_bNeroEngineInUse ? 0 : 1;
   m_nEngineChoice = GetAppSettings()->Recorder.nTalvaneBurningEngine;
   UpdateData(FALSE);
@@ -112,6 +112,9 @@ void CBurnOptRecorder::SaveOptions() {
   options->nVCDBurningMode = m_nVCDMode;
   m_nCopies = disc_rules::CopiesToStore(m_nCopies);
   options->nCopies = m_nCopies;
+  // The box shows the copies that will be burned, not a figure past its range.
+  if (GetDlgItemInt(IDC_REC_COPIES, nullptr, FALSE) != static_cast<UINT>(m_nCopies))
+    SetDlgItemInt(IDC_REC_COPIES, static_cast<UINT>(m_nCopies), FALSE);
   options->nSimulateWriting = IsDlgButtonChecked(IDC_REC_SIMULATE) == BST_CHECKED ? 0 : 1;
 }
 

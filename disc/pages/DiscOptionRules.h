@@ -26,9 +26,11 @@ inline bool IsCDFormat(int nDiscFormat) {
   return nDiscFormat == 1 || nDiscFormat == 2;
 }
 
-// Copies as stored: 0 or less becomes 1 (3 -> 3, 0 -> 1, -3 -> 1).
+// The copies box's top, as its spin button gives it.
+inline constexpr int kMaxCopies = 100;
+// Copies as stored, held to 1..kMaxCopies (3 -> 3, 0 -> 1, -3 -> 1, 500 -> 100).
 inline int CopiesToStore(int nCopies) {
-  return nCopies <= 0 ? 1 : nCopies;
+  return nCopies <= 0 ? 1 : nCopies > kMaxCopies ? kMaxCopies : nCopies;
 }
 // The options' write flag shown by the radios: 0 is "Simulate Burning", anything else "Write Disc".
 inline bool ShowsSimulate(int nSimulateWriting) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/NumberBox.h"
 #include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/DiscMenuPageCommon.h"
 #include "disc/pages/DiscMenuRules.h"
@@ -17,11 +18,18 @@
 
 namespace rules = pictavo::disc::menu_rules;
 
+namespace {
+// The boxes' ranges, as their spin buttons give them; both start at 1.
+constexpr int kMaxFontSize = 500, kMaxShadowSize = 100;
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CMenuFontPage, CPropertyPage)
 ON_CBN_SELCHANGE(IDC_FONT_FACE, OnChange)
 ON_EN_CHANGE(IDC_FONT_TEXT, OnChange)
 ON_EN_CHANGE(IDC_FONT_SIZE, OnChange)
 ON_EN_CHANGE(IDC_FONT_SHADOW_SIZE, OnChange)
+ON_EN_KILLFOCUS(IDC_FONT_SIZE, OnNumberBoxLeft)
+ON_EN_KILLFOCUS(IDC_FONT_SHADOW_SIZE, OnNumberBoxLeft)
 ON_BN_CLICKED(IDC_FONT_SHADOW, OnShadow)
 ON_BN_CLICKED(IDC_FONT_SHOW_THUMBNAIL, OnVisibility)
 ON_BN_CLICKED(IDC_FONT_SHOW_PAGE_INDEX, OnVisibility)
@@ -65,8 +73,8 @@ BOOL CMenuFontPage::OnInitDialog() {
   m_comboFace.SetFontHeight(19, FALSE);
   m_comboFace.SetPreviewMode(2, FALSE);
   m_comboFace.FillFonts();
-  SendDlgItemMessage(IDC_FONT_SHADOW_SIZE_SPIN, UDM_SETRANGE32, 1, 100);
-  SendDlgItemMessage(IDC_FONT_SIZE_SPIN, UDM_SETRANGE32, 1, 500);
+  SendDlgItemMessage(IDC_FONT_SHADOW_SIZE_SPIN, UDM_SETRANGE32, 1, kMaxShadowSize);
+  SendDlgItemMessage(IDC_FONT_SIZE_SPIN, UDM_SETRANGE32, 1, kMaxFontSize);
   m_bInitialized = TRUE;
   LoadVisibility();
   RefreshFromSelection();
@@ -128,16 +136,21 @@ void CMenuFontPage::ShowTextProperties(CDVDMenuEditView* pView, CMenuText* pText
   m_bShowing = FALSE;
 }
 
+// Left emptied or at 0, a box shows the size the texts took.
+void CMenuFontPage::OnNumberBoxLeft() {
+  if (!m_bInitialized || m_bShowing) return;
+  HoldNumberBox(this, IDC_FONT_SIZE, 1, kMaxFontSize, m_nFontSize, TRUE);
+  HoldNumberBox(this, IDC_FONT_SHADOW_SIZE, 1, kMaxShadowSize, m_nShadowSize, TRUE);
+}
+
 void CMenuFontPage::ApplyToSelection() {
   if (!m_bInitialized || m_bShowing) return;
   // Read field by field: a size being typed over (empty for a moment) keeps the last number
   // instead of stopping every keystroke with a message box.
   GetDlgItemText(IDC_FONT_TEXT, m_strText);
-  BOOL ok = FALSE;
-  const UINT size = GetDlgItemInt(IDC_FONT_SIZE, &ok, FALSE);
-  if (ok && size >= 1) m_nFontSize = static_cast<int>(std::min<UINT>(size, 500));
-  const UINT shadowSize = GetDlgItemInt(IDC_FONT_SHADOW_SIZE, &ok, FALSE);
-  if (ok && shadowSize >= 1) m_nShadowSize = static_cast<int>(std::min<UINT>(shadowSize, 100));
+  // Past its range a box shows the value used at once.
+  HoldNumberBox(this, IDC_FONT_SIZE, 1, kMaxFontSize, m_nFontSize, FALSE);
+  HoldNumberBox(this, IDC_FONT_SHADOW_SIZE, 1, kMaxShadowSize, m_nShadowSize, FALSE);
   m_bShadow = IsDlgButtonChecked(IDC_FONT_SHADOW) == BST_CHECKED;
   const int face = m_comboFace.GetCurSel();
   m_strFace.Empty();

@@ -54,6 +54,7 @@ class CMenuFontPage : public CPropertyPage {
   void OnOK() override {}
   void OnCancel() override {}
   afx_msg void OnChange();
+  afx_msg void OnNumberBoxLeft();
   afx_msg void OnShadow();
   afx_msg void OnVisibility();
   afx_msg LRESULT OnColorPicked(WPARAM wParam, LPARAM lParam);

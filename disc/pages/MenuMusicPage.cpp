@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "controls/NumberBox.h"
 #include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/DiscMenuPageCommon.h"
 #include "disc/pages/DiscMenuRules.h"
@@ -28,6 +29,9 @@ namespace {
 constexpr char kMusicFilter[] =
     "Music Files(*.mp3;*.wma;*.wav)|*.mp3;*.wma;*.wav|\t\tMP3 (*.mp3)|*.mp3|Windows Media "
     "Audio(*.wma)|*.wma|Wave(*.wav)|*.wav||";
+// A fixed menu page lasts from 1 s to 5 minutes: a figure typed past that (a frame rate typed
+// with a decimal comma, "29,97", reads as 2997) would make every menu page that long.
+constexpr int kMinMenuSeconds = 1, kMaxMenuSeconds = 300;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMenuMusicPage, CPropertyPage)
@@ -39,6 +43,7 @@ ON_LBN_DBLCLK(IDC_MUSIC_LIST, OnListDblClk)
 ON_BN_CLICKED(IDC_MUSIC_FIXED, OnDurationModeChanged)
 ON_BN_CLICKED(IDC_MUSIC_AS_MUSIC, OnDurationModeChanged)
 ON_EN_CHANGE(IDC_MUSIC_SECONDS, OnDurationModeChanged)
+ON_EN_KILLFOCUS(IDC_MUSIC_SECONDS, OnSecondsLeft)
 ON_WM_TIMER()
 ON_WM_SHOWWINDOW()
 ON_WM_CTLCOLOR()
@@ -323,10 +328,9 @@ LRESULT CMenuMusicPage::OnPageShow(WPARAM wParam, LPARAM) {
 
 void CMenuMusicPage::OnDurationModeChanged() {
   if (m_bLoading || !::IsWindow(m_hWnd)) return;
-  // A number being typed over keeps the last one rather than stopping with a message box.
-  BOOL ok = FALSE;
-  const UINT seconds = GetDlgItemInt(IDC_MUSIC_SECONDS, &ok, FALSE);
-  if (ok) m_nFixedSeconds = static_cast<int>(seconds);
+  // A number being typed over keeps the last one rather than stopping with a message box; one
+  // past the box's range shows, and is used, as the longest menu.
+  HoldNumberBox(this, IDC_MUSIC_SECONDS, kMinMenuSeconds, kMaxMenuSeconds, m_nFixedSeconds, FALSE);
   _PROJECT_OPTIONS_DATA& options = *GetProject()->GetOptionsData();
   const bool fixed = GetCheckedRadioButton(IDC_MUSIC_FIXED, IDC_MUSIC_AS_MUSIC) == IDC_MUSIC_FIXED;
   if (fixed) {
@@ -337,6 +341,12 @@ void CMenuMusicPage::OnDurationModeChanged() {
   }
   if (CWnd* seconds = GetDlgItem(IDC_MUSIC_SECONDS)) seconds->EnableWindow(fixed);
   MarkMenuDirty();
+}
+
+// Left emptied or under the range, the box shows the seconds the menu takes.
+void CMenuMusicPage::OnSecondsLeft() {
+  if (m_bLoading || !::IsWindow(m_hWnd)) return;
+  HoldNumberBox(this, IDC_MUSIC_SECONDS, kMinMenuSeconds, kMaxMenuSeconds, m_nFixedSeconds, TRUE);
 }
 
 HBRUSH CMenuMusicPage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

@@ -57,6 +57,7 @@ class CMenuMusicPage : public CPropertyPage {
   afx_msg void OnPlay();
   afx_msg void OnListDblClk();
   afx_msg void OnDurationModeChanged();
+  afx_msg void OnSecondsLeft();
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);

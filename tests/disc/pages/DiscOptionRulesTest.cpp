@@ -55,7 +55,7 @@ TEST(DiscRulesPlain, SpeedListsByDiscFormat) {
 }
 
 TEST(DiscRulesPlain, CopiesAndWriteFlag) {
-  const int copies[][2] = {{3, 3}, {1, 1}, {0, 1}, {-3, 1}, {100, 100}};
+  const int copies[][2] = {{3, 3}, {1, 1}, {0, 1}, {-3, 1}, {100, 100}, {101, 100}, {500, 100}};
   for (const auto& c : copies) EXPECT_EQ(CopiesToStore(c[0]), c[1]) << c[0];
   EXPECT_TRUE(ShowsSimulate(0));
   EXPECT_FALSE(ShowsSimulate(1));

@@ -1,8 +1,8 @@
 // The disc menu's fixed seconds as people type them, with a decimal separator, on the disc-menu
 // page's Background Music tab in the burn page's demonstration host: on a German desktop (decimal
 // comma) and in the C locale (point). The box beeps at the separator with its balloon and keeps
-// the digits; the saved project holds what the box kept, and a DVD image made from it has a menu
-// that long. Snapshots: burn-page-demo-menu-seconds-<locale>.png.
+// the digits, held to its range of 1 to 300 s; the saved project holds what the box shows, and a
+// DVD image made from it has a menu that long. Snapshots: burn-page-demo-menu-seconds-<locale>.png.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,18 +43,20 @@ constexpr const char* kMusicTab = "68 14";  // in the option tab strip, control 
 constexpr int kPalFrames = 25;
 
 // What is typed into the seconds box around the separator and what it keeps. A frame rate typed
-// as a German writes it gives 2997 s, fifty minutes of menu: no disc is made of that.
+// as a German writes it reads 2997 s, fifty minutes of menu: the box shows and keeps its top.
 struct Case {
   const char* locale;
   const char* before;
   char separator;
   const char* after;
+  const char* shown;  // what the box shows once typed
   int seconds;
   bool disc;            // a DVD image is made of the project and its menu measured
   const char* balloon;  // what the box says of the separator, in the system's language
 };
-const Case kCases[] = {{"de_DE.UTF-8", "29", ',', "97", 2997, false, pictavo::test::kGermanNumberBalloon},
-                       {"C", "0", '.', "3", 3, true, pictavo::test::kEnglishNumberBalloon}};
+const Case kCases[] = {
+    {"de_DE.UTF-8", "29", ',', "97", "300", 300, false, pictavo::test::kGermanNumberBalloon},
+    {"C", "0", '.', "3", "03", 3, true, pictavo::test::kEnglishNumberBalloon}};
 
 // The video frames of a menu stream, counted by ffprobe; -1 when it cannot say.
 int VideoFrames(const std::string& file) {
@@ -75,13 +77,12 @@ TEST(MenuSecondsDemo, TheBoxRefusesTheSeparatorKeepsTheDigitsAndTheDiscMenuLasts
     std::ofstream(project) << kProject;
     const std::string tag = std::string(c.locale).substr(0, 2);
     const std::string shot = pictavo::test::SnapshotPath("burn-page-demo-menu-seconds-" + tag + ".png");
-    const std::string typed = std::string(c.before) + c.after;
     // The host saves the project when its window closes, after the script.
     const std::string script =
         std::string("wait-window \"") + kWindow + "\"\n" + "click 1140 " + kMusicTab +
         "\nclick 1402\nkey Home\nkey Shift+End\n" +
         pictavo::test::RefusedSeparatorSteps(c.before, c.separator, c.after, kWindow, c.balloon, shot) +
-        "wait-text 1402 \"" + typed + "\"\n";
+        "wait-text 1402 \"" + c.shown + "\"\n";
     {
       pictavo::test::ScopedEnv lang("LANG", c.locale), all("LC_ALL", c.locale);
       ASSERT_TRUE(run.Run(script, {"--page", "menu"}, project));

@@ -1,0 +1,49 @@
+#include "controls/NumberBox.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/mfc/Wnd.h"
+
+namespace number_box {
+
+bool HeldValue(std::string_view text, int nMin, int nMax, int* pValue) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  const bool negative = !text.empty() && text.front() == '-' && nMin < 0;
+  if (negative) text.remove_prefix(1);
+  if (text.empty()) return false;
+  // The magnitude is capped while it is read: past the range's far end more digits change nothing.
+  const int64_t cap = std::max<int64_t>(std::llabs(nMin), std::llabs(nMax)) + 1;
+  int64_t magnitude = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    magnitude = std::min<int64_t>(magnitude * 10 + (c - '0'), cap);
+  }
+  const int64_t value = negative ? -magnitude : magnitude;
+  *pValue = static_cast<int>(std::clamp<int64_t>(value, nMin, nMax));
+  return true;
+}
+
+}  // namespace number_box
+
+BOOL HoldNumberBox(CWnd* pParent, UINT nID, int nMin, int nMax, int& nValue, BOOL bLeaving) {
+  CWnd* box = pParent != nullptr ? pParent->GetDlgItem(static_cast<int>(nID)) : nullptr;
+  if (box == nullptr) return FALSE;
+  CString text;
+  box->GetWindowText(text);
+  int held = 0;
+  const bool read = number_box::HeldValue(text.View(), nMin, nMax, &held);
+  if (read) nValue = held;
+  const CString shown(std::to_string(nValue));
+  CString trimmed(text);
+  trimmed.Trim();
+  // Past the top: shown at once. Anything else the box does not show as held: when it is left.
+  int typed = 0;
+  const bool pastTop =
+      read && held == nMax && number_box::HeldValue(text.View(), nMin, INT32_MAX, &typed) && typed > nMax;
+  if ((pastTop || bLeaving) && trimmed != shown) box->SetWindowText(shown);
+  return read ? TRUE : FALSE;
+}
