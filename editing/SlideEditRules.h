@@ -22,12 +22,13 @@ struct DurationChoice {
 };
 
 // What a dialog shows for stored durations: both -1 gives Album with the album's values (2 and 3
-// without an album) in the custom fields, anything else Custom with the stored values.
-// (-1,-1, album 2/5) -> {Album, 2, 5}; (-1,-1, none) -> {Album, 2, 3}; (3,-1) -> {Custom, 3, -1}
+// without an album) in the custom fields, anything else Custom with the stored values. A single
+// -1 is the album's value in use, and the box shows that value, never -1.
+// (-1,-1, album 2/5) -> {Album, 2, 5}; (-1,-1, none) -> {Album, 2, 3}; (3,-1, album 2/5) -> {Custom, 3, 5}
 inline DurationChoice LoadDurations(int storedOne, int storedTwo, bool hasAlbum, int albumOne, int albumTwo) {
-  if (storedOne == -1 && storedTwo == -1)
-    return hasAlbum ? DurationChoice{kAlbum, albumOne, albumTwo} : DurationChoice{kAlbum, 2, 3};
-  return {kCustom, storedOne, storedTwo};
+  const int inUseOne = hasAlbum ? albumOne : 2, inUseTwo = hasAlbum ? albumTwo : 3;
+  if (storedOne == -1 && storedTwo == -1) return {kAlbum, inUseOne, inUseTwo};
+  return {kCustom, storedOne < 0 ? inUseOne : storedOne, storedTwo < 0 ? inUseTwo : storedTwo};
 }
 
 // What OK stores: the custom values for Custom or a slide without album, else -1 and -1.
@@ -35,6 +36,18 @@ inline DurationChoice LoadDurations(int storedOne, int storedTwo, bool hasAlbum,
 inline DurationChoice StoredDurations(const DurationChoice& shown, bool hasAlbum) {
   if (shown.radio == kCustom || !hasAlbum) return {kCustom, shown.one, shown.two};
   return {kAlbum, -1, -1};
+}
+
+// A duration the slide takes from the album (stored -1) stays the album's while it is stored with
+// the album's value, so that a dialog closed unchanged changes nothing. Stored (3,-1), album 2/5:
+// {Custom, 3, 5} -> (3,-1); {Custom, 3, 6} -> (3,6); {Custom, 2, 5} from (-1,-1) -> (2,5).
+inline DurationChoice KeepAlbumDurations(const DurationChoice& stored, int storedOne, int storedTwo,
+                                         int albumOne, int albumTwo) {
+  if (stored.radio != kCustom || (storedOne == -1 && storedTwo == -1)) return stored;
+  DurationChoice kept = stored;
+  if (storedOne == -1 && stored.one == albumOne) kept.one = -1;
+  if (storedTwo == -1 && stored.two == albumTwo) kept.two = -1;
+  return kept;
 }
 
 // A slide never lasts 0 s: both custom durations 0 turns the photo duration into 1.

@@ -68,7 +68,10 @@ slideedit::DurationChoice LoadSlideDurations(const CDVDImage& slide, const CDVDA
 }
 
 void StoreSlideDurations(CDVDImage& slide, const slideedit::DurationChoice& shown, bool bHasAlbum) {
-  const slideedit::DurationChoice stored = slideedit::StoredDurations(shown, bHasAlbum);
+  slideedit::DurationChoice stored = slideedit::StoredDurations(shown, bHasAlbum);
+  if (const CDVDAlbumImage* album = bHasAlbum ? slide.GetAlbum() : nullptr)
+    stored = slideedit::KeepAlbumDurations(stored, slide.Get_nOneDuration(), slide.Get_nTwoDuration(),
+                                           album->Get_nOneDuration(-1), album->Get_nTwoDuration(-1));
   slide.Put_nOneDuration(stored.one);
   slide.Put_nTwoDuration(stored.two);
 }
@@ -84,7 +87,7 @@ BEGIN_MESSAGE_MAP(CTransitionOptionsDlg, CDialog)
 ON_BN_CLICKED(IDC_SLIDE_DURATION_ALBUM, OnDurationRadio)
 ON_BN_CLICKED(IDC_SLIDE_DURATION_CUSTOM, OnDurationRadio)
 ON_BN_CLICKED(IDC_SLIDE_TRANSITION_PREVIEW_BUTTON, OnPreview)
-ON_CBN_SELCHANGE(IDC_SLIDE_TRANSITION_COMBO, OnPreview)
+ON_CBN_SELCHANGE(IDC_SLIDE_TRANSITION_COMBO, OnSelChangeTransition)
 ON_EN_CHANGE(IDC_SLIDE_TRANSITION_DURATION, OnDurationChange)
 ON_EN_CHANGE(IDC_SLIDE_PHOTO_DURATION, OnDurationChange)
 END_MESSAGE_MAP()
@@ -146,6 +149,11 @@ void CTransitionOptionsDlg::OnPreview() {
   PlaySelectedTransition(m_comboTransition, m_preview);
 }
 
+void CTransitionOptionsDlg::OnSelChangeTransition() {
+  m_bPicked = TRUE;
+  OnPreview();
+}
+
 void CTransitionOptionsDlg::OnDurationChange() {
   if (m_bInitializing) return;
   FixZeroCustomDurations(*this, m_nCustomOne, m_nCustomTwo);
@@ -161,8 +169,11 @@ void CTransitionOptionsDlg::OnOK() {
 void CTransitionOptionsDlg::Save() {
   if (m_pImage == nullptr) return;
   StoreSlideDurations(*m_pImage, {m_nRadio, m_nCustomOne, m_nCustomTwo}, m_pImage->GetAlbum() != nullptr);
+  // A transition the list does not hold (or none) shows as the first entry; only an entry the
+  // user picks replaces it, so OK for the durations alone keeps the slide's transition.
   const int entry = m_comboTransition.GetCurSel();
   CTransitionEntryArray* transitions = GetTransitionList();
-  if (entry >= 0 && entry < transitions->GetSize())
+  if ((m_bPicked || FindTransitionEntry(m_pImage->Get_strTransName()) >= 0) && entry >= 0 &&
+      entry < transitions->GetSize())
     m_pImage->Set_strTransName(transitions->GetAt(entry)->strName);
 }

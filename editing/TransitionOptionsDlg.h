@@ -39,6 +39,7 @@ class CTransitionOptionsDlg : public CDialog {
   void OnOK() override;
   afx_msg void OnDurationRadio();
   afx_msg void OnPreview();
+  afx_msg void OnSelChangeTransition();
   afx_msg void OnDurationChange();
   DECLARE_MESSAGE_MAP()
 
@@ -58,6 +59,7 @@ class CTransitionOptionsDlg : public CDialog {
   int m_nAlbumTwo = 0;
   CDVDImage* m_pImage;
   BOOL m_bInitializing = TRUE;
+  BOOL m_bPicked = FALSE;     // the user chose an entry in the combo
   COLORREF m_clrPreview = 0;  // black around the sample pictures
   CTransitionPreviewStatic m_preview;
 };

@@ -157,7 +157,10 @@ TEST_F(SlideDialogsTest, TransitionOptionsLoadAndStoreTheSlide) {
                     return IDOK;
                   }),
               IDOK);
-    ExpectStored(slide, c, true);
+    // OK without a pick keeps the slide's own transition, one the list does not hold included.
+    DurationCase kept = c;
+    kept.storedTransition = c.transition;
+    ExpectStored(slide, kept, true);
   }
 }
 

@@ -15,7 +15,10 @@ TEST(SlideEditRules, DurationsShownAndStored) {
   const Case cases[] = {
       {-1, -1, true, {kAlbum, 2, 5}, {kAlbum, -1, -1}},
       {-1, -1, false, {kAlbum, 2, 3}, {kCustom, 2, 3}},  // no album: the shown values are stored
-      {3, -1, true, {kCustom, 3, -1}, {kCustom, 3, -1}},
+      // One duration of its own: the other box shows the album's value the slide uses, never -1.
+      {3, -1, true, {kCustom, 3, 5}, {kCustom, 3, 5}},
+      {-1, 4, true, {kCustom, 2, 4}, {kCustom, 2, 4}},
+      {3, -1, false, {kCustom, 3, 3}, {kCustom, 3, 3}},
       {0, 0, true, {kCustom, 0, 0}, {kCustom, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -23,6 +26,26 @@ TEST(SlideEditRules, DurationsShownAndStored) {
     EXPECT_EQ(shown, c.shown) << c.one << "/" << c.two << " album " << c.album;
     EXPECT_EQ(StoredDurations(shown, c.album), c.storedAsShown) << c.one << "/" << c.two;
   }
+}
+
+// A duration taken from the album stays the album's unless another value is stored for it.
+TEST(SlideEditRules, AlbumDurationsKeptWhileUnchanged) {
+  struct Case {
+    DurationChoice stored;
+    int storedOne, storedTwo;
+    DurationChoice kept;
+  };
+  const Case cases[] = {
+      {{kCustom, 3, 5}, 3, -1, {kCustom, 3, -1}},  // closed unchanged
+      {{kCustom, 3, 6}, 3, -1, {kCustom, 3, 6}},   // a value of its own typed
+      {{kCustom, 2, 4}, -1, 4, {kCustom, -1, 4}},
+      {{kCustom, 2, 5}, -1, -1, {kCustom, 2, 5}},  // Custom chosen for a slide that had none
+      {{kAlbum, -1, -1}, 3, -1, {kAlbum, -1, -1}},
+      {{kCustom, 4, 5}, 3, 7, {kCustom, 4, 5}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KeepAlbumDurations(c.stored, c.storedOne, c.storedTwo, 2, 5), c.kept)
+        << c.storedOne << "/" << c.storedTwo << " -> " << c.stored.one << "/" << c.stored.two;
 }
 
 TEST(SlideEditRules, ZeroDurationsAndSoundLength) {
