@@ -881,7 +881,11 @@ void AlbumOptionsOneDlg::OnTransitionCommand(UINT nID) {
       settings.ShowTransSubsetInList = 1;
       settings.SaveShowTransSubsetInList();
       if (m_pAlbum != nullptr && IsLiveAlbum(m_pAlbum)) {
+        // A subset not kept as the default is still the one this album's transitions come from;
+        // the stored default stays for later albums.
+        if (!dialog.IsStoredAsDefault()) CDVDImage::SetTransitionSubset(dialog.GetSubsetNames());
         m_pAlbum->RandomizeTransEffectFromSubset();
+        if (!dialog.IsStoredAsDefault()) CDVDImage::SetTransitionSubset(settings.TransitionName);
         RepaintTimeline();
       }
       FillTransitionList();

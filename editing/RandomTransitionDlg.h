@@ -27,6 +27,9 @@ class CRandomTransitionDlg : public CDialog {
 
   // The subset's full display names in transition-list order, as the last collect left them.
   const CStringArray& GetSubsetNames() const { return m_arrSubset; }
+  // Whether the subset was stored as the default (always in defaults mode); when not, it is this
+  // album's alone and the caller randomizes from GetSubsetNames.
+  BOOL IsStoredAsDefault() const { return m_nMode != 0 || m_bDefault; }
   // Reads the subset list; asks before an empty subset is stored (0 on No); orders the names by
   // transition id; stores them unless album mode has the default check box clear. 1 otherwise.
   int CollectSubset();
