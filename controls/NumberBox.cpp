@@ -34,16 +34,13 @@ BOOL HoldNumberBox(CWnd* pParent, UINT nID, int nMin, int nMax, int& nValue, BOO
   if (box == nullptr) return FALSE;
   CString text;
   box->GetWindowText(text);
-  int held = 0;
-  const bool read = number_box::HeldValue(text.View(), nMin, nMax, &held);
-  if (read) nValue = held;
-  const CString shown(std::to_string(nValue));
-  CString trimmed(text);
-  trimmed.Trim();
-  // Past the top: shown at once. Anything else the box does not show as held: when it is left.
+  // The number the text itself reads, and the value held from it.
   int typed = 0;
-  const bool pastTop =
-      read && held == nMax && number_box::HeldValue(text.View(), nMin, INT32_MAX, &typed) && typed > nMax;
-  if ((pastTop || bLeaving) && trimmed != shown) box->SetWindowText(shown);
+  const bool read = number_box::HeldValue(text.View(), INT32_MIN, INT32_MAX, &typed);
+  if (read) nValue = std::clamp(typed, nMin, nMax);
+  // Past the top the box shows the value used at once; any other text that does not read as that
+  // value ("0" in a box from 1, an emptied box) once the box is left. "02" reads 2 and stays.
+  const bool differs = !read || typed != nValue;
+  if (differs && (bLeaving || (read && typed > nMax))) box->SetWindowText(CString(std::to_string(nValue)));
   return read ? TRUE : FALSE;
 }

@@ -23,6 +23,7 @@ bool HeldValue(std::string_view text, int nMin, int nMax, int* pValue);
 
 // Reads box nID of pParent into nValue, held to [nMin, nMax]. While the user types
 // (bLeaving FALSE) the box is rewritten only when the text goes past the top, so that a number
-// can still be typed digit by digit; when the box is left (bLeaving TRUE) it always shows the
-// value held, the last one when the text is no number. TRUE when nValue was read from the text.
+// can still be typed digit by digit; when the box is left (bLeaving TRUE) a text that does not
+// read as the value held ("0" in a box from 1; an emptied box, which keeps the last value) is
+// replaced by it ("02" stays). TRUE when nValue was read from the text.
 BOOL HoldNumberBox(CWnd* pParent, UINT nID, int nMin, int nMax, int& nValue, BOOL bLeaving);
