@@ -410,9 +410,12 @@ BOOL CPhotoEditCanvas::CommitTextEdit() {
     };
     if (m_pSelected != nullptr) {
       if (m_pSelected->GetSpriteType() == DVD_SPRITE_TEXT) {
+        auto* edited = static_cast<CDVDImageText*>(m_pSelected);
         if (!text.IsEmpty()) {
-          place(static_cast<CDVDImageText*>(m_pSelected));
+          place(edited);
           MarkEdited(m_pSelected);
+        } else if (IsCaption(edited->Get_strText())) {
+          // A caption opened and left with nothing typed: nothing was edited, the text stays.
         } else {
           // An emptied text goes, and with it any copy-buffer reference to it.
           if (DeleteSprite(m_pSelected)) MarkEdited(nullptr);

@@ -165,6 +165,34 @@ TEST_F(CanvasEditTest, EscapeLeavesTheEditedTextAsItWasAndTypesNothingNew) {
   }
 }
 
+// A commit of an emptied edit deletes the text the user emptied; a caption opened and left with
+// nothing typed was never edited and stays.
+TEST_F(CanvasEditTest, AnEmptyCommitDeletesAnEmptiedTextButNotAnUntypedCaption) {
+  CDVDImage* slide = ShowSlide();
+  struct Case {
+    const char* what;
+    bool caption;
+    int remaining;
+  } cases[] = {{"a caption, nothing typed", true, 1}, {"a text, emptied", false, 0}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.caption ? m_canvas.AddText() : m_canvas.InsertText("Summer"));
+    CDVDImageText* text = SelectedText();
+    const CString before = text->Get_strText();
+    Paint();
+    const CRect box = Box(text);
+    DoubleClick(POINT{box.left + 3, box.top + 3});
+    ASSERT_TRUE(m_canvas.IsEditingText()) << c.what;
+    m_canvas.GetTextEdit()->SetWindowText("");
+    Click(POINT{330, 250});  // elsewhere: commits
+    EXPECT_FALSE(m_canvas.IsEditingText()) << c.what;
+    ASSERT_EQ(slide->m_arrSprites.GetSize(), c.remaining) << c.what;
+    if (c.remaining == 1) EXPECT_EQ(text->Get_strText(), before) << c.what;
+    slide->RemoveAllImageSprite(TRUE);
+    m_canvas.SetImage(nullptr);
+    m_canvas.SetImage(slide);
+  }
+}
+
 TEST_F(CanvasEditTest, TheCopyBufferIsClearedWhenItsObjectGoes) {
   CDVDImage* slide = ShowSlide();
   using Removal = std::function<void(CanvasEditTest&, CDVDImageSprite*)>;
