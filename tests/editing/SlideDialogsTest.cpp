@@ -79,6 +79,8 @@ const DurationCase kCases[] = {
     {"custom 3 and 5", -1, -1, "Fade[Basic]", Step::kCustom3And5, true, "2", "5", "Fade", 3, 5,
      "Fade[Basic]"},
     {"both 0", 3, 4, "Fade[Basic]", Step::kBothZero, false, "3", "4", "Fade", 0, 1, "Fade[Basic]"},
+    // One duration of its own: the other shows the album's 5 the slide uses, and stays the album's.
+    {"one of its own", 3, -1, "Fade[Basic]", Step::kNone, false, "3", "5", "Fade", 3, -1, "Fade[Basic]"},
     {"unknown name", 6, 7, "Gone[Nowhere]", Step::kNone, false, "6", "7", nullptr, 6, 7, nullptr},
     {"no name", 6, 7, "", Step::kNone, false, "6", "7", nullptr, 6, 7, nullptr},
 };
