@@ -44,7 +44,7 @@ struct Recorder {
       if (chooserGivesPath) path = "/new/Show.r7m";
       return chooserGivesPath;
     };
-    a.saveTo = [this](const CString& path) {
+    a.saveTo = [this](CString& path) {
       steps.push_back(std::string("save ") + path.GetString());
       return saveWorks;
     };
