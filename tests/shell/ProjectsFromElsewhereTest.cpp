@@ -153,8 +153,9 @@ TEST_F(ProjectsElsewhereTest, OldWindowsProjectsOpenWithTheirTextsAndPhotos) {
     ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {file}, script.str())), 0);
     const std::string saved = ReadText(file);
     EXPECT_TRUE(pictavo::unicode::IsValidUtf8(saved)) << saved;
-    for (const std::string& text : {"name=\"Grüße aus Köln\"", ">Café am Meer</title>",
-                                    "<subtitle>Ein Gruß</subtitle>", "abs=\"" + trip + "/bilder/Café.jpg\""})
+    for (const std::string& text :
+         std::vector<std::string>{"name=\"Grüße aus Köln\"", ">Café am Meer</title>",
+                                  "<subtitle>Ein Gruß</subtitle>", "abs=\"" + trip + "/bilder/Café.jpg\""})
       EXPECT_NE(saved.find(text), std::string::npos) << text << "\n" << saved;
     pictavo::test::Picture shot;
     EXPECT_TRUE(pictavo::test::ReadPng(main, &shot));

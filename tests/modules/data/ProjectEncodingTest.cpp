@@ -12,6 +12,7 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/ProjectText.h"
+#include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Unicode.h"
 #include "tests/modules/data/DataFixtures.h"
