@@ -142,7 +142,7 @@ TEST_F(ProjectsElsewhereTest, OldWindowsProjectsOpenWithTheirTextsAndPhotos) {
     if (c.said)
       script << "wait-line " << Quoted(Log()) << " \"texts read as windows-1252\" 60\n"
              << "wait-window \"Talvane Pictavo\"\n"
-             << "snapshot " << Quoted(notice) << "\n"
+             << "snapshot " << Quoted(notice) << " \"Talvane Pictavo\"\n"
              << "key Enter\n";
     script << "wait-window \"alt - Talvane Pictavo\" 60\n"
            << "wait-gone Splash 30\n"
