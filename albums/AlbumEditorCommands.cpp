@@ -30,6 +30,7 @@
 #define IDS_NO_ALBUM_TO_REMOVE 147
 #define IDS_SELECT_PHOTOS_FIRST 148
 #define IDS_MY_VIDEO_CLIPS 276
+#define IDS_PROJECT_READ_AS_CP1252 59931
 
 namespace {
 
@@ -128,6 +129,11 @@ int AlbumEditorDlg::OpenProject(CString strPath, CStringArray& missingFiles, int
   if (!opened) {
     WriteErrorLog("Open project file failed: %s", CDVDProject::GetLastFileError().GetString());
     MessageBoxText(CDVDProject::GetLastFileError(), MB_ICONERROR);
+  } else if (project->WasTextReadAsCodePage()) {
+    // Said once, as the file opens: the next save writes it in UTF-8.
+    CString text;
+    text.Format(LoadLangString(IDS_PROJECT_READ_AS_CP1252), project->GetProjectFilePath().GetString());
+    MessageBoxText(text, MB_OK | MB_ICONINFORMATION);
   }
   SelectPropPage(0);
   SetActiveAlbumIndex(-1);

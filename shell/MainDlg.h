@@ -185,8 +185,10 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   // The facts the menu's enabling rules read, from the album pages as they are now.
   MenuFacts GatherMenuFacts() const;
   // Saving to a path with the progress popup and the busy cursor; FALSE, after telling the
-  // user, when the file could not be written (the old file stays as it was).
-  bool SaveProjectFileTo(const CString& path, bool bLog);
+  // user, when the file could not be written (the old file stays as it was). A file that another
+  // copy or program changed since this project read or wrote it is replaced only when the user
+  // says so; the user may save under another name instead, which `path` then holds.
+  bool SaveProjectFileTo(CString& path, bool bLog);
   // Reads a project through the album editor; missing media are listed afterwards.
   bool OpenThroughEditor(const CString& path, CStringArray& missingFiles);
   void ShowMissingFiles(CStringArray& missingFiles);

@@ -11,6 +11,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/comdlg/CommonDialogs.h"
+#include "platform/kernel/Path.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/UIHelpers.h"
@@ -25,6 +26,7 @@ constexpr UINT IDS_UNTITLED = 142;
 constexpr UINT IDS_TITLE_FORMAT = 143;
 constexpr UINT IDS_SAVE_MODIFIED = 151;
 constexpr UINT IDS_SAVE_FAILED = 266;
+constexpr UINT IDS_PROJECT_CHANGED_ON_DISK = 59930;
 constexpr UINT IDS_PROCESSING_PROJECT = 57533;
 constexpr UINT_PTR kHandOverTimer = 0x2A83;
 constexpr UINT kHandOverRetryMs = 200;
@@ -49,23 +51,57 @@ void CMainDlg::BroadcastPrepareSave(BOOL bKeepAlbum) {
   SendMessageToDescendants(WM_PREPARE_PROJECT_SAVE, bKeepAlbum ? 0 : 1, 0, TRUE);
 }
 
-bool CMainDlg::SaveProjectFileTo(const CString& path, bool bLog) {
+bool CMainDlg::SaveProjectFileTo(CString& path, bool bLog) {
   ProjectWork work(m_nProjectWork);
   EnableProjectProgress(TRUE, "Save project file...");
   theApp.SetBusy(TRUE);
+  const auto done = [](bool saved) {
+    theApp.SetBusy(FALSE);
+    theApp.FlushInputMessages();
+    return saved;
+  };
   if (bLog) WriteLog("Save project file: %s", path.GetString());
-  BOOL saved = GetProject()->SaveToFile(path);
-  if (!saved && GetLastError() == ERROR_FILE_READ_ONLY) {
-    // A read-only file is replaced only when the user says so, as in any desktop program.
-    CString question;
-    question.Format("%s is read-only.\n\nDo you want to replace it anyway?", path.GetString());
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
-      WriteLog("Save project file: %s is read-only and was left as it was.", path.GetString());
-      theApp.SetBusy(FALSE);
-      theApp.FlushInputMessages();
-      return false;
+  BOOL replaceReadOnly = FALSE;
+  BOOL replaceChanged = FALSE;
+  BOOL saved = FALSE;
+  for (;;) {
+    saved = GetProject()->SaveToFile(path, replaceReadOnly, replaceChanged);
+    if (saved) break;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_READ_ONLY && !replaceReadOnly) {
+      // A read-only file is replaced only when the user says so, as in any desktop program.
+      CString question;
+      question.Format("%s is read-only.\n\nDo you want to replace it anyway?", path.GetString());
+      if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+        WriteLog("Save project file: %s is read-only and was left as it was.", path.GetString());
+        return done(false);
+      }
+      replaceReadOnly = TRUE;
+      continue;
     }
-    saved = GetProject()->SaveToFile(path, TRUE);
+    if (error == CDVDProject::kErrorFileChangedOnDisk && !replaceChanged) {
+      // Someone else saved this file since we read or wrote it: as an editor does, the user
+      // decides whether their save replaces it, goes elsewhere, or waits.
+      WriteLog("Save project file: %s was changed by another program or another copy since it was read.",
+               path.GetString());
+      CString question;
+      question.Format(LoadLangString(IDS_PROJECT_CHANGED_ON_DISK), path.GetString());
+      const int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+      if (answer == IDYES) {
+        replaceChanged = TRUE;
+        continue;
+      }
+      CString other;
+      if (answer == IDNO && theApp.ChooseProjectSavePath(other)) {
+        path = other;
+        replaceReadOnly = FALSE;
+        WriteLog("Save project file: %s", path.GetString());
+        continue;
+      }
+      WriteLog("Save project file: %s was left as the other program saved it.", path.GetString());
+      return done(false);
+    }
+    break;
   }
   if (!saved) {
     const CString reason = CDVDProject::GetLastFileError();
@@ -75,9 +111,7 @@ bool CMainDlg::SaveProjectFileTo(const CString& path, bool bLog) {
     if (!reason.IsEmpty()) text += "\n\n" + reason;
     AfxMessageBox(text, MB_ICONHAND);
   }
-  theApp.SetBusy(FALSE);
-  theApp.FlushInputMessages();
-  return saved != FALSE;
+  return done(saved != FALSE);
 }
 
 int CMainDlg::SaveModified(BOOL bCheck, BOOL bAsk, BOOL bKeepAlbum) {
@@ -95,7 +129,7 @@ int CMainDlg::SaveModified(BOOL bCheck, BOOL bAsk, BOOL bKeepAlbum) {
   SaveQuestionActions actions;
   actions.askToSave = [] { return AfxMessageBox(LoadLangString(IDS_SAVE_MODIFIED), MB_YESNOCANCEL); };
   actions.choosePath = [](CString& path) { return theApp.ChooseProjectSavePath(path) != FALSE; };
-  actions.saveTo = [this](const CString& path) { return SaveProjectFileTo(path, true); };
+  actions.saveTo = [this](CString& path) { return SaveProjectFileTo(path, true); };
   actions.adopt = [](const CString& path) {
     SetProjectFileName(path);
     theApp.AddCurrentProjectToRecent();
@@ -111,14 +145,14 @@ int CMainDlg::SaveProject() {
     result = SaveModified(1, 0, 1);
     if (result == IDNO) result = IDCANCEL;
   } else if (theApp.GetTempProjectPath().IsEmpty()) {
-    const CString file = TempProjectFileName(GetProject()->Get_strTempFilePath());
+    CString file = TempProjectFileName(GetProject()->Get_strTempFilePath());
     BroadcastPrepareSave(FALSE);
     if (SaveProjectFileTo(file, true)) {
       theApp.SetTempProjectPath(file);
       theApp.AddRecentProject(file);
     }
   } else {
-    const CString file = theApp.GetTempProjectPath();
+    CString file = theApp.GetTempProjectPath();
     if (SaveProjectFileTo(file, false)) theApp.AddRecentProject(file);
   }
   UpdateWindowTitle();
@@ -296,9 +330,16 @@ BOOL CMainDlg::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct) {
     WriteErrorLog("A path handed over by another copy was refused: it is not a terminated text.");
     return TRUE;
   }
+  const std::string handed(bytes, length);
+  // A name relative to the other copy's working folder would open another project here.
+  if (pictavo::path::IsRelative(handed)) {
+    WriteErrorLog("A path handed over by another copy was refused: %s does not say in which folder it is.",
+                  handed.c_str());
+    return TRUE;
+  }
   // The other copy waits for this answer: the project opens once this window is back in its
   // own loop, never under a dialog that happens to be open now.
-  m_strPendingHandOver = CString(std::string(bytes, length).c_str());
+  m_strPendingHandOver = CString(handed.c_str());
   m_bHandOverWaitLogged = false;
   WriteLog("Project file handed over by another copy: %s", m_strPendingHandOver.GetString());
   SetTimer(kHandOverTimer, kHandOverRetryMs, nullptr);

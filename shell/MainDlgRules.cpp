@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <filesystem>
+#include <string>
+
 #include "platform/base/VirtualKeys.h"
 #include "platform/kernel/Path.h"
 #include "platform/user/MessageBox.h"
@@ -45,6 +48,16 @@ bool ProjectProgressFinished(float fraction) {
 CString TempProjectFileName(const CString& tempFolder) {
   const std::string_view folder = pictavo::path::WithoutTrailingSeparator(tempFolder.View());
   return CString((std::string(folder) + ".r7m").c_str());
+}
+
+CString CommandLineFilePath(const CString& argument, const CString& startFolder) {
+  namespace path = pictavo::path;
+  if (argument.IsEmpty()) return argument;
+  std::string native = path::IsAbsolute(argument.View())
+                           ? path::ToNative(argument.View())
+                           : path::ToNative(path::Join(startFolder.View(), argument.View()));
+  if (!path::IsAbsolute(native)) return argument;  // no folder to start from: nothing better is known
+  return CString(std::filesystem::path(native).lexically_normal().string().c_str());
 }
 
 int CreateItemCount(int groupCount) {

@@ -98,10 +98,10 @@ struct SaveQuestionFacts {
   int clips = 0;
 };
 struct SaveQuestionActions {
-  std::function<int()> askToSave;                   // IDYES / IDNO / IDCANCEL
-  std::function<bool(CString& path)> choosePath;    // false when the user cancels
-  std::function<bool(const CString& path)> saveTo;  // false when the file could not be written
-  std::function<void(const CString& path)> adopt;   // an untitled project takes its new path
+  std::function<int()> askToSave;                  // IDYES / IDNO / IDCANCEL
+  std::function<bool(CString& path)> choosePath;   // false when the user cancels
+  std::function<bool(CString& path)> saveTo;       // false when nothing was saved; the path saved to
+  std::function<void(const CString& path)> adopt;  // an untitled project takes its new path
 };
 int RunSaveQuestion(const SaveQuestionFacts& facts, const SaveQuestionActions& actions);
 
@@ -116,6 +116,13 @@ constexpr DWORD kProjectProgressDelayMs = 600;
 // The file an untitled project is saved to beside this run's temporary folder:
 //   "/tmp/base/Temp/230101120000/" -> "/tmp/base/Temp/230101120000.r7m"
 CString TempProjectFileName(const CString& tempFolder);
+
+// A file named on the command line, as the folder the program was started in (`startFolder`)
+// means it: a relative name would mean another file to the running copy it is handed to, or to
+// this copy once a file dialog has changed the working folder. "" stays "".
+//   ("trip.r7m", "/home/b") -> "/home/b/trip.r7m", ("../a/t.r7m", "/h/b") -> "/h/a/t.r7m",
+//   ("/x/t.r7m", "/h") -> "/x/t.r7m"
+CString CommandLineFilePath(const CString& argument, const CString& startFolder);
 
 // The Create items: one per output-profile group, ids from ID_CREATE_GROUP_FIRST by position.
 // Only as many groups get items as the id range holds, so no id reaches the commands after it.

@@ -51,6 +51,7 @@
 #include "shell/DiscMenuGlobals.h"
 #include "shell/HelpContents.h"
 #include "shell/MainDlg.h"
+#include "shell/MainDlgRules.h"
 #include "shell/SplashScreenWnd.h"
 #include "shell/WebTemplateManager.h"
 
@@ -103,6 +104,14 @@ void CSlideshowCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bL
   if (bFlag && strcasecmp(pszParam, "setup") == 0) {
     m_bResetOptions = TRUE;
     ParseLast(bLast);
+    return;
+  }
+  // The project to open is named as the folder the program was started in means it.
+  if (!bFlag && m_strFileName.IsEmpty()) {
+    char* folder = ::getcwd(nullptr, 0);
+    const CString path = CommandLineFilePath(pszParam, folder != nullptr ? folder : "");
+    std::free(folder);
+    CCommandLineInfo::ParseParam(path, bFlag, bLast);
     return;
   }
   CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);

@@ -142,6 +142,8 @@ void CDVDProject::NewProject() {
   m_nActiveAlbumIndex = -1;
   m_bDirty = FALSE;
   m_strProjectFile.Empty();
+  m_fileStamp = {};
+  m_bTextReadAsCodePage = FALSE;
   m_writtenNames.clear();
 }
 

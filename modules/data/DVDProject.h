@@ -14,6 +14,7 @@
 #include "modules/data/AlbumTextSettings.h"
 #include "modules/data/DVDAlbumBase.h"
 #include "modules/data/DiscMenuFont.h"
+#include "modules/data/ProjectFile.h"
 #include "modules/data/ProjectOptions.h"
 #include "modules/yuv/StreamFormat.h"
 #include "platform/base/Array.h"
@@ -103,8 +104,17 @@ class CDVDProject : public CObject {
   // file as it was. A file replaced keeps its permissions, owner and group. A read-only file is
   // replaced only when `bReplaceReadOnly` says the user agreed; otherwise the save fails with
   // ERROR_FILE_READ_ONLY. Temporary files beside it left by a save that was killed are removed.
+  // The file this project was read from or last written to is replaced only while it holds what
+  // it held then, or when `bReplaceChanged` says the user agreed; when another copy or program
+  // has written it since, the save fails with kErrorFileChangedOnDisk and writes nothing.
   // Non-zero on success; then every dirty flag is cleared.
-  BOOL SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly = FALSE);
+  BOOL SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly = FALSE, BOOL bReplaceChanged = FALSE);
+  // SaveToFile's last error for a file changed on disk since this project read or wrote it (an
+  // error code of the application's own, as the system leaves bit 29 to applications).
+  static constexpr DWORD kErrorFileChangedOnDisk = 0x20000001;
+  // Whether the file last opened declared no text encoding and was not UTF-8, so that its texts
+  // were read in the Windows code page (Windows-1252): the user is to check them.
+  BOOL WasTextReadAsCodePage() const { return m_bTextReadAsCodePage; }
   // The last open or save failure, for the user; "" after a success.
   static CString GetLastFileError();
   // The file last opened or saved, "" for a new project.
@@ -268,6 +278,8 @@ class CDVDProject : public CObject {
   CString m_strTempFilePathBase;
   CString m_strTempFilePath;  // this run's folder, "" until asked for
   CString m_strProjectFile;
+  pictavo::data::projectfile::FileStamp m_fileStamp;  // the file as last read or written here
+  BOOL m_bTextReadAsCodePage = FALSE;
   CStringArray m_arrMenuMusic;
   CStringArray m_arrMenuImages;
   _DiscMenuFont m_titleFont{};

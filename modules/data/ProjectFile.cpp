@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <vector>
 
 #include "modules/data/DVDProject.h"
@@ -138,6 +141,45 @@ CString ResolvePath(std::string_view relative, std::string_view absolute, const 
   if (!native.empty()) return CString(native);
   if (!named.empty()) return CString(path::WithForwardSlashes(named));
   return CString(path::WithForwardSlashes(absolute.empty() ? relative : absolute));
+}
+
+namespace {
+
+// The file's identity and state as the system tells them; false when it cannot tell.
+bool StatOf(const std::string& path, FileStamp& into) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  into.device = st.st_dev;
+  into.inode = st.st_ino;
+  into.size = st.st_size;
+  into.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return true;
+}
+
+}  // namespace
+
+FileStamp StampOf(const std::string& path, std::string_view contents) {
+  FileStamp stamp;
+  stamp.path = path;
+  stamp.contentHash = std::hash<std::string_view>{}(contents);
+  if (!StatOf(path, stamp)) stamp.size = static_cast<long long>(contents.size());
+  return stamp;
+}
+
+bool ChangedSince(const FileStamp& stamp) {
+  if (stamp.path.empty()) return false;
+  FileStamp now;
+  if (!StatOf(stamp.path, now)) return errno != ENOENT && errno != ENOTDIR;
+  if (now.device == stamp.device && now.inode == stamp.inode && now.size == stamp.size &&
+      now.modifiedNs == stamp.modifiedNs)
+    return false;
+  if (now.size != stamp.size) return true;
+  // Same size, other time or another file (a copy or a restore of the same text): the bytes tell.
+  std::ifstream in(stamp.path, std::ios::binary);
+  if (!in) return true;
+  std::string contents(static_cast<size_t>(now.size), '\0');
+  if (!in.read(contents.data(), now.size) || in.peek() != std::char_traits<char>::eof()) return true;
+  return std::hash<std::string_view>{}(contents) != stamp.contentHash;
 }
 
 void Progress::Report(float fraction) {

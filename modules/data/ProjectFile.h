@@ -40,6 +40,20 @@ CString ResolvePath(std::string_view relative, std::string_view absolute, const 
 std::string FindWrittenElsewhere(std::string_view relative, std::string_view absolute,
                                  const std::string& projectFolder);
 
+// A project file as this program last read or wrote it: enough to tell whether someone else has
+// written it since (another copy, another machine on a shared folder).
+struct FileStamp {
+  std::string path;  // "" while the project has no file
+  unsigned long long device = 0, inode = 0;
+  long long size = 0, modifiedNs = 0;
+  size_t contentHash = 0;
+};
+FileStamp StampOf(const std::string& path, std::string_view contents);
+// Whether the file at the stamp's path holds something else than it held: a file touched but
+// unchanged is the same file; one that is gone has nothing to lose; one that cannot be read any
+// more is taken as changed.
+bool ChangedSince(const FileStamp& stamp);
+
 // Calls the progress hook with a fraction, skipping steps of less than a percent.
 class Progress {
  public:

@@ -21,6 +21,7 @@
 #include "modules/data/ProjectFile.h"
 #include "modules/data/ProjectFileFields.h"
 #include "modules/data/ProjectMedia.h"
+#include "modules/data/ProjectText.h"
 #include "modules/log/Log.h"
 #include "modules/xml/ValueNotation.h"
 #include "platform/base/AtomicReplace.h"
@@ -148,6 +149,22 @@ class Reader {
     const std::string_view relative = node.attribute(relName).value();
     const std::string_view absolute = node.attribute(absName).value();
     CString path = ResolvePath(relative, absolute, m_folder, found);
+    // A name read from (or as) the Windows code page may be on the disk in those bytes too: a
+    // folder copied from an old system as it was.
+    if (!found) {
+      const auto windows = [](std::string_view name) {
+        return Utf8ToCp1252(name).value_or(std::string(name));
+      };
+      const std::string relativeBytes = windows(relative), absoluteBytes = windows(absolute);
+      if (relativeBytes != relative || absoluteBytes != absolute) {
+        bool there = false;
+        CString inBytes = ResolvePath(relativeBytes, absoluteBytes, m_folder, there);
+        if (there) {
+          found = true;
+          return inBytes;
+        }
+      }
+    }
     if (!found && !path.IsEmpty())
       m_project.KeepWrittenName(path, {m_folder, std::string(relative), std::string(absolute)});
     return path;
@@ -364,13 +381,6 @@ bool HasForeignExtension(std::string_view path) {
   return false;
 }
 
-// Whether the first byte past a UTF-8 byte order mark and white space opens a tag.
-bool BeginsWithTag(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  const size_t first = bytes.find_first_not_of(" \t\r\n");
-  return first != std::string_view::npos && bytes[first] == '<';
-}
-
 // Reads up to `limit` bytes of an open file: fewer at its end, none on an error.
 std::string ReadUpTo(int fd, size_t limit) {
   std::string bytes(limit, '\0');
@@ -481,10 +491,21 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
   if (bytes.size() == pf::kBeginning) bytes += pf::ReadUpTo(fd, pf::kLargestProjectFile + 1 - bytes.size());
   ::close(fd);
   if (bytes.size() > pf::kLargestProjectFile) return notProject();  // grew while it was read
+  const pf::FileStamp stamp = pf::StampOf(native, bytes);
   pf::Progress progress;
   progress.Report(0.0f);
+  pf::ProjectText text = pf::DecodeProjectText(std::move(bytes));
+  if (!text.unreadable.empty()) {
+    if (foreign) return unsupported();
+    message.Format(
+        "%s is written in the text encoding \"%s\", which this program does not read. The open "
+        "project was left as it was.",
+        native.c_str(), text.unreadable.c_str());
+    return pf::Fail(ERROR_NOT_SUPPORTED, message);
+  }
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer_inplace(bytes.data(), bytes.size());
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer_inplace(text.utf8.data(), text.utf8.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
     if (foreign) return unsupported();
     // A project file is XML: one that holds no element at all is some other file, and a byte
@@ -526,6 +547,19 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
         native.c_str(), *format, pf::kFormatVersion);
     return pf::Fail(ERROR_NOT_SUPPORTED, message);
   }
+  // A file that names no encoding and is not UTF-8 comes from an old Windows system: its texts
+  // are in the Windows code page, each judged alone, so that UTF-8 texts beside a name written in
+  // those bytes stay as they are.
+  bool readAsCodePage = false;
+  if (text.readAs.empty()) {
+    if (const size_t repaired = pf::RepairDocument(root); repaired > 0) {
+      readAsCodePage = true;
+      WriteLog("Project file %s: no text encoding declared and not UTF-8; %zu texts read as windows-1252.",
+               native.c_str(), repaired);
+    }
+  } else {
+    WriteLog("Project file %s: read as %s.", native.c_str(), text.readAs.c_str());
+  }
   CDVDProject loaded;
   std::vector<CString> missing;
   try {
@@ -542,6 +576,8 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
   for (const CString& file : missing) missingFiles.Add(file);
   missingCount = static_cast<int>(missing.size());
   m_strProjectFile = native.c_str();
+  m_fileStamp = stamp;
+  m_bTextReadAsCodePage = readAsCodePage;
   ClearAllDirty();
   pf::SetLastFileError(CString());
   progress.Report(1.0f);

@@ -14,6 +14,7 @@
 #include "modules/data/ProjectFile.h"
 #include "modules/data/ProjectFileFields.h"
 #include "modules/data/ProjectMedia.h"
+#include "modules/data/ProjectText.h"
 #include "platform/base/AtomicReplace.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/ErrorText.h"
@@ -62,6 +63,10 @@ class Writer {
       if (album->IsMovieAlbum())
         WriteVideoAlbum(root.append_child("album"), *static_cast<const CDVDAlbumMovie*>(album));
     }
+    // The file is UTF-8 throughout: a name on the disk in other bytes (an old system's code
+    // page) is written as those bytes read in the Windows code page, and the reader finds the
+    // file by them again.
+    RepairDocument(root);
     std::string text;
     struct Sink : pugi::xml_writer {
       std::string* out;
@@ -290,7 +295,7 @@ CString DescribeWriteError(DWORD error, const std::string& native) {
 }  // namespace
 }  // namespace pictavo::data::projectfile
 
-BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly) {
+BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceChanged) {
   namespace pf = pictavo::data::projectfile;
   if (path == nullptr || *path == '\0') {
     pf::SetLastFileError("No project file name was given.");
@@ -306,6 +311,18 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly) {
     message.Format("%s is read-only. The file there was left as it was.", native.c_str());
     pf::SetLastFileError(message);
     SetLastError(ERROR_FILE_READ_ONLY);
+    return FALSE;
+  }
+  // Two copies (or two machines) on one project: the one saving last would remove unseen what
+  // the other saved in between.
+  if (!bReplaceChanged && native == m_fileStamp.path && pf::ChangedSince(m_fileStamp)) {
+    CString message;
+    message.Format(
+        "%s was changed by another program or another copy since this project was opened or last saved. The "
+        "file there was left as it was.",
+        native.c_str());
+    pf::SetLastFileError(message);
+    SetLastError(kErrorFileChangedOnDisk);
     return FALSE;
   }
   pf::Progress progress;
@@ -324,6 +341,7 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly) {
   }
   ClearAllDirty();
   m_strProjectFile = native.c_str();
+  m_fileStamp = pf::StampOf(native, text);
   pf::SetLastFileError(CString());
   progress.Report(1.0f);
   return TRUE;

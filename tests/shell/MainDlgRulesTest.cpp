@@ -31,6 +31,7 @@ struct Recorder {
   int answer = IDYES;
   bool chooserGivesPath = true;
   bool saveWorks = true;
+  const char* savedElsewhere = nullptr;  // the user chose another name during the save
   std::vector<std::string> steps;
 
   SaveQuestionActions Actions() {
@@ -44,8 +45,9 @@ struct Recorder {
       if (chooserGivesPath) path = "/new/Show.r7m";
       return chooserGivesPath;
     };
-    a.saveTo = [this](const CString& path) {
+    a.saveTo = [this](CString& path) {
       steps.push_back(std::string("save ") + path.GetString());
+      if (savedElsewhere != nullptr) path = savedElsewhere;
       return saveWorks;
     };
     a.adopt = [this](const CString& path) { steps.push_back(std::string("adopt ") + path.GetString()); };
@@ -110,6 +112,36 @@ TEST(MainDlgRules, SaveQuestionAnsweredEachWay) {
     EXPECT_EQ(RunSaveQuestion(facts, r.Actions()), c.result) << c.what;
     EXPECT_EQ(Join(r.steps), c.steps) << c.what;
   }
+}
+
+// A file changed on disk meanwhile, and the user saved this project under another name: that
+// name becomes the project's.
+TEST(MainDlgRules, ASaveThatWentElsewhereAdoptsThatName) {
+  Recorder r;
+  r.savedElsewhere = "/p/Trip (mine).r7m";
+  SaveQuestionFacts facts;
+  facts.check = FALSE;
+  facts.path = "/p/Trip.r7m";
+  EXPECT_EQ(RunSaveQuestion(facts, r.Actions()), IDYES);
+  EXPECT_EQ(Join(r.steps), "save /p/Trip.r7m, adopt /p/Trip (mine).r7m");
+}
+
+TEST(MainDlgRules, AFileOnTheCommandLineIsTheOneInTheStartFolder) {
+  const struct {
+    const char* argument;
+    const char* folder;
+    const char* path;
+  } cases[] = {
+      {"trip.r7m", "/home/b", "/home/b/trip.r7m"},
+      {"./shows/trip.r7m", "/home/b", "/home/b/shows/trip.r7m"},
+      {"../a/trip.r7m", "/home/b", "/home/a/trip.r7m"},
+      {"/x/trip.r7m", "/home/b", "/x/trip.r7m"},
+      {"\\\\nas\\trip.r7m", "/home/b", "\\\\nas\\trip.r7m"},  // a share names its own place
+      {"trip.r7m", "", "trip.r7m"},                           // no start folder known: as given
+      {"", "/home/b", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_STREQ(CommandLineFilePath(c.argument, c.folder).GetString(), c.path) << c.argument;
 }
 
 TEST(MainDlgRules, ProgressPositionAndEnd) {

@@ -113,10 +113,12 @@ inline Bytes B(std::string_view text) {
 // Starts the program on the headless display with the settings, home, temporary and runtime
 // folders below `folder` (the runtime folder `runtime` when given, the one of this process's
 // named objects), playing the input script `script`; its process id, or -1. `extraEnv` adds
-// variables or replaces the ones above ("PICTAVO_DISPLAY=sdl", "PICTAVO_DESKTOP=1920x1080").
+// variables or replaces the ones above ("PICTAVO_DISPLAY=sdl", "PICTAVO_DESKTOP=1920x1080");
+// `workingFolder`, when given, is the folder the program starts in (a user's shell there).
 inline pid_t StartProgram(const std::filesystem::path& folder, const std::vector<std::string>& args,
                           const std::string& script, const std::string& runtime = {},
-                          const std::vector<std::string>& extraEnv = {}) {
+                          const std::vector<std::string>& extraEnv = {},
+                          const std::string& workingFolder = {}) {
   const std::string scriptPath = folder / ("script-" + std::to_string(std::rand()) + ".txt");
   std::ofstream(scriptPath) << script;
   std::filesystem::create_directories(folder / "tmp");
@@ -148,6 +150,7 @@ inline pid_t StartProgram(const std::filesystem::path& folder, const std::vector
     a.push_back(nullptr);
     for (auto& s : env) e.push_back(s.data());
     e.push_back(nullptr);
+    if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
     execve(program.c_str(), a.data(), e.data());
     _exit(127);
   }
