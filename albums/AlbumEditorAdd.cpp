@@ -81,7 +81,7 @@ BOOL AskForFiles(CWnd* pOwner, LPCTSTR lpszLastPath, DWORD dwFlags, LPCTSTR lpsz
   if (!lastPath.IsEmpty()) dialog.m_ofn.lpstrInitialDir = lastPath;
   if (dialog.DoModal() != IDOK) return FALSE;
   const CString chosen = dialog.GetPathName();
-  if (chosen.CompareNoCase(lastPath) != 0) WriteGeneralString(lpszLastPath, chosen);
+  if (!pictavo::path::SamePath(chosen.View(), lastPath.View())) WriteGeneralString(lpszLastPath, chosen);
   for (POSITION pos = dialog.GetStartPosition(); pos != nullptr;)
     pPaths->push_back(dialog.GetNextPathName(pos));
   return TRUE;

@@ -205,7 +205,7 @@ void AlbumOptionsOneDlg::AddMusicFiles() {
   if (!lastPath.IsEmpty()) dialog.m_ofn.lpstrInitialDir = lastPath;
   if (dialog.DoModal() != IDOK) return;
   const CString chosen = dialog.GetPathName();
-  if (chosen.CompareNoCase(lastPath) != 0) WriteGeneralString("LastAudioPath", chosen);
+  if (!pictavo::path::SamePath(chosen.View(), lastPath.View())) WriteGeneralString("LastAudioPath", chosen);
   std::vector<CString> paths;
   for (POSITION pos = dialog.GetStartPosition(); pos != nullptr;)
     paths.push_back(dialog.GetNextPathName(pos));
@@ -324,7 +324,7 @@ void AlbumOptionsOneDlg::EditMusic(int nMode) {
   CTrimAudioDlg dialog(entry, nMode == 1, this);
   if (dialog.DoModal() != IDOK) return;
   SelectMusicRow(row);
-  if (before.strPathName.CompareNoCase(entry->strPathName) == 0 &&
+  if (pictavo::path::SamePath(before.strPathName.View(), entry->strPathName.View()) &&
       before.nSourceLength == entry->nSourceLength && before.nTrimStart == entry->nTrimStart &&
       before.nTrimEnd == entry->nTrimEnd && before.nStartPos == entry->nStartPos)
     return;

@@ -20,6 +20,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Module.h"
+#include "platform/kernel/Path.h"
 #include "platform/user/Accel.h"
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
@@ -409,7 +410,7 @@ LRESULT ExploreBarDlg::OnTreeSelChanged(NMHDR* pNotify) {
     return 0;
   }
   if (::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) {
-    if (m_bShowingPlaces || path.CompareNoCase(m_strCurrentFolder) != 0) DisplayFolder(path);
+    if (m_bShowingPlaces || !pictavo::path::SamePath(path.View(), m_strCurrentFolder.View())) DisplayFolder(path);
   } else if (DisplayPlaces(item)) {
     // A desktop without a folder of its own: its places are listed instead.
   } else if (const HTREEITEM parent = m_pTree->GetParentItem(item)) {
@@ -421,7 +422,7 @@ LRESULT ExploreBarDlg::OnTreeSelChanged(NMHDR* pNotify) {
 
 LRESULT ExploreBarDlg::OnTreeClick() {
   const CString path = TreeSelectedPath();
-  if (!path.IsEmpty() && (m_bShowingPlaces || path.CompareNoCase(m_strCurrentFolder) != 0) &&
+  if (!path.IsEmpty() && (m_bShowingPlaces || !pictavo::path::SamePath(path.View(), m_strCurrentFolder.View())) &&
       ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES)
     DisplayFolder(path);
   return 0;
@@ -452,7 +453,7 @@ LRESULT ExploreBarDlg::OnListDblClk() {
     }
     case BROWSER_ROW_FOLDER: {
       const CString path = BrowserItemPath(item);
-      if (m_bShowingPlaces || path.CompareNoCase(m_strCurrentFolder) != 0) DisplayFolder(path);
+      if (m_bShowingPlaces || !pictavo::path::SamePath(path.View(), m_strCurrentFolder.View())) DisplayFolder(path);
       m_bNavigating = TRUE;
       TreeSelectFolder(path);
       m_bNavigating = FALSE;

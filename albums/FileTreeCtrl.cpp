@@ -576,7 +576,7 @@ int CFileTreeCtrl::GetItemSelectedImage(HTREEITEM hItem) {
 
 BOOL CFileTreeCtrl::HasChildNamed(HTREEITEM hParent, const CString& strText) {
   for (HTREEITEM child = GetChildItem(hParent); child; child = GetNextSiblingItem(child))
-    if (pictavo::unicode::EqualsNoCase(Str(GetItemText(child)), Str(strText))) return TRUE;
+    if (GetItemText(child) == strText) return TRUE;
   return FALSE;
 }
 

@@ -11,6 +11,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/effects/PanZoom.h"
 #include "platform/comdlg/CommonDialogs.h"
+#include "platform/kernel/Path.h"
 #include "services/ARRegistry.h"
 #include "services/LanguageFile.h"
 #include "services/SkinMinor.h"
@@ -169,7 +170,7 @@ void CPhotoOptionsDlg::OnBrowse() {
   if (!lastPath.IsEmpty()) dialog.m_ofn.lpstrInitialDir = lastPath;
   if (dialog.DoModal() != IDOK) return;
   const CString chosen = dialog.GetPathName();
-  if (chosen.CompareNoCase(lastPath) != 0) WriteGeneralString("LastAudioPath", chosen);
+  if (!pictavo::path::SamePath(chosen.View(), lastPath.View())) WriteGeneralString("LastAudioPath", chosen);
   UpdateData(TRUE);
   m_strPath = chosen;
   AnnotationFromFile(chosen);

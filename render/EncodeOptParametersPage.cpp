@@ -9,6 +9,7 @@
 #include "modules/data/ProjectOptions.h"
 #include "modules/log/Log.h"
 #include "platform/com/OleAuto.h"
+#include "platform/kernel/Path.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/shellapi/ShellExecute.h"
 #include "render/OutputPageRules.h"
@@ -277,8 +278,8 @@ BOOL CEncodeOptParametersPage::CommitOutputFolder(BOOL bMakeFolder) {
   if (text.IsEmpty()) text = manager->Get_strOutputPath();
   text = SanitizedPath(text, '_', TRUE);
   m_strOutputFolder = text;
-  if (text.CompareNoCase(m_strCommittedFolder) == 0 &&
-      text.CompareNoCase(manager->Get_strOutputPath()) == 0) {
+  if (pictavo::path::SamePath(text.View(), m_strCommittedFolder.View()) &&
+      pictavo::path::SamePath(text.View(), manager->Get_strOutputPath().View())) {
     if (bMakeFolder) CDVDProject::CreateAllDirectories(text);
     ShowOutputFolder();
     return 1;

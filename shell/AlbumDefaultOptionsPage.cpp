@@ -10,6 +10,7 @@
 #include "modules/files/Files.h"
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/Event.h"
+#include "platform/kernel/Path.h"
 #include "platform/kernel/Time.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
@@ -200,7 +201,7 @@ void CAlbumDefaultOptionsPage::OnAddMusic() {
   if (dialog.DoModal() != IDOK) return;
 
   const CString chosen = dialog.GetPathName();
-  if (chosen.CompareNoCase(lastFolder) != 0) WriteGeneralString("LastAudioPath", chosen);
+  if (!pictavo::path::SamePath(chosen.View(), lastFolder.View())) WriteGeneralString("LastAudioPath", chosen);
 
   bool first = true;
   for (POSITION pos = dialog.GetStartPosition(); pos != nullptr;) {
@@ -234,7 +235,7 @@ void CAlbumDefaultOptionsPage::OnRemoveMusic() {
   }
   std::vector<int> selected;
   for (int row = FirstSelectedRow(); row >= 0; row = m_listMusic.GetNextItem(row, LVNI_SELECTED))
-    if (row < m_arrMusic.GetSize() && GetItemPath(row).CompareNoCase(m_arrMusic[row]) == 0)
+    if (row < m_arrMusic.GetSize() && pictavo::path::SamePath(GetItemPath(row).View(), m_arrMusic[row].View()))
       selected.push_back(row);
   const int next = options_logic::RemoveMusicRows(m_arrMusic, selected);
   FillMusicList();
@@ -247,7 +248,7 @@ void CAlbumDefaultOptionsPage::MoveSelected(int nDelta) {
     MessageBoxById(IDS_SELECT_MUSIC_FIRST, MB_OK);
     return;
   }
-  if (row >= m_arrMusic.GetSize() || GetItemPath(row).CompareNoCase(m_arrMusic[row]) != 0) return;
+  if (row >= m_arrMusic.GetSize() || !pictavo::path::SamePath(GetItemPath(row).View(), m_arrMusic[row].View())) return;
   const int moved = options_logic::MoveMusicEntry(m_arrMusic, row, nDelta);
   if (moved < 0) return;
   FillMusicList();

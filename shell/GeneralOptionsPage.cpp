@@ -5,6 +5,7 @@
 
 #include "controls/FolderBrowseDlg.h"
 #include "modules/data/DVDProject.h"
+#include "platform/kernel/Path.h"
 #include "platform/kernel/Process.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/shellapi/ShellExecute.h"
@@ -144,7 +145,7 @@ void CGeneralOptionsPage::OnBrowseTempFolder() {
   UpdateData(FALSE);
   UpdateDiskSpace();
   CDVDProject* project = GetProject();
-  if (m_strFolder.CompareNoCase(project->Get_strTempFilePath()) != 0) {
+  if (!pictavo::path::SamePath(m_strFolder.View(), project->Get_strTempFilePath().View())) {
     project->Put_strTempFilePathBase(m_strFolder);
     project->ResetTempFilePath();
   }

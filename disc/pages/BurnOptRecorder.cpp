@@ -78,11 +78,11 @@ BOOL CBurnOptRecorder::OnInitDialog() {
   return TRUE;
 }
 
-void CBurnOptRecorder::FillSpeedList() {
+void CBurnOptRecorder::FillSpeedList(int nStoredIndex) {
   const disc_rules::SpeedList list = disc_rules::SpeedListFor(GetProject()->GetOutputDiscFormat());
   m_comboSpeed.ResetContent();
   for (int i = 0; i < list.count; ++i) m_comboSpeed.AddString(list.entries[i]);
-  m_nSpeedIndex = list.defaultIndex;
+  m_nSpeedIndex = disc_rules::SpeedIndexToShow(list, nStoredIndex);
 }
 
 void CBurnOptRecorder::LoadOptions() {
@@ -97,7 +97,8 @@ void CBurnOptRecorder::LoadOptions() {
   const bool simulate = disc_rules::ShowsSimulate(options->nSimulateWriting);
   CheckDlgButton(IDC_REC_SIMULATE, simulate ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(IDC_REC_WRITE, simulate ? BST_UNCHECKED : BST_CHECKED);
-  FillSpeedList();
+  // Every show loads from the options: the speed the user chose stays until they change it.
+  FillSpeedList(options->nSpeedIndex);
   UpdateData(FALSE);
 }
 
@@ -118,11 +119,12 @@ void CBurnOptRecorder::SaveOptions() {
   options->nSimulateWriting = IsDlgButtonChecked(IDC_REC_SIMULATE) == BST_CHECKED ? 0 : 1;
 }
 
-void CBurnOptRecorder::RefillSpeedList() {
+void CBurnOptRecorder::RefillSpeedList(BOOL bFormatChanged) {
   if (!::IsWindow(m_hWnd)) return;
-  FillSpeedList();
+  _PROJECT_OPTIONS_DATA* options = GetProject()->GetOptionsData();
+  FillSpeedList(bFormatChanged || options == nullptr ? -1 : options->nSpeedIndex);
   UpdateData(FALSE);
-  if (_PROJECT_OPTIONS_DATA* options = GetProject()->GetOptionsData()) options->nSpeedIndex = m_nSpeedIndex;
+  if (options != nullptr) options->nSpeedIndex = m_nSpeedIndex;
 }
 
 void CBurnOptRecorder::EnableEngineControls(BOOL bEnable) {

@@ -39,16 +39,17 @@ class CBurnOptRecorder : public CPropertyPage {
   ~CBurnOptRecorder() override;
 
   // The project's options into the controls: copies of 0 or less become 1 (in the options too),
-  // the radios from the write flag, the speed list of the disc format with its default selected.
-  // Nothing without an options record.
+  // the radios from the write flag, the speed list of the disc format with the stored speed
+  // selected (its default when the list has no such entry). Nothing without an options record.
   void LoadOptions();
   // The controls into the project's options: speed index, burn-proof, shutdown, driver mode,
   // VCD/SVCD mode, copies (0 or less stored as 1), write flag (0 when "Simulate Burning" is
   // checked, else 1). Called by the burn page before every output.
   void SaveOptions();
-  // Refills the speed list for the project's disc format, selects its default and stores that
-  // index in the options; called by the burn page when the output format changes.
-  void RefillSpeedList();
+  // Refills the speed list for the project's disc format and stores the selected index in the
+  // options: the list's default when the format changed (the old index means another speed), the
+  // stored speed while the list has it after a project was reloaded.
+  void RefillSpeedList(BOOL bFormatChanged = TRUE);
   // Internal engine = not g_bNeroEngineInUse; the engine and driver-mode controls enabled when
   // Nero is not in use. Called once by the burn page's OnInitDialog.
   void SyncEngineControls();
@@ -88,7 +89,8 @@ class CBurnOptRecorder : public CPropertyPage {
  private:
   // The template's fixed lists in English; a language file replaces them as it translates.
   void FillLists();
-  void FillSpeedList();
+  // The disc format's speed list with the stored index selected (-1: the list's default).
+  void FillSpeedList(int nStoredIndex);
   void EnableEngineControls(BOOL bEnable);
   void PostEngineChanged();
   void SaveRecorderSection();

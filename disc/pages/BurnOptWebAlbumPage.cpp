@@ -5,6 +5,7 @@
 #include "controls/FolderBrowseDlg.h"
 #include "disc/engines/WebTemplateManager.h"
 #include "modules/data/DVDProject.h"
+#include "platform/kernel/Path.h"
 #include "platform/shellapi/ShellExecute.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
@@ -130,8 +131,8 @@ int CBurnOptWebAlbumPage::CommitFolder() {
   if (manager == nullptr) return 1;
   if (m_strFolder.IsEmpty()) m_strFolder = manager->GetOutputFolder();
   m_strFolder = SanitizedPath(m_strFolder, '_', FALSE);
-  if (m_strFolder.CompareNoCase(m_strLastFolder) != 0 ||
-      m_strFolder.CompareNoCase(manager->GetOutputFolder()) != 0) {
+  if (!pictavo::path::SamePath(m_strFolder.View(), m_strLastFolder.View()) ||
+      !pictavo::path::SamePath(m_strFolder.View(), manager->GetOutputFolder().View())) {
     m_strLastFolder = m_strFolder;
     manager->SetOutputFolder(m_strFolder);
     CAVOutputProfileSettings& settings = GetAppSettings()->AVOutputProfile;

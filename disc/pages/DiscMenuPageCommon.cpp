@@ -5,6 +5,7 @@
 
 #include "modules/data/DVDProject.h"
 #include "platform/comdlg/CommonDialogs.h"
+#include "platform/kernel/Path.h"
 #include "platform/mfc/Dc.h"
 #include "services/ARRegistry.h"
 #include "services/UIHelpers.h"
@@ -39,7 +40,7 @@ BOOL ChooseFiles(CWnd* pOwner, LPCTSTR lpszFilter, LPCTSTR lpszRememberedValue, 
   if (!remembered.IsEmpty()) dialog.m_ofn.lpstrInitialDir = remembered.GetString();
   if (dialog.DoModal() != IDOK) return FALSE;
   const CString folder = dialog.GetPathName();
-  if (folder.CompareNoCase(remembered) != 0) WriteGeneralString(lpszRememberedValue, folder);
+  if (!pictavo::path::SamePath(folder.View(), remembered.View())) WriteGeneralString(lpszRememberedValue, folder);
   for (POSITION pos = dialog.GetStartPosition(); pos != nullptr;) chosen.Add(dialog.GetNextPathName(pos));
   return TRUE;
 }

@@ -22,6 +22,11 @@ struct SpeedList {
   int defaultIndex;
 };
 SpeedList SpeedListFor(int nDiscFormat);
+// The entry a speed list shows for a stored index: the index while the list has it, else the
+// list's default (DVD: 3 -> 3, 7 -> 1, -1 -> 1; CD: 6 -> 6, 7 -> 0).
+inline int SpeedIndexToShow(const SpeedList& list, int nStored) {
+  return nStored >= 0 && nStored < list.count ? nStored : list.defaultIndex;
+}
 inline bool IsCDFormat(int nDiscFormat) {
   return nDiscFormat == 1 || nDiscFormat == 2;
 }

@@ -5,6 +5,7 @@
 #include "disc/pages/DiscOptionRules.h"
 #include "modules/data/DVDProject.h"
 #include "platform/comdlg/CommonDialogs.h"
+#include "platform/kernel/Path.h"
 #include "platform/mfc/DataExchange.h"
 #include "services/LanguageFile.h"
 #include "services/UIHelpers.h"
@@ -145,7 +146,7 @@ void CExtraFilesDlg::OnOK() {
     return;
   }
   CDVDProject* project = GetProject();
-  if (m_strFolder.CompareNoCase(project->GetExtraFilesFolder()) != 0) {
+  if (!pictavo::path::SamePath(m_strFolder.View(), project->GetExtraFilesFolder().View())) {
     project->SetExtraFilesFolder(m_strFolder);
     project->Put_bDirty(TRUE);
   }

@@ -371,7 +371,8 @@ void CPageBurn::SelectOutputTypeEntry() {
       EnableOutputControls(FALSE);
     }
   }
-  m_pRecorderPage->RefillSpeedList();
+  // A reloaded project keeps the speed it was saved with.
+  m_pRecorderPage->RefillSpeedList(FALSE);
 }
 
 void CPageBurn::EnableOutputControls(BOOL bEnable) {

@@ -76,6 +76,10 @@ std::string_view WithoutTrailingSeparator(std::string_view path) {
   return path;
 }
 
+bool SamePath(std::string_view a, std::string_view b) {
+  return WithoutTrailingSeparator(a) == WithoutTrailingSeparator(b);
+}
+
 bool IsAbsolute(std::string_view path) {
   return !path.empty() && IsSeparator(path.front());
 }

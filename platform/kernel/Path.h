@@ -57,6 +57,10 @@ inline constexpr size_t kMaxNameBytes = 255;
 std::string FitName(std::string_view stem, std::string_view tail, size_t limit = kMaxNameBytes);
 // The path without one trailing separator; the root "/" stays as it is.
 std::string_view WithoutTrailingSeparator(std::string_view path);
+// Whether two paths name one file as the file system sees them: byte for byte, since Linux file
+// names keep their case ("Photos" and "photos" are two folders), with a trailing separator
+// ignored ("/a/b/" is "/a/b").
+bool SamePath(std::string_view a, std::string_view b);
 // Absolute paths start with a separator (`\\server\share` included); everything else is
 // relative to the current directory.
 bool IsAbsolute(std::string_view path);

@@ -608,6 +608,29 @@ TEST_F(ExploreBarDlgTest, DoubleClickedFoldersOpenInTheListAndTheTreeWithOneList
   }
 }
 
+// "Photos" and "photos" are two folders: choosing one in the tree while the list shows the other
+// lists the chosen one's photos, so a double-click never adds a photo of the folder not chosen.
+TEST_F(ExploreBarDlgTest, FoldersWhoseNamesDifferOnlyInCaseListTheirOwnPhotos) {
+  const fs::path root = fs::path(scratch.Path()) / "Card";
+  Touch(root / "Photos" / "upper.jpg");
+  Touch(root / "photos" / "lower.jpg");
+  Open((root / "Photos").string());
+  CFileTreeCtrl& tree = *Panel().GetFolderTree();
+  const struct {
+    const char* folder;
+    const char* shown;
+    const char* hidden;
+  } kSteps[] = {{"photos", "lower.jpg", "upper.jpg"}, {"Photos", "upper.jpg", "lower.jpg"}};
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.folder);
+    ASSERT_NE(tree.SelectPath((root / step.folder).c_str(), FALSE), nullptr);
+    PumpPending();
+    EXPECT_EQ(std::string(Panel().m_strCurrentFolder.GetString()), (root / step.folder).string());
+    EXPECT_GE(RowOf(step.shown), 0);
+    EXPECT_EQ(RowOf(step.hidden), -1);
+  }
+}
+
 TEST_F(ExploreBarDlgTest, ASelectionChangeToAnItemTheTreeDeletedLeavesTheListAlone) {
   const fs::path folder = fs::path(scratch.Path()) / "Shown";
   Touch(folder / "a.jpg");

@@ -247,33 +247,60 @@ TEST_F(MainWindowTest, AProjectHandedOverUnderAnOpenDialogOpensOnceTheDialogClos
   EXPECT_NE(IndexOf(log, "Open project file: " + Sample()), -1);
 }
 
-TEST_F(MainWindowTest, OpensWhereItWasClosed) {
+// The window opens where it was closed, whole on the screen that exists now: a rectangle left on a
+// monitor since unplugged, or larger than this screen, is brought onto it. Exit writes back the
+// rectangle the window had.
+TEST_F(MainWindowTest, OpensWhereItWasClosedOnAScreenThatExists) {
+  struct Case {
+    int x, y, width, height;
+    int placedX, placedY, placedWidth, placedHeight;
+  };
+  const Case cases[] = {{10, 20, 960, 720, 10, 20, 960, 720},
+                        {3000, 2000, 960, 720, 320, 80, 960, 720},
+                        {100, -5, 2000, 1500, 0, 0, 1280, 800}};
   const std::string settings = kAppKey + "\\Settings";
-  SetDword(settings, "Maximized", 0);
-  SetDword(settings, "X", 10);
-  SetDword(settings, "Y", 20);
-  SetDword(settings, "Width", 960);
-  SetDword(settings, "Height", 720);
-  std::ostringstream script;
-  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
-         << "wait-gone Splash 30\n"
-         << "command 32791\n";
-  const ProgramRun run = RunProgram(folder.Path(), {}, script.str(), DefaultBase());
-  ASSERT_EQ(run.exitCode, 0);
-  // Exit writes back the rectangle the window had: the one it was given.
-  pictavo::registry::FlushAllHives();
-  const struct {
-    const char* name;
-    int value;
-  } expected[] = {{"Maximized", 0}, {"X", 10}, {"Y", 20}, {"Width", 960}, {"Height", 720}};
-  for (const auto& e : expected) {
-    DWORD type = 0;
-    Bytes data;
-    ASSERT_TRUE(QueryRaw(settings, e.name, type, data)) << e.name;
-    ASSERT_EQ(data.size(), 4u) << e.name;
-    int value = 0;
-    std::memcpy(&value, data.data(), 4);
-    EXPECT_EQ(value, e.value) << e.name;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height));
+    SetDword(settings, "Maximized", 0);
+    SetDword(settings, "X", c.x);
+    SetDword(settings, "Y", c.y);
+    SetDword(settings, "Width", c.width);
+    SetDword(settings, "Height", c.height);
+    pictavo::registry::FlushAllHives();
+    const std::string shot = folder / "placed.png";
+    std::ostringstream script;
+    script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+           << "wait-gone Splash 30\n"
+           << "snapshot \"" << shot << "\"\n"
+           << "command 32791\n";
+    const ProgramRun run =
+        RunProgram(folder.Path(), {}, script.str(), DefaultBase(), {"PICTAVO_DESKTOP=1280x800"});
+    ASSERT_EQ(run.exitCode, 0);
+    // What the user sees: the window's middle is on the screen, not the empty desktop.
+    pictavo::test::Picture screen;
+    ASSERT_TRUE(pictavo::test::ReadPng(shot, &screen));
+    ASSERT_EQ(screen.width, 1280);
+    EXPECT_NE(screen.At(c.placedX + c.placedWidth / 2, c.placedY + c.placedHeight / 2),
+              static_cast<COLORREF>(GetSysColor(COLOR_DESKTOP)));
+    pictavo::registry::FlushAllHives();
+    const struct {
+      const char* name;
+      int value;
+    } expected[] = {{"Maximized", 0},
+                    {"X", c.placedX},
+                    {"Y", c.placedY},
+                    {"Width", c.placedWidth},
+                    {"Height", c.placedHeight}};
+    for (const auto& e : expected) {
+      DWORD type = 0;
+      Bytes data;
+      ASSERT_TRUE(QueryRaw(settings, e.name, type, data)) << e.name;
+      ASSERT_EQ(data.size(), 4u) << e.name;
+      int value = 0;
+      std::memcpy(&value, data.data(), 4);
+      EXPECT_EQ(value, e.value) << e.name;
+    }
   }
 }
 

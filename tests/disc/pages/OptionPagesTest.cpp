@@ -257,10 +257,10 @@ TEST_F(OptionPages, RecorderPageLoadAndSaveRules) {
   auto& recorder =
       Make<CBurnOptRecorder>(RUNTIME_CLASS(CBurnOptRecorder), "CBurnOptRecorder", IDD_BURN_OPT_RECORDER);
 
-  // Copies of 0 show and store 1; the DVD list shows its default whatever was chosen before.
+  // Copies of 0 show and store 1; the DVD list shows the speed chosen before.
   EXPECT_EQ(Text(recorder, IDC_REC_COPIES), "1");
   EXPECT_EQ(options.nCopies, 1);
-  EXPECT_EQ(ComboText(recorder, IDC_REC_SPEED), "2(2.4)x (2770/3324 kb/s)");
+  EXPECT_EQ(ComboText(recorder, IDC_REC_SPEED), "Max Speed");
   EXPECT_EQ(::SendDlgItemMessage(recorder.m_hWnd, IDC_REC_SPEED, CB_GETCOUNT, 0, 0), 5);
   EXPECT_TRUE(Checked(recorder, IDC_REC_SIMULATE));
   EXPECT_FALSE(Checked(recorder, IDC_REC_WRITE));
@@ -277,6 +277,16 @@ TEST_F(OptionPages, RecorderPageLoadAndSaveRules) {
   EXPECT_EQ(options.nCopies, 1);
   EXPECT_EQ(options.nSimulateWriting, 1);
   EXPECT_EQ(options.nSpeedIndex, 3);
+  // Showing the tab again keeps the chosen speed, in the combo and in what the burn reads.
+  Show();
+  EXPECT_EQ(ComboText(recorder, IDC_REC_SPEED), "8x (11080 kb/s)");
+  Hide();
+  EXPECT_EQ(options.nSpeedIndex, 3);
+  // A reloaded project keeps its own speed; a format change takes the new list's default.
+  options.nSpeedIndex = 2;
+  recorder.RefillSpeedList(FALSE);
+  EXPECT_EQ(ComboText(recorder, IDC_REC_SPEED), "4x (5540 kb/s)");
+  EXPECT_EQ(options.nSpeedIndex, 2);
   recorder.SetDlgItemText(IDC_REC_COPIES, "3");
   recorder.SendMessage(WM_PREPARE_PROJECT_SAVE, 0, 0);
   EXPECT_EQ(options.nCopies, 3);
@@ -285,6 +295,7 @@ TEST_F(OptionPages, RecorderPageLoadAndSaveRules) {
 
   // A Video-CD project gets the CD list; the burn page's refill stores its default.
   GetProject()->SetOutputDiscFormat(1);
+  recorder.RefillSpeedList();
   Show();
   EXPECT_EQ(ComboText(recorder, IDC_REC_SPEED), "Max. Speed");
   EXPECT_EQ(::SendDlgItemMessage(recorder.m_hWnd, IDC_REC_SPEED, CB_GETCOUNT, 0, 0), 7);
