@@ -279,8 +279,8 @@ BOOL CEncodeOptParametersPage::CommitOutputFolder(BOOL bMakeFolder) {
   if (text.IsEmpty()) text = manager->Get_strOutputPath();
   text = SanitizedPath(text, '_', TRUE);
   m_strOutputFolder = text;
-  if (text.CompareNoCase(m_strCommittedFolder) == 0 &&
-      text.CompareNoCase(manager->Get_strOutputPath()) == 0) {
+  // Compared as the file system compares names: "Videos" and "videos" are two folders.
+  if (text.Compare(m_strCommittedFolder) == 0 && text.Compare(manager->Get_strOutputPath()) == 0) {
     if (bMakeFolder) CDVDProject::CreateAllDirectories(text);
     ShowOutputFolder();
     return 1;

@@ -200,7 +200,7 @@ void CAlbumDefaultOptionsPage::OnAddMusic() {
   if (dialog.DoModal() != IDOK) return;
 
   const CString chosen = dialog.GetPathName();
-  if (chosen.CompareNoCase(lastFolder) != 0) WriteGeneralString("LastAudioPath", chosen);
+  if (chosen.Compare(lastFolder) != 0) WriteGeneralString("LastAudioPath", chosen);
 
   bool first = true;
   for (POSITION pos = dialog.GetStartPosition(); pos != nullptr;) {
@@ -234,8 +234,7 @@ void CAlbumDefaultOptionsPage::OnRemoveMusic() {
   }
   std::vector<int> selected;
   for (int row = FirstSelectedRow(); row >= 0; row = m_listMusic.GetNextItem(row, LVNI_SELECTED))
-    if (row < m_arrMusic.GetSize() && GetItemPath(row).CompareNoCase(m_arrMusic[row]) == 0)
-      selected.push_back(row);
+    if (row < m_arrMusic.GetSize() && GetItemPath(row).Compare(m_arrMusic[row]) == 0) selected.push_back(row);
   const int next = options_logic::RemoveMusicRows(m_arrMusic, selected);
   FillMusicList();
   SelectRow(next);
@@ -247,7 +246,7 @@ void CAlbumDefaultOptionsPage::MoveSelected(int nDelta) {
     MessageBoxById(IDS_SELECT_MUSIC_FIRST, MB_OK);
     return;
   }
-  if (row >= m_arrMusic.GetSize() || GetItemPath(row).CompareNoCase(m_arrMusic[row]) != 0) return;
+  if (row >= m_arrMusic.GetSize() || GetItemPath(row).Compare(m_arrMusic[row]) != 0) return;
   const int moved = options_logic::MoveMusicEntry(m_arrMusic, row, nDelta);
   if (moved < 0) return;
   FillMusicList();

@@ -144,7 +144,7 @@ void CGeneralOptionsPage::OnBrowseTempFolder() {
   UpdateData(FALSE);
   UpdateDiskSpace();
   CDVDProject* project = GetProject();
-  if (m_strFolder.CompareNoCase(project->Get_strTempFilePath()) != 0) {
+  if (m_strFolder.Compare(project->Get_strTempFilePath()) != 0) {
     project->Put_strTempFilePathBase(m_strFolder);
     project->ResetTempFilePath();
   }

@@ -130,8 +130,8 @@ int CBurnOptWebAlbumPage::CommitFolder() {
   if (manager == nullptr) return 1;
   if (m_strFolder.IsEmpty()) m_strFolder = manager->GetOutputFolder();
   m_strFolder = SanitizedPath(m_strFolder, '_', FALSE);
-  if (m_strFolder.CompareNoCase(m_strLastFolder) != 0 ||
-      m_strFolder.CompareNoCase(manager->GetOutputFolder()) != 0) {
+  // Compared as the file system compares names: "Web" and "web" are two folders.
+  if (m_strFolder.Compare(m_strLastFolder) != 0 || m_strFolder.Compare(manager->GetOutputFolder()) != 0) {
     m_strLastFolder = m_strFolder;
     manager->SetOutputFolder(m_strFolder);
     CAVOutputProfileSettings& settings = GetAppSettings()->AVOutputProfile;

@@ -39,7 +39,7 @@ BOOL ChooseFiles(CWnd* pOwner, LPCTSTR lpszFilter, LPCTSTR lpszRememberedValue, 
   if (!remembered.IsEmpty()) dialog.m_ofn.lpstrInitialDir = remembered.GetString();
   if (dialog.DoModal() != IDOK) return FALSE;
   const CString folder = dialog.GetPathName();
-  if (folder.CompareNoCase(remembered) != 0) WriteGeneralString(lpszRememberedValue, folder);
+  if (folder.Compare(remembered) != 0) WriteGeneralString(lpszRememberedValue, folder);
   for (POSITION pos = dialog.GetStartPosition(); pos != nullptr;) chosen.Add(dialog.GetNextPathName(pos));
   return TRUE;
 }

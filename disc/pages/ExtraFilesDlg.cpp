@@ -145,7 +145,8 @@ void CExtraFilesDlg::OnOK() {
     return;
   }
   CDVDProject* project = GetProject();
-  if (m_strFolder.CompareNoCase(project->GetExtraFilesFolder()) != 0) {
+  // A name changed only in its letters' case is a change: the disc shows the name as typed.
+  if (m_strFolder.Compare(project->GetExtraFilesFolder()) != 0) {
     project->SetExtraFilesFolder(m_strFolder);
     project->Put_bDirty(TRUE);
   }

@@ -647,13 +647,20 @@ TEST_F(OutputPageTest, TheAntiFlickerBoxShowsTheProjectInHand) {
 }
 
 TEST_F(OutputPageTest, TheOutputFolderIsCommittedTrimmedAndKeptInTheSettings) {
-  const std::string typed = "  " + (folder / "Out:put") + "  ";
-  m_page.GetOptionsPage().SetDlgItemText(IDC_OUTPUT_FOLDER, typed.c_str());
-  EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0), 1);
-  const std::string expected = folder / "Out_put";
-  EXPECT_EQ(std::string(m_manager->Get_strOutputPath()), expected);
-  EXPECT_EQ(std::string(GetAppSettings()->AVOutputProfile.OutputFolder), expected);
-  EXPECT_TRUE(fs::is_directory(expected));
+  const struct {
+    std::string typed, kept;
+  } cases[] = {
+      {"  " + (folder / "Out:put") + "  ", folder / "Out_put"},
+      // Another folder to the file system: the videos go where the box says.
+      {folder / "out_put", folder / "out_put"},
+  };
+  for (const auto& c : cases) {
+    m_page.GetOptionsPage().SetDlgItemText(IDC_OUTPUT_FOLDER, c.typed.c_str());
+    EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0), 1);
+    EXPECT_EQ(std::string(m_manager->Get_strOutputPath()), c.kept) << c.typed;
+    EXPECT_EQ(std::string(GetAppSettings()->AVOutputProfile.OutputFolder), c.kept) << c.typed;
+    EXPECT_TRUE(fs::is_directory(c.kept)) << c.typed;
+  }
 }
 
 // A typed folder is remembered for the next start when the user moves on from the box, or when the
