@@ -45,6 +45,7 @@ ON_CBN_SELCHANGE(IDC_OUTPUT_FORMAT_LIST, OnSelchangeFormat)
 ON_MESSAGE(WM_OPEN_OUTPUT_FOLDER, OnOpenOutputFolder)
 ON_MESSAGE(WM_LANGUAGE_CHANGED, OnLanguageChanged)
 ON_MESSAGE(WM_BURN_BUTTON_NOTIFY, OnBurnButtonNotify)
+ON_MESSAGE(WM_PROJECT_RELOADED, OnProjectReloaded)
 END_MESSAGE_MAP()
 
 CAlbumVideoProfilePage::CAlbumVideoProfilePage()
@@ -274,6 +275,11 @@ LRESULT CAlbumVideoProfilePage::OnOpenOutputFolder(WPARAM, LPARAM) {
   return 1;
 }
 
+LRESULT CAlbumVideoProfilePage::OnProjectReloaded(WPARAM wParam, LPARAM lParam) {
+  if (m_optionsPage.GetSafeHwnd() != nullptr) m_optionsPage.SendMessage(WM_PROJECT_RELOADED, wParam, lParam);
+  return 1;
+}
+
 LRESULT CAlbumVideoProfilePage::OnLanguageChanged(WPARAM, LPARAM) {
   TranslateDialog(m_hWnd, IDD_ALBUM_VIDEO_PROFILE);
   BuildTabs();
@@ -311,6 +317,7 @@ IMPLEMENT_DYNCREATE(CAlbumVideoPorfileContainerPage, CDialog)
 
 BEGIN_MESSAGE_MAP(CAlbumVideoPorfileContainerPage, CPreviewPageBase)
 ON_WM_SIZE()
+ON_MESSAGE(WM_PROJECT_RELOADED, OnProjectReloaded)
 END_MESSAGE_MAP()
 
 CAlbumVideoPorfileContainerPage::CAlbumVideoPorfileContainerPage()
@@ -327,6 +334,11 @@ BOOL CAlbumVideoPorfileContainerPage::OnInitDialog() {
 
 void CAlbumVideoPorfileContainerPage::SelectActiveFormat() {
   if (m_page.GetSafeHwnd() != nullptr) m_page.SelectActiveFormat();
+}
+
+LRESULT CAlbumVideoPorfileContainerPage::OnProjectReloaded(WPARAM wParam, LPARAM lParam) {
+  if (m_page.GetSafeHwnd() != nullptr) m_page.SendMessage(WM_PROJECT_RELOADED, wParam, lParam);
+  return 1;
 }
 
 void CAlbumVideoPorfileContainerPage::OnSize(UINT nType, int cx, int cy) {

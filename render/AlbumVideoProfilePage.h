@@ -87,6 +87,7 @@ class CAlbumVideoProfilePage : public CPropertyPage {
   afx_msg LRESULT OnOpenOutputFolder(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnBurnButtonNotify(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnProjectReloaded(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -114,6 +115,7 @@ class CAlbumVideoPorfileContainerPage : public CPreviewPageBase {
  protected:
   BOOL OnInitDialog() override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg LRESULT OnProjectReloaded(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

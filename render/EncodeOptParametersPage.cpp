@@ -16,6 +16,7 @@
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
+#include "services/ShellMessages.h"
 #include "services/UIHelpers.h"
 #include "toolkit/core/PlxProp.h"
 #include "toolkit/core/PlxPropList.h"
@@ -69,6 +70,7 @@ ON_CBN_SELCHANGE(IDC_PROFILE_LIST, OnSelchangeProfile)
 ON_MESSAGE(WM_LANGUAGE_CHANGED, OnLanguageChanged)
 ON_MESSAGE(WM_REFILL_OUTPUT_PROFILES, OnProfileGroupChanged)
 ON_MESSAGE(WM_APPLY_OUTPUT_PROFILE, OnApplyOutputProfile)
+ON_MESSAGE(WM_PROJECT_RELOADED, OnProjectReloaded)
 ON_REGISTERED_MESSAGE(kPropertyChanged, OnPropertyChanged)
 END_MESSAGE_MAP()
 
@@ -349,6 +351,14 @@ void CEncodeOptParametersPage::OnAntiFlicker() {
   if (m_nAntiFlicker == options->bAntiFlicker) return;
   options->bAntiFlicker = m_nAntiFlicker;
   GetProject()->SetAllEncodeDirty();
+}
+
+LRESULT CEncodeOptParametersPage::OnProjectReloaded(WPARAM, LPARAM) {
+  // The page outlives the project: the box shows the choice of the project now in hand, which is
+  // the one its videos are made with. Only the box: a folder being typed is left alone.
+  m_nAntiFlicker = GetProject()->GetOptionsData()->bAntiFlicker != 0 ? 1 : 0;
+  CheckDlgButton(IDC_ANTI_FLICKER, m_nAntiFlicker != 0 ? BST_CHECKED : BST_UNCHECKED);
+  return 1;
 }
 
 LRESULT CEncodeOptParametersPage::OnLanguageChanged(WPARAM, LPARAM) {

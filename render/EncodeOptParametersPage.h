@@ -75,6 +75,7 @@ class CEncodeOptParametersPage : public CPropertyPage {
   afx_msg void OnSelchangeProfile();
   afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnApplyOutputProfile(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnProjectReloaded(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPropertyChanged(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 

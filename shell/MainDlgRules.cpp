@@ -23,7 +23,9 @@ int RunSaveQuestion(const SaveQuestionFacts& facts, const SaveQuestionActions& a
   if (facts.check) {
     // An untitled project saved to its temporary file still counts as modified.
     if (!facts.dirty && !(facts.path.IsEmpty() && !facts.tempPath.IsEmpty())) return IDYES;
-    if (facts.images == 0 && facts.clips == 0) return IDYES;
+    // An untitled project without a photo or clip holds nothing worth a question; a titled one
+    // emptied of them still differs from its file, and leaving would bring them back.
+    if (facts.path.IsEmpty() && facts.images == 0 && facts.clips == 0) return IDYES;
     if (facts.ask) {
       result = actions.askToSave();
       if (result == IDNO || result == IDCANCEL) return result;

@@ -95,7 +95,7 @@ bool ExtraFilesChanged(const CStringArray& before, const CStringArray& after) {
   if (before.GetSize() != after.GetSize()) return true;
   for (INT_PTR i = 0; i < before.GetSize(); ++i) {
     bool found = false;
-    for (INT_PTR j = 0; j < after.GetSize() && !found; ++j) found = before[i].CompareNoCase(after[j]) == 0;
+    for (INT_PTR j = 0; j < after.GetSize() && !found; ++j) found = before[i].Compare(after[j]) == 0;
     if (!found) return true;
   }
   return false;

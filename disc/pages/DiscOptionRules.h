@@ -73,8 +73,8 @@ inline bool FitsPathField(const CString& path) {
   return path.GetLength() < 260;
 }
 // Whether replacing the project's list `before` by `after` changes it: another count, or with the
-// same count an old path that has no match (ignoring case) among the new ones. Order alone is
-// no change.
+// same count an old path that has no match among the new ones (compared as the file system
+// does: "/a/x.txt" and "/A/X.TXT" are two files). Order alone is no change.
 bool ExtraFilesChanged(const CStringArray& before, const CStringArray& after);
 // The sizes of the files, 64 bits (a disc's worth passes 4 GB); an unreadable file adds 0.
 uint64_t TotalFileSize(const CStringArray& paths);

@@ -31,6 +31,7 @@
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
+#include "services/ShellMessages.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
 #include "services/UIHelpers.h"
@@ -622,14 +623,44 @@ TEST_F(OutputPageTest, ASizeTheProfilesCodecCannotTakeIsRefusedInWords) {
   }
 }
 
+// The output page lives as long as the program, projects come and go under it: the anti-flicker
+// box shows the choice of the project in hand once the album sheet says another one came in, and
+// a click changes that project.
+TEST_F(OutputPageTest, TheAntiFlickerBoxShowsTheProjectInHand) {
+  m_page.DestroyWindow();  // the sheet's road instead: its container page
+  CAlbumVideoPorfileContainerPage container;
+  ASSERT_TRUE(container.Create(IDD_ALBUM_VIDEO_PROFILE_CONTAINER, &m_owner));
+  CEncodeOptParametersPage& options = container.GetProfilePage().GetOptionsPage();
+  const struct {
+    BOOL stored;
+    WPARAM opened;  // 1 after Open, 0 after New
+  } cases[] = {{TRUE, 1}, {FALSE, 1}, {TRUE, 0}, {FALSE, 0}};
+  for (const auto& c : cases) {
+    GetProject()->NewProject();
+    GetProject()->GetOptionsData()->bAntiFlicker = c.stored;
+    container.SendMessage(WM_PROJECT_RELOADED, c.opened, 0);
+    EXPECT_EQ(options.IsDlgButtonChecked(IDC_ANTI_FLICKER) == BST_CHECKED, c.stored != FALSE) << c.stored;
+    ::SendMessage(::GetDlgItem(options.m_hWnd, IDC_ANTI_FLICKER), BM_CLICK, 0, 0);
+    EXPECT_EQ(GetProject()->GetOptionsData()->bAntiFlicker != FALSE, c.stored == FALSE) << c.stored;
+  }
+  container.DestroyWindow();
+}
+
 TEST_F(OutputPageTest, TheOutputFolderIsCommittedTrimmedAndKeptInTheSettings) {
-  const std::string typed = "  " + (folder / "Out:put") + "  ";
-  m_page.GetOptionsPage().SetDlgItemText(IDC_OUTPUT_FOLDER, typed.c_str());
-  EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0), 1);
-  const std::string expected = folder / "Out_put";
-  EXPECT_EQ(std::string(m_manager->Get_strOutputPath()), expected);
-  EXPECT_EQ(std::string(GetAppSettings()->AVOutputProfile.OutputFolder), expected);
-  EXPECT_TRUE(fs::is_directory(expected));
+  const struct {
+    std::string typed, kept;
+  } cases[] = {
+      {"  " + (folder / "Out:put") + "  ", folder / "Out_put"},
+      // Another folder to the file system: the videos go where the box says.
+      {folder / "out_put", folder / "out_put"},
+  };
+  for (const auto& c : cases) {
+    m_page.GetOptionsPage().SetDlgItemText(IDC_OUTPUT_FOLDER, c.typed.c_str());
+    EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0), 1);
+    EXPECT_EQ(std::string(m_manager->Get_strOutputPath()), c.kept) << c.typed;
+    EXPECT_EQ(std::string(GetAppSettings()->AVOutputProfile.OutputFolder), c.kept) << c.typed;
+    EXPECT_TRUE(fs::is_directory(c.kept)) << c.typed;
+  }
 }
 
 // A typed folder is remembered for the next start when the user moves on from the box, or when the

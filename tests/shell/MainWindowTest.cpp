@@ -578,6 +578,38 @@ TEST_F(MainWindowTest, AltFOnTransitionAndMusicOpensFileAndExitAsksNothingAfterA
   EXPECT_NE(text.find("music_fade=\"1\""), std::string::npos) << "the album's fade was switched";
 }
 
+// A saved project whose photos were all removed still differs from its file: Exit asks, and Yes
+// writes the emptied album, instead of leaving quietly and bringing the photos back next time.
+TEST_F(MainWindowTest, ExitAsksAboutATitledProjectEmptiedOfItsPhotos) {
+  ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
+  const std::string saved = folder / "Trip.r7m";
+  const std::string question = pictavo::test::SnapshotPath("exit-asks-about-emptied-project.png");
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 57604\n"
+         << "wait-window \"Save As\"\n"
+         << "type " << saved << "\n"
+         << "key Enter\n"
+         << "wait-window \"Trip - Talvane Pictavo\"\n"
+         << "command 32854\n"  // Organize > Remove All Photos
+         << "command 32791\n"  // File > Exit
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "snapshot \"" << question << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"  // Yes
+         << "wait-gone \"Trip - Talvane Pictavo\" 20\n";
+  const ProgramRun run = RunProgram(folder.Path(), {Sample()}, script.str(), DefaultBase());
+  EXPECT_EQ(run.exitCode, 0);
+  int saves = 0;
+  for (const std::string& line : run.log)
+    saves += line.find("Save project file: " + saved) != std::string::npos;
+  EXPECT_EQ(saves, 1) << "Yes to the question on Exit saves (Save As logs no line)";
+  std::ifstream in(saved);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("name=\"Sample\""), std::string::npos) << "the album stays";
+  EXPECT_EQ(text.find("<slide"), std::string::npos) << "the removed photos came back";
+}
+
 // Reset Recent File List empties the "Recent Files" popup at once: its one item is the greyed
 // placeholder, not the name the list had (read back from the open menu by tesseract).
 TEST_F(MainWindowTest, ResetRecentFileListLeavesNoNameInTheMenu) {

@@ -558,6 +558,26 @@ TEST_F(OptionsDlgTest, AddingMusicRefusesSmallFilesAndReplacesALoneDefault) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data())), folder / "music");
 }
 
+// The place music was last taken from is remembered as the file system names it: "Music" is
+// another folder than "music", and the next Add starts in the one used last.
+TEST_F(OptionsDlgTest, TheLastMusicPlaceIsRememberedWithItsLettersCase) {
+  fs::create_directories(folder / "music");
+  fs::create_directories(folder / "Music");
+  const std::string before = MakeMusic(folder / "music/song.mp3", 3);
+  const std::string chosen = MakeMusic(folder / "Music/song.mp3", 3);
+  SetString(kAppKey + "\\General", "LastAudioPath", before);
+  Open();
+  ChooseCategory(1);
+  Script("wait-window Open\ntype " + chosen + "\nkey Enter");
+  Click(dlg.m_albumPage, IDC_ALBUM_ADD_MUSIC);
+  EXPECT_EQ(scriptFailure, "");
+  dlg.DestroyWindow();
+  DWORD type = 0;
+  Bytes data;
+  ASSERT_TRUE(QueryRaw(kAppKey + "\\General", "LastAudioPath", type, data));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data())), chosen);
+}
+
 TEST_F(OptionsDlgTest, MusicRowsAreRemovedAndMovedAsSelected) {
   std::vector<std::string> files;
   // A backslash is a character of a name here: that row moves and goes like any other.

@@ -135,6 +135,7 @@ TEST_F(WebAlbumPage, FolderIsTrimmedKeptAndOpened) {
   };
   const Case kCases[] = {
       {"  " + (folder / "out") + "  ", folder / "out"},
+      {folder / "Out", folder / "Out"},  // another folder to the file system, not the same one
       {folder / "a*b?", folder / "a_b_"},
       {"", folder / "a_b_"},  // an empty text gives the manager's folder, the one kept last
   };

@@ -137,7 +137,8 @@ TEST(DiscRulesPlain, ExtraFilesChangeOnlyWhenThePathsDo) {
   };
   const Case cases[] = {{"same", {"/a/x.txt", "/a/y.txt"}, {"/a/x.txt", "/a/y.txt"}, false},
                         {"other order", {"/a/x.txt", "/a/y.txt"}, {"/a/y.txt", "/a/x.txt"}, false},
-                        {"other case", {"/a/x.txt"}, {"/A/X.TXT"}, false},
+                        // Two files to the file system: the project has changed.
+                        {"other case", {"/a/x.txt"}, {"/A/X.TXT"}, true},
                         {"one replaced", {"/a/x.txt", "/a/y.txt"}, {"/a/x.txt", "/a/z.txt"}, true},
                         {"one more", {"/a/x.txt"}, {"/a/x.txt", "/a/x.txt"}, true},
                         {"emptied", {"/a/x.txt"}, {}, true},

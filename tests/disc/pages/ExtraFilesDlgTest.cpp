@@ -120,9 +120,9 @@ TEST_F(ExtraFilesDlgTest, FolderNamesAreCheckedBeforeAnythingIsStored) {
             "The folder name video_ts is reserved for DVD,VCD using. Please change another name.");
   EXPECT_EQ(App().boxes[1].id, static_cast<UINT>(IDS_EXTRA_FOLDER_RESERVED));
   EXPECT_EQ(App().boxes[2].id, static_cast<UINT>(IDS_EXTRA_FOLDER_EMPTY));
-  // The same name in other case and the same file: nothing changed.
-  EXPECT_EQ(GetProject()->GetExtraFilesFolder(), CString("Docs"));
-  EXPECT_FALSE(GetProject()->Get_bDirty());
+  // The name in other letters is another name on the disc: it is stored and the project changed.
+  EXPECT_EQ(GetProject()->GetExtraFilesFolder(), CString("DOCS"));
+  EXPECT_TRUE(GetProject()->Get_bDirty());
 }
 
 TEST_F(ExtraFilesDlgTest, WhenOKMarksTheProjectModified) {
