@@ -410,7 +410,8 @@ LRESULT ExploreBarDlg::OnTreeSelChanged(NMHDR* pNotify) {
     return 0;
   }
   if (::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) {
-    if (m_bShowingPlaces || !pictavo::path::SamePath(path.View(), m_strCurrentFolder.View())) DisplayFolder(path);
+    if (m_bShowingPlaces || !pictavo::path::SamePath(path.View(), m_strCurrentFolder.View()))
+      DisplayFolder(path);
   } else if (DisplayPlaces(item)) {
     // A desktop without a folder of its own: its places are listed instead.
   } else if (const HTREEITEM parent = m_pTree->GetParentItem(item)) {
@@ -422,7 +423,8 @@ LRESULT ExploreBarDlg::OnTreeSelChanged(NMHDR* pNotify) {
 
 LRESULT ExploreBarDlg::OnTreeClick() {
   const CString path = TreeSelectedPath();
-  if (!path.IsEmpty() && (m_bShowingPlaces || !pictavo::path::SamePath(path.View(), m_strCurrentFolder.View())) &&
+  if (!path.IsEmpty() &&
+      (m_bShowingPlaces || !pictavo::path::SamePath(path.View(), m_strCurrentFolder.View())) &&
       ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES)
     DisplayFolder(path);
   return 0;
@@ -453,7 +455,8 @@ LRESULT ExploreBarDlg::OnListDblClk() {
     }
     case BROWSER_ROW_FOLDER: {
       const CString path = BrowserItemPath(item);
-      if (m_bShowingPlaces || !pictavo::path::SamePath(path.View(), m_strCurrentFolder.View())) DisplayFolder(path);
+      if (m_bShowingPlaces || !pictavo::path::SamePath(path.View(), m_strCurrentFolder.View()))
+        DisplayFolder(path);
       m_bNavigating = TRUE;
       TreeSelectFolder(path);
       m_bNavigating = FALSE;

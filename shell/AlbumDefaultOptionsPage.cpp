@@ -235,7 +235,8 @@ void CAlbumDefaultOptionsPage::OnRemoveMusic() {
   }
   std::vector<int> selected;
   for (int row = FirstSelectedRow(); row >= 0; row = m_listMusic.GetNextItem(row, LVNI_SELECTED))
-    if (row < m_arrMusic.GetSize() && pictavo::path::SamePath(GetItemPath(row).View(), m_arrMusic[row].View()))
+    if (row < m_arrMusic.GetSize() &&
+        pictavo::path::SamePath(GetItemPath(row).View(), m_arrMusic[row].View()))
       selected.push_back(row);
   const int next = options_logic::RemoveMusicRows(m_arrMusic, selected);
   FillMusicList();
@@ -248,7 +249,9 @@ void CAlbumDefaultOptionsPage::MoveSelected(int nDelta) {
     MessageBoxById(IDS_SELECT_MUSIC_FIRST, MB_OK);
     return;
   }
-  if (row >= m_arrMusic.GetSize() || !pictavo::path::SamePath(GetItemPath(row).View(), m_arrMusic[row].View())) return;
+  if (row >= m_arrMusic.GetSize() ||
+      !pictavo::path::SamePath(GetItemPath(row).View(), m_arrMusic[row].View()))
+    return;
   const int moved = options_logic::MoveMusicEntry(m_arrMusic, row, nDelta);
   if (moved < 0) return;
   FillMusicList();

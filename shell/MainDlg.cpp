@@ -270,12 +270,14 @@ BOOL CMainDlg::OnInitDialog() {
       // The screen the window was closed on may be gone: it opens whole on this one.
       RECT workArea{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
       ::SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0);
-      const RECT stored{placement.X, placement.Y, placement.X + placement.Width, placement.Y + placement.Height};
+      const RECT stored{placement.X, placement.Y, placement.X + placement.Width,
+                        placement.Y + placement.Height};
       const RECT placed = FitToWorkArea(stored, workArea);
       if (!::EqualRect(&placed, &stored))
-        WriteLog("The saved window position %d,%d %dx%d lies off the screen; the window opens at %d,%d %dx%d.",
-                 placement.X, placement.Y, placement.Width, placement.Height, placed.left, placed.top,
-                 placed.right - placed.left, placed.bottom - placed.top);
+        WriteLog(
+            "The saved window position %d,%d %dx%d lies off the screen; the window opens at %d,%d %dx%d.",
+            placement.X, placement.Y, placement.Width, placement.Height, placed.left, placed.top,
+            placed.right - placed.left, placed.bottom - placed.top);
       SetWindowPos(nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
                    SWP_NOZORDER | SWP_SHOWWINDOW);
       WriteLog("Main window post-intialize(7-4) ...");

@@ -40,7 +40,8 @@ BOOL ChooseFiles(CWnd* pOwner, LPCTSTR lpszFilter, LPCTSTR lpszRememberedValue, 
   if (!remembered.IsEmpty()) dialog.m_ofn.lpstrInitialDir = remembered.GetString();
   if (dialog.DoModal() != IDOK) return FALSE;
   const CString folder = dialog.GetPathName();
-  if (!pictavo::path::SamePath(folder.View(), remembered.View())) WriteGeneralString(lpszRememberedValue, folder);
+  if (!pictavo::path::SamePath(folder.View(), remembered.View()))
+    WriteGeneralString(lpszRememberedValue, folder);
   for (POSITION pos = dialog.GetStartPosition(); pos != nullptr;) chosen.Add(dialog.GetNextPathName(pos));
   return TRUE;
 }

@@ -54,7 +54,8 @@ TEST(DiscRulesPlain, SpeedListsByDiscFormat) {
   EXPECT_STREQ(SpeedListFor(0).entries[4], "Max Speed");
   // A stored speed is shown while the format's list has it; a CD index past the DVD list is not.
   const int shown[][3] = {{0, 3, 3}, {0, 4, 4}, {0, 6, 1}, {0, -1, 1}, {1, 6, 6}, {1, 7, 0}, {2, 2, 2}};
-  for (const auto& c : shown) EXPECT_EQ(SpeedIndexToShow(SpeedListFor(c[0]), c[1]), c[2]) << c[0] << "/" << c[1];
+  for (const auto& c : shown)
+    EXPECT_EQ(SpeedIndexToShow(SpeedListFor(c[0]), c[1]), c[2]) << c[0] << "/" << c[1];
 }
 
 TEST(DiscRulesPlain, CopiesAndWriteFlag) {
