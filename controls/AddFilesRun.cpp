@@ -1,5 +1,6 @@
 #include "controls/AddFilesRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -73,7 +74,7 @@ AddFilesOutcome RunAddFiles(const AddFilesJob& job) {
     if (popup && (outcome.added != shownAdded || total != shownTotal)) {
       shownAdded = outcome.added;
       shownTotal = total;
-      popup->SetText(AddingCountText(outcome.added, total));
+      popup->SetText(AddingCountText(std::min(outcome.added + 1, total), total));
       popup->SetPos(BarPosition(outcome.added, total));
     }
     // Before the popup shows input is dropped; once it shows it disables its owners and input
@@ -83,7 +84,15 @@ AddFilesOutcome RunAddFiles(const AddFilesJob& job) {
       outcome.cancelled = true;
       break;
     }
-    if (!ended && outcome.added < job.count()) ::WaitMessage();
+    // The thread waits once a slice. Before the popup the wait is not one for the user's input
+    // (what comes is taken and dropped, as the folder walk does): a script plays its next input
+    // once the popup is there to take it, or once the add is over.
+    if (!ended && outcome.added < job.count()) {
+      if (input)
+        ::WaitMessage();
+      else
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+    }
   }
   ::KillTimer(nullptr, tick);
   popup.reset();

@@ -1,6 +1,7 @@
 // Adding many files on the UI thread without taking the window from the user: the files go in a
 // slice of time at a time, and between slices every waiting message is handled and the thread
-// goes idle once, so input and paint are never starved by the add. Once the add takes longer than
+// waits once, so input and paint are never starved by the add. Before the popup shows, input is
+// taken and dropped (a click must not start another command under the add). Once the add takes longer than
 // a moment an "Add Files" popup shows "N of M" with a Cancel that Escape presses too; what was
 // added before a cancel stays. UI thread.
 #pragma once

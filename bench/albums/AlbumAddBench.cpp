@@ -2,7 +2,7 @@
 // the album editor, as Add Photos does once its dialog closed (AddPhotoFiles), with the photo
 // page in thumbnails view. Reported: the time until every photo is in the album and the photo
 // list shows its row, and the longest stretch in which the window's thread took no input (the
-// time between two moments it waited for input, the same moments the input script plays in).
+// time between two of its waits for messages, where the display's input is taken).
 //
 // The photos are made once into a cache folder ($XDG_CACHE_HOME or ~/.cache, then
 // pictavo-bench/camera-4000x3000): 24 distinct pictures with texture (so that decoding costs what
@@ -168,8 +168,8 @@ void AddPhotos(benchmark::State& state) {
     return;
   }
   InputGaps gaps;
-  pictavo::display::Headless()->SetIdleHandler([&gaps](pictavo::user::IdleWait kind) -> DWORD {
-    if (kind != pictavo::user::IdleWait::kMsgWait) gaps.Waited();
+  pictavo::display::Headless()->SetIdleHandler([&gaps](pictavo::user::IdleWait) -> DWORD {
+    gaps.Waited();
     return INFINITE;
   });
   CWnd owner;

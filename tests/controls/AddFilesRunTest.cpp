@@ -43,10 +43,9 @@ class AddFilesRunTest : public ::testing::Test {
     pictavo::res::SetResourceRoot(std::string(bin ? bin : ".") + "/resources");
   }
   void SetUp() override {
-    // Every wait for input is counted, with the files added since the one before; message boxes
-    // are answered there, as a user answers them.
-    pictavo::display::Headless()->SetIdleHandler([this](pictavo::user::IdleWait kind) -> DWORD {
-      if (kind == pictavo::user::IdleWait::kMsgWait) return INFINITE;
+    // Every wait of the thread (where the display's input is taken) is counted, with the files
+    // added since the one before; message boxes are answered there, as a user answers them.
+    pictavo::display::Headless()->SetIdleHandler([this](pictavo::user::IdleWait) -> DWORD {
       ++waits;
       mostBetweenWaits = std::max(mostBetweenWaits, addedSinceWait);
       addedSinceWait = 0;
