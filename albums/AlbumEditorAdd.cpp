@@ -19,6 +19,7 @@
 #include "albums/SmallAlbumDialogs.h"
 #include "albums/VideoAlbumPage.h"
 #include "albums/VideoClipRules.h"
+#include "controls/AddFilesRun.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDImage.h"
@@ -112,10 +113,6 @@ void SelectRowsOf(const CDVDImageArray& slides, bool makeVisible) {
   if (first != -1 && makeVisible) list->EnsureVisible(first, FALSE);
 }
 
-// How long, and for how many files at most, one step of a long add may hold the UI thread
-// before it lets other messages in.
-constexpr auto kAddStepBudget = std::chrono::milliseconds(8);
-constexpr size_t kAddStepFiles = 200;
 }  // namespace
 
 CString AlbumEditorDlg::TreeFolderAlbumName() {
@@ -166,6 +163,11 @@ BOOL AlbumEditorDlg::EnsureAlbumSelected() {
 
 BOOL AlbumEditorDlg::AddPhotoFile(CDVDAlbumBase** ppAlbum, LPCTSTR lpszPath, CDVDImage* pPosition,
                                   LPCTSTR lpszAlbumName) {
+  return AddPhotoFile(ppAlbum, lpszPath, pPosition, lpszAlbumName, std::nullopt);
+}
+
+BOOL AlbumEditorDlg::AddPhotoFile(CDVDAlbumBase** ppAlbum, LPCTSTR lpszPath, CDVDImage* pPosition,
+                                  LPCTSTR lpszAlbumName, std::optional<pictavo::data::ThumbnailResult> made) {
   if (ppAlbum == nullptr || lpszPath == nullptr || *lpszPath == '\0') return FALSE;
   SelectPropPage(0);
   // A file gone since it was chosen (a card pulled, a name typed in a script) is not added as a
@@ -189,14 +191,30 @@ BOOL AlbumEditorDlg::AddPhotoFile(CDVDAlbumBase** ppAlbum, LPCTSTR lpszPath, CDV
   const INT_PTR before = m_arrAddedImages.GetSize();
   if (album->DuplicateDVDImageToPos(&slide, pPosition, &m_arrAddedImages) <= 0) return FALSE;
   // The thumbnail is made here rather than by the loader: a photo that cannot be decoded is
-  // then known, marked and reported with its batch. The loader skips what is made.
+  // then known, marked and reported with its batch. The loader skips what is made. One made
+  // ahead on a worker is taken as it is when it fits the slide; the loader makes any other.
+  const bool madeUnreadable = made.has_value() && !made->picture;
   for (INT_PTR i = before; i < m_arrAddedImages.GetSize(); ++i) {
     CDVDImage* added = m_arrAddedImages[i];
-    if (added == nullptr || added->UpdateThumbnail() || !added->IsUnreadable()) continue;
+    if (added == nullptr) continue;
+    if (made.has_value()) {
+      if (madeUnreadable) {
+        added->SetUnreadable(made->error.c_str());
+      } else if (made->picture && pictavo::data::PrefetchFits(pictavo::data::RecipeOf(*added))) {
+        added->SetFileFacts(made->width, made->height, made->dateTime);
+        added->SetThumbnail(std::move(made->picture), added->GetLookStamp());
+      }
+    } else {
+      added->UpdateThumbnail();
+    }
+    if (!added->IsUnreadable()) continue;
+    if (madeUnreadable) WriteErrorLog("Thumbnail of %s: %s", lpszPath, made->error.c_str());
     NoteUnreadablePhoto(lpszPath, added->GetUnreadableReason());
     break;
   }
   if (CPhotoCache* cache = GetPhotoCache()) cache->Enqueue(lpszPath);
+  // Within a run of many files the windows are brought up to date once a slice, not per file.
+  if (m_addBatch.active) return TRUE;
   RebuildTimeline();
   PostStatusBarUpdate();
   UpdatePageButtons();
@@ -225,18 +243,19 @@ int AlbumEditorDlg::AddPhotos() {
 void AlbumEditorDlg::AddPhotoFiles(std::vector<CString> paths) {
   if (m_addBatch.active) {
     // A second batch while one runs joins it: same album, one refresh at the end.
-    m_addBatch.paths.insert(m_addBatch.paths.end(), paths.begin(), paths.end());
+    AddPhotoPaths(std::move(paths), &m_addBatch.slot);
     return;
   }
   SelectPropPage(0);
   ClearAddedImages();
   if (!m_bCollectingAddProblems) BeginAddProblems();
-  m_addBatch = AddBatch{};
-  m_addBatch.active = true;
-  m_addBatch.paths = std::move(paths);
-  m_addBatch.slot = GetCurrentImageAlbum();
-  m_addBatch.video = GetCurrentMovieAlbum();
-  OnAddPhotosStep(0, 0);
+  CDVDAlbumBase* slot = GetCurrentImageAlbum();
+  CDVDAlbumMovie* video = GetCurrentMovieAlbum();
+  if (AddPhotoPaths(std::move(paths), &slot) == AddRunEnd::kAbandoned) return;
+  RefreshAfterAdd(slot, video, TRUE);
+  PostStatusBarUpdate();
+  UpdatePageButtons();
+  ReportAddProblems();
 }
 
 void AlbumEditorDlg::CancelPhotoFiles() {
@@ -244,40 +263,67 @@ void AlbumEditorDlg::CancelPhotoFiles() {
   m_bCollectingAddProblems = false;
 }
 
-LRESULT AlbumEditorDlg::OnAddPhotosStep(WPARAM, LPARAM) {
-  if (!m_addBatch.active) return 0;
-  // The files go in a few at a time, each step bounded in time, so that a thousand photos never
-  // hold the window for long; the list is refilled once, after the last.
-  const auto until = std::chrono::steady_clock::now() + kAddStepBudget;
+AlbumEditorDlg::AddRunEnd AlbumEditorDlg::AddPhotoPaths(std::vector<CString> paths, CDVDAlbumBase** ppSlot,
+                                                        CDVDImage* pPosition, LPCTSTR lpszAlbumName) {
+  std::vector<std::string> files;
+  files.reserve(paths.size());
+  for (const CString& path : paths) files.emplace_back(path.View());
+  if (m_addBatch.active) {
+    // Joins the run under way, which adds these after its own.
+    m_addBatch.paths.insert(m_addBatch.paths.end(), paths.begin(), paths.end());
+    m_addBatch.prefetch->Append(files);
+    return AddRunEnd::kDone;
+  }
+  if (paths.empty()) return AddRunEnd::kDone;
+  m_addBatch = AddBatch{};
+  m_addBatch.active = true;
+  m_addBatch.paths = std::move(paths);
+  m_addBatch.slot = *ppSlot;
+  m_addBatch.position = pPosition;
+  if (lpszAlbumName != nullptr) m_addBatch.albumName = lpszAlbumName;
+  const DWORD uiThread = ::GetCurrentThreadId();
+  m_addBatch.prefetch =
+      std::make_unique<pictavo::data::ThumbnailPrefetch>([uiThread] { WakeAddFilesRun(uiThread); });
+  m_addBatch.prefetch->Append(files);
   CDVDProject* project = GetProject();
   auto inProject = [project](CDVDAlbumBase* album) {
     for (INT_PTR i = 0; i < project->m_arrAlbums.GetSize(); ++i)
       if (project->m_arrAlbums[i] == album) return true;
     return false;
   };
-  if (m_addBatch.slot != nullptr && !inProject(m_addBatch.slot)) {
-    // The album went away between steps (deleted, another project): the rest of the batch too.
-    CancelPhotoFiles();
-    return 0;
+  const auto catchUp = [this] {
+    RebuildTimeline();
+    PostStatusBarUpdate();
+    UpdatePageButtons();
+  };
+  AddFilesJob job;
+  job.count = [this] { return m_addBatch.active ? m_addBatch.paths.size() : 0; };
+  job.ready = [this](size_t index) { return m_addBatch.active && m_addBatch.prefetch->IsMade(index); };
+  job.add = [&](size_t index) {
+    // The album went away between files (deleted, another project): the rest of the run too.
+    if (!m_addBatch.active || (m_addBatch.slot != nullptr && !inProject(m_addBatch.slot))) return false;
+    AddPhotoFile(&m_addBatch.slot, m_addBatch.paths[index], m_addBatch.position,
+                 m_addBatch.albumName.IsEmpty() ? nullptr : m_addBatch.albumName.GetString(),
+                 m_addBatch.prefetch->Take(index));
+    return true;
+  };
+  // The windows catch up once a slice, not once a file.
+  job.sliceDone = catchUp;
+  const AddFilesOutcome outcome = RunAddFiles(job);
+  if (!m_addBatch.active) {
+    // Cancelled from outside: whatever the slot named may be gone.
+    *ppSlot = nullptr;
+    return AddRunEnd::kAbandoned;
   }
-  const bool adding = m_addBatch.next < m_addBatch.paths.size();
-  const size_t last = std::min(m_addBatch.paths.size(), m_addBatch.next + kAddStepFiles);
-  while (m_addBatch.next < last) {
-    AddPhotoFile(&m_addBatch.slot, m_addBatch.paths[m_addBatch.next++], nullptr, nullptr);
-    if (std::chrono::steady_clock::now() >= until) break;
-  }
-  if (adding) {
-    // The list's refill is a step of its own.
-    PostMessage(WM_ADD_PHOTOS_STEP);
-    return 0;
-  }
-  const AddBatch done = std::move(m_addBatch);
+  *ppSlot = m_addBatch.slot;
+  const bool albumGone = m_addBatch.slot != nullptr && !inProject(m_addBatch.slot);
   m_addBatch = AddBatch{};
-  RefreshAfterAdd(done.slot, done.video, TRUE);
-  PostStatusBarUpdate();
-  UpdatePageButtons();
-  ReportAddProblems();
-  return 0;
+  catchUp();
+  if (albumGone) {
+    *ppSlot = nullptr;
+    return AddRunEnd::kAbandoned;
+  }
+  return outcome.cancelled ? AddRunEnd::kCancelled : AddRunEnd::kDone;
 }
 
 void AlbumEditorDlg::RefreshAfterAdd(CDVDAlbumBase* pPhotoAlbum, CDVDAlbumMovie* pVideoAlbum,
@@ -689,11 +735,36 @@ int AlbumEditorDlg::AddVideos() {
   CDVDAlbumBase* slot = GetCurrentMovieAlbum();
   CDVDAlbumImage* photos = GetCurrentImageAlbum();
   BeginAddProblems();
+  std::vector<CString> clips;
   for (const CString& path : chosen) {
     if (IsVideoFileExt(FileExtOf(path)))
-      AddVideoFileAt(&slot, path, nullptr);
+      clips.push_back(path);
     else
       NoteAddProblem(path, LoadLangString(IDS_NOT_A_VIDEO));
+  }
+  // Clips go in as photos do, the window answering between them; a project changed meanwhile
+  // ends the run.
+  const CDVDProject* project = GetProject();
+  const auto inProject = [project](const CDVDAlbumBase* album) {
+    for (INT_PTR i = 0; i < project->m_arrAlbums.GetSize(); ++i)
+      if (project->m_arrAlbums[i] == album) return true;
+    return false;
+  };
+  bool gone = false;
+  AddFilesJob job;
+  job.count = [&] { return clips.size(); };
+  job.add = [&](size_t index) {
+    if ((slot != nullptr && !inProject(slot)) || (photos != nullptr && !inProject(photos))) {
+      gone = true;
+      return false;
+    }
+    AddVideoFileAt(&slot, clips[index], nullptr);
+    return true;
+  };
+  RunAddFiles(job);
+  if (gone || (slot != nullptr && !inProject(slot)) || (photos != nullptr && !inProject(photos))) {
+    m_bCollectingAddProblems = false;
+    return TRUE;
   }
   RefreshAfterAdd(photos, AsVideoAlbum(slot), TRUE);
   SelectAddedImages();
@@ -726,25 +797,51 @@ void AlbumEditorDlg::AddBrowserRows(BOOL bAll, BOOL bPhotos, BOOL bVideos, BOOL 
     m_albumSheet.GetPhotoPage().DeselectAll();
     if (CVideoAlbumPage* clips = ClipPage()) clips->DeselectAll();
     StopVideoPreview();
-    bool photosAdded = false, videoAdded = false, folderAdded = false, asked = false;
+    bool photosAdded = false, videoAdded = false, folderAdded = false, asked = false, stopped = false;
     BOOL include = FALSE;
     ClearAddedImages();
     CListCtrl* list = BrowserFileList();
+    // The rows are read first: the panel may fill its list anew while the photos go in.
+    struct Row {
+      int kind;
+      CString path;
+    };
+    std::vector<Row> rows;
     for (int row : BrowserRows(list, !bAll)) {
       const _tagBrowserItem* item = BrowserRow(list, row);
       if (item == nullptr) continue;
-      switch (item->nKind) {
-        case 0:
-          if (bAll || bPhotos) {
-            AddBrowserPhotos(&photoSlot, static_cast<CDVDImage*>(item->pData));
-            photosAdded = true;
-          }
-          break;
+      if (item->nKind == 0) {
+        if (const auto* slide = static_cast<const CDVDImage*>(item->pData))
+          rows.push_back({0, slide->Get_strPathName()});
+      } else if (const CString* path = BrowserRowPath(item)) {
+        rows.push_back({item->nKind, *path});
+      }
+    }
+    // Photo rows go in as a run, in list order with the folders around them.
+    std::vector<CString> photoPaths;
+    const auto addPhotos = [&] {
+      if (photoPaths.empty() || stopped) return;
+      // An album made for them is named after the folder the browser shows.
+      const CString name = photoSlot == nullptr ? TreeFolderAlbumName() : CString();
+      const AddRunEnd end = AddPhotoPaths(std::exchange(photoPaths, {}), &photoSlot, nullptr,
+                                          name.IsEmpty() ? nullptr : name.GetString());
+      photosAdded = true;
+      stopped = end != AddRunEnd::kDone;
+      if (end == AddRunEnd::kAbandoned) videoSlot = GetCurrentMovieAlbum();
+    };
+    for (const Row& row : rows) {
+      if (row.kind == 0) {
+        if (bAll || bPhotos) photoPaths.push_back(row.path);
+        continue;
+      }
+      addPhotos();
+      if (stopped) break;
+      const CString* path = &row.path;
+      switch (row.kind) {
         case 2: {
           // A selected folder goes in as a dragged one does: its photos, its subfolders' when
           // the question says so. Adding all rows leaves the folders out.
-          const CString* path = BrowserRowPath(item);
-          if (bAll || !bPhotos || path == nullptr || IsParentFolderRow(*path)) break;
+          if (bAll || !bPhotos || IsParentFolderRow(*path)) break;
           if (!asked && HasSubfolders(*path)) {
             asked = true;
             BOOL subfolders = FALSE;
@@ -758,20 +855,18 @@ void AlbumEditorDlg::AddBrowserRows(BOOL bAll, BOOL bPhotos, BOOL bVideos, BOOL 
           break;
         }
         case 1:
-          if (bAll || bMusic)
-            if (const CString* path = BrowserRowPath(item)) AddMusicToAlbum(&photoSlot, *path, FALSE, TRUE);
+          if (bAll || bMusic) AddMusicToAlbum(&photoSlot, *path, FALSE, TRUE);
           break;
         case 3:
-          if (bAll || bVideos)
-            if (const CString* path = BrowserRowPath(item))
-              videoAdded = AddVideoFile(&videoSlot, *path) || videoAdded;
+          if (bAll || bVideos) videoAdded = AddVideoFile(&videoSlot, *path) || videoAdded;
           break;
         default:
           break;
       }
     }
+    addPhotos();
     RedrawAlbumList();
-    if (folderAdded) RefreshAfterAdd(photoSlot, nullptr, TRUE);
+    if (folderAdded || photosAdded) RefreshAfterAdd(photoSlot, nullptr, TRUE);
     if (photosAdded || folderAdded) {
       SelectPropPage(0);
       m_albumSheet.GetPhotoPage().ReloadThumbnails();
@@ -803,7 +898,18 @@ void AlbumEditorDlg::OnDropFiles(HDROP hDropInfo) {
   StopVideoPreview();
   bool asked = false, foldersAllowed = false;
   BOOL includeSubfolders = FALSE;
-  for (UINT i = 0; i < count; ++i) {
+  // Photos go in as a run, in drop order with the folders and clips around them.
+  std::vector<CString> photos;
+  bool stopped = false;
+  const auto addPhotos = [&] {
+    if (photos.empty() || stopped) return;
+    CDVDAlbumBase* slot = photoAlbum;
+    const AddRunEnd end = AddPhotoPaths(std::exchange(photos, {}), &slot);
+    photoAlbum = AsPhotoAlbum(slot);
+    stopped = end != AddRunEnd::kDone;
+    if (end == AddRunEnd::kAbandoned) videoAlbum = GetCurrentMovieAlbum();
+  };
+  for (UINT i = 0; i < count && !stopped; ++i) {
     // Linux names differ by case alone: the path is kept exactly as dropped.
     const CString path = DroppedPath(hDropInfo, i);
     if (path.IsEmpty()) continue;
@@ -812,7 +918,15 @@ void AlbumEditorDlg::OnDropFiles(HDROP hDropInfo) {
       NoteAddProblem(path, LoadLangString(IDS_FILE_DOES_NOT_EXIST));
       continue;
     }
-    if ((status.m_attribute & CFile::directory) != 0) {
+    const CString ext = FileExtOf(path);
+    const bool folder = (status.m_attribute & CFile::directory) != 0;
+    if (!folder && IsPhotoFileExt(ext)) {
+      photos.push_back(path);
+      continue;
+    }
+    addPhotos();
+    if (stopped) break;
+    if (folder) {
       if (!asked) {
         asked = true;
         foldersAllowed = AskAddFolderPhotos(path, &includeSubfolders) != FALSE;
@@ -824,12 +938,7 @@ void AlbumEditorDlg::OnDropFiles(HDROP hDropInfo) {
         break;
       continue;
     }
-    const CString ext = FileExtOf(path);
-    if (IsPhotoFileExt(ext)) {
-      CDVDAlbumBase* slot = photoAlbum;
-      AddPhotoFile(&slot, path, nullptr, nullptr);
-      photoAlbum = AsPhotoAlbum(slot);
-    } else if (IsVideoFileExt(ext)) {
+    if (IsVideoFileExt(ext)) {
       CDVDAlbumBase* slot = videoAlbum;
       AddVideoFileAt(&slot, path, nullptr);
       videoAlbum = AsVideoAlbum(slot);
@@ -838,6 +947,7 @@ void AlbumEditorDlg::OnDropFiles(HDROP hDropInfo) {
                      LoadLangString(IsMusicFileExt(ext) ? IDS_MUSIC_NOT_DROPPED : IDS_NOT_PHOTO_OR_CLIP));
     }
   }
+  addPhotos();
   DragFinish(hDropInfo);
   RefreshAfterAdd(photoAlbum, videoAlbum, TRUE);
   ReportAddProblems();
@@ -857,20 +967,40 @@ int AlbumEditorDlg::DropBrowserItems(CDVDAlbumBase** ppPhotoAlbum, CDVDAlbumBase
   StopVideoPreview();
   bool photosAdded = false, asked = false;
   BOOL include = FALSE;
-  bool cancelled = false;  // a folder walk the user cancelled ends the drop
+  bool cancelled = false;  // a run or a folder walk the user cancelled ends the drop
+  // The rows are read first: the panel may fill its list anew while the photos go in.
+  std::vector<std::pair<int, CString>> rows;
   for (int row : BrowserRows(list, true)) {
-    if (cancelled) break;
     const _tagBrowserItem* item = BrowserRow(list, row);
     if (item == nullptr) continue;
-    const CString* path = BrowserRowPath(item);
-    switch (item->nKind) {
-      case 0:
-        if (auto* slide = static_cast<CDVDImage*>(item->pData))
-          photosAdded =
-              AddPhotoFile(photoSlot, slide->Get_strPathName(), pPosition, lpszAlbumName) || photosAdded;
-        break;
+    if (item->nKind == 0) {
+      if (const auto* slide = static_cast<const CDVDImage*>(item->pData))
+        rows.emplace_back(0, slide->Get_strPathName());
+    } else if (const CString* path = BrowserRowPath(item)) {
+      rows.emplace_back(item->nKind, *path);
+    }
+  }
+  // Photo rows go in as a run, in list order with the folders and clips around them.
+  std::vector<CString> photoPaths;
+  bool abandoned = false;
+  const auto addPhotos = [&] {
+    if (photoPaths.empty() || cancelled) return;
+    const AddRunEnd end = AddPhotoPaths(std::exchange(photoPaths, {}), photoSlot, pPosition, lpszAlbumName);
+    photosAdded = true;
+    cancelled = end != AddRunEnd::kDone;
+    abandoned = end == AddRunEnd::kAbandoned;
+  };
+  for (const auto& [kind, rowPath] : rows) {
+    if (kind == 0) {
+      photoPaths.push_back(rowPath);
+      continue;
+    }
+    addPhotos();
+    if (cancelled) break;
+    const CString* path = &rowPath;
+    switch (kind) {
       case 2: {
-        if (path == nullptr || IsParentFolderRow(*path)) break;
+        if (IsParentFolderRow(*path)) break;
         if (!asked && HasSubfolders(*path)) {
           asked = true;
           BOOL subfolders = FALSE;
@@ -888,14 +1018,21 @@ int AlbumEditorDlg::DropBrowserItems(CDVDAlbumBase** ppPhotoAlbum, CDVDAlbumBase
         break;
       }
       case 1:
-        if (path != nullptr) AddMusicFile(*path, FALSE, TRUE);
+        AddMusicFile(*path, FALSE, TRUE);
         break;
       case 3:
-        if (path != nullptr) AddVideoFileAt(videoSlot, *path, pClipPosition);
+        AddVideoFileAt(videoSlot, *path, pClipPosition);
         break;
       default:
         break;
     }
+  }
+  addPhotos();
+  // The project changed under the run: the slots may name albums that are gone.
+  if (abandoned) {
+    *photoSlot = nullptr;
+    *videoSlot = nullptr;
+    return 1;
   }
   RefreshAfterAdd(*photoSlot, AsVideoAlbum(*videoSlot), photosAdded);
   UpdatePageButtons();

@@ -5,6 +5,8 @@
 // the current album's slides. UI thread only.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "albums/AlbumPropSheet.h"
@@ -12,6 +14,8 @@
 #include "controls/LayoutMgr.h"
 #include "controls/SkinTabStrip.h"
 #include "modules/data/DVDImage.h"
+#include "modules/data/Thumbnail.h"
+#include "modules/data/ThumbnailPrefetch.h"
 #include "platform/base/Array.h"
 #include "platform/base/CString.h"
 #include "platform/mfc/Afx.h"
@@ -84,9 +88,20 @@ class AlbumEditorDlg : public CPropertyPage {
   // One photo into the album in the slot (made on demand, named `lpszAlbumName` or after the
   // photo's folder) before `pPosition` (null: at the end). TRUE when the album took it.
   BOOL AddPhotoFile(CDVDAlbumBase** ppAlbum, LPCTSTR lpszPath, CDVDImage* pPosition, LPCTSTR lpszAlbumName);
-  // Photo files into the current album (or one made after their folder) in short steps posted
-  // to this window; the list is refreshed and the added slides selected after the last step.
+  // The same with its thumbnail made already, off this thread (nothing: made here).
+  BOOL AddPhotoFile(CDVDAlbumBase** ppAlbum, LPCTSTR lpszPath, CDVDImage* pPosition, LPCTSTR lpszAlbumName,
+                    std::optional<pictavo::data::ThumbnailResult> made);
+  // Photo files into the current album (or one made after their folder), the window answering
+  // throughout (a popup with Cancel after a moment); the list is refreshed and the added slides
+  // selected after the last, or after a cancel.
   void AddPhotoFiles(std::vector<CString> paths);
+  // How a run of photo files ended.
+  enum class AddRunEnd { kDone, kCancelled, kAbandoned };
+  // Photo files into the album in the slot, as AddPhotoFile each, their thumbnails made on
+  // workers; the window answers throughout. The caller begins and ends the batch around it.
+  // kAbandoned: the album or the project went away meanwhile; the slot is then empty.
+  AddRunEnd AddPhotoPaths(std::vector<CString> paths, CDVDAlbumBase** ppSlot, CDVDImage* pPosition = nullptr,
+                          LPCTSTR lpszAlbumName = nullptr);
   BOOL IsAddingPhotoFiles() const { return m_addBatch.active; }
   void CancelPhotoFiles();
   CDVDImage* AddBrowserPhotos(CDVDAlbumBase** ppAlbum, CDVDImage* pRowImage);
@@ -174,7 +189,6 @@ class AlbumEditorDlg : public CPropertyPage {
   afx_msg LRESULT OnAlbumButtonBar(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAlbumDragDrop(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnProjectReloaded(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnAddPhotosStep(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnWinMgr(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
@@ -223,10 +237,12 @@ class AlbumEditorDlg : public CPropertyPage {
   struct AddBatch {
     bool active = false;
     std::vector<CString> paths;
-    size_t next = 0;
-    CDVDAlbumBase* slot = nullptr;  // checked against the project before every step
+    CDVDAlbumBase* slot = nullptr;  // checked against the project before every file
     CDVDAlbumMovie* video = nullptr;
-  } m_addBatch;                            // Add Photos' files still to go in
+    CDVDImage* position = nullptr;
+    CString albumName;
+    std::unique_ptr<pictavo::data::ThumbnailPrefetch> prefetch;
+  } m_addBatch;                            // the photo files of the add that runs
   CDSTLAudio* m_pAudio = nullptr;          // owned, the full-screen display's music
   HANDLE m_hStopEvent = nullptr;           // owned
   HANDLE m_hDoneEvent = nullptr;           // owned

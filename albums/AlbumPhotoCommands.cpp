@@ -5,6 +5,7 @@
 #include "albums/AlbumEditorDlg.h"
 #include "albums/AlbumOptionsOneDlg.h"
 #include "albums/AlbumPhotoDlg.h"
+#include "albums/ExploreBarDlg.h"
 #include "albums/PhotoListRows.h"
 #include "editing/PhotoConfigDlg.h"
 #include "modules/buttonbar/CoolButtonBar.h"
@@ -111,12 +112,24 @@ LRESULT AlbumPhotoDlg::OnPhotoBarNotify(WPARAM wParam, LPARAM) {
 }
 
 void AlbumPhotoDlg::OnAddButton() {
-  // Adding the file browser's selected rows from here waits for the album editor's operation for
-  // it; until then the button does what Add Photos of the main menu does.
+  // The photos selected in the file browser go in; with none selected there, the button asks
+  // for files as Add Photos of the main menu does.
+  int photos = 0;
+  auto* panel = static_cast<ExploreBarDlg*>(GetWindowRegistry()->m_pExploreBar);
+  if (panel != nullptr && panel->GetSafeHwnd() != nullptr)
+    panel->CountSelectedItems(&photos, nullptr, nullptr);
+  AlbumEditorDlg* editor = Editor();
+  if (photos > 0 && editor != nullptr && editor->GetSafeHwnd() != nullptr) {
+    editor->AddSelectedBrowserItems(TRUE, FALSE, FALSE);
+    UpdateButtonBar();
+    return;
+  }
   if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, ID_ADD_PHOTOS, 0);
 }
 
 void AlbumPhotoDlg::OnAddAllButton() {
+  if (AlbumEditorDlg* editor = Editor(); editor != nullptr && editor->GetSafeHwnd() != nullptr)
+    editor->AddAllBrowserItems();
   UpdateButtonBar();
 }
 

@@ -12,10 +12,12 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "controls/LayoutMgr.h"
 #include "controls/ListCtrls.h"
 #include "controls/SizerBar.h"
+#include "modules/data/Thumbnail.h"
 #include "platform/base/Array.h"
 #include "platform/base/CString.h"
 #include "platform/comctl/TreeView.h"
@@ -163,12 +165,16 @@ class ExploreBarDlg : public CPropertyPage {
   void StopAutoScrolls();
   void DropListRows(UINT nFlags, CPoint point);
   void DropTreeFolder(UINT nFlags, CPoint point);
+  // A photo's thumbnail made off the window's thread; nothing: made when the photo goes in.
+  using PremadeThumbnail = std::optional<pictavo::data::ThumbnailResult>;
   // Walks the folders (and their subfolders when asked) off the window's thread and hands each
-  // photo, in walk order, to `add` with the index of its folder; names what it leaves out (a
+  // photo, in walk order, to `add` with the index of its folder and its thumbnail made by the
+  // walk; names what it leaves out (a
   // subfolder not walked for `nSubfolderReason`, a string id) and says when it stopped at the bound.
   FolderWalkOutcome WalkForPhotos(const CStringArray& folders, BOOL bSubfolders, UINT nSubfolderReason,
-                                  const std::function<void(size_t, LPCTSTR)>& add);
-  BOOL AddPhotoToAlbum(CDVDAlbumImage*& pPhotoAlbum, LPCTSTR lpszPath, CDVDImage* pPosition);
+                                  const std::function<void(size_t, LPCTSTR, PremadeThumbnail)>& add);
+  BOOL AddPhotoToAlbum(CDVDAlbumImage*& pPhotoAlbum, LPCTSTR lpszPath, CDVDImage* pPosition,
+                       PremadeThumbnail made);
   // Names an entry the walk does not take, with the reason (a string id), in the album editor's
   // message of the add.
   void NoteNotTaken(LPCTSTR lpszPath, UINT nReason);

@@ -1,6 +1,9 @@
 // The file browser panel's services to the album editor that do not depend on what it shows:
 // the counters of its rows and the folder walks that turn a folder's photos into slides.
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "albums/ExploreBarDlg.h"
 #include "controls/FolderWalkRun.h"
 #include "modules/data/DVDAlbumImage.h"
+#include "modules/data/Thumbnail.h"
 #include "platform/comctl/AfxListCtrl.h"
 #include "platform/kernel/Path.h"
 #include "services/LanguageFile.h"
@@ -71,12 +75,14 @@ void ExploreBarDlg::EndWalk() {
   if (CWnd* albums = RegistryWindow(slots->m_pAlbumListBox)) albums->UnlockWindowUpdate();
 }
 
-BOOL ExploreBarDlg::AddPhotoToAlbum(CDVDAlbumImage*& pPhotoAlbum, LPCTSTR lpszPath, CDVDImage* pPosition) {
+BOOL ExploreBarDlg::AddPhotoToAlbum(CDVDAlbumImage*& pPhotoAlbum, LPCTSTR lpszPath, CDVDImage* pPosition,
+                                    PremadeThumbnail made) {
   auto* editor = static_cast<AlbumEditorDlg*>(RegistryWindow(GetWindowRegistry()->m_pAlbumEditor));
   if (editor == nullptr) return FALSE;
   CDVDAlbumBase* slot = pPhotoAlbum;
-  const BOOL added = editor->AddPhotoFile(&slot, lpszPath, pPosition,
-                                          m_strAlbumName.IsEmpty() ? nullptr : m_strAlbumName.GetString());
+  const BOOL added =
+      editor->AddPhotoFile(&slot, lpszPath, pPosition,
+                           m_strAlbumName.IsEmpty() ? nullptr : m_strAlbumName.GetString(), std::move(made));
   pPhotoAlbum = slot != nullptr && slot->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))
                     ? static_cast<CDVDAlbumImage*>(slot)
                     : nullptr;
@@ -88,18 +94,30 @@ void ExploreBarDlg::NoteNotTaken(LPCTSTR lpszPath, UINT nReason) {
     editor->NoteAddProblem(lpszPath, LoadLangString(nReason));
 }
 
-FolderWalkOutcome ExploreBarDlg::WalkForPhotos(const CStringArray& folders, BOOL bSubfolders,
-                                               UINT nSubfolderReason,
-                                               const std::function<void(size_t, LPCTSTR)>& add) {
+FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
+    const CStringArray& folders, BOOL bSubfolders, UINT nSubfolderReason,
+    const std::function<void(size_t, LPCTSTR, PremadeThumbnail)>& add) {
   FolderWalkJob job;
   for (INT_PTR i = 0; i < folders.GetSize(); ++i) job.roots.emplace_back(folders[i].GetString());
   job.subfolders = bSubfolders != FALSE;
   // Hidden and system entries are left out silently; every other entry comes to the UI thread:
   // a photo to be added, a file or a subfolder left out to be named (holiday.jpg may be a folder).
-  job.choose = [subfolders = job.subfolders](const pictavo::FolderWalkEntry& entry, bool* take) {
+  // A photo's thumbnail is made on the walk's thread too, so the window's thread only takes it.
+  // Bounded as the walk's queue is: an entry waits there until the window's thread takes it.
+  std::mutex madeLock;
+  std::unordered_map<std::string, pictavo::data::ThumbnailResult> made;  // guarded by madeLock
+  job.choose = [subfolders = job.subfolders, &madeLock, &made](const pictavo::FolderWalkEntry& entry,
+                                                               bool* take) {
     if ((entry.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
       return pictavo::FolderWalkStep::kSkip;
     *take = !entry.IsFolder() || !subfolders;
+    if (*take && !entry.IsFolder() && IsPhotoFileExt(FileExtOf(CString(entry.path.c_str())))) {
+      pictavo::data::ThumbnailRecipe recipe;
+      recipe.path = entry.path;
+      pictavo::data::ThumbnailResult result = pictavo::data::MakeThumbnail(recipe);
+      std::lock_guard hold(madeLock);
+      made[entry.path] = std::move(result);
+    }
     return pictavo::FolderWalkStep::kNext;
   };
   // What was left out is named once the walk has ended, and not after a cancel: the user stopped
@@ -111,9 +129,17 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(const CStringArray& folders, BOOL
     const CString path(entry.path.c_str());
     if (entry.IsFolder())
       notTaken.emplace_back(path, nSubfolderReason);
-    else if (IsPhotoFileExt(FileExtOf(path)))
-      add(entry.root, path);
-    else
+    else if (IsPhotoFileExt(FileExtOf(path))) {
+      PremadeThumbnail thumbnail;
+      {
+        std::lock_guard hold(madeLock);
+        if (auto it = made.find(entry.path); it != made.end()) {
+          thumbnail = std::move(it->second);
+          made.erase(it);
+        }
+      }
+      add(entry.root, path, std::move(thumbnail));
+    } else
       notTaken.emplace_back(path, IsVideoFileExt(FileExtOf(path)) ? IDS_CLIP_NOT_A_PHOTO : IDS_NOT_A_PHOTO);
   };
   job.strTakingFormat = LoadLangString(IDS_ADDING_FILE);
@@ -141,7 +167,9 @@ BOOL ExploreBarDlg::AddFolderToAlbum(LPCTSTR lpszFolder, CDVDAlbumImage*& pPhoto
   // Photos added before a cancel stay in the album, as the user saw them come in.
   const FolderWalkOutcome outcome =
       WalkForPhotos(folders, bSubfolders, IDS_SUBFOLDER_NOT_INCLUDED,
-                    [&](size_t, LPCTSTR path) { AddPhotoToAlbum(pPhotoAlbum, path, pPosition); });
+                    [&](size_t, LPCTSTR path, PremadeThumbnail thumbnail) {
+                      AddPhotoToAlbum(pPhotoAlbum, path, pPosition, std::move(thumbnail));
+                    });
   return outcome.end != pictavo::FolderWalkEnd::kCancelled;
 }
 
@@ -151,14 +179,15 @@ BOOL ExploreBarDlg::AddFoldersAsAlbums(const CStringArray& folders, CDVDAlbumBas
   size_t current = SIZE_MAX;
   CDVDAlbumImage* album = nullptr;
   const FolderWalkOutcome outcome =
-      WalkForPhotos(folders, FALSE, IDS_SUBFOLDER_NOT_COLLECTED, [&](size_t root, LPCTSTR path) {
-        if (root != current) {
-          current = root;
-          album = nullptr;
-          m_strAlbumName = FolderOwnName(folders[static_cast<INT_PTR>(root)]);
-        }
-        AddPhotoToAlbum(album, path, nullptr);
-        if (album != nullptr) pLastAlbum = album;
-      });
+      WalkForPhotos(folders, FALSE, IDS_SUBFOLDER_NOT_COLLECTED,
+                    [&](size_t root, LPCTSTR path, PremadeThumbnail thumbnail) {
+                      if (root != current) {
+                        current = root;
+                        album = nullptr;
+                        m_strAlbumName = FolderOwnName(folders[static_cast<INT_PTR>(root)]);
+                      }
+                      AddPhotoToAlbum(album, path, nullptr, std::move(thumbnail));
+                      if (album != nullptr) pLastAlbum = album;
+                    });
   return outcome.end != pictavo::FolderWalkEnd::kCancelled;
 }

@@ -108,9 +108,10 @@ bool PhotoEditRule(const MenuFacts& f, bool exactlyOne) {
 
 bool MenuCommandEnabled(UINT id, const MenuFacts& f) {
   switch (id) {
-    case ID_REMOVE_PHOTOS:
-    case ID_SELECT_ALL_PHOTOS:  // P1
+    case ID_REMOVE_PHOTOS:  // P1
       return f.photoPageVisible && f.photoListWindow && f.photosSelected > 0;
+    // Selecting all is wanted most when nothing is selected yet.
+    case ID_SELECT_ALL_PHOTOS:
     case ID_REMOVE_ALL_PHOTOS:
     case ID_RANDOMIZE_ORDER:  // P2
       return f.photoPageVisible && f.photoListWindow && f.photoCount > 0;

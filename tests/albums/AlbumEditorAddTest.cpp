@@ -4,6 +4,7 @@
 // file the data model can't read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "albums/AlbumEditorDlg.h"
+#include "albums/AlbumPhotoDlg.h"
 #include "albums/ExploreBarDlg.h"
+#include "albums/ExploreBarRules.h"
 #include "albums/VideoAlbumPage.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
@@ -561,6 +564,41 @@ TEST_F(AlbumEditorAddTest, AddDialogsStartInPicturesThenInTheFolderLastUsed) {
     EXPECT_EQ(g_first.folder, c.shown.string());
   }
   fs::current_path(started);
+}
+
+// The photo bar's Add takes the photos selected in the file browser, Add All every photo it shows,
+// whatever is selected.
+TEST_F(AlbumEditorAddTest, ThePhotoBarAddsTheBrowsersSelectedPhotosOrAllOfThem) {
+  fs::create_directories(files / "Trip");
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+    ASSERT_TRUE(CDVDImage::CreateBlankImage((files / "Trip" / name).c_str(), RGB(10, 20, 30), 64, 48));
+  panel.DisplayFolder((files / "Trip").c_str());
+  pictavo::test::PumpPending();
+  CListCtrl& rows = panel.GetFileList();
+  const struct {
+    const char* button;
+    WPARAM index;
+    std::vector<std::string> selected;  // in the browser
+    std::vector<std::string> slides;    // in the album afterwards
+  } cases[] = {{"Add", 0, {"b.jpg"}, {"b.jpg"}},
+               {"Add", 0, {"a.jpg", "c.jpg"}, {"a.jpg", "c.jpg"}},
+               {"Add All", 1, {"b.jpg"}, {"a.jpg", "b.jpg", "c.jpg"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " with " + std::to_string(c.selected.size()) + " selected");
+    editor.NewProject();
+    pictavo::test::PumpPending();
+    for (int row = 0; row < rows.GetItemCount(); ++row) {
+      const std::string name = rows.GetItemText(row, BROWSER_COLUMN_NAME).GetString();
+      const bool selected = std::find(c.selected.begin(), c.selected.end(), name) != c.selected.end();
+      rows.SetItemState(row, selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    }
+    editor.GetAlbumSheet().GetPhotoPage().SendMessage(WM_PHOTO_BAR_NOTIFY, c.index, 0);
+    pictavo::test::PumpPending();
+    std::vector<std::string> names;
+    for (const std::string& path : SlidePaths(PhotoAlbum(0)))
+      names.push_back(fs::path(path).filename().string());
+    EXPECT_EQ(names, c.slides);
+  }
 }
 
 }  // namespace

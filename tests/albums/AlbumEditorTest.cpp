@@ -98,7 +98,11 @@ TEST_F(AlbumEditorTest, PhotosWithoutAnAlbumGoToOneNamedAfterTheirFolder) {
   ExpectListMirrorsProject();
 }
 
-TEST_F(AlbumEditorTest, ManyPhotosGoInByStepsAndStopWhenTheProjectChanges) {
+// The project changed by a command that comes while a run of photos goes in: a timer's callback
+// stands for the user's New, a posted message for a reload; both are handled between slices.
+static AlbumEditorDlg* g_editorForTimer = nullptr;
+
+TEST_F(AlbumEditorTest, ManyPhotosGoInWhileTheWindowAnswersAndStopWhenTheProjectChanges) {
   constexpr int kFiles = 600;
   std::vector<CString> paths;
   std::vector<std::string> names;
@@ -107,23 +111,24 @@ TEST_F(AlbumEditorTest, ManyPhotosGoInByStepsAndStopWhenTheProjectChanges) {
     paths.emplace_back(Touch(photos / "Many" / names.back()).c_str());
   }
   const struct {
-    const char* between;  // what happens after the first step
+    const char* between;  // what happens while the photos go in
     size_t slides;        // in the project's albums at the end
   } cases[] = {{"nothing", kFiles}, {"new project", 0}, {"project reloaded", 0}};
+  g_editorForTimer = &editor;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.between);
     editor.NewProject();
+    UINT_PTR timer = 0;
+    if (std::string(c.between) == "new project")
+      timer = ::SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        g_editorForTimer->NewProject();
+      });
+    if (std::string(c.between) == "project reloaded") editor.PostMessage(WM_PROJECT_RELOADED);
     editor.AddPhotoFiles(paths);
-    // The call returns after the first step: the window answers before the batch is in.
-    ASSERT_TRUE(editor.IsAddingPhotoFiles());
-    ASSERT_NE(editor.GetCurrentImageAlbum(), nullptr);
-    EXPECT_LT(editor.GetCurrentImageAlbum()->GetImageCount(), kFiles);
-    if (std::string(c.between) == "new project") editor.NewProject();
-    if (std::string(c.between) == "project reloaded") {
-      editor.SendMessage(WM_PROJECT_RELOADED);
-      editor.NewProject();
-    }
-    ASSERT_TRUE(pictavo::test::PumpUntil([&] { return !editor.IsAddingPhotoFiles(); }, 30000));
+    if (timer != 0) ::KillTimer(nullptr, timer);
+    EXPECT_FALSE(editor.IsAddingPhotoFiles());
+    if (std::string(c.between) == "project reloaded") editor.NewProject();
     pictavo::test::PumpPending();
     size_t slides = 0;
     for (int i = 0; i < GetProject()->GetAlbumCount(); ++i)
@@ -136,6 +141,7 @@ TEST_F(AlbumEditorTest, ManyPhotosGoInByStepsAndStopWhenTheProjectChanges) {
     EXPECT_EQ(Rows().GetItemCount(), kFiles);
     EXPECT_EQ(static_cast<int>(Rows().GetSelectedCount()), kFiles);
   }
+  g_editorForTimer = nullptr;
 }
 
 TEST_F(AlbumEditorTest, AnAlbumMadeOnDemandGoesAtTheEndWhileAnotherIsActive) {

@@ -227,6 +227,8 @@ TEST(MainDlgRules, MenuEnablingRules) {
   menuPlaying.menuPreviewPlaying = true;
   MenuFacts emptyAlbum = photoPage;
   emptyAlbum.selectedAlbumHasPhotos = false;
+  MenuFacts emptyPhotoList = emptyAlbum;
+  emptyPhotoList.photoCount = 0;
 
   const struct {
     const char* situation;
@@ -239,7 +241,10 @@ TEST(MainDlgRules, MenuEnablingRules) {
       {"photos, one selected", oneSelected, ID_REMOVE_PHOTOS, true},
       {"photos, none selected", photoPage, ID_REMOVE_ALL_PHOTOS, true},
       {"none", none, ID_REMOVE_ALL_PHOTOS, false},
-      {"photos, none selected", photoPage, ID_SELECT_ALL_PHOTOS, false},
+      {"photos, none selected", photoPage, ID_SELECT_ALL_PHOTOS, true},
+      {"photos, one selected", oneSelected, ID_SELECT_ALL_PHOTOS, true},
+      {"album without photos", emptyPhotoList, ID_SELECT_ALL_PHOTOS, false},
+      {"none", none, ID_SELECT_ALL_PHOTOS, false},
       {"photos, none selected", photoPage, ID_RANDOMIZE_ORDER, true},
       {"photos, none selected", photoPage, ID_ROTATE_CW, false},
       {"photos, two selected", twoSelected, ID_ROTATE_CCW, true},
