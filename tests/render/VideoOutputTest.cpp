@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -514,10 +515,19 @@ TEST_F(VideoOutputTest, AnAlbumWhosePartiesCannotStartFailsAtOnce) {
     const char* path;      // PATH while the run starts ffmpeg
     const char* channels;  // of the profile's sound
     const char* says;
+    const char* orSays;  // a run may see the end before or after ffmpeg counts as started
   };
+  // An "ffmpeg" that ends at once with 0 and not a word: it still gets a reason.
+  const std::filesystem::path quiet = m_dir / "quiet-ffmpeg";
+  std::filesystem::create_directories(quiet);
+  std::ofstream(quiet / "ffmpeg") << "#!/bin/sh\nexit 0\n";
+  std::filesystem::permissions(quiet / "ffmpeg", std::filesystem::perms::owner_all);
+  const std::string quietPath = quiet.string();
   const Case kCases[] = {
-      {"ffmpeg missing", "/nonexistent", "2", "ffmpeg could not be started"},
-      {"music decoder refusing", nullptr, "3", "music of the album could not be decoded"},
+      {"ffmpeg missing", "/nonexistent", "2", "ffmpeg could not be started", nullptr},
+      {"ffmpeg ending at once", quietPath.c_str(), "2",
+       "ffmpeg could not be started: it ended at once with exit code 0", "ffmpeg ended without an error, but "},
+      {"music decoder refusing", nullptr, "3", "music of the album could not be decoded", nullptr},
   };
   CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Summer");
   rendertest::AddSlide(*album, Photo("one.jpg", 320, 240, RGB(200, 0, 0)), 1, 1, "Fade[TransitionLib]");
@@ -530,8 +540,10 @@ TEST_F(VideoOutputTest, AnAlbumWhosePartiesCannotStartFailsAtOnce) {
     setenv("PATH", path.c_str(), 1);
     ASSERT_TRUE(run.finished) << c.name;
     EXPECT_EQ(run.result, 0u) << c.name;
-    EXPECT_NE(std::string(dlg.GetLastFailure()).find(c.says), std::string::npos)
-        << c.name << ": " << static_cast<LPCTSTR>(dlg.GetLastFailure());
+    const std::string failure(dlg.GetLastFailure());
+    EXPECT_TRUE(failure.find(c.says) != std::string::npos ||
+                (c.orSays != nullptr && failure.find(c.orSays) != std::string::npos))
+        << c.name << ": " << failure;
     EXPECT_EQ(OutputFiles(), std::vector<std::string>{}) << c.name;
   }
 }
