@@ -149,15 +149,15 @@ TEST_F(MkisoRun, OptionListsOfTheTwoRuns) {
        true,
        false,
        true,
-       {"-dvd-video", "-input-charset", "utf-8", "-preparer", "L", "-V", "L", "-r", "-graft-points",
-        "-path-list", list, "-o", kPipe, "D"}},
+       {"-dvd-video", "-input-charset", "utf-8", "-preparer", "L", "-V", "L", "-r", "-follow-links",
+        "-graft-points", "-path-list", list, "-o", kPipe, "D"}},
       {"extra files only",
        Params("", "P", 0, "D"),
        false,
        true,
        false,
-       {"-dvd-video", "-input-charset", "utf-8", "-publisher", "P", "-r", "-graft-points", "-path-list", list,
-        "D"}},
+       {"-dvd-video", "-input-charset", "utf-8", "-publisher", "P", "-r", "-follow-links", "-graft-points",
+        "-path-list", list, "D"}},
   };
   MakeFiles(scratch / "media", {{"notes.txt", 10}});
   for (const Case& c : cases) {
