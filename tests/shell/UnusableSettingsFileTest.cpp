@@ -43,7 +43,7 @@ TEST_F(UnusableSettingsFileTest, StartsWithDefaultsAndSaysSo) {
        },
        "(it is larger than 16 MB)"},
   };
-  const std::string settings = (folder / "config/pictavo").string();
+  const std::string settings = folder / "config/pictavo";
   const std::string file = settings + "/current_user.reg";
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
