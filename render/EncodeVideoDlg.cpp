@@ -300,6 +300,11 @@ BOOL CEncodeVideoDlg::StopWorkers() {
     if (WaitForMultipleObjects(count, m_hWorkerEvents, TRUE, 200) == WAIT_OBJECT_0) break;
     if (std::chrono::steady_clock::now() >= deadline) {
       WriteErrorLog("StopWorkers: the workers did not end within %u ms", static_cast<unsigned>(kStopWaitMs));
+      // The window stays until they do: the user hears why instead of facing a window that
+      // ignores the cancel.
+      CString text;
+      text.Format(LoadLangString(IDS_ENCODE_WORKERS_NOT_ENDING), static_cast<int>(kStopWaitMs / 1000));
+      AfxMessageBox(text, MB_OK | MB_ICONWARNING);
       break;
     }
   }

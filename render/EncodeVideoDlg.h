@@ -69,9 +69,10 @@ class CWyxSingleFlag;
 #define IDS_ENCODE_SAVED_AS 5162
 #define IDS_ENCODE_SAVED_IN 5163
 #define IDS_BLURAY_FOLDER_CREATED 290
-#define IDS_ENCODE_FAILED 5120          // the output failed, with the reason
-#define IDS_ENCODE_FAILED_SEE_LOG 5121  // the reason when the worker gave none
-#define IDS_ENCODE_CANCELLED_KEPT 5160  // a cancel after some videos were finished: their files
+#define IDS_ENCODE_FAILED 5120              // the output failed, with the reason
+#define IDS_ENCODE_FAILED_SEE_LOG 5121      // the reason when the worker gave none
+#define IDS_ENCODE_WORKERS_NOT_ENDING 5171  // the cancelled workers did not end within the limit
+#define IDS_ENCODE_CANCELLED_KEPT 5160      // a cancel after some videos were finished: their files
 
 class CEncodeVideoDlg : public CDialog {
   DECLARE_DYNAMIC(CEncodeVideoDlg)

@@ -290,7 +290,15 @@ bool CEncodeVideoDlg::StartCommand(HANDLE hDoneEvent, HANDLE& hThread) {
   WaitForMultipleObjects(2, handles, FALSE, kShutdownLimitMs);
   if (IsSet(m_hCmdStartedEvent) && !IsSet(hDoneEvent)) return true;
   std::lock_guard guard(m_lock);
-  m_strLastFailure = "ffmpeg could not be started: " + m_strCmdFailure;
+  CString reason = m_strCmdFailure;
+  // An ffmpeg that ended by itself without a word (exit code 0 at once: no encoder at all, a
+  // stand-in program) still gets a reason the user can act on.
+  if (reason.IsEmpty() && IsSet(hDoneEvent))
+    reason.Format("it ended at once with exit code %u, before it read any picture or sound",
+                  static_cast<unsigned>(m_dwCmdExitCode));
+  else if (reason.IsEmpty())
+    reason.Format("it did not start within %u seconds", static_cast<unsigned>(kShutdownLimitMs / 1000));
+  m_strLastFailure = "ffmpeg could not be started: " + reason;
   WriteErrorLog("%s", static_cast<LPCTSTR>(m_strLastFailure));
   return false;
 }

@@ -31,6 +31,7 @@
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/RecentFileList.h"
+#include "platform/registry/Hive.h"
 #include "platform/shellapi/ShellExecute.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Menu.h"
@@ -72,6 +73,7 @@ constexpr UINT ID_LANGUAGE_SIMPCHINESE = 33993;
 constexpr UINT IDS_SOCKETS_INIT_FAILED = 103;
 constexpr UINT IDS_PREVIOUS_INSTANCE_UNREACHABLE = 268;
 constexpr UINT IDS_RESTART_FOR_LANGUAGE = 57539;
+constexpr UINT IDS_SETTINGS_NOT_USED = 5170;
 
 // Network sockets are usable in this process.
 bool SocketsAvailable() {
@@ -93,6 +95,21 @@ void OpenProgramLog() {
 
 void MarkCurrentRunFolder() {
   MarkProgramTempFolder(GetProject()->Get_strTempFilePath());
+}
+
+// Settings files that could not be used were set aside (or left) while the settings were read,
+// before any window: the user hears it once, in the log and in a message.
+void TellSettingsNotices() {
+  const std::vector<std::string> notices = pictavo::registry::TakeSettingsNotices();
+  if (notices.empty()) return;
+  std::string all;
+  for (const std::string& notice : notices) {
+    WriteErrorLog("%s", notice.c_str());
+    all += (all.empty() ? "" : "\n\n") + notice;
+  }
+  CString text;
+  text.Format(LoadLangString(IDS_SETTINGS_NOT_USED), all.c_str());
+  MessageBox(nullptr, text, GetProductTitle(), MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace
@@ -382,6 +399,7 @@ void CSlideshowApp::InitProgramServices() {
   MarkCurrentRunFolder();
 
   OpenProgramLog();
+  TellSettingsNotices();
 
   CDVDProject::GetAVOutputProfileManager()->SetProfileFolder("profile_en");
 

@@ -210,8 +210,8 @@ std::vector<std::string> PathListLines() {
           return &folders.back();
         },
         [&](void* parent, const char* name, const CString& path) {
-          lines.push_back(
-              pictavo::encoders::GraftPoint(*static_cast<std::string*>(parent) + "/" + name, path.Str()));
+          lines.push_back(pictavo::encoders::GraftPoint(*static_cast<std::string*>(parent) + "/" + name,
+                                                        OriginalSource(path)));
         },
         LogLeftOffDisc);
   }
@@ -225,7 +225,7 @@ std::vector<std::string> PathListLines() {
         continue;
       }
       const CString name = OriginalName("%02d_%s%s", static_cast<int>(i + 1), path);
-      lines.push_back(pictavo::encoders::GraftPoint(folder + "/" + name.Str(), path.Str()));
+      lines.push_back(pictavo::encoders::GraftPoint(folder + "/" + name.Str(), OriginalSource(path)));
     }
   }
   return lines;
@@ -337,8 +337,13 @@ bool AddMkisoOptions(CCmdOpts& opts, const MkisoRunParams& params, bool toPipe) 
   std::vector<std::string> commandLineGrafts;
   if (grafted) {
     if (!WritePathList(dvdGrafts, &commandLineGrafts)) return false;
-    // Rock Ridge keeps the originals' long names for readers that skip Joliet.
-    if (others) opts.Add(CMDOPT_IN_PLACE, "-r");
+    // Rock Ridge keeps the originals' long names for readers that skip Joliet. A photo that is a
+    // link goes on the disc as the photo it names: a link would carry no picture, only the
+    // user's own path.
+    if (others) {
+      opts.Add(CMDOPT_IN_PLACE, "-r");
+      opts.Add(CMDOPT_IN_PLACE, "-follow-links");
+    }
     opts.Add(CMDOPT_IN_PLACE, "-graft-points");
     opts.Add(CMDOPT_IN_PLACE, "-path-list", g_szPathListFile);
   }

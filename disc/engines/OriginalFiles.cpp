@@ -1,7 +1,6 @@
 #include "disc/engines/OriginalFiles.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -11,6 +10,8 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
+#include "platform/base/PlainFile.h"
+#include "platform/base/Utf8.h"
 #include "platform/kernel/Path.h"
 
 namespace {
@@ -29,13 +30,21 @@ bool IsExternalPicture(const CDVDImageSprite* sprite, const CString& programClip
 }  // namespace
 
 bool OriginalFileExists(const CString& path) {
-  struct stat st {};
-  return !path.IsEmpty() && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+  // Through a link to the file it names: the disc carries the photo, never the link.
+  pictavo::PlainFileRefusal refusal;
+  return pictavo::CheckNamedFile(path.View(), refusal, pictavo::kMediaFileLimit);
+}
+
+std::string OriginalSource(const CString& path) {
+  return pictavo::path::ToNative(path.View());
 }
 
 CString OriginalName(const char* format, int number, const CString& path, int second) {
-  const std::string p(static_cast<const char*>(path));
-  const std::string title(pictavo::path::FileTitle(p)), ext(pictavo::path::Extension(p));
+  // The name as the folder holds it (a `\` in it is no separator), made valid UTF-8 for the
+  // disc's name tables: a Latin-1 name from an old system keeps its letters.
+  const std::string real = pictavo::path::RealFileName(path.View());
+  const std::string title = pictavo::utf8::Repaired(pictavo::path::NameTitle(real));
+  const std::string ext = pictavo::utf8::Repaired(pictavo::path::NameExtension(real));
   char name[1024];
   if (second >= 0)
     std::snprintf(name, sizeof(name), format, number, second, title.c_str(), "");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/base/CString.h"
 
@@ -31,6 +32,9 @@ void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& path
 // job (the burn page's question) and the end message names it again.
 void LogLeftOffDisc(const CString& path);
 
-// "%02d_%s%s" and alike: the number(s), the file title and the extension of `path`.
+// "%02d_%s%s" and alike: the number(s), the file title and the extension of `path`, in UTF-8.
 CString OriginalName(const char* format, int number, const CString& path, int second = -1);
+// Whether the file, or the file a link names, is a plain file that can go on a disc.
 bool OriginalFileExists(const CString& path);
+// The path a disc maker is given for the file.
+std::string OriginalSource(const CString& path);

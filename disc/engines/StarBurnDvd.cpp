@@ -48,11 +48,6 @@ const _PROJECT_OPTIONS_DATA* Options() {
   return project ? project->GetOptionsData() : nullptr;
 }
 
-bool Exists(const CString& path) {
-  struct stat st {};
-  return !path.IsEmpty() && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string NameOf(const char* format, int n, const CString& path) {
   return static_cast<const char*>(OriginalName(format, n, path));
 }
@@ -92,7 +87,7 @@ const StarBurnDvdSettings& GetStarBurnDvdSettings() {
 }
 
 int AddFileNode(void* parent, const char* name, const char* path, ULONG& counter) {
-  if (!parent || !name || !path || !Exists(path)) return 0;
+  if (!parent || !name || !path || !OriginalFileExists(path)) return 0;
   BYTE* node = new BYTE[STARBURN_NODE_BYTES]();
   ++counter;
   if (StarBurn4002_FileNode(node, counter, name, path, parent) != 0) {
@@ -152,7 +147,7 @@ void* BuildIsoFileTree(const char* dvdFolder) {
           *project, {g_settings.defaultMusicPath, g_settings.blankImagePath, {}}, photo, music,
           [&](void* parent, const char* name) { return NewFolderNode(name, parent, counter); },
           [&](void* parent, const char* name, const CString& path) {
-            AddFileNode(parent, name, path, counter);
+            AddFileNode(parent, name, OriginalSource(path).c_str(), counter);
           },
           LogLeftOffDisc);
   }
@@ -166,7 +161,7 @@ void* BuildIsoFileTree(const char* dvdFolder) {
         continue;
       }
       AddFileNode(extraFolder, NameOf("%02d_%s%s", static_cast<int>(i + 1), extra->GetAt(i)).c_str(),
-                  extra->GetAt(i), counter);
+                  OriginalSource(extra->GetAt(i)).c_str(), counter);
     }
   }
   char text[kTextBytes] = {};

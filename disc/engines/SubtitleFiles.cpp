@@ -15,13 +15,13 @@
 #include "modules/log/Log.h"
 #include "modules/xml/XmlEscape.h"
 #include "platform/base/LastError.h"
+#include "platform/base/PlainFile.h"
 #include "platform/gdiplus/FontFiles.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/FileOperations.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 #include "platform/kernel/Wait.h"
 
 namespace {

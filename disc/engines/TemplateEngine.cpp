@@ -6,10 +6,10 @@
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/base/PlainFile.h"
 #include "platform/base/Utf8.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 
 std::vector<BYTE> g_templateConditions{1};
 BYTE g_lastIfResult = 0;

@@ -25,10 +25,10 @@
 #include "platform/base/ErrorText.h"
 #include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
+#include "platform/base/PlainFile.h"
 #include "platform/kernel/FileOperations.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
 #include "services/LanguageFile.h"
@@ -240,7 +240,9 @@ int Generation::MakePictures() {
     }
     if (CDVDImage* image = m_s.pAlbum->GetImage(i); image != nullptr) {
       // Room is kept for a number and the page's ".html" on the photo's title.
-      CString base(path::FitName(path::FileTitle(image->Get_strPathName().View()), "",
+      // The name as its folder holds it: a `\` in it is part of the name.
+      const std::string real = path::RealFileName(image->Get_strPathName().View());
+      CString base(path::FitName(path::NameTitle(real), "",
                                  path::kMaxNameBytes - std::string_view("-99999.html").size())
                        .c_str());
       if (base.IsEmpty()) base = "photo";
@@ -500,8 +502,15 @@ CString Generation::IndexPageName(int page) const {
 }
 
 bool Generation::SetFileFacts(const WebPhoto& photo) const {
-  const int fd = ::open(path::ToNative(photo.path.View()).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  // Opened as it is used, through the bounded opener: a photo swapped for a named pipe since its
+  // pictures were made cannot hold the album.
+  pictavo::PlainFileRefusal refusal;
+  const int fd = pictavo::OpenNamedFile(photo.path.View(), refusal, pictavo::kMediaFileLimit);
+  if (fd < 0) {
+    if (!refusal.why.empty())
+      WriteErrorLog("Web album: %s is %s.", photo.path.GetString(), refusal.why.c_str());
+    return false;
+  }
   struct stat st {};
   const bool ok = ::fstat(fd, &st) == 0;
   ::close(fd);

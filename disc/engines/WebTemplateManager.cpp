@@ -10,10 +10,10 @@
 
 #include "disc/engines/WebAlbumGenerator.h"
 #include "modules/data/DVDProject.h"
+#include "platform/base/PlainFile.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Ini.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 
 namespace {
 

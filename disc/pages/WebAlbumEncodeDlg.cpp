@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <random>
 
@@ -332,6 +333,8 @@ BOOL CWebAlbumEncodeDlg::CancelAndWait() {
 }
 
 BOOL CWebAlbumEncodeDlg::WaitForWorker() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWorkerLimitMs);
+  bool told = false;
   for (;;) {
     MSG msg;
     while (WaitForSingleObject(m_hDoneEvent, 0) != WAIT_OBJECT_0 &&
@@ -340,6 +343,14 @@ BOOL CWebAlbumEncodeDlg::WaitForWorker() {
       DispatchMessage(&msg);
     }
     if (WaitForSingleObject(m_hDoneEvent, 200) == WAIT_OBJECT_0) break;
+    if (!told && std::chrono::steady_clock::now() >= deadline) {
+      told = true;
+      WriteErrorLog("Web album: the worker did not end within %u ms of the cancel.",
+                    static_cast<unsigned>(kWorkerLimitMs));
+      CString text;
+      text.Format(LoadLangString(IDS_WEBALBUM_WORKER_NOT_ENDING), static_cast<int>(kWorkerLimitMs / 1000));
+      ::MessageBox(m_hWnd, text, GetProductTitle(), MB_OK | MB_ICONWARNING);
+    }
   }
   return !m_bCancelled && WaitForSingleObject(m_hCancelEvent, 0) != WAIT_OBJECT_0 ? 1 : 0;
 }

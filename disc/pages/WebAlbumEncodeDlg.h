@@ -42,6 +42,7 @@ class CWyxSingleFlag;
 #define IDS_WEBALBUM_CANNOT_WRITE 59765  // "The file %s cannot be written: %s."
 // "The web album had already been made when the cancel was answered ... Its first page is:\n\n%s"
 #define IDS_WEBALBUM_FINISHED_BEFORE_CANCEL 59832
+#define IDS_WEBALBUM_WORKER_NOT_ENDING 59833  // the cancelled worker did not end within the limit
 
 // The re-entry flag of the web-album output, held by the worker for its whole run.
 extern CWyxSingleFlag g_webAlbumEncodeFlag;
@@ -61,8 +62,11 @@ class CWebAlbumEncodeDlg : public CDialog {
   int EncodeAlbum(CDVDAlbumBase* pAlbum);
   // Cancelled = TRUE, the cancel event set, then WaitForWorker.
   BOOL CancelAndWait();
-  // Dispatches messages until the worker set the done event; 1 when no cancel was asked.
+  // Dispatches messages until the worker set the done event; 1 when no cancel was asked. When the
+  // worker has not ended kWorkerLimitMs after the cancel, the user is told why the window stays and
+  // the wait goes on: the worker uses this dialog to its end.
   BOOL WaitForWorker();
+  static constexpr DWORD kWorkerLimitMs = 15000;
 
   // The folder an album is written to: `base` + the album name with the characters a file name
   // cannot hold replaced by "_", numbered "-0001", "-0002" ... while that folder exists.

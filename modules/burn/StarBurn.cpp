@@ -152,7 +152,10 @@ std::vector<std::string> MasterArgs(const std::string& program, const Tree& tree
   // UDF bridge for players. genisoimage's -dvd-video would refuse any folder whose IFO files it
   // cannot parse, so the DVD-Video files are placed by the order file instead: left to itself,
   // genisoimage writes a folder's files in name order, which puts each BUP before its IFO.
-  std::vector<std::string> args = {program, "-quiet", "-r", "-J", "-joliet-long", "-udf"};
+  // Links are followed: a photo that is a link goes on the disc as the photo, never as a link
+  // (which would carry no picture, only the user's own path). Names on the disc are UTF-8.
+  std::vector<std::string> args = {program, "-quiet", "-input-charset", "utf-8", "-follow-links",
+                                   "-r",    "-J",     "-joliet-long",   "-udf"};
   if (!tree.label.empty()) args.insert(args.end(), {"-V", tree.label.substr(0, 32)});
   if (!tree.publisher.empty()) args.insert(args.end(), {"-publisher", tree.publisher.substr(0, 128)});
   if (!tree.orderFile.empty()) args.insert(args.end(), {"-sort", tree.orderFile});

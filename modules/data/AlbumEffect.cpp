@@ -9,8 +9,8 @@
 #include <pugixml.hpp>
 
 #include "modules/xml/ValueNotation.h"
+#include "platform/base/PlainFile.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 
 namespace {
 

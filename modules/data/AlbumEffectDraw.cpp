@@ -18,8 +18,8 @@
 #include "modules/image/CxImage.h"
 #include "modules/log/Log.h"
 #include "modules/xml/ValueNotation.h"
+#include "platform/base/PlainFile.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 
 namespace pictavo::data {
 namespace {

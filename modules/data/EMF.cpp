@@ -16,9 +16,9 @@
 #include "modules/image/CxImage.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/base/PlainFile.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 
 namespace {
 

@@ -13,14 +13,11 @@ extern "C" {
 }
 
 #include "platform/kernel/Path.h"
+#include "platform/media/FormatOpen.h"
 #include "platform/media/PictureTurn.h"
 
 namespace pictavo::data {
 namespace {
-
-struct InputCloser {
-  void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
 
 int64_t ToMs(int64_t value, AVRational base) {
   return value == AV_NOPTS_VALUE ? 0 : av_rescale_q(value, base, AVRational{1, 1000});
@@ -50,15 +47,11 @@ int64_t MeasuredDurationMs(AVFormatContext* context) {
 std::optional<MediaFacts> ProbeMedia(const std::string& given) {
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-  const std::string path = pictavo::path::ToNative(given);
-  // Only regular files: a FIFO would block the probe.
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  AVFormatContext* raw = nullptr;
-  // As a file, never as a URL or a protocol that a name like "concat:a.mp3" would name.
-  if (avformat_open_input(&raw, pictavo::path::ForFfmpeg(path).c_str(), nullptr, nullptr) < 0)
-    return std::nullopt;
-  std::unique_ptr<AVFormatContext, InputCloser> context(raw);
+  // Only a plain file, opened as it is read: a named pipe would block the probe. As a file, never
+  // as a URL or a protocol that a name like "concat:a.mp3" would name.
+  pictavo::media::FormatInput context;
+  std::string refused;
+  if (pictavo::media::OpenFormatOnFile(given, context, refused) < 0) return std::nullopt;
   if (avformat_find_stream_info(context.get(), nullptr) < 0) return std::nullopt;
   MediaFacts facts;
   if (context->duration != AV_NOPTS_VALUE && context->duration > 0)

@@ -13,8 +13,8 @@
 #include "modules/data/OutputProfile.h"
 #include "modules/encoders/EncoderSizes.h"
 #include "modules/xml/ValueNotation.h"
+#include "platform/base/PlainFile.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 
 IMPLEMENT_DYNAMIC(CAVOutputProfileManager, CObject)
 

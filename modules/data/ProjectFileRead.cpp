@@ -28,8 +28,8 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
+#include "platform/base/PlainFile.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 
 namespace pictavo::data::projectfile {
 namespace {
@@ -42,6 +42,13 @@ constexpr size_t kLargestProjectFile = size_t{64} << 20;
 // A file that cannot be represented: the reader stops with this.
 struct Damaged {
   std::string why;
+};
+
+// More slides and clips than any slideshow is made of: a file holding more is refused before a
+// single one is built (a million would take minutes and gigabytes, with nothing to stop them).
+constexpr int kMostSlides = 50000;
+struct TooLarge {
+  int slides;
 };
 
 int Int(const pugi::xml_node& node, const char* name, int fallback) {
@@ -96,6 +103,7 @@ class Reader {
     for (const pugi::xml_node& album : root.children("album"))
       for (const pugi::xml_node& item : album.children())
         if (std::string_view(item.name()) == "slide" || std::string_view(item.name()) == "clip") ++m_total;
+    if (m_total > kMostSlides) throw TooLarge{m_total};
     if (const pugi::xml_node options = root.child("options"))
       ReadFields(options, m_project.GetOptionsData(), kOptionFields);
     const pugi::xml_node menu = root.child("disc_menu");
@@ -569,6 +577,12 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
     message.Format("%s is damaged: it holds %s. The open project was left as it was.", native.c_str(),
                    damaged.why.c_str());
     return pf::Fail(ERROR_INVALID_DATA, message);
+  } catch (const pf::TooLarge& large) {
+    message.Format(
+        "%s holds %d slides and clips; this program opens projects of at most %d. The open project was left "
+        "as it was.",
+        native.c_str(), large.slides, pf::kMostSlides);
+    return pf::Fail(ERROR_NOT_SUPPORTED, message);
   }
   TakeContentsOf(loaded);
   // What a save of this project that was killed left beside it goes now that it is read.

@@ -9,8 +9,8 @@
 #include "modules/xml/MenuEncoder.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/base/PlainFile.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 
 using pictavo::menu::Align;
 using pictavo::menu::FocusTarget;

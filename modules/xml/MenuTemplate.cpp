@@ -6,8 +6,8 @@
 #include <string>
 
 #include "modules/xml/ValueNotation.h"
+#include "platform/base/PlainFile.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 
 namespace pictavo::menu {
 namespace {

@@ -87,6 +87,20 @@ size_t CharLength(std::string_view text) {
   return pos;
 }
 
+std::string Repaired(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t start = pos;
+    const char32_t cp = Decode(text, pos);
+    if (cp == kInvalid)
+      AppendCodePoint(out, static_cast<unsigned char>(text[start]));
+    else
+      out.append(text.substr(start, pos - start));
+  }
+  return out;
+}
+
 std::string_view Prefix(std::string_view text, size_t limit) {
   if (text.size() <= limit) return text;
   size_t used = 0;

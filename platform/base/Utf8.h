@@ -21,6 +21,9 @@ void AppendCodePoint(std::string& out, char32_t cp);
 std::string FromWide(std::wstring_view wide);
 // Wide form of UTF-8 text; malformed sequences become U+FFFD, one per bad byte.
 std::wstring ToWide(std::string_view text);
+// The text as valid UTF-8: well-formed characters stay as they are, and every other byte is read
+// as a Latin-1 character (the names old systems and FAT sticks leave). ("caf\xE9") -> "caf\xC3\xA9".
+std::string Repaired(std::string_view text);
 // Bytes of the multibyte character that starts at `text[0]`: 1 for ASCII, for a malformed or
 // truncated sequence and for a stray continuation byte, else the sequence length. 0 when empty.
 size_t CharLength(std::string_view text);

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/PlainFile.h"
 #include "platform/base/Utf8.h"
 #include "platform/gdi/FontFace.h"
 #include "platform/gdi/MarlettGlyphs.h"
-#include "platform/kernel/PlainFile.h"
 
 namespace pictavo::gdi {
 

@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/base/PlainFile.h"
 #include "platform/base/Utf8.h"
-#include "platform/kernel/PlainFile.h"
 
 namespace pictavo::gdi {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include "platform/kernel/PlainFile.h"
+#include "platform/base/PlainFile.h"
 
 namespace pictavo::gdiplus {
 

@@ -11,11 +11,11 @@
 #include "platform/base/AtomicReplace.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/FileFaults.h"
+#include "platform/base/PlainFile.h"
 #include "platform/kernel/FileErrors.h"
 #include "platform/kernel/FileRead.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 
 namespace pictavo {
 

@@ -15,10 +15,10 @@
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/base/PlainFile.h"
 #include "platform/kernel/FileErrors.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/kernel/Unicode.h"
 

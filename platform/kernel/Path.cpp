@@ -51,6 +51,23 @@ std::string_view FileTitle(std::string_view path) {
   return name.substr(0, name.size() - Extension(name).size());
 }
 
+std::string RealFileName(std::string_view path) {
+  const std::string native = ToNative(path);
+  struct stat st {};
+  if (native.find('\\') != std::string::npos && ::lstat(native.c_str(), &st) == 0)
+    return native.substr(native.rfind('/') + 1);  // npos + 1: a name without a folder
+  return std::string(FileName(native));
+}
+
+std::string_view NameExtension(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
+std::string_view NameTitle(std::string_view name) {
+  return name.substr(0, name.size() - NameExtension(name).size());
+}
+
 std::string Join(std::string_view folder, std::string_view name) {
   std::string out(folder);
   if (!out.empty() && !IsSeparator(out.back()) && !name.empty() && !IsSeparator(name.front())) out += '/';

@@ -42,6 +42,13 @@ std::string_view Folder(std::string_view path);
 std::string_view Extension(std::string_view path);
 // The file name without its extension.
 std::string_view FileTitle(std::string_view path);
+// The name of the file a path names, as the file system has it: for a path that exists as
+// written, a `\` in its last component is part of the name; otherwise FileName.
+// ("/p/a=b\c.jpg" existing as written) -> "a=b\c.jpg"; ("dir\a.jpg", only "dir/a.jpg") -> "a.jpg".
+std::string RealFileName(std::string_view path);
+// Extension and FileTitle of a bare name, whatever characters it holds: ("c\d.jpg") -> ".jpg", "c\d".
+std::string_view NameExtension(std::string_view name);
+std::string_view NameTitle(std::string_view name);
 // folder + '/' + name with exactly one separator between them; the name alone when the folder is
 // empty.
 std::string Join(std::string_view folder, std::string_view name);

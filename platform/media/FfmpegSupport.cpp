@@ -5,7 +5,6 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 #include "platform/media/PictureTurn.h"
 
 namespace pictavo::media::detail {
@@ -156,18 +155,14 @@ int64_t Input::MediaToStream(int streamIndex, MediaTime t) const {
 
 bool OpenInput(std::string_view path, Input& input, MediaError& error) {
   QuietLibraries();
-  // libavformat opens with a blocking open: a named pipe or a device a project names never
-  // reaches it. A missing file is left to it, whose words the callers know.
-  PlainFileRefusal refusal;
-  if (!CheckNamedFile(path, refusal, kMediaFileLimit) && !refusal.why.empty()) {
-    error =
-        MediaError{ERROR_ACCESS_DENIED, "Cannot open \"" + std::string(path) + "\": it is " + refusal.why};
+  // A named pipe or a device put in the file's place, before or during a job, never reaches
+  // libavformat's blocking open.
+  std::string refused;
+  int result = OpenFormatOnFile(path, input.format, refused);
+  if (!refused.empty()) {
+    error = MediaError{ERROR_ACCESS_DENIED, "Cannot open \"" + std::string(path) + "\": it is " + refused};
     return false;
   }
-  // The "file:" protocol keeps a name with a colon, or one that looks like a URL, a local file.
-  const std::string url = path::ForFfmpeg(path);
-  AVFormatContext* raw = nullptr;
-  int result = avformat_open_input(&raw, url.c_str(), nullptr, nullptr);
   if (result < 0) {
     error = ErrorFromAv(result, path, "Cannot open");
     // The demuxers report data they cannot make sense of in several ways.
@@ -177,7 +172,7 @@ bool OpenInput(std::string_view path, Input& input, MediaError& error) {
     }
     return false;
   }
-  input.format.reset(raw);
+  AVFormatContext* raw = input.format.get();
   result = avformat_find_stream_info(raw, nullptr);
   if (result < 0) {
     error = ErrorFromAv(result, path, "Cannot read the streams of");

@@ -14,13 +14,14 @@ extern "C" {
 #include <string>
 #include <string_view>
 
+#include "platform/media/FormatOpen.h"
 #include "platform/media/MediaTypes.h"
 
 namespace pictavo::media::detail {
 
-struct FormatCloser {
-  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
+using pictavo::media::FormatInput;
+using pictavo::media::OpenFormatOnFile;
+
 struct CodecFreer {
   void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 };
@@ -36,7 +37,7 @@ struct ResamplerFreer {
 struct ScalerFreer {
   void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using FormatPtr = FormatInput;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;

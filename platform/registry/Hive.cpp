@@ -6,18 +6,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/AtomicReplace.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
+#include "platform/base/PlainFile.h"
 #include "platform/registry/HiveText.h"
 
 namespace pictavo::registry {
@@ -91,7 +96,30 @@ DWORD ReplaceFileContents(const std::string& path, const std::string& text) {
   return error == EFBIG ? ERROR_DISK_FULL : ErrorFromErrno(error);
 }
 
+// More than settings ever fill; a larger file is no settings file of this program's.
+constexpr uint64_t kHiveFileLimit = 16ull << 20;
+
+std::mutex g_noticeLock;
+std::vector<std::string> g_notices;  // guarded by g_noticeLock: not yet taken by the program
+std::vector<std::string> g_told;     // guarded by g_noticeLock: every notice so far, each once
+
+// What became of a settings file, for the user: on standard error at once, and kept until the
+// program can tell it in its own log and window. A file read again and again (one that cannot
+// be read) is told once.
+void Tell(const std::string& text) {
+  std::lock_guard hold(g_noticeLock);
+  if (std::find(g_told.begin(), g_told.end(), text) != g_told.end() || g_told.size() >= 64) return;
+  g_told.push_back(text);
+  g_notices.push_back(text);
+  std::fprintf(stderr, "pictavo: %s\n", text.c_str());
+}
+
 }  // namespace
+
+std::vector<std::string> TakeSettingsNotices() {
+  std::lock_guard hold(g_noticeLock);
+  return std::exchange(g_notices, {});
+}
 
 std::string HiveFolder() {
   std::string base;
@@ -123,10 +151,20 @@ Hive::LoadResult Hive::Load(const std::string& path, Key& root, std::optional<St
   stamp.reset();
   root = Key();
   if (path.empty()) return LoadResult::kMissing;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Through the program's one bounded opener: a named pipe or a device put in the file's place
+  // cannot hold the start, and a file no settings ever fill is not read whole.
+  PlainFileRefusal refusal;
+  Fd fd(OpenNamedFile(path, refusal, kHiveFileLimit));
   if (!fd) {
-    if (errno == ENOENT || errno == ENOTDIR) return LoadResult::kMissing;
-    error = std::strerror(errno);
+    if (refusal.error == ENOENT || refusal.error == ENOTDIR) return LoadResult::kMissing;
+    if (refusal.error == EINVAL || refusal.error == EFBIG) {
+      struct stat st;
+      if (::stat(path.c_str(), &st) != 0) return LoadResult::kMissing;
+      stamp = Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+      error = "it is " + refusal.why;
+      return LoadResult::kDamaged;
+    }
+    error = refusal.why;
     return LoadResult::kUnreadable;
   }
   struct stat st;
@@ -145,6 +183,11 @@ Hive::LoadResult Hive::Load(const std::string& path, Key& root, std::optional<St
       error = std::strerror(errno);
       return LoadResult::kUnreadable;
     }
+    // A file that grows while it is read stops at the bound too.
+    if (text.size() + static_cast<size_t>(n) > kHiveFileLimit) {
+      error = "it is larger than " + std::to_string(kHiveFileLimit >> 20) + " MB";
+      return LoadResult::kDamaged;
+    }
     text.append(buffer, static_cast<size_t>(n));
   }
   return ParseHive(text, root, error) ? LoadResult::kLoaded : LoadResult::kDamaged;
@@ -157,11 +200,11 @@ void Hive::SetAside(const std::string& path, const Stamp& damaged, const std::st
   if (::stat(path.c_str(), &st) != 0 || st.st_dev != damaged.device || st.st_ino != damaged.inode) return;
   const std::string aside = path + ".damaged";
   if (::rename(path.c_str(), aside.c_str()) == 0)
-    std::fprintf(stderr, "pictavo: the settings file %s is damaged (%s); it was set aside as %s\n",
-                 path.c_str(), why.c_str(), aside.c_str());
+    Tell("The settings file " + path + " cannot be used (" + why + "); it was set aside as " + aside +
+         " and the default settings are used.");
   else
-    std::fprintf(stderr, "pictavo: the settings file %s is damaged (%s) and could not be set aside: %s\n",
-                 path.c_str(), why.c_str(), std::strerror(errno));
+    Tell("The settings file " + path + " cannot be used (" + why + ") and could not be set aside (" +
+         std::strerror(errno) + "); the default settings are used.");
 }
 
 void Hive::RebuildView() {
@@ -191,8 +234,7 @@ void Hive::RefreshLocked() {
       break;
     }
     case LoadResult::kUnreadable:
-      std::fprintf(stderr, "pictavo: the settings file %s cannot be read (%s); defaults are used\n",
-                   path.c_str(), error.c_str());
+      Tell("The settings file " + path + " cannot be read (" + error + "); the default settings are used.");
       break;
   }
   m_loaded = true;

@@ -80,6 +80,10 @@ class Hive {
 
 Hive& HiveFor(HiveId id);
 
+// What became of unusable settings files since the last call (set aside, unreadable), in words,
+// for the program to tell the user; each is also written to standard error when it happens.
+std::vector<std::string> TakeSettingsNotices();
+
 // Writes the pending changes of every hive; also done when the process exits normally.
 void FlushAllHives();
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -515,8 +516,17 @@ TEST_F(VideoOutputTest, AnAlbumWhosePartiesCannotStartFailsAtOnce) {
     const char* channels;  // of the profile's sound
     const char* says;
   };
+  // An "ffmpeg" that ends at once with 0 and not a word: it still gets a reason.
+  const std::filesystem::path quiet = m_dir / "quiet-ffmpeg";
+  std::filesystem::create_directories(quiet);
+  std::ofstream(quiet / "ffmpeg") << "#!/bin/sh\nexit 0\n";
+  std::filesystem::permissions(quiet / "ffmpeg", std::filesystem::perms::owner_all);
+  const std::string quietPath = quiet.string();
   const Case kCases[] = {
       {"ffmpeg missing", "/nonexistent", "2", "ffmpeg could not be started"},
+      // Seen as not starting, as not opening a pipe or as ending without a file, by when the run
+      // notices the end: each time a reason follows.
+      {"ffmpeg ending at once", quietPath.c_str(), "2", "ffmpeg"},
       {"music decoder refusing", nullptr, "3", "music of the album could not be decoded"},
   };
   CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Summer");
@@ -530,8 +540,9 @@ TEST_F(VideoOutputTest, AnAlbumWhosePartiesCannotStartFailsAtOnce) {
     setenv("PATH", path.c_str(), 1);
     ASSERT_TRUE(run.finished) << c.name;
     EXPECT_EQ(run.result, 0u) << c.name;
-    EXPECT_NE(std::string(dlg.GetLastFailure()).find(c.says), std::string::npos)
-        << c.name << ": " << static_cast<LPCTSTR>(dlg.GetLastFailure());
+    const std::string failure(dlg.GetLastFailure());
+    EXPECT_NE(failure.find(c.says), std::string::npos) << c.name << ": " << failure;
+    EXPECT_FALSE(failure.ends_with(": ")) << c.name << ": a reason without its words";
     EXPECT_EQ(OutputFiles(), std::vector<std::string>{}) << c.name;
   }
 }

@@ -19,6 +19,7 @@
 #include "modules/data/DVDImage.h"
 #include "modules/encoders/MkisoOpts.h"
 #include "tests/disc/engines/DvdFixtures.h"
+#include "tests/disc/engines/OriginalsFixture.h"
 #include "tests/modules/burn/BurnFixtures.h"
 #include "tests/support/HostileNames.h"
 #include "tests/support/MessageWindow.h"
@@ -148,15 +149,15 @@ TEST_F(MkisoRun, OptionListsOfTheTwoRuns) {
        true,
        false,
        true,
-       {"-dvd-video", "-input-charset", "utf-8", "-preparer", "L", "-V", "L", "-r", "-graft-points",
-        "-path-list", list, "-o", kPipe, "D"}},
+       {"-dvd-video", "-input-charset", "utf-8", "-preparer", "L", "-V", "L", "-r", "-follow-links",
+        "-graft-points", "-path-list", list, "-o", kPipe, "D"}},
       {"extra files only",
        Params("", "P", 0, "D"),
        false,
        true,
        false,
-       {"-dvd-video", "-input-charset", "utf-8", "-publisher", "P", "-r", "-graft-points", "-path-list", list,
-        "D"}},
+       {"-dvd-video", "-input-charset", "utf-8", "-publisher", "P", "-r", "-follow-links", "-graft-points",
+        "-path-list", list, "D"}},
   };
   MakeFiles(scratch / "media", {{"notes.txt", 10}});
   for (const Case& c : cases) {
@@ -361,6 +362,26 @@ TEST_F(MkisoRun, ImageCarriesLabelPublisherAndOriginals) {
   EXPECT_NE(listing.find("/VIDEO_TS/VIDEO_TS.IFO"), std::string::npos) << listing;
   EXPECT_NE(listing.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << listing;
   EXPECT_NE(listing.find("/PHOTO FILES/album_01/0001_a.jpg"), std::string::npos) << listing;
+}
+
+// Originals that are links go on the image as the files they name, a Latin-1 name as valid UTF-8
+// with the same bytes, a `\` in a real name as part of it; with Joliet and without.
+TEST_F(MkisoRun, OriginalsGoOnTheImageAsTheirFilesWhateverTheirNames) {
+  const std::vector<dvdtest::OriginalOnDisc> originals =
+      dvdtest::AddOriginalsOfEveryKind(*scope.project, scratch / "media");
+  for (const int joliet : {0, 1}) {
+    SCOPED_TRACE(joliet ? "Joliet" : "no Joliet");
+    _DISC_FILE_SYSTEM_DATA& fileSystem = scope.project->GetOptionsData()->fileSystem;
+    fileSystem.bJoliet = joliet;
+    SetMkisoFileSystemParams(fileSystem);
+    const std::string image = scratch / "originals.iso";
+    CDiscImageWriter writer;
+    ASSERT_TRUE(RunIntoImage(image, writer));
+    std::string reason;
+    ASSERT_EQ(MkisoCopyResult(&reason), 1) << reason;
+    dvdtest::ExpectOriginalsOnImage(image, originals);
+    fs::remove(image);
+  }
 }
 
 // A Hebrew label is read back whole from both file systems of the image: the ISO 9660 volume id

@@ -4,6 +4,7 @@
 // recorder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,8 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "platform/base/List.h"
+#include "tests/disc/engines/DvdFixtures.h"
+#include "tests/disc/engines/OriginalsFixture.h"
 #include "tests/modules/burn/BurnFixtures.h"
 #include "tests/support/MessageWindow.h"
 
@@ -346,6 +349,39 @@ TEST_F(StarBurnLibrary, IsoTreeOfADvdFolderWithOriginalsAndExtraFiles) {
   fs::remove(v + "VTS_01_2.VOB");
   EXPECT_EQ(BuildDVDImageTree(dvd.c_str()), nullptr);
   FreeIsoFileTree();
+}
+
+// Originals that are links go on the image as the files they name, a Latin-1 name as valid UTF-8
+// with the same bytes, a `\` in a real name as part of it.
+TEST_F(StarBurnLibrary, OriginalsGoOnTheImageAsTheirFilesWhateverTheirNames) {
+  const std::string dvd = dvdtest::SharedAuthoredDvd();
+  ASSERT_FALSE(dvd.empty());
+  dvdtest::ProjectScope scope;
+  const std::vector<dvdtest::OriginalOnDisc> originals =
+      dvdtest::AddOriginalsOfEveryKind(*scope.project, scratch / "media");
+  SetStarBurnDvdSettings({0, "", "", {}});
+  void* tree = BuildDVDImageTree(dvd.c_str());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(g_bStarBurnIsoTree, 1);
+  // The image as the image writer reads it from the tree.
+  char text[1024] = {};
+  ULONG status = 0;
+  uint64_t total = 0;
+  ASSERT_EQ(StarBurn2006_PrepareIsoTree(tree, text, sizeof text, &status), 0) << text;
+  ASSERT_EQ(StarBurn2004_IsoTreeSize(tree, text, sizeof text, &status, &total), 0) << text;
+  const std::string image = scratch / "originals.iso";
+  {
+    std::ofstream out(image, std::ios::binary);
+    std::vector<char> buffer(65536);
+    for (uint64_t left = total; left > 0;) {
+      const ULONG chunk = static_cast<ULONG>(std::min<uint64_t>(left, buffer.size()));
+      ASSERT_EQ(StarBurn2005_ReadIsoTree(tree, text, sizeof text, &status, chunk, buffer.data()), 0) << text;
+      out.write(buffer.data(), chunk);
+      left -= chunk;
+    }
+  }
+  FreeDVDImageTree(tree);
+  dvdtest::ExpectOriginalsOnImage(image, originals);
 }
 
 TEST_F(StarBurnLibrary, BurnsTheVideoTreeIntoTheVirtualRecorder) {

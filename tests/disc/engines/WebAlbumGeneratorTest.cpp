@@ -2,8 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <regex>
 #include <string>
@@ -390,6 +395,45 @@ TEST(WebAlbumGenerator, UnreadablePhotoFailsTheAlbum) {
     ASSERT_EQ(g_messages.size(), 1u);
     EXPECT_TRUE(g_messages[0].starts_with(c.message)) << g_messages[0];
     EXPECT_FALSE(fs::exists(dir / "out/slides/a.html"));
+  }
+}
+
+// A photo that is a named pipe by the time its pages are made (swapped after its pictures) is
+// opened as it is read, without waiting for a writer that never comes: the album ends in words.
+TEST(WebAlbumGenerator, APhotoTurnedNamedPipeEndsTheAlbumInWords) {
+  struct Case {
+    const char* index;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"<ca:fileiterator>$ImageSize</ca:fileiterator>", "Image properties read error."},
+      {"<ca:rowiterator><ca:coliterator>$ImageSize</ca:coliterator></ca:rowiterator>",
+       "Cannot open image:\n"},
+  };
+  for (const Case& c : kCases) {
+    ScratchDir dir;
+    MessagesCollected messages;
+    WriteText(dir / "t/index.htt", c.index);
+    WriteText(dir / "t/slide.htt", "x");
+    Album album;
+    album.Add(MakePhoto(dir, "in/a.jpg", 40, 30));
+    // A blank slide's picture is drawn, not read: the pipe is first opened for the pages.
+    const std::string pipe = dir / "in/swapped.jpg";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    album.Add(pipe);
+    album.album->GetImage(1)->Set_nImageType(DVD_IMAGE_BLANK_COLOR);
+    WebAlbumSettings s = Settings(dir, album, 2, 2);
+    auto generation = std::async(std::launch::async, [&] { return GenerateWebAlbum(&s); });
+    if (generation.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ADD_FAILURE() << c.index << ": the album waits on the pipe";
+      const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);  // lets a waiting open go on
+      generation.wait();
+      if (writer >= 0) ::close(writer);
+      continue;
+    }
+    EXPECT_EQ(generation.get(), 1) << c.index;
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_TRUE(g_messages[0].starts_with(c.message)) << g_messages[0];
   }
 }
 

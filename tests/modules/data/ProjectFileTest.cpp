@@ -554,6 +554,8 @@ TEST(ProjectFile, OpenHostileFiles) {
   ScratchDir dir;
   const std::string huge(2 << 20, 'A');
   const std::string head = "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\">";
+  std::string slides;
+  for (int i = 0; i < 200000; ++i) slides += "<slide type=\"2\"/>";
   struct Case {
     const char* name;
     std::string text;
@@ -582,6 +584,10 @@ TEST(ProjectFile, OpenHostileFiles) {
        "is damaged: it holds a text of 2097152 bytes, and one holds at most 65536. The open project was left "
        "as "
        "it was."},
+      // Refused before a slide is built: a million took minutes and gigabytes, with no way to stop.
+      {"slides.r7m", head + "<album kind=\"photo\">" + slides + "</album></pictavo_project>", 0,
+       "holds 200000 slides and clips; this program opens projects of at most 50000. The open project was "
+       "left as it was."},
   };
   for (const Case& c : kCases) {
     const std::string path = dir / c.name;

@@ -40,4 +40,24 @@ TEST(Utf8Field, CopiesAreCutBeforeACharacterThatWouldNotFitWhole) {
   }
 }
 
+// Names from old systems and FAT sticks (Latin-1 bytes) become valid UTF-8 with the same letters;
+// text that is UTF-8 already stays byte for byte.
+TEST(Utf8Repaired, LatinBytesBecomeTheirLettersAndUtf8StaysAsItIs) {
+  struct Case {
+    const char* text;
+    const char* repaired;
+  };
+  const Case kCases[] = {
+      {"caf\xE9", "caf\xC3\xA9"},                    // Latin-1 é
+      {"caf\xC3\xA9", "caf\xC3\xA9"},                // UTF-8 é
+      {"\xC4rger \xFC", "\xC3\x84rger \xC3\xBC"},    // Ä, ü
+      {"\xE3\x81\x82\xE3", "\xE3\x81\x82\xC3\xA3"},  // a whole character, then one cut short
+      {"\x80\xBF", "\xC2\x80\xC2\xBF"},              // stray continuation bytes
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},  // a surrogate is no character
+      {"a\tb=c\\d", "a\tb=c\\d"},
+      {"", ""},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(pictavo::utf8::Repaired(c.text), c.repaired) << c.text;
+}
+
 }  // namespace

@@ -222,3 +222,30 @@ TEST(Path, ABackslashNamesTheFileWrittenSoWhenItExists) {
   }
   EXPECT_EQ(ReadWholeFile(path::ToNative(dir / "a\\b.jpg")), "one");
 }
+
+// The name a file has on disk: a `\` in the name of a file that exists as written is part of the
+// name, not the end of a folder; where the path only exists with `/`, or not at all, `\` splits.
+TEST(Path, TheRealFileNameKeepsABackslashOfTheName) {
+  ScratchDir dir;
+  dir.Write("a=b\\c#d.jpg", "one");
+  dir.Write("c/d.jpg", "two");
+  struct Case {
+    const char* given;
+    const char* name;
+    const char* title;
+    const char* extension;
+  };
+  const Case kCases[] = {
+      {"a=b\\c#d.jpg", "a=b\\c#d.jpg", "a=b\\c#d", ".jpg"},  // exists as written
+      {"c\\d.jpg", "d.jpg", "d", ".jpg"},                    // exists with a separator
+      {"gone\\e.f.png", "e.f.png", "e.f", ".png"},           // missing: the design's split
+      {"plain.jpeg", "plain.jpeg", "plain", ".jpeg"},
+  };
+  for (const Case& c : kCases) {
+    const std::string name = path::RealFileName(dir / c.given);
+    EXPECT_EQ(name, c.name) << c.given;
+    EXPECT_EQ(path::NameTitle(name), c.title) << c.given;
+    EXPECT_EQ(path::NameExtension(name), c.extension) << c.given;
+  }
+  EXPECT_EQ(path::RealFileName("x\\y.jpg"), "y.jpg");  // relative, missing
+}

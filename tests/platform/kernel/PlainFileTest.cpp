@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/PlainFile.h"
 #include "platform/kernel/Path.h"
-#include "platform/kernel/PlainFile.h"
 #include "tests/platform/kernel/FileTestSupport.h"
 
 using namespace pictavo;

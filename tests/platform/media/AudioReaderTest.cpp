@@ -2,8 +2,11 @@
 // starts, streaming in pieces, and files that cannot be decoded.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -182,6 +185,18 @@ TEST(AudioReader, SeekingGivesTheSamplesReadingOnWouldGive) {
   }
 }
 
+// A music file that is a link is read as the file it names.
+TEST(AudioReader, ALinkIsReadAsItsFile) {
+  const std::string link = FixtureFolder::Get() / "linked-tone.wav";
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(ToneWav(), link);
+  auto reader = AudioReader::Open(link, AudioFormat{44100, 1});
+  ASSERT_TRUE(reader);
+  std::vector<int16_t> pcm;
+  ASSERT_TRUE(reader->ReadExact(MediaTime::zero(), FromMilliseconds(1000), pcm));
+  EXPECT_GT(Peak(pcm), 4000);
+}
+
 TEST(AudioReader, BackslashesSeparateFolders) {
   const std::string path = ToneWav();
   std::string windowsStyle = path;
@@ -219,6 +234,12 @@ TEST(MediaProbe, TellsTheStreamsOfAFile) {
 
 TEST(AudioReader, FilesThatCannotBeDecodedFailWithAReason) {
   const std::string mp4 = ReadWholeFile(ColoursMp4());
+  // A named pipe in a music file's place (no writer ever comes) and a folder: refused at the open.
+  const std::string pipe = FixtureFolder::Get() / "pipe.mp3";
+  if (!std::filesystem::exists(std::filesystem::symlink_status(pipe)))
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string folder = FixtureFolder::Get() / "folder.mp3";
+  std::filesystem::create_directories(folder);
   struct Case {
     std::string name;
     std::string path;
@@ -231,6 +252,8 @@ TEST(AudioReader, FilesThatCannotBeDecodedFailWithAReason) {
       {"empty", WriteFile("empty.mp3", ""), ERROR_BAD_FORMAT},
       {"cut", WriteFile("cut.mp4", mp4.substr(0, mp4.size() / 2)), ERROR_BAD_FORMAT},
       {"no sound", SilentVideoMp4(), ERROR_NOT_SUPPORTED},
+      {"named pipe", pipe, ERROR_ACCESS_DENIED},
+      {"folder", folder, ERROR_ACCESS_DENIED},
   };
   for (const Case& c : cases) {
     MediaError error;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,50 @@ TEST_F(HiveTest, ADamagedFileIsSetAside) {
   hive.ChangeLocked(SetDword({"K"}, "v", 5));
   ASSERT_EQ(hive.FlushLocked(), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_NE(ReadWholeFile(file).find("\"v\"=dword:00000005"), std::string::npos);
+}
+
+// What stands in the settings file's place and is no settings file of this program's (a named
+// pipe, which would hold the start; a file far larger than settings ever are, which would be read
+// whole) is set aside unread, in words, and the hive starts empty and is written anew.
+TEST_F(HiveTest, ANamedPipeOrAHugeFileIsSetAsideInWords) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* says;
+  };
+  const Case kCases[] = {
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "it is a named pipe"},
+      {"1 GB file",
+       [&] {
+         std::ofstream(file).close();
+         std::filesystem::resize_file(file, 1ull << 30);
+       },
+       "it is larger than 16 MB"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(config + "/pictavo");
+    std::filesystem::remove(file + ".damaged");
+    c.make();
+    (void)TakeSettingsNotices();
+    Hive hive("current_user.reg", "test");
+    auto lock = hive.Lock();
+    hive.RefreshLocked();
+    EXPECT_EQ(hive.ViewLocked().ChildCount(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file + ".damaged")));
+    const std::vector<std::string> notices = TakeSettingsNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(file), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find(c.says), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("set aside as " + file + ".damaged"), std::string::npos) << notices[0];
+    EXPECT_TRUE(TakeSettingsNotices().empty());  // told once
+
+    hive.ChangeLocked(SetDword({"K"}, "v", 5));
+    ASSERT_EQ(hive.FlushLocked(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_NE(ReadWholeFile(file).find("\"v\"=dword:00000005"), std::string::npos);
+    std::filesystem::remove(file);
+  }
 }
 
 // A flush that fails (a read-only folder where permissions bind; an injected failing write or

@@ -1,4 +1,4 @@
-#include "platform/kernel/PlainFile.h"
+#include "platform/base/PlainFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/base/FileFaults.h"
-#include "platform/kernel/Path.h"
+#include "platform/base/NativePath.h"
 
 namespace pictavo {
 
@@ -151,9 +151,11 @@ bool ReadPlainFileBelow(std::string_view folder, std::string_view relative, std:
 
 bool ReadPlainFile(std::string_view path, std::string& bytes, PlainFileRefusal& refusal, uint64_t limit,
                    bool soleName) {
-  const std::string_view name = path::FileName(path);
-  std::string_view folder = path::FolderWithSeparator(path);
-  if (folder.empty()) folder = ".";
+  // Split at the last separator of either kind, as the program's paths are split.
+  const size_t separator = path.find_last_of("/\\");
+  const std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  std::string_view folder =
+      separator == std::string_view::npos ? std::string_view(".") : path.substr(0, separator + 1);
   return ReadPlainFileBelow(folder, name, bytes, refusal, limit, soleName);
 }
 
