@@ -44,9 +44,10 @@ struct Damaged {
   std::string why;
 };
 
-// More slides and clips than any slideshow is made of: a file holding more is refused before a
+// Far more slides and clips than any slideshow is made of (adding 10,000 photos takes minutes), so a
+// project the program saved always opens again; a file holding more is refused before a
 // single one is built (a million would take minutes and gigabytes, with nothing to stop them).
-constexpr int kMostSlides = 50000;
+constexpr int kMostSlides = 200000;
 struct TooLarge {
   int slides;
 };
