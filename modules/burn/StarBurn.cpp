@@ -20,6 +20,7 @@
 #include "modules/burn/Drive.h"
 #include "modules/burn/DvdVideoLayout.h"
 #include "modules/encoders/ChildLists.h"
+#include "modules/encoders/MkisoOpts.h"
 #include "modules/log/Log.h"
 #include "platform/kernel/Path.h"
 
@@ -153,7 +154,9 @@ std::vector<std::string> MasterArgs(const std::string& program, const Tree& tree
   // cannot parse, so the DVD-Video files are placed by the order file instead: left to itself,
   // genisoimage writes a folder's files in name order, which puts each BUP before its IFO.
   std::vector<std::string> args = {program, "-quiet", "-r", "-J", "-joliet-long", "-udf"};
-  if (!tree.label.empty()) args.insert(args.end(), {"-V", tree.label.substr(0, 32)});
+  // One name in the ISO 9660, Joliet and UDF trees alike.
+  if (!tree.label.empty())
+    args.insert(args.end(), {"-V", pictavo::encoders::VolumeLabelForImage(tree.label, true)});
   if (!tree.publisher.empty()) args.insert(args.end(), {"-publisher", tree.publisher.substr(0, 128)});
   if (!tree.orderFile.empty()) args.insert(args.end(), {"-sort", tree.orderFile});
   if (printSize) args.push_back("-print-size");

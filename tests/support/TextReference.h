@@ -32,6 +32,7 @@ inline const ScriptSample kScriptSamples[] = {
     {"thai", "เที่ยวทะเลภูเก็ต"},
     {"emoji", "Birthday 🎂🎉 👨‍👩‍👧 party"},
     {"japanese", "夏休み 北海道"},
+    {"korean", "우리 가족 제주도 여행 2026"},
     {"latin", "HOLIDAYS in Provence"},
 };
 // Named in a parameterised test's output by its way of writing.
