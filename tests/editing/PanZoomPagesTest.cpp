@@ -363,7 +363,8 @@ TEST_F(PanZoomPagesTest, ADecimalCommaIsTakenOrRefusedBackToTheOldValue) {
       // Shown back with the comma it was typed with.
       {"de_DE.UTF-8", "150,5", nullptr, 150.5, "150,50"},
       {"de_DE.UTF-8", "1.5e", "Please enter a number.", 150.5, "150,50"},
-      {"de_DE.UTF-8", "99.25", nullptr, 99.25, "99,25"},
+      // A point is a decimal point too; what was typed stays as typed.
+      {"de_DE.UTF-8", "99.25", nullptr, 99.25, "99.25"},
   };
   CDVDImage* slide = AddSlide(DVD_PANZOOM_CUSTOM);
   Open(slide);
