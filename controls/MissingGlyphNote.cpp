@@ -1,6 +1,5 @@
 #include "controls/MissingGlyphNote.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "modules/log/Log.h"
@@ -33,18 +32,22 @@ void CMissingGlyphNote::Check(HWND edit, const CString& text, const CString& fac
   const std::u32string missing =
       pictavo::gdi::CharactersWithoutFace(std::string(face.View()), std::string_view(text.View()));
   if (missing.empty()) {
+    if (!m_told.empty() && edit != nullptr && ::IsWindow(edit)) ::SendMessage(edit, EM_HIDEBALLOONTIP, 0, 0);
     m_told.clear();
     return;
   }
-  const bool fresh = std::any_of(missing.begin(), missing.end(),
-                                 [&](char32_t c) { return m_told.find(c) == std::u32string::npos; });
-  if (!fresh) return;
+  // The log hears of each character once for this text; the balloon stays with the edit while
+  // the text holds any (the edit takes it away at each accepted key).
+  std::u32string fresh;
   for (const char32_t c : missing)
-    if (m_told.find(c) == std::u32string::npos) m_told.push_back(c);
-  const CString list = MissingGlyphList(m_told);
-  WriteLog("No installed font draws these characters of the %s: %s", where, list.GetString());
+    if (m_told.find(c) == std::u32string::npos) fresh.push_back(c);
+  if (!fresh.empty()) {
+    m_told += fresh;
+    WriteLog("No installed font draws these characters of the %s: %s", where,
+             MissingGlyphList(fresh).GetString());
+  }
   CString note;
-  note.Format(LoadLangString(IDS_MISSING_GLYPHS), list.GetString());
+  note.Format(LoadLangString(IDS_MISSING_GLYPHS), MissingGlyphList(missing).GetString());
   if (edit != nullptr && ::IsWindow(edit)) {
     const std::wstring wide = pictavo::utf8::ToWide(std::string_view(note.View()));
     EDITBALLOONTIP tip{sizeof(EDITBALLOONTIP), nullptr, wide.c_str(), TTI_WARNING};

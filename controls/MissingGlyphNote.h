@@ -13,9 +13,9 @@ CString MissingGlyphList(const std::u32string& chars);
 
 class CMissingGlyphNote {
  public:
-  // After the edit's text changed: the characters of `text` no face draws for `face` (empty for
-  // the default face) are told when the text gains one not told before; a text that lost them
-  // all starts afresh. `where` names the text in the log ("slide text").
+  // After the edit's text changed: while `text` holds characters no face draws for `face` (empty
+  // for the default face) the balloon names them; the log names each once, when the text gains
+  // it; a text that lost them all starts afresh. `where` names the text in the log ("slide text").
   void Check(HWND edit, const CString& text, const CString& face, const char* where);
   // The characters told for the current text.
   const std::u32string& Told() const { return m_told; }

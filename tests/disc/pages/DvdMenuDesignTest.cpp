@@ -176,7 +176,8 @@ Box WhiteTitle(const pictavo::test::Picture& picture, int left, int right, int m
   for (int y = menuTop + static_cast<int>(top / scale); y < menuTop + static_cast<int>(bottom / scale); ++y)
     for (int x = left; x < right; ++x) {
       const COLORREF c = picture.At(x, y);
-      if (GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) > 200) {
+      // The letters' white, not the lighter grey of the selection's frame around them.
+      if (GetRValue(c) > 230 && GetGValue(c) > 230 && GetBValue(c) > 230) {
         box.left = std::min(box.left, static_cast<int>((x - left) * scale));
         box.right = std::max(box.right, static_cast<int>((x + 1 - left) * scale));
       }
@@ -205,17 +206,23 @@ TEST(DvdMenuDesign, TypedTitleStandsOnTheDiscWhereThePreviewShowsIt) {
   ASSERT_TRUE(saved.load_file(project.c_str()));
   EXPECT_STREQ(saved.child("pictavo_project").child("disc_menu").attribute("title").value(), typed.c_str());
 
-  // The preview: the edit view is the navy of the template's top rows; the title white in it.
+  // The preview: the edit view is the widest run of the navy of the template's top rows (the
+  // template list beside it shows the same navy, smaller); the title white in it.
   pictavo::test::Picture page;
   ASSERT_TRUE(pictavo::test::ReadPng(preview, &page));
-  int left = page.width, right = -1, top = page.height;
+  const auto navy = [&](int x, int y) {
+    const COLORREF c = page.At(x, y);
+    return std::abs(GetRValue(c) - 0x0E) < 24 && std::abs(GetGValue(c) - 0x1E) < 24 &&
+           std::abs(GetBValue(c) - 0x3A) < 24;
+  };
+  int left = 0, right = -1, top = 0;
   for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x) {
-      const COLORREF c = page.At(x, y);
-      if (std::abs(GetRValue(c) - 0x0E) < 12 && std::abs(GetGValue(c) - 0x1E) < 12 &&
-          std::abs(GetBValue(c) - 0x3A) < 12)
-        left = std::min(left, x), right = std::max(right, x + 1), top = std::min(top, y);
+    for (int x = 0, run = 0; x < page.width; ++x) {
+      run = navy(x, y) ? run + 1 : 0;
+      if (run > right - left) left = x - run + 1, right = x + 1, top = y;
     }
+  // The run's first row is the view's top.
+  while (top > 0 && navy(left + 2, top - 1) && navy(right - 3, top - 1)) --top;
   ASSERT_GT(right - left, 300) << "no menu in the page's snapshot";
   const Box shown = WhiteTitle(page, left, right, top, 36, 104);
   ASSERT_GT(shown.Width(), 0) << "no title in the preview";
@@ -235,9 +242,9 @@ TEST(DvdMenuDesign, TypedTitleStandsOnTheDiscWhereThePreviewShowsIt) {
   ASSERT_GT(disc.Width(), 0) << "no title on the disc";
   std::printf("menu title columns: preview %d..%d, disc %d..%d (menu units)\n", shown.left, shown.right,
               disc.left, disc.right);
-  // A pixel of the preview is some 1.4 menu units; the disc's edges are softened by the coding.
-  EXPECT_NEAR(disc.left, shown.left, 8);
-  EXPECT_NEAR(disc.right, shown.right, 8);
+  // A pixel of the preview is some two menu units; the disc's edges are softened by the coding.
+  EXPECT_NEAR(disc.left, shown.left, 10);
+  EXPECT_NEAR(disc.right, shown.right, 10);
   // Both centred in the template's box, as the template places its title.
   EXPECT_NEAR((disc.left + disc.right) / 2, 384, 8);
 }
