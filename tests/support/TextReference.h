@@ -32,9 +32,10 @@ inline const ScriptSample kScriptSamples[] = {
     {"thai", "เที่ยวทะเลภูเก็ต"},
     {"emoji", "Birthday 🎂🎉 👨‍👩‍👧 party"},
     {"japanese", "夏休み 北海道"},
-    {"korean", "우리 가족 제주도 여행 2026"},
     {"latin", "HOLIDAYS in Provence"},
 };
+// Korean, drawn from the CJK faces: the video's slide texts are checked with it too.
+inline const ScriptSample kKoreanSample = {"korean", "우리 가족 제주도 여행 2026"};
 // Named in a parameterised test's output by its way of writing.
 inline void PrintTo(const ScriptSample& sample, std::ostream* out) { *out << sample.what; }
 
