@@ -17,11 +17,19 @@
 #include "platform/kernel/Path.h"
 #include "services/ARRegistry.h"
 #include "services/EnvironmentChecks.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/OptionsPageLogic.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMain.h"
 #include "shell/PageEditorNew.h"
+
+namespace {
+
+// Messages in the user's language; the English where no language is loaded.
+constexpr UINT IDS_PLAY = 5244;
+
+}  // namespace
 
 #define IDS_SELECT_ALBUM_FIRST 149
 #define IDS_SELECT_MUSIC_FIRST 150
@@ -444,7 +452,7 @@ LRESULT AlbumOptionsOneDlg::OnTimelineEditClip(WPARAM, LPARAM) {
 }
 
 LRESULT AlbumOptionsOneDlg::OnAudioPreviewDone(WPARAM, LPARAM) {
-  SetDlgItemText(1115, "Play");
+  SetDlgItemText(1115, LoadLangString(IDS_PLAY, "Play"));
   if (m_pMusicBar != nullptr && m_pMusicBar->GetSafeHwnd() != nullptr) m_pMusicBar->EnableButton(5);
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "shell/AlbumPageServices.h"
 
 #define IDS_CURRENT_THEME 57513
+#define IDS_NO_THEME 5219
 #define IDS_TITLES_CAPTION 57514
 #define IDS_CREDITS_CAPTION 57516
 
@@ -308,8 +309,11 @@ CDVDAlbumImage* CAlbumThemeDlg::CurrentAlbum() {
 
 void CAlbumThemeDlg::ShowThemeName(const _ALBUM_THEME* pTheme) {
   CString label;
+  const CString none = LoadLangString(IDS_NO_THEME);
   label.Format(LoadLangString(IDS_CURRENT_THEME).GetString(),
-               pTheme == nullptr || CAlbumEffect::IsThemeNone(pTheme) ? "No Theme" : pTheme->szThemeName);
+               pTheme == nullptr || CAlbumEffect::IsThemeNone(pTheme)
+                   ? (none.IsEmpty() ? "No Theme" : none.GetString())
+                   : pTheme->szThemeName);
   SetDlgItemText(IDC_THEME_CURRENT, label);
 }
 
@@ -642,5 +646,10 @@ LRESULT CAlbumThemeDlg::OnThemeRelabel(WPARAM, LPARAM) {
   m_creditPage.SetCaption(IDS_CREDITS_CAPTION);
   m_titlePage.ShowEnableCheck(TRUE);
   m_creditPage.ShowEnableCheck(TRUE);
+  m_titlePage.RelabelEffects();
+  m_creditPage.RelabelEffects();
+  // The translated template's label has no name in it: the album's theme is named again.
+  CDVDAlbumImage* album = CurrentAlbum();
+  ShowThemeName(album != nullptr ? album->GetAlbumEffect()->GetTheme() : nullptr);
   return 1;
 }

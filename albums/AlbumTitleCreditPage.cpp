@@ -148,11 +148,24 @@ void CAlbumTitleCreditPage::LoadEffects() {
     WriteErrorLog("Effect file path too long, left out: %s", path.c_str());
   for (const _TITLE_EFFECT& read : entries) {
     auto* entry = new _TITLE_EFFECT(read);
-    const int index = m_comboEffect.AddString(entry->szName);
+    const int index = m_comboEffect.AddString(TranslateDictionaryWord(entry->szName));
     m_comboEffect.SetItemDataPtr(index, entry);
     g_titleEffectList.Add(entry);
   }
   m_nEffect = 0;
+}
+
+void CAlbumTitleCreditPage::RelabelEffects() {
+  if (m_comboEffect.GetSafeHwnd() == nullptr) return;
+  const int selected = m_comboEffect.GetCurSel();
+  for (int i = 0; i < m_comboEffect.GetCount(); ++i) {
+    void* data = m_comboEffect.GetItemDataPtr(i);
+    if (data == nullptr || data == reinterpret_cast<void*>(-1)) continue;
+    m_comboEffect.DeleteString(static_cast<UINT>(i));
+    m_comboEffect.InsertString(i, TranslateDictionaryWord(static_cast<const _TITLE_EFFECT*>(data)->szName));
+    m_comboEffect.SetItemDataPtr(i, data);
+  }
+  m_comboEffect.SetCurSel(selected);
 }
 
 const _TITLE_EFFECT* CAlbumTitleCreditPage::SelectedEffect() {
@@ -307,7 +320,13 @@ void CAlbumTitleCreditPage::OnEnableClicked() {
 }
 
 void CAlbumTitleCreditPage::OnTextChanged() {
-  if (!m_bLoading) SaveSettings();
+  if (m_bLoading) return;
+  SaveSettings();
+  if (CWnd* edit = GetDlgItem(IDC_TITLE_TEXT)) {
+    CString text;
+    edit->GetWindowText(text);
+    m_missing.Check(edit->GetSafeHwnd(), text, CString(), m_nKind == 1 ? "album title" : "album credits");
+  }
 }
 
 // A box left showing what it does not hold (emptied, or under its range) shows the value used.

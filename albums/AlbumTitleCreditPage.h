@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/ColorPicker.h"
+#include "controls/MissingGlyphNote.h"
 #include "modules/data/AlbumTextSettings.h"
 #include "platform/base/CString.h"
 #include "platform/comctl/AfxControls.h"
@@ -38,6 +39,8 @@ class CAlbumTitleCreditPage : public CPropertyPage {
   void SetNotifyMessage(UINT nMessage) { m_nNotifyMessage = nMessage; }
   void SetCaption(UINT nStringId);
   void ShowEnableCheck(BOOL bShow);
+  // The effects' names in the current language, each keeping its effect and the selection.
+  void RelabelEffects();
 
   // The record the page edits and the album it belongs to (marked dirty when the record changes);
   // null shows the defaults and edits the page's own copy.
@@ -97,6 +100,7 @@ class CAlbumTitleCreditPage : public CPropertyPage {
   CBrush m_brushPage;
   UINT m_nNotifyMessage = 0;
   int m_nKind = 1;
+  CMissingGlyphNote m_missing;  // what the typed text holds that no face draws
   BOOL m_bInitialized = FALSE;
   // The template's width and its text box's, and how far the controls right of the text box are
   // moved left now, for a page narrower than the template.

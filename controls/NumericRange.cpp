@@ -26,6 +26,32 @@ std::string Printf(const char* format, double value) {
   return text;
 }
 
+// The number printf wrote (with a point: the process keeps the C locale, so that numbers in files
+// read the same everywhere) with the user's decimal separator.
+std::string WithPoint(std::string text, char decimalPoint) {
+  for (char& c : text)
+    if (c == '.') c = decimalPoint;
+  return text;
+}
+
+// The first "%s" of `format` and the next given `first`, then `second`; other text as it is.
+std::string Fill(const std::string& format, const std::string& first, const std::string& second) {
+  std::string out;
+  int filled = 0;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && filled < 2) {
+      out += filled++ == 0 ? first : second;
+      ++i;
+    } else if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == '%') {
+      out += '%';
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
 // Trailing zeros, then a trailing decimal point, off a number without exponent.
 void TrimTrailingZeros(std::string& text, char decimalPoint) {
   if (text.find(decimalPoint) == std::string::npos) return;
@@ -88,13 +114,13 @@ double StepValue(double minimum, double maximum, double step, double current, in
 }
 
 std::string FormatValue(double value, int decimals, bool trimZeros, char decimalPoint) {
-  if (decimals < 0) return Printf("%g", value);
+  if (decimals < 0) return WithPoint(Printf("%g", value), decimalPoint);
   // More digits than a double holds only print noise.
   decimals = std::min(decimals, DBL_DIG);
   const bool exponent = Printf("%g", value).find('e') != std::string::npos;
   char format[16];
   std::snprintf(format, sizeof format, exponent ? "%%.%de" : "%%.%df", decimals);
-  std::string text = Printf(format, value);
+  std::string text = WithPoint(Printf(format, value), decimalPoint);
   if (!trimZeros || text.find(decimalPoint) == std::string::npos) return text;
   if (!exponent) {
     TrimTrailingZeros(text, decimalPoint);
@@ -104,6 +130,26 @@ std::string FormatValue(double value, int decimals, bool trimZeros, char decimal
   std::string mantissa = text.substr(0, e);
   TrimTrailingZeros(mantissa, decimalPoint);
   return mantissa + text.substr(e);
+}
+
+std::string FormatWith(const std::string& format, double value, char decimalPoint) {
+  std::string out;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      out += format[i];
+      continue;
+    }
+    if (i + 1 < format.size() && format[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    const size_t end = format.find_first_of("eEfFgGaA", i + 1);
+    if (end == std::string::npos) return out;
+    out += WithPoint(Printf(format.substr(i, end - i + 1).c_str(), value), decimalPoint);
+    i = end;
+  }
+  return out;
 }
 
 bool IsValueFormat(std::string_view format) {
@@ -146,7 +192,7 @@ bool ParseDouble(std::string_view text, double* out, char decimal) {
   return true;
 }
 
-bool CheckRange(double value, std::string_view text, std::string* message) {
+bool CheckRange(double value, std::string_view text, std::string* message, const RangeMessages& words) {
   if (message) message->clear();
   const size_t open = LastOfEither(text, '[', '(');
   if (open == std::string_view::npos) return true;
@@ -162,7 +208,13 @@ bool CheckRange(double value, std::string_view text, std::string* message) {
   const bool upperOpen = upperText == "~" || EqualsNoCase(upperText, "inf");
   const double lower = lowerOpen ? -DBL_MAX : std::strtod(std::string(lowerText).c_str(), nullptr);
   const double upper = upperOpen ? DBL_MAX : std::strtod(std::string(upperText).c_str(), nullptr);
-  const std::string name = open > 0 ? std::string(text.substr(0, open)) : std::string("Value ");
+  // The value's name is the text before the interval, without the "limit to" that joins them.
+  std::string name(Trimmed(text.substr(0, open)));
+  constexpr std::string_view kJoin = "limit to";
+  if (name.size() >= kJoin.size() &&
+      EqualsNoCase(std::string_view(name).substr(name.size() - kJoin.size()), kJoin))
+    name = std::string(Trimmed(std::string_view(name).substr(0, name.size() - kJoin.size())));
+  if (name.empty()) name = words.value;
   if (lowerOpen && upperOpen) return true;
 
   const bool atLower = lowerInclusive && value == lower;
@@ -170,25 +222,22 @@ bool CheckRange(double value, std::string_view text, std::string* message) {
   std::string said;
   if (lowerOpen) {
     if (!(value >= upper) || atUpper) return true;
-    said = name + "is out of range. The value should be less than " + (upperInclusive ? "or equal to " : "") +
-           std::string(upperText);
+    said = Fill(upperInclusive ? words.atMost : words.lessThan, name, std::string(upperText));
   } else if (upperOpen) {
     if (!(value <= lower) || atLower) return true;
-    said = name + "is out of range. The value should be greater than " +
-           (lowerInclusive ? "or equal to " : "") + std::string(lowerText);
+    said = Fill(lowerInclusive ? words.atLeast : words.greaterThan, name, std::string(lowerText));
   } else {
     if (!(value <= lower || value >= upper) || atLower || atUpper) return true;
-    said = name + "is out of range. The valid value range is " +
-           std::string(text.substr(open, close - open + 1)) + ".";
+    said = Fill(words.outside, name, std::string(text.substr(open, close - open + 1)));
   }
   if (message) *message = said;
   return false;
 }
 
-std::string LoadText(double value) {
+std::string LoadText(double value, char decimalPoint) {
   if (std::isfinite(value) && std::fabs(value) >= 1000.0 && std::fabs(value) < 1e15)
     return Printf("%.0f", value);
-  return Printf("%.3g", value);
+  return WithPoint(Printf("%.3g", value), decimalPoint);
 }
 
 }  // namespace numeric_range

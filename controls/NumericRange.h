@@ -21,9 +21,14 @@ int IntPosFor(double minimum, double maximum, int positions, double value);
 double StepValue(double minimum, double maximum, double step, double current, int delta, bool wrap);
 
 // The buddy's text: "%g" with `decimals` < 0, else fixed ("%.2f") or exponent ("%.2e", when "%g"
-// writes one) with trailing zeros and a bare decimal point removed when `trimZeros`.
+// writes one) with trailing zeros and a bare decimal point removed when `trimZeros`; the point is
+// `decimalPoint`, the user's separator: (12.5, 2, ',') -> "12,5".
 // (12.5, 2) -> "12.5"; (12, 2) -> "12"; (1.5e20, 2) -> "1.5e+20"; (0.125, -1) -> "0.125".
 std::string FormatValue(double value, int decimals, bool trimZeros, char decimalPoint);
+
+// A value in a format IsValueFormat accepts, its number with the user's decimal separator and
+// the literal text as it is: ("%.2f s", 150.5, ',') -> "150,50 s".
+std::string FormatWith(const std::string& format, double value, char decimalPoint);
 
 // Whether `format` is a printf format the value may be given to: literal text and "%%" with one
 // floating conversion (flags, width, precision, one of e E f F g G a A). "%.1f s" yes, "%s" no.
@@ -35,13 +40,28 @@ bool IsValueFormat(std::string_view format);
 // ("1,5", '.') and ("1.000,5", ',') are rejected, never read as another number.
 bool ParseDouble(std::string_view text, double* out, char decimal = '.');
 
+// What a value out of its interval is told with: formats of the value's name, then the bound (or
+// the interval) for "%s", English unless the caller gives the user's language.
+struct RangeMessages {
+  std::string lessThan = "%s is out of range. The value should be less than %s.";
+  std::string atMost = "%s is out of range. The value should be less than or equal to %s.";
+  std::string greaterThan = "%s is out of range. The value should be greater than %s.";
+  std::string atLeast = "%s is out of range. The value should be greater than or equal to %s.";
+  std::string outside = "%s is out of range. The valid value range is %s.";
+  std::string value = "Value";  // the name when the text gives none
+};
+
 // A value against the interval written at the end of `rangeText` ("Zoom limit to [20.00, 500.00]",
 // "(0, inf]", "[-~, 10)"): true when inside it or when the text holds no interval; otherwise
-// false with the message to show.
-bool CheckRange(double value, std::string_view rangeText, std::string* message);
+// false with the message to show, naming the value by the text before the interval less its
+// "limit to": (600, "Zoom limit to [20.00, 500.00]") -> "Zoom is out of range. The valid value
+// range is [20.00, 500.00]."
+bool CheckRange(double value, std::string_view rangeText, std::string* message,
+                const RangeMessages& words = {});
 
 // The edit text a value is loaded as: three significant digits (3.14159 -> "3.14"), but whole
-// numbers of a thousand and more in full (1234.7 -> "1235") so that saving gives them back.
-std::string LoadText(double value);
+// numbers of a thousand and more in full (1234.7 -> "1235") so that saving gives them back; the
+// decimal separator the user's (3.14159, ',') -> "3,14".
+std::string LoadText(double value, char decimalPoint = '.');
 
 }  // namespace numeric_range

@@ -1,6 +1,5 @@
 #include "controls/NumericSpinCtrl.h"
 
-#include <clocale>
 #include <string>
 
 #include "controls/NumericRange.h"
@@ -9,18 +8,36 @@
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
+#include "services/LanguageFile.h"
+
+namespace {
+
+constexpr UINT IDS_RANGE_LESS_THAN = 5201, IDS_RANGE_AT_MOST = 5202, IDS_RANGE_GREATER_THAN = 5203,
+               IDS_RANGE_AT_LEAST = 5204, IDS_RANGE_OUTSIDE = 5205, IDS_RANGE_VALUE = 5206;
+
+numeric_range::RangeMessages RangeMessagesInLanguage() {
+  numeric_range::RangeMessages words;
+  const auto take = [](std::string& into, UINT id) {
+    const CString text = LoadLangString(id);
+    if (!text.IsEmpty()) into = std::string(text.View());
+  };
+  take(words.lessThan, IDS_RANGE_LESS_THAN);
+  take(words.atMost, IDS_RANGE_AT_MOST);
+  take(words.greaterThan, IDS_RANGE_GREATER_THAN);
+  take(words.atLeast, IDS_RANGE_AT_LEAST);
+  take(words.outside, IDS_RANGE_OUTSIDE);
+  take(words.value, IDS_RANGE_VALUE);
+  return words;
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CNumericSpinCtrl, CSpinButtonCtrl)
 ON_WM_CREATE()
 ON_NOTIFY_REFLECT_EX(UDN_DELTAPOS, OnDeltapos)
 END_MESSAGE_MAP()
 
-CNumericSpinCtrl::CNumericSpinCtrl() {
-  const lconv* conventions = std::localeconv();
-  m_chDecimalPoint = conventions && conventions->decimal_point && conventions->decimal_point[0]
-                         ? conventions->decimal_point[0]
-                         : '.';
-}
+CNumericSpinCtrl::CNumericSpinCtrl() = default;
 
 CNumericSpinCtrl::~CNumericSpinCtrl() = default;
 
@@ -70,7 +87,9 @@ void CNumericSpinCtrl::SetValueForBuddy(double value) {
   if (!buddy) return;
   CString text;
   if (!m_strFormat.IsEmpty())
-    text.Format(m_strFormat, value);
+    text = CString(
+        numeric_range::FormatWith(std::string(m_strFormat.View()), value, pictavo::UserDecimalSeparator())
+            .c_str());
   else
     text = FormatValue(value);
   ::SetWindowText(buddy, text);
@@ -86,8 +105,11 @@ void CNumericSpinCtrl::InitSpinControl() {
   SetRange(m_dMinimum, m_dMaximum, m_dStep);
 }
 
+// The process keeps the C locale (numbers in files read the same everywhere); the separator the
+// user reads and types is the user's own.
 CString CNumericSpinCtrl::FormatValue(double value) const {
-  return CString(numeric_range::FormatValue(value, m_nDecimals, m_bTrimZeros != FALSE, m_chDecimalPoint));
+  return CString(
+      numeric_range::FormatValue(value, m_nDecimals, m_bTrimZeros != FALSE, pictavo::UserDecimalSeparator()));
 }
 
 void CNumericSpinCtrl::PreSubclassWindow() {
@@ -125,11 +147,13 @@ void DDX_DoubleRange(CDataExchange* pDX, int nIDC, double& value, const char* lp
       pDX->Fail();
     }
   } else {
-    ::SetWindowText(edit, numeric_range::LoadText(value).c_str());
+    ::SetWindowText(edit, numeric_range::LoadText(value, pictavo::UserDecimalSeparator()).c_str());
   }
   if (!lpszRangeText) return;
   std::string message;
-  if (numeric_range::CheckRange(value, lpszRangeText, &message) || !pDX->m_bSaveAndValidate) return;
+  if (numeric_range::CheckRange(value, lpszRangeText, &message, RangeMessagesInLanguage()) ||
+      !pDX->m_bSaveAndValidate)
+    return;
   if (usable()) {
     AfxMessageBox(message.c_str(), MB_ICONEXCLAMATION);
     pDX->Fail();

@@ -46,7 +46,6 @@ class CNumericSpinCtrl : public CSpinButtonCtrl {
   int m_nDecimals = -1;
   CString m_strFormat;
   BOOL m_bTrimZeros = TRUE;
-  char m_chDecimalPoint;
 };
 
 // Exchanges a real number with an edit. Saving: text that is no number gets the standard

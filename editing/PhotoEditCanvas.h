@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "controls/MissingGlyphNote.h"
 #include "modules/data/PhotoParams.h"
 #include "modules/data/TextRecords.h"
 #include "platform/mfc/Afx.h"
@@ -103,6 +104,7 @@ class CAutoSizeEdit : public CEdit {
   CBrush m_brBackground;
   int m_nReserved = 0;
   CFont* m_pFont;
+  CMissingGlyphNote m_missing;  // what the typed text holds that no face draws
 };
 
 class CPhotoEditCanvas : public CStatic {

@@ -659,7 +659,13 @@ void CAutoSizeEdit::OnKillFocus() {
   InvalidateFrame();
 }
 
-void CAutoSizeEdit::OnChange() {}
+void CAutoSizeEdit::OnChange() {
+  CString text;
+  GetWindowText(text);
+  LOGFONTA font{};
+  if (m_pFont != nullptr && m_pFont->GetSafeHandle() != nullptr) m_pFont->GetLogFont(&font);
+  m_missing.Check(m_hWnd, text, CString(font.lfFaceName), "slide text");
+}
 
 void CAutoSizeEdit::OnLButtonDown(UINT nFlags, CPoint point) {
   InvalidateFrame();

@@ -242,6 +242,17 @@ constexpr const char* kPanXRange = "Pan X limit to [-100.00, 100.00]";
 constexpr const char* kPanYRange = "Pan Y limit to [-100.00, 100.00]";
 constexpr const char* kZoomRange = "Zoom Factor limit to [20.00, 500.00]";
 constexpr const char* kRotateRange = "Rotate Factor limit to [-360.00, 360.00]";
+// The value names of the range messages, in the user's language: string ids by field.
+constexpr UINT kFieldNames[] = {5207, 5208, 5209, 5210};
+
+// The range text of a field as its message names it: the field's name in the user's language
+// with the interval of `english`.
+CString RangeInLanguage(int field, const char* english) {
+  const std::string_view text(english);
+  const CString name = LoadLangString(kFieldNames[field]);
+  if (name.IsEmpty()) return CString(english);
+  return name + " " + CString(std::string(text.substr(text.rfind('['))).c_str());
+}
 
 }  // namespace
 
@@ -331,7 +342,7 @@ void CPhotoEditOperCustomPanZoomPage::DoDataExchange(CDataExchange* pDX) {
   static const UINT kOrder[] = {1085, 1089, 1086, 1090, 1087, 1091, 1088, 1092};
   for (UINT id : kOrder) {
     const EditInfo& info = *FindEdit(id);
-    DDX_DoubleRange(pDX, static_cast<int>(id), ValueOf(info), info.lpszRange);
+    DDX_DoubleRange(pDX, static_cast<int>(id), ValueOf(info), RangeInLanguage(info.nField, info.lpszRange));
   }
 }
 
@@ -596,7 +607,7 @@ void CPhotoEditOperCustomPanZoomPage::CommitEdit(UINT nID) {
       GetDlgItem(static_cast<int>(nID))->GetWindowText(text);
       double parsed = 0;
       bReadable = numeric_range::ParseDouble(text.View(), &parsed, pictavo::UserDecimalSeparator());
-      DDX_DoubleRange(&dx, static_cast<int>(nID), value, info->lpszRange);
+      DDX_DoubleRange(&dx, static_cast<int>(nID), value, RangeInLanguage(info->nField, info->lpszRange));
     } catch (CUserException* e) {
       e->Delete();
     }

@@ -14,8 +14,16 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
 #include "services/AppSettings.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/UIHelpers.h"
+
+namespace {
+
+// Messages in the user's language; the English where no language is loaded.
+constexpr UINT IDS_REMOVE_ALL_SUBTITLES = 5231;
+
+}  // namespace
 
 namespace {
 
@@ -45,6 +53,7 @@ ON_WM_CTLCOLOR()
 ON_WM_DESTROY()
 ON_BN_CLICKED(IDC_SUBTITLE_ADD_MACRO, OnAddMacro)
 ON_BN_CLICKED(IDC_SUBTITLE_MODIFY_FONT, OnModifyFont)
+ON_EN_CHANGE(IDC_SUBTITLE_TEXT, OnSubtitleChanged)
 ON_COMMAND(ID_SUBTITLE_APPLY_ALL, OnApplyToAll)
 ON_COMMAND(ID_SUBTITLE_CLEAR_ALL, OnClearAll)
 ON_COMMAND_RANGE(ID_SUBTITLE_MACRO_FIRST, ID_SUBTITLE_MACRO_LAST, OnMacro)
@@ -107,6 +116,14 @@ void CPhotoEditOperSubtitlePage::OnModifyFont() {
   EnableFontControls(m_nModifyFont != 0);
 }
 
+void CPhotoEditOperSubtitlePage::OnSubtitleChanged() {
+  if (CWnd* edit = GetDlgItem(IDC_SUBTITLE_TEXT)) {
+    CString text;
+    edit->GetWindowText(text);
+    m_missing.Check(edit->GetSafeHwnd(), text, CString(), "subtitle");
+  }
+}
+
 void CPhotoEditOperSubtitlePage::OnAddMacro() {
   CMenu menu;
   if (!menu.LoadMenu(IDR_SUBTITLE_OPTIONS)) return;
@@ -146,8 +163,10 @@ void CPhotoEditOperSubtitlePage::OnApplyToAll() {
 
 void CPhotoEditOperSubtitlePage::OnClearAll() {
   if (m_pAlbum == nullptr) return;
-  if (AfxMessageBox("The subtitle of all photos will be removed. Would you like preform this action?",
-                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+  if (AfxMessageBox(
+          LoadLangString(IDS_REMOVE_ALL_SUBTITLES,
+                         "The subtitle of all photos will be removed. Would you like preform this action?"),
+          MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   for (int i = 0; i < m_pAlbum->GetImageCount(); ++i)
     if (CDVDImage* image = m_pAlbum->GetImage(i)) image->Set_strSubtitle("");

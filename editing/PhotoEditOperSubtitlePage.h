@@ -4,6 +4,7 @@
 // a host gives it the slide and the album before creating it.
 #pragma once
 
+#include "controls/MissingGlyphNote.h"
 #include "platform/base/Array.h"
 #include "platform/comctl/AfxControls.h"
 #include "platform/mfc/GdiObjects.h"
@@ -44,6 +45,7 @@ class CPhotoEditOperSubtitlePage : public CPropertyPage {
   afx_msg void OnMacro(UINT nID);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   afx_msg void OnDestroy();
+  afx_msg void OnSubtitleChanged();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -60,4 +62,5 @@ class CPhotoEditOperSubtitlePage : public CPropertyPage {
   BOOL m_bHold = TRUE;
   CBrush m_brushBackground;
   CStringArray m_arrFontFiles;  // full paths
+  CMissingGlyphNote m_missing;  // what the typed subtitle holds that no face draws
 };

@@ -18,6 +18,16 @@
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/GdiObjects.h"
 #include "platform/mfc/WinApp.h"
+#include "services/LangText.h"
+#include "services/LanguageFile.h"
+
+namespace {
+
+// Messages in the user's language; the English where no language is loaded.
+constexpr UINT IDS_ALREADY_PLAYING = 5232;
+constexpr UINT IDS_TRUNCATE_AUDIO = 5233;
+
+}  // namespace
 
 #define IDS_TIMELINE_MUSIC_EMPTY 283
 
@@ -70,8 +80,8 @@ unsigned __stdcall AudioClipPreviewThread(void* track) {
 
 HANDLE CTLMusicTrack::StartPreview(CWnd* pNotify, int nStart, int bLoop, int bFade) {
   if (m_bPlaying)
-    return reinterpret_cast<HANDLE>(
-        static_cast<INT_PTR>(AfxMessageBox("Already playing, please play again later!", MB_OK)));
+    return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(AfxMessageBox(
+        LoadLangString(IDS_ALREADY_PLAYING, "Already playing, please play again later!"), MB_OK)));
   WaitForPreviewThread();
   m_hNotify = pNotify != nullptr ? pNotify->GetSafeHwnd() : nullptr;
   m_nStart = nStart;
@@ -206,7 +216,9 @@ void CTLMusicTrack::MoveClip(CTLMusicItem* pClip, int nStart) {
   _AUDIO_SOURCE* moved = pClip->m_pSource;
   if (moved == nullptr) return;
   if (CTLMusicItem* landing = FindClipAt(nStart); landing != nullptr && landing != pClip) {
-    if (AfxMessageBox("Truncate the current audio clip?", MB_OKCANCEL) == IDCANCEL) return;
+    if (AfxMessageBox(LoadLangString(IDS_TRUNCATE_AUDIO, "Truncate the current audio clip?"), MB_OKCANCEL) ==
+        IDCANCEL)
+      return;
     _AUDIO_SOURCE* s = landing->m_pSource;
     s->nTrimEnd = static_cast<int>(std::min(U(nStart - s->nStartPos + s->nTrimStart), U(s->nSourceLength)));
   }

@@ -19,10 +19,19 @@
 #include "platform/user/Cursor.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowClass.h"
+#include "services/LangText.h"
+#include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMinor.h"
 #include "services/SmallUtilities.h"
 #include "services/TransitionList.h"
+
+namespace {
+
+// Messages in the user's language; the English where no language is loaded.
+constexpr UINT IDS_TIMELINE_NOTHING_SELECTED = 5230;
+
+}  // namespace
 
 namespace {
 
@@ -434,7 +443,9 @@ int CTimelineCtrl::ApplyTransitionToSelection(int nTransIndex, int bPlay) {
   CTimelineItem* item = m_pPhotoTrack != nullptr ? m_pPhotoTrack->FindSelected() : nullptr;
   if (item == nullptr ||
       !(item->IsKindOf(RUNTIME_CLASS(CTLPhotoItem)) || item->IsKindOf(RUNTIME_CLASS(CTLTransitionItem)))) {
-    return AfxMessageBox("No photo or transition selected in the timeline!", MB_OK);
+    return AfxMessageBox(
+        LoadLangString(IDS_TIMELINE_NOTHING_SELECTED, "No photo or transition selected in the timeline!"),
+        MB_OK);
   }
   ApplyTransition(item, nTransIndex, bPlay);
   Invalidate(FALSE);

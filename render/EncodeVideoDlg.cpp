@@ -172,6 +172,12 @@ LRESULT CEncodeVideoDlg::OnVideoEncodeFinished(WPARAM wParam, LPARAM) {
 
 void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
   m_bEnded = true;
+  // The run's time is over: the clock shows what it took, whatever comes next.
+  if (m_nTimerID != 0) {
+    KillTimer(m_nTimerID);
+    m_nTimerID = 0;
+  }
+  ShowElapsedTime();
   if (!succeeded) {
     // The user did not stop the run, so an album failed: say what failed.
     CString reason = GetLastFailure();
@@ -185,7 +191,10 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
   if (IsDlgButtonChecked(IDC_ENCODE_SHUTDOWN) == BST_CHECKED) {
     // The dialog stays up while the session ends; a stopped countdown or a session that refuses
     // ends the run as usual.
-    if (PowerOffWhenDone(this) == PowerOffOutcome::kRequested) return;
+    if (PowerOffWhenDone(this) == PowerOffOutcome::kRequested) {
+      SetDlgItemText(IDC_ENCODE_MESSAGE, LoadLangString(IDS_POWERING_OFF));
+      return;
+    }
   }
   // Videos with placeholders for photos, or with clips that could not be read to their end, are
   // no success: the user is told which files.

@@ -72,6 +72,7 @@ class CWyxSingleFlag;
 #define IDS_ENCODE_FAILED 5120              // the output failed, with the reason
 #define IDS_ENCODE_FAILED_SEE_LOG 5121      // the reason when the worker gave none
 #define IDS_ENCODE_WORKERS_NOT_ENDING 5171  // the cancelled workers did not end within the limit
+#define IDS_POWERING_OFF 5220               // the message once the power-off is under way
 #define IDS_ENCODE_CANCELLED_KEPT 5160      // a cancel after some videos were finished: their files
 
 class CEncodeVideoDlg : public CDialog {

@@ -15,6 +15,7 @@
 #include "modules/data/OutputProfile.h"
 #include "modules/encoders/EncoderSizes.h"
 #include "platform/kernel/Path.h"
+#include "services/LangText.h"
 
 namespace fs = std::filesystem;
 
@@ -29,18 +30,27 @@ CString WithSeparator(CString folder) {
   return folder;
 }
 
+// The refusals' texts: the user's language, the built-in English where no language file is read.
+constexpr UINT IDS_FRAME_RATE_REFUSED = 5211, IDS_VIDEO_SIZE_REFUSED_BY = 5212, IDS_VIDEO_SIZE_REFUSED = 5213,
+               IDS_NO_FOLDER = 5214, IDS_NO_PERMISSION = 5215, IDS_READ_ONLY = 5216, IDS_DISK_FULL = 5217,
+               IDS_FILE_IN_THE_WAY = 5218;
+
+CString Words(UINT id, const char* english) {
+  return LoadLangString(id, english);
+}
+
 CString ReasonOf(int error) {
   switch (error) {
     case EACCES:
     case EPERM:
-      return "You have no permission to write there.";
+      return Words(IDS_NO_PERMISSION, "You have no permission to write there.");
     case EROFS:
-      return "The folder is on a read-only file system.";
+      return Words(IDS_READ_ONLY, "The folder is on a read-only file system.");
     case ENOSPC:
-      return "The disk is full.";
+      return Words(IDS_DISK_FULL, "The disk is full.");
     case ENOTDIR:
     case EEXIST:
-      return "A file of that name is in the way.";
+      return Words(IDS_FILE_IN_THE_WAY, "A file of that name is in the way.");
     default:
       return std::strerror(error);
   }
@@ -68,7 +78,7 @@ CString OutputFolderOf(int nOutputType, LPCTSTR lpszTempPath, LPCTSTR lpszOutput
 }
 
 CString OutputFolderProblem(LPCTSTR lpszFolder) {
-  if (lpszFolder == nullptr || *lpszFolder == '\0') return "No folder is given.";
+  if (lpszFolder == nullptr || *lpszFolder == '\0') return Words(IDS_NO_FOLDER, "No folder is given.");
   const std::string native = pictavo::path::ToNative(lpszFolder);
   std::error_code ec;
   fs::create_directories(native, ec);
@@ -121,10 +131,11 @@ CString FrameRateProblem(const CString& strText, char decimal, CString* normaliz
     return CString();
   }
   CString problem;
-  problem.Format(
-      "The frame rate \"%s\" cannot be used. Type the frames per second as a number above 0 and up to %d, "
-      "as in 25 or 29%c97.",
-      strText.GetString(), static_cast<int>(kFastest), decimal);
+  problem.Format(Words(IDS_FRAME_RATE_REFUSED,
+                       "The frame rate \"%s\" cannot be used. Type the frames per second as a number above 0 "
+                       "and up to %d, as in 25 or 29%c97.")
+                     .GetString(),
+                 strText.GetString(), static_cast<int>(kFastest), decimal);
   return problem;
 }
 
@@ -147,12 +158,15 @@ CString VideoSizeProblem(const CString& strText, LPCTSTR lpszCodec) {
     const std::string refused = pictavo::encoders::EncoderSizeProblem(lpszCodec != nullptr ? lpszCodec : "",
                                                                       (width + 3) & ~3, (height + 1) & ~1);
     if (refused.empty()) return CString();
-    problem.Format("The video size \"%s\" cannot be used. %s", strText.GetString(), refused.c_str());
+    problem.Format(Words(IDS_VIDEO_SIZE_REFUSED_BY, "The video size \"%s\" cannot be used. %s").GetString(),
+                   strText.GetString(), refused.c_str());
     return problem;
   }
   problem.Format(
-      "The video size \"%s\" cannot be used. Type a width and a height from %d to %d pixels, as in "
-      "1280x720.",
+      Words(IDS_VIDEO_SIZE_REFUSED,
+            "The video size \"%s\" cannot be used. Type a width and a height from %d to %d pixels, "
+            "as in 1280x720.")
+          .GetString(),
       strText.GetString(), kSmallest, kLargest);
   return problem;
 }

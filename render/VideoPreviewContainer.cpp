@@ -23,7 +23,9 @@ using pictavo::com::ComPtr;
 
 namespace {
 
-constexpr UINT IDS_PREVIEW_HINT = 57532;
+// The clips' preview has no Play button: its first button plays from the beginning, and the hint
+// names that one.
+constexpr UINT IDS_PREVIEW_HINT = 5221;
 constexpr int kButtonWidth = 48;
 constexpr int kStopBelowPlay = 112;
 

@@ -15,6 +15,10 @@ packages=(
   # a face for the scripts DejaVu lacks (Japanese), reached through fontconfig's fallback; colour
   # management for photos with an embedded profile
   fonts-ipafont-gothic liblcms2-dev
+  # Korean, Chinese and Japanese in one family of faces (Hangul above all, which no other face
+  # here has); characters no installed face has (emoji newer than the emoji face) are told to the
+  # user where they typed them
+  fonts-noto-cjk
   # a printer's CMYK profile (ghostscript's default_cmyk.icc): the tests' CMYK photos embed it
   libgs-common
   # window text in every script: bidi (FriBidi) and shaping (HarfBuzz); faces for Arabic,

@@ -1,5 +1,7 @@
 #include "services/LanguageFile.h"
 
+#include "services/LangText.h"
+
 #include <mutex>
 #include <vector>
 
@@ -108,6 +110,11 @@ CString LoadLangString(UINT nID) {
   std::vector<char> buffer(kMaxStringResource, '\0');
   const int length = ::LoadStringA(nullptr, nID, buffer.data(), kMaxStringResource);
   return CString(buffer.data(), length);
+}
+
+CString LoadLangString(UINT nID, LPCTSTR lpszEnglish) {
+  const CString text = LoadLangString(nID);
+  return text.IsEmpty() ? CString(lpszEnglish) : text;
 }
 
 CString TranslateDictionaryWord(LPCTSTR lpszWord) {

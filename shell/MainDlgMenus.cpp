@@ -22,6 +22,7 @@
 #include "platform/shellapi/ShellExecute.h"
 #include "render/AlbumPreviewDlg.h"
 #include "services/AppSettings.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
 #include "services/ProcessObjects.h"
@@ -32,6 +33,13 @@
 #include "shell/OptionsDlg.h"
 #include "shell/PageEditorNew.h"
 #include "shell/SlideshowApp.h"
+
+namespace {
+
+// Messages in the user's language; the English where no language is loaded.
+constexpr UINT IDS_NO_BURNER = 5247;
+
+}  // namespace
 
 namespace {
 
@@ -489,6 +497,6 @@ LRESULT CMainDlg::OnVersionCheckFailed(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CMainDlg::OnNoBurnerFound(WPARAM, LPARAM) {
-  AfxMessageBox("No DVD/CD Burner device found!");
+  AfxMessageBox(LoadLangString(IDS_NO_BURNER, "No DVD/CD Burner device found!"));
   return 0;
 }

@@ -25,6 +25,15 @@
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "services/LangText.h"
+#include "services/LanguageFile.h"
+
+namespace {
+
+// Messages in the user's language; the English where no language is loaded.
+constexpr UINT IDS_BOX_WRITING_DVD = 5248;
+
+}  // namespace
 
 namespace {
 
@@ -50,7 +59,7 @@ void Tell(IDvdBurnDriverDialog* dialog, const char* text, UINT icon) {
   std::string line = text;
   std::replace(line.begin(), line.end(), '\n', ' ');
   WriteErrorLog("%s", line.c_str());
-  dialog->DriverMessageBox(text, "Writing DVD", MB_OK | icon);
+  dialog->DriverMessageBox(text, LoadLangString(IDS_BOX_WRITING_DVD, "Writing DVD"), MB_OK | icon);
 }
 
 // The prompt between copies; true when the user wants the next copy.

@@ -328,7 +328,13 @@ bool AddMkisoOptions(CCmdOpts& opts, const MkisoRunParams& params, bool toPipe) 
   }
   if (params.szVolumeLabel[0]) {
     opts.Add(CMDOPT_IN_PLACE, "-preparer", params.szVolumeLabel);
-    opts.Add(CMDOPT_IN_PLACE, "-V", params.szVolumeLabel);  // the disc's name in every reader
+    // The disc's name in every reader: one name that every file system of the image holds whole.
+    const std::string label =
+        pictavo::encoders::VolumeLabelForImage(params.szVolumeLabel, params.bJoliet != 0);
+    if (label != params.szVolumeLabel)
+      WriteLog("Volume label \"%s\" is written as \"%s\": Joliet names hold 16 characters",
+               params.szVolumeLabel, label.c_str());
+    opts.Add(CMDOPT_IN_PLACE, "-V", label.c_str());
   }
   if (params.szPublisher[0]) opts.Add(CMDOPT_IN_PLACE, "-publisher", params.szPublisher);
   int copyOriginals = 0, addExtraFiles = 0;

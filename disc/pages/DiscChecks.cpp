@@ -9,7 +9,15 @@
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
 #include "platform/mfc/WinApp.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
+
+namespace {
+
+// Messages in the user's language; the English where no language is loaded.
+constexpr UINT IDS_UNKNOWN_DISC = 5245;
+
+}  // namespace
 
 namespace {
 
@@ -157,7 +165,9 @@ int CheckDiscForDVDStarBurn(CDiscDriveList* pList) {
     const ULONG type = StarBurn3031_DiscType(device.get());
     int answer;
     if (type == kTypeUnknown) {
-      AfxMessageBox("Unknown disc type inserted. Please take another disc to have a try.", MB_OK);
+      AfxMessageBox(LoadLangString(IDS_UNKNOWN_DISC,
+                                   "Unknown disc type inserted. Please take another disc to have a try."),
+                    MB_OK);
       return 0;
     }
     if (IsCdType(type))

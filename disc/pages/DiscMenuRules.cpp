@@ -147,10 +147,10 @@ void CopyFace(char (&field)[260], const CString& face) {
 _DiscMenuFont StyledRecord(const _DiscMenuFont& old, const CString& face, COLORREF color, int size,
                            BOOL shadow, COLORREF shadowColor, int shadowSize, POINT position, SIZE textSize) {
   _DiscMenuFont record = old;
-  if (!old.bUserDefined) {
-    record.x = position.x;
-    record.y = position.y;
-  }
+  // The place is always where the page shows the text: a template text centred in its box moves
+  // as its wording grows, and a text the user dragged stands where it was put.
+  record.x = position.x;
+  record.y = position.y;
   record.bUserDefined = 1;
   CopyFace(record.szFaceName, face);
   record.clrFont = color;

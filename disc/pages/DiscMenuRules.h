@@ -81,8 +81,7 @@ struct TvFrame {
 TvFrame FrameIn(const RECT& area, int aspectOption);
 
 // A text's stored record after the font page applied a style: the record as it was, with the
-// style and the text's size; its place is the record's when the user placed the text before,
-// else the text's own (`position`).
+// style and the text's size, at the place the page shows it (`position`, menu units).
 _DiscMenuFont StyledRecord(const _DiscMenuFont& old, const CString& face, COLORREF color, int size,
                            BOOL shadow, COLORREF shadowColor, int shadowSize, POINT position, SIZE textSize);
 // A text's stored record after a drag: user-defined, at `position`; a record the user had not

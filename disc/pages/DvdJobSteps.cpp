@@ -31,8 +31,17 @@
 #include "render/SlidePictures.h"
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
+#include "services/LangText.h"
+#include "services/LanguageFile.h"
 #include "services/RecorderSettings.h"
 #include "shell/SlideshowApp.h"
+
+namespace {
+
+// Messages in the user's language; the English where no language is loaded.
+constexpr UINT IDS_BOX_WRITING_DVD = 5248;
+
+}  // namespace
 
 namespace {
 
@@ -144,7 +153,8 @@ class ProgramDvdJobSteps : public IDvdJobSteps {
     return result;
   }
   int AskNextCopy(int done, int copies) override {
-    return m_dialog->DriverMessageBox(CopyPromptText(done, copies), "Writing DVD",
+    return m_dialog->DriverMessageBox(CopyPromptText(done, copies),
+                                      LoadLangString(IDS_BOX_WRITING_DVD, "Writing DVD"),
                                       MB_OKCANCEL | MB_ICONINFORMATION);
   }
   int CheckNextDisc() override {

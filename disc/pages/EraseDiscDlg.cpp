@@ -9,7 +9,15 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WinThread.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
+
+namespace {
+
+// Messages in the user's language; the English where no language is loaded.
+constexpr UINT IDS_NO_MEDIUM = 5246;
+
+}  // namespace
 
 namespace {
 
@@ -73,7 +81,7 @@ void CEraseDiscDlg::OnOK() {
     BYTE code[5] = {};
     engine->GetErrorCode(code);
     if (IsNoMedium(code))
-      AfxMessageBox("No Medium present!", MB_OK);
+      AfxMessageBox(LoadLangString(IDS_NO_MEDIUM, "No Medium present!"), MB_OK);
     else
       AfxMessageBox(LoadLangString(IDS_NO_CDRW_DISC), MB_OK, IDS_NO_CDRW_DISC);
     return;

@@ -206,6 +206,11 @@ void CMenuFontPage::ApplyToSelection() {
 
 void CMenuFontPage::OnChange() {
   ApplyToSelection();
+  if (CWnd* edit = GetDlgItem(IDC_FONT_TEXT)) {
+    CString text;
+    edit->GetWindowText(text);
+    m_missing.Check(edit->GetSafeHwnd(), text, m_strFace, "menu text");
+  }
 }
 
 void CMenuFontPage::OnShadow() {

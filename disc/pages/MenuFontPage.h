@@ -6,6 +6,7 @@
 
 #include "controls/ColorPicker.h"
 #include "controls/FontPreviewCombo.h"
+#include "controls/MissingGlyphNote.h"
 #include "platform/base/List.h"
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/GdiObjects.h"
@@ -33,6 +34,7 @@ class CMenuFontPage : public CPropertyPage {
   CDVDMenuEditView* m_pEditView = nullptr;
   CPtrList* m_pSelection = nullptr;
   CString m_strText;
+  CMissingGlyphNote m_missing;  // what the typed text holds that no face draws
   CString m_strFace;
   int m_nFontSize = 24;
   COLORREF m_clrFont = RGB(255, 255, 255);

@@ -21,9 +21,18 @@
 #include "platform/user/Cursor.h"
 #include "services/AppSettings.h"
 #include "services/EnvironmentChecks.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/ShellMessages.h"
 #include "services/UIHelpers.h"
+
+namespace {
+
+// Messages in the user's language; the English where no language is loaded.
+constexpr UINT IDS_BOX_INVALID_FILE = 5243;
+constexpr UINT IDS_PLAY = 5244;
+
+}  // namespace
 
 namespace {
 constexpr char kMusicFilter[] =
@@ -155,7 +164,8 @@ BOOL CMenuMusicPage::AcceptFile(const CString& path, BOOL bCheckDuration) {
                                                         static_cast<unsigned long long>(status.m_size))) {
     CString text;
     text.Format("The file %s is corrupt or the size is too small.", path.GetString());
-    ::MessageBox(m_hWnd, text, "Invalid File", MB_OK | MB_ICONEXCLAMATION);
+    ::MessageBox(m_hWnd, text, LoadLangString(IDS_BOX_INVALID_FILE, "Invalid File"),
+                 MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   if (!bCheckDuration) return TRUE;
@@ -292,7 +302,7 @@ void CMenuMusicPage::StopPlay() {
   if (::IsWindow(m_hWnd)) KillTimer(IDT_MUSIC_PLAY_TIME);
   SetEvent(m_hStopEvent);
   WaitPlayStopped(TRUE);
-  if (::IsWindow(m_btnPlay.GetSafeHwnd())) m_btnPlay.SetWindowText("Play");
+  if (::IsWindow(m_btnPlay.GetSafeHwnd())) m_btnPlay.SetWindowText(LoadLangString(IDS_PLAY, "Play"));
   m_bPlaying = FALSE;
 }
 

@@ -21,11 +21,21 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/shellapi/ShellExecute.h"
 #include "services/AppSettings.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/RecorderSettings.h"
 #include "services/UIHelpers.h"
 #include "shell/MainDlg.h"
+
+namespace {
+
+// Messages in the user's language; the English where no language is loaded.
+constexpr UINT IDS_BURN_ENGINE_ERROR = 5240;
+constexpr UINT IDS_BOX_ERROR = 5241;
+constexpr UINT IDS_BOX_QUESTION = 5242;
+
+}  // namespace
 
 namespace {
 
@@ -164,7 +174,8 @@ BOOL CPageBurn::InitStarBurnEngine(int nDriverMode) {
   m_bStarBurnStarted = 0;
   if (!m_bStarBurnStarted) {
     if (!StartStarBurn()) {
-      ::MessageBox(m_hWnd, "Init burning engine error", nullptr, MB_OK);
+      ::MessageBox(m_hWnd, LoadLangString(IDS_BURN_ENGINE_ERROR, "Init burning engine error"), nullptr,
+                   MB_OK);
       return FALSE;
     }
     m_bStarBurnStarted = 1;
@@ -341,7 +352,8 @@ void CPageBurn::HandSettingsToEngines() {
     RunOnPageThread(
         page,
         [&] {
-          return static_cast<LRESULT>(::MessageBox(BoxOwner(page), message, "Error", MB_OK | MB_ICONSTOP));
+          return static_cast<LRESULT>(::MessageBox(
+              BoxOwner(page), message, LoadLangString(IDS_BOX_ERROR, "Error"), MB_OK | MB_ICONSTOP));
         },
         0);
   };
@@ -377,7 +389,8 @@ LRESULT CPageBurn::OnNoWriterQuestion(WPARAM, LPARAM) {
   const CString product = GetProductTitle();
   CString text;
   text.Format(LoadLangString(IDS_NO_WRITER_QUESTION), product.GetString(), product.GetString());
-  if (::MessageBox(m_hWnd, text, "Question?", MB_YESNO | MB_ICONQUESTION) == IDYES)
+  if (::MessageBox(m_hWnd, text, LoadLangString(IDS_BOX_QUESTION, "Question?"), MB_YESNO | MB_ICONQUESTION) ==
+      IDYES)
     ShellExecuteA(nullptr, "open", kSupportPage, nullptr, nullptr, SW_SHOWNORMAL);
   return 0;
 }

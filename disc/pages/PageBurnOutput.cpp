@@ -47,6 +47,7 @@
 #include "render/PhotoCache.h"
 #include "render/SlidePictures.h"
 #include "services/AppSettings.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/RecorderSettings.h"
@@ -55,6 +56,18 @@
 #include "shell/MainDlg.h"
 #include "shell/OptionsDlg.h"
 #include "shell/SlideshowApp.h"
+
+namespace {
+
+// Messages in the user's language; the English where no language is loaded.
+constexpr UINT IDS_BOX_DISC_CAPACITY = 5234;
+constexpr UINT IDS_BOX_DVD_TITLES = 5235;
+constexpr UINT IDS_VCD_NO_PHOTO_ALBUMS = 5236;
+constexpr UINT IDS_BOX_VIDEO_CD = 5237;
+constexpr UINT IDS_BOX_WEB_ALBUM = 5238;
+constexpr UINT IDS_BOX_DISC_FILES = 5239;
+
+}  // namespace
 
 namespace {
 
@@ -182,7 +195,7 @@ bool CapacityAccepted(HWND owner, int outputType, uint64_t capacityBytes, bool m
            medium ? "the disc in the recorder" : "the disc format",
            static_cast<unsigned long long>(capacityBytes / 1000000), sure ? "will" : "may");
   // A disc that may well fit is made by default; one that cannot is not.
-  const bool go = ::MessageBox(owner, text.c_str(), "Disc capacity",
+  const bool go = ::MessageBox(owner, text.c_str(), LoadLangString(IDS_BOX_DISC_CAPACITY, "Disc capacity"),
                                MB_YESNO | MB_ICONWARNING | (sure ? MB_DEFBUTTON2 : MB_DEFBUTTON1)) == IDYES;
   WriteLog(go ? "The user goes on past the disc's capacity."
               : "The user stopped before encoding: the disc is too small.");
@@ -198,7 +211,7 @@ bool TitlesFit(HWND owner, int albums) {
   if (text.empty()) return true;
   WriteLog("The project has %d albums, more than the %d titles of a DVD; nothing was encoded.", albums,
            disc_fit::kDvdTitleLimit);
-  ::MessageBox(owner, text.c_str(), "DVD titles", MB_OK | MB_ICONWARNING);
+  ::MessageBox(owner, text.c_str(), LoadLangString(IDS_BOX_DVD_TITLES, "DVD titles"), MB_OK | MB_ICONWARNING);
   return false;
 }
 
@@ -211,8 +224,10 @@ void SaveProjectOnMainWindow() {
 bool VideoCdContentAccepted(HWND owner) {
   if (DiscAlbumIndices(true).empty()) {
     WriteLog("A Video CD holds photo albums only; the project has none.");
-    ::MessageBox(owner, "A Video CD holds photo albums only, and this project has none.", "Video CD",
-                 MB_OK | MB_ICONWARNING);
+    ::MessageBox(owner,
+                 LoadLangString(IDS_VCD_NO_PHOTO_ALBUMS,
+                                "A Video CD holds photo albums only, and this project has none."),
+                 LoadLangString(IDS_BOX_VIDEO_CD, "Video CD"), MB_OK | MB_ICONWARNING);
     return false;
   }
   const CString leftOut = VideoCdLeavesOut();
@@ -226,7 +241,8 @@ bool VideoCdContentAccepted(HWND owner) {
       "A Video CD shows the photos of the photo albums as still pictures, without sound. "
       "These are not put on it:\n\n" +
       leftOut + "\nMake the Video CD all the same?";
-  return ::MessageBox(owner, text, "Video CD", MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+  return ::MessageBox(owner, text, LoadLangString(IDS_BOX_VIDEO_CD, "Video CD"),
+                      MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
 // A web album is made of the photo albums: the video albums it leaves out are said before
@@ -252,7 +268,8 @@ bool WebAlbumContentAccepted(HWND owner) {
   WriteLog("A web album leaves out: %s", line.c_str());
   const CString text = "A web album shows the photos of the photo albums. These are not put in it:\n\n" +
                        leftOut + "\nMake the web album all the same?";
-  return ::MessageBox(owner, text, "Web album", MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+  return ::MessageBox(owner, text, LoadLangString(IDS_BOX_WEB_ALBUM, "Web album"),
+                      MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
 // The originals and extra files the disc is to carry: the missing ones are named before anything
@@ -268,7 +285,8 @@ bool DiscFilesAccepted(HWND owner, int format, bool nero) {
   if (!facts.folderOnDisc.empty())
     WriteLog("The extra files' folder \"%s\" is no folder name on a disc; they go into \"%s\".",
              facts.namedFolder.c_str(), facts.folderOnDisc.c_str());
-  if (::MessageBox(owner, question.c_str(), "Files for the disc", MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
+  if (::MessageBox(owner, question.c_str(), LoadLangString(IDS_BOX_DISC_FILES, "Files for the disc"),
+                   MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
     WriteLog("The user stopped before encoding at the files for the disc.");
     return false;
   }

@@ -20,6 +20,7 @@
 #include "modules/burn/Drive.h"
 #include "modules/burn/DvdVideoLayout.h"
 #include "modules/encoders/ChildLists.h"
+#include "modules/encoders/MkisoOpts.h"
 #include "modules/log/Log.h"
 #include "platform/kernel/Path.h"
 
@@ -156,7 +157,9 @@ std::vector<std::string> MasterArgs(const std::string& program, const Tree& tree
   // (which would carry no picture, only the user's own path). Names on the disc are UTF-8.
   std::vector<std::string> args = {program, "-quiet", "-input-charset", "utf-8", "-follow-links",
                                    "-r",    "-J",     "-joliet-long",   "-udf"};
-  if (!tree.label.empty()) args.insert(args.end(), {"-V", tree.label.substr(0, 32)});
+  // One name in the ISO 9660, Joliet and UDF trees alike.
+  if (!tree.label.empty())
+    args.insert(args.end(), {"-V", pictavo::encoders::VolumeLabelForImage(tree.label, true)});
   if (!tree.publisher.empty()) args.insert(args.end(), {"-publisher", tree.publisher.substr(0, 128)});
   if (!tree.orderFile.empty()) args.insert(args.end(), {"-sort", tree.orderFile});
   if (printSize) args.push_back("-print-size");

@@ -60,3 +60,20 @@ std::optional<int> ParseMkisoPercent(std::string_view line) {
 }
 
 }  // namespace pictavo::encoders
+
+namespace pictavo::encoders {
+
+std::string VolumeLabelForImage(std::string_view label, bool joliet) {
+  constexpr size_t kJolietChars = 16, kIsoBytes = 32;
+  size_t end = 0, chars = 0;
+  while (end < label.size()) {
+    size_t next = end + 1;
+    while (next < label.size() && (static_cast<unsigned char>(label[next]) & 0xC0) == 0x80) ++next;
+    if ((joliet && chars == kJolietChars) || next > kIsoBytes) break;
+    end = next;
+    ++chars;
+  }
+  return std::string(label.substr(0, end));
+}
+
+}  // namespace pictavo::encoders

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "modules/encoders/CmdOpts.h"
@@ -22,6 +23,11 @@ bool IsMkisoProgram(std::string_view program);
 // "-print-size" answers with the image's size in 2,048-byte sectors: alone on standard output,
 // and as "Total extents scheduled to be written = N" on standard error.
 std::optional<uint32_t> ParseMkisoPrintSize(std::string_view line);
+// The volume label one image carries in every file system: Joliet's volume name holds 16
+// characters (UCS-2 in 32 bytes), ISO 9660's and UDF's more, so with Joliet the label is cut to 16
+// characters (never inside one) and every reader shows the same name; without Joliet to ISO 9660's
+// 32 bytes. ("Anneanne Gül 80 y", joliet) -> "Anneanne Gül 80 ".
+std::string VolumeLabelForImage(std::string_view label, bool joliet);
 // A progress line of a writing run: " 12.34% done, estimate finish ..." gives 12.
 std::optional<int> ParseMkisoPercent(std::string_view line);
 

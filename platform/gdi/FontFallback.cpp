@@ -149,6 +149,14 @@ std::u32string Characters(std::string_view text) {
   return chars;
 }
 
+// Characters that take no glyph of their own: the shaper uses or drops them, no face needs them.
+bool Invisible(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || c == 0x34F || c == 0x61C ||
+         (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x206F) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF ||
+         (c >= 0xFFF0 && c <= 0xFFFB) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
 size_t CountIn(const FcCharSet* set, const std::u32string& chars) {
   size_t count = 0;
   for (char32_t c : chars) count += FcCharSetHasChar(set, c) ? 1 : 0;
@@ -156,6 +164,15 @@ size_t CountIn(const FcCharSet* set, const std::u32string& chars) {
 }
 
 }  // namespace
+
+std::u32string CharactersWithoutFace(const std::string& family, std::string_view text) {
+  std::u32string missing;
+  const StyleKey key =
+      KeyOf(family.empty() ? std::string("sans-serif") : family, FC_WEIGHT_REGULAR, FC_SLANT_ROMAN);
+  for (const char32_t c : Characters(text))
+    if (!Invisible(c) && !Fallbacks::Get().ForCharacter(key, c, /*colour*/ true)) missing.push_back(c);
+  return missing;
+}
 
 std::optional<InstalledFace> FaceForText(const std::string& family, int fcWeight, int fcSlant,
                                          std::string_view text) {

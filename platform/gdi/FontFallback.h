@@ -32,6 +32,12 @@ std::optional<InstalledFace> FaceForCharacter(const std::string& family, int fcW
 std::optional<InstalledFace> FaceForText(const std::string& family, int fcWeight, int fcSlant,
                                          std::string_view text);
 
+// The characters of `text` (UTF-8) that no installed face draws for `family`, each once, in the
+// order they first appear: what would show as a blank. Blanks, controls and the invisible marks
+// that only steer their neighbours (joiners, variation selectors, direction marks, tags) are never
+// among them. Colour emoji faces count.
+std::u32string CharactersWithoutFace(const std::string& family, std::string_view text);
+
 // For a program that draws a whole text with one font file (the subtitle multiplexer): the face
 // to use in place of the file at `path` when that file lacks characters of `text` (UTF-8), as
 // FaceForText picks it for the file's family and style; none when the file has them all, or when

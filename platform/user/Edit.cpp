@@ -12,6 +12,7 @@
 #include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/ControlsInternal.h"
+#include "platform/user/EditBalloonTip.h"
 #include "platform/user/EditModel.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
@@ -1067,6 +1068,18 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case EM_GETLIMITTEXT:
       return static_cast<LRESULT>(s.limit);
+    case EM_SHOWBALLOONTIP: {
+      const auto* tip = reinterpret_cast<const EDITBALLOONTIP*>(lParam);
+      if (tip == nullptr || tip->cbStruct < sizeof(EDITBALLOONTIP) || tip->pszText == nullptr) return FALSE;
+      std::string text =
+          tip->pszTitle != nullptr && *tip->pszTitle ? utf8::FromWide(tip->pszTitle) + "\n" : "";
+      text += utf8::FromWide(tip->pszText);
+      ShowEditBalloon(hwnd, text);
+      return TRUE;
+    }
+    case EM_HIDEBALLOONTIP:
+      HideEditBalloon(hwnd);
+      return TRUE;
     case EM_SETMARGINS: {
       if (wParam == EC_USEFONTINFO) {
         SetFontOf(hwnd, s, s.font, true);

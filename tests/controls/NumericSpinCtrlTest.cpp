@@ -79,16 +79,42 @@ TEST(NumericRange, TheBuddyTextHasItsDecimalsWithTrailingZerosTrimmed) {
     double value;
     int decimals;
     bool trim;
+    char point;  // the user's decimal separator
     const char* text;
   };
   const Case kCases[] = {
-      {12.5, 2, true, "12.5"},    {12, 2, true, "12"},
-      {100, 2, true, "100"},      {12.5, 2, false, "12.50"},
-      {0.125, -1, true, "0.125"}, {1.5e20, 2, true, "1.5e+20"},
-      {1e20, 2, true, "1e+20"},   {1.25e-7, 3, true, "1.25e-07"},
-      {-0.5, 0, true, "-0"},      {3.14159, 400, true, "3.14159"},
+      {12.5, 2, true, '.', "12.5"},
+      {12, 2, true, '.', "12"},
+      {100, 2, true, '.', "100"},
+      {12.5, 2, false, '.', "12.50"},
+      {0.125, -1, true, '.', "0.125"},
+      {1.5e20, 2, true, '.', "1.5e+20"},
+      {1e20, 2, true, '.', "1e+20"},
+      {1.25e-7, 3, true, '.', "1.25e-07"},
+      {-0.5, 0, true, '.', "-0"},
+      {3.14159, 400, true, '.', "3.14159"},
+      // A German desktop reads its numbers with a decimal comma, whatever locale the process keeps.
+      {150.5, 2, false, ',', "150,50"},
+      {150.5, 2, true, ',', "150,5"},
+      {150, 2, true, ',', "150"},
+      {0.125, -1, true, ',', "0,125"},
+      {1.5e20, 2, true, ',', "1,5e+20"},
   };
-  for (const Case& c : kCases) EXPECT_EQ(FormatValue(c.value, c.decimals, c.trim, '.'), c.text) << c.value;
+  for (const Case& c : kCases)
+    EXPECT_EQ(FormatValue(c.value, c.decimals, c.trim, c.point), c.text) << c.value << " " << c.point;
+}
+
+TEST(NumericRange, AFormattedValueTakesTheUsersSeparatorAndKeepsItsText) {
+  const struct {
+    const char* format;
+    double value;
+    char point;
+    const char* text;
+  } kCases[] = {
+      {"%.2f", 150.5, ',', "150,50"},           {"%.2f", 150.5, '.', "150.50"}, {"%.1f s", 2.5, ',', "2,5 s"},
+      {"Wert: %g %%", 0.5, ',', "Wert: 0,5 %"}, {"v.%.0f", 3, ',', "v.3"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(FormatWith(c.format, c.value, c.point), c.text) << c.format;
 }
 
 TEST(NumericRange, OnlyFormatsThatTakeOneRealNumberAreAccepted) {
@@ -141,29 +167,39 @@ TEST(NumericRange, TheIntervalInTheTextDecidesAndNamesTheMessage) {
     const char* message;  // null: in range
   } kCases[] = {
       {150, "Pan X limit to [-100.00, 100.00]",
-       "Pan X limit to is out of range. The valid value range is [-100.00, 100.00]."},
+       "Pan X is out of range. The valid value range is [-100.00, 100.00]."},
       {100, "Pan X limit to [-100.00, 100.00]", nullptr},
       {-100, "Pan X limit to [-100.00, 100.00]", nullptr},
       {100, "Pan X limit to (-100.00, 100.00)",
-       "Pan X limit to is out of range. The valid value range is (-100.00, 100.00)."},
-      {-1, "[0, inf]", "Value is out of range. The value should be greater than or equal to 0"},
+       "Pan X is out of range. The valid value range is (-100.00, 100.00)."},
+      {-1, "[0, inf]", "Value is out of range. The value should be greater than or equal to 0."},
       {0, "[0, inf]", nullptr},
       {1e300, "[0, INF]", nullptr},
-      {0, "(0, ~]", "Value is out of range. The value should be greater than 0"},
-      {10, "Size [-~, 10)", "Size is out of range. The value should be less than 10"},
+      {0, "(0, ~]", "Value is out of range. The value should be greater than 0."},
+      {10, "Size [-~, 10)", "Size is out of range. The value should be less than 10."},
       {10, "Size [-inf, 10]", nullptr},
       {1e300, "(-Inf, inf)", nullptr},
       {5, "no interval here", nullptr},
       {5, "broken ], [ order", nullptr},
       {5, "Zoom [20.00 500.00]", nullptr},
       {10, "Zoom Factor limit to [20.00, 500.00]",
-       "Zoom Factor limit to is out of range. The valid value range is [20.00, 500.00]."},
+       "Zoom Factor is out of range. The valid value range is [20.00, 500.00]."},
   };
   for (const auto& c : kCases) {
     std::string message = "stale";
     EXPECT_EQ(CheckRange(c.value, c.range, &message), c.message == nullptr) << c.range << " " << c.value;
     EXPECT_EQ(message, c.message ? c.message : "") << c.range << " " << c.value;
   }
+  // In the user's language, as the language file words it.
+  RangeMessages german;
+  german.outside = "%s liegt außerhalb des gültigen Bereichs. Gültig ist %s.";
+  german.atLeast = "%s liegt außerhalb des gültigen Bereichs. Der Wert muss mindestens %s sein.";
+  german.value = "Wert";
+  std::string message;
+  EXPECT_FALSE(CheckRange(600, "Zoomfaktor [20.00, 500.00]", &message, german));
+  EXPECT_EQ(message, "Zoomfaktor liegt außerhalb des gültigen Bereichs. Gültig ist [20.00, 500.00].");
+  EXPECT_FALSE(CheckRange(-1, "[0, inf]", &message, german));
+  EXPECT_EQ(message, "Wert liegt außerhalb des gültigen Bereichs. Der Wert muss mindestens 0 sein.");
 }
 
 TEST(NumericRange, LoadedValuesShowThreeSignificantDigitsWithoutLosingWholeNumbers) {
@@ -173,6 +209,10 @@ TEST(NumericRange, LoadedValuesShowThreeSignificantDigitsWithoutLosingWholeNumbe
   } kCases[] = {{3.14159, "3.14"},     {100, "100"},     {-0.5, "-0.5"},
                 {0.001234, "0.00123"}, {1234.7, "1235"}, {250000, "250000"}};
   for (const auto& c : kCases) EXPECT_EQ(LoadText(c.value), c.text) << c.value;
+  // With the user's decimal comma.
+  EXPECT_EQ(LoadText(3.14159, ','), "3,14");
+  EXPECT_EQ(LoadText(150.5, ','), "150");
+  EXPECT_EQ(LoadText(1234.7, ','), "1235");
 }
 
 // A dialog with the spin control and the checked value, driven by steps played whenever its
@@ -230,7 +270,7 @@ TEST_F(SpinDialogTest, SavingOutsideTheIntervalTellsTheUserAndKeepsTheDialog) {
                                      });
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(loaded, "3.14");
-  EXPECT_EQ(told, "Pan X limit to is out of range. The valid value range is [-100.00, 100.00].");
+  EXPECT_EQ(told, "Pan X is out of range. The valid value range is [-100.00, 100.00].");
   EXPECT_EQ(dialog.m_value, 100);
 }
 

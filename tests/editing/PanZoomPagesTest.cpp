@@ -299,19 +299,19 @@ TEST_F(PanZoomPagesTest, ValuesAreCheckedWhenTheEditIsLeft) {
   };
   const Case cases[] = {
       {"700 to 500", kEndZoom, "700", VK_TAB,
-       "Zoom Factor limit to is out of range. The valid value range is [20.00, 500.00].", 500, "500.00",
+       "Zoom Factor is out of range. The valid value range is [20.00, 500.00].", 500, "500.00",
        kEndZoomSlider, 500},
       {"150 is never refused at its 1", kEndZoom, "150", VK_TAB, nullptr, 150, "150.00", kEndZoomSlider, 150},
       {"7 alone becomes 20", kStartZoom, "7", VK_RETURN,
-       "Zoom Factor limit to is out of range. The valid value range is [20.00, 500.00].", 20, "20.00",
+       "Zoom Factor is out of range. The valid value range is [20.00, 500.00].", 20, "20.00",
        kStartZoomSlider, 20},
       {"-10.26 to 351", kStartRotate, "-10.26", VK_RETURN, nullptr, -10.26, "-10.26", kStartRotateSlider,
        351},
       {"a rotation past a turn", kEndRotate, "400", VK_RETURN,
-       "Rotate Factor limit to is out of range. The valid value range is [-360.00, 360.00].", 360, "360.00",
+       "Rotate Factor is out of range. The valid value range is [-360.00, 360.00].", 360, "360.00",
        kEndRotateSlider, 720},
       {"pan past -100", kStartPanY, "-150", VK_TAB,
-       "Pan Y limit to is out of range. The valid value range is [-100.00, 100.00].", -100, "-100.00", 0, 0},
+       "Pan Y is out of range. The valid value range is [-100.00, 100.00].", -100, "-100.00", 0, 0},
       {"pan to hundredths", kEndPanX, "12.345", VK_TAB, nullptr, 12.35, "12.35", 0, 0},
       {"not a number keeps the value", kEndPanX, "abc", VK_RETURN, "", 12.35, "12.35", 0, 0},
   };
@@ -346,9 +346,9 @@ TEST_F(PanZoomPagesTest, ValuesAreCheckedWhenTheEditIsLeft) {
   EXPECT_DOUBLE_EQ(saved->fEndZoom, 150);
 }
 
-// A number typed with the decimal comma of a German desktop is that number; where the comma is
-// no decimal separator the text is refused in words and the edit goes back to the value it had
-// before the typing, never to the "150" passed on the way to "150,5".
+// A number typed with the decimal comma of a German desktop is that number, shown back with the
+// comma; where the comma is no decimal separator the text is refused in words and the edit goes
+// back to the value it had before the typing, never to the "150" passed on the way to "150,5".
 TEST_F(PanZoomPagesTest, ADecimalCommaIsTakenOrRefusedBackToTheOldValue) {
   struct Case {
     const char* locale;
@@ -360,8 +360,10 @@ TEST_F(PanZoomPagesTest, ADecimalCommaIsTakenOrRefusedBackToTheOldValue) {
   const Case cases[] = {
       {"C", "120", nullptr, 120, "120.00"},
       {"C", "150,5", "Please enter a number.", 120, "120.00"},
-      {"de_DE.UTF-8", "150,5", nullptr, 150.5, "150.50"},
-      {"de_DE.UTF-8", "1.5e", "Please enter a number.", 150.5, "150.50"},
+      // Shown back with the comma it was typed with.
+      {"de_DE.UTF-8", "150,5", nullptr, 150.5, "150,50"},
+      {"de_DE.UTF-8", "1.5e", "Please enter a number.", 150.5, "150,50"},
+      // A point is a decimal point too; what was typed stays as typed.
       {"de_DE.UTF-8", "99.25", nullptr, 99.25, "99.25"},
   };
   CDVDImage* slide = AddSlide(DVD_PANZOOM_CUSTOM);

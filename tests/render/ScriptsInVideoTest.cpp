@@ -50,7 +50,16 @@ int InkWidth(const pictavo::test::InkPicture& p) {
   return right < 0 ? 0 : right - left + 1;
 }
 
+// Every script of the shared table, and Korean.
+std::vector<pictavo::test::ScriptSample> Samples() {
+  std::vector<pictavo::test::ScriptSample> samples(std::begin(pictavo::test::kScriptSamples),
+                                                   std::end(pictavo::test::kScriptSamples));
+  samples.push_back(pictavo::test::kKoreanSample);
+  return samples;
+}
+
 TEST_F(VideoOutputTest, SlideTextsInEveryScriptAsTheLayoutLibraryDrawsThem) {
+  const std::vector<pictavo::test::ScriptSample> samples = Samples();
   CAVOutputProfile* profile = UseGroup("MP4");
   ASSERT_NE(profile, nullptr);
   profile->GetOption(AVOPT_VIDEO_SIZE)->strValue = "768x576";
@@ -60,7 +69,7 @@ TEST_F(VideoOutputTest, SlideTextsInEveryScriptAsTheLayoutLibraryDrawsThem) {
   album->GetAlbumEffect()->GetTitleSettings()->bEnabled = 0;
   const std::string black =
       rendertest::MakePhoto(m_dir / "photos/black.jpg", 768, 576, RGB(0, 0, 0), RGB(0, 0, 0));
-  for (const auto& sample : pictavo::test::kScriptSamples) {
+  for (const auto& sample : samples) {
     CDVDImage* slide = rendertest::AddSlide(*album, black, 1, 2, "Fade[TransitionLib]");
     auto* text = new CDVDImageText(slide);
     _DVDImageTextFont font;
@@ -101,11 +110,11 @@ TEST_F(VideoOutputTest, SlideTextsInEveryScriptAsTheLayoutLibraryDrawsThem) {
   std::vector<pictavo::test::InkPicture> shown;
   for (size_t i = 0; fs::exists(frameFile(i)); ++i)
     shown.push_back(pictavo::test::InkOfPng(frameFile(i).string()));
-  ASSERT_GT(shown.size(), std::size(pictavo::test::kScriptSamples));
+  ASSERT_GT(shown.size(), samples.size());
 
   // Each text is found in the frames in the slides' order, as the reference draws it.
   size_t after = 0;
-  for (const auto& sample : pictavo::test::kScriptSamples) {
+  for (const auto& sample : samples) {
     SCOPED_TRACE(sample.what);
     // Drawn as the video shows it, white letters and colour emoji on black, then made dark on light
     // as the frames are.

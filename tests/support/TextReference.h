@@ -34,6 +34,8 @@ inline const ScriptSample kScriptSamples[] = {
     {"japanese", "夏休み 北海道"},
     {"latin", "HOLIDAYS in Provence"},
 };
+// Korean, drawn from the CJK faces: the video's slide texts are checked with it too.
+inline const ScriptSample kKoreanSample = {"korean", "우리 가족 제주도 여행 2026"};
 // Named in a parameterised test's output by its way of writing.
 inline void PrintTo(const ScriptSample& sample, std::ostream* out) { *out << sample.what; }
 

@@ -117,6 +117,28 @@ TEST(MkisoOutput, PrintSizeAndProgressLines) {
   EXPECT_FALSE(pictavo::encoders::IsMkisoProgram("/usr/bin/ffmpeg"));
 }
 
+TEST(MkisoOutput, TheVolumeLabelIsANameEveryFileSystemHoldsWhole) {
+  const std::string e17 =
+      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // 17 letters, 34 bytes
+  const struct {
+    std::string label;
+    bool joliet;
+    std::string written;
+  } kCases[] = {
+      {"SUMMER", true, "SUMMER"},
+      {"Oma_G\xC3\xBCl_80_Jahre!", true, "Oma_G\xC3\xBCl_80_Jahre"},    // Joliet's 16 characters
+      {"Oma_G\xC3\xBCl_80_Jahre!", false, "Oma_G\xC3\xBCl_80_Jahre!"},  // ISO 9660's 32 bytes hold 18
+      {std::string(33, 'A'), false, std::string(32, 'A')},
+      {e17, true, e17.substr(0, 32)},
+      {e17, false, e17.substr(0, 32)},  // never inside a character
+      {"", true, ""},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(pictavo::encoders::VolumeLabelForImage(c.label, c.joliet), c.written)
+        << c.label << " " << c.joliet;
+}
+
 TEST_F(MkisoRun, OptionListsOfTheTwoRuns) {
   const std::string list = scratch / "original.lst";
   struct Case {
@@ -384,18 +406,28 @@ TEST_F(MkisoRun, OriginalsGoOnTheImageAsTheirFilesWhateverTheirNames) {
   }
 }
 
-// A Hebrew label is read back whole from both file systems of the image: the ISO 9660 volume id
-// holds its 32 bytes of UTF-8 (16 letters), the Joliet one the same 16 letters as UCS-2.
-TEST_F(MkisoRun, AHebrewLabelIsReadBackWholeFromTheImage) {
-  const char* const kLabels[] = {
-      "\xD7\x97\xD7\x95\xD7\xA4\xD7\xA9\xD7\x94 \xD7\x91\xD7\x94\xD7\xA8\xD7\x99\xD7\x9D 2026",  // with
-                                                                                                 // blanks and
-                                                                                                 // digits
-      "\xD7\x90\xD7\x91\xD7\x92\xD7\x93\xD7\x94\xD7\x95\xD7\x96\xD7\x97\xD7\x98\xD7\x99\xD7\x9B"
-      "\xD7\x9C\xD7\x9E\xD7\xA0\xD7\xA1\xD7\xA2",  // sixteen letters: the whole field
+// A label is one name in both file systems of the image: a Hebrew one is read back whole, the ISO
+// 9660 volume id holding its 32 bytes of UTF-8 (16 letters), the Joliet one the same 16 letters as
+// UCS-2; a label longer than Joliet's 16 characters is the same 16 characters in both.
+TEST_F(MkisoRun, ALabelIsOneNameInBothFileSystemsOfTheImage) {
+  struct Case {
+    const char* label;
+    const char* written;  // null: the label whole
+  };
+  const Case kLabels[] = {
+      // With blanks and digits.
+      {"\xD7\x97\xD7\x95\xD7\xA4\xD7\xA9\xD7\x94 \xD7\x91\xD7\x94\xD7\xA8\xD7\x99\xD7\x9D 2026", nullptr},
+      // Sixteen letters: the whole field.
+      {"\xD7\x90\xD7\x91\xD7\x92\xD7\x93\xD7\x94\xD7\x95\xD7\x96\xD7\x97\xD7\x98\xD7\x99\xD7\x9B"
+       "\xD7\x9C\xD7\x9E\xD7\xA0\xD7\xA1\xD7\xA2",
+       nullptr},
+      // Seventeen: ISO 9660 would hold them, Joliet does not.
+      {"Oma_G\xC3\xBCl_80_Jahre!", "Oma_G\xC3\xBCl_80_Jahre"},
   };
   _PROJECT_OPTIONS_DATA& options = *scope.project->GetOptionsData();
-  for (const char* label : kLabels) {
+  for (const Case& c : kLabels) {
+    const char* label = c.label;
+    const std::string written = c.written != nullptr ? c.written : label;
     SCOPED_TRACE(label);
     std::snprintf(options.fileSystem.szVolumeLabel, sizeof(options.fileSystem.szVolumeLabel), "%s", label);
     options.fileSystem.bJoliet = 1;
@@ -407,7 +439,7 @@ TEST_F(MkisoRun, AHebrewLabelIsReadBackWholeFromTheImage) {
     std::string reason;
     ASSERT_EQ(MkisoCopyResult(&reason), 1) << reason;
     const std::string info = Capture({"isoinfo", "-d", "-i", image});
-    EXPECT_NE(info.find(std::string("Volume id: ") + label + "\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Volume id: " + written + "\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Joliet with UCS level 3 found"), std::string::npos) << info;
     // The Joliet descriptor follows the primary one; its volume id is big-endian UCS-2.
     const std::string sector = Capture({"dd", "if=" + image, "bs=2048", "skip=17", "count=1", "status=none"});
@@ -425,7 +457,7 @@ TEST_F(MkisoRun, AHebrewLabelIsReadBackWholeFromTheImage) {
       }
     }
     while (!joliet.empty() && joliet.back() == ' ') joliet.pop_back();
-    EXPECT_EQ(joliet, label);
+    EXPECT_EQ(joliet, written);
   }
 }
 

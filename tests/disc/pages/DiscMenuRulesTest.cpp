@@ -213,8 +213,9 @@ TEST(DiscMenuRules, StoredFontRecords) {
   } cases[] = {
       // A text placed by the template: its place is where it shows.
       {"unplaced", Record(0, "", 0, 0, 0), TRUE, 120, 40},
-      // A text the user dragged: its dragged place stays.
-      {"dragged", Record(1, "DejaVu Serif", 44, 300, 200), FALSE, 300, 200},
+      // A record placed before: the page's text stands where it shows now (a template text centred
+      // in its box moved as its wording grew), and so does the record.
+      {"placed before", Record(1, "DejaVu Serif", 44, 300, 200), FALSE, 120, 40},
   };
   for (const Case& c : cases) {
     const _DiscMenuFont got = rules::StyledRecord(c.old, "DejaVu Sans Mono", RGB(255, 0, 0), 36, c.shadow,

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -148,6 +150,103 @@ TEST(DvdMenuDesign, TemplateAndTypedTitleReachTheDiscWithoutTheMenuPage) {
   EXPECT_NEAR(title.top, 30, 14);
   EXPECT_GT(title.Width(), 120) << title.left << ".." << title.right;
   EXPECT_LT(title.Width(), 250) << title.left << ".." << title.right;
+}
+
+// A PAL project on the basic template, its title as the template places it: centred in the box
+// from 64 to 704 of the 768-unit menu.
+constexpr const char* kCentredTitleProject = R"(<?xml version="1.0"?>
+<pictavo_project format="1">
+  <options tv_system="1" crop="0" crop_ratio="5" aspect="1" dvd_menu="1" playback_mode="0"
+           slideshow_after_menu="0" volume_label="OMA" write="1" burn_to_disc="0" write_image="0"
+           menu_duration_fixed="1" menu_duration="3" />
+  <disc_menu template="19basic.xml" />
+  <album kind="photo" name="Fest" one="1" two="2" duration_type="0" auto_panzoom="0" music_fade="1">
+    <title enabled="0" duration="0">-</title>
+    <credits enabled="0" duration="0">-</credits>
+    <slide path="media/beach_landscape.jpg" one="-1" two="-1" transition="Fade[TransitionLib]" panzoom="-1" />
+  </album>
+</pictavo_project>
+)";
+
+// The columns, in menu units, of the white title in the band of menu rows [top, bottom) of a
+// picture whose menu spans columns [left, right) and starts at row `menuTop`.
+Box WhiteTitle(const pictavo::test::Picture& picture, int left, int right, int menuTop, int top, int bottom) {
+  const double scale = 768.0 / (right - left);
+  Box box{768, 0, -1, 0};
+  for (int y = menuTop + static_cast<int>(top / scale); y < menuTop + static_cast<int>(bottom / scale); ++y)
+    for (int x = left; x < right; ++x) {
+      const COLORREF c = picture.At(x, y);
+      // The letters' white, not the lighter grey of the selection's frame around them.
+      if (GetRValue(c) > 230 && GetGValue(c) > 230 && GetBValue(c) > 230) {
+        box.left = std::min(box.left, static_cast<int>((x - left) * scale));
+        box.right = std::max(box.right, static_cast<int>((x + 1 - left) * scale));
+      }
+    }
+  return box.right > box.left ? box : Box{};
+}
+
+// The disc shows the typed title where the disc-menu page's preview showed it: typed letter by
+// letter over the template's centred title, it stays centred as it grows, on the page and on the
+// disc alike.
+TEST(DvdMenuDesign, TypedTitleStandsOnTheDiscWhereThePreviewShowsIt) {
+  BurnPageRun run;
+  fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", run.Folder() + "/media");
+  const std::string project = run.Folder() + "/oma.r7m";
+  std::ofstream(project) << kCentredTitleProject;
+  const std::string typed = "Anneanne Gül 80 yaşında";
+
+  // The title clicked in the edit view, its text replaced on the Edit tab one letter at a time.
+  const std::string preview = pictavo::test::SnapshotPath("burn-page-demo-menu-title-1-preview.png");
+  const std::string design =
+      "wait-window \"Burn Page Demo\"\nclick 1132 269 40\nclick 1172\nkey Home\n"
+      "key Shift+End\ntype " +
+      typed + "\nsnapshot \"" + preview + "\" \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(design, {"--page", "menu"}, project));
+  pugi::xml_document saved;
+  ASSERT_TRUE(saved.load_file(project.c_str()));
+  EXPECT_STREQ(saved.child("pictavo_project").child("disc_menu").attribute("title").value(), typed.c_str());
+
+  // The preview: the edit view is the widest run of the navy of the template's top rows (the
+  // template list beside it shows the same navy, smaller); the title white in it.
+  pictavo::test::Picture page;
+  ASSERT_TRUE(pictavo::test::ReadPng(preview, &page));
+  const auto navy = [&](int x, int y) {
+    const COLORREF c = page.At(x, y);
+    return std::abs(GetRValue(c) - 0x0E) < 24 && std::abs(GetGValue(c) - 0x1E) < 24 &&
+           std::abs(GetBValue(c) - 0x3A) < 24;
+  };
+  int left = 0, right = -1, top = 0;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0, run = 0; x < page.width; ++x) {
+      run = navy(x, y) ? run + 1 : 0;
+      if (run > right - left) left = x - run + 1, right = x + 1, top = y;
+    }
+  // The run's first row is the view's top.
+  while (top > 0 && navy(left + 2, top - 1) && navy(right - 3, top - 1)) --top;
+  ASSERT_GT(right - left, 300) << "no menu in the page's snapshot";
+  const Box shown = WhiteTitle(page, left, right, top, 36, 104);
+  ASSERT_GT(shown.Width(), 0) << "no title in the preview";
+
+  // The disc: the menu's first frame as the TV shows it.
+  const std::string image = run.Folder() + "/out/oma.iso";
+  ASSERT_TRUE(run.Run(BurnDvdImageScript(image), {}, project));
+  ASSERT_TRUE(fs::exists(image));
+  const std::string menu = run.Folder() + "/VIDEO_TS.VOB";
+  ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VIDEO_TS.VOB", menu));
+  const std::string png = pictavo::test::SnapshotPath("burn-page-demo-menu-title-2-disc-frame.png");
+  ASSERT_TRUE(pictavo::test::Run(
+      {"ffmpeg", "-v", "error", "-y", "-i", menu, "-frames:v", "1", "-s", "768x576", "-update", "1", png}));
+  pictavo::test::Picture frame;
+  ASSERT_TRUE(pictavo::test::ReadPng(png, &frame));
+  const Box disc = WhiteTitle(frame, 0, frame.width, 0, 36, 104);
+  ASSERT_GT(disc.Width(), 0) << "no title on the disc";
+  std::printf("menu title columns: preview %d..%d, disc %d..%d (menu units)\n", shown.left, shown.right,
+              disc.left, disc.right);
+  // A pixel of the preview is some two menu units; the disc's edges are softened by the coding.
+  EXPECT_NEAR(disc.left, shown.left, 10);
+  EXPECT_NEAR(disc.right, shown.right, 10);
+  // Both centred in the template's box, as the template places its title.
+  EXPECT_NEAR((disc.left + disc.right) / 2, 384, 8);
 }
 
 // The Video-CD worker takes the project's template too: the menu segment (the first play item)
