@@ -99,8 +99,6 @@ void DvdJob::SaveProject() {
 bool DvdJob::EncodeAlbums(int64_t* mpegBytes) {
   const int fps = m_project->Get_nFramesPerSecond();
   for (int i = 0; i < m_project->GetAlbumCount(); ++i) {
-    g_bEncodeCancelled = 0;
-    g_nEncodeWaitEvents = 0;
     CDVDAlbumBase* album = m_project->GetAlbum(i);
     if (album == nullptr) continue;
     if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) {
@@ -295,7 +293,7 @@ int DvdJob::BurnWithMakersEngine(const CString& folder) {
 
 int RunDvdEncodeJob(IDvdJobSteps& steps) {
   CWyxSingleFlagAutoLock hold(GetDVDEncodeAndBurnFlag());
-  if (g_hEncodeCancelEvent != nullptr) ResetEvent(g_hEncodeCancelEvent);
+  // The dialog made the cancel event for this job: a cancel given before the worker got here stays.
   DvdJob job(steps);
   return job.Run();
 }
