@@ -12,6 +12,7 @@
 #include "modules/log/Log.h"
 #include "platform/com/Com.h"
 #include "platform/kernel/Event.h"
+#include "platform/kernel/FileOperations.h"
 #include "platform/kernel/Time.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
@@ -197,6 +198,14 @@ int DvdJob::Run() {
   }
 
   m_steps.Post(WM_DVD_AUTHORING_STARTED, 0, 0);
+  // The authoring file of a compile that did not end well (failed or cancelled) is no one's.
+  struct AuthorFile {
+    const CString& path;
+    bool keep = false;
+    ~AuthorFile() {
+      if (!keep) DeleteFile(path);
+    }
+  } authorFile{xmlPath};
   WriteLog("Writing dvd compiling XML files.");
   if (!m_steps.WriteAuthorXml(xmlPath, m_steps.MenuAlbumsPerPage(),
                               m_project->GetOptionsData()->nPlaybackMode))
@@ -209,6 +218,7 @@ int DvdJob::Run() {
   }
   WriteLog("dvd compiling finished successfully");
   if (Signalled(g_hEncodeCancelEvent)) return Failed(Text(IDS_DVD_COMPILE_ERROR));
+  authorFile.keep = true;
   if (m_steps.DeleteIntermediateFiles()) CZwQuery::DeleteFileFromFileName(xmlPath, 1);
   CDVDProject::CloseFilesAllDirectoriesZW(dvdFolder);
   m_steps.Post(WM_DVD_BURN_COPY, static_cast<WPARAM>(m_project->GetAlbumCount()), 0);

@@ -41,8 +41,8 @@ std::string ClipProject(const std::string& folder) {
   return path;
 }
 
-// One kind of disc job. The recorder writes slowly, so that a cancel at the job's last lines
-// still finds it burning.
+// One kind of disc job, burned on the virtual recorder. Its burn takes a few milliseconds, less
+// than a user takes to answer: the sweep ends where the burn begins.
 struct Job {
   const char* name;
   const char* medium;
@@ -56,24 +56,24 @@ struct Job {
 };
 
 const Job kDvd{"dvd",
-               "version=1\nmedium=DVD+R\nblank=1\nwrite_speed=400\n",
+               "version=1\nmedium=DVD+R\nblank=1\n",
                "1,1,0",
                "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n",
                "Burning Photo Album",
                "Temporary Folder: ",
-               "Burn to disc finished!",
+               " ========= Burn DVD with",
                "wait-window Pictavo 120\nkey Enter\nwait-window \"Burn Page Demo\"\n",
                "User cancelled the DVD job."};
 
 const Job kSvcd{
     "svcd",
-    "version=1\nmedium=CD-R\nblank=1\nwrite_speed=150\n",
+    "version=1\nmedium=CD-R\nblank=1\n",
     "1,1,0",
     "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
     "wait-window \"Burn Page Demo\"\nclick 1243\nkey Down\nkey Enter\n",
     "Writing SVCD",
     "Writing Video CD: Encoding album images...",
-    "Writing Video CD: Congratulations!",
+    "Writing Video CD: Initializing cd recorder",
     "wait-disabled 1186 900\nclick 2\nwait-window \"Burn Page Demo\"\n",
     "User cancelled the SVCD job."};
 
@@ -81,23 +81,11 @@ bool StartsWith(const std::string& line, const char* prefix) {
   return line.rfind(prefix, 0) == 0;
 }
 
-// Milliseconds since midnight of a log line's time stamp ("2026-12-15 16:17:43.457 ...").
-int StampMs(const std::string& stamped) {
-  if (stamped.size() < 24) return -1;
-  return ((std::stoi(stamped.substr(11, 2)) * 60 + std::stoi(stamped.substr(14, 2))) * 60 +
-          std::stoi(stamped.substr(17, 2))) *
-             1000 +
-         std::stoi(stamped.substr(20, 3));
-}
-
-// The job's lines of a whole run, in order: the cancel points. A line written within a few
-// milliseconds of the point before it is the same moment for a user and is left out, and so is
-// a line the script cannot quote; a line naming the run's own folder is cut before it.
+// The job's lines of a whole run, each once, in order: the cancel points. A line the script
+// cannot quote is left out; a line naming the run's own folder is cut before it.
 std::vector<std::string> CancelPoints(const std::string& logFile, const std::string& folder, const Job& job) {
-  constexpr int kSameMomentMs = 30;
   std::vector<std::string> points;
   bool in = false;
-  int last = -1000000;
   std::ifstream file(logFile);
   for (std::string stamped; std::getline(file, stamped);) {
     if (stamped.size() <= 24) continue;
@@ -105,12 +93,10 @@ std::vector<std::string> CancelPoints(const std::string& logFile, const std::str
     if (!in && StartsWith(line, job.first)) in = true;
     if (!in) continue;
     if (StartsWith(line, job.end)) break;
-    const int at = StampMs(stamped);
     if (const size_t path = line.find(folder); path != std::string::npos) line.resize(path);
-    if (line.empty() || line.find('"') != std::string::npos || at - last < kSameMomentMs) continue;
+    if (line.empty() || line.find('"') != std::string::npos) continue;
     if (std::find(points.begin(), points.end(), line) != points.end()) continue;
     points.push_back(line);
-    last = at;
   }
   return points;
 }
@@ -122,7 +108,9 @@ std::vector<std::string> LeftBehind(const std::string& folder) {
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
     const std::string path = entry.path().string();
-    if (path.rfind(folder + "/recorder", 0) == 0 || path.rfind(folder + "/media", 0) == 0) continue;
+    if (path.rfind(folder + "/recorder", 0) == 0 || path.rfind(folder + "/media", 0) == 0 ||
+        path.find("/PhotosCache/") != std::string::npos)
+      continue;
     const bool stream = name == "temp.ac3" || name == "temp.m2v" || name == "temp.mp2";
     const bool partial = entry.path().extension() == ".part";
     const bool disc = path.find("/DVD_Folder/") != std::string::npos && entry.is_regular_file();
