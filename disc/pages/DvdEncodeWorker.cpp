@@ -198,14 +198,18 @@ int DvdJob::Run() {
   }
 
   m_steps.Post(WM_DVD_AUTHORING_STARTED, 0, 0);
-  // The authoring file of a compile that did not end well (failed or cancelled) is no one's.
-  struct AuthorFile {
-    const CString& path;
+  // The authoring file and the disc folder of a compile that did not end well (failed, or
+  // cancelled before the burn) are no one's: the next job makes them anew.
+  struct Authoring {
+    const CString& xml;
+    const CString& folder;
     bool keep = false;
-    ~AuthorFile() {
-      if (!keep) DeleteFile(path);
+    ~Authoring() {
+      if (keep) return;
+      DeleteFile(xml);
+      CDVDProject::RemoveAllDirectoriesZW(folder);
     }
-  } authorFile{xmlPath};
+  } authoring{xmlPath, dvdFolder};
   WriteLog("Writing dvd compiling XML files.");
   if (!m_steps.WriteAuthorXml(xmlPath, m_steps.MenuAlbumsPerPage(),
                               m_project->GetOptionsData()->nPlaybackMode))
@@ -218,7 +222,7 @@ int DvdJob::Run() {
   }
   WriteLog("dvd compiling finished successfully");
   if (Signalled(g_hEncodeCancelEvent)) return Failed(Text(IDS_DVD_COMPILE_ERROR));
-  authorFile.keep = true;
+  authoring.keep = true;
   if (m_steps.DeleteIntermediateFiles()) CZwQuery::DeleteFileFromFileName(xmlPath, 1);
   CDVDProject::CloseFilesAllDirectoriesZW(dvdFolder);
   m_steps.Post(WM_DVD_BURN_COPY, static_cast<WPARAM>(m_project->GetAlbumCount()), 0);
