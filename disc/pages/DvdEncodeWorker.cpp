@@ -198,8 +198,8 @@ int DvdJob::Run() {
   }
 
   m_steps.Post(WM_DVD_AUTHORING_STARTED, 0, 0);
-  // The authoring file and the disc folder of a compile that did not end well (failed, or
-  // cancelled before the burn) are no one's: the next job makes them anew.
+  // The authoring file and the disc folder of a job that did not end well (failed or cancelled,
+  // up to the end of its burn) are no one's: the next job makes them anew.
   struct Authoring {
     const CString& xml;
     const CString& folder;
@@ -222,11 +222,12 @@ int DvdJob::Run() {
   }
   WriteLog("dvd compiling finished successfully");
   if (Signalled(g_hEncodeCancelEvent)) return Failed(Text(IDS_DVD_COMPILE_ERROR));
-  authoring.keep = true;
   if (m_steps.DeleteIntermediateFiles()) CZwQuery::DeleteFileFromFileName(xmlPath, 1);
   CDVDProject::CloseFilesAllDirectoriesZW(dvdFolder);
   m_steps.Post(WM_DVD_BURN_COPY, static_cast<WPARAM>(m_project->GetAlbumCount()), 0);
-  return Burn(dvdFolder);
+  const int burned = Burn(dvdFolder);
+  authoring.keep = burned == 0;
+  return burned;
 }
 
 int DvdJob::Burn(const CString& folder) {
