@@ -73,7 +73,7 @@ const Job kSvcd{
     "wait-window \"Burn Page Demo\"\nclick 1243\nkey Down\nkey Enter\n",
     "Writing SVCD",
     "Writing Video CD: Encoding album images...",
-    "Writing Video CD: Initializing cd recorder",
+    "Writing Video CD: Encoding disc menu end.",
     "wait-disabled 1186 900\nclick 2\nwait-window \"Burn Page Demo\"\n",
     "User cancelled the SVCD job."};
 
