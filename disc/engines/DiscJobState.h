@@ -2,15 +2,20 @@
 // the two waits they all use.
 #pragma once
 
+#include <atomic>
+#include <functional>
+
 #include "modules/xml/MenuMessages.h"  // the disc-menu engine's progress
 #include "platform/base/WinTypes.h"
 
 class CBurnEngine;
+class CWyxSingleFlag;
 
 extern HANDLE g_hEncodeCancelEvent;
 extern HANDLE g_hEncodeDoneEvents[4];
-extern int g_bEncodeCancelled;
-extern int g_nEncodeWaitEvents;
+// Written by one thread and read by another, without a lock: a worker's poll must see a cancel.
+extern std::atomic<int> g_bEncodeCancelled;  // never cleared while a job runs: a cancel stays
+extern std::atomic<int> g_nEncodeWaitEvents;
 extern HWND g_hEncodeNotifyWnd;
 extern unsigned g_nTotalFrames;
 extern unsigned g_nDoneFrames;
@@ -40,9 +45,41 @@ struct VideoCDJob {
 // does not fit, so that a long path is refused instead of cut into another file's name.
 bool SetJobPath(char (&field)[260], const char* path);
 
+// How long a cancel waits for the done events of the encoders at work: one that never reports
+// ends the wait with a log line instead of holding the program.
+constexpr DWORD kCancelWaitMs = 10000;
+
 // Flags the job cancelled, signals the cancel event and, when done events are to be waited for,
-// waits for them while dispatching the calling thread's messages. Returns 1.
+// waits for them (at most kCancelWaitMs) while dispatching the calling thread's messages.
+// Returns 1.
 int CancelEncodeWorker();
+
+// Told by a disc progress dialog whose worker has not ended soon after a cancel.
+#define IDS_DISC_JOB_STILL_STOPPING 59871
+
+// Waits until the worker holding `flag` has let it go, dispatching the calling thread's messages.
+// A worker still there after kCancelWaitMs is logged under `job` and `stillWaiting` tells the
+// user, once; the wait goes on, since the worker uses its dialog to its end.
+void WaitForWorkerEnd(CWyxSingleFlag& flag, const char* job, const std::function<void()>& stillWaiting);
+
+// A worker's wait on the first `n` done events, from before its encoders start to its end on
+// every path. Begun: the events are reset and a cancel waits for them. Ended (the destructor):
+// they are set again, so a cancel that waits for them returns, and nothing more is awaited.
+// A cancel that came before the events were reset is seen here: Cancelled() is then true, and
+// the caller starts nothing.
+class EncodeWaitScope {
+ public:
+  explicit EncodeWaitScope(int n);
+  ~EncodeWaitScope();
+  EncodeWaitScope(const EncodeWaitScope&) = delete;
+  EncodeWaitScope& operator=(const EncodeWaitScope&) = delete;
+  bool Cancelled() const { return m_cancelled; }
+
+ private:
+  int m_n;
+  bool m_cancelled;
+};
+
 // Waits until all `n` events are signalled, dispatching the calling thread's messages meanwhile.
 // 0 when the job was cancelled by then, else 1.
 int WaitEventsPumpMessages(int n, HANDLE* events);

@@ -47,11 +47,6 @@ void SignalAllDone() {
     if (event != nullptr) SetEvent(event);
 }
 
-void ResetDone() {
-  for (int i = 0; i < 2; ++i)
-    if (g_hEncodeDoneEvents[i] != nullptr) ResetEvent(g_hEncodeDoneEvents[i]);
-}
-
 }  // namespace
 
 void pictavo::disc::SetAlbumEncodeFailure(const char* format, ...) {
@@ -142,7 +137,8 @@ int PhotoAlbumRun::Fail() {
     m_pipe = INVALID_HANDLE_VALUE;
   }
   SignalAllDone();
-  for (const CString& path : {m_mpg, m_temp}) DeleteFile(path);
+  // The streams of a run that did not end well are no one's: the next run makes them anew.
+  for (const CString& path : {m_mpg, m_temp, m_ac3, m_m2v}) DeleteFile(path);
   return 0;
 }
 
@@ -206,9 +202,13 @@ bool PhotoAlbumRun::EncodeAudio() {
     SetAlbumEncodeFailure("Create pipe error in EncodeAAlbum function(2)!");
     return false;
   }
-  ResetDone();
-  g_bEncodeCancelled = 0;
-  g_nEncodeWaitEvents = 2;
+  // A cancel waits for the decoder's and the encoder's done events until this step ends.
+  const EncodeWaitScope wait(2);
+  if (wait.Cancelled()) {
+    CloseHandle(readEnd);
+    CloseHandle(writeEnd);
+    return false;
+  }
   CDSTLAudio decoder;
   CAC3EncoderSE encoder;
   const _DSTLAUDIO_DECODE_IMAGEALBUM_PARAM music{m_album,
@@ -282,9 +282,8 @@ bool PhotoAlbumRun::EncodeVideo() {
   mpeg.nReserved308 = 1;
   mpeg.nReserved312 = 1;
   CopyPath(mpeg.szPipeName, sizeof mpeg.szPipeName, Mpeg2PipeName());
-  ResetDone();
-  g_bEncodeCancelled = 0;
-  g_nEncodeWaitEvents = 2;
+  const EncodeWaitScope wait(2);
+  if (wait.Cancelled()) return false;
   CMpegEncoder encoder;
   // The frames encoded move the dialog's bars, as the frames rendered do.
   encoder.SetMessageNotify(WM_MENU_ENCODE_PROGRESS, g_hEncodeNotifyWnd);
@@ -307,9 +306,6 @@ bool PhotoAlbumRun::EncodeVideo() {
   const bool started = slides.Start(frames) != 0;
   const bool waited = WaitEventsPumpMessages(2, g_hEncodeDoneEvents) != 0;
   if (!waited || Cancelled()) return false;
-  ResetDone();
-  g_bEncodeCancelled = 0;
-  g_nEncodeWaitEvents = 0;
   // ffmpeg's end explains a failed frame writer (its reader went away), so it is told first.
   if (!encoder.IsSucceeded()) {
     SetAlbumEncodeFailure("The video of the album %s could not be encoded.\n%s",

@@ -399,6 +399,11 @@ void CDlgProgress::StopJob() {
   CancelEncodeWorker();
 }
 
+void CDlgProgress::WaitForWorker() {
+  WaitForWorkerEnd(GetVcdEncodeAndBurnFlag(), m_bVideoCd ? "Video CD job" : "SVCD job",
+                   [this] { ShowText(LoadLangString(IDS_DISC_JOB_STILL_STOPPING)); });
+}
+
 void CDlgProgress::OnCancel() {
   if (m_bAsking) return;
   if (!m_bDone) {
@@ -433,7 +438,7 @@ void CDlgProgress::OnCancel() {
   if (app != nullptr) app->SetBusy(TRUE);
   if (CWnd* button = GetDlgItem(IDCANCEL)) button->EnableWindow(FALSE);
   StopJob();
-  GetVcdEncodeAndBurnFlag().WaitForSingleExit(TRUE);
+  WaitForWorker();
   SetEvent(g_hVideoCDStopEvent);
   if (app != nullptr) app->SetBusy(FALSE);
   EndDialog(IDCANCEL);
@@ -441,7 +446,7 @@ void CDlgProgress::OnCancel() {
 
 void CDlgProgress::OnDestroy() {
   StopJob();
-  GetVcdEncodeAndBurnFlag().WaitForSingleExit(TRUE);
+  WaitForWorker();
   if (m_pOpener != nullptr) m_pOpener->m_pProgressDlg = nullptr;
   CDialog::OnDestroy();
 }

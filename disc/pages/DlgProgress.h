@@ -114,6 +114,8 @@ class CDlgProgress : public CDialog, public INeroProgressDialog {
 
  private:
   void ShowText(const CString& text);
+  // Until the worker has ended; a worker slow to end after a cancel is told in the message field.
+  void WaitForWorker();
   void ShowBar(const vcd_progress::BarShow& show);
   void WaitBar();
   // The work is over: closing asks nothing; the button reads "&Close" unless told otherwise.

@@ -12,6 +12,7 @@
 #include "modules/log/Log.h"
 #include "platform/com/Com.h"
 #include "platform/kernel/Event.h"
+#include "platform/kernel/FileOperations.h"
 #include "platform/kernel/Time.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
@@ -99,8 +100,6 @@ void DvdJob::SaveProject() {
 bool DvdJob::EncodeAlbums(int64_t* mpegBytes) {
   const int fps = m_project->Get_nFramesPerSecond();
   for (int i = 0; i < m_project->GetAlbumCount(); ++i) {
-    g_bEncodeCancelled = 0;
-    g_nEncodeWaitEvents = 0;
     CDVDAlbumBase* album = m_project->GetAlbum(i);
     if (album == nullptr) continue;
     if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) {
@@ -199,6 +198,18 @@ int DvdJob::Run() {
   }
 
   m_steps.Post(WM_DVD_AUTHORING_STARTED, 0, 0);
+  // The authoring file and the disc folder of a job that did not end well (failed or cancelled,
+  // up to the end of its burn) are no one's: the next job makes them anew.
+  struct Authoring {
+    const CString& xml;
+    const CString& folder;
+    bool keep = false;
+    ~Authoring() {
+      if (keep) return;
+      DeleteFile(xml);
+      CDVDProject::RemoveAllDirectoriesZW(folder);
+    }
+  } authoring{xmlPath, dvdFolder};
   WriteLog("Writing dvd compiling XML files.");
   if (!m_steps.WriteAuthorXml(xmlPath, m_steps.MenuAlbumsPerPage(),
                               m_project->GetOptionsData()->nPlaybackMode))
@@ -214,7 +225,9 @@ int DvdJob::Run() {
   if (m_steps.DeleteIntermediateFiles()) CZwQuery::DeleteFileFromFileName(xmlPath, 1);
   CDVDProject::CloseFilesAllDirectoriesZW(dvdFolder);
   m_steps.Post(WM_DVD_BURN_COPY, static_cast<WPARAM>(m_project->GetAlbumCount()), 0);
-  return Burn(dvdFolder);
+  const int burned = Burn(dvdFolder);
+  authoring.keep = burned == 0;
+  return burned;
 }
 
 int DvdJob::Burn(const CString& folder) {
@@ -295,7 +308,7 @@ int DvdJob::BurnWithMakersEngine(const CString& folder) {
 
 int RunDvdEncodeJob(IDvdJobSteps& steps) {
   CWyxSingleFlagAutoLock hold(GetDVDEncodeAndBurnFlag());
-  if (g_hEncodeCancelEvent != nullptr) ResetEvent(g_hEncodeCancelEvent);
+  // The dialog made the cancel event for this job: a cancel given before the worker got here stays.
   DvdJob job(steps);
   return job.Run();
 }

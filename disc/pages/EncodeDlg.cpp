@@ -532,7 +532,8 @@ void CEncodeDlg::StopJob() {
   if (g_hEncodeCancelEvent != nullptr) SetEvent(g_hEncodeCancelEvent);
   g_dvdMenu.WaitForDVDMenuFinished();
   CancelEncodeWorker();
-  GetDVDEncodeAndBurnFlag().WaitForSingleExit(TRUE);
+  WaitForWorkerEnd(GetDVDEncodeAndBurnFlag(), "DVD job",
+                   [this] { SetStatusAndDetail(LoadLangString(IDS_DISC_JOB_STILL_STOPPING)); });
   if (m_hWorkerThread != nullptr) {
     WaitForSingleObject(m_hWorkerThread, INFINITE);
     CloseHandle(m_hWorkerThread);

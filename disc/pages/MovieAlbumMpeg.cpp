@@ -64,8 +64,10 @@ class MovieAlbumRun {
  private:
   bool Encode();
   bool Multiplex();
+  // Neither the album's stream nor the temporary streams of a run that did not end well are kept.
   int Fail() {
-    DeleteFile(m_mpg);
+    for (const CString& path : {m_mpg, m_m2v, m_audio})
+      if (!path.IsEmpty()) DeleteFile(path);
     return 0;
   }
 
@@ -104,6 +106,9 @@ int MovieAlbumRun::Run(int* pEncoded) {
 
 bool MovieAlbumRun::Encode() {
   HANDLE done = g_hEncodeDoneEvents[0];
+  // A cancel waits for the timeline's done event from here to the end of the call, whatever ends it.
+  const EncodeWaitScope wait(1);
+  if (wait.Cancelled()) return false;
   m_timeline->SetEncodeNotifyWindow(m_notify, g_hEncodeCancelEvent, done);
   m_album->AddStaffToTimeline(g_pTimelineProject, 1, 1, 0);
   const bool built = SUCCEEDED(m_timeline->BuildTimeline());
@@ -170,9 +175,6 @@ bool MovieAlbumRun::Encode() {
                    m_audio);
     mp2.StartEncode(param);
   }
-  ResetEvent(done);
-  g_bEncodeCancelled = 0;
-  g_nEncodeWaitEvents = 1;
   video.StartEncode(mpeg);
   const HANDLE encoders[2] = {videoDone.handle, audioDone.handle};
   // However the rest goes, the encoders end before they go out of scope: a closed pipe or the
@@ -216,7 +218,6 @@ bool MovieAlbumRun::Encode() {
   const bool waited = WaitEventsPumpMessages(1, g_hEncodeDoneEvents) != 0;
   if (!waited || IsSet(g_hEncodeCancelEvent)) return false;
   WaitForMultipleObjects(2, encoders, TRUE, INFINITE);
-  g_nEncodeWaitEvents = 0;
   if (!video.IsSucceeded() || !audio.IsSucceeded()) {
     SetAlbumEncodeFailure("Failed while encoding\n%s",
                           (!video.IsSucceeded() ? video.GetErrorText() : audio.GetErrorText()).GetString());

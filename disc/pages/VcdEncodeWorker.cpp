@@ -199,7 +199,8 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
     return 0;
   }
   HANDLE done[2] = {g_hEncodeDoneEvents[0], g_hEncodeDoneEvents[1]};
-  for (HANDLE event : done) ResetEvent(event);
+  // A cancel waits for the slide encoder's and the MPEG encoder's done events until they ended.
+  const EncodeWaitScope wait(2);
   _Mpeg2EncThreadParam param{};
   param.hPipe = pipe;
   std::strncpy(param.szOutputFile, video.GetString(), sizeof(param.szOutputFile) - 1);
@@ -214,7 +215,7 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
   param.nReserved308 = param.nReserved312 = 1;
   std::strncpy(param.szPipeName, CDVDProject::g_m_strMPEG2DumpPipeName.GetString(),
                sizeof(param.szPipeName) - 1);
-  if (JobCancelled()) {
+  if (wait.Cancelled() || JobCancelled()) {
     CloseHandle(pipe);
     return 0;
   }
@@ -238,13 +239,11 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
   slides.SetOutputSize(480, pal ? 576 : 480, pal ? 1 : 0, options.bCropEnable ? options.nCropRatio : 0);
   slides.SetRenderSize(static_cast<int>(render.cx), static_cast<int>(render.cy));
   _tagSlideEncodeParam slideParam{album, g_hEncodeNotifyWnd, g_hEncodeCancelEvent, done[0], pipe, 0, 0, TRUE};
-  g_nEncodeWaitEvents = 2;
   if (!slides.Start(slideParam)) {
     CloseHandle(pipe);
     SetEvent(done[0]);
   }
   const int waited = WaitEventsPumpMessages(2, done);
-  g_nEncodeWaitEvents = 0;
   if (!waited || JobCancelled()) return 0;
   if (!mpeg.IsSucceeded()) {
     SetVcdFailure("The album's video could not be encoded: " + mpeg.GetErrorText());
@@ -341,7 +340,6 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
       albumsDone = false;
       break;
     }
-    g_nEncodeWaitEvents = 0;
     CDVDAlbumBase* album = project->GetAlbum(i);
     if (videoCd && (album == nullptr || !album->IsImageAlbum())) {
       // Left out, as the user was told before the job: nothing is encoded, nothing succeeds.

@@ -163,17 +163,16 @@ bool EncodeStillPicture(CxImage& picture, int discFormat, bool quarter, int aspe
   param.nReserved312 = 1;
   std::strncpy(param.szPipeName, CDVDProject::g_m_strMPEG2DumpPipeName.GetString(),
                sizeof(param.szPipeName) - 1);
-  // A cancel that came before stays: the event is not reset here.
-  if (JobCancelled()) {
+  // A cancel that came before stays: the event is not reset here. One that comes later waits for
+  // the encoder's done event until this still is over.
+  const EncodeWaitScope wait(1);
+  if (wait.Cancelled() || JobCancelled()) {
     CloseHandle(pipe);
     return false;
   }
-  ResetEvent(g_hEncodeDoneEvents[0]);
-  g_nEncodeWaitEvents = 1;
   CMpegEncoder encoder;
   if (!encoder.StartEncode(param)) {
     CloseHandle(pipe);
-    g_nEncodeWaitEvents = 0;
     why = "The MPEG encoder could not be started.";
     return false;
   }
@@ -200,7 +199,6 @@ bool EncodeStillPicture(CxImage& picture, int discFormat, bool quarter, int aspe
     CloseHandle(pipe);
   }
   const int waited = WaitEventsPumpMessages(1, &g_hEncodeDoneEvents[0]);
-  g_nEncodeWaitEvents = 0;
   if (!waited || JobCancelled()) return false;
   if (!written || !encoder.IsSucceeded()) {
     why = "The MPEG encoder failed: " + encoder.GetErrorText();

@@ -1,0 +1,168 @@
+// Cancel, then Yes, at every step of a disc job with a video album, as a user does it in the burn
+// page's demonstration host: one whole run of the job gives its log lines, then one run per line
+// cancels the job as soon as that line is written. Every cancelled run ends within seconds, says
+// so in the log, and leaves no temporary stream, partial file, disc folder or image behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tests/disc/pages/BurnPageRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace burnpage;
+
+// A PAL project with one video album of a one-second clip, the menu on with one-second pages.
+std::string ClipProject(const std::string& folder) {
+  const std::string path = folder + "/clips.r7m";
+  if (!fs::exists(folder + "/media"))
+    fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", folder + "/media");
+  std::ofstream(path)
+      << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+         "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\"1\" dvd_menu=\"1\" "
+         "playback_mode=\"1\"\n"
+         "           slideshow_after_menu=\"0\" volume_label=\"CLIPS\" joliet=\"1\" copies=\"1\" "
+         "write=\"1\"\n"
+         "           burn_to_disc=\"1\" write_image=\"0\" menu_duration_fixed=\"1\" menu_duration=\"1\" />\n"
+         "  <disc_menu template=\"19basic.xml\" />\n"
+         "  <album kind=\"video\" name=\"Clips\" field_order=\"0\">\n"
+         "    <clip path=\"media/clip.mp4\" width=\"640\" height=\"360\" fps=\"25\" audio=\"1\" "
+         "duration=\"6000\" start=\"0\" end=\"1000\" />\n"
+         "  </album>\n"
+         "</pictavo_project>\n";
+  return path;
+}
+
+// One kind of disc job, burned on the virtual recorder. Its burn takes a few milliseconds, less
+// than a user takes to answer: the sweep ends where the burn begins.
+struct Job {
+  const char* name;
+  const char* medium;
+  const char* recorder;   // the Recorder settings (--recorder)
+  const char* pick;       // the page's steps before Burn now
+  const char* dialog;     // the progress dialog's title
+  const char* first;      // the job's first log line starts so
+  const char* end;        // and its end: no cancel from that line on
+  const char* finish;     // the steps after the end of a whole run, back to the page
+  const char* cancelled;  // the log line of the user's cancel
+};
+
+const Job kDvd{"dvd",
+               "version=1\nmedium=DVD+R\nblank=1\n",
+               "1,1,0",
+               "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n",
+               "Burning Photo Album",
+               "Temporary Folder: ",
+               " ========= Burn DVD with",
+               "wait-window Pictavo 120\nkey Enter\nwait-window \"Burn Page Demo\"\n",
+               "User cancelled the DVD job."};
+
+const Job kSvcd{
+    "svcd",
+    "version=1\nmedium=CD-R\nblank=1\n",
+    "1,1,0",
+    "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
+    "wait-window \"Burn Page Demo\"\nclick 1243\nkey Down\nkey Enter\n",
+    "Writing SVCD",
+    "Writing Video CD: Encoding album images...",
+    "Writing Video CD: Encoding disc menu end.",
+    "wait-disabled 1186 900\nclick 2\nwait-window \"Burn Page Demo\"\n",
+    "User cancelled the SVCD job."};
+
+bool StartsWith(const std::string& line, const char* prefix) {
+  return line.rfind(prefix, 0) == 0;
+}
+
+// The job's lines of a whole run, each once, in order: the cancel points. A line the script
+// cannot quote is left out; a line naming the run's own folder is cut before it.
+std::vector<std::string> CancelPoints(const std::string& logFile, const std::string& folder, const Job& job) {
+  std::vector<std::string> points;
+  bool in = false;
+  std::ifstream file(logFile);
+  for (std::string stamped; std::getline(file, stamped);) {
+    if (stamped.size() <= 24) continue;
+    std::string line = stamped.substr(24);
+    if (!in && StartsWith(line, job.first)) in = true;
+    if (!in) continue;
+    if (StartsWith(line, job.end)) break;
+    if (const size_t path = line.find(folder); path != std::string::npos) line.resize(path);
+    if (line.empty() || line.find('"') != std::string::npos) continue;
+    if (std::find(points.begin(), points.end(), line) != points.end()) continue;
+    points.push_back(line);
+  }
+  return points;
+}
+
+// What a cancelled job must not leave anywhere in the run's folder: the video album's temporary
+// streams, files still being written, the disc folder's files, the authoring file, the images.
+std::vector<std::string> LeftBehind(const std::string& folder) {
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    const std::string path = entry.path().string();
+    if (path.rfind(folder + "/recorder", 0) == 0 || path.rfind(folder + "/media", 0) == 0 ||
+        path.find("/PhotosCache/") != std::string::npos)
+      continue;
+    const bool stream = name == "temp.ac3" || name == "temp.m2v" || name == "temp.mp2";
+    const bool partial = entry.path().extension() == ".part";
+    const bool disc = path.find("/DVD_Folder/") != std::string::npos && entry.is_regular_file();
+    const bool image = name == "dvd.xml" || entry.path().extension() == ".cue" ||
+                       entry.path().extension() == ".bin" || entry.path().extension() == ".iso";
+    if (stream || partial || disc || image) left.push_back(path);
+  }
+  return left;
+}
+
+void SweepCancels(const Job& job) {
+  const std::string toPage = "click 1245\n" + AfterMeasuring(job.dialog);
+  std::vector<std::string> points;
+  {
+    BurnPageRun whole(job.medium);
+    const std::string script = std::string(job.pick) + toPage + "wait-line \"" + whole.Folder() +
+                               "/demo.log\" \"" + job.end + "\" 900\n" + job.finish;
+    ASSERT_TRUE(whole.Run(script, {"--recorder", job.recorder}, ClipProject(whole.Folder())));
+    points = CancelPoints(whole.Folder() + "/demo.log", whole.Folder(), job);
+  }
+  std::cout << "[ figures ] " << job.name << ": " << points.size() << " cancel points\n";
+  for (const std::string& point : points) std::cout << "  " << point << "\n";
+  std::cout << std::flush;
+  ASSERT_GE(points.size(), 5u) << "a whole job writes more lines than that";
+  for (const std::string& point : points) {
+    SCOPED_TRACE("cancelled at: " + point);
+    BurnPageRun run(job.medium);
+    const std::string log = run.Folder() + "/demo.log";
+    const std::string script = std::string(job.pick) + toPage + "wait-line \"" + log + "\" \"" + point +
+                               "\" 600\nclick 2\nwait-window Pictavo\nkey Y\n" + "wait-gone \"" + job.dialog +
+                               "\" 60\nwait-window \"Burn Page Demo\"\n";
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run.Run(script, {"--recorder", job.recorder}, ClipProject(run.Folder())));
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(run.Logged(job.cancelled));
+    for (const std::string& line : run.log) {
+      EXPECT_EQ(line.find("did not report their end within"), std::string::npos) << line;
+      EXPECT_EQ(line.find("did not end within"), std::string::npos) << line;
+    }
+    for (const std::string& left : LeftBehind(run.Folder())) ADD_FAILURE() << "left behind: " << left;
+    std::cout << "[ figures ] " << job.name << " cancelled at \"" << point << "\": run of " << seconds
+              << " s\n";
+  }
+}
+
+}  // namespace
+
+TEST(DiscJobCancelDemo, DvdWithAVideoAlbumCancelsAtEveryLine) {
+  SweepCancels(kDvd);
+}
+
+TEST(DiscJobCancelDemo, SuperVideoCdWithAVideoAlbumCancelsAtEveryLine) {
+  SweepCancels(kSvcd);
+}
