@@ -371,8 +371,9 @@ void CPageBurn::SelectOutputTypeEntry() {
       EnableOutputControls(FALSE);
     }
   }
-  // A reloaded project keeps the speed it was saved with.
-  m_pRecorderPage->RefillSpeedList(FALSE);
+  // A project opened from its file keeps the speed it was saved with; a new one starts at the
+  // format's default.
+  m_pRecorderPage->RefillSpeedList(GetProject()->GetProjectFilePath().IsEmpty());
 }
 
 void CPageBurn::EnableOutputControls(BOOL bEnable) {

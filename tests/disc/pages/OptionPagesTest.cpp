@@ -355,6 +355,7 @@ TEST_F(OptionPages, RecorderPageEngineChangesReachTheSettingsAndTheBurnPage) {
 }
 
 TEST_F(OptionPages, PagesTranslateThemselvesAgainOnALanguageSwitch) {
+  GetProject()->GetOptionsData()->nSpeedIndex = 1;
   auto& recorder =
       Make<CBurnOptRecorder>(RUNTIME_CLASS(CBurnOptRecorder), "CBurnOptRecorder", IDD_BURN_OPT_RECORDER);
   Select(recorder, IDC_REC_DRIVER_MODE, 2);

@@ -555,7 +555,7 @@ TEST(ProjectFile, OpenHostileFiles) {
   const std::string huge(2 << 20, 'A');
   const std::string head = "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\">";
   std::string slides;
-  for (int i = 0; i < 1000000; ++i) slides += "<slide type=\"2\"/>";
+  for (int i = 0; i < 250000; ++i) slides += "<slide type=\"2\"/>";
   struct Case {
     const char* name;
     std::string text;
@@ -586,7 +586,7 @@ TEST(ProjectFile, OpenHostileFiles) {
        "it was."},
       // Refused before a slide is built: a million took minutes and gigabytes, with no way to stop.
       {"slides.r7m", head + "<album kind=\"photo\">" + slides + "</album></pictavo_project>", 0,
-       "holds 1000000 slides and clips; this program opens projects of at most 200000. The open project was "
+       "holds 250000 slides and clips; this program opens projects of at most 200000. The open project was "
        "left as it was."},
   };
   for (const Case& c : kCases) {
