@@ -72,6 +72,8 @@ class CWyxSingleFlag;
 #define IDS_ENCODE_FAILED 5120          // the output failed, with the reason
 #define IDS_ENCODE_FAILED_SEE_LOG 5121  // the reason when the worker gave none
 #define IDS_ENCODE_CANCELLED_KEPT 5160  // a cancel after some videos were finished: their files
+#define IDS_ENCODE_PHOTOS_GONE 5164     // photos stopped being readable during the run: stop?
+#define WM_ENCODE_PHOTOS_UNREADABLE (WM_APP + 0x164)  // photos replaced so far / 0: encoder -> dialog
 
 class CEncodeVideoDlg : public CDialog {
   DECLARE_DYNAMIC(CEncodeVideoDlg)
@@ -153,6 +155,7 @@ class CEncodeVideoDlg : public CDialog {
   afx_msg LRESULT OnEncodeAlbumStarted(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFfmpegProgress(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnVideoEncodeFinished(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPhotosUnreadable(WPARAM wParam, LPARAM lParam);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
@@ -163,6 +166,8 @@ class CEncodeVideoDlg : public CDialog {
   void ShowElapsedTime();
   // Stops the workers, waits for the worker to end and closes the dialog with `nResult`.
   void StopRun(int nButton, int nResult);
+  // Asks `question` (Yes stops the run) while the worker holds what becomes whole.
+  void AskToStop(const CString& question);
   void EndRun(WPARAM succeeded);
 
   // UI thread.

@@ -23,6 +23,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
 #include "modules/log/Log.h"
+#include "platform/base/DurableOutput.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Path.h"
@@ -403,7 +404,10 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
   if (result != 0) {
     std::error_code error;
     if (!UnmarkWorkFolder(work)) error.assign(errno, std::generic_category());
-    if (!error) fs::rename(work, path::ToNative(folder.View()), error);
+    // Every page and picture is on the disk before the album takes its name and is called made.
+    if (!error)
+      if (const int put = pictavo::PutFolderInPlace(work, path::ToNative(folder.View())))
+        error.assign(put, std::generic_category());
     if (error) {
       WriteErrorLog("Cannot rename %s to %s: %s", work.c_str(), folder.GetString(), error.message().c_str());
       m_strFailure = FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(),
