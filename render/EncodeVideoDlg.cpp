@@ -230,8 +230,9 @@ LRESULT CEncodeVideoDlg::OnPhotosUnreadable(WPARAM, LPARAM) {
   const std::vector<std::string> photos = pictavo::render::ReplacedPhotos();
   std::string listed = pictavo::ListedLines(photos, 3);
   if (!listed.empty()) listed.pop_back();
-  WriteLog("Photos stopped being readable during the video output (%d so far); the user is asked whether to stop.",
-           static_cast<int>(photos.size()));
+  WriteLog(
+      "Photos stopped being readable during the video output (%d so far); the user is asked whether to stop.",
+      static_cast<int>(photos.size()));
   CString text;
   text.Format(LoadLangString(IDS_ENCODE_PHOTOS_GONE), listed.c_str());
   AskToStop(text);
@@ -298,7 +299,8 @@ BOOL CEncodeVideoDlg::StartWorker(HWND hNotifyWnd) {
   if (m_hWorkerThread != nullptr) return FALSE;
   m_hNotifyWnd = hNotifyWnd != nullptr ? hNotifyWnd : GetSafeHwnd();
   pictavo::render::ForgetReplacedPhotos();  // the run's end names those of this run only
-  if (m_hNotifyWnd != nullptr) pictavo::render::WatchReplacedPhotos(m_hNotifyWnd, WM_ENCODE_PHOTOS_UNREADABLE);
+  if (m_hNotifyWnd != nullptr)
+    pictavo::render::WatchReplacedPhotos(m_hNotifyWnd, WM_ENCODE_PHOTOS_UNREADABLE);
   pictavo::kernel::ThreadStart start;
   start.body = [this] { return static_cast<DWORD>(VideoEncodeExThread(this)); };
   m_hWorkerThread = pictavo::kernel::StartThread(std::move(start), nullptr);

@@ -69,10 +69,10 @@ class CWyxSingleFlag;
 #define IDS_ENCODE_SAVED_AS 5162
 #define IDS_ENCODE_SAVED_IN 5163
 #define IDS_BLURAY_FOLDER_CREATED 290
-#define IDS_ENCODE_FAILED 5120          // the output failed, with the reason
-#define IDS_ENCODE_FAILED_SEE_LOG 5121  // the reason when the worker gave none
-#define IDS_ENCODE_CANCELLED_KEPT 5160  // a cancel after some videos were finished: their files
-#define IDS_ENCODE_PHOTOS_GONE 5164     // photos stopped being readable during the run: stop?
+#define IDS_ENCODE_FAILED 5120                        // the output failed, with the reason
+#define IDS_ENCODE_FAILED_SEE_LOG 5121                // the reason when the worker gave none
+#define IDS_ENCODE_CANCELLED_KEPT 5160                // a cancel after some videos were finished: their files
+#define IDS_ENCODE_PHOTOS_GONE 5164                   // photos stopped being readable during the run: stop?
 #define WM_ENCODE_PHOTOS_UNREADABLE (WM_APP + 0x164)  // photos replaced so far / 0: encoder -> dialog
 
 class CEncodeVideoDlg : public CDialog {

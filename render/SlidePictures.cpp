@@ -89,9 +89,9 @@ CString CachedCopyFor(const CDVDImage& slide, SIZE size) {
 
 std::mutex g_replacedLock;
 std::vector<std::string> g_replaced;  // guarded by g_replacedLock
-HWND g_watcher = nullptr;              // guarded by g_replacedLock
-UINT g_watcherMessage = 0;             // guarded by g_replacedLock
-bool g_watcherTold = false;            // guarded by g_replacedLock
+HWND g_watcher = nullptr;             // guarded by g_replacedLock
+UINT g_watcherMessage = 0;            // guarded by g_replacedLock
+bool g_watcherTold = false;           // guarded by g_replacedLock
 
 // A long list names its first files and counts the rest (each is in the log), so that the
 // message fits the screen with its button.

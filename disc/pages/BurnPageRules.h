@@ -70,6 +70,7 @@ std::string NeroDeviceName(const char (&field)[64]);
 // before the first page rather than at the photo that fills it: per photo its slide picture and
 // thumbnail at half a byte a pixel (a detailed photo as JPEG) and 4 KB for its page; sizes below
 // 1 count as 1. (2000, 640x480, 120x90) -> 326 192 000; (0, ...) -> 0.
-uint64_t WebAlbumExpectedBytes(uint64_t photos, int slideWidth, int slideHeight, int thumbWidth, int thumbHeight);
+uint64_t WebAlbumExpectedBytes(uint64_t photos, int slideWidth, int slideHeight, int thumbWidth,
+                               int thumbHeight);
 
 }  // namespace burn_page

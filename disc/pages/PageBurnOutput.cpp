@@ -58,8 +58,8 @@
 #include "shell/BurnOptionTV.h"
 #include "shell/MainDlg.h"
 #include "shell/OptionsDlg.h"
-#include "shell/WebTemplateManager.h"
 #include "shell/SlideshowApp.h"
+#include "shell/WebTemplateManager.h"
 
 namespace {
 
@@ -272,8 +272,9 @@ bool WebAlbumRoomOrGoOn(HWND owner) {
   for (int a = 0; a < project->GetAlbumCount(); ++a)
     if (const auto* album = dynamic_cast<const CDVDAlbumImage*>(project->GetAlbum(a)))
       photos += static_cast<uint64_t>(std::max(0, album->GetImageCount()));
-  const uint64_t needed = burn_page::WebAlbumExpectedBytes(photos, settings.nSlideWidth, settings.nSlideHeight,
-                                                           settings.nThumbnailWidth, settings.nThumbnailHeight);
+  const uint64_t needed =
+      burn_page::WebAlbumExpectedBytes(photos, settings.nSlideWidth, settings.nSlideHeight,
+                                       settings.nThumbnailWidth, settings.nThumbnailHeight);
   // The album's folder may not be there yet: the nearest folder that is tells the disk.
   std::string folder = pictavo::path::ToNative(manager->GetOutputFolder().View());
   std::error_code ec;
@@ -283,7 +284,8 @@ bool WebAlbumRoomOrGoOn(HWND owner) {
   if (folder.empty() || !GetDiskFreeSpaceInfo(folder.c_str(), nullptr, &available) || available >= needed)
     return true;
   WriteLog("The disk of the web album's folder %s has %llu bytes free; the web album needs about %llu.",
-           folder.c_str(), static_cast<unsigned long long>(available), static_cast<unsigned long long>(needed));
+           folder.c_str(), static_cast<unsigned long long>(available),
+           static_cast<unsigned long long>(needed));
   const CString text = "The disk of the web album's folder\n" + CString(folder.c_str()) + "\nhas " +
                        encode_text::FileSize(available) + " free, but the web album needs about " +
                        encode_text::FileSize(needed) + ".\n\nCreate it anyway?";

@@ -37,8 +37,9 @@ void LineSplitter::Finish(const Sink& sink) {
 bool SaysWhatFailed(std::string_view line) {
   std::string text(line);
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  static const char* const kWords[] = {"error", "fail", "no space", "denied", "cannot", "could not", "unable",
-                                       "no such", "not found", "read-only", "not supported", "disk quota",
+  static const char* const kWords[] = {"error",       "fail",      "no space",      "denied",
+                                       "cannot",      "could not", "unable",        "no such",
+                                       "not found",   "read-only", "not supported", "disk quota",
                                        "broken pipe", "timed out", "out of memory"};
   for (const char* word : kWords)
     if (text.find(word) != std::string::npos) return true;

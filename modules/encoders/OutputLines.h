@@ -35,7 +35,8 @@ bool SaysWhatFailed(std::string_view line);
 // pages of statistics still has its trouble read.
 class LineTail {
  public:
-  explicit LineTail(size_t capacity, size_t failures = 0) : m_capacity(capacity), m_failureCapacity(failures) {}
+  explicit LineTail(size_t capacity, size_t failures = 0)
+      : m_capacity(capacity), m_failureCapacity(failures) {}
   void Add(std::string_view line);
   void Clear() {
     m_lines.clear();

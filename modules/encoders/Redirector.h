@@ -93,12 +93,12 @@ class CRedirector {
   void SetErrorText(std::string text);
 
   mutable std::mutex m_lock;
-  HANDLE m_process = nullptr;                      // guarded by m_lock
-  bool m_stopped = false;                          // guarded by m_lock
-  DWORD m_exitCode = STILL_ACTIVE;                 // guarded by m_lock
-  bool m_started = false;                          // guarded by m_lock
+  HANDLE m_process = nullptr;                                         // guarded by m_lock
+  bool m_stopped = false;                                             // guarded by m_lock
+  DWORD m_exitCode = STILL_ACTIVE;                                    // guarded by m_lock
+  bool m_started = false;                                             // guarded by m_lock
   pictavo::encoders::LineTail m_tail{kKeptLines, kKeptFailureLines};  // guarded by m_lock
-  std::string m_commandLine;                       // guarded by m_lock
+  std::string m_commandLine;                                          // guarded by m_lock
   std::string m_errorText;  // written before m_bError is set, by the thread that sets it
   HANDLE m_endEvent = nullptr;
   std::thread m_reader;  // started by Open, joined by Open/Close on the owner's thread

@@ -22,7 +22,8 @@ namespace pictavo::test {
 class CutDisk {
  public:
   // A disk of `megabytes` mounted on `folder`.
-  CutDisk(const std::string& folder, unsigned megabytes) : m_folder(folder), m_image(m_scratch.Path() + "/disk.img") {
+  CutDisk(const std::string& folder, unsigned megabytes)
+      : m_folder(folder), m_image(m_scratch.Path() + "/disk.img") {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     if (::geteuid() != 0) return;

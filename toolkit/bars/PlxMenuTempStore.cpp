@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/base/Archive.h"
-#include "platform/base/AtomicReplace.h"
 #include "platform/base/ArchiveBytes.h"
+#include "platform/base/AtomicReplace.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/MemFile.h"
 #include "platform/kernel/FileSystem.h"

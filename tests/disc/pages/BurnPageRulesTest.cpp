@@ -108,7 +108,11 @@ TEST(BurnPageRules, ImagePathsAreCleanedTheirFolderMadeAndLongOnesRefusedUnchang
 
 // A web album of 2,000 photos does not fit 136 MB: said before the first page is written.
 TEST(BurnPageRules, WebAlbumRoomCountsEveryPhotosPictureThumbnailAndPage) {
-  struct Case { uint64_t photos; int slideW, slideH, thumbW, thumbH; uint64_t bytes; };
+  struct Case {
+    uint64_t photos;
+    int slideW, slideH, thumbW, thumbH;
+    uint64_t bytes;
+  };
   const Case kCases[] = {
       {2000, 640, 480, 120, 90, 326192000},
       {1, 640, 480, 120, 90, 163096},

@@ -44,10 +44,15 @@ TEST(OutputLines, TailKeepsTheLastLines) {
 
 // Lines that say what failed outlive the tail, up to their own count, oldest first.
 TEST(OutputLines, TailKeepsWhatFailedBeforeIt) {
-  struct Case { size_t failures; Lines added; Lines kept; };
+  struct Case {
+    size_t failures;
+    Lines added;
+    Lines kept;
+  };
   const Case kCases[] = {
       {2, {"Input/output error", "x", "y", "z"}, {"Input/output error", "y", "z"}},
-      {2, {"cannot open a", "no space b", "Permission denied c", "y", "z"},
+      {2,
+       {"cannot open a", "no space b", "Permission denied c", "y", "z"},
        {"cannot open a", "no space b", "y", "z"}},
       {2, {"frame=1", "frame=2", "y", "z"}, {"y", "z"}},
       {0, {"Input/output error", "y", "z"}, {"y", "z"}},

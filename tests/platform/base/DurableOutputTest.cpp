@@ -75,7 +75,10 @@ TEST(DurableOutput, PuttingInPlaceWithoutReplacingKeepsTheOtherFile) {
 // A FAT stick or a FUSE mount answers a change of permissions with ENOSYS, EPERM or ENOTSUP: the
 // save goes through all the same. A disk that fails there still fails the save.
 TEST(AtomicReplace, AFileSystemWithoutPermissionsTakesTheSave) {
-  struct Case { int error; int result; };
+  struct Case {
+    int error;
+    int result;
+  };
   const Case kCases[] = {{ENOSYS, 0}, {EPERM, 0}, {EOPNOTSUPP, 0}, {EIO, EIO}};
   for (const Case& c : kCases) {
     pictavo::test::ScratchDir scratch;
