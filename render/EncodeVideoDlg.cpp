@@ -11,6 +11,7 @@
 #include "modules/data/SingleFlag.h"
 #include "modules/data/TimelineDecode.h"
 #include "modules/log/Log.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Thread.h"
@@ -34,7 +35,7 @@ BEGIN_MESSAGE_MAP(CEncodeVideoDlg, CDialog)
 ON_MESSAGE(WM_ENCODE_ALBUM_STARTED, OnEncodeAlbumStarted)
 ON_MESSAGE(WM_FFMPEG_PROGRESS, OnFfmpegProgress)
 ON_MESSAGE(WM_VIDEO_ENCODE_FINISHED, OnVideoEncodeFinished)
-ON_MESSAGE(WM_ENCODE_PHOTOS_UNREADABLE, OnPhotosUnreadable)
+ON_MESSAGE(WM_PHOTOS_UNREADABLE, OnPhotosUnreadable)
 ON_WM_TIMER()
 ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
@@ -48,7 +49,7 @@ CEncodeVideoDlg::CEncodeVideoDlg(CWnd* pParent)
 }
 
 CEncodeVideoDlg::~CEncodeVideoDlg() {
-  if (m_hNotifyWnd != nullptr) pictavo::render::WatchReplacedPhotos(nullptr, 0);
+  if (m_bWatching) pictavo::render::WatchReplacedPhotos(nullptr, 0);
   if (m_hWorkerThread != nullptr) {
     // The dialog ends only after the worker did; this covers a caller that did not wait.
     m_bStop = TRUE;
@@ -281,10 +282,13 @@ void CEncodeVideoDlg::StopRun(int nButton, int nResult) {
     WriteLog("Video output cancelled by the user; %d video(s) had been finished before and were kept.",
              static_cast<int>(kept.size()));
     if (!kept.empty()) {
-      CString files;
-      for (const CString& file : kept) files += file + "\n";
+      std::vector<std::string> files;
+      for (const CString& file : kept) {
+        files.emplace_back(file.GetString());
+        WriteLog("Kept: %s", file.GetString());
+      }
       CString text;
-      text.Format(LoadLangString(IDS_ENCODE_CANCELLED_KEPT), files.GetString());
+      text.Format(LoadLangString(IDS_ENCODE_CANCELLED_KEPT), pictavo::ListedLines(files).c_str());
       AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
     }
   }
@@ -299,14 +303,15 @@ BOOL CEncodeVideoDlg::StartWorker(HWND hNotifyWnd) {
   if (m_hWorkerThread != nullptr) return FALSE;
   m_hNotifyWnd = hNotifyWnd != nullptr ? hNotifyWnd : GetSafeHwnd();
   pictavo::render::ForgetReplacedPhotos();  // the run's end names those of this run only
-  if (m_hNotifyWnd != nullptr)
-    pictavo::render::WatchReplacedPhotos(m_hNotifyWnd, WM_ENCODE_PHOTOS_UNREADABLE);
+  // The question is the dialog's own: a run reporting to another window asks nothing.
+  m_bWatching = GetSafeHwnd() != nullptr;
+  if (m_bWatching) pictavo::render::WatchReplacedPhotos(GetSafeHwnd(), WM_PHOTOS_UNREADABLE);
   pictavo::kernel::ThreadStart start;
   start.body = [this] { return static_cast<DWORD>(VideoEncodeExThread(this)); };
   m_hWorkerThread = pictavo::kernel::StartThread(std::move(start), nullptr);
   if (m_hWorkerThread != nullptr) return TRUE;
-  Fail("The video output could not start its worker thread (error %u)",
-       static_cast<unsigned>(GetLastError()));
+  Fail("The video output could not start its worker thread (%s)",
+       pictavo::SystemErrorText(GetLastError()).c_str());
   return FALSE;
 }
 

@@ -69,11 +69,10 @@ class CWyxSingleFlag;
 #define IDS_ENCODE_SAVED_AS 5162
 #define IDS_ENCODE_SAVED_IN 5163
 #define IDS_BLURAY_FOLDER_CREATED 290
-#define IDS_ENCODE_FAILED 5120                        // the output failed, with the reason
-#define IDS_ENCODE_FAILED_SEE_LOG 5121                // the reason when the worker gave none
-#define IDS_ENCODE_CANCELLED_KEPT 5160                // a cancel after some videos were finished: their files
-#define IDS_ENCODE_PHOTOS_GONE 5164                   // photos stopped being readable during the run: stop?
-#define WM_ENCODE_PHOTOS_UNREADABLE (WM_APP + 0x164)  // photos replaced so far / 0: encoder -> dialog
+#define IDS_ENCODE_FAILED 5120          // the output failed, with the reason
+#define IDS_ENCODE_FAILED_SEE_LOG 5121  // the reason when the worker gave none
+#define IDS_ENCODE_CANCELLED_KEPT 5160  // a cancel after some videos were finished: their files
+#define IDS_ENCODE_PHOTOS_GONE 5164     // photos stopped being readable during the run: stop?
 
 class CEncodeVideoDlg : public CDialog {
   DECLARE_DYNAMIC(CEncodeVideoDlg)
@@ -175,6 +174,7 @@ class CEncodeVideoDlg : public CDialog {
   WPARAM m_nPendingFinish = ~WPARAM{0};  // a finish that arrived while it was up
   bool m_bStopping = false;              // the user stopped the run
   bool m_bEnded = false;                 // the run's end was told (the dialog may stay up)
+  bool m_bWatching = false;              // photos that stop being readable are told to the dialog
 
   // The files of the album being written.
   struct AlbumOutput {

@@ -85,6 +85,8 @@ void ForgetReplacedPhotos();
 // window stops the watch. Any thread.
 inline constexpr size_t kReplacedBeforeTelling = 3;
 void WatchReplacedPhotos(HWND window, UINT message);
+// The message a job's window watches with: wParam the photos replaced so far, lParam 0.
+#define WM_PHOTOS_UNREADABLE (WM_APP + 0x164)
 
 // What a job that made `made` ("disc", "video") says at its end instead of its success when photos
 // showed as the placeholder or clips could not be read to their end, naming each; "" when none.

@@ -37,10 +37,11 @@ void LineSplitter::Finish(const Sink& sink) {
 bool SaysWhatFailed(std::string_view line) {
   std::string text(line);
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  static const char* const kWords[] = {"error",       "fail",      "no space",      "denied",
-                                       "cannot",      "could not", "unable",        "no such",
-                                       "not found",   "read-only", "not supported", "disk quota",
-                                       "broken pipe", "timed out", "out of memory"};
+  static const char* const kWords[] = {
+      "error",           "fail",         "no space",         "denied",     "not found", "unknown encoder",
+      "unknown decoder", "no such",      "invalid",          "cannot",     "could not", "unable",
+      "not supported",   "read-only",    "broken pipe",      "disk quota", "too large", "out of memory",
+      "killed",          "unrecognized", "does not contain", "no route",   "timed out"};
   for (const char* word : kWords)
     if (text.find(word) != std::string::npos) return true;
   return false;
