@@ -373,14 +373,15 @@ TEST_F(BadInputEndToEndTest, APhotoLostAndAClipCutShortAreNamedAtTheEnd) {
   EXPECT_LT(picture.width, 1024);  // the message, not the desktop
 }
 
-// A card pulled while its photos are made into a video, on the smallest screen: once a few photos
+// A card pulled while its photos are made into a video, on the smallest screen the main window
+// fits (1024 x 768): once a few photos
 // showed as the placeholder the user is asked at once whether to stop. Yes stops with no video
 // and nothing half made left; No goes on, and the end names the first photos and counts the rest
 // (the log names all), the box whole on the screen with its OK button.
 TEST_F(BadInputEndToEndTest, PhotosGoneDuringAVideoAreAskedAboutAndListedShort) {
   constexpr int kPhotos = 104;
   const std::string logFile = CGeneralSettings::DefaultTempFolder().Str() + "/zel.log";
-  const std::string videos = folder / "home/Documents/Talvane Pictavo/MP4";
+  const std::string videos = folder / "home/Videos/MP4";
   struct Case {
     const char* what;
     bool stop;  // the answer to the question
@@ -430,7 +431,8 @@ TEST_F(BadInputEndToEndTest, PhotosGoneDuringAVideoAreAskedAboutAndListedShort) 
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       fs::remove_all(card);
     });
-    const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=800x600"});
+    const pid_t child =
+        StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
     const int exit = WaitForExit(child);
     over = true;
     puller.join();
@@ -458,11 +460,11 @@ TEST_F(BadInputEndToEndTest, PhotosGoneDuringAVideoAreAskedAboutAndListedShort) 
     int replaced = 0;
     for (const std::string& photo : photos) replaced += named.find(photo) != std::string::npos ? 1 : 0;
     EXPECT_GE(replaced, 100) << named;
-    // The box fits the 800 x 600 screen and reads its first photos and the count of the rest.
+    // The box fits the screen and reads its first photos and the count of the rest.
     pictavo::test::Picture picture;
     ASSERT_TRUE(pictavo::test::ReadPng(ended, &picture));
-    EXPECT_LE(picture.height, 600);
-    EXPECT_LE(picture.width, 800);
+    EXPECT_LE(picture.height, 768);
+    EXPECT_LT(picture.width, 1024);  // the message, not the desktop
     const std::string words = pictavo::test::ReadScreenText(ended, folder / "ended-read.png");
     EXPECT_NE(words.find("more (see the log file)"), std::string::npos) << words;
     EXPECT_NE(words.find("OK"), std::string::npos) << words;

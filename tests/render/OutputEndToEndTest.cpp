@@ -24,6 +24,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "services/GeneralSettings.h"
 #include "tests/render/RenderFixtures.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/CutDisk.h"
@@ -305,7 +306,9 @@ TEST_F(OutputEndToEndTest, TheVideoCalledMadeIsWholeOnADiskCutRightAfterTheMessa
   rendertest::WritePhotoProject(project, {rendertest::MakePhoto(folder / "photos/one.jpg", 320, 240)}, 2);
   FakeOpener(folder / "bin", folder / "opened.txt");
   const std::string told = pictavo::test::SnapshotPath("output-e2e-cut-told.png");
+  fs::remove(told);  // its coming is the moment of the cut
   const std::string cut = folder / "cut-done";
+  const std::string logFile = CGeneralSettings::DefaultTempFolder().Str() + "/zel.log";
   std::ostringstream script;
   script << "wait-window \"cut - Talvane Pictavo\" 60\n"
          << "wait-gone Splash 30\n"
@@ -315,9 +318,12 @@ TEST_F(OutputEndToEndTest, TheVideoCalledMadeIsWholeOnADiskCutRightAfterTheMessa
          << "key Home\n"
          << "key Shift+End\n"
          << "type " << stick << "\n"
-         << "click " << kBurnButtonBar << "\n"
-         << "wait-window \"Encoding Photo Album\" 30\n"
-         << "wait-window \"Talvane Pictavo\" 420\n"
+         << "click " << kBurnButtonBar
+         << "\n"
+         // A short video may be made before the encoding window is seen: the log says when the run
+         // ended, and its message is then the only window of that title to reach.
+         << "wait-line \"" << logFile << "\" \"Video output finished\" 420\n"
+         << "wait-window \"Talvane Pictavo\" 30\n"
          << "snapshot \"" << told
          << "\" \"Talvane Pictavo\"\n"
          // The disk is cut while the message is up.
