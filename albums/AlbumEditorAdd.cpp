@@ -35,6 +35,7 @@
 #include "render/VideoPreviewContainer.h"
 #include "services/ARRegistry.h"
 #include "services/LanguageFile.h"
+#include "services/ListedLines.h"
 #include "services/ProcessObjects.h"
 
 #define IDS_MY_SLIDESHOW 154
@@ -375,14 +376,9 @@ void AlbumEditorDlg::ReportAddProblems() {
   const bool photoUnreadable = std::exchange(m_bPhotoUnreadable, false);
   if (m_addProblems.empty()) return;
   // One message for the whole batch; a long one names the first files and counts the rest.
-  constexpr size_t kListed = 12;
-  CString list;
-  for (size_t i = 0; i < m_addProblems.size() && i < kListed; ++i) list += m_addProblems[i] + "\n";
-  if (m_addProblems.size() > kListed) {
-    CString more;
-    more.Format("... and %d more (see the log file)\n", static_cast<int>(m_addProblems.size() - kListed));
-    list += more;
-  }
+  std::vector<std::string> problems;
+  for (const CString& problem : m_addProblems) problems.emplace_back(problem.GetString());
+  const CString list = pictavo::ListedLines(problems).c_str();
   WriteLog("Told what was not added: %d files", static_cast<int>(m_addProblems.size()));
   m_addProblems.clear();
   CString text;

@@ -11,6 +11,7 @@
 #include "modules/data/SingleFlag.h"
 #include "modules/data/TimelineDecode.h"
 #include "modules/log/Log.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Thread.h"
@@ -24,6 +25,7 @@
 #include "render/SlidePictures.h"
 #include "services/AppServices.h"
 #include "services/LanguageFile.h"
+#include "services/ListedLines.h"
 #include "services/ShellMessages.h"
 #include "services/SkinMinor.h"
 
@@ -33,6 +35,7 @@ BEGIN_MESSAGE_MAP(CEncodeVideoDlg, CDialog)
 ON_MESSAGE(WM_ENCODE_ALBUM_STARTED, OnEncodeAlbumStarted)
 ON_MESSAGE(WM_FFMPEG_PROGRESS, OnFfmpegProgress)
 ON_MESSAGE(WM_VIDEO_ENCODE_FINISHED, OnVideoEncodeFinished)
+ON_MESSAGE(WM_PHOTOS_UNREADABLE, OnPhotosUnreadable)
 ON_WM_TIMER()
 ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
@@ -46,6 +49,7 @@ CEncodeVideoDlg::CEncodeVideoDlg(CWnd* pParent)
 }
 
 CEncodeVideoDlg::~CEncodeVideoDlg() {
+  if (m_bWatching) pictavo::render::WatchReplacedPhotos(nullptr, 0);
   if (m_hWorkerThread != nullptr) {
     // The dialog ends only after the worker did; this covers a caller that did not wait.
     m_bStop = TRUE;
@@ -198,11 +202,14 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
   }
   // Videos with placeholders for photos, or with clips that could not be read to their end, are
   // no success: the user is told which files.
-  const CString unread = pictavo::render::UnreadSourcesWarning(pictavo::render::ReplacedPhotos(),
-                                                               pictavo::data::DamagedClips(), "video");
+  const std::vector<std::string> photos = pictavo::render::ReplacedPhotos();
+  const std::vector<std::string> clips = pictavo::data::DamagedClips();
+  const CString unread = pictavo::render::UnreadSourcesWarning(photos, clips, "video");
   if (!unread.IsEmpty()) {
-    std::string line = unread.GetString();  // one log line naming the files
-    std::replace(line.begin(), line.end(), '\n', ' ');
+    // One log line naming every file; the message names the first ones.
+    std::string line;
+    for (const std::vector<std::string>* files : {&photos, &clips})
+      for (const std::string& file : *files) line += (line.empty() ? "" : " ") + file;
     WriteLog("The videos were made with photos or clips that could not be read: %s", line.c_str());
     AfxMessageBox(unread, MB_OK | MB_ICONWARNING);
     if (m_pOwnerPage != nullptr && m_pOwnerPage->GetSafeHwnd() != nullptr)
@@ -223,12 +230,32 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
 }
 
 void CEncodeVideoDlg::OnCancel() {
+  AskToStop(LoadLangString(IDS_CANCEL_OPERATION));
+}
+
+LRESULT CEncodeVideoDlg::OnPhotosUnreadable(WPARAM, LPARAM) {
+  if (m_bEnded || m_bStopping) return 0;
+  // A card pulled or a disk gone: the rest of the run would be placeholders. The user says whether
+  // it is worth going on; the end names every photo either way.
+  const std::vector<std::string> photos = pictavo::render::ReplacedPhotos();
+  std::string listed = pictavo::ListedLines(photos, 3);
+  if (!listed.empty()) listed.pop_back();
+  WriteLog(
+      "Photos stopped being readable during the video output (%d so far); the user is asked whether to stop.",
+      static_cast<int>(photos.size()));
+  CString text;
+  text.Format(LoadLangString(IDS_ENCODE_PHOTOS_GONE), listed.c_str());
+  AskToStop(text);
+  return 0;
+}
+
+void CEncodeVideoDlg::AskToStop(const CString& question) {
   if (m_bStopping || m_bAsking) return;
   m_bAsking = true;
   // The worker holds what becomes whole behind the question until the answer, so that a Yes
   // cancels everything that was not whole when the question was asked.
   ResetEvent(m_hAnswerEvent);
-  const int answer = AfxMessageBox(LoadLangString(IDS_CANCEL_OPERATION), MB_YESNO | MB_ICONQUESTION);
+  const int answer = AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION);
   m_bAsking = false;
   if (answer == IDNO) {
     SetEvent(m_hAnswerEvent);
@@ -264,10 +291,13 @@ void CEncodeVideoDlg::StopRun(int nButton, int nResult) {
     WriteLog("Video output cancelled by the user; %d video(s) had been finished before and were kept.",
              static_cast<int>(kept.size()));
     if (!kept.empty()) {
-      CString files;
-      for (const CString& file : kept) files += file + "\n";
+      std::vector<std::string> files;
+      for (const CString& file : kept) {
+        files.emplace_back(file.GetString());
+        WriteLog("Kept: %s", file.GetString());
+      }
       CString text;
-      text.Format(LoadLangString(IDS_ENCODE_CANCELLED_KEPT), files.GetString());
+      text.Format(LoadLangString(IDS_ENCODE_CANCELLED_KEPT), pictavo::ListedLines(files).c_str());
       AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
     }
   }
@@ -282,12 +312,15 @@ BOOL CEncodeVideoDlg::StartWorker(HWND hNotifyWnd) {
   if (m_hWorkerThread != nullptr) return FALSE;
   m_hNotifyWnd = hNotifyWnd != nullptr ? hNotifyWnd : GetSafeHwnd();
   pictavo::render::ForgetReplacedPhotos();  // the run's end names those of this run only
+  // The question is the dialog's own: a run reporting to another window asks nothing.
+  m_bWatching = GetSafeHwnd() != nullptr;
+  if (m_bWatching) pictavo::render::WatchReplacedPhotos(GetSafeHwnd(), WM_PHOTOS_UNREADABLE);
   pictavo::kernel::ThreadStart start;
   start.body = [this] { return static_cast<DWORD>(VideoEncodeExThread(this)); };
   m_hWorkerThread = pictavo::kernel::StartThread(std::move(start), nullptr);
   if (m_hWorkerThread != nullptr) return TRUE;
-  Fail("The video output could not start its worker thread (error %u)",
-       static_cast<unsigned>(GetLastError()));
+  Fail("The video output could not start its worker thread (%s)",
+       pictavo::SystemErrorText(GetLastError()).c_str());
   return FALSE;
 }
 

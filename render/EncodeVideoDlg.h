@@ -74,6 +74,7 @@ class CWyxSingleFlag;
 #define IDS_ENCODE_WORKERS_NOT_ENDING 5171  // the cancelled workers did not end within the limit
 #define IDS_POWERING_OFF 5220               // the message once the power-off is under way
 #define IDS_ENCODE_CANCELLED_KEPT 5160      // a cancel after some videos were finished: their files
+#define IDS_ENCODE_PHOTOS_GONE 5164         // photos stopped being readable during the run: stop?
 
 class CEncodeVideoDlg : public CDialog {
   DECLARE_DYNAMIC(CEncodeVideoDlg)
@@ -155,6 +156,7 @@ class CEncodeVideoDlg : public CDialog {
   afx_msg LRESULT OnEncodeAlbumStarted(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFfmpegProgress(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnVideoEncodeFinished(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPhotosUnreadable(WPARAM wParam, LPARAM lParam);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
@@ -165,6 +167,8 @@ class CEncodeVideoDlg : public CDialog {
   void ShowElapsedTime();
   // Stops the workers, waits for the worker to end and closes the dialog with `nResult`.
   void StopRun(int nButton, int nResult);
+  // Asks `question` (Yes stops the run) while the worker holds what becomes whole.
+  void AskToStop(const CString& question);
   void EndRun(WPARAM succeeded);
 
   // UI thread.
@@ -172,6 +176,7 @@ class CEncodeVideoDlg : public CDialog {
   WPARAM m_nPendingFinish = ~WPARAM{0};  // a finish that arrived while it was up
   bool m_bStopping = false;              // the user stopped the run
   bool m_bEnded = false;                 // the run's end was told (the dialog may stay up)
+  bool m_bWatching = false;              // photos that stop being readable are told to the dialog
 
   // The files of the album being written.
   struct AlbumOutput {

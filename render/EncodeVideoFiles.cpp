@@ -138,7 +138,8 @@ bool CEncodeVideoDlg::PrepareOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output) 
 
 bool CEncodeVideoDlg::CompleteOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (MoveFileEx(output.strPartial, output.strFinal, 0)) {
+    // Written through: the video is on the disk under its name before the success is told.
+    if (MoveFileEx(output.strPartial, output.strFinal, MOVEFILE_WRITE_THROUGH)) {
       std::lock_guard guard(m_lock);
       m_strLastOutput = output.strFinal;
       return true;

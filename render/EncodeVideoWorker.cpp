@@ -281,7 +281,7 @@ bool CEncodeVideoDlg::StartCommand(HANDLE hDoneEvent, HANDLE& hThread) {
   start.body = [this] { return static_cast<DWORD>(EncodeImageAlbumVideo(this)); };
   hThread = pictavo::kernel::StartThread(std::move(start), nullptr);
   if (hThread == nullptr) {
-    Fail("The ffmpeg runner thread could not start (error %u)", static_cast<unsigned>(GetLastError()));
+    Fail("The ffmpeg runner thread could not start (%s)", pictavo::SystemErrorText(GetLastError()).c_str());
     return false;
   }
   // The pipes may only be waited on once ffmpeg runs: it is what ends such a wait when it
@@ -479,7 +479,7 @@ int CEncodeVideoDlg::EncodeImageAlbum(CDVDAlbumImage* pAlbum, int* pFailed) {
   encoder.PrepareAhead(pAlbum, project->GetEmOutputType(), videoSize, videoSize);
 
   if (!Connect(pcm)) {
-    Fail("ffmpeg did not open the sound pipe (error %u)", static_cast<unsigned>(GetLastError()));
+    Fail("ffmpeg did not open the sound pipe (%s)", pictavo::SystemErrorText(GetLastError()).c_str());
     broken = true;
     CloseHandle(pcm);
     SetEvent(audioDone);
@@ -497,7 +497,8 @@ int CEncodeVideoDlg::EncodeImageAlbum(CDVDAlbumImage* pAlbum, int* pFailed) {
                                                    1,
                                                    1};
     if (!audio.StartDecode(music)) {  // the decoder closed the pipe and set its event
-      Fail("The music of the album could not be decoded (error %u)", static_cast<unsigned>(GetLastError()));
+      Fail("The music of the album could not be decoded (%s)",
+           pictavo::SystemErrorText(GetLastError()).c_str());
       broken = true;
     }
   }
@@ -511,7 +512,8 @@ int CEncodeVideoDlg::EncodeImageAlbum(CDVDAlbumImage* pAlbum, int* pFailed) {
       broken = true;
     }
   } else {
-    if (!broken) Fail("ffmpeg did not open the video pipe (error %u)", static_cast<unsigned>(GetLastError()));
+    if (!broken)
+      Fail("ffmpeg did not open the video pipe (%s)", pictavo::SystemErrorText(GetLastError()).c_str());
     broken = true;
     CloseHandle(yuv);
     SetEvent(videoDone);
@@ -542,10 +544,10 @@ int CEncodeVideoDlg::EncodeImageAlbum(CDVDAlbumImage* pAlbum, int* pFailed) {
       Fail("%s", kFfmpegEnded);
       broken = true;
     } else if (soundError != NO_ERROR) {
-      Fail("The music of the album could not be written (error %u)", static_cast<unsigned>(soundError));
+      Fail("The music of the album could not be written (%s)", pictavo::SystemErrorText(soundError).c_str());
       broken = true;
     } else if (frameError != NO_ERROR) {
-      Fail("The frames of the album could not be written (error %u)", static_cast<unsigned>(frameError));
+      Fail("The frames of the album could not be written (%s)", pictavo::SystemErrorText(frameError).c_str());
       broken = true;
     }
     if (broken) SetEvent(m_hCancelEvent);
@@ -581,7 +583,7 @@ int CEncodeVideoDlg::EncodeMovieAlbum(CDVDAlbumMovie* pAlbum, int* pFailed) {
   const int height = profile->Get_nVideoHeight();
   const double rate = profile->Get_dblVideoFrameRate();
   if (!Connect(pcm)) {
-    Fail("ffmpeg did not open the sound pipe (error %u)", static_cast<unsigned>(GetLastError()));
+    Fail("ffmpeg did not open the sound pipe (%s)", pictavo::SystemErrorText(GetLastError()).c_str());
     broken = true;
     CloseHandle(yuv);
     CloseHandle(pcm);

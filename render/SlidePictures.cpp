@@ -17,7 +17,9 @@
 #include "platform/base/Geometry.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Path.h"
+#include "platform/user/Message.h"
 #include "render/PhotoCache.h"
+#include "services/ListedLines.h"
 
 namespace pictavo::render {
 
@@ -87,11 +89,26 @@ CString CachedCopyFor(const CDVDImage& slide, SIZE size) {
 
 std::mutex g_replacedLock;
 std::vector<std::string> g_replaced;  // guarded by g_replacedLock
+HWND g_watcher = nullptr;             // guarded by g_replacedLock
+UINT g_watcherMessage = 0;            // guarded by g_replacedLock
+bool g_watcherTold = false;           // guarded by g_replacedLock
+
+// A long list names its first files and counts the rest (each is in the log), so that the
+// message fits the screen with its button.
+std::string ListedWithoutEnd(const std::vector<std::string>& paths) {
+  std::string text = pictavo::ListedLines(paths);
+  if (!text.empty()) text.pop_back();
+  return text;
+}
 
 void NoteReplacedPhoto(const CString& file) {
   std::lock_guard hold(g_replacedLock);
   const std::string path = file.GetString();
   if (std::find(g_replaced.begin(), g_replaced.end(), path) == g_replaced.end()) g_replaced.push_back(path);
+  if (g_watcher != nullptr && !g_watcherTold && g_replaced.size() >= kReplacedBeforeTelling) {
+    g_watcherTold = true;
+    ::PostMessage(g_watcher, g_watcherMessage, g_replaced.size(), 0);
+  }
 }
 
 }  // namespace
@@ -101,10 +118,17 @@ std::vector<std::string> ReplacedPhotos() {
   return g_replaced;
 }
 
+void WatchReplacedPhotos(HWND window, UINT message) {
+  std::lock_guard hold(g_replacedLock);
+  g_watcher = window;
+  g_watcherMessage = message;
+}
+
 void ForgetReplacedPhotos() {
   {
     std::lock_guard hold(g_replacedLock);
     g_replaced.clear();
+    g_watcherTold = false;
   }
   pictavo::data::ForgetDamagedClips();
 }
@@ -118,7 +142,7 @@ CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::
         "These photos could not be read while the %s was made; a placeholder picture shows in their "
         "place:",
         made);
-    for (const std::string& photo : photos) text += CString("\n") + photo.c_str();
+    text += CString("\n") + ListedWithoutEnd(photos).c_str();
   }
   if (!clips.empty()) {
     CString part;
@@ -128,7 +152,7 @@ CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::
         made);
     if (!text.IsEmpty()) text += "\n\n";
     text += part;
-    for (const std::string& clip : clips) text += CString("\n") + clip.c_str();
+    text += CString("\n") + ListedWithoutEnd(clips).c_str();
   }
   CString end;
   end.Format("\nCheck these files and make the %s again.", made);

@@ -76,8 +76,17 @@ BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, 
 // each once, in the order met: a job that made a video with them says which at its end.
 std::vector<std::string> ReplacedPhotos();
 // Also forgets the clips the decodes could not read to their end (DamagedClips), so that a job's
-// end names those of this job only.
+// end names those of this job only, and lets WatchReplacedPhotos tell again.
 void ForgetReplacedPhotos();
+
+// Photos that stop being readable during a job (a card pulled, a disk gone) are said then, not
+// after minutes of placeholders: once kReplacedBeforeTelling photos showed as the placeholder
+// since ForgetReplacedPhotos, `message` is posted to `window` once (wParam: that count). A null
+// window stops the watch. Any thread.
+inline constexpr size_t kReplacedBeforeTelling = 3;
+void WatchReplacedPhotos(HWND window, UINT message);
+// The message a job's window watches with: wParam the photos replaced so far, lParam 0.
+#define WM_PHOTOS_UNREADABLE (WM_APP + 0x164)
 
 // What a job that made `made` ("disc", "video") says at its end instead of its success when photos
 // showed as the placeholder or clips could not be read to their end, naming each; "" when none.

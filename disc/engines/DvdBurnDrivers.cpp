@@ -20,6 +20,7 @@
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
+#include "platform/base/DurableOutput.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Time.h"
 #include "platform/kernel/Wait.h"
@@ -199,8 +200,8 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
     TellWriteFailed(dialog, 0, errno, image);
     ok = false;
   }
-  if (ok && ::rename(part.c_str(), image.c_str()) != 0) {
-    const int error = errno;
+  // The name, and the folder that holds it, are on the disk before the image is called made.
+  if (const int error = ok ? pictavo::PutOutputInPlace(part, image) : 0; error != 0) {
     std::snprintf(message, sizeof(message), reader.createError, image.c_str(), error);
     Tell(dialog, InWords(message, error, image).c_str(), MB_ICONERROR);
     ok = false;

@@ -15,6 +15,7 @@
 #include "modules/burn/Msf.h"
 #include "modules/encoders/ChildLists.h"
 #include "modules/log/Log.h"
+#include "platform/base/DurableOutput.h"
 #include "platform/kernel/Path.h"
 #include "platform/user/Message.h"
 
@@ -206,9 +207,11 @@ int SinkFree(_tagImageSink* s) {
     if (f && f->error != 0 && g_lastFileError == 0) g_lastFileError = f->error;
   if (s->burning && !EndBurnStream()) ok = false;
   if (ok && (g_nImageOutputFlags & kImageOutputFiles) && s->opened) {
-    if (::rename(Partial(s->binName).c_str(), s->binName.c_str()) != 0 ||
-        ::rename(Partial(s->cueName).c_str(), s->cueName.c_str()) != 0) {
-      g_lastFileError = errno;
+    // The track first: a sheet in place always names a whole image.
+    int error = pictavo::PutOutputInPlace(Partial(s->binName), s->binName);
+    if (error == 0) error = pictavo::PutOutputInPlace(Partial(s->cueName), s->cueName);
+    if (error != 0) {
+      g_lastFileError = error;
       ok = false;
       ::unlink(s->binName.c_str());
     }

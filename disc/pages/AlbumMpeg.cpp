@@ -16,6 +16,7 @@
 #include "modules/data/ZwQuery.h"
 #include "modules/encoders/DiscMpeg.h"
 #include "modules/log/Log.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileOperations.h"
@@ -232,9 +233,9 @@ bool PhotoAlbumRun::EncodeAudio() {
   const bool waited = WaitEventsPumpMessages(2, g_hEncodeDoneEvents) != 0;
   if (!waited || Cancelled()) return false;
   if (!decoding || decoder.GetDecodeResult() != NO_ERROR) {
-    SetAlbumEncodeFailure("The music of the album %s could not be decoded (error %u).",
+    SetAlbumEncodeFailure("The music of the album %s could not be decoded (%s).",
                           m_album->Get_strAlbumName().GetString(),
-                          static_cast<unsigned>(decoder.GetDecodeResult()));
+                          pictavo::SystemErrorText(decoder.GetDecodeResult()).c_str());
     return false;
   }
   if (!encoder.IsSucceeded()) {
@@ -251,8 +252,9 @@ bool PhotoAlbumRun::EncodeVideo() {
                             PIPE_UNLIMITED_INSTANCES, 8192, 8192, 0, nullptr);
   if (m_pipe == INVALID_HANDLE_VALUE) {
     WriteErrorLog("CreateNamedPipe for mpeg2enc failed: %d\n", static_cast<int>(GetLastError()));
-    SetAlbumEncodeFailure("The frame pipe of the album %s could not be made (error %u).",
-                          m_album->Get_strAlbumName().GetString(), static_cast<unsigned>(GetLastError()));
+    SetAlbumEncodeFailure("The frame pipe of the album %s could not be made (%s).",
+                          m_album->Get_strAlbumName().GetString(),
+                          pictavo::SystemErrorText(GetLastError()).c_str());
     return false;
   }
   const pictavo::disc::AlbumGeometry geometry =
@@ -313,8 +315,9 @@ bool PhotoAlbumRun::EncodeVideo() {
     return false;
   }
   if (!started || slides.GetResult() != NO_ERROR) {
-    SetAlbumEncodeFailure("The frames of the album %s could not be made (error %u).",
-                          m_album->Get_strAlbumName().GetString(), static_cast<unsigned>(slides.GetResult()));
+    SetAlbumEncodeFailure("The frames of the album %s could not be made (%s).",
+                          m_album->Get_strAlbumName().GetString(),
+                          pictavo::SystemErrorText(slides.GetResult()).c_str());
     return false;
   }
   return true;
@@ -351,8 +354,9 @@ bool PhotoAlbumRun::Multiplex() {
 bool PhotoAlbumRun::AddSubtitles() {
   WriteLog("multiplex audio and video finished");
   if (!WriteSubpictureControlFile(m_album) || !WriteSubtitleScript(m_album)) {
-    SetAlbumEncodeFailure("The subtitle files of the album %s could not be written (error %u).",
-                          m_album->Get_strAlbumName().GetString(), static_cast<unsigned>(GetLastError()));
+    SetAlbumEncodeFailure("The subtitle files of the album %s could not be written (%s).",
+                          m_album->Get_strAlbumName().GetString(),
+                          pictavo::SystemErrorText(GetLastError()).c_str());
     return false;
   }
   WriteLog("multiplex subtitle started...");

@@ -9,6 +9,7 @@
 #include "disc/pages/AudioCdRules.h"
 #include "modules/log/Log.h"
 #include "modules/sound/AudioPlayerH.h"
+#include "platform/base/DurableOutput.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
@@ -216,14 +217,17 @@ DWORD WINAPI WaveWriterThread(LPVOID parameter) {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(job.fileName).parent_path(), ignored);
   RipStop stop = RIP_DONE;
-  HANDLE file = CreateFile(job.fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The track is written beside its name and takes it only whole and on the disk: a track of the
+  // same name ripped before stays until then, and a cut never passes for a whole track.
+  const std::string part = job.fileName + ".part";
+  HANDLE file =
+      CreateFile(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE || !WriteHeader(file, 0)) {
     job.writerReason = ErrorText(GetLastError());
     WriteErrorLog("The file %s could not be written: %s", job.fileName.c_str(), job.writerReason.c_str());
     if (file != INVALID_HANDLE_VALUE) {
       CloseHandle(file);
-      RemoveCutFile(job.fileName);
+      RemoveCutFile(part);
     }
     ::PostMessage(job.hDlg, WM_RIP_ERROR, job.nRow, 0);
     CloseEnd(job.hPipeRead);
@@ -276,8 +280,16 @@ DWORD WINAPI WaveWriterThread(LPVOID parameter) {
     stop = RIP_WRITE_FAILED;
     ::PostMessage(job.hDlg, WM_RIP_ERROR, job.nRow, 0);
   }
+  if (stop == RIP_DONE) {
+    if (const int error = pictavo::PutOutputInPlace(part, job.fileName)) {
+      job.writerReason = ErrorText(pictavo::ErrorFromErrno(error));
+      WriteErrorLog("The file %s could not be written: %s", job.fileName.c_str(), job.writerReason.c_str());
+      stop = RIP_WRITE_FAILED;
+      ::PostMessage(job.hDlg, WM_RIP_ERROR, job.nRow, 0);
+    }
+  }
   CloseEnd(job.hPipeRead);
-  if (stop != RIP_DONE) RemoveCutFile(job.fileName);
+  if (stop != RIP_DONE) RemoveCutFile(part);
   if (job.writerStop == RIP_DONE && stop != RIP_DONE && stop != job.readerStop) job.writerStop = stop;
   const HWND owner = job.hOwner;
   const UINT message = job.nFileMsg;

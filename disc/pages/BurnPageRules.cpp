@@ -125,4 +125,13 @@ int ImageFolderError(const std::string& imagePath, uint64_t neededBytes, std::st
   return 0;
 }
 
+uint64_t WebAlbumExpectedBytes(uint64_t photos, int slideWidth, int slideHeight, int thumbWidth,
+                               int thumbHeight) {
+  const auto pixels = [](int width, int height) {
+    return static_cast<uint64_t>(std::max(1, width)) * static_cast<uint64_t>(std::max(1, height));
+  };
+  constexpr uint64_t kPageBytes = 4096;
+  return photos * ((pixels(slideWidth, slideHeight) + pixels(thumbWidth, thumbHeight)) / 2 + kPageBytes);
+}
+
 }  // namespace burn_page

@@ -66,4 +66,11 @@ std::string StatusText(std::string_view text);
 // first terminator.
 std::string NeroDeviceName(const char (&field)[64]);
 
+// The bytes a web album of `photos` photos is expected to take, so that a disk too small is said
+// before the first page rather than at the photo that fills it: per photo its slide picture and
+// thumbnail at half a byte a pixel (a detailed photo as JPEG) and 4 KB for its page; sizes below
+// 1 count as 1. (2000, 640x480, 120x90) -> 326 192 000; (0, ...) -> 0.
+uint64_t WebAlbumExpectedBytes(uint64_t photos, int slideWidth, int slideHeight, int thumbWidth,
+                               int thumbHeight);
+
 }  // namespace burn_page

@@ -7,6 +7,7 @@
 #include "disc/engines/StarBurnDvd.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "services/ListedLines.h"
 
 namespace disc_files {
 namespace {
@@ -18,11 +19,7 @@ std::vector<std::string>& LeftOffFiles() {
 
 // The first kListed paths a line each, then how many more.
 std::string Listed(const std::vector<std::string>& paths) {
-  std::string text;
-  for (size_t i = 0; i < paths.size() && i < kListed; ++i) text += paths[i] + "\n";
-  if (paths.size() > kListed)
-    text += "... and " + std::to_string(paths.size() - kListed) + " more (see the log file)\n";
-  return text;
+  return pictavo::ListedLines(paths, kListed);
 }
 
 }  // namespace

@@ -24,9 +24,11 @@
 #include "platform/user/WindowPos.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/SlideEncoder.h"
+#include "render/SlidePictures.h"
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
+#include "services/ListedLines.h"
 #include "services/RecorderSettings.h"
 #include "services/SkinMinor.h"
 
@@ -76,6 +78,7 @@ ON_MESSAGE(WM_STARBURN_NOTIFY + 9, OnStarBurnPhase<9>)
 ON_MESSAGE(WM_DVD_COMPILE_PROGRESS, OnCompileProgress)
 ON_MESSAGE(WM_DVD_JOB_FAILED, OnJobFailed)
 ON_MESSAGE(WM_DVD_RUN_ON_UI, OnRunOnUi)
+ON_MESSAGE(WM_PHOTOS_UNREADABLE, OnPhotosUnreadable)
 END_MESSAGE_MAP()
 
 namespace {
@@ -163,6 +166,8 @@ BOOL CEncodeDlg::OnInitDialog() {
   SetDlgItemText(IDC_DVD_STATUS, "");
   UpdateData(FALSE);
 
+  // Photos that stop being readable (a card pulled) are said while the job runs.
+  pictavo::render::WatchReplacedPhotos(m_hWnd, WM_PHOTOS_UNREADABLE);
   pictavo::kernel::ThreadStart start;
   start.body = [this] {
     return static_cast<DWORD>(m_worker ? m_worker(this) : DVDEncodeAndBurnThread(this));
@@ -543,10 +548,29 @@ void CEncodeDlg::StopJob() {
 }
 
 void CEncodeDlg::OnCancel() {
+  AskToCancel(LoadLangString(IDS_CANCEL_OPERATION));
+}
+
+LRESULT CEncodeDlg::OnPhotosUnreadable(WPARAM, LPARAM) {
+  if (m_bJobEnded || m_bStopping) return 0;
+  // The rest of the disc would show placeholders: the user says whether it is worth going on; the
+  // job's end names every photo either way.
+  const std::vector<std::string> photos = pictavo::render::ReplacedPhotos();
+  std::string listed = pictavo::ListedLines(photos, 3);
+  if (!listed.empty()) listed.pop_back();
+  WriteLog("Photos stopped being readable during the DVD job (%d so far); the user is asked whether to stop.",
+           static_cast<int>(photos.size()));
+  CString text;
+  text.Format(LoadLangString(IDS_DVD_PHOTOS_GONE), listed.c_str());
+  AskToCancel(text);
+  return 0;
+}
+
+void CEncodeDlg::AskToCancel(const CString& question) {
   if (m_bStopping || m_bAsking) return;
   if (!m_bJobEnded) {
     m_bAsking = true;
-    const int answer = AfxMessageBox(LoadLangString(IDS_CANCEL_OPERATION), MB_YESNO | MB_ICONQUESTION);
+    const int answer = AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION);
     m_bAsking = false;
     if (m_bFinishPending && answer != IDYES) {
       OnJobFinished(m_nPendingFinish, 0);
@@ -580,6 +604,7 @@ void CEncodeDlg::OnOK() {
 }
 
 void CEncodeDlg::OnDestroy() {
+  pictavo::render::WatchReplacedPhotos(nullptr, 0);
   if (!m_bJobEnded) m_bUserCancelled = true;
   m_bStopping = true;
   StopJob();

@@ -95,6 +95,7 @@ class CPageBurn;
 #define IDS_DVD_WORKER_FAILED 59745
 #define IDS_DVD_CLOSE 59746
 #define IDS_DVD_FINISHED_BEFORE_CANCEL 59795
+#define IDS_DVD_PHOTOS_GONE 59817  // photos stopped being readable during the job: stop?
 
 class CEncodeDlg : public CDialog, public INeroProgressDialog, public IDvdBurnDriverDialog {
   DECLARE_DYNAMIC(CEncodeDlg)
@@ -194,6 +195,7 @@ class CEncodeDlg : public CDialog, public INeroProgressDialog, public IDvdBurnDr
   afx_msg LRESULT OnCompileProgress(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnJobFailed(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRunOnUi(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPhotosUnreadable(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -209,6 +211,8 @@ class CEncodeDlg : public CDialog, public INeroProgressDialog, public IDvdBurnDr
   void ShowProcessError(const CString& text);
   // Stops the worker and the outside modules, waits for the worker to let its flag go.
   void StopJob();
+  // Asks `question` (Yes cancels the job); a job that ended behind it waits for the answer.
+  void AskToCancel(const CString& question);
 
   CDiscImageWriter m_imageWriter;
   CPageBurn* m_pOpener;

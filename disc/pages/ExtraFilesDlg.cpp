@@ -4,10 +4,12 @@
 
 #include "disc/pages/DiscOptionRules.h"
 #include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/Path.h"
 #include "platform/mfc/DataExchange.h"
 #include "services/LanguageFile.h"
+#include "services/ListedLines.h"
 #include "services/UIHelpers.h"
 
 namespace {
@@ -71,11 +73,11 @@ void CExtraFilesDlg::UpdateTotal() {
 int CExtraFilesDlg::AddFiles(const CStringArray& paths) {
   int added = 0;
   int last = -1;
-  CString refused;
+  std::vector<std::string> refused;
   for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
     if (!disc_rules::FitsPathField(paths[i])) {
-      refused += "\n";
-      refused += paths[i];
+      WriteLog("Extra file not added, its path is too long for the disc: %s", paths[i].GetString());
+      refused.emplace_back(paths[i].GetString());
       continue;
     }
     last = m_listFiles.AddString(paths[i]);
@@ -87,9 +89,12 @@ int CExtraFilesDlg::AddFiles(const CStringArray& paths) {
     m_btnRemoveAll.EnableWindow(TRUE);
   }
   UpdateTotal();
-  if (!refused.IsEmpty()) {
+  if (!refused.empty()) {
+    // A long list names the first paths and counts the rest, so that the box fits the screen.
+    std::string listed = "\n" + pictavo::ListedLines(refused);
+    listed.pop_back();
     CString text;
-    text.Format(LoadLangString(IDS_EXTRA_FILE_PATH_TOO_LONG), refused.GetString());
+    text.Format(LoadLangString(IDS_EXTRA_FILE_PATH_TOO_LONG), listed.c_str());
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, IDS_EXTRA_FILE_PATH_TOO_LONG);
   }
   return added;

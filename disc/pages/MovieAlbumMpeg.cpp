@@ -13,6 +13,7 @@
 #include "modules/encoders/DiscMpeg.h"
 #include "modules/log/Log.h"
 #include "modules/yuv/YUVLib.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileOperations.h"
@@ -137,8 +138,8 @@ bool MovieAlbumRun::Encode() {
   HANDLE soundRead = nullptr, soundWrite = nullptr;
   if (frames == INVALID_HANDLE_VALUE || !CreatePipe(&soundRead, &soundWrite, nullptr, 1 << 20)) {
     WriteErrorLog("CreateNamedPipe for mpeg2enc failed: %d\n", static_cast<int>(GetLastError()));
-    SetAlbumEncodeFailure("Failed while encoding\nThe pipes of the album could not be made (error %u).",
-                          static_cast<unsigned>(GetLastError()));
+    SetAlbumEncodeFailure("Failed while encoding\nThe pipes of the album could not be made (%s).",
+                          pictavo::SystemErrorText(GetLastError()).c_str());
     if (frames != INVALID_HANDLE_VALUE) CloseHandle(frames);
     return false;
   }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "disc/engines/ImageFailureText.h"
 #include "disc/engines/ImageSink.h"
 #include "disc/engines/NeroBackEnd.h"
+#include "disc/engines/WebTemplateManager.h"
 #include "disc/pages/AlbumStreams.h"
 #include "disc/pages/BurnOptRecorder.h"
 #include "disc/pages/BurnOptUDF.h"
@@ -40,9 +42,11 @@
 #include "modules/log/Log.h"
 #include "modules/xml/XmlEscape.h"
 #include "platform/kernel/Event.h"
+#include "platform/kernel/Path.h"
 #include "platform/mfc/WinApp.h"
 #include "render/AlbumVideoProfilePage.h"
 #include "render/EncodeOptParametersPage.h"
+#include "render/EncodeProgressText.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/PhotoCache.h"
 #include "render/SlidePictures.h"
@@ -56,6 +60,7 @@
 #include "shell/MainDlg.h"
 #include "shell/OptionsDlg.h"
 #include "shell/SlideshowApp.h"
+#include "shell/WebTemplateManager.h"
 
 namespace {
 
@@ -270,6 +275,38 @@ bool WebAlbumContentAccepted(HWND owner) {
                        leftOut + "\nMake the web album all the same?";
   return ::MessageBox(owner, text, LoadLangString(IDS_BOX_WEB_ALBUM, "Web album"),
                       MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+}
+
+// A web album too large for its disk is said before anything is written, as the videos' is, and
+// the user may stop there: otherwise it fails at the photo that fills the disk.
+bool WebAlbumRoomOrGoOn(HWND owner) {
+  CWebTemplateManager* manager = GetWebTemplateManager();
+  const CDVDProject* project = GetProject();
+  if (manager == nullptr || project == nullptr) return true;
+  WebAlbumSettings settings;
+  manager->LoadTemplateSettings(&settings);
+  uint64_t photos = 0;
+  for (int a = 0; a < project->GetAlbumCount(); ++a)
+    if (const auto* album = dynamic_cast<const CDVDAlbumImage*>(project->GetAlbum(a)))
+      photos += static_cast<uint64_t>(std::max(0, album->GetImageCount()));
+  const uint64_t needed =
+      burn_page::WebAlbumExpectedBytes(photos, settings.nSlideWidth, settings.nSlideHeight,
+                                       settings.nThumbnailWidth, settings.nThumbnailHeight);
+  // The album's folder may not be there yet: the nearest folder that is tells the disk.
+  std::string folder = pictavo::path::ToNative(manager->GetOutputFolder().View());
+  std::error_code ec;
+  while (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+    folder = std::filesystem::path(folder).parent_path().string();
+  ULONGLONG available = 0;
+  if (folder.empty() || !GetDiskFreeSpaceInfo(folder.c_str(), nullptr, &available) || available >= needed)
+    return true;
+  WriteLog("The disk of the web album's folder %s has %llu bytes free; the web album needs about %llu.",
+           folder.c_str(), static_cast<unsigned long long>(available),
+           static_cast<unsigned long long>(needed));
+  const CString text = "The disk of the web album's folder\n" + CString(folder.c_str()) + "\nhas " +
+                       encode_text::FileSize(available) + " free, but the web album needs about " +
+                       encode_text::FileSize(needed) + ".\n\nCreate it anyway?";
+  return ::MessageBox(owner, text, "Web album", MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 // The originals and extra files the disc is to carry: the missing ones are named before anything
@@ -575,6 +612,10 @@ void CPageBurn::CreateWebAlbum() {
     return;
   }
   m_pWebAlbumPage->SendMessage(WM_WEBALBUM_COMMIT_FOLDER, 0, 0);
+  if (!WebAlbumRoomOrGoOn(m_hWnd)) {
+    WriteLog("The web album was not made: its disk is too small.");
+    return;
+  }
   CWebAlbumEncodeDlg dialog(nullptr);
   dialog.m_pOpener = this;
   dialog.DoModal();

@@ -24,6 +24,8 @@
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
 #include "modules/log/Log.h"
+#include "platform/base/DurableOutput.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Path.h"
@@ -32,6 +34,7 @@
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
 #include "services/LanguageFile.h"
+#include "services/ListedLines.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMinor.h"
 #include "services/UIHelpers.h"
@@ -210,8 +213,8 @@ BOOL CWebAlbumEncodeDlg::OnInitDialog() {
   start.body = [this] { return static_cast<DWORD>(WebAlbumEncodeThread(this)); };
   m_hWorkerThread = pictavo::kernel::StartThread(std::move(start), nullptr);
   if (m_hWorkerThread == nullptr) {
-    m_strFailure.Format("The web-album worker could not start (error %u).",
-                        static_cast<unsigned>(GetLastError()));
+    m_strFailure.Format("The web-album worker could not start (%s).",
+                        pictavo::SystemErrorText(GetLastError()).c_str());
     SetEvent(m_hDoneEvent);
     PostMessage(WM_WEBALBUM_FINISHED, 0, 0);
   }
@@ -259,12 +262,18 @@ LRESULT CWebAlbumEncodeDlg::OnWebAlbumFinished(WPARAM wParam, LPARAM) {
     ::MessageBox(m_hWnd, LoadLangString(IDS_WEBALBUM_DONE), GetProductTitle(), MB_OK);
   } else {
     // Pages without some of the photos are no success: the user is told which.
-    CString text = "These photos could not be read while the web album was made and are left out of it:";
-    for (const CString& photo : m_leftOut) text += "\n" + photo;
-    text += "\nCheck these files and make the web album again.";
-    std::string line = text.GetString();
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    WriteLog("Web album output left photos out: %s", line.c_str());
+    // The log names every photo; a long list in the message names the first and counts the rest.
+    const std::string heading =
+        "These photos could not be read while the web album was made and are left out of it:";
+    const std::string advice = "Check these files and make the web album again.";
+    std::vector<std::string> photos;
+    std::string line = heading;
+    for (const CString& photo : m_leftOut) {
+      photos.emplace_back(photo.GetString());
+      line += " " + photos.back();
+    }
+    WriteLog("Web album output left photos out: %s %s", line.c_str(), advice.c_str());
+    const CString text = (heading + "\n" + pictavo::ListedLines(photos) + advice).c_str();
     ::MessageBox(m_hWnd, text, GetProductTitle(), MB_OK | MB_ICONWARNING);
   }
   if (m_pOpener != nullptr) {
@@ -414,7 +423,10 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
   if (result != 0) {
     std::error_code error;
     if (!UnmarkWorkFolder(work)) error.assign(errno, std::generic_category());
-    if (!error) fs::rename(work, path::ToNative(folder.View()), error);
+    // Every page and picture is on the disk before the album takes its name and is called made.
+    if (!error)
+      if (const int put = pictavo::PutFolderInPlace(work, path::ToNative(folder.View())))
+        error.assign(put, std::generic_category());
     if (error) {
       WriteErrorLog("Cannot rename %s to %s: %s", work.c_str(), folder.GetString(), error.message().c_str());
       m_strFailure = FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(),

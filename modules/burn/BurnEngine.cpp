@@ -15,6 +15,7 @@
 #include "modules/burn/CdrdaoRecorder.h"
 #include "modules/burn/PipeStream.h"
 #include "modules/log/Log.h"
+#include "platform/base/DurableOutput.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
@@ -458,10 +459,9 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
         ok = false;
       }
       std::error_code ec;
-      if (ok) std::filesystem::rename(image + ".part", image, ec);
-      if (ok && ec) {
-        imageError = ec.value();
-        error = "The image file could not be written: " + image + " (" + ec.message() + ")";
+      if (const int put = ok ? pictavo::PutOutputInPlace(image + ".part", image) : 0; put != 0) {
+        imageError = put;
+        error = "The image file could not be written: " + image + " (" + std::strerror(put) + ")";
         ok = false;
       }
       if (!ok) std::filesystem::remove(image + ".part", ec);

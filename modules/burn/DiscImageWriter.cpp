@@ -10,6 +10,7 @@
 
 #include "modules/burn/PipeStream.h"
 #include "modules/log/Log.h"
+#include "platform/base/DurableOutput.h"
 #include "platform/kernel/Event.h"
 #include "platform/user/Message.h"
 
@@ -76,9 +77,10 @@ BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
       const bool closed = std::fclose(file) == 0;
       if (!closed && errorCode == 0) errorCode = errno;
       std::error_code ec;
-      if (end == pictavo::burn::StreamEnd::Complete && closed) std::filesystem::rename(part, path, ec);
-      if (ec && errorCode == 0) errorCode = ec.value();
-      ok = end == pictavo::burn::StreamEnd::Complete && closed && !ec;
+      const int put =
+          end == pictavo::burn::StreamEnd::Complete && closed ? pictavo::PutOutputInPlace(part, path) : 0;
+      if (put != 0 && errorCode == 0) errorCode = put;
+      ok = end == pictavo::burn::StreamEnd::Complete && closed && put == 0;
       if (!ok) {
         std::filesystem::remove(part, ec);
         error = end == pictavo::burn::StreamEnd::Cancelled ? "Writing the image was cancelled."

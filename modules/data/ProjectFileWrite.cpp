@@ -279,7 +279,8 @@ CString DescribeWriteError(DWORD error, const std::string& native) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND:
       return "the folder does not exist";
-    case ERROR_GEN_FAILURE:  // an input/output error, among others the system has no code for here
+    case ERROR_IO_DEVICE:
+    case ERROR_GEN_FAILURE:  // among others the system has no code for here
       return "the disk or device reported an error";
     default: {
       // The system's own words ("file name too long"), in the middle of a sentence.

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "modules/encoders/OutputLines.h"
+
 namespace pictavo::encoders {
 
 namespace {
@@ -33,14 +35,7 @@ bool ReportsAnError(std::string_view message) {
       "conversion failed", "exiting normally", "muxing overhead", "frame=", "size=", "kb/s:", "qavg:"};
   for (const char* noise : kNoise)
     if (text.find(noise) != std::string::npos) return false;
-  static const char* const kErrors[] = {
-      "error",           "fail",         "no space",         "denied",     "not found", "unknown encoder",
-      "unknown decoder", "no such",      "invalid",          "cannot",     "could not", "unable",
-      "not supported",   "read-only",    "broken pipe",      "disk quota", "too large", "out of memory",
-      "killed",          "unrecognized", "does not contain", "no route",   "timed out"};
-  for (const char* error : kErrors)
-    if (text.find(error) != std::string::npos) return true;
-  return false;
+  return SaysWhatFailed(message);
 }
 
 const char* SignalName(int number) {

@@ -1,5 +1,8 @@
 #include "modules/encoders/OutputLines.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace pictavo::encoders {
 
 void LineSplitter::Feed(std::string_view bytes, const Sink& sink) {
@@ -31,10 +34,33 @@ void LineSplitter::Finish(const Sink& sink) {
   m_pending.clear();
 }
 
+bool SaysWhatFailed(std::string_view line) {
+  std::string text(line);
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  static const char* const kWords[] = {
+      "error",           "fail",         "no space",         "denied",     "not found", "unknown encoder",
+      "unknown decoder", "no such",      "invalid",          "cannot",     "could not", "unable",
+      "not supported",   "read-only",    "broken pipe",      "disk quota", "too large", "out of memory",
+      "killed",          "unrecognized", "does not contain", "no route",   "timed out"};
+  for (const char* word : kWords)
+    if (text.find(word) != std::string::npos) return true;
+  return false;
+}
+
 void LineTail::Add(std::string_view line) {
   if (m_capacity == 0) return;
-  if (m_lines.size() == m_capacity) m_lines.pop_front();
+  if (m_lines.size() == m_capacity) {
+    if (m_failures.size() < m_failureCapacity && SaysWhatFailed(m_lines.front()))
+      m_failures.push_back(std::move(m_lines.front()));
+    m_lines.pop_front();
+  }
   m_lines.emplace_back(line);
+}
+
+std::vector<std::string> LineTail::Lines() const {
+  std::vector<std::string> lines = m_failures;
+  lines.insert(lines.end(), m_lines.begin(), m_lines.end());
+  return lines;
 }
 
 }  // namespace pictavo::encoders

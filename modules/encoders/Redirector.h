@@ -25,8 +25,10 @@ class CRedirector {
  public:
   // The exit code of a program that StopCmd ended.
   static constexpr DWORD kStoppedExitCode = ERROR_OPERATION_ABORTED;
-  // How many lines of error output are kept.
+  // How many lines of error output are kept: the last ones, and the first that said what failed
+  // before them.
   static constexpr size_t kKeptLines = 20;
+  static constexpr size_t kKeptFailureLines = 20;
 
   CRedirector();
   virtual ~CRedirector();
@@ -56,7 +58,8 @@ class CRedirector {
   HANDLE GetEndEvent() const { return m_endEvent; }
   // The ended command's exit code; STILL_ACTIVE while it runs. FALSE when no command was started.
   BOOL GetExitCode(LPDWORD pdwExitCode) const;
-  // The last lines of error output (of standard output too, when the flavour does not read it).
+  // The last lines of error output (of standard output too, when the flavour does not read it),
+  // after the earlier lines that said what failed.
   std::vector<std::string> GetLastLines() const;
   // The command line of the last Open, for the log.
   std::string GetCommandLineText() const;
@@ -90,12 +93,12 @@ class CRedirector {
   void SetErrorText(std::string text);
 
   mutable std::mutex m_lock;
-  HANDLE m_process = nullptr;                      // guarded by m_lock
-  bool m_stopped = false;                          // guarded by m_lock
-  DWORD m_exitCode = STILL_ACTIVE;                 // guarded by m_lock
-  bool m_started = false;                          // guarded by m_lock
-  pictavo::encoders::LineTail m_tail{kKeptLines};  // guarded by m_lock
-  std::string m_commandLine;                       // guarded by m_lock
+  HANDLE m_process = nullptr;                                         // guarded by m_lock
+  bool m_stopped = false;                                             // guarded by m_lock
+  DWORD m_exitCode = STILL_ACTIVE;                                    // guarded by m_lock
+  bool m_started = false;                                             // guarded by m_lock
+  pictavo::encoders::LineTail m_tail{kKeptLines, kKeptFailureLines};  // guarded by m_lock
+  std::string m_commandLine;                                          // guarded by m_lock
   std::string m_errorText;  // written before m_bError is set, by the thread that sets it
   HANDLE m_endEvent = nullptr;
   std::thread m_reader;  // started by Open, joined by Open/Close on the owner's thread

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/base/DurableOutput.h"
 #include "platform/kernel/Path.h"
 
 namespace pictavo::sound {
@@ -102,14 +103,19 @@ bool WaveFileWriter::Finish() {
     return false;
   }
   const std::string header = Header(m_format, static_cast<uint32_t>(m_dataBytes));
-  if (m_error.empty() && (std::fseek(m_file, 0, SEEK_SET) != 0 ||
-                          std::fwrite(header.data(), 1, header.size(), m_file) != header.size() ||
-                          std::fflush(m_file) != 0 || fsync(fileno(m_file)) != 0))
+  if (m_error.empty() &&
+      (std::fseek(m_file, 0, SEEK_SET) != 0 ||
+       std::fwrite(header.data(), 1, header.size(), m_file) != header.size() || std::fflush(m_file) != 0))
     Fail("cannot write " + m_temporary);
   if (std::fclose(m_file) != 0) Fail("cannot write " + m_temporary);
   m_file = nullptr;
-  if (m_error.empty() && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-    Fail("cannot replace " + m_target);
+  // The recording is on the disk under its name, its folder too, before it is called made.
+  if (m_error.empty()) {
+    if (const int error = PutOutputInPlace(m_temporary, m_target)) {
+      errno = error;
+      Fail("cannot replace " + m_target);
+    }
+  }
   if (!m_error.empty()) unlink(m_temporary.c_str());
   m_temporary.clear();
   return m_error.empty();

@@ -127,8 +127,12 @@ int ReplaceFileAtomically(const std::string& target, std::span<const unsigned ch
   if (!temp.Create()) return errno;
   // The owner first: a change of owner clears the set-id bits that the mode then puts back.
   if (replacing) KeepOwner(temp.Fd(), old);
-  if (::fchmod(temp.Fd(), mode) != 0 || !WriteAll(temp.Fd(), bytes.data(), bytes.size()) ||
-      faults::FileStepFails(faults::FileStep::kFlush) || ::fsync(temp.Fd()) != 0)
+  // A file system that keeps no permissions (a FAT stick) still takes the file whole.
+  if ((faults::FileStepFails(faults::FileStep::kPermissions) || ::fchmod(temp.Fd(), mode) != 0) &&
+      !PermissionsNotKept(errno))
+    return errno;
+  if (!WriteAll(temp.Fd(), bytes.data(), bytes.size()) || faults::FileStepFails(faults::FileStep::kFlush) ||
+      ::fsync(temp.Fd()) != 0)
     return errno;
   // Renamed while still locked, so no cleaner can take it in between.
   if (faults::FileStepFails(faults::FileStep::kRename) || ::rename(temp.Path().c_str(), target.c_str()) != 0)
@@ -143,6 +147,10 @@ int ReplaceFileAtomically(const std::string& target, std::span<const unsigned ch
     ::close(dirFd);
   }
   return 0;
+}
+
+bool PermissionsNotKept(int error) {
+  return error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
 }
 
 bool IsReadOnlyFile(const std::string& target) {

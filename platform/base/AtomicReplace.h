@@ -24,6 +24,11 @@ struct AtomicReplaceOptions {
 [[nodiscard]] int ReplaceFileAtomically(const std::string& target, std::span<const unsigned char> bytes,
                                         const AtomicReplaceOptions& options = {});
 
+// Whether a failed change of permissions (chmod) of a file of one's own only says that its file
+// system keeps none: FAT and some FUSE or network file systems answer ENOSYS, EPERM or ENOTSUP.
+// Such a file system is no reason to fail a save.
+bool PermissionsNotKept(int error);
+
 // Whether the file at `target` is read-only to its user: no write permission for this user, or for
 // the superuser (whom permissions do not stop) no write permission for anyone. False when there is
 // no such file.

@@ -7,7 +7,7 @@
 
 namespace pictavo::faults {
 
-enum class FileStep { kWrite, kFlush, kRename, kRead, kCount };
+enum class FileStep { kWrite, kFlush, kRename, kRead, kPermissions, kCount };
 
 // The nth (1-based) call of `step` from now on fails with `error`, once. Counting is per process.
 void FailFileStep(FileStep step, int nth, int error);

@@ -38,6 +38,16 @@ DWORD ErrorFromErrno(int err) {
     case EAGAIN: return ERROR_NO_DATA;
     case ETIMEDOUT: return ERROR_TIMEOUT;
     case ECANCELED: return ERROR_OPERATION_ABORTED;
+    // A disk that fails or a card pulled is said as such, not as a failure of some kind.
+    case EIO: return ERROR_IO_DEVICE;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: return ERROR_NOT_READY;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOSYS:
+    case EOPNOTSUPP: return ERROR_NOT_SUPPORTED;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
     default: return ERROR_GEN_FAILURE;
   }
 }
@@ -49,16 +59,32 @@ std::string SystemErrorText(DWORD error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND: err = ENOENT; break;
     case ERROR_ACCESS_DENIED: err = EACCES; break;
-    case ERROR_DISK_FULL: err = ENOSPC; break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: err = ENOSPC; break;
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS: err = EEXIST; break;
-    case ERROR_NOT_ENOUGH_MEMORY: err = ENOMEM; break;
-    case ERROR_SHARING_VIOLATION: err = EBUSY; break;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: err = ENOMEM; break;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_BUSY: err = EBUSY; break;
     case ERROR_FILENAME_EXCED_RANGE: err = ENAMETOOLONG; break;
     case ERROR_BROKEN_PIPE: err = EPIPE; break;
     case ERROR_DIR_NOT_EMPTY: err = ENOTEMPTY; break;
     case ERROR_TIMEOUT: err = ETIMEDOUT; break;
     case ERROR_INVALID_PARAMETER: err = EINVAL; break;
+    case ERROR_INVALID_HANDLE: err = EBADF; break;
+    case ERROR_IO_DEVICE: err = EIO; break;
+    case ERROR_TOO_MANY_OPEN_FILES: err = EMFILE; break;
+    case ERROR_NOT_SUPPORTED: err = EOPNOTSUPP; break;
+    case ERROR_NOT_SAME_DEVICE: err = EXDEV; break;
+    case ERROR_OPERATION_ABORTED: err = ECANCELED; break;
+    // Codes with no errno of their own read as words all the same.
+    case ERROR_NOT_READY: return "The device is not ready";
+    case ERROR_GEN_FAILURE: return "The device does not work";
+    case ERROR_WRITE_FAULT: return "The device cannot be written";
+    case ERROR_READ_FAULT: return "The device cannot be read";
+    case ERROR_FILE_READ_ONLY: return "The file is read-only";
+    case ERROR_BAD_FORMAT: return "The file is not in a format that can be read";
     default: return "error " + std::to_string(error);
   }
   return std::strerror(err);

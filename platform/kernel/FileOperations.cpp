@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/DurableOutput.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
@@ -119,7 +120,8 @@ int RenameNoReplace(const std::string& from, const std::string& to, bool isFolde
 }
 
 // Copies `from` (already checked) to `to` through a temporary file beside it.
-bool CopyIntoPlace(const std::string& from, const struct stat& source, const std::string& to, bool replace) {
+bool CopyIntoPlace(const std::string& from, const struct stat& source, const std::string& to, bool replace,
+                   bool writeThrough) {
   FdOwner in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (!in) return FailWithFileErrno(from);
   TempBeside temp(to);
@@ -128,6 +130,7 @@ bool CopyIntoPlace(const std::string& from, const struct stat& source, const std
   ::fchmod(temp.Fd(), source.st_mode & 07777);
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
   ::futimens(temp.Fd(), times);
+  if (writeThrough && ::fsync(temp.Fd()) != 0 && errno != EINVAL) return FailWithFileErrno(to);
   temp.Close();
   if (replace) {
     if (::rename(temp.Path().c_str(), to.c_str()) != 0) return FailWithFileErrno(to);
@@ -136,11 +139,6 @@ bool CopyIntoPlace(const std::string& from, const struct stat& source, const std
   }
   temp.Kept();
   return true;
-}
-
-void SyncFolderOf(const std::string& path) {
-  FdOwner folder(::open(ParentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder) ::fsync(folder.Get());
 }
 
 }  // namespace
@@ -179,16 +177,24 @@ BOOL MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
     if (!OpenHandlesAllowDelete(IdentityOf(dst))) return Fail(ERROR_SHARING_VIOLATION);
   }
 
+  // Write-through: the data are on the disk before the name, and the name before the return.
+  const bool writeThrough = (flags & MOVEFILE_WRITE_THROUGH) != 0;
+  if (writeThrough && !isFolder && S_ISREG(src.st_mode)) {
+    if (const int error = pictavo::FlushFileToDisk(source)) return Fail(FileErrorFromErrno(error, source));
+  }
   const int renamed = replace || sameFile ? ::rename(source.c_str(), target.c_str())
                                           : RenameNoReplace(source, target, isFolder);
   if (renamed != 0) {
     if (errno == EEXIST || errno == ENOTEMPTY) return Fail(ERROR_ALREADY_EXISTS);
     if (errno != EXDEV) return FailWithFileErrno(target);
     if (isFolder || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(ERROR_NOT_SAME_DEVICE);
-    if (!CopyIntoPlace(source, src, target, replace)) return FALSE;
+    if (!CopyIntoPlace(source, src, target, replace, writeThrough)) return FALSE;
     if (::unlink(source.c_str()) != 0) return FailWithFileErrno(source);
   }
-  if (flags & MOVEFILE_WRITE_THROUGH) SyncFolderOf(target);
+  if (writeThrough) {
+    if (const int error = pictavo::FlushFolderToDisk(ParentFolder(target)))
+      return Fail(FileErrorFromErrno(error, target));
+  }
   return TRUE;
 }
 
@@ -212,5 +218,5 @@ BOOL CopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
     if (S_ISDIR(dst.st_mode) || IsReadOnly(dst)) return Fail(ERROR_ACCESS_DENIED);
     if (!OpenHandlesAllowDelete(IdentityOf(dst))) return Fail(ERROR_SHARING_VIOLATION);
   }
-  return CopyIntoPlace(source, src, target, !failIfExists) ? TRUE : FALSE;
+  return CopyIntoPlace(source, src, target, !failIfExists, false) ? TRUE : FALSE;
 }

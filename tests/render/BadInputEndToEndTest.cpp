@@ -21,6 +21,7 @@
 #include "tests/render/RenderFixtures.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/ScreenText.h"
 #include "tests/support/Snapshot.h"
 
 using namespace shelltest;
@@ -370,4 +371,102 @@ TEST_F(BadInputEndToEndTest, APhotoLostAndAClipCutShortAreNamedAtTheEnd) {
   pictavo::test::Picture picture;
   EXPECT_TRUE(pictavo::test::ReadPng(ended, &picture)) << ended;
   EXPECT_LT(picture.width, 1024);  // the message, not the desktop
+}
+
+// A card pulled while its photos are made into a video, on the smallest screen the main window
+// fits (1024 x 768): once a few photos
+// showed as the placeholder the user is asked at once whether to stop. Yes stops with no video
+// and nothing half made left; No goes on, and the end names the first photos and counts the rest
+// (the log names all), the box whole on the screen with its OK button.
+TEST_F(BadInputEndToEndTest, PhotosGoneDuringAVideoAreAskedAboutAndListedShort) {
+  constexpr int kPhotos = 104;
+  const std::string logFile = CGeneralSettings::DefaultTempFolder().Str() + "/zel.log";
+  const std::string videos = folder / "home/Videos/MP4";
+  struct Case {
+    const char* what;
+    bool stop;  // the answer to the question
+  };
+  const Case kCases[] = {{"stop", true}, {"go-on", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(logFile);
+    fs::remove_all(videos);
+    const std::string card = folder / (std::string("card-") + c.what);
+    std::vector<std::string> photos;
+    for (int i = 0; i < kPhotos; ++i)
+      photos.push_back(
+          Photo(fs::path(card).filename().string() + "/IMG_" + std::to_string(1000 + i) + ".jpg"));
+    const std::string project = folder / (std::string("pulled-") + c.what + ".r7m");
+    rendertest::WritePhotoProject(project, photos);
+    const std::string title = std::string("pulled-") + c.what + " - Talvane Pictavo";
+    const std::string question =
+        pictavo::test::SnapshotPath(std::string("photos-gone-question-") + c.what + ".png");
+    const std::string ended = pictavo::test::SnapshotPath("photos-gone-listed.png");
+    std::ostringstream script;
+    script << "wait-window \"" << title << "\" 60\n"
+           << "wait-gone Splash 30\n"
+           << "command " << kCreateMp4 << "\n"
+           << "click 1139 560 13\n"
+           << "click " << kBurnButtonBar << "\n"
+           << "wait-window \"Encoding Photo Album\" 30\n"
+           << "wait-line \"" << logFile
+           << "\" \"Photos stopped being readable during the video output\" 240\n"
+           // The dialog is disabled under the question, the only window of that title to reach.
+           << "wait-window \"Talvane Pictavo\"\n"
+           << "snapshot \"" << question << "\" \"Talvane Pictavo\"\n"
+           << "click " << (c.stop ? 6 : 7) << "\n";
+    if (!c.stop)
+      script << "wait-window \"Talvane Pictavo\" 420\n"
+             << "snapshot \"" << ended
+             << "\" \"Talvane Pictavo\"\n"
+             // Clicked, not Enter: the button is reached on the screen.
+             << "click 1\n";
+    script << "wait-gone \"Encoding Photo Album\" 60\n"
+           << "wait-window \"" << title << "\" 30\n"
+           << "command 32791\n";  // the project is unchanged: nothing to save
+    // The card goes once the album's encode began.
+    std::atomic<bool> over{false};
+    std::thread puller([&] {
+      while (!over && Log().find("Encode album photos into ") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      fs::remove_all(card);
+    });
+    const pid_t child =
+        StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+    const int exit = WaitForExit(child);
+    over = true;
+    puller.join();
+    const std::string log = Log();
+    ASSERT_EQ(exit, 0) << log;
+
+    const size_t asked = log.find("Photos stopped being readable during the video output (");
+    ASSERT_NE(asked, std::string::npos) << log;
+    const std::string text = pictavo::test::ReadScreenText(question, folder / "question-read.png");
+    EXPECT_NE(text.find("Stop the video output?"), std::string::npos) << text;
+    std::vector<fs::path> made;
+    if (fs::is_directory(videos))
+      for (const auto& entry : fs::directory_iterator(videos)) made.push_back(entry.path());
+    if (c.stop) {
+      EXPECT_NE(log.find("Video output cancelled by the user", asked), std::string::npos) << log;
+      EXPECT_TRUE(made.empty()) << made.front();
+      continue;
+    }
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].extension(), ".mp4");
+    // The log names every photo that showed as the placeholder: nearly all of them.
+    const size_t at = log.find("The videos were made with photos or clips that could not be read: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string named = log.substr(at, log.find('\n', at) - at);
+    int replaced = 0;
+    for (const std::string& photo : photos) replaced += named.find(photo) != std::string::npos ? 1 : 0;
+    EXPECT_GE(replaced, 100) << named;
+    // The box fits the screen and reads its first photos and the count of the rest.
+    pictavo::test::Picture picture;
+    ASSERT_TRUE(pictavo::test::ReadPng(ended, &picture));
+    EXPECT_LE(picture.height, 768);
+    EXPECT_LT(picture.width, 1024);  // the message, not the desktop
+    const std::string words = pictavo::test::ReadScreenText(ended, folder / "ended-read.png");
+    EXPECT_NE(words.find("more (see the log file)"), std::string::npos) << words;
+    EXPECT_NE(words.find("OK"), std::string::npos) << words;
+  }
 }

@@ -7,6 +7,8 @@
 // Snapshots land under build/bin/test-output/.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -15,14 +17,17 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "modules/data/AudioSource.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "services/GeneralSettings.h"
 #include "tests/render/RenderFixtures.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/CutDisk.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/ScriptSteps.h"
 #include "tests/support/Snapshot.h"
@@ -289,4 +294,68 @@ TEST_F(OutputEndToEndTest, TheCreateButtonShowsItsTipWhenThePointerComesStraight
     return count;
   };
   EXPECT_GT(tipPixels(tip) - tipPixels(before), 500);
+}
+
+// A stick whose power goes right after the success message: the video the message names is on it
+// whole, under its name, when it is mounted again.
+TEST_F(OutputEndToEndTest, TheVideoCalledMadeIsWholeOnADiskCutRightAfterTheMessage) {
+  const std::string stick = folder / "stick";
+  pictavo::test::CutDisk disk(stick, 64);
+  if (!disk.Mounted()) GTEST_SKIP() << "no loop-mounted ext4 here (needs root and loop devices)";
+  const std::string project = folder / "cut.r7m";
+  rendertest::WritePhotoProject(project, {rendertest::MakePhoto(folder / "photos/one.jpg", 320, 240)}, 2);
+  FakeOpener(folder / "bin", folder / "opened.txt");
+  const std::string told = pictavo::test::SnapshotPath("output-e2e-cut-told.png");
+  fs::remove(told);  // its coming is the moment of the cut
+  const std::string cut = folder / "cut-done";
+  const std::string logFile = CGeneralSettings::DefaultTempFolder().Str() + "/zel.log";
+  std::ostringstream script;
+  script << "wait-window \"cut - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command " << kCreateMp4 << "\n"
+         << "click 1139 560 13\n"
+         << "click " << kOutputFolderEdit << "\n"
+         << "key Home\n"
+         << "key Shift+End\n"
+         << "type " << stick << "\n"
+         << "click " << kBurnButtonBar
+         << "\n"
+         // A short video may be made before the encoding window is seen: the log says when the run
+         // ended, and its message is then the only window of that title to reach.
+         << "wait-line \"" << logFile << "\" \"Video output finished\" 420\n"
+         << "wait-window \"Talvane Pictavo\" 30\n"
+         << "snapshot \"" << told
+         << "\" \"Talvane Pictavo\"\n"
+         // The disk is cut while the message is up.
+         << "wait-file \"" << cut << "\" 60\n"
+         << "key Enter\n"
+         << "wait-gone \"Encoding Photo Album\" 30\n"
+         << "wait-window \"cut - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  std::atomic<bool> over{false};
+  std::thread cutter([&] {
+    while (!over && !fs::exists(told)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (over) return;
+    EXPECT_TRUE(disk.Cut());
+    std::ofstream(cut) << "cut\n";
+  });
+  const pid_t child =
+      StartProgram(folder.Path(), {project}, script.str(), {},
+                   {"PICTAVO_DESKTOP=1024x768", "PATH=" + (folder / "bin") + ":" + std::getenv("PATH")});
+  const int exit = WaitForExit(child);
+  over = true;
+  cutter.join();
+  ASSERT_EQ(exit, 0);
+  ASSERT_TRUE(disk.Remount());
+
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(stick))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u) << "only the video, no partial file";
+  EXPECT_EQ(files[0].extension(), ".mp4");
+  EXPECT_NEAR(std::stod("0" + rendertest::Probe(files[0], "format=duration")), 2.0, 0.25);
+  EXPECT_EQ(rendertest::Probe(files[0], "stream=codec_name", "v:0"), "h264");
+  pictavo::test::Picture picture;
+  ASSERT_TRUE(pictavo::test::ReadPng(told, &picture));
+  EXPECT_LT(picture.width, 1024);  // the message, not the desktop
 }

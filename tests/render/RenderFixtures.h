@@ -147,4 +147,22 @@ inline CDVDImage* AddSlide(CDVDAlbumImage& album, const std::string& path, int o
   return slide;
 }
 
+// A project file whose one photo album ("photos") shows `photos` for `seconds` each, without
+// transition time: the smallest project a run of the real program makes a video of.
+inline void WritePhotoProject(const std::string& file, const std::vector<std::string>& photos,
+                              int seconds = 1) {
+  std::string xml =
+      "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+      "  <album kind=\"photo\" name=\"photos\" one=\"0\" two=\"" +
+      std::to_string(seconds) +
+      "\" duration_type=\"0\" auto_panzoom=\"0\">\n"
+      "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+      "    <credits enabled=\"0\" duration=\"0\">-</credits>\n";
+  for (const std::string& photo : photos)
+    xml += "    <slide path=\"" + photo +
+           "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n";
+  xml += "  </album>\n</pictavo_project>\n";
+  WriteWholeFile(file, xml);
+}
+
 }  // namespace rendertest

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,9 +12,35 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Module.h"
 #include "platform/mfc/Dc.h"
+#include "services/ListedLines.h"
 #include "services/SmallUtilities.h"
 
 namespace {
+
+// A list of files in a message box stops at its first names and counts the rest.
+TEST(ListedLines, NamesTheFirstAndCountsTheRest) {
+  struct Case {
+    size_t lines, listed;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 2, ""},
+      {1, 2, "f1\n"},
+      {2, 2, "f1\nf2\n"},
+      {3, 2, "f1\nf2\n... and 1 more (see the log file)\n"},
+      {100, 0, "... and 100 more (see the log file)\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    for (size_t i = 1; i <= c.lines; ++i) lines.push_back("f" + std::to_string(i));
+    EXPECT_EQ(pictavo::ListedLines(lines, c.listed), c.text) << c.lines << "/" << c.listed;
+  }
+  // The default keeps a box of 100 paths within a small screen: 12 lines and the count.
+  std::vector<std::string> hundred(100, "/media/card/DCIM/IMG_0001.JPG");
+  const std::string text = pictavo::ListedLines(hundred);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13);
+  EXPECT_NE(text.find("... and 88 more (see the log file)"), std::string::npos);
+}
 
 TEST(FormatMilliseconds, MinutesBelowAnHourHoursFromThere) {
   struct Case {

@@ -12,6 +12,7 @@
 
 #include "platform/base/Archive.h"
 #include "platform/base/ArchiveBytes.h"
+#include "platform/base/AtomicReplace.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/MemFile.h"
 #include "platform/kernel/FileSystem.h"
@@ -38,7 +39,8 @@ int MakeUnnamedTempFile() {
   std::string pattern = std::string(folder) + "PlxXXXXXX";
   fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return -1;
-  if (::unlink(pattern.c_str()) != 0 || ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+  const bool unlinked = ::unlink(pattern.c_str()) == 0;
+  if (!unlinked || (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 && !pictavo::PermissionsNotKept(errno))) {
     ::unlink(pattern.c_str());
     ::close(fd);
     return -1;

@@ -23,6 +23,7 @@
 #include "platform/kernel/Wait.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
 #include "tests/support/AudioCdImage.h"
+#include "tests/support/CutDisk.h"
 #include "tests/support/MessageWindow.h"
 #include "tests/support/NoSoundDevice.h"
 #include "tests/support/ScratchDir.h"
@@ -163,6 +164,9 @@ std::string ReadFileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A whole track of an earlier rip under the name a new rip of it takes.
+const std::string kEarlierRip = "RIFF an earlier rip of the track";
+
 DWORD Le32(const std::string& bytes, size_t at) {
   auto b = [&](size_t i) { return static_cast<DWORD>(static_cast<unsigned char>(bytes[at + i])); };
   return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
@@ -202,6 +206,24 @@ TEST_F(AudioCdRipTest, WholeTracksAreTheImageBytesAndAnnounced) {
   EXPECT_EQ(second.back(), std::make_pair(1225u, 5u));
 }
 
+// A track announced as ripped is on the disk: a power cut right after finds it whole.
+TEST_F(AudioCdRipTest, AnAnnouncedTrackIsWholeAfterACut) {
+  pictavo::test::CutDisk disk(temp.Path() + "/cut", 32);
+  if (!disk.Mounted()) GTEST_SKIP() << "no loop-mounted ext4 here (needs root and loop devices)";
+  MakeDisc({750});
+  AudioCdWork& w = Work({0});
+  w.tempBase = temp.Path() + "/cut";
+  EXPECT_EQ(RipTracksThread(&w), 0u);
+  const std::vector<std::string> announced = Announced();
+  ASSERT_EQ(announced.size(), 1u);
+  ASSERT_TRUE(disk.Cut());
+  ASSERT_TRUE(disk.Remount());
+  const std::string wav = ReadFileBytes(announced[0]);
+  ASSERT_EQ(wav.size(), 44 + size_t{750} * 2352);
+  EXPECT_EQ(Le32(wav, 40), 750u * 2352);
+  EXPECT_TRUE(wav.substr(44) == TrackBytes(0, 750)) << "the PCM differs from the disc's";
+}
+
 TEST_F(AudioCdRipTest, TitlesBecomeFileNames) {
   MakeDisc({30});
   AudioCdWork& w = Work({0});
@@ -237,9 +259,10 @@ TEST_F(AudioCdRipTest, StoppedRipsSayWhyAndAnnounceNothing) {
         break;
       }
       case RIP_WRITE_FAILED:
-        // The disk is full: the file's every write fails.
+        // The disk is full: the file's every write fails. The same track ripped before is there.
         std::filesystem::create_directories(temp.Path() + "/AudioCD/DISC#1234AB");
-        std::filesystem::create_symlink("/dev/full", WavPath("Track 01"));
+        std::ofstream(WavPath("Track 01"), std::ios::binary) << kEarlierRip;
+        std::filesystem::create_symlink("/dev/full", WavPath("Track 01") + ".part");
         break;
       case RIP_CANCELLED:
         drive->cancelEvent = cancel;
@@ -263,8 +286,14 @@ TEST_F(AudioCdRipTest, StoppedRipsSayWhyAndAnnounceNothing) {
     if (c.stop == RIP_READ_FAILED) EXPECT_EQ(w.stopReason, "Sector 348 could not be read.");
     if (c.stop == RIP_WRITE_FAILED) EXPECT_FALSE(w.stopReason.empty());
     if (c.stop == RIP_PIPE_FAILED) EXPECT_FALSE(w.stopReason.empty());
-    // The cut file goes: a part of a track is never left where a whole one is looked for.
-    EXPECT_FALSE(std::filesystem::exists(WavPath(c.stoppedRow == 1 ? "Track 02" : "Track 01")));
+    // The cut file goes: a part of a track is never left where a whole one is looked for, and a
+    // track ripped before keeps its name and bytes.
+    const std::string stopped = WavPath(c.stoppedRow == 1 ? "Track 02" : "Track 01");
+    if (c.stop == RIP_WRITE_FAILED)
+      EXPECT_EQ(ReadFileBytes(stopped), kEarlierRip);
+    else
+      EXPECT_FALSE(std::filesystem::exists(stopped));
+    EXPECT_FALSE(std::filesystem::exists(stopped + ".part"));
     if (c.stoppedRow == 1) EXPECT_TRUE(std::filesystem::exists(WavPath("Track 01")));  // whole, kept
   }
 }

@@ -106,6 +106,25 @@ TEST(BurnPageRules, ImagePathsAreCleanedTheirFolderMadeAndLongOnesRefusedUnchang
   EXPECT_FALSE(std::filesystem::exists(root + "/" + part));
 }
 
+// A web album of 2,000 photos does not fit 136 MB: said before the first page is written.
+TEST(BurnPageRules, WebAlbumRoomCountsEveryPhotosPictureThumbnailAndPage) {
+  struct Case {
+    uint64_t photos;
+    int slideW, slideH, thumbW, thumbH;
+    uint64_t bytes;
+  };
+  const Case kCases[] = {
+      {2000, 640, 480, 120, 90, 326192000},
+      {1, 640, 480, 120, 90, 163096},
+      {0, 640, 480, 120, 90, 0},
+      {10, 0, -5, 0, 0, 10 * (1 + 4096)},  // a size of nothing still makes a page
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(burn_page::WebAlbumExpectedBytes(c.photos, c.slideW, c.slideH, c.thumbW, c.thumbH), c.bytes)
+        << c.photos << " photos of " << c.slideW << "x" << c.slideH;
+  EXPECT_GT(burn_page::WebAlbumExpectedBytes(2000, 640, 480, 120, 90), 136ull * 1024 * 1024);
+}
+
 TEST(BurnPageRules, SmallRules) {
   // The warning is due below three times the estimate plus a tenth, not at it.
   constexpr uint64_t kMB = 1024 * 1024;

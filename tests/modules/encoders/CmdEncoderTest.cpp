@@ -20,6 +20,7 @@
 #include "modules/encoders/ChildEnvironment.h"
 #include "modules/encoders/CmdEncoder.h"
 #include "modules/encoders/CmdOpts.h"
+#include "modules/encoders/FfmpegErrors.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/kernel/Event.h"
 #include "platform/user/User.h"
@@ -293,6 +294,22 @@ TEST(ConsoleRunner, CommandLineAndOtherProgramsKeepTheirOutput) {
 
   EXPECT_FALSE(runner.Open(R"(cmd.exe /c sort > out.txt)", 1));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+}
+
+// A disk that fails under ffmpeg: it names the trouble three times, then prints more than a
+// tail's worth of statistics before it exits. The user is told the trouble, not the statistics.
+TEST(ConsoleRunner, WhatFailedIsKeptPastPagesOfStatistics) {
+  const std::string script =
+      "for i in 1 2 3; do echo '[mp4 @ 0x55] av_interleaved_write_frame(): Input/output error' >&2; done; "
+      "i=0; while [ $i -lt 40 ]; do echo \"[libx264 @ 0x55] frame P:$i Avg QP:20.00 size: 1234\" >&2; "
+      "i=$((i+1)); done; echo 'Conversion failed!' >&2; exit 1";
+  CRedirector runner;
+  ASSERT_TRUE(runner.Open(std::vector<std::string>{"sh", "-c", script}, 1)) << runner.m_pszError;
+  ASSERT_EQ(runner.WaitForConsoleTerminate(INFINITE), 0);
+  const std::vector<std::string> lines = runner.GetLastLines();
+  EXPECT_EQ(lines.size(), CRedirector::kKeptLines + 3);
+  const std::string said = pictavo::encoders::FfmpegFailureText(lines, ExitCodeOf(runner));
+  EXPECT_EQ(said, "av_interleaved_write_frame(): Input/output error");
 }
 
 // Encoders are started with glibc's large blocks kept in the heap (each frame read into a fresh

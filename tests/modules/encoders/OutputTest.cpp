@@ -42,6 +42,29 @@ TEST(OutputLines, TailKeepsTheLastLines) {
   EXPECT_EQ(tail.Last(), "e");
 }
 
+// Lines that say what failed outlive the tail, up to their own count, oldest first.
+TEST(OutputLines, TailKeepsWhatFailedBeforeIt) {
+  struct Case {
+    size_t failures;
+    Lines added;
+    Lines kept;
+  };
+  const Case kCases[] = {
+      {2, {"Input/output error", "x", "y", "z"}, {"Input/output error", "y", "z"}},
+      {2,
+       {"cannot open a", "no space b", "Permission denied c", "y", "z"},
+       {"cannot open a", "no space b", "y", "z"}},
+      {2, {"frame=1", "frame=2", "y", "z"}, {"y", "z"}},
+      {0, {"Input/output error", "y", "z"}, {"y", "z"}},
+      {2, {"error in the tail", "z"}, {"error in the tail", "z"}},
+  };
+  for (const Case& c : kCases) {
+    LineTail tail(2, c.failures);
+    for (const std::string& line : c.added) tail.Add(line);
+    EXPECT_EQ(tail.Lines(), c.kept) << c.added.front();
+  }
+}
+
 TEST(FfmpegProgress, BlocksBecomeReports) {
   FfmpegProgressParser parser;
   const char* const kLines[] = {

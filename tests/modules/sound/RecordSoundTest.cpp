@@ -9,6 +9,7 @@
 #include "modules/sound/AudioMixer.h"
 #include "modules/sound/RecordSound.h"
 #include "modules/sound/WaveFileWriter.h"
+#include "tests/support/CutDisk.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 
@@ -84,6 +85,27 @@ TEST(WaveFileWriter, TargetChangesOnlyWhenFinished) {
                                        std::string(reinterpret_cast<const char*>(samples), sizeof samples));
   // Nothing but the file itself is left in the folder.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+// A take called finished is the new one after a power cut right after: its bytes and its name.
+TEST(WaveFileWriter, AFinishedTakeIsOnTheDiskAfterACut) {
+  ScratchDir dir;
+  pictavo::test::CutDisk disk(dir / "cut", 16);
+  if (!disk.Mounted()) GTEST_SKIP() << "no loop-mounted ext4 here (needs root and loop devices)";
+  const std::string target = dir / "cut/take.wav";
+  pictavo::test::WriteWholeFile(target, "old take");
+  ::sync();  // the old take is on the disk
+  const std::vector<int16_t> samples(44100 * 2, 1234);
+  WaveFileWriter writer;
+  ASSERT_TRUE(writer.Open(target, {44100, 2}));
+  writer.Write(samples);
+  ASSERT_TRUE(writer.Finish());
+  ASSERT_TRUE(disk.Cut());
+  ASSERT_TRUE(disk.Remount());
+  EXPECT_TRUE(ReadWholeFile(target) ==
+              WaveFileWriter::Header({44100, 2}, static_cast<uint32_t>(samples.size() * 2)) +
+                  std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 2));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "cut"), {}), 2);  // and lost+found
 }
 
 TEST(WaveFileWriter, MissingFolderIsRefused) {

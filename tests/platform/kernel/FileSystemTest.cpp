@@ -305,7 +305,7 @@ TEST_F(FileSystemTest, AtomicWriteLeavesTheOldFileWhenTheFolderIsReadOnly) {
   };
   std::vector<Case> cases = {
       {"first write", false, FileStep::kWrite, 1, ENOSPC, ERROR_DISK_FULL},
-      {"flush", false, FileStep::kFlush, 1, EIO, ERROR_GEN_FAILURE},
+      {"flush", false, FileStep::kFlush, 1, EIO, ERROR_IO_DEVICE},
       {"rename", false, FileStep::kRename, 1, EACCES, ERROR_ACCESS_DENIED},
   };
   if (geteuid() != 0)

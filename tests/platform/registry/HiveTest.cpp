@@ -181,7 +181,7 @@ TEST_F(HiveTest, AFailedWriteKeepsTheOldFileAndThePendingChanges) {
   };
   // The flush: settings renamed before their bytes reach the disk are lost to a power cut.
   std::vector<Case> cases = {{"write", false, FileStep::kWrite, ENOSPC, ERROR_DISK_FULL},
-                             {"flush", false, FileStep::kFlush, EIO, ERROR_GEN_FAILURE},
+                             {"flush", false, FileStep::kFlush, EIO, ERROR_IO_DEVICE},
                              {"rename", false, FileStep::kRename, EACCES, ERROR_ACCESS_DENIED}};
   if (geteuid() != 0) cases.push_back({"read-only folder", true, FileStep::kWrite, 0, ERROR_ACCESS_DENIED});
   int value = 2;
