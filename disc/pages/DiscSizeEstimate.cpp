@@ -270,6 +270,13 @@ std::vector<std::string> EncoderArguments(const PictureFrame& frame) {
 
 using StopHook = PictureMeasurer::StopHook;
 
+// One picture file as ffmpeg's input, whatever its name: the image demuxer would read "%d.jpg" as
+// the numbered series 0.jpg, 1.jpg ... and a name that looks like a protocol as one. The picture
+// is read as a stream of one image, its format from its bytes, not its extension.
+std::vector<std::string> SinglePictureInput(const std::string& path) {
+  return {"-f", "image2pipe", "-i", pictavo::path::ForFfmpeg(path)};
+}
+
 bool Stopped(StopHook* hook) {
   if (hook == nullptr) return false;
   std::lock_guard hold(hook->lock);
@@ -320,8 +327,8 @@ std::vector<int64_t> MeasureOneByOne(const std::vector<const PictureSource*>& ph
   const std::vector<std::string> encoder = EncoderArguments(frame);
   for (const PictureSource* photo : photos) {
     if (Stopped(hook)) return std::vector<int64_t>(photos.size(), 0);
-    std::vector<std::string> one = {
-        "-i", pictavo::path::ForFfmpeg(photo->path), "-frames:v", "1", "-vf", ShapeFilter(frame)};
+    std::vector<std::string> one = SinglePictureInput(photo->path);
+    one.insert(one.end(), {"-frames:v", "1", "-vf", ShapeFilter(frame)});
     one.insert(one.end(), encoder.begin(), encoder.end());
     const std::vector<int64_t> size = RunMeasure(one, hook);
     sizes.push_back(size.empty() ? 0 : size.front());
@@ -341,7 +348,8 @@ std::vector<int64_t> MeasurePhotos(const std::vector<const PictureSource*>& phot
   for (const PictureSource* photo : photos) {
     const std::optional<std::string> line = pictavo::encoders::ConcatFileLine(photo->path);
     (line ? listed : alone).push_back(photo);
-    if (line) text += *line + "\n";
+    // The image demuxer takes a name with a "%d" in it for a numbered series of other files.
+    if (line) text += *line + "\noption pattern_type none\n";
   }
   if (!alone.empty()) {
     const std::vector<int64_t> inList = MeasurePhotos(listed, frame, hook);
@@ -394,7 +402,7 @@ int64_t MeasureClip(const PictureSource& clip, const PictureFrame& frame, StopHo
         "-t",
         std::to_string(seconds),
         "-i",
-        clip.path,
+        pictavo::path::ForFfmpeg(clip.path),
         "-an",
         "-vf",
         std::string("fps=") + (frame.pal ? "25" : "30000/1001") + "," + ShapeFilter(frame),
@@ -419,16 +427,12 @@ int64_t MeasureClip(const PictureSource& clip, const PictureFrame& frame, StopHo
 int64_t MeasureOverlay(const PictureSource& overlay, const PictureFrame& frame, StopHook* hook) {
   const SIZE size = pictavo::encoders::DiscFrameSize(frame.discFormat, frame.pal, true, frame.quarter);
   const std::string w = std::to_string(size.cx), h = std::to_string(size.cy);
-  std::vector<std::string> args = {"-f",
-                                   "lavfi",
-                                   "-i",
-                                   "color=c=black:s=" + w + "x" + h,
-                                   "-i",
-                                   overlay.path,
-                                   "-filter_complex",
-                                   "[1:v]scale=" + w + ":" + h + "[o];[0:v][o]overlay,format=yuv420p",
-                                   "-frames:v",
-                                   "1"};
+  std::vector<std::string> args = {"-f", "lavfi", "-i", "color=c=black:s=" + w + "x" + h};
+  const std::vector<std::string> picture = SinglePictureInput(overlay.path);
+  args.insert(args.end(), picture.begin(), picture.end());
+  args.insert(args.end(),
+              {"-filter_complex", "[1:v]scale=" + w + ":" + h + "[o];[0:v][o]overlay,format=yuv420p",
+               "-frames:v", "1"});
   const std::vector<std::string> encoder = EncoderArguments(frame);
   args.insert(args.end(), encoder.begin(), encoder.end());
   const std::vector<int64_t> sizes = RunMeasure(args, hook);

@@ -55,9 +55,13 @@ std::optional<MediaFacts> ProbeMedia(const std::string& given) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   AVFormatContext* raw = nullptr;
-  // As a file, never as a URL or a protocol that a name like "concat:a.mp3" would name.
-  if (avformat_open_input(&raw, pictavo::path::ForFfmpeg(path).c_str(), nullptr, nullptr) < 0)
-    return std::nullopt;
+  // As a file, never as a URL or a protocol that a name like "concat:a.mp3" would name, nor as the
+  // numbered series of other files that the image demuxer makes of "%d.jpg".
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "pattern_type", "none", 0);
+  const int opened = avformat_open_input(&raw, pictavo::path::ForFfmpeg(path).c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0) return std::nullopt;
   std::unique_ptr<AVFormatContext, InputCloser> context(raw);
   if (avformat_find_stream_info(context.get(), nullptr) < 0) return std::nullopt;
   MediaFacts facts;

@@ -167,7 +167,11 @@ bool OpenInput(std::string_view path, Input& input, MediaError& error) {
   // The "file:" protocol keeps a name with a colon, or one that looks like a URL, a local file.
   const std::string url = path::ForFfmpeg(path);
   AVFormatContext* raw = nullptr;
-  int result = avformat_open_input(&raw, url.c_str(), nullptr, nullptr);
+  // A name with "%d" in it is one file, never the image demuxer's numbered series of others.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "pattern_type", "none", 0);
+  int result = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+  av_dict_free(&options);
   if (result < 0) {
     error = ErrorFromAv(result, path, "Cannot open");
     // The demuxers report data they cannot make sense of in several ways.

@@ -221,3 +221,37 @@ TEST(DiscSizeEstimate, MeasuresPhotosWhateverTheirNames) {
   for (size_t i = 1; i < sizes.size(); ++i)
     EXPECT_EQ(sizes[i], sizes[0]) << pictavo::test::Shown(sources[i].path);
 }
+
+// A name that reads as a numbered series ("%d.jpg", "img%03d.jpg") beside files of that series: the
+// photo measured is the one named, in a list of photos and on its own (a name with a line break,
+// which no list carries), never 0.jpg or img000.jpg beside it.
+TEST(DiscSizeEstimate, MeasuresTheNamedPhotoNotTheSeriesItsNameReadsAs) {
+  rendertest::ScratchDir dir;
+  const std::string media = std::string(PICTAVO_SOURCE_DIR) + "/samples/media/";
+  const std::string plain = pictavo::test::ReadWholeFile(media + "wide_panorama.jpg");
+  const std::string decoy = pictavo::test::ReadWholeFile(media + "valley_large.jpg");
+  disc_size::PictureFrame dvd;
+  dvd.discFormat = 0;
+  const std::vector<int64_t> own = disc_size::MeasurePictures({{dir.Write("own/plain.jpg", plain)}}, dvd);
+  ASSERT_EQ(own.size(), 1u);
+  ASSERT_GT(own[0], 0);
+  struct Case {
+    const char* what;
+    std::vector<std::string> names, decoys;
+  };
+  const Case kCases[] = {
+      {"in a list", {"%d.jpg", "img%03d.jpg"}, {"0.jpg", "1.jpg", "img000.jpg", "img001.jpg"}},
+      {"on its own", {"%d\n.jpg", "img%03d\n.jpg"}, {"0\n.jpg", "1\n.jpg", "img000\n.jpg", "img001\n.jpg"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = std::string("series ") + c.what + "/";
+    for (const std::string& name : c.decoys) dir.Write(folder + name, decoy);
+    std::vector<disc_size::PictureSource> sources;
+    for (const std::string& name : c.names) sources.push_back({dir.Write(folder + name, plain)});
+    const std::vector<int64_t> sizes = disc_size::MeasurePictures(sources, dvd);
+    ASSERT_EQ(sizes.size(), sources.size());
+    for (size_t i = 0; i < sizes.size(); ++i)
+      EXPECT_EQ(sizes[i], own[0]) << pictavo::test::Shown(sources[i].path);
+  }
+}
