@@ -18,6 +18,7 @@
 #include <thread>
 #include <tuple>
 
+#include "disc/engines/ImageFailureText.h"
 #include "disc/engines/OriginalFiles.h"
 #include "disc/pages/AlbumStreams.h"
 #include "disc/pages/DiscMenuContent.h"
@@ -717,7 +718,7 @@ Figure EstimateFigure(const DiscContent& content) {
 
 int EstimatedMegabytes(const Figure& figure) {
   // Rounded up: a figure cut to whole megabytes would be below a small image.
-  const uint64_t megabytes = (figure.UpperBytes() + 999999) / 1000000;
+  const uint64_t megabytes = (figure.UpperBytes() + kMegabyte - 1) / kMegabyte;
   return megabytes > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(megabytes);
 }
 

@@ -64,8 +64,9 @@ struct Figure {
 };
 Figure EstimateFigure(const DiscContent& content);
 
-// Megabytes of 1,000,000 bytes as the status bar keeps them: the figure's upper bytes, rounded up
-// (never below the image), at most INT_MAX.
+// Megabytes of 1,048,576 bytes, the one megabyte of every disc size the user reads ("Disc size",
+// the capacity question, the image folder's and the recorder's messages): the figure's upper
+// bytes, rounded up (never below the image), at most INT_MAX.
 int EstimatedMegabytes(const Figure& figure);
 // The figure of the last UpdateEstimatedDiscSize, which g_nEstimatedDiscSizeMB rounds (UI thread).
 Figure LastEstimate();

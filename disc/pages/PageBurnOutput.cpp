@@ -178,9 +178,9 @@ bool CapacityAccepted(HWND owner, int outputType, uint64_t capacityBytes, bool m
   const bool sure = disc_fit::CapacitySurelyShort(facts);
   WriteLog("The estimate (%d MB, at least %llu MB) passes the capacity of %s (%llu MB): it %s not fit.",
            static_cast<int>(g_nEstimatedDiscSizeMB),
-           static_cast<unsigned long long>(facts.leastBytes / 1000000),
+           static_cast<unsigned long long>(facts.leastBytes / kMegabyte),
            medium ? "the disc in the recorder" : "the disc format",
-           static_cast<unsigned long long>(capacityBytes / 1000000), sure ? "will" : "may");
+           static_cast<unsigned long long>(capacityBytes / kMegabyte), sure ? "will" : "may");
   // A disc that may well fit is made by default; one that cannot is not.
   const bool go = ::MessageBox(owner, text.c_str(), "Disc capacity",
                                MB_YESNO | MB_ICONWARNING | (sure ? MB_DEFBUTTON2 : MB_DEFBUTTON1)) == IDYES;

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "disc/engines/ImageFailureText.h"
 #include "disc/pages/AlbumStreams.h"
+#include "disc/pages/DiscFit.h"
 #include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/PageBurn.h"
 #include "modules/data/DVDAlbumImage.h"
@@ -89,7 +91,9 @@ TEST(DiscSizeEstimate, OnlyWhatIsEstimatedGetsAMargin) {
       {0, 1, 2, 0, 1},  // rounded up
       {0, 2500000, 3000000, 2400000, 3},
       {2500000, 0, 2500000, 2500000, 3},
-      {4000000000, 100000000, 4120000000, 4096000000, 4120},
+      // Megabytes of 1,048,576 bytes, as every disc size the user reads.
+      {4000000000, 100000000, 4120000000, 4096000000, 3930},
+      {0, 1048576 * 5 / 6, 1048576, 838860, 1},
       {UINT64_C(1) << 60, 0, UINT64_C(1) << 60, UINT64_C(1) << 60, INT_MAX},
   };
   for (const Case& c : cases) {
@@ -108,6 +112,28 @@ TEST(DiscSizeEstimate, OnlyWhatIsEstimatedGetsAMargin) {
   EXPECT_EQ(figure.knownBytes + figure.estimatedBytes, disc_size::EstimateBytes(content));
   EXPECT_GE(figure.knownBytes, UINT64_C(350000000));
   EXPECT_LT(figure.knownBytes, UINT64_C(350010000));
+}
+
+// One megabyte wherever the user reads a disc size: the progress dialog's "Disc size" (the figure
+// the estimate keeps) says the number the capacity question says the disc needs.
+TEST(DiscSizeEstimate, DiscSizeAndCapacityQuestionCountTheSameMegabytes) {
+  const disc_size::Figure kFigures[] = {
+      {0, 2500000}, {3000000, 0}, {24000000, 7000000}, {0, 4000000000}, {4700000000, 1}};
+  for (const disc_size::Figure& figure : kFigures) {
+    disc_fit::Facts facts;
+    facts.outputType = DVD_OUTPUT_DVD;
+    facts.neededBytes = figure.UpperBytes();
+    facts.leastBytes = facts.neededBytes;
+    facts.capacityBytes = 1;
+    const std::string question = disc_fit::CapacityQuestion(facts);
+    const std::string said = "needs about " + MegabytesText(facts.neededBytes + kMegabyte - 1) + " MB";
+    ASSERT_NE(question.find(said), std::string::npos) << question;
+    CString shown;
+    shown.Format("%d MB", disc_size::EstimatedMegabytes(figure));
+    std::string digits = said.substr(std::string("needs about ").size());
+    std::erase(digits, ',');
+    EXPECT_EQ(std::string(shown.GetString()), digits) << question;
+  }
 }
 
 class DiscSizeOfProject : public ::testing::Test {
