@@ -58,16 +58,26 @@ constexpr double kRateSlack = 1.05;
 // under half an intra picture every frame, a clip's frames a little less than a photo's. Each is
 // held below the rate by the encoder. These are what the encoders write for the usual photo and
 // the presets' mean motion; the fifth the shown figure adds covers photos and motions unlike them.
-constexpr double kStillGroupCost = 1.13;
+// Trellis quantisation, which holds noise to the rate, makes standing pictures cheaper (0.95 of
+// an intra picture a group, measured on the sample projects' images) and turning ones an eighth.
+constexpr double kStillGroupCost = 0.95;
 constexpr double kMovingFrameCost = 0.46;
 constexpr double kClipFrameCost = 0.44;
+// "Excellent quality" codes below that floor (modules/encoders/DiscMpeg.h): a picture standing
+// still keeps refining its predicted pictures, about twice the high quality's cost (1.6 to 3.2
+// times on the sample photos, 2 for all of them), a moving one comes near the rate, a clip's
+// frames cost a quarter more.
+constexpr double kExcellentStillGroupCost = 2.3;
+constexpr double kExcellentMovingFrameCost = 0.75;
+constexpr double kExcellentClipCost = 1.25;
 // A clip measured as its encoder codes it: the video album's frames of it cost 0.80 to 0.85 of
 // ffmpeg's own coding of the file (measured on 25, 29.97 and 23.976 fps clips for PAL and NTSC
-// discs); the estimate takes 0.75, which the fifth it adds brings above them.
-constexpr double kCodedClipCost = 0.75;
+// discs), up to 0.88 on a clip of twenty minutes, whose few stretches measured say less of it; the
+// estimate takes 0.8, which the fifth it adds brings above them.
+constexpr double kCodedClipCost = 0.8;
 // A theme's overlay covers part of the photo under it: its picture, coded on its own, counts that
-// part twice. Half of it, measured on the themes' DVDs and Super Video CDs.
-constexpr double kOverlayShare = 0.5;
+// part twice. Two fifths of it, measured on the themes' DVDs and Super Video CDs.
+constexpr double kOverlayShare = 0.4;
 // Unmeasured pictures, in a 720 x 576 frame: a photo, and a title or credit (text on a plain
 // background). Other frames scale them by their area.
 constexpr double kTypicalPhotoBytes = 90000;
@@ -123,10 +133,14 @@ double PictureBytesPerSecond(const Shot& shot, const DiscContent& content) {
                              ? static_cast<double>(shot.pictureBytes)
                              : kTypicalPhotoBytes * FrameArea(content.outputType, content.pal);
   const double fps = FramesPerSecond(content.pal);
+  const bool best = content.excellent;
   // A measured clip's picture is already its mean coded frame.
-  const double cost = shot.clip    ? (shot.pictureBytes > 0 ? kCodedClipCost : kClipFrameCost) * picture * fps
-                      : shot.moves ? kMovingFrameCost * shot.motion * picture * fps
-                                   : kStillGroupCost * picture * fps / GroupOfPictures(content.pal);
+  const double cost =
+      shot.clip ? (shot.pictureBytes > 0 ? kCodedClipCost : kClipFrameCost) *
+                      (best ? kExcellentClipCost : 1.0) * picture * fps
+      : shot.moves ? (best ? kExcellentMovingFrameCost : kMovingFrameCost) * shot.motion * picture * fps
+                   : (best ? kExcellentStillGroupCost : kStillGroupCost) * picture * fps /
+                         GroupOfPictures(content.pal);
   return std::min(cost, rate);
 }
 
@@ -191,7 +205,7 @@ constexpr double kPresetMotionCost[] = {
     1.13, 1.13, 1.13, 1.13,  // zoom in to a corner
     1.13, 1.13, 1.13, 1.13,  // zoom out from a corner
     1.30, 1.30,              // pans corner to corner
-    0.64, 0.64,              // zoom and turn
+    0.56, 0.56,              // zoom and turn
 };
 
 // A slide's still stretch: whether its picture moves while it shows (a motion of its own, or the
@@ -384,13 +398,15 @@ std::vector<int64_t> MeasurePhotos(const std::vector<const PictureSource*>& phot
 // pictures, at its quality floor; a few stretches of two groups spread over the play range (the
 // whole range when that is shorter). The mean bytes of a coded frame.
 int64_t MeasureClip(const PictureSource& clip, const PictureFrame& frame, StopHook* hook) {
-  constexpr int kStretches = 3;
+  // Three stretches, and one more a minute of a long clip (up to twelve): a few seconds measured
+  // say little of twenty minutes.
   const int group = frame.pal ? 15 : 18;
   const int stretchFrames = 2 * group;
   const double fps = FramesPerSecond(frame.pal);
   const double stretch = stretchFrames / fps;
   const double length = std::max(0.2, clip.to - clip.from);
-  const int runs = length <= kStretches * stretch ? 1 : kStretches;
+  const int stretches = std::clamp(static_cast<int>(length / 60), 3, 12);
+  const int runs = length <= stretches * stretch ? 1 : stretches;
   const bool mpeg1 = frame.discFormat == DISC_FORMAT_VCD;
   int64_t bytes = 0;
   size_t frames = 0;
@@ -833,7 +849,9 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
       stream.encodedBytes = album->Get_llMpegSize();
     content.albums.push_back(stream);
   }
-  if (options != nullptr && options->bUseDVDMenu) {
+  // A Video CD and a Super Video CD always have their menu: their playback lists start from its
+  // pages and return to them, and the job encodes it whatever the DVD menu option says.
+  if (!IsDvd(content.outputType) || (options != nullptr && options->bUseDVDMenu)) {
     const MenuLength menu = MenuLengthOf(project, content.outputType, content.pal);
     content.menuFrames = menu.frames;
     if (!IsDvd(content.outputType)) content.menuPages = menu.pages;
