@@ -83,6 +83,10 @@ constexpr double kOverlayShare = 0.4;
 constexpr double kTypicalPhotoBytes = 90000;
 constexpr double kTitlePictureBytes = 20000;
 constexpr double kMenuPictureBytes = 70000;
+// A DVD menu page: its background, and each album's picture and name on it (measured on the Basic
+// and Vacation templates: a page of one album costs 0.6 of a full one).
+constexpr double kMenuBackgroundBytes = 34600;
+constexpr double kMenuAlbumBytes = 7100;
 // A DVD program stream: 2,048-byte packs carrying about 2,010 bytes of a stream each, and the
 // compiler's navigation pack a group of pictures.
 constexpr double kDvdPackPayload = 2010.0 / 2048.0;
@@ -144,10 +148,19 @@ double PictureBytesPerSecond(const Shot& shot, const DiscContent& content) {
   return std::min(cost, rate);
 }
 
-// The album's program stream as the multiplexer writes it, in bytes.
-double AlbumStreamBytes(const AlbumStream& album, const DiscContent& content) {
+// The album's program stream as the multiplexer writes it, in bytes. An album's stream starts
+// with its first picture coded from nothing: one intra picture more than the groups after it,
+// which refine a picture already there (an album of one second costs half again). An intra
+// picture fits the decoder's buffer: 224 KiB on a DVD, 112 KiB on a Super Video CD.
+double AlbumStreamBytes(const AlbumStream& album, const DiscContent& content, bool startsAlbum = true) {
   if (album.encodedBytes > 0) return static_cast<double>(album.encodedBytes);
   double video = 0;
+  if (startsAlbum && !album.shots.empty()) {
+    const double first = album.shots.front().pictureBytes > 0
+                             ? static_cast<double>(album.shots.front().pictureBytes)
+                             : kTypicalPhotoBytes * FrameArea(content.outputType, content.pal);
+    video += std::min(first, IsDvd(content.outputType) ? 224.0 * 1024 : 112.0 * 1024);
+  }
   for (const Shot& shot : album.shots)
     video += std::max(0.0, shot.seconds) * PictureBytesPerSecond(shot, content);
   const double sound =
@@ -699,13 +712,17 @@ uint64_t EstimateBytes(const DiscContent& content) {
   for (const AlbumStream& album : content.albums)
     bytes += AlbumStreamBytes(album, content) + static_cast<double>(kDvdTitleFilesBytes);
   if (content.menuFrames > 0) {
-    // The menu: album pictures and texts on a background that mostly stands still.
+    // The menu: album pictures and texts on a background that mostly stands still; its pages hold
+    // the albums between them.
+    const double albumsAPage =
+        static_cast<double>(content.albums.size()) / std::max(1, content.menuPages);
     AlbumStream menu;
     menu.seconds = static_cast<int64_t>(std::ceil(content.menuFrames / FramesPerSecond(content.pal)));
-    menu.shots.push_back(
-        {content.menuFrames / FramesPerSecond(content.pal),
-         static_cast<int64_t>(kMenuPictureBytes * FrameArea(content.outputType, content.pal)), false});
-    bytes += AlbumStreamBytes(menu, content);
+    menu.shots.push_back({content.menuFrames / FramesPerSecond(content.pal),
+                          static_cast<int64_t>((kMenuBackgroundBytes + kMenuAlbumBytes * albumsAPage) *
+                                               FrameArea(content.outputType, content.pal)),
+                          false});
+    bytes += AlbumStreamBytes(menu, content, false);
   }
   return static_cast<uint64_t>(std::ceil(bytes));
 }
@@ -854,7 +871,7 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
   if (!IsDvd(content.outputType) || (options != nullptr && options->bUseDVDMenu)) {
     const MenuLength menu = MenuLengthOf(project, content.outputType, content.pal);
     content.menuFrames = menu.frames;
-    if (!IsDvd(content.outputType)) content.menuPages = menu.pages;
+    content.menuPages = menu.pages;
   }
   if (options != nullptr && options->fileSystem.bSaveOriginals) {
     AddOriginalFiles(

@@ -39,7 +39,7 @@ struct DiscContent {
   bool pal = true;
   uint64_t fileBytes = 0;  // originals and extra files copied beside the video
   bool excellent = false;  // "Excellent quality": the encoders go below their usual floor
-  int menuPages = 0;       // a Video CD's or Super Video CD's menu pages (segment items)
+  int menuPages = 0;       // the menu's pages (a Video CD's and Super Video CD's segment items)
   // A Video CD's still items: both pictures of each photo (704 and 352 wide) coded on their own.
   std::vector<int64_t> stillItems;
 };

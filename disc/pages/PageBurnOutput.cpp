@@ -428,7 +428,13 @@ void CPageBurn::OnButtonBurnWrite() {
   if (!videoCd && !TitlesFit(m_hWnd, project->GetAlbumCount())) return;
   if (!PicturesMeasured(*project)) return;
   disc_size::UpdateEstimatedDiscSize(*project);
-  WriteLog("Estimated disc size: %d MB", static_cast<int>(g_nEstimatedDiscSizeMB));
+  {
+    const disc_size::Figure figure = disc_size::LastEstimate();
+    // The bytes beside the whole megabytes shown: what the capacity question compares.
+    WriteLog("Estimated disc size: %d MB (%llu bytes, at least %llu)", static_cast<int>(g_nEstimatedDiscSizeMB),
+             static_cast<unsigned long long>(figure.UpperBytes()),
+             static_cast<unsigned long long>(figure.LowerBytes()));
+  }
   ULONGLONG freeBytes = 0;
   if (GetDiskFreeSpaceInfo(project->Get_strTempFilePath(), nullptr, &freeBytes) &&
       burn_page::DiskSpaceShort(freeBytes, g_nEstimatedDiscSizeMB)) {

@@ -59,6 +59,19 @@ TEST(DiscSizeEstimate, WhatWeighsMoreAndWhatIsHeldAtTheRate) {
   EXPECT_GE(made, empty + UINT64_C(50000000));
   EXPECT_LT(made, empty + UINT64_C(50100000));
 
+  // Each album's stream starts with its first picture coded whole, and a menu page costs more the
+  // more albums it shows.
+  const auto albums = [](int count, int seconds, int64_t menuFrames = 0) {
+    DiscContent content;
+    content.outputType = DVD_OUTPUT_DVD;
+    for (int a = 0; a < count; ++a) content.albums.push_back({seconds, 0, {{double(seconds), 60000, false}}});
+    content.menuFrames = menuFrames;
+    content.menuPages = menuFrames > 0 ? 1 : 0;
+    return disc_size::EstimateBytes(content);
+  };
+  EXPECT_GE(albums(10, 1), albums(1, 10) + 9 * 60000) << "ten albums of a second against one of ten";
+  EXPECT_GT(albums(6, 1, 75) - albums(6, 1), albums(1, 1, 75) - albums(1, 1)) << "a menu page of six albums";
+
   // A Video CD's still items take whole units of 150 sectors of 2,352 bytes.
   const auto vcd = [](std::vector<int64_t> stills) {
     DiscContent content;

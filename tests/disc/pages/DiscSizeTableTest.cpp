@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -128,11 +129,18 @@ std::string Script(Disc disc, const std::string& image, bool excellent) {
          "wait-disabled 1186 600\nclick 2\nwait-window \"Burn Page Demo\"\n";
 }
 
-int LoggedEstimate(const std::vector<std::string>& log) {
-  const std::string prefix = "Estimated disc size: ";
+// The logged estimate: the whole megabytes shown, the bytes they round up, the least the image can be.
+struct Logged {
+  int megabytes = -1;
+  unsigned long long upper = 0, least = 0;
+};
+Logged LoggedEstimate(const std::vector<std::string>& log) {
+  Logged logged;
   for (const std::string& line : log)
-    if (line.rfind(prefix, 0) == 0) return std::atoi(line.c_str() + prefix.size());
-  return -1;
+    if (std::sscanf(line.c_str(), "Estimated disc size: %d MB (%llu bytes, at least %llu)", &logged.megabytes,
+                    &logged.upper, &logged.least) == 3)
+      return logged;
+  return {};
 }
 
 // Clips other than the sample's, made in the project's folder: a camera's 29.97, 23.976 and 25
@@ -274,14 +282,20 @@ TEST_P(DiscSizeTable, EstimateIsNeverBelowTheImageAndAtMostAQuarterAbove) {
   const std::string written = dvd ? image : run.Folder() + "/out/table.bin";
   ASSERT_TRUE(fs::exists(written)) << "no image was written";
   const double bytes = static_cast<double>(fs::file_size(written));
-  const int estimate = LoggedEstimate(run.log);
-  ASSERT_GT(estimate, 0);
-  // Megabytes of 1,048,576 bytes, as every disc size the user reads.
-  const double shown = estimate * 1048576.0;
-  std::printf("%-28s image %12.0f bytes, estimate %6d MB, ratio %.2f\n", c.project.name, bytes, estimate,
-              shown / bytes);
-  EXPECT_GE(shown, bytes) << "the estimate is below the image";
-  EXPECT_LE(shown, bytes * 1.25) << "the estimate is more than a quarter above the image";
+  const Logged estimate = LoggedEstimate(run.log);
+  ASSERT_GT(estimate.megabytes, 0) << "no estimate was logged";
+  // The estimate's bytes, which the capacity question compares, hold the rule; the figure shown in
+  // whole megabytes of 1,048,576 bytes rounds them up, so it is never below the image either.
+  const double upper = static_cast<double>(estimate.upper);
+  const double shown = estimate.megabytes * 1048576.0;
+  std::printf("%-28s image %11.0f bytes, estimate %11.0f (%.2f), at least %.2f, shown %d MB (%.2f)\n",
+              c.project.name, bytes, upper, upper / bytes, static_cast<double>(estimate.least) / bytes,
+              estimate.megabytes, shown / bytes);
+  EXPECT_GE(upper, bytes) << "the estimate is below the image";
+  EXPECT_LE(upper, bytes * 1.25) << "the estimate is more than a quarter above the image";
+  EXPECT_LE(static_cast<double>(estimate.least), bytes) << "the image is below the least the estimate says";
+  EXPECT_GE(shown, bytes) << "the figure shown is below the image";
+  EXPECT_LT(shown - upper, 1048576.0) << "the figure shown is more than the estimate rounded up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Projects, DiscSizeTable, ::testing::ValuesIn(kCases),
