@@ -133,13 +133,22 @@ int main(int argc, char** argv) {
     std::printf("%-14s %8.2f %8.2f %10.1f %6.1f%s\n", "dvd job", job.wall, job.cpu, frames / job.wall, load,
                 whole ? "" : "  (no image)");
     failed += whole ? 0 : 1;
-    const Cost alone = Run({"ffmpeg",   "-v",           "error",      "-y",
-                            "-f",       "yuv4mpegpipe", "-i",         folder + "/frames.y4m",
-                            "-r",       "25",           "-pix_fmt",   "yuv420p",
-                            "-aspect",  "4:3",          "-c:v",       "mpeg2video",
-                            "-g",       "15",           "-b:v",       "6000k",
-                            "-maxrate", "9000k",        "-bufsize",   "1835008",
-                            "-an",      "-f",           "mpeg2video", folder + "/alone.m2v"});
+    const Cost alone = Run({"ffmpeg",     "-v",
+                            "error",      "-y",
+                            "-f",         "yuv4mpegpipe",
+                            "-i",         folder + "/frames.y4m",
+                            "-r",         "25",
+                            "-pix_fmt",   "yuv420p",
+                            "-aspect",    "4:3",
+                            "-c:v",       "mpeg2video",
+                            "-g",         "15",
+                            "-b:v",       "6000k",
+                            "-maxrate",   "8000k",
+                            "-bufsize",   "1835008",
+                            "-trellis",   "1",
+                            "-lmax",      "100000",
+                            "-an",        "-f",
+                            "mpeg2video", folder + "/alone.m2v"});
     std::printf("%-14s %8.2f %8.2f %10.1f %6.1f\n", "ffmpeg alone", alone.wall, alone.cpu,
                 frames / alone.wall, Load());
     failed += alone.ok ? 0 : 1;

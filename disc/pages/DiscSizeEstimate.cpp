@@ -18,6 +18,7 @@
 #include <thread>
 #include <tuple>
 
+#include "disc/engines/ImageFailureText.h"
 #include "disc/engines/OriginalFiles.h"
 #include "disc/pages/AlbumStreams.h"
 #include "disc/pages/DiscMenuContent.h"
@@ -57,21 +58,35 @@ constexpr double kRateSlack = 1.05;
 // under half an intra picture every frame, a clip's frames a little less than a photo's. Each is
 // held below the rate by the encoder. These are what the encoders write for the usual photo and
 // the presets' mean motion; the fifth the shown figure adds covers photos and motions unlike them.
-constexpr double kStillGroupCost = 1.13;
+// Trellis quantisation, which holds noise to the rate, makes standing pictures cheaper (0.95 of
+// an intra picture a group, measured on the sample projects' images) and turning ones an eighth.
+constexpr double kStillGroupCost = 0.95;
 constexpr double kMovingFrameCost = 0.46;
 constexpr double kClipFrameCost = 0.44;
+// "Excellent quality" codes below that floor (modules/encoders/DiscMpeg.h): a picture standing
+// still keeps refining its predicted pictures, about twice the high quality's cost (1.6 to 3.2
+// times on the sample photos, 2 for all of them), a moving one comes near the rate, a clip's
+// frames cost a quarter more.
+constexpr double kExcellentStillGroupCost = 2.3;
+constexpr double kExcellentMovingFrameCost = 0.75;
+constexpr double kExcellentClipCost = 1.25;
 // A clip measured as its encoder codes it: the video album's frames of it cost 0.80 to 0.85 of
 // ffmpeg's own coding of the file (measured on 25, 29.97 and 23.976 fps clips for PAL and NTSC
-// discs); the estimate takes 0.75, which the fifth it adds brings above them.
-constexpr double kCodedClipCost = 0.75;
+// discs), up to 0.88 on a clip of twenty minutes, whose few stretches measured say less of it; the
+// estimate takes 0.8, which the fifth it adds brings above them.
+constexpr double kCodedClipCost = 0.8;
 // A theme's overlay covers part of the photo under it: its picture, coded on its own, counts that
-// part twice. Half of it, measured on the themes' DVDs and Super Video CDs.
-constexpr double kOverlayShare = 0.5;
+// part twice. Two fifths of it, measured on the themes' DVDs and Super Video CDs.
+constexpr double kOverlayShare = 0.4;
 // Unmeasured pictures, in a 720 x 576 frame: a photo, and a title or credit (text on a plain
 // background). Other frames scale them by their area.
 constexpr double kTypicalPhotoBytes = 90000;
 constexpr double kTitlePictureBytes = 20000;
 constexpr double kMenuPictureBytes = 70000;
+// A DVD menu page: its background, and each album's picture and name on it (measured on the Basic
+// and Vacation templates: a page of one album costs 0.6 of a full one).
+constexpr double kMenuBackgroundBytes = 34600;
+constexpr double kMenuAlbumBytes = 7100;
 // A DVD program stream: 2,048-byte packs carrying about 2,010 bytes of a stream each, and the
 // compiler's navigation pack a group of pictures.
 constexpr double kDvdPackPayload = 2010.0 / 2048.0;
@@ -122,17 +137,30 @@ double PictureBytesPerSecond(const Shot& shot, const DiscContent& content) {
                              ? static_cast<double>(shot.pictureBytes)
                              : kTypicalPhotoBytes * FrameArea(content.outputType, content.pal);
   const double fps = FramesPerSecond(content.pal);
+  const bool best = content.excellent;
   // A measured clip's picture is already its mean coded frame.
-  const double cost = shot.clip    ? (shot.pictureBytes > 0 ? kCodedClipCost : kClipFrameCost) * picture * fps
-                      : shot.moves ? kMovingFrameCost * shot.motion * picture * fps
-                                   : kStillGroupCost * picture * fps / GroupOfPictures(content.pal);
+  const double cost =
+      shot.clip ? (shot.pictureBytes > 0 ? kCodedClipCost : kClipFrameCost) *
+                      (best ? kExcellentClipCost : 1.0) * picture * fps
+      : shot.moves ? (best ? kExcellentMovingFrameCost : kMovingFrameCost) * shot.motion * picture * fps
+                   : (best ? kExcellentStillGroupCost : kStillGroupCost) * picture * fps /
+                         GroupOfPictures(content.pal);
   return std::min(cost, rate);
 }
 
-// The album's program stream as the multiplexer writes it, in bytes.
-double AlbumStreamBytes(const AlbumStream& album, const DiscContent& content) {
+// The album's program stream as the multiplexer writes it, in bytes. An album's stream starts
+// with its first picture coded from nothing: one intra picture more than the groups after it,
+// which refine a picture already there (an album of one second costs half again). An intra
+// picture fits the decoder's buffer: 224 KiB on a DVD, 112 KiB on a Super Video CD.
+double AlbumStreamBytes(const AlbumStream& album, const DiscContent& content, bool startsAlbum = true) {
   if (album.encodedBytes > 0) return static_cast<double>(album.encodedBytes);
   double video = 0;
+  if (startsAlbum && !album.shots.empty()) {
+    const double first = album.shots.front().pictureBytes > 0
+                             ? static_cast<double>(album.shots.front().pictureBytes)
+                             : kTypicalPhotoBytes * FrameArea(content.outputType, content.pal);
+    video += std::min(first, IsDvd(content.outputType) ? 224.0 * 1024 : 112.0 * 1024);
+  }
   for (const Shot& shot : album.shots)
     video += std::max(0.0, shot.seconds) * PictureBytesPerSecond(shot, content);
   const double sound =
@@ -190,7 +218,7 @@ constexpr double kPresetMotionCost[] = {
     1.13, 1.13, 1.13, 1.13,  // zoom in to a corner
     1.13, 1.13, 1.13, 1.13,  // zoom out from a corner
     1.30, 1.30,              // pans corner to corner
-    0.64, 0.64,              // zoom and turn
+    0.56, 0.56,              // zoom and turn
 };
 
 // A slide's still stretch: whether its picture moves while it shows (a motion of its own, or the
@@ -270,6 +298,13 @@ std::vector<std::string> EncoderArguments(const PictureFrame& frame) {
 
 using StopHook = PictureMeasurer::StopHook;
 
+// One picture file as ffmpeg's input, whatever its name: the image demuxer would read "%d.jpg" as
+// the numbered series 0.jpg, 1.jpg ... and a name that looks like a protocol as one. The picture
+// is read as a stream of one image, its format from its bytes, not its extension.
+std::vector<std::string> SinglePictureInput(const std::string& path) {
+  return {"-f", "image2pipe", "-i", pictavo::path::ForFfmpeg(path)};
+}
+
 bool Stopped(StopHook* hook) {
   if (hook == nullptr) return false;
   std::lock_guard hold(hook->lock);
@@ -320,8 +355,8 @@ std::vector<int64_t> MeasureOneByOne(const std::vector<const PictureSource*>& ph
   const std::vector<std::string> encoder = EncoderArguments(frame);
   for (const PictureSource* photo : photos) {
     if (Stopped(hook)) return std::vector<int64_t>(photos.size(), 0);
-    std::vector<std::string> one = {
-        "-i", pictavo::path::ForFfmpeg(photo->path), "-frames:v", "1", "-vf", ShapeFilter(frame)};
+    std::vector<std::string> one = SinglePictureInput(photo->path);
+    one.insert(one.end(), {"-frames:v", "1", "-vf", ShapeFilter(frame)});
     one.insert(one.end(), encoder.begin(), encoder.end());
     const std::vector<int64_t> size = RunMeasure(one, hook);
     sizes.push_back(size.empty() ? 0 : size.front());
@@ -341,7 +376,8 @@ std::vector<int64_t> MeasurePhotos(const std::vector<const PictureSource*>& phot
   for (const PictureSource* photo : photos) {
     const std::optional<std::string> line = pictavo::encoders::ConcatFileLine(photo->path);
     (line ? listed : alone).push_back(photo);
-    if (line) text += *line + "\n";
+    // The image demuxer takes a name with a "%d" in it for a numbered series of other files.
+    if (line) text += *line + "\noption pattern_type none\n";
   }
   if (!alone.empty()) {
     const std::vector<int64_t> inList = MeasurePhotos(listed, frame, hook);
@@ -375,13 +411,15 @@ std::vector<int64_t> MeasurePhotos(const std::vector<const PictureSource*>& phot
 // pictures, at its quality floor; a few stretches of two groups spread over the play range (the
 // whole range when that is shorter). The mean bytes of a coded frame.
 int64_t MeasureClip(const PictureSource& clip, const PictureFrame& frame, StopHook* hook) {
-  constexpr int kStretches = 3;
+  // Three stretches, and one more a minute of a long clip (up to twelve): a few seconds measured
+  // say little of twenty minutes.
   const int group = frame.pal ? 15 : 18;
   const int stretchFrames = 2 * group;
   const double fps = FramesPerSecond(frame.pal);
   const double stretch = stretchFrames / fps;
   const double length = std::max(0.2, clip.to - clip.from);
-  const int runs = length <= kStretches * stretch ? 1 : kStretches;
+  const int stretches = std::clamp(static_cast<int>(length / 60), 3, 12);
+  const int runs = length <= stretches * stretch ? 1 : stretches;
   const bool mpeg1 = frame.discFormat == DISC_FORMAT_VCD;
   int64_t bytes = 0;
   size_t frames = 0;
@@ -394,7 +432,7 @@ int64_t MeasureClip(const PictureSource& clip, const PictureFrame& frame, StopHo
         "-t",
         std::to_string(seconds),
         "-i",
-        clip.path,
+        pictavo::path::ForFfmpeg(clip.path),
         "-an",
         "-vf",
         std::string("fps=") + (frame.pal ? "25" : "30000/1001") + "," + ShapeFilter(frame),
@@ -419,16 +457,12 @@ int64_t MeasureClip(const PictureSource& clip, const PictureFrame& frame, StopHo
 int64_t MeasureOverlay(const PictureSource& overlay, const PictureFrame& frame, StopHook* hook) {
   const SIZE size = pictavo::encoders::DiscFrameSize(frame.discFormat, frame.pal, true, frame.quarter);
   const std::string w = std::to_string(size.cx), h = std::to_string(size.cy);
-  std::vector<std::string> args = {"-f",
-                                   "lavfi",
-                                   "-i",
-                                   "color=c=black:s=" + w + "x" + h,
-                                   "-i",
-                                   overlay.path,
-                                   "-filter_complex",
-                                   "[1:v]scale=" + w + ":" + h + "[o];[0:v][o]overlay,format=yuv420p",
-                                   "-frames:v",
-                                   "1"};
+  std::vector<std::string> args = {"-f", "lavfi", "-i", "color=c=black:s=" + w + "x" + h};
+  const std::vector<std::string> picture = SinglePictureInput(overlay.path);
+  args.insert(args.end(), picture.begin(), picture.end());
+  args.insert(args.end(),
+              {"-filter_complex", "[1:v]scale=" + w + ":" + h + "[o];[0:v][o]overlay,format=yuv420p",
+               "-frames:v", "1"});
   const std::vector<std::string> encoder = EncoderArguments(frame);
   args.insert(args.end(), encoder.begin(), encoder.end());
   const std::vector<int64_t> sizes = RunMeasure(args, hook);
@@ -678,13 +712,17 @@ uint64_t EstimateBytes(const DiscContent& content) {
   for (const AlbumStream& album : content.albums)
     bytes += AlbumStreamBytes(album, content) + static_cast<double>(kDvdTitleFilesBytes);
   if (content.menuFrames > 0) {
-    // The menu: album pictures and texts on a background that mostly stands still.
+    // The menu: album pictures and texts on a background that mostly stands still; its pages hold
+    // the albums between them.
+    const double albumsAPage =
+        static_cast<double>(content.albums.size()) / std::max(1, content.menuPages);
     AlbumStream menu;
     menu.seconds = static_cast<int64_t>(std::ceil(content.menuFrames / FramesPerSecond(content.pal)));
-    menu.shots.push_back(
-        {content.menuFrames / FramesPerSecond(content.pal),
-         static_cast<int64_t>(kMenuPictureBytes * FrameArea(content.outputType, content.pal)), false});
-    bytes += AlbumStreamBytes(menu, content);
+    menu.shots.push_back({content.menuFrames / FramesPerSecond(content.pal),
+                          static_cast<int64_t>((kMenuBackgroundBytes + kMenuAlbumBytes * albumsAPage) *
+                                               FrameArea(content.outputType, content.pal)),
+                          false});
+    bytes += AlbumStreamBytes(menu, content, false);
   }
   return static_cast<uint64_t>(std::ceil(bytes));
 }
@@ -713,7 +751,7 @@ Figure EstimateFigure(const DiscContent& content) {
 
 int EstimatedMegabytes(const Figure& figure) {
   // Rounded up: a figure cut to whole megabytes would be below a small image.
-  const uint64_t megabytes = (figure.UpperBytes() + 999999) / 1000000;
+  const uint64_t megabytes = (figure.UpperBytes() + kMegabyte - 1) / kMegabyte;
   return megabytes > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(megabytes);
 }
 
@@ -828,10 +866,12 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
       stream.encodedBytes = album->Get_llMpegSize();
     content.albums.push_back(stream);
   }
-  if (options != nullptr && options->bUseDVDMenu) {
+  // A Video CD and a Super Video CD always have their menu: their playback lists start from its
+  // pages and return to them, and the job encodes it whatever the DVD menu option says.
+  if (!IsDvd(content.outputType) || (options != nullptr && options->bUseDVDMenu)) {
     const MenuLength menu = MenuLengthOf(project, content.outputType, content.pal);
     content.menuFrames = menu.frames;
-    if (!IsDvd(content.outputType)) content.menuPages = menu.pages;
+    content.menuPages = menu.pages;
   }
   if (options != nullptr && options->fileSystem.bSaveOriginals) {
     AddOriginalFiles(

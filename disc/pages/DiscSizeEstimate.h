@@ -39,7 +39,7 @@ struct DiscContent {
   bool pal = true;
   uint64_t fileBytes = 0;  // originals and extra files copied beside the video
   bool excellent = false;  // "Excellent quality": the encoders go below their usual floor
-  int menuPages = 0;       // a Video CD's or Super Video CD's menu pages (segment items)
+  int menuPages = 0;       // the menu's pages (a Video CD's and Super Video CD's segment items)
   // A Video CD's still items: both pictures of each photo (704 and 352 wide) coded on their own.
   std::vector<int64_t> stillItems;
 };
@@ -64,8 +64,9 @@ struct Figure {
 };
 Figure EstimateFigure(const DiscContent& content);
 
-// Megabytes of 1,000,000 bytes as the status bar keeps them: the figure's upper bytes, rounded up
-// (never below the image), at most INT_MAX.
+// Megabytes of 1,048,576 bytes, the one megabyte of every disc size the user reads ("Disc size",
+// the capacity question, the image folder's and the recorder's messages): the figure's upper
+// bytes, rounded up (never below the image), at most INT_MAX.
 int EstimatedMegabytes(const Figure& figure);
 // The figure of the last UpdateEstimatedDiscSize, which g_nEstimatedDiscSizeMB rounds (UI thread).
 Figure LastEstimate();

@@ -196,9 +196,9 @@ bool CapacityAccepted(HWND owner, int outputType, uint64_t capacityBytes, bool m
   const bool sure = disc_fit::CapacitySurelyShort(facts);
   WriteLog("The estimate (%d MB, at least %llu MB) passes the capacity of %s (%llu MB): it %s not fit.",
            static_cast<int>(g_nEstimatedDiscSizeMB),
-           static_cast<unsigned long long>(facts.leastBytes / 1000000),
+           static_cast<unsigned long long>(facts.leastBytes / kMegabyte),
            medium ? "the disc in the recorder" : "the disc format",
-           static_cast<unsigned long long>(capacityBytes / 1000000), sure ? "will" : "may");
+           static_cast<unsigned long long>(capacityBytes / kMegabyte), sure ? "will" : "may");
   // A disc that may well fit is made by default; one that cannot is not.
   const bool go = ::MessageBox(owner, text.c_str(), LoadLangString(IDS_BOX_DISC_CAPACITY, "Disc capacity"),
                                MB_YESNO | MB_ICONWARNING | (sure ? MB_DEFBUTTON2 : MB_DEFBUTTON1)) == IDYES;
@@ -483,7 +483,13 @@ void CPageBurn::OnButtonBurnWrite() {
   if (!videoCd && !TitlesFit(m_hWnd, project->GetAlbumCount())) return;
   if (!PicturesMeasured(*project)) return;
   disc_size::UpdateEstimatedDiscSize(*project);
-  WriteLog("Estimated disc size: %d MB", static_cast<int>(g_nEstimatedDiscSizeMB));
+  {
+    const disc_size::Figure figure = disc_size::LastEstimate();
+    // The bytes beside the whole megabytes shown: what the capacity question compares.
+    WriteLog("Estimated disc size: %d MB (%llu bytes, at least %llu)", static_cast<int>(g_nEstimatedDiscSizeMB),
+             static_cast<unsigned long long>(figure.UpperBytes()),
+             static_cast<unsigned long long>(figure.LowerBytes()));
+  }
   ULONGLONG freeBytes = 0;
   if (GetDiskFreeSpaceInfo(project->Get_strTempFilePath(), nullptr, &freeBytes) &&
       burn_page::DiskSpaceShort(freeBytes, g_nEstimatedDiscSizeMB)) {

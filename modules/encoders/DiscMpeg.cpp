@@ -202,18 +202,27 @@ std::vector<std::string> VideoArguments(const VideoJob& job) {
     a.insert(a.end(), {"-frames:v", "1", "-g", "1", "-q:v", "2"});
   } else {
     a.insert(a.end(), {"-g", job.pal ? "15" : "18"});
+    // Each format's rate and decoder buffer (bits): a Video CD's fixed 1150 kbit/s in 40 KiB; a
+    // Super Video CD's peak of 2400 kbit/s in 112 KiB leaves its 224 kbit/s of sound within the
+    // disc's 2778 kbit/s; a DVD's peak of 8000 kbit/s in 224 KiB keeps every second of the video,
+    // the buffer's swing included, below the players' 9.8 Mbit/s.
     if (job.discFormat == DISC_FORMAT_VCD)
       a.insert(a.end(), {"-b:v", "1150k", "-minrate", "1150k", "-maxrate", "1150k", "-bufsize", "327680"});
     else if (job.discFormat == DISC_FORMAT_SVCD)
-      a.insert(a.end(), {"-b:v", "2040k", "-maxrate", "2516k", "-bufsize", "1835008", "-scan_offset", "1"});
+      a.insert(a.end(), {"-b:v", "2040k", "-maxrate", "2400k", "-bufsize", "917504", "-scan_offset", "1"});
     else
-      a.insert(a.end(), {"-b:v", "6000k", "-maxrate", "9000k", "-bufsize", "1835008"});
+      a.insert(a.end(), {"-b:v", "6000k", "-maxrate", "8000k", "-bufsize", "1835008"});
+    // The rate control keeps a stream within that only while it can quantise coarser, and grain,
+    // noise or confetti in motion cost more than the rate even at the coarsest quantiser (noise:
+    // 16 Mbit/s on a DVD). Trellis quantisation, its lambda unbounded, drops the coefficients the
+    // rate cannot carry.
+    a.insert(a.end(), {"-trellis", job.best ? "2" : "1", "-lmax", "100000"});
     if (job.best) {
       // The quantiser may go down to 1 (the high quality's floor is 2, which is what a still photo
       // meets well below the rate), macroblocks are coded by their cost, and MPEG-2 gets the
       // finer intra tables; all within the disc's rate and buffer.
-      a.insert(a.end(), {"-qmin", "1", "-lmin", "1", "-mblmin", "1", "-mbd", "rd", "-trellis", "2", "-cmp",
-                         "2", "-subcmp", "2"});
+      a.insert(a.end(),
+               {"-qmin", "1", "-lmin", "1", "-mblmin", "1", "-mbd", "rd", "-cmp", "2", "-subcmp", "2"});
       if (!mpeg1) a.insert(a.end(), {"-intra_vlc", "1"});
       if (job.discFormat == DISC_FORMAT_DVD) a.insert(a.end(), {"-dc", "10"});
     }

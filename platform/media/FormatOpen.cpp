@@ -83,7 +83,11 @@ int OpenFormatOnFile(std::string_view path, FormatInput& format, std::string& re
   raw->flags |= AVFMT_FLAG_CUSTOM_IO;
   // The name is given for the probe only (a raw stream is told by its extension); with a reader
   // of its own, libavformat opens nothing by it.
-  const int result = avformat_open_input(&raw, path::ForFfmpeg(path).c_str(), forced, nullptr);
+  // A name with "%d" in it is this one file, never the image demuxer's numbered series of others.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "pattern_type", "none", 0);
+  const int result = avformat_open_input(&raw, path::ForFfmpeg(path).c_str(), forced, &options);
+  av_dict_free(&options);
   if (result < 0) {
     // avformat_open_input freed the context but leaves a reader it was given.
     FreeFileReader(reader);

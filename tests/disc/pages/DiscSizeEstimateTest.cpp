@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "disc/engines/ImageFailureText.h"
 #include "disc/pages/AlbumStreams.h"
+#include "disc/pages/DiscFit.h"
 #include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/PageBurn.h"
 #include "modules/data/DVDAlbumImage.h"
@@ -57,6 +59,19 @@ TEST(DiscSizeEstimate, WhatWeighsMoreAndWhatIsHeldAtTheRate) {
   EXPECT_GE(made, empty + UINT64_C(50000000));
   EXPECT_LT(made, empty + UINT64_C(50100000));
 
+  // Each album's stream starts with its first picture coded whole, and a menu page costs more the
+  // more albums it shows.
+  const auto albums = [](int count, int seconds, int64_t menuFrames = 0) {
+    DiscContent content;
+    content.outputType = DVD_OUTPUT_DVD;
+    for (int a = 0; a < count; ++a) content.albums.push_back({seconds, 0, {{double(seconds), 60000, false}}});
+    content.menuFrames = menuFrames;
+    content.menuPages = menuFrames > 0 ? 1 : 0;
+    return disc_size::EstimateBytes(content);
+  };
+  EXPECT_GE(albums(10, 1), albums(1, 10) + 9 * 60000) << "ten albums of a second against one of ten";
+  EXPECT_GT(albums(6, 1, 75) - albums(6, 1), albums(1, 1, 75) - albums(1, 1)) << "a menu page of six albums";
+
   // A Video CD's still items take whole units of 150 sectors of 2,352 bytes.
   const auto vcd = [](std::vector<int64_t> stills) {
     DiscContent content;
@@ -89,7 +104,9 @@ TEST(DiscSizeEstimate, OnlyWhatIsEstimatedGetsAMargin) {
       {0, 1, 2, 0, 1},  // rounded up
       {0, 2500000, 3000000, 2400000, 3},
       {2500000, 0, 2500000, 2500000, 3},
-      {4000000000, 100000000, 4120000000, 4096000000, 4120},
+      // Megabytes of 1,048,576 bytes, as every disc size the user reads.
+      {4000000000, 100000000, 4120000000, 4096000000, 3930},
+      {0, 1048576 * 5 / 6, 1048576, 838860, 1},
       {UINT64_C(1) << 60, 0, UINT64_C(1) << 60, UINT64_C(1) << 60, INT_MAX},
   };
   for (const Case& c : cases) {
@@ -108,6 +125,28 @@ TEST(DiscSizeEstimate, OnlyWhatIsEstimatedGetsAMargin) {
   EXPECT_EQ(figure.knownBytes + figure.estimatedBytes, disc_size::EstimateBytes(content));
   EXPECT_GE(figure.knownBytes, UINT64_C(350000000));
   EXPECT_LT(figure.knownBytes, UINT64_C(350010000));
+}
+
+// One megabyte wherever the user reads a disc size: the progress dialog's "Disc size" (the figure
+// the estimate keeps) says the number the capacity question says the disc needs.
+TEST(DiscSizeEstimate, DiscSizeAndCapacityQuestionCountTheSameMegabytes) {
+  const disc_size::Figure kFigures[] = {
+      {0, 2500000}, {3000000, 0}, {24000000, 7000000}, {0, 4000000000}, {4700000000, 1}};
+  for (const disc_size::Figure& figure : kFigures) {
+    disc_fit::Facts facts;
+    facts.outputType = DVD_OUTPUT_DVD;
+    facts.neededBytes = figure.UpperBytes();
+    facts.leastBytes = facts.neededBytes;
+    facts.capacityBytes = 1;
+    const std::string question = disc_fit::CapacityQuestion(facts);
+    const std::string said = "needs about " + MegabytesText(facts.neededBytes + kMegabyte - 1) + " MB";
+    ASSERT_NE(question.find(said), std::string::npos) << question;
+    CString shown;
+    shown.Format("%d MB", disc_size::EstimatedMegabytes(figure));
+    std::string digits = said.substr(std::string("needs about ").size());
+    std::erase(digits, ',');
+    EXPECT_EQ(std::string(shown.GetString()), digits) << question;
+  }
 }
 
 class DiscSizeOfProject : public ::testing::Test {
@@ -220,4 +259,38 @@ TEST(DiscSizeEstimate, MeasuresPhotosWhateverTheirNames) {
   EXPECT_GT(sizes[0], 0);
   for (size_t i = 1; i < sizes.size(); ++i)
     EXPECT_EQ(sizes[i], sizes[0]) << pictavo::test::Shown(sources[i].path);
+}
+
+// A name that reads as a numbered series ("%d.jpg", "img%03d.jpg") beside files of that series: the
+// photo measured is the one named, in a list of photos and on its own (a name with a line break,
+// which no list carries), never 0.jpg or img000.jpg beside it.
+TEST(DiscSizeEstimate, MeasuresTheNamedPhotoNotTheSeriesItsNameReadsAs) {
+  rendertest::ScratchDir dir;
+  const std::string media = std::string(PICTAVO_SOURCE_DIR) + "/samples/media/";
+  const std::string plain = pictavo::test::ReadWholeFile(media + "wide_panorama.jpg");
+  const std::string decoy = pictavo::test::ReadWholeFile(media + "valley_large.jpg");
+  disc_size::PictureFrame dvd;
+  dvd.discFormat = 0;
+  const std::vector<int64_t> own = disc_size::MeasurePictures({{dir.Write("own/plain.jpg", plain)}}, dvd);
+  ASSERT_EQ(own.size(), 1u);
+  ASSERT_GT(own[0], 0);
+  struct Case {
+    const char* what;
+    std::vector<std::string> names, decoys;
+  };
+  const Case kCases[] = {
+      {"in a list", {"%d.jpg", "img%03d.jpg"}, {"0.jpg", "1.jpg", "img000.jpg", "img001.jpg"}},
+      {"on its own", {"%d\n.jpg", "img%03d\n.jpg"}, {"0\n.jpg", "1\n.jpg", "img000\n.jpg", "img001\n.jpg"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = std::string("series ") + c.what + "/";
+    for (const std::string& name : c.decoys) dir.Write(folder + name, decoy);
+    std::vector<disc_size::PictureSource> sources;
+    for (const std::string& name : c.names) sources.push_back({dir.Write(folder + name, plain)});
+    const std::vector<int64_t> sizes = disc_size::MeasurePictures(sources, dvd);
+    ASSERT_EQ(sizes.size(), sources.size());
+    for (size_t i = 0; i < sizes.size(); ++i)
+      EXPECT_EQ(sizes[i], own[0]) << pictavo::test::Shown(sources[i].path);
+  }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +27,7 @@ struct Project {
   bool menu;
   const char* menuTemplate = "19basic.xml";
   std::string extra = {};  // more of the options element
+  bool excellent = false;  // "Excellent quality" picked on the burn page
 };
 
 // Slides of the sample photos: `one` seconds of transition, `two` of the slide, the pan-and-zoom
@@ -106,36 +108,57 @@ std::string WriteProject(const std::string& folder, const Project& p, const std:
   return path;
 }
 
-// Picks the format, ticks the image file with its path and presses Burn now; waits for the end.
-std::string Script(Disc disc, const std::string& image) {
+// Picks the quality (the last entry is the excellent one).
+std::string Quality(bool excellent) {
+  return std::string("click 1029\n") + (excellent ? "key End\n" : "key Home\n") + "key Enter\n";
+}
+
+// Picks the format and the quality, ticks the image file with its path and presses Burn now; waits
+// for the end.
+std::string Script(Disc disc, const std::string& image, bool excellent) {
   if (disc == Disc::kDvd)
-    return "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
-           image + "\n" + BurnNow("Burning Photo Album") +
+    return "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n" + Quality(excellent) +
+           "click 1203\nclick 1204\ntype " + image + "\n" + BurnNow("Burning Photo Album") +
            "wait-window Pictavo 600\nkey Enter\nwait-window \"Burn Page Demo\"\n";
   const char* title = disc == Disc::kVcd ? "Writing Video CD" : "Writing SVCD";
   return std::string(
              "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\n"
              "key Enter\nwait-window \"Burn Page Demo\"\n") +
-         (disc == Disc::kSvcd ? "click 1243\nkey Down\nkey Enter\n" : "key Enter\n") +
+         (disc == Disc::kSvcd ? "click 1243\nkey Down\nkey Enter\n" : "key Enter\n") + Quality(excellent) +
          "click 1203\nclick 1204\ntype " + image + "\n" + BurnNow(title) +
          "wait-disabled 1186 600\nclick 2\nwait-window \"Burn Page Demo\"\n";
 }
 
-int LoggedEstimate(const std::vector<std::string>& log) {
-  const std::string prefix = "Estimated disc size: ";
+// The logged estimate: the whole megabytes shown, the bytes they round up, the least the image can be.
+struct Logged {
+  int megabytes = -1;
+  unsigned long long upper = 0, least = 0;
+};
+Logged LoggedEstimate(const std::vector<std::string>& log) {
+  Logged logged;
   for (const std::string& line : log)
-    if (line.rfind(prefix, 0) == 0) return std::atoi(line.c_str() + prefix.size());
-  return -1;
+    if (std::sscanf(line.c_str(), "Estimated disc size: %d MB (%llu bytes, at least %llu)", &logged.megabytes,
+                    &logged.upper, &logged.least) == 3)
+      return logged;
+  return {};
 }
 
 // Clips other than the sample's, made in the project's folder: a camera's 29.97, 23.976 and 25
 // frames a second.
-void MakeRateClips(const std::string& folder) {
-  const std::pair<const char*, const char*> kClips[] = {
-      {"ntsc.mp4", "30000/1001"}, {"film.mp4", "24000/1001"}, {"pal.mp4", "25"}};
+void MakeRateClips(const std::string& folder, const std::string& albums) {
+  struct RateClip {
+    const char* name;
+    const char* rate;
+    int seconds;
+  };
+  const RateClip kClips[] = {{"ntsc.mp4", "30000/1001", 8},
+                             {"film.mp4", "24000/1001", 8},
+                             {"pal.mp4", "25", 8},
+                             {"long.mp4", "25", 250}};
   fs::create_directories(folder);
-  for (const auto& [name, rate] : kClips)
-    ASSERT_TRUE(pictavo::test::MakeRateClip(folder + "/" + name, rate, 8)) << name;
+  for (const RateClip& c : kClips)
+    if (albums.find(std::string("clips/") + c.name) != std::string::npos)
+      ASSERT_TRUE(pictavo::test::MakeRateClip(folder + "/" + c.name, c.rate, c.seconds)) << c.name;
 }
 
 struct Case {
@@ -218,6 +241,25 @@ const Case kCases[] = {
      [] {
        return ClipAlbum("Clip", {{"clips/pal.mp4", "25", 8}});
      }},
+    // "Excellent quality" codes below the high quality's floor: its streams are larger.
+    {{"dvd-pal-excellent", Disc::kDvd, true, 1, true, "19basic.xml", {}, true},
+     [] {
+       return PhotoAlbum("Photos", Slides(5, 1, 3), false, true) +
+              PhotoAlbum("Moving", Slides(5, 1, 3, false, {3, 4, 7, 1}), false, false) +
+              SampleClips("Clips", 1);
+     }},
+    {{"svcd-ntsc-excellent", Disc::kSvcd, false, 1, true, "19basic.xml", {}, true},
+     [] { return PhotoAlbum("Photos", Slides(5, 1, 3), false, true) + SampleClips("Clips", 1); }},
+    // A Video CD and a Super Video CD have their menu whatever the DVD menu option says.
+    {{"vcd-pal-menu-off", Disc::kVcd, true, 1, false},
+     [] { return PhotoAlbum("Stills", Slides(6, 1, 4), false, false); }},
+    {{"svcd-pal-menu-off", Disc::kSvcd, true, 1, false},
+     [] { return PhotoAlbum("Photos", Slides(10, 1, 3), false, true) + SampleClips("Clips", 1); }},
+    // A long clip, measured in more stretches than a short one.
+    {{"dvd-pal-long-clip", Disc::kDvd, true, 1, false},
+     [] {
+       return ClipAlbum("Long", {{"clips/long.mp4", "25", 250}});
+     }},
 };
 
 class DiscSizeTable : public ::testing::TestWithParam<Case> {};
@@ -229,21 +271,31 @@ TEST_P(DiscSizeTable, EstimateIsNeverBelowTheImageAndAtMostAQuarterAbove) {
   BurnPageRun run;
   const std::string folder = run.Folder() + "/project";
   const std::string albums = c.albums();
-  if (albums.find("\"clips/") != std::string::npos) ASSERT_NO_FATAL_FAILURE(MakeRateClips(folder + "/clips"));
+  if (albums.find("\"clips/") != std::string::npos)
+    ASSERT_NO_FATAL_FAILURE(MakeRateClips(folder + "/clips", albums));
   const std::string project = WriteProject(folder, c.project, albums);
   const bool dvd = c.project.disc == Disc::kDvd;
   const std::string image = run.Folder() + (dvd ? "/out/table.iso" : "/out/table.cue");
   fs::create_directories(run.Folder() + "/out");
-  ASSERT_TRUE(run.Run(Script(c.project.disc, image), {}, project)) << "the job did not run to its end";
+  ASSERT_TRUE(run.Run(Script(c.project.disc, image, c.project.excellent), {}, project))
+      << "the job did not run to its end";
   const std::string written = dvd ? image : run.Folder() + "/out/table.bin";
   ASSERT_TRUE(fs::exists(written)) << "no image was written";
   const double bytes = static_cast<double>(fs::file_size(written));
-  const int estimate = LoggedEstimate(run.log);
-  ASSERT_GT(estimate, 0);
-  std::printf("%-28s image %12.0f bytes, estimate %6d MB, ratio %.2f\n", c.project.name, bytes, estimate,
-              estimate * 1e6 / bytes);
-  EXPECT_GE(estimate * 1e6, bytes) << "the estimate is below the image";
-  EXPECT_LE(estimate * 1e6, bytes * 1.25) << "the estimate is more than a quarter above the image";
+  const Logged estimate = LoggedEstimate(run.log);
+  ASSERT_GT(estimate.megabytes, 0) << "no estimate was logged";
+  // The estimate's bytes, which the capacity question compares, hold the rule; the figure shown in
+  // whole megabytes of 1,048,576 bytes rounds them up, so it is never below the image either.
+  const double upper = static_cast<double>(estimate.upper);
+  const double shown = estimate.megabytes * 1048576.0;
+  std::printf("%-28s image %11.0f bytes, estimate %11.0f (%.2f), at least %.2f, shown %d MB (%.2f)\n",
+              c.project.name, bytes, upper, upper / bytes, static_cast<double>(estimate.least) / bytes,
+              estimate.megabytes, shown / bytes);
+  EXPECT_GE(upper, bytes) << "the estimate is below the image";
+  EXPECT_LE(upper, bytes * 1.25) << "the estimate is more than a quarter above the image";
+  EXPECT_LE(static_cast<double>(estimate.least), bytes) << "the image is below the least the estimate says";
+  EXPECT_GE(shown, bytes) << "the figure shown is below the image";
+  EXPECT_LT(shown - upper, 1048576.0) << "the figure shown is more than the estimate rounded up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Projects, DiscSizeTable, ::testing::ValuesIn(kCases),

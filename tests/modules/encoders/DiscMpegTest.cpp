@@ -72,10 +72,11 @@ struct VideoRun {
 // Encodes `frames` frames of width x height through the frame pipe as the disc workers do:
 // start, wait for the start flags, write, wait for the done event. `during` runs after
 // `stopAfter` frames.
+// `frameAt`, when given, gives each frame's picture in turn.
 VideoRun EncodeFrames(const std::string& output, int discFormat, bool pal, int frames, int width, int height,
                       int aspect, Events& events, int stopAfter = -1,
                       const std::function<void()>& during = {}, const std::vector<BYTE>* picture = nullptr,
-                      int encoderFlag = 0) {
+                      int encoderFlag = 0, const std::function<const std::vector<BYTE>&(int)>& frameAt = {}) {
   VideoRun run;
   const HANDLE pipe = CreateNamedPipeA(kPipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 255, 8192,
                                        8192, 0, nullptr);
@@ -103,7 +104,8 @@ VideoRun EncodeFrames(const std::string& output, int discFormat, bool pal, int f
     const std::vector<BYTE> bits = picture != nullptr ? *picture : Frame(width, height, 40, 120, 200);
     for (int i = 0; i < frames; ++i) {
       if (i == stopAfter && during) during();
-      if (!writer.AppendFrame(bits.data(), width, height, 1, nullptr)) break;
+      const std::vector<BYTE>& frame = frameAt ? frameAt(i) : bits;
+      if (!writer.AppendFrame(frame.data(), width, height, 1, nullptr)) break;
       ++run.framesWritten;
     }
     writer.CloseFile();
@@ -323,6 +325,133 @@ TEST_F(DiscMpeg, QuarterStillIs352Wide) {
   EXPECT_EQ(media.streams[0].codec, "mpeg1video");
   EXPECT_EQ(media.streams[0].width, 352);
   EXPECT_EQ(media.streams[0].height, 288);
+}
+
+namespace {
+
+// Every pixel and colour at random: what no quantiser makes cheap.
+std::vector<BYTE> NoisePicture(int width, int height, unsigned seed) {
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<BYTE> bits(static_cast<size_t>(stride) * height);
+  for (BYTE& b : bits) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<BYTE>(seed >> 24);
+  }
+  return bits;
+}
+
+// Bits of each video packet of a file as ffprobe reads them, in decoding order.
+std::vector<int64_t> VideoPacketBits(const std::string& file) {
+  const std::string out = media_tools::RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0",
+                                                   "-show_entries", "packet=size", "-of", "csv=p=0", file})
+                              .out;
+  std::vector<int64_t> bits;
+  for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+    if (end > at) bits.push_back(std::atoll(out.c_str() + at) * 8);
+  return bits;
+}
+
+// How far the stream goes past a decoder that takes `rate` bits a second into a buffer of its own:
+// the most that any run of pictures holds above what the rate brings in their time. A stream a
+// player can play keeps that within the buffer.
+int64_t MostAboveRate(const std::vector<int64_t>& bits, double rate, double fps) {
+  double most = 0;
+  for (size_t i = 0; i < bits.size(); ++i) {
+    double sum = 0;
+    for (size_t j = i; j < bits.size(); ++j) {
+      sum += static_cast<double>(bits[j]);
+      most = std::max(most, sum - rate * static_cast<double>(j - i + 1) / fps);
+    }
+  }
+  return static_cast<int64_t>(most);
+}
+
+// The most bits of any second of pictures, counted a picture at a time.
+int64_t BusiestSecond(const std::vector<int64_t>& bits, int fps) {
+  int64_t most = 0;
+  for (size_t i = 0; i < bits.size(); ++i) {
+    int64_t sum = 0;
+    for (size_t j = i; j < bits.size() && j < i + static_cast<size_t>(fps); ++j) sum += bits[j];
+    most = std::max(most, sum);
+  }
+  return most;
+}
+
+}  // namespace
+
+// A second of a still picture (the decoder's buffer fills) and then a second of noise that changes
+// every frame, the dearest picture there is: each disc's stream stays within its format's video rate and
+// buffer at either quality, alone and in its program stream; a DVD's video within 9.8 Mbit/s in
+// every second.
+TEST_F(DiscMpeg, EveryDiscStreamKeepsItsRateAndBufferWhateverThePicture) {
+  struct Case {
+    const char* what;
+    int disc;
+    bool pal;
+    int encoderFlag;  // 0 excellent, 1 high
+    int64_t rate;     // the format's video rate, bits a second
+    int64_t buffer;   // its decoder's buffer, bits
+    int64_t second;   // the most of any second; 0: not a limit of the format
+  };
+  const Case kCases[] = {
+      {"DVD PAL high", DISC_FORMAT_DVD, true, 1, 9800000, 1835008, 9800000},
+      {"DVD NTSC excellent", DISC_FORMAT_DVD, false, 0, 9800000, 1835008, 9800000},
+      {"Super Video CD PAL high", DISC_FORMAT_SVCD, true, 1, 2600000, 917504, 0},
+      {"Super Video CD NTSC excellent", DISC_FORMAT_SVCD, false, 0, 2600000, 917504, 0},
+      {"Video CD PAL excellent", DISC_FORMAT_VCD, true, 0, 1150000, 327680, 0},
+      {"Video CD NTSC high", DISC_FORMAT_VCD, false, 1, 1150000, 327680, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const SIZE frame = pictavo::encoders::DiscFrameSize(c.disc, c.pal);
+    const int fps = c.pal ? 25 : 30;
+    const std::vector<BYTE> still = Frame(frame.cx, frame.cy, 90, 90, 90);
+    std::vector<std::vector<BYTE>> noise;
+    for (unsigned k = 0; k < 5; ++k) noise.push_back(NoisePicture(frame.cx, frame.cy, k + 1));
+    const auto picture = [&](int i) -> const std::vector<BYTE>& {
+      return i < fps ? still : noise[static_cast<size_t>(i) % noise.size()];
+    };
+    Events events;
+    const std::string video = Path("noise.m2v");
+    const VideoRun run = EncodeFrames(video, c.disc, c.pal, 2 * fps, frame.cx, frame.cy, MPEG_ASPECT_4_3,
+                                      events, -1, {}, nullptr, c.encoderFlag, picture);
+    ASSERT_TRUE(run.succeeded);
+    const std::vector<int64_t> bits = VideoPacketBits(video);
+    ASSERT_EQ(bits.size(), static_cast<size_t>(2 * fps));
+    const double rate = c.pal ? 25.0 : 30000.0 / 1001.0;
+    EXPECT_LE(MostAboveRate(bits, static_cast<double>(c.rate), rate), c.buffer);
+    if (c.second > 0) EXPECT_LE(BusiestSecond(bits, fps), c.second);
+
+    // The multiplexer moves packets, never pictures: in the program stream the video keeps its
+    // rate and buffer.
+    ResetEvent(events.done);
+    const bool dvd = c.disc == DISC_FORMAT_DVD;
+    const int soundRate = dvd ? 48000 : 44100;
+    const std::string sound = Path(dvd ? "noise.ac3" : "noise.mp2");
+    {
+      PcmSource pcm(soundRate, 2);
+      _AC3_ENCODE_SE_PARAM ac3{};
+      _MP2_ENCODE_PARAM mp2{};
+      pictavo::encoders::FillAudioParam(ac3, pcm.readEnd, events.cancel, events.done, 2ull * soundRate * 4,
+                                        nullptr, soundRate, sound.c_str());
+      ac3.nChannels = 2;
+      pictavo::encoders::FillAudioParam(mp2, pcm.readEnd, events.cancel, events.done, 2ull * soundRate * 4,
+                                        nullptr, soundRate, sound.c_str());
+      CAC3EncoderSE ac3Encoder;
+      CMP2Encoder mp2Encoder;
+      ASSERT_TRUE(dvd ? ac3Encoder.StartEncode(ac3) : mp2Encoder.StartEncode(mp2));
+      ASSERT_EQ(WaitForSingleObject(events.done, kGuardMs), WAIT_OBJECT_0);
+      ASSERT_TRUE(dvd ? ac3Encoder.IsSucceeded() : mp2Encoder.IsSucceeded());
+    }
+    CMultiplex mux;
+    const std::string muxed = Path("noise.mpg");
+    ASSERT_EQ(mux.Multiplex(muxed.c_str(), video.c_str(), sound.c_str(), c.disc, events.cancel, 0), 0)
+        << mux.GetErrorText().GetString();
+    const std::vector<int64_t> carried = VideoPacketBits(muxed);
+    EXPECT_LE(MostAboveRate(carried, static_cast<double>(c.rate), rate), c.buffer);
+    if (c.second > 0) EXPECT_LE(BusiestSecond(carried, fps), c.second);
+    for (const std::string& f : {video, sound, muxed}) fs::remove(f);
+  }
 }
 
 TEST_F(DiscMpeg, AStoppedOrKilledEncoderLeavesNothing) {

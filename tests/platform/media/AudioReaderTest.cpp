@@ -232,6 +232,22 @@ TEST(MediaProbe, TellsTheStreamsOfAFile) {
   EXPECT_NEAR(static_cast<double>(pictavo::media::ToMilliseconds(info.duration)), 2000.0, 60.0);
 }
 
+// A name that reads as a numbered series is the one file it names, never s0.png beside it.
+TEST(MediaProbe, ANameWithAPatternIsTheOneFileItNames) {
+  const auto picture = [](const char* name, const char* size) {
+    return ReadWholeFile(Fixture(
+        name, {"-f", "lavfi", "-i", std::string("color=c=red:s=") + size, "-frames:v", "1", "-update", "1"}));
+  };
+  const std::string named = picture("named.png", "64x48"), decoy = picture("decoy.png", "32x16");
+  for (const char* name : {"s0.png", "s1.png", "s000.png", "s001.png"}) WriteFile(name, decoy);
+  for (const char* name : {"s%d.png", "s%03d.png"}) {
+    MediaInfo info;
+    ASSERT_TRUE(pictavo::media::ProbeMedia(WriteFile(name, named), info)) << name;
+    EXPECT_EQ(info.width, 64) << name;
+    EXPECT_EQ(info.height, 48) << name;
+  }
+}
+
 TEST(AudioReader, FilesThatCannotBeDecodedFailWithAReason) {
   const std::string mp4 = ReadWholeFile(ColoursMp4());
   // A named pipe in a music file's place (no writer ever comes) and a folder: refused at the open.
