@@ -382,12 +382,13 @@ TEST(BurnPageDemo, WebAlbumFromTheBurnPage) {
 TEST(BurnPageDemo, OutputListOffersOnlyWhatCanBeMade) {
   WebAlbumRun run;
   const std::string out = run.Folder() + "/web";
-  ASSERT_TRUE(run.Run(
-      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
-      "wait-window \"Burn Page Demo\"\nkey Enter\nclick 1243\nkey Down\nkey Down\nkey Enter\n" + Shot("formats-fourth-entry") + "click 1021 20 6\nclick 1194\nkey Ctrl+A\ntype " + out +
-      "\nclick 1246\nwait-window \"Create Web Album\" 120\nwait-window Pictavo 300\nkey Enter\n"
-      "wait-gone \"Create Web Album\"\nwait-file " +
-      run.Opened() + "\n"));
+  ASSERT_TRUE(
+      run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
+              "wait-window \"Burn Page Demo\"\nkey Enter\nclick 1243\nkey Down\nkey Down\nkey Enter\n" +
+              Shot("formats-fourth-entry") + "click 1021 20 6\nclick 1194\nkey Ctrl+A\ntype " + out +
+              "\nclick 1246\nwait-window \"Create Web Album\" 120\nwait-window Pictavo 300\nkey Enter\n"
+              "wait-gone \"Create Web Album\"\nwait-file " +
+              run.Opened() + "\n"));
   EXPECT_TRUE(run.Logged("###Create web album files output."));
   EXPECT_FALSE(run.Logged("###Create misc video files output."));
 }
@@ -574,7 +575,12 @@ TEST(BurnPageDemo, WebAlbumOnAFullDisk) {
       GTEST_SKIP() << "no tmpfs can be mounted here (the generator's write failures are shown by "
                       "WebAlbumEncode.AWriteThatFailsFailsTheAlbum through the file-fault seam)";
     const std::string out = disk + "/web";
-    ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) + "wait-window Pictavo\n" +
+    // Too small a disk is said before anything is made; answered Yes, the write that fails is shown.
+    const std::string roomAnswered = c.fits ? std::string()
+                                            : "wait-window \"Web album\"\n" +
+                                                  Shot(std::string("web-7-room-") + c.size, "Web album") +
+                                                  "key Enter\n";
+    ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) + roomAnswered + "wait-window Pictavo\n" +
                         Shot(std::string("web-7-disk-") + c.size, "Pictavo") +
                         "key Enter\nwait-gone \"Create Web Album\"\n"));
     const std::string album = out + "/WebAlbum/Sample";
@@ -993,7 +999,8 @@ TEST(BurnPageDemo, DvdJobWithTheMakersEngineKeepsTheOriginalsAndExtraFiles) {
   const std::string joliet = pictavo::test::Capture({"isoinfo", "-J", "-l", "-i", image});
   EXPECT_NE(joliet.find("0001_beach_landscape.jpg"), std::string::npos) << joliet;
   EXPECT_NE(joliet.find("01_Read me & more.txt"), std::string::npos) << joliet;
-  std::cout << "[ figures ] isoinfo -d: " << volume.substr(volume.find("Joliet") == std::string::npos ? 0 : volume.find("Joliet"), 60)
+  std::cout << "[ figures ] isoinfo -d: "
+            << volume.substr(volume.find("Joliet") == std::string::npos ? 0 : volume.find("Joliet"), 60)
             << "\n";
   // The path list lies beside the albums' streams, in the job's temporary folder.
   const std::vector<std::string> streams = AlbumStreams(run.Folder());
