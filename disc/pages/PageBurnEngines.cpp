@@ -91,6 +91,9 @@ int CPageBurn::ChooseBurnEngine() {
     return 1;
   }
   g_bNeroEngineInUse = 0;
+  if (remembered == 0)
+    WriteLog(
+        "NeroAPI is not installed: the internal burning engine is used; the stored choice of Nero is kept.");
   if (choice.writeInternalFlag) {
     Recorder().bInterBurningEngine = 1;
     Recorder().Save();
@@ -310,14 +313,15 @@ void CPageBurn::ShowInternalControls(bool bShow) {
 }
 
 LRESULT CPageBurn::OnBurnEngineChanged(WPARAM, LPARAM) {
-  const bool internal = Recorder().bInterBurningEngine == 1;
+  HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  ChooseBurnEngine();
+  // The engine that runs decides, not the stored choice: Nero asked for may not be installed.
+  const bool internal = g_bNeroEngineInUse == 0;
   m_recorderCombo.ShowWindow(internal ? SW_SHOW : SW_HIDE);
   m_neroRecorderCombo.ShowWindow(internal ? SW_HIDE : SW_SHOW);
   ShowInternalControls(internal);
   m_bImageCheck = 0;
   UpdateData(FALSE);
-  HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
-  ChooseBurnEngine();
   m_pRecorderPage->ReloadEngineChoice();
   ::SetCursor(old);
   return 0;
