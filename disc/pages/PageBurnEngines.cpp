@@ -94,10 +94,9 @@ int CPageBurn::ChooseBurnEngine() {
   if (remembered == 0)
     WriteLog(
         "NeroAPI is not installed: the internal burning engine is used; the stored choice of Nero is kept.");
-  if (choice.writeInternalFlag) {
-    Recorder().bInterBurningEngine = 1;
-    Recorder().Save();
-  }
+  // The section is written either way: the recorder page's engine choice is kept through it.
+  if (choice.writeInternalFlag) Recorder().bInterBurningEngine = 1;
+  Recorder().Save();
   if (choice.internalBoxLocked && m_pRecorderPage->GetSafeHwnd() != nullptr)
     m_pRecorderPage->ForceInternalEngine();
   const _PROJECT_OPTIONS_DATA* options = GetProject()->GetOptionsData();
