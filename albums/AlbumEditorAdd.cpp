@@ -2,7 +2,11 @@
 // other roads, browser rows, blank slides and slides dropped on the album list, with the shared
 // rules for making an album on demand and refreshing the windows after a batch; then music, the
 // Add Video Clips dialog, video clips, the file browser's rows and files dropped from the desktop.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <unordered_set>
@@ -56,8 +60,27 @@
 #define IDS_MUSIC_NOT_DROPPED 61321
 #define IDS_MUSIC_TOO_SMALL 61325
 #define IDS_MUSIC_NOT_READ 61326
+#define IDS_FILE_IS_EMPTY 61340
+#define IDS_FOLDER_NOT_FILE 61341
+#define IDS_FILE_NOT_READABLE 61342
+#define IDS_NOT_PLAIN_FILE 61343
 
 namespace {
+
+// Why a music file or clip cannot be taken before its content is looked at: it is not there, is a
+// folder or another kind of file, is empty or may not be read. 0 when it is a file that can be
+// read, and only its content can say more.
+UINT MediaFileProblem(LPCTSTR lpszPath) {
+  const std::string native = pictavo::path::ToNative(lpszPath);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0)
+    return errno == EACCES ? IDS_FILE_NOT_READABLE : IDS_FILE_DOES_NOT_EXIST;
+  if (S_ISDIR(st.st_mode)) return IDS_FOLDER_NOT_FILE;
+  if (!S_ISREG(st.st_mode)) return IDS_NOT_PLAIN_FILE;
+  if (st.st_size == 0) return IDS_FILE_IS_EMPTY;
+  if (::access(native.c_str(), R_OK) != 0) return IDS_FILE_NOT_READABLE;
+  return 0;
+}
 
 // Big enough for tens of thousands of names: the dialog never refuses a selection for its size.
 constexpr DWORD kFileNameBuffer = 4u << 20;
@@ -365,8 +388,10 @@ void AlbumEditorDlg::NoteUnreadablePhoto(const CString& path, const CString& rea
 
 BOOL AlbumEditorDlg::NoteRefusedVideo(const CString& path) {
   if (!m_bCollectingAddProblems) return FALSE;
-  NoteAddProblem(path, LoadLangString(IDS_VIDEO_CANNOT_BE_READ));
-  m_bVideoRefused = true;
+  // Codecs and converters are offered only for a clip whose content could not be read.
+  const UINT problem = MediaFileProblem(path);
+  NoteAddProblem(path, LoadLangString(problem != 0 ? problem : IDS_VIDEO_CANNOT_BE_READ));
+  if (problem == 0) m_bVideoRefused = true;
   return TRUE;
 }
 
@@ -629,9 +654,16 @@ _DV_LIST_ITEM_DATA* InsertVideoFileChecked(CDVDAlbumMovie* pAlbum, _DV_LIST_ITEM
   if (item == nullptr) WriteLog("The video file %s could not be read.", lpszPath);
   // Within an add batch the clip is named in the batch's one message.
   if (item == nullptr && (editor == nullptr || !editor->NoteRefusedVideo(lpszPath))) {
+    CWnd* main = AfxGetMainWnd();
+    if (const UINT problem = MediaFileProblem(lpszPath); problem != 0) {
+      const CString text = CString(lpszPath) + ": " + LoadLangString(problem);
+      ::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text, LoadLangString(IDS_ERROR_CAPTION),
+                   MB_OK | MB_ICONEXCLAMATION);
+      if (editor != nullptr) editor->GetAlbumList().Invalidate();
+      return item;
+    }
     CString text;
     text.Format(LoadLangString(IDS_VIDEO_NOT_SUPPORTED), VideoFileDisplayName(lpszPath).GetString());
-    CWnd* main = AfxGetMainWnd();
     if (::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text, LoadLangString(IDS_ERROR_CAPTION),
                      MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
       ::ShellExecute(nullptr, "open", LoadLangString(IDS_VIDEO_SUPPORT_PAGE), nullptr, nullptr,
@@ -672,6 +704,7 @@ void AlbumEditorDlg::AddMusicIfAccepted(CDVDAlbumImage* pAlbum, LPCTSTR lpszPath
   const auto refuse = [&](UINT reason) {
     if (m_bCollectingAddProblems) NoteAddProblem(lpszPath, LoadLangString(reason));
   };
+  if (const UINT problem = MediaFileProblem(lpszPath); problem != 0) return refuse(problem);
   CFileStatus status{};
   if (!Zorv_CFileGetStatus(lpszPath, status, 0)) return refuse(IDS_FILE_DOES_NOT_EXIST);
   if (!IsMusicFileSizeAccepted(lpszPath, status.m_size)) return refuse(IDS_MUSIC_TOO_SMALL);

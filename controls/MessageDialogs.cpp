@@ -1,5 +1,7 @@
 #include "controls/MessageDialogs.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/Path.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
 #include "services/AppSettings.h"
@@ -197,10 +200,34 @@ END_MESSAGE_MAP()
 
 CMissingFilesDlg::CMissingFilesDlg(CWnd* pParent) : CDialog(IDD_MISSING_FILES, pParent) {}
 
+namespace {
+
+#define IDS_FOLDER_NOT_FILE 61341
+#define IDS_NOT_PLAIN_FILE 61343
+
+// The list as shown: a name that is there, but as a folder or a pipe, says so; it is not missing
+// in the sense the user would look for.
+CString ShownMissingFiles(const CStringArray* pFiles) {
+  CString text;
+  if (pFiles == nullptr) return text;
+  for (INT_PTR i = 0; i < pFiles->GetSize(); ++i) {
+    const CString& path = pFiles->GetAt(i);
+    text += path;
+    struct stat st {};
+    if (!path.IsEmpty() && ::stat(pictavo::path::ToNative(path.View()).c_str(), &st) == 0 &&
+        !S_ISREG(st.st_mode))
+      text += " (" + LoadLangString(S_ISDIR(st.st_mode) ? IDS_FOLDER_NOT_FILE : IDS_NOT_PLAIN_FILE) + ")";
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
 void CMissingFilesDlg::SetFileList(CStringArray* pFiles) {
   m_pFiles = pFiles;
   if (m_hWnd != nullptr && GetDlgItem(IDC_MISSING_LIST) != nullptr)
-    SetDlgItemText(IDC_MISSING_LIST, JoinPaths(m_pFiles, "\r\n"));
+    SetDlgItemText(IDC_MISSING_LIST, ShownMissingFiles(m_pFiles));
 }
 
 BOOL CMissingFilesDlg::OnInitDialog() {
@@ -213,7 +240,7 @@ BOOL CMissingFilesDlg::OnInitDialog() {
 
 void CMissingFilesDlg::OnSave() {
   // Text files of this program end their lines as the report shows them.
-  SaveReportAs(this, JoinPaths(m_pFiles, "\r\n"));
+  SaveReportAs(this, ShownMissingFiles(m_pFiles));
 }
 
 HBRUSH CMissingFilesDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

@@ -172,13 +172,9 @@ int LoadNeroApi() {
     if (!folder.empty() && folder.size() < 243) library = folder + "/NeroAPI.dll";
     if (!folder.empty()) StoreNeroApiFolder(folder.c_str());
   }
-  if (!folder.empty()) {
-    char path[32768] = {};
-    GetEnvironmentVariable("PATH", path, sizeof(path));
-    // PATH's separator here is ':'; a ';' would spoil every later lookup on PATH.
-    if (!IsFolderInPath(path, folder.c_str()))
-      SetEnvironmentVariable("PATH", (folder + (path[0] ? ":" : "") + path).c_str());
-  }
+  // The library is loaded by its full name and finds its own companions (its run path), so PATH
+  // stays as it is: a folder from the settings put first on it would be where every program
+  // started later (ffmpeg, genisoimage) is looked up first.
   if (library.empty()) return 0;
   g_neroApi = LoadLibraryA(library.c_str());
   if (!g_neroApi) return 0;

@@ -37,11 +37,11 @@ namespace {
 
 namespace path = pictavo::path;
 
-WebAlbumMessageHandler g_messageHandler = nullptr;         // set before a generation starts
-bool g_messageShown = false;                               // by the current or last generation
-CString g_message;                                         // of the current or last generation
-WebAlbumWriteFailure g_writeFailure;                       // of the current or last generation
-std::vector<CString> g_leftOut;                            // of the current or last generation
+WebAlbumMessageHandler g_messageHandler = nullptr;  // set before a generation starts
+bool g_messageShown = false;                        // by the current or last generation
+CString g_message;                                  // of the current or last generation
+WebAlbumWriteFailure g_writeFailure;                // of the current or last generation
+std::vector<CString> g_leftOut;                     // of the current or last generation
 
 // Boxes a template may ask for; anything else falls back to the default box.
 constexpr int kLargestBox = 8192;
@@ -143,7 +143,8 @@ class Generation {
   int m_rows = 1;
   int m_columns = 1;
   bool m_frames = false;
-  bool m_loaded = false;  // the last LoadPage found its page
+  bool m_loaded = false;          // the last LoadPage found its page
+  mutable std::string m_refusal;  // what the photo SetFileFacts last refused is, when it could tell
 };
 
 int Clamp(int value, int fallback) {
@@ -506,9 +507,12 @@ bool Generation::SetFileFacts(const WebPhoto& photo) const {
   // pictures were made cannot hold the album.
   pictavo::PlainFileRefusal refusal;
   const int fd = pictavo::OpenNamedFile(photo.path.View(), refusal, pictavo::kMediaFileLimit);
+  m_refusal.clear();
   if (fd < 0) {
-    if (!refusal.why.empty())
+    if (!refusal.why.empty()) {
       WriteErrorLog("Web album: %s is %s.", photo.path.GetString(), refusal.why.c_str());
+      m_refusal = refusal.why;
+    }
     return false;
   }
   struct stat st {};
@@ -636,9 +640,14 @@ int Generation::WriteIndexPages() {
     });
     BeginTemplatePage(FALSE);
     const int pass = RunTemplatePass(&items, m_rows, m_columns);
-    if (pass == IndexItems::kFileFailure) return Stop(1, "Image properties read error.");
-    if (pass == IndexItems::kGridFailure)
-      return Stop(1, "Cannot open image:\n" + m_photos[items.m_failed].path);
+    if (pass == IndexItems::kFileFailure || pass == IndexItems::kGridFailure) {
+      // The user is told which photo, and what it has become when that is known.
+      CString named = m_photos[items.m_failed].path;
+      if (!m_refusal.empty()) named += CString(" (") + m_refusal.c_str() + ")";
+      return Stop(
+          1, (pass == IndexItems::kFileFailure ? "Image properties read error.\n" : "Cannot open image:\n") +
+                 named);
+    }
     if (const int r = FinishPage(pass, "index.htt", Out(IndexPageName(page))); r != 0) return r;
   }
   return 0;

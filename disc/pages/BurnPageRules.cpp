@@ -29,7 +29,9 @@ EngineChoice ChooseEngine(int bInterBurningEngine, bool neroStarts, int nTalvane
     choice.nero = true;
     return choice;
   }
-  choice.writeInternalFlag = true;
+  // The internal engine asked for is stored as asked; Nero asked for but missing is not a choice
+  // the user made, and stays stored for when it is installed.
+  choice.writeInternalFlag = bInterBurningEngine != 0;
   // Asked for the internal engine, the loader still runs; only when it fails is the choice fixed.
   choice.internalBoxLocked = !neroStarts;
   if (nTalvaneBurningEngine != 0)

@@ -15,11 +15,11 @@ struct EngineChoice {
   bool nero = false;               // the Nero engine is used (nothing else starts)
   bool talvane = false;            // else the maker's engine ...
   bool starBurn = false;           // ... or the integrated engine
-  bool writeInternalFlag = false;  // bInterBurningEngine becomes 1 and the section is written
+  bool writeInternalFlag = false;  // bInterBurningEngine becomes 1 (the section is written when not Nero)
   bool internalBoxLocked = false;  // the recorder page checks and disables "Using internal burning engine"
 };
 // (bInterBurningEngine, Nero starts, nTalvaneBurningEngine) -> the engine and the settings written.
-// (0, yes, *) -> Nero; (0, no, 0) -> integrated, flag written, box locked; (1, no, 1) -> maker's
+// (0, yes, *) -> Nero; (0, no, 0) -> integrated, nothing written, box locked; (1, no, 1) -> maker's
 // engine, flag written, box locked; (1, yes, 0) -> integrated, flag written, box free.
 EngineChoice ChooseEngine(int bInterBurningEngine, bool neroStarts, int nTalvaneBurningEngine);
 

@@ -91,10 +91,12 @@ int CPageBurn::ChooseBurnEngine() {
     return 1;
   }
   g_bNeroEngineInUse = 0;
-  if (choice.writeInternalFlag) {
-    Recorder().bInterBurningEngine = 1;
-    Recorder().Save();
-  }
+  if (remembered == 0)
+    WriteLog(
+        "NeroAPI is not installed: the internal burning engine is used; the stored choice of Nero is kept.");
+  // The section is written either way: the recorder page's engine choice is kept through it.
+  if (choice.writeInternalFlag) Recorder().bInterBurningEngine = 1;
+  Recorder().Save();
   if (choice.internalBoxLocked && m_pRecorderPage->GetSafeHwnd() != nullptr)
     m_pRecorderPage->ForceInternalEngine();
   const _PROJECT_OPTIONS_DATA* options = GetProject()->GetOptionsData();
@@ -310,14 +312,15 @@ void CPageBurn::ShowInternalControls(bool bShow) {
 }
 
 LRESULT CPageBurn::OnBurnEngineChanged(WPARAM, LPARAM) {
-  const bool internal = Recorder().bInterBurningEngine == 1;
+  HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  ChooseBurnEngine();
+  // The engine that runs decides, not the stored choice: Nero asked for may not be installed.
+  const bool internal = g_bNeroEngineInUse == 0;
   m_recorderCombo.ShowWindow(internal ? SW_SHOW : SW_HIDE);
   m_neroRecorderCombo.ShowWindow(internal ? SW_HIDE : SW_SHOW);
   ShowInternalControls(internal);
   m_bImageCheck = 0;
   UpdateData(FALSE);
-  HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
-  ChooseBurnEngine();
   m_pRecorderPage->ReloadEngineChoice();
   ::SetCursor(old);
   return 0;

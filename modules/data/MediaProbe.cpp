@@ -19,6 +19,11 @@ extern "C" {
 namespace pictavo::data {
 namespace {
 
+// Claims shorter than this are not checked: nobody is misled by a few seconds.
+constexpr int64_t kClaimWorthChecking = 10'000;
+// How far the packets may end before the claim (the last frame's length, an audio tail).
+constexpr int64_t kClaimSlackMs = 2'000;
+
 int64_t ToMs(int64_t value, AVRational base) {
   return value == AV_NOPTS_VALUE ? 0 : av_rescale_q(value, base, AVRational{1, 1000});
 }
@@ -40,6 +45,17 @@ int64_t MeasuredDurationMs(AVFormatContext* context) {
     av_packet_unref(packet.get());
   }
   return endMs;
+}
+
+// The end of the last packet, read from the last key frame before `claimedMs` on: what the file
+// holds past its claim's last seek point. 0 when the file cannot be sought there.
+int64_t EndFromLastPacketsMs(AVFormatContext* context, int64_t claimedMs) {
+  const int64_t target = av_rescale_q(claimedMs, AVRational{1, 1000}, AV_TIME_BASE_Q) +
+                         (context->start_time != AV_NOPTS_VALUE ? context->start_time : 0);
+  if (avformat_seek_file(context, -1, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+      av_seek_frame(context, -1, target, AVSEEK_FLAG_BACKWARD) < 0)
+    return 0;
+  return MeasuredDurationMs(context);
 }
 
 }  // namespace
@@ -82,6 +98,13 @@ std::optional<MediaFacts> ProbeMedia(const std::string& given) {
   if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE &&
       (facts.hasAudio || facts.hasVideo)) {
     if (const int64_t measured = MeasuredDurationMs(context.get()); measured > 0) facts.durationMs = measured;
+  } else if (facts.durationMs > kClaimWorthChecking && (facts.hasAudio || facts.hasVideo)) {
+    // A container can claim far more than it holds (a header written for a recording that
+    // stopped, or edited): ten hours shown for a clip of two seconds, and as many seconds of its
+    // last frame in a video. The packets at the claimed end say what is there; only a claim they
+    // fall well short of is replaced. Reading from the last key frame on keeps this cheap.
+    const int64_t heldMs = EndFromLastPacketsMs(context.get(), facts.durationMs);
+    if (heldMs > 0 && heldMs + kClaimSlackMs < facts.durationMs) facts.durationMs = heldMs;
   }
   // A picture file is read by the image demuxers as a video of one frame; it is no clip.
   const std::string_view demuxer =

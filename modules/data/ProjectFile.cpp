@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
 #include "platform/kernel/Path.h"
 
 namespace pictavo::data::projectfile {
@@ -120,6 +121,17 @@ CString ResolvePath(std::string_view relative, std::string_view absolute, const 
   found = false;
   if (!named.empty() && IsFile(named)) {
     found = true;
+    // A project copied with its photos is meant to find them beside it; but when the name it
+    // holds leads to another file that is there too, which one was taken is worth a line.
+    if (!absolute.empty() && !foreign(absolute) && path::IsAbsolute(absolute)) {
+      const std::string written = Normal(path::ToNative(absolute));
+      struct stat one {
+      }, other{};
+      if (written != named && stat(written.c_str(), &other) == 0 && S_ISREG(other.st_mode) &&
+          stat(named.c_str(), &one) == 0 && (one.st_dev != other.st_dev || one.st_ino != other.st_ino))
+        WriteLog("Project file: %s is taken beside the project; the file also names %s, another file.",
+                 named.c_str(), written.c_str());
+    }
     return CString(named);
   }
   // A hand-written file may give a relative path as the absolute one too: it is the project's,

@@ -29,6 +29,7 @@
 #include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/base/PlainFile.h"
+#include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
 
 namespace pictavo::data::projectfile {
@@ -48,9 +49,43 @@ struct Damaged {
 // project the program saved always opens again; a file holding more is refused before a
 // single one is built (a million would take minutes and gigabytes, with nothing to stop them).
 constexpr int kMostSlides = 200000;
+// The other lists a project holds, bounded by the same reasoning: far more than any slideshow has
+// (every slide with a few texts and clip art; music for days), far less than a file can claim.
+constexpr int kMostObjects = 500000;
+constexpr int kMostMusic = 10000;
+constexpr int kMostOtherFiles = 100000;
 struct TooLarge {
-  int slides;
+  int count;
+  int most;
+  const char* what;  // "slides and clips"
 };
+
+// What the document holds of each bounded list, counted before anything is built.
+struct Counts {
+  int slides = 0, objects = 0, music = 0, otherFiles = 0;
+};
+
+void Count(const pugi::xml_node& root, Counts& counts) {
+  for (pugi::xml_node node = root.first_child(); node;) {
+    const std::string_view name = node.name();
+    if (name == "slide" || name == "clip")
+      ++counts.slides;
+    else if (name == "text" || name == "clipart")
+      ++counts.objects;
+    else if (name == "music")
+      ++counts.music;
+    else if (name == "image" || name == "file")
+      ++counts.otherFiles;
+    // Depth first without recursion: a file nested a million deep costs no stack.
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && node != root && !node.next_sibling()) node = node.parent();
+    if (!node || node == root) break;
+    node = node.next_sibling();
+  }
+}
 
 int Int(const pugi::xml_node& node, const char* name, int fallback) {
   const auto value = pictavo::xml::ParseInt(node.attribute(name).value());
@@ -101,10 +136,14 @@ class Reader {
       : m_project(into), m_folder(std::move(folder)), m_missing(missing) {}
 
   void Read(const pugi::xml_node& root) {
-    for (const pugi::xml_node& album : root.children("album"))
-      for (const pugi::xml_node& item : album.children())
-        if (std::string_view(item.name()) == "slide" || std::string_view(item.name()) == "clip") ++m_total;
-    if (m_total > kMostSlides) throw TooLarge{m_total};
+    Counts counts;
+    Count(root, counts);
+    m_total = counts.slides;
+    if (counts.slides > kMostSlides) throw TooLarge{counts.slides, kMostSlides, "slides and clips"};
+    if (counts.objects > kMostObjects) throw TooLarge{counts.objects, kMostObjects, "texts and clip art"};
+    if (counts.music > kMostMusic) throw TooLarge{counts.music, kMostMusic, "music files"};
+    if (counts.otherFiles > kMostOtherFiles)
+      throw TooLarge{counts.otherFiles, kMostOtherFiles, "menu pictures and extra files"};
     if (const pugi::xml_node options = root.child("options"))
       ReadFields(options, m_project.GetOptionsData(), kOptionFields);
     const pugi::xml_node menu = root.child("disc_menu");
@@ -572,7 +611,8 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
   CDVDProject loaded;
   std::vector<CString> missing;
   try {
-    pf::Reader reader(loaded, std::string(pictavo::path::Folder(native)), missing);
+    // Relative names belong to the folder of the file itself, also when it is opened through a link.
+    pf::Reader reader(loaded, std::string(pictavo::path::Folder(pictavo::FinalTarget(native))), missing);
     reader.Read(root);
   } catch (const pf::Damaged& damaged) {
     message.Format("%s is damaged: it holds %s. The open project was left as it was.", native.c_str(),
@@ -580,14 +620,13 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
     return pf::Fail(ERROR_INVALID_DATA, message);
   } catch (const pf::TooLarge& large) {
     message.Format(
-        "%s holds %d slides and clips; this program opens projects of at most %d. The open project was left "
-        "as it was.",
-        native.c_str(), large.slides, pf::kMostSlides);
+        "%s holds %d %s; this program opens projects of at most %d. The open project was left as it was.",
+        native.c_str(), large.count, large.what, large.most);
     return pf::Fail(ERROR_NOT_SUPPORTED, message);
   }
   TakeContentsOf(loaded);
   // What a save of this project that was killed left beside it goes now that it is read.
-  (void)pictavo::RemoveStaleTemporaries(native);
+  (void)pictavo::RemoveStaleTemporaries(pictavo::FinalTarget(native));
   for (const CString& file : missing) missingFiles.Add(file);
   missingCount = static_cast<int>(missing.size());
   m_strProjectFile = native.c_str();

@@ -305,8 +305,11 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceC
   }
   const std::string native =
       std::filesystem::absolute(pictavo::path::ToNative(path)).lexically_normal().string();
-  const std::string folder(pictavo::path::Folder(native));
-  (void)pictavo::RemoveStaleTemporaries(native);
+  // Saved through a link, the file written is the link's target: names relative to the project
+  // are relative to the folder that file lies in, where the next open reads them from.
+  const std::string target = pictavo::FinalTarget(native);
+  const std::string folder(pictavo::path::Folder(target));
+  (void)pictavo::RemoveStaleTemporaries(target);
   if (!bReplaceReadOnly && pictavo::IsReadOnlyFile(native)) {
     CString message;
     message.Format("%s is read-only. The file there was left as it was.", native.c_str());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/base/WinTypes.h"
@@ -144,5 +145,10 @@ namespace pictavo {
 // left untouched, the temporary file removed, and the error returned; ERROR_SUCCESS otherwise.
 [[nodiscard]] DWORD WriteFileAtomically(std::string_view path, std::span<const uint8_t> bytes);
 [[nodiscard]] DWORD WriteFileAtomically(std::string_view path, std::string_view bytes);
+
+// The file a native path finally names: the target of a symbolic link (every link on the way
+// resolved), else the path as given. Where WriteFileAtomically writes, and the folder that names
+// relative to a file belong to.
+std::string FinalTarget(const std::string& native);
 
 }  // namespace pictavo

@@ -19,9 +19,6 @@
 
 namespace pictavo {
 
-namespace {
-
-// The file the path finally names, so that replacing a symbolic link replaces what it points to.
 std::string FinalTarget(const std::string& native) {
   struct stat st;
   if (::lstat(native.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return native;
@@ -31,8 +28,6 @@ std::string FinalTarget(const std::string& native) {
   std::free(real);
   return out;
 }
-
-}  // namespace
 
 DWORD WriteFileAtomically(std::string_view path, std::span<const uint8_t> bytes) {
   if (path.empty() || path::EndsWithSeparator(path)) return ERROR_INVALID_NAME;

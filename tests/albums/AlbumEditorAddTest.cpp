@@ -440,6 +440,8 @@ TEST_F(AlbumEditorAddTest, OneAddOfClipsAndPhotosSaysEveryProblemInOneMessage) {
   const std::string badPhoto = files / "Mixed" / "broken.jpg";
   std::ofstream(badPhoto) << "not a picture at all";
   const std::string photo = Touch(files / "Mixed" / "fine.jpg");
+  const std::string emptyClip = files / "Mixed" / "empty.mp4";
+  std::ofstream{emptyClip};
   struct Road {
     const char* name;
     std::function<void(AlbumEditorDlg&)> add;
@@ -470,6 +472,12 @@ TEST_F(AlbumEditorAddTest, OneAddOfClipsAndPhotosSaysEveryProblemInOneMessage) {
        badClip,
        {badClip + ": not supported yet"},
        true},
+      // Empty, no codec would help: said as it is, without the offer.
+      {"Add Video Clips with an empty clip",
+       [](AlbumEditorDlg& e) { e.AddVideos(); },
+       emptyClip,
+       {emptyClip + ": the file is empty (0 bytes)"},
+       false},
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);

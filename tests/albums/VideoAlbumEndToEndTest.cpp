@@ -273,3 +273,44 @@ TEST_F(VideoAlbumEndToEndTest, ALowSheetStillShowsPlayAndStop) {
                                      {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"})),
             0);
 }
+
+// A clip of 2 s whose header claims ten hours goes in as what it holds: the clip page shows its
+// 2 s (snapshot video-e2e-claimed-length.png) and the saved project keeps 2 s, not 10:00:00.
+TEST_F(VideoAlbumEndToEndTest, AClipIsAsLongAsWhatItHolds) {
+  const fs::path videos = fs::path(folder.Path()) / "home/Videos";
+  fs::create_directories(videos);
+  const std::string clip = (videos / "claims.mp4").string();
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "testsrc=size=320x240:rate=25:duration=2", "-c:v", "mpeg4", clip}));
+  // The movie header's length, after its version, flags, two times and time scale: ten hours.
+  std::string bytes = ReadText(clip);
+  const size_t at = bytes.find("mvhd");
+  ASSERT_NE(at, std::string::npos);
+  const auto byte = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+  };
+  const uint32_t claimed = (byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19)) * 36000;
+  for (int i = 0; i < 4; ++i) bytes[at + 20 + i] = static_cast<char>(claimed >> (24 - 8 * i));
+  std::ofstream(clip, std::ios::binary) << bytes;
+  const std::string saved = (fs::path(folder.Path()) / "Claims.r7m").string();
+  const std::string shot = pictavo::test::SnapshotPath("video-e2e-claimed-length.png");
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 33996\n"
+         << "wait-window Open\n"
+         << "type " << clip << "\n"
+         << "key Enter\n"
+         << "wait-gone Open\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << "snapshot \"" << shot << "\" \"Untitled - Talvane Pictavo\"\n"
+         << pictavo::test::SaveAsSteps(saved, "Claims - Talvane Pictavo") << "command 32791\n";
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str(), {},
+                                     {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"})),
+            0);
+  std::smatch found;
+  const std::string project = ReadText(saved);
+  ASSERT_TRUE(std::regex_search(project, found, std::regex(R"re(<clip\s[^>]*\bduration="(\d+)")re")))
+      << project;
+  EXPECT_NEAR(std::stod(found[1].str()), 2000.0, 150.0) << project;
+}

@@ -2,6 +2,7 @@
 // the legal notice, and what saving a report leaves on disk.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "controls/MessageDialogs.h"
@@ -138,6 +139,11 @@ TEST_F(MessageDialogsTest, TheMissingFilesDialogListsThePathsInAWhiteReadOnlyBox
        {"/home/ann/Pictures/2026/Summer/IMG_0001.JPG", "/home/ann/Pictures/2026/Summer/IMG_0002.JPG",
         "/home/ann/Music/Holiday theme.mp3", "/media/ann/USB stick/clips/arrival.mp4"})
     paths.Add(p);
+  // A name the project gives to music that is now a folder: there, but no file.
+  ScratchDir folder;
+  const std::string music = folder / "Holiday theme.mp3";
+  std::filesystem::create_directories(music);
+  paths.Add(music.c_str());
   CMissingFilesDlg dialog;
   dialog.SetFileList(&paths);
   std::string shot;
@@ -155,7 +161,9 @@ TEST_F(MessageDialogsTest, TheMissingFilesDialogListsThePathsInAWhiteReadOnlyBox
                     return true;
                   }});
   EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_EQ(std::string(shown.GetString()), std::string(JoinPaths(&paths, "\r\n").GetString()));
+  std::string listed(JoinPaths(&paths, "\r\n").GetString());
+  listed.insert(listed.size() - 2, " (a folder, not a file)");
+  EXPECT_EQ(std::string(shown.GetString()), listed);
   EXPECT_FALSE(shot.empty());
 }
 

@@ -123,3 +123,62 @@ TEST_F(ProjectMediaTest, AWindowsProjectFromAFatStickOpensWhole) {
             " slide MEDIA/IMG_0004.JPG -1 -1  panzoom -1 rotate 0 subtitle \"\"\n"
             "  object at 40,470 688x60 text \"Home again\" Arial 36 FFFFFF\n");
 }
+
+// trip.r7m on the desk is a link to the project in its own folder, and the desk holds other
+// files under the project's media names: the program reads and saves the project's own media,
+// the link stays a link, and the file it leads to names them relative to where it lies.
+TEST_F(ProjectMediaTest, SavedThroughALinkTheProjectKeepsItsOwnMedia) {
+  const std::string trip = folder / "Trip";
+  const pictavo::test::TripProject project(trip);
+  const std::string whole = pictavo::test::DescribeProject(project.File(), trip);
+  ASSERT_EQ(whole.rfind("missing 0\n", 0), 0u) << whole;
+  const std::string desk = folder / "Desk";
+  fs::create_directories(desk + "/media");
+  for (const char* name : {"beach.jpg", "tower.jpg", "bars.jpg", "star.jpg"})
+    fs::copy_file(pictavo::test::SampleMedia("bars_small.jpg"), desk + "/media/" + name);
+  const std::string link = desk + "/trip.r7m";
+  fs::create_symlink(project.File(), link);
+  std::ostringstream script;
+  script << "wait-window \"trip - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "key Ctrl+S\n"
+         << "wait-line \"" << Log() << "\" \"Save project file: " << link << "\"\n"
+         << "command 32791\n";
+  ASSERT_EQ(Run(link, script.str()), 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  const std::string saved = ReadText(project.File());
+  for (const char* name : {"beach.jpg", "tower.jpg", "bars.jpg", "star.jpg", "music.mp3", "clip.mp4"})
+    EXPECT_NE(saved.find("path=\"media/" + std::string(name) + "\""), std::string::npos) << name << "\n"
+                                                                                         << saved;
+  EXPECT_EQ(saved.find("Desk"), std::string::npos) << saved;
+  EXPECT_EQ(pictavo::test::DescribeProject(project.File(), trip), whole);
+  EXPECT_EQ(pictavo::test::DescribeProject(link, trip), whole);
+}
+
+// Music the project names that became a folder is there, but as no file: the list of missing
+// files says so, on screen and in the list saved from it.
+TEST_F(ProjectMediaTest, MusicThatBecameAFolderIsSaidToBeOne) {
+  const std::string trip = folder / "Trip";
+  const pictavo::test::TripProject project(trip);
+  const std::string music = project.Media() + "/second.mp3";
+  fs::remove(music);
+  fs::create_directories(music);
+  const std::string list = folder / "missing.txt";
+  const std::string shot = pictavo::test::SnapshotPath("project-music-folder-list.png");
+  std::ostringstream script;
+  script << "wait-window \"Missing files list\" 60\n"
+         << "snapshot \"" << shot << "\" \"Missing files list\"\n"
+         << "click 1259\n"  // Save the list
+         << "wait-window \"Save As\"\n"
+         << "type " << list << "\n"
+         << "key Enter\n"
+         << "wait-file \"" << list << "\"\n"
+         << "wait-window \"Missing files list\"\n"
+         << "click 1\n"  // OK
+         << "wait-window \"trip - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  ASSERT_EQ(Run(project.File(), script.str()), 0);
+  EXPECT_EQ(ReadText(list), music + " (a folder, not a file)\r\n");
+  pictavo::test::Picture picture;
+  EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture));
+}

@@ -235,9 +235,10 @@ TEST_F(NeroBinding, RegistryPathAndVersionWithStandInLibraries) {
   EXPECT_EQ(LoadNeroApi(), 0);
   EXPECT_FALSE(IsNeroApiLoaded());
   EXPECT_EQ(GetMachineString(kShared, "NeroAPI"), Stub("minimal"));  // trailing backslash dropped
-  EXPECT_EQ(Path(), Stub("minimal") + ":" + m_path);
-  EXPECT_EQ(InitNeroEngine(nullptr), 0);              // "Cannot connect to NeroAPI"
-  EXPECT_EQ(Path(), Stub("minimal") + ":" + m_path);  // already there (any case): not added again
+  // Loaded by its full name: PATH, where every later child program is looked up, stays as it was.
+  EXPECT_EQ(Path(), m_path);
+  EXPECT_EQ(InitNeroEngine(nullptr), 0);  // "Cannot connect to NeroAPI"
+  EXPECT_EQ(Path(), m_path);
 
   // With the old expectation entry: 6.6.0.1 arrives as 6601; 5564 reads as 5.5.6.4.
   SetMachineString(kShared, "NeroAPI", Stub("expectation"));

@@ -434,6 +434,8 @@ TEST(WebAlbumGenerator, APhotoTurnedNamedPipeEndsTheAlbumInWords) {
     EXPECT_EQ(generation.get(), 1) << c.index;
     ASSERT_EQ(g_messages.size(), 1u);
     EXPECT_TRUE(g_messages[0].starts_with(c.message)) << g_messages[0];
+    // The message names the photo and what it has become, not only that something failed.
+    EXPECT_NE(g_messages[0].find(pipe + " (a named pipe"), std::string::npos) << g_messages[0];
   }
 }
 

@@ -121,7 +121,7 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
       // The erase was good, so the check went on and the Video-CD dialog was opened.
       "Video CD job: cue \"\", bin \"\", 1 albums, 0 per menu page, Nero 0",
       "Demo: recorder combo \"Virtual recorder\"",
-      "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=1 DriverMode=0",
+      "Demo: Recorder written: bInterBurningEngine=0 nTalvaneBurningEngine=1 DriverMode=0",
   });
   EXPECT_NE(run.Medium().find("blank=1"), std::string::npos) << run.Medium();
 }
@@ -134,18 +134,22 @@ TEST(BurnPageDemo, EngineChoiceBySettingsListsTheBurnersAndWritesTheSettings) {
   };
   const std::string integrated = "***************** Integrated Burning Engine is used **************";
   const std::string talvane = "***************** Talvane Burning Engine is used **************";
+  const std::string kNeroKept =
+      "NeroAPI is not installed: the internal burning engine is used; the stored choice of Nero is kept.";
   const Case cases[] = {
-      // Nero asked for: never installed here, so the internal engine is taken and remembered.
+      // Nero asked for: never installed here, so the internal engine is taken, and the user's
+      // choice stays stored for when Nero is there.
       {"0,0,0",
        true,
-       {"Cannot connect to NeroAPI", integrated, "Demo: status \"PICTAVO Virtual recorder 1.0\"",
+       {"Cannot connect to NeroAPI", kNeroKept, integrated, "Demo: status \"PICTAVO Virtual recorder 1.0\"",
         "Demo: recorder combo \"PICTAVO Virtual recorder 1.0\"", "Demo: Nero recorder combo \"\"",
-        "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=0 DriverMode=0"}},
+        "Demo: Recorder written: bInterBurningEngine=0 nTalvaneBurningEngine=0 DriverMode=0"}},
       {"0,1,0",
        true,
-       {"Cannot connect to NeroAPI", "1 CD or DVD Burner has been detected", "<1> Virtual recorder", talvane,
-        "Demo: status \"Virtual recorder\"", "Demo: recorder combo \"Virtual recorder\"",
-        "Demo: Recorder written: bInterBurningEngine=1 nTalvaneBurningEngine=1 DriverMode=0"}},
+       {"Cannot connect to NeroAPI", kNeroKept, "1 CD or DVD Burner has been detected",
+        "<1> Virtual recorder", talvane, "Demo: status \"Virtual recorder\"",
+        "Demo: recorder combo \"Virtual recorder\"",
+        "Demo: Recorder written: bInterBurningEngine=0 nTalvaneBurningEngine=1 DriverMode=0"}},
       // The native driver mode lists drives by their device path.
       {"1,0,1",
        true,

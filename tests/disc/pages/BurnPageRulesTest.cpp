@@ -20,9 +20,10 @@ TEST(BurnPageRules, EngineChoiceFollowsTheSettingsAndTheNeroLoader) {
       // Nero asked for and installed: nothing else starts, nothing is written.
       {0, true, 0, true, false, false, false, false},
       {0, true, 1, true, false, false, false, false},
-      // Nero asked for, not installed (always so on Linux): the internal engine is fixed.
-      {0, false, 0, false, false, true, true, true},
-      {0, false, 1, false, true, false, true, true},
+      // Nero asked for, not installed (always so on Linux): the internal engine runs and the box
+      // is locked, but the user's choice stays stored for when Nero is there.
+      {0, false, 0, false, false, true, false, true},
+      {0, false, 1, false, true, false, false, true},
       // The internal engine asked for: the flag is written again; the box stays free only when
       // Nero could be switched back to.
       {1, false, 0, false, false, true, true, true},

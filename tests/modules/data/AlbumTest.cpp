@@ -275,7 +275,8 @@ TEST(Project, UndecodablePhotosAreInvalidAndMarked) {
   CDVDProject project;
   CDVDAlbumImage* album = AddPhotoAlbum(project, "Trip");
   std::vector<CDVDImage*> slides;
-  for (const std::string path : {good, dir / "half.jpg", dir / "head.jpg", dir / "text.jpg", dir / "unseen-half.jpg"}) {
+  for (const std::string path :
+       {good, dir / "half.jpg", dir / "head.jpg", dir / "text.jpg", dir / "unseen-half.jpg"}) {
     auto* slide = new CDVDImage(album);
     slide->Put_strPathName(path.c_str());
     album->AddDVDImage(slide);
@@ -367,7 +368,8 @@ TEST(Project, TheCheckMakesEveryAlbumCoverCurrent) {
   std::vector<CDVDImage*> slides;
   for (CDVDAlbumImage* album : {chosen, turned})
     for (const char* name : {"one.jpg", "two.jpg"})
-      slides.push_back(AddSlide(*album, MakePhoto(dir, std::string(album == chosen ? "c-" : "t-") + name, 320, 240)));
+      slides.push_back(
+          AddSlide(*album, MakePhoto(dir, std::string(album == chosen ? "c-" : "t-") + name, 320, 240)));
   chosen->Set_pAlbumImage(slides[1]);
   ASSERT_TRUE(slides[2]->UpdateThumbnail());
   slides[2]->Put_nRotateAngle(90);
@@ -379,7 +381,8 @@ TEST(Project, TheCheckMakesEveryAlbumCoverCurrent) {
     int slide;
     bool current;
   } kSlides[] = {{0, true}, {1, true}, {2, true}, {3, true}};
-  for (const auto& c : kSlides) EXPECT_EQ(slides[c.slide]->IsThumbnailCurrent() != FALSE, c.current) << c.slide;
+  for (const auto& c : kSlides)
+    EXPECT_EQ(slides[c.slide]->IsThumbnailCurrent() != FALSE, c.current) << c.slide;
   ASSERT_NE(slides[2]->GetThumbnail(0, 0), nullptr);
   EXPECT_LT(slides[2]->GetThumbnail(0, 0)->GetWidth(), slides[2]->GetThumbnail(0, 0)->GetHeight())
       << "the turned cover still shows the wide picture";
@@ -404,6 +407,40 @@ TEST(VideoAlbum, ClipsAreReadAndPicturesRefused) {
   EXPECT_EQ(album.DuplicateVideoItemToPos(one, item, &copies), 1);
   EXPECT_EQ(album.Get_pVideoItemData(0), copies[0]);
   EXPECT_EQ(album.GetAlbumDuration(), 2 * item->GetPlayLength());
+}
+
+// A clip whose header claims more than its packets hold is as long as what it holds; a clip that
+// holds what it claims keeps its length.
+TEST(VideoAlbum, ClipLengthIsWhatTheClipHolds) {
+  ScratchDir dir;
+  // The movie header's length (version 0: after the version, flags, two times and the time scale).
+  const auto claim = [&](const std::string& clip, uint32_t seconds) {
+    std::string bytes = ReadWholeFile(clip);
+    const size_t at = bytes.find("mvhd");
+    ASSERT_NE(at, std::string::npos);
+    const auto byte = [&](size_t i) {
+      return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+    };
+    const uint32_t scale = byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19);
+    const uint32_t length = scale * seconds;
+    for (int i = 0; i < 4; ++i) bytes[at + 20 + i] = static_cast<char>(length >> (24 - 8 * i));
+    WriteWholeFile(clip, bytes);
+  };
+  struct Case {
+    double seconds;
+    uint32_t claimed;  // 0: as written
+    double expectedMs;
+  };
+  const Case kCases[] = {{2.0, 36000, 2000}, {2.0, 0, 2000}, {12.0, 0, 12000}, {12.0, 600, 12000}};
+  for (const Case& c : kCases) {
+    const std::string clip = MakeClip(dir, "c" + std::to_string(&c - kCases) + ".mp4", c.seconds);
+    if (c.claimed != 0) claim(clip, c.claimed);
+    CDVDAlbumMovie album;
+    _DV_LIST_ITEM_DATA* item = album.InsertVideoFile(clip.c_str(), clip.c_str(), nullptr, 0);
+    ASSERT_NE(item, nullptr) << c.seconds;
+    EXPECT_NEAR(static_cast<double>(item->pSource->dwDuration), c.expectedMs, 150.0)
+        << c.seconds << " s claiming " << c.claimed;
+  }
 }
 
 TEST(SlideObjects, StackingOrder) {

@@ -556,6 +556,11 @@ TEST(ProjectFile, OpenHostileFiles) {
   const std::string head = "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\">";
   std::string slides;
   for (int i = 0; i < 250000; ++i) slides += "<slide type=\"2\"/>";
+  const auto many = [](int count, const std::string& item) {
+    std::string all;
+    for (int i = 0; i < count; ++i) all += item;
+    return all;
+  };
   struct Case {
     const char* name;
     std::string text;
@@ -588,6 +593,24 @@ TEST(ProjectFile, OpenHostileFiles) {
       {"slides.r7m", head + "<album kind=\"photo\">" + slides + "</album></pictavo_project>", 0,
        "holds 250000 slides and clips; this program opens projects of at most 200000. The open project was "
        "left as it was."},
+      // The other lists as well: music, objects on slides and album-wide, menu pictures.
+      {"music.r7m",
+       head + "<album kind=\"photo\">" + many(10001, "<music path=\"m.mp3\"/>") +
+           "</album></pictavo_project>",
+       0,
+       "holds 10001 music files; this program opens projects of at most 10000. The open project was left as "
+       "it "
+       "was."},
+      {"clipart.r7m",
+       head + "<album kind=\"photo\"><slide type=\"2\">" + many(500001, "<clipart/>") +
+           "</slide></album></pictavo_project>",
+       0,
+       "holds 500001 texts and clip art; this program opens projects of at most 500000. The open project was "
+       "left as it was."},
+      {"menu.r7m",
+       head + "<disc_menu>" + many(100001, "<image path=\"b.jpg\"/>") + "</disc_menu></pictavo_project>", 0,
+       "holds 100001 menu pictures and extra files; this program opens projects of at most 100000. The open "
+       "project was left as it was."},
   };
   for (const Case& c : kCases) {
     const std::string path = dir / c.name;
