@@ -88,6 +88,8 @@ ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_PAINT()
 ON_WM_LBUTTONUP()
+ON_WM_CANCELMODE()
+ON_WM_CAPTURECHANGED()
 ON_WM_MOUSEMOVE()
 ON_WM_TIMER()
 ON_WM_DROPFILES()
@@ -608,22 +610,48 @@ void AlbumEditorDlg::OnLButtonUp(UINT nFlags, CPoint point) {
   CPropertyPage::OnLButtonUp(nFlags, point);
 }
 
+int AlbumEditorDlg::AlbumCardAt(CPoint inList) {
+  BOOL outside = TRUE;
+  const int index = static_cast<int>(m_albumList.ItemFromPoint(inList, outside));
+  CRect card;
+  if (index < 0 || index >= m_albumList.GetCount() || m_albumList.GetItemRect(index, &card) == LB_ERR ||
+      !card.PtInRect(inList))
+    return -1;
+  return index;
+}
+
+// Escape, or the mouse taken elsewhere, ends an album drag where it began.
+void AlbumEditorDlg::OnCancelMode() {
+  StopDragScroll();
+  if (m_pDragHelper != nullptr) m_pDragHelper->Cancel();
+  CPropertyPage::OnCancelMode();
+}
+
+void AlbumEditorDlg::OnCaptureChanged(CWnd* pWnd) {
+  if (pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd) {
+    StopDragScroll();
+    if (m_pDragHelper != nullptr) m_pDragHelper->Cancel();
+  }
+  CPropertyPage::OnCaptureChanged(pWnd);
+}
+
 void AlbumEditorDlg::MoveDraggedAlbum(UINT nFlags, CPoint point) {
   const int dragged = m_pDragHelper->GetDragInfo().nOwnerData[0];
   CPoint inList = point;
   ClientToScreen(&inList);
   m_albumList.ScreenToClient(&inList);
-  BOOL outside = TRUE;
-  int targetIndex = static_cast<int>(m_albumList.ItemFromPoint(inList, outside));
   const int count = m_albumList.GetCount();
-  if (dragged < 0 || dragged >= count || targetIndex < 0) {
+  if (dragged < 0 || dragged >= count) {
     RebuildTimeline();
     return;
   }
-  if (targetIndex >= count) targetIndex = count - 1;
+  // A drop on a card goes before that album; one on the empty space below the last card appends,
+  // as the photo list does.
+  const int targetIndex = AlbumCardAt(inList);
   CDVDProject* project = GetProject();
   auto* album = static_cast<CDVDAlbumBase*>(m_albumList.GetItemDataPtr(dragged));
-  auto* targetAlbum = static_cast<CDVDAlbumBase*>(m_albumList.GetItemDataPtr(targetIndex));
+  auto* targetAlbum =
+      targetIndex >= 0 ? static_cast<CDVDAlbumBase*>(m_albumList.GetItemDataPtr(targetIndex)) : nullptr;
   CDVDAlbumBase* placed = nullptr;
   if ((nFlags & MK_CONTROL) != 0) {
     CDVDAlbumBase* copy = nullptr;
@@ -641,7 +669,7 @@ void AlbumEditorDlg::MoveDraggedAlbum(UINT nFlags, CPoint point) {
     project->MoveAlbumPos(targetAlbum, copy);
     placed = copy;
   } else {
-    if (targetIndex == dragged) {
+    if (targetIndex == dragged || (targetIndex < 0 && dragged == count - 1)) {
       RebuildTimeline();
       return;
     }
