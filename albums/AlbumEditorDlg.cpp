@@ -44,9 +44,12 @@ constexpr UINT kSkinTipsOnly = 1;
 // strips at the placeholder's template height, another gap, the sheets taking the rest.
 constexpr int kEditorRows = 10;
 constexpr int kTabAreaHeightDlu = 18;  // the tab placeholder's height in the template
+constexpr int kAlbumListWidth = AlbumCardLayout::kCardWidth + 14;
+// The least the sheets keep beside the album cards: the photo page's bar and one row of tiles.
+constexpr int kMinSheetWidth = 240, kMinSheetHeight = 140;
 _tagLayoutRow g_editorLayout[kEditorRows];
 const LayoutRowInit kEditorLayout[kEditorRows] = {
-    {LAYOUT_COLUMNS | LAYOUT_REST, 0, 0},    {LAYOUT_FIXED, IDC_ALBUM_LIST, AlbumCardLayout::kCardWidth + 14},
+    {LAYOUT_COLUMNS | LAYOUT_REST, 0, 0},    {LAYOUT_FIXED, IDC_ALBUM_LIST, kAlbumListWidth},
     {LAYOUT_FIXED, LAYOUT_NO_WINDOW, -4},    {LAYOUT_ROWS | LAYOUT_REST, 0, 0},
     {LAYOUT_FIXED, LAYOUT_NO_WINDOW, -2},    {LAYOUT_FIXED, IDC_ALBUM_TAB_AREA, 0},
     {LAYOUT_FIXED, LAYOUT_NO_WINDOW, -2},    {LAYOUT_REST, IDC_ALBUM_SHEET_AREA, 0},
@@ -240,8 +243,20 @@ void AlbumEditorDlg::OnPaint() {
   CPaintDC dc(this);
 }
 
-LRESULT AlbumEditorDlg::OnWinMgr(WPARAM, LPARAM) {
-  return 0;
+LRESULT AlbumEditorDlg::OnWinMgr(WPARAM wParam, LPARAM lParam) {
+  auto* notify = reinterpret_cast<_tagLayoutNotify*>(lParam);
+  // The organize page asks for the editor's own size: the sizer bar above may not push the album
+  // cards, the tab strips and a row of photos out of view, nor may a large saved panel height.
+  if (notify == nullptr || notify->hdr.code != LAYOUT_NOTIFY_SIZE_QUERY ||
+      static_cast<int>(wParam) != GetDlgCtrlID())
+    return 0;
+  CRect tabs(0, 0, 0, kTabAreaHeightDlu);
+  MapDialogRect(&tabs);
+  _tagLayoutSizeInfo& info = notify->sizeInfo;
+  info.cxMin = std::max(info.cxMin, kAlbumListWidth + kMinSheetWidth);
+  // The strips and the 2-pixel gaps above, between and below them come off the sheets' area.
+  info.cyMin = std::max({info.cyMin, AlbumCardLayout::kItemHeight, tabs.Height() + 6 + kMinSheetHeight});
+  return 1;
 }
 
 // --- the album list and its selection ---
