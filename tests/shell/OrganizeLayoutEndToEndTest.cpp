@@ -74,12 +74,13 @@ TEST_F(OrganizeLayoutEndToEndTest, DragsAndSavedSizesKeepTheAlbumEditorAndTheFil
 }
 
 TEST_F(OrganizeLayoutEndToEndTest, EscapeDuringASizerDragLeavesThePanelAsItWas) {
-  // Held and moved 212 pixels down, then Escape before the release; then a drag of 50 pixels.
+  // Held and moved 212 pixels down, then Escape before the release; then a drag of 50 pixels,
+  // pressed away from the first press so that the two make no double click.
   Run("press-at 600 188\n"
       "move-at 600 300\n"
       "move-at 600 400\n"
       "key Escape\n"
       "release-at 600 400\n"
-      "drag-at 600 188 600 238\n");
+      "drag-at 700 188 700 238\n");
   EXPECT_EQ(SavedInt("ExploreBarHeight"), 148 + 50);
 }

@@ -113,7 +113,8 @@ TEST_F(PageEditorNewTest, NeitherSplitSqueezesTheOtherPaneOutOfView) {
   notify.move.dx = 2000;
   panel->SendMessage(g_uWinMgrMsg, IDC_EXPLORE_SPLITTER, reinterpret_cast<LPARAM>(&notify));
   DragSizer(1000);
-  for (const CSize size : {CSize(900, 700), CSize(800, 600), CSize(1200, 900)}) {
+  // Laid out again at each size, the first one new.
+  for (const CSize size : {CSize(800, 600), CSize(1200, 900), CSize(900, 700)}) {
     Move(size.cx, size.cy);
     auto height = [](CWnd* parent, int id) {
       CRect rc;
