@@ -59,8 +59,9 @@ TEST_F(OutputSelectorEndToEndTest, TheListOpensOnEveryClickThatFindsItClosed) {
   const pid_t child = StartProgram(folder.Path(), {}, script, {}, {"PICTAVO_DESKTOP=1024x768"});
   ASSERT_EQ(WaitForExit(child), 0);
 
-  // The open list stands above the button: white rows where the album list's background was.
+  // Opened again above the button, the list marks the format picked last (3GP, its fifth row)
+  // in the selection colour, right of the row's text.
   pictavo::test::Picture picture;
   ASSERT_TRUE(pictavo::test::ReadPng(reopened, &picture));
-  EXPECT_EQ(picture.width, 1024);
+  EXPECT_EQ(picture.At(370, 674), RGB(255, 255, 100));
 }
