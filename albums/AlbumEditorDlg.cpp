@@ -44,9 +44,12 @@ constexpr UINT kSkinTipsOnly = 1;
 // strips at the placeholder's template height, another gap, the sheets taking the rest.
 constexpr int kEditorRows = 10;
 constexpr int kTabAreaHeightDlu = 18;  // the tab placeholder's height in the template
+constexpr int kAlbumListWidth = AlbumCardLayout::kCardWidth + 14;
+// The least the sheets keep beside the album cards: the photo page's bar and one row of tiles.
+constexpr int kMinSheetWidth = 240, kMinSheetHeight = 140;
 _tagLayoutRow g_editorLayout[kEditorRows];
 const LayoutRowInit kEditorLayout[kEditorRows] = {
-    {LAYOUT_COLUMNS | LAYOUT_REST, 0, 0},    {LAYOUT_FIXED, IDC_ALBUM_LIST, AlbumCardLayout::kCardWidth + 14},
+    {LAYOUT_COLUMNS | LAYOUT_REST, 0, 0},    {LAYOUT_FIXED, IDC_ALBUM_LIST, kAlbumListWidth},
     {LAYOUT_FIXED, LAYOUT_NO_WINDOW, -4},    {LAYOUT_ROWS | LAYOUT_REST, 0, 0},
     {LAYOUT_FIXED, LAYOUT_NO_WINDOW, -2},    {LAYOUT_FIXED, IDC_ALBUM_TAB_AREA, 0},
     {LAYOUT_FIXED, LAYOUT_NO_WINDOW, -2},    {LAYOUT_REST, IDC_ALBUM_SHEET_AREA, 0},
@@ -88,6 +91,8 @@ ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_PAINT()
 ON_WM_LBUTTONUP()
+ON_WM_CANCELMODE()
+ON_WM_CAPTURECHANGED()
 ON_WM_MOUSEMOVE()
 ON_WM_TIMER()
 ON_WM_DROPFILES()
@@ -238,8 +243,20 @@ void AlbumEditorDlg::OnPaint() {
   CPaintDC dc(this);
 }
 
-LRESULT AlbumEditorDlg::OnWinMgr(WPARAM, LPARAM) {
-  return 0;
+LRESULT AlbumEditorDlg::OnWinMgr(WPARAM wParam, LPARAM lParam) {
+  auto* notify = reinterpret_cast<_tagLayoutNotify*>(lParam);
+  // The organize page asks for the editor's own size: the sizer bar above may not push the album
+  // cards, the tab strips and a row of photos out of view, nor may a large saved panel height.
+  if (notify == nullptr || notify->hdr.code != LAYOUT_NOTIFY_SIZE_QUERY ||
+      static_cast<int>(wParam) != GetDlgCtrlID())
+    return 0;
+  CRect tabs(0, 0, 0, kTabAreaHeightDlu);
+  MapDialogRect(&tabs);
+  _tagLayoutSizeInfo& info = notify->sizeInfo;
+  info.cxMin = std::max(info.cxMin, kAlbumListWidth + kMinSheetWidth);
+  // The strips and the 2-pixel gaps above, between and below them come off the sheets' area.
+  info.cyMin = std::max({info.cyMin, AlbumCardLayout::kItemHeight, tabs.Height() + 6 + kMinSheetHeight});
+  return 1;
 }
 
 // --- the album list and its selection ---
@@ -608,22 +625,48 @@ void AlbumEditorDlg::OnLButtonUp(UINT nFlags, CPoint point) {
   CPropertyPage::OnLButtonUp(nFlags, point);
 }
 
+int AlbumEditorDlg::AlbumCardAt(CPoint inList) {
+  BOOL outside = TRUE;
+  const int index = static_cast<int>(m_albumList.ItemFromPoint(inList, outside));
+  CRect card;
+  if (index < 0 || index >= m_albumList.GetCount() || m_albumList.GetItemRect(index, &card) == LB_ERR ||
+      !card.PtInRect(inList))
+    return -1;
+  return index;
+}
+
+// Escape, or the mouse taken elsewhere, ends an album drag where it began.
+void AlbumEditorDlg::OnCancelMode() {
+  StopDragScroll();
+  if (m_pDragHelper != nullptr) m_pDragHelper->Cancel();
+  CPropertyPage::OnCancelMode();
+}
+
+void AlbumEditorDlg::OnCaptureChanged(CWnd* pWnd) {
+  if (pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd) {
+    StopDragScroll();
+    if (m_pDragHelper != nullptr) m_pDragHelper->Cancel();
+  }
+  CPropertyPage::OnCaptureChanged(pWnd);
+}
+
 void AlbumEditorDlg::MoveDraggedAlbum(UINT nFlags, CPoint point) {
   const int dragged = m_pDragHelper->GetDragInfo().nOwnerData[0];
   CPoint inList = point;
   ClientToScreen(&inList);
   m_albumList.ScreenToClient(&inList);
-  BOOL outside = TRUE;
-  int targetIndex = static_cast<int>(m_albumList.ItemFromPoint(inList, outside));
   const int count = m_albumList.GetCount();
-  if (dragged < 0 || dragged >= count || targetIndex < 0) {
+  if (dragged < 0 || dragged >= count) {
     RebuildTimeline();
     return;
   }
-  if (targetIndex >= count) targetIndex = count - 1;
+  // A drop on a card goes before that album; one on the empty space below the last card appends,
+  // as the photo list does.
+  const int targetIndex = AlbumCardAt(inList);
   CDVDProject* project = GetProject();
   auto* album = static_cast<CDVDAlbumBase*>(m_albumList.GetItemDataPtr(dragged));
-  auto* targetAlbum = static_cast<CDVDAlbumBase*>(m_albumList.GetItemDataPtr(targetIndex));
+  auto* targetAlbum =
+      targetIndex >= 0 ? static_cast<CDVDAlbumBase*>(m_albumList.GetItemDataPtr(targetIndex)) : nullptr;
   CDVDAlbumBase* placed = nullptr;
   if ((nFlags & MK_CONTROL) != 0) {
     CDVDAlbumBase* copy = nullptr;
@@ -641,7 +684,7 @@ void AlbumEditorDlg::MoveDraggedAlbum(UINT nFlags, CPoint point) {
     project->MoveAlbumPos(targetAlbum, copy);
     placed = copy;
   } else {
-    if (targetIndex == dragged) {
+    if (targetIndex == dragged || (targetIndex < 0 && dragged == count - 1)) {
       RebuildTimeline();
       return;
     }

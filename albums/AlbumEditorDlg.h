@@ -176,6 +176,8 @@ class AlbumEditorDlg : public CPropertyPage {
   afx_msg void OnPaint();
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnCancelMode();
+  afx_msg void OnCaptureChanged(CWnd* pWnd);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
@@ -199,6 +201,8 @@ class AlbumEditorDlg : public CPropertyPage {
   void LayOut(int cx, int cy);
   // The album dragged in the list lands before the album under the point (a copy with Ctrl).
   void MoveDraggedAlbum(UINT nFlags, CPoint point);
+  // The card under a point of the album list (its client coordinates); -1 for the empty space.
+  int AlbumCardAt(CPoint inList);
   CDVDAlbumImage* CreatePhotoAlbum(LPCTSTR lpszName, BOOL bAtActive = FALSE);
   // The music file into the album when it passes the size rule; the music list follows.
   void AddMusicIfAccepted(CDVDAlbumImage* pAlbum, LPCTSTR lpszPath);

@@ -78,6 +78,8 @@ ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_SHOWWINDOW()
 ON_WM_LBUTTONUP()
+ON_WM_CANCELMODE()
+ON_WM_CAPTURECHANGED()
 ON_WM_MOUSEMOVE()
 ON_WM_TIMER()
 ON_WM_DESTROY()
@@ -551,6 +553,21 @@ void AlbumPhotoDlg::OnLButtonUp(UINT nFlags, CPoint point) {
     }
   }
   CPropertyPage::OnLButtonUp(nFlags, point);
+}
+
+// Escape, or the mouse taken elsewhere, ends a drag of rows where it began.
+void AlbumPhotoDlg::OnCancelMode() {
+  StopAutoScroll();
+  if (m_pDragHelper) m_pDragHelper->Cancel();
+  CPropertyPage::OnCancelMode();
+}
+
+void AlbumPhotoDlg::OnCaptureChanged(CWnd* pWnd) {
+  if (pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd) {
+    StopAutoScroll();
+    if (m_pDragHelper) m_pDragHelper->Cancel();
+  }
+  CPropertyPage::OnCaptureChanged(pWnd);
 }
 
 void AlbumPhotoDlg::StartAutoScroll(int nDirection) {

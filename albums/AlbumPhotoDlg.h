@@ -128,6 +128,8 @@ class AlbumPhotoDlg : public CPropertyPage {
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnCancelMode();
+  afx_msg void OnCaptureChanged(CWnd* pWnd);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnDestroy();
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);

@@ -50,6 +50,8 @@ constexpr UINT ID_SELECT_ALL = 32934;
 
 constexpr int kTileSpacingX = 86, kTileSpacingY = 98;
 constexpr int kMinTreeWidth = 270;
+// Two columns of tiles.
+constexpr int kMinListWidth = 2 * kTileSpacingX;
 
 const struct {
   const char* title;
@@ -255,8 +257,13 @@ LRESULT ExploreBarDlg::OnWinMgr(WPARAM wParam, LPARAM lParam) {
   if (notify == nullptr) return 0;
   const UINT id = static_cast<UINT>(wParam);
   if (notify->hdr.code == LAYOUT_NOTIFY_SIZE_QUERY) {
-    if (id != IDC_EXPLORE_TREE) return 0;
     _tagLayoutSizeInfo& info = notify->sizeInfo;
+    if (id == IDC_EXPLORE_LIST) {
+      // The splitter may not squeeze the files out of view, nor may a large saved tree width.
+      info.cxMin = kMinListWidth;
+      return 1;
+    }
+    if (id != IDC_EXPLORE_TREE) return 0;
     info.cxMin = kMinTreeWidth;
     info.cyMin = info.cyAvailable;
     if (m_pTree == nullptr || m_pTree->GetSafeHwnd() == nullptr) return 1;

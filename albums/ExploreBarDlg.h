@@ -163,6 +163,8 @@ class ExploreBarDlg : public CPropertyPage {
   void FreeRows();
   // Stops both auto-scrolls of a drag (the album list's and the photo list's).
   void StopAutoScrolls();
+  // Ends a drag of rows or of a folder without a drop.
+  void CancelDrags();
   void DropListRows(UINT nFlags, CPoint point);
   void DropTreeFolder(UINT nFlags, CPoint point);
   // A photo's thumbnail made off the window's thread; nothing: made when the photo goes in.

@@ -171,13 +171,19 @@ void ExploreBarDlg::OnLButtonUp(UINT nFlags, CPoint point) {
 
 void ExploreBarDlg::OnCaptureChanged(CWnd* pWnd) {
   // The capture went elsewhere (another window took it, a menu opened): the drag is over.
-  StopAutoScrolls();
+  if (pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd) CancelDrags();
   CPropertyPage::OnCaptureChanged(pWnd);
 }
 
 void ExploreBarDlg::OnCancelMode() {
-  StopAutoScrolls();
+  CancelDrags();
   CPropertyPage::OnCancelMode();
+}
+
+void ExploreBarDlg::CancelDrags() {
+  StopAutoScrolls();
+  if (m_pListDrag != nullptr) m_pListDrag->Cancel();
+  if (m_pTreeDrag != nullptr) m_pTreeDrag->Cancel();
 }
 
 void ExploreBarDlg::DropListRows(UINT nFlags, CPoint point) {

@@ -111,6 +111,8 @@ ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
+ON_WM_CANCELMODE()
+ON_WM_CAPTURECHANGED()
 ON_WM_CONTEXTMENU()
 ON_WM_INITMENUPOPUP()
 ON_WM_DESTROY()
@@ -638,6 +640,17 @@ void CVideoAlbumPage::OnLButtonUp(UINT nFlags, CPoint point) {
     }
   }
   CPropertyPage::OnLButtonUp(nFlags, point);
+}
+
+// Escape, or the mouse taken elsewhere, ends a drag of clips where it began.
+void CVideoAlbumPage::OnCancelMode() {
+  if (m_pDragHelper) m_pDragHelper->Cancel();
+  CPropertyPage::OnCancelMode();
+}
+
+void CVideoAlbumPage::OnCaptureChanged(CWnd* pWnd) {
+  if (m_pDragHelper && (pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd)) m_pDragHelper->Cancel();
+  CPropertyPage::OnCaptureChanged(pWnd);
 }
 
 // --- window messages ---

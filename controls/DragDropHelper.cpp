@@ -232,9 +232,12 @@ void CDragDropHelper::DragOverImpl(UINT keyFlags, CPoint point, BOOL final) {
 }
 
 BOOL CDragDropHelper::Drop(UINT keyFlags, CPoint point, HWND* source, HWND* target) {
-  if (!IsSourceValid() || !IsDragging()) return FALSE;
+  if (!IsSourceValid() || !IsDragging() || m_bEnding) return FALSE;
   DragOverImpl(keyFlags, point, TRUE);
+  // The owner hears of the released capture while the drop still needs the source.
+  m_bEnding = true;
   ::ReleaseCapture();
+  m_bEnding = false;
   ImageList_DragLeave(::GetDesktopWindow());
   ImageList_EndDrag();
 
@@ -251,6 +254,20 @@ BOOL CDragDropHelper::Drop(UINT keyFlags, CPoint point, HWND* source, HWND* targ
   m_pSource = m_pCurrentTarget = nullptr;
   m_nHighlighted = -1;
   return dropped;
+}
+
+void CDragDropHelper::Cancel() {
+  if (!IsDragging() || m_bEnding) return;
+  m_bEnding = true;
+  ImageList_DragLeave(::GetDesktopWindow());
+  ImageList_EndDrag();
+  ClearHighlight(m_pCurrentTarget);
+  if (m_pOwner != nullptr && ::GetCapture() == m_pOwner->GetSafeHwnd()) ::ReleaseCapture();
+  DeleteImage();
+  m_pSource = m_pCurrentTarget = nullptr;
+  m_nHighlighted = -1;
+  ::SetCursor(m_hArrow);
+  m_bEnding = false;
 }
 
 // List box.

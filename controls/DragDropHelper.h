@@ -1,6 +1,7 @@
 // The drag objects of the pages whose lists exchange items. A page owns one; it fills a
 // _tagDragInfo, calls BeginDrag, then DragOver from its WM_MOUSEMOVE and Drop from its
-// WM_LBUTTONUP. The object moves the drag image across the screen, sets the cursor, highlights
+// WM_LBUTTONUP, and Cancel when the drag ends otherwise (Escape, WM_CANCELMODE, a lost capture).
+// The object moves the drag image across the screen, sets the cursor, highlights
 // the row or album under the cursor in the target lists, and at the drop says whether it landed
 // on a target and which windows were involved: the page moves or copies the data itself. The
 // owner holds the mouse capture during a drag. UI thread only.
@@ -52,6 +53,10 @@ class CDragDropHelper : public CObject {
   virtual void DragOver(UINT keyFlags, CPoint point) { DragOverImpl(keyFlags, point, FALSE); }
   // TRUE when the point lies over a target; only then are the two handles written.
   virtual BOOL Drop(UINT keyFlags, CPoint point, HWND* source, HWND* target);
+  // Ends a drag without a drop (Escape, or the mouse taken by another window): the picture and
+  // the highlight go, the capture is released. Nothing while no drag is under way or one is
+  // being dropped.
+  void Cancel();
   virtual BOOL IsSourceValid() = 0;
 
   BOOL IsDragging() const { return m_pDragImage != nullptr && m_pSource != nullptr; }
@@ -86,6 +91,7 @@ class CDragDropHelper : public CObject {
   CPtrArray m_targets;
   HCURSOR m_hLastCursor = nullptr;
   BOOL m_bAlwaysDropCursor;
+  bool m_bEnding = false;  // a drop or a cancel is releasing the capture
 };
 
 // Source: a list box (the album list, the clip-art list). Start argument MAKELONG(x, y) of the

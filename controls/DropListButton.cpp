@@ -21,6 +21,7 @@ BEGIN_MESSAGE_MAP(CDropListBox, CListBox)
 ON_WM_CREATE()
 ON_WM_CTLCOLOR_REFLECT()
 ON_WM_KILLFOCUS()
+ON_WM_KEYDOWN()
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -100,6 +101,16 @@ HBRUSH CDropListBox::CtlColor(CDC*, UINT) {
 void CDropListBox::OnKillFocus(CWnd* pNewWnd) {
   CListBox::OnKillFocus(pNewWnd);
   if (CWnd* popup = GetParent()) popup->ShowWindow(SW_HIDE);
+}
+
+// Escape closes the list without a pick, as any drop-down list does.
+void CDropListBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (nChar == VK_ESCAPE) {
+    SetCurSel(m_nCurSel);
+    if (CWnd* popup = GetParent()) popup->ShowWindow(SW_HIDE);
+    return;
+  }
+  CListBox::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 void CDropListBox::OnSize(UINT nType, int cx, int cy) {
@@ -191,6 +202,7 @@ void CDropListFrame::OnSize(UINT nType, int cx, int cy) {
 void CDropListFrame::OnShowWindow(BOOL bShow, UINT nStatus) {
   CWnd::OnShowWindow(bShow, nStatus);
   if (!bShow && m_pOwner != nullptr && m_pOwner->GetSafeHwnd() != nullptr) {
+    m_pOwner->OnPopupHidden();
     m_pOwner->RedrawWindow(nullptr, nullptr, kRedrawNow);
     m_pOwner->UpdateWindow();
   }
@@ -352,13 +364,26 @@ void CDropListButton::OnLButtonDown(UINT nFlags, CPoint point) {
       m_bOpened = false;
     }
   } else if (m_bOpened) {
-    // Closed by something else (the list lost the focus): this click only clears the state.
+    // This very press closed the list (it took the focus from the list): it only closes it.
     m_bOpened = false;
   } else {
     OpenPopup();
     m_bOpened = true;
   }
   CButton::OnLButtonDown(nFlags, point);
+  // The list takes the keys while it is open, also when the button had the focus already.
+  if (PopupVisible() && m_pPopup->GetList()->GetSafeHwnd() != ::GetFocus()) m_pPopup->GetList()->SetFocus();
+}
+
+void CDropListButton::OnPopupHidden() {
+  // A press on this button hides the popup before the button hears of it, when the list loses
+  // the focus to the button's window: that press must not open the list again. Closed in any
+  // other way (a pick, Escape, a click elsewhere), the next press opens it.
+  CPoint cursor;
+  ::GetCursorPos(&cursor);
+  CRect button = m_rcClient;
+  ClientToScreen(&button);
+  m_bOpened = m_bOpened && ::GetKeyState(VK_LBUTTON) < 0 && button.PtInRect(cursor);
 }
 
 void CDropListButton::OnRButtonDown(UINT nFlags, CPoint point) {
@@ -410,7 +435,10 @@ void CDropListButton::OpenPopup() {
     m_pPopup->MoveWindow(&m_rcPopup, TRUE);
   }
   if (count > 0) list->SetTopIndex(0);
-  m_pPopup->ShowWindow(SW_SHOW);
+  // Shown without activation: activating it here would make the press's own focus change bounce
+  // the activation back to the dialog, whose focus restore then takes the focus from the list
+  // and closes it again. The list takes the focus (and the popup the activation) afterwards.
+  m_pPopup->ShowWindow(SW_SHOWNA);
 }
 
 LRESULT CDropListButton::OnItemPicked(WPARAM wParam, LPARAM) {

@@ -52,6 +52,7 @@ class CDropListBox : public CListBox {
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
   afx_msg void OnKillFocus(CWnd* pNewWnd);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   DECLARE_MESSAGE_MAP()
 
@@ -98,8 +99,11 @@ class CDropListButton : public CButton {
   BOOL Create(LPCTSTR lpszCaption, RECT rect, CWnd* pParentWnd, UINT nID, COLORREF crFace, COLORREF crHotFace,
               COLORREF crArrow, COLORREF crFourth, CFont* pFont, COLORREF crListBorder, COLORREF crFrame);
   void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
-  // Places the popup above the button, sized to the items, and shows it.
+  // Places the popup above the button, sized to the items, and shows it without taking the
+  // activation from the window around the button.
   void OpenPopup();
+  // The popup has just been hidden.
+  void OnPopupHidden();
 
   CDropListBox* GetListBox() const { return m_pPopup != nullptr ? m_pPopup->GetList() : nullptr; }
   CDropListFrame* GetPopup() const { return m_pPopup; }
@@ -140,5 +144,6 @@ class CDropListButton : public CButton {
   COLORREF m_crArrow = 0;
   COLORREF m_crFourth = 0;
   CDropListFrame* m_pPopup = nullptr;  // owned
+  // Opened by a click and not closed since, or closed by the press now reaching the button.
   bool m_bOpened = false;
 };

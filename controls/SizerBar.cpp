@@ -31,6 +31,8 @@ ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_CANCELMODE()
+ON_WM_CAPTURECHANGED()
+ON_WM_GETDLGCODE()
 ON_WM_ERASEBKGND()
 ON_WM_CHAR()
 ON_WM_PAINT()
@@ -89,10 +91,11 @@ CPoint CSizerBar::ClampPoint(POINT pt) const {
 }
 
 void CSizerBar::EndDrag() {
-  DrawTracker();
-  ::ReleaseCapture();
-  ::SetFocus(m_hwndPrevFocus);
+  // Cleared first: releasing the capture reports its loss back to this bar.
   m_bDragging = FALSE;
+  DrawTracker();
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  ::SetFocus(m_hwndPrevFocus);
 }
 
 void CSizerBar::NotifyMoved(int dx, int dy) {
@@ -170,6 +173,16 @@ void CSizerBar::OnLButtonUp(UINT, CPoint point) {
 
 void CSizerBar::OnCancelMode() {
   if (m_bDragging) EndDrag();
+}
+
+// Another window took the mouse (a popup, a dialog): the drag ends where it began.
+void CSizerBar::OnCaptureChanged(CWnd* pWnd) {
+  if (m_bDragging && (pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd)) EndDrag();
+}
+
+// During a drag Escape belongs to the bar, not to the dialog around it.
+UINT CSizerBar::OnGetDlgCode() {
+  return m_bDragging ? DLGC_WANTALLKEYS : CStatic::OnGetDlgCode();
 }
 
 BOOL CSizerBar::OnEraseBkgnd(CDC*) {

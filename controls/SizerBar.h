@@ -2,7 +2,8 @@
 // the table. The user drags it with the left button; an inverted tracker shows where it would go,
 // held so that neither neighbour leaves its minimum or maximum size; on release the bar sends
 // "WM_WINMGR" code 2 with the distance to its parent, which moves the row (CLayoutMgr::MoveSizer)
-// and applies the layout. Escape or a cancelled mode ends the drag without a notification.
+// and applies the layout. Escape, a cancelled mode or a lost capture ends the drag without a
+// notification.
 //
 // An owner gives the bar a fixed row of its thickness between the two rows it separates, creates
 // it with Create (WS_CHILD | WS_VISIBLE, an empty rectangle, its own CLayoutMgr, the bar's id)
@@ -44,6 +45,8 @@ class CSizerBar : public CStatic {
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnCancelMode();
+  afx_msg void OnCaptureChanged(CWnd* pWnd);
+  afx_msg UINT OnGetDlgCode();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnPaint();

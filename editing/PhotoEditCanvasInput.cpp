@@ -229,6 +229,8 @@ void CPhotoEditCanvas::OnLButtonUp(UINT nFlags, CPoint point) {
 void CPhotoEditCanvas::OnRButtonDown(UINT nFlags, CPoint point) {
   m_nHitCode = 0;
   if (IsEditingText()) return;
+  // As a left click does: the keys after the object menu (Delete, the arrows) act on this canvas.
+  SetFocus();
   if (m_pImage == nullptr || m_pAlbum == nullptr) {
     CStatic::OnRButtonDown(nFlags, point);
     return;

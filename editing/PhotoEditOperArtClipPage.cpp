@@ -128,6 +128,8 @@ ON_WM_CTLCOLOR()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
 ON_WM_DESTROY()
+ON_WM_CANCELMODE()
+ON_WM_CAPTURECHANGED()
 ON_CBN_SELCHANGE(IDC_ARTCLIP_STYLE, OnStyleChange)
 ON_LBN_DBLCLK(IDC_ARTCLIP_LIST, OnClipArtDblClk)
 ON_BN_CLICKED(IDC_ARTCLIP_MORE, OnMore)
@@ -364,6 +366,17 @@ void CPhotoEditOperArtClipPage::OnLButtonUp(UINT nFlags, CPoint point) {
     }
   }
   CPropertyPage::OnLButtonUp(nFlags, point);
+}
+
+// Escape, or the mouse taken elsewhere, ends a clip-art drag without adding anything.
+void CPhotoEditOperArtClipPage::OnCancelMode() {
+  if (m_pDrag != nullptr) m_pDrag->Cancel();
+  CPropertyPage::OnCancelMode();
+}
+
+void CPhotoEditOperArtClipPage::OnCaptureChanged(CWnd* pWnd) {
+  if (m_pDrag != nullptr && (pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd)) m_pDrag->Cancel();
+  CPropertyPage::OnCaptureChanged(pWnd);
 }
 
 void CPhotoEditOperArtClipPage::OnDestroy() {

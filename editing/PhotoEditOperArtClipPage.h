@@ -72,6 +72,8 @@ class CPhotoEditOperArtClipPage : public CPropertyPage {
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   afx_msg void OnDestroy();
+  afx_msg void OnCancelMode();
+  afx_msg void OnCaptureChanged(CWnd* pWnd);
   void OnOK() override;
   DECLARE_MESSAGE_MAP()
 

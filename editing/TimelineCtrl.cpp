@@ -79,6 +79,8 @@ ON_WM_LBUTTONUP()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_MOUSELEAVE()
 ON_WM_KEYDOWN()
+ON_WM_CANCELMODE()
+ON_WM_CAPTURECHANGED()
 ON_WM_DROPFILES()
 ON_MESSAGE(WM_TIMELINE_REBUILD, OnTimelineRebuild)
 ON_MESSAGE(WM_TIMELINE_REBUILD_MUSIC, OnTimelineRebuildMusic)
@@ -553,6 +555,22 @@ void CTimelineCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     return;
   }
   CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+// Escape (sent on by the main window as a cancelled mode) or the mouse taken elsewhere: a slide
+// or a music clip being dragged stays where it was.
+void CTimelineCtrl::OnCancelMode() {
+  EndSlideDrag();
+  EndClipDrag();
+  CWnd::OnCancelMode();
+}
+
+void CTimelineCtrl::OnCaptureChanged(CWnd* pWnd) {
+  if (pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd) {
+    if (m_bSlideDragging) EndSlideDrag();
+    if (m_bDragging) EndClipDrag();
+  }
+  CWnd::OnCaptureChanged(pWnd);
 }
 
 void CTimelineCtrl::OnMouseMove(UINT nFlags, CPoint point) {

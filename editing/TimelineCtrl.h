@@ -151,6 +151,8 @@ class CTimelineCtrl : public CWnd {
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnMouseLeave();
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnCancelMode();
+  afx_msg void OnCaptureChanged(CWnd* pWnd);
   afx_msg void OnDropFiles(HDROP hDropInfo);
   afx_msg LRESULT OnTimelineRebuild(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTimelineRebuildMusic(WPARAM wParam, LPARAM lParam);

@@ -386,9 +386,25 @@ BOOL CMainDlg::TranslateMainAccelerator(MSG* pMsg) {
   return TranslateAccelerator(m_hWnd, m_hAccel, pMsg) ? TRUE : FALSE;
 }
 
+// Escape never closes this window, so the dialog manager must not see it as Cancel. A control that
+// asks for the key (an open drop-down, a sizer bar being dragged) still gets it, a drag held by
+// the window with the mouse capture (an album, a row, a slide) ends without its move, and windows
+// outside this one keep the key.
+BOOL CMainDlg::EscapeTakenHere(MSG* pMsg) {
+  const auto inThisWindow = [this](HWND hwnd) {
+    return hwnd != nullptr && (hwnd == m_hWnd || ::IsChild(m_hWnd, hwnd));
+  };
+  if (!inThisWindow(pMsg->hwnd)) return FALSE;
+  const LRESULT wants =
+      ::SendMessage(pMsg->hwnd, WM_GETDLGCODE, pMsg->wParam, reinterpret_cast<LPARAM>(pMsg));
+  if ((wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0) return FALSE;
+  if (const HWND held = ::GetCapture(); inThisWindow(held)) ::SendMessage(held, WM_CANCELMODE, 0, 0);
+  return TRUE;
+}
+
 BOOL CMainDlg::PreTranslateMessage(MSG* pMsg) {
   if (CSplashScreenWnd::HideOnInput(pMsg)) return TRUE;
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) return TRUE;
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && EscapeTakenHere(pMsg)) return TRUE;
   if (TranslateMainAccelerator(pMsg)) return TRUE;
   // A modeless window of the program outside this window's tree gets the accelerators too.
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccel != nullptr &&

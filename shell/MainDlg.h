@@ -95,6 +95,8 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   // The main window's accelerators for a key meant for any of its windows, before a page's
   // dialog navigation takes it; keys an edit box uses itself stay the box's. TRUE when taken.
   BOOL TranslateMainAccelerator(MSG* pMsg);
+  // Whether this window keeps an Escape key press from the dialog manager (TRUE: consumed).
+  BOOL EscapeTakenHere(MSG* pMsg);
   // The progress popup while one shows; null otherwise.
   CLoadProgressWnd* GetProgressWnd() const { return m_pProgressWnd; }
 

@@ -54,6 +54,7 @@ ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
+ON_WM_CAPTURECHANGED()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_PAGE_SHOW, OnPageShow)
@@ -216,6 +217,12 @@ void CDVDMenuEditView::OnMouseMove(UINT nFlags, CPoint point) {
       }
     }
   }
+}
+
+// The mouse taken elsewhere ends a drag of texts: later moves without the button must not move them.
+void CDVDMenuEditView::OnCaptureChanged(CWnd* pWnd) {
+  if (pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd) m_bDragging = FALSE;
+  CStatic::OnCaptureChanged(pWnd);
 }
 
 void CDVDMenuEditView::OnLButtonUp(UINT nFlags, CPoint point) {

@@ -68,6 +68,18 @@ int ColourfulPixels(const pictavo::test::Picture& picture, const RECT& area) {
   return count;
 }
 
+// A project of three photo albums, Alpha, Bravo and Charlie, one photo each.
+std::string WriteThreeAlbums(const fs::path& folder, const std::string& media) {
+  const std::string project = (folder / "Three.r7m").string();
+  std::ofstream out(project);
+  out << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n";
+  for (const char* name : {"Alpha", "Bravo", "Charlie"})
+    out << "  <album kind=\"photo\" name=\"" << name << "\" current=\"-1\">\n    <slide path=\"" << media
+        << "/beach_landscape.jpg\" abs=\"" << media << "/beach_landscape.jpg\" />\n  </album>\n";
+  out << "</pictavo_project>\n";
+  return project;
+}
+
 class AlbumEditorEndToEndTest : public RegistryFixture {};
 
 }  // namespace
@@ -87,8 +99,7 @@ TEST_F(AlbumEditorEndToEndTest, AddRotateRemoveSaveAndReopen) {
   std::ostringstream script;
   script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
          << "wait-gone Splash 30\n"
-         << pictavo::test::AddPhotoFolderSteps(media, "Untitled - Talvane Pictavo")
-         << "snapshot \"" << added
+         << pictavo::test::AddPhotoFolderSteps(media, "Untitled - Talvane Pictavo") << "snapshot \"" << added
          << "\"\n"
          // Rotate the second photo a quarter turn clockwise.
          << "click 1022 " << cell(1) << "\n"
@@ -168,16 +179,8 @@ TEST_F(AlbumEditorEndToEndTest, AddRotateRemoveSaveAndReopen) {
 TEST_F(AlbumEditorEndToEndTest, TheAlbumListMenuActsOnTheAlbumRightClicked) {
   const std::string media = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
   ASSERT_TRUE(fs::exists(media + "/beach_landscape.jpg")) << "run samples/make-samples.sh";
-  const std::string project = (fs::path(folder.Path()) / "Three.r7m").string();
+  const std::string project = WriteThreeAlbums(folder.Path(), media);
   const std::string saved = (fs::path(folder.Path()) / "Two.r7m").string();
-  {
-    std::ofstream out(project);
-    out << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n";
-    for (const char* name : {"Alpha", "Bravo", "Charlie"})
-      out << "  <album kind=\"photo\" name=\"" << name << "\" current=\"-1\">\n    <slide path=\"" << media
-          << "/beach_landscape.jpg\" abs=\"" << media << "/beach_landscape.jpg\" />\n  </album>\n";
-    out << "</pictavo_project>\n";
-  }
   const std::string question = pictavo::test::SnapshotPath("album-delete-question.png");
   // Album cards are 80 pixels high: the second and third cards' middles.
   std::ostringstream script;
@@ -207,4 +210,37 @@ TEST_F(AlbumEditorEndToEndTest, TheAlbumListMenuActsOnTheAlbumRightClicked) {
   EXPECT_EQ(ReadProject(saved).albums, std::vector<std::string>({"Alpha", "Bravo"}));
   pictavo::test::Picture picture;
   ASSERT_TRUE(pictavo::test::ReadPng(question, &picture)) << question;
+}
+
+// Albums dragged in the album list: a drop on a card puts the album before it, a drop on the
+// empty space below the last card makes it the last one, and Escape during a drag leaves the
+// order alone. Cards are 80 pixels high; the list is taller than three.
+TEST_F(AlbumEditorEndToEndTest, AnAlbumDroppedBelowTheLastCardBecomesTheLast) {
+  const std::string media = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
+  ASSERT_TRUE(fs::exists(media + "/beach_landscape.jpg")) << "run samples/make-samples.sh";
+  const std::string project = WriteThreeAlbums(folder.Path(), media);
+  const std::string last = (fs::path(folder.Path()) / "Last.r7m").string();
+  const std::string before = (fs::path(folder.Path()) / "Before.r7m").string();
+  const std::string dragged = pictavo::test::SnapshotPath("album-list-dropped-last.png");
+  std::ostringstream script;
+  script << "wait-window \"Three - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         // Alpha onto the empty space below Charlie. Each press lands away from the one before,
+         // so that none makes a double click.
+         << "drag 1072 120 40 1072 120 290\n"
+         << "snapshot \"" << dragged << "\"\n"
+         << pictavo::test::SaveAsSteps(last, "Last - Talvane Pictavo")
+         // Bravo, now the first, onto Alpha's card, the third.
+         << "drag 1072 200 30 1072 120 200\n"
+         // Charlie, now the first card (from 190 to 270 on the desktop), held over the
+         // empty space, then Escape before the release.
+         << "press-at 60 250\nmove-at 60 280\nmove-at 60 330\nmove-at 60 480\n"
+         << "key Escape\nrelease-at 60 480\n"
+         << pictavo::test::SaveAsSteps(before, "Before - Talvane Pictavo") << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(WaitForExit(child), 0);
+  EXPECT_EQ(ReadProject(last).albums, std::vector<std::string>({"Bravo", "Charlie", "Alpha"}));
+  EXPECT_EQ(ReadProject(before).albums, std::vector<std::string>({"Charlie", "Bravo", "Alpha"}));
+  pictavo::test::Picture picture;
+  ASSERT_TRUE(pictavo::test::ReadPng(dragged, &picture)) << dragged;
 }

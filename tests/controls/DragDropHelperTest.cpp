@@ -109,6 +109,24 @@ TEST_F(AlbumDragTest, DropOutsideEveryTargetReportsNothingAndLeavesNoHighlight) 
   EXPECT_FALSE(helper.Drop(0, OverCard(0), &source, &target));  // idle: nothing happens
 }
 
+// Escape or a capture taken elsewhere cancels: no highlight, no capture, and the release that
+// follows drops nothing, even over an album.
+TEST_F(AlbumDragTest, ACancelledDragLeavesNothingForTheRelease) {
+  CListBoxDragHelper helper(&m_host, FALSE);
+  ASSERT_TRUE(Begin(helper));
+  helper.DragOver(0, OverCard(1));
+  ASSERT_EQ(Highlighted(), std::vector<int>{1});
+  helper.Cancel();
+  EXPECT_FALSE(helper.IsDragging());
+  EXPECT_TRUE(Highlighted().empty());
+  EXPECT_EQ(::GetCapture(), nullptr);
+  HWND source = nullptr, target = nullptr;
+  EXPECT_FALSE(helper.Drop(0, OverCard(1), &source, &target));
+  EXPECT_EQ(target, nullptr);
+  helper.Cancel();  // nothing under way: nothing happens
+  EXPECT_FALSE(helper.IsDragging());
+}
+
 TEST_F(AlbumDragTest, CursorShowsWhetherAndHowTheDropLands) {
   const HCURSOR arrow = ::LoadCursor(nullptr, IDC_ARROW);
   const HCURSOR noDrop = ::LoadCursor(nullptr, IDC_NO);

@@ -197,6 +197,22 @@ TEST_F(SizerBarTest, EscapeAndCancelledModesEndTheDragWithoutAMove) {
   EXPECT_EQ(Rect(m_bar).left, 150);
 }
 
+// While it drags the bar asks the dialog around it for every key, so Escape reaches it; when
+// another window takes the mouse the drag ends where it began.
+TEST_F(SizerBarTest, TheDragKeepsEscapeAndEndsWhenTheMouseIsTakenAway) {
+  Build(0x23);
+  EXPECT_EQ(m_bar.SendMessage(WM_GETDLGCODE, VK_ESCAPE, 0) & DLGC_WANTALLKEYS, 0);
+  Mouse(WM_LBUTTONDOWN, 2, 50);
+  EXPECT_NE(m_bar.SendMessage(WM_GETDLGCODE, VK_ESCAPE, 0) & DLGC_WANTALLKEYS, 0);
+  Mouse(WM_MOUSEMOVE, 80, 50);
+  ::SetCapture(m_left.GetSafeHwnd());
+  EXPECT_FALSE(m_bar.IsDragging());
+  ::ReleaseCapture();
+  Mouse(WM_LBUTTONUP, 80, 50);
+  EXPECT_TRUE(m_owner->moves.empty());
+  EXPECT_EQ(Rect(m_bar).left, 150);
+}
+
 TEST_F(SizerBarTest, TheOrientationIsDecidedOnceEvenBeforeAnyLayout) {
   m_table = std::make_unique<SplitTable>(0x13);
   m_owner = std::make_unique<SplitOwner>(m_table->rows);

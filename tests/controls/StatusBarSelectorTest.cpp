@@ -249,14 +249,20 @@ TEST_F(StatusBarSelectorTest, ClicksOpenCloseAndReopenTheList) {
   ClickAt(ButtonCentre());  // and the next opens it again
   EXPECT_TRUE(PopupShown());
 
-  // Closed by a click elsewhere: the first click on the button only clears the state.
+  // Closed by a click elsewhere or by Escape: the next click on the button opens it.
   ClickAt(POINT{300, 100});
   EXPECT_FALSE(PopupShown());
   ClickAt(ButtonCentre());
+  EXPECT_TRUE(PopupShown());
+  EXPECT_EQ(::GetFocus(), m_selector.GetListBox()->GetSafeHwnd());
+  pictavo::user::InjectKey({VK_ESCAPE, true});
+  pictavo::user::InjectKey({VK_ESCAPE, false});
+  Pump();
   EXPECT_FALSE(PopupShown());
   ClickAt(ButtonCentre());
   EXPECT_TRUE(PopupShown());
   EXPECT_TRUE(m_picks.empty());
+  EXPECT_EQ(Caption(), kFormats[0]);
 }
 
 TEST_F(StatusBarSelectorTest, SnapshotOfTheBarWithItsOpenSelector) {

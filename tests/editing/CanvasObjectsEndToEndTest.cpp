@@ -152,3 +152,46 @@ wait-window "Escaped - Talvane Pictavo"
   // The first picture "More..." listed was the TIFF.
   EXPECT_EQ(afterDelete.clipArt, std::vector<std::string>({"a_photo.tif"}));
 }
+
+// The object menu from a right-click, closed with Escape, leaves the keys with the canvas even
+// when another control had the focus before: Delete then removes the text right-clicked.
+TEST_F(CanvasObjectsEndToEndTest, DeleteAfterTheObjectMenuRemovesTheTextRightClicked) {
+  const std::string source = getenv("PICTAVO_SOURCE_DIR");
+  ASSERT_TRUE(fs::exists(source + "/samples/media/music.mp3")) << "run samples/make-samples.sh";
+  fs::copy(source + "/samples/media", folder / "media", fs::copy_options::recursive);
+  fs::copy_file(source + "/samples/sample.r7m", folder / "sample.r7m");
+  const std::string typed = folder / "Typed.r7m", deleted = folder / "Deleted.r7m";
+  const std::string script =
+      "wait-window \"sample - Talvane Pictavo\" 60\n"
+      "wait-gone Splash 30\n"
+      "click 1139 190 13\n"
+      "move 1406 190 40\n"
+      "dblclick 1406 190 40\n"
+      "wait-window \"Photo Configuration\"\n"
+      "click 1304 222 14\n"
+      "click 1258\n"
+      "dblclick 1208 80 86\n"
+      "type Hello\n"
+      "key Enter\n"
+      "click 1\n"
+      "wait-gone \"Photo Configuration\"\n"
+      "wait-window \"sample - Talvane Pictavo\"\n" +
+      pictavo::test::SaveAsSteps(typed, "Typed - Talvane Pictavo") +
+      "move 1406 190 40\n"
+      "dblclick 1406 190 40\n"
+      "wait-window \"Photo Configuration\"\n"
+      // The focus on the page's tabs, then the text's menu and Escape.
+      "click 1304 222 14\n"
+      "rclick 1208 90 96\n"
+      "key Escape\n"
+      "key Delete\n"
+      "click 1\n"
+      "wait-gone \"Photo Configuration\"\n"
+      "wait-window \"Typed - Talvane Pictavo\"\n" +
+      pictavo::test::SaveAsSteps(deleted, "Deleted - Talvane Pictavo") + "command 32791\n";
+  const pid_t child =
+      StartProgram(folder.Path(), {(folder / "sample.r7m")}, script, {}, {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(WaitForExit(child), 0);
+  EXPECT_EQ(Read(typed).slide, std::vector<std::string>({"Hello"}));
+  EXPECT_TRUE(Read(deleted).slide.empty());
+}

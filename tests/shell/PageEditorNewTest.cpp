@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/AlbumListBox.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/CmdUI.h"
@@ -99,6 +100,36 @@ TEST_F(PageEditorNewTest, PanelNeverShrinksBelowAHundredPixels) {
   DragSizer(-200);
   Move(1000, 750);
   EXPECT_GE(Place(IDC_EXPLORE_BAR).Height(), 100);
+}
+
+// Sizes pushed past the other pane (a sizer report beyond the bar's own limits, as a stored size
+// too large for the window would be) leave the album cards, the photo tabs with a row of photos,
+// and two columns of files in view.
+TEST_F(PageEditorNewTest, NeitherSplitSqueezesTheOtherPaneOutOfView) {
+  ExploreBarDlg* panel = page.GetExploreBar();
+  _tagLayoutNotify notify{};
+  notify.hdr.idFrom = IDC_EXPLORE_SPLITTER;
+  notify.hdr.code = LAYOUT_NOTIFY_SIZER_MOVED;
+  notify.move.dx = 2000;
+  panel->SendMessage(g_uWinMgrMsg, IDC_EXPLORE_SPLITTER, reinterpret_cast<LPARAM>(&notify));
+  DragSizer(1000);
+  // Laid out again at each size, the first one new.
+  for (const CSize size : {CSize(800, 600), CSize(1200, 900), CSize(900, 700)}) {
+    Move(size.cx, size.cy);
+    auto height = [](CWnd* parent, int id) {
+      CRect rc;
+      parent->GetDlgItem(id)->GetWindowRect(&rc);
+      return rc.Height();
+    };
+    AlbumEditorDlg* editor = page.GetAlbumEditor();
+    EXPECT_GE(height(editor, IDC_ALBUM_LIST), AlbumCardLayout::kItemHeight) << size.cx << "x" << size.cy;
+    EXPECT_GT(height(editor, IDC_ALBUM_TAB_STRIP), 20) << size.cx << "x" << size.cy;
+    EXPECT_GE(height(editor, IDC_ALBUM_SHEET), 106 + 30) << size.cx << "x" << size.cy;
+    CRect files;
+    panel->GetDlgItem(IDC_EXPLORE_LIST)->GetWindowRect(&files);
+    EXPECT_GE(files.Width(), 2 * 86) << size.cx << "x" << size.cy;
+    EXPECT_GE(Place(IDC_EXPLORE_BAR).Height(), 100) << size.cx << "x" << size.cy;
+  }
 }
 
 TEST_F(PageEditorNewTest, HidingThePanelGivesTheAlbumEditorThePageAndTheMenuTextFollows) {
