@@ -34,7 +34,8 @@ int OpenShared(const std::string& path) {
     if (fd < 0) return -1;
     while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
     }
-    struct stat held {}, named {};
+    struct stat held {};
+    struct stat named {};
     if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino)
       return fd;

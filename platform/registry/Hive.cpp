@@ -101,9 +101,9 @@ DWORD ReplaceFileContents(const std::string& path, const std::string& text) {
 constexpr uint64_t kHiveFileLimit = 16ull << 20;
 
 std::mutex g_noticeLock;
-std::vector<std::string> g_notices;  // guarded by g_noticeLock: not yet taken by the program
+std::vector<std::string> g_notices;       // guarded by g_noticeLock: not yet taken by the program
 std::vector<std::string> g_writeNotices;  // guarded by g_noticeLock: writes that failed, not yet taken
-std::vector<std::string> g_told;     // guarded by g_noticeLock: every notice so far, each once
+std::vector<std::string> g_told;          // guarded by g_noticeLock: every notice so far, each once
 
 // What became of a settings file, for the user: on standard error at once, and kept until the
 // program can tell it in its own log and window. A file read again and again (one that cannot

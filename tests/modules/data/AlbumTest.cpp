@@ -513,8 +513,8 @@ TEST(ProjectHelpers, TemporaryBaseIsPrivateUnlessItWasThere) {
                          fs::perms::others_read | fs::perms::others_exec;
   struct Case {
     const char* what;
-    bool exists;       // made open (0755) before
-    fs::perms stays;   // the base's permissions afterwards
+    bool exists;      // made open (0755) before
+    fs::perms stays;  // the base's permissions afterwards
   };
   for (const Case& c : {Case{"made", false, fs::perms::owner_all}, Case{"shared", true, kOpen}}) {
     const std::string base = dir / c.what;

@@ -72,7 +72,8 @@ TEST(RunFolder, OwnersOfFolders) {
   const std::string linked = dir / "230101120002";
   const std::string temp = dir / "Temp";
   fs::create_directories(temp);
-  EXPECT_FALSE(pictavo::data::ClaimRunFolder(temp)) << "only a run folder is held, never the folder of them all";
+  EXPECT_FALSE(pictavo::data::ClaimRunFolder(temp))
+      << "only a run folder is held, never the folder of them all";
   fs::create_directories(unmarked);
   fs::create_directories(mine);
   ASSERT_TRUE(pictavo::data::ClaimRunFolder(mine));
@@ -88,8 +89,7 @@ TEST(RunFolder, OwnersOfFolders) {
                 {mine, RunFolderOwner::kThisProcess},
                 {linked, RunFolderOwner::kNotMarked},
                 {dir / "missing", RunFolderOwner::kNotMarked}};
-  for (const auto& c : kCases)
-    EXPECT_EQ(pictavo::data::OwnerOfRunFolder(c.folder), c.owner) << c.folder;
+  for (const auto& c : kCases) EXPECT_EQ(pictavo::data::OwnerOfRunFolder(c.folder), c.owner) << c.folder;
 
   EXPECT_FALSE(pictavo::data::RemoveRunFolderUnlessHeld(unmarked));
   EXPECT_TRUE(fs::exists(unmarked));

@@ -113,7 +113,8 @@ TEST(Log, AnOversizedLogIsDeletedOnlyWhenNoCopyWritesToIt) {
     size_t bytes;
     bool open;  // a writer has it open
     bool deleted;
-  } kCases[] = {{"small.log", 100, false, false}, {"large.log", 2000, false, true}, {"written.log", 2000, true, false}};
+  } kCases[] = {
+      {"small.log", 100, false, false}, {"large.log", 2000, false, true}, {"written.log", 2000, true, false}};
   for (const auto& c : kCases) {
     const std::string path = (dir / c.name).string();
     std::ofstream(path) << std::string(c.bytes, 'x');

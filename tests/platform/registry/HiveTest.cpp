@@ -232,7 +232,8 @@ TEST_F(HiveTest, AFullDiskLeavesThePreviousFileWhole) {
     // The user is told in words, once, which file could not be saved and why.
     (void)hive.FlushLocked();
     const std::vector<std::string> told = TakeSettingsWriteNotices();
-    const bool inWords = told.size() == 1 && told[0].find("could not be saved to " + file + " (") != std::string::npos &&
+    const bool inWords = told.size() == 1 &&
+                         told[0].find("could not be saved to " + file + " (") != std::string::npos &&
                          told[0].find("(error ") == std::string::npos;
     _exit(error == ERROR_DISK_FULL && hive.HasPendingChangesLocked() && inWords ? 0 : 1);
   }
