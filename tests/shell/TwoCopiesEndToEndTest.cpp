@@ -33,8 +33,13 @@ const std::string kMain = "Untitled - Talvane Pictavo";
 const std::string kStart = "wait-window \"" + kMain + "\" 60\nwait-gone Splash 30\n";
 const std::string kExit = "command 32791\n";
 
+// A snapshot left for a person to look at; one of an earlier run is gone first, as tests wait for
+// it to appear.
 std::string Shot(const std::string& name) {
-  return pictavo::test::SnapshotPath("two-copies-" + name + ".png");
+  const std::string path = pictavo::test::SnapshotPath("two-copies-" + name + ".png");
+  std::error_code ignored;
+  fs::remove(path, ignored);
+  return path;
 }
 
 // The run folders (twelve digits) in a temporary base's Temp folder.
@@ -72,12 +77,13 @@ class TwoCopiesEndToEndTest : public RegistryFixture {
 // it itself when it ends.
 TEST_F(TwoCopiesEndToEndTest, ExitRemovesOnlyRunFoldersOfEndedCopies) {
   const std::string go = folder / "go";
+  const std::string up = Shot("b-up");
   // Copy B, with a runtime folder of its own so that it is no second copy of A's: it works until
   // told to end.
-  const pid_t b = StartProgram(
-      folder.Path(), {}, kStart + "snapshot \"" + Shot("b-up") + "\"\nwait-file \"" + go + "\" 300\n" + kExit,
-      folder / "run-b");
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(Shot("b-up")); }, 120000)) << "copy B did not start";
+  const pid_t b = StartProgram(folder.Path(), {},
+                               kStart + "snapshot \"" + up + "\"\nwait-file \"" + go + "\" 300\n" + kExit,
+                               folder / "run-b");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(up); }, 120000)) << "copy B did not start";
   const std::vector<std::string> ofB = RunFolders(Base());
   ASSERT_EQ(ofB.size(), 1u);
   const std::string job = ofB[0] + "/Album 2.m2v";
@@ -207,9 +213,10 @@ TEST_F(TwoCopiesEndToEndTest, UnwritableSettingsAreSaidInAMessage) {
   if (::geteuid() == 0 && !disk.Mounted()) GTEST_SKIP() << "root without a disk of its own to make read-only";
   const bool readOnly = disk.Mounted() ? disk.MakeReadOnly() : ::chmod(settings.c_str(), 0500) == 0;
   ASSERT_TRUE(readOnly);
+  const std::string shot = Shot("settings-not-saved");
   std::ostringstream script;
   script << "wait-window \"Talvane Pictavo\" 60\n"
-         << "snapshot \"" << Shot("settings-not-saved") << "\" \"Talvane Pictavo\"\n"
+         << "snapshot \"" << shot << "\" \"Talvane Pictavo\"\n"
          << "key Enter\n"
          << kStart << kExit;
   EXPECT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str())), 0);
@@ -218,7 +225,7 @@ TEST_F(TwoCopiesEndToEndTest, UnwritableSettingsAreSaidInAMessage) {
                                  "/current_user.reg (Read-only file system)") ||
               Logged(Base(), "The settings could not be saved to " + settings +
                                  "/current_user.reg (Permission denied)"));
-  EXPECT_TRUE(fs::exists(Shot("settings-not-saved")));
+  EXPECT_TRUE(fs::exists(shot));
 }
 
 // A copy started on another display opens its project in a window of its own there, instead of
@@ -234,25 +241,27 @@ TEST_F(TwoCopiesEndToEndTest, CopiesOnTwoDisplaysAreTwoCopies) {
   fs::copy_file(source + "/samples/sample.r7m", project);
   fs::create_directory_symlink(source + "/samples/media", folder / "project/media");
   const std::string go = folder / "go";
+  const std::string shotA = Shot("display-a");
+  const std::string shotB = Shot("display-b");
   const auto on = [](const pictavo::test::XvfbServer& server) {
     return std::vector<std::string>{"PICTAVO_DISPLAY=sdl", "DISPLAY=" + server.Display() + ".0",
                                     "SDL_AUDIODRIVER=dummy"};
   };
   // Both copies share the account's runtime folder, as two logins of one user do.
-  const pid_t a = StartProgram(folder.Path(), {},
-                               kStart + "snapshot \"" + Shot("display-a") + "\"\nwait-file \"" + go +
-                                   "\" 300\n" + "wait-window \"" + kMain + "\"\nsnapshot \"" +
-                                   Shot("display-a-after") + "\"\n" + kExit,
-                               {}, on(first));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(Shot("display-a")); }, 120000)) << "copy A did not start";
+  const pid_t a =
+      StartProgram(folder.Path(), {},
+                   kStart + "snapshot \"" + shotA + "\"\nwait-file \"" + go + "\" 300\n" + "wait-window \"" +
+                       kMain + "\"\nsnapshot \"" + Shot("display-a-after") + "\"\n" + kExit,
+                   {}, on(first));
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(shotA); }, 120000)) << "copy A did not start";
   const int b = WaitForExit(StartProgram(folder.Path(), {project},
                                          "wait-window \"sample - Talvane Pictavo\" 60\nwait-gone Splash 30\n"
                                          "snapshot \"" +
-                                             Shot("display-b") + "\"\n" + kExit,
+                                             shotB + "\"\n" + kExit,
                                          {}, on(second)));
   std::ofstream(go) << "go";
   EXPECT_EQ(b, 0);
   EXPECT_EQ(WaitForExit(a), 0);
-  EXPECT_TRUE(fs::exists(Shot("display-b"))) << "copy B showed no window of its own";
+  EXPECT_TRUE(fs::exists(shotB)) << "copy B showed no window of its own";
   EXPECT_FALSE(Logged(Base(), "Previous instance detected")) << "copy B handed its project over";
 }
