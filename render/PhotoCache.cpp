@@ -8,6 +8,7 @@
 
 #include "modules/data/DVDProject.h"
 #include "modules/data/PictureOps.h"
+#include "modules/data/RunFolder.h"
 #include "modules/image/CxImage.h"
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
@@ -143,7 +144,7 @@ BOOL CacheOneOn(PhotoCacheState& state, LPCTSTR lpszPath) {
   const std::optional<SourceFacts> facts = pictavo::render::ReadSourceFacts(lpszPath);
   if (!facts) return FALSE;
   const std::string folder(static_cast<LPCTSTR>(CPhotoCache::GetCacheFolder()));
-  if (!CDVDProject::CreateAllDirectories(folder.c_str())) return FALSE;
+  if (!pictavo::data::MakeProgramFolderPrivate(folder)) return FALSE;
   const int bucket = CPhotoCache::GetBucket(lpszPath);
   const std::string indexPath = IndexPath(folder, bucket);
 
@@ -360,10 +361,10 @@ BOOL CPhotoCache::CheckVersion() {
   const std::string folder(static_cast<LPCTSTR>(GetCacheFolder()));
   const std::string stamp = folder + pictavo::render::kPhotoCacheStampFile;
   std::lock_guard guard(IndexLock());
-  CDVDProject::CreateAllDirectories(folder.c_str());
+  pictavo::data::MakeProgramFolderPrivate(folder);
   if (pictavo::render::StampIsValid(stamp)) return TRUE;
   CDVDProject::RemoveAllDirectories(folder.c_str());
-  CDVDProject::CreateAllDirectories(folder.c_str());
+  pictavo::data::MakeProgramFolderPrivate(folder);
   pictavo::render::WriteStamp(stamp);
   return TRUE;
 }

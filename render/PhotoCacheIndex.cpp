@@ -1,12 +1,20 @@
 #include "render/PhotoCacheIndex.h"
 
-#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "modules/data/DVDProject.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/Path.h"
 #include "platform/kernel/Wait.h"
 
 namespace pictavo::render {
@@ -58,8 +66,25 @@ bool IsAllZero(const PhotoCacheRecord& record) {
 
 }  // namespace
 
-std::mutex& IndexLock() {
-  static std::mutex lock;
+void CacheIndexLock::lock() {
+  m_mutex.lock();
+  const std::string base(static_cast<LPCTSTR>(CDVDProject::GetZvCacheFolderBase()));
+  const std::string file = path::Join(path::ToNative(base), "PhotosCache.lock");
+  m_fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // Without the file (a read-only base) the cache is still ordered within this process.
+  if (m_fd >= 0)
+    while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+void CacheIndexLock::unlock() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  m_mutex.unlock();
+}
+
+CacheIndexLock& IndexLock() {
+  static CacheIndexLock lock;
   return lock;
 }
 

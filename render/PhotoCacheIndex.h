@@ -61,8 +61,19 @@ struct SourceFacts {
 // The facts of a file; nullopt when it cannot be read.
 std::optional<SourceFacts> ReadSourceFacts(const char* path);
 
-// Serialises all work on index files and the wipe of the cache folder within the process.
-std::mutex& IndexLock();
+// Serialises all work on index files and the wipe of the cache folder: within the process, and
+// with the other copies of the program (and the disc program) that share the cache, through a
+// lock file beside the cache folder (the wipe takes the folder itself).
+class CacheIndexLock {
+ public:
+  void lock();
+  void unlock();
+
+ private:
+  std::mutex m_mutex;
+  int m_fd = -1;  // the held lock file; guarded by m_mutex
+};
+CacheIndexLock& IndexLock();
 
 // The text of a path field: nullopt when the field holds no terminating NUL (damaged).
 std::optional<std::string_view> FieldText(const char (&field)[kCachePathField]);

@@ -1,5 +1,7 @@
 #include "services/GeneralSettings.h"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "modules/data/DVDProject.h"
@@ -51,7 +53,11 @@ CGeneralSettings& CGeneralSettings::operator=(const CGeneralSettings& other) {
 CString CGeneralSettings::DefaultTempFolder() {
   const CString documents = settings::UserDocumentsFolder();
   if (!documents.IsEmpty()) return CString(pictavo::path::Join(documents.View(), "Talvane Pictavo"));
-  return CString(pictavo::path::Join(CDVDProject::GetExeFilePath().View(), "Temp"));
+  // No home at all: the system's temporary folder, one folder per account. Never the program's
+  // own folder, which other accounts use too and which may not be writable.
+  std::string temp(GetTempPath(0, nullptr) + 1, '\0');
+  temp.resize(GetTempPath(static_cast<DWORD>(temp.size()), temp.data()));
+  return CString(pictavo::path::Join(temp, "Talvane Pictavo-" + std::to_string(::geteuid())));
 }
 
 void CGeneralSettings::SetDefaults() {

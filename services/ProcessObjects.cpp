@@ -3,16 +3,21 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/RunFolder.h"
 #include "modules/effects/PanZoom.h"
 #include "modules/files/Files.h"
+#include "modules/log/Log.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
 #include "platform/mfc/Afx.h"
+#include "platform/registry/Hive.h"
 #include "platform/user/MessageBox.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
@@ -22,24 +27,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr UINT IDS_SETTINGS_NOT_SAVED = 5176;
+
 CWindowRegistry g_windowRegistry;
 _tagPanZoomWorkParamEx g_panZoomClipboard;
-
-bool IsRunFolderName(const std::string& name) {
-  if (name.size() != 12) return false;
-  for (char c : name)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 void CleanOneFolder(const std::string& folder) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code kind;
     if (!it->is_directory(kind) || it->is_symlink(kind)) continue;
-    if (!IsRunFolderName(it->path().filename().string())) continue;
-    if (!fs::exists(it->path() / kProgramTempMarker, kind)) continue;
-    CDVDProject::RemoveAllDirectories(it->path().c_str());
+    if (!pictavo::data::IsRunFolderName(it->path().filename().string())) continue;
+    // Another copy of the program, or the disc program beside it, may be at work in it.
+    pictavo::data::RemoveRunFolderUnlessHeld(it->path().string());
   }
 }
 
@@ -63,11 +63,21 @@ BOOL MarkProgramTempFolder(LPCTSTR lpszFolder) {
   return out ? TRUE : FALSE;
 }
 
+BOOL HoldRunFolder(LPCTSTR lpszFolder) {
+  if (lpszFolder == nullptr || *lpszFolder == '\0') return FALSE;
+  return pictavo::data::ClaimRunFolder(pictavo::path::ToNative(lpszFolder)) ? TRUE : FALSE;
+}
+
 void CleanTempFolders(LPCTSTR lpszBase) {
   if (lpszBase == nullptr || *lpszBase == '\0') return;
   const std::string base = pictavo::path::ToNative(lpszBase);
   CleanOneFolder(pictavo::path::Join(base, "Temp"));
   CleanOneFolder(base);
+}
+
+void CleanTempFoldersAtExit(LPCTSTR lpszBase) {
+  CleanTempFolders(lpszBase);
+  pictavo::data::RemoveHeldRunFolders();
 }
 
 BOOL GetDiskFreeSpaceInfo(LPCTSTR lpszPath, ULONGLONG* pTotalBytes, ULONGLONG* pFreeBytes) {
@@ -107,6 +117,21 @@ int MessageBoxText(LPCTSTR lpszText, UINT nType) {
   nType |= (nType & 4) ? MB_ICONQUESTION : MB_ICONINFORMATION;
   CWnd* owner = AfxGetMainWnd();
   return MessageBox(owner != nullptr ? owner->GetSafeHwnd() : nullptr, lpszText, GetProductTitle(), nType);
+}
+
+void TellUnsavedSettings() {
+  const std::vector<std::string> notices = pictavo::registry::TakeSettingsWriteNotices();
+  if (notices.empty()) return;
+  std::string all;
+  for (const std::string& notice : notices) {
+    WriteErrorLog("%s", notice.c_str());
+    all += (all.empty() ? "" : "\n\n") + notice;
+  }
+  CString text;
+  text.Format(LoadLangString(IDS_SETTINGS_NOT_SAVED), all.c_str());
+  CWnd* owner = AfxGetMainWnd();
+  MessageBox(owner != nullptr ? owner->GetSafeHwnd() : nullptr, text, GetProductTitle(),
+             MB_OK | MB_ICONWARNING);
 }
 
 int MessageBoxById(UINT nStringID, UINT nType) {

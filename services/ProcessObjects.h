@@ -2,6 +2,7 @@
 // main windows find each other, and the small utilities many windows share.
 #pragma once
 
+#include "modules/data/RunFolder.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -53,13 +54,22 @@ extern int g_bAppActive;
 
 // Removes the per-run temporary folders (twelve digits) below `base` and below its "Temp"
 // folder. Only folders this program made are removed: they carry the marker file that
-// MarkProgramTempFolder writes, so a user's own twelve-digit folder in a chosen temporary folder
-// is left alone. Failures are silent; a folder that can't be removed stays.
+// HoldRunFolder or MarkProgramTempFolder writes, so a user's own twelve-digit folder in a chosen
+// temporary folder is left alone; and only those whose run has ended, or this process's own: a
+// folder that another running copy (or the disc program) holds stays. Failures are silent; a
+// folder that can't be removed stays.
 void CleanTempFolders(LPCTSTR lpszBase);
+// CleanTempFolders, then every run folder this process holds in another base (the Options dialog
+// moved this run's temporary folder): for the end of the run.
+void CleanTempFoldersAtExit(LPCTSTR lpszBase);
 // The name of the marker file that tells a per-run folder as the program's own.
-inline constexpr const char* kProgramTempMarker = ".pictavo-run";
-// Marks a per-run temporary folder as made by this program. FALSE when the marker can't be written.
+inline constexpr const char* kProgramTempMarker = pictavo::data::kRunFolderMarker;
+// Marks a folder as made by this program, held by no one. FALSE when the marker can't be written.
 BOOL MarkProgramTempFolder(LPCTSTR lpszFolder);
+// Marks a per-run folder as this process's and holds it while the process lives, so that no
+// other copy's clean-up removes it. FALSE when another live copy holds it or the marker can't be
+// written.
+BOOL HoldRunFolder(LPCTSTR lpszFolder);
 
 // Total and caller-available free bytes of the volume holding `path`; each output may be null.
 // FALSE, outputs untouched, for an empty path or when the volume can't be asked.
@@ -75,6 +85,9 @@ int RoundToHundredths(double& value);
 // with bit 2 set (Yes/No, Retry/Cancel) gets the question icon, any other the information icon.
 int MessageBoxById(UINT nStringID, UINT nType);
 int MessageBoxText(LPCTSTR lpszText, UINT nType);
+// Tells the user, in the log and in a message, of settings that could not be saved since the
+// last call (each file and cause once a run); nothing when all were saved.
+void TellUnsavedSettings();
 
 // Gives a new album the album defaults of the settings (durations, background colour, duration
 // type, automatic pan and zoom, music fade, default music) and the default subtitle font. 1.

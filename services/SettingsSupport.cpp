@@ -1,12 +1,11 @@
 #include "services/SettingsSupport.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "modules/data/DVDProject.h"
 #include "modules/files/Files.h"
 #include "platform/kernel/Path.h"
+#include "platform/shellapi/UserFolders.h"
 
 namespace settings {
 
@@ -14,28 +13,6 @@ namespace {
 
 constexpr ULONGLONG kMinimumWaveBytes = 307200;
 constexpr ULONGLONG kMinimumMusicBytes = 30720;
-
-// The documents folder the desktop names in user-dirs.dirs (XDG_DOCUMENTS_DIR="$HOME/Documents"),
-// or "" when it names none.
-std::string DocumentsFromUserDirs(const std::string& home) {
-  std::string config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
-    config = xdg;
-  else
-    config = home + "/.config";
-  std::ifstream file(config + "/user-dirs.dirs");
-  std::string line;
-  while (std::getline(file, line)) {
-    constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
-    if (line.rfind(kKey, 0) != 0) continue;
-    const size_t end = line.find('"', kKey.size());
-    if (end == std::string::npos) return "";
-    std::string folder = line.substr(kKey.size(), end - kKey.size());
-    if (folder.rfind("$HOME", 0) == 0) folder = home + folder.substr(5);
-    return !folder.empty() && folder[0] == '/' ? folder : "";
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -62,10 +39,10 @@ void KeepPlayableMusic(const CStringArray& candidates, CStringArray& result) {
 }
 
 CString UserDocumentsFolder() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/') return CString();
-  std::string folder = DocumentsFromUserDirs(home);
-  if (folder.empty()) folder = pictavo::path::Join(home, "Documents");
+  // The account's home also where HOME is not set (a service, su without a login): never the
+  // root folder, which a missing home would leave.
+  if (pictavo::shell::HomeFolder() == "/") return CString();
+  const std::string folder = pictavo::shell::UserFolderPath(pictavo::shell::UserFolder::kDocuments);
   if (!CDVDProject::CreateAllDirectories(folder.c_str())) return CString();
   return CString(folder);
 }

@@ -141,14 +141,10 @@ void CGeneralOptionsPage::OnBrowseTempFolder() {
   UpdateData(TRUE);
   CFolderBrowseDlg dialog(m_strFolder, 0, this);
   if (dialog.DoModal() != IDOK) return;
+  // Only shown: the folder is used, and anything made in it, once the dialog is closed with OK.
   m_strFolder = dialog.GetFolderPath();
   UpdateData(FALSE);
   UpdateDiskSpace();
-  CDVDProject* project = GetProject();
-  if (!pictavo::path::SamePath(m_strFolder.View(), project->Get_strTempFilePath().View())) {
-    project->Put_strTempFilePathBase(m_strFolder);
-    project->ResetTempFilePath();
-  }
 }
 
 void CGeneralOptionsPage::OnCleanManager() {
@@ -210,8 +206,14 @@ void CGeneralOptionsPage::OnOK() {
   CGeneralSettings& general = GetAppSettings()->General;
   general = m_settings;
   general.Save();
-
+  // This run's temporary files move to the new folder at once; the photo cache follows at the
+  // next start, as its base is read then.
   CDVDProject* project = GetProject();
+  if (!pictavo::path::SamePath(m_strFolder.View(), project->Get_strTempFilePathBase().View())) {
+    project->Put_strTempFilePathBase(m_strFolder);
+    project->ResetTempFilePath();
+  }
+
   const _PROJECT_OPTIONS_DATA current = *project->GetOptionsData();
   const _PROJECT_OPTIONS_DATA changed = options_logic::MergeIntoProject(current, m_opened, now);
   if (std::memcmp(&changed, &current, sizeof current) != 0) {

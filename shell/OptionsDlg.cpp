@@ -1,6 +1,7 @@
 #include "shell/OptionsDlg.h"
 
 #include "services/LanguageFile.h"
+#include "services/ProcessObjects.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ void COptionsDlg::OnOK() {
   }
   m_generalPage.OnOK();
   m_albumPage.OnOK();
+  TellUnsavedSettings();
   EndDialog(IDOK);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/SingleInstance.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,8 +19,29 @@ HANDLE g_hRegisteredMapping = nullptr;
 
 }  // namespace
 
-CSingleInstance::CSingleInstance(LPCTSTR lpszName) : m_strName(lpszName) {
-  m_hNamedMutex = CreateMutex(nullptr, FALSE, lpszName);
+CSingleInstance::CSingleInstance(LPCTSTR lpszName)
+    : m_strName(NameOnDisplay(lpszName, std::getenv("PICTAVO_DISPLAY"), std::getenv("DISPLAY"),
+                              std::getenv("WAYLAND_DISPLAY"))) {
+  m_hNamedMutex = CreateMutex(nullptr, FALSE, m_strName);
+}
+
+CString CSingleInstance::NameOnDisplay(LPCTSTR lpszName, LPCTSTR lpszChosen, LPCTSTR lpszX11,
+                                       LPCTSTR lpszWayland) {
+  const CString name(lpszName != nullptr ? lpszName : "");
+  const auto given = [](LPCTSTR text) { return text != nullptr && *text != '\0'; };
+  if (given(lpszChosen) && std::strcmp(lpszChosen, "headless") == 0) return name;
+  std::string display;
+  if (given(lpszX11)) {
+    display = lpszX11;
+    const size_t colon = display.rfind(':');
+    if (const size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
+        colon != std::string::npos && dot != std::string::npos)
+      display.resize(dot);
+  } else if (given(lpszWayland)) {
+    display = lpszWayland;
+  }
+  if (display.empty()) return name;
+  return name + "@" + CString(display.c_str());
 }
 
 CSingleInstance::~CSingleInstance() {

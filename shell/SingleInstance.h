@@ -34,6 +34,12 @@ class CSingleInstance {
   static BOOL GetHandedOverPath(const COPYDATASTRUCT* pRecord, CString& path);
   static constexpr DWORD kMaxHandOverBytes = 32768;
 
+  // The objects' name for the desktop this copy shows on: `lpszName` alone on the headless
+  // desktop (PICTAVO_DISPLAY=headless) or where there is no display, else with the X display
+  // (its screen number dropped: ":1.0" is ":1") or the Wayland display after an "@". A copy on
+  // another display is a copy of its own there: it hands nothing to a window the user can't see.
+  static CString NameOnDisplay(LPCTSTR lpszName, LPCTSTR lpszChosen, LPCTSTR lpszX11, LPCTSTR lpszWayland);
+
   virtual CString GetMappingName() const;
   virtual HWND GetMainWindowHandle() const;
 

@@ -16,7 +16,6 @@
 #include "modules/data/OutputProfile.h"
 #include "modules/data/SingleFlag.h"
 #include "modules/data/TimelineProject.h"
-#include "modules/data/ZwQuery.h"
 #include "modules/files/Files.h"
 #include "modules/log/Log.h"
 #include "platform/com/AxHost.h"
@@ -83,23 +82,23 @@ bool SocketsAvailable() {
   return true;
 }
 
-// A log file larger than the limit is deleted before it is opened again.
+// A log file larger than the limit is deleted before it is opened again, unless another copy
+// of the program is writing to it.
 void OpenProgramLog() {
   const std::string path =
       pictavo::path::Join(pictavo::path::ToNative(GetProject()->Get_strTempFilePathBase().View()), "zel.log");
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (!ec && size > kLargestKeptLog) CZwQuery::DeleteFileFromFileName(path.c_str(), 1);
+  DeleteLogFileIfLarger(path.c_str(), kLargestKeptLog);
   OpenLogFile(path.c_str());
 }
 
 void MarkCurrentRunFolder() {
-  MarkProgramTempFolder(GetProject()->Get_strTempFilePath());
+  HoldRunFolder(GetProject()->Get_strTempFilePath());
 }
 
 // Settings files that could not be used were set aside (or left) while the settings were read,
 // before any window: the user hears it once, in the log and in a message.
 void TellSettingsNotices() {
+  TellUnsavedSettings();
   const std::vector<std::string> notices = pictavo::registry::TakeSettingsNotices();
   if (notices.empty()) return;
   std::string all;
@@ -551,9 +550,12 @@ int CSlideshowApp::ExitInstance() {
   GetProject()->ResetThemeList();
 
   MarkCurrentRunFolder();
-  CleanTempFolders(GetProject()->Get_strTempFilePathBase());
+  CleanTempFoldersAtExit(GetProject()->Get_strTempFilePathBase());
 
   const int result = CWinApp::ExitInstance();
+  // The settings the run changed are written now, while the user can still be told.
+  pictavo::registry::FlushAllHives();
+  TellUnsavedSettings();
 
   WriteLog("Program ExitInstance.");
   pictavo::log::Flush();

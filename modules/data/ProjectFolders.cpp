@@ -1,14 +1,17 @@
 // The folders of the data model: the program folder, this run's temporary folder, and
 // the small path and text helpers the program shares.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "modules/data/DVDProject.h"
+#include "modules/data/RunFolder.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileSystem.h"
@@ -25,19 +28,15 @@ bool IsFolder(const std::string& p) {
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The base of the temporary folders and the photo cache holds the user's photos and paths: made
-// private (0700), as the settings folder is, and made so again when it was left open.
-void MakePrivate(const std::string& folder) {
-  if (folder.empty()) return;
+// The temporary base may be a folder the user chose, shared with others on purpose: a missing
+// one is made the user's alone, an existing one keeps the mode it has. The folders the program
+// makes in it (Temp, each run's folder, the photo cache) are private, as they hold the user's
+// photos and paths.
+void MakeBase(const std::string& folder) {
+  if (folder.empty() || IsFolder(folder)) return;
   std::error_code ec;
-  if (!IsFolder(folder)) {
-    fs::create_directories(fs::path(folder).parent_path(), ec);
-    ::mkdir(folder.c_str(), 0700);
-  }
-  struct stat st {};
-  if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-      (st.st_mode & 077) != 0)
-    ::chmod(folder.c_str(), st.st_mode & 07700);
+  fs::create_directories(fs::path(folder).parent_path(), ec);
+  ::mkdir(folder.c_str(), 0700);
 }
 
 // Where temporary folders go when the settings gave no base.
@@ -66,8 +65,9 @@ CString CDVDProject::Get_strTempFilePath() {
 
 void CDVDProject::ResetTempFilePath() {
   const CString base = m_strTempFilePathBase.IsEmpty() ? DefaultTempBase() : m_strTempFilePathBase;
-  MakePrivate(std::string(path::WithoutTrailingSeparator(path::ToNative(base.View()))));
+  MakeBase(std::string(path::WithoutTrailingSeparator(path::ToNative(base.View()))));
   const std::string temp = path::Join(path::ToNative(base.View()), "Temp");
+  pictavo::data::MakeProgramFolderPrivate(temp);
   // Twelve digits, as the start-up's clean-up recognises this run's folders: the local time.
   time_t now = std::time(nullptr);
   for (int attempt = 0; attempt < 1000; ++attempt, ++now) {
@@ -76,9 +76,15 @@ void CDVDProject::ResetTempFilePath() {
     char name[16];
     std::strftime(name, sizeof name, "%y%m%d%H%M%S", &local);
     const std::string folder = path::Join(temp, name);
-    if (IsFolder(folder)) continue;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    // Made here or not at all: a copy started in the same second takes the next name, and a
+    // folder is held by its run from the moment it exists.
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    // A folder whose marker can't be written still serves this run; clean-up never takes it for
+    // a run folder, so it stays when the run ends.
+    (void)pictavo::data::ClaimRunFolder(folder);
     m_strTempFilePath = CString((folder + "/").c_str());
     return;
   }
@@ -87,7 +93,7 @@ void CDVDProject::ResetTempFilePath() {
 
 CString CDVDProject::GetZvCacheFolderBase() {
   const CString base = g_m_strAppTempPathBase.IsEmpty() ? DefaultTempBase() : g_m_strAppTempPathBase;
-  MakePrivate(std::string(path::WithoutTrailingSeparator(path::ToNative(base.View()))));
+  MakeBase(std::string(path::WithoutTrailingSeparator(path::ToNative(base.View()))));
   return base;
 }
 
@@ -107,6 +113,9 @@ BOOL CDVDProject::RemoveAllDirectories(LPCTSTR folder) {
   // Never a drive root or the home folder, whatever a caller hands over.
   if (native.empty() || path::IsDriveRoot(native)) return FALSE;
   if (const char* home = getenv("HOME"); home != nullptr && fs::path(native) == fs::path(home)) return FALSE;
+  if (const passwd* account = ::getpwuid(::geteuid());
+      account != nullptr && account->pw_dir != nullptr && fs::path(native) == fs::path(account->pw_dir))
+    return FALSE;
   std::error_code ec;
   fs::remove_all(native, ec);
   if (ec) {

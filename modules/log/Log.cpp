@@ -5,9 +5,11 @@
 #include "platform/kernel/Wait.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -22,6 +24,25 @@ namespace {
 
 // Beyond this many queued lines a stalled disk costs lines, never the caller's time.
 constexpr size_t kMaxQueued = 20000;
+
+// The log opened for appending and held shared for as long as it is open: several copies of
+// the program may write to one log, and a copy trims it only while no other holds it. A log that
+// was trimmed while this one waited for its hold is opened again.
+int OpenShared(const std::string& path) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      return fd;
+    ::close(fd);
+  }
+  return -1;
+}
 
 class LogWriter {
  public:
@@ -42,11 +63,13 @@ class LogWriter {
   bool Open(std::string path) {
     path = pictavo::path::ToNative(path);
     // The log names the user's photos and folders: readable by the user alone.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd = OpenShared(path);
     struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) (void)::fchmod(fd, st.st_mode & 0700);
     FILE* file = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
     if (fd >= 0 && file == nullptr) ::close(fd);
+    // One write per line: with O_APPEND, another copy's lines fall between lines, never inside one.
+    if (file != nullptr) std::setvbuf(file, nullptr, _IOLBF, 1 << 16);
     std::lock_guard lock(m_lock);
     m_path = std::move(path);
     if (!file) return false;
@@ -185,6 +208,21 @@ const char* CurrentPath() {
 }
 
 }  // namespace pictavo::log
+
+BOOL DeleteLogFileIfLarger(LPCSTR path, ULONGLONG maxBytes) {
+  if (!path || !*path) return FALSE;
+  const std::string native = pictavo::path::ToNative(path);
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return FALSE;
+  BOOL deleted = FALSE;
+  struct stat st {};
+  // Another copy that writes to it holds it shared: its lines are not pulled from under it.
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<ULONGLONG>(st.st_size) > maxBytes)
+    deleted = ::unlink(native.c_str()) == 0 ? TRUE : FALSE;
+  ::close(fd);
+  return deleted;
+}
 
 BOOL OpenLogFile(LPCSTR path) {
   if (!path || !*path) return FALSE;

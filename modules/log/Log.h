@@ -9,6 +9,9 @@
 // Opens (appends to) the log file; a path with `\` separators is accepted. Returns FALSE when the
 // file cannot be opened, in which case lines are kept in memory until a later open succeeds.
 BOOL OpenLogFile(LPCSTR path);
+// Deletes the log at `path` when it is larger than `maxBytes` and no copy of the program has it
+// open (an open log is held until its writer ends). TRUE when it was deleted.
+BOOL DeleteLogFileIfLarger(LPCSTR path, ULONGLONG maxBytes);
 void WriteLog(LPCSTR format, ...) __attribute__((format(printf, 1, 2)));
 void WriteErrorLog(LPCSTR format, ...) __attribute__((format(printf, 1, 2)));
 // Shows the log file to the user: everything written so far is flushed, then the desktop's

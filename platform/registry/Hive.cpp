@@ -20,6 +20,7 @@
 
 #include "platform/base/AtomicReplace.h"
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "platform/base/PlainFile.h"
@@ -100,17 +101,18 @@ DWORD ReplaceFileContents(const std::string& path, const std::string& text) {
 constexpr uint64_t kHiveFileLimit = 16ull << 20;
 
 std::mutex g_noticeLock;
-std::vector<std::string> g_notices;  // guarded by g_noticeLock: not yet taken by the program
-std::vector<std::string> g_told;     // guarded by g_noticeLock: every notice so far, each once
+std::vector<std::string> g_notices;       // guarded by g_noticeLock: not yet taken by the program
+std::vector<std::string> g_writeNotices;  // guarded by g_noticeLock: writes that failed, not yet taken
+std::vector<std::string> g_told;          // guarded by g_noticeLock: every notice so far, each once
 
 // What became of a settings file, for the user: on standard error at once, and kept until the
 // program can tell it in its own log and window. A file read again and again (one that cannot
 // be read) is told once.
-void Tell(const std::string& text) {
+void Tell(const std::string& text, std::vector<std::string>& queue = g_notices) {
   std::lock_guard hold(g_noticeLock);
   if (std::find(g_told.begin(), g_told.end(), text) != g_told.end() || g_told.size() >= 64) return;
   g_told.push_back(text);
-  g_notices.push_back(text);
+  queue.push_back(text);
   std::fprintf(stderr, "pictavo: %s\n", text.c_str());
 }
 
@@ -119,6 +121,11 @@ void Tell(const std::string& text) {
 std::vector<std::string> TakeSettingsNotices() {
   std::lock_guard hold(g_noticeLock);
   return std::exchange(g_notices, {});
+}
+
+std::vector<std::string> TakeSettingsWriteNotices() {
+  std::lock_guard hold(g_noticeLock);
+  return std::exchange(g_writeNotices, {});
 }
 
 std::string HiveFolder() {
@@ -252,6 +259,18 @@ void Hive::ChangeLocked(Change change) {
 }
 
 DWORD Hive::FlushLocked() {
+  const DWORD error = WritePendingLocked();
+  // Said once for each file and cause, in words: the changes live on in this run only.
+  if (error != ERROR_SUCCESS) {
+    const std::string path = FilePath();
+    Tell("The settings could not be saved to " + (path.empty() ? std::string("the settings folder") : path) +
+             " (" + SystemErrorText(error) + "); changes to the settings last only until the program ends.",
+         g_writeNotices);
+  }
+  return error;
+}
+
+DWORD Hive::WritePendingLocked() {
   if (m_pending.empty()) return ERROR_SUCCESS;
   const std::string folder = HiveFolder();
   if (folder.empty()) return ERROR_PATH_NOT_FOUND;
@@ -299,9 +318,8 @@ struct Hives {
   void FlushAll() {
     for (Hive& hive : hives) {
       auto lock = hive.Lock();
-      if (const DWORD error = hive.FlushLocked(); error != ERROR_SUCCESS)
-        std::fprintf(stderr, "pictavo: settings could not be written to %s (error %u)\n",
-                     hive.FilePath().c_str(), static_cast<unsigned>(error));
+      // A failure is told by the flush itself.
+      (void)hive.FlushLocked();
     }
   }
 };

@@ -53,6 +53,7 @@ class Hive {
   std::string FilePath() const;
 
  private:
+  DWORD WritePendingLocked();
   struct Stamp {
     dev_t device;
     ino_t inode;
@@ -83,6 +84,9 @@ Hive& HiveFor(HiveId id);
 // What became of unusable settings files since the last call (set aside, unreadable), in words,
 // for the program to tell the user; each is also written to standard error when it happens.
 std::vector<std::string> TakeSettingsNotices();
+// Settings that could not be saved since the last call (the folder is read-only, the disk is
+// full), in words, each file and cause once a run; also written to standard error.
+std::vector<std::string> TakeSettingsWriteNotices();
 
 // Writes the pending changes of every hive; also done when the process exits normally.
 void FlushAllHives();

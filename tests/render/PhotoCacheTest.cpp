@@ -355,3 +355,18 @@ TEST_F(PhotoCacheTest, ACopyStandsUprightAsThePhotoIsShown) {
   EXPECT_GT(copy.GetPixelColor(790, 600).rgbBlue, 150);
   EXPECT_GT(copy.GetPixelColor(10, 600).rgbRed, 150);
 }
+
+// The copies show the user's photos: their folder is the user's alone, also in a temporary
+// folder the user shares with others, whose own permissions stay as they are.
+TEST_F(PhotoCacheTest, TheCacheFolderIsPrivateInASharedBase) {
+  const std::string base = m_dir / "base";
+  fs::create_directories(base);
+  fs::permissions(
+      base, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec);
+  const std::string photo = Photo("shared.jpg");
+  ASSERT_TRUE(m_cache.CacheOne(photo.c_str()));
+  ASSERT_NE(std::string(m_cache.GetCachedPath(photo.c_str(), nullptr)), "");
+  EXPECT_EQ(fs::status(Folder()).permissions() & fs::perms::mask, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(base).permissions() & fs::perms::mask,
+            fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec);
+}

@@ -3,7 +3,10 @@
 // and "Transition" sections and hands the project only what changed, Cancel writes nothing, the
 // album defaults' music list is added to, edited and played, and every page translates itself
 // again when the language changes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -112,6 +115,8 @@ class OptionsDlgTest : public RegistryFixture {
     pictavo::shell::SetLanguageRoot(std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data");
     g_languageSettings.LangIniFile = "lang_eng.ini";
     GetProject()->NewProject();
+    // OK moves the run's temporary folder to the one shown: back where it was afterwards.
+    m_savedBase = GetProject()->Get_strTempFilePathBase();
     AppSettings* settings = GetAppSettings();
     settings->General = CGeneralSettings();
     settings->General.TempFolder = (folder / "temp").c_str();
@@ -140,7 +145,10 @@ class OptionsDlgTest : public RegistryFixture {
     CWnd::DeleteTempMap();
     pictavo::shell::SetLanguageRoot("");
     g_languageSettings.LangIniFile = "lang_eng.ini";
+    GetProject()->Put_strTempFilePathBase(m_savedBase);
   }
+
+  CString m_savedBase;
 
   // The dialog as the Options command opens it, but modeless so the test can look inside.
   void Open() {
@@ -403,6 +411,12 @@ TEST_F(OptionsDlgTest, RemovingTheTemporaryFoldersAsksFirst) {
   const fs::path run = folder / "temp/Temp/202612102200";
   fs::create_directories(run);
   ASSERT_TRUE(MarkProgramTempFolder(run.c_str()));
+  // Another copy of the program at work in its own run folder: its hold is a lock on the marker.
+  const fs::path others = folder / "temp/Temp/202612102201";
+  fs::create_directories(others);
+  ASSERT_TRUE(MarkProgramTempFolder(others.c_str()));
+  const int hold = ::open((others / kProgramTempMarker).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(hold, LOCK_EX | LOCK_NB), 0);
   Open();
   // No keeps them, Yes removes them.
   Script("wait-window \"" + BoxTitle() + "\"\nclick 7");
@@ -413,6 +427,8 @@ TEST_F(OptionsDlgTest, RemovingTheTemporaryFoldersAsksFirst) {
   Click(dlg.m_generalPage, IDC_GENERAL_REMOVE_TEMP);
   EXPECT_EQ(scriptFailure, "");
   EXPECT_FALSE(fs::exists(run));
+  EXPECT_TRUE(fs::exists(others)) << "the folder of a copy at work was removed";
+  ::close(hold);
   EXPECT_TRUE(fs::exists(folder / "temp"));
 }
 

@@ -294,3 +294,28 @@ TEST(HandedOverPath, OnlyAPathWithExactlyItsTerminatingZeroIsTaken) {
   COPYDATASTRUCT tooBig{0, static_cast<DWORD>(huge.size()), huge.data()};
   EXPECT_FALSE(CSingleInstance::GetHandedOverPath(&tooBig, path));
 }
+
+// One copy per display: the objects that find the running copy carry the display it shows on.
+TEST(SingleInstanceName, KeyedByTheDisplay) {
+  const struct {
+    const char* chosen;
+    const char* x11;
+    const char* wayland;
+    const char* name;
+  } kCases[] = {
+      {"headless", ":1", nullptr, "ZorvPictavo"},  // the off-screen desktop, whatever X says
+      {nullptr, nullptr, nullptr, "ZorvPictavo"},
+      {"", "", "", "ZorvPictavo"},
+      {"sdl", ":1", nullptr, "ZorvPictavo@:1"},
+      {nullptr, ":1.0", nullptr, "ZorvPictavo@:1"},  // the screen is no display of its own
+      {nullptr, "localhost:10.0", nullptr, "ZorvPictavo@localhost:10"},
+      {nullptr, ":0", "wayland-0", "ZorvPictavo@:0"},
+      {"sdl", nullptr, "wayland-1", "ZorvPictavo@wayland-1"},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(
+        std::string(CSingleInstance::NameOnDisplay("ZorvPictavo", c.chosen, c.x11, c.wayland).GetString()),
+        c.name)
+        << (c.chosen ? c.chosen : "-") << " " << (c.x11 ? c.x11 : "-") << " "
+        << (c.wayland ? c.wayland : "-");
+}

@@ -113,12 +113,14 @@ inline Bytes B(std::string_view text) {
 // Starts the program on the headless display with the settings, home, temporary and runtime
 // folders below `folder` (the runtime folder `runtime` when given, the one of this process's
 // named objects), playing the input script `script`; its process id, or -1. `extraEnv` adds
-// variables or replaces the ones above ("PICTAVO_DISPLAY=sdl", "PICTAVO_DESKTOP=1920x1080");
-// `workingFolder`, when given, is the folder the program starts in (a user's shell there).
+// variables or replaces the ones above ("PICTAVO_DISPLAY=sdl", "PICTAVO_DESKTOP=1920x1080"), and
+// a name alone ("HOME") leaves that variable out; `workingFolder`, when given, is the folder the
+// program starts in (a user's shell there); `beforeExec`, when given, runs in the child just
+// before the program starts (the child ends with its exit code when it answers one other than 0).
 inline pid_t StartProgram(const std::filesystem::path& folder, const std::vector<std::string>& args,
                           const std::string& script, const std::string& runtime = {},
                           const std::vector<std::string>& extraEnv = {},
-                          const std::string& workingFolder = {}) {
+                          const std::string& workingFolder = {}, int (*beforeExec)() = nullptr) {
   const std::string scriptPath = folder / ("script-" + std::to_string(std::rand()) + ".txt");
   std::ofstream(scriptPath) << script;
   std::filesystem::create_directories(folder / "tmp");
@@ -137,9 +139,10 @@ inline pid_t StartProgram(const std::filesystem::path& folder, const std::vector
       "PICTAVO_SCRIPT=" + scriptPath,
       "PATH=" + std::string(path ? path : "/usr/bin:/bin")};
   for (const std::string& added : extraEnv) {
-    const std::string name = added.substr(0, added.find('=') + 1);
+    const bool unset = added.find('=') == std::string::npos;
+    const std::string name = unset ? added + "=" : added.substr(0, added.find('=') + 1);
     std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
-    env.push_back(added);
+    if (!unset) env.push_back(added);
   }
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -151,6 +154,8 @@ inline pid_t StartProgram(const std::filesystem::path& folder, const std::vector
     for (auto& s : env) e.push_back(s.data());
     e.push_back(nullptr);
     if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
+    if (beforeExec != nullptr)
+      if (const int code = beforeExec(); code != 0) _exit(code);
     execve(program.c_str(), a.data(), e.data());
     _exit(127);
   }

@@ -1,6 +1,8 @@
 // The program's start-up and shut-down, run as the real executable on the headless display, and
 // the clean-up of per-run temporary folders.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,28 +119,37 @@ TEST_F(SpineTest, LogFileOverOneMegabyteIsDeletedAtStart) {
   }
 }
 
-TEST(CleanTempFoldersTest, RemovesOnlyTheProgramsOwnRunFolders) {
+TEST(CleanTempFoldersTest, RemovesOnlyTheProgramsOwnRunFoldersOfEndedRuns) {
   ScratchDir base;
+  enum Mark { kNone, kEnded, kRunning, kThisRun };
   struct Entry {
     std::string name;
     bool folder;
-    bool marked;
+    Mark mark;
     bool survives;
   };
   const Entry entries[] = {
-      {"230101120000", true, true, false},   // a run folder of this program
-      {"230101120001", true, false, true},   // the user's own twelve-digit folder
-      {"23010112000", true, true, true},     // eleven digits
-      {"2301011200001", true, true, true},   // thirteen digits
-      {"23010112000a", true, true, true},    // a letter among twelve
-      {"230101120002", false, false, true},  // a file named with twelve digits
+      {"230101120000", true, kEnded, false},    // a run folder of a run that ended
+      {"230101120003", true, kRunning, true},   // another copy's, still at work in it
+      {"230101120004", true, kThisRun, false},  // this run's own
+      {"230101120001", true, kNone, true},      // the user's own twelve-digit folder
+      {"23010112000", true, kEnded, true},      // eleven digits
+      {"2301011200001", true, kEnded, true},    // thirteen digits
+      {"23010112000a", true, kEnded, true},     // a letter among twelve
+      {"230101120002", false, kNone, true},     // a file named with twelve digits
   };
+  std::vector<int> held;  // another copy's holds: a lock of its own on the marker
   for (const std::string& where : {base.Path(), std::string(base / "Temp")}) {
     for (const Entry& e : entries) {
       const fs::path path = fs::path(where) / e.name;
       if (e.folder) {
         fs::create_directories(path / "inside");
-        if (e.marked) ASSERT_TRUE(MarkProgramTempFolder(path.c_str()));
+        if (e.mark == kEnded || e.mark == kRunning) ASSERT_TRUE(MarkProgramTempFolder(path.c_str()));
+        if (e.mark == kThisRun) ASSERT_TRUE(HoldRunFolder(path.c_str()));
+        if (e.mark == kRunning) {
+          held.push_back(::open((path / kProgramTempMarker).c_str(), O_RDONLY | O_CLOEXEC));
+          ASSERT_EQ(::flock(held.back(), LOCK_EX | LOCK_NB), 0);
+        }
       } else {
         fs::create_directories(where);
         std::ofstream(path) << "data";
@@ -146,6 +157,7 @@ TEST(CleanTempFoldersTest, RemovesOnlyTheProgramsOwnRunFolders) {
     }
   }
   CleanTempFolders(base.Path().c_str());
+  for (int fd : held) ::close(fd);
   for (const std::string& where : {base.Path(), std::string(base / "Temp")})
     for (const Entry& e : entries)
       EXPECT_EQ(fs::exists(fs::path(where) / e.name), e.survives) << where << "/" << e.name;

@@ -541,30 +541,36 @@ TEST(ProjectHelpers, LineEndsRoundTrip) {
   EXPECT_EQ(CDVDProject::FilterPathIllegalChar("/out/a:b"), "/out/a_b");
 }
 
-// The temporary folders and the photo cache hold the user's photos and paths: their base is the
-// user's alone, also when it was left open to others.
-TEST(ProjectHelpers, TemporaryBaseIsPrivate) {
+// The temporary folders and the photo cache hold the user's photos and paths: a base the program
+// makes is the user's alone, and so is the Temp folder it makes in any base. A base that is there
+// already may be a folder the user shares on purpose: its permissions stay as they are.
+TEST(ProjectHelpers, TemporaryBaseIsPrivateUnlessItWasThere) {
   ScratchDir dir;
+  constexpr auto kOpen = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
   struct Case {
     const char* what;
-    bool exists;  // made open (0755) before
+    bool exists;      // made open (0755) before
+    fs::perms stays;  // the base's permissions afterwards
   };
-  for (const Case& c : {Case{"made", false}, Case{"left open", true}}) {
+  for (const Case& c : {Case{"made", false, fs::perms::owner_all}, Case{"shared", true, kOpen}}) {
     const std::string base = dir / c.what;
     if (c.exists) {
       fs::create_directories(base);
-      fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
+      fs::permissions(base, kOpen);
+      fs::create_directories(base + "-cache");
+      fs::permissions(base + "-cache", kOpen);
     }
     CDVDProject project;
     project.Put_strTempFilePathBase(base.c_str());
     ASSERT_FALSE(project.Get_strTempFilePath().IsEmpty());
-    EXPECT_EQ(fs::status(base).permissions() & fs::perms::mask, fs::perms::owner_all) << c.what;
+    EXPECT_EQ(fs::status(base).permissions() & fs::perms::mask, c.stays) << c.what;
+    EXPECT_EQ(fs::status(base + "/Temp").permissions() & fs::perms::mask, fs::perms::owner_all) << c.what;
     const CString saved = CDVDProject::g_m_strAppTempPathBase;
     CDVDProject::g_m_strAppTempPathBase = (base + "-cache").c_str();
     (void)CDVDProject::GetZvCacheFolderBase();
     CDVDProject::g_m_strAppTempPathBase = saved;
-    EXPECT_EQ(fs::status(base + "-cache").permissions() & fs::perms::mask, fs::perms::owner_all) << c.what;
+    EXPECT_EQ(fs::status(base + "-cache").permissions() & fs::perms::mask, c.stays) << c.what;
   }
 }
 
@@ -580,6 +586,10 @@ TEST(ProjectHelpers, TemporaryFolderOfThisRun) {
   EXPECT_EQ(made.filename().string().size(), 12u);
   EXPECT_EQ(made.filename().string().find_first_not_of("0123456789"), std::string::npos);
   EXPECT_EQ(project.Get_strTempFilePath(), folder.c_str());
+  // A second copy started in the same second gets a folder of its own.
+  CDVDProject second;
+  second.Put_strTempFilePathBase(dir.Path().c_str());
+  EXPECT_NE(second.Get_strTempFilePath(), folder.c_str());
   EXPECT_TRUE(CDVDProject::RemoveAllDirectories(made.c_str()));
   EXPECT_FALSE(fs::exists(made));
   EXPECT_FALSE(CDVDProject::RemoveAllDirectories("/"));

@@ -102,3 +102,26 @@ TEST(Log, ShowLogFileHandsTheFlushedFileToTheViewer) {
   pictavo::log::SetViewerProgram(nullptr);
   std::filesystem::remove_all(dir);
 }
+
+// An oversized log is deleted at start unless a copy of the program is writing to it: that
+// copy's lines would go on into a file no one can read any more.
+TEST(Log, AnOversizedLogIsDeletedOnlyWhenNoCopyWritesToIt) {
+  const auto dir = std::filesystem::temp_directory_path() / ("logtrim-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const struct {
+    const char* name;
+    size_t bytes;
+    bool open;  // a writer has it open
+    bool deleted;
+  } kCases[] = {
+      {"small.log", 100, false, false}, {"large.log", 2000, false, true}, {"written.log", 2000, true, false}};
+  for (const auto& c : kCases) {
+    const std::string path = (dir / c.name).string();
+    std::ofstream(path) << std::string(c.bytes, 'x');
+    if (c.open) ASSERT_TRUE(OpenLogFile(path.c_str()));
+    EXPECT_EQ(DeleteLogFileIfLarger(path.c_str(), 1000) != FALSE, c.deleted) << c.name;
+    EXPECT_EQ(std::filesystem::exists(path), !c.deleted) << c.name;
+  }
+  EXPECT_FALSE(DeleteLogFileIfLarger((dir / "missing.log").string().c_str(), 0));
+  std::filesystem::remove_all(dir);
+}

@@ -229,7 +229,13 @@ TEST_F(HiveTest, AFullDiskLeavesThePreviousFileWhole) {
     hive.ChangeLocked(
         Change{Change::Kind::kSetValue, {"K"}, "big", kTypeBinary, std::vector<uint8_t>(1 << 20, 1)});
     const DWORD error = hive.FlushLocked();
-    _exit(error == ERROR_DISK_FULL && hive.HasPendingChangesLocked() ? 0 : 1);
+    // The user is told in words, once, which file could not be saved and why.
+    (void)hive.FlushLocked();
+    const std::vector<std::string> told = TakeSettingsWriteNotices();
+    const bool inWords = told.size() == 1 &&
+                         told[0].find("could not be saved to " + file + " (") != std::string::npos &&
+                         told[0].find("(error ") == std::string::npos;
+    _exit(error == ERROR_DISK_FULL && hive.HasPendingChangesLocked() && inWords ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -1,0 +1,172 @@
+#include "modules/data/RunFolder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "platform/kernel/Path.h"
+
+namespace pictavo::data {
+
+namespace {
+
+using FolderId = std::pair<dev_t, ino_t>;
+
+struct HeldFolder {
+  int fd;  // the locked marker
+  std::string path;
+};
+
+// The run folders this process holds, by the folder's identity. Guarded by HeldLock().
+std::map<FolderId, HeldFolder>& Held() {
+  static std::map<FolderId, HeldFolder> held;
+  return held;
+}
+
+std::mutex& HeldLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+bool IdOf(const std::string& folder, FolderId& id) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
+}
+
+std::string Native(const std::string& folder) {
+  return std::string(path::WithoutTrailingSeparator(path::ToNative(folder)));
+}
+
+std::string MarkerOf(const std::string& folder) {
+  return path::Join(folder, kRunFolderMarker);
+}
+
+// The marker opened for locking; -1 when there is none (a link is never followed).
+int OpenMarker(const std::string& folder) {
+  return ::open(MarkerOf(folder).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The marker's descriptor, already locked: it is made under another name, locked, then renamed
+// into place, so no other process ever sees an unlocked marker of a living run.
+int MakeLockedMarker(const std::string& folder) {
+  const std::string pending =
+      path::Join(folder, std::string(kRunFolderMarker) + "." + std::to_string(::getpid()));
+  const int fd = ::open(pending.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(pending.c_str(), MarkerOf(folder).c_str()) != 0) {
+    ::unlink(pending.c_str());
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+bool IsRunFolderName(std::string_view name) {
+  return name.size() == 12 && name.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool ClaimRunFolder(const std::string& given) {
+  const std::string folder = Native(given);
+  FolderId id;
+  if (folder.empty() || !IsRunFolderName(path::FileName(folder)) || !IdOf(folder, id)) return false;
+  std::lock_guard guard(HeldLock());
+  if (Held().count(id) != 0) return true;
+  int fd = OpenMarker(folder);
+  if (fd >= 0) {
+    // A marker its owner left when it ended is taken over; a living owner's is not.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return false;
+    }
+  } else {
+    fd = MakeLockedMarker(folder);
+    if (fd < 0) return false;
+  }
+  Held()[id] = HeldFolder{fd, folder};
+  return true;
+}
+
+RunFolderOwner OwnerOfRunFolder(const std::string& given) {
+  const std::string folder = Native(given);
+  FolderId id;
+  if (folder.empty() || !IdOf(folder, id)) return RunFolderOwner::kNotMarked;
+  {
+    std::lock_guard guard(HeldLock());
+    if (Held().count(id) != 0) return RunFolderOwner::kThisProcess;
+  }
+  const int fd = OpenMarker(folder);
+  if (fd < 0) return RunFolderOwner::kNotMarked;
+  const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+  ::close(fd);
+  return free ? RunFolderOwner::kNoOne : RunFolderOwner::kOtherCopy;
+}
+
+bool RemoveRunFolderUnlessHeld(const std::string& given) {
+  const std::string folder = Native(given);
+  FolderId id;
+  if (folder.empty() || !IdOf(folder, id)) return false;
+  int lockFd = -1;
+  {
+    std::lock_guard guard(HeldLock());
+    if (auto own = Held().find(id); own != Held().end()) {
+      lockFd = own->second.fd;
+      Held().erase(own);
+    }
+  }
+  if (lockFd < 0) {
+    lockFd = OpenMarker(folder);
+    if (lockFd < 0) return false;
+    // Held while the folder goes, so that no other copy's clean-up works on it at the same time.
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(lockFd);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  ::close(lockFd);
+  return !ec;
+}
+
+void RemoveHeldRunFolders() {
+  std::map<FolderId, HeldFolder> held;
+  {
+    std::lock_guard guard(HeldLock());
+    held.swap(Held());
+  }
+  for (const auto& [id, folder] : held) {
+    FolderId now;
+    // Only the folder that was held: one made since under the same name is someone else's.
+    if (IdOf(folder.path, now) && now == id) {
+      std::error_code ec;
+      std::filesystem::remove_all(folder.path, ec);
+    }
+    ::close(folder.fd);
+  }
+}
+
+bool MakeProgramFolderPrivate(const std::string& given) {
+  const std::string folder = Native(given);
+  if (folder.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ec);
+  if (::mkdir(folder.c_str(), 0700) == 0) return true;
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::chmod(folder.c_str(), st.st_mode & 07700);
+  return true;
+}
+
+}  // namespace pictavo::data

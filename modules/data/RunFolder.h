@@ -1,0 +1,45 @@
+// A run folder (this run's temporary folder below the temporary base) belongs to the process
+// that made it for as long as that process lives: its marker file stays locked by the owner, and
+// the lock goes with the process, however it ends. Another copy of the program, or the disc
+// program beside it, clears only folders whose owner is gone.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pictavo::data {
+
+// The file that marks a folder as one of the program's run folders.
+inline constexpr const char* kRunFolderMarker = ".pictavo-run";
+
+// A run folder's name: twelve digits (the local time the run made it, "yymmddhhmmss").
+bool IsRunFolderName(std::string_view name);
+
+// Marks `folder` as this process's run folder and holds it until the process ends or the folder
+// is removed here. A folder this process holds already stays held; false when the folder is
+// held by another live process, is not named as a run folder (the Temp folder that holds them
+// is never one) or the marker can't be written.
+[[nodiscard]] bool ClaimRunFolder(const std::string& folder);
+
+enum class RunFolderOwner {
+  kNotMarked,    // no marker: not a folder of the program's
+  kThisProcess,  // held by this process
+  kOtherCopy,    // held by another live process
+  kNoOne,        // marked, but its owner has ended
+};
+RunFolderOwner OwnerOfRunFolder(const std::string& folder);
+
+// Removes a marked folder that no other live process holds (this process's own included, which
+// it stops holding). False, the folder left, when it is unmarked, held or can't be removed.
+bool RemoveRunFolderUnlessHeld(const std::string& folder);
+
+// Removes every run folder this process holds, wherever it is (a run that changed its temporary
+// base holds one in each); for the end of the run.
+void RemoveHeldRunFolders();
+
+// Makes a folder of the program's own (missing parents as well) and keeps it the user's alone:
+// made with mode 0700, or, when it is there already and the user's, closed to others. Never for a
+// folder the user chose. False when it is not a folder afterwards.
+bool MakeProgramFolderPrivate(const std::string& folder);
+
+}  // namespace pictavo::data
