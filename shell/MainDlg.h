@@ -61,6 +61,8 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   int SaveProject();
   void UpdateWindowTitle();
   void EnableProjectProgress(BOOL bEnable, const char* lpszCaption);
+  // Takes down the popup of a project read or write, if one shows.
+  void CloseProjectProgress();
   void EnableProjectProgressById(BOOL bEnable, UINT nStringID) override;
   // The read/write hook the data model calls while it reads or writes a project file.
   static int ProjectProgressCallback(void* pUserData, float fraction);
