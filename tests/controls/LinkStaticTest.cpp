@@ -5,9 +5,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "controls/LinkStatic.h"
 #include "platform/display/Display.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/user/Display.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/User.h"
@@ -21,6 +25,9 @@ class LinkStaticTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());
+    // The refusal's words come from the string table.
+    const char* bin = std::getenv("PICTAVO_BIN_DIR");
+    pictavo::res::SetResourceRoot(std::string(bin ? bin : ".") + "/resources");
   }
   void SetUp() override {
     m_host = pictavo::test::CreateHostWindow(500, 200);
