@@ -172,8 +172,7 @@ void CMainDlg::LoadSkins(BOOL bReload) {
     m_strSkinProblem.Format(LoadLangString(IDS_SKIN_FALLBACK), skinFile.GetString());
     return;
   }
-  WriteErrorLog("Skin file %s cannot be read, nor the program's own skin %s; plain colours are shown.",
-                skinFile.GetString(), kDefaultSkinFile);
+  WriteErrorLog("The program's own skin file %s cannot be read; plain colours are shown.", kDefaultSkinFile);
   g_skinMain.UsePlainColours();
   m_strSkinProblem.Format(LoadLangString(IDS_SKIN_MISSING), kDefaultSkinFile);
 }
@@ -182,6 +181,7 @@ void CMainDlg::SaySkinProblem() {
   if (m_strSkinProblem.IsEmpty()) return;
   const CString text = m_strSkinProblem;
   m_strSkinProblem.Empty();
+  WriteLog("Told the user about the skin: %s", text.GetString());
   AfxMessageBox(text, MB_OK | MB_ICONWARNING);
 }
 
