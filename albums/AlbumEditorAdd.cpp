@@ -24,6 +24,7 @@
 #include "albums/VideoAlbumPage.h"
 #include "albums/VideoClipRules.h"
 #include "controls/AddFilesRun.h"
+#include "controls/LinkStatic.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDImage.h"
@@ -34,7 +35,6 @@
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
 #include "platform/shellapi/DragDrop.h"
-#include "platform/shellapi/ShellExecute.h"
 #include "render/PhotoCache.h"
 #include "render/VideoPreviewContainer.h"
 #include "services/ARRegistry.h"
@@ -416,7 +416,7 @@ void AlbumEditorDlg::ReportAddProblems() {
   // A clip that cannot be read keeps the offer of the page on codecs and converters.
   text += "\n\n" + LoadLangString(IDS_VIDEO_HELP_QUESTION);
   if (MessageBoxText(text, MB_YESNO | MB_ICONWARNING) == IDYES)
-    ::ShellExecute(nullptr, "open", LoadLangString(IDS_VIDEO_SUPPORT_PAGE), nullptr, nullptr, SW_SHOWNORMAL);
+    CLinkStatic::OpenOrSay(m_hWnd, LoadLangString(IDS_VIDEO_SUPPORT_PAGE));
 }
 
 void AlbumEditorDlg::SelectAddedImages() {
@@ -666,8 +666,8 @@ _DV_LIST_ITEM_DATA* InsertVideoFileChecked(CDVDAlbumMovie* pAlbum, _DV_LIST_ITEM
     text.Format(LoadLangString(IDS_VIDEO_NOT_SUPPORTED), VideoFileDisplayName(lpszPath).GetString());
     if (::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text, LoadLangString(IDS_ERROR_CAPTION),
                      MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
-      ::ShellExecute(nullptr, "open", LoadLangString(IDS_VIDEO_SUPPORT_PAGE), nullptr, nullptr,
-                     SW_SHOWNORMAL);
+      CLinkStatic::OpenOrSay(main != nullptr ? main->GetSafeHwnd() : nullptr,
+                             LoadLangString(IDS_VIDEO_SUPPORT_PAGE));
   }
   if (editor != nullptr) editor->GetAlbumList().Invalidate();
   return item;

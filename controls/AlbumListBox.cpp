@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "modules/buttonbar/SkinPicture.h"
 #include "modules/data/AlbumTextSettings.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
@@ -14,7 +15,7 @@ namespace {
 void LoadCard(CBitmap& bitmap, const CString& path) {
   bitmap.DeleteObject();
   if (path.IsEmpty()) return;
-  HANDLE image = ::LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE);
+  HBITMAP image = pictavo::skin::LoadSkinPicture(path, LR_LOADFROMFILE | LR_DEFAULTSIZE);
   if (image != nullptr) bitmap.Attach(image);
 }
 

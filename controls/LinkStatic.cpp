@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Library.h"
@@ -9,14 +10,17 @@
 #include "platform/kernel/Registry.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/shellapi/ShellExecute.h"
+#include "platform/shellapi/WebAddress.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Metrics.h"
+#include "services/LanguageFile.h"
 
 namespace {
 
 constexpr UINT_PTR kToolId = 1;
 constexpr size_t kCommandBuffer = 520;
+constexpr UINT IDS_NOT_WEB_ADDRESS = 5380;
 
 LONG GetRegKey(HKEY key, LPCTSTR subkey, CString& value) {
   HKEY hkey = nullptr;
@@ -173,13 +177,16 @@ void CLinkStatic::SetDefaultCursor() {
 }
 
 void CLinkStatic::OnClicked() {
-  const int result = static_cast<int>(reinterpret_cast<INT_PTR>(GotoURL(m_strURL, SW_SHOW)));
-  if (result > 32) {
-    SetVisited(TRUE);
-    return;
-  }
+  // Visited only when something opened.
+  if (OpenOrSay(m_hWnd, m_strURL)) SetVisited(TRUE);
+}
+
+BOOL CLinkStatic::OpenOrSay(HWND hOwner, LPCTSTR url, BOOL bMail) {
+  const int result = static_cast<int>(reinterpret_cast<INT_PTR>(GotoURL(url, SW_SHOW, bMail)));
+  if (result > 32) return TRUE;
   ::MessageBeep(MB_ICONEXCLAMATION);
-  ReportError(result);
+  ::MessageBox(hOwner, ErrorText(result, url), "Error", MB_ICONEXCLAMATION);
+  return FALSE;
 }
 
 HBRUSH CLinkStatic::CtlColor(CDC* pDC, UINT) {
@@ -223,7 +230,13 @@ CString CLinkStatic::FallbackCommand(const CString& registered, LPCTSTR url) {
   return CString(command);
 }
 
-HINSTANCE CLinkStatic::GotoURL(LPCTSTR url, int nShowCmd) {
+HINSTANCE CLinkStatic::GotoURL(LPCTSTR url, int nShowCmd, BOOL bMail) {
+  using pictavo::shell::WebSchemes;
+  if (!pictavo::shell::IsWebAddress(url != nullptr ? url : "",
+                                    bMail ? WebSchemes::kWebOrMail : WebSchemes::kWeb)) {
+    WriteErrorLog("Link \"%s\" is no web address and was not opened.", url != nullptr ? url : "");
+    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(kNotWebAddress));
+  }
   HINSTANCE result = ::ShellExecute(nullptr, "open", url, nullptr, nullptr, nShowCmd);
   if (reinterpret_cast<INT_PTR>(result) > 32) return result;
   CString htmlClass;
@@ -236,7 +249,12 @@ HINSTANCE CLinkStatic::GotoURL(LPCTSTR url, int nShowCmd) {
   return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(WinExec(command, static_cast<UINT>(nShowCmd))));
 }
 
-CString CLinkStatic::ErrorText(int nError) {
+CString CLinkStatic::ErrorText(int nError, LPCTSTR url) {
+  if (nError == kNotWebAddress) {
+    CString text;
+    text.Format(LoadLangString(IDS_NOT_WEB_ADDRESS), url != nullptr ? url : "");
+    return "Unable to open hyperlink:\n\n" + text;
+  }
   struct Reason {
     int code;
     const char* text;
@@ -262,8 +280,4 @@ CString CLinkStatic::ErrorText(int nError) {
     if (r.code == nError) reason = r.text;
   if (reason.IsEmpty()) reason.Format("Unknown Error (%d) occurred.", nError);
   return "Unable to open hyperlink:\n\n" + reason;
-}
-
-void CLinkStatic::ReportError(int nError) {
-  ::MessageBox(m_hWnd, ErrorText(nError), "Error", MB_ICONEXCLAMATION);
 }

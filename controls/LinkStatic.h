@@ -1,7 +1,9 @@
 // A static text turned into a hyperlink: drawn in a link colour (another once visited, a third
 // under the mouse), underlined, with its target in a tooltip and a hand cursor; it fits itself to
 // its text and opens its target through the shell on a click. When the shell can't, it tries the
-// command registered for ".htm" files, and when that fails too it beeps and says why. UI thread.
+// command registered for ".htm" files, and when that fails too it beeps and says why. Targets come
+// from settings and from servers, so only web addresses are opened: a program name would be run
+// by the shell. UI thread.
 #pragma once
 
 #include "platform/comctl/AfxControls.h"
@@ -31,13 +33,19 @@ class CLinkStatic : public CStatic {
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // Opens the target: the shell first, then the registered ".htm" command with the URL. The
-  // result code (> 32 on success).
-  static HINSTANCE GotoURL(LPCTSTR url, int nShowCmd);
+  // result code (> 32 on success); kNotWebAddress, opening nothing, for a target that is no
+  // http or https address (mailto too where bMail).
+  static HINSTANCE GotoURL(LPCTSTR url, int nShowCmd, BOOL bMail = FALSE);
+  static constexpr int kNotWebAddress = 1;
+  // GotoURL, and on failure the beep and the reason in a message box owned by hOwner; whether
+  // the page opened.
+  static BOOL OpenOrSay(HWND hOwner, LPCTSTR url, BOOL bMail = FALSE);
   // The fallback's command: the registered command cut before its "%1" (quoted or not), a blank
   // and the URL; empty when it would pass 520 characters.
   static CString FallbackCommand(const CString& registered, LPCTSTR url);
-  // The message for a failed open: "Unable to open hyperlink:\n\n" and the code's words.
-  static CString ErrorText(int nError);
+  // The message for a failed open: "Unable to open hyperlink:\n\n" and the code's words; for
+  // kNotWebAddress the words name the target.
+  static CString ErrorText(int nError, LPCTSTR url = nullptr);
 
  protected:
   void PreSubclassWindow() override;
@@ -51,7 +59,6 @@ class CLinkStatic : public CStatic {
   void PositionWindow();
   void SetDefaultCursor();
   void ApplyFont();
-  void ReportError(int nError);
 
   COLORREF m_crLinkColour;
   COLORREF m_crVisitedColour;

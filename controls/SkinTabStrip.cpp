@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "modules/buttonbar/SkinPicture.h"
 #include "services/LanguageFile.h"
 
 namespace {
@@ -45,7 +46,7 @@ void StretchBitmap(CDC& dc, CDC& memory, CBitmap& bitmap, int x, int y, int cx, 
 }
 
 void ReplaceFromFile(CBitmap& bitmap, const CString& path) {
-  HANDLE image = ::LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE);
+  HBITMAP image = pictavo::skin::LoadSkinPicture(path, LR_LOADFROMFILE | LR_DEFAULTSIZE);
   if (image == nullptr) return;  // a picture the skin lacks keeps the one we have
   bitmap.DeleteObject();
   bitmap.Attach(image);

@@ -342,7 +342,7 @@ void CEncodeOptParametersPage::OnBrowse() {
 
 void CEncodeOptParametersPage::OnOpenFolder() {
   SaveOutputFolder();
-  ShellExecuteA(nullptr, "open", m_strOutputFolder, nullptr, nullptr, SW_SHOWNORMAL);
+  ShellOpenFolder(m_strOutputFolder);
 }
 
 void CEncodeOptParametersPage::OnAntiFlicker() {

@@ -35,9 +35,17 @@ CString PartPath(const CString& folder, const CString& partFolder, const CString
 
 BOOL ParseSkinFile(CXMLParse& parser, const CString& programFolder, const CString& skinFileName) {
   const CString path = SkinsPath(programFolder, skinFileName);
-  if (parser.InitXMLParse(path)) return TRUE;
-  WriteErrorLog("Skin file %s could not be read (error %u); the skin keeps what it had.", path.GetString(),
-                GetLastError());
+  if (!parser.InitXMLParse(path)) {
+    WriteErrorLog("Skin file %s could not be read (error %u); the skin keeps what it had.", path.GetString(),
+                  GetLastError());
+    return FALSE;
+  }
+  // Well-formed XML of another kind (a page, a template) holds no skin at all.
+  CString ignored;
+  if (parser.GetElementText("/skins", ignored)) return TRUE;
+  WriteErrorLog("Skin file %s is no skin (its root is not <skins>); the skin keeps what it had.",
+                path.GetString());
+  parser.InitXMLParseFromText("");
   return FALSE;
 }
 
@@ -84,8 +92,7 @@ void LoadButtonBar(const CXMLParse& parser, const CString& elementPath, const CS
 }
 
 HBITMAP LoadSkinBitmap(const CString& path, UINT flags) {
-  if (path.IsEmpty()) return nullptr;
-  return static_cast<HBITMAP>(LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, flags));
+  return LoadSkinPicture(path, flags);
 }
 
 }  // namespace pictavo::skin

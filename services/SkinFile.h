@@ -7,6 +7,7 @@
 #pragma once
 
 #include "modules/buttonbar/CoolButtonBar.h"
+#include "modules/buttonbar/SkinPicture.h"
 #include "modules/xml/XMLParse.h"
 #include "platform/base/CString.h"
 
@@ -21,8 +22,9 @@ CString SkinsPath(const CString& programFolder, const CString& name);
 // "<folder>/<part folder>/<file>", resolved on disk without regard to case.
 CString PartPath(const CString& folder, const CString& partFolder, const CString& file);
 
-// Parses the skin file; on failure logs why once and returns FALSE (the reader then holds
-// nothing and every read leaves its value unchanged).
+// Parses the skin file; on failure (unreadable, not XML, or XML whose root is not <skins>) logs
+// why once and returns FALSE (the reader then holds nothing and every read leaves its value
+// unchanged).
 BOOL ParseSkinFile(CXMLParse& parser, const CString& programFolder, const CString& skinFileName);
 // The skin's picture folder name ("folder" of //skins/skin); empty when the skin gives none.
 CString ReadSkinFolder(const CXMLParse& parser);
@@ -34,7 +36,8 @@ CString ReadSkinFolder(const CXMLParse& parser);
 void LoadButtonBar(const CXMLParse& parser, const CString& elementPath, const CString& skinFolderPath,
                    int maxButtons, CCoolButtonBar& bar, BOOL bReload);
 
-// A picture of the skin loaded with LoadImage; null when the path is empty or does not load.
+// A picture of the skin loaded with LoadImage; null when the path is empty, does not load, or
+// claims a size no skin draws (LoadSkinPicture).
 HBITMAP LoadSkinBitmap(const CString& path, UINT flags);
 
 }  // namespace pictavo::skin

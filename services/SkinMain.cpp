@@ -1,6 +1,7 @@
 #include "services/SkinMain.h"
 
 #include "modules/xml/XMLParse.h"
+#include "platform/gdi/Gdi.h"
 #include "services/SkinFile.h"
 
 using namespace pictavo::skin;
@@ -16,10 +17,10 @@ void ReadColor(const CXMLParse& parser, LPCTSTR lpszPath, LPCTSTR lpszAttribute,
 
 }  // namespace
 
-void CSkinMain::Load(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName, BOOL bReload) {
+BOOL CSkinMain::Load(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName, BOOL bReload) {
   const CString programFolder(lpszProgramFolder);
   CXMLParse parser;
-  if (!ParseSkinFile(parser, programFolder, lpszSkinFileName)) return;
+  if (!ParseSkinFile(parser, programFolder, lpszSkinFileName)) return FALSE;
 
   m_strSkinFolderPath = SkinsPath(programFolder, ReadSkinFolder(parser));
 
@@ -37,6 +38,16 @@ void CSkinMain::Load(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName, BOOL b
   LoadButtonBar(parser, "edit_button", m_editButtonBar, bReload);
   LoadButtonBar(parser, "transition_button", m_transitionButtonBar, bReload);
   LoadButtonBar(parser, "burn_button", m_burnButtonBar, bReload);
+  return TRUE;
+}
+
+void CSkinMain::UsePlainColours() {
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  for (COLORREF* colour : {&m_clrMainDlg, &m_clrOrganizePage, &m_clrMenuPage, &m_clrBurnPage,
+                           &m_clrPhotoConfigure, &m_clrTabPage})
+    *colour = face;
+  m_tabLook.clrNormal = ::GetSysColor(COLOR_BTNTEXT);
+  m_tabLook.clrSelect = ::GetSysColor(COLOR_HIGHLIGHT);
 }
 
 void CSkinMain::LoadButtonBar(const CXMLParse& parser, LPCTSTR lpszElement, CCoolButtonBar& bar,

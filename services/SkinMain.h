@@ -30,12 +30,16 @@ class CSkinMain {
   CSkinMain(const CSkinMain&) = delete;
   CSkinMain& operator=(const CSkinMain&) = delete;
 
-  // Reads "skins/<skin file>" of the program folder. A file that cannot be read changes
-  // nothing; an element or attribute the file lacks leaves its value as it was.
-  void Load(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName, BOOL bReload);
-  void Reload(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName) {
-    Load(lpszProgramFolder, lpszSkinFileName, TRUE);
+  // Reads "skins/<skin file>" of the program folder; whether the file was a skin. A file that
+  // cannot be read changes nothing; an element or attribute the file lacks leaves its value as
+  // it was.
+  BOOL Load(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName, BOOL bReload);
+  BOOL Reload(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName) {
+    return Load(lpszProgramFolder, lpszSkinFileName, TRUE);
   }
+  // When no skin file can be read at all: the window colours and tab captions of the system's
+  // own dialogs, so texts stay readable where the skin's colours would all be black.
+  void UsePlainColours();
 
   CCoolButtonBar* GetMainButtonBar() { return &m_mainButtonBar; }
   CCoolButtonBar* GetAlbumButtonBar() { return &m_albumButtonBar; }

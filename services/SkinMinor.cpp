@@ -132,9 +132,9 @@ LPCTSTR CSkinMinor::GetBarElement(int nIndex) {
   return kBars[nIndex].element;
 }
 
-void CSkinMinor::Load(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName, BOOL bReload) {
+BOOL CSkinMinor::Load(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName, BOOL bReload) {
   CXMLParse parser;
-  if (!ParseSkinFile(parser, lpszProgramFolder, lpszSkinFileName)) return;
+  if (!ParseSkinFile(parser, lpszProgramFolder, lpszSkinFileName)) return FALSE;
   m_strProgramFolder = lpszProgramFolder;
   m_strSkinFileName = lpszSkinFileName;
 
@@ -145,6 +145,7 @@ void CSkinMinor::Load(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName, BOOL 
   LoadAlbumList(parser);
   m_strSkinFolderPath = SkinsPath(m_strProgramFolder, ReadSkinFolder(parser));
   LoadBars(parser, bReload);
+  return TRUE;
 }
 
 void CSkinMinor::LoadMiscBitmaps(const CXMLParse& parser) {

@@ -89,11 +89,12 @@ class CSkinMinor {
   CSkinMinor(const CSkinMinor&) = delete;
   CSkinMinor& operator=(const CSkinMinor&) = delete;
 
-  // Reads "skins/<skin file>" of the program folder. A file that cannot be read changes
-  // nothing; an element or attribute the file lacks leaves its value as it was.
-  void Load(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName, BOOL bReload);
-  void Reload(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName) {
-    Load(lpszProgramFolder, lpszSkinFileName, TRUE);
+  // Reads "skins/<skin file>" of the program folder; whether the file was a skin. A file that
+  // cannot be read changes nothing; an element or attribute the file lacks leaves its value as
+  // it was.
+  BOOL Load(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName, BOOL bReload);
+  BOOL Reload(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName) {
+    return Load(lpszProgramFolder, lpszSkinFileName, TRUE);
   }
 
   // The picture of output format n (modulo 16) and its 37 x 24 copy, loaded on first request;

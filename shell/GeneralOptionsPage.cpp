@@ -169,8 +169,7 @@ void CGeneralOptionsPage::OnRemoveTempFolders() {
 
 void CGeneralOptionsPage::OnOpenTempFolder() {
   UpdateData(TRUE);
-  const auto result =
-      reinterpret_cast<INT_PTR>(ShellExecuteA(m_hWnd, "open", m_strFolder, nullptr, nullptr, SW_SHOWNORMAL));
+  const auto result = reinterpret_cast<INT_PTR>(ShellOpenFolder(m_strFolder));
   if (result > 32) return;
   CString text;
   text.Format(LoadLangString(IDS_FOLDER_NOT_OPENED), m_strFolder.GetString());

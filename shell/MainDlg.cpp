@@ -197,11 +197,9 @@ BOOL CMainDlg::OnInitDialog() {
   CSplashScreenWnd::ShowSplashScreen(this);
   EnableProjectProgress(TRUE, "Process Project Data...");
 
-  // Both skins: banners, button bars and window colours of every page come from them.
-  const CString exeFolder = CDVDProject::GetExeFilePath();
-  const CString skinFile = GetSkinFileName();
-  GetSkinMinor()->Load(exeFolder, skinFile, FALSE);
-  g_skinMain.Load(exeFolder, skinFile, FALSE);
+  // Both skins: banners, button bars and window colours of every page come from them. What went
+  // wrong with them is said once the window shows.
+  LoadSkins(FALSE);
 
   if (CWnd* banner = GetDlgItem(IDC_MAIN_BANNER)) {
     banner->SetWindowText("");

@@ -61,6 +61,12 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   int SaveProject();
   void UpdateWindowTitle();
   void EnableProjectProgress(BOOL bEnable, const char* lpszCaption);
+  // Takes down the popup of a project read or write, if one shows.
+  void CloseProjectProgress();
+  // Loads both skins from the language's skin file, falling back to the program's own; what
+  // went wrong waits in m_strSkinProblem for SaySkinProblem.
+  void LoadSkins(BOOL bReload);
+  void SaySkinProblem();
   void EnableProjectProgressById(BOOL bEnable, UINT nStringID) override;
   // The read/write hook the data model calls while it reads or writes a project file.
   static int ProjectProgressCallback(void* pUserData, float fraction);
@@ -210,6 +216,7 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   CMenuCH m_blankImageMenu;
   CLoadProgressWnd* m_pProgressWnd = nullptr;
   CString m_strProgressCaption;
+  CString m_strSkinProblem;  // said once the window shows; UI thread only
   CIconMenu m_mainMenu;
   HICON m_hIcon = nullptr;
 

@@ -24,6 +24,10 @@ constexpr UINT IDS_FLASH_MISSING = 281;
 constexpr int kViewPopup = 4;
 constexpr int kLanguageItem = 4;
 constexpr DWORD kFlashVersion9 = 0x90000;
+constexpr UINT IDS_SKIN_FALLBACK = 5381;
+constexpr UINT IDS_SKIN_MISSING = 5382;
+// The program's own skin, which every language may fall back on.
+constexpr char kDefaultSkinFile[] = "zel_en.xml";
 
 // The icon menu draws its items from records of its own: translated texts go there.
 class CIconMenuTextOwner : public CMenuTextOwner {
@@ -125,10 +129,8 @@ LRESULT CMainDlg::OnLanguageChanged(WPARAM, LPARAM) {
   TranslateDialog(m_hWnd, IDD_MAIN_DIALOG);
   // Before the windows hear of the switch: the folder trees name their places anew.
   ApplyPlaceNames();
-  const CString exeFolder = CDVDProject::GetExeFilePath();
-  const CString skinFile = GetSkinFileName();
-  GetSkinMinor()->Reload(exeFolder, skinFile);
-  g_skinMain.Reload(exeFolder, skinFile);
+  LoadSkins(TRUE);
+  SaySkinProblem();
   DestroyBlankImageMenu();
   m_mainMenu.DestroyMenu();
   m_mainMenu.SetBitmapBackground(RGB(255, 255, 255));
@@ -153,7 +155,38 @@ void CMainDlg::FillTranslatorCredits(CWnd* pWnd) {
 
 // Environment checks.
 
+void CMainDlg::LoadSkins(BOOL bReload) {
+  const CString exeFolder = CDVDProject::GetExeFilePath();
+  const CString skinFile = GetSkinFileName();
+  // A skin that cannot be read would leave every colour of it black and the bars without
+  // pictures: the language's skin, else the program's own, else plain colours.
+  const auto load = [&](const CString& file) {
+    const BOOL minor = GetSkinMinor()->Load(exeFolder, file, bReload);
+    const BOOL main = g_skinMain.Load(exeFolder, file, bReload);
+    return minor && main;
+  };
+  if (load(skinFile)) return;
+  if (skinFile.CompareNoCase(kDefaultSkinFile) != 0 && load(kDefaultSkinFile)) {
+    WriteErrorLog("Skin file %s cannot be read; the program's own skin %s is shown.", skinFile.GetString(),
+                  kDefaultSkinFile);
+    m_strSkinProblem.Format(LoadLangString(IDS_SKIN_FALLBACK), skinFile.GetString());
+    return;
+  }
+  WriteErrorLog("The program's own skin file %s cannot be read; plain colours are shown.", kDefaultSkinFile);
+  g_skinMain.UsePlainColours();
+  m_strSkinProblem.Format(LoadLangString(IDS_SKIN_MISSING), kDefaultSkinFile);
+}
+
+void CMainDlg::SaySkinProblem() {
+  if (m_strSkinProblem.IsEmpty()) return;
+  const CString text = m_strSkinProblem;
+  m_strSkinProblem.Empty();
+  WriteLog("Told the user about the skin: %s", text.GetString());
+  AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+
 LRESULT CMainDlg::OnCheckEnvironment(WPARAM, LPARAM) {
+  SaySkinProblem();
   DWORD version = 0;
   char text[10] = {};
   const HRESULT result = GetDirectXVersion(&version, text, 10);

@@ -177,7 +177,7 @@ void CMainDlg::OnAddVideos() {
 }
 
 void CMainDlg::OnOpenTempFolder() {
-  ShellExecute(nullptr, "open", GetProject()->Get_strTempFilePath(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellOpenFolder(GetProject()->Get_strTempFilePath());
 }
 
 void CMainDlg::OnMakerPage(UINT) {
@@ -453,7 +453,8 @@ void CMainDlg::OnHelpWebsite() {
     AfxMessageBox(LoadLangString(IDS_NO_WEBSITE_ADDRESS), MB_OK | MB_ICONINFORMATION);
     return;
   }
-  if (reinterpret_cast<INT_PTR>(CLinkStatic::GotoURL(address, SW_SHOWNORMAL)) <= 32)
+  // The address comes from the settings: only a web page is opened, and a failure is said.
+  if (!CLinkStatic::OpenOrSay(m_hWnd, address))
     WriteErrorLog("The website %s could not be opened", address.GetString());
 }
 

@@ -55,7 +55,9 @@ bool CMainDlg::SaveProjectFileTo(CString& path, bool bLog) {
   ProjectWork work(m_nProjectWork);
   EnableProjectProgress(TRUE, "Save project file...");
   theApp.SetBusy(TRUE);
-  const auto done = [](bool saved) {
+  const auto done = [this](bool saved) {
+    // Whatever way the write ended, the popup does not outlive it.
+    CloseProjectProgress();
     theApp.SetBusy(FALSE);
     theApp.FlushInputMessages();
     return saved;
@@ -168,6 +170,8 @@ void CMainDlg::UpdateWindowTitle() {
 }
 
 void CMainDlg::EnableProjectProgress(BOOL bEnable, const char* lpszCaption) {
+  // Work that turns the progress off has ended, however it ended.
+  if (!bEnable) CloseProjectProgress();
   m_strProgressCaption = lpszCaption != nullptr ? lpszCaption : "";
   CDVDProject::g_m_readwrite_callback = bEnable ? &CMainDlg::ProjectProgressCallback : nullptr;
   CDVDProject::g_m_readwrite_callback_userdata = bEnable ? this : nullptr;
@@ -188,8 +192,8 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
   if (dlg == nullptr) return 0;
   const bool finished = ProjectProgressFinished(fraction);
   if (dlg->m_pProgressWnd == nullptr) {
-    // Short reads and writes never show a popup.
-    if (GetElapsedTicks(FALSE) <= kProjectProgressDelayMs) return 0;
+    // Short reads and writes never show a popup, and one that has ended needs none.
+    if (finished || GetElapsedTicks(FALSE) <= kProjectProgressDelayMs) return 0;
     dlg->m_pProgressWnd = new CLoadProgressWnd(nullptr, dlg->m_strProgressCaption, TRUE, FALSE);
     dlg->m_pProgressWnd->ShowModal("Progress");
     dlg->m_pProgressWnd->SetRange(0, 1000, 1);
@@ -197,11 +201,13 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
   }
   dlg->m_pProgressWnd->SetPos(ProjectProgressPosition(fraction));
   dlg->m_pProgressWnd->PumpMessages(TRUE);
-  if (finished) {
-    delete dlg->m_pProgressWnd;  // gives the main window back, then destroys the popup
-    dlg->m_pProgressWnd = nullptr;
-  }
+  if (finished) dlg->CloseProjectProgress();
   return 0;
+}
+
+void CMainDlg::CloseProjectProgress() {
+  delete m_pProgressWnd;  // gives the main window back, then destroys the popup
+  m_pProgressWnd = nullptr;
 }
 
 void CMainDlg::ResetAlbumSelection(bool bClearActive) {
@@ -219,6 +225,9 @@ bool CMainDlg::OpenThroughEditor(const CString& path, CStringArray& missingFiles
   // A file that could not be read leaves the current project and its path alone, so a later
   // Save never writes the project over the file that failed to open.
   if (opened) SetProjectFileName(path);
+  // Whatever way the read ended, the popup does not outlive it: a refused file leaves the
+  // previous project to work on.
+  CloseProjectProgress();
   theApp.SetBusy(FALSE);
   theApp.FlushInputMessages();
   if (opened) theApp.AddCurrentProjectToRecent();

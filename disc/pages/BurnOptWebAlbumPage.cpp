@@ -117,7 +117,7 @@ void CBurnOptWebAlbumPage::OnBrowse() {
 
 void CBurnOptWebAlbumPage::OnOpenFolder() {
   CommitFolder();
-  ShellExecuteA(nullptr, "open", m_strFolder, nullptr, nullptr, SW_SHOWNORMAL);
+  ShellOpenFolder(m_strFolder);
 }
 
 LRESULT CBurnOptWebAlbumPage::OnCommitFolder(WPARAM, LPARAM) {

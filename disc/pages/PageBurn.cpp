@@ -542,7 +542,7 @@ LRESULT CPageBurn::OnOpenOutputFolder(WPARAM, LPARAM) {
       project->GetEmOutputType(), project->Get_strTempFilePath(), manager->Get_strOutputPath(),
       group != nullptr ? group->Get_strGroupFolderName().GetString() : nullptr);
   CDVDProject::CreateAllDirectories(folder);
-  ShellExecuteA(nullptr, "open", folder, nullptr, nullptr, SW_SHOWNORMAL);
+  ShellOpenFolder(folder);
   return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "modules/buttonbar/SkinPicture.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/gdi/Gdi.h"
@@ -95,8 +96,8 @@ BOOL CCoolButtonBar::Load(int nCount, const RECT* pRects, const CString* pStateP
   DWORD normalError = ERROR_SUCCESS;
   for (int state = 0; state < stateCount; ++state) {
     if (!pStatePaths || pStatePaths[state].IsEmpty()) continue;
-    loaded[state].reset(static_cast<HBITMAP>(
-        LoadImage(nullptr, pStatePaths[state], IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    loaded[state].reset(
+        pictavo::skin::LoadSkinPicture(pStatePaths[state], LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (state == stateNormal && !loaded[state]) normalError = GetLastError();
   }
   if (!loaded[stateNormal] && normalError == ERROR_SUCCESS) normalError = ERROR_FILE_NOT_FOUND;

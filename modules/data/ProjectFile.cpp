@@ -194,6 +194,10 @@ bool ChangedSince(const FileStamp& stamp) {
   return std::hash<std::string_view>{}(contents) != stamp.contentHash;
 }
 
+Progress::~Progress() {
+  if (m_last >= 0.0f && m_last < 1.0f) Report(1.0f);
+}
+
 void Progress::Report(float fraction) {
   if (CDVDProject::g_m_readwrite_callback == nullptr) return;
   if (fraction < 1.0f && fraction > 0.0f && fraction - m_last < 0.01f) return;

@@ -54,9 +54,15 @@ FileStamp StampOf(const std::string& path, std::string_view contents);
 // more is taken as changed.
 bool ChangedSince(const FileStamp& stamp);
 
-// Calls the progress hook with a fraction, skipping steps of less than a percent.
+// Calls the progress hook with a fraction, skipping steps of less than a percent. A read or
+// write that ends early (a damaged or refused file, a failed write) still reports the end on its
+// way out, so whoever shows the progress takes it down.
 class Progress {
  public:
+  Progress() = default;
+  ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
   void Report(float fraction);
 
  private:

@@ -15,6 +15,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/base/NativePath.h"
+#include "platform/gdi/BmpFileSize.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/IconFile.h"
 #include "platform/gdi/Objects.h"
@@ -420,6 +421,37 @@ HANDLE LoadResourceImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int
 }
 
 }  // namespace
+
+bool ReadBmpFileSize(const char* path, SIZE& size) {
+  const std::string native = pictavo::path::ToNative(path != nullptr ? path : "");
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Fail(ERROR_FILE_NOT_FOUND);
+  struct stat st {};
+  uint8_t head[14 + 12] = {};
+  size_t got = 0;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    while (got < sizeof head) {
+      const ssize_t n = ::read(fd, head + got, sizeof head - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+  }
+  ::close(fd);
+  if (got < sizeof head || head[0] != 'B' || head[1] != 'M') return Fail(ERROR_BAD_FORMAT);
+  const uint8_t* h = head + 14;
+  int64_t width = 0, height = 0;
+  if (Read32(h) == 12) {
+    width = Read16(h + 4);
+    height = static_cast<int16_t>(Read16(h + 6));
+  } else {
+    width = static_cast<int32_t>(Read32(h + 4));
+    height = static_cast<int32_t>(Read32(h + 8));
+  }
+  size.cx = static_cast<LONG>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
+  size.cy = static_cast<LONG>(std::min<int64_t>(height < 0 ? -height : height, INT32_MAX));
+  return true;
+}
 
 HBITMAP LoadBmpFile(const char* path, bool createDibSection) {
   return LoadFile(path, 0, 0, createDibSection ? LR_CREATEDIBSECTION : 0);

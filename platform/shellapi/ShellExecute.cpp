@@ -186,6 +186,16 @@ HINSTANCE ShellExecute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, 
   return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(outcome.code));
 }
 
+HINSTANCE ShellOpenFolder(LPCSTR folder) {
+  const std::string path = pictavo::path::ToNative(folder != nullptr ? folder : "");
+  struct stat st;
+  Outcome outcome{SE_ERR_PNF};
+  if (!path.empty() && Exists(path, st) && S_ISDIR(st.st_mode))
+    outcome = Start({"xdg-open", path.front() == '-' ? "./" + path : path}, std::string(), true, false);
+  outcome = Report(outcome, path);
+  return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(outcome.code));
+}
+
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
   if (!info || info->cbSize != sizeof(SHELLEXECUTEINFO)) {
     SetLastError(ERROR_INVALID_PARAMETER);

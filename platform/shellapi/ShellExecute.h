@@ -85,3 +85,8 @@ HINSTANCE ShellExecute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, 
 // ERROR_ACCESS_DENIED, ERROR_NO_ASSOCIATION) on failure, ERROR_INVALID_PARAMETER for a wrong cbSize.
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* info);
 #define ShellExecuteExA ShellExecuteEx
+
+// Shows an existing folder with the desktop's opener, as ShellExecute "open" of it does; any other
+// target (a file, a missing path, a bare name that ShellExecute would look for as a program)
+// opens nothing and gives SE_ERR_PNF. For folders named by settings and profiles.
+HINSTANCE ShellOpenFolder(LPCSTR folder);

@@ -3,13 +3,21 @@
 // and builds the ".htm" fallback command and the error texts as a user reads them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
 #include "controls/LinkStatic.h"
 #include "platform/display/Display.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/user/Display.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/User.h"
 #include "tests/support/HostWindow.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -17,6 +25,9 @@ class LinkStaticTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());
+    // The refusal's words come from the string table.
+    const char* bin = std::getenv("PICTAVO_BIN_DIR");
+    pictavo::res::SetResourceRoot(std::string(bin ? bin : ".") + "/resources");
   }
   void SetUp() override {
     m_host = pictavo::test::CreateHostWindow(500, 200);
@@ -137,4 +148,20 @@ TEST_F(LinkStaticTest, ErrorTextsNameTheReason) {
       CLinkStatic::ErrorText(31),
       "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
   EXPECT_STREQ(CLinkStatic::ErrorText(99), "Unable to open hyperlink:\n\nUnknown Error (99) occurred.");
+}
+
+// Targets come from settings and from servers: a program's name on PATH, a local file or a text
+// that would split into arguments opens nothing, and the message names what was refused.
+TEST_F(LinkStaticTest, OnlyWebAddressesAreOpened) {
+  pictavo::test::ScratchDir dir;
+  const std::string ran = dir / "ran";
+  dir.Write("bin/pictavo-test-harmless", "#!/bin/sh\ntouch '" + ran + "'\n");
+  chmod((dir / "bin/pictavo-test-harmless").c_str(), 0755);
+  pictavo::test::ScopedEnv path("PATH", (dir / "bin").c_str());
+  for (const char* target : {"pictavo-test-harmless", "file:///etc/hostname", "https://example.org/a b"})
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(CLinkStatic::GotoURL(target, SW_SHOW)), CLinkStatic::kNotWebAddress)
+        << target;
+  EXPECT_FALSE(pictavo::test::Exists(ran));
+  const CString said = CLinkStatic::ErrorText(CLinkStatic::kNotWebAddress, "pictavo-test-harmless");
+  EXPECT_NE(said.Find("“pictavo-test-harmless” is not a web address"), -1) << said.GetString();
 }

@@ -347,28 +347,30 @@ TEST(SkinDefaults, DamagedOrMissingSkinFileChangesNothing) {
   SkinFolder folder;
   fs::copy_file(DataFolder() + "/skins/zel_en.xml", folder.program / "skins/zel_en.xml");
   folder.Write("damaged.xml", "<skins><skin folder=\"flat\"/><window_color main_dlg=\"#000000\"");
+  // Well-formed, but a page rather than a skin.
+  folder.Write("page.xml", "<html><skins><skin folder=\"flat\"/></skins></html>");
 
-  for (const char* file : {"damaged.xml", "gone.xml"}) {
+  for (const char* file : {"damaged.xml", "gone.xml", "page.xml"}) {
     SCOPED_TRACE(file);
     CSkinMain main;
     CSkinMinor minor;
-    main.Load(folder.Path(), file, FALSE);
-    minor.Load(folder.Path(), file, FALSE);
+    EXPECT_FALSE(main.Load(folder.Path(), file, FALSE));
+    EXPECT_FALSE(minor.Load(folder.Path(), file, FALSE));
     EXPECT_TRUE(main.GetSkinFolderPath().IsEmpty());
     EXPECT_FALSE(main.GetEditButtonBar()->IsInitialized());
     EXPECT_TRUE(minor.GetSkinFileName().IsEmpty());
     EXPECT_EQ(minor.GetMiscBitmaps().m_hThumbnailFrames, nullptr);
 
-    main.Load(folder.Path(), kShippedSkin, FALSE);
-    minor.Load(folder.Path(), kShippedSkin, FALSE);
+    EXPECT_TRUE(main.Load(folder.Path(), kShippedSkin, FALSE));
+    EXPECT_TRUE(minor.Load(folder.Path(), kShippedSkin, FALSE));
     const COLORREF colour = main.GetMainDlgColor();
     HBITMAP banner = minor.GetDialogHintBitmap(4);
     HBITMAP format = nullptr;
     minor.GetOutputFormatGroupBitmaps(7, &format, nullptr);
     ASSERT_NE(banner, nullptr);
     ASSERT_NE(format, nullptr);
-    main.Reload(folder.Path(), file);
-    minor.Reload(folder.Path(), file);
+    EXPECT_FALSE(main.Reload(folder.Path(), file));
+    EXPECT_FALSE(minor.Reload(folder.Path(), file));
     EXPECT_EQ(main.GetMainDlgColor(), colour);
     EXPECT_EQ(main.GetEditButtonBar()->GetReloadCount(), 0);
     EXPECT_EQ(minor.GetSkinFileName(), CString(kShippedSkin));
@@ -377,6 +379,18 @@ TEST(SkinDefaults, DamagedOrMissingSkinFileChangesNothing) {
     minor.GetOutputFormatGroupBitmaps(7, &formatAfter, nullptr);
     EXPECT_EQ(formatAfter, format);
   }
+}
+
+// Without any skin file the windows and tab captions take the system's colours, never the black
+// of colours nobody set.
+TEST(SkinDefaults, PlainColoursWhenNoSkinCanBeRead) {
+  CSkinMain main;
+  main.UsePlainColours();
+  for (COLORREF colour : {main.GetMainDlgColor(), main.GetOrganizePageColor(), main.GetMenuPageColor(),
+                          main.GetBurnPageColor(), main.GetPhotoConfigureColor(), main.GetTabPageColor()})
+    EXPECT_EQ(colour, ::GetSysColor(COLOR_BTNFACE));
+  EXPECT_NE(main.GetGeneralTabControl().clrNormal, main.GetTabPageColor())
+      << "captions readable on the strip";
 }
 
 // A list view lays out its items by the frames' size: after a reload (every language switch, and

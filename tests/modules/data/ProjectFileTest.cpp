@@ -343,6 +343,39 @@ TEST(ProjectFile, RoundTripKeepsEveryField) {
   EXPECT_EQ(log.fractions.back(), 1.0f);
 }
 
+// Whoever shows the progress of an open takes it down on the last report: a file refused part-way
+// reports its end as well, or the popup would stay over the window for good.
+TEST(ProjectFile, AnOpenRefusedPartWayStillReportsItsEnd) {
+  ScratchDir dir;
+  const std::string head = "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\">";
+  std::string slides;
+  for (int i = 0; i < 200001; ++i) slides += "<slide/>";
+  const struct {
+    const char* name;
+    std::string text;
+  } kCases[] = {
+      {"a name too long",
+       head + "<album kind=\"photo\" name=\"" + std::string(5000, 'A') + "\"/></pictavo_project>"},
+      {"too many slides", head + "<album kind=\"photo\">" + slides + "</album></pictavo_project>"},
+      {"a newer format", "<?xml version=\"1.0\"?>\n<pictavo_project format=\"999\"/>"},
+      {"an album of no kind", head + "<album kind=\"cake\"/></pictavo_project>"},
+  };
+  for (const auto& c : kCases) {
+    const std::string path = dir / "refused.r7m";
+    WriteWholeFile(path, c.text);
+    ProgressLog log;
+    CDVDProject::g_m_readwrite_callback = &ProgressLog::Hook;
+    CDVDProject::g_m_readwrite_callback_userdata = &log;
+    CDVDProject project;
+    CStringArray missing;
+    EXPECT_FALSE(Open(project, path, missing)) << c.name;
+    CDVDProject::g_m_readwrite_callback = nullptr;
+    ASSERT_FALSE(log.fractions.empty()) << c.name;
+    EXPECT_EQ(log.fractions.front(), 0.0f) << c.name;
+    EXPECT_EQ(log.fractions.back(), 1.0f) << c.name;
+  }
+}
+
 // A path never fits its field by being cut: a shortened image path would write somewhere else.
 // A text style's colours are what it names; a style naming none shows its brushes' colours, as
 // it was drawn before the style's own colours were.

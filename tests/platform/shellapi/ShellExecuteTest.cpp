@@ -187,3 +187,25 @@ TEST_F(Opening, WhatCannotBeOpenedFailsHarmlessly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder named by settings or a profile is shown, and only a folder: a bare name that
+// ShellExecute would look for along PATH, a file or a missing path opens and starts nothing.
+TEST_F(Opening, OpenFolderShowsOnlyFolders) {
+  const std::string folder = Folder("Output 2026");
+  EXPECT_GT(Code(ShellOpenFolder(folder.c_str())), 32);
+  EXPECT_EQ(Arguments(), std::vector<std::string>{folder});
+  Script(m_bin + "/volume-control");
+  const std::string file = File("notes.txt");
+  for (const std::string& target : {std::string("volume-control"), file, Root() + "/gone", std::string()}) {
+    SetLastError(0);
+    EXPECT_EQ(Code(ShellOpenFolder(target.c_str())), SE_ERR_PNF) << target;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND)) << target;
+  }
+  // Nothing wrote to the FIFO: the next run's arguments are the folder's again.
+  EXPECT_GT(Code(ShellOpenFolder(folder.c_str())), 32);
+  EXPECT_EQ(Arguments(), std::vector<std::string>{folder});
+}
+
+}  // namespace

@@ -42,15 +42,19 @@ BEGIN_MESSAGE_MAP(CLinkHost, CFrameWnd)
 ON_BN_CLICKED(kLinkId, OnLinkClicked)
 END_MESSAGE_MAP()
 
-// A folder with a stand-in opener that appends each argument it gets as a line to "opened".
+// A folder with a stand-in opener that appends each argument it gets as a line to "opened", and
+// a program beside it that writes "ran" there: a link naming it must never start it.
 struct Opener {
   pictavo::test::ScratchDir dir;
   std::string bin = dir / "bin";
   std::string opened = dir / "opened";
+  static constexpr const char* kProgram = "pictavo-test-harmless";
 
   Opener() {
     dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened + "'\n");
     chmod((dir / "bin/xdg-open").c_str(), 0755);
+    dir.Write(std::string("bin/") + kProgram, "#!/bin/sh\necho ran >> '" + opened + "'\n");
+    chmod((bin + "/" + kProgram).c_str(), 0755);
   }
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
@@ -127,6 +131,8 @@ TEST(PlxURLLinkButton, AClickOpensTheLinkOrLetsTheParentHaveIt) {
   } kCases[] = {
       {"passed to the parent", "Help", "https://pictavo.example/help", "", TRUE, TRUE, nullptr, 1},
       {"disabled", "Help", "https://pictavo.example/help", "", FALSE, FALSE, nullptr, 0},
+      {"a program's name", "Update", Opener::kProgram, "", FALSE, TRUE, nullptr, 0},
+      {"a local file", "Notes", "file:///etc/hostname", "", FALSE, TRUE, nullptr, 0},
       {"the caption with the prefix in front", "pictavo.example/help", "", "https://", FALSE, TRUE,
        "https://pictavo.example/help", 0},
       {"the address rather than the caption", "Forum", "https://pictavo.example/forum", "", FALSE, TRUE,
