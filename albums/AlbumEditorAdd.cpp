@@ -41,6 +41,7 @@
 #include "services/LanguageFile.h"
 #include "services/ListedLines.h"
 #include "services/ProcessObjects.h"
+#include "services/UIHelpers.h"
 
 #define IDS_MY_SLIDESHOW 154
 #define IDS_ADD_FOLDER_PHOTOS 134
@@ -104,7 +105,10 @@ BOOL AskForFiles(CWnd* pOwner, LPCTSTR lpszLastPath, DWORD dwFlags, LPCTSTR lpsz
   dialog.m_ofn.lpstrFile = names.data();
   dialog.m_ofn.nMaxFile = kFileNameBuffer;
   if (!lastPath.IsEmpty()) dialog.m_ofn.lpstrInitialDir = lastPath;
-  if (dialog.DoModal() != IDOK) return FALSE;
+  if (dialog.DoModal() != IDOK) {
+    ExplainFileDialogEnd(pOwner, kFileNameBuffer);
+    return FALSE;
+  }
   const CString chosen = dialog.GetPathName();
   if (!pictavo::path::SamePath(chosen.View(), lastPath.View())) WriteGeneralString(lpszLastPath, chosen);
   for (POSITION pos = dialog.GetStartPosition(); pos != nullptr;)

@@ -22,6 +22,7 @@
 #include "services/OptionsPageLogic.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMain.h"
+#include "services/UIHelpers.h"
 #include "shell/PageEditorNew.h"
 
 namespace {
@@ -211,7 +212,10 @@ void AlbumOptionsOneDlg::AddMusicFiles() {
   dialog.m_ofn.lpstrFile = names.data();
   dialog.m_ofn.nMaxFile = kFileNameBuffer;
   if (!lastPath.IsEmpty()) dialog.m_ofn.lpstrInitialDir = lastPath;
-  if (dialog.DoModal() != IDOK) return;
+  if (dialog.DoModal() != IDOK) {
+    ExplainFileDialogEnd(this, kFileNameBuffer);
+    return;
+  }
   const CString chosen = dialog.GetPathName();
   if (!pictavo::path::SamePath(chosen.View(), lastPath.View())) WriteGeneralString("LastAudioPath", chosen);
   std::vector<CString> paths;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "controls/DragDropHelper.h"
@@ -11,7 +12,8 @@
 #include "modules/data/DVDProject.h"
 #include "modules/data/EMF.h"
 #include "modules/files/Files.h"
-#include "modules/image/CxImage.h"
+#include "modules/image/PictureHeader.h"
+#include "modules/log/Log.h"
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/FileFind.h"
 #include "platform/kernel/Ini.h"
@@ -47,10 +49,14 @@ CSize PictureSize(const CString& path, BOOL bRaster, BOOL* loaded) {
   CSize size(0, 0);
   *loaded = FALSE;
   if (bRaster) {
-    CxImage picture;
-    if (picture.Load(path, 0) && picture.IsValid()) {
+    // From the header: a clip art picture of any size is measured without decoding it.
+    pictavo::image::PictureHeader header;
+    std::string error;
+    if (pictavo::image::CheckPictureHeader(std::string(path.View()), header, error)) {
       *loaded = TRUE;
-      size = CSize(static_cast<int>(picture.GetWidth()), static_cast<int>(picture.GetHeight()));
+      size = CSize(header.width, header.height);
+    } else {
+      WriteLog("Clip art %s cannot be read: %s", path.GetString(), error.c_str());
     }
   } else {
     CEMF metafile;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
+#include "platform/comdlg/CommDlg.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Library.h"
 #include "platform/kernel/Module.h"
@@ -14,6 +16,7 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/res/Resources.h"
 #include "platform/user/MessageBox.h"
+#include "services/LanguageFile.h"
 #include "services/SkinMain.h"
 
 namespace {
@@ -61,6 +64,16 @@ int LoadResourceBitmap(CGdiObject* pObject, UINT nIDResource) {
 
 DWORD GetOpenFileNameSize() {
   return (GetVersion() & 0x80000000u) != 0 ? 76 : 88;
+}
+
+void ExplainFileDialogEnd(CWnd* pOwner, DWORD nMaxFile) {
+  if (CommDlgExtendedError() != FNERR_BUFFERTOOSMALL) return;
+  WriteLog("The files chosen were not added: their names need more than the %u bytes the dialog was given.",
+           static_cast<unsigned>(nMaxFile));
+  CString text;
+  text.Format(LoadLangString(IDS_TOO_MANY_FILES_CHOSEN), static_cast<unsigned>(nMaxFile));
+  ::MessageBox(pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr, text, GetProductTitle(),
+               MB_OK | MB_ICONWARNING);
 }
 
 COLORREF GetSkinColor(UINT nKind) {

@@ -34,9 +34,17 @@ CString GetProductTitle();
 // box says so (at every call) and the result is 0; a missing bitmap gives 0 without a box.
 int LoadResourceBitmap(CGdiObject* pObject, UINT nIDResource);
 
+class CWnd;
+
 // The lStructSize every file dialog of the program uses: 76 on the old 16-bit-based family
 // (high bit of GetVersion set), 88 otherwise, which this platform always is.
 DWORD GetOpenFileNameSize();
+
+// After an Open dialog of several files ended without IDOK: when the chosen names did not fit
+// the caller's `nMaxFile` bytes (FNERR_BUFFERTOOSMALL), tells the user in words over pOwner that
+// nothing was added and to choose fewer at a time, and logs it. A cancel says nothing.
+#define IDS_TOO_MANY_FILES_CHOSEN 5879
+void ExplainFileDialogEnd(CWnd* pOwner, DWORD nMaxFile);
 
 // A window colour of the main skin by kind; SKIN_COLOR_DEFAULT for an unknown kind.
 COLORREF GetSkinColor(UINT nKind);

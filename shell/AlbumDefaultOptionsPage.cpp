@@ -29,7 +29,7 @@ namespace {
 constexpr char kMusicFilter[] =
     "Music Files(*.mp3;*.WMA;*.wav)|*.mp3;*.WMA;*.wav|\t\tMP3 (*.mp3)|*.mp3|Windows Media Audio(*.wma)|*.wma|"
     "Wave(*.wav)|*.wav||";
-constexpr int kFileNameBuffer = 16384;
+constexpr DWORD kFileNameBuffer = 1u << 20;  // a thousand long names
 constexpr char kTooSmallFormat[] = "The file %s is corrupt or the size is too small.";
 constexpr char kInvalidFileTitle[] = "Invalid File";
 
@@ -198,7 +198,10 @@ void CAlbumDefaultOptionsPage::OnAddMusic() {
   dialog.m_ofn.nMaxFile = kFileNameBuffer;
   const CString lastFolder = ReadGeneralString("LastAudioPath");
   if (!lastFolder.IsEmpty()) dialog.m_ofn.lpstrInitialDir = lastFolder;
-  if (dialog.DoModal() != IDOK) return;
+  if (dialog.DoModal() != IDOK) {
+    ExplainFileDialogEnd(this, kFileNameBuffer);
+    return;
+  }
 
   const CString chosen = dialog.GetPathName();
   if (!pictavo::path::SamePath(chosen.View(), lastFolder.View())) WriteGeneralString("LastAudioPath", chosen);

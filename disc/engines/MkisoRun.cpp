@@ -326,8 +326,12 @@ bool AddMkisoOptions(CCmdOpts& opts, const MkisoRunParams& params, bool toPipe) 
     opts.Add(CMDOPT_IN_PLACE, "-J");
     opts.Add(CMDOPT_IN_PLACE, "-joliet-long");  // the originals' names whole, up to 103 characters
   }
+  // Joliet's texts are 16-bit units: a character beyond them would fail the whole image.
+  const auto carried = [&](const char* text) {
+    return params.bJoliet ? pictavo::encoders::TextForJoliet(text) : std::string(text);
+  };
   if (params.szVolumeLabel[0]) {
-    opts.Add(CMDOPT_IN_PLACE, "-preparer", params.szVolumeLabel);
+    opts.Add(CMDOPT_IN_PLACE, "-preparer", carried(params.szVolumeLabel).c_str());
     // The disc's name in every reader: one name that every file system of the image holds whole.
     const std::string label =
         pictavo::encoders::VolumeLabelForImage(params.szVolumeLabel, params.bJoliet != 0);
@@ -336,7 +340,7 @@ bool AddMkisoOptions(CCmdOpts& opts, const MkisoRunParams& params, bool toPipe) 
                params.szVolumeLabel, label.c_str());
     opts.Add(CMDOPT_IN_PLACE, "-V", label.c_str());
   }
-  if (params.szPublisher[0]) opts.Add(CMDOPT_IN_PLACE, "-publisher", params.szPublisher);
+  if (params.szPublisher[0]) opts.Add(CMDOPT_IN_PLACE, "-publisher", carried(params.szPublisher).c_str());
   int copyOriginals = 0, addExtraFiles = 0;
   const bool others = HasOriginalOrExtraFiles(copyOriginals, addExtraFiles) != 0;
   const bool grafted = others || !dvdGrafts.empty();

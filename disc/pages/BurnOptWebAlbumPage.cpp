@@ -74,9 +74,15 @@ void CBurnOptWebAlbumPage::ShowPreview(int index) {
   CWebTemplateManager* manager = GetWebTemplateManager();
   if (manager == nullptr || index == -1 || index == m_nPreviewIndex) return;
   CxImage picture;
-  if (picture.Load(manager->GetPreviewImagePath(index)) && m_rcPreview.Width() > 0 &&
-      m_rcPreview.Height() > 0)
-    picture.Resample(m_rcPreview.Width(), m_rcPreview.Height(), CXIMAGE_RESAMPLE_BICUBIC);
+  const bool boxed = m_rcPreview.Width() > 0 && m_rcPreview.Height() > 0;
+  // A template's picture comes from wherever the template came from: it is decoded for the box
+  // it is stretched to, never whole.
+  CxScaleOptions cover;
+  cover.cover = true;
+  const bool loaded = boxed ? picture.LoadScaled(manager->GetPreviewImagePath(index), m_rcPreview.Width(),
+                                                 m_rcPreview.Height(), cover)
+                            : picture.Load(manager->GetPreviewImagePath(index));
+  if (loaded && boxed) picture.Resample(m_rcPreview.Width(), m_rcPreview.Height(), CXIMAGE_RESAMPLE_BICUBIC);
   // A style without a picture shows none rather than the previous style's.
   m_preview.Transfer(picture);
   m_nPreviewIndex = index;

@@ -1,10 +1,13 @@
 #include "disc/pages/DiscMenuContent.h"
 
 #include <cstring>
+#include <string>
 
 #include "disc/pages/MenuTemplates.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
+#include "modules/log/Log.h"
+#include "modules/xml/MenuBackground.h"
 #include "modules/xml/MenuRenderer.h"
 
 namespace pictavo::disc {
@@ -99,6 +102,19 @@ pictavo::menu::MenuContent MenuContentForEncoding(const CDVDProject& project) {
 
 void UpdateMenuContent(const CDVDProject& project) {
   g_dvdMenu.SetMenuContent(MenuContentOf(project));
+  g_dvdMenu.SetGroupImageKeyIndex(project.GetMenuImageIndex());
+}
+
+void UseChosenBackground(const CDVDProject& project) {
+  const int chosen = project.GetMenuImageIndex();
+  g_dvdMenu.SetGroupImageKeyIndex(chosen);
+  const CStringArray& images = *project.GetDiscMenuBackgroundImages();
+  if (chosen < 0 || chosen >= images.GetSize()) return;
+  const pictavo::menu::BackgroundCheck check =
+      pictavo::menu::CheckBackgroundPicture(std::string(images[chosen].View()));
+  if (!check.usable)
+    WriteLog("The menu background %s cannot be drawn (%s): the template's background is used.",
+             images[chosen].GetString(), check.error.c_str());
 }
 
 }  // namespace pictavo::disc

@@ -13,7 +13,10 @@ pictavo::menu::MenuContent MenuContentOf(const CDVDProject& project);
 // MenuContentOf with the length of each music file when pages last as long as their music
 // (the files are probed): what the disc workers encode.
 pictavo::menu::MenuContent MenuContentForEncoding(const CDVDProject& project);
-// Hands the project's content to g_dvdMenu.
+// Hands the project's content and its chosen background picture to g_dvdMenu.
 void UpdateMenuContent(const CDVDProject& project);
+// Makes the project's chosen background picture g_dvdMenu's, for a worker about to encode the
+// menu; a chosen picture the menu cannot draw is logged (the template's background shows).
+void UseChosenBackground(const CDVDProject& project);
 
 }  // namespace pictavo::disc

@@ -30,7 +30,7 @@ HBRUSH OptionPageCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor, CBrush& brush) {
 }
 
 BOOL ChooseFiles(CWnd* pOwner, LPCTSTR lpszFilter, LPCTSTR lpszRememberedValue, CStringArray& chosen) {
-  constexpr DWORD kFileNameBuffer = 16384;
+  constexpr DWORD kFileNameBuffer = 1u << 20;  // a thousand long names
   const CString remembered = ReadGeneralString(lpszRememberedValue);
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY,
                      lpszFilter, pOwner, GetOpenFileNameSize());
@@ -38,7 +38,10 @@ BOOL ChooseFiles(CWnd* pOwner, LPCTSTR lpszFilter, LPCTSTR lpszRememberedValue, 
   dialog.m_ofn.lpstrFile = names.data();
   dialog.m_ofn.nMaxFile = kFileNameBuffer;
   if (!remembered.IsEmpty()) dialog.m_ofn.lpstrInitialDir = remembered.GetString();
-  if (dialog.DoModal() != IDOK) return FALSE;
+  if (dialog.DoModal() != IDOK) {
+    ExplainFileDialogEnd(pOwner, kFileNameBuffer);
+    return FALSE;
+  }
   const CString folder = dialog.GetPathName();
   if (!pictavo::path::SamePath(folder.View(), remembered.View()))
     WriteGeneralString(lpszRememberedValue, folder);

@@ -79,6 +79,26 @@ int RowAfterDelete(int deleted, int remaining) {
   return deleted < remaining ? deleted : remaining - 1;
 }
 
+int ChosenBackgroundRow(int stored, int rows) {
+  if (rows <= 0) return -1;
+  return stored >= 0 && stored < rows ? stored : 0;
+}
+
+CString RefusedFilesText(const std::vector<std::pair<CString, CString>>& refused, size_t most,
+                         const CString& more) {
+  CString text;
+  for (size_t i = 0; i < refused.size() && i < most; ++i) {
+    if (!text.IsEmpty()) text += "\n";
+    text += refused[i].first + ": " + refused[i].second;
+  }
+  if (refused.size() > most) {
+    CString rest;
+    rest.Format(more, static_cast<int>(refused.size() - most));
+    text += "\n" + rest;
+  }
+  return text;
+}
+
 int NavigatorEntry(int action) {
   const int entry = action % 4;
   return entry < 0 ? -1 : entry;

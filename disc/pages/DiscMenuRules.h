@@ -4,6 +4,7 @@
 // TV frame the page draws around the view.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "modules/data/DiscMenuFont.h"
@@ -58,6 +59,13 @@ CString MusicStopText(const CString& format, unsigned elapsedMs, unsigned durati
 
 // The row selected after deleting row `deleted` when `remaining` rows are left; -1 for none.
 int RowAfterDelete(int deleted, int remaining);
+// The background row a project names as its choice among `rows`: the stored one when it is a
+// row, else the first; -1 without rows. (2, 3) -> 2; (5, 3) -> 0; (-1, 3) -> 0; (0, 0) -> -1.
+int ChosenBackgroundRow(int stored, int rows);
+// Files refused with their reasons, one "path: reason" line each: the first `most` lines, then
+// `more` (a format with one %d) for the count of the rest.
+CString RefusedFilesText(const std::vector<std::pair<CString, CString>>& refused, size_t most,
+                         const CString& more);
 
 // The navigation page's entry for a stored action after an album: the C remainder by 4, so a
 // negative action shows no entry (-1).

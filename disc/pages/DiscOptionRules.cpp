@@ -8,6 +8,7 @@
 #include <string>
 
 #include "disc/engines/MkisoRun.h"
+#include "modules/encoders/MkisoOpts.h"
 #include "platform/kernel/Path.h"
 #include "services/LanguageFile.h"
 
@@ -69,6 +70,30 @@ _DISC_FILE_SYSTEM_DATA MakeFileSystemBlock(const CString& label, const CString& 
   block.bSaveOriginals = bSaveOriginals;
   block.bSaveExtraFiles = bSaveExtraFiles;
   return block;
+}
+
+DiscTextsVerdict JudgeDiscTexts(const _DISC_FILE_SYSTEM_DATA& block, bool joliet) {
+  DiscTextsVerdict verdict;
+  const struct {
+    UINT field;
+    const char* text;
+    size_t size;
+  } kTexts[] = {{IDS_FIELD_VOLUME_LABEL, block.szVolumeLabel, sizeof block.szVolumeLabel},
+                {IDS_FIELD_PUBLISHER, block.szPublisher, sizeof block.szPublisher},
+                {IDS_FIELD_COPYRIGHT, block.szCopyright, sizeof block.szCopyright}};
+  // The burner's road writes Joliet names whatever the option says, and none can carry a
+  // character beyond 16 bits.
+  for (const auto& t : kTexts) {
+    const std::string text(t.text, strnlen(t.text, t.size));
+    if (pictavo::encoders::TextForJoliet(text) != text) {
+      verdict.uncarriedField = t.field;
+      verdict.uncarried = text.c_str();
+      break;
+    }
+  }
+  const std::string label(block.szVolumeLabel, strnlen(block.szVolumeLabel, sizeof block.szVolumeLabel));
+  verdict.labelOnDisc = pictavo::encoders::VolumeLabelForImage(label, joliet).c_str();
+  return verdict;
 }
 
 bool SameFileSystemBlock(const _DISC_FILE_SYSTEM_DATA& a, const _DISC_FILE_SYSTEM_DATA& b) {

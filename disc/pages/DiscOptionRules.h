@@ -62,6 +62,25 @@ _DISC_FILE_SYSTEM_DATA MakeFileSystemBlock(const CString& label, const CString& 
 // bytes after a text's terminator do not count.
 bool SameFileSystemBlock(const _DISC_FILE_SYSTEM_DATA& a, const _DISC_FILE_SYSTEM_DATA& b);
 
+// Texts of the checks on the file-system texts.
+#define IDS_DISC_TEXT_UNCARRIED 5870
+#define IDS_FIELD_VOLUME_LABEL 5871
+#define IDS_FIELD_PUBLISHER 5872
+#define IDS_FIELD_COPYRIGHT 5873
+#define IDS_VOLUME_LABEL_SHORTENED 5874
+#define IDS_BOX_VOLUME_LABEL 5875
+
+// What a disc whose names carry Joliet makes of the file-system texts, checked before a job
+// encodes anything: the first text holding a character no disc name can carry (an emoji), as the
+// string id of its field's name (0: none) and the text; and the volume label as the disc will
+// show it (Joliet's 16 characters: "Our summer holiday 2026" -> "Our summer holid").
+struct DiscTextsVerdict {
+  UINT uncarriedField = 0;
+  CString uncarried;
+  CString labelOnDisc;
+};
+DiscTextsVerdict JudgeDiscTexts(const _DISC_FILE_SYSTEM_DATA& block, bool joliet);
+
 // Folder names the disc formats use themselves, refused for the extra files ignoring case:
 // "video_ts" -> true, "Extras" -> false.
 bool IsReservedFolderName(const CString& name);

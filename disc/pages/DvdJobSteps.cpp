@@ -197,6 +197,7 @@ void PrepareDiscMenu() {
     g_dvdMenu.SetYUVSize(720, 480);
   }
   g_dvdMenu.SetMenuContent(pictavo::disc::MenuContentForEncoding(*project));
+  pictavo::disc::UseChosenBackground(*project);
   g_dvdMenu.ProjectDataChanged();
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr DWORD kFileNameBuffer = 16384;
+constexpr DWORD kFileNameBuffer = 1u << 20;  // a thousand long names
 constexpr const char* kAllFilesFilter = "All Files(*.*)|*.*||";
 
 }  // namespace
@@ -112,6 +112,7 @@ void CExtraFilesDlg::OnAdd() {
     AddFiles(chosen);
     return;
   }
+  ExplainFileDialogEnd(this, kFileNameBuffer);
   UpdateTotal();
 }
 

@@ -1,10 +1,17 @@
 #include "disc/pages/MenuBackgroundPage.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/DiscMenuPageCommon.h"
 #include "disc/pages/DiscMenuRules.h"
 #include "disc/pages/MenuTemplates.h"
 #include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
+#include "modules/xml/MenuBackground.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
 #include "services/LanguageFile.h"
@@ -14,6 +21,20 @@
 namespace {
 constexpr char kImageFilter[] =
     "Image Files(*.jpg;*.bmp)|*.jpg;*.bmp|\t\tjpeg (*.jpg)|*.jpg|Bitmap(*.bmp)|*.bmp||";
+// Lines of refused pictures a message lists before it counts the rest.
+constexpr size_t kRefusedLines = 12;
+
+// Why a picture cannot be a menu background, in the user's words; empty when it can.
+CString BackgroundRefusal(const CString& path) {
+  const pictavo::menu::BackgroundCheck check = pictavo::menu::CheckBackgroundPicture(std::string(path.View()));
+  if (check.usable) return {};
+  if (!check.tooLarge) return CString(check.error);
+  CString text;
+  text.Format(LoadLangString(IDS_BACKGROUND_TOO_LARGE), check.width, check.height,
+              static_cast<int>(pictavo::menu::kMostWholeBackgroundPixels / 1'000'000));
+  return text;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMenuBackgroundPage, CPropertyPage)
@@ -58,7 +79,12 @@ void CMenuBackgroundPage::Reload() {
   const CStringArray& images = *GetProject()->GetDiscMenuBackgroundImages();
   m_list.ResetContent();
   for (INT_PTR i = 0; i < images.GetSize(); ++i) m_list.AddString(images[i]);
-  if (m_list.GetCount() > 0) m_list.SetCurSel(0);
+  // The picture the project was saved with, not merely the first.
+  const int chosen = pictavo::disc::menu_rules::ChosenBackgroundRow(GetProject()->GetMenuImageIndex(),
+                                                                      m_list.GetCount());
+  if (chosen >= 0) m_list.SetCurSel(chosen);
+  GetProject()->SetMenuImageIndex(std::max(chosen, 0));
+  g_dvdMenu.SetGroupImageKeyIndex(std::max(chosen, 0));
   EnableDelete(m_list.GetCount() > 0);
   m_bGray = GetProject()->GetOptionsData()->bGrayMenuImages != 0;
   UpdateData(FALSE);
@@ -73,13 +99,35 @@ void CMenuBackgroundPage::AddImages(const CStringArray& paths) {
   if (paths.GetSize() == 0) return;
   CStringArray& images = *GetProject()->GetDiscMenuBackgroundImages();
   int row = -1;
+  // Judged from their headers before they are listed: a picture the menu cannot draw would
+  // otherwise leave the template's colours without a word.
+  std::vector<std::pair<CString, CString>> refused;
   for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
+    if (CString why = BackgroundRefusal(paths[i]); !why.IsEmpty()) {
+      WriteLog("Menu background not added: %s: %s", paths[i].GetString(), why.GetString());
+      refused.emplace_back(paths[i], std::move(why));
+      continue;
+    }
     images.Add(paths[i]);
     MarkMenuDirty();
     row = m_list.AddString(paths[i]);
   }
+  if (!refused.empty()) {
+    CString text;
+    text.Format(LoadLangString(IDS_BACKGROUNDS_REFUSED),
+                pictavo::disc::menu_rules::RefusedFilesText(refused, kRefusedLines,
+                                                            LoadLangString(IDS_AND_MORE_FILES))
+                    .GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+  }
+  if (row < 0) return;
   m_list.SetCurSel(row);
   EnableDelete(TRUE);
+  SelectBackground(row);
+}
+
+void CMenuBackgroundPage::SelectBackground(int row) {
+  GetProject()->SetMenuImageIndex(row);
   g_dvdMenu.SetGroupImageKeyIndex(row);
   NotifyParent();
 }
@@ -101,16 +149,24 @@ void CMenuBackgroundPage::DeleteSelected() {
   const int next = pictavo::disc::menu_rules::RowAfterDelete(row, m_list.GetCount());
   if (next >= 0) m_list.SetCurSel(next);
   // The engine's index pointed into the old array: it follows the selection.
-  g_dvdMenu.SetGroupImageKeyIndex(next >= 0 ? next : 0);
-  NotifyParent();
+  SelectBackground(next >= 0 ? next : 0);
   EnableDelete(next >= 0);
 }
 
 void CMenuBackgroundPage::OnSelChange() {
   const int row = m_list.GetCurSel();
   if (row == LB_ERR) return;
-  g_dvdMenu.SetGroupImageKeyIndex(row);
-  NotifyParent();
+  if (row != GetProject()->GetMenuImageIndex()) MarkMenuDirty();
+  SelectBackground(row);
+  // A listed picture may have gone or been damaged since it was added: the menu shows the
+  // template's colours instead, and the user is told why.
+  CString path, text;
+  m_list.GetText(row, path);
+  if (const CString why = BackgroundRefusal(path); !why.IsEmpty()) {
+    WriteLog("Menu background cannot be shown: %s", why.GetString());
+    text.Format(LoadLangString(IDS_BACKGROUND_NOT_SHOWN), why.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+  }
 }
 
 void CMenuBackgroundPage::OnGray() {

@@ -43,5 +43,7 @@ class CMenuBackgroundPage : public CPropertyPage {
 
  private:
   void NotifyParent();
+  // Makes `row` the project's and the engine's picture and asks for a new layout.
+  void SelectBackground(int row);
   void EnableDelete(BOOL bEnable);
 };

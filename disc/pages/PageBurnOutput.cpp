@@ -25,6 +25,7 @@
 #include "disc/pages/DiscChecks.h"
 #include "disc/pages/DiscFilesCheck.h"
 #include "disc/pages/DiscFit.h"
+#include "disc/pages/DiscOptionRules.h"
 #include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/DlgProgress.h"
 #include "disc/pages/EncodeDlg.h"
@@ -309,6 +310,36 @@ bool WebAlbumRoomOrGoOn(HWND owner) {
   return ::MessageBox(owner, text, "Web album", MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
+// The disc's volume texts, before anything is encoded: a text no disc name can carry is refused
+// (genisoimage would fail the whole job at its very end), and a label the disc shortens is said
+// with its new name, the user choosing to go on or to change it.
+bool DiscTextsAccepted(HWND owner, const _PROJECT_OPTIONS_DATA& options) {
+  const _DISC_FILE_SYSTEM_DATA& fs = options.fileSystem;
+  // The burner's road writes Joliet names whatever the option says.
+  const disc_rules::DiscTextsVerdict verdict =
+      disc_rules::JudgeDiscTexts(fs, fs.bJoliet != 0 || options.bOutputBurnDVD != 0);
+  const CString box = LoadLangString(IDS_BOX_VOLUME_LABEL, "Volume label");
+  if (verdict.uncarriedField != 0) {
+    WriteLog("Disc job refused: \"%s\" holds characters a disc's names cannot carry.",
+             verdict.uncarried.GetString());
+    CString text;
+    text.Format(LoadLangString(IDS_DISC_TEXT_UNCARRIED), LoadLangString(verdict.uncarriedField).GetString(),
+                verdict.uncarried.GetString());
+    ::MessageBox(owner, text, box, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  const size_t typed = strnlen(fs.szVolumeLabel, sizeof fs.szVolumeLabel);
+  if (verdict.labelOnDisc.View() == std::string_view(fs.szVolumeLabel, typed)) return true;
+  WriteLog("Volume label \"%.*s\" is written as \"%s\": Joliet names hold 16 characters", static_cast<int>(typed),
+           fs.szVolumeLabel, verdict.labelOnDisc.GetString());
+  CString text;
+  text.Format(LoadLangString(IDS_VOLUME_LABEL_SHORTENED), std::string(fs.szVolumeLabel, typed).c_str(),
+              verdict.labelOnDisc.GetString());
+  if (::MessageBox(owner, text, box, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK) return true;
+  WriteLog("The user stopped before encoding at the volume label.");
+  return false;
+}
+
 // The originals and extra files the disc is to carry: the missing ones are named before anything
 // is encoded and the user may stop; going on, the job is started without them and its end says
 // so. The extra files' folder is said too when the project's name is none a disc takes.
@@ -465,6 +496,9 @@ void CPageBurn::OnButtonBurnWrite() {
   }
 
   // Asked first: the measuring below may take minutes, and a missing file is known at once.
+  const int chosenFormat = project->GetOutputDiscFormat();
+  if (chosenFormat != DVD_OUTPUT_VCD && chosenFormat != DVD_OUTPUT_SVCD && !DiscTextsAccepted(m_hWnd, *options))
+    return;
   if (!DiscFilesAccepted(m_hWnd, project->GetOutputDiscFormat(), g_bNeroEngineInUse != 0)) return;
 
   if (options->nSimulateWriting == 0) {

@@ -1,15 +1,23 @@
 #include "disc/pages/PageMenu.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "disc/pages/MenuTemplates.h"
+#include "modules/image/CxImage.h"
+#include "modules/image/PictureHeader.h"
+#include "modules/log/Log.h"
 #include "modules/xml/XMLParse.h"
 #include "platform/kernel/FileFind.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Unicode.h"
 
 namespace {
+
+// The side of a template's preview beyond which it is not shown: the list's rows are a few
+// hundred pixels across.
+constexpr int kMostPreviewSide = 2048;
 
 bool Contains(const CStringArray& list, const CString& text, bool ignoreCase) {
   for (INT_PTR i = 0; i < list.GetSize(); ++i) {
@@ -92,8 +100,18 @@ BOOL CPageMenu::ScanTemplateFolder(CPageMenu* pPage, CString strFolder, int& nCu
     CopyMenuTemplateField(info->szDescription, strDescription);
     CopyMenuTemplateField(info->szPreviewPath, strPreviewPath);
     info->pPreviewImage = new CxImage(CXIMAGE_FORMAT_UNKNOWN);
-    // A preview that does not load leaves an empty picture; the row is drawn without one.
-    info->pPreviewImage->Load(info->szPreviewPath, CXIMAGE_FORMAT_UNKNOWN);
+    // A preview that does not load leaves an empty picture; the row is drawn without one. A
+    // template may come from anywhere: its preview is drawn at its own size in a list row, so one
+    // larger than a screen is no preview and is not decoded.
+    pictavo::image::PictureHeader header;
+    std::string why;
+    if (!pictavo::image::CheckPictureHeader(pictavo::path::ToNative(info->szPreviewPath), header, why))
+      WriteLog("Menu template %s: its preview cannot be read: %s", info->szXMLPath, why.c_str());
+    else if (header.width > kMostPreviewSide || header.height > kMostPreviewSide)
+      WriteLog("Menu template %s: its preview of %d x %d pixels is too large to show", info->szXMLPath,
+               header.width, header.height);
+    else
+      info->pPreviewImage->Load(info->szPreviewPath, CXIMAGE_FORMAT_UNKNOWN);
 
     DVDMenuTemplateInfo* pInfo = info.release();
     g_menuTemplates.Add(pInfo);

@@ -309,6 +309,7 @@ int EncodeVcdMenus(VideoCDJob* job) {
     if (a < static_cast<int>(content.albums.size())) onDisc.push_back(std::move(content.albums[a]));
   content.albums = std::move(onDisc);
   g_dvdMenu.SetMenuContent(content);
+  pictavo::disc::UseChosenBackground(*project);
   // The pages are laid out anew: the menu may have been laid out for other albums.
   g_dvdMenu.ProjectDataChanged();
   const BOOL made = videoCd ? g_dvdMenu.EncodeAllPages_VCD() : g_dvdMenu.EncodeAllPages_SVCD();

@@ -160,7 +160,9 @@ std::vector<std::string> MasterArgs(const std::string& program, const Tree& tree
   // One name in the ISO 9660, Joliet and UDF trees alike.
   if (!tree.label.empty())
     args.insert(args.end(), {"-V", pictavo::encoders::VolumeLabelForImage(tree.label, true)});
-  if (!tree.publisher.empty()) args.insert(args.end(), {"-publisher", tree.publisher.substr(0, 128)});
+  // Joliet's texts are 16-bit units: a character beyond them would fail the whole tree.
+  if (!tree.publisher.empty())
+    args.insert(args.end(), {"-publisher", pictavo::encoders::TextForJoliet(tree.publisher.substr(0, 128))});
   if (!tree.orderFile.empty()) args.insert(args.end(), {"-sort", tree.orderFile});
   if (printSize) args.push_back("-print-size");
   args.push_back("-graft-points");
@@ -391,6 +393,10 @@ int ReadyTree(std::unique_ptr<Tree> t, void** out, char* text, ULONG textSize, U
     DeleteTree(t.release());
     return Fail(text, textSize, status, nullptr, STARBURN_EXCEPTION_GENERIC, error);
   }
+  // Said once a tree, as the image run says it: the disc's name differs from the one typed.
+  if (const std::string label = pictavo::encoders::VolumeLabelForImage(t->label, true); label != t->label)
+    WriteLog("Volume label \"%s\" is written as \"%s\": Joliet names hold 16 characters", t->label.c_str(),
+             label.c_str());
   *out = t.release();
   return Ok(status, nullptr);
 }

@@ -289,7 +289,10 @@ std::unique_ptr<Layer> CAlbumEffect::MakeThemeLayer(int width, int height) const
   const _ALBUM_THEME& theme = *m_pTheme;
   if (graphics != nullptr && theme.szOverlayFile[0] != '\0') {
     CxImage overlay;
-    if (overlay.Load(theme.szOverlayFile)) {
+    // Stretched over the frame: decoded for the pixels that cover it, never whole.
+    CxScaleOptions cover;
+    cover.cover = true;
+    if (overlay.LoadScaled(theme.szOverlayFile, width, height, cover)) {
       if (auto bitmap = pictavo::data::BitmapOf(overlay))
         graphics->DrawImage(bitmap.get(), Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(width),
                                                          static_cast<Gdiplus::REAL>(height)));

@@ -137,6 +137,7 @@ void CDVDProject::NewProject() {
   m_arrExtraFiles.RemoveAll();
   m_nExtraFilesSize = 0;
   m_arrMenuImages.RemoveAll();
+  m_nMenuImageIndex = 0;
   m_titleFont = _DiscMenuFont{};
   m_strMenuTitle.Empty();
   m_nActiveAlbumIndex = -1;

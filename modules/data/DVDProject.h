@@ -209,6 +209,9 @@ class CDVDProject : public CObject {
   // The disc menu's background pictures (full paths, in list order).
   CStringArray* GetDiscMenuBackgroundImages() { return &m_arrMenuImages; }
   const CStringArray* GetDiscMenuBackgroundImages() const { return &m_arrMenuImages; }
+  // Which of them the menu shows (an index into the list; one out of range shows the first).
+  int GetMenuImageIndex() const { return m_nMenuImageIndex; }
+  void SetMenuImageIndex(int index) { m_nMenuImageIndex = index; }
   // The menu title's style and place chosen by the user (user-defined 0: the template's).
   const _DiscMenuFont& GetTitleFont() const { return m_titleFont; }
   void SetTitleFont(const _DiscMenuFont& font) { m_titleFont = font; }
@@ -282,6 +285,7 @@ class CDVDProject : public CObject {
   BOOL m_bTextReadAsCodePage = FALSE;
   CStringArray m_arrMenuMusic;
   CStringArray m_arrMenuImages;
+  int m_nMenuImageIndex = 0;
   _DiscMenuFont m_titleFont{};
   CString m_strMenuTitle;
   CString m_strExtraFilesFolder;

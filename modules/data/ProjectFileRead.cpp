@@ -157,8 +157,13 @@ class Reader {
                     static_cast<int>(name.size()), name.data());
     for (const pugi::xml_node& music : menu.children("music"))
       m_project.GetDiscMenuBackgroundMusic()->Add(Path(music));
-    for (const pugi::xml_node& image : menu.children("image"))
+    // Files without a chosen picture show the first, as they always did.
+    m_project.SetMenuImageIndex(0);
+    for (const pugi::xml_node& image : menu.children("image")) {
+      if (image.attribute("chosen").as_int() == 1)
+        m_project.SetMenuImageIndex(static_cast<int>(m_project.GetDiscMenuBackgroundImages()->GetSize()));
       m_project.GetDiscMenuBackgroundImages()->Add(Path(image));
+    }
     m_project.SetTitleFont(MenuFont(menu.child("title_font")));
     // Files without it show the template's sample title.
     m_project.SetMenuTitle(Name(menu.attribute("title")));
@@ -468,6 +473,7 @@ void CDVDProject::TakeContentsOf(CDVDProject& other) {
   if (!other.m_strMenuTemplateName.IsEmpty()) m_strMenuTemplateName = other.m_strMenuTemplateName;
   m_arrMenuMusic.Copy(other.m_arrMenuMusic);
   m_arrMenuImages.Copy(other.m_arrMenuImages);
+  m_nMenuImageIndex = other.m_nMenuImageIndex;
   m_titleFont = other.m_titleFont;
   m_strMenuTitle = other.m_strMenuTitle;
   m_strExtraFilesFolder = other.m_strExtraFilesFolder;

@@ -48,7 +48,11 @@ class Writer {
     const CStringArray& music = *m_project.GetDiscMenuBackgroundMusic();
     for (INT_PTR i = 0; i < music.GetSize(); ++i) WritePath(menu.append_child("music"), music[i]);
     const CStringArray& images = *m_project.GetDiscMenuBackgroundImages();
-    for (INT_PTR i = 0; i < images.GetSize(); ++i) WritePath(menu.append_child("image"), images[i]);
+    for (INT_PTR i = 0; i < images.GetSize(); ++i) {
+      pugi::xml_node image = menu.append_child("image");
+      WritePath(image, images[i]);
+      if (i == m_project.GetMenuImageIndex()) image.append_attribute("chosen") = 1;
+    }
     WriteFields(menu.append_child("title_font"), &m_project.GetTitleFont(), kDiscMenuFontFields);
     const CStringArray& extra = *m_project.GetExtraFilesArray();
     if (!m_project.GetExtraFilesFolder().IsEmpty() || extra.GetSize() > 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "platform/kernel/Path.h"
 
@@ -63,17 +64,51 @@ std::optional<int> ParseMkisoPercent(std::string_view line) {
 
 namespace pictavo::encoders {
 
-std::string VolumeLabelForImage(std::string_view label, bool joliet) {
-  constexpr size_t kJolietChars = 16, kIsoBytes = 32;
-  size_t end = 0, chars = 0;
-  while (end < label.size()) {
-    size_t next = end + 1;
-    while (next < label.size() && (static_cast<unsigned char>(label[next]) & 0xC0) == 0x80) ++next;
-    if ((joliet && chars == kJolietChars) || next > kIsoBytes) break;
-    end = next;
-    ++chars;
+namespace {
+
+// The length in bytes of the UTF-8 character at the start of `text` and whether Joliet's 16-bit
+// units hold it; 1 and false for a byte that starts no well-formed character.
+std::pair<size_t, bool> JolietCharacter(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return {1, true};
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || text.size() < length) return {1, false};
+  for (size_t i = 1; i < length; ++i)
+    if ((byte(i) & 0xC0) != 0x80) return {1, false};
+  // Overlong forms and surrogates are no characters; four bytes are beyond 16 bits.
+  if (length == 3 && ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) >= 0xA0))) return {1, false};
+  return {length, length < 4};
+}
+
+}  // namespace
+
+std::string TextForJoliet(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const auto [length, held] = JolietCharacter(text);
+    if (held)
+      out.append(text.substr(0, length));
+    else
+      out.push_back('_');
+    text.remove_prefix(length);
   }
-  return std::string(label.substr(0, end));
+  return out;
+}
+
+std::string VolumeLabelForImage(std::string_view label, bool joliet) {
+  constexpr size_t kJolietUnits = 16, kIsoBytes = 32;
+  const std::string text = joliet ? TextForJoliet(label) : std::string(label);
+  size_t end = 0, units = 0;
+  while (end < text.size()) {
+    size_t next = end + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    if ((joliet && units == kJolietUnits) || next > kIsoBytes) break;
+    end = next;
+    ++units;
+  }
+  return text.substr(0, end);
 }
 
 }  // namespace pictavo::encoders

@@ -314,6 +314,11 @@ BOOL CDVDMenu::DrawFrame(HDC hDC, int nFrame, int nFlags) {
                               m_content.albums);
 }
 
+CString CDVDMenu::GetBackgroundError() const {
+  std::lock_guard lock(m_screen.lock);
+  return CString(m_renderer->BackgroundError());
+}
+
 BOOL CDVDMenu::Draw(HDC hDC, int nFlags) {
   return DrawFrame(hDC, 0, nFlags | kDrawStill);
 }

@@ -100,6 +100,9 @@ class CDVDMenu {
   RECT GetFocusPlace(int nIndex) const;
   // Frees what drawing keeps between frames (canvas, fonts, the mask).
   void StopPlaying();
+  // Why the user's background picture did not show in the last page drawn (the template's colours
+  // did instead), in the image module's words; empty when it showed.
+  CString GetBackgroundError() const;
 
   // DVD encoding. The engine flag is accepted (the encoder is always ffmpeg).
   void SetM2VParameters_AX(int nEngine, int nReserved);

@@ -5,17 +5,10 @@
 #include <cstring>
 #include <numbers>
 
-#include "modules/image/CxImage.h"
+#include "modules/xml/MenuBackground.h"
 
 namespace pictavo::menu {
 namespace {
-
-// A picture file as a bitmap; null when it does not load.
-HBITMAP LoadPicture(const std::string& path) {
-  CxImage image(CXIMAGE_FORMAT_UNKNOWN);
-  if (!image.Load(path.c_str(), CXIMAGE_FORMAT_UNKNOWN) || !image.IsValid()) return nullptr;
-  return image.MakeBitmap(nullptr);
-}
 
 // Every pixel to its luma (BT.601 weights), alpha kept.
 void GrayScale(const PixelView& view) {
@@ -134,9 +127,14 @@ void MenuRenderer::PrepareBackground(const MenuTemplate& menu, const BackgroundP
     return;
   const PixelView view = m_canvas->Pixels();
   FillBackground(view, menu.background);
+  m_backgroundError.clear();
   if (!image.path.empty()) {
-    // A picture that no longer loads leaves the colours: the menu still shows.
-    if (BitmapPtr picture{LoadPicture(image.path)}) {
+    // Decoded for the pixels that cover the screen with the screen's display shape, never whole:
+    // a camera's 100-megapixel picture takes a few megabytes here, not gigabytes.
+    const int coverWidth = std::max(view.width, static_cast<int>(std::lround(view.height * aspect)));
+    const int coverHeight = std::max(view.height, static_cast<int>(std::lround(view.width / aspect)));
+    // A picture that does not load leaves the colours, and the reason for whoever shows the menu.
+    if (BitmapPtr picture{LoadBackgroundPicture(image.path, coverWidth, coverHeight, m_backgroundError)}) {
       BITMAP info{};
       GetObject(picture.get(), sizeof(info), &info);
       HDC source = CreateCompatibleDC(nullptr);

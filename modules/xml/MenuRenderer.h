@@ -94,6 +94,9 @@ class MenuRenderer {
                      const RECT& room);
   // Frees the canvas and every cache (fonts, the background).
   void Release();
+  // Why the last background picture asked for is not drawn (the colours show instead); empty
+  // when it is, or when none was asked for.
+  const std::string& BackgroundError() const { return m_backgroundError; }
 
  private:
   // The background for a screen of display shape `aspect`.
@@ -126,6 +129,7 @@ class MenuRenderer {
   std::vector<uint32_t> m_background;  // the canvas-sized background, without decorations
   int m_backgroundWidth = 0, m_backgroundHeight = 0;
   BackgroundPicture m_backgroundPicture;  // what m_background was made with
+  std::string m_backgroundError;          // why m_backgroundPicture's file is not in it
   double m_backgroundAspect = 0;
   std::map<std::tuple<std::string, int, bool>, FontPtr> m_fonts;
   std::map<std::pair<HFONT, std::string>, TextInk> m_inks;  // by font and text; cleared with m_fonts

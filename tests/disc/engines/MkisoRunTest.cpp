@@ -133,10 +133,36 @@ TEST(MkisoOutput, TheVolumeLabelIsANameEveryFileSystemHoldsWhole) {
       {e17, true, e17.substr(0, 32)},
       {e17, false, e17.substr(0, 32)},  // never inside a character
       {"", true, ""},
+      // An emoji is two of Joliet's units and genisoimage refuses it there: it becomes one '_',
+      // and the name keeps its 16 characters. ISO 9660 alone holds its four bytes.
+      {"Party \xF0\x9F\x8E\x89 2026", true, "Party _ 2026"},
+      {"Party \xF0\x9F\x8E\x89 2026", false, "Party \xF0\x9F\x8E\x89 2026"},
+      {"\xF0\x9F\x8E\x89" + std::string(16, 'A'), true, "_" + std::string(15, 'A')},
+      {"A\xFF\xC3" "B", true, "A__B"},  // bytes that start no character
+      {"\xE6\x97\xA5\xE6\x9C\xAC", true, "\xE6\x97\xA5\xE6\x9C\xAC"},  // three-byte characters are one unit each
   };
   for (const auto& c : kCases)
     EXPECT_EQ(pictavo::encoders::VolumeLabelForImage(c.label, c.joliet), c.written)
         << c.label << " " << c.joliet;
+}
+
+// What genisoimage itself makes of the names: with Joliet on, every name of the list is mastered
+// and isoinfo reads back the name we meant in both trees.
+TEST(MkisoOutput, GenisoimageMastersEveryLabelWeHandIt) {
+  pictavo::test::ScratchDir scratch;
+  fs::create_directories(scratch.Path() + "/tree");
+  std::ofstream(scratch.Path() + "/tree/a.txt") << "a";
+  const std::string image = scratch.Path() + "/x.iso";
+  for (const std::string label :
+       {"Party \xF0\x9F\x8E\x89 2026", "Oma_G\xC3\xBCl_80_Jahre!", "A\xFF\xC3" "B", "\xF0\x9F\x8E\x89\xF0\x9F\x8E\x89"}) {
+    SCOPED_TRACE(label);
+    const std::string written = pictavo::encoders::VolumeLabelForImage(label, true);
+    ASSERT_TRUE(pictavo::test::Run({"genisoimage", "-quiet", "-input-charset", "utf-8", "-J", "-r", "-V", written,
+                                    "-publisher", pictavo::encoders::TextForJoliet(label), "-o", image,
+                                    scratch.Path() + "/tree"}));
+    EXPECT_NE(pictavo::test::Capture({"isoinfo", "-d", "-J", "-i", image}).find("Volume id: " + written),
+              std::string::npos);
+  }
 }
 
 TEST_F(MkisoRun, OptionListsOfTheTwoRuns) {

@@ -752,10 +752,11 @@ constexpr const char* kDvdProject = R"(<?xml version="1.0"?>
 
 constexpr POINT kTitleAt{400, 470};  // menu units of the 768 x 576 canvas
 
-std::string DvdProject(const std::string& folder, int copies, bool burn) {
+std::string DvdProject(const std::string& folder, int copies, bool burn, const std::string& label = "") {
   std::string text = kDvdProject;
   text.replace(text.find("%COPIES%"), 8, std::to_string(copies));
   text.replace(text.find("%BURN%"), 6, burn ? "1" : "0");
+  if (!label.empty()) text.replace(text.find("HOLIDAY_2026"), 12, label);
   fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", folder + "/media");
   const std::string path = folder + "/dvd.r7m";
   std::ofstream(path) << text;
@@ -814,18 +815,22 @@ double ClipSeconds() {
 
 TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
   BurnPageRun run;
-  const std::string project = DvdProject(run.Folder(), 1, false);
+  // A label longer than a disc's name: the user is told the name the disc will have and goes on.
+  const std::string project = DvdProject(run.Folder(), 1, false, "Holidays at Anneanne G\xC3\xBCl's");
   // A quote and an accent in the image's name.
   const std::string image = run.Folder() + "/out/Ann's Fête.iso";
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
       "click 1203\nclick 1204\ntype " +
-      image + "\n" + BurnNow("Burning Photo Album") + Shot("dvd-1-running", "Burning Photo Album") +
+      image + "\nclick 1245\nwait-window \"Volume label\"\n" + Shot("dvd-0-label", "Volume label") +
+      "key Enter\n" + AfterMeasuring("Burning Photo Album") + Shot("dvd-1-running", "Burning Photo Album") +
       "wait-file \"" + image + ".part\" 120\n" + Shot("dvd-2-image", "Burning Photo Album") +
       "wait-window Pictavo 120\n" + Shot("dvd-3-done", "Pictavo") +
       "key Enter\nwait-window \"Burn Page Demo\"\n" + Shot("dvd-4-page");
   ASSERT_TRUE(run.Run(script, {}, project));
-  run.ExpectInOrder({"###Burn DVD Video disc.", "Encode album(photo) no. 1 start...",
+  run.ExpectInOrder({"Volume label \"Holidays at Anneanne G\xC3\xBCl's\" is written as \"Holidays at Anne\": Joliet "
+                     "names hold 16 characters",
+                     "###Burn DVD Video disc.", "Encode album(photo) no. 1 start...",
                      "Encode album(photo) no. 1 finished successfully.", "Encode album(photo) no. 2 start...",
                      "multiplex subtitle finished successfully", "Encode album(video) no. 3 start...",
                      "Encode album(video) no. 3 finished successfully.", "Encode disc menu...",
@@ -835,9 +840,12 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
   ASSERT_TRUE(fs::exists(image));
   EXPECT_FALSE(fs::exists(image + ".part"));
 
+  // The name the user was told, in both trees.
   const std::string info = pictavo::test::Capture({"isoinfo", "-d", "-i", image});
-  EXPECT_NE(info.find("Volume id: HOLIDAY_2026"), std::string::npos) << info;
+  EXPECT_NE(info.find("Volume id: Holidays at Anne\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Publisher id: Ann & Bob"), std::string::npos) << info;
+  const std::string joliet = pictavo::test::Capture({"isoinfo", "-d", "-J", "-i", image});
+  EXPECT_NE(joliet.find("Volume id: Holidays at Anne\n"), std::string::npos) << joliet;
   const std::string listing = pictavo::test::Capture({"xorriso", "-indev", image, "-ls", "/VIDEO_TS"});
   for (const char* file : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_01_1.VOB"})
     EXPECT_NE(listing.find(file), std::string::npos) << listing;
@@ -899,6 +907,51 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
   EXPECT_NEAR(title.top, kTitleAt.y, 12) << title.left << "," << title.top;
   EXPECT_GT(title.right - title.left, 100);  // the whole title, not a speck
   EXPECT_LE(title.bottom, 576);
+}
+
+// The disc's texts are judged before anything is encoded: a character no disc name can carry (an
+// emoji) stops the job in words, where it used to fail it at its very end; a label longer than a
+// disc's name is said with the name the disc will have, and Cancel stops there.
+TEST(BurnPageDemo, TheVolumeTextsAreJudgedBeforeAnythingIsEncoded) {
+  const std::string party = "Party \xF0\x9F\x8E\x89 2026";
+  struct Case {
+    const char* what;
+    std::string label, publisher;
+    const char* answer;  // the key or click that answers the box
+    std::vector<std::string> lines;
+  };
+  const Case kCases[] = {
+      {"an emoji in the label", party, "", "key Enter\n",
+       {"Disc job refused: \"" + party + "\" holds characters a disc's names cannot carry."}},
+      {"an emoji in the publisher", "HOLIDAY", party, "key Enter\n",
+       {"Disc job refused: \"" + party + "\" holds characters a disc's names cannot carry."}},
+      {"a long label, cancelled", "Our summer holiday 2026", "", "click 2\n",
+       {"Volume label \"Our summer holiday 2026\" is written as \"Our summer holid\": Joliet names hold 16 "
+        "characters",
+        "The user stopped before encoding at the volume label."}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    BurnPageRun run;
+    std::string project = DvdProject(run.Folder(), 1, false, c.label);
+    if (!c.publisher.empty()) {
+      std::string text = pictavo::test::ReadWholeFile(project);
+      text.replace(text.find("Ann &amp; Bob"), 13, c.publisher);
+      std::ofstream(project) << text;
+    }
+    const std::string image = run.Folder() + "/out/party.iso";
+    const std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\n"
+                               "click 1204\ntype " +
+                               image + "\nclick 1245\nwait-window \"Volume label\"\n" +
+                               Shot(std::string("label-") + (c.label == party ? "emoji" : c.publisher.empty() ? "long" : "publisher"),
+                                    "Volume label") +
+                               c.answer + "wait-gone \"Volume label\"\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {}, project));
+    run.ExpectInOrder(c.lines);
+    for (const char* never : {"###Burn DVD Video disc.", "Encode album(photo) no. 1 start..."})
+      EXPECT_FALSE(run.Logged(never)) << never;
+    EXPECT_FALSE(fs::exists(image));
+  }
 }
 
 // A project opened while the drive with most of its media is not mounted: Burn now names the

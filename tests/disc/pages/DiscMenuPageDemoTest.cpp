@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include <pugixml.hpp>
 
 #include "tests/support/AudioCdImage.h"
+#include "tests/support/FlatJpeg.h"
+#include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
@@ -198,6 +201,69 @@ TEST(DiscMenuPageDemo, ScriptedRunDesignsTheMenuAndKeepsIt) {
   ASSERT_TRUE(reopened.load_file(run.Project().c_str()));
   EXPECT_EQ(reopened.first_child().child("disc_menu").child("title_font").attribute("size").as_int(), 40);
   EXPECT_EQ(reopened.first_child().child("options").attribute("playback_mode").as_int(), 1);
+}
+
+// Pixels of a snapshot within a few levels of `colour`.
+int PixelsNear(const std::string& snapshot, COLORREF colour) {
+  pictavo::test::Picture picture;
+  if (!pictavo::test::ReadPng(snapshot, &picture)) return -1;
+  int near = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const COLORREF p = picture.At(x, y);
+      near += std::abs(GetRValue(p) - GetRValue(colour)) <= 8 && std::abs(GetGValue(p) - GetGValue(colour)) <= 8 &&
+              std::abs(GetBValue(p) - GetBValue(colour)) <= 8;
+    }
+  return near;
+}
+
+// A background of 14,000 x 14,000 pixels (a 3 MB JPEG) shows at once, where the page froze for
+// minutes; a file that is no picture is refused in words; and the picture chosen among several
+// is the one the reopened project shows, not merely the first.
+TEST(DiscMenuPageDemo, BackgroundPicturesShowAtOnceAndTheChoiceIsKept) {
+  MenuPageRun run;
+  constexpr COLORREF kTeal = RGB(0x20, 0xC0, 0xB0);
+  const std::string huge = run.Folder() + "/huge.jpg";
+  ASSERT_TRUE(pictavo::test::WriteFlatJpeg(huge, 14000, 14000, kTeal));
+  const std::string broken = run.Folder() + "/broken.jpg";
+  std::ofstream(broken) << "no picture at all";
+  const auto add = [](const std::string& path) {
+    return "click 1143\nwait-window Open\ntype " + path + "\nkey Enter\nwait-gone Open\n";
+  };
+  const std::string shown = pictavo::test::SnapshotPath("disc-menu-20-huge-background.png");
+  const std::string reopened = pictavo::test::SnapshotPath("disc-menu-23-reopened-chosen.png");
+  std::ostringstream script;
+  script << "wait-window \"" << kWindow << "\"\n"
+         << "click 1140 " << kImagesTab << "\n"
+         // The valley first, then the huge picture, which the add makes the second row's choice.
+         << add(Photo()) << "wait-window \"" << kWindow << "\"\n"
+         << add(huge) << "wait-window \"" << kWindow << "\"\n"
+         << "snapshot \"" << shown << "\" \"" << kWindow << "\"\n"
+         << add(broken) << "wait-window Pictavo\n"
+         << Shot("21-not-a-picture", "Pictavo") << "key Enter\nwait-gone Pictavo\n"
+         << "wait-window \"" << kWindow << "\"\n"
+         << Shot("22-chosen");
+  ASSERT_TRUE(run.Run(script.str()));
+  EXPECT_GT(PixelsNear(shown, kTeal), 20000) << "the huge picture does not show";
+  EXPECT_TRUE(run.Logged("Menu background not added: " + broken + ": not a picture file")) << "refused";
+
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(run.Project().c_str()));
+  std::vector<std::string> images, chosen;
+  for (const pugi::xml_node& node : doc.first_child().child("disc_menu").children("image")) {
+    images.push_back(node.attribute("abs").value());
+    if (node.attribute("chosen").as_int() == 1) chosen.push_back(node.attribute("abs").value());
+  }
+  EXPECT_EQ(images, (std::vector<std::string>{Photo(), huge}));
+  EXPECT_EQ(chosen, std::vector<std::string>{huge});
+
+  // Opened again: the huge picture is the menu's background, not the valley listed after it.
+  std::ostringstream again;
+  again << "wait-window \"" << kWindow << "\"\n"
+        << "click 1140 " << kImagesTab << "\n"
+        << "snapshot \"" << reopened << "\" \"" << kWindow << "\"\n";
+  ASSERT_TRUE(run.Run(again.str()));
+  EXPECT_GT(PixelsNear(reopened, kTeal), 20000) << "the reopened project shows another picture";
 }
 
 // A track of 1.2 seconds rips well but is too small for the menu music: the refusal comes up above

@@ -25,6 +25,8 @@
 #include "platform/kernel/Path.h"
 #include "services/AppSettings.h"
 #include "tests/disc/pages/DiscPagesFixture.h"
+#include "tests/support/FlatJpeg.h"
+#include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -101,6 +103,12 @@ class DiscMenuPages : public ::testing::Test {
     ::DestroyWindow(host);
   }
   CWnd* Host() { return CWnd::FromHandle(host); }
+  // A small picture in the scratch folder that the menu can draw.
+  std::string Picture(const char* name) {
+    const std::string path = folder.Path() + "/" + name;
+    EXPECT_TRUE(pictavo::test::WriteFlatJpeg(path, 16, 12, RGB(200, 40, 30)));
+    return path;
+  }
   // A file of `size` bytes in the scratch folder.
   std::string File(const char* name, size_t size) {
     const std::string path = folder.Path() + "/" + name;
@@ -135,12 +143,15 @@ TEST_F(DiscMenuPages, BackgroundListMirrorsTheProject) {
   EXPECT_FALSE(page.GetDlgItem(IDC_MENU_DELETE)->IsWindowEnabled());
 
   CStringArray three;
-  for (const char* name : {"/p/a.jpg", "/p/b.jpg", "/p/c.bmp"}) three.Add(name);
+  const std::string a = Picture("a.jpg"), b = Picture("b.jpg"), c = Picture("c.jpg");
+  for (const std::string& name : {a, b, c}) three.Add(name.c_str());
   page.AddImages(three);
   EXPECT_EQ(page.m_list.GetCurSel(), 2);
   EXPECT_EQ(g_dvdMenu.GetGroupImageKeyIndex(), 2);
+  EXPECT_EQ(GetProject()->GetMenuImageIndex(), 2);
   EXPECT_EQ(Strings(images), Rows(page.m_list));
   EXPECT_TRUE(GetProject()->IsMenuEncodeDirty());
+  EXPECT_TRUE(App().boxes.empty());
 
   struct Step {
     int select;
@@ -148,8 +159,8 @@ TEST_F(DiscMenuPages, BackgroundListMirrorsTheProject) {
     int selected;
     bool deleteEnabled;
   } steps[] = {
-      {2, {"/p/a.jpg", "/p/b.jpg"}, 1, true},  // the last row went: the new last row
-      {0, {"/p/b.jpg"}, 0, true},
+      {2, {a, b}, 1, true},  // the last row went: the new last row
+      {0, {b}, 0, true},
       {0, {}, -1, false},  // the only row went
   };
   for (const Step& step : steps) {
@@ -158,12 +169,86 @@ TEST_F(DiscMenuPages, BackgroundListMirrorsTheProject) {
     EXPECT_EQ(Rows(page.m_list), step.left);
     EXPECT_EQ(Strings(images), step.left);
     EXPECT_EQ(page.m_list.GetCurSel(), step.selected);
-    // The engine's picture follows the list: no index into pictures that are gone.
+    // The engine's picture and the project's choice follow the list: no index into pictures
+    // that are gone.
     EXPECT_EQ(g_dvdMenu.GetGroupImageKeyIndex(), std::max(step.selected, 0));
+    EXPECT_EQ(GetProject()->GetMenuImageIndex(), std::max(step.selected, 0));
     EXPECT_EQ(page.GetDlgItem(IDC_MENU_DELETE)->IsWindowEnabled() != FALSE, step.deleteEnabled);
   }
   Pump();
   EXPECT_EQ(g_optionsChanged, 4);  // the add and every delete
+  page.DestroyWindow();
+}
+
+// Pictures the menu cannot draw are not listed, and the user is told which and why in one
+// message; the ones it can draw are added all the same.
+TEST_F(DiscMenuPages, BackgroundsTheMenuCannotDrawAreRefusedInWords) {
+  CMenuBackgroundPage page;
+  ASSERT_TRUE(page.Create(IDD_MENU_BACKGROUND, Host()));
+  const std::string good = Picture("good.jpg");
+  // A PNG header declaring 8000 x 6000 pixels: only a whole decode could read it.
+  const std::string huge = folder.Path() + "/huge.png";
+  ASSERT_TRUE(pictavo::test::WritePng(huge, 8000, 6000, std::vector<png_byte>(8000u * 6000u * 3u, 90)));
+  struct Case {
+    std::string path;
+    std::string said;  // in the message; empty: added
+  };
+  const Case kCases[] = {
+      {folder.Path() + "/gone.jpg", "gone.jpg: "},
+      {File("empty.jpg", 0), "empty.jpg: "},
+      {File("zeros.jpg", 600), "zeros.jpg: "},
+      {huge, "8000 x 6000 pixels: only a JPEG picture may have more than 40 megapixels here"},
+      {good, ""},
+  };
+  CStringArray chosen;
+  for (const Case& c : kCases) chosen.Add(c.path.c_str());
+  page.AddImages(chosen);
+  EXPECT_EQ(Rows(page.m_list), std::vector<std::string>{good});
+  EXPECT_EQ(GetProject()->GetMenuImageIndex(), 0);
+  ASSERT_EQ(App().boxes.size(), 1u);
+  const std::string& said = App().boxes[0].text;
+  EXPECT_EQ(said.rfind("These pictures cannot be drawn as a menu background and were not added:", 0), 0u) << said;
+  for (const Case& c : kCases)
+    EXPECT_EQ(said.find(c.said.empty() ? c.path : c.said) != std::string::npos, !c.said.empty()) << said;
+
+  // Nothing drawable among them: nothing changes but the message.
+  App().boxes.clear();
+  CStringArray none;
+  none.Add(kCases[0].path.c_str());
+  page.AddImages(none);
+  EXPECT_EQ(Rows(page.m_list), std::vector<std::string>{good});
+  EXPECT_EQ(App().boxes.size(), 1u);
+  page.DestroyWindow();
+}
+
+// The chosen picture is the project's: a page made again (the project reopened) selects it and
+// hands it to the engine, where it had shown the first.
+TEST_F(DiscMenuPages, TheChosenBackgroundComesBackWithTheProject) {
+  CStringArray three;
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) three.Add(Picture(name).c_str());
+  {
+    CMenuBackgroundPage page;
+    ASSERT_TRUE(page.Create(IDD_MENU_BACKGROUND, Host()));
+    page.AddImages(three);
+    page.m_list.SetCurSel(1);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BACKGROUND_LIST, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(page.m_list.GetSafeHwnd()));
+    EXPECT_EQ(GetProject()->GetMenuImageIndex(), 1);
+    page.DestroyWindow();
+  }
+  const std::string saved = folder.Path() + "/chosen.r7m";
+  ASSERT_TRUE(GetProject()->SaveToFile(saved.c_str()));
+  EXPECT_NE(pictavo::test::ReadWholeFile(saved).find("b.jpg\" chosen=\"1\""), std::string::npos)
+      << pictavo::test::ReadWholeFile(saved);
+  g_dvdMenu.SetGroupImageKeyIndex(0);
+  GetProject()->NewProject();
+  int missing = 0;
+  CStringArray missingFiles;
+  ASSERT_TRUE(GetProject()->OpenFromFile(saved.c_str(), missing, missingFiles, 0, -1));
+  CMenuBackgroundPage page;
+  ASSERT_TRUE(page.Create(IDD_MENU_BACKGROUND, Host()));
+  EXPECT_EQ(page.m_list.GetCurSel(), 1);
+  EXPECT_EQ(g_dvdMenu.GetGroupImageKeyIndex(), 1);
   page.DestroyWindow();
 }
 

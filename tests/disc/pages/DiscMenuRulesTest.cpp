@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -110,6 +112,27 @@ TEST(DiscMenuRules, RowAfterDeleting) {
   EXPECT_EQ(rules::RowAfterDelete(2, 2), 1);  // the last row went: the new last row
   EXPECT_EQ(rules::RowAfterDelete(0, 2), 0);
   EXPECT_EQ(rules::RowAfterDelete(0, 0), -1);  // the only row went
+}
+
+// A project's stored choice of background that is no row (a damaged or older file) shows the first.
+TEST(DiscMenuRules, ChosenBackgroundRow) {
+  struct Case {
+    int stored, rows, row;
+  } cases[] = {{2, 3, 2}, {0, 3, 0}, {5, 3, 0}, {-1, 3, 0}, {0, 0, -1}, {3, 0, -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(rules::ChosenBackgroundRow(c.stored, c.rows), c.row) << c.stored << "/" << c.rows;
+}
+
+// Three hundred refused pictures make a message of a dozen lines and a count, not a wall.
+TEST(DiscMenuRules, RefusedFilesAreListedThenCounted) {
+  std::vector<std::pair<CString, CString>> refused;
+  for (int i = 0; i < 300; ++i) refused.emplace_back(CString(("/p/" + std::to_string(i) + ".jpg").c_str()), "gone");
+  const CString many = rules::RefusedFilesText(refused, 12, "... and %d more");
+  EXPECT_EQ(std::count(many.View().begin(), many.View().end(), '\n'), 12);
+  EXPECT_TRUE(many.View().starts_with("/p/0.jpg: gone\n/p/1.jpg: gone\n"));
+  EXPECT_TRUE(many.View().ends_with("/p/11.jpg: gone\n... and 288 more"));
+  refused.resize(2);
+  EXPECT_EQ(rules::RefusedFilesText(refused, 12, "... and %d more"), CString("/p/0.jpg: gone\n/p/1.jpg: gone"));
 }
 
 TEST(DiscMenuRules, NavigatorShowsTheStoredAction) {

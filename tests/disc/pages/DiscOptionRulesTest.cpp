@@ -84,6 +84,36 @@ TEST(DiscRulesPlain, FieldTextsAreCutToTheEditLimitsAtWholeCharacters) {
   EXPECT_EQ(CutFieldText(accents, sizeof accents, 9), CString("(c) Ren\xC3\xA9"));
 }
 
+TEST(DiscRulesPlain, DiscTextsAreJudgedBeforeAnythingIsEncoded) {
+  const std::string party = "Party \xF0\x9F\x8E\x89";  // an emoji: two of Joliet's units
+  struct Case {
+    std::string label, publisher, copyright;
+    bool joliet;
+    UINT uncarriedField;
+    std::string uncarried, labelOnDisc;
+  };
+  const Case kCases[] = {
+      {"HOLIDAY_2026", "Ann & Bob", "", true, 0, "", "HOLIDAY_2026"},
+      {"Our summer holiday 2026", "", "", true, 0, "", "Our summer holid"},
+      {"Our summer holiday 2026", "", "", false, 0, "", "Our summer holiday 2026"},
+      {"Anneanne G\xC3\xBCl 80 yas", "", "", true, 0, "", "Anneanne G\xC3\xBCl 80 "},
+      {party, "", "", true, IDS_FIELD_VOLUME_LABEL, party, "Party _"},
+      // Without the option the burner's road still writes Joliet: refused all the same.
+      {party, "", "", false, IDS_FIELD_VOLUME_LABEL, party, party},
+      {"OK", party, "", true, IDS_FIELD_PUBLISHER, party, "OK"},
+      {"OK", "", party, true, IDS_FIELD_COPYRIGHT, party, "OK"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label + " / " + c.publisher + " / " + c.copyright);
+    const _DISC_FILE_SYSTEM_DATA block =
+        MakeFileSystemBlock(c.label.c_str(), c.publisher.c_str(), c.copyright.c_str(), c.joliet, 0, 0);
+    const DiscTextsVerdict verdict = JudgeDiscTexts(block, c.joliet);
+    EXPECT_EQ(verdict.uncarriedField, c.uncarriedField);
+    EXPECT_EQ(verdict.uncarried, CString(c.uncarried.c_str()));
+    EXPECT_EQ(verdict.labelOnDisc, CString(c.labelOnDisc.c_str()));
+  }
+}
+
 TEST(DiscRulesPlain, FileSystemBlockIsZeroFilledAndComparedByItsSixValues) {
   const _DISC_FILE_SYSTEM_DATA a =
       MakeFileSystemBlock(CString(std::string(40, 'V').c_str()), "Pub", "Copy", 1, 0, 1);
