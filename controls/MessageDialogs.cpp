@@ -13,6 +13,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/UIHelpers.h"
 
@@ -31,7 +32,7 @@ void SaveReportAs(CWnd* pParent, const CString& text) {
   const CString path = AskReportFileName(pParent);
   if (path.IsEmpty() || SaveReportText(path, text)) return;
   CString message;
-  message.Format(LoadLangString(IDS_REPORT_NOT_SAVED), path.GetString());
+  message.Format(LoadLangFormat(IDS_REPORT_NOT_SAVED), path.GetString());
   ::MessageBox(pParent->GetSafeHwnd(), message, GetProductTitle(), MB_OK | MB_ICONERROR);
 }
 
@@ -42,7 +43,7 @@ void AppendLine(CString& report, const CString& line) {
 
 CString FormatLang(UINT id, int number, LPCTSTR text) {
   CString line;
-  line.Format(LoadLangString(id), number, text);
+  line.Format(LoadLangFormat(id), number, text);
   return line;
 }
 

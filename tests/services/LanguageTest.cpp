@@ -15,6 +15,10 @@
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowPos.h"
+#include "modules/log/Log.h"
+#include "platform/base/StringFormat.h"
+#include "platform/kernel/Ini.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
 #include "tests/platform/kernel/FileTestSupport.h"
@@ -70,6 +74,21 @@ std::vector<std::string> ListItems(HWND list, UINT getCount, UINT getText) {
   return items;
 }
 
+// How many lines of the log hold `text`.
+int LogLinesWith(const std::string& log, const std::string& text) {
+  int count = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+  return count;
+}
+
+// The names of a NUL-separated list.
+std::vector<std::string> NameList(const std::vector<char>& buffer, DWORD length) {
+  std::vector<std::string> names;
+  for (DWORD i = 0; i < length && buffer[i] != '\0'; i += static_cast<DWORD>(names.back().size()) + 1)
+    names.emplace_back(&buffer[i]);
+  return names;
+}
+
 std::string MenuItemText(HMENU menu, UINT position) {
   char text[256] = {};
   GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
@@ -115,6 +134,76 @@ TEST_F(LanguageTest, StringsComeFromTheFileElseFromTheStringTable) {
 
   Use("lang_missing.ini");
   EXPECT_EQ(LoadLangString(62000), "Untitled");
+}
+
+// A translated format is used only where it takes the values of the built-in text; otherwise the
+// built-in text, and the log says so once per string however often it is asked for.
+TEST_F(LanguageTest, TranslatedFormatsTakeTheBuiltInTextsValuesOrGiveWay) {
+  WriteLanguage("lang_bad.ini",
+                "[STRING]\n"
+                "156=Total : %s Albums, %s Photos\n"
+                "101=%s %s %s %s %s %s %s %s %s %s\n"
+                "143=%d - %s\n"
+                "57520=Fotos: %n%d\n"
+                "57519=Albumname: %s\n"
+                "62000=Unbenannt\n"
+                "62003=Nur hier 100%\n"
+                "62004=%s übrig\n"
+                "[DICTIONARY]\nNo %s here=Kein %d hier\nOne %s=Ein %s\n");
+  Use("lang_bad.ini");
+  const std::string log = folder / "zel.log";
+  ASSERT_TRUE(OpenLogFile(log.c_str()));
+  struct Case {
+    UINT id;
+    const char* text;
+    bool refused;
+  };
+  const Case kCases[] = {
+      {156, "Total : %d Albums, %d Photos", true}, {101, "&About %s ...", true},
+      {143, "%s - %s", true},                      {57520, "Total Photos: %02d", true},
+      {57519, "Albumname: %s", false},             {62000, "Unbenannt", false},
+      {62002, "Only in the resources", false},     {62003, "Nur hier 100%", false},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : kCases) EXPECT_EQ(LoadLangFormat(c.id), c.text) << c.id;
+  // Where the string table has no text, the caller's English is the one to match.
+  EXPECT_EQ(LoadLangFormat(62004, "%d left"), "%d left");
+  EXPECT_EQ(LoadLangFormat(62004, "%s left"), "%s übrig");
+  // Formats translated through the dictionary, whose key is the English format.
+  EXPECT_EQ(TranslateDictionaryFormat("No %s here"), "No %s here");
+  EXPECT_EQ(TranslateDictionaryFormat("One %s"), "Ein %s");
+  // The plain text is the file's as it stands: only a format is judged.
+  EXPECT_EQ(LoadLangString(156), "Total : %s Albums, %s Photos");
+
+  pictavo::log::Flush();
+  const std::string written = ReadWholeFile(log);
+  for (const Case& c : kCases)
+    EXPECT_EQ(LogLinesWith(written, "lang_bad.ini: string " + std::to_string(c.id) + " "), c.refused ? 1 : 0)
+        << c.id << "\n" << written;
+  EXPECT_EQ(LogLinesWith(written, "lang_bad.ini: string 62004 "), 1) << written;
+  EXPECT_EQ(LogLinesWith(written, "lang_bad.ini: dictionary entry \"Kein %d hier\""), 1) << written;
+}
+
+// Every string of the language files that come with the program is taken: each takes the values
+// of its built-in text.
+TEST_F(LanguageTest, ShippedTranslationsTakeTheBuiltInTextsValues) {
+  const std::string lang = std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data/lang";
+  for (const char* name : {"lang_eng.ini", "lang_deu.ini"}) {
+    const std::string file = lang + "/" + name;
+    std::vector<char> keys(1 << 16);
+    const DWORD length =
+        GetPrivateProfileString("STRING", nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), file.c_str());
+    ASSERT_LT(length, keys.size() - 2) << name;
+    int compared = 0;
+    for (const std::string& key : NameList(keys, length)) {
+      char builtIn[4096] = {}, translated[8192] = {};
+      if (LoadStringA(nullptr, static_cast<UINT>(std::stoul(key)), builtIn, sizeof builtIn) <= 0) continue;
+      GetPrivateProfileString("STRING", key.c_str(), "", translated, sizeof translated, file.c_str());
+      EXPECT_TRUE(pictavo::SameFormatArgs(translated, builtIn)) << name << " " << key << ": " << translated;
+      ++compared;
+    }
+    EXPECT_GT(compared, 300) << name;
+  }
 }
 
 TEST_F(LanguageTest, DictionaryAndSkinFile) {
