@@ -327,6 +327,35 @@ TEST_F(LanguageTest, DialogSwitchesToGermanAndBackWithoutRestart) {
   DestroyWindow(dialog);
 }
 
+// The program reads a list's choice by its index: a translated list of another length than the
+// one the dialog filled in keeps the dialog's items and choice, and the log says so once.
+TEST_F(LanguageTest, AListOfAnotherLengthKeepsTheBuiltInItems) {
+  WriteLanguage("lang_short.ini", "[DIALOG_IDD_62000]\n62012=[Rot][Grün]\n62013=[Eins][Zwei][Drei]\n");
+  Use("lang_short.ini");
+  const std::string log = folder / "zel.log";
+  ASSERT_TRUE(OpenLogFile(log.c_str()));
+  HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCE(kTestDialog), nullptr, PlainDialogProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, 62012);
+  HWND combo = GetDlgItem(dialog, 62013);
+  for (const char* item : {"a", "b", "c"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  SendMessageA(list, LB_SETCURSEL, 2, 0);
+  for (const char* item : {"x", "y"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  SendMessageA(combo, CB_SETCURSEL, 1, 0);
+  for (int round = 0; round < 2; ++round) {
+    TranslateDialog(dialog, kTestDialog);
+    EXPECT_EQ(ListItems(list, LB_GETCOUNT, LB_GETTEXT), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(ListItems(combo, CB_GETCOUNT, CB_GETLBTEXT), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+  }
+  DestroyWindow(dialog);
+  pictavo::log::Flush();
+  const std::string written = ReadWholeFile(log);
+  EXPECT_EQ(LogLinesWith(written, "the list of control 62012 of dialog 62000 has 2 items where 3"), 1) << written;
+  EXPECT_EQ(LogLinesWith(written, "the list of control 62013 of dialog 62000 has 3 items where 2"), 1) << written;
+}
+
 TEST_F(LanguageTest, MenuTextsByCommandAndPopupKey) {
   WriteLanguage("lang_deu.ini", kGerman);
   Use("lang_deu.ini");
