@@ -3,13 +3,17 @@
 #include "services/LangFormat.h"
 #include "services/LangText.h"
 
+#include <sys/stat.h>
+
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
+#include "platform/base/PlainFile.h"
 #include "platform/base/StringFormat.h"
 #include "platform/kernel/Ini.h"
 #include "platform/kernel/Path.h"
@@ -45,6 +49,26 @@ void DropPartialCharacter(std::string& text) {
   if (expected > 1 && end - (start - 1) < expected) text.resize(start - 1);
 }
 
+// A language file the ini reader refuses (too large, not a plain file) gives every lookup its
+// default: the user reads English without knowing why. Said once per file as it stands, looked at
+// only when a lookup came back empty.
+void NoteUnreadableFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return;  // a missing file is the language record's to judge
+  static std::mutex lock;
+  static std::tuple<std::string, off_t, int64_t> checked;  // guarded by lock
+  const auto now = std::make_tuple(path, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
+  {
+    std::lock_guard guard(lock);
+    if (checked == now) return;
+    checked = now;
+  }
+  pictavo::PlainFileRefusal refusal;
+  if (pictavo::CheckNamedFile(path, refusal, pictavo::kIniFileLimit) || refusal.why.empty()) return;
+  WriteLog("Language file %s is not read (%s): the built-in English texts are shown", path.c_str(),
+           refusal.why.c_str());
+}
+
 }  // namespace
 
 namespace pictavo::shell {
@@ -59,8 +83,9 @@ namespace langfile {
 
 std::string ReadRaw(LPCTSTR lpszSection, LPCTSTR lpszKey) {
   std::vector<char> buffer(kMaxValue, '\0');
-  const DWORD length =
-      GetPrivateProfileStringA(lpszSection, lpszKey, "", buffer.data(), kMaxValue, GetLangIniFilePath());
+  const CString path = GetLangIniFilePath();
+  const DWORD length = GetPrivateProfileStringA(lpszSection, lpszKey, "", buffer.data(), kMaxValue, path);
+  if (length == 0) NoteUnreadableFile(path.Str());
   std::string value(buffer.data(), length);
   if (length == kMaxValue - 1) DropPartialCharacter(value);
   return value;

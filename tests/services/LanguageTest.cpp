@@ -16,6 +16,7 @@
 #include "platform/user/Window.h"
 #include "platform/user/WindowPos.h"
 #include "modules/log/Log.h"
+#include "platform/base/PlainFile.h"
 #include "platform/base/StringFormat.h"
 #include "platform/kernel/Ini.h"
 #include "services/LangFormat.h"
@@ -203,6 +204,31 @@ TEST_F(LanguageTest, ShippedTranslationsTakeTheBuiltInTextsValues) {
       ++compared;
     }
     EXPECT_GT(compared, 300) << name;
+  }
+}
+
+// A language file past 1 MB is read like any other; one past the ini reader's bound gives the
+// built-in texts, and the log says why once.
+TEST_F(LanguageTest, LargeLanguageFilesAreReadOrRefusedInWords) {
+  std::string large = "[STRING]\n62000=Unbenannt\n";
+  while (large.size() < (3u << 19)) large += "; " + std::string(98, 'x') + "\n";
+  WriteLanguage("lang_big.ini", large);
+  WriteLanguage("lang_huge.ini", "[STRING]\n62000=Unbenannt\n");
+  std::filesystem::resize_file(folder / "Lang/lang_huge.ini", pictavo::kIniFileLimit + 1);  // sparse
+  const std::string log = folder / "zel.log";
+  ASSERT_TRUE(OpenLogFile(log.c_str()));
+  struct Case {
+    const char* file;
+    const char* text;
+    int told;
+  };
+  const Case kCases[] = {{"lang_big.ini", "Unbenannt", 0}, {"lang_huge.ini", "Untitled", 1}};
+  for (const Case& c : kCases) {
+    Use(c.file);
+    for (int round = 0; round < 2; ++round) EXPECT_EQ(LoadLangString(62000), c.text) << c.file;
+    pictavo::log::Flush();
+    EXPECT_EQ(LogLinesWith(ReadWholeFile(log), std::string(c.file) + " is not read (larger than 16 MB)"), c.told)
+        << ReadWholeFile(log);
   }
 }
 
