@@ -64,7 +64,7 @@ void NoteUnreadableFile(const std::string& path) {
     checked = now;
   }
   pictavo::PlainFileRefusal refusal;
-  if (pictavo::CheckNamedFile(path, refusal, pictavo::kIniFileLimit) || refusal.why.empty()) return;
+  if (pictavo::CheckNamedFile(path, refusal, pictavo::kIniReaderLimit) || refusal.why.empty()) return;
   WriteLog("Language file %s is not read (%s): the built-in English texts are shown", path.c_str(),
            refusal.why.c_str());
 }

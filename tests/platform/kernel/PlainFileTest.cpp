@@ -133,7 +133,7 @@ TEST(PlainFile, NamedFilesAreOnlyPlainFilesOfTheirKindsSize) {
          fs::resize_file(d.Write("a.ttf", "font"), 1ull << 30);
          return d / "a.ttf";
        },
-       "larger than 16 MB"},
+       "larger than 1 MB"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
