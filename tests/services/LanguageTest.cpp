@@ -207,6 +207,23 @@ TEST_F(LanguageTest, ShippedTranslationsTakeTheBuiltInTextsValues) {
   }
 }
 
+// Every string of the English file is built into the program too, so a language file that lacks
+// one (an older translation) still shows the English text rather than nothing. The framework's
+// prompts have their own.
+TEST_F(LanguageTest, EveryEnglishStringIsBuiltIn) {
+  const std::string file = std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data/lang/lang_eng.ini";
+  std::vector<char> keys(1 << 16);
+  const DWORD length =
+      GetPrivateProfileString("STRING", nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), file.c_str());
+  for (const std::string& key : NameList(keys, length)) {
+    const UINT id = static_cast<UINT>(std::stoul(key));
+    char builtIn[8192] = {}, english[8192] = {};
+    GetPrivateProfileString("STRING", key.c_str(), "", english, sizeof english, file.c_str());
+    if (id >= 61700 && id < 61800) continue;
+    EXPECT_GT(LoadStringA(nullptr, id, builtIn, sizeof builtIn), 0) << key << "=" << english;
+  }
+}
+
 // A language file past 1 MB is read like any other; one past the ini reader's bound gives the
 // built-in texts, and the log says why once.
 TEST_F(LanguageTest, LargeLanguageFilesAreReadOrRefusedInWords) {
@@ -214,7 +231,7 @@ TEST_F(LanguageTest, LargeLanguageFilesAreReadOrRefusedInWords) {
   while (large.size() < (3u << 19)) large += "; " + std::string(98, 'x') + "\n";
   WriteLanguage("lang_big.ini", large);
   WriteLanguage("lang_huge.ini", "[STRING]\n62000=Unbenannt\n");
-  std::filesystem::resize_file(folder / "Lang/lang_huge.ini", pictavo::kIniFileLimit + 1);  // sparse
+  std::filesystem::resize_file(folder / "Lang/lang_huge.ini", pictavo::kIniReaderLimit + 1);  // sparse
   const std::string log = folder / "zel.log";
   ASSERT_TRUE(OpenLogFile(log.c_str()));
   struct Case {
