@@ -38,6 +38,7 @@
 #include "render/PhotoCache.h"
 #include "render/VideoPreviewContainer.h"
 #include "services/ARRegistry.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ListedLines.h"
 #include "services/ProcessObjects.h"
@@ -412,7 +413,7 @@ void AlbumEditorDlg::ReportAddProblems() {
   m_addProblems.clear();
   CString text;
   // The advice on broken pictures only where a photo was taken in that shows one.
-  text.Format(LoadLangString(photoUnreadable ? IDS_ADD_PROBLEMS : IDS_NOT_ADDED), list.GetString());
+  text.Format(LoadLangFormat(photoUnreadable ? IDS_ADD_PROBLEMS : IDS_NOT_ADDED), list.GetString());
   if (!videoRefused) {
     MessageBoxText(text, MB_OK | MB_ICONWARNING);
     return;
@@ -630,7 +631,7 @@ CDVDAlbumMovie* AsVideoAlbum(CDVDAlbumBase* album) {
 // whether the subfolders come too.
 BOOL AskAddFolderPhotos(LPCTSTR lpszFolder, BOOL* pInclude) {
   CAddDirectoryDlg dialog;
-  dialog.m_strMessage.Format(LoadLangString(IDS_ADD_FOLDER_PHOTOS), lpszFolder);
+  dialog.m_strMessage.Format(LoadLangFormat(IDS_ADD_FOLDER_PHOTOS), lpszFolder);
   *pInclude = FALSE;
   if (dialog.DoModal() != IDOK) return FALSE;
   *pInclude = dialog.m_bIncludeSubDirectories != 0;
@@ -667,7 +668,7 @@ _DV_LIST_ITEM_DATA* InsertVideoFileChecked(CDVDAlbumMovie* pAlbum, _DV_LIST_ITEM
       return item;
     }
     CString text;
-    text.Format(LoadLangString(IDS_VIDEO_NOT_SUPPORTED), VideoFileDisplayName(lpszPath).GetString());
+    text.Format(LoadLangFormat(IDS_VIDEO_NOT_SUPPORTED), VideoFileDisplayName(lpszPath).GetString());
     if (::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text, LoadLangString(IDS_ERROR_CAPTION),
                      MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
       CLinkStatic::OpenOrSay(main != nullptr ? main->GetSafeHwnd() : nullptr,

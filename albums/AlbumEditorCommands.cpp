@@ -21,6 +21,7 @@
 #include "render/FullScreenPlayerWnd.h"
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/ShellMessages.h"
@@ -132,7 +133,7 @@ int AlbumEditorDlg::OpenProject(CString strPath, CStringArray& missingFiles, int
   } else if (project->WasTextReadAsCodePage()) {
     // Said once, as the file opens: the next save writes it in UTF-8.
     CString text;
-    text.Format(LoadLangString(IDS_PROJECT_READ_AS_CP1252), project->GetProjectFilePath().GetString());
+    text.Format(LoadLangFormat(IDS_PROJECT_READ_AS_CP1252), project->GetProjectFilePath().GetString());
     MessageBoxText(text, MB_OK | MB_ICONINFORMATION);
   }
   SelectPropPage(0);

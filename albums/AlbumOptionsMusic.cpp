@@ -17,6 +17,7 @@
 #include "platform/kernel/Path.h"
 #include "services/ARRegistry.h"
 #include "services/EnvironmentChecks.h"
+#include "services/LangFormat.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/OptionsPageLogic.h"
@@ -169,7 +170,7 @@ int AlbumOptionsOneDlg::AddMusicPaths(const std::vector<CString>& paths, BOOL bR
       case SizeCheck::kUnreadable:
         continue;
       case SizeCheck::kTooSmall:
-        ::MessageBox(m_hWnd, options_logic::TooSmallMessage(TranslateDictionaryWord(kTooSmallFormat), path),
+        ::MessageBox(m_hWnd, options_logic::TooSmallMessage(TranslateDictionaryFormat(kTooSmallFormat), path),
                      TranslateDictionaryWord(kInvalidFileTitle), MB_OK | MB_ICONEXCLAMATION);
         continue;
       case SizeCheck::kAccepted:
@@ -328,7 +329,7 @@ void AlbumOptionsOneDlg::EditMusic(int nMode) {
   // A clip whose file length is unknown would be cut by a zero length: say so and leave it.
   if (entry->nSourceLength <= 0 || entry->GetClipLength() <= 0) {
     ::MessageBox(m_hWnd,
-                 options_logic::TooSmallMessage(TranslateDictionaryWord(kTooSmallFormat), entry->strPathName),
+                 options_logic::TooSmallMessage(TranslateDictionaryFormat(kTooSmallFormat), entry->strPathName),
                  TranslateDictionaryWord(kInvalidFileTitle), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
@@ -401,7 +402,7 @@ LRESULT AlbumOptionsOneDlg::OnMusicBar(WPARAM wParam, LPARAM) {
       break;
     case 8: {
       CString text;
-      text.Format(LoadLangString(IDS_NO_CD_RIPPER), kProductName);
+      text.Format(LoadLangFormat(IDS_NO_CD_RIPPER), kProductName);
       ::MessageBox(m_hWnd, text, kProductName, MB_OK | MB_ICONINFORMATION);
       break;
     }

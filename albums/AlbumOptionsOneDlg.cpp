@@ -22,6 +22,7 @@
 #include "services/ARRegistry.h"
 #include "services/AppSettings.h"
 #include "services/EnvironmentChecks.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/ShellMessages.h"
@@ -802,7 +803,7 @@ void AlbumOptionsOneDlg::UndoDurationChange() {
 void AlbumOptionsOneDlg::ResetDurations() {
   if (m_pAlbum == nullptr || !IsLiveAlbum(m_pAlbum)) return;
   CString question;
-  question.Format(LoadLangString(IDS_RESET_DURATIONS_CONFIRM), m_pAlbum->Get_nOneDuration(-1),
+  question.Format(LoadLangFormat(IDS_RESET_DURATIONS_CONFIRM), m_pAlbum->Get_nOneDuration(-1),
                   m_pAlbum->Get_nTwoDuration(-1));
   if (::MessageBox(m_hWnd, question, kProductName, MB_YESNO | MB_ICONQUESTION) == IDNO) return;
   m_pAlbum->CopyDVDImageDuration();

@@ -16,6 +16,7 @@
 #include "platform/kernel/Unicode.h"
 #include "platform/mfc/DataExchange.h"
 #include "render/PreviewMessages.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/UIHelpers.h"
@@ -310,7 +311,7 @@ CDVDAlbumImage* CAlbumThemeDlg::CurrentAlbum() {
 void CAlbumThemeDlg::ShowThemeName(const _ALBUM_THEME* pTheme) {
   CString label;
   const CString none = LoadLangString(IDS_NO_THEME);
-  label.Format(LoadLangString(IDS_CURRENT_THEME).GetString(),
+  label.Format(LoadLangFormat(IDS_CURRENT_THEME).GetString(),
                pTheme == nullptr || CAlbumEffect::IsThemeNone(pTheme)
                    ? (none.IsEmpty() ? "No Theme" : none.GetString())
                    : pTheme->szThemeName);

@@ -14,6 +14,7 @@
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDImage.h"
 #include "platform/comctl/AfxTreeCtrl.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 
@@ -47,7 +48,7 @@ CWnd* MusicList() {
 // its subfolders come too.
 BOOL AskAddFolderPhotos(LPCTSTR lpszFolder, BOOL* pInclude) {
   CAddDirectoryDlg question;
-  question.m_strMessage.Format(LoadLangString(IDS_ADD_FOLDER_PHOTOS), lpszFolder);
+  question.m_strMessage.Format(LoadLangFormat(IDS_ADD_FOLDER_PHOTOS), lpszFolder);
   *pInclude = FALSE;
   if (question.DoModal() != IDOK) return FALSE;
   *pInclude = question.m_bIncludeSubDirectories != 0;

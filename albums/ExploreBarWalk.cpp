@@ -15,6 +15,7 @@
 #include "modules/data/Thumbnail.h"
 #include "platform/comctl/AfxListCtrl.h"
 #include "platform/kernel/Path.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/UIHelpers.h"
@@ -142,7 +143,7 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
     } else
       notTaken.emplace_back(path, IsVideoFileExt(FileExtOf(path)) ? IDS_CLIP_NOT_A_PHOTO : IDS_NOT_A_PHOTO);
   };
-  job.strTakingFormat = LoadLangString(IDS_ADDING_FILE);
+  job.strTakingFormat = LoadLangFormat(IDS_ADDING_FILE);
   BeginWalk();
   const FolderWalkOutcome outcome = RunFolderWalk(job);
   EndWalk();

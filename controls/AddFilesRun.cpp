@@ -13,6 +13,7 @@
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Timer.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 namespace {
@@ -34,7 +35,7 @@ void WakeAddFilesRun(DWORD uiThread) {
 
 CString AddingCountText(size_t index, size_t total) {
   CString text;
-  text.Format(LoadLangString(IDS_ADDING_N_OF_M), GroupedCount(index).GetString(),
+  text.Format(LoadLangFormat(IDS_ADDING_N_OF_M), GroupedCount(index).GetString(),
               GroupedCount(total).GetString());
   return text;
 }
@@ -100,7 +101,7 @@ AddFilesOutcome RunAddFiles(const AddFilesJob& job) {
   if (outcome.cancelled) {
     WriteLog("Adding files was cancelled: %zu of %zu files were added.", outcome.added, outcome.total);
     CString text;
-    text.Format(LoadLangString(IDS_ADD_CANCELLED), GroupedCount(outcome.added).GetString(),
+    text.Format(LoadLangFormat(IDS_ADD_CANCELLED), GroupedCount(outcome.added).GetString(),
                 GroupedCount(outcome.total).GetString());
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION, IDS_ADD_CANCELLED);
   }

@@ -7,6 +7,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "platform/comctl/AfxImageList.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/SkinMinor.h"
 
@@ -79,16 +80,16 @@ CString CMyListBoxA::NumberText(int itemID) {
 
 CString CMyListBoxA::NameText(const CDVDAlbumBase* album) {
   CString text;
-  text.Format(LoadLangString(57519), static_cast<LPCTSTR>(album->Get_strAlbumName()));
+  text.Format(LoadLangFormat(57519), static_cast<LPCTSTR>(album->Get_strAlbumName()));
   return text;
 }
 
 CString CMyListBoxA::CountText(const CDVDAlbumBase* album) {
   CString text;
   if (album->IsMovieAlbum())
-    text.Format(LoadLangString(277), static_cast<const CDVDAlbumMovie*>(album)->Get_nVideoItemCount());
+    text.Format(LoadLangFormat(277), static_cast<const CDVDAlbumMovie*>(album)->Get_nVideoItemCount());
   else if (album->IsImageAlbum())
-    text.Format(LoadLangString(57520),
+    text.Format(LoadLangFormat(57520),
                 static_cast<int>(static_cast<const CDVDAlbumImage*>(album)->m_arrImages.GetSize()));
   return text;
 }
@@ -103,7 +104,7 @@ CString CMyListBoxA::ThemeText(const CDVDAlbumBase* album) {
     const _ALBUM_THEME* theme = effect->GetTheme();
     if (strcasecmp(theme->szThemeName, "_no_theme") != 0) {
       CString text;
-      text.Format(LoadLangString(57522), theme->szThemeName);
+      text.Format(LoadLangFormat(57522), theme->szThemeName);
       return text;
     }
   }

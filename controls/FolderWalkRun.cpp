@@ -18,6 +18,7 @@
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Timer.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 namespace {
@@ -121,7 +122,7 @@ FolderWalkOutcome RunFolderWalk(const FolderWalkJob& job) {
       if (looked != shownLooked) {
         shownLooked = looked;
         CString count;
-        count.Format(LoadLangString(IDS_WALK_LOOKED_AT), GroupedCount(looked).GetString(), bound.GetString());
+        count.Format(LoadLangFormat(IDS_WALK_LOOKED_AT), GroupedCount(looked).GetString(), bound.GetString());
         popup->SetText(takingLine.IsEmpty() ? count : takingLine + "\n" + count);
       }
     }
@@ -164,7 +165,7 @@ FolderWalkOutcome RunFolderWalk(const FolderWalkJob& job) {
 void ShowFolderWalkBound(const CString& folder) {
   const CString bound = GroupedCount(pictavo::FolderWalkBound());
   CString text;
-  text.Format(LoadLangString(IDS_WALK_BOUND), folder.GetString(), bound.GetString());
+  text.Format(LoadLangFormat(IDS_WALK_BOUND), folder.GetString(), bound.GetString());
   WriteLog("%s", text.GetString());
   AfxMessageBox(text, MB_OK | MB_ICONINFORMATION, IDS_WALK_BOUND);
 }

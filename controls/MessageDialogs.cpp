@@ -16,6 +16,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/UIHelpers.h"
 
@@ -34,7 +35,7 @@ void SaveReportAs(CWnd* pParent, const CString& text) {
   const CString path = AskReportFileName(pParent);
   if (path.IsEmpty() || SaveReportText(path, text)) return;
   CString message;
-  message.Format(LoadLangString(IDS_REPORT_NOT_SAVED), path.GetString());
+  message.Format(LoadLangFormat(IDS_REPORT_NOT_SAVED), path.GetString());
   ::MessageBox(pParent->GetSafeHwnd(), message, GetProductTitle(), MB_OK | MB_ICONERROR);
 }
 
@@ -45,7 +46,7 @@ void AppendLine(CString& report, const CString& line) {
 
 CString FormatLang(UINT id, int number, LPCTSTR text) {
   CString line;
-  line.Format(LoadLangString(id), number, text);
+  line.Format(LoadLangFormat(id), number, text);
   return line;
 }
 

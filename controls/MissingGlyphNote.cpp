@@ -8,6 +8,7 @@
 #include "platform/user/Controls.h"
 #include "platform/user/EditBalloonTip.h"
 #include "platform/user/User.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 namespace {
@@ -47,7 +48,7 @@ void CMissingGlyphNote::Check(HWND edit, const CString& text, const CString& fac
              MissingGlyphList(fresh).GetString());
   }
   CString note;
-  note.Format(LoadLangString(IDS_MISSING_GLYPHS), MissingGlyphList(missing).GetString());
+  note.Format(LoadLangFormat(IDS_MISSING_GLYPHS), MissingGlyphList(missing).GetString());
   if (edit != nullptr && ::IsWindow(edit)) {
     const std::wstring wide = pictavo::utf8::ToWide(std::string_view(note.View()));
     EDITBALLOONTIP tip{sizeof(EDITBALLOONTIP), nullptr, wide.c_str(), TTI_WARNING};

@@ -4,6 +4,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/net/Internet.h"
 #include "platform/user/Metrics.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/UIHelpers.h"
 
@@ -23,7 +24,7 @@ CString CheckedAt() {
   const CString& address = GetUpdateCheckSettings().strVersionFileURL;
   if (address.IsEmpty()) return CString();
   CString text;
-  text.Format(LoadLangString(IDS_UPDATE_CHECKED_AT), address.GetString());
+  text.Format(LoadLangFormat(IDS_UPDATE_CHECKED_AT), address.GetString());
   return "\n" + text;
 }
 
@@ -31,7 +32,7 @@ CString CheckedAt() {
 
 CString NewVersionText(int nVersion, int nBuild) {
   CString text;
-  text.Format(LoadLangString(IDS_NEW_VERSION), nVersion / 100, nVersion % 100, nBuild);
+  text.Format(LoadLangFormat(IDS_NEW_VERSION), nVersion / 100, nVersion % 100, nBuild);
   return text;
 }
 
@@ -66,7 +67,7 @@ BOOL CNewVersionDlg::OnInitDialog() {
     } else if (InternetGetConnectedState(nullptr, 0) != 1) {
       m_strMessage = LoadLangString(IDS_UPDATE_OFFLINE);
     } else if (StartUpdateCheck(m_hWnd)) {
-      m_strMessage.Format(LoadLangString(IDS_CHECKING_VERSION), GetProductTitle().GetString());
+      m_strMessage.Format(LoadLangFormat(IDS_CHECKING_VERSION), GetProductTitle().GetString());
     } else {
       m_strMessage = LoadLangString(IDS_UPDATE_OFFLINE);
     }
@@ -80,7 +81,7 @@ BOOL CNewVersionDlg::OnInitDialog() {
 
 void CNewVersionDlg::SetTitle() {
   CString title;
-  title.Format(LoadLangString(IDS_CHECK_NEW_VERSION), GetProductTitle().GetString());
+  title.Format(LoadLangFormat(IDS_CHECK_NEW_VERSION), GetProductTitle().GetString());
   SetWindowText(title);
 }
 

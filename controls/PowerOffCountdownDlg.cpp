@@ -5,6 +5,7 @@
 
 #include "modules/log/Log.h"
 #include "platform/kernel/Time.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 namespace {
@@ -55,7 +56,7 @@ void CPowerOffCountdownDlg::ShowRemaining() {
   if (remaining == m_nShownSeconds) return;
   m_nShownSeconds = remaining;
   CString text;
-  text.Format(LoadLangString(IDS_POWER_OFF_COUNTDOWN), remaining);
+  text.Format(LoadLangFormat(IDS_POWER_OFF_COUNTDOWN), remaining);
   SetDlgItemText(IDC_POWER_OFF_TEXT, text);
 }
 

@@ -95,4 +95,5 @@ class CAddFilesProgressWnd : public CProgressPopupWnd {
 };
 
 // Formats into the popup's text (callers keep it below 512 bytes); nothing without a window.
-void ProgressWndSetText(CProgressPopupWnd* pWnd, LPCTSTR lpszFormat, ...);
+void ProgressWndSetText(CProgressPopupWnd* pWnd, LPCTSTR lpszFormat, ...)
+    __attribute__((format(printf, 2, 3)));

@@ -17,6 +17,7 @@
 #include "platform/user/Timer.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 namespace {
@@ -69,7 +70,7 @@ BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums, CAlb
     if (popup && now != shownDone) {
       shownDone = now;
       CString text;
-      text.Format(LoadLangString(IDS_CHECKING_FILE_OF), std::min(now + 1, check.Count()), check.Count());
+      text.Format(LoadLangFormat(IDS_CHECKING_FILE_OF), std::min(now + 1, check.Count()), check.Count());
       popup->SetText(text);
       popup->SetPos(now);
     }

@@ -16,6 +16,7 @@
 #include "platform/mfc/WinThread.h"
 #include "platform/net/InternetSession.h"
 #include "platform/user/User.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/UIHelpers.h"
@@ -162,7 +163,7 @@ BOOL StartUpdateCheck(HWND hReportWnd) {
   job->strURL = settings.strVersionFileURL;
   job->strLocalPath = GetProject()->Get_strTempFilePathBase() + "/" VERSION_FILE_NAME;
   job->dwTimeoutMs = settings.dwTimeoutMs;
-  job->strFailureFormat = LoadLangString(IDS_VERSION_CHECK_FAILED);
+  job->strFailureFormat = LoadLangFormat(IDS_VERSION_CHECK_FAILED);
   job->strProductTitle = GetProductTitle();
   SetUpdateReportWindow(hReportWnd);
   if (AfxBeginThread(UpdateCheckThread, job.get()) == nullptr) return FALSE;

@@ -13,6 +13,7 @@
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Time.h"
 #include "services/ARRegistry.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/SkinMinor.h"
 
@@ -160,7 +161,7 @@ void CRecordSoundDlg::OnStartRecording() {
   ResolveOutputFile();
   if (FileExists(m_strOutput)) {
     CString question;
-    question.Format(LoadLangString(IDS_FILE_EXISTS_OVERWRITE), m_strOutput.GetString());
+    question.Format(LoadLangFormat(IDS_FILE_EXISTS_OVERWRITE), m_strOutput.GetString());
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDNO) {
       m_strOutput = record_names::AutomaticName(record_names::Resolve(m_strOutput, TempBase()).folder);
       UpdateData(FALSE);

@@ -16,6 +16,7 @@
 #include "render/OutputPageRules.h"
 #include "render/PhotoCache.h"
 #include "services/EnvironmentChecks.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/ShellMessages.h"
@@ -258,7 +259,7 @@ bool CAlbumVideoProfilePage::EnoughSpaceOrGoOn() {
            folder.GetString(), static_cast<unsigned long long>(available),
            static_cast<unsigned long long>(needed));
   CString text;
-  text.Format(LoadLangString(IDS_OUTPUT_DISK_SHORT), folder.GetString(),
+  text.Format(LoadLangFormat(IDS_OUTPUT_DISK_SHORT), folder.GetString(),
               encode_text::FileSize(available).GetString(), encode_text::FileSize(needed).GetString());
   return AfxMessageBox(text, MB_YESNO | MB_ICONWARNING) == IDYES;
 }

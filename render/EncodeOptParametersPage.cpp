@@ -14,6 +14,7 @@
 #include "platform/shellapi/ShellExecute.h"
 #include "render/OutputPageRules.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/ShellMessages.h"
@@ -319,7 +320,7 @@ BOOL CEncodeOptParametersPage::CommitOutputFolderForOutput() {
   if (problem.IsEmpty()) return TRUE;
   WriteErrorLog("The output folder %s is not usable: %s", folder.GetString(), problem.GetString());
   CString text;
-  text.Format(LoadLangString(IDS_OUTPUT_FOLDER_UNUSABLE), folder.GetString(), problem.GetString());
+  text.Format(LoadLangFormat(IDS_OUTPUT_FOLDER_UNUSABLE), folder.GetString(), problem.GetString());
   MessageBoxText(text, MB_OK | MB_ICONERROR);
   if (CWnd* edit = GetDlgItem(IDC_OUTPUT_FOLDER)) edit->SetFocus();
   return FALSE;

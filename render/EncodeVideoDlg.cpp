@@ -24,6 +24,7 @@
 #include "render/EncodeProgressText.h"
 #include "render/SlidePictures.h"
 #include "services/AppServices.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ListedLines.h"
 #include "services/ShellMessages.h"
@@ -131,7 +132,7 @@ LRESULT CEncodeVideoDlg::OnEncodeAlbumStarted(WPARAM wParam, LPARAM) {
   m_dwLastReportTick = GetTickCount();
   m_bSilenceShown = false;
   CString text;
-  text.Format(LoadLangString(IDS_ENCODING_ALBUM_NO), static_cast<int>(wParam) + 1);
+  text.Format(LoadLangFormat(IDS_ENCODING_ALBUM_NO), static_cast<int>(wParam) + 1);
   SetDlgItemText(IDC_ENCODE_MESSAGE, text);
   return 0;
 }
@@ -187,7 +188,7 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
     CString reason = GetLastFailure();
     if (reason.IsEmpty()) reason = LoadLangString(IDS_ENCODE_FAILED_SEE_LOG);
     CString text;
-    text.Format(LoadLangString(IDS_ENCODE_FAILED), reason.GetString());
+    text.Format(LoadLangFormat(IDS_ENCODE_FAILED), reason.GetString());
     AfxMessageBox(text, MB_OK | MB_ICONERROR);
     EndDialog(IDCANCEL);
     return;
@@ -221,8 +222,8 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
   AfxMessageBox(
       bluray ? LoadLangString(IDS_BLURAY_FOLDER_CREATED)
              : encode_text::Succeeded(LoadLangString(IDS_ENCODE_SUCCEEDED), GetLastOutputFile(),
-                                      GetProject()->GetAlbumCount(), LoadLangString(IDS_ENCODE_SAVED_AS),
-                                      LoadLangString(IDS_ENCODE_SAVED_IN)),
+                                      GetProject()->GetAlbumCount(), LoadLangFormat(IDS_ENCODE_SAVED_AS),
+                                      LoadLangFormat(IDS_ENCODE_SAVED_IN)),
       MB_OK | MB_ICONINFORMATION);
   if (m_pOwnerPage != nullptr && m_pOwnerPage->GetSafeHwnd() != nullptr)
     m_pOwnerPage->PostMessage(WM_OPEN_OUTPUT_FOLDER, 0, 0);
@@ -244,7 +245,7 @@ LRESULT CEncodeVideoDlg::OnPhotosUnreadable(WPARAM, LPARAM) {
       "Photos stopped being readable during the video output (%d so far); the user is asked whether to stop.",
       static_cast<int>(photos.size()));
   CString text;
-  text.Format(LoadLangString(IDS_ENCODE_PHOTOS_GONE), listed.c_str());
+  text.Format(LoadLangFormat(IDS_ENCODE_PHOTOS_GONE), listed.c_str());
   AskToStop(text);
   return 0;
 }
@@ -297,7 +298,7 @@ void CEncodeVideoDlg::StopRun(int nButton, int nResult) {
         WriteLog("Kept: %s", file.GetString());
       }
       CString text;
-      text.Format(LoadLangString(IDS_ENCODE_CANCELLED_KEPT), pictavo::ListedLines(files).c_str());
+      text.Format(LoadLangFormat(IDS_ENCODE_CANCELLED_KEPT), pictavo::ListedLines(files).c_str());
       AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
     }
   }
@@ -345,7 +346,7 @@ BOOL CEncodeVideoDlg::StopWorkers() {
       // The window stays until they do: the user hears why instead of facing a window that
       // ignores the cancel.
       CString text;
-      text.Format(LoadLangString(IDS_ENCODE_WORKERS_NOT_ENDING), static_cast<int>(kStopWaitMs / 1000));
+      text.Format(LoadLangFormat(IDS_ENCODE_WORKERS_NOT_ENDING), static_cast<int>(kStopWaitMs / 1000));
       AfxMessageBox(text, MB_OK | MB_ICONWARNING);
       break;
     }

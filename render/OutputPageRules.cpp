@@ -15,6 +15,7 @@
 #include "modules/data/OutputProfile.h"
 #include "modules/encoders/EncoderSizes.h"
 #include "platform/kernel/Path.h"
+#include "services/LangFormat.h"
 #include "services/LangText.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,11 @@ constexpr UINT IDS_FRAME_RATE_REFUSED = 5211, IDS_VIDEO_SIZE_REFUSED_BY = 5212, 
 
 CString Words(UINT id, const char* english) {
   return LoadLangString(id, english);
+}
+
+// A refusal the values are filled into.
+CString WordsToFill(UINT id, const char* english) {
+  return LoadLangFormat(id, english);
 }
 
 CString ReasonOf(int error) {
@@ -131,7 +137,7 @@ CString FrameRateProblem(const CString& strText, char decimal, CString* normaliz
     return CString();
   }
   CString problem;
-  problem.Format(Words(IDS_FRAME_RATE_REFUSED,
+  problem.Format(WordsToFill(IDS_FRAME_RATE_REFUSED,
                        "The frame rate \"%s\" cannot be used. Type the frames per second as a number above 0 "
                        "and up to %d, as in 25 or 29%c97.")
                      .GetString(),
@@ -158,12 +164,12 @@ CString VideoSizeProblem(const CString& strText, LPCTSTR lpszCodec) {
     const std::string refused = pictavo::encoders::EncoderSizeProblem(lpszCodec != nullptr ? lpszCodec : "",
                                                                       (width + 3) & ~3, (height + 1) & ~1);
     if (refused.empty()) return CString();
-    problem.Format(Words(IDS_VIDEO_SIZE_REFUSED_BY, "The video size \"%s\" cannot be used. %s").GetString(),
+    problem.Format(WordsToFill(IDS_VIDEO_SIZE_REFUSED_BY, "The video size \"%s\" cannot be used. %s").GetString(),
                    strText.GetString(), refused.c_str());
     return problem;
   }
   problem.Format(
-      Words(IDS_VIDEO_SIZE_REFUSED,
+      WordsToFill(IDS_VIDEO_SIZE_REFUSED,
             "The video size \"%s\" cannot be used. Type a width and a height from %d to %d pixels, "
             "as in 1280x720.")
           .GetString(),

@@ -1,11 +1,20 @@
 #include "services/LanguageFile.h"
 
+#include "services/LangFormat.h"
 #include "services/LangText.h"
 
+#include <sys/stat.h>
+
 #include <mutex>
+#include <set>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
+#include "platform/base/PlainFile.h"
+#include "platform/base/StringFormat.h"
 #include "platform/kernel/Ini.h"
 #include "platform/kernel/Path.h"
 #include "platform/res/Resources.h"
@@ -40,6 +49,26 @@ void DropPartialCharacter(std::string& text) {
   if (expected > 1 && end - (start - 1) < expected) text.resize(start - 1);
 }
 
+// A language file the ini reader refuses (too large, not a plain file) gives every lookup its
+// default: the user reads English without knowing why. Said once per file as it stands, looked at
+// only when a lookup came back empty.
+void NoteUnreadableFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return;  // a missing file is the language record's to judge
+  static std::mutex lock;
+  static std::tuple<std::string, off_t, int64_t> checked;  // guarded by lock
+  const auto now = std::make_tuple(path, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
+  {
+    std::lock_guard guard(lock);
+    if (checked == now) return;
+    checked = now;
+  }
+  pictavo::PlainFileRefusal refusal;
+  if (pictavo::CheckNamedFile(path, refusal, pictavo::kIniReaderLimit) || refusal.why.empty()) return;
+  WriteLog("Language file %s is not read (%s): the built-in English texts are shown", path.c_str(),
+           refusal.why.c_str());
+}
+
 }  // namespace
 
 namespace pictavo::shell {
@@ -54,8 +83,9 @@ namespace langfile {
 
 std::string ReadRaw(LPCTSTR lpszSection, LPCTSTR lpszKey) {
   std::vector<char> buffer(kMaxValue, '\0');
-  const DWORD length =
-      GetPrivateProfileStringA(lpszSection, lpszKey, "", buffer.data(), kMaxValue, GetLangIniFilePath());
+  const CString path = GetLangIniFilePath();
+  const DWORD length = GetPrivateProfileStringA(lpszSection, lpszKey, "", buffer.data(), kMaxValue, path);
+  if (length == 0) NoteUnreadableFile(path.Str());
   std::string value(buffer.data(), length);
   if (length == kMaxValue - 1) DropPartialCharacter(value);
   return value;
@@ -102,14 +132,61 @@ CString ReadLangValue(LPCTSTR lpszSection, LPCTSTR lpszKey) {
   return CString(std::move(value));
 }
 
-CString LoadLangString(UINT nID) {
-  CString key;
-  key.Format("%u", nID);
-  CString text = ReadLangValue("STRING", key);
-  if (!text.IsEmpty()) return text;
+namespace {
+
+CString BuiltInString(UINT nID) {
   std::vector<char> buffer(kMaxStringResource, '\0');
   const int length = ::LoadStringA(nullptr, nID, buffer.data(), kMaxStringResource);
   return CString(buffer.data(), length);
+}
+
+CString TranslatedString(UINT nID) {
+  CString key;
+  key.Format("%u", nID);
+  return ReadLangValue("STRING", key);
+}
+
+// Says once per language file and text that its translation was passed over; `what` names the
+// text ("string 156", "dictionary entry").
+void NoteUnfitFormat(const std::string& what, const CString& translated, const CString& builtIn) {
+  static std::mutex lock;
+  static std::set<std::pair<std::string, std::string>> told;  // guarded by lock
+  const CString file = GetLangIniFilePath();
+  {
+    std::lock_guard guard(lock);
+    if (!told.emplace(file.Str(), what + "\n" + builtIn.Str()).second) return;
+  }
+  WriteLog("Language file %s: %s \"%s\" does not take the values of \"%s\"; the built-in text is shown",
+           file.GetString(), what.c_str(), translated.GetString(), builtIn.GetString());
+}
+
+}  // namespace
+
+CString LoadLangString(UINT nID) {
+  CString text = TranslatedString(nID);
+  return text.IsEmpty() ? BuiltInString(nID) : text;
+}
+
+CString LoadLangFormat(UINT nID) {
+  return LoadLangFormat(nID, nullptr);
+}
+
+CString LoadLangFormat(UINT nID, LPCTSTR lpszEnglish) {
+  const CString translated = TranslatedString(nID);
+  CString builtIn = BuiltInString(nID);
+  if (builtIn.IsEmpty() && lpszEnglish != nullptr) builtIn = lpszEnglish;
+  if (translated.IsEmpty()) return builtIn;
+  if (pictavo::SameFormatArgs(translated.View(), builtIn.View())) return translated;
+  NoteUnfitFormat("string " + std::to_string(nID), translated, builtIn);
+  return builtIn;
+}
+
+CString TranslateDictionaryFormat(LPCTSTR lpszFormat) {
+  const CString english(lpszFormat);
+  const CString translated = TranslateDictionaryWord(lpszFormat);
+  if (pictavo::SameFormatArgs(translated.View(), english.View())) return translated;
+  NoteUnfitFormat("dictionary entry", translated, english);
+  return english;
 }
 
 CString LoadLangString(UINT nID, LPCTSTR lpszEnglish) {

@@ -1,8 +1,11 @@
 // Dialogs in the current language: the title and each control's text from the dialog's section
 // ("DIALOG_IDD_<template id>"); list and combo boxes take their items from a bracket list.
 
+#include <set>
 #include <string>
+#include <tuple>
 
+#include "modules/log/Log.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Message.h"
 #include "platform/user/WindowClass.h"
@@ -27,15 +30,35 @@ std::string CutItem(std::string_view item) {
   return std::string(item.substr(0, length));
 }
 
-// Refills a list or combo box with the items of the value, keeping the selected index.
-void RefillList(HWND hWnd, const CString& value, UINT getSel, UINT reset, UINT add, UINT setSel) {
-  const LRESULT selected = SendMessageA(hWnd, getSel, 0, 0);
-  SendMessageA(hWnd, reset, 0, 0);
+struct ListMessages {
+  UINT getCount, getSel, reset, add, setSel;
+};
+constexpr ListMessages kListBox{LB_GETCOUNT, LB_GETCURSEL, LB_RESETCONTENT, LB_ADDSTRING, LB_SETCURSEL};
+constexpr ListMessages kComboBox{CB_GETCOUNT, CB_GETCURSEL, CB_RESETCONTENT, CB_ADDSTRING, CB_SETCURSEL};
+
+// Refills a list or combo box with the items of the value, keeping the selected index. The
+// program reads a choice by its index, so a list of another length than the one the dialog
+// filled in keeps its items (said once per file, dialog and control): a short list would leave
+// the choice empty and the empty choice would be stored.
+void RefillList(HWND hWnd, const CString& value, const ListMessages& m, UINT nDialogID) {
   CStringArray items;
   SplitBracketList(value, items);
+  const LRESULT count = SendMessageA(hWnd, m.getCount, 0, 0);
+  if (count > 0 && count != items.GetSize()) {
+    static std::set<std::tuple<std::string, UINT, int>> told;  // UI thread only
+    const CString file = GetLangIniFilePath();
+    const int control = GetDlgCtrlID(hWnd);
+    if (told.emplace(file.Str(), nDialogID, control).second)
+      WriteLog("Language file %s: the list of control %d of dialog %u has %d items where %d are needed; the "
+               "built-in items are shown",
+               file.GetString(), control, nDialogID, static_cast<int>(items.GetSize()), static_cast<int>(count));
+    return;
+  }
+  const LRESULT selected = SendMessageA(hWnd, m.getSel, 0, 0);
+  SendMessageA(hWnd, m.reset, 0, 0);
   for (INT_PTR i = 0; i < items.GetSize(); ++i)
-    SendMessageA(hWnd, add, 0, reinterpret_cast<LPARAM>(items[i].GetString()));
-  if (selected != -1) SendMessageA(hWnd, setSel, static_cast<WPARAM>(selected), 0);
+    SendMessageA(hWnd, m.add, 0, reinterpret_cast<LPARAM>(items[i].GetString()));
+  if (selected != -1) SendMessageA(hWnd, m.setSel, static_cast<WPARAM>(selected), 0);
 }
 
 }  // namespace
@@ -74,9 +97,9 @@ BOOL CALLBACK TranslateChildWindowProc(HWND hWndChild, LPARAM lParam) {
   // A list keeps its items, not a text: setting the bracket list as its text too would show it
   // in the edit field of a combo box.
   if (CString(className).CompareNoCase("ListBox") == 0) {
-    RefillList(hWndChild, value, LB_GETCURSEL, LB_RESETCONTENT, LB_ADDSTRING, LB_SETCURSEL);
+    RefillList(hWndChild, value, kListBox, static_cast<UINT>(lParam));
   } else if (CString(className).CompareNoCase("ComboBox") == 0) {
-    RefillList(hWndChild, value, CB_GETCURSEL, CB_RESETCONTENT, CB_ADDSTRING, CB_SETCURSEL);
+    RefillList(hWndChild, value, kComboBox, static_cast<UINT>(lParam));
   } else {
     SetWindowTextA(hWndChild, value);
   }

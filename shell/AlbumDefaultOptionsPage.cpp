@@ -17,6 +17,7 @@
 #include "platform/user/MessageBox.h"
 #include "services/ARRegistry.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/UIHelpers.h"
@@ -214,7 +215,7 @@ void CAlbumDefaultOptionsPage::OnAddMusic() {
     const int seconds = exists ? CDVDProject::GetMusicDuration(path) : 0;
     switch (options_logic::JudgeMusicFile(path, exists, size, seconds)) {
       case MusicVerdict::kTooSmall:
-        ::MessageBox(m_hWnd, options_logic::TooSmallMessage(TranslateDictionaryWord(kTooSmallFormat), path),
+        ::MessageBox(m_hWnd, options_logic::TooSmallMessage(TranslateDictionaryFormat(kTooSmallFormat), path),
                      TranslateDictionaryWord(kInvalidFileTitle), MB_OK | MB_ICONEXCLAMATION);
         continue;
       case MusicVerdict::kMissing:
@@ -290,7 +291,7 @@ void CAlbumDefaultOptionsPage::StartPlayback() {
   m_nPlayDuration = CDVDProject::GetMusicDuration(path);
   m_dwPlayStart = GetTickCount();
   SetDlgItemText(IDC_ALBUM_PLAY,
-                 options_logic::PlayButtonText(LoadLangString(IDS_STOP_PLAYING), 0, m_nPlayDuration));
+                 options_logic::PlayButtonText(LoadLangFormat(IDS_STOP_PLAYING), 0, m_nPlayDuration));
   SetTimer(kPlayTimer, 500, nullptr);
   if (m_pPlayer == nullptr) m_pPlayer = new CDSTLAudio;
   ResetEvent(m_hStopEvent);
@@ -309,7 +310,7 @@ void CAlbumDefaultOptionsPage::StartPlayback() {
 void CAlbumDefaultOptionsPage::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent != kPlayTimer) return;
   SetDlgItemText(IDC_ALBUM_PLAY,
-                 options_logic::PlayButtonText(LoadLangString(IDS_STOP_PLAYING),
+                 options_logic::PlayButtonText(LoadLangFormat(IDS_STOP_PLAYING),
                                                GetTickCount() - m_dwPlayStart, m_nPlayDuration));
 }
 

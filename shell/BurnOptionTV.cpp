@@ -4,6 +4,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/UIHelpers.h"
@@ -146,7 +147,7 @@ void CBurnOptionTV::UpdateSystemText() {
 
 void CBurnOptionTV::UpdateCropText() {
   CString text;
-  text.Format(LoadLangString(IDS_CROP_RATIO), m_slider.GetPos());
+  text.Format(LoadLangFormat(IDS_CROP_RATIO), m_slider.GetPos());
   SetDlgItemText(IDC_TV_CROP_TEXT, text);
 }
 

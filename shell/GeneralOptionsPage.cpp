@@ -10,6 +10,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/shellapi/ShellExecute.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "shell/MainDlg.h"
@@ -172,7 +173,7 @@ void CGeneralOptionsPage::OnOpenTempFolder() {
   const auto result = reinterpret_cast<INT_PTR>(ShellOpenFolder(m_strFolder));
   if (result > 32) return;
   CString text;
-  text.Format(LoadLangString(IDS_FOLDER_NOT_OPENED), m_strFolder.GetString());
+  text.Format(LoadLangFormat(IDS_FOLDER_NOT_OPENED), m_strFolder.GetString());
   AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
@@ -196,7 +197,8 @@ LRESULT CGeneralOptionsPage::OnLanguageChanged(WPARAM wParam, LPARAM lParam) {
 
 void CGeneralOptionsPage::OnOK() {
   UpdateData(TRUE);
-  m_settings.PlaybackMode = m_nPlaybackIndex;
+  // With nothing chosen in the list the stored mode stays: -1 is no mode.
+  if (m_nPlaybackIndex >= 0) m_settings.PlaybackMode = m_nPlaybackIndex;
   m_settings.UseDVDMenu = m_bUseDVDMenu;
   m_settings.PlaySlideshowAfterPlayingMenu = m_bPlayAfterMenu;
   m_settings.TempFolder = m_strFolder;

@@ -9,6 +9,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/Timer.h"
 #include "platform/user/Window.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/UIHelpers.h"
 
@@ -32,7 +33,7 @@ OpenerWatch g_watch;
 
 void SayNotShown(HWND owner, const CString& page, UINT reason) {
   CString text;
-  text.Format(LoadLangString(IDS_HELP_NOT_SHOWN), page.GetString(), LoadLangString(reason).GetString());
+  text.Format(LoadLangFormat(IDS_HELP_NOT_SHOWN), page.GetString(), LoadLangString(reason).GetString());
   ::MessageBox(owner != nullptr && ::IsWindow(owner) ? owner : nullptr, text, GetProductTitle(),
                MB_OK | MB_ICONINFORMATION);
 }

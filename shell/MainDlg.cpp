@@ -23,6 +23,7 @@
 #include "render/AlbumPreviewDlg.h"
 #include "services/AppSettings.h"
 #include "services/EnvironmentChecks.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
 #include "services/ProcessObjects.h"
@@ -222,7 +223,7 @@ BOOL CMainDlg::OnInitDialog() {
 
   if (CMenu* systemMenu = GetSystemMenu(FALSE)) {
     CString about;
-    about.Format(LoadLangString(IDS_ABOUT_FORMAT), GetProductTitle().GetString());
+    about.Format(LoadLangFormat(IDS_ABOUT_FORMAT), GetProductTitle().GetString());
     if (!about.IsEmpty()) {
       systemMenu->AppendMenu(MF_SEPARATOR);
       systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
@@ -347,7 +348,7 @@ void CMainDlg::UpdateStatusText() {
   }
   if (m_pStatusBar->GetSafeHwnd() != nullptr) {
     CString totals;
-    totals.Format(LoadLangString(IDS_STATUS_TOTALS), project->GetAlbumCount(), photos);
+    totals.Format(LoadLangFormat(IDS_STATUS_TOTALS), project->GetAlbumCount(), photos);
     m_pStatusBar->SetPaneText(3, totals);
   }
   disc_size::UpdateEstimatedDiscSize(*project);

@@ -9,6 +9,7 @@
 #include "platform/mfc/CmdUI.h"
 #include "platform/shellapi/PlaceNames.h"
 #include "services/EnvironmentChecks.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
 #include "services/SkinMain.h"
@@ -194,7 +195,7 @@ LRESULT CMainDlg::OnCheckEnvironment(WPARAM, LPARAM) {
   const CString description = DescribeDirectX(result, version, text, &ready);
   WriteLog("DirectX Version: 0x%08X | %s", static_cast<unsigned>(version), text);
   g_bDirectXReady = ready;
-  if (!ready) g_strDirectXMessage.Format(LoadLangString(IDS_DIRECTX_MISSING), description.GetString());
+  if (!ready) g_strDirectXMessage.Format(LoadLangFormat(IDS_DIRECTX_MISSING), description.GetString());
   // Nothing here plays through a Flash control, so its absence is noted, not put to the user.
   if (GetFlashOCXVersion() < kFlashVersion9) WriteLog("%s", LoadLangString(IDS_FLASH_MISSING).GetString());
   return 0;

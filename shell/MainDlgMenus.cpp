@@ -22,6 +22,7 @@
 #include "platform/shellapi/ShellExecute.h"
 #include "render/AlbumPreviewDlg.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
@@ -460,7 +461,7 @@ void CMainDlg::OnHelpWebsite() {
 
 void CMainDlg::OnUpdateHelpWebsite(CCmdUI* pCmdUI) {
   CString text;
-  text.Format(LoadLangString(IDS_WEBSITE_OF), GetProductTitle().GetString());
+  text.Format(LoadLangFormat(IDS_WEBSITE_OF), GetProductTitle().GetString());
   pCmdUI->SetText(text);
 }
 
@@ -477,7 +478,7 @@ void CMainDlg::OnAbout() {
 
 void CMainDlg::OnUpdateAbout(CCmdUI* pCmdUI) {
   CString text;
-  text.Format(LoadLangString(IDS_ABOUT_FORMAT), GetProductTitle().GetString());
+  text.Format(LoadLangFormat(IDS_ABOUT_FORMAT), GetProductTitle().GetString());
   pCmdUI->SetText(text);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/base/LastError.h"
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/Path.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/UIHelpers.h"
@@ -87,7 +88,7 @@ bool CMainDlg::SaveProjectFileTo(CString& path, bool bLog) {
       WriteLog("Save project file: %s was changed by another program or another copy since it was read.",
                path.GetString());
       CString question;
-      question.Format(LoadLangString(IDS_PROJECT_CHANGED_ON_DISK), path.GetString());
+      question.Format(LoadLangFormat(IDS_PROJECT_CHANGED_ON_DISK), path.GetString());
       const int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
       if (answer == IDYES) {
         replaceChanged = TRUE;
@@ -165,7 +166,7 @@ void CMainDlg::UpdateWindowTitle() {
   CString name = ProjectTitleName(theApp.GetProjectPath());
   if (name.IsEmpty()) name = LoadLangString(IDS_UNTITLED);
   CString title;
-  title.Format(LoadLangString(IDS_TITLE_FORMAT), name.GetString(), GetProductTitle().GetString());
+  title.Format(LoadLangFormat(IDS_TITLE_FORMAT), name.GetString(), GetProductTitle().GetString());
   SetWindowText(title);
 }
 

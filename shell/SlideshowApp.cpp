@@ -41,6 +41,7 @@
 #include "render/AlbumVideoProfilePage.h"
 #include "render/PhotoCache.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
 #include "services/ProcessObjects.h"
@@ -107,7 +108,7 @@ void TellSettingsNotices() {
     all += (all.empty() ? "" : "\n\n") + notice;
   }
   CString text;
-  text.Format(LoadLangString(IDS_SETTINGS_NOT_USED), all.c_str());
+  text.Format(LoadLangFormat(IDS_SETTINGS_NOT_USED), all.c_str());
   MessageBox(nullptr, text, GetProductTitle(), MB_OK | MB_ICONWARNING);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 CString ImageNotWrittenText(int error, const std::string& image) {
@@ -11,7 +12,7 @@ CString ImageNotWrittenText(int error, const std::string& image) {
   const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
   // The engines also run where no string table is at hand (their tools and tests): the built-in
   // English then.
-  CString format = LoadLangString(IDS_IMAGE_NOT_WRITTEN);
+  CString format = LoadLangFormat(IDS_IMAGE_NOT_WRITTEN);
   if (format.IsEmpty())
     format = "%s in the folder %s.\nThe disc image %s could not be written; nothing of it was kept.";
   CString text;

@@ -31,6 +31,7 @@
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 namespace {
@@ -266,7 +267,7 @@ int Generation::MakePictures() {
   }
   // An album of which no photo loads would be pages without pictures: none is made.
   if (m_photos.empty() && count > 0) {
-    CString format = LoadLangString(IDS_WEBALBUM_NO_PHOTO_READ);
+    CString format = LoadLangFormat(IDS_WEBALBUM_NO_PHOTO_READ);
     if (format.IsEmpty())  // no string table at hand (the engine's tools and tests)
       format = "None of the album's %d photos could be read, so no web album was made of it.";
     CString text;

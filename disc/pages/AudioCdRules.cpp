@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 namespace audiocd {
@@ -79,7 +80,7 @@ CString DataTracksLeftOutText(const std::vector<int>& tracks) {
     numbers += number;
   }
   CString text;
-  text.Format(LoadLangString(IDS_DATA_TRACKS_LEFT_OUT), numbers.GetString());
+  text.Format(LoadLangFormat(IDS_DATA_TRACKS_LEFT_OUT), numbers.GetString());
   return text;
 }
 
@@ -97,7 +98,7 @@ CString TrackLengthText(DWORD sectors) {
 CString SelectionSummary(int ticked, DWORD sectors) {
   if (ticked <= 0) return LoadLangString(IDS_NO_TRACKS_SELECTED);
   CString text;
-  text.Format(LoadLangString(IDS_TRACKS_SELECTED), ticked, static_cast<int>(sectors / 4500),
+  text.Format(LoadLangFormat(IDS_TRACKS_SELECTED), ticked, static_cast<int>(sectors / 4500),
               static_cast<int>(sectors / 75 % 60), static_cast<int>(sectors % 75));
   return text;
 }
@@ -111,7 +112,7 @@ DWORD ComputeDiscId(const _CDROM_TOC& toc) {
 
 CString PlayPositionText(DWORD played, DWORD sectors) {
   CString text;
-  text.Format(LoadLangString(IDS_PLAYING_POSITION), static_cast<int>(played / 10584000),
+  text.Format(LoadLangFormat(IDS_PLAYING_POSITION), static_cast<int>(played / 10584000),
               static_cast<int>(played / 176400 % 60), static_cast<int>(sectors / 4500),
               static_cast<int>(sectors / 75 % 60));
   return text;

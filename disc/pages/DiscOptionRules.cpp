@@ -10,6 +10,7 @@
 #include "disc/engines/MkisoRun.h"
 #include "modules/encoders/MkisoOpts.h"
 #include "platform/kernel/Path.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 namespace disc_rules {
@@ -139,14 +140,14 @@ uint64_t TotalFileSize(const CStringArray& paths) {
 CString ExtraFilesTotalText(int nCount, uint64_t nBytes) {
   const uint64_t kb = nBytes >> 10;
   CString text;
-  text.Format(LoadLangString(IDS_EXTRA_FILES_TOTAL), nCount,
+  text.Format(LoadLangFormat(IDS_EXTRA_FILES_TOTAL), nCount,
               static_cast<int>(std::min<uint64_t>(kb, static_cast<uint64_t>(INT_MAX))));
   return text;
 }
 
 CString EraseElapsedText(DWORD nElapsedMs) {
   CString text;
-  text.Format(LoadLangString(IDS_ERASE_ELAPSED), static_cast<int>(nElapsedMs / 60000),
+  text.Format(LoadLangFormat(IDS_ERASE_ELAPSED), static_cast<int>(nElapsedMs / 60000),
               static_cast<int>((nElapsedMs / 1000) % 60));
   return text;
 }

@@ -23,6 +23,7 @@
 #include "render/EncodeVideoDlg.h"
 #include "render/SlidePictures.h"
 #include "services/AppServices.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMinor.h"
@@ -41,13 +42,12 @@ CString WithReplacedPhotos(const CString& success) {
 }
 
 CString Formatted(UINT id, LPARAM number) {
-  CString text = LoadLangString(id);
   if (number != 0) {
     CString formatted;
-    formatted.Format(text, static_cast<int>(number));
+    formatted.Format(LoadLangFormat(id), static_cast<int>(number));
     return formatted;
   }
-  return text;
+  return LoadLangString(id);
 }
 
 }  // namespace
@@ -313,7 +313,7 @@ LRESULT CDlgProgress::OnImageWriteDone(WPARAM wParam, LPARAM lParam) {
   }
   m_progress.ShowWindow(SW_HIDE);
   CString text;
-  text.Format(LoadLangString(IDS_VCD_IMAGE_WRITTEN), m_pJob != nullptr ? m_pJob->cuePath : "");
+  text.Format(LoadLangFormat(IDS_VCD_IMAGE_WRITTEN), m_pJob != nullptr ? m_pJob->cuePath : "");
   ShowText(WithReplacedPhotos(text));
   Finish(true);
   return 0;

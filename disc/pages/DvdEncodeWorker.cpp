@@ -16,6 +16,7 @@
 #include "platform/kernel/Time.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 CWyxSingleFlag& GetDVDEncodeAndBurnFlag() {
@@ -62,7 +63,7 @@ class DvdJob {
   int Failed(const CString& text, bool told = false);
   CString AlbumFailure(int number) {
     CString text;
-    text.Format(Text(IDS_DVD_ALBUM_FAILED), number);
+    text.Format(LoadLangFormat(IDS_DVD_ALBUM_FAILED), number);
     return WithDetail(text, m_steps.FailureDetail(IDvdJobSteps::Stage::kAlbum));
   }
   // The job was told to stop: by the user, or by a part of it that failed (an encoder that did

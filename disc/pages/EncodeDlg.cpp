@@ -27,6 +27,7 @@
 #include "render/SlidePictures.h"
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ListedLines.h"
 #include "services/RecorderSettings.h"
@@ -289,12 +290,11 @@ LRESULT CEncodeDlg::OnMkisoProgress(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CEncodeDlg::OnEncodeStage(WPARAM wParam, LPARAM) {
-  CString text = LoadLangString(encode_dlg::StageStringId(wParam));
-  if (wParam >= 3) {
-    CString page;
-    page.Format(text, static_cast<int>(wParam - 2));
-    text = page;
-  }
+  CString text;
+  if (wParam >= 3)
+    text.Format(LoadLangFormat(encode_dlg::StageStringId(wParam)), static_cast<int>(wParam - 2));
+  else
+    text = LoadLangString(encode_dlg::StageStringId(wParam));
   SetStatus(text);
   return 0;
 }
@@ -311,7 +311,7 @@ LRESULT CEncodeDlg::OnEncodePercent(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CEncodeDlg::OnAlbumStarted(WPARAM wParam, LPARAM) {
   CString text;
-  text.Format(LoadLangString(IDS_ENCODING_ALBUM_NO), static_cast<int>(wParam) + 1);
+  text.Format(LoadLangFormat(IDS_ENCODING_ALBUM_NO), static_cast<int>(wParam) + 1);
   SetStatus(text);
   return 0;
 }
@@ -561,7 +561,7 @@ LRESULT CEncodeDlg::OnPhotosUnreadable(WPARAM, LPARAM) {
   WriteLog("Photos stopped being readable during the DVD job (%d so far); the user is asked whether to stop.",
            static_cast<int>(photos.size()));
   CString text;
-  text.Format(LoadLangString(IDS_DVD_PHOTOS_GONE), listed.c_str());
+  text.Format(LoadLangFormat(IDS_DVD_PHOTOS_GONE), listed.c_str());
   AskToCancel(text);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WinThread.h"
+#include "services/LangFormat.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
 
@@ -118,11 +119,11 @@ LRESULT CEraseDiscDlg::OnEraseDone(WPARAM wParam, LPARAM) {
   }
   CString text;
   if (wParam == ERASE_TIMED_OUT) {
-    text.Format(LoadLangString(IDS_ERASE_NOT_READY), static_cast<int>(g_eraseParams.nTimeLimitMs / 60000));
+    text.Format(LoadLangFormat(IDS_ERASE_NOT_READY), static_cast<int>(g_eraseParams.nTimeLimitMs / 60000));
     AfxMessageBox(text, MB_OK | MB_ICONSTOP, IDS_ERASE_NOT_READY);
   } else {
     const std::string reason = g_pActiveBurnEngine != nullptr ? g_pActiveBurnEngine->GetLastErrorText() : "";
-    text.Format(LoadLangString(IDS_ERASE_FAILED), reason.c_str());
+    text.Format(LoadLangFormat(IDS_ERASE_FAILED), reason.c_str());
     AfxMessageBox(text, MB_OK | MB_ICONSTOP, IDS_ERASE_FAILED);
   }
   EnableControls(TRUE);

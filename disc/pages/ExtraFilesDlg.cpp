@@ -8,6 +8,7 @@
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/Path.h"
 #include "platform/mfc/DataExchange.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ListedLines.h"
 #include "services/UIHelpers.h"
@@ -94,7 +95,7 @@ int CExtraFilesDlg::AddFiles(const CStringArray& paths) {
     std::string listed = "\n" + pictavo::ListedLines(refused);
     listed.pop_back();
     CString text;
-    text.Format(LoadLangString(IDS_EXTRA_FILE_PATH_TOO_LONG), listed.c_str());
+    text.Format(LoadLangFormat(IDS_EXTRA_FILE_PATH_TOO_LONG), listed.c_str());
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, IDS_EXTRA_FILE_PATH_TOO_LONG);
   }
   return added;
@@ -146,7 +147,7 @@ void CExtraFilesDlg::OnOK() {
   }
   if (disc_rules::IsReservedFolderName(m_strFolder)) {
     CString text;
-    text.Format(LoadLangString(IDS_EXTRA_FOLDER_RESERVED), m_strFolder.GetString());
+    text.Format(LoadLangFormat(IDS_EXTRA_FOLDER_RESERVED), m_strFolder.GetString());
     AfxMessageBox(text, MB_OK, IDS_EXTRA_FOLDER_RESERVED);
     GotoDlgCtrl(GetDlgItem(IDC_EXTRA_FILES_FOLDER));
     return;

@@ -21,6 +21,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Message.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/SkinMinor.h"
 
@@ -194,7 +195,7 @@ void CImportAudioCDDlg::RefreshToc() {
     CString text;
     text.Format("%02d", i + 1);
     const int row = m_list.InsertItem(i, text);
-    text.Format(LoadLangString(IDS_TRACK_TITLE), i + 1);
+    text.Format(LoadLangFormat(IDS_TRACK_TITLE), i + 1);
     m_list.SetItemText(row, 1, text);
     m_list.SetItemText(row, 2, TrackLengthText(TrackSectors(m_toc, i)));
     m_list.SetItemData(row, static_cast<DWORD_PTR>(i));
@@ -536,20 +537,20 @@ CString CImportAudioCDDlg::StopText(int row, RipStop stop, bool playing) const {
   const char* reason = m_work != nullptr ? m_work->stopReason.c_str() : "";
   switch (stop) {
     case RIP_READ_FAILED:
-      text.Format(LoadLangString(playing ? IDS_PLAY_STOP_READ : IDS_RIP_STOP_READ), track, reason);
+      text.Format(LoadLangFormat(playing ? IDS_PLAY_STOP_READ : IDS_RIP_STOP_READ), track, reason);
       break;
     case RIP_WRITE_FAILED:
-      text.Format(LoadLangString(IDS_RIP_STOP_WRITE), track,
+      text.Format(LoadLangFormat(IDS_RIP_STOP_WRITE), track,
                   m_work != nullptr ? m_work->stopFile.c_str() : "", reason);
       break;
     case RIP_CANCELLED:
-      text.Format(LoadLangString(IDS_RIP_STOP_CANCELLED), track);
+      text.Format(LoadLangFormat(IDS_RIP_STOP_CANCELLED), track);
       break;
     case RIP_PIPE_FAILED:
-      text.Format(LoadLangString(IDS_RIP_STOP_PIPE), track, reason);
+      text.Format(LoadLangFormat(IDS_RIP_STOP_PIPE), track, reason);
       break;
     default:
-      text.Format(LoadLangString(IDS_RIP_STOP_START), track);
+      text.Format(LoadLangFormat(IDS_RIP_STOP_START), track);
       break;
   }
   return text;
@@ -562,9 +563,9 @@ LRESULT CImportAudioCDDlg::OnRipTrackStarted(WPARAM wParam, LPARAM) {
 
 LRESULT CImportAudioCDDlg::OnRipProgress(WPARAM wParam, LPARAM lParam) {
   CString text;
-  text.Format(LoadLangString(IDS_RIPPING_PERCENT), static_cast<int>(lParam / 10));
+  text.Format(LoadLangFormat(IDS_RIPPING_PERCENT), static_cast<int>(lParam / 10));
   SetColumn3(static_cast<int>(wParam), text);
-  text.Format(LoadLangString(IDS_RIPPING_TRACK), static_cast<int>(wParam) + 1);
+  text.Format(LoadLangFormat(IDS_RIPPING_TRACK), static_cast<int>(wParam) + 1);
   SetStatus(text);
   return 0;
 }
@@ -597,7 +598,7 @@ LRESULT CImportAudioCDDlg::OnRipFileReady(WPARAM wParam, LPARAM lParam) {
 
 void CImportAudioCDDlg::ShowRefusedStatus() {
   CString text;
-  text.Format(LoadLangString(IDS_RIPPED_SOME_REFUSED), static_cast<int>(m_refusedRows.size()));
+  text.Format(LoadLangFormat(IDS_RIPPED_SOME_REFUSED), static_cast<int>(m_refusedRows.size()));
   SetStatus(text);
 }
 

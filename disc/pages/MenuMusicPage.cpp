@@ -21,6 +21,7 @@
 #include "platform/user/Cursor.h"
 #include "services/AppSettings.h"
 #include "services/EnvironmentChecks.h"
+#include "services/LangFormat.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/ShellMessages.h"
@@ -283,7 +284,7 @@ void CMenuMusicPage::StartPlay() {
     return;
   }
   m_btnPlay.SetWindowText(
-      pictavo::disc::menu_rules::MusicStopText(LoadLangString(IDS_STOP_PLAYING), 0, m_nDuration));
+      pictavo::disc::menu_rules::MusicStopText(LoadLangFormat(IDS_STOP_PLAYING), 0, m_nDuration));
   SetTimer(IDT_MUSIC_PLAY_TIME, 500, nullptr);
   m_bPlaying = TRUE;
 }
@@ -295,7 +296,7 @@ void CMenuMusicPage::OnTimer(UINT_PTR nIDEvent) {
   }
   const DWORD elapsed = GetTickCount() - m_dwStartTick;
   m_btnPlay.SetWindowText(
-      pictavo::disc::menu_rules::MusicStopText(LoadLangString(IDS_STOP_PLAYING), elapsed, m_nDuration));
+      pictavo::disc::menu_rules::MusicStopText(LoadLangFormat(IDS_STOP_PLAYING), elapsed, m_nDuration));
 }
 
 void CMenuMusicPage::StopPlay() {

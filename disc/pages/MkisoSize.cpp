@@ -15,6 +15,7 @@
 #include "platform/user/Dialog.h"
 #include "platform/user/MessageBox.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 namespace {
@@ -51,7 +52,7 @@ int HandleMkisoSize(DWORD sectors, const MkisoSizeDialog& dialog) {
     capacity = space;
   if (!MkisoImageFits(sectors, capacity)) {
     CString text;
-    text.Format(LoadLangString(IDS_DISC_CAPACITY_SMALL), static_cast<int>(capacity / 512),
+    text.Format(LoadLangFormat(IDS_DISC_CAPACITY_SMALL), static_cast<int>(capacity / 512),
                 static_cast<int>(sectors / 512));
     const CString title = LoadLangString(IDS_ERROR_TITLE);
     if (dialog.messageBox)

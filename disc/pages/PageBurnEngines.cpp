@@ -21,6 +21,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/shellapi/ShellExecute.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
@@ -364,7 +365,9 @@ void CPageBurn::HandSettingsToEngines() {
   WriteLog("Disc settings handed to the engines: DVD padding %d.", dvd.paddingDvd);
 
   NeroUi nero;
-  nero.text = [](UINT id) { return LoadLangString(id); };
+  // The engine fills some of its texts in with values: a translation is taken only where it
+  // takes the values the built-in text takes.
+  nero.text = [](UINT id) { return LoadLangFormat(id); };
   nero.ask = [page](HWND owner, const CString& text, const CString& caption, UINT type) {
     return static_cast<int>(RunOnPageThread(
         page, [&] { return static_cast<LRESULT>(::MessageBox(owner, text, caption, type)); }, IDCANCEL));
@@ -391,7 +394,7 @@ LRESULT CPageBurn::OnRunOnUi(WPARAM, LPARAM lParam) {
 LRESULT CPageBurn::OnNoWriterQuestion(WPARAM, LPARAM) {
   const CString product = GetProductTitle();
   CString text;
-  text.Format(LoadLangString(IDS_NO_WRITER_QUESTION), product.GetString(), product.GetString());
+  text.Format(LoadLangFormat(IDS_NO_WRITER_QUESTION), product.GetString(), product.GetString());
   if (::MessageBox(m_hWnd, text, LoadLangString(IDS_BOX_QUESTION, "Question?"), MB_YESNO | MB_ICONQUESTION) ==
       IDYES)
     ShellExecuteA(nullptr, "open", kSupportPage, nullptr, nullptr, SW_SHOWNORMAL);

@@ -2,6 +2,7 @@
 
 #include "modules/log/Log.h"
 #include "platform/mfc/DataExchange.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMinor.h"
@@ -29,7 +30,7 @@ BOOL CProcessErrorDlg::OnInitDialog() {
   SetDlgItemText(IDC_PROCESS_ERROR_LINK, LoadLangString(IDS_TROUBLE_SHOOTING_LINK));
   CDialog::OnInitDialog();
   TranslateDialog(m_hWnd, IDD_PROCESS_ERROR);
-  m_strErrorInfo.Format(LoadLangString(IDS_ERROR_INFORMATION), m_strErrorMessage.GetString());
+  m_strErrorInfo.Format(LoadLangFormat(IDS_ERROR_INFORMATION), m_strErrorMessage.GetString());
   UpdateData(FALSE);
   FitErrorInfo();
   m_link.SetURL(kTroubleShootingURL);
@@ -53,7 +54,7 @@ void CProcessErrorDlg::OnCloseButton() {
 
 LRESULT CProcessErrorDlg::OnLanguageChanged(WPARAM, LPARAM) {
   TranslateDialog(m_hWnd, IDD_PROCESS_ERROR);
-  m_strErrorInfo.Format(LoadLangString(IDS_ERROR_INFORMATION), m_strErrorMessage.GetString());
+  m_strErrorInfo.Format(LoadLangFormat(IDS_ERROR_INFORMATION), m_strErrorMessage.GetString());
   UpdateData(FALSE);
   FitErrorInfo();
   m_link.SetWindowText(LoadLangString(IDS_TROUBLE_SHOOTING_LINK));

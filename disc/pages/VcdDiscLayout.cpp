@@ -29,6 +29,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 namespace {
@@ -79,7 +80,7 @@ void OpenFailed(HWND window, const CString& path) {
   WriteErrorLog("Video CD: cannot open %s", path.GetString());
   if (Cancelled()) return;
   CString text;
-  text.Format(LoadLangString(IDS_OPEN_FILE_FOR_READING), path.GetString());
+  text.Format(LoadLangFormat(IDS_OPEN_FILE_FOR_READING), path.GetString());
   Show(window, text, "Error");
   PostVcdError(window, text);
 }
@@ -279,7 +280,7 @@ int CheckAndWrite(_tagDiscAuthor* author, _tagImageSink* sink, VideoCDJob* job) 
   if (!ImageFits(capacity, size)) {
     WriteLog("Disc capacity %u sectors, image %u sectors: too small.", capacity, size);
     CString text;
-    text.Format(LoadLangString(IDS_DISC_CAPACITY_SMALL),
+    text.Format(LoadLangFormat(IDS_DISC_CAPACITY_SMALL),
                 static_cast<int>(uint64_t(capacity) * 2352 / 1048576),
                 static_cast<int>(uint64_t(size) * 2352 / 1048576));
     Show(job->window, text, "Disc Space Error");

@@ -32,6 +32,7 @@
 #include "platform/user/MessageBox.h"
 #include "render/SlideEncoder.h"
 #include "render/SlidePictures.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "shell/MainDlgRules.h"
 
@@ -165,7 +166,7 @@ CString TakeVcdFailure() {
 bool FitsRecordPath(const CString& path, CString& why) {
   constexpr int kField = 260;
   if (path.GetLength() < kField) return true;
-  why.Format(LoadLangString(IDS_VCD_PATH_TOO_LONG), kField, path.GetString());
+  why.Format(LoadLangFormat(IDS_VCD_PATH_TOO_LONG), kField, path.GetString());
   WriteErrorLog("Path too long for its %d-byte field: %s", kField, path.GetString());
   return false;
 }

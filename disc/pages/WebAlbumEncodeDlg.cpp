@@ -33,6 +33,7 @@
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ListedLines.h"
 #include "services/ProcessObjects.h"
@@ -131,7 +132,7 @@ void RemoveStaleWorkFolders(const std::string& base) {
 
 CString FormatText(UINT id, LPCTSTR a, LPCTSTR b = "") {
   CString text;
-  text.Format(LoadLangString(id), a, b);
+  text.Format(LoadLangFormat(id), a, b);
   return text;
 }
 
@@ -222,7 +223,7 @@ BOOL CWebAlbumEncodeDlg::OnInitDialog() {
 }
 
 LRESULT CWebAlbumEncodeDlg::OnAlbumStarted(WPARAM wParam, LPARAM) {
-  m_strMessage.Format(LoadLangString(IDS_WEBALBUM_CREATING), static_cast<int>(wParam) + 1,
+  m_strMessage.Format(LoadLangFormat(IDS_WEBALBUM_CREATING), static_cast<int>(wParam) + 1,
                       GetProject()->GetAlbumCount());
   m_progress.SetPos(0);
   UpdateData(FALSE);
@@ -308,7 +309,7 @@ void CWebAlbumEncodeDlg::OnCancel() {
     WriteLog("Web album output cancelled after it had finished; %d album(s) kept, the first at %s.",
              m_nAlbumsWritten, m_strResultPage.GetString());
     CString text;
-    text.Format(LoadLangString(IDS_WEBALBUM_FINISHED_BEFORE_CANCEL), m_strResultPage.GetString());
+    text.Format(LoadLangFormat(IDS_WEBALBUM_FINISHED_BEFORE_CANCEL), m_strResultPage.GetString());
     ::MessageBox(m_hWnd, text, GetProductTitle(), MB_OK | MB_ICONINFORMATION);
     m_bCancelled = TRUE;
     EndDialog(IDCANCEL);
@@ -357,7 +358,7 @@ BOOL CWebAlbumEncodeDlg::WaitForWorker() {
       WriteErrorLog("Web album: the worker did not end within %u ms of the cancel.",
                     static_cast<unsigned>(kWorkerLimitMs));
       CString text;
-      text.Format(LoadLangString(IDS_WEBALBUM_WORKER_NOT_ENDING), static_cast<int>(kWorkerLimitMs / 1000));
+      text.Format(LoadLangFormat(IDS_WEBALBUM_WORKER_NOT_ENDING), static_cast<int>(kWorkerLimitMs / 1000));
       ::MessageBox(m_hWnd, text, GetProductTitle(), MB_OK | MB_ICONWARNING);
     }
   }

@@ -17,6 +17,8 @@ inline constexpr uint64_t kPlainFileLimit = 64ull << 20;
 // and lists in .ini form, font files (a whole-script collection included), and music, clips and
 // extra files (read as streams, so only a size no disc or card holds is refused).
 inline constexpr uint64_t kIniFileLimit = 1ull << 20;
+// What the profile functions read of any ini file: a language file with every text runs past 1 MB.
+inline constexpr uint64_t kIniReaderLimit = 16ull << 20;
 inline constexpr uint64_t kFontFileLimit = 256ull << 20;
 inline constexpr uint64_t kMediaFileLimit = 1ull << 40;
 

@@ -33,6 +33,60 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// One directive after its '%', as written; the formatter and the argument check share it.
+struct Directive {
+  std::string flags, width, precision;  // digits as written
+  bool widthStar = false, hasPrecision = false, precisionStar = false;
+  Size size = Size::kDefault;
+};
+
+// Reads flags, width, precision and size from p (just after the '%'); returns the position of
+// the conversion character.
+const char* ParseDirective(const char* p, Directive& d) {
+  while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) d.flags.push_back(*p++);
+  if (*p == '*') {
+    d.widthStar = true;
+    ++p;
+  } else {
+    while (IsDigit(*p)) d.width.push_back(*p++);
+  }
+  if (*p == '.') {
+    d.hasPrecision = true;
+    ++p;
+    if (*p == '*') {
+      d.precisionStar = true;
+      ++p;
+    } else {
+      while (IsDigit(*p)) d.precision.push_back(*p++);
+    }
+  }
+  if (std::strncmp(p, "I64", 3) == 0) {
+    d.size = Size::k64, p += 3;
+  } else if (std::strncmp(p, "I32", 3) == 0) {
+    d.size = Size::k32, p += 3;
+  } else if (*p == 'I' || *p == 'z' || *p == 't') {
+    d.size = Size::kPointer, ++p;
+  } else if (*p == 'j' || (p[0] == 'l' && p[1] == 'l') || (p[0] == 'q')) {
+    d.size = Size::k64, p += (*p == 'l') ? 2 : 1;
+  } else if (*p == 'l' || *p == 'w') {
+    d.size = Size::kWide, ++p;  // 32-bit integers, wide characters and strings
+  } else if (p[0] == 'h' && p[1] == 'h') {
+    d.size = Size::kChar, p += 2;
+  } else if (*p == 'h') {
+    d.size = Size::kNarrow, ++p;  // 16-bit integers, narrow characters and strings
+  } else if (*p == 'L') {
+    d.size = Size::kLongDouble, ++p;
+  }
+  return p;
+}
+
+// Whether digits as written exceed the widest field a text may ask for.
+bool TooWide(const std::string& digits) {
+  size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return false;
+  return digits.size() - first > 3 || std::stoi(digits.substr(first)) > kMaxFieldWidth;
+}
+
 }  // namespace
 
 void AppendFormatV(std::string& out, const char* format, va_list argsIn) {
@@ -54,45 +108,21 @@ void AppendFormatV(std::string& out, const char* format, va_list argsIn) {
       continue;
     }
 
+    Directive d;
+    p = ParseDirective(p, d);
     // Rebuild the directive for the C library, with '*' replaced by the argument's value.
-    std::string spec = "%";
-    while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) spec.push_back(*p++);
-    if (*p == '*') {
+    std::string spec = "%" + d.flags;
+    if (d.widthStar)
       spec += std::to_string(va_arg(args, int));
-      ++p;
-    } else {
-      while (IsDigit(*p)) spec.push_back(*p++);
+    else
+      spec += d.width;
+    if (d.precisionStar) {
+      const int precision = va_arg(args, int);
+      if (precision >= 0) spec += "." + std::to_string(precision);  // negative: as if omitted
+    } else if (d.hasPrecision) {
+      spec += "." + d.precision;
     }
-    if (*p == '.') {
-      ++p;
-      if (*p == '*') {
-        const int precision = va_arg(args, int);
-        if (precision >= 0) spec += "." + std::to_string(precision);  // negative: as if omitted
-        ++p;
-      } else {
-        spec.push_back('.');
-        while (IsDigit(*p)) spec.push_back(*p++);
-      }
-    }
-
-    Size size = Size::kDefault;
-    if (std::strncmp(p, "I64", 3) == 0) {
-      size = Size::k64, p += 3;
-    } else if (std::strncmp(p, "I32", 3) == 0) {
-      size = Size::k32, p += 3;
-    } else if (*p == 'I' || *p == 'z' || *p == 't') {
-      size = Size::kPointer, ++p;
-    } else if (*p == 'j' || (p[0] == 'l' && p[1] == 'l') || (p[0] == 'q')) {
-      size = Size::k64, p += (*p == 'l') ? 2 : 1;
-    } else if (*p == 'l' || *p == 'w') {
-      size = Size::kWide, ++p;  // 32-bit integers, wide characters and strings
-    } else if (p[0] == 'h' && p[1] == 'h') {
-      size = Size::kChar, p += 2;
-    } else if (*p == 'h') {
-      size = Size::kNarrow, ++p;  // 16-bit integers, narrow characters and strings
-    } else if (*p == 'L') {
-      size = Size::kLongDouble, ++p;
-    }
+    const Size size = d.size;
 
     const char conversion = *p;
     if (conversion == '\0') {  // truncated directive: keep it as written
@@ -196,8 +226,7 @@ void AppendFormatV(std::string& out, const char* format, va_list argsIn) {
                   static_cast<unsigned long long>(value));
         break;
       }
-      case 'n':
-        static_cast<void>(va_arg(args, void*));
+      case 'n':  // takes nothing: a text from a file must not write through or shift an argument
         break;
       default:  // unknown conversion: no argument is taken
         out.append(percent, static_cast<size_t>(p - percent));
@@ -219,6 +248,76 @@ std::string Format(const char* format, ...) {
   std::string out = FormatV(format, args);
   va_end(args);
   return out;
+}
+
+FormatArgs FormatArguments(std::string_view formatView) {
+  FormatArgs result;
+  const std::string format(formatView);  // the parser reads up to a NUL
+  const char* p = format.c_str();
+  while ((p = std::strchr(p, '%')) != nullptr) {
+    ++p;
+    if (*p == '%') {
+      ++p;
+      continue;
+    }
+    Directive d;
+    p = ParseDirective(p, d);
+    // A '*' is taken even where the conversion turns out unknown or missing.
+    if (d.widthStar) result.args.push_back(FormatArg::kInt);
+    if (d.precisionStar) result.args.push_back(FormatArg::kInt);
+    if (TooWide(d.width) || TooWide(d.precision)) result.hugeField = true;
+    if (*p == '\0') break;  // copied as written
+    const char conversion = *p++;
+    if (conversion == '$') result.numbered = true;
+    const auto take = [&](FormatArg arg) { result.args.push_back(arg); };
+    switch (conversion) {
+      case 'd':
+      case 'i':
+      case 'u':
+      case 'o':
+      case 'x':
+      case 'X':
+        take(d.size == Size::k64 || d.size == Size::kLongDouble ? FormatArg::kInt64
+             : d.size == Size::kPointer                         ? FormatArg::kIntPtr
+                                                                : FormatArg::kInt);
+        break;
+      case 'c':
+      case 'C':
+        take(FormatArg::kChar);
+        break;
+      case 's':
+      case 'S': {
+        const bool wide = (conversion == 'S') ? d.size != Size::kNarrow : d.size == Size::kWide;
+        take(wide ? FormatArg::kWideString : FormatArg::kString);
+        break;
+      }
+      case 'f':
+      case 'F':
+      case 'e':
+      case 'E':
+      case 'g':
+      case 'G':
+      case 'a':
+      case 'A':
+        take(d.size == Size::kLongDouble ? FormatArg::kLongDouble : FormatArg::kDouble);
+        break;
+      case 'p':
+        take(FormatArg::kPointer);
+        break;
+      case 'n':
+        result.countWritten = true;
+        break;
+      default:  // copied as written
+        break;
+    }
+  }
+  return result;
+}
+
+bool SameFormatArgs(std::string_view candidate, std::string_view reference) {
+  const FormatArgs asked = FormatArguments(candidate);
+  return !asked.countWritten && !asked.numbered && !asked.hugeField &&
+         asked.args == FormatArguments(reference).args;
 }
 
 }  // namespace pictavo

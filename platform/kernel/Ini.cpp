@@ -145,7 +145,7 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 // so that a named pipe never holds the read and a huge file is not read at all.
 bool ReadWhole(const std::string& path, std::string& text) {
   pictavo::PlainFileRefusal refusal;
-  return pictavo::ReadNamedFile(path, text, refusal, pictavo::kIniFileLimit);
+  return pictavo::ReadNamedFile(path, text, refusal, pictavo::kIniReaderLimit);
 }
 
 class IniCache {

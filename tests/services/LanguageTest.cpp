@@ -15,6 +15,11 @@
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowPos.h"
+#include "modules/log/Log.h"
+#include "platform/base/PlainFile.h"
+#include "platform/base/StringFormat.h"
+#include "platform/kernel/Ini.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
 #include "tests/platform/kernel/FileTestSupport.h"
@@ -70,6 +75,21 @@ std::vector<std::string> ListItems(HWND list, UINT getCount, UINT getText) {
   return items;
 }
 
+// How many lines of the log hold `text`.
+int LogLinesWith(const std::string& log, const std::string& text) {
+  int count = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+  return count;
+}
+
+// The names of a NUL-separated list.
+std::vector<std::string> NameList(const std::vector<char>& buffer, DWORD length) {
+  std::vector<std::string> names;
+  for (DWORD i = 0; i < length && buffer[i] != '\0'; i += static_cast<DWORD>(names.back().size()) + 1)
+    names.emplace_back(&buffer[i]);
+  return names;
+}
+
 std::string MenuItemText(HMENU menu, UINT position) {
   char text[256] = {};
   GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
@@ -115,6 +135,118 @@ TEST_F(LanguageTest, StringsComeFromTheFileElseFromTheStringTable) {
 
   Use("lang_missing.ini");
   EXPECT_EQ(LoadLangString(62000), "Untitled");
+}
+
+// A translated format is used only where it takes the values of the built-in text; otherwise the
+// built-in text, and the log says so once per string however often it is asked for.
+TEST_F(LanguageTest, TranslatedFormatsTakeTheBuiltInTextsValuesOrGiveWay) {
+  WriteLanguage("lang_bad.ini",
+                "[STRING]\n"
+                "156=Total : %s Albums, %s Photos\n"
+                "101=%s %s %s %s %s %s %s %s %s %s\n"
+                "143=%d - %s\n"
+                "57520=Fotos: %n%d\n"
+                "57519=Albumname: %s\n"
+                "62000=Unbenannt\n"
+                "62003=Nur hier 100%\n"
+                "62004=%s übrig\n"
+                "[DICTIONARY]\nNo %s here=Kein %d hier\nOne %s=Ein %s\n");
+  Use("lang_bad.ini");
+  const std::string log = folder / "zel.log";
+  ASSERT_TRUE(OpenLogFile(log.c_str()));
+  struct Case {
+    UINT id;
+    const char* text;
+    bool refused;
+  };
+  const Case kCases[] = {
+      {156, "Total : %d Albums, %d Photos", true}, {101, "&About %s ...", true},
+      {143, "%s - %s", true},                      {57520, "Total Photos: %02d", true},
+      {57519, "Albumname: %s", false},             {62000, "Unbenannt", false},
+      {62002, "Only in the resources", false},     {62003, "Nur hier 100%", false},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : kCases) EXPECT_EQ(LoadLangFormat(c.id), c.text) << c.id;
+  // Where the string table has no text, the caller's English is the one to match.
+  EXPECT_EQ(LoadLangFormat(62004, "%d left"), "%d left");
+  EXPECT_EQ(LoadLangFormat(62004, "%s left"), "%s übrig");
+  // Formats translated through the dictionary, whose key is the English format.
+  EXPECT_EQ(TranslateDictionaryFormat("No %s here"), "No %s here");
+  EXPECT_EQ(TranslateDictionaryFormat("One %s"), "Ein %s");
+  // The plain text is the file's as it stands: only a format is judged.
+  EXPECT_EQ(LoadLangString(156), "Total : %s Albums, %s Photos");
+
+  pictavo::log::Flush();
+  const std::string written = ReadWholeFile(log);
+  for (const Case& c : kCases)
+    EXPECT_EQ(LogLinesWith(written, "lang_bad.ini: string " + std::to_string(c.id) + " "), c.refused ? 1 : 0)
+        << c.id << "\n" << written;
+  EXPECT_EQ(LogLinesWith(written, "lang_bad.ini: string 62004 "), 1) << written;
+  EXPECT_EQ(LogLinesWith(written, "lang_bad.ini: dictionary entry \"Kein %d hier\""), 1) << written;
+}
+
+// Every string of the language files that come with the program is taken: each takes the values
+// of its built-in text.
+TEST_F(LanguageTest, ShippedTranslationsTakeTheBuiltInTextsValues) {
+  const std::string lang = std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data/lang";
+  for (const char* name : {"lang_eng.ini", "lang_deu.ini"}) {
+    const std::string file = lang + "/" + name;
+    std::vector<char> keys(1 << 16);
+    const DWORD length =
+        GetPrivateProfileString("STRING", nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), file.c_str());
+    ASSERT_LT(length, keys.size() - 2) << name;
+    int compared = 0;
+    for (const std::string& key : NameList(keys, length)) {
+      char builtIn[4096] = {}, translated[8192] = {};
+      if (LoadStringA(nullptr, static_cast<UINT>(std::stoul(key)), builtIn, sizeof builtIn) <= 0) continue;
+      GetPrivateProfileString("STRING", key.c_str(), "", translated, sizeof translated, file.c_str());
+      EXPECT_TRUE(pictavo::SameFormatArgs(translated, builtIn)) << name << " " << key << ": " << translated;
+      ++compared;
+    }
+    EXPECT_GT(compared, 300) << name;
+  }
+}
+
+// Every string of the English file is built into the program too, so a language file that lacks
+// one (an older translation) still shows the English text rather than nothing. The framework's
+// prompts have their own.
+TEST_F(LanguageTest, EveryEnglishStringIsBuiltIn) {
+  const std::string file = std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data/lang/lang_eng.ini";
+  std::vector<char> keys(1 << 16);
+  const DWORD length =
+      GetPrivateProfileString("STRING", nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), file.c_str());
+  for (const std::string& key : NameList(keys, length)) {
+    const UINT id = static_cast<UINT>(std::stoul(key));
+    char builtIn[8192] = {}, english[8192] = {};
+    GetPrivateProfileString("STRING", key.c_str(), "", english, sizeof english, file.c_str());
+    if (id >= 61700 && id < 61800) continue;
+    EXPECT_GT(LoadStringA(nullptr, id, builtIn, sizeof builtIn), 0) << key << "=" << english;
+  }
+}
+
+// A language file past 1 MB is read like any other; one past the ini reader's bound gives the
+// built-in texts, and the log says why once.
+TEST_F(LanguageTest, LargeLanguageFilesAreReadOrRefusedInWords) {
+  std::string large = "[STRING]\n62000=Unbenannt\n";
+  while (large.size() < (3u << 19)) large += "; " + std::string(98, 'x') + "\n";
+  WriteLanguage("lang_big.ini", large);
+  WriteLanguage("lang_huge.ini", "[STRING]\n62000=Unbenannt\n");
+  std::filesystem::resize_file(folder / "Lang/lang_huge.ini", pictavo::kIniReaderLimit + 1);  // sparse
+  const std::string log = folder / "zel.log";
+  ASSERT_TRUE(OpenLogFile(log.c_str()));
+  struct Case {
+    const char* file;
+    const char* text;
+    int told;
+  };
+  const Case kCases[] = {{"lang_big.ini", "Unbenannt", 0}, {"lang_huge.ini", "Untitled", 1}};
+  for (const Case& c : kCases) {
+    Use(c.file);
+    for (int round = 0; round < 2; ++round) EXPECT_EQ(LoadLangString(62000), c.text) << c.file;
+    pictavo::log::Flush();
+    EXPECT_EQ(LogLinesWith(ReadWholeFile(log), std::string(c.file) + " is not read (larger than 16 MB)"), c.told)
+        << ReadWholeFile(log);
+  }
 }
 
 TEST_F(LanguageTest, DictionaryAndSkinFile) {
@@ -236,6 +368,35 @@ TEST_F(LanguageTest, DialogSwitchesToGermanAndBackWithoutRestart) {
   TranslateDialog(dialog, kTestDialog);
   EXPECT_EQ(WindowText(GetDlgItem(dialog, 62010)), "Zielordner:");
   DestroyWindow(dialog);
+}
+
+// The program reads a list's choice by its index: a translated list of another length than the
+// one the dialog filled in keeps the dialog's items and choice, and the log says so once.
+TEST_F(LanguageTest, AListOfAnotherLengthKeepsTheBuiltInItems) {
+  WriteLanguage("lang_short.ini", "[DIALOG_IDD_62000]\n62012=[Rot][Grün]\n62013=[Eins][Zwei][Drei]\n");
+  Use("lang_short.ini");
+  const std::string log = folder / "zel.log";
+  ASSERT_TRUE(OpenLogFile(log.c_str()));
+  HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCE(kTestDialog), nullptr, PlainDialogProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, 62012);
+  HWND combo = GetDlgItem(dialog, 62013);
+  for (const char* item : {"a", "b", "c"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  SendMessageA(list, LB_SETCURSEL, 2, 0);
+  for (const char* item : {"x", "y"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  SendMessageA(combo, CB_SETCURSEL, 1, 0);
+  for (int round = 0; round < 2; ++round) {
+    TranslateDialog(dialog, kTestDialog);
+    EXPECT_EQ(ListItems(list, LB_GETCOUNT, LB_GETTEXT), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(ListItems(combo, CB_GETCOUNT, CB_GETLBTEXT), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+  }
+  DestroyWindow(dialog);
+  pictavo::log::Flush();
+  const std::string written = ReadWholeFile(log);
+  EXPECT_EQ(LogLinesWith(written, "the list of control 62012 of dialog 62000 has 2 items where 3"), 1) << written;
+  EXPECT_EQ(LogLinesWith(written, "the list of control 62013 of dialog 62000 has 3 items where 2"), 1) << written;
 }
 
 TEST_F(LanguageTest, MenuTextsByCommandAndPopupKey) {

@@ -332,6 +332,25 @@ TEST_F(OptionsDlgTest, GeneralPageShowsTheSettingsAndOkStoresTheSectionWhole) {
   EXPECT_EQ(GetAppSettings()->General.PlaybackMode, 2);
 }
 
+// A language file whose playback list is shorter than the page's keeps the page's four choices, so
+// the stored mode is shown; and a list with nothing chosen leaves the stored mode as it was.
+TEST_F(OptionsDlgTest, AShortTranslatedPlaybackListNeitherHidesNorLosesTheMode) {
+  folder.Write("Lang/lang_short.ini", "[DIALOG_IDD_" + std::to_string(IDD_GENERAL_OPTIONS) + "]\n" +
+                                          std::to_string(IDC_GENERAL_PLAYBACK) + "=[Eins][Zwei]\n");
+  pictavo::shell::SetLanguageRoot(folder.Path());
+  g_languageSettings.LangIniFile = "lang_short.ini";
+  GetAppSettings()->General.PlaybackMode = 3;
+  Open();
+  CGeneralOptionsPage& page = dlg.m_generalPage;
+  EXPECT_EQ(page.SendDlgItemMessage(IDC_GENERAL_PLAYBACK, CB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(ComboSelection(page, IDC_GENERAL_PLAYBACK), 3);
+  EXPECT_EQ(Text(page, IDC_GENERAL_PLAYBACK), "Play current album repeatedly");
+  page.SendDlgItemMessage(IDC_GENERAL_PLAYBACK, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  dlg.OnOK();
+  EXPECT_EQ(RegistryDword("General", "PlaybackMode"), 3);
+  EXPECT_EQ(GetAppSettings()->General.PlaybackMode, 3);
+}
+
 TEST_F(OptionsDlgTest, OkWithoutChangesLeavesAProjectsOwnOptionsAndPostsNothing) {
   // The project was saved for NTSC with 4:3 and cropping; the settings say PAL, none, no crop.
   options_logic::TvToSettings({1, 0, 0, 0, 0, 0}, GetAppSettings()->General);

@@ -81,6 +81,44 @@ TEST(StringFormat, OddSpecificationsDoNotDerail) {
   EXPECT_EQ(Fmt("tail %"), "tail %");
   EXPECT_EQ(Fmt("%p", reinterpret_cast<void*>(0xAB)), sizeof(void*) == 8 ? "00000000000000AB" : "000000AB");
   EXPECT_EQ(pictavo::Format("%s-%d", "n", 1), "n-1");
+  // %n takes no argument: the values after it stay where they belong.
+  EXPECT_EQ(Fmt("%n%d Photos", 7), "7 Photos");
+}
+
+// Whether a text (a translation) may be filled in with the values meant for another.
+TEST(StringFormat, ATextStandsInForAFormatOnlyWithTheSameArguments) {
+  struct Case {
+    const char* candidate;
+    const char* reference;
+    bool same;
+  };
+  const Case kCases[] = {
+      {"Gesamt: %d Alben, %d Fotos", "Total : %d Albums, %d Photos", true},
+      {"%u von %X", "%d of %d", true},  // one size of integer, written another way
+      {"%-8.3s|%5.1f%%", "%s|%.1f%%", true},
+      {"Fertig: 100%%", "Done", true},
+      {"ohne Ende %", "no end", true},  // a lone '%' at the end is copied as written
+      {"%lu", "%d", true},              // l is 32 bits, as int
+      {"Total : %s Albums, %s Photos", "Total : %d Albums, %d Photos", false},
+      {"%s %s %s %s %s %s %s %s %s %s", "&About %s ...", false},
+      {"%d Fotos", "%d Albums, %d Photos", false},
+      {"%d Alben", "%d Albums, %d Photos", false},
+      {"%n%d Fotos", "%d Photos", false},
+      {"%d - %s", "%s - %s", false},
+      {"%c", "%d", false},
+      {"%I64d", "%d", false},
+      {"%p", "%s", false},
+      {"%ls", "%s", false},
+      {"%f", "%d", false},
+      {"%*d", "%d", false},
+      {"%2$s %1$s", "%s %s", false},
+      {"%1$s", "%s", false},
+      {"%99999999s", "%s", false},
+      {"%.5000s", "%s", false},
+      {"50 % oder mehr", "50 or more", false},  // "% o" reads as a conversion
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(pictavo::SameFormatArgs(c.candidate, c.reference), c.same) << c.candidate << " for " << c.reference;
 }
 
 TEST(StringFormat, LongResultsAndAppending) {
