@@ -352,6 +352,22 @@ void CPageBurn::FocusImagePath() {
   if (CWnd* edit = GetDlgItem(IDC_BURN_IMAGE_PATH)) edit->SetFocus();
 }
 
+bool CPageBurn::RecorderFound() {
+  bool found;
+  if (g_bNeroEngineInUse)
+    found = m_neroRecorderCombo.GetSafeHwnd() != nullptr && m_neroRecorderCombo.GetCurSel() >= 0;
+  else if (Recorder().nTalvaneBurningEngine != 0)
+    found = m_pBurnEngine != nullptr && m_pBurnEngine->GetCDBurnerCount() > 0;
+  else
+    found = m_pDriveList != nullptr && m_pDriveList->GetSelectedDrive() != nullptr;
+  if (found) return true;
+  // A project keeps "burn" on from a computer that had a recorder: a burn that stopped without a
+  // word would look like a button that does nothing.
+  WriteLog("No recorder to burn the disc with.");
+  MessageBoxById(IDS_NO_RECORDER_TO_BURN, MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 BOOL CPageBurn::CheckImageOutput(bool bLog) {
   _PROJECT_OPTIONS_DATA* options = GetProject()->GetOptionsData();
   if (!options->bOutputBurnDVD && !options->bOutputImage) {
@@ -359,6 +375,7 @@ BOOL CPageBurn::CheckImageOutput(bool bLog) {
     MessageBoxById(IDS_CHOOSE_OUTPUT_OPTION, MB_OK);
     return FALSE;
   }
+  if (options->bOutputBurnDVD && !RecorderFound()) return FALSE;
   if (!options->bOutputImage) return TRUE;
   CString edit;
   GetDlgItemText(IDC_BURN_IMAGE_PATH, edit);
@@ -466,6 +483,8 @@ void CPageBurn::OnButtonBurnWrite() {
 
   // Asked first: the measuring below may take minutes, and a missing file is known at once.
   if (!DiscFilesAccepted(m_hWnd, project->GetOutputDiscFormat(), g_bNeroEngineInUse != 0)) return;
+  // Before the photos are measured, which may take minutes: a burn needs a recorder.
+  if (options->bOutputBurnDVD && !RecorderFound()) return;
 
   if (options->nSimulateWriting == 0) {
     ::MessageBox(m_hWnd, LoadLangString(IDS_SIMULATE_REMINDER), "Hint", MB_OK | MB_ICONINFORMATION);
@@ -541,6 +560,7 @@ void CPageBurn::OnButtonBurnWrite() {
   if (options->bOutputBurnDVD) {
     if (g_bNeroEngineInUse) {
       const int selected = m_neroRecorderCombo.GetCurSel();
+      if (selected < 0 && !RecorderFound()) return;
       if (selected >= 0) {
         dialog.m_pNeroDevice = m_neroRecorderCombo.GetItemDataPtr(selected);
         if (!CheckDiscForDVDNero(dialog.m_pNeroDevice, m_hWnd)) {
@@ -701,6 +721,7 @@ void CPageBurn::BurnVideoCDNero() {
   SaveOptionPages();
   SaveProjectOnMainWindow();
   const int selected = m_neroRecorderCombo.GetCurSel();
+  if (selected < 0 && !RecorderFound()) return;
   if (selected < 0 || !CheckDiscForCDNero(m_neroRecorderCombo.GetItemDataPtr(selected), m_hWnd)) return;
   const int format = project->GetOutputDiscFormat();
   if (!CapacityAccepted(m_hWnd, format, disc_fit::NominalCapacityBytes(format), false)) return;

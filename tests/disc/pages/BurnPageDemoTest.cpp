@@ -173,6 +173,43 @@ TEST(BurnPageDemo, EngineChoiceBySettingsListsTheBurnersAndWritesTheSettings) {
   }
 }
 
+// A project keeps "burn" on from a computer that had a recorder: on one without, Burn now says that
+// no recorder was found and what can be made instead, on each engine, and starts nothing.
+TEST(BurnPageDemo, BurnNowWithoutARecorderSaysSoAndOffersTheImage) {
+  struct Case {
+    const char* recorder;  // bInterBurningEngine, nTalvaneBurningEngine, DriverMode
+    const char* format;    // keys that pick the output format in the open list
+    const char* name;
+  };
+  const Case kCases[] = {
+      {"1,0,0", "key Home\n", "integrated-dvd"},
+      {"1,1,0", "key Home\n", "talvane-dvd"},
+      {"1,1,0", "key Home\nkey Down\n", "talvane-vcd"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    BurnPageRun run;
+    pictavo::test::ScopedEnv noRecorder("PICTAVO_VIRTUAL_RECORDER", (run.Folder() + "/none").c_str());
+    std::string script;
+    // Without a writer the Talvane engine's page asks at once whether to look for supported ones.
+    if (std::string(c.recorder) == "1,1,0") script += "wait-window Question?\nkey N\n";
+    script += "wait-window \"Burn Page Demo\"\nclick 1243\n" + std::string(c.format);
+    if (std::string(c.format).find("Down") != std::string::npos)
+      script += "wait-window Tips\nkey Enter\nwait-window \"Burn Page Demo\"\n";
+    // Said before the photos are measured.
+    script += "key Enter\nclick 1245\nwait-window Pictavo\nwait-text 65535 \"No disc recorder was found\"\n" +
+              Shot(std::string("no-recorder-") + c.name, "Pictavo") +
+              "key Enter\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {"--recorder", c.recorder}));
+    EXPECT_TRUE(run.Logged("No recorder to burn the disc with."));
+    for (const std::string& logged : run.log) {
+      EXPECT_EQ(logged.find("check DVD recorder error"), std::string::npos) << logged;
+      EXPECT_EQ(logged.find("###Burn DVD Video disc."), std::string::npos) << logged;
+      EXPECT_EQ(logged.find("Video CD job"), std::string::npos) << logged;
+    }
+  }
+}
+
 TEST(BurnPageDemo, TrayButtonsMoveTheTrayOfTheEngineInUse) {
   struct Case {
     const char* recorder;
