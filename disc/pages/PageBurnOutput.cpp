@@ -28,6 +28,7 @@
 #include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/DlgProgress.h"
 #include "disc/pages/EncodeDlg.h"
+#include "disc/pages/JobSaveNote.h"
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/PageBurn.h"
 #include "disc/pages/ProcessErrorDlg.h"
@@ -604,17 +605,21 @@ void CPageBurn::OnButtonBurnWrite() {
                                                                   pictavo::data::DamagedClips());
     // Nor is one without files the user meant for it, though they chose to go on without them.
     const std::string leftOff = disc_files::LeftOffNote(disc_files::LeftOff());
+    // Nor is one whose project save was skipped: the next job would encode everything again.
+    const CString skipped = disc_save::SkippedNote();
     if (!replaced.IsEmpty()) {
       if (!pictavo::render::ReplacedPhotos().empty())
         WriteLog("The disc was made with placeholders for photos that could not be read.");
       if (!pictavo::data::DamagedClips().empty())
         WriteLog("The disc was made with clips that could not be read to their end.");
-      AfxMessageBox(replaced + leftOff.c_str(), MB_OK | MB_ICONWARNING);
-    } else if (!leftOff.empty()) {
-      WriteLog("The disc was made without the missing files: %s",
-               disc_files::OneLine(disc_files::LeftOff()).c_str());
-      AfxMessageBox(LoadLangString(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE) + leftOff.c_str(),
-                    MB_OK | MB_ICONWARNING);
+      AfxMessageBox(replaced + leftOff.c_str() + skipped, MB_OK | MB_ICONWARNING);
+    } else if (!leftOff.empty() || !skipped.IsEmpty()) {
+      if (!leftOff.empty())
+        WriteLog("The disc was made without the missing files: %s",
+                 disc_files::OneLine(disc_files::LeftOff()).c_str());
+      AfxMessageBox(
+          LoadLangString(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE) + leftOff.c_str() + skipped,
+          MB_OK | MB_ICONWARNING);
     } else {
       MessageBoxById(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE, MB_ICONINFORMATION);
     }

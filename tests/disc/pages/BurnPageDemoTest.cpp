@@ -937,6 +937,44 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
 // A project opened while the drive with most of its media is not mounted: Burn now names the
 // missing photos, sound note, clip art and music before anything is encoded and stops; no image is
 // made, the project file is left as it was, and it opens whole once the drive is back.
+// Another copy saves the project while a DVD image is being made of it: the job's saves after its
+// encoding do not replace that copy's file, and its end box says the project was not saved, why,
+// and what to do, instead of a plain success.
+TEST(BurnPageDemo, DvdJobWhoseProjectSaveWasRefusedSaysSoAtItsEnd) {
+  BurnPageRun run;
+  const std::string project = DvdProject(run.Folder(), 1, false);
+  const std::string image = run.Folder() + "/out/disc.iso";
+  const std::string ready = pictavo::test::SnapshotPath("burn-page-demo-save-refused-ready.png");
+  const std::string changed = run.Folder() + "/changed";
+  fs::remove(ready);
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nsnapshot \"" + ready + "\"\nwait-file \"" + changed +
+      "\" 120\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " + image + "\n" +
+      BurnNow("Pictavo", 240) + "wait-text 65535 \"The project could not be saved after the encoding\"\n" +
+      Shot("save-refused-end", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n";
+  bool ran = false;
+  std::thread demo([&] { ran = run.Run(script, {}, project); });
+  const bool up = pictavo::test::FileAppears(ready);
+  // The other copy's save: its own text, put in place whole.
+  std::ifstream in(project);
+  const std::string theirs =
+      std::string(std::istreambuf_iterator<char>(in), {}) + "<!-- the other copy -->\n";
+  std::ofstream(project + ".other") << theirs;
+  fs::rename(project + ".other", project);
+  std::ofstream(changed) << "";
+  demo.join();
+  ASSERT_TRUE(up) << "the demonstration did not come up";
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(fs::exists(image));
+  std::ifstream after(project);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), theirs);
+  const std::string refused =
+      "ERROR: The project was not saved after encoding: " + project +
+      " was changed by another program or another copy since this project was opened or "
+      "last saved. The file there was left as it was.";
+  EXPECT_TRUE(run.Logged(refused));
+}
+
 TEST(BurnPageDemo, DvdJobOnAProjectWithMediaAwayNamesThemAndKeepsTheProject) {
   BurnPageRun run;
   const std::string trip = run.Folder() + "/Trip";
