@@ -376,7 +376,7 @@ TEST_F(OutputEndToEndTest, TwoCopiesWritingOneNameEachKeepTheirOwnVideo) {
   };
   const Copy copies[] = {
       // The first copy's video is long, so that the second copy starts and ends while it is written.
-      {"a", 6, 4, "", "Trip_photos.mp4"},
+      {"a", 8, 5, "", "Trip_photos.mp4"},
       {"b", 1, 2, "wait-file \"" + out + "/MP4/Trip_photos.mp4.partial\" 120\n", "Trip_photos_0001.mp4"},
   };
   std::vector<pid_t> running;
