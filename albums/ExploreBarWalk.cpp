@@ -13,6 +13,7 @@
 #include "controls/FolderWalkRun.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/Thumbnail.h"
+#include "platform/base/ErrorText.h"
 #include "platform/comctl/AfxListCtrl.h"
 #include "platform/kernel/Path.h"
 #include "services/LangFormat.h"
@@ -27,6 +28,7 @@
 #define IDS_SUBFOLDER_NOT_INCLUDED 61322
 #define IDS_SUBFOLDER_NOT_COLLECTED 61323
 #define IDS_FOLDER_WITHOUT_PHOTOS 61324
+#define IDS_FOLDER_NOT_READ_TO_END 59964
 
 namespace {
 
@@ -125,6 +127,7 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
   // the walk and asked for no account of it.
   std::vector<std::pair<CString, UINT>> notTaken;
   std::vector<bool> answered(static_cast<size_t>(folders.GetSize()), false);
+  std::vector<int> photosTaken(static_cast<size_t>(folders.GetSize()), 0);
   job.take = [&](const pictavo::FolderWalkEntry& entry) {
     answered[entry.root] = true;
     const CString path(entry.path.c_str());
@@ -139,6 +142,7 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
           made.erase(it);
         }
       }
+      ++photosTaken[entry.root];
       add(entry.root, path, std::move(thumbnail));
     } else
       notTaken.emplace_back(path, IsVideoFileExt(FileExtOf(path)) ? IDS_CLIP_NOT_A_PHOTO : IDS_NOT_A_PHOTO);
@@ -152,6 +156,16 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
     // A folder that gave nothing to take or to name is said too: a drop never ends in silence.
     for (size_t i = 0; i < answered.size(); ++i)
       if (!answered[i]) NoteNotTaken(folders[static_cast<INT_PTR>(i)], IDS_FOLDER_WITHOUT_PHOTOS);
+    // A card pulled or a disk gone in the middle: what came before went in, and the user learns
+    // that the rest of the folder was never read rather than meeting a short album.
+    for (const pictavo::FolderWalkBreak& broken : outcome.broken) {
+      CString reason;
+      reason.Format(LoadLangString(IDS_FOLDER_NOT_READ_TO_END),
+                    pictavo::SystemErrorText(broken.error).c_str(),
+                    broken.root < photosTaken.size() ? photosTaken[broken.root] : 0);
+      if (auto* editor = static_cast<AlbumEditorDlg*>(RegistryWindow(GetWindowRegistry()->m_pAlbumEditor)))
+        editor->NoteAddProblem(CString(broken.folder.c_str()), reason);
+    }
   }
   if (outcome.end == pictavo::FolderWalkEnd::kBounded &&
       outcome.boundedRoot < static_cast<size_t>(folders.GetSize()))

@@ -156,6 +156,7 @@ FolderWalkOutcome RunFolderWalk(const FolderWalkJob& job) {
   outcome.end = shared.cancel.load() ? FolderWalkEnd::kCancelled : shared.result.end;
   outcome.entries = shared.result.entries;
   outcome.boundedRoot = shared.result.boundedRoot;
+  outcome.broken = shared.result.broken;
   if (shared.result.kernelFolders > 0)
     WriteLog("Folders of the system's own file systems (/proc, /sys, /dev) a folder walk left alone: %zu.",
              shared.result.kernelFolders);

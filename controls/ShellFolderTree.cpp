@@ -5,6 +5,7 @@
 
 #include "controls/FolderWalkRun.h"
 #include "controls/WaitingPump.h"
+#include "modules/log/Log.h"
 #include "platform/base/Array.h"
 #include "platform/base/Utf8.h"
 #include "platform/comctl/CommCtrl.h"
@@ -465,6 +466,9 @@ void CFolderCheckTree::CollectFromDisk(CStringArray& arrFolders, const DiskFolde
   const FolderWalkOutcome outcome = RunFolderWalk(job);
   if (outcome.end == pictavo::FolderWalkEnd::kBounded && outcome.boundedRoot < fromDisk.size())
     ShowFolderWalkBound(fromDisk[outcome.boundedRoot].second);
+  for (const pictavo::FolderWalkBreak& broken : outcome.broken)
+    WriteErrorLog("The subfolders of %s could not all be read (error %u): those read are collected.",
+                  broken.folder.c_str(), static_cast<unsigned>(broken.error));
   // Each folder's sub-folders go right after it, as the tree lists them.
   CStringArray merged;
   size_t next = 0;

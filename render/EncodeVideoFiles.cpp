@@ -1,12 +1,22 @@
 // The video output's files and commands: where an album is written, the partial file ffmpeg
 // writes until it has succeeded, and ffmpeg's argument vector for an album.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "modules/data/DVDAlbumBase.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
 #include "modules/files/Files.h"
+#include "modules/log/Log.h"
 #include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileHandle.h"
@@ -22,6 +32,8 @@
 namespace {
 
 constexpr char kPartialSuffix[] = ".partial";
+// Names taken one after the other by other copies between our look and our claim.
+constexpr int kClaimTries = 100;
 
 CString WithSeparator(CString folder) {
   if (!folder.IsEmpty() && !pictavo::path::EndsWithSeparator(folder.View())) folder += "/";
@@ -31,6 +43,54 @@ CString WithSeparator(CString folder) {
 bool Exists(const CString& path) {
   CFileStatus status;
   return Zorv_CFileGetStatus(path, status, 0) != FALSE;
+}
+
+// Creates `partial` only when no file of that name exists, and locks it for the run: the name of
+// the video is ours once this succeeds, whatever another copy of the program writing into the same
+// folder does. Null with `error` set (EEXIST: the name is taken, try the next one) otherwise.
+std::shared_ptr<void> ClaimPartial(const CString& partial, int& error) {
+  const std::string path = pictavo::path::ToNative(partial.View());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  struct Held {
+    int fd;
+    ~Held() { ::close(fd); }
+  };
+  std::shared_ptr<void> lock = std::make_shared<Held>(fd);
+  // Another copy clears partial files nobody holds; one that took ours between its creation and
+  // the lock removed it, and the name is free again for whoever comes first.
+  struct stat held {};
+  struct stat named {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 ||
+      held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+    error = EEXIST;
+    return nullptr;
+  }
+  return lock;
+}
+
+// Removes the partial files of the folder that no run holds: a video output that was killed left
+// them, and they stay for ever otherwise (and hold their names). One being written, by this copy
+// or another, is locked and stays.
+void RemoveStalePartials(const std::string& folder) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.empty() ? "." : folder.c_str()),
+                                                    ::closedir);
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::string_view name = entry->d_name;
+    if (!name.ends_with(kPartialSuffix)) continue;
+    const std::string path = pictavo::path::Join(folder, name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlink(path.c_str()) == 0)
+      WriteLog("Video output: removed %s, left by a run that ended before its album was done.", path.c_str());
+    ::close(fd);
+  }
 }
 
 // The audio codec names of the profiles that mean an encoder by another name.
@@ -74,7 +134,8 @@ CString CEncodeVideoDlg::MakeOutputFileName(CDVDAlbumBase* pAlbum) {
     char number[16] = "";
     if (counter > 0) std::snprintf(number, sizeof number, "_%04d", counter);
     name = folder + CString((stem + number + extension).c_str());
-    if (!Exists(name)) break;
+    // A partial file is a video another run is writing under that name.
+    if (!Exists(name) && !Exists(name + kPartialSuffix)) break;
   }
   return name;
 }
@@ -122,18 +183,24 @@ bool CEncodeVideoDlg::PrepareOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output) 
          pictavo::SystemErrorText(GetLastError()).c_str());
     return false;
   }
-  // ffmpeg writes a file of our own beside the output; taking it here shows at once whether the
-  // folder can be written.
-  output.strPartial = output.strFinal + kPartialSuffix;
-  HANDLE file = CreateFile(output.strPartial, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE || file == nullptr) {
-    Fail("The output folder %s cannot be written: %s", folder.c_str(),
-         pictavo::SystemErrorText(GetLastError()).c_str());
-    return false;
+  RemoveStalePartials(pictavo::path::ToNative(folder));
+  // ffmpeg writes a file of our own beside the output; creating it here reserves the name against
+  // another copy choosing one in the same folder, and shows at once whether the folder can be written.
+  for (int attempt = 0; attempt < kClaimTries; ++attempt) {
+    output.strPartial = output.strFinal + kPartialSuffix;
+    int error = 0;
+    output.partialLock = ClaimPartial(output.strPartial, error);
+    if (output.partialLock) return true;
+    if (error != EEXIST) {
+      Fail("The output folder %s cannot be written: %s", folder.c_str(),
+           pictavo::SystemErrorText(pictavo::ErrorFromErrno(error)).c_str());
+      return false;
+    }
+    output.strFinal = MakeOutputFileName(pAlbum);
   }
-  CloseHandle(file);
-  return true;
+  Fail("The output folder %s has no free name for the video of %s", folder.c_str(),
+       static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()));
+  return false;
 }
 
 bool CEncodeVideoDlg::CompleteOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output) {

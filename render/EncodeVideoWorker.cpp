@@ -98,35 +98,6 @@ bool Connect(HANDLE pipe) {
   return ConnectNamedPipe(pipe, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED;
 }
 
-// Locks the partial file for the life of the returned object (null when it cannot be opened).
-std::shared_ptr<void> LockPartial(const CString& partial) {
-  const int fd = ::open(pictavo::path::ToNative(partial.View()).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  (void)::flock(fd, LOCK_EX | LOCK_NB);
-  return std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
-}
-
-// Removes the partial files of the folder that no run holds: a video output that was killed left
-// them, and they stay for ever otherwise. One being written is locked and stays.
-void RemoveStalePartials(const CString& partial) {
-  const std::string folder(pictavo::path::Folder(pictavo::path::ToNative(partial.View())));
-  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (listing == nullptr) return;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    if (!name.ends_with(".partial")) continue;
-    const std::string path = pictavo::path::Join(folder, name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::unlink(path.c_str()) == 0)
-      WriteLog("Video output: removed %s, left by a run that ended before its album was done.", path.c_str());
-    ::close(fd);
-  }
-  ::closedir(listing);
-}
-
 }  // namespace
 
 UINT VideoEncodeExThread(LPVOID pParam) {
@@ -373,8 +344,6 @@ bool CEncodeVideoDlg::BeginAlbum(CDVDAlbumBase* pAlbum, const CAVOutputProfile& 
   SetReason(CString());
 
   if (!PrepareOutput(pAlbum, output)) return false;
-  output.partialLock = LockPartial(output.strPartial);
-  RemoveStalePartials(output.strPartial);
   m_arrCommands = {
       BuildFfmpegCommand(profile, pAlbum->Get_strAlbumName(), pAlbum->IsImageAlbum(), output.strPartial)};
   WriteLog("Encode album %s into %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),

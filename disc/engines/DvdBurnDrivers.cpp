@@ -117,11 +117,17 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   const std::string image = options ? options->szImagePath : "";
   const std::string part = image + ".part";
   char message[1400];
-  const int fd = image.empty() ? -1 : ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Another copy of the program making an image of the same name keeps its partial file: this one
+  // stops, told why, rather than truncate it.
+  const int fd = image.empty() ? -ENOENT : pictavo::ClaimPartialFile(part);
   if (fd < 0) {
-    const int error = image.empty() ? ENOENT : errno;
+    const int error = -fd;
     std::snprintf(message, sizeof(message), reader.createError, image.c_str(), error);
-    Tell(dialog, InWords(message, error, image).c_str(), MB_ICONERROR);
+    const std::string why = error == EBUSY
+                                ? std::string(message) + "\nAnother copy of the program is writing " + image +
+                                      " now: choose another image file name."
+                                : InWords(message, error, image);
+    Tell(dialog, why.c_str(), MB_ICONERROR);
     return 0;
   }
   const HWND window = dialog->GetStarBurnWindow();
@@ -196,20 +202,18 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
     TellWriteFailed(dialog, 0, errno, image);
     ok = false;
   }
-  if (::close(fd) != 0 && ok) {
-    TellWriteFailed(dialog, 0, errno, image);
-    ok = false;
-  }
-  // The name, and the folder that holds it, are on the disk before the image is called made.
+  // The name, and the folder that holds it, are on the disk before the image is called made; the
+  // partial file stays claimed (open) until then.
   if (const int error = ok ? pictavo::PutOutputInPlace(part, image) : 0; error != 0) {
     std::snprintf(message, sizeof(message), reader.createError, image.c_str(), error);
     Tell(dialog, InWords(message, error, image).c_str(), MB_ICONERROR);
     ok = false;
   }
-  if (!ok) {
-    ::unlink(part.c_str());
-    return 0;
-  }
+  if (!ok) ::unlink(part.c_str());
+  // Its data were flushed before the rename: a close that fails now loses nothing of it.
+  if (::close(fd) != 0)
+    WriteErrorLog("Closing the image file %s failed: %s", image.c_str(), std::strerror(errno));
+  if (!ok) return 0;
   PostMessage(window, WM_IMAGE_COPY_DONE, 0, 0);
   return 1;
 }

@@ -10,6 +10,7 @@
 #include "disc/engines/SysCommandHandler.h"
 #include "disc/pages/AlbumStreams.h"
 #include "disc/pages/DiscFilesCheck.h"
+#include "disc/pages/JobSaveNote.h"
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/PageBurn.h"
 #include "disc/pages/ProcessErrorDlg.h"
@@ -38,7 +39,8 @@ const char* const kPleaseWait = "Please Wait...";
 CString WithReplacedPhotos(const CString& success) {
   const CString warning =
       pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos(), pictavo::data::DamagedClips());
-  return (warning.IsEmpty() ? success : warning) + disc_files::LeftOffNote(disc_files::LeftOff()).c_str();
+  return (warning.IsEmpty() ? success : warning) + disc_files::LeftOffNote(disc_files::LeftOff()).c_str() +
+         disc_save::SkippedNote();
 }
 
 CString Formatted(UINT id, LPARAM number) {

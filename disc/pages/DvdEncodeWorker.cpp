@@ -4,6 +4,7 @@
 
 #include "disc/engines/DiscJobState.h"
 #include "disc/pages/EncodeDlg.h"
+#include "disc/pages/JobSaveNote.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
@@ -94,6 +95,7 @@ void DvdJob::SaveProject() {
   CDVDProject::g_m_readwrite_callback_userdata = nullptr;
   if (!m_steps.SaveProject()) {
     WriteErrorLog("The project could not be saved after encoding; it stays marked modified.");
+    if (!m_bSaveFailed) disc_save::NoteSkipped(CDVDProject::GetLastFileError());
     m_bSaveFailed = true;
   }
 }
@@ -174,6 +176,7 @@ int DvdJob::EncodeMenusIfNeeded(bool* encoded) {
 }
 
 int DvdJob::Run() {
+  disc_save::Forget();
   CString folder = m_project->Get_strTempFilePath();
   WriteLog("Temporary Folder: %s", folder.GetString());
   if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/' && folder[folder.GetLength() - 1] != '\\')

@@ -86,6 +86,7 @@ class CBurnOptWebAlbumPage;
 #define IDS_SIMULATE_REMINDER 57509
 #define IDS_DVD_DONE 133
 #define IDS_IMAGE_DONE 57447
+#define IDS_NO_RECORDER_TO_BURN 59962
 
 // The estimated output size in megabytes that the main window's status bar computes; the disk-space
 // test of an output reads it.
@@ -195,6 +196,9 @@ class CPageBurn : public CPropertyPage, public INeroOpener {
   // Checks the burn and image choice of a disc output and takes the image path into the options:
   // FALSE (after its message) when the output cannot start.
   BOOL CheckImageOutput(bool bLog);
+  // The engine in use has a recorder to burn with; when it has none the user is told so and what
+  // can be made instead, and false is returned.
+  bool RecorderFound();
   // The image path's box takes the focus, when the page is still there.
   void FocusImagePath();
   // The option pages write their values into the options.

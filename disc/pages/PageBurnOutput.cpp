@@ -29,6 +29,7 @@
 #include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/DlgProgress.h"
 #include "disc/pages/EncodeDlg.h"
+#include "disc/pages/JobSaveNote.h"
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/PageBurn.h"
 #include "disc/pages/ProcessErrorDlg.h"
@@ -383,6 +384,22 @@ void CPageBurn::FocusImagePath() {
   if (CWnd* edit = GetDlgItem(IDC_BURN_IMAGE_PATH)) edit->SetFocus();
 }
 
+bool CPageBurn::RecorderFound() {
+  bool found;
+  if (g_bNeroEngineInUse)
+    found = m_neroRecorderCombo.GetSafeHwnd() != nullptr && m_neroRecorderCombo.GetCurSel() >= 0;
+  else if (Recorder().nTalvaneBurningEngine != 0)
+    found = m_pBurnEngine != nullptr && m_pBurnEngine->GetCDBurnerCount() > 0;
+  else
+    found = m_pDriveList != nullptr && m_pDriveList->GetSelectedDrive() != nullptr;
+  if (found) return true;
+  // A project keeps "burn" on from a computer that had a recorder: a burn that stopped without a
+  // word would look like a button that does nothing.
+  WriteLog("No recorder to burn the disc with.");
+  MessageBoxById(IDS_NO_RECORDER_TO_BURN, MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 BOOL CPageBurn::CheckImageOutput(bool bLog) {
   _PROJECT_OPTIONS_DATA* options = GetProject()->GetOptionsData();
   if (!options->bOutputBurnDVD && !options->bOutputImage) {
@@ -390,6 +407,7 @@ BOOL CPageBurn::CheckImageOutput(bool bLog) {
     MessageBoxById(IDS_CHOOSE_OUTPUT_OPTION, MB_OK);
     return FALSE;
   }
+  if (options->bOutputBurnDVD && !RecorderFound()) return FALSE;
   if (!options->bOutputImage) return TRUE;
   CString edit;
   GetDlgItemText(IDC_BURN_IMAGE_PATH, edit);
@@ -500,6 +518,8 @@ void CPageBurn::OnButtonBurnWrite() {
   if (chosenFormat != DVD_OUTPUT_VCD && chosenFormat != DVD_OUTPUT_SVCD && !DiscTextsAccepted(m_hWnd, *options))
     return;
   if (!DiscFilesAccepted(m_hWnd, project->GetOutputDiscFormat(), g_bNeroEngineInUse != 0)) return;
+  // Before the photos are measured, which may take minutes: a burn needs a recorder.
+  if (options->bOutputBurnDVD && !RecorderFound()) return;
 
   if (options->nSimulateWriting == 0) {
     ::MessageBox(m_hWnd, LoadLangString(IDS_SIMULATE_REMINDER), "Hint", MB_OK | MB_ICONINFORMATION);
@@ -575,6 +595,7 @@ void CPageBurn::OnButtonBurnWrite() {
   if (options->bOutputBurnDVD) {
     if (g_bNeroEngineInUse) {
       const int selected = m_neroRecorderCombo.GetCurSel();
+      if (selected < 0 && !RecorderFound()) return;
       if (selected >= 0) {
         dialog.m_pNeroDevice = m_neroRecorderCombo.GetItemDataPtr(selected);
         if (!CheckDiscForDVDNero(dialog.m_pNeroDevice, m_hWnd)) {
@@ -618,17 +639,21 @@ void CPageBurn::OnButtonBurnWrite() {
                                                                   pictavo::data::DamagedClips());
     // Nor is one without files the user meant for it, though they chose to go on without them.
     const std::string leftOff = disc_files::LeftOffNote(disc_files::LeftOff());
+    // Nor is one whose project save was skipped: the next job would encode everything again.
+    const CString skipped = disc_save::SkippedNote();
     if (!replaced.IsEmpty()) {
       if (!pictavo::render::ReplacedPhotos().empty())
         WriteLog("The disc was made with placeholders for photos that could not be read.");
       if (!pictavo::data::DamagedClips().empty())
         WriteLog("The disc was made with clips that could not be read to their end.");
-      AfxMessageBox(replaced + leftOff.c_str(), MB_OK | MB_ICONWARNING);
-    } else if (!leftOff.empty()) {
-      WriteLog("The disc was made without the missing files: %s",
-               disc_files::OneLine(disc_files::LeftOff()).c_str());
-      AfxMessageBox(LoadLangString(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE) + leftOff.c_str(),
-                    MB_OK | MB_ICONWARNING);
+      AfxMessageBox(replaced + leftOff.c_str() + skipped, MB_OK | MB_ICONWARNING);
+    } else if (!leftOff.empty() || !skipped.IsEmpty()) {
+      if (!leftOff.empty())
+        WriteLog("The disc was made without the missing files: %s",
+                 disc_files::OneLine(disc_files::LeftOff()).c_str());
+      AfxMessageBox(
+          LoadLangString(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE) + leftOff.c_str() + skipped,
+          MB_OK | MB_ICONWARNING);
     } else {
       MessageBoxById(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE, MB_ICONINFORMATION);
     }
@@ -735,6 +760,7 @@ void CPageBurn::BurnVideoCDNero() {
   SaveOptionPages();
   SaveProjectOnMainWindow();
   const int selected = m_neroRecorderCombo.GetCurSel();
+  if (selected < 0 && !RecorderFound()) return;
   if (selected < 0 || !CheckDiscForCDNero(m_neroRecorderCombo.GetItemDataPtr(selected), m_hWnd)) return;
   const int format = project->GetOutputDiscFormat();
   if (!CapacityAccepted(m_hWnd, format, disc_fit::NominalCapacityBytes(format), false)) return;

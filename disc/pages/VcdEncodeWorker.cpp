@@ -14,6 +14,7 @@
 #include "disc/pages/BurnPageRules.h"
 #include "disc/pages/DiscMenuContent.h"
 #include "disc/pages/DlgProgress.h"
+#include "disc/pages/JobSaveNote.h"
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/VcdDiscLayout.h"
 #include "disc/pages/VcdStills.h"
@@ -329,6 +330,7 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
   pictavo::encoders::ForgetDiskFull();
   TakeVcdFailure();
   pictavo::render::ForgetReplacedPhotos();  // the job's end names those of this job only
+  disc_save::Forget();
   if (!ImageFilesCanBeMade(job)) {
     // Told before hours of encoding rather than after.
     WriteErrorLog("Video CD: the image files cannot be made in the folder of %s", job->cuePath);
@@ -377,7 +379,10 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
           const CString path = project->GetProjectFilePath().IsEmpty()
                                    ? TempProjectFileName(project->Get_strTempFilePath())
                                    : project->GetProjectFilePath();
-          if (!project->SaveToFile(path)) saveFailed = true;
+          if (!project->SaveToFile(path)) {
+            saveFailed = true;
+            disc_save::NoteSkipped(CDVDProject::GetLastFileError());
+          }
         }
       }
     } else if (album != nullptr && album->IsMovieAlbum() && !videoCd) {

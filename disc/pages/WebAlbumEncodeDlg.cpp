@@ -100,6 +100,37 @@ std::shared_ptr<void> HoldWorkFolder(const std::string& work) {
   return std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
 }
 
+// The album written straight into `folder`, for a drive that lost it when its working folder was
+// renamed (a FAT stick mounted through FUSE): what was renamed is removed, the album made again in
+// place, flushed, and called made only when the folder holds what the first writing made. 1 when
+// it does.
+int WriteInPlace(WebAlbumSettings& settings, const pictavo::TreeContents& made, const CString& folder) {
+  const std::string target = path::ToNative(folder.View());
+  WriteErrorLog("The folder %s lost the web album's files when it was renamed; the album is written in it.",
+                target.c_str());
+  RemoveTree(target);
+  if (::mkdir(target.c_str(), 0777) != 0) {
+    WriteErrorLog("Cannot create %s: %s", target.c_str(), std::strerror(errno));
+    return 0;
+  }
+  settings.strOutputFolder = folder;
+  CWebTemplateManager* manager = GetWebTemplateManager();
+  int kept = manager != nullptr && manager->Generate(settings) != 0 ? 1 : 0;
+  if (kept != 0) {
+    if (const int error = pictavo::FlushTreeToDisk(target)) {
+      WriteErrorLog("Cannot flush %s: %s", target.c_str(), std::strerror(error));
+      kept = 0;
+    } else if (pictavo::ReadTreeContents(target) != made) {
+      WriteErrorLog("The folder %s does not hold the web album's files after they were written.",
+                    target.c_str());
+      kept = 0;
+    }
+  }
+  // No half album is left where the user looks for one.
+  if (kept == 0) RemoveTree(target);
+  return kept;
+}
+
 // Removes the work folders in `base` that no run holds: a web album that was killed left them,
 // and they stay for ever otherwise. Only folders that carry the program's marker are work
 // folders: a folder of the user's that happens to share the name is left alone. Links are never
@@ -397,7 +428,7 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
   CString base = manager->GetOutputFolder();
   if (!base.IsEmpty() && base[base.GetLength() - 1] != '/' && base[base.GetLength() - 1] != '\\') base += "/";
   base += "WebAlbum/";
-  const CString folder = MakeAlbumFolder(base, album->Get_strAlbumName());
+  CString folder = MakeAlbumFolder(base, album->Get_strAlbumName());
 
   // The album is made in a hidden folder beside its final one and renamed when whole.
   CDVDProject::CreateAllDirectories(base);
@@ -424,15 +455,28 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
   if (result != 0) {
     std::error_code error;
     if (!UnmarkWorkFolder(work)) error.assign(errno, std::generic_category());
-    // Every page and picture is on the disk before the album takes its name and is called made.
-    if (!error)
-      if (const int put = pictavo::PutFolderInPlace(work, path::ToNative(folder.View())))
-        error.assign(put, std::generic_category());
+    const pictavo::TreeContents made = pictavo::ReadTreeContents(work);
+    // Every page and picture is on the disk before the album takes its name and is called made;
+    // another copy of the program that took the name meanwhile leaves us the next one.
+    int put = error ? 0 : EEXIST;
+    for (int tries = 0; put == EEXIST && tries < 100; ++tries) {
+      if (tries > 0) folder = MakeAlbumFolder(base, album->Get_strAlbumName());
+      put = pictavo::PutFolderInPlace(work, path::ToNative(folder.View()));
+    }
+    if (put == pictavo::kFolderContentsLost) {
+      result = WriteInPlace(settings, made, folder);
+    } else if (put != 0) {
+      error.assign(put, std::generic_category());
+    }
     if (error) {
       WriteErrorLog("Cannot rename %s to %s: %s", work.c_str(), folder.GetString(), error.message().c_str());
       m_strFailure = FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(),
                                 FormatText(IDS_WEBALBUM_NOT_FINISHED, folder));
       result = 0;
+    } else if (result == 0 && put == pictavo::kFolderContentsLost &&
+               WaitForSingleObject(m_hCancelEvent, 0) != WAIT_OBJECT_0) {
+      m_strFailure = FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(),
+                                FormatText(IDS_WEBALBUM_NOT_KEPT, folder));
     }
   } else if (const WebAlbumWriteFailure write = LastWebAlbumWriteFailure(); !write.path.IsEmpty()) {
     // Named where the user looks for the album, not in the hidden folder that is removed below.

@@ -40,6 +40,7 @@ class CWyxSingleFlag;
 #define IDS_WEBALBUM_NOT_FINISHED 59763  // "The finished album cannot be moved to %s."
 #define IDS_WEBALBUM_NO_TEMPLATES 59764  // "No web-album styles are installed."
 #define IDS_WEBALBUM_CANNOT_WRITE 59765  // "The file %s cannot be written: %s."
+#define IDS_WEBALBUM_NOT_KEPT 59961      // the drive did not keep the album's files in %s
 // "The web album had already been made when the cancel was answered ... Its first page is:\n\n%s"
 #define IDS_WEBALBUM_FINISHED_BEFORE_CANCEL 59832
 #define IDS_WEBALBUM_WORKER_NOT_ENDING 59833  // the cancelled worker did not end within the limit

@@ -417,9 +417,12 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
     int imageError = 0;
     bool ok = drive->BeginDataWrite(setup, error);
     FILE* file = nullptr;
-    if (ok && !image.empty() && !(file = std::fopen((image + ".part").c_str(), "wb"))) {
+    // Claimed until the image is in place: another copy writing the same image keeps its own.
+    int claim = -1;
+    if (ok && !image.empty() && !(file = pictavo::OpenClaimedPartial(image + ".part", claim))) {
       imageError = errno;
-      error = "The image file cannot be written: " + image + " (" + std::strerror(imageError) + ")";
+      error =
+          "The image file cannot be written: " + image + " (" + pictavo::PartialClaimText(imageError) + ")";
       drive->AbortDataWrite();
       ok = false;
     }
@@ -466,6 +469,7 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
       }
       if (!ok) std::filesystem::remove(image + ".part", ec);
     }
+    if (claim >= 0) ::close(claim);
     if (end == pictavo::burn::StreamEnd::Cancelled)
       post(WM_DISC_WRITE_CANCELLED);
     else if (ok)

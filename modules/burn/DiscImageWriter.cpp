@@ -1,5 +1,7 @@
 #include "modules/burn/DiscImageWriter.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -64,7 +66,9 @@ BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
     int errorCode = 0;
     bool ok = false;
     pictavo::burn::StreamEnd end = pictavo::burn::StreamEnd::SinkFailed;
-    if (FILE* file = std::fopen(part.c_str(), "wb")) {
+    // Claimed until the image is in place: another copy writing the same image keeps its own.
+    int claim = -1;
+    if (FILE* file = pictavo::OpenClaimedPartial(part, claim)) {
       post(WM_IMAGE_COPY_PROGRESS);
       end = pictavo::burn::PumpSectors(pipe, sectors, cancel, [&](std::span<const uint8_t> data, uint64_t n) {
         if (std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
@@ -91,8 +95,9 @@ BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
       }
     } else {
       errorCode = errno;
-      error = "The image file cannot be created: " + path + " (" + std::strerror(errorCode) + ")";
+      error = "The image file cannot be created: " + path + " (" + pictavo::PartialClaimText(errorCode) + ")";
     }
+    if (claim >= 0) ::close(claim);
     if (end == pictavo::burn::StreamEnd::Cancelled || end == pictavo::burn::StreamEnd::ShortStream)
       errorCode = 0;
     if (end == pictavo::burn::StreamEnd::Cancelled)

@@ -5,6 +5,8 @@
 // to fail; one that reports a failed flush is.
 #pragma once
 
+#include <cstdio>
+#include <map>
 #include <string>
 
 namespace pictavo {
@@ -18,14 +20,47 @@ namespace pictavo {
 // Flushes every file and folder below `folder`, the folder itself and the folder that holds it.
 [[nodiscard]] int FlushTreeToDisk(const std::string& folder);
 
+// Claims the partial file an output is written into before it is put in place: created only when
+// no run holds a file of that name, and locked for as long as the returned descriptor is open, so
+// that a second copy of the program writing the same output never truncates the first one's. One
+// left by a run that is gone (nobody holds it) is replaced. The descriptor (open for writing;
+// keep it open until the output is put in place), -EBUSY when another run is writing it, or
+// -errno.
+[[nodiscard]] int ClaimPartialFile(const std::string& partial);
+
+// ClaimPartialFile for a stdio stream: the stream writes the partial file, `claim` holds it (close
+// it after the output is put in place, or after the partial file is removed). Null with errno set
+// (EBUSY: another run is writing it) when it cannot be claimed.
+[[nodiscard]] FILE* OpenClaimedPartial(const std::string& partial, int& claim);
+
+// The words for a failed claim: "another run is writing it now" for EBUSY, the system's otherwise.
+[[nodiscard]] std::string PartialClaimText(int error);
+
 // Puts a finished output in place: flushes `partial`, renames it to `target` (over a file of that
 // name, or, when `replace` is false, failing with EEXIST when there is one) and flushes the
 // target's folder. 0, or the errno value of the step that failed; `partial` is then left as it is.
 [[nodiscard]] int PutOutputInPlace(const std::string& partial, const std::string& target,
                                    bool replace = true);
 
-// The same for a finished folder: everything below `partial` flushed, renamed to `target` (which
-// must not exist, or be an empty folder) and the folder that holds it flushed.
+// What a folder holds: every file and folder below it by its path relative to it, with a file's
+// size (-1 for a folder). Empty when it cannot be read.
+using TreeContents = std::map<std::string, long long>;
+[[nodiscard]] TreeContents ReadTreeContents(const std::string& folder);
+
+// PutFolderInPlace's answer when the rename went through but the target does not hold what
+// `partial` held: some file systems (a FAT stick mounted through FUSE) lose a renamed folder's
+// contents. The target is left as it is, for the caller to remove.
+inline constexpr int kFolderContentsLost = -1;
+
+// The same for a finished folder: everything below `partial` flushed, renamed to `target`, which
+// must not exist (EEXIST when it does), and the folder that holds it flushed; then what the target
+// holds is compared with what `partial` held (kFolderContentsLost). 0, or the errno value of the
+// step that failed.
 [[nodiscard]] int PutFolderInPlace(const std::string& partial, const std::string& target);
+
+// The rename PutFolderInPlace uses (RENAME_NOREPLACE semantics: -1 with errno set on failure);
+// tests put in one that behaves as a file system that loses contents. Returns the one it replaces.
+using FolderRename = int (*)(const char* from, const char* to);
+FolderRename SetFolderRename(FolderRename rename);
 
 }  // namespace pictavo

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/LastError.h"
 #include "platform/kernel/FileFind.h"
 #include "platform/kernel/Path.h"
 
@@ -111,8 +113,15 @@ class Walk {
   struct Frame {
     CFileFind find;
     BOOL more = FALSE;
-    std::string real;  // the listed folder's real path
+    std::string folder;  // as the walk reached it
+    std::string real;    // the listed folder's real path
   };
+
+  // A listing that ended with an error rather than with its last entry.
+  void NoteBreak(const std::string& folder, DWORD error) {
+    if (error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND) return;
+    m_result.broken.push_back({folder, m_root, error});
+  }
 
   bool Cancelled() const { return m_options.cancel != nullptr && m_options.cancel->load(); }
 
@@ -130,6 +139,8 @@ class Walk {
     if (m_stack.size() >= kMaxDepth) return false;
     auto frame = std::make_unique<Frame>();
     frame->more = frame->find.FindFile(path::Join(folder, "*.*").c_str());
+    if (!frame->more) NoteBreak(folder, GetLastError());
+    frame->folder = folder;
     frame->real = std::move(real);
     m_stack.push_back(std::move(frame));
     return true;
@@ -147,6 +158,7 @@ class Walk {
         return;
       }
       top.more = top.find.FindNextFile();
+      if (!top.more) NoteBreak(top.folder, GetLastError());
       if (top.find.IsDots()) continue;
       if (m_result.entries >= m_bound) {
         m_result.end = FolderWalkEnd::kBounded;

@@ -46,8 +46,17 @@ enum class FolderWalkEnd {
   kBounded,    // the bound of entries was reached first
 };
 
+// A folder whose listing broke off before its end (a read error, a card pulled, the folder
+// removed while it was walked): its entries up to there were handed out, the rest never.
+struct FolderWalkBreak {
+  std::string folder;
+  size_t root = 0;  // which of the walk's folders it lies in
+  DWORD error = 0;  // the platform error that ended its listing
+};
+
 struct FolderWalkResult {
   FolderWalkEnd end = FolderWalkEnd::kDone;
+  std::vector<FolderWalkBreak> broken;  // in walk order
   size_t entries = 0;        // entries looked at
   size_t kernelFolders = 0;  // folders left alone for lying on a kernel's file system
   size_t boundedRoot = 0;    // with kBounded: the folder whose walk reached the bound

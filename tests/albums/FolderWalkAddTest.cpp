@@ -203,3 +203,38 @@ TEST_F(FolderWalkAddTest, AWalkStopsAtItsBoundAndSaysSo) {
                   "the rest was left out. Add its subfolders one at a time.");
   }
 }
+
+// A card pulled while its folder is added: the folder's listing breaks off after the second photo.
+// The photos met before are added (and named if they can no longer be read), and the one message
+// of the add says the folder could not be read to its end and how many of its photos were added,
+// where a short album came without a word.
+TEST_F(FolderWalkAddTest, AFolderThatBreaksOffIsSaidWithTheNumberAdded) {
+  const fs::path card = files / "Card";
+  for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"}) Touch(card / name);
+  editor.NewProject();
+  pictavo::SetFolderWalkEntryHook([&](const pictavo::FolderWalkEntry& entry) {
+    if (entry.Name() == "2.jpg") fs::remove_all(card);
+  });
+  pictavo::test::MessageAnswers answers;
+  CDVDAlbumImage* album = nullptr;
+  CDVDAlbumMovie* video = nullptr;
+  {
+    pictavo::test::ModalGuard answering("the add's message answered", [&] { return answers.AnswerOne(); });
+    // As a drop does: what was not added is told in one message at the end.
+    editor.BeginAddProblems();
+    EXPECT_TRUE(panel.AddFolderToAlbum(card.c_str(), album, video, TRUE, nullptr, nullptr));
+    editor.ReportAddProblems();
+  }
+  pictavo::SetFolderWalkEntryHook(nullptr);
+  std::string said;
+  for (const std::string& text : answers.said) said += text + "\n";
+  // Read one entry ahead, the listing broke off at the fourth photo: three were met.
+  EXPECT_NE(said.find(card.string() +
+                      ": could not be read to its end (No such file or directory): the card or disk "
+                      "that holds it may have been removed. 3 photos of it were added; the rest "
+                      "of it was not read."),
+            std::string::npos)
+      << said;
+  for (const char* later : {"4.jpg", "5.jpg", "6.jpg"})
+    EXPECT_EQ(said.find(later), std::string::npos) << said;
+}

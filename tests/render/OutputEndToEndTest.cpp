@@ -359,3 +359,70 @@ TEST_F(OutputEndToEndTest, TheVideoCalledMadeIsWholeOnADiskCutRightAfterTheMessa
   ASSERT_TRUE(pictavo::test::ReadPng(told, &picture));
   EXPECT_LT(picture.width, 1024);  // the message, not the desktop
 }
+
+// Two copies of the program (two users of one machine) make a video of a project of the same name
+// into one folder at once: the second starts while the first is writing. Each keeps its own video
+// under its own name, and each is told the name of the file that holds its video.
+TEST_F(OutputEndToEndTest, TwoCopiesWritingOneNameEachKeepTheirOwnVideo) {
+  const std::string out = folder / "Shared Videos";
+  const std::string logOf[] = {folder / "a/home/Documents/Talvane Pictavo/zel.log",
+                               folder / "b/home/Documents/Talvane Pictavo/zel.log"};
+  struct Copy {
+    const char* user;
+    int photos;
+    int seconds;             // each photo's
+    std::string waitBefore;  // steps before the burn button
+    const char* told;        // the file the success message names
+  };
+  const Copy copies[] = {
+      // The first copy's video is long, so that the second copy starts and ends while it is written.
+      {"a", 8, 5, "", "Trip_photos.mp4"},
+      {"b", 1, 2, "wait-file \"" + out + "/MP4/Trip_photos.mp4.partial\" 120\n", "Trip_photos_0001.mp4"},
+  };
+  std::vector<pid_t> running;
+  for (size_t i = 0; i < std::size(copies); ++i) {
+    const Copy& c = copies[i];
+    const fs::path base = folder / c.user;
+    std::vector<std::string> photos;
+    for (int p = 0; p < c.photos; ++p)
+      photos.push_back(rendertest::MakePhoto(base / ("photos/" + std::to_string(p) + ".jpg"), 320, 240));
+    rendertest::WritePhotoProject(base / "Trip.r7m", photos, c.seconds);
+    FakeOpener(base / "bin", base / "opened.txt");
+    const std::string told =
+        pictavo::test::SnapshotPath(std::string("output-e2e-two-copies-") + c.user + ".png");
+    std::ostringstream script;
+    script << "wait-window \"Trip - Talvane Pictavo\" 60\n"
+           << "wait-gone Splash 30\n"
+           << "command " << kCreateMp4 << "\n"
+           << "click 1139 560 13\n"
+           << "click " << kOutputFolderEdit << "\n"
+           << "key Home\n"
+           << "key Shift+End\n"
+           << "type " << out << "\n"
+           << c.waitBefore << "click " << kBurnButtonBar << "\n"
+           << "wait-line \"" << logOf[i] << "\" \"Video output finished\" 420\n"
+           << "wait-window \"Talvane Pictavo\" 30\n"
+           << "wait-text 65535 \"" << c.told << "\"\n"
+           << "snapshot \"" << told << "\" \"Talvane Pictavo\"\n"
+           << "key Enter\n"
+           << "wait-gone \"Encoding Photo Album\" 30\n"
+           << "wait-window \"Trip - Talvane Pictavo\"\n"
+           << "command 32791\n";
+    running.push_back(StartProgram(
+        base, {(base / "Trip.r7m").string()}, script.str(), {},
+        {"PICTAVO_DESKTOP=1024x768", "PATH=" + (base / "bin").string() + ":" + std::getenv("PATH")}));
+  }
+  for (pid_t child : running) EXPECT_EQ(WaitForExit(child), 0);
+
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out + "/MP4")) names.insert(entry.path().filename());
+  EXPECT_EQ(names, std::set<std::string>({"Trip_photos.mp4", "Trip_photos_0001.mp4"}));
+  for (const Copy& c : copies) {
+    const std::string video = out + "/MP4/" + c.told;
+    EXPECT_NEAR(std::stod("0" + rendertest::Probe(video, "format=duration")), c.photos * c.seconds, 0.25)
+        << c.told;
+    pictavo::test::Picture picture;
+    EXPECT_TRUE(pictavo::test::ReadPng(
+        pictavo::test::SnapshotPath(std::string("output-e2e-two-copies-") + c.user + ".png"), &picture));
+  }
+}

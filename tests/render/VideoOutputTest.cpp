@@ -102,6 +102,8 @@ TEST_F(VideoOutputTest, OutputFilesAreNamedAfterTheProjectAndTheAlbum) {
       {"Trip.r7m", "Summer", {}, "Trip_Summer.mp4"},
       {"Holiday.r7m", "Summer", {}, "Holiday_Summer.mp4", "untitled-copy.r7m"},  // saved from an untitled one
       {"Trip.r7m", "Summer", {"Trip_Summer.mp4", "Trip_Summer_0001.mp4"}, "Trip_Summer_0002.mp4"},
+      // A partial file is a video another copy is writing under that name.
+      {"Trip.r7m", "Summer", {"Trip_Summer.mp4.partial"}, "Trip_Summer_0001.mp4"},
       {"Trip.r7m", "a/b: c?", {}, "Trip_a_b_ c_.mp4"},
       {"Trip.r7m", "Say \"Cheese\" & Smile | Été 東京", {}, "Trip_Say _Cheese_ & Smile _ Été 東京.mp4"},
   };

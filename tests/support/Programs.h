@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -101,6 +104,17 @@ inline std::string Capture(const std::vector<std::string>& args) {
   }
   ::close(fds[0]);
   return out;
+}
+
+// Waits for a file a running program writes when it reaches a point (a snapshot its script takes);
+// false when it has not appeared after `seconds`.
+inline bool FileAppears(const std::string& path, int seconds = 120) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!std::filesystem::exists(path)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 }  // namespace pictavo::test

@@ -177,6 +177,43 @@ TEST(BurnPageDemo, EngineChoiceBySettingsListsTheBurnersAndWritesTheSettings) {
   }
 }
 
+// A project keeps "burn" on from a computer that had a recorder: on one without, Burn now says that
+// no recorder was found and what can be made instead, on each engine, and starts nothing.
+TEST(BurnPageDemo, BurnNowWithoutARecorderSaysSoAndOffersTheImage) {
+  struct Case {
+    const char* recorder;  // bInterBurningEngine, nTalvaneBurningEngine, DriverMode
+    const char* format;    // keys that pick the output format in the open list
+    const char* name;
+  };
+  const Case kCases[] = {
+      {"1,0,0", "key Home\n", "integrated-dvd"},
+      {"1,1,0", "key Home\n", "talvane-dvd"},
+      {"1,1,0", "key Home\nkey Down\n", "talvane-vcd"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    BurnPageRun run;
+    pictavo::test::ScopedEnv noRecorder("PICTAVO_VIRTUAL_RECORDER", (run.Folder() + "/none").c_str());
+    std::string script;
+    // Without a writer the Talvane engine's page asks at once whether to look for supported ones.
+    if (std::string(c.recorder) == "1,1,0") script += "wait-window Question?\nkey N\n";
+    script += "wait-window \"Burn Page Demo\"\nclick 1243\n" + std::string(c.format);
+    if (std::string(c.format).find("Down") != std::string::npos)
+      script += "wait-window Tips\nkey Enter\nwait-window \"Burn Page Demo\"\n";
+    // Said before the photos are measured.
+    script += "key Enter\nclick 1245\nwait-window Pictavo\nwait-text 65535 \"No disc recorder was found\"\n" +
+              Shot(std::string("no-recorder-") + c.name, "Pictavo") +
+              "key Enter\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {"--recorder", c.recorder}));
+    EXPECT_TRUE(run.Logged("No recorder to burn the disc with."));
+    for (const std::string& logged : run.log) {
+      EXPECT_EQ(logged.find("check DVD recorder error"), std::string::npos) << logged;
+      EXPECT_EQ(logged.find("###Burn DVD Video disc."), std::string::npos) << logged;
+      EXPECT_EQ(logged.find("Video CD job"), std::string::npos) << logged;
+    }
+  }
+}
+
 TEST(BurnPageDemo, TrayButtonsMoveTheTrayOfTheEngineInUse) {
   struct Case {
     const char* recorder;
@@ -957,6 +994,44 @@ TEST(BurnPageDemo, TheVolumeTextsAreJudgedBeforeAnythingIsEncoded) {
 // A project opened while the drive with most of its media is not mounted: Burn now names the
 // missing photos, sound note, clip art and music before anything is encoded and stops; no image is
 // made, the project file is left as it was, and it opens whole once the drive is back.
+// Another copy saves the project while a DVD image is being made of it: the job's saves after its
+// encoding do not replace that copy's file, and its end box says the project was not saved, why,
+// and what to do, instead of a plain success.
+TEST(BurnPageDemo, DvdJobWhoseProjectSaveWasRefusedSaysSoAtItsEnd) {
+  BurnPageRun run;
+  const std::string project = DvdProject(run.Folder(), 1, false);
+  const std::string image = run.Folder() + "/out/disc.iso";
+  const std::string ready = pictavo::test::SnapshotPath("burn-page-demo-save-refused-ready.png");
+  const std::string changed = run.Folder() + "/changed";
+  fs::remove(ready);
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nsnapshot \"" + ready + "\"\nwait-file \"" + changed +
+      "\" 120\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " + image + "\n" +
+      BurnNow("Pictavo", 240) + "wait-text 65535 \"The project could not be saved after the encoding\"\n" +
+      Shot("save-refused-end", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n";
+  bool ran = false;
+  std::thread demo([&] { ran = run.Run(script, {}, project); });
+  const bool up = pictavo::test::FileAppears(ready);
+  // The other copy's save: its own text, put in place whole.
+  std::ifstream in(project);
+  const std::string theirs =
+      std::string(std::istreambuf_iterator<char>(in), {}) + "<!-- the other copy -->\n";
+  std::ofstream(project + ".other") << theirs;
+  fs::rename(project + ".other", project);
+  std::ofstream(changed) << "";
+  demo.join();
+  ASSERT_TRUE(up) << "the demonstration did not come up";
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(fs::exists(image));
+  std::ifstream after(project);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), theirs);
+  const std::string refused =
+      "ERROR: The project was not saved after encoding: " + project +
+      " was changed by another program or another copy since this project was opened or "
+      "last saved. The file there was left as it was.";
+  EXPECT_TRUE(run.Logged(refused));
+}
+
 TEST(BurnPageDemo, DvdJobOnAProjectWithMediaAwayNamesThemAndKeepsTheProject) {
   BurnPageRun run;
   const std::string trip = run.Folder() + "/Trip";

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
+#include "platform/base/DurableOutput.h"
 #include "platform/base/FileFaults.h"
 #include "platform/kernel/Event.h"
 #include "platform/user/MessageBox.h"
@@ -311,6 +313,70 @@ TEST_F(WebAlbumEncode, AnAlbumOfWhichNoPhotoLoadsIsNotMade) {
   EXPECT_EQ(g_shown.size(), 1u);  // heard by the test's handler; the program has none
   if (fs::exists(WebAlbums()))
     for (const auto& entry : fs::directory_iterator(WebAlbums())) ADD_FAILURE() << "left: " << entry.path();
+}
+
+namespace {
+
+// A rename that keeps the name but not what it names, as a FAT stick mounted through FUSE does.
+int RenameLosingContents(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) return -1;
+  for (const auto& entry : fs::directory_iterator(to)) fs::remove_all(entry.path());
+  return 0;
+}
+// The same on a stick that keeps nothing written to it either.
+int RenameLosingEverything(const char* from, const char* to) {
+  pictavo::faults::FailFileStep(pictavo::faults::FileStep::kWrite, 1, EIO);
+  return RenameLosingContents(from, to);
+}
+// Another copy of the program puts its album under the first name first.
+int RenameAfterAnotherCopy(const char* from, const char* to) {
+  if (fs::path(to).filename() == "Trip") fs::create_directories(fs::path(to) / "theirs");
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+}  // namespace
+
+// An album is called made only where the user finds it whole: a drive that lost the renamed
+// folder's files gets the album written in place, one that keeps nothing even then is told so
+// and left no half album, and a name another copy took meanwhile stays that copy's.
+TEST_F(WebAlbumEncode, AnAlbumIsCalledMadeOnlyWhenItsFolderHoldsIt) {
+  const auto trip = Album("Trip");
+  struct Case {
+    const char* what;
+    pictavo::FolderRename rename;
+    std::vector<std::string> folders;  // in WebAlbum afterwards
+    const char* album;                 // the one made, "" for none
+    const char* failure;               // the end of the failure text, "" for none
+  };
+  const Case kCases[] = {
+      {"contents lost on the rename", RenameLosingContents, {"Trip"}, "Trip", ""},
+      {"nothing kept at all",
+       RenameLosingEverything,
+       {},
+       "",
+       " did not keep the album's files. Please choose an output folder on another drive on the Web Album "
+       "page."},
+      {"the name taken meanwhile", RenameAfterAnotherCopy, {"Trip", "Trip-0001"}, "Trip-0001", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(WebAlbums());
+    CWebAlbumEncodeDlg dialog(nullptr);
+    const pictavo::FolderRename before = pictavo::SetFolderRename(c.rename);
+    const int made = dialog.EncodeAlbum(trip.get());
+    pictavo::SetFolderRename(before);
+    pictavo::faults::ClearFileFaults();
+    EXPECT_EQ(Entries(WebAlbums()), c.folders);
+    EXPECT_EQ(made, *c.album != '\0' ? 1 : 0);
+    EXPECT_TRUE(dialog.m_strFailure.Str().ends_with(c.failure)) << dialog.m_strFailure.Str();
+    EXPECT_EQ(dialog.m_strFailure.IsEmpty(), *c.failure == '\0');
+    if (*c.album == '\0') continue;
+    int pages = 0;
+    EXPECT_EQ(pictavo::test::BrokenLinks(WebAlbums() / c.album, &pages), std::vector<std::string>{});
+    EXPECT_EQ(pages, 4);
+    EXPECT_EQ(dialog.m_strResultPage.Str(), (WebAlbums() / c.album / "index.html").string());
+  }
+  EXPECT_TRUE(fs::is_directory(WebAlbums() / "Trip/theirs"));
 }
 
 // The finished folders are the user's as any folder they make: the umask decides who may read them.

@@ -2,7 +2,10 @@
 // file system that keeps no permissions goes through.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -70,6 +73,64 @@ TEST(DurableOutput, PuttingInPlaceWithoutReplacingKeepsTheOtherFile) {
   EXPECT_EQ(pictavo::PutOutputInPlace(scratch / "new.part", scratch / "old"), 0);
   EXPECT_EQ(Read(scratch / "old"), "new");
   EXPECT_EQ(pictavo::PutOutputInPlace(scratch / "gone.part", scratch / "gone"), ENOENT);
+}
+
+namespace {
+
+// A rename that keeps the name but not what it names, as a FAT stick mounted through FUSE does.
+int RenameLosingContents(const char* from, const char* to) {
+  if (::rename(from, to) != 0) return -1;
+  for (const auto& entry : fs::directory_iterator(to)) fs::remove_all(entry.path());
+  return 0;
+}
+
+}  // namespace
+
+// A folder is put in place under a free name only, and is there whole when it is called put.
+TEST(DurableOutput, AFolderPutInPlaceTakesNoOtherFolderAndIsCheckedWhereItLands) {
+  struct Case {
+    const char* what;
+    bool targetExists;  // an empty folder of that name
+    pictavo::FolderRename rename;
+    int answer;
+    bool partialLeft;
+  };
+  const Case kCases[] = {
+      {"a free name", false, nullptr, 0, false},
+      {"an empty folder of that name", true, nullptr, EEXIST, true},
+      {"a drive that loses the contents", false, RenameLosingContents, pictavo::kFolderContentsLost, false},
+  };
+  for (const Case& c : kCases) {
+    pictavo::test::ScratchDir scratch;
+    const std::string partial = scratch / "album.part";
+    const std::string target = scratch / "album";
+    fs::create_directories(partial + "/pages");
+    std::ofstream(partial + "/pages/index.html") << "<html>";
+    if (c.targetExists) fs::create_directories(target);
+    const pictavo::FolderRename before = pictavo::SetFolderRename(c.rename);
+    EXPECT_EQ(pictavo::PutFolderInPlace(partial, target), c.answer) << c.what;
+    pictavo::SetFolderRename(before);
+    EXPECT_EQ(fs::exists(partial), c.partialLeft) << c.what;
+    EXPECT_EQ(Read(target + "/pages/index.html"), c.answer == 0 ? "<html>" : "") << c.what;
+  }
+}
+
+// Two runs writing one output: the second never truncates the partial file the first holds, and a
+// partial file left by a run that is gone is taken over.
+TEST(DurableOutput, APartialFileIsClaimedByOneRunOnly) {
+  pictavo::test::ScratchDir scratch;
+  const std::string partial = scratch / "disc.iso.part";
+  const int first = pictavo::ClaimPartialFile(partial);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(::write(first, "first", 5), 5);
+  EXPECT_EQ(pictavo::ClaimPartialFile(partial), -EBUSY);
+  EXPECT_EQ(Read(partial), "first");
+  ::close(first);  // the first run is gone, its file left behind
+  const int second = pictavo::ClaimPartialFile(partial);
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(Read(partial), "");
+  ::close(second);
+  EXPECT_EQ(pictavo::ClaimPartialFile(scratch / "no/folder.part"), -ENOENT);
 }
 
 // A FAT stick or a FUSE mount answers a change of permissions with ENOSYS, EPERM or ENOTSUP: the
