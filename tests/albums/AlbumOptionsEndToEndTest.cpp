@@ -243,7 +243,8 @@ TEST_F(AlbumOptionsEndToEndTest, TheGalleryMenusLetterAppliesTheTransitionToAllP
   const std::string text = ReadText(saved);
   const std::regex transition(R"re(<slide [^>]*transition="([^"]*)")re");
   std::vector<std::string> names;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), transition); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), transition); it != std::sregex_iterator();
+       ++it)
     names.push_back((*it)[1].str());
   EXPECT_EQ(names, std::vector<std::string>(5, "Push Left[TransitionLib]")) << text;
 }

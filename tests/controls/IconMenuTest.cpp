@@ -212,10 +212,14 @@ TEST_F(IconMenuTest, ASharedLetterSelectsTheNextItemAndRunsNothing) {
     LRESULT result;
   };
   const Case cases[] = {
-      {'r', -1, MAKELRESULT(0, MNC_SELECT)}, {'R', 0, MAKELRESULT(4, MNC_SELECT)},
-      {'r', 4, MAKELRESULT(0, MNC_SELECT)},  {'r', 2, MAKELRESULT(4, MNC_SELECT)},
-      {'m', -1, MAKELRESULT(2, MNC_SELECT)}, {'m', 2, MAKELRESULT(3, MNC_SELECT)},
-      {'m', 3, MAKELRESULT(2, MNC_SELECT)},  {'t', 0, MAKELRESULT(5, MNC_EXECUTE)},
+      {'r', -1, MAKELRESULT(0, MNC_SELECT)},
+      {'R', 0, MAKELRESULT(4, MNC_SELECT)},
+      {'r', 4, MAKELRESULT(0, MNC_SELECT)},
+      {'r', 2, MAKELRESULT(4, MNC_SELECT)},
+      {'m', -1, MAKELRESULT(2, MNC_SELECT)},
+      {'m', 2, MAKELRESULT(3, MNC_SELECT)},
+      {'m', 3, MAKELRESULT(2, MNC_SELECT)},
+      {'t', 0, MAKELRESULT(5, MNC_EXECUTE)},
       {'x', -1, 0},
   };
   for (const auto& c : cases) {

@@ -71,7 +71,8 @@ char32_t LetterOf(const std::u32string& label) {
 // Whether the label holds a letter or digit that no item of the level takes.
 bool HasAnotherLetter(const std::u32string& label, const std::set<char32_t>& taken) {
   for (char32_t c : label) {
-    const bool letter = (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c > 0x7F;
+    const bool letter =
+        (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c > 0x7F;
     if (letter && !taken.count(pictavo::unicode::FoldCase(c))) return true;
   }
   return false;
