@@ -358,10 +358,11 @@ void AlbumEditorDlg::ShowAlbumFullScreen(CDVDAlbumImage* pAlbum, BOOL bUseSelect
   }
   player->m_pAlbum = album;
   player->SetStopEvent(m_hStopEvent);
+  // The show starts at the selected photo, the last one included, as the tip promises.
   int first = 0;
   if (CListCtrl* list = PhotoListOf(m_albumSheet)) {
     const int row = list->GetNextItem(-1, LVNI_SELECTED);
-    if (row >= 0 && row != list->GetItemCount() - 1) first = row;
+    if (row >= 0 && row < album->GetImageCount()) first = row;
   }
   player->ShowImage(first);
   player->ShowWindow(SW_SHOW);

@@ -7,6 +7,7 @@
 #include "albums/AlbumEditorDlg.h"
 #include "albums/AlbumMessages.h"
 #include "albums/AlbumOptionsRules.h"
+#include "controls/IconMenu.h"
 #include "editing/RandomTransitionDlg.h"
 #include "editing/RecordSoundDlg.h"
 #include "modules/data/AudioParams.h"
@@ -218,6 +219,7 @@ ON_WM_ERASEBKGND()
 ON_WM_CTLCOLOR()
 ON_WM_CONTEXTMENU()
 ON_WM_INITMENUPOPUP()
+ON_WM_MENUCHAR()
 ON_CONTROL_RANGE(EN_CHANGE, IDC_OPTIONS_TRANSITION_DURATION, IDC_OPTIONS_TRANSITION_DURATION, OnDurationChanged)
 ON_CONTROL_RANGE(EN_CHANGE, IDC_OPTIONS_PHOTO_DURATION, IDC_OPTIONS_PHOTO_DURATION, OnDurationChanged)
 ON_BN_CLICKED(IDC_OPTIONS_PAN_ZOOM, OnPanZoomClicked)
@@ -987,6 +989,15 @@ void AlbumOptionsOneDlg::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bS
   for (UINT id : {ID_MUSIC_REMOVE, ID_MUSIC_MOVE_UP, ID_MUSIC_MOVE_DOWN, ID_MUSIC_TRIM}) enable(id, musicRow);
   pPopupMenu->CheckMenuItem(ID_SHOW_TOOLTIPS,
                             MF_BYCOMMAND | (TransitionSettings().ShowTooltips ? MF_CHECKED : MF_UNCHECKED));
+  // The organize page's popups draw their items from records: they take in the states set here.
+  if (CIconMenu::IsOwnMenu(pPopupMenu)) CIconMenu::UpdateMenu(static_cast<CIconMenu*>(pPopupMenu));
+}
+
+// Items that draw themselves are found by their letter here, as on the window that owns the menu.
+LRESULT AlbumOptionsOneDlg::OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu) {
+  if (CIconMenu::IsOwnMenu(pMenu))
+    return CIconMenu::FindKeyboardShortcut(nChar, nFlags, static_cast<CIconMenu*>(pMenu));
+  return CPropertyPage::OnMenuChar(nChar, nFlags, pMenu);
 }
 
 BOOL AlbumOptionsOneDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

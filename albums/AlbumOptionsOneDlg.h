@@ -131,6 +131,7 @@ class AlbumOptionsOneDlg : public CPropertyPage {
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  afx_msg LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);
   afx_msg void OnDurationChanged(UINT nID);
   afx_msg void OnPanZoomClicked();
   afx_msg void OnFadeClicked();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -181,9 +180,20 @@ bool ReadWord(const BYTE*& p, const BYTE* end, WORD& out) {
   return true;
 }
 
-std::wstring Lower(std::wstring text) {
-  for (auto& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return text;
+// The folded letter after the first single "&" of an item's label (the text before its TAB);
+// "&&" is a literal ampersand. 0 when the label has none.
+char32_t MnemonicOf(const wchar_t* text) {
+  if (text == nullptr) return 0;
+  for (const wchar_t* p = text; p[0] != L'\0' && p[0] != L'\t'; ++p) {
+    if (p[0] != L'&') continue;
+    if (p[1] == L'&') {
+      ++p;
+      continue;
+    }
+    if (p[1] == L'\0' || p[1] == L'\t') return 0;
+    return pictavo::unicode::FoldCase(static_cast<char32_t>(p[1]));
+  }
+  return 0;
 }
 
 void RemovePopup(HMENU menu) {
@@ -606,14 +616,24 @@ void CIconMenu::UpdateMenu(CIconMenu* pMenu) {
 
 LRESULT CIconMenu::FindKeyboardShortcut(UINT nChar, UINT nFlags, CIconMenu* pMenu) {
   if (pMenu == nullptr || (nFlags & MF_POPUP) == 0 || !pMenu->IsKindOf(RUNTIME_CLASS(CIconMenu))) return 0;
-  std::wstring key = L"&";
-  key.push_back(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(nChar))));
+  const char32_t key = pictavo::unicode::FoldCase(static_cast<char32_t>(nChar));
+  if (key == 0) return 0;
   if (static_cast<INT_PTR>(pMenu->GetMenuItemCount()) != pMenu->m_items.GetSize()) pMenu->SyncPopup();
+  std::vector<int> matches;
+  int selected = -1;
   for (INT_PTR i = 0; i < pMenu->m_items.GetSize(); ++i) {
-    const CIconMenuItem* item = pMenu->GetRecord(static_cast<int>(i));
-    if (Lower(WideOf(item->text)).find(key) != std::wstring::npos) return MAKELRESULT(i, MNC_EXECUTE);
+    const int position = static_cast<int>(i);
+    const CIconMenuItem* item = pMenu->GetRecord(position);
+    const UINT state = pMenu->GetMenuState(static_cast<UINT>(position), MF_BYPOSITION);
+    if (state != kUnknownItem && (state & MF_HILITE) != 0) selected = position;
+    if ((item->flags & MF_SEPARATOR) == 0 && MnemonicOf(item->text) == key) matches.push_back(position);
   }
-  return 0;
+  if (matches.empty()) return 0;
+  if (matches.size() == 1) return MAKELRESULT(matches.front(), MNC_EXECUTE);
+  // A letter several items share runs none of them, as in the platform's own menus: each press
+  // moves to the next of them and Enter chooses.
+  const auto next = std::upper_bound(matches.begin(), matches.end(), selected);
+  return MAKELRESULT(next == matches.end() ? matches.front() : *next, MNC_SELECT);
 }
 
 // ---- re-reading a popup

@@ -99,8 +99,9 @@ class CIconMenu : public CMenu {
   static BOOL IsOwnMenu(CMenu* pMenu);
   static BOOL IsOwnMenuHandle(HMENU hMenu);
   static void UpdateMenu(CIconMenu* pMenu);
-  // WM_MENUCHAR: MAKELRESULT(position, MNC_EXECUTE) of the first item whose text has "&" and the
-  // typed character (either case), else 0.
+  // WM_MENUCHAR: the items whose "&" letter is the typed character (either case). One such item:
+  // MAKELRESULT(position, MNC_EXECUTE). Several: MAKELRESULT(position, MNC_SELECT) of the next one
+  // after the highlighted item, round to the first, so no press runs a command by chance. None: 0.
   static LRESULT FindKeyboardShortcut(UINT nChar, UINT nFlags, CIconMenu* pMenu);
 
   // The two painters (the icon menu painting); public so a window can force a look.

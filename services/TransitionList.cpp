@@ -14,6 +14,7 @@
 #include "platform/kernel/Module.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Unicode.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 
 CTransitionEntryArray g_transitionList;
@@ -23,6 +24,7 @@ namespace {
 
 // What GetName writes into: the program passes 100 characters.
 constexpr int kNameBufferSize = 100;
+constexpr UINT IDS_TRANSITION_OF_GROUP = 5297;  // "%s (%s)": a transition's name and its group
 // A library claiming more transitions than this is taken as damaged.
 constexpr int kMaxTransitionsPerLibrary = 10000;
 constexpr char kIconStripFile[] = "images\\trans_icon.bmp";
@@ -216,7 +218,26 @@ CString StripTransitionGroup(LPCTSTR lpszDisplayName) {
 }
 
 CString TransitionShownName(LPCTSTR lpszDisplayName) {
-  return TranslateDictionaryWord(StripTransitionGroup(lpszDisplayName));
+  const CString name = StripTransitionGroup(lpszDisplayName);
+  const CString shown = TranslateDictionaryWord(name);
+  CString full(lpszDisplayName);
+  full.Trim();
+  // Two plug-ins may name a transition alike: the group then tells the twins apart.
+  bool twin = false;
+  for (INT_PTR i = 0; i < g_transitionList.GetSize() && !twin; ++i) {
+    CString other = g_transitionList[i]->strName;
+    other.Trim();
+    twin = !pictavo::unicode::EqualsNoCase(other.View(), full.View()) &&
+           pictavo::unicode::EqualsNoCase(StripTransitionGroup(other).View(), name.View());
+  }
+  const int bracket = full.ReverseFind('[');
+  if (!twin || bracket < 0) return shown;
+  CString group = full.Mid(bracket + 1);
+  group.TrimRight(']');
+  group.Trim();
+  CString text;
+  text.Format(LoadLangString(IDS_TRANSITION_OF_GROUP, "%s (%s)"), shown.GetString(), group.GetString());
+  return text;
 }
 
 int LoadTransitionIconStrip(CBitmap& strip) {

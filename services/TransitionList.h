@@ -71,7 +71,8 @@ TransitionEntryFactory FindTransitionFactory(LPCTSTR lpszName);
 CString StripTransitionGroup(LPCTSTR lpszDisplayName);
 // A transition's name as the user reads it: the name without its group, in the language of the
 // moment (the [DICTIONARY] of the language file), else as it is. "Fade[TransitionLib]" -> "Fade"
-// (English), "Überblenden" (German).
+// (English), "Überblenden" (German). When another transition of the list has the same name in
+// another group, the group follows in brackets: "Interlace[A]" -> "Interlace (A)".
 CString TransitionShownName(LPCTSTR lpszDisplayName);
 
 // Loads "images/trans_icon.bmp" of the program folder into the bitmap object (its previous

@@ -10,10 +10,13 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "services/LanguageSettings.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/ProgramFolderCopy.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptSteps.h"
 #include "tests/support/Snapshot.h"
 
@@ -185,4 +188,63 @@ TEST_F(AlbumOptionsEndToEndTest, ADurationBoxSaysWhyItRefusesACommaOrAPoint) {
     pictavo::registry::FlushAllHives();
     EXPECT_EQ(QueryText(LANGUAGE_SETTINGS_KEY, "LangIniFile"), c.program);
   }
+}
+
+// Two plug-ins exporting the same transitions (one plug-in's file twice, under two names): the
+// gallery names each twin with its plug-in, so the user sees which of the two they pick.
+TEST_F(AlbumOptionsEndToEndTest, TwinTransitionsOfTwoPluginsShowTheirPlugin) {
+  const std::string sample = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/sample.r7m";
+  ASSERT_TRUE(fs::exists(sample)) << "run samples/make-samples.sh";
+  const fs::path programFolder = fs::path(folder.Path()) / "program";
+  const fs::path plugin = fs::path(getenv("PICTAVO_BIN_DIR")) / "Transition/Extras.so";
+  pictavo::test::ProgramFolderCopy(programFolder, {"Transition"});
+  fs::copy_file(plugin, programFolder / "Transition/Extras.so");
+  fs::copy_file(plugin, programFolder / "Transition/Twin.so");
+  const std::string shot = pictavo::test::SnapshotPath("album-options-twin-transitions.png");
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click 1139 190 13\n"  // Transition & Music
+         << "wait-item 1022 \"Interlace (Extras)\"\n"
+         << "wait-item 1022 \"Interlace (Twin)\"\n"
+         << "wait-item 1022 \"Shutter (Twin)\"\n"
+         << "wait-no-item 1022 \"Dissolve (\"\n"  // a name of its own shows no group
+         << "snapshot \"" << shot << "\" \"Talvane Pictavo\"\n"
+         << "command 32791\n";
+  pid_t child = -1;
+  {
+    const pictavo::test::ScopedEnv programAt("PICTAVO_BIN_DIR", programFolder.c_str());
+    child = StartProgram(folder.Path(), {sample}, script.str());
+  }
+  EXPECT_EQ(WaitForExit(child), 0);
+}
+
+// The transition gallery's context menu from the keyboard: Shift+F10 opens it on the picked
+// transition and A ("Apply to &all photos of current album") gives it to every slide.
+TEST_F(AlbumOptionsEndToEndTest, TheGalleryMenusLetterAppliesTheTransitionToAllPhotos) {
+  const std::string sample = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/sample.r7m";
+  ASSERT_TRUE(fs::exists(sample)) << "run samples/make-samples.sh";
+  const std::string saved = (fs::path(folder.Path()) / "Trip.r7m").string();
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 57604\n"
+         << "wait-window \"Save As\"\n"
+         << "type " << saved << "\n"
+         << "key Enter\n"
+         << "wait-window \"Trip - Talvane Pictavo\"\n"
+         << "click 1139 190 13\n"  // Transition & Music
+         << "click-item 1022 \"Push Left\"\n"
+         << "key Shift+F10\n"
+         << "key A\n"
+         << "key Ctrl+S\n"
+         << "command 32791\n";
+  EXPECT_EQ(WaitForExit(StartProgram(folder.Path(), {sample}, script.str())), 0);
+  const std::string text = ReadText(saved);
+  const std::regex transition(R"re(<slide [^>]*transition="([^"]*)")re");
+  std::vector<std::string> names;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), transition); it != std::sregex_iterator();
+       ++it)
+    names.push_back((*it)[1].str());
+  EXPECT_EQ(names, std::vector<std::string>(5, "Push Left[TransitionLib]")) << text;
 }

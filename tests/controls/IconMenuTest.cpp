@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "controls/IconMenu.h"
 #include "platform/display/Display.h"
@@ -27,6 +28,7 @@ constexpr UINT kTestToolbar = 64101;  // images for eight of them
 constexpr UINT kNestedMenu = 62001;   // View ends with a popup; Tools starts with a separator
 constexpr UINT kNew = 57600, kOpen = 57601, kSave = 57603, kSaveAs = 57604, kExit = 32791;
 constexpr UINT kAddPhotos = 32789, kRemovePhotos = 32853, kPreview = 32852, kScaleFit = 33997;
+constexpr UINT kAddMusic = 32807, kRotateLeft = 32856;
 
 CIconMenu* Popup(CIconMenu& menu, int position) {
   return static_cast<CIconMenu*>(menu.GetSubMenu(position));
@@ -187,6 +189,50 @@ TEST_F(IconMenuTest, TypedMnemonicsFindTheirItem) {
     EXPECT_EQ(CIconMenu::FindKeyboardShortcut(c.character, c.flags, file), c.result)
         << static_cast<char>(c.character);
   EXPECT_EQ(CIconMenu::FindKeyboardShortcut('o', MF_POPUP, nullptr), 0);
+}
+
+// Items sharing a letter: a press moves to the next of them (round to the first) and runs
+// nothing; only a letter one item has runs it. "&&" is an ampersand, not a mnemonic.
+TEST_F(IconMenuTest, ASharedLetterSelectsTheNextItemAndRunsNothing) {
+  CIconMenu popup;
+  ASSERT_TRUE(popup.CreatePopupMenu());
+  const wchar_t* texts[] = {L"&Remove Photos",
+                            nullptr,
+                            L"Re&move All Photos",
+                            L"Add Background &Music...",
+                            L"&Rotate 90 Degree Counterclockwise",
+                            L"Rock&&Roll &Titles\tCtrl+R"};
+  UINT id = 41000;
+  for (const wchar_t* text : texts)
+    ASSERT_TRUE(popup.AppendItem(text != nullptr ? text : L"", text != nullptr ? MF_STRING : MF_SEPARATOR,
+                                 text != nullptr ? ++id : 0, -1));
+  struct Case {
+    UINT character;
+    int highlighted;  // -1: none
+    LRESULT result;
+  };
+  const Case cases[] = {
+      {'r', -1, MAKELRESULT(0, MNC_SELECT)},
+      {'R', 0, MAKELRESULT(4, MNC_SELECT)},
+      {'r', 4, MAKELRESULT(0, MNC_SELECT)},
+      {'r', 2, MAKELRESULT(4, MNC_SELECT)},
+      {'m', -1, MAKELRESULT(2, MNC_SELECT)},
+      {'m', 2, MAKELRESULT(3, MNC_SELECT)},
+      {'m', 3, MAKELRESULT(2, MNC_SELECT)},
+      {'t', 0, MAKELRESULT(5, MNC_EXECUTE)},
+      {'x', -1, 0},
+  };
+  for (const auto& c : cases) {
+    for (UINT pos = 0; pos < popup.GetMenuItemCount(); ++pos) {
+      MENUITEMINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_STATE;
+      info.fState = static_cast<int>(pos) == c.highlighted ? MFS_HILITE : 0;
+      ::SetMenuItemInfo(popup, pos, TRUE, &info);
+    }
+    EXPECT_EQ(CIconMenu::FindKeyboardShortcut(c.character, MF_POPUP, &popup), c.result)
+        << static_cast<char>(c.character) << " from " << c.highlighted;
+  }
 }
 
 TEST_F(IconMenuTest, OpeningAPopupTakesInItemsTheCommandUpdateChanged) {
@@ -369,7 +415,7 @@ class MenuOwner : public CWnd {
   CIconMenu* menu = nullptr;
   bool classic = false;
   int downPresses = 0;
-  UINT typeKey = 0;  // typed once the menu waits
+  std::vector<UINT> keys;  // typed one at a time, each once the menu waits
   std::string snapshot;
   bool saved = false;
 
@@ -394,9 +440,9 @@ class MenuOwner : public CWnd {
     return CWnd::OnMenuChar(nChar, nFlags, pMenu);
   }
   afx_msg void OnEnterIdle(UINT, CWnd*) {
-    if (typeKey != 0) {
-      const UINT key = typeKey;
-      typeKey = 0;
+    if (!keys.empty()) {
+      const UINT key = keys.front();
+      keys.erase(keys.begin());
       pictavo::user::InjectKey({key, true});
       pictavo::user::InjectKey({key, false});
       return;
@@ -525,9 +571,30 @@ TEST_F(IconMenuTest, TypingAMnemonicInAnOpenMenuChoosesItsItem) {
   };
   const Case cases[] = {{0, 'O', kOpen}, {0, 'A', kSaveAs}, {1, 'V', kPreview}};
   for (const auto& c : cases) {
-    owner.typeKey = c.key;
+    owner.keys = {c.key};
     const BOOL chosen = menu.GetSubMenu(c.popup)->TrackPopupMenu(TPM_RETURNCMD, 20, 20, &owner);
     EXPECT_EQ(static_cast<UINT>(chosen), c.command) << static_cast<char>(c.key);
+  }
+
+  // Organize with a second "&R" item: R only moves between the two, Enter chooses, Escape none.
+  CMenu* organize = menu.GetSubMenu(1);
+  ASSERT_TRUE(organize->AppendMenu(MF_STRING, kRotateLeft, "&Rotate 90 Degree Counterclockwise"));
+  organize->EnableMenuItem(kRemovePhotos, MF_ENABLED);
+  struct Keys {
+    std::vector<UINT> keys;
+    UINT command;
+  };
+  const Keys shared[] = {
+      {{'R', VK_ESCAPE}, 0},
+      {{'R', VK_RETURN}, kRemovePhotos},
+      {{'R', 'R', VK_RETURN}, kRotateLeft},
+      {{'R', 'R', 'R', VK_RETURN}, kRemovePhotos},
+      {{'M'}, kAddMusic},
+  };
+  for (const auto& c : shared) {
+    owner.keys = c.keys;
+    const BOOL chosen = organize->TrackPopupMenu(TPM_RETURNCMD, 20, 20, &owner);
+    EXPECT_EQ(static_cast<UINT>(chosen), c.command) << c.keys.size() << " keys";
   }
   owner.DestroyWindow();
 }

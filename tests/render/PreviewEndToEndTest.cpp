@@ -340,3 +340,42 @@ TEST_F(PreviewEndToEndTest, DisplayAlbumWithFullScreenStepsWithTheKeysAndLeavesW
   EXPECT_NE(At(picture, 100, 400), (std::array<int, 3>{0, 0, 0}));
   EXPECT_FALSE(red(At(picture, 100, 400)));
 }
+
+// With the last photo selected, Organize > Display Album with Full Screen (Alt+G, F) starts the
+// show at that photo, as its tip says, not at the first; Escape hands the selection back there.
+TEST_F(PreviewEndToEndTest, FullScreenStartsAtTheSelectedLastPhoto) {
+  const std::string project = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/sample.r7m";
+  ASSERT_TRUE(fs::exists(std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/media/wide_panorama.jpg"))
+      << "run samples/make-samples.sh";
+  const std::string shown = pictavo::test::SnapshotPath("fullscreen-e2e-last-photo.png");
+  const std::string after = pictavo::test::SnapshotPath("fullscreen-e2e-last-photo-after.png");
+  std::ostringstream script;
+  script << "wait-window \"Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click-item 1022 0005\n"  // the last of the five photos
+         << "key Alt+G\n"
+         << "key F\n"  // "Display Album with &Full Screen"
+         << "wait-window Message\n"
+         << "key Enter\n"
+         << "wait-gone Message\n"
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "snapshot \"" << shown << "\"\n"
+         << "key Escape\n"
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "snapshot \"" << after << "\"\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {},
+                                   {"PICTAVO_DESKTOP=1024x768", "SDL_AUDIODRIVER=dummy"});
+  ASSERT_EQ(WaitForExit(child), 0);
+
+  // The last photo is the wide RGB test picture: red, green and blue bands between black bars.
+  pictavo::test::Picture picture;
+  ASSERT_TRUE(pictavo::test::ReadPng(shown, &picture));
+  const auto dominant = [](std::array<int, 3> c, int channel) {
+    return c[channel] > 150 && c[(channel + 1) % 3] < 80 && c[(channel + 2) % 3] < 80;
+  };
+  EXPECT_EQ(At(picture, 512, 40), (std::array<int, 3>{0, 0, 0})) << "the bar above the wide photo";
+  EXPECT_TRUE(dominant(At(picture, 900, 200), 0));
+  EXPECT_TRUE(dominant(At(picture, 900, 384), 1));
+  EXPECT_TRUE(dominant(At(picture, 900, 580), 2));
+}

@@ -199,6 +199,11 @@ TEST_F(TransitionListTest, TheSameNameInTwoPluginsStaysTwoTransitions) {
   EXPECT_EQ(CDVDImage::GetTransID("Interlace[A]", 0), a);
   EXPECT_EQ(CDVDImage::GetTransID("Interlace[B]", 0), b);
   EXPECT_EQ(StripTransitionGroup("Interlace[A]"), StripTransitionGroup("Interlace[B]"));
+  // The pickers show the twins apart by their group; a name of its own shows no group.
+  EXPECT_EQ(TransitionShownName("Interlace[A]"), CString("Interlace (A)"));
+  EXPECT_EQ(TransitionShownName(" interlace[B] "), CString("interlace (B)"));
+  EXPECT_EQ(TransitionShownName((*GetTransitionList())[0]->strName),
+            StripTransitionGroup((*GetTransitionList())[0]->strName));
 }
 
 TEST_F(TransitionListTest, APluginIsRefusedOnlyForAForeignVersion) {

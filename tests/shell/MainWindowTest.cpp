@@ -662,3 +662,43 @@ TEST_F(MainWindowTest, TheSmallestWindowShowsTransitionAndMusicWhole) {
   for (const char* shown : {"Video Output", "Fade Through", "second(s)"})
     EXPECT_NE(read.find(shown), std::string::npos) << shown << " is not shown:\n" << read;
 }
+
+// Organize from the keyboard: every letter reaches one item. M opens Add Background Music (it no
+// longer removes every photo at once) and N turns the selected photo counterclockwise; the saved
+// project keeps its five slides, the first one turned.
+TEST_F(MainWindowTest, OrganizeLettersEachReachTheirOwnItem) {
+  ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
+  const std::string saved = folder / "Trip.r7m";
+  const std::string menuShot = pictavo::test::SnapshotPath("main-window-organize-letters.png");
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 57604\n"
+         << "wait-window \"Save As\"\n"
+         << "type " << saved << "\n"
+         << "key Enter\n"
+         << "wait-window \"Trip - Talvane Pictavo\"\n"
+         << "click-item 1022 0001\n"
+         << "key Alt+G\n"
+         << "snapshot \"" << menuShot << "\"\n"
+         << "key N\n"
+         << "key Alt+G\n"
+         << "key M\n"
+         << "wait-window Open\n"
+         << "key Escape\n"
+         << "wait-gone Open\n"
+         << "wait-window \"Trip - Talvane Pictavo\"\n"
+         << "key Ctrl+S\n"
+         << "command 32791\n";
+  const ProgramRun run = RunProgram(folder.Path(), {Sample()}, script.str(), DefaultBase());
+  ASSERT_EQ(run.exitCode, 0);
+  std::ifstream in(saved);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t slides = 0;
+  for (size_t at = text.find("<slide "); at != std::string::npos; at = text.find("<slide ", at + 1)) ++slides;
+  EXPECT_EQ(slides, 5u) << text;
+  const size_t first = text.find("<slide ");
+  ASSERT_NE(first, std::string::npos);
+  const std::string firstSlide = text.substr(first, text.find('>', first) - first);
+  EXPECT_NE(firstSlide.find("rotate=\"270\""), std::string::npos) << firstSlide;
+}

@@ -187,7 +187,10 @@ BOOL CPlxPopupMenuBar::ImportFromMenu(HMENU hMenu, BOOL bShowAllCommands) {
         const int amp = text.Find('&');
         if (amp >= 0 && amp + 1 < text.GetLength()) {
           const UINT key = static_cast<UINT>(toupper(static_cast<unsigned char>(text[amp + 1])));
-          m_mapHiddenMnemonics.SetAt(key, id);
+          // Two hidden commands with one letter: the letter runs neither (0), rather than one
+          // the user cannot see by chance.
+          UINT known = 0;
+          m_mapHiddenMnemonics.SetAt(key, m_mapHiddenMnemonics.Lookup(key, known) && known != id ? 0 : id);
         }
       }
     }

@@ -9,6 +9,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/Menu.h"
 #include "toolkit/bars/PlxFrameHooks.h"
+#include "toolkit/bars/PlxMnemonics.h"
 #include "toolkit/bars/PlxPopupMenuBar.h"
 #include "toolkit/core/PlxGlobalData.h"
 #include "toolkit/core/PlxKeyboardManager.h"
@@ -110,6 +111,13 @@ BOOL CPlxPopupMenuBar::OnKey(UINT nChar) {
   // The keyboard manager's upper-casing reads its argument as a virtual key (0x60 to 0x69 are the
   // number pad there, but 'a' to 'i' here), so the character is upper-cased directly.
   const UINT upper = static_cast<UINT>(toupper(chars[0] & 0xFF));
+  int sharing = 0;
+  const int next = PlxNextMnemonicIndex(GetAllButtons(), upper, m_iHot, &sharing);
+  if (sharing > 1) {
+    // Items sharing a letter: each press moves to the next of them; Enter chooses.
+    MoveHot(next);
+    return TRUE;
+  }
   CPlxToolbarButton* hit = nullptr;
   if (m_mapMnemonics.Lookup(upper, hit) && hit != nullptr) {
     const int index = ButtonToIndex(hit);

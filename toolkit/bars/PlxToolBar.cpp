@@ -1,6 +1,7 @@
 // The toolbar model: creation, the class-wide data, the button list.
 #include "toolkit/bars/PlxToolBar.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "platform/base/ResourceException.h"
@@ -14,6 +15,7 @@
 #include "toolkit/bars/PlxCustomizeButton.h"
 #include "toolkit/bars/PlxCustomizeMenuButton.h"
 #include "toolkit/bars/PlxFrameHooks.h"
+#include "toolkit/bars/PlxMnemonics.h"
 #include "toolkit/core/PlxGlobalData.h"
 #include "toolkit/core/PlxVisualManager.h"
 
@@ -413,15 +415,38 @@ int CPlxToolBar::GetCommandButtons(UINT uiCmd, CObList& listButtons) {
   return static_cast<int>(listButtons.GetCount());
 }
 
+UINT PlxMnemonicKeyOf(const CPlxToolbarButton* pButton) {
+  if (pButton == nullptr || (pButton->m_nStyle & TBBS_SEPARATOR) || !pButton->m_bText) return 0;
+  const CString& text = pButton->m_strText;
+  for (int i = 0; i + 1 < text.GetLength(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<UINT>(toupper(static_cast<unsigned char>(text[i + 1])));
+  }
+  return 0;
+}
+
+int PlxNextMnemonicIndex(const CObList& buttons, UINT nKey, int from, int* pCount) {
+  int count = 0, first = -1, next = -1, index = 0;
+  for (POSITION pos = buttons.GetHeadPosition(); pos != nullptr; ++index) {
+    const auto* button = static_cast<const CPlxToolbarButton*>(buttons.GetNext(pos));
+    if (nKey == 0 || PlxMnemonicKeyOf(button) != nKey) continue;
+    ++count;
+    if (first < 0) first = index;
+    if (next < 0 && index > from) next = index;
+  }
+  if (pCount != nullptr) *pCount = count;
+  return next >= 0 ? next : first;
+}
+
 void CPlxToolBar::RebuildMnemonics() {
   m_mapMnemonics.RemoveAll();
   for (POSITION pos = m_lstButtons.GetHeadPosition(); pos != nullptr;) {
     auto* button = static_cast<CPlxToolbarButton*>(m_lstButtons.GetNext(pos));
-    if (button == nullptr || (button->m_nStyle & TBBS_SEPARATOR) || !button->m_bText) continue;
-    const int amp = button->m_strText.Find('&');
-    if (amp < 0 || amp + 1 >= button->m_strText.GetLength()) continue;
-    const UINT key = static_cast<UINT>(toupper(static_cast<unsigned char>(button->m_strText[amp + 1])));
-    m_mapMnemonics.SetAt(key, button);
+    if (const UINT key = PlxMnemonicKeyOf(button)) m_mapMnemonics.SetAt(key, button);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/user/Hooks.h"
 #include "platform/user/Input.h"
 #include "toolkit/bars/PlxFrameHooks.h"
+#include "toolkit/bars/PlxMnemonics.h"
 #include "toolkit/bars/PlxTrackMouse.h"
 #include "toolkit/core/PlxGlobalData.h"
 
@@ -465,8 +466,20 @@ BOOL CPlxToolBar::TranslateChar(UINT nChar) {
   ::GetKeyboardState(state);
   WORD chars[2] = {};
   if (::ToAsciiEx(nChar, ::MapVirtualKey(nChar, 0), state, chars, 1, nullptr) <= 0) return FALSE;
+  const UINT key = static_cast<UINT>(toupper(chars[0] & 0xFF));
+  int sharing = 0;
+  const int next = PlxNextMnemonicIndex(GetAllButtons(), key, m_iHot, &sharing);
+  if (sharing > 1) {
+    // A letter several buttons share opens and runs none of them: each press lights the next.
+    const int old = m_iHot;
+    SetHotIndex(next, TRUE);
+    InvalidateButton(old);
+    InvalidateButton(next);
+    UpdateWindow();
+    return TRUE;
+  }
   CPlxToolbarButton* button = nullptr;
-  if (!m_mapMnemonics.Lookup(static_cast<UINT>(toupper(chars[0] & 0xFF)), button)) return FALSE;
+  if (!m_mapMnemonics.Lookup(key, button)) return FALSE;
   const int resolved = ResolveAnimation();
   CPlxPopupMenu::m_AnimationType = CPlxPopupMenu::NoAnimation;
   const BOOL dropped = DropDownMenu(button);

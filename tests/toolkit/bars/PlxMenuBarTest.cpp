@@ -316,6 +316,28 @@ TEST_F(MenuBarFixture, ArrowKeysWrapOverTheItemsButNeverReachTheChildButtons) {
   bar.m_iHot = -1;
 }
 
+// Alt and a letter: one item with it runs or opens; two sharing it take turns being lit, and
+// neither opens its menu nor runs.
+TEST_F(MenuBarFixture, ASharedLetterLightsItsItemsInTurnAndRunsNothing) {
+  CPlxMenuBar& bar = Bar();
+  ASSERT_TRUE(bar.CreateFromMenu(MakeMenu(100, "&File", "&Find"), TRUE));
+  auto* file = dynamic_cast<CPlxToolbarMenuButton*>(bar.GetButton(0));
+  ASSERT_NE(file, nullptr);
+  MSG posted{};
+  for (int hot : {0, 2, 0}) {
+    EXPECT_TRUE(bar.TranslateChar('F'));
+    EXPECT_EQ(bar.GetHotIndex(), hot);
+    EXPECT_EQ(file->GetPopupMenu(), nullptr);
+    EXPECT_FALSE(::PeekMessage(&posted, m_host, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  }
+  bar.m_iHot = -1;
+
+  ASSERT_TRUE(bar.CreateFromMenu(MakeMenu(200), TRUE));
+  EXPECT_TRUE(bar.TranslateChar('H'));
+  ASSERT_TRUE(::PeekMessage(&posted, m_host, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(LOWORD(posted.wParam), 209u);
+}
+
 TEST_F(MenuBarFixture, NothingDropsInFrontOfTheChildIconOrAfterItsButtons) {
   CPlxMenuBar& bar = Bar();
   ASSERT_TRUE(bar.CreateFromMenu(MakeMenu(100), TRUE));

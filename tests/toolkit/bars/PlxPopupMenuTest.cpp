@@ -268,6 +268,29 @@ TEST_F(PopupMenuFixture, KeysMoveTheHotItemSkippingSeparatorsAndMnemonicsRunComm
   }
 }
 
+// A letter two items share moves between them and runs neither; Enter runs the one reached.
+TEST_F(PopupMenuFixture, ASharedLetterMovesBetweenItsItemsAndRunsNothing) {
+  HMENU menu = ::CreatePopupMenu();
+  ::AppendMenu(menu, MF_STRING, 100, "&Open");
+  ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenu(menu, MF_STRING, 101, "&Close");
+  ::AppendMenu(menu, MF_STRING, 102, "&Options");
+  CPlxToolbarMenuButton* file = AddItem(menu, "&File");
+  ::DestroyMenu(menu);
+  CPlxPopupMenu* popup = Open(file);
+  ASSERT_NE(popup, nullptr);
+  for (int hot : {0, 3, 0, 3}) {
+    popup->SendMessage(WM_KEYDOWN, 'O');
+    ASSERT_EQ(file->GetPopupMenu(), popup);
+    EXPECT_EQ(popup->GetMenuBar()->GetHotIndex(), hot);
+  }
+  pictavo::test::PumpPending();
+  EXPECT_TRUE(frame->commands.empty());
+  popup->SendMessage(WM_KEYDOWN, VK_RETURN);
+  pictavo::test::PumpUntil([&] { return !frame->commands.empty(); });
+  EXPECT_EQ(frame->commands, std::vector<UINT>{102});
+}
+
 TEST_F(PopupMenuFixture, AHiddenCommandsMnemonicStillRunsItAndTheShowAllItemExpands) {
   // Use counts: Open and Close are frequent, Paste and Properties rare.
   CPlxToolBar::AddBasicCommand(100);
