@@ -15,7 +15,7 @@
 #include "services/LanguageSettings.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
-#include "tests/support/ProgramFolderCopy.h"
+#include "tests/support/ProgramCopy.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptSteps.h"
 #include "tests/support/Snapshot.h"
@@ -195,12 +195,11 @@ TEST_F(AlbumOptionsEndToEndTest, ADurationBoxSaysWhyItRefusesACommaOrAPoint) {
 TEST_F(AlbumOptionsEndToEndTest, TwinTransitionsOfTwoPluginsShowTheirPlugin) {
   const std::string sample = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/sample.r7m";
   ASSERT_TRUE(fs::exists(sample)) << "run samples/make-samples.sh";
-  const fs::path programFolder = fs::path(folder.Path()) / "program";
   const fs::path plugin = fs::path(getenv("PICTAVO_BIN_DIR")) / "Transition/Extras.so";
-  pictavo::test::ProgramFolderCopy(programFolder, {"Transition"});
-  fs::copy_file(plugin, programFolder / "Transition/Extras.so");
-  fs::copy_file(plugin, programFolder / "Transition/Twin.so");
+  // In the build's snapshot folder: asked for before the program copy stands in for the build.
   const std::string shot = pictavo::test::SnapshotPath("album-options-twin-transitions.png");
+  pictavo::test::ProgramCopy program(folder.Path());
+  fs::copy_file(plugin, fs::path(program.Own("Transition")) / "Twin.so");
   std::ostringstream script;
   script << "wait-window \"sample - Talvane Pictavo\" 60\n"
          << "wait-gone Splash 30\n"
@@ -211,12 +210,7 @@ TEST_F(AlbumOptionsEndToEndTest, TwinTransitionsOfTwoPluginsShowTheirPlugin) {
          << "wait-no-item 1022 \"Dissolve (\"\n"  // a name of its own shows no group
          << "snapshot \"" << shot << "\" \"Talvane Pictavo\"\n"
          << "command 32791\n";
-  pid_t child = -1;
-  {
-    const pictavo::test::ScopedEnv programAt("PICTAVO_BIN_DIR", programFolder.c_str());
-    child = StartProgram(folder.Path(), {sample}, script.str());
-  }
-  EXPECT_EQ(WaitForExit(child), 0);
+  EXPECT_EQ(WaitForExit(StartProgram(folder.Path(), {sample}, script.str())), 0);
 }
 
 // The transition gallery's context menu from the keyboard: Shift+F10 opens it on the picked
