@@ -424,6 +424,7 @@ LRESULT AlbumPhotoDlg::OnCustomDraw(NMLVCUSTOMDRAW* pDraw) {
       m_list.GetItemRect(row, &bounds, LVIR_BOUNDS);
       DrawThumbnailItem(CDC::FromHandle(pDraw->nmcd.hdc), row, bounds,
                         m_list.GetItemState(row, LVIS_SELECTED | LVIS_DROPHILITED));
+      DrawListFocusCue(CDC::FromHandle(pDraw->nmcd.hdc), *pDraw, bounds);
       return CDRF_SKIPDEFAULT;
     }
     default:

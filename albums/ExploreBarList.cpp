@@ -183,6 +183,7 @@ LRESULT ExploreBarDlg::OnListCustomDraw(NMHDR* pNotify) {
       CRect rc;
       if (m_list.GetItemRect(row, &rc, LVIR_BOUNDS))
         DrawThumbnailTile(CDC::FromHandle(draw->nmcd.hdc), row, rc.left, rc.top);
+      DrawListFocusCue(CDC::FromHandle(draw->nmcd.hdc), *draw, rc);
       return CDRF_SKIPDEFAULT;
     }
     default:

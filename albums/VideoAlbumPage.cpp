@@ -467,6 +467,7 @@ LRESULT CVideoAlbumPage::OnCustomDraw(NMLVCUSTOMDRAW* pDraw) {
         text = RGB(250, 250, 250);
       }
       DrawClipTile(CDC::FromHandle(pDraw->nmcd.hdc), row, bounds.TopLeft(), image, text);
+      DrawListFocusCue(CDC::FromHandle(pDraw->nmcd.hdc), *pDraw, bounds);
       return CDRF_SKIPDEFAULT;
     }
     default:

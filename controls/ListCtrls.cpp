@@ -40,6 +40,16 @@ void CBufferedListCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CListCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
+void DrawListFocusCue(CDC* pDC, const NMLVCUSTOMDRAW& draw, CRect bounds) {
+  if ((draw.nmcd.uItemState & CDIS_FOCUS) == 0 || pDC == nullptr) return;
+  bounds.DeflateRect(1, 1);
+  const COLORREF text = pDC->SetTextColor(RGB(0, 0, 0));
+  const COLORREF back = pDC->SetBkColor(RGB(255, 255, 255));
+  pDC->DrawFocusRect(&bounds);
+  pDC->SetTextColor(text);
+  pDC->SetBkColor(back);
+}
+
 void CBufferedListCtrl::OnPaint() {
   CPaintDC paint(this);
   if ((GetStyle() & LVS_REPORT) != 0) {

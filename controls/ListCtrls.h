@@ -14,6 +14,10 @@
 #define WM_LIST_KEYDOWN 0x06C6
 #endif
 
+// The dotted frame a list view draws on its focused item while the list has the focus. Lists
+// that paint their items themselves (CDRF_SKIPDEFAULT) draw it over `bounds` after an item.
+void DrawListFocusCue(CDC* pDC, const NMLVCUSTOMDRAW& draw, CRect bounds);
+
 class CBufferedListCtrl : public CListCtrl {
   DECLARE_DYNAMIC(CBufferedListCtrl)
 

@@ -1,11 +1,35 @@
 #include "controls/SkinTabStrip.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "modules/buttonbar/SkinPicture.h"
 #include "services/LanguageFile.h"
 
 namespace {
+
+// After a keyboard pick the owner shows the new page; a focus left on the page it hid comes to
+// the strip.
+const UINT WM_SKIN_TAB_FOCUS_AFTER_PICK = ::RegisterWindowMessage("PictavoSkinTabStripFocusAfterPick");
+
+// The strips of this thread, for the sheet keys; the hook lives while there is one.
+thread_local std::vector<CSkinTabStrip*> t_strips;
+thread_local HHOOK t_sheetKeyHook = nullptr;
+
+// Ctrl+Tab and the others reach whatever control has the focus, and a dialog page below the strip
+// would take them as plain Tab; so they are looked at as they leave the queue.
+LRESULT CALLBACK SheetKeyHook(int code, WPARAM wParam, LPARAM lParam) {
+  auto* msg = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && (wParam & PM_REMOVE) && msg != nullptr && msg->message == WM_KEYDOWN &&
+      ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0) {
+    int step = 0;
+    if (msg->wParam == VK_TAB) step = ::GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+    if (msg->wParam == VK_NEXT) step = 1;
+    if (msg->wParam == VK_PRIOR) step = -1;
+    if (step != 0 && CSkinTabStrip::StepStripAround(msg->hwnd, step)) msg->message = WM_NULL;
+  }
+  return ::CallNextHookEx(t_sheetKeyHook, code, wParam, lParam);
+}
 
 constexpr UINT kFirstToolID = 100;
 constexpr int kBackgroundCap = 6;  // columns at each end of the background that are never stretched
@@ -61,12 +85,123 @@ ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_CREATE()
+ON_WM_GETDLGCODE()
+ON_WM_KEYDOWN()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_REGISTERED_MESSAGE(WM_SKIN_TAB_FOCUS_AFTER_PICK, OnFocusAfterPick)
 END_MESSAGE_MAP()
 
 CSkinTabStrip::CSkinTabStrip() = default;
 
 CSkinTabStrip::~CSkinTabStrip() {
   if (m_pToolTip) m_pToolTip->DestroyWindow();
+  if (m_bInStrips) {
+    t_strips.erase(std::remove(t_strips.begin(), t_strips.end(), this), t_strips.end());
+    if (t_strips.empty() && t_sheetKeyHook != nullptr) {
+      ::UnhookWindowsHookEx(t_sheetKeyHook);
+      t_sheetKeyHook = nullptr;
+    }
+  }
+}
+
+void CSkinTabStrip::JoinKeyboard() {
+  // A tab stop whatever the template says, as a sheet's tabs are.
+  ModifyStyle(0, WS_TABSTOP);
+  if (m_bInStrips) return;
+  m_bInStrips = true;
+  t_strips.push_back(this);
+  if (t_sheetKeyHook == nullptr)
+    t_sheetKeyHook = ::SetWindowsHookEx(WH_GETMESSAGE, SheetKeyHook, nullptr, ::GetCurrentThreadId());
+}
+
+void CSkinTabStrip::PreSubclassWindow() {
+  CStatic::PreSubclassWindow();
+  JoinKeyboard();
+}
+
+BOOL CSkinTabStrip::StepStripAround(HWND hWndFocus, int nStep) {
+  for (HWND h = hWndFocus; h != nullptr && ::IsWindow(h);) {
+    for (CSkinTabStrip* strip : t_strips) {
+      const HWND w = strip->GetSafeHwnd();
+      const int count = strip->TabCount();
+      if (w == nullptr || ::GetParent(w) != h || !::IsWindowVisible(w) || !::IsWindowEnabled(w) || count < 2)
+        continue;
+      const int from = std::clamp(strip->m_nCurSel, 0, count - 1);
+      strip->PickTab(((from + nStep) % count + count) % count);
+      return TRUE;
+    }
+    if (!(::GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break;
+    h = ::GetParent(h);
+  }
+  return FALSE;
+}
+
+void CSkinTabStrip::PickTab(int nIndex) {
+  if (nIndex < 0 || nIndex >= TabCount() || nIndex == m_nCurSel) return;
+  m_nCurSel = nIndex;
+  Invalidate(TRUE);
+  if (m_nNotifyMessage != 0) {
+    if (CWnd* parent = GetParent()) parent->PostMessage(m_nNotifyMessage, static_cast<WPARAM>(m_nCurSel), 0);
+  }
+  PostMessage(WM_SKIN_TAB_FOCUS_AFTER_PICK);
+}
+
+LRESULT CSkinTabStrip::OnFocusAfterPick(WPARAM, LPARAM) {
+  const HWND focus = ::GetFocus();
+  const HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
+  if (focus != nullptr && focus != m_hWnd && !::IsWindowVisible(focus) && ::IsChild(top, focus) &&
+      IsWindowVisible())
+    SetFocus();
+  return 0;
+}
+
+UINT CSkinTabStrip::OnGetDlgCode() {
+  return DLGC_WANTARROWS;
+}
+
+void CSkinTabStrip::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  const int count = TabCount();
+  if (count == 0) return;
+  const int current = std::clamp(m_nCurSel, 0, count - 1);
+  switch (nChar) {
+    case VK_LEFT:
+    case VK_UP:
+      PickTab(std::max(current - 1, 0));
+      return;
+    case VK_RIGHT:
+    case VK_DOWN:
+      PickTab(std::min(current + 1, count - 1));
+      return;
+    case VK_HOME:
+      PickTab(0);
+      return;
+    case VK_END:
+      PickTab(count - 1);
+      return;
+    default:
+      CStatic::OnKeyDown(nChar, nRepCnt, nFlags);
+  }
+}
+
+void CSkinTabStrip::OnSetFocus(CWnd* pOldWnd) {
+  CStatic::OnSetFocus(pOldWnd);
+  Invalidate(TRUE);
+}
+
+void CSkinTabStrip::OnKillFocus(CWnd* pNewWnd) {
+  CStatic::OnKillFocus(pNewWnd);
+  Invalidate(TRUE);
+}
+
+void CSkinTabStrip::DrawFocus(CDC& dc) {
+  if (::GetFocus() != m_hWnd || m_nCurSel < 0 || m_nCurSel >= std::min(TabCount(), kMaxTabs)) return;
+  CRect focus(m_rcHit[m_nCurSel]);
+  if (focus.IsRectEmpty()) return;
+  focus.InflateRect(3, 2);
+  dc.SetTextColor(RGB(0, 0, 0));
+  dc.SetBkColor(RGB(255, 255, 255));
+  dc.DrawFocusRect(&focus);
 }
 
 int CSkinTabStrip::TabCount() const {
@@ -178,6 +313,7 @@ void CSkinTabStrip::OnPaint() {
     PaintVertical(dc, memory, client);
   else
     PaintHorizontal(dc, memory, client);
+  DrawFocus(dc);
 }
 
 void CSkinTabStrip::PaintHorizontal(CDC& dc, CDC& memory, const CRect& client) {

@@ -2,7 +2,11 @@
 // disc pages: a static that paints text tabs from five skin pictures, underlines the tab under the
 // mouse, shows a tooltip per tab and posts the owner's message when the user picks another tab.
 // The owner switches its pages itself. The window needs SS_NOTIFY, or the mouse passes through it
-// to the parent. UI thread only.
+// to the parent.
+// The keyboard picks tabs as on a sheet's tab control: the strip is a tab stop that draws a focus
+// rectangle on the selected tab and moves with the arrow keys, Home and End; Ctrl+Tab,
+// Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp go round the tabs from anywhere below the strip's
+// parent (the innermost strip of two or more tabs wins). UI thread only.
 #pragma once
 
 #include <memory>
@@ -43,6 +47,9 @@ class CSkinTabStrip : public CStatic {
   void SetLayout(int nLayout) { m_nLayout = nLayout; }
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The sheet keys for the strip around `hWndFocus`: the tab `nStep` away, wrapping, is picked as
+  // a click picks it. FALSE when no visible, enabled strip of two tabs or more is around it.
+  static BOOL StepStripAround(HWND hWndFocus, int nStep);
 
  protected:
   afx_msg void OnPaint();
@@ -51,6 +58,12 @@ class CSkinTabStrip : public CStatic {
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg UINT OnGetDlgCode();
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  afx_msg LRESULT OnFocusAfterPick(WPARAM wParam, LPARAM lParam);
+  void PreSubclassWindow() override;
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -58,6 +71,10 @@ class CSkinTabStrip : public CStatic {
   void PaintHorizontal(CDC& dc, CDC& memory, const CRect& client);
   void PaintVertical(CDC& dc, CDC& memory, const CRect& client);
   void InvalidateIfCreated();
+  // As a click on tab nIndex: selects it and posts the owner's message.
+  void PickTab(int nIndex);
+  void DrawFocus(CDC& dc);
+  void JoinKeyboard();
 
   UINT m_nNotifyMessage = 0;
   CBitmap m_bmpBackground;
@@ -79,4 +96,5 @@ class CSkinTabStrip : public CStatic {
   COLORREF m_clrSelect = RGB(0, 113, 233);
   int m_nTextOffset = 5;
   int m_nSelectOffset = 4;
+  bool m_bInStrips = false;  // listed for the sheet keys
 };

@@ -411,6 +411,7 @@ LRESULT CPhotoConfigDlg::DrawCell(LPARAM lParam) {
                DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);
+  DrawListFocusCue(dc, *draw, bounds);
   return CDRF_SKIPDEFAULT;
 }
 

@@ -43,6 +43,10 @@ ON_WM_CAPTURECHANGED()
 ON_WM_TIMER()
 ON_WM_ENABLE()
 ON_WM_DESTROY()
+ON_WM_KEYDOWN()
+ON_WM_KEYUP()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 void CCoolButtonBar::BitmapDeleter::operator()(HBITMAP bitmap) const {
@@ -226,6 +230,13 @@ void CCoolButtonBar::OnPaint() {
     SelectObject(source, old);
   }
   DeleteDC(source);
+  if (::GetFocus() == m_hWnd && m_buttons.IsValid(m_nFocus)) {
+    RECT focus = m_buttons.Rect(m_nFocus);
+    InflateRect(&focus, -2, -2);
+    SetTextColor(canvas, RGB(0, 0, 0));
+    SetBkColor(canvas, RGB(255, 255, 255));
+    DrawFocusRect(canvas, &focus);
+  }
 
   BitBlt(target, 0, 0, client.Width(), client.Height(), canvas, 0, 0, SRCCOPY);
   SelectObject(canvas, oldBuffer);
@@ -296,6 +307,91 @@ void CCoolButtonBar::OnDestroy() {
   m_buttons.MouseLeave();
   m_bTrackingLeave = false;
   CStatic::OnDestroy();
+}
+
+void CCoolButtonBar::PreSubclassWindow() {
+  CStatic::PreSubclassWindow();
+  ModifyStyle(0, WS_TABSTOP);
+}
+
+LRESULT CCoolButtonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETDLGCODE) {
+    // Enter presses the focused button, as on a push button with the focus.
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    UINT code = DLGC_WANTARROWS;
+    if (msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+    return code;
+  }
+  return CStatic::WindowProc(message, wParam, lParam);
+}
+
+int CCoolButtonBar::EnabledFrom(int nFrom, int nStep) const {
+  if (nStep == 0) return m_buttons.IsEnabled(nFrom) ? nFrom : -1;
+  for (int i = nFrom + nStep; i >= 0 && i < m_buttons.Count(); i += nStep)
+    if (m_buttons.IsEnabled(i)) return i;
+  return -1;
+}
+
+void CCoolButtonBar::MoveFocus(int nButton) {
+  if (nButton < 0 || nButton == m_nFocus) return;
+  const int old = m_nFocus;
+  m_nFocus = nButton;
+  Repaint({old, nButton}, false);
+}
+
+void CCoolButtonBar::PressFocused() {
+  if (!m_buttons.IsEnabled(m_nFocus) || !IsWindowEnabled()) return;
+  if (m_nNotifyMessage != 0 && ::IsWindow(m_hWndNotify))
+    ::PostMessage(m_hWndNotify, m_nNotifyMessage, static_cast<WPARAM>(m_nFocus), 0);
+}
+
+void CCoolButtonBar::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  switch (nChar) {
+    case VK_LEFT:
+    case VK_UP:
+      MoveFocus(EnabledFrom(m_nFocus < 0 ? m_buttons.Count() : m_nFocus, -1));
+      return;
+    case VK_RIGHT:
+    case VK_DOWN:
+      MoveFocus(EnabledFrom(m_nFocus, 1));
+      return;
+    case VK_HOME:
+      MoveFocus(EnabledFrom(-1, 1));
+      return;
+    case VK_END:
+      MoveFocus(EnabledFrom(m_buttons.Count(), -1));
+      return;
+    case VK_SPACE:
+      m_bSpaceDown = true;
+      return;
+    case VK_RETURN:
+      PressFocused();
+      return;
+    default:
+      CStatic::OnKeyDown(nChar, nRepCnt, nFlags);
+  }
+}
+
+void CCoolButtonBar::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (nChar == VK_SPACE && m_bSpaceDown) {
+    m_bSpaceDown = false;
+    PressFocused();
+    return;
+  }
+  CStatic::OnKeyUp(nChar, nRepCnt, nFlags);
+}
+
+void CCoolButtonBar::OnSetFocus(CWnd* pOldWnd) {
+  CStatic::OnSetFocus(pOldWnd);
+  // The focus lands on the button it was on, or on the first one that takes clicks.
+  if (EnabledFrom(m_nFocus, 0) < 0) m_nFocus = EnabledFrom(-1, 1);
+  Repaint({m_nFocus}, false);
+}
+
+void CCoolButtonBar::OnKillFocus(CWnd* pNewWnd) {
+  CStatic::OnKillFocus(pNewWnd);
+  m_bSpaceDown = false;
+  Repaint({m_nFocus}, false);
 }
 
 CString CCoolButtonBar::TipOf(int index) const {

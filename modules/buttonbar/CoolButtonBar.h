@@ -3,6 +3,8 @@
 // per state (normal, hot, pressed, disabled) and the buttons' rectangles in those pictures; a
 // button is drawn from the picture of its state. A click on an enabled button posts the notify
 // message to the notify window with the button index as wParam and 0 as lParam.
+// The bar is a tab stop: with the focus it draws a focus rectangle on one button, the arrow keys,
+// Home and End move it among the enabled buttons, and Space or Enter press it as a click does.
 #pragma once
 
 #include <memory>
@@ -69,6 +71,12 @@ class CCoolButtonBar : public CStatic {
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnEnable(BOOL bEnable);
   afx_msg void OnDestroy();
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PreSubclassWindow() override;
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -83,6 +91,11 @@ class CCoolButtonBar : public CStatic {
   void UpdateTip();
   void HideTip();
   CString TipOf(int index) const;
+  // The enabled button nearest to nFrom in direction nStep (+1, -1), nFrom itself when it is
+  // enabled and nStep is 0; -1 when there is none.
+  int EnabledFrom(int nFrom, int nStep) const;
+  void MoveFocus(int nButton);
+  void PressFocused();
   HBITMAP StateBitmap(pictavo::buttonbar::ButtonLook look) const;
 
   // UI thread only, all of it.
@@ -99,5 +112,7 @@ class CCoolButtonBar : public CStatic {
   CString m_strDefaultTip;
   bool m_bTrackingLeave = false;
   int m_nTipButton = -1;  // the button the tip names or waits for
+  int m_nFocus = -1;      // the button the keyboard presses
+  bool m_bSpaceDown = false;
   pictavo::buttonbar::TipWindow m_tip;
 };

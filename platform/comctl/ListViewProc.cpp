@@ -349,6 +349,13 @@ LRESULT OnMessage(ListViewState& s, HWND hwnd, UINT message, WPARAM wParam, LPAR
     }
     case WM_SETFOCUS:
       s.focused = true;
+      // The keyboard needs an item to start from, and the user a cue to see where it is: the
+      // first selected item, else the first one, takes the focus state (the selection stays).
+      if (!Valid(s, s.focus) && Count(s) > 0) {
+        const int selected = NextItem(s, -1, LVNI_SELECTED);
+        SetFocusItem(s, selected >= 0 ? selected : 0);
+        if (!s.alive) return 0;
+      }
       InvalidateRect(hwnd, nullptr, FALSE);
       SendSimpleNotify(s, NM_SETFOCUS);
       return 0;

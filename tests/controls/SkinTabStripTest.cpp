@@ -7,6 +7,7 @@
 
 #include "controls/SkinTabStrip.h"
 #include "platform/display/Display.h"
+#include "platform/display/InputSynth.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Surface.h"
 #include "platform/user/Display.h"
@@ -422,3 +423,103 @@ TEST_F(SkinTabStripTest, VerticalLayoutStacksTabsDownwards) {
 }
 
 }  // namespace
+
+// Without a mouse: the strip is a tab stop whose arrows, Home and End pick as a click does, and
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp go round from a field of a page below
+// the strip's parent, where the page would take a plain Tab.
+TEST_F(SkinTabStripTest, KeysPickTabsAsAClickWould) {
+  HWND page = CreateWindowEx(WS_EX_CONTROLPARENT, "TabStripHost", "", WS_CHILD | WS_VISIBLE, 10, 100, 300, 100,
+                             m_host, nullptr, nullptr, nullptr);
+  HWND field = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 100, 20, page, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(m_strip.GetStyle() & WS_TABSTOP);
+  struct Case {
+    const char* what;
+    bool onStrip;  // else on the page's field
+    UINT key, modifiers;
+    int from, to;
+  };
+  const Case kCases[] = {
+      {"right", true, VK_RIGHT, 0, 1, 2},
+      {"left", true, VK_LEFT, 0, 1, 0},
+      {"left stops at the first", true, VK_LEFT, 0, 0, 0},
+      {"right stops at the last", true, VK_DOWN, 0, 4, 4},
+      {"end", true, VK_END, 0, 1, 4},
+      {"home", true, VK_HOME, 0, 3, 0},
+      {"ctrl+tab on the strip", true, VK_TAB, MOD_CONTROL, 3, 4},
+      {"ctrl+tab", false, VK_TAB, MOD_CONTROL, 1, 2},
+      {"ctrl+tab goes round", false, VK_TAB, MOD_CONTROL, 4, 0},
+      {"ctrl+shift+tab goes round", false, VK_TAB, MOD_CONTROL | MOD_SHIFT, 0, 4},
+      {"ctrl+page down", false, VK_NEXT, MOD_CONTROL, 2, 3},
+      {"ctrl+page up", false, VK_PRIOR, MOD_CONTROL, 2, 1},
+  };
+  for (const Case& c : kCases) {
+    m_strip.SetCurSel(c.from);
+    ::SetFocus(c.onStrip ? m_strip.GetSafeHwnd() : field);
+    m_notes.clear();
+    pictavo::display::PressKey(c.key, c.modifiers);
+    Pump();
+    EXPECT_EQ(m_strip.GetCurSel(), c.to) << c.what;
+    std::vector<WPARAM> posted;
+    for (const MSG& note : m_notes) posted.push_back(note.wParam);
+    EXPECT_EQ(posted, c.from == c.to ? std::vector<WPARAM>{} : std::vector<WPARAM>{static_cast<WPARAM>(c.to)})
+        << c.what;
+    EXPECT_EQ(::GetFocus(), c.onStrip ? m_strip.GetSafeHwnd() : field) << c.what;
+  }
+  DestroyWindow(page);
+}
+
+// Sheets in sheets: the innermost strip with two tabs or more takes the sheet keys, one of a
+// single tab leaves them to the strip around it; a hidden or disabled strip takes none, and a
+// focus the new page hid comes to the strip.
+TEST_F(SkinTabStripTest, TheInnermostStripOfSeveralTabsTakesTheSheetKeys) {
+  HWND page = CreateWindowEx(WS_EX_CONTROLPARENT, "TabStripHost", "", WS_CHILD | WS_VISIBLE, 10, 100, 600, 150,
+                             m_host, nullptr, nullptr, nullptr);
+  HWND field = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 60, 100, 20, page, nullptr,
+                              nullptr, nullptr);
+  CSkinTabStrip inner;
+  ASSERT_TRUE(inner.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 500, 50), CWnd::FromHandle(page), 301));
+  inner.SetSkin(Skin());
+  inner.AddTab("Only", 0);
+  struct Case {
+    const char* what;
+    int innerTabs;
+    bool innerVisible, outerEnabled;
+    int outerTo, innerTo;
+  };
+  const Case kCases[] = {
+      {"one inner tab", 1, true, true, 1, 0},
+      {"two inner tabs", 2, true, true, 0, 1},
+      {"the inner strip hidden", 2, false, true, 1, 0},
+      {"the outer strip disabled", 1, true, false, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    inner.RemoveAllTabs();
+    for (int i = 0; i < c.innerTabs; ++i) inner.AddTab(kCaptions[i], 0);
+    inner.SetCurSel(0);
+    inner.ShowWindow(c.innerVisible ? SW_SHOW : SW_HIDE);
+    m_strip.EnableWindow(c.outerEnabled);
+    m_strip.SetCurSel(0);
+    ::SetFocus(field);
+    pictavo::display::PressKey(VK_TAB, MOD_CONTROL);
+    Pump();
+    EXPECT_EQ(m_strip.GetCurSel(), c.outerTo) << c.what;
+    EXPECT_EQ(inner.GetCurSel(), c.innerTo) << c.what;
+  }
+  m_strip.EnableWindow(TRUE);
+
+  // The owner hides the page the focus was on when it hears of the pick.
+  m_strip.SetCurSel(0);
+  ::SetFocus(field);
+  pictavo::display::PressKey(VK_NEXT, MOD_CONTROL);
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == kNotify) ::ShowWindow(page, SW_HIDE);
+    DispatchMessage(&msg);
+  }
+  EXPECT_EQ(m_strip.GetCurSel(), 1);
+  EXPECT_EQ(::GetFocus(), m_strip.GetSafeHwnd());
+  inner.DestroyWindow();
+  DestroyWindow(page);
+}

@@ -303,3 +303,60 @@ TEST_F(BarTest, ASnapshotShowsTheBarInItsStates) {
   EXPECT_EQ(at(Centre(4)), kDisabled);
   EXPECT_EQ(at(POINT{kHostOrigin.x + 5, kHostOrigin.y + 5}), kHostBackground);
 }
+
+// Without a mouse the bar is a tab stop whose focused button Space or Enter presses: the focus
+// starts on the first button that takes clicks, and the arrows, Home and End step over the ones
+// that are off without going round.
+TEST_F(BarTest, TheKeyboardPressesWhatAClickWould) {
+  struct Case {
+    const char* what;
+    std::vector<int> off;
+    std::vector<UINT> keys;
+    std::vector<WPARAM> pressed;
+  };
+  const Case kCases[] = {
+      {"space on the first", {}, {VK_SPACE}, {0}},
+      {"the first is off", {0}, {VK_RETURN}, {1}},
+      {"right twice", {}, {VK_RIGHT, VK_RIGHT, VK_SPACE}, {2}},
+      {"right steps over a button that is off", {1}, {VK_RIGHT, VK_RETURN}, {2}},
+      {"end, then left", {}, {VK_END, VK_LEFT, VK_SPACE}, {3}},
+      {"right stops at the last", {}, {VK_END, VK_RIGHT, VK_RETURN, VK_DOWN, VK_SPACE}, {4, 4}},
+      {"left stops at the first", {}, {VK_LEFT, VK_UP, VK_SPACE, VK_END, VK_HOME, VK_RETURN}, {0, 0}},
+      {"every button off", {0, 1, 2, 3, 4}, {VK_SPACE, VK_RIGHT, VK_RETURN}, {}},
+  };
+  for (const Case& c : kCases) {
+    SubclassBar();
+    EXPECT_TRUE(m_bar->GetStyle() & WS_TABSTOP) << c.what;
+    for (int k : c.off) m_bar->DisableButton(k, FALSE);
+    m_bar->SetFocus();
+    for (UINT key : c.keys) pictavo::display::PressKey(key);
+    PumpUntil([] { return false; }, 0);
+    std::vector<WPARAM> pressed;
+    for (const Notification& n : m_host->notifications) pressed.push_back(n.wParam);
+    EXPECT_EQ(pressed, c.pressed) << c.what;
+    m_host->notifications.clear();
+    m_bar->DestroyWindow();
+    delete m_bar;
+    m_bar = nullptr;
+  }
+}
+
+// The focused button wears a dotted frame while the bar has the focus, and only then.
+TEST_F(BarTest, TheFocusedButtonIsFramed) {
+  SubclassBar();
+  const RECT r = ButtonRect(1);
+  auto framed = [&] {  // a dotted line down the frame's left side
+    m_bar->UpdateWindow();
+    int marked = 0;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y) marked += BarPixel(POINT{r.left + 2, y}) != kNormal;
+    return marked > 0;
+  };
+  EXPECT_FALSE(framed());
+  m_bar->SetFocus();
+  pictavo::display::PressKey(VK_RIGHT);
+  PumpUntil([] { return false; }, 0);
+  EXPECT_TRUE(framed());
+  ::SetFocus(m_host->Hwnd());
+  PumpUntil([] { return false; }, 0);
+  EXPECT_FALSE(framed());
+}
