@@ -12,7 +12,6 @@
 #include "platform/kernel/Unicode.h"
 #include "platform/user/ClassTable.h"
 #include "platform/user/CrossProcessInternal.h"
-#include "platform/user/DialogInternal.h"
 #include "platform/user/Display.h"
 #include "platform/user/Hooks.h"
 #include "platform/user/Input.h"
@@ -788,14 +787,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
       w->style |= WS_DISABLED;
   }
   if (!enable) {
-    // The focus cannot stay in a disabled window. A dialog (an owner under a modal one) keeps
-    // the control it leaves, to give the focus back to when it is active again.
+    // The focus cannot stay in a disabled window.
     HWND focus = GetFocus();
-    if (focus && (focus == hwnd || IsChild(hwnd, focus))) {
-      if (focus != hwnd)
-        if (auto state = pictavo::user::dialog::FindState(hwnd)) state->focusSave = focus;
-      SetFocus(nullptr);
-    }
+    if (focus && (focus == hwnd || IsChild(hwnd, focus))) SetFocus(nullptr);
   }
   SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   return wasDisabled;

@@ -74,13 +74,15 @@ struct DurationCase {
 
 // The album's durations are 2 s and 5 s in every case.
 const DurationCase kCases[] = {
-    {"both -1", -1, -1, "Fade[Basic]", Step::kNone, true, "2", "5", "Fade", -1, -1, "Fade[Basic]"},
-    {"own to album", 3, 4, "Fade[Basic]", Step::kAlbumRadio, false, "3", "4", "Fade", -1, -1, "Fade[Basic]"},
-    {"custom 3 and 5", -1, -1, "Fade[Basic]", Step::kCustom3And5, true, "2", "5", "Fade", 3, 5,
+    {"both -1", -1, -1, "Fade[Basic]", Step::kNone, true, "2", "5", "Fade (Basic)", -1, -1, "Fade[Basic]"},
+    {"own to album", 3, 4, "Fade[Basic]", Step::kAlbumRadio, false, "3", "4", "Fade (Basic)", -1, -1,
      "Fade[Basic]"},
-    {"both 0", 3, 4, "Fade[Basic]", Step::kBothZero, false, "3", "4", "Fade", 0, 1, "Fade[Basic]"},
+    {"custom 3 and 5", -1, -1, "Fade[Basic]", Step::kCustom3And5, true, "2", "5", "Fade (Basic)", 3, 5,
+     "Fade[Basic]"},
+    {"both 0", 3, 4, "Fade[Basic]", Step::kBothZero, false, "3", "4", "Fade (Basic)", 0, 1, "Fade[Basic]"},
     // One duration of its own: the other shows the album's 5 the slide uses, and stays the album's.
-    {"one of its own", 3, -1, "Fade[Basic]", Step::kNone, false, "3", "5", "Fade", 3, -1, "Fade[Basic]"},
+    {"one of its own", 3, -1, "Fade[Basic]", Step::kNone, false, "3", "5", "Fade (Basic)", 3, -1,
+     "Fade[Basic]"},
     {"unknown name", 6, 7, "Gone[Nowhere]", Step::kNone, false, "6", "7", nullptr, 6, 7, nullptr},
     {"no name", 6, 7, "", Step::kNone, false, "6", "7", nullptr, 6, 7, nullptr},
 };
@@ -239,7 +241,8 @@ TEST_F(SlideDialogsTest, TransitionPageStoresOnlyATransitionThePickerChose) {
   // ... and moving on keeps the slide's own name.
   page.SetImage(third);
   EXPECT_EQ(std::string(unknown->Get_strTransName()), "Gone[Nowhere]");
-  EXPECT_EQ(ComboText(page.m_hWnd, IDC_SLIDE_TRANSITION_COMBO), "Fade");
+  // The built-in list has a Fade of its own: the picker tells the two apart by their group.
+  EXPECT_EQ(ComboText(page.m_hWnd, IDC_SLIDE_TRANSITION_COMBO), "Fade (Basic)");
   // A pick is stored, with its group.
   PickCombo(page.m_hWnd, IDC_SLIDE_TRANSITION_COMBO, 2);
   page.SetImage(nullptr);
@@ -257,7 +260,7 @@ TEST_F(SlideDialogsTest, TransitionPickersShowTheNamesInTheLanguageAndStoreTheOw
   const struct {
     const char* file;
     const char* fade;
-  } cases[] = {{"lang_deu.ini", "Überblenden"}, {"lang_eng.ini", "Fade"}};
+  } cases[] = {{"lang_deu.ini", "Überblenden (Basic)"}, {"lang_eng.ini", "Fade (Basic)"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     g_languageSettings.LangIniFile = c.file;

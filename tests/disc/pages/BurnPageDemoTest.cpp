@@ -865,15 +865,16 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
       "wait-window Pictavo 120\n" + Shot("dvd-3-done", "Pictavo") +
       "key Enter\nwait-window \"Burn Page Demo\"\n" + Shot("dvd-4-page");
   ASSERT_TRUE(run.Run(script, {}, project));
-  run.ExpectInOrder({"Volume label \"Holidays at Anneanne G\xC3\xBCl's\" is written as \"Holidays at Anne\": Joliet "
-                     "names hold 16 characters",
-                     "###Burn DVD Video disc.", "Encode album(photo) no. 1 start...",
-                     "Encode album(photo) no. 1 finished successfully.", "Encode album(photo) no. 2 start...",
-                     "multiplex subtitle finished successfully", "Encode album(video) no. 3 start...",
-                     "Encode album(video) no. 3 finished successfully.", "Encode disc menu...",
-                     "Writing dvd compiling XML files.", "dvd compiling finished successfully",
+  run.ExpectInOrder(
+      {"Volume label \"Holidays at Anneanne G\xC3\xBCl's\" is written as \"Holidays at Anne\": Joliet "
+       "names hold 16 characters",
+       "###Burn DVD Video disc.", "Encode album(photo) no. 1 start...",
+       "Encode album(photo) no. 1 finished successfully.", "Encode album(photo) no. 2 start...",
+       "multiplex subtitle finished successfully", "Encode album(video) no. 3 start...",
+       "Encode album(video) no. 3 finished successfully.", "Encode disc menu...",
+       "Writing dvd compiling XML files.", "dvd compiling finished successfully",
 
-                     " ========= Burn DVD with integrated burning engine ===== "});
+       " ========= Burn DVD with integrated burning engine ===== "});
   ASSERT_TRUE(fs::exists(image));
   EXPECT_FALSE(fs::exists(image + ".part"));
 
@@ -958,11 +959,20 @@ TEST(BurnPageDemo, TheVolumeTextsAreJudgedBeforeAnythingIsEncoded) {
     std::vector<std::string> lines;
   };
   const Case kCases[] = {
-      {"an emoji in the label", party, "", "key Enter\n",
+      {"an emoji in the label",
+       party,
+       "",
+       "key Enter\n",
        {"Disc job refused: \"" + party + "\" holds characters a disc's names cannot carry."}},
-      {"an emoji in the publisher", "HOLIDAY", party, "key Enter\n",
+      {"an emoji in the publisher",
+       "HOLIDAY",
+       party,
+       "key Enter\n",
        {"Disc job refused: \"" + party + "\" holds characters a disc's names cannot carry."}},
-      {"a long label, cancelled", "Our summer holiday 2026", "", "click 2\n",
+      {"a long label, cancelled",
+       "Our summer holiday 2026",
+       "",
+       "click 2\n",
        {"Volume label \"Our summer holiday 2026\" is written as \"Our summer holid\": Joliet names hold 16 "
         "characters",
         "The user stopped before encoding at the volume label."}},
@@ -977,12 +987,15 @@ TEST(BurnPageDemo, TheVolumeTextsAreJudgedBeforeAnythingIsEncoded) {
       std::ofstream(project) << text;
     }
     const std::string image = run.Folder() + "/out/party.iso";
-    const std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\n"
-                               "click 1204\ntype " +
-                               image + "\nclick 1245\nwait-window \"Volume label\"\n" +
-                               Shot(std::string("label-") + (c.label == party ? "emoji" : c.publisher.empty() ? "long" : "publisher"),
-                                    "Volume label") +
-                               c.answer + "wait-gone \"Volume label\"\nwait-window \"Burn Page Demo\"\n";
+    const std::string script =
+        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\n"
+        "click 1204\ntype " +
+        image + "\nclick 1245\nwait-window \"Volume label\"\n" +
+        Shot(std::string("label-") + (c.label == party      ? "emoji"
+                                      : c.publisher.empty() ? "long"
+                                                            : "publisher"),
+             "Volume label") +
+        c.answer + "wait-gone \"Volume label\"\nwait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script, {}, project));
     run.ExpectInOrder(c.lines);
     for (const char* never : {"###Burn DVD Video disc.", "Encode album(photo) no. 1 start..."})
@@ -1453,7 +1466,12 @@ TEST_P(DvdJobFailure, IsToldOnceAndLeavesNoImage) {
                     [](const std::string& line) { return line.rfind("ERROR: DVD job failed", 0) == 0; }),
       1);
   EXPECT_FALSE(fs::exists(image));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(image + ".part"))) << "a partial image is left";
+  // A partial image the job did not make (here a link to a full device) may be another copy's: the
+  // job claims no such file, fails in words and leaves it as it was; its own never stays.
+  if (c.diskFull)
+    EXPECT_EQ(fs::read_symlink(image + ".part"), "/dev/full") << "another's partial image was touched";
+  else
+    EXPECT_FALSE(fs::exists(fs::symlink_status(image + ".part"))) << "a partial image is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(BurnPageDemo, DvdJobFailure, testing::ValuesIn(kFailureCases),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disc/pages/DiscOptionRules.h"
+#include "platform/res/ResourceModule.h"
 #include "services/LanguageFile.h"
 #include "tests/support/ScratchDir.h"
 
@@ -21,6 +22,9 @@ class DiscRules : public ::testing::Test {
  protected:
   void SetUp() override {
     pictavo::shell::SetLanguageRoot(std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data");
+    // A translated format is taken only beside the built-in text it is checked against.
+    const char* bin = std::getenv("PICTAVO_BIN_DIR");
+    pictavo::res::SetResourceRoot(std::string(bin != nullptr ? bin : ".") + "/resources");
   }
   void TearDown() override { pictavo::shell::SetLanguageRoot(""); }
 };

@@ -383,23 +383,3 @@ TEST_F(DialogTest, DialogClassIsThereBeforeAnyDialog) {
 
 }  // namespace
 
-// What a modal dialog does to its owner: disabled (the focus leaves it), another window active,
-// enabled and active again. The owner's focus comes back to the control that had it, not to its
-// first control.
-TEST_F(DialogTest, TheOwnerGetsItsFocusBackAfterAModalDialog) {
-  HWND owner = CreateDialogParam(nullptr, MAKEINTRESOURCE(kForm), nullptr, FormProc, 0);
-  ASSERT_NE(owner, nullptr);
-  ShowWindow(owner, SW_SHOW);
-  SendMessage(owner, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(owner, kCount)), TRUE);
-  ASSERT_EQ(GetDlgCtrlID(GetFocus()), kCount);
-  EnableWindow(owner, FALSE);
-  EXPECT_EQ(GetFocus(), nullptr);
-  HWND modal = Form();
-  ShowWindow(modal, SW_SHOW);
-  SetActiveWindow(modal);
-  EnableWindow(owner, TRUE);
-  DestroyWindow(modal);
-  SetActiveWindow(owner);
-  EXPECT_EQ(GetDlgCtrlID(GetFocus()), kCount);
-  DestroyWindow(owner);
-}
