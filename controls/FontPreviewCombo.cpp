@@ -4,14 +4,18 @@
 #include <cstring>
 
 #include "modules/log/Log.h"
+#include "platform/gdi/FontEngine.h"
+#include "platform/kernel/Unicode.h"
 #include "platform/mfc/Dc.h"
 #include "platform/user/Metrics.h"
+#include "services/LangFormat.h"
 
 namespace {
 
 constexpr UINT kTrueTypeMarkBitmap = 180;
 constexpr int kMarkWidth = 15;
-constexpr DWORD kTrueTypeItem = 4;  // item data bit: the face is TrueType
+constexpr DWORD kTrueTypeItem = 4;      // item data bit: the face is TrueType
+constexpr DWORD kMissingFaceItem = 8;   // item data bit: a stored face that is not installed
 
 CFont* MakeFont(int height, LPCTSTR face, BYTE quality) {
   auto* font = new CFont;
@@ -41,6 +45,8 @@ void CFontPreviewCombo::FillFonts() {
   if (GetSafeHwnd()) ResetContent();
   FreeFonts();
   m_nFontCount = 0;
+  m_strShownFace.Empty();
+  m_nShownIndex = -1;
   HDC screen = ::GetDC(nullptr);
   ::EnumFonts(screen, nullptr, EnumFontProc, reinterpret_cast<LPARAM>(this));
   ::ReleaseDC(nullptr, screen);
@@ -67,6 +73,46 @@ int CALLBACK CFontPreviewCombo::EnumFontProc(const LOGFONTA* lplf, const TEXTMET
   }
   self->AddFont(face);
   return 1;
+}
+
+int CFontPreviewCombo::ShowFace(const CString& strFace) {
+  if (GetSafeHwnd() == nullptr) return -1;
+  for (int i = GetCount() - 1; i >= 0; --i)
+    if (IsMissingFaceEntry(i)) DeleteString(static_cast<UINT>(i));
+  m_strShownFace = strFace;
+  int found = strFace.IsEmpty() ? -1 : FindStringExact(-1, strFace);
+  // A platform name ("Arial") shows the installed family that draws it.
+  if (found < 0 && !strFace.IsEmpty())
+    for (const pictavo::gdi::FamilyInfo& family : pictavo::gdi::FontFamilies())
+      if (!family.standsFor.empty() && pictavo::unicode::EqualsNoCase(family.name, strFace.View())) {
+        found = FindStringExact(-1, family.standsFor.c_str());
+        break;
+      }
+  if (found < 0 && !strFace.IsEmpty()) {
+    CString label;
+    label.Format(LoadLangFormat(IDS_FONT_NOT_INSTALLED), strFace.GetString());
+    m_strAdding = strFace;
+    found = InsertString(0, label);
+    m_strAdding.Empty();
+    if (found >= 0) SetItemData(found, kMissingFaceItem);
+  }
+  m_nShownIndex = found;
+  SetCurSel(found >= 0 ? found : 0);
+  return GetCurSel();
+}
+
+CString CFontPreviewCombo::GetSelectedFace() const {
+  const int selected = GetCurSel();
+  if (selected < 0) return CString();
+  if (selected == m_nShownIndex && !m_strShownFace.IsEmpty()) return m_strShownFace;
+  CString face;
+  GetLBText(selected, face);
+  return face;
+}
+
+BOOL CFontPreviewCombo::IsMissingFaceEntry(int nIndex) const {
+  if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
+  return (GetItemData(nIndex) & kMissingFaceItem) != 0 ? TRUE : FALSE;
 }
 
 void CFontPreviewCombo::SetFontHeight(int nHeight, BOOL bRefill) {
@@ -154,7 +200,7 @@ void CFontPreviewCombo::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
 
   CString face;
   GetLBText(static_cast<int>(lpDrawItemStruct->itemID), face);
-  CFont* faceFont = GetSampleFont(face);
+  CFont* faceFont = IsMissingFaceEntry(static_cast<int>(lpDrawItemStruct->itemID)) ? nullptr : GetSampleFont(face);
   CFont* dcFont = dc->GetCurrentFont();
   const bool edit = (state & ODS_COMBOBOXEDIT) != 0;
   const int x0 = rc.left + 10;

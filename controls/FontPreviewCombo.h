@@ -7,6 +7,8 @@
 #include "platform/comctl/AfxImageList.h"
 #include "platform/mfc/Afx.h"
 
+#define IDS_FONT_NOT_INSTALLED 63700  // the entry of a stored face the machine lacks: the face
+
 class CFontPreviewCombo : public CComboBox {
  public:
   CFontPreviewCombo();
@@ -26,6 +28,16 @@ class CFontPreviewCombo : public CComboBox {
   void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
   int CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct) override;
   void DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct) override;
+
+  // Shows a stored face: its own entry (whole name, any case), else the entry of the installed
+  // family a platform name stands for, else an entry of its own marked "not installed", kept
+  // until another face is shown. The face itself stays the selection's face (GetSelectedFace)
+  // until the user picks another entry: a text keeps its face through edits that do not touch it.
+  int ShowFace(const CString& strFace);
+  // The face of the selected entry: the shown face while its entry is selected.
+  CString GetSelectedFace() const;
+  // Whether the entry at nIndex stands for a face that is not installed.
+  BOOL IsMissingFaceEntry(int nIndex) const;
 
   int GetFontCount() const { return m_nFontCount; }
   int GetWidestName() const { return m_nMaxNameWidth; }
@@ -52,4 +64,6 @@ class CFontPreviewCombo : public CComboBox {
   int m_nMaxSampleWidth = 0;
   int m_nFontCount = 0;
   CString m_strAdding;  // the face being added: measured before the list holds it
+  CString m_strShownFace;   // the face ShowFace was given
+  int m_nShownIndex = -1;   // its entry, or the entry of the family drawing it
 };

@@ -236,19 +236,8 @@ void CPhotoEditOperTextPage::ShowValues() {
 }
 
 void CPhotoEditOperTextPage::SelectFace(LPCTSTR lpszFace) {
-  const std::string face = lpszFace != nullptr ? lpszFace : "";
-  int found = m_comboFace.FindStringExact(-1, face.c_str());
-  // The combo lists installed faces; a platform name (Arial) shows the face that draws it.
-  if (found < 0)
-    for (const pictavo::gdi::FamilyInfo& family : pictavo::gdi::FontFamilies())
-      if (!family.standsFor.empty() && pictavo::unicode::EqualsNoCase(family.name, face)) {
-        found = m_comboFace.FindStringExact(-1, family.standsFor.c_str());
-        break;
-      }
-  m_comboFace.SetCurSel(found >= 0 ? found : 0);
-  m_strFace.Empty();
-  const int sel = m_comboFace.GetCurSel();
-  if (sel >= 0) m_comboFace.GetLBText(sel, m_strFace);
+  m_comboFace.ShowFace(CString(lpszFace != nullptr ? lpszFace : ""));
+  m_strFace = m_comboFace.GetSelectedFace();
 }
 
 BOOL CPhotoEditOperTextPage::CanvasExists() const {
@@ -283,9 +272,7 @@ LRESULT CPhotoEditOperTextPage::OnTextFontChanged(WPARAM wParam, LPARAM /*lParam
 void CPhotoEditOperTextPage::ReadControls() {
   if (m_bUpdating || m_pTextFont == nullptr || GetSafeHwnd() == nullptr) return;
   UpdateData(TRUE);
-  CString face;
-  const int sel = m_comboFace.GetCurSel();
-  if (sel >= 0) m_comboFace.GetLBText(sel, face);
+  const CString face = m_comboFace.GetSelectedFace();
   m_strFace = face;
   _DVDImageTextFont& r = *m_pTextFont;
   pictavo::utf8::CopyToField(r.szFaceName, static_cast<LPCTSTR>(face));

@@ -88,6 +88,8 @@ BOOL CEncodeVideoDlg::OnInitDialog() {
   SetDlgItemText(IDC_ENCODE_TOTAL_IMAGES, text);
   m_nOverallFrameTotal = static_cast<ULONGLONG>(std::max(0, project->GetTotalFrames()));
   m_nFinishedFrames = 0;
+  m_nFinishedBytes = 0;
+  m_nBytesBefore = 0;
   const int fps = project->Get_nFramesPerSecond();
   SetDlgItemText(IDC_ENCODE_TOTAL_TIME,
                  encode_text::Duration(fps > 0 ? m_nOverallFrameTotal / static_cast<ULONGLONG>(fps) : 0));
@@ -131,6 +133,8 @@ void CEncodeVideoDlg::OnTimer(UINT_PTR nIDEvent) {
 LRESULT CEncodeVideoDlg::OnEncodeAlbumStarted(WPARAM wParam, LPARAM) {
   m_dwLastReportTick = GetTickCount();
   m_bSilenceShown = false;
+  // Each album is a file of its own: the size shown is that of every file made so far.
+  m_nBytesBefore = m_nFinishedBytes;
   CString text;
   text.Format(LoadLangFormat(IDS_ENCODING_ALBUM_NO), static_cast<int>(wParam) + 1);
   SetDlgItemText(IDC_ENCODE_MESSAGE, text);
@@ -158,7 +162,7 @@ LRESULT CEncodeVideoDlg::OnFfmpegProgress(WPARAM wParam, LPARAM lParam) {
     SetDlgItemText(IDC_ENCODE_TIME_ESTIMATED, encode_text::Remaining(remaining / 1000));
   }
   SetDlgItemText(IDC_ENCODE_FILE_SIZE,
-                 encode_text::FileSize(static_cast<ULONGLONG>(std::max<LPARAM>(lParam, 0))));
+                 encode_text::FileSize(m_nBytesBefore + static_cast<ULONGLONG>(std::max<LPARAM>(lParam, 0))));
   UpdateData(FALSE);
   return 0;
 }
@@ -183,6 +187,7 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
     m_nTimerID = 0;
   }
   ShowElapsedTime();
+  if (succeeded) SetDlgItemText(IDC_ENCODE_FILE_SIZE, encode_text::FileSize(m_nFinishedBytes));
   if (!succeeded) {
     // The user did not stop the run, so an album failed: say what failed.
     CString reason = GetLastFailure();

@@ -141,6 +141,8 @@ class CEncodeVideoDlg : public CDialog {
   std::atomic<ULONGLONG> m_nAlbumFrameTotal{0};    // frames of the current album
   std::atomic<ULONGLONG> m_nOverallFrameTotal{0};  // frames of every album
   std::atomic<ULONGLONG> m_nFinishedFrames{0};     // frames of the albums finished
+  std::atomic<ULONGLONG> m_nFinishedBytes{0};      // bytes of the album videos finished
+  ULONGLONG m_nBytesBefore = 0;  // UI thread: the finished bytes when the current album started
   UINT_PTR m_nTimerID = 0;
   DWORD m_dwStartTick = 0;
   DWORD m_dwLastReportTick = 0;  // UI thread: the last progress or album start, for the silence notice

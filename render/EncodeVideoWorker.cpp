@@ -118,6 +118,7 @@ UINT EncodeImageAlbumVideo(LPVOID pParam) {
 UINT CEncodeVideoDlg::RunWorker() {
   int failed = 0;
   m_nFinishedFrames = 0;
+  m_nFinishedBytes = 0;
   SetReason(CString());
   {
     std::lock_guard guard(m_lock);
@@ -402,6 +403,8 @@ bool CEncodeVideoDlg::FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bo
     std::lock_guard guard(m_lock);
     m_finishedOutputs.push_back(output.strFinal);
   }
+  if (struct stat made{}; ::stat(output.strFinal.GetString(), &made) == 0)
+    m_nFinishedBytes += static_cast<ULONGLONG>(made.st_size);
   WriteLog("Encode album %s finished: %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),
            static_cast<LPCTSTR>(output.strFinal));
   return true;

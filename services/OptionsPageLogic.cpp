@@ -66,6 +66,17 @@ _PROJECT_OPTIONS_DATA MergeIntoProject(const _PROJECT_OPTIONS_DATA& current, con
   return merged;
 }
 
+TvOptions MergeTvChanges(const TvOptions& base, const TvOptions& shown, const TvOptions& now) {
+  TvOptions merged = base;
+  TakeChanged(merged.nTVSystem, shown.nTVSystem, now.nTVSystem);
+  TakeChanged(merged.bCropEnable, shown.bCropEnable, now.bCropEnable);
+  TakeChanged(merged.nCropRatio, shown.nCropRatio, now.nCropRatio);
+  TakeChanged(merged.nAspectCorrection, shown.nAspectCorrection, now.nAspectCorrection);
+  TakeChanged(merged.bAntiFlicker, shown.bAntiFlicker, now.bAntiFlicker);
+  TakeChanged(merged.nPhotoScaleMode, shown.nPhotoScaleMode, now.nPhotoScaleMode);
+  return merged;
+}
+
 AlbumDefaults AlbumDefaultsFromSettings(const CTransitionSettings& transition) {
   AlbumDefaults page;
   page.bFade = transition.MusicFadeInOut;

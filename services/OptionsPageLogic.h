@@ -31,6 +31,8 @@ static_assert(sizeof(TvOptions) == 24);
 TvOptions TvFromSettings(const CGeneralSettings& general);
 void TvToSettings(const TvOptions& tv, CGeneralSettings& general);
 TvOptions TvFromProject(const _PROJECT_OPTIONS_DATA& options);
+// base with each value the user changed (shown -> now) taken from now.
+TvOptions MergeTvChanges(const TvOptions& base, const TvOptions& shown, const TvOptions& now);
 // The crop slider's range.
 inline constexpr int kCropRatioMax = 25;
 

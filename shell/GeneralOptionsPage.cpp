@@ -96,7 +96,9 @@ BOOL CGeneralOptionsPage::OnInitDialog() {
   m_nPlaybackIndex = options_logic::PlaybackIndex(m_settings.PlaybackMode);
   m_bUseDVDMenu = m_settings.UseDVDMenu;
   m_bPlayAfterMenu = m_settings.PlaySlideshowAfterPlayingMenu;
-  m_tvPage.SetTVOptions(options_logic::TvFromSettings(m_settings));
+  // The TV frame shows what the open project uses, as its aspect box always did through the
+  // aspect commands; the program-wide values change only where the user changes one.
+  m_tvPage.SetTVOptions(options_logic::TvFromProject(*GetProject()->GetOptionsData()));
 
   ULONGLONG total = 0, free = 0;
   GetDiskFreeSpaceInfo(m_strFolder, &total, &free);
@@ -203,7 +205,8 @@ void CGeneralOptionsPage::OnOK() {
   m_settings.PlaySlideshowAfterPlayingMenu = m_bPlayAfterMenu;
   m_settings.TempFolder = m_strFolder;
   const GeneralPageValues now = ShownValues();
-  options_logic::TvToSettings(now.tv, m_settings);
+  options_logic::TvToSettings(
+      options_logic::MergeTvChanges(options_logic::TvFromSettings(m_settings), m_opened.tv, now.tv), m_settings);
   CGeneralSettings& general = GetAppSettings()->General;
   general = m_settings;
   general.Save();

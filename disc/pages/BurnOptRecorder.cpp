@@ -1,5 +1,6 @@
 #include "disc/pages/BurnOptRecorder.h"
 
+#include "controls/NumberBox.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/pages/DiscOptionRules.h"
 #include "modules/burn/BurnEngine.h"
@@ -33,6 +34,8 @@ ON_WM_PAINT()
 ON_WM_CTLCOLOR()
 ON_WM_SHOWWINDOW()
 ON_CBN_SELCHANGE(IDC_REC_SPEED, OnSelchangeSpeed)
+ON_EN_CHANGE(IDC_REC_COPIES, OnCopiesChanged)
+ON_EN_KILLFOCUS(IDC_REC_COPIES, OnCopiesLeft)
 ON_CBN_SELCHANGE(IDC_REC_VCD_MODE, OnSelchangeVCDMode)
 ON_CBN_SELCHANGE(IDC_REC_DRIVER_MODE, OnSelchangeDriverMode)
 ON_BN_CLICKED(IDC_REC_INTERNAL_ENGINE, OnInternalEngine)
@@ -49,7 +52,12 @@ void CBurnOptRecorder::DoDataExchange(CDataExchange* pDX) {
   CPropertyPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_REC_SPEED, m_comboSpeed);
   DDX_CBIndex(pDX, IDC_REC_SPEED, m_nSpeedIndex);
-  DDX_Text(pDX, IDC_REC_COPIES, m_nCopies);
+  // The copies box is read as a number box: an emptied or half-typed box keeps the last value
+  // instead of stopping every exchange with a message.
+  if (pDX->m_bSaveAndValidate)
+    HoldNumberBox(this, IDC_REC_COPIES, 1, disc_rules::kMaxCopies, m_nCopies, FALSE);
+  else
+    SetDlgItemInt(IDC_REC_COPIES, static_cast<UINT>(m_nCopies), FALSE);
   DDX_CBIndex(pDX, IDC_REC_DRIVER_MODE, m_nDriverMode);
   DDX_Check(pDX, IDC_REC_BURN_PROOF, m_bBurnProof);
   DDX_Check(pDX, IDC_REC_SHUTDOWN, m_bShutdown);
@@ -70,7 +78,7 @@ BOOL CBurnOptRecorder::OnInitDialog() {
   TranslateDialog(m_hWnd, IDD_BURN_OPT_RECORDER);
   m_brush.DeleteObject();
   m_brush.CreateSolidBrush(GetSkinColor(SKIN_COLOR_TAB_PAGE));
-  SendDlgItemMessage(IDC_REC_COPIES_SPIN, UDM_SETRANGE32, 0, disc_rules::kMaxCopies);
+  SendDlgItemMessage(IDC_REC_COPIES_SPIN, UDM_SETRANGE32, 1, disc_rules::kMaxCopies);
   m_bInternalEngine = g_bNeroEngineInUse ? 0 : 1;
   m_nEngineChoice = GetAppSettings()->Recorder.nTalvaneBurningEngine;
   UpdateData(FALSE);
@@ -179,6 +187,17 @@ void CBurnOptRecorder::OnShowWindow(BOOL bShow, UINT nStatus) {
 void CBurnOptRecorder::OnSelchangeSpeed() {
   UpdateData(TRUE);
   if (g_pActiveBurnEngine != nullptr) g_pActiveBurnEngine->SetCDWriteSpeed(m_nSpeedIndex);
+}
+
+// Past the top the box shows the copies that will be burned at once; left emptied or at 0 it
+// shows the last value.
+void CBurnOptRecorder::OnCopiesChanged() {
+  HoldNumberBox(this, IDC_REC_COPIES, 1, disc_rules::kMaxCopies, m_nCopies, FALSE);
+}
+
+void CBurnOptRecorder::OnCopiesLeft() {
+  HoldNumberBox(this, IDC_REC_COPIES, 1, disc_rules::kMaxCopies, m_nCopies, TRUE);
+  if (_PROJECT_OPTIONS_DATA* options = GetProject()->GetOptionsData()) options->nCopies = m_nCopies;
 }
 
 void CBurnOptRecorder::OnSelchangeVCDMode() {

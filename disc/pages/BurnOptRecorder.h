@@ -61,7 +61,7 @@ class CBurnOptRecorder : public CPropertyPage {
   CBrush m_brush;
   CComboBox m_comboSpeed;     // 1058
   int m_nSpeedIndex = -1;     // 1058
-  int m_nCopies = 0;          // 1166 (spin 1149, 0 to 100)
+  int m_nCopies = 0;          // 1166 (spin 1149, 1 to 100)
   int m_nDriverMode = -1;     // 1063
   int m_bBurnProof = 0;       // 1060
   int m_bShutdown = 0;        // 1186
@@ -78,6 +78,8 @@ class CBurnOptRecorder : public CPropertyPage {
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnSelchangeSpeed();
+  afx_msg void OnCopiesChanged();
+  afx_msg void OnCopiesLeft();
   afx_msg void OnSelchangeVCDMode();
   afx_msg void OnSelchangeDriverMode();
   afx_msg void OnInternalEngine();

@@ -118,17 +118,9 @@ void CMenuFontPage::ShowTextProperties(CDVDMenuEditView* pView, CMenuText* pText
   m_nShadowSize = pText->GetShadowSize();
   m_clrShadow = pText->GetShadowColor();
   m_btnShadowColor.m_crColor = m_clrShadow;
-  int face = -1;
-  for (int i = 0; i < m_comboFace.GetCount(); ++i) {
-    CString entry;
-    m_comboFace.GetLBText(i, entry);
-    if (!m_strFace.IsEmpty() && entry.Left(m_strFace.GetLength()).CompareNoCase(m_strFace) == 0) {
-      face = i;
-      break;
-    }
-  }
   m_bShowing = TRUE;
-  m_comboFace.SetCurSel(face >= 0 ? face : 0);
+  // A face this machine lacks stays the text's until the user picks another.
+  m_comboFace.ShowFace(m_strFace);
   Invalidate(TRUE);
   m_btnColor.Invalidate(TRUE);
   m_btnShadowColor.Invalidate(TRUE);
@@ -152,9 +144,7 @@ void CMenuFontPage::ApplyToSelection() {
   HoldNumberBox(this, IDC_FONT_SIZE, 1, kMaxFontSize, m_nFontSize, FALSE);
   HoldNumberBox(this, IDC_FONT_SHADOW_SIZE, 1, kMaxShadowSize, m_nShadowSize, FALSE);
   m_bShadow = IsDlgButtonChecked(IDC_FONT_SHADOW) == BST_CHECKED;
-  const int face = m_comboFace.GetCurSel();
-  m_strFace.Empty();
-  if (face >= 0) m_comboFace.GetLBText(face, m_strFace);
+  m_strFace = m_comboFace.GetSelectedFace();
   if (m_pSelection == nullptr || m_pSelection->IsEmpty()) return;
   const bool single = m_pSelection->GetCount() == 1;
   CDVDProject* project = GetProject();

@@ -312,14 +312,18 @@ void CPageBurn::OnOutputFormatChange() {
       ::MessageBox(m_hWnd, LoadLangString(IDS_VCD_STILL_HINT), "Tips", MB_OK | MB_ICONINFORMATION);
       [[fallthrough]];
     case DVD_OUTPUT_DVD:
-    case DVD_OUTPUT_SVCD:
+    case DVD_OUTPUT_SVCD: {
+      // A stored speed stays while the disc format does: picking the format the project
+      // already has (or coming back to it from a video file) keeps the user's speed.
+      const BOOL formatChanged = project->GetOutputDiscFormat() != item->type;
       project->SetOutputDiscFormat(item->type);
       project->SetEmOutputType(item->type);
-      m_pRecorderPage->RefillSpeedList();
+      m_pRecorderPage->RefillSpeedList(formatChanged);
       ShowDiscStrips(TRUE);
       m_pageSet.ShowPage(m_settingsTabs.GetCurSel());
       EnableOutputControls(TRUE);
       break;
+    }
     case DVD_OUTPUT_BLURAY:
       ShowDiscStrips(FALSE);
       m_pageSet.ShowPage(kPageParameters);

@@ -92,6 +92,46 @@ TEST_F(ComboBoxesTest, TheFontListHoldsTheInstalledTrueTypeFacesInOrder) {
   EXPECT_EQ(m_host.m_fonts.GetItemHeight(0), 15 + 4);
 }
 
+// A stored face is matched by its whole name; one the machine lacks is shown as such and stays the
+// selection's face, and it goes when another face is shown.
+TEST_F(ComboBoxesTest, AStoredFaceIsShownByItsWholeNameAndKeptWhenMissing) {
+  m_host.m_fonts.FillFonts();
+  CFontPreviewCombo& fonts = m_host.m_fonts;
+  const int count = fonts.GetCount();
+  ASSERT_GE(fonts.FindStringExact(-1, "DejaVu Sans"), 0);
+  const struct {
+    const char* stored;
+    const char* entry;  // the entry shown; null: an entry of its own
+  } cases[] = {
+      {"DejaVu Sans", "DejaVu Sans"},
+      {"dejavu sans", "DejaVu Sans"},
+      {"DejaVu Sans Mono", "DejaVu Sans Mono"},
+      {"DejaVu", nullptr},  // a prefix of installed faces is no face of its own
+      {"No Such Face 7", nullptr},
+  };
+  for (const auto& c : cases) {
+    const int shown = fonts.ShowFace(c.stored);
+    ASSERT_GE(shown, 0) << c.stored;
+    CString entry;
+    fonts.GetLBText(shown, entry);
+    if (c.entry != nullptr) {
+      EXPECT_STREQ(entry.GetString(), c.entry) << c.stored;
+      EXPECT_FALSE(fonts.IsMissingFaceEntry(shown));
+      EXPECT_EQ(fonts.GetCount(), count) << "an installed face adds no entry";
+    } else {
+      EXPECT_EQ(entry.Find(c.stored), 0) << entry.GetString();
+      EXPECT_TRUE(fonts.IsMissingFaceEntry(shown));
+      EXPECT_EQ(fonts.GetCount(), count + 1) << "one entry for the missing face, the last one gone";
+    }
+    EXPECT_STREQ(fonts.GetSelectedFace().GetString(), c.stored) << "the stored name stays the face";
+  }
+  // Picking another entry makes it the face.
+  fonts.SetCurSel(fonts.FindStringExact(-1, "DejaVu Serif"));
+  EXPECT_STREQ(fonts.GetSelectedFace().GetString(), "DejaVu Serif");
+  fonts.ShowFace("DejaVu Serif");
+  EXPECT_EQ(fonts.GetCount(), count) << "the missing face's entry goes with it";
+}
+
 TEST_F(ComboBoxesTest, ChangingTheModeRefillsOnlyWhenItChangesAndIsAskedTo) {
   m_host.m_fonts.FillFonts();
   m_host.m_fonts.AddString("~marker");

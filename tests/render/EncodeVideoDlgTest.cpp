@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 #include "modules/data/ProjectOptions.h"
 #include "modules/log/Log.h"
 #include "platform/comctl/CommCtrl.h"
+#include "render/EncodeProgressText.h"
 #include "platform/display/Display.h"
 #include "platform/display/ScriptPlayer.h"
 #include "platform/media/ExitWindows.h"
@@ -56,7 +58,14 @@ class ObservedDlg : public CEncodeVideoDlg {
     if (message == WM_VIDEO_ENCODE_FINISHED && !shown.count(IDC_ENCODE_SHUTDOWN))
       shown[IDC_ENCODE_SHUTDOWN] =
           IsDlgButtonChecked(IDC_ENCODE_SHUTDOWN) == BST_CHECKED ? "ticked" : "unticked";
-    return CEncodeVideoDlg::WindowProc(message, wParam, lParam);
+    const LRESULT result = CEncodeVideoDlg::WindowProc(message, wParam, lParam);
+    if (message == WM_VIDEO_ENCODE_FINISHED && !shown.count(-IDC_ENCODE_FILE_SIZE)) {
+      // What the run's end leaves in the size box (negative id: after the end was handled).
+      char text[256] = {};
+      ::GetDlgItemText(m_hWnd, IDC_ENCODE_FILE_SIZE, text, sizeof text);
+      shown[-IDC_ENCODE_FILE_SIZE] = text;
+    }
+    return result;
   }
 };
 
@@ -191,6 +200,22 @@ TEST_F(EncodeVideoDlgTest, ARunShowsItsTotalsSaysItSucceededAndOpensTheOutputFol
   EXPECT_NE(dlg.shown[IDC_ENCODE_FILE_SIZE].find(" KB"), std::string::npos)
       << dlg.shown[IDC_ENCODE_FILE_SIZE];
   EXPECT_NE(dlg.shown[IDC_ENCODE_DETAILED_PROGRESS].find('%'), std::string::npos);
+}
+
+// Each album is a file of its own: the size box ends on the size of all of them.
+TEST_F(EncodeVideoDlgTest, TheSizeShownAtTheEndIsThatOfEveryFileMade) {
+  for (const char* name : {"Spring", "Summer", "Autumn"}) {
+    CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), name);
+    rendertest::AddSlide(*album, Photo("one.jpg", 640, 480, RGB(200, 40, 0)), 1, 1, "Fade[TransitionLib]");
+  }
+  ObservedDlg dlg;
+  Script(std::string("wait-window \"") + kBoxTitle + "\" 240\nkey Enter");
+  EXPECT_EQ(RunDialog(dlg), IDOK) << m_scriptFailure;
+  const auto files = OutputFiles();
+  ASSERT_EQ(files.size(), 3u);
+  ULONGLONG total = 0;
+  for (const auto& file : files) total += std::filesystem::file_size(file);
+  EXPECT_EQ(dlg.shown[-IDC_ENCODE_FILE_SIZE], encode_text::FileSize(total).GetString());
 }
 
 TEST_F(EncodeVideoDlgTest, AnsweringNoLeavesTheRunGoingAndYesStopsItLeavingNoFile) {

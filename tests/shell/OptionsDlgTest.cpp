@@ -279,12 +279,21 @@ TEST_F(OptionsDlgTest, GeneralPageOffersOnlyTheTemporaryFolderTheRestIsShownDisa
   EXPECT_EQ(tv, frame);
 }
 
+// The TV frame shows what the open project uses (an NTSC project under PAL defaults shows NTSC);
+// the program-wide TV values stay as they were when the user changes none.
 TEST_F(OptionsDlgTest, GeneralPageShowsTheSettingsAndOkStoresTheSectionWhole) {
   CGeneralSettings& general = GetAppSettings()->General;
   general.PlaybackMode = 6;
   general.UseDVDMenu = 0;
   general.PlaySlideshowAfterPlayingMenu = 1;
-  options_logic::TvToSettings({0, 1, 10, 2, 1, 1}, general);
+  options_logic::TvToSettings({1, 0, 5, 1, 0, 0}, general);
+  _PROJECT_OPTIONS_DATA* record = GetProject()->GetOptionsData();
+  record->nTVSystem = 0;
+  record->bCropEnable = 1;
+  record->nCropRatio = 10;
+  record->nAspectCorrection = 2;
+  record->bAntiFlicker = 1;
+  record->nPhotoScaleMode = 1;
   Open();
   CGeneralOptionsPage& page = dlg.m_generalPage;
   CBurnOptionTV& tv = page.m_tvPage;
@@ -320,9 +329,9 @@ TEST_F(OptionsDlgTest, GeneralPageShowsTheSettingsAndOkStoresTheSectionWhole) {
     const char* name;
     long long value;
   } expected[] = {{"PlaybackMode", 2},     {"UseDVDMenu", 0}, {"PlaySlideshowAfterPlayingMenu", 1},
-                  {"TVSafeAreaRatio", 15}, {"PAL", 0},        {"CropEnable", 1},
-                  {"CropRatio", 10},       {"Correction", 2}, {"AntiFlick", 1},
-                  {"PhotoScaleMode", 1}};
+                  {"TVSafeAreaRatio", 15}, {"PAL", 1},        {"CropEnable", 0},
+                  {"CropRatio", 5},        {"Correction", 1}, {"AntiFlick", 0},
+                  {"PhotoScaleMode", 0}};
   for (const auto& e : expected) EXPECT_EQ(RegistryDword("General", e.name), e.value) << e.name;
   DWORD type = 0;
   Bytes data;
@@ -712,6 +721,10 @@ TEST_F(OptionsDlgTest, PlayWithAnEmptyListSaysSo) {
 
 TEST_F(OptionsDlgTest, EveryPageTranslatesItselfWhenTheLanguageChanges) {
   options_logic::TvToSettings({1, 1, 5, 0, 0, 0}, GetAppSettings()->General);
+  // The TV frame shows the project's values.
+  GetProject()->GetOptionsData()->nTVSystem = 1;
+  GetProject()->GetOptionsData()->bCropEnable = 1;
+  GetProject()->GetOptionsData()->nCropRatio = 5;
   Open();
   g_languageSettings.LangIniFile = "lang_deu.ini";
   dlg.SendMessage(WM_LANGUAGE_CHANGED, 0, 0);

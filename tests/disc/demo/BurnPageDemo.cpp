@@ -21,6 +21,7 @@
 #include <string>
 
 #include "disc/engines/WebTemplateManager.h"
+#include "disc/pages/BurnOptRecorder.h"
 #include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/PageBurn.h"
 #include "disc/pages/PageMenu.h"
@@ -40,6 +41,14 @@
 namespace {
 
 constexpr UINT kStatusId = 100;
+
+HWND FindDescendant(HWND parent, int id) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (::GetDlgCtrlID(child) == id) return child;
+    if (HWND found = FindDescendant(child, id)) return found;
+  }
+  return nullptr;
+}
 int g_trayButton = -1;
 bool g_menuPage = false;
 constexpr int kStatusHeight = 20;
@@ -116,6 +125,12 @@ class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
     }
     LogCombo("recorder combo", IDC_BURN_RECORDER);
     LogCombo("Nero recorder combo", IDC_BURN_NERO_RECORDER);
+    // The recorder tab's write speed and copies, as the burn would take them.
+    char speed[128] = {}, copies[32] = {};
+    if (HWND box = FindDescendant(BurnPage().GetSafeHwnd(), IDC_REC_SPEED)) ::GetWindowText(box, speed, 128);
+    if (HWND box = FindDescendant(BurnPage().GetSafeHwnd(), IDC_REC_COPIES)) ::GetWindowText(box, copies, 32);
+    WriteLog("Demo: write speed \"%s\" (index %d), copies \"%s\"", speed, GetProject()->GetOptionsData()->nSpeedIndex,
+             copies);
     CString image;
     BurnPage().GetDlgItemText(IDC_BURN_IMAGE_PATH, image);
     WriteLog("Demo: image path \"%s\"", image.GetString());

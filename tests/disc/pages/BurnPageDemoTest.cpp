@@ -126,6 +126,34 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
   EXPECT_NE(run.Medium().find("blank=1"), std::string::npos) << run.Medium();
 }
 
+// A project saved with a DVD write speed keeps it when the user picks DVD again on reopening (the
+// format stays DVD); the copies box shows the copies that will be burned at every step.
+TEST(BurnPageDemo, AReopenedProjectKeepsItsWriteSpeedAndTheCopiesBoxItsNumber) {
+  BurnPageRun run;
+  const std::string project = run.SampleCopy();
+  std::string text = pictavo::test::ReadWholeFile(project);
+  const size_t options = text.find("<options ");
+  ASSERT_NE(options, std::string::npos);
+  text.insert(options + 9, "speed=\"3\" copies=\"4\" ");
+  std::ofstream(project, std::ios::trunc) << text;
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\n"
+      // DVD Video Disc picked again: the list moves to it and Enter takes it.
+      "click 1243\nkey Home\nkey Enter\n"
+      "click 1138 " + std::string(kRecorderTab) + "\n"
+      "wait-text 1058 \"8x (11080 kb/s)\" 20\n" + Shot("speed-kept") +
+      // 500 copies show as the most that are burned at once; an emptied box, left, shows the last
+      // number again without a message.
+      "click 1166\nkey Home\nkey Shift+End\ntype 500\n" + Shot("copies-at-most") +
+      // Leaving the box: a click on "Write Disc", which is already chosen.
+      "key Home\nkey Shift+End\nkey Delete\nclick 1168\n" + Shot("copies-restored") +
+      "click 1243\nkey Home\nkey Enter\n"
+      "wait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, project));
+  EXPECT_TRUE(run.Logged("Demo: write speed \"8x (11080 kb/s)\" (index 3), copies \"100\""))
+      << "the log's last lines: " << run.log.back();
+}
+
 TEST(BurnPageDemo, EngineChoiceBySettingsListsTheBurnersAndWritesTheSettings) {
   struct Case {
     const char* recorder;  // bInterBurningEngine, nTalvaneBurningEngine, DriverMode

@@ -406,6 +406,40 @@ TEST_F(DiscMenuPages, FontPageStylesTwoTextsAndKeepsTheirWords) {
   page.DestroyWindow();
 }
 
+// A menu text's face is kept through edits that do not touch it, even when this machine lacks it;
+// a face that only begins like an installed one is no match for it.
+TEST_F(DiscMenuPages, FontPageKeepsTheTextsFaceUntilTheUserPicksAnother) {
+  LayOutMenu(1);
+  CMenuAlbumText* text = Objects<CMenuAlbumText>(RUNTIME_CLASS(CMenuAlbumText)).front();
+  CPtrList selection;
+  selection.AddTail(text);
+  CMenuFontPage page;
+  ASSERT_TRUE(page.Create(IDD_MENU_FONT, Host()));
+  page.SetEditView(nullptr, &selection);
+  for (const char* face : {"Missing Face Pictavo", "DejaVu", "DejaVu Sans Mono"}) {
+    text->SetFont(face, 24, RGB(255, 255, 255));
+    page.RefreshFromSelection();
+    CString shown;
+    page.m_comboFace.GetLBText(page.m_comboFace.GetCurSel(), shown);
+    if (page.m_comboFace.IsMissingFaceEntry(page.m_comboFace.GetCurSel()))
+      EXPECT_STREQ(shown.GetString(), (std::string(face) + " (not installed)").c_str());
+    else
+      EXPECT_STREQ(shown.GetString(), face);
+    page.SetDlgItemInt(IDC_FONT_SIZE, 31, FALSE);  // applied at once (EN_CHANGE)
+    EXPECT_EQ(text->GetFontSize(), 31) << face;
+    EXPECT_STREQ(text->GetFontFaceName().GetString(), face) << "a size change keeps the face";
+    EXPECT_STREQ(GetProject()->GetAlbum(0)->GetAlbumMenuFont().szFaceName, face);
+  }
+  // The user's pick is written.
+  const int serif = page.m_comboFace.FindStringExact(-1, "DejaVu Serif");
+  ASSERT_GE(serif, 0);
+  page.m_comboFace.SetCurSel(serif);
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FONT_FACE, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(page.m_comboFace.GetSafeHwnd()));
+  EXPECT_STREQ(text->GetFontFaceName().GetString(), "DejaVu Serif");
+  page.DestroyWindow();
+}
+
 // On a view twice the menu's size a pixel is half a menu unit: a slow drag, one pixel at a time,
 // still moves the text by the whole distance dragged.
 TEST_F(DiscMenuPages, EditViewLargerThanTheMenuFollowsASlowDrag) {

@@ -260,6 +260,12 @@ TEST_F(OptionPages, RecorderPageLoadAndSaveRules) {
   // Copies of 0 show and store 1; the DVD list shows the speed chosen before.
   EXPECT_EQ(Text(recorder, IDC_REC_COPIES), "1");
   EXPECT_EQ(options.nCopies, 1);
+  // The arrows step between 1 and 100: no 0 copies.
+  int lowest = -1, highest = -1;
+  ::SendDlgItemMessage(recorder.m_hWnd, IDC_REC_COPIES_SPIN, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lowest),
+                       reinterpret_cast<LPARAM>(&highest));
+  EXPECT_EQ(lowest, 1);
+  EXPECT_EQ(highest, 100);
   EXPECT_EQ(ComboText(recorder, IDC_REC_SPEED), "Max Speed");
   EXPECT_EQ(::SendDlgItemMessage(recorder.m_hWnd, IDC_REC_SPEED, CB_GETCOUNT, 0, 0), 5);
   EXPECT_TRUE(Checked(recorder, IDC_REC_SIMULATE));
@@ -269,6 +275,14 @@ TEST_F(OptionPages, RecorderPageLoadAndSaveRules) {
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(recorder.m_hWnd, IDC_REC_VCD_MODE)));
   EXPECT_TRUE(Checked(recorder, IDC_REC_INTERNAL_ENGINE));
 
+  // Past the top the box shows the most copies at once; emptied and left, the last number.
+  recorder.SetDlgItemText(IDC_REC_COPIES, "500");
+  EXPECT_EQ(Text(recorder, IDC_REC_COPIES), "100");
+  recorder.SetDlgItemText(IDC_REC_COPIES, "");
+  recorder.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REC_COPIES, EN_KILLFOCUS),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(recorder.m_hWnd, IDC_REC_COPIES)));
+  EXPECT_EQ(Text(recorder, IDC_REC_COPIES), "100");
+  EXPECT_EQ(options.nCopies, 100);
   // Copies typed as -3 are stored as 1; "Write Disc" stores 1; the speed chosen is kept.
   recorder.SetDlgItemText(IDC_REC_COPIES, "-3");
   ::CheckRadioButton(recorder.m_hWnd, IDC_REC_SIMULATE, IDC_REC_WRITE, IDC_REC_WRITE);
