@@ -95,10 +95,10 @@ TEST_F(AlbumNameEndToEndTest, AlbumPropertiesKeepWhatTheUserLeftAlone) {
             << "key Enter\n"
             << "wait-gone \"Album Properties\"\n"
             << "wait-window \"Oma - Talvane Pictavo\"\n"
-            << "command 32791\n"
-            << "wait-gone \"Oma - Talvane Pictavo\" 20\n";
+            << "command 32791\n";
   pid_t child = StartProgram(folder.Path(), {project}, untouched.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
-  ASSERT_EQ(WaitForExit(child), 0) << "Exit asked about changes nobody made";
+  // A question about changes nobody made would keep the program open.
+  ASSERT_EQ(WaitForExit(child, 120), 0) << "Exit asked about changes nobody made";
   pictavo::registry::FlushAllHives();
   EXPECT_EQ(DefaultSubtitleSize(), 24u);
 
