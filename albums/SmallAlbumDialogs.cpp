@@ -20,7 +20,8 @@ namespace {
 
 constexpr int kMinFontSize = 16;
 constexpr int kMaxFontSize = 36;
-// Posted by OnInitDialog: the name is looked at once the dialog shows, where a balloon can point.
+// Posted as the dialog is shown (it shows when its queue first goes idle): the name is looked at
+// once the dialog is on the screen, where a balloon can point.
 constexpr UINT WM_ALBUM_NAME_SHOWN = WM_APP + 0x1B1;
 constexpr const char* kAlbumName = "album name";
 
@@ -38,11 +39,13 @@ void CheckName(CDialog& dialog, CMissingGlyphNote& note, bool bLoaded) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAlbumPropertiesDlg, CDialog)
+ON_WM_SHOWWINDOW()
 ON_EN_CHANGE(IDC_ALBUM_NAME_EDIT, OnNameChanged)
 ON_MESSAGE(WM_ALBUM_NAME_SHOWN, OnNameShown)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CAlbumNameDlg, CDialog)
+ON_WM_SHOWWINDOW()
 ON_EN_CHANGE(IDC_ALBUM_NAME_EDIT, OnNameChanged)
 ON_MESSAGE(WM_ALBUM_NAME_SHOWN, OnNameShown)
 END_MESSAGE_MAP()
@@ -118,8 +121,12 @@ BOOL CAlbumPropertiesDlg::OnInitDialog() {
   if (CSkinMinor* skin = GetSkinMinor()) m_banner.SetBitmap(skin->GetDialogHintBitmap(1));
   UpdateData(FALSE);
   m_shown = {m_nFontSize, m_fontList.GetCurSel(), m_charsetList.GetCurSel()};
-  PostMessage(WM_ALBUM_NAME_SHOWN);
   return TRUE;
+}
+
+void CAlbumPropertiesDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CDialog::OnShowWindow(bShow, nStatus);
+  if (bShow && !m_bShown) PostMessage(WM_ALBUM_NAME_SHOWN);
 }
 
 void CAlbumPropertiesDlg::OnNameChanged() {
@@ -173,13 +180,17 @@ BOOL CAlbumNameDlg::OnInitDialog() {
   TranslateDialog(m_hWnd, IDD_ALBUM_NAME);
   if (CSkinMinor* skin = GetSkinMinor()) m_banner.SetBitmap(skin->GetDialogHintBitmap(0));
   UpdateData(FALSE);
-  PostMessage(WM_ALBUM_NAME_SHOWN);
   if (CWnd* edit = GetDlgItem(IDC_ALBUM_NAME_EDIT)) {
     edit->SetFocus();
     edit->SendMessage(EM_SETSEL, 0, -1);
     return FALSE;
   }
   return TRUE;
+}
+
+void CAlbumNameDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CDialog::OnShowWindow(bShow, nStatus);
+  if (bShow && !m_bShown) PostMessage(WM_ALBUM_NAME_SHOWN);
 }
 
 void CAlbumNameDlg::OnNameChanged() {

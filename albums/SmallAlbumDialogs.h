@@ -73,6 +73,7 @@ class CAlbumPropertiesDlg : public CDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnNameChanged();
   afx_msg LRESULT OnNameShown(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
@@ -107,6 +108,7 @@ class CAlbumNameDlg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnNameChanged();
   afx_msg LRESULT OnNameShown(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()

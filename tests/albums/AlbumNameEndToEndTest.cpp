@@ -137,15 +137,10 @@ TEST_F(AlbumNameEndToEndTest, NamesAndTextsThatCameWithAProjectAreToldLikeTypedO
   const std::string propertiesShot = pictavo::test::SnapshotPath("album-name-properties-balloon.png");
   const std::string newShot = pictavo::test::SnapshotPath("album-name-new-balloon.png");
   std::ostringstream script;
+  // One balloon at a time: the title box is on a page that stays hidden until the last step.
   script << "wait-window \"Faces - Talvane Pictavo\" 60\n"
          << "wait-gone Splash 30\n"
-         // The title as the project brought it, on the theme page's title box.
-         << "click " << kSheetTabs << " 300 13\n"
-         << "click " << kTitleText << "\n"
-         << "wait-window \"" << kBalloon << "\"\n"
-         << "snapshot \"" << titleShot << "\"\n"
-         << "wait-window \"Faces - Talvane Pictavo\"\n"
-         // The album's name in its properties.
+         // The album's name, as the project brought it, in its properties.
          << "dblclick " << kAlbumList << " 120 40\n"
          << "wait-window \"Album Properties\"\n"
          << "wait-window \"" << kBalloon << "\"\n"
@@ -153,6 +148,7 @@ TEST_F(AlbumNameEndToEndTest, NamesAndTextsThatCameWithAProjectAreToldLikeTypedO
          << "wait-window \"Album Properties\"\n"
          << "key Escape\n"
          << "wait-gone \"Album Properties\"\n"
+         << "wait-gone \"" << kBalloon << "\"\n"
          << "wait-window \"Faces - Talvane Pictavo\"\n"
          // A new album named with the character, from the album list's menu.
          << "rclick " << kAlbumList << " 120 40\n"
@@ -164,6 +160,14 @@ TEST_F(AlbumNameEndToEndTest, NamesAndTextsThatCameWithAProjectAreToldLikeTypedO
          << "wait-window \"Album Name\"\n"
          << "key Enter\n"
          << "wait-gone \"Album Name\"\n"
+         << "wait-gone \"" << kBalloon << "\"\n"
+         << "wait-window \"Faces - Talvane Pictavo\"\n"
+         // The first album's title as the project brought it, on the theme page's title box.
+         << "click " << kAlbumList << " 120 40\n"
+         << "click " << kSheetTabs << " 300 13\n"
+         << "click " << kTitleText << "\n"
+         << "wait-window \"" << kBalloon << "\"\n"
+         << "snapshot \"" << titleShot << "\"\n"
          << "wait-window \"Faces - Talvane Pictavo\"\n"
          << pictavo::test::SaveAsSteps(saved, "Told - Talvane Pictavo") << "command 32791\n";
   const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
