@@ -8,6 +8,7 @@
 #include "albums/AlbumRules.h"
 #include "albums/ExploreBarDlg.h"
 #include "albums/PhotoListRows.h"
+#include "albums/ProjectTextGlyphs.h"
 #include "albums/SmallAlbumDialogs.h"
 #include "controls/MessageDialogs.h"
 #include "modules/data/DSTLAudio.h"
@@ -127,6 +128,8 @@ int AlbumEditorDlg::OpenProject(CString strPath, CStringArray& missingFiles, int
       ApplyAlbumSelection(FALSE, TRUE);
     }
   }
+  // Texts typed on another computer may hold characters no face here draws.
+  if (opened) LogProjectTextsWithoutFace(*project);
   if (!opened) {
     WriteErrorLog("Open project file failed: %s", CDVDProject::GetLastFileError().GetString());
     MessageBoxText(CDVDProject::GetLastFileError(), MB_ICONERROR);

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/kernel/Path.h"
-#include "platform/kernel/Unicode.h"
 #include "services/OptionsPageLogic.h"
+#include "services/SettingsSupport.h"
 #include "services/SmallUtilities.h"
 
 CString FormatAlbumLength(int nSeconds) {
@@ -61,7 +60,7 @@ int MusicRowImage(const _AUDIO_SOURCE& entry, int64_t nSlideshowEndMs) {
 }
 
 BOOL IsDefaultMusic(const _AUDIO_SOURCE& entry) {
-  return pictavo::unicode::EqualsNoCase(pictavo::path::FileName(entry.strPathName.View()), "default.mp3");
+  return settings::IsDefaultMusicPath(entry.strPathName);
 }
 
 namespace {

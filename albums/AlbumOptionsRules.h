@@ -41,7 +41,8 @@ CString MusicLengthText(const _AUDIO_SOURCE& entry);
 CString MusicTimeText(const _AUDIO_SOURCE& entry);
 // The music row's image: 2 for a clip that starts before the slideshow ends, else 0.
 int MusicRowImage(const _AUDIO_SOURCE& entry, int64_t nSlideshowEndMs);
-// TRUE when the entry is the program's default music ("default.mp3" in any case, any folder).
+// TRUE when the entry is the program's default music: the file in the program folder
+// (settings::IsDefaultMusicPath), not any file of that name.
 BOOL IsDefaultMusic(const _AUDIO_SOURCE& entry);
 
 // Start-time bookkeeping of an album's music list (a list of _AUDIO_SOURCE*, in play order).

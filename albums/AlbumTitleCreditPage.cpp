@@ -37,6 +37,7 @@ ON_BN_CLICKED(IDC_TITLE_ENABLE, OnEnableClicked)
 ON_BN_CLICKED(IDC_TITLE_PREVIEW, OnPreview)
 ON_CBN_SELCHANGE(IDC_TITLE_EFFECT, OnEffectChange)
 ON_EN_CHANGE(IDC_TITLE_TEXT, OnTextChanged)
+ON_EN_SETFOCUS(IDC_TITLE_TEXT, OnTextFocused)
 ON_EN_CHANGE(IDC_TITLE_FONT_SIZE, OnTextChanged)
 // The seconds reach the album at once, arrows and wheel included: no later reload of the page
 // can then take back a number the box showed.
@@ -256,6 +257,8 @@ void CAlbumTitleCreditPage::SetSettings(_ALBUM_TEXT_SETTINGS* pSettings, CDVDAlb
   if (GetSafeHwnd() != nullptr) {
     UpdateData(FALSE);
     EnableControls();
+    // A text that came with the project: its characters no face draws were logged as it opened.
+    if (CWnd* edit = GetDlgItem(IDC_TITLE_TEXT)) m_missing.Loaded(edit->GetSafeHwnd(), m_strText, CString());
   }
   m_bLoading = FALSE;
 }
@@ -326,6 +329,15 @@ void CAlbumTitleCreditPage::OnTextChanged() {
     CString text;
     edit->GetWindowText(text);
     m_missing.Check(edit->GetSafeHwnd(), text, CString(), m_nKind == 1 ? "album title" : "album credits");
+  }
+}
+
+// The balloon comes back where the user is about to read or type the text.
+void CAlbumTitleCreditPage::OnTextFocused() {
+  if (CWnd* edit = GetDlgItem(IDC_TITLE_TEXT)) {
+    CString text;
+    edit->GetWindowText(text);
+    m_missing.Loaded(edit->GetSafeHwnd(), text, CString());
   }
 }
 

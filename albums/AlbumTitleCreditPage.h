@@ -70,6 +70,7 @@ class CAlbumTitleCreditPage : public CPropertyPage {
   afx_msg void OnPreview();
   afx_msg void OnEffectChange();
   afx_msg void OnTextChanged();
+  afx_msg void OnTextFocused();
   afx_msg LRESULT OnColorPicked(WPARAM wParam, LPARAM lParam);
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);

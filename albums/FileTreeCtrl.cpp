@@ -10,7 +10,6 @@
 #include "platform/kernel/Path.h"
 #include "platform/kernel/SyncObjects.h"
 #include "platform/kernel/SystemInfo.h"
-#include "platform/kernel/Unicode.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WinThread.h"
 #include "platform/shellapi/FileInfo.h"
@@ -581,18 +580,15 @@ BOOL CFileTreeCtrl::HasChildNamed(HTREEITEM hParent, const CString& strText) {
 }
 
 HTREEITEM CFileTreeCtrl::FindChild(HTREEITEM hParent, const CString& strName) {
-  // Names may differ by case only (Photos and photos side by side): the exact one wins.
-  HTREEITEM noCase = nullptr;
+  // Linux names keep their case: "Photos" and "photos" are two folders, and a remembered folder
+  // that is gone must not open its namesake in another case.
   const std::string wanted = Str(strName);
   for (HTREEITEM child = hParent == TVI_ROOT ? GetRootItem() : GetChildItem(hParent); child;
        child = GetNextSiblingItem(child)) {
     const CFileTreeItem* record = GetItemRecord(child);
-    if (!record) continue;
-    const std::string name = Str(record->m_strName);
-    if (name == wanted) return child;
-    if (!noCase && pictavo::unicode::EqualsNoCase(name, wanted)) noCase = child;
+    if (record && Str(record->m_strName) == wanted) return child;
   }
-  return noCase;
+  return nullptr;
 }
 
 HTREEITEM CFileTreeCtrl::CopyItem(HTREEITEM hItem, HTREEITEM hNewParent, HTREEITEM hAfter) {
@@ -732,20 +728,17 @@ HTREEITEM CFileTreeCtrl::FindDriveChild(HTREEITEM hComputer, const std::string& 
   // The deepest mount point that holds the path: a nested mount is its own drive.
   HTREEITEM best = nullptr;
   size_t bestLength = 0;
-  for (bool noCase : {false, true}) {
-    for (HTREEITEM child = hComputer == TVI_ROOT ? GetRootItem() : GetChildItem(hComputer); child;
-         child = GetNextSiblingItem(child)) {
-      const CFileTreeItem* record = GetItemRecord(child);
-      if (!record || record->m_nKind != CFileTreeItem::kDrive) continue;
-      const std::string mount = filetree::NormalizePath(Str(record->m_strPath));
-      std::string rest;
-      if (filetree::HasPathPrefix(strPath, mount, noCase, &rest) && (!best || mount.size() > bestLength)) {
-        best = child;
-        bestLength = mount.size();
-        if (pRest) *pRest = rest;
-      }
+  for (HTREEITEM child = hComputer == TVI_ROOT ? GetRootItem() : GetChildItem(hComputer); child;
+       child = GetNextSiblingItem(child)) {
+    const CFileTreeItem* record = GetItemRecord(child);
+    if (!record || record->m_nKind != CFileTreeItem::kDrive) continue;
+    const std::string mount = filetree::NormalizePath(Str(record->m_strPath));
+    std::string rest;
+    if (filetree::HasPathPrefix(strPath, mount, false, &rest) && (!best || mount.size() > bestLength)) {
+      best = child;
+      bestLength = mount.size();
+      if (pRest) *pRest = rest;
     }
-    if (best) break;
   }
   return best;
 }
@@ -754,9 +747,7 @@ HTREEITEM CFileTreeCtrl::FindStart(const std::string& strPath, bool bFill, std::
                                    bool* pDriveFirst) {
   *pDriveFirst = false;
   if (!m_strRootFolder.IsEmpty()) {
-    if (!filetree::HasPathPrefix(strPath, Str(m_strRootFolder), false, pRest) &&
-        !filetree::HasPathPrefix(strPath, Str(m_strRootFolder), true, pRest))
-      return nullptr;
+    if (!filetree::HasPathPrefix(strPath, Str(m_strRootFolder), false, pRest)) return nullptr;
     return m_hRootFolder ? m_hRootFolder : m_hBaseParent;
   }
   // Paths that start with "\\" name network shares elsewhere; here they are plain paths (the
@@ -771,16 +762,14 @@ HTREEITEM CFileTreeCtrl::FindStart(const std::string& strPath, bool bFill, std::
   } roots[] = {{&m_strDesktopPath, m_hDesktop},
                {&m_strUserProfilePath, m_hUserProfile},
                {&m_strMyDocumentsPath, m_hMyDocuments}};
-  for (bool noCase : {false, true}) {
-    for (const auto& root : roots) {
-      if (root.path->IsEmpty() || !root.item) continue;
-      if (!filetree::HasPathPrefix(strPath, Str(*root.path), noCase, pRest)) continue;
-      if (bFill) {
-        FillOrExpand(root.item);
-        if (root.item == m_hDesktop && pRest->empty()) CTreeCtrl::Expand(root.item, TVE_COLLAPSE);
-      }
-      return root.item;
+  for (const auto& root : roots) {
+    if (root.path->IsEmpty() || !root.item) continue;
+    if (!filetree::HasPathPrefix(strPath, Str(*root.path), false, pRest)) continue;
+    if (bFill) {
+      FillOrExpand(root.item);
+      if (root.item == m_hDesktop && pRest->empty()) CTreeCtrl::Expand(root.item, TVE_COLLAPSE);
     }
+    return root.item;
   }
   if (m_hMyComputer) {
     if (bFill) FillOrExpand(m_hMyComputer);
@@ -837,9 +826,7 @@ HTREEITEM CFileTreeCtrl::SelectPath(const CString& strPath, BOOL bExpand) {
   if (path.empty()) return nullptr;
   if (!m_strRootFolder.IsEmpty()) {
     std::string rest;
-    if (!filetree::HasPathPrefix(path, Str(m_strRootFolder), false, &rest) &&
-        !filetree::HasPathPrefix(path, Str(m_strRootFolder), true, &rest))
-      return nullptr;
+    if (!filetree::HasPathPrefix(path, Str(m_strRootFolder), false, &rest)) return nullptr;
     if (rest.empty()) {
       if (m_hRootFolder) Select(m_hRootFolder, TVGN_CARET);
       return m_hRootFolder;

@@ -139,7 +139,7 @@ class CFileTreeCtrl : public CTreeCtrl {
   // Appends an item for `pData` (which the tree then owns) under hParent.
   virtual HTREEITEM InsertItem(HTREEITEM hParent, CFileTreeItem* pData, BOOL bShared, int nImage,
                                int nSelectedImage, BOOL bTestChildren);
-  // The child whose record name is `strName`: spelled exactly first, else without regard to case.
+  // The child whose record name is `strName`, spelled exactly (Linux names keep their case).
   virtual HTREEITEM FindChild(HTREEITEM hParent, const CString& strName);
   virtual BOOL IsRemovableDrive(const CString& strPath);
   virtual HTREEITEM CopyItem(HTREEITEM hItem, HTREEITEM hNewParent, HTREEITEM hAfter);

@@ -82,7 +82,7 @@ BOOL CShareList::IsShared(const CString& strPath) const {
     if (!share.shi502_path) continue;
     char path[MAX_PATH * 4] = {};
     ::WideCharToMultiByte(CP_UTF8, 0, share.shi502_path, -1, path, sizeof path, nullptr, nullptr);
-    if (pictavo::unicode::EqualsNoCase(path, Str(strPath))) return TRUE;
+    if (pictavo::path::SamePath(path, Str(strPath))) return TRUE;
   }
   return FALSE;
 }

@@ -20,8 +20,35 @@ namespace {
 
 constexpr int kMinFontSize = 16;
 constexpr int kMaxFontSize = 36;
+// Posted as the dialog is shown (it shows when its queue first goes idle): the name is looked at
+// once the dialog is on the screen, where a balloon can point.
+constexpr UINT WM_ALBUM_NAME_SHOWN = WM_APP + 0x1B1;
+constexpr const char* kAlbumName = "album name";
+
+void CheckName(CDialog& dialog, CMissingGlyphNote& note, bool bLoaded) {
+  CWnd* edit = dialog.GetDlgItem(IDC_ALBUM_NAME_EDIT);
+  if (edit == nullptr) return;
+  CString text;
+  edit->GetWindowText(text);
+  if (bLoaded)
+    note.Loaded(edit->GetSafeHwnd(), text, CString());
+  else
+    note.Check(edit->GetSafeHwnd(), text, CString(), kAlbumName);
+}
 
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CAlbumPropertiesDlg, CDialog)
+ON_WM_SHOWWINDOW()
+ON_EN_CHANGE(IDC_ALBUM_NAME_EDIT, OnNameChanged)
+ON_MESSAGE(WM_ALBUM_NAME_SHOWN, OnNameShown)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CAlbumNameDlg, CDialog)
+ON_WM_SHOWWINDOW()
+ON_EN_CHANGE(IDC_ALBUM_NAME_EDIT, OnNameChanged)
+ON_MESSAGE(WM_ALBUM_NAME_SHOWN, OnNameShown)
+END_MESSAGE_MAP()
 
 void CAddDirectoryDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
@@ -93,26 +120,52 @@ BOOL CAlbumPropertiesDlg::OnInitDialog() {
 
   if (CSkinMinor* skin = GetSkinMinor()) m_banner.SetBitmap(skin->GetDialogHintBitmap(1));
   UpdateData(FALSE);
+  m_shown = {m_nFontSize, m_fontList.GetCurSel(), m_charsetList.GetCurSel()};
   return TRUE;
+}
+
+void CAlbumPropertiesDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CDialog::OnShowWindow(bShow, nStatus);
+  if (bShow && !m_bShown) PostMessage(WM_ALBUM_NAME_SHOWN);
+}
+
+void CAlbumPropertiesDlg::OnNameChanged() {
+  if (m_bShown) CheckName(*this, m_missing, false);
+}
+
+LRESULT CAlbumPropertiesDlg::OnNameShown(WPARAM, LPARAM) {
+  // The album's name as it was: logged when it was typed or its project opened.
+  m_bShown = TRUE;
+  CheckName(*this, m_missing, true);
+  return 0;
 }
 
 void CAlbumPropertiesDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
-  CDVDSubtitleFont& font = Album()->GetDVDSubtitleFont();
+  CDVDAlbumBase* album = Album();
+  CDVDSubtitleFont& font = album->GetDVDSubtitleFont();
   CDVDSubtitleFont& defaults = GetAppSettings()->SubtitleFont.Font;
-  font.Set_nFontSize(m_nFontSize);
-  defaults.Set_nFontSize(m_nFontSize);
-  if (const int chosen = m_fontList.GetCurSel(); chosen >= 0 && chosen < m_arrFontFiles.GetSize()) {
+  const CDVDSubtitleFont fontBefore = font;
+  const CDVDSubtitleFont defaultsBefore = defaults;
+  // Only what the user changed is written, to the album and to the default of later albums: a
+  // size the box could not show (above its range) stays as it was when the user left it alone.
+  if (m_nFontSize != m_shown.nFontSize) {
+    font.Set_nFontSize(m_nFontSize);
+    defaults.Set_nFontSize(m_nFontSize);
+  }
+  if (const int chosen = m_fontList.GetCurSel();
+      chosen != m_shown.nFont && chosen >= 0 && chosen < m_arrFontFiles.GetSize()) {
     font.Set_strFontFileName(m_arrFontFiles[chosen]);
     defaults.Set_strFontFileName(m_arrFontFiles[chosen]);
   }
-  if (const int charset = m_charsetList.GetCurSel(); charset >= 0) {
+  if (const int charset = m_charsetList.GetCurSel(); charset != m_shown.nCharset && charset >= 0) {
     font.Set_strCharset(CDVDSubtitleFont::GetCharsetNameFromIndex(charset));
     defaults.Set_strCharset(CDVDSubtitleFont::GetCharsetNameFromIndex(charset));
   }
-  GetAppSettings()->SubtitleFont.Save();
-  Album()->Set_strAlbumName(m_strName);
-  Album()->MarkChanged();
+  if (!(defaults == defaultsBefore)) GetAppSettings()->SubtitleFont.Save();
+  // Marks the album changed itself, and only for a new name.
+  album->Set_strAlbumName(m_strName);
+  if (!(font == fontBefore)) album->MarkChanged();
   EndDialog(IDOK);
 }
 
@@ -133,6 +186,22 @@ BOOL CAlbumNameDlg::OnInitDialog() {
     return FALSE;
   }
   return TRUE;
+}
+
+void CAlbumNameDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CDialog::OnShowWindow(bShow, nStatus);
+  if (bShow && !m_bShown) PostMessage(WM_ALBUM_NAME_SHOWN);
+}
+
+void CAlbumNameDlg::OnNameChanged() {
+  if (m_bShown) CheckName(*this, m_missing, false);
+}
+
+LRESULT CAlbumNameDlg::OnNameShown(WPARAM, LPARAM) {
+  // The name proposed from a folder's is new to the program: told like a typed one.
+  m_bShown = TRUE;
+  CheckName(*this, m_missing, false);
+  return 0;
 }
 
 void CBatchCollectDlg::DoDataExchange(CDataExchange* pDX) {

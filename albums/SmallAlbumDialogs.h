@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/HintBitmapStatic.h"
+#include "controls/MissingGlyphNote.h"
 #include "controls/ShellFolderTree.h"
 #include "platform/base/Array.h"
 #include "platform/base/CString.h"
@@ -55,8 +56,9 @@ class CDeleteAlbumDlg : public CDialog {
 #define IDC_ALBUM_FONT_SIZE 1223
 #define IDC_ALBUM_FONT_SIZE_SPIN 1228
 
-// The album's name and the font of its subtitles. OK writes the font to the album and makes it
-// the default of later albums (the SubtitleFont settings).
+// The album's name and the font of its subtitles. OK writes what the user changed of the font to
+// the album and makes it the default of later albums (the SubtitleFont settings); what the user
+// left alone stays as it was, and the album counts as changed only when something changed.
 class CAlbumPropertiesDlg : public CDialog {
  public:
   CAlbumPropertiesDlg();
@@ -71,6 +73,10 @@ class CAlbumPropertiesDlg : public CDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  afx_msg void OnNameChanged();
+  afx_msg LRESULT OnNameShown(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
 
  private:
   CDVDAlbumBase* Album();
@@ -79,7 +85,15 @@ class CAlbumPropertiesDlg : public CDialog {
   CComboBox m_fontList;
   CSpinButtonCtrl m_sizeSpin;
   CComboBox m_charsetList;
+  CMissingGlyphNote m_missing;                // what the name holds that no face draws
+  BOOL m_bShown = FALSE;                      // the name is in the edit and the dialog shows
   CDVDAlbumBase* m_pTemplateAlbum = nullptr;  // owned
+  // What the controls showed when the dialog opened, to tell the user's changes on OK.
+  struct Shown {
+    int nFontSize = 0;
+    int nFont = -1;
+    int nCharset = -1;
+  } m_shown;
 };
 
 class CAlbumNameDlg : public CDialog {
@@ -94,10 +108,16 @@ class CAlbumNameDlg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  afx_msg void OnNameChanged();
+  afx_msg LRESULT OnNameShown(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
 
  private:
   CHintBitmapStatic m_banner;
   int m_nKind = 0;
+  CMissingGlyphNote m_missing;  // what the name holds that no face draws
+  BOOL m_bShown = FALSE;        // the proposed name is in the edit and the dialog shows
 };
 
 class CBatchCollectDlg : public CDialog {

@@ -29,9 +29,35 @@ CString MissingGlyphList(const std::u32string& chars) {
   return CString(list.c_str());
 }
 
+namespace {
+
+std::u32string WithoutFace(const CString& text, const CString& face) {
+  return pictavo::gdi::CharactersWithoutFace(std::string(face.View()), std::string_view(text.View()));
+}
+
+// The balloon under a shown edit naming the characters; a hidden edit (a page not in front)
+// shows none, since a balloon pointing at nothing tells nothing.
+void ShowNote(HWND edit, const std::u32string& missing) {
+  if (edit == nullptr || !::IsWindow(edit) || !::IsWindowVisible(edit)) return;
+  CString note;
+  note.Format(LoadLangFormat(IDS_MISSING_GLYPHS), MissingGlyphList(missing).GetString());
+  const std::wstring wide = pictavo::utf8::ToWide(std::string_view(note.View()));
+  EDITBALLOONTIP tip{sizeof(EDITBALLOONTIP), nullptr, wide.c_str(), TTI_WARNING};
+  ::SendMessage(edit, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
+}
+
+}  // namespace
+
+BOOL LogMissingGlyphs(const CString& text, const CString& face, const char* where) {
+  const std::u32string missing = WithoutFace(text, face);
+  if (missing.empty()) return FALSE;
+  WriteLog("No installed font draws these characters of the %s: %s", where,
+           MissingGlyphList(missing).GetString());
+  return TRUE;
+}
+
 void CMissingGlyphNote::Check(HWND edit, const CString& text, const CString& face, const char* where) {
-  const std::u32string missing =
-      pictavo::gdi::CharactersWithoutFace(std::string(face.View()), std::string_view(text.View()));
+  const std::u32string missing = WithoutFace(text, face);
   if (missing.empty()) {
     if (!m_told.empty() && edit != nullptr && ::IsWindow(edit)) ::SendMessage(edit, EM_HIDEBALLOONTIP, 0, 0);
     m_told.clear();
@@ -47,11 +73,13 @@ void CMissingGlyphNote::Check(HWND edit, const CString& text, const CString& fac
     WriteLog("No installed font draws these characters of the %s: %s", where,
              MissingGlyphList(fresh).GetString());
   }
-  CString note;
-  note.Format(LoadLangFormat(IDS_MISSING_GLYPHS), MissingGlyphList(missing).GetString());
-  if (edit != nullptr && ::IsWindow(edit)) {
-    const std::wstring wide = pictavo::utf8::ToWide(std::string_view(note.View()));
-    EDITBALLOONTIP tip{sizeof(EDITBALLOONTIP), nullptr, wide.c_str(), TTI_WARNING};
-    ::SendMessage(edit, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
-  }
+  ShowNote(edit, missing);
+}
+
+void CMissingGlyphNote::Loaded(HWND edit, const CString& text, const CString& face) {
+  const std::u32string missing = WithoutFace(text, face);
+  if (missing.empty() && !m_told.empty() && edit != nullptr && ::IsWindow(edit))
+    ::SendMessage(edit, EM_HIDEBALLOONTIP, 0, 0);
+  m_told = missing;
+  if (!missing.empty()) ShowNote(edit, missing);
 }

@@ -1,5 +1,6 @@
 #include "editing/PhotoConfigDlg.h"
 
+#include <cstring>
 #include <vector>
 
 #include "albums/AlbumEditorDlg.h"
@@ -700,8 +701,11 @@ void CPhotoConfigDlg::Close(int nResult) {
   SetImageOnPages(nullptr);
   m_pLoader->WaitForThreadTerminated(TRUE);
   AppSettings* settings = GetAppSettings();
-  settings->TextFont.Font = m_textStyle;
-  settings->TextFont.Save();
+  // The style of the next text is remembered only when the user changed it.
+  if (std::memcmp(&settings->TextFont.Font, &m_textStyle, sizeof m_textStyle) != 0) {
+    settings->TextFont.Font = m_textStyle;
+    settings->TextFont.Save();
+  }
   WriteRememberedTab(photo_config::StoredTab(m_pPageSet->GetCurrentPage(), m_pPageSet->GetPageCount()));
   EndDialog(nResult);
 }

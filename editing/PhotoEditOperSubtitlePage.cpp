@@ -102,6 +102,7 @@ BOOL CPhotoEditOperSubtitlePage::OnInitDialog() {
     }
   }
   UpdateData(FALSE);
+  m_shown = {static_cast<int>(m_nFontSize), m_comboFont.GetCurSel(), m_comboCharset.GetCurSel()};
   m_bHold = FALSE;
   return TRUE;
 }
@@ -183,21 +184,26 @@ void CPhotoEditOperSubtitlePage::SaveFont() {
   m_nFontSize = std::clamp(read ? typed : m_nFontSize, kMinFontSize, kMaxFontSize);
   AppSettings* settings = GetAppSettings();
   CDVDSubtitleFont font = m_pAlbum->GetDVDSubtitleFont();
-  const int size = static_cast<int>(m_nFontSize);
-  font.Set_nFontSize(size);
-  settings->SubtitleFont.Font.Set_nFontSize(size);
-  if (const int row = m_comboFont.GetCurSel(); row >= 0 && row < m_arrFontFiles.GetSize()) {
-    font.Set_strFontFileName(m_arrFontFiles[row]);
-    settings->SubtitleFont.Font.Set_strFontFileName(m_arrFontFiles[row]);
+  CDVDSubtitleFont& defaults = settings->SubtitleFont.Font;
+  const CDVDSubtitleFont defaultsBefore = defaults;
+  // Only what the user changed is written: a size the box could not show stays as it was.
+  if (const int size = static_cast<int>(m_nFontSize); size != m_shown.nFontSize) {
+    font.Set_nFontSize(size);
+    defaults.Set_nFontSize(size);
   }
-  if (const int row = m_comboCharset.GetCurSel(); row >= 0) {
+  if (const int row = m_comboFont.GetCurSel();
+      row != m_shown.nFont && row >= 0 && row < m_arrFontFiles.GetSize()) {
+    font.Set_strFontFileName(m_arrFontFiles[row]);
+    defaults.Set_strFontFileName(m_arrFontFiles[row]);
+  }
+  if (const int row = m_comboCharset.GetCurSel(); row != m_shown.nCharset && row >= 0) {
     const CString name = CDVDSubtitleFont::GetCharsetNameFromIndex(row);
     font.Set_strCharset(name);
-    settings->SubtitleFont.Font.Set_strCharset(name);
+    defaults.Set_strCharset(name);
   }
   // Through the album, so that a changed font marks it changed.
   m_pAlbum->SetDVDSubtitleFont(font);
-  settings->SubtitleFont.Save();
+  if (!(defaults == defaultsBefore)) settings->SubtitleFont.Save();
 }
 
 void CPhotoEditOperSubtitlePage::OnDestroy() {

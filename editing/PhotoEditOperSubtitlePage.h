@@ -29,7 +29,7 @@ class CPhotoEditOperSubtitlePage : public CPropertyPage {
 
   // Appends the text of macro `nIndex` to the edit's text.
   void InsertMacro(int nIndex);
-  // The page's font choices into the album's subtitle font and the settings' default.
+  // The font choices the user changed into the album's subtitle font and the settings' default.
   void SaveFont();
 
  protected:
@@ -63,4 +63,10 @@ class CPhotoEditOperSubtitlePage : public CPropertyPage {
   CBrush m_brushBackground;
   CStringArray m_arrFontFiles;  // full paths
   CMissingGlyphNote m_missing;  // what the typed subtitle holds that no face draws
+  // What the font controls showed when the page opened, to tell the user's changes.
+  struct Shown {
+    int nFontSize = 0;
+    int nFont = -1;
+    int nCharset = -1;
+  } m_shown;
 };

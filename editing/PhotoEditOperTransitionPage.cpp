@@ -74,8 +74,10 @@ void CPhotoEditOperTransitionPage::Exchange(BOOL bStore) {
     if (m_bPicked) {
       const int entry = m_comboTransition.GetCurSel();
       CTransitionEntryArray* transitions = GetTransitionList();
-      m_pImage->Set_strTransName(
-          entry >= 0 && entry < transitions->GetSize() ? transitions->GetAt(entry)->strName : CString());
+      const CString name =
+          entry >= 0 && entry < transitions->GetSize() ? transitions->GetAt(entry)->strName : CString();
+      // Picking the transition the slide has is no change.
+      if (name != m_pImage->Get_strTransName()) m_pImage->Set_strTransName(name);
     }
     return;
   }

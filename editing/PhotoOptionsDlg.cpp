@@ -237,17 +237,20 @@ void CPhotoOptionsDlg::OnOK() {
 
 void CPhotoOptionsDlg::Save() {
   if (m_pImage == nullptr) return;
-  if (m_bAnnotation)
-    m_pImage->SetAnnotation(m_pAnnotation.get());
-  else
-    m_pImage->ClearAnnotation();
+  // Each part is written only when it differs from the slide's, so that OK on what the user left
+  // alone neither marks the album changed nor drops what the slide holds.
+  const _AUDIO_SOURCE* annotation = m_bAnnotation ? m_pAnnotation.get() : nullptr;
+  const _AUDIO_SOURCE* current = m_pImage->GetAnnotation();
+  if (annotation == nullptr ? current != nullptr : current == nullptr || !(*current == *annotation))
+    m_pImage->SetAnnotation(annotation);
   const bool hasAlbum = m_pImage->GetAlbum() != nullptr;
   StoreSlideDurations(*m_pImage, {m_nDurationRadio, m_nCustomOne, m_nCustomTwo}, hasAlbum);
   if (m_nPanZoomRadio == 1 && m_nPreset < 0 && m_pImage->Get_nPanZoom() == DVD_PANZOOM_CUSTOM) {
     // The slide's own motion from the photo editor is in no preset; left alone, it stays.
-  } else if (m_nPanZoomRadio == 1 || !hasAlbum) {
-    m_pImage->Set_nPanZoom(m_nPreset, nullptr);
   } else {
-    m_pImage->Set_nPanZoom(-1, nullptr);
+    const int chosen = m_nPanZoomRadio == 1 || !hasAlbum ? m_nPreset : DVD_PANZOOM_ALBUM;
+    // Set_nPanZoom files every kind below the custom one as the album's.
+    const int kind = chosen < DVD_PANZOOM_CUSTOM ? DVD_PANZOOM_ALBUM : chosen;
+    if (kind != m_pImage->Get_nPanZoom()) m_pImage->Set_nPanZoom(kind, nullptr);
   }
 }

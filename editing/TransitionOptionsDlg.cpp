@@ -174,6 +174,6 @@ void CTransitionOptionsDlg::Save() {
   const int entry = m_comboTransition.GetCurSel();
   CTransitionEntryArray* transitions = GetTransitionList();
   if ((m_bPicked || FindTransitionEntry(m_pImage->Get_strTransName()) >= 0) && entry >= 0 &&
-      entry < transitions->GetSize())
+      entry < transitions->GetSize() && transitions->GetAt(entry)->strName != m_pImage->Get_strTransName())
     m_pImage->Set_strTransName(transitions->GetAt(entry)->strName);
 }

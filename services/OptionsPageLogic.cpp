@@ -8,6 +8,7 @@
 #include "platform/kernel/Unicode.h"
 #include "services/GeneralSettings.h"
 #include "services/ProcessObjects.h"
+#include "services/SettingsSupport.h"
 #include "services/TransitionSettings.h"
 
 namespace options_logic {
@@ -153,8 +154,7 @@ CString TooSmallMessage(const CString& format, const CString& path) {
 }
 
 bool IsLoneDefaultMusic(const CStringArray& list) {
-  return list.GetSize() == 1 &&
-         pictavo::unicode::EqualsNoCase(pictavo::path::FileName(list[0].View()), "default.mp3");
+  return list.GetSize() == 1 && settings::IsDefaultMusicPath(list[0]);
 }
 
 int RemoveMusicRows(CStringArray& list, const std::vector<int>& selected) {

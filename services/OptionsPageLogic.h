@@ -113,7 +113,8 @@ enum class MusicVerdict {
 MusicVerdict JudgeMusicFile(const CString& path, bool exists, ULONGLONG sizeBytes, int durationSeconds);
 // "The file %s is corrupt or the size is too small." filled with the path.
 CString TooSmallMessage(const CString& format, const CString& path);
-// The list before the first added file: a list holding the default music alone is emptied.
+// The list before the first added file: a list holding the program's default music alone (by its
+// path, see settings::IsDefaultMusicPath) is emptied.
 bool IsLoneDefaultMusic(const CStringArray& list);
 
 // Removes the selected rows (indices in ascending order) from the list one after the other, each

@@ -5,6 +5,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/files/Files.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/Unicode.h"
 #include "platform/shellapi/UserFolders.h"
 
 namespace settings {
@@ -25,6 +26,18 @@ BOOL OpenSectionForWrite(CARRegistry& registry, LPCTSTR lpszSection) {
 
 CString DefaultMusicPath() {
   return CString(pictavo::path::Join(CDVDProject::GetExeFilePath().View(), "music/default.mp3"));
+}
+
+BOOL IsDefaultMusicPath(LPCTSTR lpszPath) {
+  if (lpszPath == nullptr) return FALSE;
+  const std::string path = pictavo::path::ToNative(lpszPath);
+  const std::string folder(
+      pictavo::path::WithoutTrailingSeparator(pictavo::path::ToNative(CDVDProject::GetExeFilePath().View())));
+  if (folder.empty() || path.size() <= folder.size() + 1 || path.compare(0, folder.size(), folder) != 0 ||
+      path[folder.size()] != '/')
+    return FALSE;
+  return pictavo::unicode::EqualsNoCase(std::string_view(path).substr(folder.size() + 1),
+                                        "music/default.mp3");
 }
 
 void KeepPlayableMusic(const CStringArray& candidates, CStringArray& result) {

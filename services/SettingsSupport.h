@@ -14,6 +14,11 @@ BOOL OpenSectionForWrite(CARRegistry& registry, LPCTSTR lpszSection);
 
 // The music file new albums and disc menus start with: the program folder's "music/default.mp3".
 CString DefaultMusicPath();
+// Whether a music path is that file itself: the program folder as it is spelled, then
+// "music/default.mp3" in any case, as the program finds its own data. A file of the user's that is
+// also named default.mp3 is the user's music. ("<program>/Music/DEFAULT.mp3") -> TRUE;
+// ("/home/u/default.mp3") -> FALSE.
+BOOL IsDefaultMusicPath(LPCTSTR lpszPath);
 
 // The entries that are files large enough to be music: at least 307200 bytes for ".wav" (any
 // case), at least 30720 bytes otherwise. Order is kept.

@@ -515,11 +515,12 @@ TEST_F(AlbumEditorTest, BatchCollectDialogTurnsTheTickedFoldersIntoAlbums) {
 }
 
 // The album properties as a user fills them: once the dialog shows, what it offers is read, the
-// name and charset changed as asked, a snapshot left, and OK pressed.
+// name, size and charset changed as asked, a snapshot left, and OK pressed.
 struct PropertiesAnswer {
   const char* name = nullptr;  // typed into the name edit, or null
   int charset = -1;            // chosen, or -1
   const char* snapshot = "";
+  const char* size = nullptr;  // typed into the size edit, or null
   bool done = false;
   std::string shownSize;
   int shownFont = -2;
@@ -546,6 +547,7 @@ bool AnswerProperties(HWND dialog) {
     g_properties.shownFontText = font;
   }
   if (g_properties.name != nullptr) SetDlgItemText(dialog, IDC_ALBUM_NAME_EDIT, g_properties.name);
+  if (g_properties.size != nullptr) SetDlgItemText(dialog, IDC_ALBUM_FONT_SIZE, g_properties.size);
   if (g_properties.charset >= 0)
     SendDlgItemMessage(dialog, IDC_ALBUM_CHARSET_LIST, CB_SETCURSEL, g_properties.charset, 0);
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -555,7 +557,10 @@ bool AnswerProperties(HWND dialog) {
   return true;
 }
 
-TEST_F(AlbumEditorTest, AlbumPropertiesRenameAndSetTheSubtitleFontAndItsDefault) {
+// OK writes what the user changed, to the album and to the default of later albums, and nothing
+// else: a size above the box's range that the user left alone stays, and an album nothing was
+// changed in is not marked changed.
+TEST_F(AlbumEditorTest, AlbumPropertiesWriteWhatTheUserChangedAndOnlyThat) {
   if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());  // for the snapshot
   const char* source = std::getenv("PICTAVO_SOURCE_DIR");
   g_skinMinor.Load((std::string(source != nullptr ? source : ".") + "/data").c_str(), "zel_en.xml", FALSE);
@@ -566,27 +571,40 @@ TEST_F(AlbumEditorTest, AlbumPropertiesRenameAndSetTheSubtitleFontAndItsDefault)
   std::string swapped = find.GetFilePath().GetString();
   for (char& c : swapped) c = std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c);
   const struct {
+    const char* what;
     int storedSize;
     std::string storedFont;
     const char* name;
     int charset;
+    const char* typedSize;
     const char* shownSize;
     bool fontShown;
     const char* albumName;
+    int savedSize;
+    bool changed;
     const char* snapshot;
   } cases[] = {
-      {10, "", nullptr, -1, "16", false, "Trip", ""},
-      {50, swapped, "Summer", 1, "36", true, "Summer", "album_properties.png"},
+      {"nothing touched", 10, "", nullptr, -1, nullptr, "16", false, "Trip", 10, false, ""},
+      {"renamed", 50, swapped, "Summer", -1, nullptr, "36", true, "Summer", 50, true, "album_properties.png"},
+      {"charset chosen", 50, swapped, nullptr, 1, nullptr, "36", true, "Trip", 50, true, ""},
+      {"size typed", 50, swapped, nullptr, -1, "20", "36", true, "Trip", 20, true, ""},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     editor.NewProject();
     editor.NewPhotoAlbum("Trip");
     CDVDAlbumBase* album = editor.GetSelectedAlbum();
     ASSERT_NE(album, nullptr);
     album->GetDVDSubtitleFont().Set_nFontSize(c.storedSize);
     album->GetDVDSubtitleFont().Set_strFontFileName(c.storedFont.c_str());
-    const CString charsetBefore = album->GetDVDSubtitleFont().Get_strCharset();
-    g_properties = PropertiesAnswer{c.name, c.charset, c.snapshot};
+    album->GetDVDSubtitleFont().Set_strCharset("");
+    album->Put_bDirty(FALSE);
+    const CDVDSubtitleFont fontBefore = album->GetDVDSubtitleFont();
+    CDVDSubtitleFont& defaults = GetAppSettings()->SubtitleFont.Font;
+    defaults.Set_nFontSize(24);
+    defaults.Set_strCharset("");
+    const CDVDSubtitleFont defaultsBefore = defaults;
+    g_properties = PropertiesAnswer{c.name, c.charset, c.snapshot, c.typedSize};
     {
       ModalSteps answer("Album Properties", {AnswerProperties});
       editor.SendMessage(WM_COMMAND, 32805, 0);
@@ -619,16 +637,18 @@ TEST_F(AlbumEditorTest, AlbumPropertiesRenameAndSetTheSubtitleFontAndItsDefault)
     }
     const CDVDSubtitleFont& font = album->GetDVDSubtitleFont();
     EXPECT_STREQ(album->Get_strAlbumName().GetString(), c.albumName);
-    EXPECT_EQ(font.Get_nFontSize(), std::atoi(c.shownSize));
+    EXPECT_EQ(font.Get_nFontSize(), c.savedSize);
+    EXPECT_STREQ(font.Get_strFontFileName().GetString(), c.storedFont.c_str());
     const CString charset =
-        c.charset >= 0 ? CDVDSubtitleFont::GetCharsetNameFromIndex(c.charset) : charsetBefore;
+        c.charset >= 0 ? CDVDSubtitleFont::GetCharsetNameFromIndex(c.charset) : fontBefore.Get_strCharset();
     EXPECT_STREQ(font.Get_strCharset().GetString(), charset.GetString());
-    // What OK wrote is the default of albums made later.
-    const CDVDSubtitleFont& defaults = GetAppSettings()->SubtitleFont.Font;
-    EXPECT_EQ(defaults.Get_nFontSize(), font.Get_nFontSize());
-    EXPECT_STREQ(defaults.Get_strCharset().GetString(), charset.GetString());
-    if (c.fontShown)
-      EXPECT_STREQ(defaults.Get_strFontFileName().GetString(), font.Get_strFontFileName().GetString());
+    EXPECT_EQ(album->Get_bDirty() != FALSE, c.changed);
+    // What the user changed is the default of albums made later; the rest of the default stays.
+    EXPECT_EQ(defaults.Get_nFontSize(),
+              c.typedSize != nullptr ? c.savedSize : defaultsBefore.Get_nFontSize());
+    EXPECT_STREQ(defaults.Get_strCharset().GetString(), c.charset >= 0 ? charset.GetString() : "");
+    EXPECT_STREQ(defaults.Get_strFontFileName().GetString(),
+                 defaultsBefore.Get_strFontFileName().GetString());
   }
 }
 

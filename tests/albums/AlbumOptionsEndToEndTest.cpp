@@ -242,3 +242,42 @@ TEST_F(AlbumOptionsEndToEndTest, TheGalleryMenusLetterAppliesTheTransitionToAllP
     names.push_back((*it)[1].str());
   EXPECT_EQ(names, std::vector<std::string>(5, "Push Left[TransitionLib]")) << text;
 }
+
+// A song of the user's that happens to be called default.mp3 is the user's music, not the
+// program's placeholder: the next song added joins it instead of pushing it out without a word.
+TEST_F(AlbumOptionsEndToEndTest, AUsersOwnDefaultMp3StaysWhenMoreMusicIsAdded) {
+  const fs::path media = fs::path(getenv("PICTAVO_SOURCE_DIR")) / "samples/media";
+  ASSERT_TRUE(fs::exists(media / "music.mp3")) << "run samples/make-samples.sh";
+  fs::create_directory_symlink(media, fs::path(folder.Path()) / "media");
+  const std::string mine = folder.Write("home/Music/default.mp3", ReadText((media / "music.mp3").string()));
+  const std::string project = folder.Write(
+      "Songs.r7m",
+      "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+      "  <options tv_system=\"1\" aspect=\"1\" />\n"
+      "  <album kind=\"photo\" name=\"Songs\" one=\"1\" two=\"3\" duration_type=\"1\" auto_panzoom=\"0\" "
+      "music_fade=\"0\" background=\"#000000\">\n"
+      "    <slide path=\"media/beach_landscape.jpg\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" "
+      "panzoom=\"-1\" />\n"
+      "  </album>\n</pictavo_project>\n");
+  const std::string saved = (fs::path(folder.Path()) / "TwoSongs.r7m").string();
+  std::ostringstream script;
+  script << "wait-window \"Songs - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click 1139 190 13\n";
+  for (const std::string& song : {mine, (media / "music.mp3").string()})
+    script << "click 1407 26 14\n"
+           << "wait-window Open\n"
+           << "type " << song << "\n"
+           << "key Enter\n"
+           << "wait-gone Open\n"
+           << "wait-window \"Songs - Talvane Pictavo\"\n";
+  script << pictavo::test::SaveAsSteps(saved, "TwoSongs - Talvane Pictavo") << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(WaitForExit(child), 0);
+  std::vector<std::string> songs;
+  const std::string text = ReadText(saved);
+  const std::regex music(R"re(<music [^>]*abs="([^"]*)")re");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), music); it != std::sregex_iterator(); ++it)
+    songs.push_back((*it)[1].str());
+  EXPECT_EQ(songs, (std::vector<std::string>{mine, (media / "music.mp3").string()})) << text;
+}

@@ -414,13 +414,17 @@ TEST_F(AlbumOptionsOneDlgTest, MusicWithoutALengthIsNeverTrimmed) {
 TEST_F(AlbumOptionsOneDlgTest, AddedMusicFollowsTheSizeRuleAndReplacesTheDefault) {
   pictavo::test::ScratchDir folder;
   const std::string small = folder.Path() + "/small.mp3";
-  std::filesystem::copy_file(Source("samples/media/music.mp3"), folder.Path() + "/default.mp3");
   {
     std::FILE* f = std::fopen(small.c_str(), "wb");
     std::fwrite(std::string(30720, 'x').data(), 1, 30720, f);
     std::fclose(f);
   }
-  m_album->AddBackgroundMusic((folder.Path() + "/default.mp3").c_str());
+  // The music a new album starts with: the program folder's default.mp3 (its file need not be
+  // there for the page to know it).
+  _AUDIO_SOURCE placeholder;
+  placeholder.strPathName = (CDVDProject::GetExeFilePath().Str() + "/music/default.mp3").c_str();
+  placeholder.nSourceLength = placeholder.nTrimEnd = 24000;
+  m_album->AddBackgroundMusic(placeholder);
   m_page.SetAlbum(m_album);
   const std::string music = Source("samples/media/music.mp3");
   EXPECT_EQ(

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "albums/AlbumOptionsRules.h"
+#include "modules/data/DVDProject.h"
 
 namespace {
 
@@ -79,9 +80,6 @@ TEST(AlbumOptionsRules, LengthsAndRowTexts) {
   EXPECT_EQ(MusicTimeText(entry), "01:05 - 01:17");
   EXPECT_EQ(MusicRowImage(entry, 65001), 2);  // starts while the slideshow runs
   EXPECT_EQ(MusicRowImage(entry, 65000), 0);  // starts after its end
-  EXPECT_TRUE(IsDefaultMusic(entry));
-  entry.strPathName = "/music/default.mp3.wav";
-  EXPECT_FALSE(IsDefaultMusic(entry));
   // A clip whose trim points cross has no length and no negative numbers.
   entry.nTrimEnd = 1000;
   EXPECT_EQ(MusicLengthText(entry), "0\" of 180\"");
@@ -184,3 +182,27 @@ TEST(AlbumOptionsRules, StartsNeverGoBelowZero) {
 }
 
 }  // namespace
+
+// The placeholder a new album starts with is the program's own file; a user's music that is also
+// called default.mp3 is music like any other and never gives way to the next file added.
+TEST(AlbumOptionsRules, DefaultMusicIsTheProgramsFileNotAnyFileOfItsName) {
+  const std::string program = CDVDProject::GetExeFilePath().Str();
+  const struct {
+    std::string path;
+    BOOL placeholder;
+  } kCases[] = {
+      {program + "/music/default.mp3", TRUE},
+      {program + "/Music/DEFAULT.MP3", TRUE},  // the program finds its own data in any case
+      {program + "/music/default.mp3.wav", FALSE},
+      {program + "/other/default.mp3", FALSE},
+      {program + "x/music/default.mp3", FALSE},  // a folder beside the program's
+      {"/home/user/Music/default.mp3", FALSE},
+      {"/music/default.mp3", FALSE},
+      {"default.mp3", FALSE},
+  };
+  for (const auto& c : kCases) {
+    _AUDIO_SOURCE entry;
+    entry.strPathName = c.path.c_str();
+    EXPECT_EQ(IsDefaultMusic(entry), c.placeholder) << c.path;
+  }
+}

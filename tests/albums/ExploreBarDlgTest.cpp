@@ -245,6 +245,16 @@ TEST_F(ExploreBarDlgTest, AFolderListsItsSubfoldersPhotosAndMusicWithTheirSizes)
   EXPECT_GE(RowOf("tmp"), 0);
 }
 
+// A remembered folder that is gone opens no folder whose name differs from it only in case: Linux
+// names keep their case, and "Trip" is not the "TRIP" the user left.
+TEST_F(ExploreBarDlgTest, ARememberedFolderThatIsGoneOpensNoNamesakeInAnotherCase) {
+  const fs::path pictures = fs::path(scratch.Path()) / "Pictures";
+  Photo(pictures / "Trip" / "beach_landscape.jpg");
+  Open((pictures / "TRIP").string());
+  EXPECT_EQ(RowOf("beach_landscape.jpg"), -1) << "Trip's photos listed for TRIP";
+  EXPECT_NE(std::string(Panel().m_strCurrentFolder.GetString()), (pictures / "Trip").string());
+}
+
 TEST_F(ExploreBarDlgTest, ComputerInThePanelsTreeOpensToTheRootFileSystem) {
   Open(scratch.Path());
   CFileTreeCtrl* tree = Panel().GetFolderTree();

@@ -106,11 +106,13 @@ TEST_F(FileTreeTest, PathsFindTheirItemsThroughTheRightRoot) {
       {Home("Desktop/Shots"), Home("Desktop/Shots"), Home("Desktop/Shots"), desktop},
       {nested + "/DCIM/100", nested + "/DCIM/100", nested + "/DCIM/100", computer},
       {Home("Pictures/trip"), Home("Pictures/trip"), Home("Pictures/trip"), home},
-      {Home("PICTURES/Trip"), Home("Pictures/Trip"), Home("Pictures/Trip"), home},
       {Home("Pictures/Trip/"), Home("Pictures/Trip"), Home("Pictures/Trip"), home},
       {Home("Pictures//Trip\\Day1"), Home("Pictures/Trip/Day1"), Home("Pictures/Trip/Day1"), home},
       {Home("Pictures/Nope/Day1"), "", Home("Pictures"), nullptr},
       {Home("Pictures/Nope"), "", Home("Pictures"), nullptr},
+      // Names keep their case: a folder that is gone never opens its namesake in another case.
+      {Home("PICTURES/Trip"), "", Home("Pictures"), nullptr},
+      {Home("Pictures/TRIP"), "", Home("Pictures"), nullptr},
       {Home("Pictures/.thumbnails"), "", Home("Pictures"), nullptr},
       // Beside the home folder, not below it: found through the drive that holds it.
       {m_scratch / "home/me2/Pics", m_scratch / "home/me2/Pics", m_scratch / "home/me2/Pics", computer},

@@ -694,11 +694,15 @@ struct FontCase {
   std::string shownSize;
   int fontRow;  // -1 none
   int charsetRow;
+  const char* typedSize;  // typed into the size box, or null
   int storedSize;
   std::string storedFile;
 };
 
-TEST_F(PhotoEditPagesTest, SubtitleFontShownAndStoredOnClose) {
+// The page shows the album's font within the box's range and, on close, stores what the user
+// changed and nothing else: a size past the range that the user left alone stays as it was, in
+// the album and in the default of later albums, and the album is not marked changed.
+TEST_F(PhotoEditPagesTest, SubtitleFontShownAndWhatTheUserChangedStoredOnClose) {
   // The page lists every installed face, in the font engine's order.
   std::vector<std::string> fonts;
   for (const pictavo::gdi::FontFileInfo& face : pictavo::gdi::FontFaceFiles()) fonts.push_back(face.path);
@@ -706,11 +710,14 @@ TEST_F(PhotoEditPagesTest, SubtitleFontShownAndStoredOnClose) {
   std::string upper = fonts[1];
   for (char& ch : upper) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
   const FontCase cases[] = {
-      {"a size past the range shows and stores 36", 40, fonts[0], "Western", "36", 0, 0, 36, fonts[0]},
-      {"a size under the range shows and stores 16", 10, upper, "Western", "16", 1, 0, 16, fonts[1]},
+      {"a size past the range shows as 36 and stays", 40, fonts[0], "Western", "36", 0, 0, nullptr, 40,
+       fonts[0]},
+      {"a size under the range shows as 16 and stays", 10, upper, "Western", "16", 1, 0, nullptr, 10, upper},
+      {"a size typed is stored", 40, fonts[0], "Western", "36", 0, 0, "30", 30, fonts[0]},
       {"a font outside the folder stays unselected and is kept", 20, "/elsewhere/Other.ttf", "Nowhere", "20",
-       -1, -1, 20, "/elsewhere/Other.ttf"},
+       -1, -1, nullptr, 20, "/elsewhere/Other.ttf"},
   };
+  CDVDSubtitleFont& defaults = GetAppSettings()->SubtitleFont.Font;
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.name);
     CDVDSubtitleFont font;
@@ -730,14 +737,16 @@ TEST_F(PhotoEditPagesTest, SubtitleFontShownAndStoredOnClose) {
     Check(page.m_hWnd, 1495, true);
     Click(page.m_hWnd, 1495);
     for (int id : {1314, 1243, 1223, 1228, 1499, 1500, 1501}) EXPECT_TRUE(Enabled(page.m_hWnd, id)) << id;
+    if (c.typedSize != nullptr) SetDlgItemText(page.m_hWnd, 1223, c.typedSize);
     m_album->Put_bDirty(FALSE);
+    defaults.Set_nFontSize(24);
     page.DestroyWindow();
     const CDVDSubtitleFont& stored = m_album->GetDVDSubtitleFont();
     EXPECT_EQ(stored.Get_nFontSize(), c.storedSize);
     EXPECT_EQ(std::string(stored.Get_strFontFileName()), c.storedFile);
     EXPECT_EQ(std::string(stored.Get_strCharset()), c.albumCharset);
     EXPECT_EQ(m_album->Get_bDirty() != FALSE, c.storedSize != c.albumSize || c.storedFile != c.albumFile);
-    EXPECT_EQ(GetAppSettings()->SubtitleFont.Font.Get_nFontSize(), c.storedSize);
+    EXPECT_EQ(defaults.Get_nFontSize(), c.typedSize != nullptr ? c.storedSize : 24);
   }
 }
 

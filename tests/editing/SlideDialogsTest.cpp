@@ -202,6 +202,23 @@ TEST_F(SlideDialogsTest, PhotoOptionsLoadAndStoreTheDurations) {
   }
 }
 
+// OK on what a slide dialog showed changes nothing: the album is not marked changed, so no save
+// question and no new video follow a look at a slide's options.
+TEST_F(SlideDialogsTest, OkOnWhatTheDialogShowedLeavesTheAlbumUnchanged) {
+  for (const DurationCase& c : kCases) {
+    if (c.step != Step::kNone) continue;
+    CDVDImage* slide = Slide(c);
+    m_album->Put_bDirty(FALSE);
+    CPhotoOptionsDlg photo(slide, nullptr);
+    ASSERT_EQ(Run(photo, [](HWND) { return IDOK; }), IDOK);
+    EXPECT_FALSE(m_album->Get_bDirty()) << c.what << ": photo options";
+    CTransitionOptionsDlg transition(slide, nullptr);
+    ASSERT_EQ(Run(transition, [](HWND) { return IDOK; }), IDOK);
+    EXPECT_FALSE(m_album->Get_bDirty()) << c.what << ": transition options";
+    EXPECT_EQ(std::string(slide->Get_strTransName()), c.transition) << c.what;
+  }
+}
+
 TEST_F(SlideDialogsTest, TransitionPageLoadsAndStoresAsSlidesChange) {
   for (const DurationCase& c : kCases) {
     CDVDImage* slide = Slide(c);

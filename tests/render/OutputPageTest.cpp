@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/display/ScriptPlayer.h"
+#include "platform/kernel/GlobalMemory.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/user/Display.h"
@@ -474,6 +476,52 @@ TEST_F(OutputPageTest, EditedOptionsAreWrittenBackToTheProfileTheEncoderUses) {
                                       reinterpret_cast<LPARAM>(profiles->GetSafeHwnd()));
   EXPECT_EQ(m_manager->Get_pActiveAVOutputProfile(), profiles->GetItemDataPtr(other));
   EXPECT_EQ(m_page.GetOptionsPage().GetCurrentProfile(), profiles->GetItemDataPtr(other));
+}
+
+// A value pasted into the bit rate's cell (Ctrl+V over its selected value, as a user does) replaces
+// the selection and is held to the cell's digits: a frame size on the clipboard is refused and the
+// encoder keeps the rate shown, never "1280x7204000" cut to something else.
+TEST_F(OutputPageTest, APasteIntoTheBitRateReplacesItOrIsRefused) {
+  CAVOutputProfile* profile = m_manager->Get_pActiveAVOutputProfile();
+  ASSERT_NE(profile, nullptr);
+  const struct {
+    const char* clipboard;
+    const char* stored;  // null: the rate before the paste
+  } kCases[] = {{"1280x720", nullptr}, {"3500", "3500"}, {"2 500", nullptr}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.clipboard);
+    const std::string before(profile->GetOption(AVOPT_VIDEO_BITRATE)->strValue);
+    CPlxProp* prop = Property("Video Bit Rate (kbit/s)");
+    ASSERT_NE(prop, nullptr);
+    CPlxPropList* list = m_page.GetOptionsPage().GetPropList();
+    list->SetCurSel(prop);
+    ASSERT_TRUE(list->BeginEditItem(prop, nullptr));
+    const HWND editor = ::GetDlgItem(list->GetSafeHwnd(), CPlxProp::kEditorId);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(OpenClipboard(editor));
+    EmptyClipboard();
+    const size_t n = std::strlen(c.clipboard) + 1;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, n);
+    std::memcpy(GlobalLock(memory), c.clipboard, n);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    CloseClipboard();
+    ::SendMessage(editor, EM_SETSEL, 0, -1);
+    BYTE keys[256] = {};
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    ::SendMessage(editor, WM_KEYDOWN, 'V', 0);
+    ::SendMessage(editor, WM_CHAR, 0x16, 0);
+    BYTE none[256] = {};
+    ::SetKeyboardState(none);
+    char shown[64] = {};
+    ::GetWindowText(editor, shown, sizeof shown);
+    const std::string expected = c.stored != nullptr ? c.stored : before;
+    EXPECT_EQ(std::string(shown), expected);
+    EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0), 1);
+    EXPECT_EQ(std::string(profile->GetOption(AVOPT_VIDEO_BITRATE)->strValue), expected);
+    EXPECT_EQ(pictavo::com::BstrToUtf8(prop->GetValue().bstrVal), expected) << "the rate shown is the rate used";
+  }
 }
 
 // A size that cannot be used is refused in words before anything is encoded: never cut to a size

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/data/DVDProject.h"
 #include "services/GeneralSettings.h"
 #include "services/OptionsPageLogic.h"
 #include "services/TransitionSettings.h"
@@ -230,10 +231,13 @@ TEST(OptionsAlbumPage, AddedMusicIsJudgedBySizeExtensionAndLength) {
 }
 
 TEST(OptionsAlbumPage, OnlyALoneDefaultMusicGivesWayToAddedFiles) {
-  EXPECT_TRUE(IsLoneDefaultMusic(List({"/opt/pictavo/music/default.mp3"})));
-  EXPECT_TRUE(IsLoneDefaultMusic(List({"/opt/pictavo/music/DEFAULT.MP3"})));
-  EXPECT_FALSE(IsLoneDefaultMusic(List({"/opt/pictavo/music/default.mp3", "/m/b.mp3"})));
+  const std::string program = CDVDProject::GetExeFilePath().Str() + "/music/";
+  EXPECT_TRUE(IsLoneDefaultMusic(List({(program + "default.mp3").c_str()})));
+  EXPECT_TRUE(IsLoneDefaultMusic(List({(program + "DEFAULT.MP3").c_str()})));
+  EXPECT_FALSE(IsLoneDefaultMusic(List({(program + "default.mp3").c_str(), "/m/b.mp3"})));
   EXPECT_FALSE(IsLoneDefaultMusic(List({"/m/b.mp3"})));
+  // The user's own file of that name is music the user chose.
+  EXPECT_FALSE(IsLoneDefaultMusic(List({"/home/user/Music/default.mp3"})));
   EXPECT_FALSE(IsLoneDefaultMusic(List({})));
 }
 

@@ -253,7 +253,12 @@ void CPlxMaskEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
       DeleteChars(false);
       return;
     case VK_INSERT:
-      if (ctrl || shift || !HasMask()) break;
+      // Shift+Insert pastes: through WM_PASTE, which holds the text to the same characters as typing.
+      if (shift && !ctrl) {
+        SendMessage(WM_PASTE);
+        return;
+      }
+      if (ctrl || !HasMask()) break;
       return;
     default:
       break;
@@ -311,6 +316,11 @@ void CPlxMaskEdit::DeleteChars(bool bBackspace) {
 void CPlxMaskEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
   const bool printable = nChar >= 0x20 && nChar != 0x7F && nChar < 0x100;
   if (printable && !KeyHeld(VK_CONTROL)) return TypeChar(static_cast<char>(nChar));
+  // Ctrl+V: the edit would paste on its own, past the checks of OnPasteMessage.
+  if (nChar == 0x16) {
+    SendMessage(WM_PASTE);
+    return;
+  }
   // Backspace and Delete did their work on key down.
   if (HasMask() && (nChar == VK_BACK || nChar == VK_DELETE)) return;
   CEdit::OnChar(nChar, nRepCnt, nFlags);
@@ -396,9 +406,15 @@ void CPlxMaskEdit::OnEditUpdate() {
 }
 
 LRESULT CPlxMaskEdit::OnPasteMessage(WPARAM, LPARAM) {
+  if (GetStyle() & ES_READONLY) {
+    Beep();
+    return 0;
+  }
   m_bInPaste = TRUE;
   int s0 = 0, e0 = 0;
   GetSel(s0, e0);
+  // The edit puts the clipboard's text in place of the selection with its own rules (one line,
+  // the style's case, the length limit); what went in is read back and judged here.
   Default();
   int s = 0, e = 0;
   GetSel(s, e);
@@ -406,24 +422,37 @@ LRESULT CPlxMaskEdit::OnPasteMessage(WPARAM, LPARAM) {
   CString text;
   GetWindowText(text);
   const CString pasted = p > s0 ? text.Mid(s0, p - s0) : CString();
-  CString base = m_strModel;
-  int at = s0;
-  if (m_bPasteInputCharsOnly) {
-    base = GetInputChars(TRUE);
-    if (HasMask())
+  bool allowed = true;
+  for (int i = 0; i < pasted.GetLength(); ++i)
+    if (!IsAllowedChar(pasted[i])) allowed = false;
+  int caret = s0;
+  if (!HasMask()) {
+    // A plain field: the paste replaces the selection, character for character as typing would.
+    const CString candidate = m_strModel.Left(s0) + pasted + m_strModel.Mid(std::max(e0, s0));
+    if (allowed && AssignText(candidate, TRUE))
+      caret = s0 + pasted.GetLength();
+    else
+      Beep();
+  } else {
+    CString base = m_strModel;
+    int at = s0;
+    if (m_bPasteInputCharsOnly) {
+      base = GetInputChars(TRUE);
       for (int i = 0; i < s0 && i < m_strLiteralTemplate.GetLength(); ++i)
         if (!IsInputPos(i)) --at;
+    }
+    // Input positions are fixed: the pasted characters overwrite as many as they are.
+    const int k = pasted.GetLength();
+    const CString candidate =
+        base.Left(at) + pasted + (at + k < base.GetLength() ? base.Mid(at + k) : CString());
+    if (!allowed || !AssignText(candidate, !m_bPasteInputCharsOnly)) Beep();
   }
-  const int k = HasMask() ? pasted.GetLength() : 0;
-  const CString candidate =
-      base.Left(at) + pasted + (at + k < base.GetLength() ? base.Mid(at + k) : CString());
-  if (!AssignText(candidate, !m_bPasteInputCharsOnly)) Beep();
   SetWindowText(m_strModel);
   Group g;
-  if (m_bConfineToGroup && FindInputGroup(s0, true, &g))
+  if (HasMask() && m_bConfineToGroup && FindInputGroup(s0, true, &g))
     Select(g.start, g.start);
   else
-    Select(s0, s0);
+    Select(caret, caret);
   m_bInPaste = FALSE;
   return 0;
 }

@@ -13,7 +13,7 @@
 namespace {
 
 struct Action {
-  enum Kind { kChar, kKey, kSelect, kPaste } kind;
+  enum Kind { kChar, kKey, kSelect, kPaste, kCtrlV, kShiftInsert } kind;
   UINT value = 0;
   int from = 0, to = 0;
   const char* text = nullptr;
@@ -28,9 +28,25 @@ Action Key(UINT vk) {
 Action Select(int from, int to) {
   return {Action::kSelect, 0, from, to};
 }
-Action Paste(const char* text) {
-  return {Action::kPaste, 0, 0, 0, text};
+// The clipboard holds `text`, then the paste arrives by the road given: WM_PASTE (the property
+// list's clipboard keys), Ctrl+V or Shift+Insert typed in the field itself.
+Action Paste(const char* text, Action::Kind road = Action::kPaste) {
+  return {road, 0, 0, 0, text};
 }
+
+// Holds one modifier in the thread's keyboard state for the scope.
+class HeldKey {
+ public:
+  explicit HeldKey(int key) {
+    BYTE keys[256] = {};
+    keys[key] = 0x80;
+    ::SetKeyboardState(keys);
+  }
+  ~HeldKey() {
+    BYTE none[256] = {};
+    ::SetKeyboardState(none);
+  }
+};
 
 class PlxMaskEditField : public ::testing::Test {
  protected:
@@ -63,7 +79,9 @@ class PlxMaskEditField : public ::testing::Test {
         case Action::kSelect:
           edit.SetSel(a.from, a.to);
           break;
-        case Action::kPaste: {
+        case Action::kPaste:
+        case Action::kCtrlV:
+        case Action::kShiftInsert: {
           ASSERT_TRUE(OpenClipboard(parent.GetSafeHwnd()));
           EmptyClipboard();
           const size_t n = std::strlen(a.text) + 1;
@@ -72,7 +90,16 @@ class PlxMaskEditField : public ::testing::Test {
           GlobalUnlock(memory);
           SetClipboardData(CF_TEXT, memory);
           CloseClipboard();
-          edit.SendMessage(WM_PASTE);
+          if (a.kind == Action::kCtrlV) {
+            HeldKey ctrl(VK_CONTROL);
+            edit.SendMessage(WM_KEYDOWN, 'V');
+            edit.SendMessage(WM_CHAR, 0x16);
+          } else if (a.kind == Action::kShiftInsert) {
+            HeldKey shift(VK_SHIFT);
+            edit.SendMessage(WM_KEYDOWN, VK_INSERT);
+          } else {
+            edit.SendMessage(WM_PASTE);
+          }
           break;
         }
       }
@@ -198,4 +225,31 @@ TEST_F(PlxMaskEditField, ValidCharactersWithoutAMaskFilterTyping) {
   Make(nullptr, nullptr, " ", "");
   Play({Char('x'), Char(' ')});
   EXPECT_STREQ(Text(), " ");
+}
+
+// A cell of digits (a bit rate): whatever road a paste takes, it replaces the selection and is
+// held to the characters typing takes; a refused paste leaves the value as it was.
+TEST_F(PlxMaskEditField, APasteInAPlainFieldReplacesTheSelectionWithValidCharactersOnly) {
+  struct Case {
+    const char* what;
+    std::vector<Action> actions;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"digits over the whole value", {Select(0, -1), Paste("2500")}, "2500"},
+      {"digits over the selection only", {Select(1, 3), Paste("5")}, "450"},
+      {"digits at the caret", {Select(4, 4), Paste("0")}, "40000"},
+      {"a frame size over the value", {Select(0, -1), Paste("1280x720")}, "4000"},
+      {"a frame size by Ctrl+V", {Select(0, -1), Paste("1280x720", Action::kCtrlV)}, "4000"},
+      {"a frame size by Shift+Insert", {Select(0, -1), Paste("1280x720", Action::kShiftInsert)}, "4000"},
+      {"digits by Ctrl+V", {Select(0, -1), Paste("3000", Action::kCtrlV)}, "3000"},
+      {"digits by Shift+Insert", {Select(0, 1), Paste("8", Action::kShiftInsert)}, "8000"},
+      {"a blank in a number", {Select(0, -1), Paste("2 500")}, "4000"},
+  };
+  for (const Case& c : cases) {
+    Make(nullptr, nullptr, "0123456789", "4000");
+    Play(c.actions);
+    EXPECT_STREQ(Text(), c.text) << c.what;
+    EXPECT_STREQ(edit.GetFullText(), c.text) << c.what;
+  }
 }
