@@ -36,6 +36,7 @@
 #include "platform/base/CString.h"
 #include "platform/kernel/Thread.h"
 #include "platform/mfc/Dialog.h"
+#include "render/EncodeProgressText.h"
 
 class CAVOutputProfile;
 class CDVDAlbumBase;
@@ -143,6 +144,7 @@ class CEncodeVideoDlg : public CDialog {
   std::atomic<ULONGLONG> m_nFinishedFrames{0};     // frames of the albums finished
   UINT_PTR m_nTimerID = 0;
   DWORD m_dwStartTick = 0;
+  encode_text::RemainingEstimate m_estimate;  // UI thread
   DWORD m_dwLastReportTick = 0;  // UI thread: the last progress or album start, for the silence notice
   bool m_bSilenceShown = false;  // UI thread
 
