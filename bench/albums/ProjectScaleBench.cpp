@@ -1,8 +1,8 @@
 // What the album editor's window pays for a project's size: projects of 1,000, 10,000 and 100,000
-// slides (five small photos, each referenced many times) opened, each album page shown and
-// painted (the Transition & Music page with its timeline), the timeline painted and scrolled, and
-// the project saved (tests/albums/ProjectScale.h). Printed per step: the median milliseconds and
-// the microseconds per slide, and the ratio of each size's time to the 1,000-slide time.
+// slides (five small photos, each referenced many times, and three music clips) opened, each album page shown
+// and painted (the Transition & Music page with its timeline), the timeline painted and scrolled, and the
+// project saved (tests/albums/ProjectScale.h). Printed per step: the median milliseconds and the microseconds
+// per slide, and the ratio of each size's time to the 1,000-slide time.
 //
 //   build/bench/bench_project_scale [runs] [slides...]     (default: 3 runs; 1000 10000 100000)
 //
@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   const double baseMb = ResidentMb();
   for (int slides : sizes) {
     const std::string path = (scratch / ("scale" + std::to_string(slides) + ".r7m")).string();
-    if (!projectscale::WriteProject(path, slides, photos)) {
+    if (!projectscale::WriteProject(path, slides, photos,
+                                    std::string(PICTAVO_SOURCE_DIR) + "/samples/media/music.mp3")) {
       std::fprintf(stderr, "%d slides: the project could not be written\n", slides);
       return 1;
     }

@@ -51,9 +51,11 @@ inline std::vector<std::string> MakePhotos(const std::filesystem::path& folder) 
   return paths;
 }
 
-// A project of one album of `slides` slides over `photos`, written to `path`; the project is
-// emptied again afterwards. False when it could not be written.
-inline bool WriteProject(const std::string& path, int slides, const std::vector<std::string>& photos) {
+// A project of one album of `slides` slides over `photos`, with three background-music clips of
+// `music` spread over the slideshow (the timeline places each against the slides), written to
+// `path`; the project is emptied again afterwards. False when it could not be written.
+inline bool WriteProject(const std::string& path, int slides, const std::vector<std::string>& photos,
+                         const std::string& music) {
   CDVDProject* project = GetProject();
   project->NewProject();
   CDVDAlbumImage* album = project->AllocImageAlbum(nullptr);
@@ -67,6 +69,16 @@ inline bool WriteProject(const std::string& path, int slides, const std::vector<
     all.Add(slide);
   }
   album->AddDVDImage(all);
+  const int slideshowMs = album->Get_nSlideshowLen(-1) * 1000;
+  for (int clip = 0; clip < 3; ++clip) {
+    _AUDIO_SOURCE entry;
+    entry.strPathName = music.c_str();
+    entry.nSourceLength = 20000;
+    entry.nTrimStart = 0;
+    entry.nTrimEnd = 20000;
+    entry.nStartPos = slideshowMs / 3 * clip;
+    album->AddBackgroundMusic(entry);
+  }
   const BOOL saved = project->SaveToFile(path.c_str());
   project->NewProject();
   return saved != FALSE;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,10 @@ TEST_F(ProjectScaleTest, TenTimesTheSlidesCostAtMostTwentyTimesTheTimeAtEverySte
   const int sizes[2] = {1000, 10000};
   for (int k = 0; k < 2; ++k) {
     const std::string path = (files / ("scale" + std::to_string(sizes[k]) + ".r7m")).string();
-    ASSERT_TRUE(projectscale::WriteProject(path, sizes[k], photos)) << sizes[k];
+    ASSERT_TRUE(projectscale::WriteProject(
+        path, sizes[k], photos,
+        (std::filesystem::path(std::getenv("PICTAVO_SOURCE_DIR")) / "samples/media/music.mp3").string()))
+        << sizes[k];
     times[k] = projectscale::Measure(editor, path, (files / "saved.r7m").string(), 3);
     ASSERT_EQ(times[k].size(), projectscale::StepNames().size())
         << sizes[k] << " slides could not be opened or saved";
