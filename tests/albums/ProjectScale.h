@@ -124,10 +124,7 @@ inline std::vector<double> MeasureOnce(AlbumEditorDlg& editor, const std::string
       CTimelineCtrl& timeline = editor.GetAlbumSheet().GetOptionsPage()->GetTimeline();
       // A paint of the strip as it stands, then ten steps of scrolling from its middle.
       start = std::chrono::steady_clock::now();
-      for (int i = 0; i < 10; ++i) {
-        timeline.Invalidate(FALSE);
-        timeline.UpdateWindow();
-      }
+      for (int i = 0; i < 10; ++i) timeline.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
       ms.push_back(MsSince(start) / 10);
       timeline.SetScrollPos(SB_HORZ, timeline.GetTotalWidth() / 2);
       start = std::chrono::steady_clock::now();
