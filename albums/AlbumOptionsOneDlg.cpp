@@ -568,10 +568,8 @@ void AlbumOptionsOneDlg::RebuildTimeline() {
 }
 
 void AlbumOptionsOneDlg::RepaintTimeline() {
-  if (CWnd* timeline = Timeline()) {
-    timeline->Invalidate(TRUE);
-    timeline->UpdateWindow();
-  }
+  // Invalidated only: a burst of calls (one per thumbnail made) comes to one paint.
+  if (CWnd* timeline = Timeline()) timeline->Invalidate(FALSE);
 }
 
 void AlbumOptionsOneDlg::RefreshSlideshowLength() {

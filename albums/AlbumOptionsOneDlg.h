@@ -79,6 +79,7 @@ class AlbumOptionsOneDlg : public CPropertyPage {
   CDVDAlbumImage* GetAlbum() const { return m_pAlbum; }
   // Tells the timeline that the slides changed (it rebuilds on its next paint).
   void RebuildTimeline();
+  // The timeline painted again once the queue is empty (invalidated, never painted at once).
   void RepaintTimeline();
   void RefreshSlideshowLength();
 

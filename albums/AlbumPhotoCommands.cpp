@@ -1,6 +1,7 @@
 // The photo list page's commands: its button bar, its menus and their enabling, blank slides,
 // auto exposure and the album thumbnail.
 #include <memory>
+#include <unordered_map>
 
 #include "albums/AlbumEditorDlg.h"
 #include "albums/AlbumOptionsOneDlg.h"
@@ -391,8 +392,12 @@ void AlbumPhotoDlg::OpenPhotoConfigDlg(int nMode) {
     start = album->m_pCurImage != nullptr ? album->m_pCurImage : album->GetImage(0);
   } else if (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0) {
     start = SlideOfRow(row);
+    // Each selected row's album index from one map: a search of the album per row was quadratic.
+    std::unordered_map<const CDVDImage*, int> indexes;
+    for (int i = 0; i < album->GetImageCount(); ++i) indexes.emplace(album->GetImage(i), i);
     for (; row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
-      if (const int index = album->IndexOf(SlideOfRow(row)); index >= 0) dlg.GetSubset().Add(index);
+      if (const auto found = indexes.find(SlideOfRow(row)); found != indexes.end())
+        dlg.GetSubset().Add(found->second);
   } else {
     start = album->GetImage(0);
   }

@@ -1,6 +1,7 @@
 #include "albums/AlbumPhotoDlg.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "albums/AlbumEditorDlg.h"
 #include "albums/AlbumOptionsOneDlg.h"
@@ -292,9 +293,13 @@ void AlbumPhotoDlg::GetSelectedSlides(CDVDImageArray& slides) {
 }
 
 void AlbumPhotoDlg::SelectSlides(const CDVDImageArray& slides) {
+  // Looked up once per row: a set, as both may hold every slide of a large album.
+  std::unordered_set<const CDVDImage*> wanted;
+  wanted.reserve(static_cast<size_t>(slides.GetSize()));
+  for (INT_PTR i = 0; i < slides.GetSize(); ++i) wanted.insert(slides[i]);
   int first = -1;
   for (int row = 0; row < m_list.GetItemCount(); ++row) {
-    const BOOL chosen = slides.IndexOf(SlideOfRow(row)) >= 0;
+    const BOOL chosen = wanted.count(SlideOfRow(row)) > 0;
     m_list.SetItemState(row, chosen ? LVIS_SELECTED : 0, LVIS_SELECTED);
     if (chosen && first == -1) first = row;
   }

@@ -1,6 +1,7 @@
 #include "editing/PhotoConfigDlg.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "albums/AlbumEditorDlg.h"
@@ -505,7 +506,8 @@ void CPhotoConfigDlg::ReloadCurrentImage() {
 }
 
 void CPhotoConfigDlg::RefreshCustomPanZoomPage() {
-  if (m_pCustomPanZoomPage->GetSafeHwnd() != nullptr) m_pCustomPanZoomPage->PrepareSources(m_pCanvas->IsPhotoUnreadable());
+  if (m_pCustomPanZoomPage->GetSafeHwnd() != nullptr)
+    m_pCustomPanZoomPage->PrepareSources(m_pCanvas->IsPhotoUnreadable());
 }
 
 // Navigation and rotation.
@@ -637,10 +639,14 @@ void CPhotoConfigDlg::StopPreview() {
   // The preview answers with the album index it reached; in a subset that is not a row number.
   CDVDAlbumImage* album = GetAlbum();
   const int reached = m_pPreviewPage->GetPreviewState();
+  // Each row's album index from one map: a search of the album per row was quadratic.
+  std::unordered_map<const CDVDImage*, int> indexes;
+  for (int i = 0; album != nullptr && i < album->GetImageCount(); ++i) indexes.emplace(album->GetImage(i), i);
   std::vector<int> listed;
-  for (int row = 0; row < m_pList->GetItemCount(); ++row)
-    listed.push_back(
-        album != nullptr ? album->IndexOf(reinterpret_cast<CDVDImage*>(m_pList->GetItemData(row))) : -1);
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    const auto found = indexes.find(reinterpret_cast<const CDVDImage*>(m_pList->GetItemData(row)));
+    listed.push_back(found != indexes.end() ? found->second : -1);
+  }
   const int row = photo_config::RowOfAlbumIndex(listed, reached);
   if (row >= 0) {
     const int first = FirstSelectedRow();

@@ -90,17 +90,17 @@ HANDLE CTLMusicTrack::StartPreview(CWnd* pNotify, int nStart, int bLoop, int bFa
 
   // The plan is made here, from copies: the preview thread never reads the album or the tracks.
   std::vector<_AUDIO_SOURCE> clips;
-  for (POSITION pos = m_items.GetHeadPosition(); pos != nullptr;)
-    if (const _AUDIO_SOURCE* s = static_cast<CTLMusicItem*>(m_items.GetNext(pos))->m_pSource)
-      clips.push_back(*s);
+  for (CTimelineItem* item : m_items)
+    if (const _AUDIO_SOURCE* s = static_cast<CTLMusicItem*>(item)->m_pSource) clips.push_back(*s);
   std::vector<music_preview::Item> items;
   int total = 0;
   if (CTLPhotoTrack* photos = m_pOwner->GetPhotoTrack()) {
     total = photos->GetTotalDuration();
+    items.reserve(static_cast<size_t>(photos->GetCount()));
     for (int i = 0; i < photos->GetCount(); ++i) {
       CTimelineItem* item = photos->GetItem(i);
       music_preview::Item entry;
-      entry.durationMs = item->GetDuration();
+      entry.durationMs = static_cast<int>(photos->StartTime(i + 1) - photos->StartTime(i));
       if (auto* photo = dynamic_cast<CTLPhotoItem*>(item); photo != nullptr && photo->m_pImage != nullptr)
         if (const _AUDIO_SOURCE* note = photo->m_pImage->GetAnnotation()) entry.annotation = *note;
       items.push_back(std::move(entry));
@@ -160,25 +160,21 @@ void CTLMusicTrack::SetLoop(int bLoop) {
 int CTLMusicTrack::TimeToX(int t) const {
   const CTLPhotoTrack* photos = m_pOwner->GetPhotoTrack();
   if (photos == nullptr || photos->GetCount() == 0) return 0;
-  unsigned sum = 0;
-  for (int i = 0; i < photos->GetCount(); ++i) {
-    CTimelineItem* item = photos->GetItem(i);
-    const unsigned duration = U(item->GetDuration());
-    if (duration != 0 && sum <= U(t) && U(t) < sum + duration) {
-      const long long width = item->m_rcLayout.right - item->m_rcLayout.left;
-      return item->m_rcLayout.left + static_cast<int>(width * (U(t) - sum) / duration);
-    }
-    sum += duration;
-  }
-  return photos->GetItem(photos->GetCount() - 1)->m_rcLayout.right;
+  const int index = photos->ItemAtTime(t);
+  if (index < 0) return photos->GetItem(photos->GetCount() - 1)->m_rcLayout.right;
+  const CTimelineItem* item = photos->GetItem(index);
+  const long long start = photos->StartTime(index);
+  const long long duration = photos->StartTime(index + 1) - start;
+  const long long width = item->m_rcLayout.right - item->m_rcLayout.left;
+  return item->m_rcLayout.left + static_cast<int>(width * (t - start) / duration);
 }
 
 int CTLMusicTrack::LayoutClips() {
   CTLPhotoTrack* photos = m_pOwner->GetPhotoTrack();
   int right = 0;
   if (photos == nullptr || photos->GetTotalDuration() == 0) return right;
-  for (POSITION pos = m_items.GetHeadPosition(); pos != nullptr;) {
-    auto* clip = static_cast<CTLMusicItem*>(m_items.GetNext(pos));
+  for (CTimelineItem* item : m_items) {
+    auto* clip = static_cast<CTLMusicItem*>(item);
     if (clip->m_pSource == nullptr) continue;
     clip->m_rcLayout.left = TimeToX(clip->m_pSource->nStartPos);
     clip->m_rcLayout.right = TimeToX(clip->m_pSource->nStartPos + Length(clip->m_pSource));
@@ -188,8 +184,8 @@ int CTLMusicTrack::LayoutClips() {
 }
 
 CTLMusicItem* CTLMusicTrack::FindClipAt(int t) const {
-  for (POSITION pos = m_items.GetHeadPosition(); pos != nullptr;) {
-    auto* clip = static_cast<CTLMusicItem*>(m_items.GetNext(pos));
+  for (CTimelineItem* item : m_items) {
+    auto* clip = static_cast<CTLMusicItem*>(item);
     const _AUDIO_SOURCE* s = clip->m_pSource;
     if (s != nullptr && U(s->nStartPos) <= U(t) && U(t) < U(s->nStartPos + Length(s))) return clip;
   }
@@ -197,14 +193,11 @@ CTLMusicItem* CTLMusicTrack::FindClipAt(int t) const {
 }
 
 void CTLMusicTrack::SortClipsByStart() {
-  std::vector<CTLMusicItem*> clips;
-  for (POSITION pos = m_items.GetHeadPosition(); pos != nullptr;)
-    clips.push_back(static_cast<CTLMusicItem*>(m_items.GetNext(pos)));
-  std::stable_sort(clips.begin(), clips.end(), [](const CTLMusicItem* a, const CTLMusicItem* b) {
-    return U(a->m_pSource->nStartPos) < U(b->m_pSource->nStartPos);
+  std::stable_sort(m_items.begin(), m_items.end(), [](const CTimelineItem* a, const CTimelineItem* b) {
+    return U(static_cast<const CTLMusicItem*>(a)->m_pSource->nStartPos) <
+           U(static_cast<const CTLMusicItem*>(b)->m_pSource->nStartPos);
   });
-  m_items.RemoveAll();
-  for (CTLMusicItem* clip : clips) m_items.AddTail(clip);
+  for (int i = 0; i < GetCount(); ++i) m_items[static_cast<size_t>(i)]->m_nIndex = i;
 }
 
 void CTLMusicTrack::MoveClipToPoint(CTLMusicItem* pClip, CTimelineItem* pTarget) {
@@ -224,16 +217,16 @@ void CTLMusicTrack::MoveClip(CTLMusicItem* pClip, int nStart) {
   }
   int end = nStart + Length(moved);
   if (U(nStart) > U(moved->nStartPos)) {
-    for (POSITION pos = m_items.GetHeadPosition(); pos != nullptr;) {
-      _AUDIO_SOURCE* s = static_cast<CTLMusicItem*>(m_items.GetNext(pos))->m_pSource;
+    for (CTimelineItem* item : m_items) {
+      _AUDIO_SOURCE* s = static_cast<CTLMusicItem*>(item)->m_pSource;
       if (s == moved || s == nullptr || U(s->nStartPos) < U(nStart)) continue;
       s->nStartPos = end;
       end += Length(s);
     }
   } else {
     int e = end;
-    for (POSITION pos = m_items.GetHeadPosition(); pos != nullptr;) {
-      _AUDIO_SOURCE* s = static_cast<CTLMusicItem*>(m_items.GetNext(pos))->m_pSource;
+    for (CTimelineItem* item : m_items) {
+      _AUDIO_SOURCE* s = static_cast<CTLMusicItem*>(item)->m_pSource;
       if (s == nullptr || U(s->nStartPos) < U(end)) continue;
       s->nStartPos = e;
       e += Length(s);
@@ -244,8 +237,8 @@ void CTLMusicTrack::MoveClip(CTLMusicItem* pClip, int nStart) {
 }
 
 void CTLMusicTrack::NudgeClip(_AUDIO_SOURCE* pSource, int nSeconds) {
-  for (POSITION pos = m_items.GetHeadPosition(); pos != nullptr;) {
-    auto* clip = static_cast<CTLMusicItem*>(m_items.GetNext(pos));
+  for (CTimelineItem* item : m_items) {
+    auto* clip = static_cast<CTLMusicItem*>(item);
     if (clip->m_pSource != pSource || pSource == nullptr) continue;
     CTLPhotoTrack* photos = m_pOwner->GetPhotoTrack();
     const long long total = photos != nullptr ? std::max(0, photos->GetTotalDuration()) : 0;
@@ -258,12 +251,12 @@ void CTLMusicTrack::NudgeClip(_AUDIO_SOURCE* pSource, int nSeconds) {
 
 void CTLMusicTrack::GetClipEntries(CPtrList& list) const {
   list.RemoveAll();
-  for (POSITION pos = m_items.GetHeadPosition(); pos != nullptr;)
-    if (_AUDIO_SOURCE* s = static_cast<CTLMusicItem*>(m_items.GetNext(pos))->m_pSource) list.AddTail(s);
+  for (CTimelineItem* item : m_items)
+    if (_AUDIO_SOURCE* s = static_cast<CTLMusicItem*>(item)->m_pSource) list.AddTail(s);
 }
 
 void CTLMusicTrack::Paint(CDC* pDC) {
-  if (m_items.GetCount() == 0) {
+  if (m_items.empty()) {
     TimelinePaint::EmptyTrack(pDC, m_pOwner, m_nTop, m_nHeight, IDS_TIMELINE_MUSIC_EMPTY);
     return;
   }

@@ -48,6 +48,12 @@ constexpr ItemStrip kStrips[] = {
     {"images\\timeline-album-credit.bmp", 70, 70, 4},
 };
 
+// The slide's index in the album: the number the strip gave it when that still holds (the strip
+// follows the album), else looked for; asked at every mouse move of a drag.
+int SlideIndex(const CDVDAlbumImage& album, const CDVDImage* slide, int guess) {
+  return slide != nullptr && album.GetImage(guess) == slide ? guess : album.IndexOf(slide);
+}
+
 // A list of `strip.count` images cut from the strip file; empty when the file is missing.
 std::unique_ptr<CImageList> LoadStrip(const ItemStrip& strip) {
   auto list = std::make_unique<CImageList>();
@@ -194,11 +200,15 @@ void CTimelineCtrl::AddTransitionItem(CDVDImage* pImage) {
   UpdateScrollBar();
 }
 
-void CTimelineCtrl::AddPhotoItem(CDVDImage* pImage) {
+CTLPhotoItem* CTimelineCtrl::NewPhotoItem(CDVDImage* pImage) {
   auto* item = new CTLPhotoItem(pImage, this);
   const CDVDAlbumImage* album = pImage != nullptr ? pImage->GetAlbum() : nullptr;
   if (album != nullptr && album->m_pCurImage == pImage) item->Select(TRUE);
-  m_pPhotoTrack->AddItem(item, 0);
+  return item;
+}
+
+void CTimelineCtrl::AddPhotoItem(CDVDImage* pImage) {
+  m_pPhotoTrack->AddItem(NewPhotoItem(pImage), 0);
   m_nTotalWidth = m_pPhotoTrack->GetTotalWidth();
   Invalidate(TRUE);
   UpdateScrollBar();
@@ -228,13 +238,19 @@ void CTimelineCtrl::RebuildItems() {
   m_nScrollPos = 0;
   CDVDAlbumImage* album = GetCurrentAlbum();
   if (album == nullptr) return;
-  if (album->Get_nTitleDuration() > 0) AddTitleItem(album->Get_nTitleDuration());
+  // The items go in without the per-item repaint and scroll bar update of the Add methods: one
+  // of each for the whole strip.
+  if (album->Get_nTitleDuration() > 0)
+    m_pPhotoTrack->AddItem(new CTLTitleItem(this, album->Get_nTitleDuration()), 0);
   for (int i = 0; i < album->GetImageCount(); ++i) {
     CDVDImage* slide = album->GetImage(i);
-    AddTransitionItem(slide);
-    AddPhotoItem(slide);
+    m_pPhotoTrack->AddItem(new CTLTransitionItem(slide, m_pTransitionIcons, this), 0);
+    m_pPhotoTrack->AddItem(NewPhotoItem(slide), 0);
   }
-  if (album->Get_nCreditDuration() > 0) AddCreditItem(album->Get_nCreditDuration());
+  if (album->Get_nCreditDuration() > 0)
+    m_pPhotoTrack->AddItem(new CTLCreditItem(this, album->Get_nCreditDuration()), 0);
+  m_nTotalWidth = m_pPhotoTrack->GetTotalWidth();
+  Invalidate(TRUE);
   UpdateScrollBar();
   if (m_pPhotoTrack->GetCount() > 0) PostMessage(WM_TIMELINE_REBUILD_MUSIC, 0, 0);
 }
@@ -299,20 +315,7 @@ void CTimelineCtrl::OnPaint() {
 
 void CTimelineCtrl::PaintInsertionMark(CDC* pDC) {
   if (m_nInsertIndex < 0 || m_pPhotoTrack == nullptr) return;
-  // Before a slide: the left edge of its transition; after the last one: the right edge of its photo.
-  int x = -1;
-  for (int i = 0, slide = 0; i < m_pPhotoTrack->GetCount(); ++i) {
-    CTimelineItem* item = m_pPhotoTrack->GetItem(i);
-    if (item->IsKindOf(RUNTIME_CLASS(CTLTransitionItem))) {
-      if (slide == m_nInsertIndex) {
-        x = item->m_rcLayout.left;
-        break;
-      }
-    } else if (item->IsKindOf(RUNTIME_CLASS(CTLPhotoItem))) {
-      x = item->m_rcLayout.right;  // kept unless a later slide's transition comes first
-      ++slide;
-    }
-  }
+  const int x = m_pPhotoTrack->SlideInsertX(m_nInsertIndex);
   if (x < 0) return;
   TimelinePaint::InsertionMark(pDC, x - m_nScrollPos, kPhotoTrackTop, kPhotoTrackHeight);
 }
@@ -498,11 +501,17 @@ int CTimelineCtrl::SlideInsertIndexAt(const _tagTimelineHit& hit) const {
   if (item == nullptr || item->IsKindOf(RUNTIME_CLASS(CTLCreditItem))) return count;
   if (item->IsKindOf(RUNTIME_CLASS(CTLTitleItem))) return 0;
   if (item->IsKindOf(RUNTIME_CLASS(CTLTransitionItem))) {
-    const int index = album->IndexOf(static_cast<CTLTransitionItem*>(item)->m_pImage);
+    // A slide's transition comes right before its photo, which knows the slide's number.
+    CTimelineItem* next = m_pPhotoTrack->GetItem(item->m_nIndex + 1);
+    const int guess = next != nullptr && next->IsKindOf(RUNTIME_CLASS(CTLPhotoItem))
+                          ? static_cast<CTLPhotoItem*>(next)->m_nNumber
+                          : -1;
+    const int index = SlideIndex(*album, static_cast<CTLTransitionItem*>(item)->m_pImage, guess);
     return index < 0 ? -1 : index;
   }
   if (item->IsKindOf(RUNTIME_CLASS(CTLPhotoItem))) {
-    const int index = album->IndexOf(static_cast<CTLPhotoItem*>(item)->m_pImage);
+    auto* photo = static_cast<CTLPhotoItem*>(item);
+    const int index = SlideIndex(*album, photo->m_pImage, photo->m_nNumber);
     if (index < 0) return -1;
     const int middle = (item->m_rcDisplay.left + item->m_rcDisplay.right) / 2;
     return hit.pt.x < middle ? index : index + 1;

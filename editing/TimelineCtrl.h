@@ -18,6 +18,7 @@ class CTLPhotoTrack;
 class CTLMusicTrack;
 class CTimelineItem;
 class CTLMusicItem;
+class CTLPhotoItem;
 struct _AUDIO_SOURCE;
 
 // Messages between the album options page, its children and the timeline.
@@ -165,6 +166,8 @@ class CTimelineCtrl : public CWnd {
 
  private:
   void SetScrollPosition(int nPos);
+  // A photo item for the slide, selected when it is the album's current slide.
+  CTLPhotoItem* NewPhotoItem(CDVDImage* pImage);
   void ForgetItems();
   void LoadItemLists();
   // Auto-scroll near the edges while something is dragged.

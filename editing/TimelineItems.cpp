@@ -86,8 +86,7 @@ BOOL CTimelineItem::HitTest(POINT pt) {
 int CTLPhotoItem::GetDuration() {
   if (m_pImage == nullptr) return 0;
   const CDVDAlbumImage* album = m_pImage->GetAlbum();
-  const int seconds =
-      album != nullptr ? album->Get_nTwoDuration(album->IndexOf(m_pImage)) : m_pImage->Get_nTwoDuration();
+  const int seconds = album != nullptr ? album->Get_nTwoDuration(*m_pImage) : m_pImage->Get_nTwoDuration();
   return seconds * 1000;
 }
 
@@ -152,8 +151,7 @@ CTLTransitionItem::CTLTransitionItem(CDVDImage* pImage, CImageList* pIcons, CTim
 int CTLTransitionItem::GetDuration() {
   if (m_pImage == nullptr) return 0;
   const CDVDAlbumImage* album = m_pImage->GetAlbum();
-  const int seconds =
-      album != nullptr ? album->Get_nOneDuration(album->IndexOf(m_pImage)) : m_pImage->Get_nOneDuration();
+  const int seconds = album != nullptr ? album->Get_nOneDuration(*m_pImage) : m_pImage->Get_nOneDuration();
   return seconds * 1000;
 }
 

@@ -35,6 +35,7 @@ class CTimelineItem : public CObject {
   BOOL m_bHot = FALSE;
   BOOL m_bSelected = FALSE;
   CTimelineCtrl* m_pOwner;
+  int m_nIndex = -1;  // in its track, kept by the track
 
  protected:
   // Frame image for the item's state: 0 normal, 1 hot, 2 selected, 3 hot and selected.
@@ -62,7 +63,7 @@ class CTLPhotoItem : public CTimelineItem {
   void Select(BOOL bSelect) override;
 
   CDVDImage* m_pImage;
-  int m_nNumber = 0;  // 0-based among the photo items, renumbered at every paint
+  int m_nNumber = 0;  // 0-based among the photo items, given as the track takes the item
   BOOL m_bDurationZone = FALSE;
   BOOL m_bSoundZone = FALSE;
 };

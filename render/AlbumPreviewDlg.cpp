@@ -1,5 +1,7 @@
 #include "render/AlbumPreviewDlg.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "controls/DirectDrawView.h"
@@ -392,11 +394,14 @@ int AlbumPreviewDlg::RenderSlideTick() {
              static_cast<LPCTSTR>(m_pAlbum->Get_strTransName(slide)), m_pRun->TransitionEnd(),
              m_pRun->PanZoomEnd() - m_pRun->TransitionEnd());
   const int fps = GetProject()->Get_nFramesPerSecond();
-  const WPARAM position = m_pRun->TickCounter() +
-                          (slide > 0 ? static_cast<WPARAM>(m_pAlbum->Get_nSlideshowLen(slide - 1)) * fps : 0);
+  // Seconds from the start to the end of slide `index`; the whole album past the last slide.
+  const auto endOf = [&](int index) {
+    if (m_slideEnds.empty() || index < 0) return 0;
+    return SaturatedTotal(m_slideEnds[std::min(static_cast<size_t>(index), m_slideEnds.size() - 1)]);
+  };
+  const WPARAM position = m_pRun->TickCounter() + static_cast<WPARAM>(endOf(slide - 1)) * fps;
   if (CWnd* parent = GetParent())
-    ::PostMessage(parent->m_hWnd, WM_PREVIEW_POSITION, position,
-                  static_cast<LPARAM>(m_pAlbum->Get_nSlideshowLen(-1)) * fps);
+    ::PostMessage(parent->m_hWnd, WM_PREVIEW_POSITION, position, static_cast<LPARAM>(endOf(INT_MAX)) * fps);
   return done ? 1 : 0;
 }
 
@@ -418,6 +423,12 @@ UINT AlbumPreviewDlg::RenderRun() {
     m_pView->Create(m_status.GetSafeHwnd() != nullptr ? m_status.m_hWnd : m_hWnd, w, h);
   const bool ready = m_pRun->Prepare(*album, *m_pPrefetcher, m_nStartIndex, SIZE{w, h}, m_arrFactories,
                                      GetProject()->GetOptionsData()->bAntiFlicker);
+  m_slideEnds.resize(static_cast<size_t>(album->GetImageCount()));
+  for (long long i = 0, sum = 0; i < album->GetImageCount(); ++i) {
+    const CDVDImage& slide = *album->GetImage(static_cast<int>(i));
+    sum += static_cast<long long>(album->Get_nOneDuration(slide)) + album->Get_nTwoDuration(slide);
+    m_slideEnds[static_cast<size_t>(i)] = sum;
+  }
   CAlbumEffect* effect = album->GetAlbumEffect();
   effect->SetDefaultText(album->Get_strAlbumName(), CDVDProject::GetMainProgramName(), kMakerWebAddress);
   effect->Init(w, h, kPreviewFps);

@@ -157,6 +157,9 @@ class AlbumPreviewDlg : public CDialog {
   std::vector<TransitionEntryFactory> m_arrFactories;
   std::unique_ptr<pictavo::render::PreviewSlideRun> m_pRun;  // the render thread's during a run
   int m_nStartIndex = 0;
+  // Seconds from the first slide's start to the end of each slide, made once a run: every tick
+  // reports its position without adding up the slides before it (the render thread's).
+  std::vector<long long> m_slideEnds;
   std::unique_ptr<CSlidePrefetcher> m_pPrefetcher;
   HANDLE m_hStopEvent = nullptr;
   HANDLE m_hRenderDoneEvent = nullptr;

@@ -58,9 +58,27 @@ CString PercentText(Percent percent) {
   return text;
 }
 
-ULONGLONG RemainingMs(UINT percent, ULONGLONG elapsedMs) {
-  if (percent == 0) return 0;
-  return (100 - static_cast<ULONGLONG>(percent > 100 ? 100 : percent)) * elapsedMs / percent;
+void RemainingEstimate::Report(ULONGLONG nowMs, ULONGLONG done) {
+  if (!m_samples.empty() && (done < m_samples.back().done || nowMs < m_samples.back().ms)) m_samples.clear();
+  // Reports come many a second: a quarter of a second apart is close enough to measure.
+  if (m_samples.size() >= 2 && nowMs - m_samples[m_samples.size() - 2].ms < 250)
+    m_samples.back() = {nowMs, done};
+  else
+    m_samples.push_back({nowMs, done});
+  while (m_samples.size() > 2 && m_samples[1].ms + kWindowMs <= nowMs) m_samples.pop_front();
+}
+
+bool RemainingEstimate::Remaining(ULONGLONG total, ULONGLONG* pMs) const {
+  if (m_samples.size() < 2 || pMs == nullptr) return false;
+  const Sample& first = m_samples.front();
+  const Sample& last = m_samples.back();
+  const ULONGLONG span = last.ms - first.ms;
+  const ULONGLONG frames = last.done - first.done;
+  if (span < kSettleMs || frames == 0) return false;
+  const ULONGLONG left = total > last.done ? total - last.done : 0;
+  *pMs = static_cast<ULONGLONG>(static_cast<double>(left) * static_cast<double>(span) /
+                                static_cast<double>(frames));
+  return true;
 }
 
 CString Succeeded(const CString& done, const CString& lastFile, int albums, const CString& savedAs,

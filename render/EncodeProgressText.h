@@ -3,6 +3,8 @@
 // wrap.
 #pragma once
 
+#include <deque>
+
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -24,8 +26,27 @@ Percent PercentOf(ULONGLONG done, ULONGLONG total);
 // "25.00%", "99.90%", "100.00%".
 CString PercentText(Percent percent);
 
-// Milliseconds still to go when `percent` (whole, 1 to 100) took `elapsedMs`.
-ULONGLONG RemainingMs(UINT percent, ULONGLONG elapsedMs);
+// The time still to go of a run that reports its progress in frames, from the rate of the
+// frames made over the last minute of reports. The start before the first frame (checks, the
+// photo cache, ffmpeg starting) and the whole percent the bars show do not enter it: the share
+// done against all the time since the start read twice the real time early in a long run.
+class RemainingEstimate {
+ public:
+  static constexpr ULONGLONG kWindowMs = 60000;
+  static constexpr ULONGLONG kSettleMs = 3000;  // no estimate from a shorter span of reports
+
+  // `done` frames at `nowMs` (any steady millisecond clock). A count that goes back starts over.
+  void Report(ULONGLONG nowMs, ULONGLONG done);
+  // Milliseconds still to go until `total` frames; false while too little is measured.
+  bool Remaining(ULONGLONG total, ULONGLONG* pMs) const;
+  void Reset() { m_samples.clear(); }
+
+ private:
+  struct Sample {
+    ULONGLONG ms, done;
+  };
+  std::deque<Sample> m_samples;  // oldest first; the first at or before the window's start
+};
 
 // The success message: `done` and where the video went (the output folder may have a subfolder
 // for the format): `savedAs` with the file when one album was made, else `savedIn` with its

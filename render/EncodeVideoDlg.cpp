@@ -97,6 +97,7 @@ BOOL CEncodeVideoDlg::OnInitDialog() {
   m_nTimerID = SetTimer(kElapsedTimerId, 1000, nullptr);
   m_dwStartTick = GetTickCount();
   m_dwLastReportTick = m_dwStartTick;
+  m_estimate.Reset();
   ShowElapsedTime();
   UpdateData(FALSE);
   // A worker that cannot start ends the run like a failed album.
@@ -157,10 +158,9 @@ LRESULT CEncodeVideoDlg::OnFfmpegProgress(WPARAM wParam, LPARAM lParam) {
   m_progressOverall.SetPos(static_cast<int>(overall.whole));
   m_progressDetail.SetText(encode_text::PercentText(album));
   m_progressOverall.SetText(encode_text::PercentText(overall));
-  if (overall.whole > 0) {
-    const ULONGLONG remaining = encode_text::RemainingMs(overall.whole, GetTickCount() - m_dwStartTick);
+  m_estimate.Report(GetTickCount64(), frames + m_nFinishedFrames);
+  if (ULONGLONG remaining = 0; m_estimate.Remaining(overallTotal, &remaining))
     SetDlgItemText(IDC_ENCODE_TIME_ESTIMATED, encode_text::Remaining(remaining / 1000));
-  }
   SetDlgItemText(IDC_ENCODE_FILE_SIZE,
                  encode_text::FileSize(m_nBytesBefore + static_cast<ULONGLONG>(std::max<LPARAM>(lParam, 0))));
   UpdateData(FALSE);

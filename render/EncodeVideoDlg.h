@@ -36,6 +36,7 @@
 #include "platform/base/CString.h"
 #include "platform/kernel/Thread.h"
 #include "platform/mfc/Dialog.h"
+#include "render/EncodeProgressText.h"
 
 class CAVOutputProfile;
 class CDVDAlbumBase;
@@ -145,6 +146,7 @@ class CEncodeVideoDlg : public CDialog {
   ULONGLONG m_nBytesBefore = 0;  // UI thread: the finished bytes when the current album started
   UINT_PTR m_nTimerID = 0;
   DWORD m_dwStartTick = 0;
+  encode_text::RemainingEstimate m_estimate;  // UI thread
   DWORD m_dwLastReportTick = 0;  // UI thread: the last progress or album start, for the silence notice
   bool m_bSilenceShown = false;  // UI thread
 

@@ -6,6 +6,9 @@
 //                      preview needs 20)
 //   --play             a 60-second play on the real 50 ms multimedia timer: frames drawn and
 //                      dropped (a frame is dropped when it is made too late for its tick)
+//   --play --slides N  the same 60 seconds from the middle of an album of N slides (the sample
+//                      photos over and over), so that any per-frame cost that grows with the
+//                      album shows as frames dropped at 10,000 slides and not at 1,000
 //
 // Run pinned to two cores: taskset -c 0,1 build/bench/bench_preview [--play]
 #include <benchmark/benchmark.h>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -38,22 +42,25 @@ const char* const kPhotos[] = {"beach_landscape.jpg", "tower_portrait.jpg", "val
 const char* const kTransitions[] = {"Fade", "Dissolve", "Wipe Right", "Slide From Left",
                                     "Fade Through Black"};
 
-// 10 slides of the sample photos (2 s transition, 4 s each: 60 s), random pan and zoom.
-CDVDAlbumImage* MakeAlbum() {
+// `slides` slides of the sample photos (2 s transition, 4 s each: 10 of them play 60 s), random pan
+// and zoom.
+CDVDAlbumImage* MakeAlbum(int slides = 10) {
   if (GetTransitionList()->GetSize() == 0) LoadBuiltInTransitions(PICTAVO_BIN_DIR);
   GetProject()->NewProject();
   CDVDAlbumImage* album = GetProject()->AllocImageAlbum(nullptr);
   album->Set_strAlbumName("Bench");
   album->Set_bAutoPanZoom(TRUE);
   GetProject()->AddAlbum(album);
-  for (int i = 0; i < 10; ++i) {
+  CDVDImageArray all;
+  for (int i = 0; i < slides; ++i) {
     auto* slide = new CDVDImage(album);
     slide->Put_strPathName((std::string(PICTAVO_SOURCE_DIR) + "/samples/media/" + kPhotos[i % 5]).c_str());
     slide->Put_nOneDuration(2);
     slide->Put_nTwoDuration(4);
     slide->Set_strTransName((std::string(kTransitions[i % 5]) + "[TransitionLib]").c_str());
-    album->AddDVDImage(slide);
+    all.Add(slide);
   }
+  album->AddDVDImage(all);
   return album;
 }
 
@@ -73,17 +80,18 @@ struct Run {
   CSlidePrefetcher prefetcher{5, 2};
   pictavo::render::PreviewSlideRun run;
 
-  bool Start(CDVDAlbumImage* album) {
+  bool Start(CDVDAlbumImage* album, int startIndex = 0) {
     ResetEvent(renderDone);
     run.PlanOnly(*album, kFrame, Factories(), 0);
     const auto* plan = &run.Plan();
     prefetcher.SetPictureSizer([plan](int index, SIZE load) {
       return pictavo::render::PanZoomPictureSize(load, plan->slides[static_cast<size_t>(index)].motion);
     });
-    const _tagPrefetchParam param{album, stop, prefetchDone, renderDone, nullptr, kFrame.cx, kFrame.cy, 0};
+    const _tagPrefetchParam param{album,   stop,      prefetchDone, renderDone,
+                                  nullptr, kFrame.cx, kFrame.cy,    startIndex};
     if (!prefetcher.Start(&param)) return false;
     prefetcher.WaitReady();
-    return run.Prepare(*album, prefetcher, 0, kFrame, Factories(), 0);
+    return run.Prepare(*album, prefetcher, startIndex, kFrame, Factories(), 0);
   }
   void End() {
     run.Finish();
@@ -134,11 +142,13 @@ double ThreadCpuMs() {
   return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// 60 s on the real frame clock, as the render thread plays the slide stage.
-int Play() {
-  CDVDAlbumImage* album = MakeAlbum();
+// 60 s on the real frame clock, as the render thread plays the slide stage: the whole 10-slide
+// album, or 60 s from the middle of a larger one.
+int Play(int slides) {
+  CDVDAlbumImage* album = MakeAlbum(slides);
   Run r;
-  if (!r.Start(album)) return 1;
+  if (!r.Start(album, slides > 10 ? slides / 2 : 0)) return 1;
+  constexpr size_t kTicks = 60000 / pictavo::render::kPreviewTickMs;
   HANDLE timer = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   const MMRESULT id =
       timeSetEvent(pictavo::render::kPreviewTickMs, 5, reinterpret_cast<LPTIMECALLBACK>(timer), 0,
@@ -173,13 +183,13 @@ int Play() {
     trace.cpuMs = ThreadCpuMs() - cpuBefore;
     trace.dropped = r.run.FramesDropped() - droppedBefore;
     traces.push_back(trace);
-    if (end) break;
+    if (end || traces.size() >= kTicks) break;
   }
   const DWORD took = GetTickCount() - start;
   timeKillEvent(id);
   CloseHandle(timer);
-  std::printf("60 s play at %ldx%ld: %d frames drawn, %d dropped, %.1f s\n", kFrame.cx, kFrame.cy,
-              r.run.FramesDrawn(), r.run.FramesDropped(), took / 1000.0);
+  std::printf("60 s play at %ldx%ld of %d slides: %d frames drawn, %d dropped, %.1f s\n", kFrame.cx,
+              kFrame.cy, slides, r.run.FramesDrawn(), r.run.FramesDropped(), took / 1000.0);
   // The longest ticks, and every tick that dropped frames with the two before it.
   std::vector<size_t> order(traces.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -205,8 +215,13 @@ int Play() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--play") == 0) return Play();
+  bool play = false;
+  int slides = 10;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--play") == 0) play = true;
+    if (std::strcmp(argv[i], "--slides") == 0 && i + 1 < argc) slides = std::max(1, std::atoi(argv[++i]));
+  }
+  if (play) return Play(slides);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -6,12 +6,12 @@
 
 int CDVDAlbumImage::Get_nOneDuration(int index) const {
   const CDVDImage* image = GetImage(index);
-  return image != nullptr && image->Get_nOneDuration() >= 0 ? image->Get_nOneDuration() : m_nOneDuration;
+  return image != nullptr ? Get_nOneDuration(*image) : m_nOneDuration;
 }
 
 int CDVDAlbumImage::Get_nTwoDuration(int index) const {
   const CDVDImage* image = GetImage(index);
-  return image != nullptr && image->Get_nTwoDuration() >= 0 ? image->Get_nTwoDuration() : m_nTwoDuration;
+  return image != nullptr ? Get_nTwoDuration(*image) : m_nTwoDuration;
 }
 
 void CDVDAlbumImage::Set_nOneDuration(int index, int seconds) {

@@ -70,11 +70,14 @@ class CDVDAlbumBase : public CObject {
     return FALSE;
   }
 
-  // Marks the album changed: dirty and in need of a new video.
+  // Marks the album changed: dirty and in need of a new video. The change count moves too, so
+  // views that keep figures worked out from the album (the timeline's times) know to make them again.
   void MarkChanged() {
     m_bDirty = TRUE;
     m_bEncodeDirty = TRUE;
+    ++m_nChangeCount;
   }
+  unsigned GetChangeCount() const { return m_nChangeCount; }
 
   // Fields other windows read directly.
   CString m_strAlbumName;
@@ -86,6 +89,9 @@ class CDVDAlbumBase : public CObject {
   CDVDSubtitleFont m_subtitleFont;
   _DiscMenuFont m_menuFont{};
   CString m_strMenuText;
+
+ private:
+  unsigned m_nChangeCount = 0;  // moved by every MarkChanged
 
  protected:
   explicit CDVDAlbumBase(CDVDProject* project);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 #include "modules/data/DVDProject.h"
@@ -77,8 +78,22 @@ BOOL CDVDAlbumImage::AddDVDImage(CDVDImage* image) {
 }
 
 BOOL CDVDAlbumImage::AddDVDImage(const CDVDImageArray& images) {
+  // One set of the slides held rather than a search of the album for each slide added: adding
+  // thousands at once stays linear.
+  std::unordered_set<const CDVDImage*> held;
+  held.reserve(static_cast<size_t>(GetImageCount() + images.GetSize()));
+  for (int i = 0; i < GetImageCount(); ++i) held.insert(m_arrImages[i]);
   BOOL all = TRUE;
-  for (INT_PTR i = 0; i < images.GetSize(); ++i) all &= AddDVDImage(images[i]);
+  for (INT_PTR i = 0; i < images.GetSize(); ++i) {
+    CDVDImage* image = images[i];
+    if (image == nullptr || !held.insert(image).second) {
+      all = FALSE;
+      continue;
+    }
+    Adopt(image);
+    m_arrImages.Add(image);
+    MarkChanged();
+  }
   return all;
 }
 

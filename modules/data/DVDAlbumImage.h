@@ -70,6 +70,13 @@ class CDVDAlbumImage : public CDVDAlbumBase {
   // Durations.
   int Get_nOneDuration(int index) const;
   int Get_nTwoDuration(int index) const;
+  // The same for a slide of this album already at hand, without looking for its index.
+  int Get_nOneDuration(const CDVDImage& slide) const {
+    return slide.Get_nOneDuration() >= 0 ? slide.Get_nOneDuration() : m_nOneDuration;
+  }
+  int Get_nTwoDuration(const CDVDImage& slide) const {
+    return slide.Get_nTwoDuration() >= 0 ? slide.Get_nTwoDuration() : m_nTwoDuration;
+  }
   void Set_nOneDuration(int index, int seconds);
   void Set_nTwoDuration(int index, int seconds);
   // Seconds from the first slide's start to the end of slide `index` (the whole album for -1 or

@@ -222,6 +222,9 @@ void CDVDImage::Set_strSubtitle(LPCTSTR text) {
 }
 
 CString CDVDImage::Get_strSubtitle() const {
+  // Most slides have none: no macro to expand, and no search of the album for this slide's index
+  // (asked of every slide in turn, that search made the album's question quadratic).
+  if (m_strOrgSubtitle.IsEmpty()) return CString();
   CTextMacro macro;
   macro.Put_pDVDImage(const_cast<CDVDImage*>(this));
   if (m_pAlbum != nullptr) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editing/TimelineItemPaint.h"
 #include "tests/editing/TimelineFixture.h"
 #include "tests/support/ScopedEnv.h"
@@ -106,6 +108,47 @@ TEST_F(TimelineTest, ItemsLieEndToEndWithTheirClassWidthsAndSlideDurations) {
   EXPECT_EQ(Music().GetItem(0)->GetDuration(), 9000);
   int outside = 0;
   EXPECT_FALSE(Photos().GetStartTime(Music().GetItem(0), outside));
+}
+
+// The strip keeps its items' start times between paints; every way a duration changes without a
+// rebuild (a slide's own, the album's defaults, a reset or an undo of the durations) shows in the
+// next start times, total and music layout.
+TEST_F(TimelineTest, KeptStartTimesFollowEveryDurationChange) {
+  m_album->m_nOneDuration = 2;
+  m_album->m_nTwoDuration = 4;
+  AddSlide();
+  AddSlide();
+  AddSlide();
+  Rebuild();
+  m_timeline.UpdateWindow();
+  ASSERT_EQ(Kinds(Photos()), "tptptp");
+  ASSERT_EQ(Photos().GetTotalDuration(), 18000);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    int total, thirdSlideStart;  // ms; the third slide's transition is item 4
+  };
+  const Case cases[] = {
+      {"a slide's own display time", [&] { m_album->GetImage(0)->Put_nTwoDuration(10); }, 24000, 18000},
+      {"the album's transition time", [&] { m_album->Set_nOneDuration(-1, 1); }, 21000, 16000},
+      {"the copy kept, then every slide reset",
+       [&] {
+         m_album->CopyDVDImageDuration();
+         m_album->ResetDVDImageDuration();
+       },
+       15000, 10000},
+      {"the reset undone", [&] { m_album->UndoDVDImageDuration(); }, 21000, 16000},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    m_timeline.Invalidate(FALSE);
+    m_timeline.UpdateWindow();
+    EXPECT_EQ(Photos().GetTotalDuration(), c.total) << c.name;
+    int start = -1;
+    EXPECT_TRUE(Photos().GetStartTime(Photos().GetItem(4), start)) << c.name;
+    EXPECT_EQ(start, c.thirdSlideStart) << c.name;
+    EXPECT_EQ(Music().TimeToX(c.thirdSlideStart), Photos().GetItem(4)->m_rcLayout.left) << c.name;
+  }
 }
 
 TEST_F(TimelineTest, FindAndSelectMarksTheAlbumsPositionWithoutTouchingTheAlbum) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "render/EncodeProgressText.h"
 
@@ -66,10 +69,76 @@ TEST(EncodeProgressText, PercentagesAreTruncatedAndCapped) {
         << c.done << " of " << c.total;
 }
 
-TEST(EncodeProgressText, RemainingTimeFollowsTheShareDone) {
-  EXPECT_EQ(encode_text::RemainingMs(25, 60000), 180000u);
-  EXPECT_EQ(encode_text::RemainingMs(100, 60000), 0u);
-  EXPECT_EQ(encode_text::RemainingMs(0, 60000), 0u);  // nothing done: no estimate
+// A long run as the dialog sees it: minutes of checks and caching before the first frame, then
+// reports twice a second whose rate swings by a fifth (slides of different cost), and in one case
+// a second half that runs at half the speed (heavier photos). After a minute of frames the
+// estimate stays within 15 % of the time really left, and follows a change of pace within two
+// minutes.
+TEST(EncodeProgressText, TheRemainingTimeFollowsTheRateOfRecentFrames) {
+  struct Case {
+    const char* name;
+    double secondHalfPace;  // of the first half's rate
+  };
+  const Case kCases[] = {{"steady", 1.0}, {"the second half at half the speed", 0.5}};
+  constexpr ULONGLONG kTotal = 1500000;  // 10,000 slides of 6 s at 25 frames a second
+  constexpr ULONGLONG kStartupMs = 4 * 60000;
+  constexpr double kRate = 650.0;  // frames a second in the first half
+  for (const Case& c : kCases) {
+    // Times of the fixture's reports and the frames done by each, computed ahead so the time
+    // really left is known at each report.
+    std::vector<std::pair<ULONGLONG, ULONGLONG>> reports;
+    double done = 0;
+    ULONGLONG now = kStartupMs;
+    while (done < kTotal) {
+      now += 500;
+      const double swing = (now / 10000) % 2 == 0 ? 1.2 : 0.8;
+      const double pace = done < kTotal / 2 ? 1.0 : c.secondHalfPace;
+      done = std::min<double>(kTotal, done + kRate * pace * swing * 0.5);
+      reports.emplace_back(now, static_cast<ULONGLONG>(done));
+    }
+    const ULONGLONG end = reports.back().first;
+    encode_text::RemainingEstimate estimate;
+    ULONGLONG ms = 0;
+    EXPECT_FALSE(estimate.Remaining(kTotal, &ms)) << c.name << ": nothing reported";
+    ULONGLONG paceChange = 0;
+    int checked = 0;
+    for (const auto& [at, frames] : reports) {
+      estimate.Report(at, frames);
+      if (paceChange == 0 && frames >= kTotal / 2) paceChange = at;
+      const ULONGLONG sinceFirst = at - reports.front().first;
+      if (sinceFirst < encode_text::RemainingEstimate::kSettleMs) {
+        EXPECT_FALSE(estimate.Remaining(kTotal, &ms)) << c.name << " at " << at;
+        continue;
+      }
+      ASSERT_TRUE(estimate.Remaining(kTotal, &ms)) << c.name << " at " << at;
+      // A change of pace to come is nobody's to foresee: that case is judged after it.
+      const bool settling =
+          sinceFirst < 60000 ||
+          (c.secondHalfPace != 1.0 &&
+           (paceChange == 0 || at < paceChange + 2 * encode_text::RemainingEstimate::kWindowMs));
+      const double left = static_cast<double>(end - at);
+      if (settling || left < 60000) continue;
+      EXPECT_NEAR(static_cast<double>(ms), left, 0.15 * left) << c.name << " at " << at << " ms";
+      ++checked;
+    }
+    EXPECT_GT(checked, 1000) << c.name;
+  }
+}
+
+TEST(EncodeProgressText, TheEstimateStartsOverWhenTheCountGoesBack) {
+  encode_text::RemainingEstimate estimate;
+  estimate.Report(0, 0);
+  estimate.Report(10000, 1000);  // 100 frames a second
+  ULONGLONG ms = 0;
+  ASSERT_TRUE(estimate.Remaining(2000, &ms));
+  EXPECT_EQ(ms, 10000u);
+  EXPECT_TRUE(estimate.Remaining(500, &ms));
+  EXPECT_EQ(ms, 0u) << "past the total";
+  estimate.Report(11000, 10);  // a new run's count
+  EXPECT_FALSE(estimate.Remaining(2000, &ms));
+  estimate.Report(15000, 410);
+  ASSERT_TRUE(estimate.Remaining(2000, &ms));
+  EXPECT_EQ(ms, 15900u);  // 1,590 frames at 100 a second
 }
 
 // The success message names where the video went: the format's subfolder of the output folder.

@@ -1,0 +1,124 @@
+// What the album editor's window pays for a project's size: projects of 1,000, 10,000 and 100,000
+// slides (five small photos, each referenced many times, and three music clips) opened, each album page shown
+// and painted (the Transition & Music page with its timeline), the timeline painted and scrolled, and the
+// project saved (tests/albums/ProjectScale.h). Printed per step: the median milliseconds and the microseconds
+// per slide, and the ratio of each size's time to the 1,000-slide time.
+//
+//   build/bench/bench_project_scale [runs] [slides...]     (default: 3 runs; 1000 10000 100000)
+//
+// 100,000 slides run once whatever `runs` says. Everything is written into a temporary folder,
+// the program's settings too.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "albums/AlbumEditorDlg.h"
+#include "albums/ExploreBarDlg.h"
+#include "platform/comctl/CommCtrl.h"
+#include "platform/display/Display.h"
+#include "platform/res/ResourceModule.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMain.h"
+#include "services/SkinMinor.h"
+#include "tests/albums/ProjectScale.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// This process's resident memory, in MB (VmRSS).
+double ResidentMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {1000, 10000, 100000};
+
+  const fs::path scratch = fs::temp_directory_path() / ("pictavo-project-scale-" + std::to_string(getpid()));
+  fs::create_directories(scratch / "home");
+  setenv("HOME", (scratch / "home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
+  setenv("PICTAVO_DISPLAY", "headless", 0);
+  if (!pictavo::display::Initialize()) return 1;
+  pictavo::res::SetResourceRoot(std::string(PICTAVO_BIN_DIR) + "/resources");
+  const std::string data = std::string(PICTAVO_SOURCE_DIR) + "/data";
+  pictavo::shell::SetLanguageRoot(data);
+  g_skinMinor.Load(data.c_str(), "zel_en.xml", FALSE);
+  g_skinMain.Load(data.c_str(), "zel_en.xml", FALSE);
+  InitCommonControls();
+
+  CWnd owner;
+  owner.CreateEx(0, nullptr, "Owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 700), nullptr, 0);
+  ExploreBarDlg panel;
+  panel.Create(IDD_EXPLORE_BAR, &owner);
+  AlbumEditorDlg editor;
+  editor.Create(IDD_ALBUM_EDITOR, &owner);
+  editor.MoveWindow(0, 0, 1000, 500);
+  editor.ShowWindow(SW_SHOW);
+  pictavo::test::PumpPending();
+
+  const std::vector<std::string> photos = projectscale::MakePhotos(scratch / "photos");
+  std::vector<std::vector<double>> results;
+  const double baseMb = ResidentMb();
+  for (int slides : sizes) {
+    const std::string path = (scratch / ("scale" + std::to_string(slides) + ".r7m")).string();
+    if (!projectscale::WriteProject(path, slides, photos,
+                                    std::string(PICTAVO_SOURCE_DIR) + "/samples/media/music.mp3")) {
+      std::fprintf(stderr, "%d slides: the project could not be written\n", slides);
+      return 1;
+    }
+    results.push_back(
+        projectscale::Measure(editor, path, (scratch / "saved.r7m").string(), slides >= 100000 ? 1 : runs));
+    if (results.back().empty()) {
+      std::fprintf(stderr, "%d slides: the project could not be opened or saved\n", slides);
+      return 1;
+    }
+    // The project held with every thumbnail made: opened once more, its pages shown.
+    CStringArray missing;
+    editor.OpenProject(path.c_str(), missing);
+    projectscale::Settle(editor);
+    const double heldMb = ResidentMb();
+    std::printf(
+        "%d slides: %.0f MB resident with the project open and its thumbnails made, %.0f MB above the "
+        "empty editor (%.1f KB a slide)\n",
+        slides, heldMb, heldMb - baseMb, (heldMb - baseMb) * 1024 / slides);
+    editor.NewProject();
+    pictavo::test::PumpPending();
+    fs::remove(path);
+  }
+  std::printf("%-24s", "step (median ms)");
+  for (int slides : sizes) std::printf(" %10d %8s %6s", slides, "us/slide", "ratio");
+  std::printf("\n");
+  for (size_t step = 0; step < projectscale::StepNames().size(); ++step) {
+    std::printf("%-24s", projectscale::StepNames()[step].c_str());
+    for (size_t k = 0; k < sizes.size(); ++k) {
+      const double ms = results[k][step];
+      const double base = results[0][step];
+      std::printf(" %10.2f %8.3f %6.1f", ms, 1000 * ms / sizes[k], base > 0 ? ms / base : 0.0);
+    }
+    std::printf("\n");
+  }
+  editor.NewProject();
+  editor.DestroyWindow();
+  panel.DestroyWindow();
+  owner.DestroyWindow();
+  pictavo::test::PumpPending();
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+  return 0;
+}
