@@ -1,5 +1,7 @@
 #include "render/EncodeProgressText.h"
 
+#include "services/NumberText.h"
+
 namespace encode_text {
 namespace {
 
@@ -34,15 +36,7 @@ CString SilenceNotice(ULONGLONG silentMs) {
 }
 
 CString FileSize(ULONGLONG bytes) {
-  const ULONGLONG k = bytes >> 10;
-  CString text;
-  if (k <= 1000)
-    text.Format("%llu KB", k);
-  else if (k <= 1000000)
-    text.Format("%llu,%03llu KB", k / 1000, k % 1000);
-  else
-    text.Format("%llu,%03llu,%03llu KB", k / 1000000, k % 1000000 / 1000, k % 1000);
-  return text;
+  return CString((GroupedDigits(bytes >> 10) + " KB").c_str());
 }
 
 Percent PercentOf(ULONGLONG done, ULONGLONG total) {

@@ -28,6 +28,7 @@
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
 #include "services/LangFormat.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/ListedLines.h"
 #include "services/RecorderSettings.h"
@@ -414,7 +415,8 @@ LRESULT CEncodeDlg::OnStarBurnNotify(UINT phase, WPARAM wParam) {
 }
 
 void CEncodeDlg::SetBurnProgress(int nPercent) {
-  m_progressDetail.SetText("Writing Disc,please wait...");
+  constexpr UINT IDS_WRITING_DISC_WAIT = 63605;
+  m_progressDetail.SetText(LoadLangString(IDS_WRITING_DISC_WAIT, "Writing Disc,please wait..."));
   m_progressDetail.SetPos(nPercent);
   m_progressOverall.SetPos(nPercent);
 }

@@ -53,6 +53,7 @@
 #include "render/PhotoCache.h"
 #include "render/SlidePictures.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
@@ -121,11 +122,13 @@ bool ImageFolderReady(const char* image) {
   return false;
 }
 
+constexpr UINT IDS_MEASURE_TITLE = 63601, IDS_MEASURE_PROGRESS = 63602;
+
 // The popup of the measuring: its caption keeps its name beside the percentage.
 class CMeasureProgressWnd : public CAddFilesProgressWnd {
  public:
-  static constexpr const char* kTitle = "Measuring the photos";
-  CMeasureProgressWnd() : CAddFilesProgressWnd(TRUE) { m_strTitle = kTitle; }
+  static CString Title() { return LoadLangString(IDS_MEASURE_TITLE, "Measuring the photos"); }
+  CMeasureProgressWnd() : CAddFilesProgressWnd(TRUE) { m_strTitle = Title(); }
 };
 
 DWORD WINAPI MeasurePicturesThread(LPVOID measurer) {
@@ -148,18 +151,19 @@ bool PicturesMeasured(const CDVDProject& project) {
   bool cancelled = false;
   if (WaitForSingleObject(worker, 300) != WAIT_OBJECT_0) {
     CMeasureProgressWnd popup;
-    popup.ShowModal(CMeasureProgressWnd::kTitle);
+    popup.ShowModal(CMeasureProgressWnd::Title());
     popup.SetRange(0, static_cast<int>(total));
     // The timer wakes the wait below to show the count; the user's input wakes it too.
     constexpr UINT_PTR kProgressTimer = 1;
     popup.SetTimer(kProgressTimer, 250, nullptr);
     size_t shown = total + 1;
+    const CString progress = LoadLangFormat(
+        IDS_MEASURE_PROGRESS, "Measuring the photos and clips for the disc's size: %d of %d.");
     while (WaitForSingleObject(worker, 0) != WAIT_OBJECT_0) {
       if (const size_t done = measurer.Done(); done != shown) {
         shown = done;
         popup.SetPos(static_cast<int>(done));
-        ProgressWndSetText(&popup, "Measuring the photos and clips for the disc's size: %d of %d.",
-                           static_cast<int>(done), static_cast<int>(total));
+        ProgressWndSetText(&popup, progress, static_cast<int>(done), static_cast<int>(total));
       }
       ::WaitMessage();
       popup.PumpMessages(TRUE);
@@ -305,10 +309,13 @@ bool WebAlbumRoomOrGoOn(HWND owner) {
   WriteLog("The disk of the web album's folder %s has %llu bytes free; the web album needs about %llu.",
            folder.c_str(), static_cast<unsigned long long>(available),
            static_cast<unsigned long long>(needed));
-  const CString text = "The disk of the web album's folder\n" + CString(folder.c_str()) + "\nhas " +
-                       encode_text::FileSize(available) + " free, but the web album needs about " +
-                       encode_text::FileSize(needed) + ".\n\nCreate it anyway?";
-  return ::MessageBox(owner, text, "Web album", MB_YESNO | MB_ICONWARNING) == IDYES;
+  constexpr UINT IDS_WEB_ALBUM_DISK_SHORT = 63606, IDS_WEB_ALBUM_CAPTION = 63607;
+  CString text;
+  text.Format(LoadLangFormat(IDS_WEB_ALBUM_DISK_SHORT, "The disk of the web album's folder\n%s\nhas %s free, but the "
+                                                       "web album needs about %s.\n\nCreate it anyway?"),
+              folder.c_str(), encode_text::FileSize(available).GetString(), encode_text::FileSize(needed).GetString());
+  return ::MessageBox(owner, text, LoadLangString(IDS_WEB_ALBUM_CAPTION, "Web album"), MB_YESNO | MB_ICONWARNING) ==
+         IDYES;
 }
 
 // The disc's volume texts, before anything is encoded: a text no disc name can carry is refused
