@@ -192,7 +192,8 @@ BOOL CLinkStatic::OpenOrSay(HWND hOwner, LPCTSTR url, BOOL bMail) {
   const int result = static_cast<int>(reinterpret_cast<INT_PTR>(GotoURL(url, SW_SHOW, bMail)));
   if (result > 32) return TRUE;
   ::MessageBeep(MB_ICONEXCLAMATION);
-  ::MessageBox(hOwner, ErrorText(result, url), LoadLangString(IDS_ERROR_CAPTION, "Error"), MB_ICONEXCLAMATION);
+  ::MessageBox(hOwner, ErrorText(result, url), LoadLangString(IDS_ERROR_CAPTION, "Error"),
+               MB_ICONEXCLAMATION);
   return FALSE;
 }
 
@@ -285,6 +286,7 @@ CString CLinkStatic::ErrorText(int nError, LPCTSTR url) {
   CString reason;
   for (UINT i = 0; i < std::size(kReasons); ++i)
     if (kReasons[i].code == nError) reason = LoadLangString(IDS_LINK_REASON_FIRST + i, kReasons[i].text);
-  if (reason.IsEmpty()) reason.Format(LoadLangFormat(IDS_LINK_REASON_UNKNOWN, "Unknown Error (%d) occurred."), nError);
+  if (reason.IsEmpty())
+    reason.Format(LoadLangFormat(IDS_LINK_REASON_UNKNOWN, "Unknown Error (%d) occurred."), nError);
   return LoadLangString(IDS_LINK_NOT_OPENED, "Unable to open hyperlink:") + "\n\n" + reason;
 }

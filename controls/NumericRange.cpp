@@ -220,8 +220,9 @@ bool CheckRange(double value, std::string_view text, std::string* message, const
   // The bounds as the user writes numbers.
   const std::string lowerShown = WithPoint(std::string(lowerText), words.decimalPoint);
   const std::string upperShown = WithPoint(std::string(upperText), words.decimalPoint);
-  const std::string interval = std::string(1, text[open]) + lowerShown + (words.decimalPoint == ',' ? "; " : ", ") +
-                               upperShown + std::string(1, text[close]);
+  const std::string interval = std::string(1, text[open]) + lowerShown +
+                               (words.decimalPoint == ',' ? "; " : ", ") + upperShown +
+                               std::string(1, text[close]);
 
   const bool atLower = lowerInclusive && value == lower;
   const bool atUpper = upperInclusive && value == upper;

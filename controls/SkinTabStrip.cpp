@@ -300,7 +300,8 @@ int CSkinTabStrip::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 BOOL CSkinTabStrip::GetCaptionRect(int nIndex, CRect& rect) const {
-  if (nIndex < 0 || nIndex >= std::min(TabCount(), kMaxTabs) || ::IsRectEmpty(&m_rcCaption[nIndex])) return FALSE;
+  if (nIndex < 0 || nIndex >= std::min(TabCount(), kMaxTabs) || ::IsRectEmpty(&m_rcCaption[nIndex]))
+    return FALSE;
   rect = m_rcCaption[nIndex];
   return TRUE;
 }

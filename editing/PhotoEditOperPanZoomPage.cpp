@@ -587,7 +587,8 @@ void CPhotoEditOperCustomPanZoomPage::TidyEdit(UINT nID) {
   CString text;
   edit->GetWindowText(text);
   CNumericSpinCtrl& spin = SpinOf(*info);
-  const CString shown(numeric_range::FormatWith(kSpinFormat, ValueOf(*info), pictavo::UserDecimalSeparator()).c_str());
+  const CString shown(
+      numeric_range::FormatWith(kSpinFormat, ValueOf(*info), pictavo::UserDecimalSeparator()).c_str());
   if (text == shown) return;
   m_bProgrammatic = TRUE;
   spin.SetPos(ValueOf(*info));

@@ -97,8 +97,8 @@ CString FormatThousands(UINT nValue) {
 
 CString FormatKiloBytes(LONG nBytes) {
   const long long kilo = (static_cast<long long>(nBytes) + 1023) / 1024;
-  const std::string digits =
-      std::string(kilo < 0 ? "-" : "") + GroupedDigits(static_cast<unsigned long long>(kilo < 0 ? -kilo : kilo));
+  const std::string digits = std::string(kilo < 0 ? "-" : "") +
+                             GroupedDigits(static_cast<unsigned long long>(kilo < 0 ? -kilo : kilo));
   return CString((digits + " KB").c_str());
 }
 

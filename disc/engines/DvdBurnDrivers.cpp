@@ -66,7 +66,8 @@ void Tell(IDvdBurnDriverDialog* dialog, const char* text, UINT icon) {
 
 // The prompt between copies; true when the user wants the next copy.
 bool NextCopy(IDvdBurnDriverDialog* dialog, int done, int copies) {
-  return dialog->DriverMessageBox(CopyPromptText(done, copies), LoadLangString(IDS_BOX_WRITING_DVD, "Writing DVD"),
+  return dialog->DriverMessageBox(CopyPromptText(done, copies),
+                                  LoadLangString(IDS_BOX_WRITING_DVD, "Writing DVD"),
                                   MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
 }
 
@@ -224,8 +225,9 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
 CString CopyPromptText(int done, int copies) {
   constexpr UINT IDS_NEXT_COPY = 63628;
   CString text;
-  text.Format(LoadLangFormat(IDS_NEXT_COPY, "Successfully make disc %02d of %02d.\nPlease insert another disc to "
-                                            "continue.Press CANCEL to abort."),
+  text.Format(LoadLangFormat(IDS_NEXT_COPY,
+                             "Successfully make disc %02d of %02d.\nPlease insert another disc to "
+                             "continue.Press CANCEL to abort."),
               done, copies);
   return text;
 }

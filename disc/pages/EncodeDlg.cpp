@@ -399,11 +399,14 @@ LRESULT CEncodeDlg::OnStarBurnNotify(UINT phase, WPARAM wParam) {
                                         "Synchronize cache begin...", "Synchronize cache end",
                                         "Format DVD+RW begin...",     "Format DVD+RW end.",
                                         "Format DVD-RW begin...",     "Format DVD-RW end."};
+  // In the user's language: the phases are strings 63660 to 63667, the writing 63668 and 63669.
+  constexpr UINT IDS_BURN_PHASE_FIRST = 63660, IDS_BURN_WRITING_DISC = 63668, IDS_BURN_WRITING_IMAGE = 63669;
   if (phase < 8) {
-    SetStatusAndDetail(kPhases[phase]);
+    SetStatusAndDetail(LoadLangString(IDS_BURN_PHASE_FIRST + static_cast<UINT>(phase), kPhases[phase]));
     return 0;
   }
-  SetStatus(phase == 8 ? "Writting disc in progress..." : "Writting disc image file in progress...");
+  SetStatus(phase == 8 ? LoadLangString(IDS_BURN_WRITING_DISC, "Writting disc in progress...")
+                       : LoadLangString(IDS_BURN_WRITING_IMAGE, "Writting disc image file in progress..."));
   const int percent = static_cast<int>(std::min<WPARAM>(wParam, 100));
   CString text;
   text.Format("%d%%", percent);

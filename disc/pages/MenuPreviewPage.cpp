@@ -100,8 +100,8 @@ void CDVDMenuPreviewStatic::OnMouseMove(UINT, CPoint point) {
 
 void CDVDMenuPreviewStatic::OnLButtonDown(UINT, CPoint point) {
   constexpr UINT IDS_MENU_PREVIEW_NOTE = 63604;
-  ForEachAlbumTextAt(point,
-                     [this] { ::MessageBox(m_hWnd, LoadLangString(IDS_MENU_PREVIEW_NOTE, "Preview."), "", MB_OK); });
+  ForEachAlbumTextAt(
+      point, [this] { ::MessageBox(m_hWnd, LoadLangString(IDS_MENU_PREVIEW_NOTE, "Preview."), "", MB_OK); });
 }
 
 BOOL CDVDMenuPreviewStatic::OnEraseBkgnd(CDC*) {

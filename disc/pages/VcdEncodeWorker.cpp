@@ -86,7 +86,8 @@ bool EncodeSvcdAudio(CDVDAlbumImage* album, const CString& output) {
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, nullptr, kAudioPipeBytes)) {
     constexpr UINT IDS_AUDIO_PIPE_FAILED = 63608, IDS_ERROR_CAPTION = 63609;
-    ::MessageBox(g_hEncodeNotifyWnd, LoadLangString(IDS_AUDIO_PIPE_FAILED, "Create pipe error in EncodeAAlbum function(2)!"),
+    ::MessageBox(g_hEncodeNotifyWnd,
+                 LoadLangString(IDS_AUDIO_PIPE_FAILED, "Create pipe error in EncodeAAlbum function(2)!"),
                  LoadLangString(IDS_ERROR_CAPTION, "Error"), MB_OK);
     SetVcdFailure("The sound pipe could not be made.");
     return false;

@@ -20,11 +20,11 @@ std::string Text(UINT id, const char* english);
 std::string TextWith(UINT id, const char* english, const std::string& value, const std::string& second = {});
 
 // The strings of the common dialogs (resources/comdlg.xml and its language modules).
-inline constexpr UINT kTextOpenCaption = 63610;      // "Open"
-inline constexpr UINT kTextSaveCaption = 63611;      // "Save As"
-inline constexpr UINT kTextOpenButton = 63612;       // "&Open"
-inline constexpr UINT kTextSaveButton = 63613;       // "&Save"
-inline constexpr UINT kTextSaveTypeLabel = 63614;    // "Save as &type:"
+inline constexpr UINT kTextOpenCaption = 63610;       // "Open"
+inline constexpr UINT kTextSaveCaption = 63611;       // "Save As"
+inline constexpr UINT kTextOpenButton = 63612;        // "&Open"
+inline constexpr UINT kTextSaveButton = 63613;        // "&Save"
+inline constexpr UINT kTextSaveTypeLabel = 63614;     // "Save as &type:"
 inline constexpr UINT kTextFolderUnreadable = 63615;  // "%s\nThe folder cannot be opened."
 inline constexpr UINT kTextNameInvalid = 63616;
 inline constexpr UINT kTextOneFolder = 63617;

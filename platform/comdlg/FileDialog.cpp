@@ -186,9 +186,10 @@ INT_PTR FileDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void FileDialog::Init() {
   SetWindowText(m_dialog, m_ofn.lpstrTitle ? m_ofn.lpstrTitle
-                          : m_save      ? Text(kTextSaveCaption, "Save As").c_str()
-                                        : Text(kTextOpenCaption, "Open").c_str());
-  SetDlgItemText(m_dialog, IDOK, m_save ? Text(kTextSaveButton, "&Save").c_str() : Text(kTextOpenButton, "&Open").c_str());
+                          : m_save         ? Text(kTextSaveCaption, "Save As").c_str()
+                                           : Text(kTextOpenCaption, "Open").c_str());
+  SetDlgItemText(m_dialog, IDOK,
+                 m_save ? Text(kTextSaveButton, "&Save").c_str() : Text(kTextOpenButton, "&Open").c_str());
   if (m_save) SetDlgItemText(m_dialog, kFileTypeLabel, Text(kTextSaveTypeLabel, "Save as &type:").c_str());
   if (m_save || (Flags() & OFN_HIDEREADONLY)) {
     ShowWindow(Item(kFileReadOnly), SW_HIDE);
@@ -269,7 +270,8 @@ bool FileDialog::Navigate(const std::string& folder) {
   DWORD error = 0;
   if (!ListFolder(folder, options, &entries, &error)) {
     if (m_dialog && IsWindowVisible(m_dialog))
-      Ask(TextWith(kTextFolderUnreadable, "%s\nThe folder cannot be opened.", folder), MB_OK | MB_ICONWARNING);
+      Ask(TextWith(kTextFolderUnreadable, "%s\nThe folder cannot be opened.", folder),
+          MB_OK | MB_ICONWARNING);
     return false;
   }
   m_folder = folder;
@@ -411,7 +413,8 @@ void FileDialog::OkWithNames(const std::vector<std::string>& names) {
     return;
   }
   if (!MultiSelect()) {
-    Ask(TextWith(kTextNameInvalid, "%s\nThe file name is not valid.", JoinTypedNames(names)), MB_OK | MB_ICONWARNING);
+    Ask(TextWith(kTextNameInvalid, "%s\nThe file name is not valid.", JoinTypedNames(names)),
+        MB_OK | MB_ICONWARNING);
     return;
   }
   std::vector<std::string> paths;
@@ -426,12 +429,14 @@ bool FileDialog::Accept(std::vector<std::string> paths) {
     if (!defExt.empty() && !HasExtension(path::FileName(path)) && (m_save || !IsFile(path)))
       path += "." + defExt;
     if (paths.size() > 1 && (ParentOf(path) != folder || IsFolder(path))) {
-      Ask(TextWith(kTextOneFolder, "%s\nSeveral files must be chosen from one folder.", path), MB_OK | MB_ICONWARNING);
+      Ask(TextWith(kTextOneFolder, "%s\nSeveral files must be chosen from one folder.", path),
+          MB_OK | MB_ICONWARNING);
       return false;
     }
     const bool pathMustExist = m_save || (Flags() & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST));
     if (pathMustExist && !IsFolder(ParentOf(path))) {
-      Ask(TextWith(kTextNoPath, "%s\nPath does not exist.\nCheck the path and try again.", path), MB_OK | MB_ICONWARNING);
+      Ask(TextWith(kTextNoPath, "%s\nPath does not exist.\nCheck the path and try again.", path),
+          MB_OK | MB_ICONWARNING);
       return false;
     }
     if (IsFolder(path)) {
@@ -445,8 +450,7 @@ bool FileDialog::Accept(std::vector<std::string> paths) {
     }
     if (!m_save && (Flags() & OFN_CREATEPROMPT) && !IsFile(path) &&
         Ask(TextWith(kTextCreatePrompt, "%s\nThis file does not exist.\nDo you want to create it?", path),
-            MB_YESNO | MB_ICONQUESTION) !=
-            IDYES)
+            MB_YESNO | MB_ICONQUESTION) != IDYES)
       return false;
     // No is the default answer, so a stray Enter keeps the old file.
     if (m_save && (Flags() & OFN_OVERWRITEPROMPT) && IsFile(path) &&

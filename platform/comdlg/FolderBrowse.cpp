@@ -103,8 +103,7 @@ class FolderBrowser {
 
 LPITEMIDLIST FolderBrowser::Run() {
   InitCommonControls();
-  const res::DialogTemplate* dialogTemplate =
-      FindTemplate(kBrowseFolderTemplate);
+  const res::DialogTemplate* dialogTemplate = FindTemplate(kBrowseFolderTemplate);
   if (!dialogTemplate) {
     std::fprintf(stderr, "pictavo: the folder dialog's template %d is missing (resources/comdlg.xml)\n",
                  kBrowseFolderTemplate);
@@ -353,7 +352,8 @@ void FolderBrowser::Ok() {
   if (IsFile(path)) {
     Tell(TextWith(kTextFileNotFolder, "%s\nThis is a file, not a folder.", path));
   } else if (!within) {
-    Tell(TextWith(kTextOutsideRoot, "%s\nOnly folders inside %s can be chosen here.", path, m_roots.front().first));
+    Tell(TextWith(kTextOutsideRoot, "%s\nOnly folders inside %s can be chosen here.", path,
+                  m_roots.front().first));
   } else {
     Tell(TextWith(kTextNoFolder, "%s\nThe folder does not exist.", path));
   }

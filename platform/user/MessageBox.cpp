@@ -76,11 +76,10 @@ std::vector<Button> ButtonsOf(UINT type) {
     int id;
     const char* text;
   };
-  static constexpr Word kGerman[] = {{IDCANCEL, "Abbrechen"},          {IDABORT, "&Abbrechen"},
-                                     {IDRETRY, "&Wiederholen"},        {IDIGNORE, "&Ignorieren"},
-                                     {IDYES, "&Ja"},                   {IDNO, "&Nein"},
-                                     {IDTRYAGAIN, "&Erneut versuchen"}, {IDCONTINUE, "&Weiter"},
-                                     {IDHELP, "Hilfe"}};
+  static constexpr Word kGerman[] = {
+      {IDCANCEL, "Abbrechen"},           {IDABORT, "&Abbrechen"}, {IDRETRY, "&Wiederholen"},
+      {IDIGNORE, "&Ignorieren"},         {IDYES, "&Ja"},          {IDNO, "&Nein"},
+      {IDTRYAGAIN, "&Erneut versuchen"}, {IDCONTINUE, "&Weiter"}, {IDHELP, "Hilfe"}};
   if (PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN)
     for (Button& b : buttons)
       for (const Word& w : kGerman)
@@ -275,9 +274,7 @@ res::DialogTemplate MakeTemplate(const char* text, const char* caption, const Bo
   res::DialogTemplate t;
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
   if (box.type & MB_TOPMOST) t.exStyle |= WS_EX_TOPMOST;
-  t.caption = caption                                               ? caption
-              : PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN ? "Fehler"
-                                                                    : "Error";
+  t.caption = caption ? caption : PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN ? "Fehler" : "Error";
   t.fontFace = "MS Sans Serif";
   t.pointSize = 8;
   t.cx = 100;

@@ -364,7 +364,8 @@ TEST_F(PanZoomPagesTest, ADecimalCommaIsTakenOrRefusedBackToTheOldValue) {
       {"de_DE.UTF-8", "150,5", nullptr, 150.5, "150,50"},
       {"de_DE.UTF-8", "1.5e", "Please enter a number.", 150.5, "150,50"},
       // A value out of its range is told with the user's numbers, and the edit takes the bound.
-      {"de_DE.UTF-8", "600", "Zoom Factor is out of range. The valid value range is [20,00; 500,00].", 500, "500,00"},
+      {"de_DE.UTF-8", "600", "Zoom Factor is out of range. The valid value range is [20,00; 500,00].", 500,
+       "500,00"},
       // A point is a decimal point too; the value shows with the comma as its neighbours do.
       {"de_DE.UTF-8", "99.25", nullptr, 99.25, "99,25"},
   };

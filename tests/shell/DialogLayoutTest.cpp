@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,20 +61,42 @@ struct Template {
 
 const Template kTemplates[] = {
     // Slide editing: the photo editor's pages and the dialogs of the timeline.
-    {302, "transition page", true}, {303, "pan and zoom page", true}, {300, "text page", true},
-    {301, "clip-art page", true}, {305, "intensity page", true}, {304, "subtitle page", true},
-    {374, "custom pan and zoom", true}, {318, "Photo Options", false}, {319, "Transition Options", false},
-    {368, "Text Brush", false}, {309, "trim music", false}, {308, "record sound", false},
+    {302, "transition page", true},
+    {303, "pan and zoom page", true},
+    {300, "text page", true},
+    {301, "clip-art page", true},
+    {305, "intensity page", true},
+    {304, "subtitle page", true},
+    {374, "custom pan and zoom", true},
+    {318, "Photo Options", false},
+    {319, "Transition Options", false},
+    {368, "Text Brush", false},
+    {309, "trim music", false},
+    {308, "record sound", false},
     {361, "Randomize Transition Effect", false},
     // Albums.
-    {153, "photo page", true}, {296, "theme page", true}, {297, "titles and credits", true},
-    {380, "video clip page", true}, {181, "Album Properties", false}, {259, "Album Name", false},
-    {182, "add a folder", false}, {214, "delete an album", false}, {230, "Batch Collect", false},
+    {153, "photo page", true},
+    {296, "theme page", true},
+    {297, "titles and credits", true},
+    {380, "video clip page", true},
+    {181, "Album Properties", false},
+    {259, "Album Name", false},
+    {182, "add a folder", false},
+    {214, "delete an album", false},
+    {230, "Batch Collect", false},
     // Options, output, About and the message dialogs.
-    {353, "Options", false}, {206, "general options", true}, {317, "album default options", true},
-    {157, "TV options", true}, {5104, "output page", true}, {370, "encode options", true},
-    {5103, "Encoding Photo Album", false}, {100, "About", false}, {385, "Credits", false},
-    {383, "Legal Notice", false}, {190, "Missing files list", false}, {294, "Error Message", false},
+    {353, "Options", false},
+    {206, "general options", true},
+    {317, "album default options", true},
+    {157, "TV options", true},
+    {5104, "output page", true},
+    {370, "encode options", true},
+    {5103, "Encoding Photo Album", false},
+    {100, "About", false},
+    {385, "Credits", false},
+    {383, "Legal Notice", false},
+    {190, "Missing files list", false},
+    {294, "Error Message", false},
     {291, "full-screen tip", false},
 };
 
@@ -89,7 +111,8 @@ TEST_F(DialogLayoutTest, EveryLabelShowsItsWholeTextClearOfItsNeighbours) {
     ASSERT_TRUE(dialog.Create(t.id, t.page ? &host : nullptr)) << t.name;
     dialog.ShowWindow(SW_SHOW);
     pictavo::test::PumpPending();
-    for (const std::string& fault : pictavo::test::ClippedLabels(dialog.m_hWnd)) ADD_FAILURE() << t.name << ": " << fault;
+    for (const std::string& fault : pictavo::test::ClippedLabels(dialog.m_hWnd))
+      ADD_FAILURE() << t.name << ": " << fault;
     dialog.DestroyWindow();
   }
   host.DestroyWindow();
@@ -128,15 +151,16 @@ TEST_F(DialogLayoutTest, EveryBannerReachesAcrossItsDialog) {
     UINT dialog;
     int picture;
   };
-  const Banner kBanners[] = {{361, 4}, {319, 3}, {318, 2}, {308, 6}, {309, 7},
-                             {181, 1}, {259, 0}, {5103, 12}};
+  const Banner kBanners[] = {{361, 4}, {319, 3}, {318, 2}, {308, 6},
+                             {309, 7}, {181, 1}, {259, 0}, {5103, 12}};
   for (const Banner& b : kBanners) {
     CDialog dialog(b.dialog, nullptr);
     ASSERT_TRUE(dialog.Create(b.dialog, nullptr)) << b.dialog;
     CRect client;
     dialog.GetClientRect(&client);
     BITMAP picture{};
-    ASSERT_TRUE(GetObject(GetSkinMinor()->GetDialogHintBitmap(b.picture), sizeof picture, &picture)) << b.picture;
+    ASSERT_TRUE(GetObject(GetSkinMinor()->GetDialogHintBitmap(b.picture), sizeof picture, &picture))
+        << b.picture;
     EXPECT_GE(picture.bmWidth, client.Width()) << "dialog " << b.dialog;
     dialog.DestroyWindow();
   }
@@ -146,12 +170,12 @@ namespace {
 
 // What a German dialog may show as English has it: words German writes alike, names of products
 // and formats, and the placeholders the program writes over before the dialog shows.
-const std::set<std::string> kSameInGerman = {
-    "OK", "Album", "Album:", "Name:", "Text", "Text:", "Zoom:", "Gamma", "Cyan", "Magenta", "MB", "PAL", "NTSC",
-    "Talvane Pictavo",
-    // Placeholders.
-    "Static", "Spliter", "Clr1", "0KB", "0 MB", "Message", "Progress Message", "Tree1", "List1", "Progress1",
-    "Progress2"};
+const std::set<std::string> kSameInGerman = {"OK", "Album", "Album:", "Name:", "Text",
+                                             "Text:", "Zoom:", "Gamma", "Cyan", "Magenta", "MB", "PAL",
+                                             "NTSC", "Talvane Pictavo",
+                                             // Placeholders.
+                                             "Static", "Spliter", "Clr1", "0KB", "0 MB", "Message",
+                                             "Progress Message", "Tree1", "List1", "Progress1", "Progress2"};
 
 // The dialog ids of the program's resource files with their controls' texts, as the templates
 // give them (the resource reader's symbols for the standard buttons turned into their numbers).
@@ -168,9 +192,9 @@ struct DialogTemplate {
 };
 
 std::vector<DialogTemplate> ProgramDialogs() {
-  const std::map<std::string, std::string> kStandard = {{"IDOK", "1"}, {"IDCANCEL", "2"}, {"IDABORT", "3"},
+  const std::map<std::string, std::string> kStandard = {{"IDOK", "1"},    {"IDCANCEL", "2"}, {"IDABORT", "3"},
                                                         {"IDRETRY", "4"}, {"IDIGNORE", "5"}, {"IDYES", "6"},
-                                                        {"IDNO", "7"}, {"IDCLOSE", "8"}, {"IDHELP", "9"}};
+                                                        {"IDNO", "7"},    {"IDCLOSE", "8"},  {"IDHELP", "9"}};
   std::vector<DialogTemplate> dialogs;
   const std::filesystem::path folder = std::filesystem::path(std::getenv("PICTAVO_SOURCE_DIR")) / "resources";
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -187,13 +211,14 @@ std::vector<DialogTemplate> ProgramDialogs() {
       t.file = name;
       t.id = static_cast<UINT>(dialog.attribute("id").as_uint());
       t.child = std::string(dialog.attribute("style").value()).find("WS_CHILD") != std::string::npos;
-      if (!t.child && *dialog.attribute("caption").value()) t.texts.push_back({"title", dialog.attribute("caption").value()});
+      if (!t.child && *dialog.attribute("caption").value())
+        t.texts.push_back({"title", dialog.attribute("caption").value()});
       for (const pugi::xml_node control : dialog.children("control")) {
         const std::string id = control.attribute("id").value();
         const auto standard = kStandard.find(id);
-        t.texts.push_back({standard != kStandard.end() ? standard->second : id, control.attribute("text").value(),
-                           std::string(control.attribute("style").value()).find("NOT WS_VISIBLE") ==
-                               std::string::npos});
+        t.texts.push_back(
+            {standard != kStandard.end() ? standard->second : id, control.attribute("text").value(),
+             std::string(control.attribute("style").value()).find("NOT WS_VISIBLE") == std::string::npos});
       }
       dialogs.push_back(std::move(t));
     }
@@ -211,7 +236,8 @@ bool NamesAPlaceholder(const std::string& fault) {
 
 bool HasWord(const std::string& text) {
   for (size_t i = 0; i + 1 < text.size(); ++i)
-    if (std::isalpha(static_cast<unsigned char>(text[i])) && std::isalpha(static_cast<unsigned char>(text[i + 1])))
+    if (std::isalpha(static_cast<unsigned char>(text[i])) &&
+        std::isalpha(static_cast<unsigned char>(text[i + 1])))
       return true;
   return false;
 }
@@ -304,7 +330,8 @@ int ForEachStripTab(HWND page, int stripId, const std::function<void(int)>& chec
     strip->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
     strip->SendMessage(WM_LBUTTONUP, 0, at);
     pictavo::test::PumpPending();
-    ::RedrawWindow(::GetParent(page), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::RedrawWindow(::GetParent(page), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     check(i);
   }
   int count = 0;
@@ -354,9 +381,10 @@ TEST_F(DialogLayoutTest, TheDiscPagesShowTheirWholeGermanTexts) {
         for (const std::string& fault : pictavo::test::ClippedTexts(page->m_hWnd)) faults.insert(fault);
         for (const std::string& fault : ClippedStripCaptions(::GetDlgItem(inner, stripId)))
           faults.insert(fault + " (tab " + std::to_string(tab) + " shown)");
-        const std::string picture =
-            "german-" + std::to_string(p.id) + "-" + std::to_string(stripId) + "-" + std::to_string(tab) + ".png";
-        EXPECT_TRUE(pictavo::display::Headless()->SaveSnapshot(pictavo::test::SnapshotPath(picture), host.m_hWnd))
+        const std::string picture = "german-" + std::to_string(p.id) + "-" + std::to_string(stripId) + "-" +
+                                    std::to_string(tab) + ".png";
+        EXPECT_TRUE(
+            pictavo::display::Headless()->SaveSnapshot(pictavo::test::SnapshotPath(picture), host.m_hWnd))
             << picture;
       });
       EXPECT_GE(tabs, 3) << p.name << " strip " << stripId;
@@ -380,10 +408,11 @@ TEST_F(DialogLayoutTest, TheCommonDialogsSpeakTheDesktopsGermanInFull) {
       (std::filesystem::path(std::getenv("PICTAVO_SOURCE_DIR")) / "resources" / "comdlg.xml").c_str()));
   for (const pugi::xpath_node& found : document.select_nodes("//control[@text] | //dialog[@caption]")) {
     const std::string text = found.node().attribute("text") ? found.node().attribute("text").value()
-                                                           : found.node().attribute("caption").value();
+                                                            : found.node().attribute("caption").value();
     if (HasWord(text) && !kSameInGerman.count(text)) english.insert(text);
   }
-  for (const pugi::xpath_node& found : document.select_nodes("//string")) english.insert(found.node().text().get());
+  for (const pugi::xpath_node& found : document.select_nodes("//string"))
+    english.insert(found.node().text().get());
   ASSERT_GT(english.size(), 20u);
 
   CWnd owner;
@@ -399,7 +428,11 @@ TEST_F(DialogLayoutTest, TheCommonDialogsSpeakTheDesktopsGermanInFull) {
         GetWindowText(w, text, sizeof text);
         if (english.count(text)) ADD_FAILURE() << what << ": still English: \"" << text << "\"";
       }
-      for (const std::string& fault : pictavo::test::ClippedTexts(dialog)) ADD_FAILURE() << what << ": cut off: " << fault;
+      for (const std::string& fault : pictavo::test::ClippedTexts(dialog))
+        ADD_FAILURE() << what << ": cut off: " << fault;
+      const std::string picture = std::string("german-comdlg-") + what + ".png";
+      EXPECT_TRUE(pictavo::display::Headless()->SaveSnapshot(pictavo::test::SnapshotPath(picture), dialog))
+          << picture;
       EndDialog(dialog, IDCANCEL);
       return true;
     };
@@ -414,7 +447,7 @@ TEST_F(DialogLayoutTest, TheCommonDialogsSpeakTheDesktopsGermanInFull) {
     ofn.lpstrFile = name;
     ofn.nMaxFile = sizeof name;
     ofn.Flags = save ? 0 : OFN_FILEMUSTEXIST;  // the read-only choice shows when opening
-    pictavo::test::ModalSteps steps(save ? "Speichern unter" : "Öffnen", {check(save ? "Save As" : "Open")});
+    pictavo::test::ModalSteps steps(save ? "Speichern unter" : "Öffnen", {check(save ? "save" : "open")});
     EXPECT_FALSE(save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn));
     EXPECT_TRUE(steps.Finished()) << (save ? "Save As" : "Open") << " in German";
   }
@@ -423,7 +456,7 @@ TEST_F(DialogLayoutTest, TheCommonDialogsSpeakTheDesktopsGermanInFull) {
     info.hwndOwner = owner.m_hWnd;
     info.lpszTitle = "Wählen Sie einen Ordner.";
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
-    pictavo::test::ModalSteps steps("Ordner suchen", {check("Browse for Folder")});
+    pictavo::test::ModalSteps steps("Ordner suchen", {check("folder")});
     EXPECT_EQ(SHBrowseForFolder(&info), nullptr);
     EXPECT_TRUE(steps.Finished()) << "the folder browser in German";
   }
@@ -434,7 +467,7 @@ TEST_F(DialogLayoutTest, TheCommonDialogsSpeakTheDesktopsGermanInFull) {
     cc.hwndOwner = owner.m_hWnd;
     cc.lpCustColors = custom;
     cc.Flags = CC_FULLOPEN;
-    pictavo::test::ModalSteps steps("Farbe", {check("Color")});
+    pictavo::test::ModalSteps steps("Farbe", {check("colour")});
     EXPECT_FALSE(ChooseColor(&cc));
     EXPECT_TRUE(steps.Finished()) << "the colour dialog in German";
   }

@@ -66,8 +66,10 @@ inline std::vector<std::string> ClippedLabels(HWND dialog) {
     // The part of the box the words take, by the label's alignment.
     RECT words = rectIn(label);
     const int width = std::min<int>(need.right, words.right - words.left);
-    if (type == SS_RIGHT) words.left = words.right - width;
-    else if (type == SS_CENTER) words.left += (words.right - words.left - width) / 2;
+    if (type == SS_RIGHT)
+      words.left = words.right - width;
+    else if (type == SS_CENTER)
+      words.left += (words.right - words.left - width) / 2;
     words.right = words.left + width;
     words.bottom = std::min<int>(words.bottom, words.top + need.bottom);
     // Words against the dialog's own edge read as cut off.
@@ -125,7 +127,8 @@ inline std::string Fault(HWND w, const std::string& text, SIZE need, int width, 
 // broken into lines with BS_MULTILINE. Owner-drawn buttons and pictures are not texts.
 inline std::vector<std::string> ClippedButtons(HWND dialog) {
   std::vector<std::string> found;
-  for (HWND button = GetWindow(dialog, GW_CHILD); button != nullptr; button = GetWindow(button, GW_HWNDNEXT)) {
+  for (HWND button = GetWindow(dialog, GW_CHILD); button != nullptr;
+       button = GetWindow(button, GW_HWNDNEXT)) {
     const LONG style = GetWindowLong(button, GWL_STYLE);
     const LONG type = style & 0x0F;
     if (!IsWindowVisible(button) || strcasecmp(detail::ClassOf(button).c_str(), "Button") != 0 ||
@@ -137,7 +140,8 @@ inline std::vector<std::string> ClippedButtons(HWND dialog) {
     GetClientRect(button, &box);
     const int width = box.right - 8, height = box.bottom - 2;
     const SIZE need = detail::TextNeeds(button, text, width, (style & BS_MULTILINE) != 0);
-    if (need.cx > width || need.cy > height) found.push_back(detail::Fault(button, text, need, width, height));
+    if (need.cx > width || need.cy > height)
+      found.push_back(detail::Fault(button, text, need, width, height));
   }
   return found;
 }
@@ -156,7 +160,8 @@ inline std::vector<std::string> ClippedGroupCaptions(HWND dialog) {
     RECT client;
     GetClientRect(box, &client);
     const SIZE need = detail::TextNeeds(box, text, 0, false);
-    if (need.cx > client.right - 16) found.push_back(detail::Fault(box, text, need, client.right - 16, need.cy));
+    if (need.cx > client.right - 16)
+      found.push_back(detail::Fault(box, text, need, client.right - 16, need.cy));
   }
   return found;
 }
@@ -179,13 +184,15 @@ inline std::vector<std::string> ClippedTabs(HWND dialog) {
       SendMessage(tabs, TCM_GETITEM, i, reinterpret_cast<LPARAM>(&item));
       RECT r{};
       SendMessage(tabs, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-      const std::string name = std::to_string(GetDlgCtrlID(tabs)) + " tab " + std::to_string(i) + " '" + text + "'";
+      const std::string name =
+          std::to_string(GetDlgCtrlID(tabs)) + " tab " + std::to_string(i) + " '" + text + "'";
       if (r.right > client.right)
         found.push_back(name + " ends at " + std::to_string(r.right) + ", the control at " +
                         std::to_string(client.right));
       const SIZE need = detail::TextNeeds(tabs, text, 0, false, DT_HIDEPREFIX);
       if (need.cx > r.right - r.left - 4)
-        found.push_back(name + " needs " + std::to_string(need.cx) + ", has " + std::to_string(r.right - r.left - 4));
+        found.push_back(name + " needs " + std::to_string(need.cx) + ", has " +
+                        std::to_string(r.right - r.left - 4));
     }
   }
   return found;

@@ -579,7 +579,8 @@ TEST(Text, CharactersTheFaceLacksComeFromAnInstalledFaceThatHasThem) {
     const char* utf8;
     char32_t code;
   };
-  const Character kJapanese[] = {{"\xE5\xA4\x8F", U'\u590F'}, {"\xE3\x81\xBF", U'\u307F'}, {"\xE3\x83\x8C", U'\u30CC'}};
+  const Character kJapanese[] = {
+      {"\xE5\xA4\x8F", U'\u590F'}, {"\xE3\x81\xBF", U'\u307F'}, {"\xE3\x83\x8C", U'\u30CC'}};
   // An unassigned code point: no face has it, so the face draws its missing-glyph box.
   const char* const kUnassigned = "\xCD\xB8";  // U+0378
   ASSERT_TRUE(FamiliesWith(U'\u0378').empty());
@@ -594,7 +595,8 @@ TEST(Text, CharactersTheFaceLacksComeFromAnInstalledFaceThatHasThem) {
         const Drawn theirs = DrawAlone(family.c_str(), c.weight, ch.utf8);
         if (own.pixels == theirs.pixels && own.advance == theirs.advance) drawnAsAFaceThatHasIt = true;
       }
-      EXPECT_TRUE(drawnAsAFaceThatHasIt) << "not drawn as any of the " << families.size() << " faces that have it";
+      EXPECT_TRUE(drawnAsAFaceThatHasIt)
+          << "not drawn as any of the " << families.size() << " faces that have it";
       EXPECT_NE(own.pixels, DrawAlone(c.face, c.weight, kUnassigned).pixels) << "the missing-glyph box";
       EXPECT_GT(own.advance, 20);
     }
@@ -604,7 +606,8 @@ TEST(Text, CharactersTheFaceLacksComeFromAnInstalledFaceThatHasThem) {
   for (const Case& c : kCases) {
     const Drawn own = DrawAlone(c.face, c.weight, "\xD0\x9B");  // Л
     for (const std::string& family : cjk)
-      EXPECT_NE(own.pixels, DrawAlone(family.c_str(), c.weight, "\xD0\x9B").pixels) << c.face << " " << family;
+      EXPECT_NE(own.pixels, DrawAlone(family.c_str(), c.weight, "\xD0\x9B").pixels)
+          << c.face << " " << family;
   }
 
   // A mixed line: its extent is the sum of what each character advances, and its ink lies

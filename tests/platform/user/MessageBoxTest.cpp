@@ -102,7 +102,10 @@ TEST_F(MessageBoxTest, OnAGermanDesktopTheButtonsSpeakGermanInFull) {
       {MB_YESNOCANCEL, {{IDYES, "&Ja"}, {IDNO, "&Nein"}, {IDCANCEL, "Abbrechen"}}},
       {MB_ABORTRETRYIGNORE, {{IDABORT, "&Abbrechen"}, {IDRETRY, "&Wiederholen"}, {IDIGNORE, "&Ignorieren"}}},
       {MB_CANCELTRYCONTINUE | MB_HELP,
-       {{IDCANCEL, "Abbrechen"}, {IDTRYAGAIN, "&Erneut versuchen"}, {IDCONTINUE, "&Weiter"}, {IDHELP, "Hilfe"}}},
+       {{IDCANCEL, "Abbrechen"},
+        {IDTRYAGAIN, "&Erneut versuchen"},
+        {IDCONTINUE, "&Weiter"},
+        {IDHELP, "Hilfe"}}},
   };
   for (const auto& c : cases) {
     std::string caption;
