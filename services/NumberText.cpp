@@ -2,9 +2,13 @@
 
 #include "platform/kernel/SystemInfo.h"
 
-std::string GroupedDigits(unsigned long long value) {
+char DigitGroupSeparator() {
   // Where the comma separates decimals, the point groups thousands.
-  const char group = pictavo::UserDecimalSeparator() == ',' ? '.' : ',';
+  return pictavo::UserDecimalSeparator() == ',' ? '.' : ',';
+}
+
+std::string GroupedDigits(unsigned long long value) {
+  const char group = DigitGroupSeparator();
   const std::string digits = std::to_string(value);
   std::string grouped;
   for (size_t i = 0; i < digits.size(); ++i) {
