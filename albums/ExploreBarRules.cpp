@@ -8,6 +8,7 @@
 #include "platform/comctl/ListView.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Time.h"
+#include "services/NumberText.h"
 
 namespace {
 
@@ -50,13 +51,7 @@ BOOL IsParentFolderRowPath(LPCTSTR lpszPath) {
 }
 
 CString BrowserSizeText(ULONGLONG nBytes) {
-  const std::string digits = std::to_string(nBytes / 1024 + (nBytes % 1024 != 0 ? 1 : 0));
-  std::string grouped;  // built anew: inserting into `digits` made GCC see an overlapping copy
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return CString((grouped + " KB").c_str());
+  return CString((GroupedDigits(nBytes / 1024 + (nBytes % 1024 != 0 ? 1 : 0)) + " KB").c_str());
 }
 
 CString BrowserTimeText(const FILETIME& ftUtc) {

@@ -4,6 +4,7 @@
 
 #include "platform/comctl/CommCtrl.h"
 #include "platform/kernel/Path.h"
+#include "services/NumberText.h"
 
 CString PhotoRowNumberText(int index) {
   CString text;
@@ -19,13 +20,7 @@ CString PhotoDimensionsText(int width, int height) {
 
 CString PhotoSizeText(unsigned long long bytes) {
   // 64 bits: a file near 4 GB must not wrap round to a few kilobytes.
-  const std::string digits = std::to_string((bytes + 1023) / 1024);
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return CString((grouped + " KB").c_str());
+  return CString((GroupedDigits((bytes + 1023) / 1024) + " KB").c_str());
 }
 
 void SplitPhotoPath(const CString& path, CString* name, CString* folder) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/kernel/Path.h"
+#include "services/NumberText.h"
 
 CString ClipNumberText(int nNumber) {
   CString text;
@@ -11,13 +12,7 @@ CString ClipNumberText(int nNumber) {
 }
 
 CString ClipSizeText(uint64_t nBytes) {
-  const std::string digits = std::to_string((nBytes / 1024) + (nBytes % 1024 != 0 ? 1 : 0));
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return CString((grouped + " KB").c_str());
+  return CString((GroupedDigits((nBytes / 1024) + (nBytes % 1024 != 0 ? 1 : 0)) + " KB").c_str());
 }
 
 CString ClipTimeText(DWORD nMilliseconds) {

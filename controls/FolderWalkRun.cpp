@@ -20,6 +20,7 @@
 #include "platform/user/Timer.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
+#include "services/NumberText.h"
 
 namespace {
 
@@ -48,13 +49,7 @@ struct Shared {
 }  // namespace
 
 CString GroupedCount(size_t count) {
-  const std::string digits = std::to_string(count);
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return CString(grouped.c_str());
+  return CString(GroupedDigits(count).c_str());
 }
 
 FolderWalkOutcome RunFolderWalk(const FolderWalkJob& job) {

@@ -1,6 +1,7 @@
 #include "controls/LinkStatic.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
@@ -14,6 +15,8 @@
 #include "platform/user/Cursor.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Metrics.h"
+#include "services/LangFormat.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 
 namespace {
@@ -21,6 +24,10 @@ namespace {
 constexpr UINT_PTR kToolId = 1;
 constexpr size_t kCommandBuffer = 520;
 constexpr UINT IDS_NOT_WEB_ADDRESS = 5380;
+// The box of a link that did not open: its caption, its first line, and the reasons by the
+// opener's error code (63640 on, in the order of the table below; 63653 for an unknown code).
+constexpr UINT IDS_ERROR_CAPTION = 63609, IDS_LINK_NOT_OPENED = 63629, IDS_LINK_REASON_FIRST = 63640,
+               IDS_LINK_REASON_UNKNOWN = 63653;
 
 LONG GetRegKey(HKEY key, LPCTSTR subkey, CString& value) {
   HKEY hkey = nullptr;
@@ -185,7 +192,8 @@ BOOL CLinkStatic::OpenOrSay(HWND hOwner, LPCTSTR url, BOOL bMail) {
   const int result = static_cast<int>(reinterpret_cast<INT_PTR>(GotoURL(url, SW_SHOW, bMail)));
   if (result > 32) return TRUE;
   ::MessageBeep(MB_ICONEXCLAMATION);
-  ::MessageBox(hOwner, ErrorText(result, url), "Error", MB_ICONEXCLAMATION);
+  ::MessageBox(hOwner, ErrorText(result, url), LoadLangString(IDS_ERROR_CAPTION, "Error"),
+               MB_ICONEXCLAMATION);
   return FALSE;
 }
 
@@ -253,7 +261,7 @@ CString CLinkStatic::ErrorText(int nError, LPCTSTR url) {
   if (nError == kNotWebAddress) {
     CString text;
     text.Format(LoadLangString(IDS_NOT_WEB_ADDRESS), url != nullptr ? url : "");
-    return "Unable to open hyperlink:\n\n" + text;
+    return LoadLangString(IDS_LINK_NOT_OPENED, "Unable to open hyperlink:") + "\n\n" + text;
   }
   struct Reason {
     int code;
@@ -276,8 +284,9 @@ CString CLinkStatic::ErrorText(int nError, LPCTSTR url) {
       {32, "The specified dynamic-link library was not found."},
   };
   CString reason;
-  for (const Reason& r : kReasons)
-    if (r.code == nError) reason = r.text;
-  if (reason.IsEmpty()) reason.Format("Unknown Error (%d) occurred.", nError);
-  return "Unable to open hyperlink:\n\n" + reason;
+  for (UINT i = 0; i < std::size(kReasons); ++i)
+    if (kReasons[i].code == nError) reason = LoadLangString(IDS_LINK_REASON_FIRST + i, kReasons[i].text);
+  if (reason.IsEmpty())
+    reason.Format(LoadLangFormat(IDS_LINK_REASON_UNKNOWN, "Unknown Error (%d) occurred."), nError);
+  return LoadLangString(IDS_LINK_NOT_OPENED, "Unable to open hyperlink:") + "\n\n" + reason;
 }

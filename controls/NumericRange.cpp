@@ -217,18 +217,25 @@ bool CheckRange(double value, std::string_view text, std::string* message, const
   if (name.empty()) name = words.value;
   if (lowerOpen && upperOpen) return true;
 
+  // The bounds as the user writes numbers.
+  const std::string lowerShown = WithPoint(std::string(lowerText), words.decimalPoint);
+  const std::string upperShown = WithPoint(std::string(upperText), words.decimalPoint);
+  const std::string interval = std::string(1, text[open]) + lowerShown +
+                               (words.decimalPoint == ',' ? "; " : ", ") + upperShown +
+                               std::string(1, text[close]);
+
   const bool atLower = lowerInclusive && value == lower;
   const bool atUpper = upperInclusive && value == upper;
   std::string said;
   if (lowerOpen) {
     if (!(value >= upper) || atUpper) return true;
-    said = Fill(upperInclusive ? words.atMost : words.lessThan, name, std::string(upperText));
+    said = Fill(upperInclusive ? words.atMost : words.lessThan, name, upperShown);
   } else if (upperOpen) {
     if (!(value <= lower) || atLower) return true;
-    said = Fill(lowerInclusive ? words.atLeast : words.greaterThan, name, std::string(lowerText));
+    said = Fill(lowerInclusive ? words.atLeast : words.greaterThan, name, lowerShown);
   } else {
     if (!(value <= lower || value >= upper) || atLower || atUpper) return true;
-    said = Fill(words.outside, name, std::string(text.substr(open, close - open + 1)));
+    said = Fill(words.outside, name, interval);
   }
   if (message) *message = said;
   return false;

@@ -49,13 +49,16 @@ struct RangeMessages {
   std::string atLeast = "%s is out of range. The value should be greater than or equal to %s.";
   std::string outside = "%s is out of range. The valid value range is %s.";
   std::string value = "Value";  // the name when the text gives none
+  // The user's decimal separator, which the bounds are shown with; with ',' the bounds are set
+  // apart by "; " as the user writes them: "[20,00; 500,00]".
+  char decimalPoint = '.';
 };
 
 // A value against the interval written at the end of `rangeText` ("Zoom limit to [20.00, 500.00]",
 // "(0, inf]", "[-~, 10)"): true when inside it or when the text holds no interval; otherwise
 // false with the message to show, naming the value by the text before the interval less its
 // "limit to": (600, "Zoom limit to [20.00, 500.00]") -> "Zoom is out of range. The valid value
-// range is [20.00, 500.00]."
+// range is [20.00, 500.00]." (with ',' as the separator: "... range is [20,00; 500,00].")
 bool CheckRange(double value, std::string_view rangeText, std::string* message,
                 const RangeMessages& words = {});
 

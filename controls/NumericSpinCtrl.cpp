@@ -27,6 +27,7 @@ numeric_range::RangeMessages RangeMessagesInLanguage() {
   take(words.atLeast, IDS_RANGE_AT_LEAST);
   take(words.outside, IDS_RANGE_OUTSIDE);
   take(words.value, IDS_RANGE_VALUE);
+  words.decimalPoint = pictavo::UserDecimalSeparator();
   return words;
 }
 

@@ -299,6 +299,13 @@ int CSkinTabStrip::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   return CStatic::OnCreate(lpCreateStruct);
 }
 
+BOOL CSkinTabStrip::GetCaptionRect(int nIndex, CRect& rect) const {
+  if (nIndex < 0 || nIndex >= std::min(TabCount(), kMaxTabs) || ::IsRectEmpty(&m_rcCaption[nIndex]))
+    return FALSE;
+  rect = m_rcCaption[nIndex];
+  return TRUE;
+}
+
 BOOL CSkinTabStrip::OnEraseBkgnd(CDC* pDC) {
   return TRUE;  // the background picture covers the strip
 }
@@ -356,6 +363,8 @@ void CSkinTabStrip::PaintHorizontal(CDC& dc, CDC& memory, const CRect& client) {
       dc.SelectObject(hovered ? &underlined : &plain);
       dc.SetTextColor(hovered ? m_clrSelect : m_clrNormal);
       dc.TextOut(hit.left, hit.top + m_nTextOffset, m_captions[i]);
+      const CSize drawn = dc.GetTextExtent(m_captions[i]);
+      m_rcCaption[i] = CRect(CPoint(hit.left, hit.top + m_nTextOffset), drawn);
     }
     x += left.cx + right.cx + advance;
     if (i != count - 1 && i != m_nCurSel)
@@ -379,6 +388,8 @@ void CSkinTabStrip::PaintHorizontal(CDC& dc, CDC& memory, const CRect& client) {
     dc.SelectObject(&plain);
     dc.SetTextColor(m_clrSelect);
     dc.TextOut(hit.left, hit.top + m_nTextOffset + 2, m_captions[m_nCurSel]);
+    const CSize drawn = dc.GetTextExtent(m_captions[m_nCurSel]);
+    m_rcCaption[m_nCurSel] = CRect(CPoint(hit.left, hit.top + m_nTextOffset + 2), drawn);
   }
   dc.RestoreDC(saved);
 }
@@ -419,6 +430,9 @@ void CSkinTabStrip::PaintVertical(CDC& dc, CDC& memory, const CRect& client) {
       dc.SelectObject(i == m_nHover ? &underlined : &plain);
       dc.SetTextColor(RGB(255, 255, 255));
       dc.TextOut(hit.left + 3, hit.bottom, m_captions[i]);
+      // Turned a quarter: the text runs upwards from its start.
+      const CSize drawn = dc.GetTextExtent(m_captions[i]);
+      m_rcCaption[i] = CRect(hit.left + 3, hit.bottom - drawn.cx, hit.left + 3 + drawn.cy, hit.bottom);
     }
     y += left.cy + right.cy + advance;
     if (i != count - 1 && i != m_nCurSel)
@@ -441,6 +455,8 @@ void CSkinTabStrip::PaintVertical(CDC& dc, CDC& memory, const CRect& client) {
     dc.SelectObject(&plain);
     dc.SetTextColor(RGB(0, 0, 0));
     dc.TextOut(hit.left + 4, hit.bottom, m_captions[m_nCurSel]);
+    const CSize drawn = dc.GetTextExtent(m_captions[m_nCurSel]);
+    m_rcCaption[m_nCurSel] = CRect(hit.left + 4, hit.bottom - drawn.cx, hit.left + 4 + drawn.cy, hit.bottom);
   }
   dc.RestoreDC(saved);
 }

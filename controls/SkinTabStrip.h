@@ -43,6 +43,9 @@ class CSkinTabStrip : public CStatic {
   // Selects nIndex as given and repaints.
   void SetCurSelNoWrap(int nIndex);
   int GetCurSel() const { return m_nCurSel; }
+  // Where the caption of tab nIndex was drawn at the last paint, as wide as its font draws it:
+  // what the user reads of it. FALSE before the first paint and for an index without a tab.
+  BOOL GetCaptionRect(int nIndex, CRect& rect) const;
   // Tabs in a row (the default) or stacked downwards with captions running upwards.
   void SetLayout(int nLayout) { m_nLayout = nLayout; }
 
@@ -89,6 +92,7 @@ class CSkinTabStrip : public CStatic {
   int m_nHover = -1;
   RECT m_rcHit[kMaxTabs] = {};  // from the last paint; before it no point hits a tab
   RECT m_rcTip[kMaxTabs] = {};
+  RECT m_rcCaption[kMaxTabs] = {};  // from the last paint
   int m_nLastMouseX = -1;
   int m_nLastMouseY = -1;
   std::unique_ptr<CToolTipCtrl> m_pToolTip;

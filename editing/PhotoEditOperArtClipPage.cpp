@@ -187,7 +187,7 @@ void CPhotoEditOperArtClipPage::LoadStyles() {
         delete style;
         continue;
       }
-      const int entry = m_comboStyle.AddString(style->name);
+      const int entry = m_comboStyle.AddString(TranslateDictionaryWord(style->name));
       m_comboStyle.SetItemDataPtr(entry, style);
     }
   }

@@ -11,6 +11,7 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/PhotoParams.h"
 #include "platform/kernel/SystemInfo.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMinor.h"
@@ -45,6 +46,13 @@ void SetPosition(_tagPanZoomWorkParamEx& param, double panX, double panY, double
   param.fStartPanY = param.fEndPanY = Rounded(panY);
   param.fStartZoom = param.fEndZoom = Rounded(zoom);
   param.fStartRotate = param.fEndRotate = Rounded(rotate);
+}
+
+// A preset's name in the user's language. The first preset, no motion, has a string of its own:
+// the dictionary's "None" is the transitions' (no transition).
+constexpr UINT IDS_PANZOOM_PRESET_NONE = 63600;
+CString PresetShownName(int index, const char* english) {
+  return index == 0 ? LoadLangString(IDS_PANZOOM_PRESET_NONE, english) : TranslateDictionaryWord(english);
 }
 
 // The positions of an engine preset as a slide saves them.
@@ -123,7 +131,7 @@ BOOL CPhotoEditOperPanZoomPage::OnInitDialog() {
   CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PANZOOM_PRESET));
   for (int i = 0; i < CPanZoomEx::GetPanZoomType_PresetCount(); ++i)
     if (const _tagPanZoomType_Preset* preset = CPanZoomEx::GetPanZoomType_Preset(i))
-      combo->AddString(preset->szName);
+      combo->AddString(PresetShownName(i, preset->szName));
   UpdateData(FALSE);
   GetDlgItem(IDC_PANZOOM_AUTO)->EnableWindow(FALSE);
   m_bHold = FALSE;
@@ -571,15 +579,16 @@ void CPhotoEditOperCustomPanZoomPage::OnEditKillFocus(UINT nID) {
 
 void CPhotoEditOperCustomPanZoomPage::TidyEdit(UINT nID) {
   // A value typed and taken shows as the spins write it once the edit is left ("150" as
-  // "150.00", "12.345" as the 12.35 kept).
+  // "150.00", "12.345" as the 12.35 kept), with the user's decimal separator ("99.25" typed on a
+  // German desktop as "99,25").
   const EditInfo* info = FindEdit(nID);
   CWnd* edit = info != nullptr && m_bReady ? GetDlgItem(static_cast<int>(nID)) : nullptr;
   if (edit == nullptr) return;
   CString text;
   edit->GetWindowText(text);
   CNumericSpinCtrl& spin = SpinOf(*info);
-  CString shown;
-  shown.Format(kSpinFormat, ValueOf(*info));
+  const CString shown(
+      numeric_range::FormatWith(kSpinFormat, ValueOf(*info), pictavo::UserDecimalSeparator()).c_str());
   if (text == shown) return;
   m_bProgrammatic = TRUE;
   spin.SetPos(ValueOf(*info));

@@ -6,6 +6,7 @@
 #include "modules/data/DVDImage.h"
 #include "platform/user/MessageBox.h"
 #include "services/AppSettings.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/SkinMinor.h"
 #include "services/TransitionList.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr int kRowHeight = 34;
+// The OK button's text where the dialog picks transitions for the photos at hand.
+constexpr UINT IDS_RANDOM_TRANSITION_OK = 63603;
 constexpr char kCaption[] = "Talvane Pictavo";
 
 // The entry a row's item data names: the index modulo the list's count.
@@ -85,7 +88,7 @@ BOOL CRandomTransitionDlg::OnInitDialog() {
   m_listUnselected.SetCurSel(m_listUnselected.GetCount() > 0 ? 0 : -1);
   m_preview.SubclassDlgItem(IDC_TRANSITION_PREVIEW, this);
   if (m_nMode == 1) {
-    SetDlgItemText(IDOK, "Ok");
+    SetDlgItemText(IDOK, LoadLangString(IDS_RANDOM_TRANSITION_OK, "Ok"));
     if (CWnd* check = GetDlgItem(IDC_RANDOM_DEFAULT)) check->ShowWindow(SW_HIDE);
   }
   m_bDefault = 1;

@@ -21,6 +21,7 @@
 #include "platform/user/MessageBox.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
+#include "services/NumberText.h"
 #include "services/UIHelpers.h"
 
 namespace fs = std::filesystem;
@@ -91,18 +92,13 @@ BOOL GetDiskFreeSpaceInfo(LPCTSTR lpszPath, ULONGLONG* pTotalBytes, ULONGLONG* p
 
 CString FormatThousands(UINT nValue) {
   if (nValue == 0) return CString();
-  std::string digits = std::to_string(nValue);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<size_t>(at), ",");
-  return CString(digits.c_str());
+  return CString(GroupedDigits(nValue).c_str());
 }
 
 CString FormatKiloBytes(LONG nBytes) {
   const long long kilo = (static_cast<long long>(nBytes) + 1023) / 1024;
-  std::string digits = std::to_string(kilo < 0 ? -kilo : kilo);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<size_t>(at), ",");
-  if (kilo < 0) digits.insert(0, "-");
+  const std::string digits = std::string(kilo < 0 ? "-" : "") +
+                             GroupedDigits(static_cast<unsigned long long>(kilo < 0 ? -kilo : kilo));
   return CString((digits + " KB").c_str());
 }
 

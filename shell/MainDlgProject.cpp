@@ -13,6 +13,7 @@
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/Path.h"
 #include "services/LangFormat.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
 #include "services/UIHelpers.h"
@@ -196,7 +197,8 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
     // Short reads and writes never show a popup, and one that has ended needs none.
     if (finished || GetElapsedTicks(FALSE) <= kProjectProgressDelayMs) return 0;
     dlg->m_pProgressWnd = new CLoadProgressWnd(nullptr, dlg->m_strProgressCaption, TRUE, FALSE);
-    dlg->m_pProgressWnd->ShowModal("Progress");
+    constexpr UINT IDS_PROGRESS_CAPTION = 63627;
+    dlg->m_pProgressWnd->ShowModal(LoadLangString(IDS_PROGRESS_CAPTION, "Progress"));
     dlg->m_pProgressWnd->SetRange(0, 1000, 1);
     dlg->m_pProgressWnd->SetText(LoadLangString(IDS_PROCESSING_PROJECT));
   }

@@ -26,6 +26,7 @@
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "services/LangFormat.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
 
@@ -65,7 +66,8 @@ void Tell(IDvdBurnDriverDialog* dialog, const char* text, UINT icon) {
 
 // The prompt between copies; true when the user wants the next copy.
 bool NextCopy(IDvdBurnDriverDialog* dialog, int done, int copies) {
-  return dialog->DriverMessageBox(CopyPromptText(done, copies), "Writing DVD",
+  return dialog->DriverMessageBox(CopyPromptText(done, copies),
+                                  LoadLangString(IDS_BOX_WRITING_DVD, "Writing DVD"),
                                   MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
 }
 
@@ -221,10 +223,12 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
 }  // namespace
 
 CString CopyPromptText(int done, int copies) {
+  constexpr UINT IDS_NEXT_COPY = 63628;
   CString text;
-  text.Format(
-      "Successfully make disc %02d of %02d.\nPlease insert another disc to continue.Press CANCEL to abort.",
-      done, copies);
+  text.Format(LoadLangFormat(IDS_NEXT_COPY,
+                             "Successfully make disc %02d of %02d.\nPlease insert another disc to "
+                             "continue.Press CANCEL to abort."),
+              done, copies);
   return text;
 }
 

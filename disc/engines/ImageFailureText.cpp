@@ -6,6 +6,7 @@
 
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
+#include "services/NumberText.h"
 
 CString ImageNotWrittenText(int error, const std::string& image) {
   const std::filesystem::path path(image);
@@ -22,10 +23,7 @@ CString ImageNotWrittenText(int error, const std::string& image) {
 }
 
 std::string MegabytesText(uint64_t bytes) {
-  std::string digits = std::to_string(bytes / kMegabyte);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<size_t>(at), ",");
-  return digits;
+  return GroupedDigits(bytes / kMegabyte);
 }
 
 std::string MediumTooSmallText(uint64_t neededBytes, uint64_t capacityBytes) {

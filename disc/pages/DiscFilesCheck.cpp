@@ -7,6 +7,8 @@
 #include "disc/engines/StarBurnDvd.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "services/LangFormat.h"
+#include "services/LangText.h"
 #include "services/ListedLines.h"
 
 namespace disc_files {
@@ -73,15 +75,26 @@ Facts FactsOf(const CDVDProject& project, int format, bool nero) {
 
 std::string Question(const Facts& facts) {
   std::string text;
-  if (!facts.missing.empty())
-    text += "These files are to go on the disc, and they are missing:\n\n" + Listed(facts.missing) +
-            "\nThe disc is made without them.\n\n";
-  if (!facts.folderOnDisc.empty())
-    text += "The extra files' folder \"" + facts.namedFolder +
-            "\" is no folder name a disc can take: the extra files go into \"" + facts.folderOnDisc +
-            "\" on the disc.\n\n";
+  // In the user's language; the lists and names are filled in, never read as formats.
+  constexpr UINT IDS_FILES_MISSING = 63632, IDS_FOLDER_RENAMED = 63633, IDS_MAKE_DISC_ANYWAY = 63634;
+  if (!facts.missing.empty()) {
+    CString part;
+    part.Format(LoadLangFormat(IDS_FILES_MISSING,
+                               "These files are to go on the disc, and they are missing:\n\n%s\nThe "
+                               "disc is made without them.\n\n"),
+                Listed(facts.missing).c_str());
+    text += part.GetString();
+  }
+  if (!facts.folderOnDisc.empty()) {
+    CString part;
+    part.Format(LoadLangFormat(IDS_FOLDER_RENAMED,
+                               "The extra files' folder \"%s\" is no folder name a disc can take: "
+                               "the extra files go into \"%s\" on the disc.\n\n"),
+                facts.namedFolder.c_str(), facts.folderOnDisc.c_str());
+    text += part.GetString();
+  }
   if (text.empty()) return text;
-  return text + "Make the disc all the same?";
+  return text + LoadLangString(IDS_MAKE_DISC_ANYWAY, "Make the disc all the same?").GetString();
 }
 
 std::string OneLine(const std::vector<std::string>& paths) {

@@ -28,6 +28,7 @@
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
 #include "services/LangFormat.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/ListedLines.h"
 #include "services/RecorderSettings.h"
@@ -398,11 +399,14 @@ LRESULT CEncodeDlg::OnStarBurnNotify(UINT phase, WPARAM wParam) {
                                         "Synchronize cache begin...", "Synchronize cache end",
                                         "Format DVD+RW begin...",     "Format DVD+RW end.",
                                         "Format DVD-RW begin...",     "Format DVD-RW end."};
+  // In the user's language: the phases are strings 63660 to 63667, the writing 63668 and 63669.
+  constexpr UINT IDS_BURN_PHASE_FIRST = 63660, IDS_BURN_WRITING_DISC = 63668, IDS_BURN_WRITING_IMAGE = 63669;
   if (phase < 8) {
-    SetStatusAndDetail(kPhases[phase]);
+    SetStatusAndDetail(LoadLangString(IDS_BURN_PHASE_FIRST + static_cast<UINT>(phase), kPhases[phase]));
     return 0;
   }
-  SetStatus(phase == 8 ? "Writting disc in progress..." : "Writting disc image file in progress...");
+  SetStatus(phase == 8 ? LoadLangString(IDS_BURN_WRITING_DISC, "Writting disc in progress...")
+                       : LoadLangString(IDS_BURN_WRITING_IMAGE, "Writting disc image file in progress..."));
   const int percent = static_cast<int>(std::min<WPARAM>(wParam, 100));
   CString text;
   text.Format("%d%%", percent);
@@ -414,7 +418,8 @@ LRESULT CEncodeDlg::OnStarBurnNotify(UINT phase, WPARAM wParam) {
 }
 
 void CEncodeDlg::SetBurnProgress(int nPercent) {
-  m_progressDetail.SetText("Writing Disc,please wait...");
+  constexpr UINT IDS_WRITING_DISC_WAIT = 63605;
+  m_progressDetail.SetText(LoadLangString(IDS_WRITING_DISC_WAIT, "Writing Disc,please wait..."));
   m_progressDetail.SetPos(nPercent);
   m_progressOverall.SetPos(nPercent);
 }

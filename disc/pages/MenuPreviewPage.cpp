@@ -7,6 +7,7 @@
 #include "platform/mfc/Dc.h"
 #include "platform/user/Cursor.h"
 #include "render/PreviewMessages.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/ShellMessages.h"
 #include "services/UIHelpers.h"
@@ -98,7 +99,9 @@ void CDVDMenuPreviewStatic::OnMouseMove(UINT, CPoint point) {
 }
 
 void CDVDMenuPreviewStatic::OnLButtonDown(UINT, CPoint point) {
-  ForEachAlbumTextAt(point, [this] { ::MessageBox(m_hWnd, "Preview.", "", MB_OK); });
+  constexpr UINT IDS_MENU_PREVIEW_NOTE = 63604;
+  ForEachAlbumTextAt(
+      point, [this] { ::MessageBox(m_hWnd, LoadLangString(IDS_MENU_PREVIEW_NOTE, "Preview."), "", MB_OK); });
 }
 
 BOOL CDVDMenuPreviewStatic::OnEraseBkgnd(CDC*) {

@@ -53,6 +53,7 @@
 #include "render/PhotoCache.h"
 #include "render/SlidePictures.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "services/ProcessObjects.h"
@@ -85,10 +86,17 @@ CRecorderSettings& Recorder() {
 }
 
 // Says that a path does not fit the fields the disc jobs keep it in.
-void RefuseLongPath(const char* what) {
-  WriteLog("%s is too long for a disc job.", what);
+// Said with the path's name in the user's language: the image file path (63630) or the temporary
+// folder (63631).
+constexpr UINT IDS_IMAGE_PATH_TOO_LONG = 63630, IDS_TEMP_FOLDER_TOO_LONG = 63631;
+void RefuseLongPath(UINT nID) {
+  const bool image = nID == IDS_IMAGE_PATH_TOO_LONG;
+  WriteLog("%s is too long for a disc job.", image ? "The image file path" : "The temporary folder");
   CString text;
-  text.Format("%s is too long: a disc job takes paths of at most %d bytes.", what,
+  text.Format(LoadLangFormat(
+                  nID, image ? "The image file path is too long: a disc job takes paths of at most %d bytes."
+                             : "The temporary folder is too long: a disc job takes paths of at most %d "
+                               "bytes."),
               static_cast<int>(kPathField) - 1);
   AfxMessageBox(text, MB_OK | MB_ICONWARNING);
 }
@@ -121,11 +129,13 @@ bool ImageFolderReady(const char* image) {
   return false;
 }
 
+constexpr UINT IDS_MEASURE_TITLE = 63601, IDS_MEASURE_PROGRESS = 63602;
+
 // The popup of the measuring: its caption keeps its name beside the percentage.
 class CMeasureProgressWnd : public CAddFilesProgressWnd {
  public:
-  static constexpr const char* kTitle = "Measuring the photos";
-  CMeasureProgressWnd() : CAddFilesProgressWnd(TRUE) { m_strTitle = kTitle; }
+  static CString Title() { return LoadLangString(IDS_MEASURE_TITLE, "Measuring the photos"); }
+  CMeasureProgressWnd() : CAddFilesProgressWnd(TRUE) { m_strTitle = Title(); }
 };
 
 DWORD WINAPI MeasurePicturesThread(LPVOID measurer) {
@@ -148,18 +158,19 @@ bool PicturesMeasured(const CDVDProject& project) {
   bool cancelled = false;
   if (WaitForSingleObject(worker, 300) != WAIT_OBJECT_0) {
     CMeasureProgressWnd popup;
-    popup.ShowModal(CMeasureProgressWnd::kTitle);
+    popup.ShowModal(CMeasureProgressWnd::Title());
     popup.SetRange(0, static_cast<int>(total));
     // The timer wakes the wait below to show the count; the user's input wakes it too.
     constexpr UINT_PTR kProgressTimer = 1;
     popup.SetTimer(kProgressTimer, 250, nullptr);
     size_t shown = total + 1;
+    const CString progress =
+        LoadLangFormat(IDS_MEASURE_PROGRESS, "Measuring the photos and clips for the disc's size: %d of %d.");
     while (WaitForSingleObject(worker, 0) != WAIT_OBJECT_0) {
       if (const size_t done = measurer.Done(); done != shown) {
         shown = done;
         popup.SetPos(static_cast<int>(done));
-        ProgressWndSetText(&popup, "Measuring the photos and clips for the disc's size: %d of %d.",
-                           static_cast<int>(done), static_cast<int>(total));
+        ProgressWndSetText(&popup, progress, static_cast<int>(done), static_cast<int>(total));
       }
       ::WaitMessage();
       popup.PumpMessages(TRUE);
@@ -305,10 +316,15 @@ bool WebAlbumRoomOrGoOn(HWND owner) {
   WriteLog("The disk of the web album's folder %s has %llu bytes free; the web album needs about %llu.",
            folder.c_str(), static_cast<unsigned long long>(available),
            static_cast<unsigned long long>(needed));
-  const CString text = "The disk of the web album's folder\n" + CString(folder.c_str()) + "\nhas " +
-                       encode_text::FileSize(available) + " free, but the web album needs about " +
-                       encode_text::FileSize(needed) + ".\n\nCreate it anyway?";
-  return ::MessageBox(owner, text, "Web album", MB_YESNO | MB_ICONWARNING) == IDYES;
+  constexpr UINT IDS_WEB_ALBUM_DISK_SHORT = 63606, IDS_WEB_ALBUM_CAPTION = 63607;
+  CString text;
+  text.Format(LoadLangFormat(IDS_WEB_ALBUM_DISK_SHORT,
+                             "The disk of the web album's folder\n%s\nhas %s free, but the "
+                             "web album needs about %s.\n\nCreate it anyway?"),
+              folder.c_str(), encode_text::FileSize(available).GetString(),
+              encode_text::FileSize(needed).GetString());
+  return ::MessageBox(owner, text, LoadLangString(IDS_WEB_ALBUM_CAPTION, "Web album"),
+                      MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 // The disc's volume texts, before anything is encoded: a text no disc name can carry is refused
@@ -331,8 +347,8 @@ bool DiscTextsAccepted(HWND owner, const _PROJECT_OPTIONS_DATA& options) {
   }
   const size_t typed = strnlen(fs.szVolumeLabel, sizeof fs.szVolumeLabel);
   if (verdict.labelOnDisc.View() == std::string_view(fs.szVolumeLabel, typed)) return true;
-  WriteLog("Volume label \"%.*s\" is written as \"%s\": Joliet names hold 16 characters", static_cast<int>(typed),
-           fs.szVolumeLabel, verdict.labelOnDisc.GetString());
+  WriteLog("Volume label \"%.*s\" is written as \"%s\": Joliet names hold 16 characters",
+           static_cast<int>(typed), fs.szVolumeLabel, verdict.labelOnDisc.GetString());
   CString text;
   text.Format(LoadLangString(IDS_VOLUME_LABEL_SHORTENED), std::string(fs.szVolumeLabel, typed).c_str(),
               verdict.labelOnDisc.GetString());
@@ -419,7 +435,7 @@ BOOL CPageBurn::CheckImageOutput(bool bLog) {
   }
   std::string path(edit.GetString());
   if (!burn_page::SanitizeOutputPath(path)) {
-    RefuseLongPath("The image file path");
+    RefuseLongPath(IDS_IMAGE_PATH_TOO_LONG);
     FocusImagePath();
     return FALSE;
   }
@@ -515,7 +531,8 @@ void CPageBurn::OnButtonBurnWrite() {
 
   // Asked first: the measuring below may take minutes, and a missing file is known at once.
   const int chosenFormat = project->GetOutputDiscFormat();
-  if (chosenFormat != DVD_OUTPUT_VCD && chosenFormat != DVD_OUTPUT_SVCD && !DiscTextsAccepted(m_hWnd, *options))
+  if (chosenFormat != DVD_OUTPUT_VCD && chosenFormat != DVD_OUTPUT_SVCD &&
+      !DiscTextsAccepted(m_hWnd, *options))
     return;
   if (!DiscFilesAccepted(m_hWnd, project->GetOutputDiscFormat(), g_bNeroEngineInUse != 0)) return;
   // Before the photos are measured, which may take minutes: a burn needs a recorder.
@@ -540,8 +557,8 @@ void CPageBurn::OnButtonBurnWrite() {
   {
     const disc_size::Figure figure = disc_size::LastEstimate();
     // The bytes beside the whole megabytes shown: what the capacity question compares.
-    WriteLog("Estimated disc size: %d MB (%llu bytes, at least %llu)", static_cast<int>(g_nEstimatedDiscSizeMB),
-             static_cast<unsigned long long>(figure.UpperBytes()),
+    WriteLog("Estimated disc size: %d MB (%llu bytes, at least %llu)",
+             static_cast<int>(g_nEstimatedDiscSizeMB), static_cast<unsigned long long>(figure.UpperBytes()),
              static_cast<unsigned long long>(figure.LowerBytes()));
   }
   ULONGLONG freeBytes = 0;
@@ -714,7 +731,7 @@ void CPageBurn::BurnVideoCDInternal() {
       return;
     }
     if (!burn_page::MakeVideoCdPaths(options->szImagePath, cuePath, binPath)) {
-      RefuseLongPath("The image file path");
+      RefuseLongPath(IDS_IMAGE_PATH_TOO_LONG);
       return;
     }
     // The BIN file takes the image's sectors: its folder is tested against the estimate first.
@@ -770,7 +787,7 @@ void CPageBurn::BurnVideoCDNero() {
       folder + (project->GetOutputDiscFormat() == DVD_OUTPUT_VCD ? "/videocd.cue" : "/supervcd.cue");
   std::string cuePath, binPath;
   if (!burn_page::MakeVideoCdPaths(cue, cuePath, binPath)) {
-    RefuseLongPath("The temporary folder");
+    RefuseLongPath(IDS_TEMP_FOLDER_TOO_LONG);
     return;
   }
   _PROJECT_OPTIONS_DATA* options = project->GetOptionsData();

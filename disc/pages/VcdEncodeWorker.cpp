@@ -34,6 +34,7 @@
 #include "render/SlideEncoder.h"
 #include "render/SlidePictures.h"
 #include "services/LangFormat.h"
+#include "services/LangText.h"
 #include "services/LanguageFile.h"
 #include "shell/MainDlgRules.h"
 
@@ -84,7 +85,10 @@ bool EncodeSvcdAudio(CDVDAlbumImage* album, const CString& output) {
   WriteLog("Encoding audio begin...");
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, nullptr, kAudioPipeBytes)) {
-    ::MessageBox(g_hEncodeNotifyWnd, "Create pipe error in EncodeAAlbum function(2)!", "Error", MB_OK);
+    constexpr UINT IDS_AUDIO_PIPE_FAILED = 63608, IDS_ERROR_CAPTION = 63609;
+    ::MessageBox(g_hEncodeNotifyWnd,
+                 LoadLangString(IDS_AUDIO_PIPE_FAILED, "Create pipe error in EncodeAAlbum function(2)!"),
+                 LoadLangString(IDS_ERROR_CAPTION, "Error"), MB_OK);
     SetVcdFailure("The sound pipe could not be made.");
     return false;
   }

@@ -8,6 +8,7 @@
 #include "platform/comdlg/ColorModel.h"
 #include "platform/comdlg/CommDlg.h"
 #include "platform/comdlg/DialogIds.h"
+#include "platform/comdlg/DialogLanguage.h"
 #include "platform/comdlg/ExtendedError.h"
 #include "platform/res/Resources.h"
 #include "platform/res/Templates.h"
@@ -71,7 +72,7 @@ class ColorDialog {
 
 BOOL ColorDialog::Run() {
   RegisterColorControls();
-  const res::DialogTemplate* dialogTemplate = res::FindDialog(nullptr, MAKEINTRESOURCE(kColorDialogTemplate));
+  const res::DialogTemplate* dialogTemplate = FindTemplate(kColorDialogTemplate);
   if (!dialogTemplate) {
     std::fprintf(stderr, "pictavo: the colour dialog's template %d is missing (resources/comdlg.xml)\n",
                  kColorDialogTemplate);

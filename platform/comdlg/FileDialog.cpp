@@ -11,6 +11,7 @@
 
 #include "platform/comdlg/CommDlg.h"
 #include "platform/comdlg/DialogIds.h"
+#include "platform/comdlg/DialogLanguage.h"
 #include "platform/comdlg/ExtendedError.h"
 #include "platform/comdlg/FileFilter.h"
 #include "platform/comdlg/FileSelection.h"
@@ -121,7 +122,7 @@ BOOL FileDialog::Run() {
     SetExtendedError(CDERR_INITIALIZATION);
     return FALSE;
   }
-  const res::DialogTemplate* dialogTemplate = res::FindDialog(nullptr, MAKEINTRESOURCE(kFileDialogTemplate));
+  const res::DialogTemplate* dialogTemplate = FindTemplate(kFileDialogTemplate);
   if (!dialogTemplate) {
     std::fprintf(stderr, "pictavo: the file dialog's template %d is missing (resources/comdlg.xml)\n",
                  kFileDialogTemplate);
@@ -184,9 +185,12 @@ INT_PTR FileDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void FileDialog::Init() {
-  SetWindowText(m_dialog, m_ofn.lpstrTitle ? m_ofn.lpstrTitle : m_save ? "Save As" : "Open");
-  SetDlgItemText(m_dialog, IDOK, m_save ? "&Save" : "&Open");
-  if (m_save) SetDlgItemText(m_dialog, kFileTypeLabel, "Save as &type:");
+  SetWindowText(m_dialog, m_ofn.lpstrTitle ? m_ofn.lpstrTitle
+                          : m_save         ? Text(kTextSaveCaption, "Save As").c_str()
+                                           : Text(kTextOpenCaption, "Open").c_str());
+  SetDlgItemText(m_dialog, IDOK,
+                 m_save ? Text(kTextSaveButton, "&Save").c_str() : Text(kTextOpenButton, "&Open").c_str());
+  if (m_save) SetDlgItemText(m_dialog, kFileTypeLabel, Text(kTextSaveTypeLabel, "Save as &type:").c_str());
   if (m_save || (Flags() & OFN_HIDEREADONLY)) {
     ShowWindow(Item(kFileReadOnly), SW_HIDE);
   } else {
@@ -266,7 +270,8 @@ bool FileDialog::Navigate(const std::string& folder) {
   DWORD error = 0;
   if (!ListFolder(folder, options, &entries, &error)) {
     if (m_dialog && IsWindowVisible(m_dialog))
-      Ask(folder + "\nThe folder cannot be opened.", MB_OK | MB_ICONWARNING);
+      Ask(TextWith(kTextFolderUnreadable, "%s\nThe folder cannot be opened.", folder),
+          MB_OK | MB_ICONWARNING);
     return false;
   }
   m_folder = folder;
@@ -408,7 +413,8 @@ void FileDialog::OkWithNames(const std::vector<std::string>& names) {
     return;
   }
   if (!MultiSelect()) {
-    Ask(JoinTypedNames(names) + "\nThe file name is not valid.", MB_OK | MB_ICONWARNING);
+    Ask(TextWith(kTextNameInvalid, "%s\nThe file name is not valid.", JoinTypedNames(names)),
+        MB_OK | MB_ICONWARNING);
     return;
   }
   std::vector<std::string> paths;
@@ -423,29 +429,32 @@ bool FileDialog::Accept(std::vector<std::string> paths) {
     if (!defExt.empty() && !HasExtension(path::FileName(path)) && (m_save || !IsFile(path)))
       path += "." + defExt;
     if (paths.size() > 1 && (ParentOf(path) != folder || IsFolder(path))) {
-      Ask(path + "\nSeveral files must be chosen from one folder.", MB_OK | MB_ICONWARNING);
+      Ask(TextWith(kTextOneFolder, "%s\nSeveral files must be chosen from one folder.", path),
+          MB_OK | MB_ICONWARNING);
       return false;
     }
     const bool pathMustExist = m_save || (Flags() & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST));
     if (pathMustExist && !IsFolder(ParentOf(path))) {
-      Ask(path + "\nPath does not exist.\nCheck the path and try again.", MB_OK | MB_ICONWARNING);
+      Ask(TextWith(kTextNoPath, "%s\nPath does not exist.\nCheck the path and try again.", path),
+          MB_OK | MB_ICONWARNING);
       return false;
     }
     if (IsFolder(path)) {
-      Ask(path + "\nThis is a folder, not a file.", MB_OK | MB_ICONWARNING);
+      Ask(TextWith(kTextFolderNotFile, "%s\nThis is a folder, not a file.", path), MB_OK | MB_ICONWARNING);
       return false;
     }
     if (!m_save && (Flags() & OFN_FILEMUSTEXIST) && !IsFile(path)) {
-      Ask(path + "\nFile not found.\nCheck the file name and try again.", MB_OK | MB_ICONWARNING);
+      Ask(TextWith(kTextFileNotFound, "%s\nFile not found.\nCheck the file name and try again.", path),
+          MB_OK | MB_ICONWARNING);
       return false;
     }
     if (!m_save && (Flags() & OFN_CREATEPROMPT) && !IsFile(path) &&
-        Ask(path + "\nThis file does not exist.\nDo you want to create it?", MB_YESNO | MB_ICONQUESTION) !=
-            IDYES)
+        Ask(TextWith(kTextCreatePrompt, "%s\nThis file does not exist.\nDo you want to create it?", path),
+            MB_YESNO | MB_ICONQUESTION) != IDYES)
       return false;
     // No is the default answer, so a stray Enter keeps the old file.
     if (m_save && (Flags() & OFN_OVERWRITEPROMPT) && IsFile(path) &&
-        Ask(path + " already exists.\nDo you want to replace it?",
+        Ask(TextWith(kTextReplacePrompt, "%s already exists.\nDo you want to replace it?", path),
             MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return false;
   }

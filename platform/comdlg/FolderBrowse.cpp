@@ -13,6 +13,7 @@
 #include "platform/comctl/TreeView.h"
 #include "platform/comdlg/BrowseForFolder.h"
 #include "platform/comdlg/DialogIds.h"
+#include "platform/comdlg/DialogLanguage.h"
 #include "platform/comdlg/FolderListing.h"
 #include "platform/kernel/Path.h"
 #include "platform/res/Resources.h"
@@ -102,8 +103,7 @@ class FolderBrowser {
 
 LPITEMIDLIST FolderBrowser::Run() {
   InitCommonControls();
-  const res::DialogTemplate* dialogTemplate =
-      res::FindDialog(nullptr, MAKEINTRESOURCE(kBrowseFolderTemplate));
+  const res::DialogTemplate* dialogTemplate = FindTemplate(kBrowseFolderTemplate);
   if (!dialogTemplate) {
     std::fprintf(stderr, "pictavo: the folder dialog's template %d is missing (resources/comdlg.xml)\n",
                  kBrowseFolderTemplate);
@@ -275,7 +275,7 @@ void FolderBrowser::Fill(FolderItem& folder) {
   std::vector<FolderEntry> entries;
   DWORD error = 0;
   if (!ListFolder(folder.path, options, &entries, &error)) {
-    Tell(folder.path + "\nThe folder cannot be opened.");
+    Tell(TextWith(kTextFolderUnreadable, "%s\nThe folder cannot be opened.", folder.path));
     entries.clear();
   }
   // `folder` lives in a deque, which keeps it in place while items are added.
@@ -350,11 +350,12 @@ void FolderBrowser::Ok() {
     return;
   }
   if (IsFile(path)) {
-    Tell(path + "\nThis is a file, not a folder.");
+    Tell(TextWith(kTextFileNotFolder, "%s\nThis is a file, not a folder.", path));
   } else if (!within) {
-    Tell(path + "\nOnly folders inside " + m_roots.front().first + " can be chosen here.");
+    Tell(TextWith(kTextOutsideRoot, "%s\nOnly folders inside %s can be chosen here.", path,
+                  m_roots.front().first));
   } else {
-    Tell(path + "\nThe folder does not exist.");
+    Tell(TextWith(kTextNoFolder, "%s\nThe folder does not exist.", path));
   }
 }
 

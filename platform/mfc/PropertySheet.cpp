@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/kernel/SystemInfo.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/res/Resources.h"
 #include "platform/res/Templates.h"
@@ -181,10 +182,12 @@ void CPropertySheet::BuildTemplate(DWORD style, DWORD exStyle) {
     c.cy = 14;
     t.controls.push_back(c);
   };
+  // The sheet's own buttons speak the user's language, as the desktop's own sheets do.
+  const bool german = PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN;
   button(IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP);
-  button(IDCANCEL, "Cancel", 0);
-  if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) button(ID_APPLY_NOW, "&Apply", WS_DISABLED);
-  if (m_psh.dwFlags & PSH_HASHELP) button(IDHELP, "Help", 0);
+  button(IDCANCEL, german ? "Abbrechen" : "Cancel", 0);
+  if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) button(ID_APPLY_NOW, german ? "Ü&bernehmen" : "&Apply", WS_DISABLED);
+  if (m_psh.dwFlags & PSH_HASHELP) button(IDHELP, german ? "Hilfe" : "Help", 0);
 }
 
 INT_PTR CPropertySheet::DoModal() {

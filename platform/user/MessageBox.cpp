@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/kernel/SystemInfo.h"
 #include "platform/kernel/Thread.h"
 #include "platform/res/Templates.h"
 #include "platform/user/Controls.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr int kMargin = 12;
 constexpr int kIconSize = 32;
 constexpr int kButtonWidth = 75;
+constexpr int kButtonPadding = 10;  // each side of a button's text
 constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
 
@@ -69,6 +71,19 @@ std::vector<Button> ButtonsOf(UINT type) {
       break;
   }
   if (type & MB_HELP) buttons.push_back({IDHELP, "Help"});
+  // The buttons speak the user's language, as the desktop's own boxes do.
+  struct Word {
+    int id;
+    const char* text;
+  };
+  static constexpr Word kGerman[] = {
+      {IDCANCEL, "Abbrechen"},           {IDABORT, "&Abbrechen"}, {IDRETRY, "&Wiederholen"},
+      {IDIGNORE, "&Ignorieren"},         {IDYES, "&Ja"},          {IDNO, "&Nein"},
+      {IDTRYAGAIN, "&Erneut versuchen"}, {IDCONTINUE, "&Weiter"}, {IDHELP, "Hilfe"}};
+  if (PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN)
+    for (Button& b : buttons)
+      for (const Word& w : kGerman)
+        if (w.id == b.id) b.text = w.text;
   return buttons;
 }
 
@@ -179,7 +194,11 @@ void Layout(HWND dialog, const Box& box) {
 
   const int textLeft = kMargin + (box.icon != Icon::kNone ? kIconSize + kMargin : 0);
   const int bodyHeight = std::max<int>(textSize.cy, box.icon != Icon::kNone ? kIconSize : 0);
-  const int buttonsWidth = static_cast<int>(box.buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+  // Every button as wide as the widest text needs, at least the usual width.
+  int buttonWidth = kButtonWidth;
+  for (const Button& b : box.buttons)
+    buttonWidth = std::max<int>(buttonWidth, MeasureText(dialog, b.text, desktop.cx).cx + 2 * kButtonPadding);
+  const int buttonsWidth = static_cast<int>(box.buttons.size()) * (buttonWidth + kButtonGap) - kButtonGap;
   const int width = std::max<int>(textLeft + textSize.cx + kMargin, buttonsWidth + 2 * kMargin);
   const int buttonsTop = kMargin + bodyHeight + kMargin + 4;
   const int height = buttonsTop + kButtonHeight + kMargin;
@@ -188,8 +207,8 @@ void Layout(HWND dialog, const Box& box) {
   MoveWindow(label, textLeft, textTop, textSize.cx, textSize.cy, FALSE);
   int x = (width - buttonsWidth) / 2;
   for (const Button& b : box.buttons) {
-    MoveWindow(GetDlgItem(dialog, b.id), x, buttonsTop, kButtonWidth, kButtonHeight, FALSE);
-    x += kButtonWidth + kButtonGap;
+    MoveWindow(GetDlgItem(dialog, b.id), x, buttonsTop, buttonWidth, kButtonHeight, FALSE);
+    x += buttonWidth + kButtonGap;
   }
 
   RECT frame{0, 0, width, height};
@@ -255,7 +274,7 @@ res::DialogTemplate MakeTemplate(const char* text, const char* caption, const Bo
   res::DialogTemplate t;
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
   if (box.type & MB_TOPMOST) t.exStyle |= WS_EX_TOPMOST;
-  t.caption = caption ? caption : "Error";
+  t.caption = caption ? caption : PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN ? "Fehler" : "Error";
   t.fontFace = "MS Sans Serif";
   t.pointSize = 8;
   t.cx = 100;

@@ -190,16 +190,20 @@ TEST(NumericRange, TheIntervalInTheTextDecidesAndNamesTheMessage) {
     EXPECT_EQ(CheckRange(c.value, c.range, &message), c.message == nullptr) << c.range << " " << c.value;
     EXPECT_EQ(message, c.message ? c.message : "") << c.range << " " << c.value;
   }
-  // In the user's language, as the language file words it.
+  // In the user's language, as the language file words it, with the user's numbers: a decimal
+  // comma, and bounds set apart by a semicolon.
   RangeMessages german;
   german.outside = "%s liegt außerhalb des gültigen Bereichs. Gültig ist %s.";
   german.atLeast = "%s liegt außerhalb des gültigen Bereichs. Der Wert muss mindestens %s sein.";
   german.value = "Wert";
+  german.decimalPoint = ',';
   std::string message;
   EXPECT_FALSE(CheckRange(600, "Zoomfaktor [20.00, 500.00]", &message, german));
-  EXPECT_EQ(message, "Zoomfaktor liegt außerhalb des gültigen Bereichs. Gültig ist [20.00, 500.00].");
+  EXPECT_EQ(message, "Zoomfaktor liegt außerhalb des gültigen Bereichs. Gültig ist [20,00; 500,00].");
   EXPECT_FALSE(CheckRange(-1, "[0, inf]", &message, german));
   EXPECT_EQ(message, "Wert liegt außerhalb des gültigen Bereichs. Der Wert muss mindestens 0 sein.");
+  EXPECT_FALSE(CheckRange(-1, "[0.5, inf]", &message, german));
+  EXPECT_EQ(message, "Wert liegt außerhalb des gültigen Bereichs. Der Wert muss mindestens 0,5 sein.");
 }
 
 TEST(NumericRange, LoadedValuesShowThreeSignificantDigitsWithoutLosingWholeNumbers) {

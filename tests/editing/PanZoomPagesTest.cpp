@@ -346,8 +346,8 @@ TEST_F(PanZoomPagesTest, ValuesAreCheckedWhenTheEditIsLeft) {
   EXPECT_DOUBLE_EQ(saved->fEndZoom, 150);
 }
 
-// A number typed with the decimal comma of a German desktop is that number, shown back with the
-// comma; where the comma is no decimal separator the text is refused in words and the edit goes
+// A number typed with the decimal comma (or a point) on a German desktop is that number, shown back
+// with the comma; where the comma is no decimal separator the text is refused in words and the edit goes
 // back to the value it had before the typing, never to the "150" passed on the way to "150,5".
 TEST_F(PanZoomPagesTest, ADecimalCommaIsTakenOrRefusedBackToTheOldValue) {
   struct Case {
@@ -363,8 +363,11 @@ TEST_F(PanZoomPagesTest, ADecimalCommaIsTakenOrRefusedBackToTheOldValue) {
       // Shown back with the comma it was typed with.
       {"de_DE.UTF-8", "150,5", nullptr, 150.5, "150,50"},
       {"de_DE.UTF-8", "1.5e", "Please enter a number.", 150.5, "150,50"},
-      // A point is a decimal point too; what was typed stays as typed.
-      {"de_DE.UTF-8", "99.25", nullptr, 99.25, "99.25"},
+      // A value out of its range is told with the user's numbers, and the edit takes the bound.
+      {"de_DE.UTF-8", "600", "Zoom Factor is out of range. The valid value range is [20,00; 500,00].", 500,
+       "500,00"},
+      // A point is a decimal point too; the value shows with the comma as its neighbours do.
+      {"de_DE.UTF-8", "99.25", nullptr, 99.25, "99,25"},
   };
   CDVDImage* slide = AddSlide(DVD_PANZOOM_CUSTOM);
   Open(slide);

@@ -1,29 +1,43 @@
 // The dialogs and pages of the everyday workflow as their templates lay them out: every label
 // shows its whole text, clear of the control beside it and of the dialog's edge, and a dialog's
 // banner reaches across the whole dialog; every dialog of the program speaks German through the
-// language file, with no English text left.
+// language file, with no English text left and every text whole in its control; the disc pages
+// as their code fills them, and the common dialogs on a German desktop, too.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
 
+#include "controls/SkinTabStrip.h"
+#include "disc/pages/DiscMenuIds.h"
+#include "disc/pages/PageBurn.h"
+#include "disc/pages/PageMenu.h"
 #include "platform/comctl/CommCtrl.h"
+#include "platform/comdlg/BrowseForFolder.h"
+#include "platform/comdlg/CommDlg.h"
 #include "platform/display/Display.h"
+#include "platform/display/Headless.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/user/User.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
+#include "services/SkinMain.h"
 #include "services/SkinMinor.h"
 #include "tests/support/LabelFit.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/SnapshotPath.h"
 
 namespace {
 
@@ -47,20 +61,42 @@ struct Template {
 
 const Template kTemplates[] = {
     // Slide editing: the photo editor's pages and the dialogs of the timeline.
-    {302, "transition page", true}, {303, "pan and zoom page", true}, {300, "text page", true},
-    {301, "clip-art page", true}, {305, "intensity page", true}, {304, "subtitle page", true},
-    {374, "custom pan and zoom", true}, {318, "Photo Options", false}, {319, "Transition Options", false},
-    {368, "Text Brush", false}, {309, "trim music", false}, {308, "record sound", false},
+    {302, "transition page", true},
+    {303, "pan and zoom page", true},
+    {300, "text page", true},
+    {301, "clip-art page", true},
+    {305, "intensity page", true},
+    {304, "subtitle page", true},
+    {374, "custom pan and zoom", true},
+    {318, "Photo Options", false},
+    {319, "Transition Options", false},
+    {368, "Text Brush", false},
+    {309, "trim music", false},
+    {308, "record sound", false},
     {361, "Randomize Transition Effect", false},
     // Albums.
-    {153, "photo page", true}, {296, "theme page", true}, {297, "titles and credits", true},
-    {380, "video clip page", true}, {181, "Album Properties", false}, {259, "Album Name", false},
-    {182, "add a folder", false}, {214, "delete an album", false}, {230, "Batch Collect", false},
+    {153, "photo page", true},
+    {296, "theme page", true},
+    {297, "titles and credits", true},
+    {380, "video clip page", true},
+    {181, "Album Properties", false},
+    {259, "Album Name", false},
+    {182, "add a folder", false},
+    {214, "delete an album", false},
+    {230, "Batch Collect", false},
     // Options, output, About and the message dialogs.
-    {353, "Options", false}, {206, "general options", true}, {317, "album default options", true},
-    {157, "TV options", true}, {5104, "output page", true}, {370, "encode options", true},
-    {5103, "Encoding Photo Album", false}, {100, "About", false}, {385, "Credits", false},
-    {383, "Legal Notice", false}, {190, "Missing files list", false}, {294, "Error Message", false},
+    {353, "Options", false},
+    {206, "general options", true},
+    {317, "album default options", true},
+    {157, "TV options", true},
+    {5104, "output page", true},
+    {370, "encode options", true},
+    {5103, "Encoding Photo Album", false},
+    {100, "About", false},
+    {385, "Credits", false},
+    {383, "Legal Notice", false},
+    {190, "Missing files list", false},
+    {294, "Error Message", false},
     {291, "full-screen tip", false},
 };
 
@@ -75,7 +111,8 @@ TEST_F(DialogLayoutTest, EveryLabelShowsItsWholeTextClearOfItsNeighbours) {
     ASSERT_TRUE(dialog.Create(t.id, t.page ? &host : nullptr)) << t.name;
     dialog.ShowWindow(SW_SHOW);
     pictavo::test::PumpPending();
-    for (const std::string& fault : pictavo::test::ClippedLabels(dialog.m_hWnd)) ADD_FAILURE() << t.name << ": " << fault;
+    for (const std::string& fault : pictavo::test::ClippedLabels(dialog.m_hWnd))
+      ADD_FAILURE() << t.name << ": " << fault;
     dialog.DestroyWindow();
   }
   host.DestroyWindow();
@@ -114,15 +151,16 @@ TEST_F(DialogLayoutTest, EveryBannerReachesAcrossItsDialog) {
     UINT dialog;
     int picture;
   };
-  const Banner kBanners[] = {{361, 4}, {319, 3}, {318, 2}, {308, 6}, {309, 7},
-                             {181, 1}, {259, 0}, {5103, 12}};
+  const Banner kBanners[] = {{361, 4}, {319, 3}, {318, 2}, {308, 6},
+                             {309, 7}, {181, 1}, {259, 0}, {5103, 12}};
   for (const Banner& b : kBanners) {
     CDialog dialog(b.dialog, nullptr);
     ASSERT_TRUE(dialog.Create(b.dialog, nullptr)) << b.dialog;
     CRect client;
     dialog.GetClientRect(&client);
     BITMAP picture{};
-    ASSERT_TRUE(GetObject(GetSkinMinor()->GetDialogHintBitmap(b.picture), sizeof picture, &picture)) << b.picture;
+    ASSERT_TRUE(GetObject(GetSkinMinor()->GetDialogHintBitmap(b.picture), sizeof picture, &picture))
+        << b.picture;
     EXPECT_GE(picture.bmWidth, client.Width()) << "dialog " << b.dialog;
     dialog.DestroyWindow();
   }
@@ -132,12 +170,12 @@ namespace {
 
 // What a German dialog may show as English has it: words German writes alike, names of products
 // and formats, and the placeholders the program writes over before the dialog shows.
-const std::set<std::string> kSameInGerman = {
-    "OK", "Album", "Album:", "Name:", "Text", "Text:", "Zoom:", "Gamma", "Cyan", "Magenta", "MB", "PAL", "NTSC",
-    "Talvane Pictavo",
-    // Placeholders.
-    "Static", "Spliter", "Clr1", "0KB", "0 MB", "Message", "Progress Message", "Tree1", "List1", "Progress1",
-    "Progress2"};
+const std::set<std::string> kSameInGerman = {"OK", "Album", "Album:", "Name:", "Text",
+                                             "Text:", "Zoom:", "Gamma", "Cyan", "Magenta", "MB", "PAL",
+                                             "NTSC", "Talvane Pictavo",
+                                             // Placeholders.
+                                             "Static", "Spliter", "Clr1", "0KB", "0 MB", "Message",
+                                             "Progress Message", "Tree1", "List1", "Progress1", "Progress2"};
 
 // The dialog ids of the program's resource files with their controls' texts, as the templates
 // give them (the resource reader's symbols for the standard buttons turned into their numbers).
@@ -154,9 +192,9 @@ struct DialogTemplate {
 };
 
 std::vector<DialogTemplate> ProgramDialogs() {
-  const std::map<std::string, std::string> kStandard = {{"IDOK", "1"}, {"IDCANCEL", "2"}, {"IDABORT", "3"},
+  const std::map<std::string, std::string> kStandard = {{"IDOK", "1"},    {"IDCANCEL", "2"}, {"IDABORT", "3"},
                                                         {"IDRETRY", "4"}, {"IDIGNORE", "5"}, {"IDYES", "6"},
-                                                        {"IDNO", "7"}, {"IDCLOSE", "8"}, {"IDHELP", "9"}};
+                                                        {"IDNO", "7"},    {"IDCLOSE", "8"},  {"IDHELP", "9"}};
   std::vector<DialogTemplate> dialogs;
   const std::filesystem::path folder = std::filesystem::path(std::getenv("PICTAVO_SOURCE_DIR")) / "resources";
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -173,13 +211,14 @@ std::vector<DialogTemplate> ProgramDialogs() {
       t.file = name;
       t.id = static_cast<UINT>(dialog.attribute("id").as_uint());
       t.child = std::string(dialog.attribute("style").value()).find("WS_CHILD") != std::string::npos;
-      if (!t.child && *dialog.attribute("caption").value()) t.texts.push_back({"title", dialog.attribute("caption").value()});
+      if (!t.child && *dialog.attribute("caption").value())
+        t.texts.push_back({"title", dialog.attribute("caption").value()});
       for (const pugi::xml_node control : dialog.children("control")) {
         const std::string id = control.attribute("id").value();
         const auto standard = kStandard.find(id);
-        t.texts.push_back({standard != kStandard.end() ? standard->second : id, control.attribute("text").value(),
-                           std::string(control.attribute("style").value()).find("NOT WS_VISIBLE") ==
-                               std::string::npos});
+        t.texts.push_back(
+            {standard != kStandard.end() ? standard->second : id, control.attribute("text").value(),
+             std::string(control.attribute("style").value()).find("NOT WS_VISIBLE") == std::string::npos});
       }
       dialogs.push_back(std::move(t));
     }
@@ -187,9 +226,18 @@ std::vector<DialogTemplate> ProgramDialogs() {
   return dialogs;
 }
 
+// A fault of a placeholder text, which the program's code replaces or draws over (a splitter
+// bar's static): no text the user reads.
+bool NamesAPlaceholder(const std::string& fault) {
+  for (const char* placeholder : {"Spliter", "Static", "Message", "Progress Message"})
+    if (fault.find(std::string("'") + placeholder + "'") != std::string::npos) return true;
+  return false;
+}
+
 bool HasWord(const std::string& text) {
   for (size_t i = 0; i + 1 < text.size(); ++i)
-    if (std::isalpha(static_cast<unsigned char>(text[i])) && std::isalpha(static_cast<unsigned char>(text[i + 1])))
+    if (std::isalpha(static_cast<unsigned char>(text[i])) &&
+        std::isalpha(static_cast<unsigned char>(text[i + 1])))
       return true;
   return false;
 }
@@ -197,7 +245,9 @@ bool HasWord(const std::string& text) {
 }  // namespace
 
 // Every dialog and page of the program opened in German: no text it shows is left in English,
-// and every text can be reached by a language file (a label without an id cannot).
+// every text can be reached by a language file (a label without an id cannot), and every text
+// fits its control, measured in the control's font: labels, push buttons, check boxes and radio
+// buttons beside their box, group box captions and tabs.
 TEST_F(DialogLayoutTest, EveryDialogShowsItsTextsInGerman) {
   const CString saved = g_languageSettings.LangIniFile;
   const char* source = std::getenv("PICTAVO_SOURCE_DIR");
@@ -214,7 +264,13 @@ TEST_F(DialogLayoutTest, EveryDialogShowsItsTextsInGerman) {
     // timeline's page) is read as the program translates it: from its language file section.
     CDialog dialog(t.id, t.child ? &host : nullptr);
     const bool open = dialog.Create(t.id, t.child ? &host : nullptr) != FALSE;
-    if (open) TranslateDialog(dialog.m_hWnd, t.id);
+    if (open) {
+      TranslateDialog(dialog.m_hWnd, t.id);
+      dialog.ShowWindow(SW_SHOW);
+      pictavo::test::PumpPending();
+      for (const std::string& fault : pictavo::test::ClippedTexts(dialog.m_hWnd))
+        if (!NamesAPlaceholder(fault)) ADD_FAILURE() << where << ": cut off: " << fault;
+    }
     CString section;
     section.Format("DIALOG_IDD_%u", t.id);
     for (const TemplateText& text : t.texts) {
@@ -242,4 +298,178 @@ TEST_F(DialogLayoutTest, EveryDialogShowsItsTextsInGerman) {
   host.DestroyWindow();
   g_languageSettings.LangIniFile = saved;
   pictavo::shell::SetLanguageRoot("");
+}
+
+namespace {
+
+// The captions of a skinned tab strip that run past its right edge, as the user reads them.
+std::vector<std::string> ClippedStripCaptions(HWND window) {
+  std::vector<std::string> found;
+  auto* strip = dynamic_cast<CSkinTabStrip*>(CWnd::FromHandlePermanent(window));
+  if (strip == nullptr || !strip->IsWindowVisible()) return found;
+  CRect client;
+  strip->GetClientRect(&client);
+  CRect caption;
+  for (int i = 0; strip->GetCaptionRect(i, caption); ++i)
+    if (caption.right > client.right - 2 || caption.bottom > client.bottom)
+      found.push_back("tab " + std::to_string(i) + " of strip " + std::to_string(strip->GetDlgCtrlID()) +
+                      " ends at " + std::to_string(caption.right) + "x" + std::to_string(caption.bottom) +
+                      ", the strip at " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
+  return found;
+}
+
+// Picks every tab of the strip in turn as a click does, calling `check` with each shown.
+int ForEachStripTab(HWND page, int stripId, const std::function<void(int)>& check) {
+  auto* strip = dynamic_cast<CSkinTabStrip*>(CWnd::FromHandlePermanent(::GetDlgItem(page, stripId)));
+  if (strip == nullptr || !strip->IsWindowVisible()) return 0;
+  strip->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  CRect caption;
+  for (int i = 0; strip->GetCaptionRect(i, caption); ++i) {
+    const LPARAM at = MAKELPARAM(caption.CenterPoint().x, caption.CenterPoint().y);
+    strip->SendMessage(WM_MOUSEMOVE, 0, at);  // the tab under the mouse is the one a click picks
+    strip->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    strip->SendMessage(WM_LBUTTONUP, 0, at);
+    pictavo::test::PumpPending();
+    ::RedrawWindow(::GetParent(page), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    check(i);
+  }
+  int count = 0;
+  while (strip->GetCaptionRect(count, caption)) ++count;
+  return count;
+}
+
+}  // namespace
+
+// The disc program's pages as their code fills them, in German: the disc-menu page and the burn
+// page with each of their option tabs shown, every text whole in its control and every tab's
+// caption inside its strip.
+TEST_F(DialogLayoutTest, TheDiscPagesShowTheirWholeGermanTexts) {
+  const CString saved = g_languageSettings.LangIniFile;
+  const char* source = std::getenv("PICTAVO_SOURCE_DIR");
+  const std::string data = std::string(source ? source : ".") + "/data";
+  pictavo::shell::SetLanguageRoot(data);
+  g_languageSettings.LangIniFile = "lang_deu.ini";
+  g_skinMain.Load(data.c_str(), "zel_en.xml", FALSE);
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 700),
+                            nullptr, 0));
+  struct Page {
+    const char* name;
+    CRuntimeClass* pageClass;
+    UINT id;
+    std::vector<int> strips;
+  };
+  const Page kPages[] = {{"disc-menu page", RUNTIME_CLASS(CPageMenu), IDD_PAGE_MENU, {IDC_MENU_TABS}},
+                         {"burn page", RUNTIME_CLASS(CBurnPage), IDD_BURN_PAGE, {}}};
+  for (const Page& p : kPages) {
+    std::unique_ptr<CPropertyPage> page(static_cast<CPropertyPage*>(p.pageClass->CreateObject()));
+    ASSERT_TRUE(page && page->Create(p.id, &host)) << p.name;
+    page->ShowWindow(SW_SHOW);
+    pictavo::test::PumpPending();
+    page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // The burn page sits in its host; its strips are its own.
+    HWND inner = page->m_hWnd;
+    if (p.id == IDD_BURN_PAGE) inner = static_cast<CBurnPage*>(page.get())->GetPageBurn().m_hWnd;
+    // The burn page's second strip shows for a video output only; the first holds its pages then.
+    std::vector<int> strips = p.strips;
+    if (p.id == IDD_BURN_PAGE) strips = {IDC_BURN_SETTINGS_TABS};
+    std::set<std::string> faults;
+    for (const std::string& fault : pictavo::test::ClippedTexts(page->m_hWnd)) faults.insert(fault);
+    for (const int stripId : strips) {
+      const int tabs = ForEachStripTab(inner, stripId, [&](int tab) {
+        for (const std::string& fault : pictavo::test::ClippedTexts(page->m_hWnd)) faults.insert(fault);
+        for (const std::string& fault : ClippedStripCaptions(::GetDlgItem(inner, stripId)))
+          faults.insert(fault + " (tab " + std::to_string(tab) + " shown)");
+        const std::string picture = "german-" + std::to_string(p.id) + "-" + std::to_string(stripId) + "-" +
+                                    std::to_string(tab) + ".png";
+        EXPECT_TRUE(
+            pictavo::display::Headless()->SaveSnapshot(pictavo::test::SnapshotPath(picture), host.m_hWnd))
+            << picture;
+      });
+      EXPECT_GE(tabs, 3) << p.name << " strip " << stripId;
+    }
+    for (const std::string& fault : faults) ADD_FAILURE() << p.name << ": cut off: " << fault;
+    page->DestroyWindow();
+  }
+  host.DestroyWindow();
+  g_languageSettings.LangIniFile = saved;
+  pictavo::shell::SetLanguageRoot("");
+}
+
+// On a German desktop the common dialogs speak German, whatever the program's own language, as
+// the desktop's own dialogs do: no text of the English templates is left, and every text fits.
+TEST_F(DialogLayoutTest, TheCommonDialogsSpeakTheDesktopsGermanInFull) {
+  pictavo::test::ScopedEnv german("LC_ALL", "de_DE.UTF-8");
+  // The English texts of the templates, to be found nowhere in the German dialogs.
+  std::set<std::string> english;
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_file(
+      (std::filesystem::path(std::getenv("PICTAVO_SOURCE_DIR")) / "resources" / "comdlg.xml").c_str()));
+  for (const pugi::xpath_node& found : document.select_nodes("//control[@text] | //dialog[@caption]")) {
+    const std::string text = found.node().attribute("text") ? found.node().attribute("text").value()
+                                                            : found.node().attribute("caption").value();
+    if (HasWord(text) && !kSameInGerman.count(text)) english.insert(text);
+  }
+  for (const pugi::xpath_node& found : document.select_nodes("//string"))
+    english.insert(found.node().text().get());
+  ASSERT_GT(english.size(), 20u);
+
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 700),
+                             nullptr, 0));
+  const auto check = [&](const char* what) {
+    return [&english, what](HWND dialog) {
+      std::vector<HWND> windows = {dialog};
+      for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child)) windows.push_back(child);
+      for (HWND w : windows) {
+        char text[512] = {};
+        GetWindowText(w, text, sizeof text);
+        if (english.count(text)) ADD_FAILURE() << what << ": still English: \"" << text << "\"";
+      }
+      for (const std::string& fault : pictavo::test::ClippedTexts(dialog))
+        ADD_FAILURE() << what << ": cut off: " << fault;
+      const std::string picture = std::string("german-comdlg-") + what + ".png";
+      EXPECT_TRUE(pictavo::display::Headless()->SaveSnapshot(pictavo::test::SnapshotPath(picture), dialog))
+          << picture;
+      EndDialog(dialog, IDCANCEL);
+      return true;
+    };
+  };
+  char name[MAX_PATH] = {};
+  const char filter[] = "Bilder\0*.jpg\0\0";
+  for (const bool save : {false, true}) {
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner.m_hWnd;
+    ofn.lpstrFilter = filter;
+    ofn.lpstrFile = name;
+    ofn.nMaxFile = sizeof name;
+    ofn.Flags = save ? 0 : OFN_FILEMUSTEXIST;  // the read-only choice shows when opening
+    pictavo::test::ModalSteps steps(save ? "Speichern unter" : "Öffnen", {check(save ? "save" : "open")});
+    EXPECT_FALSE(save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn));
+    EXPECT_TRUE(steps.Finished()) << (save ? "Save As" : "Open") << " in German";
+  }
+  {
+    BROWSEINFO info{};
+    info.hwndOwner = owner.m_hWnd;
+    info.lpszTitle = "Wählen Sie einen Ordner.";
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
+    pictavo::test::ModalSteps steps("Ordner suchen", {check("folder")});
+    EXPECT_EQ(SHBrowseForFolder(&info), nullptr);
+    EXPECT_TRUE(steps.Finished()) << "the folder browser in German";
+  }
+  {
+    COLORREF custom[16] = {};
+    CHOOSECOLOR cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = owner.m_hWnd;
+    cc.lpCustColors = custom;
+    cc.Flags = CC_FULLOPEN;
+    pictavo::test::ModalSteps steps("Farbe", {check("colour")});
+    EXPECT_FALSE(ChooseColor(&cc));
+    EXPECT_TRUE(steps.Finished()) << "the colour dialog in German";
+  }
+  owner.DestroyWindow();
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/TextCharset.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/Programs.h"
 
 namespace {
 
@@ -543,33 +547,67 @@ Drawn DrawAlone(const char* face, int weight, const std::string& utf8) {
 
 }  // namespace
 
-// Characters a face lacks come from an installed face that has them, as fontconfig orders faces
-// for the font: Japanese in the dialog face and in a serif face, regular and bold, is drawn as
-// the Japanese face draws it (not as the face's missing-glyph box), Cyrillic stays the face's
-// own, and what is measured is what is drawn.
+namespace {
+
+// The installed families that have `c`, as fontconfig's own lister names them (each by its first
+// name).
+std::set<std::string> FamiliesWith(char32_t c) {
+  char query[32];
+  std::snprintf(query, sizeof query, ":charset=%x", static_cast<unsigned>(c));
+  std::set<std::string> families;
+  std::istringstream lines(pictavo::test::Capture({"fc-list", query, "family"}));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) families.insert(line.substr(0, line.find(',')));
+  return families;
+}
+
+}  // namespace
+
+// Characters a face lacks come from an installed face that has them: Japanese in the dialog face
+// and in a serif face, regular and bold, is drawn as one of the faces that have it draws it (which
+// one is fontconfig's choice and depends on what the machine holds), never as the face's
+// missing-glyph box; Cyrillic stays the face's own, and what is measured is what is drawn.
 TEST(Text, CharactersTheFaceLacksComeFromAnInstalledFaceThatHasThem) {
   struct Case {
     const char* face;
     int weight;
   };
   const Case kCases[] = {{"Tahoma", FW_NORMAL}, {"Tahoma", FW_BOLD}, {"Times New Roman", FW_NORMAL}};
-  // One kanji, one hiragana, one katakana; the Japanese face has no bold of its own, so a bold
-  // font draws it made bold, as it does the face's own letters.
-  const char* const kJapanese[] = {"\xE5\xA4\x8F", "\xE3\x81\xBF", "\xE3\x83\x8C"};  // 夏 み ヌ
-  for (const Case& c : kCases) {
-    for (const char* ch : kJapanese) {
-      SCOPED_TRACE(testing::Message() << c.face << " " << c.weight << " " << ch);
-      const Drawn own = DrawAlone(c.face, c.weight, ch);
-      const Drawn japanese = DrawAlone("IPAGothic", c.weight, ch);
-      const Drawn proportional = DrawAlone("IPAPGothic", c.weight, ch);
-      EXPECT_TRUE(own.pixels == japanese.pixels || own.pixels == proportional.pixels);
-      EXPECT_TRUE(own.advance == japanese.advance || own.advance == proportional.advance)
-          << own.advance << " " << japanese.advance << " " << proportional.advance;
+  // One kanji, one hiragana, one katakana; a face without a bold of its own draws it made bold,
+  // as it does the face's own letters.
+  struct Character {
+    const char* utf8;
+    char32_t code;
+  };
+  const Character kJapanese[] = {
+      {"\xE5\xA4\x8F", U'\u590F'}, {"\xE3\x81\xBF", U'\u307F'}, {"\xE3\x83\x8C", U'\u30CC'}};
+  // An unassigned code point: no face has it, so the face draws its missing-glyph box.
+  const char* const kUnassigned = "\xCD\xB8";  // U+0378
+  ASSERT_TRUE(FamiliesWith(U'\u0378').empty());
+  for (const Character& ch : kJapanese) {
+    const std::set<std::string> families = FamiliesWith(ch.code);
+    ASSERT_FALSE(families.empty()) << "no face for Japanese: scripts/install-deps.sh installs one";
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(testing::Message() << c.face << " " << c.weight << " " << ch.utf8);
+      const Drawn own = DrawAlone(c.face, c.weight, ch.utf8);
+      bool drawnAsAFaceThatHasIt = false;
+      for (const std::string& family : families) {
+        const Drawn theirs = DrawAlone(family.c_str(), c.weight, ch.utf8);
+        if (own.pixels == theirs.pixels && own.advance == theirs.advance) drawnAsAFaceThatHasIt = true;
+      }
+      EXPECT_TRUE(drawnAsAFaceThatHasIt)
+          << "not drawn as any of the " << families.size() << " faces that have it";
+      EXPECT_NE(own.pixels, DrawAlone(c.face, c.weight, kUnassigned).pixels) << "the missing-glyph box";
       EXPECT_GT(own.advance, 20);
     }
-    // Cyrillic: the face's own glyph, not the Japanese face's.
+  }
+  // Cyrillic: the face's own glyph, not a CJK face's.
+  const std::set<std::string> cjk = FamiliesWith(U'\u590F');
+  for (const Case& c : kCases) {
     const Drawn own = DrawAlone(c.face, c.weight, "\xD0\x9B");  // Л
-    EXPECT_NE(own.pixels, DrawAlone("IPAGothic", c.weight, "\xD0\x9B").pixels) << c.face;
+    for (const std::string& family : cjk)
+      EXPECT_NE(own.pixels, DrawAlone(family.c_str(), c.weight, "\xD0\x9B").pixels)
+          << c.face << " " << family;
   }
 
   // A mixed line: its extent is the sum of what each character advances, and its ink lies

@@ -11,6 +11,8 @@
 #include "platform/user/Dialog.h"
 #include "platform/user/MessageBox.h"
 #include "tests/support/FontMetrics.h"
+#include "tests/support/LabelFit.h"
+#include "tests/support/ScopedEnv.h"
 
 using namespace testing_user;
 
@@ -86,6 +88,42 @@ TEST_F(MessageBoxTest, ShowsTextCaptionAndButtonsOverADisabledOwner) {
   EXPECT_EQ(cancel, "Cancel");
   EXPECT_TRUE(ownerDisabled);
   EXPECT_TRUE(IsWindowEnabled(m_owner));
+}
+
+// On a German desktop the box speaks German, as the desktop's own boxes do, and every button is
+// wide enough for its word.
+TEST_F(MessageBoxTest, OnAGermanDesktopTheButtonsSpeakGermanInFull) {
+  pictavo::test::ScopedEnv german("LC_ALL", "de_DE.UTF-8");
+  const struct {
+    UINT type;
+    std::vector<std::pair<int, const char*>> buttons;
+  } cases[] = {
+      {MB_OKCANCEL, {{IDOK, "OK"}, {IDCANCEL, "Abbrechen"}}},
+      {MB_YESNOCANCEL, {{IDYES, "&Ja"}, {IDNO, "&Nein"}, {IDCANCEL, "Abbrechen"}}},
+      {MB_ABORTRETRYIGNORE, {{IDABORT, "&Abbrechen"}, {IDRETRY, "&Wiederholen"}, {IDIGNORE, "&Ignorieren"}}},
+      {MB_CANCELTRYCONTINUE | MB_HELP,
+       {{IDCANCEL, "Abbrechen"},
+        {IDTRYAGAIN, "&Erneut versuchen"},
+        {IDCONTINUE, "&Weiter"},
+        {IDHELP, "Hilfe"}}},
+  };
+  for (const auto& c : cases) {
+    std::string caption;
+    std::vector<std::string> shown, clipped;
+    IdleSteps steps(m_owner);
+    steps.Then([&](HWND box) {
+      caption = TextOf(box);
+      for (const auto& [id, text] : c.buttons) shown.push_back(TextOf(GetDlgItem(box, id)));
+      clipped = pictavo::test::ClippedButtons(box);
+      EndDialog(box, IDCANCEL);
+    });
+    MessageBox(m_owner, "Text", nullptr, c.type);
+    EXPECT_TRUE(steps.Done()) << std::hex << c.type;
+    EXPECT_EQ(caption, "Fehler");
+    ASSERT_EQ(shown.size(), c.buttons.size());
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], c.buttons[i].second) << std::hex << c.type;
+    for (const std::string& fault : clipped) ADD_FAILURE() << std::hex << c.type << ": cut off: " << fault;
+  }
 }
 
 // What a box met while it was up, told by whichever window its modal loop idles to.
