@@ -1,6 +1,7 @@
 #include "disc/engines/ImageFailureText.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -21,17 +22,40 @@ CString ImageNotWrittenText(int error, const std::string& image) {
   return text;
 }
 
-std::string MegabytesText(uint64_t bytes) {
-  std::string digits = std::to_string(bytes / kMegabyte);
+namespace {
+
+std::string WithThousands(uint64_t number) {
+  std::string digits = std::to_string(number);
   for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
     digits.insert(static_cast<size_t>(at), ",");
   return digits;
 }
 
+}  // namespace
+
+std::string MegabytesText(uint64_t bytes) {
+  return WithThousands(bytes / kMegabyte);
+}
+
+std::string DiscSizeText(uint64_t bytes, SizeRounding rounding) {
+  const bool up = rounding == SizeRounding::kUp;
+  if (bytes < 10 * kMegabyte) {
+    const uint64_t tenths = (bytes * 10 + (up ? kMegabyte - 1 : 0)) / kMegabyte;
+    if (tenths < 100) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%d.%d MB", static_cast<int>(tenths / 10),
+                    static_cast<int>(tenths % 10));
+      return text;
+    }
+  }
+  const uint64_t whole = bytes / kMegabyte + (up && bytes % kMegabyte != 0 ? 1 : 0);
+  return WithThousands(whole) + " MB";
+}
+
 std::string MediumTooSmallText(uint64_t neededBytes, uint64_t capacityBytes) {
   return "The DVD does not fit on the disc in the recorder: it needs " +
-         MegabytesText(neededBytes + kMegabyte - 1) + " MB, and the disc holds " +
-         MegabytesText(capacityBytes) +
-         " MB. Another disc of this size fails the same way: use a larger blank disc, or make the project "
+         DiscSizeText(neededBytes, SizeRounding::kUp) + ", and the disc holds " +
+         DiscSizeText(capacityBytes, SizeRounding::kDown) +
+         ". Another disc of this size fails the same way: use a larger blank disc, or make the project "
          "smaller.";
 }
