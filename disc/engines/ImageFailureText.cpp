@@ -1,6 +1,7 @@
 #include "disc/engines/ImageFailureText.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -26,10 +27,26 @@ std::string MegabytesText(uint64_t bytes) {
   return GroupedDigits(bytes / kMegabyte);
 }
 
+std::string DiscSizeText(uint64_t bytes, SizeRounding rounding) {
+  const bool up = rounding == SizeRounding::kUp;
+  if (bytes < 10 * kMegabyte) {
+    const uint64_t tenths = (bytes * 10 + (up ? kMegabyte - 1 : 0)) / kMegabyte;
+    if (tenths < 100) {
+      char text[16];
+      // The decimal mark follows the user's numbers, as the grouping does ("2,9 MB" in German).
+      std::snprintf(text, sizeof text, "%d%c%d MB", static_cast<int>(tenths / 10),
+                    DigitGroupSeparator() == '.' ? ',' : '.', static_cast<int>(tenths % 10));
+      return text;
+    }
+  }
+  const uint64_t whole = bytes / kMegabyte + (up && bytes % kMegabyte != 0 ? 1 : 0);
+  return GroupedDigits(whole) + " MB";
+}
+
 std::string MediumTooSmallText(uint64_t neededBytes, uint64_t capacityBytes) {
   return "The DVD does not fit on the disc in the recorder: it needs " +
-         MegabytesText(neededBytes + kMegabyte - 1) + " MB, and the disc holds " +
-         MegabytesText(capacityBytes) +
-         " MB. Another disc of this size fails the same way: use a larger blank disc, or make the project "
+         DiscSizeText(neededBytes, SizeRounding::kUp) + ", and the disc holds " +
+         DiscSizeText(capacityBytes, SizeRounding::kDown) +
+         ". Another disc of this size fails the same way: use a larger blank disc, or make the project "
          "smaller.";
 }

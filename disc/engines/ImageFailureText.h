@@ -19,7 +19,14 @@ inline constexpr uint64_t kMegabyte = 1048576;
 // "0". The texts round what is needed up and what a disc holds down.
 std::string MegabytesText(uint64_t bytes);
 
+// A disc size as the user reads it, unit included: one decimal below 10 MB, where a whole
+// megabyte is a large part of the disc (2,989,392 bytes needed: "2.9 MB"), whole megabytes above
+// ("4,482 MB"). What a disc needs is rounded up and what it holds down, so that neither figure
+// makes a disc look roomier than it is.
+enum class SizeRounding { kUp, kDown };
+std::string DiscSizeText(uint64_t bytes, SizeRounding rounding);
+
 // What a burn that failed because the medium is too small says (never "take another disc": one
 // of the same size fails the same way), e.g. "The DVD does not fit on the disc in the recorder:
-// it needs 48 MB, and the disc holds 20 MB. ...".
+// it needs 48 MB, and the disc holds 1.9 MB. ...".
 std::string MediumTooSmallText(uint64_t neededBytes, uint64_t capacityBytes);

@@ -65,16 +65,15 @@ std::string CapacityQuestion(const Facts& facts) {
   const bool sure = CapacitySurelyShort(facts);
   const uint64_t least =
       facts.leastBytes > 0 ? std::min(facts.leastBytes, facts.neededBytes) : facts.neededBytes;
-  // What is needed is rounded up, what the disc holds down.
-  const std::string most = MegabytesText(facts.neededBytes + kMegabyte - 1);
-  const std::string fewest = MegabytesText(least + kMegabyte - 1);
+  // What is needed is rounded up, the least it can be and what the disc holds down.
+  const std::string most = DiscSizeText(facts.neededBytes, SizeRounding::kUp);
+  const std::string fewest = DiscSizeText(least, SizeRounding::kDown);
   std::string text = std::string("This ") + DiscName(facts.outputType);
   if (sure || fewest == most)
-    text += " needs about " + most + " MB by the estimate" +
-            (fewest == most ? "" : ", at least " + fewest + " MB");
+    text += " needs about " + most + " by the estimate" + (fewest == most ? "" : ", at least " + fewest);
   else
-    text += " needs between " + fewest + " and " + most + " MB by the estimate";
-  text += ", and " + Holder(facts) + " " + MegabytesText(facts.capacityBytes) + " MB.\n\n";
+    text += " needs between " + fewest + " and " + most + " by the estimate";
+  text += ", and " + Holder(facts) + " " + DiscSizeText(facts.capacityBytes, SizeRounding::kDown) + ".\n\n";
   if (sure)
     text += facts.medium ? "The burn would fail once everything is encoded. "
                          : "The image file can be made, but it will not fit on such a disc. ";

@@ -34,11 +34,11 @@ struct Facts {
 // e.g. "This project has 100 albums, and a DVD holds at most 99 titles, one an album. ...".
 std::string TitleLimitText(const Facts& facts);
 // "" when the estimate fits the capacity, else the question with the figures in megabytes of
-// 1,048,576 bytes, as the disc's own space messages count them. When even the least the image can
-// be is over the capacity it will not fit: "This DVD needs about 5,545 MB by the estimate, at
-// least 4,621 MB, and a single-layer DVD holds 4,482 MB. ... it will not fit ... Go on all the
-// same?"; when the capacity lies between the two it may not fit: "This DVD needs between 4,313
-// and 5,176 MB by the estimate, and ... holds 4,482 MB. ... it may not fit ...".
+// 1,048,576 bytes (DiscSizeText), as the disc's own space messages count them. When even the least
+// the image can be is over the capacity it will not fit: "This DVD needs about 5,545 MB by the
+// estimate, at least 4,620 MB, and a single-layer DVD holds 4,482 MB. ... it will not fit ... Go
+// on all the same?"; when the capacity lies between the two it may not fit: "This DVD needs
+// between 4,312 MB and 5,176 MB by the estimate, and ... holds 4,482 MB. ... it may not fit ...".
 std::string CapacityQuestion(const Facts& facts);
 // Whether the question says the disc will not fit (else that it may not).
 bool CapacitySurelyShort(const Facts& facts);

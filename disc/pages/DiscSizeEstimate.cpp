@@ -82,6 +82,12 @@ constexpr double kOverlayShare = 0.4;
 // background). Other frames scale them by their area.
 constexpr double kTypicalPhotoBytes = 90000;
 constexpr double kTitlePictureBytes = 20000;
+// An album's titles and credits: text standing on its background while it shows, so a picture
+// coded once a group of pictures, not a moving one (as a moving picture they counted four times
+// what the encoder writes, a quarter of a family DVD's estimate). Its picture, with the text's
+// fade and shadow, costs 34,000 bytes in a 720 x 576 frame (measured: 52 KB a second of PAL and 40
+// of NTSC video over the titles and credits of a family DVD).
+constexpr double kTitleStillBytes = 34000;
 constexpr double kMenuPictureBytes = 70000;
 // A DVD menu page: its background, and each album's picture and name on it (measured on the Basic
 // and Vacation templates: a page of one album costs 0.6 of a full one).
@@ -714,8 +720,7 @@ uint64_t EstimateBytes(const DiscContent& content) {
   if (content.menuFrames > 0) {
     // The menu: album pictures and texts on a background that mostly stands still; its pages hold
     // the albums between them.
-    const double albumsAPage =
-        static_cast<double>(content.albums.size()) / std::max(1, content.menuPages);
+    const double albumsAPage = static_cast<double>(content.albums.size()) / std::max(1, content.menuPages);
     AlbumStream menu;
     menu.seconds = static_cast<int64_t>(std::ceil(content.menuFrames / FramesPerSecond(content.pal)));
     menu.shots.push_back({content.menuFrames / FramesPerSecond(content.pal),
@@ -772,7 +777,7 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
   content.excellent = CDVDProject::GetEmVideoEncodeEngine() == 1;
   const bool videoCd = content.outputType == DVD_OUTPUT_VCD;
   const PictureFrame frame = FrameOf(project);
-  const double titleBytes = kTitlePictureBytes * FrameArea(content.outputType, content.pal);
+  const double titleBytes = kTitleStillBytes * FrameArea(content.outputType, content.pal);
 
   // Every picture of the project first, so that they are measured in one run.
   const std::vector<PictureSource> sources = SourcesOf(project);
@@ -809,7 +814,7 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
       stream.subtitles = photos->HasSubtitle() != 0;
       if (photos->Get_nTitleDuration() > 0)
         stream.shots.push_back(
-            {static_cast<double>(photos->Get_nTitleDuration()), static_cast<int64_t>(titleBytes), true});
+            {static_cast<double>(photos->Get_nTitleDuration()), static_cast<int64_t>(titleBytes), false});
       int64_t previous = 0;
       for (int s = 0; s < photos->GetImageCount(); ++s) {
         if (photos->GetImage(s) == nullptr) continue;
@@ -840,7 +845,7 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
       }
       if (photos->Get_nCreditDuration() > 0)
         stream.shots.push_back(
-            {static_cast<double>(photos->Get_nCreditDuration()), static_cast<int64_t>(titleBytes), true});
+            {static_cast<double>(photos->Get_nCreditDuration()), static_cast<int64_t>(titleBytes), false});
     } else if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumMovie))) {
       if (videoCd) continue;  // a Video CD holds photo albums only
       const auto* clips = static_cast<const CDVDAlbumMovie*>(album);

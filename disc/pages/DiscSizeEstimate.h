@@ -64,9 +64,9 @@ struct Figure {
 };
 Figure EstimateFigure(const DiscContent& content);
 
-// Megabytes of 1,048,576 bytes, the one megabyte of every disc size the user reads ("Disc size",
-// the capacity question, the image folder's and the recorder's messages): the figure's upper
-// bytes, rounded up (never below the image), at most INT_MAX.
+// Whole megabytes of 1,048,576 bytes (g_nEstimatedDiscSizeMB, for the disk-space test): the
+// figure's upper bytes, rounded up (never below the image), at most INT_MAX. What the user reads
+// is DiscSizeText of the upper bytes (disc/engines/ImageFailureText.h), in tenths below 10 MB.
 int EstimatedMegabytes(const Figure& figure);
 // The figure of the last UpdateEstimatedDiscSize, which g_nEstimatedDiscSizeMB rounds (UI thread).
 Figure LastEstimate();

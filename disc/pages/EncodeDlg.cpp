@@ -1,8 +1,10 @@
 #include "disc/pages/EncodeDlg.h"
 
 #include "disc/engines/DiscJobState.h"
+#include "disc/engines/ImageFailureText.h"
 #include "disc/engines/SysCommandHandler.h"
 #include "disc/pages/DiscChecks.h"
+#include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/DvdEncodeWorker.h"
 #include "disc/pages/EncodeProgressRules.h"
 #include "disc/pages/MenuTemplates.h"
@@ -160,8 +162,9 @@ BOOL CEncodeDlg::OnInitDialog() {
   g_nTotalFrames = static_cast<unsigned>(std::max(0, g_dvdMenu.GetEncodeTotalFrames())) +
                    static_cast<unsigned>(std::max(0, project->GetTotalFrames()));
   g_nDoneFrames = 0;
-  text.Format("%d MB", g_nEstimatedDiscSizeMB);
-  SetDlgItemText(IDC_DVD_DISC_SIZE, text);
+  // The estimate's bytes as the capacity question reads them: a small disc in tenths.
+  SetDlgItemText(IDC_DVD_DISC_SIZE,
+                 DiscSizeText(disc_size::LastEstimate().UpperBytes(), SizeRounding::kUp).c_str());
   const int fps = project->Get_nFramesPerSecond();
   SetDlgItemText(IDC_DVD_TOTAL_TIME, encode_dlg::TotalTimeText(fps > 0 ? g_nTotalFrames / fps : 0));
   SetDlgItemText(IDC_DVD_TIME_ELAPSED, encode_dlg::ElapsedText(0));

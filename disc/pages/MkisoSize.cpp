@@ -3,6 +3,7 @@
 #include <string>
 
 #include "disc/engines/DiscJobState.h"
+#include "disc/engines/ImageFailureText.h"
 #include "disc/engines/MkisoRun.h"
 #include "disc/pages/ProcessErrorDlg.h"
 #include "modules/burn/BurnEngine.h"
@@ -62,9 +63,8 @@ int HandleMkisoSize(DWORD sectors, const MkisoSizeDialog& dialog) {
     MkisoReaderRefused({});
     return 1;
   }
-  CString size;
-  size.Format("%d MB", static_cast<int>(sectors / 512));
-  SetDlgItemText(dialog.hDlg, IDC_DISC_SIZE, size);
+  SetDlgItemText(dialog.hDlg, IDC_DISC_SIZE,
+                 DiscSizeText(uint64_t{sectors} * 2048, SizeRounding::kUp).c_str());
 
   const DWORD now = GetTickCount();
   if (dialog.pBurnStartTick) *dialog.pBurnStartTick = now;

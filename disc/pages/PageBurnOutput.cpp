@@ -106,7 +106,6 @@ void RefuseLongPath(UINT nID) {
 // whose disk has less room than the estimate is told as what it is, an estimate.
 bool ImageFolderReady(const char* image) {
   const uint64_t needed = disc_size::LastEstimate().UpperBytes();
-  const int megabytes = static_cast<int>(std::min<uint64_t>((needed + kMegabyte - 1) / kMegabyte, INT_MAX));
   std::string folder;
   const int error = burn_page::ImageFolderError(image, needed, &folder);
   if (error == 0) return true;
@@ -115,9 +114,10 @@ bool ImageFolderReady(const char* image) {
     ULONGLONG free = 0;
     GetDiskFreeSpaceInfo(folder.c_str(), nullptr, &free);
     text.Format(
-        "The disc image may not fit in %s: it needs about %d MB by the estimate, and %d MB are free "
+        "The disc image may not fit in %s: it needs about %s by the estimate, and %s are free "
         "there.\nChoose a folder with more room, or make room in this one.",
-        folder.c_str(), megabytes, static_cast<int>(free >> 20));
+        folder.c_str(), DiscSizeText(needed, SizeRounding::kUp).c_str(),
+        DiscSizeText(free, SizeRounding::kDown).c_str());
   } else {
     text.Format("Error while creating disc image file: %s, ErrCode=0x%x\n%s: %s", image, error,
                 std::strerror(error), folder.c_str());
@@ -207,11 +207,11 @@ bool CapacityAccepted(HWND owner, int outputType, uint64_t capacityBytes, bool m
   const std::string text = disc_fit::CapacityQuestion(facts);
   if (text.empty()) return true;
   const bool sure = disc_fit::CapacitySurelyShort(facts);
-  WriteLog("The estimate (%d MB, at least %llu MB) passes the capacity of %s (%llu MB): it %s not fit.",
-           static_cast<int>(g_nEstimatedDiscSizeMB),
-           static_cast<unsigned long long>(facts.leastBytes / kMegabyte),
+  WriteLog("The estimate (%s, at least %s) passes the capacity of %s (%s): it %s not fit.",
+           DiscSizeText(facts.neededBytes, SizeRounding::kUp).c_str(),
+           DiscSizeText(facts.leastBytes, SizeRounding::kDown).c_str(),
            medium ? "the disc in the recorder" : "the disc format",
-           static_cast<unsigned long long>(capacityBytes / kMegabyte), sure ? "will" : "may");
+           DiscSizeText(capacityBytes, SizeRounding::kDown).c_str(), sure ? "will" : "may");
   // A disc that may well fit is made by default; one that cannot is not.
   const bool go = ::MessageBox(owner, text.c_str(), LoadLangString(IDS_BOX_DISC_CAPACITY, "Disc capacity"),
                                MB_YESNO | MB_ICONWARNING | (sure ? MB_DEFBUTTON2 : MB_DEFBUTTON1)) == IDYES;
@@ -556,9 +556,10 @@ void CPageBurn::OnButtonBurnWrite() {
   disc_size::UpdateEstimatedDiscSize(*project);
   {
     const disc_size::Figure figure = disc_size::LastEstimate();
-    // The bytes beside the whole megabytes shown: what the capacity question compares.
-    WriteLog("Estimated disc size: %d MB (%llu bytes, at least %llu)",
-             static_cast<int>(g_nEstimatedDiscSizeMB), static_cast<unsigned long long>(figure.UpperBytes()),
+    // The bytes beside the figure shown: what the capacity question compares.
+    WriteLog("Estimated disc size: %s (%llu bytes, at least %llu)",
+             DiscSizeText(figure.UpperBytes(), SizeRounding::kUp).c_str(),
+             static_cast<unsigned long long>(figure.UpperBytes()),
              static_cast<unsigned long long>(figure.LowerBytes()));
   }
   ULONGLONG freeBytes = 0;

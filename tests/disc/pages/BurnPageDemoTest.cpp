@@ -1709,7 +1709,7 @@ TEST(BurnPageDemo, DvdJobChecksTheImageFolderBeforeAnyEncoding) {
   const Case cases[] = {
       {"file-in-place", nullptr, "0x14", "Not a directory"},
       {"read-only", "size=4m,ro", "0x1e", "Read-only file system"},
-      {"too-small", "size=64k", nullptr, "MB by the estimate, and 0 MB are free there."},
+      {"too-small", "size=64k", nullptr, "MB by the estimate, and 0.0 MB are free there."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

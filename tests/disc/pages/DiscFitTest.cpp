@@ -43,11 +43,11 @@ TEST(DiscFit, CapacityQuestionGivesBothFiguresAndSaysWhatIsKnown) {
        "This DVD needs about 55 MB by the estimate, and the disc in the recorder holds 19 MB.",
        "The burn would fail once everything is encoded."},
       {"a DVD within the margin", Facts(DVD_OUTPUT_DVD, 4600 * mb, dvd, false), 4300 * mb,
-       "This DVD needs between 4,300 and 4,600 MB by the estimate, and a single-layer DVD holds 4,482 MB.",
+       "This DVD needs between 4,300 MB and 4,600 MB by the estimate, and a single-layer DVD holds 4,482 MB.",
        "may not fit on such a disc"},
       {"a burn within the margin",
        Facts(DVD_OUTPUT_DVD, 24 * mb, disc_fit::MediumCapacityBytes(DVD_OUTPUT_DVD, 10000), true), 18 * mb,
-       "This DVD needs between 18 and 24 MB by the estimate, and the disc in the recorder holds 19 MB.",
+       "This DVD needs between 18 MB and 24 MB by the estimate, and the disc in the recorder holds 19 MB.",
        "It may not fit"},
       {"a long Super Video CD", Facts(DVD_OUTPUT_SVCD, 1396 * mb, cd, false), 0,
        "This Super Video CD needs about 1,396 MB by the estimate, and a 74-minute CD holds 746 MB.",
@@ -59,8 +59,14 @@ TEST(DiscFit, CapacityQuestionGivesBothFiguresAndSaysWhatIsKnown) {
        "The burn would fail"},
       {"a small CD-R",
        Facts(DVD_OUTPUT_SVCD, 12 * mb, disc_fit::MediumCapacityBytes(DVD_OUTPUT_SVCD, 4000), true), 0,
-       "This Super Video CD needs about 12 MB by the estimate, and the disc in the recorder holds 8 MB.",
+       "This Super Video CD needs about 12 MB by the estimate, and the disc in the recorder holds 8.9 MB.",
        "fail"},
+      // A small disc in tenths of a megabyte: the least rounded down, what is needed up.
+      {"a small DVD on a small medium",
+       Facts(DVD_OUTPUT_DVD, 2989392, disc_fit::MediumCapacityBytes(DVD_OUTPUT_DVD, 1000), true), 2391513,
+       "This DVD needs about 2.9 MB by the estimate, at least 2.2 MB, and the disc in the recorder holds "
+       "1.9 MB.",
+       "The burn would fail"},
       {"exactly full", Facts(DVD_OUTPUT_DVD, dvd, dvd, false), 0, nullptr, nullptr},
       {"well within", Facts(DVD_OUTPUT_DVD, 7000000, dvd, false), 0, nullptr, nullptr},
       {"no capacity known", Facts(DVD_OUTPUT_DVD, 7000000, 0, true), 0, nullptr, nullptr},
@@ -101,4 +107,31 @@ TEST(DiscFit, ATooSmallMediumIsToldAsSuch) {
   EXPECT_EQ(MegabytesText(UINT64_C(4700372992)), "4,482");
   EXPECT_EQ(MegabytesText(1048575), "0");
   EXPECT_EQ(MegabytesText(UINT64_C(1234567) * 1048576), "1,234,567");
+}
+
+// A small disc is not shown as a megabyte more than it is: tenths below 10 MB, whole megabytes
+// above; what is needed rounded up, what a disc holds down.
+TEST(DiscFit, DiscSizesReadAsTheyAre) {
+  const uint64_t mb = 1048576;
+  struct Case {
+    uint64_t bytes;
+    const char* up;
+    const char* down;
+  };
+  const Case cases[] = {
+      {0, "0.0 MB", "0.0 MB"},
+      {1, "0.1 MB", "0.0 MB"},
+      {2989392, "2.9 MB", "2.8 MB"},
+      {3 * mb, "3.0 MB", "3.0 MB"},
+      {10 * mb - 1, "10 MB", "9.9 MB"},
+      {10 * mb, "10 MB", "10 MB"},
+      {10 * mb + 1, "11 MB", "10 MB"},
+      {UINT64_C(4700372992), "4,483 MB", "4,482 MB"},
+      {UINT64_C(1234567) * mb, "1,234,567 MB", "1,234,567 MB"},
+      {UINT64_MAX, "17,592,186,044,416 MB", "17,592,186,044,415 MB"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DiscSizeText(c.bytes, SizeRounding::kUp), c.up) << c.bytes;
+    EXPECT_EQ(DiscSizeText(c.bytes, SizeRounding::kDown), c.down) << c.bytes;
+  }
 }

@@ -127,25 +127,27 @@ TEST(DiscSizeEstimate, OnlyWhatIsEstimatedGetsAMargin) {
   EXPECT_LT(figure.knownBytes, UINT64_C(350010000));
 }
 
-// One megabyte wherever the user reads a disc size: the progress dialog's "Disc size" (the figure
-// the estimate keeps) says the number the capacity question says the disc needs.
-TEST(DiscSizeEstimate, DiscSizeAndCapacityQuestionCountTheSameMegabytes) {
-  const disc_size::Figure kFigures[] = {
-      {0, 2500000}, {3000000, 0}, {24000000, 7000000}, {0, 4000000000}, {4700000000, 1}};
-  for (const disc_size::Figure& figure : kFigures) {
+// The capacity question says the figure the estimate keeps, in tenths of a megabyte for a small
+// disc: three million bytes are not "3 MB" (2.86 of them).
+TEST(DiscSizeEstimate, TheCapacityQuestionSaysTheFigureAsItIs) {
+  struct Case {
+    disc_size::Figure figure;
+    const char* said;
+  };
+  const Case cases[] = {{{0, 2500000}, "needs about 2.9 MB"},
+                        {{3000000, 0}, "needs about 2.9 MB"},
+                        {{24000000, 7000000}, "needs about 31 MB"},
+                        {{0, 4000000000}, "needs about 4,578 MB"},
+                        {{4700000000, 1}, "needs about 4,483 MB"}};
+  for (const Case& c : cases) {
     disc_fit::Facts facts;
     facts.outputType = DVD_OUTPUT_DVD;
-    facts.neededBytes = figure.UpperBytes();
+    facts.neededBytes = c.figure.UpperBytes();
     facts.leastBytes = facts.neededBytes;
     facts.capacityBytes = 1;
     const std::string question = disc_fit::CapacityQuestion(facts);
-    const std::string said = "needs about " + MegabytesText(facts.neededBytes + kMegabyte - 1) + " MB";
-    ASSERT_NE(question.find(said), std::string::npos) << question;
-    CString shown;
-    shown.Format("%d MB", disc_size::EstimatedMegabytes(figure));
-    std::string digits = said.substr(std::string("needs about ").size());
-    std::erase(digits, ',');
-    EXPECT_EQ(std::string(shown.GetString()), digits) << question;
+    EXPECT_NE(question.find(std::string(c.said) + " by the estimate"), std::string::npos) << question;
+    EXPECT_EQ(DiscSizeText(facts.neededBytes, SizeRounding::kUp), std::string(c.said).substr(12));
   }
 }
 

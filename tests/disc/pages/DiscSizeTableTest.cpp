@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,15 @@ std::string Slides(int count, int one, int two, bool subtitles = false,
 }
 
 std::string PhotoAlbum(const std::string& name, const std::string& slides, bool motion, bool music,
-                       const std::string& theme = "") {
+                       const std::string& theme = "", bool titles = false) {
   return "<album kind=\"photo\" name=\"" + name +
          "\" one=\"1\" two=\"2\" duration_type=\"0\" auto_panzoom=\"" + (motion ? "1" : "0") +
          "\" music_fade=\"1\">\n" + (theme.empty() ? "" : "<theme name=\"" + theme + "\"/>\n") +
-         "<title enabled=\"0\" duration=\"0\">-</title>\n"
-         "<credits enabled=\"0\" duration=\"0\">-</credits>\n" +
+         (titles ? "<title enabled=\"1\" duration=\"5\">" + name +
+                       "</title>\n"
+                       "<credits enabled=\"1\" duration=\"4\">The end</credits>\n"
+                 : "<title enabled=\"0\" duration=\"0\">-</title>\n"
+                   "<credits enabled=\"0\" duration=\"0\">-</credits>\n") +
          (music ? "<music path=\"media/music.mp3\" length=\"24000\" trim_start=\"0\" trim_end=\"24000\" "
                   "start=\"0\" />\n"
                 : "") +
@@ -129,17 +133,23 @@ std::string Script(Disc disc, const std::string& image, bool excellent) {
          "wait-disabled 1186 600\nclick 2\nwait-window \"Burn Page Demo\"\n";
 }
 
-// The logged estimate: the whole megabytes shown, the bytes they round up, the least the image can be.
+// The logged estimate: the megabytes shown ("2.9", "1,234"), the bytes they round up, the least the
+// image can be.
 struct Logged {
-  int megabytes = -1;
+  double megabytes = -1;
   unsigned long long upper = 0, least = 0;
 };
 Logged LoggedEstimate(const std::vector<std::string>& log) {
   Logged logged;
+  char shown[32] = {};
   for (const std::string& line : log)
-    if (std::sscanf(line.c_str(), "Estimated disc size: %d MB (%llu bytes, at least %llu)", &logged.megabytes,
-                    &logged.upper, &logged.least) == 3)
+    if (std::sscanf(line.c_str(), "Estimated disc size: %31[0-9.,] MB (%llu bytes, at least %llu)", shown,
+                    &logged.upper, &logged.least) == 3) {
+      std::string digits = shown;
+      std::erase(digits, ',');
+      logged.megabytes = std::stod(digits);
       return logged;
+    }
   return {};
 }
 
@@ -154,11 +164,48 @@ void MakeRateClips(const std::string& folder, const std::string& albums) {
   const RateClip kClips[] = {{"ntsc.mp4", "30000/1001", 8},
                              {"film.mp4", "24000/1001", 8},
                              {"pal.mp4", "25", 8},
-                             {"long.mp4", "25", 250}};
+                             {"long.mp4", "25", 250},
+                             {"phone.mp4", "30000/1001", 10}};
   fs::create_directories(folder);
   for (const RateClip& c : kClips)
     if (albums.find(std::string("clips/") + c.name) != std::string::npos)
-      ASSERT_TRUE(pictavo::test::MakeRateClip(folder + "/" + c.name, c.rate, c.seconds)) << c.name;
+      ASSERT_TRUE(pictavo::test::MakeRateClip(folder + "/" + c.name, c.rate, c.seconds,
+                                              std::string(c.name) == "phone.mp4" ? "1280x720" : "640x360"))
+          << c.name;
+}
+
+// Portraits as a phone takes them (3:4), each of its own picture, made in the project's folder.
+constexpr const char* kPortraitSources[] = {"testsrc2",  "mandelbrot", "cellauto",
+                                            "smptebars", "rgbtestsrc", "testsrc"};
+void MakePortraits(const std::string& folder) {
+  fs::create_directories(folder);
+  for (size_t k = 0; k < std::size(kPortraitSources); ++k)
+    ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                    std::string(kPortraitSources[k]) + "=size=1080x1440", "-frames:v", "1",
+                                    "-q:v", "3", folder + "/portrait" + std::to_string(k + 1) + ".jpg"}))
+        << kPortraitSources[k];
+}
+
+std::string Portraits(int count, int one, int two) {
+  std::string text;
+  for (int k = 0; k < count; ++k)
+    text += "<slide path=\"portraits/portrait" + std::to_string(k % 6 + 1) + ".jpg\" one=\"" +
+            std::to_string(one) + "\" two=\"" + std::to_string(two) +
+            "\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\"></slide>\n";
+  return text;
+}
+
+// A family's disc: a phone's clip, portraits without music, a long album with music, the albums
+// with their titles and credits.
+std::string FamilyAlbums() {
+  return ClipAlbum("Phone", {{"clips/phone.mp4", "29.97", 10}}) +
+         PhotoAlbum("Portraits", Portraits(6, 1, 4), false, false, "", true) +
+         PhotoAlbum("Holiday", Slides(20, 1, 3), false, true, "", true);
+}
+// The same on a Video CD, which holds photo albums without music.
+std::string FamilyPhotos() {
+  return PhotoAlbum("Portraits", Portraits(6, 1, 4), false, false, "", true) +
+         PhotoAlbum("Holiday", Slides(20, 1, 3), false, false, "", true);
 }
 
 struct Case {
@@ -255,6 +302,11 @@ const Case kCases[] = {
      [] { return PhotoAlbum("Stills", Slides(6, 1, 4), false, false); }},
     {{"svcd-pal-menu-off", Disc::kSvcd, true, 1, false},
      [] { return PhotoAlbum("Photos", Slides(10, 1, 3), false, true) + SampleClips("Clips", 1); }},
+    // A family's disc on each disc type and TV system.
+    {{"dvd-pal-wide-family", Disc::kDvd, true, 2, true}, FamilyAlbums},
+    {{"dvd-ntsc-family", Disc::kDvd, false, 1, true}, FamilyAlbums},
+    {{"svcd-pal-family", Disc::kSvcd, true, 1, true}, FamilyAlbums},
+    {{"vcd-ntsc-family", Disc::kVcd, false, 1, true}, FamilyPhotos},
     // A long clip, measured in more stretches than a short one.
     {{"dvd-pal-long-clip", Disc::kDvd, true, 1, false},
      [] {
@@ -273,6 +325,8 @@ TEST_P(DiscSizeTable, EstimateIsNeverBelowTheImageAndAtMostAQuarterAbove) {
   const std::string albums = c.albums();
   if (albums.find("\"clips/") != std::string::npos)
     ASSERT_NO_FATAL_FAILURE(MakeRateClips(folder + "/clips", albums));
+  if (albums.find("\"portraits/") != std::string::npos)
+    ASSERT_NO_FATAL_FAILURE(MakePortraits(folder + "/portraits"));
   const std::string project = WriteProject(folder, c.project, albums);
   const bool dvd = c.project.disc == Disc::kDvd;
   const std::string image = run.Folder() + (dvd ? "/out/table.iso" : "/out/table.cue");
@@ -285,17 +339,19 @@ TEST_P(DiscSizeTable, EstimateIsNeverBelowTheImageAndAtMostAQuarterAbove) {
   const Logged estimate = LoggedEstimate(run.log);
   ASSERT_GT(estimate.megabytes, 0) << "no estimate was logged";
   // The estimate's bytes, which the capacity question compares, hold the rule; the figure shown in
-  // whole megabytes of 1,048,576 bytes rounds them up, so it is never below the image either.
+  // megabytes of 1,048,576 bytes rounds them up (to a tenth below 10 MB, else to a whole one), so
+  // it is never below the image either, and a small image is not shown as a megabyte more.
   const double upper = static_cast<double>(estimate.upper);
   const double shown = estimate.megabytes * 1048576.0;
-  std::printf("%-28s image %11.0f bytes, estimate %11.0f (%.2f), at least %.2f, shown %d MB (%.2f)\n",
+  const double step = upper < 10 * 1048576.0 ? 104857.6 : 1048576.0;
+  std::printf("%-28s image %11.0f bytes, estimate %11.0f (%.2f), at least %.2f, shown %g MB (%.2f)\n",
               c.project.name, bytes, upper, upper / bytes, static_cast<double>(estimate.least) / bytes,
               estimate.megabytes, shown / bytes);
   EXPECT_GE(upper, bytes) << "the estimate is below the image";
   EXPECT_LE(upper, bytes * 1.25) << "the estimate is more than a quarter above the image";
   EXPECT_LE(static_cast<double>(estimate.least), bytes) << "the image is below the least the estimate says";
   EXPECT_GE(shown, bytes) << "the figure shown is below the image";
-  EXPECT_LT(shown - upper, 1048576.0) << "the figure shown is more than the estimate rounded up";
+  EXPECT_LT(shown - upper, step) << "the figure shown is more than the estimate rounded up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Projects, DiscSizeTable, ::testing::ValuesIn(kCases),
@@ -335,7 +391,7 @@ TEST(DiscFitBeforeEncoding, TooManyTitlesOrTooSmallAMediumStopBeforeAnyEncode) {
        "This project has 100 albums, and a DVD holds at most 99 titles",
        "The project has 100 albums, more than the 99 titles of a DVD; nothing was encoded."},
       {"small-medium", "version=1\nmedium=DVD+R\nblank=1\ncapacity=1000\n", one + one, "Disc capacity",
-       "click 7\n", "and the disc in the recorder holds 1 MB.",
+       "click 7\n", "and the disc in the recorder holds 1.9 MB.",
        "The user stopped before encoding: the disc is too small."},
   };
   for (const Case& c : cases) {
@@ -373,7 +429,7 @@ TEST(DiscFitBeforeEncoding, ABurnOnATooSmallMediumSaysSo) {
     return line.rfind("ERROR: The DVD does not fit on the disc in the recorder: it needs ", 0) == 0;
   });
   ASSERT_NE(told, run.log.end());
-  EXPECT_NE(told->find("and the disc holds 1 MB."), std::string::npos) << *told;
+  EXPECT_NE(told->find("and the disc holds 1.9 MB."), std::string::npos) << *told;
   for (const std::string& line : run.log)
     EXPECT_EQ(line.find("take another disc"), std::string::npos) << line;
   EXPECT_EQ(run.Medium().find("blank=0"), std::string::npos) << "the disc was written";
