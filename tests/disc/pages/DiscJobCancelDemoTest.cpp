@@ -186,6 +186,10 @@ TEST(DiscJobCancelDemo, SuperVideoCdWithAVideoAlbumCancelsAtEveryLine) {
 
 // A photo album first: its sound is made before its video, and a cancel at any line after that
 // left the sound behind.
+TEST(DiscJobCancelDemo, DvdWithAPhotoAlbumCancelsAtEveryLine) {
+  SweepCancels(kDvd, kPhotoAlbum);
+}
+
 TEST(DiscJobCancelDemo, SuperVideoCdWithAPhotoAlbumCancelsAtEveryLine) {
   SweepCancels(kSvcd, kPhotoAlbum);
 }
