@@ -97,8 +97,8 @@ void SvcdAlbumWithFfmpegAlone(benchmark::State& state) {
   const std::string sound = pictavo::ExecutableFolder() + "/default.mp2";
   const std::string command =
       "ffmpeg -v error -y -f yuv4mpegpipe -i " + f +
-      "/frames.y4m -vf scale=480:576 -r 25 -pix_fmt yuv420p -aspect 4:3 -c:v mpeg2video -g 15 -b:v 2040k "
-      "-maxrate 2400k -bufsize 917504 -scan_offset 1 -trellis 1 -lmax 100000 -an -f mpeg2video " +
+      "/frames.y4m -vf scale=480:576 -r 25 -pix_fmt yuv420p -aspect 4:3 -c:v mpeg2video -g 15 -b:v 2000k "
+      "-maxrate 2000k -bufsize 368640 -scan_offset 1 -trellis 1 -lmax 100000 -an -f mpeg2video " +
       f + "/alone.m2v && ffmpeg -v error -y -f mpegvideo -i " + f + "/alone.m2v -i " + sound +
       " -map 0:v -map 1:a -c copy -shortest -f svcd " + f + "/alone.mpg";
   for (auto _ : state)

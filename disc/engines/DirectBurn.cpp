@@ -19,6 +19,7 @@
 #include "disc/engines/ImageSink.h"
 #include "disc/engines/Mode2Sector.h"
 #include "modules/burn/BurnEngine.h"
+#include "modules/burn/ProgressSteps.h"
 #include "modules/log/Log.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
@@ -226,6 +227,7 @@ unsigned DirectBurnThread(VideoCDJob* job) {
   }
   HANDLE stop = job ? job->stopEvent : nullptr;
   uint32_t written = 0;
+  pictavo::burn::ProgressSteps progress(job ? job->totalSectors : 0);
   const auto write = [&](const uint8_t* data, uint32_t bytes) {
     if (!engine->WriteData(written, data, bytes, stop)) {
       if (!Stopped(job))
@@ -234,7 +236,7 @@ unsigned DirectBurnThread(VideoCDJob* job) {
       return false;
     }
     written += bytes / kRawSectorBytes;
-    Post(job, WM_BURN_PROGRESS, written, job ? job->totalSectors : 0);
+    if (progress.Due(written)) Post(job, WM_BURN_PROGRESS, written, job ? job->totalSectors : 0);
     return true;
   };
   const auto finish = [&] {

@@ -31,8 +31,8 @@ std::string Partial(const std::string& name) {
   return name + ".part";
 }
 
-void Post(const _tagImageSink* s, unsigned message) {
-  if (s->job && s->job->window) PostMessage(s->job->window, message, 0, 0);
+void Post(const _tagImageSink* s, unsigned message, WPARAM wParam = 0) {
+  if (s->job && s->job->window) PostMessage(s->job->window, message, wParam, 0);
 }
 
 void Open(_tagImageSink* s) {
@@ -194,7 +194,9 @@ int SinkWriteSector(_tagImageSink* s, const uint8_t* sector, uint32_t address) {
   if (s->failed) return -1;
   if (s->mode2336) return 0;
   if (s->burning) return HandSectorToBurner(sector) ? 0 : -1;
-  Post(s, WM_IMAGE_SECTOR_WRITTEN);
+  ++s->sectorsWritten;
+  if (!s->progress) s->progress.emplace(s->job ? s->job->totalSectors : 0);
+  if (s->progress->Due(s->sectorsWritten)) Post(s, WM_IMAGE_SECTOR_WRITTEN, s->sectorsWritten);
   return 0;
 }
 

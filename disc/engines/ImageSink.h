@@ -3,15 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "disc/engines/ImageStreams.h"
+#include "modules/burn/ProgressSteps.h"
 
 struct VideoCDJob;
 
 constexpr unsigned WM_IMAGE_CUESHEET_SET = 0xFB8;
-constexpr unsigned WM_IMAGE_SECTOR_WRITTEN = 0xFB9;
+constexpr unsigned WM_IMAGE_SECTOR_WRITTEN = 0xFB9;  // sectors written so far, 0: at each thousandth
 constexpr unsigned WM_IMAGE_WRITE_DONE = 0xFBA;
 
 enum CueKind { CueTrackStart = 1, CuePregapStart = 2, CueLeadoutStart = 4 };
@@ -29,6 +31,8 @@ struct _tagImageSink {
   VideoCDJob* job = nullptr;
   bool failed = false;  // a file write or close failed: the image is not reported done
   bool burning = false;
+  uint32_t sectorsWritten = 0;
+  std::optional<pictavo::burn::ProgressSteps> progress;  // from the first sector, by the job's total
 };
 
 // The raw cue sheet (300 entries of 8 bytes) shared with the burner.

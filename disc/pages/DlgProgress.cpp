@@ -279,12 +279,11 @@ LRESULT CDlgProgress::OnWorkerFailed(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CDlgProgress::OnSectorWritten(WPARAM, LPARAM) {
+LRESULT CDlgProgress::OnSectorWritten(WPARAM wParam, LPARAM) {
   if (m_bFailed) return 0;
   ShowText(LoadLangString(IDS_VCD_WRITING_IMAGE));
   const unsigned total = m_pJob != nullptr ? m_pJob->totalSectors : 0;
-  ShowBar(vcd_progress::SectorPercent(m_nSectorsReported, total));
-  ++m_nSectorsReported;
+  ShowBar(vcd_progress::SectorPercent(static_cast<unsigned>(wParam), total));
   return 0;
 }
 

@@ -123,7 +123,6 @@ class CDlgProgress : public CDialog, public INeroProgressDialog {
   void BurnFinished();
   void StopJob();
 
-  unsigned m_nSectorsReported = 0;
   CHintBitmapStatic m_banner;
   CSkinProgressCtrl m_progress;
   CLinkStatic m_helpLink;

@@ -27,6 +27,7 @@
 #include "modules/log/Log.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
+#include "platform/kernel/FileOperations.h"
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
@@ -64,6 +65,24 @@ CString ProgramFile(const char* name) {
 }
 
 constexpr DWORD kAudioPipeBytes = 10485760;
+
+// An album's streams while its run has not ended well: a cancel or failure removes them, as the
+// next run makes them anew and a finished job keeps only the streams of finished albums.
+class AlbumStreamFiles {
+ public:
+  explicit AlbumStreamFiles(std::vector<CString> paths) : m_paths(std::move(paths)) {}
+  ~AlbumStreamFiles() {
+    if (m_kept) return;
+    for (const CString& path : m_paths) DeleteFile(path);
+  }
+  AlbumStreamFiles(const AlbumStreamFiles&) = delete;
+  AlbumStreamFiles& operator=(const AlbumStreamFiles&) = delete;
+  void Keep() { m_kept = true; }
+
+ private:
+  std::vector<CString> m_paths;
+  bool m_kept = false;
+};
 
 // The slide encoder draws the frames for the screen's shape (square pixels at the frame's height;
 // without correction the 480-wide output size itself) and the stream says that shape.
@@ -193,6 +212,8 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
       SetVcdFailure(why);
       return 0;
     }
+  // Declared before the encoders' wait: the files go only once every encoder has let them go.
+  AlbumStreamFiles streams({video, audio, stream});
   WriteLog("SVCD Slideshow duration:%d seconds", album->GetTotalLength());
   const int frames = project->Get_nFramesPerSecond() * album->GetTotalLength();
   if (!EncodeSvcdAudio(album, audio)) return 0;
@@ -280,6 +301,7 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
     CZwQuery::DeleteFileFromFileName(audio, 1);
     CZwQuery::DeleteFileFromFileName(video, 1);
   }
+  streams.Keep();
   *encoded = 1;
   CZwQuery::CloseFileHandleFromFileName(stream);
   return 1;

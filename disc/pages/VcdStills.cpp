@@ -21,6 +21,7 @@
 #include "modules/yuv/YUVLib.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
+#include "platform/kernel/FileOperations.h"
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
@@ -317,23 +318,31 @@ int EncodeLowResStills(CDVDAlbumImage* album) {
 }
 
 int EncodeVcdAlbumStills(int albumIndex, CDVDAlbumImage* album, HWND) {
-  if (!EncodeHighResStills(album) || !EncodeLowResStills(album)) return 0;
   const CString temp = TempFolder();
+  const int count = album->GetImageCount();
+  // Whatever ends the album, the pictures go when the user wants no intermediate files, and the
+  // items of an album stopped midway go too: a finished job keeps only the items of whole albums.
+  const auto end = [&](int result) {
+    if (GetProject()->GetOptionsData()->bDeleteIntermediateFiles)
+      for (int k = 1; k <= count; ++k) {
+        CZwQuery::DeleteFileFromFileName(StillPath(k, false), 1);
+        CZwQuery::DeleteFileFromFileName(StillPath(k, true), 1);
+      }
+    if (JobCancelled())
+      for (int k = 1; k <= count; ++k) DeleteFile(StillItemPath(temp, albumIndex + 1, k));
+    return JobCancelled() ? 0 : result;
+  };
+  if (!EncodeHighResStills(album) || !EncodeLowResStills(album)) return end(0);
   int result = 1;
-  for (int k = 1; k <= album->GetImageCount(); ++k) {
-    if (JobCancelled()) return 0;
+  for (int k = 1; k <= count; ++k) {
+    if (JobCancelled()) return end(0);
     CString why;
     if (!MultiplexStillItem(StillItemPath(temp, albumIndex + 1, k), StillPath(k, false), StillPath(k, true),
                             why)) {
-      if (JobCancelled()) return 0;
+      if (JobCancelled()) return end(0);
       SetVcdFailure(why);
       result = 0;  // the next photo is tried all the same
     }
   }
-  if (GetProject()->GetOptionsData()->bDeleteIntermediateFiles)
-    for (int k = 1; k <= album->GetImageCount(); ++k) {
-      CZwQuery::DeleteFileFromFileName(StillPath(k, false), 1);
-      CZwQuery::DeleteFileFromFileName(StillPath(k, true), 1);
-    }
-  return result;
+  return end(result);
 }

@@ -14,6 +14,7 @@
 
 #include "modules/burn/CdrdaoRecorder.h"
 #include "modules/burn/PipeStream.h"
+#include "modules/burn/ProgressSteps.h"
 #include "modules/log/Log.h"
 #include "platform/base/DurableOutput.h"
 #include "platform/kernel/Event.h"
@@ -429,6 +430,7 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
     pictavo::burn::StreamEnd end = pictavo::burn::StreamEnd::SinkFailed;
     if (ok) {
       post(WM_DISC_WRITE_STARTED);
+      pictavo::burn::ProgressSteps progress(setup.sectors);
       end = pictavo::burn::PumpSectors(
           pipe, setup.sectors, cancel, [&](std::span<const uint8_t> data, uint64_t n) {
             if (!drive->WriteDataBlock(data, error)) return false;
@@ -438,7 +440,8 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
                   "The image file could not be written: " + image + " (" + std::strerror(imageError) + ")";
               return false;
             }
-            post(WM_DISC_WRITE_PROGRESS, static_cast<WPARAM>(n), static_cast<LPARAM>(setup.sectors));
+            if (progress.Due(n))
+              post(WM_DISC_WRITE_PROGRESS, static_cast<WPARAM>(n), static_cast<LPARAM>(setup.sectors));
             return true;
           });
       if (end == pictavo::burn::StreamEnd::Complete) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "modules/burn/PipeStream.h"
+#include "modules/burn/ProgressSteps.h"
 #include "modules/log/Log.h"
 #include "platform/base/DurableOutput.h"
 #include "platform/kernel/Event.h"
@@ -70,12 +71,14 @@ BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
     int claim = -1;
     if (FILE* file = pictavo::OpenClaimedPartial(part, claim)) {
       post(WM_IMAGE_COPY_PROGRESS);
+      pictavo::burn::ProgressSteps progress(sectors);
       end = pictavo::burn::PumpSectors(pipe, sectors, cancel, [&](std::span<const uint8_t> data, uint64_t n) {
         if (std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
           errorCode = errno;
           return false;
         }
-        post(WM_IMAGE_WRITE_PROGRESS, static_cast<WPARAM>(n), static_cast<LPARAM>(sectors));
+        if (progress.Due(n))
+          post(WM_IMAGE_WRITE_PROGRESS, static_cast<WPARAM>(n), static_cast<LPARAM>(sectors));
         return true;
       });
       const bool closed = std::fclose(file) == 0;

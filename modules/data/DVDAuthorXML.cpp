@@ -65,15 +65,31 @@ std::string BackToMenu(int page, int button) {
          std::to_string(page) + ";";
 }
 
-void Video(int level, bool pal) {
+// `letterboxOnly`: a 16:9 picture carries no pan-scan vectors, so a 4:3 set told it may pan and
+// scan would cut the picture's sides; it may only letterbox it.
+void Video(int level, bool pal, bool letterboxOnly = false) {
   CWyxXMLNodeWrite video(level, "video", nullptr);
   video.AddAttribute("format", pal ? "pal" : "ntsc");
+  if (letterboxOnly) video.AddAttribute("widescreen", "nopanscan");
   video.Flush();
 }
 
 void Command(int level, const char* name, const std::string& text) {
   CWyxXMLNodeWrite node(level, name, text.c_str());
   node.Flush();
+}
+
+// The title set's root menu, which the remote's Menu key calls inside a title: it has no picture
+// of its own and goes straight to the disc menu's page that holds the album playing (s4, the
+// title number), with the album's button lit.
+std::string RootMenuCommands(int albums, int perPage) {
+  std::string text = std::string(kReturnButton) + " = s4; " + kReturnButton + " -= 1; " + kReturnButton +
+                     " %= " + std::to_string(perPage) + "; " + kReturnButton + " += 1; " + kReturnButton +
+                     " *= 1024;";
+  const int pages = (albums + perPage - 1) / perPage;
+  for (int page = 1; page < pages; ++page)
+    text += " if (s4 le " + std::to_string(page * perPage) + ") jump vmgm menu " + std::to_string(page) + ";";
+  return text + " jump vmgm menu " + std::to_string(pages) + ";";
 }
 
 }  // namespace
@@ -163,9 +179,18 @@ std::string DvdAuthorXmlText(const DvdAuthorLayout& layout) {
     }
     CWyxXMLNodeWrite titleset(1, "titleset", nullptr);
     titleset.Flush();
+    if (!layout.menuFiles.empty()) {
+      CWyxXMLNodeWrite menus(2, "menus", nullptr);
+      menus.Flush();
+      Video(3, layout.pal);
+      CWyxXMLNodeWrite pgc(3, "pgc", nullptr);
+      pgc.AddAttribute("entry", "root");
+      pgc.Flush();
+      Command(4, "pre", RootMenuCommands(albums, perPage));
+    }
     CWyxXMLNodeWrite titles(2, "titles", nullptr);
     titles.Flush();
-    Video(3, layout.pal);
+    Video(3, layout.pal, layout.wide);
     for (int album = 0; album < albums; ++album) {
       CWyxXMLNodeWrite pgc(3, "pgc", nullptr);
       pgc.Flush();
@@ -189,6 +214,7 @@ BOOL CDVDAuthorXML::WriteDVDAuthorXMLFile(LPCTSTR lpszPath, int nPlaybackMode) {
   layout.playbackMode = nPlaybackMode;
   const _PROJECT_OPTIONS_DATA* options = project->GetOptionsData();
   layout.pal = options->nTVSystem == 1;
+  layout.wide = options->nAspectCorrection == 2;
   layout.playAfterMenu = options->bPlaySlideshowAfterMenu != 0;
   for (int i = 0; i < project->GetAlbumCount(); ++i) {
     const CDVDAlbumBase* album = project->GetAlbum(i);

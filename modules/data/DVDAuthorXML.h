@@ -1,7 +1,8 @@
 // CDVDAuthorXML: the authoring description "dvd.xml" of a DVD, written in the DVD compiler's
 // (dvdauthor's) own XML form from the project's albums, its menu pages and its navigation
 // options. The menu pages live in the disc's own menu domain (first play shows page 1); every
-// album is one title of the first title set.
+// album is one title of the first title set, whose root menu (the remote's Menu key) leads back
+// to them.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ struct DvdAuthorLayout {
   std::vector<std::string> menuFiles;   // one menu stream per page; empty: the disc has no menu
   int albumsPerPage = 6;                // album buttons on a full menu page
   bool pal = true;
+  bool wide = false;           // the albums are 16:9
   bool playAfterMenu = false;  // a menu page, once played, starts its first album
   // After an album: 0 back to its menu page; 1 the next album, the menu after the last; 2 the
   // next album, the first after the last; 3 the same album again. Without a menu the albums

@@ -203,13 +203,15 @@ std::vector<std::string> VideoArguments(const VideoJob& job) {
   } else {
     a.insert(a.end(), {"-g", job.pal ? "15" : "18"});
     // Each format's rate and decoder buffer (bits): a Video CD's fixed 1150 kbit/s in 40 KiB; a
-    // Super Video CD's peak of 2400 kbit/s in 112 KiB leaves its 224 kbit/s of sound within the
-    // disc's 2778 kbit/s; a DVD's peak of 8000 kbit/s in 224 KiB keeps every second of the video,
-    // the buffer's swing included, below the players' 9.8 Mbit/s.
+    // Super Video CD's video and sound together stay within 2600 kbit/s in every second (the
+    // multiplex's packet headers fill the rest of the disc's 2778 kbit/s): a second of video
+    // carries at most its peak rate and a full buffer, 2000 kbit/s and 45 KiB, which leaves room
+    // for the 224 kbit/s of sound; a DVD's peak of 8000 kbit/s in 224 KiB keeps every second of
+    // the video, the buffer's swing included, below the players' 9.8 Mbit/s.
     if (job.discFormat == DISC_FORMAT_VCD)
       a.insert(a.end(), {"-b:v", "1150k", "-minrate", "1150k", "-maxrate", "1150k", "-bufsize", "327680"});
     else if (job.discFormat == DISC_FORMAT_SVCD)
-      a.insert(a.end(), {"-b:v", "2040k", "-maxrate", "2400k", "-bufsize", "917504", "-scan_offset", "1"});
+      a.insert(a.end(), {"-b:v", "2000k", "-maxrate", "2000k", "-bufsize", "368640", "-scan_offset", "1"});
     else
       a.insert(a.end(), {"-b:v", "6000k", "-maxrate", "8000k", "-bufsize", "1835008"});
     // The rate control keeps a stream within that only while it can quantise coarser, and grain,

@@ -3,6 +3,7 @@
 // files left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -127,7 +128,9 @@ TEST(DirectBurn, StreamEqualsTheImageAndEveryFailureEndsCleanly) {
                            std::to_string(std::min<uint32_t>(27, sectors - at) * kRawSectorBytes) + "\n"),
                   std::string::npos)
             << at;
-      EXPECT_EQ(seen.count(WM_BURN_PROGRESS), (sectors + 26) / 27);
+      // A message at most every thousandth of the disc, and one at its end.
+      EXPECT_GE(seen.count(WM_BURN_PROGRESS), 1u);
+      EXPECT_LE(seen.count(WM_BURN_PROGRESS), std::min<size_t>((sectors + 26) / 27, 1001));
     }
     // The cue sheet of session-at-once writing: lead-in, track 1, track 2 with its pregap, lead-out.
     EXPECT_NE(

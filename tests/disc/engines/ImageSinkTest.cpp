@@ -2,6 +2,7 @@
 // reported done: a stop by the progress callback, an extra file that shrank before writing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "disc/engines/DirectBurn.h"
@@ -17,11 +18,13 @@ using namespace vcdtest;
 
 namespace {
 
-std::map<UINT, int> Drain(HWND window) {
+// The messages posted to `window` by kind; `lastSectors` gets the last sector count reported.
+std::map<UINT, int> Drain(HWND window, WPARAM* lastSectors = nullptr) {
   std::map<UINT, int> seen;
   MSG msg;
   while (PeekMessage(&msg, window, 0, 0, PM_REMOVE)) {
     ++seen[msg.message];
+    if (msg.message == WM_IMAGE_SECTOR_WRITTEN && lastSectors) *lastSectors = msg.wParam;
     if (msg.message == WM_BURN_FAILED) std::free(reinterpret_cast<char*>(msg.wParam));
   }
   return seen;
@@ -66,12 +69,21 @@ TEST(ImageSink, OutputBits) {
     SetJobPath(job.cuePath, (dir / "d.cue").c_str());
     EXPECT_EQ(WriteWithFlags(dir, c.flags, job), 0);
     g_pActiveBurnEngine = nullptr;
-    auto seen = Drain(window.Handle());
+    WPARAM lastSectors = 0;
+    auto seen = Drain(window.Handle(), &lastSectors);
     EXPECT_EQ(fs::exists(job.binPath), c.files);
     EXPECT_EQ(fs::exists(job.cuePath), c.files);
     EXPECT_EQ(seen[WM_IMAGE_CUESHEET_SET], c.files ? 1 : 0);
     EXPECT_EQ(seen[WM_IMAGE_WRITE_DONE], c.files ? 1 : 0);
-    EXPECT_EQ(seen[WM_IMAGE_SECTOR_WRITTEN], c.sectorMessages ? int(job.totalSectors) : 0);
+    // The window is told the sectors written at each thousandth of the image, not at each sector:
+    // a message a sector would keep its Cancel waiting behind them.
+    if (c.sectorMessages) {
+      EXPECT_GE(seen[WM_IMAGE_SECTOR_WRITTEN], 2);
+      EXPECT_LE(seen[WM_IMAGE_SECTOR_WRITTEN], int(std::min(job.totalSectors, 1001u)));
+      EXPECT_EQ(lastSectors, job.totalSectors);
+    } else {
+      EXPECT_EQ(seen[WM_IMAGE_SECTOR_WRITTEN], 0);
+    }
     // Burning starts with the cue sheet whatever the files bit says.
     EXPECT_EQ(seen[WM_BURN_FINISHED], c.flags & kImageOutputBurn ? 1 : 0);
   }

@@ -20,8 +20,22 @@ namespace {
 
 using namespace burnpage;
 
-// A PAL project with one video album of a one-second clip, the menu on with one-second pages.
-std::string ClipProject(const std::string& folder) {
+// A photo album of two photos with music: its sound and its video are streams of their own.
+constexpr const char* kPhotoAlbum =
+    "  <album kind=\"photo\" name=\"Beach\" one=\"1\" two=\"1\" duration_type=\"0\" auto_panzoom=\"0\">\n"
+    "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+    "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+    "    <music path=\"media/music.mp3\" length=\"24000\" trim_start=\"0\" trim_end=\"24000\" start=\"0\" "
+    "/>\n"
+    "    <slide path=\"media/beach_landscape.jpg\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" "
+    "panzoom=\"-1\" />\n"
+    "    <slide path=\"media/tower_portrait.jpg\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" "
+    "panzoom=\"-1\" />\n"
+    "  </album>\n";
+
+// A PAL project with one video album of a one-second clip (after `before`, more albums), the menu
+// on with one-second pages.
+std::string ClipProject(const std::string& folder, const std::string& before = "") {
   const std::string path = folder + "/clips.r7m";
   if (!fs::exists(folder + "/media"))
     fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", folder + "/media");
@@ -33,7 +47,8 @@ std::string ClipProject(const std::string& folder) {
          "write=\"1\"\n"
          "           burn_to_disc=\"1\" write_image=\"0\" menu_duration_fixed=\"1\" menu_duration=\"1\" />\n"
          "  <disc_menu template=\"19basic.xml\" />\n"
-         "  <album kind=\"video\" name=\"Clips\" field_order=\"0\">\n"
+      << before
+      << "  <album kind=\"video\" name=\"Clips\" field_order=\"0\">\n"
          "    <clip path=\"media/clip.mp4\" width=\"640\" height=\"360\" fps=\"25\" audio=\"1\" "
          "duration=\"6000\" start=\"0\" end=\"1000\" />\n"
          "  </album>\n"
@@ -101,8 +116,9 @@ std::vector<std::string> CancelPoints(const std::string& logFile, const std::str
   return points;
 }
 
-// What a cancelled job must not leave anywhere in the run's folder: the video album's temporary
-// streams, files still being written, the disc folder's files, the authoring file, the images.
+// What a cancelled job must not leave anywhere in the run's folder: the albums' sound and video
+// streams (a finished job deletes them too, as the project's option says), files still being
+// written, the disc folder's files, the authoring file, the images.
 std::vector<std::string> LeftBehind(const std::string& folder) {
   std::vector<std::string> left;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
@@ -111,7 +127,8 @@ std::vector<std::string> LeftBehind(const std::string& folder) {
     if (path.rfind(folder + "/recorder", 0) == 0 || path.rfind(folder + "/media", 0) == 0 ||
         path.find("/PhotosCache/") != std::string::npos)
       continue;
-    const bool stream = name == "temp.ac3" || name == "temp.m2v" || name == "temp.mp2";
+    const std::string kind = entry.path().extension().string();
+    const bool stream = (kind == ".ac3" || kind == ".m2v" || kind == ".mp2") && name != "default.mp2";
     const bool partial = entry.path().extension() == ".part";
     const bool disc = path.find("/DVD_Folder/") != std::string::npos && entry.is_regular_file();
     const bool image = name == "dvd.xml" || entry.path().extension() == ".cue" ||
@@ -121,14 +138,14 @@ std::vector<std::string> LeftBehind(const std::string& folder) {
   return left;
 }
 
-void SweepCancels(const Job& job) {
+void SweepCancels(const Job& job, const std::string& albums = "") {
   const std::string toPage = "click 1245\n" + AfterMeasuring(job.dialog);
   std::vector<std::string> points;
   {
     BurnPageRun whole(job.medium);
     const std::string script = std::string(job.pick) + toPage + "wait-line \"" + whole.Folder() +
                                "/demo.log\" \"" + job.end + "\" 900\n" + job.finish;
-    ASSERT_TRUE(whole.Run(script, {"--recorder", job.recorder}, ClipProject(whole.Folder())));
+    ASSERT_TRUE(whole.Run(script, {"--recorder", job.recorder}, ClipProject(whole.Folder(), albums)));
     points = CancelPoints(whole.Folder() + "/demo.log", whole.Folder(), job);
   }
   std::cout << "[ figures ] " << job.name << ": " << points.size() << " cancel points\n";
@@ -143,7 +160,7 @@ void SweepCancels(const Job& job) {
                                "\" 600\nclick 2\nwait-window Pictavo\nkey Y\n" + "wait-gone \"" + job.dialog +
                                "\" 60\nwait-window \"Burn Page Demo\"\n";
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(run.Run(script, {"--recorder", job.recorder}, ClipProject(run.Folder())));
+    ASSERT_TRUE(run.Run(script, {"--recorder", job.recorder}, ClipProject(run.Folder(), albums)));
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(run.Logged(job.cancelled));
@@ -165,4 +182,14 @@ TEST(DiscJobCancelDemo, DvdWithAVideoAlbumCancelsAtEveryLine) {
 
 TEST(DiscJobCancelDemo, SuperVideoCdWithAVideoAlbumCancelsAtEveryLine) {
   SweepCancels(kSvcd);
+}
+
+// A photo album first: its sound is made before its video, and a cancel at any line after that
+// left the sound behind.
+TEST(DiscJobCancelDemo, DvdWithAPhotoAlbumCancelsAtEveryLine) {
+  SweepCancels(kDvd, kPhotoAlbum);
+}
+
+TEST(DiscJobCancelDemo, SuperVideoCdWithAPhotoAlbumCancelsAtEveryLine) {
+  SweepCancels(kSvcd, kPhotoAlbum);
 }

@@ -408,6 +408,9 @@ class VcdWorkerRun : public VcdProgressDialog {
     for (int i = 0; i < 2; ++i)
       rendertest::AddSlide(
           *album, rendertest::MakePhoto(m_dir / ("p" + std::to_string(i) + ".jpg"), 320, 240), 0, 2, "");
+    // A Super Video CD album's sound is a stream of its own, made before its video.
+    if (svcd)
+      ASSERT_TRUE(album->AddBackgroundMusic(rendertest::MakeMusic(m_dir / "music/tune.mp3", 5).c_str()));
   }
 
   // An ffmpeg first on PATH that is killed as it starts the full-size still, as the
@@ -448,6 +451,7 @@ struct StageCase {
   WPARAM text;       // with WM_VCD_STATUS_TEXT: its text id
   const char* told;  // the start of the one error posted; null: a quiet end
   const char* detail;
+  bool albumStopped = false;  // the cancel strikes inside the album: none of its files stay
 };
 const StageCase kStageCases[] = {
     {"encoder killed mid-still", false, kKillStill, 0, 0, "Album no. 1 (Trip) could not be encoded.",
@@ -460,10 +464,13 @@ const StageCase kStageCases[] = {
     {"disk full while writing", false, kDiskFull, 0, 0, "No space left on device in the folder ",
      "/out.\nThe disc image Disc.bin could not be written"},
     {"cancel while the stills are encoded", false, kCancel, WM_VCD_STATUS_TEXT, IDS_VCD_ENCODING_ALBUM,
-     nullptr, ""},
+     nullptr, "", true},
     {"cancel while the menu is encoded", false, kCancel, WM_VCD_MENU_ENCODING, 0, nullptr, ""},
     {"cancel while the album is encoded", true, kCancel, WM_VCD_STATUS_TEXT, IDS_VCD_ENCODING_ALBUM, nullptr,
-     ""},
+     "", true},
+    // Its sound is made by then: the stream was left behind.
+    {"cancel while the album's video is encoded", true, kCancel, WM_ENCODE_FRAME_PROGRESS, 0, nullptr, "",
+     true},
     {"cancel while the image is written", false, kCancel, WM_IMAGE_SECTOR_WRITTEN, 0, nullptr, ""},
 };
 
@@ -525,7 +532,8 @@ TEST_P(VcdWorkerStage, AFaultOrCancelEndsPromptlyAndLeavesNoImage) {
       }
       if (msg.message == WM_VCD_WORKER_FAILED) ++failedClose;
       if (!struck && c.stage != 0 && msg.message == c.stage &&
-          (c.stage != WM_VCD_STATUS_TEXT || msg.wParam == c.text)) {
+          (c.stage != WM_VCD_STATUS_TEXT || msg.wParam == c.text) &&
+          (c.stage != WM_ENCODE_FRAME_PROGRESS || msg.wParam > 0)) {
         struck = true;
         Cancel();
       }
@@ -553,6 +561,16 @@ TEST_P(VcdWorkerStage, AFaultOrCancelEndsPromptlyAndLeavesNoImage) {
   EXPECT_FALSE(fs::exists(job.binPath));
   EXPECT_FALSE(fs::exists(std::string(job.cuePath) + ".part"));
   if (c.fault != kSinkBlocked) EXPECT_FALSE(fs::exists(std::string(job.binPath) + ".part"));
+  if (c.albumStopped) {
+    // A finished job keeps the streams or still items of whole albums only.
+    const std::string base = GetProject()->GetAlbum(0)->Get_strEncodeFileAllName().GetString();
+    for (const char* kind : {".mp2", ".m2v", ".mpg", ".mpg.part", ".m2v.part"})
+      EXPECT_FALSE(fs::exists(base + kind)) << base + kind;
+    for (int k = 1; k <= 2; ++k) {
+      const std::string item = StillItemPath(temp.c_str(), 1, k).GetString();
+      EXPECT_FALSE(fs::exists(item)) << item;
+    }
+  }
   fs::remove_all(temp);
 }
 

@@ -99,6 +99,7 @@ TEST_F(ProjectAuthoring, AlbumsBecomeTitlesAndMenuPagesComeFromTheTemporaryFolde
   options->bUseDVDMenu = 1;
   options->nTVSystem = 1;
   options->bPlaySlideshowAfterMenu = 0;
+  options->nAspectCorrection = 2;
   CDVDAuthorXML author;
   author.SetMenuAlbumButtonCount(2);
   const CString path = CString(m_dir.Path().c_str()) + "/dvd.xml";
@@ -113,6 +114,8 @@ TEST_F(ProjectAuthoring, AlbumsBecomeTitlesAndMenuPagesComeFromTheTemporaryFolde
                                                            : std::string("g1 = 1024; call vmgm menu 1;"));
   }
   EXPECT_EQ(Attribute(path, "//vmgm/menus/video", "format"), "pal");
+  // A 16:9 project's titles may be letterboxed on a 4:3 set, never panned and scanned.
+  EXPECT_EQ(Attribute(path, "//titles/video", "widescreen"), "nopanscan");
   EXPECT_EQ(Attribute(path, "//vmgm/menus/pgc[1]/vob", "file"), temp + "dvdmenu_00.mpg");
   EXPECT_EQ(Attribute(path, "//vmgm/menus/pgc[2]/vob", "file"), temp + "dvdmenu_01.mpg");
   // Two pages: neither has the page button that led there, so each lights its first album.
@@ -124,10 +127,12 @@ TEST_F(ProjectAuthoring, AlbumsBecomeTitlesAndMenuPagesComeFromTheTemporaryFolde
   // Without the menu: first play starts album 1, and the albums play in a circle.
   options->bUseDVDMenu = 0;
   options->nTVSystem = 0;
+  options->nAspectCorrection = 1;
   ASSERT_TRUE(author.WriteDVDAuthorXMLFile(path, 0));
   EXPECT_EQ(Text(path, "//vmgm/fpc"), "jump title 1;");
   EXPECT_EQ(Attribute(path, "//vmgm/menus/pgc/vob", "file"), "");
   EXPECT_EQ(Attribute(path, "//titles/video", "format"), "ntsc");
+  EXPECT_EQ(Attribute(path, "//titles/video", "widescreen"), "");
   EXPECT_EQ(Text(path, "//titles/pgc[3]/post"), "jump title 1;");
 }
 

@@ -185,8 +185,9 @@ class DiscFixture : public ::testing::Test {
 };
 ScratchDir* DiscFixture::s_dir = nullptr;
 
-// One walk: the buttons pressed (0: play to the end instead) and the places expected after each;
-// on a menu, the button shown highlighted when `lit` is not 0.
+// One walk: the buttons pressed (0: play to the end instead; kMenuKey: the remote's Menu key) and
+// the places expected after each; on a menu, the button shown highlighted when `lit` is not 0.
+constexpr int kMenuKey = -1;
 struct Step {
   int button;
   const char* expected;
@@ -229,6 +230,19 @@ TEST_F(DiscFixture, EveryNavigationOptionLeadsWhereItSays) {
        "menu 1 (3 buttons)",
        {{2, "title 2"}, {0, "title 3"}, {0, "title 1"}}},
       {"current album again", true, 3, false, "menu 1 (3 buttons)", {{2, "title 2"}, {0, "title 2"}}},
+      {"the Menu key inside a title: the album's page, its button lit",
+       true,
+       2,
+       false,
+       "menu 1 (3 buttons)",
+       {{2, "title 2"},
+        {kMenuKey, "menu 1 (3 buttons)", 2},
+        {3, "menu 2 (2 buttons)"},
+        {1, "title 3"},
+        {kMenuKey, "menu 2 (2 buttons)", 1},
+        {2, "menu 1 (3 buttons)"},
+        {1, "title 1"},
+        {kMenuKey, "menu 1 (3 buttons)", 1}}},
       {"menu loops until a choice", true, 1, false, "menu 1 (3 buttons)", {{0, "menu 1 (3 buttons)"}}},
       {"slideshow after the menu", true, 1, true, "menu 1 (3 buttons)", {{0, "title 1"}, {0, "title 2"}}},
       {"no menu: albums in a circle",
@@ -244,8 +258,13 @@ TEST_F(DiscFixture, EveryNavigationOptionLeadsWhereItSays) {
     ASSERT_EQ(Compile(Layout(c.menu, c.mode, c.playAfterMenu), walk), "");
     EXPECT_EQ(Describe(walk.FirstPlay()), c.first);
     for (const Step& step : c.steps) {
-      const DvdPlace place = step.button ? walk.PressButton(step.button) : walk.PlayToEnd();
-      ASSERT_EQ(Describe(place), step.expected) << "after " << (step.button ? "button" : "end");
+      const DvdPlace place = step.button == kMenuKey ? walk.PressMenu()
+                             : step.button           ? walk.PressButton(step.button)
+                                                     : walk.PlayToEnd();
+      ASSERT_EQ(Describe(place), step.expected) << "after "
+                                                << (step.button == kMenuKey ? "Menu"
+                                                    : step.button           ? "button"
+                                                                            : "end");
       if (step.lit != 0) EXPECT_EQ(place.highlight, step.lit) << "after " << step.expected;
     }
   }
@@ -267,6 +286,37 @@ TEST_F(DiscFixture, StreamsWithAnyNameReachTheCompiler) {
   for (int t = 2; t <= titles; ++t) EXPECT_EQ(Describe(walk.PlayToEnd()), "title " + std::to_string(t));
   layout.albumFiles.push_back(m_work.Write(std::string("streams/bell\x07.mpg"), bytes));
   EXPECT_EQ(pictavo::data::DvdAuthorXmlText(layout), "");
+}
+
+// A 16:9 picture holds no pan-scan vectors: its titles let a 4:3 set letterbox them, never pan and
+// scan (which would cut their sides); 4:3 titles carry no such mode at all.
+TEST_F(DiscFixture, WideTitlesAreLetterboxedOnlyOnA43Set) {
+  const std::string wide = m_work / "wide.mpg";
+  ASSERT_TRUE(
+      pictavo::test::Run({"ffmpeg",  "-v",         "error",    "-y",
+                          "-f",      "lavfi",      "-i",       "testsrc=size=720x576:rate=25:duration=1",
+                          "-f",      "lavfi",      "-i",       "sine=duration=1:sample_rate=48000",
+                          "-c:v",    "mpeg2video", "-b:v",     "1500k",
+                          "-g",      "12",         "-pix_fmt", "yuv420p",
+                          "-aspect", "16:9",       "-c:a",     "ac3",
+                          "-ar",     "48000",      "-ac",      "2",
+                          "-f",      "dvd",        wide}));
+  for (const bool isWide : {true, false}) {
+    SCOPED_TRACE(isWide ? "16:9" : "4:3");
+    DvdAuthorLayout layout = Layout(true, 1);
+    layout.wide = isWide;
+    if (isWide) layout.albumFiles = {wide, wide, wide};
+    DvdWalk walk;
+    ASSERT_EQ(Compile(layout, walk), "");
+    const pictavo::test::DvdVideoShape shape = pictavo::test::ReadDvdVideoShape(m_work / "DVD_Folder", 1);
+    ASSERT_EQ(shape.error, "");
+    EXPECT_EQ(shape.wide, isWide);
+    if (isWide) {
+      EXPECT_TRUE(shape.letterbox);
+      EXPECT_FALSE(shape.panScan);
+    }
+    std::filesystem::remove_all(m_work / "DVD_Folder");
+  }
 }
 
 // The walk reads a disc image as it reads the folder the image was made of.

@@ -366,6 +366,30 @@ int64_t MostAboveRate(const std::vector<int64_t>& bits, double rate, double fps)
   return static_cast<int64_t>(most);
 }
 
+// The most bits of any second of a program stream, its video and sound together: every packet
+// counted at its presentation time, a window opened at each.
+int64_t BusiestSecondOfAllStreams(const std::string& file) {
+  const std::string out = media_tools::RunProgram({"ffprobe", "-v", "error", "-show_entries",
+                                                   "packet=pts_time,size", "-of", "csv=p=0", file})
+                              .out;
+  std::vector<std::pair<double, int64_t>> packets;
+  for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = out.substr(at, end - at);
+    const size_t comma = line.find(',');
+    if (comma == std::string::npos || line.compare(0, 3, "N/A") == 0) continue;
+    packets.emplace_back(std::atof(line.c_str()), std::atoll(line.c_str() + comma + 1) * 8);
+  }
+  std::sort(packets.begin(), packets.end());
+  int64_t most = 0;
+  for (size_t i = 0; i < packets.size(); ++i) {
+    int64_t sum = 0;
+    for (size_t j = i; j < packets.size() && packets[j].first < packets[i].first + 1.0; ++j)
+      sum += packets[j].second;
+    most = std::max(most, sum);
+  }
+  return most;
+}
+
 // The most bits of any second of pictures, counted a picture at a time.
 int64_t BusiestSecond(const std::vector<int64_t>& bits, int fps) {
   int64_t most = 0;
@@ -382,24 +406,31 @@ int64_t BusiestSecond(const std::vector<int64_t>& bits, int fps) {
 // A second of a still picture (the decoder's buffer fills) and then a second of noise that changes
 // every frame, the dearest picture there is: each disc's stream stays within its format's video rate and
 // buffer at either quality, alone and in its program stream; a DVD's video within 9.8 Mbit/s in
-// every second.
+// every second, a Super Video CD's video and sound within 2.6 Mbit/s together.
 TEST_F(DiscMpeg, EveryDiscStreamKeepsItsRateAndBufferWhateverThePicture) {
   struct Case {
     const char* what;
     int disc;
     bool pal;
-    int encoderFlag;  // 0 excellent, 1 high
-    int64_t rate;     // the format's video rate, bits a second
-    int64_t buffer;   // its decoder's buffer, bits
-    int64_t second;   // the most of any second; 0: not a limit of the format
+    int encoderFlag;   // 0 excellent, 1 high
+    int64_t rate;      // the format's video rate, bits a second
+    int64_t buffer;    // its decoder's buffer, bits
+    int64_t second;    // the most video of any second; 0: not a limit of the format
+    int64_t together;  // the most video and sound of any second; 0: not a limit of the format
   };
+  // A Super Video CD's video and sound stay within 2.6 Mbit/s together; its sound takes 224 kbit/s.
+  constexpr int64_t kSvcdTogether = 2600000, kSvcdVideoSecond = kSvcdTogether - 224000;
   const Case kCases[] = {
-      {"DVD PAL high", DISC_FORMAT_DVD, true, 1, 9800000, 1835008, 9800000},
-      {"DVD NTSC excellent", DISC_FORMAT_DVD, false, 0, 9800000, 1835008, 9800000},
-      {"Super Video CD PAL high", DISC_FORMAT_SVCD, true, 1, 2600000, 917504, 0},
-      {"Super Video CD NTSC excellent", DISC_FORMAT_SVCD, false, 0, 2600000, 917504, 0},
-      {"Video CD PAL excellent", DISC_FORMAT_VCD, true, 0, 1150000, 327680, 0},
-      {"Video CD NTSC high", DISC_FORMAT_VCD, false, 1, 1150000, 327680, 0},
+      {"DVD PAL high", DISC_FORMAT_DVD, true, 1, 9800000, 1835008, 9800000, 0},
+      {"DVD NTSC excellent", DISC_FORMAT_DVD, false, 0, 9800000, 1835008, 9800000, 0},
+      {"Super Video CD PAL high", DISC_FORMAT_SVCD, true, 1, 2600000, 917504, kSvcdVideoSecond,
+       kSvcdTogether},
+      {"Super Video CD PAL excellent", DISC_FORMAT_SVCD, true, 0, 2600000, 917504, kSvcdVideoSecond,
+       kSvcdTogether},
+      {"Super Video CD NTSC excellent", DISC_FORMAT_SVCD, false, 0, 2600000, 917504, kSvcdVideoSecond,
+       kSvcdTogether},
+      {"Video CD PAL excellent", DISC_FORMAT_VCD, true, 0, 1150000, 327680, 0, 0},
+      {"Video CD NTSC high", DISC_FORMAT_VCD, false, 1, 1150000, 327680, 0, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -450,6 +481,7 @@ TEST_F(DiscMpeg, EveryDiscStreamKeepsItsRateAndBufferWhateverThePicture) {
     const std::vector<int64_t> carried = VideoPacketBits(muxed);
     EXPECT_LE(MostAboveRate(carried, static_cast<double>(c.rate), rate), c.buffer);
     if (c.second > 0) EXPECT_LE(BusiestSecond(carried, fps), c.second);
+    if (c.together > 0) EXPECT_LE(BusiestSecondOfAllStreams(muxed), c.together);
     for (const std::string& f : {video, sound, muxed}) fs::remove(f);
   }
 }
@@ -675,7 +707,8 @@ TEST_F(DiscMpeg, StillItemJoinsTwoPicturesForVideoCd) {
 // disc's program stream.
 TEST_F(DiscMpeg, AStreamAProbeMistakesIsReadAsWhatItIs) {
   const std::string stream = Path("album.m2v");
-  fs::copy_file(std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/tests/modules/encoders/stripes.m2v", stream);
+  fs::copy_file(std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/tests/modules/encoders/stripes.m2v",
+                stream);
   EXPECT_STREQ(pictavo::encoders::ElementaryDemuxerOf(stream), "mpegvideo");
   EXPECT_STREQ(pictavo::encoders::ElementaryDemuxerOf("/a.b/STILL.M1V"), "mpegvideo");
   EXPECT_EQ(pictavo::encoders::ElementaryDemuxerOf("sound.ac3"), nullptr);

@@ -145,6 +145,31 @@ struct DvdWalk::Impl {
   }
 };
 
+DvdVideoShape ReadDvdVideoShape(const std::string& path, int titleSet) {
+  DvdVideoShape shape;
+  dvd_reader_t* dvd = DVDOpen(path.c_str());
+  if (!dvd) {
+    shape.error = "libdvdread cannot open " + path;
+    return shape;
+  }
+  if (ifo_handle_t* ifo = ifoOpen(dvd, titleSet)) {
+    if (ifo->vtsi_mat) {
+      const video_attr_t& video = ifo->vtsi_mat->vts_video_attr;
+      // display_aspect_ratio 3 is 16:9; permitted_df 0 both modes, 1 pan-scan only, 2 letterbox only.
+      shape.wide = video.display_aspect_ratio == 3;
+      shape.panScan = video.permitted_df == 0 || video.permitted_df == 1;
+      shape.letterbox = video.permitted_df == 0 || video.permitted_df == 2;
+    } else {
+      shape.error = "no title set information";
+    }
+    ifoClose(ifo);
+  } else {
+    shape.error = "libdvdread cannot read title set " + std::to_string(titleSet);
+  }
+  DVDClose(dvd);
+  return shape;
+}
+
 DvdWalk::DvdWalk() : m_impl(std::make_unique<Impl>()) {}
 DvdWalk::~DvdWalk() = default;
 
@@ -185,6 +210,14 @@ DvdPlace DvdWalk::PressEnter() {
   pci_t* pci = dvdnav_get_current_nav_pci(m_impl->nav);
   if (!pci || dvdnav_button_activate(m_impl->nav, pci) != DVDNAV_STATUS_OK)
     return m_impl->Error("pressing Enter on the highlighted button");
+  const DvdPlace from = m_impl->current;
+  m_impl->current = m_impl->Follow(&from, false);
+  return m_impl->current;
+}
+
+DvdPlace DvdWalk::PressMenu() {
+  if (!m_impl->nav) return m_impl->Error("no disc open");
+  if (dvdnav_menu_call(m_impl->nav, DVD_MENU_Root) != DVDNAV_STATUS_OK) return m_impl->Error("pressing Menu");
   const DvdPlace from = m_impl->current;
   m_impl->current = m_impl->Follow(&from, false);
   return m_impl->current;

@@ -25,6 +25,16 @@ struct DvdPlace {
 // Readable form for test messages: "menu 1 (3 buttons)", "title 2", "error: ...".
 std::string Describe(const DvdPlace& place);
 
+// How a title set's video may be shown on a 4:3 set, as its IFO file says.
+struct DvdVideoShape {
+  bool wide = false;                        // 16:9
+  bool panScan = false, letterbox = false;  // the display modes a 4:3 set may use
+  std::string error;
+};
+
+// The video attributes of title set `titleSet`'s titles in a DVD folder or image (libdvdread).
+DvdVideoShape ReadDvdVideoShape(const std::string& path, int titleSet);
+
 // A button of the menu shown, as the navigation packet gives it: its highlight area (screen
 // pixels, inclusive) and the buttons (1-based) the remote's arrows lead to from it.
 struct DvdButton {
@@ -53,6 +63,9 @@ class DvdWalk {
   // Presses Enter on the button the menu shows highlighted, as a remote does (no button chosen
   // first), and plays until the disc stands somewhere else.
   DvdPlace PressEnter();
+  // Presses the remote's Menu key (the root menu of where the disc stands) and plays until the
+  // disc stands somewhere else.
+  DvdPlace PressMenu();
   // Plays the current title (or a menu's motion) to its end and follows the disc to where it
   // goes next. A menu that loops for ever reports itself again.
   DvdPlace PlayToEnd();
