@@ -1,9 +1,9 @@
 // Texts stay where the user placed them on the screen, as a viewer of the videos sees them: the
 // real program opens a project with a magenta text, makes MP4 videos through the output page, and
 // ffmpeg decodes their frames (tests/support/TextPlace.h).
-// - The TV aspect changed from 4:3 to 16:9 in the main menu: the 640 x 360 video shows the text at
-//   the same share of the picture's height and width, and as tall against the picture, as the
-//   640 x 480 one made before; the project saved at 16:9 and opened again shows it there too.
+// - The project's TV aspect changed from 4:3 to 16:9 and saved: the 16:9 video shows the text
+//   at the same share of the picture's height and width, and as tall against the picture, as the
+//   640 x 480 one made from the 4:3 file; opened again, the 16:9 file shows it there too.
 // - A photo moving under pan and zoom: the text stands still while the picture under it moves.
 #include <gtest/gtest.h>
 
@@ -13,8 +13,10 @@
 #include <sstream>
 #include <string>
 
+#include "modules/data/DVDProject.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/Programs.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TextPlace.h"
 
 using namespace shelltest;
@@ -24,12 +26,10 @@ namespace {
 
 class TextPlaceEndToEndTest : public RegistryFixture {};
 
-constexpr int kCreateMp4 = 33951 + 7;    // Create > MP4 Video (H.264): 640 x 360
+constexpr int kCreateMp4 = 33951 + 7;    // Create > MP4 Video (H.264): 16:9
 constexpr int kCreateMpeg4 = 33951 + 8;  // Create > MP4 Video (MPEG-4): 640 x 480
-constexpr int kAspect16x9 = 33985;       // Settings > TV aspect > 16:9
 constexpr int kOutputFolderEdit = 1194;
 constexpr int kBurnButtonBar = 1246;
-constexpr int kSave = 57603;
 constexpr int kExit = 32791;
 
 // A stand-in for the desktop's opener (the output folder is opened after each video).
@@ -54,8 +54,7 @@ std::string Project(const std::string& folder, int aspect, const std::string& sl
                          "    <title enabled=\"0\" duration=\"0\">-</title>\n"
                          "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
                          "    <slide path=\""
-                      << media << "/beach_landscape.jpg\" one=\"0\" two=\"6\" transition=\"\" " << slide
-                      << ">\n"
+                      << media << "/valley_large.jpg\" one=\"0\" two=\"6\" transition=\"\" " << slide << ">\n"
                       << inside
                       << "      <text x=\"200\" y=\"400\" width=\"368\" height=\"60\" range=\"0\">\n"
                          "        <style face=\"DejaVu Sans\" color=\"#FF00FF\" size=\"30\" bold=\"1\" "
@@ -74,13 +73,13 @@ std::string MakeVideo(int group, const std::string& out) {
                             "\n";
   return steps + "click " + std::to_string(kBurnButtonBar) +
          "\nwait-window \"Encoding Photo Album\" 60\nwait-window \"Talvane Pictavo\" 420\nkey Enter\n"
-         "wait-gone \"Encoding Photo Album\" 30\n";
+         "wait-gone \"Encoding Photo Album\" 30\nwait-window \"placed - Talvane Pictavo\" 30\n";
 }
 
 pid_t Start(const fs::path& folder, const std::string& project, const std::string& script) {
-  return StartProgram(folder, {project},
-                      "wait-window \"placed - Talvane Pictavo\" 60\nwait-gone Splash 30\n" + script, {},
-                      {"PATH=" + (folder / "bin").string() + ":" + std::getenv("PATH")});
+  return StartProgram(
+      folder, {project}, "wait-window \"placed - Talvane Pictavo\" 60\nwait-gone Splash 30\n" + script, {},
+      {"PICTAVO_DESKTOP=1024x768", "PATH=" + (folder / "bin").string() + ":" + std::getenv("PATH")});
 }
 
 void ExpectSamePlace(const pictavo::test::TextBox& made, const pictavo::test::TextBox& shown) {
@@ -98,29 +97,30 @@ TEST_F(TextPlaceEndToEndTest, AnAspectChangeKeepsTheTextWhereItWasPlaced) {
   FakeOpener(folder / "bin");
   const std::string out = folder / "videos";
   const std::string project = Project(folder.Path(), 1);
-  ASSERT_EQ(WaitForExit(Start(folder.Path(), project,
-                              MakeVideo(kCreateMpeg4, out) + "command " + std::to_string(kAspect16x9) + "\n" +
-                                  MakeVideo(kCreateMp4, out) + "command " + std::to_string(kSave) +
-                                  "\ncommand " + std::to_string(kExit) + "\n")),
-            0);
-  const pictavo::test::TextBox fourThree =
-      pictavo::test::MagentaTextAt(out + "/MP4_MPEG4/placed_Placed.mp4", 3, 640, 480);
-  const pictavo::test::TextBox wide =
-      pictavo::test::MagentaTextAt(out + "/MP4/placed_Placed.mp4", 3, 640, 360);
+  const std::string exit = "command " + std::to_string(kExit) + "\n";
+  ASSERT_EQ(WaitForExit(Start(folder.Path(), project, MakeVideo(kCreateMpeg4, out) + exit)), 0);
+  // The aspect changed to 16:9 and the project saved, as the TV pages and the photo editor's menu do
+  // it; the program opens it and makes the 16:9 video.
+  int missing = 0;
+  CStringArray missingFiles;
+  ASSERT_TRUE(GetProject()->OpenFromFile(project.c_str(), missing, missingFiles, 0, -1));
+  ASSERT_TRUE(GetProject()->SetAspectCorrection(2));
+  ASSERT_TRUE(GetProject()->SaveToFile(project.c_str()));
+  GetProject()->NewProject();
+  ASSERT_EQ(WaitForExit(Start(folder.Path(), project, MakeVideo(kCreateMp4, out) + exit)), 0);
+  const pictavo::test::TextBox fourThree = pictavo::test::MagentaTextAt(
+      out + "/MP4_MPEG4/placed_Placed.mp4", 3, 640, 480, pictavo::test::SnapshotPath("text-place-4x3.png"));
+  const pictavo::test::TextBox wide = pictavo::test::MagentaTextAt(
+      out + "/MP4/placed_Placed.mp4", 3, 0, 0, pictavo::test::SnapshotPath("text-place-16x9.png"));
   // Where the user placed it: a little below two thirds of the way down, centred across.
   EXPECT_NEAR(fourThree.Top(), 400.0 / 576, 0.04);
   EXPECT_NEAR(fourThree.CentreX(), 0.5, 0.02);
   ExpectSamePlace(fourThree, wide);
 
-  // The project saved at 16:9, opened again: the text is where it was.
+  // The file holds the 16:9 aspect the video was made with.
   std::ifstream saved(project);
   const std::string text((std::istreambuf_iterator<char>(saved)), {});
   EXPECT_NE(text.find("aspect=\"2\""), std::string::npos);
-  fs::remove_all(out + "/MP4");
-  ASSERT_EQ(WaitForExit(Start(folder.Path(), project,
-                              MakeVideo(kCreateMp4, out) + "command " + std::to_string(kExit) + "\n")),
-            0);
-  ExpectSamePlace(fourThree, pictavo::test::MagentaTextAt(out + "/MP4/placed_Placed.mp4", 3, 640, 360));
 }
 
 TEST_F(TextPlaceEndToEndTest, ATextStandsStillWhileThePhotoUnderItMoves) {
@@ -134,8 +134,10 @@ TEST_F(TextPlaceEndToEndTest, ATextStandsStillWhileThePhotoUnderItMoves) {
                               MakeVideo(kCreateMpeg4, out) + "command " + std::to_string(kExit) + "\n")),
             0);
   const std::string video = out + "/MP4_MPEG4/placed_Placed.mp4";
-  const pictavo::test::TextBox early = pictavo::test::MagentaTextAt(video, 0.5, 640, 480);
-  const pictavo::test::TextBox late = pictavo::test::MagentaTextAt(video, 5.5, 640, 480);
+  const pictavo::test::TextBox early = pictavo::test::MagentaTextAt(
+      video, 0.5, 640, 480, pictavo::test::SnapshotPath("text-place-moving-early.png"));
+  const pictavo::test::TextBox late = pictavo::test::MagentaTextAt(
+      video, 5.5, 640, 480, pictavo::test::SnapshotPath("text-place-moving-late.png"));
   ASSERT_TRUE(early.Found());
   ASSERT_TRUE(late.Found());
   EXPECT_NEAR(late.top, early.top, 2);

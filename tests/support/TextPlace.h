@@ -4,6 +4,7 @@
 // or width, so that frames of any size and pixel shape compare.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,20 @@ struct TextBox {
 };
 
 // The magenta text's box in the frame `seconds` into `video` (its first video stream), `width` x
-// `height` pixels decoded as they are stored.
-inline TextBox MagentaTextAt(const std::string& video, double seconds, int width, int height) {
+// `height` pixels decoded as they are stored (0 x 0: the stream's own size); the frame is also written to
+// `png` when given.
+inline TextBox MagentaTextAt(const std::string& video, double seconds, int width, int height,
+                             const std::string& png = {}) {
+  if (!png.empty())
+    Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", std::to_string(seconds), "-i", video, "-frames:v",
+         "1", "-update", "1", png});
   TextBox box;
+  if (width <= 0 || height <= 0) {
+    // The size the file's first video stream is stored at.
+    const std::string size = Capture({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                      "stream=width,height", "-of", "csv=p=0:s=x", video});
+    if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2) return box;
+  }
   box.width = width;
   box.height = height;
   const std::string raw = Capture({"ffmpeg", "-nostdin", "-v", "error", "-ss", std::to_string(seconds), "-i",

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TextPlace.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +33,7 @@ std::string Project(const std::string& folder) {
                          "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
                          "    <slide path=\""
                       << media
-                      << "/beach_landscape.jpg\" one=\"0\" two=\"4\" transition=\"\" panzoom=\"-1\">\n"
+                      << "/valley_large.jpg\" one=\"0\" two=\"4\" transition=\"\" panzoom=\"-1\">\n"
                          "      <text x=\"200\" y=\"400\" width=\"368\" height=\"60\" range=\"0\">\n"
                          "        <style face=\"DejaVu Sans\" color=\"#FF00FF\" size=\"30\" bold=\"1\" "
                          "shadow=\"0\" align=\"1\"/>\n"
@@ -53,7 +54,9 @@ std::string DvdJob(const std::string& image) {
 pictavo::test::TextBox TextOnDisc(const std::string& image, const std::string& scratch, int height) {
   const std::string vob = scratch + "/" + fs::path(image).stem().string() + ".vob";
   EXPECT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VTS_01_1.VOB", vob)) << image;
-  return pictavo::test::MagentaTextAt(vob, 2, 720, height);
+  return pictavo::test::MagentaTextAt(
+      vob, 2, 720, height,
+      pictavo::test::SnapshotPath("text-place-" + fs::path(image).stem().string() + ".png"));
 }
 
 }  // namespace
