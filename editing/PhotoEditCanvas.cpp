@@ -280,9 +280,7 @@ void CPhotoEditCanvas::ToggleAutoExposure() {
 }
 
 void CPhotoEditCanvas::SetTvAspect(int nAspect) {
-  _PROJECT_OPTIONS_DATA* options = GetProject()->GetOptionsData();
-  if (options->nAspectCorrection == nAspect) return;
-  options->nAspectCorrection = nAspect;
+  if (!GetProject()->SetAspectCorrection(nAspect)) return;
   GetProject()->SetAllEncodeDirty();
   CGeneralSettings& general = GetAppSettings()->General;
   general.Correction = nAspect;

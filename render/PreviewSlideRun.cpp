@@ -6,6 +6,7 @@
 #include "modules/data/AlbumEffect.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "platform/kernel/Time.h"
+#include "render/SlidePictures.h"
 #include "render/SlidePlanner.h"
 #include "render/SlidePrefetcher.h"
 
@@ -122,6 +123,7 @@ bool PreviewSlideRun::Prepare(const CDVDAlbumImage& album, CSlidePrefetcher& pre
   motion.pSrcImage = m_pictureB;
   m_engineB->SetPanZoomExWorkParam(motion);
   m_engineB->SetPhotoPlace(prefetcher.PhotoPlaceOf(m_pictureB));
+  m_engineB->SetOverlay(SlideObjectsOverlay(album, i, frameSize));
   m_transitionEnd = static_cast<unsigned>(plan.transitionFrames);
   m_panZoomEnd = static_cast<unsigned>(plan.frames);
   // The first frame before the clock starts: the engines' and the transition's frames are made
@@ -163,6 +165,7 @@ bool PreviewSlideRun::SwitchSlide() {
   CPanZoomExIPP& engine = m_bCurrentIsB ? *m_engineA : *m_engineB;
   engine.SetPanZoomExWorkParam(motion);
   engine.SetPhotoPlace(m_prefetcher->PhotoPlaceOf(m_pictureB));
+  if (m_album != nullptr) engine.SetOverlay(SlideObjectsOverlay(*m_album, i + 1, m_frameSize));
   m_bCurrentIsB = !m_bCurrentIsB;
   m_slide = i + 1;
   m_transitionEnd = static_cast<unsigned>(plan.transitionFrames);

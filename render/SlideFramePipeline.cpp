@@ -299,6 +299,7 @@ SlideFramePipeline::Outcome SlideFramePipeline::Run(const FrameSink& sink, int w
   loader.join();
   // What the slides held is not needed for the credits that follow.
   for (CxImage& picture : m_pictures) picture.Destroy();
+  for (auto& overlay : m_overlays) overlay.reset();
   m_frames.clear();
   m_composed.clear();
   m_composedMemory.Release();
@@ -329,9 +330,11 @@ void SlideFramePipeline::Load() {
     // A moving picture is loaded with the pixels its closest zoom needs; the finished slide's
     // goes first.
     m_pictures[j % kPictures].Destroy();
-    LoadSlidePicture(*m_job.album, j, m_pictures[j % kPictures],
-                     PanZoomPictureSize(size, m_job.slides[static_cast<size_t>(j)].motion), m_job.background,
-                     false, "Encode", &m_photoPlaces[j % kPictures], j == 0 ? m_job.firstPicture : nullptr);
+    const BOOL loaded = LoadSlidePicture(
+        *m_job.album, j, m_pictures[j % kPictures],
+        PanZoomPictureSize(size, m_job.slides[static_cast<size_t>(j)].motion), m_job.background, false,
+        "Encode", &m_photoPlaces[j % kPictures], j == 0 ? m_job.firstPicture : nullptr);
+    m_overlays[j % kPictures] = loaded ? SlideObjectsOverlay(*m_job.album, j, m_job.frameSize) : nullptr;
     {
       std::lock_guard guard(m_lock);
       m_loaded = j + 1;
@@ -368,11 +371,15 @@ void SlideFramePipeline::Work(int worker, int workers, bool repeats) {
       // without sampling.
       if (i == 0) before.clrBackground = m_job.background;
       outgoing.SetPanZoomExWorkParam(before);
-      if (i > 0) outgoing.SetPhotoPlace(m_photoPlaces[(i - 1) % kPictures]);
+      if (i > 0) {
+        outgoing.SetPhotoPlace(m_photoPlaces[(i - 1) % kPictures]);
+        outgoing.SetOverlay(m_overlays[(i - 1) % kPictures]);
+      }
       _tagPanZoomWorkParamEx motion = plan.motion;
       motion.pSrcImage = &m_pictures[i % kPictures];
       incoming.SetPanZoomExWorkParam(motion);
       incoming.SetPhotoPlace(m_photoPlaces[i % kPictures]);
+      incoming.SetOverlay(m_overlays[i % kPictures]);
       if (transition) spent = std::move(transition);
       transition.reset(plan.factory != nullptr ? plan.factory() : nullptr);
       rowByRow = transition != nullptr ? effects::BuiltInOf(*transition) : nullptr;

@@ -158,6 +158,8 @@ class SlideFramePipeline {
   CxImage m_backgroundPicture;       // empty: the background colour the first slide comes from
   CxImage m_pictures[kPictures];     // slide j in m_pictures[j % kPictures], written by the loader
   RECT m_photoPlaces[kPictures]{};   // where the photo lies in each picture, written with it
+  // The objects laid over each picture's frames, written with it.
+  std::shared_ptr<const pictavo::image::FrameOverlay> m_overlays[kPictures];
   std::vector<FrameGroup> m_groups;  // worker w makes groups w, w + workers, ...
   // Frame k's place in the hand-over is slot k % size: enough for every worker's group and a
   // finished one.

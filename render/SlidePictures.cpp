@@ -13,6 +13,7 @@
 #include "modules/data/TimelineDecode.h"
 #include "modules/effects/PanZoom.h"
 #include "modules/image/CxImage.h"
+#include "modules/image/FrameOverlay.h"
 #include "modules/log/Log.h"
 #include "platform/base/Geometry.h"
 #include "platform/gdi/Gdi.h"
@@ -292,8 +293,9 @@ BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, 
   BOOL loaded = FALSE;
   CString file;
   const auto load = [&](const CString& path) {
-    return (ahead != nullptr && ahead->Take(album, index, path, size, background, picture, photo)) ||
-           slide->LoadMotionPicture(path, &picture, frame, background, photo);
+    return (!stills && ahead != nullptr &&
+            ahead->Take(album, index, path, size, background, picture, photo)) ||
+           slide->LoadMotionPicture(path, &picture, frame, background, photo, stills);
   };
   if (slide != nullptr) {
     const CString cached = CachedCopyFor(*slide, size);
@@ -322,6 +324,12 @@ BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, 
     if (logWhat != nullptr && std::strcmp(logWhat, "Encode") == 0) NoteReplacedPhoto(file);
   }
   return loaded;
+}
+
+std::shared_ptr<const pictavo::image::FrameOverlay> SlideObjectsOverlay(const CDVDAlbumImage& album,
+                                                                        int index, SIZE frame) {
+  const CDVDImage* slide = album.GetImage(index);
+  return slide != nullptr ? slide->MakeObjectsOverlay(frame) : nullptr;
 }
 
 }  // namespace pictavo::render

@@ -14,6 +14,9 @@
 
 class CDVDAlbumImage;
 class CxImage;
+namespace pictavo::image {
+class FrameOverlay;
+}
 struct _tagPanZoomWorkParamEx;
 
 namespace pictavo::render {
@@ -68,9 +71,17 @@ SIZE PanZoomPictureSize(SIZE renderSize, const _tagPanZoomWorkParamEx& motion);
 // `logWhat` starts the log line ("Encode", "Preview"). `photo`, when given, receives where the
 // photo lies in the picture (CDVDImage::LoadMotionPicture), for CPanZoomExIPP::SetPhotoPlace.
 // `ahead`, when given, is the picture loaded ahead, taken when it fits (SlidePictureAhead).
+// A moving slide's objects are not drawn into its picture but laid over its frames
+// (SlideObjectsOverlay), so that they stay where the user placed them while the photo moves;
+// `stills` (a picture shown as it is) has them drawn in.
 BOOL LoadSlidePicture(const CDVDAlbumImage& album, int index, CxImage& picture, SIZE size,
                       COLORREF background, bool stills = false, LPCTSTR logWhat = "Encode",
                       RECT* photo = nullptr, SlidePictureAhead* ahead = nullptr);
+
+// The objects of slide `index` to lay over its frames of `frame` (CPanZoomExGDIPlus::SetOverlay);
+// null when it has none.
+std::shared_ptr<const pictavo::image::FrameOverlay> SlideObjectsOverlay(const CDVDAlbumImage& album,
+                                                                        int index, SIZE frame);
 
 // The photos the frame encoder ("Encode") showed as the placeholder since ForgetReplacedPhotos,
 // each once, in the order met: a job that made a video with them says which at its end.

@@ -30,7 +30,7 @@ BOOL AppSettings::ApplyToProject(CDVDProject* pProject) {
   options->nTVSystem = General.PAL;
   options->bCropEnable = General.CropEnable;
   options->nCropRatio = General.CropRatio;
-  options->nAspectCorrection = General.Correction;
+  pProject->SetAspectCorrection(General.Correction);
   options->bAntiFlicker = General.AntiFlick;
   options->nPhotoScaleMode = General.PhotoScaleMode;
   options->bUseDVDMenu = General.UseDVDMenu;

@@ -135,7 +135,7 @@ void CBurnOptionTV::SaveOptions() {
   record->nTVSystem = now.nTVSystem;
   record->bCropEnable = now.bCropEnable;
   record->nCropRatio = now.nCropRatio;
-  record->nAspectCorrection = now.nAspectCorrection;
+  GetProject()->SetAspectCorrection(now.nAspectCorrection);
   record->bAntiFlicker = now.bAntiFlicker;
   record->nPhotoScaleMode = now.nPhotoScaleMode;
 }
@@ -182,7 +182,7 @@ void CBurnOptionTV::OnSystemClicked() {
 void CBurnOptionTV::OnAspectChange() {
   if (m_bEmbedded) return;
   UpdateData(TRUE);
-  ProjectOptions()->nAspectCorrection = m_nAspectIndex;
+  GetProject()->SetAspectCorrection(m_nAspectIndex);
   GetProject()->SetAllEncodeDirty();
   PostTvAspectChanged();
 }

@@ -212,7 +212,7 @@ void CMainDlg::OnUpdatePhotoScale(CCmdUI* pCmdUI) {
 }
 
 void CMainDlg::SetTvAspect(int nAspect, BOOL bMarkDirty) {
-  GetProject()->GetOptionsData()->nAspectCorrection = nAspect;
+  GetProject()->SetAspectCorrection(nAspect);
   if (bMarkDirty) GetProject()->SetAllEncodeDirty();
   CGeneralSettings& general = GetAppSettings()->General;
   general.Correction = nAspect;

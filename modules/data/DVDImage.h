@@ -17,6 +17,9 @@
 struct WIN32_FIND_DATA;
 class CDVDAlbumImage;
 class CxImage;
+namespace pictavo::image {
+class FrameOverlay;
+}
 
 // Image types.
 #define DVD_IMAGE_PHOTO 0
@@ -110,6 +113,8 @@ class CDVDImage : public CObject {
   // Empties the array; the objects are deleted when `deleteThem` is set (else their new holder
   // owns them).
   void RemoveAllImageSprite(BOOL deleteThem);
+  // The objects were moved or resized in place: the slide's look changed.
+  void MarkObjectsChanged() { MarkChanged(); }
 
   // The change flag says the slide's look changed since its thumbnail was made; UpdateCookie
   // clears it and advances the cookie the thumbnail loader compares.
@@ -174,7 +179,9 @@ class CDVDImage : public CObject {
   // video shows it.
   BOOL LoadToCxImage(CxImage* picture, const CSize* size, COLORREF background, int apply) const;
   BOOL LoadToCxImage(LPCTSTR path, CxImage* picture, const CSize* size, COLORREF background, int apply) const;
-  // The slide as pan and zoom takes it, for frames of `size` (LoadToCxImage's picture with `apply`):
+  // The slide as pan and zoom takes it, for frames of `size` (LoadToCxImage's picture with `apply`,
+  // its objects drawn only with `objects`: a moving picture leaves them to MakeObjectsOverlay, so
+  // that they stay where the user placed them on the screen):
   // a JPEG is decoded at the smallest scale in eighths that still gives every pixel `size` needs,
   // and in the fit mode, when no object is drawn over the frame, the picture is the fitted photo
   // alone, without the frame's margins (pan and zoom fits it into the frame itself and fills the
@@ -183,7 +190,10 @@ class CDVDImage : public CObject {
   // the picture is the photo alone), for pan and zoom to keep its views on: its pixels cannot tell
   // a photo's own edge of the background colour from the bands around it.
   BOOL LoadMotionPicture(LPCTSTR path, CxImage* picture, const CSize& size, COLORREF background,
-                         RECT* photo = nullptr) const;
+                         RECT* photo = nullptr, bool objects = false) const;
+  // The objects (the album-wide ones, then the slide's own) drawn for frames of `frame`, to lay
+  // over each frame the slide shows; null when there are none or none shows.
+  std::shared_ptr<const pictavo::image::FrameOverlay> MakeObjectsOverlay(SIZE frame) const;
 
   // The placement of a picture of `picture` size in `frame`: mode 0 as the project's photo scale
   // says, 1 fit (all of it visible), 2 fill (the frame covered). Centred. FALSE for empty sizes.
@@ -254,7 +264,7 @@ class CDVDImage : public CObject {
   void MarkChanged();
   void MarkDirty();
   BOOL LoadFitted(LPCTSTR path, CxImage* picture, const CSize* size, COLORREF background, int apply,
-                  bool motion, RECT* photo = nullptr) const;
+                  bool motion, RECT* photo, bool objects) const;
   bool HasObjects() const;
 };
 

@@ -12,6 +12,7 @@
 #include "modules/data/PictureOps.h"
 #include "modules/data/TextMacro.h"
 #include "modules/image/CxImage.h"
+#include "modules/image/FrameOverlay.h"
 #include "platform/kernel/Path.h"
 
 namespace {
@@ -354,12 +355,23 @@ BOOL CDVDImage::LoadToCxImage(CxImage* picture, const CSize* size, COLORREF back
 
 BOOL CDVDImage::LoadToCxImage(LPCTSTR path, CxImage* picture, const CSize* size, COLORREF background,
                               int apply) const {
-  return LoadFitted(path, picture, size, background, apply, false);
+  return LoadFitted(path, picture, size, background, apply, false, nullptr, apply != 0);
 }
 
 BOOL CDVDImage::LoadMotionPicture(LPCTSTR path, CxImage* picture, const CSize& size, COLORREF background,
-                                  RECT* photo) const {
-  return LoadFitted(path, picture, &size, background, 1, true, photo);
+                                  RECT* photo, bool objects) const {
+  return LoadFitted(path, picture, &size, background, 1, true, photo, objects);
+}
+
+std::shared_ptr<const pictavo::image::FrameOverlay> CDVDImage::MakeObjectsOverlay(SIZE frame) const {
+  if (!HasObjects() || frame.cx <= 0 || frame.cy <= 0) return nullptr;
+  // Drawn on black and on white: where the two differ, the objects let the frame through.
+  CxImage onBlack, onWhite;
+  if (!MakePlain(onBlack, frame, RGB(0, 0, 0)) || !MakePlain(onWhite, frame, RGB(255, 255, 255)))
+    return nullptr;
+  DrawObjects(&onBlack);
+  DrawObjects(&onWhite);
+  return pictavo::image::FrameOverlay::FromBlackAndWhite(onBlack, onWhite);
 }
 
 bool CDVDImage::HasObjects() const {
@@ -367,13 +379,13 @@ bool CDVDImage::HasObjects() const {
 }
 
 BOOL CDVDImage::LoadFitted(LPCTSTR path, CxImage* picture, const CSize* size, COLORREF background, int apply,
-                           bool motion, RECT* photo) const {
+                           bool motion, RECT* photo, bool objects) const {
   if (picture == nullptr) return FALSE;
   const SIZE frameSize = size != nullptr ? SIZE{size->cx, size->cy} : SIZE{1024, 768};
   if (photo != nullptr) *photo = RECT{0, 0, frameSize.cx, frameSize.cy};
   if (m_nImageType == DVD_IMAGE_BLANK_COLOR) {
     if (!MakePlain(*picture, frameSize, m_clrBackground)) return FALSE;
-    if (apply) DrawObjects(picture);
+    if (objects) DrawObjects(picture);
     return TRUE;
   }
 
@@ -381,7 +393,7 @@ BOOL CDVDImage::LoadFitted(LPCTSTR path, CxImage* picture, const CSize* size, CO
   const int turns = ((m_nRotateAngle % 360) + 360) % 360;
   const bool sideways = turns == 90 || turns == 270;
   // Fitted without the frame's margins: the frame of pan and zoom, with nothing drawn in them.
-  const bool marginless = size != nullptr && motion && mode == 1 && !(apply && HasObjects());
+  const bool marginless = size != nullptr && motion && mode == 1 && !(objects && HasObjects());
   // Adjusted pictures are adjusted at their decoded size, as the other loads do.
   const bool adjusted =
       apply && ((m_pIntensityParam && !m_pIntensityParam->IsDefaultValue()) || m_bAutoExposure);
@@ -432,6 +444,6 @@ BOOL CDVDImage::LoadFitted(LPCTSTR path, CxImage* picture, const CSize* size, CO
   if (photo != nullptr && (size == nullptr || marginless))
     *photo = RECT{0, 0, static_cast<LONG>(picture->GetWidth()), static_cast<LONG>(picture->GetHeight())};
   turn.Release();
-  if (apply) DrawObjects(picture);
+  if (objects) DrawObjects(picture);
   return TRUE;
 }

@@ -11,6 +11,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/MediaProbe.h"
+#include "modules/data/ObjectFrame.h"
 #include "modules/data/OutputProfile.h"
 #include "modules/data/ShockwaveFlash.h"
 #include "platform/com/Com.h"
@@ -177,6 +178,23 @@ BOOL CDVDProject::Get_bDirty() const {
 void CDVDProject::ClearAllDirty() {
   m_bDirty = FALSE;
   for (INT_PTR i = 0; i < m_arrAlbums.GetSize(); ++i) m_arrAlbums[i]->Put_bDirty(FALSE);
+}
+
+void CDVDProject::SetProjectOptionsData(const _PROJECT_OPTIONS_DATA& options) {
+  SetAspectCorrection(options.nAspectCorrection);
+  m_options = options;
+}
+
+BOOL CDVDProject::SetAspectCorrection(int aspect) {
+  const int before = m_options.nAspectCorrection;
+  if (before == aspect) return FALSE;
+  pictavo::data::MoveObjectsBetweenAspects(*this, before, aspect);
+  m_options.nAspectCorrection = aspect;
+  if (GetAlbumCount() > 0) {
+    m_bDirty = TRUE;
+    SetAllEncodeDirty();
+  }
+  return TRUE;
 }
 
 void CDVDProject::SetAllEncodeDirty() {

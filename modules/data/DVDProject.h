@@ -177,7 +177,13 @@ class CDVDProject : public CObject {
   // Options.
   _PROJECT_OPTIONS_DATA* GetOptionsData() { return &m_options; }
   const _PROJECT_OPTIONS_DATA* GetOptionsData() const { return &m_options; }
-  void SetProjectOptionsData(const _PROJECT_OPTIONS_DATA& options) { m_options = options; }
+  // Takes the whole record; an aspect correction that changes goes through SetAspectCorrection.
+  void SetProjectOptionsData(const _PROJECT_OPTIONS_DATA& options);
+  // Changes the TV aspect correction (0 none, 1 4:3, 2 16:9). The objects on the slides are kept
+  // in the photo editor's frame, which the aspect shapes: they move into the new frame so that
+  // every picture shows them where the user placed them. A project with albums is marked changed
+  // and in need of new videos. FALSE when the aspect already was `aspect`.
+  BOOL SetAspectCorrection(int aspect);
   int Get_nPhotoScaleMode() const { return m_options.nPhotoScaleMode; }
   void Set_nPhotoScaleMode(int mode) { m_options.nPhotoScaleMode = mode; }
   // The frame rate of the slideshow videos: the active output profile's, to the nearest whole

@@ -14,6 +14,7 @@
 #include "modules/effects/Sampler.h"
 #include "modules/effects/TransitionKernel.h"
 #include "modules/image/CxImage.h"
+#include "modules/image/FrameOverlay.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/gdi/Gdi.h"
@@ -157,6 +158,7 @@ CPanZoomExGDIPlus::~CPanZoomExGDIPlus() = default;
 BOOL CPanZoomExGDIPlus::SetPanZoomExWorkParam(const _tagPanZoomWorkParamEx& param) {
   m_param = param;
   m_current = nullptr;
+  m_overlay.reset();
   if (param.nSize != static_cast<int32_t>(sizeof(_tagPanZoomWorkParamEx)) || param.nWidth <= 0 ||
       param.nHeight <= 0 || param.pSrcImage == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -201,6 +203,11 @@ BOOL CPanZoomExGDIPlus::CreateOutputXImage(int bitsPerPixel) {
              : FALSE;
 }
 
+bool CPanZoomExGDIPlus::OverlayFits() const {
+  return m_overlay != nullptr && m_overlay->FrameSize().cx == m_param.nWidth &&
+         m_overlay->FrameSize().cy == m_param.nHeight;
+}
+
 bool CPanZoomExGDIPlus::UsableRecord() const {
   if (m_param.nSize != static_cast<int32_t>(sizeof(_tagPanZoomWorkParamEx)) || m_param.nWidth <= 0 ||
       m_param.nHeight <= 0 || m_param.pSrcImage == nullptr) {
@@ -218,6 +225,7 @@ CxImage* CPanZoomExGDIPlus::StepIt(int frame) {
   RenderRows(MotionPosition(frame), 0, m_param.nHeight,
              m_output->GetBits(static_cast<DWORD>(m_param.nHeight - 1)),
              -static_cast<ptrdiff_t>(m_output->GetEffWidth()), nullptr, 0, m_param.nWidth);
+  if (OverlayFits()) m_overlay->BlendOver(*m_output);
   if (m_param.nAntiFlicker != 0) SoftenLines(*m_output);
   m_current = m_output.get();
   return m_current;
@@ -235,10 +243,12 @@ CxImage* CPanZoomExGDIPlus::StepRows(int frame, int firstRow, int rows, int from
   rows = std::clamp(rows, 0, m_param.nHeight - firstRow);
   fromX = std::clamp(fromX, 0, m_param.nWidth);
   toX = std::clamp(toX, fromX, m_param.nWidth);
-  if (rows > 0 && toX > fromX)
-    RenderRows(MotionPosition(frame), firstRow, rows,
-               m_output->GetBits(static_cast<DWORD>(m_param.nHeight - 1 - firstRow)),
-               -static_cast<ptrdiff_t>(m_output->GetEffWidth()), nullptr, fromX, toX);
+  if (rows > 0 && toX > fromX) {
+    BYTE* top = m_output->GetBits(static_cast<DWORD>(m_param.nHeight - 1 - firstRow));
+    const auto step = -static_cast<ptrdiff_t>(m_output->GetEffWidth());
+    RenderRows(MotionPosition(frame), firstRow, rows, top, step, nullptr, fromX, toX);
+    if (OverlayFits()) m_overlay->Blend(top, step, firstRow, rows, fromX, toX);
+  }
   return m_output.get();
 }
 
@@ -259,6 +269,19 @@ BOOL CPanZoomExGDIPlus::StepBands(int firstFrame, int frames, int bandRows, cons
       DrawnColumns drawn{0, w, m_param.clrBackground};
       RenderRows(MotionPosition(frame), y, count, m_band.data(), static_cast<ptrdiff_t>(stride), &drawn, 0,
                  w);
+      if (OverlayFits() && m_overlay->Touches(y, count)) {
+        // The overlay may lie beside the picture: the band is drawn across.
+        if (drawn.from > 0 || drawn.to < w) {
+          for (int r = 0; r < count; ++r) {
+            BYTE* line = m_band.data() + static_cast<size_t>(r) * stride;
+            pictavo::effects::FillPixels(line, drawn.from, drawn.outside);
+            pictavo::effects::FillPixels(line + static_cast<size_t>(drawn.to) * 3, w - drawn.to,
+                                         drawn.outside);
+          }
+          drawn = DrawnColumns{0, w, drawn.outside};
+        }
+        m_overlay->Blend(m_band.data(), static_cast<ptrdiff_t>(stride), y, count, 0, w);
+      }
       sink(frame, m_band.data(), static_cast<ptrdiff_t>(stride), y, count, drawn);
     }
   }

@@ -18,6 +18,9 @@
 #include "platform/base/WinTypes.h"
 
 class CxImage;
+namespace pictavo::image {
+class FrameOverlay;
+}
 
 // nOption2: a preset motion over a photo fitted into a frame-sized picture with bands of the
 // background colour around it keeps its views on the photo (where its loader says it lies,
@@ -169,6 +172,13 @@ class CPanZoomExGDIPlus : public CPanZoomEx {
   // picture's other pixels are left as they were, so StepIt() gives none until the next
   // StepIt(frame). Null without a usable record or with anti-flicker.
   CxImage* StepRows(int frame, int firstRow, int rows, int fromX, int toX);
+  // What is laid over every frame made (StepIt, StepRows, StepBands), standing still while the
+  // picture moves; ignored when it is not of the frame size. None until given; a new work record
+  // forgets it, so it is given after the record.
+  void SetOverlay(std::shared_ptr<const pictavo::image::FrameOverlay> overlay) {
+    m_overlay = std::move(overlay);
+  }
+  bool HasOverlay() const { return OverlayFits(); }
 
  protected:
   // Draws rows [firstRow, firstRow + rows) of the frame at motion position t (0..1): the first
@@ -181,6 +191,9 @@ class CPanZoomExGDIPlus : public CPanZoomEx {
  private:
   // FALSE, with the last error set, when the record cannot make frames.
   bool UsableRecord() const;
+  bool OverlayFits() const;
+
+  std::shared_ptr<const pictavo::image::FrameOverlay> m_overlay;
 
   _tagPanZoomWorkParamEx m_param;
   std::unique_ptr<CxImage> m_output;

@@ -51,7 +51,8 @@ TEST(MotionPicture, ThePictureIsTheFittedPhotoWithoutMarginsUnlessObjectsAreDraw
       slide->AddImageSprite(box, 0);
     }
     CxImage picture;
-    ASSERT_TRUE(slide->LoadMotionPicture(slide->Get_strPathName(), &picture, CSize(320, 180), kBackground));
+    ASSERT_TRUE(slide->LoadMotionPicture(slide->Get_strPathName(), &picture, CSize(320, 180), kBackground,
+                                         nullptr, c.object));
     EXPECT_EQ(static_cast<LONG>(picture.GetWidth()), c.width);
     EXPECT_EQ(static_cast<LONG>(picture.GetHeight()), c.height);
     EXPECT_GT(picture.GetPixelColor(picture.GetWidth() / 2, 90).rgbGreen, 180);

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "EffectsFixtures.h"
 #include "modules/effects/PanZoom.h"
+#include "modules/image/FrameOverlay.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/gdi/Gdi.h"
@@ -529,4 +531,80 @@ TEST(PanZoomFrames, RowsDrawnAloneAreTheirFramesRows) {
   CPanZoomExIPP engine;
   ASSERT_TRUE(engine.SetPanZoomExWorkParam(flickerFree));
   EXPECT_EQ(engine.StepRows(0, 0, 8, 0, 64), nullptr);
+}
+
+namespace {
+
+// The same drawing on black and on white: an opaque red square at (48, 2), 8 x 6, and one grey
+// pixel at (10, 30) that lets half the frame through.
+std::shared_ptr<const pictavo::image::FrameOverlay> SquareOverlay(int width, int height) {
+  CxImage onBlack = Solid(width, height, RGB(0, 0, 0));
+  CxImage onWhite = Solid(width, height, RGB(255, 255, 255));
+  for (CxImage* picture : {&onBlack, &onWhite}) {
+    for (int y = 2; y < 8; ++y)
+      for (int x = 48; x < 56; ++x) picture->SetPixelColor(x, height - 1 - y, RGB(255, 0, 0));
+  }
+  onBlack.SetPixelColor(10, height - 1 - 30, RGB(60, 60, 60));
+  onWhite.SetPixelColor(10, height - 1 - 30, RGB(187, 187, 187));
+  return pictavo::image::FrameOverlay::FromBlackAndWhite(onBlack, onWhite);
+}
+
+}  // namespace
+
+// What is laid over the frames stands still while the picture moves and zooms under it, in every
+// way a frame is made (whole, a band at a time beside a picture narrower than the frame, rows
+// alone); a new record, or an overlay of another size, lays nothing.
+TEST(PanZoomFrames, TheOverlayStandsStillOverTheMovingPicture) {
+  CxImage upright = Pattern(30, 40, 2);
+  _tagPanZoomWorkParamEx param = Record(&upright, 64, 36, 5);
+  param.clrBackground = RGB(10, 20, 30);
+  param.fEndZoom = 180;
+  param.fEndPanX = 20;
+  const auto overlay = SquareOverlay(64, 36);
+  ASSERT_NE(overlay, nullptr);
+  CPanZoomExIPP engine;
+  ASSERT_TRUE(engine.SetPanZoomExWorkParam(param));
+  engine.SetOverlay(overlay);
+  std::vector<CxImage> frames;
+  for (int f = 0; f < 5; ++f) frames.push_back(CxImage(*engine.StepIt(f)));
+  const CxImage plainFirst = FrameOf(param, 0), plainLast = FrameOf(param, 4);
+  for (int f : {0, 4}) {
+    SCOPED_TRACE(f);
+    const RGBQUAD square = frames[static_cast<size_t>(f)].GetPixelColor(50, 36 - 1 - 4);
+    EXPECT_EQ(RGB(square.rgbRed, square.rgbGreen, square.rgbBlue), RGB(255, 0, 0));
+    // Half the grey, half the frame under it.
+    const CxImage& plain = f == 0 ? plainFirst : plainLast;
+    const RGBQUAD under = const_cast<CxImage&>(plain).GetPixelColor(10, 36 - 1 - 30);
+    const RGBQUAD mixed = frames[static_cast<size_t>(f)].GetPixelColor(10, 36 - 1 - 30);
+    EXPECT_NEAR(mixed.rgbGreen, 60 + under.rgbGreen * 127 / 255, 1);
+  }
+  // The picture under it did move.
+  EXPECT_FALSE(SamePixels(frames[0], frames[4]));
+  // Bands: the square lies beside the narrow picture, so those bands are drawn across.
+  ASSERT_TRUE(engine.StepBands(1, 3, 8,
+                               [&](int frame, const BYTE* top, ptrdiff_t step, int firstRow, int rows,
+                                   const CPanZoomExGDIPlus::DrawnColumns& drawn) {
+                                 CxImage& expected = frames[static_cast<size_t>(frame)];
+                                 for (int y = 0; y < rows; ++y)
+                                   for (int x = 0; x < 64; ++x) {
+                                     const BYTE* p = top + y * step + 3 * x;
+                                     const RGBQUAD e = expected.GetPixelColor(x, 36 - 1 - (firstRow + y));
+                                     const COLORREF got = x >= drawn.from && x < drawn.to
+                                                              ? RGB(p[2], p[1], p[0])
+                                                              : drawn.outside;
+                                     ASSERT_EQ(got, RGB(e.rgbRed, e.rgbGreen, e.rgbBlue))
+                                         << "frame " << frame << " at " << x << "," << firstRow + y;
+                                   }
+                               }));
+  // Rows alone.
+  CxImage* rows = engine.StepRows(2, 0, 9, 40, 64);
+  ASSERT_NE(rows, nullptr);
+  const RGBQUAD square = rows->GetPixelColor(50, 36 - 1 - 4);
+  EXPECT_EQ(RGB(square.rgbRed, square.rgbGreen, square.rgbBlue), RGB(255, 0, 0));
+  // Forgotten with a new record; another size is not laid.
+  engine.SetPanZoomExWorkParam(param);
+  EXPECT_TRUE(SamePixels(*engine.StepIt(0), const_cast<CxImage&>(plainFirst)));
+  engine.SetOverlay(SquareOverlay(62, 36));
+  EXPECT_FALSE(engine.HasOverlay());
+  EXPECT_TRUE(SamePixels(*engine.StepIt(0), const_cast<CxImage&>(plainFirst)));
 }
