@@ -195,15 +195,23 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
   if (dlg->m_pProgressWnd == nullptr) {
     // Short reads and writes never show a popup, and one that has ended needs none.
     if (finished || GetElapsedTicks(FALSE) <= kProjectProgressDelayMs) return 0;
-    dlg->m_pProgressWnd = new CLoadProgressWnd(nullptr, dlg->m_strProgressCaption, TRUE, FALSE);
+    // A read may be stopped: what it read is thrown away and the open project stays. A save is
+    // not stopped half way.
+    if (dlg->m_bProgressCancellable)
+      dlg->m_pProgressWnd = new CAddFilesProgressWnd(TRUE);
+    else
+      dlg->m_pProgressWnd = new CLoadProgressWnd(nullptr, dlg->m_strProgressCaption, TRUE, FALSE);
     dlg->m_pProgressWnd->ShowModal("Progress");
     dlg->m_pProgressWnd->SetRange(0, 1000, 1);
     dlg->m_pProgressWnd->SetText(LoadLangString(IDS_PROCESSING_PROJECT));
   }
   dlg->m_pProgressWnd->SetPos(ProjectProgressPosition(fraction));
   dlg->m_pProgressWnd->PumpMessages(TRUE);
-  if (finished) dlg->CloseProjectProgress();
-  return 0;
+  if (finished) {
+    dlg->CloseProjectProgress();
+    return 0;
+  }
+  return dlg->m_bProgressCancellable && dlg->m_pProgressWnd->IsCancelled() ? 1 : 0;
 }
 
 void CMainDlg::CloseProjectProgress() {
@@ -221,8 +229,10 @@ void CMainDlg::ResetAlbumSelection(bool bClearActive) {
 bool CMainDlg::OpenThroughEditor(const CString& path, CStringArray& missingFiles) {
   ProjectWork work(m_nProjectWork);
   EnableProjectProgress(TRUE, "Open project file...");
+  m_bProgressCancellable = true;
   theApp.SetBusy(TRUE);
   const bool opened = m_pPageEditor->OpenProject(path, missingFiles) != FALSE;
+  m_bProgressCancellable = false;
   // A file that could not be read leaves the current project and its path alone, so a later
   // Save never writes the project over the file that failed to open.
   if (opened) SetProjectFileName(path);

@@ -54,6 +54,8 @@ constexpr int kMostSlides = 200000;
 constexpr int kMostObjects = 500000;
 constexpr int kMostMusic = 10000;
 constexpr int kMostOtherFiles = 100000;
+// The user stopped the read.
+struct Cancelled {};
 struct TooLarge {
   int count;
   int most;
@@ -193,7 +195,8 @@ class Reader {
 
  private:
   void Step() {
-    m_progress.Report(m_total > 0 ? 0.9f * static_cast<float>(++m_done) / static_cast<float>(m_total) : 0.9f);
+    if (!m_progress.Report(m_total > 0 ? 0.9f * static_cast<float>(++m_done) / static_cast<float>(m_total) : 0.9f))
+      throw Cancelled{};
   }
 
   // A path the file names; one that is not there keeps the names it was written with for the
@@ -624,6 +627,9 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
     message.Format("%s is damaged: it holds %s. The open project was left as it was.", native.c_str(),
                    damaged.why.c_str());
     return pf::Fail(ERROR_INVALID_DATA, message);
+  } catch (const pf::Cancelled&) {
+    message.Format("The opening of %s was cancelled. The open project was left as it was.", native.c_str());
+    return pf::Fail(ERROR_OPERATION_ABORTED, message);
   } catch (const pf::TooLarge& large) {
     message.Format(
         "%s holds %d %s; this program opens projects of at most %d. The open project was left as it was.",
