@@ -437,12 +437,15 @@ bool HasForeignExtension(std::string_view path) {
   return false;
 }
 
-// Reads up to `limit` bytes of an open file: fewer at its end, none on an error.
-std::string ReadUpTo(int fd, size_t limit) {
-  std::string bytes(limit, '\0');
+// Reads up to `limit` bytes of an open file: fewer at its end, none on an error. The buffer grows
+// with what is read, from `expected` bytes: filling the whole limit first cost every open the
+// time to clear 64 MB.
+std::string ReadUpTo(int fd, size_t limit, size_t expected = 0) {
+  std::string bytes(std::min(limit, std::max<size_t>(expected, 4096)), '\0');
   size_t got = 0;
   while (got < limit) {
-    const ssize_t n = ::read(fd, bytes.data() + got, limit - got);
+    if (got == bytes.size()) bytes.resize(std::min(limit, bytes.size() * 2));
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
@@ -545,7 +548,9 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
         static_cast<long long>(pf::kLargestProjectFile >> 20));
     return pf::Fail(ERROR_INVALID_DATA, message);
   }
-  if (bytes.size() == pf::kBeginning) bytes += pf::ReadUpTo(fd, pf::kLargestProjectFile + 1 - bytes.size());
+  if (bytes.size() == pf::kBeginning)
+    bytes += pf::ReadUpTo(fd, pf::kLargestProjectFile + 1 - bytes.size(),
+                          static_cast<size_t>(st.st_size) + 1 - std::min(bytes.size(), static_cast<size_t>(st.st_size)));
   ::close(fd);
   if (bytes.size() > pf::kLargestProjectFile) return notProject();  // grew while it was read
   const pf::FileStamp stamp = pf::StampOf(native, bytes);

@@ -1,0 +1,79 @@
+// Create with ten thousand photos: the project of 10 albums of 1,000 camera-sized photos opened in
+// the real program, the MP4 group picked, "Burn now" pressed; the check of the files before the
+// encoding dialog reads their headers and ends instead of decoding each, so the dialog is up
+// within seconds (it took minutes and hundreds of megabytes when every photo was decoded), and the
+// run is cancelled from it. Snapshot: many-slides-encoding.png.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "modules/data/DVDImage.h"
+#include "modules/data/DVDProject.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/PngPicture.h"
+#include "tests/support/SlideProject.h"
+#include "tests/support/Snapshot.h"
+
+using namespace shelltest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ManySlidesOutputEndToEndTest : public RegistryFixture {};
+
+constexpr int kCreateMp4 = 33951 + 7;  // Create > MP4 Video: the eighth group
+constexpr int kOutputFolderEdit = 1194;
+constexpr int kBurnButtonBar = 1246;
+constexpr int kSlides = 10000;
+
+}  // namespace
+
+TEST_F(ManySlidesOutputEndToEndTest, TenThousandPhotosAreCheckedInSecondsBeforeTheEncodingDialog) {
+  const fs::path photos = folder / "Camera";
+  fs::create_directories(photos);
+  // A camera's size, so that a decode per photo would cost what a camera's photo costs.
+  ASSERT_TRUE(CDVDImage::CreateBlankImage((photos / "IMG_00000.JPG").c_str(), RGB(90, 140, 200), 4000, 3000));
+  const std::vector<std::string> paths = pictavo::test::LinkedPhotos(photos, kSlides);
+  const std::string project = folder / "Many.r7m";
+  {
+    CDVDProject many;
+    pictavo::test::FillSlides(many, paths, 1000);
+    ASSERT_TRUE(many.SaveToFile(project.c_str())) << CDVDProject::GetLastFileError().GetString();
+  }
+  const std::string out = folder / "Videos";
+  const std::string encoding = pictavo::test::SnapshotPath("many-slides-encoding.png");
+  std::ostringstream script;
+  script << "wait-window \"Many - Talvane Pictavo\" 120\n"
+         << "wait-gone Splash 30\n"
+         << "command " << kCreateMp4 << "\n"
+         << "click 1139 560 13\n"  // the album sheet's last tab: Video Output
+         << "click " << kOutputFolderEdit << "\n"
+         << "key Home\n"
+         << "key Shift+End\n"
+         << "type " << out << "\n"
+         << "click " << kBurnButtonBar << "\n"
+         // Decoding each photo took minutes here; headers and ends take a second or two.
+         << "wait-window \"Encoding Photo Album\" 60\n"
+         << "snapshot \"" << encoding << "\"\n"
+         << "key Escape\n"
+         << "wait-window \"Talvane Pictavo\" 30\n"
+         << "key Enter\n"
+         << "wait-gone \"Encoding Photo Album\" 120\n"
+         << "wait-window \"Many - Talvane Pictavo\" 30\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(WaitForExit(child), 0);
+
+  bool created = false;
+  for (const std::string& line : ReadProgramLog(folder / "home/Documents/Talvane Pictavo")) {
+    EXPECT_EQ(line.find("There are some invalid object"), std::string::npos) << line;
+    created = created || line.find("###Create misc video files output.") != std::string::npos;
+  }
+  EXPECT_TRUE(created);
+  pictavo::test::Picture picture;
+  ASSERT_TRUE(pictavo::test::ReadPng(encoding, &picture)) << encoding;
+  EXPECT_GT(picture.width, 200);
+}
