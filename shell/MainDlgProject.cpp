@@ -207,6 +207,10 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
   }
   dlg->m_pProgressWnd->SetPos(ProjectProgressPosition(fraction));
   dlg->m_pProgressWnd->PumpMessages(TRUE);
+  // The thread waits a moment for input once a report: as the add's slices do, so that what
+  // plays the user's input (the input script, a remote session) gets its turn.
+  if (!finished && dlg->m_bProgressCancellable)
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
   if (finished) {
     dlg->CloseProjectProgress();
     return 0;

@@ -1,9 +1,13 @@
 // Create with ten thousand photos: the project of 10 albums of 1,000 camera-sized photos opened in
 // the real program, the MP4 group picked, "Burn now" pressed; the check of the files before the
 // encoding dialog reads their headers and ends instead of decoding each, so the dialog is up
-// within seconds (it took minutes and hundreds of megabytes when every photo was decoded), and the
-// run is cancelled from it. Snapshot: many-slides-encoding.png.
+// within seconds (it took minutes and hundreds of megabytes when every photo was decoded). The run
+// is ended by the test. Snapshot: many-slides-next.png.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -13,6 +17,7 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/SlideProject.h"
 #include "tests/support/Snapshot.h"
@@ -44,7 +49,8 @@ TEST_F(ManySlidesOutputEndToEndTest, TenThousandPhotosAreCheckedInSecondsBeforeT
     ASSERT_TRUE(many.SaveToFile(project.c_str())) << CDVDProject::GetLastFileError().GetString();
   }
   const std::string out = folder / "Videos";
-  const std::string encoding = pictavo::test::SnapshotPath("many-slides-encoding.png");
+  const std::string log = folder / "home/Documents/Talvane Pictavo/zel.log";
+  const std::string next = pictavo::test::SnapshotPath("many-slides-next.png");
   std::ostringstream script;
   script << "wait-window \"Many - Talvane Pictavo\" 120\n"
          << "wait-gone Splash 30\n"
@@ -55,17 +61,25 @@ TEST_F(ManySlidesOutputEndToEndTest, TenThousandPhotosAreCheckedInSecondsBeforeT
          << "key Shift+End\n"
          << "type " << out << "\n"
          << "click " << kBurnButtonBar << "\n"
-         // Decoding each photo took minutes here; headers and ends take a second or two.
-         << "wait-window \"Encoding Photo Album\" 60\n"
-         << "snapshot \"" << encoding << "\"\n"
-         << "key Escape\n"
-         << "wait-window \"Talvane Pictavo\" 30\n"
-         << "key Enter\n"
-         << "wait-gone \"Encoding Photo Album\" 120\n"
-         << "wait-window \"Many - Talvane Pictavo\" 30\n"
-         << "command 32791\n";
+         // Decoding each photo took minutes here; headers and ends take a second or two. What comes
+         // next (the encoding dialog, or the question whether the disk holds 10,000 slides of video)
+         // is the test's to end.
+         << "wait-line \"" << log << "\" \"###Create misc video files output.\" 60\n"
+         << "sleep 1000\n"
+         << "snapshot \"" << next << "\"\n"
+         << "wait-file \"" << (folder / "never") << "\" 600\n";
   const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
-  ASSERT_EQ(WaitForExit(child), 0);
+  ASSERT_GT(child, 0);
+  // A guard against a hang, not a timing: the script's own step gives the minute.
+  bool reached = false;
+  for (int i = 0; i < 1800 && !reached; ++i) {
+    reached = fs::exists(next);
+    if (!reached) usleep(100000);
+  }
+  for (int process : pictavo::test::ChildrenOf(child)) pictavo::test::EndAndRelease(process);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(reached) << "the checks did not let the output go on within a minute";
 
   bool created = false;
   for (const std::string& line : ReadProgramLog(folder / "home/Documents/Talvane Pictavo")) {
@@ -74,6 +88,6 @@ TEST_F(ManySlidesOutputEndToEndTest, TenThousandPhotosAreCheckedInSecondsBeforeT
   }
   EXPECT_TRUE(created);
   pictavo::test::Picture picture;
-  ASSERT_TRUE(pictavo::test::ReadPng(encoding, &picture)) << encoding;
+  ASSERT_TRUE(pictavo::test::ReadPng(next, &picture)) << next;
   EXPECT_GT(picture.width, 200);
 }

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/LastError.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/SlideProject.h"
 
@@ -74,4 +77,32 @@ TEST_F(SlideScaleTest, CheckingAndReadingTenTimesTheSlidesCostsAtMostTwentyTimes
   EXPECT_LE(ratio(few.read, many.read), 20.0)
       << "the read took " << few.read << " ms of CPU for " << kFew << " slides and " << many.read << " ms for "
       << kMany;
+}
+
+// The progress hook answers non-zero when the user cancels the read: the read stops at its next
+// report, says why, and the project keeps what it held.
+TEST_F(SlideScaleTest, AReadStoppedByItsProgressHookLeavesTheProjectAsItWas) {
+  const std::vector<std::string> some = pictavo::test::LinkedPhotos(photos, 2000);
+  const std::string file = (fs::path(scratch.Path()) / "large.r7m").string();
+  {
+    CDVDProject saved;
+    pictavo::test::FillSlides(saved, some);
+    ASSERT_TRUE(saved.SaveToFile(file.c_str()));
+  }
+  CDVDProject project;
+  pictavo::test::FillSlides(project, std::vector<std::string>(some.begin(), some.begin() + 3));
+  static int reports = 0;
+  reports = 0;
+  CDVDProject::g_m_readwrite_callback = [](void*, float fraction) { return fraction > 0.0f && ++reports >= 2 ? 1 : 0; };
+  int missing = 0;
+  CStringArray missingFiles;
+  const BOOL opened = project.OpenFromFile(file.c_str(), missing, missingFiles, 0, -1);
+  const DWORD error = ::GetLastError();
+  CDVDProject::g_m_readwrite_callback = nullptr;
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+  EXPECT_NE(CDVDProject::GetLastFileError().Find("was cancelled"), -1) << CDVDProject::GetLastFileError().GetString();
+  ASSERT_EQ(project.GetAlbumCount(), 1);
+  EXPECT_EQ(static_cast<CDVDAlbumImage*>(project.GetAlbum(0))->GetImageCount(), 3);
+  EXPECT_TRUE(project.GetProjectFilePath().IsEmpty());
 }
