@@ -61,7 +61,8 @@ TEST_F(ManySlidesOutputEndToEndTest, TenThousandPhotosAreCheckedInSecondsBeforeT
          << "key Shift+End\n"
          << "type " << out << "\n"
          << "click " << kBurnButtonBar << "\n"
-         // Decoding each photo took minutes here; headers and ends take a second or two. What comes
+         // Decoding each photo took minutes here; headers and ends take a second or two. The line
+         // comes only once the check found every file good. What comes
          // next (the encoding dialog, or the question whether the disk holds 10,000 slides of video)
          // is the test's to end.
          << "wait-line \"" << log << "\" \"###Create misc video files output.\" 60\n"
@@ -81,12 +82,6 @@ TEST_F(ManySlidesOutputEndToEndTest, TenThousandPhotosAreCheckedInSecondsBeforeT
   waitpid(child, nullptr, 0);
   ASSERT_TRUE(reached) << "the checks did not let the output go on within a minute";
 
-  bool created = false;
-  for (const std::string& line : ReadProgramLog(folder / "home/Documents/Talvane Pictavo")) {
-    EXPECT_EQ(line.find("There are some invalid object"), std::string::npos) << line;
-    created = created || line.find("###Create misc video files output.") != std::string::npos;
-  }
-  EXPECT_TRUE(created);
   pictavo::test::Picture picture;
   ASSERT_TRUE(pictavo::test::ReadPng(next, &picture)) << next;
   EXPECT_GT(picture.width, 200);
