@@ -141,7 +141,8 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
     answered[entry.root] = true;
     const CString path(entry.path.c_str());
     if (entry.IsFolder()) {
-      if (chosen.count(WithoutTrailingSeparator(entry.path)) == 0) notTaken.emplace_back(path, nSubfolderReason);
+      if (chosen.count(WithoutTrailingSeparator(entry.path)) == 0)
+        notTaken.emplace_back(path, nSubfolderReason);
     } else if (IsPhotoFileExt(FileExtOf(path))) {
       PremadeThumbnail thumbnail;
       {

@@ -232,7 +232,8 @@ bool VideoCdHasPhotoAlbums(HWND owner) {
   if (!DiscAlbumIndices(true).empty()) return true;
   WriteLog("A Video CD holds photo albums only; the project has none.");
   ::MessageBox(owner,
-               LoadLangString(IDS_VCD_NO_PHOTO_ALBUMS, "A Video CD holds photo albums only, and this project has none."),
+               LoadLangString(IDS_VCD_NO_PHOTO_ALBUMS,
+                              "A Video CD holds photo albums only, and this project has none."),
                LoadLangString(IDS_BOX_VIDEO_CD, "Video CD"), MB_OK | MB_ICONWARNING);
   return false;
 }

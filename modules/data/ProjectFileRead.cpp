@@ -195,7 +195,8 @@ class Reader {
 
  private:
   void Step() {
-    if (!m_progress.Report(m_total > 0 ? 0.9f * static_cast<float>(++m_done) / static_cast<float>(m_total) : 0.9f))
+    if (!m_progress.Report(m_total > 0 ? 0.9f * static_cast<float>(++m_done) / static_cast<float>(m_total)
+                                       : 0.9f))
       throw Cancelled{};
   }
 
@@ -549,8 +550,9 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
     return pf::Fail(ERROR_INVALID_DATA, message);
   }
   if (bytes.size() == pf::kBeginning)
-    bytes += pf::ReadUpTo(fd, pf::kLargestProjectFile + 1 - bytes.size(),
-                          static_cast<size_t>(st.st_size) + 1 - std::min(bytes.size(), static_cast<size_t>(st.st_size)));
+    bytes += pf::ReadUpTo(
+        fd, pf::kLargestProjectFile + 1 - bytes.size(),
+        static_cast<size_t>(st.st_size) + 1 - std::min(bytes.size(), static_cast<size_t>(st.st_size)));
   ::close(fd);
   if (bytes.size() > pf::kLargestProjectFile) return notProject();  // grew while it was read
   const pf::FileStamp stamp = pf::StampOf(native, bytes);

@@ -227,14 +227,16 @@ bool PictureEndsWhole(const std::string& path, const PictureHeader& header) {
   if (format != FormatName(Format::Jpeg) && format != FormatName(Format::Png)) return false;
   Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   struct stat st {};
-  if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || static_cast<unsigned long long>(st.st_size) != header.fileSize)
+  if (file.fd < 0 || ::fstat(file.fd, &st) != 0 ||
+      static_cast<unsigned long long>(st.st_size) != header.fileSize)
     return false;  // changed since its header was read: decoding decides
   const auto size = static_cast<size_t>(st.st_size);
   std::string error;
   std::vector<unsigned char> tail;
   if (format == FormatName(Format::Png)) {
     static constexpr unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-    return size >= 8 + sizeof kEnd && ReadAt(file.fd, static_cast<off_t>(size - sizeof kEnd), sizeof kEnd, tail, error) &&
+    return size >= 8 + sizeof kEnd &&
+           ReadAt(file.fd, static_cast<off_t>(size - sizeof kEnd), sizeof kEnd, tail, error) &&
            tail.size() == sizeof kEnd && std::memcmp(tail.data(), kEnd, sizeof kEnd) == 0;
   }
   // The end marker cannot occur inside the compressed data (a 0xFF there is followed by 0 or a
@@ -242,8 +244,10 @@ bool PictureEndsWhole(const std::string& path, const PictureHeader& header) {
   // a few padding bytes after it at most; more than this and decoding decides.
   constexpr size_t kTail = 64 * 1024;
   if (header.dataStart == 0 || header.dataStart >= size) return false;
-  const size_t from = std::max<size_t>(static_cast<size_t>(header.dataStart), size > kTail ? size - kTail : 0);
-  if (!ReadAt(file.fd, static_cast<off_t>(from), size - from, tail, error) || tail.size() != size - from) return false;
+  const size_t from =
+      std::max<size_t>(static_cast<size_t>(header.dataStart), size > kTail ? size - kTail : 0);
+  if (!ReadAt(file.fd, static_cast<off_t>(from), size - from, tail, error) || tail.size() != size - from)
+    return false;
   for (size_t i = tail.size(); i >= 2; --i)
     if (tail[i - 2] == 0xFF && tail[i - 1] == 0xD9) return true;
   return false;

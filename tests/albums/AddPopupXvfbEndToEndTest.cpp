@@ -62,8 +62,9 @@ TEST_F(AddPopupXvfbEndToEndTest, DISABLED_TheAddFilesPopupIsOnTheScreenAndEscape
          << "key Enter\n"
          << "wait-window \"Untitled - Talvane Pictavo\" 30\n"
          << "command 32791\n";
-  const pid_t program = StartProgram(folder.Path(), {}, script.str(), {},
-                                     {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + server.Display(), "SDL_AUDIODRIVER=dummy"});
+  const pid_t program =
+      StartProgram(folder.Path(), {}, script.str(), {},
+                   {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + server.Display(), "SDL_AUDIODRIVER=dummy"});
   ASSERT_GT(program, 0);
   // The program's windows come and go while the tree is read: a window gone between two requests
   // is no error of the test's.

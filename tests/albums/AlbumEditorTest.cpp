@@ -525,7 +525,8 @@ TEST_F(AlbumEditorTest, BatchCollectOfAFolderOfFoldersNamesNoneAsLeftOut) {
   g_batch = {{(photos / "Trips").string()}, {IDOK}, false, false, "", false};
   pictavo::test::MessageAnswers answers;
   {
-    pictavo::test::ModalGuard answering("the collect's message answered", [&] { return answers.AnswerOne(); });
+    pictavo::test::ModalGuard answering("the collect's message answered",
+                                        [&] { return answers.AnswerOne(); });
     ModalSteps answer("Batch Collect", {AnswerBatchCollect});
     editor.SendMessage(WM_COMMAND, 32820, 0);
   }

@@ -60,7 +60,8 @@ TEST_F(ManySlidesOutputEndToEndTest, TenThousandPhotosAreCheckedInSecondsBeforeT
          << "key Home\n"
          << "key Shift+End\n"
          << "type " << out << "\n"
-         << "click " << kBurnButtonBar << "\n"
+         << "click " << kBurnButtonBar
+         << "\n"
          // Decoding each photo took minutes here; headers and ends take a second or two. The line
          // comes only once the check found every file good. What comes
          // next (the encoding dialog, or the question whether the disk holds 10,000 slides of video)

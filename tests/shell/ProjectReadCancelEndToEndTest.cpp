@@ -61,7 +61,8 @@ TEST_F(ProjectReadCancelEndToEndTest, DISABLED_EscapeStopsTheReadAndTheOpenProje
 
   bool cancelled = false, failed = false;
   for (const std::string& line : ReadProgramLog(folder / "home/Documents/Talvane Pictavo")) {
-    cancelled = cancelled || line.find("was cancelled. The open project was left as it was.") != std::string::npos;
+    cancelled =
+        cancelled || line.find("was cancelled. The open project was left as it was.") != std::string::npos;
     failed = failed || line.find("Open project file failed") != std::string::npos;
   }
   EXPECT_TRUE(cancelled);

@@ -71,12 +71,10 @@ TEST_F(SlideScaleTest, CheckingAndReadingTenTimesTheSlidesCostsAtMostTwentyTimes
   RecordProperty("check_ms_per_slide_10000", std::to_string(many.check / kMany));
   RecordProperty("read_ms_per_slide_1000", std::to_string(few.read / kFew));
   RecordProperty("read_ms_per_slide_10000", std::to_string(many.read / kMany));
-  EXPECT_LE(ratio(few.check, many.check), 20.0)
-      << "the check took " << few.check << " ms of CPU for " << kFew << " slides and " << many.check
-      << " ms for " << kMany;
-  EXPECT_LE(ratio(few.read, many.read), 20.0)
-      << "the read took " << few.read << " ms of CPU for " << kFew << " slides and " << many.read << " ms for "
-      << kMany;
+  EXPECT_LE(ratio(few.check, many.check), 20.0) << "the check took " << few.check << " ms of CPU for " << kFew
+                                                << " slides and " << many.check << " ms for " << kMany;
+  EXPECT_LE(ratio(few.read, many.read), 20.0) << "the read took " << few.read << " ms of CPU for " << kFew
+                                              << " slides and " << many.read << " ms for " << kMany;
 }
 
 // The progress hook answers non-zero when the user cancels the read: the read stops at its next
@@ -93,7 +91,9 @@ TEST_F(SlideScaleTest, AReadStoppedByItsProgressHookLeavesTheProjectAsItWas) {
   pictavo::test::FillSlides(project, std::vector<std::string>(some.begin(), some.begin() + 3));
   static int reports = 0;
   reports = 0;
-  CDVDProject::g_m_readwrite_callback = [](void*, float fraction) { return fraction > 0.0f && ++reports >= 2 ? 1 : 0; };
+  CDVDProject::g_m_readwrite_callback = [](void*, float fraction) {
+    return fraction > 0.0f && ++reports >= 2 ? 1 : 0;
+  };
   int missing = 0;
   CStringArray missingFiles;
   const BOOL opened = project.OpenFromFile(file.c_str(), missing, missingFiles, 0, -1);
@@ -101,7 +101,8 @@ TEST_F(SlideScaleTest, AReadStoppedByItsProgressHookLeavesTheProjectAsItWas) {
   CDVDProject::g_m_readwrite_callback = nullptr;
   EXPECT_FALSE(opened);
   EXPECT_EQ(error, static_cast<DWORD>(ERROR_OPERATION_ABORTED));
-  EXPECT_NE(CDVDProject::GetLastFileError().Find("was cancelled"), -1) << CDVDProject::GetLastFileError().GetString();
+  EXPECT_NE(CDVDProject::GetLastFileError().Find("was cancelled"), -1)
+      << CDVDProject::GetLastFileError().GetString();
   ASSERT_EQ(project.GetAlbumCount(), 1);
   EXPECT_EQ(static_cast<CDVDAlbumImage*>(project.GetAlbum(0))->GetImageCount(), 3);
   EXPECT_TRUE(project.GetProjectFilePath().IsEmpty());
