@@ -17,6 +17,8 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
 #include "render/AlbumPreviewContainer.h"
 #include "render/FullScreenPlayerWnd.h"
@@ -108,6 +110,7 @@ int AlbumEditorDlg::OpenProject(CString strPath, CStringArray& missingFiles, int
   m_pVideoSheet->SetMovieAlbum(nullptr);
   CDVDProject* project = GetProject();
   BOOL opened = FALSE;
+  bool cancelled = false;  // the user stopped the read: the project open before stays, unsaid
   {
     ListsLocked locked(&m_albumList);
     ShowAlbumOptions(-1);
@@ -118,6 +121,7 @@ int AlbumEditorDlg::OpenProject(CString strPath, CStringArray& missingFiles, int
     ShowAlbumTheme(-1);
     RebuildTimeline();
     opened = project->OpenFromFile(strPath, nMissing, missingFiles, 0, -1);
+    cancelled = !opened && ::GetLastError() == ERROR_OPERATION_ABORTED;
     // A file the data model can't read leaves the previous project in place: the list shows it
     // again so that list and project keep the same albums.
     FillAlbumListFromProject();
@@ -130,7 +134,9 @@ int AlbumEditorDlg::OpenProject(CString strPath, CStringArray& missingFiles, int
   }
   // Texts typed on another computer may hold characters no face here draws.
   if (opened) LogProjectTextsWithoutFace(*project);
-  if (!opened) {
+  if (cancelled) {
+    WriteLog("%s", CDVDProject::GetLastFileError().GetString());
+  } else if (!opened) {
     WriteErrorLog("Open project file failed: %s", CDVDProject::GetLastFileError().GetString());
     MessageBoxText(CDVDProject::GetLastFileError(), MB_ICONERROR);
   } else if (project->WasTextReadAsCodePage()) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,11 @@
 #define IDS_FOLDER_NOT_READ_TO_END 59964
 
 namespace {
+
+std::string WithoutTrailingSeparator(std::string path) {
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  return path;
+}
 
 CWnd* RegistryWindow(void* slot) {
   auto* wnd = static_cast<CWnd*>(slot);
@@ -128,12 +134,16 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
   std::vector<std::pair<CString, UINT>> notTaken;
   std::vector<bool> answered(static_cast<size_t>(folders.GetSize()), false);
   std::vector<int> photosTaken(static_cast<size_t>(folders.GetSize()), 0);
+  // A subfolder that was chosen too is walked as a folder of its own: it was not left out.
+  std::unordered_set<std::string> chosen;
+  for (const std::string& root : job.roots) chosen.insert(WithoutTrailingSeparator(root));
   job.take = [&](const pictavo::FolderWalkEntry& entry) {
     answered[entry.root] = true;
     const CString path(entry.path.c_str());
-    if (entry.IsFolder())
-      notTaken.emplace_back(path, nSubfolderReason);
-    else if (IsPhotoFileExt(FileExtOf(path))) {
+    if (entry.IsFolder()) {
+      if (chosen.count(WithoutTrailingSeparator(entry.path)) == 0)
+        notTaken.emplace_back(path, nSubfolderReason);
+    } else if (IsPhotoFileExt(FileExtOf(path))) {
       PremadeThumbnail thumbnail;
       {
         std::lock_guard hold(madeLock);

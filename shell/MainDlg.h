@@ -40,7 +40,7 @@
 class CCmdUI;
 class CDiscCapacityGauge;
 class CDropListButton;
-class CLoadProgressWnd;
+class CProgressPopupWnd;
 class CPageEditorNew;
 class MPCStatusBar;
 class CAVOutputProfileGroup;
@@ -104,7 +104,7 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   // Whether this window keeps an Escape key press from the dialog manager (TRUE: consumed).
   BOOL EscapeTakenHere(MSG* pMsg);
   // The progress popup while one shows; null otherwise.
-  CLoadProgressWnd* GetProgressWnd() const { return m_pProgressWnd; }
+  CProgressPopupWnd* GetProgressWnd() const { return m_pProgressWnd; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -214,7 +214,8 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   CDropListButton* m_pOutputSelector = nullptr;
   HACCEL m_hAccel = nullptr;
   CMenuCH m_blankImageMenu;
-  CLoadProgressWnd* m_pProgressWnd = nullptr;
+  CProgressPopupWnd* m_pProgressWnd = nullptr;
+  bool m_bProgressCancellable = false;  // a read: its popup offers Cancel, which stops it
   CString m_strProgressCaption;
   CString m_strSkinProblem;  // said once the window shows; UI thread only
   CIconMenu m_mainMenu;

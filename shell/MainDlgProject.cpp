@@ -196,7 +196,12 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
   if (dlg->m_pProgressWnd == nullptr) {
     // Short reads and writes never show a popup, and one that has ended needs none.
     if (finished || GetElapsedTicks(FALSE) <= kProjectProgressDelayMs) return 0;
-    dlg->m_pProgressWnd = new CLoadProgressWnd(nullptr, dlg->m_strProgressCaption, TRUE, FALSE);
+    // A read may be stopped: what it read is thrown away and the open project stays. A save is
+    // not stopped half way.
+    if (dlg->m_bProgressCancellable)
+      dlg->m_pProgressWnd = new CAddFilesProgressWnd(TRUE);
+    else
+      dlg->m_pProgressWnd = new CLoadProgressWnd(nullptr, dlg->m_strProgressCaption, TRUE, FALSE);
     constexpr UINT IDS_PROGRESS_CAPTION = 63627;
     dlg->m_pProgressWnd->ShowModal(LoadLangString(IDS_PROGRESS_CAPTION, "Progress"));
     dlg->m_pProgressWnd->SetRange(0, 1000, 1);
@@ -204,8 +209,15 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
   }
   dlg->m_pProgressWnd->SetPos(ProjectProgressPosition(fraction));
   dlg->m_pProgressWnd->PumpMessages(TRUE);
-  if (finished) dlg->CloseProjectProgress();
-  return 0;
+  // The thread waits a moment for input once a report: as the add's slices do, so that what
+  // plays the user's input (the input script, a remote session) gets its turn.
+  if (!finished && dlg->m_bProgressCancellable)
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+  if (finished) {
+    dlg->CloseProjectProgress();
+    return 0;
+  }
+  return dlg->m_bProgressCancellable && dlg->m_pProgressWnd->IsCancelled() ? 1 : 0;
 }
 
 void CMainDlg::CloseProjectProgress() {
@@ -223,8 +235,10 @@ void CMainDlg::ResetAlbumSelection(bool bClearActive) {
 bool CMainDlg::OpenThroughEditor(const CString& path, CStringArray& missingFiles) {
   ProjectWork work(m_nProjectWork);
   EnableProjectProgress(TRUE, "Open project file...");
+  m_bProgressCancellable = true;
   theApp.SetBusy(TRUE);
   const bool opened = m_pPageEditor->OpenProject(path, missingFiles) != FALSE;
+  m_bProgressCancellable = false;
   // A file that could not be read leaves the current project and its path alone, so a later
   // Save never writes the project over the file that failed to open.
   if (opened) SetProjectFileName(path);

@@ -239,15 +239,18 @@ void SaveProjectOnMainWindow() {
 
 // A Video CD holds the photo albums as stills without sound: what it leaves out of the project is
 // said before anything is encoded, and the user may stop there.
+bool VideoCdHasPhotoAlbums(HWND owner) {
+  if (!DiscAlbumIndices(true).empty()) return true;
+  WriteLog("A Video CD holds photo albums only; the project has none.");
+  ::MessageBox(owner,
+               LoadLangString(IDS_VCD_NO_PHOTO_ALBUMS,
+                              "A Video CD holds photo albums only, and this project has none."),
+               LoadLangString(IDS_BOX_VIDEO_CD, "Video CD"), MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 bool VideoCdContentAccepted(HWND owner) {
-  if (DiscAlbumIndices(true).empty()) {
-    WriteLog("A Video CD holds photo albums only; the project has none.");
-    ::MessageBox(owner,
-                 LoadLangString(IDS_VCD_NO_PHOTO_ALBUMS,
-                                "A Video CD holds photo albums only, and this project has none."),
-                 LoadLangString(IDS_BOX_VIDEO_CD, "Video CD"), MB_OK | MB_ICONWARNING);
-    return false;
-  }
+  if (!VideoCdHasPhotoAlbums(owner)) return false;
   const CString leftOut = VideoCdLeavesOut();
   if (leftOut.IsEmpty()) return true;
   std::string line = leftOut.GetString();  // one log line: "a\nb\n" as "a; b"
@@ -481,13 +484,26 @@ void CPageBurn::OnButtonBurnWrite() {
     MessageBoxById(IDS_NO_ALBUM, MB_OK);
     return;
   }
+  // Rules the albums alone decide come before the files are looked at, which takes minutes
+  // with many photos.
+  const int outputType = project->GetEmOutputType();
+  const bool discRoad = outputType != DVD_OUTPUT_BLURAY && outputType != DVD_OUTPUT_PROFILE_GROUP &&
+                        outputType != DVD_OUTPUT_WEB_ALBUM;
+  if (discRoad) {
+    const int discFormat = project->GetOutputDiscFormat();
+    if (discFormat == DVD_OUTPUT_VCD || discFormat == DVD_OUTPUT_SVCD) {
+      if (discFormat == DVD_OUTPUT_VCD && !VideoCdHasPhotoAlbums(m_hWnd)) return;
+    } else if (!TitlesFit(m_hWnd, project->GetAlbumCount())) {
+      return;
+    }
+  }
   CDVDAlbumArray invalidAlbums;
   CAlbumBreakLinkInfoArray brokenLinks;
   // A big project's photos take a while to look at: a worker does it while the windows answer.
   BOOL cancelled = FALSE;
   CheckProjectFiles(*project, invalidAlbums, brokenLinks, &cancelled);
   if (cancelled) return;
-  if (project->GetEmOutputType() == DVD_OUTPUT_WEB_ALBUM) KeepWhatWebAlbumsUse(invalidAlbums, brokenLinks);
+  if (outputType == DVD_OUTPUT_WEB_ALBUM) KeepWhatWebAlbumsUse(invalidAlbums, brokenLinks);
   if (invalidAlbums.GetSize() > 0 || brokenLinks.GetSize() > 0) {
     WriteLog("There are some invalid object in project");
     CErrorMessageDlg dlg(nullptr);
@@ -550,8 +566,6 @@ void CPageBurn::OnButtonBurnWrite() {
   // checks below compare what the encoders will write.
   const int format = project->GetOutputDiscFormat();
   const bool videoCd = format == DVD_OUTPUT_VCD || format == DVD_OUTPUT_SVCD;
-  // A DVD's titles are counted before its pictures are measured: a refusal need not wait for them.
-  if (!videoCd && !TitlesFit(m_hWnd, project->GetAlbumCount())) return;
   if (!PicturesMeasured(*project)) return;
   disc_size::UpdateEstimatedDiscSize(*project);
   {

@@ -95,7 +95,8 @@ class CDVDProject : public CObject {
   // Reads a project file. Media files the project names but that are missing are appended to
   // `missingFiles` and their number is stored in `missingCount`. On failure the project is left exactly as it
   // was, the last error says why (ERROR_FILE_NOT_FOUND, ERROR_INVALID_DATA for a damaged file,
-  // ERROR_NOT_SUPPORTED for a newer format or a format that is only recognised) and
+  // ERROR_NOT_SUPPORTED for a newer format or a format that is only recognised,
+  // ERROR_OPERATION_ABORTED when the progress hook answered non-zero to stop the read) and
   // GetLastFileError gives a sentence for the user. The two trailing values are accepted and not
   // used; callers pass 0 and -1.
   BOOL OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& missingFiles, int reserved1,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -198,11 +199,15 @@ Progress::~Progress() {
   if (m_last >= 0.0f && m_last < 1.0f) Report(1.0f);
 }
 
-void Progress::Report(float fraction) {
-  if (CDVDProject::g_m_readwrite_callback == nullptr) return;
-  if (fraction < 1.0f && fraction > 0.0f && fraction - m_last < 0.01f) return;
+bool Progress::Report(float fraction) {
+  if (CDVDProject::g_m_readwrite_callback == nullptr) return true;
+  const auto nowMs = static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                         std::chrono::steady_clock::now().time_since_epoch())
+                                                         .count());
+  if (fraction < 1.0f && fraction > 0.0f && fraction - m_last < 0.01f && nowMs - m_lastMs < 100) return true;
   m_last = fraction;
-  CDVDProject::g_m_readwrite_callback(CDVDProject::g_m_readwrite_callback_userdata, fraction);
+  m_lastMs = nowMs;
+  return CDVDProject::g_m_readwrite_callback(CDVDProject::g_m_readwrite_callback_userdata, fraction) == 0;
 }
 
 void SetLastFileError(CString text) {

@@ -54,19 +54,21 @@ FileStamp StampOf(const std::string& path, std::string_view contents);
 // more is taken as changed.
 bool ChangedSince(const FileStamp& stamp);
 
-// Calls the progress hook with a fraction, skipping steps of less than a percent. A read or
-// write that ends early (a damaged or refused file, a failed write) still reports the end on its
-// way out, so whoever shows the progress takes it down.
+// Calls the progress hook with a fraction, skipping steps of less than a percent unless a tenth
+// of a second has passed (whoever shows the progress answers the user then). A read or write that
+// ends early (a damaged or refused file, a failed write) still reports the end on its way out, so
+// whoever shows the progress takes it down. Report is false once the hook asked to stop.
 class Progress {
  public:
   Progress() = default;
   ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
-  void Report(float fraction);
+  bool Report(float fraction);
 
  private:
   float m_last = -1.0f;
+  unsigned long long m_lastMs = 0;
 };
 
 // The reason of the last open or save failure, for CDVDProject::GetLastFileError.

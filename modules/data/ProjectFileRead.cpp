@@ -54,6 +54,8 @@ constexpr int kMostSlides = 200000;
 constexpr int kMostObjects = 500000;
 constexpr int kMostMusic = 10000;
 constexpr int kMostOtherFiles = 100000;
+// The user stopped the read.
+struct Cancelled {};
 struct TooLarge {
   int count;
   int most;
@@ -193,7 +195,9 @@ class Reader {
 
  private:
   void Step() {
-    m_progress.Report(m_total > 0 ? 0.9f * static_cast<float>(++m_done) / static_cast<float>(m_total) : 0.9f);
+    if (!m_progress.Report(m_total > 0 ? 0.9f * static_cast<float>(++m_done) / static_cast<float>(m_total)
+                                       : 0.9f))
+      throw Cancelled{};
   }
 
   // A path the file names; one that is not there keeps the names it was written with for the
@@ -434,12 +438,15 @@ bool HasForeignExtension(std::string_view path) {
   return false;
 }
 
-// Reads up to `limit` bytes of an open file: fewer at its end, none on an error.
-std::string ReadUpTo(int fd, size_t limit) {
-  std::string bytes(limit, '\0');
+// Reads up to `limit` bytes of an open file: fewer at its end, none on an error. The buffer grows
+// with what is read, from `expected` bytes: filling the whole limit first cost every open the
+// time to clear 64 MB.
+std::string ReadUpTo(int fd, size_t limit, size_t expected = 0) {
+  std::string bytes(std::min(limit, std::max<size_t>(expected, 4096)), '\0');
   size_t got = 0;
   while (got < limit) {
-    const ssize_t n = ::read(fd, bytes.data() + got, limit - got);
+    if (got == bytes.size()) bytes.resize(std::min(limit, bytes.size() * 2));
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
@@ -542,7 +549,10 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
         static_cast<long long>(pf::kLargestProjectFile >> 20));
     return pf::Fail(ERROR_INVALID_DATA, message);
   }
-  if (bytes.size() == pf::kBeginning) bytes += pf::ReadUpTo(fd, pf::kLargestProjectFile + 1 - bytes.size());
+  if (bytes.size() == pf::kBeginning)
+    bytes += pf::ReadUpTo(
+        fd, pf::kLargestProjectFile + 1 - bytes.size(),
+        static_cast<size_t>(st.st_size) + 1 - std::min(bytes.size(), static_cast<size_t>(st.st_size)));
   ::close(fd);
   if (bytes.size() > pf::kLargestProjectFile) return notProject();  // grew while it was read
   const pf::FileStamp stamp = pf::StampOf(native, bytes);
@@ -624,6 +634,9 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
     message.Format("%s is damaged: it holds %s. The open project was left as it was.", native.c_str(),
                    damaged.why.c_str());
     return pf::Fail(ERROR_INVALID_DATA, message);
+  } catch (const pf::Cancelled&) {
+    message.Format("The opening of %s was cancelled. The open project was left as it was.", native.c_str());
+    return pf::Fail(ERROR_OPERATION_ABORTED, message);
   } catch (const pf::TooLarge& large) {
     message.Format(
         "%s holds %d %s; this program opens projects of at most %d. The open project was left as it was.",

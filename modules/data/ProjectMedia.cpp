@@ -93,10 +93,13 @@ ProjectMediaCheck::ProjectMediaCheck(const CDVDProject& project) : m_project(pro
         const bool replaced = shown && stamp != slide->m_thumbnailFileStamp;
         const bool coverWanted = slide == cover && !slide->IsUnreadableFile(stamp) &&
                                  (!slide->IsThumbnailCurrent() || stamp != slide->m_thumbnailFileStamp);
-        // A header says nothing of the data after it (a copy cut short keeps a whole header): a
-        // photo is decoded unless its thumbnail was made from the file as it is, so that every
-        // output finds the same photos unreadable whether or not a list showed them before.
-        if (replaced || coverWanted || !shown) file.remake = RecipeOf(*slide);
+        // A thumbnail a list shows is made again when the file changed under it, and covers are
+        // made for the menus. Every other photo is looked at by its header and its end (a copy
+        // cut short keeps a whole header, not its end) and decoded only when its end does not tell:
+        // decoding 10,000 camera photos took minutes and kept their thumbnails in memory.
+        file.recipe = RecipeOf(*slide);
+        file.remake = replaced || coverWanted;
+        file.decodedAsIs = shown && !replaced;
         if (slide->IsUnreadable()) {
           file.knownUnreadable = slide->m_unreadableFileStamp;
           file.knownReason = slide->GetUnreadableReason().GetString();
@@ -119,16 +122,20 @@ void ProjectMediaCheck::Look(File& file) {
   if (file.slide == nullptr) return;
   if (!file.knownUnreadable.empty() && file.knownUnreadable == FileStamp(path, true)) {
     file.unreadable = file.knownReason;  // the same file: no need to look again
-  } else if (file.remake) {
-    file.thumbnail = MakeThumbnail(*file.remake);
-    if (!file.thumbnail.picture)
-      file.unreadable = file.thumbnail.error.empty() ? "cannot be read" : file.thumbnail.error;
-  } else {
-    pictavo::image::PictureHeader header;
-    if (!pictavo::image::CheckPictureHeader(pictavo::path::ToNative(file.path), header, file.unreadable) &&
-        file.unreadable.empty())
-      file.unreadable = "cannot be read";
+    return;
   }
+  if (!file.remake) {
+    const std::string native = pictavo::path::ToNative(file.path);
+    pictavo::image::PictureHeader header;
+    if (!pictavo::image::CheckPictureHeader(native, header, file.unreadable)) {
+      if (file.unreadable.empty()) file.unreadable = "cannot be read";
+      return;
+    }
+    if (file.decodedAsIs || pictavo::image::PictureEndsWhole(native, header)) return;
+  }
+  file.thumbnail = MakeThumbnail(*file.recipe);
+  if (!file.thumbnail.picture)
+    file.unreadable = file.thumbnail.error.empty() ? "cannot be read" : file.thumbnail.error;
 }
 
 void ProjectMediaCheck::Run(const std::atomic<bool>& cancel, std::atomic<int>& done,
@@ -144,10 +151,12 @@ void ProjectMediaCheck::Run(const std::atomic<bool>& cancel, std::atomic<int>& d
       done.fetch_add(1, std::memory_order_relaxed);
     }
   };
+  // A decode costs what a few hundred header and end reads cost.
   size_t decodes = 0;
   for (const File& file : m_files) decodes += file.remake ? 1 : 0;
+  const size_t weight = decodes + (m_files.size() - decodes) / kLooksPerDecode;
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers = std::min({decodes / kDecodesPerThread, cores - 1, kMostThreads - 1});
+  const size_t helpers = std::min({weight / kDecodesPerThread, cores - 1, kMostThreads - 1});
   std::vector<std::thread> threads;
   for (size_t t = 0; t < helpers; ++t) {
     try {
@@ -186,7 +195,7 @@ bool ProjectMediaCheck::Apply(CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfo
       }
       if (file.slide == nullptr) continue;
       if (file.thumbnail.picture) {
-        file.slide->SetThumbnail(std::move(file.thumbnail.picture), file.remake->look);
+        file.slide->SetThumbnail(std::move(file.thumbnail.picture), file.recipe->look);
         file.slide->SetFileFacts(file.thumbnail.width, file.thumbnail.height, file.thumbnail.dateTime);
       } else if (!file.unreadable.empty()) {
         file.slide->SetUnreadable(file.unreadable.c_str());

@@ -40,11 +40,13 @@ std::string FileStamp(const CString& path, bool withChangeTime = false);
 // at off the window's thread: the constructor notes every file the albums name (the project's
 // thread), Run looks at each (any thread, nothing of the project touched), Apply fills
 // FindInvalidObject's lists and marks the slides (the project's thread again). A photo is looked
-// at as far as a job needs: there, and decoded (small, as its thumbnail) unless its thumbnail was
-// made from the file as it is now or the file is the one already found unreadable; the thumbnails
-// made go to the slides, so the lists and the disc menu show the picture the job uses and the next
-// check has nothing to decode. Every output runs this one check, so each finds the same photos
-// unreadable whatever the lists showed before.
+// at as far as a job needs without decoding it: there, a header the decoders take, and an end as
+// its format ends (a copy cut short keeps a whole header); only a photo whose end does not tell
+// is decoded (small, as its thumbnail), and the thumbnails a list shows are made again when their
+// file changed, the albums' covers when they are not current (the disc menus draw them). A photo
+// whose thumbnail was made from the file as it is now needs its header only. Thumbnails made go to
+// the slides. Every output runs this one check, so each finds the same photos unreadable whatever
+// the lists showed before.
 class ProjectMediaCheck {
  public:
   explicit ProjectMediaCheck(const CDVDProject& project);
@@ -67,7 +69,9 @@ class ProjectMediaCheck {
     MediaKind kind = MediaKind::Photo;
     std::string path;
     CDVDImage* slide = nullptr;
-    std::optional<ThumbnailRecipe> remake;  // no thumbnail made from the file as it is
+    std::optional<ThumbnailRecipe> recipe;  // photos
+    bool remake = false;                    // decoded whatever its end says
+    bool decodedAsIs = false;               // its thumbnail was made from the file as it is
     std::string knownUnreadable;            // the stamp of the file found unreadable before
     std::string knownReason;                // and why
     // What Run found.
@@ -79,6 +83,7 @@ class ProjectMediaCheck {
   // Photos decoded a thread, at least, before another thread joins; at most this many threads.
   static constexpr size_t kDecodesPerThread = 16;
   static constexpr size_t kMostThreads = 4;
+  static constexpr size_t kLooksPerDecode = 64;
 
   static void Look(File& file);
 

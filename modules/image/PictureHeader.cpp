@@ -16,6 +16,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "modules/image/Codec.h"
@@ -95,6 +96,7 @@ bool ReadJpegHeader(const unsigned char* data, size_t size, PictureHeader& out, 
   }
   out.width = static_cast<int>(cinfo.image_width);
   out.height = static_cast<int>(cinfo.image_height);
+  out.dataStart = size - cinfo.src->bytes_in_buffer;
   jpeg_destroy_decompress(&cinfo);
   return true;
 }
@@ -179,6 +181,7 @@ bool CheckPictureHeader(const std::string& path, PictureHeader& out, std::string
   if (file.fd < 0 || ::fstat(file.fd, &st) != 0) return (error = std::strerror(errno), false);
   if (!S_ISREG(st.st_mode)) return (error = "not a file", false);
   const auto size = static_cast<size_t>(st.st_size);
+  out.fileSize = size;
   std::vector<unsigned char> head;
   if (!ReadAt(file.fd, 0, std::min(size, kFirstRead), head, error)) return false;
   const Format format = Sniff(head);
@@ -217,6 +220,37 @@ bool CheckPictureHeader(const std::string& path, PictureHeader& out, std::string
   if (ok) error = CheckDimensions(out.width, out.height);
   if (!error.empty()) error = std::string(out.format) + ": " + error;
   return error.empty();
+}
+
+bool PictureEndsWhole(const std::string& path, const PictureHeader& header) {
+  const std::string_view format(header.format);
+  if (format != FormatName(Format::Jpeg) && format != FormatName(Format::Png)) return false;
+  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  struct stat st {};
+  if (file.fd < 0 || ::fstat(file.fd, &st) != 0 ||
+      static_cast<unsigned long long>(st.st_size) != header.fileSize)
+    return false;  // changed since its header was read: decoding decides
+  const auto size = static_cast<size_t>(st.st_size);
+  std::string error;
+  std::vector<unsigned char> tail;
+  if (format == FormatName(Format::Png)) {
+    static constexpr unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    return size >= 8 + sizeof kEnd &&
+           ReadAt(file.fd, static_cast<off_t>(size - sizeof kEnd), sizeof kEnd, tail, error) &&
+           tail.size() == sizeof kEnd && std::memcmp(tail.data(), kEnd, sizeof kEnd) == 0;
+  }
+  // The end marker cannot occur inside the compressed data (a 0xFF there is followed by 0 or a
+  // restart marker), and an EXIF thumbnail's own end lies before the first scan. Cameras write
+  // a few padding bytes after it at most; more than this and decoding decides.
+  constexpr size_t kTail = 64 * 1024;
+  if (header.dataStart == 0 || header.dataStart >= size) return false;
+  const size_t from =
+      std::max<size_t>(static_cast<size_t>(header.dataStart), size > kTail ? size - kTail : 0);
+  if (!ReadAt(file.fd, static_cast<off_t>(from), size - from, tail, error) || tail.size() != size - from)
+    return false;
+  for (size_t i = tail.size(); i >= 2; --i)
+    if (tail[i - 2] == 0xFF && tail[i - 1] == 0xD9) return true;
+  return false;
 }
 
 }  // namespace pictavo::image

@@ -40,6 +40,7 @@
 #include "services/SkinMinor.h"
 #include "tests/albums/AlbumEditorFixture.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/MessageAnswers.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/PngPicture.h"
@@ -512,6 +513,30 @@ TEST_F(AlbumEditorTest, BatchCollectDialogTurnsTheTickedFoldersIntoAlbums) {
                         ? std::vector<std::string>({"a.jpg", "b.png"})
                         : std::vector<std::string>({"c.jpg"}));
   EXPECT_EQ(Rows().GetItemCount(), static_cast<int>(slides.size()));
+}
+
+// A folder of folders ticked whole: each folder of it is collected as an album of its own, and
+// none is named as left out ("Batch Collect takes the photos of the folders chosen, not of their
+// folders" was said of every folder that became an album).
+TEST_F(AlbumEditorTest, BatchCollectOfAFolderOfFoldersNamesNoneAsLeftOut) {
+  Touch(photos / "Trips" / "Rome" / "a.jpg");
+  Touch(photos / "Trips" / "Paris" / "b.jpg");
+  Touch(photos / "Trips" / "Oslo" / "Harbour" / "c.jpg");
+  g_batch = {{(photos / "Trips").string()}, {IDOK}, false, false, "", false};
+  pictavo::test::MessageAnswers answers;
+  {
+    pictavo::test::ModalGuard answering("the collect's message answered",
+                                        [&] { return answers.AnswerOne(); });
+    ModalSteps answer("Batch Collect", {AnswerBatchCollect});
+    editor.SendMessage(WM_COMMAND, 32820, 0);
+  }
+  EXPECT_TRUE(g_batch.ticked);
+  std::vector<std::string> names = AlbumNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, std::vector<std::string>({"Harbour", "Paris", "Rome"}));
+  std::string said;
+  for (const std::string& text : answers.said) said += text + "\n";
+  EXPECT_TRUE(answers.said.empty()) << said;
 }
 
 // The album properties as a user fills them: once the dialog shows, what it offers is read, the

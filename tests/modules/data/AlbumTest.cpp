@@ -358,8 +358,9 @@ TEST(Project, PhotosChangedSinceTheirThumbnailAreCheckedAgain) {
 }
 
 // Disc menus draw each album's cover from its thumbnail and their workers only read it: the check
-// before an output makes every slide's thumbnail current, the cover's included, when no list made
-// it or the slide's look changed since.
+// before an output makes every album's cover thumbnail current when no list made it or the
+// slide's look changed since. The other slides' thumbnails are left to the lists: made for ten
+// thousand photos they took minutes and hundreds of megabytes.
 TEST(Project, TheCheckMakesEveryAlbumCoverCurrent) {
   ScratchDir dir;
   CDVDProject project;
@@ -380,7 +381,7 @@ TEST(Project, TheCheckMakesEveryAlbumCoverCurrent) {
   const struct {
     int slide;
     bool current;
-  } kSlides[] = {{0, true}, {1, true}, {2, true}, {3, true}};
+  } kSlides[] = {{0, false}, {1, true}, {2, true}, {3, false}};
   for (const auto& c : kSlides)
     EXPECT_EQ(slides[c.slide]->IsThumbnailCurrent() != FALSE, c.current) << c.slide;
   ASSERT_NE(slides[2]->GetThumbnail(0, 0), nullptr);
