@@ -47,7 +47,7 @@ namespace fs = std::filesystem;
 // What the encoders of modules/encoders/DiscMpeg write, in bytes a second: the moving picture's
 // average rate, the sound.
 constexpr double kDvdVideoRate = 6000 * 1000 / 8.0;
-constexpr double kSvcdVideoRate = 2040 * 1000 / 8.0;
+constexpr double kSvcdVideoRate = 2000 * 1000 / 8.0;
 constexpr double kDvdSoundRate = 192 * 1000 / 8.0;
 constexpr double kSvcdSoundRate = 224 * 1000 / 8.0;
 // The rate control keeps the average over a stream; a short stream may pass it a little.
