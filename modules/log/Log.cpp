@@ -96,6 +96,22 @@ class LogWriter {
     }
     // One line per call: the caller's own line ends are not doubled.
     while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
+    // A text of several lines (a tool's error output) stays one stamped line, so that every line of
+    // the log says when it was written.
+    if (body.find_first_of("\r\n") != std::string::npos) {
+      std::string joined;
+      joined.reserve(body.size());
+      for (size_t at = 0; at < body.size(); ++at) {
+        const char c = body[at];
+        if (c != '\r' && c != '\n') {
+          joined += c;
+          continue;
+        }
+        if (c == '\r' && at + 1 < body.size() && body[at + 1] == '\n') ++at;
+        joined += " / ";
+      }
+      body = std::move(joined);
+    }
 
     std::string line = Stamp();
     line += kind;

@@ -176,7 +176,11 @@ TEST_F(AlbumOptionsEndToEndTest, ADurationBoxSaysWhyItRefusesACommaOrAPoint) {
            // The balloon stays until the next digit is taken.
            << pictavo::test::RefusedSeparatorSteps(std::string(c.typed, 1), c.typed[1], c.typed + 2,
                                                    "sample - Talvane Pictavo", c.balloon, shot)
-           << pictavo::test::SaveAsSteps(saved, typedName + " - Talvane Pictavo") << "command 32791\n";
+           << pictavo::test::SaveAsSteps(saved, typedName + " - Talvane Pictavo",
+                                         std::string(c.locale).find("de_DE") != std::string::npos
+                                             ? "Speichern unter"
+                                             : "Save As")
+           << "command 32791\n";
     const pid_t child =
         StartProgram(folder.Path(), {sample}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768", c.locale});
     ASSERT_EQ(WaitForExit(child), 0);

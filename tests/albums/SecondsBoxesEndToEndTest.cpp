@@ -51,10 +51,11 @@ struct Locale {
   char separator;
   const char* encoding;  // the encoding dialog's title in the language the desktop brings
   const char* balloon;   // what a number box says of a refused character, in the system's language
+  const char* saveAs;    // the Save As dialog's title, in the desktop's language
 };
 const Locale kLocales[] = {
-    {"de_DE.UTF-8", ',', "Fotoalbum wird kodiert", pictavo::test::kGermanNumberBalloon},
-    {"C", '.', "Encoding Photo Album", pictavo::test::kEnglishNumberBalloon}};
+    {"de_DE.UTF-8", ',', "Fotoalbum wird kodiert", pictavo::test::kGermanNumberBalloon, "Speichern unter"},
+    {"C", '.', "Encoding Photo Album", pictavo::test::kEnglishNumberBalloon, "Save As"}};
 
 // Each box in the order a user meets them, how the focus gets there, "0<separator><seconds>"
 // typed into it, and where the saved project keeps it. The seconds are small and each box's own,
@@ -137,7 +138,7 @@ TEST_F(SecondsBoxesEndToEndTest, EachBoxRefusesTheSeparatorKeepsTheDigitsAndTheV
            << "click " << kSheetTabs << " 190 13\n"
            << "wait-text 1099 \"" << kBoxes[0].seconds << "\"\nwait-text 1095 \"" << kBoxes[1].seconds
            << "\"\n"
-           << pictavo::test::SaveAsSteps(saved, "Typed-" + tag + " - Talvane Pictavo") << "command "
+           << pictavo::test::SaveAsSteps(saved, "Typed-" + tag + " - Talvane Pictavo", locale.saveAs) << "command "
            << kCreateMp4
            << "\n"
            // The album sheet's last tab, Video Output: the folder, the smallest size, Burn now.

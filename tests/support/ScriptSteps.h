@@ -24,9 +24,12 @@ inline std::string AddPhotoFolderSteps(const std::string& folder, const std::str
 }
 
 // File > Save As to `path`, until the file exists and the main window is titled `mainTitle`.
-inline std::string SaveAsSteps(const std::string& path, const std::string& mainTitle) {
+// `dialogTitle` is the Save As dialog's title in the desktop's language ("Speichern unter" on a
+// German desktop).
+inline std::string SaveAsSteps(const std::string& path, const std::string& mainTitle,
+                               const std::string& dialogTitle = "Save As") {
   return "command 57604\n"
-         "wait-window \"Save As\"\n"
+         "wait-window \"" + dialogTitle + "\"\n"
          "type " +
          path +
          "\n"

@@ -138,7 +138,9 @@ std::vector<std::string> LeftBehind(const std::string& folder) {
   return left;
 }
 
-void SweepCancels(const Job& job, const std::string& albums = "") {
+// Cancels at every line, or at every `parts`-th line from `part` on, so that a long sweep runs as
+// several tests of a few minutes each, on a slow machine too.
+void SweepCancels(const Job& job, const std::string& albums = "", size_t part = 0, size_t parts = 1) {
   const std::string toPage = "click 1245\n" + AfterMeasuring(job.dialog);
   std::vector<std::string> points;
   {
@@ -152,7 +154,8 @@ void SweepCancels(const Job& job, const std::string& albums = "") {
   for (const std::string& point : points) std::cout << "  " << point << "\n";
   std::cout << std::flush;
   ASSERT_GE(points.size(), 5u) << "a whole job writes more lines than that";
-  for (const std::string& point : points) {
+  for (size_t i = part; i < points.size(); i += parts) {
+    const std::string& point = points[i];
     SCOPED_TRACE("cancelled at: " + point);
     BurnPageRun run(job.medium);
     const std::string log = run.Folder() + "/demo.log";
@@ -186,8 +189,16 @@ TEST(DiscJobCancelDemo, SuperVideoCdWithAVideoAlbumCancelsAtEveryLine) {
 
 // A photo album first: its sound is made before its video, and a cancel at any line after that
 // left the sound behind.
-TEST(DiscJobCancelDemo, DvdWithAPhotoAlbumCancelsAtEveryLine) {
-  SweepCancels(kDvd, kPhotoAlbum);
+TEST(DiscJobCancelDemo, DvdWithAPhotoAlbumCancelsAtEveryLineFirstThird) {
+  SweepCancels(kDvd, kPhotoAlbum, 0, 3);
+}
+
+TEST(DiscJobCancelDemo, DvdWithAPhotoAlbumCancelsAtEveryLineSecondThird) {
+  SweepCancels(kDvd, kPhotoAlbum, 1, 3);
+}
+
+TEST(DiscJobCancelDemo, DvdWithAPhotoAlbumCancelsAtEveryLineLastThird) {
+  SweepCancels(kDvd, kPhotoAlbum, 2, 3);
 }
 
 TEST(DiscJobCancelDemo, SuperVideoCdWithAPhotoAlbumCancelsAtEveryLine) {
