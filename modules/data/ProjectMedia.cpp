@@ -88,7 +88,7 @@ ProjectMediaCheck::ProjectMediaCheck(const CDVDProject& project) : m_project(pro
       if (kind == MediaKind::Photo && slide != nullptr) {
         file.slide = const_cast<CDVDImage*>(slide);
         // Only slides with a picture to keep current are looked at here, on the window's thread.
-        const bool shown = slide->GetThumbnail(0, 0) != nullptr;
+        const bool shown = slide->HasThumbnail();
         const std::string stamp = shown || slide == cover ? FileStamp(path, true) : std::string();
         const bool replaced = shown && stamp != slide->m_thumbnailFileStamp;
         const bool coverWanted = slide == cover && !slide->IsUnreadableFile(stamp) &&
