@@ -131,8 +131,10 @@ class CDVDImage : public CObject {
   // stamp is out of date (it is still drawn until a new one comes).
   DWORD GetLookStamp() const { return m_dwLook; }
   BOOL IsThumbnailCurrent() const { return HasThumbnail() && m_dwThumbnailLook == m_dwLook; }
-  // Takes a thumbnail made for the look stamp `look`.
+  // Takes a thumbnail made for the look stamp `look`, as a picture or already encoded
+  // (PackThumbnail).
   void SetThumbnail(std::unique_ptr<CxImage> thumbnail, DWORD look);
+  void SetThumbnail(pictavo::data::PackedThumbnail thumbnail, DWORD look);
   // Makes the thumbnail on the calling thread when the cached one is missing or out of date.
   // A photo that cannot be decoded (missing, cut short, not a picture) is marked unreadable.
   BOOL UpdateThumbnail();

@@ -22,10 +22,14 @@ void CDVDImage::SetThumbnail(std::unique_ptr<CxImage> thumbnail, DWORD look) {
     WriteErrorLog("Thumbnail of %s: cannot be encoded", m_strPathName.GetString());
     return;
   }
-  m_thumbnail = packed;
+  SetThumbnail(packed, look);
   // Just made, so likely drawn next: kept decoded as it came.
-  pictavo::data::ThumbnailCache::Instance().Put(this, m_thumbnail,
-                                                std::shared_ptr<CxImage>(std::move(thumbnail)));
+  pictavo::data::ThumbnailCache::Instance().Put(this, packed, std::shared_ptr<CxImage>(std::move(thumbnail)));
+}
+
+void CDVDImage::SetThumbnail(pictavo::data::PackedThumbnail thumbnail, DWORD look) {
+  if (!thumbnail) return;
+  m_thumbnail = std::move(thumbnail);
   m_dwThumbnailLook = look;
   m_thumbnailFileStamp = pictavo::data::FileStamp(m_strPathName, true);
   m_strUnreadable.Empty();

@@ -121,7 +121,11 @@ void ProjectMediaCheck::Look(File& file) {
     file.unreadable = file.knownReason;  // the same file: no need to look again
   } else if (file.remake) {
     file.thumbnail = MakeThumbnail(*file.remake);
-    if (!file.thumbnail.picture)
+    if (file.thumbnail.picture) {
+      file.packed = PackThumbnail(*file.thumbnail.picture);
+      file.thumbnail.picture.reset();
+    }
+    if (!file.packed)
       file.unreadable = file.thumbnail.error.empty() ? "cannot be read" : file.thumbnail.error;
   } else {
     pictavo::image::PictureHeader header;
@@ -185,8 +189,8 @@ bool ProjectMediaCheck::Apply(CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfo
         continue;
       }
       if (file.slide == nullptr) continue;
-      if (file.thumbnail.picture) {
-        file.slide->SetThumbnail(std::move(file.thumbnail.picture), file.remake->look);
+      if (file.packed) {
+        file.slide->SetThumbnail(std::move(file.packed), file.remake->look);
         file.slide->SetFileFacts(file.thumbnail.width, file.thumbnail.height, file.thumbnail.dateTime);
       } else if (!file.unreadable.empty()) {
         file.slide->SetUnreadable(file.unreadable.c_str());
