@@ -444,7 +444,7 @@ CDVDImage* AlbumEditorDlg::AddBrowserPhotos(CDVDAlbumBase** ppAlbum, CDVDImage* 
     delete slide;
     return nullptr;
   }
-  if (slide->GetThumbnail(0, 0) == nullptr && !slide->UpdateThumbnail() && slide->IsUnreadable())
+  if (!slide->HasThumbnail() && !slide->UpdateThumbnail() && slide->IsUnreadable())
     NoteUnreadablePhoto(slide->Get_strPathName(), slide->GetUnreadableReason());
   if (CPhotoCache* cache = GetPhotoCache()) cache->Enqueue(slide->Get_strPathName());
   if (CListCtrl* list = PhotoList(); list != nullptr && GetCurrentImageAlbum() == album) {

@@ -6,7 +6,9 @@
 //
 //   build/bench/bench_project_scale [runs] [slides...]     (default: 3 runs; 1000 10000 100000)
 //
-// 100,000 slides run once whatever `runs` says. Everything is written into a temporary folder,
+// The photos are camera-like (gradients with grain), so each thumbnail is a busy 160 x 120
+// picture; the memory held with the project open is printed per size, with what the thumbnail
+// cache holds. 100,000 slides run once whatever `runs` says. Everything is written into a temporary folder,
 // the program's settings too.
 #include <unistd.h>
 
@@ -15,11 +17,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "albums/AlbumEditorDlg.h"
 #include "albums/ExploreBarDlg.h"
+#include "modules/data/ThumbnailCache.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
 #include "platform/res/ResourceModule.h"
@@ -72,7 +76,7 @@ int main(int argc, char** argv) {
   editor.ShowWindow(SW_SHOW);
   pictavo::test::PumpPending();
 
-  const std::vector<std::string> photos = projectscale::MakePhotos(scratch / "photos");
+  const std::vector<std::string> photos = projectscale::MakePhotos(scratch / "photos", true);
   std::vector<std::vector<double>> results;
   const double baseMb = ResidentMb();
   for (int slides : sizes) {
@@ -97,6 +101,31 @@ int main(int argc, char** argv) {
         "%d slides: %.0f MB resident with the project open and its thumbnails made, %.0f MB above the "
         "empty editor (%.1f KB a slide)\n",
         slides, heldMb, heldMb - baseMb, (heldMb - baseMb) * 1024 / slides);
+    // For comparison, every thumbnail held decoded beside its slide as well, as slides once kept
+    // them. What is freed here stays with the process: a later size is best run on its own.
+    const pictavo::data::ThumbnailCache& cache = pictavo::data::ThumbnailCache::Instance();
+    const size_t cached = cache.Count(), cachedBytes = cache.HeldBytes();
+    size_t packed = 0;
+    std::vector<std::unique_ptr<CxImage>> decoded;
+    CDVDProject* project = GetProject();
+    for (int a = 0; a < project->GetAlbumCount(); ++a) {
+      if (!project->GetAlbum(a)->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) continue;
+      const auto* album = static_cast<const CDVDAlbumImage*>(project->GetAlbum(a));
+      for (int i = 0; i < album->GetImageCount(); ++i) {
+        const CDVDImage* slide = album->GetImage(i);
+        if (!slide->HasThumbnail()) continue;
+        packed += slide->m_thumbnail->size();
+        decoded.push_back(std::make_unique<CxImage>(*slide->GetThumbnail(0, 0)));
+      }
+    }
+    const double allDecodedMb = ResidentMb();
+    const size_t made = decoded.size();
+    std::printf(
+        "  %zu thumbnails made, %.1f KB each encoded; the cache holds %zu decoded (%.1f MB of %.0f)\n", made,
+        made > 0 ? packed / 1024.0 / made : 0.0, cached, cachedBytes / 1048576.0, cache.Budget() / 1048576.0);
+    std::printf("  with every thumbnail held decoded as well: %.0f MB resident (%.1f KB a slide)\n",
+                allDecodedMb, (allDecodedMb - baseMb) * 1024 / slides);
+    decoded.clear();
     editor.NewProject();
     pictavo::test::PumpPending();
     fs::remove(path);

@@ -38,7 +38,7 @@ pictavo::menu::AlbumPicture PictureOf(CDVDAlbumBase& album, bool mayMake) {
     const auto& photos = static_cast<const CDVDAlbumImage&>(album);
     const CDVDImage* cover =
         photos.Get_pAlbumImage() != nullptr ? photos.Get_pAlbumImage() : photos.GetImage(0);
-    if (cover == nullptr || cover->GetThumbnail(0, 0) == nullptr) return picture;
+    if (cover == nullptr || !cover->HasThumbnail()) return picture;
   }
   pictavo::menu::Canvas canvas(kWidth, kHeight);
   if (!canvas.Valid()) return picture;

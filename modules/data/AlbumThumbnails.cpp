@@ -15,7 +15,7 @@ BOOL CDVDAlbumImage::DrawThumbnail(HDC dc, const RECT& rect, POINT offset, SIZE 
   CDVDImage* cover = m_pAlbumImage != nullptr ? m_pAlbumImage : GetImage(0);
   if (cover == nullptr) return FALSE;
   // The album list asks for one picture per album: made here when the photo list never did.
-  if (cover->GetThumbnail(0, 0) == nullptr) cover->UpdateThumbnail();
+  if (!cover->HasThumbnail()) cover->UpdateThumbnail();
   return cover->DrawThumbnail(dc, rect, offset, size, fillBox, fit);
 }
 

@@ -75,6 +75,7 @@ CDVDImage::CDVDImage(const CDVDImage& other, CDVDAlbumImage* album)
       m_strOrgSubtitle(other.m_strOrgSubtitle),
       m_bChanged(other.m_bChanged),
       m_dwLook(other.m_dwLook),
+      m_thumbnail(other.m_thumbnail),
       m_dwThumbnailLook(other.m_dwThumbnailLook),
       m_thumbnailFileStamp(other.m_thumbnailFileStamp),
       m_strPhotoDateTime(other.m_strPhotoDateTime),
@@ -86,12 +87,12 @@ CDVDImage::CDVDImage(const CDVDImage& other, CDVDAlbumImage* album)
   if (other.m_pIntensityParam)
     m_pIntensityParam = std::make_unique<_tagPhotoIntensityParam>(*other.m_pIntensityParam);
   if (other.m_pAnnotation) m_pAnnotation = std::make_unique<_AUDIO_SOURCE>(*other.m_pAnnotation);
-  if (other.m_pThumbnail) m_pThumbnail = std::make_unique<CxImage>(*other.m_pThumbnail);
   for (INT_PTR i = 0; i < other.m_arrSprites.GetSize(); ++i)
     m_arrSprites.Add(other.m_arrSprites[i]->Clone(this));
 }
 
 CDVDImage::~CDVDImage() {
+  pictavo::data::ThumbnailCache::Instance().Forget(this);
   m_arrSprites.DeleteAll();
 }
 

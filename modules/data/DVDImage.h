@@ -9,6 +9,7 @@
 #include "modules/data/AudioSource.h"
 #include "modules/data/ImageSprite.h"
 #include "modules/data/PhotoParams.h"
+#include "modules/data/ThumbnailCache.h"
 #include "platform/base/Array.h"
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
@@ -124,15 +125,21 @@ class CDVDImage : public CObject {
 
   // Thumbnails (UI thread). The thumbnail loader (CImageLoadManager) makes them off the UI
   // thread and hands them over by message; lists draw them with DrawThumbnail.
-  // The cached thumbnail: the photo turned and adjusted, without objects, fitted into 160 x 120;
-  // null until one was made. The arguments are accepted and not used.
-  CxImage* GetThumbnail(int reserved1, int reserved2) const { return m_pThumbnail.get(); }
+  // The thumbnail: the photo turned and adjusted, without objects, fitted into 160 x 120; null
+  // until one was made. The slide keeps it encoded; the picture returned is decoded into the
+  // process's thumbnail cache and stays valid while a few hundred other thumbnails are asked for,
+  // so use it at once and keep no pointer. The arguments are accepted and not used.
+  CxImage* GetThumbnail(int reserved1, int reserved2) const;
+  // Whether a thumbnail was made (GetThumbnail is not null), without decoding it.
+  bool HasThumbnail() const { return m_thumbnail != nullptr; }
   // A stamp that changes whenever the slide's look changes; a thumbnail made for an older
   // stamp is out of date (it is still drawn until a new one comes).
   DWORD GetLookStamp() const { return m_dwLook; }
-  BOOL IsThumbnailCurrent() const { return m_pThumbnail != nullptr && m_dwThumbnailLook == m_dwLook; }
-  // Takes a thumbnail made for the look stamp `look`.
+  BOOL IsThumbnailCurrent() const { return HasThumbnail() && m_dwThumbnailLook == m_dwLook; }
+  // Takes a thumbnail made for the look stamp `look`, as a picture or already encoded
+  // (PackThumbnail).
   void SetThumbnail(std::unique_ptr<CxImage> thumbnail, DWORD look);
+  void SetThumbnail(pictavo::data::PackedThumbnail thumbnail, DWORD look);
   // Makes the thumbnail on the calling thread when the cached one is missing or out of date.
   // A photo that cannot be decoded (missing, cut short, not a picture) is marked unreadable.
   BOOL UpdateThumbnail();
@@ -252,7 +259,8 @@ class CDVDImage : public CObject {
   BOOL m_bChanged = FALSE;
   DWORD m_dwCookie = 1;
   DWORD m_dwLook = 1;  // advanced by every change of the slide's look
-  std::unique_ptr<CxImage> m_pThumbnail;
+  // Encoded; GetThumbnail decodes it through the thumbnail cache.
+  pictavo::data::PackedThumbnail m_thumbnail;
   DWORD m_dwThumbnailLook = 0;
   std::string m_thumbnailFileStamp;  // the photo file's stamp (FileStamp) when the thumbnail came
   CString m_strPhotoDateTime;  // cached

@@ -11,9 +11,25 @@
 #include "modules/log/Log.h"
 #include "platform/gdi/Gdi.h"
 
+CxImage* CDVDImage::GetThumbnail(int, int) const {
+  return pictavo::data::ThumbnailCache::Instance().Get(this, m_thumbnail).get();
+}
+
 void CDVDImage::SetThumbnail(std::unique_ptr<CxImage> thumbnail, DWORD look) {
   if (!thumbnail || !thumbnail->IsValid()) return;
-  m_pThumbnail = std::move(thumbnail);
+  pictavo::data::PackedThumbnail packed = pictavo::data::PackThumbnail(*thumbnail);
+  if (!packed) {
+    WriteErrorLog("Thumbnail of %s: cannot be encoded", m_strPathName.GetString());
+    return;
+  }
+  SetThumbnail(packed, look);
+  // Just made, so likely drawn next: kept decoded as it came.
+  pictavo::data::ThumbnailCache::Instance().Put(this, packed, std::shared_ptr<CxImage>(std::move(thumbnail)));
+}
+
+void CDVDImage::SetThumbnail(pictavo::data::PackedThumbnail thumbnail, DWORD look) {
+  if (!thumbnail) return;
+  m_thumbnail = std::move(thumbnail);
   m_dwThumbnailLook = look;
   m_thumbnailFileStamp = pictavo::data::FileStamp(m_strPathName, true);
   m_strUnreadable.Empty();
@@ -56,7 +72,7 @@ BOOL CDVDImage::UpdateThumbnail() {
 }
 
 BOOL CDVDImage::UpdateThumbnailIfFileChanged() {
-  if (m_pThumbnail != nullptr && pictavo::data::FileStamp(m_strPathName, true) != m_thumbnailFileStamp)
+  if (HasThumbnail() && pictavo::data::FileStamp(m_strPathName, true) != m_thumbnailFileStamp)
     m_dwThumbnailLook = 0;  // out of date: the old picture still draws until the new one comes
   return UpdateThumbnail();
 }
@@ -112,18 +128,19 @@ BOOL CDVDImage::DrawThumbnail(HDC dc, const RECT& rect, POINT offset, SIZE size,
     pictavo::gdi::FillSolidRect(dc, box, m_clrBackground);
     return TRUE;
   }
-  if (!m_pThumbnail || !m_pThumbnail->IsValid()) {
+  // Held while drawing: a disc worker draws album covers too.
+  const std::shared_ptr<CxImage> thumbnail = pictavo::data::ThumbnailCache::Instance().Get(this, m_thumbnail);
+  if (!thumbnail || !thumbnail->IsValid()) {
     if (!IsUnreadable()) return FALSE;
     if (fillBox) pictavo::gdi::FillSolidRect(dc, box, Get_clrAlbumBG());
     DrawBrokenPictureMark(dc, box);
     return TRUE;
   }
   if (fillBox) pictavo::gdi::FillSolidRect(dc, box, Get_clrAlbumBG());
-  const SIZE picture{static_cast<LONG>(m_pThumbnail->GetWidth()),
-                     static_cast<LONG>(m_pThumbnail->GetHeight())};
+  const SIZE picture{static_cast<LONG>(thumbnail->GetWidth()), static_cast<LONG>(thumbnail->GetHeight())};
   RECT place{};
   if (!CalcZoomRect(box, picture, &place, fit ? 1 : 2)) return FALSE;
-  return m_pThumbnail->Draw(dc, place, &box, true) != 0;
+  return thumbnail->Draw(dc, place, &box, true) != 0;
 }
 
 BOOL CDVDImage::DrawFileDesc(HDC dc, POINT origin) const {

@@ -88,7 +88,7 @@ ProjectMediaCheck::ProjectMediaCheck(const CDVDProject& project) : m_project(pro
       if (kind == MediaKind::Photo && slide != nullptr) {
         file.slide = const_cast<CDVDImage*>(slide);
         // Only slides with a picture to keep current are looked at here, on the window's thread.
-        const bool shown = slide->GetThumbnail(0, 0) != nullptr;
+        const bool shown = slide->HasThumbnail();
         const std::string stamp = shown || slide == cover ? FileStamp(path, true) : std::string();
         const bool replaced = shown && stamp != slide->m_thumbnailFileStamp;
         const bool coverWanted = slide == cover && !slide->IsUnreadableFile(stamp) &&
@@ -134,7 +134,11 @@ void ProjectMediaCheck::Look(File& file) {
     if (file.decodedAsIs || pictavo::image::PictureEndsWhole(native, header)) return;
   }
   file.thumbnail = MakeThumbnail(*file.recipe);
-  if (!file.thumbnail.picture)
+  if (file.thumbnail.picture) {
+    file.packed = PackThumbnail(*file.thumbnail.picture);
+    file.thumbnail.picture.reset();
+  }
+  if (!file.packed)
     file.unreadable = file.thumbnail.error.empty() ? "cannot be read" : file.thumbnail.error;
 }
 
@@ -194,8 +198,8 @@ bool ProjectMediaCheck::Apply(CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfo
         continue;
       }
       if (file.slide == nullptr) continue;
-      if (file.thumbnail.picture) {
-        file.slide->SetThumbnail(std::move(file.thumbnail.picture), file.recipe->look);
+      if (file.packed) {
+        file.slide->SetThumbnail(std::move(file.packed), file.recipe->look);
         file.slide->SetFileFacts(file.thumbnail.width, file.thumbnail.height, file.thumbnail.dateTime);
       } else if (!file.unreadable.empty()) {
         file.slide->SetUnreadable(file.unreadable.c_str());

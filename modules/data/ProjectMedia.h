@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modules/data/Thumbnail.h"
+#include "modules/data/ThumbnailCache.h"
 
 #include "platform/base/CString.h"
 
@@ -78,7 +79,8 @@ class ProjectMediaCheck {
     bool looked = false;
     bool missing = false;
     std::string unreadable;
-    ThumbnailResult thumbnail;
+    ThumbnailResult thumbnail;  // its picture encoded into `packed` as soon as it is made
+    PackedThumbnail packed;     // so that thousands of them wait small
   };
   // Photos decoded a thread, at least, before another thread joins; at most this many threads.
   static constexpr size_t kDecodesPerThread = 16;

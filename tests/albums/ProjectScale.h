@@ -34,17 +34,41 @@ inline const std::vector<std::string>& StepNames() {
   return names;
 }
 
-// Five small distinct photos in `folder`; their paths.
-inline std::vector<std::string> MakePhotos(const std::filesystem::path& folder) {
+// Five small distinct photos in `folder`; their paths. Flat colours, unless `camera`: then 320 x 240
+// gradients with grain and a few shapes, which make thumbnails as busy as a camera's photos do.
+inline std::vector<std::string> MakePhotos(const std::filesystem::path& folder, bool camera = false) {
   std::filesystem::create_directories(folder);
   std::vector<std::string> paths;
   const COLORREF colours[] = {RGB(200, 60, 60), RGB(60, 200, 60), RGB(60, 60, 200), RGB(200, 200, 60),
                               RGB(60, 200, 200)};
+  unsigned seed = 12345;
+  auto grain = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % 49) - 24;
+  };
   for (int i = 0; i < 5; ++i) {
     const std::string path = (folder / ("photo" + std::to_string(i) + ".jpg")).string();
     CxImage picture;
-    picture.Create(64, 48, 24);
-    picture.Fill(colours[i]);
+    if (!camera) {
+      picture.Create(64, 48, 24);
+      picture.Fill(colours[i]);
+    } else {
+      constexpr int kWidth = 320, kHeight = 240;
+      picture.Create(kWidth, kHeight, 24);
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          int r = GetRValue(colours[i]) * x / kWidth + 40 * y / kHeight;
+          int g = GetGValue(colours[i]) * y / kHeight + 30;
+          int b = GetBValue(colours[i]) * (kWidth - x) / kWidth + 20;
+          const int dx = x - kWidth * (i + 1) / 6, dy = y - kHeight / 2;
+          if (dx * dx + dy * dy < 40 * 40) r = g = b = 230;       // a sun
+          if (y > kHeight * 2 / 3 + (x * (i + 3)) % 37) g += 60;  // ragged ground
+          const int n = grain();
+          auto clamp = [](int v) { return static_cast<BYTE>(std::clamp(v, 0, 255)); };
+          picture.SetPixelColor(x, y, RGBQUAD{clamp(b + n), clamp(g + n), clamp(r + n), 0});
+        }
+      }
+    }
     picture.Save(path.c_str(), CXIMAGE_FORMAT_JPG);
     paths.push_back(path);
   }
