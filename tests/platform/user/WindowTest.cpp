@@ -227,7 +227,7 @@ TEST_F(Windows, VisibilityByStyleBitReachesTheDisplay) {
   const Case cases[] = {
       {top, WS_POPUP | WS_CAPTION | WS_VISIBLE, {{top, true}}},
       {top, WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_BORDER, {}},  // no change of visibility
-      {child, WS_CHILD | WS_VISIBLE, {}},                        // children are no native windows
+      {child, WS_CHILD | WS_VISIBLE, {}},                         // children are no native windows
       {top, WS_POPUP | WS_CAPTION, {{top, false}}},
   };
   for (const Case& c : cases) {
