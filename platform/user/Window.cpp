@@ -173,12 +173,20 @@ LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, size_t size) {
     }
     StyleStruct change{old, static_cast<DWORD>(value)};
     SendMessage(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+    bool visibilityChanged = false;
     {
       std::lock_guard lock(UserLock());
       Window* w = GetLocked(hwnd);
       if (!w) return 0;
-      (index == GWL_STYLE ? w->style : w->exStyle) = change.styleNew;
+      DWORD& style = index == GWL_STYLE ? w->style : w->exStyle;
+      visibilityChanged = index == GWL_STYLE && IsTopLevel(w) && ((style ^ change.styleNew) & WS_VISIBLE);
+      style = change.styleNew;
     }
+    // A top-level window shown or hidden by its style bit alone (a later ShowWindow then finds
+    // nothing to change) must reach the screen all the same: a display with native windows maps
+    // them only when told.
+    if (visibilityChanged)
+      if (auto display = CurrentDisplay()) display->WindowShown(hwnd, (change.styleNew & WS_VISIBLE) != 0);
     SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
     return static_cast<LONG_PTR>(static_cast<LONG>(old));
   }

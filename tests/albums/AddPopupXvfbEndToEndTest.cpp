@@ -29,10 +29,10 @@ constexpr int kPhotos = 1000;
 
 }  // namespace
 
-// Disabled: it shows the fault, not yet mended. The off-screen display's window list holds the
-// visible popup (the script's wait for "Add Files" passes) while no X window of that title is
-// ever mapped, under openbox, for the whole add of the thousand photos.
-TEST_F(AddPopupXvfbEndToEndTest, DISABLED_TheAddFilesPopupIsOnTheScreenAndEscapeEndsTheAdd) {
+// The popup is made visible by its style bit before ShowWindow, which then has nothing to change:
+// the off-screen display lists it as visible either way, while a display of native windows maps
+// one only when told.
+TEST_F(AddPopupXvfbEndToEndTest, TheAddFilesPopupIsOnTheScreenAndEscapeEndsTheAdd) {
   if (!pictavo::test::XvfbServer::Installed())
     GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
   if (!pictavo::test::OpenboxSession::Installed())
@@ -61,7 +61,9 @@ TEST_F(AddPopupXvfbEndToEndTest, DISABLED_TheAddFilesPopupIsOnTheScreenAndEscape
          << "wait-window \"Talvane Pictavo\" 10\n"
          << "key Enter\n"
          << "wait-window \"Untitled - Talvane Pictavo\" 30\n"
-         << "command 32791\n";
+         << "command 32791\n"
+         << "wait-window \"Talvane Pictavo\" 30\n"
+         << "click 7\n";
   const pid_t program =
       StartProgram(folder.Path(), {}, script.str(), {},
                    {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + server.Display(), "SDL_AUDIODRIVER=dummy"});

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "Recorder.h"
 #include "platform/base/ErrorCodes.h"
@@ -199,6 +202,40 @@ TEST_F(Windows, StyleChangesAreAnnounced) {
   SetWindowLong(w, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_BORDER));
   EXPECT_EQ(Recorder::Get().Messages(w), (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
   EXPECT_TRUE(GetWindowLong(w, GWL_STYLE) & WS_BORDER);
+}
+
+// What the windows tell the display about showing and hiding.
+class ShownRecorder : public pictavo::user::Display {
+ public:
+  SIZE DesktopSize() const override { return SIZE{1024, 768}; }
+  void WindowShown(HWND hwnd, bool visible) override { told.emplace_back(hwnd, visible); }
+  std::vector<std::pair<HWND, bool>> told;
+};
+
+// A window shown or hidden by its style bit alone (ShowWindow afterwards finds nothing to change)
+// must reach the display too, or a display of native windows never maps it.
+TEST_F(Windows, VisibilityByStyleBitReachesTheDisplay) {
+  auto display = std::make_shared<ShownRecorder>();
+  pictavo::user::SetDisplay(display);
+  HWND top = MakeWindow(WS_POPUP | WS_CAPTION, RECT{0, 0, 100, 80});
+  HWND child = MakeWindow(WS_CHILD, RECT{0, 0, 10, 10}, top);
+  struct Case {
+    HWND hwnd;
+    DWORD style;
+    std::vector<std::pair<HWND, bool>> told;
+  };
+  const Case cases[] = {
+      {top, WS_POPUP | WS_CAPTION | WS_VISIBLE, {{top, true}}},
+      {top, WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_BORDER, {}},  // no change of visibility
+      {child, WS_CHILD | WS_VISIBLE, {}},                         // children are no native windows
+      {top, WS_POPUP | WS_CAPTION, {{top, false}}},
+  };
+  for (const Case& c : cases) {
+    display->told.clear();
+    SetWindowLong(c.hwnd, GWL_STYLE, static_cast<LONG>(c.style));
+    EXPECT_EQ(display->told, c.told) << std::hex << c.style;
+  }
+  pictavo::user::SetDisplay(nullptr);
 }
 
 TEST_F(Windows, TextGoesThroughMessages) {
