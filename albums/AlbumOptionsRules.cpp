@@ -86,7 +86,8 @@ void ShiftMusicAfter(CPtrList& list, int nIndex, int nDeltaMs) {
   for (POSITION pos = list.GetHeadPosition(); pos != nullptr; ++index) {
     auto* entry = static_cast<_AUDIO_SOURCE*>(list.GetNext(pos));
     if (index > nIndex && entry != nullptr)
-      entry->nStartPos = static_cast<int>(std::clamp<int64_t>(int64_t{entry->nStartPos} + nDeltaMs, 0, INT32_MAX));
+      entry->nStartPos =
+          static_cast<int>(std::clamp<int64_t>(int64_t{entry->nStartPos} + nDeltaMs, 0, INT32_MAX));
   }
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 constexpr UINT kTrueTypeMarkBitmap = 180;
 constexpr int kMarkWidth = 15;
-constexpr DWORD kTrueTypeItem = 4;      // item data bit: the face is TrueType
-constexpr DWORD kMissingFaceItem = 8;   // item data bit: a stored face that is not installed
+constexpr DWORD kTrueTypeItem = 4;     // item data bit: the face is TrueType
+constexpr DWORD kMissingFaceItem = 8;  // item data bit: a stored face that is not installed
 
 CFont* MakeFont(int height, LPCTSTR face, BYTE quality) {
   auto* font = new CFont;
@@ -200,7 +200,8 @@ void CFontPreviewCombo::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
 
   CString face;
   GetLBText(static_cast<int>(lpDrawItemStruct->itemID), face);
-  CFont* faceFont = IsMissingFaceEntry(static_cast<int>(lpDrawItemStruct->itemID)) ? nullptr : GetSampleFont(face);
+  CFont* faceFont =
+      IsMissingFaceEntry(static_cast<int>(lpDrawItemStruct->itemID)) ? nullptr : GetSampleFont(face);
   CFont* dcFont = dc->GetCurrentFont();
   const bool edit = (state & ODS_COMBOBOXEDIT) != 0;
   const int x0 = rc.left + 10;

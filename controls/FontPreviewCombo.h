@@ -63,7 +63,7 @@ class CFontPreviewCombo : public CComboBox {
   int m_nMaxNameWidth = 0;
   int m_nMaxSampleWidth = 0;
   int m_nFontCount = 0;
-  CString m_strAdding;  // the face being added: measured before the list holds it
-  CString m_strShownFace;   // the face ShowFace was given
-  int m_nShownIndex = -1;   // its entry, or the entry of the family drawing it
+  CString m_strAdding;     // the face being added: measured before the list holds it
+  CString m_strShownFace;  // the face ShowFace was given
+  int m_nShownIndex = -1;  // its entry, or the entry of the family drawing it
 };

@@ -154,10 +154,10 @@ class SlideFramePipeline {
   void Stop();
 
   const SlideFrameJob& m_job;
-  std::vector<int> m_firstFrame;     // per slide, and the total at the end
-  CxImage m_backgroundPicture;       // empty: the background colour the first slide comes from
-  CxImage m_pictures[kPictures];     // slide j in m_pictures[j % kPictures], written by the loader
-  RECT m_photoPlaces[kPictures]{};   // where the photo lies in each picture, written with it
+  std::vector<int> m_firstFrame;    // per slide, and the total at the end
+  CxImage m_backgroundPicture;      // empty: the background colour the first slide comes from
+  CxImage m_pictures[kPictures];    // slide j in m_pictures[j % kPictures], written by the loader
+  RECT m_photoPlaces[kPictures]{};  // where the photo lies in each picture, written with it
   // The objects laid over each picture's frames, written with it.
   std::shared_ptr<const pictavo::image::FrameOverlay> m_overlays[kPictures];
   std::vector<FrameGroup> m_groups;  // worker w makes groups w, w + workers, ...

@@ -206,7 +206,8 @@ void CGeneralOptionsPage::OnOK() {
   m_settings.TempFolder = m_strFolder;
   const GeneralPageValues now = ShownValues();
   options_logic::TvToSettings(
-      options_logic::MergeTvChanges(options_logic::TvFromSettings(m_settings), m_opened.tv, now.tv), m_settings);
+      options_logic::MergeTvChanges(options_logic::TvFromSettings(m_settings), m_opened.tv, now.tv),
+      m_settings);
   CGeneralSettings& general = GetAppSettings()->General;
   general = m_settings;
   general.Save();

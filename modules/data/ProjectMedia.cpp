@@ -138,8 +138,7 @@ void ProjectMediaCheck::Look(File& file) {
     file.packed = PackThumbnail(*file.thumbnail.picture);
     file.thumbnail.picture.reset();
   }
-  if (!file.packed)
-    file.unreadable = file.thumbnail.error.empty() ? "cannot be read" : file.thumbnail.error;
+  if (!file.packed) file.unreadable = file.thumbnail.error.empty() ? "cannot be read" : file.thumbnail.error;
 }
 
 void ProjectMediaCheck::Run(const std::atomic<bool>& cancel, std::atomic<int>& done,

@@ -144,7 +144,9 @@ bool BmpHeader(const std::vector<unsigned char>& d, PictureHeader& out, std::str
 // The first directory must be inside the file and name the picture's sides.
 bool TiffHeader(int fd, const std::vector<unsigned char>& d, PictureHeader& out, std::string& error) {
   const bool le = d[0] == 'I';
-  const auto u16 = [le](const unsigned char* p) { return le ? Le16(p) : static_cast<uint16_t>(p[0] << 8 | p[1]); };
+  const auto u16 = [le](const unsigned char* p) {
+    return le ? Le16(p) : static_cast<uint16_t>(p[0] << 8 | p[1]);
+  };
   const auto u32 = [le](const unsigned char* p) { return le ? Le32(p) : Be32(p); };
   if (d.size() < 8) return (error = "file is truncated", false);
   const uint32_t ifd = u32(&d[4]);

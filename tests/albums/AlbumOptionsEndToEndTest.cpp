@@ -176,10 +176,9 @@ TEST_F(AlbumOptionsEndToEndTest, ADurationBoxSaysWhyItRefusesACommaOrAPoint) {
            // The balloon stays until the next digit is taken.
            << pictavo::test::RefusedSeparatorSteps(std::string(c.typed, 1), c.typed[1], c.typed + 2,
                                                    "sample - Talvane Pictavo", c.balloon, shot)
-           << pictavo::test::SaveAsSteps(saved, typedName + " - Talvane Pictavo",
-                                         std::string(c.locale).find("de_DE") != std::string::npos
-                                             ? "Speichern unter"
-                                             : "Save As")
+           << pictavo::test::SaveAsSteps(
+                  saved, typedName + " - Talvane Pictavo",
+                  std::string(c.locale).find("de_DE") != std::string::npos ? "Speichern unter" : "Save As")
            << "command 32791\n";
     const pid_t child =
         StartProgram(folder.Path(), {sample}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768", c.locale});
@@ -260,7 +259,8 @@ TEST_F(AlbumOptionsEndToEndTest, AUsersOwnDefaultMp3StaysWhenMoreMusicIsAdded) {
       "  <options tv_system=\"1\" aspect=\"1\" />\n"
       "  <album kind=\"photo\" name=\"Songs\" one=\"1\" two=\"3\" duration_type=\"1\" auto_panzoom=\"0\" "
       "music_fade=\"0\" background=\"#000000\">\n"
-      "    <slide path=\"media/beach_landscape.jpg\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" "
+      "    <slide path=\"media/beach_landscape.jpg\" one=\"-1\" two=\"-1\" "
+      "transition=\"Fade[TransitionLib]\" "
       "panzoom=\"-1\" />\n"
       "  </album>\n</pictavo_project>\n");
   const std::string saved = (fs::path(folder.Path()) / "TwoSongs.r7m").string();

@@ -138,8 +138,8 @@ TEST_F(SecondsBoxesEndToEndTest, EachBoxRefusesTheSeparatorKeepsTheDigitsAndTheV
            << "click " << kSheetTabs << " 190 13\n"
            << "wait-text 1099 \"" << kBoxes[0].seconds << "\"\nwait-text 1095 \"" << kBoxes[1].seconds
            << "\"\n"
-           << pictavo::test::SaveAsSteps(saved, "Typed-" + tag + " - Talvane Pictavo", locale.saveAs) << "command "
-           << kCreateMp4
+           << pictavo::test::SaveAsSteps(saved, "Typed-" + tag + " - Talvane Pictavo", locale.saveAs)
+           << "command " << kCreateMp4
            << "\n"
            // The album sheet's last tab, Video Output: the folder, the smallest size, Burn now.
            << "click " << kSheetTabs << " 560 13\n"

@@ -520,7 +520,8 @@ TEST_F(OutputPageTest, APasteIntoTheBitRateReplacesItOrIsRefused) {
     EXPECT_EQ(std::string(shown), expected);
     EXPECT_EQ(m_page.GetOptionsPage().SendMessage(WM_APPLY_OUTPUT_PROFILE, 0, 0), 1);
     EXPECT_EQ(std::string(profile->GetOption(AVOPT_VIDEO_BITRATE)->strValue), expected);
-    EXPECT_EQ(pictavo::com::BstrToUtf8(prop->GetValue().bstrVal), expected) << "the rate shown is the rate used";
+    EXPECT_EQ(pictavo::com::BstrToUtf8(prop->GetValue().bstrVal), expected)
+        << "the rate shown is the rate used";
   }
 }
 

@@ -29,7 +29,9 @@ inline std::string AddPhotoFolderSteps(const std::string& folder, const std::str
 inline std::string SaveAsSteps(const std::string& path, const std::string& mainTitle,
                                const std::string& dialogTitle = "Save As") {
   return "command 57604\n"
-         "wait-window \"" + dialogTitle + "\"\n"
+         "wait-window \"" +
+         dialogTitle +
+         "\"\n"
          "type " +
          path +
          "\n"

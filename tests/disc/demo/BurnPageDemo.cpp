@@ -43,7 +43,8 @@ namespace {
 constexpr UINT kStatusId = 100;
 
 HWND FindDescendant(HWND parent, int id) {
-  for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
     if (::GetDlgCtrlID(child) == id) return child;
     if (HWND found = FindDescendant(child, id)) return found;
   }
@@ -129,8 +130,8 @@ class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
     char speed[128] = {}, copies[32] = {};
     if (HWND box = FindDescendant(BurnPage().GetSafeHwnd(), IDC_REC_SPEED)) ::GetWindowText(box, speed, 128);
     if (HWND box = FindDescendant(BurnPage().GetSafeHwnd(), IDC_REC_COPIES)) ::GetWindowText(box, copies, 32);
-    WriteLog("Demo: write speed \"%s\" (index %d), copies \"%s\"", speed, GetProject()->GetOptionsData()->nSpeedIndex,
-             copies);
+    WriteLog("Demo: write speed \"%s\" (index %d), copies \"%s\"", speed,
+             GetProject()->GetOptionsData()->nSpeedIndex, copies);
     CString image;
     BurnPage().GetDlgItemText(IDC_BURN_IMAGE_PATH, image);
     WriteLog("Demo: image path \"%s\"", image.GetString());

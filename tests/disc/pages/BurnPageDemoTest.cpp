@@ -140,8 +140,11 @@ TEST(BurnPageDemo, AReopenedProjectKeepsItsWriteSpeedAndTheCopiesBoxItsNumber) {
       "wait-window \"Burn Page Demo\"\n"
       // DVD Video Disc picked again: the list moves to it and Enter takes it.
       "click 1243\nkey Home\nkey Enter\n"
-      "click 1138 " + std::string(kRecorderTab) + "\n"
-      "wait-text 1058 \"8x (11080 kb/s)\" 20\n" + Shot("speed-kept") +
+      "click 1138 " +
+      std::string(kRecorderTab) +
+      "\n"
+      "wait-text 1058 \"8x (11080 kb/s)\" 20\n" +
+      Shot("speed-kept") +
       // 500 copies show as the most that are burned at once; an emptied box, left, shows the last
       // number again without a message.
       "click 1166\nkey Home\nkey Shift+End\ntype 500\n" + Shot("copies-at-most") +

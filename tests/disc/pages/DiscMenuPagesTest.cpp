@@ -207,7 +207,8 @@ TEST_F(DiscMenuPages, BackgroundsTheMenuCannotDrawAreRefusedInWords) {
   EXPECT_EQ(GetProject()->GetMenuImageIndex(), 0);
   ASSERT_EQ(App().boxes.size(), 1u);
   const std::string& said = App().boxes[0].text;
-  EXPECT_EQ(said.rfind("These pictures cannot be drawn as a menu background and were not added:", 0), 0u) << said;
+  EXPECT_EQ(said.rfind("These pictures cannot be drawn as a menu background and were not added:", 0), 0u)
+      << said;
   for (const Case& c : kCases)
     EXPECT_EQ(said.find(c.said.empty() ? c.path : c.said) != std::string::npos, !c.said.empty()) << said;
 

@@ -262,8 +262,8 @@ TEST_F(OptionPages, RecorderPageLoadAndSaveRules) {
   EXPECT_EQ(options.nCopies, 1);
   // The arrows step between 1 and 100: no 0 copies.
   int lowest = -1, highest = -1;
-  ::SendDlgItemMessage(recorder.m_hWnd, IDC_REC_COPIES_SPIN, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lowest),
-                       reinterpret_cast<LPARAM>(&highest));
+  ::SendDlgItemMessage(recorder.m_hWnd, IDC_REC_COPIES_SPIN, UDM_GETRANGE32,
+                       reinterpret_cast<WPARAM>(&lowest), reinterpret_cast<LPARAM>(&highest));
   EXPECT_EQ(lowest, 1);
   EXPECT_EQ(highest, 100);
   EXPECT_EQ(ComboText(recorder, IDC_REC_SPEED), "Max Speed");
