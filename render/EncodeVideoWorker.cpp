@@ -222,7 +222,8 @@ UINT CEncodeVideoDlg::RunCommands() {
     // the log keeps everything.
     const CString lines = pictavo::encoders::FfmpegFailureText(runner->GetLastLines(), code).c_str();
     if (runner->m_bError) {
-      WriteErrorLog("EncodeImageAlbumVideo::Command execute failed: %s", runner->m_pszError);
+      WriteErrorLog("EncodeImageAlbumVideo::Command execute failed: %s",
+                    pictavo::log::OneLine(runner->m_pszError).c_str());
       WriteErrorLog("EncodeImageAlbumVideo::Command line: %s", runner->GetCommandLineText().c_str());
       for (const std::string& line : runner->GetLastLines()) WriteErrorLog("ffmpeg: %s", line.c_str());
     } else if (cancelled) {

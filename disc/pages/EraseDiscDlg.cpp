@@ -168,7 +168,7 @@ UINT EraseDiscThread(LPVOID pParam) {
     }
   }
   if (outcome == ERASE_FAILED)
-    WriteErrorLog("Erasing the disc failed: %s", engine->GetLastErrorText().c_str());
+    WriteErrorLog("Erasing the disc failed: %s", pictavo::log::OneLine(engine->GetLastErrorText()).c_str());
   if (outcome == ERASE_TIMED_OUT)
     WriteErrorLog("The recorder was not ready after %u ms of erasing.", GetTickCount() - start);
   ::SendMessage(params.hWnd, WM_ERASE_DONE, outcome, 0);

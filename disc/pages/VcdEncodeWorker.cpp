@@ -292,7 +292,7 @@ int EncodeSvcdAlbum(CDVDAlbumImage* album, int* encoded, int encoderFlag) {
   if (pictavo::encoders::FileSizeOf(stream.GetString()) == 0) {
     // Nothing to put on the disc: the album fails instead of being left out silently.
     WriteErrorLog("SVCD multiplex of %s made nothing: %s", stream.GetString(),
-                  mux.GetErrorText().GetString());
+                  pictavo::log::OneLine(mux.GetErrorText().View()).c_str());
     SetVcdFailure("The album's stream " + stream + " could not be made: " + mux.GetErrorText());
     return 0;
   }

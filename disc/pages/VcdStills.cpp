@@ -219,7 +219,8 @@ bool MultiplexStillItem(const CString& item, const CString& full, const CString&
   if (JobCancelled()) return false;
   if (made != 0 || pictavo::encoders::FileSizeOf(item.GetString()) == 0 ||
       !RenumberVideoStream(item.GetString(), 0xE0, 0xE2)) {
-    WriteErrorLog("Still item %s is empty: %s", item.GetString(), mux.GetErrorText().GetString());
+    WriteErrorLog("Still item %s is empty: %s", item.GetString(),
+                  pictavo::log::OneLine(mux.GetErrorText().View()).c_str());
     why = "The still item " + item + " could not be made.";
     return false;
   }

@@ -223,8 +223,11 @@ std::vector<std::string> VideoArguments(const VideoJob& job) {
       // The quantiser may go down to 1 (the high quality's floor is 2, which is what a still photo
       // meets well below the rate), macroblocks are coded by their cost, and MPEG-2 gets the
       // finer intra tables; all within the disc's rate and buffer.
+      // A Super Video CD's buffer holds a fifth of a second: a quantiser of 1 there spends it on
+      // the first pictures and starves the rest, so its floor stays at 2.
+      const char* floor = job.discFormat == DISC_FORMAT_SVCD ? "2" : "1";
       a.insert(a.end(),
-               {"-qmin", "1", "-lmin", "1", "-mblmin", "1", "-mbd", "rd", "-cmp", "2", "-subcmp", "2"});
+               {"-qmin", floor, "-lmin", floor, "-mblmin", floor, "-mbd", "rd", "-cmp", "2", "-subcmp", "2"});
       if (!mpeg1) a.insert(a.end(), {"-intra_vlc", "1"});
       if (job.discFormat == DISC_FORMAT_DVD) a.insert(a.end(), {"-dc", "10"});
     }

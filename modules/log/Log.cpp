@@ -96,22 +96,6 @@ class LogWriter {
     }
     // One line per call: the caller's own line ends are not doubled.
     while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
-    // A text of several lines (a tool's error output) stays one stamped line, so that every line of
-    // the log says when it was written.
-    if (body.find_first_of("\r\n") != std::string::npos) {
-      std::string joined;
-      joined.reserve(body.size());
-      for (size_t at = 0; at < body.size(); ++at) {
-        const char c = body[at];
-        if (c != '\r' && c != '\n') {
-          joined += c;
-          continue;
-        }
-        if (c == '\r' && at + 1 < body.size() && body[at + 1] == '\n') ++at;
-        joined += " / ";
-      }
-      body = std::move(joined);
-    }
 
     std::string line = Stamp();
     line += kind;
@@ -275,3 +259,22 @@ BOOL ShowLogFile() {
   CloseHandle(started->hProcess);
   return TRUE;
 }
+
+namespace pictavo::log {
+
+std::string OneLine(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  std::string line;
+  line.reserve(text.size());
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '\r' && text[at] != '\n') {
+      line += text[at];
+      continue;
+    }
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    line += " / ";
+  }
+  return line;
+}
+
+}  // namespace pictavo::log

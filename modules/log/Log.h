@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdarg>
+#include <string>
+#include <string_view>
 
 #include "platform/base/WinTypes.h"
 
@@ -26,4 +28,7 @@ const char* CurrentPath();
 // The program ShowLogFile starts with the log's path as its one argument (tests point it at a
 // recorder); "xdg-open" unless set.
 void SetViewerProgram(const char* program);
+// A tool's output of several lines as one log line: its line ends become " / ", so that every
+// line of the log keeps its time stamp.
+std::string OneLine(std::string_view text);
 }  // namespace pictavo::log

@@ -138,6 +138,8 @@ Grey DrawnFrame(const CDVDAlbumImage& album, SIZE frame, int fps, Luma luma) {
   motion.pSrcImage = &picture;
   CPanZoomExIPP engine;
   engine.SetPanZoomExWorkParam(motion);
+  // The slide's objects stand still over the moving photo, as the encoder lays them.
+  engine.SetOverlay(pictavo::render::SlideObjectsOverlay(album, 0, frame));
   const CxImage* shown = engine.StepIt(one + two / 2);
   return shown != nullptr ? GreyOf(*shown, luma) : Grey(kGreyW * kGreyH, 0);
 }

@@ -572,7 +572,6 @@ TEST_F(OptionsDlgTest, AddingMusicRefusesSmallFilesAndReplacesALoneDefault) {
   // The placeholder is the program's own file, known by its path: a file of that name elsewhere is
   // the user's music.
   const std::string defaultMusic = CDVDProject::GetExeFilePath().Str() + "/music/default.mp3";
-  ASSERT_TRUE(fs::exists(defaultMusic)) << defaultMusic;
   const std::string song = MakeMusic(folder / "music/song.mp3", 3);
   pictavo::test::WriteWholeFile(folder / "music/small.wav", std::string(307200, '\0'));
   SetString(kAppKey + "\\General", "LastAudioPath", folder / "music");

@@ -44,8 +44,6 @@ TEST(Log, LinesFromAnyThreadArriveWholeAndInOrderPerThread) {
   WriteLog("Video album duration(for video_output): %lu, FPS : %.4lf", 1234ul, 29.97);
   const std::string big(5000, 'x');
   WriteLog("%s", big.c_str());
-  // A tool's output of several lines stays one stamped line.
-  WriteErrorLog("multiplex failed: %s", "Error writing trailer\r\nError closing file\nend\n");
 
   constexpr int kThreads = 4, kLines = 500;
   std::vector<std::thread> threads;
@@ -60,20 +58,32 @@ TEST(Log, LinesFromAnyThreadArriveWholeAndInOrderPerThread) {
   EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::mask,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   const auto lines = ReadLines(path);
-  ASSERT_EQ(lines.size(), 6u + kThreads * kLines);
+  ASSERT_EQ(lines.size(), 5u + kThreads * kLines);
   EXPECT_EQ(Text(lines[0]), "before open 1");
   EXPECT_EQ(Text(lines[1]), "Initialize...(1)");
   EXPECT_EQ(Text(lines[2]), "ERROR: CreateNamedPipe for yuv failed: 5");
   EXPECT_EQ(Text(lines[3]), "Video album duration(for video_output): 1234, FPS : 29.9700");
   EXPECT_EQ(Text(lines[4]), big);
-  EXPECT_EQ(Text(lines[5]), "ERROR: multiplex failed: Error writing trailer / Error closing file / end");
   std::vector<int> next(kThreads, 0);
-  for (size_t i = 6; i < lines.size(); ++i) {
+  for (size_t i = 5; i < lines.size(); ++i) {
     int t = -1, n = -1;
     ASSERT_EQ(std::sscanf(Text(lines[i]).c_str(), "thread %d line %d", &t, &n), 2) << lines[i];
     EXPECT_EQ(n, next[t]++) << "lines of one thread keep their order";
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST(Log, AToolsOutputOfSeveralLinesIsOneLine) {
+  const struct {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"one line", "one line"},
+      {"Error writing trailer\r\nError closing file\nend\n",
+       "Error writing trailer / Error closing file / end"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pictavo::log::OneLine(c.text), c.line) << c.text;
 }
 
 // The viewer gets the log's path as its one argument, after everything written so far is on disk.
