@@ -143,7 +143,8 @@ double PictureBytesPerSecond(const Shot& shot, const DiscContent& content) {
                              ? static_cast<double>(shot.pictureBytes)
                              : kTypicalPhotoBytes * FrameArea(content.outputType, content.pal);
   const double fps = FramesPerSecond(content.pal);
-  const bool best = content.excellent;
+  // A Super Video CD's small buffer keeps its excellent quality at the high quality's floor.
+  const bool best = content.excellent && content.outputType != DVD_OUTPUT_SVCD;
   // A measured clip's picture is already its mean coded frame.
   const double cost =
       shot.clip ? (shot.pictureBytes > 0 ? kCodedClipCost : kClipFrameCost) *
