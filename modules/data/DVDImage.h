@@ -182,8 +182,8 @@ class CDVDImage : public CObject {
   // picture's own size. The second form loads another file (a cached copy) in the photo's place.
   // FALSE when the file cannot be read; the picture is then `size` of the background colour.
   // With `apply` the objects are drawn too (the album-wide ones, then the slide's own, bottom
-  // first), the picture standing for the 768-unit reference frame: this is the slide as the
-  // video shows it.
+  // first), in the editor's frame as it lies in the picture (EditorFrameIn): this is the slide as
+  // the video shows it.
   BOOL LoadToCxImage(CxImage* picture, const CSize* size, COLORREF background, int apply) const;
   BOOL LoadToCxImage(LPCTSTR path, CxImage* picture, const CSize* size, COLORREF background, int apply) const;
   // The slide as pan and zoom takes it, for frames of `size` (LoadToCxImage's picture with `apply`,
@@ -211,8 +211,8 @@ class CDVDImage : public CObject {
                            double reserved1, double reserved2, int reserved3);
   // Writes a JPEG of one colour.
   static BOOL CreateBlankImage(LPCTSTR path, COLORREF colour, int width, int height);
-  // Draws the album-wide objects and the slide's own over a picture that stands for the whole
-  // 768-unit reference frame, with the text macros expanded for this slide.
+  // Draws the album-wide objects and the slide's own over a picture, in the editor's frame fitted
+  // into it (between bars when its shape differs), with the text macros expanded for this slide.
   BOOL DrawObjects(CxImage* picture) const;
 
   // The transition list as the data model knows it: names with their icon tags, registered in

@@ -9,6 +9,7 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/DrawSupport.h"
+#include "modules/data/ObjectFrame.h"
 #include "modules/data/PictureOps.h"
 #include "modules/data/TextMacro.h"
 #include "modules/image/CxImage.h"
@@ -324,25 +325,25 @@ BOOL CDVDImage::DrawObjects(CxImage* picture) const {
     macros.Put_nSlideIndex(std::max(0, m_pAlbum->IndexOf(this)));
   }
   // Positions are kept in the editor's frame: 768 units wide and as high as the project's TV
-  // aspect makes the editor's frame (576 at 4:3, 432 at 16:9). This picture is that frame at any
-  // size and shape: each object keeps its place along each side, and its size follows the
-  // smaller scale, so it is never stretched and an object inside the editor's frame stays inside
-  // this one (a 16:9 video keeps a text the 4:3 editor showed at the bottom).
+  // aspect makes it (576 at 4:3, 432 at 16:9). The objects belong to the picture that frame
+  // shows, so a picture of another shape (a 4:3 project in a 16:9 video, or the reverse) shows
+  // them where the frame lies in it, between its bars, at one scale for both sides.
   const CDVDProject* project =
       m_pAlbum != nullptr && m_pAlbum->GetProject() != nullptr ? m_pAlbum->GetProject() : GetProject();
-  const float unitsHigh = project->GetOptionsData()->nAspectCorrection == 2 ? 432.0f : 576.0f;
-  const float scaleX = static_cast<float>(picture->GetWidth()) / 768.0f;
-  const float scaleY = static_cast<float>(picture->GetHeight()) / unitsHigh;
-  const float factor = std::min(scaleX, scaleY);
+  const SIZE frame = pictavo::data::EditorFrameOf(project->GetOptionsData()->nAspectCorrection);
+  const RECT place = pictavo::data::EditorFrameIn(
+      SIZE{static_cast<LONG>(picture->GetWidth()), static_cast<LONG>(picture->GetHeight())},
+      project->GetOptionsData()->nAspectCorrection);
+  const float factor = std::min(static_cast<float>(place.right - place.left) / static_cast<float>(frame.cx),
+                                static_cast<float>(place.bottom - place.top) / static_cast<float>(frame.cy));
   pictavo::data::FrameGraphics graphics(*picture);
   if (graphics.Get() == nullptr) return FALSE;
   for (const CDVDImageSpriteArray* layer : layers)
     if (layer != nullptr)
       for (INT_PTR i = 0; i < layer->GetSize(); ++i) {
         const CDVDImageSprite* sprite = layer->GetAt(i);
-        const CPoint& at = sprite->Get_ptPosition();
         graphics.Get()->ResetTransform();
-        graphics.Get()->TranslateTransform(at.x * (scaleX - factor), at.y * (scaleY - factor));
+        graphics.Get()->TranslateTransform(static_cast<float>(place.left), static_cast<float>(place.top));
         sprite->DrawInto(*graphics.Get(), factor, &macros);
       }
   graphics.Get()->ResetTransform();

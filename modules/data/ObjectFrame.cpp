@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/ImageSprite.h"
+#include "modules/image/PictureHeader.h"
 
 namespace pictavo::data {
 
@@ -22,14 +26,39 @@ int32_t Scaled(int32_t value, double k) {
   return scaled != 0 ? scaled : (value < 0 ? -1 : 1);
 }
 
-// Where an object of `size` at `place` along a side of `length` goes on a side of `newLength`
-// at `newSize`: the same share of the room the side leaves it, or its centre in the same place
-// when it leaves none.
-LONG PlaceAlong(LONG place, LONG size, LONG length, LONG newSize, LONG newLength) {
-  const LONG room = length - size;
-  if (room > 0) return std::lround(static_cast<double>(place) * (newLength - newSize) / room);
-  const double centre = (place + size / 2.0) * newLength / length;
-  return std::lround(centre - newSize / 2.0);
+// A camera's photo, for objects whose picture is not known.
+constexpr double kCameraShape = 4.0 / 3.0;
+
+// Where a picture of `shape` (width / height) lies fitted into `frame`, centred.
+struct Fitted {
+  double left, top, width, height;
+};
+
+Fitted FitShape(double shape, SIZE frame) {
+  double width = frame.cx, height = frame.cx / shape;
+  if (height > frame.cy) {
+    height = frame.cy;
+    width = height * shape;
+  }
+  return {(frame.cx - width) / 2, (frame.cy - height) / 2, width, height};
+}
+
+// The shape of a slide's photo as it shows (turned on its side by the slide's rotation); 0 when it
+// is not known.
+double PictureShapeOf(const CDVDImage& slide) {
+  if (slide.m_nImageType == DVD_IMAGE_BLANK_COLOR) return 0;
+  int width = slide.m_nWidth, height = slide.m_nHeight;
+  if (width <= 0 || height <= 0) {
+    pictavo::image::PictureHeader header;
+    std::string error;
+    if (!pictavo::image::CheckPictureHeader(std::string(slide.m_strPathName.View()), header, error)) return 0;
+    width = header.width;
+    height = header.height;
+  }
+  if (width <= 0 || height <= 0) return 0;
+  const int turns = ((slide.m_nRotateAngle % 360) + 360) % 360;
+  if (turns == 90 || turns == 270) std::swap(width, height);
+  return static_cast<double>(width) / height;
 }
 
 void ScaleTextStyle(CDVDImageText& text, double k) {
@@ -45,11 +74,27 @@ void ScaleTextStyle(CDVDImageText& text, double k) {
   text.SetDVDImageTextFont(&font);
 }
 
-bool MoveAll(CDVDImageSpriteArray& sprites, SIZE from, SIZE to) {
+bool MoveAll(CDVDImageSpriteArray& sprites, SIZE from, SIZE to, double shape) {
   bool moved = false;
   for (INT_PTR i = 0; i < sprites.GetSize(); ++i)
-    if (sprites[i] != nullptr) moved |= MoveObjectBetweenFrames(*sprites[i], from, to);
+    if (sprites[i] != nullptr) moved |= MoveObjectBetweenFrames(*sprites[i], from, to, shape);
   return moved;
+}
+
+// The shape most of an album's photos have, to the hundredth; 0 when none is known.
+double CommonShapeOf(CDVDAlbumImage& album) {
+  std::map<long, int> counts;
+  for (int i = 0; i < album.GetImageCount(); ++i)
+    if (const CDVDImage* slide = album.GetImage(i))
+      if (const double shape = PictureShapeOf(*slide); shape > 0) ++counts[std::lround(shape * 100)];
+  long common = 0;
+  int most = 0;
+  for (const auto& [shape, count] : counts)
+    if (count > most) {
+      most = count;
+      common = shape;
+    }
+  return common / 100.0;
 }
 
 }  // namespace
@@ -58,19 +103,45 @@ SIZE EditorFrameOf(int aspectCorrection) {
   return SIZE{kFrameWidth, aspectCorrection == 2 ? 432 : 576};
 }
 
-bool MoveObjectBetweenFrames(CDVDImageSprite& sprite, SIZE from, SIZE to) {
+RECT EditorFrameIn(SIZE picture, int aspectCorrection) {
+  const SIZE frame = EditorFrameOf(aspectCorrection);
+  LONG width = std::max<LONG>(0, picture.cx), height = std::max<LONG>(0, picture.cy);
+  if (width == 0 || height == 0) return RECT{0, 0, width, height};
+  const double across = static_cast<double>(height) * frame.cx / frame.cy;
+  // A picture within a pixel of the frame's shape is the frame (854 x 480 at 16:9).
+  if (across < width - 1)
+    width = std::lround(across);
+  else if (const double down = static_cast<double>(width) * frame.cy / frame.cx; down < height - 1)
+    height = std::lround(down);
+  const LONG left = (picture.cx - width) / 2, top = (picture.cy - height) / 2;
+  return RECT{left, top, left + width, top + height};
+}
+
+bool MoveObjectBetweenFrames(CDVDImageSprite& sprite, SIZE from, SIZE to, double pictureShape) {
   if (from.cx <= 0 || from.cy <= 0 || to.cx <= 0 || to.cy <= 0 || (from.cx == to.cx && from.cy == to.cy))
     return false;
+  const double shape = pictureShape > 0 ? pictureShape : kCameraShape;
+  const Fitted was = FitShape(shape, from), now = FitShape(shape, to);
+  double k = now.width / was.width;
   const CSize size = sprite.Get_szSize();
-  double k = static_cast<double>(to.cy) / from.cy;
-  // An object that fitted across the old frame fits across the new one.
-  if (size.cx > 0 && size.cx <= from.cx && size.cx * k > to.cx) k = static_cast<double>(to.cx) / size.cx;
-  const SIZE newSize{static_cast<LONG>(std::lround(size.cx * k)),
-                     static_cast<LONG>(std::lround(size.cy * k))};
-  const CPoint& at = sprite.Get_ptPosition();
-  sprite.Set_ptPosition(POINT{PlaceAlong(at.x, size.cx, from.cx, newSize.cx, to.cx),
-                              PlaceAlong(at.y, size.cy, from.cy, newSize.cy, to.cy)});
-  sprite.Set_szSize(newSize);
+  const CPoint at = sprite.Get_ptPosition();
+  double x = now.left + (at.x - was.left) * k, y = now.top + (at.y - was.top) * k;
+  double width = size.cx * k, height = size.cy * k;
+  const bool inside = at.x >= 0 && at.y >= 0 && at.x + size.cx <= from.cx && at.y + size.cy <= from.cy;
+  if (inside) {
+    double fit = 1.0;
+    if (width > to.cx) fit = std::min(fit, to.cx / width);
+    if (height > to.cy) fit = std::min(fit, to.cy / height);
+    x += width * (1 - fit) / 2;
+    y += height * (1 - fit) / 2;
+    width *= fit;
+    height *= fit;
+    k *= fit;
+    x = std::clamp(x, 0.0, std::max(0.0, to.cx - width));
+    y = std::clamp(y, 0.0, std::max(0.0, to.cy - height));
+  }
+  sprite.Set_ptPosition(POINT{std::lround(x), std::lround(y)});
+  sprite.Set_szSize(SIZE{std::lround(width), std::lround(height)});
   if (sprite.GetSpriteType() == DVD_SPRITE_TEXT) ScaleTextStyle(static_cast<CDVDImageText&>(sprite), k);
   return true;
 }
@@ -84,11 +155,13 @@ bool MoveObjectsBetweenAspects(CDVDProject& project, int fromAspect, int toAspec
     CDVDAlbumBase* base = project.GetAlbum(a);
     if (base == nullptr || !base->IsImageAlbum()) continue;
     auto* album = static_cast<CDVDAlbumImage*>(base);
-    bool moved = MoveAll(album->m_arrSprites, from, to);
+    bool moved =
+        album->m_arrSprites.GetSize() > 0 && MoveAll(album->m_arrSprites, from, to, CommonShapeOf(*album));
     for (int i = 0; i < album->GetImageCount(); ++i) {
       CDVDImage* slide = album->GetImage(i);
       if (slide == nullptr) continue;
-      if (MoveAll(slide->m_arrSprites, from, to)) {
+      if (slide->m_arrSprites.GetSize() > 0 &&
+          MoveAll(slide->m_arrSprites, from, to, PictureShapeOf(*slide))) {
         slide->MarkObjectsChanged();
         moved = true;
       } else if (album->m_arrSprites.GetSize() > 0) {

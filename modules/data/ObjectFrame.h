@@ -13,16 +13,24 @@ namespace pictavo::data {
 // at 16:9 and 576 otherwise.
 SIZE EditorFrameOf(int aspectCorrection);
 
-// Moves an object from frame `from` to frame `to` so that the picture shows it as before: its
-// size follows the frames' heights (it keeps its size against the picture's height, never wider
-// than the new frame when it fitted the old one) and along each side it keeps its place in the
-// room the frame leaves it (an object at an edge stays at that edge, a centred one centred). A
-// text's style scales with it. False when nothing changed.
-bool MoveObjectBetweenFrames(CDVDImageSprite& sprite, SIZE from, SIZE to);
+// Where the editor's frame of an aspect correction lies in a picture of `picture` pixels (square
+// ones): as large as fits, centred. The objects belong to the picture the editor shows, so an
+// output of another shape shows them on the picture between its bars, never on the bars.
+RECT EditorFrameIn(SIZE picture, int aspectCorrection);
+
+// Moves an object from frame `from` to frame `to` so that it keeps its place and size on the
+// picture under it, a picture of `pictureShape` (width / height; 0 or less: a camera's 4:3 photo)
+// fitted into each frame: an object on a 4:3 photo's corner stays on that corner when the photo
+// stands between side bars. Moving back is the reverse, so a round trip puts it where it was,
+// except that an object wholly in the old frame stays wholly in the new one (smaller about its
+// centre where it would outgrow it, moved in from an edge it would cross). A text's style scales
+// with it. False when nothing changed.
+bool MoveObjectBetweenFrames(CDVDImageSprite& sprite, SIZE from, SIZE to, double pictureShape = 0);
 
 // Moves every object of the project (each slide's and each album's) from the editor frame of one
-// aspect correction to that of another; the slides and albums with objects moved are marked
-// changed. False when none moved.
+// aspect correction to that of another, each slide's on its photo's shape, an album's on the shape
+// most of its photos have; the slides and albums with objects moved are marked changed. False
+// when none moved.
 bool MoveObjectsBetweenAspects(CDVDProject& project, int fromAspect, int toAspect);
 
 }  // namespace pictavo::data

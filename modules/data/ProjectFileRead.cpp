@@ -127,6 +127,18 @@ const char* Text(const pugi::xml_text& text) {
   return Bounded(text.get(), kLongestText, "a text");
 }
 
+// A transition's name as the list spells it: "Fade [TransitionLib]", with the space people write
+// before the group, is "Fade[TransitionLib]".
+std::string TransitionName(const pugi::xml_attribute& attribute) {
+  std::string name = Name(attribute);
+  if (const size_t group = name.rfind('['); group != std::string::npos && group > 0) {
+    size_t start = group;
+    while (start > 0 && (name[start - 1] == ' ' || name[start - 1] == '\t')) --start;
+    if (start > 0) name.erase(start, group - start);
+  }
+  return name;
+}
+
 COLORREF Colour(const pugi::xml_node& node, const char* name, COLORREF fallback) {
   const auto value = pictavo::xml::ParseColor(node.attribute(name).value());
   return value ? (*value & 0xFFFFFF) : fallback;
@@ -356,7 +368,7 @@ class Reader {
     slide.m_strLabel = Name(node.attribute("label"));
     slide.m_nOneDuration = SlideDuration(node, "one");
     slide.m_nTwoDuration = SlideDuration(node, "two");
-    slide.m_strTransName = Name(node.attribute("transition"));
+    slide.m_strTransName = TransitionName(node.attribute("transition")).c_str();
     slide.m_nPanZoom = std::max(DVD_PANZOOM_CUSTOM, Int(node, "panzoom", DVD_PANZOOM_ALBUM));
     slide.m_nRotateAngle = Int(node, "rotate", 0);
     slide.m_bAutoExposure = Int(node, "auto_exposure", 0) != 0;

@@ -362,9 +362,10 @@ TEST(SlidePicture, TextDrawsInItsStylesColours) {
   }
 }
 
-// An object near the edge of the editor's frame lies where the editor showed it in frames of
-// every output shape: its box scaled along each side (a 16:9 video, PAL's 720 x 576, the 4:3
-// editor and the 16:9 one), its size by the smaller scale, never out of the frame.
+// An object near the edge of the editor's frame lies where the editor showed it on the picture in
+// frames of every output shape: the editor's frame is as large as fits and centred in the frame
+// (between side bars for a 4:3 project in a 16:9 video, between bars above and below for a 16:9
+// one in a 4:3 video or PAL's square 720 x 576), the object at one scale in it, never on the bars.
 TEST(SlidePicture, ObjectsNearTheEdgeKeepTheirPlaceInFramesOfAnyShape) {
   ScratchDir dir;
   GetProject()->Set_nPhotoScaleMode(0);
@@ -380,19 +381,18 @@ TEST(SlidePicture, ObjectsNearTheEdgeKeepTheirPlaceInFramesOfAnyShape) {
     int aspect;  // the project's TV aspect: 2 makes the editor's frame 768 x 432
     POINT at;    // editor units: the lower left corner of the editor's frame
     int width, height;
+    double left, top, right, bottom;  // where the 96 x 90 box shows, in the frame's pixels
   };
-  const Case cases[] = {{0, {6, 480}, 1280, 720},
-                        {0, {6, 480}, 720, 576},
-                        {0, {6, 480}, 640, 480},
-                        {2, {6, 336}, 1280, 720},
-                        {2, {6, 336}, 640, 480}};
+  const Case cases[] = {{0, {6, 480}, 1280, 720, 167.5, 600, 287.5, 712.5},  // 960 x 720 from x 160
+                        {0, {6, 480}, 720, 576, 5.6, 468, 95.6, 552.4},      // 720 x 540 from y 18
+                        {0, {6, 480}, 640, 480, 5, 400, 85, 475},            // the whole frame
+                        {2, {6, 336}, 1280, 720, 10, 560, 170, 710},         // the whole frame
+                        {2, {6, 336}, 640, 480, 5, 340, 85, 415}};           // 640 x 360 from y 60
   for (const Case& c : cases) {
     GetProject()->GetOptionsData()->nAspectCorrection = c.aspect;
     box->Set_ptPosition(c.at);
     box->Set_szSize(SIZE{96, 90});
-    const double unitsHigh = c.aspect == 2 ? 432.0 : 576.0;
-    const double sx = c.width / 768.0, sy = c.height / unitsHigh, k = std::min(sx, sy);
-    const double left = c.at.x * sx, top = c.at.y * sy, right = left + 96 * k, bottom = top + 90 * k;
+    const double left = c.left, top = c.top, right = c.right, bottom = c.bottom;
     CxImage picture;
     const CSize frame(c.width, c.height);
     ASSERT_TRUE(slide->LoadToCxImage(&picture, &frame, RGB(10, 10, 10), 1));

@@ -1,6 +1,5 @@
-// The objects on the slides follow a change of the TV aspect: they keep their place on the
-// picture and their size against its height, and come back where they were when the aspect
-// changes back.
+// The objects on the slides follow a change of the TV aspect: they keep their place and size on
+// the photo under them, and come back where they were when the aspect changes back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,8 +25,9 @@ CDVDImageProps Box(POINT at, SIZE size) {
 
 }  // namespace
 
-// From the 4:3 editor's frame (768 x 576) into the 16:9 one (768 x 432): three quarters the size,
-// the same share of the room each side leaves; an object at an edge stays at it.
+// From the 4:3 editor's frame (768 x 576) into the 16:9 one (768 x 432), on a 4:3 photo (the
+// picture when it is not known), which stands there 576 x 432 between bars 96 wide: three
+// quarters the size, at the same place on the photo; an object at the photo's corner stays there.
 TEST(ObjectFrame, ObjectsKeepTheirPlaceAndSizeAgainstThePicture) {
   struct Case {
     const char* what;
@@ -35,13 +35,15 @@ TEST(ObjectFrame, ObjectsKeepTheirPlaceAndSizeAgainstThePicture) {
     SIZE size;
     POINT wideAt;
     SIZE wideSize;
+    POINT backAt;  // where it is after the round trip
   };
   const Case kCases[] = {
-      {"centred low text", {200, 400}, {368, 60}, {246, 300}, {276, 45}},
-      {"top-left corner", {0, 0}, {100, 80}, {0, 0}, {75, 60}},
-      {"bottom-right corner", {668, 496}, {100, 80}, {693, 372}, {75, 60}},
-      {"across the whole frame", {0, 200}, {768, 100}, {96, 150}, {576, 75}},
-      {"partly off the left edge", {-40, 100}, {120, 40}, {-42, 75}, {90, 30}},
+      {"centred low text", {200, 400}, {368, 60}, {246, 300}, {276, 45}, {200, 400}},
+      {"top-left corner", {0, 0}, {100, 80}, {96, 0}, {75, 60}, {0, 0}},
+      {"bottom-right corner", {668, 496}, {100, 80}, {597, 372}, {75, 60}, {668, 496}},
+      {"across the whole frame", {0, 200}, {768, 100}, {96, 150}, {576, 75}, {0, 200}},
+      // Wholly inside the 16:9 frame, partly over its bar: back at 4:3 it is kept inside the frame.
+      {"partly off the left edge", {-40, 100}, {120, 40}, {66, 75}, {90, 30}, {0, 100}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -51,18 +53,71 @@ TEST(ObjectFrame, ObjectsKeepTheirPlaceAndSizeAgainstThePicture) {
     EXPECT_EQ(box.Get_szSize(), CSize(c.wideSize));
     // And back: where it was, as large as it was.
     ASSERT_TRUE(MoveObjectBetweenFrames(box, EditorFrameOf(2), EditorFrameOf(1)));
-    EXPECT_NEAR(box.Get_ptPosition().x, c.at.x, 1);
-    EXPECT_NEAR(box.Get_ptPosition().y, c.at.y, 1);
+    EXPECT_NEAR(box.Get_ptPosition().x, c.backAt.x, 1);
+    EXPECT_NEAR(box.Get_ptPosition().y, c.backAt.y, 1);
     EXPECT_NEAR(box.Get_szSize().cx, c.size.cx, 1);
     EXPECT_NEAR(box.Get_szSize().cy, c.size.cy, 1);
   }
-  // An object across the whole 16:9 frame stays across the 4:3 one rather than outgrow it.
+  // An object across the whole 16:9 frame, over the 4:3 photo's bars, stays across the 4:3 frame
+  // rather than outgrow it: as large as fits, about its centre.
   CDVDImageProps banner = Box({0, 0}, {768, 60});
   MoveObjectBetweenFrames(banner, EditorFrameOf(2), EditorFrameOf(1));
   EXPECT_EQ(banner.Get_szSize(), CSize(768, 60));
-  EXPECT_EQ(banner.Get_ptPosition(), CPoint(0, 0));
+  EXPECT_EQ(banner.Get_ptPosition(), CPoint(0, 10));
   // No aspect and 4:3 share a frame: nothing moves.
   EXPECT_FALSE(MoveObjectBetweenFrames(banner, EditorFrameOf(0), EditorFrameOf(1)));
+}
+
+// On the slide's own photo: a text keeps its share of the photo's width whatever the photo's shape,
+// and a round trip through the other aspect brings it back as it was, its letters as large.
+TEST(ObjectFrame, ATextKeepsItsShareOfThePhotoBothWays) {
+  struct Case {
+    const char* what;
+    int fromAspect;
+    SIZE photo;
+    int rotate;
+    POINT at;
+    SIZE size;
+    POINT movedAt;
+    SIZE movedSize;
+  };
+  const Case kCases[] = {
+      // 16:9 photo letterboxed in the 4:3 frame, 72 units down: as large, 72 lower.
+      {"16:9 photo, wide text to 4:3", 2, {1920, 1080}, 0, {20, 300}, {647, 60}, {20, 372}, {647, 60}},
+      // A 4:3 photo between bars at 16:9: 6.8 % in stays 6.8 % in (x 96 + 0.068 x 576).
+      {"4:3 photo, text near the left", 1, {1600, 1200}, 0, {52, 40}, {300, 48}, {135, 30}, {225, 36}},
+      // At the right edge, 76 % to 98.4 % of the photo, and there after.
+      {"4:3 photo, text at the right", 1, {1600, 1200}, 0, {584, 500}, {172, 40}, {534, 375}, {129, 30}},
+      // A portrait photo turned on its side is a 3:2 landscape one, 768 x 512 at 4:3 and 648 x 432
+      // at 16:9: clip art on its top-left corner stays on it.
+      {"turned 2:3 photo, clip art in its corner", 1, {1000, 1500}, 90, {0, 32}, {96, 96}, {60, 0}, {81, 81}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CDVDProject project;
+    project.GetOptionsData()->nAspectCorrection = c.fromAspect;
+    CDVDAlbumImage* album = AddPhotoAlbum(project, "Album");
+    CDVDImage* slide = AddSlide(*album, "/nowhere/a.jpg");
+    slide->m_nWidth = c.photo.cx;
+    slide->m_nHeight = c.photo.cy;
+    slide->m_nRotateAngle = c.rotate;
+    auto* text = new CDVDImageText(slide);
+    _DVDImageTextFont font;
+    CDVDImageText::SetDefaultTextFontData(&font);
+    font.nFontSize = 28;
+    text->SetDVDImageTextFont(&font);
+    text->Set_ptPosition(c.at);
+    text->Set_szSize(c.size);
+    slide->AddImageSprite(text, 0);
+    const int other = c.fromAspect == 2 ? 1 : 2;
+    ASSERT_TRUE(project.SetAspectCorrection(other));
+    EXPECT_EQ(text->Get_ptPosition(), CPoint(c.movedAt));
+    EXPECT_EQ(text->Get_szSize(), CSize(c.movedSize));
+    ASSERT_TRUE(project.SetAspectCorrection(c.fromAspect));
+    EXPECT_EQ(text->Get_ptPosition(), CPoint(c.at));
+    EXPECT_EQ(text->Get_szSize(), CSize(c.size));
+    EXPECT_EQ(text->GetDVDImageTextFont().nFontSize, 28);
+  }
 }
 
 // A text's style is drawn in units of the frame too: its letters, shadow, outline and glow scale
@@ -113,7 +168,7 @@ TEST(ObjectFrame, TheProjectsAspectMovesEveryObjectOnce) {
   ASSERT_TRUE(project.SetAspectCorrection(2));
   EXPECT_EQ(project.GetOptionsData()->nAspectCorrection, 2);
   EXPECT_EQ(own->Get_ptPosition(), CPoint(246, 300));
-  EXPECT_EQ(shared->Get_ptPosition(), CPoint(693, 372));
+  EXPECT_EQ(shared->Get_ptPosition(), CPoint(597, 372));
   EXPECT_TRUE(project.Get_bDirty());
   EXPECT_TRUE(album->Get_bEncodeDirty());
   EXPECT_TRUE(slide->IsChanged());

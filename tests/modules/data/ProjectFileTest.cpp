@@ -711,6 +711,34 @@ TEST(ProjectFile, SlideDurationsOutOfTheAlbumsBoundsTakeTheAlbums) {
   EXPECT_EQ(album->Get_nSlideshowLen(-1), 3600 * 2 + 6 * 6);
 }
 
+// A transition written with a space before its group, as people write it, is the list's name.
+TEST(ProjectFile, ATransitionNameIsReadAsTheListSpellsIt) {
+  ScratchDir dir;
+  MakePhoto(dir, "a.jpg");
+  struct Case {
+    const char* stored;
+    const char* read;
+  } cases[] = {{"Fade[TransitionLib]", "Fade[TransitionLib]"},
+               {"Fade [TransitionLib]", "Fade[TransitionLib]"},
+               {"Fade Through Black  [TransitionLib]", "Fade Through Black[TransitionLib]"},
+               {"Wipe Right", "Wipe Right"},
+               {" [A]", " [A]"},
+               {"", ""}};
+  std::string text =
+      "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\"><album kind=\"photo\" one=\"2\" two=\"4\">";
+  for (const Case& c : cases) text += std::string("<slide path=\"a.jpg\" transition=\"") + c.stored + "\"/>";
+  text += "</album></pictavo_project>\n";
+  const std::string path = dir / "transitions.r7m";
+  WriteWholeFile(path, text);
+  CDVDProject project;
+  CStringArray missing;
+  ASSERT_TRUE(Open(project, path, missing));
+  const auto* album = static_cast<CDVDAlbumImage*>(project.GetAlbum(0));
+  ASSERT_EQ(album->GetImageCount(), static_cast<int>(std::size(cases)));
+  for (int i = 0; i < album->GetImageCount(); ++i)
+    EXPECT_EQ(album->GetImage(i)->Get_strTransName(), cases[i].read) << cases[i].stored;
+}
+
 // What is given as the project but is no file is said as what it is, and the open never waits on
 // a named pipe.
 TEST(ProjectFile, APipeOrADeviceGivenAsTheProjectIsSaidWhatItIs) {
