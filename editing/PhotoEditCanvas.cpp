@@ -225,6 +225,17 @@ BOOL CPhotoEditCanvas::AddTextAt(LPCTSTR lpszText) {
   text->Set_strText(lpszText);
   UpdateConvertedText(text);
   text->SetTextSize();
+  // Words wider than the frame (the default words in some languages) are set smaller until they
+  // fit across it within the cascade's margin: a new text never runs off the picture by itself.
+  const LONG room = canvas::kReferenceWidth - 2 * canvas::kCascadeStart;
+  for (int step = 0; step < 4 && text->Get_szSize().cx > room; ++step) {
+    _DVDImageTextFont style = text->GetDVDImageTextFont();
+    const int size = canvas::FittingTextSize(style.nFontSize, text->Get_szSize().cx, room);
+    if (size >= style.nFontSize) break;
+    style.nFontSize = style.effect.nFontSize = size;
+    text->SetDVDImageTextFont(&style);
+    text->SetTextSize();
+  }
   m_pImage->AddImageSprite(text, 0);
   MarkEdited(text);
   SelectSprite(text);
@@ -421,7 +432,9 @@ void CPhotoEditCanvas::DrawInto(CDC* pDC, const CRect& client) {
       if (sprite->GetSpriteType() == DVD_SPRITE_TEXT) {
         auto* text = static_cast<CDVDImageText*>(sprite);
         UpdateConvertedText(text);
-        text->SetTextSize();
+        // The stored box is the user's: painting only measures a text that never had one, and
+        // only an edit of the text measures it again.
+        if (text->Get_szSize().cx <= 0 || text->Get_szSize().cy <= 0) text->SetTextSize();
       }
       int tracker = 0;
       if (sprite == m_pSelected) {

@@ -81,6 +81,12 @@ POINT NextCascade(POINT current) {
   return next;
 }
 
+int FittingTextSize(int fontSize, int width, int room) {
+  if (width <= room || width <= 0 || room <= 0) return fontSize;
+  const auto scaled = static_cast<int>(static_cast<long long>(fontSize) * room / width);
+  return std::clamp(scaled, std::min(kMinTextSize, fontSize), fontSize);
+}
+
 CSize CachedPhotoSize(CSize placement, CSize picture) {
   const int w = placement.cx;
   const int h = placement.cy;

@@ -13,6 +13,9 @@ constexpr int kMinTextSize = 8;
 constexpr int kMaxTextSize = 180;
 // The longest side a portrait's cached photo is made with.
 constexpr int kMaxCachedSide = 4096;
+// The reference frame's width in units, and where the cascade of new texts starts on each axis.
+constexpr int kReferenceWidth = 768;
+constexpr int kCascadeStart = 50;
 // The scale factor per pixel of frame width (1 / 768).
 constexpr float kFactorPerPixel = 0.0013020834f;
 
@@ -26,6 +29,10 @@ int ToReference(int pixels, float factor);
 // Where the next text added without a position goes: +20 in each axis, an axis restarting at 50
 // when its old value + 70 passes the 768 x 576 frame.
 POINT NextCascade(POINT current);
+
+// The font size at which a text `width` units wide at `fontSize` fits in `room` units: scaled down
+// with its width, never below 8 nor above `fontSize`. 36 at 1000 wide in 668: 24.
+int FittingTextSize(int fontSize, int width, int room);
 
 // The size the photo is cached at for a placement of `placement`: portraits are cached at the
 // placement's height across (so a custom pan and zoom has pixels to spare). A degenerate

@@ -200,6 +200,8 @@ BOOL CPhotoEditOperTextPage::OnInitDialog() {
   CTextFontSettings& settings = GetAppSettings()->TextFont;
   settings.Load();
   std::memcpy(m_pTextFont, &settings.Font, sizeof(_DVDImageTextFont));
+  // A remembered alignment from before it could be chosen: new texts are centred.
+  if (m_pTextFont->nAlign < 0 || m_pTextFont->nAlign > 2) m_pTextFont->nAlign = 1;
   m_btnBrush.SetBrushStyle(&m_pTextFont->effect.brush);
   m_btnBrush.SetTextureFolder(CTextBrushDlg::GetTextureFolder());
 
@@ -224,6 +226,9 @@ BOOL CPhotoEditOperTextPage::OnInitDialog() {
   m_nSize = savedSize;
   SelectFace(CString(textstyle::FieldText(saved.szFaceName)));
   ShowValues();
+  // The style the page opens with is the remembered one as far as the dialog's closing goes: it
+  // is written back only when the user changes it.
+  std::memcpy(&settings.Font, m_pTextFont, sizeof(_DVDImageTextFont));
   return TRUE;
 }
 
@@ -233,6 +238,8 @@ void CPhotoEditOperTextPage::ShowValues() {
   m_bUpdating = TRUE;
   UpdateData(FALSE);
   m_bUpdating = updating;
+  m_shown = Shown{m_strFace,  *m_pTextColor, *m_pShadowColor, m_bShadow,    m_nSize, m_nShadowX,
+                  m_nShadowY, m_bBold,       m_bItalic,       m_bUnderline, m_nAlign};
 }
 
 void CPhotoEditOperTextPage::SelectFace(LPCTSTR lpszFace) {
@@ -252,12 +259,18 @@ void CPhotoEditOperTextPage::PostToCanvas() {
 LRESULT CPhotoEditOperTextPage::OnTextFontChanged(WPARAM wParam, LPARAM /*lParam*/) {
   const auto* record = reinterpret_cast<const _DVDImageTextFont*>(wParam);
   if (m_bUpdating || record == nullptr || GetSafeHwnd() == nullptr) return 0;
-  m_bShadow = record->effect.bShadow;
-  m_nSize = textstyle::ClampSize(record->effect.nFontSize);
-  m_nShadowX = m_nShadowY = textstyle::ClampOffset(record->effect.nShadowOffset);
-  m_bBold = record->effect.bBold;
-  m_bItalic = record->effect.bItalic;
-  m_bUnderline = record->effect.bUnderline;
+  // The text is drawn with the record's own size, letter style, alignment and shadow offsets
+  // (the effect's offset where those are 0): the controls show those.
+  m_bShadow = record->bShadow || record->effect.bShadow;
+  m_nSize = textstyle::ClampSize(record->nFontSize > 0 ? record->nFontSize : record->effect.nFontSize);
+  m_nShadowX = textstyle::ClampOffset(record->nShadowXOffset != 0 ? record->nShadowXOffset
+                                                                  : record->effect.nShadowOffset);
+  m_nShadowY = textstyle::ClampOffset(record->nShadowYOffset != 0 ? record->nShadowYOffset
+                                                                  : record->effect.nShadowOffset);
+  m_bBold = record->bBold;
+  m_bItalic = record->bItalic;
+  m_bUnderline = record->bUnderline;
+  m_nAlign = record->nAlign >= 0 && record->nAlign <= 2 ? record->nAlign : 1;
   *m_pTextColor = record->clrText;
   *m_pShadowColor = record->clrShadow;
   m_btnTextColor.Invalidate();
@@ -274,26 +287,28 @@ void CPhotoEditOperTextPage::ReadControls() {
   UpdateData(TRUE);
   const CString face = m_comboFace.GetSelectedFace();
   m_strFace = face;
+  // Only what the user changed goes into the record: a value a control could not show as stored
+  // (an alignment with its buttons hidden, an effect's own offset) stays as it was.
   _DVDImageTextFont& r = *m_pTextFont;
-  pictavo::utf8::CopyToField(r.szFaceName, static_cast<LPCTSTR>(face));
-  pictavo::utf8::CopyToField(r.effect.szFaceName, static_cast<LPCTSTR>(face));
-  r.clrText = *m_pTextColor;
-  r.clrShadow = *m_pShadowColor;
-  const int size = textstyle::ClampSize(m_nSize);
-  r.effect.bShadow = m_bShadow;
-  r.effect.nShadowOffset = textstyle::ClampOffset(m_nShadowX);
-  r.effect.bBold = m_bBold;
-  r.effect.bItalic = m_bItalic;
-  r.effect.bUnderline = m_bUnderline;
-  r.effect.nFontSize = size;
-  r.bShadow = m_bShadow;
-  r.bBold = m_bBold;
-  r.bItalic = m_bItalic;
-  r.bUnderline = m_bUnderline;
-  r.nAlign = m_nAlign;
-  r.nFontSize = size;
-  r.nShadowXOffset = textstyle::ClampOffset(m_nShadowX);
-  r.nShadowYOffset = textstyle::ClampOffset(m_nShadowY);
+  if (face != m_shown.face) {
+    pictavo::utf8::CopyToField(r.szFaceName, static_cast<LPCTSTR>(face));
+    pictavo::utf8::CopyToField(r.effect.szFaceName, static_cast<LPCTSTR>(face));
+  }
+  if (*m_pTextColor != m_shown.textColour) r.clrText = *m_pTextColor;
+  if (*m_pShadowColor != m_shown.shadowColour) r.clrShadow = *m_pShadowColor;
+  if (m_bShadow != m_shown.shadow) r.bShadow = r.effect.bShadow = m_bShadow;
+  if (const int size = textstyle::ClampSize(m_nSize); size != textstyle::ClampSize(m_shown.size))
+    r.nFontSize = r.effect.nFontSize = size;
+  if (const int x = textstyle::ClampOffset(m_nShadowX); x != textstyle::ClampOffset(m_shown.shadowX))
+    r.nShadowXOffset = r.effect.nShadowOffset = x;
+  if (const int y = textstyle::ClampOffset(m_nShadowY); y != textstyle::ClampOffset(m_shown.shadowY))
+    r.nShadowYOffset = y;
+  if (m_bBold != m_shown.bold) r.bBold = r.effect.bBold = m_bBold;
+  if (m_bItalic != m_shown.italic) r.bItalic = r.effect.bItalic = m_bItalic;
+  if (m_bUnderline != m_shown.underline) r.bUnderline = r.effect.bUnderline = m_bUnderline;
+  if (m_nAlign >= 0 && m_nAlign != m_shown.align) r.nAlign = m_nAlign;
+  m_shown = Shown{m_strFace,  *m_pTextColor, *m_pShadowColor, m_bShadow,    m_nSize, m_nShadowX,
+                  m_nShadowY, m_bBold,       m_bItalic,       m_bUnderline, m_nAlign};
   PostToCanvas();
 }
 
@@ -419,7 +434,11 @@ INT_PTR CPhotoEditOperTextPage::RunBrushDialog(_TextBrushStyle* pStyle) {
 
 void CPhotoEditOperTextPage::OnBrush() {
   if (m_pTextFont == nullptr) return;
-  if (RunBrushDialog(&m_pTextFont->effect.brush) == IDOK) ReadControls();
+  const _TextBrushStyle before = m_pTextFont->effect.brush;
+  // A brush dialog closed with nothing changed leaves the text as it was.
+  if (RunBrushDialog(&m_pTextFont->effect.brush) == IDOK &&
+      std::memcmp(&before, &m_pTextFont->effect.brush, sizeof before) != 0)
+    ReadControls();
   m_btnBrush.Invalidate();
 }
 

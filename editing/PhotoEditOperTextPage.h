@@ -140,6 +140,13 @@ class CPhotoEditOperTextPage : public CPropertyPage {
   int m_bItalic = 0;
   int m_bUnderline = 0;
   int m_nAlign = -1;
+  // What the controls showed last, for ReadControls to tell the values the user changed.
+  struct Shown {
+    CString face;
+    COLORREF textColour = 0, shadowColour = 0;
+    int shadow = 0, size = 0, shadowX = 0, shadowY = 0, bold = 0, italic = 0, underline = 0, align = -1;
+  };
+  Shown m_shown;
   COLORREF* m_pTextColor;
   COLORREF* m_pShadowColor;
   CPhotoEditCanvas* m_pCanvas = nullptr;

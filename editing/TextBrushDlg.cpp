@@ -12,6 +12,7 @@
 #include "platform/kernel/FileFind.h"
 #include "platform/kernel/Path.h"
 #include "platform/mfc/DataExchange.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 void CTextBrushButton::SetTextureFolder(LPCTSTR lpszFolder) {
@@ -34,10 +35,10 @@ void CTextBrushButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
 }
 
 BEGIN_MESSAGE_MAP(CTextBrushDlg, CDialog)
-ON_BN_CLICKED(IDC_TEXT_BRUSH_SOLID_RADIO, UpdateControls)
-ON_BN_CLICKED(IDC_TEXT_BRUSH_GRADIENT_RADIO, UpdateControls)
-ON_BN_CLICKED(IDC_TEXT_BRUSH_TEXTURE_RADIO, UpdateControls)
-ON_CBN_SELCHANGE(IDC_TEXT_BRUSH_TEXTURES, UpdateControls)
+ON_BN_CLICKED(IDC_TEXT_BRUSH_SOLID_RADIO, OnChoiceChanged)
+ON_BN_CLICKED(IDC_TEXT_BRUSH_GRADIENT_RADIO, OnChoiceChanged)
+ON_BN_CLICKED(IDC_TEXT_BRUSH_TEXTURE_RADIO, OnChoiceChanged)
+ON_CBN_SELCHANGE(IDC_TEXT_BRUSH_TEXTURES, OnChoiceChanged)
 ON_BN_CLICKED(IDC_TEXT_BRUSH_FIRST_COLOR, OnFirstColor)
 ON_BN_CLICKED(IDC_TEXT_BRUSH_SECOND_COLOR, OnSecondColor)
 END_MESSAGE_MAP()
@@ -62,18 +63,23 @@ BOOL CTextBrushDlg::OnInitDialog() {
   TranslateDialog(m_hWnd, IDD_TEXT_BRUSH);
   pictavo::utf8::CopyToField(m_szTextureFolder, static_cast<LPCTSTR>(GetTextureFolder()));
   FillTextures();
-  std::memset(&m_style, 0, sizeof m_style);
-  CString texture;
-  m_comboTextures.GetWindowText(texture);
-  pictavo::utf8::CopyToField(m_style.szTextureFile, static_cast<LPCTSTR>(texture));
-  m_style.clrGradient1 = 0xFFFFFF;
-  m_style.clrGradient2 = 0x0000F0;
-  m_style.nGradientAngle = 90;
+  // The working copy starts as the caller's brush whole: what the user does not touch stays.
+  if (m_pStyle != nullptr) {
+    m_style = *m_pStyle;
+  } else {
+    std::memset(&m_style, 0, sizeof m_style);
+    CString texture;
+    m_comboTextures.GetWindowText(texture);
+    pictavo::utf8::CopyToField(m_style.szTextureFile, static_cast<LPCTSTR>(texture));
+    m_style.clrGradient1 = 0xFFFFFF;
+    m_style.clrGradient2 = 0x0000F0;
+    m_style.nGradientAngle = 90;
+  }
   for (CTextBrushButton* button : {&m_btnFirst, &m_btnSecond}) {
     button->SetBrushStyle(&m_style);
     button->SetTextureFolder(m_szTextureFolder);
   }
-  if (m_pStyle != nullptr) m_style.nTextureScale = m_pStyle->nTextureScale;
+  m_bTouched = false;
   LoadStyle();
   return TRUE;
 }
@@ -87,51 +93,56 @@ void CTextBrushDlg::FillTextures() {
     m_comboTextures.AddString(finder.GetFileName());
   }
   m_nTexture = 0;
+  m_nMissingTexture = -1;
 }
 
 void CTextBrushDlg::LoadStyle() {
-  const _TextBrushStyle caller = m_pStyle != nullptr ? *m_pStyle : _TextBrushStyle{};
-  m_nKind = caller.nBrushType;
-  switch (caller.nBrushType) {
-    case 0:
-      m_style.clrSolid = caller.clrSolid;
-      break;
-    case 1:
-      m_style.clrGradient1 = caller.clrGradient1;
-      m_style.clrGradient2 = caller.clrGradient2;
-      m_style.nBrushType = 1;
-      break;
-    case 2: {
-      const std::string name(textstyle::FieldText(caller.szTextureFile));
-      pictavo::utf8::CopyToField(m_style.szTextureFile, name);
-      m_style.nBrushType = 2;
-      // A texture no longer in the folder shows the first one listed, and OK stores that.
-      const int found = m_comboTextures.FindStringExact(-1, name.c_str());
-      if (found >= 0) m_nTexture = found;
-      break;
+  const _TextBrushStyle caller = m_pStyle != nullptr ? *m_pStyle : m_style;
+  // A kind this dialog does not know opens as a solid brush of its colour.
+  m_nKind = caller.nBrushType >= 0 && caller.nBrushType <= 2 ? caller.nBrushType : 0;
+  if (caller.nBrushType == 2) {
+    const std::string name(textstyle::FieldText(caller.szTextureFile));
+    int found = name.empty() ? -1 : m_comboTextures.FindStringExact(-1, name.c_str());
+    if (found < 0 && !name.empty()) {
+      // A texture this machine lacks stays the text's, listed as missing, until another is chosen.
+      CString label;
+      label.Format(LoadLangFormat(IDS_TEXTURE_MISSING), name.c_str());
+      found = m_comboTextures.InsertString(0, label);
+      m_nMissingTexture = found;
     }
-    default:
-      // A kind this dialog does not know opens as a solid brush of its colour.
-      m_nKind = 0;
-      m_style.clrSolid = caller.clrSolid;
-      break;
+    if (found >= 0) m_nTexture = found;
   }
   UpdateData(FALSE);
+  ShowChoice();
+}
+
+void CTextBrushDlg::OnChoiceChanged() {
+  m_bTouched = true;
   UpdateControls();
 }
 
 void CTextBrushDlg::UpdateControls() {
   UpdateData(TRUE);
   m_style.nBrushType = m_nKind < 0 ? 0 : m_nKind;
-  if (CWnd* second = GetDlgItem(IDC_TEXT_BRUSH_SECOND_COLOR))
-    second->ShowWindow(m_style.nBrushType == 1 ? SW_SHOW : SW_HIDE);
-  m_comboTextures.EnableWindow(m_style.nBrushType == 2);
   if (m_style.nBrushType == 2) {
-    CString texture;
     const int sel = m_comboTextures.GetCurSel();
-    if (sel >= 0) m_comboTextures.GetLBText(sel, texture);
-    pictavo::utf8::CopyToField(m_style.szTextureFile, static_cast<LPCTSTR>(texture));
+    // The missing entry keeps the stored name; its label is not a file.
+    if (sel >= 0 && sel != m_nMissingTexture) {
+      CString texture;
+      m_comboTextures.GetLBText(sel, texture);
+      pictavo::utf8::CopyToField(m_style.szTextureFile, static_cast<LPCTSTR>(texture));
+    } else if (sel == m_nMissingTexture && m_pStyle != nullptr) {
+      std::memcpy(m_style.szTextureFile, m_pStyle->szTextureFile, sizeof m_style.szTextureFile);
+    }
   }
+  ShowChoice();
+}
+
+void CTextBrushDlg::ShowChoice() {
+  const int kind = m_nKind < 0 ? 0 : m_nKind;
+  if (CWnd* second = GetDlgItem(IDC_TEXT_BRUSH_SECOND_COLOR))
+    second->ShowWindow(kind == 1 ? SW_SHOW : SW_HIDE);
+  m_comboTextures.EnableWindow(kind == 2);
   Invalidate();
   m_btnFirst.Invalidate();
   m_btnSecond.Invalidate();
@@ -148,17 +159,20 @@ void CTextBrushDlg::OnFirstColor() {
   if (m_style.nBrushType == 2) return;
   COLORREF& color = m_style.nBrushType == 1 ? m_style.clrGradient1 : m_style.clrSolid;
   if (!PickColor(color)) return;
+  m_bTouched = true;
   m_btnFirst.Invalidate();
   m_btnSecond.Invalidate();
 }
 
 void CTextBrushDlg::OnSecondColor() {
   if (!PickColor(m_style.clrGradient2)) return;
+  m_bTouched = true;
   UpdateControls();
 }
 
 void CTextBrushDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
-  if (m_pStyle != nullptr) std::memcpy(m_pStyle, &m_style, sizeof m_style);
+  // Looking is not editing: the caller's brush changes only when the user changed something.
+  if (m_pStyle != nullptr && m_bTouched) std::memcpy(m_pStyle, &m_style, sizeof m_style);
   EndDialog(IDOK);
 }

@@ -1,6 +1,7 @@
 // The "Text Brush" dialog (template 368): how the letters of a text are filled, a solid colour, a
 // linear gradient between two colours or a texture picture of the texture folder. It edits its own
-// copy of the caller's brush record; OK copies it back whole, Cancel leaves the caller's alone.
+// copy of the caller's brush record; OK copies it back whole when the user changed anything (a
+// look with nothing touched changes nothing), Cancel leaves the caller's alone.
 // CTextBrushButton is the owner-drawn button that shows a brush record as a filled sample (the text
 // page's "Brush" and the dialog's two colour buttons).
 #pragma once
@@ -17,6 +18,8 @@
 #define IDC_TEXT_BRUSH_GRADIENT_RADIO 1457
 #define IDC_TEXT_BRUSH_SECOND_COLOR 1458
 #define IDC_TEXT_BRUSH_TEXTURE_RADIO 1462
+
+#define IDS_TEXTURE_MISSING 63701  // the entry of a stored texture the texture folder lacks
 
 class CTextBrushButton : public CButton {
  public:
@@ -52,12 +55,15 @@ class CTextBrushDlg : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   afx_msg void UpdateControls();
+  afx_msg void OnChoiceChanged();
   afx_msg void OnFirstColor();
   afx_msg void OnSecondColor();
   DECLARE_MESSAGE_MAP()
 
   // The caller's record into the radio group, the colours and the texture choice.
   void LoadStyle();
+  // The controls that follow the kind chosen: the second colour, the texture list.
+  void ShowChoice();
   // The texture folder's files, in the order found, into the combo.
   void FillTextures();
   // Runs the colour dialog from `color`; TRUE with the colour replaced on OK. Tests replace it.
@@ -70,5 +76,7 @@ class CTextBrushDlg : public CDialog {
   CTextBrushButton m_btnFirst;   // "Solid": the solid colour, or the gradient's first
   int m_nKind = -1;
   int m_nTexture = -1;
+  int m_nMissingTexture = -1;  // the combo entry of the caller's texture the folder lacks
+  bool m_bTouched = false;     // the user chose or picked something
   char m_szTextureFolder[260] = {};
 };

@@ -75,6 +75,21 @@ TEST(PhotoEditCanvasMath, CachedPhotoSize) {
         << c.placement.cx << "x" << c.placement.cy;
 }
 
+TEST(PhotoEditCanvasMath, ANewTextTooWideIsSetSmallerToFit) {
+  struct Case {
+    int size, width, room, fitting;
+  } cases[] = {
+      {36, 1000, 668, 24},  // the default words in German
+      {36, 668, 668, 36},   // fits exactly
+      {36, 300, 668, 36},   // narrower: never larger
+      {36, 20000, 668, 8},  // never below 8
+      {6, 20000, 668, 6},   // nor above a size already below 8
+      {36, 0, 668, 36},     // nothing measured
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(canvas::FittingTextSize(c.size, c.width, c.room), c.fitting) << c.size << " at " << c.width;
+}
+
 TEST(PhotoEditCanvasMath, TextResizeStepsOnePointWithinEightTo180) {
   const RECT box{100, 100, 200, 140};  // 100 x 40 at size 20: 5 pixels a point across, 2 down
   struct Case {

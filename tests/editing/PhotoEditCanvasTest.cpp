@@ -87,6 +87,23 @@ TEST_F(CanvasTest, TextsAddedInARowCascade) {
   EXPECT_EQ(m_canvas.InsertText(""), FALSE);
 }
 
+// A new text's words fit across the frame within the cascade's margin, in whatever language they
+// come: long ones are set smaller, short ones keep the style's size.
+TEST_F(CanvasTest, ANewTextsWordsFitAcrossTheFrame) {
+  CDVDImage* slide = ShowSlide();
+  struct Case {
+    const char* words;
+    bool smaller;
+  } cases[] = {{"Doppelklicken, um den Text zu bearbeiten", true}, {"Double-click to edit text", false}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(m_canvas.InsertText(c.words));
+    const auto* text =
+        static_cast<const CDVDImageText*>(slide->m_arrSprites[slide->m_arrSprites.GetSize() - 1]);
+    EXPECT_LE(text->Get_szSize().cx, 768 - 2 * 50) << c.words;
+    EXPECT_EQ(text->GetFontSize() < m_style.nFontSize, c.smaller) << c.words;
+  }
+}
+
 TEST_F(CanvasTest, PhotoIsCachedAtItsPlacementAndPortraitsAtTheirHeight) {
   struct Case {
     const char* what;

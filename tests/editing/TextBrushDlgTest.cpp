@@ -42,9 +42,11 @@ bool Visible(HWND dialog, int id) {
 
 }  // namespace
 
-TEST_F(TextPageTest, BrushDialogOpensOnEachKindAndOkStoresTheWorkingBrush) {
+// The dialog opens on the caller's brush, a texture the folder lacks listed as missing; OK with
+// nothing touched leaves every field of it as it was (colours of the kinds not shown, the angle,
+// the texture), and so does Cancel.
+TEST_F(TextPageTest, BrushDialogOpensOnEachKindAndOkWithNothingTouchedChangesNothing) {
   constexpr COLORREF kRed = RGB(220, 20, 20), kBlue = RGB(0, 0, 200), kGreen = RGB(0, 160, 0);
-  constexpr COLORREF kWhite = 0xFFFFFF, kDeepRed = 0x0000F0;
   struct Case {
     const char* what;
     _TextBrushStyle given;
@@ -52,22 +54,20 @@ TEST_F(TextPageTest, BrushDialogOpensOnEachKindAndOkStoresTheWorkingBrush) {
     bool secondShown, texturesEnabled;
     const char* combo;  // the texture shown
     WPARAM button;
-    _TextBrushStyle stored;
   };
-  // What the caller gets is the dialog's working brush: the kind not chosen keeps the defaults.
   const Case cases[] = {
       {"solid", Brush(0, kRed, kBlue, kGreen, "wood.png"), IDC_TEXT_BRUSH_SOLID_RADIO, false, false,
-       "candy.png", IDOK, Brush(0, kRed, kWhite, kDeepRed, "")},
+       "candy.png", IDOK},
       {"gradient", Brush(1, kRed, kBlue, kGreen, "wood.png"), IDC_TEXT_BRUSH_GRADIENT_RADIO, true, false,
-       "candy.png", IDOK, Brush(1, 0, kBlue, kGreen, "")},
+       "candy.png", IDOK},
       {"texture", Brush(2, kRed, kBlue, kGreen, "wood.png"), IDC_TEXT_BRUSH_TEXTURE_RADIO, false, true,
-       "wood.png", IDOK, Brush(2, 0, kWhite, kDeepRed, "wood.png")},
+       "wood.png", IDOK},
       {"texture no longer there", Brush(2, kRed, kBlue, kGreen, "gone.png"), IDC_TEXT_BRUSH_TEXTURE_RADIO,
-       false, true, "candy.png", IDOK, Brush(2, 0, kWhite, kDeepRed, "candy.png")},
+       false, true, "gone.png (missing)", IDOK},
       {"unknown kind", Brush(7, kRed, kBlue, kGreen, "wood.png"), IDC_TEXT_BRUSH_SOLID_RADIO, false, false,
-       "candy.png", IDOK, Brush(0, kRed, kWhite, kDeepRed, "")},
+       "candy.png", IDOK},
       {"cancel", Brush(1, kRed, kBlue, kGreen, "wood.png"), IDC_TEXT_BRUSH_GRADIENT_RADIO, true, false,
-       "candy.png", IDCANCEL, Brush(1, kRed, kBlue, kGreen, "wood.png")},
+       "candy.png", IDCANCEL},
   };
   for (const Case& c : cases) {
     _TextBrushStyle caller = c.given;
@@ -86,16 +86,57 @@ TEST_F(TextPageTest, BrushDialogOpensOnEachKindAndOkStoresTheWorkingBrush) {
                   }),
               static_cast<INT_PTR>(c.button))
         << c.what;
-    // The angle is always 90 after OK; the texture scale passes through.
-    _TextBrushStyle expected = c.stored;
-    if (c.button == IDOK) expected.nGradientAngle = 90;
-    EXPECT_EQ(caller.nBrushType, expected.nBrushType) << c.what;
-    EXPECT_EQ(caller.clrSolid, expected.clrSolid) << c.what;
-    EXPECT_EQ(caller.clrGradient1, expected.clrGradient1) << c.what;
-    EXPECT_EQ(caller.clrGradient2, expected.clrGradient2) << c.what;
-    EXPECT_EQ(caller.nGradientAngle, expected.nGradientAngle) << c.what;
-    EXPECT_EQ(caller.nTextureScale, 60) << c.what;
-    EXPECT_STREQ(caller.szTextureFile, expected.szTextureFile) << c.what;
+    EXPECT_EQ(std::memcmp(&caller, &c.given, sizeof caller), 0) << c.what;
+  }
+}
+
+// What the user chooses is what OK stores: another texture in place of a missing one, another kind
+// with the caller's colours of that kind.
+TEST_F(TextPageTest, BrushDialogOkStoresWhatTheUserChose) {
+  constexpr COLORREF kRed = RGB(220, 20, 20), kBlue = RGB(0, 0, 200), kGreen = RGB(0, 160, 0);
+  struct Case {
+    const char* what;
+    _TextBrushStyle given;
+    int radio;            // clicked, or 0
+    const char* texture;  // chosen in the list, or null
+    _TextBrushStyle stored;
+  };
+  const Case cases[] = {
+      {"a texture for the missing one", Brush(2, kRed, kBlue, kGreen, "gone.png"), 0, "wood.png",
+       Brush(2, kRed, kBlue, kGreen, "wood.png")},
+      {"solid instead of a texture", Brush(2, kRed, kBlue, kGreen, "gone.png"), IDC_TEXT_BRUSH_SOLID_RADIO,
+       nullptr, Brush(0, kRed, kBlue, kGreen, "gone.png")},
+      {"gradient instead of solid", Brush(0, kRed, kBlue, kGreen, ""), IDC_TEXT_BRUSH_GRADIENT_RADIO, nullptr,
+       Brush(1, kRed, kBlue, kGreen, "")},
+  };
+  for (const Case& c : cases) {
+    _TextBrushStyle caller = c.given;
+    CTextBrushDlg dialog(nullptr);
+    dialog.m_pStyle = &caller;
+    Run(dialog, [&](HWND window) {
+      if (c.radio != 0) {
+        for (const int radio :
+             {IDC_TEXT_BRUSH_SOLID_RADIO, IDC_TEXT_BRUSH_GRADIENT_RADIO, IDC_TEXT_BRUSH_TEXTURE_RADIO})
+          Check(window, radio, radio == c.radio);
+        Click(window, c.radio);
+      }
+      if (c.texture != nullptr) {
+        HWND combo = GetDlgItem(window, IDC_TEXT_BRUSH_TEXTURES);
+        const LRESULT index = SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                          reinterpret_cast<LPARAM>(c.texture));
+        EXPECT_GE(index, 0) << c.what;
+        SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_TEXT_BRUSH_TEXTURES, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(combo));
+      }
+      return static_cast<WPARAM>(IDOK);
+    });
+    EXPECT_EQ(caller.nBrushType, c.stored.nBrushType) << c.what;
+    EXPECT_EQ(caller.clrSolid, c.stored.clrSolid) << c.what;
+    EXPECT_EQ(caller.clrGradient1, c.stored.clrGradient1) << c.what;
+    EXPECT_EQ(caller.clrGradient2, c.stored.clrGradient2) << c.what;
+    EXPECT_EQ(caller.nGradientAngle, 45) << c.what;
+    EXPECT_STREQ(caller.szTextureFile, c.stored.szTextureFile) << c.what;
   }
 }
 

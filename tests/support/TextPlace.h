@@ -22,11 +22,13 @@ struct TextBox {
   bool Found() const { return left >= 0; }
 };
 
-// The magenta text's box in the frame `seconds` into `video` (its first video stream), `width` x
-// `height` pixels decoded as they are stored (0 x 0: the stream's own size); the frame is also written to
-// `png` when given.
-inline TextBox MagentaTextAt(const std::string& video, double seconds, int width, int height,
-                             const std::string& png = {}) {
+// The box of the pixels `holds` in the frame `seconds` into `video` (its first video stream),
+// `width` x `height` pixels decoded as they are stored (0 x 0: the stream's own size); the frame is
+// also written to `png` when given. `crop` (x, y, width, height) takes that part of the frame
+// only, for a picture such as a window's snapshot.
+template <typename Holds>
+TextBox ColourBoxAt(const std::string& video, double seconds, int width, int height, const std::string& png,
+                    Holds holds, const TextBox* crop = nullptr) {
   if (!png.empty())
     Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", std::to_string(seconds), "-i", video, "-frames:v",
          "1", "-update", "1", png});
@@ -39,15 +41,24 @@ inline TextBox MagentaTextAt(const std::string& video, double seconds, int width
   }
   box.width = width;
   box.height = height;
-  const std::string raw = Capture({"ffmpeg", "-nostdin", "-v", "error", "-ss", std::to_string(seconds), "-i",
-                                   video, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  std::vector<std::string> decode = {
+      "ffmpeg", "-nostdin", "-v", "error", "-ss", std::to_string(seconds), "-i", video, "-frames:v", "1"};
+  if (crop != nullptr) {
+    width = crop->right + 1 - crop->left;
+    height = crop->bottom + 1 - crop->top;
+    box.width = width;
+    box.height = height;
+    decode.insert(decode.end(), {"-vf", "crop=" + std::to_string(width) + ":" + std::to_string(height) + ":" +
+                                            std::to_string(crop->left) + ":" + std::to_string(crop->top)});
+  }
+  decode.insert(decode.end(), {"-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  const std::string raw = Capture(decode);
   if (raw.size() < static_cast<size_t>(width) * height * 3) return box;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const auto* p =
           reinterpret_cast<const unsigned char*>(raw.data()) + (static_cast<size_t>(y) * width + x) * 3;
-      // Saturated magenta: strong red and blue, little green, through the encoder's blur.
-      if (p[0] > 150 && p[2] > 150 && p[1] < 90) {
+      if (holds(p[0], p[1], p[2])) {
         if (box.left < 0 || x < box.left) box.left = x;
         if (x > box.right) box.right = x;
         if (box.top < 0) box.top = y;
@@ -55,6 +66,35 @@ inline TextBox MagentaTextAt(const std::string& video, double seconds, int width
       }
     }
   return box;
+}
+
+// The magenta text's box in the frame `seconds` into `video` (ColourBoxAt).
+inline TextBox MagentaTextAt(const std::string& video, double seconds, int width, int height,
+                             const std::string& png = {}) {
+  // Saturated magenta: strong red and blue, little green, through the encoder's blur.
+  return ColourBoxAt(video, seconds, width, height, png,
+                     [](int r, int g, int b) { return r > 150 && b > 150 && g < 90; });
+}
+
+// The box of a photo of plain green (0x20A040, PlainGreenPhoto) in that frame (or picture file):
+// where the picture stands between the frame's bars.
+inline TextBox GreenPictureAt(const std::string& video, double seconds) {
+  return ColourBoxAt(video, seconds, 0, 0, {},
+                     [](int r, int g, int b) { return g > 110 && r < 90 && b < 110; });
+}
+
+// The magenta text's box within `picture` (GreenPictureAt) of that frame or picture file, counted
+// from the picture's corner.
+inline TextBox MagentaTextIn(const std::string& video, double seconds, const TextBox& picture) {
+  return ColourBoxAt(
+      video, seconds, 0, 0, {}, [](int r, int g, int b) { return r > 150 && b > 150 && g < 90; }, &picture);
+}
+
+// A JPEG photo of plain green, `width` x `height` pixels, written by ffmpeg to `path`.
+inline bool PlainGreenPhoto(const std::string& path, int width, int height) {
+  return Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+              "color=c=0x20A040:s=" + std::to_string(width) + "x" + std::to_string(height), "-frames:v", "1",
+              path});
 }
 
 }  // namespace pictavo::test
