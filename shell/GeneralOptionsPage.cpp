@@ -93,12 +93,13 @@ BOOL CGeneralOptionsPage::OnInitDialog() {
 
   m_settings = GetAppSettings()->General;
   m_strFolder = m_settings.TempFolder;
-  m_nPlaybackIndex = options_logic::PlaybackIndex(m_settings.PlaybackMode);
-  m_bUseDVDMenu = m_settings.UseDVDMenu;
-  m_bPlayAfterMenu = m_settings.PlaySlideshowAfterPlayingMenu;
-  // The TV frame shows what the open project uses, as its aspect box always did through the
-  // aspect commands; the program-wide values change only where the user changes one.
-  m_tvPage.SetTVOptions(options_logic::TvFromProject(*GetProject()->GetOptionsData()));
+  // The TV and disc-menu frames show what the open project uses, as its aspect box always did
+  // through the aspect commands; the program-wide values change only where the user changes one.
+  const _PROJECT_OPTIONS_DATA& project = *GetProject()->GetOptionsData();
+  m_nPlaybackIndex = options_logic::PlaybackIndex(project.nPlaybackMode);
+  m_bUseDVDMenu = project.bUseDVDMenu;
+  m_bPlayAfterMenu = project.bPlaySlideshowAfterMenu;
+  m_tvPage.SetTVOptions(options_logic::TvFromProject(project));
 
   ULONGLONG total = 0, free = 0;
   GetDiskFreeSpaceInfo(m_strFolder, &total, &free);
@@ -199,12 +200,15 @@ LRESULT CGeneralOptionsPage::OnLanguageChanged(WPARAM wParam, LPARAM lParam) {
 
 void CGeneralOptionsPage::OnOK() {
   UpdateData(TRUE);
-  // With nothing chosen in the list the stored mode stays: -1 is no mode.
-  if (m_nPlaybackIndex >= 0) m_settings.PlaybackMode = m_nPlaybackIndex;
-  m_settings.UseDVDMenu = m_bUseDVDMenu;
-  m_settings.PlaySlideshowAfterPlayingMenu = m_bPlayAfterMenu;
   m_settings.TempFolder = m_strFolder;
   const GeneralPageValues now = ShownValues();
+  // Only a choice the user changed reaches the program-wide values; with nothing chosen in the
+  // list the stored mode stays (-1 is no mode).
+  if (m_nPlaybackIndex >= 0 && now.nPlaybackMode != m_opened.nPlaybackMode)
+    m_settings.PlaybackMode = m_nPlaybackIndex;
+  if (now.bUseDVDMenu != m_opened.bUseDVDMenu) m_settings.UseDVDMenu = m_bUseDVDMenu;
+  if (now.bPlaySlideshowAfterMenu != m_opened.bPlaySlideshowAfterMenu)
+    m_settings.PlaySlideshowAfterPlayingMenu = m_bPlayAfterMenu;
   options_logic::TvToSettings(
       options_logic::MergeTvChanges(options_logic::TvFromSettings(m_settings), m_opened.tv, now.tv),
       m_settings);

@@ -182,6 +182,41 @@ TEST_F(TextPageTest, ARecordFromTheCanvasIsShownWithoutBeingReadBackHalfWay) {
   EXPECT_EQ(SendMessage(GetDlgItem(Page(), IDC_TEXT_FACE), CB_GETCURSEL, 0, 0), 0);
 }
 
+// A text of an older version (its own size, alignment and shadow offsets beside different values
+// in its effect) shows its own, and a change of one value writes that value alone.
+TEST_F(TextPageTest, ChangingOneValueLeavesTheTextsOthersAsTheyWere) {
+  OpenPage();
+  m_font.nFontSize = 28;
+  m_font.effect.nFontSize = 36;
+  m_font.nAlign = 1;
+  m_font.bShadow = 1;
+  m_font.effect.bShadow = 0;
+  m_font.nShadowXOffset = m_font.nShadowYOffset = 2;
+  m_font.effect.nShadowOffset = 3;
+  m_font.bBold = 1;
+  m_font.effect.bBold = 0;
+  SendMessage(Page(), WM_TEXT_FONT_CHANGED, reinterpret_cast<WPARAM>(&m_font), 0);
+  EXPECT_EQ(Text(Page(), IDC_TEXT_SIZE), "28");
+  EXPECT_EQ(Text(Page(), IDC_TEXT_SHADOW_X), "2");
+  EXPECT_EQ(Text(Page(), IDC_TEXT_SHADOW_Y), "2");
+  EXPECT_TRUE(Checked(Page(), IDC_TEXT_SHADOW));
+  EXPECT_TRUE(Checked(Page(), IDC_TEXT_BOLD));
+  const _DVDImageTextFont before = m_font;
+  Type(Page(), IDC_TEXT_SIZE, "30");
+  EXPECT_EQ(m_font.nFontSize, 30);
+  _DVDImageTextFont expected = before;
+  expected.nFontSize = expected.effect.nFontSize = 30;
+  EXPECT_EQ(std::memcmp(&m_font, &expected, sizeof expected), 0) << "only the size changed";
+  EXPECT_EQ(m_font.nAlign, 1);
+}
+
+// A remembered style from before the alignment could be chosen gives new texts a centred one.
+TEST_F(TextPageTest, ARememberedStyleWithoutAnAlignmentCentresNewTexts) {
+  GetAppSettings()->TextFont.Font.nAlign = -1;
+  OpenPage();
+  EXPECT_EQ(m_font.nAlign, 1);
+}
+
 TEST_F(TextPageTest, AStyleKeepsTheFaceAndSizeOfTheSelectedText) {
   CPhotoEditCanvas& canvas = OpenCanvas();
   OpenPage();

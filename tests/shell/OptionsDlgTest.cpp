@@ -279,15 +279,19 @@ TEST_F(OptionsDlgTest, GeneralPageOffersOnlyTheTemporaryFolderTheRestIsShownDisa
   EXPECT_EQ(tv, frame);
 }
 
-// The TV frame shows what the open project uses (an NTSC project under PAL defaults shows NTSC);
-// the program-wide TV values stay as they were when the user changes none.
+// The TV and disc-menu frames show what the open project uses (an NTSC project under PAL defaults
+// shows NTSC, its own playback choice under another default); the program-wide values stay as
+// they were when the user changes none.
 TEST_F(OptionsDlgTest, GeneralPageShowsTheSettingsAndOkStoresTheSectionWhole) {
   CGeneralSettings& general = GetAppSettings()->General;
-  general.PlaybackMode = 6;
-  general.UseDVDMenu = 0;
-  general.PlaySlideshowAfterPlayingMenu = 1;
+  general.PlaybackMode = 1;
+  general.UseDVDMenu = 1;
+  general.PlaySlideshowAfterPlayingMenu = 0;
   options_logic::TvToSettings({1, 0, 5, 1, 0, 0}, general);
   _PROJECT_OPTIONS_DATA* record = GetProject()->GetOptionsData();
+  record->nPlaybackMode = 6;
+  record->bUseDVDMenu = 0;
+  record->bPlaySlideshowAfterMenu = 1;
   record->nTVSystem = 0;
   record->bCropEnable = 1;
   record->nCropRatio = 10;
@@ -328,7 +332,7 @@ TEST_F(OptionsDlgTest, GeneralPageShowsTheSettingsAndOkStoresTheSectionWhole) {
   const struct {
     const char* name;
     long long value;
-  } expected[] = {{"PlaybackMode", 2},     {"UseDVDMenu", 0}, {"PlaySlideshowAfterPlayingMenu", 1},
+  } expected[] = {{"PlaybackMode", 1},     {"UseDVDMenu", 1}, {"PlaySlideshowAfterPlayingMenu", 0},
                   {"TVSafeAreaRatio", 15}, {"PAL", 1},        {"CropEnable", 0},
                   {"CropRatio", 5},        {"Correction", 1}, {"AntiFlick", 0},
                   {"PhotoScaleMode", 0}};
@@ -338,7 +342,7 @@ TEST_F(OptionsDlgTest, GeneralPageShowsTheSettingsAndOkStoresTheSectionWhole) {
   ASSERT_TRUE(QueryRaw(kAppKey + "\\General", "TempFolder", type, data));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data())), chosen);
   EXPECT_EQ(GetAppSettings()->General.TempFolder, CString(chosen));
-  EXPECT_EQ(GetAppSettings()->General.PlaybackMode, 2);
+  EXPECT_EQ(GetAppSettings()->General.PlaybackMode, 1);
 }
 
 // A language file whose playback list is shorter than the page's keeps the page's four choices, so
@@ -349,6 +353,7 @@ TEST_F(OptionsDlgTest, AShortTranslatedPlaybackListNeitherHidesNorLosesTheMode) 
   pictavo::shell::SetLanguageRoot(folder.Path());
   g_languageSettings.LangIniFile = "lang_short.ini";
   GetAppSettings()->General.PlaybackMode = 3;
+  GetProject()->GetOptionsData()->nPlaybackMode = 3;
   Open();
   CGeneralOptionsPage& page = dlg.m_generalPage;
   EXPECT_EQ(page.SendDlgItemMessage(IDC_GENERAL_PLAYBACK, CB_GETCOUNT, 0, 0), 4);
