@@ -5,6 +5,10 @@
 //   at the same share of the picture's height and width, and as tall against the picture, as the
 //   640 x 480 one made from the 4:3 file; opened again, the 16:9 file shows it there too.
 // - A photo moving under pan and zoom: the text stands still while the picture under it moves.
+// - A 4:3 and a 16:9 project, each made into a 1280 x 720 and a 640 x 480 video: the text placed
+//   at the picture's left edge stands on the picture (a plain green photo of the project's shape,
+//   found between the frame's bars in the decoded frame) where the photo editor's snapshot shows
+//   it, as large against the picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,6 +78,31 @@ std::string MakeVideo(int group, const std::string& out) {
   return steps + "click " + std::to_string(kBurnButtonBar) +
          "\nwait-window \"Encoding Photo Album\" 60\nwait-window \"Talvane Pictavo\" 420\nkey Enter\n"
          "wait-gone \"Encoding Photo Album\" 30\nwait-window \"placed - Talvane Pictavo\" 30\n";
+}
+
+// A two-second album of one photo with a magenta text at x 10, y 300 of the editor's frame,
+// flush left: `aspect` 1 for 4:3, 2 for 16:9.
+std::string EdgeProject(const std::string& folder, int aspect, const std::string& photo) {
+  const std::string path = folder + "/placed.r7m";
+  std::ofstream(path) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+                         "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\""
+                      << aspect
+                      << "\" anti_flicker=\"0\" photo_scale=\"0\" />\n"
+                         "  <album kind=\"photo\" name=\"Placed\" one=\"0\" two=\"2\" duration_type=\"0\" "
+                         "auto_panzoom=\"0\">\n"
+                         "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+                         "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+                         "    <slide path=\""
+                      << photo
+                      << "\" one=\"0\" two=\"2\" transition=\"\" panzoom=\"-1\">\n"
+                         "      <text x=\"10\" y=\"300\" width=\"200\" height=\"60\" range=\"0\">\n"
+                         "        <style face=\"DejaVu Sans\" color=\"#FF00FF\" size=\"30\" bold=\"1\" "
+                         "shadow=\"0\" align=\"0\"/>\n"
+                         "        <content>EDGE</content>\n"
+                         "      </text>\n"
+                         "    </slide>\n"
+                         "  </album>\n</pictavo_project>\n";
+  return path;
 }
 
 pid_t Start(const fs::path& folder, const std::string& project, const std::string& script) {
@@ -160,4 +189,80 @@ TEST_F(TextPlaceEndToEndTest, ATextStandsStillWhileThePhotoUnderItMoves) {
     difference +=
         std::abs(static_cast<int>(static_cast<unsigned char>(a[i])) - static_cast<unsigned char>(b[i]));
   EXPECT_GT(static_cast<double>(difference) / static_cast<double>(a.size()), 8.0);
+}
+
+TEST_F(TextPlaceEndToEndTest, ObjectsStayOnThePictureInFramesOfEveryShape) {
+  FakeOpener(folder / "bin");
+  struct Output {
+    int command;
+    const char* file;
+  };
+  const Output outputs[] = {{kCreateMp4, "MP4/placed_Placed.mp4"},
+                            {kCreateMpeg4, "MP4_MPEG4/placed_Placed.mp4"}};
+  struct Case {
+    const char* what;
+    int aspect;
+    int photoWidth, photoHeight;
+    double top;  // the text's top as a share of the picture's height: y 300 of the editor's frame
+  };
+  const Case cases[] = {{"4x3", 1, 800, 600, 300.0 / 576}, {"16x9", 2, 1280, 720, 300.0 / 432}};
+  for (const Case& c : cases) {
+    const std::string projectFolder = folder / c.what, out = projectFolder + "/videos";
+    fs::create_directories(projectFolder);
+    const std::string photo = projectFolder + "/green.jpg";
+    ASSERT_TRUE(pictavo::test::PlainGreenPhoto(photo, c.photoWidth, c.photoHeight));
+    const std::string project = EdgeProject(projectFolder, c.aspect, photo);
+    // The slide in the photo editor first, as the user placed the text, then the videos.
+    const std::string editor =
+        pictavo::test::SnapshotPath(std::string("text-place-edge-") + c.what + "-editor.png");
+    std::string script =
+        "click 1139 190 13\nmove 1406 107 45\ndblclick 1406 107 45\nwait-window \"Photo Configuration\"\n"
+        "snapshot \"" +
+        editor +
+        "\" \"Photo Configuration\"\nclick 1\nwait-gone \"Photo Configuration\"\n"
+        "wait-window \"placed - Talvane Pictavo\"\n";
+    for (const Output& o : outputs) script += MakeVideo(o.command, out);
+    ASSERT_EQ(WaitForExit(Start(projectFolder, project, script + "command " + std::to_string(kExit) + "\n")),
+              0)
+        << c.what;
+    // The canvas is the dialog's left part; the slide list at its right shows the photo too.
+    pictavo::test::TextBox canvas;
+    canvas.left = canvas.top = 0;
+    canvas.right = 644;
+    canvas.bottom = 447;
+    const pictavo::test::TextBox shownPicture = pictavo::test::GreenPictureAt(editor, 0, &canvas);
+    ASSERT_TRUE(shownPicture.Found()) << c.what;
+    const pictavo::test::TextBox shown = pictavo::test::MagentaTextIn(editor, 0, shownPicture);
+    ASSERT_TRUE(shown.Found()) << c.what;
+    // Where the user placed it on the picture: 10 of 768 units in, its letters a little below y 300.
+    EXPECT_NEAR(static_cast<double>(shown.left) / shown.width, 10.0 / 768, 0.01) << c.what;
+    EXPECT_NEAR(shown.Top(), c.top, 0.03) << c.what;
+    for (const Output& o : outputs) {
+      const std::string video = out + "/" + o.file;
+      const pictavo::test::TextBox picture = pictavo::test::GreenPictureAt(video, 1);
+      const pictavo::test::TextBox whole =
+          pictavo::test::MagentaTextAt(video, 1, 0, 0,
+                                       pictavo::test::SnapshotPath(std::string("text-place-edge-") + c.what +
+                                                                   "-" + std::to_string(picture.width) + "x" +
+                                                                   std::to_string(picture.height) + ".png"));
+      const std::string where = std::string(c.what) + " project in " + std::to_string(picture.width) + "x" +
+                                std::to_string(picture.height);
+      ASSERT_TRUE(picture.Found()) << where;
+      ASSERT_TRUE(whole.Found()) << where;
+      // On the picture, never on the bars beside or above it.
+      EXPECT_GE(whole.left, picture.left) << where;
+      EXPECT_GE(whole.top, picture.top) << where;
+      // Where the editor shows it on the picture, as large against it.
+      const pictavo::test::TextBox made = pictavo::test::MagentaTextIn(video, 1, picture);
+      ASSERT_TRUE(made.Found()) << where;
+      EXPECT_NEAR(static_cast<double>(made.left) / made.width, static_cast<double>(shown.left) / shown.width,
+                  0.01)
+          << where;
+      EXPECT_NEAR(static_cast<double>(made.right + 1) / made.width,
+                  static_cast<double>(shown.right + 1) / shown.width, 0.015)
+          << where;
+      EXPECT_NEAR(made.Top(), shown.Top(), 0.02) << where;
+      EXPECT_NEAR(made.Height() / shown.Height(), 1.0, 0.1) << where;
+    }
+  }
 }

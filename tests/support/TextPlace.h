@@ -77,10 +77,11 @@ inline TextBox MagentaTextAt(const std::string& video, double seconds, int width
 }
 
 // The box of a photo of plain green (0x20A040, PlainGreenPhoto) in that frame (or picture file):
-// where the picture stands between the frame's bars.
-inline TextBox GreenPictureAt(const std::string& video, double seconds) {
-  return ColourBoxAt(video, seconds, 0, 0, {},
-                     [](int r, int g, int b) { return g > 110 && r < 90 && b < 110; });
+// where the picture stands between the frame's bars. `within` a part that starts at the picture
+// file's corner: a window's snapshot whose other parts show the photo too.
+inline TextBox GreenPictureAt(const std::string& video, double seconds, const TextBox* within = nullptr) {
+  return ColourBoxAt(
+      video, seconds, 0, 0, {}, [](int r, int g, int b) { return g > 110 && r < 90 && b < 110; }, within);
 }
 
 // The magenta text's box within `picture` (GreenPictureAt) of that frame or picture file, counted
