@@ -43,10 +43,11 @@ void FakeOpener(const std::string& bin) {
   fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
 }
 
-// A photo album of one sample photo with a magenta text centred across y 400-460 of the 4:3
-// editor's frame; `slide` adds to the slide's attributes, `inside` to its elements.
+// A photo album of one photo (a sample photo unless given) with a magenta text centred across
+// y 400-460 of the 4:3 editor's frame; `slide` adds to the slide's attributes, `inside` to its
+// elements.
 std::string Project(const std::string& folder, int aspect, const std::string& slide = "panzoom=\"-1\"",
-                    const std::string& inside = "") {
+                    const std::string& inside = "", const std::string& photo = {}) {
   const std::string media = std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
   const std::string path = folder + "/placed.r7m";
   std::ofstream(path) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
@@ -58,7 +59,8 @@ std::string Project(const std::string& folder, int aspect, const std::string& sl
                          "    <title enabled=\"0\" duration=\"0\">-</title>\n"
                          "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
                          "    <slide path=\""
-                      << media << "/valley_large.jpg\" one=\"0\" two=\"6\" transition=\"\" " << slide << ">\n"
+                      << (photo.empty() ? media + "/valley_large.jpg" : photo)
+                      << "\" one=\"0\" two=\"6\" transition=\"\" " << slide << ">\n"
                       << inside
                       << "      <text x=\"200\" y=\"400\" width=\"368\" height=\"60\" range=\"0\">\n"
                          "        <style face=\"DejaVu Sans\" color=\"#FF00FF\" size=\"30\" bold=\"1\" "
@@ -125,7 +127,12 @@ void ExpectSamePlace(const pictavo::test::TextBox& made, const pictavo::test::Te
 TEST_F(TextPlaceEndToEndTest, AnAspectChangeKeepsTheTextWhereItWasPlaced) {
   FakeOpener(folder / "bin");
   const std::string out = folder / "videos";
-  const std::string project = Project(folder.Path(), 1);
+  // A 4:3 photo: it fills the 4:3 frame and stands between bars at 16:9, where the text keeps its
+  // share of it.
+  const std::string photo = folder / "fourthree.jpg";
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "mandelbrot=size=1600x1200", "-frames:v", "1", photo}));
+  const std::string project = Project(folder.Path(), 1, "panzoom=\"-1\"", "", photo);
   const std::string exit = "command " + std::to_string(kExit) + "\n";
   ASSERT_EQ(WaitForExit(Start(folder.Path(), project, MakeVideo(kCreateMpeg4, out) + exit)), 0);
   // The aspect changed to 16:9 and the project saved, as the TV pages and the photo editor's menu do

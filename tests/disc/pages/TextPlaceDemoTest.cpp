@@ -1,8 +1,9 @@
 // A text stays where the user placed it on the TV picture when the disc's TV aspect or system
 // changes: the burn page's demonstration host makes DVD images of a project with a magenta text
-// placed for 4:3, first at 4:3 PAL, then at 16:9 after the TV tab's aspect list changed, then
-// NTSC 16:9; ffmpeg decodes a frame of each title read out of the image (xorriso), and the text's
-// rows and columns take the same share of the picture in all three, as tall against it.
+// placed for 4:3 on a 4:3 photo, first at 4:3 PAL, then at 16:9 after the TV tab's aspect list
+// changed, then NTSC 16:9; ffmpeg decodes a frame of each title read out of the image (xorriso),
+// and the text's rows and columns take the same share of the picture in all three, as tall
+// against it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,8 +20,12 @@ namespace {
 
 using namespace burnpage;
 
+// A 4:3 photo (it fills the 4:3 frame and stands between bars at 16:9, where the text keeps its
+// share of it) with the magenta text.
 std::string Project(const std::string& folder) {
-  const std::string media = std::string(PICTAVO_SOURCE_DIR) + "/samples/media";
+  const std::string photo = folder + "/fourthree.jpg";
+  EXPECT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "mandelbrot=size=1600x1200", "-frames:v", "1", photo}));
   const std::string path = folder + "/placed.r7m";
   std::ofstream(path) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
                          "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\"1\" "
@@ -32,8 +37,8 @@ std::string Project(const std::string& folder) {
                          "    <title enabled=\"0\" duration=\"0\">-</title>\n"
                          "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
                          "    <slide path=\""
-                      << media
-                      << "/valley_large.jpg\" one=\"0\" two=\"4\" transition=\"\" panzoom=\"-1\">\n"
+                      << photo
+                      << "\" one=\"0\" two=\"4\" transition=\"\" panzoom=\"-1\">\n"
                          "      <text x=\"200\" y=\"400\" width=\"368\" height=\"60\" range=\"0\">\n"
                          "        <style face=\"DejaVu Sans\" color=\"#FF00FF\" size=\"30\" bold=\"1\" "
                          "shadow=\"0\" align=\"1\"/>\n"
