@@ -140,8 +140,8 @@ bool MoveObjectBetweenFrames(CDVDImageSprite& sprite, SIZE from, SIZE to, double
     x = std::clamp(x, 0.0, std::max(0.0, to.cx - width));
     y = std::clamp(y, 0.0, std::max(0.0, to.cy - height));
   }
-  sprite.Set_ptPosition(POINT{std::lround(x), std::lround(y)});
-  sprite.Set_szSize(SIZE{std::lround(width), std::lround(height)});
+  sprite.Set_ptPosition(POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))});
+  sprite.Set_szSize(SIZE{static_cast<LONG>(std::lround(width)), static_cast<LONG>(std::lround(height))});
   if (sprite.GetSpriteType() == DVD_SPRITE_TEXT) ScaleTextStyle(static_cast<CDVDImageText&>(sprite), k);
   return true;
 }
