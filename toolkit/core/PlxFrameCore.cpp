@@ -1,5 +1,7 @@
 #include "toolkit/core/PlxFrameCore.h"
 
+#include <algorithm>
+
 #include "platform/gdi/GdiTypes.h"
 #include "platform/mfc/DockState.h"
 #include "platform/mfc/WinApp.h"
@@ -45,6 +47,18 @@ CRect WorkArea() {
   CRect work;
   ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
   return work;
+}
+
+// A floating frame's stored corner moved so that a frame of `size` lies in the work area (its
+// top left corner when it is larger): a bar saved on a larger or a second screen comes back
+// where the user can reach it, and is saved there.
+constexpr int kMinFloatingReach = 48;  // a caption's worth of a floating frame, at the least
+
+CPoint InsideWorkArea(CPoint corner, CSize size) {
+  const CRect work = WorkArea();
+  corner.x = std::max(work.left, std::min(corner.x, work.right - size.cx));
+  corner.y = std::max(work.top, std::min(corner.y, work.bottom - size.cy));
+  return corner;
 }
 
 }  // namespace
@@ -319,14 +333,18 @@ BOOL CPlxFrameCore::SaveTearOffMenus(BOOL bFrameBarsOnly) {
 // Docking state
 
 BOOL CPlxFrameCore::IsDockStateValid(const CDockState& state) {
+  // A bar the frame could not make this time is passed over when the state is applied; the
+  // others keep their arrangement.
+  BOOL any = FALSE;
   for (int i = 0; i < state.GetCount(); ++i) {
     CControlBarInfo* info = state.GetAt(i);
     if (info->m_bFloating) continue;
     CControlBar* bar = m_pFrame->GetControlBar(info->m_nBarID);
-    if (bar == nullptr) return FALSE;
+    if (bar == nullptr) continue;
+    any = TRUE;
     if (info->m_bDocking && bar->m_pDockBar == nullptr) info->m_bDocking = FALSE;
   }
-  return TRUE;
+  return any;
 }
 
 void CPlxFrameCore::SetDockState(const CDockState& state) {
@@ -336,6 +354,24 @@ void CPlxFrameCore::SetDockState(const CDockState& state) {
     if (info->m_bDockBar) continue;
     if (CControlBar* bar = m_pFrame->GetControlBar(info->m_nBarID); bar != nullptr)
       bar->m_nMRUWidth = info->m_nMRUWidth;
+  }
+  // Floating frames come back inside the work area, sized as their first bar is now.
+  for (int i = 0; i < state.GetCount(); ++i) {
+    CControlBarInfo* info = state.GetAt(i);
+    if (!info->m_bFloating && !(info->m_bDockBar && info->m_nBarID == AFX_IDW_DOCKBAR_FLOAT)) continue;
+    CSize size(kMinFloatingReach, kMinFloatingReach);
+    const UINT first =
+        info->m_bDockBar ? (info->m_arrBarID.GetSize() > 0 ? info->m_arrBarID[0] : 0) : info->m_nBarID;
+    if (CControlBar* bar = first != 0 ? m_pFrame->GetControlBar(first) : nullptr;
+        bar != nullptr && bar->GetSafeHwnd() != nullptr) {
+      CRect rect;
+      bar->GetWindowRect(rect);
+      size.cx = std::max(size.cx, rect.Width());
+      size.cy = std::max(size.cy, rect.Height());
+    }
+    if (info->m_pointPos != CPoint(-1, -1)) info->m_pointPos = InsideWorkArea(info->m_pointPos, size);
+    if (info->m_ptMRUFloatPos != CPoint(-1, -1))
+      info->m_ptMRUFloatPos = InsideWorkArea(info->m_ptMRUFloatPos, size);
   }
   // The frame docks and floats every bar where the state says (rows, floating frames).
   m_pFrame->CFrameWnd::SetDockState(state);

@@ -1,7 +1,8 @@
 // CPlxSizingControlBar's profile: its three sizes, the expanded and rolled states and the active
 // tab of its tab window, under "<path>-SCBar-<id>" in the application profile. What comes back is
-// checked: sizes stay between the bar's minimum and its maximum (and the screen), a roll state
-// outside the frame's codes and a tab the tab window does not have are ignored.
+// checked: sizes stay between the bar's minimum and its maximum (and the screen; docked, two
+// thirds of the frame), a roll state outside the frame's codes and a tab the tab window does not
+// have are ignored.
 #include <algorithm>
 
 #include "platform/mfc/WinApp.h"
@@ -49,6 +50,15 @@ void CPlxSizingControlBar::LoadState(LPCTSTR lpszProfileName) {
   load("sizeHorzCY", m_szHorz.cy, false);
   load("sizeVertCX", m_szVert.cx, true);
   load("sizeVertCY", m_szVert.cy, false);
+  // Docked, the bar leaves a third of the frame to the view: a height saved in a taller frame
+  // would push the view, and the bar's own splitter, out of this one.
+  if (CFrameWnd* frame = GetDockingFrame(); frame != nullptr && frame->GetSafeHwnd() != nullptr) {
+    CRect client;
+    frame->GetClientRect(client);
+    if (client.Height() > 0)
+      m_szHorz.cy = std::max(m_szMin.cy, std::min(m_szHorz.cy, client.Height() * 2 / 3));
+    if (client.Width() > 0) m_szVert.cx = std::max(m_szMin.cx, std::min(m_szVert.cx, client.Width() * 2 / 3));
+  }
   load("sizeFloatCX", m_szFloat.cx, true);
   load("sizeFloatCY", m_szFloat.cy, false);
 
