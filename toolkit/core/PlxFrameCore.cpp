@@ -382,6 +382,11 @@ void CPlxFrameCore::SetDockState(const CDockState& state) {
       visible = visible || (bar != nullptr && (bar->GetStyle() & WS_VISIBLE) != 0);
     if (!visible) continue;
     mini->RecalcLayout(TRUE);
+    // Laid out, the frame may be larger than its bar was guessed: it is moved in whole.
+    CRect rect;
+    mini->GetWindowRect(rect);
+    if (const CPoint inside = InsideWorkArea(rect.TopLeft(), rect.Size()); inside != rect.TopLeft())
+      mini->SetWindowPos(nullptr, inside.x, inside.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     mini->ShowWindow(SW_SHOWNA);
   }
   m_pFrame->m_nIdleFlags |= CFrameWnd::idleLayout | CFrameWnd::idleNotify;

@@ -152,7 +152,7 @@ class CCustomizeDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
       // Where a floating bar's frame lies on the desktop, on a line of its own: a second start may
       // bring it elsewhere (inside the desktop).
       if (bar->IsFloating())
-        if (CWnd* mini = bar->GetTopLevelParent()) {
+        if (CWnd* mini = bar->GetParent() != nullptr ? bar->GetParent()->GetParent() : nullptr) {
           CRect rect;
           mini->GetWindowRect(rect);
           DemoLog("floating " + prefix + " " + std::string(name) + " " + std::to_string(rect.left) + " " +
