@@ -510,18 +510,24 @@ TEST_F(PlxSizingBarProfile, BadStoredValuesAreClampedOrIgnored) {
   a->SetMaxSize(CSize(500, -1));
   const int screenY = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
   ASSERT_GT(screenY, 0);
+  // Docked thicknesses leave a third of the frame to its view.
+  CRect client;
+  m_frame.GetClientRect(&client);
+  ASSERT_LT(client.Width() * 2 / 3, 500);
   const struct {
     const char* entry;
     int stored;
     int want;  // the field after loading
   } kCases[] = {
-      {"sizeVertCX", 99999, 500},  // past the maximum
-      {"sizeVertCX", 5, 40},       // under the minimum
+      {"sizeVertCX", 99999, client.Width() * 2 / 3},  // past the maximum and the frame
+      {"sizeVertCX", 450, client.Width() * 2 / 3},
+      {"sizeVertCX", 5, 40},  // under the minimum
       {"sizeVertCX", -7, 40},
       {"sizeVertCY", 99999, screenY},  // no maximum: the screen
       {"sizeFloatCX", 1 << 30, 500},
       {"sizeFloatCY", 300, 300},
-      {"sizeHorzCY", 99999, screenY},
+      {"sizeHorzCY", 99999, client.Height() * 2 / 3},
+      {"sizeHorzCY", 150, 150},
       {"RolledFloatDynamicState", 3, 3},
       {"RolledFloatDynamicState", 6, 0},  // not one of the frame's codes: ignored
       {"RolledFloatDynamicState", -1, 0},
