@@ -340,3 +340,24 @@ TEST(CustomizeDemo, AFloatingBarSavedOffTheDesktopComesBackOnIt) {
     EXPECT_GT(right, left) << run;
   }
 }
+
+// Shift+F10 is the context-menu key: the menu bar takes no focus from it, so the Down after it
+// opens no menu of the menu bar; F10 alone still does.
+TEST(CustomizeDemo, ShiftF10LeavesTheMenuBarAlone) {
+  ScratchDir folder;
+  const std::string config = folder / "config";
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  struct Case {
+    const char* keys;
+    bool opens;
+  };
+  const Case cases[] = {{"key Shift+F10\nkey Down\n", false}, {"key F10\nkey Down\n", true}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> log =
+        RunScript(folder.Path(), "keys",
+                  std::string("key Ctrl+N\n") + c.keys + Shot("shift-f10") + "key Escape\nkey Escape\n");
+    EXPECT_EQ(Has(log, "popup shown"), c.opens) << c.keys << Joined(log);
+  }
+}

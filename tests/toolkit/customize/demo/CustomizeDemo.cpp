@@ -198,6 +198,7 @@ class CCustomizeDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
   BOOL OnShowPopupMenu(CPlxPopupMenu* pMenu) override {
     // A title the input script finds the newest popup by.
     if (pMenu != nullptr && pMenu->GetSafeHwnd() != nullptr) pMenu->SetWindowText("Demo menu");
+    DemoLog("popup shown");
     return CPlxMDIFrameWnd::OnShowPopupMenu(pMenu);
   }
 
