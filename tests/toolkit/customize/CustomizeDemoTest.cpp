@@ -361,3 +361,24 @@ TEST(CustomizeDemo, ShiftF10LeavesTheMenuBarAlone) {
     EXPECT_EQ(Has(log, "popup shown"), c.opens) << c.keys << Joined(log);
   }
 }
+
+// Deleting the last user tool empties and disables its fields: nothing is left there to edit as
+// if it were a tool.
+TEST(CustomizeDemo, DeletingTheLastToolEmptiesItsFields) {
+  ScratchDir folder;
+  const std::string config = folder / "config";
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  constexpr int kToolCommand = 16922;
+  std::ostringstream steps;
+  steps << "key F2\nwait-window \"Customize\"\nkey Ctrl+Tab\nwait-window \"Customize\"\nkey Ctrl+Tab\n"
+        << "wait-window \"Customize\"\n"
+        // The first tool is chosen as the page opens; the list's Delete button takes it.
+        << "wait-text " << kToolCommand << " true\nwait-enabled " << kToolCommand << "\n"
+        << "click-at 1072 117\n"
+        << "wait-disabled " << kToolCommand << "\nwait-disabled " << kToolArguments << "\n"
+        << Shot("tool-deleted") << "click 2\nwait-window \"Customize Demo\"\n";
+  const std::vector<std::string> log = RunScript(folder.Path(), "delete", steps.str());
+  EXPECT_TRUE(Starting(log, "end tool ").empty()) << Joined(log);
+}
