@@ -338,3 +338,47 @@ TEST(ToolbarCustomizeDemo, ABandSavedPastTheScreenComesBackInsideTheFrame) {
     EXPECT_LE(std::stoi(Value(log, "band")), frameWidth);
   }
 }
+
+// A tool list damaged between two runs loses its tools, but their keys and double-click stay in
+// the managers' own values: the id they name is not handed to the next tool made.
+TEST(ToolbarCustomizeDemo, ADamagedToolListGivesNoNewToolTheLostToolsKey) {
+  ScratchDir folder;
+  const std::string config = folder / "config";
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  const auto run = [&](const char* name, const std::string& steps) {
+    const std::string scriptPath = folder / (std::string(name) + ".script");
+    std::ofstream(scriptPath) << "wait-window \"Toolbar Demo\"\n" << steps;
+    const std::string logPath = folder / (std::string(name) + ".log");
+    ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    EXPECT_TRUE(pictavo::test::Run({TOOLBAR_DEMO, "--log", logPath, "--resources", Resources()}));
+    return Lines(logPath);
+  };
+  const std::vector<std::string> first = run("first", "key Ctrl+J\n");
+  ASSERT_EQ(Value(first, "tool keys"), "1");
+
+  // The stored list cut to its first two bytes.
+  const std::string registry = RegistryFile(config);
+  std::vector<std::string> lines = Lines(registry);
+  bool cut = false;
+  for (std::string& line : lines) {
+    const std::string head = "\"Tools\"=hex:";
+    if (line.rfind(head, 0) == 0 && line.size() > head.size() + 4) {
+      line = line.substr(0, head.size() + 4);
+      cut = true;
+    }
+  }
+  ASSERT_TRUE(cut);
+  {
+    std::ofstream out(registry, std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+  }
+
+  const std::string both = "key Ctrl+Shift+J\ndblclick " + std::to_string(kLog) + " 100 8\n";
+  const std::vector<std::string> second = run("second", "key Ctrl+U\n" + both);
+  std::string all;
+  for (const std::string& l : second) all += l + "\n";
+  EXPECT_EQ(Value(second, "tools"), "1") << all;
+  EXPECT_EQ(std::count(second.begin(), second.end(), "tool Wipe"), 0) << all;
+  EXPECT_EQ(std::count(second.begin(), second.end(), "made Wipe 32257"), 0) << "the lost tool's id: " << all;
+}
