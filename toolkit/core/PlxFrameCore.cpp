@@ -49,11 +49,11 @@ CRect WorkArea() {
   return work;
 }
 
+constexpr int kMinFloatingReach = 48;  // a caption's worth of a floating frame, at the least
+
 // A floating frame's stored corner moved so that a frame of `size` lies in the work area (its
 // top left corner when it is larger): a bar saved on a larger or a second screen comes back
 // where the user can reach it, and is saved there.
-constexpr int kMinFloatingReach = 48;  // a caption's worth of a floating frame, at the least
-
 CPoint InsideWorkArea(CPoint corner, CSize size) {
   const CRect work = WorkArea();
   corner.x = std::max(work.left, std::min(corner.x, work.right - size.cx));

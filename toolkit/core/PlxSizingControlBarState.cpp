@@ -15,8 +15,9 @@
 
 namespace {
 
-constexpr int kLastRollState = 5;                            // the mini frame's roll codes run from 0 to 5
-constexpr int kNotStored = std::numeric_limits<int>::min();  // no stored length is this
+constexpr int kLastRollState = 5;  // the mini frame's roll codes run from 0 to 5
+// What a missing entry reads as: no stored length is this.
+constexpr int kNotStored = std::numeric_limits<int>::min();
 
 // A stored length within [minimum, maximum (when positive), screen].
 int ClampStored(int stored, int minimum, int maximum, int screen) {
