@@ -90,12 +90,17 @@ void CPlxFrameCore::RestorePosition(CREATESTRUCT& cs) {
         pending != SW_SHOWMINNOACTIVE)
       app->m_nCmdShow = showCmd;
   }
+  // Wholly off the work area, the program's own place holds; otherwise the stored window comes in
+  // whole, no larger than the work area (saved on a larger or a second screen).
+  const CRect work = WorkArea();
   CRect visible;
-  if (!visible.IntersectRect(rect, WorkArea())) return;
-  cs.x = visible.left;
-  cs.y = visible.top;
-  cs.cx = rect.Width();
-  cs.cy = rect.Height();
+  if (!visible.IntersectRect(rect, work)) return;
+  cs.cx = std::min(rect.Width(), work.Width());
+  cs.cy = std::min(rect.Height(), work.Height());
+  cs.x = std::clamp(static_cast<int>(rect.left), static_cast<int>(work.left),
+                    static_cast<int>(work.right) - cs.cx);
+  cs.y = std::clamp(static_cast<int>(rect.top), static_cast<int>(work.top),
+                    static_cast<int>(work.bottom) - cs.cy);
 }
 
 void CPlxFrameCore::OnLoadFrame() {
