@@ -294,3 +294,29 @@ TEST_F(RebarStateTest, StoredWidthsPastTheFrameBringTheBarsBackInside) {
     }
   }
 }
+
+// A gripper drag the system cancels, or whose capture another window takes, puts the band's width
+// back: nothing of it is saved.
+TEST_F(RebarStateTest, ACancelledGripperDragPutsTheWidthBack) {
+  enum class Ending { kCancelMode, kCapture };
+  for (Ending ending : {Ending::kCancelMode, Ending::kCapture}) {
+    const int named = static_cast<int>(ending);
+    SetBand(first, 0, 250, RBBS_GRIPPERALWAYS);
+    SetBand(first, 1, 150, RBBS_GRIPPERALWAYS);
+    const Layout before = Read(first);
+    CRect band;
+    first.GetReBarCtrl().GetRect(1, band);
+    const CPoint grip(band.left + 5, band.CenterPoint().y);
+    first.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+    first.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grip.x + 40, grip.y));
+    ASSERT_NE(Read(first), before) << named << ": the drag resizes as it goes";
+    if (ending == Ending::kCancelMode)
+      first.SendMessage(WM_CANCELMODE);
+    else
+      frame.SetCapture();
+    EXPECT_EQ(Read(first), before) << named;
+    first.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grip.x + 80, grip.y));
+    EXPECT_EQ(Read(first), before) << named << ": the drag is over";
+    if (::GetCapture() != nullptr) ::ReleaseCapture();
+  }
+}
