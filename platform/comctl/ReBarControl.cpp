@@ -27,6 +27,7 @@ struct ReBarState : ControlBase {
   int rows = 0;
   int dragging = -1;  // band whose gripper is held
   int dragX = 0;
+  std::vector<UINT> widthsBeforeDrag;  // what a cancelled gripper drag puts back
 };
 
 bool Hidden(const Band& b) {
@@ -236,6 +237,16 @@ int Previous(const ReBarState& s, int index) {
   return -1;
 }
 
+// The bands get back the widths they had when the gripper was taken.
+void CancelDrag(ReBarState& s) {
+  s.dragging = -1;
+  if (s.widthsBeforeDrag.size() == s.bands.size())
+    for (size_t i = 0; i < s.bands.size(); ++i) s.bands[i].info.cx = s.widthsBeforeDrag[i];
+  s.widthsBeforeDrag.clear();
+  if (GetCapture() == s.hwnd) ReleaseCapture();
+  Layout(s);
+}
+
 bool ValidIndex(const ReBarState& s, WPARAM index) {
   return index < s.bands.size();
 }
@@ -316,10 +327,16 @@ LRESULT OnMessage(ReBarState& s, HWND hwnd, UINT message, WPARAM wParam, LPARAM 
       s.dragging = GripperAt(s, pt);
       if (s.dragging >= 0) {
         s.dragX = pt.x;
+        s.widthsBeforeDrag.clear();
+        for (const Band& b : s.bands) s.widthsBeforeDrag.push_back(b.info.cx);
         SetCapture(hwnd);
       }
       return 0;
     }
+    case WM_CAPTURECHANGED:
+      // Another window took the pointer: the drag is cancelled, as by WM_CANCELMODE.
+      if (s.dragging >= 0 && reinterpret_cast<HWND>(lParam) != hwnd) CancelDrag(s);
+      return DefControlProc(s, message, wParam, lParam);
     case WM_MOUSEMOVE: {
       if (s.dragging < 0 || GetCapture() != hwnd) return 0;
       const int x = static_cast<short>(LOWORD(lParam));
@@ -332,10 +349,16 @@ LRESULT OnMessage(ReBarState& s, HWND hwnd, UINT message, WPARAM wParam, LPARAM 
       Layout(s);
       return 0;
     }
-    case WM_LBUTTONUP:
-    case WM_CANCELMODE:
-      if (s.dragging >= 0 && GetCapture() == hwnd) ReleaseCapture();
+    case WM_LBUTTONUP: {
+      // Over before the capture goes, so that its release is no cancel.
+      const bool dragged = s.dragging >= 0;
       s.dragging = -1;
+      s.widthsBeforeDrag.clear();
+      if (dragged && GetCapture() == hwnd) ReleaseCapture();
+      return 0;
+    }
+    case WM_CANCELMODE:
+      if (s.dragging >= 0) CancelDrag(s);
       return 0;
     case WM_PRINTCLIENT:
     case WM_PAINT:

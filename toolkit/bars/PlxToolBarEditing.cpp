@@ -127,6 +127,7 @@ BOOL CPlxToolBar::OnEditLButtonDown(UINT nFlags, CPoint point) {
       m_dropSource.m_bDragStarted = FALSE;
       m_dropSource.m_bOutsideBars = TRUE;
       m_dropSource.m_bEscapePressed = FALSE;
+      m_dropSource.m_bDroppedOutsideBars = FALSE;
       m_ptDragStart = point;
       const BOOL altDragRun = m_bAltDragActive;
       if (altDragRun) m_bCustomizeMode = TRUE;
@@ -147,9 +148,13 @@ BOOL CPlxToolBar::OnEditLButtonDown(UINT nFlags, CPoint point) {
         m_iHot = index;
         OnChangeHot(m_iHot);
       }
-      if (effect == DROPEFFECT_COPY || m_dropSource.m_bEscapePressed || !m_pDragButton || index < 0) {
+      // The button leaves this bar when another bar took it as a move, or when it was let go over
+      // no bar in customize mode; a cancel, a refused drop or an Alt+drag let go outside keep it.
+      const BOOL moved = effect == DROPEFFECT_MOVE;
+      const BOOL deleted = !altDragRun && effect == DROPEFFECT_NONE && m_dropSource.m_bDroppedOutsideBars;
+      if (!m_pDragButton || index < 0 || !m_dropSource.m_bDragStarted || !(moved || deleted)) {
         InvalidateButton(index);
-      } else if (m_dropSource.m_bDragStarted) {
+      } else {
         RemoveButton(index);
         m_iSelected = -1;
         AdjustLayout();

@@ -19,7 +19,10 @@ CPlxToolbarDropSource::~CPlxToolbarDropSource() {
 SCODE CPlxToolbarDropSource::QueryContinueDrag(BOOL bEscapePressed, DWORD dwKeyState) {
   if (m_bOutsideBars && m_hcurRemove) SetCursor(m_hcurRemove);
   m_bEscapePressed = bEscapePressed;
-  return COleDropSource::QueryContinueDrag(bEscapePressed, dwKeyState);
+  const SCODE sc = COleDropSource::QueryContinueDrag(bEscapePressed, dwKeyState);
+  // Read now: the leave that follows a drop nowhere would set m_bOutsideBars whatever the target was.
+  m_bDroppedOutsideBars = sc == DRAGDROP_S_DROP && m_bOutsideBars;
+  return sc;
 }
 
 SCODE CPlxToolbarDropSource::GiveFeedback(DROPEFFECT dropEffect) {

@@ -19,6 +19,9 @@ class CPlxToolbarDropSource : public COleDropSource {
   BOOL m_bOutsideBars = TRUE;  // the button is over no toolbar
   BOOL m_bEscapePressed = FALSE;
   BOOL m_bDragStarted = FALSE;  // the drag really began
+  // The button was let go over no toolbar: the one ending that deletes a dragged button. A
+  // cancel of any kind (Escape, the other button, a lost capture, WM_CANCELMODE) leaves it FALSE.
+  BOOL m_bDroppedOutsideBars = FALSE;
   HCURSOR m_hcurRemove = nullptr;
   HCURSOR m_hcurMove = nullptr;
   HCURSOR m_hcurCopy = nullptr;

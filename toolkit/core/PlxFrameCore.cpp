@@ -1,5 +1,7 @@
 #include "toolkit/core/PlxFrameCore.h"
 
+#include <algorithm>
+
 #include "platform/gdi/GdiTypes.h"
 #include "platform/mfc/DockState.h"
 #include "platform/mfc/WinApp.h"
@@ -47,6 +49,18 @@ CRect WorkArea() {
   return work;
 }
 
+constexpr int kMinFloatingReach = 48;  // a caption's worth of a floating frame, at the least
+
+// A floating frame's stored corner moved so that a frame of `size` lies in the work area (its
+// top left corner when it is larger): a bar saved on a larger or a second screen comes back
+// where the user can reach it, and is saved there.
+CPoint InsideWorkArea(CPoint corner, CSize size) {
+  const CRect work = WorkArea();
+  corner.x = std::max(work.left, std::min(corner.x, work.right - size.cx));
+  corner.y = std::max(work.top, std::min(corner.y, work.bottom - size.cy));
+  return corner;
+}
+
 }  // namespace
 
 CPlxFrameCore::CPlxFrameCore(CFrameWnd* pFrame) : m_pFrame(pFrame) {
@@ -76,12 +90,17 @@ void CPlxFrameCore::RestorePosition(CREATESTRUCT& cs) {
         pending != SW_SHOWMINNOACTIVE)
       app->m_nCmdShow = showCmd;
   }
+  // Wholly off the work area, the program's own place holds; otherwise the stored window comes in
+  // whole, no larger than the work area (saved on a larger or a second screen).
+  const CRect work = WorkArea();
   CRect visible;
-  if (!visible.IntersectRect(rect, WorkArea())) return;
-  cs.x = visible.left;
-  cs.y = visible.top;
-  cs.cx = rect.Width();
-  cs.cy = rect.Height();
+  if (!visible.IntersectRect(rect, work)) return;
+  cs.cx = std::min(rect.Width(), work.Width());
+  cs.cy = std::min(rect.Height(), work.Height());
+  cs.x = std::clamp(static_cast<int>(rect.left), static_cast<int>(work.left),
+                    static_cast<int>(work.right) - cs.cx);
+  cs.y = std::clamp(static_cast<int>(rect.top), static_cast<int>(work.top),
+                    static_cast<int>(work.bottom) - cs.cy);
 }
 
 void CPlxFrameCore::OnLoadFrame() {
@@ -319,14 +338,18 @@ BOOL CPlxFrameCore::SaveTearOffMenus(BOOL bFrameBarsOnly) {
 // Docking state
 
 BOOL CPlxFrameCore::IsDockStateValid(const CDockState& state) {
+  // A bar the frame could not make this time is passed over when the state is applied; the
+  // others keep their arrangement.
+  BOOL any = FALSE;
   for (int i = 0; i < state.GetCount(); ++i) {
     CControlBarInfo* info = state.GetAt(i);
     if (info->m_bFloating) continue;
     CControlBar* bar = m_pFrame->GetControlBar(info->m_nBarID);
-    if (bar == nullptr) return FALSE;
+    if (bar == nullptr) continue;
+    any = TRUE;
     if (info->m_bDocking && bar->m_pDockBar == nullptr) info->m_bDocking = FALSE;
   }
-  return TRUE;
+  return any;
 }
 
 void CPlxFrameCore::SetDockState(const CDockState& state) {
@@ -337,6 +360,24 @@ void CPlxFrameCore::SetDockState(const CDockState& state) {
     if (CControlBar* bar = m_pFrame->GetControlBar(info->m_nBarID); bar != nullptr)
       bar->m_nMRUWidth = info->m_nMRUWidth;
   }
+  // Floating frames come back inside the work area, sized as their first bar is now.
+  for (int i = 0; i < state.GetCount(); ++i) {
+    CControlBarInfo* info = state.GetAt(i);
+    if (!info->m_bFloating && !(info->m_bDockBar && info->m_nBarID == AFX_IDW_DOCKBAR_FLOAT)) continue;
+    CSize size(kMinFloatingReach, kMinFloatingReach);
+    const UINT first =
+        info->m_bDockBar ? (info->m_arrBarID.GetSize() > 0 ? info->m_arrBarID[0] : 0) : info->m_nBarID;
+    if (CControlBar* bar = first != 0 ? m_pFrame->GetControlBar(first) : nullptr;
+        bar != nullptr && bar->GetSafeHwnd() != nullptr) {
+      CRect rect;
+      bar->GetWindowRect(rect);
+      size.cx = std::max(size.cx, rect.Width());
+      size.cy = std::max(size.cy, rect.Height());
+    }
+    if (info->m_pointPos != CPoint(-1, -1)) info->m_pointPos = InsideWorkArea(info->m_pointPos, size);
+    if (info->m_ptMRUFloatPos != CPoint(-1, -1))
+      info->m_ptMRUFloatPos = InsideWorkArea(info->m_ptMRUFloatPos, size);
+  }
   // The frame docks and floats every bar where the state says (rows, floating frames).
   m_pFrame->CFrameWnd::SetDockState(state);
   // Floating frames that hold a visible bar are laid out and shown without activation.
@@ -346,6 +387,11 @@ void CPlxFrameCore::SetDockState(const CDockState& state) {
       visible = visible || (bar != nullptr && (bar->GetStyle() & WS_VISIBLE) != 0);
     if (!visible) continue;
     mini->RecalcLayout(TRUE);
+    // Laid out, the frame may be larger than its bar was guessed: it is moved in whole.
+    CRect rect;
+    mini->GetWindowRect(rect);
+    if (const CPoint inside = InsideWorkArea(rect.TopLeft(), rect.Size()); inside != rect.TopLeft())
+      mini->SetWindowPos(nullptr, inside.x, inside.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     mini->ShowWindow(SW_SHOWNA);
   }
   m_pFrame->m_nIdleFlags |= CFrameWnd::idleLayout | CFrameWnd::idleNotify;

@@ -64,7 +64,8 @@ class CPlxFrameCore {
   const CObList& GetTearOffToolbars() const { return m_listTearOffToolbars; }
 
   // ---- docking state ----
-  // FALSE when a docked entry names a bar the frame does not have.
+  // FALSE when no docked entry names a bar the frame has; entries of bars it lacks are passed
+  // over. SetDockState brings floating frames inside the work area.
   BOOL IsDockStateValid(const CDockState& state);
   void SetDockState(const CDockState& state);
 

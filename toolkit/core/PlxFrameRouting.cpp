@@ -2,6 +2,7 @@
 
 #include "platform/base/Debug.h"
 #include "platform/user/Accel.h"
+#include "platform/user/Input.h"
 #include "toolkit/bars/PlxPopupMenu.h"
 #include "toolkit/bars/PlxToolBar.h"
 #include "toolkit/core/PlxGlobalData.h"
@@ -99,6 +100,9 @@ Routed PreTranslate(CFrameWnd* pFrame, CPlxFrameCore& impl, MSG* pMsg, Kind kind
         const BOOL altWithKey = pMsg->wParam == VK_MENU && impl.m_bAltWithKey;
         if (pMsg->wParam == VK_MENU) impl.m_bAltWithKey = FALSE;
         if (altWithKey) return Decided(TRUE);
+        // Shift+F10 is the context-menu key: the menu it opened keeps the keys, and no second
+        // menu opens from the menu bar.
+        if (pMsg->wParam == VK_F10 && (::GetKeyState(VK_SHIFT) < 0 || PopupOpen())) return Decided(TRUE);
         // Alt or F10 alone moves the focus to the menu bar and back.
         if (CWnd::GetFocus() == menuBar)
           pFrame->SetFocus();

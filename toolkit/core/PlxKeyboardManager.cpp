@@ -125,6 +125,48 @@ void CPlxKeyboardManager::ResetAllTables(CFrameWnd* pFrame) {
   if (CFrameWnd* frame = FrameOrMain(pFrame)) ResetAll(frame->m_nIDHelp, frame);
 }
 
+namespace {
+
+std::vector<ACCEL> Entries(HACCEL table) {
+  const int count = table ? CopyAcceleratorTable(table, nullptr, 0) : 0;
+  std::vector<ACCEL> entries(static_cast<size_t>(count > 0 ? count : 0));
+  if (count > 0) CopyAcceleratorTable(table, entries.data(), count);
+  return entries;
+}
+
+// The table without the keys for uiCmd; null when nothing goes or nothing would be left.
+HACCEL Without(HACCEL table, UINT uiCmd) {
+  std::vector<ACCEL> entries = Entries(table);
+  const size_t before = entries.size();
+  std::erase_if(entries, [uiCmd](const ACCEL& a) { return a.cmd == uiCmd; });
+  if (entries.size() == before || entries.empty()) return nullptr;
+  return CreateAcceleratorTable(entries.data(), static_cast<int>(entries.size()));
+}
+
+bool Names(HACCEL table, UINT uiCmd) {
+  for (const ACCEL& a : Entries(table))
+    if (a.cmd == uiCmd) return true;
+  return false;
+}
+
+}  // namespace
+
+void CPlxKeyboardManager::RemoveCommandKeys(UINT uiCmd, CFrameWnd* pFrame) {
+  for (CMultiDocTemplate* tmpl : TemplatesWithTables())
+    if (HACCEL table = Without(tmpl->m_hAccelTable, uiCmd)) InstallInTemplate(tmpl, table);
+  CFrameWnd* frame = FrameOrMain(pFrame);
+  if (!frame || !frame->m_hAccelTable) return;
+  if (HACCEL table = Without(frame->m_hAccelTable, uiCmd); table && !ReplaceAccelTable(table, frame))
+    DestroyAcceleratorTable(table);
+}
+
+BOOL CPlxKeyboardManager::IsCommandBound(UINT uiCmd, CFrameWnd* pFrame) {
+  for (CMultiDocTemplate* tmpl : TemplatesWithTables())
+    if (Names(tmpl->m_hAccelTable, uiCmd)) return TRUE;
+  CFrameWnd* frame = FrameOrMain(pFrame);
+  return frame && Names(frame->m_hAccelTable, uiCmd);
+}
+
 BOOL CPlxKeyboardManager::SaveAccelTable(LPCTSTR lpszRegPath, int iIndex, HACCEL hAccelTable) {
   CString key;
   key.Format("%sPlxKeyboard-%d", lpszRegPath, iIndex);

@@ -34,6 +34,13 @@ class CPlxKeyboardManager {
   // Every document template's table from its resource, then the frame's from its own resource.
   void ResetAllTables(CFrameWnd* pFrame = nullptr);
 
+  // Every table, the document templates' and the frame's, loses the keys that run uiCmd, so a
+  // removed command's keys never run what gets its id next. A table left with no key at all stays
+  // as it was (a table cannot be empty); IsCommandBound still tells that id is taken.
+  void RemoveCommandKeys(UINT uiCmd, CFrameWnd* pFrame = nullptr);
+  // A key of any table runs uiCmd.
+  static BOOL IsCommandBound(UINT uiCmd, CFrameWnd* pFrame = nullptr);
+
   static BOOL FindDefaultAccelerator(UINT uiCmd, CString& str, CFrameWnd* pWndFrame, BOOL bIsDefaultFrame);
   static BOOL IsKeyAssigned(UINT nKey, BYTE fVirt, CFrameWnd* pWndFrame, BOOL bIsDefaultFrame);
   static UINT TranslateCharToUpper(UINT nChar);

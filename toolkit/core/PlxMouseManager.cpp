@@ -49,6 +49,25 @@ void CPlxMouseManager::SetCommandForDblClick(int iViewId, UINT uiCmd) {
     m_ViewsToCommands.RemoveKey(static_cast<UINT>(iViewId));
 }
 
+void CPlxMouseManager::RemoveCommand(UINT uiCmd) {
+  std::vector<UINT> views;
+  for (POSITION pos = m_ViewsToCommands.GetStartPosition(); pos;) {
+    UINT view = 0, cmd = 0;
+    m_ViewsToCommands.GetNextAssoc(pos, view, cmd);
+    if (cmd == uiCmd) views.push_back(view);
+  }
+  for (UINT view : views) m_ViewsToCommands.RemoveKey(view);
+}
+
+BOOL CPlxMouseManager::IsCommandBound(UINT uiCmd) const {
+  for (POSITION pos = m_ViewsToCommands.GetStartPosition(); pos;) {
+    UINT view = 0, cmd = 0;
+    m_ViewsToCommands.GetNextAssoc(pos, view, cmd);
+    if (cmd == uiCmd) return TRUE;
+  }
+  return FALSE;
+}
+
 void CPlxMouseManager::GetViewNames(CStringList& listOfNames) const {
   listOfNames.RemoveAll();
   for (POSITION pos = m_ViewsNames.GetStartPosition(); pos;) {

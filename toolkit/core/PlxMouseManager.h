@@ -20,6 +20,9 @@ class CPlxMouseManager : public CObject {
   UINT GetViewDblClickCommand(int iViewId) const;
   // 0 removes the view's assignment.
   void SetCommandForDblClick(int iViewId, UINT uiCmd);
+  // Every view whose double-click runs uiCmd runs nothing again; whether a view's does.
+  void RemoveCommand(UINT uiCmd);
+  BOOL IsCommandBound(UINT uiCmd) const;
   void GetViewNames(CStringList& listOfNames) const;
   int GetViewIdByName(LPCTSTR lpszName) const;  // -1 when not registered (case matters)
   UINT GetViewIconId(int iViewId) const;        // 0 when none

@@ -1,9 +1,11 @@
 #include "toolkit/core/PlxRebarState.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "platform/comctl/AfxReBar.h"
+#include "platform/user/Metrics.h"
 #include "toolkit/core/PlxGlobalData.h"
 #include "toolkit/core/PlxRegistry.h"
 
@@ -101,6 +103,29 @@ BOOL CALLBACK SaveOne(HWND hwnd, LPARAM lParam) {
   return TRUE;
 }
 
+// A stored length within [0, limit]: a band wider or taller than its frame or the screen (another
+// screen's, or a damaged record) would put its bar where nobody can reach it, and be saved back so.
+UINT Within(const BYTE* record, Field field, int limit) {
+  const auto value = static_cast<int>(Get(record, field));
+  return static_cast<UINT>(std::clamp(value, 0, std::max(0, limit)));
+}
+
+int Screen(int virtualMetric, int metric) {
+  const int size = ::GetSystemMetrics(virtualMetric);
+  return size > 0 ? size : ::GetSystemMetrics(metric);
+}
+
+// The width a band may take: the client area of the window holding the rebar (its frame), else
+// the screen's.
+int WidthLimit(CReBar* rebar) {
+  if (const HWND parent = ::GetParent(rebar->GetSafeHwnd()); parent != nullptr) {
+    CRect client;
+    ::GetClientRect(parent, &client);
+    if (client.Width() > 0) return client.Width();
+  }
+  return Screen(SM_CXVIRTUALSCREEN, SM_CXSCREEN);
+}
+
 // Every stored record must be exactly what a save writes; nothing is taken from one that is not.
 bool RecordsFit(const BYTE* records, UINT recordBytes, UINT idBytes, UINT bands) {
   if (idBytes % 4 != 0 || idBytes / 4 != bands || recordBytes != bands * kRecordSize) return false;
@@ -122,6 +147,7 @@ BOOL CALLBACK LoadOne(HWND hwnd, LPARAM lParam) {
   UINT recordBytes = 0, idBytes = 0;
   CReBarCtrl& ctrl = rebar->GetReBarCtrl();
   const UINT bands = ctrl.GetBandCount();
+  const int across = WidthLimit(rebar), down = Screen(SM_CYVIRTUALSCREEN, SM_CYSCREEN);
   if (registry.ReadBinary("RBI", &records, &recordBytes) && registry.ReadBinary("IDs", &ids, &idBytes) &&
       bands > 0 && RecordsFit(records, recordBytes, idBytes, bands)) {
     for (UINT i = 0; i < bands; ++i) {
@@ -140,15 +166,20 @@ BOOL CALLBACK LoadOne(HWND hwnd, LPARAM lParam) {
         info.cbSize = sizeof info;
         info.fMask = kStoredMask;
         info.fStyle = Get(record, kStyle);
-        info.cxMinChild = Get(record, kCxMinChild);
-        info.cyMinChild = Get(record, kCyMinChild);
-        info.cx = Get(record, kCx);
+        info.cxMinChild = Within(record, kCxMinChild, across);
+        info.cyMinChild = Within(record, kCyMinChild, down);
+        info.cx = Within(record, kCx, across);
         info.wID = Get(record, kId);
-        info.cyChild = Get(record, kCyChild);
-        info.cyMaxChild = Get(record, kCyMaxChild);
+        info.cyChild = Within(record, kCyChild, down);
+        info.cyMaxChild = Get(record, kCyMaxChild);  // may say "no limit"
         info.cyIntegral = Get(record, kCyIntegral);
-        info.cxIdeal = Get(record, kCxIdeal);
-        info.cxHeader = Get(record, kCxHeader);
+        info.cxIdeal = Within(record, kCxIdeal, across);
+        // A header that leaves the child no room in the frame is not taken: the band keeps its own.
+        const auto header = static_cast<int>(Get(record, kCxHeader));
+        if (header >= 0 && header <= across - static_cast<int>(info.cxMinChild))
+          info.cxHeader = static_cast<UINT>(header);
+        else
+          info.fMask &= ~RBBIM_HEADERSIZE;
         ctrl.SetBandInfo(i, &info);
         break;
       }

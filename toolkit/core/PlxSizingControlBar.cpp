@@ -380,6 +380,12 @@ void CPlxSizingControlBar::StartTracking(UINT nHitTest) {
 
   std::vector<CPlxSizingControlBar*> row;
   GetRowSizingBars(row);
+  m_rowBeforeTracking.clear();
+  for (CPlxSizingControlBar* bar : row)
+    m_rowBeforeTracking.emplace_back(bar, horz ? bar->m_szHorz : bar->m_szVert);
+  // The keys come here while the edge moves, so that Escape can cancel it.
+  m_hWndFocusBeforeTracking = ::GetFocus();
+  SetFocus();
   m_szMinT = m_szMin;
   m_szMaxT = m_szOld;
   int minThick = 0, maxThick = 0;
@@ -494,7 +500,21 @@ void CPlxSizingControlBar::StopTracking() {
   OnTrackInvertTracker();
   m_bTracking = FALSE;
   if (GetCapture() == this) ::ReleaseCapture();
+  if (::GetFocus() == m_hWnd && m_hWndFocusBeforeTracking != nullptr && ::IsWindow(m_hWndFocusBeforeTracking))
+    ::SetFocus(m_hWndFocusBeforeTracking);
+  m_hWndFocusBeforeTracking = nullptr;
   DelayFrameLayout();
+}
+
+void CPlxSizingControlBar::CancelTracking() {
+  if (!m_bTracking) return;
+  // The tracker is drawn for the sizes it showed; it goes before they are put back.
+  OnTrackInvertTracker();
+  const BOOL horz = IsHorzDocked();
+  for (auto& [bar, size] : m_rowBeforeTracking) (horz ? bar->m_szHorz : bar->m_szVert) = size;
+  m_rowBeforeTracking.clear();
+  OnTrackInvertTracker();
+  StopTracking();
 }
 
 void CPlxSizingControlBar::OnEndTracking() {
@@ -730,8 +750,17 @@ LRESULT CPlxSizingControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     case WM_NCMOUSEMOVE:
       if (!m_bTracking) UpdateButtonsHot(PointOf(lParam));
       break;
+    case WM_KEYDOWN:
+      if (m_bTracking && wParam == VK_ESCAPE) {
+        CancelTracking();
+        return 0;
+      }
+      break;
+    case WM_CANCELMODE:
+      CancelTracking();
+      break;
     case WM_CAPTURECHANGED: {
-      if (m_bTracking && reinterpret_cast<HWND>(lParam) != m_hWnd) StopTracking();
+      if (m_bTracking && reinterpret_cast<HWND>(lParam) != m_hWnd) CancelTracking();
       const LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
       ResetButtons(TRUE);
       return result;
@@ -739,7 +768,7 @@ LRESULT CPlxSizingControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     case WM_RBUTTONDOWN:
     case WM_NCRBUTTONUP: {
       if (message == WM_RBUTTONDOWN && m_bTracking) {
-        StopTracking();
+        CancelTracking();
         break;
       }
       if (CPlxToolBar::m_bCustomizeMode) break;

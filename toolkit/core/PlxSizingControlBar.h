@@ -7,6 +7,7 @@
 // UI thread only; the class-wide array and list are unguarded.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/base/List.h"
@@ -121,6 +122,11 @@ class CPlxSizingControlBar : public CControlBar {
   CSize m_szOld{0, 0};
   CPoint m_ptOld{0, 0};
   BOOL m_bTracking = FALSE;
+  // What a cancelled splitter drag (Escape, the right button, a lost capture) puts back: the
+  // row's sizes and the focus from before the drag.
+  std::vector<std::pair<CPlxSizingControlBar*, CSize>> m_rowBeforeTracking;
+  HWND m_hWndFocusBeforeTracking = nullptr;
+  void CancelTracking();
   BOOL m_bKeepSize = FALSE;
   BOOL m_bParentSizing = FALSE;
   UINT m_nDockBarID = 0;

@@ -1,8 +1,10 @@
 // CPlxSizingControlBar's profile: its three sizes, the expanded and rolled states and the active
 // tab of its tab window, under "<path>-SCBar-<id>" in the application profile. What comes back is
-// checked: sizes stay between the bar's minimum and its maximum (and the screen), a roll state
-// outside the frame's codes and a tab the tab window does not have are ignored.
+// checked: sizes stay between the bar's minimum and its maximum (and the screen; docked, two
+// thirds of the frame), a roll state outside the frame's codes and a tab the tab window does not
+// have are ignored.
 #include <algorithm>
+#include <limits>
 
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Metrics.h"
@@ -14,6 +16,8 @@
 namespace {
 
 constexpr int kLastRollState = 5;  // the mini frame's roll codes run from 0 to 5
+// What a missing entry reads as: no stored length is this.
+constexpr int kNotStored = std::numeric_limits<int>::min();
 
 // A stored length within [minimum, maximum (when positive), screen].
 int ClampStored(int stored, int minimum, int maximum, int screen) {
@@ -49,6 +53,19 @@ void CPlxSizingControlBar::LoadState(LPCTSTR lpszProfileName) {
   load("sizeHorzCY", m_szHorz.cy, false);
   load("sizeVertCX", m_szVert.cx, true);
   load("sizeVertCY", m_szVert.cy, false);
+  // Docked, a stored size leaves a third of the frame to the view: a height saved in a taller
+  // frame would push the view, and the bar's own splitter, out of this one.
+  const auto stored = [&](LPCTSTR entry) {
+    return static_cast<int>(app->GetProfileInt(section, entry, kNotStored)) != kNotStored;
+  };
+  if (CFrameWnd* frame = GetDockingFrame(); frame != nullptr && frame->GetSafeHwnd() != nullptr) {
+    CRect client;
+    frame->GetClientRect(client);
+    if (client.Height() > 0 && stored("sizeHorzCY"))
+      m_szHorz.cy = std::max(m_szMin.cy, std::min(m_szHorz.cy, client.Height() * 2 / 3));
+    if (client.Width() > 0 && stored("sizeVertCX"))
+      m_szVert.cx = std::max(m_szMin.cx, std::min(m_szVert.cx, client.Width() * 2 / 3));
+  }
   load("sizeFloatCX", m_szFloat.cx, true);
   load("sizeFloatCY", m_szFloat.cy, false);
 

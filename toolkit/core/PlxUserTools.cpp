@@ -14,6 +14,8 @@
 #include "platform/user/Metrics.h"
 #include "toolkit/bars/PlxToolBar.h"
 #include "toolkit/core/PlxGlobalData.h"
+#include "toolkit/core/PlxKeyboardManager.h"
+#include "toolkit/core/PlxMouseManager.h"
 #include "toolkit/core/PlxRegistry.h"
 #include "toolkit/core/PlxRegistryValues.h"
 
@@ -44,6 +46,17 @@ void PlxRemoveToolButtons(UINT uiCmdId) {
     }
     if (removed && bar->GetSafeHwnd()) bar->AdjustLayout();
   }
+}
+
+// A key, a view's double-click or a toolbar button still names the id: a new tool given it would
+// run where the user bound something else (a tool deleted, or lost with a damaged tool list).
+bool IsBound(UINT uiCmdId) {
+  if (g_pKeyboardManager && CPlxKeyboardManager::IsCommandBound(uiCmdId)) return true;
+  if (g_pMouseManager && g_pMouseManager->IsCommandBound(uiCmdId)) return true;
+  CObList& bars = CPlxToolBar::GetAllToolbars();
+  for (POSITION pos = bars.GetHeadPosition(); pos;)
+    if (static_cast<CPlxToolBar*>(bars.GetNext(pos))->CommandToIndex(uiCmdId, 0) >= 0) return true;
+  return false;
 }
 
 HWND MainWindow() {
@@ -171,7 +184,7 @@ CPlxUserTool* CPlxUserToolsManager::CreateNewTool() {
   if (m_uiCmdLast < m_uiCmdFirst) return nullptr;
   if (static_cast<UINT>(m_lstUserTools.GetCount()) >= m_uiCmdLast - m_uiCmdFirst + 1) return nullptr;
   UINT id = m_uiCmdFirst;
-  while (FindTool(id)) {
+  while (FindTool(id) || IsBound(id)) {
     if (id == m_uiCmdLast) return nullptr;
     ++id;
   }
@@ -189,6 +202,8 @@ BOOL CPlxUserToolsManager::RemoveTool(CPlxUserTool* pTool) {
   const UINT id = pTool->m_uiCmdId;
   delete pTool;
   PlxRemoveToolButtons(id);
+  if (g_pKeyboardManager) g_pKeyboardManager->RemoveCommandKeys(id);
+  if (g_pMouseManager) g_pMouseManager->RemoveCommand(id);
   return TRUE;
 }
 
@@ -245,10 +260,7 @@ BOOL CPlxUserToolsManager::LoadState(LPCTSTR lpszProfileName) {
     }
   });
   delete[] bytes;
-  if (!ok) {
-    while (!loaded.IsEmpty()) delete loaded.RemoveHead();
-    return FALSE;
-  }
+  // A damaged list keeps the tools read whole before the damage; the answer still tells of it.
   while (!loaded.IsEmpty()) {
     auto* tool = static_cast<CPlxUserTool*>(loaded.RemoveHead());
     if (!IsUserToolCmd(tool->m_uiCmdId) || FindTool(tool->m_uiCmdId)) {
@@ -257,7 +269,7 @@ BOOL CPlxUserToolsManager::LoadState(LPCTSTR lpszProfileName) {
     }
     m_lstUserTools.AddTail(tool);
   }
-  return TRUE;
+  return ok;
 }
 
 BOOL CPlxUserToolsManager::SaveState(LPCTSTR lpszProfileName) {

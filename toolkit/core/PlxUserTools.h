@@ -62,8 +62,9 @@ class CPlxUserToolsManager {
   CPlxUserTool* FindTool(UINT uiCmdId) const;
   BOOL InvokeTool(UINT uiCmdId);
 
-  // A record naming another class fails the whole load (no object of it is made); tools whose
-  // ids lie outside the range or repeat are dropped.
+  // A record naming another class or cut short fails the load (FALSE, no object of it is made);
+  // the tools read whole before it are kept. Tools whose ids lie outside the range or repeat are
+  // dropped. A new tool never gets an id a key, a view's double-click or a toolbar button names.
   BOOL LoadState(LPCTSTR lpszProfileName = nullptr);
   BOOL SaveState(LPCTSTR lpszProfileName = nullptr);
 

@@ -453,7 +453,12 @@ BOOL CPlxEditableListView::DeleteEntry(int iIndex) {
   const BOOL bWasSelected = (m_pList->GetItemState(iIndex, LVIS_SELECTED) & LVIS_SELECTED) != 0;
   if (!m_pList->DeleteItem(iIndex)) return FALSE;
   const int nCount = m_pList->GetItemCount();
-  if (!bWasSelected || nCount == 0) return FALSE;
+  if (!bWasSelected) return FALSE;
+  if (nCount == 0) {
+    // The selection went with the last entry: whatever shows the selected entry empties.
+    SelectionMoved();
+    return FALSE;
+  }
   ChooseEntry(std::min(iIndex, nCount - 1));
   return TRUE;
 }

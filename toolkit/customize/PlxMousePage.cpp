@@ -151,8 +151,11 @@ void CPlxMousePage::OnUseDblcliick() {
     ::MessageBeep(static_cast<UINT>(-1));
     return;
   }
-  // The old command no longer holds until one is picked.
-  if (g_pMouseManager != nullptr) g_pMouseManager->SetCommandForDblClick(m_iCurrViewId, 0);
+  // The command the list shows holds (a second click on the button changes nothing); with none
+  // shown, none holds until one is picked.
+  const int row = m_wndListOfCommands.GetCurSel();
+  const UINT cmd = row == LB_ERR ? 0 : static_cast<UINT>(m_wndListOfCommands.GetItemData(row));
+  if (g_pMouseManager != nullptr) g_pMouseManager->SetCommandForDblClick(m_iCurrViewId, cmd);
 }
 
 void CPlxMousePage::OnSelchangeListOfCommands() {

@@ -1,14 +1,19 @@
-// Toolbar button drag data and command usage counts: a button survives the trip through the drag
-// data, data naming another class makes nothing, drop targets refuse outside customize mode, and
-// usage shares decide which commands are rarely used.
+// Toolbar button drag data, drag endings and command usage counts: a button survives the trip
+// through the drag data, data naming another class makes nothing, drop targets refuse outside
+// customize mode, only a drop off every bar deletes a dragged button, and usage shares decide
+// which commands are rarely used.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Archive.h"
 #include "platform/base/MemFile.h"
 #include "platform/display/Display.h"
+#include "platform/user/Display.h"
+#include "tests/toolkit/bars/TwinBarsFrame.h"
 #include "toolkit/bars/PlxToolBar.h"
 #include "toolkit/core/PlxUserTools.h"
 
@@ -144,4 +149,76 @@ TEST(CommandUsage, SharesOfFortyUsesAndCommandsNeverCounted) {
   EXPECT_EQ(usage.GetTotal(), 40u);
   EXPECT_EQ(usage.GetCount(100), 2u);
   EXPECT_EQ(usage.GetCount(0xF060), 0u);
+}
+
+namespace {
+
+// A window under the pointer that is no bar: it refuses every drop, and when the drag first
+// comes over it does what it is given (the ending that arrives in the middle of a drag).
+class CEndingTarget : public COleDropTarget {
+ public:
+  DROPEFFECT OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) override {
+    if (auto act = std::exchange(m_onEnter, nullptr)) act();
+    return DROPEFFECT_NONE;
+  }
+  DROPEFFECT OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) override { return DROPEFFECT_NONE; }
+  std::function<void()> m_onEnter;
+};
+
+}  // namespace
+
+// A button dragged off its bar in customize mode and then let go over no bar leaves it; a drag
+// that ends any other way keeps it: the system's cancel (WM_CANCELMODE), a capture taken by
+// another window, the right button.
+TEST(ToolbarDrag, OnlyADropOffEveryBarDeletesTheButton) {
+  if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());
+  enum class Ending { kDrop, kCancelMode, kCapture, kRightButton };
+  const struct {
+    Ending ending;
+    bool deletes;
+  } kCases[] = {{Ending::kDrop, true},
+                {Ending::kCancelMode, false},
+                {Ending::kCapture, false},
+                {Ending::kRightButton, false}};
+  for (const auto& c : kCases) {
+    const int named = static_cast<int>(c.ending);
+    pictavo::test::TwinBarsFrame host;
+    for (UINT id : {57600u, 57601u, 57603u}) host.top.InsertButton(CPlxToolbarButton(id, -1, "Cmd"));
+    host.Layout();
+    CRect button = host.top.GetButton(1)->GetRect();
+    host.top.ClientToScreen(&button);
+    CRect frame;
+    host.frame.GetWindowRect(&frame);
+    // Another window of the program beside the frame: no bar.
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "Other", WS_POPUP | WS_VISIBLE,
+                               CRect(frame.right + 20, frame.top, frame.right + 220, frame.top + 200),
+                               nullptr, 0));
+    CEndingTarget target;
+    ASSERT_TRUE(target.Register(&other));
+    if (c.ending == Ending::kCancelMode) target.m_onEnter = [&] { host.top.PostMessage(WM_CANCELMODE); };
+    if (c.ending == Ending::kCapture) target.m_onEnter = [&] { other.SetCapture(); };
+    ASSERT_TRUE(CPlxToolBar::SetCustomizeMode(TRUE));
+    CPlxToolBar::m_dropSource.m_bDragStarted = FALSE;
+    using pictavo::user::MouseButton;
+    const CPoint over(frame.right + 120, frame.top + 100);
+    pictavo::user::InjectMouseMove(button.CenterPoint());
+    pictavo::user::InjectMouseButton(MouseButton::kLeft, true);
+    pictavo::user::InjectMouseMove(button.CenterPoint() + CSize(12, 12));
+    pictavo::user::InjectMouseMove(over);
+    pictavo::user::InjectMouseMove(over + CSize(4, 4));
+    if (c.ending == Ending::kRightButton) {
+      pictavo::user::InjectMouseButton(MouseButton::kRight, true);
+      pictavo::user::InjectMouseButton(MouseButton::kRight, false);
+    }
+    pictavo::user::InjectMouseButton(MouseButton::kLeft, false);
+    pictavo::test::PumpPending();
+    CPlxToolBar::SetCustomizeMode(FALSE);
+    EXPECT_TRUE(CPlxToolBar::m_dropSource.m_bDragStarted) << named;
+    EXPECT_EQ(target.m_onEnter, nullptr) << named << ": the drag came over the other window";
+    EXPECT_EQ(host.top.CommandToIndex(57601, 0) < 0, c.deletes) << named;
+    EXPECT_GE(host.top.CommandToIndex(57600, 0), 0) << named;
+    target.Revoke();
+    other.DestroyWindow();
+  }
 }

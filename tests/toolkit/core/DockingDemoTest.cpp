@@ -283,3 +283,59 @@ TEST(DockingDemo, BarsSizeFloatRollAndComeBackAfterARestart) {
     EXPECT_EQ(LineStarting(again, std::string("start ") + bar), LineStarting(log, std::string("end ") + bar))
         << bar;
 }
+
+// Sizing bars saved taller or wider than this frame (a larger screen's frame) leave the frame's
+// view room, with their splitters inside the window, and are saved so.
+TEST(DockingDemo, SizingBarsSavedLargerThanTheFrameLeaveTheViewRoom) {
+  ScratchDir folder;
+  const std::string config = (folder / "config");
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
+  const std::string script = folder / "close.script";
+  std::ofstream(script) << "wait-window \"Docking Demo\"\n";
+  const auto run = [&](const char* name) {
+    const std::string log = folder / (std::string(name) + ".log");
+    ScopedEnv env("PICTAVO_SCRIPT", script.c_str());
+    EXPECT_TRUE(pictavo::test::Run({DOCKING_DEMO, "--log", log, "--resources", resources}));
+    return Lines(log);
+  };
+  ASSERT_FALSE(LineStarting(run("first"), "end bar 1011 ").empty());
+
+  // Every docked size stored as 3000 pixels: more than the desktop's width and height.
+  const std::string registry = config + "/pictavo/current_user.reg";
+  std::vector<std::string> lines = Lines(registry);
+  int changed = 0;
+  for (std::string& line : lines)
+    for (const char* name : {"\"sizeHorzCY\"=dword:", "\"sizeVertCX\"=dword:"})
+      if (line.rfind(name, 0) == 0) {
+        line = std::string(name) + "00000bb8";
+        ++changed;
+      }
+  ASSERT_GE(changed, 4);
+  {
+    std::ofstream out(registry, std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+  }
+
+  for (const char* name : {"second", "third"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> log = run(name);
+    // The frame lies at 20, 20 and is 760 x 560.
+    // The tree on the left side, the two lists sharing the bottom row.
+    for (const char* bar : {"1010", "1011", "1012"}) {
+      const bool left = std::string(bar) == "1010";
+      const std::vector<int> rect = Numbers(LineStarting(log, std::string("start bar ") + bar + " "));
+      ASSERT_GE(rect.size(), 4u) << bar;
+      EXPECT_GE(rect[0], 20) << bar;
+      EXPECT_GE(rect[1], 20) << bar;
+      EXPECT_LE(rect[2], 780) << bar;
+      EXPECT_LE(rect[3], 580) << bar;
+      if (left)
+        EXPECT_LT(rect[2] - rect[0], 760 * 2 / 3) << bar << ": the view keeps a third";
+      else
+        EXPECT_LT(rect[3] - rect[1], 560 * 2 / 3) << bar << ": the view keeps a third";
+    }
+  }
+}

@@ -199,3 +199,49 @@ TEST_F(ManagersStateTest, StoredToolsOutOfRangeTwiceOrForeignAreRefused) {
   EXPECT_EQ(CNotATool::s_made, 0);
   EXPECT_TRUE(manager.GetUserTools().IsEmpty());
 }
+
+// A deleted tool's double-click goes with it; an id a view's double-click still names (a tool
+// lost with its list) is never handed to a new tool, so the binding runs nothing.
+TEST_F(ManagersStateTest, ABoundIdIsNeverHandedToANewTool) {
+  CPlxMouseManager mouse;
+  CPlxUserToolsManager manager(900, 1000, 1002);
+  CPlxUserTool* notes = manager.CreateNewTool();
+  ASSERT_NE(notes, nullptr);
+  mouse.SetCommandForDblClick(7, notes->GetCommandId());
+  mouse.SetCommandForDblClick(8, 55);
+  ASSERT_TRUE(manager.RemoveTool(notes));
+  EXPECT_EQ(mouse.GetViewDblClickCommand(7), 0u) << "the deleted tool's double-click";
+  EXPECT_EQ(mouse.GetViewDblClickCommand(8), 55u) << "another command's stays";
+
+  mouse.SetCommandForDblClick(7, 1000);  // as loaded for a tool the list no longer holds
+  CPlxUserTool* wipe = manager.CreateNewTool();
+  ASSERT_NE(wipe, nullptr);
+  EXPECT_EQ(wipe->GetCommandId(), 1001u);
+  EXPECT_NE(manager.CreateNewTool(), nullptr);
+  EXPECT_EQ(manager.CreateNewTool(), nullptr) << "1000 stays taken while bound";
+}
+
+// A list cut short or naming a foreign record after whole tools keeps those tools.
+TEST_F(ManagersStateTest, ADamagedToolListKeepsTheToolsStoredBeforeTheDamage) {
+  {
+    CPlxUserToolsManager manager(900, 1000, 1009);
+    for (const char* label : {"Notes", "List", "Wipe"}) {
+      CPlxUserTool* tool = manager.CreateNewTool();
+      tool->m_strLabel = label;
+      tool->SetCommand("true");
+    }
+    ASSERT_TRUE(manager.SaveState(kProfile.c_str()));
+  }
+  DWORD type = 0;
+  Bytes whole;
+  ASSERT_TRUE(QueryRaw(kProfile, "Tools", type, whole));
+  CPlxUserToolsManager manager(900, 1000, 1009);
+  // Cut inside the last tool: the two before it are whole.
+  const Bytes cut(whole.begin(), whole.end() - 6);
+  SetRaw(kProfile, "Tools", REG_BINARY, cut);
+  EXPECT_FALSE(manager.LoadState(kProfile.c_str())) << "the damage is told";
+  std::vector<CString> labels;
+  for (POSITION pos = manager.GetUserTools().GetHeadPosition(); pos;)
+    labels.push_back(static_cast<CPlxUserTool*>(manager.GetUserTools().GetNext(pos))->m_strLabel);
+  EXPECT_EQ(labels, (std::vector<CString>{"Notes", "List"}));
+}

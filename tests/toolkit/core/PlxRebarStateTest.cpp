@@ -245,3 +245,78 @@ TEST_F(RebarStateTest, ARebarWithoutStoredValuesDoesNotStopTheOthers) {
   PlxLoadRebarState(kBase.c_str(), &frame);
   EXPECT_EQ(Read(second).order, saved.order);
 }
+
+// Widths past the frame (a larger screen's, or a damaged record) come back within it: every
+// band's child starts inside its rebar, and a header that would push it out is not taken.
+TEST_F(RebarStateTest, StoredWidthsPastTheFrameBringTheBarsBackInside) {
+  PlxSaveRebarState(kBase.c_str(), &frame);
+  const Bytes rbi = Stored(0xE804, "RBI");
+  const std::string key = kBase + "PlxRebar-" + std::to_string(0xE804);
+  const auto put = [](Bytes& bytes, size_t at, DWORD value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<BYTE>(value >> (8 * i));
+  };
+  constexpr size_t kCx = 11 * 4, kCxIdeal = 17 * 4, kCxHeader = 19 * 4;
+  struct Case {
+    const char* what;
+    size_t field;
+    DWORD value;
+  };
+  const Case cases[] = {
+      {"header", kCxHeader, 0x7FFFFFFF},
+      {"negative header", kCxHeader, 0xFFFFFF00},
+      {"width", kCx, 0x7FFFFFFF},
+      {"negative width", kCx, 0x80000000},
+      {"ideal width", kCxIdeal, 0x7FFFFFFF},
+  };
+  CRect client;
+  frame.GetClientRect(&client);
+  const int room = client.Width();  // the rebar's window
+  for (const Case& c : cases) {
+    Bytes changed = rbi;
+    put(changed, c.field, c.value);
+    SetRaw(key, "RBI", REG_BINARY, changed);
+    PlxLoadRebarState(kBase.c_str(), &frame);
+    CReBarCtrl& ctrl = first.GetReBarCtrl();
+    for (UINT i = 0; i < ctrl.GetBandCount(); ++i) {
+      REBARBANDINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = RBBIM_CHILD | RBBIM_SIZE | RBBIM_IDEALSIZE | RBBIM_HEADERSIZE;
+      ASSERT_TRUE(ctrl.GetBandInfo(i, &info));
+      EXPECT_LE(static_cast<int>(info.cx), room) << c.what;
+      EXPECT_GE(static_cast<int>(info.cx), 0) << c.what;
+      EXPECT_LE(static_cast<int>(info.cxIdeal), room) << c.what;
+      EXPECT_LT(static_cast<int>(info.cxHeader), room) << c.what;
+      CRect child, bar;
+      ::GetWindowRect(info.hwndChild, &child);
+      first.GetWindowRect(&bar);
+      EXPECT_GE(child.left, bar.left) << c.what << " band " << i;
+      EXPECT_LT(child.left, bar.right) << c.what << " band " << i;
+    }
+  }
+}
+
+// A gripper drag the system cancels, or whose capture another window takes, puts the band's width
+// back: nothing of it is saved.
+TEST_F(RebarStateTest, ACancelledGripperDragPutsTheWidthBack) {
+  enum class Ending { kCancelMode, kCapture };
+  for (Ending ending : {Ending::kCancelMode, Ending::kCapture}) {
+    const int named = static_cast<int>(ending);
+    SetBand(first, 0, 250, RBBS_GRIPPERALWAYS);
+    SetBand(first, 1, 150, RBBS_GRIPPERALWAYS);
+    const Layout before = Read(first);
+    CRect band;
+    first.GetReBarCtrl().GetRect(1, band);
+    const CPoint grip(band.left + 5, band.CenterPoint().y);
+    first.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+    first.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grip.x + 40, grip.y));
+    ASSERT_NE(Read(first), before) << named << ": the drag resizes as it goes";
+    if (ending == Ending::kCancelMode)
+      first.SendMessage(WM_CANCELMODE);
+    else
+      frame.SetCapture();
+    EXPECT_EQ(Read(first), before) << named;
+    first.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grip.x + 80, grip.y));
+    EXPECT_EQ(Read(first), before) << named << ": the drag is over";
+    if (::GetCapture() != nullptr) ::ReleaseCapture();
+  }
+}

@@ -373,7 +373,7 @@ TEST_F(PlxSizingBarRow, ADoubleClickOnTheCaptionFloatsTheBarAndOneInsideDocksItA
   EXPECT_TRUE(a->IsHorzDocked());
 }
 
-TEST_F(PlxSizingBarRow, RightClicksAskTheFrameForTheBarsMenuAndStopATrack) {
+TEST_F(PlxSizingBarRow, RightClicksAskTheFrameForTheBarsMenuAndCancelATrack) {
   CPlxSizingControlBar* a = Dock(AFX_IDW_DOCKBAR_TOP, CSize(200, 120));
   CPlxSizingControlBar* b = Dock(AFX_IDW_DOCKBAR_TOP, CSize(200, 120), a);
   ASSERT_TRUE(a && b);
@@ -388,26 +388,43 @@ TEST_F(PlxSizingBarRow, RightClicksAskTheFrameForTheBarsMenuAndStopATrack) {
   EXPECT_EQ(m_frame.m_hwndMenuBar, a->m_hWnd);
   EXPECT_EQ(m_frame.m_ptMenu, client.CenterPoint());
 
-  // While a splitter is tracked the right button ends the track instead; so does losing the
-  // capture to another window.
-  for (bool byCapture : {false, true}) {
+  // While a splitter is tracked the right button cancels the track instead; so do Escape and
+  // losing the capture to another window: the row keeps the sizes it had, and the focus goes back.
+  enum class Cancel { kRightButton, kCapture, kEscape };
+  for (Cancel how : {Cancel::kRightButton, Cancel::kCapture, Cancel::kEscape}) {
+    const int named = static_cast<int>(how);
+    Settle();
+    const int before = Length(a), neighbour = Length(b);
+    m_frame.SetFocus();
     ForgetLastClick();
     MoveTo(EdgeCentre(a, HTRIGHT));
     Button(true);
     MoveTo(EdgeCentre(a, HTRIGHT) + CSize(20, 0));
+    MoveTo(EdgeCentre(a, HTRIGHT) + CSize(40, 0));
     ASSERT_TRUE(a->m_bTracking);
-    if (byCapture) {
+    if (how == Cancel::kCapture) {
       m_frame.SetCapture();
       pictavo::test::PumpPending();
       ::ReleaseCapture();
-    } else {
+    } else if (how == Cancel::kRightButton) {
       pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kRight, true);
       pictavo::test::PumpPending();
+    } else {
+      pictavo::user::InjectKey({VK_ESCAPE, true});
+      pictavo::user::InjectKey({VK_ESCAPE, false});
+      pictavo::test::PumpPending();
     }
-    EXPECT_FALSE(a->m_bTracking) << byCapture;
+    EXPECT_FALSE(a->m_bTracking) << named;
     Button(false);
-    if (!byCapture) pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kRight, false);
+    if (how == Cancel::kRightButton) {
+      MoveTo(EdgeCentre(a, HTRIGHT));  // the edge stayed where it was
+      pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kRight, false);
+    }
     pictavo::test::PumpPending();
+    Settle();
+    EXPECT_EQ(Length(a), before) << named;
+    EXPECT_EQ(Length(b), neighbour) << named;
+    EXPECT_EQ(::GetFocus(), m_frame.GetSafeHwnd()) << named;
   }
   // The right button's release over the edge asks for the menu, as on any non-client part.
   EXPECT_EQ(m_frame.m_nMenuRequests, 2);
@@ -493,18 +510,24 @@ TEST_F(PlxSizingBarProfile, BadStoredValuesAreClampedOrIgnored) {
   a->SetMaxSize(CSize(500, -1));
   const int screenY = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
   ASSERT_GT(screenY, 0);
+  // Docked thicknesses leave a third of the frame to its view.
+  CRect client;
+  m_frame.GetClientRect(&client);
+  ASSERT_LT(client.Width() * 2 / 3, 500);
   const struct {
     const char* entry;
     int stored;
     int want;  // the field after loading
   } kCases[] = {
-      {"sizeVertCX", 99999, 500},  // past the maximum
-      {"sizeVertCX", 5, 40},       // under the minimum
+      {"sizeVertCX", 99999, client.Width() * 2 / 3},  // past the maximum and the frame
+      {"sizeVertCX", 450, client.Width() * 2 / 3},
+      {"sizeVertCX", 5, 40},  // under the minimum
       {"sizeVertCX", -7, 40},
       {"sizeVertCY", 99999, screenY},  // no maximum: the screen
       {"sizeFloatCX", 1 << 30, 500},
       {"sizeFloatCY", 300, 300},
-      {"sizeHorzCY", 99999, screenY},
+      {"sizeHorzCY", 99999, client.Height() * 2 / 3},
+      {"sizeHorzCY", 150, 150},
       {"RolledFloatDynamicState", 3, 3},
       {"RolledFloatDynamicState", 6, 0},  // not one of the frame's codes: ignored
       {"RolledFloatDynamicState", -1, 0},

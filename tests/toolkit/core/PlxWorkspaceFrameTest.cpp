@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gdi/Gdi.h"
 #include "tests/toolkit/core/FrameFixture.h"
 #include "toolkit/core/PlxColorBar.h"
 #include "toolkit/core/PlxFrameCore.h"
@@ -110,8 +111,8 @@ TEST_F(WorkspaceFrame, TheFramesBarsComeBackWhereTheyWere) {
   EXPECT_EQ(torn->GetDlgCtrlID(), static_cast<int>(kTorn));
 }
 
-// A layout naming a bar this frame does not have is not applied (unless forced).
-TEST_F(WorkspaceFrame, ALayoutOfBarsTheFrameLacksIsNotApplied) {
+// A layout naming a bar this frame could not make this time still places every other bar.
+TEST_F(WorkspaceFrame, ALayoutNamingABarTheFrameLacksStillPlacesTheOthers) {
   {
     ProgramRun first;
     first.Make();
@@ -123,8 +124,38 @@ TEST_F(WorkspaceFrame, ALayoutOfBarsTheFrameLacksIsNotApplied) {
   next.left.DestroyWindow();
   workspace.LoadState(nullptr, &next.frame.m_Impl);
   pictavo::test::PumpPending();
-  EXPECT_FALSE(next.floating.IsFloating()) << "the whole layout is refused";
-  EXPECT_EQ(ProgramRun::DockOf(&next.sizing), static_cast<UINT>(AFX_IDW_DOCKBAR_TOP));
+  EXPECT_TRUE(next.floating.IsFloating());
+  EXPECT_EQ(ProgramRun::DockOf(&next.sizing), static_cast<UINT>(AFX_IDW_DOCKBAR_RIGHT));
+  EXPECT_EQ(ProgramRun::DockOf(&next.top), static_cast<UINT>(AFX_IDW_DOCKBAR_TOP));
+  EXPECT_EQ(next.sizing.m_szVert.cx, 150);
+}
+
+// A floating bar saved beyond the work area (a larger or a second screen) comes back inside it
+// whole.
+TEST_F(WorkspaceFrame, AFloatingBarSavedOffTheScreenComesBackInsideIt) {
+  CRect work;
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  const CPoint kSaved[] = {{work.right + 900, work.bottom + 700}, {-5000, -5000}, {work.right - 10, 40}};
+  for (const CPoint saved : kSaved) {
+    {
+      ProgramRun first;
+      first.Make();
+      first.LayOut();
+      first.frame.FloatControlBar(&first.floating, saved);
+      ASSERT_TRUE(workspace.SaveState(nullptr, &first.frame.m_Impl));
+    }
+    ProgramRun next;
+    next.Make();
+    workspace.LoadState(nullptr, &next.frame.m_Impl);
+    pictavo::test::PumpPending();
+    ASSERT_TRUE(next.floating.IsFloating()) << saved.x;
+    CRect at;
+    next.floating.GetParent()->GetParent()->GetWindowRect(at);
+    EXPECT_GE(at.left, work.left) << saved.x;
+    EXPECT_GE(at.top, work.top) << saved.x;
+    EXPECT_LE(at.right, work.right) << saved.x;
+    EXPECT_LE(at.bottom, work.bottom) << saved.x;
+  }
 }
 
 // A write that does not reach the registry makes the save report FALSE; the rest is still saved.

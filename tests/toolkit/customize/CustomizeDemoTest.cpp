@@ -248,3 +248,137 @@ TEST(CustomizeDemo, TheSheetsChangesApplyAtOnceRunAndSurviveARestart) {
     for (int x = 0; x < got.width; ++x) differ += got.At(x, y) != want.At(x, y);
   EXPECT_EQ(differ, 0) << shot;
 }
+
+namespace {
+
+// Runs the demo on a script; the log's lines.
+std::vector<std::string> RunScript(const std::string& folder, const char* name, const std::string& steps) {
+  const std::string scriptPath = folder + "/" + name + ".script";
+  std::ofstream(scriptPath) << "wait-window \"Customize Demo\"\n" << steps;
+  const std::string logPath = folder + "/" + name + ".log";
+  ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+  EXPECT_TRUE(pictavo::test::Run({CUSTOMIZE_DEMO, "--log", logPath, "--resources", Resources()}));
+  return Lines(logPath);
+}
+
+std::string Joined(const std::vector<std::string>& log) {
+  std::string all;
+  for (const std::string& l : log) all += l + "\n";
+  return all;
+}
+
+}  // namespace
+
+// A second click on "Run a command" keeps the command the page shows: the double-click runs it,
+// and the next start has it.
+TEST(CustomizeDemo, ChoosingRunACommandAgainKeepsTheCommand) {
+  ScratchDir folder;
+  const std::string config = folder / "config";
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  std::ostringstream steps;
+  steps << "key F2\nwait-window \"Customize\"\n";
+  for (int page = 0; page < 5; ++page) steps << "key Ctrl+Tab\nwait-window \"Customize\"\n";
+  steps << "click-item " << kViews << " \"Picture view\"\n"
+        << "click " << kUseDblClick << "\nclick " << kDblClickCommands << " 40 7\n"
+        << "click " << kUseDblClick << "\n"
+        << Shot("mouse-again") << "click 2\nwait-window \"Customize Demo\"\n"
+        << "key Ctrl+N\ndblclick " << kView << "\n";
+  const std::vector<std::string> log = RunScript(folder.Path(), "mouse", steps.str());
+  EXPECT_TRUE(Has(log, "double-click 57600")) << Joined(log);
+  EXPECT_TRUE(Has(log, "end dblclick 57600")) << Joined(log);
+  const std::vector<std::string> again = RunScript(folder.Path(), "again", "");
+  EXPECT_TRUE(Has(again, "start dblclick 57600")) << Joined(again);
+}
+
+// A floating bar saved beyond the desktop (a larger or a second screen) comes back inside it, and
+// is saved there.
+TEST(CustomizeDemo, AFloatingBarSavedOffTheDesktopComesBackOnIt) {
+  ScratchDir folder;
+  const std::string config = folder / "config";
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  std::ostringstream steps;
+  steps << "key F2\nwait-window \"Customize\"\nkey Ctrl+Tab\nwait-window \"Customize\"\n"
+        << "click " << kNewToolbar << "\nwait-window \"Toolbar Name\"\ntype Extras\nkey Enter\n"
+        << "wait-window \"Customize\"\nclick 2\nwait-window \"Customize Demo\"\n";
+  const std::vector<std::string> made = RunScript(folder.Path(), "made", steps.str());
+  ASSERT_FALSE(Starting(made, "floating end Extras ").empty()) << Joined(made);
+
+  // Every stored floating position moved far past the desktop's right and bottom edges.
+  const std::string registry = config + "/pictavo/current_user.reg";
+  std::vector<std::string> lines = Lines(registry);
+  int moved = 0;
+  for (std::string& line : lines)
+    for (const char* name : {"\"XPos\"=dword:", "\"YPos\"=dword:"})
+      if (line.rfind(name, 0) == 0 && line != std::string(name) + "ffffffff") {
+        line = std::string(name) + "00003000";
+        ++moved;
+      }
+  ASSERT_GE(moved, 2);
+  {
+    std::ofstream out(registry, std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+  }
+
+  const std::string desktop = pictavo::test::SnapshotPath("customize-demo-floating-back.png");
+  for (const char* run : {"back", "kept"}) {
+    const std::vector<std::string> log = RunScript(folder.Path(), run, "snapshot \"" + desktop + "\"\n");
+    pictavo::test::Picture screen;
+    ASSERT_TRUE(pictavo::test::ReadPng(desktop, &screen));
+    const std::vector<std::string> at = Starting(log, "floating start Extras ");
+    ASSERT_EQ(at.size(), 1u) << run << "\n" << Joined(log);
+    std::istringstream in(at[0]);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(in >> left >> top >> right >> bottom) << at[0];
+    EXPECT_GE(left, 0) << run;
+    EXPECT_GE(top, 0) << run;
+    EXPECT_LE(right, screen.width) << run;
+    EXPECT_LE(bottom, screen.height) << run;
+    EXPECT_GT(right, left) << run;
+  }
+}
+
+// Shift+F10 is the context-menu key: the menu bar takes no focus from it, so the Down after it
+// opens no menu of the menu bar; F10 alone still does.
+TEST(CustomizeDemo, ShiftF10LeavesTheMenuBarAlone) {
+  ScratchDir folder;
+  const std::string config = folder / "config";
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  struct Case {
+    const char* keys;
+    bool opens;
+  };
+  const Case cases[] = {{"key Shift+F10\nkey Down\n", false}, {"key F10\nkey Down\n", true}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> log =
+        RunScript(folder.Path(), "keys",
+                  std::string("key Ctrl+N\n") + c.keys + Shot("shift-f10") + "key Escape\nkey Escape\n");
+    EXPECT_EQ(Has(log, "popup shown"), c.opens) << c.keys << Joined(log);
+  }
+}
+
+// Deleting the last user tool empties and disables its fields: nothing is left there to edit as
+// if it were a tool.
+TEST(CustomizeDemo, DeletingTheLastToolEmptiesItsFields) {
+  ScratchDir folder;
+  const std::string config = folder / "config";
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  constexpr int kToolCommand = 16922;
+  std::ostringstream steps;
+  steps << "key F2\nwait-window \"Customize\"\nkey Ctrl+Tab\nwait-window \"Customize\"\nkey Ctrl+Tab\n"
+        << "wait-window \"Customize\"\n"
+        // The first tool is chosen as the page opens; the list's Delete button takes it.
+        << "wait-text " << kToolCommand << " true\nwait-enabled " << kToolCommand << "\n"
+        << "click-at 1072 117\n"
+        << "wait-disabled " << kToolCommand << "\nwait-disabled " << kToolArguments << "\n"
+        << Shot("tool-deleted") << "click 2\nwait-window \"Customize Demo\"\n";
+  const std::vector<std::string> log = RunScript(folder.Path(), "delete", steps.str());
+  EXPECT_TRUE(Starting(log, "end tool ").empty()) << Joined(log);
+}

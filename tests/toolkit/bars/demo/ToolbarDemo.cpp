@@ -3,7 +3,9 @@
 // it with the input script; --layout writes where every button lies and quits.
 //
 // Keys: Ctrl+L large icons on or off, Ctrl+T text labels on the first bar, Ctrl+W a narrow
-// frame, Ctrl+F floats the second bar (wrapped in rows), Ctrl+D docks it again.
+// frame, Ctrl+F floats the second bar (wrapped in rows), Ctrl+D docks it again. Ctrl+J makes a
+// user tool "Notes" run by Ctrl+Shift+J and the log's double-click, Ctrl+R deletes it, Ctrl+U
+// makes a tool "Wipe".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +48,7 @@ constexpr UINT kLargeIconsCmd = 0x7F01, kTextLabelsCmd = 0x7F02, kNarrowCmd = 0x
                kDockCmd = 0x7F05;
 // Customize mode, and the shortcut, double-click command and user tool the managers keep.
 constexpr UINT kCustomizeCmd = 0x7F06, kManagersCmd = 0x7F07;
+constexpr UINT kNotesCmd = 0x7F08, kDeleteNotesCmd = 0x7F09, kWipeCmd = 0x7F0A;
 constexpr UINT kReBarBarId = 1003, kLogViewId = 1, kToolsDummy = 0x7E00, kFirstTool = 0x7E01,
                kLastTool = 0x7E08;
 
@@ -79,6 +82,11 @@ class CToolbarDemoFrame : public pictavo::test::CDemoFrame<CPlxFrameWnd> {
     CPlxKeyboardManager::FindDefaultAccelerator(57603, key, this, TRUE);
     DemoLog("save key " + std::string(key));
     DemoLog("tools " + std::to_string(g_pUserToolsManager->GetUserTools().GetCount()));
+    std::vector<ACCEL> keys(static_cast<size_t>(CopyAcceleratorTable(m_hAccelTable, nullptr, 0)));
+    CopyAcceleratorTable(m_hAccelTable, keys.data(), static_cast<int>(keys.size()));
+    int toolKeys = 0;
+    for (const ACCEL& key : keys) toolKeys += g_pUserToolsManager->IsUserToolCmd(key.cmd) ? 1 : 0;
+    DemoLog("tool keys " + std::to_string(toolKeys));
     DemoLog("dblclick " + std::to_string(g_pMouseManager->GetViewDblClickCommand(kLogViewId)));
     DemoLog("usage " + std::to_string(CPlxToolBar::m_commandUsage.GetCount(57603)) + " of " +
             std::to_string(CPlxToolBar::m_commandUsage.GetTotal()));
@@ -105,6 +113,15 @@ class CToolbarDemoFrame : public pictavo::test::CDemoFrame<CPlxFrameWnd> {
                 std::to_string(b->m_rect.bottom) + (b->IsHidden() ? " hidden" : ""));
       }
     }
+    // Where each bar's and the log's client area starts on the desktop, for scripts that press
+    // and move on desktop points.
+    for (CWnd* wnd : {static_cast<CWnd*>(&m_wndMain), static_cast<CWnd*>(&m_wndLocked),
+                      static_cast<CWnd*>(&m_wndReBarBar), static_cast<CWnd*>(&m_wndLog)}) {
+      CPoint origin(0, 0);
+      wnd->ClientToScreen(&origin);
+      DemoLog("screen " + std::to_string(wnd->GetDlgCtrlID()) + " " + std::to_string(origin.x) + " " +
+              std::to_string(origin.y));
+    }
     DemoLog(std::string("large ") + (CPlxToolBar::IsLargeIcons() ? "1" : "0"));
   }
 
@@ -121,7 +138,9 @@ class CToolbarDemoFrame : public pictavo::test::CDemoFrame<CPlxFrameWnd> {
                     {FVIRTKEY | FCONTROL, 'S', 57603},          {FVIRTKEY | FCONTROL, 'L', kLargeIconsCmd},
                     {FVIRTKEY | FCONTROL, 'T', kTextLabelsCmd}, {FVIRTKEY | FCONTROL, 'W', kNarrowCmd},
                     {FVIRTKEY | FCONTROL, 'F', kFloatCmd},      {FVIRTKEY | FCONTROL, 'D', kDockCmd},
-                    {FVIRTKEY | FCONTROL, 'M', kCustomizeCmd},  {FVIRTKEY | FCONTROL, 'K', kManagersCmd}};
+                    {FVIRTKEY | FCONTROL, 'M', kCustomizeCmd},  {FVIRTKEY | FCONTROL, 'K', kManagersCmd},
+                    {FVIRTKEY | FCONTROL, 'J', kNotesCmd},      {FVIRTKEY | FCONTROL, 'R', kDeleteNotesCmd},
+                    {FVIRTKEY | FCONTROL, 'U', kWipeCmd}};
     m_hAccelTable = CreateAcceleratorTable(keys, static_cast<int>(std::size(keys)));
     // The managers and the toolbar parameters before the bars, as a workspace application loads them.
     new CPlxKeyboardManager;
@@ -190,6 +209,7 @@ class CToolbarDemoFrame : public pictavo::test::CDemoFrame<CPlxFrameWnd> {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     if (CPlxToolBar::m_bCustomizeMode && LOWORD(wParam) == kCustomizeCmd)
       return CFrameWnd::OnCommand(wParam, lParam);
+    if (!CPlxToolBar::m_bCustomizeMode && OnToolCommand(LOWORD(wParam))) return TRUE;
     return CPlxFrameWnd::OnCommand(wParam, lParam);
   }
 
@@ -205,6 +225,45 @@ class CToolbarDemoFrame : public pictavo::test::CDemoFrame<CPlxFrameWnd> {
       tool->SetCommand("ls");
     }
     m_wndLog.AddString("shortcut, double-click command and tool set");
+  }
+
+  CPlxUserTool* FindTool(const char* label) {
+    const CObList& tools = g_pUserToolsManager->GetUserTools();
+    for (POSITION pos = tools.GetHeadPosition(); pos;) {
+      auto* tool = static_cast<CPlxUserTool*>(tools.GetNext(pos));
+      if (tool->m_strLabel == label) return tool;
+    }
+    return nullptr;
+  }
+
+  afx_msg void OnToolKey(UINT cmd) {
+    if (cmd == kDeleteNotesCmd) {
+      DemoLog(std::string("deleted ") +
+              (g_pUserToolsManager->RemoveTool(FindTool("Notes")) ? "Notes" : "nothing"));
+      return;
+    }
+    CPlxUserTool* tool = g_pUserToolsManager->CreateNewTool();
+    if (!tool) return;
+    tool->m_strLabel = cmd == kNotesCmd ? "Notes" : "Wipe";
+    tool->SetCommand("true");
+    const std::string made =
+        "made " + std::string(tool->m_strLabel) + " " + std::to_string(tool->GetCommandId());
+    DemoLog(made);
+    m_wndLog.AddString(made.c_str());
+    if (cmd != kNotesCmd) return;
+    std::vector<ACCEL> keys(static_cast<size_t>(CopyAcceleratorTable(m_hAccelTable, nullptr, 0)));
+    CopyAcceleratorTable(m_hAccelTable, keys.data(), static_cast<int>(keys.size()));
+    keys.push_back(ACCEL{FVIRTKEY | FCONTROL | FSHIFT, 'J', static_cast<WORD>(tool->GetCommandId())});
+    g_pKeyboardManager->UpdateAcceleratorTable(keys.data(), static_cast<int>(keys.size()), this);
+    g_pMouseManager->SetCommandForDblClick(kLogViewId, tool->GetCommandId());
+  }
+
+  // A user tool's command is logged with the tool's label instead of being run.
+  BOOL OnToolCommand(UINT cmd) {
+    if (!g_pUserToolsManager || !g_pUserToolsManager->IsUserToolCmd(cmd)) return FALSE;
+    CPlxUserTool* tool = g_pUserToolsManager->FindTool(cmd);
+    DemoLog("tool " + std::string(tool ? static_cast<LPCTSTR>(tool->m_strLabel) : "none"));
+    return TRUE;
   }
 
   afx_msg void OnLogDblClk() {
@@ -277,6 +336,7 @@ ON_WM_CLOSE()
 ON_COMMAND_RANGE(kLargeIconsCmd, kDockCmd, OnDemoKey)
 ON_COMMAND(kCustomizeCmd, OnCustomize)
 ON_COMMAND(kManagersCmd, OnManagers)
+ON_COMMAND_RANGE(kNotesCmd, kWipeCmd, OnToolKey)
 ON_LBN_DBLCLK(AFX_IDW_PANE_FIRST, OnLogDblClk)
 ON_COMMAND_RANGE(32700, 34000, OnBarCommand)
 ON_COMMAND_RANGE(57600, 57603, OnBarCommand)

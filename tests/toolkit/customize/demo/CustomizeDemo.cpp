@@ -149,6 +149,16 @@ class CCustomizeDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
         if (b->m_bText && !b->m_bImage) line += "t";
       }
       DemoLog(line);
+      // Where a floating bar's frame lies on the desktop, on a line of its own: a second start may
+      // bring it elsewhere (inside the desktop).
+      if (bar->IsFloating())
+        if (CWnd* mini = bar->GetParent() != nullptr ? bar->GetParent()->GetParent() : nullptr) {
+          CRect rect;
+          mini->GetWindowRect(rect);
+          DemoLog("floating " + prefix + " " + std::string(name) + " " + std::to_string(rect.left) + " " +
+                  std::to_string(rect.top) + " " + std::to_string(rect.right) + " " +
+                  std::to_string(rect.bottom));
+        }
     }
     CString key;
     CPlxKeyboardManager::FindDefaultAccelerator(57634, key, this, TRUE);
@@ -188,6 +198,7 @@ class CCustomizeDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
   BOOL OnShowPopupMenu(CPlxPopupMenu* pMenu) override {
     // A title the input script finds the newest popup by.
     if (pMenu != nullptr && pMenu->GetSafeHwnd() != nullptr) pMenu->SetWindowText("Demo menu");
+    DemoLog("popup shown");
     return CPlxMDIFrameWnd::OnShowPopupMenu(pMenu);
   }
 
