@@ -50,7 +50,8 @@ struct BurnState {
   // Set by the consumer when it ends, by the producer to abort.
   std::atomic<bool> consumerEnded{false};
   std::atomic<bool> abort{false};
-  bool finished = false;  // the disc was closed; read after joining the consumer
+  std::atomic<bool> failed{false};  // the consumer failed of itself
+  bool finished = false;            // the disc was closed; read after joining the consumer
 };
 
 BurnState& State() {
@@ -63,6 +64,7 @@ void Post(VideoCDJob* job, unsigned message, WPARAM w = 0, LPARAM l = 0) {
 }
 
 void PostFailed(VideoCDJob* job, const std::string& text) {
+  State().failed = true;
   WriteErrorLog("Direct burning: %s", text.c_str());
   char* message = static_cast<char*>(std::calloc(1024, 1));
   if (!message) return;
@@ -99,6 +101,10 @@ void ClosePipe(int& fd) {
 
 }  // namespace
 
+bool BurnerFailed() {
+  return State().failed && State().consumerEnded;
+}
+
 bool IsRawBurnMode() {
   return g_pActiveBurnEngine && !g_bNeroEngineInUse && g_pActiveBurnEngine->IsCDWritingRawMode();
 }
@@ -110,6 +116,7 @@ void BeginBurnStream() {
   s.address = 150;
   s.consumerEnded = false;
   s.abort = false;
+  s.failed = false;
   s.finished = false;
   s.raw = IsRawBurnMode();
   NewBlock(s);
@@ -187,6 +194,8 @@ void AbortBurnStream() {
   BurnState& s = State();
   s.abort = true;
   s.changed.notify_all();
+  // A write the recorder program does not take would otherwise hold the join below.
+  if (g_pActiveBurnEngine) g_pActiveBurnEngine->InterruptDAO();
   ClosePipe(s.writeEnd);
   if (s.consumer.joinable()) s.consumer.join();
   ClosePipe(s.readEnd);
@@ -221,8 +230,10 @@ unsigned DirectBurnThread(VideoCDJob* job) {
     }
   }
   if (!started) {
+    // The recorder's own reason first: it is what the user can act on.
     if (!Stopped(job))
-      PostFailed(job, std::string("Init CD burning error,please contact ") + kSupportAddress);
+      PostFailed(job, (text[0] ? std::string(text) + "\n" : std::string()) +
+                          "Init CD burning error,please contact " + kSupportAddress);
     return end(1);
   }
   HANDLE stop = job ? job->stopEvent : nullptr;
@@ -230,8 +241,11 @@ unsigned DirectBurnThread(VideoCDJob* job) {
   pictavo::burn::ProgressSteps progress(job ? job->totalSectors : 0);
   const auto write = [&](const uint8_t* data, uint32_t bytes) {
     if (!engine->WriteData(written, data, bytes, stop)) {
-      if (!Stopped(job))
-        PostFailed(job, "Writing to the CD recorder failed at sector " + std::to_string(written) + ".");
+      if (!Stopped(job)) {
+        const std::string why = engine->GetLastErrorText();
+        PostFailed(job, "Writing to the CD recorder failed at sector " + std::to_string(written) +
+                            (why.empty() ? "." : ": " + why));
+      }
       engine->AbortDAO();
       return false;
     }
@@ -243,7 +257,7 @@ unsigned DirectBurnThread(VideoCDJob* job) {
     engine->SetLeadoutStart(written);
     Post(job, WM_BURN_LEADOUT);
     if (!engine->FinishDAO(job ? job->window : nullptr, text, stop)) {
-      PostFailed(job, std::string("Closing the CD failed: ") + text);
+      if (!Stopped(job)) PostFailed(job, std::string("Closing the CD failed: ") + text);
       return end(1);
     }
     Post(job, WM_BURN_FINISHED);

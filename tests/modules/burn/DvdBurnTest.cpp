@@ -113,7 +113,8 @@ TEST_F(DvdBurn, ImageWriterWritesTheSameFile) {
 }
 
 // Each way a burn can go wrong: the done event comes, the result is a failure with a text, and
-// neither the recorded stream nor the image file exists.
+// no recorded stream is left. The image file asked for beside the burn is still made, whole, when
+// only the recorder failed; never after a cancel or a stream that ended early.
 TEST_F(DvdBurn, FailuresEndPromptlyWithoutPartialFiles) {
   struct Row {
     const char* name;
@@ -121,19 +122,20 @@ TEST_F(DvdBurn, FailuresEndPromptlyWithoutPartialFiles) {
     size_t stopAfter;  // the producer stalls after this many bytes; SIZE_MAX: whole stream
     bool cancel;
     const char* text;
+    bool imageMade;
   };
   VirtualMedium notReady = Medium(MediumKind::DvdMinusR);
   notReady.notReadyPolls = 5;
   VirtualMedium failing = Medium(MediumKind::DvdMinusR);
   failing.failAtSector = 700;
   const Row rows[] = {
-      {"not ready", notReady, SIZE_MAX, false, "The recorder is not ready."},
-      {"CD in the drive", Medium(MediumKind::CdRom), SIZE_MAX, false, "cannot be written"},
-      {"written DVD-R", Medium(MediumKind::DvdMinusR, false), SIZE_MAX, false, "is not blank"},
-      {"no medium", Medium(MediumKind::None), SIZE_MAX, false, "No medium"},
-      {"failure at a sector", failing, SIZE_MAX, false, "Write error at sector 700."},
-      {"cancel mid-write", Medium(MediumKind::DvdMinusR), 1 << 20, true, "cancelled"},
-      {"producer ends early", Medium(MediumKind::DvdMinusR), 1 << 20, false, "ended before"},
+      {"not ready", notReady, SIZE_MAX, false, "The recorder is not ready.", true},
+      {"CD in the drive", Medium(MediumKind::CdRom), SIZE_MAX, false, "cannot be written", true},
+      {"written DVD-R", Medium(MediumKind::DvdMinusR, false), SIZE_MAX, false, "is not blank", true},
+      {"no medium", Medium(MediumKind::None), SIZE_MAX, false, "No medium", true},
+      {"failure at a sector", failing, SIZE_MAX, false, "Write error at sector 700.", true},
+      {"cancel mid-write", Medium(MediumKind::DvdMinusR), 1 << 20, true, "cancelled", false},
+      {"producer ends early", Medium(MediumKind::DvdMinusR), 1 << 20, false, "ended before", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -153,8 +155,13 @@ TEST_F(DvdBurn, FailuresEndPromptlyWithoutPartialFiles) {
     }
     EXPECT_FALSE(engine.GetBurnResult());
     EXPECT_NE(engine.GetLastErrorText().find(row.text), std::string::npos) << engine.GetLastErrorText();
-    EXPECT_FALSE(fs::exists(image));
+    EXPECT_EQ(engine.GetImageMade() != 0, row.imageMade);
+    if (row.imageMade)
+      EXPECT_TRUE(ReadAll(image) == ReadAll(iso)) << "the image is not the stream";
+    else
+      EXPECT_FALSE(fs::exists(image));
     EXPECT_FALSE(fs::exists(image + ".part"));
+    fs::remove(image);
     EXPECT_FALSE(fs::exists(drive->RecordedPath()));
     EXPECT_FALSE(fs::exists(drive->RecordedPath() + ".part"));
   }
