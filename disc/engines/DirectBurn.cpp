@@ -73,6 +73,12 @@ void PostFailed(VideoCDJob* job, const std::string& text) {
     std::free(message);
 }
 
+// The user's cancel of the job: the image writer waiting on the burner sees it too.
+bool JobCancelled() {
+  return g_bEncodeCancelled ||
+         (g_hEncodeCancelEvent && WaitForSingleObject(g_hEncodeCancelEvent, 0) == WAIT_OBJECT_0);
+}
+
 bool Stopped(VideoCDJob* job) {
   return State().abort || (job && job->stopEvent && WaitForSingleObject(job->stopEvent, 0) == WAIT_OBJECT_0);
 }
@@ -86,9 +92,9 @@ void NewBlock(BurnState& s) {
 // Waits for room in the queue; false when the consumer has ended.
 bool Append(BurnState& s, std::unique_ptr<_tagBurnBlock> block, bool waitForRoom) {
   std::unique_lock<std::mutex> hold(s.lock);
-  while (waitForRoom && s.queue.size() >= kBurnQueueLimit && !s.consumerEnded)
-    s.changed.wait_for(hold, std::chrono::seconds(1));
-  if (s.consumerEnded) return false;
+  while (waitForRoom && s.queue.size() >= kBurnQueueLimit && !s.consumerEnded && !JobCancelled())
+    s.changed.wait_for(hold, std::chrono::milliseconds(200));
+  if (s.consumerEnded || (waitForRoom && s.queue.size() >= kBurnQueueLimit)) return false;
   s.queue.push_back(std::move(block));
   s.changed.notify_all();
   return true;
@@ -143,10 +149,11 @@ bool HandSectorToBurner(const uint8_t* sector) {
   if (s.consumerEnded) return false;
   if (!s.raw) {
     // The consumer keeps its end open until the producer is done, so a write never meets a
-    // closed pipe; a consumer that has ended is seen while waiting for room.
+    // closed pipe; a consumer that has ended, and the user's cancel (a recorder that takes
+    // nothing holds the consumer), are seen while waiting for room.
     size_t done = 0;
     while (done < kRawSectorBytes) {
-      if (s.consumerEnded || s.writeEnd < 0) return false;
+      if (s.consumerEnded || s.writeEnd < 0 || JobCancelled()) return false;
       pollfd room{s.writeEnd, POLLOUT, 0};
       if (::poll(&room, 1, 200) <= 0) continue;
       const ssize_t n = ::write(s.writeEnd, sector + done, kRawSectorBytes - done);

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/RecorderStandIn.h"
 
 namespace {
 
@@ -18,28 +19,11 @@ using pictavo::test::Capture;
 using pictavo::test::ReadWholeFile;
 using pictavo::test::ScopedEnv;
 
-// The stand-in learns the recorder's folder from its arguments (xorriso's dev=, cdrdao's
-// --device); `cdrdao drive-info` answers at once. Then the behaviour.
-constexpr const char* kArguments =
-    "#!/bin/sh\n"
-    "case \"$1\" in drive-info) exit 0;; esac\n"
-    "while [ $# -gt 0 ]; do\n"
-    "  case \"$1\" in --device) dev=\"$2\"; shift;; dev=*) dev=\"${1#dev=}\";; esac\n"
-    "  shift\n"
-    "done\n";
-constexpr const char* kKeeps = "cat > \"$dev/kept.bin\"\n";
-constexpr const char* kFails =
-    "head -c 1000000 > \"$dev/kept.bin\"\n"
-    "echo 'ERROR: Write error at sector 428: medium not writable' >&2\n"
-    "exit 3\n";
-// Takes a part of the stream, says so, then takes nothing more and shrugs off SIGTERM.
-constexpr const char* kStalls =
-    "head -c 1000000 > \"$dev/kept.bin\"\n"
-    "echo $$ > \"$dev/pid.tmp\" && mv \"$dev/pid.tmp\" \"$dev/pid\"\n"
-    "trap '' TERM\n"
-    "exec sleep 3600\n";
+using pictavo::test::kStandInReason;
+using pictavo::test::StandIn;
 
-constexpr const char* kReason = "ERROR: Write error at sector 428: medium not writable";
+// What a stand-in takes before it fails or stops reading: a part of any disc's stream.
+constexpr size_t kTaken = 1000000;
 
 // A run whose recorder writes through the stand-in `tool` (xorriso or cdrdao).
 class RecorderRoad {
@@ -58,11 +42,7 @@ class RecorderRoad {
   }
   std::string Kept() const { return ReadWholeFile(run.RecorderFolder() + "/kept.bin"); }
   std::string Marker() const { return run.RecorderFolder() + "/pid"; }
-  pid_t StandInPid() const {
-    pid_t pid = 0;
-    std::ifstream(Marker()) >> pid;
-    return pid;
-  }
+  pid_t StandInPid() const { return pictavo::test::StandInPid(run.RecorderFolder()); }
   bool StandInGone() const { return StandInPid() > 0 && ::kill(StandInPid(), 0) != 0; }
   bool LoggedPart(const std::string& part) const {
     return std::any_of(run.log.begin(), run.log.end(),
@@ -114,7 +94,7 @@ std::string IsoListing(const std::string& image) {
 // The DVD burned through xorriso: the stream xorriso is handed is the image file made beside it,
 // byte for byte (mastered once), and both read as the DVD's files.
 TEST(RecorderRoadDemo, DvdIsBurnedAndItsImageIsTheSameStream) {
-  RecorderRoad road(kBlankDvd, "xorriso", kKeeps);
+  RecorderRoad road(kBlankDvd, "xorriso", StandIn::kKeeps);
   const std::string image = road.run.Folder() + "/out/road.iso";
   const std::string script = DvdWithImage(image, "Pictavo") + Shot("road-dvd-burned", "Pictavo") +
                              "key Enter\nwait-window \"Burn Page Demo\"\n";
@@ -130,7 +110,7 @@ TEST(RecorderRoadDemo, DvdIsBurnedAndItsImageIsTheSameStream) {
 
 // xorriso fails: the user reads its reason, and the image file ticked with the burn is made.
 TEST(RecorderRoadDemo, DvdRecorderFailureSaysWhyAndStillMakesTheImage) {
-  RecorderRoad road(kBlankDvd, "xorriso", kFails);
+  RecorderRoad road(kBlankDvd, "xorriso", StandIn::kFails);
   const std::string image = road.run.Folder() + "/out/road.iso";
   const std::string script = DvdWithImage(image, "Writing DVD") + Shot("road-dvd-failed", "Writing DVD") +
                              "key Enter\nwait-window \"Burning Photo Album\"\nwait-text 2 lose 120\n"
@@ -138,7 +118,7 @@ TEST(RecorderRoadDemo, DvdRecorderFailureSaysWhyAndStillMakesTheImage) {
   ASSERT_TRUE(road.run.Run(script, {"--recorder", "1,0,0"}, DvdProject(road.run.Folder())));
   EXPECT_TRUE(
       road.LoggedPart(std::string("ERROR: Burn Disc Error, Please take another disc to have a try. ") +
-                      "xorriso failed: " + kReason));
+                      "xorriso failed: " + kStandInReason));
   EXPECT_NE(IsoListing(image).find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << "no whole image";
   EXPECT_FALSE(fs::exists(image + ".part"));
   EXPECT_NE(road.run.Medium().find("blank=1"), std::string::npos) << road.run.Medium();
@@ -147,7 +127,7 @@ TEST(RecorderRoadDemo, DvdRecorderFailureSaysWhyAndStillMakesTheImage) {
 // Cancel while xorriso no longer reads: the job ends within its guard, xorriso (deaf to SIGTERM)
 // is ended, and the user is told that the disc holds an unfinished recording.
 TEST(RecorderRoadDemo, DvdCancelledMidWriteStopsTheRecorderProgram) {
-  RecorderRoad road(kBlankDvd, "xorriso", kStalls);
+  RecorderRoad road(kBlankDvd, "xorriso", StandIn::kStopsReading);
   const std::string image = road.run.Folder() + "/out/road.iso";
   const std::string script =
       DvdWithImage(image, "Burning Photo Album") + "wait-file " + road.Marker() +
@@ -183,7 +163,7 @@ std::string VcdInfo(const std::string& cue) {
 // The Super Video CD burned through cdrdao: cdrdao is handed the image's sectors as the BIN holds
 // them, and the image reads as a Super Video CD.
 TEST(RecorderRoadDemo, SuperVideoCdIsBurnedAsItsImage) {
-  RecorderRoad road(kBlankCd, "cdrdao", kKeeps);
+  RecorderRoad road(kBlankCd, "cdrdao", StandIn::kKeeps);
   const std::string cue = road.run.Folder() + "/out/Road.cue";
   fs::create_directories(road.run.Folder() + "/out");
   const std::string script = SuperVideoCd(cue) + "wait-disabled 1186 420\n" +
@@ -203,14 +183,14 @@ TEST(RecorderRoadDemo, SuperVideoCdIsBurnedAsItsImage) {
 // cdrdao fails: the dialog says its reason after the advice, and the image files ticked with the
 // burn are made whole and named.
 TEST(RecorderRoadDemo, SuperVideoCdRecorderFailureSaysWhyAndStillMakesTheImage) {
-  RecorderRoad road(kBlankCd, "cdrdao", kFails);
+  RecorderRoad road(kBlankCd, "cdrdao", StandIn::kFails);
   const std::string cue = road.run.Folder() + "/out/Road.cue";
   fs::create_directories(road.run.Folder() + "/out");
   const std::string script = SuperVideoCd(cue) + "wait-disabled 1186 420\n" +
                              Shot("road-svcd-failed", "Writing SVCD") +
                              "click 2\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
-  EXPECT_TRUE(road.LoggedPart(std::string("cdrdao failed: ") + kReason));
+  EXPECT_TRUE(road.LoggedPart(std::string("cdrdao failed: ") + kStandInReason));
   EXPECT_TRUE(road.LoggedPart("The disc image was made although the burn failed: " + cue));
   EXPECT_NE(VcdInfo(cue).find("SVCD"), std::string::npos) << VcdInfo(cue);
   EXPECT_FALSE(fs::exists(cue + ".part"));
@@ -219,7 +199,7 @@ TEST(RecorderRoadDemo, SuperVideoCdRecorderFailureSaysWhyAndStillMakesTheImage) 
 // Cancel while cdrdao no longer reads (the old road hung here for good): the job ends within its
 // guard, cdrdao is ended, no work folder is left, and the disc's state is told.
 TEST(RecorderRoadDemo, SuperVideoCdCancelledMidWriteStopsTheRecorderProgram) {
-  RecorderRoad road(kBlankCd, "cdrdao", kStalls);
+  RecorderRoad road(kBlankCd, "cdrdao", StandIn::kStopsReading);
   const std::string cue = road.run.Folder() + "/out/Road.cue";
   fs::create_directories(road.run.Folder() + "/out");
   const auto workFolders = [] {

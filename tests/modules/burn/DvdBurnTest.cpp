@@ -11,6 +11,8 @@
 #include "modules/burn/VirtualDrive.h"
 #include "tests/modules/burn/BurnFixtures.h"
 #include "tests/support/MessageWindow.h"
+#include "tests/support/RecorderStandIn.h"
+#include "tests/support/ScopedEnv.h"
 
 using namespace pictavo::burn;
 using pictavo::test::Medium;
@@ -164,6 +166,55 @@ TEST_F(DvdBurn, FailuresEndPromptlyWithoutPartialFiles) {
     fs::remove(image);
     EXPECT_FALSE(fs::exists(drive->RecordedPath()));
     EXPECT_FALSE(fs::exists(drive->RecordedPath() + ".part"));
+  }
+}
+
+// The burn through xorriso, as on a kernel drive: a xorriso that fails gives its reason and the
+// image is still made; one that stops reading is ended at the cancel, and the burn ends then.
+TEST_F(DvdBurn, ThroughXorrisoFailsWithItsReasonAndCancelsPromptly) {
+  struct Row {
+    const char* name;
+    pictavo::test::StandIn kind;
+    bool cancel;
+    const char* text;
+    bool imageMade;
+  };
+  const Row rows[] = {
+      {"fails", pictavo::test::StandIn::kFails, false, pictavo::test::kStandInReason, true},
+      {"stops reading", pictavo::test::StandIn::kStopsReading, true, "cancelled", false},
+  };
+  const std::string xorriso = scratch / "xorriso";
+  pictavo::test::ScopedEnv named("PICTAVO_XORRISO", xorriso.c_str());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetEvent(events.cancel);
+    ResetEvent(events.done);
+    fs::remove_all(scratch / "recorder");
+    fs::create_directories(scratch / "recorder");
+    pictavo::test::WriteRecorderStandIn(xorriso, row.kind);
+    VirtualMedium medium = Medium(MediumKind::DvdPlusR);
+    medium.programs = true;
+    Use(medium);
+    const std::string image = scratch / "copy.iso";
+    {
+      PipeFeeder feeder(iso);
+      ASSERT_TRUE(engine.Burn(feeder.ReadEnd(), Sectors(iso), image.c_str(), TRUE, FALSE, 1));
+      if (row.cancel) {
+        ASSERT_TRUE(pictavo::test::FileAppears(scratch / "recorder/pid", 120));
+        SetEvent(events.cancel);
+      }
+      ASSERT_TRUE(events.WaitDone());
+      engine.JoinBurn();
+    }
+    EXPECT_FALSE(engine.GetBurnResult());
+    EXPECT_NE(engine.GetLastErrorText().find(row.text), std::string::npos) << engine.GetLastErrorText();
+    EXPECT_EQ(engine.GetImageMade() != 0, row.imageMade);
+    if (row.imageMade) EXPECT_TRUE(ReadAll(image) == ReadAll(iso)) << "the image is not the stream";
+    if (const pid_t pid = pictavo::test::StandInPid(scratch / "recorder"); pid > 0) {
+      EXPECT_NE(::kill(pid, 0), 0) << "xorriso is still running";
+      ::kill(pid, SIGKILL);
+    }
+    fs::remove(image);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "modules/burn/VirtualDrive.h"
 #include "tests/modules/burn/BurnFixtures.h"
 #include "tests/support/Programs.h"
+#include "tests/support/RecorderStandIn.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 
@@ -27,41 +28,14 @@ using pictavo::burn::MediumKind;
 using pictavo::burn::ReasonLine;
 using pictavo::burn::VirtualDrive;
 using pictavo::burn::VirtualMedium;
+using pictavo::test::kStandInReason;
 using pictavo::test::ScopedEnv;
 using pictavo::test::ScratchDir;
+using pictavo::test::StandIn;
 
 // Guards against a hang, not timings: a stop is taken at the next wake (200 ms) and a program
 // that ignores SIGTERM is killed two seconds later.
 constexpr auto kStopGuard = std::chrono::seconds(20);
-
-// The stand-ins learn the recorder's folder from their arguments (xorriso's dev=, cdrdao's
-// --device); `drive-info` answers at once. Then the behaviour.
-constexpr const char* kArguments =
-    "#!/bin/sh\n"
-    "case \"$1\" in drive-info) exit 0;; esac\n"
-    "while [ $# -gt 0 ]; do\n"
-    "  case \"$1\" in --device) dev=\"$2\"; shift;; dev=*) dev=\"${1#dev=}\";; esac\n"
-    "  shift\n"
-    "done\n";
-constexpr const char* kKeeps = "cat > \"$dev/kept.bin\"\n";
-constexpr const char* kFails =
-    "head -c 100000 > \"$dev/kept.bin\"\n"
-    "echo 'Starting write at speed 4...' >&2\n"
-    "echo 'ERROR: Write error at sector 42: medium not writable' >&2\n"
-    "echo 'Writing finished.' >&2\n"
-    "exit 3\n";
-// Takes a little, says where it is, then takes nothing more and shrugs off SIGTERM.
-constexpr const char* kNeverReads =
-    "head -c 100000 > \"$dev/kept.bin\"\n"
-    "echo $$ > \"$dev/pid.tmp\" && mv \"$dev/pid.tmp\" \"$dev/pid\"\n"
-    "trap '' TERM\n"
-    "exec sleep 3600\n";
-// Takes the whole stream, then never ends.
-constexpr const char* kNeverEnds =
-    "cat > \"$dev/kept.bin\"\n"
-    "echo $$ > \"$dev/pid.tmp\" && mv \"$dev/pid.tmp\" \"$dev/pid\"\n"
-    "trap '' TERM\n"
-    "exec sleep 3600\n";
 
 // One recorder program's road: the data write (xorriso) or the Video-CD write (cdrdao).
 struct Road {
@@ -112,16 +86,12 @@ class RecorderPrograms : public testing::TestWithParam<Road> {
   }
   ~RecorderPrograms() override {
     // A stand-in left behind by a failed case is ended here.
-    std::ifstream in(Folder() + "/pid");
-    if (pid_t pid = 0; in >> pid && pid > 0) ::kill(pid, SIGKILL);
+    if (const pid_t pid = pictavo::test::StandInPid(Folder()); pid > 0) ::kill(pid, SIGKILL);
   }
   std::string Folder() const { return m_scratch / "recorder"; }
   bool Data() const { return GetParam().medium != MediumKind::CdR; }
   size_t SectorBytes() const { return Data() ? 2048 : 2352; }
-  void StandIn(const char* behaviour) {
-    std::ofstream(m_scratch / GetParam().name) << kArguments << behaviour;
-    fs::permissions(m_scratch / GetParam().name, fs::perms::owner_all);
-  }
+  void UseStandIn(StandIn kind) { pictavo::test::WriteRecorderStandIn(m_scratch / GetParam().name, kind); }
   bool Begin(std::string& error) {
     if (Data()) return m_drive->BeginDataWrite({kSectors, false, 0, false}, error);
     m_drive->SetCueSheet(CueSheet(kSectors));
@@ -145,9 +115,7 @@ class RecorderPrograms : public testing::TestWithParam<Road> {
   // The stand-in's process id once it has said where it is.
   pid_t StandInPid() const {
     EXPECT_TRUE(pictavo::test::FileAppears(Folder() + "/pid", 120));
-    pid_t pid = 0;
-    std::ifstream(Folder() + "/pid") >> pid;
-    return pid;
+    return pictavo::test::StandInPid(Folder());
   }
 
   static constexpr uint32_t kSectors = 2000;  // larger than a pipe holds
@@ -159,7 +127,7 @@ class RecorderPrograms : public testing::TestWithParam<Road> {
 
 // What the program takes is the stream, byte for byte, and the disc then reads as written.
 TEST_P(RecorderPrograms, KeepTheStreamWhole) {
-  StandIn(kKeeps);
+  UseStandIn(StandIn::kKeeps);
   std::string error;
   ASSERT_TRUE(Begin(error)) << error;
   ASSERT_TRUE(WriteAll(error)) << error;
@@ -170,12 +138,12 @@ TEST_P(RecorderPrograms, KeepTheStreamWhole) {
 
 // A program that fails gives its own reason, not the line after it; nothing hangs.
 TEST_P(RecorderPrograms, FailureSaysTheProgramsReason) {
-  StandIn(kFails);
+  UseStandIn(StandIn::kFails);
   std::string error;
   ASSERT_TRUE(Begin(error)) << error;
   const bool wrote = WriteAll(error);
   if (wrote) EXPECT_FALSE(Finish(error));
-  EXPECT_NE(error.find("ERROR: Write error at sector 42: medium not writable"), std::string::npos) << error;
+  EXPECT_NE(error.find(kStandInReason), std::string::npos) << error;
   EXPECT_NE(error.find(GetParam().name), std::string::npos) << error;
   EXPECT_TRUE(m_drive->Medium().blank);
 }
@@ -183,7 +151,7 @@ TEST_P(RecorderPrograms, FailureSaysTheProgramsReason) {
 // A program that stops reading holds the writer only until the stop: the write gives up, the
 // program (deaf to SIGTERM) is ended.
 TEST_P(RecorderPrograms, StopEndsAProgramThatNeverReads) {
-  StandIn(kNeverReads);
+  UseStandIn(StandIn::kStopsReading);
   std::string error;
   ASSERT_TRUE(Begin(error)) << error;
   auto writing = std::async(std::launch::async, [&] {
@@ -204,7 +172,7 @@ TEST_P(RecorderPrograms, StopEndsAProgramThatNeverReads) {
 
 // A program that never ends holds the finish only until the job's cancel.
 TEST_P(RecorderPrograms, CancelEndsAProgramThatNeverEnds) {
-  StandIn(kNeverEnds);
+  UseStandIn(StandIn::kNeverEnds);
   std::atomic<bool> cancelled{false};
   m_drive->SetStopCheck([&] { return cancelled.load(); });
   std::string error;
