@@ -213,6 +213,7 @@ unsigned DirectBurnThread(VideoCDJob* job) {
   CBurnEngine* engine = g_pActiveBurnEngine;
   char text[1024] = {};
   const auto end = [&](unsigned rc) {
+    if (engine) engine->ForgetDAOStop();
     {
       std::lock_guard<std::mutex> hold(s.lock);
       s.consumerEnded = true;

@@ -215,7 +215,9 @@ int SinkFree(_tagImageSink* s) {
     if (f && (!StreamClose(f) || f->failed)) ok = false;
   for (_tagFileStream* f : {s->bin, s->cue})
     if (f && f->error != 0 && g_lastFileError == 0) g_lastFileError = f->error;
-  if (s->burning && !EndBurnStream()) ok = false;
+  // A disc the recorder could not finish does not cost the image files asked for beside it.
+  if (s->burning && !EndBurnStream() && !((g_nImageOutputFlags & kImageOutputFiles) && BurnerFailed()))
+    ok = false;
   if (ok && (g_nImageOutputFlags & kImageOutputFiles) && s->opened) {
     // The track first: a sheet in place always names a whole image.
     int error = pictavo::PutOutputInPlace(Partial(s->binName), s->binName);

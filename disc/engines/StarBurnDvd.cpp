@@ -294,7 +294,7 @@ void OnStarBurnProgress(ULONG event, void* context, void* total, void* done) {
 }
 
 ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree) {
-  return BurnDVDStarBurn(dvdFolder, dialog, tree, nullptr);
+  return BurnDVDStarBurn(dvdFolder, dialog, tree, static_cast<StarBurnMediumShortage*>(nullptr));
 }
 
 ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree,

@@ -183,6 +183,10 @@ void CBurnEngine::AbortDAO() {
   if (Recorder* r = WorkingRecorder()) r->Abort();
 }
 
+void CBurnEngine::ForgetDAOStop() {
+  if (Recorder* r = WorkingRecorder()) r->SetStopCheck({});
+}
+
 void CBurnEngine::InterruptDAO() {
   if (Recorder* r = WorkingRecorder()) r->Interrupt();
 }
@@ -523,6 +527,7 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
       m_imageError = ok || imageMade ? 0 : imageError;
     }
     job->imageMade = imageMade;
+    drive->SetStopCheck({});  // the cancel event is the job's, not the drive's
     job->result = ok;
     job->running = false;
     if (done) SetEvent(done);

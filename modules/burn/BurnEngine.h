@@ -158,6 +158,8 @@ class CBurnEngine : public CBurnLib {
   void AbortDAO();
   // From any thread: a WriteData or FinishDAO waiting on the recorder gives up soon.
   void InterruptDAO();
+  // After the write: InitDAO's stop event is no longer the recorder's to ask.
+  void ForgetDAOStop();
 
   // Replaces the recorders found by Initialize (tests: virtual recorders); the first becomes the
   // working one.

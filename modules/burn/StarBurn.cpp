@@ -767,8 +767,13 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
   setup.speedKBs = static_cast<int>(d->writeSpeed);
   setup.padding = Lib().padding != 0;
   const auto stopped = [d] { return d->stopped.load(); };
-  // A recorder program that stops reading or never ends is given up on at a stop.
+  // A recorder program that stops reading or never ends is given up on at a stop; the drive
+  // outlives this handle, so the check goes with the write.
   d->drive->SetStopCheck(stopped);
+  struct ForgetStop {
+    Drive* drive;
+    ~ForgetStop() { drive->SetStopCheck({}); }
+  } forget{d->drive};
   std::string error;
   if (!d->drive->BeginDataWrite(setup, error))
     return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_WRONG_MEDIUM, error,

@@ -28,13 +28,11 @@ constexpr size_t kTaken = 1000000;
 // A run whose recorder writes through the stand-in `tool` (xorriso or cdrdao).
 class RecorderRoad {
  public:
-  RecorderRoad(const char* medium, const char* tool, const char* behaviour)
+  RecorderRoad(const char* medium, const char* tool, StandIn kind)
       : run(medium),
         m_variable(tool == std::string("xorriso") ? "PICTAVO_XORRISO" : "PICTAVO_CDRDAO",
                    (run.Folder() + "/" + tool).c_str()) {
-    const std::string path = run.Folder() + "/" + tool;
-    std::ofstream(path) << kArguments << behaviour;
-    fs::permissions(path, fs::perms::owner_all);
+    pictavo::test::WriteRecorderStandIn(run.Folder() + "/" + tool, kind, kTaken);
   }
   ~RecorderRoad() {
     // A stand-in the job left running is ended here (and the case has failed already).
@@ -148,7 +146,7 @@ namespace {
 
 // The Super Video CD format on the page with the image files ticked and named.
 std::string SuperVideoCd(const std::string& cue) {
-  return "wait-window \"Burn Page Demo\"\nclick 1243\nkey Down\nwait-window Tips\nkey Enter\n"
+  return "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
          "wait-window \"Burn Page Demo\"\nclick 1243\nkey Down\nkey Enter\n"
          "click 1203\nclick 1204\ntype " +
          cue + "\nclick 1245\n" + AfterMeasuring("Writing SVCD");
