@@ -299,6 +299,7 @@ LRESULT CDlgProgress::OnImageWriteDone(WPARAM wParam, LPARAM lParam) {
       CString made;
       made.Format(LoadLangFormat(IDS_VCD_IMAGE_WRITTEN), cue);
       ShowText(m_strMessage + "\n\n" + made);
+      Finish(true);
       return 0;
     }
     WriteLog("The disc image was written after an error; it lacks what failed.");
@@ -392,7 +393,12 @@ LRESULT CDlgProgress::OnBurnFailed(WPARAM wParam, LPARAM lParam) {
   m_progress.ShowWindow(SW_HIDE);
   ShowText(text);
   m_helpLink.ShowWindow(SW_SHOW);
-  Finish(false);
+  // The image files asked for beside the burn are still being made: the job ends with them (a
+  // Cancel now still asks, as it would lose them).
+  if (g_nImageOutputFlags & kImageOutputFiles)
+    WriteLog("The burn failed; the disc image files are still being made.");
+  else
+    Finish(false);
   return 0;
 }
 

@@ -144,12 +144,28 @@ TEST(RecorderRoadDemo, DvdCancelledMidWriteStopsTheRecorderProgram) {
 
 namespace {
 
-// The Super Video CD format on the page with the image files ticked and named.
-std::string SuperVideoCd(const std::string& cue) {
+// A Video-CD format on the page with the image files ticked and named, then Burn now, up to the
+// job's dialog.
+struct CdFormat {
+  const char* name;
+  const char* steps;  // after the Video-CD hint
+  const char* title;  // of the job's dialog
+  bool question;      // a Video CD of the sample leaves its music out, and says so first
+  const char* kind;   // what vcd-info calls the disc
+};
+const CdFormat kSuperVideoCd = {"svcd", "click 1243\nkey Down\nkey Enter\n", "Writing SVCD", false, "SVCD"};
+const CdFormat kVideoCd = {"vcd", "key Enter\n", "Writing Video CD", true, "VCD 2.0"};
+
+std::string CdJob(const CdFormat& format, const std::string& cue) {
   return "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
-         "wait-window \"Burn Page Demo\"\nclick 1243\nkey Down\nkey Enter\n"
-         "click 1203\nclick 1204\ntype " +
-         cue + "\nclick 1245\n" + AfterMeasuring("Writing SVCD");
+         "wait-window \"Burn Page Demo\"\n" +
+         std::string(format.steps) + "click 1203\nclick 1204\ntype " + cue + "\n" +
+         (format.question ? BurnNow("Video CD") + "key Enter\n" : "click 1245\n") +
+         AfterMeasuring(format.title);
+}
+
+std::string SuperVideoCd(const std::string& cue) {
+  return CdJob(kSuperVideoCd, cue);
 }
 
 std::string VcdInfo(const std::string& cue) {
@@ -158,24 +174,27 @@ std::string VcdInfo(const std::string& cue) {
 
 }  // namespace
 
-// The Super Video CD burned through cdrdao: cdrdao is handed the image's sectors as the BIN holds
-// them, and the image reads as a Super Video CD.
-TEST(RecorderRoadDemo, SuperVideoCdIsBurnedAsItsImage) {
-  RecorderRoad road(kBlankCd, "cdrdao", StandIn::kKeeps);
-  const std::string cue = road.run.Folder() + "/out/Road.cue";
-  fs::create_directories(road.run.Folder() + "/out");
-  const std::string script = SuperVideoCd(cue) + "wait-disabled 1186 420\n" +
-                             Shot("road-svcd-burned", "Writing SVCD") +
-                             "click 2\nwait-window \"Burn Page Demo\"\n";
-  ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
-  road.run.ExpectInOrder(
-      {"Writing Video CD: Writing CD...",
-       "Writing Video CD: Congratulations! Your photo album CD has been made. You may play "
-       "it on TV with DVD/VCD player."});
-  const std::string bin = ReadWholeFile(road.run.Folder() + "/out/Road.bin");
-  ASSERT_GT(bin.size(), 0u);
-  EXPECT_TRUE(road.Kept() == bin) << "cdrdao was not handed the image";
-  EXPECT_NE(VcdInfo(cue).find("SVCD"), std::string::npos) << VcdInfo(cue);
+// The Video CD and the Super Video CD burned through cdrdao: cdrdao is handed the image's sectors
+// as the BIN holds them, and the image reads as the disc it is.
+TEST(RecorderRoadDemo, VideoCdsAreBurnedAsTheirImage) {
+  for (const CdFormat& format : {kVideoCd, kSuperVideoCd}) {
+    SCOPED_TRACE(format.name);
+    RecorderRoad road(kBlankCd, "cdrdao", StandIn::kKeeps);
+    const std::string cue = road.run.Folder() + "/out/Road.cue";
+    fs::create_directories(road.run.Folder() + "/out");
+    const std::string script = CdJob(format, cue) + "wait-disabled 1186 420\n" +
+                               Shot(std::string("road-") + format.name + "-burned", format.title) +
+                               "click 2\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
+    road.run.ExpectInOrder(
+        {"Writing Video CD: Writing CD...",
+         "Writing Video CD: Congratulations! Your photo album CD has been made. You may play "
+         "it on TV with DVD/VCD player."});
+    const std::string bin = ReadWholeFile(road.run.Folder() + "/out/Road.bin");
+    ASSERT_GT(bin.size(), 0u);
+    EXPECT_TRUE(road.Kept() == bin) << "cdrdao was not handed the image";
+    EXPECT_NE(VcdInfo(cue).find(format.kind), std::string::npos) << VcdInfo(cue);
+  }
 }
 
 // cdrdao fails: the dialog says its reason after the advice, and the image files ticked with the
