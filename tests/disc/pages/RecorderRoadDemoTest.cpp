@@ -40,6 +40,13 @@ class RecorderRoad {
   }
   std::string Kept() const { return ReadWholeFile(run.RecorderFolder() + "/kept.bin"); }
   std::string Marker() const { return run.RecorderFolder() + "/pid"; }
+  // After the cancel question is answered (Enter: its default, in any language): the wait for the
+  // box that says what the disc holds, which comes once the recorder program is stopped.
+  std::string AfterStop() const {
+    return "wait-line " + run.Folder() +
+           "/demo.log \"The burn was stopped after the recorder began writing\" 30\n"
+           "wait-window Pictavo 30\n";
+  }
   pid_t StandInPid() const { return pictavo::test::StandInPid(run.RecorderFolder()); }
   bool StandInGone() const { return StandInPid() > 0 && ::kill(StandInPid(), 0) != 0; }
   bool LoggedPart(const std::string& part) const {
@@ -129,7 +136,7 @@ TEST(RecorderRoadDemo, DvdCancelledMidWriteStopsTheRecorderProgram) {
   const std::string image = road.run.Folder() + "/out/road.iso";
   const std::string script =
       DvdWithImage(image, "Burning Photo Album") + "wait-file " + road.Marker() +
-      " 300\nclick 2\nwait-window Pictavo\nkey Y\nwait-window Pictavo 30\n" +
+      " 300\nclick 2\nwait-window Pictavo\nkey Enter\n" + road.AfterStop() +
       Shot("road-dvd-cancelled", "Pictavo") +
       "key Enter\nwait-gone \"Burning Photo Album\" 30\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(road.run.Run(script, {"--recorder", "1,0,0"}, DvdProject(road.run.Folder())));
@@ -227,7 +234,7 @@ TEST(RecorderRoadDemo, SuperVideoCdCancelledMidWriteStopsTheRecorderProgram) {
   };
   const size_t before = workFolders();
   const std::string script = SuperVideoCd(cue) + "wait-file " + road.Marker() +
-                             " 300\nclick 2\nwait-window Pictavo\nkey Y\nwait-window Pictavo 30\n" +
+                             " 300\nclick 2\nwait-window Pictavo\nkey Enter\n" + road.AfterStop() +
                              Shot("road-svcd-cancelled", "Pictavo") +
                              "key Enter\nwait-gone \"Writing SVCD\" 30\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
