@@ -349,10 +349,7 @@ pid_t TakeReader(Tree* tree) {
 void EndRead(Tree* tree) {
   if (tree->readerFd >= 0) ::close(tree->readerFd);
   tree->readerFd = -1;
-  if (const pid_t pid = TakeReader(tree); pid > 0) {
-    ::kill(pid, SIGTERM);
-    Reap(pid);
-  }
+  if (const pid_t pid = TakeReader(tree); pid > 0) EndChild(pid);
 }
 
 // Reads the next `bytes` of the tree's image, starting its master on the first read.
@@ -935,9 +932,24 @@ int StarBurnImageBesideResult(void* device, int* error) {
 void StarBurnStopTreeRead(void* tree) {
   if (!tree) return;
   auto* t = static_cast<Tree*>(tree);
+  pid_t pid;
+  {
+    std::lock_guard hold(t->readerLock);
+    t->stopped = true;
+    pid = t->readerPid;
+    if (pid > 0) ::kill(pid, SIGTERM);
+  }
+  // A master deaf to SIGTERM would hold the read for ever: SIGKILL two seconds later, while the
+  // id is still the tree's (its reader takes it before reaping, so it is never another's).
+  for (int waited = 0; pid > 0 && waited < 100; ++waited) {
+    {
+      std::lock_guard hold(t->readerLock);
+      if (t->readerPid != pid) return;
+    }
+    ::usleep(20000);
+  }
   std::lock_guard hold(t->readerLock);
-  t->stopped = true;
-  if (t->readerPid > 0) ::kill(t->readerPid, SIGTERM);
+  if (pid > 0 && t->readerPid == pid) ::kill(pid, SIGKILL);
 }
 
 int StarBurn14004_VideoTreeSize(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t* bytes) {
