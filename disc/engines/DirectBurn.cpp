@@ -50,7 +50,8 @@ struct BurnState {
   // Set by the consumer when it ends, by the producer to abort.
   std::atomic<bool> consumerEnded{false};
   std::atomic<bool> abort{false};
-  bool finished = false;  // the disc was closed; read after joining the consumer
+  std::atomic<bool> failed{false};  // the consumer failed of itself
+  bool finished = false;            // the disc was closed; read after joining the consumer
 };
 
 BurnState& State() {
@@ -63,12 +64,19 @@ void Post(VideoCDJob* job, unsigned message, WPARAM w = 0, LPARAM l = 0) {
 }
 
 void PostFailed(VideoCDJob* job, const std::string& text) {
+  State().failed = true;
   WriteErrorLog("Direct burning: %s", text.c_str());
   char* message = static_cast<char*>(std::calloc(1024, 1));
   if (!message) return;
   std::strncpy(message, text.c_str(), 1023);
   if (!job || !job->window || !PostMessage(job->window, WM_BURN_FAILED, reinterpret_cast<WPARAM>(message), 0))
     std::free(message);
+}
+
+// The user's cancel of the job: the image writer waiting on the burner sees it too.
+bool JobCancelled() {
+  return g_bEncodeCancelled ||
+         (g_hEncodeCancelEvent && WaitForSingleObject(g_hEncodeCancelEvent, 0) == WAIT_OBJECT_0);
 }
 
 bool Stopped(VideoCDJob* job) {
@@ -84,9 +92,9 @@ void NewBlock(BurnState& s) {
 // Waits for room in the queue; false when the consumer has ended.
 bool Append(BurnState& s, std::unique_ptr<_tagBurnBlock> block, bool waitForRoom) {
   std::unique_lock<std::mutex> hold(s.lock);
-  while (waitForRoom && s.queue.size() >= kBurnQueueLimit && !s.consumerEnded)
-    s.changed.wait_for(hold, std::chrono::seconds(1));
-  if (s.consumerEnded) return false;
+  while (waitForRoom && s.queue.size() >= kBurnQueueLimit && !s.consumerEnded && !JobCancelled())
+    s.changed.wait_for(hold, std::chrono::milliseconds(200));
+  if (s.consumerEnded || (waitForRoom && s.queue.size() >= kBurnQueueLimit)) return false;
   s.queue.push_back(std::move(block));
   s.changed.notify_all();
   return true;
@@ -99,6 +107,10 @@ void ClosePipe(int& fd) {
 
 }  // namespace
 
+bool BurnerFailed() {
+  return State().failed && State().consumerEnded;
+}
+
 bool IsRawBurnMode() {
   return g_pActiveBurnEngine && !g_bNeroEngineInUse && g_pActiveBurnEngine->IsCDWritingRawMode();
 }
@@ -110,6 +122,7 @@ void BeginBurnStream() {
   s.address = 150;
   s.consumerEnded = false;
   s.abort = false;
+  s.failed = false;
   s.finished = false;
   s.raw = IsRawBurnMode();
   NewBlock(s);
@@ -136,10 +149,11 @@ bool HandSectorToBurner(const uint8_t* sector) {
   if (s.consumerEnded) return false;
   if (!s.raw) {
     // The consumer keeps its end open until the producer is done, so a write never meets a
-    // closed pipe; a consumer that has ended is seen while waiting for room.
+    // closed pipe; a consumer that has ended, and the user's cancel (a recorder that takes
+    // nothing holds the consumer), are seen while waiting for room.
     size_t done = 0;
     while (done < kRawSectorBytes) {
-      if (s.consumerEnded || s.writeEnd < 0) return false;
+      if (s.consumerEnded || s.writeEnd < 0 || JobCancelled()) return false;
       pollfd room{s.writeEnd, POLLOUT, 0};
       if (::poll(&room, 1, 200) <= 0) continue;
       const ssize_t n = ::write(s.writeEnd, sector + done, kRawSectorBytes - done);
@@ -187,6 +201,8 @@ void AbortBurnStream() {
   BurnState& s = State();
   s.abort = true;
   s.changed.notify_all();
+  // A write the recorder program does not take would otherwise hold the join below.
+  if (g_pActiveBurnEngine) g_pActiveBurnEngine->InterruptDAO();
   ClosePipe(s.writeEnd);
   if (s.consumer.joinable()) s.consumer.join();
   ClosePipe(s.readEnd);
@@ -197,6 +213,7 @@ unsigned DirectBurnThread(VideoCDJob* job) {
   CBurnEngine* engine = g_pActiveBurnEngine;
   char text[1024] = {};
   const auto end = [&](unsigned rc) {
+    if (engine) engine->ForgetDAOStop();
     {
       std::lock_guard<std::mutex> hold(s.lock);
       s.consumerEnded = true;
@@ -221,8 +238,10 @@ unsigned DirectBurnThread(VideoCDJob* job) {
     }
   }
   if (!started) {
+    // The recorder's own reason first: it is what the user can act on.
     if (!Stopped(job))
-      PostFailed(job, std::string("Init CD burning error,please contact ") + kSupportAddress);
+      PostFailed(job, (text[0] ? std::string(text) + "\n" : std::string()) +
+                          "Init CD burning error,please contact " + kSupportAddress);
     return end(1);
   }
   HANDLE stop = job ? job->stopEvent : nullptr;
@@ -230,8 +249,11 @@ unsigned DirectBurnThread(VideoCDJob* job) {
   pictavo::burn::ProgressSteps progress(job ? job->totalSectors : 0);
   const auto write = [&](const uint8_t* data, uint32_t bytes) {
     if (!engine->WriteData(written, data, bytes, stop)) {
-      if (!Stopped(job))
-        PostFailed(job, "Writing to the CD recorder failed at sector " + std::to_string(written) + ".");
+      if (!Stopped(job)) {
+        const std::string why = engine->GetLastErrorText();
+        PostFailed(job, "Writing to the CD recorder failed at sector " + std::to_string(written) +
+                            (why.empty() ? "." : ": " + why));
+      }
       engine->AbortDAO();
       return false;
     }
@@ -243,7 +265,7 @@ unsigned DirectBurnThread(VideoCDJob* job) {
     engine->SetLeadoutStart(written);
     Post(job, WM_BURN_LEADOUT);
     if (!engine->FinishDAO(job ? job->window : nullptr, text, stop)) {
-      PostFailed(job, std::string("Closing the CD failed: ") + text);
+      if (!Stopped(job)) PostFailed(job, std::string("Closing the CD failed: ") + text);
       return end(1);
     }
     Post(job, WM_BURN_FINISHED);

@@ -27,6 +27,9 @@ bool HandSectorToBurner(const uint8_t* sector);
 bool EndBurnStream();
 // After a stopped or failed image: the burner stops without a lead-out; waits for it.
 void AbortBurnStream();
+// True once the burner has failed of itself (the recorder, not a stop): the image files asked for
+// beside the burn are then made alone.
+bool BurnerFailed();
 
 // The consumer; started by StartDirectBurn.
 unsigned DirectBurnThread(VideoCDJob* job);

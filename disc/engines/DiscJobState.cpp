@@ -5,11 +5,13 @@
 #include <cstring>
 #include <thread>
 
+#include "modules/burn/Drive.h"
 #include "modules/data/SingleFlag.h"
 #include "modules/log/Log.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
+#include "services/LangText.h"
 
 HANDLE g_hEncodeCancelEvent = nullptr;
 HANDLE g_hEncodeDoneEvents[4] = {};
@@ -107,4 +109,13 @@ EncodeWaitScope::~EncodeWaitScope() {
   for (int i = 0; i < m_n; ++i)
     if (g_hEncodeDoneEvents[i] != nullptr) SetEvent(g_hEncodeDoneEvents[i]);
   g_nEncodeWaitEvents = 0;
+}
+
+CString StoppedBurnText() {
+  if (!pictavo::burn::DiscWriteBegun()) return {};
+  WriteLog("The burn was stopped after the recorder began writing: the disc holds an unfinished recording.");
+  return LoadLangString(IDS_BURN_STOPPED_DISC_PART,
+                        "The burn was stopped while the disc was being written. The disc in the recorder "
+                        "holds an unfinished recording that no player can read: a rewritable disc can be "
+                        "erased and used again, a write-once disc cannot.");
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "modules/xml/MenuMessages.h"  // the disc-menu engine's progress
+#include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
 class CBurnEngine;
@@ -56,6 +57,13 @@ int CancelEncodeWorker();
 
 // Told by a disc progress dialog whose worker has not ended soon after a cancel.
 #define IDS_DISC_JOB_STILL_STOPPING 59871
+
+// Told after a cancel that stopped a burn once the recorder had begun writing: what the disc in
+// the recorder now holds.
+#define IDS_BURN_STOPPED_DISC_PART 59987
+// The text of IDS_BURN_STOPPED_DISC_PART when a recorder began a real write since the job began
+// (pictavo::burn::DiscWriteBegun), logged; else "" (the disc was not touched).
+CString StoppedBurnText();
 
 // Waits until the worker holding `flag` has let it go, dispatching the calling thread's messages.
 // A worker still there after kCancelWaitMs is logged under `job` and `stillWaiting` tells the

@@ -262,19 +262,37 @@ int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialo
   }
   const DWORD start = GetTickCount();
   const _PROJECT_OPTIONS_DATA* options = Options();
+  const bool wantImage = options && options->bOutputImage;
+  bool imageMade = false;
   if (options && options->bOutputBurnDVD) {
     const int copies = Copies(options);
     for (int c = 0; c < copies; ++c) {
-      StarBurnMediumShortage shortage;
-      if (const ULONG status = BurnDVDStarBurn(dvdFolder, dialog, tree, &shortage); status != 0) {
-        FreeDVDImageTree(tree);
-        if (JobCancelled()) return 0;
+      // The first copy's stream is the image too: mastered once, the same as the disc.
+      StarBurnBurnReport report;
+      if (wantImage && !imageMade && c == 0) report.imagePath = options->szImagePath;
+      const ULONG status = BurnDVDStarBurn(dvdFolder, dialog, tree, &report);
+      if (report.imageMade) {
+        imageMade = true;
+        PostMessage(dialog->GetStarBurnWindow(), WM_IMAGE_COPY_DONE, 0, 0);
+      }
+      if (status != 0) {
+        if (JobCancelled()) {
+          FreeDVDImageTree(tree);
+          return 0;
+        }
         // A medium too small is no bad disc: another of its size fails the same way.
-        if (status == kStarBurnMediumTooSmall)
-          Tell(dialog, MediumTooSmallText(shortage.neededBytes, shortage.capacityBytes).c_str(),
+        if (status == kStarBurnMediumTooSmall) {
+          Tell(dialog, MediumTooSmallText(report.shortage.neededBytes, report.shortage.capacityBytes).c_str(),
                MB_ICONERROR);
-        else
-          Tell(dialog, "Burn Disc Error, Please take another disc to have a try.", MB_ICONERROR);
+        } else {
+          // The recorder's own words say what went wrong; the log alone is no place for them.
+          std::string text = "Burn Disc Error, Please take another disc to have a try.";
+          if (!report.reason.empty()) text += "\n" + report.reason;
+          Tell(dialog, text.c_str(), MB_ICONERROR);
+        }
+        // The image file asked for with the disc is still made.
+        if (wantImage && !imageMade) WriteStarBurnDiscImage(dvdFolder, dialog, tree);
+        FreeDVDImageTree(tree);
         return 0;
       }
       if (JobCancelled()) {
@@ -285,7 +303,7 @@ int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialo
     }
     if (burned) *burned = true;
   }
-  if (options && options->bOutputImage && !WriteStarBurnDiscImage(dvdFolder, dialog, tree)) {
+  if (wantImage && !imageMade && !WriteStarBurnDiscImage(dvdFolder, dialog, tree)) {
     FreeDVDImageTree(tree);
     return 0;
   }

@@ -193,7 +193,15 @@ int SinkWriteSector(_tagImageSink* s, const uint8_t* sector, uint32_t address) {
   if (s->bin->failed) s->failed = true;
   if (s->failed) return -1;
   if (s->mode2336) return 0;
-  if (s->burning) return HandSectorToBurner(sector) ? 0 : -1;
+  if (s->burning) {
+    if (HandSectorToBurner(sector)) return 0;
+    // A recorder that failed does not cost the image files asked for beside the burn: they are
+    // made whole, alone.
+    if (!files || !BurnerFailed()) return -1;
+    WriteLog("The burn failed at sector %u; the disc image files are made alone.", address);
+    AbortBurnStream();
+    s->burning = false;
+  }
   ++s->sectorsWritten;
   if (!s->progress) s->progress.emplace(s->job ? s->job->totalSectors : 0);
   if (s->progress->Due(s->sectorsWritten)) Post(s, WM_IMAGE_SECTOR_WRITTEN, s->sectorsWritten);
@@ -207,7 +215,9 @@ int SinkFree(_tagImageSink* s) {
     if (f && (!StreamClose(f) || f->failed)) ok = false;
   for (_tagFileStream* f : {s->bin, s->cue})
     if (f && f->error != 0 && g_lastFileError == 0) g_lastFileError = f->error;
-  if (s->burning && !EndBurnStream()) ok = false;
+  // A disc the recorder could not finish does not cost the image files asked for beside it.
+  if (s->burning && !EndBurnStream() && !((g_nImageOutputFlags & kImageOutputFiles) && BurnerFailed()))
+    ok = false;
   if (ok && (g_nImageOutputFlags & kImageOutputFiles) && s->opened) {
     // The track first: a sheet in place always names a whole image.
     int error = pictavo::PutOutputInPlace(Partial(s->binName), s->binName);

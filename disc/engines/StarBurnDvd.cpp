@@ -7,9 +7,11 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "disc/engines/DiscDriveList.h"
+#include "disc/engines/DiscJobState.h"
 #include "disc/engines/MkisoRun.h"
 #include "disc/engines/OriginalFiles.h"
 #include "modules/burn/StarBurn.h"
@@ -19,7 +21,9 @@
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
 #include "platform/base/List.h"
+#include "platform/kernel/Event.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
 
 int g_bStarBurnIsoTree = 0;
@@ -290,11 +294,51 @@ void OnStarBurnProgress(ULONG event, void* context, void* total, void* done) {
 }
 
 ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree) {
-  return BurnDVDStarBurn(dvdFolder, dialog, tree, nullptr);
+  return BurnDVDStarBurn(dvdFolder, dialog, tree, static_cast<StarBurnMediumShortage*>(nullptr));
 }
 
-ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree,
+ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree,
                       StarBurnMediumShortage* shortage) {
+  StarBurnBurnReport report;
+  const ULONG status = BurnDVDStarBurn(dvdFolder, dialog, tree, &report);
+  if (shortage) *shortage = report.shortage;
+  return status;
+}
+
+namespace {
+
+// Ends the write of `device` when the job's cancel event is set, from a thread of its own: the
+// writing thread may wait on a recorder program that does not answer.
+class WriteStopper {
+ public:
+  explicit WriteStopper(void* device) : m_finished(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
+    const HANDLE cancel = g_hEncodeCancelEvent;
+    if (cancel == nullptr || m_finished == nullptr) return;
+    m_thread = std::thread([this, cancel, device] {
+      const HANDLE events[2] = {cancel, m_finished};
+      if (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0) {
+        WriteLog("Cancel: stopping the disc write");
+        StarBurnStopWrite(device);
+      }
+    });
+  }
+  ~WriteStopper() {
+    if (m_finished != nullptr) SetEvent(m_finished);
+    if (m_thread.joinable()) m_thread.join();
+    if (m_finished != nullptr) CloseHandle(m_finished);
+  }
+  WriteStopper(const WriteStopper&) = delete;
+  WriteStopper& operator=(const WriteStopper&) = delete;
+
+ private:
+  HANDLE m_finished;
+  std::thread m_thread;
+};
+
+}  // namespace
+
+ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree, StarBurnBurnReport* report) {
+  StarBurnMediumShortage* shortage = report ? &report->shortage : nullptr;
   ULONG status = STARBURN_STATUS_FAILED;
   const _PROJECT_OPTIONS_DATA* options = Options();
   const BOOL simulate = options && options->nSimulateWriting == 0;
@@ -399,10 +443,19 @@ ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree,
     } else if (!call([&] { return StarBurn14002_PrepareVideoTree(tree, text, kTextBytes, &status); }) ||
                StarBurn14005_VideoTreeObject(tree, &object) != 0)
       break;
-    if (!call([&] {
-          return StarBurn3009_Write(device, text, kTextBytes, &status, &failure, object, 1, simulate, 0, 1,
-                                    5);
-        })) {
+    StarBurnSetImageBeside(device, report ? report->imagePath : nullptr);
+    bool wrote = false;
+    {
+      WriteStopper stopper(device);
+      wrote = call([&] {
+        return StarBurn3009_Write(device, text, kTextBytes, &status, &failure, object, 1, simulate, 0, 1, 5);
+      });
+    }
+    if (report) {
+      report->imageMade = StarBurnImageBesideResult(device, &report->imageError) != 0;
+      if (!wrote) report->reason = text;
+    }
+    if (!wrote) {
       WriteErrorLog("StarBurn write failed: %s", text);
       if (!simulate) StarBurn3014_UnlockAfterWrite(device, text, kTextBytes, &status, &failure);
       status = status ? status : STARBURN_STATUS_FAILED;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/base/CString.h"
 
@@ -57,6 +58,16 @@ constexpr ULONG kStarBurnMediumTooSmall = 0x7E;
 ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree);
 ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree,
                       StarBurnMediumShortage* shortage);
+// What a burn tells besides its status. The job's cancel event stops the write within seconds.
+struct StarBurnBurnReport {
+  const char* imagePath = nullptr;  // in: also keep the burned stream as this image file
+  StarBurnMediumShortage shortage;  // when the status is kStarBurnMediumTooSmall
+  std::string reason;               // a failed write's reason (the recorder program's words)
+  bool imageMade = false;           // the image beside was made whole (also when the drive failed)
+  int imageError = 0;               // else the system's error
+};
+ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree,
+                      StarBurnBurnReport* report);
 void FreeIsoFileTree();
 // Frees whichever tree the last build made (4006/4001 or 14001).
 void FreeDVDImageTree(void* tree);

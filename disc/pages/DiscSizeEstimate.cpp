@@ -733,14 +733,16 @@ uint64_t EstimateBytes(const DiscContent& content) {
   return static_cast<uint64_t>(std::ceil(bytes));
 }
 
-// What the costs leave out, on the estimated part only: a fifth. The figure is at most a quarter
-// above the image, so the image is at least the figure over 1.25: 6/5 x 4/5 = 24/25.
+// What the costs leave out, on the estimated part only: a fifth. The figure has been measured up
+// to 1.66 times the image (a family DVD of phone photos without titles), so the image is taken to
+// be at least half the figure: 6/5 x 1/2 = 3/5. A lower bound above the image would refuse a disc
+// that fits.
 uint64_t Figure::UpperBytes() const {
   return knownBytes + (estimatedBytes / 5 * 6 + (estimatedBytes % 5 * 6 + 4) / 5);
 }
 
 uint64_t Figure::LowerBytes() const {
-  return knownBytes + (estimatedBytes / 25 * 24 + estimatedBytes % 25 * 24 / 25);
+  return knownBytes + (estimatedBytes / 5 * 3 + estimatedBytes % 5 * 3 / 5);
 }
 
 Figure EstimateFigure(const DiscContent& content) {

@@ -54,8 +54,8 @@ uint64_t EstimateBytes(const DiscContent& content);
 // The estimate in two parts: what is known to the byte (originals, extra files, streams the job
 // takes as they are) and what the costs above estimate. Only the estimated part gets a margin: the
 // figure shown adds a fifth to it for what the costs leave out (photos and motions unlike the
-// measured ones), which keeps it above the image; the image is at least that figure over 1.25,
-// since the figure is at most a quarter above it.
+// measured ones), which keeps it above the image; the image is at least half that figure, since
+// the figure has been seen up to 1.66 times the image.
 struct Figure {
   uint64_t knownBytes = 0;
   uint64_t estimatedBytes = 0;

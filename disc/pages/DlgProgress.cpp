@@ -15,6 +15,7 @@
 #include "disc/pages/PageBurn.h"
 #include "disc/pages/ProcessErrorDlg.h"
 #include "disc/pages/VcdEncodeWorker.h"
+#include "modules/burn/Drive.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
 #include "modules/data/TimelineDecode.h"
@@ -111,6 +112,7 @@ BOOL CDlgProgress::OnInitDialog() {
   TranslateDialog(m_hWnd, IDD_DISC_PROGRESS);
   if (CSkinMinor* skin = GetSkinMinor()) m_banner.SetBitmap(skin->GetDialogHintBitmap(10));
   if (m_pOpener != nullptr) m_pOpener->m_pProgressDlg = this;
+  pictavo::burn::ForgetDiscWrites();
 
   m_helpLink.SetURL(kTroubleShootingURL);
   m_helpLink.SetUnderline(TRUE);
@@ -290,6 +292,16 @@ LRESULT CDlgProgress::OnSectorWritten(WPARAM wParam, LPARAM) {
 LRESULT CDlgProgress::OnImageWriteDone(WPARAM wParam, LPARAM lParam) {
   if (HoldWhileAsking(WM_IMAGE_WRITE_DONE, wParam, lParam)) return 0;
   if (m_bFailed) {
+    if (m_bBurnFailed && (g_nImageOutputFlags & kImageOutputFiles)) {
+      // Only the recorder failed: the image files are whole, and the user is told where.
+      const char* cue = m_pJob != nullptr ? m_pJob->cuePath : "";
+      WriteLog("The disc image was made although the burn failed: %s", cue);
+      CString made;
+      made.Format(LoadLangFormat(IDS_VCD_IMAGE_WRITTEN), cue);
+      ShowText(m_strMessage + "\n\n" + made);
+      Finish(true);
+      return 0;
+    }
     WriteLog("The disc image was written after an error; it lacks what failed.");
     return 0;
   }
@@ -372,12 +384,21 @@ LRESULT CDlgProgress::OnBurnFailed(WPARAM wParam, LPARAM lParam) {
   if (HoldWhileAsking(WM_BURN_FAILED, wParam, lParam)) return 0;
   char* reason = reinterpret_cast<char*>(wParam);
   WriteErrorLog("Video CD burning failed: %s", reason != nullptr ? reason : "(no reason given)");
+  // The recorder's own words follow the advice: they say what went wrong.
+  CString text = LoadLangString(IDS_VCD_BURN_FAILED);
+  if (reason != nullptr && *reason != '\0') text += CString("\n") + reason;
   std::free(reason);
   m_bFailed = true;
+  m_bBurnFailed = true;
   m_progress.ShowWindow(SW_HIDE);
-  ShowText(LoadLangString(IDS_VCD_BURN_FAILED));
+  ShowText(text);
   m_helpLink.ShowWindow(SW_SHOW);
-  Finish(false);
+  // The image files asked for beside the burn are still being made: the job ends with them (a
+  // Cancel now still asks, as it would lose them).
+  if (g_nImageOutputFlags & kImageOutputFiles)
+    WriteLog("The burn failed; the disc image files are still being made.");
+  else
+    Finish(false);
   return 0;
 }
 
@@ -407,6 +428,7 @@ void CDlgProgress::WaitForWorker() {
 
 void CDlgProgress::OnCancel() {
   if (m_bAsking) return;
+  bool stoppedWhileRunning = !m_bDone;  // not a Close after the end
   if (!m_bDone) {
     // While the question is open the job's end or failure waits for the answer, so that a job
     // finished behind it is neither congratulated before a Yes nor cancelled without a word, and
@@ -427,6 +449,7 @@ void CDlgProgress::OnCancel() {
     if (!held.empty() && !failed) {
       const char* cue = m_pJob != nullptr ? m_pJob->cuePath : "";
       WriteLog("User cancelled the %s job after it had finished; the disc image was kept: %s", job, cue);
+      stoppedWhileRunning = false;
       CString text = LoadLangString(IDS_VCD_FINISHED_BEFORE_CANCEL);
       if ((g_nImageOutputFlags & kImageOutputFiles) && *cue != '\0') text += CString("\n\n") + cue;
       MessageBoxText(text, MB_OK);
@@ -442,6 +465,9 @@ void CDlgProgress::OnCancel() {
   WaitForWorker();
   SetEvent(g_hVideoCDStopEvent);
   if (app != nullptr) app->SetBusy(FALSE);
+  // The recorder has been stopped: the user learns what the disc in it now holds.
+  if (stoppedWhileRunning)
+    if (const CString disc = StoppedBurnText(); !disc.IsEmpty()) MessageBoxText(disc, MB_OK);
   EndDialog(IDCANCEL);
 }
 

@@ -131,7 +131,8 @@ class CDlgProgress : public CDialog, public INeroProgressDialog {
   VideoCDJob* m_pJob = nullptr;
   vcd_progress::MenuProgress m_menu;
   CPageBurn* m_pOpener;
-  bool m_bFailed = false;  // an error was shown: no later text calls the disc a success
+  bool m_bFailed = false;      // an error was shown: no later text calls the disc a success
+  bool m_bBurnFailed = false;  // the failure shown was the recorder's: an image made beside it is whole
   bool m_bVideoCd = true;
   // A message of the job's end or failure, held while the cancel question is open.
   struct HeldMessage {

@@ -12,6 +12,7 @@
 #include "disc/pages/PageBurn.h"
 #include "disc/pages/ProcessErrorDlg.h"
 #include "modules/burn/BurnEngine.h"
+#include "modules/burn/Drive.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/SingleFlag.h"
 #include "modules/log/Log.h"
@@ -137,6 +138,7 @@ BOOL CEncodeDlg::OnInitDialog() {
   TranslateDialog(m_hWnd, IDD_ENCODE_DVD);
   if (m_pOpener != nullptr) m_pOpener->m_pProgressDlg = this;
   m_bFirstBurnDone = 0;
+  pictavo::burn::ForgetDiscWrites();
   if (CSkinMinor* skin = GetSkinMinor()) m_banner.SetBitmap(skin->GetDialogHintBitmap(10));
 
   SetTimer(IDT_DVD_ELAPSED, 1000, nullptr);
@@ -596,12 +598,17 @@ void CEncodeDlg::AskToCancel(const CString& question) {
     }
     m_bUserCancelled = true;
   }
+  const bool stoppedWhileRunning = !m_bJobEnded;  // not a Close after the end
   m_bStopping = true;
   IAppServices* app = GetAppServices();
   if (app != nullptr) app->SetBusy(TRUE);
   if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->EnableWindow(FALSE);
   StopJob();
   if (app != nullptr) app->SetBusy(FALSE);
+  // The recorder has been stopped: the user learns what the disc in it now holds.
+  if (stoppedWhileRunning)
+    if (const CString disc = StoppedBurnText(); !disc.IsEmpty())
+      AfxMessageBox(disc, MB_OK | MB_ICONINFORMATION);
   EndDialog(IDCANCEL);
 }
 

@@ -54,6 +54,7 @@ struct CBurnEngine::BurnJob {
   std::thread thread;
   std::atomic<bool> running{false};
   std::atomic<bool> result{false};
+  std::atomic<bool> imageMade{false};
   std::mutex lock;
   std::string error;
 };
@@ -124,6 +125,8 @@ BOOL CBurnEngine::InitDAO(HWND, char* text, HANDLE stopEvent) {
     return FALSE;
   }
   if (Stopped(stopEvent)) return FALSE;
+  // A recorder program that stops reading or never ends is given up on at the job's cancel.
+  r->SetStopCheck([stopEvent] { return Stopped(stopEvent); });
   std::string error;
   if (!r->Prepare(error)) {
     PutText(text, error);
@@ -150,6 +153,8 @@ BOOL CBurnEngine::WriteData(DWORD sectorsWritten, const BYTE* data, DWORD bytes,
   if (!r->Write(sectorsWritten, {data, bytes}, error)) {
     WriteErrorLog("Recorder write failed at sector %u: %s", static_cast<unsigned>(sectorsWritten),
                   error.c_str());
+    std::lock_guard<std::mutex> hold(m_errorLock);
+    m_lastError = error;
     return FALSE;
   }
   return TRUE;
@@ -176,6 +181,14 @@ BOOL CBurnEngine::FinishDAO(HWND, char* text, HANDLE stopEvent) {
 
 void CBurnEngine::AbortDAO() {
   if (Recorder* r = WorkingRecorder()) r->Abort();
+}
+
+void CBurnEngine::ForgetDAOStop() {
+  if (Recorder* r = WorkingRecorder()) r->SetStopCheck({});
+}
+
+void CBurnEngine::InterruptDAO() {
+  if (Recorder* r = WorkingRecorder()) r->Interrupt();
 }
 
 // ---- disc state, tray and blanking ----
@@ -416,24 +429,39 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
     };
     std::string error;
     int imageError = 0;
-    bool ok = drive->BeginDataWrite(setup, error);
+    const auto cancelled = [cancel] { return cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0; };
+    // A recorder program that stops reading or never ends is given up on at the cancel.
+    drive->SetStopCheck(cancelled);
+    // The image asked for beside the disc is made from the same stream even when the drive fails
+    // (then the stream goes on into the image alone).
+    bool driveOk = drive->BeginDataWrite(setup, error);
+    std::string driveError = driveOk ? std::string() : error;
     FILE* file = nullptr;
     // Claimed until the image is in place: another copy writing the same image keeps its own.
     int claim = -1;
-    if (ok && !image.empty() && !(file = pictavo::OpenClaimedPartial(image + ".part", claim))) {
+    bool ok = true;
+    if (!image.empty() && !(file = pictavo::OpenClaimedPartial(image + ".part", claim))) {
       imageError = errno;
       error =
           "The image file cannot be written: " + image + " (" + pictavo::PartialClaimText(imageError) + ")";
-      drive->AbortDataWrite();
+      if (driveOk) drive->AbortDataWrite();
+      driveOk = false;
       ok = false;
     }
+    if (!driveOk && !file) ok = false;
     pictavo::burn::StreamEnd end = pictavo::burn::StreamEnd::SinkFailed;
+    bool imageWhole = false;
     if (ok) {
-      post(WM_DISC_WRITE_STARTED);
+      if (driveOk) post(WM_DISC_WRITE_STARTED);
       pictavo::burn::ProgressSteps progress(setup.sectors);
       end = pictavo::burn::PumpSectors(
           pipe, setup.sectors, cancel, [&](std::span<const uint8_t> data, uint64_t n) {
-            if (!drive->WriteDataBlock(data, error)) return false;
+            if (driveOk && !drive->WriteDataBlock(data, error)) {
+              driveOk = false;
+              driveError = error;
+              drive->AbortDataWrite();
+              if (!file || cancelled()) return false;
+            }
             if (file && std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
               imageError = errno;
               error =
@@ -444,33 +472,45 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
               post(WM_DISC_WRITE_PROGRESS, static_cast<WPARAM>(n), static_cast<LPARAM>(setup.sectors));
             return true;
           });
-      if (end == pictavo::burn::StreamEnd::Complete) {
+      if (end == pictavo::burn::StreamEnd::Complete && driveOk) {
         if (setup.padding) post(WM_DISC_PADDING);
         post(WM_DISC_FLUSH_CACHE);
         post(WM_DISC_FINALIZE_STAGE, 2);
         ok = drive->FinishDataWrite(error);
         if (ok) post(WM_DISC_FINALIZE_STAGE, 3);
+        if (!ok && cancelled()) end = pictavo::burn::StreamEnd::Cancelled;
       } else {
-        drive->AbortDataWrite();
+        if (cancelled()) end = pictavo::burn::StreamEnd::Cancelled;
+        if (driveOk) drive->AbortDataWrite();
         ok = false;
         if (end == pictavo::burn::StreamEnd::Cancelled) error = "The burn was cancelled.";
         if (end == pictavo::burn::StreamEnd::ShortStream) error = "The stream ended before its last sector.";
       }
+      imageWhole = file && end == pictavo::burn::StreamEnd::Complete;
     }
+    if (!driveError.empty() && end != pictavo::burn::StreamEnd::Cancelled) {
+      error = driveError;
+      ok = false;
+    }
+    bool imageMade = false;
     if (file) {
       const bool closed = std::fclose(file) == 0;
-      if (ok && !closed) {
+      if (imageWhole && !closed) {
         imageError = errno;
         error = "The image file could not be written: " + image + " (" + std::strerror(imageError) + ")";
+        imageWhole = false;
         ok = false;
       }
       std::error_code ec;
-      if (const int put = ok ? pictavo::PutOutputInPlace(image + ".part", image) : 0; put != 0) {
+      if (const int put = imageWhole ? pictavo::PutOutputInPlace(image + ".part", image) : 0; put != 0) {
         imageError = put;
         error = "The image file could not be written: " + image + " (" + std::strerror(put) + ")";
+        imageWhole = false;
         ok = false;
       }
-      if (!ok) std::filesystem::remove(image + ".part", ec);
+      imageMade = imageWhole;
+      if (!imageMade) std::filesystem::remove(image + ".part", ec);
+      if (imageMade && !ok) WriteLog("The image file was made although the burn failed: %s", image.c_str());
     }
     if (claim >= 0) ::close(claim);
     if (end == pictavo::burn::StreamEnd::Cancelled)
@@ -484,8 +524,10 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
     {
       std::lock_guard<std::mutex> hold(m_errorLock);
       m_lastError = ok ? std::string() : error;
-      m_imageError = ok ? 0 : imageError;
+      m_imageError = ok || imageMade ? 0 : imageError;
     }
+    job->imageMade = imageMade;
+    drive->SetStopCheck({});  // the cancel event is the job's, not the drive's
     job->result = ok;
     job->running = false;
     if (done) SetEvent(done);
@@ -495,6 +537,10 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
 
 BOOL CBurnEngine::GetBurnResult() const {
   return m_burn && !m_burn->running && m_burn->result;
+}
+
+BOOL CBurnEngine::GetImageMade() const {
+  return m_burn && !m_burn->running && m_burn->imageMade;
 }
 
 int CBurnEngine::GetImageErrorCode() const {

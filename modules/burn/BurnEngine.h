@@ -139,6 +139,9 @@ class CBurnEngine : public CBurnLib {
   std::string GetLastErrorText() const;
   // When the image file written beside a burn failed: the system's error (errno); else 0.
   int GetImageErrorCode() const;
+  // After the done event: the image file asked for beside the burn is whole in its place, also
+  // when the drive failed (the stream then went on into the image alone).
+  BOOL GetImageMade() const;
   // Waits for a Burn worker to end (destructor, tests).
   void JoinBurn();
 
@@ -147,11 +150,16 @@ class CBurnEngine : public CBurnLib {
   // `text` is a 1024-byte buffer that receives the reason of a failure; `stopEvent` may be null.
   BOOL InitDAO(HWND window, char* text, HANDLE stopEvent);
   BOOL StartDAO(HWND window, char* text, HANDLE stopEvent);
+  // FALSE when the recorder failed (its reason in GetLastErrorText) or `stopEvent` is set.
   BOOL WriteData(DWORD sectorsWritten, const BYTE* data, DWORD bytes, HANDLE stopEvent);
   void SetLeadoutStart(DWORD sectors);
   BOOL FinishDAO(HWND window, char* text, HANDLE stopEvent);
   // Leaves a started write without finishing it (the disc is not closed).
   void AbortDAO();
+  // From any thread: a WriteData or FinishDAO waiting on the recorder gives up soon.
+  void InterruptDAO();
+  // After the write: InitDAO's stop event is no longer the recorder's to ask.
+  void ForgetDAOStop();
 
   // Replaces the recorders found by Initialize (tests: virtual recorders); the first becomes the
   // working one.

@@ -1,15 +1,8 @@
 #include "modules/burn/CdrdaoRecorder.h"
 
-#include <fcntl.h>
 #include <glob.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,32 +10,17 @@
 #include "modules/encoders/ChildLists.h"
 #include "modules/log/Log.h"
 
-extern char** environ;
-
 namespace pictavo::burn {
 namespace {
 
-// Starts `args` with standard input from `in` (or /dev/null) and output to /dev/null.
-pid_t Spawn(const std::vector<std::string>& args, const char* in) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in ? in : "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
+// How long `cdrdao drive-info` may take before the recorder counts as not answering.
+constexpr int kDriveInfoSeconds = 30;
 
-int WaitExit(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+bool DriveAnswers(const std::string& program, const std::string& device) {
+  ToolRun run;
+  std::string error;
+  return run.Start({program, "drive-info", "--device", device}, false, error) &&
+         run.Wait(kDriveInfoSeconds) == 0;
 }
 
 std::string Msf(uint32_t sectors) {
@@ -57,10 +35,8 @@ std::vector<std::string> FindCdrdaoDrives(const std::string& program) {
   std::vector<std::string> drives;
   glob_t found{};
   if (::glob("/dev/sr*", 0, nullptr, &found) == 0) {
-    for (size_t i = 0; i < found.gl_pathc; ++i) {
-      const pid_t pid = Spawn({program, "drive-info", "--device", found.gl_pathv[i]}, nullptr);
-      if (pid > 0 && WaitExit(pid) == 0) drives.emplace_back(found.gl_pathv[i]);
-    }
+    for (size_t i = 0; i < found.gl_pathc; ++i)
+      if (DriveAnswers(program, found.gl_pathv[i])) drives.emplace_back(found.gl_pathv[i]);
   }
   ::globfree(&found);
   return drives;
@@ -122,8 +98,7 @@ std::string CdrdaoRecorder::TocFromCueSheet(std::span<const uint8_t> cue) {
 }
 
 bool CdrdaoRecorder::Prepare(std::string& error) {
-  const pid_t pid = Spawn({m_program, "drive-info", "--device", m_device}, nullptr);
-  if (pid < 0 || WaitExit(pid) != 0) {
+  if (!DriveAnswers(m_program, m_device)) {
     error = "The recorder " + m_device + " does not answer.";
     return false;
   }
@@ -135,26 +110,20 @@ bool CdrdaoRecorder::Prepare(std::string& error) {
 }
 
 bool CdrdaoRecorder::Start(std::string& error) {
+  Abort();
   char folder[] = "/tmp/pictavo-burn-XXXXXX";
   if (!::mkdtemp(folder)) {
     error = "No room for the recorder's work files.";
     return false;
   }
   m_folder = folder;
-  const std::string toc = m_folder + "/image.toc", fifo = m_folder + "/sectors";
+  const std::string toc = m_folder + "/image.toc";
   std::ofstream(toc) << TocFromCueSheet(m_cueSheet);
-  if (::mkfifo(fifo.c_str(), 0600) != 0) {
-    error = "No room for the recorder's work files.";
-    return false;
-  }
   // Writing mode 1 lets cdrdao choose; mode 2 asks for the raw driver.
   std::vector<std::string> args = {m_program, "write", "--device", m_device, "-n"};
   if (m_mode == 2) args.insert(args.end(), {"--driver", "generic-mmc-raw"});
   args.push_back(pictavo::encoders::FileArgument(toc));
-  m_child = Spawn(args, fifo.c_str());
-  if (m_child > 0) m_fifo = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-  if (m_child <= 0 || m_fifo < 0) {
-    error = "cdrdao could not be started.";
+  if (!m_run.Start(args, true, error)) {
     Abort();
     return false;
   }
@@ -163,43 +132,25 @@ bool CdrdaoRecorder::Start(std::string& error) {
 }
 
 bool CdrdaoRecorder::Write(uint32_t, std::span<const uint8_t> data, std::string& error) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(m_fifo, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "cdrdao stopped taking data.";
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  return m_run.Feed(data, error);
 }
 
 bool CdrdaoRecorder::Finish(std::string& error) {
-  if (m_fifo >= 0) ::close(m_fifo);
-  m_fifo = -1;
-  const int rc = m_child > 0 ? WaitExit(m_child) : -1;
-  m_child = -1;
-  std::error_code ignored;
-  std::filesystem::remove_all(m_folder, ignored);
-  if (rc != 0) error = "cdrdao could not finish the disc.";
-  return rc == 0;
+  const bool ok = m_run.Finish(error);
+  RemoveFolder();
+  return ok;
 }
 
 void CdrdaoRecorder::Abort() {
-  if (m_fifo >= 0) ::close(m_fifo);
-  m_fifo = -1;
-  if (m_child > 0) {
-    ::kill(m_child, SIGTERM);
-    WaitExit(m_child);
-  }
-  m_child = -1;
-  if (!m_folder.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
-    m_folder.clear();
-  }
+  m_run.Kill();
+  RemoveFolder();
+}
+
+void CdrdaoRecorder::RemoveFolder() {
+  if (m_folder.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(m_folder, ignored);
+  m_folder.clear();
 }
 
 }  // namespace pictavo::burn

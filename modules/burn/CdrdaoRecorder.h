@@ -1,13 +1,12 @@
 // A drive written through cdrdao: the image's sectors go unchanged to cdrdao's standard input
-// (a FIFO), described by a TOC made from the raw cue sheet.
+// (a pipe made before cdrdao starts), described by a TOC made from the raw cue sheet.
 #pragma once
-
-#include <sys/types.h>
 
 #include <string>
 #include <vector>
 
 #include "modules/burn/Recorder.h"
+#include "modules/burn/ToolRun.h"
 
 namespace pictavo::burn {
 
@@ -26,20 +25,23 @@ class CdrdaoRecorder final : public Recorder {
   void SetLeadoutStart(uint32_t sectors) override { m_leadout = sectors; }
   bool Finish(std::string& error) override;
   void Abort() override;
+  void Interrupt() override { m_run.Stop(); }
+  void SetStopCheck(std::function<bool()> stopped) override { m_run.SetStopCheck(std::move(stopped)); }
 
   // The TOC cdrdao is given for a raw cue sheet: one MODE2_RAW track per track entry read from
   // standard input, with its pregap as part of the data. Empty when the sheet has no lead-out.
   static std::string TocFromCueSheet(std::span<const uint8_t> cueSheet);
 
  private:
+  void RemoveFolder();
+
   std::string m_program;
   std::string m_device;
   std::vector<uint8_t> m_cueSheet;
-  std::string m_folder;  // holds the TOC and the FIFO while writing
+  std::string m_folder;  // holds the TOC while writing
   int m_mode = 1;
   uint32_t m_leadout = 0;
-  pid_t m_child = -1;
-  int m_fifo = -1;
+  ToolRun m_run;
 };
 
 // The recorders cdrdao can see: every /dev/sr* that `cdrdao drive-info` answers for. None when

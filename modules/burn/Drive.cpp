@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 
@@ -89,6 +90,22 @@ std::string FindTool(const std::string& tool) {
 
 std::string MissingToolMessage(const std::string& tool) {
   return tool + " is not installed (Debian package " + PackageOfTool(tool) + ").";
+}
+
+namespace {
+std::atomic<bool> g_discWriteBegun{false};
+}  // namespace
+
+void NoteDiscWrite() {
+  g_discWriteBegun = true;
+}
+
+bool DiscWriteBegun() {
+  return g_discWriteBegun;
+}
+
+void ForgetDiscWrites() {
+  g_discWriteBegun = false;
 }
 
 bool Drive::ReadTrackInformation(uint32_t& freeSectors) {

@@ -134,6 +134,12 @@ std::string FindTool(const std::string& tool);
 // "xorriso is not installed (Debian package xorriso)." and alike.
 std::string MissingToolMessage(const std::string& tool);
 
+// Whether a recorder began a real (not simulated) write since ForgetDiscWrites: a job stopped
+// after that tells the user that the disc in the recorder may hold an unfinished recording.
+void NoteDiscWrite();
+bool DiscWriteBegun();
+void ForgetDiscWrites();
+
 }  // namespace pictavo::burn
 
 // The engines' name for the device object of a recorder.

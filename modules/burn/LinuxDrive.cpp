@@ -119,10 +119,10 @@ std::vector<std::unique_ptr<Drive>> FindDrives(const DriveSearch& search) {
   return drives;
 }
 
-LinuxDrive::LinuxDrive(DriveIdentity identity) : m_identity(std::move(identity)) {}
+LinuxDrive::LinuxDrive(DriveIdentity identity)
+    : m_identity(std::move(identity)), m_programs(m_identity.devicePath) {}
 
 LinuxDrive::~LinuxDrive() {
-  AbortDataWrite();
   if (m_blankChild > 0) Reap(m_blankChild, true);
 }
 
@@ -268,103 +268,53 @@ BlankState LinuxDrive::PollBlank(std::string* error) {
 }
 
 bool LinuxDrive::BeginDataWrite(const DataWriteSetup& setup, std::string& error) {
-  AbortDataWrite();
-  const std::string program = FindTool("xorriso");
-  if (program.empty()) {
-    error = MissingToolMessage("xorriso");
-    return false;
-  }
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) {
-    error = "No pipe for xorriso.";
-    return false;
-  }
-  m_writeChild = SpawnTool(XorrisoWriteArgs(program, m_identity.devicePath, setup), fds[0]);
-  ::close(fds[0]);
-  if (m_writeChild <= 0) {
-    ::close(fds[1]);
-    error = "xorriso could not be started.";
-    return false;
-  }
-  m_writeInput = fds[1];
-  return true;
+  return m_programs.BeginDataWrite(setup, error);
 }
 
 bool LinuxDrive::WriteDataBlock(std::span<const uint8_t> data, std::string& error) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(m_writeInput, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "xorriso stopped taking the stream.";
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  return m_programs.WriteDataBlock(data, error);
 }
 
 bool LinuxDrive::FinishDataWrite(std::string& error) {
-  if (m_writeChild <= 0) return false;
-  ::close(m_writeInput);
-  m_writeInput = -1;
-  const int code = Reap(m_writeChild, true);
-  m_writeChild = -1;
-  if (code != 0) error = "xorriso failed to write the disc (exit " + std::to_string(code) + ").";
-  return code == 0;
+  return m_programs.FinishDataWrite(error);
 }
 
 void LinuxDrive::AbortDataWrite() {
-  if (m_writeInput >= 0) ::close(m_writeInput);
-  m_writeInput = -1;
-  if (m_writeChild > 0) {
-    ::kill(m_writeChild, SIGTERM);
-    Reap(m_writeChild, true);
-  }
-  m_writeChild = -1;
+  m_programs.AbortDataWrite();
 }
 
 // ---- session-at-once Video-CD writing through cdrdao ----
 
 void LinuxDrive::SetWritingMode(int mode) {
-  m_mode = mode;
-  if (m_dao) m_dao->SetWritingMode(mode);
+  m_programs.SetWritingMode(mode);
 }
 
 void LinuxDrive::SetCueSheet(std::span<const uint8_t> cueSheet) {
-  m_cueSheet.assign(cueSheet.begin(), cueSheet.end());
+  m_programs.SetCueSheet(cueSheet);
 }
 
 bool LinuxDrive::Prepare(std::string& error) {
-  const std::string program = FindTool("cdrdao");
-  if (program.empty()) {
-    error = MissingToolMessage("cdrdao");
-    return false;
-  }
-  m_dao = std::make_unique<CdrdaoRecorder>(program, m_identity.devicePath);
-  m_dao->SetWritingMode(m_mode);
-  m_dao->SetCueSheet(m_cueSheet);
-  return m_dao->Prepare(error);
+  return m_programs.Prepare(error);
 }
 
 bool LinuxDrive::Start(std::string& error) {
-  return m_dao && m_dao->Start(error);
+  return m_programs.Start(error);
 }
 
 bool LinuxDrive::Write(uint32_t sectorsWritten, std::span<const uint8_t> data, std::string& error) {
-  return m_dao && m_dao->Write(sectorsWritten, data, error);
+  return m_programs.Write(sectorsWritten, data, error);
 }
 
 void LinuxDrive::SetLeadoutStart(uint32_t sectors) {
-  if (m_dao) m_dao->SetLeadoutStart(sectors);
+  m_programs.SetLeadoutStart(sectors);
 }
 
 bool LinuxDrive::Finish(std::string& error) {
-  return m_dao && m_dao->Finish(error);
+  return m_programs.Finish(error);
 }
 
 void LinuxDrive::Abort() {
-  if (m_dao) m_dao->Abort();
+  m_programs.Abort();
 }
 
 bool LinuxDrive::ReadAudioToc(AudioToc& toc) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/burn/CdrdaoRecorder.h"
 #include "modules/burn/Drive.h"
+#include "modules/burn/RecorderPrograms.h"
 
 namespace pictavo::burn {
 
@@ -37,6 +37,8 @@ class LinuxDrive final : public Drive {
   void SetLeadoutStart(uint32_t sectors) override;
   bool Finish(std::string& error) override;
   void Abort() override;
+  void Interrupt() override { m_programs.Interrupt(); }
+  void SetStopCheck(std::function<bool()> stopped) override { m_programs.SetStopCheck(std::move(stopped)); }
 
   DriveIdentity Identity() const override { return m_identity; }
   bool TestUnitReady() override;
@@ -62,13 +64,9 @@ class LinuxDrive final : public Drive {
 
   DriveIdentity m_identity;
   SenseData m_sense;
-  std::unique_ptr<CdrdaoRecorder> m_dao;
-  std::vector<uint8_t> m_cueSheet;
-  int m_mode = 1;
+  RecorderPrograms m_programs;
   pid_t m_blankChild = -1;
   BlankState m_blank = BlankState::Idle;
-  pid_t m_writeChild = -1;
-  int m_writeInput = -1;
   AudioDiscHolder m_audio;
 };
 

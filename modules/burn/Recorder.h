@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -26,6 +27,12 @@ class Recorder {
   virtual bool Finish(std::string& error) = 0;
   // Ends a write that will not be finished (stop, failure): the recorder is left idle.
   virtual void Abort() = 0;
+  // From any thread: a write or finish waiting on the recorder gives up at once or soon (a
+  // cancel, or the image beside it failed). Cleared when the next write starts.
+  virtual void Interrupt() {}
+  // Asked whenever a write or finish waits on the recorder (the job's cancel event); a recorder
+  // that never waits may ignore it.
+  virtual void SetStopCheck(std::function<bool()>) {}
 };
 
 }  // namespace pictavo::burn

@@ -6,13 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "modules/encoders/ChildLists.h"
 #include "modules/encoders/MkisoOpts.h"
 #include "modules/log/Log.h"
+#include "platform/base/DurableOutput.h"
 #include "platform/kernel/Path.h"
 
 extern char** environ;
@@ -72,10 +77,15 @@ struct Tree {
 };
 
 struct Device {
+  Device(Drive* d, StarBurnCallback c, void* ctx) : drive(d), callback(c), context(ctx) {}
   Drive* drive;
   StarBurnCallback callback;
   void* context;
   ULONG readSpeed = 0, writeSpeed = 0;
+  std::atomic<bool> stopped{false};  // StarBurnStopWrite, from any thread
+  std::string imageBeside;           // the next write also keeps its stream here
+  int imageResult = 0;               // of the last write: 1 made, else 0 and the errno in imageError
+  int imageError = 0;
 };
 
 struct Library {
@@ -145,7 +155,7 @@ int Open(void** device, char* text, ULONG size, ULONG* status, StarBurnFailure* 
   *device = nullptr;
   if (!drive)
     return Fail(text, size, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER, "No such device.");
-  *device = new Device{drive, callback, context};
+  *device = new Device(drive, callback, context);
   return Ok(status, failure);
 }
 
@@ -194,10 +204,26 @@ int Reap(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Ends a child that is to stop: SIGTERM, SIGKILL when it is still there two seconds later; reaped.
+void EndChild(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  for (int waited = 0; waited < 100; ++waited) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR)) return;
+    ::usleep(20000);
+  }
+  ::kill(pid, SIGKILL);
+  Reap(pid);
+}
+
 // Runs the master and hands its standard output to `sink` in pieces; false when it could not
-// start, failed, or the sink refused.
+// start, failed, the sink refused, or `stopped` said so (asked at least every 200 ms, so a master
+// that writes nothing holds no one).
 template <class Sink>
-bool RunMaster(const std::vector<std::string>& args, Sink sink, std::string& error) {
+bool RunMaster(const std::vector<std::string>& args, Sink sink, std::string& error,
+               const std::function<bool()>& stopped = {}) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     error = "No pipe for genisoimage.";
@@ -213,18 +239,28 @@ bool RunMaster(const std::vector<std::string>& args, Sink sink, std::string& err
   std::vector<uint8_t> buffer(1 << 16);
   bool ok = true;
   for (;;) {
+    if (stopped && stopped()) {
+      error = "The write was stopped.";
+      ok = false;
+      break;
+    }
+    pollfd wait{fds[0], POLLIN, 0};
+    if (stopped && ::poll(&wait, 1, 200) == 0) continue;
     const ssize_t n = ::read(fds[0], buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     if (!sink(buffer.data(), static_cast<size_t>(n))) {
       ok = false;
-      ::kill(pid, SIGTERM);
       break;
     }
   }
   ::close(fds[0]);
+  if (!ok) {
+    EndChild(pid);
+    return false;
+  }
   const int code = Reap(pid);
-  if (ok && code != 0) {
+  if (code != 0) {
     error = "genisoimage could not master the tree (exit " + std::to_string(code) + ").";
     ok = false;
   }
@@ -313,10 +349,7 @@ pid_t TakeReader(Tree* tree) {
 void EndRead(Tree* tree) {
   if (tree->readerFd >= 0) ::close(tree->readerFd);
   tree->readerFd = -1;
-  if (const pid_t pid = TakeReader(tree); pid > 0) {
-    ::kill(pid, SIGTERM);
-    Reap(pid);
-  }
+  if (const pid_t pid = TakeReader(tree); pid > 0) EndChild(pid);
 }
 
 // Reads the next `bytes` of the tree's image, starting its master on the first read.
@@ -720,6 +753,8 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
     return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_INVALID_PARAMETER,
                 "No device or object.");
   Device* d = AsDevice(device);
+  d->imageResult = 0;
+  d->imageError = 0;
   Tree* tree = static_cast<Tree*>(object);
   uint64_t bytes = 0;
   if (int r = TreeSize(tree, text, textSize, status, &bytes)) return r;
@@ -728,19 +763,52 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
   setup.simulate = simulate != 0;
   setup.speedKBs = static_cast<int>(d->writeSpeed);
   setup.padding = Lib().padding != 0;
+  const auto stopped = [d] { return d->stopped.load(); };
+  // A recorder program that stops reading or never ends is given up on at a stop; the drive
+  // outlives this handle, so the check goes with the write.
+  d->drive->SetStopCheck(stopped);
+  struct ForgetStop {
+    Drive* drive;
+    ~ForgetStop() { drive->SetStopCheck({}); }
+  } forget{d->drive};
   std::string error;
   if (!d->drive->BeginDataWrite(setup, error))
     return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_WRONG_MEDIUM, error,
                 d->drive->LastSense());
+  if (stopped()) {
+    d->drive->AbortDataWrite();
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_WRITE_FAILED, "The write was stopped.");
+  }
+  // The image beside the burn is the very stream the drive takes: one master, the same dates. It
+  // is kept whole even when the drive fails, so what was asked besides the disc is still made.
+  const std::string image = d->imageBeside;
+  int claim = -1;
+  FILE* file = nullptr;
+  if (!image.empty() && !(file = pictavo::OpenClaimedPartial(image + ".part", claim))) d->imageError = errno;
+  bool driveOk = true;
+  std::string driveError;
   uint64_t done = 0;
   std::vector<uint8_t> pending;  // whole sectors go to the drive
   auto progress = [&] {
     uint64_t total = bytes;
     if (d->callback) d->callback(STARBURN_EVENT_WRITE_PROGRESS, d->context, &total, &done);
   };
+  auto driveFailed = [&] {
+    driveOk = false;
+    driveError = error;
+    d->drive->AbortDataWrite();
+    return file != nullptr;  // the image goes on alone
+  };
   const bool ok = RunMaster(
       MasterArgs(pictavo::burn::FindTool("genisoimage"), *tree, false),
       [&](const uint8_t* p, size_t n) {
+        if (file && std::fwrite(p, 1, n, file) != n) {
+          d->imageError = errno;
+          std::fclose(file);
+          file = nullptr;
+          if (!driveOk) return false;
+        }
+        if (!driveOk) return true;
         pending.insert(pending.end(), p, p + n);
         const size_t whole = pending.size() / 2048 * 2048;
         if (whole < (1u << 16) && n) return true;
@@ -748,30 +816,45 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
           error = "genisoimage made more than it announced.";
           return false;
         }
-        if (!d->drive->WriteDataBlock({pending.data(), whole}, error)) return false;
+        if (!d->drive->WriteDataBlock({pending.data(), whole}, error)) return driveFailed();
         done += whole;
         pending.erase(pending.begin(), pending.begin() + static_cast<long>(whole));
         progress();
         return true;
       },
-      error);
-  bool written = ok;
+      error, stopped);
+  bool written = ok && driveOk;
   if (written && !pending.empty()) {
     const size_t whole = pending.size() / 2048 * 2048;
     written = whole == pending.size() && d->drive->WriteDataBlock({pending.data(), whole}, error);
     if (written) {
       done += whole;
       progress();
-    } else if (error.empty())
+    } else if (error.empty()) {
       error = "genisoimage ended inside a sector.";
+    }
   }
   if (written) {
     if (d->callback) d->callback(STARBURN_EVENT_SYNC_CACHE_BEGIN, d->context, nullptr, nullptr);
     written = d->drive->FinishDataWrite(error);
     if (d->callback) d->callback(STARBURN_EVENT_SYNC_CACHE_END, d->context, nullptr, nullptr);
-  } else {
+  } else if (driveOk) {
     d->drive->AbortDataWrite();
   }
+  if (!driveOk) error = driveError;
+  if (stopped()) error = "The write was stopped.";
+  if (file) {
+    // Whole when the master ended well, whatever the drive did; never when the write was stopped.
+    const bool whole = ok && !stopped() && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    if (!whole && d->imageError == 0) d->imageError = ok ? errno : EIO;
+    std::fclose(file);
+    if (whole) {
+      d->imageError = pictavo::PutOutputInPlace(image + ".part", image);
+      d->imageResult = d->imageError == 0 ? 1 : 0;
+    }
+    if (!d->imageResult) ::unlink((image + ".part").c_str());
+  }
+  if (claim >= 0) ::close(claim);
   if (!written) {
     WriteErrorLog("StarBurn write failed: %s", error.c_str());
     return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_WRITE_FAILED, error,
@@ -831,12 +914,42 @@ int StarBurn14002_PrepareVideoTree(void* tree, char* text, ULONG textSize, ULONG
   return Ok(status, nullptr);
 }
 
+void StarBurnStopWrite(void* device) {
+  if (!device) return;
+  AsDevice(device)->stopped = true;
+  AsDevice(device)->drive->Interrupt();
+}
+
+void StarBurnSetImageBeside(void* device, const char* imagePath) {
+  if (device) AsDevice(device)->imageBeside = imagePath ? imagePath : "";
+}
+
+int StarBurnImageBesideResult(void* device, int* error) {
+  if (error) *error = device ? AsDevice(device)->imageError : EINVAL;
+  return device ? AsDevice(device)->imageResult : 0;
+}
+
 void StarBurnStopTreeRead(void* tree) {
   if (!tree) return;
   auto* t = static_cast<Tree*>(tree);
+  pid_t pid;
+  {
+    std::lock_guard hold(t->readerLock);
+    t->stopped = true;
+    pid = t->readerPid;
+    if (pid > 0) ::kill(pid, SIGTERM);
+  }
+  // A master deaf to SIGTERM would hold the read for ever: SIGKILL two seconds later, while the
+  // id is still the tree's (its reader takes it before reaping, so it is never another's).
+  for (int waited = 0; pid > 0 && waited < 100; ++waited) {
+    {
+      std::lock_guard hold(t->readerLock);
+      if (t->readerPid != pid) return;
+    }
+    ::usleep(20000);
+  }
   std::lock_guard hold(t->readerLock);
-  t->stopped = true;
-  if (t->readerPid > 0) ::kill(t->readerPid, SIGTERM);
+  if (pid > 0 && t->readerPid == pid) ::kill(pid, SIGKILL);
 }
 
 int StarBurn14004_VideoTreeSize(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t* bytes) {

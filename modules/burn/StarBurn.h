@@ -172,6 +172,14 @@ int StarBurn14005_VideoTreeObject(void* tree, void** object);
 // into `buffer`. Fails when the image ends before, or its master fails.
 int StarBurn14003_ReadVideoTree(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t bytes,
                                 void* buffer);
+// Ours, no ordinals. From another thread (a cancel): the write in progress on `device` (3009)
+// ends soon, its recorder program and master ended; every later write of this handle fails.
+void StarBurnStopWrite(void* device);
+// The next 3009 of `device` also keeps the stream it masters in `imagePath` ("<image>.part",
+// renamed when whole), kept whole even when the drive fails; null or "" for none.
+void StarBurnSetImageBeside(void* device, const char* imagePath);
+// 1 when the last 3009 made its image beside; else 0 with the system's error in `error`.
+int StarBurnImageBesideResult(void* device, int* error);
 // Stops the reads of a tree from another thread (a cancel): the master of a read in progress is
 // ended, so that read fails at once, and so does every read until the tree is prepared again.
 void StarBurnStopTreeRead(void* tree);

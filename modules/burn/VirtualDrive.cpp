@@ -100,6 +100,8 @@ bool ReadStateFile(const std::string& path, FileState& state, std::string& error
         m.failBlank = n != 0;
       else if (key == "fail_track_information")
         m.failTrackInformation = n != 0;
+      else if (key == "programs")
+        m.programs = n != 0;
       else if (key == "erasing_until")
         state.erasingUntil = n;
       else if (key == "erasing_full")
@@ -137,6 +139,7 @@ bool WriteState(const std::string& folder, const FileState& state) {
       << "fail_track_information=" << (m.failTrackInformation ? 1 : 0) << "\n"
       << "write_speed=" << m.writeSpeedKBs << "\n"
       << "fail_read_at_sector=" << m.failReadAtSector << "\n";
+  if (m.programs) out << "programs=1\n";
   if (!m.audioImage.empty()) out << "audio_image=" << m.audioImage << "\n";
   if (!m.nextMedium.empty()) out << "next_medium=" << m.nextMedium << "\n";
   if (state.erasingUntil)
@@ -187,9 +190,10 @@ bool WriteVirtualMedium(const std::string& folder, const VirtualMedium& medium) 
   return WriteState(folder, state);
 }
 
-VirtualDrive::VirtualDrive(std::string folder) : m_folder(std::move(folder)) {}
+VirtualDrive::VirtualDrive(std::string folder) : m_folder(std::move(folder)), m_programs(m_folder) {}
 
-VirtualDrive::VirtualDrive(std::string folder, const VirtualMedium& medium) : m_folder(std::move(folder)) {
+VirtualDrive::VirtualDrive(std::string folder, const VirtualMedium& medium)
+    : m_folder(std::move(folder)), m_programs(m_folder) {
   WriteVirtualMedium(m_folder, medium);
 }
 
@@ -387,8 +391,13 @@ BlankState VirtualDrive::PollBlank(std::string* error) {
 
 // ---- session-at-once writing (Video CD) ----
 
+bool VirtualDrive::TakesRawSectors() const {
+  return !WithState(m_folder, [](FileState& s, bool&) { return s.medium.programs; });
+}
+
 void VirtualDrive::SetWritingMode(int mode) {
   Log("mode %d", mode);
+  m_programs.SetWritingMode(mode);
 }
 
 void VirtualDrive::SetCueSheet(std::span<const uint8_t> cueSheet) {
@@ -399,6 +408,7 @@ void VirtualDrive::SetCueSheet(std::span<const uint8_t> cueSheet) {
     line += hex;
   }
   Log("%s", line.c_str());
+  m_programs.SetCueSheet(cueSheet);
 }
 
 bool VirtualDrive::CheckWritable(std::string& error, bool dao) {
@@ -426,11 +436,14 @@ bool VirtualDrive::CheckWritable(std::string& error, bool dao) {
 
 bool VirtualDrive::Prepare(std::string& error) {
   Log("prepare");
-  return CheckWritable(error, true);
+  if (!CheckWritable(error, true)) return false;
+  m_viaPrograms = !TakesRawSectors();
+  return !m_viaPrograms || m_programs.Prepare(error);
 }
 
 bool VirtualDrive::Start(std::string& error) {
   Log("start");
+  if (m_viaPrograms) return m_programs.Start(error);
   const int64_t failAt = WithState(m_folder, [](FileState& s, bool&) { return s.medium.failAtSector; });
   std::lock_guard<std::mutex> hold(m_lock);
   m_failAt = failAt;
@@ -439,11 +452,13 @@ bool VirtualDrive::Start(std::string& error) {
   m_written = 0;
   m_data = {};
   if (!m_stream) error = "The virtual recorder cannot keep its stream.";
+  if (m_stream) NoteDiscWrite();
   return m_stream != nullptr;
 }
 
 bool VirtualDrive::Write(uint32_t sectorsWritten, std::span<const uint8_t> data, std::string& error) {
   Log("write %u %zu", sectorsWritten, data.size());
+  if (m_viaPrograms) return m_programs.Write(sectorsWritten, data, error);
   std::lock_guard<std::mutex> hold(m_lock);
   const int64_t failAt = m_failAt;
   const uint64_t first = m_written / 2352, last = (m_written + data.size()) / 2352;
@@ -465,6 +480,11 @@ void VirtualDrive::SetLeadoutStart(uint32_t sectors) {
 
 bool VirtualDrive::Finish(std::string& error) {
   Log("finish");
+  if (m_viaPrograms) {
+    if (!m_programs.Finish(error)) return false;
+    MarkWritten(m_leadout);
+    return true;
+  }
   std::lock_guard<std::mutex> hold(m_lock);
   const bool closed = m_stream && std::fclose(m_stream) == 0;
   m_stream = nullptr;
@@ -473,18 +493,13 @@ bool VirtualDrive::Finish(std::string& error) {
     error = "The virtual recorder could not close the disc.";
     return false;
   }
-  const uint32_t sectors = static_cast<uint32_t>(m_written / 2352);
-  WithState(m_folder, [&](FileState& s, bool& save) {
-    s.medium.blank = false;
-    s.medium.usedSectors = sectors;
-    save = true;
-    return true;
-  });
+  MarkWritten(static_cast<uint32_t>(m_written / 2352));
   return true;
 }
 
 void VirtualDrive::Abort() {
   Log("abort");
+  m_programs.Abort();
   std::lock_guard<std::mutex> hold(m_lock);
   if (m_stream) std::fclose(m_stream);
   m_stream = nullptr;
@@ -504,6 +519,11 @@ bool VirtualDrive::BeginDataWrite(const DataWriteSetup& setup, std::string& erro
             std::to_string(capacity) + " sectors).";
     return false;
   }
+  m_viaPrograms = !TakesRawSectors();
+  if (m_viaPrograms) {
+    m_data = setup;
+    return m_programs.BeginDataWrite(setup, error);
+  }
   std::lock_guard<std::mutex> hold(m_lock);
   if (m_stream) std::fclose(m_stream);
   m_stream = nullptr;
@@ -516,11 +536,13 @@ bool VirtualDrive::BeginDataWrite(const DataWriteSetup& setup, std::string& erro
       error = "The virtual recorder cannot keep its stream.";
       return false;
     }
+    NoteDiscWrite();
   }
   return true;
 }
 
 bool VirtualDrive::WriteDataBlock(std::span<const uint8_t> data, std::string& error) {
+  if (m_viaPrograms) return m_programs.WriteDataBlock(data, error);
   std::lock_guard<std::mutex> hold(m_lock);
   const int64_t failAt = m_failAt;
   const uint64_t first = m_written / kSector, end = (m_written + data.size() + kSector - 1) / kSector;
@@ -541,6 +563,12 @@ bool VirtualDrive::WriteDataBlock(std::span<const uint8_t> data, std::string& er
 }
 
 bool VirtualDrive::FinishDataWrite(std::string& error) {
+  if (m_viaPrograms) {
+    const bool ok = m_programs.FinishDataWrite(error);
+    Log(ok ? "data finish" : "data failed");
+    if (ok && !m_data.simulate) MarkWritten(m_data.sectors);
+    return ok;
+  }
   std::unique_lock<std::mutex> hold(m_lock);
   const bool simulate = m_data.simulate;
   const uint64_t written = m_written;
@@ -563,22 +591,27 @@ bool VirtualDrive::FinishDataWrite(std::string& error) {
   }
   hold.unlock();
   Log("data finish %llu bytes%s", static_cast<unsigned long long>(written), simulate ? " simulated" : "");
-  if (!simulate)
-    WithState(m_folder, [&](FileState& s, bool& save) {
-      s.medium.blank = false;
-      s.medium.usedSectors = static_cast<uint32_t>(written / kSector);
-      save = true;
-      return true;
-    });
+  if (!simulate) MarkWritten(static_cast<uint32_t>(written / kSector));
   return true;
 }
 
 void VirtualDrive::AbortDataWrite() {
+  m_programs.AbortDataWrite();
   std::lock_guard<std::mutex> hold(m_lock);
   if (!m_stream) return;
   std::fclose(m_stream);
   m_stream = nullptr;
   std::remove((RecordedPath() + ".part").c_str());
+}
+
+void VirtualDrive::MarkWritten(uint32_t sectors) {
+  ForgetDiscWrites();  // the disc is whole
+  WithState(m_folder, [&](FileState& s, bool& save) {
+    s.medium.blank = false;
+    s.medium.usedSectors = sectors;
+    save = true;
+    return true;
+  });
 }
 
 std::string VirtualDrive::AudioImagePath(VirtualMedium* medium) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "modules/burn/Drive.h"
+#include "modules/burn/RecorderPrograms.h"
 #include "modules/burn/VirtualRecorder.h"
 
 namespace pictavo::burn {
@@ -29,6 +30,9 @@ struct VirtualMedium {
   int64_t failReadAtSector = -1;      // an audio read that reaches this sector fails; -1 never
   std::string nextMedium;             // a file in the folder: the disc put in when this one is ejected
   bool failTrackInformation = false;  // READ TRACK INFORMATION is refused
+  // Writes go through the recorder programs (xorriso, cdrdao) with the folder as their device, as
+  // a kernel drive's do: the disc's questions stay the virtual recorder's.
+  bool programs = false;
 };
 
 // Reads "<folder>/medium.txt"; false with a reason for a damaged file (a missing file is an empty
@@ -52,7 +56,7 @@ class VirtualDrive : public Drive {
 
   // Recorder (session-at-once Video-CD writing, scrambled raw sectors)
   std::string Name() const override { return "Virtual recorder"; }
-  bool TakesRawSectors() const override { return true; }
+  bool TakesRawSectors() const override;
   void SetWritingMode(int mode) override;
   void SetCueSheet(std::span<const uint8_t> cueSheet) override;
   bool Prepare(std::string& error) override;
@@ -61,6 +65,8 @@ class VirtualDrive : public Drive {
   void SetLeadoutStart(uint32_t sectors) override;
   bool Finish(std::string& error) override;
   void Abort() override;
+  void Interrupt() override { m_programs.Interrupt(); }
+  void SetStopCheck(std::function<bool()> stopped) override { m_programs.SetStopCheck(std::move(stopped)); }
 
   // Drive
   DriveIdentity Identity() const override;
@@ -86,6 +92,8 @@ class VirtualDrive : public Drive {
   std::string AudioImagePath(VirtualMedium* medium = nullptr);
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   bool CheckWritable(std::string& error, bool dao);
+  // The medium holds a written stream of `sectors`.
+  void MarkWritten(uint32_t sectors);
 
   std::string m_folder;
   mutable std::mutex m_lock;
@@ -101,6 +109,8 @@ class VirtualDrive : public Drive {
   uint32_t m_leadout = 0;
   int64_t m_failAt = -1;  // the medium's failing sector, read when a write starts
   AudioDiscHolder m_audio;
+  RecorderPrograms m_programs;
+  bool m_viaPrograms = false;  // the write in progress goes through m_programs
 };
 
 }  // namespace pictavo::burn

@@ -1,6 +1,6 @@
 // Burning while the image is made, on a virtual recorder that keeps what it was given: the
-// stream equals the BIN file, and every failure or stop ends without a hang, a done message or
-// files left behind.
+// stream equals the BIN file; every stop ends without a hang, a done message or files left
+// behind, and a recorder that fails still leaves the image files asked for beside it, whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,21 +31,22 @@ struct BurnCase {
   int stopEventAt;     // sector at which the job's stop event is set; -1 never
   int callbackStopAt;  // sector at which the progress callback says stop; -1 never
   bool done;           // the disc and the files are finished
+  bool imageOnly;      // the recorder failed: only the files are finished
 };
 
 const BurnCase kCases[] = {
-    {"raw", true, 0, -1, false, -1, -1, true},
-    {"pipe", false, 0, -1, false, -1, -1, true},
-    {"first set-up fails", true, 1, -1, false, -1, -1, true},
-    {"both set-ups fail (raw)", true, 2, -1, false, -1, -1, false},
-    {"both set-ups fail (pipe)", false, 2, -1, false, -1, -1, false},
-    {"write fails (raw)", true, 0, 3, false, -1, -1, false},
-    {"write fails (pipe)", false, 0, 3, false, -1, -1, false},
-    {"finish fails", true, 0, -1, true, -1, -1, false},
-    {"stop mid-burn (raw)", true, 0, -1, false, 200, -1, false},
-    {"stop mid-burn (pipe)", false, 0, -1, false, 200, -1, false},
-    {"callback stop (raw)", true, 0, -1, false, -1, 300, false},
-    {"callback stop (pipe)", false, 0, -1, false, -1, 300, false},
+    {"raw", true, 0, -1, false, -1, -1, true, false},
+    {"pipe", false, 0, -1, false, -1, -1, true, false},
+    {"first set-up fails", true, 1, -1, false, -1, -1, true, false},
+    {"both set-ups fail (raw)", true, 2, -1, false, -1, -1, false, true},
+    {"both set-ups fail (pipe)", false, 2, -1, false, -1, -1, false, true},
+    {"write fails (raw)", true, 0, 3, false, -1, -1, false, true},
+    {"write fails (pipe)", false, 0, 3, false, -1, -1, false, true},
+    {"finish fails", true, 0, -1, true, -1, -1, false, true},
+    {"stop mid-burn (raw)", true, 0, -1, false, 200, -1, false, false},
+    {"stop mid-burn (pipe)", false, 0, -1, false, 200, -1, false, false},
+    {"callback stop (raw)", true, 0, -1, false, -1, 300, false, false},
+    {"callback stop (pipe)", false, 0, -1, false, -1, 300, false, false},
 };
 
 struct Stopper {
@@ -99,11 +100,15 @@ TEST(DirectBurn, StreamEqualsTheImageAndEveryFailureEndsCleanly) {
     }
     CloseHandle(job.stopEvent);
     const std::string log = ReadWholeFile(dir / "recorder.log");
-    EXPECT_EQ(rc, c.done ? 0 : 1) << log;
+    const bool files = c.done || c.imageOnly;
+    EXPECT_EQ(rc, files ? 0 : 1) << log;
     EXPECT_EQ(seen.count(WM_BURN_FINISHED), c.done ? 1u : 0u);
-    EXPECT_EQ(seen.count(WM_IMAGE_WRITE_DONE), c.done ? 1u : 0u);
-    EXPECT_EQ(fs::exists(job.binPath), c.done);
-    EXPECT_EQ(fs::exists(job.cuePath), c.done);
+    EXPECT_EQ(seen.count(WM_IMAGE_WRITE_DONE), files ? 1u : 0u);
+    EXPECT_EQ(fs::exists(job.binPath), files);
+    EXPECT_EQ(fs::exists(job.cuePath), files);
+    if (c.imageOnly && fs::exists(job.binPath))
+      EXPECT_EQ(fs::file_size(job.binPath), uint64_t{job.totalSectors} * kRawSectorBytes)
+          << "a partial image";
     EXPECT_FALSE(fs::exists(std::string(job.binPath) + ".part"));
     EXPECT_FALSE(fs::exists(std::string(job.cuePath) + ".part"));
     const bool failedBurn = c.failPrepare >= 2 || c.failWriteAt >= 0 || c.failFinish;

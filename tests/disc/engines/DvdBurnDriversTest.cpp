@@ -302,8 +302,10 @@ TEST_F(StarBurnDriver, BurnAndTreeFailuresEndTheJobOnce) {
   Dialog dialog(&list);
   drive->SetMedium(Medium(MediumKind::CdRom));  // a pressed CD cannot be written
   EXPECT_EQ(BurnDVDFolderWithStarBurn(Dvd().c_str(), &dialog), 0);
+  // The recorder's reason follows the advice.
   EXPECT_EQ(dialog.boxes,
-            std::vector<std::string>{"Burn Disc Error, Please take another disc to have a try."});
+            std::vector<std::string>{"Burn Disc Error, Please take another disc to have a try.\n"
+                                     "The medium (CD-ROM) cannot be written here."});
   EXPECT_FALSE(dialog.Finished());
 
   Dialog second(&list);

@@ -92,7 +92,7 @@ TEST(DiscSizeEstimate, WhatWeighsMoreAndWhatIsHeldAtTheRate) {
 }
 
 // Files known to the byte count as they are; only what is estimated gets the margin, and the least
-// the image can be is the figure over the quarter the figure may be above the image.
+// the image can be is half the estimated figure (the widest ratio measured is 1.66).
 TEST(DiscSizeEstimate, OnlyWhatIsEstimatedGetsAMargin) {
   struct Case {
     uint64_t known, estimated;
@@ -102,11 +102,11 @@ TEST(DiscSizeEstimate, OnlyWhatIsEstimatedGetsAMargin) {
   const Case cases[] = {
       {0, 0, 0, 0, 0},
       {0, 1, 2, 0, 1},  // rounded up
-      {0, 2500000, 3000000, 2400000, 3},
+      {0, 2500000, 3000000, 1500000, 3},
       {2500000, 0, 2500000, 2500000, 3},
       // Megabytes of 1,048,576 bytes, as every disc size the user reads.
-      {4000000000, 100000000, 4120000000, 4096000000, 3930},
-      {0, 1048576 * 5 / 6, 1048576, 838860, 1},
+      {4000000000, 100000000, 4120000000, 4060000000, 3930},
+      {0, 1048576 * 5 / 6, 1048576, 524287, 1},
       {UINT64_C(1) << 60, 0, UINT64_C(1) << 60, UINT64_C(1) << 60, INT_MAX},
   };
   for (const Case& c : cases) {
@@ -148,6 +148,32 @@ TEST(DiscSizeEstimate, TheCapacityQuestionSaysTheFigureAsItIs) {
     const std::string question = disc_fit::CapacityQuestion(facts);
     EXPECT_NE(question.find(std::string(c.said) + " by the estimate"), std::string::npos) << question;
     EXPECT_EQ(DiscSizeText(facts.neededBytes, SizeRounding::kUp), std::string(c.said).substr(12));
+  }
+}
+
+// Discs measured against their figures: the image, and the figure shown at the ratio it was
+// measured at (1.29 to 1.32 on family DVDs with titles, 1.66 on one without). The least the image
+// can be stays below each image, so a disc that holds the image is never told it will not fit.
+TEST(DiscSizeEstimate, TheLeastIsBelowEveryImageMeasured) {
+  struct Case {
+    uint64_t image;
+    double ratio;
+  };
+  const Case cases[] = {{52830208, 1.31}, {52830208, 1.29},  {52830208, 1.32},
+                        {52830208, 1.66}, {700000000, 1.66}, {4000000000, 1.5}};
+  for (const Case& c : cases) {
+    // The estimated part whose figure is `ratio` times the image.
+    const disc_size::Figure figure{0, static_cast<uint64_t>(static_cast<double>(c.image) * c.ratio * 5 / 6)};
+    EXPECT_LT(figure.LowerBytes(), c.image) << c.image << " x " << c.ratio;
+    disc_fit::Facts facts;
+    facts.outputType = DVD_OUTPUT_DVD;
+    facts.medium = true;
+    facts.neededBytes = figure.UpperBytes();
+    facts.leastBytes = figure.LowerBytes();
+    facts.capacityBytes = c.image + 647168;  // the family disc's 51 MB medium held its image
+    EXPECT_FALSE(disc_fit::CapacitySurelyShort(facts)) << c.image << " x " << c.ratio;
+    EXPECT_NE(disc_fit::CapacityQuestion(facts).find("It may not fit"), std::string::npos)
+        << disc_fit::CapacityQuestion(facts);
   }
 }
 

@@ -11,6 +11,8 @@
 #include "modules/burn/VirtualDrive.h"
 #include "tests/modules/burn/BurnFixtures.h"
 #include "tests/support/MessageWindow.h"
+#include "tests/support/RecorderStandIn.h"
+#include "tests/support/ScopedEnv.h"
 
 using namespace pictavo::burn;
 using pictavo::test::Medium;
@@ -113,7 +115,8 @@ TEST_F(DvdBurn, ImageWriterWritesTheSameFile) {
 }
 
 // Each way a burn can go wrong: the done event comes, the result is a failure with a text, and
-// neither the recorded stream nor the image file exists.
+// no recorded stream is left. The image file asked for beside the burn is still made, whole, when
+// only the recorder failed; never after a cancel or a stream that ended early.
 TEST_F(DvdBurn, FailuresEndPromptlyWithoutPartialFiles) {
   struct Row {
     const char* name;
@@ -121,19 +124,20 @@ TEST_F(DvdBurn, FailuresEndPromptlyWithoutPartialFiles) {
     size_t stopAfter;  // the producer stalls after this many bytes; SIZE_MAX: whole stream
     bool cancel;
     const char* text;
+    bool imageMade;
   };
   VirtualMedium notReady = Medium(MediumKind::DvdMinusR);
   notReady.notReadyPolls = 5;
   VirtualMedium failing = Medium(MediumKind::DvdMinusR);
   failing.failAtSector = 700;
   const Row rows[] = {
-      {"not ready", notReady, SIZE_MAX, false, "The recorder is not ready."},
-      {"CD in the drive", Medium(MediumKind::CdRom), SIZE_MAX, false, "cannot be written"},
-      {"written DVD-R", Medium(MediumKind::DvdMinusR, false), SIZE_MAX, false, "is not blank"},
-      {"no medium", Medium(MediumKind::None), SIZE_MAX, false, "No medium"},
-      {"failure at a sector", failing, SIZE_MAX, false, "Write error at sector 700."},
-      {"cancel mid-write", Medium(MediumKind::DvdMinusR), 1 << 20, true, "cancelled"},
-      {"producer ends early", Medium(MediumKind::DvdMinusR), 1 << 20, false, "ended before"},
+      {"not ready", notReady, SIZE_MAX, false, "The recorder is not ready.", true},
+      {"CD in the drive", Medium(MediumKind::CdRom), SIZE_MAX, false, "cannot be written", true},
+      {"written DVD-R", Medium(MediumKind::DvdMinusR, false), SIZE_MAX, false, "is not blank", true},
+      {"no medium", Medium(MediumKind::None), SIZE_MAX, false, "No medium", true},
+      {"failure at a sector", failing, SIZE_MAX, false, "Write error at sector 700.", true},
+      {"cancel mid-write", Medium(MediumKind::DvdMinusR), 1 << 20, true, "cancelled", false},
+      {"producer ends early", Medium(MediumKind::DvdMinusR), 1 << 20, false, "ended before", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -153,10 +157,64 @@ TEST_F(DvdBurn, FailuresEndPromptlyWithoutPartialFiles) {
     }
     EXPECT_FALSE(engine.GetBurnResult());
     EXPECT_NE(engine.GetLastErrorText().find(row.text), std::string::npos) << engine.GetLastErrorText();
-    EXPECT_FALSE(fs::exists(image));
+    EXPECT_EQ(engine.GetImageMade() != 0, row.imageMade);
+    if (row.imageMade)
+      EXPECT_TRUE(ReadAll(image) == ReadAll(iso)) << "the image is not the stream";
+    else
+      EXPECT_FALSE(fs::exists(image));
     EXPECT_FALSE(fs::exists(image + ".part"));
+    fs::remove(image);
     EXPECT_FALSE(fs::exists(drive->RecordedPath()));
     EXPECT_FALSE(fs::exists(drive->RecordedPath() + ".part"));
+  }
+}
+
+// The burn through xorriso, as on a kernel drive: a xorriso that fails gives its reason and the
+// image is still made; one that stops reading is ended at the cancel, and the burn ends then.
+TEST_F(DvdBurn, ThroughXorrisoFailsWithItsReasonAndCancelsPromptly) {
+  struct Row {
+    const char* name;
+    pictavo::test::StandIn kind;
+    bool cancel;
+    const char* text;
+    bool imageMade;
+  };
+  const Row rows[] = {
+      {"fails", pictavo::test::StandIn::kFails, false, pictavo::test::kStandInReason, true},
+      {"stops reading", pictavo::test::StandIn::kStopsReading, true, "cancelled", false},
+  };
+  const std::string xorriso = scratch / "xorriso";
+  pictavo::test::ScopedEnv named("PICTAVO_XORRISO", xorriso.c_str());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetEvent(events.cancel);
+    ResetEvent(events.done);
+    fs::remove_all(scratch / "recorder");
+    fs::create_directories(scratch / "recorder");
+    pictavo::test::WriteRecorderStandIn(xorriso, row.kind);
+    VirtualMedium medium = Medium(MediumKind::DvdPlusR);
+    medium.programs = true;
+    Use(medium);
+    const std::string image = scratch / "copy.iso";
+    {
+      PipeFeeder feeder(iso);
+      ASSERT_TRUE(engine.Burn(feeder.ReadEnd(), Sectors(iso), image.c_str(), TRUE, FALSE, 1));
+      if (row.cancel) {
+        ASSERT_TRUE(pictavo::test::FileAppears(scratch / "recorder/pid", 120));
+        SetEvent(events.cancel);
+      }
+      ASSERT_TRUE(events.WaitDone());
+      engine.JoinBurn();
+    }
+    EXPECT_FALSE(engine.GetBurnResult());
+    EXPECT_NE(engine.GetLastErrorText().find(row.text), std::string::npos) << engine.GetLastErrorText();
+    EXPECT_EQ(engine.GetImageMade() != 0, row.imageMade);
+    if (row.imageMade) EXPECT_TRUE(ReadAll(image) == ReadAll(iso)) << "the image is not the stream";
+    if (const pid_t pid = pictavo::test::StandInPid(scratch / "recorder"); pid > 0) {
+      EXPECT_NE(::kill(pid, 0), 0) << "xorriso is still running";
+      ::kill(pid, SIGKILL);
+    }
+    fs::remove(image);
   }
 }
 

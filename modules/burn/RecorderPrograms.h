@@ -1,0 +1,55 @@
+// The writing a kernel drive does through recorder programs, for one device path: data (ISO 9660)
+// streams through xorriso's cdrecord emulation, session-at-once Video CDs through cdrdao. Used by
+// the kernel's drives and by the virtual recorder when its medium asks for the programs.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "modules/burn/CdrdaoRecorder.h"
+#include "modules/burn/ToolRun.h"
+
+namespace pictavo::burn {
+
+struct DataWriteSetup;
+
+class RecorderPrograms {
+ public:
+  explicit RecorderPrograms(std::string device);
+  ~RecorderPrograms();
+
+  bool BeginDataWrite(const DataWriteSetup& setup, std::string& error);
+  bool WriteDataBlock(std::span<const uint8_t> data, std::string& error);
+  bool FinishDataWrite(std::string& error);
+  void AbortDataWrite();
+
+  void SetWritingMode(int mode);
+  void SetCueSheet(std::span<const uint8_t> cueSheet) { m_cueSheet.assign(cueSheet.begin(), cueSheet.end()); }
+  bool Prepare(std::string& error);
+  bool Start(std::string& error);
+  bool Write(uint32_t sectorsWritten, std::span<const uint8_t> data, std::string& error);
+  void SetLeadoutStart(uint32_t sectors);
+  bool Finish(std::string& error);
+  void Abort();
+
+  // Any thread; the next BeginDataWrite or Start clears it.
+  void Interrupt() { m_interrupted = true; }
+  void SetStopCheck(std::function<bool()> stopped) { m_stopCheck = std::move(stopped); }
+
+ private:
+  bool Stopped() const { return m_interrupted || (m_stopCheck && m_stopCheck()); }
+
+  std::string m_device;
+  ToolRun m_xorriso;
+  std::unique_ptr<CdrdaoRecorder> m_dao;
+  std::vector<uint8_t> m_cueSheet;
+  int m_mode = 1;
+  std::atomic<bool> m_interrupted{false};
+  std::function<bool()> m_stopCheck;  // set by the writing thread before a write
+};
+
+}  // namespace pictavo::burn

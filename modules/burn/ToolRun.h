@@ -1,0 +1,71 @@
+// One run of a recorder program (xorriso, cdrdao) that may take a stream on its standard input.
+// The pipe exists before the program starts, so neither side waits for the other to open it.
+// Every wait (room in the pipe, the program's end) wakes at least every 200 ms to look for a stop
+// and for the program's end, so a program that never reads or never ends holds no caller. What
+// the program writes to standard error is kept in an unnamed file: its last line of substance is
+// the reason of a failure, in the program's own words.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pictavo::burn {
+
+class ToolRun {
+ public:
+  ToolRun() = default;
+  ~ToolRun();
+  ToolRun(const ToolRun&) = delete;
+  ToolRun& operator=(const ToolRun&) = delete;
+
+  // Starts `args` (never through a shell): standard input a pipe when `input`, else /dev/null;
+  // standard output to /dev/null. Clears an earlier Stop.
+  bool Start(const std::vector<std::string>& args, bool input, std::string& error);
+  // Hands bytes to the program; false when it ended, stopped reading for good or was stopped.
+  bool Feed(std::span<const uint8_t> data, std::string& error);
+  // Ends the input and waits for the program; false (with its reason) when it failed, or when it
+  // was stopped first (the program is then ended).
+  bool Finish(std::string& error);
+  // Waits for the end of a program that takes no input, at most `seconds` (then ends it); its
+  // exit code, -1 for a signal, a stop or the time running out.
+  int Wait(int seconds);
+  // Ends the program: SIGTERM, SIGKILL two seconds later; reaped. Nothing when none runs.
+  void Kill();
+  // From any thread: the waits of Feed and Finish give up at their next wake.
+  void Stop() { m_stop = true; }
+  // Also polled at every wake (a cancel event); set before Start.
+  void SetStopCheck(std::function<bool()> stopped) { m_stopCheck = std::move(stopped); }
+  bool Running() const { return m_pid > 0; }
+  bool Stopped() const { return m_stop || (m_stopCheck && m_stopCheck()); }
+  // The program's last line of substance on standard error ("" when it said nothing).
+  std::string Reason() const;
+  // "<program> failed: <reason>", or "<program> failed (exit n)." when it said nothing.
+  std::string Failure() const;
+
+ private:
+  // Reaps the program when it has ended within `milliseconds`; true then.
+  bool Ended(int milliseconds);
+  void CloseInput();
+
+  std::string m_name;  // the program's file name, for the texts
+  pid_t m_pid = -1;
+  int m_pidfd = -1;
+  int m_input = -1;
+  int m_errors = -1;  // the unnamed file of standard error
+  int m_exit = -1;
+  std::atomic<bool> m_stop{false};
+  std::function<bool()> m_stopCheck;
+};
+
+// The line of `text` (standard error) that says why a program failed: the last one naming an
+// error, else the last one that is not empty; trimmed, at most 300 bytes.
+// "a\nERROR: Write error\nbye\n" -> "ERROR: Write error"; "" -> ""
+std::string ReasonLine(const std::string& text);
+
+}  // namespace pictavo::burn

@@ -1,0 +1,247 @@
+// Burning to a recorder from the burn page, as a user does, through the recorder programs: the
+// virtual recorder hands its writes to stand-ins for xorriso (DVD) and cdrdao (Video CD, Super
+// Video CD), named by PICTAVO_XORRISO and PICTAVO_CDRDAO, that keep the stream they are handed,
+// fail with a reason, or stop reading and shrug off SIGTERM. The kept streams and images are
+// judged by isoinfo, cd-info and vcd-info.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/RecorderStandIn.h"
+
+namespace {
+
+using namespace burnpage;
+using pictavo::test::Capture;
+using pictavo::test::ReadWholeFile;
+using pictavo::test::ScopedEnv;
+
+using pictavo::test::kStandInReason;
+using pictavo::test::StandIn;
+
+// What a stand-in takes before it fails or stops reading: a part of any disc's stream.
+constexpr size_t kTaken = 1000000;
+
+// A run whose recorder writes through the stand-in `tool` (xorriso or cdrdao).
+class RecorderRoad {
+ public:
+  RecorderRoad(const char* medium, const char* tool, StandIn kind)
+      : run(medium),
+        m_variable(tool == std::string("xorriso") ? "PICTAVO_XORRISO" : "PICTAVO_CDRDAO",
+                   (run.Folder() + "/" + tool).c_str()) {
+    pictavo::test::WriteRecorderStandIn(run.Folder() + "/" + tool, kind, kTaken);
+  }
+  ~RecorderRoad() {
+    // A stand-in the job left running is ended here (and the case has failed already).
+    if (const pid_t pid = StandInPid(); pid > 0) ::kill(pid, SIGKILL);
+  }
+  std::string Kept() const { return ReadWholeFile(run.RecorderFolder() + "/kept.bin"); }
+  std::string Marker() const { return run.RecorderFolder() + "/pid"; }
+  // After the cancel question is answered (Enter: its default, in any language): the wait for the
+  // box that says what the disc holds, which comes once the recorder program is stopped.
+  std::string AfterStop() const {
+    return "wait-line " + run.Folder() +
+           "/demo.log \"The burn was stopped after the recorder began writing\" 30\n"
+           "wait-window Pictavo 30\n";
+  }
+  pid_t StandInPid() const { return pictavo::test::StandInPid(run.RecorderFolder()); }
+  bool StandInGone() const { return StandInPid() > 0 && ::kill(StandInPid(), 0) != 0; }
+  bool LoggedPart(const std::string& part) const {
+    return std::any_of(run.log.begin(), run.log.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+  }
+
+  BurnPageRun run;
+
+ private:
+  ScopedEnv m_variable;
+};
+
+const char* const kBlankDvd = "version=1\nmedium=DVD+R\nblank=1\nprograms=1\n";
+const char* const kBlankCd = "version=1\nmedium=CD-R\nblank=1\nprograms=1\n";
+
+// One photo album of two slides, no menu, PAL: a DVD job of minutes on a busy machine.
+std::string DvdProject(const std::string& folder) {
+  fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", folder + "/media");
+  const std::string path = folder + "/road.r7m";
+  std::ofstream(path)
+      << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+         "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\"1\" dvd_menu=\"0\" "
+         "playback_mode=\"1\" slideshow_after_menu=\"0\" volume_label=\"ROAD\" joliet=\"1\" copies=\"1\" "
+         "write=\"1\" burn_to_disc=\"1\" write_image=\"0\" />\n"
+         "  <album kind=\"photo\" name=\"Beach\" one=\"1\" two=\"2\" duration_type=\"0\" auto_panzoom=\"0\" "
+         "music_fade=\"1\">\n"
+         "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+         "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+         "    <slide path=\"media/beach_landscape.jpg\" one=\"-1\" two=\"-1\" "
+         "transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n"
+         "    <slide path=\"media/tower_portrait.jpg\" one=\"-1\" two=\"-1\" "
+         "transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n"
+         "  </album>\n</pictavo_project>\n";
+  return path;
+}
+
+// The DVD format on the page, the image file ticked and named, then Burn now.
+std::string DvdWithImage(const std::string& image, const std::string& firstWindow, int seconds = 240) {
+  return "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
+         image + "\n" + BurnNow(firstWindow, seconds);
+}
+
+std::string IsoListing(const std::string& image) {
+  return Capture({"isoinfo", "-i", image, "-f"});
+}
+
+}  // namespace
+
+// The DVD burned through xorriso: the stream xorriso is handed is the image file made beside it,
+// byte for byte (mastered once), and both read as the DVD's files.
+TEST(RecorderRoadDemo, DvdIsBurnedAndItsImageIsTheSameStream) {
+  RecorderRoad road(kBlankDvd, "xorriso", StandIn::kKeeps);
+  const std::string image = road.run.Folder() + "/out/road.iso";
+  const std::string script = DvdWithImage(image, "Pictavo") + Shot("road-dvd-burned", "Pictavo") +
+                             "key Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(road.run.Run(script, {"--recorder", "1,0,0"}, DvdProject(road.run.Folder())));
+  EXPECT_TRUE(road.run.Logged("Burn to disc finished!"));
+  const std::string kept = road.Kept();
+  ASSERT_GT(kept.size(), 1000000u);
+  EXPECT_TRUE(kept == ReadWholeFile(image)) << "the image is not the burned stream";
+  EXPECT_NE(IsoListing(road.run.RecorderFolder() + "/kept.bin").find("/VIDEO_TS/VTS_01_1.VOB"),
+            std::string::npos);
+  EXPECT_NE(road.run.Medium().find("blank=0"), std::string::npos) << road.run.Medium();
+}
+
+// xorriso fails: the user reads its reason, and the image file ticked with the burn is made.
+TEST(RecorderRoadDemo, DvdRecorderFailureSaysWhyAndStillMakesTheImage) {
+  RecorderRoad road(kBlankDvd, "xorriso", StandIn::kFails);
+  const std::string image = road.run.Folder() + "/out/road.iso";
+  const std::string script = DvdWithImage(image, "Writing DVD") + Shot("road-dvd-failed", "Writing DVD") +
+                             "key Enter\nwait-window \"Burning Photo Album\"\nwait-text 2 lose 120\n"
+                             "click 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(road.run.Run(script, {"--recorder", "1,0,0"}, DvdProject(road.run.Folder())));
+  EXPECT_TRUE(
+      road.LoggedPart(std::string("ERROR: Burn Disc Error, Please take another disc to have a try. ") +
+                      "xorriso failed: " + kStandInReason));
+  EXPECT_NE(IsoListing(image).find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << "no whole image";
+  EXPECT_FALSE(fs::exists(image + ".part"));
+  EXPECT_NE(road.run.Medium().find("blank=1"), std::string::npos) << road.run.Medium();
+}
+
+// Cancel while xorriso no longer reads: the job ends within its guard, xorriso (deaf to SIGTERM)
+// is ended, and the user is told that the disc holds an unfinished recording.
+TEST(RecorderRoadDemo, DvdCancelledMidWriteStopsTheRecorderProgram) {
+  RecorderRoad road(kBlankDvd, "xorriso", StandIn::kStopsReading);
+  const std::string image = road.run.Folder() + "/out/road.iso";
+  const std::string script =
+      DvdWithImage(image, "Burning Photo Album") + "wait-file " + road.Marker() +
+      " 300\nclick 2\nwait-window Pictavo\nkey Enter\n" + road.AfterStop() +
+      Shot("road-dvd-cancelled", "Pictavo") +
+      "key Enter\nwait-gone \"Burning Photo Album\" 30\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(road.run.Run(script, {"--recorder", "1,0,0"}, DvdProject(road.run.Folder())));
+  EXPECT_TRUE(road.StandInGone()) << "xorriso was left running";
+  EXPECT_TRUE(road.run.Logged("User cancelled the DVD job."));
+  EXPECT_TRUE(road.run.Logged(
+      "The burn was stopped after the recorder began writing: the disc holds an unfinished recording."));
+  EXPECT_FALSE(road.LoggedPart("ERROR: DVD job failed"));
+  EXPECT_FALSE(fs::exists(image));
+  EXPECT_FALSE(fs::exists(image + ".part"));
+}
+
+namespace {
+
+// A Video-CD format on the page with the image files ticked and named, then Burn now, up to the
+// job's dialog.
+struct CdFormat {
+  const char* name;
+  const char* steps;  // after the Video-CD hint
+  const char* title;  // of the job's dialog
+  bool question;      // a Video CD of the sample leaves its music out, and says so first
+  const char* kind;   // what vcd-info calls the disc
+};
+const CdFormat kSuperVideoCd = {"svcd", "click 1243\nkey Down\nkey Enter\n", "Writing SVCD", false, "SVCD"};
+const CdFormat kVideoCd = {"vcd", "key Enter\n", "Writing Video CD", true, "VCD 2.0"};
+
+std::string CdJob(const CdFormat& format, const std::string& cue) {
+  return "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
+         "wait-window \"Burn Page Demo\"\n" +
+         std::string(format.steps) + "click 1203\nclick 1204\ntype " + cue + "\n" +
+         (format.question ? BurnNow("Video CD") + "key Enter\n" : "click 1245\n") +
+         AfterMeasuring(format.title);
+}
+
+std::string SuperVideoCd(const std::string& cue) {
+  return CdJob(kSuperVideoCd, cue);
+}
+
+std::string VcdInfo(const std::string& cue) {
+  return Capture({"vcd-info", "--no-banner", "--cue-file", cue});
+}
+
+}  // namespace
+
+// The Video CD and the Super Video CD burned through cdrdao: cdrdao is handed the image's sectors
+// as the BIN holds them, and the image reads as the disc it is.
+TEST(RecorderRoadDemo, VideoCdsAreBurnedAsTheirImage) {
+  for (const CdFormat& format : {kVideoCd, kSuperVideoCd}) {
+    SCOPED_TRACE(format.name);
+    RecorderRoad road(kBlankCd, "cdrdao", StandIn::kKeeps);
+    const std::string cue = road.run.Folder() + "/out/Road.cue";
+    fs::create_directories(road.run.Folder() + "/out");
+    const std::string script = CdJob(format, cue) + "wait-disabled 1186 420\n" +
+                               Shot(std::string("road-") + format.name + "-burned", format.title) +
+                               "click 2\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
+    road.run.ExpectInOrder(
+        {"Writing Video CD: Writing CD...",
+         "Writing Video CD: Congratulations! Your photo album CD has been made. You may play "
+         "it on TV with DVD/VCD player."});
+    const std::string bin = ReadWholeFile(road.run.Folder() + "/out/Road.bin");
+    ASSERT_GT(bin.size(), 0u);
+    EXPECT_TRUE(road.Kept() == bin) << "cdrdao was not handed the image";
+    EXPECT_NE(VcdInfo(cue).find(format.kind), std::string::npos) << VcdInfo(cue);
+  }
+}
+
+// cdrdao fails: the dialog says its reason after the advice, and the image files ticked with the
+// burn are made whole and named.
+TEST(RecorderRoadDemo, SuperVideoCdRecorderFailureSaysWhyAndStillMakesTheImage) {
+  RecorderRoad road(kBlankCd, "cdrdao", StandIn::kFails);
+  const std::string cue = road.run.Folder() + "/out/Road.cue";
+  fs::create_directories(road.run.Folder() + "/out");
+  const std::string script = SuperVideoCd(cue) + "wait-disabled 1186 420\n" +
+                             Shot("road-svcd-failed", "Writing SVCD") +
+                             "click 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
+  EXPECT_TRUE(road.LoggedPart(std::string("cdrdao failed: ") + kStandInReason));
+  EXPECT_TRUE(road.LoggedPart("The disc image was made although the burn failed: " + cue));
+  EXPECT_NE(VcdInfo(cue).find("SVCD"), std::string::npos) << VcdInfo(cue);
+  EXPECT_FALSE(fs::exists(cue + ".part"));
+}
+
+// Cancel while cdrdao no longer reads (the old road hung here for good): the job ends within its
+// guard, cdrdao is ended, no work folder is left, and the disc's state is told.
+TEST(RecorderRoadDemo, SuperVideoCdCancelledMidWriteStopsTheRecorderProgram) {
+  RecorderRoad road(kBlankCd, "cdrdao", StandIn::kStopsReading);
+  const std::string cue = road.run.Folder() + "/out/Road.cue";
+  fs::create_directories(road.run.Folder() + "/out");
+  const auto workFolders = [] {
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+      n += entry.path().filename().string().rfind("pictavo-burn-", 0) == 0;
+    return n;
+  };
+  const size_t before = workFolders();
+  const std::string script = SuperVideoCd(cue) + "wait-file " + road.Marker() +
+                             " 300\nclick 2\nwait-window Pictavo\nkey Enter\n" + road.AfterStop() +
+                             Shot("road-svcd-cancelled", "Pictavo") +
+                             "key Enter\nwait-gone \"Writing SVCD\" 30\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
+  EXPECT_TRUE(road.StandInGone()) << "cdrdao was left running";
+  EXPECT_TRUE(road.run.Logged("User cancelled the SVCD job."));
+  EXPECT_TRUE(road.run.Logged(
+      "The burn was stopped after the recorder began writing: the disc holds an unfinished recording."));
+  EXPECT_FALSE(fs::exists(cue));
+  EXPECT_LE(workFolders(), before) << "a cdrdao work folder was left";
+}

@@ -1,0 +1,218 @@
+// Writing through the recorder programs, with stand-ins for xorriso and cdrdao (named by
+// PICTAVO_XORRISO and PICTAVO_CDRDAO) that keep what they are handed in the recorder's folder, fail
+// with a reason, never read or never end. The drive is the virtual recorder with its writes handed
+// to the programs, as a kernel drive hands them.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "modules/burn/ToolRun.h"
+#include "modules/burn/VirtualDrive.h"
+#include "tests/modules/burn/BurnFixtures.h"
+#include "tests/support/Programs.h"
+#include "tests/support/RecorderStandIn.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pictavo::burn::MediumKind;
+using pictavo::burn::ReasonLine;
+using pictavo::burn::VirtualDrive;
+using pictavo::burn::VirtualMedium;
+using pictavo::test::kStandInReason;
+using pictavo::test::ScopedEnv;
+using pictavo::test::ScratchDir;
+using pictavo::test::StandIn;
+
+// Guards against a hang, not timings: a stop is taken at the next wake (200 ms) and a program
+// that ignores SIGTERM is killed two seconds later.
+constexpr auto kStopGuard = std::chrono::seconds(20);
+
+// One recorder program's road: the data write (xorriso) or the Video-CD write (cdrdao).
+struct Road {
+  const char* name;
+  const char* variable;
+  MediumKind medium;
+};
+const Road kRoads[] = {
+    {"xorriso", "PICTAVO_XORRISO", MediumKind::DvdPlusR},
+    {"cdrdao", "PICTAVO_CDRDAO", MediumKind::CdR},
+};
+
+void PrintTo(const Road& road, std::ostream* os) {
+  *os << road.name;
+}
+
+// A raw cue sheet of one mode 2 track of `sectors` sectors (absolute addresses).
+std::vector<uint8_t> CueSheet(uint32_t sectors) {
+  const uint32_t leadout = 150 + sectors;
+  return {0x41,
+          1,
+          1,
+          0x34,
+          0,
+          0,
+          2,
+          0,
+          0x41,
+          0xAA,
+          1,
+          0x01,
+          0,
+          static_cast<uint8_t>(leadout / 4500),
+          static_cast<uint8_t>(leadout / 75 % 60),
+          static_cast<uint8_t>(leadout % 75)};
+}
+
+class RecorderPrograms : public testing::TestWithParam<Road> {
+ protected:
+  RecorderPrograms() : m_tool(GetParam().variable, (m_scratch / GetParam().name).c_str()) {
+    fs::create_directories(Folder());
+    VirtualMedium medium;
+    medium.kind = GetParam().medium;
+    medium.programs = true;
+    m_drive.emplace(Folder(), medium);
+    m_stream.resize(size_t{kSectors} * SectorBytes());
+    for (size_t i = 0; i < m_stream.size(); ++i) m_stream[i] = static_cast<uint8_t>(i * 31 + i / 2352);
+  }
+  ~RecorderPrograms() override {
+    // A stand-in left behind by a failed case is ended here.
+    if (const pid_t pid = pictavo::test::StandInPid(Folder()); pid > 0) ::kill(pid, SIGKILL);
+  }
+  std::string Folder() const { return m_scratch / "recorder"; }
+  bool Data() const { return GetParam().medium != MediumKind::CdR; }
+  size_t SectorBytes() const { return Data() ? 2048 : 2352; }
+  void UseStandIn(StandIn kind) { pictavo::test::WriteRecorderStandIn(m_scratch / GetParam().name, kind); }
+  bool Begin(std::string& error) {
+    if (Data()) return m_drive->BeginDataWrite({kSectors, false, 0, false}, error);
+    m_drive->SetCueSheet(CueSheet(kSectors));
+    return m_drive->Prepare(error) && m_drive->Start(error);
+  }
+  // The whole stream in blocks of 16 sectors; false at the first refused block.
+  bool WriteAll(std::string& error) {
+    const size_t block = 16 * SectorBytes();
+    for (size_t at = 0; at < m_stream.size(); at += block) {
+      const std::span<const uint8_t> data(m_stream.data() + at, std::min(block, m_stream.size() - at));
+      if (!(Data() ? m_drive->WriteDataBlock(data, error)
+                   : m_drive->Write(static_cast<uint32_t>(at / SectorBytes()), data, error)))
+        return false;
+    }
+    return true;
+  }
+  bool Finish(std::string& error) {
+    return Data() ? m_drive->FinishDataWrite(error) : m_drive->Finish(error);
+  }
+  std::string Kept() const { return pictavo::test::ReadAll(Folder() + "/kept.bin"); }
+  // The stand-in's process id once it has said where it is.
+  pid_t StandInPid() const {
+    EXPECT_TRUE(pictavo::test::FileAppears(Folder() + "/pid", 120));
+    return pictavo::test::StandInPid(Folder());
+  }
+
+  static constexpr uint32_t kSectors = 2000;  // larger than a pipe holds
+  ScratchDir m_scratch;
+  ScopedEnv m_tool;
+  std::optional<VirtualDrive> m_drive;
+  std::vector<uint8_t> m_stream;
+};
+
+// What the program takes is the stream, byte for byte, and the disc then reads as written.
+TEST_P(RecorderPrograms, KeepTheStreamWhole) {
+  UseStandIn(StandIn::kKeeps);
+  std::string error;
+  ASSERT_TRUE(Begin(error)) << error;
+  ASSERT_TRUE(WriteAll(error)) << error;
+  ASSERT_TRUE(Finish(error)) << error;
+  EXPECT_TRUE(Kept() == std::string(m_stream.begin(), m_stream.end()));
+  EXPECT_FALSE(m_drive->Medium().blank);
+}
+
+// A program that fails gives its own reason, not the line after it; nothing hangs.
+TEST_P(RecorderPrograms, FailureSaysTheProgramsReason) {
+  UseStandIn(StandIn::kFails);
+  std::string error;
+  ASSERT_TRUE(Begin(error)) << error;
+  const bool wrote = WriteAll(error);
+  if (wrote) EXPECT_FALSE(Finish(error));
+  EXPECT_NE(error.find(kStandInReason), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().name), std::string::npos) << error;
+  EXPECT_TRUE(m_drive->Medium().blank);
+}
+
+// A program that stops reading holds the writer only until the stop: the write gives up, the
+// program (deaf to SIGTERM) is ended.
+TEST_P(RecorderPrograms, StopEndsAProgramThatNeverReads) {
+  UseStandIn(StandIn::kStopsReading);
+  std::string error;
+  ASSERT_TRUE(Begin(error)) << error;
+  auto writing = std::async(std::launch::async, [&] {
+    std::string why;
+    return WriteAll(why);
+  });
+  const pid_t pid = StandInPid();
+  ASSERT_GT(pid, 0);
+  m_drive->Interrupt();
+  ASSERT_EQ(writing.wait_for(kStopGuard), std::future_status::ready) << "the write did not give up";
+  EXPECT_FALSE(writing.get());
+  if (Data())
+    m_drive->AbortDataWrite();
+  else
+    m_drive->Abort();
+  EXPECT_NE(::kill(pid, 0), 0) << "the recorder program is still running";
+}
+
+// A program that never ends holds the finish only until the job's cancel.
+TEST_P(RecorderPrograms, CancelEndsAProgramThatNeverEnds) {
+  UseStandIn(StandIn::kNeverEnds);
+  std::atomic<bool> cancelled{false};
+  m_drive->SetStopCheck([&] { return cancelled.load(); });
+  std::string error;
+  ASSERT_TRUE(Begin(error)) << error;
+  ASSERT_TRUE(WriteAll(error)) << error;
+  auto finishing = std::async(std::launch::async, [&] {
+    std::string why;
+    return Finish(why);
+  });
+  const pid_t pid = StandInPid();
+  ASSERT_GT(pid, 0);
+  cancelled = true;
+  ASSERT_EQ(finishing.wait_for(kStopGuard), std::future_status::ready) << "the finish did not give up";
+  EXPECT_FALSE(finishing.get());
+  EXPECT_NE(::kill(pid, 0), 0) << "the recorder program is still running";
+  EXPECT_TRUE(m_drive->Medium().blank);
+}
+
+INSTANTIATE_TEST_SUITE_P(Burn, RecorderPrograms, testing::ValuesIn(kRoads),
+                         [](const testing::TestParamInfo<Road>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The line of a program's standard error that says why it failed.
+TEST(RecorderProgramReason, IsTheLastLineNamingAnError) {
+  struct Case {
+    const char* text;
+    const char* line;
+  };
+  const Case kCases[] = {
+      {"Starting...\nERROR: Write error at sector 42\nWriting finished.\n",
+       "ERROR: Write error at sector 42"},
+      {"libburn : SORRY : Drive is busy\nxorriso : FAILURE : Cannot acquire drive\n",
+       "xorriso : FAILURE : Cannot acquire drive"},
+      {"just a line\n  last words  \n\n", "last words"},
+      {"", ""},
+      {"\n\n", ""},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(ReasonLine(c.text), c.line) << c.text;
+  EXPECT_EQ(ReasonLine("ERROR: " + std::string(1000, 'x')).size(), 300u);
+}
+
+}  // namespace
