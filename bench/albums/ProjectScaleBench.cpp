@@ -6,6 +6,12 @@
 //
 //   build/bench/bench_project_scale [runs] [slides...]     (default: 3 runs; 1000 10000 100000)
 //
+// Then, per size, the steps that once froze the window at 100,000 slides, timed once each: the
+// read's first answer to input (a message posted before the open, handled by the open's first
+// pump), the first tab click after an open (the main window's "project reloaded" told first),
+// Select All + Delete, and a drag of every second slide to the end (the drag picture of the
+// visible selected rows, the drop's move and the refill).
+//
 // The photos are camera-like (gradients with grain), so each thumbnail is a busy 160 x 120
 // picture; the memory held with the project open is printed per size, with what the thumbnail
 // cache holds. 100,000 slides run once whatever `runs` says. Everything is written into a temporary folder,
@@ -13,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +29,11 @@
 #include <vector>
 
 #include "albums/AlbumEditorDlg.h"
+#include "albums/AlbumMessages.h"
+#include "albums/AlbumPhotoDlg.h"
+#include "albums/AlbumPropSheet.h"
 #include "albums/ExploreBarDlg.h"
+#include "controls/DragDropHelper.h"
 #include "modules/data/ThumbnailCache.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
@@ -45,6 +56,77 @@ double ResidentMb() {
   return 0;
 }
 
+// A window that notes when the first message posted to it was handled.
+class AnswerProbe : public CWnd {
+ public:
+  std::chrono::steady_clock::time_point answered{};
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_APP && answered == std::chrono::steady_clock::time_point{})
+      answered = std::chrono::steady_clock::now();
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+const std::vector<std::string>& LargeStepNames() {
+  static const std::vector<std::string> names = {"read's first answer", "first tab click after open",
+                                                 "select all + delete", "drag picture of the rows",
+                                                 "drop of half the slides"};
+  return names;
+}
+
+// The steps above, once each, on the project at `path`; milliseconds in LargeStepNames() order.
+std::vector<double> MeasureLargeSteps(AlbumEditorDlg& editor, AnswerProbe& probe, const std::string& path) {
+  using projectscale::MsSince;
+  std::vector<double> ms;
+  editor.NewProject();
+  pictavo::test::PumpPending();
+  probe.answered = {};
+  probe.PostMessage(WM_APP);
+  auto start = std::chrono::steady_clock::now();
+  CStringArray missing;
+  if (!editor.OpenProject(path.c_str(), missing)) return {};
+  const double open = MsSince(start);
+  pictavo::test::PumpPending();
+  ms.push_back(std::chrono::duration<double, std::milli>(probe.answered - start).count());
+  if (ms.back() > open) std::printf("  (the read answered no input: the probe waited for the open to end)\n");
+  projectscale::Settle(editor);
+
+  editor.SendMessage(WM_PROJECT_RELOADED, 1, 0);
+  start = std::chrono::steady_clock::now();
+  editor.SendMessage(WM_ALBUM_TAB_SELECTED, 0);
+  projectscale::PaintNow(editor);
+  ms.push_back(MsSince(start));
+  projectscale::Settle(editor);
+
+  AlbumPhotoDlg& page = editor.GetAlbumSheet().GetPhotoPage();
+  CListCtrl& list = page.GetListCtrl();
+  // Every second slide selected, dragged and dropped after the last row.
+  list.SetItemState(-1, 0, LVIS_SELECTED);
+  for (int row = 0; row < list.GetItemCount(); row += 2) list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  start = std::chrono::steady_clock::now();
+  POINT origin{};
+  delete CListCtrlDragHelper::BuildSelectionImage(&list, &origin);
+  const double picture = MsSince(start);
+  start = std::chrono::steady_clock::now();
+  page.MoveSelectionTo(-1);
+  projectscale::PaintNow(editor);
+  const double drop = MsSince(start);
+  projectscale::Settle(editor);
+
+  page.OnSelectAll();
+  start = std::chrono::steady_clock::now();
+  editor.RemoveSelectedPhotos();
+  projectscale::PaintNow(editor);
+  ms.push_back(MsSince(start));
+  ms.push_back(picture);
+  ms.push_back(drop);
+  editor.NewProject();
+  pictavo::test::PumpPending();
+  return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +140,9 @@ int main(int argc, char** argv) {
   setenv("HOME", (scratch / "home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
   setenv("PICTAVO_DISPLAY", "headless", 0);
+  // Numbers on rows are formatted as a desktop formats them.
+  setenv("LANG", projectscale::DesktopLocale().c_str(), 1);
+  std::printf("LANG=%s, %s display\n", std::getenv("LANG"), std::getenv("PICTAVO_DISPLAY"));
   if (!pictavo::display::Initialize()) return 1;
   pictavo::res::SetResourceRoot(std::string(PICTAVO_BIN_DIR) + "/resources");
   const std::string data = std::string(PICTAVO_SOURCE_DIR) + "/data";
@@ -74,10 +159,12 @@ int main(int argc, char** argv) {
   editor.Create(IDD_ALBUM_EDITOR, &owner);
   editor.MoveWindow(0, 0, 1000, 500);
   editor.ShowWindow(SW_SHOW);
+  AnswerProbe probe;
+  probe.CreateEx(0, nullptr, "Probe", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0);
   pictavo::test::PumpPending();
 
   const std::vector<std::string> photos = projectscale::MakePhotos(scratch / "photos", true);
-  std::vector<std::vector<double>> results;
+  std::vector<std::vector<double>> results, large;
   const double baseMb = ResidentMb();
   for (int slides : sizes) {
     const std::string path = (scratch / ("scale" + std::to_string(slides) + ".r7m")).string();
@@ -90,6 +177,11 @@ int main(int argc, char** argv) {
         projectscale::Measure(editor, path, (scratch / "saved.r7m").string(), slides >= 100000 ? 1 : runs));
     if (results.back().empty()) {
       std::fprintf(stderr, "%d slides: the project could not be opened or saved\n", slides);
+      return 1;
+    }
+    large.push_back(MeasureLargeSteps(editor, probe, path));
+    if (large.back().size() != LargeStepNames().size()) {
+      std::fprintf(stderr, "%d slides: the project could not be opened for the large steps\n", slides);
       return 1;
     }
     // The project held with every thumbnail made: opened once more, its pages shown.
@@ -142,7 +234,16 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   }
+  std::printf("%-28s", "step (ms, once)");
+  for (int slides : sizes) std::printf(" %10d", slides);
+  std::printf("\n");
+  for (size_t step = 0; step < LargeStepNames().size(); ++step) {
+    std::printf("%-28s", LargeStepNames()[step].c_str());
+    for (size_t k = 0; k < sizes.size(); ++k) std::printf(" %10.1f", large[k][step]);
+    std::printf("\n");
+  }
   editor.NewProject();
+  probe.DestroyWindow();
   editor.DestroyWindow();
   panel.DestroyWindow();
   owner.DestroyWindow();
