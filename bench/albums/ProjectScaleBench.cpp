@@ -7,10 +7,10 @@
 //   build/bench/bench_project_scale [runs] [slides...]     (default: 3 runs; 1000 10000 100000)
 //
 // Then, per size, the steps that once froze the window at 100,000 slides, timed once each: the
-// read's first answer to input (a message posted before the open, handled by the open's first
-// pump), the first tab click after an open (the main window's "project reloaded" told first),
-// Select All + Delete, and a drag of every second slide to the end (the drag picture of the
-// visible selected rows, the drop's move and the refill).
+// read's longest stretch without input (between the read's progress reports, which pump as the
+// main window's popup does), the first tab click after an open (the main
+// window's "project reloaded" told first), Select All + Delete, and a drag of every second slide to the end
+// (the drag picture of the visible selected rows, the drop's move and the refill).
 //
 // The photos are camera-like (gradients with grain), so each thumbnail is a busy 160 x 120
 // picture; the memory held with the project open is printed per size, with what the thumbnail
@@ -56,45 +56,49 @@ double ResidentMb() {
   return 0;
 }
 
-// A window that notes when the first message posted to it was handled.
-class AnswerProbe : public CWnd {
- public:
-  std::chrono::steady_clock::time_point answered{};
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_APP && answered == std::chrono::steady_clock::time_point{})
-      answered = std::chrono::steady_clock::now();
-    return CWnd::WindowProc(message, wParam, lParam);
+// The read's progress reports, as the main window's popup takes them: each lets the waiting
+// messages in. The longest stretch between two of them (or from the open's start to the first, or
+// from the last to its end) is the longest the window takes no input.
+struct ReportGaps {
+  std::chrono::steady_clock::time_point last;
+  double longestMs = 0;
+  void Note() {
+    const auto now = std::chrono::steady_clock::now();
+    longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
   }
 };
+ReportGaps g_gaps;
 
 const std::vector<std::string>& LargeStepNames() {
-  static const std::vector<std::string> names = {"read's first answer", "first tab click after open",
+  static const std::vector<std::string> names = {"read's longest deaf stretch", "first tab click after open",
                                                  "select all + delete", "drag picture of the rows",
                                                  "drop of half the slides"};
   return names;
 }
 
 // The steps above, once each, on the project at `path`; milliseconds in LargeStepNames() order.
-std::vector<double> MeasureLargeSteps(AlbumEditorDlg& editor, AnswerProbe& probe, const std::string& path) {
+std::vector<double> MeasureLargeSteps(AlbumEditorDlg& editor, const std::string& path) {
   using projectscale::MsSince;
   std::vector<double> ms;
   editor.NewProject();
   pictavo::test::PumpPending();
-  probe.answered = {};
-  probe.PostMessage(WM_APP);
-  auto start = std::chrono::steady_clock::now();
+  CDVDProject::g_m_readwrite_callback = [](void*, float) {
+    g_gaps.Note();
+    pictavo::test::PumpPending();
+    return 0;
+  };
+  g_gaps = ReportGaps{std::chrono::steady_clock::now(), 0};
   CStringArray missing;
-  if (!editor.OpenProject(path.c_str(), missing)) return {};
-  const double open = MsSince(start);
-  pictavo::test::PumpPending();
-  ms.push_back(std::chrono::duration<double, std::milli>(probe.answered - start).count());
-  if (ms.back() > open) std::printf("  (the read answered no input: the probe waited for the open to end)\n");
+  const BOOL opened = editor.OpenProject(path.c_str(), missing);
+  g_gaps.Note();
+  CDVDProject::g_m_readwrite_callback = nullptr;
+  if (!opened) return {};
+  ms.push_back(g_gaps.longestMs);
   projectscale::Settle(editor);
 
   editor.SendMessage(WM_PROJECT_RELOADED, 1, 0);
-  start = std::chrono::steady_clock::now();
+  auto start = std::chrono::steady_clock::now();
   editor.SendMessage(WM_ALBUM_TAB_SELECTED, 0);
   projectscale::PaintNow(editor);
   ms.push_back(MsSince(start));
@@ -159,8 +163,6 @@ int main(int argc, char** argv) {
   editor.Create(IDD_ALBUM_EDITOR, &owner);
   editor.MoveWindow(0, 0, 1000, 500);
   editor.ShowWindow(SW_SHOW);
-  AnswerProbe probe;
-  probe.CreateEx(0, nullptr, "Probe", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0);
   pictavo::test::PumpPending();
 
   const std::vector<std::string> photos = projectscale::MakePhotos(scratch / "photos", true);
@@ -179,7 +181,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%d slides: the project could not be opened or saved\n", slides);
       return 1;
     }
-    large.push_back(MeasureLargeSteps(editor, probe, path));
+    large.push_back(MeasureLargeSteps(editor, path));
     if (large.back().size() != LargeStepNames().size()) {
       std::fprintf(stderr, "%d slides: the project could not be opened for the large steps\n", slides);
       return 1;
@@ -243,7 +245,6 @@ int main(int argc, char** argv) {
     std::printf("\n");
   }
   editor.NewProject();
-  probe.DestroyWindow();
   editor.DestroyWindow();
   panel.DestroyWindow();
   owner.DestroyWindow();
