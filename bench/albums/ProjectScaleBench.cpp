@@ -10,7 +10,8 @@
 // read's longest stretch without input (between the read's progress reports, which pump as the
 // main window's popup does), the first tab click after an open (the main
 // window's "project reloaded" told first), Select All + Delete, and a drag of every second slide to the end
-// (the drag picture of the visible selected rows, the drop's move and the refill).
+// (the drag picture of the visible selected rows, one step of it following the pointer, the
+// drop's move and the refill).
 //
 // The photos are camera-like (gradients with grain), so each thumbnail is a busy 160 x 120
 // picture; the memory held with the project open is printed per size, with what the thumbnail
@@ -71,9 +72,9 @@ struct ReportGaps {
 ReportGaps g_gaps;
 
 const std::vector<std::string>& LargeStepNames() {
-  static const std::vector<std::string> names = {"read's longest deaf stretch", "first tab click after open",
-                                                 "select all + delete", "drag picture of the rows",
-                                                 "drop of half the slides"};
+  static const std::vector<std::string> names = {
+      "read's longest deaf stretch", "first tab click after open", "select all + delete",
+      "drag picture of the rows",    "drag step (each)",           "drop of half the slides"};
   return names;
 }
 
@@ -111,8 +112,17 @@ std::vector<double> MeasureLargeSteps(AlbumEditorDlg& editor, const std::string&
   for (int row = 0; row < list.GetItemCount(); row += 2) list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
   start = std::chrono::steady_clock::now();
   POINT origin{};
-  delete CListCtrlDragHelper::BuildSelectionImage(&list, &origin);
+  std::unique_ptr<CImageList> image(CListCtrlDragHelper::BuildSelectionImage(&list, &origin));
   const double picture = MsSince(start);
+  // Twenty steps of the picture following the pointer over the desktop.
+  double move = 0;
+  if (image != nullptr && image->BeginDrag(0, CPoint(0, 0))) {
+    CImageList::DragEnter(nullptr, CPoint(100, 100));
+    start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 20; ++i) CImageList::DragMove(CPoint(100 + 5 * i, 100 + 3 * i));
+    move = MsSince(start) / 20;
+    CImageList::EndDrag();
+  }
   start = std::chrono::steady_clock::now();
   page.MoveSelectionTo(-1);
   projectscale::PaintNow(editor);
@@ -125,6 +135,7 @@ std::vector<double> MeasureLargeSteps(AlbumEditorDlg& editor, const std::string&
   projectscale::PaintNow(editor);
   ms.push_back(MsSince(start));
   ms.push_back(picture);
+  ms.push_back(move);
   ms.push_back(drop);
   editor.NewProject();
   pictavo::test::PumpPending();
