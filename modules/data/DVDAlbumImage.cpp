@@ -146,16 +146,17 @@ int CDVDAlbumImage::DuplicateDVDImageToPos(const CDVDImageArray& images, CDVDIma
                                            CDVDImageArray* copies) {
   int at = position != nullptr ? IndexOf(position) : -1;
   if (at < 0) at = GetImageCount();
-  int made = 0;
-  for (INT_PTR i = 0; i < images.GetSize(); ++i) {
-    if (images[i] == nullptr) continue;
-    auto* copy = new CDVDImage(*images[i], this);
-    m_arrImages.InsertAt(at + made, copy);
-    if (copies != nullptr) copies->Add(copy);
-    ++made;
-  }
-  if (made > 0) MarkChanged();
-  return made;
+  // The copies are made first and go in with one shift of the slides after them: inserted one at
+  // a time, thousands of copies would shift the rest of the album once each.
+  CDVDImageArray made;
+  made.SetSize(0, images.GetSize());
+  for (INT_PTR i = 0; i < images.GetSize(); ++i)
+    if (images[i] != nullptr) made.Add(new CDVDImage(*images[i], this));
+  if (made.GetSize() == 0) return 0;
+  m_arrImages.InsertAt(at, &made);
+  if (copies != nullptr) copies->Append(made);
+  MarkChanged();
+  return static_cast<int>(made.GetSize());
 }
 
 BOOL CDVDAlbumImage::MoveDVDImagePos(CDVDImage* target, const CDVDImageArray& images) {

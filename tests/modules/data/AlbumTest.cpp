@@ -86,6 +86,16 @@ TEST(PhotoAlbum, DuplicatesGoBeforeThePositionAndAreReported) {
   EXPECT_EQ(slides.Order(), "bcabca");
 }
 
+TEST(PhotoAlbum, TheWholeAlbumDuplicatedIntoItselfKeepsItsOrder) {
+  Lettered slides("abc");
+  CDVDImageArray copies;
+  // The album's own list given as the slides to copy: each is copied once, in order.
+  EXPECT_EQ(slides.album.DuplicateDVDImageToPos(slides.album.m_arrImages, slides['b'], &copies), 3);
+  EXPECT_EQ(slides.Order(), "aabcbc");
+  ASSERT_EQ(copies.GetSize(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(copies[i], slides.album.GetImage(1 + i)) << i;
+}
+
 TEST(PhotoAlbum, RemovingTheCoverFallsBackToTheFirstSlide) {
   Lettered slides("abc");
   slides.album.Set_pAlbumImage(slides['b']);
