@@ -1,5 +1,6 @@
 // The album editor's project and album commands: new and open project, new photo and video
 // albums, delete, the commands on the current album's slides, batch collect.
+#include <unordered_set>
 #include <vector>
 
 #include "albums/AlbumEditorDlg.h"
@@ -37,6 +38,10 @@
 #define IDS_PROJECT_READ_AS_CP1252 59931
 
 namespace {
+
+// Up to this many removed rows are deleted one by one (each shifts the rows after it); past it the
+// list is filled again from what the album keeps.
+constexpr size_t kRowsRemovedOneByOne = 256;
 
 CListCtrl* PhotoListOf(AlbumPropSheet& sheet) {
   CListCtrl& list = sheet.GetPhotoPage().GetListCtrl();
@@ -127,10 +132,8 @@ int AlbumEditorDlg::OpenProject(CString strPath, CStringArray& missingFiles, int
     FillAlbumListFromProject();
     m_nActiveAlbumIndex = project->Get_nActiveAlbumIndex();
     SetActiveAlbumIndex(-1);
-    if (m_albumList.GetCount() > 0) {
-      m_albumList.SetCurSel(0);
-      ApplyAlbumSelection(FALSE, TRUE);
-    }
+    // The first album is shown once, below: each showing fills the photo list, a row a slide.
+    if (m_albumList.GetCount() > 0) m_albumList.SetCurSel(0);
   }
   // Texts typed on another computer may hold characters no face here draws.
   if (opened) LogProjectTextsWithoutFace(*project);
@@ -402,22 +405,43 @@ void AlbumEditorDlg::RemoveSelectedPhotos() {
   if (album != nullptr && list != nullptr && page.IsWindowVisible()) {
     const BOOL loading = page.IsLoadingThumbnails();
     if (loading) page.StopThumbnailLoader(1);
-    int lastRow = -1;
-    bool coverRemoved = false;
+    std::vector<int> rows;
+    CDVDImageArray slides;
     for (int row = list->GetNextItem(-1, LVNI_SELECTED); row >= 0;
-         row = list->GetNextItem(-1, LVNI_SELECTED)) {
-      auto* slide = reinterpret_cast<CDVDImage*>(list->GetItemData(row));
-      if (slide != nullptr) {
-        if (slide == album->Get_pAlbumImage()) coverRemoved = true;
-        album->RemoveDVDImage(slide);
-        // The last batch's slides may name it; none may point at a freed slide.
-        if (const int added = m_arrAddedImages.IndexOf(slide); added >= 0) m_arrAddedImages.RemoveAt(added);
-        delete slide;
-      }
-      list->DeleteItem(row);
-      lastRow = row;
+         row = list->GetNextItem(row, LVNI_SELECTED)) {
+      rows.push_back(row);
+      if (auto* slide = reinterpret_cast<CDVDImage*>(list->GetItemData(row))) slides.Add(slide);
     }
-    if (lastRow >= 0) {
+    if (!rows.empty()) {
+      CWaitCursor wait;
+      const bool coverRemoved = slides.IndexOf(album->Get_pAlbumImage()) >= 0;
+      // The album, the last batch's slides and the rows each lose the slides in one pass: one by
+      // one, a Select All of a hundred thousand slides took minutes.
+      album->RemoveDVDImage(slides);
+      const std::unordered_set<const CDVDImage*> gone(slides.GetData(), slides.GetData() + slides.GetSize());
+      INT_PTR kept = 0;
+      for (INT_PTR i = 0; i < m_arrAddedImages.GetSize(); ++i)
+        if (gone.count(m_arrAddedImages[i]) == 0) m_arrAddedImages[kept++] = m_arrAddedImages[i];
+      // None may point at a freed slide.
+      m_arrAddedImages.SetSize(kept);
+      // The row now where the last removed row was, counted after the rows before it went.
+      const int lastRow = rows.back() - static_cast<int>(rows.size() - 1);
+      list->SetRedraw(FALSE);
+      if (rows.size() <= kRowsRemovedOneByOne) {
+        // A few rows go one by one from the back; the rows after the first renumbered.
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) list->DeleteItem(*row);
+        // The same four digits the rows had when the list was filled.
+        for (int row = rows.front(); row < list->GetItemCount(); ++row)
+          list->SetItemText(row, 0, PhotoRowNumberText(row));
+      } else {
+        // Many rows: the list is filled again from the album, which costs one row for each slide
+        // left, where deleting would shift every row after each one removed.
+        page.FillPhotoList(album, TRUE);
+        list->SetItemState(-1, 0, LVIS_SELECTED);
+      }
+      for (INT_PTR i = 0; i < slides.GetSize(); ++i) delete slides[i];
+      list->SetRedraw(TRUE);
+      list->Invalidate();
       const int select = RowAfterPhotoRemoval(lastRow, list->GetItemCount());
       if (select >= 0) {
         list->SetItemState(select, LVIS_SELECTED, LVIS_SELECTED);
@@ -428,8 +452,6 @@ void AlbumEditorDlg::RemoveSelectedPhotos() {
         album->Put_bDirty(1);
       }
       RedrawAlbumList();
-      // The same four digits the rows had when the list was filled.
-      for (int row = 0; row < list->GetItemCount(); ++row) list->SetItemText(row, 0, PhotoRowNumberText(row));
       if (loading) page.ReloadThumbnails();
       RebuildTimeline();
     } else {

@@ -677,8 +677,21 @@ LRESULT AlbumPhotoDlg::OnListKeyDown(WPARAM wParam, LPARAM) {
 }
 
 LRESULT AlbumPhotoDlg::OnProjectReloaded(WPARAM, LPARAM) {
-  m_pAlbum = nullptr;
+  // The rows stay when they already show an album of the project now open, slide for slide (the
+  // open filled them): filling a hundred thousand rows again at the next tab click is not free.
+  // Anything else may name freed slides and is filled again when next shown.
+  if (!ListShowsProjectAlbum()) m_pAlbum = nullptr;
   return 0;
+}
+
+bool AlbumPhotoDlg::ListShowsProjectAlbum() {
+  if (m_pAlbum == nullptr || GetProject()->IndexOfAlbum(m_pAlbum) < 0) return false;
+  const int count = m_list.GetItemCount();
+  if (count != m_pAlbum->GetImageCount()) return false;
+  for (int row = 0; row < count; ++row)
+    if (reinterpret_cast<const CDVDImage*>(m_list.GetItemData(row)) != m_pAlbum->m_arrImages[row])
+      return false;
+  return true;
 }
 
 LRESULT AlbumPhotoDlg::OnReloadThumbnails(WPARAM, LPARAM) {

@@ -143,6 +143,9 @@ class AlbumPhotoDlg : public CPropertyPage {
   afx_msg LRESULT OnEnablePhotoBar(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
+  // Whether the rows are the current album's slides, in order, and the album is in the project.
+  bool ListShowsProjectAlbum();
+
  private:
   LRESULT OnCustomDraw(NMLVCUSTOMDRAW* pDraw);
   void DrawThumbnailItem(CDC* pDC, int nRow, const CRect& bounds, UINT nState);

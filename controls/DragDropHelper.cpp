@@ -150,9 +150,13 @@ void CDragDropHelper::ClearHighlight(CWnd* window) {
     if (m_nHighlighted != -1) {
       SetRowDropHighlight(list, m_nHighlighted, FALSE);
     } else {
-      const int count = list->GetItemCount();
-      for (int i = 0; i < count; ++i) list->SetItemState(i, 0, LVIS_DROPHILITED);
-      list->RedrawItems(0, count);
+      // Only the rows that carry the mark are touched: a list of a hundred thousand rows would
+      // otherwise be asked row by row each time the pointer leaves it.
+      for (int i = list->GetNextItem(-1, LVNI_DROPHILITED); i != -1;
+           i = list->GetNextItem(i, LVNI_DROPHILITED)) {
+        list->SetItemState(i, 0, LVIS_DROPHILITED);
+        list->RedrawItems(i, i);
+      }
     }
     list->UpdateWindow();
   } else if (window->IsKindOf(RUNTIME_CLASS(CMyListBoxA))) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "modules/data/DVDAlbumImage.h"
@@ -85,6 +86,19 @@ CString BuildInvalidItemsReport(const CDVDProject& project, const CDVDAlbumArray
     }
   }
   if (pBrokenLinks == nullptr) return report;
+  // A slide's number in its album, from one map per album: a search of the album for each
+  // missing slide costs minutes when a hundred thousand slides are missing.
+  std::unordered_map<const CDVDAlbumImage*, std::unordered_map<const CDVDImage*, int>> numbers;
+  auto slideNumber = [&numbers](const CDVDAlbumImage* album, const CDVDImage* image) {
+    auto [entry, made] = numbers.try_emplace(album);
+    if (made) {
+      entry->second.reserve(static_cast<size_t>(album->GetImageCount()));
+      for (int i = 0; i < album->GetImageCount(); ++i)
+        entry->second.try_emplace(album->m_arrImages[i], i + 1);
+    }
+    const auto found = entry->second.find(image);
+    return found != entry->second.end() ? found->second : 0;
+  };
   bool started = false;
   for (INT_PTR i = 0; i < pBrokenLinks->GetSize(); ++i) {
     const CAlbumBreakLinkInfo* info = pBrokenLinks->GetAt(i);
@@ -99,7 +113,7 @@ CString BuildInvalidItemsReport(const CDVDProject& project, const CDVDAlbumArray
       for (INT_PTR k = 0; k < info->m_arrImages.GetSize(); ++k) {
         const auto* image = static_cast<const CDVDImage*>(info->m_arrImages[k]);
         if (image == nullptr) continue;
-        AppendLine(report, FormatLang(IDS_MISSING_FILE_LINE, info->m_pImageAlbum->IndexOf(image) + 1,
+        AppendLine(report, FormatLang(IDS_MISSING_FILE_LINE, slideNumber(info->m_pImageAlbum, image),
                                       image->Get_strPathName()));
       }
     }
@@ -117,7 +131,7 @@ CString BuildInvalidItemsReport(const CDVDProject& project, const CDVDAlbumArray
     for (INT_PTR k = 0; k < info->m_arrUnreadableImages.GetSize(); ++k) {
       const auto* image = static_cast<const CDVDImage*>(info->m_arrUnreadableImages[k]);
       if (image == nullptr) continue;
-      CString line = FormatLang(IDS_MISSING_FILE_LINE, info->m_pImageAlbum->IndexOf(image) + 1,
+      CString line = FormatLang(IDS_MISSING_FILE_LINE, slideNumber(info->m_pImageAlbum, image),
                                 image->Get_strPathName());
       if (image->IsUnreadable()) line += " (" + image->GetUnreadableReason() + ")";
       AppendLine(report, line);

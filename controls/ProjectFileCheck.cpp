@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "controls/FolderWalkRun.h"
 #include "controls/ProgressWnd.h"
 #include "controls/WaitingPump.h"
 #include "modules/data/DVDProject.h"
@@ -14,9 +15,9 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Time.h"
-#include "platform/user/Timer.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
+#include "platform/user/Timer.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
@@ -36,8 +37,8 @@ void SetProjectCheckFileHook(std::function<void(int)> hook) {
   FileHook() = std::move(hook);
 }
 
-BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfoArray& brokenLinks,
-                       BOOL* pCancelled) {
+BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums,
+                       CAlbumBreakLinkInfoArray& brokenLinks, BOOL* pCancelled) {
   if (pCancelled != nullptr) *pCancelled = FALSE;
   pictavo::data::ProjectMediaCheck check(project);
   std::atomic<bool> cancel{false};
@@ -70,7 +71,10 @@ BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums, CAlb
     if (popup && now != shownDone) {
       shownDone = now;
       CString text;
-      text.Format(LoadLangFormat(IDS_CHECKING_FILE_OF), std::min(now + 1, check.Count()), check.Count());
+      // Grouped as the add's counts are: "Checking file 1,234 of 100,001".
+      text.Format(LoadLangFormat(IDS_CHECKING_FILE_OF),
+                  GroupedCount(static_cast<size_t>(std::min(now + 1, check.Count()))).GetString(),
+                  GroupedCount(static_cast<size_t>(check.Count())).GetString());
       popup->SetText(text);
       popup->SetPos(now);
     }

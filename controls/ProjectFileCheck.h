@@ -13,7 +13,7 @@ class CDVDProject;
 class CWnd;
 
 #define IDS_CHECKING_FILES 5180      // the popup's title
-#define IDS_CHECKING_FILE_OF 5181    // "Checking file %d of %d ..."
+#define IDS_CHECKING_FILE_OF 5181    // "Checking file %s of %s ...", the counts grouped
 
 // Fills the lists as CDVDProject::FindInvalidObject does and returns its result; *pCancelled
 // says the user cancelled (the lists are then empty and the output must not start).

@@ -1,5 +1,7 @@
 #include "render/EncodeProgressText.h"
 
+#include <string>
+
 #include "services/NumberText.h"
 
 namespace encode_text {
@@ -38,14 +40,15 @@ CString SilenceNotice(ULONGLONG silentMs) {
 CString FileSize(ULONGLONG bytes) {
   // Up to a thousand kilobytes without a separator, and the thousands as they always were.
   const ULONGLONG k = bytes >> 10;
-  const char group = DigitGroupSeparator();
+  const std::string group = DigitGroupSeparator();
   CString text;
   if (k <= 1000)
     text.Format("%llu KB", k);
   else if (k <= 1000000)
-    text.Format("%llu%c%03llu KB", k / 1000, group, k % 1000);
+    text.Format("%llu%s%03llu KB", k / 1000, group.c_str(), k % 1000);
   else
-    text.Format("%llu%c%03llu%c%03llu KB", k / 1000000, group, k % 1000000 / 1000, group, k % 1000);
+    text.Format("%llu%s%03llu%s%03llu KB", k / 1000000, group.c_str(), k % 1000000 / 1000, group.c_str(),
+                k % 1000);
   return text;
 }
 

@@ -55,7 +55,7 @@ packages=(
   tesseract-ocr tesseract-ocr-fra tesseract-ocr-jpn tesseract-ocr-rus
   # audio CDs: the table of contents and CD-DA sectors of drives and CUE/BIN images
   libcdio-dev libcdio-paranoia-dev
-  # a comma-decimal locale (de_DE.UTF-8) for the tests of numbers typed as people write them
+  # comma-decimal locales (de_DE.UTF-8, fr_FR.UTF-8) for the tests of numbers as people write them
   locales
 )
 
@@ -74,10 +74,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The German locale the number tests type in ("1,5"), generated once.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
-  echo "Generating the de_DE.UTF-8 locale"
-  $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
-  $SUDO locale-gen >/dev/null
-fi
+# The locales the number tests read and type numbers in: German ("1,5", "1.000") and French, whose
+# thousands are grouped with a narrow no-break space. Each generated once.
+for locale in de_DE fr_FR; do
+  if ! locale -a 2>/dev/null | grep -qix "${locale}.utf8"; then
+    echo "Generating the ${locale}.UTF-8 locale"
+    $SUDO sed -i "s/^# *\(${locale}.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^${locale}.UTF-8 UTF-8" /etc/locale.gen || echo "${locale}.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    $SUDO locale-gen >/dev/null
+  fi
+done

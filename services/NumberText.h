@@ -4,7 +4,7 @@
 #include <string>
 
 // The digits of `value` grouped by threes with the separator of the user's numbers: "1,234,567",
-// and "1.234.567" where the decimal separator is a comma (a German desktop).
+// "1.234.567" on a German desktop, "1 234 567" (narrow no-break spaces) on a French one.
 std::string GroupedDigits(unsigned long long value);
-// The separator GroupedDigits puts between groups.
-char DigitGroupSeparator();
+// The separator GroupedDigits puts between groups (UTF-8, one or more bytes).
+std::string DigitGroupSeparator();

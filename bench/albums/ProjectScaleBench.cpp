@@ -6,6 +6,13 @@
 //
 //   build/bench/bench_project_scale [runs] [slides...]     (default: 3 runs; 1000 10000 100000)
 //
+// Then, per size, the steps that once froze the window at 100,000 slides, timed once each: the
+// read's longest stretch without input (between the read's progress reports, which pump as the
+// main window's popup does), the first tab click after an open (the main
+// window's "project reloaded" told first), Select All + Delete, and a drag of every second slide to the end
+// (the drag picture of the visible selected rows, one step of it following the pointer, the
+// drop's move and the refill).
+//
 // The photos are camera-like (gradients with grain), so each thumbnail is a busy 160 x 120
 // picture; the memory held with the project open is printed per size, with what the thumbnail
 // cache holds. 100,000 slides run once whatever `runs` says. Everything is written into a temporary folder,
@@ -13,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +30,11 @@
 #include <vector>
 
 #include "albums/AlbumEditorDlg.h"
+#include "albums/AlbumMessages.h"
+#include "albums/AlbumPhotoDlg.h"
+#include "albums/AlbumPropSheet.h"
 #include "albums/ExploreBarDlg.h"
+#include "controls/DragDropHelper.h"
 #include "modules/data/ThumbnailCache.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
@@ -45,6 +57,91 @@ double ResidentMb() {
   return 0;
 }
 
+// The read's progress reports, as the main window's popup takes them: each lets the waiting
+// messages in. The longest stretch between two of them (or from the open's start to the first, or
+// from the last to its end) is the longest the window takes no input.
+struct ReportGaps {
+  std::chrono::steady_clock::time_point last;
+  double longestMs = 0;
+  void Note() {
+    const auto now = std::chrono::steady_clock::now();
+    longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  }
+};
+ReportGaps g_gaps;
+
+const std::vector<std::string>& LargeStepNames() {
+  static const std::vector<std::string> names = {
+      "read's longest deaf stretch", "first tab click after open", "select all + delete",
+      "drag picture of the rows",    "drag step (each)",           "drop of half the slides"};
+  return names;
+}
+
+// The steps above, once each, on the project at `path`; milliseconds in LargeStepNames() order.
+std::vector<double> MeasureLargeSteps(AlbumEditorDlg& editor, const std::string& path) {
+  using projectscale::MsSince;
+  std::vector<double> ms;
+  editor.NewProject();
+  pictavo::test::PumpPending();
+  CDVDProject::g_m_readwrite_callback = [](void*, float) {
+    g_gaps.Note();
+    pictavo::test::PumpPending();
+    return 0;
+  };
+  g_gaps = ReportGaps{std::chrono::steady_clock::now(), 0};
+  CStringArray missing;
+  const BOOL opened = editor.OpenProject(path.c_str(), missing);
+  g_gaps.Note();
+  CDVDProject::g_m_readwrite_callback = nullptr;
+  if (!opened) return {};
+  ms.push_back(g_gaps.longestMs);
+  projectscale::Settle(editor);
+
+  editor.SendMessage(WM_PROJECT_RELOADED, 1, 0);
+  auto start = std::chrono::steady_clock::now();
+  editor.SendMessage(WM_ALBUM_TAB_SELECTED, 0);
+  projectscale::PaintNow(editor);
+  ms.push_back(MsSince(start));
+  projectscale::Settle(editor);
+
+  AlbumPhotoDlg& page = editor.GetAlbumSheet().GetPhotoPage();
+  CListCtrl& list = page.GetListCtrl();
+  // Every second slide selected, dragged and dropped after the last row.
+  list.SetItemState(-1, 0, LVIS_SELECTED);
+  for (int row = 0; row < list.GetItemCount(); row += 2) list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  start = std::chrono::steady_clock::now();
+  POINT origin{};
+  std::unique_ptr<CImageList> image(CListCtrlDragHelper::BuildSelectionImage(&list, &origin));
+  const double picture = MsSince(start);
+  // Twenty steps of the picture following the pointer over the desktop.
+  double move = 0;
+  if (image != nullptr && image->BeginDrag(0, CPoint(0, 0))) {
+    CImageList::DragEnter(nullptr, CPoint(100, 100));
+    start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 20; ++i) CImageList::DragMove(CPoint(100 + 5 * i, 100 + 3 * i));
+    move = MsSince(start) / 20;
+    CImageList::EndDrag();
+  }
+  start = std::chrono::steady_clock::now();
+  page.MoveSelectionTo(-1);
+  projectscale::PaintNow(editor);
+  const double drop = MsSince(start);
+  projectscale::Settle(editor);
+
+  page.OnSelectAll();
+  start = std::chrono::steady_clock::now();
+  editor.RemoveSelectedPhotos();
+  projectscale::PaintNow(editor);
+  ms.push_back(MsSince(start));
+  ms.push_back(picture);
+  ms.push_back(move);
+  ms.push_back(drop);
+  editor.NewProject();
+  pictavo::test::PumpPending();
+  return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +155,9 @@ int main(int argc, char** argv) {
   setenv("HOME", (scratch / "home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
   setenv("PICTAVO_DISPLAY", "headless", 0);
+  // Numbers on rows are formatted as a desktop formats them.
+  setenv("LANG", projectscale::DesktopLocale().c_str(), 1);
+  std::printf("LANG=%s, %s display\n", std::getenv("LANG"), std::getenv("PICTAVO_DISPLAY"));
   if (!pictavo::display::Initialize()) return 1;
   pictavo::res::SetResourceRoot(std::string(PICTAVO_BIN_DIR) + "/resources");
   const std::string data = std::string(PICTAVO_SOURCE_DIR) + "/data";
@@ -77,7 +177,7 @@ int main(int argc, char** argv) {
   pictavo::test::PumpPending();
 
   const std::vector<std::string> photos = projectscale::MakePhotos(scratch / "photos", true);
-  std::vector<std::vector<double>> results;
+  std::vector<std::vector<double>> results, large;
   const double baseMb = ResidentMb();
   for (int slides : sizes) {
     const std::string path = (scratch / ("scale" + std::to_string(slides) + ".r7m")).string();
@@ -90,6 +190,11 @@ int main(int argc, char** argv) {
         projectscale::Measure(editor, path, (scratch / "saved.r7m").string(), slides >= 100000 ? 1 : runs));
     if (results.back().empty()) {
       std::fprintf(stderr, "%d slides: the project could not be opened or saved\n", slides);
+      return 1;
+    }
+    large.push_back(MeasureLargeSteps(editor, path));
+    if (large.back().size() != LargeStepNames().size()) {
+      std::fprintf(stderr, "%d slides: the project could not be opened for the large steps\n", slides);
       return 1;
     }
     // The project held with every thumbnail made: opened once more, its pages shown.
@@ -140,6 +245,14 @@ int main(int argc, char** argv) {
       const double base = results[0][step];
       std::printf(" %10.2f %8.3f %6.1f", ms, 1000 * ms / sizes[k], base > 0 ? ms / base : 0.0);
     }
+    std::printf("\n");
+  }
+  std::printf("%-28s", "step (ms, once)");
+  for (int slides : sizes) std::printf(" %10d", slides);
+  std::printf("\n");
+  for (size_t step = 0; step < LargeStepNames().size(); ++step) {
+    std::printf("%-28s", LargeStepNames()[step].c_str());
+    for (size_t k = 0; k < sizes.size(); ++k) std::printf(" %10.1f", large[k][step]);
     std::printf("\n");
   }
   editor.NewProject();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/kernel/SystemInfo.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/NumberText.h"
@@ -35,7 +36,7 @@ std::string DiscSizeText(uint64_t bytes, SizeRounding rounding) {
       char text[16];
       // The decimal mark follows the user's numbers, as the grouping does ("2,9 MB" in German).
       std::snprintf(text, sizeof text, "%d%c%d MB", static_cast<int>(tenths / 10),
-                    DigitGroupSeparator() == '.' ? ',' : '.', static_cast<int>(tenths % 10));
+                    pictavo::UserDecimalSeparator(), static_cast<int>(tenths % 10));
       return text;
     }
   }

@@ -108,9 +108,31 @@ BOOL CDVDAlbumImage::RemoveDVDImage(CDVDImage* image) {
 }
 
 BOOL CDVDAlbumImage::RemoveDVDImage(const CDVDImageArray& images) {
-  BOOL all = TRUE;
-  for (INT_PTR i = 0; i < images.GetSize(); ++i) all &= RemoveDVDImage(images[i]);
-  return all;
+  // One pass over the album with the slides to go in a set: removing a hundred thousand slides
+  // one by one would search and shift the array once per slide.
+  std::unordered_set<const CDVDImage*> going(images.GetData(), images.GetData() + images.GetSize());
+  going.erase(nullptr);
+  INT_PTR kept = 0;
+  size_t removed = 0;
+  bool curGone = false, coverGone = false;
+  for (INT_PTR i = 0; i < m_arrImages.GetSize(); ++i) {
+    CDVDImage* image = m_arrImages[i];
+    if (going.count(image) == 0) {
+      m_arrImages[kept++] = image;
+      continue;
+    }
+    ++removed;
+    curGone = curGone || image == m_pCurImage;
+    coverGone = coverGone || image == m_pAlbumImage;
+    if (image->m_pAlbum == this) image->m_pAlbum = nullptr;
+  }
+  if (removed == 0) return going.empty() && images.GetSize() == 0;
+  m_arrImages.SetSize(kept);
+  if (curGone) m_pCurImage = nullptr;
+  if (coverGone) m_pAlbumImage = GetImageCount() > 0 ? m_arrImages[0] : nullptr;
+  MarkChanged();
+  // FALSE, as one by one, when a slide given was not here (or was given twice).
+  return removed == static_cast<size_t>(images.GetSize()) ? TRUE : FALSE;
 }
 
 int CDVDAlbumImage::DuplicateDVDImageToPos(CDVDImage* image, CDVDImage* position, CDVDImageArray* copies) {
@@ -124,43 +146,44 @@ int CDVDAlbumImage::DuplicateDVDImageToPos(const CDVDImageArray& images, CDVDIma
                                            CDVDImageArray* copies) {
   int at = position != nullptr ? IndexOf(position) : -1;
   if (at < 0) at = GetImageCount();
-  int made = 0;
-  for (INT_PTR i = 0; i < images.GetSize(); ++i) {
-    if (images[i] == nullptr) continue;
-    auto* copy = new CDVDImage(*images[i], this);
-    m_arrImages.InsertAt(at + made, copy);
-    if (copies != nullptr) copies->Add(copy);
-    ++made;
-  }
-  if (made > 0) MarkChanged();
-  return made;
+  // The copies are made first and go in with one shift of the slides after them: inserted one at
+  // a time, thousands of copies would shift the rest of the album once each.
+  CDVDImageArray made;
+  made.SetSize(0, images.GetSize());
+  for (INT_PTR i = 0; i < images.GetSize(); ++i)
+    if (images[i] != nullptr) made.Add(new CDVDImage(*images[i], this));
+  if (made.GetSize() == 0) return 0;
+  m_arrImages.InsertAt(at, &made);
+  if (copies != nullptr) copies->Append(made);
+  MarkChanged();
+  return static_cast<int>(made.GetSize());
 }
 
 BOOL CDVDAlbumImage::MoveDVDImagePos(CDVDImage* target, const CDVDImageArray& images) {
+  // Sets rather than searches: a drop of thousands of slides stays linear in the album's size.
+  const std::unordered_set<const CDVDImage*> held(m_arrImages.GetData(),
+                                                  m_arrImages.GetData() + m_arrImages.GetSize());
+  std::unordered_set<const CDVDImage*> isMoving;
   std::vector<CDVDImage*> moving;
   for (INT_PTR i = 0; i < images.GetSize(); ++i)
-    if (IndexOf(images[i]) >= 0 && std::find(moving.begin(), moving.end(), images[i]) == moving.end())
-      moving.push_back(images[i]);
+    if (held.count(images[i]) != 0 && isMoving.insert(images[i]).second) moving.push_back(images[i]);
   if (moving.empty()) return FALSE;
-  const auto isMoving = [&](const CDVDImage* s) {
-    return std::find(moving.begin(), moving.end(), s) != moving.end();
-  };
   // The slides go before the target; a target that moves itself stands for the next slide that
   // stays.
-  CDVDImage* anchor = nullptr;
-  int targetIndex = target != nullptr ? IndexOf(target) : -1;
-  if (targetIndex >= 0) {
-    for (int i = targetIndex; i < GetImageCount(); ++i)
-      if (!isMoving(m_arrImages[i])) {
-        anchor = m_arrImages[i];
-        break;
-      }
-  }
   std::vector<CDVDImage*> order;
-  for (int i = 0; i < GetImageCount(); ++i)
-    if (!isMoving(m_arrImages[i])) order.push_back(m_arrImages[i]);
-  auto at = anchor != nullptr ? std::find(order.begin(), order.end(), anchor) : order.end();
-  order.insert(at, moving.begin(), moving.end());
+  order.reserve(static_cast<size_t>(GetImageCount()));
+  bool targetSeen = false, placed = false;
+  for (int i = 0; i < GetImageCount(); ++i) {
+    CDVDImage* image = m_arrImages[i];
+    targetSeen = targetSeen || (target != nullptr && image == target);
+    if (isMoving.count(image) != 0) continue;
+    if (targetSeen && !placed) {
+      order.insert(order.end(), moving.begin(), moving.end());
+      placed = true;
+    }
+    order.push_back(image);
+  }
+  if (!placed) order.insert(order.end(), moving.begin(), moving.end());
   for (size_t i = 0; i < order.size(); ++i) m_arrImages[static_cast<INT_PTR>(i)] = order[i];
   MarkChanged();
   return TRUE;
@@ -176,8 +199,13 @@ BOOL CDVDAlbumImage::ReArrangeImageOrder() {
 
 BOOL CDVDAlbumImage::ReArrangeImageOrder(const CDVDImageArray& order) {
   if (order.GetSize() != m_arrImages.GetSize()) return FALSE;
+  // Every slide of the album exactly once, checked with sets rather than a search per slide.
+  const std::unordered_set<const CDVDImage*> held(m_arrImages.GetData(),
+                                                  m_arrImages.GetData() + m_arrImages.GetSize());
+  std::unordered_set<const CDVDImage*> seen;
+  seen.reserve(static_cast<size_t>(order.GetSize()));
   for (INT_PTR i = 0; i < order.GetSize(); ++i)
-    if (IndexOf(order[i]) < 0 || order.IndexOf(order[i]) != i) return FALSE;
+    if (held.count(order[i]) == 0 || !seen.insert(order[i]).second) return FALSE;
   for (INT_PTR i = 0; i < order.GetSize(); ++i) m_arrImages[i] = order[i];
   MarkChanged();
   return TRUE;

@@ -7,8 +7,10 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +41,8 @@ namespace {
 constexpr size_t kBeginning = 4096;
 // No project comes near it: 20,000 slides with their texts take a few megabytes.
 constexpr size_t kLargestProjectFile = size_t{64} << 20;
+// How often the reading thread reports while a worker reads and parses the file, in milliseconds.
+constexpr int kFirstPhaseReportMs = 20;
 
 // A file that cannot be represented: the reader stops with this.
 struct Damaged {
@@ -561,16 +565,40 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
         static_cast<long long>(pf::kLargestProjectFile >> 20));
     return pf::Fail(ERROR_INVALID_DATA, message);
   }
-  if (bytes.size() == pf::kBeginning)
-    bytes += pf::ReadUpTo(
-        fd, pf::kLargestProjectFile + 1 - bytes.size(),
-        static_cast<size_t>(st.st_size) + 1 - std::min(bytes.size(), static_cast<size_t>(st.st_size)));
-  ::close(fd);
-  if (bytes.size() > pf::kLargestProjectFile) return notProject();  // grew while it was read
-  const pf::FileStamp stamp = pf::StampOf(native, bytes);
   pf::Progress progress;
   progress.Report(0.0f);
-  pf::ProjectText text = pf::DecodeProjectText(std::move(bytes));
+  // Reading, decoding and parsing a large file take seconds: they run on a worker while this
+  // thread keeps reporting, so that the popup shows, the windows paint and Cancel is answered.
+  pf::FileStamp stamp;
+  pf::ProjectText text;
+  pugi::xml_document doc;
+  pugi::xml_parse_result parsed;
+  bool grew = false;
+  bool cancelled = false;
+  {
+    auto work = std::async(std::launch::async, [&] {
+      if (bytes.size() == pf::kBeginning)
+        bytes += pf::ReadUpTo(
+            fd, pf::kLargestProjectFile + 1 - bytes.size(),
+            static_cast<size_t>(st.st_size) + 1 - std::min(bytes.size(), static_cast<size_t>(st.st_size)));
+      ::close(fd);
+      grew = bytes.size() > pf::kLargestProjectFile;
+      if (grew) return;
+      stamp = pf::StampOf(native, bytes);
+      text = pf::DecodeProjectText(std::move(bytes));
+      if (text.unreadable.empty())
+        parsed = doc.load_buffer_inplace(text.utf8.data(), text.utf8.size(), pugi::parse_default,
+                                         pugi::encoding_utf8);
+    });
+    while (work.wait_for(std::chrono::milliseconds(pf::kFirstPhaseReportMs)) != std::future_status::ready)
+      cancelled = cancelled || !progress.Report(0.0f);
+    work.get();
+  }
+  if (grew) return notProject();
+  if (cancelled) {
+    message.Format("The opening of %s was cancelled. The open project was left as it was.", native.c_str());
+    return pf::Fail(ERROR_OPERATION_ABORTED, message);
+  }
   if (!text.unreadable.empty()) {
     if (foreign) return unsupported();
     message.Format(
@@ -579,9 +607,6 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
         native.c_str(), text.unreadable.c_str());
     return pf::Fail(ERROR_NOT_SUPPORTED, message);
   }
-  pugi::xml_document doc;
-  const pugi::xml_parse_result parsed =
-      doc.load_buffer_inplace(text.utf8.data(), text.utf8.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
     if (foreign) return unsupported();
     // A project file is XML: one that holds no element at all is some other file, and a byte

@@ -3,7 +3,9 @@
 // windows beneath it show, recomposed whenever the image moves or is shown again.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/Geometry.h"
@@ -12,6 +14,7 @@
 #include "platform/comctl/ImageListData.h"
 #include "platform/comctl/ImageListDraw.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Region.h"
 #include "platform/gdi/Surface.h"
 #include "platform/user/Display.h"
 #include "platform/user/User.h"
@@ -26,7 +29,10 @@ constexpr uint32_t kOpacity = 170;
 // One drag at a time, driven by the thread that began it.
 struct DragState {
   HIMAGELIST list = nullptr;  // our copy of the dragged image
-  Picture image;              // the image, straight alpha
+  // The image, straight alpha, and the region of its visible pixels: both fixed for the drag and
+  // shared by the state's copies, so a mouse move copies neither.
+  std::shared_ptr<const Picture> image = std::make_shared<Picture>();
+  std::shared_ptr<const gdi::RegionData> shape = std::make_shared<gdi::RegionData>();
   POINT hotspot{};
   HWND lock = nullptr;
   bool entered = false;
@@ -67,7 +73,7 @@ RECT ImageRectOnScreen(const DragState& drag) {
   const RECT lock = LockRect(drag.lock);
   const int x = lock.left + drag.position.x - drag.hotspot.x;
   const int y = lock.top + drag.position.y - drag.hotspot.y;
-  return RECT{x, y, x + drag.image.width, y + drag.image.height};
+  return RECT{x, y, x + drag.image->width, y + drag.image->height};
 }
 
 // What our other top-level windows (and the desktop) show under `area`.
@@ -102,7 +108,7 @@ void Recompose(DragState& drag) {
   const RECT area = ImageRectOnScreen(drag);
   drag.painted = Beneath(area, drag.window);
   for (size_t i = 0; i < drag.painted.pixels.size(); ++i) {
-    const uint32_t px = drag.image.pixels[i];
+    const uint32_t px = drag.image->pixels[i];
     const uint32_t a = (px >> 24) * kOpacity / 255;
     if (a == 0) continue;
     uint32_t& out = drag.painted.pixels[i];
@@ -115,29 +121,28 @@ void Recompose(DragState& drag) {
   }
 }
 
-// The window's shape: the image's visible pixels, cut to the lock window.
-void Shape(const DragState& drag) {
-  HRGN shape = CreateRectRgn(0, 0, 0, 0);
-  for (int y = 0; y < drag.image.height; ++y) {
+// The region of an image's visible pixels, built once a drag.
+gdi::RegionData VisiblePixels(const Picture& image) {
+  std::vector<std::vector<gdi::Span>> rows(static_cast<size_t>(std::max(image.height, 0)));
+  for (int y = 0; y < image.height; ++y) {
     int x = 0;
-    while (x < drag.image.width) {
-      while (x < drag.image.width && (drag.image.At(x, y) >> 24) == 0) ++x;
+    while (x < image.width) {
+      while (x < image.width && (image.At(x, y) >> 24) == 0) ++x;
       const int start = x;
-      while (x < drag.image.width && (drag.image.At(x, y) >> 24) != 0) ++x;
-      if (x > start) {
-        HRGN run = CreateRectRgn(start, y, x, y + 1);
-        CombineRgn(shape, shape, run, RGN_OR);
-        DeleteObject(run);
-      }
+      while (x < image.width && (image.At(x, y) >> 24) != 0) ++x;
+      if (x > start) rows[static_cast<size_t>(y)].push_back(gdi::Span{start, x});
     }
   }
+  return gdi::RegionData::FromRows(0, rows);
+}
+
+// The window's shape: the image's visible pixels, cut to the lock window.
+void Shape(const DragState& drag) {
   const RECT area = ImageRectOnScreen(drag);
   RECT lock = LockRect(drag.lock);
   OffsetRect(&lock, -area.left, -area.top);
-  HRGN clip = CreateRectRgnIndirect(&lock);
-  CombineRgn(shape, shape, clip, RGN_AND);
-  DeleteObject(clip);
-  SetWindowRgn(drag.window, shape, FALSE);  // the window owns the region now
+  SetWindowRgn(drag.window, gdi::CreateRgnFromData(drag.shape->Intersected(lock)),
+               FALSE);  // the window owns it
 }
 
 // Places and paints the window as the state says (the lock is not held: this sends messages).
@@ -247,7 +252,8 @@ BOOL ImageList_BeginDrag(HIMAGELIST himlTrack, int index, int dxHotspot, int dyH
   std::lock_guard lock(g_lock);
   DragState& drag = Drag();
   drag.list = copy;
-  drag.image = std::move(image);
+  drag.shape = std::make_shared<const pictavo::gdi::RegionData>(VisiblePixels(image));
+  drag.image = std::make_shared<const Picture>(std::move(image));
   drag.hotspot = POINT{dxHotspot, dyHotspot};
   drag.entered = false;
   drag.shown = false;

@@ -210,7 +210,39 @@ LANGID pictavo::LangIdFromLocale(const char* locale) {
   return fallback;
 }
 
-char pictavo::UserDecimalSeparator() {
+namespace {
+
+// The user's number format, read from the locale's files once per locale name: loading a locale
+// maps and unmaps its files, far too dear for every row of a list. The name is looked up on each
+// call (cheap), so a changed environment is followed.
+struct NumberFormatCache {
+  std::mutex lock;
+  bool valid = false;                // guarded by lock
+  std::string name;                  // guarded by lock
+  pictavo::UserNumberFormat format;  // guarded by lock
+};
+
+NumberFormatCache& NumberFormats() {
+  static NumberFormatCache cache;
+  return cache;
+}
+
+pictavo::UserNumberFormat ReadNumberFormat(const std::string& name) {
+  pictavo::UserNumberFormat format;
+  if (name.empty()) return format;
+  const locale_t locale = ::newlocale(LC_NUMERIC_MASK, name.c_str(), static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) return format;
+  const char* radix = ::nl_langinfo_l(RADIXCHAR, locale);
+  // A separator of more than one byte (none of the usual ones) is not offered.
+  if (radix != nullptr && radix[0] != '\0' && radix[1] == '\0') format.decimal = radix[0];
+  if (const char* group = ::nl_langinfo_l(THOUSEP, locale); group != nullptr) format.group = group;
+  ::freelocale(locale);
+  return format;
+}
+
+}  // namespace
+
+pictavo::UserNumberFormat pictavo::UserNumbers() {
   std::string name;
   {
     std::lock_guard lock(EnvironmentLock());
@@ -220,14 +252,18 @@ char pictavo::UserDecimalSeparator() {
         break;
       }
   }
-  if (name.empty()) return '.';
-  const locale_t locale = ::newlocale(LC_NUMERIC_MASK, name.c_str(), static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) return '.';
-  const char* radix = ::nl_langinfo_l(RADIXCHAR, locale);
-  // A separator of more than one byte (none of the usual ones) is not offered.
-  const char separator = radix != nullptr && radix[0] != '\0' && radix[1] == '\0' ? radix[0] : '.';
-  ::freelocale(locale);
-  return separator;
+  NumberFormatCache& cache = NumberFormats();
+  std::lock_guard lock(cache.lock);
+  if (!cache.valid || cache.name != name) {
+    cache.format = ReadNumberFormat(name);
+    cache.name = std::move(name);
+    cache.valid = true;
+  }
+  return cache.format;
+}
+
+char pictavo::UserDecimalSeparator() {
+  return UserNumbers().decimal;
 }
 
 LANGID GetSystemDefaultLangID() {

@@ -1,6 +1,8 @@
 // Facts about the system: version, folders, names, language, environment.
 #pragma once
 
+#include <string>
+
 #include "platform/base/WinTypes.h"
 
 #define VER_PLATFORM_WIN32s 0u
@@ -111,4 +113,12 @@ LANGID LangIdFromLocale(const char* locale);
 // The decimal separator of the user's number format (LC_ALL, else LC_NUMERIC, else LANG, as the
 // C library reads them): ',' under "de_DE.UTF-8", '.' under "C" or a locale that is not installed.
 char UserDecimalSeparator();
+// The user's number format as the locale names it: the decimal separator ('.' when unknown) and
+// the thousands separator in UTF-8 ("." under "de_DE.UTF-8", U+202F under "fr_FR.UTF-8", empty
+// under "C"). Read from the locale once and again only when its name changes.
+struct UserNumberFormat {
+  char decimal = '.';
+  std::string group;
+};
+UserNumberFormat UserNumbers();
 }  // namespace pictavo

@@ -270,6 +270,91 @@ TEST_F(AlbumEditorTest, RemovingSlidesRenumbersSelectsTheNextAndLeavesNoDangling
     EXPECT_GE(album->IndexOf(editor.GetAddedImages()[i]), 0);
 }
 
+TEST_F(AlbumEditorTest, RemovingManySlidesLeavesRowsThatMirrorTheAlbum) {
+  // Past a few hundred rows the list is filled again instead of deleting row by row: the rows
+  // left, their numbers, the selection and the cover come out as a one-by-one removal leaves them.
+  constexpr int kSlides = 700;
+  const std::string photo = Touch(photos / "Many" / "p.jpg");
+  struct Case {
+    const char* name;
+    std::vector<int> kept;  // rows not selected
+    int selectedAfter;      // -1: none
+  } cases[] = {
+      {"all but three", {0, 350, 699}, 2},  // the last removed row was 698, now row 2
+      {"all but the last", {699}, 0},
+      {"select all", {}, -1},
+      {"around a few", {350, 351, 352, 400}, 3},  // past the end: the last row
+  };
+  {
+    CDVDProject* project = GetProject();
+    CDVDAlbumImage* album = project->AllocImageAlbum(nullptr);
+    album->Set_strAlbumName("Many");
+    project->AddAlbum(album);
+    CDVDImageArray slides;
+    for (int i = 0; i < kSlides; ++i) {
+      auto* slide = new CDVDImage(album);
+      slide->Put_strPathName(photo.c_str());
+      slides.Add(slide);
+    }
+    album->AddDVDImage(slides);
+  }
+  const std::string path = (photos / "many.r7m").string();
+  ASSERT_TRUE(GetProject()->SaveToFile(path.c_str()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CStringArray missing;
+    ASSERT_TRUE(editor.OpenProject(path.c_str(), missing));
+    auto* album = static_cast<CDVDAlbumImage*>(GetProject()->GetAlbum(0));
+    album->Set_pAlbumImage(album->GetImage(kSlides / 2 + 10));  // removed in every case
+    std::vector<CDVDImage*> expected;
+    for (int row : c.kept) expected.push_back(album->GetImage(row));
+    ASSERT_EQ(Rows().GetItemCount(), kSlides);
+    Rows().SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    for (int row : c.kept) Rows().SetItemState(row, 0, LVIS_SELECTED);
+    editor.RemoveSelectedPhotos();
+    ASSERT_EQ(album->GetImageCount(), static_cast<int>(expected.size()));
+    ASSERT_EQ(Rows().GetItemCount(), static_cast<int>(expected.size()));
+    for (int row = 0; row < Rows().GetItemCount(); ++row) {
+      EXPECT_EQ(album->GetImage(row), expected[static_cast<size_t>(row)]) << row;
+      EXPECT_EQ(reinterpret_cast<CDVDImage*>(Rows().GetItemData(row)), expected[static_cast<size_t>(row)])
+          << row;
+      EXPECT_STREQ(Rows().GetItemText(row, 0), PhotoRowNumberText(row)) << row;
+    }
+    EXPECT_EQ(Rows().GetNextItem(-1, LVNI_SELECTED), c.selectedAfter);
+    if (c.selectedAfter >= 0) EXPECT_EQ(Rows().GetNextItem(c.selectedAfter, LVNI_SELECTED), -1);
+    EXPECT_EQ(album->Get_pAlbumImage(), expected.empty() ? nullptr : expected.front());
+    for (INT_PTR i = 0; i < editor.GetAddedImages().GetSize(); ++i)
+      EXPECT_GE(album->IndexOf(editor.GetAddedImages()[i]), 0);
+  }
+}
+
+TEST_F(AlbumEditorTest, AReloadKeepsTheRowsThatShowTheOpenedAlbumAndDropsOthers) {
+  CDVDAlbumBase* slot = nullptr;
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+    ASSERT_TRUE(editor.AddPhotoFile(&slot, Touch(photos / "Kept" / name).c_str(), nullptr, "Kept"));
+  const std::string path = (photos / "kept.r7m").string();
+  ASSERT_TRUE(GetProject()->SaveToFile(path.c_str()));
+  CStringArray missing;
+  ASSERT_TRUE(editor.OpenProject(path.c_str(), missing));
+  AlbumPhotoDlg& page = editor.GetAlbumSheet().GetPhotoPage();
+  CDVDAlbumImage* opened = page.GetAlbum();
+  ASSERT_NE(opened, nullptr);
+  ASSERT_EQ(opened, GetProject()->GetAlbum(0));
+  // The main window's word after an open: the rows already show the album, and stay.
+  editor.SendMessage(WM_PROJECT_RELOADED, 1, 0);
+  EXPECT_EQ(page.GetAlbum(), opened);
+  // Rows that no longer match the album (a slide added behind the page's back) are filled again
+  // at the next showing.
+  auto* extra = new CDVDImage(opened);
+  extra->Put_strPathName(Touch(photos / "Kept" / "d.jpg").c_str());
+  opened->AddDVDImage(extra);
+  editor.SendMessage(WM_PROJECT_RELOADED, 1, 0);
+  EXPECT_EQ(page.GetAlbum(), nullptr);
+  editor.SendMessage(WM_ALBUM_TAB_SELECTED, 0);
+  EXPECT_EQ(page.GetAlbum(), opened);
+  EXPECT_EQ(Rows().GetItemCount(), 4);
+}
+
 TEST_F(AlbumEditorTest, RotatingSelectedSlidesStaysWithinATurnAndReordersFollowTheRows) {
   CDVDAlbumBase* slot = nullptr;
   for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,15 @@
 #include "tests/support/MessagePump.h"
 
 namespace projectscale {
+
+// The locale the runs go under, as a desktop names one: LANG when it names a UTF-8 locale, else
+// C.UTF-8. A row's numbers are formatted for it, which costs what it costs on a desktop.
+inline std::string DesktopLocale() {
+  const char* lang = std::getenv("LANG");
+  const std::string name = lang != nullptr ? lang : "";
+  const bool utf8 = name.find("UTF-8") != std::string::npos || name.find("utf8") != std::string::npos;
+  return utf8 ? name : "C.UTF-8";
+}
 
 // The steps timed, in the order they run.
 inline const std::vector<std::string>& StepNames() {

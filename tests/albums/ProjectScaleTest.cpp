@@ -14,6 +14,7 @@
 
 #include "tests/albums/AlbumEditorFixture.h"
 #include "tests/albums/ProjectScale.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ class ProjectScaleTest : public albumtest::AlbumEditorFixture {};
 
 TEST_F(ProjectScaleTest, TenTimesTheSlidesCostAtMostTwentyTimesTheTimeAtEveryStep) {
   constexpr double kFloorMs = 10;
+  const std::string locale = projectscale::DesktopLocale();
+  pictavo::test::ScopedEnv desktop("LANG", locale.c_str());
   const std::vector<std::string> photos = projectscale::MakePhotos(files / "photos");
   std::vector<double> times[2];
   const int sizes[2] = {1000, 10000};

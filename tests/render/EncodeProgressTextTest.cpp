@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/EncodeProgressText.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -46,6 +47,22 @@ TEST(EncodeProgressText, FileSizesInKilobytesWithThousandsSeparated) {
       {ULONGLONG{6} << 30, "6,291,456 KB"},  // past 4 GB
   };
   for (const auto& c : cases) EXPECT_EQ(S(encode_text::FileSize(c.bytes)), c.text) << c.bytes;
+}
+
+TEST(EncodeProgressText, FileSizesGroupedAsTheDesktopGroupsThousands) {
+  const struct {
+    const char* locale;
+    ULONGLONG bytes;
+    const char* text;
+  } cases[] = {
+      {"C.UTF-8", 2000000000, "1,953,125 KB"},
+      {"de_DE.UTF-8", 2000000000, "1.953.125 KB"},
+      {"fr_FR.UTF-8", 2000000000, "1\u202F953\u202F125 KB"},
+  };
+  for (const auto& c : cases) {
+    pictavo::test::ScopedEnv locale("LC_ALL", c.locale);
+    EXPECT_EQ(S(encode_text::FileSize(c.bytes)), c.text) << c.locale;
+  }
 }
 
 TEST(EncodeProgressText, PercentagesAreTruncatedAndCapped) {

@@ -19,6 +19,13 @@ TEST(NumberText, DigitsAreGroupedWithTheUsersSeparator) {
       {"de_DE.UTF-8", 999, "999"},
       {"de_DE.UTF-8", 1000, "1.000"},
       {"de_DE.UTF-8", 18446744073709551615ull, "18.446.744.073.709.551.615"},
+      // French groups with the locale's own mark (a narrow no-break space), not the point that a
+      // comma decimal would suggest.
+      {"fr_FR.UTF-8", 1543, "1\u202F543"},
+      {"fr_FR.UTF-8", 1234567, "1\u202F234\u202F567"},
+      // Back to a locale read before: the remembered format follows the environment.
+      {"de_DE.UTF-8", 1543, "1.543"},
+      {"C.UTF-8", 1543, "1,543"},
   };
   for (const Case& c : kCases) {
     pictavo::test::ScopedEnv locale("LC_ALL", c.locale);

@@ -58,9 +58,11 @@ TEST(PhotoAlbum, MoveSlidesBeforeATarget) {
     char target;  // 0: to the end
     const char* order;
   } cases[] = {
-      {"d", 'a', "dabce"},  {"ae", 'c', "baecd"},
-      {"b", 0, "acdeb"},    {"bc", 'c', "abcde"},  // a target that moves stands for the next slide that stays
-      {"ea", 'b', "eabcd"},                        // in the order given
+      {"d", 'a', "dabce"},   {"ae", 'c', "baecd"},    {"b", 0, "acdeb"},
+      {"bc", 'c', "abcde"},  // a target that moves stands for the next slide that stays
+      {"ea", 'b', "eabcd"},  // in the order given
+      {"ee", 'a', "eabcd"},  // a slide named twice moves once
+      {"bcd", 'e', "abcde"}, {"abcde", 'c', "abcde"}, {"ca", 'e', "bdcae"},
   };
   for (const Case& c : cases) {
     Lettered slides("abcde");
@@ -84,6 +86,16 @@ TEST(PhotoAlbum, DuplicatesGoBeforeThePositionAndAreReported) {
   EXPECT_EQ(slides.Order(), "bcabca");
 }
 
+TEST(PhotoAlbum, TheWholeAlbumDuplicatedIntoItselfKeepsItsOrder) {
+  Lettered slides("abc");
+  CDVDImageArray copies;
+  // The album's own list given as the slides to copy: each is copied once, in order.
+  EXPECT_EQ(slides.album.DuplicateDVDImageToPos(slides.album.m_arrImages, slides['b'], &copies), 3);
+  EXPECT_EQ(slides.Order(), "aabcbc");
+  ASSERT_EQ(copies.GetSize(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(copies[i], slides.album.GetImage(1 + i)) << i;
+}
+
 TEST(PhotoAlbum, RemovingTheCoverFallsBackToTheFirstSlide) {
   Lettered slides("abc");
   slides.album.Set_pAlbumImage(slides['b']);
@@ -95,6 +107,37 @@ TEST(PhotoAlbum, RemovingTheCoverFallsBackToTheFirstSlide) {
   EXPECT_EQ(removed->GetAlbum(), nullptr);
   EXPECT_FALSE(slides.album.RemoveDVDImage(removed));
   delete removed;
+}
+
+TEST(PhotoAlbum, RemovingManySlidesAtOnce) {
+  struct Case {
+    const char* removed;
+    char cover, current;
+    bool all;  // every slide given was in the album, once
+    const char* order;
+    char coverAfter, currentAfter;  // 0: none
+  } cases[] = {
+      {"bd", 'a', 'c', true, "ace", 'a', 'c'},
+      {"ab", 'b', 'a', true, "cde", 'c', 0},  // the cover falls back to the first slide left
+      {"abcde", 'c', 'c', true, "", 0, 0},
+      {"eca", 'a', 'e', true, "bd", 'b', 0},
+      {"bb", 'b', 'd', false, "acde", 'a', 'd'},
+  };
+  for (const Case& c : cases) {
+    Lettered slides("abcde");
+    slides.album.Set_pAlbumImage(slides[c.cover]);
+    slides.album.m_pCurImage = slides[c.current];
+    CDVDImageArray removed;
+    removed.Copy(slides.Pick(c.removed));
+    EXPECT_EQ(slides.album.RemoveDVDImage(removed) != FALSE, c.all) << c.removed;
+    EXPECT_EQ(slides.Order(), c.order) << c.removed;
+    EXPECT_EQ(slides.album.Get_pAlbumImage(), c.coverAfter ? slides[c.coverAfter] : nullptr) << c.removed;
+    EXPECT_EQ(slides.album.m_pCurImage, c.currentAfter ? slides[c.currentAfter] : nullptr) << c.removed;
+    for (INT_PTR i = 0; i < removed.GetSize(); ++i) EXPECT_EQ(removed[i]->GetAlbum(), nullptr) << c.removed;
+    // Each slide once: the album gave them back to the caller.
+    for (INT_PTR i = 0; i < removed.GetSize(); ++i)
+      if (removed.IndexOf(removed[i]) == i) delete removed[i];
+  }
 }
 
 TEST(PhotoAlbum, ChangesMarkTheAlbumAndTheProjectDirty) {

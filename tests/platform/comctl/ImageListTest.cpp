@@ -339,6 +339,39 @@ TEST_F(ImageListTest, DragImageFollowsTheDragOverTheDesktop) {
   EXPECT_EQ(ImageList_GetDragImage(nullptr, nullptr), nullptr);
 }
 
+TEST_F(ImageListTest, TheDragWindowIsShapedLikeTheImageCutToItsLockWindowAtEveryMove) {
+  Host host(RECT{50, 60, 350, 260});
+  HIMAGELIST list = TwoImages();
+  // Image 0: the right half of 8 x 8 visible; the window's corner follows the point.
+  ASSERT_TRUE(ImageList_BeginDrag(list, 0, 0, 0));
+  ImageList_Destroy(list);
+  struct Case {
+    int x, y;    // relative to the lock window
+    RECT shape;  // in the drag window's own coordinates
+  } cases[] = {
+      {10, 20, {4, 0, 8, 8}},   {296, 20, {4, 0, 4, 8}},  // past the right edge nothing is left
+      {294, 195, {4, 0, 6, 5}},                           // cut at the right and the bottom
+      {-6, -3, {6, 3, 8, 8}},                             // cut at the left and the top
+      {100, 100, {4, 0, 8, 8}},                           // and whole again
+  };
+  ASSERT_TRUE(ImageList_DragEnter(host.Hwnd(), cases[0].x, cases[0].y));
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ImageList_DragMove(c.x, c.y));
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    const int kind = GetWindowRgn(DragWindow(), shape);
+    RECT box{};
+    GetRgnBox(shape, &box);
+    DeleteObject(shape);
+    if (c.shape.left >= c.shape.right) {
+      EXPECT_EQ(kind, NULLREGION) << c.x << "," << c.y;
+    } else {
+      EXPECT_EQ(kind, SIMPLEREGION) << c.x << "," << c.y;
+      EXPECT_EQ(box, c.shape) << c.x << "," << c.y;
+    }
+  }
+  ImageList_EndDrag();
+}
+
 TEST_F(ImageListTest, DragEnterOnAWindowIsRelativeToItsCorner) {
   Host host(RECT{50, 60, 350, 260});
   HIMAGELIST list = TwoImages();
