@@ -116,12 +116,12 @@ TEST_F(VcdProgressDialog, EndTexts) {
           "An error occurred while processing.\n\nAlbum no. 1 (Trip) could not be encoded.",
       },
       {
-          "a failed burn: its reason goes to the log",
+          "a failed burn: the recorder's reason is said below the advice",
           kImageOutputBurn,
           {{WM_BURN_FAILED, HeapText("the recorder stopped at sector 12"), 0}},
           "The burning process failed. Please change the <SVCD VCD Burning Mode> in the <DVD/CD Recorder "
-          "Options> "
-          "page to have a try. For more info, please click the help link below.",
+          "Options> page to have a try. For more info, please click the help link below.\n"
+          "the recorder stopped at sector 12",
       },
   };
   for (const Case& c : kCases) {
