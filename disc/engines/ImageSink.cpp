@@ -69,6 +69,9 @@ void RemoveFiles(_tagImageSink* s) {
     *f = nullptr;
     ::unlink(path.c_str());
   }
+  // The names this run claimed for the image it did not make.
+  pictavo::ReleaseOutputName(s->binName);
+  pictavo::ReleaseOutputName(s->cueName);
 }
 
 void Release(_tagImageSink* s) {
@@ -210,13 +213,20 @@ int SinkFree(_tagImageSink* s) {
   if (s->burning && !EndBurnStream()) ok = false;
   if (ok && (g_nImageOutputFlags & kImageOutputFiles) && s->opened) {
     // The track first: a sheet in place always names a whole image.
-    int error = pictavo::PutOutputInPlace(Partial(s->binName), s->binName);
-    if (error == 0) error = pictavo::PutOutputInPlace(Partial(s->cueName), s->cueName);
+    // Onto the names this run claimed, never over an image another run made.
+    int error = pictavo::PutOutputInPlace(Partial(s->binName), s->binName, false);
+    if (error == 0) {
+      error = pictavo::PutOutputInPlace(Partial(s->cueName), s->cueName, false);
+      // The track in place is this run's own; without its sheet it is no image.
+      if (error != 0) ::unlink(s->binName.c_str());
+    }
     if (error != 0) {
       g_lastFileError = error;
       ok = false;
-      ::unlink(s->binName.c_str());
     }
+  } else if (ok && !s->opened) {
+    pictavo::ReleaseOutputName(s->binName);
+    pictavo::ReleaseOutputName(s->cueName);
   }
   if (!ok) {
     WriteErrorLog("Video CD image %s could not be written: %s", s->binName.c_str(),
