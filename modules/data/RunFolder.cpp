@@ -178,6 +178,7 @@ int TemporaryBaseError(const std::string& given) {
   if (base.empty()) return ENOENT;
   std::error_code ec;
   std::filesystem::create_directories(base, ec);
+  if (ec) return ec.value();
   std::string probe = path::Join(base, ".pictavo-probe-XXXXXX");
   const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
   if (fd < 0) return errno;

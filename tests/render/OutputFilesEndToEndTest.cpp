@@ -28,14 +28,18 @@ class OutputFilesEndToEndTest : public RegistryFixture {
  protected:
   // Makes the one-photo project's video into `out` with the extra environment `env`, and answers
   // the message that names `told`; the program's exit code.
-  int MakeVideo(const std::string& out, const std::string& told, const std::vector<std::string>& env = {}) {
+  // Each run has a home of its own below `user` (its log read from the start).
+  int MakeVideo(const std::string& out, const std::string& told, const std::vector<std::string>& env = {},
+                const std::string& user = "user") {
     const std::string project = folder / "Trip.r7m";
     if (!fs::exists(project))
       rendertest::WritePhotoProject(project, {rendertest::MakePhoto(folder / "photos/one.jpg", 320, 240)}, 2);
     fs::create_directories(folder / "bin");
     std::ofstream(folder / "bin/xdg-open") << "#!/bin/sh\nexit 0\n";
     fs::permissions(folder / "bin/xdg-open", fs::perms::owner_all);
-    const std::string log = folder / "home/Documents/Talvane Pictavo/zel.log";
+    const std::string home = folder / user;
+    fs::create_directories(home);
+    const std::string log = home + "/home/Documents/Talvane Pictavo/zel.log";
     std::ostringstream script;
     script << "wait-window \"Trip - Talvane Pictavo\" 60\n"
            << "wait-gone Splash 30\n"
@@ -59,7 +63,7 @@ class OutputFilesEndToEndTest : public RegistryFixture {
     std::vector<std::string> all = {"PICTAVO_DESKTOP=1024x768", "LANG=C.UTF-8",
                                     "PATH=" + (folder / "bin") + ":" + std::getenv("PATH")};
     all.insert(all.end(), env.begin(), env.end());
-    return WaitForExit(StartProgram(folder.Path(), {project}, script.str(), {}, all));
+    return WaitForExit(StartProgram(home, {project}, script.str(), {}, all));
   }
 };
 
@@ -125,7 +129,8 @@ TEST_F(OutputFilesEndToEndTest, AVideoOntoAFileSystemWithoutLinksIsKeptAndSaid) 
     fs::create_directories(out + "/MP4");
     ASSERT_EQ(MakeVideo(out, c.told,
                         {std::string("LD_PRELOAD=") + NO_LINK_FS, "PICTAVO_NO_LINK_FOLDER=" + out,
-                         std::string("PICTAVO_NO_RENAME=") + (c.renames ? "0" : "1")}),
+                         std::string("PICTAVO_NO_RENAME=") + (c.renames ? "0" : "1")},
+                        c.renames ? "a" : "b"),
               0)
         << c.what;
     const auto files = FilesIn(out + "/MP4");
@@ -183,6 +188,7 @@ TEST_F(OutputFilesEndToEndTest, ProjectAfterProjectHoldsOneRunFolderAndNoMoreDes
   std::ofstream(folder / "bin/xdg-open") << "#!/bin/sh\nexit 0\n";
   fs::permissions(folder / "bin/xdg-open", fs::perms::owner_all);
   constexpr int kRounds = 4;
+  const std::string log = folder / "home/Documents/Talvane Pictavo/zel.log";
   const std::string marks = folder / "marks";
   fs::create_directories(marks);
   std::ostringstream script;
@@ -204,7 +210,8 @@ TEST_F(OutputFilesEndToEndTest, ProjectAfterProjectHoldsOneRunFolderAndNoMoreDes
            << "key Shift+End\n"
            << "type " << out << "\n"
            << "click 1246\n"
-           << "wait-window \"Talvane Pictavo\" 420\n"
+           << "wait-line \"" << log << "\" \"Video output f\" 420\n"
+           << "wait-window \"Talvane Pictavo\" 30\n"
            << "wait-text 65535 \"Trip_photos.mp4\"\n"
            << "key Enter\n"
            << "wait-gone \"Encoding Photo Album\" 30\n"

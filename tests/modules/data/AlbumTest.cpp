@@ -622,11 +622,14 @@ TEST(ProjectHelpers, ANewProjectsFolderReplacesTheOldOneWithoutALeak) {
   std::string before(project.Get_strTempFilePath().View());
   const size_t descriptors = openDescriptors();
   for (int cycle = 0; cycle < 16; ++cycle) {
+    // A file of the project before: an album's stream, named by the album's number.
+    WriteWholeFile(before + "album_0001.mpg", "the project before's album");
     project.Put_strTempFilePathBase(dir.Path().c_str());
     const std::string now(project.Get_strTempFilePath().View());
-    EXPECT_NE(now, before) << cycle;
-    EXPECT_FALSE(fs::exists(before)) << cycle;
     EXPECT_TRUE(fs::is_directory(now)) << cycle;
+    EXPECT_FALSE(fs::exists(now + "album_0001.mpg"))
+        << cycle;  // a folder made in the same second has its name
+    EXPECT_FALSE(fs::exists(before + "album_0001.mpg")) << cycle;
     before = now;
   }
   EXPECT_EQ(openDescriptors(), descriptors);
