@@ -34,15 +34,17 @@ TEST(ImageNamesDemo, AnImageUnderTheNameAnotherRunMadeIsKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    BurnPageRun run(kBlankCdR);
+    const bool dvd = fs::path(c.chosen).extension() == ".iso";
+    // Image files only, no burn (1199 unticked); a Super Video CD's hint wants a CD-R in the recorder.
+    BurnPageRun run(dvd ? kWrittenCdRw : kBlankCdR);
     const std::string out = run.Folder() + "/out";
     fs::create_directories(out);
     for (const char* other : c.others) std::ofstream(out + "/" + other) << kOthers;
     const std::string chosen = out + "/" + c.chosen;
     const std::string made = out + "/" + c.made.back();
-    const bool dvd = fs::path(chosen).extension() == ".iso";
     const std::string script =
-        dvd ? "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick "
+        dvd ? "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1199\nclick "
+              "1203\nclick "
               "1204\ntype " +
                   chosen + "\n" + BurnNow("Pictavo", 240) + "wait-text 65535 \"" + made + "\"\n" +
                   Shot("image-names-dvd-told", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n"
