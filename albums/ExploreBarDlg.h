@@ -171,10 +171,10 @@ class ExploreBarDlg : public CPropertyPage {
   using PremadeThumbnail = std::optional<pictavo::data::ThumbnailResult>;
   // Walks the folders (and their subfolders when asked) off the window's thread and hands each
   // photo, in walk order, to `add` with the index of its folder and its thumbnail made by the
-  // walk; names what it leaves out (a
+  // walk (`add` answers whether the photo went in); names what it leaves out (a
   // subfolder not walked for `nSubfolderReason`, a string id) and says when it stopped at the bound.
   FolderWalkOutcome WalkForPhotos(const CStringArray& folders, BOOL bSubfolders, UINT nSubfolderReason,
-                                  const std::function<void(size_t, LPCTSTR, PremadeThumbnail)>& add);
+                                  const std::function<bool(size_t, LPCTSTR, PremadeThumbnail)>& add);
   BOOL AddPhotoToAlbum(CDVDAlbumImage*& pPhotoAlbum, LPCTSTR lpszPath, CDVDImage* pPosition,
                        PremadeThumbnail made);
   // Names an entry the walk does not take, with the reason (a string id), in the album editor's

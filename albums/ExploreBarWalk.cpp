@@ -105,7 +105,7 @@ void ExploreBarDlg::NoteNotTaken(LPCTSTR lpszPath, UINT nReason) {
 
 FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
     const CStringArray& folders, BOOL bSubfolders, UINT nSubfolderReason,
-    const std::function<void(size_t, LPCTSTR, PremadeThumbnail)>& add) {
+    const std::function<bool(size_t, LPCTSTR, PremadeThumbnail)>& add) {
   FolderWalkJob job;
   for (INT_PTR i = 0; i < folders.GetSize(); ++i) job.roots.emplace_back(folders[i].GetString());
   job.subfolders = bSubfolders != FALSE;
@@ -152,8 +152,8 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
           made.erase(it);
         }
       }
-      ++photosTaken[entry.root];
-      add(entry.root, path, std::move(thumbnail));
+      // Counted when it is in the album: a photo listed just before its card was pulled is not.
+      if (add(entry.root, path, std::move(thumbnail))) ++photosTaken[entry.root];
     } else
       notTaken.emplace_back(path, IsVideoFileExt(FileExtOf(path)) ? IDS_CLIP_NOT_A_PHOTO : IDS_NOT_A_PHOTO);
   };
@@ -193,7 +193,7 @@ BOOL ExploreBarDlg::AddFolderToAlbum(LPCTSTR lpszFolder, CDVDAlbumImage*& pPhoto
   const FolderWalkOutcome outcome =
       WalkForPhotos(folders, bSubfolders, IDS_SUBFOLDER_NOT_INCLUDED,
                     [&](size_t, LPCTSTR path, PremadeThumbnail thumbnail) {
-                      AddPhotoToAlbum(pPhotoAlbum, path, pPosition, std::move(thumbnail));
+                      return AddPhotoToAlbum(pPhotoAlbum, path, pPosition, std::move(thumbnail)) != FALSE;
                     });
   return outcome.end != pictavo::FolderWalkEnd::kCancelled;
 }
@@ -211,8 +211,9 @@ BOOL ExploreBarDlg::AddFoldersAsAlbums(const CStringArray& folders, CDVDAlbumBas
                         album = nullptr;
                         m_strAlbumName = FolderOwnName(folders[static_cast<INT_PTR>(root)]);
                       }
-                      AddPhotoToAlbum(album, path, nullptr, std::move(thumbnail));
+                      const bool added = AddPhotoToAlbum(album, path, nullptr, std::move(thumbnail)) != FALSE;
                       if (album != nullptr) pLastAlbum = album;
+                      return added;
                     });
   return outcome.end != pictavo::FolderWalkEnd::kCancelled;
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,9 @@
 namespace {
 
 constexpr char kPartialSuffix[] = ".partial";
+// The mark a partial file of ours carries: a file of that ending without it (a download, the
+// user's own) is never ours to remove.
+constexpr char kPartialMark[] = "user.pictavo.output";
 // Names taken one after the other by other copies between our look and our claim.
 constexpr int kClaimTries = 100;
 
@@ -55,6 +59,9 @@ std::shared_ptr<void> ClaimPartial(const CString& partial, int& error) {
     error = errno;
     return nullptr;
   }
+  // A file system without extended attributes keeps the file unmarked: it is then never removed
+  // as stale, only by the run that made it.
+  ::fsetxattr(fd, kPartialMark, "video", 5, 0);
   struct Held {
     int fd;
     ~Held() { ::close(fd); }
@@ -73,20 +80,24 @@ std::shared_ptr<void> ClaimPartial(const CString& partial, int& error) {
 }
 
 // Removes the partial files of the folder that no run holds: a video output that was killed left
-// them, and they stay for ever otherwise (and hold their names). One being written, by this copy
-// or another, is locked and stays.
-void RemoveStalePartials(const std::string& folder) {
+// them, and they stay for ever otherwise (and hold their names). Only a file proved ours goes: a
+// video's name (`extension` before the partial ending) and our mark. One being written, by this
+// copy or another, is locked and stays.
+void RemoveStalePartials(const std::string& folder, const std::string& extension) {
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.empty() ? "." : folder.c_str()),
                                                     ::closedir);
   if (!listing) return;
+  const std::string ending = extension + kPartialSuffix;
   while (const dirent* entry = ::readdir(listing.get())) {
     const std::string_view name = entry->d_name;
-    if (!name.ends_with(kPartialSuffix)) continue;
+    if (name.size() <= ending.size() || !name.ends_with(ending)) continue;
     const std::string path = pictavo::path::Join(folder, name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
+    char mark[16] = "";
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+    if (::fgetxattr(fd, kPartialMark, mark, sizeof mark) == 5 && std::string_view(mark, 5) == "video" &&
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::unlink(path.c_str()) == 0)
       WriteLog("Video output: removed %s, left by a run that ended before its album was done.", path.c_str());
     ::close(fd);
@@ -183,7 +194,10 @@ bool CEncodeVideoDlg::PrepareOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output) 
          pictavo::SystemErrorText(GetLastError()).c_str());
     return false;
   }
-  RemoveStalePartials(pictavo::path::ToNative(folder));
+  const CAVOutputProfile* profile = CDVDProject::GetAVOutputProfileManager()->Get_pActiveAVOutputProfile();
+  if (profile != nullptr)
+    RemoveStalePartials(pictavo::path::ToNative(folder),
+                        std::string(".") + profile->Get_strOutputFileExtName().GetString());
   // ffmpeg writes a file of our own beside the output; creating it here reserves the name against
   // another copy choosing one in the same folder, and shows at once whether the folder can be written.
   for (int attempt = 0; attempt < kClaimTries; ++attempt) {
@@ -215,8 +229,12 @@ bool CEncodeVideoDlg::CompleteOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output)
     // Another file of that name appeared meanwhile: the next free number.
     output.strFinal = MakeOutputFileName(pAlbum);
   }
-  Fail("The video file %s cannot be put in place: %s", static_cast<LPCTSTR>(output.strFinal),
-       pictavo::SystemErrorText(GetLastError()).c_str());
-  DeleteFile(output.strPartial);
+  // The video is whole: it stays where it is, unmarked so that no later run takes it for a stale
+  // partial file, and the user is told where.
+  const DWORD error = GetLastError();
+  ::removexattr(pictavo::path::ToNative(output.strPartial.View()).c_str(), kPartialMark);
+  Fail("The video file %s cannot be put in place: %s. The finished video is kept as %s",
+       static_cast<LPCTSTR>(output.strFinal), pictavo::SystemErrorText(error).c_str(),
+       static_cast<LPCTSTR>(output.strPartial));
   return false;
 }

@@ -24,7 +24,8 @@ BOOL AppSettings::LoadAll() {
 BOOL AppSettings::ApplyToProject(CDVDProject* pProject) {
   if (pProject == nullptr) return TRUE;
   pProject->Put_strTempFilePathBase(General.TempFolder);
-  CDVDProject::g_m_strAppTempPathBase = General.TempFolder;
+  // The account's own folder of a base other accounts share.
+  CDVDProject::g_m_strAppTempPathBase = pProject->Get_strTempFilePathBase();
 
   _PROJECT_OPTIONS_DATA* options = pProject->GetOptionsData();
   options->nTVSystem = General.PAL;

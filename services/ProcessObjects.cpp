@@ -20,6 +20,7 @@
 #include "platform/registry/Hive.h"
 #include "platform/user/MessageBox.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/NumberText.h"
 #include "services/UIHelpers.h"
@@ -124,10 +125,15 @@ void TellUnsavedSettings() {
     all += (all.empty() ? "" : "\n\n") + notice;
   }
   CString text;
-  text.Format(LoadLangString(IDS_SETTINGS_NOT_SAVED), all.c_str());
+  text.Format(LoadLangFormat(IDS_SETTINGS_NOT_SAVED), all.c_str());
   CWnd* owner = AfxGetMainWnd();
+  // At exit the main window's end has posted the quit: the box's loop would take it and close the
+  // box before it is seen. It is held back until the user has read the box.
+  MSG quit{};
+  const bool quitting = PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
   MessageBox(owner != nullptr ? owner->GetSafeHwnd() : nullptr, text, GetProductTitle(),
              MB_OK | MB_ICONWARNING);
+  if (quitting) PostQuitMessage(static_cast<int>(quit.wParam));
 }
 
 int MessageBoxById(UINT nStringID, UINT nType) {

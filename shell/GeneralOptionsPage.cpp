@@ -5,6 +5,7 @@
 
 #include "controls/FolderBrowseDlg.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/RunFolder.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Process.h"
 #include "platform/mfc/DataExchange.h"
@@ -218,7 +219,8 @@ void CGeneralOptionsPage::OnOK() {
   // This run's temporary files move to the new folder at once; the photo cache follows at the
   // next start, as its base is read then.
   CDVDProject* project = GetProject();
-  if (!pictavo::path::SamePath(m_strFolder.View(), project->Get_strTempFilePathBase().View())) {
+  if (!pictavo::path::SamePath(pictavo::data::AccountFolderIn(std::string(m_strFolder.View())),
+                               project->Get_strTempFilePathBase().View())) {
     project->Put_strTempFilePathBase(m_strFolder);
     project->ResetTempFilePath();
   }

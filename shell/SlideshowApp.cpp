@@ -14,6 +14,7 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
+#include "modules/data/RunFolder.h"
 #include "modules/data/SingleFlag.h"
 #include "modules/data/TimelineProject.h"
 #include "modules/files/Files.h"
@@ -74,6 +75,7 @@ constexpr UINT IDS_SOCKETS_INIT_FAILED = 103;
 constexpr UINT IDS_PREVIOUS_INSTANCE_UNREACHABLE = 268;
 constexpr UINT IDS_RESTART_FOR_LANGUAGE = 57539;
 constexpr UINT IDS_SETTINGS_NOT_USED = 5170;
+constexpr UINT IDS_TEMP_BASE_UNUSABLE = 5461;
 
 // Network sockets are usable in this process.
 bool SocketsAvailable() {
@@ -109,6 +111,26 @@ void TellSettingsNotices() {
   }
   CString text;
   text.Format(LoadLangFormat(IDS_SETTINGS_NOT_USED), all.c_str());
+  MessageBox(nullptr, text, GetProductTitle(), MB_OK | MB_ICONWARNING);
+}
+
+// A temporary base the run could not make its folder in (a read-only disk, a folder of another
+// account) is said at start, naming the folder: every video and disc job would fail later, with
+// the words of whichever step met it first.
+void TellUnusableTemporaryBase() {
+  CDVDProject* project = GetProject();
+  const std::string run(pictavo::path::WithoutTrailingSeparator(
+      pictavo::path::ToNative(project->Get_strTempFilePath().View())));
+  if (pictavo::data::OwnerOfRunFolder(run) == pictavo::data::RunFolderOwner::kThisProcess) return;
+  // The run's folder is "<base>/Temp/<run>" or, when it could not be made, "<base>/Temp".
+  std::string base(pictavo::path::Folder(run));
+  if (pictavo::path::FileName(run) != "Temp") base = std::string(pictavo::path::Folder(base));
+  int error = pictavo::data::TemporaryBaseError(base);
+  if (error == 0) error = pictavo::data::TemporaryBaseError(pictavo::path::Join(base, "Temp"));
+  const std::string why = error != 0 ? std::strerror(error) : "its run folder could not be made";
+  WriteErrorLog("The temporary folder %s cannot be used: %s", base.c_str(), why.c_str());
+  CString text;
+  text.Format(LoadLangFormat(IDS_TEMP_BASE_UNUSABLE), base.c_str(), why.c_str());
   MessageBox(nullptr, text, GetProductTitle(), MB_OK | MB_ICONWARNING);
 }
 
@@ -400,6 +422,7 @@ void CSlideshowApp::InitProgramServices() {
 
   OpenProgramLog();
   TellSettingsNotices();
+  TellUnusableTemporaryBase();
 
   CDVDProject::GetAVOutputProfileManager()->SetProfileFolder("profile_en");
 

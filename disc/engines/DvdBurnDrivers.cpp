@@ -116,14 +116,18 @@ const TreeReader kVideoReader = {StarBurn14002_PrepareVideoTree, StarBurn14004_V
 int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void* tree) {
   if (!tree) return 0;
   const _PROJECT_OPTIONS_DATA* options = Options();
-  const std::string image = options ? options->szImagePath : "";
-  const std::string part = image + ".part";
+  std::string image = options ? options->szImagePath : "";
   char message[1400];
+  // The image's name is this run's before it is written: an image another run made under it
+  // stays, and this one takes the next free number, which the success message names.
+  const int claimed = image.empty() ? ENOENT : pictavo::ClaimOutputName(image);
+  const std::string part = image + ".part";
   // Another copy of the program making an image of the same name keeps its partial file: this one
   // stops, told why, rather than truncate it.
-  const int fd = image.empty() ? -ENOENT : pictavo::ClaimPartialFile(part);
+  const int fd = claimed != 0 ? -claimed : pictavo::ClaimPartialFile(part);
   if (fd < 0) {
     const int error = -fd;
+    if (claimed == 0) pictavo::ReleaseOutputName(image);
     std::snprintf(message, sizeof(message), reader.createError, image.c_str(), error);
     const std::string why = error == EBUSY
                                 ? std::string(message) + "\nAnother copy of the program is writing " + image +
@@ -206,12 +210,19 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   }
   // The name, and the folder that holds it, are on the disk before the image is called made; the
   // partial file stays claimed (open) until then.
-  if (const int error = ok ? pictavo::PutOutputInPlace(part, image) : 0; error != 0) {
+  // A whole image that could not take its name stays where it is, and the user is told where.
+  bool kept = false;
+  if (const int error = ok ? pictavo::PutOutputInPlace(part, image, false) : 0; error != 0) {
     std::snprintf(message, sizeof(message), reader.createError, image.c_str(), error);
-    Tell(dialog, InWords(message, error, image).c_str(), MB_ICONERROR);
+    Tell(dialog, (InWords(message, error, image) + "\nThe finished image is kept as " + part).c_str(),
+         MB_ICONERROR);
     ok = false;
+    kept = true;
   }
-  if (!ok) ::unlink(part.c_str());
+  if (!ok) {
+    if (!kept) ::unlink(part.c_str());
+    pictavo::ReleaseOutputName(image);
+  }
   // Its data were flushed before the rename: a close that fails now loses nothing of it.
   if (::close(fd) != 0)
     WriteErrorLog("Closing the image file %s failed: %s", image.c_str(), std::strerror(errno));

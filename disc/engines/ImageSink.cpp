@@ -69,6 +69,9 @@ void RemoveFiles(_tagImageSink* s) {
     *f = nullptr;
     ::unlink(path.c_str());
   }
+  // The names this run claimed for the image it did not make.
+  pictavo::ReleaseOutputName(s->binName);
+  pictavo::ReleaseOutputName(s->cueName);
 }
 
 void Release(_tagImageSink* s) {
@@ -211,6 +214,7 @@ int SinkWriteSector(_tagImageSink* s, const uint8_t* sector, uint32_t address) {
 int SinkFree(_tagImageSink* s) {
   if (!s) return -1;
   bool ok = !s->failed;
+  bool kept = false;  // a whole image left under its partial names
   for (_tagFileStream* f : {s->bin, s->cue})
     if (f && (!StreamClose(f) || f->failed)) ok = false;
   for (_tagFileStream* f : {s->bin, s->cue})
@@ -220,15 +224,26 @@ int SinkFree(_tagImageSink* s) {
     ok = false;
   if (ok && (g_nImageOutputFlags & kImageOutputFiles) && s->opened) {
     // The track first: a sheet in place always names a whole image.
-    int error = pictavo::PutOutputInPlace(Partial(s->binName), s->binName);
-    if (error == 0) error = pictavo::PutOutputInPlace(Partial(s->cueName), s->cueName);
+    // Onto the names this run claimed, never over an image another run made.
+    int error = pictavo::PutOutputInPlace(Partial(s->binName), s->binName, false);
+    const std::string track = error == 0 ? s->binName : Partial(s->binName);
+    if (error == 0) error = pictavo::PutOutputInPlace(Partial(s->cueName), s->cueName, false);
     if (error != 0) {
       g_lastFileError = error;
       ok = false;
-      ::unlink(s->binName.c_str());
+      // The image is whole: it stays where it is, and the log says where.
+      WriteErrorLog(
+          "Video CD image %s could not take its name (%s): the finished track is kept as %s, its sheet as %s",
+          s->cueName.c_str(), std::strerror(error), track.c_str(), Partial(s->cueName).c_str());
+      pictavo::ReleaseOutputName(s->binName);
+      pictavo::ReleaseOutputName(s->cueName);
+      kept = true;
     }
+  } else if (ok && !s->opened) {
+    pictavo::ReleaseOutputName(s->binName);
+    pictavo::ReleaseOutputName(s->cueName);
   }
-  if (!ok) {
+  if (!ok && !kept) {
     WriteErrorLog("Video CD image %s could not be written: %s", s->binName.c_str(),
                   g_lastFileError != 0 ? std::strerror(g_lastFileError) : "the burn did not end well");
     RemoveFiles(s);

@@ -16,6 +16,7 @@
 #include "modules/data/ZwQuery.h"
 #include "modules/encoders/DiscMpeg.h"
 #include "modules/log/Log.h"
+#include "platform/base/ErrorCodes.h"
 #include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
@@ -232,10 +233,18 @@ bool PhotoAlbumRun::EncodeAudio() {
   encoder.StartEncode(ac3);                               // on failure it closed its end and set its event
   const bool waited = WaitEventsPumpMessages(2, g_hEncodeDoneEvents) != 0;
   if (!waited || Cancelled()) return false;
-  if (!decoding || decoder.GetDecodeResult() != NO_ERROR) {
+  const DWORD decoded = decoder.GetDecodeResult();
+  // The decoder's pipe breaks when the encoder has ended before it (a file it could not write):
+  // the encoder's failure is then the one that came first, and the music is fine.
+  const bool pipeBroken = decoded == ERROR_BROKEN_PIPE || decoded == ERROR_NO_DATA;
+  if (!encoder.IsSucceeded() && (pipeBroken || (decoding && decoded == NO_ERROR))) {
+    SetAlbumEncodeFailure("The sound of the album %s could not be encoded.\n%s",
+                          m_album->Get_strAlbumName().GetString(), encoder.GetErrorText().GetString());
+    return false;
+  }
+  if (!decoding || decoded != NO_ERROR) {
     SetAlbumEncodeFailure("The music of the album %s could not be decoded (%s).",
-                          m_album->Get_strAlbumName().GetString(),
-                          pictavo::SystemErrorText(decoder.GetDecodeResult()).c_str());
+                          m_album->Get_strAlbumName().GetString(), pictavo::SystemErrorText(decoded).c_str());
     return false;
   }
   if (!encoder.IsSucceeded()) {

@@ -217,13 +217,18 @@ DWORD WINAPI WaveWriterThread(LPVOID parameter) {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(job.fileName).parent_path(), ignored);
   RipStop stop = RIP_DONE;
-  // The track is written beside its name and takes it only whole and on the disk: a track of the
-  // same name ripped before stays until then, and a cut never passes for a whole track.
+  // The track's name is this run's before it is written: a file of that name (a track ripped
+  // before, the user's own) stays, and this track takes the next free number, the name the album
+  // is given. It is written beside its name and takes it only whole and on the disk, so that a cut
+  // never passes for a whole track.
+  const int claimed = pictavo::ClaimOutputName(job.fileName);
   const std::string part = job.fileName + ".part";
-  HANDLE file =
-      CreateFile(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = claimed != 0 ? INVALID_HANDLE_VALUE
+                             : CreateFile(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE || !WriteHeader(file, 0)) {
-    job.writerReason = ErrorText(GetLastError());
+    job.writerReason = claimed != 0 ? ErrorText(pictavo::ErrorFromErrno(claimed)) : ErrorText(GetLastError());
+    pictavo::ReleaseOutputName(job.fileName);
     WriteErrorLog("The file %s could not be written: %s", job.fileName.c_str(), job.writerReason.c_str());
     if (file != INVALID_HANDLE_VALUE) {
       CloseHandle(file);
@@ -280,16 +285,22 @@ DWORD WINAPI WaveWriterThread(LPVOID parameter) {
     stop = RIP_WRITE_FAILED;
     ::PostMessage(job.hDlg, WM_RIP_ERROR, job.nRow, 0);
   }
+  // A whole track that could not take its name stays where it is, and the reason says where.
+  bool kept = false;
   if (stop == RIP_DONE) {
-    if (const int error = pictavo::PutOutputInPlace(part, job.fileName)) {
-      job.writerReason = ErrorText(pictavo::ErrorFromErrno(error));
+    if (const int error = pictavo::PutOutputInPlace(part, job.fileName, false)) {
+      job.writerReason = ErrorText(pictavo::ErrorFromErrno(error)) + ". The whole track is kept as " + part;
+      kept = true;
       WriteErrorLog("The file %s could not be written: %s", job.fileName.c_str(), job.writerReason.c_str());
       stop = RIP_WRITE_FAILED;
       ::PostMessage(job.hDlg, WM_RIP_ERROR, job.nRow, 0);
     }
   }
   CloseEnd(job.hPipeRead);
-  if (stop != RIP_DONE) RemoveCutFile(part);
+  if (stop != RIP_DONE) {
+    if (!kept) RemoveCutFile(part);
+    pictavo::ReleaseOutputName(job.fileName);
+  }
   if (job.writerStop == RIP_DONE && stop != RIP_DONE && stop != job.readerStop) job.writerStop = stop;
   const HWND owner = job.hOwner;
   const UINT message = job.nFileMsg;

@@ -43,6 +43,7 @@
 #include "modules/data/TimelineDecode.h"
 #include "modules/log/Log.h"
 #include "modules/xml/XmlEscape.h"
+#include "platform/base/DurableOutput.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Path.h"
 #include "platform/mfc/WinApp.h"
@@ -665,7 +666,13 @@ void CPageBurn::OnButtonBurnWrite() {
     }
   }
 
+  (void)pictavo::TakeLastOutputPlaced();  // the file of this job's image, not an earlier one's
   if (dialog.DoModal() == IDOK) {
+    // The image file is named: another run may hold the name that was chosen, and this one's image
+    // then took the next free number.
+    CString done = LoadLangString(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE);
+    if (const std::string placed = pictavo::TakeLastOutputPlaced(); !placed.empty() && options->bOutputImage)
+      done += CString("\n\n") + placed.c_str();
     // A disc with placeholders in place of photos is no success: the user is told which.
     const CString replaced = pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos(),
                                                                   pictavo::data::DamagedClips());
@@ -683,11 +690,9 @@ void CPageBurn::OnButtonBurnWrite() {
       if (!leftOff.empty())
         WriteLog("The disc was made without the missing files: %s",
                  disc_files::OneLine(disc_files::LeftOff()).c_str());
-      AfxMessageBox(
-          LoadLangString(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE) + leftOff.c_str() + skipped,
-          MB_OK | MB_ICONWARNING);
+      AfxMessageBox(done + leftOff.c_str() + skipped, MB_OK | MB_ICONWARNING);
     } else {
-      MessageBoxById(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE, MB_ICONINFORMATION);
+      MessageBoxText(done, MB_ICONINFORMATION);
     }
   }
   if (options->bOutputBurnDVD && !g_bNeroEngineInUse && m_pBurnEngine != nullptr)

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "disc/engines/DiscAuthor.h"
 #include "disc/engines/DiscJobState.h"
@@ -26,6 +28,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/files/Files.h"
 #include "modules/log/Log.h"
+#include "platform/base/DurableOutput.h"
 #include "platform/kernel/Event.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
@@ -237,6 +240,21 @@ _tagDiscAuthor* BeginBuild(VideoCDJob* job, bool svcd, _tagImageSink*& sink) {
     WriteErrorLog("Video CD: the image files cannot be made in the folder of %s", job->cuePath);
     PostVcdError(job->window, CString("The disc image cannot be written to ") + job->cuePath);
     return nullptr;
+  }
+  if (g_nImageOutputFlags & kImageOutputFiles) {
+    // The names are this run's before anything is written: an image of another run (another copy,
+    // another user) under them stays, and this one takes the next free number, which the success
+    // message names.
+    std::vector<std::string> names = {job->binPath, job->cuePath};
+    if (const int error = pictavo::ClaimOutputNames(names); error != 0) {
+      WriteErrorLog("Video CD: the image names %s cannot be claimed: %s", job->cuePath, std::strerror(error));
+      PostVcdError(job->window, ImageNotWrittenText(error, job->binPath));
+      return nullptr;
+    }
+    if (names[1] != job->cuePath)
+      WriteLog("Video CD: %s is taken; the image is written as %s", job->cuePath, names[1].c_str());
+    SetJobPath(job->binPath, names[0].c_str());
+    SetJobPath(job->cuePath, names[1].c_str());
   }
   sink = CreateImageSink(job->cuePath, job->binPath, job);
   _tagDiscAuthor* author = CreateDiscAuthor(svcd ? DiscTypeSvcd : DiscTypeVcd2);

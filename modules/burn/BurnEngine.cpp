@@ -414,8 +414,14 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
   };
   Drive* drive = GetCurrentDevice();
   if (!drive) return fail("No recorder was found.");
-  const std::string image = writeImage && imagePath ? imagePath : "";
+  std::string image = writeImage && imagePath ? imagePath : "";
   if (image.size() >= 260) return fail("The image path is too long.");
+  // The image's name is this run's before it is written: an image of another run under it stays,
+  // and this one takes the next free number.
+  if (!image.empty()) {
+    if (const int error = pictavo::ClaimOutputName(image); error != 0)
+      return fail("The image file cannot be created: " + image + " (" + std::strerror(error) + ")");
+  }
   m_burn = std::make_unique<BurnJob>();
   m_burn->running = true;
   const pictavo::burn::DataWriteSetup setup{sectors, simulate != 0, DvdSpeed(GetDVDWriteSpeed()),
@@ -502,16 +508,22 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
         ok = false;
       }
       std::error_code ec;
-      if (const int put = imageWhole ? pictavo::PutOutputInPlace(image + ".part", image) : 0; put != 0) {
+      // A whole image that could not take its name stays where it is, and the words say where.
+      bool kept = false;
+      if (const int put = imageWhole ? pictavo::PutOutputInPlace(image + ".part", image, false) : 0;
+          put != 0) {
         imageError = put;
-        error = "The image file could not be written: " + image + " (" + std::strerror(put) + ")";
+        error = "The image file could not be written: " + image + " (" + std::strerror(put) +
+                "). The finished image is kept as " + image + ".part";
         imageWhole = false;
         ok = false;
+        kept = true;
       }
       imageMade = imageWhole;
-      if (!imageMade) std::filesystem::remove(image + ".part", ec);
+      if (!imageMade && !kept) std::filesystem::remove(image + ".part", ec);
       if (imageMade && !ok) WriteLog("The image file was made although the burn failed: %s", image.c_str());
     }
+    if (!imageMade && !image.empty()) pictavo::ReleaseOutputName(image);
     if (claim >= 0) ::close(claim);
     if (end == pictavo::burn::StreamEnd::Cancelled)
       post(WM_DISC_WRITE_CANCELLED);

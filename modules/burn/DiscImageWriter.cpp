@@ -54,6 +54,13 @@ void CDiscImageWriter::SetNotifyWnd(HWND window) {
 BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
   if (m_path.empty() || (m_job && m_job->running)) return FALSE;
   Join();
+  // The image's name is this run's before it is written: an image of another run under it stays,
+  // and this one takes the next free number (GetDiscImageFileName names it).
+  if (const int error = pictavo::ClaimOutputName(m_path); error != 0) {
+    WriteErrorLog("Image writer: the image name %s cannot be claimed: %s", m_path.c_str(),
+                  std::strerror(error));
+    return FALSE;
+  }
   m_job = std::make_unique<Job>();
   m_job->running = true;
   Job* job = m_job.get();
@@ -84,21 +91,26 @@ BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
       const bool closed = std::fclose(file) == 0;
       if (!closed && errorCode == 0) errorCode = errno;
       std::error_code ec;
-      const int put =
-          end == pictavo::burn::StreamEnd::Complete && closed ? pictavo::PutOutputInPlace(part, path) : 0;
+      const int put = end == pictavo::burn::StreamEnd::Complete && closed
+                          ? pictavo::PutOutputInPlace(part, path, false)
+                          : 0;
       if (put != 0 && errorCode == 0) errorCode = put;
       ok = end == pictavo::burn::StreamEnd::Complete && closed && put == 0;
       if (!ok) {
-        std::filesystem::remove(part, ec);
+        // A whole image that could not take its name stays where it is, and the words say where.
+        if (put == 0) std::filesystem::remove(part, ec);
+        pictavo::ReleaseOutputName(path);
         error = end == pictavo::burn::StreamEnd::Cancelled ? "Writing the image was cancelled."
                 : end == pictavo::burn::StreamEnd::ShortStream
                     ? "The stream ended before its last sector."
                     : "The image file could not be written: " + path +
                           (errorCode != 0 ? std::string(" (") + std::strerror(errorCode) + ")" : "");
+        if (put != 0) error += ". The finished image is kept as " + part;
       }
     } else {
       errorCode = errno;
       error = "The image file cannot be created: " + path + " (" + pictavo::PartialClaimText(errorCode) + ")";
+      pictavo::ReleaseOutputName(path);
     }
     if (claim >= 0) ::close(claim);
     if (end == pictavo::burn::StreamEnd::Cancelled || end == pictavo::burn::StreamEnd::ShortStream)

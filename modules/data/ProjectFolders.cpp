@@ -54,7 +54,18 @@ CString CDVDProject::GetExeFilePath() {
 }
 
 void CDVDProject::Put_strTempFilePathBase(LPCTSTR base) {
-  m_strTempFilePathBase = base;
+  const CString wanted =
+      base != nullptr && *base != '\0' ? CString(pictavo::data::AccountFolderIn(base).c_str()) : CString();
+  m_strTempFilePathBase = wanted;
+  // Every new or opened project applies the settings and starts in a folder of its own, so that no
+  // file of the project before (its albums' streams are named by number) passes for one of it.
+  // The folder it replaces is this run's own (it holds its marker): given up and removed, not left
+  // held until the run ends.
+  if (!m_strTempFilePath.IsEmpty()) {
+    const std::string old(path::WithoutTrailingSeparator(path::ToNative(m_strTempFilePath.View())));
+    if (pictavo::data::OwnerOfRunFolder(old) == pictavo::data::RunFolderOwner::kThisProcess)
+      (void)pictavo::data::RemoveRunFolderUnlessHeld(old);
+  }
   m_strTempFilePath.Empty();
 }
 

@@ -1,6 +1,7 @@
 #include "modules/data/RunFolder.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/kernel/Path.h"
 
@@ -157,16 +159,43 @@ void RemoveHeldRunFolders() {
   }
 }
 
+std::string AccountFolderIn(const std::string& given) {
+  const std::string base = Native(given);
+  struct stat st {};
+  if (base.empty() || ::stat(base.c_str(), &st) != 0 || st.st_uid == ::geteuid()) return base;
+  std::string account = std::to_string(::geteuid());
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr && *found->pw_name != '\0')
+    account = found->pw_name;
+  return path::Join(base, account);
+}
+
+int TemporaryBaseError(const std::string& given) {
+  const std::string base = Native(given);
+  if (base.empty()) return ENOENT;
+  std::error_code ec;
+  std::filesystem::create_directories(base, ec);
+  if (ec) return ec.value();
+  std::string probe = path::Join(base, ".pictavo-probe-XXXXXX");
+  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return 0;
+}
+
 bool MakeProgramFolderPrivate(const std::string& given) {
   const std::string folder = Native(given);
   if (folder.empty()) return false;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ec);
   if (::mkdir(folder.c_str(), 0700) == 0) return true;
+  // One that is there keeps its mode: the user may have made it, or opened it on purpose.
   struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::chmod(folder.c_str(), st.st_mode & 07700);
-  return true;
+  return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace pictavo::data

@@ -37,9 +37,18 @@ bool RemoveRunFolderUnlessHeld(const std::string& folder);
 // base holds one in each); for the end of the run.
 void RemoveHeldRunFolders();
 
-// Makes a folder of the program's own (missing parents as well) and keeps it the user's alone:
-// made with mode 0700, or, when it is there already and the user's, closed to others. Never for a
-// folder the user chose. False when it is not a folder afterwards.
+// The folder this account's temporary folders go in, in the temporary base `base`: the base
+// itself when it is missing (it is made the user's) or the user's, else (a base shared by several
+// accounts, another's) a folder of the account's name in it, so that one account's private
+// folders and log never lock another out.
+[[nodiscard]] std::string AccountFolderIn(const std::string& base);
+
+// 0 when files can be made in the folder `base` (made when missing), else the errno value that
+// says why not.
+[[nodiscard]] int TemporaryBaseError(const std::string& base);
+
+// Makes a folder of the program's own (missing parents as well) the user's alone: made with mode
+// 0700; one that is there already keeps its mode. False when it is not a folder afterwards.
 bool MakeProgramFolderPrivate(const std::string& folder);
 
 }  // namespace pictavo::data

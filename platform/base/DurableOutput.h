@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace pictavo {
 
@@ -36,11 +37,37 @@ namespace pictavo {
 // The words for a failed claim: "another run is writing it now" for EBUSY, the system's otherwise.
 [[nodiscard]] std::string PartialClaimText(int error);
 
+// Claims the final name of an output before it is written, so that no other run (another copy of
+// the program, another user) writes under it and nothing of theirs is replaced: the name is
+// created as an empty file only when no entry of that name exists, or is an output this process
+// put in place there before (an earlier job of this run, which the new one replaces). A name that
+// is taken is tried again numbered ("Disc_0001.iso" for "Disc.iso"), up to `limit`; `path` is
+// changed to the name claimed. 0, EEXIST when every number is taken, or the errno value of the create.
+[[nodiscard]] int ClaimOutputName(std::string& path, int limit = 9999);
+// The same for the files of one output (a track and its sheet): all under one number.
+[[nodiscard]] int ClaimOutputNames(std::vector<std::string>& paths, int limit = 9999);
+// Gives up a claimed name whose output was not made: its empty file goes, when it is still ours.
+void ReleaseOutputName(const std::string& path);
+
+// The last claimed name an output was put in place under (empty when none since the last call):
+// the file a job's success message names.
+[[nodiscard]] std::string TakeLastOutputPlaced();
+
 // Puts a finished output in place: flushes `partial`, renames it to `target` (over a file of that
 // name, or, when `replace` is false, failing with EEXIST when there is one) and flushes the
-// target's folder. 0, or the errno value of the step that failed; `partial` is then left as it is.
+// target's folder. A target this process claimed with ClaimOutputName (still empty, still the
+// same file) is taken over by a plain rename. 0, or the errno value of the step that failed;
+// `partial` is then left as it is.
 [[nodiscard]] int PutOutputInPlace(const std::string& partial, const std::string& target,
                                    bool replace = true);
+
+// renameat2(RENAME_NOREPLACE) and link(), each failing as the file steps armed for tests say.
+// -1 with errno set on failure.
+[[nodiscard]] int RenameNoReplaceCall(const char* from, const char* to);
+[[nodiscard]] int LinkCall(const char* from, const char* to);
+// True for link()'s answers of a file system that has no hard links (rather than a name taken or
+// a folder refused).
+[[nodiscard]] bool LinksRefused(int error);
 
 // What a folder holds: every file and folder below it by its path relative to it, with a file's
 // size (-1 for a folder). Empty when it cannot be read.

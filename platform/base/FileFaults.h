@@ -7,7 +7,9 @@
 
 namespace pictavo::faults {
 
-enum class FileStep { kWrite, kFlush, kRename, kRead, kPermissions, kCount };
+// kRenameNoReplace and kLink are the two atomic ways of taking a name; a file system that has
+// neither (a FAT stick through FUSE) answers EINVAL and EPERM.
+enum class FileStep { kWrite, kFlush, kRename, kRead, kPermissions, kRenameNoReplace, kLink, kCount };
 
 // The nth (1-based) call of `step` from now on fails with `error`, once. Counting is per process.
 void FailFileStep(FileStep step, int nth, int error);

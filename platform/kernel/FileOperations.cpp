@@ -103,13 +103,17 @@ bool CopyContents(int from, int to) {
 
 // Renames without ever replacing an existing entry; EEXIST when there is one.
 int RenameNoReplace(const std::string& from, const std::string& to, bool isFolder) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (pictavo::RenameNoReplaceCall(from.c_str(), to.c_str()) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
   // The file system cannot do it in one step: a hard link claims the name atomically.
   if (!isFolder) {
-    if (::link(from.c_str(), to.c_str()) != 0) return -1;
-    ::unlink(from.c_str());
-    return 0;
+    if (pictavo::LinkCall(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return 0;
+    }
+    if (!pictavo::LinksRefused(errno)) return -1;
+    // Nor links (a FAT stick through FUSE): the name is kept free by the caller's claim (a partial
+    // file other runs respect), so a rename onto no entry is all that is left.
   }
   struct stat st;
   if (::lstat(to.c_str(), &st) == 0) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -388,6 +389,9 @@ TEST_F(VideoOutputTest, PartialFilesOfAKilledRunAreRemoved) {
   const std::string busy = folder + "/Other_Album.mp4.partial";
   rendertest::WriteWholeFile(killed, "half a video");
   rendertest::WriteWholeFile(busy, "a video being written");
+  // Both made by a run of the program, which marks its partial files.
+  for (const std::string& made : {killed, busy})
+    ASSERT_EQ(::setxattr(made.c_str(), "user.pictavo.output", "video", 5, 0), 0);
   const int held = open(busy.c_str(), O_RDONLY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
@@ -486,7 +490,8 @@ TEST_F(VideoOutputTest, HdrClipsComeOutAsSdrPictures) {
     // The made file against the clip brought to SDR by ffmpeg's own chain, each decoded by ffmpeg:
     // the disk's middle and the white beside it (the 16:9 picture fills the frame's width).
     const std::string made = pictavo::test::RgbFrame(file, 0.5, "", width, height);
-    const std::string judge = pictavo::test::RgbFrame(clip, 0.5, pictavo::test::SdrChain(true), width, height);
+    const std::string judge =
+        pictavo::test::RgbFrame(clip, 0.5, pictavo::test::SdrChain(true), width, height);
     ASSERT_EQ(made.size(), size_t(width) * height * 3) << c.name;
     ASSERT_EQ(judge.size(), made.size()) << c.name;
     const auto patch = [&](const std::string& rgb, double fx, int channel) {
@@ -500,14 +505,17 @@ TEST_F(VideoOutputTest, HdrClipsComeOutAsSdrPictures) {
     double difference = 0;
     for (const double fx : {0.5, 0.85})
       for (int channel = 0; channel < 3; ++channel) {
-        EXPECT_NEAR(patch(made, fx, channel), patch(judge, fx, channel), 4) << c.name << " at " << fx << " channel " << channel;
+        EXPECT_NEAR(patch(made, fx, channel), patch(judge, fx, channel), 4)
+            << c.name << " at " << fx << " channel " << channel;
         difference += std::abs(patch(made, fx, channel) - patch(judge, fx, channel)) / 6;
       }
-    std::printf("%s clip in %dx%d: white %.0f (ffmpeg's chain %.0f), disk (%.0f, %.0f, %.0f) against (%.0f, %.0f, %.0f); "
-                "mean difference %.2f levels\n",
-                c.name, width, height, patch(made, 0.85, 1), patch(judge, 0.85, 1), patch(made, 0.5, 0),
-                patch(made, 0.5, 1), patch(made, 0.5, 2), patch(judge, 0.5, 0), patch(judge, 0.5, 1),
-                patch(judge, 0.5, 2), difference);
+    std::printf(
+        "%s clip in %dx%d: white %.0f (ffmpeg's chain %.0f), disk (%.0f, %.0f, %.0f) against (%.0f, %.0f, "
+        "%.0f); "
+        "mean difference %.2f levels\n",
+        c.name, width, height, patch(made, 0.85, 1), patch(judge, 0.85, 1), patch(made, 0.5, 0),
+        patch(made, 0.5, 1), patch(made, 0.5, 2), patch(judge, 0.5, 0), patch(judge, 0.5, 1),
+        patch(judge, 0.5, 2), difference);
   }
 }
 

@@ -122,13 +122,13 @@ TEST_F(TwoCopiesEndToEndTest, ChosenTemporaryFolderIsUsedOnlyOnOkAndKeepsItsMode
   const std::string shared = folder / "family";
   fs::create_directories(shared);
   ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
-  const auto run = [&](const char* button, const std::string& name) {
+  const auto run = [&](const char* button, const std::string& name, const std::string& chosen) {
     std::ostringstream script;
     script << kStart << "command 32788\n"
            << "wait-window Options\n"
            << "click 1249\n"
            << "wait-window \"Browse for Folder\"\n"
-           << "type " << shared << "\n"
+           << "type " << chosen << "\n"
            << "key Enter\n"
            << "wait-gone \"Browse for Folder\"\n"
            << "wait-window Options\n"
@@ -140,18 +140,27 @@ TEST_F(TwoCopiesEndToEndTest, ChosenTemporaryFolderIsUsedOnlyOnOkAndKeepsItsMode
     return WaitForExit(StartProgram(folder.Path(), {}, script.str()));
   };
 
-  ASSERT_EQ(run("2", "options-cancelled"), 0);
+  ASSERT_EQ(run("2", "options-cancelled", shared), 0);
   EXPECT_EQ(Mode(shared), 0775u);
   EXPECT_TRUE(fs::is_empty(shared)) << "something was made in a folder the user cancelled";
   EXPECT_NE(QueryText(kAppKey + "\\General", "TempFolder"), shared);
 
-  ASSERT_EQ(run("1", "options-chosen"), 0);
+  ASSERT_EQ(run("1", "options-chosen", shared), 0);
   EXPECT_EQ(Mode(shared), 0775u);
   EXPECT_EQ(Mode(shared + "/Temp"), 0700u);
   EXPECT_EQ(QueryText(kAppKey + "\\General", "TempFolder"), shared);
   // Both the run folder in the chosen folder and the one the run started with went at exit.
   EXPECT_TRUE(RunFolders(shared).empty());
   EXPECT_TRUE(RunFolders(Base()).empty());
+
+  // A folder that holds a Temp folder of the user's already: it keeps its mode too.
+  const std::string holding = folder / "family photos";
+  fs::create_directories(holding + "/Temp");
+  ASSERT_EQ(::chmod(holding.c_str(), 0775), 0);
+  ASSERT_EQ(::chmod((holding + "/Temp").c_str(), 0775), 0);
+  ASSERT_EQ(run("1", "options-chosen-temp-there", holding), 0);
+  EXPECT_EQ(Mode(holding + "/Temp"), 0775u);
+  EXPECT_EQ(QueryText(kAppKey + "\\General", "TempFolder"), holding);
 }
 
 namespace {
@@ -226,6 +235,32 @@ TEST_F(TwoCopiesEndToEndTest, UnwritableSettingsAreSaidInAMessage) {
               Logged(Base(), "The settings could not be saved to " + settings +
                                  "/current_user.reg (Permission denied)"));
   EXPECT_TRUE(fs::exists(shot));
+}
+
+// Settings that can no longer be saved when the program ends (the disk turned read-only while it
+// ran): the message that says so stays until the user answers it, and the program ends after.
+TEST_F(TwoCopiesEndToEndTest, SettingsUnsavedAtExitAreSaidUntilAnswered) {
+  const std::string settings = folder / "config/pictavo";
+  pictavo::test::SmallDisk disk(settings, 256);
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const std::string ready = folder / "ready.png";
+  const std::string go = folder / "go";
+  const std::string shot = Shot("settings-not-saved-at-exit");
+  std::ostringstream script;
+  script << kStart << "snapshot \"" << ready << "\"\n"
+         << "wait-file \"" << go << "\" 60\n"
+         << kExit << "wait-gone \"" << kMain << "\" 30\n"
+         << "wait-window \"Talvane Pictavo\" 30\n"
+         << "wait-text 65535 \"could not be saved\"\n"
+         << "snapshot \"" << shot << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n";
+  const pid_t child = StartProgram(folder.Path(), {}, script.str());
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(ready); }, 120000)) << "the program did not start";
+  EXPECT_TRUE(disk.MakeReadOnly());
+  std::ofstream(go) << "go\n";
+  EXPECT_EQ(WaitForExit(child), 0);
+  EXPECT_TRUE(fs::exists(shot));
+  EXPECT_TRUE(Logged(Base(), "The settings could not be saved to " + settings));
 }
 
 // A copy started on another display opens its project in a window of its own there, instead of

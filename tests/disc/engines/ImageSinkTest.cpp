@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "disc/engines/DirectBurn.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/Mode2Sector.h"
 #include "modules/burn/BurnEngine.h"
 #include "modules/burn/VirtualRecorder.h"
+#include "platform/base/FileFaults.h"
 #include "tests/disc/engines/VcdFixtures.h"
 #include "tests/support/HostileNames.h"
 #include "tests/support/MessageWindow.h"
@@ -121,6 +125,38 @@ TEST(ImageSink, UnfinishedImagesLeaveNoFiles) {
   EXPECT_EQ(WriteWithFlags(dir, kImageOutputFiles, lost), 1);
   EXPECT_FALSE(fs::exists(dir / "d.cue"));
   EXPECT_FALSE(fs::exists(dir / "d.cue.part"));
+}
+
+// A whole image whose track or sheet cannot take its name (a stick gone read-only at the last
+// step) is not deleted: what was put in place stays, and the rest under its partial name.
+TEST(ImageSink, AWholeImageThatCannotTakeItsNameIsKept) {
+  struct Case {
+    const char* what;
+    int failingPut;  // 1: the track's, 2: the sheet's
+    std::vector<const char*> left;
+  };
+  const Case kCases[] = {{"track refused", 1, {"d.bin.part", "d.cue.part"}},
+                         {"sheet refused", 2, {"d.bin", "d.cue.part"}}};
+  for (const Case& c : kCases) {
+    ScratchDir dir;
+    VideoCDJob job{};
+    SetJobPath(job.binPath, (dir / "d.bin").c_str());
+    SetJobPath(job.cuePath, (dir / "d.cue").c_str());
+    int rc = 0;
+    {
+      pictavo::faults::ScopedFileFault refused(pictavo::faults::FileStep::kRename, c.failingPut, EACCES);
+      rc = WriteWithFlags(dir, kImageOutputFiles, job);
+    }
+    EXPECT_NE(rc, 0) << c.what;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      if (entry.path().filename().string().rfind("d.", 0) == 0) files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, std::vector<std::string>(c.left.begin(), c.left.end())) << c.what;
+    const std::string track = dir / c.left[0];
+    EXPECT_GT(fs::file_size(track), 0u) << c.what;
+    EXPECT_EQ(fs::file_size(track) % kRawSectorBytes, 0u) << c.what;
+  }
 }
 
 TEST(ImageSink, ArgumentsAnd2336ByteSectors) {

@@ -259,10 +259,11 @@ TEST_F(AudioCdRipTest, StoppedRipsSayWhyAndAnnounceNothing) {
         break;
       }
       case RIP_WRITE_FAILED:
-        // The disk is full: the file's every write fails. The same track ripped before is there.
+        // The disk is full: the file's every write fails. The same track ripped before is there,
+        // so this rip writes under the next free number.
         std::filesystem::create_directories(temp.Path() + "/AudioCD/DISC#1234AB");
         std::ofstream(WavPath("Track 01"), std::ios::binary) << kEarlierRip;
-        std::filesystem::create_symlink("/dev/full", WavPath("Track 01") + ".part");
+        std::filesystem::create_symlink("/dev/full", WavPath("Track 01_0001") + ".part");
         break;
       case RIP_CANCELLED:
         drive->cancelEvent = cancel;
@@ -289,10 +290,14 @@ TEST_F(AudioCdRipTest, StoppedRipsSayWhyAndAnnounceNothing) {
     // The cut file goes: a part of a track is never left where a whole one is looked for, and a
     // track ripped before keeps its name and bytes.
     const std::string stopped = WavPath(c.stoppedRow == 1 ? "Track 02" : "Track 01");
-    if (c.stop == RIP_WRITE_FAILED)
+    if (c.stop == RIP_WRITE_FAILED) {
       EXPECT_EQ(ReadFileBytes(stopped), kEarlierRip);
-    else
+      // Nor is the name this rip claimed left behind.
+      EXPECT_FALSE(std::filesystem::exists(WavPath("Track 01_0001")));
+      EXPECT_FALSE(std::filesystem::exists(WavPath("Track 01_0001") + ".part"));
+    } else {
       EXPECT_FALSE(std::filesystem::exists(stopped));
+    }
     EXPECT_FALSE(std::filesystem::exists(stopped + ".part"));
     if (c.stoppedRow == 1) EXPECT_TRUE(std::filesystem::exists(WavPath("Track 01")));  // whole, kept
   }

@@ -251,37 +251,6 @@ TEST(VideoCdDemo, DiscTooSmallLeavesNothing) {
 
 namespace {
 
-// A one-slide project of `photo` (4 seconds, still, no titles), 4:3 PAL; `objects` goes into the
-// slide (texts, clip art).
-std::string OneSlideProject(const BurnPageRun& run, const std::string& photo,
-                            const std::string& objects = "") {
-  const std::string project = run.Folder() + "/project/one.r7m";
-  fs::create_directories(run.Folder() + "/project");
-  std::ofstream(project)
-      << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
-         "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\"1\" anti_flicker=\"0\" "
-         "photo_scale=\"0\" "
-         "copy_sources=\"0\" dvd_menu=\"1\" playback_mode=\"2\" slideshow_after_menu=\"1\" />\n"
-         "  <disc_menu template=\"19basic.xml\" />\n"
-         "  <album kind=\"photo\" name=\"One\" one=\"0\" two=\"4\" duration_type=\"0\" auto_panzoom=\"0\" "
-         "background=\"#000000\">\n"
-         "    <slide path=\""
-      << photo << "\" transition=\"None[TransitionLib]\" panzoom=\"-2\">\n      <panzoom_positions />\n"
-      << objects << "    </slide>\n  </album>\n</pictavo_project>\n";
-  return project;
-}
-
-// A 4:3 photo: a white disc of radius 300 in the middle of a dark 1024 x 768 picture.
-std::string CirclePhoto(const BurnPageRun& run) {
-  const std::string photo = run.Folder() + "/project/circle.jpg";
-  fs::create_directories(run.Folder() + "/project");
-  EXPECT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                  "color=c=0x202020:s=1024x768", "-vf",
-                                  "geq=lum='if(lt(hypot(X-512\\,Y-384)\\,300)\\,235\\,32)':cb=128:cr=128",
-                                  "-frames:v", "1", "-q:v", "2", photo}));
-  return photo;
-}
-
 // Every file below `folder` whose name ends in one of `endings`.
 std::vector<std::string> FilesEndingIn(const std::string& folder, const std::vector<std::string>& endings) {
   std::vector<std::string> found;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "modules/data/DVDAlbumImage.h"
@@ -586,18 +588,21 @@ TEST(ProjectHelpers, LineEndsRoundTrip) {
 }
 
 // The temporary folders and the photo cache hold the user's photos and paths: a base the program
-// makes is the user's alone, and so is the Temp folder it makes in any base. A base that is there
-// already may be a folder the user shares on purpose: its permissions stay as they are.
+// makes is the user's alone, and so is the Temp folder it makes in any base. A base or a Temp
+// folder that is there already may be a folder the user shares on purpose: its permissions stay
+// as they are.
 TEST(ProjectHelpers, TemporaryBaseIsPrivateUnlessItWasThere) {
   ScratchDir dir;
   constexpr auto kOpen = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                          fs::perms::others_read | fs::perms::others_exec;
   struct Case {
     const char* what;
-    bool exists;      // made open (0755) before
-    fs::perms stays;  // the base's permissions afterwards
+    bool exists;              // made open (0755) before
+    fs::perms stays;          // the base's permissions afterwards
+    bool tempExists = false;  // its Temp folder too
   };
-  for (const Case& c : {Case{"made", false, fs::perms::owner_all}, Case{"shared", true, kOpen}}) {
+  for (const Case& c : {Case{"made", false, fs::perms::owner_all}, Case{"shared", true, kOpen},
+                        Case{"temp there", true, kOpen, true}}) {
     const std::string base = dir / c.what;
     if (c.exists) {
       fs::create_directories(base);
@@ -605,11 +610,17 @@ TEST(ProjectHelpers, TemporaryBaseIsPrivateUnlessItWasThere) {
       fs::create_directories(base + "-cache");
       fs::permissions(base + "-cache", kOpen);
     }
+    if (c.tempExists) {
+      fs::create_directories(base + "/Temp");
+      fs::permissions(base + "/Temp", kOpen);
+    }
     CDVDProject project;
     project.Put_strTempFilePathBase(base.c_str());
     ASSERT_FALSE(project.Get_strTempFilePath().IsEmpty());
     EXPECT_EQ(fs::status(base).permissions() & fs::perms::mask, c.stays) << c.what;
-    EXPECT_EQ(fs::status(base + "/Temp").permissions() & fs::perms::mask, fs::perms::owner_all) << c.what;
+    EXPECT_EQ(fs::status(base + "/Temp").permissions() & fs::perms::mask,
+              c.tempExists ? kOpen : fs::perms::owner_all)
+        << c.what;
     const CString saved = CDVDProject::g_m_strAppTempPathBase;
     CDVDProject::g_m_strAppTempPathBase = (base + "-cache").c_str();
     (void)CDVDProject::GetZvCacheFolderBase();
@@ -637,6 +648,68 @@ TEST(ProjectHelpers, TemporaryFolderOfThisRun) {
   EXPECT_TRUE(CDVDProject::RemoveAllDirectories(made.c_str()));
   EXPECT_FALSE(fs::exists(made));
   EXPECT_FALSE(CDVDProject::RemoveAllDirectories("/"));
+}
+
+// Every new or opened project applies the settings again: it gets a folder of its own, and the one
+// it replaces is given up (no descriptor held) and removed, however many projects a day's use
+// opens.
+TEST(ProjectHelpers, ANewProjectsFolderReplacesTheOldOneWithoutALeak) {
+  ScratchDir dir;
+  auto openDescriptors = [] {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+  };
+  CDVDProject project;
+  project.Put_strTempFilePathBase(dir.Path().c_str());
+  std::string before(project.Get_strTempFilePath().View());
+  const size_t descriptors = openDescriptors();
+  for (int cycle = 0; cycle < 16; ++cycle) {
+    // A file of the project before: an album's stream, named by the album's number.
+    WriteWholeFile(before + "album_0001.mpg", "the project before's album");
+    project.Put_strTempFilePathBase(dir.Path().c_str());
+    const std::string now(project.Get_strTempFilePath().View());
+    EXPECT_TRUE(fs::is_directory(now)) << cycle;
+    EXPECT_FALSE(fs::exists(now + "album_0001.mpg"))
+        << cycle;  // a folder made in the same second has its name
+    EXPECT_FALSE(fs::exists(before + "album_0001.mpg")) << cycle;
+    before = now;
+  }
+  EXPECT_EQ(openDescriptors(), descriptors);
+  size_t folders = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir / "Temp")) ++folders;
+  EXPECT_EQ(folders, 1u);
+}
+
+// A temporary base another account owns (a family's shared folder): this account's folders go in
+// a folder of its own name there; the other account's Temp folder, log and photo cache stay as
+// they are.
+TEST(ProjectHelpers, ASharedTemporaryBaseGivesEachAccountItsOwnFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a folder another account's needs root";
+  ScratchDir dir;
+  const std::string base = dir / "Family";
+  fs::create_directories(base + "/Temp");
+  fs::create_directories(base + "/PhotosCache");
+  WriteWholeFile(base + "/zel.log", "the other account's log\n");
+  constexpr uid_t kOther = 65534;
+  for (const std::string& item : {base + "/Temp", base + "/PhotosCache", base + "/zel.log", base})
+    ASSERT_EQ(::chown(item.c_str(), kOther, kOther), 0);
+  ASSERT_EQ(::chmod(base.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod((base + "/Temp").c_str(), 0700), 0);
+  const passwd* me = ::getpwuid(::geteuid());
+  ASSERT_NE(me, nullptr);
+  CDVDProject project;
+  project.Put_strTempFilePathBase(base.c_str());
+  const std::string own = base + "/" + me->pw_name;
+  EXPECT_EQ(std::string(project.Get_strTempFilePathBase().View()), own);
+  EXPECT_EQ(fs::path(std::string(project.Get_strTempFilePath().View())).parent_path().parent_path(),
+            fs::path(own + "/Temp"));
+  EXPECT_EQ(fs::status(own).permissions() & fs::perms::mask, fs::perms::owner_all);
+  struct stat other {};
+  ASSERT_EQ(::stat((base + "/Temp").c_str(), &other), 0);
+  EXPECT_EQ(other.st_uid, kOther);
+  EXPECT_EQ(other.st_mode & 07777, 0700u);
+  EXPECT_EQ(ReadWholeFile(base + "/zel.log"), "the other account's log\n");
 }
 
 TEST(AlbumDiscVideo, EncodeNeededUntilAWholeFileOfTheUnchangedAlbumExists) {

@@ -2,6 +2,7 @@
 // file system that keeps no permissions goes through.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,94 @@ TEST(DurableOutput, APartialFileIsClaimedByOneRunOnly) {
   EXPECT_EQ(Read(partial), "");
   ::close(second);
   EXPECT_EQ(pictavo::ClaimPartialFile(scratch / "no/folder.part"), -ENOENT);
+}
+
+// Copies of the program (processes) claiming one image name at once: each gets its own, under one
+// number for both files of a track and its sheet; a file of another (a name taken, by anyone)
+// stays, and a claim given up leaves nothing.
+TEST(DurableOutput, OutputNamesAreClaimedOncePerRunAndNothingOfAnotherIsTaken) {
+  pictavo::test::ScratchDir scratch;
+  std::ofstream(scratch / "Disc.cue") << "another user's sheet";
+  constexpr int kCopies = 6;
+  int pipes[kCopies][2];
+  std::vector<pid_t> children;
+  for (int i = 0; i < kCopies; ++i) {
+    ASSERT_EQ(::pipe(pipes[i]), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::vector<std::string> names = {scratch / "Disc.bin", scratch / "Disc.cue"};
+      const int error = pictavo::ClaimOutputNames(names);
+      const std::string answer = error == 0 ? names[0] + "|" + names[1] : "error";
+      _exit(::write(pipes[i][1], answer.data(), answer.size()) == ssize_t(answer.size()) ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  std::set<std::string> claimed;
+  for (int i = 0; i < kCopies; ++i) {
+    int status = 0;
+    ::waitpid(children[i], &status, 0);
+    ::close(pipes[i][1]);
+    char buffer[1024];
+    const ssize_t n = ::read(pipes[i][0], buffer, sizeof buffer);
+    ::close(pipes[i][0]);
+    claimed.insert(std::string(buffer, n > 0 ? size_t(n) : 0));
+  }
+  std::set<std::string> expected;
+  for (int i = 1; i <= kCopies; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "_%04d", i);
+    expected.insert(scratch / ("Disc" + std::string(number) + ".bin") + "|" +
+                    scratch / ("Disc" + std::string(number) + ".cue"));
+  }
+  EXPECT_EQ(claimed, expected);
+  EXPECT_EQ(Read(scratch / "Disc.cue"), "another user's sheet");
+  EXPECT_FALSE(fs::exists(scratch / "Disc.bin")) << "a claim that could not be whole leaves nothing";
+
+  // In this process: the claim is taken over by the finished image, and given up leaves nothing.
+  std::string image = scratch / "Disc.cue";
+  ASSERT_EQ(pictavo::ClaimOutputName(image), 0);
+  EXPECT_EQ(image, scratch / "Disc_0007.cue");
+  std::ofstream(image + ".part") << "this run's sheet";
+  EXPECT_EQ(pictavo::PutOutputInPlace(image + ".part", image, false), 0);
+  EXPECT_EQ(Read(image), "this run's sheet");
+  EXPECT_EQ(pictavo::TakeLastOutputPlaced(), image);
+  std::string given = scratch / "Given.iso";
+  ASSERT_EQ(pictavo::ClaimOutputName(given), 0);
+  pictavo::ReleaseOutputName(given);
+  EXPECT_FALSE(fs::exists(given));
+  // A claim replaced by another's file meanwhile is not ours to fill or remove.
+  std::string lost = scratch / "Lost.iso";
+  ASSERT_EQ(pictavo::ClaimOutputName(lost), 0);
+  fs::remove(lost);
+  std::ofstream(lost) << "theirs";
+  std::ofstream(lost + ".part") << "ours";
+  EXPECT_EQ(pictavo::PutOutputInPlace(lost + ".part", lost, false), EEXIST);
+  pictavo::ReleaseOutputName(lost);
+  EXPECT_EQ(Read(lost), "theirs");
+}
+
+// A file system with neither a rename that never replaces nor hard links (a FAT stick through
+// FUSE) still takes a finished output under a free name, and never over another file.
+TEST(DurableOutput, AFileSystemWithoutLinksTakesTheOutputUnderAFreeName) {
+  using pictavo::faults::FileStep;
+  struct Case {
+    const char* what;
+    bool targetExists;
+    int answer;
+  };
+  const Case kCases[] = {{"a free name", false, 0}, {"a name taken", true, EEXIST}};
+  for (const Case& c : kCases) {
+    pictavo::test::ScratchDir scratch;
+    std::ofstream(scratch / "video.part") << "video";
+    if (c.targetExists) std::ofstream(scratch / "video") << "theirs";
+    pictavo::faults::FailFileStep(FileStep::kRenameNoReplace, 1, EINVAL);
+    pictavo::faults::FailFileStep(FileStep::kLink, 1, EPERM);
+    EXPECT_EQ(pictavo::PutOutputInPlace(scratch / "video.part", scratch / "video", false), c.answer)
+        << c.what;
+    pictavo::faults::ClearFileFaults();
+    EXPECT_EQ(Read(scratch / "video"), c.targetExists ? "theirs" : "video") << c.what;
+    EXPECT_EQ(fs::exists(scratch / "video.part"), c.targetExists) << c.what;
+  }
 }
 
 // A FAT stick or a FUSE mount answers a change of permissions with ENOSYS, EPERM or ENOTSUP: the

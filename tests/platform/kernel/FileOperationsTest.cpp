@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/FileFaults.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/FileOperations.h"
@@ -83,6 +85,9 @@ TEST(FileOperations, MoveFileExReplacesOnlyWhenAsked) {
     DWORD flags;
     bool moves;
     DWORD error;
+    // The file system has neither a rename that never replaces nor hard links (a FAT stick
+    // through FUSE): a free name is still taken.
+    bool noLinks = false;
   };
   const Case cases[] = {
       {false, 0, true, 0},
@@ -90,13 +95,20 @@ TEST(FileOperations, MoveFileExReplacesOnlyWhenAsked) {
       {true, MOVEFILE_COPY_ALLOWED, false, ERROR_ALREADY_EXISTS},
       {true, MOVEFILE_REPLACE_EXISTING, true, 0},
       {false, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, true, 0},
+      {false, MOVEFILE_WRITE_THROUGH, true, 0, true},
+      {true, MOVEFILE_WRITE_THROUGH, false, ERROR_ALREADY_EXISTS, true},
   };
   for (const auto& c : cases) {
     ScratchDir folder;
     WriteWholeFile(folder / "from.txt", "new");
     if (c.targetExists) WriteWholeFile(folder / "to.txt", "old");
     const std::string from = folder.Path() + "\\from.txt";
+    if (c.noLinks) {
+      pictavo::faults::FailFileStep(pictavo::faults::FileStep::kRenameNoReplace, 1, EINVAL);
+      pictavo::faults::FailFileStep(pictavo::faults::FileStep::kLink, 1, EPERM);
+    }
     EXPECT_EQ(MoveFileEx(from.c_str(), (folder / "to.txt").c_str(), c.flags) != FALSE, c.moves) << c.flags;
+    pictavo::faults::ClearFileFaults();
     if (!c.moves) EXPECT_EQ(GetLastError(), c.error) << c.flags;
     EXPECT_EQ(ReadWholeFile(folder / "to.txt"), c.moves ? "new" : "old") << c.flags;
     EXPECT_EQ(Exists(folder / "from.txt"), !c.moves) << c.flags;
