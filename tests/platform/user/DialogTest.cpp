@@ -239,6 +239,38 @@ TEST_F(DialogTest, MnemonicsReachTheirControls) {
   EXPECT_EQ(focus, (std::vector<int>{kKeep, kCount, kSecond}));
 }
 
+// A letter held by several controls (a label counting as the control it names) goes round them
+// with the focus and presses none: a check box, a radio button or a button is never pressed by a
+// letter the user may have meant for another control.
+TEST_F(DialogTest, ALetterSeveralControlsShareMovesTheFocusAndPressesNothing) {
+  struct Case {
+    UINT letter;
+    int focus;  // where the focus lands
+  };
+  const Case kCases[] = {{'K', kKeep},  {'K', kFirst},  {'K', kKeep},
+                         {'C', kCount}, {'C', kSecond}, {'C', kCount}};
+  std::vector<int> focus;
+  IdleSteps steps(m_owner);
+  steps.Then([&](HWND dialog) {
+    SetDlgItemText(dialog, kFirst, "&Keep first");
+    SetDlgItemText(dialog, kSecond, "&Count second");
+  });
+  for (const Case& c : kCases) {
+    steps.Key(c.letter, kAlt).Then([&](HWND) { focus.push_back(FocusId()); });
+  }
+  steps.Then([&](HWND dialog) {
+    for (int id : {kKeep, kFirst, kSecond})
+      EXPECT_EQ(IsDlgButtonChecked(dialog, id), static_cast<UINT>(BST_UNCHECKED)) << id;
+    PressKey('S', kAlt);  // no control holds S now
+  });
+  steps.Then([&](HWND) { PressKey(VK_ESCAPE); });
+  EXPECT_EQ(RunForm(), IDCANCEL);
+  std::vector<int> expected;
+  for (const Case& c : kCases) expected.push_back(c.focus);
+  EXPECT_EQ(focus, expected);
+  EXPECT_EQ(g_seen.commands, (std::vector<UINT>{IDCANCEL})) << "no control was pressed";
+}
+
 TEST_F(DialogTest, WindowCloseAndDefaultIdAnswerThroughTheDialogProcedure) {
   IdleSteps close(m_owner);
   close.Then([](HWND dialog) { SendMessage(dialog, WM_CLOSE, 0, 0); });
@@ -382,4 +414,3 @@ TEST_F(DialogTest, DialogClassIsThereBeforeAnyDialog) {
 }
 
 }  // namespace
-
