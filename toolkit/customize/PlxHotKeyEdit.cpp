@@ -14,6 +14,7 @@ CPlxHotKeyEdit::CPlxHotKeyEdit() : m_Helper(&m_Accel) {}
 
 void CPlxHotKeyEdit::ResetKey() {
   m_Accel = ACCEL{};
+  m_held = 0;
   m_bKeyDefined = FALSE;
   if (GetSafeHwnd() != nullptr) SetWindowText("");
 }
@@ -67,8 +68,10 @@ BOOL CPlxHotKeyEdit::PreTranslateMessage(MSG* pMsg) {
   // modifiers held now; a modifier alone does not, or Shift+Tab and Alt+S would lose the key.
   if (m_bKeyDefined && flag != 0) return TRUE;
   if (down && (pMsg->lParam & (1 << 30)) == 0 && m_bKeyDefined) {
+    const BYTE held = m_held;
     ResetKey();
-    m_Accel.fVirt = m_held;
+    m_held = held;
+    m_Accel.fVirt = held;
   }
 
   if (!m_bKeyDefined) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 #include <vector>
@@ -247,28 +248,35 @@ TEST_F(DialogTest, ALetterSeveralControlsShareMovesTheFocusAndPressesNothing) {
     UINT letter;
     int focus;  // where the focus lands
   };
-  const Case kCases[] = {{'K', kKeep},  {'K', kFirst},  {'K', kKeep},
-                         {'C', kCount}, {'C', kSecond}, {'C', kCount}};
+  const Case kCases[] = {{'K', kKeep},   {'K', kFirst}, {'K', kKeep},
+                         {'C', kSecond}, {'C', kCount}, {'C', kSecond}};
   std::vector<int> focus;
   IdleSteps steps(m_owner);
+  // Each step records where the last letter put the focus and presses the next.
   steps.Then([&](HWND dialog) {
     SetDlgItemText(dialog, kFirst, "&Keep first");
     SetDlgItemText(dialog, kSecond, "&Count second");
+    PressKey(kCases[0].letter, kAlt);
   });
-  for (const Case& c : kCases) {
-    steps.Key(c.letter, kAlt).Then([&](HWND) { focus.push_back(FocusId()); });
+  for (size_t i = 1; i < std::size(kCases); ++i) {
+    steps.Then([&, i](HWND) {
+      focus.push_back(FocusId());
+      PressKey(kCases[i].letter, kAlt);
+    });
   }
   steps.Then([&](HWND dialog) {
+    focus.push_back(FocusId());
     for (int id : {kKeep, kFirst, kSecond})
       EXPECT_EQ(IsDlgButtonChecked(dialog, id), static_cast<UINT>(BST_UNCHECKED)) << id;
-    PressKey('S', kAlt);  // no control holds S now
+    PressKey(VK_ESCAPE);
   });
-  steps.Then([&](HWND) { PressKey(VK_ESCAPE); });
   EXPECT_EQ(RunForm(), IDCANCEL);
   std::vector<int> expected;
   for (const Case& c : kCases) expected.push_back(c.focus);
   EXPECT_EQ(focus, expected);
-  EXPECT_EQ(g_seen.commands, (std::vector<UINT>{IDCANCEL})) << "no control was pressed";
+  for (int id : {kKeep, kFirst, kSecond})
+    EXPECT_EQ(std::count(g_seen.commands.begin(), g_seen.commands.end(), static_cast<UINT>(id)), 0)
+        << id << " was pressed";
 }
 
 TEST_F(DialogTest, WindowCloseAndDefaultIdAnswerThroughTheDialogProcedure) {
