@@ -47,15 +47,18 @@ std::string Unescape(std::string text) {
   return text;
 }
 
-// The dialogs of the program's own resource files (the test fixtures' files left out).
+// The dialogs of the program's own resource files, its language modules' included (the test
+// fixtures' files left out).
 std::vector<Dialog> ShippedDialogs() {
   std::vector<Dialog> dialogs;
   static const std::regex dialog(R"re(<dialog\s+id="(\d+)"([\s\S]*?)</dialog>)re");
   static const std::regex control(R"re(<control\s+id="(-?\d+)"([^>]*)>)re");
   static const std::regex text(R"re(\btext="([^"]*)")re");
-  for (const auto& entry : fs::directory_iterator(fs::path(Env("PICTAVO_SOURCE_DIR")) / "resources")) {
-    const std::string file = entry.path().filename().string();
-    if (entry.path().extension() != ".xml" || file.rfind("test_", 0) == 0) continue;
+  const fs::path root = fs::path(Env("PICTAVO_SOURCE_DIR")) / "resources";
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string file = fs::relative(entry.path(), root).string();
+    if (entry.path().extension() != ".xml" || entry.path().filename().string().rfind("test_", 0) == 0)
+      continue;
     std::ifstream in(entry.path());
     const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (auto d = std::sregex_iterator(source.begin(), source.end(), dialog); d != std::sregex_iterator();

@@ -988,12 +988,12 @@ TEST(BurnPageDemo, KeysAloneMakeADvdImage) {
   const std::string script =
       "wait-window \"Burn Page Demo\"\n"
       // The output list has the keyboard: DVD is its first row. On to the image box past Burn
-      // now, the burn box and the recorder list.
-      "key Home\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Space\nkey Tab\ntype " +
+      // now and the burn box (the recorder list is off without it).
+      "key Home\nkey Tab\nkey Tab\nkey Tab\nkey Space\nkey Tab\ntype " +
       image + "\n" + Shot("keys-0-image", "Burn Page Demo") +
-      "key Shift+Tab\nkey Shift+Tab\nkey Shift+Tab\nkey Shift+Tab\n" + Shot("keys-1-burn-now") +
-      "key Space\n" + AfterMeasuring("Burning Photo Album") + "wait-window Pictavo 240\n" +
-      Shot("keys-2-done", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n";
+      "key Shift+Tab\nkey Shift+Tab\nkey Shift+Tab\n" + Shot("keys-1-burn-now") + "key Space\n" +
+      AfterMeasuring("Burning Photo Album") + "wait-window Pictavo 240\n" + Shot("keys-2-done", "Pictavo") +
+      "key Enter\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {}, project));
   run.ExpectInOrder({"###Burn DVD Video disc.", "dvd compiling finished successfully"});
   ASSERT_TRUE(fs::exists(image));
