@@ -103,14 +103,26 @@ void CDropListBox::OnKillFocus(CWnd* pNewWnd) {
   if (CWnd* popup = GetParent()) popup->ShowWindow(SW_HIDE);
 }
 
-// Escape closes the list without a pick, as any drop-down list does.
+// The keys of any drop-down list: the arrows, Home, End and the page keys move the highlight with
+// the list open, Enter picks the highlighted row (a heading picks nothing), Escape closes the
+// list without a pick.
 void CDropListBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (nChar == VK_ESCAPE) {
     SetCurSel(m_nCurSel);
     if (CWnd* popup = GetParent()) popup->ShowWindow(SW_HIDE);
     return;
   }
+  if (nChar == VK_RETURN) {
+    const int row = GetCurSel();
+    const bool heading =
+        row >= 0 && row < static_cast<int>(m_records.size()) && m_records[static_cast<size_t>(row)]->bHeading;
+    if (auto* frame = dynamic_cast<CDropListFrame*>(GetParent()); frame != nullptr && row >= 0 && !heading)
+      frame->PickRow(row);
+    return;
+  }
+  m_bMovingByKey = true;
   CListBox::OnKeyDown(nChar, nRepCnt, nFlags);
+  m_bMovingByKey = false;
 }
 
 void CDropListBox::OnSize(UINT nType, int cx, int cy) {
@@ -208,8 +220,13 @@ void CDropListFrame::OnShowWindow(BOOL bShow, UINT nStatus) {
   }
 }
 
+void CDropListFrame::PickRow(int nRow) {
+  ShowWindow(SW_HIDE);
+  if (m_pOwner != nullptr) m_pOwner->SendMessage(WM_OUTPUT_FORMAT_SELECTED, static_cast<WPARAM>(nRow), 0);
+}
+
 void CDropListFrame::OnSelChange() {
-  if (m_pList == nullptr) return;
+  if (m_pList == nullptr || m_pList->IsMovingByKey()) return;
   const DropListItemRecord* current = m_pList->GetCurrentRecord();
   if (current != nullptr && current->bHeading) return;
   ShowWindow(SW_HIDE);

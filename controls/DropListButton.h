@@ -45,6 +45,8 @@ class CDropListBox : public CListBox {
   void SetBkColor(COLORREF cr);
   // The record drawn or added last.
   const DropListItemRecord* GetCurrentRecord() const { return m_pCurrent; }
+  // The arrow keys are moving the highlight now: the selection change is no pick.
+  bool IsMovingByKey() const { return m_bMovingByKey; }
 
   void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
@@ -67,6 +69,7 @@ class CDropListBox : public CListBox {
   CBrush* m_pBorderBrush = nullptr;
   CBrush* m_pSelBrush = nullptr;
   DropListItemRecord* m_pCurrent = nullptr;
+  bool m_bMovingByKey = false;
 };
 
 // The topmost popup that holds the list while it is open.
@@ -77,6 +80,8 @@ class CDropListFrame : public CWnd {
 
   BOOL Create(CDropListButton* pOwner, UINT nID);
   CDropListBox* GetList() const { return m_pList; }
+  // Closes the popup and tells the owner that the row is picked (Enter on the list).
+  void PickRow(int nRow);
 
  protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -6,6 +6,7 @@
 #include "platform/com/TaskMemory.h"
 #include "platform/shellapi/KnownFolders.h"
 #include "platform/shellapi/ShellFolder.h"
+#include "services/LanguageFile.h"
 
 namespace {
 constexpr int kStatusLength = 35;
@@ -16,7 +17,8 @@ CFolderBrowseDlg::CFolderBrowseDlg(LPCTSTR lpszInitialFolder, UINT nFlags, CWnd*
   m_bi.hwndOwner = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
   m_bi.pidlRoot = nullptr;
   m_bi.pszDisplayName = m_szDisplayName;
-  m_bi.lpszTitle = "Current Selection";
+  m_strTitle = TranslateDictionaryWord("Current Selection");
+  m_bi.lpszTitle = m_strTitle.GetString();
   m_bi.ulFlags = nFlags | BIF_STATUSTEXT;
   m_bi.lpfn = BrowseCallbackProc;
   m_bi.lParam = reinterpret_cast<LPARAM>(this);

@@ -30,5 +30,6 @@ class CFolderBrowseDlg {
   CString m_strCurrentFolder;
   CString m_strChosenFolder;
   char m_szDisplayName[MAX_PATH] = {};
+  CString m_strTitle;  // the title above the tree, in the user's language; m_bi points at it
   HWND m_hWnd = nullptr;
 };

@@ -40,6 +40,8 @@ packages=(
   libx11-dev libxext-dev xvfb xauth openbox chromium
   # xwd: the sdl tests read the X server's screen through it, as a user's screenshot tool does
   x11-apps
+  # xdotool: keys typed through the X server's test extension, as a real keyboard delivers them
+  xdotool
   # general CD and ISO 9660 readers that judge the images; the recorder back ends (cdrdao: raw
   # Video CD; xorriso: data writing and blanking; genisoimage: the StarBurn library's trees)
   libcdio-utils genisoimage xorriso cdrdao

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -198,6 +199,18 @@ CString TranslateDictionaryWord(LPCTSTR lpszWord) {
   if (lpszWord == nullptr || *lpszWord == '\0') return CString(lpszWord);
   const std::string value = langfile::ReadRaw("DICTIONARY", lpszWord);
   return value.empty() ? CString(lpszWord) : CString(value);
+}
+
+std::string TranslateFileTypeName(const std::string& description) {
+  // "\t\tAll Files(*.*)": the name between the blanks and the pattern in brackets is the word.
+  const size_t first = description.find_first_not_of(" \t");
+  if (first == std::string::npos) return description;
+  size_t end = std::min(description.find('(', first), description.size());
+  while (end > first && (description[end - 1] == ' ' || description[end - 1] == '\t')) --end;
+  const std::string name = description.substr(first, end - first);
+  const std::string value = langfile::ReadRaw("DICTIONARY", name.c_str());
+  if (value.empty()) return description;
+  return description.substr(0, first) + value + description.substr(end);
 }
 
 CString GetSkinFileName() {

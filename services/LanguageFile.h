@@ -34,6 +34,9 @@ int SplitBracketList(LPCTSTR lpszText, CStringArray& items);
 void TranslateMenu(HMENU hMenu, int nUnused = 0);
 // The word's translation from the [DICTIONARY] section, or the word itself.
 CString TranslateDictionaryWord(LPCTSTR lpszWord);
+// A file-type description of a file dialog's filter ("All Files(*.*)") with its name translated
+// from the [DICTIONARY] section; the blanks around it and the patterns stay as written.
+std::string TranslateFileTypeName(const std::string& description);
 // The skin file the language asks for ("zel_en.xml" by default).
 CString GetSkinFileName();
 // The path of the current language file.

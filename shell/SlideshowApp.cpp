@@ -391,6 +391,10 @@ void CSlideshowApp::InitProgramServices() {
     CRegistrySettingsStore store(HKEY_CURRENT_USER, LANGUAGE_SETTINGS_KEY);
     g_languageSettings.Load(store);
   }
+  // Every window speaks the language, whichever window opens first: the file dialogs' type names
+  // and the shell's place names (the home folder, the file system) too.
+  pictavo::mfc::SetFilterTextSource(&TranslateFileTypeName);
+  ApplyPlaceNames();
 
   char title[260] = {};
   std::strncpy(title, GetProductTitle().GetString(), sizeof title - 1);

@@ -30,6 +30,8 @@ BOOL CMenuPreviewPage::OnInitDialog() {
   TranslateDialog(m_hWnd, IDD_MENU_PREVIEW);
   m_control.SubclassDlgItem(IDC_MENU_PREVIEW_CONTROL, this);
   if (CWnd* parent = GetParent()) m_control.SetNotifyMessage(parent->GetSafeHwnd(), WM_PREVIEW_ENDED);
+  m_control.SetKeyWords(TranslateDictionaryWord("OK"), TranslateDictionaryWord("Play"),
+                        TranslateDictionaryWord("Menu"), TranslateDictionaryWord("Stop"));
   CenterControl();
   return TRUE;
 }

@@ -79,6 +79,14 @@ void CPreviewControl::ShowPlayTime(const CString& strTime) {
   if (GetSafeHwnd()) InvalidateRect(&kTimeRect, FALSE);
 }
 
+void CPreviewControl::SetKeyWords(const CString& strOk, const CString& strPlay, const CString& strMenu,
+                                  const CString& strStop) {
+  const CString* words[] = {&strOk, &strPlay, &strMenu, &strStop};
+  for (int i = 0; i < 4; ++i)
+    if (!words[i]->IsEmpty()) m_keyWords[i] = *words[i];
+  if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
+}
+
 BOOL CPreviewControl::EnableButton(int nCode, BOOL bRedraw) {
   if (!m_keys.SetEnabled(nCode - 1, true)) return FALSE;
   if (bRedraw) Repaint({nCode - 1}, true);
@@ -153,9 +161,8 @@ void CPreviewControl::DrawKey(HDC dc, int index, ButtonLook look) const {
     DeleteObject(brush);
     return;
   }
-  static const char* const kLabels[] = {"OK", "Play", "Menu", "Stop"};
   char digit[2] = {static_cast<char>('1' + (code - 9)), 0};
-  const char* label = code <= 8 ? kLabels[code - 5] : digit;
+  const char* label = code <= 8 ? m_keyWords[code - 5].GetString() : digit;
   SetTextColor(dc, ink);
   DrawText(dc, label, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

@@ -21,6 +21,10 @@ class CPreviewControl : public CStatic {
   // The pad's natural size.
   CSize GetSize() const;
   void ShowPlayTime(const CString& strTime);
+  // The words on the OK, play, menu and stop keys (codes 5 to 8), English until the owner gives
+  // its language's; an empty word keeps the key's.
+  void SetKeyWords(const CString& strOk, const CString& strPlay, const CString& strMenu,
+                   const CString& strStop);
 
   // FALSE for a code outside 1 to 17. bRedraw repaints the changed keys now.
   BOOL EnableButton(int nCode, BOOL bRedraw = TRUE);
@@ -48,6 +52,7 @@ class CPreviewControl : public CStatic {
   // UI thread only, all of it.
   pictavo::buttonbar::ButtonSet m_keys;  // index = code - 1
   CString m_strTime;
+  CString m_keyWords[4] = {"OK", "Play", "Menu", "Stop"};  // codes 5 to 8
   HWND m_hWndNotify = nullptr;
   UINT m_nNotifyMessage = 0;
   bool m_bTrackingLeave = false;

@@ -17,6 +17,8 @@ namespace {
 
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT_PTR kPopTimer = 2;
+constexpr UINT_PTR kWatchTimer = 3;  // while a tip shows: is its window still the user's?
+constexpr UINT kWatchMs = 200;
 constexpr int kStem = 12;  // the balloon's stem
 constexpr int kBalloonRadius = 12;
 constexpr int kCursorHeight = 20;  // a tip shows this far below the pointer
@@ -227,11 +229,23 @@ void Show(TooltipState& s, int index, bool tracking) {
   }
   ShowWindow(s.hwnd, SW_SHOWNOACTIVATE);
   InvalidateRect(s.hwnd, nullptr, TRUE);
-  if (!tracking) SetTimer(s.hwnd, kPopTimer, static_cast<UINT>(std::max(s.autopop, 1)), nullptr);
+  if (!tracking) {
+    SetTimer(s.hwnd, kPopTimer, static_cast<UINT>(std::max(s.autopop, 1)), nullptr);
+    SetTimer(s.hwnd, kWatchTimer, kWatchMs, nullptr);
+  }
+}
+
+// A modal window over the tool's window (which disables it) takes the tip away: it would stay
+// drawn over that window, which the tip does not belong to.
+bool ToolWindowUsable(const Tool& tool) {
+  HWND window = ToolWindow(tool);
+  HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+  return root && IsWindowVisible(root) && IsWindowEnabled(root);
 }
 
 void Hide(TooltipState& s) {
   KillTimer(s.hwnd, kPopTimer);
+  KillTimer(s.hwnd, kWatchTimer);
   if (s.shown < 0) return;
   const int index = s.shown;
   s.shown = -1;
@@ -294,8 +308,12 @@ void Relay(TooltipState& s, const MSG& msg) {
 void OnShowTimer(TooltipState& s) {
   KillTimer(s.hwnd, kShowTimer);
   if (!s.active || s.quiet || s.current < 0 || s.current >= static_cast<int>(s.tools.size())) return;
-  // The pointer must still be over the tool.
+  // The pointer must still be over the tool, whose window a modal one does not cover.
   const Tool& tool = s.tools[static_cast<size_t>(s.current)];
+  if (!ToolWindowUsable(tool)) {
+    s.current = -1;
+    return;
+  }
   POINT cursor{};
   GetCursorPos(&cursor);
   HWND window = ToolWindow(tool);
@@ -647,6 +665,10 @@ LRESULT OnMessage(TooltipState& s, HWND hwnd, UINT message, WPARAM wParam, LPARA
       if (wParam == kShowTimer)
         OnShowTimer(s);
       else if (wParam == kPopTimer)
+        Hide(s);
+      else if (wParam == kWatchTimer && s.shown >= 0 && s.tracking < 0 &&
+               (s.shown >= static_cast<int>(s.tools.size()) ||
+                !ToolWindowUsable(s.tools[static_cast<size_t>(s.shown)])))
         Hide(s);
       return 0;
     case WM_SETFONT:

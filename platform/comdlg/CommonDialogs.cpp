@@ -1,5 +1,6 @@
 #include "platform/comdlg/CommonDialogs.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -15,6 +16,15 @@ IMPLEMENT_DYNAMIC(CColorDialog, CCommonDialog)
 CCommonDialog::CCommonDialog(CWnd* pParentWnd) {
   m_pParentWnd = pParentWnd;
 }
+
+namespace pictavo::mfc {
+namespace {
+FilterTextSource g_filterTextSource = nullptr;  // set at start, before any dialog
+}  // namespace
+void SetFilterTextSource(FilterTextSource source) {
+  g_filterTextSource = source;
+}
+}  // namespace pictavo::mfc
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
                          LPCTSTR lpszFilter, CWnd* pParentWnd, DWORD dwSize)
@@ -35,9 +45,19 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
     m_ofn.lpstrDefExt = m_defExt.c_str();
   }
   if (lpszFilter) {
-    m_filter = lpszFilter;
-    for (char& c : m_filter)
-      if (c == '|') c = '\0';
+    // Descriptions and pattern lists take turns; each description in the user's language.
+    const std::string_view written(lpszFilter);
+    bool description = true;
+    for (size_t start = 0; start < written.size();) {
+      const size_t bar = std::min(written.find('|', start), written.size());
+      const std::string part(written.substr(start, bar - start));
+      if (part.empty()) break;
+      m_filter +=
+          description && pictavo::mfc::g_filterTextSource ? pictavo::mfc::g_filterTextSource(part) : part;
+      m_filter.push_back('\0');
+      description = !description;
+      start = bar + 1;
+    }
     m_filter.push_back('\0');  // a filter without its closing "||" still ends
     m_ofn.lpstrFilter = m_filter.c_str();
   }

@@ -17,6 +17,14 @@ class CCommonDialog : public CDialog {
   explicit CCommonDialog(CWnd* pParentWnd);
 };
 
+namespace pictavo::mfc {
+// The names of the file types in the user's language: given one description of a filter as the
+// program wrote it ("All Files(*.*)"), the text the dialog shows. Null shows them as written. Set
+// once at start, before any dialog is made.
+using FilterTextSource = std::string (*)(const std::string& description);
+void SetFilterTextSource(FilterTextSource source);
+}  // namespace pictavo::mfc
+
 class CFileDialog : public CCommonDialog {
   DECLARE_DYNAMIC(CFileDialog)
 

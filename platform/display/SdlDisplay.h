@@ -121,6 +121,7 @@ class SdlDisplay final : public user::Display {
   POINT m_pointer{};  // where the pointer was last reported, desktop coordinates
   bool m_pointerKnown = false;
   std::vector<std::string> m_droppedFiles;  // a desktop drop's files, until it completes
+  bool m_textOfKeyMade = false;  // the last key press made its character; SDL's text for it is dropped
 };
 
 }  // namespace pictavo::display

@@ -116,6 +116,14 @@ bool KeyMakesText(const SDL_Keysym& key) {
   return key.sym >= 0x20 && key.sym != SDLK_DELETE && !(key.sym & SDLK_SCANCODE_MASK);
 }
 
+bool KeyRepeatsItsCharacterAsText(const SDL_Keysym& key) {
+  if (!(key.mod & (KMOD_CTRL | KMOD_LALT | KMOD_GUI))) return false;
+  // Ctrl and Alt together stand for AltGr where a system has no key of its own for it: the key
+  // makes no character then, the text is the only one.
+  if ((key.mod & KMOD_CTRL) && (key.mod & KMOD_ALT)) return false;
+  return key.sym >= 0x20 && key.sym != SDLK_DELETE && !(key.sym & SDLK_SCANCODE_MASK);
+}
+
 void SdlDisplay::HandleInput(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEMOTION:
@@ -150,6 +158,9 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // One press, one character: a key that makes its own (Alt+M, Ctrl+1) is followed by the
+      // same character as text on X, which would press a dialog's button a second time.
+      if (event.type == SDL_KEYDOWN) m_textOfKeyMade = KeyRepeatsItsCharacterAsText(event.key.keysym);
       const UINT vk = VirtualKeyOf(event.key.keysym);
       if (!vk) break;
       user::KeyInput key;
@@ -160,7 +171,8 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT:
-      user::InjectText(event.text.text);
+      if (!m_textOfKeyMade) user::InjectText(event.text.text);
+      m_textOfKeyMade = false;
       break;
     case SDL_DROPBEGIN:
       m_droppedFiles.clear();

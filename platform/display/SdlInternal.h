@@ -58,6 +58,10 @@ struct SdlDisplay::Cursors {
 UINT VirtualKeyOf(const SDL_Keysym& key);
 // Whether SDL follows the key press with text input (the character arrives that way).
 bool KeyMakesText(const SDL_Keysym& key);
+// Whether the key press makes its character itself (with Ctrl, the left Alt or the logo key: a
+// letter for a dialog or a menu) while SDL still sends that character as text after it: the
+// text is the same press a second time.
+bool KeyRepeatsItsCharacterAsText(const SDL_Keysym& key);
 
 // A colour cursor with alpha from an icon or cursor handle; null when it has no image.
 SdlCursorPtr MakeColorCursor(HCURSOR cursor);

@@ -151,6 +151,9 @@ bool HandleMnemonic(HWND dialog, HWND focus, char32_t ch) {
   const std::vector<HWND> items = DialogItems(dialog);
   const int n = static_cast<int>(items.size());
   const int start = IndexOf(items, focus);
+  // The controls the letter reaches, from the one after the focus round: a label stands for the
+  // control after it.
+  std::vector<std::pair<HWND, HWND>> matches;  // (item holding the letter, control it reaches)
   for (int step = 1; step <= n; ++step) {
     const int i = ((start + step) % n + n) % n;
     HWND item = items[static_cast<size_t>(i)];
@@ -158,28 +161,39 @@ bool HandleMnemonic(HWND dialog, HWND focus, char32_t ch) {
     const UINT code = DialogCode(item);
     if ((code & DLGC_STATIC) && (StyleOf(item) & SS_NOPREFIX) && !(code & DLGC_BUTTON)) continue;
     if (MnemonicOf(pictavo::user::WindowText(item)) != wanted) continue;
+    HWND target = item;
     if (code & DLGC_STATIC) {
-      // A label (or a group box): the focus goes to the control it names, the next one.
+      target = nullptr;
       for (int k = 1; k < n; ++k) {
         HWND next = items[static_cast<size_t>((i + k) % n)];
         if (IsUsable(next) && !(DialogCode(next) & DLGC_STATIC)) {
-          SetDialogFocus(dialog, next, true);
+          target = next;
           break;
         }
       }
-      return true;
     }
-    if (IsPushButton(code)) {
-      SendMessage(item, BM_CLICK, 0, 0);
-    } else if (code & (DLGC_BUTTON | DLGC_RADIOBUTTON)) {
-      SetDialogFocus(dialog, item, false);
-      SendMessage(item, BM_CLICK, 0, 0);
-    } else {
-      SetDialogFocus(dialog, item, true);
-    }
-    return true;
+    if (std::none_of(matches.begin(), matches.end(), [&](const auto& m) { return m.second == target; }))
+      matches.emplace_back(item, target);
   }
-  return false;
+  if (matches.empty()) return false;
+  const auto [item, target] = matches.front();
+  if (!target) return true;
+  const UINT code = DialogCode(item);
+  if (code & DLGC_STATIC) {
+    SetDialogFocus(dialog, target, true);
+  } else if (matches.size() > 1) {
+    // A letter several controls share only moves the focus to the next of them: one press must
+    // never act on a control the user did not mean.
+    SetDialogFocus(dialog, target, (code & (DLGC_BUTTON | DLGC_RADIOBUTTON)) == 0);
+  } else if (IsPushButton(code)) {
+    SendMessage(item, BM_CLICK, 0, 0);
+  } else if (code & (DLGC_BUTTON | DLGC_RADIOBUTTON)) {
+    SetDialogFocus(dialog, item, false);
+    SendMessage(item, BM_CLICK, 0, 0);
+  } else {
+    SetDialogFocus(dialog, item, true);
+  }
+  return true;
 }
 
 }  // namespace pictavo::user::dialog

@@ -221,24 +221,52 @@ TEST_F(StatusBarSelectorTest, PickingARowSetsTheCaptionAndTellsTheBar) {
   EXPECT_EQ(m_selector.GetListBox()->GetCurSelIndex(), 0);
 }
 
-TEST_F(StatusBarSelectorTest, ArrowKeysWithThePointerElsewhereCloseWithoutAPick) {
-  ClickAt(ButtonCentre());
-  ASSERT_TRUE(PopupShown());
-  MoveTo(POINT{5, 5});  // over the host, outside button and popup: the button keeps no capture
-  if (!PopupShown()) {
-    // Moving away closed it (the pointer left both); open it again without moving.
-    m_selector.OpenPopup();
-    m_selector.GetListBox()->SetFocus();
+// With the pointer elsewhere the keys work the open list as any drop-down list's: the arrows
+// move the highlight and keep it open, Enter picks, Escape closes without a pick.
+TEST_F(StatusBarSelectorTest, ArrowKeysMoveTheHighlightEnterPicksEscapeDoesNot) {
+  struct Case {
+    std::vector<UINT> keys;
+    bool open;     // after the keys
+    int selected;  // the list's selection after the keys
+    int picked;    // -1: no pick
+    int caption;   // the format the button shows
+  };
+  const Case kCases[] = {
+      {{VK_DOWN}, true, 1, -1, 0},
+      {{VK_DOWN, VK_DOWN, VK_UP}, true, 1, -1, 0},
+      {{VK_DOWN, VK_ESCAPE}, false, 0, -1, 0},
+      {{VK_DOWN, VK_DOWN, VK_RETURN}, false, 2, 2, 2},
+  };
+  for (const Case& c : kCases) {
+    Fill(5);
+    m_picks.clear();
+    ClickAt(ButtonCentre());
+    ASSERT_TRUE(PopupShown());
+    MoveTo(POINT{5, 5});  // over the host, outside button and popup: the button keeps no capture
+    if (!PopupShown()) {
+      // Moving away closed it (the pointer left both); open it again without moving.
+      m_selector.OpenPopup();
+      m_selector.GetListBox()->SetFocus();
+      Pump();
+    }
+    ASSERT_TRUE(PopupShown());
+    for (UINT key : c.keys) {
+      pictavo::user::InjectKey({key, true});
+      pictavo::user::InjectKey({key, false});
+    }
+    Pump();
+    EXPECT_EQ(PopupShown(), c.open) << c.keys.size();
+    EXPECT_EQ(m_selector.GetListBox()->GetCurSel(), c.selected) << c.keys.size();
+    if (c.picked < 0) {
+      EXPECT_TRUE(m_picks.empty()) << c.keys.size();
+    } else {
+      ASSERT_EQ(m_picks.size(), 1u);
+      EXPECT_EQ(m_picks[0].lParam, c.picked);
+    }
+    EXPECT_EQ(Caption(), kFormats[c.caption]) << c.keys.size();
+    if (PopupShown()) m_selector.GetPopup()->ShowWindow(SW_HIDE);
     Pump();
   }
-  ASSERT_TRUE(PopupShown());
-  pictavo::user::InjectKey({VK_DOWN, true});
-  pictavo::user::InjectKey({VK_DOWN, false});
-  Pump();
-  EXPECT_FALSE(PopupShown());
-  EXPECT_TRUE(m_picks.empty());
-  EXPECT_EQ(m_selector.GetListBox()->GetCurSel(), 0);
-  EXPECT_EQ(Caption(), kFormats[0]);
 }
 
 TEST_F(StatusBarSelectorTest, ClicksOpenCloseAndReopenTheList) {

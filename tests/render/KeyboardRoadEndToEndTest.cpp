@@ -2,7 +2,10 @@
 // photos through Organize > Add Photos, goes round the album sheet with Ctrl+Tab to add music from
 // the music bar, sets a slide's transition and puts a text on it in Photo Configuration (its
 // tabs reached with Ctrl+Tab), saves with Ctrl+S and makes an MP4 from the Video Output page's
-// create button. The video is judged by ffprobe and by a frame ffmpeg decodes from it.
+// create button. The video is judged by ffprobe and by a frame ffmpeg decodes from it. The road is
+// run twice: with the input script's keys on the headless display, and with keys the X server
+// makes (xdotool on Xvfb under openbox, the sdl display), as a real keyboard sends them: a key
+// press and the text it makes, where one press must still be one action.
 // Snapshots land under build/bin/test-output/.
 #include <gtest/gtest.h>
 
@@ -22,103 +25,39 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Snapshot.h"
+// Last: the X headers define macros (None, True, Status) that would rename names above.
+#include "tests/support/Xvfb.h"
 
 using namespace shelltest;
 namespace fs = std::filesystem;
 
 namespace {
 
-class KeyboardRoadEndToEndTest : public RegistryFixture {};
+class KeyboardRoadEndToEndTest : public RegistryFixture {
+ protected:
+  void SetUp() override {
+    media = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
+    ASSERT_TRUE(fs::exists(media + "/beach_landscape.jpg")) << "run samples/make-samples.sh";
+    photos = folder / "Pictures";
+    fs::create_directories(photos);
+    fs::copy_file(media + "/beach_landscape.jpg", photos + "/beach_landscape.jpg");
+    fs::copy_file(media + "/bars_small.jpg", photos + "/bars_small.jpg");
+    out = folder / "My Videos";
+    opened = folder / "opened.txt";
+    fs::create_directories(folder / "bin");
+    std::ofstream(folder / "bin/xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
+    fs::permissions(folder / "bin/xdg-open", fs::perms::owner_all);
+    saved = folder / "Trip.r7m";
+  }
 
-constexpr const char* kMain = "Talvane Pictavo";
+  // What was saved before the video (both photos, the music, a text on the first slide), and the
+  // video: its streams, its length and a frame with a picture.
+  void CheckTheRoad(const std::string& snapshotPrefix);
 
-std::string Keys(const char* key, int times) {
-  std::string steps;
-  for (int i = 0; i < times; ++i) steps += std::string("key ") + key + "\n";
-  return steps;
-}
+  std::string media, photos, out, opened, saved;
+};
 
-}  // namespace
-
-TEST_F(KeyboardRoadEndToEndTest, PhotosMusicTransitionAndTextBecomeAnMp4WithKeysAlone) {
-  const std::string media = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
-  ASSERT_TRUE(fs::exists(media + "/beach_landscape.jpg")) << "run samples/make-samples.sh";
-  const std::string photos = folder / "Pictures";
-  fs::create_directories(photos);
-  fs::copy_file(media + "/beach_landscape.jpg", photos + "/beach_landscape.jpg");
-  fs::copy_file(media + "/bars_small.jpg", photos + "/bars_small.jpg");
-  const std::string out = folder / "My Videos";
-  const std::string opened = folder / "opened.txt";
-  fs::create_directories(folder / "bin");
-  std::ofstream(folder / "bin/xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
-  fs::permissions(folder / "bin/xdg-open", fs::perms::owner_all);
-  const std::string saved = folder / "Trip.r7m";
-  const std::string musicPage = pictavo::test::SnapshotPath("keyboard-road-music.png");
-  const std::string textTab = pictavo::test::SnapshotPath("keyboard-road-text.png");
-  const std::string outputPage = pictavo::test::SnapshotPath("keyboard-road-output.png");
-  std::ostringstream script;
-  script << "wait-window \"Untitled - " << kMain << "\" 60\n"
-         << "wait-gone Splash 30\n"
-         << "key Ctrl+N\n"
-         // Organize > Add Photos: the folder typed, Shift+Tab to the file list, every file taken.
-         << "key Alt+G\nkey A\nwait-window Open\n"
-         << "type " << photos << "\nkey Enter\n"
-         << "key Shift+Tab\nkey Home\nkey Shift+End\nkey Enter\n"
-         << "wait-gone Open\n"
-         << "wait-window \"Untitled - " << kMain << "\"\n"
-         << "wait-item 1022 0002\n"
-         // From the folder tree back round to the photo list, then the sheet's next tab; the
-         // focus the hidden page had comes to the tabs, Tab goes on to the music bar.
-         << "key Shift+Tab\n"
-         << "key Ctrl+Tab\n"
-         << "key Tab\nkey Space\n"
-         << "wait-window Open\n"
-         << "type " << media << "/music.mp3\nkey Enter\n"
-         << "wait-gone Open\n"
-         << "wait-window \"Untitled - " << kMain << "\"\n"
-         << "wait-item 1087 music.mp3\n"
-         << "snapshot \"" << musicPage << "\"\n"
-         // Back to the photos (Ctrl+Shift+Tab goes round), the first photo's Photo Configuration.
-         << "key Ctrl+Shift+Tab\n"
-         << "key Tab\nkey Tab\nkey Home\n"
-         << "key Alt+G\nkey C\n"
-         << "wait-window \"Photo Configuration\"\n"
-         // The Transition tab's effect list: its first effect.
-         << Keys("Tab", 5) << "key Home\n"
-         // Ctrl+Tab twice to the Text tab; its Add Text button is the eleventh stop from the tabs.
-         << "key Ctrl+Tab\nkey Ctrl+Tab\n"
-         << Keys("Tab", 11) << "key Space\n"
-         << "snapshot \"" << textTab << "\" \"Photo Configuration\"\n"
-         // Off the page the focus was on, to the tabs: Enter is the dialog's Done.
-         << "key Ctrl+Tab\nkey Enter\n"
-         << "wait-gone \"Photo Configuration\"\n"
-         << "wait-window \"Untitled - " << kMain << "\"\n"
-         // The focus is back on the photo list, inside the sheet: Ctrl+Shift+Tab reaches Video
-         // Output from there.
-         << "key Ctrl+S\n"
-         << "wait-window \"Save As\"\n"
-         << "type " << saved << "\nkey Enter\n"
-         << "wait-file \"" << saved << "\"\n"
-         << "wait-window \"Trip - " << kMain << "\"\n"
-         << "key Ctrl+Shift+Tab\n"
-         // Format, create button, the output page's own tabs, then its folder field; back to the button.
-         << Keys("Tab", 4) << "key Home\nkey Shift+End\n"
-         << "type " << out << "\n"
-         << Keys("Shift+Tab", 2) << "snapshot \"" << outputPage << "\"\n"
-         << "key Space\n"
-         << "wait-window \"Encoding Photo Album\" 30\n"
-         << "wait-window \"" << kMain << "\" 420\n"
-         << "key Enter\n"
-         << "wait-gone \"Encoding Photo Album\" 30\n"
-         << "wait-file \"" << opened << "\" 30\n"
-         << "wait-window \"Trip - " << kMain << "\"\n"
-         << "key Alt+F\nkey E\n";
-  const pid_t child =
-      StartProgram(folder.Path(), {}, script.str(), {},
-                   {"PICTAVO_DESKTOP=1024x768", "PATH=" + (folder / "bin") + ":" + std::getenv("PATH")});
-  ASSERT_EQ(WaitForExit(child), 0);
-
-  // What was saved before the video: both photos, the music, a text on the first slide.
+void KeyboardRoadEndToEndTest::CheckTheRoad(const std::string& snapshotPrefix) {
   int missing = 0;
   CStringArray missingFiles;
   ASSERT_TRUE(GetProject()->OpenFromFile(saved.c_str(), missing, missingFiles, 0, -1));
@@ -154,6 +93,179 @@ TEST_F(KeyboardRoadEndToEndTest, PhotosMusicTransitionAndTextBecomeAnMp4WithKeys
     for (int x = 0; x < picture.width; x += picture.width / 8) seen.push_back(picture.At(x, y));
   std::sort(seen.begin(), seen.end());
   EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 8) << "a picture with colours";
-  fs::copy_file(frame, pictavo::test::SnapshotPath("keyboard-road-frame.png"),
+  fs::copy_file(frame, pictavo::test::SnapshotPath(snapshotPrefix + "-frame.png"),
                 fs::copy_options::overwrite_existing);
+}
+
+constexpr const char* kMain = "Talvane Pictavo";
+
+std::string Keys(const char* key, int times) {
+  std::string steps;
+  for (int i = 0; i < times; ++i) steps += std::string("key ") + key + "\n";
+  return steps;
+}
+
+}  // namespace
+
+TEST_F(KeyboardRoadEndToEndTest, PhotosMusicTransitionAndTextBecomeAnMp4WithKeysAlone) {
+  const std::string musicPage = pictavo::test::SnapshotPath("keyboard-road-music.png");
+  const std::string textTab = pictavo::test::SnapshotPath("keyboard-road-text.png");
+  const std::string outputPage = pictavo::test::SnapshotPath("keyboard-road-output.png");
+  std::ostringstream script;
+  script << "wait-window \"Untitled - " << kMain << "\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "key Ctrl+N\n"
+         // Organize > Add Photos: the folder typed, Shift+Tab to the file list, every file taken.
+         << "key Alt+G\nkey A\nwait-window Open\n"
+         << "type " << photos << "\nkey Enter\n"
+         << "key Shift+Tab\nkey Home\nkey Shift+End\nkey Enter\n"
+         << "wait-gone Open\n"
+         << "wait-window \"Untitled - " << kMain << "\"\n"
+         << "wait-item 1022 0002\n"
+         // From the folder tree back round to the photo list, then the sheet's next tab; the
+         // focus the hidden page had comes to the tabs, Tab goes on to the music bar.
+         << "key Shift+Tab\n"
+         << "key Ctrl+Tab\n"
+         << "key Tab\nkey Space\n"
+         << "wait-window Open\n"
+         << "type " << media << "/music.mp3\nkey Enter\n"
+         << "wait-gone Open\n"
+         << "wait-window \"Untitled - " << kMain << "\"\n"
+         << "wait-item 1087 music.mp3\n"
+         << "snapshot \"" << musicPage
+         << "\"\n"
+         // Back to the photos (Ctrl+Shift+Tab goes round), the first photo's Photo Configuration.
+         << "key Ctrl+Shift+Tab\n"
+         << "key Tab\nkey Tab\nkey Home\n"
+         << "key Alt+G\nkey C\n"
+         << "wait-window \"Photo Configuration\"\n"
+         // The Transition tab's effect list: its first effect.
+         << Keys("Tab", 5)
+         << "key Home\n"
+         // Ctrl+Tab twice to the Text tab; its Add Text button is the eleventh stop from the tabs.
+         << "key Ctrl+Tab\nkey Ctrl+Tab\n"
+         << Keys("Tab", 11) << "key Space\n"
+         << "snapshot \"" << textTab
+         << "\" \"Photo Configuration\"\n"
+         // Off the page the focus was on, to the tabs: Enter is the dialog's Done.
+         << "key Ctrl+Tab\nkey Enter\n"
+         << "wait-gone \"Photo Configuration\"\n"
+         << "wait-window \"Untitled - " << kMain
+         << "\"\n"
+         // The focus is back on the photo list, inside the sheet: Ctrl+Shift+Tab reaches Video
+         // Output from there.
+         << "key Ctrl+S\n"
+         << "wait-window \"Save As\"\n"
+         << "type " << saved << "\nkey Enter\n"
+         << "wait-file \"" << saved << "\"\n"
+         << "wait-window \"Trip - " << kMain << "\"\n"
+         << "key Ctrl+Shift+Tab\n"
+         // Format, create button, the output page's own tabs, then its folder field; back to the button.
+         << Keys("Tab", 4) << "key Home\nkey Shift+End\n"
+         << "type " << out << "\n"
+         << Keys("Shift+Tab", 2) << "snapshot \"" << outputPage << "\"\n"
+         << "key Space\n"
+         << "wait-window \"Encoding Photo Album\" 30\n"
+         << "wait-window \"" << kMain << "\" 420\n"
+         << "key Enter\n"
+         << "wait-gone \"Encoding Photo Album\" 30\n"
+         << "wait-file \"" << opened << "\" 30\n"
+         << "wait-window \"Trip - " << kMain << "\"\n"
+         << "key Alt+F\nkey E\n";
+  const pid_t child =
+      StartProgram(folder.Path(), {}, script.str(), {},
+                   {"PICTAVO_DESKTOP=1024x768", "PATH=" + (folder / "bin") + ":" + std::getenv("PATH")});
+  ASSERT_EQ(WaitForExit(child), 0);
+
+  CheckTheRoad("keyboard-road");
+}
+
+namespace {
+
+// One stretch of the road on a real keyboard: the keys (xdotool names) and text typed, then what
+// the program's script waits for before the next stretch starts.
+struct Stretch {
+  std::vector<std::string> keys;
+  std::string text;                    // typed after the keys, when not empty
+  std::vector<std::string> keysAfter;  // pressed after the text
+  std::string waits;
+};
+
+std::vector<std::string> Repeat(const char* key, int times) {
+  return std::vector<std::string>(static_cast<size_t>(times), key);
+}
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+}  // namespace
+
+TEST_F(KeyboardRoadEndToEndTest, TheSameRoadWithKeysTheXServerMakes) {
+  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::OpenboxSession::Installed() ||
+      !pictavo::test::XdotoolInstalled())
+    GTEST_SKIP() << "Xvfb, openbox or xdotool is not installed (scripts/install-deps.sh installs them)";
+  pictavo::test::XvfbServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  pictavo::test::OpenboxSession manager(server.Display(), folder / "openbox");
+  ASSERT_TRUE(manager.Running()) << "openbox did not start";
+
+  const std::string untitled = std::string("wait-window \"Untitled - ") + kMain + "\"\n";
+  const std::string trip = std::string("wait-window \"Trip - ") + kMain + "\"\n";
+  // The same keys as the scripted road, each stretch ending where the program shows its work.
+  const std::vector<Stretch> road = {
+      {{"ctrl+n", "alt+g", "a"}, "", {}, "wait-window Open\n"},
+      {{},
+       photos,
+       {"Return", "shift+Tab", "Home", "shift+End", "Return"},
+       "wait-gone Open\n" + untitled + "wait-item 1022 0002\n"},
+      {{"shift+Tab", "ctrl+Tab", "Tab", "space"}, "", {}, "wait-window Open\n"},
+      {{}, media + "/music.mp3", {"Return"}, "wait-gone Open\n" + untitled + "wait-item 1087 music.mp3\n"},
+      {{"ctrl+shift+Tab", "Tab", "Tab", "Home", "alt+g", "c"},
+       "",
+       {},
+       "wait-window \"Photo Configuration\"\n"},
+      {Join({Repeat("Tab", 5),
+             {"Home", "ctrl+Tab", "ctrl+Tab"},
+             Repeat("Tab", 11),
+             {"space", "ctrl+Tab", "Return"}}),
+       "",
+       {},
+       "wait-gone \"Photo Configuration\"\n" + untitled},
+      {{"ctrl+s"}, "", {}, "wait-window \"Save As\"\n"},
+      {{}, saved, {"Return"}, "wait-file \"" + saved + "\"\n" + trip},
+      {Join({{"ctrl+shift+Tab"}, Repeat("Tab", 4), {"Home", "shift+End"}}),
+       out,
+       {"shift+Tab", "shift+Tab", "space"},
+       std::string("wait-window \"Encoding Photo Album\" 30\nwait-window \"") + kMain + "\" 420\n"},
+      {{"Return"}, "", {}, "wait-gone \"Encoding Photo Album\" 30\nwait-file \"" + opened + "\" 30\n" + trip},
+      {{"alt+f", "e"}, "", {}, ""},
+  };
+  std::ostringstream script;
+  script << "wait-window \"Untitled - " << kMain << "\" 60\nwait-gone Splash 30\n";
+  std::vector<std::string> marks;
+  for (size_t i = 0; i < road.size(); ++i) {
+    // A snapshot tells the test that the program waits for the next keys.
+    marks.push_back(pictavo::test::SnapshotPath("keyboard-road-x-" + std::to_string(i) + ".png"));
+    fs::remove(marks.back());
+    script << "snapshot \"" << marks.back() << "\"\n" << road[i].waits;
+  }
+  const pid_t child =
+      StartProgram(folder.Path(), {}, script.str(), {},
+                   {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + server.Display(), "SDL_AUDIODRIVER=dummy",
+                    "PATH=" + (folder / "bin") + ":" + std::getenv("PATH")});
+  ASSERT_GT(child, 0);
+  for (size_t i = 0; i < road.size(); ++i) {
+    const Stretch& stretch = road[i];
+    ASSERT_TRUE(pictavo::test::FileAppears(marks[i], 480)) << "the road stopped before stretch " << i;
+    if (!stretch.keys.empty()) EXPECT_TRUE(pictavo::test::PressKeysThroughX(server.Display(), stretch.keys));
+    if (!stretch.text.empty()) EXPECT_TRUE(pictavo::test::TypeTextThroughX(server.Display(), stretch.text));
+    if (!stretch.keysAfter.empty())
+      EXPECT_TRUE(pictavo::test::PressKeysThroughX(server.Display(), stretch.keysAfter));
+  }
+  ASSERT_EQ(WaitForExit(child), 0);
+
+  CheckTheRoad("keyboard-road-x");
 }

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "modules/log/Log.h"
+#include "platform/base/PlainFile.h"
+#include "platform/base/StringFormat.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/kernel/Ini.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/res/Resources.h"
 #include "platform/user/Controls.h"
@@ -15,10 +19,6 @@
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowPos.h"
-#include "modules/log/Log.h"
-#include "platform/base/PlainFile.h"
-#include "platform/base/StringFormat.h"
-#include "platform/kernel/Ini.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
@@ -160,10 +160,14 @@ TEST_F(LanguageTest, TranslatedFormatsTakeTheBuiltInTextsValuesOrGiveWay) {
     bool refused;
   };
   const Case kCases[] = {
-      {156, "Total : %d Albums, %d Photos", true}, {101, "&About %s ...", true},
-      {143, "%s - %s", true},                      {57520, "Total Photos: %02d", true},
-      {57519, "Albumname: %s", false},             {62000, "Unbenannt", false},
-      {62002, "Only in the resources", false},     {62003, "Nur hier 100%", false},
+      {156, "Total : %d Albums, %d Photos", true},
+      {101, "&About %s ...", true},
+      {143, "%s - %s", true},
+      {57520, "Total Photos: %02d", true},
+      {57519, "Albumname: %s", false},
+      {62000, "Unbenannt", false},
+      {62002, "Only in the resources", false},
+      {62003, "Nur hier 100%", false},
   };
   for (int round = 0; round < 2; ++round)
     for (const Case& c : kCases) EXPECT_EQ(LoadLangFormat(c.id), c.text) << c.id;
@@ -180,7 +184,8 @@ TEST_F(LanguageTest, TranslatedFormatsTakeTheBuiltInTextsValuesOrGiveWay) {
   const std::string written = ReadWholeFile(log);
   for (const Case& c : kCases)
     EXPECT_EQ(LogLinesWith(written, "lang_bad.ini: string " + std::to_string(c.id) + " "), c.refused ? 1 : 0)
-        << c.id << "\n" << written;
+        << c.id << "\n"
+        << written;
   EXPECT_EQ(LogLinesWith(written, "lang_bad.ini: string 62004 "), 1) << written;
   EXPECT_EQ(LogLinesWith(written, "lang_bad.ini: dictionary entry \"Kein %d hier\""), 1) << written;
 }
@@ -192,8 +197,8 @@ TEST_F(LanguageTest, ShippedTranslationsTakeTheBuiltInTextsValues) {
   for (const char* name : {"lang_eng.ini", "lang_deu.ini"}) {
     const std::string file = lang + "/" + name;
     std::vector<char> keys(1 << 16);
-    const DWORD length =
-        GetPrivateProfileString("STRING", nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), file.c_str());
+    const DWORD length = GetPrivateProfileString("STRING", nullptr, "", keys.data(),
+                                                 static_cast<DWORD>(keys.size()), file.c_str());
     ASSERT_LT(length, keys.size() - 2) << name;
     int compared = 0;
     for (const std::string& key : NameList(keys, length)) {
@@ -213,8 +218,8 @@ TEST_F(LanguageTest, ShippedTranslationsTakeTheBuiltInTextsValues) {
 TEST_F(LanguageTest, EveryEnglishStringIsBuiltIn) {
   const std::string file = std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data/lang/lang_eng.ini";
   std::vector<char> keys(1 << 16);
-  const DWORD length =
-      GetPrivateProfileString("STRING", nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), file.c_str());
+  const DWORD length = GetPrivateProfileString("STRING", nullptr, "", keys.data(),
+                                               static_cast<DWORD>(keys.size()), file.c_str());
   for (const std::string& key : NameList(keys, length)) {
     const UINT id = static_cast<UINT>(std::stoul(key));
     char builtIn[8192] = {}, english[8192] = {};
@@ -244,7 +249,8 @@ TEST_F(LanguageTest, LargeLanguageFilesAreReadOrRefusedInWords) {
     Use(c.file);
     for (int round = 0; round < 2; ++round) EXPECT_EQ(LoadLangString(62000), c.text) << c.file;
     pictavo::log::Flush();
-    EXPECT_EQ(LogLinesWith(ReadWholeFile(log), std::string(c.file) + " is not read (larger than 16 MB)"), c.told)
+    EXPECT_EQ(LogLinesWith(ReadWholeFile(log), std::string(c.file) + " is not read (larger than 16 MB)"),
+              c.told)
         << ReadWholeFile(log);
   }
 }
@@ -381,7 +387,8 @@ TEST_F(LanguageTest, AListOfAnotherLengthKeepsTheBuiltInItems) {
   ASSERT_NE(dialog, nullptr);
   HWND list = GetDlgItem(dialog, 62012);
   HWND combo = GetDlgItem(dialog, 62013);
-  for (const char* item : {"a", "b", "c"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  for (const char* item : {"a", "b", "c"})
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
   SendMessageA(list, LB_SETCURSEL, 2, 0);
   for (const char* item : {"x", "y"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
   SendMessageA(combo, CB_SETCURSEL, 1, 0);
@@ -395,8 +402,10 @@ TEST_F(LanguageTest, AListOfAnotherLengthKeepsTheBuiltInItems) {
   DestroyWindow(dialog);
   pictavo::log::Flush();
   const std::string written = ReadWholeFile(log);
-  EXPECT_EQ(LogLinesWith(written, "the list of control 62012 of dialog 62000 has 2 items where 3"), 1) << written;
-  EXPECT_EQ(LogLinesWith(written, "the list of control 62013 of dialog 62000 has 3 items where 2"), 1) << written;
+  EXPECT_EQ(LogLinesWith(written, "the list of control 62012 of dialog 62000 has 2 items where 3"), 1)
+      << written;
+  EXPECT_EQ(LogLinesWith(written, "the list of control 62013 of dialog 62000 has 3 items where 2"), 1)
+      << written;
 }
 
 TEST_F(LanguageTest, MenuTextsByCommandAndPopupKey) {
@@ -509,6 +518,39 @@ TEST_F(LanguageTest, ProgramFilesTranslateTheProgramTexts) {
   EXPECT_EQ(TranslateDictionaryWord("Video Codec"), "Videocodec");
   EXPECT_EQ(ReadLangValue("MENU", "57600"), "&Neues Projekt\t\tStrg+N");
   EXPECT_EQ(ReadLangValue("General", "Language"), "Deutsch");
+}
+
+// The file dialogs' type lists, the folder browser's title and the disc-menu preview's keys speak
+// the language: a type's name is translated between the blanks before it and the patterns after
+// it, which stay as the program wrote them; a name the file does not know stays English.
+TEST_F(LanguageTest, FileTypeNamesAndDialogWordsComeFromTheDictionary) {
+  pictavo::shell::SetLanguageRoot(std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/data");
+  struct Case {
+    const char* file;
+    const char* description;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"lang_deu.ini", "All Files(*.*)", "Alle Dateien(*.*)"},
+      {"lang_deu.ini", "\t\tAll Files(*.*)", "\t\tAlle Dateien(*.*)"},
+      {"lang_deu.ini", "All Supported Formats(*.jpg;*.png)", "Alle unterstützten Formate(*.jpg;*.png)"},
+      {"lang_deu.ini", "Music Files(*.mp3;*.WMA;*.wav)", "Musikdateien(*.mp3;*.WMA;*.wav)"},
+      {"lang_deu.ini", "Disc Image File (*.iso)", "Disc-Abbilddatei (*.iso)"},
+      {"lang_deu.ini", " \t\tMPEG Movies(*.mpg;*mpeg)", " \t\tMPEG-Filme(*.mpg;*mpeg)"},
+      {"lang_deu.ini", "\t\tMP3 (*.mp3)", "\t\tMP3 (*.mp3)"},
+      {"lang_deu.ini", "Text File(*.txt)", "Textdatei(*.txt)"},
+      {"lang_deu.ini", "   ", "   "},
+      {"lang_eng.ini", "All Files(*.*)", "All Files(*.*)"},
+  };
+  for (const Case& c : cases) {
+    Use(c.file);
+    EXPECT_EQ(TranslateFileTypeName(c.description), c.shown) << c.file << " " << c.description;
+  }
+  Use("lang_deu.ini");
+  EXPECT_EQ(TranslateDictionaryWord("Current Selection"), "Aktuelle Auswahl");
+  for (const char* key : {"Play", "Menu", "Stop"}) EXPECT_NE(TranslateDictionaryWord(key), key);
+  EXPECT_EQ(TranslateDictionaryWord("Home"), "Persönlicher Ordner");
+  EXPECT_EQ(TranslateDictionaryWord("File System"), "Dateisystem");
 }
 
 // The German texts of the Options pages and the Transition & Music page fit their controls on one line: a

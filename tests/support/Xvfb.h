@@ -242,6 +242,25 @@ inline void TypeThroughX(::Display* x, const std::string& text) {
   XFlush(x);
 }
 
+// Keys pressed on the keyboard of the X server `display` as a person presses them: xdotool makes
+// them through the server's test extension, so the server itself sends the key events, modifier
+// state and text input methods included. `keys` in xdotool's names ("alt+m", "Tab",
+// "ctrl+shift+Tab", "Return"), pressed in order. False when xdotool is missing or fails.
+inline bool PressKeysThroughX(const std::string& display, const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"env", "DISPLAY=" + display, "xdotool", "key", "--delay", "30"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  return Run(args);
+}
+
+// Text typed on the X server's keyboard, one key press per character (xdotool type).
+inline bool TypeTextThroughX(const std::string& display, const std::string& text) {
+  return Run({"env", "DISPLAY=" + display, "xdotool", "type", "--delay", "30", text});
+}
+
+inline bool XdotoolInstalled() {
+  return !FindProgramOnPath("xdotool").empty();
+}
+
 // What the X server shows at a point of the screen, as 0xBBGGRR.
 inline unsigned long ScreenColorAt(::Display* x, int px, int py) {
   XImage* image = XGetImage(x, DefaultRootWindow(x), px, py, 1, 1, AllPlanes, ZPixmap);

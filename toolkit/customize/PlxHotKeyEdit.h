@@ -1,7 +1,8 @@
 // CPlxHotKeyEdit: an edit control that records a key combination instead of text. Modifiers
 // build up while held; the first other key completes the combination, which the edit shows as
-// "Ctrl+Shift+K". Any new key after that starts over. Tab (no modifier) still moves the focus,
-// Escape empties the edit. The keyboard page reads m_Accel and m_bKeyDefined directly.
+// "Ctrl+Shift+K". Any new key after that starts over. Tab and Shift+Tab move the focus and keep
+// a recorded key; Alt with another control's letter is that control's; Escape empties the edit. The keyboard
+// page reads m_Accel and m_bKeyDefined directly.
 #pragma once
 
 #include "platform/mfc/StdControls.h"
@@ -28,4 +29,9 @@ class CPlxHotKeyEdit : public CEdit {
 
  private:
   void ShowKey();
+  // Whether a visible, enabled control of this dialog other than the edit holds `key` (a
+  // letter or digit) as its "&" letter.
+  bool IsLetterOfAControl(UINT key) const;
+
+  BYTE m_held = 0;  // FSHIFT, FCONTROL, FALT of the modifiers down now, from the key messages
 };

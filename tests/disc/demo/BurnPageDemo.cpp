@@ -1,4 +1,5 @@
-// The burn page, which no window of the program opens, in a plain host window: the program starts
+// The burn page, which no window of the program opens, in a host window with the platform's dialog
+// keys (as the main window's sheets have them): the program starts
 // as it always does (settings, log, skins, profiles, transitions, templates), opens a project and,
 // instead of its main dialog, shows the host page made through its run-time class "CBurnPage".
 // The host is the application's main window, so the page's status texts reach its status line,
@@ -87,6 +88,30 @@ class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
   }
 
  protected:
+  // The platform's dialog keys over the page, as the main window's sheets have them: Tab and
+  // Shift+Tab, Ctrl+Tab round the page's tabs, Alt and a letter, the focus shown.
+  BOOL PreTranslateMessage(MSG* pMsg) override {
+    if (m_pPage != nullptr && ::IsWindow(m_pPage->GetSafeHwnd()) &&
+        ::IsDialogMessage(m_pPage->GetSafeHwnd(), pMsg))
+      return TRUE;
+    return CWnd::PreTranslateMessage(pMsg);
+  }
+  // The keyboard goes into the page, to the control that last had it, as a dialog's does.
+  afx_msg void OnSetFocus(CWnd* pOldWnd) {
+    CWnd::OnSetFocus(pOldWnd);
+    if (m_pPage == nullptr || !::IsWindow(m_pPage->GetSafeHwnd())) return;
+    HWND target = ::IsWindow(m_hWndLastFocus) && ::IsChild(m_pPage->GetSafeHwnd(), m_hWndLastFocus)
+                      ? m_hWndLastFocus
+                      : ::GetNextDlgTabItem(m_pPage->GetSafeHwnd(), nullptr, FALSE);
+    if (target != nullptr) ::SetFocus(target);
+  }
+  afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+    HWND focus = ::GetFocus();
+    if (nState == WA_INACTIVE && focus != nullptr && m_pPage != nullptr &&
+        ::IsChild(m_pPage->GetSafeHwnd(), focus))
+      m_hWndLastFocus = focus;
+    CWnd::OnActivate(nState, pWndOther, bMinimized);
+  }
   // What the main dialog does with the page's status texts: pane 4 shows them.
   afx_msg LRESULT OnSetStatusText(WPARAM wParam, LPARAM) {
     auto* text = reinterpret_cast<char*>(wParam);
@@ -149,10 +174,13 @@ class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
  private:
   CPropertyPage* m_pPage = nullptr;
   CStatic m_status;
+  HWND m_hWndLastFocus = nullptr;  // the page's control with the keyboard when the window was left
 };
 
 BEGIN_MESSAGE_MAP(CBurnDemoWnd, CWnd)
 ON_WM_CLOSE()
+ON_WM_SETFOCUS()
+ON_WM_ACTIVATE()
 ON_MESSAGE(WM_SET_STATUS_TEXT, OnSetStatusText)
 ON_MESSAGE(WM_NO_BURNER_FOUND, OnNoBurnerFound)
 ON_MESSAGE(WM_UPDATE_STATUS_BAR, OnUpdateStatusBar)

@@ -978,6 +978,34 @@ TEST(BurnPageDemo, DvdJobMakesAnImageThatPlays) {
   EXPECT_LE(title.bottom, 576);
 }
 
+// The page with keys alone, as its host gives them: Tab and Shift+Tab go round the page's
+// controls with the focus shown, Space ticks the image box and presses Burn now. The image is
+// judged by isoinfo, xorriso and the DVD navigator.
+TEST(BurnPageDemo, KeysAloneMakeADvdImage) {
+  BurnPageRun run;
+  const std::string project = run.SampleCopy();
+  const std::string image = run.Folder() + "/out/Keys.iso";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\n"
+      // The output list has the keyboard: DVD is its first row. Past Burn now to the burn box,
+      // which Space clears (the recorder list goes off with it), on to the image box, Space
+      // ticks it, its name typed; back to Burn now, and Space presses it.
+      "key Home\nkey Tab\nkey Tab\nkey Space\nkey Tab\nkey Space\nkey Tab\ntype " +
+      image + "\n" + Shot("keys-0-image", "Burn Page Demo") +
+      "key Shift+Tab\nkey Shift+Tab\nkey Shift+Tab\n" + Shot("keys-1-burn-now") + "key Space\n" +
+      AfterMeasuring("Burning Photo Album") + "wait-window Pictavo 300\n" + Shot("keys-2-done", "Pictavo") +
+      "key Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, project));
+  run.ExpectInOrder({"###Burn DVD Video disc.", "dvd compiling finished successfully"});
+  ASSERT_TRUE(fs::exists(image));
+  const std::string listing = pictavo::test::Capture({"xorriso", "-indev", image, "-ls", "/VIDEO_TS"});
+  for (const char* file : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_01_1.VOB"})
+    EXPECT_NE(listing.find(file), std::string::npos) << listing;
+  pictavo::test::DvdWalk walk;
+  ASSERT_EQ(walk.Open(image), "");
+  EXPECT_TRUE(walk.FirstPlay().IsMenu(1));
+}
+
 // The disc's texts are judged before anything is encoded: a character no disc name can carry (an
 // emoji) stops the job in words, where it used to fail it at its very end; a label longer than a
 // disc's name is said with the name the disc will have, and Cancel stops there.

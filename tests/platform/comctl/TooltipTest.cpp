@@ -113,6 +113,39 @@ TEST_F(TooltipTest, AClickHidesTheTipUntilThePointerLeavesTheTool) {
   EXPECT_EQ(TipText(tip), "second");
 }
 
+// A modal window over the tool's window disables it: a tip shown goes, one about to show stays
+// away, even with the pointer still over the tool (and TTS_ALWAYSTIP).
+TEST_F(TooltipTest, AModalWindowOverTheToolTakesTheTipAway) {
+  HWND tip = MakeTip();
+  AddTool(tip, 1, kToolA, const_cast<LPSTR>("first"));
+  MoveTo(POINT{50, 30});
+  ASSERT_TRUE(PumpUntil([&] { return host.Count(TTN_SHOW) > 0; }));
+  EnableWindow(host.Hwnd(), FALSE);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(tip); })) << "the shown tip stayed";
+  EXPECT_EQ(host.Count(TTN_POP), 1);
+
+  // The modal window comes while the show timer runs.
+  EnableWindow(host.Hwnd(), TRUE);
+  MoveTo(POINT{150, 150});
+  SendMessage(tip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(100, 0));
+  SendMessage(tip, TTM_SETDELAYTIME, TTDT_RESHOW, MAKELPARAM(100, 0));
+  MoveTo(POINT{50, 30});
+  EnableWindow(host.Hwnd(), FALSE);
+  // A timer of the host's that ends after the tip's: its turn comes after the tip's has passed.
+  bool later = false;
+  auto relay = host.onMessage;
+  host.onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message == WM_TIMER && wParam == 99) later = true;
+    return relay(message, wParam, lParam, result);
+  };
+  SetTimer(host.Hwnd(), 99, 400, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return later; }));
+  KillTimer(host.Hwnd(), 99);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  EXPECT_EQ(host.Count(TTN_SHOW), 1) << "no second show";
+  EnableWindow(host.Hwnd(), TRUE);
+}
+
 TEST_F(TooltipTest, SubclassedToolWindowsNeedNoRelay) {
   HWND tip = MakeTip();
   host.onMessage = nullptr;

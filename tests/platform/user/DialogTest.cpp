@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 #include <vector>
@@ -239,6 +240,45 @@ TEST_F(DialogTest, MnemonicsReachTheirControls) {
   EXPECT_EQ(focus, (std::vector<int>{kKeep, kCount, kSecond}));
 }
 
+// A letter held by several controls (a label counting as the control it names) goes round them
+// with the focus and presses none: a check box, a radio button or a button is never pressed by a
+// letter the user may have meant for another control.
+TEST_F(DialogTest, ALetterSeveralControlsShareMovesTheFocusAndPressesNothing) {
+  struct Case {
+    UINT letter;
+    int focus;  // where the focus lands
+  };
+  const Case kCases[] = {{'K', kKeep},   {'K', kFirst}, {'K', kKeep},
+                         {'C', kSecond}, {'C', kCount}, {'C', kSecond}};
+  std::vector<int> focus;
+  IdleSteps steps(m_owner);
+  // Each step records where the last letter put the focus and presses the next.
+  steps.Then([&](HWND dialog) {
+    SetDlgItemText(dialog, kFirst, "&Keep first");
+    SetDlgItemText(dialog, kSecond, "&Count second");
+    PressKey(kCases[0].letter, kAlt);
+  });
+  for (size_t i = 1; i < std::size(kCases); ++i) {
+    steps.Then([&, i](HWND) {
+      focus.push_back(FocusId());
+      PressKey(kCases[i].letter, kAlt);
+    });
+  }
+  steps.Then([&](HWND dialog) {
+    focus.push_back(FocusId());
+    for (int id : {kKeep, kFirst, kSecond})
+      EXPECT_EQ(IsDlgButtonChecked(dialog, id), static_cast<UINT>(BST_UNCHECKED)) << id;
+    PressKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunForm(), IDCANCEL);
+  std::vector<int> expected;
+  for (const Case& c : kCases) expected.push_back(c.focus);
+  EXPECT_EQ(focus, expected);
+  for (int id : {kKeep, kFirst, kSecond})
+    EXPECT_EQ(std::count(g_seen.commands.begin(), g_seen.commands.end(), static_cast<UINT>(id)), 0)
+        << id << " was pressed";
+}
+
 TEST_F(DialogTest, WindowCloseAndDefaultIdAnswerThroughTheDialogProcedure) {
   IdleSteps close(m_owner);
   close.Then([](HWND dialog) { SendMessage(dialog, WM_CLOSE, 0, 0); });
@@ -382,4 +422,3 @@ TEST_F(DialogTest, DialogClassIsThereBeforeAnyDialog) {
 }
 
 }  // namespace
-

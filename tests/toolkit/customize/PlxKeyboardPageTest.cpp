@@ -104,10 +104,44 @@ TEST_F(PlxHotKeyEditTest, EscapeKeepsTheFocusAndTabPassesItOn) {
   Send(edit, {'K', true});
   EXPECT_TRUE(Send(edit, {VK_ESCAPE, true}));  // swallowed: the focus stays
   EXPECT_EQ(Text(edit), "");
-  Send(edit, {'K', true});
-  EXPECT_FALSE(Send(edit, {VK_TAB, true}));  // goes on to the dialog, which moves the focus
+  EXPECT_FALSE(Send(edit, {VK_TAB, true}));  // nothing recorded: goes on to the dialog
   EXPECT_EQ(Text(edit), "");
   EXPECT_FALSE(edit.m_bKeyDefined);
+}
+
+// The keyboard's way from a typed shortcut to the Assign button: Tab or Shift+Tab leaves the
+// field with the key kept, and Alt with the letter of a control of the dialog goes to the dialog
+// (the button's own letter presses it) instead of being recorded. A letter no control holds is
+// still a shortcut.
+TEST_F(PlxHotKeyEditTest, TabAndAnotherControlsLetterLeaveTheRecordedKey) {
+  CButton assign;
+  ASSERT_TRUE(
+      assign.Create("A&ssign", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(210, 10, 290, 30), &host, 2));
+  struct Case {
+    const char* name;
+    std::vector<Key> leave;
+    bool passedOn;  // the last key goes to the dialog
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Tab", {{VK_TAB, true}}, true, "Ctrl+K"},
+      {"Shift+Tab", {{VK_SHIFT, true}, {VK_TAB, true}}, true, "Ctrl+K"},
+      {"Alt+S, the button's letter", {{VK_MENU, true}, {'S', true}}, true, "Ctrl+K"},
+      {"Alt+J, nobody's letter", {{VK_MENU, true}, {'J', true}}, false, "Alt+J"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit.ResetKey();
+    edit.SetFocus();
+    for (const Key& key : {Key{VK_CONTROL, true}, Key{'K', true}, Key{'K', false}, Key{VK_CONTROL, false}})
+      Send(edit, key);
+    BOOL swallowed = TRUE;
+    for (const Key& key : c.leave) swallowed = Send(edit, key);
+    EXPECT_EQ(swallowed == FALSE, c.passedOn);
+    EXPECT_EQ(Text(edit), c.text);
+    EXPECT_TRUE(edit.m_bKeyDefined);
+    for (auto it = c.leave.rbegin(); it != c.leave.rend(); ++it) Send(edit, {it->vk, false});
+  }
 }
 
 TEST_F(PlxHotKeyEditTest, TheKeyThatBroughtTheFocusIsNotRecorded) {

@@ -1,0 +1,168 @@
+// The "&" letters of every dialog the program ships, in every language it ships: no two controls
+// of one dialog share a letter, so Alt and a letter always reaches one control (a letter several
+// share only moves the focus). Two may share one only when neither has another letter left.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/Unicode.h"
+#include "services/LanguageFile.h"
+#include "services/LanguageSettings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : ".";
+}
+
+struct Control {
+  std::string id;
+  std::string text;  // built in, XML entities resolved
+  bool noPrefix;     // "&" is shown, not a letter
+};
+
+struct Dialog {
+  std::string where;  // file and template id
+  std::string id;
+  std::vector<Control> controls;
+};
+
+std::string Unescape(std::string text) {
+  static const std::pair<const char*, const char*> kEntities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, plain] : kEntities)
+    for (size_t at = 0; (at = text.find(entity, at)) != std::string::npos; at += 1)
+      text.replace(at, std::string(entity).size(), plain);
+  return text;
+}
+
+// The dialogs of the program's own resource files, its language modules' included (the test
+// fixtures' files left out).
+std::vector<Dialog> ShippedDialogs() {
+  std::vector<Dialog> dialogs;
+  static const std::regex dialog(R"re(<dialog\s+id="(\d+)"([\s\S]*?)</dialog>)re");
+  static const std::regex control(R"re(<control\s+id="(-?\d+)"([^>]*)>)re");
+  static const std::regex text(R"re(\btext="([^"]*)")re");
+  const fs::path root = fs::path(Env("PICTAVO_SOURCE_DIR")) / "resources";
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string file = fs::relative(entry.path(), root).string();
+    if (entry.path().extension() != ".xml" || entry.path().filename().string().rfind("test_", 0) == 0)
+      continue;
+    std::ifstream in(entry.path());
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto d = std::sregex_iterator(source.begin(), source.end(), dialog); d != std::sregex_iterator();
+         ++d) {
+      Dialog found{file + " " + (*d)[1].str(), (*d)[1].str(), {}};
+      const std::string body = (*d)[2].str();
+      for (auto c = std::sregex_iterator(body.begin(), body.end(), control); c != std::sregex_iterator();
+           ++c) {
+        const std::string attributes = (*c)[2].str();
+        std::smatch t;
+        const std::string label = std::regex_search(attributes, t, text) ? Unescape(t[1].str()) : "";
+        found.controls.push_back({(*c)[1].str(), label, attributes.find("SS_NOPREFIX") != std::string::npos});
+      }
+      dialogs.push_back(std::move(found));
+    }
+  }
+  return dialogs;
+}
+
+std::u32string CodePoints(const std::string& text) {
+  std::u32string points;
+  const std::string_view view(text);
+  for (size_t pos = 0; pos < view.size();) {
+    const char32_t c = pictavo::unicode::DecodeUtf8(view, pos);
+    if (c == pictavo::unicode::kInvalid) break;
+    points.push_back(c);
+  }
+  return points;
+}
+
+// The folded letter after the first single "&"; 0 without one.
+char32_t LetterOf(const std::u32string& label) {
+  for (size_t i = 0; i + 1 < label.size(); ++i) {
+    if (label[i] != U'&') continue;
+    if (label[i + 1] == U'&') {
+      ++i;
+      continue;
+    }
+    return pictavo::unicode::FoldCase(label[i + 1]);
+  }
+  return 0;
+}
+
+// Whether the label holds a letter or digit that no control of the dialog takes.
+bool HasAnotherLetter(const std::u32string& label, const std::set<char32_t>& taken) {
+  for (char32_t c : label) {
+    const bool letter =
+        (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c > 0x7F;
+    if (letter && !taken.count(pictavo::unicode::FoldCase(c))) return true;
+  }
+  return false;
+}
+
+// Each letter used twice in the dialog as the current language shows it, written as the controls.
+void CollectTwins(const Dialog& dialog, std::vector<std::string>& twins) {
+  const CString section = CString("DIALOG_IDD_") + dialog.id.c_str();
+  std::map<char32_t, std::vector<std::string>> byLetter;
+  std::set<char32_t> taken;
+  for (const Control& control : dialog.controls) {
+    if (control.noPrefix) continue;
+    const CString translated = ReadLangValue(section, control.id.c_str());
+    const std::string text = translated.IsEmpty() ? control.text : std::string(translated.GetString());
+    if (const char32_t letter = LetterOf(CodePoints(text))) {
+      byLetter[letter].push_back(control.id + " \"" + text + "\"");
+      taken.insert(letter);
+    }
+  }
+  for (const auto& [letter, texts] : byLetter) {
+    if (texts.size() < 2) continue;
+    int movable = 0;
+    for (const std::string& text : texts) movable += HasAnotherLetter(CodePoints(text), taken);
+    if (movable == 0) continue;  // every other letter of these labels is taken already
+    std::string controls;
+    for (const std::string& text : texts) controls += " " + text;
+    twins.push_back(dialog.where + ":" + controls);
+  }
+}
+
+class DialogLetters : public ::testing::Test {
+ protected:
+  DialogLetters() {
+    pictavo::shell::SetLanguageRoot(fs::path(Env("PICTAVO_SOURCE_DIR")) / "data");
+    m_savedFile = g_languageSettings.LangIniFile;
+  }
+  ~DialogLetters() override {
+    g_languageSettings.LangIniFile = m_savedFile;
+    pictavo::shell::SetLanguageRoot("");
+  }
+
+ private:
+  CString m_savedFile;
+};
+
+TEST_F(DialogLetters, NoLetterTwiceInOneDialogInAnyLanguage) {
+  const auto dialogs = ShippedDialogs();
+  ASSERT_GE(dialogs.size(), 50u) << "the dialog resources were not found";
+  for (const char* language : {"lang_eng.ini", "lang_deu.ini"}) {
+    g_languageSettings.LangIniFile = language;
+    std::vector<std::string> twins;
+    for (const Dialog& dialog : dialogs) CollectTwins(dialog, twins);
+    std::ostringstream all;
+    for (const std::string& twin : twins) all << "\n  " << twin;
+    EXPECT_TRUE(twins.empty()) << language << ":" << all.str();
+  }
+}
+
+}  // namespace
