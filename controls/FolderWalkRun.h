@@ -30,7 +30,7 @@ struct FolderWalkJob {
   const BOOL* pbCancel = nullptr;
   CString strTitle = "Add Files";
   // The popup's line for an entry being taken, "%s" its path ("Adding %s ..."); empty: none.
-  CString strTakingFormat;
+  CCheckedFormat strTakingFormat;
 };
 
 struct FolderWalkOutcome {

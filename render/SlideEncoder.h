@@ -112,7 +112,7 @@ class CSlideEncoder {
   UINT RunStillSlides();
 
   // Shared steps of both runs.
-  bool BeginRun(const char* logFormat);
+  bool BeginRun(CFormatText logFormat);
   void RenderTextFrames(bool credits);
   void FinishRun(bool slidesCompleted, WPARAM finalFrames);
   bool Cancelled() const;

@@ -20,6 +20,7 @@
 #include "platform/registry/Hive.h"
 #include "platform/user/MessageBox.h"
 #include "services/AppSettings.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/NumberText.h"
 #include "services/UIHelpers.h"
@@ -124,7 +125,7 @@ void TellUnsavedSettings() {
     all += (all.empty() ? "" : "\n\n") + notice;
   }
   CString text;
-  text.Format(LoadLangString(IDS_SETTINGS_NOT_SAVED), all.c_str());
+  text.Format(LoadLangFormat(IDS_SETTINGS_NOT_SAVED), all.c_str());
   CWnd* owner = AfxGetMainWnd();
   MessageBox(owner != nullptr ? owner->GetSafeHwnd() : nullptr, text, GetProductTitle(),
              MB_OK | MB_ICONWARNING);

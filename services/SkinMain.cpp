@@ -23,6 +23,7 @@ BOOL CSkinMain::Load(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName, BOOL b
   if (!ParseSkinFile(parser, programFolder, lpszSkinFileName)) return FALSE;
 
   m_strSkinFolderPath = SkinsPath(programFolder, ReadSkinFolder(parser));
+  m_unreadBars.RemoveAll();
 
   ReadColor(parser, "//skins/window_color", "main_dlg", m_clrMainDlg);
   ReadColor(parser, "//skins/window_color", "organize_page", m_clrOrganizePage);
@@ -54,7 +55,8 @@ void CSkinMain::LoadButtonBar(const CXMLParse& parser, LPCTSTR lpszElement, CCoo
                               BOOL bReload) {
   CString path;
   path.Format("//skins/%s", lpszElement);
-  pictavo::skin::LoadButtonBar(parser, path, m_strSkinFolderPath, SKIN_MAIN_MAX_BUTTONS, bar, bReload);
+  if (!pictavo::skin::LoadButtonBar(parser, path, m_strSkinFolderPath, SKIN_MAIN_MAX_BUTTONS, bar, bReload))
+    m_unreadBars.Add(lpszElement);
 }
 
 void CSkinMain::LoadTabLook(const CXMLParse& parser) {

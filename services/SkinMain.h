@@ -4,6 +4,7 @@
 #pragma once
 
 #include "modules/buttonbar/CoolButtonBar.h"
+#include "platform/base/Array.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -57,6 +58,9 @@ class CSkinMain {
 
   const CString& GetSkinFolderPath() const { return m_strSkinFolderPath; }
   int GetAlbumButtonHeight() const { return m_nAlbumButtonHeight; }
+  // The bars of the last Load whose pictures could not be read ("album_button"): they show no
+  // buttons, which the user is told.
+  const CStringArray& GetUnreadBars() const { return m_unreadBars; }
 
  private:
   void LoadButtonBar(const class CXMLParse& parser, LPCTSTR lpszElement, CCoolButtonBar& bar, BOOL bReload);
@@ -76,6 +80,7 @@ class CSkinMain {
   CCoolButtonBar m_burnButtonBar;
   CString m_strSkinFolderPath;
   int m_nAlbumButtonHeight = 0;  // read and kept; no window reads it
+  CStringArray m_unreadBars;
 };
 
 // The main skin, used directly by the pages.

@@ -102,7 +102,7 @@ TEST(DiscMenuRules, MusicFilesAreSizedByKind) {
 }
 
 TEST(DiscMenuRules, PlayButtonShowsElapsedAndLength) {
-  const CString format = "Stop[%02d:%02d/%02d:%02d]";
+  const CFormatText format = "Stop[%02d:%02d/%02d:%02d]";
   EXPECT_STREQ(rules::MusicStopText(format, 65000, 200).GetString(), "Stop[01:05/03:20]");
   EXPECT_STREQ(rules::MusicStopText(format, 0, 0).GetString(), "Stop[00:00/00:00]");
   EXPECT_STREQ(rules::MusicStopText(format, 1999, 5).GetString(), "Stop[00:01/00:05]");
