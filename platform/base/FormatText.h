@@ -154,9 +154,11 @@ class CFormatText {
   // Any other text (a CString, a pointer, a text chosen at run time) is refused: pass a string
   // literal, or a translation through LoadLangFormat (services/LangFormat.h); pick between
   // literals with CFormatText("...") on both sides of a conditional.
-  template <class T>
-  requires(kRefused<T>) CFormatText(T&&)
-  = delete;  // Refused: a format is a literal or LoadLangFormat's result (LangFormat.h)
+  // The compiler quotes the line below where it refuses a call.
+  // clang-format off
+  template <class T> requires(kRefused<T>)
+  CFormatText(T&&) = delete;  // Refused: a format is a literal or LoadLangFormat's result (LangFormat.h)
+  // clang-format on
 
   LPCTSTR GetText() const { return m_psz; }
 
@@ -183,9 +185,11 @@ class CFormatFor : public CFormatText {
   CFormatFor(const CCheckedFormat& format) : CFormatText(format) {}  // NOLINT: implicit by design
   CFormatFor(const CFormatText& format) : CFormatText(format) {}     // NOLINT: implicit by design
 
-  template <class T>
-  requires(pictavo::format_check::kRefused<T>) CFormatFor(T&&)
-  = delete;  // Refused: a format is a literal or LoadLangFormat's result (LangFormat.h)
+  // The compiler quotes the line below where it refuses a call.
+  // clang-format off
+  template <class T> requires(pictavo::format_check::kRefused<T>)
+  CFormatFor(T&&) = delete;  // Refused: a format is a literal or LoadLangFormat's result (LangFormat.h)
+  // clang-format on
 };
 
 // A value as it passes through '...': a CString as its text, anything else as it is.
