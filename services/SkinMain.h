@@ -39,8 +39,9 @@ class CSkinMain {
     return Load(lpszProgramFolder, lpszSkinFileName, TRUE);
   }
   // When no skin file can be read at all: the window colours and tab captions of the system's
-  // own dialogs, so texts stay readable where the skin's colours would all be black.
-  void UsePlainColours();
+  // own dialogs, so texts stay readable where the skin's colours would all be black; given the
+  // program's folder, the photo list's bar keeps its two buttons with the program's own pictures.
+  void UsePlainColours(LPCTSTR lpszProgramFolder = nullptr);
 
   CCoolButtonBar* GetMainButtonBar() { return &m_mainButtonBar; }
   CCoolButtonBar* GetAlbumButtonBar() { return &m_albumButtonBar; }

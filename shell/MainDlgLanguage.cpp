@@ -204,8 +204,9 @@ void CMainDlg::LoadSkins(BOOL bReload) {
     return;
   }
   WriteErrorLog("The program's own skin file %s cannot be read; plain colours are shown.", kDefaultSkinFile);
-  g_skinMain.UsePlainColours();
+  g_skinMain.UsePlainColours(exeFolder);
   m_strSkinProblem.Format(LoadLangFormat(IDS_SKIN_MISSING), kDefaultSkinFile);
+  noteUnreadBars();
 }
 
 void CMainDlg::SaySkinProblem() {
