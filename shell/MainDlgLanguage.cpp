@@ -190,7 +190,9 @@ void CMainDlg::LoadSkins(BOOL bReload) {
                   names.GetString());
     CString text;
     text.Format(LoadLangFormat(IDS_SKIN_BARS_UNREAD), names.GetString());
-    m_strSkinProblem += (m_strSkinProblem.IsEmpty() ? "" : "\n\n") + text;
+    // The skin is loaded again before the user is told (start-up's language pass): said once.
+    if (m_strSkinProblem.Find(text) < 0)
+      m_strSkinProblem += (m_strSkinProblem.IsEmpty() ? "" : "\n\n") + text;
   };
   if (load(skinFile)) {
     noteUnreadBars();
