@@ -123,11 +123,11 @@ TEST_F(DamagedLanguageEndToEndTest, EveryFormattedTextHostileAtOnceStillStarts) 
   const std::string window = "sample - Talvane Pictavo";
 
   std::ostringstream script;
-  script << "wait-window \"" << window << "\" 60\n"
-         << "wait-gone Splash 30\n"
-         << "wait-line \"" << log << "\" \"Told the user about the skin\"\n"
+  script << "wait-line \"" << log << "\" \"Told the user about the skin\" 60\n"
+         << "wait-window \"Talvane Pictavo\"\n"
          << "key Enter\n"
-         << "wait-window \"" << window << "\"\n"
+         << "wait-window \"" << window << "\" 60\n"
+         << "wait-gone Splash 30\n"
          << "command 32791\n";
   ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {project}, script.str())), 0);
   const std::vector<std::string> lines = ReadProgramLog(base);
