@@ -35,8 +35,8 @@ struct FolderWalkJob {
 
 struct FolderWalkOutcome {
   pictavo::FolderWalkEnd end = pictavo::FolderWalkEnd::kDone;
-  size_t entries = 0;      // entries looked at
-  size_t boundedRoot = 0;  // with kBounded: the root whose walk reached the bound
+  size_t entries = 0;                            // entries looked at
+  size_t boundedRoot = 0;                        // with kBounded: the root whose walk reached the bound
   std::vector<pictavo::FolderWalkBreak> broken;  // folders that could not be read to their end
 };
 

@@ -32,7 +32,17 @@ std::string Format(FormatFor<Args...> format, const Args&... args) {
 
 // The kind of one argument a format takes, by the size the formatter reads it with. Integer
 // conversions of one size are interchangeable (%d, %u, %x); a character is not a number.
-enum class FormatArg : uint8_t { kInt, kInt64, kIntPtr, kChar, kDouble, kLongDouble, kString, kWideString, kPointer };
+enum class FormatArg : uint8_t {
+  kInt,
+  kInt64,
+  kIntPtr,
+  kChar,
+  kDouble,
+  kLongDouble,
+  kString,
+  kWideString,
+  kPointer
+};
 
 // What a format asks of its arguments, read exactly as the formatter reads it.
 struct FormatArgs {

@@ -11,11 +11,17 @@
 namespace {
 
 template <class F>
-concept FormatsOneNumber = requires(CString s, F format) { s.Format(format, 1); };
+concept FormatsOneNumber = requires(CString s, F format) {
+  s.Format(format, 1);
+};
 template <class F>
-concept AppendsOneNumber = requires(CString s, F format) { s.AppendFormat(format, 1); };
+concept AppendsOneNumber = requires(CString s, F format) {
+  s.AppendFormat(format, 1);
+};
 template <class F>
-concept MakesAText = requires(F format) { pictavo::Format(format, 1); };
+concept MakesAText = requires(F format) {
+  pictavo::Format(format, 1);
+};
 
 // A text from a file arrives as a CString, a pointer or a std::string: none of them is a format.
 static_assert(!FormatsOneNumber<CString>);

@@ -126,7 +126,8 @@ TEST(StringFormat, ATextStandsInForAFormatOnlyWithTheSameArguments) {
       {"50 % oder mehr", "50 or more", false},  // "% o" reads as a conversion
   };
   for (const Case& c : kCases)
-    EXPECT_EQ(pictavo::SameFormatArgs(c.candidate, c.reference), c.same) << c.candidate << " for " << c.reference;
+    EXPECT_EQ(pictavo::SameFormatArgs(c.candidate, c.reference), c.same)
+        << c.candidate << " for " << c.reference;
 }
 
 TEST(StringFormat, LongResultsAndAppending) {
