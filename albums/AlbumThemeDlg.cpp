@@ -176,7 +176,7 @@ void CAlbumThemeDlg::CreateTitleCreditPages() {
   const CString program = GetProject()->Get_strExeFilePath();
   struct Place {
     CAlbumTitleCreditPage& page;
-    const char* list;
+    CFormatText list;
     int kind;
     UINT placeholder;
     UINT message;
@@ -311,10 +311,9 @@ CDVDAlbumImage* CAlbumThemeDlg::CurrentAlbum() {
 void CAlbumThemeDlg::ShowThemeName(const _ALBUM_THEME* pTheme) {
   CString label;
   const CString none = LoadLangString(IDS_NO_THEME);
-  label.Format(LoadLangFormat(IDS_CURRENT_THEME).GetString(),
-               pTheme == nullptr || CAlbumEffect::IsThemeNone(pTheme)
-                   ? (none.IsEmpty() ? "No Theme" : none.GetString())
-                   : pTheme->szThemeName);
+  label.Format(LoadLangFormat(IDS_CURRENT_THEME), pTheme == nullptr || CAlbumEffect::IsThemeNone(pTheme)
+                                                      ? (none.IsEmpty() ? "No Theme" : none.GetString())
+                                                      : pTheme->szThemeName);
   SetDlgItemText(IDC_THEME_CURRENT, label);
 }
 

@@ -170,7 +170,7 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
     // that the rest of the folder was never read rather than meeting a short album.
     for (const pictavo::FolderWalkBreak& broken : outcome.broken) {
       CString reason;
-      reason.Format(LoadLangString(IDS_FOLDER_NOT_READ_TO_END),
+      reason.Format(LoadLangFormat(IDS_FOLDER_NOT_READ_TO_END),
                     pictavo::SystemErrorText(broken.error).c_str(),
                     broken.root < photosTaken.size() ? photosTaken[broken.root] : 0);
       if (auto* editor = static_cast<AlbumEditorDlg*>(RegistryWindow(GetWindowRegistry()->m_pAlbumEditor)))

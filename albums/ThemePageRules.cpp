@@ -99,7 +99,7 @@ RECT PreviewLetterbox(int w, int h) {
 CString PreviewSecondsText(DWORD elapsedMs) {
   const int seconds = static_cast<int>(elapsedMs / 1000);
   CString text;
-  text.Format(seconds == 1 ? "%d second" : "%d seconds", seconds);
+  text.Format(seconds == 1 ? CFormatText("%d second") : CFormatText("%d seconds"), seconds);
   return text;
 }
 

@@ -1,7 +1,10 @@
 # pictavo_warnings(TARGET): the warnings the program's own code builds without; errors with
-# PICTAVO_WERROR (CI).
+# PICTAVO_WERROR (CI). -Wformat-nonliteral keeps a text read at run time from reaching the C
+# library's printf family as a format; the program's own formatters take it by type
+# (platform/base/FormatText.h).
 function(pictavo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter $<$<BOOL:${PICTAVO_WERROR}>:-Werror>)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wformat-nonliteral
+                                           $<$<BOOL:${PICTAVO_WERROR}>:-Werror>)
 endfunction()
 
 # pictavo_folder_library(NAME [FOLDERS ...] [DEPS ...] [PRIVATE_DEPS ...])

@@ -30,13 +30,13 @@ struct FolderWalkJob {
   const BOOL* pbCancel = nullptr;
   CString strTitle = "Add Files";
   // The popup's line for an entry being taken, "%s" its path ("Adding %s ..."); empty: none.
-  CString strTakingFormat;
+  CCheckedFormat strTakingFormat;
 };
 
 struct FolderWalkOutcome {
   pictavo::FolderWalkEnd end = pictavo::FolderWalkEnd::kDone;
-  size_t entries = 0;      // entries looked at
-  size_t boundedRoot = 0;  // with kBounded: the root whose walk reached the bound
+  size_t entries = 0;                            // entries looked at
+  size_t boundedRoot = 0;                        // with kBounded: the root whose walk reached the bound
   std::vector<pictavo::FolderWalkBreak> broken;  // folders that could not be read to their end
 };
 

@@ -87,16 +87,16 @@ END_MESSAGE_MAP()
 
 CLedDisplay::CLedDisplay() = default;
 
-void CLedDisplay::SetInt(int value, BOOL storeFormat, LPCTSTR format) {
+void CLedDisplay::SetInt(int value, BOOL storeFormat, CFormatText format) {
   m_bFloatMode = 0;
-  if (storeFormat && format != nullptr) m_strFormat = format;
+  if (storeFormat) m_strFormat = CCheckedFormat(format);
   m_strText.Format(m_strFormat, value);
   if (::IsWindow(GetSafeHwnd())) Invalidate(FALSE);
 }
 
-void CLedDisplay::SetFloat(float value, BOOL storeFormat, LPCTSTR format) {
+void CLedDisplay::SetFloat(float value, BOOL storeFormat, CFormatText format) {
   m_bFloatMode = 1;
-  if (storeFormat && format != nullptr) m_strFormat = format;
+  if (storeFormat) m_strFormat = CCheckedFormat(format);
   CString text;
   text.Format(m_strFormat, static_cast<double>(value));
   m_strText = text;

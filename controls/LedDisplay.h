@@ -26,8 +26,8 @@ class CLedDisplay : public CStatic {
  public:
   CLedDisplay();
 
-  void SetInt(int value, BOOL storeFormat, LPCTSTR format);
-  void SetFloat(float value, BOOL storeFormat, LPCTSTR format);
+  void SetInt(int value, BOOL storeFormat, CFormatText format);
+  void SetFloat(float value, BOOL storeFormat, CFormatText format);
   // Sets the text shown and repaints.
   void SetText(LPCTSTR text);
   const CString& GetText() const { return m_strText; }
@@ -46,7 +46,7 @@ class CLedDisplay : public CStatic {
   BYTE m_bSizesComputed = 0;
   BYTE m_bCustomUnlit = 0;
   CString m_strText = "0";
-  CString m_strFormat = "%.3d";
+  CCheckedFormat m_strFormat{CFormatText("%.3d")};
   float m_fMin = 0.0f;
   float m_fMax = 100.0f;
   int m_nMinChars = 0;

@@ -260,7 +260,7 @@ HINSTANCE CLinkStatic::GotoURL(LPCTSTR url, int nShowCmd, BOOL bMail) {
 CString CLinkStatic::ErrorText(int nError, LPCTSTR url) {
   if (nError == kNotWebAddress) {
     CString text;
-    text.Format(LoadLangString(IDS_NOT_WEB_ADDRESS), url != nullptr ? url : "");
+    text.Format(LoadLangFormat(IDS_NOT_WEB_ADDRESS), url != nullptr ? url : "");
     return LoadLangString(IDS_LINK_NOT_OPENED, "Unable to open hyperlink:") + "\n\n" + text;
   }
   struct Reason {

@@ -15,7 +15,25 @@ namespace {
 constexpr int kMaxPositions = 0x7FFF;  // the largest position the up-down control takes
 constexpr double kEpsilon = 1e-9;
 
+// "%" flags, width, precision and one floating conversion, nothing more: the only shape of format
+// handed to snprintf with a double, whatever text it was cut from.
+bool IsOneFloatConversion(std::string_view format) {
+  size_t i = 0;
+  if (i >= format.size() || format[i++] != '%') return false;
+  while (i < format.size() && std::strchr("-+ #0", format[i]) != nullptr) ++i;
+  while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+  if (i < format.size() && format[i] == '.') {
+    ++i;
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+  }
+  if (i < format.size() && format[i] == 'l') ++i;  // no effect on a floating conversion
+  return i + 1 == format.size() && std::strchr("eEfFgGaA", format[i]) != nullptr && format[i] != '\0';
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // one floating conversion, checked first
 std::string Printf(const char* format, double value) {
+  if (!IsOneFloatConversion(format)) return {};
   char small[64];
   const int n = std::snprintf(small, sizeof small, format, value);
   if (n < 0) return {};
@@ -25,6 +43,7 @@ std::string Printf(const char* format, double value) {
   text.resize(static_cast<size_t>(n));
   return text;
 }
+#pragma GCC diagnostic pop
 
 // The number printf wrote (with a point: the process keeps the C locale, so that numbers in files
 // read the same everywhere) with the user's decimal separator.

@@ -172,15 +172,18 @@ void CProgressPopupWnd::SetText(LPCTSTR lpszText) {
   m_text.SetWindowText(lpszText);
 }
 
-void ProgressWndSetText(CProgressPopupWnd* pWnd, LPCTSTR lpszFormat, ...) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the format came as a CFormatText
+void ProgressWndSetTextValues(CProgressPopupWnd* pWnd, CFormatText format, ...) {
   if (pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr) return;
   char buffer[512];
   va_list args;
-  va_start(args, lpszFormat);
-  std::vsnprintf(buffer, sizeof buffer, lpszFormat, args);
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format.GetText(), args);
   va_end(args);
   pWnd->SetText(buffer);
 }
+#pragma GCC diagnostic pop
 
 void CProgressPopupWnd::PumpMessages(BOOL bCancelOnEscape) {
   MSG msg;

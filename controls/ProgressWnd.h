@@ -95,5 +95,8 @@ class CAddFilesProgressWnd : public CProgressPopupWnd {
 };
 
 // Formats into the popup's text (callers keep it below 512 bytes); nothing without a window.
-void ProgressWndSetText(CProgressPopupWnd* pWnd, LPCTSTR lpszFormat, ...)
-    __attribute__((format(printf, 2, 3)));
+void ProgressWndSetTextValues(CProgressPopupWnd* pWnd, CFormatText format, ...);
+template <class... Args>
+void ProgressWndSetText(CProgressPopupWnd* pWnd, FormatFor<Args...> format, const Args&... args) {
+  ProgressWndSetTextValues(pWnd, format, FormatValue(args)...);
+}

@@ -316,6 +316,9 @@ void CSkinTabStrip::OnPaint() {
   GetClientRect(&client);
   CDC memory;
   if (!memory.CreateCompatibleDC(&dc)) return;
+  // Without the skin's background (plain colours) the captions are drawn on the face colour
+  // their text colour is made for, never on what the screen held.
+  if (m_bmpBackground.GetSafeHandle() == nullptr) dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
   if (m_nLayout == layoutVertical)
     PaintVertical(dc, memory, client);
   else

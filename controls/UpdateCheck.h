@@ -60,7 +60,7 @@ CString DownloadVersionFile(const CString& strURL, const CString& strLocalPath, 
 struct UpdateCheckJob {
   CString strURL;
   CString strLocalPath;
-  CString strFailureFormat;  // string 57350: the product title, then the reason
+  CCheckedFormat strFailureFormat;  // string 57350: the product title, then the reason
   CString strProductTitle;
   DWORD dwTimeoutMs = 15000;
 };

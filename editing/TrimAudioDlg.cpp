@@ -25,8 +25,7 @@ constexpr COLORREF kFace = 0xD8E9EC;
 
 // Failures of the player are for the developer, not the user: they go to the error log, which is
 // where this program's debugger output lands.
-void DebugOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void DebugOutput(const char* format, ...) {
+void DebugOutputValues(CFormatText format, ...) {
   va_list args;
   va_start(args, format);
   CString text;
@@ -34,6 +33,11 @@ void DebugOutput(const char* format, ...) {
   va_end(args);
   text.Trim();
   WriteErrorLog("%s", text.GetString());
+}
+
+template <class... Args>
+void DebugOutput(FormatFor<Args...> format, const Args&... args) {
+  DebugOutputValues(format, FormatValue(args)...);
 }
 
 template <class T>

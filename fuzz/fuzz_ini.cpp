@@ -1,7 +1,7 @@
 // Language and ini files: the current language file read through the lookups the windows use, and
-// the same file walked whole through the profile functions every ini reader uses. The texts the
-// program fills in with values are fetched as it fetches them and filled in with the values of
-// their built-in texts (a text asking for others would be read past its values, which the
+// the same file walked whole through the profile functions every ini reader uses. Every text of
+// the string table that takes values is fetched as the program fetches it and filled in with the
+// values of its built-in text (a text asking for others would be read past its values, which the
 // sanitizers see); every value is also judged as a format of its own.
 #include <cstdlib>
 #include <string>
@@ -28,15 +28,65 @@ std::vector<std::string> Names(const std::vector<char>& buffer, DWORD length) {
   return names;
 }
 
+constexpr size_t kMostValues = 4;  // the most a text of the string table takes
+
+// Fills `format` in with one value of each kind of `kinds` from `at` on, after `values`: the
+// values the program passes with the built-in text, whatever the language file holds.
+template <class... V>
+void FillIn(const CCheckedFormat& format, const std::vector<pictavo::FormatArg>& kinds, size_t at,
+            const V&... values) {
+  if (at == kinds.size()) {
+    CString text;
+    text.Format(format, values...);
+    return;
+  }
+  if constexpr (sizeof...(V) < kMostValues) {
+    using pictavo::FormatArg;
+    switch (kinds[at]) {
+      case FormatArg::kInt:
+      case FormatArg::kChar:
+        return FillIn(format, kinds, at + 1, values..., 7);
+      case FormatArg::kInt64:
+      case FormatArg::kIntPtr:
+        return FillIn(format, kinds, at + 1, values..., 7LL);
+      case FormatArg::kDouble:
+        return FillIn(format, kinds, at + 1, values..., 2.5);
+      case FormatArg::kString:
+      case FormatArg::kPointer:
+        return FillIn(format, kinds, at + 1, values..., static_cast<const char*>("text"));
+      case FormatArg::kWideString:
+        return FillIn(format, kinds, at + 1, values..., static_cast<const wchar_t*>(L"text"));
+      case FormatArg::kLongDouble:
+        break;
+    }
+  }
+  pictavo::fuzz::Check(false, "a built-in text takes values the fuzz target does not pass");
+}
+
+// Every text of the program's string table that takes values: the ids the program formats (its
+// formats in code carry their English in the table too), each with its built-in text's values.
+const std::vector<std::pair<UINT, std::vector<pictavo::FormatArg>>>& FormattedIds() {
+  static const auto ids = [] {
+    std::vector<std::pair<UINT, std::vector<pictavo::FormatArg>>> found;
+    for (UINT id = 1; id <= 0xFFFF; ++id) {
+      const CCheckedFormat builtIn = CCheckedFormat::FromStringTable(id);
+      if (builtIn.IsEmpty()) continue;
+      pictavo::FormatArgs args = pictavo::FormatArguments(builtIn.GetString().View());
+      if (!args.args.empty()) found.emplace_back(id, std::move(args.args));
+    }
+    return found;
+  }();
+  return ids;
+}
+
 // Texts of the string table filled in with values, with the values the program gives them.
 void FillInFormats() {
+  pictavo::fuzz::Check(FormattedIds().size() > 100, "the string table was not found");
+  for (const auto& [id, kinds] : FormattedIds()) FillIn(LoadLangFormat(id), kinds, 0);
+  // A caller's own English where the table has none.
   CString text;
-  text.Format(LoadLangFormat(156), 3, 250);                        // Total : %d Albums, %d Photos
-  text.Format(LoadLangFormat(101), "Pictavo");                     // &About %s ...
-  text.Format(LoadLangFormat(143), "Holiday", "Pictavo");          // %s - %s
-  text.Format(LoadLangFormat(57520), 12);                          // Total Photos: %02d
-  text.Format(LoadLangFormat(135), "/home/a/b.jpg");               // Adding %s ...
-  text.Format(LoadLangFormat(5211, "%s %d %c"), "29,97", 120, ','); // a caller's own English
+  text.Format(LoadLangFormat(5211, "%s %d %c"), "29,97", 120, ',');
+  text.Format(TranslateDictionaryFormat("The file %s is corrupt or the size is too small."), "/m/a.wav");
 }
 
 }  // namespace
@@ -79,10 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // Any value judged as a format; one that may stand in for "%s %d" is filled in with those.
       const CString format = ReadLangValue(section.c_str(), key.c_str());
       (void)pictavo::FormatArguments(format.View());
-      if (pictavo::SameFormatArgs(format.View(), "%s %d")) {
-        CString filled;
-        filled.Format(format, "text", 7);
-      }
+      CString filled;
+      filled.Format(CCheckedFormat::Fitted(format, "%s %d"), "text", 7);
     }
   }
   return 0;

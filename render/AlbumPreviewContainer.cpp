@@ -139,8 +139,7 @@ BOOL AlbumPreviewContainer::OnInitDialog() {
       bar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
       bar->EnableToolTip(FALSE);
     }
-    WriteLog(i < 2 ? "AlbumPreviewContainer begin to initalize (3)..."
-                   : "AlbumPreviewContainer begin to initalize (4)...");
+    WriteLog("AlbumPreviewContainer begin to initalize (%d)...", i < 2 ? 3 : 4);
   }
   WriteLog("AlbumPreviewContainer finish to initalize ...");
   m_layout.CaptureToFitSizes(this);

@@ -7,7 +7,7 @@
 namespace encode_text {
 namespace {
 
-CString WithHours(ULONGLONG seconds, LPCTSTR format) {
+CString WithHours(ULONGLONG seconds, CFormatText format) {
   CString text;
   text.Format(format, static_cast<unsigned>(seconds / 3600), static_cast<unsigned>(seconds / 60 % 60),
               static_cast<unsigned>(seconds % 60));
@@ -88,8 +88,8 @@ bool RemainingEstimate::Remaining(ULONGLONG total, ULONGLONG* pMs) const {
   return true;
 }
 
-CString Succeeded(const CString& done, const CString& lastFile, int albums, const CString& savedAs,
-                  const CString& savedIn) {
+CString Succeeded(const CString& done, const CString& lastFile, int albums, CFormatText savedAs,
+                  CFormatText savedIn) {
   if (lastFile.IsEmpty()) return done;
   CString where;
   if (albums > 1) {

@@ -51,8 +51,8 @@ class RemainingEstimate {
 // The success message: `done` and where the video went (the output folder may have a subfolder
 // for the format): `savedAs` with the file when one album was made, else `savedIn` with its
 // folder. `done` alone when no file is known.
-CString Succeeded(const CString& done, const CString& lastFile, int albums, const CString& savedAs,
-                  const CString& savedIn);
+CString Succeeded(const CString& done, const CString& lastFile, int albums, CFormatText savedAs,
+                  CFormatText savedIn);
 
 // What the dialog says when ffmpeg has reported nothing for `silentMs`: empty below a minute (a
 // slow start, a long album's trailer), then "ffmpeg has not answered for 90 s. It may be stuck:

@@ -379,7 +379,7 @@ void CEncodeVideoDlg::SetReason(const CString& reason) {
   m_strLastFailure = reason;
 }
 
-void CEncodeVideoDlg::Fail(const char* format, ...) {
+void CEncodeVideoDlg::FailValues(CFormatText format, ...) {
   va_list args;
   va_start(args, format);
   CString reason;

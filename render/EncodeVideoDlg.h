@@ -220,7 +220,11 @@ class CEncodeVideoDlg : public CDialog {
   void EndCommand(HANDLE hThread);
   // While the cancel question is open: waits for its answer. False when the answer was Yes.
   [[nodiscard]] bool WaitForAnswer(const char* what);
-  void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  template <class... Args>
+  void Fail(FormatFor<Args...> format, const Args&... args) {
+    FailValues(format, FormatValue(args)...);
+  }
+  void FailValues(CFormatText format, ...);
   void SetReason(const CString& reason);
 
   mutable std::mutex m_lock;

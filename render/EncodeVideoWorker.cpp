@@ -227,8 +227,8 @@ UINT CEncodeVideoDlg::RunCommands() {
       WriteErrorLog("EncodeImageAlbumVideo::Command line: %s", runner->GetCommandLineText().c_str());
       for (const std::string& line : runner->GetLastLines()) WriteErrorLog("ffmpeg: %s", line.c_str());
     } else if (cancelled) {
-      WriteErrorLog(m_bStop ? "EncodeImageAlbumVideo::Command canceled by user."
-                            : "EncodeImageAlbumVideo::Command stopped: the album could not be made.");
+      WriteErrorLog("%s", m_bStop ? "EncodeImageAlbumVideo::Command canceled by user."
+                                  : "EncodeImageAlbumVideo::Command stopped: the album could not be made.");
     }
     {
       std::lock_guard guard(m_lock);

@@ -41,7 +41,7 @@ CString Words(UINT id, const char* english) {
 }
 
 // A refusal the values are filled into.
-CString WordsToFill(UINT id, const char* english) {
+CCheckedFormat WordsToFill(UINT id, CFormatText english) {
   return LoadLangFormat(id, english);
 }
 
@@ -137,11 +137,11 @@ CString FrameRateProblem(const CString& strText, char decimal, CString* normaliz
     return CString();
   }
   CString problem;
-  problem.Format(WordsToFill(IDS_FRAME_RATE_REFUSED,
-                       "The frame rate \"%s\" cannot be used. Type the frames per second as a number above 0 "
-                       "and up to %d, as in 25 or 29%c97.")
-                     .GetString(),
-                 strText.GetString(), static_cast<int>(kFastest), decimal);
+  problem.Format(
+      WordsToFill(IDS_FRAME_RATE_REFUSED,
+                  "The frame rate \"%s\" cannot be used. Type the frames per second as a number above 0 "
+                  "and up to %d, as in 25 or 29%c97."),
+      strText.GetString(), static_cast<int>(kFastest), decimal);
   return problem;
 }
 
@@ -164,15 +164,14 @@ CString VideoSizeProblem(const CString& strText, LPCTSTR lpszCodec) {
     const std::string refused = pictavo::encoders::EncoderSizeProblem(lpszCodec != nullptr ? lpszCodec : "",
                                                                       (width + 3) & ~3, (height + 1) & ~1);
     if (refused.empty()) return CString();
-    problem.Format(WordsToFill(IDS_VIDEO_SIZE_REFUSED_BY, "The video size \"%s\" cannot be used. %s").GetString(),
+    problem.Format(WordsToFill(IDS_VIDEO_SIZE_REFUSED_BY, "The video size \"%s\" cannot be used. %s"),
                    strText.GetString(), refused.c_str());
     return problem;
   }
   problem.Format(
       WordsToFill(IDS_VIDEO_SIZE_REFUSED,
-            "The video size \"%s\" cannot be used. Type a width and a height from %d to %d pixels, "
-            "as in 1280x720.")
-          .GetString(),
+                  "The video size \"%s\" cannot be used. Type a width and a height from %d to %d pixels, "
+                  "as in 1280x720."),
       strText.GetString(), kSmallest, kLargest);
   return problem;
 }

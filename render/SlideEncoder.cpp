@@ -260,7 +260,7 @@ _tagPanZoomWorkParamEx CSlideEncoder::MakePanZoom(int index, int frames, bool ap
   return pictavo::render::MakeSlideMotion(*m_pAlbum, index, frames, applySlide, PlanRules());
 }
 
-bool CSlideEncoder::BeginRun(const char* logFormat) {
+bool CSlideEncoder::BeginRun(CFormatText logFormat) {
   if (m_prepare.joinable()) m_prepare.join();
   CPhotoCache* cache = GetPhotoCache();
   cache->SetPaused(TRUE);

@@ -112,7 +112,7 @@ class CSlideEncoder {
   UINT RunStillSlides();
 
   // Shared steps of both runs.
-  bool BeginRun(const char* logFormat);
+  bool BeginRun(CFormatText logFormat);
   void RenderTextFrames(bool credits);
   void FinishRun(bool slidesCompleted, WPARAM finalFrames);
   bool Cancelled() const;
@@ -166,7 +166,7 @@ class CSlideEncoder {
   pictavo::render::SlidePictureAhead m_firstPicture;
   std::thread m_prepare;       // PrepareAhead's background and memory; joined before the run uses them
   bool m_bWarmBlocks = false;  // PrepareAhead reserved them
-  CxImage m_fallback;    // a frame standing in for one an effect could not make
+  CxImage m_fallback;          // a frame standing in for one an effect could not make
   int m_nFrameWidth = 0;
   int m_nFrameHeight = 0;
   int m_nFps = 25;

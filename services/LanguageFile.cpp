@@ -127,6 +127,21 @@ CString GetLangIniFilePath() {
   return CString(pictavo::path::ResolveNoCase(path));
 }
 
+CString TakeLanguageFileRefusal() {
+  const std::string path = GetLangIniFilePath().Str();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  static std::mutex lock;
+  static std::tuple<std::string, off_t, int64_t> told;  // guarded by lock
+  const auto now = std::make_tuple(path, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
+  pictavo::PlainFileRefusal refusal;
+  if (pictavo::CheckNamedFile(path, refusal, pictavo::kIniReaderLimit) || refusal.why.empty()) return {};
+  std::lock_guard guard(lock);
+  if (told == now) return {};
+  told = now;
+  return CString(refusal.why);
+}
+
 CString ReadLangValue(LPCTSTR lpszSection, LPCTSTR lpszKey) {
   std::string value = langfile::ReadRaw(lpszSection, lpszKey);
   langfile::TurnEscapes(value, true);
@@ -168,26 +183,27 @@ CString LoadLangString(UINT nID) {
   return text.IsEmpty() ? BuiltInString(nID) : text;
 }
 
-CString LoadLangFormat(UINT nID) {
-  return LoadLangFormat(nID, nullptr);
+CCheckedFormat LoadLangFormat(UINT nID) {
+  return LoadLangFormat(nID, "");
 }
 
-CString LoadLangFormat(UINT nID, LPCTSTR lpszEnglish) {
+CCheckedFormat LoadLangFormat(UINT nID, CFormatText english) {
   const CString translated = TranslatedString(nID);
-  CString builtIn = BuiltInString(nID);
-  if (builtIn.IsEmpty() && lpszEnglish != nullptr) builtIn = lpszEnglish;
+  CCheckedFormat builtIn = CCheckedFormat::FromStringTable(nID);
+  if (builtIn.IsEmpty()) builtIn = CCheckedFormat(english);
   if (translated.IsEmpty()) return builtIn;
-  if (pictavo::SameFormatArgs(translated.View(), builtIn.View())) return translated;
-  NoteUnfitFormat("string " + std::to_string(nID), translated, builtIn);
-  return builtIn;
+  bool fits = false;
+  CCheckedFormat format = CCheckedFormat::Fitted(translated, builtIn, &fits);
+  if (!fits) NoteUnfitFormat("string " + std::to_string(nID), translated, builtIn.GetString());
+  return format;
 }
 
-CString TranslateDictionaryFormat(LPCTSTR lpszFormat) {
-  const CString english(lpszFormat);
-  const CString translated = TranslateDictionaryWord(lpszFormat);
-  if (pictavo::SameFormatArgs(translated.View(), english.View())) return translated;
-  NoteUnfitFormat("dictionary entry", translated, english);
-  return english;
+CCheckedFormat TranslateDictionaryFormat(CFormatText english) {
+  const CString translated = TranslateDictionaryWord(english.GetText());
+  bool fits = false;
+  CCheckedFormat format = CCheckedFormat::Fitted(translated, english, &fits);
+  if (!fits) NoteUnfitFormat("dictionary entry", translated, CString(english.GetText()));
+  return format;
 }
 
 CString LoadLangString(UINT nID, LPCTSTR lpszEnglish) {

@@ -41,6 +41,10 @@ std::string TranslateFileTypeName(const std::string& description);
 CString GetSkinFileName();
 // The path of the current language file.
 CString GetLangIniFilePath();
+// Why the current language file is not read at all (larger than the ini reader takes, not a plain
+// file), in words; "" when it is read or missing. Given once per file as it stands, for the user
+// to be told that every text falls back to English.
+CString TakeLanguageFileRefusal();
 
 // Menus whose items draw themselves keep their texts in records of their own. The object that
 // owns such a popup takes the translated texts itself (or keeps its own).

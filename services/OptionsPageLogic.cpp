@@ -147,7 +147,7 @@ MusicVerdict JudgeMusicFile(const CString& path, bool exists, ULONGLONG sizeByte
   return MusicVerdict::kAccept;
 }
 
-CString TooSmallMessage(const CString& format, const CString& path) {
+CString TooSmallMessage(CFormatText format, const CString& path) {
   CString message;
   message.Format(format, path.GetString());
   return message;
@@ -181,7 +181,7 @@ int MoveMusicEntry(CStringArray& list, int index, int delta) {
   return target;
 }
 
-CString PlayButtonText(const CString& format, DWORD elapsedMs, int durationSeconds) {
+CString PlayButtonText(CFormatText format, DWORD elapsedMs, int durationSeconds) {
   CString text;
   text.Format(format, static_cast<int>(elapsedMs / 60000), static_cast<int>((elapsedMs / 1000) % 60),
               durationSeconds / 60, durationSeconds % 60);

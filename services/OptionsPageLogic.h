@@ -112,7 +112,7 @@ enum class MusicVerdict {
 };
 MusicVerdict JudgeMusicFile(const CString& path, bool exists, ULONGLONG sizeBytes, int durationSeconds);
 // "The file %s is corrupt or the size is too small." filled with the path.
-CString TooSmallMessage(const CString& format, const CString& path);
+CString TooSmallMessage(CFormatText format, const CString& path);
 // The list before the first added file: a list holding the program's default music alone (by its
 // path, see settings::IsDefaultMusicPath) is emptied.
 bool IsLoneDefaultMusic(const CStringArray& list);
@@ -127,6 +127,6 @@ int MoveMusicEntry(CStringArray& list, int index, int delta);
 
 // The Play button while music plays: string 57490 "Stop[%02d:%02d/%02d:%02d]" filled with the
 // elapsed minutes and seconds and the file's length. "Stop[01:05/03:20]".
-CString PlayButtonText(const CString& format, DWORD elapsedMs, int durationSeconds);
+CString PlayButtonText(CFormatText format, DWORD elapsedMs, int durationSeconds);
 
 }  // namespace options_logic

@@ -55,10 +55,10 @@ CString ReadSkinFolder(const CXMLParse& parser) {
   return folder;
 }
 
-void LoadButtonBar(const CXMLParse& parser, const CString& elementPath, const CString& skinFolderPath,
+BOOL LoadButtonBar(const CXMLParse& parser, const CString& elementPath, const CString& skinFolderPath,
                    int maxButtons, CCoolButtonBar& bar, BOOL bReload) {
   int count = -1;
-  if (!parser.GetElementAttribute(elementPath, "button_count", count) || count < 0) return;
+  if (!parser.GetElementAttribute(elementPath, "button_count", count) || count < 0) return TRUE;
   count = std::min(count, maxButtons);
 
   CString barFolder;
@@ -85,10 +85,8 @@ void LoadButtonBar(const CXMLParse& parser, const CString& elementPath, const CS
     if (parser.GetElementAttribute(buttonPath, "tips", tip) && !tip.IsEmpty())
       tips[static_cast<size_t>(i)] = TranslateDictionaryWord(tip);
   }
-  if (bReload)
-    bar.OnBitmapChanged(count, rects.data(), statePaths, tips.data());
-  else
-    bar.Init(count, rects.data(), statePaths, tips.data());
+  return bReload ? bar.OnBitmapChanged(count, rects.data(), statePaths, tips.data())
+                 : bar.Init(count, rects.data(), statePaths, tips.data());
 }
 
 HBITMAP LoadSkinBitmap(const CString& path, UINT flags) {

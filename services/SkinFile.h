@@ -32,8 +32,9 @@ CString ReadSkinFolder(const CXMLParse& parser);
 // Reads the bar element at `elementPath` and gives the bar its buttons: Init on a first load,
 // OnBitmapChanged on a reload. An element without a usable "button_count" leaves the bar as it
 // was; a count beyond `maxButtons` is cut to it; a button without coordinates gets an empty
-// rectangle. Tooltips go through the language file's dictionary.
-void LoadButtonBar(const CXMLParse& parser, const CString& elementPath, const CString& skinFolderPath,
+// rectangle. Tooltips go through the language file's dictionary. FALSE when the bar's picture
+// could not be read (the bar then shows no buttons), with the last error set.
+BOOL LoadButtonBar(const CXMLParse& parser, const CString& elementPath, const CString& skinFolderPath,
                    int maxButtons, CCoolButtonBar& bar, BOOL bReload);
 
 // A picture of the skin loaded with LoadImage; null when the path is empty, does not load, or

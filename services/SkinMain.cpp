@@ -2,6 +2,7 @@
 
 #include "modules/xml/XMLParse.h"
 #include "platform/gdi/Gdi.h"
+#include "services/LanguageFile.h"
 #include "services/SkinFile.h"
 
 using namespace pictavo::skin;
@@ -23,6 +24,7 @@ BOOL CSkinMain::Load(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName, BOOL b
   if (!ParseSkinFile(parser, programFolder, lpszSkinFileName)) return FALSE;
 
   m_strSkinFolderPath = SkinsPath(programFolder, ReadSkinFolder(parser));
+  m_unreadBars.RemoveAll();
 
   ReadColor(parser, "//skins/window_color", "main_dlg", m_clrMainDlg);
   ReadColor(parser, "//skins/window_color", "organize_page", m_clrOrganizePage);
@@ -41,20 +43,32 @@ BOOL CSkinMain::Load(LPCTSTR lpszProgramFolder, LPCTSTR lpszSkinFileName, BOOL b
   return TRUE;
 }
 
-void CSkinMain::UsePlainColours() {
+void CSkinMain::UsePlainColours(LPCTSTR lpszProgramFolder) {
   const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
   for (COLORREF* colour : {&m_clrMainDlg, &m_clrOrganizePage, &m_clrMenuPage, &m_clrBurnPage,
                            &m_clrPhotoConfigure, &m_clrTabPage})
     *colour = face;
   m_tabLook.clrNormal = ::GetSysColor(COLOR_BTNTEXT);
   m_tabLook.clrSelect = ::GetSysColor(COLOR_HIGHLIGHT);
+  if (lpszProgramFolder == nullptr || m_albumButtonBar.IsInitialized()) return;
+  // New Album and Delete Album are the photo list's only way to make and drop albums: the bar
+  // the program's own skin gives it, with its pictures, whatever became of the skin file.
+  const CString skin = SkinsPath(lpszProgramFolder, "flat");
+  const CString paths[CCoolButtonBar::stateCount] = {
+      PartPath(skin, "bars", "album_normal.bmp"), PartPath(skin, "bars", "album_highlighted.bmp"),
+      PartPath(skin, "bars", "album_clicked.bmp"), PartPath(skin, "bars", "album_disabled.bmp")};
+  const RECT rects[] = {{0, 0, 36, 28}, {36, 0, 72, 28}};
+  const CString tips[] = {TranslateDictionaryWord("New Album"), TranslateDictionaryWord("Delete Album")};
+  if (!m_albumButtonBar.Init(2, rects, paths, tips)) m_unreadBars.Add("album_button");
+  m_nAlbumButtonHeight = 28;
 }
 
 void CSkinMain::LoadButtonBar(const CXMLParse& parser, LPCTSTR lpszElement, CCoolButtonBar& bar,
                               BOOL bReload) {
   CString path;
   path.Format("//skins/%s", lpszElement);
-  pictavo::skin::LoadButtonBar(parser, path, m_strSkinFolderPath, SKIN_MAIN_MAX_BUTTONS, bar, bReload);
+  if (!pictavo::skin::LoadButtonBar(parser, path, m_strSkinFolderPath, SKIN_MAIN_MAX_BUTTONS, bar, bReload))
+    m_unreadBars.Add(lpszElement);
 }
 
 void CSkinMain::LoadTabLook(const CXMLParse& parser) {

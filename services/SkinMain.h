@@ -4,6 +4,7 @@
 #pragma once
 
 #include "modules/buttonbar/CoolButtonBar.h"
+#include "platform/base/Array.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -38,8 +39,9 @@ class CSkinMain {
     return Load(lpszProgramFolder, lpszSkinFileName, TRUE);
   }
   // When no skin file can be read at all: the window colours and tab captions of the system's
-  // own dialogs, so texts stay readable where the skin's colours would all be black.
-  void UsePlainColours();
+  // own dialogs, so texts stay readable where the skin's colours would all be black; given the
+  // program's folder, the photo list's bar keeps its two buttons with the program's own pictures.
+  void UsePlainColours(LPCTSTR lpszProgramFolder = nullptr);
 
   CCoolButtonBar* GetMainButtonBar() { return &m_mainButtonBar; }
   CCoolButtonBar* GetAlbumButtonBar() { return &m_albumButtonBar; }
@@ -57,6 +59,9 @@ class CSkinMain {
 
   const CString& GetSkinFolderPath() const { return m_strSkinFolderPath; }
   int GetAlbumButtonHeight() const { return m_nAlbumButtonHeight; }
+  // The bars of the last Load whose pictures could not be read ("album_button"): they show no
+  // buttons, which the user is told.
+  const CStringArray& GetUnreadBars() const { return m_unreadBars; }
 
  private:
   void LoadButtonBar(const class CXMLParse& parser, LPCTSTR lpszElement, CCoolButtonBar& bar, BOOL bReload);
@@ -76,6 +81,7 @@ class CSkinMain {
   CCoolButtonBar m_burnButtonBar;
   CString m_strSkinFolderPath;
   int m_nAlbumButtonHeight = 0;  // read and kept; no window reads it
+  CStringArray m_unreadBars;
 };
 
 // The main skin, used directly by the pages.

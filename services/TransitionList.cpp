@@ -14,6 +14,7 @@
 #include "platform/kernel/Module.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Unicode.h"
+#include "services/LangFormat.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
 
@@ -236,7 +237,7 @@ CString TransitionShownName(LPCTSTR lpszDisplayName) {
   group.TrimRight(']');
   group.Trim();
   CString text;
-  text.Format(LoadLangString(IDS_TRANSITION_OF_GROUP, "%s (%s)"), shown.GetString(), group.GetString());
+  text.Format(LoadLangFormat(IDS_TRANSITION_OF_GROUP, "%s (%s)"), shown.GetString(), group.GetString());
   return text;
 }
 

@@ -29,7 +29,7 @@ PopupKey KeyOfPopup(HMENU hPopup) {
   return {};
 }
 
-CString MenuText(LPCTSTR lpszKeyFormat, UINT id, int found = 0) {
+CString MenuText(CFormatText lpszKeyFormat, UINT id, int found = 0) {
   CString key;
   key.Format(lpszKeyFormat, static_cast<int>(id), found);
   return ReadLangValue("MENU", key);

@@ -16,6 +16,7 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/res/Resources.h"
 #include "platform/user/MessageBox.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/SkinMain.h"
 
@@ -71,7 +72,7 @@ void ExplainFileDialogEnd(CWnd* pOwner, DWORD nMaxFile) {
   WriteLog("The files chosen were not added: their names need more than the %u bytes the dialog was given.",
            static_cast<unsigned>(nMaxFile));
   CString text;
-  text.Format(LoadLangString(IDS_TOO_MANY_FILES_CHOSEN), static_cast<unsigned>(nMaxFile));
+  text.Format(LoadLangFormat(IDS_TOO_MANY_FILES_CHOSEN), static_cast<unsigned>(nMaxFile));
   ::MessageBox(pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr, text, GetProductTitle(),
                MB_OK | MB_ICONWARNING);
 }

@@ -27,8 +27,21 @@ constexpr int kLanguageItem = 4;
 constexpr DWORD kFlashVersion9 = 0x90000;
 constexpr UINT IDS_SKIN_FALLBACK = 5381;
 constexpr UINT IDS_SKIN_MISSING = 5382;
+constexpr UINT IDS_SKIN_BARS_UNREAD = 5383;
+constexpr UINT IDS_LANGUAGE_FILE_UNREAD = 5384;
 // The program's own skin, which every language may fall back on.
 constexpr char kDefaultSkinFile[] = "zel_en.xml";
+
+// A language file the program does not read at all (too large, no plain file) leaves every text
+// in English: the user is told why, once per file as it stands.
+void SayLanguageFileRefusal() {
+  const CString why = TakeLanguageFileRefusal();
+  if (why.IsEmpty()) return;
+  CString text;
+  text.Format(LoadLangFormat(IDS_LANGUAGE_FILE_UNREAD), GetLangIniFilePath().GetString(), why.GetString());
+  WriteLog("Told the user about the language file: %s", text.GetString());
+  AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+}
 
 // The icon menu draws its items from records of its own: translated texts go there.
 class CIconMenuTextOwner : public CMenuTextOwner {
@@ -131,6 +144,7 @@ LRESULT CMainDlg::OnLanguageChanged(WPARAM, LPARAM) {
   // Before the windows hear of the switch: the folder trees name their places anew.
   ApplyPlaceNames();
   LoadSkins(TRUE);
+  SayLanguageFileRefusal();
   SaySkinProblem();
   DestroyBlankImageMenu();
   m_mainMenu.DestroyMenu();
@@ -166,16 +180,35 @@ void CMainDlg::LoadSkins(BOOL bReload) {
     const BOOL main = g_skinMain.Load(exeFolder, file, bReload);
     return minor && main;
   };
-  if (load(skinFile)) return;
+  // A bar whose pictures cannot be read shows no buttons: said with the skin's other news.
+  const auto noteUnreadBars = [&] {
+    const CStringArray& bars = g_skinMain.GetUnreadBars();
+    if (bars.IsEmpty()) return;
+    CString names;
+    for (INT_PTR i = 0; i < bars.GetSize(); ++i) names += (i > 0 ? ", " : "") + bars[i];
+    WriteErrorLog("The pictures of the skin's bars %s cannot be read; those bars show no buttons.",
+                  names.GetString());
+    CString text;
+    text.Format(LoadLangFormat(IDS_SKIN_BARS_UNREAD), names.GetString());
+    // The skin is loaded again before the user is told (start-up's language pass): said once.
+    if (m_strSkinProblem.Find(text) < 0)
+      m_strSkinProblem += (m_strSkinProblem.IsEmpty() ? "" : "\n\n") + text;
+  };
+  if (load(skinFile)) {
+    noteUnreadBars();
+    return;
+  }
   if (skinFile.CompareNoCase(kDefaultSkinFile) != 0 && load(kDefaultSkinFile)) {
     WriteErrorLog("Skin file %s cannot be read; the program's own skin %s is shown.", skinFile.GetString(),
                   kDefaultSkinFile);
-    m_strSkinProblem.Format(LoadLangString(IDS_SKIN_FALLBACK), skinFile.GetString());
+    m_strSkinProblem.Format(LoadLangFormat(IDS_SKIN_FALLBACK), skinFile.GetString());
+    noteUnreadBars();
     return;
   }
   WriteErrorLog("The program's own skin file %s cannot be read; plain colours are shown.", kDefaultSkinFile);
-  g_skinMain.UsePlainColours();
-  m_strSkinProblem.Format(LoadLangString(IDS_SKIN_MISSING), kDefaultSkinFile);
+  g_skinMain.UsePlainColours(exeFolder);
+  m_strSkinProblem.Format(LoadLangFormat(IDS_SKIN_MISSING), kDefaultSkinFile);
+  noteUnreadBars();
 }
 
 void CMainDlg::SaySkinProblem() {
@@ -187,6 +220,7 @@ void CMainDlg::SaySkinProblem() {
 }
 
 LRESULT CMainDlg::OnCheckEnvironment(WPARAM, LPARAM) {
+  SayLanguageFileRefusal();
   SaySkinProblem();
   DWORD version = 0;
   char text[10] = {};

@@ -368,7 +368,7 @@ void CSlideshowApp::LogVersionInformation() {
   WriteLog("\tBuild Number = %d", static_cast<int>(info.dwBuildNumber));
   WriteLog("\tPlatform Id = %d", static_cast<int>(info.dwPlatformId));
   WriteLog("\tVersion  = %s", servicePack);
-  if (info.dwPlatformId == 1) WriteLog(info.dwMinorVersion != 0 ? "\tWindows 98" : "\tWindows 95");
+  if (info.dwPlatformId == 1) WriteLog("%s", info.dwMinorVersion != 0 ? "\tWindows 98" : "\tWindows 95");
   if (info.dwPlatformId == 2) WriteLog("\tWIN NT or XP");
 }
 

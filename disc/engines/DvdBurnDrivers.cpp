@@ -76,7 +76,7 @@ void PostFinished(IDvdBurnDriverDialog* dialog, DWORD startTick) {
 }
 
 // A failed write of the image, as the log keeps it. (A leading line break would split the log's line.)
-constexpr const char* kWriteError = "WriteFile( %lld ) failed, status %ld!!!";
+constexpr char kWriteError[] = "WriteFile( %lld ) failed, status %ld!!!";
 
 // A write, flush or close of the image that failed: the raw call to the log, the reason and the
 // folder to the user.
@@ -96,9 +96,17 @@ struct TreeReader {
   int (*prepare)(void* tree, char* text, ULONG textSize, ULONG* status);
   int (*size)(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t* bytes);
   int (*read)(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t bytes, void* buffer);
-  const char* createError;
-  const char* readError;
+  CFormatText createError;
+  CFormatText readError;
 };
+
+// A message of the reader's own texts, cut to the buffer.
+template <size_t N, class... Args>
+void FillMessage(char (&message)[N], CFormatText format, const Args&... args) {
+  CString text;
+  text.Format(format, args...);
+  std::snprintf(message, N, "%s", text.GetString());
+}
 
 int ReadIsoChunk(void* tree, char* text, ULONG textSize, ULONG* status, uint64_t bytes, void* buffer) {
   return StarBurn2005_ReadIsoTree(tree, text, textSize, status, static_cast<ULONG>(bytes), buffer);
@@ -128,7 +136,7 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   if (fd < 0) {
     const int error = -fd;
     if (claimed == 0) pictavo::ReleaseOutputName(image);
-    std::snprintf(message, sizeof(message), reader.createError, image.c_str(), error);
+    FillMessage(message, reader.createError, image.c_str(), error);
     const std::string why = error == EBUSY
                                 ? std::string(message) + "\nAnother copy of the program is writing " + image +
                                       " now: choose another image file name."
@@ -145,8 +153,7 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   int result = reader.prepare(tree, text, kTextBytes, &status);
   if (result == 0) result = reader.size(tree, text, kTextBytes, &status, &total);
   if (result != 0 || total == 0) {
-    std::snprintf(message, sizeof(message), reader.readError, static_cast<long>(result),
-                  static_cast<long>(status), text);
+    FillMessage(message, reader.readError, static_cast<long>(result), static_cast<long>(status), text);
     Tell(dialog, message, MB_ICONERROR);
     ok = false;
   }
@@ -180,8 +187,7 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
       break;
     }
     if (result != 0) {
-      std::snprintf(message, sizeof(message), reader.readError, static_cast<long>(result),
-                    static_cast<long>(status), text);
+      FillMessage(message, reader.readError, static_cast<long>(result), static_cast<long>(status), text);
       Tell(dialog, message, MB_ICONERROR);
       ok = false;
       break;
@@ -213,7 +219,7 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   // A whole image that could not take its name stays where it is, and the user is told where.
   bool kept = false;
   if (const int error = ok ? pictavo::PutOutputInPlace(part, image, false) : 0; error != 0) {
-    std::snprintf(message, sizeof(message), reader.createError, image.c_str(), error);
+    FillMessage(message, reader.createError, image.c_str(), error);
     Tell(dialog, (InWords(message, error, image) + "\nThe finished image is kept as " + part).c_str(),
          MB_ICONERROR);
     ok = false;

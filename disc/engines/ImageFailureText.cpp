@@ -15,9 +15,9 @@ CString ImageNotWrittenText(int error, const std::string& image) {
   const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
   // The engines also run where no string table is at hand (their tools and tests): the built-in
   // English then.
-  CString format = LoadLangFormat(IDS_IMAGE_NOT_WRITTEN);
-  if (format.IsEmpty())
-    format = "%s in the folder %s.\nThe disc image %s could not be written; nothing of it was kept.";
+  const CCheckedFormat format =
+      LoadLangFormat(IDS_IMAGE_NOT_WRITTEN,
+                     "%s in the folder %s.\nThe disc image %s could not be written; nothing of it was kept.");
   CString text;
   text.Format(format, std::strerror(error != 0 ? error : EIO), folder.c_str(),
               path.filename().string().c_str());

@@ -147,13 +147,15 @@ size_t StreamWrite(_tagStream* s, const void* bytes, size_t size, size_t count) 
   return n;
 }
 
-size_t StreamPrint(_tagStream* s, const char* format, ...) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the format came as a CFormatText
+size_t StreamPrintValues(_tagStream* s, CFormatText format, ...) {
   if (!s->writeSide || !FilesOn()) return 0;
   va_list args, again;
   va_start(args, format);
   va_copy(again, args);
   char small[4096];
-  const int needed = std::vsnprintf(small, sizeof(small), format, args);
+  const int needed = std::vsnprintf(small, sizeof(small), format.GetText(), args);
   va_end(args);
   size_t written = 0;
   if (needed < 0) {
@@ -163,9 +165,10 @@ size_t StreamPrint(_tagStream* s, const char* format, ...) {
   } else {
     // Long texts (long file names) are sized, never cut.
     std::vector<char> text(static_cast<size_t>(needed) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
+    std::vsnprintf(text.data(), text.size(), format.GetText(), again);
     written = StreamWrite(s, text.data(), 1, static_cast<size_t>(needed));
   }
   va_end(again);
   return written;
 }
+#pragma GCC diagnostic pop

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/CString.h"
+
 // Bit 0: burn the image directly; bit 1: write the BIN and CUE files. 1 at start.
 extern uint32_t g_nImageOutputFlags;
 constexpr uint32_t kImageOutputBurn = 1, kImageOutputFiles = 2;
@@ -45,7 +47,11 @@ bool StreamClose(_tagStream* stream);
 void StreamFree(_tagStream* stream);
 bool StreamDelete(_tagStream* stream);
 size_t StreamWrite(_tagStream* stream, const void* bytes, size_t size, size_t count);
-size_t StreamPrint(_tagStream* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+size_t StreamPrintValues(_tagStream* stream, CFormatText format, ...);
+template <class... Args>
+size_t StreamPrint(_tagStream* stream, FormatFor<Args...> format, const Args&... args) {
+  return StreamPrintValues(stream, format, FormatValue(args)...);
+}
 const std::string& StreamPath(const _tagStream* stream);
 
 struct StreamFreeDeleter {

@@ -91,7 +91,9 @@ int NeroUserDialogCallback(void* user, int type, void* data) {
     case 13: {
       const long* blocks = static_cast<const long*>(data);
       CString text;
-      text.Format(Text(57507), blocks ? blocks[0] : 0L, blocks ? blocks[1] : 0L);
+      // The string's two numbers in any words that take them, else these.
+      text.Format(CCheckedFormat::Fitted(Text(57507), "The disc is too small (%ld, %ld blocks)."),
+                  blocks ? blocks[0] : 0L, blocks ? blocks[1] : 0L);
       Ask(owner, text, "Error", MB_ICONERROR);
       return 0;
     }

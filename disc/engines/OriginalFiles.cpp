@@ -39,19 +39,19 @@ std::string OriginalSource(const CString& path) {
   return pictavo::path::ToNative(path.View());
 }
 
-CString OriginalName(const char* format, int number, const CString& path, int second) {
+CString OriginalName(CFormatText format, int number, const CString& path, int second) {
   // The name as the folder holds it (a `\` in it is no separator), made valid UTF-8 for the
   // disc's name tables: a Latin-1 name from an old system keeps its letters.
   const std::string real = pictavo::path::RealFileName(path.View());
   const std::string title = pictavo::utf8::Repaired(pictavo::path::NameTitle(real));
   const std::string ext = pictavo::utf8::Repaired(pictavo::path::NameExtension(real));
-  char name[1024];
+  CString name;
   if (second >= 0)
-    std::snprintf(name, sizeof(name), format, number, second, title.c_str(), "");
+    name.Format(format, number, second, title.c_str(), "");
   else
-    std::snprintf(name, sizeof(name), format, number, title.c_str(), "");
+    name.Format(format, number, title.c_str(), "");
   // The numbers before the title keep names apart; the title gives way to fit a name's 255 bytes.
-  return pictavo::path::FitName(name, ext).c_str();
+  return pictavo::path::FitName(name.Left(1023).Str(), ext).c_str();
 }
 
 void LogLeftOffDisc(const CString& path) {

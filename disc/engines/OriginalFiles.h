@@ -33,7 +33,7 @@ void AddOriginalFiles(const CDVDProject& project, const OriginalFilesPaths& path
 void LogLeftOffDisc(const CString& path);
 
 // "%02d_%s%s" and alike: the number(s), the file title and the extension of `path`, in UTF-8.
-CString OriginalName(const char* format, int number, const CString& path, int second = -1);
+CString OriginalName(CFormatText format, int number, const CString& path, int second = -1);
 // Whether the file, or the file a link names, is a plain file that can go on a disc.
 bool OriginalFileExists(const CString& path);
 // The path a disc maker is given for the file.

@@ -52,7 +52,7 @@ const _PROJECT_OPTIONS_DATA* Options() {
   return project ? project->GetOptionsData() : nullptr;
 }
 
-std::string NameOf(const char* format, int n, const CString& path) {
+std::string NameOf(CFormatText format, int n, const CString& path) {
   return static_cast<const char*>(OriginalName(format, n, path));
 }
 
@@ -407,9 +407,7 @@ ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree, Star
     const bool set = call([&] {
       return StarBurn3007_SetSpeeds(device, text, kTextBytes, &status, &failure, speeds[0], speed);
     });
-    WriteLog(
-        set ? "Set DVD writting speed : %d kb/s successfully" : "Set DVD writting speed : %d kb/s failed",
-        static_cast<int>(speed));
+    WriteLog("Set DVD writting speed : %d kb/s %s", static_cast<int>(speed), set ? "successfully" : "failed");
     if (discInfo[3])
       call([&] { return StarBurn3017_FormatIfNeeded(device, text, kTextBytes, &status, &failure, 1); });
     uint64_t bytes = 0;

@@ -267,9 +267,10 @@ int Generation::MakePictures() {
   }
   // An album of which no photo loads would be pages without pictures: none is made.
   if (m_photos.empty() && count > 0) {
-    CString format = LoadLangFormat(IDS_WEBALBUM_NO_PHOTO_READ);
-    if (format.IsEmpty())  // no string table at hand (the engine's tools and tests)
-      format = "None of the album's %d photos could be read, so no web album was made of it.";
+    // The English where no string table is at hand (the engine's tools and tests).
+    const CCheckedFormat format =
+        LoadLangFormat(IDS_WEBALBUM_NO_PHOTO_READ,
+                       "None of the album's %d photos could be read, so no web album was made of it.");
     CString text;
     text.Format(format, count);
     return Stop(1, text);
@@ -499,7 +500,7 @@ CString Generation::IndexPageName(int page) const {
   if (page == 0)
     name = m_frames ? "index-frame.html" : "index.html";
   else
-    name.Format(m_frames ? "index-frame%d.html" : "index%d.html", page + 1);
+    name.Format("index%s%d.html", m_frames ? "-frame" : "", page + 1);
   return name;
 }
 

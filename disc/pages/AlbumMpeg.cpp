@@ -51,11 +51,13 @@ void SignalAllDone() {
 
 }  // namespace
 
-void pictavo::disc::SetAlbumEncodeFailure(const char* format, ...) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the format came as a CFormatText
+void pictavo::disc::SetAlbumEncodeFailureValues(CFormatText format, ...) {
   char text[2048];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  std::vsnprintf(text, sizeof text, format.GetText(), args);
   va_end(args);
   // One log line, time-stamped as every other; the text keeps its line breaks for the box.
   std::string line = text;
@@ -64,6 +66,7 @@ void pictavo::disc::SetAlbumEncodeFailure(const char* format, ...) {
   std::lock_guard guard(g_failureLock);
   g_strFailure = text;
 }
+#pragma GCC diagnostic pop
 
 void pictavo::disc::ClearAlbumEncodeFailure() {
   std::lock_guard guard(g_failureLock);

@@ -45,7 +45,11 @@ CString Mpeg2PipeName();
 void CopyPath(char* field, size_t size, const CString& text);
 
 // The failure GetAlbumEncodeFailure gives (also written to the error log), and its clearing.
-void SetAlbumEncodeFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void SetAlbumEncodeFailureValues(CFormatText format, ...);
+template <class... Args>
+void SetAlbumEncodeFailure(FormatFor<Args...> format, const Args&... args) {
+  SetAlbumEncodeFailureValues(format, FormatValue(args)...);
+}
 void ClearAlbumEncodeFailure();
 
 }  // namespace pictavo::disc

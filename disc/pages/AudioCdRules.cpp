@@ -76,7 +76,7 @@ CString DataTracksLeftOutText(const std::vector<int>& tracks) {
   CString numbers;
   for (const int track : tracks) {
     CString number;
-    number.Format(numbers.IsEmpty() ? "%02d" : ", %02d", track);
+    number.Format("%s%02d", numbers.IsEmpty() ? "" : ", ", track);
     numbers += number;
   }
   CString text;

@@ -5,6 +5,7 @@
 
 #include "disc/pages/MenuTemplates.h"
 #include "platform/kernel/Path.h"
+#include "services/LangFormat.h"
 
 namespace pictavo::disc::menu_rules {
 
@@ -67,7 +68,7 @@ bool MusicFileSizeAccepted(const CString& path, unsigned long long size) {
   return size > (ext == ".wav" ? 307200ull : 30720ull);
 }
 
-CString MusicStopText(const CString& format, unsigned elapsedMs, unsigned durationSeconds) {
+CString MusicStopText(CFormatText format, unsigned elapsedMs, unsigned durationSeconds) {
   CString text;
   text.Format(format, static_cast<int>(elapsedMs / 60000), static_cast<int>((elapsedMs / 1000) % 60),
               static_cast<int>(durationSeconds / 60), static_cast<int>(durationSeconds % 60));
@@ -85,7 +86,7 @@ int ChosenBackgroundRow(int stored, int rows) {
 }
 
 CString RefusedFilesText(const std::vector<std::pair<CString, CString>>& refused, size_t most,
-                         const CString& more) {
+                         CFormatText more) {
   CString text;
   for (size_t i = 0; i < refused.size() && i < most; ++i) {
     if (!text.IsEmpty()) text += "\n";

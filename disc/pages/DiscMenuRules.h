@@ -55,7 +55,7 @@ bool MusicFileSizeAccepted(const CString& path, unsigned long long size);
 // "Track 01.wav" in a folder per disc). The full path is the row's tooltip.
 std::vector<CString> MusicListNames(const std::vector<CString>& paths);
 // The Play button while a preview runs: format (string 57490) with the elapsed and total time.
-CString MusicStopText(const CString& format, unsigned elapsedMs, unsigned durationSeconds);
+CString MusicStopText(CFormatText format, unsigned elapsedMs, unsigned durationSeconds);
 
 // The row selected after deleting row `deleted` when `remaining` rows are left; -1 for none.
 int RowAfterDelete(int deleted, int remaining);
@@ -65,7 +65,7 @@ int ChosenBackgroundRow(int stored, int rows);
 // Files refused with their reasons, one "path: reason" line each: the first `most` lines, then
 // `more` (a format with one %d) for the count of the rest.
 CString RefusedFilesText(const std::vector<std::pair<CString, CString>>& refused, size_t most,
-                         const CString& more);
+                         CFormatText more);
 
 // The navigation page's entry for a stored action after an album: the C remainder by 4, so a
 // negative action shows no entry (-1).

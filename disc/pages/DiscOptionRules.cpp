@@ -83,10 +83,12 @@ DiscTextsVerdict JudgeDiscTexts(const _DISC_FILE_SYSTEM_DATA& block, bool joliet
                 {IDS_FIELD_PUBLISHER, block.szPublisher, sizeof block.szPublisher},
                 {IDS_FIELD_COPYRIGHT, block.szCopyright, sizeof block.szCopyright}};
   // The burner's road writes Joliet names whatever the option says, and none can carry a
-  // character beyond 16 bits.
+  // character beyond 16 bits; no disc name carries a control character (the ISO name would keep
+  // an ESC or a BEL that Joliet drops).
+  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
   for (const auto& t : kTexts) {
     const std::string text(t.text, strnlen(t.text, t.size));
-    if (pictavo::encoders::TextForJoliet(text) != text) {
+    if (pictavo::encoders::TextForJoliet(text) != text || std::any_of(text.begin(), text.end(), control)) {
       verdict.uncarriedField = t.field;
       verdict.uncarried = text.c_str();
       break;

@@ -24,7 +24,7 @@ CString MinutesText(uint32_t seconds) {
   return text;
 }
 
-CString HoursText(const char* format, uint32_t hours, uint32_t seconds) {
+CString HoursText(CFormatText format, uint32_t hours, uint32_t seconds) {
   CString text;
   text.Format(format, static_cast<int>(hours), static_cast<int>(seconds / 60 % 60),
               static_cast<int>(seconds % 60));

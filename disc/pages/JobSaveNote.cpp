@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "modules/log/Log.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 
 namespace disc_save {
@@ -39,7 +40,7 @@ CString SkippedNote() {
     reason = g_reason;
   }
   CString note;
-  note.Format(LoadLangString(IDS_JOB_PROJECT_NOT_SAVED), reason.GetString());
+  note.Format(LoadLangFormat(IDS_JOB_PROJECT_NOT_SAVED), reason.GetString());
   return "\n\n" + note;
 }
 

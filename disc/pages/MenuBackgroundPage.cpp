@@ -14,6 +14,7 @@
 #include "modules/xml/MenuBackground.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/ShellMessages.h"
 #include "services/UIHelpers.h"
@@ -26,11 +27,12 @@ constexpr size_t kRefusedLines = 12;
 
 // Why a picture cannot be a menu background, in the user's words; empty when it can.
 CString BackgroundRefusal(const CString& path) {
-  const pictavo::menu::BackgroundCheck check = pictavo::menu::CheckBackgroundPicture(std::string(path.View()));
+  const pictavo::menu::BackgroundCheck check =
+      pictavo::menu::CheckBackgroundPicture(std::string(path.View()));
   if (check.usable) return {};
   if (!check.tooLarge) return CString(check.error);
   CString text;
-  text.Format(LoadLangString(IDS_BACKGROUND_TOO_LARGE), check.width, check.height,
+  text.Format(LoadLangFormat(IDS_BACKGROUND_TOO_LARGE), check.width, check.height,
               static_cast<int>(pictavo::menu::kMostWholeBackgroundPixels / 1'000'000));
   return text;
 }
@@ -80,8 +82,8 @@ void CMenuBackgroundPage::Reload() {
   m_list.ResetContent();
   for (INT_PTR i = 0; i < images.GetSize(); ++i) m_list.AddString(images[i]);
   // The picture the project was saved with, not merely the first.
-  const int chosen = pictavo::disc::menu_rules::ChosenBackgroundRow(GetProject()->GetMenuImageIndex(),
-                                                                      m_list.GetCount());
+  const int chosen =
+      pictavo::disc::menu_rules::ChosenBackgroundRow(GetProject()->GetMenuImageIndex(), m_list.GetCount());
   if (chosen >= 0) m_list.SetCurSel(chosen);
   GetProject()->SetMenuImageIndex(std::max(chosen, 0));
   g_dvdMenu.SetGroupImageKeyIndex(std::max(chosen, 0));
@@ -114,9 +116,9 @@ void CMenuBackgroundPage::AddImages(const CStringArray& paths) {
   }
   if (!refused.empty()) {
     CString text;
-    text.Format(LoadLangString(IDS_BACKGROUNDS_REFUSED),
+    text.Format(LoadLangFormat(IDS_BACKGROUNDS_REFUSED),
                 pictavo::disc::menu_rules::RefusedFilesText(refused, kRefusedLines,
-                                                            LoadLangString(IDS_AND_MORE_FILES))
+                                                            LoadLangFormat(IDS_AND_MORE_FILES))
                     .GetString());
     AfxMessageBox(text, MB_OK | MB_ICONWARNING);
   }
@@ -164,7 +166,7 @@ void CMenuBackgroundPage::OnSelChange() {
   m_list.GetText(row, path);
   if (const CString why = BackgroundRefusal(path); !why.IsEmpty()) {
     WriteLog("Menu background cannot be shown: %s", why.GetString());
-    text.Format(LoadLangString(IDS_BACKGROUND_NOT_SHOWN), why.GetString());
+    text.Format(LoadLangFormat(IDS_BACKGROUND_NOT_SHOWN), why.GetString());
     AfxMessageBox(text, MB_OK | MB_ICONWARNING);
   }
 }

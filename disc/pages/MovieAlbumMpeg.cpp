@@ -122,7 +122,7 @@ bool MovieAlbumRun::Encode() {
 
   const CString folder = m_timeline->GetTempFolder();
   m_m2v.Format("%stemp.m2v", folder.GetString());
-  m_audio.Format(m_ac3 ? "%stemp.ac3" : "%stemp.mp2", folder.GetString());
+  m_audio.Format("%stemp.%s", folder.GetString(), m_ac3 ? "ac3" : "mp2");
   DeleteFile(m_m2v);
   DeleteFile(m_audio);
   if (!built) {

@@ -367,7 +367,7 @@ void CPageBurn::HandSettingsToEngines() {
   NeroUi nero;
   // The engine fills some of its texts in with values: a translation is taken only where it
   // takes the values the built-in text takes.
-  nero.text = [](UINT id) { return LoadLangFormat(id); };
+  nero.text = [](UINT id) { return LoadLangString(id); };  // its one format is checked where it is filled in
   nero.ask = [page](HWND owner, const CString& text, const CString& caption, UINT type) {
     return static_cast<int>(RunOnPageThread(
         page, [&] { return static_cast<LRESULT>(::MessageBox(owner, text, caption, type)); }, IDCANCEL));

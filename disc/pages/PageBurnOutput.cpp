@@ -94,11 +94,13 @@ void RefuseLongPath(UINT nID) {
   const bool image = nID == IDS_IMAGE_PATH_TOO_LONG;
   WriteLog("%s is too long for a disc job.", image ? "The image file path" : "The temporary folder");
   CString text;
-  text.Format(LoadLangFormat(
-                  nID, image ? "The image file path is too long: a disc job takes paths of at most %d bytes."
-                             : "The temporary folder is too long: a disc job takes paths of at most %d "
-                               "bytes."),
-              static_cast<int>(kPathField) - 1);
+  text.Format(
+      LoadLangFormat(
+          nID, image ? CFormatText("The image file path is too long: a disc job takes paths of at most %d "
+                                   "bytes.")
+                     : CFormatText("The temporary folder is too long: a disc job takes paths of at most %d "
+                                   "bytes.")),
+      static_cast<int>(kPathField) - 1);
   AfxMessageBox(text, MB_OK | MB_ICONWARNING);
 }
 
@@ -165,7 +167,7 @@ bool PicturesMeasured(const CDVDProject& project) {
     constexpr UINT_PTR kProgressTimer = 1;
     popup.SetTimer(kProgressTimer, 250, nullptr);
     size_t shown = total + 1;
-    const CString progress =
+    const CCheckedFormat progress =
         LoadLangFormat(IDS_MEASURE_PROGRESS, "Measuring the photos and clips for the disc's size: %d of %d.");
     while (WaitForSingleObject(worker, 0) != WAIT_OBJECT_0) {
       if (const size_t done = measurer.Done(); done != shown) {
@@ -216,8 +218,8 @@ bool CapacityAccepted(HWND owner, int outputType, uint64_t capacityBytes, bool m
   // A disc that may well fit is made by default; one that cannot is not.
   const bool go = ::MessageBox(owner, text.c_str(), LoadLangString(IDS_BOX_DISC_CAPACITY, "Disc capacity"),
                                MB_YESNO | MB_ICONWARNING | (sure ? MB_DEFBUTTON2 : MB_DEFBUTTON1)) == IDYES;
-  WriteLog(go ? "The user goes on past the disc's capacity."
-              : "The user stopped before encoding: the disc is too small.");
+  WriteLog("%s", go ? "The user goes on past the disc's capacity."
+                    : "The user stopped before encoding: the disc is too small.");
   return go;
 }
 
@@ -344,7 +346,7 @@ bool DiscTextsAccepted(HWND owner, const _PROJECT_OPTIONS_DATA& options) {
     WriteLog("Disc job refused: \"%s\" holds characters a disc's names cannot carry.",
              verdict.uncarried.GetString());
     CString text;
-    text.Format(LoadLangString(IDS_DISC_TEXT_UNCARRIED), LoadLangString(verdict.uncarriedField).GetString(),
+    text.Format(LoadLangFormat(IDS_DISC_TEXT_UNCARRIED), LoadLangString(verdict.uncarriedField).GetString(),
                 verdict.uncarried.GetString());
     ::MessageBox(owner, text, box, MB_OK | MB_ICONWARNING);
     return false;
@@ -354,7 +356,7 @@ bool DiscTextsAccepted(HWND owner, const _PROJECT_OPTIONS_DATA& options) {
   WriteLog("Volume label \"%.*s\" is written as \"%s\": Joliet names hold 16 characters",
            static_cast<int>(typed), fs.szVolumeLabel, verdict.labelOnDisc.GetString());
   CString text;
-  text.Format(LoadLangString(IDS_VOLUME_LABEL_SHORTENED), std::string(fs.szVolumeLabel, typed).c_str(),
+  text.Format(LoadLangFormat(IDS_VOLUME_LABEL_SHORTENED), std::string(fs.szVolumeLabel, typed).c_str(),
               verdict.labelOnDisc.GetString());
   if (::MessageBox(owner, text, box, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK) return true;
   WriteLog("The user stopped before encoding at the volume label.");

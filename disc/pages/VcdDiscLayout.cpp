@@ -29,6 +29,7 @@
 #include "modules/files/Files.h"
 #include "modules/log/Log.h"
 #include "platform/base/DurableOutput.h"
+#include "platform/base/StringFormat.h"
 #include "platform/kernel/Event.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
@@ -132,20 +133,18 @@ int AddFile(_tagDiscAuthor* author, const std::string& isoPath, const CString& p
   return 1;
 }
 
-std::string IsoName(const char* format, const CString& folder, int number, const CString& path) {
+std::string IsoName(FormatFor<const char*, int, const char*, const char*> format, const CString& folder,
+                    int number, const CString& path) {
   std::string name, extension;
   SplitName(path, name, extension);
-  char text[1024];
-  std::snprintf(text, sizeof(text), format, folder.GetString(), number, name.c_str(), extension.c_str());
-  return text;
+  return pictavo::Format(format, folder.GetString(), number, name.c_str(), extension.c_str());
 }
 
-std::string IsoName(const char* format, int album, int number, const CString& path) {
+std::string IsoName(FormatFor<int, int, const char*, const char*> format, int album, int number,
+                    const CString& path) {
   std::string name, extension;
   SplitName(path, name, extension);
-  char text[1024];
-  std::snprintf(text, sizeof(text), format, album, number, name.c_str(), extension.c_str());
-  return text;
+  return pictavo::Format(format, album, number, name.c_str(), extension.c_str());
 }
 
 VcdMenuShape Shape(const VideoCDJob* job) {
@@ -357,16 +356,12 @@ void SetVcdLayoutUi(const VcdLayoutUi& ui) {
   g_ui = ui;
 }
 
-std::string FormatItemId(const char* format, int n) {
-  char text[64];
-  std::snprintf(text, sizeof(text), format, n);
-  return text;
+std::string FormatItemId(FormatFor<int> format, int n) {
+  return pictavo::Format(format, n);
 }
 
-std::string FormatItemIdPair(const char* format, int n, int k) {
-  char text[64];
-  std::snprintf(text, sizeof(text), format, n, k);
-  return text;
+std::string FormatItemIdPair(FormatFor<int, int> format, int n, int k) {
+  return pictavo::Format(format, n, k);
 }
 
 uint32_t CapacityFromDiscInformation(const BYTE info[36]) {

@@ -24,8 +24,8 @@ struct VcdLayoutUi {
 void SetVcdLayoutUi(const VcdLayoutUi& ui);
 
 // Item and list ids ("segment-%03d-%03d" with n and k ...).
-std::string FormatItemId(const char* format, int n);
-std::string FormatItemIdPair(const char* format, int n, int k);
+std::string FormatItemId(FormatFor<int> format, int n);
+std::string FormatItemIdPair(FormatFor<int, int> format, int n, int k);
 
 // The numbers the lists are drawn from: A albums, P per menu page, M pages.
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/base/StringFormat.h"
+
 namespace vcd_progress {
 
 namespace {
 
-std::string Tenths(const char* format, long whole, long tenth) {
-  char text[32];
-  std::snprintf(text, sizeof(text), format, whole, tenth);
-  return text;
+std::string Tenths(FormatFor<long, long> format, long whole, long tenth) {
+  return pictavo::Format(format, whole, tenth);
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ BarShow EncodePercent(long done, long total) {
 bool FramePercent(unsigned long done, unsigned long total, BarShow& show) {
   if (total == 0) return false;
   const unsigned long percent = done * 100 / total;
-  show = {static_cast<int>(percent), Tenths("%ld%%", static_cast<long>(percent), 0)};
+  show = {static_cast<int>(percent), pictavo::Format("%ld%%", static_cast<long>(percent))};
   return true;
 }
 

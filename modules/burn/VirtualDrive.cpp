@@ -231,16 +231,19 @@ void VirtualDrive::SetMedium(const VirtualMedium& medium) {
   WriteVirtualMedium(m_folder, medium);
 }
 
-void VirtualDrive::Log(const char* format, ...) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the format came as a CFormatText
+void VirtualDrive::LogValues(CFormatText format, ...) {
   FILE* log = std::fopen(LogPath().c_str(), "a");
   if (!log) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(log, format, args);
+  std::vfprintf(log, format.GetText(), args);
   va_end(args);
   std::fputc('\n', log);
   std::fclose(log);
 }
+#pragma GCC diagnostic pop
 
 DriveIdentity VirtualDrive::Identity() const {
   return {m_folder, "PICTAVO", "Virtual recorder", "1.0"};
@@ -318,7 +321,7 @@ bool VirtualDrive::MoveTray(bool load) {
       return false;
     }
   }
-  Log(load ? "load" : "eject");
+  Log("%s", load ? "load" : "eject");
   return WithState(m_folder, [&](FileState& s, bool& save) {
     s.medium.trayOpen = !load;
     save = true;
@@ -351,7 +354,7 @@ uint32_t VirtualDrive::HighestWriteSpeed() const {
 bool VirtualDrive::LockTray(bool lock) {
   std::lock_guard<std::mutex> hold(m_lock);
   m_locked = lock;
-  Log(lock ? "lock" : "unlock");
+  Log("%s", lock ? "lock" : "unlock");
   return true;
 }
 

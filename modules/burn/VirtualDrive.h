@@ -90,7 +90,11 @@ class VirtualDrive : public Drive {
  private:
   // The CUE sheet of the audio disc in the tray; empty (with the reason kept) when there is none.
   std::string AudioImagePath(VirtualMedium* medium = nullptr);
-  void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  template <class... Args>
+  void Log(FormatFor<Args...> format, const Args&... args) {
+    LogValues(format, FormatValue(args)...);
+  }
+  void LogValues(CFormatText format, ...);
   bool CheckWritable(std::string& error, bool dao);
   // The medium holds a written stream of `sectors`.
   void MarkWritten(uint32_t sectors);

@@ -13,15 +13,18 @@ VirtualRecorder::~VirtualRecorder() {
   if (m_log) std::fclose(m_log);
 }
 
-void VirtualRecorder::Log(const char* format, ...) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the format came as a CFormatText
+void VirtualRecorder::LogValues(CFormatText format, ...) {
   if (!m_log) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(m_log, format, args);
+  std::vfprintf(m_log, format.GetText(), args);
   va_end(args);
   std::fputc('\n', m_log);
   std::fflush(m_log);
 }
+#pragma GCC diagnostic pop
 
 void VirtualRecorder::SetWritingMode(int mode) {
   Log("mode %d", mode);

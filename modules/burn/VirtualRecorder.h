@@ -7,6 +7,7 @@
 #include <string>
 
 #include "modules/burn/Recorder.h"
+#include "platform/base/CString.h"
 
 namespace pictavo::burn {
 
@@ -37,7 +38,11 @@ class VirtualRecorder final : public Recorder {
   void Abort() override;
 
  private:
-  void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  template <class... Args>
+  void Log(FormatFor<Args...> format, const Args&... args) {
+    LogValues(format, FormatValue(args)...);
+  }
+  void LogValues(CFormatText format, ...);
 
   VirtualRecorderSetup m_setup;
   FILE* m_log = nullptr;

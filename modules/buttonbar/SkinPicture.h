@@ -12,6 +12,10 @@ namespace pictavo::skin {
 // (16 MB in 32 bits); the shipped skin's largest picture is 720 x 60.
 constexpr LONG kPictureMaxSide = 8192;
 constexpr LONGLONG kPictureMaxPixels = LONGLONG{1} << 24;
+// What the pictures of the skins a process shows may claim in all, each file counted once: twice
+// one largest picture (128 MB in 32 bits), thirty times the shipped skin's 143 pictures of
+// 1.1 million pixels; eighty pictures of the largest size would otherwise take gigabytes.
+constexpr LONGLONG kSkinMaxPixels = LONGLONG{1} << 25;
 
 // Whether a picture of that size is one a skin may have.
 //   PictureSizeFits(720, 60) -> true    PictureSizeFits(16384, 16384) -> false
@@ -19,8 +23,9 @@ constexpr LONGLONG kPictureMaxPixels = LONGLONG{1} << 24;
 [[nodiscard]] bool PictureSizeFits(LONG width, LONG height);
 
 // LoadImage of the BMP file at `path` with `flags` (LR_LOADFROMFILE and more) when its header
-// claims a size that fits; otherwise null, the last error ERROR_INVALID_DATA, and a line in the
-// log naming the picture and its size.
+// claims a size that fits, and the skins' pictures so far (each file once, as it stands) leave
+// room for it; otherwise null, the last error ERROR_INVALID_DATA, and a line in the log naming
+// the picture and its size.
 HBITMAP LoadSkinPicture(LPCSTR path, UINT flags);
 
 }  // namespace pictavo::skin

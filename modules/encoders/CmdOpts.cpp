@@ -20,11 +20,11 @@ void CCmdOpts::Add(int nKind, LPCSTR pszOption, LPCSTR pszValue) {
   m_entries.push_back({nKind, pszOption ? pszOption : "", std::string(pszValue ? pszValue : "")});
 }
 
-void CCmdOpts::AddFormatted(int kind, LPCSTR option, LPCSTR format, ...) {
+void CCmdOpts::AddFormatted(int kind, LPCSTR option, CFormatText format, ...) {
   CString value;
   va_list args;
   va_start(args, format);
-  value.FormatV(format ? format : "", args);
+  value.FormatV(format, args);
   va_end(args);
   m_entries.push_back({kind, option ? option : "", value.Str()});
 }

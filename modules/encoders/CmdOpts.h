@@ -36,9 +36,9 @@ class CCmdOpts {
   // The value is formatted printf-style from the format and the values (a CString value is
   // passed as its text).
   template <class... Values>
-  requires(sizeof...(Values) > 0) void Add(int nKind, LPCSTR pszOption, LPCSTR pszFormat,
+  requires(sizeof...(Values) > 0) void Add(int nKind, LPCSTR pszOption, FormatFor<Values...> format,
                                            const Values&... values) {
-    AddFormatted(nKind, pszOption, pszFormat, FormatArgument(values)...);
+    AddFormatted(nKind, pszOption, format, FormatArgument(values)...);
   }
   // The file the command writes: the last argument. `\` is taken as a separator.
   void SetSourceFile(LPCSTR pszPath);
@@ -65,7 +65,7 @@ class CCmdOpts {
   virtual std::vector<Entry> Arrange(std::vector<Entry> entries) const;
 
  private:
-  void AddFormatted(int kind, LPCSTR option, LPCSTR format, ...) __attribute__((format(printf, 4, 5)));
+  void AddFormatted(int kind, LPCSTR option, CFormatText format, ...);
   static LPCSTR FormatArgument(const CString& value) { return value; }
   static LPCSTR FormatArgument(LPCSTR value) { return value; }
   template <class T>

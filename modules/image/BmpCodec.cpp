@@ -108,6 +108,7 @@ bool ReadHeader(const Reader& r, Header& h, std::string& error) {
 using Palette = std::array<RGBQUAD, 256>;
 
 constexpr uint64_t kMaxRunLengthPixels = uint64_t{1} << 24;
+constexpr uint64_t kRunLengthBlankPixels = uint64_t{1} << 16;
 
 // Expands the palette-index rows into BGR.
 void IndicesToBgr(const BYTE* indices, BYTE* dst, int width, const Palette& palette) {
@@ -196,6 +197,12 @@ bool DecodeBmp(std::span<const BYTE> data, Decoded& out, std::string& error) {
   // pictures, and none needs more than twice a 4K screen.
   if (rle && static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height) > kMaxRunLengthPixels)
     return fail("run-length picture is too large");
+  // A run of two bytes paints at most 255 pixels: a picture claiming far more than its codes can
+  // paint is mostly blank, and beyond a 256 x 256 picture's worth it is refused, so a few
+  // kilobytes cannot claim 64 MB.
+  if (rle && static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height) >
+                 std::max(kRunLengthBlankPixels, codes * 255))
+    return fail("run-length picture is larger than its codes can paint");
 
   Palette palette{};
   if (h.bits <= 8) {

@@ -69,6 +69,8 @@ int MapProc(thandle_t h, tdata_t* base, toff_t* size) {
 
 void UnmapProc(thandle_t, tdata_t, toff_t) {}
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // libtiff's own message format
 int OnError(TIFF*, void* user, const char* module, const char* format, va_list args) {
   auto* text = static_cast<std::string*>(user);
   if (text->empty()) {
@@ -78,6 +80,7 @@ int OnError(TIFF*, void* user, const char* module, const char* format, va_list a
   }
   return 1;
 }
+#pragma GCC diagnostic pop
 
 int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
   return 1;

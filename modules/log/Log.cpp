@@ -80,6 +80,8 @@ class LogWriter {
     return true;
   }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the format came as a CFormatText
   void Add(const char* kind, const char* format, va_list args) {
     char text[2048];
     va_list copy;
@@ -95,6 +97,7 @@ class LogWriter {
       body.assign(text, n);
     }
     // One line per call: the caller's own line ends are not doubled.
+#pragma GCC diagnostic pop
     while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
 
     std::string line = Stamp();
@@ -229,17 +232,17 @@ BOOL OpenLogFile(LPCSTR path) {
   return pictavo::log::LogWriter::Instance().Open(path) ? TRUE : FALSE;
 }
 
-void WriteLog(LPCSTR format, ...) {
+void WriteLogValues(CFormatText format, ...) {
   va_list args;
   va_start(args, format);
-  pictavo::log::LogWriter::Instance().Add("", format, args);
+  pictavo::log::LogWriter::Instance().Add("", format.GetText(), args);
   va_end(args);
 }
 
-void WriteErrorLog(LPCSTR format, ...) {
+void WriteErrorLogValues(CFormatText format, ...) {
   va_list args;
   va_start(args, format);
-  pictavo::log::LogWriter::Instance().Add("ERROR: ", format, args);
+  pictavo::log::LogWriter::Instance().Add("ERROR: ", format.GetText(), args);
   va_end(args);
 }
 

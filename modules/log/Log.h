@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
 // Opens (appends to) the log file; a path with `\` separators is accepted. Returns FALSE when the
@@ -14,8 +15,13 @@ BOOL OpenLogFile(LPCSTR path);
 // Deletes the log at `path` when it is larger than `maxBytes` and no copy of the program has it
 // open (an open log is held until its writer ends). TRUE when it was deleted.
 BOOL DeleteLogFileIfLarger(LPCSTR path, ULONGLONG maxBytes);
-void WriteLog(LPCSTR format, ...) __attribute__((format(printf, 1, 2)));
-void WriteErrorLog(LPCSTR format, ...) __attribute__((format(printf, 1, 2)));
+// One line, formatted by the C library's printf; the format is a literal or a checked translation.
+template <class... Args>
+void WriteLog(FormatFor<Args...> format, const Args&... args);
+template <class... Args>
+void WriteErrorLog(FormatFor<Args...> format, const Args&... args);
+void WriteLogValues(CFormatText format, ...);
+void WriteErrorLogValues(CFormatText format, ...);
 // Shows the log file to the user: everything written so far is flushed, then the desktop's
 // viewer for the file is started (xdg-open). FALSE when no log is open or nothing can show it.
 BOOL ShowLogFile();
@@ -32,3 +38,13 @@ void SetViewerProgram(const char* program);
 // line of the log keeps its time stamp.
 std::string OneLine(std::string_view text);
 }  // namespace pictavo::log
+
+template <class... Args>
+void WriteLog(FormatFor<Args...> format, const Args&... args) {
+  WriteLogValues(format, FormatValue(args)...);
+}
+
+template <class... Args>
+void WriteErrorLog(FormatFor<Args...> format, const Args&... args) {
+  WriteErrorLogValues(format, FormatValue(args)...);
+}

@@ -2,6 +2,7 @@
 
 #include "modules/xml/MenuContent.h"
 #include "modules/xml/XmlEscape.h"
+#include "platform/base/StringFormat.h"
 #include "platform/kernel/Path.h"
 
 #include <zlib.h>
@@ -16,12 +17,12 @@ namespace pictavo::menu {
 
 namespace {
 
-std::string PageFile(const std::string& folder, const char* format, int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, format, number);
+std::string PageFile(const std::string& folder, CFormatText format, int number) {
+  CString name;
+  name.Format(format, number);
   std::string path = folder;
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-  return path + name;
+  return path + name.Str();
 }
 
 }  // namespace

@@ -433,38 +433,38 @@ int CString::FindOneOf(LPCTSTR pszCharSet) const {
 
 // Formatting.
 
-void CString::Format(LPCTSTR pszFormat, ...) {
+void CString::FormatValues(CFormatText format, ...) {
   va_list args;
-  va_start(args, pszFormat);
-  FormatV(pszFormat, args);
+  va_start(args, format);
+  FormatV(format, args);
   va_end(args);
 }
 
 void CString::Format(UINT nFormatID, ...) {
-  CString format;
-  if (!format.LoadString(nFormatID)) return;
+  const CCheckedFormat format = CCheckedFormat::FromStringTable(nFormatID);
+  if (format.IsEmpty()) return;
   va_list args;
   va_start(args, nFormatID);
   FormatV(format, args);
   va_end(args);
 }
 
-void CString::FormatV(LPCTSTR pszFormat, va_list args) {
+void CString::FormatV(CFormatText format, va_list args) {
   std::string result;  // formatted aside: arguments may point into this string
-  pictavo::AppendFormatV(result, pszFormat, args);
+  pictavo::AppendFormatV(result, format.GetText(), args);
   m_str.swap(result);
 }
 
-void CString::AppendFormat(LPCTSTR pszFormat, ...) {
+void CString::AppendFormatValues(CFormatText format, ...) {
   va_list args;
-  va_start(args, pszFormat);
-  AppendFormatV(pszFormat, args);
+  va_start(args, format);
+  AppendFormatV(format, args);
   va_end(args);
 }
 
-void CString::AppendFormatV(LPCTSTR pszFormat, va_list args) {
+void CString::AppendFormatV(CFormatText format, va_list args) {
   std::string result;
-  pictavo::AppendFormatV(result, pszFormat, args);
+  pictavo::AppendFormatV(result, format.GetText(), args);
   m_str += result;
 }
 

@@ -7,8 +7,18 @@
 #include <cstdarg>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/base/WinTypes.h"
+
+class CFormatText;
+class CCheckedFormat;
+template <class... Args>
+class CFormatFor;
+// The format parameter of a printf-style front end, checked against the values of the call (see
+// platform/base/FormatText.h).
+template <class... Args>
+using FormatFor = CFormatFor<std::type_identity_t<Args>...>;
 
 class CString {
  public:
@@ -98,12 +108,15 @@ class CString {
   int ReverseFind(char ch) const;
   int FindOneOf(LPCTSTR pszCharSet) const;
 
-  // printf-style formatting (see platform/base/StringFormat.h for the conversions).
-  void Format(LPCTSTR pszFormat, ...);
+  // printf-style formatting (see platform/base/StringFormat.h for the conversions). The format is a
+  // literal or a checked translation (platform/base/FormatText.h), never a text read at run time.
+  template <class... Args>
+  void Format(FormatFor<Args...> format, const Args&... args);
   void Format(UINT nFormatID, ...);
-  void FormatV(LPCTSTR pszFormat, va_list args);
-  void AppendFormat(LPCTSTR pszFormat, ...);
-  void AppendFormatV(LPCTSTR pszFormat, va_list args);
+  void FormatV(CFormatText format, va_list args);
+  template <class... Args>
+  void AppendFormat(FormatFor<Args...> format, const Args&... args);
+  void AppendFormatV(CFormatText format, va_list args);
 
   // Direct buffer access. GetBuffer returns room for at least nMinBufLength characters and a
   // terminator; ReleaseBuffer(-1) takes the length up to the first NUL.
@@ -136,6 +149,9 @@ class CString {
   friend CString operator+(CString&& a, char b);
 
  private:
+  void FormatValues(CFormatText format, ...);
+  void AppendFormatValues(CFormatText format, ...);
+
   void AssignPointer(LPCSTR psz);
 
   std::string m_str;
@@ -147,3 +163,15 @@ using StringResourceLoader = bool (*)(UINT id, std::string& text);
 // Installs the loader CString::LoadString uses (null removes it). Safe from any thread.
 void SetStringResourceLoader(StringResourceLoader loader);
 }  // namespace pictavo
+
+#include "platform/base/FormatText.h"
+
+template <class... Args>
+void CString::Format(FormatFor<Args...> format, const Args&... args) {
+  FormatValues(format, FormatValue(args)...);
+}
+
+template <class... Args>
+void CString::AppendFormat(FormatFor<Args...> format, const Args&... args) {
+  AppendFormatValues(format, FormatValue(args)...);
+}

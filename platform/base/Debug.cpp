@@ -17,7 +17,7 @@ void AssertFailed(const char* file, int line, const char* expression) {
   std::abort();
 }
 
-void Trace(const char* format, ...) {
+void TraceValues(CFormatText format, ...) {
   va_list args;
   va_start(args, format);
   const std::string text = FormatV(format, args);

@@ -3,6 +3,7 @@
 // arguments (VERIFY still does).
 #pragma once
 
+#include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
 class CObject;
@@ -11,7 +12,11 @@ namespace pictavo::debug {
 // Reports a failed assertion on stderr and aborts.
 [[noreturn]] void AssertFailed(const char* file, int line, const char* expression);
 // Formatted text on stderr, with the conversions of platform/base/StringFormat.h.
-void Trace(const char* format, ...);
+void TraceValues(CFormatText format, ...);
+template <class... Args>
+void Trace(FormatFor<Args...> format, const Args&... args) {
+  TraceValues(format, FormatValue(args)...);
+}
 // Runs the object's own AssertValid after checking the pointer.
 void AssertValidObject(const CObject* object, const char* file, int line);
 }  // namespace pictavo::debug

@@ -157,7 +157,7 @@ void CFileException::ThrowErrno(int nErrno, LPCTSTR lpszFileName) {
 }
 
 BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
-  static const char* const kTexts[] = {
+  static const CFormatText kTexts[] = {
       "No error occurred while accessing %s.",
       "An unexpected error occurred while accessing %s.",
       "%s was not found.",
@@ -182,7 +182,7 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnH
 // CArchiveException
 
 BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
-  static const char* const kTexts[] = {
+  static const CFormatText kTexts[] = {
       "No error occurred while reading or writing %s.",
       "An unexpected error occurred while reading or writing %s.",
       "%s is being read and cannot be written.",

@@ -13,6 +13,8 @@ namespace {
 
 enum class Size { kDefault, kChar, kShort, k32, k64, kPointer, kLongDouble, kWide, kNarrow };
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // a directive cut from a checked format
 // Formats one value with a C conversion directive and appends the result.
 template <class T>
 void AppendOne(std::string& out, const std::string& spec, T value) {
@@ -28,6 +30,7 @@ void AppendOne(std::string& out, const std::string& spec, T value) {
   std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, spec.c_str(), value);
   out.resize(at + static_cast<size_t>(n));
 }
+#pragma GCC diagnostic pop
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -236,13 +239,13 @@ void AppendFormatV(std::string& out, const char* format, va_list argsIn) {
   va_end(args);
 }
 
-std::string FormatV(const char* format, va_list args) {
+std::string FormatV(CFormatText format, va_list args) {
   std::string out;
-  AppendFormatV(out, format, args);
+  AppendFormatV(out, format.GetText(), args);
   return out;
 }
 
-std::string Format(const char* format, ...) {
+std::string FormatValues(CFormatText format, ...) {
   va_list args;
   va_start(args, format);
   std::string out = FormatV(format, args);

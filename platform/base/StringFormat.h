@@ -16,15 +16,33 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/CString.h"
+
 namespace pictavo {
 
+// The formatter itself. Its callers are the front ends, whose format is a CFormatText
+// (platform/base/FormatText.h): a literal or a checked translation.
 void AppendFormatV(std::string& out, const char* format, va_list args);
-std::string FormatV(const char* format, va_list args);
-std::string Format(const char* format, ...);
+std::string FormatV(CFormatText format, va_list args);
+std::string FormatValues(CFormatText format, ...);
+template <class... Args>
+std::string Format(FormatFor<Args...> format, const Args&... args) {
+  return FormatValues(format, FormatValue(args)...);
+}
 
 // The kind of one argument a format takes, by the size the formatter reads it with. Integer
 // conversions of one size are interchangeable (%d, %u, %x); a character is not a number.
-enum class FormatArg : uint8_t { kInt, kInt64, kIntPtr, kChar, kDouble, kLongDouble, kString, kWideString, kPointer };
+enum class FormatArg : uint8_t {
+  kInt,
+  kInt64,
+  kIntPtr,
+  kChar,
+  kDouble,
+  kLongDouble,
+  kString,
+  kWideString,
+  kPointer
+};
 
 // What a format asks of its arguments, read exactly as the formatter reads it.
 struct FormatArgs {

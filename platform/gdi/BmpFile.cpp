@@ -112,6 +112,12 @@ constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 28;
 // any of them needs, and a short stream can otherwise claim a blank picture of any size.
 constexpr uint64_t kMaxRunLengthPixels = uint64_t{1} << 24;
 
+// A run-length picture's pixels against its file: a run of two bytes paints at most 255 pixels,
+// so a picture whose every pixel is drawn holds at least one code per 255 of them. Skips (deltas,
+// line ends) leave pixels blank; a picture of mostly blank pixels is allowed this much in all
+// however short its stream (a 256 x 256 picture), so a few kilobytes cannot claim 64 MB.
+constexpr uint64_t kRunLengthBlankPixels = uint64_t{1} << 16;
+
 // Whether `available` bytes of pixel data can hold the picture. Plain rows are all present; run
 // codes take at least two bytes each, and two bytes move at most 255 pixels along a row or, as
 // half of a delta, at most 128 rows down, so a short stream cannot reach far.
@@ -120,7 +126,8 @@ bool PixelsFit(const Picture& pic, bool rle, size_t stride, size_t available) {
   if (width * height > kMaxPicturePixels) return false;
   if (!rle) return stride * height <= available;
   const uint64_t codes = available / 2;
-  return width * height <= kMaxRunLengthPixels && width <= codes * 255 && height <= 1 + codes * 128;
+  return width * height <= kMaxRunLengthPixels && width <= codes * 255 && height <= 1 + codes * 128 &&
+         width * height <= std::max(kRunLengthBlankPixels, codes * 255);
 }
 
 bool Decode(const std::vector<uint8_t>& file, Picture& pic) {

@@ -110,10 +110,15 @@ bool ParseReal(const std::string& text, T& value) {
   return true;
 }
 
+// The formats below are literals checked against the value's type where they are written; the C
+// library's printf shows the number.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+
 // Moves a number between a member and an edit: `format` shows it, `parse` reads it back, and
 // `prompt` tells the user when the text is no such number.
 template <class T, class Parse>
-void ExchangeNumber(CDataExchange* pDX, int nIDC, T& value, const char* format, Parse parse, UINT prompt) {
+void ExchangeNumber(CDataExchange* pDX, int nIDC, T& value, FormatFor<T> format, Parse parse, UINT prompt) {
   HWND control = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     T parsed{};
@@ -124,17 +129,17 @@ void ExchangeNumber(CDataExchange* pDX, int nIDC, T& value, const char* format, 
     value = parsed;
   } else {
     char text[64];
-    std::snprintf(text, sizeof text, format, value);
+    std::snprintf(text, sizeof text, format.GetText(), value);
     SetTextIfChanged(control, text);
   }
 }
 
 template <class T>
-void FailRange(CDataExchange* pDX, UINT prompt, const char* format, T minVal, T maxVal) {
+void FailRange(CDataExchange* pDX, UINT prompt, FormatFor<T> format, T minVal, T maxVal) {
   char low[64];
   char high[64];
-  std::snprintf(low, sizeof low, format, minVal);
-  std::snprintf(high, sizeof high, format, maxVal);
+  std::snprintf(low, sizeof low, format.GetText(), minVal);
+  std::snprintf(high, sizeof high, format.GetText(), maxVal);
   CString text;
   AfxFormatString2(text, prompt, low, high);
   AfxMessageBox(text, MB_ICONEXCLAMATION, prompt);
@@ -143,11 +148,12 @@ void FailRange(CDataExchange* pDX, UINT prompt, const char* format, T minVal, T 
 
 // Range checks speak only while saving: values put into the controls are not the user's.
 template <class T>
-void CheckRange(CDataExchange* pDX, T value, T minVal, T maxVal, UINT prompt, const char* format) {
+void CheckRange(CDataExchange* pDX, T value, T minVal, T maxVal, UINT prompt, FormatFor<T> format) {
   if (value >= minVal && value <= maxVal) return;
   if (!pDX->m_bSaveAndValidate) return;
-  FailRange(pDX, prompt, format, minVal, maxVal);
+  FailRange<T>(pDX, prompt, format, minVal, maxVal);
 }
+#pragma GCC diagnostic pop
 
 void CheckRangeReal(CDataExchange* pDX, double value, double minVal, double maxVal, int digits) {
   if (value >= minVal && value <= maxVal) return;

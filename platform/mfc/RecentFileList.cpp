@@ -48,7 +48,7 @@ std::string Abbreviate(const std::string& path, int maxLength, bool atLeastName)
 
 }  // namespace
 
-CRecentFileList::CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize,
+CRecentFileList::CRecentFileList(UINT nStart, LPCTSTR lpszSection, CFormatText lpszEntryFormat, int nSize,
                                  int nMaxDispLen)
     : m_strSectionName(lpszSection),
       m_strEntryFormat(lpszEntryFormat),

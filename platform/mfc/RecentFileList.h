@@ -13,7 +13,7 @@ class CCmdUI;
 
 class CRecentFileList {
  public:
-  CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize,
+  CRecentFileList(UINT nStart, LPCTSTR lpszSection, CFormatText lpszEntryFormat, int nSize,
                   int nMaxDispLen = AFX_ABBREV_FILENAME_LEN);
   virtual ~CRecentFileList() = default;
 
@@ -36,7 +36,7 @@ class CRecentFileList {
   virtual void WriteList();
 
   CString m_strSectionName;
-  CString m_strEntryFormat;
+  CCheckedFormat m_strEntryFormat;
   UINT m_nStart;
   int m_nMaxDisplayLength;
   CString m_strOriginal;  // the placeholder item's text

@@ -34,7 +34,7 @@ class UpdateCheckTest : public ::testing::Test {
     auto* job = new UpdateCheckJob;
     job->strURL = url.c_str();
     job->strLocalPath = CString((scratch / VERSION_FILE_NAME).c_str());
-    job->strFailureFormat = "Error from %s:\n%sCheck the connection.";
+    job->strFailureFormat = CCheckedFormat("Error from %s:\n%sCheck the connection.");
     job->strProductTitle = "Talvane Pictavo";
     job->dwTimeoutMs = timeoutMs;
     SetUpdateReportWindow(window.Handle());

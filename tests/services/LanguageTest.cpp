@@ -230,7 +230,7 @@ TEST_F(LanguageTest, EveryEnglishStringIsBuiltIn) {
 }
 
 // A language file past 1 MB is read like any other; one past the ini reader's bound gives the
-// built-in texts, and the log says why once.
+// built-in texts, and the log and the user are told why once.
 TEST_F(LanguageTest, LargeLanguageFilesAreReadOrRefusedInWords) {
   std::string large = "[STRING]\n62000=Unbenannt\n";
   while (large.size() < (3u << 19)) large += "; " + std::string(98, 'x') + "\n";
@@ -252,6 +252,9 @@ TEST_F(LanguageTest, LargeLanguageFilesAreReadOrRefusedInWords) {
     EXPECT_EQ(LogLinesWith(ReadWholeFile(log), std::string(c.file) + " is not read (larger than 16 MB)"),
               c.told)
         << ReadWholeFile(log);
+    // The user is told too (the main window's box), once per file as it stands.
+    EXPECT_EQ(TakeLanguageFileRefusal(), CString(c.told ? "larger than 16 MB" : "")) << c.file;
+    EXPECT_EQ(TakeLanguageFileRefusal(), CString("")) << c.file;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/user/User.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
+#include "services/SkinFile.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
 #include "services/UIHelpers.h"
@@ -382,15 +383,18 @@ TEST(SkinDefaults, DamagedOrMissingSkinFileChangesNothing) {
 }
 
 // Without any skin file the windows and tab captions take the system's colours, never the black
-// of colours nobody set.
+// of colours nobody set; the photo list keeps its New Album and Delete Album buttons.
 TEST(SkinDefaults, PlainColoursWhenNoSkinCanBeRead) {
   CSkinMain main;
-  main.UsePlainColours();
+  main.UsePlainColours(DataFolder().c_str());
   for (COLORREF colour : {main.GetMainDlgColor(), main.GetOrganizePageColor(), main.GetMenuPageColor(),
                           main.GetBurnPageColor(), main.GetPhotoConfigureColor(), main.GetTabPageColor()})
     EXPECT_EQ(colour, ::GetSysColor(COLOR_BTNFACE));
   EXPECT_NE(main.GetGeneralTabControl().clrNormal, main.GetTabPageColor())
       << "captions readable on the strip";
+  ExpectBar(*main.GetAlbumButtonBar(), {"album_button", 2, {36, 28}, "New Album"},
+            pictavo::skin::SkinsPath(DataFolder().c_str(), "flat"));
+  EXPECT_EQ(main.GetUnreadBars().GetSize(), 0);
 }
 
 // A list view lays out its items by the frames' size: after a reload (every language switch, and

@@ -85,8 +85,8 @@ TEST_F(DamagedLanguageEndToEndTest, TheProgramShowsItsOwnTextsAndStartsAgain) {
         << "wait-line \"" << log << "\" \"" << Refusal(143) << "\"\n"
         << "snapshot \"" << shot << "\" \"" << window << "\"\n"
         << "command 32791\n";
-  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {project}, again.str(), {}, {"PICTAVO_DESKTOP=1024x768"})),
-            0);
+  ASSERT_EQ(
+      WaitForExit(StartProgram(folder.Path(), {project}, again.str(), {}, {"PICTAVO_DESKTOP=1024x768"})), 0);
   lines = ReadProgramLog(base);
   for (const int id : kDamagedIds) EXPECT_EQ(LinesWith(lines, Refusal(id)), 1) << id;
   EXPECT_EQ(lines.back(), "Program ExitInstance.");
@@ -96,4 +96,45 @@ TEST_F(DamagedLanguageEndToEndTest, TheProgramShowsItsOwnTextsAndStartsAgain) {
   const std::string seen = pictavo::test::ReadScreenText(shot, folder / "read.png");
   for (const char* words : {"Total Photos: 05", "Albums, 5 Photos"})
     EXPECT_NE(seen.find(words), std::string::npos) << words << " in:\n" << seen;
+}
+
+// Every text the program fills in with values, each made hostile in one language file (the fuzz
+// target's reproducers, one per text, taken together), and a skin the file names that cannot be
+// read: the program starts, tells of the skin in its built-in words, and ends cleanly.
+TEST_F(DamagedLanguageEndToEndTest, EveryFormattedTextHostileAtOnceStillStarts) {
+  const std::string source = std::getenv("PICTAVO_SOURCE_DIR");
+  ASSERT_TRUE(fs::exists(source + "/samples/media/beach_landscape.jpg")) << "run samples/make-samples.sh";
+  fs::create_directory_symlink(source + "/samples/media", folder / "media");
+  const std::string project = folder.Write("sample.r7m", ReadWholeFile(source + "/samples/sample.r7m"));
+  std::string hostile = "[General]\nLanguage=Kaputt\n[ZEL_SKIN]\nxml=zel_gone.xml\n[STRING]\n";
+  int texts = 0;
+  for (const auto& entry : fs::directory_iterator(source + "/fuzz/regressions/fuzz_ini")) {
+    if (entry.path().filename().string().rfind("hostile_format_", 0) != 0) continue;
+    const std::string text = ReadWholeFile(entry.path().string());
+    hostile += text.substr(text.find('\n') + 1);  // the line after [STRING]
+    ++texts;
+  }
+  ASSERT_GT(texts, 100);
+  pictavo::test::ProgramCopy program(folder.Path());
+  program.Write("lang/lang_xxx.ini", hostile);
+  SetString(LANGUAGE_SETTINGS_KEY, "LangIniFile", "lang_xxx.ini");
+  const std::string base = folder / "home/Documents/Talvane Pictavo";
+  const std::string log = base + "/zel.log";
+  const std::string window = "sample - Talvane Pictavo";
+
+  std::ostringstream script;
+  script << "wait-line \"" << log << "\" \"Told the user about the skin\" 60\n"
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window \"" << window << "\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 32791\n";
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {project}, script.str())), 0);
+  const std::vector<std::string> lines = ReadProgramLog(base);
+  EXPECT_EQ(LinesWith(lines,
+                      "Told the user about the skin: The skin file zel_gone.xml cannot be read, so the "
+                      "program's own skin is shown instead."),
+            1);
+  for (const int id : {5381, 143, 156}) EXPECT_EQ(LinesWith(lines, Refusal(id)), 1) << id;
+  EXPECT_EQ(lines.back(), "Program ExitInstance.");
 }

@@ -217,7 +217,8 @@ TEST_F(OutsideFilesTest, AnUnreadableSkinFallsBackToTheProgramsOwnAndIsSaid) {
 }
 
 // A skin picture whose header claims 16384 x 16384 pixels (32 MB of rows on disk, a gigabyte
-// decoded) is refused from its header: the program starts as quickly as ever and names it.
+// decoded) is refused from its header: the program starts as quickly as ever, names it in the log
+// and tells the user that its bar shows no buttons.
 TEST_F(OutsideFilesTest, AHugeSkinPictureIsRefusedAtOnce) {
   pictavo::test::ProgramCopy program(folder.Path());
   const std::string picture = program.Own("skins/flat/bars") + "/edit_normal.bmp";
@@ -240,7 +241,10 @@ TEST_F(OutsideFilesTest, AHugeSkinPictureIsRefusedAtOnce) {
     fs::resize_file(picture, offBits + rows);
   }
   std::ostringstream script;
-  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+  script << "wait-line " << Quoted(LogFile()) << " \"Told the user about the skin\" 60\n"
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
          << "wait-gone Splash 30\n"
          << "snapshot " << Quoted(pictavo::test::SnapshotPath("skin-huge-picture.png")) << "\n"
          << "command " << kExit << "\n";
@@ -251,4 +255,52 @@ TEST_F(OutsideFilesTest, AHugeSkinPictureIsRefusedAtOnce) {
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
   std::printf("program with a huge skin picture: %lld s\n", static_cast<long long>(seconds));
   EXPECT_TRUE(Has(Log(), "edit_normal.bmp is 16384 x 16384 pixels; a skin picture may be at most")) << Log();
+  // Said once, though the skin is read twice before the user is told.
+  const std::string log = Log();
+  EXPECT_TRUE(
+      Has(log,
+          "Told the user about the skin: The pictures of the skin's button bars (edit_button) cannot be "
+          "read, so those bars show no buttons."))
+      << log;
+  const size_t first = log.find("so those bars show no buttons");
+  EXPECT_EQ(log.find("so those bars show no buttons", first + 1), std::string::npos) << log;
+}
+
+// Every bar picture of the skin replaced by a run-length picture of 2,440 bytes claiming
+// 8192 x 2048 pixels (64 MB each decoded; the eighty-four of them once kept the program from
+// starting): each is refused from what its codes can paint, the program starts as quickly as
+// ever, and the user is told which bars show no buttons.
+TEST_F(OutsideFilesTest, ARunLengthSkinIsRefusedAndSaid) {
+  const std::string source = std::getenv("PICTAVO_SOURCE_DIR");
+  const std::string small = source + "/fuzz/regressions/fuzz_bitmap/rle8_2440_bytes_for_8192x2048.bmp";
+  ASSERT_EQ(fs::file_size(small), 2440u);
+  pictavo::test::ProgramCopy program(folder.Path());
+  const std::string bars = program.Own("skins/flat/bars");
+  int replaced = 0;
+  for (const auto& entry : fs::directory_iterator(bars)) {
+    if (entry.path().extension() != ".bmp") continue;
+    fs::copy_file(small, entry.path(), fs::copy_options::overwrite_existing);
+    ++replaced;
+  }
+  ASSERT_GT(replaced, 20);
+  std::ostringstream script;
+  script << "wait-line " << Quoted(LogFile()) << " \"Told the user about the skin\" 60\n"
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "snapshot " << Quoted(pictavo::test::SnapshotPath("skin-run-length-said.png"))
+         << " \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << "wait-gone Splash 30\n"
+         << "command " << kExit << "\n";
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = StartProgram(folder.Path(), {}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(WaitForExit(child, 120), 0) << Log();
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+  std::printf("program with a run-length skin: %lld s\n", static_cast<long long>(seconds));
+  const std::string log = Log();
+  EXPECT_TRUE(Has(log,
+                  "Told the user about the skin: The pictures of the skin's button bars (main_button_bar, "
+                  "album_button, edit_button, transition_button, burn_button) cannot be read"))
+      << log;
 }

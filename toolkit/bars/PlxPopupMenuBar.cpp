@@ -662,10 +662,10 @@ BOOL CPlxShowAllButton::OnToolHitTest(const CWnd*, TOOLINFOA* pTI) {
   ACCEL accel{FVIRTKEY | FCONTROL, VK_DOWN, 0};
   CString shortcut;
   CPlxShortcutText(&accel).Format(shortcut);
-  CString format;
-  if (!format.LoadString(kShowAllTipId)) format = "Expand (%s)";
+  CString tip;
+  tip.LoadString(kShowAllTipId);
   CString text;
-  text.Format(format, static_cast<LPCTSTR>(shortcut));
+  text.Format(CCheckedFormat::Fitted(tip, "Expand (%s)"), static_cast<LPCTSTR>(shortcut));
   const int length = text.GetLength();
   char* copy = static_cast<char*>(calloc(static_cast<size_t>(length) + 1, 1));
   if (copy == nullptr) return FALSE;

@@ -277,9 +277,8 @@ LRESULT CPlxToolBar::OnPromptReset(WPARAM, LPARAM) {
   if (GetSafeHwnd() != nullptr) GetWindowText(name);
   name.Trim();
   if (name.IsEmpty()) name.LoadString(kDefaultToolbarName);
-  CString format, question;
-  format.LoadString(kResetQuestion);
-  question.Format(format, static_cast<LPCTSTR>(name));
+  CString question;
+  question.Format(CCheckedFormat::FromStringTable(kResetQuestion), static_cast<LPCTSTR>(name));
   if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONWARNING) == IDOK) RestoreOriginalState();
   return 0;
 }

@@ -223,9 +223,10 @@ BOOL CPlxFrameCore::SaveUserToolbars(BOOL bFrameBarsOnly) {
 CPlxToolBar* CPlxFrameCore::CreateNewToolBar(LPCTSTR lpszName) {
   const UINT id = GetFreeCtrlBarID(m_uiUserToolbarFirst, m_uiUserToolbarLast, m_listUserDefinedToolbars);
   if (id == 0) {
-    CString format, text;
-    if (!format.LoadString(kRangeFullMessage)) format = "%d";
-    text.Format(format, static_cast<int>(m_uiUserToolbarLast - m_uiUserToolbarFirst + 1));
+    CString message, text;
+    message.LoadString(kRangeFullMessage);
+    text.Format(CCheckedFormat::Fitted(message, "%d"),
+                static_cast<int>(m_uiUserToolbarLast - m_uiUserToolbarFirst + 1));
     AfxMessageBox(text, MB_ICONINFORMATION);
     return nullptr;
   }

@@ -238,7 +238,7 @@ void CPlxKeyboardPage::OnAssign() {
   if (const int owner = FindKey(accel); owner >= 0) {
     OnUpdateNewShortcutKey();
     CString text;
-    text.Format(LoadText(IDS_KEY_IN_USE), static_cast<LPCTSTR>(m_strAssignedTo));
+    text.Format(CCheckedFormat::FromStringTable(IDS_KEY_IN_USE), static_cast<LPCTSTR>(m_strAssignedTo));
     m_strAssignedTo = text;
     UpdateData(FALSE);
     ::MessageBeep(static_cast<UINT>(-1));

@@ -49,7 +49,7 @@ void CloseDropDown(CPlxMenuBar* bar) {
 
 BOOL AskReset(const CString& name) {
   CString text;
-  text.Format(LoadText(CPlxMenuPage::IDS_RESET_MENU), static_cast<LPCTSTR>(name));
+  text.Format(CCheckedFormat::FromStringTable(CPlxMenuPage::IDS_RESET_MENU), static_cast<LPCTSTR>(name));
   return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 

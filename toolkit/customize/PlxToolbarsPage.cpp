@@ -12,11 +12,11 @@
 namespace {
 
 // A prompt string with the toolbar's name in it.
-CString FormatPrompt(UINT uiFormat, const CString& strName, LPCTSTR lpszFallback) {
-  CString format;
-  if (!format.LoadString(uiFormat)) format = lpszFallback;
+CString FormatPrompt(UINT uiFormat, const CString& strName, CFormatText fallback) {
+  CString prompt;
+  prompt.LoadString(uiFormat);
   CString text;
-  text.Format(format, static_cast<LPCTSTR>(strName));
+  text.Format(CCheckedFormat::Fitted(prompt, fallback), static_cast<LPCTSTR>(strName));
   return text;
 }
 

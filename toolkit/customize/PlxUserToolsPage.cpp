@@ -59,9 +59,9 @@ void CPlxUserToolList::EntryAdded(int iIndex) {
   }
   const UINT capacity = g_pUserToolsManager->GetLastCmd() - g_pUserToolsManager->GetFirstCmd() + 1;
   if (static_cast<UINT>(g_pUserToolsManager->GetUserTools().GetCount()) >= capacity) {
-    CString format, text;
-    format.LoadString(CPlxUserToolsPage::kTooManyTools);
-    text.Format(format, static_cast<int>(capacity));
+    CString text;
+    text.Format(CCheckedFormat::FromStringTable(CPlxUserToolsPage::kTooManyTools),
+                static_cast<int>(capacity));
     DeleteEntry(iIndex);
     if (m_pParent) m_pParent->ShowMessage(text);
     return;

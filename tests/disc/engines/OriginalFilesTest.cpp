@@ -12,7 +12,7 @@ TEST(OriginalFiles, NamesAreNumberedAndFitANamesBytes) {
   std::string kanji;
   for (int i = 0; i < 84; ++i) kanji += "\xE5\x86\x99";  // 252 bytes: with ".jpg" a name that fits
   const struct {
-    const char* format;
+    CFormatText format;
     int number, second;
     std::string path;
     std::string name;

@@ -1013,28 +1013,41 @@ TEST(BurnPageDemo, TheVolumeTextsAreJudgedBeforeAnythingIsEncoded) {
   const std::string party = "Party \xF0\x9F\x8E\x89 2026";
   struct Case {
     const char* what;
-    std::string label, publisher;
-    const char* answer;  // the key or click that answers the box
+    const char* shot;
+    std::string label, publisher;  // as the project file writes them
+    const char* answer;            // the key or click that answers the box
     std::vector<std::string> lines;
   };
   const Case kCases[] = {
       {"an emoji in the label",
+       "emoji",
        party,
        "",
        "key Enter\n",
        {"Disc job refused: \"" + party + "\" holds characters a disc's names cannot carry."}},
       {"an emoji in the publisher",
+       "publisher",
        "HOLIDAY",
        party,
        "key Enter\n",
        {"Disc job refused: \"" + party + "\" holds characters a disc's names cannot carry."}},
       {"a long label, cancelled",
+       "long",
        "Our summer holiday 2026",
        "",
        "click 2\n",
        {"Volume label \"Our summer holiday 2026\" is written as \"Our summer holid\": Joliet names hold 16 "
         "characters",
         "The user stopped before encoding at the volume label."}},
+      // ESC and BEL: the ISO name would keep them where Joliet drops them.
+      {"control characters in the label",
+       "control",
+       "A&#27;B&#7;C",
+       "",
+       "key Enter\n",
+       {"Disc job refused: \"A\x1B"
+        "B\x07"
+        "C\" holds characters a disc's names cannot carry."}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -1050,11 +1063,8 @@ TEST(BurnPageDemo, TheVolumeTextsAreJudgedBeforeAnythingIsEncoded) {
         "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\n"
         "click 1204\ntype " +
         image + "\nclick 1245\nwait-window \"Volume label\"\n" +
-        Shot(std::string("label-") + (c.label == party      ? "emoji"
-                                      : c.publisher.empty() ? "long"
-                                                            : "publisher"),
-             "Volume label") +
-        c.answer + "wait-gone \"Volume label\"\nwait-window \"Burn Page Demo\"\n";
+        Shot(std::string("label-") + c.shot, "Volume label") + c.answer +
+        "wait-gone \"Volume label\"\nwait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script, {}, project));
     run.ExpectInOrder(c.lines);
     for (const char* never : {"###Burn DVD Video disc.", "Encode album(photo) no. 1 start..."})

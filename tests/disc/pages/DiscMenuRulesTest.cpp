@@ -102,7 +102,7 @@ TEST(DiscMenuRules, MusicFilesAreSizedByKind) {
 }
 
 TEST(DiscMenuRules, PlayButtonShowsElapsedAndLength) {
-  const CString format = "Stop[%02d:%02d/%02d:%02d]";
+  const CFormatText format = "Stop[%02d:%02d/%02d:%02d]";
   EXPECT_STREQ(rules::MusicStopText(format, 65000, 200).GetString(), "Stop[01:05/03:20]");
   EXPECT_STREQ(rules::MusicStopText(format, 0, 0).GetString(), "Stop[00:00/00:00]");
   EXPECT_STREQ(rules::MusicStopText(format, 1999, 5).GetString(), "Stop[00:01/00:05]");
@@ -126,13 +126,15 @@ TEST(DiscMenuRules, ChosenBackgroundRow) {
 // Three hundred refused pictures make a message of a dozen lines and a count, not a wall.
 TEST(DiscMenuRules, RefusedFilesAreListedThenCounted) {
   std::vector<std::pair<CString, CString>> refused;
-  for (int i = 0; i < 300; ++i) refused.emplace_back(CString(("/p/" + std::to_string(i) + ".jpg").c_str()), "gone");
+  for (int i = 0; i < 300; ++i)
+    refused.emplace_back(CString(("/p/" + std::to_string(i) + ".jpg").c_str()), "gone");
   const CString many = rules::RefusedFilesText(refused, 12, "... and %d more");
   EXPECT_EQ(std::count(many.View().begin(), many.View().end(), '\n'), 12);
   EXPECT_TRUE(many.View().starts_with("/p/0.jpg: gone\n/p/1.jpg: gone\n"));
   EXPECT_TRUE(many.View().ends_with("/p/11.jpg: gone\n... and 288 more"));
   refused.resize(2);
-  EXPECT_EQ(rules::RefusedFilesText(refused, 12, "... and %d more"), CString("/p/0.jpg: gone\n/p/1.jpg: gone"));
+  EXPECT_EQ(rules::RefusedFilesText(refused, 12, "... and %d more"),
+            CString("/p/0.jpg: gone\n/p/1.jpg: gone"));
 }
 
 TEST(DiscMenuRules, NavigatorShowsTheStoredAction) {

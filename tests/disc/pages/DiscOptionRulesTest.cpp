@@ -106,6 +106,28 @@ TEST(DiscRulesPlain, DiscTextsAreJudgedBeforeAnythingIsEncoded) {
       {party, "", "", false, IDS_FIELD_VOLUME_LABEL, party, party},
       {"OK", party, "", true, IDS_FIELD_PUBLISHER, party, "OK"},
       {"OK", "", party, true, IDS_FIELD_COPYRIGHT, party, "OK"},
+      // Control characters: the ISO name would keep them, Joliet would drop them.
+      {"A\x1B"
+       "B\x07"
+       "C",
+       "", "", true, IDS_FIELD_VOLUME_LABEL,
+       "A\x1B"
+       "B\x07"
+       "C",
+       "A\x1B"
+       "B\x07"
+       "C"},
+      {"A\x1B"
+       "B",
+       "", "", false, IDS_FIELD_VOLUME_LABEL,
+       "A\x1B"
+       "B",
+       "A\x1B"
+       "B"},
+      {"Tab\there", "", "", false, IDS_FIELD_VOLUME_LABEL, "Tab\there", "Tab\there"},
+      {"DEL\x7F", "", "", true, IDS_FIELD_VOLUME_LABEL, "DEL\x7F", "DEL\x7F"},
+      {"OK", "Ann\x1B", "", true, IDS_FIELD_PUBLISHER, "Ann\x1B", "OK"},
+      {"OK", "", "\x01", true, IDS_FIELD_COPYRIGHT, "\x01", "OK"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label + " / " + c.publisher + " / " + c.copyright);

@@ -87,6 +87,34 @@ TEST(SkinPicture, AHugePictureIsRefusedFromItsHeaderAndASkinsOwnLoads) {
   EXPECT_EQ(LoadSkinPicture("", LR_LOADFROMFILE), nullptr);
 }
 
+// Pictures of the largest size a skin may have, one file after another (a skin of eighty bars of
+// 8192 x 2048 once took 4.5 GB at start-up): the skins' pictures stop at their bound in all, and a
+// file already counted loads again however often it is asked for.
+TEST(SkinPicture, TheSkinsPicturesAreBoundedInAll) {
+  pictavo::test::ScratchDir dir;
+  const std::string first = WriteMonochromeBmp(dir, "bar0.bmp", 8192, 2048);
+  int loaded = 0;
+  bool refused = false;
+  for (int i = 0; i < 4 && !refused; ++i) {
+    const std::string path =
+        i == 0 ? first : WriteMonochromeBmp(dir, ("bar" + std::to_string(i) + ".bmp").c_str(), 8192, 2048);
+    SetLastError(0);
+    HBITMAP bitmap = LoadSkinPicture(path.c_str(), LR_LOADFROMFILE);
+    if (bitmap == nullptr) {
+      refused = true;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA)) << path;
+      break;
+    }
+    ++loaded;
+    DeleteObject(bitmap);
+    HBITMAP again = LoadSkinPicture(first.c_str(), LR_LOADFROMFILE);
+    EXPECT_NE(again, nullptr) << "the first picture, after " << path;
+    DeleteObject(again);
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_LE(loaded, static_cast<int>(pictavo::skin::kSkinMaxPixels / (8192 * 2048)));
+}
+
 TEST(SkinPicture, TheHeaderSaysTheSizeWithoutThePixels) {
   pictavo::test::ScratchDir dir;
   SIZE size{};

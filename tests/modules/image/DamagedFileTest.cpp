@@ -229,6 +229,14 @@ TEST(DamagedFiles, OversizedHeadersAreRefusedBeforeDecoding) {
          return b;
        }(),
        "too large"},
+      // Within the size a run-length picture may have, but 64 MB from 2,440 bytes of codes.
+      {"BMP RLE8 8192 x 2048 in 2,440 bytes",
+       [&] {
+         std::vector<BYTE> b = bmpHeader(8192, 2048, 8, 1);
+         b.resize(2440, 0);
+         return b;
+       }(),
+       "larger than its codes can paint"},
       {"TIFF 100000 x 100000", tiffHeader(100000, 100000), "too large"},
       {"TIFF 20000 x 9000 in a few bytes", tiffHeader(20000, 9000), "truncated"},
   };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdarg>
 #include <cstdint>
 
 #include "platform/base/CString.h"
@@ -8,12 +9,19 @@
 
 namespace {
 
-// Formats with CString::Format, which every printf-like entry point shares.
+// Formats with the formatter every printf-like entry point shares; the formats here are tables of
+// hostile and odd texts, which the entry points themselves take only as literals.
+std::string Engine(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string out;
+  pictavo::AppendFormatV(out, format, args);
+  va_end(args);
+  return out;
+}
 template <class... Args>
 std::string Fmt(const char* format, Args... args) {
-  CString s;
-  s.Format(format, args...);
-  return s.Str();
+  return Engine(format, FormatValue(args)...);
 }
 
 TEST(StringFormat, IntegersFollowThePlatformWidths) {
@@ -118,7 +126,8 @@ TEST(StringFormat, ATextStandsInForAFormatOnlyWithTheSameArguments) {
       {"50 % oder mehr", "50 or more", false},  // "% o" reads as a conversion
   };
   for (const Case& c : kCases)
-    EXPECT_EQ(pictavo::SameFormatArgs(c.candidate, c.reference), c.same) << c.candidate << " for " << c.reference;
+    EXPECT_EQ(pictavo::SameFormatArgs(c.candidate, c.reference), c.same)
+        << c.candidate << " for " << c.reference;
 }
 
 TEST(StringFormat, LongResultsAndAppending) {

@@ -308,13 +308,15 @@ TEST(BmpFile, BitmapResourcesComeFromTheResourceFiles) {
   }
 }
 
-// A header claiming 32768 x 32768 over a few bytes of pixels (plain rows, and a run-length stream)
-// is refused before the pixels are allocated: in a process of its own, the load fails with the
-// picture's error and the process never grows past 50 MB.
+// A header claiming 32768 x 32768 over a few bytes of pixels (plain rows, and a run-length stream),
+// or a run-length picture of 2,440 bytes claiming 8192 x 2048 (64 MB decoded, far more than its
+// codes can paint), is refused before the pixels are allocated: in a process of its own, the load
+// fails with the picture's error and the process never grows past 50 MB.
 TEST(BmpFile, CraftedSizesAreRefusedWithoutTheirMemory) {
   const std::string folder =
       std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/fuzz/regressions/fuzz_bitmap/";
-  for (const char* name : {"header_only_24bit_32768x32768.bmp", "rle8_six_bytes_for_32768x32768.bmp"}) {
+  for (const char* name : {"header_only_24bit_32768x32768.bmp", "rle8_six_bytes_for_32768x32768.bmp",
+                           "rle8_2440_bytes_for_8192x2048.bmp"}) {
     const auto child =
         pictavo::test::RunTestInChild("BmpFile.LoadCraftedPicture", {{"PICTAVO_CRAFTED_BMP", folder + name}});
     EXPECT_EQ(child.status, 0) << name << "\n" << child.output;

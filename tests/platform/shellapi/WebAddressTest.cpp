@@ -36,6 +36,21 @@ TEST(WebAddress, OnlyWebPagesAndWhereAskedMail) {
       {"https://example.org/\t--flag", false, false},
       {"https://example.org/\nreboot", false, false},
       {" https://example.org/", false, false},
+      // The host is a host name, an IPv4 or a bracketed IPv6 address, with a port of digits.
+      {"http://x;reboot", false, false},
+      {"http://x$(reboot)/", false, false},
+      {"http://example.org;rm/", false, false},
+      {"http://user@example.org/", false, false},
+      {"http://evil.example\\@example.org/", false, false},
+      {"http://-x.example/", false, false},
+      {"http://a..b/", false, false},
+      {"http://example.org:80x/", false, false},
+      {"http://example.org:/", false, false},
+      {"http://[::1]:8080/a", true, true},
+      {"http://[::1;x]/", false, false},
+      {"http://example.org./a", true, true},
+      {"http://localhost:631", true, true},
+      {"https://x?y", true, true},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(IsWebAddress(c.text), c.web) << c.text;
