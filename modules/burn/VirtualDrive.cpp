@@ -568,7 +568,7 @@ bool VirtualDrive::WriteDataBlock(std::span<const uint8_t> data, std::string& er
 bool VirtualDrive::FinishDataWrite(std::string& error) {
   if (m_viaPrograms) {
     const bool ok = m_programs.FinishDataWrite(error);
-    Log(ok ? "data finish" : "data failed");
+    Log("%s", ok ? "data finish" : "data failed");
     if (ok && !m_data.simulate) MarkWritten(m_data.sectors);
     return ok;
   }
