@@ -222,7 +222,8 @@ TEST_F(VcdProgressDialog, AFailureBehindTheCancelQuestionWaitsForTheAnswer) {
       "An error occurred while processing.\n\nAlbum no. 1 (Trip) could not be encoded.";
   const std::string burnFailed =
       "The burning process failed. Please change the <SVCD VCD Burning Mode> in the <DVD/CD Recorder "
-      "Options> page to have a try. For more info, please click the help link below.";
+      "Options> page to have a try. For more info, please click the help link below.\n"
+      "the recorder stopped at sector 12";
   const std::string none;
   const struct {
     const char* what;
@@ -244,7 +245,10 @@ TEST_F(VcdProgressDialog, AFailureBehindTheCancelQuestionWaitsForTheAnswer) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     g_posts.clear();  // the worker only presses Cancel
-    g_nImageOutputFlags = kImageOutputFiles | kImageOutputBurn;
+    // A failed burn ends the job only when no image files are asked for beside it: those are
+    // still made after the recorder failed.
+    g_nImageOutputFlags =
+        c.failure == WM_BURN_FAILED ? kImageOutputBurn : kImageOutputFiles | kImageOutputBurn;
     VideoCDJob job{};
     job.totalSectors = 2;
     SetJobPath(job.cuePath, "/tmp/out/Holiday Disc.CUE");
