@@ -12,13 +12,13 @@ class CDVDAlbumArray;
 class CDVDProject;
 class CWnd;
 
-#define IDS_CHECKING_FILES 5180      // the popup's title
-#define IDS_CHECKING_FILE_OF 5181    // "Checking file %s of %s ...", the counts grouped
+#define IDS_CHECKING_FILES 5180    // the popup's title
+#define IDS_CHECKING_FILE_OF 5181  // "Checking file %s of %s ...", the counts grouped
 
 // Fills the lists as CDVDProject::FindInvalidObject does and returns its result; *pCancelled
 // says the user cancelled (the lists are then empty and the output must not start).
-BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums, CAlbumBreakLinkInfoArray& brokenLinks,
-                       BOOL* pCancelled);
+BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums,
+                       CAlbumBreakLinkInfoArray& brokenLinks, BOOL* pCancelled);
 
 // How long the check may take before its popup shows, in milliseconds.
 inline constexpr DWORD kProjectCheckPopupDelayMs = 300;

@@ -263,9 +263,9 @@ class CDVDImage : public CObject {
   pictavo::data::PackedThumbnail m_thumbnail;
   DWORD m_dwThumbnailLook = 0;
   std::string m_thumbnailFileStamp;  // the photo file's stamp (FileStamp) when the thumbnail came
-  CString m_strPhotoDateTime;  // cached
+  CString m_strPhotoDateTime;        // cached
   BOOL m_bDateRead = FALSE;
-  CString m_strUnreadable;  // why the photo could not be decoded; empty when it could
+  CString m_strUnreadable;            // why the photo could not be decoded; empty when it could
   std::string m_unreadableFileStamp;  // the photo file's stamp when it was found unreadable
 
  private:
