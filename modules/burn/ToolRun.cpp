@@ -14,6 +14,7 @@
 #include <chrono>
 
 #include "platform/kernel/FileHandle.h"
+#include "platform/kernel/SpawnSetup.h"
 
 extern char** environ;
 
@@ -21,22 +22,10 @@ namespace pictavo::burn {
 
 namespace {
 
+using pictavo::kernel::SpawnSetup;
+
 constexpr int kWakeMs = 200;
 constexpr int kTermGraceMs = 2000;
-
-// Spawn attributes released on every path.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
-};
 
 bool NamesError(const std::string& line) {
   for (const char* word : {"ERROR", "Error", "error", "FAILURE", "FATAL", "SORRY", "failed", "cannot"})

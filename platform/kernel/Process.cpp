@@ -30,6 +30,7 @@
 #include "platform/kernel/PipeNames.h"
 #include "platform/kernel/ProcessCommandLine.h"
 #include "platform/kernel/ProcessLookup.h"
+#include "platform/kernel/SpawnSetup.h"
 #include "platform/kernel/Wait.h"
 
 extern char** environ;
@@ -225,22 +226,6 @@ std::optional<std::string> ResolveWindowsProgram(const std::string& name) {
     if (auto found = FindProgram(std::string_view(stem).substr(slash + 1))) return found;
   return Failed<std::string>(error);
 }
-
-// posix_spawn's attribute objects, released on every path.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
 
 // Programs that are to end with this process are started from one thread that lasts as long as
 // the process: the kernel's parent-death signal follows the thread that started a program, not
