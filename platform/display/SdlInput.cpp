@@ -109,11 +109,20 @@ UINT VirtualKeyOf(const SDL_Keysym& key) {
   return 0;
 }
 
+namespace {
+
+// A key whose symbol is a character (not Delete, not a key known only by its position).
+bool IsPrintableKey(const SDL_Keysym& key) {
+  return key.sym >= 0x20 && key.sym != SDLK_DELETE && !(key.sym & SDLK_SCANCODE_MASK);
+}
+
+}  // namespace
+
 bool KeyMakesText(const SDL_Keysym& key) {
   // Control and the left Alt make commands, not text; AltGr (the right Alt) makes text.
   if (key.mod & (KMOD_CTRL | KMOD_LALT | KMOD_GUI)) return false;
   if (IsKeypadText(key.scancode)) return (key.mod & KMOD_NUM) != 0;
-  return key.sym >= 0x20 && key.sym != SDLK_DELETE && !(key.sym & SDLK_SCANCODE_MASK);
+  return IsPrintableKey(key);
 }
 
 bool KeyRepeatsItsCharacterAsText(const SDL_Keysym& key) {
@@ -121,7 +130,7 @@ bool KeyRepeatsItsCharacterAsText(const SDL_Keysym& key) {
   // Ctrl and Alt together stand for AltGr where a system has no key of its own for it: the key
   // makes no character then, the text is the only one.
   if ((key.mod & KMOD_CTRL) && (key.mod & KMOD_ALT)) return false;
-  return key.sym >= 0x20 && key.sym != SDLK_DELETE && !(key.sym & SDLK_SCANCODE_MASK);
+  return IsPrintableKey(key);
 }
 
 void SdlDisplay::HandleInput(const SDL_Event& event) {
