@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace pictavo::burn {
 
@@ -102,6 +103,8 @@ bool ReadStateFile(const std::string& path, FileState& state, std::string& error
         m.failTrackInformation = n != 0;
       else if (key == "programs")
         m.programs = n != 0;
+      else if (key == "paced")
+        m.paced = n != 0;
       else if (key == "erasing_until")
         state.erasingUntil = n;
       else if (key == "erasing_full")
@@ -140,6 +143,7 @@ bool WriteState(const std::string& folder, const FileState& state) {
       << "write_speed=" << m.writeSpeedKBs << "\n"
       << "fail_read_at_sector=" << m.failReadAtSector << "\n";
   if (m.programs) out << "programs=1\n";
+  if (m.paced) out << "paced=1\n";
   if (!m.audioImage.empty()) out << "audio_image=" << m.audioImage << "\n";
   if (!m.nextMedium.empty()) out << "next_medium=" << m.nextMedium << "\n";
   if (state.erasingUntil)
@@ -447,9 +451,10 @@ bool VirtualDrive::Prepare(std::string& error) {
 bool VirtualDrive::Start(std::string& error) {
   Log("start");
   if (m_viaPrograms) return m_programs.Start(error);
-  const int64_t failAt = WithState(m_folder, [](FileState& s, bool&) { return s.medium.failAtSector; });
+  const VirtualMedium medium = Medium();
+  StartPace(medium.paced, medium.writeSpeedKBs);
   std::lock_guard<std::mutex> hold(m_lock);
-  m_failAt = failAt;
+  m_failAt = medium.failAtSector;
   if (m_stream) std::fclose(m_stream);
   m_stream = std::fopen((RecordedPath() + ".part").c_str(), "wb");
   m_written = 0;
@@ -462,7 +467,7 @@ bool VirtualDrive::Start(std::string& error) {
 bool VirtualDrive::Write(uint32_t sectorsWritten, std::span<const uint8_t> data, std::string& error) {
   Log("write %u %zu", sectorsWritten, data.size());
   if (m_viaPrograms) return m_programs.Write(sectorsWritten, data, error);
-  std::lock_guard<std::mutex> hold(m_lock);
+  std::unique_lock<std::mutex> hold(m_lock);
   const int64_t failAt = m_failAt;
   const uint64_t first = m_written / 2352, last = (m_written + data.size()) / 2352;
   if (!m_stream ||
@@ -473,6 +478,8 @@ bool VirtualDrive::Write(uint32_t sectorsWritten, std::span<const uint8_t> data,
     return false;
   }
   m_written += data.size();
+  hold.unlock();
+  Pace();
   return true;
 }
 
@@ -515,8 +522,9 @@ bool VirtualDrive::BeginDataWrite(const DataWriteSetup& setup, std::string& erro
   Log("data begin %u sectors%s speed %d%s", setup.sectors, setup.simulate ? " simulate" : "", setup.speedKBs,
       setup.padding ? " padding" : "");
   if (!CheckWritable(error, false)) return false;
-  const auto [capacity, failAt] = WithState(
-      m_folder, [](FileState& s, bool&) { return std::pair(Capacity(s.medium), s.medium.failAtSector); });
+  const VirtualMedium medium = Medium();
+  const uint32_t capacity = Capacity(medium);
+  const int64_t failAt = medium.failAtSector;
   if (setup.sectors > capacity) {
     error = "The stream (" + std::to_string(setup.sectors) + " sectors) does not fit on the medium (" +
             std::to_string(capacity) + " sectors).";
@@ -527,6 +535,7 @@ bool VirtualDrive::BeginDataWrite(const DataWriteSetup& setup, std::string& erro
     m_data = setup;
     return m_programs.BeginDataWrite(setup, error);
   }
+  StartPace(medium.paced, medium.writeSpeedKBs);
   std::lock_guard<std::mutex> hold(m_lock);
   if (m_stream) std::fclose(m_stream);
   m_stream = nullptr;
@@ -546,7 +555,7 @@ bool VirtualDrive::BeginDataWrite(const DataWriteSetup& setup, std::string& erro
 
 bool VirtualDrive::WriteDataBlock(std::span<const uint8_t> data, std::string& error) {
   if (m_viaPrograms) return m_programs.WriteDataBlock(data, error);
-  std::lock_guard<std::mutex> hold(m_lock);
+  std::unique_lock<std::mutex> hold(m_lock);
   const int64_t failAt = m_failAt;
   const uint64_t first = m_written / kSector, end = (m_written + data.size() + kSector - 1) / kSector;
   if (failAt >= 0 && static_cast<uint64_t>(failAt) >= first && static_cast<uint64_t>(failAt) < end) {
@@ -562,6 +571,8 @@ bool VirtualDrive::WriteDataBlock(std::span<const uint8_t> data, std::string& er
     return false;
   }
   m_written += data.size();
+  hold.unlock();
+  Pace();
   return true;
 }
 
@@ -605,6 +616,33 @@ void VirtualDrive::AbortDataWrite() {
   std::fclose(m_stream);
   m_stream = nullptr;
   std::remove((RecordedPath() + ".part").c_str());
+}
+
+void VirtualDrive::Interrupt() {
+  m_interrupted = true;
+  m_programs.Interrupt();
+}
+
+void VirtualDrive::SetStopCheck(std::function<bool()> stopped) {
+  m_stopped = stopped;
+  m_programs.SetStopCheck(std::move(stopped));
+}
+
+void VirtualDrive::StartPace(bool paced, uint32_t speedKBs) {
+  m_paceKBs = paced ? speedKBs : 0;
+  m_paceStart = std::chrono::steady_clock::now();
+  m_interrupted = false;
+}
+
+void VirtualDrive::Pace() {
+  if (m_paceKBs == 0) return;
+  const auto due =
+      m_paceStart + std::chrono::microseconds(m_written * 1000000 / (uint64_t{m_paceKBs} * 1024));
+  for (auto now = std::chrono::steady_clock::now(); now < due; now = std::chrono::steady_clock::now()) {
+    if (m_interrupted || (m_stopped && m_stopped())) return;
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(due - now, std::chrono::milliseconds(20)));
+  }
 }
 
 void VirtualDrive::MarkWritten(uint32_t sectors) {

@@ -4,8 +4,10 @@
 // PICTAVO_VIRTUAL_RECORDER=<folder>; tests make one directly.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -33,6 +35,9 @@ struct VirtualMedium {
   // Writes go through the recorder programs (xorriso, cdrdao) with the folder as their device, as
   // a kernel drive's do: the disc's questions stay the virtual recorder's.
   bool programs = false;
+  // Writes take the time write_speed gives them, as a real drive's do; otherwise they are as fast
+  // as the file system.
+  bool paced = false;
 };
 
 // Reads "<folder>/medium.txt"; false with a reason for a damaged file (a missing file is an empty
@@ -65,8 +70,8 @@ class VirtualDrive : public Drive {
   void SetLeadoutStart(uint32_t sectors) override;
   bool Finish(std::string& error) override;
   void Abort() override;
-  void Interrupt() override { m_programs.Interrupt(); }
-  void SetStopCheck(std::function<bool()> stopped) override { m_programs.SetStopCheck(std::move(stopped)); }
+  void Interrupt() override;
+  void SetStopCheck(std::function<bool()> stopped) override;
 
   // Drive
   DriveIdentity Identity() const override;
@@ -98,6 +103,10 @@ class VirtualDrive : public Drive {
   bool CheckWritable(std::string& error, bool dao);
   // The medium holds a written stream of `sectors`.
   void MarkWritten(uint32_t sectors);
+  // A write starts: its pace is taken from the medium.
+  void StartPace(bool paced, uint32_t speedKBs);
+  // Waits until the bytes written so far are due at the medium's speed; a stop ends the wait.
+  void Pace();
 
   std::string m_folder;
   mutable std::mutex m_lock;
@@ -115,6 +124,10 @@ class VirtualDrive : public Drive {
   AudioDiscHolder m_audio;
   RecorderPrograms m_programs;
   bool m_viaPrograms = false;  // the write in progress goes through m_programs
+  uint32_t m_paceKBs = 0;      // the write in progress is paced at this speed; 0 not paced
+  std::chrono::steady_clock::time_point m_paceStart;
+  std::function<bool()> m_stopped;  // set and read by the writing thread
+  std::atomic<bool> m_interrupted{false};
 };
 
 }  // namespace pictavo::burn

@@ -56,8 +56,10 @@ std::string ClipProject(const std::string& folder, const std::string& before = "
   return path;
 }
 
-// One kind of disc job, burned on the virtual recorder. Its burn takes a few milliseconds, less
-// than a user takes to answer: the sweep ends where the burn begins.
+// One kind of disc job, burned on the virtual recorder. The recorder writes at 128 kB/s, so the
+// burn of these discs of a few megabytes lasts longer than a user takes to answer, on a busy
+// machine too: a cancel at the last line before the burn is taken while the burn runs, never
+// behind a job that has already ended. The sweep ends where the burn begins.
 struct Job {
   const char* name;
   const char* medium;
@@ -71,7 +73,7 @@ struct Job {
 };
 
 const Job kDvd{"dvd",
-               "version=1\nmedium=DVD+R\nblank=1\n",
+               "version=1\nmedium=DVD+R\nblank=1\npaced=1\nwrite_speed=128\n",
                "1,1,0",
                "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n",
                "Burning Photo Album",
@@ -82,7 +84,7 @@ const Job kDvd{"dvd",
 
 const Job kSvcd{
     "svcd",
-    "version=1\nmedium=CD-R\nblank=1\n",
+    "version=1\nmedium=CD-R\nblank=1\npaced=1\nwrite_speed=128\n",
     "1,1,0",
     "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
     "wait-window \"Burn Page Demo\"\nclick 1243\nkey Down\nkey Enter\n",
@@ -149,6 +151,9 @@ void SweepCancels(const Job& job, const std::string& albums = "", size_t part = 
                                "/demo.log\" \"" + job.end + "\" 900\n" + job.finish;
     ASSERT_TRUE(whole.Run(script, {"--recorder", job.recorder}, ClipProject(whole.Folder(), albums)));
     points = CancelPoints(whole.Folder() + "/demo.log", whole.Folder(), job);
+    std::error_code none;
+    std::cout << "[ figures ] " << job.name << ": "
+              << fs::file_size(whole.RecorderFolder() + "/recorded.bin", none) << " bytes burned\n";
   }
   std::cout << "[ figures ] " << job.name << ": " << points.size() << " cancel points\n";
   for (const std::string& point : points) std::cout << "  " << point << "\n";

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "modules/burn/BurnEngine.h"
 #include "modules/burn/LinuxDrive.h"
@@ -35,6 +36,7 @@ TEST(VirtualMediumFile, RoundTripsAndRefusesDamage) {
   m.eraseMilliseconds = 1500;
   m.failAtSector = 77;
   m.trayOpen = true;
+  m.paced = true;
   ASSERT_TRUE(WriteVirtualMedium(dir.Path(), m));
   VirtualMedium back;
   std::string error;
@@ -47,6 +49,7 @@ TEST(VirtualMediumFile, RoundTripsAndRefusesDamage) {
   EXPECT_EQ(back.eraseMilliseconds, 1500);
   EXPECT_EQ(back.failAtSector, 77);
   EXPECT_TRUE(back.trayOpen);
+  EXPECT_TRUE(back.paced);
 
   for (const char* damaged : {"medium=BD-R\n", "blank\n", "capacity=-4\n", "version=2\n", "colour=red\n"}) {
     std::ofstream(dir / "medium.txt") << damaged;
@@ -179,6 +182,30 @@ TEST(VirtualDrive, NextMediumLoadsOnEject) {
   std::ofstream(dir / "medium.txt") << "version=1\nmedium=DVD+R\nnext_medium=../x.txt\n";
   std::string error;
   EXPECT_FALSE(ReadVirtualMedium(dir.Path(), now, error));
+}
+
+// A paced write of a megabyte at 1 kB/s would take seventeen minutes: a stop, asked for by the
+// engine's check or by an interrupt, ends the wait at once and the data is kept whole.
+TEST(VirtualDrive, PacedWriteEndsItsWaitAtAStop) {
+  ScratchDir dir;
+  VirtualMedium slow = Medium(MediumKind::DvdPlusR);
+  slow.paced = true;
+  slow.writeSpeedKBs = 1;
+  const std::vector<uint8_t> block(1 << 20, 0x5A);
+  const uint32_t sectors = static_cast<uint32_t>(block.size() / 2048);
+  for (const bool byInterrupt : {false, true}) {
+    SCOPED_TRACE(byInterrupt ? "interrupt" : "stop check");
+    VirtualDrive drive(dir.Path(), slow);
+    int asked = 0;
+    if (!byInterrupt) drive.SetStopCheck([&asked] { return ++asked > 1; });
+    std::string error;
+    ASSERT_TRUE(drive.BeginDataWrite({sectors, false, 0, false}, error)) << error;
+    if (byInterrupt) drive.Interrupt();
+    ASSERT_TRUE(drive.WriteDataBlock(block, error)) << error;
+    ASSERT_TRUE(drive.FinishDataWrite(error)) << error;
+    EXPECT_EQ(std::filesystem::file_size(drive.RecordedPath()), block.size());
+    if (!byInterrupt) EXPECT_EQ(asked, 2);
+  }
 }
 
 TEST(BurnEngineBlank, OutcomesByMedium) {
