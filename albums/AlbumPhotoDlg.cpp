@@ -451,6 +451,10 @@ BOOL AlbumPhotoDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
       SortByColumn(reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem);
       *pResult = 0;
       return TRUE;
+    case LVN_DELETEALLITEMS:
+      // The rows own nothing: clearing a hundred thousand needs no word about each.
+      *pResult = TRUE;
+      return TRUE;
     default:
       return CPropertyPage::OnNotify(wParam, lParam, pResult);
   }
