@@ -18,6 +18,7 @@
 // picture; the memory held with the project open is printed per size, with what the thumbnail
 // cache holds. 100,000 slides run once whatever `runs` says. Everything is written into a temporary folder,
 // the program's settings too.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,12 +65,33 @@ double ResidentMb() {
 // messages in. The longest stretch between two of them (or from the open's start to the first, or
 // from the last to its end) is the longest the window takes no input.
 struct ReportGaps {
-  std::chrono::steady_clock::time_point last;
+  std::chrono::steady_clock::time_point start, last;
+  double lastCpuMs = 0;
   double longestMs = 0;
+  double longestCpuMs = 0;  // the thread's CPU time within the longest stretch
+  double longestAtMs = 0;   // where it began, from the start
+  static double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+  }
+  static ReportGaps Start() {
+    ReportGaps gaps;
+    gaps.start = gaps.last = std::chrono::steady_clock::now();
+    gaps.lastCpuMs = ThreadCpuMs();
+    return gaps;
+  }
   void Note() {
     const auto now = std::chrono::steady_clock::now();
-    longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+    const double cpu = ThreadCpuMs();
+    const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+    if (ms > longestMs) {
+      longestMs = ms;
+      longestCpuMs = cpu - lastCpuMs;
+      longestAtMs = std::chrono::duration<double, std::milli>(last - start).count();
+    }
     last = now;
+    lastCpuMs = cpu;
   }
 };
 ReportGaps g_gaps;
@@ -88,7 +110,7 @@ class DeafStretches {
   DeafStretches()
       : m_hook(SetWindowsHookEx(WH_GETMESSAGE, NoteTakenMessage, nullptr, GetCurrentThreadId())),
         m_tick(SetTimer(nullptr, 0, USER_TIMER_MINIMUM, IgnoreTick)) {
-    g_gaps = ReportGaps{std::chrono::steady_clock::now(), 0};
+    g_gaps = ReportGaps::Start();
   }
   ~DeafStretches() {
     KillTimer(nullptr, m_tick);
@@ -96,8 +118,10 @@ class DeafStretches {
   }
   DeafStretches(const DeafStretches&) = delete;
   DeafStretches& operator=(const DeafStretches&) = delete;
-  double End() {
+  double End(const char* what) {
     g_gaps.Note();
+    std::printf("  %s: longest stretch without a message %.1f ms (%.1f ms of the thread's CPU), from %.1f ms\n",
+                what, g_gaps.longestMs, g_gaps.longestCpuMs, g_gaps.longestAtMs);
     return g_gaps.longestMs;
   }
 
@@ -132,7 +156,7 @@ std::vector<double> MeasureLargeSteps(AlbumEditorDlg& editor, const std::string&
   std::optional<DeafStretches> stretches(std::in_place);
   CStringArray missing;
   const BOOL opened = editor.OpenProject(path.c_str(), missing);
-  ms.push_back(stretches->End());
+  ms.push_back(stretches->End("open"));
   stretches.reset();
   CDVDProject::g_m_readwrite_callback = nullptr;
   if (!opened) return {};
@@ -144,7 +168,7 @@ std::vector<double> MeasureLargeSteps(AlbumEditorDlg& editor, const std::string&
   auto fillStart = std::chrono::steady_clock::now();
   photos.FillPhotoList(photos.GetAlbum(), TRUE);
   const double fill = MsSince(fillStart);
-  const double fillDeaf = stretches->End();
+  const double fillDeaf = stretches->End("fill");
   stretches.reset();
   projectscale::Settle(editor);
 
