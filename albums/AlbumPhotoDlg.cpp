@@ -1,12 +1,15 @@
 #include "albums/AlbumPhotoDlg.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_set>
 
 #include "albums/AlbumEditorDlg.h"
 #include "albums/AlbumOptionsOneDlg.h"
 #include "albums/PhotoListRows.h"
+#include "controls/AddFilesRun.h"
 #include "controls/DragDropHelper.h"
+#include "controls/WaitingPump.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
@@ -30,6 +33,8 @@ constexpr UINT_PTR kAutoScrollTimer = 7203;
 constexpr int kTileWidth = 112, kTileHeight = 86, kCaptionBottom = 102;
 constexpr int kSpacingX = 116, kSpacingY = 106;
 constexpr COLORREF kItemDragMask = RGB(10, 2, 12);
+// A fill looks at the clock once per this many rows.
+constexpr int kRowsBetweenClockReads = 64;
 
 _tagLayoutRow g_photoLayout[5];
 const LayoutRowInit kPhotoLayout[5] = {
@@ -221,28 +226,75 @@ void AlbumPhotoDlg::SetRowTexts(CListCtrl& list, int row, CDVDImage& slide) {
 void AlbumPhotoDlg::FillPhotoList(CDVDAlbumBase* pAlbum, BOOL bWait) {
   if (pAlbum == nullptr || !pAlbum->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) return;
   auto* album = static_cast<CDVDAlbumImage*>(pAlbum);
+  const unsigned fill = ++m_nFill;
   m_pAlbum = album;
+  const bool inProject = GetProject()->IndexOfAlbum(album) >= 0;
   StopThumbnailLoader(bWait);
   m_list.SetRedraw(FALSE);
   m_list.DeleteAllItems();
+  // A row costs a few microseconds: a hundred thousand would keep the window from painting for
+  // a second or more, so the rows go in a slice of time at a time (as an add's files do) and the
+  // windows paint and take their posted messages between slices. The user's input waits for the
+  // whole list: no command ever sees half of it.
   int current = -1;
-  const int count = static_cast<int>(album->m_arrImages.GetSize());
-  for (int i = 0; i < count; ++i) {
-    CDVDImage* slide = album->m_arrImages[i];
-    const int row = m_list.InsertItem(i, PhotoRowNumberText(i));
-    m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(slide));
-    if (slide == nullptr) continue;
-    SetRowTexts(m_list, row, *slide);
-    if (slide == album->m_pCurImage) {
-      album->Set_bFirstTransActive(0);
-      m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-      current = row;
+  int row = 0;
+  for (;;) {
+    const int count = static_cast<int>(album->m_arrImages.GetSize());
+    const auto sliceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(s_fillSliceMs);
+    const int sliceFirst = row;
+    for (; row < count; ++row) {
+      if (row > sliceFirst && (row - sliceFirst) % kRowsBetweenClockReads == 0 &&
+          std::chrono::steady_clock::now() >= sliceEnd)
+        break;
+      CDVDImage* slide = album->m_arrImages[row];
+      const int at = m_list.InsertItem(row, PhotoRowNumberText(row));
+      m_list.SetItemData(at, reinterpret_cast<DWORD_PTR>(slide));
+      if (slide == nullptr) continue;
+      SetRowTexts(m_list, at, *slide);
+      if (slide == album->m_pCurImage) {
+        album->Set_bFirstTransActive(0);
+        m_list.SetItemState(at, LVIS_SELECTED, LVIS_SELECTED);
+        current = at;
+      }
+    }
+    if (row >= count) break;
+    // The rows so far are shown while the rest waits.
+    m_list.SetRedraw(TRUE);
+    m_list.Invalidate();
+    m_bFilling = true;
+    const bool quitting = PumpWaitingNonInput(kAddFilesSliceMs);
+    m_bFilling = false;
+    // A later fill, or a clear of the list (another album, another project, the page closing),
+    // took the rows over: they are its own now, whole.
+    if (fill != m_nFill || m_list.GetSafeHwnd() == nullptr) return;
+    if (inProject && GetProject()->IndexOfAlbum(album) < 0) {
+      // The album went away without the page being told: nothing may name its slides.
+      m_list.DeleteAllItems();
+      m_pAlbum = nullptr;
+      return;
+    }
+    m_list.SetRedraw(FALSE);
+    if (quitting) {
+      // The rows named so far stay valid; the rest of the album is not listed.
+      m_pAlbum = nullptr;
+      break;
+    }
+    // The album changed under the rows without a fill (slides added or taken out by what a
+    // message did): the rows start over from what it holds now.
+    if (m_list.GetItemCount() != row || album->m_arrImages.GetSize() != count) {
+      m_list.DeleteAllItems();
+      row = 0;
+      current = -1;
     }
   }
   m_list.SetRedraw(TRUE);
   m_list.Invalidate();
   if (current != -1) m_list.EnsureVisible(current, FALSE);
-  if (count > 0) m_loader.StartLoadImageThread(&m_list);
+  if (m_list.GetItemCount() > 0) m_loader.StartLoadImageThread(&m_list);
+}
+
+void AlbumPhotoDlg::SetFillSlice(DWORD milliseconds) {
+  s_fillSliceMs = milliseconds;
 }
 
 void AlbumPhotoDlg::FillPhotoListByIndex(int nIndex, BOOL bWait) {
@@ -255,6 +307,7 @@ void AlbumPhotoDlg::FillPhotoListByIndex(int nIndex, BOOL bWait) {
 
 void AlbumPhotoDlg::SetAlbum(CDVDAlbumBase* pAlbum) {
   if (static_cast<CDVDAlbumBase*>(m_pAlbum) == pAlbum) return;
+  ++m_nFill;  // a fill under way stops: its album is no longer the one shown
   m_pAlbum = pAlbum != nullptr && pAlbum->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))
                  ? static_cast<CDVDAlbumImage*>(pAlbum)
                  : nullptr;
@@ -397,6 +450,10 @@ BOOL AlbumPhotoDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     case LVN_COLUMNCLICK:
       SortByColumn(reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem);
       *pResult = 0;
+      return TRUE;
+    case LVN_DELETEALLITEMS:
+      // The rows own nothing: clearing a hundred thousand needs no word about each.
+      *pResult = TRUE;
       return TRUE;
     default:
       return CPropertyPage::OnNotify(wParam, lParam, pResult);
@@ -658,6 +715,7 @@ void AlbumPhotoDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 void AlbumPhotoDlg::OnDestroy() {
+  ++m_nFill;
   StopThumbnailLoader(1);
   StopAutoScroll();
   if (m_hAccel != nullptr) ::DestroyAcceleratorTable(m_hAccel);
@@ -679,8 +737,9 @@ LRESULT AlbumPhotoDlg::OnListKeyDown(WPARAM wParam, LPARAM) {
 LRESULT AlbumPhotoDlg::OnProjectReloaded(WPARAM, LPARAM) {
   // The rows stay when they already show an album of the project now open, slide for slide (the
   // open filled them): filling a hundred thousand rows again at the next tab click is not free.
-  // Anything else may name freed slides and is filled again when next shown.
-  if (!ListShowsProjectAlbum()) m_pAlbum = nullptr;
+  // Anything else may name freed slides and is filled again when next shown. A fill under way
+  // looks after its rows itself.
+  if (!m_bFilling && !ListShowsProjectAlbum()) m_pAlbum = nullptr;
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "controls/AddFilesRun.h"
 #include "controls/LayoutMgr.h"
 #include "controls/ListCtrls.h"
 #include "modules/data/DVDImage.h"
@@ -66,7 +67,12 @@ class AlbumPhotoDlg : public CPropertyPage {
   ~AlbumPhotoDlg() override;
 
   // Refills the rows from an album (a photo album; anything else leaves the rows as they are).
+  // A long list goes in slices: between them the windows paint and posted messages are
+  // handled, the user's input waits until every row is in. A fill or SetAlbum meanwhile (a
+  // posted message's work) takes over from it.
   void FillPhotoList(CDVDAlbumBase* pAlbum, BOOL bWait);
+  // How long a fill adds rows before it lets the waiting messages in (the add's slice).
+  static void SetFillSlice(DWORD milliseconds);
   // The name, size, folder and (when known) date and dimensions columns of a slide's row.
   static void SetRowTexts(CListCtrl& list, int row, CDVDImage& slide);
   void FillPhotoListByIndex(int nIndex, BOOL bWait);
@@ -173,4 +179,7 @@ class AlbumPhotoDlg : public CPropertyPage {
   BOOL m_bSortAscending = FALSE;
   int m_nLastClickedColumn = 0;
   HACCEL m_hAccel = nullptr;
+  bool m_bFilling = false;  // a fill waits between slices
+  unsigned m_nFill = 0;     // counts the fills and album changes: a fill under way sees it move
+  static inline DWORD s_fillSliceMs = kAddFilesSliceMs;
 };

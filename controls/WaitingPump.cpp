@@ -1,5 +1,7 @@
 #include "controls/WaitingPump.h"
 
+#include <chrono>
+
 #include "platform/base/VirtualKeys.h"
 #include "platform/user/Message.h"
 
@@ -28,4 +30,20 @@ bool PumpWaitingMessages(bool input, bool catchEscape) {
     ::DispatchMessage(&msg);
   }
   return escape;
+}
+
+bool PumpWaitingNonInput(DWORD budgetMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
+  MSG msg;
+  while (
+      ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return true;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+    if (std::chrono::steady_clock::now() >= end) break;
+  }
+  return false;
 }

@@ -2,9 +2,18 @@
 // windows: a walk, a check of the project's files, a tree collecting its folders.
 #pragma once
 
+#include "platform/base/WinTypes.h"
+
 // Dispatches every waiting message and returns. Without `input`, keys and mouse messages are
 // dropped (a click must not start another command under the wait); with `catchEscape`, Escape is
 // taken as the wait's own cancel instead of going to a window. True when the wait should end:
 // Escape was caught, or the program is quitting (its WM_QUIT is posted again for the loop that
 // owns it, so it is never lost).
 bool PumpWaitingMessages(bool input, bool catchEscape = true);
+
+// Dispatches the waiting paint, timer, posted and sent messages, leaving the user's input queued
+// for the loop that owns the thread: work that must not be re-entered from the user's commands
+// still lets the windows paint and answer. Stops early once `budgetMs` have gone by (a message
+// that posts itself again must not keep it here). True when the program is quitting (its
+// WM_QUIT is posted again, as above).
+bool PumpWaitingNonInput(DWORD budgetMs);

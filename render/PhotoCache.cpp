@@ -151,8 +151,7 @@ BOOL CacheOneOn(PhotoCacheState& state, LPCTSTR lpszPath) {
   std::optional<PhotoCacheIndex::Match> match;
   {
     std::lock_guard guard(IndexLock());
-    const PhotoCacheIndex index = PhotoCacheIndex::Read(indexPath);
-    match = index.Find(source);
+    match = PhotoCacheIndex::FindInFile(indexPath, source);
     if (match && pictavo::render::IsCurrent(match->record, *facts)) {
       const auto cached = FieldText(match->record.szCachedPath);
       if (cached && !cached->empty() && FileExists(*cached)) return TRUE;
@@ -345,8 +344,7 @@ CString CPhotoCache::GetCachedPath(LPCTSTR lpszPath, int* pOutdated) {
       IndexPath(std::string(static_cast<LPCTSTR>(GetCacheFolder())), GetBucket(lpszPath));
 
   std::lock_guard guard(IndexLock());
-  const PhotoCacheIndex index = PhotoCacheIndex::Read(indexPath);
-  const auto match = index.Find(source);
+  const auto match = PhotoCacheIndex::FindInFile(indexPath, source);
   if (!match) return CString();
   if (!pictavo::render::IsCurrent(match->record, facts)) {
     if (pOutdated != nullptr) *pOutdated = 1;

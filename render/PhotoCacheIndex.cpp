@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "modules/data/DVDProject.h"
 #include "platform/base/ErrorCodes.h"
@@ -62,6 +66,59 @@ bool IsAllZero(const PhotoCacheRecord& record) {
   for (size_t i = 0; i < sizeof(record); ++i)
     if (bytes[i] != 0) return false;
   return true;
+}
+
+// What tells one version of an index file from another.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  bool operator==(const FileStamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+// A file's modification time moves in coarse steps: a write in the same step as a read leaves
+// it as it was. An index written this recently is read whole again rather than trusted.
+constexpr long long kSettledNs = 200'000'000;
+
+long long Nanoseconds(const timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
+
+// Where the records of one index file lie: the hash of a source path to its slots.
+struct SlotMap {
+  FileStamp stamp;
+  std::unordered_multimap<size_t, size_t> slots;
+};
+
+// The slot maps of the index files looked up, guarded by IndexLock. A hash and a slot a record
+// (about 40 bytes in the map against the record's 532), so even 100,000 photos keep little.
+std::unordered_map<std::string, SlotMap>& SlotMaps() {
+  static std::unordered_map<std::string, SlotMap> maps;
+  return maps;
+}
+
+size_t SourceHash(std::string_view source) {
+  return std::hash<std::string_view>{}(source);
+}
+
+// Record `slot` of the file; false when it cannot be read whole.
+bool ReadRecordAt(const std::string& path, size_t slot, PhotoCacheRecord& record) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const off_t offset = static_cast<off_t>(kIndexHeaderSize + slot * sizeof(PhotoCacheRecord));
+  const ssize_t read = ::pread(fd, &record, sizeof(record), offset);
+  ::close(fd);
+  return read == static_cast<ssize_t>(sizeof(record));
 }
 
 }  // namespace
@@ -126,16 +183,62 @@ PhotoCacheIndex PhotoCacheIndex::Read(const std::string& path) {
     index.m_records.clear();
     index.m_damaged = true;
   }
+  index.m_firstSlot.reserve(index.m_records.size());
+  for (size_t i = 0; i < index.m_records.size(); ++i) {
+    const auto text = FieldText(index.m_records[i].szSourcePath);
+    if (text && !text->empty()) index.m_firstSlot.emplace(*text, i);  // an earlier record stays
+  }
   return index;
 }
 
 std::optional<PhotoCacheIndex::Match> PhotoCacheIndex::Find(std::string_view source) const {
   if (source.empty()) return std::nullopt;
-  for (size_t i = 0; i < m_records.size(); ++i) {
-    const auto text = FieldText(m_records[i].szSourcePath);
-    if (text && *text == source) return Match{i, m_records[i]};
+  const auto found = m_firstSlot.find(source);
+  if (found == m_firstSlot.end()) return std::nullopt;
+  return Match{found->second, m_records[found->second]};
+}
+
+std::optional<PhotoCacheIndex::Match> PhotoCacheIndex::FindInFile(const std::string& path,
+                                                                  std::string_view source) {
+  if (source.empty()) return std::nullopt;
+  auto& maps = SlotMaps();
+  const std::optional<FileStamp> stamp = StampOf(path);
+  if (!stamp) {
+    maps.erase(path);
+    return std::nullopt;
   }
-  return std::nullopt;
+  auto known = maps.find(path);
+  if (known != maps.end() && known->second.stamp == *stamp) {
+    // The first of the slots whose record really holds the path; the map only narrows the search.
+    std::optional<Match> first;
+    bool stale = false;
+    const auto [from, to] = known->second.slots.equal_range(SourceHash(source));
+    for (auto it = from; it != to; ++it) {
+      if (first && first->slot < it->second) continue;
+      PhotoCacheRecord record;
+      const auto text =
+          ReadRecordAt(path, it->second, record) ? FieldText(record.szSourcePath) : std::nullopt;
+      if (text && *text == source)
+        first = Match{it->second, record};
+      else
+        stale = true;
+    }
+    if (!stale) return first;
+  }
+  // Read whole: the map is made again from it, and kept once the file has settled.
+  const PhotoCacheIndex index = Read(path);
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (!index.Damaged() && Nanoseconds(now) - Nanoseconds(stamp->modified) >= kSettledNs) {
+    SlotMap& map = maps[path];
+    map.stamp = *stamp;
+    map.slots.clear();
+    map.slots.reserve(index.m_firstSlot.size());
+    for (const auto& [text, slot] : index.m_firstSlot) map.slots.emplace(SourceHash(text), slot);
+  } else {
+    maps.erase(path);
+  }
+  return index.Find(source);
 }
 
 size_t PhotoCacheIndex::FreeSlot() const {
@@ -146,6 +249,8 @@ size_t PhotoCacheIndex::FreeSlot() const {
 
 BOOL PhotoCacheIndex::WriteRecord(const std::string& path, size_t slot, const PhotoCacheRecord& record,
                                   bool startAfresh) {
+  // Whatever the write changes, the next lookup reads the file afresh.
+  SlotMaps().erase(path);
   FileCloser file(CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, startAfresh ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                              nullptr));

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
@@ -89,6 +90,17 @@ class PhotoCacheIndex {
   // Reads the file without creating it. A missing file reads as empty; `Damaged` tells whether
   // the file could not be used as it is (too short for its header, unreadable, absurdly large).
   static PhotoCacheIndex Read(const std::string& path);
+  // Find in the file at `path` without reading it whole each time: where each source path's
+  // record lies is kept between calls while the file stays as it was, and the record found is
+  // read again and compared. The caller holds IndexLock.
+  static std::optional<Match> FindInFile(const std::string& path, std::string_view source);
+
+  PhotoCacheIndex() = default;
+  PhotoCacheIndex(PhotoCacheIndex&&) = default;
+  PhotoCacheIndex& operator=(PhotoCacheIndex&&) = default;
+  // The map's keys look into the records: a copy would look into the original's.
+  PhotoCacheIndex(const PhotoCacheIndex&) = delete;
+  PhotoCacheIndex& operator=(const PhotoCacheIndex&) = delete;
 
   bool Exists() const { return m_exists; }
   bool Damaged() const { return m_damaged; }
@@ -100,7 +112,8 @@ class PhotoCacheIndex {
 
   // Writes `record` into `slot` of the file (creating the file and its header when needed, and
   // starting a damaged file afresh). Writing past the last record appends; a trailing partial
-  // record is cut off. FALSE with the last error when the file cannot be written.
+  // record is cut off. FALSE with the last error when the file cannot be written. The caller
+  // holds IndexLock.
   static BOOL WriteRecord(const std::string& path, size_t slot, const PhotoCacheRecord& record,
                           bool startAfresh);
 
@@ -108,6 +121,7 @@ class PhotoCacheIndex {
   bool m_exists = false;
   bool m_damaged = false;
   std::vector<PhotoCacheRecord> m_records;
+  std::unordered_map<std::string_view, size_t> m_firstSlot;  // source path -> its first record
 };
 
 // Fills a zeroed record; FALSE when one of the paths does not fit its field whole.

@@ -7,16 +7,18 @@
 //   build/bench/bench_project_scale [runs] [slides...]     (default: 3 runs; 1000 10000 100000)
 //
 // Then, per size, the steps that once froze the window at 100,000 slides, timed once each: the
-// read's longest stretch without input (between the read's progress reports, which pump as the
-// main window's popup does), the first tab click after an open (the main
-// window's "project reloaded" told first), Select All + Delete, and a drag of every second slide to the end
-// (the drag picture of the visible selected rows, one step of it following the pointer, the
-// drop's move and the refill).
+// open's longest stretch without input (between the read's progress reports, which pump as the
+// main window's popup does, and the messages the thread takes, a 10 ms timer ticking), the first tab click
+// after an open (the main window's "project reloaded" told first), Select All + Delete, and a drag of every
+// second slide to the end (the drag picture of the visible selected rows, one step of it following the
+// pointer, the drop's move and the refill), and the photo list filled again (whole, and its longest stretch
+// without a message taken).
 //
 // The photos are camera-like (gradients with grain), so each thumbnail is a busy 160 x 120
 // picture; the memory held with the project open is printed per size, with what the thumbnail
 // cache holds. 100,000 slides run once whatever `runs` says. Everything is written into a temporary folder,
 // the program's settings too.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,7 @@
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/user/Hooks.h"
 #include "services/LanguageFile.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
@@ -61,20 +65,80 @@ double ResidentMb() {
 // messages in. The longest stretch between two of them (or from the open's start to the first, or
 // from the last to its end) is the longest the window takes no input.
 struct ReportGaps {
-  std::chrono::steady_clock::time_point last;
+  std::chrono::steady_clock::time_point start, last;
+  double lastCpuMs = 0;
   double longestMs = 0;
+  double longestCpuMs = 0;  // the thread's CPU time within the longest stretch
+  double longestAtMs = 0;   // where it began, from the start
+  static double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+  }
+  static ReportGaps Start() {
+    ReportGaps gaps;
+    gaps.start = gaps.last = std::chrono::steady_clock::now();
+    gaps.lastCpuMs = ThreadCpuMs();
+    return gaps;
+  }
   void Note() {
     const auto now = std::chrono::steady_clock::now();
-    longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+    const double cpu = ThreadCpuMs();
+    const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+    if (ms > longestMs) {
+      longestMs = ms;
+      longestCpuMs = cpu - lastCpuMs;
+      longestAtMs = std::chrono::duration<double, std::milli>(last - start).count();
+    }
     last = now;
+    lastCpuMs = cpu;
   }
 };
 ReportGaps g_gaps;
 
+// Every message the thread takes out of its queue is noted as a report is: with a timer ticking
+// every 10 ms there is always one to take once the thread looks.
+LRESULT CALLBACK NoteTakenMessage(int code, WPARAM remove, LPARAM msg) {
+  if (code == HC_ACTION && remove == PM_REMOVE) g_gaps.Note();
+  return CallNextHookEx(nullptr, code, remove, msg);
+}
+void CALLBACK IgnoreTick(HWND, UINT, UINT_PTR, DWORD) {}
+
+// Notes the stretches without a message taken while it lives.
+class DeafStretches {
+ public:
+  DeafStretches()
+      : m_hook(SetWindowsHookEx(WH_GETMESSAGE, NoteTakenMessage, nullptr, GetCurrentThreadId())),
+        m_tick(SetTimer(nullptr, 0, USER_TIMER_MINIMUM, IgnoreTick)) {
+    g_gaps = ReportGaps::Start();
+  }
+  ~DeafStretches() {
+    KillTimer(nullptr, m_tick);
+    UnhookWindowsHookEx(m_hook);
+  }
+  DeafStretches(const DeafStretches&) = delete;
+  DeafStretches& operator=(const DeafStretches&) = delete;
+  double End(const char* what) {
+    g_gaps.Note();
+    std::printf("  %s: longest stretch without a message %.1f ms (%.1f ms of the thread's CPU), from %.1f ms\n",
+                what, g_gaps.longestMs, g_gaps.longestCpuMs, g_gaps.longestAtMs);
+    return g_gaps.longestMs;
+  }
+
+ private:
+  HHOOK m_hook;
+  UINT_PTR m_tick;
+};
+
 const std::vector<std::string>& LargeStepNames() {
-  static const std::vector<std::string> names = {
-      "read's longest deaf stretch", "first tab click after open", "select all + delete",
-      "drag picture of the rows",    "drag step (each)",           "drop of half the slides"};
+  static const std::vector<std::string> names = {"open's longest deaf stretch",
+                                                 "first tab click after open",
+                                                 "select all + delete",
+                                                 "drag picture of the rows",
+                                                 "drag step (each)",
+                                                 "drop of half the slides",
+                                                 "photo list fill",
+                                                 "fill's longest deaf stretch"};
   return names;
 }
 
@@ -89,13 +153,23 @@ std::vector<double> MeasureLargeSteps(AlbumEditorDlg& editor, const std::string&
     pictavo::test::PumpPending();
     return 0;
   };
-  g_gaps = ReportGaps{std::chrono::steady_clock::now(), 0};
+  std::optional<DeafStretches> stretches(std::in_place);
   CStringArray missing;
   const BOOL opened = editor.OpenProject(path.c_str(), missing);
-  g_gaps.Note();
+  ms.push_back(stretches->End("open"));
+  stretches.reset();
   CDVDProject::g_m_readwrite_callback = nullptr;
   if (!opened) return {};
-  ms.push_back(g_gaps.longestMs);
+  projectscale::Settle(editor);
+
+  // The photo list filled again, as a drop or an add refills it.
+  AlbumPhotoDlg& photos = editor.GetAlbumSheet().GetPhotoPage();
+  stretches.emplace();
+  auto fillStart = std::chrono::steady_clock::now();
+  photos.FillPhotoList(photos.GetAlbum(), TRUE);
+  const double fill = MsSince(fillStart);
+  const double fillDeaf = stretches->End("fill");
+  stretches.reset();
   projectscale::Settle(editor);
 
   editor.SendMessage(WM_PROJECT_RELOADED, 1, 0);
@@ -137,6 +211,8 @@ std::vector<double> MeasureLargeSteps(AlbumEditorDlg& editor, const std::string&
   ms.push_back(picture);
   ms.push_back(move);
   ms.push_back(drop);
+  ms.push_back(fill);
+  ms.push_back(fillDeaf);
   editor.NewProject();
   pictavo::test::PumpPending();
   return ms;

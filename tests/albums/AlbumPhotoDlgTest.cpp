@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "albums/AlbumPhotoDlg.h"
 #include "albums/PhotoListRows.h"
+#include "controls/AddFilesRun.h"
 #include "modules/buttonbar/CoolButtonBar.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
@@ -255,6 +257,153 @@ TEST_F(AlbumPhotoDlgTest, ThePageOnlyBorrowsTheSkinsThumbnailFrames) {
   // A later photo page (another project, another window) draws with the same pictures.
   EXPECT_TRUE(ImageList_GetIconSize(frames, &cx, &cy));
   EXPECT_EQ(CSize(cx, cy), size);
+}
+
+}  // namespace
+
+namespace {
+
+// A window that runs a step of the test when a message posted to it is handled.
+class PostedStep {
+ public:
+  explicit PostedStep(std::function<void()> step) {
+    s_step = std::move(step);
+    WNDCLASS wc{};
+    if (!GetClassInfo(nullptr, kClass, &wc)) {
+      wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_APP) return DefWindowProc(hwnd, message, wParam, lParam);
+        if (s_step) s_step();
+        return 0;
+      };
+      wc.lpszClassName = kClass;
+      RegisterClass(&wc);
+    }
+    m_hwnd = CreateWindowEx(0, kClass, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  }
+  ~PostedStep() {
+    DestroyWindow(m_hwnd);
+    s_step = nullptr;
+  }
+  PostedStep(const PostedStep&) = delete;
+  PostedStep& operator=(const PostedStep&) = delete;
+  void Post() const { PostMessage(m_hwnd, WM_APP, 0, 0); }
+
+ private:
+  static constexpr const char* kClass = "PictavoTestPostedStep";
+  static inline std::function<void()> s_step;
+  HWND m_hwnd = nullptr;
+};
+
+// A long list goes in slices; here one slice is a clock reading's worth of rows.
+class PhotoListFillTest : public AlbumPhotoDlgTest {
+ protected:
+  static constexpr int kSlides = 2000;
+
+  void SetUp() override {
+    AlbumPhotoDlgTest::SetUp();
+    AlbumPhotoDlg::SetFillSlice(0);
+    m_big = new CDVDAlbumImage(GetProject());
+    m_big->Set_strAlbumName("Many");
+    AddSlides(m_big, kSlides);
+    GetProject()->AddAlbum(m_big);
+  }
+  void TearDown() override {
+    AlbumPhotoDlg::SetFillSlice(kAddFilesSliceMs);
+    m_page.StopThumbnailLoader(TRUE);
+    m_page.SetAlbum(nullptr);
+    List().DeleteAllItems();
+    if (m_big != nullptr) GetProject()->DeleteAlbum(m_big);
+    AlbumPhotoDlgTest::TearDown();
+  }
+  static void AddSlides(CDVDAlbumImage* album, int count) {
+    CDVDImageArray slides;
+    for (int i = 0; i < count; ++i) {
+      auto* slide = new CDVDImage(album);
+      slide->Put_strPathName(Source("samples/media/bars_small.jpg").c_str());
+      slides.Add(slide);
+    }
+    album->AddDVDImage(slides);
+  }
+  // Whether the rows are `album`'s slides, in order, numbered from 0001.
+  ::testing::AssertionResult RowsShow(CDVDAlbumImage* album) {
+    if (List().GetItemCount() != album->GetImageCount())
+      return ::testing::AssertionFailure() << List().GetItemCount() << " rows for " << album->GetImageCount();
+    for (int i = 0; i < album->GetImageCount(); ++i) {
+      if (reinterpret_cast<CDVDImage*>(List().GetItemData(i)) != album->GetImage(i))
+        return ::testing::AssertionFailure() << "row " << i << " names another slide";
+      if (List().GetItemText(i, kPhotoColumnNumber).Str() != PhotoRowNumberText(i).Str())
+        return ::testing::AssertionFailure()
+               << "row " << i << " is numbered " << List().GetItemText(i, 0).Str();
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  CDVDAlbumImage* m_big = nullptr;
+};
+
+TEST_F(PhotoListFillTest, PostedMessagesAreHandledMidFillAndInputWaitsForTheWholeList) {
+  FillAndWait();
+  List().SetFocus();
+  ASSERT_EQ(GetFocus(), List().GetSafeHwnd());
+  // End pressed before the fill: it must reach the whole list, not the rows in so far.
+  pictavo::user::InjectKey({VK_END, true});
+  pictavo::user::InjectKey({VK_END, false});
+  int rowsMidFill = -1;
+  bool inputWaited = false;
+  const PostedStep step([&] {
+    rowsMidFill = List().GetItemCount();
+    inputWaited = GetInputState() != FALSE;
+  });
+  step.Post();
+  m_page.FillPhotoList(m_big, TRUE);
+  EXPECT_GT(rowsMidFill, 0);
+  EXPECT_LT(rowsMidFill, kSlides);
+  EXPECT_TRUE(inputWaited);
+  EXPECT_TRUE(RowsShow(m_big));
+  EXPECT_EQ(m_page.GetAlbum(), m_big);
+  PumpPending();
+  EXPECT_EQ(SelectedRows(), std::vector<int>{kSlides - 1});
+}
+
+TEST_F(PhotoListFillTest, WhatAMessageDoesMidFillLeavesWholeRows) {
+  struct Case {
+    const char* what;
+    std::function<void()> step;
+    // The album the rows show at the end; null: none.
+    std::function<CDVDAlbumImage*()> shown;
+  };
+  const Case cases[] = {
+      {"another album shown", [this] { m_page.FillPhotoList(m_album, TRUE); }, [this] { return m_album; }},
+      {"the list cleared as an open clears it",
+       [this] {
+         m_page.SetAlbum(nullptr);
+         List().DeleteAllItems();
+         GetProject()->DeleteAlbum(m_big);
+         m_big = nullptr;
+       },
+       [] { return static_cast<CDVDAlbumImage*>(nullptr); }},
+      {"slides added to the album without a fill", [this] { AddSlides(m_big, 7); }, [this] { return m_big; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (m_big == nullptr) {
+      m_big = new CDVDAlbumImage(GetProject());
+      AddSlides(m_big, kSlides);
+      GetProject()->AddAlbum(m_big);
+    }
+    const PostedStep step(c.step);
+    step.Post();
+    m_page.FillPhotoList(m_big, TRUE);
+    PumpPending();
+    CDVDAlbumImage* shown = c.shown();
+    EXPECT_EQ(m_page.GetAlbum(), shown);
+    if (shown != nullptr)
+      EXPECT_TRUE(RowsShow(shown));
+    else
+      EXPECT_EQ(List().GetItemCount(), 0);
+    m_page.StopThumbnailLoader(TRUE);
+    m_page.SetAlbum(nullptr);
+  }
 }
 
 }  // namespace

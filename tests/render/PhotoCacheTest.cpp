@@ -2,9 +2,14 @@
 // photo changed, damaged index files, and the worker queue.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "modules/data/DVDProject.h"
 #include "modules/image/CxImage.h"
@@ -120,11 +125,12 @@ TEST_F(PhotoCacheTest, CopiesOfProfiledPhotosHoldTheirColoursInSrgb) {
     ASSERT_TRUE(m_cache.CacheOne(photo.c_str())) << c.name;
     const std::string copy(m_cache.GetCachedPath(photo.c_str(), nullptr));
     ASSERT_NE(copy, "") << c.name;
-    const std::string centre =
-        pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-i", copy, "-vf",
-                                "format=rgb24,crop=1:1:iw/2:ih/2", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const std::string centre = pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-i", copy, "-vf",
+                                                       "format=rgb24,crop=1:1:iw/2:ih/2", "-f", "rawvideo",
+                                                       "-pix_fmt", "rgb24", "-"});
     ASSERT_EQ(centre.size(), 3u) << c.name;
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<unsigned char>(centre[i]), c.meant[i], 3) << c.name << " " << i;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(static_cast<unsigned char>(centre[i]), c.meant[i], 3) << c.name << " " << i;
   }
 }
 
@@ -369,4 +375,85 @@ TEST_F(PhotoCacheTest, TheCacheFolderIsPrivateInASharedBase) {
   EXPECT_EQ(fs::status(Folder()).permissions() & fs::perms::mask, fs::perms::owner_all);
   EXPECT_EQ(fs::status(base).permissions() & fs::perms::mask,
             fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec);
+}
+
+namespace {
+
+// An index file of records for `sources` (an empty name: a free slot), each naming a copy.
+std::string IndexFileOf(const std::vector<std::string>& sources) {
+  std::string bytes(pictavo::render::kIndexHeaderSize, '\0');
+  for (const std::string& source : sources) {
+    PhotoCacheRecord record{};
+    if (!source.empty()) pictavo::render::MakeRecord(source, {1, 2, 3}, "/copies" + source, record);
+    bytes.append(reinterpret_cast<const char*>(&record), sizeof(record));
+  }
+  return bytes;
+}
+
+// The file's modification time set back, as another writer's save in an earlier second leaves it.
+void SetModifiedSecondsAgo(const std::string& path, int seconds) {
+  const auto when = fs::file_time_type::clock::now() - std::chrono::seconds(seconds);
+  fs::last_write_time(path, when);
+}
+
+}  // namespace
+
+TEST_F(PhotoCacheTest, LookupsInAnIndexFileFollowItsChanges) {
+  using pictavo::render::PhotoCacheIndex;
+  const std::string folder = m_dir / "idx";
+  fs::create_directories(folder);
+  const std::string path = folder + "/007.idx";
+  std::lock_guard guard(pictavo::render::IndexLock());
+  // Each step changes the file (or not), then looks up paths: the slot each is found in, -1 none.
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::pair<std::string, int>> lookups;
+  };
+  const std::vector<Step> steps = {
+      {"a settled file; a path twice over is found at its first record",
+       [&] {
+         WriteWholeFile(path, IndexFileOf({"/p/a.jpg", "", "/p/b.jpg", "/p/a.jpg", "/p/c.jpg"}));
+         SetModifiedSecondsAgo(path, 5);
+       },
+       {{"/p/a.jpg", 0}, {"/p/b.jpg", 2}, {"/p/c.jpg", 4}, {"/p/A.jpg", -1}, {"/p/d.jpg", -1}, {"", -1}}},
+      {"the same lookups once more, from what was kept",
+       [] {},
+       {{"/p/c.jpg", 4}, {"/p/b.jpg", 2}, {"/p/d.jpg", -1}}},
+      {"another writer put a record into the free slot and replaced one",
+       [&] {
+         WriteWholeFile(path, IndexFileOf({"/p/a.jpg", "/p/d.jpg", "/p/e.jpg", "/p/a.jpg", "/p/c.jpg"}));
+         SetModifiedSecondsAgo(path, 3);
+       },
+       {{"/p/d.jpg", 1}, {"/p/e.jpg", 2}, {"/p/b.jpg", -1}, {"/p/a.jpg", 0}}},
+      {"a record replaced within the same time stamp and size: the record read tells",
+       [&] {
+         const auto when = fs::last_write_time(path);
+         WriteWholeFile(path, IndexFileOf({"/p/f.jpg", "/p/d.jpg", "/p/e.jpg", "/p/a.jpg", "/p/c.jpg"}));
+         fs::last_write_time(path, when);
+       },
+       {{"/p/a.jpg", 3}, {"/p/f.jpg", 0}}},
+      {"a record written by this process",
+       [&] {
+         PhotoCacheRecord record{};
+         pictavo::render::MakeRecord("/p/g.jpg", {1, 2, 3}, "/copies/p/g.jpg", record);
+         ASSERT_TRUE(PhotoCacheIndex::WriteRecord(path, 4, record, false));
+       },
+       {{"/p/g.jpg", 4}, {"/p/c.jpg", -1}, {"/p/e.jpg", 2}}},
+      {"a file just written is read whole until it has settled",
+       [&] { WriteWholeFile(path, IndexFileOf({"/p/h.jpg"})); },
+       {{"/p/h.jpg", 0}, {"/p/a.jpg", -1}}},
+      {"the file gone", [&] { fs::remove(path); }, {{"/p/h.jpg", -1}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (const auto& [source, slot] : step.lookups) {
+      const auto found = PhotoCacheIndex::FindInFile(path, source);
+      const auto whole = PhotoCacheIndex::Read(path).Find(source);
+      EXPECT_EQ(found ? static_cast<int>(found->slot) : -1, slot) << source;
+      EXPECT_EQ(whole ? static_cast<int>(whole->slot) : -1, slot) << source << " (whole file)";
+      if (found) EXPECT_EQ(std::string(found->record.szCachedPath), "/copies" + source) << source;
+    }
+  }
 }
