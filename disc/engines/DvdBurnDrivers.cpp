@@ -151,13 +151,8 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   uint64_t total = 0;
   bool ok = true;
   int result = reader.prepare(tree, text, kTextBytes, &status);
-  if (result == 0) result = reader.size(tree, text, kTextBytes, &status, &total);
-  if (result != 0 || total == 0) {
-    FillMessage(message, reader.readError, static_cast<long>(result), static_cast<long>(status), text);
-    Tell(dialog, message, MB_ICONERROR);
-    ok = false;
-  }
-  // A cancel ends the master the read waits on: a master that hangs cannot hold the job.
+  // A cancel ends the master the size and the read wait on: a master that hangs cannot hold the
+  // job. Started after the prepare, which forgets an earlier stop.
   HANDLE finished = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   std::thread stopper;
   if (g_hEncodeCancelEvent != nullptr && finished != nullptr)
@@ -165,6 +160,12 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
       const HANDLE events[2] = {g_hEncodeCancelEvent, finished};
       if (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0) StarBurnStopTreeRead(tree);
     });
+  if (result == 0) result = reader.size(tree, text, kTextBytes, &status, &total);
+  if ((result != 0 || total == 0) && !JobCancelled()) {
+    FillMessage(message, reader.readError, static_cast<long>(result), static_cast<long>(status), text);
+    Tell(dialog, message, MB_ICONERROR);
+  }
+  if (result != 0 || total == 0) ok = false;
   std::vector<uint8_t> buffer(kChunkBytes);
   uint64_t remaining = total;
   uint64_t last = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -307,28 +308,29 @@ ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* 
 
 namespace {
 
-// Ends the write of `device` when the job's cancel event is set, from a thread of its own: the
-// writing thread may wait on a recorder program that does not answer.
-class WriteStopper {
+// Stops what the library does (a write, a tree's size) when the job's cancel event is set, from
+// a thread of its own: the working thread may wait on a program that does not answer.
+class CancelStopper {
  public:
-  explicit WriteStopper(void* device) : m_finished(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
+  CancelStopper(const char* what, std::function<void()> stop)
+      : m_finished(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
     const HANDLE cancel = g_hEncodeCancelEvent;
     if (cancel == nullptr || m_finished == nullptr) return;
-    m_thread = std::thread([this, cancel, device] {
+    m_thread = std::thread([this, cancel, what, stop = std::move(stop)] {
       const HANDLE events[2] = {cancel, m_finished};
       if (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0) {
-        WriteLog("Cancel: stopping the disc write");
-        StarBurnStopWrite(device);
+        WriteLog("Cancel: stopping %s", what);
+        stop();
       }
     });
   }
-  ~WriteStopper() {
+  ~CancelStopper() {
     if (m_finished != nullptr) SetEvent(m_finished);
     if (m_thread.joinable()) m_thread.join();
     if (m_finished != nullptr) CloseHandle(m_finished);
   }
-  WriteStopper(const WriteStopper&) = delete;
-  WriteStopper& operator=(const WriteStopper&) = delete;
+  CancelStopper(const CancelStopper&) = delete;
+  CancelStopper& operator=(const CancelStopper&) = delete;
 
  private:
   HANDLE m_finished;
@@ -411,10 +413,17 @@ ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree, Star
     if (discInfo[3])
       call([&] { return StarBurn3017_FormatIfNeeded(device, text, kTextBytes, &status, &failure, 1); });
     uint64_t bytes = 0;
-    if (g_bStarBurnIsoTree)
-      call([&] { return StarBurn2004_IsoTreeSize(tree, text, kTextBytes, &status, &bytes); });
-    else
-      call([&] { return StarBurn14004_VideoTreeSize(tree, text, kTextBytes, &status, &bytes); });
+    {
+      CancelStopper stopper("the image's size", [tree] { StarBurnStopTreeRead(tree); });
+      if (g_bStarBurnIsoTree)
+        call([&] { return StarBurn2004_IsoTreeSize(tree, text, kTextBytes, &status, &bytes); });
+      else
+        call([&] { return StarBurn14004_VideoTreeSize(tree, text, kTextBytes, &status, &bytes); });
+    }
+    // A size cut by the cancel: nothing is written.
+    if (bytes == 0 && g_hEncodeCancelEvent != nullptr &&
+        WaitForSingleObject(g_hEncodeCancelEvent, 0) == WAIT_OBJECT_0)
+      break;
     // A tree larger than the medium is told as such before anything is written; a drive that
     // reports no capacity leaves the judgement to the write.
     const auto field = [&](int at) {
@@ -444,7 +453,7 @@ ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree, Star
     StarBurnSetImageBeside(device, report ? report->imagePath : nullptr);
     bool wrote = false;
     {
-      WriteStopper stopper(device);
+      CancelStopper stopper("the disc write", [device] { StarBurnStopWrite(device); });
       wrote = call([&] {
         return StarBurn3009_Write(device, text, kTextBytes, &status, &failure, object, 1, simulate, 0, 1, 5);
       });

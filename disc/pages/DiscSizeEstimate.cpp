@@ -829,8 +829,13 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
                                        (small > 0 ? small : static_cast<int64_t>(typical / 4)));
         }
         ++next;
-        // The transition into the slide mixes the slide before with this one.
-        const int64_t mixed = previous > 0 && picture > 0 ? std::max(previous, picture) : picture;
+        // The transition into the slide mixes the slide before with this one: a fade costs about
+        // a picture a quarter of the way from the dearer of the two to the cheaper. Counted as the
+        // dearer, the fades of phone photos came to 1.17 times their stream, a fade from a detailed
+        // photo into a plain one to 1.8; counted as midway, the sample photos' fades came short.
+        const int64_t mixed = previous > 0 && picture > 0
+                                  ? (3 * std::max(previous, picture) + std::min(previous, picture)) / 4
+                                  : picture;
         stream.shots.push_back({static_cast<double>(photos->Get_nOneDuration(s)), mixed, true});
         stream.shots.push_back(SlideShot(*photos, s, picture));
         previous = picture;

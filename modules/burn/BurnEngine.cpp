@@ -37,17 +37,6 @@ bool Stopped(HANDLE stopEvent) {
   return stopEvent && WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0;
 }
 
-// cdrdao from PATH, unless PICTAVO_CDRDAO names another program.
-std::string CdrdaoProgram() {
-  const char* named = std::getenv("PICTAVO_CDRDAO");
-  if (named && *named) return named;
-  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string path = std::string(folder) + "/cdrdao";
-    if (::access(path.c_str(), X_OK) == 0) return path;
-  }
-  return {};
-}
-
 }  // namespace
 
 struct CBurnEngine::BurnJob {
@@ -67,7 +56,7 @@ CBurnEngine::~CBurnEngine() {
 BOOL CBurnEngine::Initialize(int driverMode) {
   auto drives = pictavo::burn::FindDrives(m_search);
   WriteLog("Burning engine started (driver mode %d): %zu recorder(s)%s", driverMode, drives.size(),
-           CdrdaoProgram().empty() ? ", cdrdao is not installed" : "");
+           pictavo::burn::FindTool("cdrdao").empty() ? ", cdrdao is not installed" : "");
   UseDrives(std::move(drives));
   return TRUE;
 }

@@ -1,6 +1,5 @@
 #include "modules/burn/CdrdaoRecorder.h"
 
-#include <glob.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -30,17 +29,6 @@ std::string Msf(uint32_t sectors) {
 }
 
 }  // namespace
-
-std::vector<std::string> FindCdrdaoDrives(const std::string& program) {
-  std::vector<std::string> drives;
-  glob_t found{};
-  if (::glob("/dev/sr*", 0, nullptr, &found) == 0) {
-    for (size_t i = 0; i < found.gl_pathc; ++i)
-      if (DriveAnswers(program, found.gl_pathv[i])) drives.emplace_back(found.gl_pathv[i]);
-  }
-  ::globfree(&found);
-  return drives;
-}
 
 CdrdaoRecorder::CdrdaoRecorder(std::string program, std::string device)
     : m_program(std::move(program)), m_device(std::move(device)) {}

@@ -44,8 +44,4 @@ class CdrdaoRecorder final : public Recorder {
   ToolRun m_run;
 };
 
-// The recorders cdrdao can see: every /dev/sr* that `cdrdao drive-info` answers for. None when
-// cdrdao is not installed.
-std::vector<std::string> FindCdrdaoDrives(const std::string& program);
-
 }  // namespace pictavo::burn

@@ -3,14 +3,12 @@
 #include <fcntl.h>
 #include <linux/cdrom.h>
 #include <scsi/sg.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,42 +16,14 @@
 #include "modules/burn/VirtualDrive.h"
 #include "modules/log/Log.h"
 
-extern char** environ;
-
 namespace pictavo::burn {
 
 namespace {
 
-// Starts `args` (never through a shell); standard input from `inputFd` (or /dev/null), output to
-// /dev/null. -1 when it could not start.
-pid_t SpawnTool(const std::vector<std::string>& args, int inputFd) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (inputFd >= 0)
-    posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
-  else
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
-// Exit code of a child; -1 for a signal. `block` false: -2 while it runs.
-int Reap(pid_t pid, bool block) {
-  int status = 0;
-  pid_t r;
-  while ((r = ::waitpid(pid, &status, block ? 0 : WNOHANG)) < 0 && errno == EINTR) {
-  }
-  if (r == 0) return -2;
-  if (r < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// How long xorriso may take to erase a disc before it counts as hung: a quick blank takes a
+// minute or two, a full one of a DVD at 1x about an hour.
+constexpr std::chrono::minutes kQuickBlankLimit{15};
+constexpr std::chrono::minutes kFullBlankLimit{150};
 
 std::string ReadTrimmed(const std::string& path) {
   std::ifstream in(path);
@@ -123,7 +93,10 @@ LinuxDrive::LinuxDrive(DriveIdentity identity)
     : m_identity(std::move(identity)), m_programs(m_identity.devicePath) {}
 
 LinuxDrive::~LinuxDrive() {
-  if (m_blankChild > 0) Reap(m_blankChild, true);
+  if (!m_blankRun.Running()) return;
+  const auto left =
+      std::chrono::ceil<std::chrono::seconds>(m_blankDeadline - std::chrono::steady_clock::now());
+  m_blankRun.Wait(static_cast<int>(std::max<std::chrono::seconds::rep>(left.count(), 0)));
 }
 
 std::string LinuxDrive::Name() const {
@@ -249,21 +222,30 @@ bool LinuxDrive::StartBlank(bool full, std::string& error) {
   }
   DiscState state;
   const MediumKind kind = ReadDiscState(state) ? state.kind : MediumKind::CdRw;
-  m_blankChild = SpawnTool(XorrisoBlankArgs(program, m_identity.devicePath, full, kind), -1);
-  m_blank = m_blankChild > 0 ? BlankState::Running : BlankState::Failed;
-  if (m_blankChild <= 0) error = "xorriso could not be started.";
-  return m_blankChild > 0;
+  m_blankError.clear();
+  if (!m_blankRun.Start(XorrisoBlankArgs(program, m_identity.devicePath, full, kind), false, error)) {
+    m_blank = BlankState::Failed;
+    m_blankError = error;
+    return false;
+  }
+  m_blank = BlankState::Running;
+  m_blankDeadline = std::chrono::steady_clock::now() + (full ? kFullBlankLimit : kQuickBlankLimit);
+  return true;
 }
 
 BlankState LinuxDrive::PollBlank(std::string* error) {
-  if (m_blank == BlankState::Running && m_blankChild > 0) {
-    const int code = Reap(m_blankChild, false);
-    if (code != -2) {
-      m_blankChild = -1;
-      m_blank = code == 0 ? BlankState::Done : BlankState::Failed;
+  if (m_blank == BlankState::Running) {
+    if (m_blankRun.Ended(0)) {
+      m_blank = m_blankRun.ExitCode() == 0 ? BlankState::Done : BlankState::Failed;
+      if (m_blank == BlankState::Failed) m_blankError = m_blankRun.Failure();
+    } else if (std::chrono::steady_clock::now() >= m_blankDeadline) {
+      m_blankRun.Kill();
+      m_blank = BlankState::Failed;
+      m_blankError = "xorriso did not finish erasing the disc in time; it was ended.";
     }
   }
-  if (m_blank == BlankState::Failed && error && error->empty()) *error = "xorriso could not erase the disc.";
+  if (m_blank == BlankState::Failed && error && error->empty())
+    *error = m_blankError.empty() ? "xorriso could not erase the disc." : m_blankError;
   return m_blank;
 }
 

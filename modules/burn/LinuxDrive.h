@@ -5,12 +5,14 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "modules/burn/Drive.h"
 #include "modules/burn/RecorderPrograms.h"
+#include "modules/burn/ToolRun.h"
 
 namespace pictavo::burn {
 
@@ -25,6 +27,8 @@ class LinuxDrive final : public Drive {
  public:
   // `device` is "/dev/srN"; the identity comes from sysfs by the caller.
   explicit LinuxDrive(DriveIdentity identity);
+  // Waits for a blank still running to end, at most until its time limit or an Interrupt; then
+  // ends xorriso.
   ~LinuxDrive() override;
 
   std::string Name() const override;
@@ -37,7 +41,11 @@ class LinuxDrive final : public Drive {
   void SetLeadoutStart(uint32_t sectors) override;
   bool Finish(std::string& error) override;
   void Abort() override;
-  void Interrupt() override { m_programs.Interrupt(); }
+  // Also ends the wait of the destructor for a blank.
+  void Interrupt() override {
+    m_programs.Interrupt();
+    m_blankRun.Stop();
+  }
   void SetStopCheck(std::function<bool()> stopped) override { m_programs.SetStopCheck(std::move(stopped)); }
 
   DriveIdentity Identity() const override { return m_identity; }
@@ -65,8 +73,10 @@ class LinuxDrive final : public Drive {
   DriveIdentity m_identity;
   SenseData m_sense;
   RecorderPrograms m_programs;
-  pid_t m_blankChild = -1;
+  ToolRun m_blankRun;  // xorriso erasing the disc
   BlankState m_blank = BlankState::Idle;
+  std::chrono::steady_clock::time_point m_blankDeadline;
+  std::string m_blankError;
   AudioDiscHolder m_audio;
 };
 

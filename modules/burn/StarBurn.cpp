@@ -23,6 +23,7 @@
 
 #include "modules/burn/Drive.h"
 #include "modules/burn/DvdVideoLayout.h"
+#include "modules/burn/ToolRun.h"
 #include "modules/encoders/ChildLists.h"
 #include "modules/encoders/MkisoOpts.h"
 #include "modules/log/Log.h"
@@ -267,23 +268,43 @@ bool RunMaster(const std::vector<std::string>& args, Sink sink, std::string& err
   return ok;
 }
 
-int TreeSize(Tree* tree, char* text, ULONG size, ULONG* status, uint64_t* bytes) {
+// How long genisoimage may take to tell the size of a tree: it only looks at the files, which
+// takes seconds even for thousands of originals on a slow disk.
+constexpr int kTreeSizeSeconds = 300;
+
+// Whether the tree's reads and sizes are to stop (StarBurnStopTreeRead).
+bool TreeStopped(Tree* tree) {
+  std::lock_guard hold(tree->readerLock);
+  return tree->stopped;
+}
+
+// The size genisoimage gives the tree, in bytes. Its answer goes into a file, not a pipe, and the
+// wait for it wakes every 200 ms for `stopped` or the tree's stop: a master that hangs is ended
+// at a stop or after kTreeSizeSeconds, never waited on for good.
+int TreeSize(Tree* tree, char* text, ULONG size, ULONG* status, uint64_t* bytes,
+             const std::function<bool()>& stopped = {}) {
   if (!tree || !bytes)
     return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_INVALID_PARAMETER, "No tree.");
+  *bytes = 0;
   const std::string program = pictavo::burn::FindTool("genisoimage");
   if (program.empty())
     return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_TOOL_MISSING,
                 pictavo::burn::MissingToolMessage("genisoimage"));
-  std::string out, error;
-  if (!RunMaster(
-          MasterArgs(program, *tree, true),
-          [&](const uint8_t* p, size_t n) {
-            out.append(reinterpret_cast<const char*>(p), n);
-            return true;
-          },
-          error))
+  pictavo::burn::ToolRun run;
+  run.KeepOutput();
+  run.SetStopCheck([tree, stopped] { return TreeStopped(tree) || (stopped && stopped()); });
+  std::string error;
+  if (!run.Start(MasterArgs(program, *tree, true), false, error))
     return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC, error);
-  *bytes = std::strtoull(out.c_str(), nullptr, 10) * 2048;
+  const int code = run.Wait(kTreeSizeSeconds);
+  if (run.Stopped())
+    return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC, "The image was stopped.");
+  if (run.TimedOut())
+    return Fail(
+        text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC,
+        "genisoimage did not tell the image's size within " + std::to_string(kTreeSizeSeconds) + " seconds.");
+  if (code != 0) return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC, run.Failure());
+  *bytes = std::strtoull(run.Output().c_str(), nullptr, 10) * 2048;
   if (!*bytes)
     return Fail(text, size, status, nullptr, STARBURN_EXCEPTION_GENERIC, "The tree's size is unknown.");
   return Ok(status, nullptr);
@@ -757,13 +778,16 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
   d->imageError = 0;
   Tree* tree = static_cast<Tree*>(object);
   uint64_t bytes = 0;
-  if (int r = TreeSize(tree, text, textSize, status, &bytes)) return r;
+  const auto stopped = [d] { return d->stopped.load(); };
+  if (int r = TreeSize(tree, text, textSize, status, &bytes, stopped)) {
+    if (stopped()) PutText(text, textSize, "The write was stopped.");
+    return r;
+  }
   pictavo::burn::DataWriteSetup setup;
   setup.sectors = static_cast<uint32_t>(bytes / 2048);
   setup.simulate = simulate != 0;
   setup.speedKBs = static_cast<int>(d->writeSpeed);
   setup.padding = Lib().padding != 0;
-  const auto stopped = [d] { return d->stopped.load(); };
   // A recorder program that stops reading or never ends is given up on at a stop; the drive
   // outlives this handle, so the check goes with the write.
   d->drive->SetStopCheck(stopped);

@@ -59,6 +59,7 @@ std::string ReasonLine(const std::string& text) {
 ToolRun::~ToolRun() {
   Kill();
   if (m_errors >= 0) ::close(m_errors);
+  if (m_output >= 0) ::close(m_output);
 }
 
 bool ToolRun::Start(const std::vector<std::string>& args, bool input, std::string& error) {
@@ -66,10 +67,20 @@ bool ToolRun::Start(const std::vector<std::string>& args, bool input, std::strin
   pictavo::kernel::IgnoreBrokenPipeSignal();
   Kill();
   m_stop = false;
+  m_timedOut = false;
   m_exit = -1;
   m_name = args.front().substr(args.front().rfind('/') + 1);
   if (m_errors >= 0) ::close(m_errors);
   m_errors = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (m_output >= 0) ::close(m_output);
+  m_output = -1;
+  if (m_keepOutput) {
+    m_output = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_output < 0) {
+      error = "No file for the answer of " + args.front() + ".";
+      return false;
+    }
+  }
   int fds[2] = {-1, -1};
   if (input && ::pipe2(fds, O_CLOEXEC) != 0) {
     error = "No pipe for " + args.front() + ".";
@@ -83,7 +94,10 @@ bool ToolRun::Start(const std::vector<std::string>& args, bool input, std::strin
     posix_spawn_file_actions_adddup2(&setup.actions, fds[0], 0);
   else
     posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
+  if (m_output >= 0)
+    posix_spawn_file_actions_adddup2(&setup.actions, m_output, 1);
+  else
+    posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
   if (m_errors >= 0)
     posix_spawn_file_actions_adddup2(&setup.actions, m_errors, 2);
   else
@@ -194,6 +208,7 @@ int ToolRun::Wait(int seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (!Ended(kWakeMs)) {
     if (Stopped() || std::chrono::steady_clock::now() >= deadline) {
+      m_timedOut = !Stopped();
       Kill();
       return -1;
     }
@@ -213,15 +228,28 @@ void ToolRun::Kill() {
   m_exit = -1;
 }
 
-std::string ToolRun::Reason() const {
-  if (m_errors < 0) return {};
-  const off_t size = ::lseek(m_errors, 0, SEEK_END);
+namespace {
+
+// Up to 64 KiB of an unnamed file: its end, or its start.
+std::string FileText(int fd, bool end) {
+  if (fd < 0) return {};
+  const off_t size = ::lseek(fd, 0, SEEK_END);
   if (size <= 0) return {};
-  const off_t from = std::max<off_t>(0, size - 65536);
-  std::string text(static_cast<size_t>(size - from), '\0');
-  const ssize_t n = ::pread(m_errors, text.data(), text.size(), from);
+  const off_t from = end ? std::max<off_t>(0, size - 65536) : 0;
+  std::string text(static_cast<size_t>(std::min<off_t>(size - from, 65536)), '\0');
+  const ssize_t n = ::pread(fd, text.data(), text.size(), from);
   text.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return ReasonLine(text);
+  return text;
+}
+
+}  // namespace
+
+std::string ToolRun::Reason() const {
+  return ReasonLine(FileText(m_errors, true));
+}
+
+std::string ToolRun::Output() const {
+  return FileText(m_output, false);
 }
 
 std::string ToolRun::Failure() const {

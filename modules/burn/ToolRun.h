@@ -3,7 +3,8 @@
 // Every wait (room in the pipe, the program's end) wakes at least every 200 ms to look for a stop
 // and for the program's end, so a program that never reads or never ends holds no caller. What
 // the program writes to standard error is kept in an unnamed file: its last line of substance is
-// the reason of a failure, in the program's own words.
+// the reason of a failure, in the program's own words. A program whose answer is wanted writes its
+// standard output into another unnamed file, so it never waits on a reader either.
 #pragma once
 
 #include <sys/types.h>
@@ -25,7 +26,7 @@ class ToolRun {
   ToolRun& operator=(const ToolRun&) = delete;
 
   // Starts `args` (never through a shell): standard input a pipe when `input`, else /dev/null;
-  // standard output to /dev/null. Clears an earlier Stop.
+  // standard output to /dev/null, or kept after KeepOutput. Clears an earlier Stop.
   bool Start(const std::vector<std::string>& args, bool input, std::string& error);
   // Hands bytes to the program; false when it ended, stopped reading for good or was stopped.
   bool Feed(std::span<const uint8_t> data, std::string& error);
@@ -33,15 +34,24 @@ class ToolRun {
   // was stopped first (the program is then ended).
   bool Finish(std::string& error);
   // Waits for the end of a program that takes no input, at most `seconds` (then ends it); its
-  // exit code, -1 for a signal, a stop or the time running out.
+  // exit code, -1 for a signal, a stop or the time running out (then TimedOut).
   int Wait(int seconds);
+  bool TimedOut() const { return m_timedOut; }
   // Ends the program: SIGTERM, SIGKILL two seconds later; reaped. Nothing when none runs.
   void Kill();
   // From any thread: the waits of Feed and Finish give up at their next wake.
   void Stop() { m_stop = true; }
   // Also polled at every wake (a cancel event); set before Start.
   void SetStopCheck(std::function<bool()> stopped) { m_stopCheck = std::move(stopped); }
+  // Standard output goes to an unnamed file that Output reads; set before Start.
+  void KeepOutput() { m_keepOutput = true; }
+  // What the program wrote to standard output, at most its first 64 KiB ("" unless kept).
+  std::string Output() const;
   bool Running() const { return m_pid > 0; }
+  // Whether the program has ended, waiting at most `milliseconds`; it is reaped then, its exit
+  // code ExitCode (-1 for a signal).
+  bool Ended(int milliseconds);
+  int ExitCode() const { return m_exit; }
   bool Stopped() const { return m_stop || (m_stopCheck && m_stopCheck()); }
   // The program's last line of substance on standard error ("" when it said nothing).
   std::string Reason() const;
@@ -49,8 +59,6 @@ class ToolRun {
   std::string Failure() const;
 
  private:
-  // Reaps the program when it has ended within `milliseconds`; true then.
-  bool Ended(int milliseconds);
   void CloseInput();
 
   std::string m_name;  // the program's file name, for the texts
@@ -58,6 +66,9 @@ class ToolRun {
   int m_pidfd = -1;
   int m_input = -1;
   int m_errors = -1;  // the unnamed file of standard error
+  int m_output = -1;  // the unnamed file of standard output, when kept
+  bool m_keepOutput = false;
+  bool m_timedOut = false;
   int m_exit = -1;
   std::atomic<bool> m_stop{false};
   std::function<bool()> m_stopCheck;

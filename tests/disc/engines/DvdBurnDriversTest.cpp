@@ -7,8 +7,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <regex>
 #include <vector>
 
@@ -22,6 +25,8 @@
 #include "tests/disc/engines/DvdFixtures.h"
 #include "tests/modules/burn/BurnFixtures.h"
 #include "tests/support/MessageWindow.h"
+#include "tests/support/Programs.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/dvdwalk/DvdLayout.h"
@@ -267,6 +272,48 @@ TEST_F(StarBurnDriver, ImageFailuresAreToldAndLeaveNoFile) {
       EXPECT_NE(dialog.boxes[0].front(), '\n') << "a line break ahead of the text splits the log's line";
     }
     EXPECT_FALSE(dialog.Finished());
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_FALSE(fs::exists(image + ".part"));
+  }
+}
+
+// A genisoimage that never tells the tree's size (deaf to SIGTERM) holds neither the burn nor the
+// image past the job's cancel: the size is given up on, genisoimage is ended, nothing is written.
+TEST_F(StarBurnDriver, CancelEndsAMasterThatNeverTellsTheSize) {
+  const std::string master = scratch / "genisoimage";
+  const std::string pidFile = scratch / "pid";
+  std::ofstream(master) << "#!/bin/sh\nfor a; do [ \"$a\" = -print-size ] && { echo $$ > '" << pidFile
+                        << ".tmp' && mv '" << pidFile << ".tmp' '" << pidFile
+                        << "'; trap '' TERM; exec sleep 3600; }; done\nexec /usr/bin/genisoimage \"$@\"\n";
+  fs::permissions(master, fs::perms::owner_all);
+  pictavo::test::ScopedEnv named("PICTAVO_GENISOIMAGE", master.c_str());
+  const std::string image = options->szImagePath;
+  for (const bool burn : {true, false}) {
+    SCOPED_TRACE(burn ? "burn" : "image");
+    fs::remove(pidFile);
+    ResetEvent(g_hEncodeCancelEvent);
+    g_bEncodeCancelled = 0;
+    drive->SetMedium(Medium(MediumKind::DvdMinusR));
+    options->bOutputBurnDVD = burn ? 1 : 0;
+    options->bOutputImage = burn ? 0 : 1;
+    Dialog dialog(&list);
+    auto job =
+        std::async(std::launch::async, [&] { return BurnDVDFolderWithStarBurn(Dvd().c_str(), &dialog); });
+    ASSERT_TRUE(pictavo::test::FileAppears(pidFile)) << "genisoimage was not asked for the size";
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    g_bEncodeCancelled = 1;
+    SetEvent(g_hEncodeCancelEvent);
+    if (job.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ::kill(pid, SIGKILL);  // lets the job end, so that the test does
+      FAIL() << "the job waits on the size past the cancel";
+    }
+    EXPECT_EQ(job.get(), 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "genisoimage is still running";
+    EXPECT_FALSE(dialog.Finished());
+    EXPECT_TRUE(dialog.boxes.empty()) << dialog.boxes.front();
+    EXPECT_EQ(ReadAll(drive->LogPath()).find("data begin"), std::string::npos) << "the disc was written";
     EXPECT_FALSE(fs::exists(image));
     EXPECT_FALSE(fs::exists(image + ".part"));
   }

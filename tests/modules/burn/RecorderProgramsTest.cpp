@@ -11,8 +11,10 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "modules/burn/LinuxDrive.h"
 #include "modules/burn/ToolRun.h"
 #include "modules/burn/VirtualDrive.h"
 #include "tests/modules/burn/BurnFixtures.h"
@@ -24,8 +26,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using pictavo::burn::BlankState;
+using pictavo::burn::LinuxDrive;
 using pictavo::burn::MediumKind;
 using pictavo::burn::ReasonLine;
+using pictavo::burn::ToolRun;
 using pictavo::burn::VirtualDrive;
 using pictavo::burn::VirtualMedium;
 using pictavo::test::kStandInReason;
@@ -213,6 +218,75 @@ TEST(RecorderProgramReason, IsTheLastLineNamingAnError) {
   };
   for (const Case& c : kCases) EXPECT_EQ(ReasonLine(c.text), c.line) << c.text;
   EXPECT_EQ(ReasonLine("ERROR: " + std::string(1000, 'x')).size(), 300u);
+}
+
+// A run whose answer is wanted keeps its standard output; a time limit ends a program that never
+// ends (deaf to SIGTERM), and says so.
+TEST(RecorderProgramRun, KeepsTheAnswerAndEndsAProgramPastItsTime) {
+  ToolRun answer;
+  answer.KeepOutput();
+  std::string error;
+  ASSERT_TRUE(answer.Start({"/bin/sh", "-c", "echo 4711; echo chatter >&2"}, false, error)) << error;
+  EXPECT_EQ(answer.Wait(60), 0);
+  EXPECT_FALSE(answer.TimedOut());
+  EXPECT_EQ(answer.Output(), "4711\n");
+
+  ScratchDir scratch;
+  const std::string program = scratch / "hangs";
+  pictavo::test::WriteRecorderStandIn(program, StandIn::kNeverEnds);
+  ToolRun hung;
+  ASSERT_TRUE(hung.Start({program, "dev=" + scratch.Path()}, false, error)) << error;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(hung.Wait(1), -1);
+  EXPECT_TRUE(hung.TimedOut());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kStopGuard);
+  EXPECT_FALSE(hung.Running());
+  const pid_t pid = pictavo::test::StandInPid(scratch.Path());
+  ASSERT_GT(pid, 0);
+  EXPECT_NE(::kill(pid, 0), 0) << "the program is still running";
+}
+
+// A kernel drive's blank through xorriso: its end and its failure (with xorriso's reason) come
+// through the polls, and a blank that never ends holds the drive's destructor only until an
+// Interrupt. The drive's device is a folder, where the stand-in keeps its process id.
+TEST(RecorderProgramBlank, EndsFailsOrIsEndedAtAnInterrupt) {
+  struct Case {
+    const char* name;
+    StandIn standIn;
+    BlankState end;  // Running: the drive is destroyed while it runs
+  };
+  const Case kCases[] = {{"ends", StandIn::kKeeps, BlankState::Done},
+                         {"fails", StandIn::kFails, BlankState::Failed},
+                         {"never ends", StandIn::kNeverEnds, BlankState::Running}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir scratch;
+    const std::string program = scratch / "xorriso";
+    pictavo::test::WriteRecorderStandIn(program, c.standIn);
+    ScopedEnv tool("PICTAVO_XORRISO", program.c_str());
+    const std::string device = scratch / "sr0";
+    fs::create_directories(device);
+    auto drive = std::make_unique<LinuxDrive>(pictavo::burn::DriveIdentity{device, "V", "P", "R"});
+    std::string error;
+    ASSERT_TRUE(drive->StartBlank(true, error)) << error;
+    if (c.end == BlankState::Running) {
+      const pid_t pid = pictavo::test::FileAppears(device + "/pid") ? pictavo::test::StandInPid(device) : 0;
+      ASSERT_GT(pid, 0);
+      EXPECT_EQ(drive->PollBlank(&error), BlankState::Running);
+      drive->Interrupt();
+      auto ending = std::async(std::launch::async, [&] { drive.reset(); });
+      ASSERT_EQ(ending.wait_for(kStopGuard), std::future_status::ready) << "the drive waits on the blank";
+      EXPECT_NE(::kill(pid, 0), 0) << "xorriso is still running";
+      continue;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kStopGuard;
+    BlankState state;
+    while ((state = drive->PollBlank(&error)) == BlankState::Running &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(state, c.end);
+    if (c.end == BlankState::Failed) EXPECT_NE(error.find(kStandInReason), std::string::npos) << error;
+  }
 }
 
 }  // namespace
