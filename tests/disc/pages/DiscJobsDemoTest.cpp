@@ -556,6 +556,37 @@ TEST(DiscJobsDemo, AFullTemporaryFolderIsToldAsSuch) {
   }
 }
 
+// A DVD job whose temporary folder cannot be written (its disk became read-only after the program
+// made its "Temp" folder, so no run folder can be made for the project): the job does not start; the
+// user is told which folder and why, never that the album's music "could not be decoded".
+TEST(DiscJobsDemo, AnUnwritableTemporaryFolderIsSaidBeforeTheJob) {
+  BurnPageRun run;
+  const std::string temp = run.Folder() + "/Documents/Talvane Pictavo/Temp";
+  pictavo::test::SmallDisk disk(temp, 768);
+  if (!disk.Mounted() || !disk.MakeReadOnly()) GTEST_SKIP() << "no tmpfs can be mounted read-only here";
+  const std::string project = SmallProject(run.Folder());
+  fs::create_directories(run.Folder() + "/out");
+  const std::string image = run.Folder() + "/out/trip.iso";
+  ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\nclick 1243\nkey D\nkey Enter\nclick 1203\n" +
+                          ImagePath(image) + "click 1245\nwait-window Pictavo 120\nwait-text 65535 \"" +
+                          temp + "\"\nwait-text 65535 \"Read-only file system\"\n" +
+                          Shot("temp-read-only", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n",
+                      {}, project));
+  const auto said = [&](const std::string& text) {
+    return std::any_of(run.log.begin(), run.log.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(said("This run's temporary folder cannot be made in " + temp + ": Read-only file system"));
+  EXPECT_TRUE(said("The job was not started: the temporary folder " + temp +
+                   " cannot be used: Read-only file system"));
+  for (const std::string& line : run.log) {
+    EXPECT_EQ(line.find("could not be decoded"), std::string::npos) << line;
+    EXPECT_EQ(line.find("DVD job failed:"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Encode album(photo)"), std::string::npos) << line;
+  }
+  EXPECT_FALSE(fs::exists(image));
+}
+
 // The disk-space warning for a temporary folder on a small disk: Yes starts nothing and opens the
 // options, where the temporary files are cleaned; the page's host closing while the warning is up
 // (the script ends there) starts nothing either, and the program ends without a crash.
