@@ -1,5 +1,6 @@
 // The file browser panel's services to the album editor that do not depend on what it shows:
 // the counters of its rows and the folder walks that turn a folder's photos into slides.
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 #include "modules/data/Thumbnail.h"
 #include "platform/base/ErrorText.h"
 #include "platform/comctl/AfxListCtrl.h"
+#include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
@@ -30,6 +32,7 @@
 #define IDS_SUBFOLDER_NOT_COLLECTED 61323
 #define IDS_FOLDER_WITHOUT_PHOTOS 61324
 #define IDS_FOLDER_NOT_READ_TO_END 59964
+#define IDS_FILE_DOES_NOT_EXIST 5142
 
 namespace {
 
@@ -137,6 +140,7 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
   // A subfolder that was chosen too is walked as a folder of its own: it was not left out.
   std::unordered_set<std::string> chosen;
   for (const std::string& root : job.roots) chosen.insert(WithoutTrailingSeparator(root));
+  std::vector<std::pair<CString, std::string>> gone;  // photos met but gone, and their folder
   job.take = [&](const pictavo::FolderWalkEntry& entry) {
     answered[entry.root] = true;
     const CString path(entry.path.c_str());
@@ -152,7 +156,13 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
           made.erase(it);
         }
       }
-      // Counted when it is in the album: a photo listed just before its card was pulled is not.
+      // A photo listed just before its card was pulled is gone with its folder: named as a missing
+      // file only if the folder's listing did not break off, which says it already.
+      if (GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES) {
+        gone.emplace_back(path, WithoutTrailingSeparator(std::string(pictavo::path::Folder(entry.path))));
+        return;
+      }
+      // Counted when it is in the album.
       if (add(entry.root, path, std::move(thumbnail))) ++photosTaken[entry.root];
     } else
       notTaken.emplace_back(path, IsVideoFileExt(FileExtOf(path)) ? IDS_CLIP_NOT_A_PHOTO : IDS_NOT_A_PHOTO);
@@ -163,6 +173,12 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
   EndWalk();
   if (outcome.end != pictavo::FolderWalkEnd::kCancelled) {
     for (const auto& [path, reason] : notTaken) NoteNotTaken(path, reason);
+    for (const auto& [path, folder] : gone)
+      if (std::none_of(outcome.broken.begin(), outcome.broken.end(),
+                       [&](const pictavo::FolderWalkBreak& broken) {
+                         return WithoutTrailingSeparator(broken.folder) == folder;
+                       }))
+        NoteNotTaken(path, IDS_FILE_DOES_NOT_EXIST);
     // A folder that gave nothing to take or to name is said too: a drop never ends in silence.
     for (size_t i = 0; i < answered.size(); ++i)
       if (!answered[i]) NoteNotTaken(folders[static_cast<INT_PTR>(i)], IDS_FOLDER_WITHOUT_PHOTOS);

@@ -187,6 +187,7 @@ CAlbumVideoProfilePage::BurnResult CAlbumVideoProfilePage::OnButtonBurnWrite() {
     AfxMessageBox(IDS_NO_IMAGES_IN_PROJECT, MB_OK);
     return burnNoAlbum;
   }
+  if (!TempFolderUsableForJob(m_hWnd)) return burnTempFolderUnusable;
   CDVDAlbumArray invalidAlbums;
   CAlbumBreakLinkInfoArray brokenLinks;
   // A big project's photos take a while to look at: a worker does it while the windows answer.

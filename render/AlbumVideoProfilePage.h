@@ -45,14 +45,15 @@ class CAlbumVideoProfilePage : public CPropertyPage {
 
   // How a run of the create-output command ended.
   enum BurnResult {
-    burnReentered,      // already running: refused with its log line
-    burnNoAlbum,        // the project has no album
-    burnCheckCancelled, // the user cancelled the check of the project's files
-    burnInvalidItems,   // invalid albums or missing files were shown
-    burnFolderRefused,  // the output folder or a typed option was refused: said on the page
-    burnNotVideo,       // another output type: nothing to do here
-    burnDiskShort,      // the output folder's disk has too little space and the user stopped
-    burnDialogRun,      // the encoding dialog ran (its result is its own)
+    burnReentered,           // already running: refused with its log line
+    burnNoAlbum,             // the project has no album
+    burnTempFolderUnusable,  // this run's temporary folder cannot be used: said
+    burnCheckCancelled,      // the user cancelled the check of the project's files
+    burnInvalidItems,        // invalid albums or missing files were shown
+    burnFolderRefused,       // the output folder or a typed option was refused: said on the page
+    burnNotVideo,            // another output type: nothing to do here
+    burnDiskShort,           // the output folder's disk has too little space and the user stopped
+    burnDialogRun,           // the encoding dialog ran (its result is its own)
   };
 
   CAlbumVideoProfilePage();

@@ -1,6 +1,7 @@
 #include "services/ProcessObjects.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr UINT IDS_SETTINGS_NOT_SAVED = 5176;
+constexpr UINT IDS_TEMP_BASE_UNUSABLE = 5461;
 
 CWindowRegistry g_windowRegistry;
 _tagPanZoomWorkParamEx g_panZoomClipboard;
@@ -134,6 +136,19 @@ void TellUnsavedSettings() {
   MessageBox(owner != nullptr ? owner->GetSafeHwnd() : nullptr, text, GetProductTitle(),
              MB_OK | MB_ICONWARNING);
   if (quitting) PostQuitMessage(static_cast<int>(quit.wParam));
+}
+
+bool TempFolderUsableForJob(HWND owner) {
+  std::string folder;
+  const int error = GetProject()->TempFolderError(folder);
+  if (error == 0) return true;
+  const std::string why = std::strerror(error);
+  WriteErrorLog("The job was not started: the temporary folder %s cannot be used: %s", folder.c_str(),
+                why.c_str());
+  CString text;
+  text.Format(LoadLangFormat(IDS_TEMP_BASE_UNUSABLE), folder.c_str(), why.c_str());
+  MessageBox(owner, text, GetProductTitle(), MB_OK | MB_ICONWARNING);
+  return false;
 }
 
 int MessageBoxById(UINT nStringID, UINT nType) {

@@ -85,6 +85,11 @@ int RoundToHundredths(double& value);
 // with bit 2 set (Yes/No, Retry/Cancel) gets the question icon, any other the information icon.
 int MessageBoxById(UINT nStringID, UINT nType);
 int MessageBoxText(LPCTSTR lpszText, UINT nType);
+// Before a video or disc job: true when this run's temporary folder is its own and can be written
+// in. Else the user is told, in the log and in a message, which folder and why (a base that became
+// read-only since the start, so that no folder could be made for the project), and the job is not
+// started: it would fail later in the words of whichever step met the folder first.
+bool TempFolderUsableForJob(HWND owner);
 // Tells the user, in the log and in a message, of settings that could not be saved since the
 // last call (each file and cause once a run); nothing when all were saved.
 void TellUnsavedSettings();

@@ -487,6 +487,7 @@ void CPageBurn::OnButtonBurnWrite() {
     MessageBoxById(IDS_NO_ALBUM, MB_OK);
     return;
   }
+  if (!TempFolderUsableForJob(m_hWnd)) return;
   // Rules the albums alone decide come before the files are looked at, which takes minutes
   // with many photos.
   const int outputType = project->GetEmOutputType();

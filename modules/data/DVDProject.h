@@ -253,6 +253,11 @@ class CDVDProject : public CObject {
   CString Get_strTempFilePath();
   // Chooses this run's folder again below the current base.
   void ResetTempFilePath();
+  // 0 when this run's temporary folder is its own and files can be made in it, else the errno
+  // value that says why not, `folder` set to the folder that could not be made or written in. A
+  // run folder that could not be made leaves the path on the shared "Temp/" folder, which no job
+  // may use.
+  int TempFolderError(std::string& folder);
   static CString GetZvCacheFolderBase();
   // Every missing folder of the path; TRUE when the folder exists afterwards.
   static BOOL CreateAllDirectories(LPCTSTR path);
@@ -286,7 +291,9 @@ class CDVDProject : public CObject {
   int m_nMenuCountMenuEncodeFile = 0;
   CString m_strMenuTemplateName;
   CString m_strTempFilePathBase;
-  CString m_strTempFilePath;  // this run's folder, "" until asked for
+  CString m_strTempFilePath;          // this run's folder, "" until asked for
+  int m_nTempFolderError = 0;         // why the run folder could not be made, 0 when it was
+  std::string m_strTempFolderUnmade;  // where it could not be made
   CString m_strProjectFile;
   pictavo::data::projectfile::FileStamp m_fileStamp;  // the file as last read or written here
   BOOL m_bTextReadAsCodePage = FALSE;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "modules/data/DVDProject.h"
 #include "modules/data/RunFolder.h"
+#include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileSystem.h"
@@ -70,8 +72,22 @@ void CDVDProject::Put_strTempFilePathBase(LPCTSTR base) {
 }
 
 CString CDVDProject::Get_strTempFilePath() {
-  if (m_strTempFilePath.IsEmpty() || !IsFolder(path::ToNative(m_strTempFilePath.View()))) ResetTempFilePath();
+  // A run folder that could not be made is tried again: the disk may be writable again.
+  if (m_strTempFilePath.IsEmpty() || m_nTempFolderError != 0 ||
+      !IsFolder(path::ToNative(m_strTempFilePath.View())))
+    ResetTempFilePath();
   return m_strTempFilePath;
+}
+
+int CDVDProject::TempFolderError(std::string& folder) {
+  const std::string run(path::WithoutTrailingSeparator(path::ToNative(Get_strTempFilePath().View())));
+  if (m_nTempFolderError != 0) {
+    folder = m_strTempFolderUnmade;
+    return m_nTempFolderError;
+  }
+  // Made, but its disk may have become read-only since.
+  folder = run;
+  return pictavo::data::TemporaryBaseError(run);
 }
 
 void CDVDProject::ResetTempFilePath() {
@@ -81,6 +97,7 @@ void CDVDProject::ResetTempFilePath() {
   pictavo::data::MakeProgramFolderPrivate(temp);
   // Twelve digits, as the start-up's clean-up recognises this run's folders: the local time.
   time_t now = std::time(nullptr);
+  int error = EEXIST;
   for (int attempt = 0; attempt < 1000; ++attempt, ++now) {
     std::tm local{};
     localtime_r(&now, &local);
@@ -90,15 +107,37 @@ void CDVDProject::ResetTempFilePath() {
     // Made here or not at all: a copy started in the same second takes the next name, and a
     // folder is held by its run from the moment it exists.
     if (::mkdir(folder.c_str(), 0700) != 0) {
-      if (errno == EEXIST) continue;
+      error = errno;
+      if (error == EEXIST) continue;
       break;
     }
     // A folder whose marker can't be written still serves this run; clean-up never takes it for
     // a run folder, so it stays when the run ends.
     (void)pictavo::data::ClaimRunFolder(folder);
+    if (m_nTempFolderError != 0)
+      WriteLog("This run's temporary folder could be made again: %s", folder.c_str());
+    m_nTempFolderError = 0;
+    m_strTempFolderUnmade.clear();
     m_strTempFilePath = CString((folder + "/").c_str());
     return;
   }
+  // No folder of this run's own (a base that became read-only or full since the start, "Temp"
+  // gone): the path is left on "Temp", shared with every run, and no job may use it. Said once
+  // in the log; a job that needs the folder says it to the user.
+  std::string where = temp;
+  if (error == ENOENT) {
+    // "Temp" itself is missing: why it could not be made is the reason, not the missing folder.
+    const std::string baseFolder(path::WithoutTrailingSeparator(path::ToNative(base.View())));
+    if (const int baseError = pictavo::data::TemporaryBaseError(baseFolder); baseError != 0) {
+      error = baseError;
+      where = baseFolder;
+    }
+  }
+  if (error != m_nTempFolderError || where != m_strTempFolderUnmade)
+    WriteErrorLog("This run's temporary folder cannot be made in %s: %s", where.c_str(),
+                  std::strerror(error));
+  m_nTempFolderError = error;
+  m_strTempFolderUnmade = where;
   m_strTempFilePath = CString((temp + "/").c_str());
 }
 

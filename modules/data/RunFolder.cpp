@@ -59,11 +59,13 @@ int OpenMarker(const std::string& folder) {
 }
 
 // The marker's descriptor, already locked: it is made under another name, locked, then renamed
-// into place, so no other process ever sees an unlocked marker of a living run.
+// into place, so no other process ever sees an unlocked marker of a living run. Never written, it
+// is held read-only: a run's held marker does not keep its disk from becoming read-only.
 int MakeLockedMarker(const std::string& folder) {
   const std::string pending =
       path::Join(folder, std::string(kRunFolderMarker) + "." + std::to_string(::getpid()));
-  const int fd = ::open(pending.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  ::unlink(pending.c_str());  // one left by an ended process of the same number
+  const int fd = ::open(pending.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(pending.c_str(), MarkerOf(folder).c_str()) != 0) {
     ::unlink(pending.c_str());

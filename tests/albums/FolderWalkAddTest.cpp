@@ -205,41 +205,61 @@ TEST_F(FolderWalkAddTest, AWalkStopsAtItsBoundAndSaysSo) {
 }
 
 // A card pulled while its folder is added: the folder's listing breaks off after the second photo.
-// The photos met before are added (and named if they can no longer be read), and the one message
-// of the add says the folder could not be read to its end and how many of its photos were added,
-// where a short album came without a word: as many as the album holds, not those met (the files
-// met went with the card).
+// The photos met before are added, and the one message of the add says the folder could not be
+// read to its end and how many of its photos were added, where a short album came without a word:
+// as many as the album holds, not those met (the files met went with the card). The photos that
+// went with the card are not named again as missing files; a single photo deleted from a folder
+// that stays is.
 TEST_F(FolderWalkAddTest, AFolderThatBreaksOffIsSaidWithTheNumberAdded) {
-  const fs::path card = files / "Card";
-  for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"}) Touch(card / name);
-  editor.NewProject();
-  pictavo::SetFolderWalkEntryHook([&](const pictavo::FolderWalkEntry& entry) {
-    if (entry.Name() == "2.jpg") fs::remove_all(card);
-  });
-  pictavo::test::MessageAnswers answers;
-  CDVDAlbumImage* album = nullptr;
-  CDVDAlbumMovie* video = nullptr;
-  {
-    pictavo::test::ModalGuard answering("the add's message answered", [&] { return answers.AnswerOne(); });
-    // As a drop does: what was not added is told in one message at the end.
-    editor.BeginAddProblems();
-    EXPECT_TRUE(panel.AddFolderToAlbum(card.c_str(), album, video, TRUE, nullptr, nullptr));
-    editor.ReportAddProblems();
+  struct Case {
+    const char* what;
+    bool wholeCard;       // the card pulled, else only 2.jpg deleted
+    const char* missing;  // the photo named as a missing file, if any
+  };
+  for (const Case& c : {Case{"card pulled", true, nullptr}, Case{"one photo deleted", false, "2.jpg"}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path card = files / "Card";
+    fs::remove_all(card);
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"}) Touch(card / name);
+    editor.NewProject();
+    pictavo::SetFolderWalkEntryHook([&](const pictavo::FolderWalkEntry& entry) {
+      if (entry.Name() == "2.jpg") fs::remove_all(c.wholeCard ? card : card / "2.jpg");
+    });
+    pictavo::test::MessageAnswers answers;
+    CDVDAlbumImage* album = nullptr;
+    CDVDAlbumMovie* video = nullptr;
+    {
+      pictavo::test::ModalGuard answering("the add's message answered", [&] { return answers.AnswerOne(); });
+      // As a drop does: what was not added is told in one message at the end.
+      editor.BeginAddProblems();
+      EXPECT_TRUE(panel.AddFolderToAlbum(card.c_str(), album, video, TRUE, nullptr, nullptr));
+      editor.ReportAddProblems();
+    }
+    pictavo::SetFolderWalkEntryHook(nullptr);
+    std::string said;
+    for (const std::string& text : answers.said) said += text + "\n";
+    const int inAlbum = album != nullptr ? album->GetImageCount() : 0;
+    const std::string brokenOff =
+        card.string() +
+        ": could not be read to its end (No such file or directory): the card or disk "
+        "that holds it may have been removed. " +
+        std::to_string(inAlbum) +
+        " photos of it were added; the rest "
+        "of it was not read.";
+    if (c.wholeCard) {
+      // Read one entry ahead, the listing broke off at the fourth photo: three were met, and the
+      // album holds those still there when they were taken.
+      EXPECT_NE(said.find(brokenOff), std::string::npos) << said;
+      EXPECT_EQ(said.find("the file does not exist"), std::string::npos) << said;
+      for (const char* later : {"4.jpg", "5.jpg", "6.jpg"})
+        EXPECT_EQ(said.find(later), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said.find("could not be read to its end"), std::string::npos) << said;
+      EXPECT_EQ(inAlbum, 5);
+      const std::string named = (card / c.missing).string() + ": the file does not exist";
+      EXPECT_NE(said.find(named), std::string::npos) << said;
+      // Named once.
+      EXPECT_EQ(said.find(named), said.rfind(named)) << said;
+    }
   }
-  pictavo::SetFolderWalkEntryHook(nullptr);
-  std::string said;
-  for (const std::string& text : answers.said) said += text + "\n";
-  // Read one entry ahead, the listing broke off at the fourth photo: three were met, and the
-  // album holds those still there when they were taken.
-  const int inAlbum = album != nullptr ? album->GetImageCount() : 0;
-  EXPECT_NE(said.find(card.string() +
-                      ": could not be read to its end (No such file or directory): the card or disk "
-                      "that holds it may have been removed. " +
-                      std::to_string(inAlbum) +
-                      " photos of it were added; the rest "
-                      "of it was not read."),
-            std::string::npos)
-      << said;
-  for (const char* later : {"4.jpg", "5.jpg", "6.jpg"})
-    EXPECT_EQ(said.find(later), std::string::npos) << said;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -554,6 +555,51 @@ TEST(DiscJobsDemo, AFullTemporaryFolderIsToldAsSuch) {
     for (std::string line; std::getline(in, line);)
       EXPECT_TRUE(std::regex_search(line, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << line;
   }
+}
+
+// A DVD job whose temporary folder cannot be written (its disk became read-only after the start,
+// when the run's folder was made there): the job does not start; the user is told which folder and
+// why, never that the album's music "could not be decoded".
+TEST(DiscJobsDemo, AnUnwritableTemporaryFolderIsSaidBeforeTheJob) {
+  BurnPageRun run;
+  const std::string temp = run.Folder() + "/Documents/Talvane Pictavo/Temp";
+  pictavo::test::SmallDisk disk(temp, 768);
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const std::string project = SmallProject(run.Folder());
+  fs::create_directories(run.Folder() + "/out");
+  const std::string image = run.Folder() + "/out/trip.iso";
+  const std::string started = run.Folder() + "/started.png", go = run.Folder() + "/go";
+  // The disk turns read-only once the host is up, its run folder made.
+  std::atomic<bool> readOnly{false};
+  std::thread turn([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(started) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    readOnly = fs::exists(started) && disk.MakeReadOnly();
+    std::ofstream(go) << (readOnly ? "go\n" : "");
+  });
+  const bool ran =
+      run.Run("wait-window \"Burn Page Demo\"\nsnapshot \"" + started + "\"\nwait-file \"" + go +
+                  "\" 150\nclick 1243\nkey D\nkey Enter\nclick 1203\n" + ImagePath(image) +
+                  "click 1245\nwait-window Pictavo 120\nwait-text 65535 \"" + temp +
+                  "\"\nwait-text 65535 \"Read-only file system\"\n" + Shot("temp-read-only", "Pictavo") +
+                  "key Enter\nwait-window \"Burn Page Demo\"\n",
+              {}, project);
+  turn.join();
+  if (!readOnly) GTEST_SKIP() << "the temporary folder's disk cannot be made read-only here";
+  ASSERT_TRUE(ran);
+  const auto said = [&](const std::string& text) {
+    return std::any_of(run.log.begin(), run.log.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(said("The job was not started: the temporary folder " + temp + "/"));
+  EXPECT_TRUE(said(": Read-only file system"));
+  for (const std::string& line : run.log) {
+    EXPECT_EQ(line.find("could not be decoded"), std::string::npos) << line;
+    EXPECT_EQ(line.find("DVD job failed:"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Encode album(photo)"), std::string::npos) << line;
+  }
+  EXPECT_FALSE(fs::exists(image));
 }
 
 // The disk-space warning for a temporary folder on a small disk: Yes starts nothing and opens the

@@ -1,6 +1,9 @@
 // Albums, slides, objects and the project's album list: what the pages change through the data
 // model and rely on afterwards.
+#include <cerrno>
 #include <cstring>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +15,12 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/RunFolder.h"
 #include "modules/data/TextMacro.h"
 #include "modules/image/CxImage.h"
 #include "tests/modules/data/DataFixtures.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/SmallDisk.h"
 
 using namespace datatest;
 
@@ -679,6 +684,60 @@ TEST(ProjectHelpers, ANewProjectsFolderReplacesTheOldOneWithoutALeak) {
   size_t folders = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir / "Temp")) ++folders;
   EXPECT_EQ(folders, 1u);
+}
+
+// A new project's run folder that cannot be made (a file stands where "Temp" was, the base's disk
+// became read-only since the start) is not passed off as the run's own: the project says which
+// folder and why until one can be made again, and then has a folder of its own once more.
+TEST(ProjectHelpers, ARunFolderThatCannotBeMadeIsSaidUntilItCanBe) {
+  struct Case {
+    const char* what;
+    bool readOnlyDisk;  // else a file in place of "Temp"
+    int error;
+  };
+  for (const Case& c :
+       {Case{"a file in place of Temp", false, ENOTDIR}, Case{"read-only disk", true, EROFS}}) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string base = dir / "base";
+    std::optional<pictavo::test::SmallDisk> disk;
+    if (c.readOnlyDisk) {
+      disk.emplace(base, 512);
+      if (!disk->Mounted()) {
+        std::cout << "no tmpfs can be mounted here: " << c.what << " left out\n";
+        continue;
+      }
+    }
+    CDVDProject project;
+    project.Put_strTempFilePathBase(base.c_str());
+    std::string folder;
+    ASSERT_EQ(project.TempFolderError(folder), 0);
+    const std::string first(project.Get_strTempFilePath().View());
+    EXPECT_EQ(folder + "/", first);
+    // File > New: the old folder goes; the new one can't be made.
+    project.Put_strTempFilePathBase(base.c_str());
+    if (c.readOnlyDisk) {
+      ASSERT_TRUE(disk->MakeReadOnly());
+    } else {
+      ASSERT_TRUE(CDVDProject::RemoveAllDirectories((base + "/Temp").c_str()));
+      WriteWholeFile(base + "/Temp", "the user's file named Temp");
+    }
+    EXPECT_EQ(project.TempFolderError(folder), c.error);
+    EXPECT_EQ(folder, base + "/Temp");
+    EXPECT_FALSE(
+        fs::exists(std::string(project.Get_strTempFilePath().View()) + pictavo::data::kRunFolderMarker));
+    // The disk writable again: the next question gets a folder of the run's own.
+    if (c.readOnlyDisk) {
+      ASSERT_EQ(::mount("tmpfs", base.c_str(), "tmpfs", MS_REMOUNT, nullptr), 0);
+    } else {
+      EXPECT_EQ(ReadWholeFile(base + "/Temp"), "the user's file named Temp");
+      fs::remove(base + "/Temp");
+    }
+    EXPECT_EQ(project.TempFolderError(folder), 0);
+    EXPECT_EQ(fs::path(folder).parent_path(), fs::path(base + "/Temp"));
+    EXPECT_EQ(pictavo::data::OwnerOfRunFolder(folder), pictavo::data::RunFolderOwner::kThisProcess);
+    EXPECT_TRUE(pictavo::data::RemoveRunFolderUnlessHeld(folder));
+  }
 }
 
 // A temporary base another account owns (a family's shared folder): this account's folders go in
