@@ -1,14 +1,17 @@
 #include "disc/pages/DiscMenuContent.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
+#include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/MenuTemplates.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/log/Log.h"
 #include "modules/xml/MenuBackground.h"
 #include "modules/xml/MenuRenderer.h"
+#include "services/LangFormat.h"
 
 namespace pictavo::disc {
 namespace {
@@ -105,16 +108,61 @@ void UpdateMenuContent(const CDVDProject& project) {
   g_dvdMenu.SetGroupImageKeyIndex(project.GetMenuImageIndex());
 }
 
-void UseChosenBackground(const CDVDProject& project) {
+namespace {
+
+std::mutex g_backgroundLock;
+CString g_unusableBackground;  // guarded by g_backgroundLock: the notice of this job's menu
+
+// The chosen picture's path, or empty when the project chose none.
+CString ChosenBackground(const CDVDProject& project) {
   const int chosen = project.GetMenuImageIndex();
-  g_dvdMenu.SetGroupImageKeyIndex(chosen);
   const CStringArray& images = *project.GetDiscMenuBackgroundImages();
-  if (chosen < 0 || chosen >= images.GetSize()) return;
+  if (chosen < 0 || chosen >= images.GetSize()) return {};
+  return images[chosen];
+}
+
+}  // namespace
+
+CString BackgroundRefusal(const CString& path) {
   const pictavo::menu::BackgroundCheck check =
-      pictavo::menu::CheckBackgroundPicture(std::string(images[chosen].View()));
-  if (!check.usable)
-    WriteLog("The menu background %s cannot be drawn (%s): the template's background is used.",
-             images[chosen].GetString(), check.error.c_str());
+      pictavo::menu::CheckBackgroundPicture(std::string(path.View()));
+  if (check.usable) return {};
+  if (!check.tooLarge) return CString(check.error);
+  CString text;
+  text.Format(LoadLangFormat(IDS_BACKGROUND_TOO_LARGE), check.width, check.height,
+              static_cast<int>(pictavo::menu::kMostWholeBackgroundPixels / 1'000'000));
+  return text;
+}
+
+CString UnusableBackgroundNotice(const CDVDProject& project) {
+  const CString path = ChosenBackground(project);
+  if (path.IsEmpty()) return {};
+  const CString why = BackgroundRefusal(path);
+  if (why.IsEmpty()) return {};
+  WriteLog("The menu background %s cannot be drawn (%s): the template's background is used.",
+           path.GetString(), why.GetString());
+  CString text;
+  text.Format(LoadLangFormat(IDS_CHOSEN_BACKGROUND_NOT_SHOWN), path.GetString(), why.GetString());
+  return text;
+}
+
+void UseChosenBackground(const CDVDProject& project) {
+  g_dvdMenu.SetGroupImageKeyIndex(project.GetMenuImageIndex());
+  const CString notice = UnusableBackgroundNotice(project);
+  if (notice.IsEmpty()) return;
+  std::lock_guard guard(g_backgroundLock);
+  g_unusableBackground = notice;
+}
+
+void ForgetUnusableBackground() {
+  std::lock_guard guard(g_backgroundLock);
+  g_unusableBackground.Empty();
+}
+
+CString UnusableBackgroundNote() {
+  std::lock_guard guard(g_backgroundLock);
+  if (g_unusableBackground.IsEmpty()) return {};
+  return "\n\n" + g_unusableBackground;
 }
 
 }  // namespace pictavo::disc
