@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "disc/pages/DiscMenuIds.h"
@@ -110,8 +111,15 @@ void UpdateMenuContent(const CDVDProject& project) {
 
 namespace {
 
+// A chosen picture the menu could not draw, as the worker found it: words are made of it on the
+// window's thread, at the job's end.
+struct UnusableBackground {
+  CString path;
+  pictavo::menu::BackgroundCheck check;
+};
+
 std::mutex g_backgroundLock;
-CString g_unusableBackground;  // guarded by g_backgroundLock: the notice of this job's menu
+std::optional<UnusableBackground> g_unusableBackground;  // guarded by g_backgroundLock
 
 // The chosen picture's path, or empty when the project chose none.
 CString ChosenBackground(const CDVDProject& project) {
@@ -121,11 +129,7 @@ CString ChosenBackground(const CDVDProject& project) {
   return images[chosen];
 }
 
-}  // namespace
-
-CString BackgroundRefusal(const CString& path) {
-  const pictavo::menu::BackgroundCheck check =
-      pictavo::menu::CheckBackgroundPicture(std::string(path.View()));
+CString RefusalText(const pictavo::menu::BackgroundCheck& check) {
   if (check.usable) return {};
   if (!check.tooLarge) return CString(check.error);
   CString text;
@@ -134,35 +138,55 @@ CString BackgroundRefusal(const CString& path) {
   return text;
 }
 
-CString UnusableBackgroundNotice(const CDVDProject& project) {
-  const CString path = ChosenBackground(project);
-  if (path.IsEmpty()) return {};
-  const CString why = BackgroundRefusal(path);
-  if (why.IsEmpty()) return {};
-  WriteLog("The menu background %s cannot be drawn (%s): the template's background is used.",
-           path.GetString(), why.GetString());
+CString NoticeText(const UnusableBackground& unusable) {
   CString text;
-  text.Format(LoadLangFormat(IDS_CHOSEN_BACKGROUND_NOT_SHOWN), path.GetString(), why.GetString());
+  text.Format(LoadLangFormat(IDS_CHOSEN_BACKGROUND_NOT_SHOWN), unusable.path.GetString(),
+              RefusalText(unusable.check).GetString());
   return text;
+}
+
+// The chosen picture when the menu cannot draw it (logged).
+std::optional<UnusableBackground> ChosenUnusable(const CDVDProject& project) {
+  CString path = ChosenBackground(project);
+  if (path.IsEmpty()) return std::nullopt;
+  pictavo::menu::BackgroundCheck check = pictavo::menu::CheckBackgroundPicture(std::string(path.View()));
+  if (check.usable) return std::nullopt;
+  WriteLog("The menu background %s cannot be drawn (%s): the template's background is used.",
+           path.GetString(), check.tooLarge ? "too large" : check.error.c_str());
+  return UnusableBackground{std::move(path), std::move(check)};
+}
+
+}  // namespace
+
+CString BackgroundRefusal(const CString& path) {
+  return RefusalText(pictavo::menu::CheckBackgroundPicture(std::string(path.View())));
+}
+
+CString UnusableBackgroundNotice(const CDVDProject& project) {
+  const std::optional<UnusableBackground> unusable = ChosenUnusable(project);
+  return unusable ? NoticeText(*unusable) : CString();
 }
 
 void UseChosenBackground(const CDVDProject& project) {
   g_dvdMenu.SetGroupImageKeyIndex(project.GetMenuImageIndex());
-  const CString notice = UnusableBackgroundNotice(project);
-  if (notice.IsEmpty()) return;
+  std::optional<UnusableBackground> unusable = ChosenUnusable(project);
+  if (!unusable) return;
   std::lock_guard guard(g_backgroundLock);
-  g_unusableBackground = notice;
+  g_unusableBackground = std::move(unusable);
 }
 
 void ForgetUnusableBackground() {
   std::lock_guard guard(g_backgroundLock);
-  g_unusableBackground.Empty();
+  g_unusableBackground.reset();
 }
 
 CString UnusableBackgroundNote() {
-  std::lock_guard guard(g_backgroundLock);
-  if (g_unusableBackground.IsEmpty()) return {};
-  return "\n\n" + g_unusableBackground;
+  std::optional<UnusableBackground> unusable;
+  {
+    std::lock_guard guard(g_backgroundLock);
+    unusable = g_unusableBackground;
+  }
+  return unusable ? "\n\n" + NoticeText(*unusable) : CString();
 }
 
 }  // namespace pictavo::disc

@@ -23,12 +23,12 @@ CString BackgroundRefusal(const CString& path);
 // none is chosen. Said as the project opens.
 CString UnusableBackgroundNotice(const CDVDProject& project);
 // Makes the project's chosen background picture g_dvdMenu's, for a worker about to encode the
-// menu. A chosen picture the menu cannot draw is logged and noted for the job's end box.
+// menu. A chosen picture the menu cannot draw is logged and noted, as data, for the job's end box.
 void UseChosenBackground(const CDVDProject& project);
 // At a job's start: no background noted yet.
 void ForgetUnusableBackground();
 // The paragraph the job's end box adds beneath its success text ("\n\n" first) when the job's
-// menu was encoded without the chosen background picture; empty otherwise. Any thread.
+// menu was encoded without the chosen background picture; empty otherwise. The window's thread.
 CString UnusableBackgroundNote();
 
 }  // namespace pictavo::disc
