@@ -5,6 +5,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/files/Files.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/UserFileName.h"
 
 namespace record_names {
 namespace {
@@ -52,8 +53,13 @@ Output Resolve(const CString& typed, const CString& tempBase) {
   Output out;
   out.folder = CDVDProject::FilterPathIllegalChar(folder, '_');
   if (!name.IsEmpty()) {
-    if (!HasWavEnding(name)) name += ".wav";
-    out.path = out.folder + CDVDProject::FilterFileNameIllegalChar(name, '_');
+    // The name is the user's; the ending is the program's (theirs when they typed it).
+    const bool typedEnding = HasWavEnding(name) && name.GetLength() > 4;
+    const CString ending = typedEnding ? name.Right(4) : CString(".wav");
+    if (typedEnding) name = name.Left(name.GetLength() - 4);
+    const pictavo::path::UserFileName checked = pictavo::path::CheckUserFileName(
+        name.View(), pictavo::path::NameRoad::kFileSystem, {}, static_cast<size_t>(ending.GetLength()));
+    out.path = pictavo::path::JoinUserFileName(out.folder.View(), checked, ending.View()).c_str();
   }
   return out;
 }

@@ -24,6 +24,7 @@
 #include "platform/kernel/FileOperations.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/UserFileName.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/VideoStreamOptions.h"
 #include "services/AppServices.h"
@@ -121,30 +122,31 @@ CString CEncodeVideoDlg::MakeOutputFileName(CDVDAlbumBase* pAlbum) {
   if (group != nullptr) folder = WithSeparator(folder + group->Get_strGroupFolderName());
   CDVDProject::CreateAllDirectories(folder);
 
-  std::string albumPart(pAlbum != nullptr ? pAlbum->Get_strAlbumName().View() : "");
-  SanitizeFileName(albumPart.data(), '_');
+  // The names come from the user (the album's, the project file's): checked once, for the longest
+  // name the loop can try (its number and the partial file's ending included), so that every try
+  // names the same video.
+  const std::string extension =
+      std::string(".") + (profile != nullptr ? profile->Get_strOutputFileExtName().GetString() : "");
+  constexpr int kMaxCounter = 99999;
+  const std::string longestTail = "_" + std::to_string(kMaxCounter) + extension + kPartialSuffix;
   // The application's path is the project the user named; the data model's may be the temporary
   // copy an untitled project was last written to.
   const IAppServices* app = GetAppServices();
   const CString appProjectPath = app != nullptr ? app->GetProjectPath() : CString();
   const std::string projectPath(appProjectPath.View());
-  std::string stem = albumPart;
+  std::string typed(pAlbum != nullptr ? pAlbum->Get_strAlbumName().View() : "");
   if (pictavo::path::LastSeparator(projectPath) != std::string_view::npos)
-    stem = std::string(pictavo::path::FileTitle(projectPath)) + "_" + albumPart;
-  const std::string extension =
-      std::string(".") + (profile != nullptr ? profile->Get_strOutputFileExtName().GetString() : "");
-  // The stem is cut once, for the longest name the loop can try (its number and the partial
-  // file's ending included), so that every try names the same video.
-  constexpr int kMaxCounter = 99999;
-  const std::string longestTail = "_" + std::to_string(kMaxCounter) + extension + kPartialSuffix;
-  const std::string fitted = pictavo::path::FitName(stem, longestTail);
-  stem.assign(fitted, 0, fitted.size() - longestTail.size());
+    typed = std::string(pictavo::path::FileTitle(projectPath)) + "_" + typed;
+  const pictavo::path::UserFileName stem =
+      pictavo::path::CheckUserFileName(typed, pictavo::path::NameRoad::kFileSystem, {}, longestTail.size());
+  if (stem.Altered())
+    WriteLog("Video output: \"%s\" is named \"%s\" on the disk.", typed.c_str(), stem.c_str());
 
   CString name;
   for (int counter = 0; counter <= kMaxCounter; ++counter) {
     char number[16] = "";
     if (counter > 0) std::snprintf(number, sizeof number, "_%04d", counter);
-    name = folder + CString((stem + number + extension).c_str());
+    name = pictavo::path::JoinUserFileName(folder.View(), stem, std::string(number) + extension).c_str();
     // A partial file is a video another run is writing under that name.
     if (!Exists(name) && !Exists(name + kPartialSuffix)) break;
   }

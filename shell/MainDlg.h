@@ -200,6 +200,8 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   // Reads a project through the album editor; missing media are listed afterwards.
   bool OpenThroughEditor(const CString& path, CStringArray& missingFiles);
   void ShowMissingFiles(CStringArray& missingFiles);
+  // Says, as a project opens, that its chosen disc-menu background cannot be drawn.
+  void ShowUnusableBackground();
   void ResetAlbumSelection(bool bClearActive);
   void BroadcastPrepareSave(BOOL bKeepAlbum);
   // Carries out a project path a second copy handed over, once no dialog is open.

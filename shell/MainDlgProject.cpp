@@ -6,6 +6,7 @@
 #include "albums/AlbumEditorDlg.h"
 #include "controls/MessageDialogs.h"
 #include "controls/ProgressWnd.h"
+#include "disc/pages/DiscMenuContent.h"
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
@@ -258,6 +259,12 @@ void CMainDlg::ShowMissingFiles(CStringArray& missingFiles) {
   dialog.DoModal();
 }
 
+void CMainDlg::ShowUnusableBackground() {
+  // The disc menu would show the template's background without a word until the job's end.
+  const CString notice = pictavo::disc::UnusableBackgroundNotice(*GetProject());
+  if (!notice.IsEmpty()) MessageBoxText(notice, MB_OK | MB_ICONWARNING);
+}
+
 void CMainDlg::OnFileNew() {
   if (SaveModified(1, 1, 0) == IDCANCEL) {
     ResetAlbumSelection(true);
@@ -286,8 +293,9 @@ void CMainDlg::OnFileOpen() {
   if (!folder.IsEmpty()) dialog.m_ofn.lpstrInitialDir = folder.GetString();
   if (dialog.DoModal() == IDOK) {
     CStringArray missingFiles;
-    OpenThroughEditor(dialog.GetPathName(), missingFiles);
+    const bool opened = OpenThroughEditor(dialog.GetPathName(), missingFiles);
     ShowMissingFiles(missingFiles);
+    if (opened) ShowUnusableBackground();
   }
   UpdateWindowTitle();
   m_pPageEditor->PostMessage(WM_PROJECT_RELOADED, 1, 0);
@@ -307,6 +315,7 @@ void CMainDlg::OpenProjectFile(const char* lpszPath) {
   UpdateWindowTitle();
   m_pPageEditor->PostMessage(WM_PROJECT_RELOADED, 1, 0);
   ShowMissingFiles(missingFiles);
+  if (opened) ShowUnusableBackground();
   SetTvAspect(GetProject()->GetOptionsData()->nAspectCorrection, FALSE);
   UpdateStatusText();
   if (opened) GetProject()->ClearAllDirty();

@@ -178,21 +178,22 @@ int HasOriginalOrExtraFiles(int& copyOriginals, int& addExtraFiles) {
   return 1;
 }
 
-std::string ExtraFilesFolderOnDisc(const CString& named) {
-  // One folder at the disc's root: a name from the project file that climbs ("../"), reaches
-  // into other folders of the disc or takes the name of a folder the players read is not taken.
+pictavo::path::UserFileName ExtraFilesFolderOnDisc(const CString& named) {
+  // One folder at the disc's root: a name that climbs ("../"), reaches into other folders, holds
+  // what the disc's names cannot, or takes the name of a folder the players read is not taken.
   static const char* const kPlayersFolders[] = {"AUDIO_TS", "VIDEO_TS", "EXT", "MPEGAV", "VCD",
                                                 "SVCD",     "SEGMENT",  "CDI", "MPEG2"};
-  const std::string name = named.Str();
+  using pictavo::path::NameRoad;
+  pictavo::path::UserFileName checked = pictavo::path::CheckUserFileName(named.View(), NameRoad::kDisc);
   bool reserved = false;
   for (const char* folder : kPlayersFolders) reserved |= named.CompareNoCase(folder) == 0;
-  if (name.empty() || name == "." || name == ".." || reserved ||
-      name.find_first_of("/\\") != std::string::npos || name.find('\0') != std::string::npos) {
-    if (!name.empty())
-      WriteErrorLog("Extra files folder \"%s\" is no folder name; ExtraFiles is used.", name.c_str());
-    return "ExtraFiles";
+  if (checked.IsEmpty() || checked.Altered() || reserved) {
+    if (!named.IsEmpty())
+      WriteErrorLog("Extra files folder \"%s\" is no folder name on a disc; ExtraFiles is used.",
+                    named.GetString());
+    return pictavo::path::CheckUserFileName("ExtraFiles", NameRoad::kDisc);
   }
-  return name;
+  return checked;
 }
 
 std::vector<std::string> PathListLines() {
@@ -216,7 +217,7 @@ std::vector<std::string> PathListLines() {
         LogLeftOffDisc);
   }
   if (addExtraFiles) {
-    const std::string folder = ExtraFilesFolderOnDisc(project.GetExtraFilesFolder());
+    const pictavo::path::UserFileName folder = ExtraFilesFolderOnDisc(project.GetExtraFilesFolder());
     const CStringArray* extra = project.GetExtraFilesArray();
     for (INT_PTR i = 0; i < extra->GetSize(); ++i) {
       const CString& path = extra->GetAt(i);
@@ -225,7 +226,7 @@ std::vector<std::string> PathListLines() {
         continue;
       }
       const CString name = OriginalName("%02d_%s%s", static_cast<int>(i + 1), path);
-      lines.push_back(pictavo::encoders::GraftPoint(folder + "/" + name.Str(), OriginalSource(path)));
+      lines.push_back(pictavo::encoders::GraftPoint(folder.Str() + "/" + name.Str(), OriginalSource(path)));
     }
   }
   return lines;

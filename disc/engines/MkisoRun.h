@@ -13,6 +13,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "platform/kernel/UserFileName.h"
 
 class CBurnEngine;
 class CCmdOpts;
@@ -48,9 +49,10 @@ void SetMkisoFileSystemParams(const _DISC_FILE_SYSTEM_DATA& fileSystem);
 // g_szPathListFile in `tempFolder`; false (and empty) when the path does not fit.
 bool SetMkisoPathListFile(const char* tempFolder);
 
-// The folder at the disc's root that holds the project's extra files: the project's name for it
-// when that is one folder name, else "ExtraFiles".
-std::string ExtraFilesFolderOnDisc(const CString& named);
+// The folder at the disc's root that holds the project's extra files: the name the user gave it
+// when a disc's name tables carry that as it stands and no player reads a folder of that name,
+// else "ExtraFiles".
+pictavo::path::UserFileName ExtraFilesFolderOnDisc(const CString& named);
 
 // Out: the copy-original-files option, and 1 when extra files are enabled and listed. 1 when
 // either is set (logged).

@@ -142,8 +142,7 @@ void RemoveCutFile(const std::string& path) {
 
 std::string RipFileName(const RIPJOB& job) {
   const CString folder = RipFolder(job.tempBase.c_str(), job.dwDiscId);
-  return std::string(folder.GetString()) +
-         pictavo::path::FitName(SanitizeFileTitle(job.szTitle).View(), ".wav");
+  return pictavo::path::JoinUserFileName(folder.View(), TrackFileTitle(job.szTitle), ".wav");
 }
 
 DWORD WINAPI CDDAReaderThread(LPVOID parameter) {

@@ -37,10 +37,9 @@ std::array<BYTE, kWaveHeaderBytes> WaveHeader(DWORD dataLength) {
   return h;
 }
 
-CString SanitizeFileTitle(const char* title) {
-  CString name(title != nullptr ? title : "");
-  for (const char c : {'*', ':', '?', '"', '|', '/', '\\', '<', '>'}) name.Replace(c, '_');
-  return name;
+pictavo::path::UserFileName TrackFileTitle(const char* title) {
+  return pictavo::path::CheckUserFileName(title != nullptr ? title : "", pictavo::path::NameRoad::kFileSystem,
+                                          {}, std::string_view(".wav").size());
 }
 
 CString RipFolder(const CString& tempBase, DWORD discId) {

@@ -9,6 +9,7 @@
 
 #include "modules/burn/BurnEngine.h"
 #include "platform/base/CString.h"
+#include "platform/kernel/UserFileName.h"
 
 // The track list's column headings.
 #define IDS_COLUMN_NUMBER 57450
@@ -61,8 +62,8 @@ inline constexpr int kWaveHeaderBytes = 44;
 // The 44-byte header of a 44,100 Hz 16-bit stereo PCM file holding `dataLength` bytes.
 std::array<BYTE, kWaveHeaderBytes> WaveHeader(DWORD dataLength);
 
-// The title with each * : ? " | / \ < > replaced by "_".
-CString SanitizeFileTitle(const char* title);
+// The name of a track's file, ".wav" not included: its title, checked, with room for the ending.
+pictavo::path::UserFileName TrackFileTitle(const char* title);
 // "<base>/AudioCD/DISC#<ID>/" with the base's trailing separators removed and the id in capital
 // hexadecimal digits.
 CString RipFolder(const CString& tempBase, DWORD discId);

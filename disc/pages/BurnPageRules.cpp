@@ -13,6 +13,7 @@
 
 #include "modules/data/DVDProject.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/UserFileName.h"
 #include "services/UIHelpers.h"
 
 namespace burn_page {
@@ -68,15 +69,23 @@ bool MakeVideoCdPaths(std::string_view imagePath, std::string& cuePath, std::str
 }
 
 bool SanitizeOutputPath(std::string& path) {
+  using pictavo::path::CheckUserFileName;
+  using pictavo::path::NameRoad;
   const size_t cut = pictavo::path::LastSeparator(path);
-  if (cut == std::string::npos) return true;
+  if (cut == std::string::npos) {
+    path = CheckUserFileName(path, NameRoad::kFileSystem).Str();
+    return true;
+  }
   if (cut > kPathField || path.size() >= kPathField) return false;
   std::vector<char> folder(kPathField + 1, '\0');
   std::memcpy(folder.data(), path.data(), cut);
   SanitizePath(folder.data(), '_', FALSE, folder.size());
-  std::string name = path.substr(cut + 1);
-  SanitizeFileName(name.data(), '_');
-  std::string cleaned = std::string(folder.data()) + "/" + name;
+  // The file's name is the user's: checked as one name in that folder (none typed, none made).
+  const std::string typed = path.substr(cut + 1);
+  std::string cleaned =
+      typed.empty() ? std::string(folder.data()) + "/"
+                    : pictavo::path::JoinUserFileName(std::string(folder.data()) + "/",
+                                                      CheckUserFileName(typed, NameRoad::kFileSystem));
   if (cleaned.size() >= kPathField) return false;
   CDVDProject::CreateAllDirectories(folder.data());
   path = std::move(cleaned);

@@ -65,7 +65,7 @@ Facts FactsOf(const CDVDProject& project, int format, bool nero) {
   for (INT_PTR i = 0; i < extra->GetSize(); ++i)
     if (!OriginalFileExists(extra->GetAt(i))) missed(extra->GetAt(i));
   const CString& named = project.GetExtraFilesFolder();
-  const std::string onDisc = ExtraFilesFolderOnDisc(named);
+  const std::string onDisc = ExtraFilesFolderOnDisc(named).Str();
   if (!named.IsEmpty() && onDisc != named.Str()) {
     facts.namedFolder = named.Str();
     facts.folderOnDisc = onDisc;

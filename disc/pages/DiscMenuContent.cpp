@@ -1,14 +1,18 @@
 #include "disc/pages/DiscMenuContent.h"
 
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 
+#include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/MenuTemplates.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/log/Log.h"
 #include "modules/xml/MenuBackground.h"
 #include "modules/xml/MenuRenderer.h"
+#include "services/LangFormat.h"
 
 namespace pictavo::disc {
 namespace {
@@ -105,16 +109,84 @@ void UpdateMenuContent(const CDVDProject& project) {
   g_dvdMenu.SetGroupImageKeyIndex(project.GetMenuImageIndex());
 }
 
-void UseChosenBackground(const CDVDProject& project) {
+namespace {
+
+// A chosen picture the menu could not draw, as the worker found it: words are made of it on the
+// window's thread, at the job's end.
+struct UnusableBackground {
+  CString path;
+  pictavo::menu::BackgroundCheck check;
+};
+
+std::mutex g_backgroundLock;
+std::optional<UnusableBackground> g_unusableBackground;  // guarded by g_backgroundLock
+
+// The chosen picture's path, or empty when the project chose none.
+CString ChosenBackground(const CDVDProject& project) {
   const int chosen = project.GetMenuImageIndex();
-  g_dvdMenu.SetGroupImageKeyIndex(chosen);
   const CStringArray& images = *project.GetDiscMenuBackgroundImages();
-  if (chosen < 0 || chosen >= images.GetSize()) return;
-  const pictavo::menu::BackgroundCheck check =
-      pictavo::menu::CheckBackgroundPicture(std::string(images[chosen].View()));
-  if (!check.usable)
-    WriteLog("The menu background %s cannot be drawn (%s): the template's background is used.",
-             images[chosen].GetString(), check.error.c_str());
+  if (chosen < 0 || chosen >= images.GetSize()) return {};
+  return images[chosen];
+}
+
+CString RefusalText(const pictavo::menu::BackgroundCheck& check) {
+  if (check.usable) return {};
+  if (!check.tooLarge) return CString(check.error);
+  CString text;
+  text.Format(LoadLangFormat(IDS_BACKGROUND_TOO_LARGE), check.width, check.height,
+              static_cast<int>(pictavo::menu::kMostWholeBackgroundPixels / 1'000'000));
+  return text;
+}
+
+CString NoticeText(const UnusableBackground& unusable) {
+  CString text;
+  text.Format(LoadLangFormat(IDS_CHOSEN_BACKGROUND_NOT_SHOWN), unusable.path.GetString(),
+              RefusalText(unusable.check).GetString());
+  return text;
+}
+
+// The chosen picture when the menu cannot draw it (logged).
+std::optional<UnusableBackground> ChosenUnusable(const CDVDProject& project) {
+  CString path = ChosenBackground(project);
+  if (path.IsEmpty()) return std::nullopt;
+  pictavo::menu::BackgroundCheck check = pictavo::menu::CheckBackgroundPicture(std::string(path.View()));
+  if (check.usable) return std::nullopt;
+  WriteLog("The menu background %s cannot be drawn (%s): the template's background is used.",
+           path.GetString(), check.tooLarge ? "too large" : check.error.c_str());
+  return UnusableBackground{std::move(path), std::move(check)};
+}
+
+}  // namespace
+
+CString BackgroundRefusal(const CString& path) {
+  return RefusalText(pictavo::menu::CheckBackgroundPicture(std::string(path.View())));
+}
+
+CString UnusableBackgroundNotice(const CDVDProject& project) {
+  const std::optional<UnusableBackground> unusable = ChosenUnusable(project);
+  return unusable ? NoticeText(*unusable) : CString();
+}
+
+void UseChosenBackground(const CDVDProject& project) {
+  g_dvdMenu.SetGroupImageKeyIndex(project.GetMenuImageIndex());
+  std::optional<UnusableBackground> unusable = ChosenUnusable(project);
+  if (!unusable) return;
+  std::lock_guard guard(g_backgroundLock);
+  g_unusableBackground = std::move(unusable);
+}
+
+void ForgetUnusableBackground() {
+  std::lock_guard guard(g_backgroundLock);
+  g_unusableBackground.reset();
+}
+
+CString UnusableBackgroundNote() {
+  std::optional<UnusableBackground> unusable;
+  {
+    std::lock_guard guard(g_backgroundLock);
+    unusable = g_unusableBackground;
+  }
+  return unusable ? "\n\n" + NoticeText(*unusable) : CString();
 }
 
 }  // namespace pictavo::disc

@@ -10,6 +10,7 @@
 #include "disc/engines/SysCommandHandler.h"
 #include "disc/pages/AlbumStreams.h"
 #include "disc/pages/DiscFilesCheck.h"
+#include "disc/pages/DiscMenuContent.h"
 #include "disc/pages/JobSaveNote.h"
 #include "disc/pages/MenuTemplates.h"
 #include "disc/pages/PageBurn.h"
@@ -36,12 +37,13 @@ namespace {
 const char* const kPleaseWait = "Please Wait...";
 
 // The job's success text, or, when the encoder had to show placeholders for photos it could not
-// read, the warning that names them instead; then the files the user let the disc go without.
+// read, the warning that names them instead; then the files the user let the disc go without, a
+// skipped project save and a menu made without its chosen background picture.
 CString WithReplacedPhotos(const CString& success) {
   const CString warning =
       pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos(), pictavo::data::DamagedClips());
   return (warning.IsEmpty() ? success : warning) + disc_files::LeftOffNote(disc_files::LeftOff()).c_str() +
-         disc_save::SkippedNote();
+         disc_save::SkippedNote() + pictavo::disc::UnusableBackgroundNote();
 }
 
 CString Formatted(UINT id, LPARAM number) {

@@ -179,6 +179,7 @@ UINT DVDEncodeAndBurnThread(CEncodeDlg* dialog) {
   CoInitialize(nullptr);
   ProgramDvdJobSteps steps(dialog);
   pictavo::render::ForgetReplacedPhotos();  // the job's end names those of this job only
+  pictavo::disc::ForgetUnusableBackground();
   pictavo::encoders::ForgetDiskFull();
   const int result = RunDvdEncodeJob(steps);
   CoUninitialize();

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "disc/pages/DiscMenuContent.h"
 #include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/DiscMenuPageCommon.h"
 #include "disc/pages/DiscMenuRules.h"
@@ -25,17 +26,7 @@ constexpr char kImageFilter[] =
 // Lines of refused pictures a message lists before it counts the rest.
 constexpr size_t kRefusedLines = 12;
 
-// Why a picture cannot be a menu background, in the user's words; empty when it can.
-CString BackgroundRefusal(const CString& path) {
-  const pictavo::menu::BackgroundCheck check =
-      pictavo::menu::CheckBackgroundPicture(std::string(path.View()));
-  if (check.usable) return {};
-  if (!check.tooLarge) return CString(check.error);
-  CString text;
-  text.Format(LoadLangFormat(IDS_BACKGROUND_TOO_LARGE), check.width, check.height,
-              static_cast<int>(pictavo::menu::kMostWholeBackgroundPixels / 1'000'000));
-  return text;
-}
+using pictavo::disc::BackgroundRefusal;
 
 }  // namespace
 

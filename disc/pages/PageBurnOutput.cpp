@@ -25,6 +25,7 @@
 #include "disc/pages/DiscChecks.h"
 #include "disc/pages/DiscFilesCheck.h"
 #include "disc/pages/DiscFit.h"
+#include "disc/pages/DiscMenuContent.h"
 #include "disc/pages/DiscOptionRules.h"
 #include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/DlgProgress.h"
@@ -683,17 +684,19 @@ void CPageBurn::OnButtonBurnWrite() {
     const std::string leftOff = disc_files::LeftOffNote(disc_files::LeftOff());
     // Nor is one whose project save was skipped: the next job would encode everything again.
     const CString skipped = disc_save::SkippedNote();
+    // Nor is one whose menu shows the template's background in place of the chosen picture.
+    const CString background = pictavo::disc::UnusableBackgroundNote();
     if (!replaced.IsEmpty()) {
       if (!pictavo::render::ReplacedPhotos().empty())
         WriteLog("The disc was made with placeholders for photos that could not be read.");
       if (!pictavo::data::DamagedClips().empty())
         WriteLog("The disc was made with clips that could not be read to their end.");
-      AfxMessageBox(replaced + leftOff.c_str() + skipped, MB_OK | MB_ICONWARNING);
-    } else if (!leftOff.empty() || !skipped.IsEmpty()) {
+      AfxMessageBox(replaced + leftOff.c_str() + skipped + background, MB_OK | MB_ICONWARNING);
+    } else if (!leftOff.empty() || !skipped.IsEmpty() || !background.IsEmpty()) {
       if (!leftOff.empty())
         WriteLog("The disc was made without the missing files: %s",
                  disc_files::OneLine(disc_files::LeftOff()).c_str());
-      AfxMessageBox(done + leftOff.c_str() + skipped, MB_OK | MB_ICONWARNING);
+      AfxMessageBox(done + leftOff.c_str() + skipped + background, MB_OK | MB_ICONWARNING);
     } else {
       MessageBoxText(done, MB_ICONINFORMATION);
     }

@@ -356,6 +356,7 @@ UINT VCDEncodeAndBurnThread(LPVOID pParam) {
   pictavo::encoders::ForgetDiskFull();
   TakeVcdFailure();
   pictavo::render::ForgetReplacedPhotos();  // the job's end names those of this job only
+  pictavo::disc::ForgetUnusableBackground();
   disc_save::Forget();
   if (!ImageFilesCanBeMade(job)) {
     // Told before hours of encoding rather than after.

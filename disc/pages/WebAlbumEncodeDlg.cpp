@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -30,6 +31,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Thread.h"
+#include "platform/kernel/UserFileName.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
@@ -396,22 +398,24 @@ BOOL CWebAlbumEncodeDlg::WaitForWorker() {
   return !m_bCancelled && WaitForSingleObject(m_hCancelEvent, 0) != WAIT_OBJECT_0 ? 1 : 0;
 }
 
-CString CWebAlbumEncodeDlg::MakeAlbumFolder(const CString& base, const CString& albumName) {
-  std::string name(albumName.View());
-  SanitizeFileName(name.data(), '_');
-  // A leading dot would hide the album's folder, and "." or ".." would name another one.
-  for (char& c : name) {
-    if (c != '.') break;
-    c = '_';
-  }
-  // Cut for the longest numbered name, so that every try keeps the same stem.
+path::UserFileName CWebAlbumEncodeDlg::AlbumFolderName(const CString& albumName) {
+  // Room for the longest number, so that every try keeps the same stem.
+  path::UserFileName name = path::CheckUserFileName(albumName.View(), path::NameRoad::kFileSystem, {},
+                                                    std::string_view("-99999").size());
+  if (name.Altered())
+    WriteLog("Web album: the album \"%s\" is written to the folder \"%s\".", albumName.GetString(),
+             name.c_str());
+  return name;
+}
+
+CString CWebAlbumEncodeDlg::MakeAlbumFolder(const CString& base, const path::UserFileName& name) {
   constexpr int kMaxCounter = 99999;
-  const std::string longest = "-" + std::to_string(kMaxCounter);
-  name = path::FitName(name, longest);
-  name.resize(name.size() - longest.size());
-  CString folder = base + name.c_str();
-  for (int n = 1; n <= kMaxCounter && IsFolder(folder); ++n)
-    folder.Format("%s%s-%04d", base.GetString(), name.c_str(), n);
+  CString folder(path::JoinUserFileName(base.View(), name).c_str());
+  char number[16] = "";
+  for (int n = 1; n <= kMaxCounter && IsFolder(folder); ++n) {
+    std::snprintf(number, sizeof number, "-%04d", n);
+    folder = path::JoinUserFileName(base.View(), name, number).c_str();
+  }
   return folder;
 }
 
@@ -428,7 +432,8 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
   CString base = manager->GetOutputFolder();
   if (!base.IsEmpty() && base[base.GetLength() - 1] != '/' && base[base.GetLength() - 1] != '\\') base += "/";
   base += "WebAlbum/";
-  CString folder = MakeAlbumFolder(base, album->Get_strAlbumName());
+  const path::UserFileName folderName = AlbumFolderName(album->Get_strAlbumName());
+  CString folder = MakeAlbumFolder(base, folderName);
 
   // The album is made in a hidden folder beside its final one and renamed when whole.
   CDVDProject::CreateAllDirectories(base);
@@ -460,7 +465,7 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
     // another copy of the program that took the name meanwhile leaves us the next one.
     int put = error ? 0 : EEXIST;
     for (int tries = 0; put == EEXIST && tries < 100; ++tries) {
-      if (tries > 0) folder = MakeAlbumFolder(base, album->Get_strAlbumName());
+      if (tries > 0) folder = MakeAlbumFolder(base, folderName);
       put = pictavo::PutFolderInPlace(work, path::ToNative(folder.View()));
     }
     if (put == pictavo::kFolderContentsLost) {

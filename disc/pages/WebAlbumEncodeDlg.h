@@ -14,6 +14,7 @@
 #include "controls/HintBitmapStatic.h"
 #include "controls/SkinProgressCtrl.h"
 #include "platform/base/CString.h"
+#include "platform/kernel/UserFileName.h"
 #include "platform/mfc/Dialog.h"
 
 class CDVDAlbumBase;
@@ -69,9 +70,11 @@ class CWebAlbumEncodeDlg : public CDialog {
   BOOL WaitForWorker();
   static constexpr DWORD kWorkerLimitMs = 15000;
 
-  // The folder an album is written to: `base` + the album name with the characters a file name
-  // cannot hold replaced by "_", numbered "-0001", "-0002" ... while that folder exists.
-  static CString MakeAlbumFolder(const CString& base, const CString& albumName);
+  // The name of an album's folder: its name as the user typed it, checked (room left for a number).
+  static pictavo::path::UserFileName AlbumFolderName(const CString& albumName);
+  // The folder an album is written to: `base` + its folder's name, numbered "-0001", "-0002" ...
+  // while that folder exists.
+  static CString MakeAlbumFolder(const CString& base, const pictavo::path::UserFileName& name);
 
   CSkinProgressCtrl m_progress;
   CHintBitmapStatic m_banner;
@@ -85,7 +88,7 @@ class CWebAlbumEncodeDlg : public CDialog {
   // Written by the worker, read by the dialog after WM_WEBALBUM_FINISHED.
   int m_nAlbumsWritten = 0;
   std::vector<CString> m_leftOut;  // photos left out because they did not load; the worker writes it
-  CString m_strFailure;  // what failed, when the generator showed no message of its own
+  CString m_strFailure;            // what failed, when the generator showed no message of its own
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

@@ -45,6 +45,10 @@ TEST(RecordSoundNames, TypedNamesBecomeWavFilesInAFolder) {
       {"C:\\rec\\a?b", "C_\\rec\\", "C_\\rec\\a_b.wav"},
       {"/home/u/rec/a:b.mp3", "/home/u/rec/", "/home/u/rec/a_b.mp3.wav"},
       {"", "/tmp/p/Audio/", ""},
+      {"CON", "/tmp/p/Audio/", "/tmp/p/Audio/CON_.wav"},
+      {"ESC\x1b", "/tmp/p/Audio/", "/tmp/p/Audio/ESC_.wav"},
+      {".wav", "/tmp/p/Audio/", "/tmp/p/Audio/_wav.wav"},
+      {"..", "/tmp/p/Audio/", "/tmp/p/Audio/__.wav"},
   };
   for (const Case& c : kCases) {
     const record_names::Output out = record_names::Resolve(c.typed, "/tmp/p");

@@ -182,3 +182,39 @@ TEST_F(ProjectMediaTest, MusicThatBecameAFolderIsSaidToBeOne) {
   pictavo::test::Picture picture;
   EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture));
 }
+
+// The menu picture the project chose cannot be drawn (gone, or damaged since it was added): said
+// as the project opens, naming the picture and that the template's background is used instead;
+// a picture that is gone is listed with the missing files first.
+TEST_F(ProjectMediaTest, AnUnusableMenuPictureIsSaidAsTheProjectOpens) {
+  struct Case {
+    const char* what;
+    bool there;  // a damaged file; else none
+  };
+  for (const Case& c : {Case{"damaged", true}, Case{"gone", false}}) {
+    SCOPED_TRACE(c.what);
+    const std::string picture = folder / (std::string(c.what) + " menu.jpg");
+    if (c.there) std::ofstream(picture) << "not a picture\n";
+    const std::string project = folder / "menu.r7m";
+    std::ofstream(project)
+        << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+           "  <options tv_system=\"1\" dvd_menu=\"1\" />\n"
+           "  <disc_menu template=\"19basic.xml\">\n    <image path=\""
+        << c.what << " menu.jpg\" chosen=\"1\" />\n  </disc_menu>\n</pictavo_project>\n";
+    const std::string shot =
+        pictavo::test::SnapshotPath(std::string("unusable-menu-picture-") + c.what + ".png");
+    std::ostringstream script;
+    if (!c.there) script << "wait-window \"Missing files list\" 60\nclick 1\n";
+    script << "wait-window \"Talvane Pictavo\" 60\n"
+           << "wait-text 65535 \"background picture " << picture << " cannot be shown\"\n"
+           << "wait-text 65535 \"template's own background is used instead\"\n"
+           << "snapshot \"" << shot << "\" \"Talvane Pictavo\"\n"
+           << "key Enter\n"
+           << "wait-window \"menu - Talvane Pictavo\"\n"
+           << "wait-gone Splash 30\n"
+           << "command 32791\n";
+    EXPECT_EQ(Run(project, script.str()), 0);
+    EXPECT_TRUE(fs::exists(shot));
+    fs::remove(picture);
+  }
+}

@@ -138,8 +138,11 @@ TEST(MkisoOutput, TheVolumeLabelIsANameEveryFileSystemHoldsWhole) {
       {"Party \xF0\x9F\x8E\x89 2026", true, "Party _ 2026"},
       {"Party \xF0\x9F\x8E\x89 2026", false, "Party \xF0\x9F\x8E\x89 2026"},
       {"\xF0\x9F\x8E\x89" + std::string(16, 'A'), true, "_" + std::string(15, 'A')},
-      {"A\xFF\xC3" "B", true, "A__B"},  // bytes that start no character
-      {"\xE6\x97\xA5\xE6\x9C\xAC", true, "\xE6\x97\xA5\xE6\x9C\xAC"},  // three-byte characters are one unit each
+      {"A\xFF\xC3"
+       "B",
+       true, "A__B"},  // bytes that start no character
+      {"\xE6\x97\xA5\xE6\x9C\xAC", true,
+       "\xE6\x97\xA5\xE6\x9C\xAC"},  // three-byte characters are one unit each
   };
   for (const auto& c : kCases)
     EXPECT_EQ(pictavo::encoders::VolumeLabelForImage(c.label, c.joliet), c.written)
@@ -153,13 +156,15 @@ TEST(MkisoOutput, GenisoimageMastersEveryLabelWeHandIt) {
   fs::create_directories(scratch.Path() + "/tree");
   std::ofstream(scratch.Path() + "/tree/a.txt") << "a";
   const std::string image = scratch.Path() + "/x.iso";
-  for (const std::string label :
-       {"Party \xF0\x9F\x8E\x89 2026", "Oma_G\xC3\xBCl_80_Jahre!", "A\xFF\xC3" "B", "\xF0\x9F\x8E\x89\xF0\x9F\x8E\x89"}) {
+  for (const std::string label : {"Party \xF0\x9F\x8E\x89 2026", "Oma_G\xC3\xBCl_80_Jahre!",
+                                  "A\xFF\xC3"
+                                  "B",
+                                  "\xF0\x9F\x8E\x89\xF0\x9F\x8E\x89"}) {
     SCOPED_TRACE(label);
     const std::string written = pictavo::encoders::VolumeLabelForImage(label, true);
-    ASSERT_TRUE(pictavo::test::Run({"genisoimage", "-quiet", "-input-charset", "utf-8", "-J", "-r", "-V", written,
-                                    "-publisher", pictavo::encoders::TextForJoliet(label), "-o", image,
-                                    scratch.Path() + "/tree"}));
+    ASSERT_TRUE(pictavo::test::Run({"genisoimage", "-quiet", "-input-charset", "utf-8", "-J", "-r", "-V",
+                                    written, "-publisher", pictavo::encoders::TextForJoliet(label), "-o",
+                                    image, scratch.Path() + "/tree"}));
     EXPECT_NE(pictavo::test::Capture({"isoinfo", "-d", "-J", "-i", image}).find("Volume id: " + written),
               std::string::npos);
   }
@@ -377,8 +382,50 @@ TEST(MkisoExtraFiles, FolderIsOneNameAtTheDiscsRoot) {
       {"Bonus", "Bonus"},           {"", "ExtraFiles"},         {"../", "ExtraFiles"},
       {"..", "ExtraFiles"},         {".", "ExtraFiles"},        {"../../etc", "ExtraFiles"},
       {"VIDEO_TS/x", "ExtraFiles"}, {"a\\..\\b", "ExtraFiles"}, {"Été 2026", "Été 2026"},
-      {"video_ts", "ExtraFiles"},   {"AUDIO_TS", "ExtraFiles"}};
-  for (const Case& c : kCases) EXPECT_EQ(ExtraFilesFolderOnDisc(c.named), c.onDisc) << c.named;
+      {"video_ts", "ExtraFiles"},   {"AUDIO_TS", "ExtraFiles"}, {"CON", "ExtraFiles"},
+      {"ESC\x1b", "ExtraFiles"},    {"v1;2", "ExtraFiles"},     {"a:b", "ExtraFiles"}};
+  for (const Case& c : kCases) EXPECT_EQ(ExtraFilesFolderOnDisc(c.named).Str(), c.onDisc) << c.named;
+  EXPECT_EQ(ExtraFilesFolderOnDisc(std::string(300, 'x').c_str()).Str(), "ExtraFiles");
+  EXPECT_EQ(ExtraFilesFolderOnDisc(std::string(64, 'x').c_str()).Str(), std::string(64, 'x'));
+}
+
+// The extra-files folder as the image's readers see it: each name the user may type is one
+// folder at the disc's root, in the ISO 9660 tree and in the Joliet tree, holding the file.
+TEST_F(MkisoRun, ExtraFilesFolderNamesReadBackFromTheImage) {
+  const std::string media = scratch / "media";
+  MakeFiles(media, {{"notes.txt", 20}});
+  _DISC_FILE_SYSTEM_DATA& fsd = scope.project->GetOptionsData()->fileSystem;
+  fsd.bSaveExtraFiles = 1;
+  scope.project->GetExtraFilesArray()->Add(CString((media + "/notes.txt").c_str()));
+  const struct {
+    std::string named;
+    std::string joliet;  // the folder as isoinfo -J lists it
+  } kCases[] = {
+      {"Bonus", "Bonus"},        {"Bonus 2026", "Bonus 2026"},
+      {"../x", "ExtraFiles"},    {"a/b", "ExtraFiles"},
+      {"a\\b", "ExtraFiles"},    {"CON", "ExtraFiles"},
+      {"ESC\x1b", "ExtraFiles"}, {std::string(300, 'n'), "ExtraFiles"},
+      {"", "ExtraFiles"},        {".", "ExtraFiles"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(pictavo::test::Shown(c.named));
+    scope.project->SetExtraFilesFolder(c.named.c_str());
+    const std::string image = scratch / "extra.iso";
+    std::vector<std::string> args = Options(Params("L", "", 1, Dvd().c_str()), false);
+    args.insert(args.begin(), "genisoimage");
+    const auto list = std::find(args.begin(), args.end(), "-path-list");
+    ASSERT_NE(list, args.end());
+    args.insert(list + 2, {"-quiet", "-o", image});
+    ASSERT_TRUE(pictavo::test::Run(args)) << pictavo::test::ReadAll(g_szPathListFile);
+    std::set<std::string> roots;
+    const std::string listing = Capture({"isoinfo", "-J", "-f", "-i", image});
+    for (size_t from = 0, end; (end = listing.find('\n', from)) != std::string::npos; from = end + 1) {
+      const std::string line = listing.substr(from, end - from);
+      if (line.rfind("/VIDEO_TS", 0) != 0 && line.rfind("/AUDIO_TS", 0) != 0) roots.insert(line);
+    }
+    EXPECT_EQ(roots, (std::set<std::string>{"/" + c.joliet, "/" + c.joliet + "/01_notes.txt"})) << listing;
+    fs::remove(image);
+  }
 }
 
 TEST_F(MkisoRun, ImageCarriesLabelPublisherAndOriginals) {

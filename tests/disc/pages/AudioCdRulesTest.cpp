@@ -61,8 +61,12 @@ TEST(AudioCdRules, FileNames) {
   const Case cases[] = {{"Side A: Intro?", "Side A_ Intro_"},
                         {"Track 01", "Track 01"},
                         {"a*b\"c|d/e\\f<g>h", "a_b_c_d_e_f_g_h"},
+                        {"../x", "___x"},
+                        {"CON", "CON_"},
+                        {"ESC\x1b", "ESC_"},
                         {"", ""}};
-  for (const Case& c : cases) EXPECT_STREQ(SanitizeFileTitle(c.title).GetString(), c.file) << c.title;
+  for (const Case& c : cases) EXPECT_EQ(TrackFileTitle(c.title).Str(), c.file) << c.title;
+  EXPECT_EQ(TrackFileTitle(std::string(300, 't').c_str()).Str(), std::string(251, 't'));
   EXPECT_STREQ(RipFolder("/tmp/run/", 0x1a2bu).GetString(), "/tmp/run/AudioCD/DISC#1A2B/");
   EXPECT_STREQ(RipFolder("/tmp/run\\", 0xabcdef01u).GetString(), "/tmp/run/AudioCD/DISC#ABCDEF01/");
 }

@@ -1114,6 +1114,27 @@ TEST(BurnPageDemo, DvdJobWhoseProjectSaveWasRefusedSaysSoAtItsEnd) {
   EXPECT_TRUE(run.Logged(refused));
 }
 
+// The project chose a menu picture that cannot be drawn (damaged since it was added): the menu
+// shows the template's background, and the job's end says so beneath its success text, naming
+// the picture.
+TEST(BurnPageDemo, DvdJobWithAnUnusableMenuPictureSaysSoAtItsEnd) {
+  BurnPageRun run;
+  const std::string project = OneSlideProject(run, CirclePhoto(run));
+  const std::string picture = DamagedMenuPicture(project);
+  const std::string image = run.Folder() + "/out/disc.iso";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1199\nclick 1203\nclick "
+      "1204\ntype " +
+      image + "\n" + BurnNow("Pictavo", 240) + "wait-text 65535 \"background picture " + picture +
+      " cannot be shown\"\nwait-text 65535 \"template's own background is used instead\"\n" +
+      Shot("unusable-menu-picture-end", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, project));
+  EXPECT_NE(pictavo::test::Capture({"isoinfo", "-i", image, "-l"}).find("VIDEO_TS.IFO"), std::string::npos);
+  EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [&](const std::string& line) {
+    return line.starts_with("The menu background " + picture + " cannot be drawn");
+  }));
+}
+
 TEST(BurnPageDemo, DvdJobOnAProjectWithMediaAwayNamesThemAndKeepsTheProject) {
   BurnPageRun run;
   const std::string trip = run.Folder() + "/Trip";

@@ -89,6 +89,10 @@ TEST(BurnPageRules, ImagePathsAreCleanedTheirFolderMadeAndLongOnesRefusedUnchang
       {root + "\\win\\Disc:1.cue", true, root + "/win/Disc_1.cue"},
       {root + "/fo|lder/x.iso", true, root + "/fo_lder/x.iso"},
       {"plain.iso", true, "plain.iso"},
+      {root + "/out/CON.iso", true, root + "/out/CON_.iso"},
+      {root + "/out/..", true, root + "/out/__"},
+      {root + "/out/ESC\x1b.iso", true, root + "/out/ESC_.iso"},
+      {"..", true, "__"},
       {longFolder + "/x.iso", false, ""},
       {root + "/" + std::string(259 - root.size(), 'n'), false, ""},
   };

@@ -143,6 +143,21 @@ inline std::string OneSlideProject(const BurnPageRun& run, const std::string& ph
   return project;
 }
 
+// A damaged picture beside `project` (a OneSlideProject) made its chosen menu background; its path.
+inline std::string DamagedMenuPicture(const std::string& project) {
+  const std::string picture = (fs::path(project).parent_path() / "damaged menu.jpg").string();
+  std::ofstream(picture) << "not a picture\n";
+  std::ifstream in(project);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  const std::string menu = "<disc_menu template=\"19basic.xml\" />";
+  text.replace(
+      text.find(menu), menu.size(),
+      "<disc_menu template=\"19basic.xml\"><image path=\"damaged menu.jpg\" chosen=\"1\" /></disc_menu>");
+  std::ofstream(project) << text;
+  return picture;
+}
+
 // A 4:3 photo: a white disc of radius 300 in the middle of a dark 1024 x 768 picture.
 inline std::string CirclePhoto(const BurnPageRun& run) {
   const std::string photo = run.Folder() + "/project/circle.jpg";

@@ -334,6 +334,23 @@ TEST(VideoCdDemo, TwoJobsInOneRunBothWriteTheirImage) {
     ADD_FAILURE() << "left behind: " << left;
 }
 
+// A menu whose chosen picture cannot be drawn shows the template's background: the job's end says
+// so beneath its success text, naming the picture.
+TEST(VideoCdDemo, SuperVideoCdWithAnUnusableMenuPictureSaysSoAtItsEnd) {
+  BurnPageRun run(kBlankCdR);
+  const std::string cue = run.Folder() + "/out/Menu.cue";
+  fs::create_directories(run.Folder() + "/out");
+  const std::string project = OneSlideProject(run, CirclePhoto(run));
+  const std::string picture = DamagedMenuPicture(project);
+  const std::string script =
+      PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nclick 1243\nkey Down\n" +
+      "key Enter\nclick 1199\nclick 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
+      RunToEnd("svcd-unusable-menu-picture", "Writing SVCD") + "wait-text 1263 \"background picture " +
+      picture + " cannot be shown\"\nclick 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, project));
+  EXPECT_TRUE(fs::exists(cue));
+}
+
 // A 4:3 photo of a circle on a Super Video CD: the stream read back from the disc and shown at its
 // display aspect shows a circle, not an ellipse. The album's elementary streams are gone.
 TEST(VideoCdDemo, SuperVideoCdKeepsACircleRound) {

@@ -106,13 +106,18 @@ TEST(WebAlbumFolder, NamesAreCleanedAndNumbered) {
       {".", {}, "_"},     // nor the base itself by another name, nor a hidden folder
       {"..", {}, "__"},
       {".hidden", {}, "_hidden"},
+      {"../x", {}, "___x"},
+      {"a\\b", {}, "a_b"},
+      {"CON", {}, "CON_"},
+      {"ESC\x1b", {}, "ESC_"},
       {"Trip", {"Trip-file"}, "Trip"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir.Path() + "/x");
     for (const std::string& taken : c.existing) fs::create_directories(dir.Path() + "/" + taken);
-    EXPECT_EQ(CWebAlbumEncodeDlg::MakeAlbumFolder(base, c.name).Str(), dir.Path() + "/" + c.folder);
+    EXPECT_EQ(CWebAlbumEncodeDlg::MakeAlbumFolder(base, CWebAlbumEncodeDlg::AlbumFolderName(c.name)).Str(),
+              dir.Path() + "/" + c.folder);
     for (const std::string& taken : c.existing) fs::remove_all(dir.Path() + "/" + taken);
   }
   // Long names are cut on a character boundary so that every numbered name is a name the file
@@ -124,10 +129,12 @@ TEST(WebAlbumFolder, NamesAreCleanedAndNumbered) {
     std::string folder;
   } kLong[] = {{std::string(300, 'n'), std::string(249, 'n')}, {japanese, japanese.substr(0, 83 * 3)}};
   for (const auto& c : kLong) {
-    const std::string first = CWebAlbumEncodeDlg::MakeAlbumFolder(base, c.name.c_str()).Str();
+    const std::string first =
+        CWebAlbumEncodeDlg::MakeAlbumFolder(base, CWebAlbumEncodeDlg::AlbumFolderName(c.name.c_str())).Str();
     EXPECT_EQ(first, dir.Path() + "/" + c.folder);
     ASSERT_TRUE(fs::create_directory(first));
-    const std::string second = CWebAlbumEncodeDlg::MakeAlbumFolder(base, c.name.c_str()).Str();
+    const std::string second =
+        CWebAlbumEncodeDlg::MakeAlbumFolder(base, CWebAlbumEncodeDlg::AlbumFolderName(c.name.c_str())).Str();
     EXPECT_EQ(second, first + "-0001");
     EXPECT_TRUE(fs::create_directory(second));
     fs::remove_all(first);
@@ -152,6 +159,32 @@ TEST_F(WebAlbumEncode, AlbumsAndTheResultPage) {
   EXPECT_NE(page.find("<title>a/b:c"), std::string::npos);
   EXPECT_TRUE(dialog.m_strFailure.IsEmpty());
   EXPECT_TRUE(g_shown.empty());
+}
+
+// Album names the user typed that no folder may carry: each album is made, in one folder of its
+// own inside WebAlbum, and nothing is written beside it.
+TEST_F(WebAlbumEncode, HostileAlbumNamesStayInsideTheWebAlbumFolder) {
+  const struct {
+    std::string name;
+    std::string folder;
+  } kCases[] = {
+      {"../x", "___x"}, {"a/b", "a_b"},      {"a\\b", "a_b-0001"},  // the same name, the next number
+      {"CON", "CON_"},  {"ESC\x1b", "ESC_"}, {std::string(300, 'n'), std::string(249, 'n')},
+      {"", "-0001"},    {".", "_"},
+  };
+  CWebAlbumEncodeDlg dialog(nullptr);
+  std::vector<std::string> folders;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto album = Album(c.name.c_str());
+    ASSERT_EQ(dialog.EncodeAlbum(album.get()), 1);
+    folders.push_back(c.folder);
+    EXPECT_TRUE(fs::is_regular_file(WebAlbums() / c.folder / "index.html"));
+  }
+  std::sort(folders.begin(), folders.end());
+  EXPECT_EQ(Entries(WebAlbums()), folders);
+  EXPECT_EQ(Entries(dir_.Path()), std::vector<std::string>{"WebAlbum"});
+  EXPECT_TRUE(dialog.m_strFailure.IsEmpty());
 }
 
 // A run that was killed left its working folder; the next album in that folder removes every one
