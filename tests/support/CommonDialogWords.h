@@ -5,30 +5,47 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/comdlg/DialogIds.h"
 #include "platform/comdlg/DialogLanguage.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/res/Templates.h"
 
 namespace pictavo::test::comdlg_words {
 
+// The program's resources, where the dialogs' words are read from: a test process that has not
+// pointed the resource root at them (one that only starts the program) gets the build's.
+inline void FindDialogResources() {
+  if (pictavo::comdlg::FindTemplate(pictavo::comdlg::kFileDialogTemplate) != nullptr) return;
+  const char* bin = std::getenv("PICTAVO_BIN_DIR");
+  pictavo::res::SetResourceRoot(std::string(bin ? bin : ".") + "/resources");
+}
+
 // A dialog's title as the user sees it: the template's caption, or one of the strings the file
 // dialog sets (pictavo::comdlg::kTextOpenCaption ...).
 inline std::string CaptionOf(int templateId) {
+  FindDialogResources();
   const pictavo::res::DialogTemplate* found = pictavo::comdlg::FindTemplate(templateId);
   return found ? found->caption : std::string();
 }
 inline std::string OpenTitle() {
+  FindDialogResources();
   return pictavo::comdlg::Text(pictavo::comdlg::kTextOpenCaption, "Open");
 }
 inline std::string SaveTitle() {
+  FindDialogResources();
   return pictavo::comdlg::Text(pictavo::comdlg::kTextSaveCaption, "Save As");
 }
 
-// The script step that waits for the window titled `title`, with its line's end.
+// The script steps that wait for the window titled `title` to come and to go, with their line's
+// end.
 inline std::string WaitFor(const std::string& title) {
   return "wait-window \"" + title + "\"\n";
+}
+inline std::string WaitGone(const std::string& title) {
+  return "wait-gone \"" + title + "\"\n";
 }
 
 // The keyboard key of the letter after the '&' of `text` ('A'..'Z', '0'..'9'); 0 when there is
@@ -49,6 +66,7 @@ inline char KeyOfLabel(const std::string& text) {
 // a button's own, or that of the label just before the control. A control no key reaches fails
 // the test.
 inline char AltKeyOf(int templateId, int controlId) {
+  FindDialogResources();
   const pictavo::res::DialogTemplate* found = pictavo::comdlg::FindTemplate(templateId);
   if (!found) {
     ADD_FAILURE() << "no template " << templateId;
