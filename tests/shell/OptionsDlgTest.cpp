@@ -594,7 +594,7 @@ TEST_F(OptionsDlgTest, AddingMusicRefusesSmallFilesAndReplacesALoneDefault) {
     for (const std::string& path : c.before) transition.BackgroundMusic.Add(path.c_str());
     Open();
     ChooseCategory(1);
-    Script(WaitFor(OpenTitle()) +
+    Script(WaitWindow(OpenTitle()) +
            "type \"small.wav\" \"song.mp3\"\nkey Enter\nwait-window \"Invalid File\"\nkey Enter");
     Click(dlg.m_albumPage, IDC_ALBUM_ADD_MUSIC);
     EXPECT_EQ(scriptFailure, "");
@@ -620,7 +620,7 @@ TEST_F(OptionsDlgTest, TheLastMusicPlaceIsRememberedWithItsLettersCase) {
   SetString(kAppKey + "\\General", "LastAudioPath", before);
   Open();
   ChooseCategory(1);
-  Script(WaitFor(OpenTitle()) + "type " + chosen + "\nkey Enter");
+  Script(WaitWindow(OpenTitle()) + "type " + chosen + "\nkey Enter");
   Click(dlg.m_albumPage, IDC_ALBUM_ADD_MUSIC);
   EXPECT_EQ(scriptFailure, "");
   dlg.DestroyWindow();

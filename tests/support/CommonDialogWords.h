@@ -41,7 +41,7 @@ inline std::string SaveTitle() {
 
 // The script steps that wait for the window titled `title` to come and to go, with their line's
 // end.
-inline std::string WaitFor(const std::string& title) {
+inline std::string WaitWindow(const std::string& title) {
   return "wait-window \"" + title + "\"\n";
 }
 inline std::string WaitGone(const std::string& title) {

@@ -29,6 +29,7 @@
 
 #include "modules/data/DVDProject.h"
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/CommonDialogWords.h"
 #include "tests/support/HostileNames.h"
 #include "tests/support/LinkCheck.h"
 #include "tests/support/PngPicture.h"
@@ -38,6 +39,8 @@
 #include "tests/support/Snapshot.h"
 #include "tests/support/TripProject.h"
 #include "tests/support/dvdwalk/DvdWalk.h"
+
+using namespace pictavo::test::comdlg_words;  // the file dialogs speak the user's language
 
 namespace fs = std::filesystem;
 
@@ -1129,8 +1132,8 @@ TEST(BurnPageDemo, DvdJobOnAProjectWithMediaAwayNamesThemAndKeepsTheProject) {
   const std::string report = run.Folder() + "/report.txt";
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
-      image + "\n" + BurnNow("Error Message") + Shot("dvd-media-away", "Error Message") +
-      "click 1348\nwait-window \"Save As\"\ntype " + report + "\nkey Enter\nwait-file \"" + report +
+      image + "\n" + BurnNow("Error Message") + Shot("dvd-media-away", "Error Message") + "click 1348\n" +
+      WaitWindow(SaveTitle()) + "type " + report + "\nkey Enter\nwait-file \"" + report +
       "\"\nwait-window \"Error Message\"\nclick 1286\nwait-gone \"Error Message\"\n" +
       "wait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {}, project.File()));

@@ -81,7 +81,7 @@ TEST_F(FileDialogTest, AScriptTypingAPathAndEnterGetsThatPath) {
   for (const Case& c : cases) {
     Record r(m_owner, kOpenFlags | OFN_FILEMUSTEXIST);
     r.ofn.lpstrInitialDir = m_root.c_str();
-    Script(WaitFor(OpenTitle()) + "type " + c.typed + "\nkey Enter", OpenTitle());
+    Script(WaitWindow(OpenTitle()) + "type " + c.typed + "\nkey Enter", OpenTitle());
     ASSERT_TRUE(GetOpenFileName(&r.ofn)) << c.typed << ": " << m_scriptFailure;
     EXPECT_EQ(CommDlgExtendedError(), 0u);
     const std::string path = Path(c.chosen);
@@ -98,7 +98,7 @@ TEST_F(FileDialogTest, SeveralQuotedNamesGiveTheFolderAndTheNames) {
   File("b b.jpg");
   Record r(m_owner, kOpenFlags | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
   r.ofn.lpstrInitialDir = m_root.c_str();
-  Script(WaitFor(OpenTitle()) + "type \"a.jpg\" \"b b.jpg\"\nkey Enter", OpenTitle());
+  Script(WaitWindow(OpenTitle()) + "type \"a.jpg\" \"b b.jpg\"\nkey Enter", OpenTitle());
   ASSERT_TRUE(GetOpenFileName(&r.ofn)) << m_scriptFailure;
   const std::string expected = m_root + "\0a.jpg\0b b.jpg\0\0"s;
   EXPECT_EQ(std::string(r.file.data(), expected.size()), expected);
@@ -111,7 +111,7 @@ TEST_F(FileDialogTest, SeveralNamesOneWithAQuoteGiveEveryFile) {
   File("quo\"te.jpg");
   Record r(m_owner, kOpenFlags | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
   r.ofn.lpstrInitialDir = m_root.c_str();
-  Script(WaitFor(OpenTitle()) + "type \"a.jpg\" \"quo\"te.jpg\"\nkey Enter", OpenTitle());
+  Script(WaitWindow(OpenTitle()) + "type \"a.jpg\" \"quo\"te.jpg\"\nkey Enter", OpenTitle());
   ASSERT_TRUE(GetOpenFileName(&r.ofn)) << m_scriptFailure;
   const std::string expected = m_root + "\0a.jpg\0quo\"te.jpg\0\0"s;
   EXPECT_EQ(std::string(r.file.data(), expected.size()), expected);
@@ -123,14 +123,14 @@ TEST_F(FileDialogTest, TheOlderMultipleSelectionFormSeparatesNamesWithBlanks) {
   File("c d.jpg");
   Record r(m_owner, OFN_ALLOWMULTISELECT | OFN_NOCHANGEDIR);
   r.ofn.lpstrInitialDir = m_root.c_str();
-  Script(WaitFor(OpenTitle()) + "type \"a.jpg\" \"b.jpg\"\nkey Enter", OpenTitle());
+  Script(WaitWindow(OpenTitle()) + "type \"a.jpg\" \"b.jpg\"\nkey Enter", OpenTitle());
   ASSERT_TRUE(GetOpenFileName(&r.ofn)) << m_scriptFailure;
   EXPECT_EQ(r.File(), m_root + " a.jpg b.jpg");
 
   // A blank inside a name cannot be told from a separator there.
   Record blank(m_owner, OFN_ALLOWMULTISELECT | OFN_NOCHANGEDIR);
   blank.ofn.lpstrInitialDir = m_root.c_str();
-  Script(WaitFor(OpenTitle()) + "type \"a.jpg\" \"c d.jpg\"\nkey Enter", OpenTitle());
+  Script(WaitWindow(OpenTitle()) + "type \"a.jpg\" \"c d.jpg\"\nkey Enter", OpenTitle());
   EXPECT_FALSE(GetOpenFileName(&blank.ofn)) << m_scriptFailure;
   EXPECT_EQ(CommDlgExtendedError(), FNERR_INVALIDFILENAME);
 }
@@ -236,7 +236,7 @@ TEST_F(FileDialogTest, CancelReturnsFalseWithoutAnErrorAndLeavesTheBuffer) {
   for (const char* way : ways) {
     Record r(m_owner, kOpenFlags);
     std::snprintf(r.file.data(), r.file.size(), "keep.jpg");
-    Script(WaitFor(OpenTitle()) + way, OpenTitle());
+    Script(WaitWindow(OpenTitle()) + way, OpenTitle());
     EXPECT_FALSE(GetOpenFileName(&r.ofn)) << way;
     EXPECT_EQ(CommDlgExtendedError(), 0u) << way;
     EXPECT_EQ(r.File(), "keep.jpg") << way;
@@ -260,7 +260,7 @@ TEST_F(FileDialogTest, ATooSmallBufferGetsTheSizeItNeeds) {
   for (const auto& c : cases) {
     Record r(m_owner, c.flags, 16);
     r.ofn.lpstrInitialDir = photos.c_str();
-    Script(WaitFor(OpenTitle()) + "type "s + c.typed + "\nkey Enter", OpenTitle());
+    Script(WaitWindow(OpenTitle()) + "type "s + c.typed + "\nkey Enter", OpenTitle());
     EXPECT_FALSE(GetOpenFileName(&r.ofn)) << c.typed;
     EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
     const size_t size = static_cast<BYTE>(r.file[0]) | (static_cast<BYTE>(r.file[1]) << 8);
@@ -274,7 +274,7 @@ TEST_F(FileDialogTest, SavingOverAFileAsksFirstAndNoKeepsTheDialogOpen) {
     std::string answer;  // the keys after the question
     std::string chosen;
   } cases[] = {
-      {"click " + std::to_string(IDNO) + "\n" + WaitFor(SaveTitle()) + "type summary\nkey Enter",
+      {"click " + std::to_string(IDNO) + "\n" + WaitWindow(SaveTitle()) + "type summary\nkey Enter",
        "summary.txt"},  // the default extension is added
       {"click " + std::to_string(IDYES), "report.txt"},
   };
@@ -283,7 +283,8 @@ TEST_F(FileDialogTest, SavingOverAFileAsksFirstAndNoKeepsTheDialogOpen) {
              "Text File(*.txt)\0*.txt\0\0"s);
     r.ofn.lpstrDefExt = "txt";
     r.ofn.lpstrInitialDir = m_root.c_str();
-    Script(WaitFor(SaveTitle()) + "type report\nkey Enter\n" + WaitFor(SaveTitle()) + c.answer, SaveTitle());
+    Script(WaitWindow(SaveTitle()) + "type report\nkey Enter\n" + WaitWindow(SaveTitle()) + c.answer,
+           SaveTitle());
     ASSERT_TRUE(GetSaveFileName(&r.ofn)) << m_scriptFailure;
     EXPECT_EQ(r.File(), Path(c.chosen));
   }
@@ -312,7 +313,7 @@ TEST_F(FileDialogTest, TheDefaultExtensionGoesOnANameTypedWithoutOne) {
     r.ofn.lpstrDefExt = c.defExt;
     r.ofn.lpstrInitialDir = m_root.c_str();
     const std::string title = c.save ? SaveTitle() : OpenTitle();
-    Script(WaitFor(title) + "type " + c.typed + "\nkey Enter", title);
+    Script(WaitWindow(title) + "type " + c.typed + "\nkey Enter", title);
     ASSERT_TRUE(c.save ? GetSaveFileName(&r.ofn) : GetOpenFileName(&r.ofn)) << c.typed << m_scriptFailure;
     EXPECT_EQ(r.File(), Path(c.chosen)) << c.typed;
     EXPECT_EQ((r.ofn.Flags & OFN_EXTENSIONDIFFERENT) != 0, c.different) << c.typed;
@@ -333,8 +334,8 @@ TEST_F(FileDialogTest, MissingFilesAndFoldersAreToldAndTheDialogStays) {
     Record r(m_owner, kOpenFlags | c.flags);
     r.ofn.lpstrInitialDir = photos.c_str();
     // The box takes the first Enter; Escape then cancels the dialog, which is still up.
-    Script(WaitFor(OpenTitle()) + "type " + c.typed + "\nkey Enter\n" + WaitFor(OpenTitle()) + "key Enter\n" +
-               WaitFor(OpenTitle()) + "key Escape",
+    Script(WaitWindow(OpenTitle()) + "type " + c.typed + "\nkey Enter\n" + WaitWindow(OpenTitle()) +
+               "key Enter\n" + WaitWindow(OpenTitle()) + "key Escape",
            OpenTitle());
     EXPECT_FALSE(GetOpenFileName(&r.ofn)) << c.typed;
     EXPECT_EQ(CommDlgExtendedError(), 0u);
@@ -343,7 +344,7 @@ TEST_F(FileDialogTest, MissingFilesAndFoldersAreToldAndTheDialogStays) {
   // Without the flags the name is the caller's business.
   Record free(m_owner, kOpenFlags);
   free.ofn.lpstrInitialDir = photos.c_str();
-  Script(WaitFor(OpenTitle()) + "type new.jpg\nkey Enter", OpenTitle());
+  Script(WaitWindow(OpenTitle()) + "type new.jpg\nkey Enter", OpenTitle());
   ASSERT_TRUE(GetOpenFileName(&free.ofn)) << m_scriptFailure;
   EXPECT_EQ(free.File(), Path("photos/new.jpg"));
 }
@@ -411,7 +412,7 @@ TEST_F(FileDialogTest, TheWorkingFolderFollowsTheChoiceUnlessTold) {
     std::filesystem::current_path(m_root);
     Record r(m_owner, OFN_EXPLORER | flags);
     r.ofn.lpstrInitialDir = m_root.c_str();
-    Script(WaitFor(OpenTitle()) + "type photos/a.jpg\nkey Enter", OpenTitle());
+    Script(WaitWindow(OpenTitle()) + "type photos/a.jpg\nkey Enter", OpenTitle());
     ASSERT_TRUE(GetOpenFileName(&r.ofn)) << m_scriptFailure;
     EXPECT_EQ(std::filesystem::current_path().string(), flags ? m_root : Path("photos"));
   }

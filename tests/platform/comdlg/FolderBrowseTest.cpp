@@ -138,7 +138,7 @@ TEST_F(FolderBrowseTest, AScriptTypingAFolderAndEnterChoosesIt) {
   const std::string title = CaptionOf(kBrowseFolderTemplate);
   for (const auto& c : cases) {
     Browse browse(m_owner);
-    Script(WaitFor(title) + "type " + c.typed + "\nkey Enter", title);
+    Script(WaitWindow(title) + "type " + c.typed + "\nkey Enter", title);
     EXPECT_EQ(browse.Run(), videos) << c.typed << m_scriptFailure;
     EXPECT_STREQ(browse.name, "videos");
   }
@@ -249,8 +249,8 @@ TEST_F(FolderBrowseTest, FoldersThatCannotBeChosenAreToldAndTheDialogStays) {
     Browse browse(m_owner);
     browse.info.pidlRoot = root;
     const std::string title = CaptionOf(kBrowseFolderTemplate);
-    Script(WaitFor(title) + "type " + typed + "\nkey Enter\n" + WaitFor(title) + "key Enter\n" +
-               WaitFor(title) + "key Escape",
+    Script(WaitWindow(title) + "type " + typed + "\nkey Enter\n" + WaitWindow(title) + "key Enter\n" +
+               WaitWindow(title) + "key Escape",
            title);
     EXPECT_EQ(browse.Run(), "") << typed;
     EXPECT_EQ(m_scriptFailure, "") << typed;
