@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/comdlg/DialogIds.h"
@@ -16,9 +17,10 @@
 namespace pictavo::test::comdlg_words {
 
 // The program's resources, where the dialogs' words are read from: a test process that has not
-// pointed the resource root at them (one that only starts the program) gets the build's.
+// pointed the resource root at them (one that only starts the program) gets the build's. Looked
+// at before any lookup, which would remember the language's module as missing.
 inline void FindDialogResources() {
-  if (pictavo::comdlg::FindTemplate(pictavo::comdlg::kFileDialogTemplate) != nullptr) return;
+  if (std::filesystem::exists(pictavo::res::ResourceRoot() + "/comdlg.xml")) return;
   const char* bin = std::getenv("PICTAVO_BIN_DIR");
   pictavo::res::SetResourceRoot(std::string(bin ? bin : ".") + "/resources");
 }
