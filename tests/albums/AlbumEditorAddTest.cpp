@@ -27,6 +27,7 @@
 #include "platform/user/MessageBox.h"
 #include "services/ProcessObjects.h"
 #include "tests/albums/AlbumEditorFixture.h"
+#include "tests/support/CommonDialogWords.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ModalSteps.h"
 
@@ -140,7 +141,7 @@ BOOL CALLBACK DriveAddRun(HWND top, LPARAM) {
   char title[64] = {};
   GetWindowText(top, title, sizeof title);
   if (!IsWindowVisible(top) || !IsWindowEnabled(top)) return TRUE;
-  if (std::string(title) == "Open") {
+  if (title == pictavo::test::comdlg_words::OpenTitle()) {
     if (HWND name = GetDlgItem(top, 1152); name != nullptr && !g_run.typedDone) {
       SetWindowText(name, g_run.typed.c_str());
       PostMessage(top, WM_COMMAND, IDOK, 0);
@@ -386,14 +387,18 @@ struct TypedName {
 BOOL CALLBACK RefusalText(HWND child, LPARAM) {
   char text[2048] = {};
   GetWindowText(child, text, sizeof text);
-  if (std::string(text).find("File not found") != std::string::npos) g_typed.refusal = text;
+  // The dialog's own words for a missing file, in the user's language.
+  const std::string missing =
+      pictavo::comdlg::TextWith(pictavo::comdlg::kTextFileNotFound,
+                                "%s\nFile not found.\nCheck the file name and try again.", g_typed.path);
+  if (text == missing) g_typed.refusal = text;
   return TRUE;
 }
 
 BOOL CALLBACK DriveOpenDialog(HWND top, LPARAM) {
   char title[64] = {};
   GetWindowText(top, title, sizeof title);
-  if (!IsWindowVisible(top) || std::string(title) != "Open") return TRUE;
+  if (!IsWindowVisible(top) || title != pictavo::test::comdlg_words::OpenTitle()) return TRUE;
   if (HWND name = GetDlgItem(top, 1152); name != nullptr && IsWindowEnabled(top)) {
     if (g_typed.step == 0) {  // the dialog: the name typed, then OK
       SetWindowText(name, g_typed.path.c_str());
@@ -516,7 +521,7 @@ BOOL CALLBACK LookAtOpenDialog(HWND top, LPARAM) {
   char title[64] = {};
   GetWindowText(top, title, sizeof title);
   if (!IsWindowVisible(top) || !IsWindowEnabled(top)) return TRUE;
-  if (std::string(title) == "Open") {
+  if (title == pictavo::test::comdlg_words::OpenTitle()) {
     if (HWND name = GetDlgItem(top, 1152); name != nullptr && !g_first.seen) {
       char folder[4096] = {};
       GetWindowText(GetDlgItem(top, 1137), folder, sizeof folder);

@@ -32,6 +32,7 @@
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
+#include "services/NumberText.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
@@ -207,13 +208,14 @@ TEST_F(ExploreBarDlgTest, AFolderListsItsSubfoldersPhotosAndMusicWithTheirSizes)
     std::string size;
     std::string path;
   };
+  const std::string group = DigitGroupSeparator();  // sizes are grouped as the user's desktop does
   const std::map<std::string, Row> expected = {
       {"..", {BROWSER_ROW_FOLDER, "", scratch.Path() + "/"}},
       {"Trip", {BROWSER_ROW_FOLDER, "", (folder / "Trip").string()}},
       {"a.JPG", {BROWSER_ROW_PHOTO, "1 KB", (folder / "a.JPG").string()}},
-      {"b.mp3", {BROWSER_ROW_MUSIC, "1,025 KB", (folder / "b.mp3").string()}},
+      {"b.mp3", {BROWSER_ROW_MUSIC, "1" + group + "025 KB", (folder / "b.mp3").string()}},
       {"empty.png", {BROWSER_ROW_PHOTO, "0 KB", (folder / "empty.png").string()}},
-      {"big.wav", {BROWSER_ROW_MUSIC, "4,194,305 KB", (folder / "big.wav").string()}},
+      {"big.wav", {BROWSER_ROW_MUSIC, "4" + group + "194" + group + "305 KB", (folder / "big.wav").string()}},
   };
   std::map<std::string, Row> listed;
   for (int row = 0; row < Files().GetItemCount(); ++row) {

@@ -6,6 +6,7 @@
 #include "albums/ExploreBarRules.h"
 #include "controls/ListSortCompare.h"
 #include "platform/comctl/ListView.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -46,23 +47,31 @@ TEST(ExploreBarRules, TheParentRowLeadsUpExceptAtTheRoot) {
   EXPECT_FALSE(IsParentFolderRowPath("/home/u/Trip"));
 }
 
+// Grouped as the user's desktop writes numbers.
 TEST(ExploreBarRules, SizesAreWholeKilobytesRoundedUpForFilesOfAnySize) {
   struct Case {
+    const char* locale;
     ULONGLONG bytes;
     const char* text;
   };
   const Case kCases[] = {
-      {0, "0 KB"},
-      {1, "1 KB"},
-      {1024, "1 KB"},
-      {1025, "2 KB"},
-      {1048577, "1,025 KB"},
-      {2147483647ull, "2,097,152 KB"},
-      {2147483648ull, "2,097,152 KB"},  // past what a signed 32-bit size holds
-      {3221225473ull, "3,145,729 KB"},  // 3 GiB and one byte
-      {5000000000000ull, "4,882,812,500 KB"},
+      {"C.UTF-8", 0, "0 KB"},
+      {"C.UTF-8", 1, "1 KB"},
+      {"C.UTF-8", 1024, "1 KB"},
+      {"C.UTF-8", 1025, "2 KB"},
+      {"C.UTF-8", 1048577, "1,025 KB"},
+      {"C.UTF-8", 2147483647ull, "2,097,152 KB"},
+      {"C.UTF-8", 2147483648ull, "2,097,152 KB"},  // past what a signed 32-bit size holds
+      {"C.UTF-8", 3221225473ull, "3,145,729 KB"},  // 3 GiB and one byte
+      {"C.UTF-8", 5000000000000ull, "4,882,812,500 KB"},
+      {"de_DE.UTF-8", 1025, "2 KB"},
+      {"de_DE.UTF-8", 3221225473ull, "3.145.729 KB"},
+      {"fr_FR.UTF-8", 3221225473ull, "3\u202F145\u202F729 KB"},
   };
-  for (const Case& c : kCases) EXPECT_STREQ(BrowserSizeText(c.bytes), c.text) << c.bytes;
+  for (const Case& c : kCases) {
+    const pictavo::test::ScopedEnv numbers("LC_ALL", c.locale);
+    EXPECT_STREQ(BrowserSizeText(c.bytes), c.text) << c.locale << " " << c.bytes;
+  }
 }
 
 TEST(ExploreBarRules, TheStoredSortColumnWrapsAndANegativeOneSortsByName) {

@@ -3,25 +3,34 @@
 #include "albums/PhotoListRows.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "platform/comctl/CommCtrl.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
 TEST(PhotoListRowsTest, RowTexts) {
   EXPECT_EQ(PhotoRowNumberText(0), "0001");
   EXPECT_EQ(PhotoRowNumberText(1233), "1234");
+  // Sizes are grouped as the user's desktop writes numbers.
   struct Size {
+    const char* locale;
     unsigned long long bytes;
     const char* text;
-  } const sizes[] = {{0, "0 KB"},
-                     {1, "1 KB"},
-                     {1024, "1 KB"},
-                     {1025, "2 KB"},
-                     {1048576, "1,024 KB"},
-                     {1263616, "1,234 KB"},
-                     {4294967295ULL, "4,194,304 KB"},  // no wrap-around near 4 GB
-                     {999 * 1024, "999 KB"},
-                     {1000 * 1024, "1,000 KB"}};
-  for (const Size& s : sizes) EXPECT_EQ(PhotoSizeText(s.bytes), s.text) << s.bytes;
+  } const sizes[] = {{"C.UTF-8", 0, "0 KB"},
+                     {"C.UTF-8", 1, "1 KB"},
+                     {"C.UTF-8", 1024, "1 KB"},
+                     {"C.UTF-8", 1025, "2 KB"},
+                     {"C.UTF-8", 1048576, "1,024 KB"},
+                     {"C.UTF-8", 1263616, "1,234 KB"},
+                     {"C.UTF-8", 4294967295ULL, "4,194,304 KB"},  // no wrap-around near 4 GB
+                     {"C.UTF-8", 999 * 1024, "999 KB"},
+                     {"C.UTF-8", 1000 * 1024, "1,000 KB"},
+                     {"de_DE.UTF-8", 999 * 1024, "999 KB"},
+                     {"de_DE.UTF-8", 4294967295ULL, "4.194.304 KB"},
+                     {"fr_FR.UTF-8", 1263616, "1\u202F234 KB"}};
+  for (const Size& s : sizes) {
+    const pictavo::test::ScopedEnv numbers("LC_ALL", s.locale);
+    EXPECT_EQ(PhotoSizeText(s.bytes), s.text) << s.locale << " " << s.bytes;
+  }
   EXPECT_EQ(PhotoDimensionsText(640, 480), "  640 x 480");
   EXPECT_EQ(PhotoDimensionsText(12345, 8000), "12345 x 8000");
   EXPECT_EQ(PhotoDimensionsText(123456, 8), "123456 x 8");

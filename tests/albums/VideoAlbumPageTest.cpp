@@ -15,6 +15,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "services/LanguageFile.h"
+#include "services/NumberText.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
 #include "tests/albums/AlbumEditorFixture.h"
@@ -82,9 +83,10 @@ TEST_F(VideoAlbumPageTest, RowsShowEachClipsFacts) {
   Page().ShowMovieAlbum(album);
   const auto bytes = fs::file_size(files / "a.mp4");
   const std::string size = ClipSizeText(bytes).GetString();
+  const std::string group = DigitGroupSeparator();  // sizes are grouped as the desktop writes numbers
   const std::vector<std::vector<std::string>> rows = {
       {"0001", "a.mp4", size, "00:01:02", "640 x 360", files.string()},
-      {"0002", "big.mp4", "3,145,728 KB", "00:00:06", "640 x 360", files.string()},
+      {"0002", "big.mp4", "3" + group + "145" + group + "728 KB", "00:00:06", "640 x 360", files.string()},
   };
   for (int row = 0; row < 2; ++row)
     for (int column = 0; column < 6; ++column)

@@ -3,23 +3,31 @@
 #include <gtest/gtest.h>
 
 #include "albums/VideoClipRules.h"
+#include "tests/support/ScopedEnv.h"
 
+// Grouped as the user's desktop writes numbers.
 TEST(VideoClipRules, SizesInWholeKilobytesGroupedByThousands) {
   struct Case {
+    const char* locale;
     uint64_t bytes;
     const char* text;
   };
   const Case cases[] = {
-      {0, "0 KB"},
-      {1, "1 KB"},
-      {1024, "1 KB"},
-      {1025, "2 KB"},
-      {1'500'000, "1,465 KB"},
-      {1'023'999, "1,000 KB"},
-      {2'147'483'648ull, "2,097,152 KB"},  // past 2 GB
-      {5'000'000'000ull, "4,882,813 KB"},  // past 4 GB
+      {"C.UTF-8", 0, "0 KB"},
+      {"C.UTF-8", 1, "1 KB"},
+      {"C.UTF-8", 1024, "1 KB"},
+      {"C.UTF-8", 1025, "2 KB"},
+      {"C.UTF-8", 1'500'000, "1,465 KB"},
+      {"C.UTF-8", 1'023'999, "1,000 KB"},
+      {"C.UTF-8", 2'147'483'648ull, "2,097,152 KB"},  // past 2 GB
+      {"C.UTF-8", 5'000'000'000ull, "4,882,813 KB"},  // past 4 GB
+      {"de_DE.UTF-8", 1'500'000, "1.465 KB"},
+      {"fr_FR.UTF-8", 5'000'000'000ull, "4\u202F882\u202F813 KB"},
   };
-  for (const Case& c : cases) EXPECT_STREQ(ClipSizeText(c.bytes), c.text) << c.bytes;
+  for (const Case& c : cases) {
+    const pictavo::test::ScopedEnv numbers("LC_ALL", c.locale);
+    EXPECT_STREQ(ClipSizeText(c.bytes), c.text) << c.locale << " " << c.bytes;
+  }
 }
 
 TEST(VideoClipRules, DurationsAreTheEndMinusTheStart) {
@@ -28,9 +36,12 @@ TEST(VideoClipRules, DurationsAreTheEndMinusTheStart) {
     const char* text;
   };
   const Case cases[] = {
-      {5'000, 67'500, "00:01:02"}, {0, 6'000, "00:00:06"},     {0, 3'725'000, "01:02:05"},
-      {0, 999, "00:00:00"},        {7'000, 5'000, "00:00:00"},  // a range that ends before it starts plays
-                                                                // nothing
+      {5'000, 67'500, "00:01:02"},
+      {0, 6'000, "00:00:06"},
+      {0, 3'725'000, "01:02:05"},
+      {0, 999, "00:00:00"},
+      {7'000, 5'000, "00:00:00"},  // a range that ends before it starts plays
+                                   // nothing
       {0, 36'000'000, "10:00:00"},
   };
   for (const Case& c : cases)

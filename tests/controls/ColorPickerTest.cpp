@@ -12,6 +12,7 @@
 #include "platform/mfc/Dc.h"
 #include "tests/platform/mfc/MfcTestSupport.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/CommonDialogWords.h"
 #include "tests/support/Snapshot.h"
 
 namespace {
@@ -243,21 +244,27 @@ TEST_F(ColorPickerTest, AClickOutsideThePaletteClosesItAndKeepsTheColour) {
 TEST_F(ColorPickerTest, OtherChoosesAColourAndCancellingItKeepsThePaletteOpen) {
   CColorHostDlg host;
   HWND popup = nullptr, captureAfterCancel = nullptr;
+  using namespace pictavo::test::comdlg_words;
+  const std::string title = CaptionOf(pictavo::comdlg::kColorDialogTemplate);
+  const auto colourDialogUp = [&] { return ::FindWindow(nullptr, title.c_str()) != nullptr; };
+  const auto key = [](int id) {
+    return static_cast<UINT>(AltKeyOf(pictavo::comdlg::kColorDialogTemplate, id));
+  };
   IdleScript script;
   script.Then([&] { pictavo::display::Click(CentreOf(host.m_picker)); })
       .Until([&] { return (popup = ::GetCapture()) != nullptr && ::IsWindowVisible(popup); })
       .Then([&] { pictavo::display::Click(CentreOf(::GetDlgItem(popup, IDC_COLOR_OTHER))); })
-      .Until([&] { return ::FindWindow(nullptr, "Color") != nullptr; })
+      .Until(colourDialogUp)
       .Key(VK_ESCAPE)
-      .Until([&] { return ::FindWindow(nullptr, "Color") == nullptr; })
+      .Until([&] { return !colourDialogUp(); })
       .Then([&] { captureAfterCancel = ::GetCapture(); })
       .Then([&] { pictavo::display::Click(CentreOf(::GetDlgItem(popup, IDC_COLOR_OTHER))); })
-      .Until([&] { return ::FindWindow(nullptr, "Color") != nullptr; })
-      .Key('R', MOD_ALT)
+      .Until(colourDialogUp)
+      .Key(key(pictavo::comdlg::kColorRed), MOD_ALT)
       .Type("12")
-      .Key('G', MOD_ALT)
+      .Key(key(pictavo::comdlg::kColorGreen), MOD_ALT)
       .Type("34")
-      .Key('U', MOD_ALT)
+      .Key(key(pictavo::comdlg::kColorBlue), MOD_ALT)
       .Type("56")
       .Key(VK_RETURN)
       .Until([&] { return host.m_picks > 0; })

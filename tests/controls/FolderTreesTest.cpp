@@ -245,15 +245,16 @@ TEST_F(FolderTreesTest, AnExpandedCheckedFolderWithOneChildUncheckedLeavesThatCh
 TEST_F(FolderTreesTest, TheFolderDialogReturnsTheFolderTheUserChose) {
   const std::string start = Folder("start");
   const std::string videos = Folder("output/videos");
+  const std::string title = comdlg_test::CaptionOf(pictavo::comdlg::kBrowseFolderTemplate);
   CFolderBrowseDlg dialog(start.c_str(), 0, &m_host);
-  Script("wait-window \"Browse for Folder\"\nsnapshot \"" + pictavo::test::SnapshotPath("folder-dialog.png") +
-             "\" \"Browse for Folder\"\ntype " + videos + "\nkey Enter",
-         "Browse for Folder");
+  Script(comdlg_test::WaitWindow(title) + "snapshot \"" + pictavo::test::SnapshotPath("folder-dialog.png") +
+             "\" \"" + title + "\"\ntype " + videos + "\nkey Enter",
+         title);
   EXPECT_EQ(dialog.DoModal(), IDOK) << m_scriptFailure;
   EXPECT_EQ(std::string(dialog.GetFolderPath().GetString()), videos);
 
   CFolderBrowseDlg cancelled(start.c_str(), 0, &m_host);
-  Script("wait-window \"Browse for Folder\"\nkey Escape", "Browse for Folder");
+  Script(comdlg_test::WaitWindow(title) + "key Escape", title);
   EXPECT_EQ(cancelled.DoModal(), IDCANCEL) << m_scriptFailure;
   EXPECT_EQ(std::string(cancelled.GetFolderPath().GetString()), start);
 }

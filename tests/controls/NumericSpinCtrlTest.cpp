@@ -18,6 +18,7 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/user/MessageBox.h"
 #include "tests/platform/mfc/MfcTestSupport.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -259,23 +260,41 @@ class SpinDialogTest : public testing_mfc::MfcTest {
   }
 };
 
+// The number formats the dialog is met with: the user's decimal separator is the locale's, and
+// with a comma the interval's bounds are set apart by a semicolon.
+struct NumberLocale {
+  const char* name;
+  const char* pi;        // 3.14159 as loaded
+  const char* interval;  // [-100.00, 100.00] as told
+  const char* half;      // 12.5 as the arrows show it
+};
+constexpr NumberLocale kNumberLocales[] = {
+    {"C.UTF-8", "3.14", "[-100.00, 100.00]", "12.5"},
+    {"de_DE.UTF-8", "3,14", "[-100,00; 100,00]", "12,5"},
+    {"fr_FR.UTF-8", "3,14", "[-100,00; 100,00]", "12,5"},
+};
+
 TEST_F(SpinDialogTest, SavingOutsideTheIntervalTellsTheUserAndKeepsTheDialog) {
-  CSpinTestDlg dialog;
-  dialog.m_value = 3.14159;
-  std::string loaded, told;
-  const INT_PTR result = Run(dialog, {
-                                         [&] { loaded = EditText(dialog); },
-                                         [&] { dialog.SetDlgItemText(kEdit, "150"); },
-                                         [] { pictavo::display::PressKey(VK_RETURN); },
-                                         [&] { told = ActiveText(); },
-                                         [] { pictavo::display::PressKey(VK_RETURN); },  // the message
-                                         [&] { dialog.SetDlgItemText(kEdit, "100"); },
-                                         [] { pictavo::display::PressKey(VK_RETURN); },
-                                     });
-  EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(loaded, "3.14");
-  EXPECT_EQ(told, "Pan X is out of range. The valid value range is [-100.00, 100.00].");
-  EXPECT_EQ(dialog.m_value, 100);
+  for (const NumberLocale& locale : kNumberLocales) {
+    const pictavo::test::ScopedEnv numbers("LC_ALL", locale.name);
+    CSpinTestDlg dialog;
+    dialog.m_value = 3.14159;
+    std::string loaded, told;
+    const INT_PTR result = Run(dialog, {
+                                           [&] { loaded = EditText(dialog); },
+                                           [&] { dialog.SetDlgItemText(kEdit, "150"); },
+                                           [] { pictavo::display::PressKey(VK_RETURN); },
+                                           [&] { told = ActiveText(); },
+                                           [] { pictavo::display::PressKey(VK_RETURN); },  // the message
+                                           [&] { dialog.SetDlgItemText(kEdit, "100"); },
+                                           [] { pictavo::display::PressKey(VK_RETURN); },
+                                       });
+    EXPECT_EQ(result, IDOK) << locale.name;
+    EXPECT_EQ(loaded, locale.pi) << locale.name;
+    EXPECT_EQ(told, std::string("Pan X is out of range. The valid value range is ") + locale.interval + ".")
+        << locale.name;
+    EXPECT_EQ(dialog.m_value, 100) << locale.name;
+  }
 }
 
 TEST_F(SpinDialogTest, LettersGetTheStandardMessageBeforeAnyRangeCheck) {
@@ -295,27 +314,30 @@ TEST_F(SpinDialogTest, LettersGetTheStandardMessageBeforeAnyRangeCheck) {
 TEST_F(SpinDialogTest, TheArrowsStepTheBuddyAndWrapOrClampAtTheEnds) {
   struct Case {
     bool wrap;
-    const char* start;
-    int presses;  // up-arrow key presses on the spin control
-    const char* shown;
+    double start;
+    int presses;        // up-arrow key presses on the spin control
+    const char* shown;  // null: the locale's 12.5
   };
-  const Case kCases[] = {{false, "99", 3, "100"}, {true, "99.5", 2, "-100"}, {false, "12", 1, "12.5"}};
-  for (const Case& c : kCases) {
-    CSpinTestDlg dialog;
-    std::string shown;
-    std::vector<std::function<void()>> steps;
-    steps.push_back([&] {
-      if (c.wrap) dialog.m_spin.ModifyStyle(0, UDS_WRAP);
-      dialog.m_spin.SetDecimals(2);
-      dialog.m_spin.SetRange(-100, 100, 0.5);
-      dialog.m_spin.SetPos(std::atof(c.start));
-      dialog.GetDlgItem(kEdit)->SetFocus();
-    });
-    for (int i = 0; i < c.presses; ++i) steps.push_back([] { pictavo::display::PressKey(VK_UP); });
-    steps.push_back([&] { shown = EditText(dialog); });
-    steps.push_back([] { pictavo::display::PressKey(VK_ESCAPE); });
-    EXPECT_EQ(Run(dialog, steps), IDCANCEL) << c.start;
-    EXPECT_EQ(shown, c.shown) << c.start;
+  const Case kCases[] = {{false, 99, 3, "100"}, {true, 99.5, 2, "-100"}, {false, 12, 1, nullptr}};
+  for (const NumberLocale& locale : kNumberLocales) {
+    const pictavo::test::ScopedEnv numbers("LC_ALL", locale.name);
+    for (const Case& c : kCases) {
+      CSpinTestDlg dialog;
+      std::string shown;
+      std::vector<std::function<void()>> steps;
+      steps.push_back([&] {
+        if (c.wrap) dialog.m_spin.ModifyStyle(0, UDS_WRAP);
+        dialog.m_spin.SetDecimals(2);
+        dialog.m_spin.SetRange(-100, 100, 0.5);
+        dialog.m_spin.SetPos(c.start);
+        dialog.GetDlgItem(kEdit)->SetFocus();
+      });
+      for (int i = 0; i < c.presses; ++i) steps.push_back([] { pictavo::display::PressKey(VK_UP); });
+      steps.push_back([&] { shown = EditText(dialog); });
+      steps.push_back([] { pictavo::display::PressKey(VK_ESCAPE); });
+      EXPECT_EQ(Run(dialog, steps), IDCANCEL) << locale.name << " " << c.start;
+      EXPECT_EQ(shown, c.shown ? c.shown : locale.half) << locale.name << " " << c.start;
+    }
   }
 }
 

@@ -286,7 +286,9 @@ TEST_F(PanZoomPagesTest, StoringWritesTheChoiceAndMarksOnlyRealChanges) {
   }
 }
 
+// With the point as the decimal separator; the comma's desktop has the next test.
 TEST_F(PanZoomPagesTest, ValuesAreCheckedWhenTheEditIsLeft) {
+  const pictavo::test::ScopedEnv numbers("LC_ALL", "C.UTF-8");
   struct Case {
     const char* what;
     int edit;
@@ -389,7 +391,9 @@ TEST_F(PanZoomPagesTest, ADecimalCommaIsTakenOrRefusedBackToTheOldValue) {
   EXPECT_DOUBLE_EQ(slide->GetpPhotoPanZoomSaveParam()->fEndZoom, 99.25);
 }
 
+// The edits' texts with the point as the decimal separator (the comma's are checked above).
 TEST_F(PanZoomPagesTest, SlidersDragsCopyPasteAndResets) {
+  const pictavo::test::ScopedEnv numbers("LC_ALL", "C.UTF-8");
   CDVDImage* custom = AddSlide(DVD_PANZOOM_CUSTOM);
   const _tagPhotoPanZoomSaveParam other{10, 10, 200, 45, -10, -10, 50, -45};
   CDVDImage* album = AddSlide(DVD_PANZOOM_ALBUM);

@@ -33,6 +33,7 @@
 #include "render/AlbumPreviewContainer.h"
 #include "services/ARRegistry.h"
 #include "services/AppSettings.h"
+#include "services/NumberText.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
@@ -193,7 +194,7 @@ TEST_F(PhotoConfigDlgTest, RowTextsCarryNameSizeDimensionsAndFolder) {
   });
   ASSERT_EQ(names.size(), 4u);
   EXPECT_EQ(names[0], "beach_landscape.jpg");
-  EXPECT_EQ(sizes[0], "1,024 KB");
+  EXPECT_EQ(sizes[0], "1" + DigitGroupSeparator() + "024 KB");  // grouped as the desktop writes numbers
   EXPECT_EQ(dims[0], "  640 x 480");
   EXPECT_EQ(folders[0], Source("samples/media"));
 }
@@ -640,8 +641,8 @@ TEST_F(PhotoConfigDlgTest, APhotoGoneFromTheDiskIsSaidInTheFrame) {
     SnapshotWindow(d, "photo-config-photo-gone-panzoom.png");
     said.emplace_back("start", wordPixels(dlg.GetCustomPanZoomPage()->GetStartPreview(),
                                           "photo-config-photo-gone-start.png"));
-    said.emplace_back("end",
-                      wordPixels(dlg.GetCustomPanZoomPage()->GetEndPreview(), "photo-config-photo-gone-end.png"));
+    said.emplace_back(
+        "end", wordPixels(dlg.GetCustomPanZoomPage()->GetEndPreview(), "photo-config-photo-gone-end.png"));
     return IDOK;
   });
   ASSERT_EQ(said.size(), 3u);

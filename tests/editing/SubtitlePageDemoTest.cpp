@@ -26,6 +26,8 @@ std::vector<std::string> Lines(const std::string& path) {
 TEST(SubtitlePageDemo, SubtitleMacrosApplyToAllAndTheFontSize) {
   pictavo::test::ScratchDir folder;
   pictavo::test::ScopedEnv config("XDG_CONFIG_HOME", (folder.Path() + "/config").c_str());
+  // The questions come in boxes titled in the desktop's language ("Error", "Fehler"): an English one.
+  pictavo::test::ScopedEnv english("LC_ALL", "C.UTF-8");
   const auto shot = [](const char* name) {
     return "snapshot \"" + pictavo::test::SnapshotPath(std::string("subtitle-page-demo-") + name + ".png") +
            "\" \"Subtitle Page Demo\"\n";

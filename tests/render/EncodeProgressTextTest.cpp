@@ -33,7 +33,9 @@ TEST(EncodeProgressText, Durations) {
   }
 }
 
+// In the C locale's grouping; the desktop's own groupings are the next test's.
 TEST(EncodeProgressText, FileSizesInKilobytesWithThousandsSeparated) {
+  const pictavo::test::ScopedEnv numbers("LC_ALL", "C.UTF-8");
   const struct {
     ULONGLONG bytes;
     const char* text;

@@ -32,11 +32,13 @@
 #include "shell/OptionsDlg.h"
 #include "tests/shell/OptionsTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/CommonDialogWords.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/Programs.h"
 
 using namespace shelltest;
+using namespace pictavo::test::comdlg_words;  // the file dialog speaks the user's language
 namespace fs = std::filesystem;
 
 namespace {
@@ -592,9 +594,8 @@ TEST_F(OptionsDlgTest, AddingMusicRefusesSmallFilesAndReplacesALoneDefault) {
     for (const std::string& path : c.before) transition.BackgroundMusic.Add(path.c_str());
     Open();
     ChooseCategory(1);
-    Script(
-        "wait-window Open\ntype \"small.wav\" \"song.mp3\"\nkey Enter\nwait-window \"Invalid File\"\nkey "
-        "Enter");
+    Script(WaitWindow(OpenTitle()) +
+           "type \"small.wav\" \"song.mp3\"\nkey Enter\nwait-window \"Invalid File\"\nkey Enter");
     Click(dlg.m_albumPage, IDC_ALBUM_ADD_MUSIC);
     EXPECT_EQ(scriptFailure, "");
     EXPECT_EQ(Working(), c.after);
@@ -619,7 +620,7 @@ TEST_F(OptionsDlgTest, TheLastMusicPlaceIsRememberedWithItsLettersCase) {
   SetString(kAppKey + "\\General", "LastAudioPath", before);
   Open();
   ChooseCategory(1);
-  Script("wait-window Open\ntype " + chosen + "\nkey Enter");
+  Script(WaitWindow(OpenTitle()) + "type " + chosen + "\nkey Enter");
   Click(dlg.m_albumPage, IDC_ALBUM_ADD_MUSIC);
   EXPECT_EQ(scriptFailure, "");
   dlg.DestroyWindow();

@@ -37,7 +37,9 @@ inline const ScriptSample kScriptSamples[] = {
 // Korean, drawn from the CJK faces: the video's slide texts are checked with it too.
 inline const ScriptSample kKoreanSample = {"korean", "우리 가족 제주도 여행 2026"};
 // Named in a parameterised test's output by its way of writing.
-inline void PrintTo(const ScriptSample& sample, std::ostream* out) { *out << sample.what; }
+inline void PrintTo(const ScriptSample& sample, std::ostream* out) {
+  *out << sample.what;
+}
 
 struct ReferenceGlyph {
   unsigned glyph;
@@ -67,11 +69,16 @@ inline std::vector<ReferenceGlyph> ReferenceLayout(const std::string& text, cons
   std::string escaped;
   for (char c : text)
     escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
-  if (!Run({"pango-view", "-q", "--hinting=none", "--hint-metrics=off", "--subpixel-positions",
-            "--antialias=gray", "--margin=" + std::to_string(kReferenceMargin),
-            std::string("--background=") + (transparent ? "transparent" : lightOnDark ? "black" : "white"),
-            std::string("--foreground=") + (lightOnDark ? "white" : "black"),
-            "--font=" + family + " " + size, "--markup",
+  // The faces a script falls back to follow the layout's language, which pango-view takes from
+  // the locale; our drawing picks them the same whatever the desktop's language, so the
+  // reference is drawn in the C locale's.
+  if (!Run({"env", "LC_ALL=C.UTF-8", "pango-view", "-q", "--hinting=none", "--hint-metrics=off",
+            "--subpixel-positions", "--antialias=gray", "--margin=" + std::to_string(kReferenceMargin),
+            std::string("--background=") + (transparent   ? "transparent"
+                                            : lightOnDark ? "black"
+                                                          : "white"),
+            std::string("--foreground=") + (lightOnDark ? "white" : "black"), "--font=" + family + " " + size,
+            "--markup",
             "--text=<span font_features=\"kern " + std::string(kerned ? "1" : "0") + ", liga 0, clig 0\">" +
                 escaped + "</span>",
             "--output=" + png, "--serialize-to=" + json}))

@@ -28,7 +28,9 @@
 #include <vector>
 
 #include "modules/data/DVDProject.h"
+#include "platform/kernel/SystemInfo.h"
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/CommonDialogWords.h"
 #include "tests/support/HostileNames.h"
 #include "tests/support/LinkCheck.h"
 #include "tests/support/PngPicture.h"
@@ -39,14 +41,18 @@
 #include "tests/support/TripProject.h"
 #include "tests/support/dvdwalk/DvdWalk.h"
 
+using namespace pictavo::test::comdlg_words;  // the file dialogs speak the user's language
+
 namespace fs = std::filesystem;
 
 namespace {
 
 using namespace burnpage;
 
-// Cancels the running Video-CD job: Cancel, then Yes to the question.
-const char* const kCancelVideoCd = "wait-window \"Writing Video CD\"\nclick 2\nwait-window Pictavo\nkey Y\n";
+// Cancels the running Video-CD job: Cancel, then Yes to the question (its button: the box speaks
+// the desktop's language, whose letter for Yes need not be Y).
+const char* const kCancelVideoCd =
+    "wait-window \"Writing Video CD\"\nclick 2\nwait-window Pictavo\nclick 6\n";
 
 TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
   BurnPageRun run;
@@ -333,7 +339,7 @@ TEST(BurnPageDemo, BurnNowStopsWithItsMessageAndLogLine) {
         "/out/a*b?.iso\nclick 1245\nwait-window Hint\n" + Shot("13-simulate", "Hint") +
         // The reminder comes before the photos are measured, the job's dialog after.
         "key Enter\n" + AfterMeasuring("Burning Photo Album") +
-        "click 2\nwait-window Pictavo\nkey Y\n"
+        "click 2\nwait-window Pictavo\nclick 6\n"
         "wait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script));
     run.ExpectInOrder({"Simulate burning", "###Burn DVD Video disc.", "User cancelled the DVD job.",
@@ -1150,8 +1156,8 @@ TEST(BurnPageDemo, DvdJobOnAProjectWithMediaAwayNamesThemAndKeepsTheProject) {
   const std::string report = run.Folder() + "/report.txt";
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1203\nclick 1204\ntype " +
-      image + "\n" + BurnNow("Error Message") + Shot("dvd-media-away", "Error Message") +
-      "click 1348\nwait-window \"Save As\"\ntype " + report + "\nkey Enter\nwait-file \"" + report +
+      image + "\n" + BurnNow("Error Message") + Shot("dvd-media-away", "Error Message") + "click 1348\n" +
+      WaitWindow(SaveTitle()) + "type " + report + "\nkey Enter\nwait-file \"" + report +
       "\"\nwait-window \"Error Message\"\nclick 1286\nwait-gone \"Error Message\"\n" +
       "wait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {}, project.File()));
@@ -1321,7 +1327,7 @@ TEST(BurnPageDemo, DvdJobBurnsTwoCopiesWithAPromptBetween) {
   const std::string script = "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n" +
                              BurnNow("Writing DVD", 120) + Shot("dvd-5-next-copy", "Writing DVD") +
                              "key Enter\nwait-window Pictavo 120\n" + Shot("dvd-6-check", "Pictavo") +
-                             "key Y\nwait-window Pictavo 120\n" + Shot("dvd-7-burned", "Pictavo") +
+                             "click 6\nwait-window Pictavo 120\n" + Shot("dvd-7-burned", "Pictavo") +
                              "key Enter\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {"--recorder", "1,1,0"}, project));
   run.ExpectInOrder({" ========= Burn DVD with Talvane burning engine ===== ",
@@ -1620,7 +1626,7 @@ TEST_P(DvdJobCancel, InEachStageEndsQuietly) {
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
       "click 1203\nclick 1204\ntype " +
       image + "\n" + BurnNow("Burning Photo Album") + "wait-file " + started +
-      " 300\nclick 2\nwait-window Pictavo\nkey Y\n"
+      " 300\nclick 2\nwait-window Pictavo\nclick 6\n"
       "wait-gone \"Burning Photo Album\" 60\nwait-window \"Burn Page Demo\"\n";
   const bool ran = run.Run(script, {"--recorder", c.recorder}, project);
   // The stand-in must be gone with the job; one left hanging is ended here and counted.
@@ -1668,7 +1674,7 @@ TEST(BurnPageDemo, ASubtitleFontThatIsAPipeHoldsNoDvdJob) {
       "click 1203\nclick 1204\ntype " +
       image + "\n" + BurnNow("Burning Photo Album") + "wait-line \"" + run.Folder() +
       "/demo.log\" \"is not used: it is a named pipe\" 300\nwait-file " + started +
-      " 300\nclick 2\nwait-window Pictavo\nkey Y\nwait-gone \"Burning Photo Album\" 60\n"
+      " 300\nclick 2\nwait-window Pictavo\nclick 6\nwait-gone \"Burning Photo Album\" 60\n"
       "wait-window \"Burn Page Demo\"\n";
   const bool ran = run.Run(script, {"--recorder", "1,0,0"}, project);
   pid_t hanging = 0;
@@ -1773,7 +1779,11 @@ TEST(BurnPageDemo, DvdJobChecksTheImageFolderBeforeAnyEncoding) {
       {"read-only", "size=4m,ro", "0x1e", "Read-only file system"},
       {"too-small", "size=64k", nullptr, "MB by the estimate, and 0.0 MB are free there."},
   };
-  for (const Case& c : cases) {
+  for (Case c : cases) {
+    // The figures are written with the user's decimal separator.
+    const std::string estimate =
+        std::string("MB by the estimate, and 0") + pictavo::UserDecimalSeparator() + "0 MB are free there.";
+    if (c.code == nullptr) c.words = estimate.c_str();
     SCOPED_TRACE(c.name);
     BurnPageRun run;
     const std::string project = DvdProject(run.Folder(), 1, false);

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/CommonDialogWords.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
 #include "tests/support/Snapshot.h"
+
+using namespace pictavo::test::comdlg_words;  // the file dialogs speak the user's language
 
 namespace fs = std::filesystem;
 
@@ -141,8 +144,8 @@ TEST(BurnPageDemo, APhotoCutShortIsListedBeforeEveryOutput) {
     const std::string shot = pictavo::test::SnapshotPath("disc-files-cut-short.png");
     ASSERT_TRUE(run.Run("wait-window \"Burn Page Demo\"\nclick 1243\n" + std::string(c.format) + "click " +
                             std::to_string(c.button) + "\nwait-window \"Error Message\"\nsnapshot \"" + shot +
-                            "\" \"Error Message\"\nclick 1348\nwait-window \"Save As\"\ntype " + report +
-                            "\nkey Enter\nwait-file \"" + report +
+                            "\" \"Error Message\"\nclick 1348\n" + WaitWindow(SaveTitle()) + "type " +
+                            report + "\nkey Enter\nwait-file \"" + report +
                             "\"\nwait-window \"Error Message\"\nclick 1286\nwait-window \"Burn Page Demo\"\n",
                         {}, project));
     std::ifstream in(report);

@@ -165,8 +165,8 @@ void SweepCancels(const Job& job, const std::string& albums = "", size_t part = 
     BurnPageRun run(job.medium);
     const std::string log = run.Folder() + "/demo.log";
     const std::string script = std::string(job.pick) + toPage + "wait-line \"" + log + "\" \"" + point +
-                               "\" 600\nclick 2\nwait-window Pictavo\nkey Y\n" + "wait-gone \"" + job.dialog +
-                               "\" 60\nwait-window \"Burn Page Demo\"\n";
+                               "\" 600\nclick 2\nwait-window Pictavo\nclick 6\n" + "wait-gone \"" +
+                               job.dialog + "\" 60\nwait-window \"Burn Page Demo\"\n";
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(run.Run(script, {"--recorder", job.recorder}, ClipProject(run.Folder(), albums)));
     const auto seconds =

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,12 +18,15 @@
 #include <pugixml.hpp>
 
 #include "tests/support/AudioCdImage.h"
+#include "tests/support/CommonDialogWords.h"
 #include "tests/support/FlatJpeg.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"
+
+using namespace pictavo::test::comdlg_words;  // the file dialogs speak the user's language
 
 namespace fs = std::filesystem;
 
@@ -62,7 +65,8 @@ class MenuPageRun {
     // The project is saved by the run: a copy in the scratch folder, its media reached through a
     // link, keeps the sample and the checkout as they are even when the run is killed.
     fs::copy_file(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m", Project());
-    fs::create_directory_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", m_folder.Path() + "/media");
+    fs::create_directory_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media",
+                                 m_folder.Path() + "/media");
   }
   std::string RecorderFolder() const { return m_folder.Path() + "/recorder"; }
   std::string Project() const { return m_folder.Path() + "/" + Name() + ".r7m"; }
@@ -119,8 +123,9 @@ TEST(DiscMenuPageDemo, ScriptedRunDesignsTheMenuAndKeepsIt) {
          << Shot("3-edit")
          // A background picture.
          << "click 1140 " << kImagesTab << "\n"
-         << "click 1143\nwait-window Open\ntype " << Photo() << "\nkey Enter\nwait-gone Open\n"
-         << "wait-window \"" << kWindow << "\"\n"
+         << "click 1143\n"
+         << WaitWindow(OpenTitle()) << "type " << Photo() << "\nkey Enter\n"
+         << WaitGone(OpenTitle()) << "wait-window \"" << kWindow << "\"\n"
          << Shot("4-background")
          // Two tracks of the audio CD, ripped into the music list.
          << "click 1140 " << kMusicTab << "\n"
@@ -136,7 +141,8 @@ TEST(DiscMenuPageDemo, ScriptedRunDesignsTheMenuAndKeepsIt) {
          << "click 1243\nkey Home\nkey Down\nkey Enter\n"
          << Shot("9-navigator")
          // The preview: play, the focus on, OK plays the album.
-         << "click 1140 " << kPreviewTab << "\n"
+         << "click 1140 " << kPreviewTab
+         << "\n"
          // The preview draws on its own real-time clock and shows no state a window holds (the
          // pad's keys and time are drawn): the pad's keys wait for the menu the log says is
          // shown; the snapshots wait for the lines the renderer logs half-way through the menu's
@@ -211,7 +217,8 @@ int PixelsNear(const std::string& snapshot, COLORREF colour) {
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) {
       const COLORREF p = picture.At(x, y);
-      near += std::abs(GetRValue(p) - GetRValue(colour)) <= 8 && std::abs(GetGValue(p) - GetGValue(colour)) <= 8 &&
+      near += std::abs(GetRValue(p) - GetRValue(colour)) <= 8 &&
+              std::abs(GetGValue(p) - GetGValue(colour)) <= 8 &&
               std::abs(GetBValue(p) - GetBValue(colour)) <= 8;
     }
   return near;
@@ -228,13 +235,15 @@ TEST(DiscMenuPageDemo, BackgroundPicturesShowAtOnceAndTheChoiceIsKept) {
   const std::string broken = run.Folder() + "/broken.jpg";
   std::ofstream(broken) << "no picture at all";
   const auto add = [](const std::string& path) {
-    return "click 1143\nwait-window Open\ntype " + path + "\nkey Enter\nwait-gone Open\n";
+    return "click 1143\n" + WaitWindow(OpenTitle()) + "type " + path + "\nkey Enter\n" +
+           WaitGone(OpenTitle());
   };
   const std::string shown = pictavo::test::SnapshotPath("disc-menu-20-huge-background.png");
   const std::string reopened = pictavo::test::SnapshotPath("disc-menu-23-reopened-chosen.png");
   std::ostringstream script;
   script << "wait-window \"" << kWindow << "\"\n"
-         << "click 1140 " << kImagesTab << "\n"
+         << "click 1140 " << kImagesTab
+         << "\n"
          // The valley first, then the huge picture, which the add makes the second row's choice.
          << add(Photo()) << "wait-window \"" << kWindow << "\"\n"
          << add(huge) << "wait-window \"" << kWindow << "\"\n"

@@ -453,7 +453,7 @@ TEST(VideoCdDemo, ACancelledJobIsLogged) {
     const std::string script = PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\n" + c.format +
                                "click 1199\nclick 1203\nclick 1204\ntype " + cue + "\n" +
                                (c.question ? kBurnVideoCd : "click 1245\n") + AfterMeasuring(c.title) +
-                               "click 2\nwait-window Pictavo\nkey Y\n" + "wait-gone \"" + c.title +
+                               "click 2\nwait-window Pictavo\nclick 6\n" + "wait-gone \"" + c.title +
                                "\" 120\nwait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(run.Run(script, {}, run.SampleCopy()));
     EXPECT_TRUE(run.Logged(c.line));

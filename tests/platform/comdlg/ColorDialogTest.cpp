@@ -64,11 +64,13 @@ TEST_F(ColorDialogTest, AScriptTypingRedGreenAndBlueGetsThatColour) {
   } cases[] = {
       {"12", "34", "56", RGB(12, 34, 56)}, {"300", "0", "255", RGB(255, 0, 255)},  // past the top: the top
   };
+  const std::string title = CaptionOf(kColorDialogTemplate);
+  const auto alt = [](int id) { return std::string("key Alt+") + AltKeyOf(kColorDialogTemplate, id) + "\n"; };
   for (const auto& c : cases) {
     Colors colors(m_owner, RGB(1, 2, 3), CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR);
-    Script(std::string("wait-window Color\nkey Alt+R\ntype ") + c.red + "\nkey Alt+G\ntype " + c.green +
-               "\nkey Alt+U\ntype " + c.blue + "\nkey Enter",
-           "Color");
+    Script("wait-window \"" + title + "\"\n" + alt(kColorRed) + "type " + c.red + "\n" + alt(kColorGreen) +
+               "type " + c.green + "\n" + alt(kColorBlue) + "type " + c.blue + "\nkey Enter",
+           title);
     ASSERT_TRUE(ChooseColor(&colors.cc)) << m_scriptFailure;
     EXPECT_EQ(colors.cc.rgbResult, c.result) << c.red;
   }
@@ -77,13 +79,15 @@ TEST_F(ColorDialogTest, AScriptTypingRedGreenAndBlueGetsThatColour) {
 TEST_F(ColorDialogTest, TheEditsFollowEachOther) {
   Colors colors(m_owner, RGB(0, 0, 0), CC_FULLOPEN);
   std::string red, green, blue, hue, sat, lum;
-  Steps().Key('E', MOD_ALT).Type("80").Key('S', MOD_ALT).Type("240").Key('L', MOD_ALT).Type("120");
+  Steps().Alt(kColorDialogTemplate, kColorHue).Type("80");
+  Steps().Alt(kColorDialogTemplate, kColorSat).Type("240");
+  Steps().Alt(kColorDialogTemplate, kColorLum).Type("120");
   Steps().Then([&](HWND dialog) {
     red = WindowText(GetDlgItem(dialog, kColorRed));
     green = WindowText(GetDlgItem(dialog, kColorGreen));
     blue = WindowText(GetDlgItem(dialog, kColorBlue));
   });
-  Steps().Key('B', MOD_ALT).Key(VK_RIGHT);  // from the green cell to the one after it
+  Steps().Alt(kColorDialogTemplate, kColorBasic).Key(VK_RIGHT);  // from the green cell to the one after it
   Steps().Then([&](HWND dialog) {
     hue = WindowText(GetDlgItem(dialog, kColorHue));
     sat = WindowText(GetDlgItem(dialog, kColorSat));
@@ -108,15 +112,17 @@ TEST_F(ColorDialogTest, CustomColoursAreShownAndKeptEvenOnCancel) {
     for (int i = 0; i < 16; ++i)
       shown[i] = static_cast<COLORREF>(SendDlgItemMessage(dialog, kColorCustom, kCellsGetColor, i, 0));
   });
-  Steps().Key('R', MOD_ALT).Type("200").Key('G', MOD_ALT).Type("100").Key('U', MOD_ALT).Type("50");
-  Steps().Key('A', MOD_ALT).Key(VK_ESCAPE);  // added, then cancelled
+  Steps().Alt(kColorDialogTemplate, kColorRed).Type("200");
+  Steps().Alt(kColorDialogTemplate, kColorGreen).Type("100");
+  Steps().Alt(kColorDialogTemplate, kColorBlue).Type("50");
+  Steps().Alt(kColorDialogTemplate, kColorAdd).Key(VK_ESCAPE);  // added, then cancelled
   EXPECT_FALSE(ChooseColor(&colors.cc));
   for (int i = 0; i < 16; ++i) EXPECT_EQ(shown[i], before.custom[i]) << i;
   EXPECT_EQ(colors.custom[0], RGB(200, 100, 50));
   for (int i = 1; i < 16; ++i) EXPECT_EQ(colors.custom[i], before.custom[i]) << i;
 
   // The next dialog starts with it, and the custom grid chooses it.
-  Steps().Key('C', MOD_ALT).Key(VK_RIGHT).Key(VK_RETURN);
+  Steps().Alt(kColorDialogTemplate, kColorCustom).Key(VK_RIGHT).Key(VK_RETURN);
   ASSERT_TRUE(ChooseColor(&colors.cc));
   EXPECT_EQ(colors.cc.rgbResult, RGB(200, 100, 50));
 }
@@ -147,7 +153,7 @@ TEST_F(ColorDialogTest, TheCustomPartOpensOnRequestUnlessPrevented) {
       canOpen = IsWindowEnabled(GetDlgItem(dialog, kColorDefine));
       GetWindowRect(dialog, &narrow);
     });
-    Steps().Key('D', MOD_ALT).Then([&](HWND dialog) {
+    Steps().Alt(kColorDialogTemplate, kColorDefine).Then([&](HWND dialog) {
       fullAfter = IsWindowVisible(GetDlgItem(dialog, kColorRed));
       GetWindowRect(dialog, &wide);
     });

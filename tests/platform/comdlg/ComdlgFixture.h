@@ -23,9 +23,12 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/user/Dialog.h"
 #include "platform/user/User.h"
+#include "tests/support/CommonDialogWords.h"
 #include "tests/support/ModalSteps.h"
 
 namespace comdlg_test {
+
+using namespace pictavo::test::comdlg_words;
 
 // Steps run one per idle moment of the dialog's loop, each given the dialog window.
 class IdleSteps {
@@ -42,6 +45,10 @@ class IdleSteps {
   }
   IdleSteps& Key(UINT virtualKey, UINT modifiers = 0) {
     return Then([=](HWND) { pictavo::display::PressKey(virtualKey, modifiers); });
+  }
+  // Alt with the letter that reaches control `controlId` of the template (AltKeyOf).
+  IdleSteps& Alt(int templateId, int controlId) {
+    return Key(static_cast<UINT>(AltKeyOf(templateId, controlId)), MOD_ALT);
   }
 
   bool Done() const { return m_steps.empty(); }

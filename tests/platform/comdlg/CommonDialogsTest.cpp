@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "ComdlgFixture.h"
+#include "platform/comdlg/BrowseForFolder.h"
 #include "platform/comdlg/CommonDialogs.h"
+#include "platform/comdlg/DialogIds.h"
 #include "platform/comdlg/FileFilter.h"
+#include "tests/support/LabelFit.h"
+#include "tests/support/ScopedEnv.h"
 
 using namespace comdlg_test;
 using namespace pictavo::comdlg;
@@ -92,7 +98,7 @@ TEST_F(CommonDialogsTest, ASaveDialogAsTheProgramSetsItUp) {
   dialog.m_ofn.nMaxFile = static_cast<DWORD>(name.size());
   dialog.m_ofn.lpstrInitialDir = m_root.c_str();
   dialog.m_ofn.Flags |= OFN_NOCHANGEDIR;
-  Script("wait-window \"Save As\"\ntype Report 1\nkey Enter", "Save As");
+  Script("wait-window \"" + SaveTitle() + "\"\ntype Report 1\nkey Enter", SaveTitle());
   ASSERT_EQ(dialog.DoModal(), IDOK) << m_scriptFailure;
   EXPECT_EQ(std::string(static_cast<LPCTSTR>(dialog.GetPathName())), Path("Report 1.txt"));
   EXPECT_EQ(std::string(static_cast<LPCTSTR>(dialog.GetFileName())), "Report 1.txt");
@@ -114,7 +120,12 @@ TEST_F(CommonDialogsTest, AnOpenDialogWithSeveralFiles) {
   dialog.m_ofn.lpstrInitialDir = music.c_str();
   dialog.m_ofn.Flags |= OFN_NOCHANGEDIR;
   // Shift+Tab reaches the list; Shift+End selects from the first file to the last.
-  Steps().Key(VK_TAB, MOD_SHIFT).Key(VK_HOME).Key(VK_END, MOD_SHIFT).Key('N', MOD_ALT).Key(VK_RETURN);
+  Steps()
+      .Key(VK_TAB, MOD_SHIFT)
+      .Key(VK_HOME)
+      .Key(VK_END, MOD_SHIFT)
+      .Alt(kFileDialogTemplate, kFileName)
+      .Key(VK_RETURN);
   ASSERT_EQ(dialog.DoModal(), IDOK);
   EXPECT_FALSE(Steps().Stuck());
   EXPECT_EQ(std::string(static_cast<LPCTSTR>(dialog.GetPathName())), music);
@@ -125,7 +136,7 @@ TEST_F(CommonDialogsTest, AColourDialogAndTheCustomColoursItKeeps) {
   CColorDialog first(RGB(10, 20, 30), CC_FULLOPEN, CWnd::FromHandle(m_owner));
   EXPECT_EQ(first.m_cc.lpCustColors, CColorDialog::GetSavedCustomColors());
   // The starting colour becomes a custom one; Enter away from the Add button is OK.
-  Steps().Key('A', MOD_ALT).Key('B', MOD_ALT).Key(VK_RETURN);
+  Steps().Alt(kColorDialogTemplate, kColorAdd).Alt(kColorDialogTemplate, kColorBasic).Key(VK_RETURN);
   ASSERT_EQ(first.DoModal(), IDOK);
   EXPECT_EQ(first.GetColor(), RGB(10, 20, 30));
   EXPECT_EQ(CColorDialog::GetSavedCustomColors()[0], RGB(10, 20, 30));
@@ -135,6 +146,90 @@ TEST_F(CommonDialogsTest, AColourDialogAndTheCustomColoursItKeeps) {
   Steps().Key(VK_ESCAPE);
   EXPECT_EQ(second.DoModal(), IDCANCEL);
   EXPECT_EQ(second.GetColor(), RGB(0, 0, 0));
+}
+
+// In each language a common dialog speaks, every label and button that names a key has one a
+// keyboard makes, no other control of the dialog shares it (a shared one only moves the focus),
+// and every word has room.
+TEST_F(CommonDialogsTest, EveryDialogInEveryLanguageGivesEachLabelAKeyOfItsOwnAndRoom) {
+  const std::string filter = "Images (*.jpg)\0*.jpg\0\0"s;
+  std::vector<char> name(1024, '\0');
+  COLORREF custom[16] = {};
+  const auto fileRecord = [&](DWORD flags) {
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = m_owner;
+    ofn.lpstrFile = name.data();
+    ofn.nMaxFile = static_cast<DWORD>(name.size());
+    ofn.lpstrFilter = filter.c_str();
+    ofn.lpstrInitialDir = m_root.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | flags;
+    return ofn;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> run;
+  } dialogs[] = {
+      {"open",
+       [&] {
+         OPENFILENAME ofn = fileRecord(OFN_READONLY);  // the read-only box shown
+         GetOpenFileName(&ofn);
+       }},
+      {"save",
+       [&] {
+         OPENFILENAME ofn = fileRecord(OFN_HIDEREADONLY);
+         GetSaveFileName(&ofn);
+       }},
+      {"colour",
+       [&] {
+         CHOOSECOLOR cc{};
+         cc.lStructSize = sizeof cc;
+         cc.hwndOwner = m_owner;
+         cc.lpCustColors = custom;
+         cc.Flags = CC_FULLOPEN;
+         ChooseColor(&cc);
+       }},
+      {"folder",
+       [&] {
+         char display[MAX_PATH] = {};
+         BROWSEINFO info{};
+         info.hwndOwner = m_owner;
+         info.pszDisplayName = display;
+         info.lpszTitle = "Folder";
+         info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+         if (LPITEMIDLIST chosen = SHBrowseForFolder(&info)) ILFree(chosen);
+       }},
+  };
+  for (const char* locale : {"C.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+    const pictavo::test::ScopedEnv language("LC_ALL", locale);
+    for (const auto& dialog : dialogs) {
+      SCOPED_TRACE(std::string(locale) + ", " + dialog.what);
+      std::vector<std::string> faults;
+      Steps().Then([&](HWND shown) {
+        std::map<char, std::string> keys;  // key -> the text holding it
+        for (HWND child = GetWindow(shown, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+          char className[32] = {};
+          GetClassName(child, className, sizeof className);
+          const std::string kind = className;
+          const LONG style = GetWindowLong(child, GWL_STYLE);
+          const std::string text = WindowText(child);
+          if (!IsWindowVisible(child) || text.find('&') == std::string::npos) continue;
+          if (kind != "Button" && (kind != "Static" || (style & SS_NOPREFIX))) continue;
+          const char key = KeyOfLabel(text);
+          if (key == 0)
+            faults.push_back("no key of the keyboard makes the letter of '" + text + "'");
+          else if (const auto [at, added] = keys.emplace(key, text); !added)
+            faults.push_back("'" + text + "' shares its key with '" + at->second + "'");
+        }
+        for (std::string& fault : pictavo::test::ClippedTexts(shown)) faults.push_back(std::move(fault));
+      });
+      Steps().Key(VK_ESCAPE);
+      dialog.run();
+      EXPECT_TRUE(Steps().Done());
+      EXPECT_FALSE(Steps().Stuck());
+      for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    }
+  }
 }
 
 }  // namespace

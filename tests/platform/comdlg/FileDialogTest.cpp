@@ -81,7 +81,7 @@ TEST_F(FileDialogTest, AScriptTypingAPathAndEnterGetsThatPath) {
   for (const Case& c : cases) {
     Record r(m_owner, kOpenFlags | OFN_FILEMUSTEXIST);
     r.ofn.lpstrInitialDir = m_root.c_str();
-    Script("wait-window Open\ntype " + c.typed + "\nkey Enter", "Open");
+    Script(WaitWindow(OpenTitle()) + "type " + c.typed + "\nkey Enter", OpenTitle());
     ASSERT_TRUE(GetOpenFileName(&r.ofn)) << c.typed << ": " << m_scriptFailure;
     EXPECT_EQ(CommDlgExtendedError(), 0u);
     const std::string path = Path(c.chosen);
@@ -98,7 +98,7 @@ TEST_F(FileDialogTest, SeveralQuotedNamesGiveTheFolderAndTheNames) {
   File("b b.jpg");
   Record r(m_owner, kOpenFlags | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
   r.ofn.lpstrInitialDir = m_root.c_str();
-  Script("wait-window Open\ntype \"a.jpg\" \"b b.jpg\"\nkey Enter", "Open");
+  Script(WaitWindow(OpenTitle()) + "type \"a.jpg\" \"b b.jpg\"\nkey Enter", OpenTitle());
   ASSERT_TRUE(GetOpenFileName(&r.ofn)) << m_scriptFailure;
   const std::string expected = m_root + "\0a.jpg\0b b.jpg\0\0"s;
   EXPECT_EQ(std::string(r.file.data(), expected.size()), expected);
@@ -111,7 +111,7 @@ TEST_F(FileDialogTest, SeveralNamesOneWithAQuoteGiveEveryFile) {
   File("quo\"te.jpg");
   Record r(m_owner, kOpenFlags | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
   r.ofn.lpstrInitialDir = m_root.c_str();
-  Script("wait-window Open\ntype \"a.jpg\" \"quo\"te.jpg\"\nkey Enter", "Open");
+  Script(WaitWindow(OpenTitle()) + "type \"a.jpg\" \"quo\"te.jpg\"\nkey Enter", OpenTitle());
   ASSERT_TRUE(GetOpenFileName(&r.ofn)) << m_scriptFailure;
   const std::string expected = m_root + "\0a.jpg\0quo\"te.jpg\0\0"s;
   EXPECT_EQ(std::string(r.file.data(), expected.size()), expected);
@@ -123,14 +123,14 @@ TEST_F(FileDialogTest, TheOlderMultipleSelectionFormSeparatesNamesWithBlanks) {
   File("c d.jpg");
   Record r(m_owner, OFN_ALLOWMULTISELECT | OFN_NOCHANGEDIR);
   r.ofn.lpstrInitialDir = m_root.c_str();
-  Script("wait-window Open\ntype \"a.jpg\" \"b.jpg\"\nkey Enter", "Open");
+  Script(WaitWindow(OpenTitle()) + "type \"a.jpg\" \"b.jpg\"\nkey Enter", OpenTitle());
   ASSERT_TRUE(GetOpenFileName(&r.ofn)) << m_scriptFailure;
   EXPECT_EQ(r.File(), m_root + " a.jpg b.jpg");
 
   // A blank inside a name cannot be told from a separator there.
   Record blank(m_owner, OFN_ALLOWMULTISELECT | OFN_NOCHANGEDIR);
   blank.ofn.lpstrInitialDir = m_root.c_str();
-  Script("wait-window Open\ntype \"a.jpg\" \"c d.jpg\"\nkey Enter", "Open");
+  Script(WaitWindow(OpenTitle()) + "type \"a.jpg\" \"c d.jpg\"\nkey Enter", OpenTitle());
   EXPECT_FALSE(GetOpenFileName(&blank.ofn)) << m_scriptFailure;
   EXPECT_EQ(CommDlgExtendedError(), FNERR_INVALIDFILENAME);
 }
@@ -145,8 +145,8 @@ TEST_F(FileDialogTest, TypingAFolderOpensItAndItsFilesPassTheFilterWithoutRegard
   r.ofn.lpstrInitialDir = m_root.c_str();
   View opened, text, typedPattern;
   Steps().Type("photos").Key(VK_RETURN);
-  Look(&opened).Key('T', MOD_ALT).Key(VK_DOWN);  // "Files of type:" -> the next filter
-  Look(&text).Key('N', MOD_ALT).Type("*.PNG").Key(VK_RETURN);
+  Look(&opened).Alt(kFileDialogTemplate, kFileTypes).Key(VK_DOWN);  // "Files of type:" -> the next filter
+  Look(&text).Alt(kFileDialogTemplate, kFileName).Type("*.PNG").Key(VK_RETURN);
   Look(&typedPattern).Key(VK_ESCAPE);
   EXPECT_FALSE(GetOpenFileName(&r.ofn));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
@@ -236,7 +236,7 @@ TEST_F(FileDialogTest, CancelReturnsFalseWithoutAnErrorAndLeavesTheBuffer) {
   for (const char* way : ways) {
     Record r(m_owner, kOpenFlags);
     std::snprintf(r.file.data(), r.file.size(), "keep.jpg");
-    Script("wait-window Open\n"s + way, "Open");
+    Script(WaitWindow(OpenTitle()) + way, OpenTitle());
     EXPECT_FALSE(GetOpenFileName(&r.ofn)) << way;
     EXPECT_EQ(CommDlgExtendedError(), 0u) << way;
     EXPECT_EQ(r.File(), "keep.jpg") << way;
@@ -260,7 +260,7 @@ TEST_F(FileDialogTest, ATooSmallBufferGetsTheSizeItNeeds) {
   for (const auto& c : cases) {
     Record r(m_owner, c.flags, 16);
     r.ofn.lpstrInitialDir = photos.c_str();
-    Script("wait-window Open\ntype "s + c.typed + "\nkey Enter", "Open");
+    Script(WaitWindow(OpenTitle()) + "type "s + c.typed + "\nkey Enter", OpenTitle());
     EXPECT_FALSE(GetOpenFileName(&r.ofn)) << c.typed;
     EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
     const size_t size = static_cast<BYTE>(r.file[0]) | (static_cast<BYTE>(r.file[1]) << 8);
@@ -274,17 +274,17 @@ TEST_F(FileDialogTest, SavingOverAFileAsksFirstAndNoKeepsTheDialogOpen) {
     std::string answer;  // the keys after the question
     std::string chosen;
   } cases[] = {
-      {"key N\nwait-window \"Save As\"\ntype summary\nkey Enter",
+      {"click " + std::to_string(IDNO) + "\n" + WaitWindow(SaveTitle()) + "type summary\nkey Enter",
        "summary.txt"},  // the default extension is added
-      {"key Y", "report.txt"},
+      {"click " + std::to_string(IDYES), "report.txt"},
   };
   for (const auto& c : cases) {
     Record r(m_owner, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR, 2048,
              "Text File(*.txt)\0*.txt\0\0"s);
     r.ofn.lpstrDefExt = "txt";
     r.ofn.lpstrInitialDir = m_root.c_str();
-    Script("wait-window \"Save As\"\ntype report\nkey Enter\nwait-window \"Save As\"\n" + c.answer,
-           "Save As");
+    Script(WaitWindow(SaveTitle()) + "type report\nkey Enter\n" + WaitWindow(SaveTitle()) + c.answer,
+           SaveTitle());
     ASSERT_TRUE(GetSaveFileName(&r.ofn)) << m_scriptFailure;
     EXPECT_EQ(r.File(), Path(c.chosen));
   }
@@ -312,8 +312,8 @@ TEST_F(FileDialogTest, TheDefaultExtensionGoesOnANameTypedWithoutOne) {
     Record r(m_owner, OFN_NOCHANGEDIR | OFN_EXPLORER);
     r.ofn.lpstrDefExt = c.defExt;
     r.ofn.lpstrInitialDir = m_root.c_str();
-    const std::string title = c.save ? "Save As" : "Open";
-    Script("wait-window \"" + title + "\"\ntype " + c.typed + "\nkey Enter", title);
+    const std::string title = c.save ? SaveTitle() : OpenTitle();
+    Script(WaitWindow(title) + "type " + c.typed + "\nkey Enter", title);
     ASSERT_TRUE(c.save ? GetSaveFileName(&r.ofn) : GetOpenFileName(&r.ofn)) << c.typed << m_scriptFailure;
     EXPECT_EQ(r.File(), Path(c.chosen)) << c.typed;
     EXPECT_EQ((r.ofn.Flags & OFN_EXTENSIONDIFFERENT) != 0, c.different) << c.typed;
@@ -334,9 +334,9 @@ TEST_F(FileDialogTest, MissingFilesAndFoldersAreToldAndTheDialogStays) {
     Record r(m_owner, kOpenFlags | c.flags);
     r.ofn.lpstrInitialDir = photos.c_str();
     // The box takes the first Enter; Escape then cancels the dialog, which is still up.
-    Script("wait-window Open\ntype " + c.typed +
-               "\nkey Enter\nwait-window Open\nkey Enter\nwait-window Open\nkey Escape",
-           "Open");
+    Script(WaitWindow(OpenTitle()) + "type " + c.typed + "\nkey Enter\n" + WaitWindow(OpenTitle()) +
+               "key Enter\n" + WaitWindow(OpenTitle()) + "key Escape",
+           OpenTitle());
     EXPECT_FALSE(GetOpenFileName(&r.ofn)) << c.typed;
     EXPECT_EQ(CommDlgExtendedError(), 0u);
     EXPECT_EQ(m_scriptFailure, "");
@@ -344,7 +344,7 @@ TEST_F(FileDialogTest, MissingFilesAndFoldersAreToldAndTheDialogStays) {
   // Without the flags the name is the caller's business.
   Record free(m_owner, kOpenFlags);
   free.ofn.lpstrInitialDir = photos.c_str();
-  Script("wait-window Open\ntype new.jpg\nkey Enter", "Open");
+  Script(WaitWindow(OpenTitle()) + "type new.jpg\nkey Enter", OpenTitle());
   ASSERT_TRUE(GetOpenFileName(&free.ofn)) << m_scriptFailure;
   EXPECT_EQ(free.File(), Path("photos/new.jpg"));
 }
@@ -412,7 +412,7 @@ TEST_F(FileDialogTest, TheWorkingFolderFollowsTheChoiceUnlessTold) {
     std::filesystem::current_path(m_root);
     Record r(m_owner, OFN_EXPLORER | flags);
     r.ofn.lpstrInitialDir = m_root.c_str();
-    Script("wait-window Open\ntype photos/a.jpg\nkey Enter", "Open");
+    Script(WaitWindow(OpenTitle()) + "type photos/a.jpg\nkey Enter", OpenTitle());
     ASSERT_TRUE(GetOpenFileName(&r.ofn)) << m_scriptFailure;
     EXPECT_EQ(std::filesystem::current_path().string(), flags ? m_root : Path("photos"));
   }
@@ -508,7 +508,7 @@ TEST_F(FileDialogTest, TheReadOnlyBoxShowsOnlyWhenAskedFor) {
     r.ofn.lpstrInitialDir = m_root.c_str();
     bool visible = false;
     Steps().Then([&](HWND dialog) { visible = IsWindowVisible(GetDlgItem(dialog, kFileReadOnly)); });
-    if (c.visible) Steps().Key('R', MOD_ALT).Key('N', MOD_ALT);
+    if (c.visible) Steps().Alt(kFileDialogTemplate, kFileReadOnly).Alt(kFileDialogTemplate, kFileName);
     Steps().Type("a.jpg").Key(VK_RETURN);
     ASSERT_TRUE(c.save ? GetSaveFileName(&r.ofn) : GetOpenFileName(&r.ofn));
     EXPECT_EQ(visible, c.visible);

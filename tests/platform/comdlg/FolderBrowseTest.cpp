@@ -135,9 +135,10 @@ TEST_F(FolderBrowseTest, AScriptTypingAFolderAndEnterChoosesIt) {
   const struct {
     std::string typed;
   } cases[] = {{videos}, {m_root + "\\out\\videos"}, {m_root + "/out/videos/"}};
+  const std::string title = CaptionOf(kBrowseFolderTemplate);
   for (const auto& c : cases) {
     Browse browse(m_owner);
-    Script("wait-window \"Browse for Folder\"\ntype " + c.typed + "\nkey Enter", "Browse for Folder");
+    Script(WaitWindow(title) + "type " + c.typed + "\nkey Enter", title);
     EXPECT_EQ(browse.Run(), videos) << c.typed << m_scriptFailure;
     EXPECT_STREQ(browse.name, "videos");
   }
@@ -247,11 +248,10 @@ TEST_F(FolderBrowseTest, FoldersThatCannotBeChosenAreToldAndTheDialogStays) {
   for (const std::string& typed : cases) {
     Browse browse(m_owner);
     browse.info.pidlRoot = root;
-    Script(
-        "wait-window \"Browse for Folder\"\ntype " + typed +
-            "\nkey Enter\nwait-window \"Browse for Folder\"\nkey Enter\nwait-window \"Browse for Folder\"\n"
-            "key Escape",
-        "Browse for Folder");
+    const std::string title = CaptionOf(kBrowseFolderTemplate);
+    Script(WaitWindow(title) + "type " + typed + "\nkey Enter\n" + WaitWindow(title) + "key Enter\n" +
+               WaitWindow(title) + "key Escape",
+           title);
     EXPECT_EQ(browse.Run(), "") << typed;
     EXPECT_EQ(m_scriptFailure, "") << typed;
   }

@@ -14,8 +14,10 @@
 #include "platform/display/Headless.h"
 #include "platform/display/InputSynth.h"
 #include "platform/kernel/Thread.h"
+#include "platform/kernel/Time.h"
 #include "platform/mfc/Afx.h"
 #include "platform/res/ResourceModule.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/ThreadWindows.h"
 
 namespace testing_mfc {
@@ -53,9 +55,20 @@ class IdleScript {
         PostQuitMessage(0x5717);
         return 0;
       }
-      if (m_steps.front().until) {
-        // Waits for another thread's work, which wakes this one when it arrives.
-        if (m_steps.front().until()) m_steps.pop_front();
+      if (Entry& front = m_steps.front(); front.until) {
+        // Waits for another thread's work, which wakes this one when it arrives; a condition that
+        // never comes (a window under another title) fails the test instead of hanging it.
+        if (front.until()) {
+          m_steps.pop_front();
+        } else if (front.since == 0) {
+          front.since = GetTickCount();
+        } else if (GetTickCount() - front.since > pictavo::test::kModalLimitMs) {
+          ADD_FAILURE() << "a step of the idle script waited " << pictavo::test::kModalLimitMs / 1000
+                        << " s for a condition that did not come";
+          m_steps.clear();
+          m_stuck = true;
+          pictavo::test::EndThreadModalLoops(IDCANCEL);
+        }
         return 0;
       }
       Step step = std::move(m_steps.front().step);
@@ -90,6 +103,7 @@ class IdleScript {
   struct Entry {
     Step step;
     std::function<bool()> until;
+    DWORD since = 0;  // the tick an `until` was first found false
   };
   std::deque<Entry> m_steps;
   bool m_stuck = false;

@@ -33,7 +33,9 @@ class MessageBoxTest : public UserTest {
   HWND m_owner = nullptr;
 };
 
+// The letter keys are the buttons' own in the desktop's language (Yes is "&Ja" in German).
 TEST_F(MessageBoxTest, KeysAnswerWithTheButtonsId) {
+  constexpr UINT kYesLetter = 0;  // the locale's letter of Yes
   const struct {
     UINT type;
     std::vector<std::pair<UINT, UINT>> keys;
@@ -44,17 +46,25 @@ TEST_F(MessageBoxTest, KeysAnswerWithTheButtonsId) {
       {MB_OKCANCEL, {{VK_ESCAPE, kNone}}, IDCANCEL},
       {MB_OKCANCEL | MB_DEFBUTTON2, {{VK_RETURN, kNone}}, IDCANCEL},
       {MB_YESNO, {{VK_ESCAPE, kNone}, {'N', kNone}}, IDNO},  // no Cancel: Escape does nothing
-      {MB_YESNO, {{'Y', kAlt}}, IDYES},
+      {MB_YESNO, {{kYesLetter, kAlt}}, IDYES},
       {MB_YESNOCANCEL, {{VK_TAB, kNone}, {VK_RETURN, kNone}}, IDNO},
       {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {{VK_RETURN, kNone}}, IDIGNORE},
       {MB_RETRYCANCEL | MB_ICONERROR, {{VK_RIGHT, kNone}, {VK_RETURN, kNone}}, IDCANCEL},
       {MB_CANCELTRYCONTINUE | MB_DEFBUTTON3, {{VK_RETURN, kNone}}, IDCONTINUE},
   };
-  for (const auto& c : cases) {
-    IdleSteps steps(m_owner);
-    for (auto [key, modifiers] : c.keys) steps.Key(key, modifiers);
-    EXPECT_EQ(MessageBox(m_owner, "Text", "Caption", c.type), c.result) << std::hex << c.type;
-    EXPECT_TRUE(steps.Done()) << std::hex << c.type;
+  const struct {
+    const char* name;
+    UINT yes;
+  } locales[] = {{"C.UTF-8", 'Y'}, {"de_DE.UTF-8", 'J'}};
+  for (const auto& locale : locales) {
+    const pictavo::test::ScopedEnv language("LC_ALL", locale.name);
+    for (const auto& c : cases) {
+      IdleSteps steps(m_owner);
+      for (auto [key, modifiers] : c.keys) steps.Key(key == kYesLetter ? locale.yes : key, modifiers);
+      EXPECT_EQ(MessageBox(m_owner, "Text", "Caption", c.type), c.result)
+          << locale.name << std::hex << c.type;
+      EXPECT_TRUE(steps.Done()) << locale.name << std::hex << c.type;
+    }
   }
 }
 
@@ -69,7 +79,9 @@ TEST_F(MessageBoxTest, ATaskModalBoxGivesActivationBackWhenItGoes) {
   EXPECT_EQ(GetForegroundWindow(), m_owner);
 }
 
+// The English words; a German desktop's are the next test's.
 TEST_F(MessageBoxTest, ShowsTextCaptionAndButtonsOverADisabledOwner) {
+  const pictavo::test::ScopedEnv english("LC_ALL", "C.UTF-8");
   std::string caption, text, ok, cancel;
   bool ownerDisabled = false;
   IdleSteps steps(m_owner);

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Input.h"
+#include "tests/support/CommonDialogWords.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/toolkit/core/ColorBarFixture.h"
 #include "toolkit/core/PlxColorButton.h"
@@ -407,11 +408,13 @@ TEST_F(PlxColorDialogs, TheOtherRowOpensTheToolkitDialogOrTheSystemOne) {
   const struct {
     BOOL system;
     COLORREF click;
-    const char* caption;
+    std::string caption;
     COLORREF want;
   } cases[] = {
       {FALSE, RGB(255, 0, 0), "Colors", RGB(255, 0, 0)},  // the toolkit's hexagon: the cell clicked
-      {TRUE, (COLORREF)-1, "Color", RGB(1, 2, 3)},        // the system's, answered at once: as it began
+      // The system's, answered at once: as it began; titled in the desktop's language.
+      {TRUE, (COLORREF)-1, pictavo::test::comdlg_words::CaptionOf(pictavo::comdlg::kColorDialogTemplate),
+       RGB(1, 2, 3)},
   };
   for (const auto& c : cases) {
     CArray<COLORREF, COLORREF> colors;

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CommonDialogWords.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"
+
+using namespace pictavo::test::comdlg_words;  // the file dialogs speak the user's language
 
 namespace {
 
@@ -133,8 +136,9 @@ TEST(CustomizeDemo, TheSheetsChangesApplyAtOnceRunAndSurviveARestart) {
          // split, expand and unquote; then moved above the first start's tool.
          << "key Ctrl+Shift+Tab\nkey Ctrl+Shift+Tab\nkey Ctrl+Shift+Tab\nkey Ctrl+Shift+Tab\n"
          << "click " << kToolList << " 100 60\nkey Insert\ntype List\nkey Enter\n"
-         << Shot("16-tool-inserted") << "click 16923\nwait-window \"Open\"\n"
-         << Shot("17-browse") << "type " << tool << "\nkey Enter\nwait-window \"Customize\"\n"
+         << Shot("16-tool-inserted") << "click 16923\n"
+         << WaitWindow(OpenTitle()) << Shot("17-browse") << "type " << tool
+         << "\nkey Enter\nwait-window \"Customize\"\n"
          << "click " << kToolArguments << "\nkey Tab\nkey Space\n"
          << Shot("18-macros") << "key Down\nkey Enter\n"
          << "click " << kToolArguments << "\nkey End\ntype  a;b $HOME \"c d\"\n"

@@ -8,6 +8,7 @@
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Display.h"
+#include "tests/support/CommonDialogWords.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/toolkit/customize/ColorHost.h"
 #include "toolkit/core/PlxGlobalData.h"
@@ -437,7 +438,8 @@ TEST_F(PlxColorDialog, BelowEightBitsTheSystemDialogStandsIn) {
                      }});
     const INT_PTR result = dialog.DoModal();
     EXPECT_EQ(result, static_cast<INT_PTR>(answer));
-    EXPECT_EQ(caption, "Color");
+    // Titled in the desktop's language.
+    EXPECT_EQ(caption, pictavo::test::comdlg_words::CaptionOf(pictavo::comdlg::kColorDialogTemplate));
     EXPECT_EQ(dialog.GetChosenColor(), RGB(40, 50, 60));
     EXPECT_EQ(dialog.m_pPage1, nullptr) << "no pages of ours";
   }
