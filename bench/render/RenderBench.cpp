@@ -316,6 +316,9 @@ double WindowOutput(const fs::path& scratch, const std::string& bin, const std::
       "TMPDIR=" + (home / "tmp").string(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
       "PICTAVO_DISPLAY=headless",          "PICTAVO_DESKTOP=1024x768",
       "PICTAVO_SCRIPT=" + script,          "PATH=" + (home / "bin").string() + ":" + std::getenv("PATH")};
+  // The user's locale, a desktop's UTF-8 one when the bench runs without any.
+  const char* lang = std::getenv("LANG");
+  env.push_back(std::string("LANG=") + (lang != nullptr ? lang : "C.UTF-8"));
   const std::string program = bin + "/pictavo";
   std::vector<std::string> args = {program, project};
   const pid_t child = fork();

@@ -98,8 +98,7 @@ TEST_F(LookingChangesNothingEndToEndTest, PhotoConfigurationAndTextBrushLeftWith
                        "wait-gone \"looked - Talvane Pictavo\" 20\n";
   for (size_t at = script.find("@CAPTION@"); at != std::string::npos; at = script.find("@CAPTION@", at))
     script.replace(at, 9, "300 300");
-  const pid_t child =
-      StartProgram(folder.Path(), {project}, script, {}, {"PICTAVO_DESKTOP=1024x768", "LANG=C.UTF-8"});
+  const pid_t child = StartProgram(folder.Path(), {project}, script, {}, {"PICTAVO_DESKTOP=1024x768"});
   ASSERT_EQ(WaitForExit(child), 0);
   const std::string before = Contents(plain), after = Contents(looked);
   ASSERT_FALSE(before.empty());

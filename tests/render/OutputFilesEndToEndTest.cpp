@@ -60,7 +60,7 @@ class OutputFilesEndToEndTest : public RegistryFixture {
            << "wait-gone \"Encoding Photo Album\" 30\n"
            << "wait-window \"Trip - Talvane Pictavo\"\n"
            << "command 32791\n";
-    std::vector<std::string> all = {"PICTAVO_DESKTOP=1024x768", "LANG=C.UTF-8",
+    std::vector<std::string> all = {"PICTAVO_DESKTOP=1024x768",
                                     "PATH=" + (folder / "bin") + ":" + std::getenv("PATH")};
     all.insert(all.end(), env.begin(), env.end());
     return WaitForExit(StartProgram(home, {project}, script.str(), {}, all));
@@ -220,9 +220,9 @@ TEST_F(OutputFilesEndToEndTest, ProjectAfterProjectHoldsOneRunFolderAndNoMoreDes
            << "wait-file \"" << marks << "/go-" << round << "\" 120\n";
   }
   script << "command 32791\n";
-  const pid_t child = StartProgram(
-      folder.Path(), {project}, script.str(), {},
-      {"PICTAVO_DESKTOP=1024x768", "LANG=C.UTF-8", "PATH=" + (folder / "bin") + ":" + std::getenv("PATH")});
+  const pid_t child =
+      StartProgram(folder.Path(), {project}, script.str(), {},
+                   {"PICTAVO_DESKTOP=1024x768", "PATH=" + (folder / "bin") + ":" + std::getenv("PATH")});
   const std::string temp = folder / "home/Documents/Talvane Pictavo/Temp";
   std::vector<Held> rounds;
   for (int round = 0; round < kRounds; ++round) {

@@ -112,7 +112,8 @@ inline Bytes B(std::string_view text) {
 
 // Starts the program on the headless display with the settings, home, temporary and runtime
 // folders below `folder` (the runtime folder `runtime` when given, the one of this process's
-// named objects), playing the input script `script`; its process id, or -1. `extraEnv` adds
+// named objects), under a desktop's UTF-8 locale as users run it, playing the input script
+// `script`; its process id, or -1. `extraEnv` adds
 // variables or replaces the ones above ("PICTAVO_DISPLAY=sdl", "PICTAVO_DESKTOP=1920x1080"), and
 // a name alone ("HOME") leaves that variable out; `workingFolder`, when given, is the folder the
 // program starts in (a user's shell there); `beforeExec`, when given, runs in the child just
@@ -137,6 +138,7 @@ inline pid_t StartProgram(const std::filesystem::path& folder, const std::vector
       "XDG_RUNTIME_DIR=" + (runtime.empty() ? (folder / "run").string() : runtime),
       "PICTAVO_DISPLAY=headless",
       "PICTAVO_SCRIPT=" + scriptPath,
+      "LANG=C.UTF-8",
       "PATH=" + std::string(path ? path : "/usr/bin:/bin")};
   for (const std::string& added : extraEnv) {
     const bool unset = added.find('=') == std::string::npos;

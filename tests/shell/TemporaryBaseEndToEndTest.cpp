@@ -62,7 +62,7 @@ TEST_F(TemporaryBaseEndToEndTest, AnUnusableTemporaryBaseIsSaidAtStart) {
            << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
            << "wait-gone Splash 30\n"
            << "command 32791\n";
-    EXPECT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str(), {}, {"LANG=C.UTF-8"})), 0);
+    EXPECT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str())), 0);
     EXPECT_TRUE(fs::exists(shot));
     if (!c.readOnlyDisk) {
       std::ifstream notes(folder / "notes.txt");
@@ -118,7 +118,7 @@ TEST_F(TemporaryBaseEndToEndTest, ARunFolderThatCannotBeMadeLaterIsSaidByTheJob)
          << "key Enter\n"
          << "wait-window \"Trip - Talvane Pictavo\"\n"
          << "command 32791\n";
-  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"LANG=C.UTF-8"});
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!fs::exists(started) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
