@@ -830,11 +830,13 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
         }
         ++next;
         // The transition into the slide mixes the slide before with this one: a fade costs about
-        // a picture a quarter of the way from the dearer of the two to the cheaper. Counted as the
+        // a picture an eighth of the way from the dearer of the two to the cheaper. Counted as the
         // dearer, the fades of phone photos came to 1.17 times their stream, a fade from a detailed
-        // photo into a plain one to 1.8; counted as midway, the sample photos' fades came short.
+        // photo into a plain one to 1.8; a quarter of the way brought a disc of pans, zooms and
+        // fades of the sample photos to within 0.3 % of its image, below it on another machine's
+        // encoder threads; midway, the sample photos' fades came short.
         const int64_t mixed = previous > 0 && picture > 0
-                                  ? (3 * std::max(previous, picture) + std::min(previous, picture)) / 4
+                                  ? (7 * std::max(previous, picture) + std::min(previous, picture)) / 8
                                   : picture;
         stream.shots.push_back({static_cast<double>(photos->Get_nOneDuration(s)), mixed, true});
         stream.shots.push_back(SlideShot(*photos, s, picture));
