@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProgramRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -100,31 +102,10 @@ int main(int argc, char** argv) {
   std::ofstream(scriptPath) << script.str();
 
   const char* display = std::getenv("PICTAVO_DISPLAY");
-  const char* x = std::getenv("DISPLAY");
-  const char* lang = std::getenv("LANG");
-  std::vector<std::string> env = {
-      "HOME=" + (scratch / "home").string(),
-      "XDG_CONFIG_HOME=" + (scratch / "config").string(),
-      "TMPDIR=" + (scratch / "tmp").string(),
-      "XDG_RUNTIME_DIR=" + (scratch / "run").string(),
-      std::string("PICTAVO_DISPLAY=") + (display != nullptr ? display : "headless"),
-      "PICTAVO_DESKTOP=1024x768",
-      "PICTAVO_SCRIPT=" + scriptPath,
-      std::string("LANG=") + (lang != nullptr ? lang : "C.UTF-8"),
-      "PATH=" + (scratch / "bin").string() + ":" + std::getenv("PATH")};
-  if (x != nullptr) env.push_back(std::string("DISPLAY=") + x);
-  const std::string program = std::string(PICTAVO_BIN_DIR) + "/pictavo";
-  std::vector<std::string> args = {program, trip};
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> a, e;
-    for (auto& arg : args) a.push_back(arg.data());
-    a.push_back(nullptr);
-    for (auto& var : env) e.push_back(var.data());
-    e.push_back(nullptr);
-    execve(program.c_str(), a.data(), e.data());
-    _exit(127);
-  }
+  std::vector<std::string> env =
+      bench::ProgramEnvironment(scratch, scriptPath, display != nullptr ? display : "headless");
+  if (const char* x = std::getenv("DISPLAY"); x != nullptr) env.push_back(std::string("DISPLAY=") + x);
+  const pid_t child = bench::StartProgram({std::string(PICTAVO_BIN_DIR) + "/pictavo", trip}, env);
   std::printf("%-6s %10s %10s %10s %5s\n", "cycle", "VmRSS kB", "RssAnon kB", "VmData kB", "fds");
   Sample first, last;
   for (int cycle = 0; cycle <= cycles; ++cycle) {

@@ -46,6 +46,7 @@
 
 #include <jpeglib.h>
 
+#include "bench/ProgramRun.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
@@ -293,7 +294,7 @@ double LogLineSeconds(const std::string& line) {
 // command's log line to the worker's last one, or -1 when the run did not get there.
 double WindowOutput(const fs::path& scratch, const std::string& bin, const std::string& project) {
   const fs::path home = scratch / "window";
-  for (const char* sub : {"home", "config", "tmp", "run", "bin"}) fs::create_directories(home / sub);
+  fs::create_directories(home / "bin");
   // The desktop's opener, which the page starts on the output folder.
   const std::string opener = (home / "bin/xdg-open").string();
   std::ofstream(opener) << "#!/bin/sh\nexit 0\n";
@@ -311,26 +312,8 @@ double WindowOutput(const fs::path& scratch, const std::string& bin, const std::
                            "key Enter\n"
                            "wait-window \"Bench - Talvane Pictavo\"\n"
                            "command 32791\n";
-  std::vector<std::string> env = {
-      "HOME=" + (home / "home").string(),  "XDG_CONFIG_HOME=" + (home / "config").string(),
-      "TMPDIR=" + (home / "tmp").string(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
-      "PICTAVO_DISPLAY=headless",          "PICTAVO_DESKTOP=1024x768",
-      "PICTAVO_SCRIPT=" + script,          "PATH=" + (home / "bin").string() + ":" + std::getenv("PATH")};
-  // The user's locale, a desktop's UTF-8 one when the bench runs without any.
-  const char* lang = std::getenv("LANG");
-  env.push_back(std::string("LANG=") + (lang != nullptr ? lang : "C.UTF-8"));
-  const std::string program = bin + "/pictavo";
-  std::vector<std::string> args = {program, project};
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> a, e;
-    for (auto& arg : args) a.push_back(arg.data());
-    a.push_back(nullptr);
-    for (auto& var : env) e.push_back(var.data());
-    e.push_back(nullptr);
-    execve(program.c_str(), a.data(), e.data());
-    _exit(127);
-  }
+  const pid_t child =
+      bench::StartProgram({bin + "/pictavo", project}, bench::ProgramEnvironment(home, script));
   int status = 0;
   waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
