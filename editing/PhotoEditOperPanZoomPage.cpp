@@ -41,11 +41,12 @@ double Rounded(double value) {
   return value;
 }
 
+// A position as stored: the preview plays what the renderer plays, digits and range included.
 void SetPosition(_tagPanZoomWorkParamEx& param, double panX, double panY, double zoom, double rotate) {
-  param.fStartPanX = param.fEndPanX = Rounded(panX);
-  param.fStartPanY = param.fEndPanY = Rounded(panY);
-  param.fStartZoom = param.fEndZoom = Rounded(zoom);
-  param.fStartRotate = param.fEndRotate = Rounded(rotate);
+  param.fStartPanX = param.fEndPanX = panX;
+  param.fStartPanY = param.fEndPanY = panY;
+  param.fStartZoom = param.fEndZoom = zoom;
+  param.fStartRotate = param.fEndRotate = rotate;
 }
 
 // A preset's name in the user's language. The first preset, no motion, has a string of its own:
@@ -350,6 +351,17 @@ void CPhotoEditOperCustomPanZoomPage::DoDataExchange(CDataExchange* pDX) {
   static const UINT kOrder[] = {1085, 1089, 1086, 1090, 1087, 1091, 1088, 1092};
   for (UINT id : kOrder) {
     const EditInfo& info = *FindEdit(id);
+    if (!pDX->m_bSaveAndValidate) {
+      ShowEditValue(id, ValueOf(info));
+      continue;
+    }
+    // Only what the user typed is checked: a stored value the box shows unchanged stays.
+    CString text;
+    if (CWnd* edit = GetDlgItem(static_cast<int>(id))) edit->GetWindowText(text);
+    if (KeptOf(id).Untouched(text)) {
+      ValueOf(info) = KeptOf(id).StoredValue();
+      continue;
+    }
     DDX_DoubleRange(pDX, static_cast<int>(id), ValueOf(info), RangeInLanguage(info.nField, info.lpszRange));
   }
 }
@@ -399,7 +411,7 @@ BOOL CPhotoEditOperCustomPanZoomPage::OnInitDialog() {
 
   m_bReady = TRUE;
   for (UINT id = IDC_PANZOOM_FIRST_EDIT; id <= IDC_PANZOOM_LAST_EDIT; ++id)
-    SetEditValue(id, ValueOf(*FindEdit(id)));
+    ShowEditValue(id, ValueOf(*FindEdit(id)));
 
   const CDVDImage* image = m_ppImage != nullptr ? *m_ppImage : nullptr;
   if (image != nullptr) {
@@ -506,7 +518,7 @@ void CPhotoEditOperCustomPanZoomPage::ShowPositions(const _tagPanZoomWorkParamEx
     if (!(info.bStart ? bStart : bEnd)) continue;
     const _tagPanZoomWorkParamEx& param = PreviewOf(info).m_workParam;
     const double values[] = {param.fStartPanX, param.fStartPanY, param.fStartZoom, param.fStartRotate};
-    SetEditValue(id, values[info.nField]);
+    ShowEditValue(id, values[info.nField]);
   }
   m_bHoldRender = FALSE;
   RefreshPreviews();
@@ -525,6 +537,24 @@ void CPhotoEditOperCustomPanZoomPage::SetEditValue(UINT nID, double value) {
   SpinOf(info).SetPos(value);
   m_bProgrammatic = FALSE;
   CommitEdit(nID);
+}
+
+void CPhotoEditOperCustomPanZoomPage::ShowEditValue(UINT nID, double value) {
+  const EditInfo& info = *FindEdit(nID);
+  ValueOf(info) = value;
+  double* fields[] = {&PreviewOf(info).m_workParam.fStartPanX, &PreviewOf(info).m_workParam.fStartPanY,
+                      &PreviewOf(info).m_workParam.fStartZoom, &PreviewOf(info).m_workParam.fStartRotate};
+  *fields[info.nField] = value;
+  const CString text(numeric_range::FormatWith(kSpinFormat, value, pictavo::UserDecimalSeparator()).c_str());
+  KeptOf(nID) = {value, text};
+  if (GetSafeHwnd() == nullptr) return;
+  if (CWnd* edit = GetDlgItem(static_cast<int>(nID))) {
+    m_bProgrammatic = TRUE;
+    edit->SetWindowText(text);
+    m_bProgrammatic = FALSE;
+  }
+  if (CSliderCtrl* slider = SliderOf(info); slider != nullptr && slider->GetSafeHwnd() != nullptr)
+    slider->SetPos(info.nField == 2 ? ZoomSliderPos(value) : RotateSliderPos(value));
 }
 
 BOOL CPhotoEditOperCustomPanZoomPage::PrepareSources(bool photoUnreadable) {
@@ -605,6 +635,18 @@ void CPhotoEditOperCustomPanZoomPage::CommitEdit(UINT nID) {
   const EditInfo* info = FindEdit(nID);
   if (info == nullptr || GetDlgItem(static_cast<int>(nID)) == nullptr) return;
   double& value = ValueOf(*info);
+  _tagPanZoomWorkParamEx& param = PreviewOf(*info).m_workParam;
+  double* fields[] = {&param.fStartPanX, &param.fStartPanY, &param.fStartZoom, &param.fStartRotate};
+  CString shown;
+  GetDlgItem(static_cast<int>(nID))->GetWindowText(shown);
+  if (KeptOf(nID).Untouched(shown)) {
+    // The box shows the stored value still (left alone, or typed back): it stays as stored.
+    value = *fields[info->nField] = KeptOf(nID).StoredValue();
+    if (CSliderCtrl* slider = SliderOf(*info); slider != nullptr && !m_bSliderSource)
+      slider->SetPos(info->nField == 2 ? ZoomSliderPos(value) : RotateSliderPos(value));
+    if (!m_bHoldRender) PreviewOf(*info).Render();
+    return;
+  }
   // Taken before the exchange: its message box gives the focus back, which notes the value again.
   const UINT focusEdit = m_nFocusEdit;
   const double atFocus = m_dValueAtFocus;
@@ -628,8 +670,6 @@ void CPhotoEditOperCustomPanZoomPage::CommitEdit(UINT nID) {
   const double clamped = std::clamp(value, info->fMin, info->fMax);
   const bool changed = clamped != value;
   value = Rounded(clamped);
-  _tagPanZoomWorkParamEx& param = PreviewOf(*info).m_workParam;
-  double* fields[] = {&param.fStartPanX, &param.fStartPanY, &param.fStartZoom, &param.fStartRotate};
   *fields[info->nField] = value;
   if (CSliderCtrl* slider = SliderOf(*info); slider != nullptr && !m_bSliderSource)
     slider->SetPos(info->nField == 2 ? ZoomSliderPos(value) : RotateSliderPos(value));

@@ -4,6 +4,7 @@
 // ending positions as two draggable previews, their values, copy and paste, and reset buttons.
 #pragma once
 
+#include "controls/KeptValue.h"
 #include "controls/NumericSpinCtrl.h"
 #include "editing/PanZoomPreviewStatic.h"
 #include "platform/comctl/AfxControls.h"
@@ -128,6 +129,10 @@ class CPhotoEditOperCustomPanZoomPage : public CPropertyPage {
   void CommitPending();
   // Shows a value in an edit through its spin (two decimals) and applies it.
   void SetEditValue(UINT nID, double value);
+  // Shows a stored value in an edit as it is: no range message, no clamp, no rounding. While the
+  // edit keeps that text the value stays the stored one, digits the box cannot show included.
+  void ShowEditValue(UINT nID, double value);
+  KeptValue<double, CString>& KeptOf(UINT nID) { return m_kept[nID - IDC_PANZOOM_FIRST_EDIT_ID]; }
   // The positions of a record on the applied sides, then one refresh.
   void ShowPositions(const _tagPanZoomWorkParamEx& record, BOOL bStart, BOOL bEnd);
 
@@ -164,4 +169,6 @@ class CPhotoEditOperCustomPanZoomPage : public CPropertyPage {
   UINT m_nDirtyEdit = 0;         // the edit typed into and not yet checked, 0 for none
   UINT m_nFocusEdit = 0;         // the edit that has the focus, and its value when it got it
   double m_dValueAtFocus = 0.0;
+  static constexpr UINT IDC_PANZOOM_FIRST_EDIT_ID = 1085;
+  KeptValue<double, CString> m_kept[8];  // by edit, from the first
 };

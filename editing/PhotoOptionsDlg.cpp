@@ -1,5 +1,7 @@
 #include "editing/PhotoOptionsDlg.h"
 
+#include <algorithm>
+
 #include "editing/RecordSoundDlg.h"
 #include "editing/SlideEditRules.h"
 #include "editing/TransitionControls.h"
@@ -110,15 +112,21 @@ void CPhotoOptionsDlg::Load() {
   if (album != nullptr) m_bAutoPanZoom = album->Get_bAutoPanZoom() ? 1 : 0;
   const slideedit::DurationChoice shown = LoadSlideDurations(*m_pImage, album, m_nAlbumOne, m_nAlbumTwo);
   m_nDurationRadio = shown.radio, m_nCustomOne = shown.one, m_nCustomTwo = shown.two;
-  if (m_pImage->Get_nPanZoom() == -1) {
+  // The dialog shows what plays: a stored preset past the list (another version's) plays as the
+  // one it wraps to; the slide's own positions are in no row.
+  const int kind = m_pImage->Get_nPanZoom();
+  const int count = std::max(CPanZoomEx::GetPanZoomType_PresetCount(), 1);
+  if (kind == DVD_PANZOOM_ALBUM) {
     m_nPanZoomRadio = 0;
     m_nPreset = 0;
   } else {
     m_nPanZoomRadio = 1;
-    m_nPreset = m_pImage->Get_nPanZoom();
+    m_nPreset = kind >= 0 ? kind % count : -1;
   }
   UpdateData(FALSE);
   EnableControls();
+  // As the controls read back, so that a dialog left alone compares equal.
+  m_panZoom = {kind, {m_nPanZoomRadio, m_nPreset}};
 }
 
 void CPhotoOptionsDlg::EnableControls() {
@@ -245,12 +253,14 @@ void CPhotoOptionsDlg::Save() {
     m_pImage->SetAnnotation(annotation);
   const bool hasAlbum = m_pImage->GetAlbum() != nullptr;
   StoreSlideDurations(*m_pImage, {m_nDurationRadio, m_nCustomOne, m_nCustomTwo}, hasAlbum);
-  if (m_nPanZoomRadio == 1 && m_nPreset < 0 && m_pImage->Get_nPanZoom() == DVD_PANZOOM_CUSTOM) {
-    // The slide's own motion from the photo editor is in no preset; left alone, it stays.
-  } else {
-    const int chosen = m_nPanZoomRadio == 1 || !hasAlbum ? m_nPreset : DVD_PANZOOM_ALBUM;
-    // Set_nPanZoom files every kind below the custom one as the album's.
-    const int kind = chosen < DVD_PANZOOM_CUSTOM ? DVD_PANZOOM_ALBUM : chosen;
-    if (kind != m_pImage->Get_nPanZoom()) m_pImage->Set_nPanZoom(kind, nullptr);
-  }
+  const int kind = m_panZoom.Back({m_nPanZoomRadio, m_nPreset}, [&](const std::pair<int, int>& shown) {
+    const auto [radio, preset] = shown;
+    // "Preset" with no row chosen: the slide's own motion from the photo editor, which is in no
+    // preset, stays; anything else without a row is the album's.
+    if (radio == 1 && preset < 0)
+      return m_panZoom.StoredValue() == DVD_PANZOOM_CUSTOM ? DVD_PANZOOM_CUSTOM : DVD_PANZOOM_ALBUM;
+    return radio == 1 || !hasAlbum ? std::max(preset, static_cast<int>(DVD_PANZOOM_ALBUM))
+                                   : DVD_PANZOOM_ALBUM;
+  });
+  if (kind != m_pImage->Get_nPanZoom()) m_pImage->Set_nPanZoom(kind, nullptr);
 }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "controls/HintBitmapStatic.h"
+#include "controls/KeptValue.h"
 #include "platform/comctl/AfxControls.h"
 #include "platform/mfc/Dialog.h"
 
@@ -72,6 +74,9 @@ class CPhotoOptionsDlg : public CDialog {
   CString m_strPath;
   int m_nDurationRadio = -1;
   int m_nPanZoomRadio = -1;
+  // The slide's stored motion kind and the radio button and preset the dialog showed for it: a
+  // preset past the list shows as the one it plays and stays as stored while left alone.
+  KeptValue<int, std::pair<int, int>> m_panZoom;
   CString m_strDuration;
   CDVDImage* m_pImage;
   BOOL m_bInitializing = TRUE;

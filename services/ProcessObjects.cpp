@@ -106,10 +106,14 @@ CString FormatKiloBytes(LONG nBytes) {
 }
 
 int RoundToHundredths(double& value) {
-  const double shifted = value >= 0 ? value + 0.005 : value - 0.005;
-  const int hundredths = static_cast<int>(shifted * 100);
-  value = hundredths * 0.01;
-  return hundredths;
+  const double scaled = value * 100.0;
+  double whole = std::trunc(scaled);
+  // A half the binary value just misses (10.255 is 10.25499...) still goes away from zero.
+  if (std::fabs(scaled - whole) >= 0.5 - 1e-9) whole += scaled < 0 ? -1.0 : 1.0;
+  // Divided, not multiplied by 0.01: the nearest double to the hundredths, so 10.26 reads back
+  // as 10.26, not 10.260000000000002.
+  value = whole / 100.0;
+  return static_cast<int>(whole);
 }
 
 int MessageBoxText(LPCTSTR lpszText, UINT nType) {

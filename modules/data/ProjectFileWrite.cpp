@@ -2,6 +2,7 @@
 #include <sys/statvfs.h>
 
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -216,7 +217,13 @@ class Writer {
                                 saved->fEndPanX,   saved->fEndPanY,   saved->fEndZoom,   saved->fEndRotate};
       static constexpr const char* kNames[8] = {"start_x", "start_y", "start_zoom", "start_rotate",
                                                 "end_x",   "end_y",   "end_zoom",   "end_rotate"};
-      for (int i = 0; i < 8; ++i) positions.append_attribute(kNames[i]) = values[i];
+      // The shortest digits that read back as the same double: 12.345 stays "12.345", never
+      // "12.345000000000001".
+      for (int i = 0; i < 8; ++i) {
+        char digits[32];
+        const auto written = std::to_chars(digits, digits + sizeof digits, values[i]);
+        positions.append_attribute(kNames[i]) = std::string(digits, written.ptr).c_str();
+      }
     }
     if (const _tagPhotoIntensityParam* p = slide.Get_pPhotoIntensityParam()) {
       pugi::xml_node intensity = node.append_child("intensity");

@@ -286,6 +286,69 @@ TEST_F(PanZoomPagesTest, StoringWritesTheChoiceAndMarksOnlyRealChanges) {
   }
 }
 
+// Positions of another version the boxes cannot show as stored (three decimals, a zoom past the
+// range): shown, browsed past and back, they stay byte for byte, the album unchanged and no range
+// message said; typed back as shown they still stay; one value typed changes that value alone.
+TEST_F(PanZoomPagesTest, StoredPositionsTheBoxesCannotShowStayUntilTyped) {
+  const _tagPhotoPanZoomSaveParam stored{10.257, -3.5, 600, 0, -60.125, 0, 150, 12.345};
+  struct Case {
+    const char* locale;
+    const char* zoomShown;
+    const char* panShown;
+    const char* typedBack;
+    const char* typed;
+  };
+  const Case cases[] = {{"C.UTF-8", "600.00", "10.26", "10.26", "250.5"},
+                        {"de_DE.UTF-8", "600,00", "10,26", "10,26", "250,5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const pictavo::test::ScopedEnv numbers("LC_ALL", c.locale);
+    CDVDImage* slide = AddSlide(DVD_PANZOOM_CUSTOM, &stored);
+    CDVDImage* other = AddSlide(4);
+    m_album->Put_bDirty(FALSE);
+    g_boxTexts.clear();
+    Open(slide);
+    EXPECT_EQ(Text(Custom(), kStartZoom), c.zoomShown);
+    EXPECT_EQ(Text(Custom(), kStartPanX), c.panShown);
+    // The preview plays what the video plays.
+    EXPECT_EQ(StartShown().zoom, 600);
+    Switch(other);
+    Switch(slide);
+    TypeInto(kStartPanX, c.typedBack, VK_TAB);
+    Close();
+    EXPECT_TRUE(g_boxTexts.empty()) << (g_boxTexts.empty() ? "" : g_boxTexts[0]);
+    ASSERT_NE(slide->GetpPhotoPanZoomSaveParam(), nullptr);
+    EXPECT_TRUE(*slide->GetpPhotoPanZoomSaveParam() == stored);
+    EXPECT_EQ(slide->Get_nPanZoom(), DVD_PANZOOM_CUSTOM);
+    EXPECT_EQ(other->Get_nPanZoom(), 4);
+    EXPECT_FALSE(m_album->Get_bDirty());
+
+    Open(slide);
+    TypeInto(kEndZoom, c.typed, VK_TAB);
+    Close();
+    _tagPhotoPanZoomSaveParam expected = stored;
+    expected.fEndZoom = 250.5;
+    EXPECT_TRUE(*slide->GetpPhotoPanZoomSaveParam() == expected);
+    EXPECT_TRUE(m_album->Get_bDirty());
+  }
+}
+
+// Values typed are kept to hundredths, each the double nearest to them: 10.26 is stored as 10.26,
+// never 10.260000000000002, and a half the binary value just misses still goes away from zero.
+TEST(RoundToHundredths, GivesTheNearestDoubleHalfAwayFromZero) {
+  const struct {
+    double value, rounded;
+    int hundredths;
+  } cases[] = {{10.257, 10.26, 1026}, {-60.125, -60.13, -6013}, {10.255, 10.26, 1026}, {1.005, 1.01, 101},
+               {0.004, 0, 0},         {-0.005, -0.01, -1},      {99.994, 99.99, 9999}, {500, 500, 50000},
+               {-360, -360, -36000}};
+  for (const auto& c : cases) {
+    double value = c.value;
+    EXPECT_EQ(RoundToHundredths(value), c.hundredths) << c.value;
+    EXPECT_EQ(value, c.rounded) << c.value;
+  }
+}
+
 // With the point as the decimal separator; the comma's desktop has the next test.
 TEST_F(PanZoomPagesTest, ValuesAreCheckedWhenTheEditIsLeft) {
   const pictavo::test::ScopedEnv numbers("LC_ALL", "C.UTF-8");
