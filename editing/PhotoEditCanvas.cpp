@@ -236,6 +236,11 @@ BOOL CPhotoEditCanvas::AddTextAt(LPCTSTR lpszText) {
     text->SetDVDImageTextFont(&style);
     text->SetTextSize();
   }
+  // The cascade steps right with each new text: one that would cross the frame's right margin from
+  // there starts further left, as far as the left margin.
+  const LONG right = canvas::kReferenceWidth - canvas::kCascadeStart;
+  if (at.x + text->Get_szSize().cx > right)
+    text->Set_ptPosition(POINT{std::max<LONG>(canvas::kCascadeStart, right - text->Get_szSize().cx), at.y});
   m_pImage->AddImageSprite(text, 0);
   MarkEdited(text);
   SelectSprite(text);
@@ -515,7 +520,7 @@ LRESULT CPhotoEditCanvas::OnTextFontChanged(WPARAM wParam, LPARAM) {
       auto* text = static_cast<CDVDImageText*>(m_pSelected);
       if (std::memcmp(&text->GetDVDImageTextFont(), font, sizeof(*font)) != 0) {
         text->SetDVDImageTextFont(font);
-        text->SetTextSize();
+        text->Remeasure(true);
         MarkEdited(text);
       }
     }

@@ -1,6 +1,7 @@
 // Editing the canvas's objects: hit tests, moving and resizing with the handles, the in-place text
 // edit, keys, copy and paste, stacking order and the object menu.
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "editing/PhotoEditCanvas.h"
@@ -413,9 +414,19 @@ BOOL CPhotoEditCanvas::CommitTextEdit() {
     if (m_pSelected != nullptr) {
       if (m_pSelected->GetSpriteType() == DVD_SPRITE_TEXT) {
         auto* edited = static_cast<CDVDImageText*>(m_pSelected);
-        if (!text.IsEmpty()) {
-          place(edited);
+        const bool restyled = m_pTextFont != nullptr && std::memcmp(&edited->GetDVDImageTextFont(),
+                                                                    m_pTextFont, sizeof(*m_pTextFont)) != 0;
+        if (!text.IsEmpty() && (text != edited->Get_strText() || restyled)) {
+          // Edited where it stands: measured again about its alignment's anchor, and the box the
+          // user had is kept while the same words still fit in it.
+          if (m_pTextFont != nullptr) edited->SetDVDImageTextFont(m_pTextFont);
+          const bool sameWords = text == edited->Get_strText();
+          edited->Set_strText(text);
+          UpdateConvertedText(edited);
+          edited->Remeasure(sameWords);
           MarkEdited(m_pSelected);
+        } else if (!text.IsEmpty()) {
+          // Opened and left as it was: nothing was edited.
         } else if (IsCaption(edited->Get_strText())) {
           // A caption opened and left with nothing typed: nothing was edited, the text stays.
         } else {

@@ -167,6 +167,22 @@ void CDVDImageText::SetTextSize() {
   m_szSize = CSize(width + shadowX, lines * static_cast<int>(tm.tmHeight) + shadowY);
 }
 
+void CDVDImageText::Remeasure(bool keepFittingBox) {
+  const CSize before = m_szSize;
+  SetTextSize();
+  if (before.cx <= 0 || before.cy <= 0) return;
+  if (keepFittingBox && m_szSize.cx <= before.cx && m_szSize.cy <= before.cy) {
+    m_szSize = before;
+    return;
+  }
+  const int align = m_font.nAlign < 0 ? 0 : std::clamp(m_font.nAlign, 0, 2);
+  const int wider = before.cx - m_szSize.cx;
+  if (align == 1)
+    m_ptPosition.x += static_cast<int>(std::lround(wider / 2.0));
+  else if (align == 2)
+    m_ptPosition.x += wider;
+}
+
 CDVDImageProps::CDVDImageProps(const CDVDImageProps& other, CDVDImage* image)
     : CDVDImageSprite(DVD_SPRITE_PROPS, image), m_strPathName(other.m_strPathName) {
   CopyPlacement(other);

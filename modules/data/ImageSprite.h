@@ -3,6 +3,8 @@
 // wide (768 x 576 for 4:3); the editor scales them by its factor, frame width / 768.
 #pragma once
 
+#include <optional>
+
 #include "modules/data/TextRecords.h"
 #include "platform/base/Array.h"
 #include "platform/base/CString.h"
@@ -58,6 +60,18 @@ class CDVDImageSprite : public CObject {
   // A copy for another slide (nullptr for none).
   virtual CDVDImageSprite* Clone(CDVDImage* image) const = 0;
 
+  // The last move between editor frames (an aspect change): the object before it and as it left
+  // it, so that the move back gives the object as it was. Kept for the run, neither saved nor
+  // copied.
+  struct FrameMove {
+    SIZE from{}, to{};
+    CPoint position, movedPosition;
+    CSize size, movedSize;
+    _DVDImageTextFont font{}, movedFont{};
+  };
+  const std::optional<FrameMove>& GetFrameMove() const { return m_frameMove; }
+  void SetFrameMove(const std::optional<FrameMove>& move) { m_frameMove = move; }
+
   // Draws the object at the editor's scale (Get_fFactor) into a DC whose frame starts at
   // `origin`, and the tracker: 0 none, 1 selected (frame and the eight handles), 2 being resized
   // (a dotted frame only). A text shows its converted text (its text when that is empty).
@@ -77,6 +91,7 @@ class CDVDImageSprite : public CObject {
   CSize m_szSize{0, 0};
   int m_srRange = DVD_SPRITE_RANGE_SLIDE;
   float m_fFactor = 1.0f;  // the editor's scale; not saved
+  std::optional<FrameMove> m_frameMove;
 };
 
 class CDVDImageText : public CDVDImageSprite {
@@ -98,6 +113,11 @@ class CDVDImageText : public CDVDImageSprite {
   // Measures the shown text (the converted text, else the text) in the object's style and makes
   // that the object's size, in reference units.
   void SetTextSize();
+  // Measures the text again after an edit of its words or style. A text that had a box keeps its
+  // alignment's anchor: the left edge of a left-aligned text, the centre of a centred one, the
+  // right edge of a right-aligned one (the top in each case). With `keepFittingBox` a box the words
+  // still fit in stays as it is, so a style edit and its undoing leave the box the user had.
+  void Remeasure(bool keepFittingBox);
 
   // The default style: Arial 36 points, white with a black shadow, centred.
   static void SetDefaultTextFontData(_DVDImageTextFont* font);

@@ -74,14 +74,20 @@ TEST_F(CanvasTest, ClientPixelsAndReferenceUnitsMapBothWays) {
 
 TEST_F(CanvasTest, TextsAddedInARowCascade) {
   CDVDImage* slide = ShowSlide();
-  for (int i = 0; i < 35; ++i) ASSERT_TRUE(m_canvas.AddText());
+  // Words short enough to stand at every step of the cascade.
+  ASSERT_TRUE(m_canvas.AddText());
+  for (int i = 1; i < 35; ++i) ASSERT_TRUE(m_canvas.InsertText("Hi"));
   struct Case {
     int index;
     POINT position;
-  } cases[] = {{0, {50, 50}},   {1, {70, 70}},    {2, {90, 90}},  {23, {510, 510}},
-               {24, {530, 50}}, {33, {710, 230}}, {34, {50, 250}}};
+  } cases[] = {{0, {50, 50}},    {1, {70, 70}},   {2, {90, 90}},
+               {23, {510, 510}}, {24, {530, 50}}, {34, {50, 250}}};
   for (const Case& c : cases)
     EXPECT_EQ(slide->m_arrSprites[c.index]->Get_ptPosition(), CPoint(c.position)) << "text " << c.index;
+  // The cascade's step at x 710 would put the words over the right margin: they stand against it.
+  const CDVDImageSprite* last = slide->m_arrSprites[33];
+  EXPECT_EQ(last->Get_ptPosition().y, 230);
+  EXPECT_EQ(last->Get_ptPosition().x + last->Get_szSize().cx, 768 - 50);
   auto* text = static_cast<CDVDImageText*>(slide->m_arrSprites[0]);
   EXPECT_EQ(text->Get_strText(), "Double-click to edit text");
   EXPECT_EQ(m_canvas.InsertText(""), FALSE);
@@ -101,6 +107,15 @@ TEST_F(CanvasTest, ANewTextsWordsFitAcrossTheFrame) {
         static_cast<const CDVDImageText*>(slide->m_arrSprites[slide->m_arrSprites.GetSize() - 1]);
     EXPECT_LE(text->Get_szSize().cx, 768 - 2 * 50) << c.words;
     EXPECT_EQ(text->GetFontSize() < m_style.nFontSize, c.smaller) << c.words;
+  }
+  // Every step of the cascade moves the next text right: one that would cross the right margin
+  // from there starts further left, never before the left margin.
+  for (const Case& c : cases)
+    for (int i = 0; i < 35; ++i) ASSERT_TRUE(m_canvas.InsertText(c.words));
+  for (INT_PTR i = 0; i < slide->m_arrSprites.GetSize(); ++i) {
+    const CDVDImageSprite* text = slide->m_arrSprites[i];
+    EXPECT_GE(text->Get_ptPosition().x, 50) << "text " << i;
+    EXPECT_LE(text->Get_ptPosition().x + text->Get_szSize().cx, 768 - 50) << "text " << i;
   }
 }
 

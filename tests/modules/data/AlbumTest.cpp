@@ -560,6 +560,57 @@ TEST(SlideObjects, TextSizeGrowsWithItsLines) {
   EXPECT_EQ(lf.lfHeight, text.GetFontSize() * 5);
 }
 
+// Measured again after an edit, a text keeps its alignment's anchor: the left edge, the centre or
+// the right edge of the box it had; a style edit keeps a box the words still fit in, so Bold off
+// and on again leaves the box as the user had it.
+TEST(SlideObjects, ARemeasureKeepsTheAlignmentsAnchor) {
+  struct Case {
+    const char* what;
+    int align;
+    bool keepFitting;
+    int anchorOf;  // 0 left edge, 1 centre, 2 right edge
+  };
+  const Case cases[] = {{"left", 0, false, 0},          {"centred", 1, false, 1},
+                        {"right", 2, false, 2},         {"no alignment", -1, false, 0},
+                        {"centred, style", 1, true, 1}, {"right, style", 2, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDVDImageText text;
+    _DVDImageTextFont font = text.GetDVDImageTextFont();
+    font.nFontSize = 28;
+    font.nAlign = c.align;
+    text.SetDVDImageTextFont(&font);
+    text.Set_strText("Our summer by the sea");
+    const CRect wide(40, 100, 40 + 688, 100 + 80);
+    text.Set_ptPosition(wide.TopLeft());
+    text.Set_szSize(wide.Size());
+    const auto anchor = [&](const CRect& box) {
+      return c.anchorOf == 0 ? box.left * 2 : c.anchorOf == 1 ? box.left + box.right : box.right * 2;
+    };
+    const auto box = [&] { return CRect(text.Get_ptPosition(), text.Get_szSize()); };
+    // Bold off and on again.
+    font.bBold = 1;
+    text.SetDVDImageTextFont(&font);
+    text.Remeasure(c.keepFitting);
+    font.bBold = 0;
+    text.SetDVDImageTextFont(&font);
+    text.Remeasure(c.keepFitting);
+    if (c.keepFitting) {
+      EXPECT_EQ(box(), wide);
+    } else {
+      EXPECT_LT(box().Width(), wide.Width());
+      EXPECT_NEAR(anchor(box()), anchor(wide), 2);
+      EXPECT_EQ(box().top, wide.top);
+    }
+    // Words that no longer fit grow the box about the same anchor.
+    const CRect before = box();
+    text.Set_strText("Our summer by the sea, the hills and the old town walls at night");
+    text.Remeasure(c.keepFitting);
+    EXPECT_GT(box().Width(), before.Width());
+    EXPECT_NEAR(anchor(box()), anchor(before), 1);
+  }
+}
+
 TEST(TextMacros, ExpandForTheSlide) {
   CDVDImage slide(nullptr);
   slide.Put_strPathName("/photos/Rome/colosseum.jpg");
