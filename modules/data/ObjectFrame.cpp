@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -120,6 +121,28 @@ RECT EditorFrameIn(SIZE picture, int aspectCorrection) {
 bool MoveObjectBetweenFrames(CDVDImageSprite& sprite, SIZE from, SIZE to, double pictureShape) {
   if (from.cx <= 0 || from.cy <= 0 || to.cx <= 0 || to.cy <= 0 || (from.cx == to.cx && from.cy == to.cy))
     return false;
+  const auto textOf = [&sprite]() -> CDVDImageText* {
+    return sprite.GetSpriteType() == DVD_SPRITE_TEXT ? static_cast<CDVDImageText*>(&sprite) : nullptr;
+  };
+  _DVDImageTextFont fontBefore{};
+  if (const CDVDImageText* text = textOf()) fontBefore = text->GetDVDImageTextFont();
+  const auto sameSize = [](SIZE a, SIZE b) { return a.cx == b.cx && a.cy == b.cy; };
+  if (const auto& last = sprite.GetFrameMove();
+      last && sameSize(last->to, from) && sameSize(last->from, to) &&
+      sprite.Get_ptPosition() == last->movedPosition && sprite.Get_szSize() == last->movedSize &&
+      std::memcmp(&fontBefore, &last->movedFont, sizeof fontBefore) == 0) {
+    // The way back of the last move, the object untouched between: as it was before.
+    const CDVDImageSprite::FrameMove back{
+        from,      to, last->movedPosition, last->position, last->movedSize, last->size, last->movedFont,
+        last->font};
+    sprite.Set_ptPosition(last->position);
+    sprite.Set_szSize(last->size);
+    if (CDVDImageText* text = textOf()) text->SetDVDImageTextFont(&last->font);
+    sprite.SetFrameMove(back);
+    return true;
+  }
+  const CPoint positionBefore = sprite.Get_ptPosition();
+  const CSize sizeBefore = sprite.Get_szSize();
   const double shape = pictureShape > 0 ? pictureShape : kCameraShape;
   const Fitted was = FitShape(shape, from), now = FitShape(shape, to);
   double k = now.width / was.width;
@@ -142,7 +165,13 @@ bool MoveObjectBetweenFrames(CDVDImageSprite& sprite, SIZE from, SIZE to, double
   }
   sprite.Set_ptPosition(POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))});
   sprite.Set_szSize(SIZE{static_cast<LONG>(std::lround(width)), static_cast<LONG>(std::lround(height))});
-  if (sprite.GetSpriteType() == DVD_SPRITE_TEXT) ScaleTextStyle(static_cast<CDVDImageText&>(sprite), k);
+  _DVDImageTextFont fontAfter{};
+  if (CDVDImageText* text = textOf()) {
+    ScaleTextStyle(*text, k);
+    fontAfter = text->GetDVDImageTextFont();
+  }
+  sprite.SetFrameMove(CDVDImageSprite::FrameMove{from, to, positionBefore, sprite.Get_ptPosition(),
+                                                 sizeBefore, sprite.Get_szSize(), fontBefore, fontAfter});
   return true;
 }
 

@@ -21,10 +21,11 @@ RECT EditorFrameIn(SIZE picture, int aspectCorrection);
 // Moves an object from frame `from` to frame `to` so that it keeps its place and size on the
 // picture under it, a picture of `pictureShape` (width / height; 0 or less: a camera's 4:3 photo)
 // fitted into each frame: an object on a 4:3 photo's corner stays on that corner when the photo
-// stands between side bars. Moving back is the reverse, so a round trip puts it where it was,
-// except that an object wholly in the old frame stays wholly in the new one (smaller about its
-// centre where it would outgrow it, moved in from an edge it would cross). A text's style scales
-// with it. False when nothing changed.
+// stands between side bars. An object wholly in the old frame stays wholly in the new one
+// (smaller about its centre where it would outgrow it, moved in from an edge it would cross). A
+// text's style scales with it. The move back of an object left as the last move put it gives it
+// its place, size and style as they were before, so a round trip either way changes nothing.
+// False when nothing changed.
 bool MoveObjectBetweenFrames(CDVDImageSprite& sprite, SIZE from, SIZE to, double pictureShape = 0);
 
 // Moves every object of the project (each slide's and each album's) from the editor frame of one

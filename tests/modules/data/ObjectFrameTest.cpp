@@ -42,8 +42,8 @@ TEST(ObjectFrame, ObjectsKeepTheirPlaceAndSizeAgainstThePicture) {
       {"top-left corner", {0, 0}, {100, 80}, {96, 0}, {75, 60}, {0, 0}},
       {"bottom-right corner", {668, 496}, {100, 80}, {597, 372}, {75, 60}, {668, 496}},
       {"across the whole frame", {0, 200}, {768, 100}, {96, 150}, {576, 75}, {0, 200}},
-      // Wholly inside the 16:9 frame, partly over its bar: back at 4:3 it is kept inside the frame.
-      {"partly off the left edge", {-40, 100}, {120, 40}, {66, 75}, {90, 30}, {0, 100}},
+      // Wholly inside the 16:9 frame, partly over its bar: back at 4:3 it is where it was.
+      {"partly off the left edge", {-40, 100}, {120, 40}, {66, 75}, {90, 30}, {-40, 100}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -117,6 +117,56 @@ TEST(ObjectFrame, ATextKeepsItsShareOfThePhotoBothWays) {
     EXPECT_EQ(text->Get_ptPosition(), CPoint(c.at));
     EXPECT_EQ(text->Get_szSize(), CSize(c.size));
     EXPECT_EQ(text->GetDVDImageTextFont().nFontSize, 28);
+  }
+}
+
+// A round trip of aspect changes, either way, gives the objects back as they were, those the move
+// shrank to fit the new frame too (a caption wider than the photo, a text at its right edge); an
+// object the user touched in between is moved afresh.
+TEST(ObjectFrame, ARoundTripEitherWayGivesTheObjectsBackAsTheyWere) {
+  struct Case {
+    const char* what;
+    int fromAspect;
+    POINT at;
+    SIZE size;
+  };
+  const Case kCases[] = {
+      {"16:9 caption wider than the photo", 2, {20, 300}, {728, 60}},
+      {"16:9 text at the right edge", 2, {560, 40}, {208, 40}},
+      {"4:3 text partly off the left", 1, {-40, 100}, {120, 40}},
+      {"4:3 caption across the frame", 1, {0, 480}, {768, 90}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CDVDImageText text;
+    _DVDImageTextFont font;
+    CDVDImageText::SetDefaultTextFontData(&font);
+    font.nFontSize = 28;
+    font.nShadowXOffset = 3;
+    text.SetDVDImageTextFont(&font);
+    text.Set_ptPosition(c.at);
+    text.Set_szSize(c.size);
+    const int other = c.fromAspect == 2 ? 1 : 2;
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(MoveObjectBetweenFrames(text, EditorFrameOf(c.fromAspect), EditorFrameOf(other)));
+      ASSERT_TRUE(MoveObjectBetweenFrames(text, EditorFrameOf(other), EditorFrameOf(c.fromAspect)));
+      EXPECT_EQ(text.Get_ptPosition(), CPoint(c.at)) << "round " << round;
+      EXPECT_EQ(text.Get_szSize(), CSize(c.size)) << "round " << round;
+      EXPECT_EQ(text.GetDVDImageTextFont().nFontSize, 28) << "round " << round;
+      EXPECT_EQ(text.GetDVDImageTextFont().nShadowXOffset, 3) << "round " << round;
+    }
+    // Moved by the user in the other frame: the way back moves it from where it is now.
+    ASSERT_TRUE(MoveObjectBetweenFrames(text, EditorFrameOf(c.fromAspect), EditorFrameOf(other)));
+    const CPoint there = text.Get_ptPosition();
+    text.Set_ptPosition(POINT{there.x + 10, there.y});
+    CDVDImageText fresh;
+    fresh.SetDVDImageTextFont(&text.GetDVDImageTextFont());
+    fresh.Set_ptPosition(text.Get_ptPosition());
+    fresh.Set_szSize(text.Get_szSize());
+    ASSERT_TRUE(MoveObjectBetweenFrames(text, EditorFrameOf(other), EditorFrameOf(c.fromAspect)));
+    ASSERT_TRUE(MoveObjectBetweenFrames(fresh, EditorFrameOf(other), EditorFrameOf(c.fromAspect)));
+    EXPECT_EQ(text.Get_ptPosition(), fresh.Get_ptPosition());
+    EXPECT_EQ(text.Get_szSize(), fresh.Get_szSize());
   }
 }
 
