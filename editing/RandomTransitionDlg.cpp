@@ -70,13 +70,13 @@ BOOL CRandomTransitionDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   TranslateDialog(m_hWnd, IDD_RANDOM_TRANSITION);
   const CTransitionSettings& settings = GetAppSettings()->Transition;
+  const CStringArray& subset = m_bShowGiven ? m_arrShown : settings.TransitionName;
   CTransitionEntryArray* transitions = GetTransitionList();
   for (int i = 0; i < transitions->GetSize(); ++i) {
     const CString& name = transitions->GetAt(i)->strName;
     bool inSubset = false;
-    if (settings.TransitionName.GetSize() > 0) {
-      for (int n = 0; n < settings.TransitionName.GetSize() && !inSubset; ++n)
-        inSubset = settings.TransitionName[n].CompareNoCase(name) == 0;
+    if (m_bShowGiven || subset.GetSize() > 0) {
+      for (int n = 0; n < subset.GetSize() && !inSubset; ++n) inSubset = subset[n].CompareNoCase(name) == 0;
     } else {
       // Nothing saved yet: every transition but the first (none) unless an empty subset was chosen.
       inSubset = !settings.EmptySubsetIsValid && i != 0;
@@ -193,7 +193,7 @@ int CRandomTransitionDlg::CollectSubset() {
     if (id < static_cast<unsigned>(transitions->GetSize()))
       m_arrSubset.Add(transitions->GetAt(static_cast<int>(id))->strName);
 
-  if (m_nMode == 0 && !m_bDefault) return 1;
+  if (m_nMode != 0 || !m_bDefault) return 1;
   CTransitionSettings& settings = GetAppSettings()->Transition;
   settings.TransitionName.Copy(m_arrSubset);
   settings.EmptySubsetIsValid = 1;

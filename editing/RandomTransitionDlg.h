@@ -27,11 +27,15 @@ class CRandomTransitionDlg : public CDialog {
 
   // The subset's full display names in transition-list order, as the last collect left them.
   const CStringArray& GetSubsetNames() const { return m_arrSubset; }
-  // Whether the subset was stored as the default (always in defaults mode); when not, it is this
-  // album's alone and the caller randomizes from GetSubsetNames.
-  BOOL IsStoredAsDefault() const { return m_nMode != 0 || m_bDefault; }
-  // Reads the subset list; asks before an empty subset is stored (0 on No); orders the names by
-  // transition id; stores them unless album mode has the default check box clear. 1 otherwise.
+  // Whether the subset was stored as the default; when not, it is this album's alone and the
+  // caller randomizes from GetSubsetNames. The defaults mode stores nothing itself: its dialog
+  // stores the subset when it is left with OK, so that its Cancel stores nothing.
+  BOOL IsStoredAsDefault() const { return m_nMode == 0 && m_bDefault; }
+  // The subset shown at the start instead of the stored one (a subset chosen in the same run of
+  // the options dialog and not yet stored).
+  void ShowSubset(const CStringArray& names) { m_arrShown.Copy(names), m_bShowGiven = TRUE; }
+  // Reads the subset list; asks before an empty subset is kept (0 on No); orders the names by
+  // transition id; stores them when album mode has the default check box set. 1 otherwise.
   int CollectSubset();
 
  protected:
@@ -62,6 +66,8 @@ class CRandomTransitionDlg : public CDialog {
   CTransitionPreviewStatic m_preview;
   int m_nMode;
   CStringArray m_arrSubset;
+  CStringArray m_arrShown;
+  BOOL m_bShowGiven = FALSE;
   int m_bDefault = 0;
   BOOL m_bInitializing = TRUE;
 };

@@ -5,6 +5,7 @@
 #include "editing/RandomTransitionDlg.h"
 #include "modules/data/AudioParams.h"
 #include "modules/data/DSTLAudio.h"
+#include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/effects/PanZoom.h"
 #include "modules/files/Files.h"
@@ -143,9 +144,12 @@ BOOL CAlbumDefaultOptionsPage::OnInitDialog() {
 }
 
 void CAlbumDefaultOptionsPage::OnTransitionSubset() {
-  // The defaults mode stores the subset for new albums itself.
+  // The subset for new albums is kept until the options are left with OK: Cancel stores nothing.
   CRandomTransitionDlg dialog(1, this);
-  dialog.DoModal();
+  if (m_bSubsetChosen) dialog.ShowSubset(m_arrSubset);
+  if (dialog.DoModal() != IDOK) return;
+  m_arrSubset.Copy(dialog.GetSubsetNames());
+  m_bSubsetChosen = TRUE;
 }
 
 void CAlbumDefaultOptionsPage::ShowValues(const AlbumDefaults& values) {
@@ -345,6 +349,12 @@ void CAlbumDefaultOptionsPage::OnOK() {
   options_logic::AlbumDefaultsToSettings(values, transition);
   CZoomPan::EnableBounce(transition.ContinueAfterPanZoom);
   transition.BackgroundMusic.Copy(m_arrMusic);
+  if (m_bSubsetChosen) {
+    transition.TransitionName.Copy(m_arrSubset);
+    transition.EmptySubsetIsValid = 1;
+    CDVDImage::SetTransitionSubset(m_arrSubset);
+    CDVDImage::SetEmptyTransitionSubsetIsValid(1);
+  }
   transition.Save();
 }
 

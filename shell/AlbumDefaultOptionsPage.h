@@ -74,6 +74,9 @@ class CAlbumDefaultOptionsPage : public CPropertyPage {
   HANDLE m_hDoneEvent = nullptr;    // manual reset, player -> page; set while nothing plays
   BOOL m_bPlaying = FALSE;
   CStringArray m_arrMusic;  // the working music list
+  // The random transitions' subset chosen in this run of the dialog, stored only with its OK.
+  CStringArray m_arrSubset;
+  BOOL m_bSubsetChosen = FALSE;
   // The path each row was filled from: its columns cannot give it back (a backslash may be a
   // character of a name).
   CStringArray m_arrRowPaths;

@@ -106,6 +106,27 @@ TEST_F(RandomTransitionDlgTest, StartsFromTheSavedSubset) {
   }
 }
 
+// The options dialog's subset chosen and not yet stored is the one shown when the dialog opens
+// again, an empty one included; what is stored stays as it was.
+TEST_F(RandomTransitionDlgTest, ASubsetGivenIsShownInsteadOfTheStoredOne) {
+  const struct {
+    const char* what;
+    std::vector<int> given;
+  } cases[] = {{"two chosen", {2, 5}}, {"none chosen", {}}};
+  for (const auto& c : cases) {
+    Saved({1, 2, 3});
+    CStringArray given;
+    for (int i : c.given) given.Add(Name(i));
+    CRandomTransitionDlg dialog(1, nullptr);
+    dialog.ShowSubset(given);
+    Run(dialog, [&](HWND window) {
+      EXPECT_EQ(Rows(window, kSubset), c.given) << c.what;
+      return IDCANCEL;
+    });
+    EXPECT_EQ(Settings().TransitionName.GetSize(), 3) << c.what;
+  }
+}
+
 TEST_F(RandomTransitionDlgTest, MovesGoToTheTopAndKeepButtonStates) {
   Saved({1, 2, 3});
   CRandomTransitionDlg dialog(0, nullptr);
@@ -164,7 +185,8 @@ TEST_F(RandomTransitionDlgTest, StoresTheSubsetInListOrderWhereItShould) {
   const Case cases[] = {
       {"album, default kept", 0, true, false, IDYES, IDOK, true, 0},
       {"album, unchecked", 0, false, false, IDYES, IDOK, false, 0},
-      {"defaults mode", 1, true, false, IDYES, IDOK, true, 0},
+      // The options dialog stores the defaults' subset with its own OK.
+      {"defaults mode", 1, true, false, IDYES, IDOK, false, 0},
       {"album, empty, No", 0, true, true, IDNO, IDCANCEL, false, 1},
       {"album, empty, Yes", 0, true, true, IDYES, IDOK, true, 1},
       {"album, empty, unchecked", 0, false, true, IDYES, IDOK, false, 0},

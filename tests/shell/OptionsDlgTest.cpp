@@ -770,20 +770,41 @@ TEST_F(OptionsDlgTest, EveryPageTranslatesItselfWhenTheLanguageChanges) {
   EXPECT_STREQ(title, "Länge");
 }
 
-TEST_F(OptionsDlgTest, SubsetButtonStoresTheRandomSubsetForNewAlbums) {
+// The subset for new albums chosen with the Subset button is stored with the options' OK, and
+// the options cancelled store nothing: neither the subset nor that an empty one is meant.
+TEST_F(OptionsDlgTest, SubsetButtonStoresTheRandomSubsetForNewAlbumsWithTheOptionsOk) {
   if (GetTransitionList()->GetSize() == 0) LoadBuiltInTransitions(std::getenv("PICTAVO_BIN_DIR"));
-  CTransitionSettings& transition = GetAppSettings()->Transition;
-  transition.TransitionName.RemoveAll();
-  transition.EmptySubsetIsValid = 0;
-  Open();
-  ChooseCategory(1);
-  EXPECT_TRUE(dlg.m_albumPage.GetDlgItem(IDC_ALBUM_TRANSITION_SUBSET)->IsWindowEnabled());
-  // Remove All, then the first unselected row (the first transition after None) added; "Ok".
-  Script("wait-window \"Randomize Transition Effect\"\nclick 1145\nclick 1022 60 17\nclick 1143\nclick 1");
-  Click(dlg.m_albumPage, IDC_ALBUM_TRANSITION_SUBSET);
-  EXPECT_EQ(scriptFailure, "");
-  ASSERT_EQ(transition.TransitionName.GetSize(), 1);
-  EXPECT_EQ(transition.TransitionName[0], GetTransitionList()->GetAt(1)->strName);
-  EXPECT_EQ(transition.EmptySubsetIsValid, 1);
-  EXPECT_EQ(RegistryDword("Transition", "EmptySubsetIsValid"), 1);
+  const std::string first(GetTransitionList()->GetAt(1)->strName.View());
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    CTransitionSettings& transition = GetAppSettings()->Transition;
+    transition.TransitionName.RemoveAll();
+    transition.EmptySubsetIsValid = 0;
+    transition.Save();
+    Open();
+    ChooseCategory(1);
+    EXPECT_TRUE(dlg.m_albumPage.GetDlgItem(IDC_ALBUM_TRANSITION_SUBSET)->IsWindowEnabled());
+    // Remove All, then the first unselected row (the first transition after None) added; "Ok".
+    Script("wait-window \"Randomize Transition Effect\"\nclick 1145\nclick 1022 60 17\nclick 1143\nclick 1");
+    Click(dlg.m_albumPage, IDC_ALBUM_TRANSITION_SUBSET);
+    EXPECT_EQ(scriptFailure, "");
+    EXPECT_EQ(transition.TransitionName.GetSize(), 0);
+    EXPECT_EQ(RegistryList("Transition", "TransitionName"), std::vector<std::string>{});
+    if (ok)
+      dlg.OnOK();
+    else
+      dlg.DestroyWindow();
+    pictavo::test::PumpPending();
+    if (ok) {
+      ASSERT_EQ(transition.TransitionName.GetSize(), 1);
+      EXPECT_EQ(std::string(transition.TransitionName[0].View()), first);
+      EXPECT_EQ(RegistryList("Transition", "TransitionName"), std::vector<std::string>{first});
+    } else {
+      EXPECT_EQ(transition.TransitionName.GetSize(), 0);
+      EXPECT_EQ(RegistryList("Transition", "TransitionName"), std::vector<std::string>{});
+    }
+    EXPECT_EQ(transition.EmptySubsetIsValid, ok ? 1 : 0);
+    EXPECT_EQ(RegistryDword("Transition", "EmptySubsetIsValid"), ok ? 1 : 0);
+    if (::IsWindow(dlg.GetSafeHwnd())) dlg.DestroyWindow();
+  }
 }
