@@ -84,7 +84,9 @@ void CAlbumPropertiesDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, IDC_ALBUM_NAME_EDIT, m_strName);
   UINT size = static_cast<UINT>(m_nFontSize);
   DDX_Text(pDX, IDC_ALBUM_FONT_SIZE, size);
-  DDV_MinMaxUInt(pDX, size, kMinFontSize, kMaxFontSize);
+  // Only a size the user typed is checked: the stored one shown and left alone stays.
+  if (!pDX->m_bSaveAndValidate || static_cast<int>(size) != m_shown.nFontSize)
+    DDV_MinMaxUInt(pDX, size, kMinFontSize, kMaxFontSize);
   m_nFontSize = static_cast<int>(size);
 }
 
@@ -99,11 +101,12 @@ BOOL CAlbumPropertiesDlg::OnInitDialog() {
   for (const pictavo::gdi::FontFileInfo& face : faces) m_arrFontFiles.Add(face.path.c_str());
 
   if (m_strName.IsEmpty()) m_strName = Album()->Get_strAlbumName();
-  // Compared unsigned, as the edit's check does: a negative size is far above the top.
-  const UINT stored = static_cast<UINT>(font.Get_nFontSize());
-  m_nFontSize = static_cast<int>(std::clamp<UINT>(stored, kMinFontSize, kMaxFontSize));
+  // The box shows the stored size, one past its range too (another version's 50): the range is
+  // for what the user types. A size that is no size at all shows as the nearest it can be.
+  const int stored = font.Get_nFontSize();
+  m_nFontSize = stored > 0 ? stored : kMinFontSize;
   m_sizeSpin.SetRange32(kMinFontSize, kMaxFontSize);
-  m_sizeSpin.SetPos32(m_nFontSize);
+  m_sizeSpin.SetPos32(std::clamp(m_nFontSize, kMinFontSize, kMaxFontSize));
 
   m_charsetList.ResetContent();
   const CStringArray& charsets = CDVDSubtitleFont::GetCharsetInfoArray();

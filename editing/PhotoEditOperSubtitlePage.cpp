@@ -71,7 +71,9 @@ void CPhotoEditOperSubtitlePage::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_SUBTITLE_CHARSET, m_comboCharset);
   DDX_Text(pDX, IDC_SUBTITLE_TEXT, m_strSubtitle);
   DDX_Text(pDX, IDC_SUBTITLE_SIZE, m_nFontSize);
-  DDV_MinMaxUInt(pDX, m_nFontSize, kMinFontSize, kMaxFontSize);
+  // Only a size the user typed is checked: the stored one shown and left alone stays.
+  if (!pDX->m_bSaveAndValidate || static_cast<int>(m_nFontSize) != m_shown.nFontSize)
+    DDV_MinMaxUInt(pDX, m_nFontSize, kMinFontSize, kMaxFontSize);
   DDX_Check(pDX, IDC_SUBTITLE_MODIFY_FONT, m_nModifyFont);
 }
 
@@ -90,9 +92,11 @@ BOOL CPhotoEditOperSubtitlePage::OnInitDialog() {
 
   if (m_pAlbum != nullptr) {
     const CDVDSubtitleFont& font = m_pAlbum->GetDVDSubtitleFont();
-    m_nFontSize = static_cast<UINT>(std::clamp<int>(font.Get_nFontSize(), kMinFontSize, kMaxFontSize));
+    // The box shows the stored size, one past its range too (another version's 50).
+    const int stored = font.Get_nFontSize();
+    m_nFontSize = stored > 0 ? static_cast<UINT>(stored) : kMinFontSize;
     m_spinSize.SetRange32(kMinFontSize, kMaxFontSize);
-    m_spinSize.SetPos32(static_cast<int>(m_nFontSize));
+    m_spinSize.SetPos32(std::clamp<int>(stored, kMinFontSize, kMaxFontSize));
     const CStringArray& charsets = CDVDSubtitleFont::GetCharsetInfoArray();
     for (INT_PTR i = 0; i < charsets.GetSize(); ++i) m_comboCharset.AddString(charsets[i]);
     if (const int charset = font.GetCharsetIndex(); charset != -1) m_comboCharset.SetCurSel(charset);
@@ -181,7 +185,8 @@ void CPhotoEditOperSubtitlePage::SaveFont() {
   // reported in a message box nobody could act on.
   BOOL read = FALSE;
   const UINT typed = GetDlgItemInt(IDC_SUBTITLE_SIZE, &read, FALSE);
-  m_nFontSize = std::clamp(read ? typed : m_nFontSize, kMinFontSize, kMaxFontSize);
+  const UINT now = read ? typed : m_nFontSize;
+  m_nFontSize = static_cast<int>(now) == m_shown.nFontSize ? now : std::clamp(now, kMinFontSize, kMaxFontSize);
   AppSettings* settings = GetAppSettings();
   CDVDSubtitleFont font = m_pAlbum->GetDVDSubtitleFont();
   CDVDSubtitleFont& defaults = settings->SubtitleFont.Font;

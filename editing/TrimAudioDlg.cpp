@@ -161,7 +161,8 @@ BOOL CTrimAudioDlg::OnInitDialog() {
     m_llDuration = LengthMs() * trim_math::kUnitsPerMs;
     m_seekBar.EnableWindow(m_llDuration > 0);
   }
-  SeekToBar();
+  // The stored start itself, not the bar's whole percent of it: 1.000 s shows as 00:01.00.
+  SeekToTime(m_nSelStart);
   UpdateData(FALSE);
   if (m_bPlayAtOnce) PostMessage(WM_TRIM_BUTTON, kPlay, 0);
   return TRUE;

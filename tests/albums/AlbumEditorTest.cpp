@@ -668,7 +668,7 @@ bool AnswerProperties(HWND dialog) {
 }
 
 // OK writes what the user changed, to the album and to the default of later albums, and nothing
-// else: a size above the box's range that the user left alone stays, and an album nothing was
+// else: a size outside the box's range that the user left alone shows and stays, and an album nothing was
 // changed in is not marked changed.
 TEST_F(AlbumEditorTest, AlbumPropertiesWriteWhatTheUserChangedAndOnlyThat) {
   if (!pictavo::display::Headless()) ASSERT_TRUE(pictavo::display::Initialize());  // for the snapshot
@@ -694,10 +694,11 @@ TEST_F(AlbumEditorTest, AlbumPropertiesWriteWhatTheUserChangedAndOnlyThat) {
     bool changed;
     const char* snapshot;
   } cases[] = {
-      {"nothing touched", 10, "", nullptr, -1, nullptr, "16", false, "Trip", 10, false, ""},
-      {"renamed", 50, swapped, "Summer", -1, nullptr, "36", true, "Summer", 50, true, "album_properties.png"},
-      {"charset chosen", 50, swapped, nullptr, 1, nullptr, "36", true, "Trip", 50, true, ""},
-      {"size typed", 50, swapped, nullptr, -1, "20", "36", true, "Trip", 20, true, ""},
+      // The box shows the stored size, outside its range too; the range is for what is typed.
+      {"nothing touched", 10, "", nullptr, -1, nullptr, "10", false, "Trip", 10, false, ""},
+      {"renamed", 50, swapped, "Summer", -1, nullptr, "50", true, "Summer", 50, true, "album_properties.png"},
+      {"charset chosen", 50, swapped, nullptr, 1, nullptr, "50", true, "Trip", 50, true, ""},
+      {"size typed", 50, swapped, nullptr, -1, "20", "50", true, "Trip", 20, true, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

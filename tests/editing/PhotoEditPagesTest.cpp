@@ -699,8 +699,8 @@ struct FontCase {
   std::string storedFile;
 };
 
-// The page shows the album's font within the box's range and, on close, stores what the user
-// changed and nothing else: a size past the range that the user left alone stays as it was, in
+// The page shows the album's font as stored, a size outside the box's range too, and, on close,
+// stores what the user changed and nothing else: a size the user left alone stays as it was, in
 // the album and in the default of later albums, and the album is not marked changed.
 TEST_F(PhotoEditPagesTest, SubtitleFontShownAndWhatTheUserChangedStoredOnClose) {
   // The page lists every installed face, in the font engine's order.
@@ -710,10 +710,12 @@ TEST_F(PhotoEditPagesTest, SubtitleFontShownAndWhatTheUserChangedStoredOnClose) 
   std::string upper = fonts[1];
   for (char& ch : upper) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
   const FontCase cases[] = {
-      {"a size past the range shows as 36 and stays", 40, fonts[0], "Western", "36", 0, 0, nullptr, 40,
+      {"a size past the range shows as stored and stays", 40, fonts[0], "Western", "40", 0, 0, nullptr, 40,
        fonts[0]},
-      {"a size under the range shows as 16 and stays", 10, upper, "Western", "16", 1, 0, nullptr, 10, upper},
-      {"a size typed is stored", 40, fonts[0], "Western", "36", 0, 0, "30", 30, fonts[0]},
+      {"a size under the range shows as stored and stays", 10, upper, "Western", "10", 1, 0, nullptr, 10, upper},
+      {"a size typed is stored", 40, fonts[0], "Western", "40", 0, 0, "30", 30, fonts[0]},
+      {"a size typed past the range is brought into it", 20, fonts[0], "Western", "20", 0, 0, "50", 36,
+       fonts[0]},
       {"a font outside the folder stays unselected and is kept", 20, "/elsewhere/Other.ttf", "Nowhere", "20",
        -1, -1, nullptr, 20, "/elsewhere/Other.ttf"},
   };
