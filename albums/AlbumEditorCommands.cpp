@@ -21,6 +21,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
+#include "platform/kernel/ProcessHeap.h"
 #include "render/AlbumPreviewContainer.h"
 #include "render/FullScreenPlayerWnd.h"
 #include "services/AppServices.h"
@@ -98,6 +99,8 @@ int AlbumEditorDlg::NewProject() {
   SelectPropPage(0);
   PostStatusBarUpdate();
   UpdatePageButtons();
+  // The old project's slides, rows and thumbnails are gone: their pages go back to the system.
+  pictavo::kernel::GiveBackFreePages();
   return 1;
 }
 
@@ -401,6 +404,7 @@ void AlbumEditorDlg::OnBatchCollect() {
 void AlbumEditorDlg::RemoveSelectedPhotos() {
   CDVDAlbumImage* album = GetCurrentImageAlbum();
   AlbumPhotoDlg& page = m_albumSheet.GetPhotoPage();
+  page.FinishFill();
   CListCtrl* list = PhotoListOf(m_albumSheet);
   if (album != nullptr && list != nullptr && page.IsWindowVisible()) {
     const BOOL loading = page.IsLoadingThumbnails();
@@ -466,6 +470,7 @@ void AlbumEditorDlg::RotateSelectedPhotos(int nDegrees) {
   CDVDAlbumImage* album = GetCurrentImageAlbum();
   if (album == nullptr) return;
   AlbumPhotoDlg& page = m_albumSheet.GetPhotoPage();
+  page.FinishFill();
   CListCtrl* list = PhotoListOf(m_albumSheet);
   bool coverRotated = false;
   if (list != nullptr && page.IsWindowVisible()) {

@@ -465,6 +465,11 @@ void AlbumEditorDlg::PostStatusBarUpdate() {
     main->PostMessage(WM_UPDATE_STATUS_BAR, 0, 0);
 }
 
+void AlbumEditorDlg::ShowSlideCountsAgain() {
+  RedrawAlbumList();
+  PostStatusBarUpdate();
+}
+
 void AlbumEditorDlg::UpdatePageButtons() {
   AlbumPhotoDlg& photos = m_albumSheet.GetPhotoPage();
   if (photos.GetSafeHwnd() != nullptr) photos.UpdateButtonBar();

@@ -164,6 +164,9 @@ class AlbumEditorDlg : public CPropertyPage {
 
   void StartDragScroll(int nDirection);
   void StopDragScroll();
+  // The album cards and the status bar count the slides again after the photo page changed an
+  // album's slides itself (a drop of copies).
+  void ShowSlideCountsAgain();
 
   COLORREF m_clrBlankSlide = 0;  // the photo page's blank-slide commands read and write it
 

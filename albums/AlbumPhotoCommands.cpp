@@ -77,6 +77,7 @@ LRESULT AlbumPhotoDlg::OnEnablePhotoBar(WPARAM wParam, LPARAM) {
 }
 
 LRESULT AlbumPhotoDlg::OnPhotoBarNotify(WPARAM wParam, LPARAM) {
+  FinishFill();
   if (m_pBar != nullptr) m_pBar->RedrawWindow();
   switch (wParam) {
     case 0:
@@ -148,6 +149,7 @@ void AlbumPhotoDlg::RotateCounterclockwise() {
 }
 
 void AlbumPhotoDlg::OnSelectAll() {
+  FinishFill();
   for (int i = 0; i < m_list.GetItemCount(); ++i) m_list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
   m_list.RedrawWindow();
   UpdateButtonBar();
@@ -159,6 +161,7 @@ void AlbumPhotoDlg::OnAddBlankImage() {
 }
 
 BOOL AlbumPhotoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  FinishFill();
   const UINT id = LOWORD(wParam);
   AlbumEditorDlg* editor = Editor();
   switch (id) {

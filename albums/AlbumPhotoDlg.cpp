@@ -30,11 +30,18 @@ namespace {
 constexpr UINT kSkinTipsOnly = 1;
 
 constexpr UINT_PTR kAutoScrollTimer = 7203;
+// The thumbnail loader follows a view that moved far after this pause (a scroll comes in steps).
+constexpr UINT_PTR kLoadNearViewTimer = 7204;
+constexpr UINT kLoadNearViewDelayMs = 100;
 constexpr int kTileWidth = 112, kTileHeight = 86, kCaptionBottom = 102;
 constexpr int kSpacingX = 116, kSpacingY = 106;
 constexpr COLORREF kItemDragMask = RGB(10, 2, 12);
 // A fill looks at the clock once per this many rows.
 constexpr int kRowsBetweenClockReads = 64;
+
+bool IsKeyInput(UINT message) {
+  return message >= WM_KEYFIRST && message <= WM_KEYLAST;
+}
 
 _tagLayoutRow g_photoLayout[5];
 const LayoutRowInit kPhotoLayout[5] = {
@@ -232,18 +239,22 @@ void AlbumPhotoDlg::FillPhotoList(CDVDAlbumBase* pAlbum, BOOL bWait) {
   StopThumbnailLoader(bWait);
   m_list.SetRedraw(FALSE);
   m_list.DeleteAllItems();
-  // A row costs a few microseconds: a hundred thousand would keep the window from painting for
+  // A row costs a few microseconds: a hundred thousand would keep the window from answering for
   // a second or more, so the rows go in a slice of time at a time (as an add's files do) and the
-  // windows paint and take their posted messages between slices. The user's input waits for the
-  // whole list: no command ever sees half of it.
+  // windows paint and take their messages between slices, the user's clicks and keys too. Keys
+  // aimed at the page, and the page's commands, may reach past the rows shown (End, Select All, a
+  // sort, a removal): the rest of the rows goes in at once before they are handled, so no command
+  // ever sees half of the list.
   int current = -1;
   int row = 0;
-  for (;;) {
-    const int count = static_cast<int>(album->m_arrImages.GetSize());
+  INT_PTR listed = 0;  // the album's size when the rows so far were made
+  const auto addRows = [&](bool sliced) {
+    listed = album->m_arrImages.GetSize();
+    const int count = static_cast<int>(listed);
     const auto sliceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(s_fillSliceMs);
     const int sliceFirst = row;
     for (; row < count; ++row) {
-      if (row > sliceFirst && (row - sliceFirst) % kRowsBetweenClockReads == 0 &&
+      if (sliced && row > sliceFirst && (row - sliceFirst) % kRowsBetweenClockReads == 0 &&
           std::chrono::steady_clock::now() >= sliceEnd)
         break;
       CDVDImage* slide = album->m_arrImages[row];
@@ -257,17 +268,43 @@ void AlbumPhotoDlg::FillPhotoList(CDVDAlbumBase* pAlbum, BOOL bWait) {
         current = at;
       }
     }
-    if (row >= count) break;
+  };
+  // The album changed under the rows without a fill (slides added or taken out by what a
+  // message did): the rows start over from what it holds now.
+  const auto startOverIfChanged = [&] {
+    if (m_list.GetItemCount() == row && album->m_arrImages.GetSize() == listed) return;
+    m_list.DeleteAllItems();
+    row = 0;
+    current = -1;
+  };
+  const auto albumGone = [&] { return inProject && GetProject()->IndexOfAlbum(album) < 0; };
+  const auto finish = [&] {
+    // Only this fill's own rows, while they are still its own.
+    if (fill != m_nFill || m_list.GetSafeHwnd() == nullptr || albumGone()) return;
+    startOverIfChanged();
+    m_list.SetRedraw(FALSE);
+    addRows(false);
+    m_list.SetRedraw(TRUE);
+    m_list.Invalidate();
+  };
+  addRows(true);
+  while (row < album->m_arrImages.GetSize()) {
     // The rows so far are shown while the rest waits.
     m_list.SetRedraw(TRUE);
     m_list.Invalidate();
     m_bFilling = true;
-    const bool quitting = PumpWaitingNonInput(kAddFilesSliceMs);
-    m_bFilling = false;
+    m_finishFill = {fill, finish};
+    const bool quitting = PumpWaitingWithInput(kAddFilesSliceMs, [this](const MSG& msg) {
+      if (IsKeyInput(msg.message) && msg.hwnd != nullptr &&
+          (msg.hwnd == m_hWnd || ::IsChild(m_hWnd, msg.hwnd)))
+        FinishFill();
+    });
+    if (m_finishFill.fill == fill) m_finishFill = {};
+    if (fill == m_nFill) m_bFilling = false;
     // A later fill, or a clear of the list (another album, another project, the page closing),
     // took the rows over: they are its own now, whole.
     if (fill != m_nFill || m_list.GetSafeHwnd() == nullptr) return;
-    if (inProject && GetProject()->IndexOfAlbum(album) < 0) {
+    if (albumGone()) {
       // The album went away without the page being told: nothing may name its slides.
       m_list.DeleteAllItems();
       m_pAlbum = nullptr;
@@ -279,18 +316,56 @@ void AlbumPhotoDlg::FillPhotoList(CDVDAlbumBase* pAlbum, BOOL bWait) {
       m_pAlbum = nullptr;
       break;
     }
-    // The album changed under the rows without a fill (slides added or taken out by what a
-    // message did): the rows start over from what it holds now.
-    if (m_list.GetItemCount() != row || album->m_arrImages.GetSize() != count) {
-      m_list.DeleteAllItems();
-      row = 0;
-      current = -1;
-    }
+    startOverIfChanged();
+    addRows(true);
   }
   m_list.SetRedraw(TRUE);
   m_list.Invalidate();
   if (current != -1) m_list.EnsureVisible(current, FALSE);
-  if (m_list.GetItemCount() > 0) m_loader.StartLoadImageThread(&m_list);
+  if (m_list.GetItemCount() > 0) StartLoaderNearView();
+}
+
+void AlbumPhotoDlg::ShownRows(int* first, int* last) {
+  // The rows lie in order down the list in both views: the first whose bottom is below the top
+  // edge and the last whose top is above the bottom edge, found by halves.
+  const int count = m_list.GetItemCount();
+  CRect client;
+  m_list.GetClientRect(&client);
+  const auto firstWhere = [&](auto past) {
+    int lo = 0, hi = count;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      CRect rect;
+      m_list.GetItemRect(mid, &rect, LVIR_BOUNDS);
+      if (past(rect))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
+  };
+  *first = firstWhere([&](const CRect& r) { return r.bottom > client.top; });
+  *last = firstWhere([&](const CRect& r) { return r.top >= client.bottom; }) - 1;
+  if (*last < *first) *last = *first;
+}
+
+void AlbumPhotoDlg::StartLoaderNearView() {
+  int first = 0, last = 0;
+  ShownRows(&first, &last);
+  m_loader.StartLoadImageThread(m_list.GetSafeHwnd(), first, last);
+}
+
+void AlbumPhotoDlg::LoadNearViewSoon() {
+  if (m_bLoadNearViewPending || m_bFilling) return;
+  m_bLoadNearViewPending = true;
+  SetTimer(kLoadNearViewTimer, kLoadNearViewDelayMs, nullptr);
+}
+
+void AlbumPhotoDlg::FinishFill() {
+  if (!m_finishFill.rest || m_finishFill.fill != m_nFill) return;
+  const std::function<void()> rest = std::move(m_finishFill.rest);
+  m_finishFill = {};
+  rest();
 }
 
 void AlbumPhotoDlg::SetFillSlice(DWORD milliseconds) {
@@ -315,13 +390,14 @@ void AlbumPhotoDlg::SetAlbum(CDVDAlbumBase* pAlbum) {
 }
 
 void AlbumPhotoDlg::DeselectAll() {
+  FinishFill();
   for (int i = 0; i < m_list.GetItemCount(); ++i) m_list.SetItemState(i, 0, LVIS_SELECTED);
   if (auto* page = static_cast<AlbumPhotoDlg*>(GetWindowRegistry()->m_pAlbumPhotoDlg))
     page->UpdateButtonBar();
 }
 
 void AlbumPhotoDlg::ReloadThumbnails() {
-  m_loader.WaitForThreadTerminatedAndRestart(&m_list);
+  StartLoaderNearView();
 }
 
 void AlbumPhotoDlg::StopThumbnailLoader(BOOL bWait) {
@@ -385,6 +461,7 @@ void AlbumPhotoDlg::SetDetailsView() {
 }
 
 void AlbumPhotoDlg::SortByColumn(int nColumn) {
+  FinishFill();
   m_nLastClickedColumn = nColumn;
   const BOOL report = (m_list.GetStyle() & LVS_TYPEMASK) == LVS_REPORT;
   CHeaderCtrl* header = m_list.GetHeaderCtrl();
@@ -476,12 +553,14 @@ void AlbumPhotoDlg::OnItemChanged(const NMLISTVIEW* pNotify) {
 }
 
 LRESULT AlbumPhotoDlg::OnCustomDraw(NMLVCUSTOMDRAW* pDraw) {
-  if (!m_bThumbnailView) return CDRF_DODEFAULT;
   switch (pDraw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
       return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT: {
       const int row = static_cast<int>(pDraw->nmcd.dwItemSpec);
+      // A row shown that the loader did not look at: the view moved far, the loader follows.
+      if (!m_loader.CoversRow(row)) LoadNearViewSoon();
+      if (!m_bThumbnailView) return CDRF_DODEFAULT;
       CRect bounds;
       m_list.GetItemRect(row, &bounds, LVIR_BOUNDS);
       DrawThumbnailItem(CDC::FromHandle(pDraw->nmcd.hdc), row, bounds,
@@ -647,6 +726,13 @@ void AlbumPhotoDlg::StopAutoScroll() {
 }
 
 void AlbumPhotoDlg::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kLoadNearViewTimer) {
+    KillTimer(kLoadNearViewTimer);
+    m_bLoadNearViewPending = false;
+    if (m_bFilling) return;  // the fill starts the loader when it ends
+    if (m_list.GetItemCount() > 0) StartLoaderNearView();
+    return;
+  }
   if (nIDEvent != kAutoScrollTimer) {
     CPropertyPage::OnTimer(nIDEvent);
     return;
@@ -670,6 +756,7 @@ void AlbumPhotoDlg::RefillAfterDrop(CDVDAlbumImage* album) {
 }
 
 void AlbumPhotoDlg::MoveSelectionTo(int nRow) {
+  FinishFill();
   CDVDImage* target = nRow == -1 ? nullptr : SlideOfRow(nRow);
   CDVDImageArray slides;
   GetSelectedSlides(slides);
@@ -685,6 +772,7 @@ void AlbumPhotoDlg::MoveSelectionTo(int nRow) {
 }
 
 void AlbumPhotoDlg::CopySelectionTo(int nRow) {
+  FinishFill();
   CDVDImage* target = nRow == -1 ? nullptr : SlideOfRow(nRow);
   CDVDImageArray slides, copies;
   GetSelectedSlides(slides);
@@ -697,6 +785,7 @@ void AlbumPhotoDlg::CopySelectionTo(int nRow) {
   SelectSlides(copies);
   RebuildOptionsTimeline();
   UpdateButtonBar();
+  if (AlbumEditorDlg* editor = Editor()) editor->ShowSlideCountsAgain();
 }
 
 // Window messages.
@@ -718,6 +807,8 @@ void AlbumPhotoDlg::OnDestroy() {
   ++m_nFill;
   StopThumbnailLoader(1);
   StopAutoScroll();
+  KillTimer(kLoadNearViewTimer);
+  m_bLoadNearViewPending = false;
   if (m_hAccel != nullptr) ::DestroyAcceleratorTable(m_hAccel);
   m_hAccel = nullptr;
   CWindowRegistry* registry = GetWindowRegistry();

@@ -6,6 +6,7 @@
 // model's loader thread, which the page stops before it deletes rows. UI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "controls/AddFilesRun.h"
@@ -67,10 +68,12 @@ class AlbumPhotoDlg : public CPropertyPage {
   ~AlbumPhotoDlg() override;
 
   // Refills the rows from an album (a photo album; anything else leaves the rows as they are).
-  // A long list goes in slices: between them the windows paint and posted messages are
-  // handled, the user's input waits until every row is in. A fill or SetAlbum meanwhile (a
-  // posted message's work) takes over from it.
+  // A long list goes in slices: between them the windows paint and take their messages, the
+  // user's input too; keys aimed at the page, and the commands that work on the whole list,
+  // first put the rest of the rows in (FinishFill). A fill or SetAlbum meanwhile takes over.
   void FillPhotoList(CDVDAlbumBase* pAlbum, BOOL bWait);
+  // The rest of the rows of a fill that waits between slices, in at once; nothing otherwise.
+  void FinishFill();
   // How long a fill adds rows before it lets the waiting messages in (the add's slice).
   static void SetFillSlice(DWORD milliseconds);
   // The name, size, folder and (when known) date and dimensions columns of a slide's row.
@@ -162,6 +165,12 @@ class AlbumPhotoDlg : public CPropertyPage {
   void RefillAfterDrop(CDVDAlbumImage* album);
   CDVDImage* SlideOfRow(int nRow) const;
   class AlbumEditorDlg* Editor() const;
+  // The rows the list shows now (at least one row number).
+  void ShownRows(int* first, int* last);
+  // The thumbnail loader over the rows near the ones shown.
+  void StartLoaderNearView();
+  // The same a moment later, once: a row shown is not among those the loader looked at.
+  void LoadNearViewSoon();
 
   CBufferedListCtrl m_list;
   CCoolButtonBar* m_pSkinBar;        // the skin's edit bar, from the constructor
@@ -180,6 +189,12 @@ class AlbumPhotoDlg : public CPropertyPage {
   int m_nLastClickedColumn = 0;
   HACCEL m_hAccel = nullptr;
   bool m_bFilling = false;  // a fill waits between slices
-  unsigned m_nFill = 0;     // counts the fills and album changes: a fill under way sees it move
+  bool m_bLoadNearViewPending = false;
+  // What puts the rest of the waiting fill's rows in, and which fill it belongs to.
+  struct {
+    unsigned fill = 0;
+    std::function<void()> rest;
+  } m_finishFill;
+  unsigned m_nFill = 0;  // counts the fills and album changes: a fill under way sees it move
   static inline DWORD s_fillSliceMs = kAddFilesSliceMs;
 };

@@ -180,7 +180,11 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
                        }))
         NoteNotTaken(path, IDS_FILE_DOES_NOT_EXIST);
     // A folder that gave nothing to take or to name is said too: a drop never ends in silence.
-    for (size_t i = 0; i < answered.size(); ++i)
+    // A folder the bound cut short (and those after it, never reached) has the bound's message
+    // alone: that it holds no photos is not known.
+    const size_t walkedToTheEnd =
+        outcome.end == pictavo::FolderWalkEnd::kBounded ? outcome.boundedRoot : answered.size();
+    for (size_t i = 0; i < std::min(walkedToTheEnd, answered.size()); ++i)
       if (!answered[i]) NoteNotTaken(folders[static_cast<INT_PTR>(i)], IDS_FOLDER_WITHOUT_PHOTOS);
     // A card pulled or a disk gone in the middle: what came before went in, and the user learns
     // that the rest of the folder was never read rather than meeting a short album.

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/base/VirtualKeys.h"
+#include "platform/mfc/WinThread.h"
 #include "platform/user/Message.h"
 
 namespace {
@@ -43,6 +44,24 @@ bool PumpWaitingNonInput(DWORD budgetMs) {
     }
     ::TranslateMessage(&msg);
     ::DispatchMessage(&msg);
+    if (std::chrono::steady_clock::now() >= end) break;
+  }
+  return false;
+}
+
+bool PumpWaitingWithInput(DWORD budgetMs, const std::function<void(const MSG&)>& beforeInput) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return true;
+    }
+    if (IsInput(msg.message) && beforeInput) beforeInput(msg);
+    if (!AfxPreTranslateMessage(&msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
     if (std::chrono::steady_clock::now() >= end) break;
   }
   return false;

@@ -2,7 +2,10 @@
 // windows: a walk, a check of the project's files, a tree collecting its folders.
 #pragma once
 
+#include <functional>
+
 #include "platform/base/WinTypes.h"
+#include "platform/user/Message.h"
 
 // Dispatches every waiting message and returns. Without `input`, keys and mouse messages are
 // dropped (a click must not start another command under the wait); with `catchEscape`, Escape is
@@ -17,3 +20,10 @@ bool PumpWaitingMessages(bool input, bool catchEscape = true);
 // that posts itself again must not keep it here). True when the program is quitting (its
 // WM_QUIT is posted again, as above).
 bool PumpWaitingNonInput(DWORD budgetMs);
+
+// Dispatches the waiting messages, the user's input too, as the thread's own loop does (each one
+// offered to the windows' PreTranslateMessage first, so accelerators and dialog keys work), for at
+// most about `budgetMs`. `beforeInput` sees each key or mouse message before it is handled: work
+// under way that the input must not find half done is finished there. True when the program is
+// quitting (its WM_QUIT is posted again, as above).
+bool PumpWaitingWithInput(DWORD budgetMs, const std::function<void(const MSG&)>& beforeInput);

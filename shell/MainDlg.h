@@ -217,7 +217,7 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   HACCEL m_hAccel = nullptr;
   CMenuCH m_blankImageMenu;
   CProgressPopupWnd* m_pProgressWnd = nullptr;
-  bool m_bProgressCancellable = false;  // a read: its popup offers Cancel, which stops it
+  bool m_bProgressCancellable = false;  // a read or a save: its popup offers Cancel, which stops it
   CString m_strProgressCaption;
   CString m_strSkinProblem;  // said once the window shows; UI thread only
   CIconMenu m_mainMenu;

@@ -57,9 +57,12 @@ void CMainDlg::BroadcastPrepareSave(BOOL bKeepAlbum) {
 bool CMainDlg::SaveProjectFileTo(CString& path, bool bLog) {
   ProjectWork work(m_nProjectWork);
   EnableProjectProgress(TRUE, "Save project file...");
+  // A save that takes seconds may be stopped: the file is written whole or not at all.
+  m_bProgressCancellable = true;
   theApp.SetBusy(TRUE);
   const auto done = [this](bool saved) {
     // Whatever way the write ended, the popup does not outlive it.
+    m_bProgressCancellable = false;
     CloseProjectProgress();
     theApp.SetBusy(FALSE);
     theApp.FlushInputMessages();
@@ -73,6 +76,10 @@ bool CMainDlg::SaveProjectFileTo(CString& path, bool bLog) {
     saved = GetProject()->SaveToFile(path, replaceReadOnly, replaceChanged);
     if (saved) break;
     const DWORD error = GetLastError();
+    if (error == CDVDProject::kErrorSaveCancelled) {
+      WriteLog("Save project file: stopped by the user; %s was left as it was.", path.GetString());
+      return done(false);
+    }
     if (error == ERROR_FILE_READ_ONLY && !replaceReadOnly) {
       // A read-only file is replaced only when the user says so, as in any desktop program.
       CString question;
@@ -197,8 +204,8 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
   if (dlg->m_pProgressWnd == nullptr) {
     // Short reads and writes never show a popup, and one that has ended needs none.
     if (finished || GetElapsedTicks(FALSE) <= kProjectProgressDelayMs) return 0;
-    // A read may be stopped: what it read is thrown away and the open project stays. A save is
-    // not stopped half way.
+    // A read may be stopped: what it read is thrown away and the open project stays. A save
+    // may be stopped before its file is written: the file on the disk stays as it was.
     if (dlg->m_bProgressCancellable)
       dlg->m_pProgressWnd = new CAddFilesProgressWnd(TRUE);
     else

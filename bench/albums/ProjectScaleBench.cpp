@@ -10,9 +10,9 @@
 // open's longest stretch without input (between the read's progress reports, which pump as the
 // main window's popup does, and the messages the thread takes, a 10 ms timer ticking), the first tab click
 // after an open (the main window's "project reloaded" told first), Select All + Delete, and a drag of every
-// second slide to the end (the drag picture of the visible selected rows, one step of it following the
-// pointer, the drop's move and the refill), and the photo list filled again (whole, and its longest stretch
-// without a message taken).
+// second slide to the end (the drag picture of the visible selected rows, a hundred steps of it following
+// the pointer, each painted, the drop's move and the refill), and the photo list filled again (whole, and its
+// longest stretch without a message taken).
 //
 // The photos are camera-like (gradients with grain), so each thumbnail is a busy 160 x 120
 // picture; the memory held with the project open is printed per size, with what the thumbnail
@@ -120,8 +120,9 @@ class DeafStretches {
   DeafStretches& operator=(const DeafStretches&) = delete;
   double End(const char* what) {
     g_gaps.Note();
-    std::printf("  %s: longest stretch without a message %.1f ms (%.1f ms of the thread's CPU), from %.1f ms\n",
-                what, g_gaps.longestMs, g_gaps.longestCpuMs, g_gaps.longestAtMs);
+    std::printf(
+        "  %s: longest stretch without a message %.1f ms (%.1f ms of the thread's CPU), from %.1f ms\n", what,
+        g_gaps.longestMs, g_gaps.longestCpuMs, g_gaps.longestAtMs);
     return g_gaps.longestMs;
   }
 
@@ -188,13 +189,21 @@ std::vector<double> MeasureLargeSteps(AlbumEditorDlg& editor, const std::string&
   POINT origin{};
   std::unique_ptr<CImageList> image(CListCtrlDragHelper::BuildSelectionImage(&list, &origin));
   const double picture = MsSince(start);
-  // Twenty steps of the picture following the pointer over the desktop.
+  // A hundred steps of the picture following the pointer over the desktop, each as the drag
+  // helper takes a mouse move (moved, hidden while the targets repaint, shown again) and each
+  // painted before the next, as when the pointer moves slower than the window paints.
   double move = 0;
   if (image != nullptr && image->BeginDrag(0, CPoint(0, 0))) {
     CImageList::DragEnter(nullptr, CPoint(100, 100));
+    pictavo::test::PumpPending();
     start = std::chrono::steady_clock::now();
-    for (int i = 1; i <= 20; ++i) CImageList::DragMove(CPoint(100 + 5 * i, 100 + 3 * i));
-    move = MsSince(start) / 20;
+    for (int i = 1; i <= 100; ++i) {
+      CImageList::DragMove(CPoint(100 + 3 * i, 100 + 2 * i));
+      CImageList::DragShowNolock(FALSE);
+      CImageList::DragShowNolock(TRUE);
+      pictavo::test::PumpPending();
+    }
+    move = MsSince(start) / 100;
     CImageList::EndDrag();
   }
   start = std::chrono::steady_clock::now();
@@ -309,6 +318,9 @@ int main(int argc, char** argv) {
     decoded.clear();
     editor.NewProject();
     pictavo::test::PumpPending();
+    const double afterNewMb = ResidentMb();
+    std::printf("  after File > New: %.0f MB resident, %.0f MB above the empty editor\n", afterNewMb,
+                afterNewMb - baseMb);
     fs::remove(path);
   }
   std::printf("%-24s", "step (median ms)");

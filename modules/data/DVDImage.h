@@ -140,6 +140,9 @@ class CDVDImage : public CObject {
   // (PackThumbnail).
   void SetThumbnail(std::unique_ptr<CxImage> thumbnail, DWORD look);
   void SetThumbnail(pictavo::data::PackedThumbnail thumbnail, DWORD look);
+  // Lets the thumbnail go (a list far from this slide keeps its memory bounded); the lists make
+  // it again when they show the slide.
+  void DropThumbnail();
   // Makes the thumbnail on the calling thread when the cached one is missing or out of date.
   // A photo that cannot be decoded (missing, cut short, not a picture) is marked unreadable.
   BOOL UpdateThumbnail();

@@ -35,6 +35,11 @@ void CDVDImage::SetThumbnail(pictavo::data::PackedThumbnail thumbnail, DWORD loo
   m_strUnreadable.Empty();
 }
 
+void CDVDImage::DropThumbnail() {
+  m_thumbnail.reset();
+  pictavo::data::ThumbnailCache::Instance().Forget(this);
+}
+
 void CDVDImage::SetUnreadable(LPCTSTR reason) {
   std::string_view why = reason != nullptr ? reason : "";
   // Decoders name the file first; the slide's path is shown beside the reason anyway.

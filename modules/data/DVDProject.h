@@ -108,11 +108,14 @@ class CDVDProject : public CObject {
   // The file this project was read from or last written to is replaced only while it holds what
   // it held then, or when `bReplaceChanged` says the user agreed; when another copy or program
   // has written it since, the save fails with kErrorFileChangedOnDisk and writes nothing.
-  // Non-zero on success; then every dirty flag is cleared.
+  // The progress callback stops a save by answering non-zero: the save fails with
+  // kErrorSaveCancelled and writes nothing. Non-zero on success; then every dirty flag is cleared.
   BOOL SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly = FALSE, BOOL bReplaceChanged = FALSE);
   // SaveToFile's last error for a file changed on disk since this project read or wrote it (an
   // error code of the application's own, as the system leaves bit 29 to applications).
   static constexpr DWORD kErrorFileChangedOnDisk = 0x20000001;
+  // SaveToFile's last error when the user stopped the save.
+  static constexpr DWORD kErrorSaveCancelled = 0x20000002;
   // Whether the file last opened declared no text encoding and was not UTF-8, so that its texts
   // were read in the Windows code page (Windows-1252): the user is to check them.
   BOOL WasTextReadAsCodePage() const { return m_bTextReadAsCodePage; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/Thumbnail.h"
 #include "modules/image/CxImage.h"
@@ -93,16 +94,45 @@ CDVDImage* CImageLoadManager::SlideOfRow(HWND list, int row, LPARAM* itemData) c
 
 BOOL CImageLoadManager::StartLoadImageThread(HWND list) {
   WaitForThreadTerminated(TRUE);
+  const int rows =
+      list != nullptr && IsWindow(list) ? static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+  return Start(list, 0, rows - 1, 0, -1);
+}
+
+BOOL CImageLoadManager::StartLoadImageThread(HWND list, int firstShown, int lastShown) {
+  WaitForThreadTerminated(TRUE);
+  if (list == nullptr || !IsWindow(list)) return Start(list, 0, -1, 0, -1);
+  const int rows = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+  firstShown = std::clamp(firstShown, 0, std::max(rows - 1, 0));
+  lastShown = std::clamp(lastShown, firstShown, std::max(rows - 1, 0));
+  const int first = std::max(0, firstShown - s_rowsAroundView);
+  const int last = std::min(rows - 1, lastShown + s_rowsAroundView);
+  // The rows far from the view let their thumbnails go: scrolling through a hundred thousand
+  // rows must not leave a hundred thousand thumbnails behind.
+  for (int row = 0; row < rows; ++row) {
+    if (row == first) row = last + 1;
+    if (row >= rows) break;
+    CDVDImage* slide = SlideOfRow(list, row, nullptr);
+    if (slide == nullptr || !slide->HasThumbnail()) continue;
+    const CDVDAlbumImage* album = slide->GetAlbum();
+    if (album != nullptr && album->Get_pAlbumImage() == slide) continue;  // its cover draws it
+    slide->DropThumbnail();
+  }
+  return Start(list, first, last, firstShown, lastShown);
+}
+
+BOOL CImageLoadManager::Start(HWND list, int firstRow, int lastRow, int firstShown, int lastShown) {
   if (list == nullptr || !IsWindow(list)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if (!EnsureWindow()) return FALSE;
   m_list = list;
+  m_firstRow = firstRow;
+  m_lastRow = lastRow;
   const DWORD generation = ++m_generation;
   m_jobs.clear();
-  const int rows = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int row = 0; row < rows; ++row) {
+  for (int row = firstRow; row <= lastRow; ++row) {
     Job job;
     job.row = row;
     job.slide = SlideOfRow(list, row, &job.itemData);
@@ -114,13 +144,18 @@ BOOL CImageLoadManager::StartLoadImageThread(HWND list) {
   }
   ResetEvent(m_hStopEvent);
   ResetEvent(m_hDoneEvent);
-  // The thread gets copies of what it needs: nothing it reads belongs to the UI thread.
+  // The thread gets copies of what it needs: nothing it reads belongs to the UI thread. The rows
+  // shown go first, then the others in row order.
   std::vector<Job> work;
-  for (const Job& job : m_jobs) {
-    Job copy;
-    copy.row = job.row;
-    copy.recipe = job.recipe;
-    work.push_back(std::move(copy));
+  work.reserve(m_jobs.size());
+  for (int shown : {1, 0}) {
+    for (const Job& job : m_jobs) {
+      if ((job.row >= firstShown && job.row <= lastShown) != (shown == 1)) continue;
+      Job copy;
+      copy.row = job.row;
+      copy.recipe = job.recipe;
+      work.push_back(std::move(copy));
+    }
   }
   try {
     m_thread = std::thread(
@@ -207,8 +242,11 @@ void CImageLoadManager::WaitForThreadTerminated(BOOL wait) {
 }
 
 BOOL CImageLoadManager::WaitForThreadTerminatedAndRestart(HWND list) {
-  WaitForThreadTerminated(TRUE);
   return StartLoadImageThread(list);
+}
+
+BOOL CImageLoadManager::WaitForThreadTerminatedAndRestart(HWND list, int firstShown, int lastShown) {
+  return StartLoadImageThread(list, firstShown, lastShown);
 }
 
 BOOL CImageLoadManager::IsThreadStarted() const {

@@ -51,10 +51,20 @@ class CImageLoadManager {
   BOOL StartLoadImageThread(Window* list) {
     return StartLoadImageThread(list != nullptr ? list->GetSafeHwnd() : nullptr);
   }
+  // The same for the rows near the ones shown (`firstShown` to `lastShown`): RowsAroundView() on
+  // either side, the shown ones first. The slides of the other rows let their thumbnails go (an
+  // album's cover keeps its own), so a long list holds a bounded number of them whatever the
+  // user scrolled through.
+  BOOL StartLoadImageThread(HWND list, int firstShown, int lastShown);
+  static int RowsAroundView() { return s_rowsAroundView; }
+  static void SetRowsAroundView(int rows) { s_rowsAroundView = rows; }
+  // Whether the last start looked at `row` (rows near the view then, or every row). UI thread.
+  bool CoversRow(int row) const { return row >= m_firstRow && row <= m_lastRow; }
   // Asks the thread to stop; with `wait` returns only once the thread has ended. From then on
   // nothing of the stopped load reaches the slides. UI thread.
   void WaitForThreadTerminated(BOOL wait);
   BOOL WaitForThreadTerminatedAndRestart(HWND list);
+  BOOL WaitForThreadTerminatedAndRestart(HWND list, int firstShown, int lastShown);
   template <class Window>
   BOOL WaitForThreadTerminatedAndRestart(Window* list) {
     return WaitForThreadTerminatedAndRestart(list != nullptr ? list->GetSafeHwnd() : nullptr);
@@ -81,16 +91,20 @@ class CImageLoadManager {
   bool EnsureWindow();
   CDVDImage* SlideOfRow(HWND list, int row, LPARAM* itemData) const;
   void Run(std::vector<Job> jobs, DWORD generation);
+  BOOL Start(HWND list, int firstRow, int lastRow, int firstShown, int lastShown);
   void Deliver(int row, DWORD generation);
 
   const int m_rowKind;
   const int m_dateColumn;
   const int m_dimensionsColumn;
-  HWND m_window = nullptr;  // UI thread: receives the finished thumbnails
-  HWND m_list = nullptr;    // UI thread: the list being loaded
+  HWND m_window = nullptr;        // UI thread: receives the finished thumbnails
+  HWND m_list = nullptr;          // UI thread: the list being loaded
   HWND m_notifyWindow = nullptr;  // UI thread: told of each thumbnail delivered
   UINT m_notifyMessage = 0;
-  std::vector<Job> m_jobs;  // UI thread: the rows of the current load
+  std::vector<Job> m_jobs;  // UI thread: the rows of the current load, in row order
+  static inline int s_rowsAroundView = 1000;
+  int m_firstRow = 0;  // UI thread: the rows the last start looked at
+  int m_lastRow = -1;
   std::atomic<DWORD> m_generation{0};
   std::thread m_thread;  // started and joined on the UI thread
 

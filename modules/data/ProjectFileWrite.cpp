@@ -36,6 +36,9 @@ class Writer {
     }
   }
 
+  // The progress callback asked the save to stop: Build gave nothing to write.
+  bool Cancelled() const { return m_cancelled; }
+
   std::string Build() {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child(kRootName);
@@ -61,13 +64,14 @@ class Writer {
       files.append_attribute("folder") = m_project.GetExtraFilesFolder().GetString();
       for (INT_PTR i = 0; i < extra.GetSize(); ++i) WritePath(files.append_child("file"), extra[i]);
     }
-    for (int i = 0; i < m_project.GetAlbumCount(); ++i) {
+    for (int i = 0; i < m_project.GetAlbumCount() && !m_cancelled; ++i) {
       const CDVDAlbumBase* album = m_project.GetAlbum(i);
       if (album->IsImageAlbum())
         WritePhotoAlbum(root.append_child("album"), *static_cast<const CDVDAlbumImage*>(album));
       if (album->IsMovieAlbum())
         WriteVideoAlbum(root.append_child("album"), *static_cast<const CDVDAlbumMovie*>(album));
     }
+    if (m_cancelled) return {};
     // The file is UTF-8 throughout: a name on the disk in other bytes (an old system's code
     // page) is written as those bytes read in the Windows code page, and the reader finds the
     // file by them again.
@@ -86,7 +90,9 @@ class Writer {
 
  private:
   void Step() {
-    m_progress.Report(m_total > 0 ? 0.9f * static_cast<float>(++m_done) / static_cast<float>(m_total) : 0.9f);
+    if (!m_progress.Report(m_total > 0 ? 0.9f * static_cast<float>(++m_done) / static_cast<float>(m_total)
+                                       : 0.9f))
+      m_cancelled = true;
   }
 
   void WritePath(pugi::xml_node node, const CString& path, const char* relName = "path",
@@ -194,7 +200,7 @@ class Writer {
     for (int i = 0; i < album.GetMusicCount(); ++i)
       WriteSound(node.append_child("music"), *album.GetMusic(i));
     if (album.m_arrSprites.GetSize() > 0) WriteSprites(node.append_child("objects"), album.m_arrSprites);
-    for (int i = 0; i < album.GetImageCount(); ++i) {
+    for (int i = 0; i < album.GetImageCount() && !m_cancelled; ++i) {
       WriteSlide(node.append_child("slide"), *album.GetImage(i));
       Step();
     }
@@ -245,7 +251,7 @@ class Writer {
     node.append_attribute("kind") = "video";
     WriteBase(node, album);
     node.append_attribute("field_order") = album.m_nFieldOrder;
-    for (int i = 0; i < album.Get_nVideoItemCount(); ++i) {
+    for (int i = 0; i < album.Get_nVideoItemCount() && !m_cancelled; ++i) {
       const _DV_LIST_ITEM_DATA& item = *album.Get_pVideoItemData(i);
       pugi::xml_node clip = node.append_child("clip");
       WritePath(clip, item.strPathName);
@@ -268,6 +274,7 @@ class Writer {
   const CDVDProject& m_project;
   const std::string m_folder;
   Progress m_progress;
+  bool m_cancelled = false;
   int m_total = 0;
   int m_done = 0;
 };
@@ -344,6 +351,14 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceC
   progress.Report(0.0f);
   pf::Writer writer(*this, folder);
   const std::string text = writer.Build();
+  if (writer.Cancelled()) {
+    CString message;
+    message.Format("%s was not saved: the save was stopped. The file there was left as it was.", native.c_str());
+    pf::SetLastFileError(message);
+    SetLastError(kErrorSaveCancelled);
+    progress.Report(1.0f);
+    return FALSE;
+  }
   const DWORD error = pictavo::WriteFileAtomically(native, text);
   if (error != ERROR_SUCCESS) {
     CString message;

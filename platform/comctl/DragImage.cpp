@@ -1,6 +1,9 @@
 // The drag image: a top-level pop-up of ours, shaped like the image, that follows the drag. The
 // display composes windows opaquely, so the window paints the image blended over what the
-// windows beneath it show, recomposed whenever the image moves or is shown again.
+// windows beneath it show. The blend's inputs are made once a drag (the image's visible runs and
+// its colours already weighted by their opacity); a move only places the window and asks for a
+// paint, so moves that come faster than paints cost no more than the move, and a paint copies
+// what lies beneath row by row and blends the visible runs alone.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -26,12 +29,22 @@ constexpr char kDragClass[] = "PictavoDragImage";
 // The image's opacity over what lies beneath it.
 constexpr uint32_t kOpacity = 170;
 
+// The image as a paint needs it: per row the runs of visible pixels, and per pixel its colour
+// already weighted by its opacity and the weight left to what lies beneath.
+struct Ink {
+  int width = 0;
+  int height = 0;
+  std::vector<std::vector<gdi::Span>> runs;  // per row
+  std::vector<uint32_t> weighted;            // channels times opacity / 255
+  std::vector<uint8_t> keep;                 // 255 - opacity
+};
+
 // One drag at a time, driven by the thread that began it.
 struct DragState {
   HIMAGELIST list = nullptr;  // our copy of the dragged image
-  // The image, straight alpha, and the region of its visible pixels: both fixed for the drag and
-  // shared by the state's copies, so a mouse move copies neither.
-  std::shared_ptr<const Picture> image = std::make_shared<Picture>();
+  // The image's blend and the region of its visible pixels: both fixed for the drag and shared
+  // by the state's copies, so a mouse move copies neither.
+  std::shared_ptr<const Ink> ink = std::make_shared<Ink>();
   std::shared_ptr<const gdi::RegionData> shape = std::make_shared<gdi::RegionData>();
   POINT hotspot{};
   HWND lock = nullptr;
@@ -39,7 +52,8 @@ struct DragState {
   bool shown = false;
   POINT position{};  // relative to the lock window's corner
   HWND window = nullptr;
-  Picture painted;  // what the window shows: the image over what is beneath
+  RECT cut{};           // the part of the image inside the lock window, as the window's shape has it
+  bool shaped = false;  // the window has a shape (cut) yet
 };
 
 std::mutex g_lock;
@@ -47,6 +61,30 @@ DragState& Drag() {  // guarded by g_lock
   static auto* state = new DragState;
   return *state;
 }
+
+// The pixels a paint composes, kept from paint to paint. The drag window's thread only.
+struct Canvas {
+  HBITMAP section = nullptr;
+  uint32_t* bits = nullptr;
+  int width = 0;
+  int height = 0;
+  void Release() {
+    if (section) DeleteObject(section);
+    *this = Canvas{};
+  }
+  bool Fit(int w, int h) {
+    if (section && w == width && h == height) return true;
+    Release();
+    void* pixels = nullptr;
+    section = MakeSection(w, h, &pixels);
+    if (!section) return false;
+    bits = static_cast<uint32_t*>(pixels);
+    width = w;
+    height = h;
+    return true;
+  }
+};
+Canvas g_canvas;
 
 LRESULT CALLBACK DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -73,79 +111,117 @@ RECT ImageRectOnScreen(const DragState& drag) {
   const RECT lock = LockRect(drag.lock);
   const int x = lock.left + drag.position.x - drag.hotspot.x;
   const int y = lock.top + drag.position.y - drag.hotspot.y;
-  return RECT{x, y, x + drag.image->width, y + drag.image->height};
+  return RECT{x, y, x + drag.ink->width, y + drag.ink->height};
 }
 
-// What our other top-level windows (and the desktop) show under `area`.
-Picture Beneath(const RECT& area, HWND self) {
+// What our other top-level windows (and the desktop) show under `area`, into `out` (area's size),
+// a row of each window's piece at a time.
+void CopyBeneath(const RECT& area, HWND self, uint32_t* out) {
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
-  Picture out(width, height, gdi::PixelFromColor(GetSysColor(COLOR_DESKTOP)));
+  std::fill(out, out + static_cast<size_t>(width) * height, gdi::PixelFromColor(GetSysColor(COLOR_DESKTOP)));
   for (const user::TopLevelWindow& w : user::TopLevelWindows()) {
     if (w.hwnd == self || !w.visible || !w.surface) continue;
+    const RECT surface{w.rect.left, w.rect.top, w.rect.left + w.surface->Width(),
+                       w.rect.top + w.surface->Height()};
     std::vector<RECT> pieces = w.shape;
     if (pieces.empty()) pieces.push_back(RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top});
     for (RECT piece : pieces) {
       OffsetRect(&piece, w.rect.left, w.rect.top);
       RECT part;
-      if (!IntersectRect(&part, &piece, &area)) continue;
+      if (!IntersectRect(&part, &piece, &area) || !IntersectRect(&part, &part, &surface)) continue;
       for (int y = part.top; y < part.bottom; ++y) {
-        const int sy = y - w.rect.top;
-        if (sy < 0 || sy >= w.surface->Height()) continue;
-        auto row = w.surface->Row(sy);
-        for (int x = part.left; x < part.right; ++x) {
-          const int sx = x - w.rect.left;
-          if (sx < 0 || sx >= w.surface->Width()) continue;
-          out.At(x - area.left, y - area.top) = row[static_cast<size_t>(sx)] & 0x00FFFFFF;
-        }
+        auto row = w.surface->Row(y - w.rect.top);
+        std::memcpy(out + static_cast<size_t>(y - area.top) * width + (part.left - area.left),
+                    row.data() + (part.left - w.rect.left), sizeof(uint32_t) * (part.right - part.left));
       }
     }
   }
-  return out;
 }
 
-void Recompose(DragState& drag) {
-  const RECT area = ImageRectOnScreen(drag);
-  drag.painted = Beneath(area, drag.window);
-  for (size_t i = 0; i < drag.painted.pixels.size(); ++i) {
-    const uint32_t px = drag.image->pixels[i];
-    const uint32_t a = (px >> 24) * kOpacity / 255;
-    if (a == 0) continue;
-    uint32_t& out = drag.painted.pixels[i];
-    auto channel = [&](int shift) {
-      const uint32_t s = (px >> shift) & 0xFF;
-      const uint32_t d = (out >> shift) & 0xFF;
-      return ((s * a + d * (255 - a)) / 255) << shift;
-    };
-    out = channel(16) | channel(8) | channel(0);
+// x / 255 for x up to 255 * 255, rounded.
+inline uint32_t Div255(uint32_t x) {
+  return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
+
+// The image blended over what lies beneath its place, into `out`; only the visible runs are
+// blended (the window's shape hides the rest).
+void Compose(const DragState& drag, HWND self, uint32_t* out) {
+  const Ink& ink = *drag.ink;
+  CopyBeneath(ImageRectOnScreen(drag), self, out);
+  for (int y = 0; y < ink.height; ++y) {
+    const size_t at = static_cast<size_t>(y) * ink.width;
+    for (const gdi::Span& run : ink.runs[static_cast<size_t>(y)]) {
+      for (int x = run.left; x < run.right; ++x) {
+        const uint32_t d = out[at + x];
+        const uint32_t s = ink.weighted[at + x];
+        const uint32_t k = ink.keep[at + x];
+        out[at + x] = (((s >> 16) & 0xFF) + Div255(((d >> 16) & 0xFF) * k)) << 16 |
+                      (((s >> 8) & 0xFF) + Div255(((d >> 8) & 0xFF) * k)) << 8 |
+                      ((s & 0xFF) + Div255((d & 0xFF) * k));
+      }
+    }
   }
 }
 
-// The region of an image's visible pixels, built once a drag.
-gdi::RegionData VisiblePixels(const Picture& image) {
-  std::vector<std::vector<gdi::Span>> rows(static_cast<size_t>(std::max(image.height, 0)));
+// The runs, weights and region of an image's visible pixels, made once a drag.
+Ink MakeInk(const Picture& image) {
+  Ink ink;
+  ink.width = image.width;
+  ink.height = image.height;
+  ink.runs.resize(static_cast<size_t>(std::max(image.height, 0)));
+  ink.weighted.resize(image.pixels.size());
+  ink.keep.resize(image.pixels.size(), 255);
   for (int y = 0; y < image.height; ++y) {
     int x = 0;
     while (x < image.width) {
       while (x < image.width && (image.At(x, y) >> 24) == 0) ++x;
       const int start = x;
       while (x < image.width && (image.At(x, y) >> 24) != 0) ++x;
-      if (x > start) rows[static_cast<size_t>(y)].push_back(gdi::Span{start, x});
+      if (x > start) ink.runs[static_cast<size_t>(y)].push_back(gdi::Span{start, x});
+    }
+    for (int i = 0; i < image.width; ++i) {
+      const uint32_t px = image.At(i, y);
+      const uint32_t a = (px >> 24) * kOpacity / 255;
+      const size_t at = static_cast<size_t>(y) * image.width + i;
+      ink.weighted[at] = Div255(((px >> 16) & 0xFF) * a) << 16 | Div255(((px >> 8) & 0xFF) * a) << 8 |
+                         Div255((px & 0xFF) * a);
+      ink.keep[at] = static_cast<uint8_t>(255 - a);
     }
   }
-  return gdi::RegionData::FromRows(0, rows);
+  return ink;
 }
 
-// The window's shape: the image's visible pixels, cut to the lock window.
-void Shape(const DragState& drag) {
+// The part of the image inside the lock window, in the image's own coordinates.
+RECT CutOf(const DragState& drag) {
   const RECT area = ImageRectOnScreen(drag);
   RECT lock = LockRect(drag.lock);
   OffsetRect(&lock, -area.left, -area.top);
-  SetWindowRgn(drag.window, gdi::CreateRgnFromData(drag.shape->Intersected(lock)),
+  const RECT whole{0, 0, drag.ink->width, drag.ink->height};
+  RECT cut{};
+  if (!IntersectRect(&cut, &lock, &whole)) cut = RECT{};
+  return cut;
+}
+
+// The window's shape: the image's visible pixels, cut to the lock window; set again only when
+// the cut changed, which a move inside the lock window never does.
+void Shape(const DragState& drag) {
+  const RECT cut = CutOf(drag);
+  {
+    std::lock_guard lock(g_lock);
+    DragState& state = Drag();
+    if (state.window != drag.window) return;
+    if (state.shaped && EqualRect(&state.cut, &cut)) return;
+    state.cut = cut;
+    state.shaped = true;
+  }
+  SetWindowRgn(drag.window, gdi::CreateRgnFromData(drag.shape->Intersected(cut)),
                FALSE);  // the window owns it
 }
 
-// Places and paints the window as the state says (the lock is not held: this sends messages).
+// Places the window as the state says and asks for a paint (the lock is not held: this sends
+// messages). The paint comes when the thread has nothing else to do, so the picture follows the
+// pointer at the pace the thread can paint.
 void Update(DragState snapshot) {
   if (!snapshot.window) return;
   if (!snapshot.entered || !snapshot.shown) {
@@ -157,7 +233,11 @@ void Update(DragState snapshot) {
                area.bottom - area.top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   Shape(snapshot);
   InvalidateRect(snapshot.window, nullptr, FALSE);
-  UpdateWindow(snapshot.window);
+}
+
+DragState Snapshot() {
+  std::lock_guard lock(g_lock);
+  return Drag();
 }
 
 LRESULT CALLBACK DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -171,27 +251,22 @@ LRESULT CALLBACK DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      Picture picture;
-      {
-        std::lock_guard lock(g_lock);
-        DragState& drag = Drag();
-        if (drag.window == hwnd) {
-          Recompose(drag);
-          picture = drag.painted;
-        }
-      }
-      if (!picture.Empty()) {
-        HBITMAP bitmap = MakeBitmap(picture);
+      const DragState drag = Snapshot();
+      if (drag.window == hwnd && drag.ink->width > 0 && drag.ink->height > 0 &&
+          g_canvas.Fit(drag.ink->width, drag.ink->height)) {
+        Compose(drag, hwnd, g_canvas.bits);
         HDC source = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(source, bitmap);
-        BitBlt(dc, 0, 0, picture.width, picture.height, source, 0, 0, SRCCOPY);
+        HGDIOBJ old = SelectObject(source, g_canvas.section);
+        BitBlt(dc, 0, 0, g_canvas.width, g_canvas.height, source, 0, 0, SRCCOPY);
         SelectObject(source, old);
         DeleteDC(source);
-        DeleteObject(bitmap);
       }
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_DESTROY:
+      g_canvas.Release();
+      return 0;
     default:
       return DefWindowProc(hwnd, message, wParam, lParam);
   }
@@ -208,14 +283,8 @@ HWND EnsureWindow() {
                      kDragClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   std::lock_guard lock(g_lock);
   Drag().window = hwnd;
+  Drag().shaped = false;
   return hwnd;
-}
-
-DragState Snapshot() {
-  std::lock_guard lock(g_lock);
-  DragState copy = Drag();
-  copy.painted = Picture();
-  return copy;
 }
 
 }  // namespace
@@ -249,11 +318,14 @@ BOOL ImageList_BeginDrag(HIMAGELIST himlTrack, int index, int dxHotspot, int dyH
   HBITMAP bitmap = MakeBitmap(Premultiplied(image));
   ImageList_Add(copy, bitmap, nullptr);
   DeleteObject(bitmap);
+  auto ink = std::make_shared<const Ink>(MakeInk(image));
+  auto shape =
+      std::make_shared<const pictavo::gdi::RegionData>(pictavo::gdi::RegionData::FromRows(0, ink->runs));
   std::lock_guard lock(g_lock);
   DragState& drag = Drag();
   drag.list = copy;
-  drag.shape = std::make_shared<const pictavo::gdi::RegionData>(VisiblePixels(image));
-  drag.image = std::make_shared<const Picture>(std::move(image));
+  drag.shape = std::move(shape);
+  drag.ink = std::move(ink);
   drag.hotspot = POINT{dxHotspot, dyHotspot};
   drag.entered = false;
   drag.shown = false;

@@ -105,7 +105,10 @@ void OnButtonDown(ListViewState& s, POINT pt, WPARAM keys, bool right, bool doub
         SelectRange(s, anchor, index);
       if (s.alive) s.anchor = anchor;
     } else if (ctrl && !single) {
-      SetItemState(s, index, (selected ? 0 : LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      // A selected item may be about to be dragged (copied) with the others: it leaves the
+      // selection on release, so a press that becomes a drag keeps the selection whole.
+      s.press.deselectOnRelease = selected;
+      SetItemState(s, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
       if (s.alive) s.anchor = index;
     } else if (selected) {
       // Several selected items may be about to be dragged: narrow the selection on release.
@@ -144,6 +147,7 @@ void OnButtonUp(ListViewState& s, POINT pt, WPARAM keys, bool right) {
   const ListViewState::Press press = s.press;
   CancelPress(s);
   if (press.selectOnRelease && Valid(s, press.item)) SelectOnly(s, press.item);
+  if (press.deselectOnRelease && Valid(s, press.item)) SetItemState(s, press.item, 0, LVIS_SELECTED);
   if (!s.alive) return;
   LVHITTESTINFO hit{};
   hit.pt = press.start;

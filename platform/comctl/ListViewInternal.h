@@ -75,8 +75,9 @@ struct ListViewState : ControlBase {
     bool right = false;
     POINT start{};
     int item = -1;
-    bool selectOnRelease = false;  // a plain click on a selected item narrows on release
-    bool editOnRelease = false;    // a click on the focused, selected item may start editing
+    bool selectOnRelease = false;    // a plain click on a selected item narrows on release
+    bool editOnRelease = false;      // a click on the focused, selected item may start editing
+    bool deselectOnRelease = false;  // a Ctrl click on a selected item takes it out on release
   } press;
   std::string search;  // type-ahead
   DWORD searchTime = 0;

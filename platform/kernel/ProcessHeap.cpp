@@ -19,4 +19,8 @@ bool LargeBlocksMappedApart() {
   return g_mappedApart;
 }
 
+void GiveBackFreePages() {
+  malloc_trim(0);
+}
+
 }  // namespace pictavo::kernel

@@ -16,5 +16,8 @@ void MapLargeBlocksApart();
 // True once MapLargeBlocksApart was called: a large block is then, as a rule, new memory whose
 // pages each come when first touched.
 bool LargeBlocksMappedApart();
+// Hands the heaps' free pages back to the system: after a large project was closed, its
+// hundreds of thousands of small blocks leave pages glibc would otherwise keep. UI thread or any.
+void GiveBackFreePages();
 
 }  // namespace pictavo::kernel

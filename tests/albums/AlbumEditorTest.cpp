@@ -270,6 +270,30 @@ TEST_F(AlbumEditorTest, RemovingSlidesRenumbersSelectsTheNextAndLeavesNoDangling
     EXPECT_GE(album->IndexOf(editor.GetAddedImages()[i]), 0);
 }
 
+// A drop of copies on the photo list changes the album's count: its card is drawn again and the
+// main window is told to count again for the status bar, as after a removal.
+TEST_F(AlbumEditorTest, ACopyDropCountsTheSlidesAgainOnTheCardAndTheStatusBar) {
+  CDVDAlbumBase* slot = nullptr;
+  for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
+    editor.AddPhotoFile(&slot, Touch(photos / "Three" / name).c_str(), nullptr, nullptr);
+  editor.RefreshPhotoList(TRUE);
+  ASSERT_EQ(Rows().GetItemCount(), 3);
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  GetWindowRegistry()->m_pMainDlg = &main;
+  pictavo::test::PumpPending();
+  ASSERT_FALSE(::GetUpdateRect(editor.GetAlbumList().GetSafeHwnd(), nullptr, FALSE));
+  SelectRows({0, 2});
+  editor.GetAlbumSheet().GetPhotoPage().CopySelectionTo(-1);
+  EXPECT_EQ(static_cast<CDVDAlbumImage*>(slot)->GetImageCount(), 5);
+  EXPECT_TRUE(::GetUpdateRect(editor.GetAlbumList().GetSafeHwnd(), nullptr, FALSE)) << "the card";
+  MSG msg;
+  EXPECT_TRUE(::PeekMessage(&msg, main.GetSafeHwnd(), WM_UPDATE_STATUS_BAR, WM_UPDATE_STATUS_BAR, PM_REMOVE))
+      << "the status bar";
+  GetWindowRegistry()->m_pMainDlg = nullptr;
+  main.DestroyWindow();
+}
+
 TEST_F(AlbumEditorTest, RemovingManySlidesLeavesRowsThatMirrorTheAlbum) {
   // Past a few hundred rows the list is filled again instead of deleting row by row: the rows
   // left, their numbers, the selection and the cover come out as a one-by-one removal leaves them.

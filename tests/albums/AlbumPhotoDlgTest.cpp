@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -243,6 +244,62 @@ TEST_F(AlbumPhotoDlgTest, DraggingAThumbnailOntoAnotherReordersTheAlbum) {
 
 namespace {
 
+// Ctrl held, a press on a selected thumbnail dragged onto the first row and released: every
+// selected slide is copied there, the one the drag started on too, whichever it is.
+TEST_F(AlbumPhotoDlgTest, ACtrlDragCopyOfSelectedSlidesCopiesEachOfThem) {
+  struct Case {
+    std::vector<int> selected;
+    int pressed;
+  };
+  const Case cases[] = {
+      {{1, 2, 3}, 2}, {{1, 2, 3}, 1}, {{1, 2, 3}, 3}, {{0, 1, 2, 3, 4}, 4}, {{4}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("pressed " + std::to_string(c.pressed) + " of " + std::to_string(c.selected.size()));
+    FillAndWait();
+    const std::vector<CDVDImage*> before = Order();
+    for (int i = 0; i < List().GetItemCount(); ++i) List().SetItemState(i, 0, LVIS_SELECTED);
+    for (int row : c.selected) List().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    CRect from, to;
+    List().GetItemRect(c.pressed, &from, LVIR_BOUNDS);
+    List().GetItemRect(0, &to, LVIR_BOUNDS);
+    // Ctrl held throughout: the press and the first moves reach the list, which starts the drag;
+    // the page has the mouse from then on and takes the release over the first row.
+    const CPoint start(from.left + 56, from.top + 40), end(to.left + 30, to.top + 30);
+    List().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(start.x, start.y));
+    List().SendMessage(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, MAKELPARAM(start.x + 20, start.y + 10));
+    PumpPending();
+    CPoint drop = end;
+    List().ClientToScreen(&drop);
+    m_page.ScreenToClient(&drop);
+    m_page.SendMessage(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, MAKELPARAM(drop.x, drop.y));
+    m_page.SendMessage(WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(drop.x, drop.y));
+    PumpPending();
+
+    ASSERT_EQ(m_album->GetImageCount(), static_cast<int>(before.size() + c.selected.size()))
+        << "moved: " << (Order() != before) << " selected " << SelectedRows().size();
+    // The copies stand before the first row, in the selection's order, and are what is selected.
+    for (size_t k = 0; k < c.selected.size(); ++k) {
+      const CDVDImage* copy = m_album->GetImage(static_cast<int>(k));
+      EXPECT_EQ(std::count(before.begin(), before.end(), copy), 0) << k;
+      EXPECT_EQ(copy->Get_strPathName(), before[static_cast<size_t>(c.selected[k])]->Get_strPathName()) << k;
+    }
+    std::vector<int> copies(c.selected.size());
+    for (size_t k = 0; k < copies.size(); ++k) copies[k] = static_cast<int>(k);
+    EXPECT_EQ(SelectedRows(), copies);
+    // Back to the five originals for the next case.
+    const std::vector<CDVDImage*> after = Order();
+    const std::vector<CDVDImage*> extra(after.begin(), after.begin() + static_cast<long>(c.selected.size()));
+    m_page.StopThumbnailLoader(TRUE);
+    List().DeleteAllItems();
+    for (CDVDImage* slide : extra) {
+      m_album->RemoveDVDImage(slide);
+      delete slide;
+    }
+    ASSERT_EQ(Order(), before);
+  }
+}
+
 TEST_F(AlbumPhotoDlgTest, ThePageOnlyBorrowsTheSkinsThumbnailFrames) {
   FillAndWait();
   m_page.SetThumbnailView();
@@ -341,28 +398,77 @@ class PhotoListFillTest : public AlbumPhotoDlgTest {
   CDVDAlbumImage* m_big = nullptr;
 };
 
-TEST_F(PhotoListFillTest, PostedMessagesAreHandledMidFillAndInputWaitsForTheWholeList) {
+// A window of the test's own that runs a step when it is clicked.
+class ClickTarget {
+ public:
+  ClickTarget(const RECT& rect, std::function<void()> step) {
+    s_step = std::move(step);
+    WNDCLASS wc{};
+    if (!GetClassInfo(nullptr, kClass, &wc)) {
+      wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;  // the list keeps the keyboard
+        if (message == WM_LBUTTONDOWN && s_step) s_step();
+        return DefWindowProc(hwnd, message, wParam, lParam);
+      };
+      wc.lpszClassName = kClass;
+      RegisterClass(&wc);
+    }
+    m_hwnd = CreateWindowEx(0, kClass, "", WS_POPUP | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
+                            rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+  }
+  ~ClickTarget() {
+    DestroyWindow(m_hwnd);
+    s_step = nullptr;
+  }
+  ClickTarget(const ClickTarget&) = delete;
+  ClickTarget& operator=(const ClickTarget&) = delete;
+
+ private:
+  static constexpr const char* kClass = "PictavoTestClickTarget";
+  static inline std::function<void()> s_step;
+  HWND m_hwnd = nullptr;
+};
+
+TEST_F(PhotoListFillTest, ClicksAndPostedMessagesAreAnsweredMidFillAndKeysReachTheWholeList) {
   FillAndWait();
   List().SetFocus();
   ASSERT_EQ(GetFocus(), List().GetSafeHwnd());
-  // End pressed before the fill: it must reach the whole list, not the rows in so far.
+  int rowsAtClick = -1;
+  const ClickTarget target(RECT{780, 440, 880, 480}, [&] {
+    rowsAtClick = List().GetItemCount();
+    List().SetFocus();  // a click may take the keyboard: End is the list's
+  });
+  PumpPending();
+  // A click beside the page, then End on the list, both before the fill: the click is answered
+  // between slices; End must reach the whole list, not the rows in so far.
+  pictavo::user::InjectMouseMove(POINT{800, 450});
+  pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, true);
+  pictavo::user::InjectMouseButton(pictavo::user::MouseButton::kLeft, false);
   pictavo::user::InjectKey({VK_END, true});
   pictavo::user::InjectKey({VK_END, false});
   int rowsMidFill = -1;
-  bool inputWaited = false;
-  const PostedStep step([&] {
-    rowsMidFill = List().GetItemCount();
-    inputWaited = GetInputState() != FALSE;
-  });
+  const PostedStep step([&] { rowsMidFill = List().GetItemCount(); });
   step.Post();
   m_page.FillPhotoList(m_big, TRUE);
   EXPECT_GT(rowsMidFill, 0);
   EXPECT_LT(rowsMidFill, kSlides);
-  EXPECT_TRUE(inputWaited);
+  EXPECT_GT(rowsAtClick, 0);
+  EXPECT_LT(rowsAtClick, kSlides);
   EXPECT_TRUE(RowsShow(m_big));
   EXPECT_EQ(m_page.GetAlbum(), m_big);
   PumpPending();
   EXPECT_EQ(SelectedRows(), std::vector<int>{kSlides - 1});
+  pictavo::user::InjectMouseMove(POINT{1020, 760});
+}
+
+// Mid-fill, a command on the whole list waits for every row: Select All selects them all.
+TEST_F(PhotoListFillTest, SelectAllMidFillSelectsEveryRow) {
+  FillAndWait();
+  const PostedStep step([&] { m_page.OnSelectAll(); });
+  step.Post();
+  m_page.FillPhotoList(m_big, TRUE);
+  EXPECT_TRUE(RowsShow(m_big));
+  EXPECT_EQ(List().GetSelectedCount(), static_cast<UINT>(kSlides));
 }
 
 TEST_F(PhotoListFillTest, WhatAMessageDoesMidFillLeavesWholeRows) {

@@ -172,16 +172,23 @@ TEST_F(FolderWalkAddTest, ALinkToTheRootAddedWithSubfoldersEndsOnCancelKeepingWh
 TEST_F(FolderWalkAddTest, AWalkStopsAtItsBoundAndSaysSo) {
   const fs::path many = files / "Many";
   for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"}) Touch(many / name);
+  // Folders only, as far as the bound reaches: the bound's message is the only one, the folder
+  // is not said to hold no photos as well.
+  const fs::path deep = files / "Deep";
+  for (const char* name : {"a", "b", "c", "d"}) fs::create_directories(deep / name);
+  Touch(deep / "d" / "1.jpg");
   const struct {
+    const fs::path* folder;
     size_t bound;
     std::vector<std::string> slides;
     bool said;
   } kCases[] = {
-      {3, {"1.jpg", "2.jpg", "3.jpg"}, true},
-      {5, {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"}, false},
+      {&many, 3, {"1.jpg", "2.jpg", "3.jpg"}, true},
+      {&many, 5, {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"}, false},
+      {&deep, 3, {}, true},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.bound);
+    SCOPED_TRACE(c.folder->string() + " " + std::to_string(c.bound));
     editor.NewProject();
     pictavo::SetFolderWalkBound(c.bound);
     pictavo::test::MessageAnswers answers;  // the messages the add showed
@@ -189,7 +196,7 @@ TEST_F(FolderWalkAddTest, AWalkStopsAtItsBoundAndSaysSo) {
     CDVDAlbumMovie* video = nullptr;
     {
       pictavo::test::ModalGuard answering("the add's message answered", [&] { return answers.AnswerOne(); });
-      EXPECT_TRUE(panel.AddFolderToAlbum(many.c_str(), album, video, TRUE, nullptr, nullptr));
+      EXPECT_TRUE(panel.AddFolderToAlbum(c.folder->c_str(), album, video, TRUE, nullptr, nullptr));
     }
     EXPECT_EQ(SlideNames(album), c.slides);
     if (!c.said) {
@@ -198,7 +205,7 @@ TEST_F(FolderWalkAddTest, AWalkStopsAtItsBoundAndSaysSo) {
     }
     ASSERT_EQ(answers.said.size(), 1u);
     EXPECT_EQ(answers.said[0],
-              many.string() +
+              c.folder->string() +
                   " holds more files and folders than one add looks at: the first 3 were looked at and "
                   "the rest was left out. Add its subfolders one at a time.");
   }

@@ -1182,6 +1182,40 @@ TEST(ProjectFile, WriteFailureKeepsTheOldFileAndTheProjectDirty) {
   EXPECT_EQ(files, 1);
 }
 
+// The user stops a save from its progress: nothing is written, the file keeps what it held, the
+// project stays unsaved, and the progress still hears its end (its popup goes away).
+TEST(ProjectFile, ASaveStoppedFromItsProgressWritesNothing) {
+  Sample sample;
+  const std::string file = sample.dir / "trip.r7m";
+  WriteWholeFile(file, "old contents");
+  sample.project.Put_bDirty(TRUE);
+  struct Stopper {
+    std::vector<float> fractions;
+    static int Hook(void* self, float fraction) {
+      static_cast<Stopper*>(self)->fractions.push_back(fraction);
+      return fraction > 0.0f && fraction < 1.0f ? 1 : 0;  // Cancel at the first step
+    }
+  } stopper;
+  CDVDProject::g_m_readwrite_callback = &Stopper::Hook;
+  CDVDProject::g_m_readwrite_callback_userdata = &stopper;
+  const BOOL saved = sample.project.SaveToFile(file.c_str());
+  const DWORD error = GetLastError();
+  CDVDProject::g_m_readwrite_callback = nullptr;
+  CDVDProject::g_m_readwrite_callback_userdata = nullptr;
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(error, CDVDProject::kErrorSaveCancelled);
+  EXPECT_EQ(std::string(CDVDProject::GetLastFileError()),
+            file + " was not saved: the save was stopped. The file there was left as it was.");
+  EXPECT_EQ(ReadWholeFile(file), "old contents");
+  EXPECT_TRUE(sample.project.Get_bDirty());
+  ASSERT_FALSE(stopper.fractions.empty());
+  EXPECT_EQ(stopper.fractions.back(), 1.0f);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(sample.dir.Path()))
+    if (entry.is_regular_file()) ++files;
+  EXPECT_EQ(files, 1);
+}
+
 TEST(ProjectFile, SampleProjectOpensWithItsMedia) {
   const std::string samples = std::string(std::getenv("PICTAVO_SOURCE_DIR")) + "/samples";
   if (!fs::exists(samples + "/media/music.mp3"))

@@ -171,6 +171,46 @@ TEST_F(ThumbnailLoader, FileBrowserRowsLoadTheirPhotosOnly) {
   EXPECT_EQ(m_list.Text(0, 5), "") << "a music row";
 }
 
+// A long list loads only the rows near the ones shown, and the rows far from them let their
+// thumbnails go, so what the slides hold stays bounded wherever the user scrolled. Twenty rows
+// over three photos, two rows on either side of the view.
+TEST_F(ThumbnailLoader, OnlyTheRowsNearTheViewHoldThumbnails) {
+  struct Around {
+    Around() { CImageLoadManager::SetRowsAroundView(2); }
+    ~Around() { CImageLoadManager::SetRowsAroundView(1000); }
+  } around;
+  std::vector<std::unique_ptr<CDVDImage>> rows;
+  for (int i = 0; i < 20; ++i) {
+    rows.push_back(std::make_unique<CDVDImage>());
+    rows.back()->Put_strPathName(Slide(i % 3).Get_strPathName().GetString());
+    m_list.Add(rows.back().get());
+  }
+  const auto held = [&] {
+    std::vector<int> with;
+    for (int i = 0; i < 20; ++i)
+      if (rows[static_cast<size_t>(i)]->HasThumbnail()) with.push_back(i);
+    return with;
+  };
+  struct Case {
+    int firstShown, lastShown;
+    std::vector<int> held;
+  };
+  const Case cases[] = {
+      {0, 3, {0, 1, 2, 3, 4, 5}},
+      {10, 12, {8, 9, 10, 11, 12, 13, 14}},
+      {17, 19, {15, 16, 17, 18, 19}},
+      {17, 19, {15, 16, 17, 18, 19}},  // nothing new: nothing else
+  };
+  CImageLoadManager loader(1, 3, 4, 1, 2, 5);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(loader.StartLoadImageThread(m_list.Handle(), c.firstShown, c.lastShown));
+    FinishLoad(loader);
+    EXPECT_EQ(held(), c.held) << c.firstShown << "-" << c.lastShown;
+    EXPECT_TRUE(loader.CoversRow(c.firstShown - 2 < 0 ? 0 : c.firstShown - 2));
+    EXPECT_FALSE(loader.CoversRow(c.lastShown + 3));
+  }
+}
+
 TEST_F(ThumbnailLoader, NoListNoLoad) {
   CImageLoadManager loader(1, 3, 4, 1, 2, 5);
   EXPECT_FALSE(loader.StartLoadImageThread(static_cast<HWND>(nullptr)));

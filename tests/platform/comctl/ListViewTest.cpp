@@ -490,6 +490,42 @@ TEST_F(ListViewTest, DragStartsOnlyPastTheThreshold) {
   ImageList_Destroy(image);
 }
 
+// Rows 2 to 5 selected, then a press that becomes a drag: what is dragged, and what stays selected
+// once the button is up. A Ctrl press on a selected row once took it out at once, so a Ctrl+drag
+// copy left out the row it started on.
+TEST_F(ListViewTest, APressThatBecomesADragKeepsTheSelectionWhole) {
+  struct Case {
+    int item;
+    WPARAM keys;
+    std::set<int> dragged;
+  };
+  const Case cases[] = {
+      {3, 0, {2, 3, 4, 5}},
+      {3, MK_CONTROL, {2, 3, 4, 5}},
+      {2, MK_CONTROL, {2, 3, 4, 5}},
+      {6, MK_CONTROL, {2, 3, 4, 5, 6}},
+      {6, 0, {6}},
+  };
+  for (const Case& c : cases) {
+    HWND list = MakeList();
+    Click(list, ItemPoint(list, 2));
+    Click(list, ItemPoint(list, 5), MK_SHIFT);
+    std::set<int> atDrag;
+    host.onNotify = [&](NMHDR* hdr) -> LRESULT {
+      if (hdr->code == LVN_BEGINDRAG) atDrag = Selected(list);
+      return 0;
+    };
+    const POINT p = ItemPoint(list, c.item);
+    SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON | c.keys, MAKELPARAM(p.x, p.y));
+    SendMessage(list, WM_MOUSEMOVE, MK_LBUTTON | c.keys, MAKELPARAM(p.x + 30, p.y + 12));
+    SendMessage(list, WM_LBUTTONUP, c.keys, MAKELPARAM(p.x + 30, p.y + 12));
+    EXPECT_EQ(atDrag, c.dragged) << "press on " << c.item << " keys " << c.keys;
+    EXPECT_EQ(Selected(list), c.dragged) << "press on " << c.item << " keys " << c.keys;
+    host.onNotify = nullptr;
+    DestroyWindow(list);
+  }
+}
+
 TEST_F(ListViewTest, DeletingItemsNotifiesEachOne) {
   HWND list = MakeList(LVS_REPORT, 4);
   std::vector<std::pair<UINT, LPARAM>> seen;
