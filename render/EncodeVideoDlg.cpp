@@ -22,6 +22,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Message.h"
 #include "render/EncodeProgressText.h"
+#include "render/SilentMusicText.h"
 #include "render/SlidePictures.h"
 #include "services/AppServices.h"
 #include "services/LangFormat.h"
@@ -211,13 +212,16 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
   const std::vector<std::string> photos = pictavo::render::ReplacedPhotos();
   const std::vector<std::string> clips = pictavo::data::DamagedClips();
   const CString unread = pictavo::render::UnreadSourcesWarning(photos, clips, "video");
+  // Nor are albums silent where their music could not be decoded.
+  const CString music = pictavo::render::SilentMusicNote();
+  if (!music.IsEmpty()) WriteLog("The videos were made with music that could not be decoded and is silent.");
   if (!unread.IsEmpty()) {
     // One log line naming every file; the message names the first ones.
     std::string line;
     for (const std::vector<std::string>* files : {&photos, &clips})
       for (const std::string& file : *files) line += (line.empty() ? "" : " ") + file;
     WriteLog("The videos were made with photos or clips that could not be read: %s", line.c_str());
-    AfxMessageBox(unread, MB_OK | MB_ICONWARNING);
+    AfxMessageBox(unread + music, MB_OK | MB_ICONWARNING);
     if (m_pOwnerPage != nullptr && m_pOwnerPage->GetSafeHwnd() != nullptr)
       m_pOwnerPage->PostMessage(WM_OPEN_OUTPUT_FOLDER, 0, 0);
     EndDialog(IDOK);
@@ -225,11 +229,12 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
   }
   const bool bluray = GetProject()->GetEmOutputType() == DVD_OUTPUT_BLURAY;
   AfxMessageBox(
-      bluray ? LoadLangString(IDS_BLURAY_FOLDER_CREATED)
-             : encode_text::Succeeded(LoadLangString(IDS_ENCODE_SUCCEEDED), GetLastOutputFile(),
-                                      GetProject()->GetAlbumCount(), LoadLangFormat(IDS_ENCODE_SAVED_AS),
-                                      LoadLangFormat(IDS_ENCODE_SAVED_IN)),
-      MB_OK | MB_ICONINFORMATION);
+      (bluray ? LoadLangString(IDS_BLURAY_FOLDER_CREATED)
+              : encode_text::Succeeded(LoadLangString(IDS_ENCODE_SUCCEEDED), GetLastOutputFile(),
+                                       GetProject()->GetAlbumCount(), LoadLangFormat(IDS_ENCODE_SAVED_AS),
+                                       LoadLangFormat(IDS_ENCODE_SAVED_IN))) +
+          music,
+      MB_OK | (music.IsEmpty() ? MB_ICONINFORMATION : MB_ICONWARNING));
   if (m_pOwnerPage != nullptr && m_pOwnerPage->GetSafeHwnd() != nullptr)
     m_pOwnerPage->PostMessage(WM_OPEN_OUTPUT_FOLDER, 0, 0);
   EndDialog(IDOK);

@@ -10,6 +10,7 @@
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/ProjectMedia.h"
+#include "modules/data/SilentMusic.h"
 #include "modules/data/TimelineDecode.h"
 #include "modules/effects/PanZoom.h"
 #include "modules/image/CxImage.h"
@@ -132,6 +133,7 @@ void ForgetReplacedPhotos() {
     g_watcherTold = false;
   }
   pictavo::data::ForgetDamagedClips();
+  pictavo::data::ForgetSilentMusic();
 }
 
 CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips,

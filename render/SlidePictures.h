@@ -86,8 +86,9 @@ std::shared_ptr<const pictavo::image::FrameOverlay> SlideObjectsOverlay(const CD
 // The photos the frame encoder ("Encode") showed as the placeholder since ForgetReplacedPhotos,
 // each once, in the order met: a job that made a video with them says which at its end.
 std::vector<std::string> ReplacedPhotos();
-// Also forgets the clips the decodes could not read to their end (DamagedClips), so that a job's
-// end names those of this job only, and lets WatchReplacedPhotos tell again.
+// Also forgets the clips the decodes could not read to their end (DamagedClips) and the music
+// they could not decode (SilentMusic), so that a job's end names those of this job only, and lets
+// WatchReplacedPhotos tell again.
 void ForgetReplacedPhotos();
 
 // Photos that stop being readable during a job (a card pulled, a disk gone) are said then, not

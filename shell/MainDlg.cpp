@@ -84,6 +84,7 @@ ON_MESSAGE(WM_SET_STATUS_TEXT, OnSetStatusText)
 ON_MESSAGE(WM_CHECK_ENVIRONMENT, OnCheckEnvironment)
 ON_MESSAGE(WM_CHECK_OS_VERSION, OnCheckOsVersion)
 ON_MESSAGE(WM_OPEN_COMMAND_LINE, OnOpenCommandLine)
+ON_MESSAGE(WM_FONT_FILE_UNOPENED, OnFontFileUnopened)
 ON_MESSAGE(WM_LANGUAGE_CHANGED, OnLanguageChanged)
 ON_MESSAGE(WM_NEW_VERSION_AVAILABLE, OnNewVersionAvailable)
 ON_MESSAGE(WM_VERSION_UP_TO_DATE, OnVersionUpToDate)
@@ -195,6 +196,7 @@ BOOL CMainDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   TranslateDialog(m_hWnd, IDD_MAIN_DIALOG);
   CDVDProject::SetGlobalMainHWnd(m_hWnd);
+  WatchUnopenedFonts();
   CSplashScreenWnd::ShowSplashScreen(this);
   EnableProjectProgress(TRUE, "Process Project Data...");
 
@@ -461,6 +463,7 @@ void CMainDlg::OnSize(UINT nType, int cx, int cy) {
 void CMainDlg::OnDestroy() {
   // File > Exit ends the dialog without WM_CLOSE; the selector's records go while its list is there.
   FreeOutputFormatItems();
+  ForgetUnopenedFonts();
   m_mainMenu.DestroyMenu();
   CWnd::OnDestroy();
 }

@@ -133,6 +133,7 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   afx_msg LRESULT OnCheckEnvironment(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCheckOsVersion(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOpenCommandLine(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnFontFileUnopened(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnNewVersionAvailable(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnVersionUpToDate(WPARAM wParam, LPARAM lParam);
@@ -202,12 +203,17 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   void ShowMissingFiles(CStringArray& missingFiles);
   // Says, as a project opens, that its chosen disc-menu background cannot be drawn.
   void ShowUnusableBackground();
+  // Says, as a project opens, which of its music cannot be decoded (its albums are silent there).
+  void ShowSilentMusic();
   void ResetAlbumSelection(bool bClearActive);
   void BroadcastPrepareSave(BOOL bKeepAlbum);
   // Carries out a project path a second copy handed over, once no dialog is open.
   void OpenPendingHandOver();
   // The main window's own re-translation, then WM_LANGUAGE_CHANGED to every descendant.
   void ApplyLanguageEverywhere();
+  // Font files that do not open are logged where they are met and said here, once each.
+  void WatchUnopenedFonts();
+  void ForgetUnopenedFonts();
 
   CDiscCapacityGauge* m_pCapacityGauge = nullptr;
   CPageEditorNew* m_pPageEditor = nullptr;
@@ -226,6 +232,7 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   int m_nProjectWork = 0;        // a project is being read or written; UI thread
   CString m_strPendingHandOver;  // a second copy's path waiting for the main loop
   bool m_bHandOverWaitLogged = false;
+  size_t m_nFontFilesTold = 0;  // of UnopenedFontFiles, said already; UI thread
 };
 
 // Lets TranslateMenu reach the texts of the icon menus, which draw their items themselves.

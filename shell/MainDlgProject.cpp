@@ -8,11 +8,13 @@
 #include "controls/ProgressWnd.h"
 #include "disc/pages/DiscMenuContent.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/SilentMusic.h"
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/Path.h"
+#include "render/SilentMusicText.h"
 #include "services/LangFormat.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
@@ -272,6 +274,12 @@ void CMainDlg::ShowUnusableBackground() {
   if (!notice.IsEmpty()) MessageBoxText(notice, MB_OK | MB_ICONWARNING);
 }
 
+void CMainDlg::ShowSilentMusic() {
+  // Music that cannot be decoded would make silent albums without a word until the job's end.
+  const CString notice = pictavo::render::SilentMusicNotice(pictavo::data::UndecodableMusic(*GetProject()));
+  if (!notice.IsEmpty()) MessageBoxText(notice, MB_OK | MB_ICONWARNING);
+}
+
 void CMainDlg::OnFileNew() {
   if (SaveModified(1, 1, 0) == IDCANCEL) {
     ResetAlbumSelection(true);
@@ -302,7 +310,10 @@ void CMainDlg::OnFileOpen() {
     CStringArray missingFiles;
     const bool opened = OpenThroughEditor(dialog.GetPathName(), missingFiles);
     ShowMissingFiles(missingFiles);
-    if (opened) ShowUnusableBackground();
+    if (opened) {
+      ShowUnusableBackground();
+      ShowSilentMusic();
+    }
   }
   UpdateWindowTitle();
   m_pPageEditor->PostMessage(WM_PROJECT_RELOADED, 1, 0);
@@ -322,7 +333,10 @@ void CMainDlg::OpenProjectFile(const char* lpszPath) {
   UpdateWindowTitle();
   m_pPageEditor->PostMessage(WM_PROJECT_RELOADED, 1, 0);
   ShowMissingFiles(missingFiles);
-  if (opened) ShowUnusableBackground();
+  if (opened) {
+    ShowUnusableBackground();
+    ShowSilentMusic();
+  }
   SetTvAspect(GetProject()->GetOptionsData()->nAspectCorrection, FALSE);
   UpdateStatusText();
   if (opened) GetProject()->ClearAllDirty();

@@ -46,6 +46,7 @@
 
 #include <jpeglib.h>
 
+#include "bench/PeakMemory.h"
 #include "bench/ProgramRun.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
@@ -103,18 +104,8 @@ long PeakKilobytes(int who) {
   return usage.ru_maxrss;
 }
 
-// This process's resident peak since the last ResetPeak (VmHWM), in kilobytes.
-long PeakSinceReset() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
-}
-
-// Starts a new resident peak (the kernel's "5" of clear_refs), so every run's own peak shows.
-void ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
+using pictavo::bench::PeakSinceReset;
+using pictavo::bench::ResetPeak;
 
 struct PhotoSize {
   int width, height;

@@ -24,6 +24,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/mfc/DataExchange.h"
 #include "render/EncodeVideoDlg.h"
+#include "render/SilentMusicText.h"
 #include "render/SlidePictures.h"
 #include "services/AppServices.h"
 #include "services/LangFormat.h"
@@ -38,12 +39,14 @@ const char* const kPleaseWait = "Please Wait...";
 
 // The job's success text, or, when the encoder had to show placeholders for photos it could not
 // read, the warning that names them instead; then the files the user let the disc go without, a
-// skipped project save and a menu made without its chosen background picture.
+// skipped project save, a menu made without its chosen background picture and music that played as
+// silence.
 CString WithReplacedPhotos(const CString& success) {
   const CString warning =
       pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos(), pictavo::data::DamagedClips());
   return (warning.IsEmpty() ? success : warning) + disc_files::LeftOffNote(disc_files::LeftOff()).c_str() +
-         disc_save::SkippedNote() + pictavo::disc::UnusableBackgroundNote();
+         disc_save::SkippedNote() + pictavo::disc::UnusableBackgroundNote() +
+         pictavo::render::SilentMusicNote();
 }
 
 CString Formatted(UINT id, LPARAM number) {

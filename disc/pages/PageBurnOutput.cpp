@@ -53,6 +53,7 @@
 #include "render/EncodeProgressText.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/PhotoCache.h"
+#include "render/SilentMusicText.h"
 #include "render/SlidePictures.h"
 #include "services/AppSettings.h"
 #include "services/LangFormat.h"
@@ -686,17 +687,20 @@ void CPageBurn::OnButtonBurnWrite() {
     const CString skipped = disc_save::SkippedNote();
     // Nor is one whose menu shows the template's background in place of the chosen picture.
     const CString background = pictavo::disc::UnusableBackgroundNote();
+    // Nor is one whose albums are silent where music could not be decoded.
+    const CString music = pictavo::render::SilentMusicNote();
+    if (!music.IsEmpty()) WriteLog("The disc was made with music that could not be decoded and is silent.");
     if (!replaced.IsEmpty()) {
       if (!pictavo::render::ReplacedPhotos().empty())
         WriteLog("The disc was made with placeholders for photos that could not be read.");
       if (!pictavo::data::DamagedClips().empty())
         WriteLog("The disc was made with clips that could not be read to their end.");
-      AfxMessageBox(replaced + leftOff.c_str() + skipped + background, MB_OK | MB_ICONWARNING);
-    } else if (!leftOff.empty() || !skipped.IsEmpty() || !background.IsEmpty()) {
+      AfxMessageBox(replaced + leftOff.c_str() + skipped + background + music, MB_OK | MB_ICONWARNING);
+    } else if (!leftOff.empty() || !skipped.IsEmpty() || !background.IsEmpty() || !music.IsEmpty()) {
       if (!leftOff.empty())
         WriteLog("The disc was made without the missing files: %s",
                  disc_files::OneLine(disc_files::LeftOff()).c_str());
-      AfxMessageBox(done + leftOff.c_str() + skipped + background, MB_OK | MB_ICONWARNING);
+      AfxMessageBox(done + leftOff.c_str() + skipped + background + music, MB_OK | MB_ICONWARNING);
     } else {
       MessageBoxText(done, MB_ICONINFORMATION);
     }

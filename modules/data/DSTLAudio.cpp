@@ -8,6 +8,7 @@
 #include "modules/data/MusicMix.h"
 #include "modules/data/MusicPlayback.h"
 #include "modules/data/PipeWriting.h"
+#include "modules/data/SilentMusic.h"
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
@@ -92,6 +93,8 @@ BOOL CDSTLAudio::StartDecode(const _DSTLAUDIO_DECODE_IMAGEALBUM_PARAM* param) {
   m_decodeThread = std::thread([this, renderer = std::move(renderer), pipe, cancel, done]() mutable {
     const DWORD result = DecodeInto(*renderer, pipe, cancel, m_decodeQuit);
     CloseHandle(pipe);  // the reader sees the end of the stream
+    // The job's end says which music played as silence.
+    pictavo::data::NoteSilentMusic(renderer->FailedFiles());
     if (result == NO_ERROR)
       WriteLog("Music decode finished");
     else if (result == ERROR_OPERATION_ABORTED)

@@ -150,8 +150,9 @@ void MusicRenderer::Seek(int64_t frame) {
 void MusicRenderer::Fail(Voice& voice, const std::string& why) {
   voice.failed = true;
   voice.reader.reset();
-  if (std::find(m_failed.begin(), m_failed.end(), voice.piece.path) == m_failed.end()) {
-    m_failed.push_back(voice.piece.path);
+  if (std::none_of(m_failed.begin(), m_failed.end(),
+                   [&](const MusicFailure& failed) { return failed.path == voice.piece.path; })) {
+    m_failed.push_back({voice.piece.path, why});
     WriteErrorLog("Music: %s plays as silence: %s", voice.piece.path.c_str(), why.c_str());
   }
 }

@@ -29,6 +29,14 @@ struct MusicPiece {
   bool operator==(const MusicPiece&) const = default;
 };
 
+// A music file that could not be read, and why, in the media library's words.
+struct MusicFailure {
+  std::string path;
+  std::string why;
+
+  bool operator==(const MusicFailure&) const = default;
+};
+
 struct MusicPlan {
   std::vector<MusicPiece> pieces;
   int64_t totalMs = 0;  // the track's length: silence after the last piece up to here
@@ -77,8 +85,8 @@ class MusicRenderer {
   // frames written.
   size_t Render(std::span<int16_t> out);
 
-  // The files that could not be read so far, each once.
-  const std::vector<std::string>& FailedFiles() const { return m_failed; }
+  // The files that could not be read so far, each once, in the order met.
+  const std::vector<MusicFailure>& FailedFiles() const { return m_failed; }
 
  private:
   struct Voice;
@@ -91,7 +99,7 @@ class MusicRenderer {
   std::vector<std::unique_ptr<Voice>> m_voices;  // one per piece, in plan order
   std::vector<int16_t> m_scratch;
   std::vector<int32_t> m_mix;
-  std::vector<std::string> m_failed;
+  std::vector<MusicFailure> m_failed;
 };
 
 }  // namespace pictavo::data

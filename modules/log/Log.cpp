@@ -1,4 +1,5 @@
 #include "modules/log/Log.h"
+#include "modules/log/LogText.h"
 
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Process.h"
@@ -102,7 +103,7 @@ class LogWriter {
 
     std::string line = Stamp();
     line += kind;
-    line += body;
+    line += EscapeControls(body);
     line += '\n';
 
     std::lock_guard lock(m_lock);
@@ -264,6 +265,25 @@ BOOL ShowLogFile() {
 }
 
 namespace pictavo::log {
+
+std::string EscapeControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto reference = [&](unsigned code) { out += "&#" + std::to_string(code) + ";"; };
+  for (size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+      reference(byte);
+    } else if (byte == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
+      // U+0080..U+009F: terminals take some of them as the start of a command, as they take ESC.
+      reference(static_cast<unsigned char>(text[++at]));
+    } else {
+      out += text[at];
+    }
+  }
+  return out;
+}
 
 std::string OneLine(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);

@@ -19,6 +19,7 @@
 #include "platform/base/Utf8.h"
 #include "platform/gdi/FontFace.h"
 #include "platform/gdi/MarlettGlyphs.h"
+#include "platform/gdi/UnopenedFonts.h"
 
 namespace pictavo::gdi {
 
@@ -139,11 +140,15 @@ class FontEngine {
 
   const std::set<std::string>& Installed();  // lower-case family names; lock held
   bool IsInstalled(const std::string& family) { return Installed().count(Lower(family)) != 0; }
-  // Opens the file fontconfig picks for a family, weight and slant; lock held.
+  // Opens the best file fontconfig matches for a family, weight and slant that opens; lock held.
   // `embolden` tells that fontconfig makes the face bold (it has no bold of its own).
   std::shared_ptr<FontFace> OpenFace(const std::string& family, int weight, bool italic,
                                      std::string& actualFamily, int& actualWeight, int& actualSlant,
                                      bool& embolden);
+  // The face of one match; null (the file noted) when it does not open.
+  std::shared_ptr<FontFace> FaceOfMatch(FcPattern* match, const std::string& family,
+                                        std::string& actualFamily, int& actualWeight, int& actualSlant,
+                                        bool& embolden);
 
   std::mutex m_lock;
   FT_Library m_library = nullptr;                                   // guarded by m_lock
@@ -214,9 +219,24 @@ std::shared_ptr<FontFace> FontEngine::OpenFace(const std::string& family, int we
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  // The matches best first: a file that does not open (cut short, damaged) is missing, and the
+  // next one draws the text, as it would were the file not installed.
+  FcFontSet* matches = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  std::shared_ptr<FontFace> face;
+  for (int i = 0; matches != nullptr && i < matches->nfont && !face; ++i) {
+    FcPattern* match = FcFontRenderPrepare(nullptr, pattern, matches->fonts[i]);
+    if (match == nullptr) continue;
+    face = FaceOfMatch(match, family, actualFamily, actualWeight, actualSlant, embolden);
+    FcPatternDestroy(match);
+  }
+  if (matches != nullptr) FcFontSetDestroy(matches);
   FcPatternDestroy(pattern);
-  if (!match) return nullptr;
+  return face;
+}
+
+std::shared_ptr<FontFace> FontEngine::FaceOfMatch(FcPattern* match, const std::string& family,
+                                                  std::string& actualFamily, int& actualWeight,
+                                                  int& actualSlant, bool& embolden) {
   FcChar8* file = nullptr;
   FcChar8* name = nullptr;
   int index = 0;
@@ -244,8 +264,10 @@ std::shared_ptr<FontFace> FontEngine::OpenFace(const std::string& family, int we
   if (file) face->file = reinterpret_cast<const char*>(file);
   face->index = index;
   actualFamily = name ? reinterpret_cast<const char*>(name) : family;
-  FcPatternDestroy(match);
-  if (!face->face) return nullptr;
+  if (!face->face) {
+    NoteUnopenedFont(face->file);
+    return nullptr;
+  }
   return face;
 }
 
@@ -421,8 +443,7 @@ std::shared_ptr<const Glyph> FontEngine::RenderAt(FontFace& face, FT_UInt index)
   if (face.emboldenSynthetic && outline) FT_GlyphSlot_Embolden(slot);
   if (face.obliqueSynthetic && outline) FT_GlyphSlot_Oblique(slot);
   glyph->advance = static_cast<int>(std::lround(slot->advance.x * face.bitmapScale / 64.0));
-  if (outline &&
-      FT_Render_Glyph(slot, face.monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
+  if (outline && FT_Render_Glyph(slot, face.monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
     return glyph;
   const FT_Bitmap& bm = slot->bitmap;
   if (bm.pixel_mode == FT_PIXEL_MODE_BGRA) {
@@ -552,15 +573,16 @@ void SetFaceSize(FontFace& face, double xEm, double em) {
   face.xEm = xEm;
   FT_Face f = face.face;
   if (FT_IS_SCALABLE(f) && !(FT_HAS_FIXED_SIZES(f) && FT_HAS_COLOR(f))) {
-    FT_Set_Char_Size(f, static_cast<FT_F26Dot6>(std::lround(xEm * 64)), static_cast<FT_F26Dot6>(std::lround(em * 64)),
-                     72, 72);
+    FT_Set_Char_Size(f, static_cast<FT_F26Dot6>(std::lround(xEm * 64)),
+                     static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
     return;
   }
   if (!FT_HAS_FIXED_SIZES(f) || f->num_fixed_sizes <= 0) return;
   // The smallest strike not below the size, else the largest: scaling down keeps the detail.
   int best = 0;
   for (int i = 0; i < f->num_fixed_sizes; ++i) {
-    const double ppem = f->available_sizes[i].y_ppem / 64.0, bestPpem = f->available_sizes[best].y_ppem / 64.0;
+    const double ppem = f->available_sizes[i].y_ppem / 64.0,
+                 bestPpem = f->available_sizes[best].y_ppem / 64.0;
     if ((bestPpem < em && ppem > bestPpem) || (ppem >= em && ppem < bestPpem)) best = i;
   }
   FT_Select_Size(f, best);
@@ -578,7 +600,8 @@ hb_font_t* ShaperOf(FontFace& face) {
   hb_font_t* font = hb_font_create(hbFace);
   hb_face_destroy(hbFace);
   hb_ot_font_set_funcs(font);
-  hb_font_set_scale(font, static_cast<int>(std::lround(face.xEm * 64)), static_cast<int>(std::lround(face.em * 64)));
+  hb_font_set_scale(font, static_cast<int>(std::lround(face.xEm * 64)),
+                    static_cast<int>(std::lround(face.em * 64)));
   face.shaper = font;
   return font;
 }

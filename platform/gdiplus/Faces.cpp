@@ -14,6 +14,7 @@
 
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/UnopenedFonts.h"
 
 using namespace Gdiplus;
 
@@ -115,13 +116,23 @@ std::shared_ptr<const Face> FaceOf(const std::string& family, int style) {
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  // The matches best first: a file that does not open (cut short, damaged) is missing, and the
+  // next one draws the text, as it would were the file not installed.
+  FcFontSet* matches = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  std::shared_ptr<Face> face;
+  for (int i = 0; matches != nullptr && i < matches->nfont && !face; ++i) {
+    FcPattern* match = FcFontRenderPrepare(nullptr, pattern, matches->fonts[i]);
+    if (match == nullptr) continue;
+    face.reset(new Face);
+    if (!face->Open(match)) {
+      pictavo::gdi::NoteUnopenedFont(face->File());
+      face.reset();
+    }
+    FcPatternDestroy(match);
+  }
+  if (matches != nullptr) FcFontSetDestroy(matches);
   FcPatternDestroy(pattern);
-  if (!match) return nullptr;
-  std::shared_ptr<Face> face(new Face);
-  const bool opened = face->Open(match);
-  FcPatternDestroy(match);
-  if (!opened) return nullptr;
+  if (!face) return nullptr;
   cache.faces.emplace(key, face);
   return face;
 }
@@ -163,7 +174,10 @@ std::shared_ptr<const Face> FaceOfFile(const std::string& file, int index, bool 
   std::shared_ptr<Face> face(new Face);
   const bool opened = face->Open(pattern);
   FcPatternDestroy(pattern);
-  if (!opened) face.reset();
+  if (!opened) {
+    pictavo::gdi::NoteUnopenedFont(file);
+    face.reset();
+  }
   cache.files.emplace(key, face);  // a face that does not open is tried once
   return face;
 }

@@ -63,8 +63,9 @@ class Face {
   mutable std::map<unsigned long, double> m_advances;  // guarded by m_lock
 };
 
-// The face of an installed family in a style (FontStyleBold and FontStyleItalic count); null
-// only when no font at all is installed.
+// The face of an installed family in a style (FontStyleBold and FontStyleItalic count): the best
+// match that opens (one that does not is noted, platform/gdi/UnopenedFonts.h); null only when no
+// font at all opens.
 std::shared_ptr<const Face> FaceOf(const std::string& family, int style);
 // The face in a font file (a fallback for characters a family lacks), made bold by `embolden`
 // (a face without a bold cut drawn bold), its bitmap glyphs drawn where `bitmaps` says so (colour

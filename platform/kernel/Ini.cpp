@@ -16,6 +16,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/base/PlainFile.h"
+#include "platform/base/Utf8.h"
 #include "platform/kernel/FileErrors.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
@@ -67,6 +68,30 @@ struct IniDocument {
     return it == section.keyIndex.end() ? nullptr : &section.keys[it->second];
   }
 };
+
+// A file saved as UTF-16 with its byte-order mark (Notepad's "Unicode") is read as the same text in
+// UTF-8; a write keeps it in UTF-8 from then on. Unpaired surrogates become U+FFFD.
+std::string Utf8OfText(std::string bytes) {
+  const bool little = bytes.starts_with("\xFF\xFE");
+  if (!little && !bytes.starts_with("\xFE\xFF")) return bytes;
+  std::string text(kBom);
+  const auto unit = [&](size_t at) -> char32_t {
+    const auto a = static_cast<unsigned char>(bytes[at]), b = static_cast<unsigned char>(bytes[at + 1]);
+    return little ? (char32_t{b} << 8 | a) : (char32_t{a} << 8 | b);
+  };
+  for (size_t at = 2; at + 1 < bytes.size(); at += 2) {
+    char32_t cp = unit(at);
+    if (cp >= 0xD800 && cp <= 0xDBFF && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 &&
+        unit(at + 2) <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+      at += 2;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    pictavo::utf8::AppendCodePoint(text, cp);
+  }
+  return text;
+}
 
 IniDocument Parse(std::string_view text) {
   IniDocument doc;
@@ -166,7 +191,7 @@ class IniCache {
     }
     std::string text;
     if (!ReadWhole(path, text)) return nullptr;
-    auto document = std::make_shared<const IniDocument>(Parse(text));
+    auto document = std::make_shared<const IniDocument>(Parse(Utf8OfText(std::move(text))));
     // The file may have changed while it was read; then the next call reads it again.
     const auto after = StampOf(path);
     if (after && *after == *stamp) {
@@ -310,6 +335,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (key == nullptr || value == nullptr) return TRUE;  // nothing to remove from a missing file
     text.clear();
   }
+  text = Utf8OfText(std::move(text));
   IniDocument doc = Parse(text);
   const IniSection* found = doc.FindSection(section);
   const std::string sectionName(Trim(section));

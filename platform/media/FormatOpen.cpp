@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 
 #include "platform/base/PlainFile.h"
 #include "platform/kernel/Path.h"
@@ -12,9 +14,20 @@
 namespace pictavo::media {
 namespace {
 
-// A reader of a descriptor the bounded opener opened; it owns the descriptor.
+// The descriptor the bounded opener opened, owned by its reader, and where the stream libavformat
+// sees begins in the file: past ID3 tags too large to read.
+struct FileSource {
+  FileSource(int descriptor, int64_t skipped) : fd(descriptor), base(skipped) {}
+  ~FileSource() { ::close(fd); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  const int fd;
+  const int64_t base;
+};
+
 int ReadDescriptor(void* opaque, uint8_t* buffer, int size) {
-  const int fd = static_cast<int>(reinterpret_cast<intptr_t>(opaque));
+  const int fd = static_cast<FileSource*>(opaque)->fd;
   for (;;) {
     const ssize_t n = ::read(fd, buffer, static_cast<size_t>(size));
     if (n > 0) return static_cast<int>(n);
@@ -24,34 +37,59 @@ int ReadDescriptor(void* opaque, uint8_t* buffer, int size) {
 }
 
 int64_t SeekDescriptor(void* opaque, int64_t offset, int whence) {
-  const int fd = static_cast<int>(reinterpret_cast<intptr_t>(opaque));
+  const FileSource& source = *static_cast<FileSource*>(opaque);
   if ((whence & AVSEEK_SIZE) != 0) {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(errno);
+    if (::fstat(source.fd, &st) != 0) return AVERROR(errno);
+    return std::max<int64_t>(0, static_cast<int64_t>(st.st_size) - source.base);
   }
-  const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
-  return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+  whence &= ~AVSEEK_FORCE;
+  if (whence == SEEK_SET) offset += source.base;
+  const off_t at = ::lseek(source.fd, static_cast<off_t>(offset), whence);
+  return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at) - source.base;
 }
 
-AVIOContext* FileReader(int fd) {
+AVIOContext* FileReader(FileSource* source) {
   constexpr int kBufferBytes = 64 * 1024;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
   if (buffer == nullptr) return nullptr;
   AVIOContext* reader =
-      avio_alloc_context(buffer, kBufferBytes, 0, reinterpret_cast<void*>(static_cast<intptr_t>(fd)),
-                         ReadDescriptor, nullptr, SeekDescriptor);
+      avio_alloc_context(buffer, kBufferBytes, 0, source, ReadDescriptor, nullptr, SeekDescriptor);
   if (reader == nullptr) av_free(buffer);
   return reader;
 }
 
 void FreeFileReader(AVIOContext* reader) {
   if (reader == nullptr) return;
-  ::close(static_cast<int>(reinterpret_cast<intptr_t>(reader->opaque)));
+  // The reader owns its source (OpenFormatOnFile hands it over).
+  std::unique_ptr<FileSource> source(static_cast<FileSource*>(reader->opaque));
   av_freep(&reader->buffer);
   avio_context_free(&reader);
 }
 
+// The size of the ID3v2 tag whose 10-byte header is `h` (header, body and footer), 0 when `h` is
+// none: "ID3", a version, flags and a 28-bit size in four 7-bit bytes.
+uint64_t Id3TagBytes(const unsigned char* h) {
+  if (h[0] != 'I' || h[1] != 'D' || h[2] != '3' || h[3] == 0xFF || h[4] == 0xFF) return 0;
+  if (((h[6] | h[7] | h[8] | h[9]) & 0x80) != 0) return 0;
+  const uint64_t body = (uint64_t{h[6]} << 21) | (uint64_t{h[7]} << 14) | (uint64_t{h[8]} << 7) | h[9];
+  const bool footer = (h[5] & 0x10) != 0;
+  return 10 + body + (footer ? 10 : 0);
+}
+
 }  // namespace
+
+uint64_t SkippedHeadTagBytes(int fd) {
+  uint64_t end = 0;
+  unsigned char header[10];
+  // Tags may follow one another; all of them go when together they cost too much.
+  while (::pread(fd, header, sizeof header, static_cast<off_t>(end)) == static_cast<ssize_t>(sizeof header)) {
+    const uint64_t tag = Id3TagBytes(header);
+    if (tag == 0) break;
+    end += tag;
+  }
+  return end > kMostHeadTagBytes ? end : 0;
+}
 
 void FormatCloser::operator()(AVFormatContext* c) const {
   if (c == nullptr) return;
@@ -72,11 +110,16 @@ int OpenFormatOnFile(std::string_view path, FormatInput& format, std::string& re
     if (refusal.error == EINVAL || refusal.error == EFBIG) refused = refusal.why;
     return AVERROR(refusal.error != 0 ? refusal.error : ENOENT);
   }
-  AVIOContext* reader = FileReader(fd);
-  AVFormatContext* raw = reader != nullptr ? avformat_alloc_context() : nullptr;
+  // A tag libavformat would read whole (copying a cover picture several times over) is skipped
+  // when it is larger than any a player needs: the stream begins after it.
+  auto source = std::make_unique<FileSource>(fd, static_cast<int64_t>(SkippedHeadTagBytes(fd)));
+  if (source->base > 0 && ::lseek(fd, static_cast<off_t>(source->base), SEEK_SET) < 0) return AVERROR(errno);
+  AVIOContext* reader = FileReader(source.get());
+  if (reader == nullptr) return AVERROR(ENOMEM);
+  source.release();  // now the reader's
+  AVFormatContext* raw = avformat_alloc_context();
   if (raw == nullptr) {
     FreeFileReader(reader);
-    if (reader == nullptr) ::close(fd);
     return AVERROR(ENOMEM);
   }
   raw->pb = reader;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,8 +22,11 @@
 #include "tests/render/RenderFixtures.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/Programs.h"
 #include "tests/support/ScreenText.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/SoundLevel.h"
+#include "tests/support/TaggedMp3.h"
 
 using namespace shelltest;
 namespace fs = std::filesystem;
@@ -189,7 +193,8 @@ TEST_F(BadInputEndToEndTest, AFullDiskIsNamedWithoutTheEncodersStatistics) {
          << "wait-window \"" << kMain << "\"\n"
          << "command " << kCreateMp4 << "\n"
          << "click 1139 560 13\n"
-         << "click " << kBurnButtonBar << "\n"
+         << "click " << kBurnButtonBar
+         << "\n"
          // The encoding window disables the main window, and the failure's message may already
          // disable the encoding window: only the message is then a window of that title to reach.
          << "wait-disabled " << kAlbumList << " 30\n"
@@ -469,4 +474,204 @@ TEST_F(BadInputEndToEndTest, PhotosGoneDuringAVideoAreAskedAboutAndListedShort) 
     EXPECT_NE(words.find("more (see the log file)"), std::string::npos) << words;
     EXPECT_NE(words.find("OK"), std::string::npos) << words;
   }
+}
+
+// Album music as users download it, made by the test: one album's MP3 has a tag whose size field
+// says more than the file holds, so nothing of it can be decoded; the other's carries a 100 MB
+// cover picture in its tag. The first is said as the project opens and again at the end in place
+// of the congratulation; its album's video is silent and the other's sounds, as ffmpeg measures.
+TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
+  const std::string photo = Photo("photos/one.jpg");
+  fs::create_directories(folder / "music");
+  const std::string broken = folder / "music/cut.mp3";
+  const std::string covered = folder / "music/covered.mp3";
+  ASSERT_TRUE(pictavo::test::Mp3WithOverclaimingTag(broken, 1u << 20));
+  ASSERT_TRUE(pictavo::test::Mp3WithPictureTag(covered, 100u << 20));
+  const std::string project = folder / "silent.r7m";
+  std::ostringstream xml;
+  xml << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+      << "  <options tv_system=\"1\" />\n";
+  for (const auto& [name, music] : {std::pair{"quiet", broken}, std::pair{"loud", covered}})
+    xml << "  <album kind=\"photo\" name=\"" << name
+        << "\" one=\"0\" two=\"4\" duration_type=\"1\" auto_panzoom=\"0\" music_fade=\"0\">\n"
+        << "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+        << "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+        << "    <music path=\"" << music
+        << "\" length=\"6000\" trim_start=\"0\" trim_end=\"6000\" start=\"0\" />\n"
+        << "    <slide path=\"" << photo << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" "
+        << "panzoom=\"-1\" />\n"
+        << "  </album>\n";
+  xml << "</pictavo_project>\n";
+  std::ofstream(project) << xml.str();
+  const std::string opened = pictavo::test::SnapshotPath("silent-music-at-open.png");
+  const std::string ended = pictavo::test::SnapshotPath("silent-music-at-end.png");
+  std::ostringstream script;
+  script << "wait-window \"Talvane Pictavo\" 60\n"
+         << "wait-text 65535 \"This music cannot be decoded\"\n"
+         << "wait-text 65535 \"" << broken << " (\"\n"
+         << "snapshot \"" << opened << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window \"silent - Talvane Pictavo\"\n"
+         << "wait-gone Splash 30\n"
+         << "command " << kCreateMp4 << "\n"
+         << "click 1139 560 13\n"
+         << "click " << kBurnButtonBar << "\n"
+         << "wait-window \"Encoding Photo Album\" 30\n"
+         << "wait-window \"Talvane Pictavo\" 240\n"
+         << "wait-text 65535 \"This music cannot be decoded\"\n"
+         << "wait-text 65535 \"" << broken << " (\"\n"
+         << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-gone \"Encoding Photo Album\" 30\n"
+         << "wait-window \"silent - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  const int exit = WaitForExit(child);
+  const std::string log = Log();
+  ASSERT_EQ(exit, 0) << log;
+  EXPECT_NE(log.find("The videos were made with music that could not be decoded and is silent."),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find(covered + " cannot be decoded"), std::string::npos) << log;
+  std::vector<fs::path> videos;
+  for (const auto& entry : fs::directory_iterator(folder / "home/Videos/MP4")) videos.push_back(entry.path());
+  ASSERT_EQ(videos.size(), 2u);
+  for (const fs::path& video : videos) {
+    const bool quiet = video.filename().string().find("quiet") != std::string::npos;
+    const pictavo::test::SoundLevel level = pictavo::test::MeasureSound(video);
+    if (quiet)
+      EXPECT_LT(level.maxDb, -80) << video;
+    else
+      EXPECT_GT(level.meanDb, -30) << video;
+  }
+  for (const std::string& shot : {opened, ended}) {
+    pictavo::test::Picture picture;
+    EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
+  }
+}
+
+namespace {
+
+// DejaVu Sans under a family of its own, "Pictavo Cut", in `fonts`: its names rewritten in both
+// the name table's encodings (the same length, so nothing else moves).
+std::string FontOfItsOwnFamily(const std::string& fonts) {
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  const auto replaceAll = [&](const std::string& from, const std::string& to) {
+    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+      bytes.replace(at, from.size(), to);
+  };
+  const auto wide = [](const std::string& s) {
+    std::string out;
+    for (const char c : s) out += std::string{'\0', c};
+    return out;
+  };
+  replaceAll("DejaVu Sans", "Pictavo Cut");
+  replaceAll(wide("DejaVu Sans"), wide("Pictavo Cut"));
+  replaceAll("DejaVuSans", "PictavoCut");
+  fs::create_directories(fonts);
+  const std::string path = fonts + "/PictavoCut.ttf";
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// The middle frame of a video as 8-bit grey, scaled to 320 x 240: what a viewer sees of it.
+std::string GreyFrame(const std::string& video) {
+  return pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-ss", "2", "-i", video, "-frames:v",
+                                 "1", "-vf", "scale=320:240", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+}
+
+}  // namespace
+
+// A caption set in a font of the user's that was cut short after the desktop listed it: the video
+// shows the caption in the font the desktop takes when that one is not installed at all (the
+// frame matches the one made without it), and the user is told once, naming the file.
+TEST_F(BadInputEndToEndTest, ACaptionInAFontCutShortIsDrawnInTheNextMatchAndSaid) {
+  if (!fs::is_regular_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+    GTEST_SKIP() << "no DejaVu Sans";
+  const std::string photo = Photo("photos/one.jpg");
+  struct Case {
+    const char* what;
+    bool installed;  // the font is there, cut short; else the user never had it
+  };
+  std::map<std::string, std::string> frames;
+  for (const Case& c : {Case{"cut", true}, Case{"absent", false}}) {
+    SCOPED_TRACE(c.what);
+    const std::string home = folder / c.what;
+    const std::string fonts = home + "/fonts";
+    fs::create_directories(fonts);
+    const std::string font = c.installed ? FontOfItsOwnFamily(fonts) : "";
+    const std::string config = home + "/fonts.conf";
+    std::ofstream(config)
+        << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <cachedir>" << home << "/cache</cachedir>\n"
+        << "  <dir>" << fonts << "</dir>\n"
+        << "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n</fontconfig>\n";
+    // Listed whole, then cut short, as a download that broke off after the desktop saw it.
+    ASSERT_TRUE(pictavo::test::Run({"env", "FONTCONFIG_FILE=" + config, "fc-cache", fonts}));
+    if (c.installed) fs::resize_file(font, 4096);
+    const std::string project = home + "/font.r7m";
+    std::ofstream(project)
+        << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+        << "  <options tv_system=\"1\" />\n"
+        << "  <album kind=\"photo\" name=\"caption\" one=\"0\" two=\"4\" duration_type=\"1\" "
+           "auto_panzoom=\"0\">\n"
+        << "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+        << "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+        << "    <slide path=\"" << photo
+        << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\">\n"
+        << "      <text x=\"40\" y=\"200\" width=\"688\" height=\"120\" range=\"0\">\n"
+        << "        <style face=\"Pictavo Cut\" color=\"#FFFF00\" size=\"72\" shadow=\"0\" bold=\"0\" />\n"
+        << "        <content>Sand and sea</content>\n"
+        << "      </text>\n"
+        << "    </slide>\n"
+        << "  </album>\n</pictavo_project>\n";
+    const std::string videos = folder / "home/Videos/MP4";
+    fs::remove_all(videos);
+    const std::string told = pictavo::test::SnapshotPath("font-cut-told.png");
+    std::ostringstream script;
+    script << "wait-window \"font - Talvane Pictavo\" 60\n"
+           << "wait-gone Splash 30\n"
+           << "command " << kCreateMp4 << "\n"
+           << "click 1139 560 13\n"
+           << "click " << kBurnButtonBar << "\n"
+           << "wait-window \"Encoding Photo Album\" 30\n";
+    if (c.installed)
+      script << "wait-window \"Talvane Pictavo\" 240\n"
+             << "wait-text 65535 \"This font file cannot be opened\"\n"
+             << "wait-text 65535 \"" << font << "\"\n"
+             << "snapshot \"" << told << "\" \"Talvane Pictavo\"\n"
+             << "key Enter\n";
+    script << "wait-window \"Talvane Pictavo\" 240\n"
+           << "wait-text 65535 \"Congratulations\"\n"
+           << "key Enter\n"
+           << "wait-gone \"Encoding Photo Album\" 30\n"
+           << "wait-window \"font - Talvane Pictavo\"\n"
+           << "command 32791\n";
+    const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {},
+                                     {"PICTAVO_DESKTOP=1024x768", "FONTCONFIG_FILE=" + config});
+    const int exit = WaitForExit(child);
+    const std::string log = Log();
+    ASSERT_EQ(exit, 0) << log;
+    const std::string said = "The font file " + font + " cannot be opened";
+    if (c.installed) {
+      EXPECT_NE(log.find(said), std::string::npos) << log;
+      EXPECT_EQ(log.find(said), log.rfind(said)) << "told more than once";
+    }
+    std::vector<fs::path> made;
+    for (const auto& entry : fs::directory_iterator(videos)) made.push_back(entry.path());
+    ASSERT_EQ(made.size(), 1u);
+    frames[c.what] = GreyFrame(made[0]);
+    ASSERT_EQ(frames[c.what].size(), 320u * 240u);
+  }
+  // The caption shows as it does without the font (in whichever face the desktop takes next): as
+  // much yellow-bright ink over the blue photo, where a caption that vanished leaves none.
+  const auto ink = [](const std::string& grey) {
+    return std::count_if(grey.begin(), grey.end(),
+                         [](char v) { return static_cast<unsigned char>(v) > 170; });
+  };
+  const long cut = ink(frames["cut"]);
+  const long absent = ink(frames["absent"]);
+  EXPECT_GT(absent, 500) << "the reference shows its caption";
+  EXPECT_GT(cut, absent / 2) << "ink of the caption in the cut font's video against the reference's";
+  EXPECT_LT(cut, absent * 2) << "ink of the caption in the cut font's video against the reference's";
 }

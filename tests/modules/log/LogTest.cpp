@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modules/log/Log.h"
+#include "modules/log/LogText.h"
 #include "platform/kernel/ChangeNotification.h"
 #include "platform/kernel/Wait.h"
 
@@ -44,6 +45,8 @@ TEST(Log, LinesFromAnyThreadArriveWholeAndInOrderPerThread) {
   WriteLog("Video album duration(for video_output): %lu, FPS : %.4lf", 1234ul, 29.97);
   const std::string big(5000, 'x');
   WriteLog("%s", big.c_str());
+  // An album named with a line break, ESC and BEL stays on its line, and nothing reaches a terminal.
+  WriteLog("Create album %s", "Summer\nWinter\x1B[2J\x07");
 
   constexpr int kThreads = 4, kLines = 500;
   std::vector<std::thread> threads;
@@ -58,14 +61,15 @@ TEST(Log, LinesFromAnyThreadArriveWholeAndInOrderPerThread) {
   EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::mask,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   const auto lines = ReadLines(path);
-  ASSERT_EQ(lines.size(), 5u + kThreads * kLines);
+  ASSERT_EQ(lines.size(), 6u + kThreads * kLines);
   EXPECT_EQ(Text(lines[0]), "before open 1");
   EXPECT_EQ(Text(lines[1]), "Initialize...(1)");
   EXPECT_EQ(Text(lines[2]), "ERROR: CreateNamedPipe for yuv failed: 5");
   EXPECT_EQ(Text(lines[3]), "Video album duration(for video_output): 1234, FPS : 29.9700");
   EXPECT_EQ(Text(lines[4]), big);
+  EXPECT_EQ(Text(lines[5]), "Create album Summer&#10;Winter&#27;[2J&#7;");
   std::vector<int> next(kThreads, 0);
-  for (size_t i = 5; i < lines.size(); ++i) {
+  for (size_t i = 6; i < lines.size(); ++i) {
     int t = -1, n = -1;
     ASSERT_EQ(std::sscanf(Text(lines[i]).c_str(), "thread %d line %d", &t, &n), 2) << lines[i];
     EXPECT_EQ(n, next[t]++) << "lines of one thread keep their order";
@@ -84,6 +88,23 @@ TEST(Log, AToolsOutputOfSeveralLinesIsOneLine) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(pictavo::log::OneLine(c.text), c.line) << c.text;
+}
+
+TEST(Log, ControlCharactersAreWrittenAsReferences) {
+  const struct {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"plain \t tab and K\xC3\xB6ln", "plain \t tab and K\xC3\xB6ln"},
+      {"a\r\nb", "a&#13;&#10;b"},
+      {"\x1B]0;title\x07", "&#27;]0;title&#7;"},
+      {"DEL\x7F", "DEL&#127;"},
+      {"C1 \xC2\x9B"
+       "2J",
+       "C1 &#155;2J"},                       // U+009B, a terminal's one-byte CSI
+      {"\xC2\xA0 stays", "\xC2\xA0 stays"},  // U+00A0 is no control
+  };
+  for (const auto& c : cases) EXPECT_EQ(pictavo::log::EscapeControls(c.text), c.line) << c.text;
 }
 
 // The viewer gets the log's path as its one argument, after everything written so far is on disk.

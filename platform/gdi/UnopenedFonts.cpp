@@ -1,0 +1,47 @@
+#include "platform/gdi/UnopenedFonts.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace pictavo::gdi {
+namespace {
+
+struct Unopened {
+  std::mutex lock;
+  std::vector<std::string> files;                        // guarded by lock
+  std::function<void(const std::string& file)> handler;  // guarded by lock
+};
+
+Unopened& TheUnopened() {
+  static Unopened* unopened = new Unopened;  // used until the process ends, from any thread
+  return *unopened;
+}
+
+}  // namespace
+
+void NoteUnopenedFont(const std::string& file) {
+  if (file.empty()) return;
+  std::function<void(const std::string&)> handler;
+  {
+    Unopened& unopened = TheUnopened();
+    std::lock_guard lock(unopened.lock);
+    if (std::find(unopened.files.begin(), unopened.files.end(), file) != unopened.files.end()) return;
+    unopened.files.push_back(file);
+    handler = unopened.handler;
+  }
+  if (handler) handler(file);
+}
+
+std::vector<std::string> UnopenedFontFiles() {
+  Unopened& unopened = TheUnopened();
+  std::lock_guard lock(unopened.lock);
+  return unopened.files;
+}
+
+void SetUnopenedFontHandler(std::function<void(const std::string& file)> handler) {
+  Unopened& unopened = TheUnopened();
+  std::lock_guard lock(unopened.lock);
+  unopened.handler = std::move(handler);
+}
+
+}  // namespace pictavo::gdi

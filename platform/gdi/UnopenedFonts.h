@@ -1,0 +1,20 @@
+// Font files fontconfig lists that do not open (cut short, damaged): the text is drawn in the next
+// font that matches, as if the file were not installed, and the file is noted once, so that the
+// program can say it. Any thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pictavo::gdi {
+
+// Notes a font file that did not open; the handler hears of each file once.
+void NoteUnopenedFont(const std::string& file);
+// The files noted so far, each once, in the order met.
+std::vector<std::string> UnopenedFontFiles();
+// Called once for each file, on the thread that met it, while the caller may hold a font lock: it
+// must not ask for fonts. None by default; the program logs the file and tells the user.
+void SetUnopenedFontHandler(std::function<void(const std::string& file)> handler);
+
+}  // namespace pictavo::gdi

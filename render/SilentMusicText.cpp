@@ -1,0 +1,29 @@
+#include "render/SilentMusicText.h"
+
+#include <string>
+
+#include "modules/data/SilentMusic.h"
+#include "services/LangFormat.h"
+#include "services/ListedLines.h"
+
+namespace pictavo::render {
+
+CString SilentMusicNotice(const std::vector<pictavo::data::MusicFailure>& music) {
+  if (music.empty()) return {};
+  std::vector<std::string> lines;
+  for (const pictavo::data::MusicFailure& failed : music)
+    lines.push_back(failed.path + " (" + failed.why + ")");
+  std::string listed = pictavo::ListedLines(lines);
+  if (!listed.empty()) listed.pop_back();
+  CString text;
+  text.Format(LoadLangFormat(IDS_MUSIC_NOT_DECODED), listed.c_str());
+  return text;
+}
+
+CString SilentMusicNote() {
+  const std::vector<pictavo::data::MusicFailure> music = pictavo::data::SilentMusic();
+  if (music.empty()) return {};
+  return "\n\n" + SilentMusicNotice(music);
+}
+
+}  // namespace pictavo::render

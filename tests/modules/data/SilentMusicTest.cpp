@@ -1,0 +1,111 @@
+// Music that plays as silence is known as data: the files a project names that cannot be decoded
+// (for the words as it opens), and the files a job's decodes could not read (for its end).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "modules/data/DSTLAudio.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDProject.h"
+#include "modules/data/SilentMusic.h"
+#include "platform/kernel/Event.h"
+#include "platform/kernel/FileIo.h"
+#include "platform/kernel/Pipe.h"
+#include "platform/kernel/Wait.h"
+#include "tests/modules/data/DataFixtures.h"
+#include "tests/support/TaggedMp3.h"
+
+namespace {
+
+using datatest::ScratchDir;
+using pictavo::data::MusicFailure;
+
+constexpr DWORD kGuardMs = 20000;  // hang guard; never reached when things work
+
+_AUDIO_SOURCE Entry(const std::string& path) {
+  _AUDIO_SOURCE clip;
+  clip.strPathName = path.c_str();
+  clip.nSourceLength = 6000;
+  clip.nTrimStart = 0;
+  clip.nTrimEnd = 6000;
+  clip.nStartPos = 0;
+  return clip;
+}
+
+std::vector<std::string> Paths(const std::vector<MusicFailure>& failures) {
+  std::vector<std::string> paths;
+  for (const MusicFailure& f : failures) {
+    paths.push_back(f.path);
+    EXPECT_FALSE(f.why.empty()) << f.path;
+  }
+  return paths;
+}
+
+// Album music and a slide's sound note: a tone plays, a tag that claims more than the file holds
+// and a text file named .mp3 give no sound, a missing file is the missing-files list's.
+TEST(SilentMusic, TheProjectsUndecodableMusicIsNamedOnceEach) {
+  const ScratchDir dir;
+  const std::string tone = dir / "tone.mp3";
+  const std::string overclaiming = dir / "overclaiming.mp3";
+  const std::string text = dir / "text.mp3";
+  const std::string missing = dir / "missing.mp3";
+  ASSERT_TRUE(pictavo::test::ToneMp3(tone, 3));
+  ASSERT_TRUE(pictavo::test::Mp3WithOverclaimingTag(overclaiming, 1u << 20));
+  std::ofstream(text) << "not music\n";
+  CDVDProject project;
+  CDVDAlbumImage* first = datatest::AddPhotoAlbum(project, "First");
+  for (const std::string& path : {tone, overclaiming, missing}) first->AddBackgroundMusic(Entry(path));
+  CDVDImage* slide = datatest::AddSlide(*first, dir / "slide.jpg");
+  const _AUDIO_SOURCE note = Entry(overclaiming);
+  slide->SetAnnotation(&note);
+  CDVDAlbumImage* second = datatest::AddPhotoAlbum(project, "Second");
+  second->AddBackgroundMusic(Entry(text));
+  EXPECT_EQ(Paths(pictavo::data::UndecodableMusic(project)), (std::vector<std::string>{overclaiming, text}));
+}
+
+// A job's decode of an album whose music cannot be read writes silence and notes the file with
+// why; the next job starts with nothing noted.
+TEST(SilentMusic, ADecodeNotesWhatPlayedAsSilence) {
+  const ScratchDir dir;
+  const std::string tone = dir / "tone.mp3";
+  const std::string overclaiming = dir / "overclaiming.mp3";
+  ASSERT_TRUE(pictavo::test::ToneMp3(tone, 3));
+  ASSERT_TRUE(pictavo::test::Mp3WithOverclaimingTag(overclaiming, 1u << 20));
+  pictavo::data::ForgetSilentMusic();
+  CDVDAlbumImage album;
+  album.Set_bMusicFadeInOut(FALSE);  // a faded piece cut to 3 s would be left out
+  _AUDIO_SOURCE first = Entry(tone);
+  first.nTrimEnd = 3000;
+  album.AddBackgroundMusic(first);
+  _AUDIO_SOURCE later = Entry(overclaiming);
+  later.nStartPos = 3000;
+  album.AddBackgroundMusic(later);
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  std::thread reader([readEnd] {
+    std::vector<char> buffer(65536);
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0) {
+    }
+    CloseHandle(readEnd);
+  });
+  const HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  const HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  CDSTLAudio decoder;
+  const _DSTLAUDIO_DECODE_IMAGEALBUM_PARAM param{&album, nullptr, cancel, done, 0, writeEnd,
+                                                 8000,   6000,    2,      1,    1};
+  ASSERT_TRUE(decoder.StartDecode(&param));
+  reader.join();
+  ASSERT_EQ(WaitForSingleObject(done, kGuardMs), WAIT_OBJECT_0);
+  EXPECT_EQ(decoder.GetDecodeResult(), static_cast<DWORD>(NO_ERROR));
+  EXPECT_EQ(Paths(pictavo::data::SilentMusic()), std::vector<std::string>{overclaiming});
+  pictavo::data::ForgetSilentMusic();
+  EXPECT_TRUE(pictavo::data::SilentMusic().empty());
+  CloseHandle(done);
+  CloseHandle(cancel);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// A font file cut short after fontconfig listed it: its family still matches, the file does not
+// open. The next match draws the text, and the file is noted, and handed to the program, once.
+// Fontconfig reads its configuration once a process, so the faces are asked for in a child that
+// starts with the test's own fonts folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/UnopenedFonts.h"
+#include "platform/gdiplus/Faces.h"
+#include "platform/gdiplus/Objects.h"
+#include "tests/support/Programs.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestInChild.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+constexpr const char* kChildFolder = "PICTAVO_TEST_FONTS";
+
+// What the child found, one fact a line, for the parent to check.
+void AskForTheCutFace() {
+  const std::string folder = std::getenv(kChildFolder);
+  std::vector<std::string> told;
+  pictavo::gdi::SetUnopenedFontHandler([&](const std::string& file) { told.push_back(file); });
+  for (const int style : {0, 0, static_cast<int>(Gdiplus::FontStyleBold)}) {
+    const auto face = pictavo::gdiplus::FaceOf("DejaVu Sans", style);
+    ASSERT_TRUE(face) << "no face for style " << style;
+    EXPECT_EQ(face->File(), folder + "/fonts/DejaVuSerif.ttf") << style;
+    EXPECT_NE(face->GlyphIndex(U'S'), 0u) << style;
+  }
+  const std::vector<std::string> cut{folder + "/fonts/DejaVuSans.ttf"};
+  EXPECT_EQ(told, cut);
+  EXPECT_EQ(pictavo::gdi::UnopenedFontFiles(), cut);
+  pictavo::gdi::SetUnopenedFontHandler(nullptr);
+}
+
+TEST(UnopenedFont, TheNextMatchDrawsAndTheFileIsToldOnce) {
+  if (std::getenv(kChildFolder) != nullptr) return AskForTheCutFace();
+  if (!fs::is_regular_file(kSans) || !fs::is_regular_file(kSerif)) GTEST_SKIP() << "no DejaVu fonts here";
+  const pictavo::test::ScratchDir dir;
+  fs::create_directories(dir / "fonts");
+  fs::copy_file(kSans, dir / "fonts/DejaVuSans.ttf");
+  fs::copy_file(kSerif, dir / "fonts/DejaVuSerif.ttf");
+  const std::string config = dir / "fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << (dir / "fonts") << "</dir>\n"
+                        << "  <cachedir>" << (dir / "cache") << "</cachedir>\n</fontconfig>\n";
+  // Listed whole, then cut short: the cache still lists the family, as after a download that
+  // broke off.
+  ASSERT_TRUE(pictavo::test::Run({"env", "FONTCONFIG_FILE=" + config, "fc-cache", dir / "fonts"}));
+  fs::resize_file(dir / "fonts/DejaVuSans.ttf", 4096);
+  const pictavo::test::ChildResult child =
+      pictavo::test::RunTestInChild("UnopenedFont.TheNextMatchDrawsAndTheFileIsToldOnce",
+                                    {{"FONTCONFIG_FILE", config}, {kChildFolder, dir.Path()}});
+  EXPECT_EQ(child.status, 0) << child.output;
+}
+
+}  // namespace
