@@ -32,6 +32,7 @@
 #define IDS_SUBFOLDER_NOT_COLLECTED 61323
 #define IDS_FOLDER_WITHOUT_PHOTOS 61324
 #define IDS_FOLDER_NOT_READ_TO_END 59964
+#define IDS_FOLDER_WENT_AWAY 59965
 #define IDS_FILE_DOES_NOT_EXIST 5142
 
 namespace {
@@ -141,6 +142,7 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
   std::unordered_set<std::string> chosen;
   for (const std::string& root : job.roots) chosen.insert(WithoutTrailingSeparator(root));
   std::vector<std::pair<CString, std::string>> gone;  // photos met but gone, and their folder
+  std::unordered_map<std::string, int> photosIn;      // photos added, by their folder
   job.take = [&](const pictavo::FolderWalkEntry& entry) {
     answered[entry.root] = true;
     const CString path(entry.path.c_str());
@@ -163,7 +165,10 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
         return;
       }
       // Counted when it is in the album.
-      if (add(entry.root, path, std::move(thumbnail))) ++photosTaken[entry.root];
+      if (add(entry.root, path, std::move(thumbnail))) {
+        ++photosTaken[entry.root];
+        ++photosIn[WithoutTrailingSeparator(std::string(pictavo::path::Folder(entry.path)))];
+      }
     } else
       notTaken.emplace_back(path, IsVideoFileExt(FileExtOf(path)) ? IDS_CLIP_NOT_A_PHOTO : IDS_NOT_A_PHOTO);
   };
@@ -173,19 +178,45 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
   EndWalk();
   if (outcome.end != pictavo::FolderWalkEnd::kCancelled) {
     for (const auto& [path, reason] : notTaken) NoteNotTaken(path, reason);
-    for (const auto& [path, folder] : gone)
-      if (std::none_of(outcome.broken.begin(), outcome.broken.end(),
-                       [&](const pictavo::FolderWalkBreak& broken) {
-                         return WithoutTrailingSeparator(broken.folder) == folder;
-                       }))
-        NoteNotTaken(path, IDS_FILE_DOES_NOT_EXIST);
+    const auto brokeOff = [&](const std::string& folder) {
+      return std::any_of(outcome.broken.begin(), outcome.broken.end(),
+                         [&](const pictavo::FolderWalkBreak& broken) {
+                           return WithoutTrailingSeparator(broken.folder) == folder;
+                         });
+    };
+    // A folder removed while it was added (its files went one by one, then the folder): the
+    // folder is named once, with what came of it, rather than some of its photos as missing files
+    // and the rest, which its listing skipped, not at all.
+    std::vector<std::string> wentAway;
+    for (const auto& [path, folder] : gone) {
+      if (brokeOff(folder)) continue;
+      if (GetFileAttributes(CString(folder.c_str())) == INVALID_FILE_ATTRIBUTES) {
+        if (std::find(wentAway.begin(), wentAway.end(), folder) == wentAway.end()) wentAway.push_back(folder);
+        continue;
+      }
+      NoteNotTaken(path, IDS_FILE_DOES_NOT_EXIST);
+    }
+    for (const std::string& root : job.roots) {
+      const std::string folder = WithoutTrailingSeparator(root);
+      if (!brokeOff(folder) && GetFileAttributes(CString(folder.c_str())) == INVALID_FILE_ATTRIBUTES &&
+          std::find(wentAway.begin(), wentAway.end(), folder) == wentAway.end())
+        wentAway.push_back(folder);
+    }
+    for (const std::string& folder : wentAway) {
+      CString reason;
+      reason.Format(LoadLangFormat(IDS_FOLDER_WENT_AWAY), photosIn[folder]);
+      if (auto* editor = static_cast<AlbumEditorDlg*>(RegistryWindow(GetWindowRegistry()->m_pAlbumEditor)))
+        editor->NoteAddProblem(CString(folder.c_str()), reason);
+    }
     // A folder that gave nothing to take or to name is said too: a drop never ends in silence.
     // A folder the bound cut short (and those after it, never reached) has the bound's message
     // alone: that it holds no photos is not known.
     const size_t walkedToTheEnd =
         outcome.end == pictavo::FolderWalkEnd::kBounded ? outcome.boundedRoot : answered.size();
     for (size_t i = 0; i < std::min(walkedToTheEnd, answered.size()); ++i)
-      if (!answered[i]) NoteNotTaken(folders[static_cast<INT_PTR>(i)], IDS_FOLDER_WITHOUT_PHOTOS);
+      if (!answered[i] && std::find(wentAway.begin(), wentAway.end(),
+                                    WithoutTrailingSeparator(job.roots[i])) == wentAway.end())
+        NoteNotTaken(folders[static_cast<INT_PTR>(i)], IDS_FOLDER_WITHOUT_PHOTOS);
     // A card pulled or a disk gone in the middle: what came before went in, and the user learns
     // that the rest of the folder was never read rather than meeting a short album.
     for (const pictavo::FolderWalkBreak& broken : outcome.broken) {

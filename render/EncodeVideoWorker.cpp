@@ -25,6 +25,7 @@
 #include "modules/encoders/OutputCheck.h"
 #include "modules/log/Log.h"
 #include "modules/yuv/YUVLib.h"
+#include "platform/base/DurableOutput.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
@@ -381,8 +382,19 @@ bool CEncodeVideoDlg::FinishAlbum(CDVDAlbumBase* pAlbum, AlbumOutput& output, bo
     DeleteFile(output.strPartial);
     return false;
   }
-  // ffmpeg's exit status says only that it ended well: the file is called done once it holds the
-  // picture and sound of about the album's length.
+  // ffmpeg's exit status says only that it ended well: the file is judged once it is on the disk
+  // (a file system may report a failed write only at its flush or close), and called done once
+  // it holds the picture and sound of about the album's length.
+  if (int error = 0; !pictavo::FinishClosedFile(pictavo::path::ToNative(output.strPartial.View()), error)) {
+    const CString full = FullFolderNote(output.strPartial);
+    SetReason((full.IsEmpty() ? CString() : full + "\n") + "The video file " + output.strFinal +
+              " could not be written: " + pictavo::SystemErrorText(pictavo::ErrorFromErrno(error)).c_str() +
+              ". The file was removed.");
+    WriteErrorLog("Encode album %s: %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),
+                  static_cast<LPCTSTR>(GetLastFailure()));
+    DeleteFile(output.strPartial);
+    return false;
+  }
   if (const CString wrong = OutputProblem(pAlbum, output); !wrong.IsEmpty()) {
     SetReason("ffmpeg ended without an error, but " + wrong + ". The file was removed.");
     WriteErrorLog("Encode album %s: %s", static_cast<LPCTSTR>(pAlbum->Get_strAlbumName()),

@@ -63,7 +63,12 @@ _tagPanZoomWorkParamEx* GetPanZoomClipboard() {
 BOOL MarkProgramTempFolder(LPCTSTR lpszFolder) {
   if (lpszFolder == nullptr || *lpszFolder == '\0') return FALSE;
   const std::string marker = pictavo::path::Join(pictavo::path::ToNative(lpszFolder), kProgramTempMarker);
+  // It names this machine: a clean-up on another machine sharing the folder never takes it for
+  // one a run left, since the lock that keeps it does not reach there.
+  if (!pictavo::data::ReadMarker(marker).empty()) return TRUE;
   std::ofstream out(marker, std::ios::app);
+  out << pictavo::data::ThisMachineMark();
+  out.close();
   return out ? TRUE : FALSE;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,9 +133,8 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   const std::string part = image + ".part";
   // Another copy of the program making an image of the same name keeps its partial file: this one
   // stops, told why, rather than truncate it.
-  const int fd = claimed != 0 ? -claimed : pictavo::ClaimPartialFile(part);
-  if (fd < 0) {
-    const int error = -fd;
+  pictavo::PartialOutput partial;
+  if (const int error = claimed != 0 ? claimed : partial.Claim(part); error != 0) {
     if (claimed == 0) pictavo::ReleaseOutputName(image);
     FillMessage(message, reader.createError, image.c_str(), error);
     const std::string why = error == EBUSY
@@ -195,7 +195,7 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
     }
     uint64_t written = 0;
     while (written < chunk) {
-      const ssize_t n = ::write(fd, buffer.data() + written, static_cast<size_t>(chunk - written));
+      const ssize_t n = ::write(partial.Fd(), buffer.data() + written, static_cast<size_t>(chunk - written));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       written += static_cast<uint64_t>(n);
@@ -210,29 +210,32 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
   if (finished != nullptr) SetEvent(finished);
   if (stopper.joinable()) stopper.join();
   if (finished != nullptr) CloseHandle(finished);
-  // Flushed and closed on every way out; only a whole image takes the image's name.
-  if (ok && ::fsync(fd) != 0) {
-    TellWriteFailed(dialog, 0, errno, image);
-    ok = false;
+  // Only an image flushed and closed with success is whole and takes the image's name.
+  std::optional<pictavo::FinishedFile> whole;
+  if (ok) {
+    int error = 0;
+    whole = partial.Finish(error);
+    if (!whole) {
+      TellWriteFailed(dialog, 0, error, image);
+      ok = false;
+    }
   }
   // The name, and the folder that holds it, are on the disk before the image is called made; the
-  // partial file stays claimed (open) until then.
+  // partial file stays claimed until then.
   // A whole image that could not take its name stays where it is, and the user is told where.
   bool kept = false;
-  if (const int error = ok ? pictavo::PutOutputInPlace(part, image, false) : 0; error != 0) {
+  if (const int error = ok ? pictavo::PutOutputInPlace(*whole, image, false) : 0; error != 0) {
     FillMessage(message, reader.createError, image.c_str(), error);
     Tell(dialog, (InWords(message, error, image) + "\nThe finished image is kept as " + part).c_str(),
          MB_ICONERROR);
+    partial.Keep();
     ok = false;
     kept = true;
   }
   if (!ok) {
-    if (!kept) ::unlink(part.c_str());
+    if (!kept) partial.Remove();
     pictavo::ReleaseOutputName(image);
   }
-  // Its data were flushed before the rename: a close that fails now loses nothing of it.
-  if (::close(fd) != 0)
-    WriteErrorLog("Closing the image file %s failed: %s", image.c_str(), std::strerror(errno));
   if (!ok) return 0;
   PostMessage(window, WM_IMAGE_COPY_DONE, 0, 0);
   return 1;

@@ -225,10 +225,19 @@ int SinkFree(_tagImageSink* s) {
   if (ok && (g_nImageOutputFlags & kImageOutputFiles) && s->opened) {
     // The track first: a sheet in place always names a whole image.
     // Onto the names this run claimed, never over an image another run made.
-    int error = pictavo::PutOutputInPlace(Partial(s->binName), s->binName, false);
+    // Each written file is flushed and closed with success before either takes its name.
+    int error = 0;
+    const std::optional<pictavo::FinishedFile> bin = pictavo::FinishClosedFile(Partial(s->binName), error);
+    const std::optional<pictavo::FinishedFile> cue =
+        bin ? pictavo::FinishClosedFile(Partial(s->cueName), error) : std::nullopt;
+    if (!cue) {
+      g_lastFileError = error;
+      ok = false;
+    }
+    if (cue) error = pictavo::PutOutputInPlace(*bin, s->binName, false);
     const std::string track = error == 0 ? s->binName : Partial(s->binName);
-    if (error == 0) error = pictavo::PutOutputInPlace(Partial(s->cueName), s->cueName, false);
-    if (error != 0) {
+    if (cue && error == 0) error = pictavo::PutOutputInPlace(*cue, s->cueName, false);
+    if (cue && error != 0) {
       g_lastFileError = error;
       ok = false;
       // The image is whole: it stays where it is, and the log says where.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "disc/pages/AudioCdRules.h"
 #include "modules/log/Log.h"
@@ -287,7 +288,14 @@ DWORD WINAPI WaveWriterThread(LPVOID parameter) {
   // A whole track that could not take its name stays where it is, and the reason says where.
   bool kept = false;
   if (stop == RIP_DONE) {
-    if (const int error = pictavo::PutOutputInPlace(part, job.fileName, false)) {
+    int error = 0;
+    const std::optional<pictavo::FinishedFile> whole = pictavo::FinishClosedFile(part, error);
+    if (!whole) {
+      job.writerReason = ErrorText(pictavo::ErrorFromErrno(error));
+      WriteErrorLog("The file %s could not be written: %s", job.fileName.c_str(), job.writerReason.c_str());
+      stop = RIP_WRITE_FAILED;
+      ::PostMessage(job.hDlg, WM_RIP_ERROR, job.nRow, 0);
+    } else if ((error = pictavo::PutOutputInPlace(*whole, job.fileName, false)) != 0) {
       job.writerReason = ErrorText(pictavo::ErrorFromErrno(error)) + ". The whole track is kept as " + part;
       kept = true;
       WriteErrorLog("The file %s could not be written: %s", job.fileName.c_str(), job.writerReason.c_str());

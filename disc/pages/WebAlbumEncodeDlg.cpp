@@ -23,6 +23,7 @@
 #include "disc/engines/WebTemplateManager.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/RunFolder.h"
 #include "modules/data/SingleFlag.h"
 #include "modules/log/Log.h"
 #include "platform/base/DurableOutput.h"
@@ -151,7 +152,10 @@ void RemoveStaleWorkFolders(const std::string& base) {
       ::close(fd);
       continue;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    // Another machine's work folder on a shared disk is never free: its lock is not seen here.
+    if (!pictavo::data::MarkNamesAnotherMachine(
+            pictavo::data::ReadMarker(path::Join(folder, kProgramTempMarker))) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       std::error_code error;
       fs::remove_all(folder, error);
       if (!error)

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -433,10 +433,12 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
     std::string driveError = driveOk ? std::string() : error;
     FILE* file = nullptr;
     // Claimed until the image is in place: another copy writing the same image keeps its own.
-    int claim = -1;
+    pictavo::PartialOutput partial;
     bool ok = true;
-    if (!image.empty() && !(file = pictavo::OpenClaimedPartial(image + ".part", claim))) {
-      imageError = errno;
+    if (const int claimError = image.empty() ? 0 : partial.Claim(image + ".part");
+        !image.empty() && (claimError != 0 || !(file = partial.Stream()))) {
+      imageError = claimError != 0 ? claimError : errno;
+      if (claimError == 0) partial.Remove();
       error =
           "The image file cannot be written: " + image + " (" + pictavo::PartialClaimText(imageError) + ")";
       if (driveOk) drive->AbortDataWrite();
@@ -489,31 +491,33 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
     }
     bool imageMade = false;
     if (file) {
-      const bool closed = std::fclose(file) == 0;
-      if (imageWhole && !closed) {
-        imageError = errno;
-        error = "The image file could not be written: " + image + " (" + std::strerror(imageError) + ")";
-        imageWhole = false;
-        ok = false;
+      std::optional<pictavo::FinishedFile> finished;
+      if (imageWhole) {
+        int closeError = 0;
+        finished = partial.Finish(closeError);
+        if (!finished) {
+          imageError = closeError;
+          error = "The image file could not be written: " + image + " (" + std::strerror(imageError) + ")";
+          imageWhole = false;
+          ok = false;
+        }
       }
-      std::error_code ec;
       // A whole image that could not take its name stays where it is, and the words say where.
       bool kept = false;
-      if (const int put = imageWhole ? pictavo::PutOutputInPlace(image + ".part", image, false) : 0;
-          put != 0) {
+      if (const int put = finished ? pictavo::PutOutputInPlace(*finished, image, false) : 0; put != 0) {
         imageError = put;
         error = "The image file could not be written: " + image + " (" + std::strerror(put) +
                 "). The finished image is kept as " + image + ".part";
         imageWhole = false;
         ok = false;
         kept = true;
+        partial.Keep();
       }
       imageMade = imageWhole;
-      if (!imageMade && !kept) std::filesystem::remove(image + ".part", ec);
+      if (!imageMade && !kept) partial.Remove();
       if (imageMade && !ok) WriteLog("The image file was made although the burn failed: %s", image.c_str());
     }
     if (!imageMade && !image.empty()) pictavo::ReleaseOutputName(image);
-    if (claim >= 0) ::close(claim);
     if (end == pictavo::burn::StreamEnd::Cancelled)
       post(WM_DISC_WRITE_CANCELLED);
     else if (ok)

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "modules/burn/PipeStream.h"
@@ -75,8 +75,9 @@ BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
     bool ok = false;
     pictavo::burn::StreamEnd end = pictavo::burn::StreamEnd::SinkFailed;
     // Claimed until the image is in place: another copy writing the same image keeps its own.
-    int claim = -1;
-    if (FILE* file = pictavo::OpenClaimedPartial(part, claim)) {
+    pictavo::PartialOutput partial;
+    const int claimError = partial.Claim(part);
+    if (FILE* file = claimError == 0 ? partial.Stream() : nullptr) {
       post(WM_IMAGE_COPY_PROGRESS);
       pictavo::burn::ProgressSteps progress(sectors);
       end = pictavo::burn::PumpSectors(pipe, sectors, cancel, [&](std::span<const uint8_t> data, uint64_t n) {
@@ -88,17 +89,21 @@ BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
           post(WM_IMAGE_WRITE_PROGRESS, static_cast<WPARAM>(n), static_cast<LPARAM>(sectors));
         return true;
       });
-      const bool closed = std::fclose(file) == 0;
-      if (!closed && errorCode == 0) errorCode = errno;
-      std::error_code ec;
-      const int put = end == pictavo::burn::StreamEnd::Complete && closed
-                          ? pictavo::PutOutputInPlace(part, path, false)
-                          : 0;
+      std::optional<pictavo::FinishedFile> whole;
+      if (end == pictavo::burn::StreamEnd::Complete) {
+        int closeError = 0;
+        whole = partial.Finish(closeError);
+        if (!whole && errorCode == 0) errorCode = closeError;
+      }
+      const int put = whole ? pictavo::PutOutputInPlace(*whole, path, false) : 0;
       if (put != 0 && errorCode == 0) errorCode = put;
-      ok = end == pictavo::burn::StreamEnd::Complete && closed && put == 0;
+      ok = whole && put == 0;
       if (!ok) {
         // A whole image that could not take its name stays where it is, and the words say where.
-        if (put == 0) std::filesystem::remove(part, ec);
+        if (put == 0)
+          partial.Remove();
+        else
+          partial.Keep();
         pictavo::ReleaseOutputName(path);
         error = end == pictavo::burn::StreamEnd::Cancelled ? "Writing the image was cancelled."
                 : end == pictavo::burn::StreamEnd::ShortStream
@@ -108,11 +113,11 @@ BOOL CDiscImageWriter::Write(HANDLE pipe, DWORD sectors, int) {
         if (put != 0) error += ". The finished image is kept as " + part;
       }
     } else {
-      errorCode = errno;
+      errorCode = claimError != 0 ? claimError : errno;
+      if (claimError == 0) partial.Remove();
       error = "The image file cannot be created: " + path + " (" + pictavo::PartialClaimText(errorCode) + ")";
       pictavo::ReleaseOutputName(path);
     }
-    if (claim >= 0) ::close(claim);
     if (end == pictavo::burn::StreamEnd::Cancelled || end == pictavo::burn::StreamEnd::ShortStream)
       errorCode = 0;
     if (end == pictavo::burn::StreamEnd::Cancelled)

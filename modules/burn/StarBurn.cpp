@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "modules/burn/Drive.h"
@@ -805,10 +806,21 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
   }
   // The image beside the burn is the very stream the drive takes: one master, the same dates. It
   // is kept whole even when the drive fails, so what was asked besides the disc is still made.
-  const std::string image = d->imageBeside;
-  int claim = -1;
+  // Its name is this run's before it is written, as on the image-only road: a file of that name
+  // (the user's, another run's image) stays, and the image takes the next free number.
+  std::string image = d->imageBeside;
+  pictavo::PartialOutput partial;
   FILE* file = nullptr;
-  if (!image.empty() && !(file = pictavo::OpenClaimedPartial(image + ".part", claim))) d->imageError = errno;
+  if (!image.empty()) {
+    int claimed = pictavo::ClaimOutputName(image);
+    if (claimed == 0 && (claimed = partial.Claim(image + ".part")) != 0) pictavo::ReleaseOutputName(image);
+    if (claimed == 0 && !(file = partial.Stream())) {
+      claimed = errno;
+      partial.Remove();
+      pictavo::ReleaseOutputName(image);
+    }
+    d->imageError = claimed;
+  }
   bool driveOk = true;
   std::string driveError;
   uint64_t done = 0;
@@ -828,7 +840,8 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
       [&](const uint8_t* p, size_t n) {
         if (file && std::fwrite(p, 1, n, file) != n) {
           d->imageError = errno;
-          std::fclose(file);
+          partial.Remove();
+          pictavo::ReleaseOutputName(image);
           file = nullptr;
           if (!driveOk) return false;
         }
@@ -868,17 +881,28 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
   if (!driveOk) error = driveError;
   if (stopped()) error = "The write was stopped.";
   if (file) {
-    // Whole when the master ended well, whatever the drive did; never when the write was stopped.
-    const bool whole = ok && !stopped() && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-    if (!whole && d->imageError == 0) d->imageError = ok ? errno : EIO;
-    std::fclose(file);
-    if (whole) {
-      d->imageError = pictavo::PutOutputInPlace(image + ".part", image);
-      d->imageResult = d->imageError == 0 ? 1 : 0;
+    // Whole when the master ended well, whatever the drive did, and the image's close said it is
+    // written; never when the write was stopped.
+    std::optional<pictavo::FinishedFile> whole;
+    if (ok && !stopped()) {
+      int closeError = 0;
+      whole = partial.Finish(closeError);
+      if (!whole) d->imageError = closeError;
+    } else if (d->imageError == 0) {
+      d->imageError = EIO;
     }
-    if (!d->imageResult) ::unlink((image + ".part").c_str());
+    bool kept = false;
+    if (whole) {
+      d->imageError = pictavo::PutOutputInPlace(*whole, image, false);
+      d->imageResult = d->imageError == 0 ? 1 : 0;
+      kept = d->imageError != 0;
+    }
+    if (kept) partial.Keep();
+    if (!d->imageResult) {
+      if (!kept) partial.Remove();
+      pictavo::ReleaseOutputName(image);
+    }
   }
-  if (claim >= 0) ::close(claim);
   if (!written) {
     WriteErrorLog("StarBurn write failed: %s", error.c_str());
     return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_WRITE_FAILED, error,

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "modules/data/DVDProject.h"
@@ -175,24 +176,27 @@ FileStamp StampOf(const std::string& path, std::string_view contents) {
   FileStamp stamp;
   stamp.path = path;
   stamp.contentHash = std::hash<std::string_view>{}(contents);
-  if (!StatOf(path, stamp)) stamp.size = static_cast<long long>(contents.size());
+  (void)StatOf(path, stamp);
+  stamp.size = static_cast<long long>(contents.size());
   return stamp;
 }
 
 bool ChangedSince(const FileStamp& stamp) {
   if (stamp.path.empty()) return false;
-  FileStamp now;
-  if (!StatOf(stamp.path, now)) return errno != ENOENT && errno != ENOTDIR;
-  if (now.device == stamp.device && now.inode == stamp.inode && now.size == stamp.size &&
-      now.modifiedNs == stamp.modifiedNs)
-    return false;
-  if (now.size != stamp.size) return true;
-  // Same size, other time or another file (a copy or a restore of the same text): the bytes tell.
+  // The bytes decide, never the file's identity, size and time: a network file system answers
+  // those from a cache (sshfs for 20 s, NFS for its attribute time), and a file rewritten in place
+  // and touched back to its old time keeps them all. Opening the file revalidates it (NFS's
+  // close-to-open rule; FUSE drops its cached pages at an open), so what is read is what is there.
   std::ifstream in(stamp.path, std::ios::binary);
-  if (!in) return true;
-  std::string contents(static_cast<size_t>(now.size), '\0');
-  if (!in.read(contents.data(), now.size) || in.peek() != std::char_traits<char>::eof()) return true;
-  return std::hash<std::string_view>{}(contents) != stamp.contentHash;
+  if (!in) {
+    // Gone: nothing of anyone's is lost. There but unreadable: taken as changed.
+    FileStamp now;
+    return StatOf(stamp.path, now) || (errno != ENOENT && errno != ENOTDIR);
+  }
+  std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return true;
+  return static_cast<long long>(contents.size()) != stamp.size ||
+         std::hash<std::string_view>{}(contents) != stamp.contentHash;
 }
 
 Progress::~Progress() {

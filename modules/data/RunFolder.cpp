@@ -8,12 +8,14 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/base/DurableOutput.h"
 #include "platform/kernel/Path.h"
 
 namespace pictavo::data {
@@ -58,24 +60,92 @@ int OpenMarker(const std::string& folder) {
   return ::open(MarkerOf(folder).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// The marker's descriptor, already locked: it is made under another name, locked, then renamed
-// into place, so no other process ever sees an unlocked marker of a living run. Never written, it
-// is held read-only: a run's held marker does not keep its disk from becoming read-only.
+// The marker's descriptor, already locked: it is made under another name, written with this
+// machine's mark, locked, then renamed into place, so no other process ever sees an unlocked
+// marker of a living run. It is held read-only: a run's held marker does not keep its disk from
+// becoming read-only.
 int MakeLockedMarker(const std::string& folder) {
   const std::string pending =
       path::Join(folder, std::string(kRunFolderMarker) + "." + std::to_string(::getpid()));
   ::unlink(pending.c_str());  // one left by an ended process of the same number
-  const int fd = ::open(pending.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(pending.c_str(), MarkerOf(folder).c_str()) != 0) {
+  const int writer = ::open(pending.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (writer < 0) return -1;
+  const std::string mark = ThisMachineMark();
+  const bool written = ::write(writer, mark.data(), mark.size()) == static_cast<ssize_t>(mark.size());
+  if (CloseWritten(writer) != 0 || !written) {
     ::unlink(pending.c_str());
-    ::close(fd);
+    return -1;
+  }
+  const int fd = ::open(pending.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      ::rename(pending.c_str(), MarkerOf(folder).c_str()) != 0) {
+    ::unlink(pending.c_str());
+    if (fd >= 0) ::close(fd);
     return -1;
   }
   return fd;
 }
 
+std::string ReadFirstLine(const char* file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The value of `key`'s line in a marker's text ("" when it has none).
+std::string_view Field(std::string_view text, std::string_view key) {
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == ' ')
+      return line.substr(key.size() + 1);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return {};
+}
+
+// Whether the marker open as `fd` names another machine.
+bool AnotherMachines(int fd) {
+  char text[1024];
+  const ssize_t n = ::pread(fd, text, sizeof text, 0);
+  return n > 0 && MarkNamesAnotherMachine(std::string_view(text, static_cast<size_t>(n)));
+}
+
 }  // namespace
+
+std::string ThisMachineMark() {
+  std::string machine = ReadFirstLine("/etc/machine-id");
+  if (machine.empty()) machine = ReadFirstLine("/var/lib/dbus/machine-id");
+  char host[256] = "";
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  std::string mark;
+  if (!machine.empty()) mark += "machine " + machine + "\n";
+  if (host[0] != '\0') mark += std::string("host ") + host + "\n";
+  if (const std::string boot = ReadFirstLine("/proc/sys/kernel/random/boot_id"); !boot.empty())
+    mark += "boot " + boot + "\n";
+  return mark;
+}
+
+bool MarkNamesAnotherMachine(std::string_view text) {
+  static const std::string ours = ThisMachineMark();
+  // The machine id tells machines apart; where a marker has none, the host name does.
+  for (const std::string_view key : {"machine", "host"}) {
+    const std::string_view theirs = Field(text, key);
+    if (!theirs.empty()) return theirs != Field(ours, key);
+  }
+  return false;
+}
+
+std::string ReadMarker(const std::string& marker) {
+  const int fd = ::open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  char text[1024];
+  const ssize_t n = ::pread(fd, text, sizeof text, 0);
+  ::close(fd);
+  return n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
+}
 
 bool IsRunFolderName(std::string_view name) {
   return name.size() == 12 && name.find_first_not_of("0123456789") == std::string_view::npos;
@@ -89,8 +159,9 @@ bool ClaimRunFolder(const std::string& given) {
   if (Held().count(id) != 0) return true;
   int fd = OpenMarker(folder);
   if (fd >= 0) {
-    // A marker its owner left when it ended is taken over; a living owner's is not.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A marker its owner left when it ended is taken over; a living owner's, or another
+    // machine's (whose lock is not seen here), is not.
+    if (AnotherMachines(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
       return false;
     }
@@ -112,7 +183,7 @@ RunFolderOwner OwnerOfRunFolder(const std::string& given) {
   }
   const int fd = OpenMarker(folder);
   if (fd < 0) return RunFolderOwner::kNotMarked;
-  const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+  const bool free = !AnotherMachines(fd) && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
   ::close(fd);
   return free ? RunFolderOwner::kNoOne : RunFolderOwner::kOtherCopy;
 }
@@ -133,7 +204,8 @@ bool RemoveRunFolderUnlessHeld(const std::string& given) {
     lockFd = OpenMarker(folder);
     if (lockFd < 0) return false;
     // Held while the folder goes, so that no other copy's clean-up works on it at the same time.
-    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+    // Another machine's folder is never free: its owner's lock is not seen from here.
+    if (AnotherMachines(lockFd) || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
       ::close(lockFd);
       return false;
     }

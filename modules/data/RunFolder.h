@@ -12,6 +12,16 @@ namespace pictavo::data {
 // The file that marks a folder as one of the program's run folders.
 inline constexpr const char* kRunFolderMarker = ".pictavo-run";
 
+// What a marker says of the machine that made it: this machine's id, host name and boot
+// ("machine ID\nhost NAME\nboot ID\n"). A lock does not cross two mounts of one network share, so
+// a folder another machine marked is never taken for one whose owner is gone.
+std::string ThisMachineMark();
+// Whether a marker's text names a machine other than this one. A marker that names none (one of
+// an older run) is judged by its lock alone.
+bool MarkNamesAnotherMachine(std::string_view text);
+// The first bytes of the marker file `marker` (no link followed); "" when it cannot be read.
+std::string ReadMarker(const std::string& marker);
+
 // A run folder's name: twelve digits (the local time the run made it, "yymmddhhmmss").
 bool IsRunFolderName(std::string_view name);
 
@@ -24,13 +34,14 @@ bool IsRunFolderName(std::string_view name);
 enum class RunFolderOwner {
   kNotMarked,    // no marker: not a folder of the program's
   kThisProcess,  // held by this process
-  kOtherCopy,    // held by another live process
+  kOtherCopy,    // held by another live process, or marked by another machine
   kNoOne,        // marked, but its owner has ended
 };
 RunFolderOwner OwnerOfRunFolder(const std::string& folder);
 
 // Removes a marked folder that no other live process holds (this process's own included, which
-// it stops holding). False, the folder left, when it is unmarked, held or can't be removed.
+// it stops holding). False, the folder left, when it is unmarked, held, marked by another
+// machine or can't be removed.
 bool RemoveRunFolderUnlessHeld(const std::string& folder);
 
 // Removes every run folder this process holds, wherever it is (a run that changed its temporary

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "platform/base/DurableOutput.h"
 #include "platform/kernel/Path.h"
@@ -107,11 +109,18 @@ bool WaveFileWriter::Finish() {
       (std::fseek(m_file, 0, SEEK_SET) != 0 ||
        std::fwrite(header.data(), 1, header.size(), m_file) != header.size() || std::fflush(m_file) != 0))
     Fail("cannot write " + m_temporary);
-  if (std::fclose(m_file) != 0) Fail("cannot write " + m_temporary);
-  m_file = nullptr;
+  if (const int error = CloseWritten(std::exchange(m_file, nullptr)); error != 0 && m_error.empty()) {
+    errno = error;
+    Fail("cannot write " + m_temporary);
+  }
   // The recording is on the disk under its name, its folder too, before it is called made.
   if (m_error.empty()) {
-    if (const int error = PutOutputInPlace(m_temporary, m_target)) {
+    int error = 0;
+    const std::optional<FinishedFile> whole = FinishClosedFile(m_temporary, error);
+    if (!whole) {
+      errno = error;
+      Fail("cannot write " + m_temporary);
+    } else if ((error = PutOutputInPlace(*whole, m_target)) != 0) {
       errno = error;
       Fail("cannot replace " + m_target);
     }

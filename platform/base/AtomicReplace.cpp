@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
+#include "platform/base/DurableOutput.h"
 #include "platform/base/FileFaults.h"
 #include "platform/base/Utf8.h"
 
@@ -41,13 +43,17 @@ std::string TemporaryPattern(const std::string& target) {
   return (folder == "/" ? std::string() : folder) + "/" + TemporaryPrefix(target);
 }
 
-// The temporary file, locked by its writer until it is renamed or removed.
+// The temporary file, locked by its writer until it is renamed or removed. It is written through
+// one descriptor and locked through another (a copy of it, sharing the lock): the writing one is
+// closed, and its close checked, before the rename, while the lock still keeps cleaners away.
 class TempFile {
  public:
   explicit TempFile(const std::string& target) : m_pattern(TemporaryPattern(target)) {}
+  // Decides nothing: a file not renamed goes, and the lock with it.
   ~TempFile() {
     if (!m_path.empty()) ::unlink(m_path.c_str());
     if (m_fd >= 0) ::close(m_fd);
+    if (m_lock >= 0) ::close(m_lock);
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -63,7 +69,17 @@ class TempFile {
         return false;
       }
       struct stat st {};
-      if (::flock(m_fd, LOCK_EX) == 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0) return true;
+      if (::flock(m_fd, LOCK_EX) == 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0) {
+        m_lock = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        if (m_lock >= 0) return true;
+        const int error = errno;
+        ::unlink(m_path.c_str());
+        ::close(m_fd);
+        m_fd = -1;
+        m_path.clear();
+        errno = error;
+        return false;
+      }
       ::close(m_fd);
       m_fd = -1;
     }
@@ -73,13 +89,20 @@ class TempFile {
   }
   int Fd() const { return m_fd; }
   const std::string& Path() const { return m_path; }
+  // Flushes and closes the writing descriptor: 0 once the data are written for certain, or the
+  // errno value of the flush or the close that failed.
+  int Finish() {
+    if (faults::FileStepFails(faults::FileStep::kFlush) || ::fsync(m_fd) != 0) return errno;
+    return CloseWritten(std::exchange(m_fd, -1));
+  }
   // After the rename the name is the target's: nothing is left to remove.
   void Release() { m_path.clear(); }
 
  private:
   std::string m_pattern;
   std::string m_path;
-  int m_fd = -1;
+  int m_fd = -1;    // writes the file
+  int m_lock = -1;  // holds the lock until the file is renamed or removed
 };
 
 bool WriteAll(int fd, const unsigned char* data, size_t size) {
@@ -131,9 +154,9 @@ int ReplaceFileAtomically(const std::string& target, std::span<const unsigned ch
   if ((faults::FileStepFails(faults::FileStep::kPermissions) || ::fchmod(temp.Fd(), mode) != 0) &&
       !PermissionsNotKept(errno))
     return errno;
-  if (!WriteAll(temp.Fd(), bytes.data(), bytes.size()) || faults::FileStepFails(faults::FileStep::kFlush) ||
-      ::fsync(temp.Fd()) != 0)
-    return errno;
+  if (!WriteAll(temp.Fd(), bytes.data(), bytes.size())) return errno;
+  // The new file takes the old one's place only once its close said it is written.
+  if (const int error = temp.Finish()) return error;
   // Renamed while still locked, so no cleaner can take it in between.
   if (faults::FileStepFails(faults::FileStep::kRename) || ::rename(temp.Path().c_str(), target.c_str()) != 0)
     return errno;

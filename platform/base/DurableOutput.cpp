@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -35,6 +36,17 @@ std::map<std::string, Known> g_claims;  // names claimed, not yet filled or give
 std::map<std::string, Known> g_made;    // outputs this process put in place; guarded by g_claimsLock
 std::string g_lastPlaced;               // guarded by g_claimsLock
 
+// The mark a partial file of ours carries: a file of that name without it (a browser's download,
+// the user's own) is never ours to replace.
+constexpr char kPartialMark[] = "user.pictavo.output";
+constexpr char kPartialMarkValue[] = "partial";
+
+bool MarkedOurs(int fd) {
+  char mark[16] = "";
+  const ssize_t n = ::fgetxattr(fd, kPartialMark, mark, sizeof mark);
+  return n == sizeof kPartialMarkValue - 1 && std::memcmp(mark, kPartialMarkValue, n) == 0;
+}
+
 // True while `path` is still what this process claimed it with.
 bool HoldsOutputClaim(const std::string& path) {
   std::lock_guard hold(g_claimsLock);
@@ -42,6 +54,16 @@ bool HoldsOutputClaim(const std::string& path) {
   if (found == g_claims.end()) return false;
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && found->second.Is(st) && (found->second.made || st.st_size == 0);
+}
+
+// Whether the partial file beside `name` is there and not the program's.
+bool StrangerBeside(const std::string& name) {
+  const std::string partial = name + ".part";
+  const int fd = ::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno != ENOENT;
+  const bool ours = MarkedOurs(fd);
+  ::close(fd);
+  return !ours;
 }
 
 // Claims `name` for this process: a new empty file, or an output this process made there before.
@@ -64,6 +86,12 @@ int ClaimOne(const std::string& name, Known& claim) {
   if (!known) {
     ::unlink(name.c_str());
     return error;
+  }
+  // The output is written beside its name first: a file there that is not the program's (a
+  // browser's unfinished download of that name) takes the name too.
+  if (StrangerBeside(name)) {
+    ::unlink(name.c_str());
+    return EEXIST;
   }
   claim = {st.st_dev, st.st_ino, false};
   return 0;
@@ -100,12 +128,14 @@ bool FlushFailed(int fd) {
   return ::fsync(fd) != 0 && errno != EINVAL;
 }
 
+// The close is checked too: a file system that reports a failed write only at close reports it
+// on any descriptor of the file.
 int FlushPath(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return errno;
   const int error = FlushFailed(fd) ? errno : 0;
-  ::close(fd);
-  return error;
+  const int closed = CloseWritten(fd);
+  return error != 0 ? error : closed;
 }
 
 int FlushBelow(const std::string& folder) {
@@ -170,6 +200,24 @@ std::atomic<FolderRename> g_folderRename{&RenameNoReplace};
 
 }  // namespace
 
+int CloseWritten(int fd) {
+  if (fd < 0) return EBADF;
+  // The descriptor is gone whatever close answers (EINTR included); only its verdict is kept.
+  const bool faulted = faults::FileStepFails(faults::FileStep::kClose);
+  const int error = faulted ? errno : 0;
+  if (::close(fd) != 0) return errno;
+  return error;
+}
+
+int CloseWritten(FILE* stream) {
+  if (stream == nullptr) return EBADF;
+  const bool faulted = faults::FileStepFails(faults::FileStep::kClose);
+  const int error = faulted ? errno : 0;
+  errno = 0;
+  if (std::fclose(stream) != 0) return errno != 0 ? errno : EIO;
+  return error;
+}
+
 int FlushFileToDisk(const std::string& path) {
   return FlushPath(path, O_RDONLY);
 }
@@ -183,56 +231,107 @@ int FlushTreeToDisk(const std::string& folder) {
   return FlushFolderToDisk(FolderOf(folder));
 }
 
-int ClaimPartialFile(const std::string& partial) {
+std::optional<FinishedFile> FinishClosedFile(const std::string& path, int& error) {
+  error = FlushFileToDisk(path);
+  if (error != 0) return std::nullopt;
+  return FinishedFile(path);
+}
+
+PartialOutput::~PartialOutput() {
+  Abandon();
+  if (m_lock >= 0) ::close(m_lock);
+}
+
+int PartialOutput::Claim(const std::string& path) {
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       // Held from here on; a run that cleared it as left over in the moment before took the name
       // away again, and the claim starts over.
-      if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, partial)) return fd;
-      ::close(fd);
-      continue;
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(fd, path)) {
+        ::close(fd);
+        continue;
+      }
+      // A file system without extended attributes keeps it unmarked: it is then removed by the
+      // run that made it only.
+      (void)::fsetxattr(fd, kPartialMark, kPartialMarkValue, sizeof kPartialMarkValue - 1, 0);
+      m_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      if (m_fd < 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        ::close(fd);
+        return error;
+      }
+      m_lock = fd;
+      m_path = path;
+      return 0;
     }
-    if (errno != EEXIST) return -errno;
-    const int old = ::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (errno != EEXIST) return errno;
+    const int old = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (old < 0) {
       if (errno == ENOENT) continue;
-      return -errno;
+      return errno;
     }
     struct stat st {};
-    const bool left = ::fstat(old, &st) == 0 && S_ISREG(st.st_mode) && ::flock(old, LOCK_EX | LOCK_NB) == 0;
-    if (left && SameFile(old, partial)) ::unlink(partial.c_str());
+    const bool ours = ::fstat(old, &st) == 0 && S_ISREG(st.st_mode) && MarkedOurs(old);
+    const bool left = ours && ::flock(old, LOCK_EX | LOCK_NB) == 0;
+    if (left && SameFile(old, path)) ::unlink(path.c_str());
     ::close(old);
-    if (!left) return -EBUSY;
+    if (!ours) return EEXIST;
+    if (!left) return EBUSY;
   }
-  return -EBUSY;
+  return EBUSY;
 }
 
-FILE* OpenClaimedPartial(const std::string& partial, int& claim) {
-  claim = ClaimPartialFile(partial);
-  if (claim < 0) {
-    errno = -claim;
-    return nullptr;
+FILE* PartialOutput::Stream() {
+  if (m_stream == nullptr && m_fd >= 0) {
+    m_stream = ::fdopen(m_fd, "wb");
+    if (m_stream == nullptr) return nullptr;
   }
-  const int copy = ::dup(claim);
-  FILE* file = copy >= 0 ? ::fdopen(copy, "wb") : nullptr;
-  if (file != nullptr) return file;
-  const int error = errno;
-  if (copy >= 0) ::close(copy);
-  ::unlink(partial.c_str());
-  ::close(claim);
-  claim = -1;
-  errno = error;
-  return nullptr;
+  if (m_stream == nullptr) errno = EBADF;
+  return m_stream;
+}
+
+std::optional<FinishedFile> PartialOutput::Finish(int& error) {
+  error = EBADF;
+  if (m_fd < 0) return std::nullopt;
+  error = 0;
+  if (m_stream != nullptr && std::fflush(m_stream) != 0) error = errno;
+  if (error == 0 && FlushFailed(m_fd)) error = errno;
+  // Closed whatever the flush said; the close's own verdict counts when the flush's did not fail.
+  const int closed =
+      m_stream != nullptr ? CloseWritten(std::exchange(m_stream, nullptr)) : CloseWritten(m_fd);
+  m_fd = -1;
+  if (error == 0) error = closed;
+  if (error != 0) return std::nullopt;
+  return FinishedFile(m_path);
+}
+
+void PartialOutput::Abandon() {
+  if (m_stream != nullptr)
+    std::fclose(std::exchange(m_stream, nullptr));
+  else if (m_fd >= 0)
+    ::close(m_fd);
+  m_fd = -1;
+}
+
+void PartialOutput::Remove() {
+  Abandon();
+  if (m_lock >= 0 && SameFile(m_lock, m_path)) ::unlink(m_path.c_str());
+}
+
+void PartialOutput::Keep() {
+  if (m_lock >= 0) (void)::fremovexattr(m_lock, kPartialMark);
 }
 
 std::string PartialClaimText(int error) {
   if (error == EBUSY) return "another run of the program is writing it now";
+  if (error == EEXIST) return "a file of that name beside it is not the program's and is kept";
   return std::strerror(error);
 }
 
-int PutOutputInPlace(const std::string& partial, const std::string& target, bool replace) {
-  if (const int error = FlushFileToDisk(partial)) return error;
+int PutOutputInPlace(const FinishedFile& finished, const std::string& target, bool replace) {
+  const std::string& partial = finished.Path();
   if (faults::FileStepFails(faults::FileStep::kRename)) return errno;
   const bool claimed = HoldsOutputClaim(target);
   const int renamed = replace || claimed ? ::rename(partial.c_str(), target.c_str())

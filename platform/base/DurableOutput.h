@@ -7,10 +7,19 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pictavo {
+
+// Closes a descriptor that wrote a file and says whether the write is finished: 0, or the errno
+// value of the close. A FUSE or network file system may report a write that failed only here,
+// after its fsync succeeded; nothing is called written whose close failed.
+[[nodiscard]] int CloseWritten(int fd);
+// The same for a stdio stream (fclose: its buffer written, then its descriptor closed).
+[[nodiscard]] int CloseWritten(FILE* stream);
 
 // Flushes the data of the file at `path`. 0, or the errno value of the step that failed.
 [[nodiscard]] int FlushFileToDisk(const std::string& path);
@@ -21,20 +30,67 @@ namespace pictavo {
 // Flushes every file and folder below `folder`, the folder itself and the folder that holds it.
 [[nodiscard]] int FlushTreeToDisk(const std::string& folder);
 
-// Claims the partial file an output is written into before it is put in place: created only when
-// no run holds a file of that name, and locked for as long as the returned descriptor is open, so
-// that a second copy of the program writing the same output never truncates the first one's. One
-// left by a run that is gone (nobody holds it) is replaced. The descriptor (open for writing;
-// keep it open until the output is put in place), -EBUSY when another run is writing it, or
-// -errno.
-[[nodiscard]] int ClaimPartialFile(const std::string& partial);
+// A file whose data are on the disk and whose writers closed it with success: the only thing
+// PutOutputInPlace takes. Made by FinishClosedFile and PartialOutput::Finish alone.
+class FinishedFile {
+ public:
+  const std::string& Path() const { return m_path; }
 
-// ClaimPartialFile for a stdio stream: the stream writes the partial file, `claim` holds it (close
-// it after the output is put in place, or after the partial file is removed). Null with errno set
-// (EBUSY: another run is writing it) when it cannot be claimed.
-[[nodiscard]] FILE* OpenClaimedPartial(const std::string& partial, int& claim);
+ private:
+  explicit FinishedFile(std::string path) : m_path(std::move(path)) {}
+  std::string m_path;
+  friend std::optional<FinishedFile> FinishClosedFile(const std::string& path, int& error);
+  friend class PartialOutput;
+};
 
-// The words for a failed claim: "another run is writing it now" for EBUSY, the system's otherwise.
+// For a file its writer (another program, or a stream of ours) has closed with success: flushes
+// it and closes that descriptor too, each checked. Empty with `error` set when a step failed.
+[[nodiscard]] std::optional<FinishedFile> FinishClosedFile(const std::string& path, int& error);
+
+// The partial file an output this process writes is made in before it is put in place. Claim()
+// creates it only when no run holds a file of that name, marked as the program's, and locks it
+// for as long as the object lives, so that a second copy of the program writing the same output
+// never truncates the first one's. One of ours left by a run that is gone (marked, nobody holds
+// it) is replaced; a file of that name without the mark (a browser's unfinished download) is
+// never touched. Fd() or Stream() write it; Finish() flushes it and closes what wrote it, each
+// checked, and gives what can be put in place. The destructor closes without deciding anything.
+class PartialOutput {
+ public:
+  PartialOutput() = default;
+  ~PartialOutput();
+  PartialOutput(const PartialOutput&) = delete;
+  PartialOutput& operator=(const PartialOutput&) = delete;
+
+  // 0; EBUSY when another run is writing it; EEXIST when a file of that name is not the
+  // program's; or the errno value of the create.
+  [[nodiscard]] int Claim(const std::string& path);
+  bool Claimed() const { return m_lock >= 0; }
+  const std::string& Path() const { return m_path; }
+  // The descriptor that writes the file; -1 once finished or given up.
+  int Fd() const { return m_fd; }
+  // A stdio stream over that descriptor, made on the first call (the descriptor is then the
+  // stream's). Null with errno set.
+  FILE* Stream();
+  // Flushes and closes what wrote the file. Empty with `error` set when a step failed: the file
+  // is not whole, whatever its size says.
+  [[nodiscard]] std::optional<FinishedFile> Finish(int& error);
+  // Stops writing: what wrote the file is closed, and nothing it wrote counts.
+  void Abandon();
+  // Removes the file, when its name still holds the file claimed.
+  void Remove();
+  // A finished file that could not take its name stays under the partial one, for the user:
+  // without the mark, so that no later run removes it as left over.
+  void Keep();
+
+ private:
+  std::string m_path;
+  int m_lock = -1;  // holds the claim
+  int m_fd = -1;    // writes the file
+  FILE* m_stream = nullptr;
+};
+
+// The words for a failed claim: "another run is writing it now" for EBUSY, a stranger's file kept for
+// EEXIST, the system's otherwise.
 [[nodiscard]] std::string PartialClaimText(int error);
 
 // Claims the final name of an output before it is written, so that no other run (another copy of
@@ -53,12 +109,12 @@ void ReleaseOutputName(const std::string& path);
 // the file a job's success message names.
 [[nodiscard]] std::string TakeLastOutputPlaced();
 
-// Puts a finished output in place: flushes `partial`, renames it to `target` (over a file of that
+// Puts a finished output in place: renames `partial` to `target` (over a file of that
 // name, or, when `replace` is false, failing with EEXIST when there is one) and flushes the
 // target's folder. A target this process claimed with ClaimOutputName (still empty, still the
 // same file) is taken over by a plain rename. 0, or the errno value of the step that failed;
 // `partial` is then left as it is.
-[[nodiscard]] int PutOutputInPlace(const std::string& partial, const std::string& target,
+[[nodiscard]] int PutOutputInPlace(const FinishedFile& partial, const std::string& target,
                                    bool replace = true);
 
 // renameat2(RENAME_NOREPLACE) and link(), each failing as the file steps armed for tests say.

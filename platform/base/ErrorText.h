@@ -5,6 +5,10 @@
 
 #include "platform/base/WinTypes.h"
 
+// A disk that is read-only (EROFS), for the writers that say it as such (the settings):
+// ErrorFromErrno keeps mapping EROFS to ERROR_ACCESS_DENIED, which its callers test for.
+#define ERROR_WRITE_PROTECT 19L
+
 namespace pictavo {
 
 // "No space left on device", "Permission denied" ...; "error N" for a code with no such words.

@@ -8,8 +8,9 @@
 namespace pictavo::faults {
 
 // kRenameNoReplace and kLink are the two atomic ways of taking a name; a file system that has
-// neither (a FAT stick through FUSE) answers EINVAL and EPERM.
-enum class FileStep { kWrite, kFlush, kRename, kRead, kPermissions, kRenameNoReplace, kLink, kCount };
+// neither (a FAT stick through FUSE) answers EINVAL and EPERM. kClose is the close of a written
+// file, where a FUSE or network file system may report a write that failed after its flush.
+enum class FileStep { kWrite, kFlush, kRename, kRead, kPermissions, kRenameNoReplace, kLink, kClose, kCount };
 
 // The nth (1-based) call of `step` from now on fails with `error`, once. Counting is per process.
 void FailFileStep(FileStep step, int nth, int error);

@@ -77,6 +77,7 @@ std::string SystemErrorText(DWORD error) {
     case ERROR_TOO_MANY_OPEN_FILES: err = EMFILE; break;
     case ERROR_NOT_SUPPORTED: err = EOPNOTSUPP; break;
     case ERROR_NOT_SAME_DEVICE: err = EXDEV; break;
+    case ERROR_WRITE_PROTECT: err = EROFS; break;
     case ERROR_OPERATION_ABORTED: err = ECANCELED; break;
     // Codes with no errno of their own read as words all the same.
     case ERROR_NOT_READY: return "The device is not ready";

@@ -57,6 +57,12 @@ class Fd {
   int m_fd;
 };
 
+// A write's failure as the user is told it: a read-only disk is said as such, not as a
+// permission the user could change.
+DWORD WriteErrorFromErrno(int error) {
+  return error == EROFS ? ERROR_WRITE_PROTECT : ErrorFromErrno(error);
+}
+
 // Creates the folder and its missing parents, private to the user.
 bool MakeFolders(const std::string& folder) {
   for (size_t pos = 1; pos <= folder.size(); ++pos) {
@@ -94,7 +100,7 @@ DWORD ReplaceFileContents(const std::string& path, const std::string& text) {
       path, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()),
       {.newFileMode = 0600});
   if (error == 0) return ERROR_SUCCESS;
-  return error == EFBIG ? ERROR_DISK_FULL : ErrorFromErrno(error);
+  return error == EFBIG ? ERROR_DISK_FULL : WriteErrorFromErrno(error);
 }
 
 // More than settings ever fill; a larger file is no settings file of this program's.
@@ -274,10 +280,10 @@ DWORD Hive::WritePendingLocked() {
   if (m_pending.empty()) return ERROR_SUCCESS;
   const std::string folder = HiveFolder();
   if (folder.empty()) return ERROR_PATH_NOT_FOUND;
-  if (!MakeFolders(folder)) return ErrorFromErrno(errno);
+  if (!MakeFolders(folder)) return WriteErrorFromErrno(errno);
   const std::string path = folder + "/" + m_fileName;
   FileLock lock(path + ".lock");
-  if (!lock.Locked()) return ErrorFromErrno(errno);
+  if (!lock.Locked()) return WriteErrorFromErrno(errno);
 
   Key merged;
   std::optional<Stamp> stamp;

@@ -270,3 +270,40 @@ TEST_F(FolderWalkAddTest, AFolderThatBreaksOffIsSaidWithTheNumberAdded) {
     }
   }
 }
+
+// A folder removed while it is added, as a file manager removes one: its files go one by one, the
+// folder last, after its listing was read. The folder is named once, with the number of its photos
+// the album got; none of its photos is named as a missing file, and none is left unaccounted for.
+TEST_F(FolderWalkAddTest, AFolderRemovedWhileItIsAddedIsSaidOnceWithTheNumberAdded) {
+  const fs::path trip = files / "Trip";
+  fs::remove_all(trip);
+  for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"})
+    Touch(trip / "Beach" / name);
+  Touch(trip / "Town" / "7.jpg");
+  editor.NewProject();
+  pictavo::SetFolderWalkEntryHook([&](const pictavo::FolderWalkEntry& entry) {
+    if (entry.Name() == "2.jpg")
+      for (const char* name : {"2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"})
+        fs::remove(trip / "Beach" / name);
+    if (entry.Name() == "7.jpg") fs::remove_all(trip / "Beach");
+  });
+  pictavo::test::MessageAnswers answers;
+  CDVDAlbumImage* album = nullptr;
+  CDVDAlbumMovie* video = nullptr;
+  {
+    pictavo::test::ModalGuard answering("the add's message answered", [&] { return answers.AnswerOne(); });
+    editor.BeginAddProblems();
+    EXPECT_TRUE(panel.AddFolderToAlbum(trip.c_str(), album, video, TRUE, nullptr, nullptr));
+    editor.ReportAddProblems();
+  }
+  pictavo::SetFolderWalkEntryHook(nullptr);
+  std::string said;
+  for (const std::string& text : answers.said) said += text + "\n";
+  EXPECT_EQ(SlideNames(album), (std::vector<std::string>{"1.jpg", "7.jpg"}));
+  EXPECT_NE(
+      said.find((trip / "Beach").string() +
+                ": was removed while it was being added: 1 photos of it were added; the rest of it is gone."),
+      std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("the file does not exist"), std::string::npos) << said;
+}

@@ -1,9 +1,11 @@
 // Project files from other systems' text encodings, and saves over a project file that someone
 // else wrote since this project read it.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -221,6 +223,18 @@ TEST(ProjectFile, ASaveOverAFileChangedSinceItWasReadAsksFirst) {
        },
        FALSE, false},
       {"another program rewrote it in place", [](const std::string& f) { WriteWholeFile(f, "theirs"); },
+       FALSE, false},
+      // What a network file system's attribute cache answers: the same file, size and time.
+      {"rewritten in place, the same size, touched back to its time",
+       [](const std::string& f) {
+         struct stat old {};
+         ASSERT_EQ(stat(f.c_str(), &old), 0);
+         std::string other = ReadWholeFile(f);
+         other.replace(other.find("Summer"), 6, "Winter");
+         std::fstream(f, std::ios::in | std::ios::out | std::ios::binary) << other;
+         const timespec times[2] = {old.st_atim, old.st_mtim};
+         ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), times, 0), 0);
+       },
        FALSE, false},
       {"changed, and the user said replace it", [](const std::string& f) { WriteWholeFile(f, "theirs"); },
        TRUE, true},

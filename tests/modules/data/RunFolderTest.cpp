@@ -98,6 +98,48 @@ TEST(RunFolder, OwnersOfFolders) {
   EXPECT_FALSE(fs::exists(mine));
 }
 
+// A home folder on a share two machines use: a lock does not cross two mounts of one share, so a
+// folder another machine marked is never free, whatever its lock says; one this machine marked
+// (this boot or an earlier one) or an older run's unnamed marker is judged by its lock.
+TEST(RunFolder, AnotherMachinesFolderIsNeverFree) {
+  ScratchDir dir;
+  const std::string ours = pictavo::data::ThisMachineMark();
+  ASSERT_NE(ours.find("host "), std::string::npos) << ours;
+  std::string earlierBoot =
+      ours.substr(0, ours.find("boot ")) + "boot 00000000-0000-0000-0000-000000000000\n";
+  const struct {
+    const char* what;
+    std::string mark;
+    RunFolderOwner owner;
+  } kCases[] = {
+      {"another machine", "machine 0123456789abcdef0123456789abcdef\nhost elsewhere\nboot 1\n",
+       RunFolderOwner::kOtherCopy},
+      {"another host, no machine id", "host elsewhere\nboot 1\n", RunFolderOwner::kOtherCopy},
+      {"this machine, an earlier boot", earlierBoot, RunFolderOwner::kNoOne},
+      {"this machine, this boot", ours, RunFolderOwner::kNoOne},
+      {"an older run's empty marker", "", RunFolderOwner::kNoOne},
+  };
+  int number = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir / ("23010112000" + std::to_string(number++));
+    fs::create_directories(folder);
+    std::ofstream(fs::path(folder) / pictavo::data::kRunFolderMarker, std::ios::binary) << c.mark;
+    std::ofstream(folder + "/job.m2v") << "half a video";
+    EXPECT_EQ(pictavo::data::OwnerOfRunFolder(folder), c.owner);
+    const bool free = c.owner == RunFolderOwner::kNoOne;
+    EXPECT_EQ(pictavo::data::ClaimRunFolder(folder), free);
+    EXPECT_EQ(pictavo::data::RemoveRunFolderUnlessHeld(folder), free);
+    EXPECT_EQ(fs::exists(folder + "/job.m2v"), !free);
+  }
+  // A marker this run writes names this machine.
+  const std::string made = dir / "230101120009";
+  fs::create_directories(made);
+  ASSERT_TRUE(pictavo::data::ClaimRunFolder(made));
+  EXPECT_EQ(pictavo::data::ReadMarker(made + "/" + pictavo::data::kRunFolderMarker), ours);
+  EXPECT_TRUE(pictavo::data::RemoveRunFolderUnlessHeld(made));
+}
+
 // The end of a run takes its own folders wherever they are, and nothing else.
 TEST(RunFolder, EndOfRunRemovesOnlyItsOwnFolders) {
   ScratchDir dir;

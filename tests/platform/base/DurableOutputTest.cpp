@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,13 @@ namespace fs = std::filesystem;
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Puts a file written and closed here in place: 0, or the errno value of the step that failed.
+int Put(const std::string& partial, const std::string& target, bool replace = true) {
+  int error = 0;
+  const std::optional<pictavo::FinishedFile> finished = pictavo::FinishClosedFile(partial, error);
+  return finished ? pictavo::PutOutputInPlace(*finished, target, replace) : error;
 }
 
 // An image's worth of bytes that a cut could leave half written.
@@ -54,7 +63,7 @@ TEST(DurableOutput, WhatWasPutInPlaceIsThereWholeAfterACut) {
     } else {
       std::ofstream(partial, std::ios::binary) << kBytes;
       if (c.durable)
-        ASSERT_EQ(pictavo::PutOutputInPlace(partial, target, false), 0) << c.what;
+        ASSERT_EQ(Put(partial, target, false), 0) << c.what;
       else
         fs::rename(partial, target);
     }
@@ -70,11 +79,11 @@ TEST(DurableOutput, PuttingInPlaceWithoutReplacingKeepsTheOtherFile) {
   pictavo::test::ScratchDir scratch;
   std::ofstream(scratch / "new.part") << "new";
   std::ofstream(scratch / "old") << "old";
-  EXPECT_EQ(pictavo::PutOutputInPlace(scratch / "new.part", scratch / "old", false), EEXIST);
+  EXPECT_EQ(Put(scratch / "new.part", scratch / "old", false), EEXIST);
   EXPECT_EQ(Read(scratch / "old"), "old");
-  EXPECT_EQ(pictavo::PutOutputInPlace(scratch / "new.part", scratch / "old"), 0);
+  EXPECT_EQ(Put(scratch / "new.part", scratch / "old"), 0);
   EXPECT_EQ(Read(scratch / "old"), "new");
-  EXPECT_EQ(pictavo::PutOutputInPlace(scratch / "gone.part", scratch / "gone"), ENOENT);
+  EXPECT_EQ(Put(scratch / "gone.part", scratch / "gone"), ENOENT);
 }
 
 namespace {
@@ -118,21 +127,78 @@ TEST(DurableOutput, AFolderPutInPlaceTakesNoOtherFolderAndIsCheckedWhereItLands)
 }
 
 // Two runs writing one output: the second never truncates the partial file the first holds, and a
-// partial file left by a run that is gone is taken over.
-TEST(DurableOutput, APartialFileIsClaimedByOneRunOnly) {
+// partial file left by a run that is gone is taken over; a file of that name that is not the
+// program's (a browser's unfinished download) is never touched.
+TEST(DurableOutput, APartialFileIsClaimedByOneRunOnlyAndOnlyOursIsReplaced) {
   pictavo::test::ScratchDir scratch;
   const std::string partial = scratch / "disc.iso.part";
-  const int first = pictavo::ClaimPartialFile(partial);
-  ASSERT_GE(first, 0);
-  ASSERT_EQ(::write(first, "first", 5), 5);
-  EXPECT_EQ(pictavo::ClaimPartialFile(partial), -EBUSY);
-  EXPECT_EQ(Read(partial), "first");
-  ::close(first);  // the first run is gone, its file left behind
-  const int second = pictavo::ClaimPartialFile(partial);
-  ASSERT_GE(second, 0);
+  {
+    pictavo::PartialOutput first;
+    ASSERT_EQ(first.Claim(partial), 0);
+    ASSERT_EQ(::write(first.Fd(), "first", 5), 5);
+    pictavo::PartialOutput second;
+    EXPECT_EQ(second.Claim(partial), EBUSY);
+    EXPECT_EQ(Read(partial), "first");
+  }  // the first run is gone, its file left behind
+  pictavo::PartialOutput third;
+  ASSERT_EQ(third.Claim(partial), 0);
   EXPECT_EQ(Read(partial), "");
-  ::close(second);
-  EXPECT_EQ(pictavo::ClaimPartialFile(scratch / "no/folder.part"), -ENOENT);
+  pictavo::PartialOutput nowhere;
+  EXPECT_EQ(nowhere.Claim(scratch / "no/folder.part"), ENOENT);
+
+  const std::string download = scratch / "trip.iso.part";
+  std::ofstream(download) << "half a download";
+  pictavo::PartialOutput stranger;
+  EXPECT_EQ(stranger.Claim(download), EEXIST);
+  EXPECT_EQ(Read(download), "half a download");
+  // Nor is its image name free: the image takes the next number.
+  std::string image = scratch / "trip.iso";
+  ASSERT_EQ(pictavo::ClaimOutputName(image), 0);
+  EXPECT_EQ(image, scratch / "trip_0001.iso");
+  pictavo::ReleaseOutputName(image);
+}
+
+// A write is finished only when its close succeeded: a partial whose flush or close failed gives
+// nothing to put in place, and an atomic replace whose close failed leaves the old file whole.
+TEST(DurableOutput, AWriteWhoseCloseFailedIsNeverCalledMade) {
+  using pictavo::faults::FileStep;
+  struct Case {
+    const char* what;
+    FileStep step;  // armed to fail with EIO
+  };
+  const Case kCases[] = {{"the flush", FileStep::kFlush}, {"the close", FileStep::kClose}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    pictavo::test::ScratchDir scratch;
+    {
+      pictavo::PartialOutput partial;
+      ASSERT_EQ(partial.Claim(scratch / "disc.iso.part"), 0);
+      ASSERT_EQ(std::fputs("image", partial.Stream()), 1);
+      const pictavo::faults::ScopedFileFault fault(c.step, 1, EIO);
+      int error = 0;
+      EXPECT_FALSE(partial.Finish(error));
+      EXPECT_EQ(error, EIO);
+    }
+    {
+      std::ofstream(scratch / "video.part") << "video";
+      const pictavo::faults::ScopedFileFault fault(c.step, 1, EIO);
+      EXPECT_EQ(Put(scratch / "video.part", scratch / "video"), EIO);
+      EXPECT_FALSE(fs::exists(scratch / "video"));
+    }
+    {
+      const std::string project = scratch / "trip.r7m";
+      std::ofstream(project) << "the old project";
+      const std::string text = "the new project";
+      const pictavo::faults::ScopedFileFault fault(c.step, 1, EIO);
+      EXPECT_EQ(pictavo::ReplaceFileAtomically(
+                    project, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size())),
+                EIO);
+      EXPECT_EQ(Read(project), "the old project");
+      for (const auto& entry : fs::directory_iterator(scratch.Path()))
+        EXPECT_NE(entry.path().filename().string().rfind(".trip.r7m.tmp-", 0), 0u)
+            << "the temporary file is gone";
+    }
+  }
 }
 
 // Copies of the program (processes) claiming one image name at once: each gets its own, under one
@@ -181,7 +247,7 @@ TEST(DurableOutput, OutputNamesAreClaimedOncePerRunAndNothingOfAnotherIsTaken) {
   ASSERT_EQ(pictavo::ClaimOutputName(image), 0);
   EXPECT_EQ(image, scratch / "Disc_0007.cue");
   std::ofstream(image + ".part") << "this run's sheet";
-  EXPECT_EQ(pictavo::PutOutputInPlace(image + ".part", image, false), 0);
+  EXPECT_EQ(Put(image + ".part", image, false), 0);
   EXPECT_EQ(Read(image), "this run's sheet");
   EXPECT_EQ(pictavo::TakeLastOutputPlaced(), image);
   std::string given = scratch / "Given.iso";
@@ -194,7 +260,7 @@ TEST(DurableOutput, OutputNamesAreClaimedOncePerRunAndNothingOfAnotherIsTaken) {
   fs::remove(lost);
   std::ofstream(lost) << "theirs";
   std::ofstream(lost + ".part") << "ours";
-  EXPECT_EQ(pictavo::PutOutputInPlace(lost + ".part", lost, false), EEXIST);
+  EXPECT_EQ(Put(lost + ".part", lost, false), EEXIST);
   pictavo::ReleaseOutputName(lost);
   EXPECT_EQ(Read(lost), "theirs");
 }
@@ -215,8 +281,7 @@ TEST(DurableOutput, AFileSystemWithoutLinksTakesTheOutputUnderAFreeName) {
     if (c.targetExists) std::ofstream(scratch / "video") << "theirs";
     pictavo::faults::FailFileStep(FileStep::kRenameNoReplace, 1, EINVAL);
     pictavo::faults::FailFileStep(FileStep::kLink, 1, EPERM);
-    EXPECT_EQ(pictavo::PutOutputInPlace(scratch / "video.part", scratch / "video", false), c.answer)
-        << c.what;
+    EXPECT_EQ(Put(scratch / "video.part", scratch / "video", false), c.answer) << c.what;
     pictavo::faults::ClearFileFaults();
     EXPECT_EQ(Read(scratch / "video"), c.targetExists ? "theirs" : "video") << c.what;
     EXPECT_EQ(fs::exists(scratch / "video.part"), c.targetExists) << c.what;
