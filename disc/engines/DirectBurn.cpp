@@ -229,8 +229,10 @@ unsigned DirectBurnThread(VideoCDJob* job) {
   }
   engine->SetCueSheet(g_rawCueSheet, g_nRawCueSheetLength);
   bool started = false;
-  for (int mode = 1; mode <= 2 && !started && !Stopped(job); ++mode) {
-    engine->SetCDWritingMode(mode);
+  // The page's burning mode: one driver, or (auto) each in turn.
+  for (const int mode : engine->CDWritingModesToTry()) {
+    if (started || Stopped(job)) break;
+    engine->TryCDWritingMode(mode);
     Post(job, WM_BURN_INIT);
     if (engine->InitDAO(nullptr, text, job ? job->stopEvent : nullptr)) {
       Post(job, WM_BURN_LEADIN);
@@ -266,9 +268,11 @@ unsigned DirectBurnThread(VideoCDJob* job) {
     Post(job, WM_BURN_LEADOUT);
     if (!engine->FinishDAO(job ? job->window : nullptr, text, stop)) {
       if (!Stopped(job)) PostFailed(job, std::string("Closing the CD failed: ") + text);
+      engine->AbortDAO();  // the recorder is left idle, and the disc asked what it took
       return end(1);
     }
-    Post(job, WM_BURN_FINISHED);
+    // wParam 1: the recorder only simulated the write, and the end says so.
+    Post(job, WM_BURN_FINISHED, engine->IsCDSimulation() ? 1 : 0);
     return end(0);
   };
   if (s.raw) {

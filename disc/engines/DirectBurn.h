@@ -10,7 +10,7 @@ constexpr unsigned WM_BURN_INIT = 0xBD0;
 constexpr unsigned WM_BURN_LEADIN = 0xBD1;
 constexpr unsigned WM_BURN_PROGRESS = 0xBD2;
 constexpr unsigned WM_BURN_LEADOUT = 0xBD3;
-constexpr unsigned WM_BURN_FINISHED = 0xBD4;
+constexpr unsigned WM_BURN_FINISHED = 0xBD4;  // wParam 1: a simulation (nothing was written)
 constexpr unsigned WM_BURN_FAILED = 0xBD5;
 
 constexpr int kBurnBlockSectors = 27;

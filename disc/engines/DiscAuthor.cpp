@@ -220,7 +220,9 @@ int AddSequenceTrack(_tagDiscAuthor* a, _tagMpegSource* source, const char* item
   t.itemId = item;
   t.entryId = entry;
   t.relativeStart = a->trackSectors;
-  a->trackSectors += a->frontMargin + source->info.packetCount + a->rearMargin;
+  const uint32_t content = a->frontMargin + source->info.packetCount;
+  t.rearSectors = std::max(a->rearMargin, content < kMinTrackSectors ? kMinTrackSectors - content : 0);
+  a->trackSectors += content + t.rearSectors;
   a->sequences.push_back(std::move(t));
   return static_cast<int>(a->sequences.size() - 1);
 }

@@ -43,6 +43,7 @@ constexpr size_t kMaxListEntries = 255;                     // items or selectio
 constexpr uint32_t kMaxImageSectors = 100 * 60 * 75 - 150;  // up to 99:59:74
 constexpr size_t kMaxIsoNameLength = 31;                    // ISO 9660 level 2
 constexpr int kMaxIsoDepth = 8;
+constexpr uint32_t kMinTrackSectors = 300;  // four seconds: a CD's shortest track
 
 struct _tagPbcItem;
 struct _tagIsoNode;
@@ -54,6 +55,9 @@ struct _tagSequenceTrack {
   _tagMpegSource* source = nullptr;
   std::string itemId, entryId;  // empty: none
   uint32_t relativeStart = 0;
+  // Empty sectors after the MPEG: the rear margin, more when a CD's track would be shorter than
+  // four seconds (300 sectors, pregap left out), which recorders refuse.
+  uint32_t rearSectors = 0;
 };
 
 struct _tagSegmentItem {

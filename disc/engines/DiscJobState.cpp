@@ -113,6 +113,15 @@ EncodeWaitScope::~EncodeWaitScope() {
 
 CString StoppedBurnText() {
   if (!pictavo::burn::DiscWriteBegun()) return {};
+  // The drive was asked when the write stopped (a still blank disc forgot the write).
+  if (pictavo::burn::DiscWriteUnsure()) {
+    WriteLog(
+        "The burn was stopped after the recorder began writing: the disc may hold an unfinished recording.");
+    return LoadLangString(IDS_BURN_STOPPED_DISC_MAY,
+                          "The burn was stopped while the disc was being written. The disc in the recorder "
+                          "may hold an unfinished recording that no player can read: a rewritable disc can "
+                          "be erased and used again, a write-once disc cannot.");
+  }
   WriteLog("The burn was stopped after the recorder began writing: the disc holds an unfinished recording.");
   return LoadLangString(IDS_BURN_STOPPED_DISC_PART,
                         "The burn was stopped while the disc was being written. The disc in the recorder "

@@ -61,8 +61,16 @@ int CancelEncodeWorker();
 // Told after a cancel that stopped a burn once the recorder had begun writing: what the disc in
 // the recorder now holds.
 #define IDS_BURN_STOPPED_DISC_PART 59987
-// The text of IDS_BURN_STOPPED_DISC_PART when a recorder began a real write since the job began
-// (pictavo::burn::DiscWriteBegun), logged; else "" (the disc was not touched).
+// The same when the drive cannot tell whether anything reached the disc.
+#define IDS_BURN_STOPPED_DISC_MAY 59990
+// A simulated burn (Video CD or DVD) ended well: nothing was written.
+#define IDS_BURN_SIMULATED 59988
+// After a failed DVD burn: the image file asked for beside it was made (its path).
+#define IDS_DVD_IMAGE_MADE_AFTER_BURN_FAILED 59991
+// When a recorder began a real write since the job began (pictavo::burn::DiscWriteBegun) and
+// the disc was not found still blank after the stop, the text of IDS_BURN_STOPPED_DISC_PART, or
+// of IDS_BURN_STOPPED_DISC_MAY when the drive could not tell (DiscWriteUnsure); logged. Else ""
+// (the disc was not touched).
 CString StoppedBurnText();
 
 // Waits until the worker holding `flag` has let it go, dispatching the calling thread's messages.

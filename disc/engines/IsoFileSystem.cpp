@@ -267,8 +267,7 @@ bool BuildIsoFileSystem(_tagDiscAuthor* a) {
     bufferFile("psd", sys + "/PSD." + ext, a->psdSize, 0);
   }
   if (svcd) {
-    if (FindIsoBuffer(a, "search"))
-      bufferFile("search", "SVCD/SEARCH.DAT", SearchFileBytes(a), 0);
+    if (FindIsoBuffer(a, "search")) bufferFile("search", "SVCD/SEARCH.DAT", SearchFileBytes(a), 0);
     bufferFile("tracks", "SVCD/TRACKS.SVD", 2048, 0);
   }
   char name[64];
@@ -283,8 +282,7 @@ bool BuildIsoFileSystem(_tagDiscAuthor* a) {
     bufferFile("lot_x", "EXT/LOT_X.VCD", kLotBytes, 1);
   }
   if (svcd)
-    if (FindIsoBuffer(a, "scandata"))
-      bufferFile("scandata", "EXT/SCANDATA.DAT", ScanDataFileBytes(a), 0);
+    if (FindIsoBuffer(a, "scandata")) bufferFile("scandata", "EXT/SCANDATA.DAT", ScanDataFileBytes(a), 0);
   for (size_t i = 0; i < a->sequences.size(); ++i) {
     const _tagSequenceTrack& t = a->sequences[i];
     const unsigned n = static_cast<unsigned>(i + 1);
@@ -298,7 +296,7 @@ bool BuildIsoFileSystem(_tagDiscAuthor* a) {
       if (!a->svcdMpegavFolder) fileNumber = 0;
     }
     AddIsoFile(root, name, true, fileNumber, a->isoSize + t.relativeStart,
-               (a->frontMargin + t.source->info.packetCount + a->rearMargin) * 2048);
+               (a->frontMargin + t.source->info.packetCount + t.rearSectors) * 2048);
   }
   for (const _tagCustomFile& f : a->customFiles) {
     const uint32_t size =

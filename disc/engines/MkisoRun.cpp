@@ -33,6 +33,7 @@
 #include "platform/kernel/Pipe.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
+#include "services/LangFormat.h"
 
 MkisoRunParams g_mkisoRunParams = {};
 HANDLE g_hMkisoPipe = nullptr;
@@ -561,6 +562,14 @@ int MkisoCopyResult(std::string* reason) {
     } else if (state.reader == RunState::Reader::Engine && state.engine) {
       ok = state.engine->GetBurnResult() != 0;
       if (!ok) why = state.engine->GetLastErrorText();
+      // The image asked for beside the disc was made all the same: the user is told where.
+      if (const std::string made = state.engine->GetImageMadePath(); !ok && !made.empty()) {
+        CString text;
+        text.Format(LoadLangFormat(IDS_DVD_IMAGE_MADE_AFTER_BURN_FAILED,
+                                   "The disc image file was made all the same:\n\n%s"),
+                    made.c_str());
+        why += std::string("\n\n") + text.GetString();
+      }
     } else if (state.reader == RunState::Reader::Writer && state.writer) {
       ok = state.writer->GetResult() != 0;
       if (!ok) why = state.writer->GetLastErrorText();

@@ -265,15 +265,16 @@ bool WriteSequenceTrack(_tagDiscAuthor* a, size_t index) {
         return false;
     }
     if (svcdPackets) fileNumber = 1, coding = 0x80;
-    if (k + 1 == packets) submode |= uint8_t(0x01 | (a->rearMargin == 0 ? 0x80 : 0));
+    if (k + 1 == packets) submode |= uint8_t(0x01 | (t.rearSectors == 0 ? 0x80 : 0));
     if (!WriteImageSector(a, packet, a->currentSector, fileNumber, channel, submode, coding)) {
       StreamClose(t.source->source);
       return false;
     }
   }
   StreamClose(t.source->source);
-  for (uint32_t k = 0; k < a->rearMargin; ++k)
-    if (!WriteImageSector(a, nullptr, a->currentSector, f, 0, k + 1 == a->rearMargin ? 0xE0 : 0x60, 0))
+  const uint8_t rearFile = svcdPackets ? 1 : f;  // the file the MPEG's packets belong to
+  for (uint32_t k = 0; k < t.rearSectors; ++k)
+    if (!WriteImageSector(a, nullptr, a->currentSector, rearFile, 0, k + 1 == t.rearSectors ? 0xE0 : 0x60, 0))
       return false;
   return true;
 }

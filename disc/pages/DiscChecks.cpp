@@ -39,6 +39,11 @@ int Ask(UINT nID, UINT nType) {
   return AfxMessageBox(LoadLangString(nID), nType, nID);
 }
 
+// Why the recorder is not ready: a drive another program holds is not an empty tray.
+UINT NotReadyText(const CBurnEngine& engine) {
+  return engine.IsRecorderHeldElsewhere() ? IDS_RECORDER_HELD : IDS_RECORDER_NOT_READY;
+}
+
 int& WriteFlag() {
   return GetProject()->GetOptionsData()->nSimulateWriting;
 }
@@ -137,7 +142,7 @@ int DvdStepsOfStarBurn(void* device) {
 int CheckDiscForDVD(CBurnEngine* pEngine) {
   if (pEngine == nullptr) return 0;
   while (!pEngine->IsUnitReady())
-    if (Ask(IDS_RECORDER_NOT_READY, kRetryStop) != IDRETRY) return 0;
+    if (Ask(NotReadyText(*pEngine), kRetryStop) != IDRETRY) return 0;
   for (;;) {
     int profile = 0;
     int answer;
@@ -183,7 +188,7 @@ int CheckDiscForDVDStarBurn(CDiscDriveList* pList) {
 int CheckDiscForCD(CBurnEngine* pEngine, CWnd* pParent) {
   if (pEngine == nullptr) return 0;
   while (!pEngine->IsUnitReady())
-    if (Ask(IDS_RECORDER_NOT_READY, kRetryStop) != IDRETRY) return 0;
+    if (Ask(NotReadyText(*pEngine), kRetryStop) != IDRETRY) return 0;
   for (int profile = 0; pEngine->GetProfile(profile) && profile != PROFILE_CD_R && profile != PROFILE_CD_RW;)
     if (Ask(IDS_CD_DISC_REQUIRED, kRetryExclamation) != IDRETRY) return 0;
   for (;;) {

@@ -363,17 +363,18 @@ LRESULT CDlgProgress::OnBurnLeadOut(WPARAM, LPARAM) {
 
 LRESULT CDlgProgress::OnBurnFinished(WPARAM wParam, LPARAM lParam) {
   if (HoldWhileAsking(WM_BURN_FINISHED, wParam, lParam)) return 0;
-  BurnFinished();
+  BurnFinished(wParam == 1);
   return 0;
 }
 
-void CDlgProgress::BurnFinished() {
+void CDlgProgress::BurnFinished(bool simulated) {
   m_progress.ShowWindow(SW_HIDE);
   if (m_bFailed) {
     WriteLog("The disc was finished after an error; it lacks what failed.");
     return;
   }
-  CString text = WithReplacedPhotos(LoadLangString(IDS_VCD_CONGRATULATIONS));
+  if (simulated) WriteLog("The recorder simulated the write: nothing was written to the disc.");
+  CString text = WithReplacedPhotos(LoadLangString(simulated ? IDS_BURN_SIMULATED : IDS_VCD_CONGRATULATIONS));
   if (IsDlgButtonChecked(IDC_VCD_SHUTDOWN)) {
     const PowerOffOutcome outcome = PowerOffWhenDone(this);
     if (outcome == PowerOffOutcome::kRequested) return;
@@ -466,9 +467,11 @@ void CDlgProgress::OnCancel() {
   IAppServices* app = GetAppServices();
   if (app != nullptr) app->SetBusy(TRUE);
   if (CWnd* button = GetDlgItem(IDCANCEL)) button->EnableWindow(FALSE);
+  // The recorder's stop first: a burner closing the disc (lead-out) waits on this event, not on
+  // the job's cancel, and the worker waited for below waits on the burner.
+  SetEvent(g_hVideoCDStopEvent);
   StopJob();
   WaitForWorker();
-  SetEvent(g_hVideoCDStopEvent);
   if (app != nullptr) app->SetBusy(FALSE);
   // The recorder has been stopped: the user learns what the disc in it now holds.
   if (stoppedWhileRunning)
@@ -477,6 +480,7 @@ void CDlgProgress::OnCancel() {
 }
 
 void CDlgProgress::OnDestroy() {
+  SetEvent(g_hVideoCDStopEvent);
   StopJob();
   WaitForWorker();
   if (m_pOpener != nullptr) m_pOpener->m_pProgressDlg = nullptr;

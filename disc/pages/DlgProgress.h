@@ -120,7 +120,7 @@ class CDlgProgress : public CDialog, public INeroProgressDialog {
   void WaitBar();
   // The work is over: closing asks nothing; the button reads "&Close" unless told otherwise.
   void Finish(bool relabel);
-  void BurnFinished();
+  void BurnFinished(bool simulated = false);
   void StopJob();
 
   CHintBitmapStatic m_banner;

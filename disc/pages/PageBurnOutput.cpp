@@ -675,7 +675,13 @@ void CPageBurn::OnButtonBurnWrite() {
   if (dialog.DoModal() == IDOK) {
     // The image file is named: another run may hold the name that was chosen, and this one's image
     // then took the next free number.
-    CString done = LoadLangString(options->bOutputBurnDVD ? IDS_DVD_DONE : IDS_IMAGE_DONE);
+    // A simulation wrote nothing, and says so (the Nero burns never simulate).
+    const bool simulated =
+        options->bOutputBurnDVD && !g_bNeroEngineInUse && disc_rules::IsSimulation(options->nSimulateWriting);
+    if (simulated) WriteLog("The recorder simulated the write: nothing was written to the disc.");
+    CString done = LoadLangString(simulated                 ? IDS_BURN_SIMULATED
+                                  : options->bOutputBurnDVD ? IDS_DVD_DONE
+                                                            : IDS_IMAGE_DONE);
     if (const std::string placed = pictavo::TakeLastOutputPlaced(); !placed.empty() && options->bOutputImage)
       done += CString("\n\n") + placed.c_str();
     // A disc with placeholders in place of photos is no success: the user is told which.
@@ -772,6 +778,11 @@ void CPageBurn::BurnVideoCDInternal() {
   bool medium = false;
   if (options->bOutputBurnDVD) {
     InitTalvaneEngine(options->nDriverMode, options->nVCDBurningMode);
+    // The engine was made anew: the page's speed and simulation reach the recorder through it.
+    if (m_pBurnEngine != nullptr) {
+      m_pBurnEngine->SetCDWriteSpeed(options->nSpeedIndex);
+      m_pBurnEngine->SetCDSimulate(disc_rules::IsSimulation(options->nSimulateWriting));
+    }
     if (!CheckDiscForCD(m_pBurnEngine, this)) return;
     BYTE info[36] = {};
     if (m_pBurnEngine != nullptr && m_pBurnEngine->GetDiscInfo(info)) {

@@ -44,6 +44,7 @@ struct CBurnEngine::BurnJob {
   std::atomic<bool> running{false};
   std::atomic<bool> result{false};
   std::atomic<bool> imageMade{false};
+  std::string imagePath;  // written before `running` is cleared
   std::mutex lock;
   std::string error;
 };
@@ -97,6 +98,15 @@ void CBurnEngine::SetCDWritingMode(int mode) {
   if (Recorder* r = WorkingRecorder()) r->SetWritingMode(mode);
 }
 
+std::vector<int> CBurnEngine::CDWritingModesToTry() const {
+  if (m_writingMode == 1 || m_writingMode == 2) return {m_writingMode};
+  return {1, 2};
+}
+
+void CBurnEngine::TryCDWritingMode(int mode) {
+  if (Recorder* r = WorkingRecorder()) r->SetWritingMode(mode);
+}
+
 BOOL CBurnEngine::IsCDWritingRawMode() const {
   const Recorder* r = WorkingRecorder();
   return r && r->TakesRawSectors();
@@ -105,6 +115,11 @@ BOOL CBurnEngine::IsCDWritingRawMode() const {
 void CBurnEngine::SetCueSheet(const BYTE* cueSheet, int length) {
   if (Recorder* r = WorkingRecorder(); r && cueSheet && length > 0)
     r->SetCueSheet({cueSheet, static_cast<size_t>(length)});
+}
+
+int CBurnEngine::CDSpeed(int speedIndex) {
+  static const int kSpeeds[] = {0, 1, 2, 4, 8, 12, 24};
+  return speedIndex >= 0 && speedIndex < static_cast<int>(std::size(kSpeeds)) ? kSpeeds[speedIndex] : 0;
 }
 
 BOOL CBurnEngine::InitDAO(HWND, char* text, HANDLE stopEvent) {
@@ -116,6 +131,7 @@ BOOL CBurnEngine::InitDAO(HWND, char* text, HANDLE stopEvent) {
   if (Stopped(stopEvent)) return FALSE;
   // A recorder program that stops reading or never ends is given up on at the job's cancel.
   r->SetStopCheck([stopEvent] { return Stopped(stopEvent); });
+  r->SetWriteSetup({m_cdSimulate, CDSpeed(m_cdSpeedIndex)});
   std::string error;
   if (!r->Prepare(error)) {
     PutText(text, error);
@@ -333,6 +349,11 @@ BOOL CBurnEngine::GetDiscInfo(BYTE* info) {
   return TRUE;
 }
 
+BOOL CBurnEngine::IsRecorderHeldElsewhere() const {
+  const Drive* drive = GetCurrentDevice();
+  return m_lastFailed && drive && drive->HeldElsewhere();
+}
+
 void CBurnEngine::GetErrorCode(BYTE* code) {
   if (!code) return;
   std::memset(code, 0, 5);
@@ -429,8 +450,9 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
     drive->SetStopCheck(cancelled);
     // The image asked for beside the disc is made from the same stream even when the drive fails
     // (then the stream goes on into the image alone).
+    // The drive's reasons name the stage they came in.
     bool driveOk = drive->BeginDataWrite(setup, error);
-    std::string driveError = driveOk ? std::string() : error;
+    std::string driveError = driveOk ? std::string() : "The recorder could not start writing: " + error;
     FILE* file = nullptr;
     // Claimed until the image is in place: another copy writing the same image keeps its own.
     pictavo::PartialOutput partial;
@@ -455,7 +477,8 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
           pipe, setup.sectors, cancel, [&](std::span<const uint8_t> data, uint64_t n) {
             if (driveOk && !drive->WriteDataBlock(data, error)) {
               driveOk = false;
-              driveError = error;
+              driveError = "Writing to the recorder failed at sector " +
+                           std::to_string(n - data.size() / 2048) + ": " + error;
               drive->AbortDataWrite();
               if (!file || cancelled()) return false;
             }
@@ -475,6 +498,10 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
         post(WM_DISC_FINALIZE_STAGE, 2);
         ok = drive->FinishDataWrite(error);
         if (ok) post(WM_DISC_FINALIZE_STAGE, 3);
+        if (!ok) {
+          error = "Closing the disc failed: " + error;
+          drive->AbortDataWrite();  // the drive is left idle, and the disc asked what it took
+        }
         if (!ok && cancelled()) end = pictavo::burn::StreamEnd::Cancelled;
       } else {
         if (cancelled()) end = pictavo::burn::StreamEnd::Cancelled;
@@ -531,6 +558,7 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
       m_lastError = ok ? std::string() : error;
       m_imageError = ok || imageMade ? 0 : imageError;
     }
+    if (imageMade) job->imagePath = image;
     job->imageMade = imageMade;
     drive->SetStopCheck({});  // the cancel event is the job's, not the drive's
     job->result = ok;
@@ -546,6 +574,10 @@ BOOL CBurnEngine::GetBurnResult() const {
 
 BOOL CBurnEngine::GetImageMade() const {
   return m_burn && !m_burn->running && m_burn->imageMade;
+}
+
+std::string CBurnEngine::GetImageMadePath() const {
+  return GetImageMade() ? m_burn->imagePath : std::string();
 }
 
 int CBurnEngine::GetImageErrorCode() const {

@@ -100,8 +100,22 @@ class CBurnEngine : public CBurnLib {
   BOOL SetWorkCDBurner(int index);
   BOOL GetWorkingBurnerName(char* buffer) const;
   void SetNotifyWnd(HWND window) { m_notifyWindow = window; }
+  // The recorder page's VCD/SVCD burning mode (0 auto, 1 generic MMC, 2 generic raw), handed to
+  // the recorder.
   void SetCDWritingMode(int mode);
+  int GetCDWritingMode() const { return m_writingMode; }
+  // The writing modes a session-at-once write tries, in order: auto tries MMC, then raw.
+  std::vector<int> CDWritingModesToTry() const;
+  // Hands one of them to the recorder for the next Prepare; the chosen mode stays.
+  void TryCDWritingMode(int mode);
+  // Speed index of the recorder page's CD list (0 maximum, 1 1x, 2 2x, 3 4x, 4 8x, 5 12x, 6 24x)
+  // for the next session-at-once write.
   void SetCDWriteSpeed(int speedIndex) { m_cdSpeedIndex = speedIndex; }
+  // The CD speed in "x" an index asks for (0: the drive's highest).
+  static int CDSpeed(int speedIndex);
+  // Non-zero: the next session-at-once write is a simulation and writes nothing to the disc.
+  void SetCDSimulate(BOOL simulate) { m_cdSimulate = simulate != 0; }
+  BOOL IsCDSimulation() const { return m_cdSimulate; }
   // Recorder PaddingDVD: non-zero pads a short DVD stream (kept for the next Burn).
   void SetPaddingDVD(int setting) { m_padding = setting; }
   // The device object of the working recorder (null when there is none).
@@ -117,6 +131,8 @@ class CBurnEngine : public CBurnLib {
   // Five bytes about the last failed command: 4 (error), 2 (check condition), sense key, ASC,
   // ASCQ; 4, 2, 2, 0x3A = no medium. All zero after a success.
   void GetErrorCode(BYTE* code);
+  // The last failed question found the recorder held by another program.
+  BOOL IsRecorderHeldElsewhere() const;
   // Starts blanking (1 full, 0 quick); the unit is not ready until it ends. FALSE when it could
   // not start; the outcome afterwards comes from GetBlankResult.
   BOOL BlankCDRWDisc(int full);
@@ -142,6 +158,8 @@ class CBurnEngine : public CBurnLib {
   // After the done event: the image file asked for beside the burn is whole in its place, also
   // when the drive failed (the stream then went on into the image alone).
   BOOL GetImageMade() const;
+  // Where that image was put (its name may have taken the next free number); "" when not made.
+  std::string GetImageMadePath() const;
   // Waits for a Burn worker to end (destructor, tests).
   void JoinBurn();
 
@@ -173,9 +191,10 @@ class CBurnEngine : public CBurnLib {
  private:
   std::vector<std::unique_ptr<pictavo::burn::Recorder>> m_recorders;
   int m_working = -1;
-  int m_writingMode = 1;
+  int m_writingMode = 0;
   HWND m_notifyWindow = nullptr;
   int m_cdSpeedIndex = 0;
+  bool m_cdSimulate = false;
   int m_padding = 0;
   HANDLE m_cancelEvent = nullptr;
   HANDLE m_doneEvent = nullptr;

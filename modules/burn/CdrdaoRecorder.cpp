@@ -15,11 +15,17 @@ namespace {
 // How long `cdrdao drive-info` may take before the recorder counts as not answering.
 constexpr int kDriveInfoSeconds = 30;
 
-bool DriveAnswers(const std::string& program, const std::string& device) {
+// Empty when cdrdao finds the drive; otherwise why not, a drive held by another program told
+// apart from one that does not answer.
+std::string DriveProblem(const std::string& program, const std::string& device) {
   ToolRun run;
   std::string error;
-  return run.Start({program, "drive-info", "--device", device}, false, error) &&
-         run.Wait(kDriveInfoSeconds) == 0;
+  if (!run.Start({program, "drive-info", "--device", device}, false, error)) return error;
+  if (run.Wait(kDriveInfoSeconds) == 0) return {};
+  if (run.AllErrors().find("busy") != std::string::npos)
+    return "The recorder " + device + " is busy: another program is using it.";
+  const std::string reason = run.TimedOut() ? std::string() : run.Reason();
+  return "The recorder " + device + " does not answer" + (reason.empty() ? "." : ": " + reason);
 }
 
 std::string Msf(uint32_t sectors) {
@@ -86,8 +92,8 @@ std::string CdrdaoRecorder::TocFromCueSheet(std::span<const uint8_t> cue) {
 }
 
 bool CdrdaoRecorder::Prepare(std::string& error) {
-  if (!DriveAnswers(m_program, m_device)) {
-    error = "The recorder " + m_device + " does not answer.";
+  if (std::string problem = DriveProblem(m_program, m_device); !problem.empty()) {
+    error = std::move(problem);
     return false;
   }
   if (TocFromCueSheet(m_cueSheet).empty()) {
@@ -107,16 +113,24 @@ bool CdrdaoRecorder::Start(std::string& error) {
   m_folder = folder;
   const std::string toc = m_folder + "/image.toc";
   std::ofstream(toc) << TocFromCueSheet(m_cueSheet);
-  // Writing mode 1 lets cdrdao choose; mode 2 asks for the raw driver.
-  std::vector<std::string> args = {m_program, "write", "--device", m_device, "-n"};
-  if (m_mode == 2) args.insert(args.end(), {"--driver", "generic-mmc-raw"});
-  args.push_back(pictavo::encoders::FileArgument(toc));
-  if (!m_run.Start(args, true, error)) {
+  if (!m_run.Start(WriteArgs(m_program, m_device, m_mode, m_setup, toc), true, error)) {
     Abort();
     return false;
   }
-  WriteLog("cdrdao writes to %s", m_device.c_str());
+  WriteLog("cdrdao %s to %s", m_setup.simulate ? "simulates a write" : "writes", m_device.c_str());
   return true;
+}
+
+std::vector<std::string> CdrdaoRecorder::WriteArgs(const std::string& program, const std::string& device,
+                                                   int mode, const CdWriteSetup& setup,
+                                                   const std::string& toc) {
+  std::vector<std::string> args = {program, "write", "--device", device, "-n"};
+  if (setup.simulate) args.push_back("--simulate");
+  if (setup.speed > 0) args.insert(args.end(), {"--speed", std::to_string(setup.speed)});
+  // Writing mode 1 lets cdrdao choose; mode 2 asks for the raw driver.
+  if (mode == 2) args.insert(args.end(), {"--driver", "generic-mmc-raw"});
+  args.push_back(pictavo::encoders::FileArgument(toc));
+  return args;
 }
 
 bool CdrdaoRecorder::Write(uint32_t, std::span<const uint8_t> data, std::string& error) {

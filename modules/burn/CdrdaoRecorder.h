@@ -19,6 +19,7 @@ class CdrdaoRecorder final : public Recorder {
   bool TakesRawSectors() const override { return false; }
   void SetWritingMode(int mode) override { m_mode = mode; }
   void SetCueSheet(std::span<const uint8_t> cueSheet) override;
+  void SetWriteSetup(const CdWriteSetup& setup) override { m_setup = setup; }
   bool Prepare(std::string& error) override;
   bool Start(std::string& error) override;
   bool Write(uint32_t sectorsWritten, std::span<const uint8_t> data, std::string& error) override;
@@ -31,6 +32,10 @@ class CdrdaoRecorder final : public Recorder {
   // The TOC cdrdao is given for a raw cue sheet: one MODE2_RAW track per track entry read from
   // standard input, with its pregap as part of the data. Empty when the sheet has no lead-out.
   static std::string TocFromCueSheet(std::span<const uint8_t> cueSheet);
+  // The arguments of `cdrdao write` for the TOC file `toc`: writing mode 2 asks for the raw
+  // driver, a simulation for cdrdao's own --simulate, a speed for --speed.
+  static std::vector<std::string> WriteArgs(const std::string& program, const std::string& device, int mode,
+                                            const CdWriteSetup& setup, const std::string& toc);
 
  private:
   void RemoveFolder();
@@ -40,6 +45,7 @@ class CdrdaoRecorder final : public Recorder {
   std::vector<uint8_t> m_cueSheet;
   std::string m_folder;  // holds the TOC while writing
   int m_mode = 1;
+  CdWriteSetup m_setup;
   uint32_t m_leadout = 0;
   ToolRun m_run;
 };

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "modules/log/Log.h"
+
 namespace pictavo::burn {
 
 namespace {
@@ -94,18 +96,37 @@ std::string MissingToolMessage(const std::string& tool) {
 
 namespace {
 std::atomic<bool> g_discWriteBegun{false};
+std::atomic<bool> g_discWriteUnsure{false};
 }  // namespace
 
 void NoteDiscWrite() {
   g_discWriteBegun = true;
+  g_discWriteUnsure = false;
 }
 
 bool DiscWriteBegun() {
   return g_discWriteBegun;
 }
 
+bool DiscWriteUnsure() {
+  return g_discWriteBegun && g_discWriteUnsure;
+}
+
 void ForgetDiscWrites() {
   g_discWriteBegun = false;
+  g_discWriteUnsure = false;
+}
+
+void Drive::SettleStoppedWrite() {
+  if (!DiscWriteBegun()) return;
+  DiscState state;
+  if (!ReadDiscState(state)) {
+    g_discWriteUnsure = true;
+    WriteLog("The write was stopped; the recorder cannot tell whether anything reached the disc.");
+  } else if (state.blank) {
+    ForgetDiscWrites();
+    WriteLog("The write was stopped before anything reached the disc: it is still blank.");
+  }
 }
 
 bool Drive::ReadTrackInformation(uint32_t& freeSectors) {

@@ -82,6 +82,8 @@ class Drive : public Recorder {
   // says why (no medium, becoming ready, blanking in progress).
   virtual bool TestUnitReady() = 0;
   virtual SenseData LastSense() const = 0;
+  // The last failed question found the drive held by another program (not an empty tray).
+  virtual bool HeldElsewhere() const { return false; }
   // False when there is no readable medium (LastSense says why).
   virtual bool ReadDiscState(DiscState& state) = 0;
   // READ TRACK INFORMATION of the next writable track: the sectors still free. False when the
@@ -111,6 +113,12 @@ class Drive : public Recorder {
   virtual bool ReadAudioSectors(uint32_t first, uint32_t count, uint8_t* out);
   // The reason of the last failed audio read, for logs and the user.
   virtual std::string LastAudioError() const { return "This recorder reads no audio CDs."; }
+
+ protected:
+  // After a write through a recorder program that will not be finished: the program may have been
+  // stopped before it sent the drive a byte, so the disc is asked. Still blank, the write is
+  // forgotten; no answer leaves it unsure (DiscWriteUnsure).
+  void SettleStoppedWrite();
 };
 
 // Where FindDrives looks: the kernel's sysfs and device folders (tests pass a fake tree) and the
@@ -138,6 +146,8 @@ std::string MissingToolMessage(const std::string& tool);
 // after that tells the user that the disc in the recorder may hold an unfinished recording.
 void NoteDiscWrite();
 bool DiscWriteBegun();
+// A write began, and the drive could not tell afterwards whether anything reached the disc.
+bool DiscWriteUnsure();
 void ForgetDiscWrites();
 
 }  // namespace pictavo::burn

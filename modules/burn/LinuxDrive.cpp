@@ -56,7 +56,8 @@ std::vector<std::string> XorrisoWriteArgs(const std::string& program, const std:
 std::vector<std::string> XorrisoBlankArgs(const std::string& program, const std::string& device, bool full,
                                           MediumKind kind) {
   std::string mode = full ? "all" : "fast";
-  if (kind == MediumKind::DvdPlusRw) mode = full ? "format_overwrite_full" : "as_needed";
+  // A DVD+RW is not blanked: a full erase formats it anew (xorrecord has no "full" format mode).
+  if (kind == MediumKind::DvdPlusRw) mode = full ? "format_overwrite" : "as_needed";
   return {program, "-as", "cdrecord", "-v", "dev=" + device, "blank=" + mode};
 }
 
@@ -106,7 +107,9 @@ std::string LinuxDrive::Name() const {
 }
 
 int LinuxDrive::Open() {
-  return ::open(m_identity.devicePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(m_identity.devicePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  m_held = fd < 0 && errno == EBUSY;
+  return fd;
 }
 
 bool LinuxDrive::Command(const uint8_t* cdb, int cdbLength, uint8_t* data, int dataLength, bool toDevice) {
@@ -147,7 +150,8 @@ bool LinuxDrive::TestUnitReady() {
   }
   const int fd = Open();
   if (fd < 0) {
-    m_sense = {2, 0x3A, 0x00};
+    // A drive another program holds is not an empty tray.
+    m_sense = m_held ? SenseData{2, 0x04, 0x00} : SenseData{2, 0x3A, 0x00};
     return false;
   }
   const int status = ::ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);
@@ -263,6 +267,7 @@ bool LinuxDrive::FinishDataWrite(std::string& error) {
 
 void LinuxDrive::AbortDataWrite() {
   m_programs.AbortDataWrite();
+  SettleStoppedWrite();
 }
 
 // ---- session-at-once Video-CD writing through cdrdao ----
@@ -297,6 +302,7 @@ bool LinuxDrive::Finish(std::string& error) {
 
 void LinuxDrive::Abort() {
   m_programs.Abort();
+  SettleStoppedWrite();
 }
 
 bool LinuxDrive::ReadAudioToc(AudioToc& toc) {

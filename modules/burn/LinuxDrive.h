@@ -35,6 +35,7 @@ class LinuxDrive final : public Drive {
   bool TakesRawSectors() const override { return false; }
   void SetWritingMode(int mode) override;
   void SetCueSheet(std::span<const uint8_t> cueSheet) override;
+  void SetWriteSetup(const CdWriteSetup& setup) override { m_programs.SetWriteSetup(setup); }
   bool Prepare(std::string& error) override;
   bool Start(std::string& error) override;
   bool Write(uint32_t sectorsWritten, std::span<const uint8_t> data, std::string& error) override;
@@ -51,6 +52,7 @@ class LinuxDrive final : public Drive {
   DriveIdentity Identity() const override { return m_identity; }
   bool TestUnitReady() override;
   SenseData LastSense() const override { return m_sense; }
+  bool HeldElsewhere() const override { return m_held; }
   bool ReadDiscState(DiscState& state) override;
   bool MoveTray(bool load) override;
   bool LockTray(bool lock) override;
@@ -72,6 +74,7 @@ class LinuxDrive final : public Drive {
 
   DriveIdentity m_identity;
   SenseData m_sense;
+  bool m_held = false;  // the last open failed: another program holds the drive
   RecorderPrograms m_programs;
   ToolRun m_blankRun;  // xorriso erasing the disc
   BlankState m_blank = BlankState::Idle;

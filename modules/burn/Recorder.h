@@ -9,6 +9,13 @@
 
 namespace pictavo::burn {
 
+// How a session-at-once write goes. A simulation runs the whole write with the laser off: the
+// disc stays as it was. `speed` is in CD "x" (1x = 150 kB/s); 0 leaves it to the drive.
+struct CdWriteSetup {
+  bool simulate = false;
+  int speed = 0;
+};
+
 class Recorder {
  public:
   virtual ~Recorder() = default;
@@ -19,6 +26,8 @@ class Recorder {
   virtual bool TakesRawSectors() const = 0;
   virtual void SetWritingMode(int mode) = 0;
   virtual void SetCueSheet(std::span<const uint8_t> cueSheet) = 0;
+  // Before Prepare: every recorder honours it, so a simulation never writes.
+  virtual void SetWriteSetup(const CdWriteSetup& setup) = 0;
   // Each returns false with a one-line reason in `error` (shown to the user).
   virtual bool Prepare(std::string& error) = 0;
   virtual bool Start(std::string& error) = 0;

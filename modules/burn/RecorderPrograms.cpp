@@ -62,6 +62,7 @@ bool RecorderPrograms::Prepare(std::string& error) {
   m_dao = std::make_unique<CdrdaoRecorder>(program, m_device);
   m_dao->SetStopCheck([this] { return Stopped(); });
   m_dao->SetWritingMode(m_mode);
+  m_dao->SetWriteSetup(m_setup);
   m_dao->SetCueSheet(m_cueSheet);
   return m_dao->Prepare(error);
 }
@@ -69,7 +70,7 @@ bool RecorderPrograms::Prepare(std::string& error) {
 bool RecorderPrograms::Start(std::string& error) {
   m_interrupted = false;
   if (!m_dao || !m_dao->Start(error)) return false;
-  NoteDiscWrite();
+  if (!m_setup.simulate) NoteDiscWrite();
   return true;
 }
 

@@ -28,6 +28,7 @@ class RecorderPrograms {
   void AbortDataWrite();
 
   void SetWritingMode(int mode);
+  void SetWriteSetup(const CdWriteSetup& setup) { m_setup = setup; }
   void SetCueSheet(std::span<const uint8_t> cueSheet) { m_cueSheet.assign(cueSheet.begin(), cueSheet.end()); }
   bool Prepare(std::string& error);
   bool Start(std::string& error);
@@ -48,6 +49,7 @@ class RecorderPrograms {
   std::unique_ptr<CdrdaoRecorder> m_dao;
   std::vector<uint8_t> m_cueSheet;
   int m_mode = 1;
+  CdWriteSetup m_setup;
   std::atomic<bool> m_interrupted{false};
   std::function<bool()> m_stopCheck;  // set by the writing thread before a write
 };

@@ -27,10 +27,25 @@ using pictavo::kernel::SpawnSetup;
 constexpr int kWakeMs = 200;
 constexpr int kTermGraceMs = 2000;
 
-bool NamesError(const std::string& line) {
-  for (const char* word : {"ERROR", "Error", "error", "FAILURE", "FATAL", "SORRY", "failed", "cannot"})
+bool HasAny(const std::string& line, std::initializer_list<const char*> words) {
+  for (const char* word : words)
     if (line.find(word) != std::string::npos) return true;
   return false;
+}
+
+bool NamesSeverity(const std::string& line) {
+  return HasAny(line, {": FATAL :", ": SORRY :", ": FAILURE :"});
+}
+
+bool NamesError(const std::string& line) {
+  return HasAny(line,
+                {"ERROR", "Error", "error", "FAILURE", "FATAL", "SORRY", "failed", "cannot", "Cannot"}) &&
+         !HasAny(line, {": aborting :"});
+}
+
+// The drive's own account of a failed command, as the recorder programs print its sense.
+bool NamesSense(const std::string& line) {
+  return HasAny(line, {"Sense", "sense", "not present", "NOT PRESENT", "Not Present"});
 }
 
 }  // namespace
@@ -48,10 +63,13 @@ std::string ReasonLine(const std::string& text) {
     if (!line.empty()) lines.push_back(std::move(line));
     at = end + 1;
   }
-  std::string found;
-  for (auto it = lines.rbegin(); it != lines.rend() && found.empty(); ++it)
-    if (NamesError(*it)) found = *it;
-  if (found.empty() && !lines.empty()) found = lines.back();
+  auto chosen = std::find_if(lines.begin(), lines.end(), NamesSeverity);
+  if (chosen == lines.end()) chosen = std::find_if(lines.begin(), lines.end(), NamesError);
+  if (chosen == lines.end() && !lines.empty()) chosen = lines.end() - 1;
+  std::string found = chosen == lines.end() ? std::string() : *chosen;
+  if (chosen != lines.end() && !NamesSense(found))
+    if (const auto sense = std::find_if(chosen + 1, lines.end(), NamesSense); sense != lines.end())
+      found += " (" + *sense + ")";
   if (found.size() > 300) found.resize(300);
   return found;
 }
@@ -246,6 +264,10 @@ std::string FileText(int fd, bool end) {
 
 std::string ToolRun::Reason() const {
   return ReasonLine(FileText(m_errors, true));
+}
+
+std::string ToolRun::AllErrors() const {
+  return FileText(m_errors, true);
 }
 
 std::string ToolRun::Output() const {

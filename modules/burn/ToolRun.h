@@ -53,8 +53,11 @@ class ToolRun {
   bool Ended(int milliseconds);
   int ExitCode() const { return m_exit; }
   bool Stopped() const { return m_stop || (m_stopCheck && m_stopCheck()); }
-  // The program's last line of substance on standard error ("" when it said nothing).
+  // The line of standard error that says why the program failed (ReasonLine; "" when it said
+  // nothing).
   std::string Reason() const;
+  // What the program wrote to standard error, at most its last 64 KiB.
+  std::string AllErrors() const;
   // "<program> failed: <reason>", or "<program> failed (exit n)." when it said nothing.
   std::string Failure() const;
 
@@ -74,9 +77,12 @@ class ToolRun {
   std::function<bool()> m_stopCheck;
 };
 
-// The line of `text` (standard error) that says why a program failed: the last one naming an
-// error, else the last one that is not empty; trimmed, at most 300 bytes.
-// "a\nERROR: Write error\nbye\n" -> "ERROR: Write error"; "" -> ""
+// The line of `text` (standard error) that says why a program failed: the first one of xorriso's
+// severities FATAL, SORRY or FAILURE (the cause; what follows are its echoes up to the generic
+// "aborting" line), else the first one naming an error, else the last one that is not empty. A
+// later line telling the drive's sense ("Medium not present") is added in brackets when the chosen
+// one does not name it. Trimmed, at most 300 bytes.
+// "a\nERROR: Write error\nERROR: Cannot close\n" -> "ERROR: Write error"; "" -> ""
 std::string ReasonLine(const std::string& text);
 
 }  // namespace pictavo::burn

@@ -407,6 +407,12 @@ void VirtualDrive::SetWritingMode(int mode) {
   m_programs.SetWritingMode(mode);
 }
 
+void VirtualDrive::SetWriteSetup(const CdWriteSetup& setup) {
+  Log("setup%s speed %d", setup.simulate ? " simulate" : "", setup.speed);
+  m_cdSetup = setup;
+  m_programs.SetWriteSetup(setup);
+}
+
 void VirtualDrive::SetCueSheet(std::span<const uint8_t> cueSheet) {
   std::string line = "cue";
   char hex[4];
@@ -460,7 +466,7 @@ bool VirtualDrive::Start(std::string& error) {
   m_written = 0;
   m_data = {};
   if (!m_stream) error = "The virtual recorder cannot keep its stream.";
-  if (m_stream) NoteDiscWrite();
+  if (m_stream && !m_cdSetup.simulate) NoteDiscWrite();
   return m_stream != nullptr;
 }
 
@@ -492,13 +498,19 @@ bool VirtualDrive::Finish(std::string& error) {
   Log("finish");
   if (m_viaPrograms) {
     if (!m_programs.Finish(error)) return false;
-    MarkWritten(m_leadout);
+    if (!m_cdSetup.simulate) MarkWritten(m_leadout);
     return true;
   }
   std::lock_guard<std::mutex> hold(m_lock);
   const bool closed = m_stream && std::fclose(m_stream) == 0;
   m_stream = nullptr;
   std::error_code ec;
+  // A simulation went through the whole write and leaves the disc as it was.
+  if (closed && m_cdSetup.simulate) {
+    std::filesystem::remove(RecordedPath() + ".part", ec);
+    Log("finish simulated");
+    return true;
+  }
   if (!closed || (std::filesystem::rename(RecordedPath() + ".part", RecordedPath(), ec), ec)) {
     error = "The virtual recorder could not close the disc.";
     return false;
@@ -510,6 +522,7 @@ bool VirtualDrive::Finish(std::string& error) {
 void VirtualDrive::Abort() {
   Log("abort");
   m_programs.Abort();
+  if (m_viaPrograms) SettleStoppedWrite();
   std::lock_guard<std::mutex> hold(m_lock);
   if (m_stream) std::fclose(m_stream);
   m_stream = nullptr;
@@ -611,6 +624,7 @@ bool VirtualDrive::FinishDataWrite(std::string& error) {
 
 void VirtualDrive::AbortDataWrite() {
   m_programs.AbortDataWrite();
+  if (m_viaPrograms) SettleStoppedWrite();
   std::lock_guard<std::mutex> hold(m_lock);
   if (!m_stream) return;
   std::fclose(m_stream);

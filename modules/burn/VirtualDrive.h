@@ -64,6 +64,7 @@ class VirtualDrive : public Drive {
   bool TakesRawSectors() const override;
   void SetWritingMode(int mode) override;
   void SetCueSheet(std::span<const uint8_t> cueSheet) override;
+  void SetWriteSetup(const CdWriteSetup& setup) override;
   bool Prepare(std::string& error) override;
   bool Start(std::string& error) override;
   bool Write(uint32_t sectorsWritten, std::span<const uint8_t> data, std::string& error) override;
@@ -120,7 +121,8 @@ class VirtualDrive : public Drive {
   uint64_t m_written = 0;    // bytes of the write in progress
   DataWriteSetup m_data;
   uint32_t m_leadout = 0;
-  int64_t m_failAt = -1;  // the medium's failing sector, read when a write starts
+  CdWriteSetup m_cdSetup;  // of the next session-at-once write
+  int64_t m_failAt = -1;   // the medium's failing sector, read when a write starts
   AudioDiscHolder m_audio;
   RecorderPrograms m_programs;
   bool m_viaPrograms = false;  // the write in progress goes through m_programs

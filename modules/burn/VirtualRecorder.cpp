@@ -30,6 +30,10 @@ void VirtualRecorder::SetWritingMode(int mode) {
   Log("mode %d", mode);
 }
 
+void VirtualRecorder::SetWriteSetup(const CdWriteSetup& setup) {
+  Log("setup%s speed %d", setup.simulate ? " simulate" : "", setup.speed);
+}
+
 void VirtualRecorder::SetCueSheet(std::span<const uint8_t> cueSheet) {
   std::string line = "cue";
   char hex[4];

@@ -30,6 +30,7 @@ class VirtualRecorder final : public Recorder {
   bool TakesRawSectors() const override { return m_setup.raw; }
   void SetWritingMode(int mode) override;
   void SetCueSheet(std::span<const uint8_t> cueSheet) override;
+  void SetWriteSetup(const CdWriteSetup& setup) override;
   bool Prepare(std::string& error) override;
   bool Start(std::string& error) override;
   bool Write(uint32_t sectorsWritten, std::span<const uint8_t> data, std::string& error) override;

@@ -28,16 +28,20 @@ struct BurnCase {
   int failPrepare;
   int failWriteAt;
   bool failFinish;
-  int stopEventAt;     // sector at which the job's stop event is set; -1 never
-  int callbackStopAt;  // sector at which the progress callback says stop; -1 never
-  bool done;           // the disc and the files are finished
-  bool imageOnly;      // the recorder failed: only the files are finished
+  int stopEventAt;        // sector at which the job's stop event is set; -1 never
+  int callbackStopAt;     // sector at which the progress callback says stop; -1 never
+  bool done;              // the disc and the files are finished
+  bool imageOnly;         // the recorder failed: only the files are finished
+  bool simulate = false;  // "Simulate Burning" at 4x: the recorder is told, and the end says so
+  int mode = 0;           // the page's burning mode: 0 tries MMC, then raw; 1 or 2 that one alone
 };
 
 const BurnCase kCases[] = {
     {"raw", true, 0, -1, false, -1, -1, true, false},
     {"pipe", false, 0, -1, false, -1, -1, true, false},
+    {"simulated", true, 0, -1, false, -1, -1, true, false, true},
     {"first set-up fails", true, 1, -1, false, -1, -1, true, false},
+    {"MMC chosen, its set-up fails", true, 1, -1, false, -1, -1, false, true, false, 1},
     {"both set-ups fail (raw)", true, 2, -1, false, -1, -1, false, true},
     {"both set-ups fail (pipe)", false, 2, -1, false, -1, -1, false, true},
     {"write fails (raw)", true, 0, 3, false, -1, -1, false, true},
@@ -73,6 +77,9 @@ TEST(DirectBurn, StreamEqualsTheImageAndEveryFailureEndsCleanly) {
     std::vector<std::unique_ptr<pictavo::burn::Recorder>> recorders;
     recorders.push_back(std::make_unique<pictavo::burn::VirtualRecorder>(setup));
     engine.UseRecorders(std::move(recorders));
+    engine.SetCDSimulate(c.simulate);
+    engine.SetCDWritingMode(c.mode);
+    engine.SetCDWriteSpeed(c.simulate ? 3 : 0);
     g_pActiveBurnEngine = &engine;
     g_bNeroEngineInUse = 0;
     VideoCDJob job{};
@@ -93,9 +100,11 @@ TEST(DirectBurn, StreamEqualsTheImageAndEveryFailureEndsCleanly) {
     g_pActiveBurnEngine = nullptr;
 
     std::multiset<UINT> seen;
+    WPARAM finished = 0;
     MSG msg;
     while (PeekMessage(&msg, window.Handle(), 0, 0, PM_REMOVE)) {
       seen.insert(msg.message);
+      if (msg.message == WM_BURN_FINISHED) finished = msg.wParam;
       if (msg.message == WM_BURN_FAILED) std::free(reinterpret_cast<char*>(msg.wParam));
     }
     CloseHandle(job.stopEvent);
@@ -111,9 +120,13 @@ TEST(DirectBurn, StreamEqualsTheImageAndEveryFailureEndsCleanly) {
           << "a partial image";
     EXPECT_FALSE(fs::exists(std::string(job.binPath) + ".part"));
     EXPECT_FALSE(fs::exists(std::string(job.cuePath) + ".part"));
-    const bool failedBurn = c.failPrepare >= 2 || c.failWriteAt >= 0 || c.failFinish;
+    const bool failedBurn = c.failPrepare >= (c.mode ? 1 : 2) || c.failWriteAt >= 0 || c.failFinish;
+    if (c.mode) EXPECT_EQ(log.find("mode 2"), std::string::npos) << "a mode not chosen was tried\n" << log;
     EXPECT_EQ(seen.count(WM_BURN_FAILED), failedBurn ? 1u : 0u);
     if (!c.done) continue;
+    EXPECT_EQ(finished, c.simulate ? 1u : 0u);
+    EXPECT_NE(log.find(c.simulate ? "setup simulate speed 4\n" : "setup speed 0\n"), std::string::npos)
+        << log;
 
     // The recorder got the image: descrambled raw sectors (or the pipe's bytes) equal the BIN.
     std::string stream = ReadWholeFile(dir / "stream.raw");
@@ -144,6 +157,8 @@ TEST(DirectBurn, StreamEqualsTheImageAndEveryFailureEndsCleanly) {
         std::string::npos)
         << log;
     if (c.failPrepare == 1)
-      EXPECT_NE(log.find("mode 1\nprepare\nmode 2\nprepare\nstart"), std::string::npos) << log;
+      EXPECT_NE(log.find("mode 1\nsetup speed 0\nprepare\nmode 2\nsetup speed 0\nprepare\nstart"),
+                std::string::npos)
+          << log;
   }
 }

@@ -6,7 +6,9 @@
 #include <map>
 #include <regex>
 
+#include "disc/engines/ImageSink.h"
 #include "disc/engines/Mode2Sector.h"
+#include "modules/burn/CdrdaoRecorder.h"
 #include "tests/disc/engines/SectorChecker.h"
 #include "tests/disc/engines/VcdFixtures.h"
 
@@ -18,8 +20,9 @@ struct Built {
   ScratchDir dir;
   Disc disc;
   uint32_t isoSize = 0, core = 0, segmentStart = 0, packets[2] = {}, trackStart[2] = {}, stillPackets = 0;
-  uint32_t front = 0, rear = 0;
+  uint32_t front = 0, rear[2] = {};
   std::vector<uint8_t> bin;
+  std::string toc;  // what cdrdao is given for the image's cue sheet
   std::string iso;  // track 1 as cd-read gives it
 };
 
@@ -36,7 +39,9 @@ std::unique_ptr<Built> Build(bool svcd) {
     b->trackStart[i] = a->isoSize + a->sequences[i].relativeStart;
   }
   b->front = a->frontMargin;
-  b->rear = a->rearMargin;
+  for (int i = 0; i < 2; ++i) b->rear[i] = a->sequences[i].rearSectors;
+  b->toc = pictavo::burn::CdrdaoRecorder::TocFromCueSheet(
+      {g_rawCueSheet, static_cast<size_t>(g_nRawCueSheetLength)});
   DestroyDiscAuthor(a);
   b->bin = Bytes(b->disc.bin);
   b->iso = b->dir / "track1.iso";
@@ -163,8 +168,25 @@ void CheckSectors(const Built& b, bool svcd) {
     EXPECT_GT(video, 0);
     EXPECT_GT(audio, 0);
     EXPECT_EQ(Sub(b, last)[2] & 0x01, 0x01);
-    if (b.rear) EXPECT_EQ(Sub(b, last + b.rear), (S{f, 0, 0xE0, 0}));
+    // The test's tracks are shorter than four seconds: empty sectors make up the rest.
+    EXPECT_EQ(b.front + b.packets[i] + b.rear[i], 300u);
+    EXPECT_EQ(Sub(b, last + b.rear[i]), (S{uint8_t(svcd ? 1 : f), 0, 0xE0, 0}));
   }
+}
+
+// cdrdao takes the image as it would burn it: the CUE file beside the BIN, and the TOC it is handed
+// for the stream (no track shorter than four seconds, or it refuses both).
+void CheckRecorderTakesIt(const Built& b) {
+  // cdrdao finds the BIN a CUE file names from its working folder.
+  const std::string cue =
+      Capture({"/bin/sh", "-c", "cd \"$0\" && exec cdrdao toc-info disc.cue", b.dir.Path()});
+  EXPECT_NE(cue.find("3 tracks"), std::string::npos) << cue;
+  ASSERT_FALSE(b.toc.empty());
+  const std::string toc = b.dir / "disc.toc";
+  pictavo::test::WriteWholeFile(toc, b.toc);
+  const std::string info = Capture({"cdrdao", "toc-info", toc});
+  EXPECT_NE(info.find("3 tracks"), std::string::npos) << info << b.toc;
+  EXPECT_NE(info.find(" " + std::to_string(b.disc.sectors) + " blocks"), std::string::npos) << info;
 }
 
 std::vector<uint32_t> IFramePackets(const std::string& file) {
@@ -260,6 +282,7 @@ TEST(VcdImage, VideoCd20ReadByCdAndIsoReaders) {
   EXPECT_EQ(uint8_t(lot[10]), 0xFF);                        // no list 5
   CheckSectors(*b, false);
   CheckPayloads(*b, false);
+  CheckRecorderTakesIt(*b);
 }
 
 TEST(VcdImage, SuperVideoCdReadByCdAndIsoReaders) {
@@ -290,4 +313,5 @@ TEST(VcdImage, SuperVideoCdReadByCdAndIsoReaders) {
   EXPECT_EQ(uint8_t(psd[20 + 2 * 2 + 16]), 10);  // the first selection's area follows the four key areas
   CheckSectors(*b, true);
   CheckPayloads(*b, true);
+  CheckRecorderTakesIt(*b);
 }

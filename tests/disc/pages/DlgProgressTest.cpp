@@ -107,6 +107,14 @@ TEST_F(VcdProgressDialog, EndTexts) {
           "Congratulations! Your photo album CD has been made. You may play it on TV with DVD/VCD player.",
       },
       {
+          "a simulated burn: nothing was written, and the end says so",
+          kImageOutputFiles | kImageOutputBurn,
+          {{WM_BURN_PROGRESS, 0, 0}, {WM_BURN_FINISHED, 1, 0}, {WM_IMAGE_WRITE_DONE, 0, 0}},
+          "The simulation ended without an error. Nothing was written to the disc: choose \"Write Disc\" on "
+          "the "
+          "DVD/CD Recorder Options page to burn it.",
+      },
+      {
           "an error: nothing later calls the disc a success",
           kImageOutputFiles | kImageOutputBurn,
           {{WM_VCD_ENCODE_ERROR, HeapText("Album no. 1 (Trip) could not be encoded."), 0},

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "modules/burn/Drive.h"
 #include "tests/disc/pages/BurnPageRun.h"
 #include "tests/support/RecorderStandIn.h"
 
@@ -18,6 +19,7 @@ using namespace burnpage;
 using pictavo::test::Capture;
 using pictavo::test::ReadWholeFile;
 using pictavo::test::ScopedEnv;
+using pictavo::test::ScratchDir;
 
 using pictavo::test::kStandInReason;
 using pictavo::test::StandIn;
@@ -41,12 +43,15 @@ class RecorderRoad {
   std::string Kept() const { return ReadWholeFile(run.RecorderFolder() + "/kept.bin"); }
   std::string Marker() const { return run.RecorderFolder() + "/pid"; }
   // After the cancel question is answered (Enter: its default, in any language): the wait for the
-  // box that says what the disc holds, which comes once the recorder program is stopped.
+  // recorder program's stop, after which the disc is asked what it took. A stand-in sends the
+  // virtual disc nothing: it is still blank, and no box claims otherwise.
   std::string AfterStop() const {
-    return "wait-line " + run.Folder() +
-           "/demo.log \"The burn was stopped after the recorder began writing\" 30\n"
-           "wait-window Pictavo 30\n";
+    return "wait-line " + run.Folder() + "/demo.log \"" + kStillBlank + "\" 30\n";
   }
+  static constexpr const char* kStillBlank =
+      "The write was stopped before anything reached the disc: it is still blank.";
+  // The arguments the stand-in's write was started with, one a line.
+  std::string Arguments() const { return ReadWholeFile(run.RecorderFolder() + "/args"); }
   pid_t StandInPid() const { return pictavo::test::StandInPid(run.RecorderFolder()); }
   bool StandInGone() const { return StandInPid() > 0 && ::kill(StandInPid(), 0) != 0; }
   bool LoggedPart(const std::string& part) const {
@@ -130,20 +135,19 @@ TEST(RecorderRoadDemo, DvdRecorderFailureSaysWhyAndStillMakesTheImage) {
 }
 
 // Cancel while xorriso no longer reads: the job ends within its guard, xorriso (deaf to SIGTERM)
-// is ended, and the user is told that the disc holds an unfinished recording.
+// is ended, and the disc, which took nothing, is not said to hold an unfinished recording.
 TEST(RecorderRoadDemo, DvdCancelledMidWriteStopsTheRecorderProgram) {
   RecorderRoad road(kBlankDvd, "xorriso", StandIn::kStopsReading);
   const std::string image = road.run.Folder() + "/out/road.iso";
-  const std::string script =
-      DvdWithImage(image, "Burning Photo Album") + "wait-file " + road.Marker() +
-      " 300\nclick 2\nwait-window Pictavo\nkey Enter\n" + road.AfterStop() +
-      Shot("road-dvd-cancelled", "Pictavo") +
-      "key Enter\nwait-gone \"Burning Photo Album\" 30\nwait-window \"Burn Page Demo\"\n";
+  const std::string script = DvdWithImage(image, "Burning Photo Album") + "wait-file " + road.Marker() +
+                             " 300\nclick 2\nwait-window Pictavo\nkey Enter\n" + road.AfterStop() +
+                             "wait-gone \"Burning Photo Album\" 30\n" + Shot("road-dvd-cancelled") +
+                             "wait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(road.run.Run(script, {"--recorder", "1,0,0"}, DvdProject(road.run.Folder())));
   EXPECT_TRUE(road.StandInGone()) << "xorriso was left running";
   EXPECT_TRUE(road.run.Logged("User cancelled the DVD job."));
-  EXPECT_TRUE(road.run.Logged(
-      "The burn was stopped after the recorder began writing: the disc holds an unfinished recording."));
+  EXPECT_TRUE(road.run.Logged(RecorderRoad::kStillBlank));
+  EXPECT_FALSE(road.LoggedPart("the disc holds an unfinished recording"));
   EXPECT_FALSE(road.LoggedPart("ERROR: DVD job failed"));
   EXPECT_FALSE(fs::exists(image));
   EXPECT_FALSE(fs::exists(image + ".part"));
@@ -163,12 +167,16 @@ struct CdFormat {
 const CdFormat kSuperVideoCd = {"svcd", "click 1243\nkey Down\nkey Enter\n", "Writing SVCD", false, "SVCD"};
 const CdFormat kVideoCd = {"vcd", "key Enter\n", "Writing Video CD", true, "VCD 2.0"};
 
-std::string CdJob(const CdFormat& format, const std::string& cue) {
+// `simulate` chooses "Simulate Burning" on the recorder page (the hint follows Burn now);
+// `options` are more steps on the page before Burn now.
+std::string CdJob(const CdFormat& format, const std::string& cue, bool simulate = false,
+                  const std::string& options = "") {
   return "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
          "wait-window \"Burn Page Demo\"\n" +
-         std::string(format.steps) + "click 1203\nclick 1204\ntype " + cue + "\n" +
-         (format.question ? BurnNow("Video CD") + "key Enter\n" : "click 1245\n") +
-         AfterMeasuring(format.title);
+         std::string(format.steps) + "click 1203\nclick 1204\ntype " + cue + "\n" + options +
+         (simulate ? std::string("click 1138 ") + kRecorderTab + "\nclick 1167\n" : "") + "click 1245\n" +
+         (simulate ? "wait-window Hint\nkey Enter\n" : "") +
+         (format.question ? AfterMeasuring("Video CD") + "key Enter\n" : "") + AfterMeasuring(format.title);
 }
 
 std::string SuperVideoCd(const std::string& cue) {
@@ -220,28 +228,182 @@ TEST(RecorderRoadDemo, SuperVideoCdRecorderFailureSaysWhyAndStillMakesTheImage) 
   EXPECT_FALSE(fs::exists(cue + ".part"));
 }
 
-// Cancel while cdrdao no longer reads (the old road hung here for good): the job ends within its
-// guard, cdrdao is ended, no work folder is left, and the disc's state is told.
-TEST(RecorderRoadDemo, SuperVideoCdCancelledMidWriteStopsTheRecorderProgram) {
-  RecorderRoad road(kBlankCd, "cdrdao", StandIn::kStopsReading);
-  const std::string cue = road.run.Folder() + "/out/Road.cue";
-  fs::create_directories(road.run.Folder() + "/out");
+// Cancel at every stage of cdrdao's write, the lead-out (the disc's closing, which once never
+// ended) included: the job ends within its guard, cdrdao (deaf to SIGTERM) is ended, no work folder
+// is left, and the disc, which took nothing from the stand-in, is not said to be spoiled.
+TEST(RecorderRoadDemo, SuperVideoCdCancelledAtEveryStageStopsTheRecorderProgram) {
+  struct Stage {
+    const char* name;
+    StandIn standIn;  // writes its marker once the stage is reached
+  };
+  const Stage kStages[] = {
+      {"writing", StandIn::kStopsReading},
+      {"lead-out", StandIn::kNeverEnds},
+  };
   const auto workFolders = [] {
     size_t n = 0;
     for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
       n += entry.path().filename().string().rfind("pictavo-burn-", 0) == 0;
     return n;
   };
-  const size_t before = workFolders();
-  const std::string script = SuperVideoCd(cue) + "wait-file " + road.Marker() +
-                             " 300\nclick 2\nwait-window Pictavo\nkey Enter\n" + road.AfterStop() +
-                             Shot("road-svcd-cancelled", "Pictavo") +
-                             "key Enter\nwait-gone \"Writing SVCD\" 30\nwait-window \"Burn Page Demo\"\n";
+  for (const Stage& stage : kStages) {
+    SCOPED_TRACE(stage.name);
+    RecorderRoad road(kBlankCd, "cdrdao", stage.standIn);
+    const std::string cue = road.run.Folder() + "/out/Road.cue";
+    fs::create_directories(road.run.Folder() + "/out");
+    const size_t before = workFolders();
+    const std::string script =
+        SuperVideoCd(cue) + "wait-file " + road.Marker() + " 420\nclick 2\nwait-window Pictavo\nkey Enter\n" +
+        road.AfterStop() + "wait-gone \"Writing SVCD\" 30\n" +
+        Shot(std::string("road-svcd-cancelled-") + stage.name) + "wait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
+    EXPECT_TRUE(road.StandInGone()) << "cdrdao was left running";
+    EXPECT_TRUE(road.run.Logged("User cancelled the SVCD job."));
+    EXPECT_TRUE(road.run.Logged(RecorderRoad::kStillBlank));
+    EXPECT_FALSE(road.LoggedPart("the disc holds an unfinished recording"));
+    EXPECT_FALSE(road.LoggedPart("Congratulations"));
+    EXPECT_NE(road.run.Medium().find("blank=1"), std::string::npos) << road.run.Medium();
+    EXPECT_LE(workFolders(), before) << "a cdrdao work folder was left";
+  }
+}
+
+// "Simulate Burning" of a Video CD and a Super Video CD: cdrdao is asked for its own simulation,
+// the disc stays blank, and the end says that nothing was written.
+TEST(RecorderRoadDemo, SimulatedVideoCdsWriteNothingAndSaySo) {
+  for (const CdFormat& format : {kVideoCd, kSuperVideoCd}) {
+    SCOPED_TRACE(format.name);
+    RecorderRoad road(kBlankCd, "cdrdao", StandIn::kKeeps);
+    const std::string cue = road.run.Folder() + "/out/Road.cue";
+    fs::create_directories(road.run.Folder() + "/out");
+    const std::string script = CdJob(format, cue, true) + "wait-disabled 1186 420\n" +
+                               Shot(std::string("road-") + format.name + "-simulated", format.title) +
+                               "click 2\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
+    EXPECT_NE(road.Arguments().find("\n--simulate\n"), std::string::npos) << road.Arguments();
+    EXPECT_TRUE(
+        road.LoggedPart("Writing Video CD: The simulation ended without an error. Nothing was written"));
+    EXPECT_FALSE(road.LoggedPart("Congratulations"));
+    EXPECT_NE(road.run.Medium().find("blank=1"), std::string::npos) << road.run.Medium();
+  }
+}
+
+// The speed chosen on the recorder page reaches cdrdao ("4x speed", the fourth entry).
+TEST(RecorderRoadDemo, VideoCdWriteSpeedReachesCdrdao) {
+  RecorderRoad road(kBlankCd, "cdrdao", StandIn::kKeeps);
+  const std::string cue = road.run.Folder() + "/out/Road.cue";
+  fs::create_directories(road.run.Folder() + "/out");
+  const std::string speed = std::string("click 1138 ") + kRecorderTab +
+                            "\nclick 1058\nkey Home\nkey Down\nkey Down\nkey Down\nkey Enter\n";
+  const std::string script = CdJob(kSuperVideoCd, cue, false, speed) + "wait-disabled 1186 420\n" +
+                             "click 2\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
-  EXPECT_TRUE(road.StandInGone()) << "cdrdao was left running";
-  EXPECT_TRUE(road.run.Logged("User cancelled the SVCD job."));
-  EXPECT_TRUE(road.run.Logged(
-      "The burn was stopped after the recorder began writing: the disc holds an unfinished recording."));
-  EXPECT_FALSE(fs::exists(cue));
-  EXPECT_LE(workFolders(), before) << "a cdrdao work folder was left";
+  EXPECT_NE(road.Arguments().find("\n--speed\n4\n"), std::string::npos) << road.Arguments();
+  EXPECT_EQ(road.Arguments().find("--simulate"), std::string::npos) << road.Arguments();
+}
+
+namespace {
+
+// The real xorriso, its drive a file: a wrapper named by PICTAVO_XORRISO hands it every argument
+// as given but the drive, which becomes "stdio:<disc>" (/dev/full is a full disc, a path in a
+// missing folder no drive at all).
+class RealXorrisoRoad {
+ public:
+  explicit RealXorrisoRoad(const std::string& disc, const char* medium = kBlankDvd)
+      : run(medium), m_variable("PICTAVO_XORRISO", (run.Folder() + "/xorriso").c_str()) {
+    std::ofstream(run.Folder() + "/xorriso")
+        << "#!/bin/sh\nfor a do\n  shift\n  case \"$a\" in dev=*) a=\"dev=stdio:" << disc
+        << "\";; esac\n  set -- \"$@\" \"$a\"\ndone\nexec " << pictavo::burn::FindTool("xorriso")
+        << " \"$@\"\n";
+    fs::permissions(run.Folder() + "/xorriso", fs::perms::owner_all);
+  }
+  BurnPageRun run;
+
+ private:
+  ScopedEnv m_variable;
+};
+
+bool LoggedPart(const BurnPageRun& run, const std::string& part) {
+  return std::any_of(run.log.begin(), run.log.end(),
+                     [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+}  // namespace
+
+// A DVD burned and simulated by the real xorriso: the burned disc reads as the DVD's files, the
+// simulated one holds nothing and the end says so.
+TEST(RecorderRoadDemo, RealXorrisoBurnsAndSimulatesTheDvd) {
+  if (pictavo::burn::FindTool("xorriso").empty()) GTEST_SKIP() << "xorriso is not installed";
+  for (const bool simulate : {false, true}) {
+    SCOPED_TRACE(simulate ? "simulated" : "burned");
+    ScratchDir discFolder;
+    const std::string disc = discFolder / "disc.iso";
+    // A DVD-R: a DVD+R cannot simulate, and the page would ask to write it for real.
+    RealXorrisoRoad road(disc, "version=1\nmedium=DVD-R\nblank=1\nprograms=1\n");
+    const std::string choose = simulate ? std::string("click 1138 ") + kRecorderTab + "\nclick 1167\n" : "";
+    const std::string script =
+        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n" + choose + "click 1245\n" +
+        (simulate ? "wait-window Hint\nkey Enter\n" : "") + AfterMeasuring("Pictavo", 240) +
+        Shot(simulate ? "road-real-dvd-simulated" : "road-real-dvd-burned", "Pictavo") +
+        "key Enter\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(road.run.Run(script, {"--recorder", "1,0,0"}, DvdProject(road.run.Folder())));
+    if (simulate) {
+      EXPECT_TRUE(LoggedPart(road.run, "The recorder simulated the write: nothing was written to the disc."));
+      EXPECT_EQ(fs::exists(disc) ? fs::file_size(disc) : 0u, 0u) << "the simulation wrote to the disc";
+      EXPECT_NE(road.run.Medium().find("blank=1"), std::string::npos);
+    } else {
+      EXPECT_TRUE(road.run.Logged("Burn to disc finished!"));
+      EXPECT_NE(IsoListing(disc).find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << IsoListing(disc);
+    }
+  }
+}
+
+// The real xorriso fails: on a full disc and without a drive. The user reads the cause in
+// xorriso's first words of trouble with the stage, not its closing "aborting" line, and the image
+// file asked for beside the burn is made and named.
+TEST(RecorderRoadDemo, RealXorrisoFailuresSayTheirCause) {
+  if (pictavo::burn::FindTool("xorriso").empty()) GTEST_SKIP() << "xorriso is not installed";
+  struct Case {
+    const char* name;
+    const char* disc;
+    const char* said;
+  };
+  const Case kCases[] = {
+      {"full disc", "/dev/full", "xorriso failed: libburn : SORRY : Cannot write desired amount of"},
+      {"no drive", "/nonexistent-pictavo/folder/disc",
+       "xorriso failed: libburn : SORRY : Neither stdio-path nor its directory exist"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RealXorrisoRoad road(c.disc);
+    const std::string image = road.run.Folder() + "/out/road.iso";
+    const std::string script = DvdWithImage(image, "Writing DVD") +
+                               Shot(std::string("road-real-dvd-") + c.name, "Writing DVD") +
+                               "key Enter\nwait-window \"Burning Photo Album\"\nwait-text 2 lose 120\n"
+                               "click 2\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(road.run.Run(script, {"--recorder", "1,0,0"}, DvdProject(road.run.Folder())));
+    // xorriso acquires its drive once the stream flows: both are told at the write's stage.
+    EXPECT_TRUE(LoggedPart(road.run, "Writing to the recorder failed at sector "));
+    EXPECT_TRUE(LoggedPart(road.run, c.said));
+    EXPECT_FALSE(LoggedPart(road.run, "aborting"));
+    EXPECT_TRUE(LoggedPart(road.run, "The disc image file was made all the same:"));
+    EXPECT_NE(IsoListing(image).find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << "no whole image";
+  }
+}
+
+// The real cdrdao, which finds no drive at the recorder's path: the Video-CD job stops before a
+// byte is written, in cdrdao's own words, and makes the image files asked for beside the burn.
+TEST(RecorderRoadDemo, RealCdrdaoWithoutADriveSaysWhy) {
+  if (pictavo::burn::FindTool("cdrdao").empty()) GTEST_SKIP() << "cdrdao is not installed";
+  BurnPageRun run(kBlankCd);
+  ScopedEnv cdrdao("PICTAVO_CDRDAO", pictavo::burn::FindTool("cdrdao").c_str());
+  const std::string cue = run.Folder() + "/out/Road.cue";
+  fs::create_directories(run.Folder() + "/out");
+  const std::string script = SuperVideoCd(cue) + "wait-disabled 1186 420\n" +
+                             Shot("road-real-cdrdao-no-drive", "Writing SVCD") +
+                             "click 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, run.SampleCopy()));
+  EXPECT_TRUE(LoggedPart(run, "does not answer: ERROR: Unable to open SCSI device " + run.RecorderFolder()));
+  EXPECT_TRUE(LoggedPart(run, "The disc image was made although the burn failed: " + cue));
+  EXPECT_NE(VcdInfo(cue).find("SVCD"), std::string::npos) << VcdInfo(cue);
+  EXPECT_NE(run.Medium().find("blank=1"), std::string::npos);
 }

@@ -54,7 +54,8 @@ TEST(BurnEngine, VirtualRecorderLogsAndFails) {
   EXPECT_FALSE(engine.WriteData(1, data, sizeof(data), nullptr));
   engine.AbortDAO();
   EXPECT_EQ(pictavo::test::ReadWholeFile(dir / "log"),
-            "cue 41 00 00 24 00 00 00 00\nprepare\nprepare\nstart\nwrite 0 2352\nwrite 1 2352\nabort\n");
+            "cue 41 00 00 24 00 00 00 00\nsetup speed 0\nprepare\nsetup speed 0\nprepare\nstart\nwrite 0 "
+            "2352\nwrite 1 2352\nabort\n");
 }
 
 TEST(CdrdaoRecorder, TocFromTheRawCueSheet) {

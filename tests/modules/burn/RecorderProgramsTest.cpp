@@ -153,6 +153,58 @@ TEST_P(RecorderPrograms, FailureSaysTheProgramsReason) {
   EXPECT_TRUE(m_drive->Medium().blank);
 }
 
+// A drive another program holds is told as busy, not as a drive that does not answer.
+TEST_P(RecorderPrograms, BusyDriveIsToldAsBusy) {
+  if (Data()) GTEST_SKIP() << "xorriso's reason says busy in its own words";
+  UseStandIn(StandIn::kBusy);
+  std::string error;
+  EXPECT_FALSE(Begin(error));
+  EXPECT_NE(error.find("is busy: another program is using it"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(Folder() + "/args")) << "a write was started";
+}
+
+// A simulation is handed to the program as its own simulation, and the disc stays blank; the
+// job's stop after a write began asks the disc, which is still blank, so no write is claimed.
+TEST_P(RecorderPrograms, SimulationAndStopLeaveTheDiscBlank) {
+  UseStandIn(StandIn::kKeeps);
+  std::string error;
+  if (Data()) {
+    ASSERT_TRUE(m_drive->BeginDataWrite({kSectors, true, 0, false}, error)) << error;
+  } else {
+    m_drive->SetCueSheet(CueSheet(kSectors));
+    m_drive->SetWriteSetup({true, 4});
+    ASSERT_TRUE(m_drive->Prepare(error) && m_drive->Start(error)) << error;
+  }
+  EXPECT_FALSE(pictavo::burn::DiscWriteBegun()) << "a simulation counted as a write";
+  ASSERT_TRUE(WriteAll(error)) << error;
+  ASSERT_TRUE(Finish(error)) << error;
+  const std::string args = pictavo::test::ReadAll(Folder() + "/args");
+  EXPECT_NE(args.find(Data() ? "\n-dummy\n" : "\n--simulate\n--speed\n4\n"), std::string::npos) << args;
+  EXPECT_TRUE(m_drive->Medium().blank);
+
+  // A real write stopped at once: the program took bytes, the disc took none.
+  if (!Data()) m_drive->SetWriteSetup({});
+  ASSERT_TRUE(Begin(error)) << error;
+  EXPECT_TRUE(pictavo::burn::DiscWriteBegun());
+  if (Data())
+    m_drive->AbortDataWrite();
+  else
+    m_drive->Abort();
+  EXPECT_FALSE(pictavo::burn::DiscWriteBegun());
+
+  // A stop the disc cannot answer for (the tray opened): "may".
+  ASSERT_TRUE(Begin(error)) << error;
+  VirtualMedium open = m_drive->Medium();
+  open.trayOpen = true;
+  m_drive->SetMedium(open);
+  if (Data())
+    m_drive->AbortDataWrite();
+  else
+    m_drive->Abort();
+  EXPECT_TRUE(pictavo::burn::DiscWriteUnsure());
+  pictavo::burn::ForgetDiscWrites();
+}
+
 // A program that stops reading holds the writer only until the stop: the write gives up, the
 // program (deaf to SIGTERM) is ended.
 TEST_P(RecorderPrograms, StopEndsAProgramThatNeverReads) {
@@ -201,8 +253,9 @@ INSTANTIATE_TEST_SUITE_P(Burn, RecorderPrograms, testing::ValuesIn(kRoads),
                            return std::string(info.param.name);
                          });
 
-// The line of a program's standard error that says why it failed.
-TEST(RecorderProgramReason, IsTheLastLineNamingAnError) {
+// The line of a program's standard error that says why it failed: the first of trouble, not the
+// echoes and the generic farewell after it; a drive's sense reported later is kept beside it.
+TEST(RecorderProgramReason, IsTheFirstLineNamingTheCause) {
   struct Case {
     const char* text;
     const char* line;
@@ -211,7 +264,14 @@ TEST(RecorderProgramReason, IsTheLastLineNamingAnError) {
       {"Starting...\nERROR: Write error at sector 42\nWriting finished.\n",
        "ERROR: Write error at sector 42"},
       {"libburn : SORRY : Drive is busy\nxorriso : FAILURE : Cannot acquire drive\n",
-       "xorriso : FAILURE : Cannot acquire drive"},
+       "libburn : SORRY : Drive is busy"},
+      {"xorriso : NOTE : Gave up -outdev ''\nxorriso : FAILURE : -as cdrecord: Job could not be performed "
+       "properly.\nxorriso : aborting : -abort_on 'FAILURE' encountered 'FAILURE'\n",
+       "xorriso : FAILURE : -as cdrecord: Job could not be performed properly."},
+      {"ERROR: Write data failed.\nERROR: sense key 0x2, asc 0x3a: Medium not present\n"
+       "ERROR: Cannot prevent/allow medium removal.\n",
+       "ERROR: Write data failed. (ERROR: sense key 0x2, asc 0x3a: Medium not present)"},
+      {"ERROR: Medium not present\nERROR: Cannot close\n", "ERROR: Medium not present"},
       {"just a line\n  last words  \n\n", "last words"},
       {"", ""},
       {"\n\n", ""},

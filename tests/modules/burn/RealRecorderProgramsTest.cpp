@@ -1,0 +1,190 @@
+// The recorder programs themselves (Debian's xorriso and cdrdao), not stand-ins: every argument we
+// hand them is one they take, a simulation writes nothing, and a failure reads as its cause. xorriso
+// writes into a file (its "stdio:" drives: /dev/full is a full disc, a missing folder no drive);
+// cdrdao, which needs a real drive to write, is judged by its own argument parser and TOC check.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "modules/burn/BurnEngine.h"
+#include "modules/burn/CdrdaoRecorder.h"
+#include "modules/burn/Drive.h"
+#include "modules/burn/LinuxDrive.h"
+#include "modules/burn/RecorderPrograms.h"
+#include "modules/burn/ToolRun.h"
+#include "tests/support/Programs.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pictavo::burn::CdrdaoRecorder;
+using pictavo::burn::CdWriteSetup;
+using pictavo::burn::DataWriteSetup;
+using pictavo::burn::RecorderPrograms;
+using pictavo::burn::ToolRun;
+using pictavo::test::ScratchDir;
+
+bool HaveTools() {
+  return !pictavo::burn::FindTool("xorriso").empty() && !pictavo::burn::FindTool("cdrdao").empty();
+}
+
+// What a program says on standard error when run with `args` (its exit code in `code`).
+std::string Errors(const std::vector<std::string>& args, int& code) {
+  ToolRun run;
+  std::string error;
+  if (!run.Start(args, false, error)) return error;
+  code = run.Wait(120);
+  return run.AllErrors();
+}
+
+constexpr uint32_t kSectors = 1000;  // 2 MB: more than a pipe holds
+
+// A data write of kSectors sectors to xorriso's drive `device`; false with the reason when it failed.
+bool WriteData(const std::string& device, const DataWriteSetup& setup, std::string& error) {
+  RecorderPrograms programs(device);
+  if (!programs.BeginDataWrite(setup, error)) return false;
+  std::vector<uint8_t> block(32 * 2048);
+  for (uint32_t done = 0; done < setup.sectors; done += 32) {
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(done + i);
+    const size_t bytes = std::min<size_t>(block.size(), size_t{setup.sectors - done} * 2048);
+    if (!programs.WriteDataBlock({block.data(), bytes}, error)) {
+      programs.AbortDataWrite();
+      return false;
+    }
+  }
+  return programs.FinishDataWrite(error);
+}
+
+}  // namespace
+
+// Every form of the xorriso write we start is taken by xorriso: the disc holds the stream, a
+// simulation (-dummy) leaves it untouched, whatever the speed and padding.
+TEST(RealRecorderPrograms, XorrisoTakesEveryWriteWeHandIt) {
+  if (!HaveTools()) GTEST_SKIP() << "xorriso or cdrdao is not installed";
+  struct Case {
+    const char* name;
+    DataWriteSetup setup;
+  };
+  const Case kCases[] = {
+      {"write, drive's speed, no padding", {kSectors, false, 0, false}},
+      {"write at 4x, padded", {kSectors, false, 5540, true}},
+      {"simulation", {kSectors, true, 0, false}},
+      {"simulation at 1x, padded", {kSectors, true, 1385, true}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir scratch;
+    const std::string disc = scratch / "disc.iso";
+    std::string error;
+    ASSERT_TRUE(WriteData("stdio:" + disc, c.setup, error)) << error;
+    const uintmax_t size = fs::exists(disc) ? fs::file_size(disc) : 0;
+    if (c.setup.simulate)
+      EXPECT_EQ(size, 0u) << "a simulation wrote to the disc";
+    else
+      EXPECT_GE(size, uintmax_t{kSectors} * 2048);
+  }
+}
+
+// Every erase we start is one xorriso knows: its parser never calls the mode unsupported (the
+// erase itself fails here, as a file cannot be formatted or blanked).
+TEST(RealRecorderPrograms, XorrisoKnowsEveryEraseWeHandIt) {
+  if (!HaveTools()) GTEST_SKIP() << "xorriso or cdrdao is not installed";
+  ScratchDir scratch;
+  using pictavo::burn::MediumKind;
+  for (const MediumKind kind : {MediumKind::CdRw, MediumKind::DvdMinusRwSequential, MediumKind::DvdPlusRw})
+    for (const bool full : {false, true}) {
+      SCOPED_TRACE(std::string(pictavo::burn::MediumName(kind)) + (full ? " full" : " quick"));
+      int code = -1;
+      const std::string said =
+          Errors(pictavo::burn::XorrisoBlankArgs(pictavo::burn::FindTool("xorriso"),
+                                                 "stdio:" + (scratch / "disc.iso"), full, kind),
+                 code);
+      EXPECT_EQ(said.find("not supported"), std::string::npos) << said;
+    }
+}
+
+// A failed write names its cause, in xorriso's first words of trouble, not its
+// closing "aborting" line.
+TEST(RealRecorderPrograms, XorrisoFailuresNameTheirCause) {
+  if (!HaveTools()) GTEST_SKIP() << "xorriso or cdrdao is not installed";
+  struct Case {
+    const char* name;
+    const char* device;
+    const char* cause;
+  };
+  const Case kCases[] = {
+      {"full disc", "stdio:/dev/full", "No space left on device"},
+      {"no drive", "stdio:/nonexistent-pictavo/folder/disc", "Neither stdio-path nor its directory exist"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(WriteData(c.device, {kSectors, false, 0, false}, error));
+    EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+    EXPECT_EQ(error.find("aborting"), std::string::npos) << error;
+  }
+}
+
+// The arguments of the Video-CD write, each as cdrdao's own parser takes them: it gets past them
+// to the drive (missing here) instead of calling one illegal, and the TOC it is given passes its
+// check.
+TEST(RealRecorderPrograms, CdrdaoTakesEveryWriteWeHandIt) {
+  if (!HaveTools()) GTEST_SKIP() << "xorriso or cdrdao is not installed";
+  ScratchDir scratch;
+  const std::string toc = scratch / "image.toc";
+  // One data track of five seconds.
+  pictavo::test::WriteWholeFile(toc, CdrdaoRecorder::TocFromCueSheet(std::vector<uint8_t>{
+                                         0x41, 1, 1, 0x34, 0, 0, 2, 0, 0x41, 0xAA, 1, 0x01, 0, 0, 7, 0}));
+  int code = -1;
+  const std::string info = pictavo::test::Capture({pictavo::burn::FindTool("cdrdao"), "toc-info", toc});
+  EXPECT_NE(info.find("1 tracks"), std::string::npos) << info;
+  struct Case {
+    const char* name;
+    int mode;
+    CdWriteSetup setup;
+    std::vector<std::string> options;  // between the device and the TOC
+  };
+  const Case kCases[] = {
+      {"cdrdao's choice", 1, {false, 0}, {"-n"}},
+      {"simulation", 1, {true, 0}, {"-n", "--simulate"}},
+      {"4x", 1, {false, 4}, {"-n", "--speed", "4"}},
+      {"raw, simulated at 24x",
+       2,
+       {true, 24},
+       {"-n", "--simulate", "--speed", "24", "--driver", "generic-mmc-raw"}},
+  };
+  const std::string device = scratch / "no-drive";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> args =
+        CdrdaoRecorder::WriteArgs(pictavo::burn::FindTool("cdrdao"), device, c.mode, c.setup, toc);
+    std::vector<std::string> wanted = {pictavo::burn::FindTool("cdrdao"), "write", "--device", device};
+    wanted.insert(wanted.end(), c.options.begin(), c.options.end());
+    wanted.push_back(toc);
+    EXPECT_EQ(args, wanted);
+    const std::string said = Errors(args, code);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(said.find("Unable to open SCSI device " + device), std::string::npos) << said;
+    EXPECT_EQ(said.find("Illegal option"), std::string::npos) << said;
+  }
+  // The speed index of the recorder page's CD list reaches cdrdao as its "x".
+  std::vector<int> speeds;
+  for (int index = -1; index <= 7; ++index) speeds.push_back(CBurnEngine::CDSpeed(index));
+  EXPECT_EQ(speeds, std::vector<int>({0, 0, 1, 2, 4, 8, 12, 24, 0}));
+}
+
+// cdrdao without a drive at the path says so, in its own words, before anything is written.
+TEST(RealRecorderPrograms, CdrdaoWithoutADriveSaysWhy) {
+  if (!HaveTools()) GTEST_SKIP() << "xorriso or cdrdao is not installed";
+  ScratchDir scratch;
+  pictavo::burn::ForgetDiscWrites();
+  RecorderPrograms programs(scratch / "no-drive");
+  programs.SetCueSheet(std::vector<uint8_t>{0x41, 1, 1, 0x34, 0, 0, 2, 0, 0x41, 0xAA, 1, 0x01, 0, 0, 7, 0});
+  std::string error;
+  EXPECT_FALSE(programs.Prepare(error));
+  EXPECT_NE(error.find("does not answer: ERROR: Unable to open SCSI device"), std::string::npos) << error;
+  EXPECT_FALSE(pictavo::burn::DiscWriteBegun());
+}
