@@ -59,6 +59,9 @@ packages=(
   libcdio-dev libcdio-paranoia-dev
   # comma-decimal locales (de_DE.UTF-8, fr_FR.UTF-8) for the tests of numbers as people write them
   locales
+  # a Wayland desktop (its X11 back end on Xvfb) the program is started on, and the X server's
+  # keyboard layouts (setxkbmap) the German and French typing tests set
+  weston x11-xkb-utils
 )
 
 missing=()

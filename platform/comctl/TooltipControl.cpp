@@ -229,18 +229,20 @@ void Show(TooltipState& s, int index, bool tracking) {
   }
   ShowWindow(s.hwnd, SW_SHOWNOACTIVATE);
   InvalidateRect(s.hwnd, nullptr, TRUE);
-  if (!tracking) {
-    SetTimer(s.hwnd, kPopTimer, static_cast<UINT>(std::max(s.autopop, 1)), nullptr);
-    SetTimer(s.hwnd, kWatchTimer, kWatchMs, nullptr);
-  }
+  if (!tracking) SetTimer(s.hwnd, kPopTimer, static_cast<UINT>(std::max(s.autopop, 1)), nullptr);
+  SetTimer(s.hwnd, kWatchTimer, kWatchMs, nullptr);
 }
 
-// A modal window over the tool's window (which disables it) takes the tip away: it would stay
-// drawn over that window, which the tip does not belong to.
+// A modal window over the tool's window takes the tip away: it would stay drawn over that
+// window, which the tip does not belong to. The modal window disables its owner, which may be
+// the owner of the tool's window (a bar floating over the main window) rather than that one.
 bool ToolWindowUsable(const Tool& tool) {
   HWND window = ToolWindow(tool);
   HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
-  return root && IsWindowVisible(root) && IsWindowEnabled(root);
+  if (!root || !IsWindowVisible(root)) return false;
+  for (HWND w = root; w; w = GetWindow(w, GW_OWNER))
+    if (!IsWindowEnabled(w)) return false;
+  return true;
 }
 
 void Hide(TooltipState& s) {
@@ -666,7 +668,7 @@ LRESULT OnMessage(TooltipState& s, HWND hwnd, UINT message, WPARAM wParam, LPARA
         OnShowTimer(s);
       else if (wParam == kPopTimer)
         Hide(s);
-      else if (wParam == kWatchTimer && s.shown >= 0 && s.tracking < 0 &&
+      else if (wParam == kWatchTimer && s.shown >= 0 &&
                (s.shown >= static_cast<int>(s.tools.size()) ||
                 !ToolWindowUsable(s.tools[static_cast<size_t>(s.shown)])))
         Hide(s);

@@ -40,7 +40,15 @@ bool Initialize() {
   }
   if (chosen == "sdl" || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) {
     std::string error;
-    if (auto sdl = SdlDisplay::Open(&error)) {
+    auto sdl = SdlDisplay::Open(&error);
+    if (!sdl && Set("SDL_VIDEODRIVER")) {
+      // The one driver asked for cannot be used: the others SDL has (X beside Wayland) may be.
+      std::fprintf(stderr, "pictavo: SDL_VIDEODRIVER=%s cannot be used (%s); trying SDL's other drivers\n",
+                   std::getenv("SDL_VIDEODRIVER"), error.c_str());
+      unsetenv("SDL_VIDEODRIVER");
+      sdl = SdlDisplay::Open(&error);
+    }
+    if (sdl) {
       user::SetDisplay(std::move(sdl));
       return true;
     }
@@ -48,6 +56,8 @@ bool Initialize() {
       std::fprintf(stderr, "PICTAVO_DISPLAY=sdl: no display can be opened: %s\n", error.c_str());
       return false;
     }
+    std::fprintf(stderr, "pictavo: no display can be opened (%s); the windows are not shown\n",
+                 error.c_str());
   }
   return InstallHeadless();
 }

@@ -262,7 +262,8 @@ bool ShowsItemText(HWND control, const std::string& text) {
   LVCOLUMNA column{};
   column.mask = LVCF_WIDTH;
   int columns = 0;
-  while (SendMessage(control, LVM_GETCOLUMNA, static_cast<WPARAM>(columns), reinterpret_cast<LPARAM>(&column)))
+  while (
+      SendMessage(control, LVM_GETCOLUMNA, static_cast<WPARAM>(columns), reinterpret_cast<LPARAM>(&column)))
     ++columns;
   const auto rows = static_cast<int>(SendMessage(control, LVM_GETITEMCOUNT, 0, 0));
   for (int row = 0; row < rows; ++row)

@@ -50,6 +50,8 @@ Uint32 KindFlags(HWND hwnd, bool shaped) {
   return flags;
 }
 
+constexpr Uint32 kPopupKinds = SDL_WINDOW_TOOLTIP | SDL_WINDOW_POPUP_MENU;
+
 // Whether the window is one that a click gives the keyboard to.
 bool TakesFocus(Uint32 flags) {
   return !(flags & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP));
@@ -90,6 +92,11 @@ void Complain(const char* what, HWND hwnd) {
 }
 
 }  // namespace
+
+Uint32 WaylandKind(Uint32 kind) {
+  if (!(kind & kPopupKinds)) return kind;
+  return (kind & ~kPopupKinds) | SDL_WINDOW_SKIP_TASKBAR;
+}
 
 // SDL hides a window it destroys.
 SdlDisplay::Native::~Native() {
@@ -134,6 +141,10 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
     if (error) *error = why.empty() ? "no display" : why;
     return nullptr;
   }
+  const bool wayland = std::strcmp(driver, "wayland") == 0;
+  // A Wayland compositor takes no pixels but a renderer's: without one a window has no buffer
+  // and never shows.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, wayland ? "1" : "0");
   bool screenVisual = false;
   if (std::strcmp(driver, "x11") == 0) {
     // In place of the handlers SDL leaves, which end the process on the first protocol error.
@@ -154,6 +165,7 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
   auto display = std::shared_ptr<SdlDisplay>(
       new SdlDisplay(std::move(video), SIZE{bounds.w, bounds.h}, POINT{bounds.x, bounds.y}));
   display->m_screenVisual = screenVisual;
+  display->m_wayland = wayland;
   return display;
 }
 
@@ -205,20 +217,11 @@ SdlDisplay::Native* SdlDisplay::Ensure(HWND hwnd) {
   if (!user::DescribeTopLevelWindow(hwnd, &window)) return nullptr;
   auto native = std::make_unique<Native>();
   native->hwnd = hwnd;
-  native->flags = KindFlags(hwnd, !window.shape.empty());
+  native->kind = KindFlags(hwnd, !window.shape.empty());
   native->rect = window.rect;
+  if (!MakeNative(*native, m_wayland ? WaylandKind(native->kind) : native->kind)) return nullptr;
   const int width = std::max<int>(1, window.rect.right - window.rect.left);
   const int height = std::max<int>(1, window.rect.bottom - window.rect.top);
-  const std::string title = TitleOf(hwnd);
-  native->window.reset(SDL_CreateWindow(title.c_str(), window.rect.left + m_origin.x,
-                                        window.rect.top + m_origin.y, width, height, native->flags));
-  if (!native->window) {
-    Complain("no native window", hwnd);
-    return nullptr;
-  }
-  native->id = SDL_GetWindowID(native->window.get());
-  // The pixels' buffer first: the native window is final once it has one.
-  SDL_GetWindowSurface(native->window.get());
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(native->window.get(), &info) && info.subsystem == SDL_SYSWM_X11) {
@@ -234,8 +237,8 @@ SdlDisplay::Native* SdlDisplay::Ensure(HWND hwnd) {
   }
   // An owned window (a dialog) stands over its owner's native window, and a window manager gives
   // it the keyboard as it does to a dialog of the window that has it.
-  if (TakesFocus(native->flags))
-    if (const Native* owner = Find(GetWindow(hwnd, GW_OWNER)); owner && TakesFocus(owner->flags))
+  if (TakesFocus(native->kind))
+    if (const Native* owner = Find(GetWindow(hwnd, GW_OWNER)); owner && TakesFocus(owner->kind))
       SDL_SetWindowModalFor(native->window.get(), owner->window.get());
   native->paintedShape = !(native->x && m_serverShapes);
   // A click-through window (the drag image) must not take the pointer from the windows beneath:
@@ -248,6 +251,26 @@ SdlDisplay::Native* SdlDisplay::Ensure(HWND hwnd) {
   ApplyShape(made);
   if (made.shape.empty()) Upload(made, RECT{0, 0, width, height});
   return &made;
+}
+
+// Makes the native window anew with `flags`, where the window is.
+bool SdlDisplay::MakeNative(Native& native, uint32_t flags) {
+  const RECT& r = native.rect;
+  const int width = std::max<int>(1, r.right - r.left);
+  const int height = std::max<int>(1, r.bottom - r.top);
+  const std::string title = TitleOf(native.hwnd);
+  native.window.reset();
+  native.flags = flags;
+  native.window.reset(
+      SDL_CreateWindow(title.c_str(), r.left + m_origin.x, r.top + m_origin.y, width, height, flags));
+  if (!native.window) {
+    Complain("no native window", native.hwnd);
+    return false;
+  }
+  native.id = SDL_GetWindowID(native.window.get());
+  // The pixels' buffer first: the native window is final once it has one.
+  SDL_GetWindowSurface(native.window.get());
+  return true;
 }
 
 void SdlDisplay::Place(Native& native, const RECT& rect) {
@@ -441,7 +464,7 @@ void SdlDisplay::WindowActivated(HWND hwnd) {
 // to the active one as a window manager would, and never taken from another program.
 void SdlDisplay::Activate(Native& native) {
   SDL_RaiseWindow(native.window.get());
-  if (native.x && TakesFocus(native.flags)) {
+  if (native.x && TakesFocus(native.kind)) {
     const x11::XWindow focus = x11::FocusedWindow(native.x);
     const bool ours = std::any_of(m_windows.begin(), m_windows.end(),
                                   [&](const auto& w) { return w.second->xwindow == focus; });
@@ -467,7 +490,7 @@ void SdlDisplay::RaiseQuietly(Native& native) {
 // Without a window manager nobody gives a clicked window the keyboard: it takes it itself, as
 // a window manager would give it.
 void SdlDisplay::FocusOnClick(Native& native) {
-  if (native.x && TakesFocus(native.flags) && x11::FocusedWindow(native.x) != native.xwindow &&
+  if (native.x && TakesFocus(native.kind) && x11::FocusedWindow(native.x) != native.xwindow &&
       !x11::HasWindowManager(native.x))
     TakeFocus(native);
 }

@@ -78,6 +78,7 @@ class SdlDisplay final : public user::Display {
   Native* Find(HWND hwnd);
   Native* FindById(uint32_t windowId);
   Native* Ensure(HWND hwnd);
+  bool MakeNative(Native& native, uint32_t flags);
   void Place(Native& native, const RECT& rect);
   void ApplyShape(Native& native);
   void Upload(Native& native, const RECT& rect);
@@ -108,6 +109,7 @@ class SdlDisplay final : public user::Display {
   std::map<HWND, std::unique_ptr<Native>> m_windows;
   std::vector<HWND> m_stack;  // native windows shown, bottom first, as last ordered
   std::unique_ptr<Cursors> m_cursors;
+  bool m_wayland = false;       // SDL shows the windows through a Wayland compositor
   bool m_screenVisual = false;  // windows are made with the X screen's own visual
   bool m_shapeChecked = false;
   bool m_serverShapes = false;  // the X server cuts windows to their shapes
@@ -122,6 +124,9 @@ class SdlDisplay final : public user::Display {
   bool m_pointerKnown = false;
   std::vector<std::string> m_droppedFiles;  // a desktop drop's files, until it completes
   bool m_textOfKeyMade = false;  // the last key press made its character; SDL's text for it is dropped
+  // The last key pressed (SDL's key code and modifiers), which SDL's text follows.
+  int32_t m_lastKeySym = 0;
+  uint16_t m_lastKeyMod = 0;
 };
 
 }  // namespace pictavo::display

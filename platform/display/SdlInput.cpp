@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/display/SdlInternal.h"
+#include "platform/kernel/Unicode.h"
 #include "platform/shellapi/DragDrop.h"
 #include "platform/user/User.h"
 
@@ -116,21 +117,49 @@ bool IsPrintableKey(const SDL_Keysym& key) {
   return key.sym >= 0x20 && key.sym != SDLK_DELETE && !(key.sym & SDLK_SCANCODE_MASK);
 }
 
+// A key of the typing area whose symbol is no character: a dead key (the accents of a German or
+// French keyboard), which makes nothing until the input method sends the composed character.
+bool IsDeadKey(const SDL_Keysym& key) {
+  if (!(key.sym & SDLK_SCANCODE_MASK)) return false;
+  const SDL_Scancode scan = key.scancode;
+  return (scan >= SDL_SCANCODE_A && scan <= SDL_SCANCODE_0) ||
+         (scan >= SDL_SCANCODE_MINUS && scan <= SDL_SCANCODE_SLASH) || scan == SDL_SCANCODE_NONUSBACKSLASH;
+}
+
+// Control or Alt (the left one) or the logo key: the key is a command, not typing.
+bool CommandModifiers(const SDL_Keysym& key) {
+  return (key.mod & (KMOD_CTRL | KMOD_LALT | KMOD_GUI)) != 0;
+}
+
 }  // namespace
 
 bool KeyMakesText(const SDL_Keysym& key) {
   // Control and the left Alt make commands, not text; AltGr (the right Alt) makes text.
-  if (key.mod & (KMOD_CTRL | KMOD_LALT | KMOD_GUI)) return false;
+  if (CommandModifiers(key)) return false;
   if (IsKeypadText(key.scancode)) return (key.mod & KMOD_NUM) != 0;
-  return IsPrintableKey(key);
+  return IsPrintableKey(key) || IsDeadKey(key);
 }
 
 bool KeyRepeatsItsCharacterAsText(const SDL_Keysym& key) {
-  if (!(key.mod & (KMOD_CTRL | KMOD_LALT | KMOD_GUI))) return false;
+  if (!CommandModifiers(key)) return false;
   // Ctrl and Alt together stand for AltGr where a system has no key of its own for it: the key
   // makes no character then, the text is the only one.
   if ((key.mod & KMOD_CTRL) && (key.mod & KMOD_ALT)) return false;
   return IsPrintableKey(key);
+}
+
+char32_t LayoutCharacterOf(const SDL_Keysym& key) {
+  if (!IsPrintableKey(key) || (key.sym >= SDLK_a && key.sym <= SDLK_z)) return 0;
+  return static_cast<char32_t>(key.sym);
+}
+
+bool TextIsAltLetter(const SDL_Keysym& key, std::string_view text) {
+  if ((key.mod & (KMOD_CTRL | KMOD_LALT | KMOD_GUI)) || !(key.mod & KMOD_RALT) || !IsPrintableKey(key))
+    return false;
+  size_t pos = 0;
+  const char32_t c = unicode::DecodeUtf8(text, pos);
+  return pos == text.size() && c != unicode::kInvalid &&
+         unicode::FoldCase(c) == unicode::FoldCase(static_cast<char32_t>(key.sym));
 }
 
 void SdlDisplay::HandleInput(const SDL_Event& event) {
@@ -169,18 +198,31 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
     case SDL_KEYUP: {
       // One press, one character: a key that makes its own (Alt+M, Ctrl+1) is followed by the
       // same character as text on X, which would press a dialog's button a second time.
-      if (event.type == SDL_KEYDOWN) m_textOfKeyMade = KeyRepeatsItsCharacterAsText(event.key.keysym);
+      if (event.type == SDL_KEYDOWN) {
+        m_textOfKeyMade = KeyRepeatsItsCharacterAsText(event.key.keysym);
+        m_lastKeySym = event.key.keysym.sym;
+        m_lastKeyMod = event.key.keysym.mod;
+      }
       const UINT vk = VirtualKeyOf(event.key.keysym);
       if (!vk) break;
       user::KeyInput key;
       key.virtualKey = vk;
       key.down = event.type == SDL_KEYDOWN;
       key.noCharacter = KeyMakesText(event.key.keysym);
+      // Alt+Ö on a German keyboard is the letter Ö, not the US key's ';'.
+      key.character = LayoutCharacterOf(event.key.keysym);
       user::InjectKey(key);
       break;
     }
     case SDL_TEXTINPUT:
-      if (!m_textOfKeyMade) user::InjectText(event.text.text);
+      // The right Alt is AltGr where the text differs from the key's own character (@ of a German
+      // Q) and a plain Alt where it does not (Alt+M with the right Alt on a US keyboard).
+      if (!m_textOfKeyMade) {
+        SDL_Keysym last{};
+        last.sym = m_lastKeySym;
+        last.mod = m_lastKeyMod;
+        user::InjectText(event.text.text, TextIsAltLetter(last, event.text.text));
+      }
       m_textOfKeyMade = false;
       break;
     case SDL_DROPBEGIN:

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/display/SdlDisplay.h"
@@ -35,6 +36,7 @@ struct SdlDisplay::Native {
   std::unique_ptr<SDL_Window, SdlWindowDeleter> window;
   Uint32 id = 0;
   Uint32 flags = 0;  // SDL's creation flags: the kind of window
+  Uint32 kind = 0;   // the flags the window asks for (a Wayland display gives plain ones)
   RECT rect{};       // desktop coordinates, as last placed
   // The X server's connection and window, when SDL shows its windows through X.
   x11::XDisplay* x = nullptr;
@@ -53,15 +55,29 @@ struct SdlDisplay::Cursors {
   SdlCursorPtr custom;  // the one shown for a cursor of the program's own
 };
 
+// What a window of `kind` is made as on Wayland: a tip or a menu as a plain borderless window
+// without a task-bar entry. SDL shows those kinds there as pop-ups of the window under the
+// pointer, and cannot: with no such window it crashes, and with one it asks the compositor for
+// a pop-up without a size or a place, which a compositor that keeps to the protocol (weston)
+// refuses by closing the connection.
+Uint32 WaylandKind(Uint32 kind);
+
 // The virtual key of an SDL key (scan code for where it is, key code for letters, so a letter
 // keeps its name on other layouts); 0 for keys the program has no code for.
 UINT VirtualKeyOf(const SDL_Keysym& key);
-// Whether SDL follows the key press with text input (the character arrives that way).
+// Whether SDL follows the key press with text input (the character arrives that way); a dead
+// key's comes with the next key, composed.
 bool KeyMakesText(const SDL_Keysym& key);
 // Whether the key press makes its character itself (with Ctrl, the left Alt or the logo key: a
 // letter for a dialog or a menu) while SDL still sends that character as text after it: the
 // text is the same press a second time.
 bool KeyRepeatsItsCharacterAsText(const SDL_Keysym& key);
+// The character the keyboard's layout gives a key that is not one of the letters A to Z (Ö on a
+// German keyboard, & on a French one's 1): what Alt and that key stand for. 0 for none.
+char32_t LayoutCharacterOf(const SDL_Keysym& key);
+// Whether the text SDL sends after the press `key` is a letter for a dialog or a menu typed with
+// the right Alt as a plain Alt (the key's own character), rather than a character AltGr makes.
+bool TextIsAltLetter(const SDL_Keysym& key, std::string_view text);
 
 // A colour cursor with alpha from an icon or cursor handle; null when it has no image.
 SdlCursorPtr MakeColorCursor(HCURSOR cursor);

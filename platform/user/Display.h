@@ -99,12 +99,18 @@ struct KeyInput {
   UINT virtualKey = 0;
   bool down = true;
   // With VK_PACKET: the character the key stands for (text input without a key of its own).
+  // With another key: the character the keyboard's layout gives it, where it differs from the
+  // US key's (what Alt and the key mean: Alt+Ö on a German keyboard); 0 otherwise.
   char32_t character = 0;
   // TranslateMessage makes no WM_CHAR for this key (its character arrives as text input).
   bool noCharacter = false;
+  // With VK_PACKET: the character was typed with Alt as a letter for a menu or a dialog
+  // (WM_SYSCHAR). Text is text otherwise, with AltGr (Ctrl+Alt, the right Alt) held or not.
+  bool altLetter = false;
 };
 void InjectKey(const KeyInput& key);
-// Text as typed: VK_PACKET key presses, each making WM_CHAR with one code point.
-void InjectText(std::string_view utf8);
+// Text as typed: VK_PACKET key presses, each making WM_CHAR with one code point (WM_SYSCHAR
+// when `altLetter`).
+void InjectText(std::string_view utf8, bool altLetter = false);
 
 }  // namespace pictavo::user

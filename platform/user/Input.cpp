@@ -388,8 +388,11 @@ bool TakeKey(MessageQueue& queue, const RawInput& in, MSG* msg, const MessageFil
   }
   const bool ctrl = AsyncKeyDown(VK_CONTROL);
   // Alt (without Ctrl, which makes AltGr), F10, or keys while no window has the focus take the
-  // system forms.
-  const bool system = (in.alt && !ctrl) || in.virtualKey == VK_F10 || in.virtualKey == VK_MENU || !hasFocus;
+  // system forms. Text is text whatever is held (AltGr's @ is typed with Alt down), unless the
+  // display says it is a letter typed with Alt.
+  const bool system = in.virtualKey == VK_PACKET ? in.altLetter || !hasFocus
+                                                 : (in.alt && !ctrl) || in.virtualKey == VK_F10 ||
+                                                       in.virtualKey == VK_MENU || !hasFocus;
   MSG m{};
   m.hwnd = target;
   m.message = in.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
@@ -434,6 +437,7 @@ RawInput KeyInputOf(const KeyInput& key) {
   in.down = key.down;
   in.character = key.character;
   in.noCharacter = key.noCharacter;
+  in.altLetter = key.altLetter && in.virtualKey == VK_PACKET;
   in.scanCode = MapVirtualKey(in.virtualKey, MAPVK_VK_TO_VSC);
   switch (in.virtualKey) {
     case VK_LEFT:
@@ -569,13 +573,13 @@ void InjectKey(const KeyInput& key) {
   Deliver(target, in);
 }
 
-void InjectText(std::string_view utf8) {
+void InjectText(std::string_view utf8, bool altLetter) {
   size_t pos = 0;
   while (pos < utf8.size()) {
     char32_t c = unicode::DecodeUtf8(utf8, pos);
     if (c == unicode::kInvalid) c = unicode::kReplacement;
-    InjectKey(KeyInput{VK_PACKET, true, c, false});
-    InjectKey(KeyInput{VK_PACKET, false, c, false});
+    InjectKey(KeyInput{VK_PACKET, true, c, false, altLetter});
+    InjectKey(KeyInput{VK_PACKET, false, c, false, altLetter});
   }
 }
 

@@ -1,6 +1,6 @@
 // Key state, the keyboard layout (United States) and TranslateMessage.
-#include <array>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <string>
@@ -387,6 +387,8 @@ BOOL TranslateMessage(const MSG* msg) {
   char32_t c = 0;
   if (msg->wParam == VK_PACKET)
     c = lastKey ? ti.lastKeyCharacter : 0;
+  else if (lastKey && ti.lastKeyCharacter && !(ti.keys[VK_CONTROL] & 0x80))
+    c = ti.lastKeyCharacter;  // the layout's character for the key
   else
     c = CharacterOf(static_cast<UINT>(msg->wParam & 0xFF), ti.keys);
   if (c) PostMessage(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, c, msg->lParam);
@@ -413,21 +415,21 @@ int GetKeyNameText(LONG lParam, LPSTR buffer, int size) {
     const char* name;
   };
   static constexpr Named kNamed[] = {
-      {0x01, false, "Esc"},         {0x0E, false, "Backspace"},    {0x0F, false, "Tab"},
-      {0x1C, false, "Enter"},       {0x1D, false, "Ctrl"},         {0x2A, false, "Shift"},
-      {0x36, false, "Right Shift"}, {0x37, false, "Num *"},        {0x38, false, "Alt"},
-      {0x39, false, "Space"},       {0x3A, false, "Caps Lock"},    {0x45, false, "Pause"},
-      {0x46, false, "Scroll Lock"}, {0x47, false, "Num 7"},        {0x48, false, "Num 8"},
-      {0x49, false, "Num 9"},       {0x4A, false, "Num -"},        {0x4B, false, "Num 4"},
-      {0x4C, false, "Num 5"},       {0x4D, false, "Num 6"},        {0x4E, false, "Num +"},
-      {0x4F, false, "Num 1"},       {0x50, false, "Num 2"},        {0x51, false, "Num 3"},
-      {0x52, false, "Num 0"},       {0x53, false, "Num Del"},      {0x57, false, "F11"},
-      {0x58, false, "F12"},         {0x1C, true, "Num Enter"},     {0x1D, true, "Right Ctrl"},
-      {0x35, true, "Num /"},        {0x38, true, "Right Alt"},     {0x45, true, "Num Lock"},
-      {0x47, true, "Home"},         {0x48, true, "Up"},            {0x49, true, "Page Up"},
-      {0x4B, true, "Left"},         {0x4D, true, "Right"},         {0x4F, true, "End"},
-      {0x50, true, "Down"},         {0x51, true, "Page Down"},     {0x52, true, "Insert"},
-      {0x53, true, "Delete"},       {0x5B, true, "Left Windows"},  {0x5C, true, "Right Windows"},
+      {0x01, false, "Esc"},         {0x0E, false, "Backspace"},   {0x0F, false, "Tab"},
+      {0x1C, false, "Enter"},       {0x1D, false, "Ctrl"},        {0x2A, false, "Shift"},
+      {0x36, false, "Right Shift"}, {0x37, false, "Num *"},       {0x38, false, "Alt"},
+      {0x39, false, "Space"},       {0x3A, false, "Caps Lock"},   {0x45, false, "Pause"},
+      {0x46, false, "Scroll Lock"}, {0x47, false, "Num 7"},       {0x48, false, "Num 8"},
+      {0x49, false, "Num 9"},       {0x4A, false, "Num -"},       {0x4B, false, "Num 4"},
+      {0x4C, false, "Num 5"},       {0x4D, false, "Num 6"},       {0x4E, false, "Num +"},
+      {0x4F, false, "Num 1"},       {0x50, false, "Num 2"},       {0x51, false, "Num 3"},
+      {0x52, false, "Num 0"},       {0x53, false, "Num Del"},     {0x57, false, "F11"},
+      {0x58, false, "F12"},         {0x1C, true, "Num Enter"},    {0x1D, true, "Right Ctrl"},
+      {0x35, true, "Num /"},        {0x38, true, "Right Alt"},    {0x45, true, "Num Lock"},
+      {0x47, true, "Home"},         {0x48, true, "Up"},           {0x49, true, "Page Up"},
+      {0x4B, true, "Left"},         {0x4D, true, "Right"},        {0x4F, true, "End"},
+      {0x50, true, "Down"},         {0x51, true, "Page Down"},    {0x52, true, "Insert"},
+      {0x53, true, "Delete"},       {0x5B, true, "Left Windows"}, {0x5C, true, "Right Windows"},
       {0x5D, true, "Application"},
   };
   std::string name;

@@ -62,8 +62,9 @@ struct RawInput {
   bool extended = false;
   bool alt = false;        // Alt held: the WM_SYS* forms
   bool wasDown = false;    // the key was already down (auto-repeat)
-  char32_t character = 0;  // VK_PACKET
+  char32_t character = 0;  // VK_PACKET's, or the layout's for another key
   bool noCharacter = false;
+  bool altLetter = false;  // VK_PACKET: a letter typed with Alt
   LPARAM extraInfo = 0;
 };
 

@@ -1,6 +1,8 @@
 // The "&" letters of every dialog the program ships, in every language it ships: no two controls
 // of one dialog share a letter, so Alt and a letter always reaches one control (a letter several
 // share only moves the focus). Two may share one only when neither has another letter left.
+// Labels count (their letter moves to the control after them), and so do the pages a dialog
+// shows inside itself: each page with its host, a template hosted twice twice.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,8 +30,9 @@ std::string Env(const char* name) {
 
 struct Control {
   std::string id;
-  std::string text;  // built in, XML entities resolved
-  bool noPrefix;     // "&" is shown, not a letter
+  std::string text;     // built in, XML entities resolved
+  bool noPrefix;        // "&" is shown, not a letter
+  std::string section;  // the dialog whose language section translates it; empty: its own
 };
 
 struct Dialog {
@@ -52,7 +55,7 @@ std::string Unescape(std::string text) {
 std::vector<Dialog> ShippedDialogs() {
   std::vector<Dialog> dialogs;
   static const std::regex dialog(R"re(<dialog\s+id="(\d+)"([\s\S]*?)</dialog>)re");
-  static const std::regex control(R"re(<control\s+id="(-?\d+)"([^>]*)>)re");
+  static const std::regex control(R"re(<control\s+id="(-?\d+|IDC_STATIC)"([^>]*)>)re");
   static const std::regex text(R"re(\btext="([^"]*)")re");
   const fs::path root = fs::path(Env("PICTAVO_SOURCE_DIR")) / "resources";
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -70,7 +73,8 @@ std::vector<Dialog> ShippedDialogs() {
         const std::string attributes = (*c)[2].str();
         std::smatch t;
         const std::string label = std::regex_search(attributes, t, text) ? Unescape(t[1].str()) : "";
-        found.controls.push_back({(*c)[1].str(), label, attributes.find("SS_NOPREFIX") != std::string::npos});
+        found.controls.push_back(
+            {(*c)[1].str(), label, attributes.find("SS_NOPREFIX") != std::string::npos, {}});
       }
       dialogs.push_back(std::move(found));
     }
@@ -114,12 +118,15 @@ bool HasAnotherLetter(const std::u32string& label, const std::set<char32_t>& tak
 
 // Each letter used twice in the dialog as the current language shows it, written as the controls.
 void CollectTwins(const Dialog& dialog, std::vector<std::string>& twins) {
-  const CString section = CString("DIALOG_IDD_") + dialog.id.c_str();
   std::map<char32_t, std::vector<std::string>> byLetter;
   std::set<char32_t> taken;
   for (const Control& control : dialog.controls) {
     if (control.noPrefix) continue;
-    const CString translated = ReadLangValue(section, control.id.c_str());
+    const CString section =
+        CString("DIALOG_IDD_") + (control.section.empty() ? dialog.id : control.section).c_str();
+    // Labels without an id of their own keep their built-in text.
+    const CString translated =
+        control.id == "IDC_STATIC" ? CString() : ReadLangValue(section, control.id.c_str());
     const std::string text = translated.IsEmpty() ? control.text : std::string(translated.GetString());
     if (const char32_t letter = LetterOf(CodePoints(text))) {
       byLetter[letter].push_back(control.id + " \"" + text + "\"");
@@ -135,6 +142,47 @@ void CollectTwins(const Dialog& dialog, std::vector<std::string>& twins) {
     for (const std::string& text : texts) controls += " " + text;
     twins.push_back(dialog.where + ":" + controls);
   }
+}
+
+// A dialog and the pages it shows inside itself: each set of pages shown together (one of the
+// sets at a time) shares the letters with the host's own controls.
+struct Composition {
+  const char* name;
+  const char* host;
+  std::vector<std::vector<const char*>> pageSets;
+};
+
+const Composition kCompositions[] = {
+    {"Options", "353", {{"317"}, {"206", "157"}}},
+    {"Album theme page with its titles and credits", "296", {{"297", "297"}}},
+    {"Photo Configuration", "299", {{"302"}, {"303", "374"}, {"300"}, {"301"}, {"305"}}},
+};
+
+// The host's controls and those of one set of its pages, as one dialog under the host's name
+// (the pages' texts translated in their own sections).
+std::vector<Dialog> Composed(const std::vector<Dialog>& dialogs, const Composition& composition) {
+  auto find = [&](const char* id) -> const Dialog* {
+    for (const Dialog& d : dialogs)
+      if (d.id == id) return &d;
+    return nullptr;
+  };
+  std::vector<Dialog> composed;
+  const Dialog* host = find(composition.host);
+  if (!host) return composed;
+  for (const auto& set : composition.pageSets) {
+    Dialog whole{std::string(composition.name) + " (" + host->where + ")", host->id, host->controls};
+    for (const char* id : set) {
+      const Dialog* page = find(id);
+      if (!page) return {};
+      whole.where += " + " + page->where;
+      for (Control control : page->controls) {
+        control.section = page->id;
+        whole.controls.push_back(control);
+      }
+    }
+    composed.push_back(std::move(whole));
+  }
+  return composed;
 }
 
 class DialogLetters : public ::testing::Test {
@@ -159,6 +207,12 @@ TEST_F(DialogLetters, NoLetterTwiceInOneDialogInAnyLanguage) {
     g_languageSettings.LangIniFile = language;
     std::vector<std::string> twins;
     for (const Dialog& dialog : dialogs) CollectTwins(dialog, twins);
+    for (const Composition& composition : kCompositions) {
+      const std::vector<Dialog> composed = Composed(dialogs, composition);
+      EXPECT_EQ(composed.size(), composition.pageSets.size())
+          << composition.name << ": a template is missing";
+      for (const Dialog& dialog : composed) CollectTwins(dialog, twins);
+    }
     std::ostringstream all;
     for (const std::string& twin : twins) all << "\n  " << twin;
     EXPECT_TRUE(twins.empty()) << language << ":" << all.str();

@@ -146,6 +146,47 @@ TEST_F(TooltipTest, AModalWindowOverTheToolTakesTheTipAway) {
   EnableWindow(host.Hwnd(), TRUE);
 }
 
+// A modal window disables its owner, which may own the tool's window rather than be it (a bar
+// floating over the main window): the tip goes all the same, shown for the pointer or tracked.
+TEST_F(TooltipTest, AModalWindowOverTheToolsOwnerTakesTheTipAway) {
+  struct Case {
+    const char* name;
+    bool tracked;
+    bool disableBar;  // the tool's own window rather than its owner
+  };
+  const Case kCases[] = {
+      {"the pointer's tip, the bar's owner disabled", false, false},
+      {"a tracked tip, the bar's owner disabled", true, false},
+      {"a tracked tip, the bar disabled", true, true},
+  };
+  HWND tip = MakeTip();
+  HWND bar = CreateWindowEx(0, WC_STATIC, "bar", WS_POPUP | WS_VISIBLE | SS_NOTIFY, 150, 450, 200, 60,
+                            host.Hwnd(), nullptr, nullptr, nullptr);
+  ASSERT_NE(bar, nullptr);
+  TOOLINFO ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_IDISHWND;
+  ti.hwnd = host.Hwnd();
+  ti.uId = reinterpret_cast<UINT_PTR>(bar);
+  ti.lpszText = const_cast<LPSTR>("Fade");
+  ASSERT_TRUE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+  for (const Case& c : kCases) {
+    SetCursorPos(250, 480);
+    PumpPending();
+    if (c.tracked)
+      SendMessage(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+    else
+      SendMessage(tip, TTM_POPUP, 0, 0);
+    ASSERT_TRUE(IsWindowVisible(tip)) << c.name;
+    HWND disabled = c.disableBar ? bar : host.Hwnd();
+    EnableWindow(disabled, FALSE);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(tip); })) << c.name << ": the tip stayed";
+    EnableWindow(disabled, TRUE);
+    if (c.tracked) SendMessage(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
+  }
+  DestroyWindow(bar);
+}
+
 TEST_F(TooltipTest, SubclassedToolWindowsNeedNoRelay) {
   HWND tip = MakeTip();
   host.onMessage = nullptr;

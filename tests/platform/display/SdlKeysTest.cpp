@@ -11,6 +11,8 @@ namespace {
 
 using pictavo::display::KeyMakesText;
 using pictavo::display::KeyRepeatsItsCharacterAsText;
+using pictavo::display::LayoutCharacterOf;
+using pictavo::display::TextIsAltLetter;
 
 SDL_Keysym Key(SDL_Scancode scan, SDL_Keycode sym, Uint16 mod) {
   SDL_Keysym key{};
@@ -41,12 +43,67 @@ TEST(SdlKeys, EachPressMakesOneCharacterOneWay) {
       {"Alt+Delete", Key(SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_LALT), false, false},
       {"Alt+Enter", Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), false, false},
       {"keypad 5 with Num Lock", Key(SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NUM), true, false},
+      // X gives a dead key no character: SDL names it by its place.
+      {"the dead key \u00b4 of a German keyboard", Key(SDL_SCANCODE_EQUALS, SDLK_SCANCODE_MASK, KMOD_NONE),
+       true, false},
+      {"Shift+the dead key ` of a German keyboard", Key(SDL_SCANCODE_EQUALS, SDLK_SCANCODE_MASK, KMOD_LSHIFT),
+       true, false},
+      {"AltGr+\u00e4 (the dead ^ of a German keyboard)", Key(SDL_SCANCODE_APOSTROPHE, 0xE4, KMOD_RALT), true,
+       false},
+      {"\u00f6 of a German keyboard", Key(SDL_SCANCODE_SEMICOLON, 0xF6, KMOD_NONE), true, false},
+      {"Alt+\u00f6 (a dialog letter)", Key(SDL_SCANCODE_SEMICOLON, 0xF6, KMOD_LALT), false, true},
+      {"F5 (no character)", Key(SDL_SCANCODE_F5, SDLK_F5, KMOD_NONE), false, false},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(KeyMakesText(c.key), c.textMakesIt) << c.name;
     EXPECT_EQ(KeyRepeatsItsCharacterAsText(c.key), c.textIsASecond) << c.name;
     EXPECT_FALSE(KeyMakesText(c.key) && KeyRepeatsItsCharacterAsText(c.key)) << c.name;
   }
+}
+
+// What Alt and a key stand for is the layout's character for it: Ö on a German keyboard, & on
+// a French one's 1; the letters A to Z are the keys' own names already.
+TEST(SdlKeys, AltAndAKeyStandForTheLayoutsCharacter) {
+  struct Case {
+    const char* name;
+    SDL_Keysym key;
+    char32_t character;
+  };
+  const Case kCases[] = {
+      {"Alt+\u00f6 (German)", Key(SDL_SCANCODE_SEMICOLON, 0xF6, KMOD_LALT), U'\u00f6'},
+      {"Alt+1 (French &)", Key(SDL_SCANCODE_1, '&', KMOD_LALT), U'&'},
+      {"Alt+m", Key(SDL_SCANCODE_M, SDLK_m, KMOD_LALT), 0},
+      {"Alt+z (German, where the US y is)", Key(SDL_SCANCODE_Y, SDLK_z, KMOD_LALT), 0},
+      {"a dead key", Key(SDL_SCANCODE_EQUALS, SDLK_SCANCODE_MASK, KMOD_LALT), 0},
+      {"Alt+F4", Key(SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT), 0},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(LayoutCharacterOf(c.key), c.character) << c.name;
+}
+
+// The right Alt is AltGr where it makes a character of its own (@ of a German Q), and a plain Alt
+// where the text is the key's own character (Alt+M with the right Alt of a US keyboard): a
+// letter for a dialog then.
+TEST(SdlKeys, TheRightAltTypesAltGrsCharactersAndPlainAltsLetters) {
+  struct Case {
+    const char* name;
+    SDL_Keysym key;
+    const char* text;
+    bool altLetter;
+  };
+  const Case kCases[] = {
+      {"AltGr+q: @", Key(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), "@", false},
+      {"AltGr+e: \u20ac", Key(SDL_SCANCODE_E, SDLK_e, KMOD_RALT), "\u20ac", false},
+      {"AltGr+7: {", Key(SDL_SCANCODE_7, SDLK_7, KMOD_RALT), "{", false},
+      {"right Alt+m: m (US)", Key(SDL_SCANCODE_M, SDLK_m, KMOD_RALT), "m", true},
+      {"right Alt+Shift+m: M (US)", Key(SDL_SCANCODE_M, SDLK_m, KMOD_RALT | KMOD_LSHIFT), "M", true},
+      {"right Alt+\u00f6: \u00d6", Key(SDL_SCANCODE_SEMICOLON, 0xF6, KMOD_RALT | KMOD_RSHIFT), "\u00d6",
+       true},
+      {"m without Alt", Key(SDL_SCANCODE_M, SDLK_m, KMOD_NONE), "m", false},
+      {"left Alt+m (its text is dropped elsewhere)", Key(SDL_SCANCODE_M, SDLK_m, KMOD_LALT), "m", false},
+      {"Ctrl+right Alt+q", Key(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT | KMOD_LCTRL), "@", false},
+      {"e after a dead key, the right Alt up", Key(SDL_SCANCODE_E, SDLK_e, KMOD_NONE), "\u00e9", false},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(TextIsAltLetter(c.key, c.text), c.altLetter) << c.name;
 }
 
 }  // namespace

@@ -470,6 +470,35 @@ TEST_F(Input, KeysGoToTheFocusAndTranslateIntoCharacters) {
       {{{VK_PACKET, true, U'é'}, {VK_PACKET, false, U'é'}}, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, {0xE9}},
       {{{'B', true, 0, true}, {'B', false, 0, true}}, {WM_KEYDOWN, WM_KEYUP}, {}},
       {{{VK_RETURN, true}, {VK_RETURN, false}}, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, {'\r'}},
+      // AltGr+Q of a German keyboard: Alt is down, the key makes nothing, its text @ is text.
+      {{{VK_MENU, true},
+        {'Q', true, 0, true},
+        {VK_PACKET, true, U'@'},
+        {VK_PACKET, false, U'@'},
+        {'Q', false, 0, true},
+        {VK_MENU, false}},
+       {WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYUP, WM_SYSKEYUP},
+       {'@'}},
+      // The same with Ctrl+Alt standing for AltGr.
+      {{{VK_CONTROL, true},
+        {VK_MENU, true},
+        {VK_PACKET, true, U'\u20ac'},
+        {VK_PACKET, false, U'\u20ac'},
+        {VK_MENU, false},
+        {VK_CONTROL, false}},
+       {WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYUP, WM_KEYUP},
+       {0x20AC}},
+      // Text the display marks as a letter typed with Alt (the right Alt of a US keyboard).
+      {{{VK_MENU, true},
+        {VK_PACKET, true, U'm', false, true},
+        {VK_PACKET, false, U'm', false, true},
+        {VK_MENU, false}},
+       {WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSKEYUP},
+       {'m'}},
+      // Alt+Ö of a German keyboard: the key where the US ; is, standing for Ö.
+      {{{VK_MENU, true}, {VK_OEM_1, true, U'\u00f6'}, {VK_OEM_1, false, U'\u00f6'}, {VK_MENU, false}},
+       {WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSKEYUP},
+       {0xF6}},
   };
   const std::initializer_list<UINT> kinds = {WM_KEYDOWN,    WM_KEYUP,    WM_CHAR,
                                              WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR};
