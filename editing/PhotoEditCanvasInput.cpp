@@ -416,14 +416,14 @@ BOOL CPhotoEditCanvas::CommitTextEdit() {
         auto* edited = static_cast<CDVDImageText*>(m_pSelected);
         const bool restyled = m_pTextFont != nullptr && std::memcmp(&edited->GetDVDImageTextFont(),
                                                                     m_pTextFont, sizeof(*m_pTextFont)) != 0;
-        if (!text.IsEmpty() && (text != edited->Get_strText() || restyled)) {
-          // Edited where it stands: measured again about its alignment's anchor, and the box the
-          // user had is kept while the same words still fit in it.
-          if (m_pTextFont != nullptr) edited->SetDVDImageTextFont(m_pTextFont);
-          const bool sameWords = text == edited->Get_strText();
-          edited->Set_strText(text);
-          UpdateConvertedText(edited);
-          edited->Remeasure(sameWords);
+        if (!text.IsEmpty() && text != edited->Get_strText()) {
+          place(edited);
+          MarkEdited(m_pSelected);
+        } else if (!text.IsEmpty() && restyled) {
+          // The same words in another style: measured again about the alignment's anchor, the
+          // box the user had kept while the words still fit in it.
+          edited->SetDVDImageTextFont(m_pTextFont);
+          edited->Remeasure(true);
           MarkEdited(m_pSelected);
         } else if (!text.IsEmpty()) {
           // Opened and left as it was: nothing was edited.
