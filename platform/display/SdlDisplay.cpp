@@ -124,6 +124,9 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
   // Window pixels go to the server as images: a GL renderer per window would make SDL remake
   // each window's native one (to give it GL) on its first upload, and menus and tips are many.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Every window draws its own frame; on Wayland SDL's frames (libdecor) crash it when a dialog
+  // comes up, and plain windows need none.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   std::string why;
   auto video = media::SdlSubsystem::Acquire(SDL_INIT_VIDEO, &why);
   // Without a display SDL falls back on drivers that show nothing.

@@ -3,9 +3,11 @@
 // the music bar, sets a slide's transition and puts a text on it in Photo Configuration (its
 // tabs reached with Ctrl+Tab), saves with Ctrl+S and makes an MP4 from the Video Output page's
 // create button. The video is judged by ffprobe and by a frame ffmpeg decodes from it. The road is
-// run twice: with the input script's keys on the headless display, and with keys the X server
-// makes (xdotool on Xvfb under openbox, the sdl display), as a real keyboard sends them: a key
-// press and the text it makes, where one press must still be one action.
+// run three times: with the input script's keys on the headless display, the same keys on a
+// Wayland desktop (weston, its screen on Xvfb; the sdl display through SDL's Wayland driver, no X
+// display named), and with keys the X server makes (xdotool on Xvfb under openbox, the sdl
+// display), as a real keyboard sends them: a key press and the text it makes, where one press
+// must still be one action.
 // Snapshots land under build/bin/test-output/.
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include "tests/support/PngPicture.h"
 #include "tests/support/Snapshot.h"
 // Last: the X headers define macros (None, True, Status) that would rename names above.
+#include "tests/support/Weston.h"
 #include "tests/support/Xvfb.h"
 
 using namespace shelltest;
@@ -53,6 +56,7 @@ class KeyboardRoadEndToEndTest : public RegistryFixture {
   // What was saved before the video (both photos, the music, a text on the first slide), and the
   // video: its streams, its length and a frame with a picture.
   void CheckTheRoad(const std::string& snapshotPrefix);
+  std::string ScriptedRoad(const std::string& prefix) const;
 
   std::string media, photos, out, opened, saved;
 };
@@ -107,10 +111,11 @@ std::string Keys(const char* key, int times) {
 
 }  // namespace
 
-TEST_F(KeyboardRoadEndToEndTest, PhotosMusicTransitionAndTextBecomeAnMp4WithKeysAlone) {
-  const std::string musicPage = pictavo::test::SnapshotPath("keyboard-road-music.png");
-  const std::string textTab = pictavo::test::SnapshotPath("keyboard-road-text.png");
-  const std::string outputPage = pictavo::test::SnapshotPath("keyboard-road-output.png");
+// The road as the input script's keys, its snapshots named after `prefix`.
+std::string KeyboardRoadEndToEndTest::ScriptedRoad(const std::string& prefix) const {
+  const std::string musicPage = pictavo::test::SnapshotPath(prefix + "-music.png");
+  const std::string textTab = pictavo::test::SnapshotPath(prefix + "-text.png");
+  const std::string outputPage = pictavo::test::SnapshotPath(prefix + "-output.png");
   std::ostringstream script;
   script << "wait-window \"Untitled - " << kMain << "\" 60\n"
          << "wait-gone Splash 30\n"
@@ -172,8 +177,13 @@ TEST_F(KeyboardRoadEndToEndTest, PhotosMusicTransitionAndTextBecomeAnMp4WithKeys
          << "wait-file \"" << opened << "\" 30\n"
          << "wait-window \"Trip - " << kMain << "\"\n"
          << "key Alt+F\nkey E\n";
+  return script.str();
+}
+
+TEST_F(KeyboardRoadEndToEndTest, PhotosMusicTransitionAndTextBecomeAnMp4WithKeysAlone) {
+  const std::string script = ScriptedRoad("keyboard-road");
   const pid_t child =
-      StartProgram(folder.Path(), {}, script.str(), {},
+      StartProgram(folder.Path(), {}, script, {},
                    {"PICTAVO_DESKTOP=1024x768", "PATH=" + (folder / "bin") + ":" + std::getenv("PATH")});
   ASSERT_EQ(WaitForExit(child), 0);
 
@@ -268,4 +278,39 @@ TEST_F(KeyboardRoadEndToEndTest, TheSameRoadWithKeysTheXServerMakes) {
   ASSERT_EQ(WaitForExit(child), 0);
 
   CheckTheRoad("keyboard-road-x");
+}
+
+// On a Wayland desktop every window the road shows (the splash first, the menus, tips, dialogs
+// and the encoding's progress) is one the desktop can show: the program neither crashes nor
+// falls back on another display, and the video comes out as on the others.
+TEST_F(KeyboardRoadEndToEndTest, TheScriptedRoadOnAWaylandDesktop) {
+  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::WestonSession::Installed())
+    GTEST_SKIP() << "Xvfb or weston is not installed (scripts/install-deps.sh installs them)";
+  pictavo::test::XvfbServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  pictavo::test::WestonSession weston(server.Display(), folder / "wayland-run");
+  ASSERT_TRUE(weston.Running()) << "weston did not start";
+
+  const std::string script = ScriptedRoad("keyboard-road-wayland");
+  const std::string errors = folder / "stderr.txt";
+  static std::string s_errors;
+  s_errors = errors;
+  const pid_t child =
+      StartProgram(folder.Path(), {}, script, weston.Runtime().string(),
+                   {"PICTAVO_DISPLAY=sdl", "WAYLAND_DISPLAY=" + weston.Socket(), "DISPLAY",
+                    "SDL_AUDIODRIVER=dummy", "PATH=" + (folder / "bin") + ":" + std::getenv("PATH")},
+                   {}, [] {
+                     const int out = open(s_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                     if (out >= 0) dup2(out, 2);
+                     return 0;
+                   });
+  ASSERT_GT(child, 0);
+  const int code = WaitForExit(child);
+  std::ifstream in(errors);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(code, 0) << said;
+  EXPECT_EQ(said.find("no display"), std::string::npos) << said;
+  EXPECT_EQ(said.find("no native window"), std::string::npos) << said;
+
+  CheckTheRoad("keyboard-road-wayland");
 }
