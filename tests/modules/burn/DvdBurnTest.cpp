@@ -131,11 +131,12 @@ TEST_F(DvdBurn, FailuresEndPromptlyWithoutPartialFiles) {
   VirtualMedium failing = Medium(MediumKind::DvdMinusR);
   failing.failAtSector = 700;
   const Row rows[] = {
-      {"not ready", notReady, SIZE_MAX, false, "The recorder is not ready.", true},
+      {"not ready", notReady, SIZE_MAX, false,
+       "The recorder could not start writing: The recorder is not ready.", true},
       {"CD in the drive", Medium(MediumKind::CdRom), SIZE_MAX, false, "cannot be written", true},
       {"written DVD-R", Medium(MediumKind::DvdMinusR, false), SIZE_MAX, false, "is not blank", true},
       {"no medium", Medium(MediumKind::None), SIZE_MAX, false, "No medium", true},
-      {"failure at a sector", failing, SIZE_MAX, false, "Write error at sector 700.", true},
+      {"failure at a sector", failing, SIZE_MAX, false, "Writing to the recorder failed at sector ", true},
       {"cancel mid-write", Medium(MediumKind::DvdMinusR), 1 << 20, true, "cancelled", false},
       {"producer ends early", Medium(MediumKind::DvdMinusR), 1 << 20, false, "ended before", false},
   };
@@ -158,6 +159,8 @@ TEST_F(DvdBurn, FailuresEndPromptlyWithoutPartialFiles) {
     EXPECT_FALSE(engine.GetBurnResult());
     EXPECT_NE(engine.GetLastErrorText().find(row.text), std::string::npos) << engine.GetLastErrorText();
     EXPECT_EQ(engine.GetImageMade() != 0, row.imageMade);
+    // Where the image was put, for the failure's words.
+    EXPECT_EQ(engine.GetImageMadePath(), row.imageMade ? image : std::string());
     if (row.imageMade)
       EXPECT_TRUE(ReadAll(image) == ReadAll(iso)) << "the image is not the stream";
     else
