@@ -524,18 +524,35 @@ void CPlxToolBar::OnKillFocus(CWnd* pNewWnd) {
   Deactivate();
 }
 
+namespace {
+
+// The bar's child window that holds hwnd when one of the bar's buttons hosts it (a combo or an
+// edit box), else null: page windows and the bar's own parts are none of these.
+HWND HostedControl(CPlxToolBar& bar, HWND hwnd) {
+  while (hwnd != nullptr && ::GetParent(hwnd) != bar.GetSafeHwnd()) hwnd = ::GetParent(hwnd);
+  if (hwnd == nullptr) return nullptr;
+  for (int i = 0; i < bar.GetCount(); ++i)
+    if (bar.GetButton(i)->GetHwnd() == hwnd) return hwnd;
+  return nullptr;
+}
+
+}  // namespace
+
 BOOL CPlxToolBar::FocusNextControl(HWND hwndFrom, BOOL bBack) {
-  HWND from = hwndFrom;
-  while (from != nullptr && ::GetParent(from) != m_hWnd) from = ::GetParent(from);
+  const HWND from = HostedControl(*this, hwndFrom);
   if (from == nullptr) return FALSE;
   if (CWnd* next = GetNextDlgTabItem(CWnd::FromHandle(from), bBack);
-      next != nullptr && next->GetSafeHwnd() != from) {
+      next != nullptr && next->GetSafeHwnd() != from &&
+      HostedControl(*this, next->GetSafeHwnd()) != nullptr) {
     next->SetFocus();
     return TRUE;
   }
+  // The controls the buttons host, in the buttons' order.
   std::vector<HWND> controls;
-  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
-    if (child == from || (::IsWindowVisible(child) && ::IsWindowEnabled(child))) controls.push_back(child);
+  for (int i = 0; i < GetCount(); ++i)
+    if (const HWND hwnd = GetButton(i)->GetHwnd();
+        hwnd == from || (hwnd != nullptr && ::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd)))
+      controls.push_back(hwnd);
   const auto at = std::find(controls.begin(), controls.end(), from);
   const int n = static_cast<int>(controls.size());
   if (at == controls.end() || n < 2) return FALSE;
@@ -548,8 +565,8 @@ BOOL CPlxToolBar::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST) RelayToolTip(pMsg);
   // Keys in a control the bar hosts (a combo box's own edit, say): Escape gives the keys back to
   // the frame, with a dropped list closed first; Tab goes on to the next control.
-  if (pMsg->message == WM_KEYDOWN && pMsg->hwnd != m_hWnd && ::IsChild(m_hWnd, pMsg->hwnd) &&
-      !m_bCustomizeMode) {
+  if (pMsg->message == WM_KEYDOWN && pMsg->hwnd != m_hWnd && !m_bCustomizeMode &&
+      HostedControl(*this, pMsg->hwnd) != nullptr) {
     if (pMsg->wParam == VK_TAB) {
       FocusNextControl(pMsg->hwnd, ::GetKeyState(VK_SHIFT) < 0);
       return TRUE;
