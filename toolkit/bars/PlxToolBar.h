@@ -112,6 +112,9 @@ class CPlxToolBar : public CControlBar {
   virtual BOOL IsButtonExtraSizeAvailable() const { return TRUE; }
   virtual void Deactivate();
   virtual BOOL RestoreFocus();
+  // Tab in a control the bar hosts: the focus goes to the next one (the previous with bBack),
+  // by the dialog tab order, else by the bar's visible, enabled child windows in turn.
+  BOOL FocusNextControl(HWND hwndFrom, BOOL bBack);
   virtual BOOL IsHorizontal() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
   virtual BOOL IsDefaultSetChanged() const { return m_bDefaultsChanged; }
   virtual void GetItemRect(int nIndex, LPRECT lpRect) const;
@@ -395,5 +398,5 @@ BOOL PlxFrameButtonToolTip(const CWnd* pWnd, CPlxToolbarButton* pButton, TOOLINF
 #include "toolkit/bars/PlxStatusBar.h"
 
 // The popup menu bar and the popup menu, which every menu-aware bar reaches.
-#include "toolkit/bars/PlxPopupMenuBar.h"
 #include "toolkit/bars/PlxMenuBar.h"
+#include "toolkit/bars/PlxPopupMenuBar.h"

@@ -3,8 +3,10 @@
 // button states from the command handlers.
 #include "toolkit/bars/PlxToolBar.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/comctl/AfxControls.h"
 #include "platform/comctl/Tooltip.h"
@@ -17,6 +19,7 @@
 #include "platform/user/Input.h"
 #include "toolkit/bars/PlxFrameHooks.h"
 #include "toolkit/bars/PlxMnemonics.h"
+#include "toolkit/bars/PlxToolbarControlText.h"
 #include "toolkit/bars/PlxTrackMouse.h"
 #include "toolkit/core/PlxGlobalData.h"
 
@@ -521,8 +524,66 @@ void CPlxToolBar::OnKillFocus(CWnd* pNewWnd) {
   Deactivate();
 }
 
+namespace {
+
+// The bar's child window that holds hwnd when one of the bar's buttons hosts it (a combo or an
+// edit box), else null: page windows and the bar's own parts are none of these.
+HWND HostedControl(CPlxToolBar& bar, HWND hwnd) {
+  while (hwnd != nullptr && ::GetParent(hwnd) != bar.GetSafeHwnd()) hwnd = ::GetParent(hwnd);
+  if (hwnd == nullptr) return nullptr;
+  for (int i = 0; i < bar.GetCount(); ++i)
+    if (bar.GetButton(i)->GetHwnd() == hwnd) return hwnd;
+  return nullptr;
+}
+
+}  // namespace
+
+BOOL CPlxToolBar::FocusNextControl(HWND hwndFrom, BOOL bBack) {
+  const HWND from = HostedControl(*this, hwndFrom);
+  if (from == nullptr) return FALSE;
+  if (CWnd* next = GetNextDlgTabItem(CWnd::FromHandle(from), bBack);
+      next != nullptr && next->GetSafeHwnd() != from &&
+      HostedControl(*this, next->GetSafeHwnd()) != nullptr) {
+    next->SetFocus();
+    return TRUE;
+  }
+  // The controls the buttons host, in the buttons' order.
+  std::vector<HWND> controls;
+  for (int i = 0; i < GetCount(); ++i)
+    if (const HWND hwnd = GetButton(i)->GetHwnd();
+        hwnd == from || (hwnd != nullptr && ::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd)))
+      controls.push_back(hwnd);
+  const auto at = std::find(controls.begin(), controls.end(), from);
+  const int n = static_cast<int>(controls.size());
+  if (at == controls.end() || n < 2) return FALSE;
+  const int i = static_cast<int>(at - controls.begin());
+  ::SetFocus(controls[static_cast<size_t>((i + (bBack ? n - 1 : 1)) % n)]);
+  return TRUE;
+}
+
 BOOL CPlxToolBar::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST) RelayToolTip(pMsg);
+  // Keys in a control the bar hosts (a combo box's own edit, say): Escape gives the keys back to
+  // the frame, with a dropped list closed first; Tab goes on to the next control.
+  if (pMsg->message == WM_KEYDOWN && pMsg->hwnd != m_hWnd && !m_bCustomizeMode &&
+      HostedControl(*this, pMsg->hwnd) != nullptr) {
+    if (pMsg->wParam == VK_TAB) {
+      FocusNextControl(pMsg->hwnd, ::GetKeyState(VK_SHIFT) < 0);
+      return TRUE;
+    }
+    if (pMsg->wParam == VK_ESCAPE) {
+      for (HWND hwnd = pMsg->hwnd; hwnd != nullptr && hwnd != m_hWnd; hwnd = ::GetParent(hwnd)) {
+        char name[16] = {};
+        ::GetClassName(hwnd, name, sizeof name);
+        if (std::strcmp(name, "ComboBox") == 0 && ::SendMessage(hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0)
+          ::SendMessage(hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+      }
+      if (CWnd* frame = PlxTopLevelFrame(this); frame != nullptr) {
+        frame->SetFocus();
+        return TRUE;
+      }
+    }
+  }
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
     if (m_pDragButton != nullptr || m_bStretching) {
       OnCancelMode();

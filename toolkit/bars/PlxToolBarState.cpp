@@ -2,6 +2,8 @@
 // class-wide toolbar parameters.
 #include "toolkit/bars/PlxToolBar.h"
 
+#include <utility>
+
 #include "platform/base/Archive.h"
 #include "platform/base/MemFile.h"
 #include "platform/mfc/WinApp.h"
@@ -306,16 +308,23 @@ BOOL CPlxToolBar::LoadParameters(LPCTSTR lpszProfileName) {
   CPlxRegistryHolder holder;
   CPlxRegistry& reg = holder.Create(FALSE, TRUE);
   if (!reg.Open(key)) return FALSE;
-  int animation = 0, look2000 = 0;
-  const BOOL ok = reg.ReadInt("Tooltips", m_bShowTooltips) &&
-                  reg.ReadInt("ShortcutKeys", m_bShowShortcutKeys) &&
-                  reg.ReadInt("LargeIcons", m_bLargeIcons) && reg.ReadInt("MenuAnimation", animation) &&
-                  reg.ReadInt("RecentlyUsedMenus", CPlxMenuBar::m_bRecentlyUsedMenus) &&
-                  reg.ReadInt("MenuShadows", CPlxMenuBar::m_bMenuShadows) &&
-                  reg.ReadInt("ShowAllMenusAfterDelay", CPlxMenuBar::m_bShowAllMenusAfterDelay) &&
-                  reg.ReadInt("Look2000", look2000) && reg.ReadSerialized("CommandsUsage", m_commandUsage);
+  // Each value on its own: one missing (a state from an older version, or a damaged one) keeps
+  // its current setting and takes none of the later ones with it.
+  CPlxVisualManager* manager = CPlxVisualManager::GetInstance();
+  int animation = CPlxPopupMenu::m_AnimationType, look2000 = manager->m_bLook2000;
+  BOOL ok = TRUE;
+  for (const auto& [name, value] : {std::pair<LPCTSTR, int*>{"Tooltips", &m_bShowTooltips},
+                                    {"ShortcutKeys", &m_bShowShortcutKeys},
+                                    {"LargeIcons", &m_bLargeIcons},
+                                    {"MenuAnimation", &animation},
+                                    {"RecentlyUsedMenus", &CPlxMenuBar::m_bRecentlyUsedMenus},
+                                    {"MenuShadows", &CPlxMenuBar::m_bMenuShadows},
+                                    {"ShowAllMenusAfterDelay", &CPlxMenuBar::m_bShowAllMenusAfterDelay},
+                                    {"Look2000", &look2000}})
+    ok = reg.ReadInt(name, *value) && ok;
+  ok = reg.ReadSerialized("CommandsUsage", m_commandUsage) && ok;
   CPlxPopupMenu::m_AnimationType = animation;
   SetLargeIcons(m_bLargeIcons);
-  CPlxVisualManager::GetInstance()->SetLook2000(look2000);
+  manager->SetLook2000(look2000);
   return ok;
 }

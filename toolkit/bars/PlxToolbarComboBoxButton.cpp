@@ -704,7 +704,9 @@ BOOL CPlxComboInnerEdit::PreTranslateMessage(MSG* pMsg) {
         return TRUE;
       }
     case VK_TAB:
-      if (CWnd* parent = GetParent(); parent != nullptr) {
+      if (auto* bar = dynamic_cast<CPlxToolBar*>(GetParent()); bar != nullptr) {
+        bar->FocusNextControl(m_hWnd, GetKeyState(VK_SHIFT) < 0);
+      } else if (CWnd* parent = GetParent(); parent != nullptr) {
         if (CWnd* next = parent->GetNextDlgTabItem(this); next != nullptr && next != this) next->SetFocus();
       }
       return TRUE;

@@ -303,7 +303,9 @@ END_MESSAGE_MAP()
 BOOL CPlxToolbarEditCtrl::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN) {
     if (pMsg->wParam == VK_TAB) {
-      if (CWnd* parent = GetParent(); parent != nullptr) {
+      if (auto* bar = dynamic_cast<CPlxToolBar*>(GetParent()); bar != nullptr) {
+        bar->FocusNextControl(m_hWnd, GetKeyState(VK_SHIFT) < 0);
+      } else if (CWnd* parent = GetParent(); parent != nullptr) {
         CWnd* next = parent->GetNextDlgTabItem(this, GetKeyState(VK_SHIFT) < 0);
         if (next != nullptr && next != this) next->SetFocus();
       }

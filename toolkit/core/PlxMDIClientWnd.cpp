@@ -90,6 +90,10 @@ BOOL CPlxMDIClientWnd::PreTranslateMessage(MSG* pMsg) {
       (pMsg->wParam == VK_PRIOR || pMsg->wParam == VK_NEXT) && (::GetKeyState(VK_CONTROL) & 0x8000) != 0 &&
       m_wndTab.PreTranslateMessage(pMsg))
     return TRUE;
+  // So is Escape, which cancels a drag of a tab or of the strip's splitter.
+  if (m_wndTab.GetSafeHwnd() != nullptr && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE &&
+      m_wndTab.CancelDrag())
+    return TRUE;
   return CWnd::PreTranslateMessage(pMsg);
 }
 

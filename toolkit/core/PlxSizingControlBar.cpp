@@ -11,6 +11,7 @@
 #include "toolkit/bars/PlxToolBar.h"
 #include "toolkit/core/PlxDialogBar.h"
 #include "toolkit/core/PlxGlobalData.h"
+#include "toolkit/core/PlxViewRoom.h"
 
 IMPLEMENT_DYNAMIC(CPlxSizingControlBar, CControlBar)
 
@@ -410,7 +411,8 @@ void CPlxSizingControlBar::StartTracking(UINT nHitTest) {
       frame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CWnd::reposQuery, &free, nullptr, TRUE);
       frame->SendMessage(WM_IDLEUPDATECMDUI);
     }
-    m_szMaxT = m_szOld + free.Size() - CSize(4, 4);
+    // The view keeps its least width and height.
+    m_szMaxT = m_szOld + free.Size() - CSize(kPlxMinViewExtent, kPlxMinViewExtent);
     if (maxThick > 0) ThicknessOf(m_szMaxT, horz) = std::min(ThicknessOf(m_szMaxT, horz), maxThick);
   }
   OnTrackInvertTracker();

@@ -104,6 +104,11 @@ class CPlxSizingControlBar : public CControlBar {
   // The profile section of a bar: "<path>-SCBar-<id>", however long the profile name.
   CString GetStateSection(LPCTSTR lpszProfileName) const;
 
+  // The docked sizing bars of the frame give up, thickest rows first and down to their minimum,
+  // what the frame's view lacks of its least width and height: loaded sizes are bounded by what
+  // the other bars leave, whatever order they load in.
+  static void FitDockedBarsToView(CFrameWnd* pFrame);
+
   static CPlxSizingControlBar* FindSizingBar(CWnd* pWnd);
   // Every created sizing bar; a bar adds itself on WM_CREATE and leaves on WM_DESTROY.
   static CObList& GetAllSizingBars();

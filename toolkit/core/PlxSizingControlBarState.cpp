@@ -5,12 +5,15 @@
 // have are ignored.
 #include <algorithm>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Metrics.h"
 #include "toolkit/bars/PlxMiniDockFrameWnd.h"
 #include "toolkit/core/PlxRegistry.h"
 #include "toolkit/core/PlxSizingControlBar.h"
+#include "toolkit/core/PlxViewRoom.h"
 #include "toolkit/customize/PlxTabWnd.h"
 
 namespace {
@@ -54,11 +57,13 @@ void CPlxSizingControlBar::LoadState(LPCTSTR lpszProfileName) {
   load("sizeVertCX", m_szVert.cx, true);
   load("sizeVertCY", m_szVert.cy, false);
   // Docked, a stored size leaves a third of the frame to the view: a height saved in a taller
-  // frame would push the view, and the bar's own splitter, out of this one.
+  // frame would push the view, and the bar's own splitter, out of this one. What the other bars
+  // take is counted once the sizes are in.
   const auto stored = [&](LPCTSTR entry) {
     return static_cast<int>(app->GetProfileInt(section, entry, kNotStored)) != kNotStored;
   };
-  if (CFrameWnd* frame = GetDockingFrame(); frame != nullptr && frame->GetSafeHwnd() != nullptr) {
+  CFrameWnd* frame = GetDockingFrame();
+  if (frame != nullptr && frame->GetSafeHwnd() != nullptr) {
     CRect client;
     frame->GetClientRect(client);
     if (client.Height() > 0 && stored("sizeHorzCY"))
@@ -88,6 +93,70 @@ void CPlxSizingControlBar::LoadState(LPCTSTR lpszProfileName) {
       const int tab = static_cast<int>(app->GetProfileInt(section, "ActiveTab", 0));
       if (tab >= 0 && tab < tabs->GetTabsNum()) tabs->SetActiveTab(tab);
     }
+  if (frame != nullptr) FitDockedBarsToView(frame);
+}
+
+void CPlxSizingControlBar::FitDockedBarsToView(CFrameWnd* pFrame) {
+  if (pFrame == nullptr || pFrame->GetSafeHwnd() == nullptr) return;
+  const CObList& every = GetAllSizingBars();
+  for (const BOOL across : {TRUE, FALSE}) {
+    // The layout asked for the view's room shares the rows out as it goes: the sizes stay as the
+    // bars had them, only what is lacking is taken below.
+    std::vector<std::tuple<CPlxSizingControlBar*, CSize, CSize>> kept;
+    for (POSITION pos = every.GetHeadPosition(); pos != nullptr;) {
+      auto* bar = static_cast<CPlxSizingControlBar*>(every.GetNext(pos));
+      kept.emplace_back(bar, bar->m_szHorz, bar->m_szVert);
+    }
+    const int lacking = -PlxViewSpare(pFrame, across);
+    for (auto& [bar, horz, vert] : kept) {
+      bar->m_szHorz = horz;
+      bar->m_szVert = vert;
+      bar->m_bParentSizing = FALSE;
+    }
+    if (lacking <= 0) continue;
+    // The rows of sizing bars that take from this length: bars on the left and right take width,
+    // bars along the top and bottom height. A row shares one thickness.
+    struct Row {
+      std::vector<CPlxSizingControlBar*> bars;
+      int thickness = 0, minimum = 0;
+    };
+    std::vector<Row> rows;
+    const CObList& all = GetAllSizingBars();
+    for (POSITION pos = all.GetHeadPosition(); pos != nullptr;) {
+      auto* bar = static_cast<CPlxSizingControlBar*>(all.GetNext(pos));
+      if (bar->GetDockingFrame() != pFrame || bar->m_pDockBar == nullptr || !bar->IsVisible() ||
+          (across ? !bar->IsVertDocked() : !bar->IsHorzDocked()))
+        continue;
+      Row row;
+      bar->GetRowSizingBars(row.bars);
+      if (row.bars.empty() || row.bars.front() != bar) continue;  // each row once, by its first bar
+      const BOOL horz = !across;
+      for (CPlxSizingControlBar* member : row.bars) {
+        row.thickness =
+            std::max(row.thickness, member->ThicknessOf(horz ? member->m_szHorz : member->m_szVert, horz));
+        row.minimum = std::max(row.minimum, member->ThicknessOf(member->m_szMin, horz));
+      }
+      rows.push_back(std::move(row));
+    }
+    if (rows.empty()) continue;
+    // The thickest rows give first: every row is cut to one cap, low enough to free what is
+    // lacking, or to its own minimum.
+    const auto freed = [&](int cap) {
+      int sum = 0;
+      for (const Row& row : rows) sum += std::max(0, row.thickness - std::max(cap, row.minimum));
+      return sum;
+    };
+    int cap = 0;
+    for (const Row& row : rows) cap = std::max(cap, row.thickness);
+    while (cap > 0 && freed(cap) < lacking) --cap;
+    for (const Row& row : rows) {
+      const int thickness = std::min(row.thickness, std::max(cap, row.minimum));
+      for (CPlxSizingControlBar* member : row.bars) {
+        const BOOL horz = !across;
+        member->ThicknessOf(horz ? member->m_szHorz : member->m_szVert, horz) = thickness;
+      }
+    }
+  }
 }
 
 void CPlxSizingControlBar::SaveState(LPCTSTR lpszProfileName) {

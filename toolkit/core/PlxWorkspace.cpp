@@ -209,8 +209,11 @@ void CPlxWorkspace::LoadFrameState(CPlxFrameCore* pFrameImpl) {
   pFrameImpl->LoadTearOffMenus();
   CDockState state;
   state.LoadState(m_strRegSection + "\\ControlBars");
-  if (state.GetCount() > 0 && (m_bForceDockStateLoad || pFrameImpl->IsDockStateValid(state)))
+  if (state.GetCount() > 0 && (m_bForceDockStateLoad || pFrameImpl->IsDockStateValid(state))) {
     pFrameImpl->SetDockState(state);
+    // The bars may now share other sides and rows than when their sizes were read.
+    CPlxSizingControlBar::FitDockedBarsToView(frame);
+  }
 }
 
 BOOL CPlxWorkspace::SaveFrameBars(CPlxFrameCore* pFrameImpl) {

@@ -12,6 +12,7 @@
 #include "toolkit/core/PlxDrawHelper.h"
 #include "toolkit/core/PlxGlobalData.h"
 #include "toolkit/core/PlxMenuGlyphs.h"
+#include "toolkit/core/PlxViewRoom.h"
 #include "toolkit/core/PlxVisualManager.h"
 #include "toolkit/core/PlxWorkspace.h"
 
@@ -696,7 +697,15 @@ void CPlxOutlookBar::RepaintButtonsArea() {
 }
 
 CSize CPlxOutlookBar::CalcFixedLayout(BOOL, BOOL bHorz) {
-  return bHorz ? CSize(32767, m_nBarSize) : CSize(m_nBarSize, 32767);
+  // Docked, a size stored or chosen in a larger frame leaves this one's view its room and the
+  // splitter inside the frame; the chosen size comes back when the frame grows again.
+  int size = m_nBarSize;
+  if (m_pDockSite != nullptr && m_pDockSite->GetSafeHwnd() != nullptr && !IsFloating()) {
+    CRect client;
+    m_pDockSite->GetClientRect(client);
+    size = PlxBoundToClient(size, bHorz ? client.Height() : client.Width(), kSplitter);
+  }
+  return bHorz ? CSize(32767, size) : CSize(size, 32767);
 }
 
 void CPlxOutlookBar::SetBackImage(UINT uiImageID) {

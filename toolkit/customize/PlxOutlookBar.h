@@ -205,6 +205,8 @@ class CPlxOutlookBar : public CPlxToolBar {
   int HitTest(CPoint point) override;
   int OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Escape cancels a splitter drag: the bar keeps its size.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
   // The bar's own child buttons are heard here, before a control bar passes commands on.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual void OnActivatePage() {}
@@ -231,6 +233,7 @@ class CPlxOutlookBar : public CPlxToolBar {
   CRect m_rectDragLine;
   BOOL m_bSplitterDragging = FALSE;
   int m_nDragPos = 0;
+  int m_nDragMaxSize = 0;  // the largest size the drag may give, so the frame's view keeps its room
   DWORD m_nActivePageId = (DWORD)-1;
   DWORD m_nPendingPageId = 0;
   std::vector<CPlxOutlookBarPage*> m_lstPages;  // owned
@@ -247,6 +250,7 @@ class CPlxOutlookBar : public CPlxToolBar {
   int m_nMaxVisibleCaptions = -1;
   CRect m_rectCaptionSplitter;
   BOOL m_bCaptionSplitterDragging = FALSE;
+  int m_nCaptionsBeforeDrag = -1;  // what a cancelled caption-splitter drag goes back to
   CPlxOutlookBarToolBar m_wndToolBar;
   int m_nCaptionHeight = 22;
   // Page captions filled and framed flat by the visual managers that offer it.
@@ -263,7 +267,9 @@ class CPlxOutlookBar : public CPlxToolBar {
   void EndSplitterDrag();
   void DrawDragLine(BOOL bErase);
   CWnd* GetDragHost() const;
-  void EndCaptionSplitterDrag();
+  void EndCaptionSplitterDrag(BOOL bCancel = FALSE);
+  int MaxBarSize() const;
+  int ClampDragPos(int nPos) const;
   void PlaceCaptions(const CRect& client, CRect& area);
   void UpdateChevron();
   void AnimatePageChange(CPlxOutlookBarPage* pMoved, const CRect& rectFrom, const CRect& rectTo);

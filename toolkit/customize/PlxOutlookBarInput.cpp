@@ -1,6 +1,7 @@
 // CPlxOutlookBar: creation, page changes with their slide, scrolling, the two splitters, the
 // arrows' timers, in-place renaming of pages and the bar's own caption.
 #include <algorithm>
+#include <limits>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Thread.h"
@@ -12,6 +13,7 @@
 #include "platform/res/Resources.h"
 #include "toolkit/core/PlxGlobalData.h"
 #include "toolkit/core/PlxMenuGlyphs.h"
+#include "toolkit/core/PlxViewRoom.h"
 #include "toolkit/core/PlxVisualManager.h"
 #include "toolkit/customize/PlxOutlookBar.h"
 
@@ -594,15 +596,17 @@ void CPlxOutlookBar::OnLButtonDown(UINT nFlags, CPoint point) {
   if (m_pInPlaceEdit != nullptr) EndPageLabelEdit(TRUE);
   if (m_rectSplitter.PtInRect(point)) {
     SetCapture();
-    SetFocus();
+    SetFocus();  // the keys come here, so that Escape can cancel the drag
     m_bSplitterDragging = TRUE;
-    m_nDragPos = IsHorizontal() ? point.y : point.x;
+    m_nDragMaxSize = MaxBarSize();
+    m_nDragPos = ClampDragPos(IsHorizontal() ? point.y : point.x);
     DrawDragLine(FALSE);
     return;
   }
   if (m_nVisibleCaptions >= 0 && m_rectCaptionSplitter.PtInRect(point)) {
     SetCapture();
     m_bCaptionSplitterDragging = TRUE;
+    m_nCaptionsBeforeDrag = m_nVisibleCaptions;
     return;
   }
   if (CPlxOutlookBarPage* page = GetPageFromPoint(point)) {
@@ -636,7 +640,7 @@ void CPlxOutlookBar::OnMouseMove(UINT nFlags, CPoint point) {
       point.y = std::clamp<int>(point.y, bounds.top, bounds.bottom);
       ScreenToClient(&point);
     }
-    m_nDragPos = IsHorizontal() ? point.y : point.x;
+    m_nDragPos = ClampDragPos(IsHorizontal() ? point.y : point.x);
     DrawDragLine(FALSE);
     return;
   }
@@ -674,7 +678,7 @@ void CPlxOutlookBar::OnLButtonUp(UINT nFlags, CPoint point) {
     m_nBarSize = m_nDragPos + kSplitter;
   else
     m_nBarSize = (IsHorizontal() ? client.bottom : client.right) - m_nDragPos;
-  m_nBarSize = std::max(m_nBarSize, kSplitter);
+  m_nBarSize = std::clamp(m_nBarSize, kSplitter, std::max(m_nDragMaxSize, kSplitter));
   EndSplitterDrag();
   CFrameWnd* frame = m_pDockSite;
   if (frame != nullptr) {
@@ -689,6 +693,44 @@ void CPlxOutlookBar::OnLButtonUp(UINT nFlags, CPoint point) {
     SetWindowPos(nullptr, 0, 0, m_nBarSize, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The largest size a splitter drag may give: docked, the bar takes no more than the frame's view
+// can spare; otherwise it stays inside its parent, less the room a view keeps.
+int CPlxOutlookBar::MaxBarSize() const {
+  const BOOL horz = IsHorizontal();
+  CRect window;
+  GetWindowRect(window);
+  const int current = horz ? window.Height() : window.Width();
+  CWnd* host = GetDragHost();
+  if (host == nullptr) return std::max(current, kSplitter);
+  CRect client;
+  host->GetClientRect(client);
+  int most =
+      PlxBoundToClient(std::numeric_limits<int>::max(), horz ? client.Height() : client.Width(), kSplitter);
+  if (m_pDockSite != nullptr && host == m_pDockSite && !IsFloating())
+    most = std::min(most, current + PlxViewSpare(m_pDockSite, !horz));
+  return std::max(most, kSplitter);
+}
+
+// The drag position within what the sizes from kSplitter to the drag's largest give.
+int CPlxOutlookBar::ClampDragPos(int nPos) const {
+  const int most = std::max(m_nDragMaxSize, kSplitter);
+  if (IsAlignedToStart()) return std::clamp(nPos, 0, most - kSplitter);
+  CRect client;
+  GetClientRect(client);
+  const int end = IsHorizontal() ? client.bottom : client.right;
+  return std::clamp(nPos, end - most, end - kSplitter);
+}
+
+BOOL CPlxOutlookBar::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE &&
+      (m_bSplitterDragging || m_bCaptionSplitterDragging)) {
+    if (m_bSplitterDragging) EndSplitterDrag();
+    EndCaptionSplitterDrag(TRUE);
+    return TRUE;
+  }
+  return CPlxToolBar::PreTranslateMessage(pMsg);
+}
+
 void CPlxOutlookBar::EndSplitterDrag() {
   DrawDragLine(TRUE);
   m_bSplitterDragging = FALSE;
@@ -697,21 +739,29 @@ void CPlxOutlookBar::EndSplitterDrag() {
   RestoreFocus();
 }
 
-void CPlxOutlookBar::EndCaptionSplitterDrag() {
+// A cancelled drag shows the captions it started with again.
+void CPlxOutlookBar::EndCaptionSplitterDrag(BOOL bCancel) {
   if (!m_bCaptionSplitterDragging) return;
   m_bCaptionSplitterDragging = FALSE;
   if (GetCapture() == this) ReleaseCapture();
+  const int before = m_nCaptionsBeforeDrag;
+  m_nCaptionsBeforeDrag = -1;
+  if (bCancel && before >= 0 && before != m_nVisibleCaptions) {
+    m_nVisibleCaptions = before;
+    AdjustLocations();
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
 }
 
 void CPlxOutlookBar::OnCancelMode() {
   CPlxToolBar::OnCancelMode();
   EndPageLabelEdit(TRUE);
   if (m_bSplitterDragging) EndSplitterDrag();
-  EndCaptionSplitterDrag();
+  EndCaptionSplitterDrag(TRUE);
 }
 
 void CPlxOutlookBar::OnCaptureChanged(CWnd* pWnd) {
-  if (pWnd != this) EndCaptionSplitterDrag();
+  if (pWnd != this) EndCaptionSplitterDrag(TRUE);
   Default();
 }
 

@@ -145,8 +145,12 @@ class CPlxTabWnd : public CWnd {
   int GetTabsOverlap() const;
   int GetButtonSize() const;
 
-  // Input. The message filter handles the label edit's keys and Ctrl+Page Up/Page Down.
+  // Input. The message filter handles the label edit's keys, Ctrl+Page Up/Page Down and Escape
+  // during a drag.
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Ends a tab drag or a splitter drag as if it never began; FALSE when none was under way.
+  BOOL CancelDrag();
+  BOOL IsDragging() const { return m_bMoving || m_bSplitterDragging; }
   int GetTabFromPoint(CPoint pt) const;
   CWnd* GetForwardTarget(CPoint pt) const;
   BOOL IsRenaming() const { return m_pRenameEdit != nullptr; }
@@ -198,6 +202,7 @@ class CPlxTabWnd : public CWnd {
   int m_nScrollBarWidth = 0;
   CRect m_rectSplitter;
   BOOL m_bSplitterDragging = FALSE;
+  int m_nScrollBarWidthBefore = 0;  // what a cancelled splitter drag goes back to
   int m_iDrawingTab = -1;
   UINT m_uiNextToolId = 1;
   int m_iRenameTab = -1;

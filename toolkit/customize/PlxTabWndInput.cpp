@@ -62,6 +62,7 @@ void CPlxTabWnd::OnLButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDown(nFlags, point);
   if (!m_rectSplitter.IsRectEmpty() && m_rectSplitter.PtInRect(point)) {
     m_bSplitterDragging = TRUE;
+    m_nScrollBarWidthBefore = m_nScrollBarWidth;
     SetCapture();
     return;
   }
@@ -198,14 +199,27 @@ void CPlxTabWnd::OnMouseMove(UINT nFlags, CPoint point) {
   InvalidateTab(old);
 }
 
-void CPlxTabWnd::OnCancelMode() {
-  CWnd::OnCancelMode();
+BOOL CPlxTabWnd::CancelDrag() {
   if (m_bSplitterDragging) {
     m_bSplitterDragging = FALSE;
-    ::ReleaseCapture();
+    if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
+    m_nScrollBarWidth = m_nScrollBarWidthBefore;
+    LayoutScrollBar();
+    AdjustScrollOffset();
+    Invalidate();
+    return TRUE;
   }
-  CloseRenameEdit();
+  if (!m_bMoving) return FALSE;
   EndDrag();
+  m_iMoveTo = m_iMoveFrom;
+  InvalidateRect(m_rectTabsArea);
+  return TRUE;
+}
+
+void CPlxTabWnd::OnCancelMode() {
+  CWnd::OnCancelMode();
+  CancelDrag();
+  CloseRenameEdit();
   if (m_iHotTab >= 0) {
     const int old = m_iHotTab;
     m_iHotTab = -1;
@@ -316,6 +330,7 @@ void CPlxTabWnd::CloseRenameEdit() {
 
 BOOL CPlxTabWnd::PreTranslateMessage(MSG* pMsg) {
   const UINT msg = pMsg->message;
+  if (msg == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && CancelDrag()) return TRUE;
   if (m_pRenameEdit != nullptr) {
     if (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) {
       if (msg == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {

@@ -25,6 +25,7 @@ using pictavo::test::ScratchDir;
 constexpr int kToolBar = 1002, kColorBar = 1004;
 constexpr int kMdiClient = 0xE900;
 constexpr int kLeftDock = 0xE81C, kBottomDock = 0xE81E;  // where the sizing bars' captions are
+constexpr int kViewRoom = 48;                            // the least the view keeps beside the bars
 
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream in(path);
@@ -337,5 +338,59 @@ TEST(DockingDemo, SizingBarsSavedLargerThanTheFrameLeaveTheViewRoom) {
       else
         EXPECT_LT(rect[3] - rect[1], 560 * 2 / 3) << bar << ": the view keeps a third";
     }
+    // The find bar along the top and the bottom row, both stored 3000 high, share what the view
+    // leaves them: none lies over the other, and the view keeps its least room.
+    const std::vector<int> find = Numbers(LineStarting(log, "start find "));
+    const std::vector<int> photos = Numbers(LineStarting(log, "start bar 1011 "));
+    const std::vector<int> view = Numbers(LineStarting(log, "start view "));
+    ASSERT_GE(find.size(), 4u);
+    ASSERT_GE(photos.size(), 4u);
+    ASSERT_GE(view.size(), 4u);
+    EXPECT_LE(find[3], view[1]) << "the find bar ends above the view";
+    EXPECT_LE(view[3], photos[1]) << "the bottom row starts below the view";
+    EXPECT_GE(view[3] - view[1], kViewRoom) << "the view keeps its height";
+    EXPECT_GE(view[2] - view[0], kViewRoom) << "the view keeps its width";
   }
+}
+
+// Keys in the toolbar's controls: Escape in the combo box gives the keys back to the frame, whose
+// Ctrl+N then opens an album; Tab in the edit box goes on to the next control, so what is typed
+// after it lands there, not in the edit box.
+TEST(DockingDemo, EscapeAndTabLeaveTheToolbarsControls) {
+  ScratchDir folder;
+  const std::string config = (folder / "config");
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), DOCKING_DEMO);
+    args.push_back("--resources");
+    args.push_back(resources);
+    return pictavo::test::Run(args);
+  };
+  const std::string layoutLog = (folder / "layout.log");
+  ASSERT_TRUE(run({"--log", layoutLog, "--layout"}));
+  std::map<std::string, std::vector<int>> rects = Rects(Lines(layoutLog));
+  for (const char* key : {"tool 1002 0", "tool 1002 1"}) ASSERT_TRUE(rects.count(key)) << key;
+
+  std::ostringstream script;
+  script << "wait-window \"Docking Demo\"\n"
+         << "click " << kToolBar << " " << Centre(rects["tool 1002 0"]) << "\n"
+         << "key Escape\nkey Ctrl+N\n"
+         << Shot("combo-escaped") << "click " << kToolBar << " " << Centre(rects["tool 1002 1"]) << "\n"
+         << "type Dune\nkey Tab\ntype Z\n"
+         << Shot("edit-tabbed");
+  const std::string scriptPath = (folder / "keys.script");
+  std::ofstream(scriptPath) << script.str();
+  const std::string logPath = (folder / "keys.log");
+  {
+    ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    EXPECT_TRUE(run({"--log", logPath}));
+  }
+  const std::vector<std::string> log = Lines(logPath);
+  std::string all;
+  for (const std::string& l : log) all += l + "\n";
+  EXPECT_NE(LineStarting(log, "opened "), "") << "Ctrl+N reached the frame: " << all;
+  EXPECT_EQ(LineStarting(log, "end edit "), "Dune | Dune") << "Z went to the next control: " << all;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -385,4 +386,87 @@ TEST(CustomizeDemo, DeletingTheLastToolEmptiesItsFields) {
         << Shot("tool-deleted") << "click 2\nwait-window \"Customize Demo\"\n";
   const std::vector<std::string> log = RunScript(folder.Path(), "delete", steps.str());
   EXPECT_TRUE(Starting(log, "end tool ").empty()) << Joined(log);
+}
+
+// A toolbar state without one of its values (an older version's, or a damaged one) loses only
+// that value: every other is read on its own, the counted commands included. Cut before each
+// value in turn.
+TEST(CustomizeDemo, AToolbarStateWithoutOneValueKeepsEveryOther) {
+  ScratchDir folder;
+  const std::string config = folder / "config";
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  // A picture made, Zoom run from its key (counted), and the state stored.
+  const std::vector<std::string> first = RunScript(folder.Path(), "first", "key Ctrl+N\nkey Ctrl+Z\n");
+  const std::vector<std::string> defaults = Starting(first, "start parameters ");
+  const std::vector<std::string> counted = Starting(first, "end parameters ");
+  ASSERT_EQ(defaults.size(), 1u) << Joined(first);
+  ASSERT_EQ(counted.size(), 1u) << Joined(first);
+
+  // The stored values, in their order, each set unlike its default.
+  const char* const names[] = {
+      "Tooltips",    "ShortcutKeys",           "LargeIcons", "MenuAnimation", "RecentlyUsedMenus",
+      "MenuShadows", "ShowAllMenusAfterDelay", "Look2000"};
+  std::vector<int> fresh(8);
+  std::string usageWord;
+  int usage = -1;
+  {
+    std::istringstream in(defaults[0]);
+    for (int& v : fresh) in >> v;
+    std::istringstream end(counted[0]);
+    int ignored = 0;
+    for (int i = 0; i < 8; ++i) end >> ignored;
+    end >> usageWord >> usage;
+  }
+  ASSERT_GE(usage, 0) << counted[0];
+  std::vector<int> stored(8);
+  for (size_t i = 0; i < 8; ++i) stored[i] = i == 3 ? (fresh[i] == 2 ? 1 : 2) : (fresh[i] ? 0 : 1);
+
+  const std::string registry = config + "/pictavo/current_user.reg";
+  std::vector<std::string> lines = Lines(registry);
+  bool inSection = false;
+  int set = 0;
+  for (std::string& line : lines) {
+    if (!line.empty() && line[0] == '[') inSection = line.find("PlxToolbarParameters") != std::string::npos;
+    if (!inSection) continue;
+    for (size_t i = 0; i < 8; ++i) {
+      const std::string head = "\"" + std::string(names[i]) + "\"=dword:";
+      if (line.rfind(head, 0) != 0) continue;
+      char hex[9];
+      std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(stored[i]));
+      line = head + hex;
+      ++set;
+    }
+  }
+  ASSERT_EQ(set, 8) << "every value stored";
+
+  const auto expected = [&](int cut) {
+    std::string text;
+    for (int i = 0; i < 8; ++i)
+      text += std::to_string(i == cut ? fresh[static_cast<size_t>(i)] : stored[static_cast<size_t>(i)]) + " ";
+    return text + "usage " + std::to_string(cut == 8 ? 0 : usage);
+  };
+  for (int cut = 0; cut <= 8; ++cut) {
+    const std::string name = cut < 8 ? names[cut] : "CommandsUsage";
+    SCOPED_TRACE(name);
+    // The value's line and the lines it continues on.
+    std::ofstream out(registry, std::ios::trunc);
+    inSection = false;
+    bool dropping = false;
+    int dropped = 0;
+    for (const std::string& line : lines) {
+      if (!line.empty() && line[0] == '[') inSection = line.find("PlxToolbarParameters") != std::string::npos;
+      if (dropping || (inSection && line.rfind("\"" + name + "\"=", 0) == 0)) {
+        dropping = !line.empty() && line.back() == '\\';
+        ++dropped;
+        continue;
+      }
+      out << line << "\n";
+    }
+    out.close();
+    ASSERT_GE(dropped, 1);
+    const std::vector<std::string> log = RunScript(folder.Path(), "cut", "");
+    EXPECT_EQ(Starting(log, "start parameters "), std::vector<std::string>{expected(cut)}) << Joined(log);
+  }
 }

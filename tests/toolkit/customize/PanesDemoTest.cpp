@@ -289,3 +289,88 @@ TEST(PanesDemo, TabsListsMenusSheetColoursAndPanes) {
   EXPECT_NE(all.find("children 12 tabs"), std::string::npos) << all;
   EXPECT_NE(all.find("closed"), std::string::npos) << all;
 }
+
+// The outlook bar's splitter dropped past the frame's right edge leaves the documents their room
+// and stays inside the frame, where it is grabbed again; Escape cancels a splitter drag and a tab
+// drag; a click on another entry while a new one is being named renames nothing.
+TEST(PanesDemo, SplitterStaysInsideEscapeCancelsDragsAndAClickRenamesNothing) {
+  ScratchDir folder;
+  const std::string config = (folder / "config");
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), PANES_DEMO);
+    args.push_back("--resources");
+    args.push_back(resources);
+    return pictavo::test::Run(args);
+  };
+  const std::string layoutLog = (folder / "layout.log");
+  ASSERT_TRUE(run({"--log", layoutLog, "--layout"}));
+  const std::vector<std::string> layout = Lines(layoutLog);
+  std::map<std::string, std::vector<int>> at = Rects(layout);
+  for (const char* key : {"outlook splitter", "outlook on screen", "tabs on screen", "frame on screen",
+                          "tab 0", "tab 2", "list item 0"})
+    ASSERT_TRUE(at.count(key)) << key;
+  const int startWidth = std::atoi(LineStarting(layout, "start outlook width ").c_str());
+  const int documents = std::atoi(LineStarting(layout, "start documents room ").c_str());
+  ASSERT_GT(documents, 200);
+  constexpr int kViewRoom = 48;  // what the documents keep beside the bars
+  const int widest = startWidth + documents - kViewRoom;
+
+  const std::vector<int>& bar = at["outlook on screen"];
+  const std::vector<int>& frame = at["frame on screen"];
+  const int y = bar[1] + Middle(at["outlook splitter"]);
+  const int grab = bar[0] + (at["outlook splitter"][0] + at["outlook splitter"][2]) / 2;
+  const auto point = [](int x, int yy) { return std::to_string(x) + " " + std::to_string(yy); };
+  const std::vector<int>& tabs = at["tabs on screen"];
+  const int tabY = tabs[1] + Middle(at["tab 0"]);
+  const std::vector<int>& item = at["list item 0"];
+
+  std::ostringstream script;
+  script << "wait-window \"Panes Demo\"\n"
+         // Past the frame's right edge, then grabbed again where it stopped and brought back to
+         // 300; a third drag ended by Escape.
+         << "drag-at " << point(grab, y) << " " << point(frame[2] + 40, y) << "\n"
+         << Shot("outlook-at-the-edge") << "drag-at " << point(bar[0] + widest - 2, y) << " "
+         << point(bar[0] + 300, y) << "\n"
+         << "press-at " << point(bar[0] + 301, y) << "\nmove-at " << point(bar[0] + 400, y) << "\n"
+         << "move-at " << point(bar[0] + 500, y) << "\nkey Escape\nrelease-at " << point(bar[0] + 500, y)
+         << "\n"
+         << Shot("outlook-escaped")
+         // The controls child shown by its tab; its list: Beach clicked, a new entry named, Beach
+         // clicked once more (away from the first click, so no double click) and typed at.
+         << "click " << kTabs << " " << at["tab 0"][0] + 8 << " " << Middle(at["tab 0"]) << "\n"
+         << "click " << kList << " " << Centre(item) << "\n"
+         << "key Insert\ntype Reef\n"
+         << "click " << kList << " " << item[0] + 6 << " " << Middle(item) << "\n"
+         << "type X\nkey Enter\n"
+         << Shot("list-clicked-after-new")
+         // The first tab pressed and taken behind the third, then Escape before the release.
+         << "press-at " << point(tabs[0] + at["tab 0"][0] + 8, tabY) << "\n"
+         << "move-at " << point(tabs[0] + at["tab 2"][2] - 20, tabY) << "\n"
+         << "move-at " << point(tabs[0] + at["tab 2"][2] - 6, tabY) << "\nkey Escape\n"
+         << "release-at " << point(tabs[0] + at["tab 2"][2] - 6, tabY) << "\n"
+         << Shot("tab-drag-escaped");
+  const std::string scriptPath = (folder / "edges.script");
+  std::ofstream(scriptPath) << script.str();
+  const std::string logPath = (folder / "edges.log");
+  {
+    ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    EXPECT_TRUE(run({"--log", logPath}));
+  }
+  const std::vector<std::string> log = Lines(logPath);
+  std::string all;
+  for (const std::string& l : log) all += l + "\n";
+
+  const std::vector<std::string> widths = LinesStarting(log, "outlook width ");
+  ASSERT_EQ(widths.size(), 2u) << "dropped at the edge, then at 300; Escape kept it: " << all << "grabbed at "
+                               << bar[0] + widest - 2 << " " << y << " bar " << bar[0] << " " << bar[1];
+  EXPECT_EQ(std::atoi(widths[0].c_str()), widest) << "the documents keep " << kViewRoom << " pixels: " << all;
+  EXPECT_NEAR(std::atoi(widths[1].c_str()), 303, 3) << "grabbed again: " << all;
+  EXPECT_GE(std::atoi(LineStarting(log, "end documents room ").c_str()), kViewRoom) << all;
+  EXPECT_EQ(LineStarting(log, "moved tab "), "") << "Escape cancelled the tab drag: " << all;
+  EXPECT_EQ(LinesStarting(log, "list "), (std::vector<std::string>{"added 3 Reef"})) << all;
+  EXPECT_EQ(LineStarting(log, "end list "), "Beach|Harbour|Sunset|Reef") << all;
+}

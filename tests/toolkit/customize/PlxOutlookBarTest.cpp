@@ -295,8 +295,9 @@ TEST_F(PlxOutlookBarTest, DraggingTheSplitterOfALeftBarSetsItsWidth) {
     int width;
   } cases[] = {
       {180, 183},
-      {-30, 3},                           // clamped to the host's left edge: never below 3
-      {host.right + 50, host.right + 3},  // clamped to the host's right edge
+      {-30, 3},  // clamped to the host's left edge: never below 3
+      // Past the host's right edge: the splitter stays inside, and the host keeps room beside it.
+      {host.right + 50, host.right - 48},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dropX);

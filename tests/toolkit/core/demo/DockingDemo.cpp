@@ -222,6 +222,9 @@ class CDockingDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
     DemoLog(prefix + " colour " + std::to_string(static_cast<unsigned>(m_wndColorBar.GetColor())));
     DemoLog(prefix + " cells " + std::to_string(m_wndColorBar.GetCount()));
     DemoLog(prefix + " edit " + EditText(m_wndToolBar) + " | " + EditText(m_wndTwinBar));
+    CRect view;
+    ::GetWindowRect(m_hWndMDIClient, view);
+    DemoLog(prefix + " view " + RectText(view));
     CRect find;
     m_wndFindBar.GetWindowRect(find);
     DemoLog(prefix + " find " + RectText(find) + (m_wndFindBar.IsWindowVisible() ? " shown" : " hidden") +

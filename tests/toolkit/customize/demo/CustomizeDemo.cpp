@@ -187,6 +187,16 @@ class CCustomizeDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
     }
     DemoLog(prefix + " dblclick " + std::to_string(g_pMouseManager->GetViewDblClickCommand(kPictureView)));
     DemoLog(prefix + " large " + std::to_string(CPlxToolBar::IsLargeIcons() ? 1 : 0));
+    // The toolbar parameters the workspace keeps, in their stored order, then the commands counted.
+    DemoLog(prefix + " parameters " + std::to_string(CPlxToolBar::m_bShowTooltips) + " " +
+            std::to_string(CPlxToolBar::m_bShowShortcutKeys) + " " +
+            std::to_string(CPlxToolBar::IsLargeIcons()) + " " +
+            std::to_string(CPlxPopupMenu::m_AnimationType) + " " +
+            std::to_string(CPlxMenuBar::m_bRecentlyUsedMenus) + " " +
+            std::to_string(CPlxMenuBar::m_bMenuShadows) + " " +
+            std::to_string(CPlxMenuBar::m_bShowAllMenusAfterDelay) + " " +
+            std::to_string(CPlxVisualManager::GetInstance()->m_bLook2000) + " usage " +
+            std::to_string(CPlxToolBar::m_commandUsage.GetTotal()));
     const CObList& tools = g_pUserToolsManager->GetUserTools();
     for (POSITION pos = tools.GetHeadPosition(); pos != nullptr;) {
       auto* tool = static_cast<CPlxUserTool*>(tools.GetNext(pos));

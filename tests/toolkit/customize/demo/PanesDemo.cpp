@@ -272,13 +272,24 @@ class CRedWindow : public CWnd {
 class CDemoOutlookBar : public CPlxOutlookBar {
  public:
   // Scrolling is logged by the first shortcut in view.
+  // So is every new width the bar takes, with the width the documents keep beside it.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     const int first = m_iFirstVisibleButton;
     const LRESULT result = CPlxOutlookBar::WindowProc(message, wParam, lParam);
     if (GetSafeHwnd() != nullptr && m_iFirstVisibleButton != first)
       DemoLog("outlook first " + std::to_string(m_iFirstVisibleButton));
+    if (message == WM_SIZE && GetSafeHwnd() != nullptr && m_bLogWidths) {
+      CRect window;
+      GetWindowRect(window);
+      if (window.Width() != m_nLoggedWidth) {
+        m_nLoggedWidth = window.Width();
+        DemoLog("outlook width " + std::to_string(m_nLoggedWidth) + " splitter " + RectText(m_rectSplitter));
+      }
+    }
     return result;
   }
+  BOOL m_bLogWidths = FALSE;
+  int m_nLoggedWidth = -1;
   void OnActivatePage() override {
     if (CPlxOutlookBarPage* page = FindPage(GetActivePageId()))
       DemoLog("outlook page " + std::string(static_cast<LPCTSTR>(page->m_strLabel)));
@@ -320,6 +331,8 @@ class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
   }
 
   CPlxTabWnd& Tabs() { return m_wndClientArea.m_wndTab; }
+  // From here on, every width the outlook bar takes is logged.
+  void LogOutlookWidths() { m_wndOutlook.m_bLogWidths = TRUE; }
 
   void LogState(const std::string& prefix) {
     std::string labels;
@@ -337,6 +350,11 @@ class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
       m_wndOutlook.GetWindowRect(window);
       DemoLog(prefix + " outlook width " + std::to_string(window.Width()) + " first " +
               std::to_string(m_wndOutlook.m_iFirstVisibleButton));
+      // The width the bars on both sides leave the documents (their window less its frame).
+      CRect client, tasks;
+      GetClientRect(client);
+      m_wndTasks.GetWindowRect(tasks);
+      DemoLog(prefix + " documents room " + std::to_string(client.Width() - window.Width() - tasks.Width()));
       DemoLog(prefix + " tasks page " + std::to_string(m_wndTasks.GetActivePage()) + " history " +
               std::to_string(m_wndTasks.GetHistoryPos()) + "/" + std::to_string(m_wndTasks.GetHistorySize()));
       std::string collapsed;
@@ -474,6 +492,15 @@ class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
     bar.ScreenToClient(rect);
     DemoLog("outlook music " + RectText(rect));
     DemoLog("outlook splitter " + RectText(bar.m_rectSplitter));
+    // Where the bar's, the tabs' and the frame's client areas start and end on the desktop, for
+    // steps that press and move on desktop points.
+    for (auto [name, wnd] :
+         {std::pair<const char*, CWnd*>{"outlook", &bar}, {"tabs", &Tabs()}, {"frame", this}}) {
+      CRect rect;
+      wnd->GetClientRect(rect);
+      wnd->ClientToScreen(rect);
+      DemoLog(std::string(name) + " on screen " + RectText(rect));
+    }
     bar.SetActivePage(m_nMusicPage);
     for (int i = 0; i < bar.GetCount(); ++i)
       if (auto* shortcut = dynamic_cast<CPlxOutlookButton*>(bar.GetButton(i)))
@@ -673,6 +700,7 @@ int main(int argc, char** argv) {
   frame->OpenChildren(3);
   frame->UpdateWindow();
   frame->LogState("start");
+  frame->LogOutlookWidths();
   if (layout) {
     frame->LogLayout();
     frame->DestroyWindow();
