@@ -1141,6 +1141,24 @@ TEST(BurnPageDemo, DvdJobWithAnUnusableMenuPictureSaysSoAtItsEnd) {
   }));
 }
 
+// The album's music cannot be decoded (its tag claims more than the file holds): the disc is made
+// with the album silent, and the job's end says so beneath its success text, naming the file.
+TEST(BurnPageDemo, DvdJobWithUndecodableMusicSaysSoAtItsEnd) {
+  BurnPageRun run;
+  const std::string project = OneSlideProject(run, CirclePhoto(run));
+  const std::string music = UndecodableAlbumMusic(project);
+  const std::string image = run.Folder() + "/out/disc.iso";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1199\nclick 1203\nclick "
+      "1204\ntype " +
+      image + "\n" + BurnNow("Pictavo", 240) +
+      "wait-text 65535 \"This music cannot be decoded\"\nwait-text 65535 \"" + music + " (\"\n" +
+      Shot("silent-music-end", "Pictavo") + "key Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, project));
+  EXPECT_NE(pictavo::test::Capture({"isoinfo", "-i", image, "-l"}).find("VIDEO_TS.IFO"), std::string::npos);
+  EXPECT_TRUE(run.Logged("The disc was made with music that could not be decoded and is silent."));
+}
+
 TEST(BurnPageDemo, DvdJobOnAProjectWithMediaAwayNamesThemAndKeepsTheProject) {
   BurnPageRun run;
   const std::string trip = run.Folder() + "/Trip";

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/TaggedMp3.h"
 
 namespace burnpage {
 
@@ -156,6 +158,21 @@ inline std::string DamagedMenuPicture(const std::string& project) {
       "<disc_menu template=\"19basic.xml\"><image path=\"damaged menu.jpg\" chosen=\"1\" /></disc_menu>");
   std::ofstream(project) << text;
   return picture;
+}
+
+// Music beside `project` (a OneSlideProject) that cannot be decoded (its ID3 tag claims more than
+// the file holds) made its album's music, 3 s of the album's 4; its path.
+inline std::string UndecodableAlbumMusic(const std::string& project) {
+  const std::string music = (fs::path(project).parent_path() / "cut.mp3").string();
+  EXPECT_TRUE(pictavo::test::Mp3WithOverclaimingTag(music, 1u << 20));
+  std::ifstream in(project);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  text.insert(
+      text.find("    <slide "),
+      "    <music path=\"cut.mp3\" length=\"6000\" trim_start=\"0\" trim_end=\"3000\" start=\"0\" />\n");
+  std::ofstream(project) << text;
+  return music;
 }
 
 // A 4:3 photo: a white disc of radius 300 in the middle of a dark 1024 x 768 picture.

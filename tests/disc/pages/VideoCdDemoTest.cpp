@@ -9,6 +9,7 @@
 #include "disc/engines/Mode2Sector.h"
 #include "tests/disc/engines/SectorChecker.h"
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/SoundLevel.h"
 
 namespace {
 
@@ -349,6 +350,28 @@ TEST(VideoCdDemo, SuperVideoCdWithAnUnusableMenuPictureSaysSoAtItsEnd) {
       picture + " cannot be shown\"\nclick 2\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {}, project));
   EXPECT_TRUE(fs::exists(cue));
+}
+
+// The album's music cannot be decoded: the album's track on the disc is silent, as ffmpeg measures
+// it, and the job's end says so beneath its success text, naming the file.
+TEST(VideoCdDemo, SuperVideoCdWithUndecodableMusicSaysSoAtItsEnd) {
+  BurnPageRun run(kBlankCdR);
+  const std::string cue = run.Folder() + "/out/Silent.cue";
+  fs::create_directories(run.Folder() + "/out");
+  const std::string project = OneSlideProject(run, CirclePhoto(run));
+  const std::string music = UndecodableAlbumMusic(project);
+  const std::string script =
+      PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nclick 1243\nkey Down\n" +
+      "key Enter\nclick 1199\nclick 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
+      RunToEnd("svcd-silent-music", "Writing SVCD") + "wait-text 1263 \"This music cannot be decoded\"\n" +
+      "wait-text 1263 \"" + music + " (\"\nclick 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, project));
+  ASSERT_TRUE(fs::exists(cue));
+  // Track 2 is the album's (the menu is a segment item).
+  const std::string album = run.Folder() + "/album.mpg";
+  std::ofstream(album, std::ios::binary)
+      << TrackPayload(cue, (fs::path(cue).replace_extension(".bin")).string(), 2);
+  EXPECT_LT(pictavo::test::MeasureSound(album).maxDb, -80);
 }
 
 // A 4:3 photo of a circle on a Super Video CD: the stream read back from the disc and shown at its
