@@ -142,6 +142,19 @@ TEST_F(OutputFilesEndToEndTest, AVideoOntoAFileSystemWithoutLinksIsKeptAndSaid) 
   }
 }
 
+// A folder whose file system reports a failed write only at close (its flush succeeds, as on
+// several FUSE and network mounts): the video is never called made; the failure is said, and
+// nothing is left under the video's name or its partial one.
+TEST_F(OutputFilesEndToEndTest, AVideoWhoseCloseFailsIsSaidAndNotKept) {
+  const std::string out = folder / "share";
+  fs::create_directories(out + "/MP4");
+  // ffmpeg, preloaded too, may say it first; either way the words are the system's.
+  ASSERT_EQ(MakeVideo(out, "Input/output error",
+                      {std::string("LD_PRELOAD=") + CLOSE_FAULT, "PICTAVO_CLOSE_FAILS_FOLDER=" + out}),
+            0);
+  EXPECT_TRUE(FilesIn(out + "/MP4").empty());
+}
+
 namespace {
 
 // What the running program holds, read from outside it.

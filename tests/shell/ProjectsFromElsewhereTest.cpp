@@ -2,7 +2,9 @@
 // copy started in another folder hands over the project of its own folder; old projects in other
 // text encodings open with their texts and photos; a save over a project file that another copy
 // wrote meanwhile asks first.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -173,12 +175,16 @@ TEST_F(ProjectsElsewhereTest, SavingOverAProjectAnotherCopySavedAsksFirst) {
     const char* after;    // script steps after the answer
     const char* tripHas;  // whose album trip.r7m holds at the end
     bool mine;            // mine.r7m holds this copy's project
+    bool sameStamp;       // rewritten in place and touched back: its size, time and inode as before
   };
   const Case kCases[] = {
-      {"yes", 6, "", "Ours", false},
+      {"yes", 6, "", "Ours", false, false},
       {"no", 7, "wait-window \"Save As\"\ntype @MINE@\nkey Enter\nwait-window \"mine - Talvane Pictavo\"\n",
-       "Theirs", true},
-      {"cancel", 2, "", "Theirs", false},
+       "Theirs", true, false},
+      {"cancel", 2, "", "Theirs", false, false},
+      // As a network file system's attribute cache answers (an album name as long as "Ours"): only
+      // the bytes tell.
+      {"cancel-same-stamp", 2, "", "Them", false, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -206,8 +212,20 @@ TEST_F(ProjectsElsewhereTest, SavingOverAProjectAnotherCopySavedAsksFirst) {
     const pid_t program = StartProgram(folder.Path(), {trip}, script.str());
     ASSERT_TRUE(FileAppears(opened));
     // Another copy saves the project meanwhile.
-    WriteText(trip + ".other", Project("Theirs"));
-    fs::rename(trip + ".other", trip);
+    if (c.sameStamp) {
+      struct stat old {};
+      ASSERT_EQ(::stat(trip.c_str(), &old), 0);
+      std::fstream(trip, std::ios::in | std::ios::out | std::ios::binary) << Project(c.tripHas);
+      const timespec times[2] = {old.st_atim, old.st_mtim};
+      ASSERT_EQ(::utimensat(AT_FDCWD, trip.c_str(), times, 0), 0);
+      struct stat now {};
+      ASSERT_EQ(::stat(trip.c_str(), &now), 0);
+      ASSERT_EQ(now.st_size, old.st_size);
+      ASSERT_EQ(now.st_ino, old.st_ino);
+    } else {
+      WriteText(trip + ".other", Project("Theirs"));
+      fs::rename(trip + ".other", trip);
+    }
     WriteText(changed, "");
     ASSERT_EQ(WaitForExit(program), 0);
     EXPECT_NE(ReadText(trip).find(std::string("name=\"") + c.tripHas + "\""), std::string::npos)

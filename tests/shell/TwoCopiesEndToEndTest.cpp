@@ -230,10 +230,9 @@ TEST_F(TwoCopiesEndToEndTest, UnwritableSettingsAreSaidInAMessage) {
          << kStart << kExit;
   EXPECT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str())), 0);
   if (!disk.Mounted()) ::chmod(settings.c_str(), 0700);
-  EXPECT_TRUE(Logged(Base(), "The settings could not be saved to " + settings +
-                                 "/current_user.reg (Read-only file system)") ||
-              Logged(Base(), "The settings could not be saved to " + settings +
-                                 "/current_user.reg (Permission denied)"));
+  // A read-only disk is said as such: no permission the user could change.
+  EXPECT_TRUE(Logged(Base(), "The settings could not be saved to " + settings + "/current_user.reg (" +
+                                 (disk.Mounted() ? "Read-only file system" : "Permission denied") + ")"));
   EXPECT_TRUE(fs::exists(shot));
 }
 

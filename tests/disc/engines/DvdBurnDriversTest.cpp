@@ -22,6 +22,8 @@
 #include "modules/burn/VirtualDrive.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
+#include "platform/base/DurableOutput.h"
+#include "platform/base/FileFaults.h"
 #include "tests/disc/engines/DvdFixtures.h"
 #include "tests/modules/burn/BurnFixtures.h"
 #include "tests/support/MessageWindow.h"
@@ -257,6 +259,10 @@ TEST_F(StarBurnDriver, ImageFailuresAreToldAndLeaveNoFile) {
        // The reason and the folder first; the raw call is only logged.
        "File too large in the folder ",
        scratch.Path() + ".\nThe disc image disc é.iso could not be written; nothing of it was kept."},
+      // A network or FUSE file system that reports the failed write only at close.
+      {"close fails", [&] { pictavo::faults::FailFileStep(pictavo::faults::FileStep::kClose, 1, EIO); },
+       [&] { pictavo::faults::ClearFileFaults(); }, "Input/output error in the folder ",
+       scratch.Path() + ".\nThe disc image disc é.iso could not be written; nothing of it was kept."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,6 +280,43 @@ TEST_F(StarBurnDriver, ImageFailuresAreToldAndLeaveNoFile) {
     EXPECT_FALSE(dialog.Finished());
     EXPECT_FALSE(fs::exists(image));
     EXPECT_FALSE(fs::exists(image + ".part"));
+  }
+}
+
+// Files of the user's beside the image's name (an image of that name, a browser's unfinished
+// download of it) stay byte for byte on either road that makes an image: the image takes the next
+// free number, which is the name the job's end names.
+TEST_F(StarBurnDriver, TheUsersFilesBesideTheImageAreKept) {
+  const std::string image = options->szImagePath;
+  const std::string numbered = scratch / "disc é_0001.iso";
+  struct Case {
+    const char* what;
+    bool burn;
+    const char* users;  // the user's file beside it
+  };
+  const Case kCases[] = {
+      {"image only, an image of that name", false, ".iso"},
+      {"image only, a download of that name", false, ".iso.part"},
+      {"burn and image, an image of that name", true, ".iso"},
+      {"burn and image, a download of that name", true, ".iso.part"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    options->bOutputBurnDVD = c.burn ? 1 : 0;
+    options->bOutputImage = 1;
+    drive->SetMedium(Medium(MediumKind::DvdMinusR));
+    const std::string users = scratch / (std::string("disc é") + c.users);
+    std::ofstream(users, std::ios::binary) << "the user's own " << c.users;
+    (void)pictavo::TakeLastOutputPlaced();
+    Dialog dialog(&list);
+    ASSERT_EQ(BurnDVDFolderWithStarBurn(Dvd().c_str(), &dialog), 1);
+    EXPECT_TRUE(dialog.boxes.empty()) << dialog.boxes.front();
+    EXPECT_EQ(ReadAll(users), std::string("the user's own ") + c.users);
+    EXPECT_NE(Listing(numbered).find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << Listing(numbered);
+    EXPECT_EQ(pictavo::TakeLastOutputPlaced(), numbered);
+    EXPECT_FALSE(fs::exists(numbered + ".part"));
+    fs::remove(users);
+    fs::remove(numbered);
   }
 }
 

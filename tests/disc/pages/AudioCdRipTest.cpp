@@ -4,6 +4,8 @@
 // full disk, a cancel in the middle of a track, a pipe the system refuses): each ends promptly,
 // says which track and why, and announces nothing. Also the preview worker's cancel.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -259,11 +261,11 @@ TEST_F(AudioCdRipTest, StoppedRipsSayWhyAndAnnounceNothing) {
         break;
       }
       case RIP_WRITE_FAILED:
-        // The disk is full: the file's every write fails. The same track ripped before is there,
-        // so this rip writes under the next free number.
+        // The disk fills up: the file's writes past its first bytes fail (a file size limit
+        // stands in for it; a partial file of someone else's is never written into). The same
+        // track ripped before is there, so this rip writes under the next free number.
         std::filesystem::create_directories(temp.Path() + "/AudioCD/DISC#1234AB");
         std::ofstream(WavPath("Track 01"), std::ios::binary) << kEarlierRip;
-        std::filesystem::create_symlink("/dev/full", WavPath("Track 01_0001") + ".part");
         break;
       case RIP_CANCELLED:
         drive->cancelEvent = cancel;
@@ -273,7 +275,17 @@ TEST_F(AudioCdRipTest, StoppedRipsSayWhyAndAnnounceNothing) {
         w.pfnCreatePipe = RefusePipe;
         break;
     }
+    if (c.stop == RIP_WRITE_FAILED) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit small{64 * 1024, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &small);
+    }
     EXPECT_EQ(RipTracksThread(&w), static_cast<UINT>(-1));
+    if (c.stop == RIP_WRITE_FAILED) {
+      const rlimit whole{RLIM_INFINITY, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &whole);
+      ::signal(SIGXFSZ, SIG_DFL);
+    }
     const std::vector<Posted> messages = DialogMessages();
     EXPECT_EQ(AllDone(messages), std::make_pair(c.stoppedRow, c.stop));
     EXPECT_EQ(w.stopRow, c.stoppedRow);

@@ -1,6 +1,7 @@
 // The "Writing Video CD" dialog driven by a worker of the test that posts what the real parties
 // post; and the real worker's failures: each ends with what failed, a cancel stays quiet.
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 #include <cctype>
 #include <cerrno>
@@ -513,7 +514,12 @@ TEST_P(VcdWorkerStage, AFaultOrCancelEndsPromptlyAndLeavesNoImage) {
   if (c.fault == kKillStill) KillerFfmpegOnPath();
   if (c.fault == kEmptyItem)
     fs::create_directories(std::string(StillItemPath(temp.c_str(), 1, 1).GetString()) + ".part/in-the-way");
-  if (c.fault == kSinkBlocked) fs::create_directories(out + "/Disc.bin.part/in-the-way");
+  // A partial file of the program's own in the way that cannot be replaced (a folder, marked as
+  // the program's: a stranger's would only move the image to the next free name).
+  if (c.fault == kSinkBlocked) {
+    fs::create_directories(out + "/Disc.bin.part/in-the-way");
+    ASSERT_EQ(::setxattr((out + "/Disc.bin.part").c_str(), "user.pictavo.output", "partial", 7, 0), 0);
+  }
   if (c.fault == kDiskFull) full.emplace(pictavo::faults::FileStep::kWrite, 40, ENOSPC);
   if (c.stage == WM_IMAGE_SECTOR_WRITTEN) {
     // A large (sparse) extra file keeps the writer busy long after its first sector.

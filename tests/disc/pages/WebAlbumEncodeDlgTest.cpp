@@ -188,8 +188,8 @@ TEST_F(WebAlbumEncode, HostileAlbumNamesStayInsideTheWebAlbumFolder) {
 }
 
 // A run that was killed left its working folder; the next album in that folder removes every one
-// no run holds, and never follows a link to do it. Only folders the program marked as its own
-// are working folders: the user's folder of the same name stays whole.
+// no run holds (another machine's is never free), and never follows a link to do it. Only folders the program
+// marked as its own are working folders: the user's folder of the same name stays whole.
 TEST_F(WebAlbumEncode, WorkingFoldersOfKilledRunsAreRemoved) {
   const fs::path albums = WebAlbums();
   fs::create_directories(albums / ".webalbum-killed/slides");
@@ -199,6 +199,10 @@ TEST_F(WebAlbumEncode, WorkingFoldersOfKilledRunsAreRemoved) {
   std::ofstream(albums / ".webalbum-mine/notes.txt") << "mine";
   fs::create_directories(albums / ".webalbum-running");
   std::ofstream(albums / ".webalbum-running" / kProgramTempMarker);
+  // Another machine's on a shared disk: its lock is not seen from here.
+  fs::create_directories(albums / ".webalbum-elsewhere/slides");
+  std::ofstream(albums / ".webalbum-elsewhere/slides/a.jpg") << "photo";
+  std::ofstream(albums / ".webalbum-elsewhere" / kProgramTempMarker) << "host elsewhere\nboot 1\n";
   const int held = ::open((albums / ".webalbum-running").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
@@ -209,8 +213,9 @@ TEST_F(WebAlbumEncode, WorkingFoldersOfKilledRunsAreRemoved) {
   CWebAlbumEncodeDlg dialog(nullptr);
   EXPECT_EQ(dialog.EncodeAlbum(trip.get()), 1);
   ::close(held);
-  EXPECT_EQ(Entries(albums),
-            (std::vector<std::string>{".webalbum-link", ".webalbum-mine", ".webalbum-running", "Trip"}));
+  EXPECT_EQ(Entries(albums), (std::vector<std::string>{".webalbum-elsewhere", ".webalbum-link",
+                                                       ".webalbum-mine", ".webalbum-running", "Trip"}));
+  EXPECT_TRUE(fs::exists(albums / ".webalbum-elsewhere/slides/a.jpg"));
   EXPECT_TRUE(fs::exists(dir_.Path() + "/mine/keep.txt"));
   EXPECT_TRUE(fs::exists(albums / ".webalbum-mine/notes.txt"));
   // The finished album carries no marker of the program's.
