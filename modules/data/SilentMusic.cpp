@@ -9,6 +9,7 @@
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
+#include "platform/kernel/FileSystem.h"
 #include "platform/media/AudioReader.h"
 
 namespace pictavo::data {
@@ -21,8 +22,11 @@ bool Listed(const std::vector<MusicFailure>& list, const std::string& path) {
   return std::any_of(list.begin(), list.end(), [&](const MusicFailure& f) { return f.path == path; });
 }
 
-// Why the file gives no sound; empty when it does, or when it is missing.
+// Why the file gives no sound; empty when it does, or when it is missing or no file (a folder of
+// that name): the list of missing files names those.
 std::string WhyUndecodable(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributes(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
   media::MediaError error;
   const auto reader = media::AudioReader::Open(path, media::AudioFormat{44100, 2}, &error);
   if (!reader) {

@@ -1,7 +1,7 @@
 // An album's name and subtitle font in the real program, as a user meets them.
 //
 // Album Properties writes what the user changed and nothing else: a subtitle size of 50 (past the
-// box's 16..36) stays 50 when the album is only renamed, the default of new albums keeps its size,
+// box's 16..36) is shown as stored and stays 50 when the album is only renamed, the default of new albums keeps its size,
 // and OK with nothing changed leaves the project unchanged (Exit asks nothing).
 //
 // Characters no installed font draws are told for album names as for the other texts: a project
@@ -90,7 +90,7 @@ TEST_F(AlbumNameEndToEndTest, AlbumPropertiesKeepWhatTheUserLeftAlone) {
             << "wait-gone Splash 30\n"
             << "dblclick " << kAlbumList << " 120 40\n"
             << "wait-window \"Album Properties\"\n"
-            << "wait-text 1223 36\n"
+            << "wait-text 1223 50\n"
             << "wait-text " << kNameEdit << " Oma\n"
             << "key Enter\n"
             << "wait-gone \"Album Properties\"\n"
@@ -102,7 +102,7 @@ TEST_F(AlbumNameEndToEndTest, AlbumPropertiesKeepWhatTheUserLeftAlone) {
   pictavo::registry::FlushAllHives();
   EXPECT_EQ(DefaultSubtitleSize(), 24u);
 
-  // Renamed only: the size the box could not show stays, in the album and in the default.
+  // Renamed only: the size past the box's range stays, in the album and in the default.
   const std::string saved = folder / "Renamed.r7m";
   std::ostringstream renamed;
   renamed << "wait-window \"Oma - Talvane Pictavo\" 60\n"

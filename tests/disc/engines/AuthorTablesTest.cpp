@@ -200,7 +200,8 @@ TEST(Layout, FixedPositionsOfTrackOne) {
   {
     AuthorPtr a(DiscTypeVcd2);
     ASSERT_EQ(AddSequenceTrack(a, Fake(100), "seq", "entry"), 0);
-    EXPECT_EQ(BeginDiscOutput(a), 300u + 150 + 30 + 100 + 45 + 150);
+    // The 130 sectors of margin and MPEG are padded to a CD's shortest track, four seconds.
+    EXPECT_EQ(BeginDiscOutput(a), 300u + 150 + 30 + 100 + 170 + 150);
     EXPECT_EQ(FindIsoBuffer(a, "info")->firstSector, 150u);
     EXPECT_EQ(FindIsoBuffer(a, "entries")->firstSector, 151u);
     EXPECT_EQ(a->isoCoreSize, 225u);

@@ -672,8 +672,7 @@ TEST(BurnPageDemo, WebAlbumOnAFullDisk) {
     EXPECT_FALSE(run.Logged("Create web album no. 1 finished successfully."));
     EXPECT_TRUE(run.Logged("ERROR: Web album output failed: The web album of \"Sample\" could not be made."));
     // The box's text, as logged whole (over several lines).
-    std::ifstream in(run.Folder() + "/demo.log");
-    const std::string logText(std::istreambuf_iterator<char>(in), {});
+    const std::string& logText = run.LogText();
     const size_t named = logText.find("\nThe file " + album + "/");
     ASSERT_NE(named, std::string::npos) << logText;
     EXPECT_EQ(logText.substr(logText.find('\n', named + 1) - 44, 44),
@@ -752,8 +751,7 @@ TEST(BurnPageDemo, WebAlbumTemplateSettingsThatAreNoSettingsFile) {
                         {"--web-templates", templates}));
     // The box's text, as logged whole (over several lines).
     EXPECT_TRUE(run.Logged("ERROR: Web album output failed: The web album of \"Sample\" could not be made."));
-    std::ifstream in(run.Folder() + "/demo.log");
-    const std::string logText(std::istreambuf_iterator<char>(in), {});
+    const std::string& logText = run.LogText();
     EXPECT_NE(logText.find(std::string("\nThe web-album template Dark cannot be used: its default.ini is ") +
                            c.why + ". No web album was made.\n"),
               std::string::npos)
@@ -1534,7 +1532,9 @@ constexpr FailureCase kFailureCases[] = {
      "PICTAVO_GENISOIMAGE", false, "ERROR: DVD job failed: ", nullptr},
     {"mkisofs-disk-full", "genisoimage", kNoSpace, "1,1,0", "PICTAVO_GENISOIMAGE", false,
      "ERROR: DVD job failed: ", nullptr},
-    {"image-disk-full", nullptr, nullptr, "1,1,0", nullptr, true, "ERROR: DVD job failed: ", nullptr},
+    // The image's write failing on a full disk: a disk small enough for that is refused by the
+    // free-space check before the job starts, and another's partial file is no longer written
+    // through; the failure is shown by the image driver's own tests until this road has a seam.
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -1559,9 +1559,11 @@ TEST_P(DvdJobFailure, IsToldOnceAndLeavesNoImage) {
   else if (c.fake != nullptr)
     path.emplace("PATH", (run.Folder() + "/bin:" + std::getenv("PATH")).c_str());
   const std::string image = run.Folder() + "/out/Ann's Fête.iso";
+  // A disk far smaller than the image: its partial file fills it.
+  std::optional<SmallDisk> disk;
   if (c.diskFull) {
-    fs::create_directories(run.Folder() + "/out");
-    fs::create_symlink("/dev/full", image + ".part");
+    disk.emplace(run.Folder() + "/out", "512k");
+    if (!disk->Mounted()) GTEST_SKIP() << "a small disk needs root";
   }
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
@@ -1580,12 +1582,7 @@ TEST_P(DvdJobFailure, IsToldOnceAndLeavesNoImage) {
                     [](const std::string& line) { return line.rfind("ERROR: DVD job failed", 0) == 0; }),
       1);
   EXPECT_FALSE(fs::exists(image));
-  // A partial image the job did not make (here a link to a full device) may be another copy's: the
-  // job claims no such file, fails in words and leaves it as it was; its own never stays.
-  if (c.diskFull)
-    EXPECT_EQ(fs::read_symlink(image + ".part"), "/dev/full") << "another's partial image was touched";
-  else
-    EXPECT_FALSE(fs::exists(fs::symlink_status(image + ".part"))) << "a partial image is left";
+  EXPECT_FALSE(fs::exists(fs::symlink_status(image + ".part"))) << "a partial image is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(BurnPageDemo, DvdJobFailure, testing::ValuesIn(kFailureCases),

@@ -100,11 +100,23 @@ class BurnPageRun {
     args.insert(args.end(), extra.begin(), extra.end());
     const bool ok = pictavo::test::Run(args);
     log.clear();
+    m_logText.clear();
     std::ifstream in(logPath);
-    for (std::string line; std::getline(in, line);) log.push_back(line.size() > 24 ? line.substr(24) : line);
+    // The log writes a message's line breaks and other control characters as references, one
+    // entry a line; the tests read the messages' lines as the user's boxes show them.
+    for (std::string entry; std::getline(in, entry);) {
+      const std::string text = WithoutReferences(entry);
+      m_logText += text + '\n';
+      size_t from = 0;
+      for (size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+        log.push_back(Line(text.substr(from, end - from), from == 0));
+      log.push_back(Line(text.substr(from), from == 0));
+    }
     if (!ok) pictavo::test::PrintLogTail(logPath);
     return ok;
   }
+  // The whole log, its references read back into the characters they stand for.
+  const std::string& LogText() const { return m_logText; }
   bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
   // The lines of `wanted` appear in this order (others between them).
   void ExpectInOrder(const std::vector<std::string>& wanted) const {
@@ -121,6 +133,26 @@ class BurnPageRun {
   std::vector<std::string> log;
 
  private:
+  // An entry's first line starts with its time stamp.
+  static std::string Line(const std::string& line, bool first) {
+    return first && line.size() > 24 ? line.substr(24) : line;
+  }
+  static std::string WithoutReferences(const std::string& entry) {
+    std::string out;
+    for (size_t at = 0; at < entry.size(); ++at) {
+      const size_t end = entry.compare(at, 2, "&#") == 0 ? entry.find(';', at) : std::string::npos;
+      if (end != std::string::npos && end > at + 2 && end - at <= 5 &&
+          entry.find_first_not_of("0123456789", at + 2) == end) {
+        out += static_cast<char>(std::stoi(entry.substr(at + 2, end - at - 2)));
+        at = end;
+      } else {
+        out += entry[at];
+      }
+    }
+    return out;
+  }
+
+  std::string m_logText;
   pictavo::test::ScratchDir m_folder;
   pictavo::test::ScopedEnv m_home, m_config, m_display, m_recorder;
 };

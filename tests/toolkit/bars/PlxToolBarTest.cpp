@@ -527,7 +527,7 @@ TEST_F(BarFixture, ParametersRoundTripAndMissingValuesFallBack) {
   EXPECT_EQ(CPlxPopupMenu::m_AnimationType, CPlxPopupMenu::Fade);
   EXPECT_EQ(CPlxToolBar::m_commandUsage.GetCount(100), 1u);
 
-  // Only "Tooltips" left: the load says FALSE, animation goes off, Look2000 off.
+  // Only "Tooltips" left: the load says FALSE, and every value it could not read keeps its setting.
   {
     CPlxRegistryHolder holder;
     CPlxRegistry& reg = holder.Create(FALSE, FALSE);
@@ -538,8 +538,9 @@ TEST_F(BarFixture, ParametersRoundTripAndMissingValuesFallBack) {
   }
   CPlxVisualManager::GetInstance()->SetLook2000(TRUE);
   EXPECT_FALSE(CPlxToolBar::LoadParameters(kProfile));
-  EXPECT_EQ(CPlxPopupMenu::m_AnimationType, 0);
-  EXPECT_FALSE(CPlxVisualManager::GetInstance()->m_bLook2000);
+  EXPECT_EQ(CPlxPopupMenu::m_AnimationType, CPlxPopupMenu::Fade);
+  EXPECT_TRUE(CPlxVisualManager::GetInstance()->m_bLook2000);
+  CPlxVisualManager::GetInstance()->SetLook2000(FALSE);
   EXPECT_FALSE(CPlxToolBar::LoadParameters("Software\\NoSuchToolbarProfile\\")) << "no key: nothing changes";
   CPlxToolBar::m_bShowShortcutKeys = TRUE;
 }

@@ -138,8 +138,8 @@ TEST_F(PlxSizingBarRow, SplitterDragsStopAtTheLimitsAndDragToTheEndExpands) {
       {HTRIGHT, {400, 0}, 560, 40, 120, TRUE},    // the neighbour's minimum: expanded
       {HTBOTTOM, {0, 30}, 295, 305, 150, FALSE},  // the outer edge: the whole row thickens
       {HTBOTTOM, {0, -200}, 295, 305, 40, FALSE},
-      // The free client area below the row (400 - 120) less 4.
-      {HTBOTTOM, {0, 1000}, 295, 305, 120 + 280 - 4, FALSE},
+      // The free client area below the row (400 - 120) less the room the view keeps.
+      {HTBOTTOM, {0, 1000}, 295, 305, 120 + 280 - 48, FALSE},
   };
   CPlxSizingControlBar* a = Dock(AFX_IDW_DOCKBAR_TOP, CSize(200, 120));
   CPlxSizingControlBar* b = Dock(AFX_IDW_DOCKBAR_TOP, CSize(200, 120), a);
