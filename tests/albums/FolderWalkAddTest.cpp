@@ -275,8 +275,8 @@ TEST_F(FolderWalkAddTest, AFolderThatBreaksOffIsSaidWithTheNumberAdded) {
 // A folder removed while it is added, as a file manager removes one: its files go one by one, the
 // folder last, after its listing was read. The folder is named once, with the number of its photos
 // the album got; none of its photos is named as a missing file, and none is left unaccounted for.
-// Disabled: with the photo list's new fill the photo taken before the folder went is not in the
-// album when the walk ends (1.jpg is missing, its folder is said with 0 photos); to be found.
+// Disabled: it holds only where the folder lists Beach before Town; where Town comes first (as on
+// ext4 here), Beach goes before any of its photos is listed. To be made independent of that order.
 TEST_F(FolderWalkAddTest, DISABLED_AFolderRemovedWhileItIsAddedIsSaidOnceWithTheNumberAdded) {
   const fs::path trip = files / "Trip";
   fs::remove_all(trip);
