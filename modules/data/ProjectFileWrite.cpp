@@ -1,11 +1,22 @@
 // Writing the r7m project file.
 #include <sys/statvfs.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -26,22 +37,76 @@
 namespace pictavo::data::projectfile {
 namespace {
 
+// How often the window's thread reports a save's progress, and so answers the user, while a
+// worker makes and writes the file.
+constexpr unsigned kSaveReportMs = 25;
+// The share of a save's progress the copy of the project on the window's thread stands for.
+constexpr float kCopiedShare = 0.05f;
+
+// A slide as its element says it, copied on the window's thread: the element is made from the
+// copy on the save's worker while the window goes on, and only the window's thread touches the
+// project.
+struct SlideCopy {
+  CString path;
+  int type = DVD_IMAGE_PHOTO;
+  COLORREF background = 0;
+  CString label;
+  int one = 0, two = 0;
+  CString transition;
+  int panzoom = 0;
+  int rotate = 0;
+  bool autoExposure = false;
+  std::optional<_tagPhotoPanZoomSaveParam> positions;
+  std::optional<_tagPhotoIntensityParam> intensity;
+  CString subtitle;
+  std::optional<_AUDIO_SOURCE> annotation;
+  std::vector<std::unique_ptr<CDVDImageSprite>> sprites;
+
+  explicit SlideCopy(const CDVDImage& slide)
+      : path(slide.Get_strPathName()),
+        type(slide.Get_nImageType()),
+        background(slide.Get_clrBackground()),
+        label(slide.Get_strLabel()),
+        one(slide.Get_nOneDuration()),
+        two(slide.Get_nTwoDuration()),
+        transition(slide.Get_strTransName()),
+        panzoom(slide.Get_nPanZoom()),
+        rotate(slide.Get_nRotateAngle()),
+        autoExposure(slide.Get_bAutoExposure() != FALSE),
+        subtitle(slide.Get_strOrgSubtilte()) {
+    if (const _tagPhotoPanZoomSaveParam* saved = slide.GetpPhotoPanZoomSaveParam()) positions = *saved;
+    if (const _tagPhotoIntensityParam* p = slide.Get_pPhotoIntensityParam()) intensity = *p;
+    if (const _AUDIO_SOURCE* sound = slide.GetAnnotation()) annotation = *sound;
+    for (INT_PTR i = 0; i < slide.m_arrSprites.GetSize(); ++i)
+      sprites.emplace_back(slide.m_arrSprites[i]->Clone(nullptr));
+  }
+};
+
+// A video clip as its element says it, copied as a slide is.
+struct ClipCopy {
+  _DV_LIST_ITEM_DATA facts;  // its thumbnail and source left out
+  std::optional<_DV_SOURCE> source;
+
+  explicit ClipCopy(const _DV_LIST_ITEM_DATA& item) {
+    facts.nWidth = item.nWidth;
+    facts.nHeight = item.nHeight;
+    facts.bHeightIsTVSystem = item.bHeightIsTVSystem;
+    facts.dblFrameRate = item.dblFrameRate;
+    facts.bDVVideo = item.bDVVideo;
+    facts.bPAL = item.bPAL;
+    facts.bHasAudio = item.bHasAudio;
+    facts.strPathName = item.strPathName;
+    if (item.pSource != nullptr) source = *item.pSource;
+  }
+};
+
+// The save in two halves. The constructor, on the window's thread, makes the document's small
+// part (options, menu, each album's own settings) and copies the slides and clips; Finish, on any
+// thread, adds their elements and gives the text. Finish reads nothing of the project.
 class Writer {
  public:
   Writer(const CDVDProject& project, std::string folder) : m_project(project), m_folder(std::move(folder)) {
-    for (int i = 0; i < project.GetAlbumCount(); ++i) {
-      const CDVDAlbumBase* album = project.GetAlbum(i);
-      if (album->IsImageAlbum()) m_total += static_cast<const CDVDAlbumImage*>(album)->GetImageCount();
-      if (album->IsMovieAlbum()) m_total += static_cast<const CDVDAlbumMovie*>(album)->Get_nVideoItemCount();
-    }
-  }
-
-  // The progress callback asked the save to stop: Build gave nothing to write.
-  bool Cancelled() const { return m_cancelled; }
-
-  std::string Build() {
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child(kRootName);
+    pugi::xml_node root = m_doc.append_child(kRootName);
     root.append_attribute("format") = kFormatVersion;
     root.append_attribute("generator") = "Pictavo";
     WriteFields(root.append_child("options"), m_project.GetOptionsData(), kOptionFields);
@@ -64,18 +129,37 @@ class Writer {
       files.append_attribute("folder") = m_project.GetExtraFilesFolder().GetString();
       for (INT_PTR i = 0; i < extra.GetSize(); ++i) WritePath(files.append_child("file"), extra[i]);
     }
-    for (int i = 0; i < m_project.GetAlbumCount() && !m_cancelled; ++i) {
+    for (int i = 0; i < m_project.GetAlbumCount(); ++i) {
       const CDVDAlbumBase* album = m_project.GetAlbum(i);
       if (album->IsImageAlbum())
-        WritePhotoAlbum(root.append_child("album"), *static_cast<const CDVDAlbumImage*>(album));
+        TakePhotoAlbum(root.append_child("album"), *static_cast<const CDVDAlbumImage*>(album));
       if (album->IsMovieAlbum())
-        WriteVideoAlbum(root.append_child("album"), *static_cast<const CDVDAlbumMovie*>(album));
+        TakeVideoAlbum(root.append_child("album"), *static_cast<const CDVDAlbumMovie*>(album));
     }
-    if (m_cancelled) return {};
+    m_taking = false;
+  }
+
+  // Slides and clips the save writes; Finish counts them in `done` as it goes.
+  int Total() const { return m_total; }
+
+  // The whole text, or "" once `stop` was seen set (then Cancelled()).
+  std::string Finish(const std::atomic<bool>& stop, std::atomic<int>& done) {
+    for (Part& part : m_parts) {
+      for (const SlideCopy& slide : part.slides) {
+        if (stop.load(std::memory_order_relaxed)) return Cancel();
+        WriteSlide(part.node.append_child("slide"), slide);
+        done.fetch_add(1, std::memory_order_relaxed);
+      }
+      for (const ClipCopy& clip : part.clips) {
+        if (stop.load(std::memory_order_relaxed)) return Cancel();
+        WriteClip(part.node.append_child("clip"), clip);
+        done.fetch_add(1, std::memory_order_relaxed);
+      }
+    }
     // The file is UTF-8 throughout: a name on the disk in other bytes (an old system's code
     // page) is written as those bytes read in the Windows code page, and the reader finds the
     // file by them again.
-    RepairDocument(root);
+    RepairDocument(m_doc.document_element());
     std::string text;
     struct Sink : pugi::xml_writer {
       std::string* out;
@@ -84,15 +168,30 @@ class Writer {
       }
     } sink;
     sink.out = &text;
-    doc.save(sink, "  ", pugi::format_default, pugi::encoding_utf8);
+    m_doc.save(sink, "  ", pugi::format_default, pugi::encoding_utf8);
     return text;
   }
 
+  // `stop` was seen before the text was whole: there is nothing to write.
+  bool Cancelled() const { return m_cancelled; }
+
  private:
-  void Step() {
-    if (!m_progress.Report(m_total > 0 ? 0.9f * static_cast<float>(++m_done) / static_cast<float>(m_total)
-                                       : 0.9f))
-      m_cancelled = true;
+  // An album's element and the slides or clips still to be put into it, in their order.
+  struct Part {
+    pugi::xml_node node;
+    std::vector<SlideCopy> slides;
+    std::vector<ClipCopy> clips;
+  };
+
+  std::string Cancel() {
+    m_cancelled = true;
+    return {};
+  }
+
+  // Copies the names a missing file was read with (see Stored) while the project may be read.
+  void KeepWrittenName(const CString& path) {
+    if (const CDVDProject::WrittenName* written = m_project.FindWrittenName(path))
+      m_written.emplace(std::string(path.View()), *written);
   }
 
   void WritePath(pugi::xml_node node, const CString& path, const char* relName = "path",
@@ -105,9 +204,15 @@ class Writer {
 
   // A file still missing since the project was read keeps the names it was read with: another
   // machine's path, or one on a drive not mounted now, is found again once the file is back. Its
-  // relative name follows the project file when this is saved into another folder.
+  // relative name follows the project file when this is saved into another folder. The names
+  // are those copied by KeepWrittenName, or the project's own on the window's thread.
   StoredPath Stored(const CString& path) const {
-    const CDVDProject::WrittenName* written = m_project.FindWrittenName(path);
+    const CDVDProject::WrittenName* written = nullptr;
+    if (m_taking) {
+      written = m_project.FindWrittenName(path);
+    } else if (const auto kept = m_written.find(std::string(path.View())); kept != m_written.end()) {
+      written = &kept->second;
+    }
     if (written == nullptr || pictavo::data::FileExists(path)) return StorePath(path, m_folder);
     StoredPath stored{written->relative, written->absolute};
     const std::string relative = pictavo::path::WithForwardSlashes(written->relative);
@@ -153,21 +258,17 @@ class Writer {
     node.append_attribute("start") = sound.nStartPos;
   }
 
-  void WriteSprites(pugi::xml_node parent, const CDVDImageSpriteArray& sprites) {
-    for (INT_PTR i = 0; i < sprites.GetSize(); ++i) {
-      const CDVDImageSprite* sprite = sprites[i];
-      pugi::xml_node node;
-      if (sprite->GetSpriteType() == DVD_SPRITE_TEXT) {
-        const auto* text = static_cast<const CDVDImageText*>(sprite);
-        node = parent.append_child("text");
-        WritePlacement(node, *sprite);
-        WriteTextFont(node.append_child("style"), text->GetDVDImageTextFont());
-        node.append_child("content").text().set(text->Get_strText().GetString());
-      } else if (sprite->GetSpriteType() == DVD_SPRITE_PROPS) {
-        node = parent.append_child("clipart");
-        WritePlacement(node, *sprite);
-        WritePath(node, static_cast<const CDVDImageProps*>(sprite)->Get_strPathName());
-      }
+  void WriteSprite(pugi::xml_node parent, const CDVDImageSprite& sprite) {
+    if (sprite.GetSpriteType() == DVD_SPRITE_TEXT) {
+      const auto& text = static_cast<const CDVDImageText&>(sprite);
+      pugi::xml_node node = parent.append_child("text");
+      WritePlacement(node, sprite);
+      WriteTextFont(node.append_child("style"), text.GetDVDImageTextFont());
+      node.append_child("content").text().set(text.Get_strText().GetString());
+    } else if (sprite.GetSpriteType() == DVD_SPRITE_PROPS) {
+      pugi::xml_node node = parent.append_child("clipart");
+      WritePlacement(node, sprite);
+      WritePath(node, static_cast<const CDVDImageProps&>(sprite).Get_strPathName());
     }
   }
 
@@ -186,7 +287,7 @@ class Writer {
     node.append_attribute(name) = text;
   }
 
-  void WritePhotoAlbum(pugi::xml_node node, const CDVDAlbumImage& album) {
+  void TakePhotoAlbum(pugi::xml_node node, const CDVDAlbumImage& album) {
     node.append_attribute("kind") = "photo";
     WriteBase(node, album);
     node.append_attribute("one") = album.m_nOneDuration;
@@ -199,25 +300,36 @@ class Writer {
     node.append_attribute("current") = album.IndexOf(album.m_pCurImage);
     for (int i = 0; i < album.GetMusicCount(); ++i)
       WriteSound(node.append_child("music"), *album.GetMusic(i));
-    if (album.m_arrSprites.GetSize() > 0) WriteSprites(node.append_child("objects"), album.m_arrSprites);
-    for (int i = 0; i < album.GetImageCount() && !m_cancelled; ++i) {
-      WriteSlide(node.append_child("slide"), *album.GetImage(i));
-      Step();
+    if (album.m_arrSprites.GetSize() > 0) {
+      pugi::xml_node objects = node.append_child("objects");
+      for (INT_PTR i = 0; i < album.m_arrSprites.GetSize(); ++i) WriteSprite(objects, *album.m_arrSprites[i]);
     }
+    Part& part = m_parts.emplace_back();
+    part.node = node;
+    part.slides.reserve(static_cast<size_t>(album.GetImageCount()));
+    for (int i = 0; i < album.GetImageCount(); ++i) {
+      const SlideCopy& slide = part.slides.emplace_back(*album.GetImage(i));
+      KeepWrittenName(slide.path);
+      if (slide.annotation) KeepWrittenName(slide.annotation->strPathName);
+      for (const auto& sprite : slide.sprites)
+        if (sprite->GetSpriteType() == DVD_SPRITE_PROPS)
+          KeepWrittenName(static_cast<const CDVDImageProps&>(*sprite).Get_strPathName());
+    }
+    m_total += album.GetImageCount();
   }
 
-  void WriteSlide(pugi::xml_node node, const CDVDImage& slide) {
-    WritePath(node, slide.Get_strPathName());
-    if (slide.Get_nImageType() != DVD_IMAGE_PHOTO) node.append_attribute("type") = slide.Get_nImageType();
-    if (slide.Get_nImageType() != DVD_IMAGE_PHOTO) WriteColour(node, "background", slide.Get_clrBackground());
-    if (!slide.Get_strLabel().IsEmpty()) node.append_attribute("label") = slide.Get_strLabel().GetString();
-    node.append_attribute("one") = slide.Get_nOneDuration();
-    node.append_attribute("two") = slide.Get_nTwoDuration();
-    node.append_attribute("transition") = slide.Get_strTransName().GetString();
-    node.append_attribute("panzoom") = slide.Get_nPanZoom();
-    if (slide.Get_nRotateAngle() != 0) node.append_attribute("rotate") = slide.Get_nRotateAngle();
-    if (slide.Get_bAutoExposure()) node.append_attribute("auto_exposure") = 1;
-    if (const _tagPhotoPanZoomSaveParam* saved = slide.GetpPhotoPanZoomSaveParam()) {
+  void WriteSlide(pugi::xml_node node, const SlideCopy& slide) {
+    WritePath(node, slide.path);
+    if (slide.type != DVD_IMAGE_PHOTO) node.append_attribute("type") = slide.type;
+    if (slide.type != DVD_IMAGE_PHOTO) WriteColour(node, "background", slide.background);
+    if (!slide.label.IsEmpty()) node.append_attribute("label") = slide.label.GetString();
+    node.append_attribute("one") = slide.one;
+    node.append_attribute("two") = slide.two;
+    node.append_attribute("transition") = slide.transition.GetString();
+    node.append_attribute("panzoom") = slide.panzoom;
+    if (slide.rotate != 0) node.append_attribute("rotate") = slide.rotate;
+    if (slide.autoExposure) node.append_attribute("auto_exposure") = 1;
+    if (const std::optional<_tagPhotoPanZoomSaveParam>& saved = slide.positions) {
       pugi::xml_node positions = node.append_child("panzoom_positions");
       const double values[8] = {saved->fStartPanX, saved->fStartPanY, saved->fStartZoom, saved->fStartRotate,
                                 saved->fEndPanX,   saved->fEndPanY,   saved->fEndZoom,   saved->fEndRotate};
@@ -231,7 +343,7 @@ class Writer {
         positions.append_attribute(kNames[i]) = std::string(digits, written.ptr).c_str();
       }
     }
-    if (const _tagPhotoIntensityParam* p = slide.Get_pPhotoIntensityParam()) {
+    if (const std::optional<_tagPhotoIntensityParam>& p = slide.intensity) {
       pugi::xml_node intensity = node.append_child("intensity");
       intensity.append_attribute("brightness") = p->nBrightness;
       intensity.append_attribute("contrast") = p->nContrast;
@@ -240,43 +352,49 @@ class Writer {
       intensity.append_attribute("magenta_green") = p->nMagentaGreen;
       intensity.append_attribute("yellow_blue") = p->nYellowBlue;
     }
-    if (!slide.Get_strOrgSubtilte().IsEmpty())
-      node.append_child("subtitle").text().set(slide.Get_strOrgSubtilte().GetString());
-    if (const _AUDIO_SOURCE* sound = slide.GetAnnotation())
-      WriteSound(node.append_child("annotation"), *sound);
-    WriteSprites(node, slide.m_arrSprites);
+    if (!slide.subtitle.IsEmpty()) node.append_child("subtitle").text().set(slide.subtitle.GetString());
+    if (slide.annotation) WriteSound(node.append_child("annotation"), *slide.annotation);
+    for (const auto& sprite : slide.sprites) WriteSprite(node, *sprite);
   }
 
-  void WriteVideoAlbum(pugi::xml_node node, const CDVDAlbumMovie& album) {
+  void TakeVideoAlbum(pugi::xml_node node, const CDVDAlbumMovie& album) {
     node.append_attribute("kind") = "video";
     WriteBase(node, album);
     node.append_attribute("field_order") = album.m_nFieldOrder;
-    for (int i = 0; i < album.Get_nVideoItemCount() && !m_cancelled; ++i) {
-      const _DV_LIST_ITEM_DATA& item = *album.Get_pVideoItemData(i);
-      pugi::xml_node clip = node.append_child("clip");
-      WritePath(clip, item.strPathName);
-      clip.append_attribute("width") = item.nWidth;
-      clip.append_attribute("height") = item.nHeight;
-      clip.append_attribute("height_is_tv") = item.bHeightIsTVSystem ? 1 : 0;
-      clip.append_attribute("fps") = item.dblFrameRate;
-      clip.append_attribute("dv") = item.bDVVideo ? 1 : 0;
-      clip.append_attribute("pal") = item.bPAL ? 1 : 0;
-      clip.append_attribute("audio") = item.bHasAudio ? 1 : 0;
-      if (item.pSource != nullptr) {
-        clip.append_attribute("duration") = static_cast<unsigned>(item.pSource->dwDuration);
-        clip.append_attribute("start") = static_cast<unsigned>(item.pSource->dwStart);
-        clip.append_attribute("end") = static_cast<unsigned>(item.pSource->dwEnd);
-      }
-      Step();
+    Part& part = m_parts.emplace_back();
+    part.node = node;
+    for (int i = 0; i < album.Get_nVideoItemCount(); ++i) {
+      const ClipCopy& clip = part.clips.emplace_back(*album.Get_pVideoItemData(i));
+      KeepWrittenName(clip.facts.strPathName);
+    }
+    m_total += album.Get_nVideoItemCount();
+  }
+
+  void WriteClip(pugi::xml_node clip, const ClipCopy& copy) {
+    const _DV_LIST_ITEM_DATA& item = copy.facts;
+    WritePath(clip, item.strPathName);
+    clip.append_attribute("width") = item.nWidth;
+    clip.append_attribute("height") = item.nHeight;
+    clip.append_attribute("height_is_tv") = item.bHeightIsTVSystem ? 1 : 0;
+    clip.append_attribute("fps") = item.dblFrameRate;
+    clip.append_attribute("dv") = item.bDVVideo ? 1 : 0;
+    clip.append_attribute("pal") = item.bPAL ? 1 : 0;
+    clip.append_attribute("audio") = item.bHasAudio ? 1 : 0;
+    if (copy.source) {
+      clip.append_attribute("duration") = static_cast<unsigned>(copy.source->dwDuration);
+      clip.append_attribute("start") = static_cast<unsigned>(copy.source->dwStart);
+      clip.append_attribute("end") = static_cast<unsigned>(copy.source->dwEnd);
     }
   }
 
-  const CDVDProject& m_project;
+  const CDVDProject& m_project;  // read by the constructor only
   const std::string m_folder;
-  Progress m_progress;
+  pugi::xml_document m_doc;
+  std::vector<Part> m_parts;
+  std::map<std::string, CDVDProject::WrittenName> m_written;  // see KeepWrittenName
+  bool m_taking = true;                                       // the constructor runs
   bool m_cancelled = false;
   int m_total = 0;
-  int m_done = 0;
 };
 
 // True when the folder that would hold `native` lies on a file system mounted read-only: then no
@@ -347,19 +465,58 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceC
     SetLastError(kErrorFileChangedOnDisk);
     return FALSE;
   }
+  // The project is copied here, on the window's thread; the text is made and written on a worker
+  // while this thread reports the progress, whose hook answers the user (and may stop the save).
   pf::Progress progress;
   progress.Report(0.0f);
   pf::Writer writer(*this, folder);
-  const std::string text = writer.Build();
+  // The copy is the save's first step: a Cancel pressed meanwhile stops the save before its worker.
+  std::atomic<bool> stop{!progress.Report(pf::kCopiedShare)};
+  std::atomic<int> done{0};
+  std::string text;
+  DWORD error = ERROR_SUCCESS;
+  const auto work = [&] {
+    text = writer.Finish(stop, done);
+    // A stop seen after this is too late: the file is then replaced whole, and saved it is.
+    if (!writer.Cancelled()) error = pictavo::WriteFileAtomically(native, text);
+  };
+  {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool finished = false;  // guarded by lock
+    std::thread worker;
+    try {
+      worker = std::thread([&] {
+        work();
+        std::lock_guard hold(lock);
+        finished = true;
+        ended.notify_all();
+      });
+    } catch (const std::system_error&) {
+      work();  // no thread to be had: the save is made here, the window waits for it
+      finished = true;
+    }
+    const float total = static_cast<float>(std::max(writer.Total(), 1));
+    for (;;) {
+      {
+        std::unique_lock hold(lock);
+        if (ended.wait_for(hold, std::chrono::milliseconds(pf::kSaveReportMs), [&] { return finished; }))
+          break;
+      }
+      const float made = static_cast<float>(done.load()) / total;
+      if (!progress.Report(pf::kCopiedShare + (0.9f - pf::kCopiedShare) * made)) stop.store(true);
+    }
+    if (worker.joinable()) worker.join();
+  }
   if (writer.Cancelled()) {
     CString message;
-    message.Format("%s was not saved: the save was stopped. The file there was left as it was.", native.c_str());
+    message.Format("%s was not saved: the save was stopped. The file there was left as it was.",
+                   native.c_str());
     pf::SetLastFileError(message);
     SetLastError(kErrorSaveCancelled);
     progress.Report(1.0f);
     return FALSE;
   }
-  const DWORD error = pictavo::WriteFileAtomically(native, text);
   if (error != ERROR_SUCCESS) {
     CString message;
     message.Format("The project could not be saved to %s: %s. The file there was left as it was.",

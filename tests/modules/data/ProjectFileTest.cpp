@@ -28,6 +28,7 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/Path.h"
 #include "tests/modules/data/DataFixtures.h"
+#include "tests/support/SlideProject.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestInChild.h"
 
@@ -1182,38 +1183,59 @@ TEST(ProjectFile, WriteFailureKeepsTheOldFileAndTheProjectDirty) {
   EXPECT_EQ(files, 1);
 }
 
-// The user stops a save from its progress: nothing is written, the file keeps what it held, the
-// project stays unsaved, and the progress still hears its end (its popup goes away).
+// The user stops a save from its progress: nothing is written, the file keeps what it held byte
+// for byte, the project stays unsaved, and the progress still hears its end (its popup goes
+// away). The project is copied on the calling thread and made into text on a worker: a stop at
+// the copy's report starts no worker, one while the worker makes the text stops it there.
 TEST(ProjectFile, ASaveStoppedFromItsProgressWritesNothing) {
-  Sample sample;
-  const std::string file = sample.dir / "trip.r7m";
-  WriteWholeFile(file, "old contents");
-  sample.project.Put_bDirty(TRUE);
-  struct Stopper {
-    std::vector<float> fractions;
-    static int Hook(void* self, float fraction) {
-      static_cast<Stopper*>(self)->fractions.push_back(fraction);
-      return fraction > 0.0f && fraction < 1.0f ? 1 : 0;  // Cancel at the first step
-    }
-  } stopper;
-  CDVDProject::g_m_readwrite_callback = &Stopper::Hook;
-  CDVDProject::g_m_readwrite_callback_userdata = &stopper;
-  const BOOL saved = sample.project.SaveToFile(file.c_str());
-  const DWORD error = GetLastError();
-  CDVDProject::g_m_readwrite_callback = nullptr;
-  CDVDProject::g_m_readwrite_callback_userdata = nullptr;
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(error, CDVDProject::kErrorSaveCancelled);
-  EXPECT_EQ(std::string(CDVDProject::GetLastFileError()),
-            file + " was not saved: the save was stopped. The file there was left as it was.");
-  EXPECT_EQ(ReadWholeFile(file), "old contents");
-  EXPECT_TRUE(sample.project.Get_bDirty());
-  ASSERT_FALSE(stopper.fractions.empty());
-  EXPECT_EQ(stopper.fractions.back(), 1.0f);
-  int files = 0;
-  for (const auto& entry : fs::directory_iterator(sample.dir.Path()))
-    if (entry.is_regular_file()) ++files;
-  EXPECT_EQ(files, 1);
+  struct Case {
+    const char* when;
+    int slides;      // added to the sample's; many make the worker outlast the first report
+    float stopPast;  // the first report past this stops the save
+  } cases[] = {
+      {"at the copy", 0, 0.0f},
+      {"while the worker makes the text", 50000, 0.05f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    Sample sample;
+    if (c.slides > 0)
+      pictavo::test::FillSlides(sample.project,
+                                std::vector<std::string>(static_cast<size_t>(c.slides), sample.dir / "p.jpg"),
+                                c.slides);
+    const std::string file = sample.dir / "trip.r7m";
+    const std::string old = "old contents\r\n kept byte for byte\n";
+    WriteWholeFile(file, old);
+    sample.project.Put_bDirty(TRUE);
+    struct Stopper {
+      float past = 0;
+      std::vector<float> fractions;
+      static int Hook(void* self, float fraction) {
+        auto* stopper = static_cast<Stopper*>(self);
+        stopper->fractions.push_back(fraction);
+        return fraction > stopper->past && fraction < 1.0f ? 1 : 0;
+      }
+    } stopper;
+    stopper.past = c.stopPast;
+    CDVDProject::g_m_readwrite_callback = &Stopper::Hook;
+    CDVDProject::g_m_readwrite_callback_userdata = &stopper;
+    const BOOL saved = sample.project.SaveToFile(file.c_str());
+    const DWORD error = GetLastError();
+    CDVDProject::g_m_readwrite_callback = nullptr;
+    CDVDProject::g_m_readwrite_callback_userdata = nullptr;
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, CDVDProject::kErrorSaveCancelled);
+    EXPECT_EQ(std::string(CDVDProject::GetLastFileError()),
+              file + " was not saved: the save was stopped. The file there was left as it was.");
+    EXPECT_EQ(ReadWholeFile(file), old);
+    EXPECT_TRUE(sample.project.Get_bDirty());
+    ASSERT_FALSE(stopper.fractions.empty());
+    EXPECT_EQ(stopper.fractions.back(), 1.0f);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(sample.dir.Path()))
+      if (entry.is_regular_file()) ++files;
+    EXPECT_EQ(files, 1);
+  }
 }
 
 TEST(ProjectFile, SampleProjectOpensWithItsMedia) {
