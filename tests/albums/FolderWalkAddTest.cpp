@@ -4,8 +4,11 @@
 // that reaches its bound stops there and says so in words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,12 +39,16 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kGateButton = 1;
-HANDLE g_gate = nullptr;  // opened by the gate window's button, on the UI thread
+constexpr UINT_PTR kTickTimer = 1;
+HANDLE g_gate = nullptr;       // opened by the gate window's button, on the UI thread
+std::function<void()> g_tick;  // run by the gate window's timer, on the UI thread
 
 // A window of the test's own whose button opens the gate the walk is held at: a click the UI
-// thread can only handle while it answers during the walk.
+// thread can only handle while it answers during the walk; its timer looks at what the UI thread
+// has taken.
 LRESULT CALLBACK GateProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && LOWORD(wParam) == kGateButton) SetEvent(g_gate);
+  if (message == WM_TIMER && wParam == kTickTimer && g_tick) g_tick();
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -275,26 +282,54 @@ TEST_F(FolderWalkAddTest, AFolderThatBreaksOffIsSaidWithTheNumberAdded) {
 // A folder removed while it is added, as a file manager removes one: its files go one by one, the
 // folder last, after its listing was read. The folder is named once, with the number of its photos
 // the album got; none of its photos is named as a missing file, and none is left unaccounted for.
-// Disabled: it holds only where the folder lists Beach before Town; where Town comes first (as on
-// ext4 here), Beach goes before any of its photos is listed. To be made independent of that order.
-TEST_F(FolderWalkAddTest, DISABLED_AFolderRemovedWhileItIsAddedIsSaidOnceWithTheNumberAdded) {
+// Which folder goes is decided as the walk meets them, whatever order they are listed in: the one
+// walked first loses its other photos at its second, and goes itself once the walk is in the
+// other one and the album holds its first photo.
+TEST_F(FolderWalkAddTest, AFolderRemovedWhileItIsAddedIsSaidOnceWithTheNumberAdded) {
   const fs::path trip = files / "Trip";
   fs::remove_all(trip);
-  for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"})
-    Touch(trip / "Beach" / name);
-  Touch(trip / "Town" / "7.jpg");
+  for (const char* name : {"b1.jpg", "b2.jpg", "b3.jpg"}) Touch(trip / "Beach" / name);
+  for (const char* name : {"t1.jpg", "t2.jpg", "t3.jpg"}) Touch(trip / "Town" / name);
   editor.NewProject();
+  std::mutex lock;
+  fs::path removed;                     // the folder walked first; guarded by lock
+  std::string firstOfRemoved;           // its photo the album gets; guarded by lock
+  std::vector<std::string> keptPhotos;  // the other folder's, in walk order; the walk's thread only
+  int metInRemoved = 0;                 // the walk's thread only
+  HANDLE taken = CreateEvent(nullptr, TRUE, FALSE, nullptr);  // the album holds firstOfRemoved
   pictavo::SetFolderWalkEntryHook([&](const pictavo::FolderWalkEntry& entry) {
-    if (entry.Name() == "2.jpg")
-      for (const char* name : {"2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"})
-        fs::remove(trip / "Beach" / name);
-    if (entry.Name() == "7.jpg") {
-      // The window's thread takes what the walk found in its own time: a message it must answer
-      // first has it take 1.jpg before the folder goes, however the threads are scheduled.
-      ::SendMessage(panel.GetSafeHwnd(), WM_NULL, 0, 0);
-      fs::remove_all(trip / "Beach");
+    if (entry.IsFolder()) return;
+    const fs::path folder = fs::path(entry.path).parent_path();
+    std::unique_lock hold(lock);
+    if (removed.empty()) {
+      removed = folder;
+      firstOfRemoved = entry.Name();
     }
+    if (folder == removed) {
+      if (++metInRemoved == 2)
+        for (const auto& file : fs::directory_iterator(removed))
+          if (file.path().filename() != firstOfRemoved) fs::remove(file.path());
+      return;
+    }
+    keptPhotos.emplace_back(entry.Name());
+    if (keptPhotos.size() > 1) return;
+    hold.unlock();
+    // The window's thread takes what the walk found in its own time: the folder goes once the
+    // album holds its first photo.
+    WaitForSingleObject(taken, pictavo::test::kModalLimitMs);
+    fs::remove_all(removed);
   });
+  // On the window's thread, between the slices it takes.
+  g_tick = [&] {
+    std::string first;
+    {
+      std::lock_guard hold(lock);
+      first = firstOfRemoved;
+    }
+    const std::vector<std::string> names = SlideNames(OnlyPhotoAlbum());
+    if (!first.empty() && std::find(names.begin(), names.end(), first) != names.end()) SetEvent(taken);
+  };
+  ::SetTimer(m_gate, kTickTimer, 10, nullptr);
   pictavo::test::MessageAnswers answers;
   CDVDAlbumImage* album = nullptr;
   CDVDAlbumMovie* video = nullptr;
@@ -304,14 +339,21 @@ TEST_F(FolderWalkAddTest, DISABLED_AFolderRemovedWhileItIsAddedIsSaidOnceWithThe
     EXPECT_TRUE(panel.AddFolderToAlbum(trip.c_str(), album, video, TRUE, nullptr, nullptr));
     editor.ReportAddProblems();
   }
+  ::KillTimer(m_gate, kTickTimer);
+  g_tick = nullptr;
   pictavo::SetFolderWalkEntryHook(nullptr);
+  CloseHandle(taken);
   std::string said;
   for (const std::string& text : answers.said) said += text + "\n";
-  EXPECT_EQ(SlideNames(album), (std::vector<std::string>{"1.jpg", "7.jpg"}));
-  EXPECT_NE(
-      said.find((trip / "Beach").string() +
-                ": was removed while it was being added: 1 photos of it were added; the rest of it is gone."),
-      std::string::npos)
-      << said;
+  ASSERT_FALSE(removed.empty());
+  std::vector<std::string> expected{firstOfRemoved};
+  expected.insert(expected.end(), keptPhotos.begin(), keptPhotos.end());
+  EXPECT_EQ(keptPhotos.size(), 3u);
+  EXPECT_EQ(SlideNames(album), expected);
+  const std::string wentAway =
+      removed.string() +
+      ": was removed while it was being added: 1 photos of it were added; the rest of it is gone.";
+  EXPECT_NE(said.find(wentAway), std::string::npos) << said;
+  EXPECT_EQ(said.find(wentAway), said.rfind(wentAway)) << said;
   EXPECT_EQ(said.find("the file does not exist"), std::string::npos) << said;
 }
