@@ -17,6 +17,7 @@
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/ProjectReplace.h"
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
@@ -115,23 +116,32 @@ int AlbumEditorDlg::OpenProject(CString strPath, CStringArray& missingFiles, int
   CancelPhotoFiles();
   StopThumbnails(0);
   if (AfxGetMainWnd() != nullptr) SendToDescendants(this, WM_STOP_PREVIEW);
-  m_pVideoSheet->SetMovieAlbum(nullptr);
   CDVDProject* project = GetProject();
   BOOL opened = FALSE;
   bool cancelled = false;  // the user stopped the read: the project open before stays, unsaid
+  bool replaced = false;
   {
-    ListsLocked locked(&m_albumList);
-    ShowAlbumOptions(-1);
-    m_albumSheet.GetPhotoPage().SetAlbum(nullptr);
-    ClearAlbumList();
-    if (CListCtrl* photos = PhotoListOf(m_albumSheet)) photos->DeleteAllItems();
-    SetActiveAlbumIndex(-1);
-    ShowAlbumTheme(-1);
-    RebuildTimeline();
+    // The project open until now stays shown through the read: its windows let go of it only
+    // once the read has succeeded, just before its albums are replaced. The user cannot change
+    // it meanwhile: the read's progress popup is modal, so the main window and its pages take
+    // no input until the read has ended.
+    const pictavo::data::BeforeProjectReplaced replacing([&] {
+      replaced = true;
+      ListsLocked locked(&m_albumList);
+      m_pVideoSheet->SetMovieAlbum(nullptr);
+      ShowAlbumOptions(-1);
+      m_albumSheet.GetPhotoPage().SetAlbum(nullptr);
+      ClearAlbumList();
+      if (CListCtrl* photos = PhotoListOf(m_albumSheet)) photos->DeleteAllItems();
+      SetActiveAlbumIndex(-1);
+      ShowAlbumTheme(-1);
+      RebuildTimeline();
+    });
     opened = project->OpenFromFile(strPath, nMissing, missingFiles, 0, -1);
     cancelled = !opened && ::GetLastError() == ERROR_OPERATION_ABORTED;
-    // A file the data model can't read leaves the previous project in place: the list shows it
-    // again so that list and project keep the same albums.
+  }
+  if (replaced) {
+    ListsLocked locked(&m_albumList);
     FillAlbumListFromProject();
     m_nActiveAlbumIndex = project->Get_nActiveAlbumIndex();
     SetActiveAlbumIndex(-1);
@@ -151,9 +161,14 @@ int AlbumEditorDlg::OpenProject(CString strPath, CStringArray& missingFiles, int
     text.Format(LoadLangFormat(IDS_PROJECT_READ_AS_CP1252), project->GetProjectFilePath().GetString());
     MessageBoxText(text, MB_OK | MB_ICONINFORMATION);
   }
-  SelectPropPage(0);
-  SetActiveAlbumIndex(-1);
-  ApplyAlbumSelection(TRUE, TRUE);
+  if (replaced) {
+    SelectPropPage(0);
+    SetActiveAlbumIndex(-1);
+    ApplyAlbumSelection(TRUE, TRUE);
+  } else if (m_albumSheet.GetPhotoPage().GetSafeHwnd() != nullptr) {
+    // The project and its rows stay as they were; their thumbnails, stopped for the read, go on.
+    m_albumSheet.GetPhotoPage().ReloadThumbnails();
+  }
   PostStatusBarUpdate();
   UpdatePageButtons();
   return opened;

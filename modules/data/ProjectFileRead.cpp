@@ -13,6 +13,7 @@
 #include <future>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -23,6 +24,7 @@
 #include "modules/data/ProjectFile.h"
 #include "modules/data/ProjectFileFields.h"
 #include "modules/data/ProjectMedia.h"
+#include "modules/data/ProjectReplace.h"
 #include "modules/data/ProjectText.h"
 #include "modules/log/Log.h"
 #include "modules/xml/ValueNotation.h"
@@ -680,6 +682,10 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
         native.c_str(), large.count, large.what, large.most);
     return pf::Fail(ERROR_NOT_SUPPORTED, message);
   }
+  // The end is reported before the albums are replaced: whoever shows the progress answers the
+  // user once more then, while the windows still show the albums they hold.
+  progress.Report(1.0f);
+  pictavo::data::BeforeProjectReplaced::Notify();
   TakeContentsOf(loaded);
   // What a save of this project that was killed left beside it goes now that it is read.
   (void)pictavo::RemoveStaleTemporaries(pictavo::FinalTarget(native));
@@ -690,6 +696,28 @@ BOOL CDVDProject::OpenFromFile(LPCTSTR path, int& missingCount, CStringArray& mi
   m_bTextReadAsCodePage = readAsCodePage;
   ClearAllDirty();
   pf::SetLastFileError(CString());
-  progress.Report(1.0f);
   return TRUE;
 }
+
+namespace pictavo::data {
+namespace {
+thread_local BeforeProjectReplaced* t_innermost = nullptr;
+}  // namespace
+
+BeforeProjectReplaced::BeforeProjectReplaced(std::function<void()> letGo)
+    : m_letGo(std::move(letGo)), m_outer(t_innermost) {
+  t_innermost = this;
+}
+
+BeforeProjectReplaced::~BeforeProjectReplaced() {
+  t_innermost = m_outer;
+}
+
+void BeforeProjectReplaced::Notify() {
+  if (t_innermost == nullptr || !t_innermost->m_letGo) return;
+  const std::function<void()> letGo = std::move(t_innermost->m_letGo);
+  t_innermost->m_letGo = nullptr;
+  letGo();
+}
+
+}  // namespace pictavo::data

@@ -882,3 +882,90 @@ TEST_F(AlbumEditorTest, CardsTabsAndSheetsSitSideBySideWithoutOverlapping) {
 }
 
 }  // namespace
+
+// A read shows the project open until then through its whole progress: at every report the album
+// list and the rows still show the project's own albums and slides (never ones the read has
+// freed), and they let go of them only once the read has succeeded. A read that is cancelled or
+// fails leaves the rows as they were.
+TEST_F(AlbumEditorTest, AReadShowsTheOpenProjectUntilItHasSucceeded) {
+  constexpr int kNewSlides = 300;
+  const std::string photo = Touch(photos / "Read" / "p.jpg");
+  const std::string readable = (photos / "new.r7m").string();
+  {
+    CDVDProject project;
+    CDVDAlbumImage* album = project.AllocImageAlbum(nullptr);
+    album->Set_strAlbumName("New");
+    project.AddAlbum(album);
+    for (int i = 0; i < kNewSlides; ++i) {
+      auto* slide = new CDVDImage(album);
+      slide->Put_strPathName(photo.c_str());
+      album->AddDVDImage(slide);
+    }
+    ASSERT_TRUE(project.SaveToFile(readable.c_str()));
+  }
+  const std::string damaged = (photos / "damaged.r7m").string();
+  std::ofstream(damaged)
+      << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\"><album kind=\"photo\"><slide";
+  struct Case {
+    const char* what;
+    const std::string* file;
+    bool cancel;  // at the second report within the read
+    bool opened;
+  } cases[] = {
+      {"read to its end", &readable, false, true},
+      {"cancelled", &readable, true, false},
+      {"damaged", &damaged, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor.NewProject();
+    CDVDAlbumBase* slot = nullptr;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+      ASSERT_TRUE(editor.AddPhotoFile(&slot, Touch(photos / "Old" / name).c_str(), nullptr, "Old"));
+    AlbumPhotoDlg& page = editor.GetAlbumSheet().GetPhotoPage();
+    auto* old = static_cast<CDVDAlbumImage*>(GetProject()->GetAlbum(0));
+    page.SetAlbum(old);
+    ASSERT_EQ(Rows().GetItemCount(), 3);
+    int reports = 0, within = 0;
+    std::vector<std::string> faults;
+    static std::function<int(float)> s_report;
+    s_report = [&](float fraction) {
+      ++reports;
+      // What the windows show is what the project holds.
+      CDVDProject* project = GetProject();
+      auto* album = static_cast<CDVDAlbumImage*>(project->GetAlbum(0));
+      if (project->GetAlbumCount() != 1 || editor.GetAlbumList().GetCount() != 1 ||
+          editor.GetAlbumList().GetItemDataPtr(0) != album)
+        faults.push_back("album list at " + std::to_string(fraction));
+      if (Rows().GetItemCount() != album->GetImageCount() || album->Get_strAlbumName() != CString("Old"))
+        faults.push_back("rows at " + std::to_string(fraction));
+      for (int row = 0; row < Rows().GetItemCount(); ++row)
+        if (reinterpret_cast<CDVDImage*>(Rows().GetItemData(row)) != album->GetImage(row))
+          faults.push_back("row " + std::to_string(row) + " at " + std::to_string(fraction));
+      return c.cancel && fraction > 0.0f && fraction < 1.0f && ++within >= 2 ? 1 : 0;
+    };
+    CDVDProject::g_m_readwrite_callback = [](void*, float fraction) { return s_report(fraction); };
+    pictavo::test::MessageAnswers answers;  // the damaged file's message
+    CStringArray missing;
+    int opened = 0;
+    {
+      pictavo::test::ModalGuard answering("the read's message answered", [&] { return answers.AnswerOne(); });
+      opened = editor.OpenProject(c.file->c_str(), missing);
+    }
+    CDVDProject::g_m_readwrite_callback = nullptr;
+    s_report = nullptr;
+    EXPECT_EQ(opened != 0, c.opened);
+    EXPECT_GT(reports, 0);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    if (c.cancel) EXPECT_EQ(within, 2);
+    pictavo::test::PumpPending();
+    ExpectListMirrorsProject();
+    auto* shown = static_cast<CDVDAlbumImage*>(GetProject()->GetAlbum(0));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown == old, !c.opened);
+    EXPECT_EQ(page.GetAlbum(), shown);
+    ASSERT_EQ(Rows().GetItemCount(), c.opened ? kNewSlides : 3);
+    for (int row = 0; row < Rows().GetItemCount(); ++row)
+      EXPECT_EQ(reinterpret_cast<CDVDImage*>(Rows().GetItemData(row)), shown->GetImage(row)) << row;
+  }
+}
