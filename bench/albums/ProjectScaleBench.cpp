@@ -11,8 +11,9 @@
 // main window's popup does, and the messages the thread takes, a 10 ms timer ticking), the first tab click
 // after an open (the main window's "project reloaded" told first), Select All + Delete, and a drag of every
 // second slide to the end (the drag picture of the visible selected rows, a hundred steps of it following
-// the pointer, each painted, the drop's move and the refill), and the photo list filled again (whole, and its
-// longest stretch without a message taken).
+// the pointer, each painted, the drop's move and the refill), a copy of every second slide dropped after the
+// last row, a save (its progress reports pumping as the main window's popup does), File > New, and the photo
+// list filled again; for each, the whole and its longest stretch without a message taken.
 //
 // The photos are camera-like (gradients with grain), so each thumbnail is a busy 160 x 120
 // picture; the memory held with the project open is printed per size, with what the thumbnail
@@ -139,8 +140,35 @@ const std::vector<std::string>& LargeStepNames() {
                                                  "drag step (each)",
                                                  "drop of half the slides",
                                                  "photo list fill",
-                                                 "fill's longest deaf stretch"};
+                                                 "fill's longest deaf stretch",
+                                                 "drag start+100 moves, deaf",
+                                                 "drop's longest deaf stretch",
+                                                 "copy drop of half",
+                                                 "copy's longest deaf stretch",
+                                                 "delete's longest deaf",
+                                                 "save (popup pumping)",
+                                                 "save's longest deaf stretch",
+                                                 "File > New",
+                                                 "New's longest deaf stretch"};
   return names;
+}
+
+// The steps MeasureLargeSteps times; File > New is timed after them, by main.
+constexpr size_t kNewSteps = 2;
+
+// A step timed whole, and its longest stretch without a message taken.
+struct Timed {
+  double wallMs = 0, deafMs = 0;
+};
+template <typename Step>
+Timed TimeStep(const char* what, Step step) {
+  DeafStretches stretches;
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  Timed timed;
+  timed.wallMs = projectscale::MsSince(start);
+  timed.deafMs = stretches.End(what);
+  return timed;
 }
 
 // The steps above, once each, on the project at `path`; milliseconds in LargeStepNames() order.
@@ -182,46 +210,82 @@ std::vector<double> MeasureLargeSteps(AlbumEditorDlg& editor, const std::string&
 
   AlbumPhotoDlg& page = editor.GetAlbumSheet().GetPhotoPage();
   CListCtrl& list = page.GetListCtrl();
+  const auto selectEverySecond = [&] {
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    for (int row = 0; row < list.GetItemCount(); row += 2)
+      list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  };
   // Every second slide selected, dragged and dropped after the last row.
-  list.SetItemState(-1, 0, LVIS_SELECTED);
-  for (int row = 0; row < list.GetItemCount(); row += 2) list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-  start = std::chrono::steady_clock::now();
-  POINT origin{};
-  std::unique_ptr<CImageList> image(CListCtrlDragHelper::BuildSelectionImage(&list, &origin));
-  const double picture = MsSince(start);
-  // A hundred steps of the picture following the pointer over the desktop, each as the drag
-  // helper takes a mouse move (moved, hidden while the targets repaint, shown again) and each
-  // painted before the next, as when the pointer moves slower than the window paints.
-  double move = 0;
-  if (image != nullptr && image->BeginDrag(0, CPoint(0, 0))) {
-    CImageList::DragEnter(nullptr, CPoint(100, 100));
-    pictavo::test::PumpPending();
+  selectEverySecond();
+  double picture = 0, move = 0;
+  const Timed drag = TimeStep("drag start and 100 moves", [&] {
     start = std::chrono::steady_clock::now();
-    for (int i = 1; i <= 100; ++i) {
-      CImageList::DragMove(CPoint(100 + 3 * i, 100 + 2 * i));
-      CImageList::DragShowNolock(FALSE);
-      CImageList::DragShowNolock(TRUE);
+    POINT origin{};
+    std::unique_ptr<CImageList> image(CListCtrlDragHelper::BuildSelectionImage(&list, &origin));
+    picture = MsSince(start);
+    // A hundred steps of the picture following the pointer over the desktop, each as the drag
+    // helper takes a mouse move (moved, hidden while the targets repaint, shown again) and each
+    // painted before the next, as when the pointer moves slower than the window paints.
+    if (image != nullptr && image->BeginDrag(0, CPoint(0, 0))) {
+      CImageList::DragEnter(nullptr, CPoint(100, 100));
       pictavo::test::PumpPending();
+      start = std::chrono::steady_clock::now();
+      for (int i = 1; i <= 100; ++i) {
+        CImageList::DragMove(CPoint(100 + 3 * i, 100 + 2 * i));
+        CImageList::DragShowNolock(FALSE);
+        CImageList::DragShowNolock(TRUE);
+        pictavo::test::PumpPending();
+      }
+      move = MsSince(start) / 100;
+      CImageList::EndDrag();
     }
-    move = MsSince(start) / 100;
-    CImageList::EndDrag();
-  }
-  start = std::chrono::steady_clock::now();
-  page.MoveSelectionTo(-1);
-  projectscale::PaintNow(editor);
-  const double drop = MsSince(start);
+  });
+  const Timed drop = TimeStep("drop", [&] {
+    page.MoveSelectionTo(-1);
+    projectscale::PaintNow(editor);
+  });
+  projectscale::Settle(editor);
+
+  // Every second slide copied after the last row (a Ctrl+drag's drop).
+  selectEverySecond();
+  const Timed copy = TimeStep("copy drop", [&] {
+    page.CopySelectionTo(-1);
+    projectscale::PaintNow(editor);
+  });
+  projectscale::Settle(editor);
+
+  // Saved as File > Save does, the progress reports letting the waiting messages in as the main
+  // window's popup does.
+  CDVDProject::g_m_readwrite_callback = [](void*, float) {
+    g_gaps.Note();
+    pictavo::test::PumpPending();
+    return 0;
+  };
+  const std::string saved = path + ".saved.r7m";
+  const Timed save = TimeStep("save", [&] { GetProject()->SaveToFile(saved.c_str()); });
+  CDVDProject::g_m_readwrite_callback = nullptr;
+  std::error_code ignored;
+  fs::remove(saved, ignored);
   projectscale::Settle(editor);
 
   page.OnSelectAll();
-  start = std::chrono::steady_clock::now();
-  editor.RemoveSelectedPhotos();
-  projectscale::PaintNow(editor);
-  ms.push_back(MsSince(start));
+  const Timed removal = TimeStep("select all + delete", [&] {
+    editor.RemoveSelectedPhotos();
+    projectscale::PaintNow(editor);
+  });
+  ms.push_back(removal.wallMs);
   ms.push_back(picture);
   ms.push_back(move);
-  ms.push_back(drop);
+  ms.push_back(drop.wallMs);
   ms.push_back(fill);
   ms.push_back(fillDeaf);
+  ms.push_back(drag.deafMs);
+  ms.push_back(drop.deafMs);
+  ms.push_back(copy.wallMs);
+  ms.push_back(copy.deafMs);
+  ms.push_back(removal.deafMs);
+  ms.push_back(save.wallMs);
+  ms.push_back(save.deafMs);
   editor.NewProject();
   pictavo::test::PumpPending();
   return ms;
@@ -278,7 +342,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     large.push_back(MeasureLargeSteps(editor, path));
-    if (large.back().size() != LargeStepNames().size()) {
+    if (large.back().size() != LargeStepNames().size() - kNewSteps) {
       std::fprintf(stderr, "%d slides: the project could not be opened for the large steps\n", slides);
       return 1;
     }
@@ -316,8 +380,12 @@ int main(int argc, char** argv) {
     std::printf("  with every thumbnail held decoded as well: %.0f MB resident (%.1f KB a slide)\n",
                 allDecodedMb, (allDecodedMb - baseMb) * 1024 / slides);
     decoded.clear();
-    editor.NewProject();
-    pictavo::test::PumpPending();
+    const Timed renew = TimeStep("File > New", [&] {
+      editor.NewProject();
+      pictavo::test::PumpPending();
+    });
+    large.back().push_back(renew.wallMs);
+    large.back().push_back(renew.deafMs);
     const double afterNewMb = ResidentMb();
     std::printf("  after File > New: %.0f MB resident, %.0f MB above the empty editor\n", afterNewMb,
                 afterNewMb - baseMb);
