@@ -503,8 +503,13 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceC
         if (ended.wait_for(hold, std::chrono::milliseconds(pf::kSaveReportMs), [&] { return finished; }))
           break;
       }
+      // Every wake is reported, not only each percent: the hook's pumps are the window's only
+      // answers while the worker writes, also through the text's last steps, which move no count.
       const float made = static_cast<float>(done.load()) / total;
-      if (!progress.Report(pf::kCopiedShare + (0.9f - pf::kCopiedShare) * made)) stop.store(true);
+      if (g_m_readwrite_callback != nullptr &&
+          g_m_readwrite_callback(g_m_readwrite_callback_userdata,
+                                 pf::kCopiedShare + (0.9f - pf::kCopiedShare) * made) != 0)
+        stop.store(true);
     }
     if (worker.joinable()) worker.join();
   }
