@@ -573,7 +573,9 @@ TEST(RecorderRoadDemo, RealCdrdaoFailuresSayWhatTheDriveSaid) {
   };
   const Case kCases[] = {
       {"busy", {.busy = true}, {"is busy: another program is using it."}},
-      {"no disc", {.noMedium = true}, {"cdrdao failed: ERROR: Unit not ready, giving up."}},
+      {"no disc",
+       {.noMedium = true},
+       {"The CD recorder could not start writing: cdrdao failed: ERROR: Unit not ready, giving up."}},
       {"disc taken out",
        {.loseAfter = 3},
        {"Writing to the CD recorder failed at sector", "cdrdao failed: SCSI command failed",

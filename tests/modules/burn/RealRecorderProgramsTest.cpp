@@ -223,7 +223,7 @@ bool WriteVideoCd(RecorderPrograms& programs, const CdWriteSetup& setup, std::st
 // cdrdao on a drive: a write gives the disc every sector of the stream at the speed asked for; a
 // simulation keeps the drive's laser off (test write) and gives the disc nothing; a busy drive,
 // an empty tray and a disc taken out mid-write fail in words that say so, the last with the
-// drive's own sense.
+// drive's own sense; only the last had begun writing the disc.
 TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) {
   if (!HaveTools() || !SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
   struct Case {
@@ -232,17 +232,19 @@ TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) 
     CdWriteSetup setup;
     const char* failure;  // nullptr: the write succeeds
     const char* sense;    // also in the failure
+    bool begun;           // the write had begun on the disc
   };
   const Case kCases[] = {
-      {"write at 4x", {}, {false, 4}, nullptr, nullptr},
-      {"simulation", {}, {true, 0}, nullptr, nullptr},
-      {"busy drive", {.busy = true}, {false, 0}, "is busy: another program is using it", nullptr},
-      {"no disc", {.noMedium = true}, {false, 0}, "cdrdao failed: ERROR: Unit not ready", nullptr},
+      {"write at 4x", {}, {false, 4}, nullptr, nullptr, true},
+      {"simulation", {}, {true, 0}, nullptr, nullptr, true},
+      {"busy drive", {.busy = true}, {false, 0}, "is busy: another program is using it", nullptr, false},
+      {"no disc", {.noMedium = true}, {false, 0}, "cdrdao failed: ERROR: Unit not ready", nullptr, false},
       {"disc taken out",
        {.loseAfter = 3},
        {false, 0},
        "cdrdao failed: SCSI command failed",
-       "Medium not present"},
+       "Medium not present",
+       true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -270,6 +272,7 @@ TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) 
       if (c.sense) EXPECT_NE(error.find(c.sense), std::string::npos) << error;
       EXPECT_EQ(error.find("buffer under run"), std::string::npos) << error;
     }
+    EXPECT_EQ(programs.WriteBegun(), c.begun);
     EXPECT_TRUE(cdrdao.Running().empty()) << "cdrdao was left running";
   }
 }
