@@ -19,6 +19,7 @@
 #include "tests/support/Programs.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/SeamedCdrdao.h"
+#include "tests/support/TestInChild.h"
 
 namespace {
 
@@ -297,4 +298,57 @@ TEST(RealRecorderPrograms, CdrdaoStoppedDuringTheLeadOutIsEnded) {
   EXPECT_FALSE(fs::exists(cdrdao.TocFolder())) << "the work folder was left";
   // A guard against a wait for good, not a speed measure: the write and its end take seconds.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+// A kernel drive answered by the drive seam, preloaded into this binary run again: a drive another
+// program holds is told as held, not as an empty tray; an empty one as empty; a blank CD-R is read
+// as one through the drive's own MMC answers.
+TEST(KernelDrive, TellsHeldEmptyAndBlankApart) {
+  struct Case {
+    const char* name;
+    const char* setting;  // a DRIVESEAM_ variable set to 1, or ""
+  };
+  const Case kCases[] = {
+      {"blank CD-R", ""}, {"held elsewhere", "DRIVESEAM_BUSY"}, {"no disc", "DRIVESEAM_NO_MEDIUM"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir scratch;
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"LD_PRELOAD", DRIVE_SEAM}, {"DRIVESEAM_DEVICE", scratch / "sr0"}, {"PICTAVO_SEAM_CASE", c.name}};
+    if (*c.setting) env.emplace_back(c.setting, "1");
+    const auto child = pictavo::test::RunTestInChild("KernelDrive.AnswersThroughTheSeam", env);
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+  }
+}
+
+// The child of the test above.
+TEST(KernelDrive, AnswersThroughTheSeam) {
+  const char* name = std::getenv("PICTAVO_SEAM_CASE");
+  if (!name) GTEST_SKIP() << "runs in the child of TellsHeldEmptyAndBlankApart";
+  const std::string which = name;
+  pictavo::burn::LinuxDrive drive({std::getenv("DRIVESEAM_DEVICE"), "PICTAVO", "SEAM", "1.00"});
+  const bool ready = drive.TestUnitReady();
+  const pictavo::burn::SenseData sense = drive.LastSense();
+  pictavo::burn::DiscState state;
+  const bool read = drive.ReadDiscState(state);
+  if (which == "blank CD-R") {
+    EXPECT_TRUE(ready);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(state.kind, pictavo::burn::MediumKind::CdR);
+    EXPECT_TRUE(state.blank);
+    EXPECT_EQ(state.capacitySectors, 359847u);
+    EXPECT_FALSE(drive.HeldElsewhere());
+  } else if (which == "held elsewhere") {
+    EXPECT_FALSE(ready);
+    EXPECT_TRUE(drive.HeldElsewhere());
+    EXPECT_NE(sense.asc, 0x3A) << "a held drive was told as an empty tray";
+    EXPECT_FALSE(read);
+  } else {
+    EXPECT_FALSE(ready);
+    EXPECT_EQ(sense.key, 2);
+    EXPECT_EQ(sense.asc, 0x3A);
+    EXPECT_FALSE(drive.HeldElsewhere());
+    EXPECT_FALSE(read);
+  }
 }

@@ -1,7 +1,8 @@
-// A CD recorder without hardware for a real recorder program (cdrdao), preloaded into it
-// (LD_PRELOAD): the path DRIVESEAM_DEVICE names opens as a SCSI generic device holding a blank
-// 80-minute CD-R, and the MMC commands sent to it through ioctl(SG_IO) are answered as a drive
-// answers them. Nothing is written anywhere; what the drive was sent is logged instead.
+// A CD recorder without hardware for a real recorder program (cdrdao), or for our own kernel
+// drive, preloaded into it (LD_PRELOAD): the path DRIVESEAM_DEVICE names opens as a SCSI generic
+// device holding a blank 80-minute CD-R, and the MMC commands sent to it through ioctl(SG_IO) (and
+// the kernel's CDROM_DRIVE_STATUS) are answered as a drive answers them. Nothing is written anywhere; what
+// the drive was sent is logged instead.
 //
 // Environment (read at every open of the device):
 //   DRIVESEAM_DEVICE      the device path (compared as given; any path, even a folder)
@@ -30,6 +31,7 @@
 //   unknown-command <opcode> | unknown-ioctl <request>   refused (05/20/00) or failed (EINVAL)
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/cdrom.h>
 #include <scsi/sg.h>
 #include <stdarg.h>
 #include <sys/stat.h>
@@ -447,6 +449,8 @@ extern "C" int ioctl(int fd, unsigned long request, ...) {
     case SG_EMULATED_HOST:
       *static_cast<int*>(argument) = 0;
       return 0;
+    case CDROM_DRIVE_STATUS:  // the kernel's own answer, from TEST UNIT READY
+      return g_state.noMedium || g_state.lost ? CDS_NO_DISC : CDS_DISC_OK;
     default:
       Log("unknown-ioctl %lx", request);
       errno = EINVAL;
