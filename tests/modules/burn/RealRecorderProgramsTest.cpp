@@ -234,10 +234,12 @@ TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) 
     const char* failure;  // nullptr: the write succeeds
     const char* sense;    // also in the failure
     bool begun;           // the write had begun on the disc
+    int mode = 1;         // the page's burning mode: 1 cdrdao's choice (session at once), 2 raw
   };
   const Case kCases[] = {
       {"write at 4x", {}, {false, 4}, nullptr, nullptr, true},
       {"simulation", {}, {true, 0}, nullptr, nullptr, true},
+      {"raw, simulated at 24x", {}, {true, 24}, nullptr, nullptr, true, 2},
       {"busy drive", {.busy = true}, {false, 0}, "is busy: another program is using it", nullptr, false},
       {"no disc", {.noMedium = true}, {false, 0}, "cdrdao failed: ERROR: Unit not ready", nullptr, false},
       {"disc taken out",
@@ -254,6 +256,7 @@ TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) 
     SeamedCdrdao cdrdao(scratch.Path(), device, c.drive);
     pictavo::burn::ForgetDiscWrites();
     RecorderPrograms programs(device);
+    programs.SetWritingMode(c.mode);
     std::string error;
     const bool ok = WriteVideoCd(programs, c.setup, error);
     if (!c.failure) {
@@ -261,12 +264,14 @@ TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) 
       EXPECT_EQ(cdrdao.SectorsWritten(), c.setup.simulate ? 0u : kVideoCdSectors);
       EXPECT_EQ(cdrdao.Writes("write") == 0, c.setup.simulate);
       EXPECT_EQ(cdrdao.Writes("test-write") > 0, c.setup.simulate);
-      EXPECT_EQ(cdrdao.Logged("write-parameters test=0 type=2"), !c.setup.simulate);
-      EXPECT_EQ(cdrdao.Logged("write-parameters test=1 type=2"), c.setup.simulate);
-      // 4x is 706 kB/s, which cdrdao rounds up; otherwise the drive's highest.
+      // Write type 2 is session at once, 3 raw.
+      const std::string type = c.mode == 2 ? " type=3" : " type=2";
+      EXPECT_EQ(cdrdao.Logged("write-parameters test=0" + type), !c.setup.simulate);
+      EXPECT_EQ(cdrdao.Logged("write-parameters test=1" + type), c.setup.simulate);
+      // 4x is 706 kB/s and 24x 4234, which cdrdao rounds up; otherwise the drive's highest.
       const std::vector<unsigned> speeds = cdrdao.Speeds();
       ASSERT_FALSE(speeds.empty());
-      EXPECT_EQ(speeds.back(), c.setup.speed == 4 ? 708u : 0xFFFFu);
+      EXPECT_EQ(speeds.back(), c.setup.speed == 4 ? 708u : c.setup.speed == 24 ? 4248u : 0xFFFFu);
     } else {
       EXPECT_FALSE(ok);
       EXPECT_NE(error.find(c.failure), std::string::npos) << error;
