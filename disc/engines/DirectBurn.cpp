@@ -253,8 +253,11 @@ unsigned DirectBurnThread(VideoCDJob* job) {
     if (!engine->WriteData(written, data, bytes, stop)) {
       if (!Stopped(job)) {
         const std::string why = engine->GetLastErrorText();
-        PostFailed(job, "Writing to the CD recorder failed at sector " + std::to_string(written) +
-                            (why.empty() ? "." : ": " + why));
+        // A recorder program that ended while setting up wrote nothing, whatever its pipe took.
+        const std::string stage =
+            engine->DAOWriteBegun() ? "Writing to the CD recorder failed at sector " + std::to_string(written)
+                                    : std::string("The CD recorder could not start writing");
+        PostFailed(job, stage + (why.empty() ? "." : ": " + why));
       }
       engine->AbortDAO();
       return false;
@@ -267,7 +270,10 @@ unsigned DirectBurnThread(VideoCDJob* job) {
     engine->SetLeadoutStart(written);
     Post(job, WM_BURN_LEADOUT);
     if (!engine->FinishDAO(job ? job->window : nullptr, text, stop)) {
-      if (!Stopped(job)) PostFailed(job, std::string("Closing the CD failed: ") + text);
+      if (!Stopped(job))
+        PostFailed(job, std::string(engine->DAOWriteBegun() ? "Closing the CD failed: "
+                                                            : "The CD recorder could not start writing: ") +
+                            text);
       engine->AbortDAO();  // the recorder is left idle, and the disc asked what it took
       return end(1);
     }

@@ -165,6 +165,11 @@ BOOL CBurnEngine::WriteData(DWORD sectorsWritten, const BYTE* data, DWORD bytes,
   return TRUE;
 }
 
+bool CBurnEngine::DAOWriteBegun() const {
+  const Recorder* r = WorkingRecorder();
+  return !r || r->WriteBegun();
+}
+
 void CBurnEngine::SetLeadoutStart(DWORD sectors) {
   if (Recorder* r = WorkingRecorder()) r->SetLeadoutStart(sectors);
 }

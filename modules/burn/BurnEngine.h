@@ -116,6 +116,8 @@ class CBurnEngine : public CBurnLib {
   // Non-zero: the next session-at-once write is a simulation and writes nothing to the disc.
   void SetCDSimulate(BOOL simulate) { m_cdSimulate = simulate != 0; }
   BOOL IsCDSimulation() const { return m_cdSimulate; }
+  // After a failed WriteData: whether the recorder had begun writing the disc.
+  bool DAOWriteBegun() const;
   // Recorder PaddingDVD: non-zero pads a short DVD stream (kept for the next Burn).
   void SetPaddingDVD(int setting) { m_padding = setting; }
   // The device object of the working recorder (null when there is none).

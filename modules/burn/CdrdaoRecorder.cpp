@@ -143,6 +143,11 @@ bool CdrdaoRecorder::Finish(std::string& error) {
   return ok;
 }
 
+bool CdrdaoRecorder::WriteBegun() const {
+  // cdrdao names each track as it begins writing it; its set-up (power calibration) comes first.
+  return m_run.AllErrors().find("Writing track") != std::string::npos;
+}
+
 void CdrdaoRecorder::Abort() {
   m_run.Kill();
   RemoveFolder();

@@ -26,6 +26,7 @@ class CdrdaoRecorder final : public Recorder {
   void SetLeadoutStart(uint32_t sectors) override { m_leadout = sectors; }
   bool Finish(std::string& error) override;
   void Abort() override;
+  bool WriteBegun() const override;
   void Interrupt() override { m_run.Stop(); }
   void SetStopCheck(std::function<bool()> stopped) override { m_run.SetStopCheck(std::move(stopped)); }
 

@@ -42,6 +42,7 @@ class LinuxDrive final : public Drive {
   void SetLeadoutStart(uint32_t sectors) override;
   bool Finish(std::string& error) override;
   void Abort() override;
+  bool WriteBegun() const override { return m_programs.WriteBegun(); }
   // Also ends the wait of the destructor for a blank.
   void Interrupt() override {
     m_programs.Interrupt();

@@ -36,6 +36,9 @@ class Recorder {
   virtual bool Finish(std::string& error) = 0;
   // Ends a write that will not be finished (stop, failure): the recorder is left idle.
   virtual void Abort() = 0;
+  // After a failed Write: whether the write had begun on the disc. A recorder program may end
+  // while still setting up (no disc, the drive not ready), the stream it was handed unread.
+  virtual bool WriteBegun() const { return true; }
   // From any thread: a write or finish waiting on the recorder gives up at once or soon (a
   // cancel, or the image beside it failed). Cleared when the next write starts.
   virtual void Interrupt() {}

@@ -36,6 +36,8 @@ class RecorderPrograms {
   void SetLeadoutStart(uint32_t sectors);
   bool Finish(std::string& error);
   void Abort();
+  // After a failed session-at-once write: whether cdrdao had begun writing the disc.
+  bool WriteBegun() const { return !m_dao || m_dao->WriteBegun(); }
 
   // Any thread; the next BeginDataWrite or Start clears it.
   void Interrupt() { m_interrupted = true; }

@@ -43,9 +43,11 @@ bool NamesError(const std::string& line) {
          !HasAny(line, {": aborting :"});
 }
 
-// The drive's own account of a failed command, as the recorder programs print its sense.
+// The drive's own account of a failed command: the condition its additional sense names, as
+// cdrdao prints it ("Additional sense indicates: Medium not present") or as a program words it. A
+// line giving only the sense key ("sense key: 0x02: Not Ready") does not say what happened.
 bool NamesSense(const std::string& line) {
-  return HasAny(line, {"Sense", "sense", "not present", "NOT PRESENT", "Not Present"});
+  return HasAny(line, {"Additional sense", "asc 0x", "not present", "NOT PRESENT", "Not Present"});
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ class VirtualDrive : public Drive {
   void SetLeadoutStart(uint32_t sectors) override;
   bool Finish(std::string& error) override;
   void Abort() override;
+  bool WriteBegun() const override { return !m_viaPrograms || m_programs.WriteBegun(); }
   void Interrupt() override;
   void SetStopCheck(std::function<bool()> stopped) override;
 

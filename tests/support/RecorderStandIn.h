@@ -46,8 +46,8 @@ inline void WriteRecorderStandIn(const std::string& path, StandIn kind, size_t b
       body += "cat > \"$dev/kept.bin\"\n";
       break;
     case StandIn::kFails:
-      body += take + "echo 'Starting write at speed 4...' >&2\necho '" + kStandInReason +
-              "' >&2\necho 'Writing finished.' >&2\nexit 3\n";
+      body += take + "echo 'Starting write at speed 4...' >&2\necho 'Writing track 01...' >&2\necho '" +
+              kStandInReason + "' >&2\necho 'Writing finished.' >&2\nexit 3\n";
       break;
     case StandIn::kStopsReading:
       body += take + sayPid + hang;

@@ -2,7 +2,9 @@
 // virtual recorder hands its writes to stand-ins for xorriso (DVD) and cdrdao (Video CD, Super
 // Video CD), named by PICTAVO_XORRISO and PICTAVO_CDRDAO, that keep the stream they are handed,
 // fail with a reason, or stop reading and shrug off SIGTERM. The kept streams and images are
-// judged by isoinfo, cd-info and vcd-info.
+// judged by isoinfo, cd-info and vcd-info. The real xorriso writes into a file; the real cdrdao
+// writes to a recorder without hardware at the virtual recorder's path, whose log tells what the
+// drive was sent.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -12,6 +14,7 @@
 #include "modules/burn/Drive.h"
 #include "tests/disc/pages/BurnPageRun.h"
 #include "tests/support/RecorderStandIn.h"
+#include "tests/support/SeamedCdrdao.h"
 
 namespace {
 
@@ -402,4 +405,193 @@ TEST(RecorderRoadDemo, RealCdrdaoWithoutADriveSaysWhy) {
   EXPECT_TRUE(LoggedPart(run, "The disc image was made although the burn failed: " + cue));
   EXPECT_NE(VcdInfo(cue).find("SVCD"), std::string::npos) << VcdInfo(cue);
   EXPECT_NE(run.Medium().find("blank=1"), std::string::npos);
+}
+
+namespace {
+
+using pictavo::test::SeamedCdrdao;
+
+// The real cdrdao writing to a drive at the virtual recorder's path (the virtual recorder still
+// answers the program's own questions about the disc: a blank CD-R).
+class RealCdrdaoRoad {
+ public:
+  explicit RealCdrdaoRoad(const SeamedCdrdao::Settings& drive = {})
+      : run(kBlankCd), cdrdao(run.Folder(), run.RecorderFolder(), drive) {
+    fs::create_directories(run.Folder() + "/out");
+  }
+  std::string Cue() const { return run.Folder() + "/out/Road.cue"; }
+  // Sectors of the image's BIN (raw 2352-byte sectors from track 1 on).
+  uint64_t ImageSectors() const {
+    const std::string bin = run.Folder() + "/out/Road.bin";
+    return fs::exists(bin) ? fs::file_size(bin) / 2352 : 0;
+  }
+  // The job's end, then back to the page.
+  static std::string ToTheEnd(const CdFormat& format, const std::string& shot) {
+    return "wait-disabled 1186 420\n" + Shot(shot, format.title) +
+           "click 2\nwait-window \"Burn Page Demo\"\n";
+  }
+
+  BurnPageRun run;
+  SeamedCdrdao cdrdao;
+};
+
+// One photo album of a single two-second slide, no titles, no music, no menu.
+std::string ShortAlbumProject(const std::string& folder) {
+  fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media", folder + "/media");
+  const std::string path = folder + "/short.r7m";
+  std::ofstream(path) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+                         "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\"1\" dvd_menu=\"0\" "
+                         "playback_mode=\"1\" slideshow_after_menu=\"0\" />\n"
+                         "  <album kind=\"photo\" name=\"Short\" one=\"0\" two=\"1\" duration_type=\"0\" "
+                         "auto_panzoom=\"0\">\n"
+                         "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+                         "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+                         "    <slide path=\"media/beach_landscape.jpg\" one=\"-1\" two=\"-1\" "
+                         "transition=\"None[TransitionLib]\" panzoom=\"-1\" />\n"
+                         "  </album>\n</pictavo_project>\n";
+  return path;
+}
+
+}  // namespace
+
+// "Simulate Burning" with the real cdrdao: the drive is put into test write, takes no sector, and
+// the end says that nothing was written.
+TEST(RecorderRoadDemo, RealCdrdaoSimulatesVideoCdsWithoutWriting) {
+  if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
+  for (const CdFormat& format : {kVideoCd, kSuperVideoCd}) {
+    SCOPED_TRACE(format.name);
+    RealCdrdaoRoad road;
+    const std::string script =
+        CdJob(format, road.Cue(), true) +
+        RealCdrdaoRoad::ToTheEnd(format, std::string("real-cdrdao-") + format.name + "-simulated");
+    ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
+    EXPECT_TRUE(road.cdrdao.Logged("write-parameters test=1 type=2"));
+    EXPECT_FALSE(road.cdrdao.Logged("write-parameters test=0 type=2"));
+    EXPECT_EQ(road.cdrdao.Writes("write"), 0) << "the simulation wrote to the disc";
+    EXPECT_GT(road.cdrdao.Writes("test-write"), 0);
+    EXPECT_TRUE(
+        LoggedPart(road.run, "Writing Video CD: The simulation ended without an error. Nothing was written"));
+    EXPECT_FALSE(LoggedPart(road.run, "Congratulations"));
+  }
+}
+
+// A real write with the real cdrdao: the disc takes every sector of the image, at the speed chosen
+// on the recorder page (4x: 708 kB/s as cdrdao rounds it; none chosen: the drive's highest).
+TEST(RecorderRoadDemo, RealCdrdaoBurnsTheImageAtTheSpeedChosen) {
+  if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
+  struct Case {
+    const CdFormat& format;
+    const char* speedSteps;
+    unsigned speed;
+  };
+  const Case kCases[] = {
+      {kSuperVideoCd, "\nclick 1058\nkey Home\nkey Down\nkey Down\nkey Down\nkey Enter\n", 708},
+      {kVideoCd, "\n", 0xFFFF},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.format.name);
+    RealCdrdaoRoad road;
+    const std::string options = std::string("click 1138 ") + kRecorderTab + c.speedSteps;
+    const std::string script =
+        CdJob(c.format, road.Cue(), false, options) +
+        RealCdrdaoRoad::ToTheEnd(c.format, std::string("real-cdrdao-") + c.format.name + "-burned");
+    ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
+    EXPECT_TRUE(LoggedPart(road.run, "Writing Video CD: Congratulations!"));
+    ASSERT_GT(road.ImageSectors(), 0u);
+    EXPECT_EQ(road.cdrdao.SectorsWritten(), road.ImageSectors());
+    EXPECT_EQ(road.cdrdao.Writes("test-write"), 0);
+    const std::vector<unsigned> speeds = road.cdrdao.Speeds();
+    ASSERT_FALSE(speeds.empty());
+    EXPECT_EQ(speeds.back(), c.speed);
+  }
+}
+
+// A Super Video CD of an album shorter than the four seconds a CD track needs: its tracks are
+// padded, cdrdao's own check of the image passes, and the real cdrdao burns it whole.
+TEST(RecorderRoadDemo, RealCdrdaoBurnsAShortAlbumSuperVideoCd) {
+  if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
+  RealCdrdaoRoad road;
+  const std::string script =
+      CdJob(kSuperVideoCd, road.Cue()) + RealCdrdaoRoad::ToTheEnd(kSuperVideoCd, "real-cdrdao-short-svcd");
+  ASSERT_TRUE(road.run.Run(script, {}, ShortAlbumProject(road.run.Folder())));
+  EXPECT_TRUE(LoggedPart(road.run, "Writing Video CD: Congratulations!"));
+  // cdrdao reads the BIN the CUE names beside it, from the CUE's folder.
+  const std::string info =
+      Capture({"sh", "-c", "cd \"$1\" && cdrdao toc-info Road.cue 2>&1", "sh", road.run.Folder() + "/out"});
+  EXPECT_NE(info.find("2 tracks"), std::string::npos) << info;
+  // The album's track, from its index 1 to the image's end, is at least four seconds long.
+  const std::string cue = ReadWholeFile(road.Cue());
+  const size_t index = cue.rfind("INDEX 01 ");
+  ASSERT_NE(index, std::string::npos) << cue;
+  const int m = std::stoi(cue.substr(index + 9, 2)), sec = std::stoi(cue.substr(index + 12, 2)),
+            f = std::stoi(cue.substr(index + 15, 2));
+  EXPECT_GE(road.ImageSectors() - uint64_t((m * 60 + sec) * 75 + f), 300u) << cue;
+  EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+  ASSERT_GT(road.ImageSectors(), 0u);
+  EXPECT_EQ(road.cdrdao.SectorsWritten(), road.ImageSectors());
+}
+
+// Cancel while the real cdrdao writes and while the drive writes the lead-out (its cache flush held
+// by the drive, cdrdao deaf to SIGTERM meanwhile): the job ends within its guard, cdrdao is gone,
+// and so is its work folder.
+TEST(RecorderRoadDemo, RealCdrdaoCancelledAtEveryStageIsEnded) {
+  if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
+  struct Stage {
+    const char* name;
+    SeamedCdrdao::Settings drive;
+    const char* held;  // the drive's log line once the stage is reached
+  };
+  const Stage kStages[] = {
+      {"writing", {.holdWrite = 20}, "write held"},
+      {"lead-out", {.holdFlush = true}, "flush held"},
+  };
+  for (const Stage& stage : kStages) {
+    SCOPED_TRACE(stage.name);
+    RealCdrdaoRoad road(stage.drive);
+    const std::string script =
+        SuperVideoCd(road.Cue()) + "wait-line " + road.cdrdao.LogPath() + " \"" + stage.held +
+        "\" 420\nclick 2\nwait-window Pictavo\nkey Enter\n" + "wait-gone \"Writing SVCD\" 30\n" +
+        Shot(std::string("real-cdrdao-cancelled-") + stage.name) + "wait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
+    EXPECT_TRUE(road.cdrdao.Running().empty()) << "cdrdao was left running";
+    EXPECT_TRUE(road.run.Logged("User cancelled the SVCD job."));
+    EXPECT_FALSE(LoggedPart(road.run, "Congratulations"));
+    EXPECT_FALSE(road.cdrdao.Logged("flush")) << "cdrdao went on to the end";
+    ASSERT_FALSE(road.cdrdao.TocFolder().empty());
+    EXPECT_FALSE(fs::exists(road.cdrdao.TocFolder())) << "cdrdao's work folder was left";
+  }
+}
+
+// The real cdrdao fails: the user reads why, as the drive told it, and in which stage. A drive
+// another program holds is busy, not empty; a disc taken out while it is written is "not present".
+TEST(RecorderRoadDemo, RealCdrdaoFailuresSayWhatTheDriveSaid) {
+  if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
+  struct Case {
+    const char* name;
+    SeamedCdrdao::Settings drive;
+    std::vector<std::string> said;
+  };
+  const Case kCases[] = {
+      {"busy", {.busy = true}, {"is busy: another program is using it."}},
+      {"no disc",
+       {.noMedium = true},
+       {"The CD recorder could not start writing: cdrdao failed: ERROR: Unit not ready, giving up."}},
+      {"disc taken out",
+       {.loseAfter = 3},
+       {"Writing to the CD recorder failed at sector", "cdrdao failed: SCSI command failed",
+        "Medium not present"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RealCdrdaoRoad road(c.drive);
+    const std::string script = SuperVideoCd(road.Cue()) +
+                               RealCdrdaoRoad::ToTheEnd(kSuperVideoCd, std::string("real-cdrdao-") + c.name);
+    ASSERT_TRUE(road.run.Run(script, {}, road.run.SampleCopy()));
+    for (const std::string& part : c.said)
+      EXPECT_TRUE(LoggedPart(road.run, part)) << part << "\n" << road.run.LogText();
+    EXPECT_FALSE(LoggedPart(road.run, "insert a disc"));
+    EXPECT_FALSE(LoggedPart(road.run, "buffer under run"));
+    EXPECT_FALSE(LoggedPart(road.run, "Congratulations"));
+    EXPECT_TRUE(road.cdrdao.Running().empty()) << "cdrdao was left running";
+  }
 }

@@ -1,9 +1,11 @@
 // The recorder programs themselves (Debian's xorriso and cdrdao), not stand-ins: every argument we
 // hand them is one they take, a simulation writes nothing, and a failure reads as its cause. xorriso
 // writes into a file (its "stdio:" drives: /dev/full is a full disc, a missing folder no drive);
-// cdrdao, which needs a real drive to write, is judged by its own argument parser and TOC check.
+// cdrdao, which needs a real drive to write, is judged by its own argument parser and TOC check, and
+// writes to a drive without hardware that answers its SCSI commands and tells what it was sent.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "modules/burn/ToolRun.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SeamedCdrdao.h"
+#include "tests/support/TestInChild.h"
 
 namespace {
 
@@ -187,4 +191,169 @@ TEST(RealRecorderPrograms, CdrdaoWithoutADriveSaysWhy) {
   EXPECT_FALSE(programs.Prepare(error));
   EXPECT_NE(error.find("does not answer: ERROR: Unable to open SCSI device"), std::string::npos) << error;
   EXPECT_FALSE(pictavo::burn::DiscWriteBegun());
+}
+
+namespace {
+
+using pictavo::test::SeamedCdrdao;
+
+constexpr uint32_t kVideoCdSectors = 750;  // ten seconds of one track
+
+// The cue sheet of one track of kVideoCdSectors sectors (index 1 at 00:02:00, lead-out at 00:12:00).
+std::vector<uint8_t> OneTrackCueSheet() {
+  return {0x41, 1, 1, 0x34, 0, 0, 2, 0, 0x41, 0xAA, 1, 0x01, 0, 0, 12, 0};
+}
+
+// A Video-CD write of kVideoCdSectors raw sectors through cdrdao; false with the reason when a
+// step failed.
+bool WriteVideoCd(RecorderPrograms& programs, const CdWriteSetup& setup, std::string& error) {
+  programs.SetCueSheet(OneTrackCueSheet());
+  programs.SetWriteSetup(setup);
+  if (!programs.Prepare(error) || !programs.Start(error)) return false;
+  std::vector<uint8_t> block(25 * 2352);
+  for (uint32_t done = 0; done < kVideoCdSectors; done += 25)
+    if (!programs.Write(done, block, error)) {
+      programs.Abort();
+      return false;
+    }
+  return programs.Finish(error);
+}
+
+}  // namespace
+
+// cdrdao on a drive: a write gives the disc every sector of the stream at the speed asked for; a
+// simulation keeps the drive's laser off (test write) and gives the disc nothing; a busy drive,
+// an empty tray and a disc taken out mid-write fail in words that say so, the last with the
+// drive's own sense; only the last had begun writing the disc.
+TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) {
+  if (!HaveTools() || !SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
+  struct Case {
+    const char* name;
+    SeamedCdrdao::Settings drive;
+    CdWriteSetup setup;
+    const char* failure;  // nullptr: the write succeeds
+    const char* sense;    // also in the failure
+    bool begun;           // the write had begun on the disc
+    int mode = 1;         // the page's burning mode: 1 cdrdao's choice (session at once), 2 raw
+  };
+  const Case kCases[] = {
+      {"write at 4x", {}, {false, 4}, nullptr, nullptr, true},
+      {"simulation", {}, {true, 0}, nullptr, nullptr, true},
+      {"raw, simulated at 24x", {}, {true, 24}, nullptr, nullptr, true, 2},
+      {"busy drive", {.busy = true}, {false, 0}, "is busy: another program is using it", nullptr, false},
+      {"no disc", {.noMedium = true}, {false, 0}, "cdrdao failed: ERROR: Unit not ready", nullptr, false},
+      {"disc taken out",
+       {.loseAfter = 3},
+       {false, 0},
+       "cdrdao failed: SCSI command failed",
+       "Medium not present",
+       true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir scratch;
+    const std::string device = scratch / "recorder";
+    SeamedCdrdao cdrdao(scratch.Path(), device, c.drive);
+    pictavo::burn::ForgetDiscWrites();
+    RecorderPrograms programs(device);
+    programs.SetWritingMode(c.mode);
+    std::string error;
+    const bool ok = WriteVideoCd(programs, c.setup, error);
+    if (!c.failure) {
+      ASSERT_TRUE(ok) << error;
+      EXPECT_EQ(cdrdao.SectorsWritten(), c.setup.simulate ? 0u : kVideoCdSectors);
+      EXPECT_EQ(cdrdao.Writes("write") == 0, c.setup.simulate);
+      EXPECT_EQ(cdrdao.Writes("test-write") > 0, c.setup.simulate);
+      // Write type 2 is session at once, 3 raw.
+      const std::string type = c.mode == 2 ? " type=3" : " type=2";
+      EXPECT_EQ(cdrdao.Logged("write-parameters test=0" + type), !c.setup.simulate);
+      EXPECT_EQ(cdrdao.Logged("write-parameters test=1" + type), c.setup.simulate);
+      // 4x is 706 kB/s and 24x 4234, which cdrdao rounds up; otherwise the drive's highest.
+      const std::vector<unsigned> speeds = cdrdao.Speeds();
+      ASSERT_FALSE(speeds.empty());
+      EXPECT_EQ(speeds.back(), c.setup.speed == 4 ? 708u : c.setup.speed == 24 ? 4248u : 0xFFFFu);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(error.find(c.failure), std::string::npos) << error;
+      if (c.sense) EXPECT_NE(error.find(c.sense), std::string::npos) << error;
+      EXPECT_EQ(error.find("buffer under run"), std::string::npos) << error;
+    }
+    EXPECT_EQ(programs.WriteBegun(), c.begun);
+    EXPECT_TRUE(cdrdao.Running().empty()) << "cdrdao was left running";
+  }
+}
+
+// The lead-out never ends (the drive's cache flush hangs, and cdrdao shrugs off SIGTERM while it
+// waits): a stop ends the finish within seconds, cdrdao is gone and so is its work folder.
+TEST(RealRecorderPrograms, CdrdaoStoppedDuringTheLeadOutIsEnded) {
+  if (!HaveTools() || !SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
+  ScratchDir scratch;
+  const std::string device = scratch / "recorder";
+  SeamedCdrdao cdrdao(scratch.Path(), device, {.holdFlush = true});
+  RecorderPrograms programs(device);
+  programs.SetStopCheck([&] { return cdrdao.Logged("flush held"); });
+  std::string error;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(WriteVideoCd(programs, {false, 0}, error));
+  EXPECT_EQ(error, "The write was stopped.");
+  EXPECT_TRUE(cdrdao.Logged("flush held"));
+  EXPECT_FALSE(cdrdao.Logged("flush")) << "the flush was not held";
+  EXPECT_TRUE(cdrdao.Running().empty()) << "cdrdao was left running";
+  EXPECT_FALSE(cdrdao.TocFolder().empty());
+  EXPECT_FALSE(fs::exists(cdrdao.TocFolder())) << "the work folder was left";
+  // A guard against a wait for good, not a speed measure: the write and its end take seconds.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+// A kernel drive answered by the drive seam, preloaded into this binary run again: a drive another
+// program holds is told as held, not as an empty tray; an empty one as empty; a blank CD-R is read
+// as one through the drive's own MMC answers.
+TEST(KernelDrive, TellsHeldEmptyAndBlankApart) {
+  struct Case {
+    const char* name;
+    const char* setting;  // a DRIVESEAM_ variable set to 1, or ""
+  };
+  const Case kCases[] = {
+      {"blank CD-R", ""}, {"held elsewhere", "DRIVESEAM_BUSY"}, {"no disc", "DRIVESEAM_NO_MEDIUM"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir scratch;
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"LD_PRELOAD", DRIVE_SEAM}, {"DRIVESEAM_DEVICE", scratch / "sr0"}, {"PICTAVO_SEAM_CASE", c.name}};
+    if (*c.setting) env.emplace_back(c.setting, "1");
+    const auto child = pictavo::test::RunTestInChild("KernelDrive.AnswersThroughTheSeam", env);
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+  }
+}
+
+// The child of the test above.
+TEST(KernelDrive, AnswersThroughTheSeam) {
+  const char* name = std::getenv("PICTAVO_SEAM_CASE");
+  if (!name) GTEST_SKIP() << "runs in the child of TellsHeldEmptyAndBlankApart";
+  const std::string which = name;
+  pictavo::burn::LinuxDrive drive({std::getenv("DRIVESEAM_DEVICE"), "PICTAVO", "SEAM", "1.00"});
+  const bool ready = drive.TestUnitReady();
+  const pictavo::burn::SenseData sense = drive.LastSense();
+  pictavo::burn::DiscState state;
+  const bool read = drive.ReadDiscState(state);
+  if (which == "blank CD-R") {
+    EXPECT_TRUE(ready);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(state.kind, pictavo::burn::MediumKind::CdR);
+    EXPECT_TRUE(state.blank);
+    EXPECT_EQ(state.capacitySectors, 359847u);
+    EXPECT_FALSE(drive.HeldElsewhere());
+  } else if (which == "held elsewhere") {
+    EXPECT_FALSE(ready);
+    EXPECT_TRUE(drive.HeldElsewhere());
+    EXPECT_NE(sense.asc, 0x3A) << "a held drive was told as an empty tray";
+    EXPECT_FALSE(read);
+  } else {
+    EXPECT_FALSE(ready);
+    EXPECT_EQ(sense.key, 2);
+    EXPECT_EQ(sense.asc, 0x3A);
+    EXPECT_FALSE(drive.HeldElsewhere());
+    EXPECT_FALSE(read);
+  }
 }

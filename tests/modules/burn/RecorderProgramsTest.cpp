@@ -272,6 +272,12 @@ TEST(RecorderProgramReason, IsTheFirstLineNamingTheCause) {
        "ERROR: Cannot prevent/allow medium removal.\n",
        "ERROR: Write data failed. (ERROR: sense key 0x2, asc 0x3a: Medium not present)"},
       {"ERROR: Medium not present\nERROR: Cannot close\n", "ERROR: Medium not present"},
+      // cdrdao's account of a disc taken out while it writes, as it prints it.
+      {"Writing track 01 (mode MODE2_RAW/MODE2_RAW )...\n[valid=0] Info fld=0, Current \n"
+       "SCSI command failed: sense key: 0x02: Not Ready\nAdditional sense indicates: Medium not present\n"
+       "Raw sense data: 0x70 0x00 0x02 0x00 0x00 0x00 0x00 0x0a 0x00 0x00 \n0x00 0x00 0x3a 0x00 0x00 0x00 \n"
+       "ERROR: Write data failed.\nERROR: Writing failed - buffer under run?\nERROR: Writing failed.\n",
+       "SCSI command failed: sense key: 0x02: Not Ready (Additional sense indicates: Medium not present)"},
       {"just a line\n  last words  \n\n", "last words"},
       {"", ""},
       {"\n\n", ""},

@@ -1,0 +1,134 @@
+// Debian's real cdrdao writing to a CD recorder without hardware: a wrapper script, named to the
+// program by PICTAVO_CDRDAO, starts cdrdao with the drive seam (tests/support/driveseam, its path
+// given to the test as DRIVE_SEAM) preloaded, making `device` a SCSI generic device with a blank
+// CD-R. The drive's log tells what it was sent: WRITE commands and their sectors, the speed set,
+// the test write bit; the wrapper notes cdrdao's arguments. Settings make the drive busy, empty, lose its
+// disc, or hold its cache flush (the lead-out) or a write until Release.
+#pragma once
+
+#include <dirent.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/ScopedEnv.h"
+
+namespace pictavo::test {
+
+class SeamedCdrdao {
+ public:
+  struct Settings {
+    bool busy = false;       // another program holds the drive
+    bool noMedium = false;   // the tray is empty
+    int loseAfter = -1;      // the disc is gone after this many WRITE commands; -1 never
+    bool holdFlush = false;  // the lead-out's cache flush waits for Release
+    int holdWrite = -1;      // the WRITE after this many waits for Release; -1 none
+  };
+
+  // The wrapper and the drive's log go into `folder`.
+  SeamedCdrdao(const std::string& folder, std::string device, const Settings& settings)
+      : m_folder(folder),
+        m_device(std::move(device)),
+        m_variable("PICTAVO_CDRDAO", (folder + "/cdrdao").c_str()) {
+    std::ofstream script(folder + "/cdrdao");
+    script << "#!/bin/sh\nexport LD_PRELOAD='" DRIVE_SEAM "'\nexport DRIVESEAM_DEVICE='" << m_device
+           << "'\nexport DRIVESEAM_LOG='" << LogPath() << "'\n";
+    if (settings.busy) script << "export DRIVESEAM_BUSY=1\n";
+    if (settings.noMedium) script << "export DRIVESEAM_NO_MEDIUM=1\n";
+    if (settings.loseAfter >= 0) script << "export DRIVESEAM_LOSE_AFTER=" << settings.loseAfter << "\n";
+    if (settings.holdFlush || settings.holdWrite >= 0)
+      script << "export DRIVESEAM_HOLD='" << folder << "/go'\n";
+    if (settings.holdWrite >= 0) script << "export DRIVESEAM_HOLD_WRITE=" << settings.holdWrite << "\n";
+    script << "printf '%s\\n' \"$@\" > '" << folder << "/args'\nexec /usr/bin/cdrdao \"$@\"\n";
+    script.close();
+    std::filesystem::permissions(folder + "/cdrdao", std::filesystem::perms::owner_all);
+  }
+  ~SeamedCdrdao() { Release(); }
+
+  static bool Available() { return std::filesystem::exists("/usr/bin/cdrdao"); }
+  std::string LogPath() const { return m_folder + "/drive.log"; }
+  // Lets a held command finish.
+  void Release() const { std::ofstream(m_folder + "/go") << "go\n"; }
+
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(LogPath());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool Logged(const std::string& line) const {
+    for (const std::string& l : Lines())
+      if (l == line) return true;
+    return false;
+  }
+  // WRITE commands the disc took ("write"), or that went by with the laser off ("test-write").
+  int Writes(const char* kind = "write") const {
+    int n = 0;
+    for (const std::string& line : Lines()) n += line.rfind(std::string(kind) + " ", 0) == 0;
+    return n;
+  }
+  // Sectors the disc took from its first track on (not track 1's pregap, which cdrdao writes).
+  uint64_t SectorsWritten() const {
+    uint64_t sectors = 0;
+    for (const std::string& line : Lines()) {
+      std::istringstream in(line);
+      std::string word;
+      long lba = 0;
+      unsigned long blocks = 0;
+      if (in >> word >> lba >> blocks && word == "write" && lba >= 0) sectors += blocks;
+    }
+    return sectors;
+  }
+  // The write speeds SET CD SPEED set, in kB/s, in order.
+  std::vector<unsigned> Speeds() const {
+    std::vector<unsigned> speeds;
+    for (const std::string& line : Lines())
+      if (line.rfind("speed ", 0) == 0) speeds.push_back(static_cast<unsigned>(std::stoul(line.substr(6))));
+    return speeds;
+  }
+  // The arguments of cdrdao's last run, one a line.
+  std::string Arguments() const {
+    std::ifstream in(m_folder + "/args");
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  // The folder of the TOC file cdrdao's last run was given (its last argument).
+  std::string TocFolder() const {
+    std::string args = Arguments();
+    while (!args.empty() && args.back() == '\n') args.pop_back();
+    return std::filesystem::path(args.substr(args.rfind('\n') + 1)).parent_path().string();
+  }
+  // Processes still running with the device in their command line (cdrdao and any child of it).
+  std::vector<pid_t> Running() const {
+    std::vector<pid_t> pids;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return pids;
+    while (const dirent* entry = ::readdir(proc)) {
+      const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+      if (pid <= 0) continue;
+      std::ifstream in("/proc/" + std::string(entry->d_name) + "/cmdline");
+      std::string line((std::istreambuf_iterator<char>(in)), {});
+      std::string state;
+      std::ifstream status("/proc/" + std::string(entry->d_name) + "/stat");
+      std::getline(status, state);
+      const size_t close = state.rfind(')');
+      const bool zombie = close != std::string::npos && state.size() > close + 2 && state[close + 2] == 'Z';
+      if (!zombie && line.find("cdrdao") != std::string::npos && line.find(m_device) != std::string::npos)
+        pids.push_back(pid);
+    }
+    ::closedir(proc);
+    return pids;
+  }
+
+ private:
+  std::string m_folder;
+  std::string m_device;
+  ScopedEnv m_variable;
+};
+
+}  // namespace pictavo::test
