@@ -186,14 +186,31 @@ int CAlbumTitleCreditPage::GetSelectedEffectDuration() {
   return effect != nullptr ? effect->nDefaultDuration : kDefaultDuration;
 }
 
+namespace {
+
+// A number box still showing the stored value it was given keeps that value, even one its range
+// does not hold; only what the user typed is held to the range.
+void HoldKeptNumberBox(CWnd* page, UINT id, const std::optional<KeptValue<int, CString>>& kept, int min,
+                       int max, int& value, BOOL leaving) {
+  CString text;
+  page->GetDlgItemText(static_cast<int>(id), text);
+  if (kept && kept->Untouched(text)) {
+    value = kept->StoredValue();
+    return;
+  }
+  HoldNumberBox(page, id, min, max, value, leaving);
+}
+
+}  // namespace
+
 void CAlbumTitleCreditPage::ReadControls() {
   // Read one by one rather than through the data exchange, which would put a message box in
   // front of the user for a font size edit emptied while typing.
   GetDlgItemText(IDC_TITLE_TEXT, m_strText);
   m_bEnabled = IsDlgButtonChecked(IDC_TITLE_ENABLE) == BST_CHECKED;
   // Both numbers are held to their boxes' ranges; an emptied box, as while typing, keeps the last.
-  HoldNumberBox(this, IDC_TITLE_FONT_SIZE, kMinFontSize, kMaxFontSize, m_nFontSize, FALSE);
-  HoldNumberBox(this, IDC_TITLE_DURATION, kMinDuration, kMaxDuration, m_nDuration, FALSE);
+  HoldKeptNumberBox(this, IDC_TITLE_FONT_SIZE, m_keptSize, kMinFontSize, kMaxFontSize, m_nFontSize, FALSE);
+  HoldKeptNumberBox(this, IDC_TITLE_DURATION, m_keptDuration, kMinDuration, kMaxDuration, m_nDuration, FALSE);
   m_nEffect = m_comboEffect.GetCurSel();
 }
 
@@ -254,8 +271,17 @@ void CAlbumTitleCreditPage::SetSettings(_ALBUM_TEXT_SETTINGS* pSettings, CDVDAlb
     m_bEffectStandIn =
         shown == nullptr || CString(pSettings->szEffectFile).CompareNoCase(shown->szEffectFile) != 0;
   }
+  m_keptSize.reset();
+  m_keptDuration.reset();
   if (GetSafeHwnd() != nullptr) {
     UpdateData(FALSE);
+    if (pSettings != nullptr) {
+      CString shown;
+      GetDlgItemText(IDC_TITLE_FONT_SIZE, shown);
+      m_keptSize.emplace(m_nFontSize, shown);
+      GetDlgItemText(IDC_TITLE_DURATION, shown);
+      m_keptDuration.emplace(m_nDuration, shown);
+    }
     EnableControls();
     // A text that came with the project: its characters no face draws were logged as it opened.
     if (CWnd* edit = GetDlgItem(IDC_TITLE_TEXT)) m_missing.Loaded(edit->GetSafeHwnd(), m_strText, CString());
@@ -344,8 +370,8 @@ void CAlbumTitleCreditPage::OnTextFocused() {
 // A box left showing what it does not hold (emptied, or under its range) shows the value used.
 void CAlbumTitleCreditPage::OnNumberBoxLeft() {
   if (m_bLoading || !m_bInitialized) return;
-  HoldNumberBox(this, IDC_TITLE_FONT_SIZE, kMinFontSize, kMaxFontSize, m_nFontSize, TRUE);
-  HoldNumberBox(this, IDC_TITLE_DURATION, kMinDuration, kMaxDuration, m_nDuration, TRUE);
+  HoldKeptNumberBox(this, IDC_TITLE_FONT_SIZE, m_keptSize, kMinFontSize, kMaxFontSize, m_nFontSize, TRUE);
+  HoldKeptNumberBox(this, IDC_TITLE_DURATION, m_keptDuration, kMinDuration, kMaxDuration, m_nDuration, TRUE);
 }
 
 void CAlbumTitleCreditPage::OnPreview() {
