@@ -186,23 +186,6 @@ int CAlbumTitleCreditPage::GetSelectedEffectDuration() {
   return effect != nullptr ? effect->nDefaultDuration : kDefaultDuration;
 }
 
-namespace {
-
-// A number box still showing the stored value it was given keeps that value, even one its range
-// does not hold; only what the user typed is held to the range.
-void HoldKeptNumberBox(CWnd* page, UINT id, const std::optional<KeptValue<int, CString>>& kept, int min,
-                       int max, int& value, BOOL leaving) {
-  CString text;
-  page->GetDlgItemText(static_cast<int>(id), text);
-  if (kept && kept->Untouched(text)) {
-    value = kept->StoredValue();
-    return;
-  }
-  HoldNumberBox(page, id, min, max, value, leaving);
-}
-
-}  // namespace
-
 void CAlbumTitleCreditPage::ReadControls() {
   // Read one by one rather than through the data exchange, which would put a message box in
   // front of the user for a font size edit emptied while typing.
@@ -276,11 +259,8 @@ void CAlbumTitleCreditPage::SetSettings(_ALBUM_TEXT_SETTINGS* pSettings, CDVDAlb
   if (GetSafeHwnd() != nullptr) {
     UpdateData(FALSE);
     if (pSettings != nullptr) {
-      CString shown;
-      GetDlgItemText(IDC_TITLE_FONT_SIZE, shown);
-      m_keptSize.emplace(m_nFontSize, shown);
-      GetDlgItemText(IDC_TITLE_DURATION, shown);
-      m_keptDuration.emplace(m_nDuration, shown);
+      m_keptSize = KeepShownNumber(this, IDC_TITLE_FONT_SIZE, m_nFontSize);
+      m_keptDuration = KeepShownNumber(this, IDC_TITLE_DURATION, m_nDuration);
     }
     EnableControls();
     // A text that came with the project: its characters no face draws were logged as it opened.

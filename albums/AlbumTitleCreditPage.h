@@ -4,11 +4,9 @@
 // marking the album dirty when the record changed. UI thread only.
 #pragma once
 
-#include <optional>
-
 #include "controls/ColorPicker.h"
-#include "controls/KeptValue.h"
 #include "controls/MissingGlyphNote.h"
+#include "controls/NumberBox.h"
 #include "modules/data/AlbumTextSettings.h"
 #include "platform/base/CString.h"
 #include "platform/comctl/AfxControls.h"
@@ -102,7 +100,7 @@ class CAlbumTitleCreditPage : public CPropertyPage {
   int m_nEffect = -1;
   int m_nDuration = 10;
   // The stored size and duration beside the text their boxes showed: kept while the box shows it.
-  std::optional<KeptValue<int, CString>> m_keptSize, m_keptDuration;
+  KeptNumber m_keptSize, m_keptDuration;
   CBrush m_brushPage;
   UINT m_nNotifyMessage = 0;
   int m_nKind = 1;
