@@ -192,8 +192,8 @@ void CAlbumTitleCreditPage::ReadControls() {
   GetDlgItemText(IDC_TITLE_TEXT, m_strText);
   m_bEnabled = IsDlgButtonChecked(IDC_TITLE_ENABLE) == BST_CHECKED;
   // Both numbers are held to their boxes' ranges; an emptied box, as while typing, keeps the last.
-  HoldNumberBox(this, IDC_TITLE_FONT_SIZE, kMinFontSize, kMaxFontSize, m_nFontSize, FALSE);
-  HoldNumberBox(this, IDC_TITLE_DURATION, kMinDuration, kMaxDuration, m_nDuration, FALSE);
+  HoldKeptNumberBox(this, IDC_TITLE_FONT_SIZE, m_keptSize, kMinFontSize, kMaxFontSize, m_nFontSize, FALSE);
+  HoldKeptNumberBox(this, IDC_TITLE_DURATION, m_keptDuration, kMinDuration, kMaxDuration, m_nDuration, FALSE);
   m_nEffect = m_comboEffect.GetCurSel();
 }
 
@@ -254,8 +254,14 @@ void CAlbumTitleCreditPage::SetSettings(_ALBUM_TEXT_SETTINGS* pSettings, CDVDAlb
     m_bEffectStandIn =
         shown == nullptr || CString(pSettings->szEffectFile).CompareNoCase(shown->szEffectFile) != 0;
   }
+  m_keptSize.reset();
+  m_keptDuration.reset();
   if (GetSafeHwnd() != nullptr) {
     UpdateData(FALSE);
+    if (pSettings != nullptr) {
+      m_keptSize = KeepShownNumber(this, IDC_TITLE_FONT_SIZE, m_nFontSize);
+      m_keptDuration = KeepShownNumber(this, IDC_TITLE_DURATION, m_nDuration);
+    }
     EnableControls();
     // A text that came with the project: its characters no face draws were logged as it opened.
     if (CWnd* edit = GetDlgItem(IDC_TITLE_TEXT)) m_missing.Loaded(edit->GetSafeHwnd(), m_strText, CString());
@@ -344,8 +350,8 @@ void CAlbumTitleCreditPage::OnTextFocused() {
 // A box left showing what it does not hold (emptied, or under its range) shows the value used.
 void CAlbumTitleCreditPage::OnNumberBoxLeft() {
   if (m_bLoading || !m_bInitialized) return;
-  HoldNumberBox(this, IDC_TITLE_FONT_SIZE, kMinFontSize, kMaxFontSize, m_nFontSize, TRUE);
-  HoldNumberBox(this, IDC_TITLE_DURATION, kMinDuration, kMaxDuration, m_nDuration, TRUE);
+  HoldKeptNumberBox(this, IDC_TITLE_FONT_SIZE, m_keptSize, kMinFontSize, kMaxFontSize, m_nFontSize, TRUE);
+  HoldKeptNumberBox(this, IDC_TITLE_DURATION, m_keptDuration, kMinDuration, kMaxDuration, m_nDuration, TRUE);
 }
 
 void CAlbumTitleCreditPage::OnPreview() {

@@ -6,6 +6,7 @@
 
 #include "controls/ColorPicker.h"
 #include "controls/MissingGlyphNote.h"
+#include "controls/NumberBox.h"
 #include "modules/data/AlbumTextSettings.h"
 #include "platform/base/CString.h"
 #include "platform/comctl/AfxControls.h"
@@ -98,6 +99,8 @@ class CAlbumTitleCreditPage : public CPropertyPage {
   int m_nFontSize = 48;
   int m_nEffect = -1;
   int m_nDuration = 10;
+  // The stored size and duration beside the text their boxes showed: kept while the box shows it.
+  KeptNumber m_keptSize, m_keptDuration;
   CBrush m_brushPage;
   UINT m_nNotifyMessage = 0;
   int m_nKind = 1;

@@ -44,3 +44,24 @@ BOOL HoldNumberBox(CWnd* pParent, UINT nID, int nMin, int nMax, int& nValue, BOO
   if (differs && (bLeaving || (read && typed > nMax))) box->SetWindowText(CString(std::to_string(nValue)));
   return read ? TRUE : FALSE;
 }
+
+KeptNumber KeepShownNumber(CWnd* pParent, UINT nID, int stored) {
+  CWnd* box = pParent != nullptr ? pParent->GetDlgItem(static_cast<int>(nID)) : nullptr;
+  if (box == nullptr) return std::nullopt;
+  CString shown;
+  box->GetWindowText(shown);
+  return KeptValue<int, CString>(stored, shown);
+}
+
+BOOL HoldKeptNumberBox(CWnd* pParent, UINT nID, const KeptNumber& kept, int nMin, int nMax, int& nValue,
+                       BOOL bLeaving) {
+  CWnd* box = pParent != nullptr ? pParent->GetDlgItem(static_cast<int>(nID)) : nullptr;
+  if (box == nullptr) return FALSE;
+  CString text;
+  box->GetWindowText(text);
+  if (kept && kept->Untouched(text)) {
+    nValue = kept->StoredValue();
+    return TRUE;
+  }
+  return HoldNumberBox(pParent, nID, nMin, nMax, nValue, bLeaving);
+}

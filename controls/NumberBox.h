@@ -4,8 +4,11 @@
 // box is left. The rule is kept apart from the windows so that a table of cases checks it.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "controls/KeptValue.h"
+#include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
 class CWnd;
@@ -27,3 +30,14 @@ bool HeldValue(std::string_view text, int nMin, int nMax, int* pValue);
 // read as the value held ("0" in a box from 1; an emptied box, which keeps the last value) is
 // replaced by it ("02" stays). TRUE when nValue was read from the text.
 BOOL HoldNumberBox(CWnd* pParent, UINT nID, int nMin, int nMax, int& nValue, BOOL bLeaving);
+
+// A stored value beside the text a box showed for it; empty before a stored value is shown.
+using KeptNumber = std::optional<KeptValue<int, CString>>;
+
+// What box nID of pParent shows now, kept beside `stored`, the value it was given.
+KeptNumber KeepShownNumber(CWnd* pParent, UINT nID, int stored);
+
+// HoldNumberBox, but a box still showing the stored value it was given keeps that value, even one
+// past [nMin, nMax], and is left as it is: only a number the user typed is held to the range.
+BOOL HoldKeptNumberBox(CWnd* pParent, UINT nID, const KeptNumber& kept, int nMin, int nMax, int& nValue,
+                       BOOL bLeaving);

@@ -416,14 +416,15 @@ BOOL CPhotoEditCanvas::CommitTextEdit() {
         auto* edited = static_cast<CDVDImageText*>(m_pSelected);
         const bool restyled = m_pTextFont != nullptr && std::memcmp(&edited->GetDVDImageTextFont(),
                                                                     m_pTextFont, sizeof(*m_pTextFont)) != 0;
-        if (!text.IsEmpty() && text != edited->Get_strText()) {
-          place(edited);
-          MarkEdited(m_pSelected);
-        } else if (!text.IsEmpty() && restyled) {
-          // The same words in another style: measured again about the alignment's anchor, the
-          // box the user had kept while the words still fit in it.
-          edited->SetDVDImageTextFont(m_pTextFont);
-          edited->Remeasure(true);
+        if (!text.IsEmpty() && (text != edited->Get_strText() || restyled)) {
+          // Edited where it stands: measured again about its alignment's anchor (the centre of a
+          // centred text, the right edge of a right-aligned one), never from the edit's corner.
+          // The same words in another style keep the box the user had while they still fit in it.
+          const bool sameWords = text == edited->Get_strText();
+          if (m_pTextFont != nullptr) edited->SetDVDImageTextFont(m_pTextFont);
+          edited->Set_strText(text);
+          UpdateConvertedText(edited);
+          edited->Remeasure(sameWords);
           MarkEdited(m_pSelected);
         } else if (!text.IsEmpty()) {
           // Opened and left as it was: nothing was edited.

@@ -169,11 +169,12 @@ void CTransitionOptionsDlg::OnOK() {
 void CTransitionOptionsDlg::Save() {
   if (m_pImage == nullptr) return;
   StoreSlideDurations(*m_pImage, {m_nRadio, m_nCustomOne, m_nCustomTwo}, m_pImage->GetAlbum() != nullptr);
-  // A transition the list does not hold (or none) shows as the first entry; only an entry the
-  // user picks replaces it, so OK for the durations alone keeps the slide's transition.
+  // A transition the list does not hold (or none) shows as the first entry, one it holds in other
+  // letter cases as that entry; only an entry the user picks replaces it, so OK for the durations
+  // alone keeps the slide's transition as stored.
   const int entry = m_comboTransition.GetCurSel();
   CTransitionEntryArray* transitions = GetTransitionList();
-  if ((m_bPicked || FindTransitionEntry(m_pImage->Get_strTransName()) >= 0) && entry >= 0 &&
-      entry < transitions->GetSize() && transitions->GetAt(entry)->strName != m_pImage->Get_strTransName())
+  if (m_bPicked && entry >= 0 && entry < transitions->GetSize() &&
+      transitions->GetAt(entry)->strName != m_pImage->Get_strTransName())
     m_pImage->Set_strTransName(transitions->GetAt(entry)->strName);
 }

@@ -97,11 +97,14 @@ void CAlbumDefaultOptionsPage::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, IDC_ALBUM_LOOP_AUDIO, m_values.bLoopAudio);
   DDX_Check(pDX, IDC_ALBUM_PAN_ZOOM, m_values.bPanZoom);
   // Typed durations are held to the spin ranges, so a typo cannot give every new album a
-  // transition of minutes.
+  // transition of minutes. A stored one shown and left alone stays, whatever it is.
+  const bool reading = pDX->m_bSaveAndValidate != FALSE;
   DDX_Text(pDX, IDC_ALBUM_TRANSITION_DURATION, m_values.nTransitionDuration);
-  DDV_MinMaxInt(pDX, m_values.nTransitionDuration, 0, options_logic::kTransitionDurationMax);
+  if (!reading || m_values.nTransitionDuration != m_shown.nTransitionDuration)
+    DDV_MinMaxInt(pDX, m_values.nTransitionDuration, 0, options_logic::kTransitionDurationMax);
   DDX_Text(pDX, IDC_ALBUM_PHOTO_DURATION, m_values.nPhotoDuration);
-  DDV_MinMaxInt(pDX, m_values.nPhotoDuration, 0, options_logic::kPhotoDurationMax);
+  if (!reading || m_values.nPhotoDuration != m_shown.nPhotoDuration)
+    DDV_MinMaxInt(pDX, m_values.nPhotoDuration, 0, options_logic::kPhotoDurationMax);
   DDX_Check(pDX, IDC_ALBUM_RANDOM_ORDER, m_values.bRandomOrder);
   DDX_Check(pDX, IDC_ALBUM_TOOLTIPS, m_values.bTooltips);
   DDX_Check(pDX, IDC_ALBUM_PAN_ZOOM_WHOLE_TIME, m_values.bPanZoomWholeTime);
@@ -153,7 +156,7 @@ void CAlbumDefaultOptionsPage::OnTransitionSubset() {
 }
 
 void CAlbumDefaultOptionsPage::ShowValues(const AlbumDefaults& values) {
-  m_values = values;
+  m_values = m_shown = values;
   *m_pColor = values.clrBackground;
   m_colorButton.Invalidate(TRUE);
   UpdateData(FALSE);

@@ -65,6 +65,7 @@ class CAlbumDefaultOptionsPage : public CPropertyPage {
   CEdit m_editTransitionDuration;
   CSpinButtonCtrl m_spinTransitionDuration;
   options_logic::AlbumDefaults m_values;  // the dialog-data fields but the colour
+  options_logic::AlbumDefaults m_shown;   // what the page last showed: only other values are checked
   CListCtrl m_listMusic;
   CColorPickerButton m_colorButton;
   COLORREF* m_pColor = nullptr;  // the colour button's colour

@@ -31,6 +31,7 @@ void CDVDImageSprite::CopyPlacement(const CDVDImageSprite& other) {
   m_szSize = other.m_szSize;
   m_srRange = other.m_srRange;
   m_fFactor = other.m_fFactor;
+  m_frameMove = other.m_frameMove;
 }
 
 CRect CDVDImageSprite::GetBoundRect(const POINT& origin) const {

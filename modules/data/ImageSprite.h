@@ -61,8 +61,8 @@ class CDVDImageSprite : public CObject {
   virtual CDVDImageSprite* Clone(CDVDImage* image) const = 0;
 
   // The last move between editor frames (an aspect change): the object before it and as it left
-  // it, so that the move back gives the object as it was. Kept for the run, neither saved nor
-  // copied.
+  // it, so that the move back gives the object as it was. Saved with the project while the object
+  // is as the move left it (an element older readers skip); never copied.
   struct FrameMove {
     SIZE from{}, to{};
     CPoint position, movedPosition;

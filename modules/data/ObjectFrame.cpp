@@ -64,14 +64,8 @@ double PictureShapeOf(const CDVDImage& slide) {
 
 void ScaleTextStyle(CDVDImageText& text, double k) {
   _DVDImageTextFont font = text.GetDVDImageTextFont();
-  font.nFontSize = std::max(1, Scaled(font.nFontSize, k));
-  font.nWidth = Scaled(font.nWidth, k);
-  font.nHeight = Scaled(font.nHeight, k);
-  font.nShadowXOffset = Scaled(font.nShadowXOffset, k);
-  font.nShadowYOffset = Scaled(font.nShadowYOffset, k);
-  font.effect.nShadowOffset = Scaled(font.effect.nShadowOffset, k);
-  font.effect.nOutlineWidth = Scaled(font.effect.nOutlineWidth, k);
-  font.effect.nGlowSize = Scaled(font.effect.nGlowSize, k);
+  for (const ScaledStyleField& f : ScaledStyleFields()) f.field(font) = Scaled(f.field(font), k);
+  font.nFontSize = std::max(1, font.nFontSize);
   text.SetDVDImageTextFont(&font);
 }
 
@@ -116,6 +110,20 @@ RECT EditorFrameIn(SIZE picture, int aspectCorrection) {
     height = std::lround(down);
   const LONG left = (picture.cx - width) / 2, top = (picture.cy - height) / 2;
   return RECT{left, top, left + width, top + height};
+}
+
+std::span<const ScaledStyleField> ScaledStyleFields() {
+  static constexpr ScaledStyleField kFields[] = {
+      {"size", [](_DVDImageTextFont& f) -> int32_t& { return f.nFontSize; }},
+      {"font_width", [](_DVDImageTextFont& f) -> int32_t& { return f.nWidth; }},
+      {"font_height", [](_DVDImageTextFont& f) -> int32_t& { return f.nHeight; }},
+      {"shadow_x", [](_DVDImageTextFont& f) -> int32_t& { return f.nShadowXOffset; }},
+      {"shadow_y", [](_DVDImageTextFont& f) -> int32_t& { return f.nShadowYOffset; }},
+      {"shadow_offset", [](_DVDImageTextFont& f) -> int32_t& { return f.effect.nShadowOffset; }},
+      {"outline_width", [](_DVDImageTextFont& f) -> int32_t& { return f.effect.nOutlineWidth; }},
+      {"glow_size", [](_DVDImageTextFont& f) -> int32_t& { return f.effect.nGlowSize; }},
+  };
+  return kFields;
 }
 
 bool MoveObjectBetweenFrames(CDVDImageSprite& sprite, SIZE from, SIZE to, double pictureShape) {

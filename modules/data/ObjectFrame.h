@@ -2,10 +2,14 @@
 // another when the project's TV aspect changes it.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "platform/base/WinTypes.h"
 
 class CDVDImageSprite;
 class CDVDProject;
+struct _DVDImageTextFont;
 
 namespace pictavo::data {
 
@@ -27,6 +31,14 @@ RECT EditorFrameIn(SIZE picture, int aspectCorrection);
 // its place, size and style as they were before, so a round trip either way changes nothing.
 // False when nothing changed.
 bool MoveObjectBetweenFrames(CDVDImageSprite& sprite, SIZE from, SIZE to, double pictureShape = 0);
+
+// The fields of a text's style an aspect change scales with it (in units of the frame), each by
+// the name the project file gives it where it keeps the style from before the change.
+struct ScaledStyleField {
+  const char* name;
+  int32_t& (*field)(_DVDImageTextFont& font);
+};
+std::span<const ScaledStyleField> ScaledStyleFields();
 
 // Moves every object of the project (each slide's and each album's) from the editor frame of one
 // aspect correction to that of another, each slide's on its photo's shape, an album's on the shape

@@ -21,6 +21,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/ObjectFrame.h"
 #include "modules/data/ProjectFile.h"
 #include "modules/data/ProjectFileFields.h"
 #include "modules/data/ProjectMedia.h"
@@ -322,14 +323,37 @@ class Reader {
         if (const pugi::xml_node style = node.child("style")) ReadTextFont(style, font);
         text->SetDVDImageTextFont(&font);
         text->Set_strText(Text(node.child("content").text()));
+        ReadFrameMove(node, *text, text);
       } else if (name == "clipart") {
         const CString path = Path(node);
         auto* art = new CDVDImageProps(slide);
         into.Add(art);
         ReadPlacement(node, *art);
         art->Set_strPathName(path);
+        ReadFrameMove(node, *art, nullptr);
       }
     }
+  }
+
+  // The object before the last aspect change, as the writer keeps it: the object as read is as
+  // that change left it.
+  static void ReadFrameMove(const pugi::xml_node& node, CDVDImageSprite& sprite, const CDVDImageText* text) {
+    const pugi::xml_node before = node.child("before_aspect_change");
+    if (!before) return;
+    CDVDImageSprite::FrameMove move;
+    move.from = SIZE{Int(before, "from_width", 0), Int(before, "from_height", 0)};
+    move.to = SIZE{Int(before, "to_width", 0), Int(before, "to_height", 0)};
+    if (move.from.cx <= 0 || move.from.cy <= 0 || move.to.cx <= 0 || move.to.cy <= 0) return;
+    move.position = CPoint(Int(before, "x", 0), Int(before, "y", 0));
+    move.size = CSize(std::max(0, Int(before, "width", 0)), std::max(0, Int(before, "height", 0)));
+    move.movedPosition = sprite.Get_ptPosition();
+    move.movedSize = sprite.Get_szSize();
+    if (text != nullptr) {
+      move.movedFont = move.font = text->GetDVDImageTextFont();
+      for (const pictavo::data::ScaledStyleField& f : pictavo::data::ScaledStyleFields())
+        f.field(move.font) = Int(before, f.name, f.field(move.movedFont));
+    }
+    sprite.SetFrameMove(move);
   }
 
   void ReadPhotoAlbum(const pugi::xml_node& node, CDVDAlbumImage& album) {

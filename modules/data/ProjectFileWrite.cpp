@@ -23,6 +23,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/ObjectFrame.h"
 #include "modules/data/ProjectFile.h"
 #include "modules/data/ProjectFileFields.h"
 #include "modules/data/ProjectMedia.h"
@@ -265,11 +266,36 @@ class Writer {
       WritePlacement(node, sprite);
       WriteTextFont(node.append_child("style"), text.GetDVDImageTextFont());
       node.append_child("content").text().set(text.Get_strText().GetString());
+      WriteFrameMove(node, sprite, &text.GetDVDImageTextFont());
     } else if (sprite.GetSpriteType() == DVD_SPRITE_PROPS) {
       pugi::xml_node node = parent.append_child("clipart");
       WritePlacement(node, sprite);
       WritePath(node, static_cast<const CDVDImageProps&>(sprite).Get_strPathName());
+      WriteFrameMove(node, sprite, nullptr);
     }
+  }
+
+  // The object as it was before the last aspect change, while it is still as that change left it:
+  // changing the aspect back after the project was saved and opened again gives it back as it was.
+  static void WriteFrameMove(pugi::xml_node node, const CDVDImageSprite& sprite,
+                             const _DVDImageTextFont* font) {
+    const auto& move = sprite.GetFrameMove();
+    if (!move || sprite.Get_ptPosition() != move->movedPosition || sprite.Get_szSize() != move->movedSize ||
+        (font != nullptr && std::memcmp(font, &move->movedFont, sizeof *font) != 0))
+      return;
+    pugi::xml_node before = node.append_child("before_aspect_change");
+    before.append_attribute("from_width") = move->from.cx;
+    before.append_attribute("from_height") = move->from.cy;
+    before.append_attribute("to_width") = move->to.cx;
+    before.append_attribute("to_height") = move->to.cy;
+    before.append_attribute("x") = move->position.x;
+    before.append_attribute("y") = move->position.y;
+    before.append_attribute("width") = move->size.cx;
+    before.append_attribute("height") = move->size.cy;
+    if (font == nullptr) return;
+    _DVDImageTextFont was = move->font;
+    for (const pictavo::data::ScaledStyleField& f : pictavo::data::ScaledStyleFields())
+      before.append_attribute(f.name) = f.field(was);
   }
 
   static void WritePlacement(pugi::xml_node node, const CDVDImageSprite& sprite) {

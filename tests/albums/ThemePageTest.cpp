@@ -448,6 +448,39 @@ TEST_F(ThemePageTest, SecondsTurnedWithTheWheelAreKept) {
   }
 }
 
+// A stored title size or duration the boxes' ranges (20..200, 1..90) do not hold is shown as stored
+// and stays through an edit of the text and through leaving the boxes; a number typed is held
+// to the range.
+TEST_F(ThemePageTest, StoredSizesAndDurationsOutsideTheRangesStayUntilTyped) {
+  const struct {
+    int size, duration;
+    const char* typedSize;  // nullptr: the box is left alone
+    int storedSize;
+  } cases[] = {{10, 120, nullptr, 10}, {250, 91, nullptr, 250}, {48, 5, nullptr, 48}, {10, 120, "250", 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " / " + std::to_string(c.duration));
+    m_page.SetAlbum(nullptr);
+    _ALBUM_TEXT_SETTINGS* record = m_albums[1]->GetAlbumEffect()->GetTitleSettings();
+    record->bEnabled = 1;
+    record->nFontSize = c.size;
+    record->nDuration = c.duration;
+    m_page.SetAlbum(m_albums[1]);
+    PumpPending();
+    CAlbumTitleCreditPage& titles = m_page.GetTitlePage();
+    EXPECT_EQ(Text(titles, IDC_TITLE_FONT_SIZE), std::to_string(c.size));
+    EXPECT_EQ(Text(titles, IDC_TITLE_DURATION), std::to_string(c.duration));
+    if (c.typedSize != nullptr) titles.SetDlgItemText(IDC_TITLE_FONT_SIZE, c.typedSize);
+    for (UINT id : {IDC_TITLE_FONT_SIZE, IDC_TITLE_DURATION})
+      titles.SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS),
+                         reinterpret_cast<LPARAM>(titles.GetDlgItem(id)->m_hWnd));
+    Type(titles, "Summer " + std::to_string(c.size));
+    EXPECT_EQ(record->nFontSize, c.storedSize);
+    EXPECT_EQ(record->nDuration, c.duration);
+    EXPECT_EQ(Text(titles, IDC_TITLE_FONT_SIZE), std::to_string(c.storedSize));
+    EXPECT_EQ(Text(titles, IDC_TITLE_DURATION), std::to_string(c.duration));
+  }
+}
+
 TEST_F(ThemePageTest, ARecordWithoutDurationShowsTenSeconds) {
   for (int stored : {0, -3}) {
     m_page.SetAlbum(nullptr);

@@ -57,6 +57,10 @@ Texts Read(const std::string& project) {
 
 class CanvasObjectsEndToEndTest : public RegistryFixture {};
 
+// The middle of the caption a new text first shows ("Double-click to edit text", centred, from
+// the cascade's start), in the canvas's client area: words typed into it keep that centre.
+constexpr const char* kCaptionCentre = "263 90";
+
 }  // namespace
 
 TEST_F(CanvasObjectsEndToEndTest, EscapeKeepsTheTextAndClicksTakeTheTopmostObject) {
@@ -76,8 +80,10 @@ TEST_F(CanvasObjectsEndToEndTest, EscapeKeepsTheTextAndClicksTakeTheTopmostObjec
         << name;
 
   // Canvas points are in its client area: the sample's 16:9 frame starts 31 pixels down. Each
-  // opening of the dialog adds its first text at the cascade's start (@FIRST@), so the second
-  // session's text lies right over the first one's letters (@OVERLAP@ is inside both).
+  // opening of the dialog adds its first text, the centred caption, at the cascade's start; words
+  // typed over it stand about its centre (@CENTRE@). The second session's caption lands at the
+  // start again, so it and the words typed into it lie right over the first text (@CENTRE@ is
+  // inside both).
   std::string script = R"(wait-window "sample - Talvane Pictavo" 60
 wait-gone Splash 30
 click 1139 190 13
@@ -86,10 +92,10 @@ dblclick 1406 190 40
 wait-window "Photo Configuration"
 click 1304 222 14
 click 1258
-dblclick 1208 @FIRST@
+dblclick 1208 @CENTRE@
 type Hello
 key Enter
-dblclick 1208 @FIRST@
+dblclick 1208 @CENTRE@
 type  world
 snapshot "@OUT@/canvas-objects-e2e-editing.png" "Photo Configuration"
 key Escape
@@ -101,14 +107,14 @@ wait-window "sample - Talvane Pictavo"
 dblclick 1406 190 40
 wait-window "Photo Configuration"
 click 1304 222 14
-click 1208 @FIRST@
+click 1208 @CENTRE@
 click 1358
 click 1258
-dblclick 1208 @OVERLAP@
+dblclick 1208 @CENTRE@
 type Top
 key Enter
 snapshot "@OUT@/canvas-objects-e2e-overlap.png" "Photo Configuration"
-click 1208 @OVERLAP@
+click 1208 @CENTRE@
 key Delete
 snapshot "@OUT@/canvas-objects-e2e-deleted.png" "Photo Configuration"
 click 1304 275 14
@@ -133,8 +139,7 @@ wait-window "Escaped - Talvane Pictavo"
   };
   replace("@SAVE_ESCAPED@", pictavo::test::SaveAsSteps(escaped, "Escaped - Talvane Pictavo"));
   replace("@SAVE_DELETED@", pictavo::test::SaveAsSteps(deleted, "Deleted - Talvane Pictavo"));
-  replace("@FIRST@", "80 86");
-  replace("@OVERLAP@", "100 106");
+  replace("@CENTRE@", kCaptionCentre);
   replace("@OUT@", fs::path(pictavo::test::SnapshotPath("x")).parent_path().string());
   replace("@PICTURES@", pictures);
   const pid_t child =
@@ -170,7 +175,9 @@ TEST_F(CanvasObjectsEndToEndTest, DeleteAfterTheObjectMenuRemovesTheTextRightCli
       "wait-window \"Photo Configuration\"\n"
       "click 1304 222 14\n"
       "click 1258\n"
-      "dblclick 1208 80 86\n"
+      "dblclick 1208 " +
+      std::string(kCaptionCentre) +
+      "\n"
       "type Hello\n"
       "key Enter\n"
       "click 1\n"
@@ -182,7 +189,9 @@ TEST_F(CanvasObjectsEndToEndTest, DeleteAfterTheObjectMenuRemovesTheTextRightCli
       "wait-window \"Photo Configuration\"\n"
       // The focus on the page's tabs, then the text's menu and Escape.
       "click 1304 222 14\n"
-      "rclick 1208 90 96\n"
+      "rclick 1208 " +
+      std::string(kCaptionCentre) +
+      "\n"
       "key Escape\n"
       "key Delete\n"
       "click 1\n"

@@ -55,6 +55,55 @@ TEST_F(CanvasEditTest, TypingOnEmptySpaceMakesATextAtTheFramesCorner) {
   EXPECT_FALSE(Snapshot("photo-edit-canvas-typed.png").empty());
 }
 
+// A text whose words are edited in place is measured again about its alignment's anchor: a
+// centred one keeps its centre, a right-aligned one its right edge, a left one its left edge,
+// whether the words grow or shrink, and also from a box wider than its words (another version's).
+TEST_F(CanvasEditTest, AWordEditKeepsTheAlignmentsAnchor) {
+  CDVDImage* slide = ShowSlide();
+  struct Case {
+    const char* what;
+    int align;  // -1 (older files) counts as left
+    const char* typed;
+    int backspaces;
+  } cases[] = {
+      {"centred, more words", 1, " and more", 0}, {"centred, fewer words", 1, "", 6},
+      {"right, more words", 2, " and more", 0},   {"right, fewer words", 2, "", 6},
+      {"left, more words", 0, " and more", 0},    {"unset, fewer words", -1, "", 6},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(m_canvas.InsertText("Summer by the sea"));
+    CDVDImageText* text = SelectedText();
+    _DVDImageTextFont style = text->GetDVDImageTextFont();
+    style.nAlign = c.align;
+    text->SetDVDImageTextFont(&style);
+    text->Set_ptPosition(POINT{100, 200});
+    text->Set_szSize(SIZE{text->Get_szSize().cx + 120, text->Get_szSize().cy});
+    const CRect before(text->Get_ptPosition(), text->Get_szSize());
+    Paint();
+    const CRect box = Box(text);
+    DoubleClick(POINT{box.CenterPoint().x, box.top + 5});
+    ASSERT_TRUE(m_canvas.IsEditingText()) << c.what;
+    for (int k = 0; k < c.backspaces; ++k) Key(VK_BACK);
+    Type(c.typed);
+    Key(VK_RETURN);
+    ASSERT_FALSE(m_canvas.IsEditingText()) << c.what;
+    ASSERT_EQ(slide->m_arrSprites.GetSize(), 1) << c.what;
+    EXPECT_NE(text->Get_strText(), "Summer by the sea") << c.what;
+    const CRect after(text->Get_ptPosition(), text->Get_szSize());
+    EXPECT_NE(after.Width(), before.Width()) << c.what << ": measured again";
+    EXPECT_EQ(after.top, before.top) << c.what;
+    if (c.align == 1)
+      EXPECT_NEAR(after.left + after.Width() / 2.0, before.left + before.Width() / 2.0, 1.0) << c.what;
+    else if (c.align == 2)
+      EXPECT_EQ(after.right, before.right) << c.what;
+    else
+      EXPECT_EQ(after.left, before.left) << c.what;
+    slide->RemoveAllImageSprite(TRUE);
+    m_canvas.SetImage(nullptr);
+    m_canvas.SetImage(slide);
+  }
+}
+
 // A slide opened again already has a text at the cascade's start, and the album one a little
 // further on: texts added by a macro go to the first free places, never onto them.
 TEST_F(CanvasEditTest, MacroTextsDoNotLandOnTextsAlreadyThere) {

@@ -296,6 +296,32 @@ TEST_F(PhotoEditPagesTest, IntensitySlidersStepByKeysAndWheelAndAreLongEnough) {
   page.DestroyWindow();
 }
 
+// Every stored value a project file can give (the reader holds them to the sliders' ranges) is
+// shown exactly and kept by browsing past the slide: the ends of each range included.
+TEST_F(PhotoEditPagesTest, IntensityValuesAtTheEndsOfTheRangesStayWhenBrowsed) {
+  const std::array<int, 6> cases[] = {
+      {-255, -100, 0, -255, -255, -255}, {255, 100, 100, 255, 255, 255}, {-1, 1, 49, 254, -254, 7}};
+  for (const auto& c : cases) {
+    _tagPhotoIntensityParam start;
+    start.nBrightness = c[0], start.nContrast = c[1], start.nGamma = c[2];
+    start.nCyanRed = c[3], start.nMagentaGreen = c[4], start.nYellowBlue = c[5];
+    CDVDImage* slide = CleanSlide(start);
+    CDVDImage* next = CleanSlide();
+    CPhotoEditOperProcessPage page;
+    page.SetAlbum(m_album);
+    page.SetImage(slide);
+    ASSERT_TRUE(page.Create(IDD_PHOTO_EDIT_PROCESS, &m_dialog));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Text(page.m_hWnd, kEdits[i]), std::to_string(c[i])) << kEdits[i];
+    page.SetImage(next);
+    page.SetImage(nullptr);
+    ASSERT_NE(slide->Get_pPhotoIntensityParam(), nullptr);
+    EXPECT_EQ(Values(*slide->Get_pPhotoIntensityParam()), c);
+    EXPECT_EQ(next->Get_pPhotoIntensityParam(), nullptr);
+    EXPECT_FALSE(m_album->Get_bDirty());
+    page.DestroyWindow();
+  }
+}
+
 TEST_F(PhotoEditPagesTest, IntensitySlidersResetsAndRecords) {
   for (const IntensityCase& c : kIntensityCases) {
     SCOPED_TRACE(c.name);
@@ -712,7 +738,8 @@ TEST_F(PhotoEditPagesTest, SubtitleFontShownAndWhatTheUserChangedStoredOnClose) 
   const FontCase cases[] = {
       {"a size past the range shows as stored and stays", 40, fonts[0], "Western", "40", 0, 0, nullptr, 40,
        fonts[0]},
-      {"a size under the range shows as stored and stays", 10, upper, "Western", "10", 1, 0, nullptr, 10, upper},
+      {"a size under the range shows as stored and stays", 10, upper, "Western", "10", 1, 0, nullptr, 10,
+       upper},
       {"a size typed is stored", 40, fonts[0], "Western", "40", 0, 0, "30", 30, fonts[0]},
       {"a size typed past the range is brought into it", 20, fonts[0], "Western", "20", 0, 0, "50", 36,
        fonts[0]},

@@ -3,6 +3,7 @@
 // share their duration controls, so one table of cases runs on each; what only one of them has
 // (the sound annotation, the pan-and-zoom preset, browsing slides) follows.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <fstream>
 
@@ -303,6 +304,38 @@ TEST_F(SlideDialogsTest, TransitionPickersShowTheNamesInTheLanguageAndStoreTheOw
     page.SetImage(nullptr);
     EXPECT_EQ(std::string(other->Get_strTransName()), "Fade[Basic]");
     page.DestroyWindow();
+  }
+  g_languageSettings.LangIniFile = saved;
+}
+
+// A stored transition name is kept byte for byte by OK without a pick, in either language: one
+// the list holds in other letter cases, one it does not hold, none; the Transition Options dialog
+// and Photo Configuration's page alike.
+TEST_F(SlideDialogsTest, TransitionNamesLeftAloneStayAsStored) {
+  const CString saved = g_languageSettings.LangIniFile;
+  const std::string listed = EntryName(3);
+  std::string otherCase = listed;
+  for (char& ch : otherCase)
+    ch =
+        static_cast<char>(std::islower(static_cast<unsigned char>(ch)) ? std::toupper(ch) : std::tolower(ch));
+  for (const char* file : {"lang_eng.ini", "lang_deu.ini"}) {
+    g_languageSettings.LangIniFile = file;
+    for (const std::string& name :
+         {listed, otherCase, std::string("Gone[Nowhere]"), std::string("fade [basic]"), std::string()}) {
+      SCOPED_TRACE(std::string(file) + ": \"" + name + "\"");
+      CDVDImage* slide = AddSlide();
+      slide->Set_strTransName(name.c_str());
+      CTransitionOptionsDlg dialog(slide, nullptr);
+      ASSERT_EQ(Run(dialog, [](HWND) { return IDOK; }), IDOK);
+      EXPECT_EQ(std::string(slide->Get_strTransName()), name) << "Transition Options";
+      CPhotoEditOperTransitionPage page;
+      page.SetAlbum(m_album);
+      page.SetImage(slide);
+      ASSERT_TRUE(page.Create(IDD_PHOTO_EDIT_TRANSITION, &m_owner));
+      page.SetImage(nullptr);
+      EXPECT_EQ(std::string(slide->Get_strTransName()), name) << "Photo Configuration";
+      page.DestroyWindow();
+    }
   }
   g_languageSettings.LangIniFile = saved;
 }

@@ -245,6 +245,28 @@ TEST_F(SoundDialogTest, TrimButtonsShowTheTrimPointsOwnTime) {
   }
 }
 
+// Opened, the time display shows the stored start itself, not the whole percent of the bar nearest
+// to it (1.000 s of 24 s is 4 %, which is 0.96 s); OK with nothing moved keeps both points as stored.
+TEST_F(SoundDialogTest, TrimOpensAtTheStoredStartsOwnTimeAndOkKeepsIt) {
+  const struct {
+    int length, trimStart, trimEnd;
+    const char* time;
+  } cases[] = {{24000, 1000, 20000, "00:01.00"},
+               {24000, 10010, 23999, "00:10.01"},
+               {200000, 99990, 150000, "01:39.99"},
+               {61000, 60990, 61000, "01:00.99"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    _AUDIO_SOURCE clip = Music(c.length, c.trimStart, c.trimEnd);
+    CTrimAudioDlg dialog(&clip, FALSE, &m_page);
+    CString time;
+    g_modals.push_back({"Trim Audio - ", [&](HWND) { time = dialog.GetTimeText(); }});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_STREQ(time.GetString(), c.time);
+    EXPECT_EQ(clip, Music(c.length, c.trimStart, c.trimEnd));
+  }
+}
+
 TEST_F(SoundDialogTest, TrimCancelKeepsTheRecordAndAZeroLengthIsRefused) {
   _AUDIO_SOURCE clip = Music(200000, 50000, 150000);
   {

@@ -558,6 +558,34 @@ TEST_F(OptionsDlgTest, ResetPutsTheDefaultsBackAndCancelStoresNothing) {
   EXPECT_EQ(transition.DurationOne, 9u);
 }
 
+// Stored durations the boxes' ranges do not hold (another version's, or edited by hand) are shown
+// as stored, and OK with them left alone keeps them: no range message, the same values written.
+TEST_F(OptionsDlgTest, StoredDurationsOutsideTheRangesStayWhenLeftAlone) {
+  const struct {
+    DWORD transition, photo;
+  } cases[] = {{options_logic::kTransitionDurationMax + 1, options_logic::kPhotoDurationMax + 40},
+               {4294967295u, 1000},
+               {2, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.transition) + " / " + std::to_string(c.photo));
+    CTransitionSettings& transition = GetAppSettings()->Transition;
+    transition.DurationOne = c.transition;
+    transition.DurationTwo = c.photo;
+    Open();
+    ChooseCategory(1);
+    CAlbumDefaultOptionsPage& page = dlg.m_albumPage;
+    EXPECT_EQ(Text(page, IDC_ALBUM_TRANSITION_DURATION), std::to_string(static_cast<int>(c.transition)));
+    EXPECT_EQ(Text(page, IDC_ALBUM_PHOTO_DURATION), std::to_string(static_cast<int>(c.photo)));
+    // A range message, were one shown, is answered so that the test goes on and fails.
+    Script("wait-window \"" + BoxTitle() + "\"\nkey Enter");
+    dlg.OnOK();
+    pictavo::display::StopScript();
+    EXPECT_EQ(RegistryDword("Transition", "DurationOne"), static_cast<long long>(c.transition));
+    EXPECT_EQ(RegistryDword("Transition", "DurationTwo"), static_cast<long long>(c.photo));
+    if (dlg.GetSafeHwnd() != nullptr) dlg.DestroyWindow();
+  }
+}
+
 TEST_F(OptionsDlgTest, ATypedDurationOutsideItsRangeKeepsTheDialogOpen) {
   Open();
   ChooseCategory(0);

@@ -170,6 +170,97 @@ TEST(ObjectFrame, ARoundTripEitherWayGivesTheObjectsBackAsTheyWere) {
   }
 }
 
+// The round trip holds across a save: the file keeps, beside an object the aspect change moved,
+// the object as it was before (an element older readers skip), so changing the aspect back after
+// the project was opened again gives it back as it was, style included. A file without an aspect
+// change holds no such element; an object moved after the opening is moved afresh.
+TEST(ObjectFrame, ARoundTripAcrossASaveGivesTheObjectsBackAsTheyWere) {
+  struct Case {
+    const char* what;
+    int fromAspect;
+    POINT at;
+    SIZE size;
+    bool movedInBetween;
+  };
+  const Case kCases[] = {
+      {"16:9 caption wider than the photo", 2, {20, 300}, {728, 60}, false},
+      {"16:9 text at the right edge", 2, {560, 40}, {208, 40}, false},
+      {"4:3 text partly off the left", 1, {-40, 100}, {120, 40}, false},
+      {"16:9 caption moved after the opening", 2, {20, 300}, {728, 60}, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string photo = MakePhoto(dir, "photo.jpg", 64, 48);
+    const int other = c.fromAspect == 2 ? 1 : 2;
+    _DVDImageTextFont font;
+    CDVDImageText::SetDefaultTextFontData(&font);
+    font.nFontSize = 28;
+    font.nShadowXOffset = 3;
+    font.effect.nOutlineWidth = 5;
+    const std::string original = dir / "original.r7m", changed = dir / "changed.r7m";
+    {
+      CDVDProject project;
+      project.GetOptionsData()->nAspectCorrection = c.fromAspect;
+      CDVDImage* slide = AddSlide(*AddPhotoAlbum(project, "Album"), photo);
+      auto* text = new CDVDImageText(slide);
+      text->SetDVDImageTextFont(&font);
+      text->Set_strText("Our summer by the sea");
+      text->Set_ptPosition(c.at);
+      text->Set_szSize(c.size);
+      slide->AddImageSprite(text, 0);
+      auto* art = new CDVDImageProps(slide);
+      art->Set_strPathName(photo.c_str());
+      art->Set_ptPosition(c.at);
+      art->Set_szSize(c.size);
+      slide->AddImageSprite(art, 0);
+      ASSERT_TRUE(project.SaveToFile(original.c_str()));
+      ASSERT_TRUE(project.SetAspectCorrection(other));
+      ASSERT_TRUE(project.SaveToFile(changed.c_str()));
+    }
+    EXPECT_EQ(ReadWholeFile(original).find("before_aspect_change"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(changed).find("before_aspect_change"), std::string::npos);
+
+    // Opened again (by a program run of its own) and changed back.
+    CDVDProject again;
+    int count = -1;
+    CStringArray missing;
+    ASSERT_TRUE(again.OpenFromFile(changed.c_str(), count, missing, 0, -1)) << again.GetLastFileError();
+    CDVDImage* slide = static_cast<CDVDAlbumImage*>(again.GetAlbum(0))->GetImage(0);
+    ASSERT_EQ(slide->m_arrSprites.GetSize(), 2);
+    if (c.movedInBetween)
+      for (INT_PTR i = 0; i < slide->m_arrSprites.GetSize(); ++i)
+        slide->m_arrSprites[i]->Set_ptPosition(CPoint(slide->m_arrSprites[i]->Get_ptPosition()) +
+                                               CPoint(10, 0));
+    // What the same object without the kept element (as an older version saves it) comes back as.
+    const auto* read = dynamic_cast<const CDVDImageText*>(slide->m_arrSprites[0]);
+    if (read == nullptr) read = dynamic_cast<const CDVDImageText*>(slide->m_arrSprites[1]);
+    ASSERT_NE(read, nullptr);
+    CDVDImageText fresh;
+    fresh.SetDVDImageTextFont(&read->GetDVDImageTextFont());
+    fresh.Set_ptPosition(read->Get_ptPosition());
+    fresh.Set_szSize(read->Get_szSize());
+    ASSERT_TRUE(MoveObjectBetweenFrames(fresh, EditorFrameOf(other), EditorFrameOf(c.fromAspect), 4.0 / 3));
+    ASSERT_TRUE(again.SetAspectCorrection(c.fromAspect));
+    for (INT_PTR i = 0; i < slide->m_arrSprites.GetSize(); ++i) {
+      const CDVDImageSprite* sprite = slide->m_arrSprites[i];
+      if (c.movedInBetween) {
+        EXPECT_EQ(sprite->Get_ptPosition(), fresh.Get_ptPosition()) << i;
+        EXPECT_EQ(sprite->Get_szSize(), fresh.Get_szSize()) << i;
+        continue;
+      }
+      EXPECT_EQ(sprite->Get_ptPosition(), CPoint(c.at)) << i;
+      EXPECT_EQ(sprite->Get_szSize(), CSize(c.size)) << i;
+      if (sprite->GetSpriteType() == DVD_SPRITE_TEXT) {
+        const _DVDImageTextFont& now = static_cast<const CDVDImageText*>(sprite)->GetDVDImageTextFont();
+        EXPECT_EQ(now.nFontSize, 28);
+        EXPECT_EQ(now.nShadowXOffset, 3);
+        EXPECT_EQ(now.effect.nOutlineWidth, 5);
+      }
+    }
+  }
+}
+
 // A text's style is drawn in units of the frame too: its letters, shadow, outline and glow scale
 // with it.
 TEST(ObjectFrame, ATextsStyleScalesWithIt) {
