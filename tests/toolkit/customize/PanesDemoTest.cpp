@@ -88,21 +88,31 @@ std::string Retype(int id, const char* text) {
   return "click " + std::to_string(id) + "\nkey Home\nkey Shift+End\ntype " + text + "\n";
 }
 
+// A scratch home the demo keeps its settings in, and the demo run there on the program's
+// resources.
+struct PanesHome {
+  static std::string Made(const std::string& path) {
+    std::filesystem::create_directories(path);
+    return path;
+  }
+  bool Run(std::vector<std::string> args) const {
+    args.insert(args.begin(), PANES_DEMO);
+    args.push_back("--resources");
+    args.push_back(std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources");
+    return pictavo::test::Run(args);
+  }
+  ScratchDir folder;
+  const std::string config = Made(folder / "config");
+  ScopedEnv home{"HOME", config.c_str()};
+  ScopedEnv xdg{"XDG_CONFIG_HOME", config.c_str()};
+};
+
 }  // namespace
 
 TEST(PanesDemo, TabsListsMenusSheetColoursAndPanes) {
-  ScratchDir folder;
-  const std::string config = (folder / "config");
-  std::filesystem::create_directories(config);
-  ScopedEnv home("HOME", config.c_str());
-  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
-  const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
-  const auto run = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), PANES_DEMO);
-    args.push_back("--resources");
-    args.push_back(resources);
-    return pictavo::test::Run(args);
-  };
+  PanesHome demo;
+  ScratchDir& folder = demo.folder;
+  const auto run = [&](std::vector<std::string> args) { return demo.Run(std::move(args)); };
 
   const std::string layoutLog = (folder / "layout.log");
   ASSERT_TRUE(run({"--log", layoutLog, "--layout"}));
@@ -294,18 +304,9 @@ TEST(PanesDemo, TabsListsMenusSheetColoursAndPanes) {
 // and stays inside the frame, where it is grabbed again; Escape cancels a splitter drag and a tab
 // drag; a click on another entry while a new one is being named renames nothing.
 TEST(PanesDemo, SplitterStaysInsideEscapeCancelsDragsAndAClickRenamesNothing) {
-  ScratchDir folder;
-  const std::string config = (folder / "config");
-  std::filesystem::create_directories(config);
-  ScopedEnv home("HOME", config.c_str());
-  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
-  const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
-  const auto run = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), PANES_DEMO);
-    args.push_back("--resources");
-    args.push_back(resources);
-    return pictavo::test::Run(args);
-  };
+  PanesHome demo;
+  ScratchDir& folder = demo.folder;
+  const auto run = [&](std::vector<std::string> args) { return demo.Run(std::move(args)); };
   const std::string layoutLog = (folder / "layout.log");
   ASSERT_TRUE(run({"--log", layoutLog, "--layout"}));
   const std::vector<std::string> layout = Lines(layoutLog);
@@ -380,18 +381,10 @@ TEST(PanesDemo, SplitterStaysInsideEscapeCancelsDragsAndAClickRenamesNothing) {
 // click, the naming ended by that click or by Enter before it. The second click only chooses
 // Beach: what is typed next renames nothing.
 TEST(PanesDemo, AClickOnAnEntryAfterNamingANewOneRenamesNothing) {
-  ScratchDir folder;
-  const std::string config = (folder / "config");
-  std::filesystem::create_directories(config);
-  ScopedEnv home("HOME", config.c_str());
-  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
-  const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
-  const auto run = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), PANES_DEMO);
-    args.push_back("--resources");
-    args.push_back(resources);
-    return pictavo::test::Run(args);
-  };
+  PanesHome demo;
+  ScratchDir& folder = demo.folder;
+  const std::string& config = demo.config;
+  const auto run = [&](std::vector<std::string> args) { return demo.Run(std::move(args)); };
   const std::string layoutLog = (folder / "layout.log");
   ASSERT_TRUE(run({"--log", layoutLog, "--layout"}));
   std::map<std::string, std::vector<int>> at = Rects(Lines(layoutLog));
