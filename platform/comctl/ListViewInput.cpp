@@ -72,6 +72,10 @@ void OnButtonDown(ListViewState& s, POINT pt, WPARAM keys, bool right, bool doub
   LVHITTESTINFO hit{};
   hit.pt = pt;
   const int index = HitTest(s, &hit, true);
+  // The first click of a pair focuses its item. When another item has the focus now, the focus
+  // moved between the clicks (a new entry taken to be named): this press is a first click.
+  if (doubleClick && Valid(s, index) && s.focus != index && hit.flags != LVHT_ONITEMSTATEICON)
+    doubleClick = false;
   if (doubleClick) {
     // The first click of the pair did the selecting.
     NotifyActivate(s, right ? NM_RDBLCLK : NM_DBLCLK, index, hit.iSubItem, pt);

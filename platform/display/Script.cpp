@@ -25,6 +25,8 @@ constexpr std::pair<std::string_view, Kind> kVerbs[] = {
     {"drag", Kind::kDrag},
     {"wheel", Kind::kWheel},
     {"move", Kind::kMove},
+    {"press", Kind::kPress},
+    {"release", Kind::kRelease},
     {"click-at", Kind::kClickAt},
     {"rclick-at", Kind::kRightClickAt},
     {"move-at", Kind::kMoveAt},
@@ -287,6 +289,8 @@ bool ParseArguments(Kind kind, std::string_view rest, ScriptStep* step, std::str
       step->hasPoint = true;
       return Point(words[0], words[1], &step->point, why) && Point(words[2], words[3], &step->point2, why);
     case Kind::kMove:
+    case Kind::kPress:
+    case Kind::kRelease:
       if (words.size() != 3) {
         *why = "expected ID X Y";
         return false;

@@ -25,8 +25,14 @@
 //                               shows (a drop-down that opens on a held button), then moves
 //   drag-at X Y X2 Y2 [KEYS]    the same between two desktop points: a window's caption, edges
 //                               or any part outside a control's client area
-//   move ID X Y                 moves the pointer, no button held, to X, Y in the client area of
-//                               control ID of the target (a hover: tooltips, hot items)
+//   move ID X Y                 moves the pointer to X, Y in the client area of control ID of the
+//                               target (a hover: tooltips, hot items; with the button a press
+//                               left down, a step of a drag)
+//   press ID X Y                moves the pointer to X, Y in control ID of the target and presses
+//                               the left button, which stays down for the steps that follow: a
+//                               drag whose way the script gives move by move, waiting between
+//   release ID X Y              moves the pointer to X, Y in control ID of the target and lets
+//                               the button go
 //   click-popup ID [X Y]        left click on control ID of the newest visible top-level window
 //                               other than the target that holds one (a popup, a drop-down)
 //   move-at X Y                 moves the pointer, no button held, to a desktop point
@@ -99,6 +105,8 @@ struct ScriptStep {
     kDrag,
     kWheel,
     kMove,
+    kPress,
+    kRelease,
     kClickAt,
     kRightClickAt,
     kMoveAt,

@@ -391,15 +391,19 @@ StepOutcome Wheel(const ScriptStep& step, const StepContext& context) {
   return InputMade();
 }
 
+// A move to a point of a control, pressing or releasing the left button there for press and release.
 StepOutcome Move(const ScriptStep& step, const StepContext& context) {
   StepOutcome outcome;
   if (!TargetReady(context, &outcome)) return outcome;
   const std::string name = "control " + std::to_string(step.id);
   const HWND control = FindControl(context.target, step.id);
   if (!control) return Waiting("no visible " + name + " in " + Quoted(Title(context.target)));
+  if (step.kind == Kind::kPress && !EnabledUpTo(control, context.target))
+    return Waiting(name + " is disabled");
   POINT point{};
   if (!ReachablePoint(control, &step.point, name, &point, &outcome)) return outcome;
   user::InjectMouseMove(point);
+  if (step.kind != Kind::kMove) user::InjectMouseButton(user::MouseButton::kLeft, step.kind == Kind::kPress);
   return InputMade();
 }
 
@@ -629,6 +633,8 @@ StepOutcome PlayStep(const ScriptStep& step, StepContext& context, bool inputAll
     case Kind::kWheel:
       return Wheel(step, context);
     case Kind::kMove:
+    case Kind::kPress:
+    case Kind::kRelease:
       return Move(step, context);
     case Kind::kClickAt:
     case Kind::kRightClickAt:

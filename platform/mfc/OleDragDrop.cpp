@@ -88,7 +88,8 @@ class DragLoop {
     COleDropTarget* target = COleDropTarget::FromWindow(WindowFromPoint(m_point));
     if (target != m_target) {
       Leave();
-      m_target = target;
+      // The leave may have closed windows (a menu the drag opened): ask again what is below.
+      m_target = COleDropTarget::FromWindow(WindowFromPoint(m_point));
       if (m_target) m_effect = Ask(&COleDropTarget::OnDragEnter, keys);
     } else if (m_target) {
       m_effect = Ask(&COleDropTarget::OnDragOver, keys);

@@ -559,6 +559,17 @@ int CPlxPopupMenuBar::OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, 
   return CPlxToolBar::OnDragOver(pDataObject, dwKeyState, point);
 }
 
+void CPlxPopupMenuBar::OnDragLeave() {
+  CPlxToolBar::OnDragLeave();
+  // A drag that goes on out of the menus and the bar they were opened from closes them, as the
+  // bar's own leave does when the drag goes from a title elsewhere. Last: it closes this bar.
+  CPlxPopupMenu* top = GetPopupMenu();
+  while (top != nullptr && top->GetParentPopupMenu() != nullptr) top = top->GetParentPopupMenu();
+  CPlxToolBar* origin = top != nullptr ? top->GetParentToolBar() : nullptr;
+  if (origin != nullptr && origin->GetSafeHwnd() != nullptr && origin->DragHasLeftMenus())
+    origin->OnDragLeave();
+}
+
 CPlxToolbarButton* CPlxPopupMenuBar::CreateDroppedButton(COleDataObject* pDataObject) {
   CPlxToolbarButton* dropped = CPlxToolbarButton::CreateFromOleData(pDataObject);
   if (dropped == nullptr) return nullptr;

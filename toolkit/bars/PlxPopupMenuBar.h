@@ -31,6 +31,7 @@ class CPlxPopupMenuBar : public CPlxToolBar {
   void DrawDragMarker(CDC* pDC) override;
   CWnd* GetCommandTarget() const override;
   int OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+  void OnDragLeave() override;
   int FindDropIndex(const CPoint point, CRect& rectDrag) const override;
   void AdjustLocations() override;
   BOOL OnSendCommand(const CPlxToolbarButton* pButton) override;

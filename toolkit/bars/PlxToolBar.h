@@ -148,6 +148,9 @@ class CPlxToolBar : public CControlBar {
   virtual BOOL OnDrop(COleDataObject* pDataObject, int dropEffect, CPoint point);
   virtual int OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
   virtual void OnDragLeave();
+  // TRUE when the drag lies neither on this bar nor on the menus open from it, and no item of
+  // those menus is the one dragged: a drag that opened them has gone elsewhere.
+  BOOL DragHasLeftMenus() const;
   virtual int OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
   virtual int FindDropIndex(const CPoint point, CRect& rectDrag) const;
   virtual void AdjustLocations();

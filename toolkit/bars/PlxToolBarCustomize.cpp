@@ -1,14 +1,45 @@
 // What customize mode and button drops call on a bar. Placeholder bodies until customize-mode
 // editing and in-process drag and drop arrive: drops follow the drop index, customize mode only
 // clears the selection, and no context-menu item is greyed.
+#include <vector>
+
 #include "toolkit/bars/PlxToolBar.h"
 #include "toolkit/customize/PlxButtonAppearanceDlg.h"
 
 #include "toolkit/bars/PlxOleData.h"
+#include "toolkit/bars/PlxPopupMenuBar.h"
 
 namespace {
 constexpr int kDropNone = 0, kDropCopy = 1, kDropMove = 2;
 constexpr DWORD kControlKey = 0x0008;  // MK_CONTROL
+
+// Where the drag is: the desktop point of the message being handled.
+CPoint DragPoint() {
+  const DWORD pos = ::GetMessagePos();
+  return CPoint(static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos)));
+}
+
+// The popup menus open from the bar's dropped-down item, its sub-menus' after it.
+std::vector<CPlxPopupMenu*> OpenMenus(const CPlxToolBar& bar) {
+  std::vector<CPlxPopupMenu*> menus;
+  for (const CPlxToolBar* from = &bar; from != nullptr;) {
+    const CPlxToolbarMenuButton* open = from->GetDroppedDownMenu();
+    CPlxPopupMenu* popup = open != nullptr ? open->GetPopupMenu() : nullptr;
+    if (popup == nullptr || popup->GetSafeHwnd() == nullptr) break;
+    menus.push_back(popup);
+    from = popup->GetMenuBar();
+  }
+  return menus;
+}
+
+bool OnAnyMenu(const std::vector<CPlxPopupMenu*>& menus, CPoint screen) {
+  for (CPlxPopupMenu* popup : menus) {
+    CRect rect;
+    popup->GetWindowRect(rect);
+    if (rect.PtInRect(screen)) return true;
+  }
+  return false;
+}
 }  // namespace
 
 CPlxToolbarButton* CPlxToolBar::CreateDroppedButton(COleDataObject* pDataObject) {
@@ -81,14 +112,28 @@ void CPlxToolBar::OnDragLeave() {
   m_rectDropMark.SetRectEmpty();
   m_iDropIndex = -1;
   m_dropSource.m_bOutsideBars = TRUE;
-  // The drag no longer points at a button here.
-  if (m_iHot >= 0) {
+  // The drag no longer points at a button here. A menu it opened stays while the pointer goes
+  // from the title down into the menu (or one of its sub-menus), where the drop is aimed.
+  if (m_iHot >= 0 && !OnAnyMenu(OpenMenus(*this), DragPoint())) {
     const int hot = m_iHot;
     m_iHot = -1;
     InvalidateButton(hot);
     OnChangeHot(-1);
   }
   if (GetSafeHwnd() != nullptr) RedrawWindow(old, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+BOOL CPlxToolBar::DragHasLeftMenus() const {
+  const std::vector<CPlxPopupMenu*> menus = OpenMenus(*this);
+  if (menus.empty()) return FALSE;
+  const CPoint point = DragPoint();
+  CRect rect;
+  GetWindowRect(rect);
+  if (rect.PtInRect(point) || OnAnyMenu(menus, point)) return FALSE;
+  // A button dragged out of one of the menus needs its menu until the drop.
+  for (CPlxPopupMenu* popup : menus)
+    if (popup->GetMenuBar()->m_pDragButton != nullptr) return FALSE;
+  return TRUE;
 }
 
 BOOL CPlxToolBar::OnDrop(COleDataObject* pDataObject, int dropEffect, CPoint point) {

@@ -6,6 +6,7 @@
 #include "toolkit/bars/PlxPopupMenu.h"
 #include "toolkit/bars/PlxToolBar.h"
 #include "toolkit/core/PlxGlobalData.h"
+#include "toolkit/core/PlxSizingControlBar.h"
 #include "toolkit/core/PlxUserTools.h"
 
 namespace plxframe {
@@ -196,6 +197,10 @@ void OnActivate(CFrameWnd* pFrame, CPlxFrameCore& impl, UINT nState) {
   } else if (nState == WA_CLICKACTIVE) {
     pFrame->UpdateWindow();
   }
+}
+
+void OnSize(CFrameWnd* pFrame, UINT nType) {
+  if (nType != SIZE_MINIMIZED && CPlxSizingControlBar::FitDockedBarsToView(pFrame)) pFrame->RecalcLayout();
 }
 
 void DestroyAccelerators(CFrameWnd* pFrame) {

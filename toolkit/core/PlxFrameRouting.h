@@ -45,6 +45,9 @@ LRESULT DeleteToolbar(CPlxFrameCore& impl, LPARAM lParam);
 
 // WM_ACTIVATE of the main frames after the base handling.
 void OnActivate(CFrameWnd* pFrame, CPlxFrameCore& impl, UINT nState);
+// WM_SIZE after the base handling: a frame made smaller than its docked sizing bars leave room
+// for takes what its view lacks from them, and lays itself out again.
+void OnSize(CFrameWnd* pFrame, UINT nType);
 // WM_DESTROY: the accelerator table goes with the frame.
 void DestroyAccelerators(CFrameWnd* pFrame);
 // No help viewer on this desktop: a help request is logged with its context.

@@ -11,6 +11,7 @@ ON_WM_MENUCHAR()
 ON_WM_CLOSE()
 ON_WM_ACTIVATE()
 ON_WM_DESTROY()
+ON_WM_SIZE()
 ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
 ON_REGISTERED_MESSAGE(PLX_WM_CREATETOOLBAR, OnToolbarCreateNew)
 ON_REGISTERED_MESSAGE(PLX_WM_DELETETOOLBAR, OnToolbarDelete)
@@ -113,6 +114,11 @@ void CPlxFrameWnd::OnClose() {
 void CPlxFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
   Default();
   plxframe::OnActivate(this, m_Impl, nState);
+}
+
+void CPlxFrameWnd::OnSize(UINT nType, int cx, int cy) {
+  CFrameWnd::OnSize(nType, cx, cy);
+  plxframe::OnSize(this, nType);
 }
 
 void CPlxFrameWnd::OnDestroy() {

@@ -66,6 +66,7 @@ class CPlxFrameWnd : public CFrameWnd {
   afx_msg void OnClose();
   afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
   afx_msg void OnDestroy();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnContextHelp();
   DECLARE_MESSAGE_MAP()
 };

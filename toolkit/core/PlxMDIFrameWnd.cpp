@@ -31,6 +31,7 @@ ON_WM_MENUCHAR()
 ON_WM_CLOSE()
 ON_WM_ACTIVATE()
 ON_WM_DESTROY()
+ON_WM_SIZE()
 ON_WM_WINDOWPOSCHANGED()
 ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
 ON_REGISTERED_MESSAGE(PLX_WM_CREATETOOLBAR, OnToolbarCreateNew)
@@ -206,6 +207,11 @@ void CPlxMDIFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) 
 void CPlxMDIFrameWnd::OnDestroy() {
   plxframe::DestroyAccelerators(this);
   CMDIFrameWnd::OnDestroy();
+}
+
+void CPlxMDIFrameWnd::OnSize(UINT nType, int cx, int cy) {
+  CMDIFrameWnd::OnSize(nType, cx, cy);
+  plxframe::OnSize(this, nType);
 }
 
 void CPlxMDIFrameWnd::OnWindowPosChanged(WINDOWPOS*) {

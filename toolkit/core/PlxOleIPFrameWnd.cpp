@@ -28,6 +28,7 @@ CFrameWnd* FrameBehind(HWND hwnd) {
   ON_WM_CLOSE()                                                                                           \
   ON_WM_ACTIVATE()                                                                                        \
   ON_WM_DESTROY()                                                                                         \
+  ON_WM_SIZE()                                                                                            \
   ON_REGISTERED_MESSAGE(PLX_WM_CREATETOOLBAR, OnToolbarCreateNew)                                         \
   ON_REGISTERED_MESSAGE(PLX_WM_DELETETOOLBAR, OnToolbarDelete)                                            \
   END_MESSAGE_MAP()                                                                                       \
@@ -120,6 +121,11 @@ CFrameWnd* FrameBehind(HWND hwnd) {
     m_Impl.DeactivateMenu();                                                                              \
     plxframe::DestroyAccelerators(this);                                                                  \
     BaseName::OnDestroy();                                                                                \
+  }                                                                                                       \
+                                                                                                          \
+  void ClassName::OnSize(UINT nType, int cx, int cy) {                                                    \
+    BaseName::OnSize(nType, cx, cy);                                                                      \
+    plxframe::OnSize(this, nType);                                                                        \
   }
 
 PLX_IMPLEMENT_OLE_FRAME(CPlxOleIPFrameWnd, COleIPFrameWnd)

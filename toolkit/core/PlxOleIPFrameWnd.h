@@ -53,6 +53,7 @@ extern CFrameWnd* g_pTopLevelFrame;
     afx_msg void OnClose();                                                                          \
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);                          \
     afx_msg void OnDestroy();                                                                        \
+    afx_msg void OnSize(UINT nType, int cx, int cy);                                                 \
     /* g_pTopLevelFrame goes back to the frame that held it before this one. */                      \
     void RestoreTopLevelFrame();                                                                     \
     DECLARE_MESSAGE_MAP()                                                                            \

@@ -106,8 +106,9 @@ class CPlxSizingControlBar : public CControlBar {
 
   // The docked sizing bars of the frame give up, thickest rows first and down to their minimum,
   // what the frame's view lacks of its least width and height: loaded sizes are bounded by what
-  // the other bars leave, whatever order they load in.
-  static void FitDockedBarsToView(CFrameWnd* pFrame);
+  // the other bars leave, whatever order they load in, and a frame made smaller keeps its view.
+  // TRUE when a bar was made thinner (the frame's layout is then to be run again).
+  static BOOL FitDockedBarsToView(CFrameWnd* pFrame);
 
   static CPlxSizingControlBar* FindSizingBar(CWnd* pWnd);
   // Every created sizing bar; a bar adds itself on WM_CREATE and leaves on WM_DESTROY.

@@ -96,8 +96,9 @@ void CPlxSizingControlBar::LoadState(LPCTSTR lpszProfileName) {
   if (frame != nullptr) FitDockedBarsToView(frame);
 }
 
-void CPlxSizingControlBar::FitDockedBarsToView(CFrameWnd* pFrame) {
-  if (pFrame == nullptr || pFrame->GetSafeHwnd() == nullptr) return;
+BOOL CPlxSizingControlBar::FitDockedBarsToView(CFrameWnd* pFrame) {
+  if (pFrame == nullptr || pFrame->GetSafeHwnd() == nullptr) return FALSE;
+  BOOL cut = FALSE;
   const CObList& every = GetAllSizingBars();
   for (const BOOL across : {TRUE, FALSE}) {
     // The layout asked for the view's room shares the rows out as it goes: the sizes stay as the
@@ -151,12 +152,14 @@ void CPlxSizingControlBar::FitDockedBarsToView(CFrameWnd* pFrame) {
     while (cap > 0 && freed(cap) < lacking) --cap;
     for (const Row& row : rows) {
       const int thickness = std::min(row.thickness, std::max(cap, row.minimum));
+      cut |= thickness < row.thickness;
       for (CPlxSizingControlBar* member : row.bars) {
         const BOOL horz = !across;
         member->ThicknessOf(horz ? member->m_szHorz : member->m_szVert, horz) = thickness;
       }
     }
   }
+  return cut;
 }
 
 void CPlxSizingControlBar::SaveState(LPCTSTR lpszProfileName) {

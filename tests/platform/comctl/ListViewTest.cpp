@@ -596,6 +596,47 @@ TEST_F(ListViewTest, LabelEditingEndsWithEnterOrEscape) {
   EXPECT_EQ(SendMessage(list, LVM_EDITLABEL, 0, 0), 0);
 }
 
+// A double click is two clicks on one item: when the focus went to another item between them (a
+// new entry taken to be named), the second press is a click of its own that selects, and nothing
+// opens the item.
+TEST_F(ListViewTest, ADoubleClickCountsOnlyOnTheItemTheFirstClickChose) {
+  struct Case {
+    const char* name;
+    int movedTo;  // the item that takes the focus between the clicks, or -1
+    int at;       // the item double-clicked, or -1 for the space below the items
+    bool doubled;
+  };
+  const Case cases[] = {
+      {"on the clicked item", -1, 1, true},
+      {"after the focus moved on", 4, 1, false},
+      {"on the item the focus moved to", 4, 4, true},
+      {"on empty space", 4, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND list = MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_EDITLABELS, 6);
+    SetFocus(list);
+    Click(list, ItemPoint(list, 1));
+    if (c.movedTo >= 0) {
+      LVITEM state{};
+      state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessage(list, LVM_SETITEMSTATE, c.movedTo, reinterpret_cast<LPARAM>(&state));
+    }
+    host.codes.clear();
+    const POINT at = c.at >= 0 ? ItemPoint(list, c.at) : POINT{100, 280};
+    SendMessage(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessage(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(host.Count(NM_DBLCLK), c.doubled ? 1 : 0);
+    EXPECT_EQ(host.Count(NM_CLICK), c.doubled ? 0 : 1);
+    if (c.at >= 0) {
+      EXPECT_EQ(Selected(list), std::set<int>{c.at});
+      EXPECT_EQ(Focused(list), c.at);
+    }
+    EXPECT_EQ(SendMessage(list, LVM_GETEDITCONTROL, 0, 0), 0) << "no label edit";
+    DestroyWindow(list);
+  }
+}
+
 TEST_F(ListViewTest, CheckBoxesToggleByClickAndSpace) {
   HWND list = MakeList(LVS_REPORT, 3);
   SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);

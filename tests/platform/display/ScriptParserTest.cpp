@@ -41,6 +41,8 @@ const LineCase kLines[] = {
     {"move-at 12 -3", Kind::kMoveAt, "", "", 0, true, {12, -3}, 30000, 0},
     {"press-at 7 8", Kind::kPressAt, "", "", 0, true, {7, 8}, 30000, 0},
     {"release-at 9 10", Kind::kReleaseAt, "", "", 0, true, {9, 10}, 30000, 0},
+    {"press 0xE81A 30 8", Kind::kPress, "", "", 0xE81A, true, {30, 8}, 30000, 0},
+    {"release 1 40 -2", Kind::kRelease, "", "", 1, true, {40, -2}, 30000, 0},
     {"click-popup 1", Kind::kClickPopup, "", "", 1, false, {}, 30000, 0},
     {"click-popup 1 20 30", Kind::kClickPopup, "", "", 1, true, {20, 30}, 30000, 0},
     {"command 32771", Kind::kCommand, "", "", 32771, false, {}, 30000, 0},
@@ -219,6 +221,8 @@ TEST(ScriptParser, NamesTheFirstBadLine) {
       {"move-at 5\n", 1, "expected X Y"},
       {"press-at 5 6 7\n", 1, "expected X Y"},
       {"release-at\n", 1, "expected X Y"},
+      {"press 1 2\n", 1, "expected ID X Y"},
+      {"release 1 2 3 4\n", 1, "expected ID X Y"},
       {"rclick-at 1 2 3\n", 1, "expected X Y"},
       {"click-popup 1 2\n", 1, "expected ID [X Y]"},
       {"wheel 5\n", 1, "expected ID N"},
@@ -252,7 +256,7 @@ TEST(ScriptParser, NamesTheFirstBadLine) {
       {"wait-line log.txt Preview titles\n", 1, "bad SECONDS: titles"},
       {"wait-line log.txt \"\"\n", 1, "the text is missing"},
       {"# fine\nwait-gone X\nClick 5\n", 3, "unknown step \"Click\""},
-      {"press 5\n", 1, "unknown step \"press\""},
+      {"hover 5\n", 1, "unknown step \"hover\""},
   };
   for (const Case& c : cases) {
     std::vector<ScriptStep> steps;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +217,26 @@ TEST_F(ScriptPlayer, PressesAndReleasesApartWithKeysBetweenAndClicksInPopups) {
   // The target has a control 101 too: click-popup takes the other window's.
   EXPECT_EQ(events[3].hwnd, item);
   EXPECT_EQ(events[3].lParam, MAKELPARAM(4, 5));
+}
+
+// A drag the script gives move by move on controls: the moves carry the held button.
+TEST_F(ScriptPlayer, PressesMovesAndReleasesOnControls) {
+  const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
+  EXPECT_EQ(Play("wait-window Probe\npress 300 5 7\nmove 200 150 80\nrelease 101 10 12\n"), "");
+  const auto events = probe::Only({WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP});
+  const auto down =
+      std::find_if(events.begin(), events.end(), [](const auto& e) { return e.message == WM_LBUTTONDOWN; });
+  ASSERT_NE(down, events.end());
+  EXPECT_EQ(down->hwnd, s.field);
+  EXPECT_EQ(down->lParam, MAKELPARAM(5, 7));
+  const auto moved = std::find_if(down, events.end(), [&](const auto& e) {
+    return e.message == WM_MOUSEMOVE && e.hwnd == s.panel && e.lParam == MAKELPARAM(150, 80);
+  });
+  ASSERT_NE(moved, events.end()) << "the move reaches the panel";
+  EXPECT_TRUE(moved->wParam & MK_LBUTTON) << "with the button down";
+  EXPECT_EQ(events.back().message, static_cast<UINT>(WM_LBUTTONUP));
+  EXPECT_EQ(events.back().hwnd, s.deep);
+  EXPECT_EQ(events.back().lParam, MAKELPARAM(10, 12));
 }
 
 TEST_F(ScriptPlayer, AHeldDragWaitsWithTheButtonDownForItsDropControl) {

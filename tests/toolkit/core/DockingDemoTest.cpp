@@ -353,6 +353,50 @@ TEST(DockingDemo, SizingBarsSavedLargerThanTheFrameLeaveTheViewRoom) {
   }
 }
 
+// A frame made smaller by its corner after the layout: the docked sizing bars give the view back
+// what it lacks of its least width and height, down to their own minimum; none lies over it.
+TEST(DockingDemo, AFrameMadeSmallerKeepsItsViewBesideTheSizingBars) {
+  struct Case {
+    const char* name;
+    int right, bottom;  // where the frame's bottom-right corner is dropped
+  };
+  // The frame lies at 20, 20 and is 760 x 560: the tree on the left is 180 wide, the bottom row
+  // 120 high.
+  const Case cases[] = {{"narrower", 250, 578}, {"lower", 778, 380}, {"both", 250, 380}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir folder;
+    const std::string config = (folder / "config");
+    std::filesystem::create_directories(config);
+    ScopedEnv home("HOME", config.c_str());
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+    const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
+    const std::string script = folder / "smaller.script";
+    std::ofstream(script) << "wait-window \"Docking Demo\"\ndrag-at 778 578 " << c.right << " " << c.bottom
+                          << "\n"
+                          << Shot((std::string("smaller-") + c.name).c_str());
+    const std::string logPath = folder / "smaller.log";
+    {
+      ScopedEnv env("PICTAVO_SCRIPT", script.c_str());
+      EXPECT_TRUE(pictavo::test::Run({DOCKING_DEMO, "--log", logPath, "--resources", resources}));
+    }
+    const std::vector<std::string> log = Lines(logPath);
+    std::string all;
+    for (const std::string& l : log) all += l + "\n";
+    const std::vector<int> view = Numbers(LineStarting(log, "end view "));
+    const std::vector<int> tree = Numbers(LineStarting(log, "end bar 1010 "));
+    const std::vector<int> photos = Numbers(LineStarting(log, "end bar 1011 "));
+    ASSERT_GE(view.size(), 4u) << all;
+    ASSERT_GE(tree.size(), 4u) << all;
+    ASSERT_GE(photos.size(), 4u) << all;
+    EXPECT_GE(view[2] - view[0], kViewRoom) << "the view keeps its width: " << all;
+    EXPECT_GE(view[3] - view[1], kViewRoom) << "the view keeps its height: " << all;
+    EXPECT_LE(tree[2], view[0]) << "the tree ends left of the view";
+    EXPECT_LE(view[3], photos[1]) << "the bottom row starts below the view";
+    EXPECT_LE(photos[3], c.bottom) << "the bottom row stays inside the frame";
+  }
+}
+
 // Keys in the toolbar's controls: Escape in the combo box gives the keys back to the frame, whose
 // Ctrl+N then opens an album; Tab in the edit box goes on to the next control, so what is typed
 // after it lands there, not in the edit box.

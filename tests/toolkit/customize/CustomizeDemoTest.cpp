@@ -470,3 +470,47 @@ TEST(CustomizeDemo, AToolbarStateWithoutOneValueKeepsEveryOther) {
     EXPECT_EQ(Starting(log, "start parameters "), std::vector<std::string>{expected(cut)}) << Joined(log);
   }
 }
+
+// A command dragged from the Commands list over a menu's title opens the menu; the menu stays
+// open while the pointer goes down into it, and the drop lands on the item aimed at. A drag that
+// goes on out of the menu closes it and drops nothing. Neither touches the toolbar beneath.
+TEST(CustomizeDemo, ACommandDraggedIntoAMenuIsDroppedWhereAimed) {
+  constexpr int kMenuBar = 0xE81A;
+  constexpr int kNotes = 16990;  // the first user tool's command
+  struct Case {
+    const char* name;
+    std::string after;  // the steps once the pointer is on Page Setup's upper half in the menu
+    std::string file;   // the File menu's commands at the end
+  };
+  const Case cases[] = {
+      {"into", "release " + std::to_string(kPopupBar) + " 40 46\n",
+       "57600 57601 " + std::to_string(kNotes) + " 16941 0 57665"},
+      {"out",
+       "wait-window \"Customize Demo\"\nmove " + std::to_string(kView) +
+           " 300 200\nwait-gone \"Demo menu\"\n" + "release " + std::to_string(kView) + " 300 200\n",
+       "57600 57601 16941 0 57665"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir folder;
+    const std::string config = folder / "config";
+    std::filesystem::create_directories(config);
+    ScopedEnv home("HOME", config.c_str());
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+    std::ostringstream steps;
+    // Notes, the Tools category's first command, over "File", then down into the menu.
+    steps << "key F2\nwait-window \"Customize\"\nclick " << kCategories << " 50 52\n"
+          << "press " << kCommands << " 60 10\nwait-window \"Customize Demo\"\n"
+          << "move " << kMenuBar << " 25 8\nwait-window \"Demo menu\"\n"
+          << "move " << kPopupBar << " 40 2\nmove " << kPopupBar << " 40 46\n"
+          << Shot((std::string("menu-drop-") + c.name + "-aimed").c_str()) << c.after
+          << "wait-window \"Customize\"\n"
+          << Shot((std::string("menu-drop-") + c.name + "-dropped").c_str())
+          << "click 2\nwait-window \"Customize Demo\"\n";
+    const std::vector<std::string> log = RunScript(folder.Path(), c.name, steps.str());
+    EXPECT_EQ(Starting(log, "end file "), std::vector<std::string>{c.file}) << Joined(log);
+    const std::vector<std::string> standard = Starting(log, "start bar Standard ");
+    ASSERT_EQ(standard.size(), 1u) << Joined(log);
+    EXPECT_EQ(Starting(log, "end bar Standard "), standard) << "nothing dropped on the bar beneath";
+  }
+}

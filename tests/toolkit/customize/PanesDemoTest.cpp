@@ -88,21 +88,31 @@ std::string Retype(int id, const char* text) {
   return "click " + std::to_string(id) + "\nkey Home\nkey Shift+End\ntype " + text + "\n";
 }
 
+// A scratch home the demo keeps its settings in, and the demo run there on the program's
+// resources.
+struct PanesHome {
+  static std::string Made(const std::string& path) {
+    std::filesystem::create_directories(path);
+    return path;
+  }
+  bool Run(std::vector<std::string> args) const {
+    args.insert(args.begin(), PANES_DEMO);
+    args.push_back("--resources");
+    args.push_back(std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources");
+    return pictavo::test::Run(args);
+  }
+  ScratchDir folder;
+  const std::string config = Made(folder / "config");
+  ScopedEnv home{"HOME", config.c_str()};
+  ScopedEnv xdg{"XDG_CONFIG_HOME", config.c_str()};
+};
+
 }  // namespace
 
 TEST(PanesDemo, TabsListsMenusSheetColoursAndPanes) {
-  ScratchDir folder;
-  const std::string config = (folder / "config");
-  std::filesystem::create_directories(config);
-  ScopedEnv home("HOME", config.c_str());
-  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
-  const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
-  const auto run = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), PANES_DEMO);
-    args.push_back("--resources");
-    args.push_back(resources);
-    return pictavo::test::Run(args);
-  };
+  PanesHome demo;
+  ScratchDir& folder = demo.folder;
+  const auto run = [&](std::vector<std::string> args) { return demo.Run(std::move(args)); };
 
   const std::string layoutLog = (folder / "layout.log");
   ASSERT_TRUE(run({"--log", layoutLog, "--layout"}));
@@ -294,18 +304,9 @@ TEST(PanesDemo, TabsListsMenusSheetColoursAndPanes) {
 // and stays inside the frame, where it is grabbed again; Escape cancels a splitter drag and a tab
 // drag; a click on another entry while a new one is being named renames nothing.
 TEST(PanesDemo, SplitterStaysInsideEscapeCancelsDragsAndAClickRenamesNothing) {
-  ScratchDir folder;
-  const std::string config = (folder / "config");
-  std::filesystem::create_directories(config);
-  ScopedEnv home("HOME", config.c_str());
-  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
-  const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
-  const auto run = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), PANES_DEMO);
-    args.push_back("--resources");
-    args.push_back(resources);
-    return pictavo::test::Run(args);
-  };
+  PanesHome demo;
+  ScratchDir& folder = demo.folder;
+  const auto run = [&](std::vector<std::string> args) { return demo.Run(std::move(args)); };
   const std::string layoutLog = (folder / "layout.log");
   ASSERT_TRUE(run({"--log", layoutLog, "--layout"}));
   const std::vector<std::string> layout = Lines(layoutLog);
@@ -373,4 +374,49 @@ TEST(PanesDemo, SplitterStaysInsideEscapeCancelsDragsAndAClickRenamesNothing) {
   EXPECT_EQ(LineStarting(log, "moved tab "), "") << "Escape cancelled the tab drag: " << all;
   EXPECT_EQ(LinesStarting(log, "list "), (std::vector<std::string>{"added 3 Reef"})) << all;
   EXPECT_EQ(LineStarting(log, "end list "), "Beach|Harbour|Sunset|Reef") << all;
+}
+
+// The list's Insert-then-click at a user's pace and at a script's: Beach clicked, a new entry
+// named, then Beach clicked once more at the same spot, within the double-click time of the first
+// click, the naming ended by that click or by Enter before it. The second click only chooses
+// Beach: what is typed next renames nothing.
+TEST(PanesDemo, AClickOnAnEntryAfterNamingANewOneRenamesNothing) {
+  PanesHome demo;
+  ScratchDir& folder = demo.folder;
+  const std::string& config = demo.config;
+  const auto run = [&](std::vector<std::string> args) { return demo.Run(std::move(args)); };
+  const std::string layoutLog = (folder / "layout.log");
+  ASSERT_TRUE(run({"--log", layoutLog, "--layout"}));
+  std::map<std::string, std::vector<int>> at = Rects(Lines(layoutLog));
+  ASSERT_TRUE(at.count("tab 0") && at.count("list item 0"));
+  const std::string beach = "click " + std::to_string(kList) + " " + Centre(at["list item 0"]) + "\n";
+
+  struct Case {
+    const char* name;
+    const char* ending;  // what ends the naming before the click on Beach
+  };
+  const Case cases[] = {{"the click ends the naming", ""}, {"Enter ends the naming", "key Enter\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config);
+    std::ostringstream script;
+    script << "wait-window \"Panes Demo\"\n"
+           << "click " << kTabs << " " << at["tab 0"][0] + 8 << " " << Middle(at["tab 0"]) << "\n"
+           << beach << "key Insert\ntype Reef\n"
+           << c.ending << beach << "type X\nkey Enter\n"
+           << Shot("list-clicked-again");
+    const std::string scriptPath = (folder / "list.script");
+    std::ofstream(scriptPath) << script.str();
+    const std::string logPath = (folder / "list.log");
+    {
+      ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+      EXPECT_TRUE(run({"--log", logPath}));
+    }
+    const std::vector<std::string> log = Lines(logPath);
+    std::string all;
+    for (const std::string& l : log) all += l + "\n";
+    EXPECT_EQ(LinesStarting(log, "list "), (std::vector<std::string>{"added 3 Reef"})) << all;
+    EXPECT_EQ(LineStarting(log, "end list "), "Beach|Harbour|Sunset|Reef") << all;
+  }
 }

@@ -173,6 +173,16 @@ class CCustomizeDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
       if (!(b->m_nStyle & TBBS_SEPARATOR)) menu += " " + std::string(b->m_strText);
     }
     DemoLog(menu);
+    // The first menu's commands (0 a separator) as the menu bar keeps them: a command dropped into it
+    // shows here.
+    if (auto* file = dynamic_cast<CPlxToolbarMenuButton*>(m_wndMenuBar.GetButton(0)); file != nullptr) {
+      std::string line = prefix + " file";
+      const CObList& items = file->GetSubItems();
+      for (POSITION pos = items.GetHeadPosition(); pos != nullptr;) {
+        line += " " + std::to_string(static_cast<CPlxToolbarButton*>(items.GetNext(pos))->m_nID);
+      }
+      DemoLog(line);
+    }
     for (UINT id : {kPictureContext, kCaptionContext}) {
       std::string line = prefix + " context " + std::to_string(id);
       UINT orig = 0;
