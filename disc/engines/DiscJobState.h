@@ -65,8 +65,6 @@ int CancelEncodeWorker();
 #define IDS_BURN_STOPPED_DISC_MAY 59990
 // A simulated burn (Video CD or DVD) ended well: nothing was written.
 #define IDS_BURN_SIMULATED 59988
-// After a failed DVD burn: the image file asked for beside it was made (its path).
-#define IDS_DVD_IMAGE_MADE_AFTER_BURN_FAILED 59991
 // When a recorder began a real write since the job began (pictavo::burn::DiscWriteBegun) and
 // the disc was not found still blank after the stop, the text of IDS_BURN_STOPPED_DISC_PART, or
 // of IDS_BURN_STOPPED_DISC_MAY when the drive could not tell (DiscWriteUnsure); logged. Else ""

@@ -122,7 +122,8 @@ const TreeReader kVideoReader = {StarBurn14002_PrepareVideoTree, StarBurn14004_V
                                  "Error while creating disc image file: %s, ErrCode=0x%x",
                                  "\nDVDVideo_Read( loop ) failed, exception %ld, status %ld, text '%s'\n"};
 
-int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void* tree) {
+int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void* tree,
+                   std::string* made = nullptr) {
   if (!tree) return 0;
   const _PROJECT_OPTIONS_DATA* options = Options();
   std::string image = options ? options->szImagePath : "";
@@ -237,6 +238,7 @@ int WriteTreeImage(const TreeReader& reader, IDvdBurnDriverDialog* dialog, void*
     pictavo::ReleaseOutputName(image);
   }
   if (!ok) return 0;
+  if (made) *made = image;
   PostMessage(window, WM_IMAGE_COPY_DONE, 0, 0);
   return 1;
 }
@@ -302,17 +304,21 @@ int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialo
           return 0;
         }
         // A medium too small is no bad disc: another of its size fails the same way.
+        std::string text;
         if (status == kStarBurnMediumTooSmall) {
-          Tell(dialog, MediumTooSmallText(report.shortage.neededBytes, report.shortage.capacityBytes).c_str(),
-               MB_ICONERROR);
+          text = MediumTooSmallText(report.shortage.neededBytes, report.shortage.capacityBytes);
         } else {
           // The recorder's own words say what went wrong; the log alone is no place for them.
-          std::string text = "Burn Disc Error, Please take another disc to have a try.";
+          text = "Burn Disc Error, Please take another disc to have a try.";
           if (!report.reason.empty()) text += "\n" + report.reason;
-          Tell(dialog, text.c_str(), MB_ICONERROR);
         }
-        // The image file asked for with the disc is still made.
-        if (wantImage && !imageMade) WriteStarBurnDiscImage(dvdFolder, dialog, tree);
+        // The image file asked for with the disc is still made, before the failure is told, so
+        // that the words can say where it is.
+        std::string made = report.imageMade ? report.imageMadePath : std::string();
+        if (wantImage && !imageMade) WriteStarBurnDiscImage(dvdFolder, dialog, tree, &made);
+        if (!made.empty()) text += std::string("\n\n") + ImageMadeAfterBurnFailedText(made).GetString();
+        // A cancel of that image ends the job as every cancel does: without a word.
+        if (!JobCancelled()) Tell(dialog, text.c_str(), MB_ICONERROR);
         FreeDVDImageTree(tree);
         return 0;
       }
@@ -333,9 +339,8 @@ int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialo
   return 1;
 }
 
-int WriteStarBurnDiscImage(const char* dvdFolder, IDvdBurnDriverDialog* dialog, void* tree) {
-  return g_bStarBurnIsoTree ? WriteIsoTreeImage(dvdFolder, dialog, tree)
-                            : WriteDvdVideoTreeImage(dvdFolder, dialog, tree);
+int WriteStarBurnDiscImage(const char*, IDvdBurnDriverDialog* dialog, void* tree, std::string* made) {
+  return WriteTreeImage(g_bStarBurnIsoTree ? kIsoReader : kVideoReader, dialog, tree, made);
 }
 
 int WriteIsoTreeImage(const char*, IDvdBurnDriverDialog* dialog, void* tree) {

@@ -7,6 +7,8 @@
 // or cancelled image leaves no file.
 #pragma once
 
+#include <string>
+
 #include "disc/engines/StarBurnDvd.h"
 #include "platform/base/WinTypes.h"
 
@@ -38,7 +40,9 @@ int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialo
 
 // The image file of a StarBurn tree at the options' image path: WriteIsoTreeImage when the tree
 // is an ISO 9660 file tree (g_bStarBurnIsoTree), else WriteDvdVideoTreeImage. 1 written whole;
-// 0 failed (told) or cancelled, with no file left.
-int WriteStarBurnDiscImage(const char* dvdFolder, IDvdBurnDriverDialog* dialog, void* tree);
+// 0 failed (told) or cancelled, with no file left. `made` (optional) takes the path the image was
+// put at (its name may have taken a number).
+int WriteStarBurnDiscImage(const char* dvdFolder, IDvdBurnDriverDialog* dialog, void* tree,
+                           std::string* made = nullptr);
 int WriteIsoTreeImage(const char* dvdFolder, IDvdBurnDriverDialog* dialog, void* tree);
 int WriteDvdVideoTreeImage(const char* dvdFolder, IDvdBurnDriverDialog* dialog, void* tree);

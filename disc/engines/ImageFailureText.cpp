@@ -24,6 +24,14 @@ CString ImageNotWrittenText(int error, const std::string& image) {
   return text;
 }
 
+CString ImageMadeAfterBurnFailedText(const std::string& image) {
+  CString text;
+  text.Format(LoadLangFormat(IDS_DVD_IMAGE_MADE_AFTER_BURN_FAILED,
+                             "The disc image file was made all the same:\n\n%s"),
+              image.c_str());
+  return text;
+}
+
 std::string MegabytesText(uint64_t bytes) {
   return GroupedDigits(bytes / kMegabyte);
 }

@@ -13,6 +13,11 @@
 // `error` is the errno of the failed write, close or rename; `image` the image's full path.
 CString ImageNotWrittenText(int error, const std::string& image);
 
+// Added to a failed burn's words when the image file asked for beside it was made all the same:
+// the image's full path, as it was put (its name may have taken a number).
+#define IDS_DVD_IMAGE_MADE_AFTER_BURN_FAILED 59991
+CString ImageMadeAfterBurnFailedText(const std::string& image);
+
 // A megabyte as the disc's space messages count it ("Disc capacity: %d MB" of a disc's sectors).
 inline constexpr uint64_t kMegabyte = 1048576;
 // Whole megabytes of 1,048,576 bytes with thousands separated: 4700372992 -> "4,482"; 1048575 ->

@@ -563,13 +563,8 @@ int MkisoCopyResult(std::string* reason) {
       ok = state.engine->GetBurnResult() != 0;
       if (!ok) why = state.engine->GetLastErrorText();
       // The image asked for beside the disc was made all the same: the user is told where.
-      if (const std::string made = state.engine->GetImageMadePath(); !ok && !made.empty()) {
-        CString text;
-        text.Format(LoadLangFormat(IDS_DVD_IMAGE_MADE_AFTER_BURN_FAILED,
-                                   "The disc image file was made all the same:\n\n%s"),
-                    made.c_str());
-        why += std::string("\n\n") + text.GetString();
-      }
+      if (const std::string made = state.engine->GetImageMadePath(); !ok && !made.empty())
+        why += std::string("\n\n") + ImageMadeAfterBurnFailedText(made).GetString();
     } else if (state.reader == RunState::Reader::Writer && state.writer) {
       ok = state.writer->GetResult() != 0;
       if (!ok) why = state.writer->GetLastErrorText();

@@ -15,6 +15,7 @@
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/MkisoRun.h"
 #include "disc/engines/OriginalFiles.h"
+#include "modules/burn/Drive.h"
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDAlbumMovie.h"
@@ -351,10 +352,15 @@ ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree, Star
   StarBurnFailure failure{};
   void* device = list->OpenDrive(record, text, &status, reinterpret_cast<void*>(&OnStarBurnProgress), dialog);
   if (!device) return status ? status : STARBURN_STATUS_FAILED;
+  // The text a failed call leaves is that call's own.
   auto call = [&](auto&& f) {
     status = STARBURN_STATUS_FAILED;
+    text[0] = '\0';
     return f() == 0;
   };
+  // Until the tree is sized, a failure is the drive's, before anything is written; the track
+  // information's failure is told by its own message.
+  bool settingUp = true, told = false;
   ULONG speeds[4] = {}, more[2] = {};
   BYTE discInfo[STARBURN_DISC_INFORMATION_BYTES] = {}, trackInfo[STARBURN_TRACK_INFORMATION_BYTES] = {};
   bool ok = false;
@@ -392,6 +398,7 @@ ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree, Star
                     static_cast<long>(result), static_cast<long>(status), text);
       WriteErrorLog("%s", message);
       if (g_settings.showError) g_settings.showError(message);
+      told = true;
       break;
     }
     if (!call([&] {
@@ -412,6 +419,7 @@ ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree, Star
     WriteLog("Set DVD writting speed : %d kb/s %s", static_cast<int>(speed), set ? "successfully" : "failed");
     if (discInfo[3])
       call([&] { return StarBurn3017_FormatIfNeeded(device, text, kTextBytes, &status, &failure, 1); });
+    settingUp = false;
     uint64_t bytes = 0;
     {
       CancelStopper stopper("the image's size", [tree] { StarBurnStopTreeRead(tree); });
@@ -459,7 +467,7 @@ ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree, Star
       });
     }
     if (report) {
-      report->imageMade = StarBurnImageBesideResult(device, &report->imageError) != 0;
+      report->imageMade = StarBurnImageBesideResult(device, &report->imageError, &report->imageMadePath) != 0;
       if (!wrote) report->reason = text;
     }
     if (!wrote) {
@@ -479,6 +487,9 @@ ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree, Star
   } else if (status == 0) {
     status = STARBURN_STATUS_FAILED;
   }
+  // The drive's reason for a failure before the write names its stage, as the write's own do.
+  if (!ok && settingUp && !told && report && text[0] != '\0')
+    report->reason = pictavo::burn::WriteStartFailedText(text);
   StarBurn1002_Release(device);
   return status;
 }

@@ -64,6 +64,7 @@ struct StarBurnBurnReport {
   StarBurnMediumShortage shortage;  // when the status is kStarBurnMediumTooSmall
   std::string reason;               // a failed write's reason (the recorder program's words)
   bool imageMade = false;           // the image beside was made whole (also when the drive failed)
+  std::string imageMadePath;        // and where it was put (its name may have taken a number)
   int imageError = 0;               // else the system's error
 };
 ULONG BurnDVDStarBurn(const char* dvdFolder, IStarBurnBurnDialog* dialog, void* tree,

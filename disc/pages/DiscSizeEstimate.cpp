@@ -838,7 +838,11 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
         const int64_t mixed = previous > 0 && picture > 0
                                   ? (7 * std::max(previous, picture) + std::min(previous, picture)) / 8
                                   : picture;
-        stream.shots.push_back({static_cast<double>(photos->Get_nOneDuration(s)), mixed, true});
+        // A fade's cost lies in how far its picture changes, which the frames of its second share
+        // out: an NTSC second of fade costs what a PAL second does, not a sixth more (counted by
+        // the frame, phone photos' NTSC discs came to 1.28 of their image against 1.17 on PAL).
+        stream.shots.push_back({static_cast<double>(photos->Get_nOneDuration(s)), mixed, true, false,
+                                FramesPerSecond(true) / FramesPerSecond(content.pal)});
         stream.shots.push_back(SlideShot(*photos, s, picture));
         previous = picture;
       }

@@ -457,7 +457,7 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
     // (then the stream goes on into the image alone).
     // The drive's reasons name the stage they came in.
     bool driveOk = drive->BeginDataWrite(setup, error);
-    std::string driveError = driveOk ? std::string() : "The recorder could not start writing: " + error;
+    std::string driveError = driveOk ? std::string() : pictavo::burn::WriteStartFailedText(error);
     FILE* file = nullptr;
     // Claimed until the image is in place: another copy writing the same image keeps its own.
     pictavo::PartialOutput partial;
@@ -482,8 +482,7 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
           pipe, setup.sectors, cancel, [&](std::span<const uint8_t> data, uint64_t n) {
             if (driveOk && !drive->WriteDataBlock(data, error)) {
               driveOk = false;
-              driveError = "Writing to the recorder failed at sector " +
-                           std::to_string(n - data.size() / 2048) + ": " + error;
+              driveError = pictavo::burn::WriteFailedAtSectorText(n - data.size() / 2048, error);
               drive->AbortDataWrite();
               if (!file || cancelled()) return false;
             }
@@ -504,7 +503,7 @@ BOOL CBurnEngine::Burn(HANDLE pipe, DWORD sectors, const char* imagePath, BOOL w
         ok = drive->FinishDataWrite(error);
         if (ok) post(WM_DISC_FINALIZE_STAGE, 3);
         if (!ok) {
-          error = "Closing the disc failed: " + error;
+          error = pictavo::burn::CloseFailedText(error);
           drive->AbortDataWrite();  // the drive is left idle, and the disc asked what it took
         }
         if (!ok && cancelled()) end = pictavo::burn::StreamEnd::Cancelled;

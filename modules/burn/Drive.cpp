@@ -99,6 +99,18 @@ std::atomic<bool> g_discWriteBegun{false};
 std::atomic<bool> g_discWriteUnsure{false};
 }  // namespace
 
+std::string WriteStartFailedText(const std::string& why) {
+  return "The recorder could not start writing: " + why;
+}
+
+std::string WriteFailedAtSectorText(uint64_t sector, const std::string& why) {
+  return "Writing to the recorder failed at sector " + std::to_string(sector) + ": " + why;
+}
+
+std::string CloseFailedText(const std::string& why) {
+  return "Closing the disc failed: " + why;
+}
+
 void NoteDiscWrite() {
   g_discWriteBegun = true;
   g_discWriteUnsure = false;

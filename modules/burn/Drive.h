@@ -73,6 +73,12 @@ struct DataWriteSetup {
   bool padding = false;
 };
 
+// A failed data write's reason with the stage it failed in, the drive's words after it: the same
+// words on every road that writes a data disc.
+std::string WriteStartFailedText(const std::string& why);
+std::string WriteFailedAtSectorText(uint64_t sector, const std::string& why);
+std::string CloseFailedText(const std::string& why);
+
 class Drive : public Recorder {
  public:
   ~Drive() override = default;

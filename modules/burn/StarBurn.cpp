@@ -88,6 +88,7 @@ struct Device {
   std::string imageBeside;           // the next write also keeps its stream here
   int imageResult = 0;               // of the last write: 1 made, else 0 and the errno in imageError
   int imageError = 0;
+  std::string imageMade;  // where the last write's image was put (its name may be numbered)
 };
 
 struct Library {
@@ -777,6 +778,7 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
   Device* d = AsDevice(device);
   d->imageResult = 0;
   d->imageError = 0;
+  d->imageMade.clear();
   Tree* tree = static_cast<Tree*>(object);
   uint64_t bytes = 0;
   const auto stopped = [d] { return d->stopped.load(); };
@@ -797,9 +799,10 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
     ~ForgetStop() { drive->SetStopCheck({}); }
   } forget{d->drive};
   std::string error;
+  // The drive's reasons name the stage they came in.
   if (!d->drive->BeginDataWrite(setup, error))
-    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_WRONG_MEDIUM, error,
-                d->drive->LastSense());
+    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_WRONG_MEDIUM,
+                pictavo::burn::WriteStartFailedText(error), d->drive->LastSense());
   if (stopped()) {
     d->drive->AbortDataWrite();
     return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_WRITE_FAILED, "The write was stopped.");
@@ -831,7 +834,7 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
   };
   auto driveFailed = [&] {
     driveOk = false;
-    driveError = error;
+    driveError = pictavo::burn::WriteFailedAtSectorText(done / 2048, error);
     d->drive->AbortDataWrite();
     return file != nullptr;  // the image goes on alone
   };
@@ -863,17 +866,23 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
   bool written = ok && driveOk;
   if (written && !pending.empty()) {
     const size_t whole = pending.size() / 2048 * 2048;
-    written = whole == pending.size() && d->drive->WriteDataBlock({pending.data(), whole}, error);
-    if (written) {
+    if (whole != pending.size()) {
+      written = false;
+      error = "genisoimage ended inside a sector.";
+    } else if (!(written = d->drive->WriteDataBlock({pending.data(), whole}, error))) {
+      error = pictavo::burn::WriteFailedAtSectorText(done / 2048, error);
+    } else {
       done += whole;
       progress();
-    } else if (error.empty()) {
-      error = "genisoimage ended inside a sector.";
     }
   }
   if (written) {
     if (d->callback) d->callback(STARBURN_EVENT_SYNC_CACHE_BEGIN, d->context, nullptr, nullptr);
     written = d->drive->FinishDataWrite(error);
+    if (!written) {
+      error = pictavo::burn::CloseFailedText(error);
+      d->drive->AbortDataWrite();  // the drive is left idle, and the disc asked what it took
+    }
     if (d->callback) d->callback(STARBURN_EVENT_SYNC_CACHE_END, d->context, nullptr, nullptr);
   } else if (driveOk) {
     d->drive->AbortDataWrite();
@@ -895,6 +904,7 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
     if (whole) {
       d->imageError = pictavo::PutOutputInPlace(*whole, image, false);
       d->imageResult = d->imageError == 0 ? 1 : 0;
+      if (d->imageResult) d->imageMade = image;
       kept = d->imageError != 0;
     }
     if (kept) partial.Keep();
@@ -972,8 +982,9 @@ void StarBurnSetImageBeside(void* device, const char* imagePath) {
   if (device) AsDevice(device)->imageBeside = imagePath ? imagePath : "";
 }
 
-int StarBurnImageBesideResult(void* device, int* error) {
+int StarBurnImageBesideResult(void* device, int* error, std::string* path) {
   if (error) *error = device ? AsDevice(device)->imageError : EINVAL;
+  if (path) *path = device ? AsDevice(device)->imageMade : std::string();
   return device ? AsDevice(device)->imageResult : 0;
 }
 

@@ -178,8 +178,9 @@ void StarBurnStopWrite(void* device);
 // The next 3009 of `device` also keeps the stream it masters in `imagePath` ("<image>.part",
 // renamed when whole), kept whole even when the drive fails; null or "" for none.
 void StarBurnSetImageBeside(void* device, const char* imagePath);
-// 1 when the last 3009 made its image beside; else 0 with the system's error in `error`.
-int StarBurnImageBesideResult(void* device, int* error);
+// 1 when the last 3009 made its image beside, with where it was put in `path` (the name asked
+// for, or the next free number); else 0 with the system's error in `error`.
+int StarBurnImageBesideResult(void* device, int* error, std::string* path = nullptr);
 // Stops the reads of a tree from another thread (a cancel): the master of a read in progress is
 // ended, so that read fails at once, and so does every read until the tree is prepared again.
 void StarBurnStopTreeRead(void* tree);

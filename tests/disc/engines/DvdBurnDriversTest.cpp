@@ -388,6 +388,54 @@ TEST_F(StarBurnDriver, AnImageThatFailsAfterTheBurnSaysTheDiscWasBurned) {
   EXPECT_FALSE(burned);
 }
 
+// A burn that fails with the image file ticked: the one box tells the stage and the drive's reason,
+// then that the image was made and where (the next free name beside the user's file of that name,
+// which stays as it was), whether the image came with the failed write or was made after it.
+TEST_F(StarBurnDriver, AFailedBurnSaysWhereTheImageWasMade) {
+  struct Case {
+    const char* name;
+    VirtualMedium medium;
+    const char* reason;
+  };
+  VirtualMedium failing = Medium(MediumKind::DvdMinusR);
+  failing.failAtSector = 40;
+  const Case kCases[] = {
+      {"the write fails", failing, "Writing to the recorder failed at sector "},
+      {"the write cannot start", Medium(MediumKind::CdRom),
+       "The recorder could not start writing: The medium (CD-ROM) cannot be written here."},
+      {"too small a medium",
+       [] {
+         VirtualMedium small = Medium(MediumKind::DvdMinusR);
+         small.capacitySectors = 100;
+         return small;
+       }(),
+       "The DVD does not fit on the disc in the recorder"},
+  };
+  const std::string users = options->szImagePath;
+  const std::string made = scratch / "disc é_0001.iso";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    drive->SetMedium(c.medium);
+    std::ofstream(users) << "the user's own";
+    options->bOutputImage = 1;
+    Dialog dialog(&list);
+    bool burned = true;
+    EXPECT_EQ(BurnDVDFolderWithStarBurn(Dvd().c_str(), &dialog, &burned), 0);
+    EXPECT_FALSE(burned);
+    ASSERT_EQ(dialog.boxes.size(), 1u);
+    const std::string& box = dialog.boxes[0];
+    EXPECT_NE(box.find(c.reason), std::string::npos) << box;
+    const std::string tail = "\n\nThe disc image file was made all the same:\n\n" + made;
+    ASSERT_GE(box.size(), tail.size());
+    EXPECT_EQ(box.substr(box.size() - tail.size()), tail) << box;
+    EXPECT_FALSE(dialog.Finished());
+    EXPECT_EQ(ReadAll(users), "the user's own");
+    EXPECT_NE(Listing(made).find("VTS_01_1.VOB"), std::string::npos) << Listing(made);
+    EXPECT_FALSE(fs::exists(made + ".part"));
+    fs::remove(made);
+  }
+}
+
 TEST_F(StarBurnDriver, BurnAndTreeFailuresEndTheJobOnce) {
   Dialog dialog(&list);
   drive->SetMedium(Medium(MediumKind::CdRom));  // a pressed CD cannot be written
@@ -395,7 +443,8 @@ TEST_F(StarBurnDriver, BurnAndTreeFailuresEndTheJobOnce) {
   // The recorder's reason follows the advice.
   EXPECT_EQ(dialog.boxes,
             std::vector<std::string>{"Burn Disc Error, Please take another disc to have a try.\n"
-                                     "The medium (CD-ROM) cannot be written here."});
+                                     "The recorder could not start writing: The medium (CD-ROM) cannot be "
+                                     "written here."});
   EXPECT_FALSE(dialog.Finished());
 
   Dialog second(&list);

@@ -24,6 +24,9 @@
 #include "tests/disc/engines/OriginalsFixture.h"
 #include "tests/modules/burn/BurnFixtures.h"
 #include "tests/support/MessageWindow.h"
+#include "tests/support/Programs.h"
+#include "tests/support/RecorderStandIn.h"
+#include "tests/support/ScopedEnv.h"
 
 using namespace pictavo::burn;
 using pictavo::test::MakeFiles;
@@ -423,41 +426,81 @@ TEST_F(StarBurnLibrary, BurnsTheVideoTreeIntoTheVirtualRecorder) {
   FreeDVDImageTree(tree);
 }
 
+// Each way a burn ends: the medium is left as it was, nothing of the stream stays with the recorder,
+// the reason names the stage the write failed in before the drive's (or recorder program's) own
+// words, and the image asked for beside the burn is made whole when only the drive failed, under
+// the next free name beside the user's file of its name, which the report gives.
 TEST_F(StarBurnLibrary, SimulationAndFailuresLeaveTheMedium) {
   const std::string dvd = MakeDvdFolder(scratch.Path());
   ProjectScope scope;
   void* tree = BuildDVDImageTree(dvd.c_str());
   ASSERT_NE(tree, nullptr);
+  // A stand-in xorriso that takes the whole stream and then fails.
+  const std::string xorriso = scratch / "xorriso";
+  pictavo::test::WriteRecorderStandIn(xorriso, pictavo::test::StandIn::kFails, size_t{1} << 40);
+  pictavo::test::ScopedEnv named("PICTAVO_XORRISO", xorriso.c_str());
   struct Row {
     const char* name;
     VirtualMedium medium;
     int simulateWriting;
     bool succeeds;
+    const char* reason;  // how the reason starts ("" none)
+    bool imageMade;
   };
   VirtualMedium failing = Medium(MediumKind::DvdPlusR);
   failing.failAtSector = 100;
   VirtualMedium notReady = Medium(MediumKind::DvdMinusR);
   notReady.notReadyPolls = 3;
+  VirtualMedium closing = Medium(MediumKind::DvdMinusR);
+  closing.programs = true;
+  const std::string closed =
+      std::string("Closing the disc failed: xorriso failed: ") + pictavo::test::kStandInReason;
   const Row rows[] = {
-      {"simulation", Medium(MediumKind::DvdMinusR), 0, true},
-      {"pressed CD", Medium(MediumKind::CdRom), 1, false},
-      {"written DVD+R", Medium(MediumKind::DvdPlusR, false), 1, false},
-      {"failure at a sector", failing, 1, false},
-      {"not ready", notReady, 1, false},
-      {"empty tray", Medium(MediumKind::None), 1, false},
+      {"simulation", Medium(MediumKind::DvdMinusR), 0, true, "", true},
+      {"pressed CD", Medium(MediumKind::CdRom), 1, false,
+       "The recorder could not start writing: The medium (CD-ROM) cannot be written here.", false},
+      {"written DVD+R", Medium(MediumKind::DvdPlusR, false), 1, false,
+       "The recorder could not start writing: ", false},
+      {"failure at a sector", failing, 1, false, "Writing to the recorder failed at sector ", true},
+      {"closing fails", closing, 1, false, closed.c_str(), true},
+      {"not ready", notReady, 1, false, "The recorder could not start writing: ", false},
+      {"empty tray", Medium(MediumKind::None), 1, false, "The recorder could not start writing: ", false},
   };
+  const std::string users = scratch / "beside.iso";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     drive->SetMedium(row.medium);
     fs::remove(drive->LogPath());
     fs::remove(drive->RecordedPath());
+    std::ofstream(users) << "the user's own";
     scope.project->GetOptionsData()->nSimulateWriting = row.simulateWriting;
     CDiscDriveList list;
     list.ScanDrives();
     list.SetSelected(2);
     Dialog dialog(&list);
-    const ULONG status = BurnDVDStarBurn(dvd.c_str(), &dialog, tree);
+    StarBurnBurnReport report;
+    report.imagePath = users.c_str();
+    const ULONG status = BurnDVDStarBurn(dvd.c_str(), &dialog, tree, &report);
     EXPECT_EQ(status == 0, row.succeeds) << status;
+    EXPECT_EQ(report.reason.rfind(row.reason, 0), 0u) << report.reason;
+    if (std::string(row.name) == "failure at a sector") {
+      // The block that reached the failing sector, counted from the stream's first sector.
+      unsigned sector = 1000;
+      EXPECT_EQ(std::sscanf(report.reason.c_str(), "Writing to the recorder failed at sector %u: ", &sector),
+                1);
+      EXPECT_LE(sector, 100u);
+    }
+    EXPECT_EQ(report.imageMade, row.imageMade);
+    EXPECT_EQ(ReadAll(users), "the user's own") << "the user's file was touched";
+    if (row.imageMade) {
+      EXPECT_EQ(report.imageMadePath, scratch / "beside_0001.iso");
+      const std::string files = pictavo::test::Capture({"isoinfo", "-f", "-i", report.imageMadePath});
+      EXPECT_NE(files.find("/VIDEO_TS/VTS_01_1.VOB;1"), std::string::npos) << "the image is not whole";
+    } else {
+      EXPECT_EQ(report.imageMadePath, "");
+    }
+    fs::remove(scratch / "beside_0001.iso");
+    EXPECT_FALSE(fs::exists(scratch / "beside_0001.iso.part"));
     EXPECT_FALSE(fs::exists(drive->RecordedPath()));
     EXPECT_FALSE(fs::exists(drive->RecordedPath() + ".part"));
     EXPECT_EQ(drive->Medium().blank, row.medium.blank);

@@ -37,6 +37,7 @@
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TripProject.h"
 #include "tests/support/dvdwalk/DvdWalk.h"
@@ -616,39 +617,22 @@ TEST(BurnPageDemo, WebAlbumSaysWhatItLeavesOut) {
   EXPECT_FALSE(fs::exists(out + "/WebAlbum/Clips & more"));
 }
 
-// A small file system mounted for the test (tmpfs; the test runs as the superuser), unmounted at
-// the end of the scope.
-class SmallDisk {
- public:
-  SmallDisk(const std::string& folder, const std::string& size) : m_folder(folder) {
-    fs::create_directories(folder);
-    m_mounted = geteuid() == 0 && pictavo::test::Run({"mount", "-t", "tmpfs", "-o",
-                                                      "size=" + size + ",mode=0755", "tmpfs", folder});
-  }
-  ~SmallDisk() {
-    if (m_mounted) pictavo::test::Run({"umount", m_folder});
-  }
-  bool Mounted() const { return m_mounted; }
-
- private:
-  std::string m_folder;
-  bool m_mounted = false;
-};
-
 // A disk too small for the album: the write that fails fails the album, the box names the file and
 // the reason, nothing of the album is left, and there is no congratulation; with room enough the
 // album is whole and its links all lead to files.
 TEST(BurnPageDemo, WebAlbumOnAFullDisk) {
   struct Case {
     const char* size;
+    unsigned kilobytes;
     bool fits;
   };
-  const Case kCases[] = {{"64k", false}, {"200k", false}, {"280k", false}, {"64m", true}};
+  const Case kCases[] = {
+      {"64k", 64, false}, {"200k", 200, false}, {"280k", 280, false}, {"64m", 65536, true}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.size);
     WebAlbumRun run;
     const std::string disk = run.Folder() + "/disk";
-    SmallDisk mounted(disk, c.size);
+    pictavo::test::SmallDisk mounted(disk, c.kilobytes);
     if (!mounted.Mounted())
       GTEST_SKIP() << "no tmpfs can be mounted here (the generator's write failures are shown by "
                       "WebAlbumEncode.AWriteThatFailsFailsTheAlbum through the file-fault seam)";
@@ -1508,7 +1492,7 @@ struct FailureCase {
   const char* recorder;  // the engine
   const char* variable;  // the stand-in is named by this variable rather than put first on PATH;
                          // without a stand-in the variable names a program that is not there
-  bool diskFull;         // the image's partial file lands on a full disk
+  bool diskFull;         // the image's disk fills while the image is written
   const char* logged;    // the start of the failure's log line
   const char* before;    // a line logged on the way, or null
 };
@@ -1532,9 +1516,9 @@ constexpr FailureCase kFailureCases[] = {
      "PICTAVO_GENISOIMAGE", false, "ERROR: DVD job failed: ", nullptr},
     {"mkisofs-disk-full", "genisoimage", kNoSpace, "1,1,0", "PICTAVO_GENISOIMAGE", false,
      "ERROR: DVD job failed: ", nullptr},
-    // The image's write failing on a full disk: a disk small enough for that is refused by the
-    // free-space check before the job starts, and another's partial file is no longer written
-    // through; the failure is shown by the image driver's own tests until this road has a seam.
+    // The disk passes the free-space check before the job and fills while the image is written.
+    {"image-disk-full", nullptr, nullptr, "1,1,0", nullptr, true,
+     "ERROR: DVD job failed: No space left on device in the folder ", nullptr},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -1558,12 +1542,19 @@ TEST_P(DvdJobFailure, IsToldOnceAndLeavesNoImage) {
     variable.emplace(c.variable, program.c_str());
   else if (c.fake != nullptr)
     path.emplace("PATH", (run.Folder() + "/bin:" + std::getenv("PATH")).c_str());
-  const std::string image = run.Folder() + "/out/Ann's Fête.iso";
-  // A disk far smaller than the image: its partial file fills it.
-  std::optional<SmallDisk> disk;
+  const std::string out = run.Folder() + "/out";
+  const std::string image = out + "/Ann's Fête.iso";
+  // The image's folder takes a megabyte more once the job has begun, whatever the free space it
+  // shows (preloaded into the program and the programs it starts); the user's file beside the image
+  // is never written.
+  std::optional<pictavo::test::ScopedEnv> preload, fullFolder, fullAfter;
+  const std::string users = out + "/Ann's notes.txt";
   if (c.diskFull) {
-    disk.emplace(run.Folder() + "/out", "512k");
-    if (!disk->Mounted()) GTEST_SKIP() << "a small disk needs root";
+    fs::create_directories(out);
+    std::ofstream(users) << "Ann's own notes\n";
+    preload.emplace("LD_PRELOAD", CLOSE_FAULT);
+    fullFolder.emplace("PICTAVO_DISK_FULL_FOLDER", out.c_str());
+    fullAfter.emplace("PICTAVO_DISK_FULL_AFTER", "1048576");
   }
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\n"
@@ -1583,6 +1574,18 @@ TEST_P(DvdJobFailure, IsToldOnceAndLeavesNoImage) {
       1);
   EXPECT_FALSE(fs::exists(image));
   EXPECT_FALSE(fs::exists(fs::symlink_status(image + ".part"))) << "a partial image is left";
+  if (c.diskFull) {
+    // The box's words on the job's one log line: the system's reason and the folder, then the image.
+    const std::string said = "ERROR: DVD job failed: No space left on device in the folder " + out +
+                             ". The disc image Ann's Fête.iso could not be written; nothing of it was kept.";
+    EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [&](const std::string& line) {
+      return line.rfind(said, 0) == 0;
+    })) << run.LogText();
+    std::ifstream in(users);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Ann's own notes\n");
+    for (const auto& entry : fs::directory_iterator(out))
+      EXPECT_EQ(entry.path(), users) << "left beside the image: " << entry.path();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BurnPageDemo, DvdJobFailure, testing::ValuesIn(kFailureCases),

@@ -208,6 +208,51 @@ std::string FamilyPhotos() {
          PhotoAlbum("Holiday", Slides(20, 1, 3), false, false, "", true);
 }
 
+// Photos as a phone takes them: 12 megapixels of fine detail and sensor noise, saved at a phone's
+// JPEG quality; the portraits stored on their side with the EXIF orientation that turns them up,
+// as a phone stores them. Made in the project's folder.
+constexpr const char* kPhoneSources[] = {"mandelbrot=size=4032x3024",  "cellauto=rule=110:size=4032x3024",
+                                         "testsrc2=size=4032x3024",    "life=mold=10:r=1:size=4032x3024",
+                                         "smptehdbars=size=4032x3024", "rgbtestsrc=size=4032x3024"};
+void MakePhonePhotos(const std::string& folder) {
+  fs::create_directories(folder);
+  for (size_t k = 0; k < std::size(kPhoneSources); ++k) {
+    const std::string path = folder + "/phone" + std::to_string(k + 1) + ".jpg";
+    ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                    kPhoneSources[k], "-frames:v", "1", "-vf",
+                                    "noise=alls=4:allf=t,format=yuvj420p", "-q:v", "2", path}))
+        << kPhoneSources[k];
+    if (k % 2 == 1) {
+      // APP1: "Exif", a little-endian TIFF header and one IFD holding orientation 6 alone.
+      std::ifstream in(path, std::ios::binary);
+      std::string bytes(std::istreambuf_iterator<char>(in), {});
+      in.close();
+      const unsigned char app1[] = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0,    0,    'I', 'I',
+                                    42,   0,    8, 0,  0,   0,   1,   0,   0x12, 0x01, 3,   0,
+                                    1,    0,    0, 0,  6,   0,   0,   0,   0,    0,    0,   0};
+      bytes.insert(2, reinterpret_cast<const char*>(app1), sizeof app1);
+      std::ofstream(path, std::ios::binary) << bytes;
+    }
+  }
+}
+
+std::string PhonePhotos(int count, int one, int two, int first = 0) {
+  std::string text;
+  for (int k = 0; k < count; ++k)
+    text += "<slide path=\"phone/phone" + std::to_string((first + k) % 6 + 1) + ".jpg\" one=\"" +
+            std::to_string(one) + "\" two=\"" + std::to_string(two) +
+            "\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\"></slide>\n";
+  return text;
+}
+
+// Short albums of phone photos, as a family makes them: one a day.
+std::string PhoneDays(bool titles) {
+  std::string albums;
+  for (int a = 0; a < 5; ++a)
+    albums += PhotoAlbum("Day " + std::to_string(a + 1), PhonePhotos(2, 1, 3, a), false, a == 0, "", titles);
+  return albums;
+}
+
 struct Case {
   Project project;
   std::string (*albums)();
@@ -307,6 +352,18 @@ const Case kCases[] = {
     {{"dvd-ntsc-family", Disc::kDvd, false, 1, true}, FamilyAlbums},
     {{"svcd-pal-family", Disc::kSvcd, true, 1, true}, FamilyAlbums},
     {{"vcd-ntsc-family", Disc::kVcd, false, 1, true}, FamilyPhotos},
+    // A phone's photos: one album, short albums a day each, with and without titles.
+    {{"dvd-pal-phone-photos", Disc::kDvd, true, 1, true},
+     [] { return PhotoAlbum("Phone", PhonePhotos(8, 1, 3), false, false); }},
+    {{"dvd-pal-phone-days", Disc::kDvd, true, 1, true}, [] { return PhoneDays(false); }},
+    {{"dvd-ntsc-phone-days", Disc::kDvd, false, 1, true}, [] { return PhoneDays(false); }},
+    {{"dvd-ntsc-phone-days-titled", Disc::kDvd, false, 1, true}, [] { return PhoneDays(true); }},
+    {{"dvd-pal-phone-family", Disc::kDvd, true, 1, true},
+     [] {
+       return ClipAlbum("Phone", {{"clips/phone.mp4", "29.97", 10}}) +
+              PhotoAlbum("Portraits", PhonePhotos(6, 1, 4), false, false) +
+              PhotoAlbum("Holiday", Slides(20, 1, 3), false, true);
+     }},
     // A long clip, measured in more stretches than a short one.
     {{"dvd-pal-long-clip", Disc::kDvd, true, 1, false},
      [] {
@@ -327,6 +384,8 @@ TEST_P(DiscSizeTable, EstimateIsNeverBelowTheImageAndAtMostAQuarterAbove) {
     ASSERT_NO_FATAL_FAILURE(MakeRateClips(folder + "/clips", albums));
   if (albums.find("\"portraits/") != std::string::npos)
     ASSERT_NO_FATAL_FAILURE(MakePortraits(folder + "/portraits"));
+  if (albums.find("\"phone/") != std::string::npos)
+    ASSERT_NO_FATAL_FAILURE(MakePhonePhotos(folder + "/phone"));
   const std::string project = WriteProject(folder, c.project, albums);
   const bool dvd = c.project.disc == Disc::kDvd;
   const std::string image = run.Folder() + (dvd ? "/out/table.iso" : "/out/table.cue");

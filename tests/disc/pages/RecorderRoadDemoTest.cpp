@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <regex>
+#include <string>
 
 #include "modules/burn/Drive.h"
 #include "tests/disc/pages/BurnPageRun.h"
@@ -102,6 +104,23 @@ std::string IsoListing(const std::string& image) {
   return Capture({"isoinfo", "-i", image, "-f"});
 }
 
+// The failed burn's one log line, as its box says it: the advice, the stage the write failed in
+// (while the stream went to xorriso, or when it was closed: which one depends on when xorriso
+// gave up), xorriso's reason starting with `reason`, and at the end where the image was made.
+bool LoggedBurnFailure(const BurnPageRun& run, const std::string& reason, const std::string& image) {
+  static const std::regex stage(
+      R"(^ERROR: Burn Disc Error, Please take another disc to have a try\. )"
+      R"((Writing to the recorder failed at sector \d+|Closing the disc failed): )");
+  const std::string made = "  The disc image file was made all the same:  " + image;
+  return std::any_of(run.log.begin(), run.log.end(), [&](const std::string& line) {
+    std::smatch found;
+    if (!std::regex_search(line, found, stage)) return false;
+    const std::string rest = line.substr(static_cast<size_t>(found.length(0)));
+    return rest.rfind(reason, 0) == 0 && rest.size() >= made.size() &&
+           rest.compare(rest.size() - made.size(), made.size(), made) == 0;
+  });
+}
+
 }  // namespace
 
 // The DVD burned through xorriso: the stream xorriso is handed is the image file made beside it,
@@ -121,7 +140,8 @@ TEST(RecorderRoadDemo, DvdIsBurnedAndItsImageIsTheSameStream) {
   EXPECT_NE(road.run.Medium().find("blank=0"), std::string::npos) << road.run.Medium();
 }
 
-// xorriso fails: the user reads its reason, and the image file ticked with the burn is made.
+// xorriso fails: the user reads the stage and its reason, and that the image file ticked with the
+// burn was made, and where.
 TEST(RecorderRoadDemo, DvdRecorderFailureSaysWhyAndStillMakesTheImage) {
   RecorderRoad road(kBlankDvd, "xorriso", StandIn::kFails);
   const std::string image = road.run.Folder() + "/out/road.iso";
@@ -129,9 +149,8 @@ TEST(RecorderRoadDemo, DvdRecorderFailureSaysWhyAndStillMakesTheImage) {
                              "key Enter\nwait-window \"Burning Photo Album\"\nwait-text 2 lose 120\n"
                              "click 2\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(road.run.Run(script, {"--recorder", "1,0,0"}, DvdProject(road.run.Folder())));
-  EXPECT_TRUE(
-      road.LoggedPart(std::string("ERROR: Burn Disc Error, Please take another disc to have a try. ") +
-                      "xorriso failed: " + kStandInReason));
+  EXPECT_TRUE(LoggedBurnFailure(road.run, std::string("xorriso failed: ") + kStandInReason, image))
+      << road.run.LogText();
   EXPECT_NE(IsoListing(image).find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << "no whole image";
   EXPECT_FALSE(fs::exists(image + ".part"));
   EXPECT_NE(road.run.Medium().find("blank=1"), std::string::npos) << road.run.Medium();
@@ -359,9 +378,9 @@ TEST(RecorderRoadDemo, RealXorrisoBurnsAndSimulatesTheDvd) {
   }
 }
 
-// The real xorriso fails: on a full disc and without a drive. The user reads the cause in
-// xorriso's first words of trouble, not its closing "aborting" line, and the image file asked for
-// beside the burn is made.
+// The real xorriso fails: on a full disc and without a drive. The user reads the stage and the
+// cause in xorriso's first words of trouble, not its closing "aborting" line, and that the image
+// file asked for beside the burn was made, and where.
 TEST(RecorderRoadDemo, RealXorrisoFailuresSayTheirCause) {
   if (pictavo::burn::FindTool("xorriso").empty()) GTEST_SKIP() << "xorriso is not installed";
   struct Case {
@@ -383,7 +402,7 @@ TEST(RecorderRoadDemo, RealXorrisoFailuresSayTheirCause) {
                                "key Enter\nwait-window \"Burning Photo Album\"\nwait-text 2 lose 120\n"
                                "click 2\nwait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(road.run.Run(script, {"--recorder", "1,0,0"}, DvdProject(road.run.Folder())));
-    EXPECT_TRUE(LoggedPart(road.run, c.said));
+    EXPECT_TRUE(LoggedBurnFailure(road.run, c.said, image)) << road.run.LogText();
     EXPECT_FALSE(LoggedPart(road.run, "aborting"));
     EXPECT_NE(IsoListing(image).find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << "no whole image";
   }
