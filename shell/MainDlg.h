@@ -224,7 +224,6 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   CMenuCH m_blankImageMenu;
   CProgressPopupWnd* m_pProgressWnd = nullptr;
   bool m_bProgressCancellable = false;  // a read or a save: its popup offers Cancel, which stops it
-  bool m_bProgressOfWorker = false;     // a save: a worker does the work, this thread only waits
   CString m_strProgressCaption;
   CString m_strSkinProblem;  // said once the window shows; UI thread only
   CIconMenu m_mainMenu;

@@ -50,6 +50,16 @@ class ProjectWork {
   int& m_counter;
 };
 
+// Once a report of a read or a save the thread waits for messages, as the window's own loop and
+// the add's slices do, so that what plays the user's input (the input script, a remote session)
+// gets its turn; a wait that only pumps would not give it. A timer period bounds the wait: a
+// read's last steps run on this thread, and the workers' reports come every few tens of ms.
+void WaitForInputAMoment() {
+  const UINT_PTR moment = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, nullptr);
+  ::WaitMessage();
+  ::KillTimer(nullptr, moment);
+}
+
 }  // namespace
 
 void CMainDlg::BroadcastPrepareSave(BOOL bKeepAlbum) {
@@ -61,12 +71,10 @@ bool CMainDlg::SaveProjectFileTo(CString& path, bool bLog) {
   EnableProjectProgress(TRUE, "Save project file...");
   // A save that takes seconds may be stopped: the file is written whole or not at all.
   m_bProgressCancellable = true;
-  m_bProgressOfWorker = true;
   theApp.SetBusy(TRUE);
   const auto done = [this](bool saved) {
     // Whatever way the write ended, the popup does not outlive it.
     m_bProgressCancellable = false;
-    m_bProgressOfWorker = false;
     CloseProjectProgress();
     theApp.SetBusy(FALSE);
     theApp.FlushInputMessages();
@@ -221,17 +229,7 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
   }
   dlg->m_pProgressWnd->SetPos(ProjectProgressPosition(fraction));
   dlg->m_pProgressWnd->PumpMessages(TRUE);
-  // The thread waits a moment for input once a report: as the add's slices do, so that what
-  // plays the user's input (the input script, a remote session) gets its turn. A save's worker
-  // makes the file meanwhile: this thread waits for messages until the next report, as the
-  // window's own loop does.
-  if (!finished && dlg->m_bProgressOfWorker) {
-    const UINT_PTR moment = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, nullptr);
-    ::WaitMessage();
-    ::KillTimer(nullptr, moment);
-  } else if (!finished && dlg->m_bProgressCancellable) {
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-  }
+  if (!finished && dlg->m_bProgressCancellable) WaitForInputAMoment();
   if (finished) {
     dlg->CloseProjectProgress();
     return 0;

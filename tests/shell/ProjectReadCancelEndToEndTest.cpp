@@ -1,6 +1,7 @@
 // A very large project opened over a small one in the real program: the read shows its progress
-// popup with a Cancel, Escape stops it at once, no error is shown, and the small project stays
-// open as it was. Snapshot: project-read-cancelled.png (the window after the cancel).
+// popup with a Cancel, Escape stops it at once, no error is shown, the small project stays open
+// as it was (its title, nothing to save on Exit) and neither file changes by a byte. Snapshot:
+// project-read-cancelled.png (the window after the cancel).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "modules/data/DVDProject.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/SlideProject.h"
 #include "tests/support/Snapshot.h"
 
@@ -26,10 +28,7 @@ constexpr int kSlides = 200000;
 
 }  // namespace
 
-// Disabled: the read of 200,000 slides now ends within a few seconds, before the input script gets
-// the turns it needs to press Escape on the popup it found (the popup with its Cancel is there:
-// its step passes); the cancel itself is covered by SlideScaleTest.
-TEST_F(ProjectReadCancelEndToEndTest, DISABLED_EscapeStopsTheReadAndTheOpenProjectStays) {
+TEST_F(ProjectReadCancelEndToEndTest, EscapeStopsTheReadAndTheOpenProjectStays) {
   const std::vector<std::string> photo = pictavo::test::LinkedPhotos(folder / "photos", 1);
   const std::string small = folder / "Small.r7m";
   const std::string large = folder / "Large.r7m";
@@ -42,6 +41,8 @@ TEST_F(ProjectReadCancelEndToEndTest, DISABLED_EscapeStopsTheReadAndTheOpenProje
     pictavo::test::FillSlides(many, std::vector<std::string>(kSlides, photo[0]), 50000);
     ASSERT_TRUE(many.SaveToFile(large.c_str())) << CDVDProject::GetLastFileError().GetString();
   }
+  const std::string smallBefore = pictavo::test::ReadWholeFile(small);
+  const std::string largeBefore = pictavo::test::ReadWholeFile(large);
   const std::string progress = pictavo::test::SnapshotPath("project-read-cancelled.png");
   std::ostringstream script;
   script << "wait-window \"Small - Talvane Pictavo\" 60\n"
@@ -67,6 +68,8 @@ TEST_F(ProjectReadCancelEndToEndTest, DISABLED_EscapeStopsTheReadAndTheOpenProje
   }
   EXPECT_TRUE(cancelled);
   EXPECT_FALSE(failed) << "a cancel is no failure";
+  EXPECT_TRUE(pictavo::test::ReadWholeFile(large) == largeBefore) << "the file read was changed";
+  EXPECT_TRUE(pictavo::test::ReadWholeFile(small) == smallBefore) << "the open project's file was changed";
   pictavo::test::Picture picture;
   ASSERT_TRUE(pictavo::test::ReadPng(progress, &picture)) << progress;
   EXPECT_GT(picture.width, 200);

@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "modules/data/DVDProject.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/SlideProject.h"
 
 using namespace shelltest;
@@ -25,11 +24,6 @@ class ProjectSaveCancelEndToEndTest : public RegistryFixture {};
 // As many slides as a project may hold: the save outlasts the popup's delay and the script's steps.
 constexpr int kSlides = 200000;
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 TEST_F(ProjectSaveCancelEndToEndTest, EscapeStopsTheSaveAndTheFileKeepsEveryByte) {
@@ -41,7 +35,7 @@ TEST_F(ProjectSaveCancelEndToEndTest, EscapeStopsTheSaveAndTheFileKeepsEveryByte
     pictavo::test::FillSlides(many, std::vector<std::string>(kSlides, photo[0]), 50000);
     ASSERT_TRUE(many.SaveToFile(large.c_str())) << CDVDProject::GetLastFileError().GetString();
   }
-  const std::string before = FileBytes(large);
+  const std::string before = pictavo::test::ReadWholeFile(large);
   std::ostringstream script;
   script << "wait-window \"Large - Talvane Pictavo\" 120\n"
          << "wait-gone Splash 30\n"
@@ -62,7 +56,7 @@ TEST_F(ProjectSaveCancelEndToEndTest, EscapeStopsTheSaveAndTheFileKeepsEveryByte
   }
   EXPECT_TRUE(stopped);
   EXPECT_FALSE(failed) << "a cancel is no failure";
-  EXPECT_TRUE(FileBytes(large) == before) << "the file was changed";
+  EXPECT_TRUE(pictavo::test::ReadWholeFile(large) == before) << "the file was changed";
   for (const auto& entry : fs::directory_iterator(folder.Path()))
     if (entry.path().filename().string().find("Large") != std::string::npos)
       EXPECT_EQ(entry.path().filename(), "Large.r7m") << "left beside it";
