@@ -216,6 +216,15 @@ TEST_F(ScriptPlayer, PressesAndReleasesApartWithKeysBetweenAndClicksInPopups) {
   // The target has a control 101 too: click-popup takes the other window's.
   EXPECT_EQ(events[3].hwnd, item);
   EXPECT_EQ(events[3].lParam, MAKELPARAM(4, 5));
+
+  // A modal popup disables the window that opened it; the popup still takes the click.
+  probe::On(s.field, WM_LBUTTONDOWN, [&](HWND, WPARAM, LPARAM) { EnableWindow(s.window, FALSE); });
+  probe::Log().clear();
+  EXPECT_EQ(Play("wait-window Probe\nclick 300\nclick-popup 101\n"), "");
+  const auto clicks = probe::Only({WM_LBUTTONDOWN});
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[1].hwnd, item);
+  EnableWindow(s.window, TRUE);
 }
 
 TEST_F(ScriptPlayer, AHeldDragWaitsWithTheButtonDownForItsDropControl) {
@@ -373,6 +382,30 @@ TEST_F(ScriptPlayer, WaitsForAControlToShowText) {
   EXPECT_EQ(Play("wait-window Probe\nwait-text 101 00:01]\nclick 300\nwait-text 101 \"Stop[\"\n"), "");
   EXPECT_TRUE(clicked) << "the click came before the text";
   EXPECT_EQ(ticks, 5);
+}
+
+// The focus named by the control holding it or by one it is inside (ids repeat, so the chain of
+// the focus counts, not the first window with the id), moved later as a key moves it.
+TEST_F(ScriptPlayer, WaitsForTheFocusToReachAControl) {
+  const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
+  SetActiveWindow(s.window);
+  SetFocus(s.deep);
+  ASSERT_EQ(GetFocus(), s.deep);
+  EXPECT_EQ(Play("wait-window Probe\nwait-focus 101\nwait-focus 200\n"), "");
+  const std::string failure = Play("wait-window Probe\nwait-focus 300\n", 200);
+  EXPECT_NE(failure.find("line 2 (wait-focus 300): not done within 0.2 s: the focus is in control 101"),
+            std::string::npos)
+      << failure;
+  int ticks = 0;
+  SetTimer(s.window, 1, 20, nullptr);
+  probe::On(s.window, WM_TIMER, [&](HWND hwnd, WPARAM, LPARAM) {
+    if (++ticks == 3) {
+      SetFocus(s.field);
+      KillTimer(hwnd, 1);
+    }
+  });
+  EXPECT_EQ(Play("wait-window Probe\nwait-focus 300\n"), "");
+  EXPECT_EQ(ticks, 3) << "the focus was taken for moved before it moved";
 }
 
 // A list row's column filled in later, as a thumbnail loader fills in a photo's size, and a tree
