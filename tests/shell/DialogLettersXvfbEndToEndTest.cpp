@@ -73,21 +73,22 @@ std::vector<Language> Languages(const std::string& resetDuration) {
            {"alt+f", Focus(63023)},  // &Folder:
            {"Escape", "wait-gone \"Browse for Folder\"\nwait-window Options\n"},
            {"", "click 1190 52 90\nclick-item 1087 two.mp3\n"},
-           {"alt+d", Focus(1114)},                                  // Move &Down
-           {"alt+m", "wait-no-item 1087 two.mp3\n" + Focus(1112)},  // Re&move: the moved song
-           {"alt+u", Focus(1113)},                                  // Move &Up
-           {"alt+p", "wait-text 1115 \"Sto&p[\"\n"},               // &Play
-           {"alt+p", "wait-text 1115 \"&Play\"\n"},                 // the same key stops it
+           {"alt+d", Focus(1114)},                                                 // Move &Down
+           {"alt+m", "wait-no-item 1087 two.mp3\n" + Focus(1112)},                 // Re&move: the moved song
+           {"alt+u", Focus(1113)},                                                 // Move &Up
+           {"alt+p", "wait-text 1115 \"Sto&p[\"\n"},                               // &Play
+           {"alt+p", "wait-text 1115 \"&Play\"\n"},                                // the same key stops it
            {"alt+r", Focus(1428) + "wait-text 1095 \"" + resetDuration + "\"\n"},  // &Reset
-           {"alt+f", Focus(1349)},                                  // background music &fade in
-           {"alt+l", Focus(1354)},                                  // &Loop audio
-           {"alt+z", Focus(1261)},                                  // Pan && &Zoom
-           {"alt+a", "wait-window Open\n"},                         // &Add
-           {"alt+i", Focus(1137)},                                  // Look &in:
-           {"alt+n", Focus(1152)},                                  // File &name:
-           {"alt+t", Focus(1136)},                                  // Files of &type:
-           {"alt+u", Focus(63010)},                                 // &Up
-           {"Escape", "wait-gone Open\nwait-window Options\nclick 1154\nclick-popup 5121\nwait-window Color\n"},
+           {"alt+f", Focus(1349)},           // background music &fade in
+           {"alt+l", Focus(1354)},           // &Loop audio
+           {"alt+z", Focus(1261)},           // Pan && &Zoom
+           {"alt+a", "wait-window Open\n"},  // &Add
+           {"alt+i", Focus(1137)},           // Look &in:
+           {"alt+n", Focus(1152)},           // File &name:
+           {"alt+t", Focus(1136)},           // Files of &type:
+           {"alt+u", Focus(63010)},          // &Up
+           {"Escape",
+            "wait-gone Open\nwait-window Options\nclick 1154\nclick-popup 5121\nwait-window Color\n"},
            {"alt+b", Focus(720)},  // &Basic colors:
            {"alt+c", Focus(721)},  // &Custom colors:
            {"alt+e", Focus(703)},  // Hu&e:
@@ -118,17 +119,17 @@ std::vector<Language> Languages(const std::string& resetDuration) {
            {"alt+u", Focus(1114)},                                  // Nach &unten
            {"alt+e", "wait-no-item 1087 two.mp3\n" + Focus(1112)},  // &Entfernen
            {"alt+o", Focus(1113)},                                  // Nach &oben
-           {"alt+a", "wait-text 1115 \"&Anhalten[\"\n"},           // &Abspielen
+           {"alt+a", "wait-text 1115 \"&Anhalten[\"\n"},            // &Abspielen
            {"alt+a", "wait-text 1115 \"&Abspielen\"\n"},
            {"alt+z", Focus(1428) + "wait-text 1095 \"" + resetDuration + "\"\n"},  // &Zurücksetzen
-           {"alt+b", Focus(1349)},                                  // Hintergrundmusik ein- und aus&blenden
-           {"alt+w", Focus(1354)},                                  // Musik &wiederholen
-           {"alt+s", Focus(1261)},                                  // &Schwenk- und Zoomeffekt
-           {"alt+h", "wait-window Öffnen\n"},                       // &Hinzufügen
-           {"alt+i", Focus(1137)},                                  // Suchen &in:
-           {"alt+n", Focus(1152)},                                  // Datei&name:
-           {"alt+t", Focus(1136)},                                  // Datei&typ:
-           {"alt+o", Focus(63010)},                                 // Nach &oben
+           {"alt+b", Focus(1349)},             // Hintergrundmusik ein- und aus&blenden
+           {"alt+w", Focus(1354)},             // Musik &wiederholen
+           {"alt+s", Focus(1261)},             // &Schwenk- und Zoomeffekt
+           {"alt+h", "wait-window Öffnen\n"},  // &Hinzufügen
+           {"alt+i", Focus(1137)},             // Suchen &in:
+           {"alt+n", Focus(1152)},             // Datei&name:
+           {"alt+t", Focus(1136)},             // Datei&typ:
+           {"alt+o", Focus(63010)},            // Nach &oben
            {"Escape",
             "wait-gone Öffnen\nwait-window Optionen\nclick 1154\nclick-popup 5121\nwait-window Farbe\n"},
            {"alt+g", Focus(720)},  // &Grundfarben:

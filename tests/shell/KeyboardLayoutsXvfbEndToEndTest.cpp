@@ -98,7 +98,9 @@ Typing EveryCharacterOfTheLayout(::Display* x) {
       if (sym == NoSymbol || std::find(seen.begin(), seen.end(), sym) != seen.end()) continue;
       seen.push_back(sym);
       for (const DeadKey& dead : kDeadKeys) {
-        if (level >= 3 || dead.sym != sym || std::find(deadSeen.begin(), deadSeen.end(), sym) != deadSeen.end()) continue;
+        if (level >= 3 || dead.sym != sym ||
+            std::find(deadSeen.begin(), deadSeen.end(), sym) != deadSeen.end())
+          continue;
         deadSeen.push_back(sym);
         typing.keys.push_back(XKeysymToString(sym));
         typing.keys.push_back(dead.letter);
@@ -109,11 +111,10 @@ Typing EveryCharacterOfTheLayout(::Display* x) {
       if (level < 3) {
         typing.keys.push_back(XKeysymToString(sym));
       } else {
-        // Shift and AltGr held over the key, as a person types the fourth level: xdotool given
-        // the symbol itself may reach it another way (Caps Lock, which it then leaves on).
-        const KeySym plain = XkbKeycodeToKeysym(x, static_cast<KeyCode>(code), 0, 0);
-        if (plain == NoSymbol || !XKeysymToString(plain)) continue;
-        typing.keys.push_back(std::string("shift+ISO_Level3_Shift+") + XKeysymToString(plain));
+        // Shift and AltGr held over the key itself (xdotool takes a number from 10 up as a key
+        // code), as a person types the fourth level: given the symbol, xdotool may reach it
+        // another way (Caps Lock, which it then leaves on).
+        typing.keys.push_back("shift+ISO_Level3_Shift+" + std::to_string(code));
       }
       typing.text += Utf8(c);
     }

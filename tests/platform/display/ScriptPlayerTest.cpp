@@ -7,13 +7,13 @@
 #include <thread>
 
 #include "Probe.h"
+#include "platform/comctl/CommCtrl.h"
+#include "platform/comctl/ListView.h"
+#include "platform/comctl/TreeView.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/display/InputSynth.h"
 #include "platform/display/ScriptPlayer.h"
-#include "platform/comctl/CommCtrl.h"
-#include "platform/comctl/ListView.h"
-#include "platform/comctl/TreeView.h"
 
 namespace {
 
@@ -124,8 +124,9 @@ TEST_F(ScriptPlayer, ClicksTheDeepestControlWithTheIdAtItsCentreOrAtAPoint) {
 
 TEST_F(ScriptPlayer, RightClicksAndTurnsTheWheelOverAControl) {
   const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
-  EXPECT_EQ(Play("wait-window Probe\nrclick 300 5 7\nrclick 101\nrclick-at 113 304\nwheel 300 -2\nwheel 300 1\n"),
-            "");
+  EXPECT_EQ(
+      Play("wait-window Probe\nrclick 300 5 7\nrclick 101\nrclick-at 113 304\nwheel 300 -2\nwheel 300 1\n"),
+      "");
   const auto clicks = probe::Only({WM_RBUTTONDOWN, WM_RBUTTONUP});
   ASSERT_EQ(clicks.size(), 6u);
   EXPECT_EQ(clicks[0].message, static_cast<UINT>(WM_RBUTTONDOWN));
@@ -437,7 +438,8 @@ TEST_F(ScriptPlayer, WaitsForAListRowOrATreeItemToShowText) {
     item.hInsertAfter = TVI_LAST;
     item.item.mask = TVIF_TEXT;
     item.item.pszText = const_cast<LPSTR>(label);
-    return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
   };
   const HTREEITEM desktop = insert(TVI_ROOT, "Desktop");
   insert(desktop, "Videos");
@@ -459,9 +461,10 @@ TEST_F(ScriptPlayer, WaitsForAListRowOrATreeItemToShowText) {
   EXPECT_EQ(Play("wait-window Probe\nwait-item 101 \"1024 x 768\"\nwait-item 102 Videos\n"), "");
   EXPECT_EQ(ticks, 6) << "the tree's item was found before its parent was expanded";
   std::string failure = Play("wait-window Probe\nwait-item 101 \"800 x 600\"\n", 200);
-  EXPECT_NE(failure.find("line 2 (wait-item 101 \"800 x 600\"): not done within 0.2 s: no item of control 101 "
-                         "shows \"800 x 600\""),
-            std::string::npos)
+  EXPECT_NE(
+      failure.find("line 2 (wait-item 101 \"800 x 600\"): not done within 0.2 s: no item of control 101 "
+                   "shows \"800 x 600\""),
+      std::string::npos)
       << failure;
   failure = Play("wait-window Probe\nwait-item 103 1024\n", 200);
   EXPECT_NE(failure.find("line 2 (wait-item 103 1024): control 103 is no tree view or list view"),
