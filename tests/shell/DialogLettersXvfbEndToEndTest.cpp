@@ -30,7 +30,7 @@ namespace {
 // One press and what it must do before the next: script steps that wait for its work. A step
 // without a key is the user's mouse (opening a dialog that has no letter to open it).
 struct Press {
-  std::string key;    // xdotool's name, "" for none
+  std::string key;    // xdotool's names, several apart by spaces; "type:TEXT" types TEXT; "" none
   std::string shows;  // script lines
 };
 
@@ -159,14 +159,66 @@ std::vector<std::string> StoredMusic() {
   return items;
 }
 
+bool ToolsInstalled() {
+  return pictavo::test::XvfbServer::Installed() && pictavo::test::OpenboxSession::Installed() &&
+         pictavo::test::XdotoolInstalled() && !pictavo::test::FindProgramOnPath("setxkbmap").empty();
+}
+
 class DialogLettersXvfbEndToEndTest : public RegistryFixture,
-                                      public ::testing::WithParamInterface<const char*> {};
+                                      public ::testing::WithParamInterface<const char*> {
+ protected:
+  // Starts the program on a German keyboard under `locale`, plays `opening`, then each press once
+  // the program has shown the work of the one before; the program's exit code, -1 when a press
+  // never showed its work (the test failed saying which).
+  int Drive(const std::string& name, const char* locale, const std::string& opening,
+            const std::vector<Press>& presses) {
+    pictavo::test::XvfbServer server;
+    pictavo::test::OpenboxSession manager(server.Display(), folder / "openbox");
+    if (server.Display().empty() || !manager.Running() ||
+        !pictavo::test::Run({"setxkbmap", "-display", server.Display(), "de"})) {
+      ADD_FAILURE() << "Xvfb, openbox or setxkbmap did not start";
+      return -1;
+    }
+    auto snapshot = [&](size_t step) {
+      return pictavo::test::SnapshotPath("dialog-letters-" + name + "-" + (step < 10 ? "0" : "") +
+                                         std::to_string(step) + ".png");
+    };
+    std::ostringstream script;
+    script << opening;
+    for (size_t i = 0; i <= presses.size(); ++i) {
+      fs::remove(snapshot(i));
+      if (i > 0) script << presses[i - 1].shows;
+      script << "snapshot \"" << snapshot(i) << "\"\n";
+    }
+    script << "command 32791\n";
+    const pid_t program = StartProgram(folder.Path(), {}, script.str(), {},
+                                       {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + server.Display(),
+                                        "SDL_AUDIODRIVER=dummy", std::string("LANG=") + locale});
+    if (program <= 0) return -1;
+    for (size_t i = 0; i <= presses.size(); ++i) {
+      if (!pictavo::test::FileAppears(snapshot(i), i == 0 ? 120 : 60)) {
+        ADD_FAILURE() << name << ": step " << i << " never showed the work of "
+                      << (i == 0 ? std::string("the start") : "\"" + presses[i - 1].key + "\"");
+        WaitForExit(program);
+        return -1;
+      }
+      if (i == presses.size() || presses[i].key.empty()) continue;
+      const std::string& key = presses[i].key;
+      std::vector<std::string> keys;
+      std::istringstream words(key);
+      for (std::string word; words >> word;) keys.push_back(word);
+      EXPECT_TRUE(key.rfind("type:", 0) == 0
+                      ? pictavo::test::TypeTextThroughX(server.Display(), key.substr(5))
+                      : pictavo::test::PressKeysThroughX(server.Display(), keys));
+    }
+    return WaitForExit(program);
+  }
+};
 
 }  // namespace
 
 TEST_P(DialogLettersXvfbEndToEndTest, EachLetterPressedOnceOnAGermanKeyboardReachesItsControl) {
-  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::OpenboxSession::Installed() ||
-      !pictavo::test::XdotoolInstalled() || pictavo::test::FindProgramOnPath("setxkbmap").empty())
+  if (!ToolsInstalled())
     GTEST_SKIP() << "Xvfb, openbox, xdotool or setxkbmap is not installed (scripts/install-deps.sh)";
   const std::string media = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
   ASSERT_TRUE(fs::exists(media + "/music.mp3")) << "run samples/make-samples.sh";
@@ -190,43 +242,15 @@ TEST_P(DialogLettersXvfbEndToEndTest, EachLetterPressedOnceOnAGermanKeyboardReac
     if (std::string(each.name) == GetParam()) language = each;
   ASSERT_FALSE(language.presses.empty());
 
-  pictavo::test::XvfbServer server;
-  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  pictavo::test::OpenboxSession manager(server.Display(), folder / "openbox");
-  ASSERT_TRUE(manager.Running()) << "openbox did not start";
-  ASSERT_TRUE(pictavo::test::Run({"setxkbmap", "-display", server.Display(), "de"}));
-
-  auto snapshot = [&](size_t step) {
-    return pictavo::test::SnapshotPath(std::string("dialog-letters-") + language.name + "-" +
-                                       (step < 10 ? "0" : "") + std::to_string(step) + ".png");
-  };
-  std::ostringstream script;
-  script << "wait-window \"" << language.untitled << "\" 60\n"
-         << "wait-gone Splash 30\n"
-         << "command 32788\n"  // View > Options; its General page shows first
-         << "wait-window \"" << language.options << "\"\n"
-         << "click 1249\n"  // the temporary folder's "..."
-         << "wait-window \"" << language.folder << "\"\n";
-  for (size_t i = 0; i <= language.presses.size(); ++i) {
-    fs::remove(snapshot(i));
-    if (i > 0) script << language.presses[i - 1].shows;
-    script << "snapshot \"" << snapshot(i) << "\"\n";
-  }
-  script << "command 32791\n";
-  const pid_t program = StartProgram(folder.Path(), {}, script.str(), {},
-                                     {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + server.Display(),
-                                      "SDL_AUDIODRIVER=dummy", std::string("LANG=") + language.locale});
-  ASSERT_GT(program, 0);
-  for (size_t i = 0; i < language.presses.size(); ++i) {
-    ASSERT_TRUE(pictavo::test::FileAppears(snapshot(i), i == 0 ? 120 : 60))
-        << language.name << ": step " << i << " never showed what "
-        << (i == 0 ? std::string("the start") : language.presses[i - 1].key) << " must do";
-    if (!language.presses[i].key.empty())
-      ASSERT_TRUE(pictavo::test::PressKeysThroughX(server.Display(), {language.presses[i].key}));
-  }
-  ASSERT_TRUE(pictavo::test::FileAppears(snapshot(language.presses.size()), 60))
-      << language.name << ": the colour dialog or Options did not close";
-  ASSERT_EQ(WaitForExit(program), 0);
+  std::ostringstream opening;
+  opening << "wait-window \"" << language.untitled << "\" 60\n"
+          << "wait-gone Splash 30\n"
+          << "command 32788\n"  // View > Options; its General page shows first
+          << "wait-window \"" << language.options << "\"\n"
+          << "click 1249\n"  // the temporary folder's "..."
+          << "wait-window \"" << language.folder << "\"\n";
+  ASSERT_EQ(Drive(std::string("options-") + language.name, language.locale, opening.str(), language.presses),
+            0);
 
   EXPECT_EQ(StoredMusic(), (std::vector<std::string>{songs[2], songs[0]}))
       << "Move Down, Remove, Move Up: each once, on the song that was moved";
@@ -236,6 +260,36 @@ TEST_P(DialogLettersXvfbEndToEndTest, EachLetterPressedOnceOnAGermanKeyboardReac
   EXPECT_EQ(stored.MusicFadeInOut, 1) << "the fade box ticked once";
   EXPECT_EQ(stored.DurationType, defaults.DurationType == 0 ? 1u : 0u) << "the loop box turned over once";
   EXPECT_EQ(stored.AutoPanZoom, defaults.AutoPanZoom ? 0 : 1) << "the pan and zoom box turned over once";
+}
+
+// The file dialogs of File > Save As (Ctrl+S) and File > Open (Ctrl+O): their labels' letters,
+// then Save ("&Save", German "&Speichern") and Open ("&Open", German "Ö&ffnen": the letter is F)
+// by their letters. The project saved is the one opened again.
+TEST_P(DialogLettersXvfbEndToEndTest, SaveAndOpenByTheirLettersOnAGermanKeyboard) {
+  if (!ToolsInstalled())
+    GTEST_SKIP() << "Xvfb, openbox, xdotool or setxkbmap is not installed (scripts/install-deps.sh)";
+  const bool german = std::string(GetParam()) == "de";
+  const std::string untitled = german ? "Unbenannt - Talvane Pictavo" : "Untitled - Talvane Pictavo";
+  const std::string saveAs = german ? "Speichern unter" : "Save As";
+  const std::string open = german ? "Öffnen" : "Open";
+  const std::string saved = folder / "trip.r7m";
+  const std::vector<Press> presses = {
+      {"ctrl+s", "wait-window \"" + saveAs + "\"\n"},
+      {"alt+i", Focus(1137)},  // Look &in: / Suchen &in:
+      {"alt+t", Focus(1136)},  // Save as &type: / Datei&typ:
+      {"alt+n", Focus(1152)},  // File &name: / Datei&name:
+      {"type:" + saved, "wait-text 1152 \"" + saved + "\"\n"},
+      {"alt+s", "wait-file \"" + saved + "\"\nwait-window \"trip - Talvane Pictavo\"\n"},
+      {"ctrl+n", "wait-window \"" + untitled + "\"\n"},
+      {"ctrl+o", "wait-window \"" + open + "\"\n"},
+      {"alt+n", Focus(1152)},
+      {"type:" + saved, "wait-text 1152 \"" + saved + "\"\n"},
+      {german ? "alt+f" : "alt+o", "wait-gone \"" + open + "\"\nwait-window \"trip - Talvane Pictavo\"\n"},
+  };
+  const std::string opening = "wait-window \"" + untitled + "\" 60\nwait-gone Splash 30\n";
+  EXPECT_EQ(Drive(std::string("files-") + GetParam(), german ? "de_DE.UTF-8" : "C.UTF-8", opening, presses),
+            0);
+  EXPECT_TRUE(fs::exists(saved));
 }
 
 INSTANTIATE_TEST_SUITE_P(Language, DialogLettersXvfbEndToEndTest, ::testing::Values("en", "de"),
