@@ -34,7 +34,7 @@ COLORREF Background(const ListViewState& s) {
 Colors HighlightColors(const ListViewState& s, const ItemView& view) {
   if (s.focused || (view.state & LVIS_DROPHILITED))
     return Colors{GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT)};
-  return Colors{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE)};
+  return Colors{GetSysColor(COLOR_WINDOWTEXT), UnfocusedSelectionColor()};
 }
 
 void DrawImage(HIMAGELIST list, int image, HDC dc, const RECT& area, UINT state, bool highlight,

@@ -134,6 +134,14 @@ COLORREF ColorOr(COLORREF color, int sysColorIndex) {
   return (color == CLR_DEFAULT || color == CLR_NONE) ? GetSysColor(sysColorIndex) : color;
 }
 
+COLORREF UnfocusedSelectionColor() {
+  const COLORREF high = GetSysColor(COLOR_HIGHLIGHT);
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  const auto mix = [](int h, int w) { return (h + 3 * w) / 4; };
+  return RGB(mix(GetRValue(high), GetRValue(window)), mix(GetGValue(high), GetGValue(window)),
+             mix(GetBValue(high), GetBValue(window)));
+}
+
 void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
   gdi::FillSolidRect(dc, rect, color);
 }

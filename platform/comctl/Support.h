@@ -123,6 +123,10 @@ SIZE TextExtent(HFONT font, std::string_view text);
 
 // Colours: CLR_DEFAULT (and CLR_NONE where it makes no sense) stand for a system colour.
 COLORREF ColorOr(COLORREF color, int sysColorIndex);
+// The background of a selection shown while its control has no focus (SHOWSELALWAYS): a quarter of
+// the highlight over the window colour. Button face alone is barely apart from a white window,
+// so the selection looked gone once a button beside the list took the focus.
+COLORREF UnfocusedSelectionColor();
 void FillSolid(HDC dc, const RECT& rect, COLORREF color);
 void FrameSolid(HDC dc, const RECT& rect, COLORREF color);
 // A dotted line every other pixel (tree lines, focus cues).

@@ -286,7 +286,7 @@ void PaintNode(TreeViewState& s, HDC dc, Node* node, LRESULT pre) {
   if (highlight) {
     const bool strong = s.focused || drop;
     text = GetSysColor(strong ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-    back = GetSysColor(strong ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+    back = strong ? GetSysColor(COLOR_HIGHLIGHT) : UnfocusedSelectionColor();
   }
   NMTVCUSTOMDRAW cd{};
   cd.nmcd.hdc = dc;

@@ -45,6 +45,7 @@ constexpr std::pair<std::string_view, Kind> kVerbs[] = {
     {"wait-enabled", Kind::kWaitEnabled},
     {"wait-disabled", Kind::kWaitDisabled},
     {"wait-text", Kind::kWaitText},
+    {"wait-focus", Kind::kWaitFocus},
     {"wait-item", Kind::kWaitItem},
     {"wait-no-item", Kind::kWaitNoItem},
     {"drop", Kind::kDropFiles},
@@ -78,13 +79,25 @@ bool Split(std::string_view s, std::vector<std::string>* words, std::string* why
   s = Trim(s);
   while (!s.empty()) {
     if (s.front() == '"') {
-      const size_t close = s.find('"', 1);
-      if (close == std::string_view::npos) {
-        *why = "a quote is not closed";
-        return false;
+      // A quote inside the word is written twice.
+      std::string word;
+      size_t at = 1;
+      for (;;) {
+        const size_t quote = s.find('"', at);
+        if (quote == std::string_view::npos) {
+          *why = "a quote is not closed";
+          return false;
+        }
+        word.append(s.substr(at, quote - at));
+        if (quote + 1 < s.size() && s[quote + 1] == '"') {
+          word += '"';
+          at = quote + 2;
+          continue;
+        }
+        s.remove_prefix(quote + 1);
+        break;
       }
-      words->emplace_back(s.substr(1, close - 1));
-      s.remove_prefix(close + 1);
+      words->push_back(std::move(word));
       if (!s.empty() && !IsSpace(s.front())) {
         *why = "a quote is followed by more text";
         return false;
@@ -332,7 +345,8 @@ bool ParseArguments(Kind kind, std::string_view rest, ScriptStep* step, std::str
       step->files.assign(words.begin() + 3, words.end());
       return Id(words[0], &step->id, why) && Point(words[1], words[2], &step->point, why);
     case Kind::kWaitEnabled:
-    case Kind::kWaitDisabled: {
+    case Kind::kWaitDisabled:
+    case Kind::kWaitFocus: {
       if (words.size() != 1 && words.size() != 2) {
         *why = "expected ID [SECONDS]";
         return false;

@@ -67,6 +67,9 @@
 //                               (it and its parents up to the target), as a user waits for a
 //                               button to come back
 //   wait-disabled ID [SECONDS]  until that control is disabled
+//   wait-focus ID [SECONDS]     until the keyboard focus is in the control with that id in the
+//                               target (the control or a window inside it, a combo box's field),
+//                               as a user sees where a key took the focus
 //   wait-text ID TEXT [SECONDS] until the visible control with that id in the target shows text
 //                               containing TEXT (its window text: a label, a button's caption,
 //                               a field), as a user waits for a status or a counter to change;
@@ -81,7 +84,7 @@
 //
 // Blank lines and lines starting with # are skipped. Words are case-sensitive except key names.
 // TEXT and paths may be written in double quotes, which keeps a trailing number from being read
-// as SECONDS. Relative paths are relative to the program's working folder. Ids are decimal or
+// as SECONDS; a quote inside them is written twice ("say ""hi"""). Relative paths are relative to the program's working folder. Ids are decimal or
 // hexadecimal (0x...). SECONDS may have a fraction; a step that waits gives up after 30 seconds
 // unless it names its own.
 #pragma once
@@ -125,6 +128,7 @@ struct ScriptStep {
     kWaitEnabled,
     kWaitDisabled,
     kWaitText,
+    kWaitFocus,
     kWaitItem,
     kWaitNoItem,
     kDropFiles,

@@ -429,7 +429,9 @@ StepOutcome PressOrReleaseAt(const ScriptStep& step) {
 // A click on a control of another top-level window than the target: the newest that holds it.
 StepOutcome ClickPopup(const ScriptStep& step, const StepContext& context) {
   StepOutcome outcome;
-  if (!TargetReady(context, &outcome)) return outcome;
+  // A modal popup (a colour palette) disables the window that opened it: only the popup must
+  // take the click.
+  if (!TargetReady(context, &outcome) && !(context.target && IsWindow(context.target))) return outcome;
   const std::string name = "control " + std::to_string(step.id);
   HWND control = nullptr;
   for (const user::TopLevelWindow& w : user::TopLevelWindows()) {
@@ -557,6 +559,18 @@ StepOutcome WaitEnabled(const ScriptStep& step, const StepContext& context) {
   return Waiting("control " + std::to_string(step.id) + (wanted ? " is disabled" : " is enabled"));
 }
 
+// Ids repeat (a page's controls below a dialog's), so the focus's own chain up to the target is
+// what names the control, not the first window with the id.
+StepOutcome WaitFocus(const ScriptStep& step, const StepContext& context) {
+  if (!context.target) return Waiting("no target window");
+  const HWND focus = GetFocus();
+  for (HWND h = focus; h && h != context.target; h = GetParent(h))
+    if (GetDlgCtrlID(h) == static_cast<int>(step.id)) return Done();
+  std::string where = "nowhere";
+  if (focus) where = "in control " + std::to_string(GetDlgCtrlID(focus)) + " (" + ClassOf(focus) + ")";
+  return Waiting("the focus is " + where);
+}
+
 StepOutcome WaitText(const ScriptStep& step, const StepContext& context) {
   const HWND control = context.target ? FindControl(context.target, step.id) : nullptr;
   if (!control) return Waiting("no visible control " + std::to_string(step.id));
@@ -612,6 +626,8 @@ StepOutcome PlayStep(const ScriptStep& step, StepContext& context, bool inputAll
       return WaitEnabled(step, context);
     case Kind::kWaitText:
       return WaitText(step, context);
+    case Kind::kWaitFocus:
+      return WaitFocus(step, context);
     case Kind::kWaitItem:
     case Kind::kWaitNoItem:
       return WaitItem(step, context);

@@ -602,6 +602,8 @@ void SdlDisplay::Handle(const SDL_Event& event) {
 }
 
 void SdlDisplay::HandleWindowEvent(const SDL_Event& event) {
+  // SDL reports the keys held as it gives a window the keyboard right after saying so.
+  m_keyboardJustGained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
   Native* native = FindById(event.window.windowID);
   if (!native) return;
   const HWND hwnd = native->hwnd;

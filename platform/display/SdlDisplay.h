@@ -124,6 +124,9 @@ class SdlDisplay final : public user::Display {
   bool m_pointerKnown = false;
   std::vector<std::string> m_droppedFiles;  // a desktop drop's files, until it completes
   bool m_textOfKeyMade = false;  // the last key press made its character; SDL's text for it is dropped
+  // A window of ours has just got the keyboard: SDL reports the modifiers still held then as
+  // pressed anew (Alt of an Alt+letter that closed a dialog); they are no new press.
+  bool m_keyboardJustGained = false;
   // The last key pressed (SDL's key code and modifiers), which SDL's text follows.
   int32_t m_lastKeySym = 0;
   uint16_t m_lastKeyMod = 0;

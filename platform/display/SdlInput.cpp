@@ -1,6 +1,7 @@
 // The sdl display's input: SDL's mouse, keyboard and text events become the user's input in
 // desktop coordinates and virtual keys. Double clicks are the window layer's to find.
 #include <cmath>
+#include <utility>
 
 #include "platform/display/SdlInternal.h"
 #include "platform/kernel/Unicode.h"
@@ -163,6 +164,7 @@ bool TextIsAltLetter(const SDL_Keysym& key, std::string_view text) {
 }
 
 void SdlDisplay::HandleInput(const SDL_Event& event) {
+  const bool justGained = std::exchange(m_keyboardJustGained, false);
   switch (event.type) {
     case SDL_MOUSEMOTION:
       if (const Native* native = FindById(event.motion.windowID)) {
@@ -211,6 +213,12 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
       key.noCharacter = KeyMakesText(event.key.keysym);
       // Alt+Ö on a German keyboard is the letter Ö, not the US key's ';'.
       key.character = LayoutCharacterOf(event.key.keysym);
+      const SDL_Scancode code = event.key.keysym.scancode;
+      if (justGained && key.down && code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) {
+        // Held when the window got the keyboard: its release must not open the menu bar.
+        key.heldOver = true;
+        m_keyboardJustGained = true;
+      }
       user::InjectKey(key);
       break;
     }

@@ -107,6 +107,9 @@ struct KeyInput {
   // With VK_PACKET: the character was typed with Alt as a letter for a menu or a dialog
   // (WM_SYSCHAR). Text is text otherwise, with AltGr (Ctrl+Alt, the right Alt) held or not.
   bool altLetter = false;
+  // A key down that is no new press: the key was already held when a window of the program got
+  // the keyboard (the display reports such keys as pressed then). Alt held over arms no menu.
+  bool heldOver = false;
 };
 void InjectKey(const KeyInput& key);
 // Text as typed: VK_PACKET key presses, each making WM_CHAR with one code point (WM_SYSCHAR

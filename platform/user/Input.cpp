@@ -562,7 +562,7 @@ void InjectMouseWheel(int delta, bool horizontal) {
 
 void InjectKey(const KeyInput& key) {
   RawInput in = KeyInputOf(key);
-  in.wasDown = AsyncKeyDown(in.virtualKey);
+  in.wasDown = AsyncKeyDown(in.virtualKey) || (key.down && key.heldOver);
   SetAsyncKey(in.virtualKey, in.down);
   in.alt = AsyncKeyDown(VK_MENU);
   std::shared_ptr<MessageQueue> target;

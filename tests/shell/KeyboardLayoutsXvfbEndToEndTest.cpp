@@ -74,9 +74,9 @@ struct Typing {
   std::string text;
 };
 
-// Every key of the typing area on the layout the X server has now, with each of its first three
-// levels (plain, Shift, AltGr): the characters, and the dead keys each followed by the letter
-// they accent.
+// Every key of the typing area on the layout the X server has now, with each of its four levels
+// (plain, Shift, AltGr, Shift+AltGr): the characters, and the dead keys each followed by the
+// letter they accent.
 Typing EveryCharacterOfTheLayout(::Display* x) {
   Typing typing;
   std::vector<KeySym> seen;
@@ -93,14 +93,14 @@ Typing EveryCharacterOfTheLayout(::Display* x) {
   codes.push_back(65);
   for (int code : codes) {
     if (code < minCode || code > maxCode) continue;
-    // Shift+AltGr (the fourth level) is left out: xdotool reaches some of its letters with Caps
-    // Lock, which it then leaves on.
-    for (int level = 0; level < 3; ++level) {
+    for (int level = 0; level < 4; ++level) {
       const KeySym sym = XkbKeycodeToKeysym(x, static_cast<KeyCode>(code), 0, level);
       if (sym == NoSymbol || std::find(seen.begin(), seen.end(), sym) != seen.end()) continue;
       seen.push_back(sym);
       for (const DeadKey& dead : kDeadKeys) {
-        if (dead.sym != sym || std::find(deadSeen.begin(), deadSeen.end(), sym) != deadSeen.end()) continue;
+        if (level >= 3 || dead.sym != sym ||
+            std::find(deadSeen.begin(), deadSeen.end(), sym) != deadSeen.end())
+          continue;
         deadSeen.push_back(sym);
         typing.keys.push_back(XKeysymToString(sym));
         typing.keys.push_back(dead.letter);
@@ -108,26 +108,26 @@ Typing EveryCharacterOfTheLayout(::Display* x) {
       }
       const char32_t c = CharacterOfSymbol(sym);
       if (!c || !XKeysymToString(sym)) continue;
-      typing.keys.push_back(XKeysymToString(sym));
+      if (level < 3) {
+        typing.keys.push_back(XKeysymToString(sym));
+      } else {
+        // Shift and AltGr held over the key itself (xdotool takes a number from 10 up as a key
+        // code), as a person types the fourth level: given the symbol, xdotool may reach it
+        // another way (Caps Lock, which it then leaves on).
+        typing.keys.push_back("shift+ISO_Level3_Shift+" + std::to_string(code));
+      }
       typing.text += Utf8(c);
     }
   }
   return typing;
 }
 
-// Script steps that wait until the name field shows `expected`: a step's text is quoted and
-// cannot hold a quote, so the text is waited for in the pieces between its quotes.
+// The script step that waits until the name field shows `expected`: the quote the layout types
+// is written twice inside the step's quoted text.
 std::string WaitForText(const std::string& expected) {
-  std::string steps;
-  size_t start = 0;
-  for (;;) {
-    const size_t quote = expected.find('"', start);
-    const std::string piece =
-        expected.substr(start, quote == std::string::npos ? std::string::npos : quote - start);
-    if (!piece.empty()) steps += "wait-text " + std::to_string(kFileNameEdit) + " \"" + piece + "\" 120\n";
-    if (quote == std::string::npos) return steps;
-    start = quote + 1;
-  }
+  std::string quoted;
+  for (char c : expected) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return "wait-text " + std::to_string(kFileNameEdit) + " \"" + quoted + "\" 120\n";
 }
 
 class KeyboardLayoutsXvfbEndToEndTest : public RegistryFixture {

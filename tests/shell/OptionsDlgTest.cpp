@@ -723,20 +723,20 @@ TEST_F(OptionsDlgTest, PlayPlaysTheFirstRowUntilStoppedOrItsEnd) {
   Click(page, IDC_ALBUM_PLAY);
   EXPECT_EQ(SelectedRows(), std::vector<int>{0});
   EXPECT_TRUE(page.IsPlaying());
-  EXPECT_EQ(Text(page, IDC_ALBUM_PLAY), "Stop[00:00/00:20]");
+  EXPECT_EQ(Text(page, IDC_ALBUM_PLAY), "Sto&p[00:00/00:20]") << "the letter that started the music stops it";
   page.SendMessage(WM_TIMER, CAlbumDefaultOptionsPage::kPlayTimer, 0);
-  EXPECT_EQ(Text(page, IDC_ALBUM_PLAY).substr(0, 5), "Stop[");
+  EXPECT_EQ(Text(page, IDC_ALBUM_PLAY).substr(0, 6), "Sto&p[");
   Click(page, IDC_ALBUM_PLAY);
   EXPECT_FALSE(page.IsPlaying());
-  EXPECT_EQ(Text(page, IDC_ALBUM_PLAY), "Play");
+  EXPECT_EQ(Text(page, IDC_ALBUM_PLAY), "&Play") << "the button keeps its letter";
   EXPECT_EQ(WaitForSingleObject(page.m_hDoneEvent, 0), WAIT_OBJECT_0);
 
   // The short one plays to its end: the player's message puts the button back.
   SelectRows({1});
   Click(page, IDC_ALBUM_PLAY);
-  EXPECT_EQ(Text(page, IDC_ALBUM_PLAY), "Stop[00:00/00:01]");
+  EXPECT_EQ(Text(page, IDC_ALBUM_PLAY), "Sto&p[00:00/00:01]");
   EXPECT_TRUE(pictavo::test::PumpUntil([&] { return !page.IsPlaying(); }, 30000));
-  EXPECT_EQ(Text(page, IDC_ALBUM_PLAY), "Play");
+  EXPECT_EQ(Text(page, IDC_ALBUM_PLAY), "&Play") << "the button keeps its letter";
 
   // Closing the dialog while music plays stops the player first.
   Click(page, IDC_ALBUM_PLAY);

@@ -157,7 +157,7 @@ TEST(DiscMenuPageDemo, ScriptedRunDesignsTheMenuAndKeepsIt) {
          // Back on the music tab, the first ripped track plays.
          << "click 1140 " << kMusicTab << "\n"
          << "click 1142 40 6\nclick 1303\n"
-         << "wait-text 1303 \"Stop[00:01/\"\n"
+         << "wait-text 1303 \"Sto&p[00:01/\"\n"
          << Shot("12-music-playing");
   ASSERT_TRUE(run.Run(script.str()));
 
@@ -165,7 +165,7 @@ TEST(DiscMenuPageDemo, ScriptedRunDesignsTheMenuAndKeepsIt) {
   EXPECT_TRUE(run.LoggedStart("Menu preview page 1 of 1: 1 albums")) << "the menu did not play";
   EXPECT_TRUE(run.LoggedStart("Preview album \"Sample\" from slide 0")) << "OK played no album";
   // Still playing when the window closed, a second or more in (how much more the machine decides).
-  EXPECT_TRUE(run.LoggedStart("Demo: music Play button \"Stop[00:0")) << "music preview";
+  EXPECT_TRUE(run.LoggedStart("Demo: music Play button \"Sto&p[00:0")) << "music preview";
   EXPECT_TRUE(run.Logged("Demo: project saved 1, template \"00party.xml\""));
 
   // What was saved.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Host.h"
+#include "platform/comctl/Support.h"
 #include "platform/display/InputSynth.h"
 #include "tests/support/Canvas.h"
 #include "tests/support/FontMetrics.h"
@@ -271,6 +272,38 @@ TEST_F(ListViewTest, CustomDrawColoursReachThePixels) {
   POINT at{label.left + 1, (label.top + label.bottom) / 2};
   MapWindowPoints(list, host.Hwnd(), &at, 1);
   EXPECT_EQ(Pixel(host.Hwnd(), at.x, at.y), RGB(0, 200, 0));
+}
+
+// A row selected while a button beside the list has the focus (Move Down just moved it) is
+// still seen: with SHOWSELALWAYS drawn apart from the window and the button face, without it not
+// at all; with the focus in the highlight.
+TEST_F(ListViewTest, ASelectionStaysSeenWhenTheFocusIsElsewhere) {
+  const COLORREF pale = pictavo::comctl::detail::UnfocusedSelectionColor();
+  ASSERT_NE(pale, GetSysColor(COLOR_WINDOW));
+  ASSERT_NE(pale, GetSysColor(COLOR_BTNFACE));
+  struct Case {
+    DWORD style;
+    bool focused;
+    COLORREF back;
+  } cases[] = {{LVS_REPORT | LVS_SHOWSELALWAYS, false, pale},
+               {LVS_REPORT, false, GetSysColor(COLOR_WINDOW)},
+               {LVS_REPORT | LVS_SHOWSELALWAYS, true, GetSysColor(COLOR_HIGHLIGHT)}};
+  for (const Case& c : cases) {
+    HWND list = MakeList(c.style, 3);
+    HWND other = host.Add(WC_LISTVIEW, LVS_REPORT, RECT{420, 10, 500, 60});
+    LVITEM select{};
+    select.stateMask = LVIS_SELECTED;
+    select.state = LVIS_SELECTED;
+    SendMessage(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&select));
+    SetFocus(c.focused ? list : other);
+    Repaint(list);
+    const RECT label = ItemRect(list, 1);
+    POINT at{label.left + 1, (label.top + label.bottom) / 2};
+    MapWindowPoints(list, host.Hwnd(), &at, 1);
+    EXPECT_EQ(Pixel(host.Hwnd(), at.x, at.y), c.back) << c.style << " " << c.focused;
+    DestroyWindow(other);
+    DestroyWindow(list);
+  }
 }
 
 TEST_F(ListViewTest, HitTests) {

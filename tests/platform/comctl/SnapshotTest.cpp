@@ -7,6 +7,7 @@
 
 #include "Host.h"
 #include "platform/base/Geometry.h"
+#include "platform/comctl/Support.h"
 #include "platform/comctl/SystemImageList.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
@@ -197,10 +198,14 @@ TEST_F(SnapshotTest, DialogWithAListTreeAndTabs) {
     }
   }
 
-  // The tree: labels, and the selection (grey: the list has the focus).
+  // The tree: labels, and the selection (pale: the list has the focus), a colour apart from
+  // the window's and the button face's so that it is seen.
   const RECT treeArea = Within(dialog, tree);
   EXPECT_GT(CountWhere(picture, treeArea, Dark), 60);
-  EXPECT_GT(CountWhere(picture, treeArea, [](COLORREF c) { return c == GetSysColor(COLOR_BTNFACE); }), 40);
+  const COLORREF pale = pictavo::comctl::detail::UnfocusedSelectionColor();
+  EXPECT_NE(pale, GetSysColor(COLOR_WINDOW));
+  EXPECT_NE(pale, GetSysColor(COLOR_BTNFACE));
+  EXPECT_GT(CountWhere(picture, treeArea, [&](COLORREF c) { return c == pale; }), 40);
 
   // The tabs: titles along the top edge of the tab control.
   RECT tab;

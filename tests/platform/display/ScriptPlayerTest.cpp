@@ -8,13 +8,13 @@
 #include <thread>
 
 #include "Probe.h"
+#include "platform/comctl/CommCtrl.h"
+#include "platform/comctl/ListView.h"
+#include "platform/comctl/TreeView.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/display/InputSynth.h"
 #include "platform/display/ScriptPlayer.h"
-#include "platform/comctl/CommCtrl.h"
-#include "platform/comctl/ListView.h"
-#include "platform/comctl/TreeView.h"
 
 namespace {
 
@@ -125,8 +125,9 @@ TEST_F(ScriptPlayer, ClicksTheDeepestControlWithTheIdAtItsCentreOrAtAPoint) {
 
 TEST_F(ScriptPlayer, RightClicksAndTurnsTheWheelOverAControl) {
   const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
-  EXPECT_EQ(Play("wait-window Probe\nrclick 300 5 7\nrclick 101\nrclick-at 113 304\nwheel 300 -2\nwheel 300 1\n"),
-            "");
+  EXPECT_EQ(
+      Play("wait-window Probe\nrclick 300 5 7\nrclick 101\nrclick-at 113 304\nwheel 300 -2\nwheel 300 1\n"),
+      "");
   const auto clicks = probe::Only({WM_RBUTTONDOWN, WM_RBUTTONUP});
   ASSERT_EQ(clicks.size(), 6u);
   EXPECT_EQ(clicks[0].message, static_cast<UINT>(WM_RBUTTONDOWN));
@@ -217,6 +218,15 @@ TEST_F(ScriptPlayer, PressesAndReleasesApartWithKeysBetweenAndClicksInPopups) {
   // The target has a control 101 too: click-popup takes the other window's.
   EXPECT_EQ(events[3].hwnd, item);
   EXPECT_EQ(events[3].lParam, MAKELPARAM(4, 5));
+
+  // A modal popup disables the window that opened it; the popup still takes the click.
+  probe::On(s.field, WM_LBUTTONDOWN, [&](HWND, WPARAM, LPARAM) { EnableWindow(s.window, FALSE); });
+  probe::Log().clear();
+  EXPECT_EQ(Play("wait-window Probe\nclick 300\nclick-popup 101\n"), "");
+  const auto clicks = probe::Only({WM_LBUTTONDOWN});
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[1].hwnd, item);
+  EnableWindow(s.window, TRUE);
 }
 
 // A drag the script gives move by move on controls: the moves carry the held button.
@@ -396,6 +406,30 @@ TEST_F(ScriptPlayer, WaitsForAControlToShowText) {
   EXPECT_EQ(ticks, 5);
 }
 
+// The focus named by the control holding it or by one it is inside (ids repeat, so the chain of
+// the focus counts, not the first window with the id), moved later as a key moves it.
+TEST_F(ScriptPlayer, WaitsForTheFocusToReachAControl) {
+  const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
+  SetActiveWindow(s.window);
+  SetFocus(s.deep);
+  ASSERT_EQ(GetFocus(), s.deep);
+  EXPECT_EQ(Play("wait-window Probe\nwait-focus 101\nwait-focus 200\n"), "");
+  const std::string failure = Play("wait-window Probe\nwait-focus 300\n", 200);
+  EXPECT_NE(failure.find("line 2 (wait-focus 300): not done within 0.2 s: the focus is in control 101"),
+            std::string::npos)
+      << failure;
+  int ticks = 0;
+  SetTimer(s.window, 1, 20, nullptr);
+  probe::On(s.window, WM_TIMER, [&](HWND hwnd, WPARAM, LPARAM) {
+    if (++ticks == 3) {
+      SetFocus(s.field);
+      KillTimer(hwnd, 1);
+    }
+  });
+  EXPECT_EQ(Play("wait-window Probe\nwait-focus 300\n"), "");
+  EXPECT_EQ(ticks, 3) << "the focus was taken for moved before it moved";
+}
+
 // A list row's column filled in later, as a thumbnail loader fills in a photo's size, and a tree
 // item that the user reaches only once its parent is expanded.
 TEST_F(ScriptPlayer, WaitsForAListRowOrATreeItemToShowText) {
@@ -425,7 +459,8 @@ TEST_F(ScriptPlayer, WaitsForAListRowOrATreeItemToShowText) {
     item.hInsertAfter = TVI_LAST;
     item.item.mask = TVIF_TEXT;
     item.item.pszText = const_cast<LPSTR>(label);
-    return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
   };
   const HTREEITEM desktop = insert(TVI_ROOT, "Desktop");
   insert(desktop, "Videos");
@@ -447,9 +482,10 @@ TEST_F(ScriptPlayer, WaitsForAListRowOrATreeItemToShowText) {
   EXPECT_EQ(Play("wait-window Probe\nwait-item 101 \"1024 x 768\"\nwait-item 102 Videos\n"), "");
   EXPECT_EQ(ticks, 6) << "the tree's item was found before its parent was expanded";
   std::string failure = Play("wait-window Probe\nwait-item 101 \"800 x 600\"\n", 200);
-  EXPECT_NE(failure.find("line 2 (wait-item 101 \"800 x 600\"): not done within 0.2 s: no item of control 101 "
-                         "shows \"800 x 600\""),
-            std::string::npos)
+  EXPECT_NE(
+      failure.find("line 2 (wait-item 101 \"800 x 600\"): not done within 0.2 s: no item of control 101 "
+                   "shows \"800 x 600\""),
+      std::string::npos)
       << failure;
   failure = Play("wait-window Probe\nwait-item 103 1024\n", 200);
   EXPECT_NE(failure.find("line 2 (wait-item 103 1024): control 103 is no tree view or list view"),

@@ -80,6 +80,21 @@ class MenuBar : public MenuFixture {
   HMENU view = nullptr;
 };
 
+// Alt+letter closed a dialog with Alt still held; the display reports that Alt again as this
+// window gets the keyboard. Its release is no Alt pressed alone: the bar stays closed, and the
+// next Alt pressed alone opens it.
+TEST_F(MenuBar, AnAltHeldOverFromAnotherWindowOpensNoMenuWhenReleased) {
+  Recorder::Get().Clear();
+  KeyInput heldOver = Down(VK_MENU);
+  heldOver.heldOver = true;
+  InjectKey(heldOver);
+  InjectKey(Up(VK_MENU));
+  PumpPending();
+  EXPECT_EQ(Recorder::Get().Count(owner, WM_ENTERMENULOOP), 0);
+  EXPECT_EQ(Deliver({Down(VK_MENU), Up(VK_MENU), Down(VK_ESCAPE), Up(VK_ESCAPE)}), 0u);
+  EXPECT_EQ(Recorder::Get().Count(owner, WM_ENTERMENULOOP), 1);
+}
+
 TEST_F(MenuBar, TheBarTakesItsRoomFromTheClientArea) {
   HWND plain = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 500, 400});
   RECT before{}, window{}, client{};
