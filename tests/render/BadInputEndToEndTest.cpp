@@ -27,6 +27,7 @@
 #include "tests/support/Snapshot.h"
 #include "tests/support/SoundLevel.h"
 #include "tests/support/TaggedMp3.h"
+#include "tests/support/TaggedMusic.h"
 
 using namespace shelltest;
 namespace fs = std::filesystem;
@@ -478,9 +479,11 @@ TEST_F(BadInputEndToEndTest, PhotosGoneDuringAVideoAreAskedAboutAndListedShort) 
 
 // Album music as users download it, made by the test: one album's MP3 has a tag whose size field
 // says more than the file holds, so nothing of it can be decoded; the other's carries a 100 MB
-// cover picture in its tag. The first is said as the project opens and again at the end in place
-// of the congratulation; its album's video is silent and the other's sounds, as ffmpeg measures.
+// cover picture in its tag. The first is said as the project opens and again at the end beneath
+// the congratulation, named once; its album's video is silent and the other's sounds, as ffmpeg measures.
 TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
+  // The file is named once, its reason after it without the name again.
+  constexpr const char* kOnce = " (the file is damaged or not in a known media format)";
   const std::string photo = Photo("photos/one.jpg");
   fs::create_directories(folder / "music");
   const std::string broken = folder / "music/cut.mp3";
@@ -508,7 +511,7 @@ TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
   std::ostringstream script;
   script << "wait-window \"Talvane Pictavo\" 60\n"
          << "wait-text 65535 \"This music cannot be decoded\"\n"
-         << "wait-text 65535 \"" << broken << " (\"\n"
+         << "wait-text 65535 \"" << broken << kOnce << "\"\n"
          << "snapshot \"" << opened << "\" \"Talvane Pictavo\"\n"
          << "key Enter\n"
          << "wait-window \"silent - Talvane Pictavo\"\n"
@@ -519,7 +522,7 @@ TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
          << "wait-window \"Encoding Photo Album\" 30\n"
          << "wait-window \"Talvane Pictavo\" 240\n"
          << "wait-text 65535 \"This music cannot be decoded\"\n"
-         << "wait-text 65535 \"" << broken << " (\"\n"
+         << "wait-text 65535 \"" << broken << kOnce << "\"\n"
          << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
          << "key Enter\n"
          << "wait-gone \"Encoding Photo Album\" 30\n"
@@ -548,6 +551,68 @@ TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
     pictavo::test::Picture picture;
     EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
   }
+}
+
+// Album music with 100 MB tags where players look for them, made by the test (holes in the file):
+// an APE and an ID3 tag at an MP3's end, FLAC picture blocks, an M4A cover. The tags are not read;
+// each album's music plays, as ffmpeg measures, and nothing is said: the job ends in its plain
+// congratulation.
+TEST_F(BadInputEndToEndTest, MusicBehindHugeTagsPlaysWithoutAWord) {
+  const std::string photo = Photo("photos/one.jpg");
+  fs::create_directories(folder / "music");
+  constexpr uint32_t kHuge = 100u << 20;
+  const std::vector<std::pair<std::string, std::string>> music = {{"ape", folder / "music/ape.mp3"},
+                                                                  {"id3end", folder / "music/id3end.mp3"},
+                                                                  {"flac", folder / "music/pictures.flac"},
+                                                                  {"m4a", folder / "music/cover.m4a"}};
+  ASSERT_TRUE(pictavo::test::Mp3WithApeTagAtEnd(music[0].second, kHuge));
+  ASSERT_TRUE(pictavo::test::Mp3WithId3TagAtEnd(music[1].second, kHuge));
+  ASSERT_TRUE(pictavo::test::FlacWithPictures(music[2].second, kHuge));
+  ASSERT_TRUE(pictavo::test::M4aWithCover(music[3].second, kHuge));
+  const std::string project = folder / "tags.r7m";
+  std::ostringstream xml;
+  xml << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+      << "  <options tv_system=\"1\" />\n";
+  for (const auto& [name, file] : music)
+    xml << "  <album kind=\"photo\" name=\"" << name
+        << "\" one=\"0\" two=\"4\" duration_type=\"1\" auto_panzoom=\"0\" music_fade=\"0\">\n"
+        << "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+        << "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+        << "    <music path=\"" << file
+        << "\" length=\"6000\" trim_start=\"0\" trim_end=\"6000\" start=\"0\" />\n"
+        << "    <slide path=\"" << photo << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" "
+        << "panzoom=\"-1\" />\n"
+        << "  </album>\n";
+  xml << "</pictavo_project>\n";
+  std::ofstream(project) << xml.str();
+  const std::string ended = pictavo::test::SnapshotPath("huge-tags-at-end.png");
+  std::ostringstream script;
+  script << "wait-window \"tags - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command " << kCreateMp4 << "\n"
+         << "click 1139 560 13\n"
+         << "click " << kBurnButtonBar << "\n"
+         << "wait-window \"Encoding Photo Album\" 30\n"
+         << "wait-window \"Talvane Pictavo\" 300\n"
+         << "wait-text 65535 \"Congratulations\"\n"
+         << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-gone \"Encoding Photo Album\" 30\n"
+         << "wait-window \"tags - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  const int exit = WaitForExit(child);
+  const std::string log = Log();
+  ASSERT_EQ(exit, 0) << log;
+  EXPECT_EQ(log.find("cannot be decoded"), std::string::npos) << log;
+  EXPECT_EQ(log.find("plays as silence"), std::string::npos) << log;
+  std::vector<fs::path> videos;
+  for (const auto& entry : fs::directory_iterator(folder / "home/Videos/MP4")) videos.push_back(entry.path());
+  ASSERT_EQ(videos.size(), music.size());
+  for (const fs::path& video : videos) EXPECT_GT(pictavo::test::MeasureSound(video).meanDb, -30) << video;
+  pictavo::test::Picture picture;
+  EXPECT_TRUE(pictavo::test::ReadPng(ended, &picture));
+  for (const auto& [name, file] : music) fs::remove(file);
 }
 
 namespace {
