@@ -60,6 +60,16 @@ class BadInputEndToEndTest : public RegistryFixture {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // Makes the MP4 video of the project shown and waits for the job's end box.
+  static std::string Mp4JobToItsEndBox() {
+    std::ostringstream steps;
+    steps << "command " << kCreateMp4 << "\n"
+          << "click 1139 560 13\n"
+          << "click " << kBurnButtonBar << "\n"
+          << "wait-window \"Encoding Photo Album\" 30\n"
+          << "wait-window \"Talvane Pictavo\" 300\n";
+    return steps.str();
+  }
   // Leaves through File > Exit, not saving the project.
   static std::string ExitSteps() { return "command 32791\nwait-window \"Talvane Pictavo\"\nclick 7\n"; }
 };
@@ -342,12 +352,7 @@ TEST_F(BadInputEndToEndTest, APhotoLostAndAClipCutShortAreNamedAtTheEnd) {
   std::ostringstream script;
   script << "wait-window \"lost - Talvane Pictavo\" 60\n"
          << "wait-gone Splash 30\n"
-         << "command " << kCreateMp4 << "\n"
-         << "click 1139 560 13\n"
-         << "click " << kBurnButtonBar << "\n"
-         << "wait-window \"Encoding Photo Album\" 30\n"
-         << "wait-window \"Talvane Pictavo\" 240\n"
-         << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
+         << Mp4JobToItsEndBox() << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
          << "key Enter\n"
          << "wait-gone \"Encoding Photo Album\" 30\n"
          << "wait-window \"lost - Talvane Pictavo\"\n"
@@ -516,12 +521,7 @@ TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
          << "key Enter\n"
          << "wait-window \"silent - Talvane Pictavo\"\n"
          << "wait-gone Splash 30\n"
-         << "command " << kCreateMp4 << "\n"
-         << "click 1139 560 13\n"
-         << "click " << kBurnButtonBar << "\n"
-         << "wait-window \"Encoding Photo Album\" 30\n"
-         << "wait-window \"Talvane Pictavo\" 240\n"
-         << "wait-text 65535 \"This music cannot be decoded\"\n"
+         << Mp4JobToItsEndBox() << "wait-text 65535 \"This music cannot be decoded\"\n"
          << "wait-text 65535 \"" << broken << kOnce << "\"\n"
          << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
          << "key Enter\n"
@@ -589,12 +589,7 @@ TEST_F(BadInputEndToEndTest, MusicBehindHugeTagsPlaysWithoutAWord) {
   std::ostringstream script;
   script << "wait-window \"tags - Talvane Pictavo\" 60\n"
          << "wait-gone Splash 30\n"
-         << "command " << kCreateMp4 << "\n"
-         << "click 1139 560 13\n"
-         << "click " << kBurnButtonBar << "\n"
-         << "wait-window \"Encoding Photo Album\" 30\n"
-         << "wait-window \"Talvane Pictavo\" 300\n"
-         << "wait-text 65535 \"Congratulations\"\n"
+         << Mp4JobToItsEndBox() << "wait-text 65535 \"Congratulations\"\n"
          << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
          << "key Enter\n"
          << "wait-gone \"Encoding Photo Album\" 30\n"
@@ -613,6 +608,93 @@ TEST_F(BadInputEndToEndTest, MusicBehindHugeTagsPlaysWithoutAWord) {
   pictavo::test::Picture picture;
   EXPECT_TRUE(pictavo::test::ReadPng(ended, &picture));
   for (const auto& [name, file] : music) fs::remove(file);
+}
+
+// Slide decorations as users pass them around, made by the test: a clip-art picture cut to junk
+// and a title effect file that is no effect. Both are named as the project opens and again at the
+// job's end; the videos are made without them: the slide's frame shows the photo alone (a frame
+// decoded by ffmpeg has the photo's colour where the clip art would be) and the title plays in the
+// plain effect (the album's video is as long as its title and slide).
+TEST_F(BadInputEndToEndTest, DecorationsThatCannotBeReadAreSaidAtOpenAndAtTheEnd) {
+  const std::string photo = Photo("photos/one.jpg");
+  const std::string art = folder / "art/star.png";
+  fs::create_directories(folder / "art");
+  std::ofstream(art, std::ios::binary) << "\x89PNG\r\n\x1a\n" << std::string(300, '\x07');
+  const std::string effect = folder / "effects/wave.xml";
+  fs::create_directories(folder / "effects");
+  std::ofstream(effect) << "<title_eff";
+  const std::string project = folder / "decorated.r7m";
+  std::ofstream(project) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+                         << "  <options tv_system=\"1\" />\n"
+                         << "  <album kind=\"photo\" name=\"art\" one=\"0\" two=\"4\" duration_type=\"1\" "
+                         << "auto_panzoom=\"0\">\n"
+                         << "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+                         << "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+                         << "    <slide path=\"" << photo
+                         << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" "
+                         << "panzoom=\"-1\">\n"
+                         << "      <clipart x=\"0\" y=\"0\" width=\"768\" height=\"576\" range=\"0\" path=\""
+                         << art << "\" />\n"
+                         << "    </slide>\n"
+                         << "  </album>\n"
+                         << "  <album kind=\"photo\" name=\"titled\" one=\"0\" two=\"4\" duration_type=\"1\" "
+                         << "auto_panzoom=\"0\">\n"
+                         << "    <title enabled=\"1\" duration=\"3\" effect_abs=\"" << effect
+                         << "\">Summer</title>\n"
+                         << "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+                         << "    <slide path=\"" << photo
+                         << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" "
+                         << "panzoom=\"-1\" />\n"
+                         << "  </album>\n"
+                         << "</pictavo_project>\n";
+  const std::string opened = pictavo::test::SnapshotPath("unread-decorations-at-open.png");
+  const std::string ended = pictavo::test::SnapshotPath("unread-decorations-at-end.png");
+  std::ostringstream script;
+  script << "wait-window \"Talvane Pictavo\" 60\n"
+         << "wait-text 65535 \"These files cannot be read\"\n"
+         << "wait-text 65535 \"" << art << "\"\n"
+         << "wait-text 65535 \"" << effect << "\"\n"
+         << "snapshot \"" << opened << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window \"decorated - Talvane Pictavo\"\n"
+         << "wait-gone Splash 30\n"
+         << Mp4JobToItsEndBox() << "wait-text 65535 \"These files cannot be read\"\n"
+         << "wait-text 65535 \"" << art << "\"\n"
+         << "wait-text 65535 \"" << effect << "\"\n"
+         << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-gone \"Encoding Photo Album\" 30\n"
+         << "wait-window \"decorated - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  const int exit = WaitForExit(child);
+  const std::string log = Log();
+  ASSERT_EQ(exit, 0) << log;
+  EXPECT_NE(
+      log.find("The videos were made without clip art, effects or theme pictures that could not be read."),
+      std::string::npos)
+      << log;
+  std::map<std::string, fs::path> videos;
+  for (const auto& entry : fs::directory_iterator(folder / "home/Videos/MP4"))
+    videos[entry.path().filename().string().find("titled") != std::string::npos ? "titled" : "art"] =
+        entry.path();
+  ASSERT_EQ(videos.size(), 2u);
+  // The photo's blue, measured where the clip art would cover it, in the middle of its slide.
+  const std::string rgb = pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-ss", "2", "-i",
+                                                  videos["art"].string(), "-frames:v", "1", "-vf",
+                                                  "scale=32:24", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  ASSERT_EQ(rgb.size(), 32u * 24 * 3);
+  const size_t centre = (12 * 32 + 16) * 3;
+  EXPECT_NEAR(static_cast<unsigned char>(rgb[centre]), 40, 16);
+  EXPECT_NEAR(static_cast<unsigned char>(rgb[centre + 1]), 120, 16);
+  EXPECT_NEAR(static_cast<unsigned char>(rgb[centre + 2]), 200, 16);
+  // The title's three seconds before the slide's four.
+  EXPECT_GT(std::stod(rendertest::Probe(videos["titled"], "format=duration")),
+            std::stod(rendertest::Probe(videos["art"], "format=duration")) + 2);
+  for (const std::string& shot : {opened, ended}) {
+    pictavo::test::Picture picture;
+    EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
+  }
 }
 
 namespace {
