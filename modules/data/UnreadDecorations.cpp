@@ -72,7 +72,8 @@ std::vector<std::string> UnreadDecorationsOf(const CDVDProject& project) {
     }
     const CString theme = effect.GetThemeName();
     if (!theme.IsEmpty() && theme.CompareNoCase(CAlbumEffect::kNoThemeName) != 0) {
-      const _ALBUM_THEME* record = effect.GetTheme();
+      const _ALBUM_THEME* record =
+          effect.GetTheme() != nullptr ? effect.GetTheme() : project.FindTheme(theme);
       if (record == nullptr) {
         note(std::string(theme.View()), "Theme");
       } else if (record->szOverlayFile[0] != '\0') {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 namespace {
 
 using datatest::ScratchDir;
+namespace fs = std::filesystem;
 
 void AddArt(CDVDImage& slide, const std::string& path) {
   auto* art = new CDVDImageProps(&slide);
@@ -35,9 +37,9 @@ void UseEffect(_ALBUM_TEXT_SETTINGS& text, const std::string& path) {
   std::strncpy(text.szEffectFile, path.c_str(), sizeof text.szEffectFile - 1);
 }
 
-// Damaged clip art and an effect file that is no effect are named once each, in album order; good
-// clip art, a good effect, a disabled title's broken effect and missing clip art (the missing-files
-// list's) are not.
+// Damaged clip art, an effect file that is no effect, a theme's picture that cannot be read and a
+// theme the program lacks are named once each, in album order; good clip art, a good effect and
+// theme, a disabled title's broken effect and missing clip art (the missing-files list's) are not.
 TEST(UnreadDecorations, TheProjectsUnreadableDecorationsAreNamedOnceEach) {
   const ScratchDir dir;
   const std::string good = dir / "good.png", damaged = dir / "damaged.png", missing = dir / "missing.png";
@@ -59,7 +61,21 @@ TEST(UnreadDecorations, TheProjectsUnreadableDecorationsAreNamedOnceEach) {
   CDVDAlbumImage* second = datatest::AddPhotoAlbum(project, "Second");
   UseEffect(*second->GetAlbumEffect()->GetTitleSettings(), broken);
   second->GetAlbumEffect()->GetTitleSettings()->bEnabled = 0;
-  EXPECT_EQ(pictavo::data::UnreadDecorationsOf(project), (std::vector<std::string>{damaged, broken}));
+  // Themes: one the program has with a picture that cannot be read, one with a good picture, and
+  // one it does not have (its file could not be read as the program started).
+  _ALBUM_THEME themes[2] = {};
+  std::strcpy(themes[0].szThemeName, "Beach");
+  const std::string overlay = dir / "overlay.png";
+  fs::copy_file(damaged, overlay);
+  std::strcpy(themes[0].szOverlayFile, overlay.c_str());
+  std::strcpy(themes[1].szThemeName, "Snow");
+  std::strcpy(themes[1].szOverlayFile, good.c_str());
+  for (_ALBUM_THEME& theme : themes) project.AddThemeToList(&theme);
+  for (const char* theme : {"Beach", "Snow", "Gone"})
+    datatest::AddPhotoAlbum(project, theme)->GetAlbumEffect()->SetThemeName(theme);
+  EXPECT_EQ(pictavo::data::UnreadDecorationsOf(project),
+            (std::vector<std::string>{damaged, broken, overlay, "Gone"}));
+  project.ResetThemeList();
 }
 
 // Drawing a slide whose clip art is damaged leaves it out and notes it once; the next job starts
