@@ -1,8 +1,9 @@
 // What a music file's tags cost to open: a tone with tags holding cover pictures of 1, 16 and
 // 100 MB where players look for them (an ID3 tag at the head, an APE or ID3 tag at the end of an
-// MP3, FLAC picture blocks, an M4A cover), opened by the audio reader (tags past the bound left
-// out) and, for comparison, by libavformat on its own (the whole tags read). Reports the time to open and
-// read the first second, and the resident peak of this process during it (VmHWM after a reset), in MB.
+// MP3, FLAC picture blocks, an M4A cover, an Ogg Vorbis picture comment), opened by the audio reader (tags
+// past the bound left out) and, for comparison, by libavformat on its own (the whole tags read). Reports the
+// time to open and read the first second, and the resident peak of this process during it (VmHWM after a
+// reset), in MB.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,13 +29,13 @@ using pictavo::bench::PeakSinceReset;
 using pictavo::bench::ResetPeak;
 
 // Where the tags are; the bench's first argument.
-enum Kind { kHeadId3, kEndApe, kEndId3, kFlacPictures, kM4aCover };
+enum Kind { kHeadId3, kEndApe, kEndId3, kFlacPictures, kM4aCover, kOggComment };
 
 // Made once in /tmp, sparse (the pictures' bytes are holes), removed at exit.
 const std::string& Tagged(int kind, int megabytes) {
   static std::map<std::pair<int, int>, std::string> made;
   if (auto it = made.find({kind, megabytes}); it != made.end()) return it->second;
-  static const char* const kExtensions[] = {".mp3", ".mp3", ".mp3", ".flac", ".m4a"};
+  static const char* const kExtensions[] = {".mp3", ".mp3", ".mp3", ".flac", ".m4a", ".ogg"};
   const std::string path = "/tmp/pictavo-bench-tag-" + std::to_string(::getpid()) + "-" +
                            std::to_string(kind) + "-" + std::to_string(megabytes) + kExtensions[kind];
   const uint32_t bytes = static_cast<uint32_t>(megabytes) << 20;
@@ -95,7 +96,7 @@ void OpenWithLibavformat(benchmark::State& state) {
 }
 
 void Cases(benchmark::internal::Benchmark* bench) {
-  for (int kind = kHeadId3; kind <= kM4aCover; ++kind)
+  for (int kind = kHeadId3; kind <= kOggComment; ++kind)
     for (int megabytes : {1, 16, 100}) bench->Args({kind, megabytes});
 }
 

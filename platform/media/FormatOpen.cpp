@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -17,52 +18,73 @@ namespace pictavo::media {
 namespace {
 
 // The descriptor the bounded opener opened, owned by its reader, and what of the file libavformat
-// is shown: tags too large to read left out. Positions libavformat asks for count from the view's
-// beginning.
+// is shown: tags too large to read left out. libavformat's positions count in what it is shown.
 struct FileSource {
-  FileSource(int descriptor, TagView shown) : fd(descriptor), view(std::move(shown)), at(view.begin) {}
+  FileSource(int descriptor, TagView shown) : fd(descriptor), view(std::move(shown)) {
+    if (view.end < view.begin) view.end = view.begin;
+    if (view.splice.from == view.splice.to) view.splice = {view.end, view.end, {}};
+  }
   ~FileSource() { ::close(fd); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
-  int64_t Size() const { return view.end > view.begin ? static_cast<int64_t>(view.end - view.begin) : 0; }
+  // The shown bytes: the file's up to the splice, the splice's, the file's after it.
+  uint64_t Before() const { return view.splice.from - view.begin; }
+  uint64_t Spliced() const { return view.splice.bytes.size(); }
+  int64_t Size() const { return static_cast<int64_t>(Before() + Spliced() + (view.end - view.splice.to)); }
 
   const int fd;
-  const TagView view;
-  uint64_t at;  // in the file
+  TagView view;
+  uint64_t at = 0;  // in what is shown
 };
 
-int ReadDescriptor(void* opaque, uint8_t* buffer, int size) {
-  FileSource& source = *static_cast<FileSource*>(opaque);
-  if (source.at >= source.view.end) return AVERROR_EOF;
-  const size_t wanted =
-      static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(size), source.view.end - source.at));
+// Reads the file's bytes [from, from + size) (all within the view) with the view's changes made.
+int ReadFile(const FileSource& source, uint8_t* buffer, size_t size, uint64_t from) {
   ssize_t n;
-  while ((n = ::pread(source.fd, buffer, wanted, static_cast<off_t>(source.at))) < 0 && errno == EINTR) {
+  while ((n = ::pread(source.fd, buffer, size, static_cast<off_t>(from))) < 0 && errno == EINTR) {
   }
   if (n < 0) return AVERROR(errno);
   if (n == 0) return AVERROR_EOF;
-  const uint64_t from = source.at, to = from + static_cast<uint64_t>(n);
+  const uint64_t to = from + static_cast<uint64_t>(n);
   for (const ByteChange& change : source.view.changes)
     for (size_t i = 0; i < change.bytes.size(); ++i)
       if (change.at + i >= from && change.at + i < to)
         buffer[change.at + i - from] = static_cast<uint8_t>(change.bytes[i]);
-  source.at = to;
   return static_cast<int>(n);
+}
+
+int ReadDescriptor(void* opaque, uint8_t* buffer, int size) {
+  FileSource& source = *static_cast<FileSource*>(opaque);
+  const uint64_t wanted = static_cast<uint64_t>(size);
+  int n;
+  if (source.at < source.Before()) {
+    n = ReadFile(source, buffer, static_cast<size_t>(std::min(wanted, source.Before() - source.at)),
+                 source.view.begin + source.at);
+  } else if (source.at < source.Before() + source.Spliced()) {
+    const uint64_t in = source.at - source.Before();
+    const size_t count = static_cast<size_t>(std::min(wanted, source.Spliced() - in));
+    std::memcpy(buffer, source.view.splice.bytes.data() + in, count);
+    n = static_cast<int>(count);
+  } else {
+    const uint64_t from = source.view.splice.to + (source.at - source.Before() - source.Spliced());
+    if (from >= source.view.end) return AVERROR_EOF;
+    n = ReadFile(source, buffer, static_cast<size_t>(std::min(wanted, source.view.end - from)), from);
+  }
+  if (n > 0) source.at += static_cast<uint64_t>(n);
+  return n;
 }
 
 int64_t SeekDescriptor(void* opaque, int64_t offset, int whence) {
   FileSource& source = *static_cast<FileSource*>(opaque);
   if ((whence & AVSEEK_SIZE) != 0) return source.Size();
   whence &= ~AVSEEK_FORCE;
-  const int64_t now = static_cast<int64_t>(source.at - source.view.begin);
   int64_t to;
   switch (whence) {
     case SEEK_SET:
       to = offset;
       break;
     case SEEK_CUR:
-      to = now + offset;
+      to = static_cast<int64_t>(source.at) + offset;
       break;
     case SEEK_END:
       to = source.Size() + offset;
@@ -71,7 +93,7 @@ int64_t SeekDescriptor(void* opaque, int64_t offset, int whence) {
       return AVERROR(EINVAL);
   }
   if (to < 0) return AVERROR(EINVAL);
-  source.at = source.view.begin + static_cast<uint64_t>(to);
+  source.at = static_cast<uint64_t>(to);
   return to;
 }
 

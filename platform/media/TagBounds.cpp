@@ -150,6 +150,93 @@ void BoundMp4Items(int fd, uint64_t begin, uint64_t end, std::vector<ByteChange>
   walk(walk, begin, end, kInMovie);
 }
 
+// An Ogg page: where it begins, its whole size, its 27-byte header and its lacing values.
+struct OggPage {
+  uint64_t at = 0, bytes = 0;
+  unsigned char header[27] = {};
+  std::vector<unsigned char> lacing;
+  uint32_t Serial() const { return Little32(header + 14); }
+};
+
+bool ReadOggPage(int fd, uint64_t at, uint64_t end, OggPage& page) {
+  if (end - at < 27 || !ReadAt(fd, at, page.header, 27) || std::memcmp(page.header, "OggS", 4) != 0 ||
+      page.header[4] != 0)
+    return false;
+  page.lacing.resize(page.header[26]);
+  if (end - at < 27 + page.lacing.size() ||
+      (!page.lacing.empty() && !ReadAt(fd, at + 27, page.lacing.data(), page.lacing.size())))
+    return false;
+  uint64_t body = 0;
+  for (const unsigned char value : page.lacing) body += value;
+  page.at = at;
+  page.bytes = 27 + page.lacing.size() + body;
+  return page.bytes <= end - at;
+}
+
+// The page checksum: CRC-32 of polynomial 0x04C11DB7, not reflected, over the page with its
+// checksum field zero.
+uint32_t OggChecksum(const std::string& page) {
+  uint32_t crc = 0;
+  for (const char c : page) {
+    crc ^= uint32_t{static_cast<unsigned char>(c)} << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// An Ogg Vorbis or Opus file whose comment packet (where cover pictures are kept, base64 in a
+// comment) is larger than the bound: the pages that carry it are shown as one page holding an
+// empty comment packet and the packets the last of them held after it.
+void BoundOggComments(int fd, uint64_t begin, uint64_t end, TagView& view) {
+  OggPage page;
+  if (!ReadOggPage(fd, begin, end, page) || (page.header[5] & 0x02) == 0 || page.lacing.size() != 1) return;
+  unsigned char kind[8];
+  if (!ReadAt(fd, begin + 28, kind, 8)) return;
+  std::string empty;
+  if (std::memcmp(kind, "\x01vorbis", 7) == 0)
+    empty = std::string("\x03vorbis", 7) + std::string(8, '\0') + '\x01';  // no vendor, no comments, framing
+  else if (std::memcmp(kind, "OpusHead", 8) == 0)
+    empty = "OpusTags" + std::string(8, '\0');
+  else
+    return;
+  const uint32_t serial = page.Serial();
+  const uint64_t first = begin + page.bytes;
+  unsigned char sequence[4];
+  if (!ReadAt(fd, first + 18, sequence, 4)) return;
+  uint64_t packet = 0;
+  for (uint64_t at = first; ReadOggPage(fd, at, end, page) && page.Serial() == serial; at += page.bytes) {
+    size_t segment = 0;
+    bool ended = false;
+    while (segment < page.lacing.size() && !ended) {
+      packet += page.lacing[segment];
+      ended = page.lacing[segment++] < 255;
+    }
+    if (!ended) continue;
+    if (packet <= kMostTagBytes) return;
+    // The new page: this page's header (its granule, not continued, the first page's number), the
+    // empty packet, then the rest of this page.
+    uint64_t restAt = page.at + 27 + page.lacing.size();
+    for (size_t i = 0; i < segment; ++i) restAt += page.lacing[i];
+    const size_t restSegments = page.lacing.size() - segment;
+    if (restSegments + 1 > 255) return;
+    std::string rest(static_cast<size_t>(page.at + page.bytes - restAt), '\0');
+    if (!rest.empty() && !ReadAt(fd, restAt, reinterpret_cast<unsigned char*>(rest.data()), rest.size()))
+      return;
+    std::string bytes(reinterpret_cast<const char*>(page.header), 27);
+    bytes[5] = static_cast<char>(bytes[5] & ~0x01);
+    std::memcpy(bytes.data() + 18, sequence, 4);
+    std::memset(bytes.data() + 22, 0, 4);
+    bytes[26] = static_cast<char>(restSegments + 1);
+    bytes += static_cast<char>(empty.size());
+    bytes.append(reinterpret_cast<const char*>(page.lacing.data()) + segment, restSegments);
+    bytes += empty + rest;
+    const uint32_t crc = OggChecksum(bytes);
+    for (int i = 0; i < 4; ++i) bytes[22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+    view.splice = {first, page.at + page.bytes, std::move(bytes)};
+    return;
+  }
+}
+
 }  // namespace
 
 uint64_t SkippedHeadTagBytes(int fd) {
@@ -175,6 +262,7 @@ TagView BoundedTagView(int fd, uint64_t size) {
   if (atEnd.beyondId3v1 || atEnd.bytes > kMostTagBytes) view.end = size - atEnd.bytes;
   BoundFlacBlocks(fd, view.begin, view.end, view.changes);
   BoundMp4Items(fd, view.begin, view.end, view.changes);
+  BoundOggComments(fd, view.begin, view.end, view);
   return view;
 }
 

@@ -22,12 +22,20 @@ struct ByteChange {
   std::string bytes;
 };
 
-// What of a file libavformat is shown: the bytes [begin, end) with `changes` made.
+// What of a file libavformat is shown: the bytes [begin, end) with `changes` made and `splice`
+// put in.
 struct TagView {
   uint64_t begin = 0;  // past ID3 tags at the head
   uint64_t end = 0;    // before APE and ID3 tags at the end (with an ID3v1 tag among them)
-  std::vector<ByteChange>
-      changes;  // FLAC picture or comment blocks as padding, an MP4 item list as free space
+  // FLAC picture or comment blocks as padding, an MP4 item list as free space.
+  std::vector<ByteChange> changes;
+  // The file's bytes [from, to) shown as `bytes`: the Ogg pages of a Vorbis or Opus comment packet
+  // past the bound as one page holding an empty comment packet and what the last of them held
+  // after it. None when from == to.
+  struct Splice {
+    uint64_t from = 0, to = 0;
+    std::string bytes;
+  } splice;
 };
 
 // The bytes of ID3 tags at the head of the file open as `fd` that an open skips: those tags when

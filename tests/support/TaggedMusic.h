@@ -165,4 +165,39 @@ inline bool M4aWithCover(const std::string& path, uint32_t coverBytes, int secon
   return detail::WriteWithHole(path, m4a.substr(0, dataEnd), coverBytes, m4a.substr(dataEnd));
 }
 
+// The tone as Ogg Vorbis whose comments hold one front-cover picture of `pictureBytes` (zeros),
+// base64 in METADATA_BLOCK_PICTURE as taggers write it; ffmpeg writes the file.
+inline bool OggWithPictureComment(const std::string& path, uint32_t pictureBytes, int seconds = 6) {
+  const std::string tone = path + ".tone.ogg", meta = path + ".meta.txt";
+  if (!detail::Tone(tone, seconds, {"-c:a", "libvorbis"})) return false;
+  const std::string mime = "image/jpeg";
+  const std::string head = detail::Big32(3) + detail::Big32(static_cast<uint32_t>(mime.size())) + mime +
+                           detail::Big32(0) + detail::Big32(1) + detail::Big32(1) + detail::Big32(24) +
+                           detail::Big32(0) + detail::Big32(pictureBytes);
+  // Base64 of the head, then of the zeros (three zero bytes are "AAAA"), padded at the end.
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const size_t whole = (head.size() + pictureBytes) / 3 * 3;  // bytes coded without padding
+  std::string coded;
+  coded.reserve((head.size() + pictureBytes + 2) / 3 * 4);
+  const auto byteAt = [&](size_t i) -> unsigned {
+    return i < head.size() ? static_cast<unsigned char>(head[i]) : 0;
+  };
+  for (size_t i = 0; i < whole; i += 3) {
+    const unsigned v = (byteAt(i) << 16) | (byteAt(i + 1) << 8) | byteAt(i + 2);
+    coded += {kDigits[(v >> 18) & 63], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], kDigits[v & 63]};
+  }
+  const size_t left = head.size() + pictureBytes - whole;
+  if (left == 1) coded += "AA==";
+  if (left == 2) coded += "AAA=";
+  {
+    std::ofstream out(meta, std::ios::binary | std::ios::trunc);
+    out << ";FFMETADATA1\nMETADATA_BLOCK_PICTURE=" << coded << "\n";
+  }
+  const bool made = Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", tone, "-f", "ffmetadata", "-i",
+                         meta, "-map", "0", "-map_metadata:s:a:0", "1:g", "-c", "copy", path});
+  std::filesystem::remove(tone);
+  std::filesystem::remove(meta);
+  return made;
+}
+
 }  // namespace pictavo::test

@@ -43,12 +43,13 @@ int PeakOfASecond(pictavo::media::AudioReader& reader) {
 }
 
 TEST(TagBounds, HugeTagsAreNotReadAndTheSoundPlaysForItsLength) {
-  constexpr uint32_t kSmall = 1u << 20, kHuge = 100u << 20;
+  constexpr uint32_t kSmall = 1u << 20;
   struct Case {
     const char* what;
     const char* name;
     std::function<bool(const std::string&, uint32_t)> make;
-    bool pictureRead;  // libavformat gives the tag's picture when it is small
+    bool pictureRead;            // libavformat gives the tag's picture when it is small
+    uint32_t huge = 100u << 20;  // a base64 picture is written whole: past the bound, and no more
   };
   const Case kCases[] = {
       {"APE tag at the end", "ape.mp3",
@@ -59,15 +60,18 @@ TEST(TagBounds, HugeTagsAreNotReadAndTheSoundPlaysForItsLength) {
        [](const std::string& p, uint32_t n) { return pictavo::test::FlacWithPictures(p, n); }, true},
       {"M4A cover", "cover.m4a",
        [](const std::string& p, uint32_t n) { return pictavo::test::M4aWithCover(p, n); }, true},
+      {"Ogg picture comment", "comment.ogg",
+       [](const std::string& p, uint32_t n) { return pictavo::test::OggWithPictureComment(p, n); }, true,
+       24u << 20},
   };
   const ScratchDir dir;
   for (const Case& c : kCases) {
-    for (const uint32_t tag : {kSmall, kHuge}) {
-      SCOPED_TRACE(std::string(c.what) + (tag == kHuge ? ", 100 MB" : ", 1 MB"));
+    for (const uint32_t tag : {kSmall, c.huge}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(tag >> 20) + " MB");
       const std::string path = dir / c.name;
       ASSERT_TRUE(c.make(path, tag));
       const int64_t pictures = AttachedPictureBytes(path);
-      if (tag == kHuge)
+      if (tag == c.huge)
         EXPECT_LE(pictures, int64_t{pictavo::media::kMostTagBytes});
       else if (c.pictureRead)
         EXPECT_GE(pictures, int64_t{kSmall});
