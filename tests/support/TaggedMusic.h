@@ -165,11 +165,13 @@ inline bool M4aWithCover(const std::string& path, uint32_t coverBytes, int secon
   return detail::WriteWithHole(path, m4a.substr(0, dataEnd), coverBytes, m4a.substr(dataEnd));
 }
 
-// The tone as Ogg Vorbis whose comments hold one front-cover picture of `pictureBytes` (zeros),
-// base64 in METADATA_BLOCK_PICTURE as taggers write it; ffmpeg writes the file.
-inline bool OggWithPictureComment(const std::string& path, uint32_t pictureBytes, int seconds = 6) {
+// The tone as Ogg Vorbis (or Opus with `codec` "libopus") whose comments hold one front-cover
+// picture of `pictureBytes` (zeros), base64 in METADATA_BLOCK_PICTURE as taggers write it; ffmpeg
+// writes the file.
+inline bool OggWithPictureComment(const std::string& path, uint32_t pictureBytes, int seconds = 6,
+                                  const std::string& codec = "libvorbis") {
   const std::string tone = path + ".tone.ogg", meta = path + ".meta.txt";
-  if (!detail::Tone(tone, seconds, {"-c:a", "libvorbis"})) return false;
+  if (!detail::Tone(tone, seconds, {"-c:a", codec})) return false;
   const std::string mime = "image/jpeg";
   const std::string head = detail::Big32(3) + detail::Big32(static_cast<uint32_t>(mime.size())) + mime +
                            detail::Big32(0) + detail::Big32(1) + detail::Big32(1) + detail::Big32(24) +

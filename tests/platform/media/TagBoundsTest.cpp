@@ -63,6 +63,11 @@ TEST(TagBounds, HugeTagsAreNotReadAndTheSoundPlaysForItsLength) {
       {"Ogg picture comment", "comment.ogg",
        [](const std::string& p, uint32_t n) { return pictavo::test::OggWithPictureComment(p, n); }, true,
        24u << 20},
+      {"Opus picture comment", "comment.opus",
+       [](const std::string& p, uint32_t n) {
+         return pictavo::test::OggWithPictureComment(p, n, 6, "libopus");
+       },
+       true, 24u << 20},
   };
   const ScratchDir dir;
   for (const Case& c : kCases) {
