@@ -20,21 +20,30 @@ namespace {
 // The descriptor the bounded opener opened, owned by its reader, and what of the file libavformat
 // is shown: tags too large to read left out. libavformat's positions count in what it is shown.
 struct FileSource {
-  FileSource(int descriptor, TagView shown) : fd(descriptor), view(std::move(shown)) {
+  FileSource(int descriptor, TagView shown, uint64_t size)
+      : fd(descriptor), view(std::move(shown)), endCut(view.end < size) {
     if (view.end < view.begin) view.end = view.begin;
-    if (view.splice.from == view.splice.to) view.splice = {view.end, view.end, {}};
+    if (view.splice.from == view.splice.to) view.splice = {view.begin, view.begin, {}};
   }
   ~FileSource() { ::close(fd); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
-  // The shown bytes: the file's up to the splice, the splice's, the file's after it.
+  // The shown bytes: the file's up to the splice, the splice's, the file's after it to End().
   uint64_t Before() const { return view.splice.from - view.begin; }
   uint64_t Spliced() const { return view.splice.bytes.size(); }
-  int64_t Size() const { return static_cast<int64_t>(Before() + Spliced() + (view.end - view.splice.to)); }
+  // Where the shown file ends: before the tags left out there, else where the file ends now (it
+  // may still be written).
+  uint64_t End() const {
+    struct stat st {};
+    if (endCut || ::fstat(fd, &st) != 0) return view.end;
+    return std::max(view.splice.to, static_cast<uint64_t>(st.st_size));
+  }
+  int64_t Size() const { return static_cast<int64_t>(Before() + Spliced() + (End() - view.splice.to)); }
 
   const int fd;
   TagView view;
+  const bool endCut;
   uint64_t at = 0;  // in what is shown
 };
 
@@ -67,8 +76,9 @@ int ReadDescriptor(void* opaque, uint8_t* buffer, int size) {
     n = static_cast<int>(count);
   } else {
     const uint64_t from = source.view.splice.to + (source.at - source.Before() - source.Spliced());
-    if (from >= source.view.end) return AVERROR_EOF;
-    n = ReadFile(source, buffer, static_cast<size_t>(std::min(wanted, source.view.end - from)), from);
+    const uint64_t end = source.endCut ? source.view.end : UINT64_MAX;
+    if (from >= end) return AVERROR_EOF;
+    n = ReadFile(source, buffer, static_cast<size_t>(std::min(wanted, end - from)), from);
   }
   if (n > 0) source.at += static_cast<uint64_t>(n);
   return n;
@@ -144,7 +154,8 @@ int OpenFormatOnFile(std::string_view path, FormatInput& format, std::string& re
     ::close(fd);
     return AVERROR(error);
   }
-  auto source = std::make_unique<FileSource>(fd, BoundedTagView(fd, static_cast<uint64_t>(st.st_size)));
+  auto source = std::make_unique<FileSource>(fd, BoundedTagView(fd, static_cast<uint64_t>(st.st_size)),
+                                             static_cast<uint64_t>(st.st_size));
   AVIOContext* reader = FileReader(source.get());
   if (reader == nullptr) return AVERROR(ENOMEM);
   source.release();  // now the reader's

@@ -239,30 +239,42 @@ void BoundOggComments(int fd, uint64_t begin, uint64_t end, TagView& view) {
 
 }  // namespace
 
-uint64_t SkippedHeadTagBytes(int fd) {
+namespace {
+
+// The bytes of the ID3 tags at the head of the file, one after the other.
+uint64_t HeadTagBytes(int fd) {
   uint64_t end = 0;
   unsigned char header[10];
-  // Tags may follow one another; all of them go when together they cost too much.
   while (ReadAt(fd, end, header, sizeof header)) {
     const uint64_t tag = Id3TagBytes(header, "ID3");
     if (tag == 0) break;
     end += tag;
   }
-  return end > kMostTagBytes ? end : 0;
+  return end;
+}
+
+}  // namespace
+
+uint64_t SkippedHeadTagBytes(int fd) {
+  // Tags may follow one another; all of them go when together they cost too much.
+  const uint64_t tags = HeadTagBytes(fd);
+  return tags > kMostTagBytes ? tags : 0;
 }
 
 TagView BoundedTagView(int fd, uint64_t size) {
   TagView view;
-  view.begin = SkippedHeadTagBytes(fd);
+  const uint64_t headTags = HeadTagBytes(fd);
+  view.begin = headTags > kMostTagBytes ? headTags : 0;
   view.end = size;
-  if (view.begin >= size) return view;
+  if (headTags >= size) return view;
   // libavformat takes an APE or ID3v2 tag at the end for sound, whatever its size (a 1 MB tag
   // made six seconds of music last 71); ID3v1 alone it reads as a tag.
-  const EndTags atEnd = TagsAtEnd(fd, view.begin, size);
+  const EndTags atEnd = TagsAtEnd(fd, headTags, size);
   if (atEnd.beyondId3v1 || atEnd.bytes > kMostTagBytes) view.end = size - atEnd.bytes;
-  BoundFlacBlocks(fd, view.begin, view.end, view.changes);
-  BoundMp4Items(fd, view.begin, view.end, view.changes);
-  BoundOggComments(fd, view.begin, view.end, view);
+  // A container's own tags begin after ID3 tags some taggers put before it too.
+  BoundFlacBlocks(fd, headTags, view.end, view.changes);
+  BoundMp4Items(fd, headTags, view.end, view.changes);
+  BoundOggComments(fd, headTags, view.end, view);
   return view;
 }
 

@@ -90,8 +90,10 @@ inline bool Mp3WithId3TagAtEnd(const std::string& path, uint32_t tagBytes, int s
 }
 
 // The tone as FLAC with picture blocks of at most 16 MB (a block's size field has 24 bits) that
-// together hold `pictureBytes`, between the stream information and the rest.
-inline bool FlacWithPictures(const std::string& path, uint64_t pictureBytes, int seconds = 6) {
+// together hold `pictureBytes`, between the stream information and the rest; `before` the file
+// (an ID3 tag some taggers put there).
+inline bool FlacWithPictures(const std::string& path, uint64_t pictureBytes, int seconds = 6,
+                             const std::string& before = {}) {
   const std::string tone = path + ".tone.flac";
   if (!detail::Tone(tone, seconds, {"-c:a", "flac"})) return false;
   const std::string flac = ReadBytes(tone);
@@ -99,8 +101,8 @@ inline bool FlacWithPictures(const std::string& path, uint64_t pictureBytes, int
   // "fLaC", then the stream information block: a 4-byte header and 34 bytes.
   if (flac.size() < 42 || flac.compare(0, 4, "fLaC") != 0) return false;
   const bool infoWasLast = (static_cast<unsigned char>(flac[4]) & 0x80) != 0;
-  std::string head = flac.substr(0, 42);
-  head[4] = static_cast<char>(head[4] & 0x7F);
+  std::string head = before + flac.substr(0, 42);
+  head[before.size() + 4] = static_cast<char>(head[before.size() + 4] & 0x7F);
   const std::string mime = "image/jpeg";
   const uint64_t kMostData = (1u << 24) - 1 - 32 - mime.size();
   {

@@ -58,6 +58,12 @@ TEST(TagBounds, HugeTagsAreNotReadAndTheSoundPlaysForItsLength) {
        [](const std::string& p, uint32_t n) { return pictavo::test::Mp3WithId3TagAtEnd(p, n); }, false},
       {"FLAC pictures", "pictures.flac",
        [](const std::string& p, uint32_t n) { return pictavo::test::FlacWithPictures(p, n); }, true},
+      {"FLAC pictures behind an ID3 tag", "id3-pictures.flac",
+       [](const std::string& p, uint32_t n) {
+         return pictavo::test::FlacWithPictures(
+             p, n, 6, std::string("ID3\x04\0\0\0\0\0\x10", 10) + std::string(16, '\0'));
+       },
+       true},
       {"M4A cover", "cover.m4a",
        [](const std::string& p, uint32_t n) { return pictavo::test::M4aWithCover(p, n); }, true},
       {"Ogg picture comment", "comment.ogg",
