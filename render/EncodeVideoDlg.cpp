@@ -24,6 +24,7 @@
 #include "render/EncodeProgressText.h"
 #include "render/SilentMusicText.h"
 #include "render/SlidePictures.h"
+#include "render/UnreadDecorationsText.h"
 #include "services/AppServices.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
@@ -213,8 +214,13 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
   const std::vector<std::string> clips = pictavo::data::DamagedClips();
   const CString unread = pictavo::render::UnreadSourcesWarning(photos, clips, "video");
   // Nor are albums silent where their music could not be decoded.
-  const CString music = pictavo::render::SilentMusicNote();
-  if (!music.IsEmpty()) WriteLog("The videos were made with music that could not be decoded and is silent.");
+  const CString silent = pictavo::render::SilentMusicNote();
+  if (!silent.IsEmpty()) WriteLog("The videos were made with music that could not be decoded and is silent.");
+  // Nor are they whole without the clip art, effects or theme pictures that could not be read.
+  const CString decorations = pictavo::render::UnreadDecorationsNote();
+  if (!decorations.IsEmpty())
+    WriteLog("The videos were made without clip art, effects or theme pictures that could not be read.");
+  const CString music = silent + decorations;
   if (!unread.IsEmpty()) {
     // One log line naming every file; the message names the first ones.
     std::string line;

@@ -11,8 +11,14 @@ namespace pictavo::render {
 CString SilentMusicNotice(const std::vector<pictavo::data::MusicFailure>& music) {
   if (music.empty()) return {};
   std::vector<std::string> lines;
-  for (const pictavo::data::MusicFailure& failed : music)
-    lines.push_back(failed.path + " (" + failed.why + ")");
+  for (const pictavo::data::MusicFailure& failed : music) {
+    // The reader's words name the file as well: the line names it once, before them.
+    std::string why = failed.why;
+    const std::string quoted = "\"" + failed.path + "\"";
+    for (size_t at = why.find(quoted); at != std::string::npos; at = why.find(quoted, at))
+      why.replace(at, quoted.size(), "the file");
+    lines.push_back(failed.path + " (" + why + ")");
+  }
   std::string listed = pictavo::ListedLines(lines);
   if (!listed.empty()) listed.pop_back();
   CString text;

@@ -12,6 +12,7 @@
 #include "modules/data/ProjectMedia.h"
 #include "modules/data/SilentMusic.h"
 #include "modules/data/TimelineDecode.h"
+#include "modules/data/UnreadDecorations.h"
 #include "modules/effects/PanZoom.h"
 #include "modules/image/CxImage.h"
 #include "modules/image/FrameOverlay.h"
@@ -134,6 +135,7 @@ void ForgetReplacedPhotos() {
   }
   pictavo::data::ForgetDamagedClips();
   pictavo::data::ForgetSilentMusic();
+  pictavo::data::ForgetUnreadDecorations();
 }
 
 CString UnreadSourcesWarning(const std::vector<std::string>& photos, const std::vector<std::string>& clips,

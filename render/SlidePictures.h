@@ -87,7 +87,8 @@ std::shared_ptr<const pictavo::image::FrameOverlay> SlideObjectsOverlay(const CD
 // each once, in the order met: a job that made a video with them says which at its end.
 std::vector<std::string> ReplacedPhotos();
 // Also forgets the clips the decodes could not read to their end (DamagedClips) and the music
-// they could not decode (SilentMusic), so that a job's end names those of this job only, and lets
+// they could not decode (SilentMusic) and the clip art, effects and theme pictures the drawing
+// could not read (UnreadDecorations), so that a job's end names those of this job only, and lets
 // WatchReplacedPhotos tell again.
 void ForgetReplacedPhotos();
 

@@ -1,5 +1,8 @@
 #include "services/SkinMain.h"
 
+#include <initializer_list>
+#include <vector>
+
 #include "modules/xml/XMLParse.h"
 #include "platform/gdi/Gdi.h"
 #include "services/LanguageFile.h"
@@ -50,17 +53,45 @@ void CSkinMain::UsePlainColours(LPCTSTR lpszProgramFolder) {
     *colour = face;
   m_tabLook.clrNormal = ::GetSysColor(COLOR_BTNTEXT);
   m_tabLook.clrSelect = ::GetSysColor(COLOR_HIGHLIGHT);
-  if (lpszProgramFolder == nullptr || m_albumButtonBar.IsInitialized()) return;
-  // New Album and Delete Album are the photo list's only way to make and drop albums: the bar
-  // the program's own skin gives it, with its pictures, whatever became of the skin file.
+  if (lpszProgramFolder == nullptr) return;
+  // The album list's New Album and Delete Album and the photo list's Add, Remove ... are the only
+  // way to those commands: the bars the program's own skin gives them, with its pictures,
+  // whatever became of the skin file.
+  struct OwnBar {
+    CCoolButtonBar& bar;
+    const char* element;   // the skin's element, as the unread-bars notice names it
+    const char* pictures;  // "album" for album_normal.bmp, album_highlighted.bmp ...
+    int buttonWidth;
+    std::initializer_list<const char*> tips;
+  };
+  const OwnBar ownBars[] = {
+      {m_albumButtonBar, "album_button", "album", 36, {"New Album", "Delete Album"}},
+      {m_editButtonBar,
+       "edit_button",
+       "edit",
+       68,
+       {"Add", "Add All", "Remove", "Rotate Left", "Rotate Right", "Edit Photo", "Auto Exposure",
+        "Background Music", "More"}},
+  };
+  constexpr int kOwnBarHeight = 28;
   const CString skin = SkinsPath(lpszProgramFolder, "flat");
-  const CString paths[CCoolButtonBar::stateCount] = {
-      PartPath(skin, "bars", "album_normal.bmp"), PartPath(skin, "bars", "album_highlighted.bmp"),
-      PartPath(skin, "bars", "album_clicked.bmp"), PartPath(skin, "bars", "album_disabled.bmp")};
-  const RECT rects[] = {{0, 0, 36, 28}, {36, 0, 72, 28}};
-  const CString tips[] = {TranslateDictionaryWord("New Album"), TranslateDictionaryWord("Delete Album")};
-  if (!m_albumButtonBar.Init(2, rects, paths, tips)) m_unreadBars.Add("album_button");
-  m_nAlbumButtonHeight = 28;
+  for (const OwnBar& own : ownBars) {
+    if (own.bar.IsInitialized()) continue;
+    CString paths[CCoolButtonBar::stateCount];
+    const char* const states[CCoolButtonBar::stateCount] = {"normal", "highlighted", "clicked", "disabled"};
+    for (int state = 0; state < CCoolButtonBar::stateCount; ++state)
+      paths[state] = PartPath(skin, "bars", CString(own.pictures) + "_" + states[state] + ".bmp");
+    std::vector<RECT> rects;
+    std::vector<CString> tips;
+    for (const char* tip : own.tips) {
+      const int left = static_cast<int>(rects.size()) * own.buttonWidth;
+      rects.push_back(RECT{left, 0, left + own.buttonWidth, kOwnBarHeight});
+      tips.push_back(TranslateDictionaryWord(tip));
+    }
+    if (!own.bar.Init(static_cast<int>(rects.size()), rects.data(), paths, tips.data()))
+      m_unreadBars.Add(own.element);
+  }
+  m_nAlbumButtonHeight = kOwnBarHeight;
 }
 
 void CSkinMain::LoadButtonBar(const CXMLParse& parser, LPCTSTR lpszElement, CCoolButtonBar& bar,

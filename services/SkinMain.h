@@ -40,7 +40,8 @@ class CSkinMain {
   }
   // When no skin file can be read at all: the window colours and tab captions of the system's
   // own dialogs, so texts stay readable where the skin's colours would all be black; given the
-  // program's folder, the photo list's bar keeps its two buttons with the program's own pictures.
+  // program's folder, the album list's and the photo list's bars keep their buttons with the
+  // program's own pictures.
   void UsePlainColours(LPCTSTR lpszProgramFolder = nullptr);
 
   CCoolButtonBar* GetMainButtonBar() { return &m_mainButtonBar; }

@@ -203,8 +203,9 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   void ShowMissingFiles(CStringArray& missingFiles);
   // Says, as a project opens, that its chosen disc-menu background cannot be drawn.
   void ShowUnusableBackground();
-  // Says, as a project opens, which of its music cannot be decoded (its albums are silent there).
-  void ShowSilentMusic();
+  // Says, as a project opens, which of its music cannot be decoded (its albums are silent there)
+  // and which clip art, effects and theme pictures cannot be read (left out of the videos).
+  void ShowUnreadableMedia();
   void ResetAlbumSelection(bool bClearActive);
   void BroadcastPrepareSave(BOOL bKeepAlbum);
   // Carries out a project path a second copy handed over, once no dialog is open.

@@ -9,12 +9,14 @@
 #include "disc/pages/DiscMenuContent.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/SilentMusic.h"
+#include "modules/data/UnreadDecorations.h"
 #include "modules/log/Log.h"
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/Path.h"
 #include "render/SilentMusicText.h"
+#include "render/UnreadDecorationsText.h"
 #include "services/LangFormat.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
@@ -281,10 +283,14 @@ void CMainDlg::ShowUnusableBackground() {
   if (!notice.IsEmpty()) MessageBoxText(notice, MB_OK | MB_ICONWARNING);
 }
 
-void CMainDlg::ShowSilentMusic() {
+void CMainDlg::ShowUnreadableMedia() {
   // Music that cannot be decoded would make silent albums without a word until the job's end.
   const CString notice = pictavo::render::SilentMusicNotice(pictavo::data::UndecodableMusic(*GetProject()));
   if (!notice.IsEmpty()) MessageBoxText(notice, MB_OK | MB_ICONWARNING);
+  // So would clip art, effects and theme pictures that cannot be read: left out of the videos.
+  const CString unread =
+      pictavo::render::UnreadDecorationsNotice(pictavo::data::UnreadDecorationsOf(*GetProject()));
+  if (!unread.IsEmpty()) MessageBoxText(unread, MB_OK | MB_ICONWARNING);
 }
 
 void CMainDlg::OnFileNew() {
@@ -319,7 +325,7 @@ void CMainDlg::OnFileOpen() {
     ShowMissingFiles(missingFiles);
     if (opened) {
       ShowUnusableBackground();
-      ShowSilentMusic();
+      ShowUnreadableMedia();
     }
   }
   UpdateWindowTitle();
@@ -342,7 +348,7 @@ void CMainDlg::OpenProjectFile(const char* lpszPath) {
   ShowMissingFiles(missingFiles);
   if (opened) {
     ShowUnusableBackground();
-    ShowSilentMusic();
+    ShowUnreadableMedia();
   }
   SetTvAspect(GetProject()->GetOptionsData()->nAspectCorrection, FALSE);
   UpdateStatusText();

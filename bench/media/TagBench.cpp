@@ -1,7 +1,9 @@
-// What a music file's ID3 tag costs to open: a tone behind a tag holding one cover picture of
-// 1, 16 and 100 MB, opened by the audio reader (tags past the bound skipped) and, for comparison,
-// by libavformat on its own (the whole tag read). Reports the time to open and read the first
-// second, and the resident peak of this process during it (VmHWM after a reset), in MB.
+// What a music file's tags cost to open: a tone with tags holding cover pictures of 1, 16 and
+// 100 MB where players look for them (an ID3 tag at the head, an APE or ID3 tag at the end of an
+// MP3, FLAC picture blocks, an M4A cover, an Ogg Vorbis picture comment), opened by the audio reader (tags
+// past the bound left out) and, for comparison, by libavformat on its own (the whole tags read). Reports the
+// time to open and read the first second, and the resident peak of this process during it (VmHWM after a
+// reset), in MB.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,29 +21,52 @@ extern "C" {
 
 #include "bench/PeakMemory.h"
 #include "platform/media/AudioReader.h"
-#include "tests/support/TaggedMp3.h"
+#include "tests/support/TaggedMusic.h"
 
 namespace {
 
 using pictavo::bench::PeakSinceReset;
 using pictavo::bench::ResetPeak;
 
-// Made once in /tmp, sparse (the picture's bytes are a hole), removed at exit.
-const std::string& Tagged(int megabytes) {
-  static std::map<int, std::string> made;
-  if (auto it = made.find(megabytes); it != made.end()) return it->second;
-  const std::string path =
-      "/tmp/pictavo-bench-tag-" + std::to_string(::getpid()) + "-" + std::to_string(megabytes) + ".mp3";
-  if (!pictavo::test::Mp3WithPictureTag(path, static_cast<uint32_t>(megabytes) << 20)) std::abort();
+// Where the tags are; the bench's first argument.
+enum Kind { kHeadId3, kEndApe, kEndId3, kFlacPictures, kM4aCover, kOggComment };
+
+// Made once in /tmp, sparse (the pictures' bytes are holes), removed at exit.
+const std::string& Tagged(int kind, int megabytes) {
+  static std::map<std::pair<int, int>, std::string> made;
+  if (auto it = made.find({kind, megabytes}); it != made.end()) return it->second;
+  static const char* const kExtensions[] = {".mp3", ".mp3", ".mp3", ".flac", ".m4a", ".ogg"};
+  const std::string path = "/tmp/pictavo-bench-tag-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(kind) + "-" + std::to_string(megabytes) + kExtensions[kind];
+  const uint32_t bytes = static_cast<uint32_t>(megabytes) << 20;
+  bool ok = false;
+  switch (kind) {
+    case kHeadId3:
+      ok = pictavo::test::Mp3WithPictureTag(path, bytes);
+      break;
+    case kEndApe:
+      ok = pictavo::test::Mp3WithApeTagAtEnd(path, bytes);
+      break;
+    case kEndId3:
+      ok = pictavo::test::Mp3WithId3TagAtEnd(path, bytes);
+      break;
+    case kFlacPictures:
+      ok = pictavo::test::FlacWithPictures(path, bytes);
+      break;
+    default:
+      ok = pictavo::test::M4aWithCover(path, bytes);
+      break;
+  }
+  if (!ok) std::abort();
   if (made.empty())
     std::atexit([] {
-      for (const auto& [size, file] : made) std::remove(file.c_str());
+      for (const auto& [key, file] : made) std::remove(file.c_str());
     });
-  return made.emplace(megabytes, path).first->second;
+  return made.emplace(std::pair{kind, megabytes}, path).first->second;
 }
 
 void OpenWithReader(benchmark::State& state) {
-  const std::string& path = Tagged(static_cast<int>(state.range(0)));
+  const std::string& path = Tagged(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   long peak = 0;
   std::vector<int16_t> second(44100 * 2);
   for (auto _ : state) {
@@ -55,7 +80,7 @@ void OpenWithReader(benchmark::State& state) {
 }
 
 void OpenWithLibavformat(benchmark::State& state) {
-  const std::string& path = Tagged(static_cast<int>(state.range(0)));
+  const std::string& path = Tagged(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   long peak = 0;
   for (auto _ : state) {
     ResetPeak();
@@ -70,7 +95,12 @@ void OpenWithLibavformat(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
 }
 
-BENCHMARK(OpenWithReader)->Arg(1)->Arg(16)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(OpenWithLibavformat)->Arg(1)->Arg(16)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+void Cases(benchmark::internal::Benchmark* bench) {
+  for (int kind = kHeadId3; kind <= kOggComment; ++kind)
+    for (int megabytes : {1, 16, 100}) bench->Args({kind, megabytes});
+}
+
+BENCHMARK(OpenWithReader)->Apply(Cases)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OpenWithLibavformat)->Apply(Cases)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -55,6 +55,7 @@
 #include "render/PhotoCache.h"
 #include "render/SilentMusicText.h"
 #include "render/SlidePictures.h"
+#include "render/UnreadDecorationsText.h"
 #include "services/AppSettings.h"
 #include "services/LangFormat.h"
 #include "services/LangText.h"
@@ -694,8 +695,13 @@ void CPageBurn::OnButtonBurnWrite() {
     // Nor is one whose menu shows the template's background in place of the chosen picture.
     const CString background = pictavo::disc::UnusableBackgroundNote();
     // Nor is one whose albums are silent where music could not be decoded.
-    const CString music = pictavo::render::SilentMusicNote();
-    if (!music.IsEmpty()) WriteLog("The disc was made with music that could not be decoded and is silent.");
+    const CString silent = pictavo::render::SilentMusicNote();
+    if (!silent.IsEmpty()) WriteLog("The disc was made with music that could not be decoded and is silent.");
+    // Nor is one without the clip art, effects or theme pictures that could not be read.
+    const CString decorations = pictavo::render::UnreadDecorationsNote();
+    if (!decorations.IsEmpty())
+      WriteLog("The disc was made without clip art, effects or theme pictures that could not be read.");
+    const CString music = silent + decorations;
     if (!replaced.IsEmpty()) {
       if (!pictavo::render::ReplacedPhotos().empty())
         WriteLog("The disc was made with placeholders for photos that could not be read.");

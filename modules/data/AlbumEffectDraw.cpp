@@ -15,6 +15,7 @@
 #include "modules/data/AlbumEffect.h"
 #include "modules/data/DrawSupport.h"
 #include "modules/data/StyledText.h"
+#include "modules/data/UnreadDecorations.h"
 #include "modules/image/CxImage.h"
 #include "modules/log/Log.h"
 #include "modules/xml/ValueNotation.h"
@@ -43,15 +44,11 @@ EffectStyle ReadEffectStyle(const char* file, Motion fallback) {
   if (file == nullptr || *file == '\0') return style;
   pugi::xml_document doc;
   const std::string path = pictavo::path::ResolveDataPath(file);
-  std::string bytes;
-  pictavo::PlainFileRefusal refusal;
-  const pugi::xml_parse_result parsed = pictavo::ReadPlainFile(path, bytes, refusal)
-                                            ? doc.load_buffer(bytes.data(), bytes.size())
-                                            : pugi::xml_parse_result{};
-  const pugi::xml_node root = doc.child("title_effect");
-  if (!parsed || !root) {
+  const pugi::xml_node root = ReadTitleEffect(file, doc);
+  if (!root) {
     WriteErrorLog("Titles: %s is not a title effect; the %s effect is used", path.c_str(),
                   fallback == Motion::kScroll ? "scrolling" : "fading");
+    NoteUnreadDecoration(path);
     return style;
   }
   const std::string motion = root.attribute("motion").as_string();
@@ -298,6 +295,7 @@ std::unique_ptr<Layer> CAlbumEffect::MakeThemeLayer(int width, int height) const
                                                          static_cast<Gdiplus::REAL>(height)));
     } else {
       WriteErrorLog("Theme %s: its overlay %s cannot be read", theme.szThemeName, theme.szOverlayFile);
+      pictavo::data::NoteUnreadDecoration(theme.szOverlayFile);
     }
   }
   std::string text = pictavo::data::TextOf(m_themeText.szText, sizeof m_themeText.szText);

@@ -2,12 +2,15 @@
 // frames of any size from the 768-unit reference frame.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "modules/data/DrawSupport.h"
 #include "modules/data/EMF.h"
 #include "modules/data/ImageSprite.h"
+#include "modules/data/ProjectMedia.h"
 #include "modules/data/StyledText.h"
 #include "modules/data/TextMacro.h"
+#include "modules/data/UnreadDecorations.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdiplus/GdiPlus.h"
 
@@ -92,6 +95,11 @@ BOOL CDVDImageText::DrawInto(Gdiplus::Graphics& graphics, float factor, const CT
 BOOL CDVDImageProps::DrawInto(Gdiplus::Graphics& graphics, float factor, const CTextMacro*) const {
   if (m_strPathName.IsEmpty() || factor <= 0 || m_szSize.cx <= 0 || m_szSize.cy <= 0) return FALSE;
   CEMF art;
-  if (!art.Load(m_strPathName)) return FALSE;
+  if (!art.Load(m_strPathName)) {
+    // Left out of the frame; a job's end names it. A missing file is the missing-files list's.
+    if (pictavo::data::FileExists(m_strPathName))
+      pictavo::data::NoteUnreadDecoration(std::string(m_strPathName.View()));
+    return FALSE;
+  }
   return art.Draw(graphics, BoxOf(m_ptPosition, m_szSize, factor));
 }

@@ -6,47 +6,105 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/base/PlainFile.h"
 #include "platform/kernel/Path.h"
+#include "platform/media/TagBounds.h"
 
 namespace pictavo::media {
 namespace {
 
-// The descriptor the bounded opener opened, owned by its reader, and where the stream libavformat
-// sees begins in the file: past ID3 tags too large to read.
+// The descriptor the bounded opener opened, owned by its reader, and what of the file libavformat
+// is shown: tags too large to read left out. libavformat's positions count in what it is shown.
 struct FileSource {
-  FileSource(int descriptor, int64_t skipped) : fd(descriptor), base(skipped) {}
+  FileSource(int descriptor, TagView shown, uint64_t size)
+      : fd(descriptor), view(std::move(shown)), endCut(view.end < size) {
+    if (view.end < view.begin) view.end = view.begin;
+    if (view.splice.from == view.splice.to) view.splice = {view.begin, view.begin, {}};
+  }
   ~FileSource() { ::close(fd); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
+  // The shown bytes: the file's up to the splice, the splice's, the file's after it to End().
+  uint64_t Before() const { return view.splice.from - view.begin; }
+  uint64_t Spliced() const { return view.splice.bytes.size(); }
+  // Where the shown file ends: before the tags left out there, else where the file ends now (it
+  // may still be written).
+  uint64_t End() const {
+    struct stat st {};
+    if (endCut || ::fstat(fd, &st) != 0) return view.end;
+    return std::max(view.splice.to, static_cast<uint64_t>(st.st_size));
+  }
+  int64_t Size() const { return static_cast<int64_t>(Before() + Spliced() + (End() - view.splice.to)); }
+
   const int fd;
-  const int64_t base;
+  TagView view;
+  const bool endCut;
+  uint64_t at = 0;  // in what is shown
 };
 
-int ReadDescriptor(void* opaque, uint8_t* buffer, int size) {
-  const int fd = static_cast<FileSource*>(opaque)->fd;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, static_cast<size_t>(size));
-    if (n > 0) return static_cast<int>(n);
-    if (n == 0) return AVERROR_EOF;
-    if (errno != EINTR) return AVERROR(errno);
+// Reads the file's bytes [from, from + size) (all within the view) with the view's changes made.
+int ReadFile(const FileSource& source, uint8_t* buffer, size_t size, uint64_t from) {
+  ssize_t n;
+  while ((n = ::pread(source.fd, buffer, size, static_cast<off_t>(from))) < 0 && errno == EINTR) {
   }
+  if (n < 0) return AVERROR(errno);
+  if (n == 0) return AVERROR_EOF;
+  const uint64_t to = from + static_cast<uint64_t>(n);
+  for (const ByteChange& change : source.view.changes)
+    for (size_t i = 0; i < change.bytes.size(); ++i)
+      if (change.at + i >= from && change.at + i < to)
+        buffer[change.at + i - from] = static_cast<uint8_t>(change.bytes[i]);
+  return static_cast<int>(n);
+}
+
+int ReadDescriptor(void* opaque, uint8_t* buffer, int size) {
+  FileSource& source = *static_cast<FileSource*>(opaque);
+  const uint64_t wanted = static_cast<uint64_t>(size);
+  int n;
+  if (source.at < source.Before()) {
+    n = ReadFile(source, buffer, static_cast<size_t>(std::min(wanted, source.Before() - source.at)),
+                 source.view.begin + source.at);
+  } else if (source.at < source.Before() + source.Spliced()) {
+    const uint64_t in = source.at - source.Before();
+    const size_t count = static_cast<size_t>(std::min(wanted, source.Spliced() - in));
+    std::memcpy(buffer, source.view.splice.bytes.data() + in, count);
+    n = static_cast<int>(count);
+  } else {
+    const uint64_t from = source.view.splice.to + (source.at - source.Before() - source.Spliced());
+    const uint64_t end = source.endCut ? source.view.end : UINT64_MAX;
+    if (from >= end) return AVERROR_EOF;
+    n = ReadFile(source, buffer, static_cast<size_t>(std::min(wanted, end - from)), from);
+  }
+  if (n > 0) source.at += static_cast<uint64_t>(n);
+  return n;
 }
 
 int64_t SeekDescriptor(void* opaque, int64_t offset, int whence) {
-  const FileSource& source = *static_cast<FileSource*>(opaque);
-  if ((whence & AVSEEK_SIZE) != 0) {
-    struct stat st {};
-    if (::fstat(source.fd, &st) != 0) return AVERROR(errno);
-    return std::max<int64_t>(0, static_cast<int64_t>(st.st_size) - source.base);
-  }
+  FileSource& source = *static_cast<FileSource*>(opaque);
+  if ((whence & AVSEEK_SIZE) != 0) return source.Size();
   whence &= ~AVSEEK_FORCE;
-  if (whence == SEEK_SET) offset += source.base;
-  const off_t at = ::lseek(source.fd, static_cast<off_t>(offset), whence);
-  return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at) - source.base;
+  int64_t to;
+  switch (whence) {
+    case SEEK_SET:
+      to = offset;
+      break;
+    case SEEK_CUR:
+      to = static_cast<int64_t>(source.at) + offset;
+      break;
+    case SEEK_END:
+      to = source.Size() + offset;
+      break;
+    default:
+      return AVERROR(EINVAL);
+  }
+  if (to < 0) return AVERROR(EINVAL);
+  source.at = static_cast<uint64_t>(to);
+  return to;
 }
 
 AVIOContext* FileReader(FileSource* source) {
@@ -67,29 +125,7 @@ void FreeFileReader(AVIOContext* reader) {
   avio_context_free(&reader);
 }
 
-// The size of the ID3v2 tag whose 10-byte header is `h` (header, body and footer), 0 when `h` is
-// none: "ID3", a version, flags and a 28-bit size in four 7-bit bytes.
-uint64_t Id3TagBytes(const unsigned char* h) {
-  if (h[0] != 'I' || h[1] != 'D' || h[2] != '3' || h[3] == 0xFF || h[4] == 0xFF) return 0;
-  if (((h[6] | h[7] | h[8] | h[9]) & 0x80) != 0) return 0;
-  const uint64_t body = (uint64_t{h[6]} << 21) | (uint64_t{h[7]} << 14) | (uint64_t{h[8]} << 7) | h[9];
-  const bool footer = (h[5] & 0x10) != 0;
-  return 10 + body + (footer ? 10 : 0);
-}
-
 }  // namespace
-
-uint64_t SkippedHeadTagBytes(int fd) {
-  uint64_t end = 0;
-  unsigned char header[10];
-  // Tags may follow one another; all of them go when together they cost too much.
-  while (::pread(fd, header, sizeof header, static_cast<off_t>(end)) == static_cast<ssize_t>(sizeof header)) {
-    const uint64_t tag = Id3TagBytes(header);
-    if (tag == 0) break;
-    end += tag;
-  }
-  return end > kMostHeadTagBytes ? end : 0;
-}
 
 void FormatCloser::operator()(AVFormatContext* c) const {
   if (c == nullptr) return;
@@ -110,10 +146,16 @@ int OpenFormatOnFile(std::string_view path, FormatInput& format, std::string& re
     if (refusal.error == EINVAL || refusal.error == EFBIG) refused = refusal.why;
     return AVERROR(refusal.error != 0 ? refusal.error : ENOENT);
   }
-  // A tag libavformat would read whole (copying a cover picture several times over) is skipped
-  // when it is larger than any a player needs: the stream begins after it.
-  auto source = std::make_unique<FileSource>(fd, static_cast<int64_t>(SkippedHeadTagBytes(fd)));
-  if (source->base > 0 && ::lseek(fd, static_cast<off_t>(source->base), SEEK_SET) < 0) return AVERROR(errno);
+  // Tags libavformat would read whole (copying a cover picture several times over), or take for
+  // sound, are left out when larger than any a player needs.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return AVERROR(error);
+  }
+  auto source = std::make_unique<FileSource>(fd, BoundedTagView(fd, static_cast<uint64_t>(st.st_size)),
+                                             static_cast<uint64_t>(st.st_size));
   AVIOContext* reader = FileReader(source.get());
   if (reader == nullptr) return AVERROR(ENOMEM);
   source.release();  // now the reader's

@@ -13,6 +13,8 @@ extern "C" {
 #include <string>
 #include <string_view>
 
+#include "platform/media/TagBounds.h"
+
 namespace pictavo::media {
 
 // Closes an input; one opened by OpenFormatOnFile also loses its reader and its descriptor.
@@ -20,14 +22,6 @@ struct FormatCloser {
   void operator()(AVFormatContext* c) const;
 };
 using FormatInput = std::unique_ptr<AVFormatContext, FormatCloser>;
-
-// ID3 tags at the head of a music file are read whole by libavformat, at several times their size
-// in memory (a cover picture is copied along). Together larger than this, they are skipped before
-// it reads the file: the sound plays, the tags' texts and pictures are not read.
-inline constexpr uint64_t kMostHeadTagBytes = 16ull << 20;
-// The bytes of ID3 tags at the head of the file open as `fd` that an open skips: those tags when
-// together larger than kMostHeadTagBytes, else 0.
-[[nodiscard]] uint64_t SkippedHeadTagBytes(int fd);
 
 // Opens the container of the file `path` names (`\` taken as path::ToNative takes it); `path`
 // still names it for the format probe (a raw stream is told by its extension). The avformat

@@ -27,6 +27,7 @@
 #include "tests/support/Snapshot.h"
 #include "tests/support/SoundLevel.h"
 #include "tests/support/TaggedMp3.h"
+#include "tests/support/TaggedMusic.h"
 
 using namespace shelltest;
 namespace fs = std::filesystem;
@@ -58,6 +59,16 @@ class BadInputEndToEndTest : public RegistryFixture {
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Makes the MP4 video of the project shown and waits for the job's end box.
+  static std::string Mp4JobToItsEndBox() {
+    std::ostringstream steps;
+    steps << "command " << kCreateMp4 << "\n"
+          << "click 1139 560 13\n"
+          << "click " << kBurnButtonBar << "\n"
+          << "wait-window \"Encoding Photo Album\" 30\n"
+          << "wait-window \"Talvane Pictavo\" 300\n";
+    return steps.str();
   }
   // Leaves through File > Exit, not saving the project.
   static std::string ExitSteps() { return "command 32791\nwait-window \"Talvane Pictavo\"\nclick 7\n"; }
@@ -341,12 +352,7 @@ TEST_F(BadInputEndToEndTest, APhotoLostAndAClipCutShortAreNamedAtTheEnd) {
   std::ostringstream script;
   script << "wait-window \"lost - Talvane Pictavo\" 60\n"
          << "wait-gone Splash 30\n"
-         << "command " << kCreateMp4 << "\n"
-         << "click 1139 560 13\n"
-         << "click " << kBurnButtonBar << "\n"
-         << "wait-window \"Encoding Photo Album\" 30\n"
-         << "wait-window \"Talvane Pictavo\" 240\n"
-         << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
+         << Mp4JobToItsEndBox() << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
          << "key Enter\n"
          << "wait-gone \"Encoding Photo Album\" 30\n"
          << "wait-window \"lost - Talvane Pictavo\"\n"
@@ -478,9 +484,11 @@ TEST_F(BadInputEndToEndTest, PhotosGoneDuringAVideoAreAskedAboutAndListedShort) 
 
 // Album music as users download it, made by the test: one album's MP3 has a tag whose size field
 // says more than the file holds, so nothing of it can be decoded; the other's carries a 100 MB
-// cover picture in its tag. The first is said as the project opens and again at the end in place
-// of the congratulation; its album's video is silent and the other's sounds, as ffmpeg measures.
+// cover picture in its tag. The first is said as the project opens and again at the end beneath
+// the congratulation, named once; its album's video is silent and the other's sounds, as ffmpeg measures.
 TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
+  // The file is named once, its reason after it without the name again.
+  constexpr const char* kOnce = " (the file is damaged or not in a known media format)";
   const std::string photo = Photo("photos/one.jpg");
   fs::create_directories(folder / "music");
   const std::string broken = folder / "music/cut.mp3";
@@ -508,18 +516,13 @@ TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
   std::ostringstream script;
   script << "wait-window \"Talvane Pictavo\" 60\n"
          << "wait-text 65535 \"This music cannot be decoded\"\n"
-         << "wait-text 65535 \"" << broken << " (\"\n"
+         << "wait-text 65535 \"" << broken << kOnce << "\"\n"
          << "snapshot \"" << opened << "\" \"Talvane Pictavo\"\n"
          << "key Enter\n"
          << "wait-window \"silent - Talvane Pictavo\"\n"
          << "wait-gone Splash 30\n"
-         << "command " << kCreateMp4 << "\n"
-         << "click 1139 560 13\n"
-         << "click " << kBurnButtonBar << "\n"
-         << "wait-window \"Encoding Photo Album\" 30\n"
-         << "wait-window \"Talvane Pictavo\" 240\n"
-         << "wait-text 65535 \"This music cannot be decoded\"\n"
-         << "wait-text 65535 \"" << broken << " (\"\n"
+         << Mp4JobToItsEndBox() << "wait-text 65535 \"This music cannot be decoded\"\n"
+         << "wait-text 65535 \"" << broken << kOnce << "\"\n"
          << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
          << "key Enter\n"
          << "wait-gone \"Encoding Photo Album\" 30\n"
@@ -544,6 +547,150 @@ TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
     else
       EXPECT_GT(level.meanDb, -30) << video;
   }
+  for (const std::string& shot : {opened, ended}) {
+    pictavo::test::Picture picture;
+    EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
+  }
+}
+
+// Album music with 100 MB tags where players look for them, made by the test (holes in the file):
+// an APE and an ID3 tag at an MP3's end, FLAC picture blocks, an M4A cover. The tags are not read;
+// each album's music plays, as ffmpeg measures, and nothing is said: the job ends in its plain
+// congratulation.
+TEST_F(BadInputEndToEndTest, MusicBehindHugeTagsPlaysWithoutAWord) {
+  const std::string photo = Photo("photos/one.jpg");
+  fs::create_directories(folder / "music");
+  constexpr uint32_t kHuge = 100u << 20;
+  const std::vector<std::pair<std::string, std::string>> music = {{"ape", folder / "music/ape.mp3"},
+                                                                  {"id3end", folder / "music/id3end.mp3"},
+                                                                  {"flac", folder / "music/pictures.flac"},
+                                                                  {"m4a", folder / "music/cover.m4a"}};
+  ASSERT_TRUE(pictavo::test::Mp3WithApeTagAtEnd(music[0].second, kHuge));
+  ASSERT_TRUE(pictavo::test::Mp3WithId3TagAtEnd(music[1].second, kHuge));
+  ASSERT_TRUE(pictavo::test::FlacWithPictures(music[2].second, kHuge));
+  ASSERT_TRUE(pictavo::test::M4aWithCover(music[3].second, kHuge));
+  const std::string project = folder / "tags.r7m";
+  std::ostringstream xml;
+  xml << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+      << "  <options tv_system=\"1\" />\n";
+  for (const auto& [name, file] : music)
+    xml << "  <album kind=\"photo\" name=\"" << name
+        << "\" one=\"0\" two=\"4\" duration_type=\"1\" auto_panzoom=\"0\" music_fade=\"0\">\n"
+        << "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+        << "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+        << "    <music path=\"" << file
+        << "\" length=\"6000\" trim_start=\"0\" trim_end=\"6000\" start=\"0\" />\n"
+        << "    <slide path=\"" << photo << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" "
+        << "panzoom=\"-1\" />\n"
+        << "  </album>\n";
+  xml << "</pictavo_project>\n";
+  std::ofstream(project) << xml.str();
+  const std::string ended = pictavo::test::SnapshotPath("huge-tags-at-end.png");
+  std::ostringstream script;
+  script << "wait-window \"tags - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << Mp4JobToItsEndBox() << "wait-text 65535 \"Congratulations\"\n"
+         << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-gone \"Encoding Photo Album\" 30\n"
+         << "wait-window \"tags - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  const int exit = WaitForExit(child);
+  const std::string log = Log();
+  ASSERT_EQ(exit, 0) << log;
+  EXPECT_EQ(log.find("cannot be decoded"), std::string::npos) << log;
+  EXPECT_EQ(log.find("plays as silence"), std::string::npos) << log;
+  std::vector<fs::path> videos;
+  for (const auto& entry : fs::directory_iterator(folder / "home/Videos/MP4")) videos.push_back(entry.path());
+  ASSERT_EQ(videos.size(), music.size());
+  for (const fs::path& video : videos) EXPECT_GT(pictavo::test::MeasureSound(video).meanDb, -30) << video;
+  pictavo::test::Picture picture;
+  EXPECT_TRUE(pictavo::test::ReadPng(ended, &picture));
+  for (const auto& [name, file] : music) fs::remove(file);
+}
+
+// Slide decorations as users pass them around, made by the test: a clip-art picture cut to junk
+// and a title effect file that is no effect. Both are named as the project opens and again at the
+// job's end; the videos are made without them: the slide's frame shows the photo alone (a frame
+// decoded by ffmpeg has the photo's colour where the clip art would be) and the title plays in the
+// plain effect (the album's video is as long as its title and slide).
+TEST_F(BadInputEndToEndTest, DecorationsThatCannotBeReadAreSaidAtOpenAndAtTheEnd) {
+  const std::string photo = Photo("photos/one.jpg");
+  const std::string art = folder / "art/star.png";
+  fs::create_directories(folder / "art");
+  std::ofstream(art, std::ios::binary) << "\x89PNG\r\n\x1a\n" << std::string(300, '\x07');
+  const std::string effect = folder / "effects/wave.xml";
+  fs::create_directories(folder / "effects");
+  std::ofstream(effect) << "<title_eff";
+  const std::string project = folder / "decorated.r7m";
+  std::ofstream(project) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+                         << "  <options tv_system=\"1\" />\n"
+                         << "  <album kind=\"photo\" name=\"art\" one=\"0\" two=\"4\" duration_type=\"1\" "
+                         << "auto_panzoom=\"0\">\n"
+                         << "    <title enabled=\"0\" duration=\"0\">-</title>\n"
+                         << "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+                         << "    <slide path=\"" << photo
+                         << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" "
+                         << "panzoom=\"-1\">\n"
+                         << "      <clipart x=\"0\" y=\"0\" width=\"768\" height=\"576\" range=\"0\" path=\""
+                         << art << "\" />\n"
+                         << "    </slide>\n"
+                         << "  </album>\n"
+                         << "  <album kind=\"photo\" name=\"titled\" one=\"0\" two=\"4\" duration_type=\"1\" "
+                         << "auto_panzoom=\"0\">\n"
+                         << "    <title enabled=\"1\" duration=\"3\" effect_abs=\"" << effect
+                         << "\">Summer</title>\n"
+                         << "    <credits enabled=\"0\" duration=\"0\">-</credits>\n"
+                         << "    <slide path=\"" << photo
+                         << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" "
+                         << "panzoom=\"-1\" />\n"
+                         << "  </album>\n"
+                         << "</pictavo_project>\n";
+  const std::string opened = pictavo::test::SnapshotPath("unread-decorations-at-open.png");
+  const std::string ended = pictavo::test::SnapshotPath("unread-decorations-at-end.png");
+  std::ostringstream script;
+  script << "wait-window \"Talvane Pictavo\" 60\n"
+         << "wait-text 65535 \"These files cannot be read\"\n"
+         << "wait-text 65535 \"" << art << "\"\n"
+         << "wait-text 65535 \"" << effect << "\"\n"
+         << "snapshot \"" << opened << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window \"decorated - Talvane Pictavo\"\n"
+         << "wait-gone Splash 30\n"
+         << Mp4JobToItsEndBox() << "wait-text 65535 \"These files cannot be read\"\n"
+         << "wait-text 65535 \"" << art << "\"\n"
+         << "wait-text 65535 \"" << effect << "\"\n"
+         << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-gone \"Encoding Photo Album\" 30\n"
+         << "wait-window \"decorated - Talvane Pictavo\"\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  const int exit = WaitForExit(child);
+  const std::string log = Log();
+  ASSERT_EQ(exit, 0) << log;
+  EXPECT_NE(
+      log.find("The videos were made without clip art, effects or theme pictures that could not be read."),
+      std::string::npos)
+      << log;
+  std::map<std::string, fs::path> videos;
+  for (const auto& entry : fs::directory_iterator(folder / "home/Videos/MP4"))
+    videos[entry.path().filename().string().find("titled") != std::string::npos ? "titled" : "art"] =
+        entry.path();
+  ASSERT_EQ(videos.size(), 2u);
+  // The photo's blue, measured where the clip art would cover it, in the middle of its slide.
+  const std::string rgb = pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-ss", "2", "-i",
+                                                  videos["art"].string(), "-frames:v", "1", "-vf",
+                                                  "scale=32:24", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  ASSERT_EQ(rgb.size(), 32u * 24 * 3);
+  const size_t centre = (12 * 32 + 16) * 3;
+  EXPECT_NEAR(static_cast<unsigned char>(rgb[centre]), 40, 16);
+  EXPECT_NEAR(static_cast<unsigned char>(rgb[centre + 1]), 120, 16);
+  EXPECT_NEAR(static_cast<unsigned char>(rgb[centre + 2]), 200, 16);
+  // The title's three seconds before the slide's four.
+  EXPECT_GT(std::stod(rendertest::Probe(videos["titled"], "format=duration")),
+            std::stod(rendertest::Probe(videos["art"], "format=duration")) + 2);
   for (const std::string& shot : {opened, ended}) {
     pictavo::test::Picture picture;
     EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;

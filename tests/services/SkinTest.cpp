@@ -383,7 +383,8 @@ TEST(SkinDefaults, DamagedOrMissingSkinFileChangesNothing) {
 }
 
 // Without any skin file the windows and tab captions take the system's colours, never the black
-// of colours nobody set; the photo list keeps its New Album and Delete Album buttons.
+// of colours nobody set; the album list keeps its New Album and Delete Album buttons and the
+// photo list its Add, Remove ... buttons, each bar as the program's own skin gives it.
 TEST(SkinDefaults, PlainColoursWhenNoSkinCanBeRead) {
   CSkinMain main;
   main.UsePlainColours(DataFolder().c_str());
@@ -392,9 +393,29 @@ TEST(SkinDefaults, PlainColoursWhenNoSkinCanBeRead) {
     EXPECT_EQ(colour, ::GetSysColor(COLOR_BTNFACE));
   EXPECT_NE(main.GetGeneralTabControl().clrNormal, main.GetTabPageColor())
       << "captions readable on the strip";
-  ExpectBar(*main.GetAlbumButtonBar(), {"album_button", 2, {36, 28}, "New Album"},
-            pictavo::skin::SkinsPath(DataFolder().c_str(), "flat"));
+  const CString own = pictavo::skin::SkinsPath(DataFolder().c_str(), "flat");
+  ExpectBar(*main.GetAlbumButtonBar(), {"album_button", 2, {36, 28}, "New Album"}, own);
+  ExpectBar(*main.GetEditButtonBar(), {"edit_button", 9, {68, 28}, "Add"}, own);
   EXPECT_EQ(main.GetUnreadBars().GetSize(), 0);
+
+  CSkinMain shipped;
+  ASSERT_TRUE(shipped.Load(DataFolder().c_str(), kShippedSkin, FALSE));
+  const struct {
+    const char* element;
+    const CCoolButtonBar& plain;
+    const CCoolButtonBar& skin;
+  } bars[] = {{"album_button", *main.GetAlbumButtonBar(), *shipped.GetAlbumButtonBar()},
+              {"edit_button", *main.GetEditButtonBar(), *shipped.GetEditButtonBar()}};
+  for (const auto& bar : bars) {
+    SCOPED_TRACE(bar.element);
+    ASSERT_EQ(bar.plain.GetButtonCount(), bar.skin.GetButtonCount());
+    for (int i = 0; i < bar.skin.GetButtonCount(); ++i) {
+      EXPECT_EQ(bar.plain.GetButtonRect(i), bar.skin.GetButtonRect(i)) << i;
+      EXPECT_EQ(bar.plain.GetButtonTip(i), bar.skin.GetButtonTip(i)) << i;
+    }
+    for (int state = 0; state < CCoolButtonBar::stateCount; ++state)
+      EXPECT_EQ(bar.plain.GetStatePath(state), bar.skin.GetStatePath(state)) << state;
+  }
 }
 
 // A list view lays out its items by the frames' size: after a reload (every language switch, and

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/ProgramCopy.h"
+#include "tests/support/Programs.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"
 
@@ -214,6 +216,84 @@ TEST_F(OutsideFilesTest, AnUnreadableSkinFallsBackToTheProgramsOwnAndIsSaid) {
   EXPECT_LT(BlackShare(window), 0.05) << "the window is drawn in black";
   pictavo::test::Picture message;
   EXPECT_TRUE(pictavo::test::ReadPng(said, &message));
+}
+
+namespace {
+
+bool Near(const png_byte* a, const png_byte* b) {
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(int(a[c]) - int(b[c])) > 24) return false;
+  return true;
+}
+
+// Where `part` (a picture's rectangle, as ffmpeg decodes it) is drawn in `shot`: the first place
+// where all but a quarter of its ink (pixels unlike its corner) match within a few levels, and
+// as much of its ground; else {-1, -1}. A button is mostly ground: a bare strip of the same
+// colour must not pass for it.
+POINT FindDrawn(const pictavo::test::Picture& shot, const pictavo::test::Picture& part) {
+  auto at = [](const pictavo::test::Picture& p, int x, int y) {
+    return &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
+  };
+  int ink = 0;
+  for (int y = 0; y < part.height; ++y)
+    for (int x = 0; x < part.width; ++x) ink += Near(at(part, x, y), at(part, 0, 0)) ? 0 : 1;
+  if (ink == 0) return POINT{-1, -1};
+  const int allowed = ink / 4;
+  for (int y = 0; y + part.height <= shot.height; ++y)
+    for (int x = 0; x + part.width <= shot.width; ++x) {
+      int wrong = 0;
+      for (int py = 0; py < part.height && wrong <= allowed; ++py)
+        for (int px = 0; px < part.width && wrong <= allowed; ++px)
+          wrong += Near(at(shot, x + px, y + py), at(part, px, py)) ? 0 : 1;
+      if (wrong <= allowed) return POINT{x, y};
+    }
+  return POINT{-1, -1};
+}
+
+}  // namespace
+
+// Neither the language's skin nor the program's own can be read: the windows take plain colours
+// and the photo list still shows its bar, drawn with the program's own pictures (its Add and Add
+// All buttons found in the window as ffmpeg decodes those pictures).
+TEST_F(OutsideFilesTest, WithPlainColoursThePhotoListKeepsItsBar) {
+  // Before the copy, which points the snapshot folder into itself for its life.
+  const std::string shown = pictavo::test::SnapshotPath("skin-plain-colours-window.png");
+  pictavo::test::ProgramCopy program(folder.Path());
+  program.Write("skins/zel_en.xml",
+                "<skins version=\"1\"><skin folder=\"flat\"/><window_color main_dlg=\"#00");
+  std::ostringstream script;
+  script << "wait-line " << Quoted(LogFile()) << " \"Told the user about the skin\" 60\n"
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << "wait-gone Splash 30\n"
+         << "snapshot " << Quoted(shown) << " \"Untitled - Talvane Pictavo\"\n"
+         << "command " << kExit << "\n";
+  const pid_t child = StartProgram(folder.Path(), {}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  ASSERT_EQ(WaitForExit(child), 0) << Log();
+  EXPECT_TRUE(Has(Log(), "The program's own skin file zel_en.xml cannot be read; plain colours are shown."))
+      << Log();
+  EXPECT_FALSE(Has(Log(), "those bars show no buttons")) << Log();
+  pictavo::test::Picture window;
+  ASSERT_TRUE(pictavo::test::ReadPng(shown, &window));
+
+  const std::string bar = folder.Path() + "/edit_normal.png";
+  ASSERT_TRUE(
+      pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i",
+                          program.Own("skins/flat/bars") + "/edit_normal.bmp", "-frames:v", "1", bar}));
+  pictavo::test::Picture pictures;
+  ASSERT_TRUE(pictavo::test::ReadPng(bar, &pictures));
+  ASSERT_EQ(pictures.height, 28);
+  // The first two buttons (68 px each) are enabled with an empty album.
+  for (int button = 0; button < 2; ++button) {
+    pictavo::test::Picture one{68, 28, {}};
+    for (int y = 0; y < 28; ++y) {
+      const auto row = pictures.rgb.begin() + (ptrdiff_t(y) * pictures.width + button * 68) * 3;
+      one.rgb.insert(one.rgb.end(), row, row + 68 * 3);
+    }
+    const POINT place = FindDrawn(window, one);
+    EXPECT_GE(place.x, 0) << "button " << button << " of the photo list's bar is not drawn";
+  }
 }
 
 // A skin picture whose header claims 16384 x 16384 pixels (32 MB of rows on disk, a gigabyte
