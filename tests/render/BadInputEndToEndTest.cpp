@@ -70,6 +70,13 @@ class BadInputEndToEndTest : public RegistryFixture {
           << "wait-window \"Talvane Pictavo\" 300\n";
     return steps.str();
   }
+  // The MP4 videos the jobs made, in the program's default output folder.
+  std::vector<fs::path> MadeVideos() const {
+    std::vector<fs::path> videos;
+    for (const auto& entry : fs::directory_iterator(folder / "home/Videos/MP4"))
+      videos.push_back(entry.path());
+    return videos;
+  }
   // Leaves through File > Exit, not saving the project.
   static std::string ExitSteps() { return "command 32791\nwait-window \"Talvane Pictavo\"\nclick 7\n"; }
 };
@@ -536,8 +543,7 @@ TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find(covered + " cannot be decoded"), std::string::npos) << log;
-  std::vector<fs::path> videos;
-  for (const auto& entry : fs::directory_iterator(folder / "home/Videos/MP4")) videos.push_back(entry.path());
+  const std::vector<fs::path> videos = MadeVideos();
   ASSERT_EQ(videos.size(), 2u);
   for (const fs::path& video : videos) {
     const bool quiet = video.filename().string().find("quiet") != std::string::npos;
@@ -601,8 +607,7 @@ TEST_F(BadInputEndToEndTest, MusicBehindHugeTagsPlaysWithoutAWord) {
   ASSERT_EQ(exit, 0) << log;
   EXPECT_EQ(log.find("cannot be decoded"), std::string::npos) << log;
   EXPECT_EQ(log.find("plays as silence"), std::string::npos) << log;
-  std::vector<fs::path> videos;
-  for (const auto& entry : fs::directory_iterator(folder / "home/Videos/MP4")) videos.push_back(entry.path());
+  const std::vector<fs::path> videos = MadeVideos();
   ASSERT_EQ(videos.size(), music.size());
   for (const fs::path& video : videos) EXPECT_GT(pictavo::test::MeasureSound(video).meanDb, -30) << video;
   pictavo::test::Picture picture;
@@ -675,9 +680,8 @@ TEST_F(BadInputEndToEndTest, DecorationsThatCannotBeReadAreSaidAtOpenAndAtTheEnd
       std::string::npos)
       << log;
   std::map<std::string, fs::path> videos;
-  for (const auto& entry : fs::directory_iterator(folder / "home/Videos/MP4"))
-    videos[entry.path().filename().string().find("titled") != std::string::npos ? "titled" : "art"] =
-        entry.path();
+  for (const fs::path& video : MadeVideos())
+    videos[video.filename().string().find("titled") != std::string::npos ? "titled" : "art"] = video;
   ASSERT_EQ(videos.size(), 2u);
   // The photo's blue, measured where the clip art would cover it, in the middle of its slide.
   const std::string rgb = pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-ss", "2", "-i",

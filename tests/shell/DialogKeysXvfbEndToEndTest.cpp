@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "services/ARRegistry.h"
 #include "services/AppSettings.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/shell/StoredMusic.h"
 #include "tests/support/Snapshot.h"
 // Last: the X headers define macros (None, True, Status) that would rename names above.
 #include "tests/shell/XvfbScreen.h"
@@ -23,18 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 class DialogKeysXvfbEndToEndTest : public RegistryFixture {};
-
-std::vector<std::string> StoredMusic() {
-  pictavo::registry::FlushAllHives();
-  CARRegistrySP creator;
-  CARRegistry* registry = creator.Create(FALSE, TRUE);
-  CStringArray list;
-  if (!registry->Open("Transition") || !registry->ReadStringArray("BackgroundMusic", list))
-    return {"<missing>"};
-  std::vector<std::string> items;
-  for (INT_PTR i = 0; i < list.GetSize(); ++i) items.push_back(list[i].Str());
-  return items;
-}
 
 }  // namespace
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "services/ARRegistry.h"
 #include "services/AppSettings.h"
 #include "services/TransitionSettings.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/shell/StoredMusic.h"
 #include "tests/support/Snapshot.h"
 // Last: the X headers define macros (None, True, Status) that would rename names above.
 #include "tests/shell/XvfbScreen.h"
@@ -145,18 +145,6 @@ std::vector<Language> Languages(const std::string& resetDuration) {
            {"Escape", "wait-window Optionen\nclick 1\nwait-gone Optionen\nwait-window Unbenannt\n"},
        }});
   return languages;
-}
-
-std::vector<std::string> StoredMusic() {
-  pictavo::registry::FlushAllHives();
-  CARRegistrySP creator;
-  CARRegistry* registry = creator.Create(FALSE, TRUE);
-  CStringArray list;
-  if (!registry->Open("Transition") || !registry->ReadStringArray("BackgroundMusic", list))
-    return {"<missing>"};
-  std::vector<std::string> items;
-  for (INT_PTR i = 0; i < list.GetSize(); ++i) items.push_back(list[i].Str());
-  return items;
 }
 
 bool ToolsInstalled() {
