@@ -280,5 +280,38 @@ TEST_P(DialogLettersXvfbEndToEndTest, SaveAndOpenByTheirLettersOnAGermanKeyboard
   EXPECT_TRUE(fs::exists(saved));
 }
 
+// The menu letters German gives an umlaut: Help's "&Über Talvane Pictavo ..." and Organize's
+// "&Übergang, Schwenk && Zoom einstellen ...", each pressed as the Ü key after the menu's Alt
+// letter; in English the same items by "&About" and "&Custom Transition". Each opens its dialog.
+TEST_P(DialogLettersXvfbEndToEndTest, MenuLettersOnUmlautsOpenTheirDialogs) {
+  if (!ToolsInstalled())
+    GTEST_SKIP() << "Xvfb, openbox, xdotool or setxkbmap is not installed (scripts/install-deps.sh)";
+  const std::string media = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
+  ASSERT_TRUE(fs::exists(media + "/beach_landscape.jpg")) << "run samples/make-samples.sh";
+  const bool german = std::string(GetParam()) == "de";
+  const std::string untitled = german ? "Unbenannt - Talvane Pictavo" : "Untitled - Talvane Pictavo";
+  const std::string about = german ? "Info" : "About";
+  const std::string photos = german ? "Fotos bearbeiten" : "Photo Configuration";
+  const std::string open = german ? "Öffnen" : "Open";
+  const std::string saveAs = german ? "Speichern unter" : "Save As";
+  const std::string saved = folder / "umlauts.r7m";
+  const std::vector<Press> presses = {
+      {german ? "alt+h udiaeresis" : "alt+h a", "wait-window \"" + about + "\"\n"},
+      {"Escape", "wait-gone \"" + about + "\"\nwait-window \"" + untitled + "\"\n"},
+      {german ? "alt+o udiaeresis" : "alt+g c", "wait-window \"" + photos + "\"\n"},
+      {"Escape", "wait-gone \"" + photos + "\"\nwait-window \"" + untitled + "\"\n"},
+      // Saved, so that leaving asks nothing.
+      {"", "command 57604\nwait-window \"" + saveAs + "\"\ntype " + saved + "\nkey Enter\nwait-file \"" +
+               saved + "\"\nwait-window \"umlauts - Talvane Pictavo\"\n"},
+  };
+  // The photos of the sample folder in the first album, the first of them selected.
+  const std::string opening = "wait-window \"" + untitled + "\" 60\nwait-gone Splash 30\ncommand 32789\n" +
+                              "wait-window \"" + open + "\"\ntype " + media +
+                              "\nkey Enter\nclick 1120\nkey Home\nkey Shift+End\nkey Enter\nwait-gone \"" +
+                              open + "\"\nwait-window \"" + untitled + "\"\nclick 1022 56 45\n";
+  EXPECT_EQ(Drive(std::string("umlauts-") + GetParam(), german ? "de_DE.UTF-8" : "C.UTF-8", opening, presses),
+            0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Language, DialogLettersXvfbEndToEndTest, ::testing::Values("en", "de"),
                          [](const auto& info) { return std::string(info.param); });
