@@ -326,7 +326,8 @@ TEST_P(DialogLettersXvfbEndToEndTest, AlbumPageBoxesByTheirLettersOnAGermanKeybo
 }
 
 // The new-version box, once as the start-up check opens it and once from Help > Check for
-// Upgrades: "&Close" (German "&Schließen") closes it, and nothing else opens.
+// Upgrades: "&Close" (German "&Schließen") closes it, and nothing else opens (English "&Create"
+// of the main menu has the letter too).
 TEST_P(DialogLettersXvfbEndToEndTest, NewVersionBoxClosesByItsLetterOnAGermanKeyboard) {
   if (!ToolsInstalled())
     GTEST_SKIP() << "Xvfb, openbox, xdotool or setxkbmap is not installed (scripts/install-deps.sh)";
@@ -340,12 +341,17 @@ TEST_P(DialogLettersXvfbEndToEndTest, NewVersionBoxClosesByItsLetterOnAGermanKey
       german ? "Nach neuer Version von Talvane Pictavo suchen" : "Check For New Version of Talvane Pictavo";
   const std::string said = german ? "Version: 8.6" : "Version:8.6";
   const std::string close = german ? "alt+s" : "alt+c";
-  const std::string closed = "wait-gone \"" + box + "\"\nwait-window \"" + untitled + "\"\n";
-  const std::vector<Press> presses = {
-      {close, closed},
-      {"", "command 32801\nwait-window \"" + box + "\"\nwait-text 1254 \"" + said + "\"\n"},
-      {close, closed},
-  };
+  // Closed, and the focus back where it was: the folder tree of the main window.
+  const std::string closed = "wait-gone \"" + box + "\"\nwait-window \"" + untitled + "\"\n" + Focus(1020);
+  // After each close the main window takes keys again: no menu of its bar opened with the letter.
+  const std::string open = german ? "Öffnen" : "Open";
+  const std::vector<Press> again = {{"ctrl+o", "wait-window " + open + "\n"},
+                                    {"Escape", "wait-gone " + open + "\nwait-window \"" + untitled + "\"\n"}};
+  std::vector<Press> presses = {{close, closed}};
+  presses.insert(presses.end(), again.begin(), again.end());
+  presses.push_back({"", "command 32801\nwait-window \"" + box + "\"\nwait-text 1254 \"" + said + "\"\n"});
+  presses.push_back({close, closed});
+  presses.insert(presses.end(), again.begin(), again.end());
   const std::string opening =
       "wait-window \"" + box + "\" 60\nwait-gone Splash 30\nwait-text 1254 \"" + said + "\"\n";
   EXPECT_EQ(
