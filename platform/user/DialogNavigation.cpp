@@ -160,6 +160,9 @@ bool HandleMnemonic(HWND dialog, HWND focus, char32_t ch) {
     if (!IsUsable(item)) continue;
     const UINT code = DialogCode(item);
     if ((code & DLGC_STATIC) && (StyleOf(item) & SS_NOPREFIX) && !(code & DLGC_BUTTON)) continue;
+    // The text of a box the user types into or picks from is no label: an "&" in a name is not
+    // the dialog's letter.
+    if ((code & (DLGC_HASSETSEL | DLGC_WANTCHARS)) && !(code & (DLGC_BUTTON | DLGC_STATIC))) continue;
     if (MnemonicOf(pictavo::user::WindowText(item)) != wanted) continue;
     HWND target = item;
     if (code & DLGC_STATIC) {

@@ -5,6 +5,7 @@
 // shows inside itself: each page with its host, a template hosted twice twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +186,28 @@ std::vector<Dialog> Composed(const std::vector<Dialog>& dialogs, const Compositi
   return composed;
 }
 
+// The titles of the main menu's bar (IDR_MAIN_MENU) as the current language shows them: a popup
+// is translated under the id of its first item and "p".
+std::vector<std::string> MainMenuTitles() {
+  std::vector<std::string> titles;
+  std::ifstream in(fs::path(Env("PICTAVO_SOURCE_DIR")) / "resources/shell.xml");
+  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::smatch menu;
+  if (!std::regex_search(source, menu, std::regex(R"re(<menu id="373"[\s\S]*?\n  </menu>)re"))) return titles;
+  // The bar's popups are the ones indented by four spaces; their first item follows on the next line.
+  static const std::regex popup(R"re(\n    <popup text="([^"]*)">\s*<item id="(\d+)")re");
+  const std::string body = menu.str();
+  for (auto p = std::sregex_iterator(body.begin(), body.end(), popup); p != std::sregex_iterator(); ++p) {
+    const CString translated = ReadLangValue("MENU", (std::string((*p)[2]) + "p").c_str());
+    titles.push_back(translated.IsEmpty() ? Unescape((*p)[1].str()) : std::string(translated.GetString()));
+  }
+  return titles;
+}
+
+// The pages with letters that the main window shows under its menu bar: the album editor's
+// Transition & Music page (the disc menu's pages with letters show only in the demonstration).
+constexpr const char* kMainWindowPages[] = {"160"};
+
 class DialogLetters : public ::testing::Test {
  protected:
   DialogLetters() {
@@ -216,6 +239,38 @@ TEST_F(DialogLetters, NoLetterTwiceInOneDialogInAnyLanguage) {
     std::ostringstream all;
     for (const std::string& twin : twins) all << "\n  " << twin;
     EXPECT_TRUE(twins.empty()) << language << ":" << all.str();
+  }
+}
+
+// A page of the main window takes its letters before the menu bar does (the dialog manager sees
+// Alt and a letter first, wherever the focus is in the window): a letter a menu title has too
+// would never open that menu while the page shows.
+TEST_F(DialogLetters, MainWindowPagesLeaveTheMenuBarItsLetters) {
+  const auto dialogs = ShippedDialogs();
+  for (const char* language : {"lang_eng.ini", "lang_deu.ini"}) {
+    g_languageSettings.LangIniFile = language;
+    std::map<char32_t, std::string> bar;
+    for (const std::string& title : MainMenuTitles())
+      if (const char32_t letter = LetterOf(CodePoints(title))) bar[letter] = title;
+    ASSERT_EQ(bar.size(), 6u) << language << ": the main menu's titles were not found";
+    std::ostringstream taken;
+    int pages = 0;
+    for (const Dialog& dialog : dialogs) {
+      if (std::find(std::begin(kMainWindowPages), std::end(kMainWindowPages), dialog.id) ==
+          std::end(kMainWindowPages))
+        continue;
+      ++pages;
+      for (const Control& control : dialog.controls) {
+        if (control.noPrefix) continue;
+        const CString translated = ReadLangValue(("DIALOG_IDD_" + dialog.id).c_str(), control.id.c_str());
+        const std::string text = translated.IsEmpty() ? control.text : std::string(translated.GetString());
+        if (const auto menu = bar.find(LetterOf(CodePoints(text))); menu != bar.end())
+          taken << "\n  " << dialog.where << ": " << control.id << " \"" << text
+                << "\" takes the letter of \"" << menu->second << "\"";
+      }
+    }
+    EXPECT_EQ(pages, static_cast<int>(std::size(kMainWindowPages)));
+    EXPECT_TRUE(taken.str().empty()) << language << ":" << taken.str();
   }
 }
 

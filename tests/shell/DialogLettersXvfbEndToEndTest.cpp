@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/Internet.h"
 #include "services/AppSettings.h"
 #include "services/TransitionSettings.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/shell/StoredMusic.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScriptSteps.h"
 #include "tests/support/Snapshot.h"
 // Last: the X headers define macros (None, True, Status) that would rename names above.
 #include "tests/shell/XvfbScreen.h"
@@ -155,11 +158,11 @@ bool ToolsInstalled() {
 class DialogLettersXvfbEndToEndTest : public RegistryFixture,
                                       public ::testing::WithParamInterface<const char*> {
  protected:
-  // Starts the program on a German keyboard under `locale`, plays `opening`, then each press once
-  // the program has shown the work of the one before; the program's exit code, -1 when a press
-  // never showed its work (the test failed saying which).
+  // Starts the program on a German keyboard under `locale` (with `args`: a project to open), plays
+  // `opening`, then each press once the program has shown the work of the one before; the
+  // program's exit code, -1 when a press never showed its work (the test failed saying which).
   int Drive(const std::string& name, const char* locale, const std::string& opening,
-            const std::vector<Press>& presses) {
+            const std::vector<Press>& presses, const std::vector<std::string>& args = {}) {
     pictavo::test::XvfbServer server;
     pictavo::test::OpenboxSession manager(server.Display(), folder / "openbox");
     if (server.Display().empty() || !manager.Running() ||
@@ -179,7 +182,7 @@ class DialogLettersXvfbEndToEndTest : public RegistryFixture,
       script << "snapshot \"" << snapshot(i) << "\"\n";
     }
     script << "command 32791\n";
-    const pid_t program = StartProgram(folder.Path(), {}, script.str(), {},
+    const pid_t program = StartProgram(folder.Path(), args, script.str(), {},
                                        {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + server.Display(),
                                         "SDL_AUDIODRIVER=dummy", std::string("LANG=") + locale});
     if (program <= 0) return -1;
@@ -311,6 +314,83 @@ TEST_P(DialogLettersXvfbEndToEndTest, MenuLettersOnUmlautsOpenTheirDialogs) {
                               open + "\"\nwait-window \"" + untitled + "\"\nclick 1022 56 45\n";
   EXPECT_EQ(Drive(std::string("umlauts-") + GetParam(), german ? "de_DE.UTF-8" : "C.UTF-8", opening, presses),
             0);
+}
+
+// The album editor's Transition & Music page inside the main window, the main menu's letters
+// beside it: "Fade &in && out", "&Loop audio" and "&Pan && zoom" (German "Ein-/Aus&blenden",
+// "&Wiederholen", "&Schwenken") each take the focus and turn their box over, all three off in
+// the project opened and on in the one saved after.
+TEST_P(DialogLettersXvfbEndToEndTest, AlbumPageBoxesByTheirLettersOnAGermanKeyboard) {
+  if (!ToolsInstalled())
+    GTEST_SKIP() << "Xvfb, openbox, xdotool or setxkbmap is not installed (scripts/install-deps.sh)";
+  const fs::path media = fs::path(getenv("PICTAVO_SOURCE_DIR")) / "samples/media";
+  ASSERT_TRUE(fs::exists(media / "music.mp3")) << "run samples/make-samples.sh";
+  fs::create_directory_symlink(media, folder / "media");
+  const std::string project = folder.Write(
+      "Trip.r7m",
+      "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+      "  <album kind=\"photo\" name=\"Trip\" one=\"2\" two=\"4\" duration_type=\"1\" auto_panzoom=\"0\" "
+      "music_fade=\"0\" background=\"#000000\">\n"
+      "    <music path=\"media/music.mp3\" length=\"24000\" trim_start=\"0\" trim_end=\"24000\" start=\"0\" "
+      "/>\n"
+      "    <slide path=\"media/beach_landscape.jpg\" one=\"-1\" two=\"-1\" panzoom=\"-1\" />\n"
+      "  </album>\n</pictavo_project>\n");
+  const bool german = std::string(GetParam()) == "de";
+  const std::string saved = folder / "Ticked.r7m";
+  const std::vector<Press> presses = {
+      {german ? "alt+b" : "alt+i", Focus(1349)},  // Ein-/Aus&blenden, Fade &in && out
+      {german ? "alt+w" : "alt+l", Focus(1354)},  // &Wiederholen, &Loop audio
+      {german ? "alt+s" : "alt+p", Focus(1261)},  // &Schwenken, &Pan && zoom
+      {"",
+       pictavo::test::SaveAsSteps(saved, "Ticked - Talvane Pictavo", german ? "Speichern unter" : "Save As")},
+  };
+  const std::string opening =
+      std::string("wait-window \"Trip - Talvane Pictavo\" 60\nwait-gone Splash 30\n") +
+      "click 1139 190 13\n"  // the Transition & Music tab
+      "wait-text 1349 \"" +
+      (german ? "Aus&blenden" : "Fade &in") + "\"\n";
+  ASSERT_EQ(Drive(std::string("album-page-") + GetParam(), german ? "de_DE.UTF-8" : "C.UTF-8", opening,
+                  presses, {project}),
+            0);
+  std::ifstream in(saved);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* turned : {"music_fade=\"1\"", "duration_type=\"0\"", "auto_panzoom=\"1\""})
+    EXPECT_NE(text.find(turned), std::string::npos) << turned << " in\n" << text;
+}
+
+// The new-version box, once as the start-up check opens it and once from Help > Check for
+// Upgrades: "&Close" (German "&Schließen") closes it, and nothing else opens (English "&Create"
+// of the main menu has the letter too).
+TEST_P(DialogLettersXvfbEndToEndTest, NewVersionBoxClosesByItsLetterOnAGermanKeyboard) {
+  if (!ToolsInstalled())
+    GTEST_SKIP() << "Xvfb, openbox, xdotool or setxkbmap is not installed (scripts/install-deps.sh)";
+  if (InternetGetConnectedState(nullptr, 0) != 1) GTEST_SKIP() << "this computer is offline";
+  const std::string newer = "[Gerneral]\r\nversion=806\r\nbuild=1\r\n";
+  net_test::LocalServer server({net_test::Answer("200 OK", newer), net_test::Answer("200 OK", newer)});
+  SetString(kAppKey + "\\Update", "VersionFileURL", server.Url("/ver_pictavo.ini"));
+  const bool german = std::string(GetParam()) == "de";
+  const std::string untitled = german ? "Unbenannt - Talvane Pictavo" : "Untitled - Talvane Pictavo";
+  const std::string box =
+      german ? "Nach neuer Version von Talvane Pictavo suchen" : "Check For New Version of Talvane Pictavo";
+  const std::string said = german ? "Version: 8.6" : "Version:8.6";
+  const std::string close = german ? "alt+s" : "alt+c";
+  // Closed, and the focus back where it was: the folder tree of the main window.
+  const std::string closed = "wait-gone \"" + box + "\"\nwait-window \"" + untitled + "\"\n" + Focus(1020);
+  // After each close the main window takes keys again: no menu of its bar opened with the letter.
+  const std::string open = german ? "Öffnen" : "Open";
+  const std::vector<Press> again = {{"ctrl+o", "wait-window " + open + "\n"},
+                                    {"Escape", "wait-gone " + open + "\nwait-window \"" + untitled + "\"\n"}};
+  std::vector<Press> presses = {{close, closed}};
+  presses.insert(presses.end(), again.begin(), again.end());
+  presses.push_back({"", "command 32801\nwait-window \"" + box + "\"\nwait-text 1254 \"" + said + "\"\n"});
+  presses.push_back({close, closed});
+  presses.insert(presses.end(), again.begin(), again.end());
+  const std::string opening =
+      "wait-window \"" + box + "\" 60\nwait-gone Splash 30\nwait-text 1254 \"" + said + "\"\n";
+  EXPECT_EQ(
+      Drive(std::string("new-version-") + GetParam(), german ? "de_DE.UTF-8" : "C.UTF-8", opening, presses),
+      0);
+  EXPECT_EQ(server.Requests().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Language, DialogLettersXvfbEndToEndTest, ::testing::Values("en", "de"),

@@ -240,6 +240,31 @@ TEST_F(DialogTest, MnemonicsReachTheirControls) {
   EXPECT_EQ(focus, (std::vector<int>{kKeep, kCount, kSecond}));
 }
 
+// What the user typed into a box is no label: an "&" in a name does not make its next letter one
+// of the dialog's, which still reaches the control whose label holds it.
+TEST_F(DialogTest, TypedTextHoldsNoLetter) {
+  std::vector<int> focus;
+  IdleSteps steps(m_owner);
+  steps
+      .Then([&](HWND dialog) {
+        SetDlgItemText(dialog, kName, "Tom &Jerry");
+        SetDlgItemText(dialog, kCount, "&Keep");
+        SetFocus(GetDlgItem(dialog, kCount));
+        PressKey('J', kAlt);  // no control's letter: the focus stays
+      })
+      .Then([&](HWND) {
+        focus.push_back(FocusId());
+        PressKey('K', kAlt);  // the check box's letter alone: it is ticked
+      })
+      .Then([&](HWND dialog) {
+        focus.push_back(FocusId());
+        EXPECT_EQ(IsDlgButtonChecked(dialog, kKeep), static_cast<UINT>(BST_CHECKED));
+        PressKey(VK_ESCAPE);
+      });
+  EXPECT_EQ(RunForm(), IDCANCEL);
+  EXPECT_EQ(focus, (std::vector<int>{kCount, kKeep}));
+}
+
 // A letter held by several controls (a label counting as the control it names) goes round them
 // with the focus and presses none: a check box, a radio button or a button is never pressed by a
 // letter the user may have meant for another control.
