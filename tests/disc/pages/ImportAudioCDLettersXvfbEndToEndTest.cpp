@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kHost = "Burn Page Demo";
-// The Ok message box's title (the program's name) and its text's id.
+// A message box's title (the program's name) and the id of its text.
 constexpr const char* kBoxTitle = "Pictavo";
 constexpr int kBoxText = 0xFFFF;
 // The dialog's controls: the track list, the status line, Close.
@@ -159,10 +159,10 @@ TEST_P(ImportAudioCDLettersXvfbTest, EachLetterPressedOnceOnAGermanKeyboardDoesI
     EXPECT_TRUE(pictavo::test::PressKeysThroughX(server.Display(), {presses[i].key}));
   }
   const bool ended = run.Finish(demo);
-  std::string log;
+  std::string tail;
   for (size_t i = run.log.size() > 40 ? run.log.size() - 40 : 0; i < run.log.size(); ++i)
-    log += run.log[i] + "\n";
-  ASSERT_TRUE(ended && !HasFailure()) << "the demo's log ends:\n" << log;
+    tail += run.log[i] + "\n";
+  ASSERT_TRUE(ended && !HasFailure()) << "the demo's log ends:\n" << tail;
 
   // Volume: the control started once, by the press after it was installed.
   std::ifstream started(volumeStarted);
