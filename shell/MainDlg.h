@@ -241,6 +241,9 @@ void InstallMenuTranslation();
 // Gives the shell the names of the places it makes up (Desktop, Computer, Network, Home, File
 // System) in the current language, from the language file's dictionary.
 void ApplyPlaceNames();
+// Makes the language file the one the lookup table names for the system's language (LC_ALL, else
+// LC_MESSAGES, else LANG), when that file is there; the windows are not told.
+void ChooseSystemLanguageFile();
 
 // The main dialog while InitInstance runs it; null otherwise.
 extern CMainDlg* g_pMainDlg;

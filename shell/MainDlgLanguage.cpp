@@ -113,9 +113,7 @@ void CMainDlg::OnUpdateLanguage(CCmdUI* pCmdUI) {
   pCmdUI->SetCheck(current ? 1 : 0);
 }
 
-void CMainDlg::OnLanguageAuto() {
-  BeginWaitCursor();
-  g_languageSettings.LanguageAuto = 1;
+void ChooseSystemLanguageFile() {
   const CString key = LanguageLookupKey(GetSystemDefaultLangID());
   const CString lookup(pictavo::path::ResolveNoCase((LanguageFolder() + "/language_lookup.ini").View()));
   char value[8192] = {};
@@ -126,6 +124,12 @@ void CMainDlg::OnLanguageAuto() {
     g_languageSettings.LangIniFile = value;
   else if (value[0] != '\0')
     WriteLog("Language file %s of the system language %s is missing.", value, key.GetString());
+}
+
+void CMainDlg::OnLanguageAuto() {
+  BeginWaitCursor();
+  g_languageSettings.LanguageAuto = 1;
+  ChooseSystemLanguageFile();
   ApplyLanguageEverywhere();
   EndWaitCursor();
 }

@@ -86,6 +86,20 @@ inline bool Run(const std::vector<std::string>& args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Starts a program and returns at once, while it runs (a program a test drives from outside); its
+// id, or -1. ExitCode waits for it.
+inline pid_t Start(const std::vector<std::string>& args) {
+  return detail::Spawn(args);
+}
+
+// The exit code of a program Start started, -1 when it did not end by itself (one still running
+// kProgramLimitSeconds later is ended).
+inline int ExitCode(pid_t pid) {
+  if (pid < 0) return -1;
+  const int status = detail::WaitForChild(pid);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs a program and returns what it wrote to its standard output.
 inline std::string Capture(const std::vector<std::string>& args) {
   int fds[2];

@@ -4,7 +4,8 @@
 // instead of its main dialog, shows the host page made through its run-time class "CBurnPage".
 // The host is the application's main window, so the page's status texts reach its status line,
 // which shows them and writes them to the log. The program's log lines go to the log file; the
-// window closes after the input script (PICTAVO_SCRIPT).
+// window closes after the input script (PICTAVO_SCRIPT). It speaks the desktop's language as the
+// program does (LANG=de_DE.UTF-8: German).
 //
 //   burn_page_demo --log FILE --project FILE.r7m [--recorder INTER,TALVANE,DRIVER] [--tray N]
 //                  [--page burn|menu] [--web-templates FOLDER]
@@ -32,6 +33,7 @@
 #include "platform/mfc/StdControls.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
+#include "services/LanguageSettings.h"
 #include "services/RecorderSettings.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
@@ -214,6 +216,12 @@ int main(int argc, char** argv) {
   if (!pictavo::display::Initialize()) return 1;
   theApp.InitProgramServices();
   OpenLogFile(options.log.c_str());
+  // The language the main window takes at its start: the desktop's (LANG), unless the user chose
+  // one in View > Language.
+  if (GetLanguageAuto() != 0) {
+    ChooseSystemLanguageFile();
+    ApplyPlaceNames();
+  }
   theApp.InitWorkingSet();
   if (!recorder.empty()) {
     CRecorderSettings& settings = GetAppSettings()->Recorder;

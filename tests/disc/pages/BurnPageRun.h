@@ -67,7 +67,8 @@ class BurnPageRun {
       : m_home("HOME", m_folder.Path().c_str()),
         m_config("XDG_CONFIG_HOME", (m_folder.Path() + "/config").c_str()),
         m_display("PICTAVO_DISPLAY", "headless"),
-        m_recorder("PICTAVO_VIRTUAL_RECORDER", RecorderFolder().c_str()) {
+        m_recorder("PICTAVO_VIRTUAL_RECORDER", RecorderFolder().c_str()),
+        m_locale("LC_ALL", "C.UTF-8") {  // the demo speaks the desktop's language: here English
     fs::create_directories(RecorderFolder());
     std::ofstream(RecorderFolder() + "/medium.txt") << medium;
   }
@@ -154,7 +155,7 @@ class BurnPageRun {
 
   std::string m_logText;
   pictavo::test::ScratchDir m_folder;
-  pictavo::test::ScopedEnv m_home, m_config, m_display, m_recorder;
+  pictavo::test::ScopedEnv m_home, m_config, m_display, m_recorder, m_locale;
 };
 
 // A one-slide project of `photo` (4 seconds, still, no titles), 4:3 PAL; `objects` goes into the

@@ -4,8 +4,6 @@
 // user met; a second run opens the saved project again.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,17 +11,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <pugixml.hpp>
 
-#include "tests/support/AudioCdImage.h"
+#include "tests/disc/pages/MenuPageRun.h"
 #include "tests/support/CommonDialogWords.h"
 #include "tests/support/FlatJpeg.h"
 #include "tests/support/PngPicture.h"
-#include "tests/support/Programs.h"
-#include "tests/support/ScopedEnv.h"
-#include "tests/support/ScratchDir.h"
 #include "tests/support/Snapshot.h"
 
 using namespace pictavo::test::comdlg_words;  // the file dialogs speak the user's language
@@ -51,55 +44,6 @@ std::string Shot(const std::string& name, const char* window = kWindow) {
   const std::string file = "snapshot \"" + pictavo::test::SnapshotPath("disc-menu-" + name + ".png") + "\"";
   return window != nullptr ? file + " \"" + window + "\"\n" : file + "\n";
 }
-
-class MenuPageRun {
- public:
-  explicit MenuPageRun(const std::vector<uint32_t>& trackSectors = pictavo::test::ToneTrackSectors())
-      : m_home("HOME", m_folder.Path().c_str()),
-        m_config("XDG_CONFIG_HOME", (m_folder.Path() + "/config").c_str()),
-        m_display("PICTAVO_DISPLAY", "headless"),
-        m_recorder("PICTAVO_VIRTUAL_RECORDER", RecorderFolder().c_str()),
-        m_sound("SDL_AUDIODRIVER", "dummy") {
-    fs::create_directories(RecorderFolder());
-    pictavo::test::MakeAudioCdRecorder(RecorderFolder(), trackSectors);
-    // The project is saved by the run: a copy in the scratch folder, its media reached through a
-    // link, keeps the sample and the checkout as they are even when the run is killed.
-    fs::copy_file(std::string(PICTAVO_SOURCE_DIR) + "/samples/sample.r7m", Project());
-    fs::create_directory_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media",
-                                 m_folder.Path() + "/media");
-  }
-  std::string RecorderFolder() const { return m_folder.Path() + "/recorder"; }
-  std::string Project() const { return m_folder.Path() + "/" + Name() + ".r7m"; }
-
-  bool Run(const std::string& script) {
-    const std::string scriptPath = m_folder.Path() + "/demo.script";
-    std::ofstream(scriptPath) << script;
-    pictavo::test::ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
-    const std::string logPath = LogPath();
-    fs::remove(logPath);
-    const bool ok =
-        pictavo::test::Run({BURN_PAGE_DEMO, "--log", logPath, "--project", Project(), "--page", "menu"});
-    log.clear();
-    std::ifstream in(logPath);
-    for (std::string line; std::getline(in, line);) log.push_back(line.size() > 24 ? line.substr(24) : line);
-    return ok;
-  }
-  bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
-  bool LoggedStart(const std::string& start) const {
-    return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
-  }
-  std::string Temp() const { return m_folder.Path() + "/temp"; }
-  std::string Folder() const { return m_folder.Path(); }
-  // The demo's log, which a script may read as the program writes it (wait-line).
-  std::string LogPath() const { return m_folder.Path() + "/demo.log"; }
-
-  std::vector<std::string> log;
-
- private:
-  static std::string Name() { return std::string("disc-menu-run-") + std::to_string(::getpid()); }
-  pictavo::test::ScratchDir m_folder;
-  pictavo::test::ScopedEnv m_home, m_config, m_display, m_recorder, m_sound;
-};
 
 std::string Photo() {
   return std::string(PICTAVO_SOURCE_DIR) + "/samples/media/valley_large.jpg";
