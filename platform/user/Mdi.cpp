@@ -253,7 +253,9 @@ void Destroy(ClientState& s, HWND child) {
   s.children.erase(std::find(s.children.begin(), s.children.end(), child));
   DestroyWindow(child);
   ChildrenChanged(s);
-  if (!s.active) SetFocus(s.client);
+  // The empty client takes the focus only from its own frame: a child closed from another window
+  // (a dialog listing the children) leaves that window active.
+  if (!s.active && GetActiveWindow() == Frame(s)) SetFocus(s.client);
 }
 
 // --- Arranging -----------------------------------------------------------------------------------

@@ -23,7 +23,7 @@
 #include "tests/support/ScriptSteps.h"
 #include "tests/support/Snapshot.h"
 // Last: the X headers define macros (None, True, Status) that would rename names above.
-#include "tests/shell/XvfbScreen.h"
+#include "tests/support/XKeyPresses.h"
 
 using namespace shelltest;
 namespace fs = std::filesystem;
@@ -32,10 +32,7 @@ namespace {
 
 // One press and what it must do before the next: script steps that wait for its work. A step
 // without a key is the user's mouse (opening a dialog that has no letter to open it).
-struct Press {
-  std::string key;    // xdotool's names, several apart by spaces; "type:TEXT" types TEXT; "" none
-  std::string shows;  // script lines
-};
+using Press = pictavo::test::PressedKey;
 
 struct Language {
   const char* name;
@@ -151,8 +148,7 @@ std::vector<Language> Languages(const std::string& resetDuration) {
 }
 
 bool ToolsInstalled() {
-  return pictavo::test::XvfbServer::Installed() && pictavo::test::OpenboxSession::Installed() &&
-         pictavo::test::XdotoolInstalled() && !pictavo::test::FindProgramOnPath("setxkbmap").empty();
+  return pictavo::test::KeyboardDesktop::Installed();
 }
 
 class DialogLettersXvfbEndToEndTest : public RegistryFixture,
@@ -163,44 +159,22 @@ class DialogLettersXvfbEndToEndTest : public RegistryFixture,
   // program's exit code, -1 when a press never showed its work (the test failed saying which).
   int Drive(const std::string& name, const char* locale, const std::string& opening,
             const std::vector<Press>& presses, const std::vector<std::string>& args = {}) {
-    pictavo::test::XvfbServer server;
-    pictavo::test::OpenboxSession manager(server.Display(), folder / "openbox");
-    if (server.Display().empty() || !manager.Running() ||
-        !pictavo::test::Run({"setxkbmap", "-display", server.Display(), "de"})) {
+    pictavo::test::KeyboardDesktop desktop(folder.Path(), "de");
+    if (!desktop.Ready()) {
       ADD_FAILURE() << "Xvfb, openbox or setxkbmap did not start";
       return -1;
     }
-    auto snapshot = [&](size_t step) {
-      return pictavo::test::SnapshotPath("dialog-letters-" + name + "-" + (step < 10 ? "0" : "") +
-                                         std::to_string(step) + ".png");
-    };
-    std::ostringstream script;
-    script << opening;
-    for (size_t i = 0; i <= presses.size(); ++i) {
-      fs::remove(snapshot(i));
-      if (i > 0) script << presses[i - 1].shows;
-      script << "snapshot \"" << snapshot(i) << "\"\n";
-    }
-    script << "command 32791\n";
-    const pid_t program = StartProgram(folder.Path(), args, script.str(), {},
-                                       {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + server.Display(),
+    const std::string shots = "dialog-letters-" + name;
+    const std::string script = opening + pictavo::test::PressScript(shots, presses) + "command 32791\n";
+    const pid_t program = StartProgram(folder.Path(), args, script, {},
+                                       {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + desktop.Display(),
                                         "SDL_AUDIODRIVER=dummy", std::string("LANG=") + locale});
     if (program <= 0) return -1;
-    for (size_t i = 0; i <= presses.size(); ++i) {
-      if (!pictavo::test::FileAppears(snapshot(i), i == 0 ? 120 : 60)) {
-        ADD_FAILURE() << name << ": step " << i << " never showed the work of "
-                      << (i == 0 ? std::string("the start") : "\"" + presses[i - 1].key + "\"");
-        WaitForExit(program);
-        return -1;
-      }
-      if (i == presses.size() || presses[i].key.empty()) continue;
-      const std::string& key = presses[i].key;
-      std::vector<std::string> keys;
-      std::istringstream words(key);
-      for (std::string word; words >> word;) keys.push_back(word);
-      EXPECT_TRUE(key.rfind("type:", 0) == 0
-                      ? pictavo::test::TypeTextThroughX(server.Display(), key.substr(5))
-                      : pictavo::test::PressKeysThroughX(server.Display(), keys));
+    if (const std::string failure = pictavo::test::PlayPresses(desktop.Display(), shots, presses);
+        !failure.empty()) {
+      ADD_FAILURE() << failure;
+      WaitForExit(program);
+      return -1;
     }
     return WaitForExit(program);
   }

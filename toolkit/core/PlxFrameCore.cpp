@@ -251,8 +251,13 @@ BOOL CPlxFrameCore::DeleteToolBar(CPlxToolBar* pBar) {
   if (pos == nullptr) return FALSE;
   m_listUserDefinedToolbars.RemoveAt(pos);
   pBar->RemoveStateFromRegistry(m_strControlBarRegEntry, -1, (UINT)-1);
+  // A floating bar's frame goes with it: left alone, it would stay on the screen, empty, over the
+  // bars beneath.
+  const HWND floating = pBar->IsFloating() ? ::GetAncestor(pBar->GetSafeHwnd(), GA_ROOT) : nullptr;
   pBar->DestroyWindow();
   delete pBar;
+  if (floating != nullptr && floating != m_pFrame->GetSafeHwnd() && ::IsWindow(floating))
+    ::DestroyWindow(floating);
   m_pFrame->RecalcLayout(TRUE);
   return TRUE;
 }

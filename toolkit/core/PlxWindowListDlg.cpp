@@ -117,6 +117,8 @@ void CPlxWindowListDlg::SelActive() {
 }
 
 void CPlxWindowListDlg::UpdateButtons() {
+  const HWND focus = ::GetFocus();
+  const bool focusHere = focus != nullptr && ::IsChild(m_hWnd, focus);
   const std::vector<int> selected = SelectedItems();
   const int n = static_cast<int>(selected.size());
   BOOL canClose = n > 0;
@@ -139,6 +141,9 @@ void CPlxWindowListDlg::UpdateButtons() {
   enable(IDC_CASCADE, m_bMDIActions && n > 1);
   enable(IDC_MINIMIZE, m_bMDIActions && n > 0);
   enable(IDC_ACTIVATE, n == 1);
+  // A button that went off with the focus (Close Window, its windows gone) hands it to the list:
+  // left nowhere, the keyboard would no longer reach the dialog.
+  if (focusHere && !::IsWindowEnabled(focus)) GotoDlgCtrl(&m_wndList);
 }
 
 void CPlxWindowListDlg::OnActivate() {

@@ -130,6 +130,7 @@ ON_WM_PAINT()
 ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_SETFOCUS()
+ON_WM_GETDLGCODE()
 ON_WM_ENABLE()
 ON_MESSAGE(WM_SETFONT, OnSetFont)
 ON_MESSAGE(WM_GETFONT, OnGetFont)
@@ -382,6 +383,12 @@ BOOL CPlxEditableList::OnEraseBkgnd(CDC*) {
 
 void CPlxEditableList::OnSetFocus(CWnd*) {
   if (HWND hList = ListWindow()) ::SetFocus(hList);
+}
+
+// A control, not a label: the letter of its caption ("&Menu contents:") brings the focus here,
+// and on into the list, where a label's would pass it to the control after this one.
+UINT CPlxEditableList::OnGetDlgCode() {
+  return 0;
 }
 
 void CPlxEditableList::EnableButtons(BOOL bEnable) {

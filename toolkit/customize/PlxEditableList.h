@@ -118,6 +118,7 @@ class CPlxEditableList : public CStatic {
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg UINT OnGetDlgCode();
   afx_msg void OnEnable(BOOL bEnable);
   afx_msg LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGetFont(WPARAM wParam, LPARAM lParam);

@@ -185,6 +185,24 @@ TEST_F(MdiTest, ClientMessages) {
   }
 }
 
+// The last child closed from a window of its own (a dialog that lists the children) leaves that
+// window active and its focus where it was: the empty client takes the focus only while the frame
+// is the active window.
+TEST_F(MdiTest, TheLastChildClosedFromAnotherWindowLeavesThatWindowItsFocus) {
+  CMDIChildWnd* child = NewChild("A");
+  const HWND dialog = ::CreateWindowEx(0, "Static", "Windows", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100,
+                                       200, 100, m_hwnd, nullptr, nullptr, nullptr);
+  const HWND field = ::CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 100, 20,
+                                      dialog, nullptr, nullptr, nullptr);
+  ::SetActiveWindow(dialog);
+  ::SetFocus(field);
+  ASSERT_EQ(::GetFocus(), field);
+  ::SendMessage(m_client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child->m_hWnd), 0);
+  EXPECT_EQ(::GetActiveWindow(), dialog);
+  EXPECT_EQ(::GetFocus(), field);
+  ::DestroyWindow(dialog);
+}
+
 TEST_F(MdiTest, NextWalksEveryChildAndPreviousWalksBack) {
   NewChild("A"), NewChild("B"), NewChild("C");
   const char* next[] = {"B", "A", "C", "B", "A"};

@@ -230,6 +230,19 @@ TEST_F(FrameCoreState, UserToolbarsAreMadeDeletedAndComeBackWithTheirNames) {
   next->DestroyWindow();
 }
 
+// A user's bar that floats takes its frame along when deleted: no empty frame stays on the screen
+// over the bars beneath.
+TEST_F(FrameCoreState, ADeletedFloatingBarTakesItsFrameAlong) {
+  ASSERT_TRUE(frame.m_Impl.EnableUserDefinedToolbars(2000, 2002));
+  CPlxToolBar* spare = frame.m_Impl.CreateNewToolBar("Spare");
+  ASSERT_TRUE(spare != nullptr && spare->IsFloating());
+  const HWND floating = ::GetAncestor(spare->GetSafeHwnd(), GA_ROOT);
+  ASSERT_NE(floating, frame.GetSafeHwnd());
+  ASSERT_TRUE(::IsWindowVisible(floating));
+  EXPECT_TRUE(frame.m_Impl.DeleteToolBar(spare));
+  EXPECT_FALSE(::IsWindow(floating));
+}
+
 // Bars of another frame are skipped when only this frame's are saved; the keys still run 0, 1, 2
 // without a gap, so loading (which stops at the first missing number) gets every saved bar.
 TEST_F(FrameCoreState, TearOffBarsAreNumberedInARow) {

@@ -346,6 +346,24 @@ TEST_F(WindowList, ARefusedCloseStopsTheRest) {
   }
 }
 
+// A button that goes off while it has the focus (Close Window once every child it closed is gone)
+// hands the focus to the list: the keyboard, Escape included, still reaches the dialog.
+TEST_F(WindowList, AButtonThatGoesOffHandsTheFocusToTheList) {
+  CScriptedList dialog(mdi);
+  HWND focus = nullptr, list = nullptr;
+  dialog.steps = {[&](CScriptedList& d) {
+    d.Select({"Doc1", "Doc2", "Doc3"});
+    d.GetDlgItem(CPlxWindowListDlg::IDC_CLOSE)->SetFocus();
+    d.Press(CPlxWindowListDlg::IDC_CLOSE);
+    focus = ::GetFocus();
+    list = d.GetDlgItem(CPlxWindowListDlg::IDC_LIST)->GetSafeHwnd();
+    d.EndDialog(IDCANCEL);
+  }};
+  dialog.DoModal();
+  EXPECT_NE(list, nullptr);
+  EXPECT_EQ(focus, list);
+}
+
 // Cascade and the tilings restore the selected children, minimise the others, then arrange.
 TEST_F(WindowList, ArrangingActsOnTheSelection) {
   KeepHandles();

@@ -243,3 +243,27 @@ TEST_F(ToolsPage, AToolRunsWithItsArgumentsAsTyped) {
 }
 
 }  // namespace
+
+// The letters of the page's labels: "&Menu contents:" is the list's own caption, so its letter
+// takes the focus into the list, not to the Command field after it; the fields' labels reach
+// their fields.
+TEST_F(ToolsPage, EachLabelsLetterTakesTheFocusToItsControl) {
+  Open();
+  NewTool("One");
+  struct Case {
+    char letter;
+    HWND reached;
+  };
+  const HWND list = page->ToolList().ListCtrl()->GetSafeHwnd();
+  const Case cases[] = {{'c', ::GetDlgItem(page->m_hWnd, 16922)},
+                        {'m', list},
+                        {'a', ::GetDlgItem(page->m_hWnd, 16924)},
+                        {'m', list},
+                        {'i', ::GetDlgItem(page->m_hWnd, 16925)}};
+  for (const Case& c : cases) {
+    MSG msg{::GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(c.letter), 0, 0, {}};
+    EXPECT_TRUE(::IsDialogMessage(page->m_hWnd, &msg));
+    Pump();
+    EXPECT_EQ(::GetFocus(), c.reached) << "Alt+" << c.letter;
+  }
+}

@@ -19,6 +19,7 @@
 
 #include "platform/comctl/AfxTreeCtrl.h"
 #include "platform/comctl/ImageList.h"
+#include "platform/comctl/Subclass.h"
 #include "platform/display/Display.h"
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/CmdUI.h"
@@ -92,8 +93,15 @@ class CDemoApp : public pictavo::test::CDemoWorkspace {
 };
 CDemoApp* g_app = nullptr;
 
+// An album has nowhere to be saved: saving it (the windows dialog's Save) is logged instead.
 class CAlbumDoc : public CDocument {
   DECLARE_DYNCREATE(CAlbumDoc)
+
+ public:
+  BOOL DoFileSave() override {
+    DemoLog("saved " + std::string(static_cast<LPCTSTR>(GetTitle())));
+    return TRUE;
+  }
 };
 IMPLEMENT_DYNCREATE(CAlbumDoc, CDocument)
 
@@ -118,22 +126,42 @@ BEGIN_MESSAGE_MAP(CDemoView, CView)
 ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
+// A child says when it is minimized or closed (the windows dialog does both to several at once).
 class CDemoChild : public CPlxMDIChildWnd {
   DECLARE_DYNCREATE(CDemoChild)
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if ((message == WM_SIZE && wParam == SIZE_MINIMIZED) || message == WM_DESTROY) {
+      CString title;
+      GetWindowText(title);
+      DemoLog(std::string(message == WM_DESTROY ? "child closed " : "child minimized ") +
+              static_cast<LPCTSTR>(title));
+    }
+    return CPlxMDIChildWnd::WindowProc(message, wParam, lParam);
+  }
 };
 IMPLEMENT_DYNCREATE(CDemoChild, CPlxMDIChildWnd)
 
 // A note's window has no system menu: the windows dialog then keeps its arranging buttons off.
-class CNoteChild : public CPlxMDIChildWnd {
+class CNoteChild : public CDemoChild {
   DECLARE_DYNCREATE(CNoteChild)
 
  public:
   BOOL PreCreateWindow(CREATESTRUCT& cs) override {
     cs.style &= ~WS_SYSMENU;
-    return CPlxMDIChildWnd::PreCreateWindow(cs);
+    return CDemoChild::PreCreateWindow(cs);
   }
 };
-IMPLEMENT_DYNCREATE(CNoteChild, CPlxMDIChildWnd)
+IMPLEMENT_DYNCREATE(CNoteChild, CDemoChild)
+
+// The windows dialog arranges the children through the MDI client: each arrangement is logged.
+LRESULT CALLBACK LogArranging(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_MDICASCADE) DemoLog("arranged cascade");
+  if (message == WM_MDITILE)
+    DemoLog(std::string("arranged tile ") + ((wParam & MDITILE_HORIZONTAL) ? "horizontally" : "vertically"));
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
 
 // File > Colours: a toolkit dialog with a colour button (its colours, automatic, more colours,
 // the document's colours) and a link. The colour the button shows is logged when it changes.
@@ -624,6 +652,7 @@ class CDockingDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
                                      RUNTIME_CLASS(CDemoView));
     g_app->AddDocTemplate(m_pNotes);
     m_uiWindowsDlgMenuId = kWindowsCmd;
+    ::SetWindowSubclass(m_hWndMDIClient, LogArranging, 1, 0);
     m_strWindowsDlgMenuText = "&Windows...";
     m_bShowWindowsDlgAlways = TRUE;
     g_app->InitContextMenuManager();

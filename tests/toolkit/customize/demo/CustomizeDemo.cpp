@@ -6,7 +6,9 @@
 // menus, double-click commands, tools, options) is loaded at start and saved at the end. The
 // end-to-end test drives it with the input script.
 //
-// Options: --log FILE, --resources DIR.
+// Options: --log FILE, --resources DIR, --every-option (the sheet offers each of its options: text
+// labels, menu shadows, the flat look under the plain visual manager, and the personalized menus
+// over a few basic commands).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +83,7 @@ void WriteBlankStrip(const std::string& path) {
 }
 
 pictavo::test::CDemoWorkspace* g_app = nullptr;
+bool g_everyOption = false;
 CPlxButtonImages g_userImages;
 
 class CPictureDoc : public CDocument {
@@ -148,6 +151,7 @@ class CCustomizeDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
         if (b->m_bUserImage && b->GetImage() >= 0) line += "u" + std::to_string(b->GetImage());
         if (b->m_bText && !b->m_bImage) line += "t";
       }
+      if (bar->AreTextLabels()) line += " labels";
       DemoLog(line);
       // Where a floating bar's frame lies on the desktop, on a line of its own: a second start may
       // bring it elsewhere (inside the desktop).
@@ -296,7 +300,9 @@ class CCustomizeDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
   }
 
   void OpenCustomize() {
-    auto* sheet = new CPlxToolbarCustomize(this, TRUE, CUSTOPT_MENU_ANIMATION);
+    const UINT options = CUSTOPT_MENU_ANIMATION |
+                         (g_everyOption ? CUSTOPT_TEXT_LABELS | CUSTOPT_MENU_SHADOWS | CUSTOPT_LOOK2000 : 0u);
+    auto* sheet = new CPlxToolbarCustomize(this, TRUE, options);
     sheet->EnableUserDefinedToolbars();
     if (!sheet->ShowModeless()) {
       delete sheet;
@@ -397,10 +403,20 @@ int RunLoop(HWND window) {
 
 int main(int argc, char** argv) {
   pictavo::test::DemoOptions options;
-  if (!pictavo::test::ParseDemoOptions(argc, argv, "customize_demo --log FILE [--resources DIR]", options))
+  const auto other = [](const std::string& arg, const char*) {
+    if (arg == "--every-option") g_everyOption = true;
+    return 0;
+  };
+  if (!pictavo::test::ParseDemoOptions(
+          argc, argv, "customize_demo --log FILE [--resources DIR] [--every-option]", options, other))
     return 2;
   if (!pictavo::display::Initialize()) return 1;
-  CPlxVisualManager::SetDefaultManager(RUNTIME_CLASS(CPlxWinXPVisualManager));
+  // The XP look has no flat toolbars to offer.
+  CPlxVisualManager::SetDefaultManager(g_everyOption ? RUNTIME_CLASS(CPlxVisualManager)
+                                                     : RUNTIME_CLASS(CPlxWinXPVisualManager));
+  // Personalized menus need commands that always show: New, Open and Copy.
+  if (g_everyOption)
+    for (UINT cmd : {57600u, 57601u, 57634u}) CPlxToolBar::AddBasicCommand(cmd);
   PlxRegisterToolbarMessages();
   // The workspace keeps everything under "Software\\PictavoCustomizeDemo"; the frame's dock state
   // goes to the registry too, not to an ini file.
