@@ -78,6 +78,8 @@ bool ReadStateFile(const std::string& path, FileState& state, std::string& error
       ok = !value.empty() && value.find('/') == std::string::npos && ((m.audioImage = value), true);
     else if (key == "next_medium")
       ok = !value.empty() && value.find('/') == std::string::npos && ((m.nextMedium = value), true);
+    else if (key == "hold_write")
+      ok = !value.empty() && value.find('/') == std::string::npos && ((m.holdWrite = value), true);
     else if (key == "tray")
       ok = (value == "open" || value == "closed") && ((m.trayOpen = value == "open"), true);
     else if (ParseInt(value, n)) {
@@ -146,6 +148,7 @@ bool WriteState(const std::string& folder, const FileState& state) {
   if (m.paced) out << "paced=1\n";
   if (!m.audioImage.empty()) out << "audio_image=" << m.audioImage << "\n";
   if (!m.nextMedium.empty()) out << "next_medium=" << m.nextMedium << "\n";
+  if (!m.holdWrite.empty()) out << "hold_write=" << m.holdWrite << "\n";
   if (state.erasingUntil)
     out << "erasing_until=" << state.erasingUntil << "\nerasing_full=" << state.eraseFull << "\n";
   // Replaced whole through a temporary file (another process never reads half a file); not
@@ -543,6 +546,7 @@ bool VirtualDrive::BeginDataWrite(const DataWriteSetup& setup, std::string& erro
             std::to_string(capacity) + " sectors).";
     return false;
   }
+  if (!HoldWrite(error)) return false;
   m_viaPrograms = !TakesRawSectors();
   if (m_viaPrograms) {
     m_data = setup;
@@ -640,6 +644,22 @@ void VirtualDrive::Interrupt() {
 void VirtualDrive::SetStopCheck(std::function<bool()> stopped) {
   m_stopped = stopped;
   m_programs.SetStopCheck(std::move(stopped));
+}
+
+bool VirtualDrive::HoldWrite(std::string& error) {
+  const std::string hold = Medium().holdWrite;
+  if (hold.empty()) return true;
+  Log("write held until %s", hold.c_str());
+  while (!std::filesystem::exists(m_folder + "/" + hold)) {
+    if (m_interrupted || (m_stopped && m_stopped())) {
+      Log("held write stopped");
+      error = "The write was stopped before it began.";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  Log("write released");
+  return true;
 }
 
 void VirtualDrive::StartPace(bool paced, uint32_t speedKBs) {

@@ -38,6 +38,9 @@ struct VirtualMedium {
   // Writes take the time write_speed gives them, as a real drive's do; otherwise they are as fast
   // as the file system.
   bool paced = false;
+  // A file in the folder: a data write waits before it begins until that file is there, or until
+  // a stop (then it does not begin). A test decides so whether a stop comes before the write.
+  std::string holdWrite;
 };
 
 // Reads "<folder>/medium.txt"; false with a reason for a damaged file (a missing file is an empty
@@ -109,6 +112,9 @@ class VirtualDrive : public Drive {
   void StartPace(bool paced, uint32_t speedKBs);
   // Waits until the bytes written so far are due at the medium's speed; a stop ends the wait.
   void Pace();
+  // Waits while the medium's hold_write file is missing; false with a reason when a stop ends
+  // the wait.
+  bool HoldWrite(std::string& error);
 
   std::string m_folder;
   mutable std::mutex m_lock;

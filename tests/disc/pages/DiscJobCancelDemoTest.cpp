@@ -59,7 +59,10 @@ std::string ClipProject(const std::string& folder, const std::string& before = "
 // One kind of disc job, burned on the virtual recorder. The recorder writes at 128 kB/s, so the
 // burn of these discs of a few megabytes lasts longer than a user takes to answer, on a busy
 // machine too: a cancel at the last line before the burn is taken while the burn runs, never
-// behind a job that has already ended. The sweep ends where the burn begins.
+// behind a job that has already ended. The sweep ends where the burn begins: in the cancelled
+// runs the recorder holds its write until a file that never comes (kHeldWrite), so a cancel
+// answered while the burn starts is always taken before the disc is written, however busy the
+// machine (a cancel during the write is told so, in a box of its own).
 struct Job {
   const char* name;
   const char* medium;
@@ -93,6 +96,9 @@ const Job kSvcd{
     "Writing Video CD: Encoding disc menu end.",
     "wait-disabled 1186 900\nclick 2\nwait-window \"Burn Page Demo\"\n",
     "User cancelled the SVCD job."};
+
+// The cancelled runs' recorder: its data write waits for a file no one makes, until the cancel.
+constexpr const char* kHeldWrite = "hold_write=write.go\n";
 
 bool StartsWith(const std::string& line, const char* prefix) {
   return line.rfind(prefix, 0) == 0;
@@ -162,7 +168,7 @@ void SweepCancels(const Job& job, const std::string& albums = "", size_t part = 
   for (size_t i = part; i < points.size(); i += parts) {
     const std::string& point = points[i];
     SCOPED_TRACE("cancelled at: " + point);
-    BurnPageRun run(job.medium);
+    BurnPageRun run((std::string(job.medium) + kHeldWrite).c_str());
     const std::string log = run.Folder() + "/demo.log";
     const std::string script = std::string(job.pick) + toPage + "wait-line \"" + log + "\" \"" + point +
                                "\" 600\nclick 2\nwait-window Pictavo\nclick 6\n" + "wait-gone \"" +
@@ -175,6 +181,7 @@ void SweepCancels(const Job& job, const std::string& albums = "", size_t part = 
     for (const std::string& line : run.log) {
       EXPECT_EQ(line.find("did not report their end within"), std::string::npos) << line;
       EXPECT_EQ(line.find("did not end within"), std::string::npos) << line;
+      EXPECT_EQ(line.find("after the recorder began writing"), std::string::npos) << line;
     }
     for (const std::string& left : LeftBehind(run.Folder())) ADD_FAILURE() << "left behind: " << left;
     std::cout << "[ figures ] " << job.name << " cancelled at \"" << point << "\": run of " << seconds
