@@ -73,6 +73,7 @@ struct Job {
   const char* end;        // and its end: no cancel from that line on
   const char* finish;     // the steps after the end of a whole run, back to the page
   const char* cancelled;  // the log line of the user's cancel
+  bool heldBurn;          // the burn follows the last line by itself: its Yes waits for the held write
 };
 
 const Job kDvd{"dvd",
@@ -83,7 +84,8 @@ const Job kDvd{"dvd",
                "Temporary Folder: ",
                " ========= Burn DVD with",
                "wait-window Pictavo 120\nkey Enter\nwait-window \"Burn Page Demo\"\n",
-               "User cancelled the DVD job."};
+               "User cancelled the DVD job.",
+               true};
 
 const Job kSvcd{
     "svcd",
@@ -95,7 +97,8 @@ const Job kSvcd{
     "Writing Video CD: Encoding album images...",
     "Writing Video CD: Encoding disc menu end.",
     "wait-disabled 1186 900\nclick 2\nwait-window \"Burn Page Demo\"\n",
-    "User cancelled the SVCD job."};
+    "User cancelled the SVCD job.",
+    false};
 
 // The cancelled runs' recorder: its data write waits for a file no one makes, until the cancel.
 constexpr const char* kHeldWrite = "hold_write=write.go\n";
@@ -170,9 +173,15 @@ void SweepCancels(const Job& job, const std::string& albums = "", size_t part = 
     SCOPED_TRACE("cancelled at: " + point);
     BurnPageRun run((std::string(job.medium) + kHeldWrite).c_str());
     const std::string log = run.Folder() + "/demo.log";
+    // At the last line the Yes comes once the burn has begun and holds its write: the cancel is
+    // taken while the burn runs.
+    const std::string held =
+        job.heldBurn && i + 1 == points.size()
+            ? "wait-line \"" + run.RecorderFolder() + "/recorder.log\" \"write held\" 120\n"
+            : "";
     const std::string script = std::string(job.pick) + toPage + "wait-line \"" + log + "\" \"" + point +
-                               "\" 600\nclick 2\nwait-window Pictavo\nclick 6\n" + "wait-gone \"" +
-                               job.dialog + "\" 60\nwait-window \"Burn Page Demo\"\n";
+                               "\" 600\nclick 2\nwait-window Pictavo\n" + held + "click 6\n" +
+                               "wait-gone \"" + job.dialog + "\" 60\nwait-window \"Burn Page Demo\"\n";
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(run.Run(script, {"--recorder", job.recorder}, ClipProject(run.Folder(), albums)));
     const auto seconds =
