@@ -362,7 +362,10 @@ void CPropertySheet::UpdateApplyButton() {
 }
 
 BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0 && GetPageCount() > 0) {
+  // With no control focused (a page disabled the one that had it) the keys come as system keys.
+  const bool key =
+      pMsg->message == WM_KEYDOWN || (pMsg->message == WM_SYSKEYDOWN && ::GetKeyState(VK_MENU) >= 0);
+  if (key && ::GetKeyState(VK_CONTROL) < 0 && GetPageCount() > 0) {
     const bool shift = ::GetKeyState(VK_SHIFT) < 0;
     int step = 0;
     if (pMsg->wParam == VK_TAB) step = shift ? -1 : 1;

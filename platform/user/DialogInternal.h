@@ -35,6 +35,10 @@ std::shared_ptr<DialogState> StateOf(HWND dialog);
 std::shared_ptr<DialogState> FindState(HWND dialog);
 // Frees the state and the font the dialog manager made (WM_NCDESTROY).
 void ReleaseState(HWND dialog);
+// Notes `focus`, one of its controls, as the one to give the focus back to when `window` (any
+// window; only a dialog keeps it) is activated again: disabling it for a modal box takes the
+// focus away before its deactivation could note it.
+void KeepFocusForReturn(HWND window, HWND focus);
 
 // The items of a dialog in tab order: its children, and the children of visible, enabled
 // WS_EX_CONTROLPARENT children in their place.

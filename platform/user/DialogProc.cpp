@@ -194,6 +194,11 @@ std::shared_ptr<DialogState> FindState(HWND dialog) {
   return it == table.states.end() ? nullptr : it->second;
 }
 
+void KeepFocusForReturn(HWND window, HWND focus) {
+  if (!focus || !IsChild(window, focus)) return;
+  if (auto state = FindState(window)) state->focusSave = focus;
+}
+
 void ReleaseState(HWND dialog) {
   std::shared_ptr<DialogState> state;
   {

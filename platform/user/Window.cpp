@@ -12,6 +12,7 @@
 #include "platform/kernel/Unicode.h"
 #include "platform/user/ClassTable.h"
 #include "platform/user/CrossProcessInternal.h"
+#include "platform/user/DialogInternal.h"
 #include "platform/user/Display.h"
 #include "platform/user/Hooks.h"
 #include "platform/user/Input.h"
@@ -797,7 +798,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (!enable) {
     // The focus cannot stay in a disabled window.
     HWND focus = GetFocus();
-    if (focus && (focus == hwnd || IsChild(hwnd, focus))) SetFocus(nullptr);
+    if (focus && (focus == hwnd || IsChild(hwnd, focus))) {
+      pictavo::user::dialog::KeepFocusForReturn(hwnd, focus);
+      SetFocus(nullptr);
+    }
   }
   SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   return wasDisabled;

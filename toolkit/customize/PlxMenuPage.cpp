@@ -216,6 +216,8 @@ BOOL CPlxMenuPage::SelectMenu(CMultiDocTemplate* pTemplate, BOOL bSaveCurr) {
 }
 
 void CPlxMenuPage::OnSelchangeContextMenuList() {
+  // A disabled button keeps no focus: the list takes it rather than nothing.
+  if (::GetFocus() == m_wndResetMenuButton.GetSafeHwnd()) GotoDlgCtrl(&m_wndContextMenus);
   m_wndResetMenuButton.EnableWindow(FALSE);
   if (g_pContextMenuManager == nullptr) return;
   m_uiContextMenuResId = 0;

@@ -1,5 +1,5 @@
-// Property sheets: switching pages (a page may refuse to be left), OK / Cancel / Apply, and the
-// pages' data exchange.
+// Property sheets: switching pages (a page may refuse to be left), OK / Cancel / Apply, the
+// pages' data exchange, and the focus coming back to the page after a modal box.
 #include <string>
 
 #include "MfcTestSupport.h"
@@ -140,6 +140,76 @@ TEST_F(PropertySheetTest, ApplyFollowsTheModifiedPages) {
   EXPECT_TRUE(modified);
   EXPECT_FALSE(afterApply);
   EXPECT_EQ(m_one.m_applies, 1);
+}
+
+// A message box or a modal dialog over a dialog or a sheet: once it is gone the control that had
+// the focus has it again (on a sheet, inside the page shown), not the first button; one that was
+// disabled or hidden meanwhile hands it to the first control that can take it.
+TEST_F(PropertySheetTest, AClosedModalBoxGivesTheFocusBackToTheControlThatHadIt) {
+  enum class Over { kDialog, kSheet };
+  enum class Box { kMessageBox, kDialog };
+  enum class Meanwhile { kNothing, kDisabled, kHidden };
+  const struct {
+    const char* name;
+    Over over;
+    int page;     // the sheet's page shown (Ctrl+Tab to the second)
+    int control;  // focused when the box opens
+    Box box;
+    Meanwhile meanwhile;
+  } cases[] = {
+      {"dialog, message box", Over::kDialog, 0, kCount, Box::kMessageBox, Meanwhile::kNothing},
+      {"dialog, modal dialog", Over::kDialog, 0, kList, Box::kDialog, Meanwhile::kNothing},
+      {"dialog, control disabled", Over::kDialog, 0, kCount, Box::kMessageBox, Meanwhile::kDisabled},
+      {"dialog, control hidden", Over::kDialog, 0, kKeep, Box::kMessageBox, Meanwhile::kHidden},
+      {"sheet, first page, modal dialog", Over::kSheet, 0, kPageOneEdit, Box::kDialog, Meanwhile::kNothing},
+      {"sheet, second page, message box", Over::kSheet, 1, kPageTwoCheck, Box::kMessageBox,
+       Meanwhile::kNothing},
+      {"sheet, page control disabled", Over::kSheet, 0, kPageOneEdit, Box::kMessageBox, Meanwhile::kDisabled},
+  };
+  for (const auto& c : cases) {
+    CPropertySheet sheet("Settings");
+    CPageOne one;
+    CPageTwo two;
+    sheet.AddPage(&one);
+    sheet.AddPage(&two);
+    CDialog form(kFormDialog);
+    CWnd* outer = c.over == Over::kSheet ? static_cast<CWnd*>(&sheet) : &form;
+    HWND control = nullptr, expected = nullptr, focusAfter = nullptr;
+    int boxResult = 0;
+    IdleScript script;
+    if (c.page == 1) script.Key(VK_TAB, MOD_CONTROL);
+    script
+        .Then([&] {
+          HWND holder = c.over == Over::kDialog ? form.m_hWnd : c.page == 0 ? one.m_hWnd : two.m_hWnd;
+          control = ::GetDlgItem(holder, c.control);
+          outer->SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+          // The box's own loop runs the steps below until the Escape closes it.
+          if (c.box == Box::kMessageBox) {
+            boxResult = AfxMessageBox("Go on?", MB_OKCANCEL);
+          } else {
+            CDialog box(kFormDialog, outer);
+            boxResult = static_cast<int>(box.DoModal());
+          }
+        })
+        .Then([&] {
+          if (c.meanwhile == Meanwhile::kDisabled) ::EnableWindow(control, FALSE);
+          if (c.meanwhile == Meanwhile::kHidden) ::ShowWindow(control, SW_HIDE);
+        })
+        .Key(VK_ESCAPE)
+        .Then([&] {
+          focusAfter = ::GetFocus();
+          expected = c.meanwhile == Meanwhile::kNothing ? control
+                                                        : ::GetNextDlgTabItem(outer->m_hWnd, nullptr, FALSE);
+        })
+        .Key(VK_ESCAPE);
+    EXPECT_EQ(c.over == Over::kSheet ? sheet.DoModal() : form.DoModal(), IDCANCEL) << c.name;
+    EXPECT_TRUE(script.Done()) << c.name;
+    EXPECT_EQ(boxResult, IDCANCEL) << c.name;
+    ASSERT_NE(control, nullptr) << c.name;
+    EXPECT_NE(expected, nullptr) << c.name;
+    EXPECT_EQ(focusAfter, expected) << c.name << ": the focus went to control "
+                                    << (focusAfter ? ::GetDlgCtrlID(focusAfter) : 0);
+  }
 }
 
 }  // namespace
