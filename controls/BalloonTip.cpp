@@ -15,6 +15,12 @@ bool SamePoint(const POINT& a, const POINT& b) {
   return a.x == b.x && a.y == b.y;
 }
 
+// Whether the window the balloon helps with takes the user's input: a modal dialog disables it
+// (its top-level window) while it is up, and the balloon must not stand over that dialog.
+bool TakesInput(HWND owner) {
+  return owner != nullptr && ::IsWindowEnabled(owner) && ::IsWindowEnabled(::GetAncestor(owner, GA_ROOT));
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CBalloonTip, CWnd)
@@ -128,6 +134,7 @@ void CBalloonTip::GetBalloonRegion(CDC* pDC, HRGN* pRegion, SIZE* pSize) {
 void CBalloonTip::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kShowTimer) {
     KillTimer(m_nTimerId);
+    if (!TakesInput(::GetWindow(m_hWnd, GW_OWNER))) return;
     HRGN region = nullptr;
     SIZE size{0, 0};
     {
@@ -153,7 +160,7 @@ void CBalloonTip::OnTimer(UINT_PTR nIDEvent) {
   } else if (nIDEvent == kWatchTimer) {
     POINT cursor;
     ::GetCursorPos(&cursor);
-    if (!SamePoint(cursor, m_ptAnchor)) {
+    if (!SamePoint(cursor, m_ptAnchor) || !TakesInput(::GetWindow(m_hWnd, GW_OWNER))) {
       KillTimer(m_nTimerId);
       ShowWindow(SW_HIDE);
     }

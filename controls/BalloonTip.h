@@ -2,7 +2,8 @@
 // pointer touches the mouse. The owner registers texts for some of its controls and relays every
 // message it pre-translates; when the mouse rests over a registered control for the show delay
 // the balloon appears with its pointer at the cursor, and it goes as soon as the mouse moves
-// away or a button is pressed. UI thread only; the timers are window timers.
+// away or a button is pressed. While a modal dialog holds the owner it neither shows nor stays.
+// UI thread only; the timers are window timers.
 #pragma once
 
 #include "platform/base/CString.h"

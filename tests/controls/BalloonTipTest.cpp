@@ -14,6 +14,7 @@
 #include "platform/mfc/Dc.h"
 #include "platform/user/Display.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/Snapshot.h"
 
 namespace {
@@ -179,5 +180,33 @@ TEST_F(BalloonTipTest, TurnsItsBodyWhereTheDesktopEdgeLeavesNoRoom) {
     if (c.right && c.below)
       EXPECT_FALSE(pictavo::test::SaveDesktopArea(CRect(0, 0, 360, 160), "balloon-tip-corner.png").empty());
     m_tip.ShowWindow(SW_HIDE);
+  }
+}
+
+// A modal dialog over the owner (Options opened by keys while the mouse rests on a control): an
+// armed balloon does not show when its delay runs out, and a shown one goes.
+TEST_F(BalloonTipTest, NeitherShowsNorStaysOverAModalDialogOfItsOwner) {
+  for (const bool shownFirst : {false, true}) {
+    SCOPED_TRACE(shownFirst ? "shown when the dialog opens" : "armed when the dialog opens");
+    const POINT over{shownFirst ? 150 : 160, 170};  // a point of its own: the same one arms nothing
+    m_tip.m_nShowDelay = shownFirst ? 50 : 60000;   // the armed one's delay runs out in the dialog
+    MoveTo(POINT{300, 170});
+    MoveTo(over);
+    if (shownFirst) ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
+    bool shownOverDialog = false;
+    pictavo::test::ModalSteps steps("Options", {[&](HWND dialog) {
+                                      if (!shownFirst) {
+                                        m_tip.SendMessage(WM_TIMER, CBalloonTip::kShowTimer);
+                                        shownOverDialog = Shown();
+                                      } else if (Shown()) {
+                                        return false;  // the watch has not looked yet
+                                      }
+                                      ::EndDialog(dialog, IDOK);
+                                      return true;
+                                    }});
+    ::MessageBox(m_owner.GetSafeHwnd(), "Output folder", "Options", MB_OK);
+    EXPECT_TRUE(steps.Finished());
+    EXPECT_FALSE(shownOverDialog);
+    EXPECT_FALSE(Shown());
   }
 }
