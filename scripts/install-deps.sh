@@ -62,6 +62,9 @@ packages=(
   # a Wayland desktop (its X11 back end on Xvfb) the program is started on, and the X server's
   # keyboard layouts (setxkbmap) the German and French typing tests set
   weston x11-xkb-utils
+  # the Wayland client library: the sdl display asks a compositor for its seat before SDL's
+  # Wayland driver, which dies without one, starts there
+  libwayland-dev
 )
 
 missing=()

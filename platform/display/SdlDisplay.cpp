@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/display/Headless.h"
 #include "platform/display/SdlInternal.h"
+#include "platform/display/WaylandSeat.h"
 #include "platform/gdi/Surface.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Time.h"
@@ -91,11 +93,23 @@ void Complain(const char* what, HWND hwnd) {
                SDL_GetError());
 }
 
+// Whether SDL may start its Wayland driver: when asked to, or when X (which it tries first) is
+// not there.
+bool MayUseWayland() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const char* x = std::getenv("DISPLAY");
+  return (driver && std::strstr(driver, "wayland")) || !x || !*x;
+}
+
 }  // namespace
 
 Uint32 WaylandKind(Uint32 kind) {
   if (!(kind & kPopupKinds)) return kind;
   return (kind & ~kPopupKinds) | SDL_WINDOW_SKIP_TASKBAR;
+}
+
+bool IsPopupKind(HWND hwnd, bool shaped) {
+  return (KindFlags(hwnd, shaped) & kPopupKinds) != 0;
 }
 
 // SDL hides a window it destroys.
@@ -128,6 +142,14 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
   // comes up, and plain windows need none.
   SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   std::string why;
+  if (MayUseWayland()) {
+    // SDL's Wayland driver dies inside its start on a compositor it cannot use.
+    why = wayland::DisplayProblem();
+    if (!why.empty()) {
+      if (error) *error = why;
+      return nullptr;
+    }
+  }
   auto video = media::SdlSubsystem::Acquire(SDL_INIT_VIDEO, &why);
   // Without a display SDL falls back on drivers that show nothing.
   const char* driver = video ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -327,6 +349,7 @@ void SdlDisplay::Upload(Native& native, const RECT& rect) {
                     painted->Row(y).begin() + piece.left);
     }
   }
+  painted = WithInsets(native, std::move(painted), rect);
   const gdi::Surface& source = *painted;
   const RECT area =
       Clip(rect, RECT{0, 0, std::min(source.Width(), target->w), std::min(source.Height(), target->h)});
@@ -389,6 +412,7 @@ void SdlDisplay::Restack() {
 void SdlDisplay::WindowDestroyed(HWND hwnd) {
   OnDisplayThread([this, hwnd] {
     if (m_active == hwnd) m_active = nullptr;
+    DropInset(hwnd);
     m_windows.erase(hwnd);
     m_stack.erase(std::remove(m_stack.begin(), m_stack.end(), hwnd), m_stack.end());
   });
@@ -403,6 +427,7 @@ void SdlDisplay::WindowShown(HWND hwnd, bool) {
   OnDisplayThread([this, hwnd] {
     user::TopLevelWindow window;
     if (!user::DescribeTopLevelWindow(hwnd, &window)) {
+      DropInset(hwnd);
       m_windows.erase(hwnd);
       return;
     }
@@ -411,8 +436,10 @@ void SdlDisplay::WindowShown(HWND hwnd, bool) {
     if (!window.visible && !iconic) {
       if (native && native->shown) native->Hide();
       if (native) native->shown = native->wantShown = native->minimized = false;
+      DropInset(hwnd);
       return;
     }
+    if (!iconic && ShowInset(hwnd, window)) return;
     native = Ensure(hwnd);
     if (!native) return;
     if (iconic) {
@@ -443,7 +470,10 @@ void SdlDisplay::ZOrderChanged() {
 
 void SdlDisplay::WindowShapeChanged(HWND hwnd) {
   OnDisplayThread([this, hwnd] {
-    if (Native* native = Find(hwnd)) ApplyShape(*native);
+    if (Native* native = Find(hwnd))
+      ApplyShape(*native);
+    else
+      RedrawInset(hwnd, RECT{0, 0, 1 << 15, 1 << 15});
   });
 }
 
@@ -524,7 +554,10 @@ void SdlDisplay::RetryFocus() {
 
 void SdlDisplay::SurfaceChanged(HWND hwnd, const RECT& rect) {
   OnDisplayThread([this, hwnd, rect] {
-    if (Native* native = Find(hwnd)) Upload(*native, rect);
+    if (Native* native = Find(hwnd))
+      Upload(*native, rect);
+    else
+      RedrawInset(hwnd, rect);
     ShowPending();
   });
 }
@@ -579,7 +612,7 @@ void SdlDisplay::SetIdleHandler(IdleHandler handler) {
 
 std::shared_ptr<gdi::Surface> SdlDisplay::ReadBack(HWND hwnd) {
   Native* native = Find(hwnd);
-  if (!native) return nullptr;
+  if (!native) return InsetReadBack(hwnd);
   SDL_Surface* source = SDL_GetWindowSurface(native->window.get());
   if (!source) return nullptr;
   auto copy = std::make_shared<gdi::Surface>(source->w, source->h);

@@ -1,7 +1,9 @@
 // The sdl display: every visible top-level window (menus, drop-downs, tips and pop-ups included)
 // is a borderless native window at its desktop position showing the pixels of its surface, and
 // the user's mouse and keyboard come back as input (Inject*). Desktop coordinates are those of
-// SDL's first display, whose size is the desktop's.
+// SDL's first display, whose size is the desktop's. On a Wayland desktop, where a client places
+// no window, menus, drop-down lists and tips are drawn inside the native window of the window
+// they belong to instead (SdlInsets.cpp).
 //
 // All SDL calls are made on one thread: the one that opened the display, which runs the windows
 // (the UI thread). What other threads report is carried out when that thread next looks at its
@@ -60,8 +62,9 @@ class SdlDisplay final : public user::Display {
   using IdleHandler = std::function<DWORD(user::IdleWait)>;
   void SetIdleHandler(IdleHandler handler);
 
-  // What the native window of `hwnd` shows: the pixels last uploaded to it, or null when it has
-  // no native window. On the display's thread.
+  // What the native window of `hwnd` shows: the pixels last uploaded to it (for a window drawn
+  // inside another's, that part of them), or null when it has no native window. On the
+  // display's thread.
   std::shared_ptr<gdi::Surface> ReadBack(HWND hwnd);
 
  private:
@@ -89,6 +92,27 @@ class SdlDisplay final : public user::Display {
   void RetryFocus();
   void Activate(Native& native);
   void FocusOnClick(Native& native);
+  // A click on a window a modal dialog disables brings the dialog forward (SdlModal.cpp).
+  void BringModalForward(const Native& clicked);
+
+  // Windows drawn inside another's native window (SdlInsets.cpp).
+  struct Inset {
+    HWND host;  // the top-level window whose native window shows it
+    RECT rect;  // desktop coordinates, as last drawn
+  };
+  HWND InsetHost(HWND hwnd, const user::TopLevelWindow& window);
+  // Draws the window shown (or moved) inside its host's native window; false when it is not one
+  // to draw there.
+  bool ShowInset(HWND hwnd, const user::TopLevelWindow& window);
+  // The window hidden or gone: its host shows what it covered; the insets it hosted go too.
+  void DropInset(HWND hwnd);
+  // The window's pixels in `rect` (window coordinates) changed; false when it is no inset.
+  bool RedrawInset(HWND hwnd, const RECT& rect);
+  void RedrawHost(HWND host, const RECT& desktopRect);
+  // The host's pixels with its insets over them in `area` (window coordinates).
+  std::shared_ptr<gdi::Surface> WithInsets(const Native& host, std::shared_ptr<gdi::Surface> painted,
+                                           const RECT& area);
+  std::shared_ptr<gdi::Surface> InsetReadBack(HWND hwnd);
 
   void Handle(const SDL_Event& event);
   void HandleWindowEvent(const SDL_Event& event);
@@ -108,6 +132,7 @@ class SdlDisplay final : public user::Display {
   // The display's thread only.
   std::map<HWND, std::unique_ptr<Native>> m_windows;
   std::vector<HWND> m_stack;  // native windows shown, bottom first, as last ordered
+  std::map<HWND, Inset> m_insets;
   std::unique_ptr<Cursors> m_cursors;
   bool m_wayland = false;       // SDL shows the windows through a Wayland compositor
   bool m_screenVisual = false;  // windows are made with the X screen's own visual

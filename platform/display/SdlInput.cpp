@@ -106,6 +106,11 @@ UINT VirtualKeyOf(const SDL_Keysym& key) {
   if (scan >= SDL_SCANCODE_KP_1 && scan <= SDL_SCANCODE_KP_9)
     return VK_NUMPAD1 + static_cast<UINT>(scan - SDL_SCANCODE_KP_1);
   if (scan == SDL_SCANCODE_KP_0) return VK_NUMPAD0;
+  // An Alt key the layout gives no Alt (a compose key, whose symbol SDL does not know) is no Alt:
+  // it must neither arm the menu bar nor make the keys typed after it commands.
+  if ((scan == SDL_SCANCODE_LALT || scan == SDL_SCANCODE_RALT) && key.sym != SDLK_LALT &&
+      key.sym != SDLK_RALT)
+    return 0;
   for (const ScanKey& k : kScanKeys)
     if (k.scan == scan) return k.vk;
   return 0;
@@ -181,7 +186,10 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (Native* native = FindById(event.button.windowID)) {
-        if (event.type == SDL_MOUSEBUTTONDOWN) FocusOnClick(*native);
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+          FocusOnClick(*native);
+          BringModalForward(*native);
+        }
         m_pointer = DesktopPoint(*native, event.button.x, event.button.y);
         m_pointerKnown = true;
         user::InjectMouseMove(m_pointer);
@@ -219,6 +227,12 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
         key.heldOver = true;
         m_keyboardJustGained = true;
       }
+      // AltGr, which SDL names as the right Alt, shifts a level: pressed alone, its release must
+      // not open the menu bar either.
+      if (key.down && code == SDL_SCANCODE_RALT)
+        if (const Native* native = FindById(event.key.windowID);
+            native && x11::RightAltShiftsLevel(native->x))
+          key.heldOver = true;
       user::InjectKey(key);
       break;
     }

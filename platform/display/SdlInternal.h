@@ -61,6 +61,9 @@ struct SdlDisplay::Cursors {
 // a pop-up without a size or a place, which a compositor that keeps to the protocol (weston)
 // refuses by closing the connection.
 Uint32 WaylandKind(Uint32 kind);
+// Whether the window is one of the kinds made a pop-up menu or a tooltip (no focus, no task-bar
+// entry): menus, drop-down lists, tips and the pop-ups that never take the focus.
+bool IsPopupKind(HWND hwnd, bool shaped);
 
 // The virtual key of an SDL key (scan code for where it is, key code for letters, so a letter
 // keeps its name on other layouts); 0 for keys the program has no code for.

@@ -10,9 +10,11 @@
 #include "platform/kernel/FileHandle.h"
 
 // Last: the X headers define macros (None, True, Status) that would rename names included later.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
+#include <X11/keysym.h>
 
 namespace pictavo::display::x11 {
 namespace {
@@ -227,6 +229,36 @@ bool TakeFocus(XDisplay* display, XWindow window, std::string* why) {
   ErrorTrap trap(display);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
   return trap.Succeeded(why);
+}
+
+bool RightAltShiftsLevel(XDisplay* display) {
+  if (!display) return false;
+  ErrorTrap trap(display);
+  XkbDescPtr keyboard = XkbGetMap(display, 0, XkbUseCoreKbd);
+  if (!keyboard) return false;
+  // The key is found by its name in the keyboard description, whatever its code.
+  KeyCode rightAlt = 0;
+  if (XkbGetNames(display, XkbKeyNamesMask, keyboard) == Success && keyboard->names && keyboard->names->keys)
+    for (int code = keyboard->min_key_code; code <= keyboard->max_key_code && !rightAlt; ++code)
+      if (std::strncmp(keyboard->names->keys[code].name, "RALT", XkbKeyNameLength) == 0)
+        rightAlt = static_cast<KeyCode>(code);
+  XkbFreeKeyboard(keyboard, 0, True);
+  if (!rightAlt) return false;
+  XkbStateRec state{};
+  const unsigned group = XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+  const KeySym sym = XkbKeycodeToKeysym(display, rightAlt, static_cast<int>(group), 0);
+  if (trap.Failed()) return false;
+  switch (sym) {
+    case XK_ISO_Level3_Shift:
+    case XK_ISO_Level3_Latch:
+    case XK_ISO_Level3_Lock:
+    case XK_ISO_Level5_Shift:
+    case XK_Mode_switch:
+    case XK_Multi_key:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace pictavo::display::x11

@@ -81,4 +81,8 @@ XWindow FocusedWindow(XDisplay* display);
 // Gives the window the input focus, as a window manager does on a click.
 bool TakeFocus(XDisplay* display, XWindow window, std::string* why);
 
+// Whether the keyboard's current layout makes the right Alt key AltGr or a compose key (a key
+// that shifts a level or composes) rather than an Alt.
+bool RightAltShiftsLevel(XDisplay* display);
+
 }  // namespace pictavo::display::x11

@@ -1,6 +1,6 @@
 // A Wayland desktop of the test's own: weston with its X11 back end, its screen a window on an X
-// server of the test's (Xvfb), so that what it shows can be read from that server. Its headless
-// back end is no use: SDL's Wayland driver fails inside its own start there.
+// server of the test's (Xvfb), so that what it shows can be read from that server; or its headless
+// back end, a compositor with no seat (no keyboard, no pointer) and nothing to look at.
 #pragma once
 
 #include <fcntl.h>
@@ -17,15 +17,16 @@
 
 namespace pictavo::test {
 
-// weston on the X server `xDisplay`, its socket `socket` in the runtime folder `runtime` (made,
-// owner only, as a desktop's is); Running() once clients can connect. Stopped with the object.
+// weston on the X server `xDisplay` (headless when it is empty), its socket `socket` in the
+// runtime folder `runtime` (made, owner only, as a desktop's is); Running() once clients can
+// connect. Stopped with the object.
 class WestonSession {
  public:
   WestonSession(const std::string& xDisplay, const std::filesystem::path& runtime,
                 const std::string& socket = "wayland-pictavo", int width = 1024, int height = 768)
       : m_runtime(runtime), m_socket(socket) {
     const std::string weston = FindProgramOnPath("weston");
-    if (weston.empty() || xDisplay.empty()) return;
+    if (weston.empty()) return;
     std::filesystem::create_directories(runtime);
     chmod(runtime.c_str(), 0700);
     m_pid = fork();
@@ -39,8 +40,9 @@ class WestonSession {
       const std::string socketArg = "--socket=" + socket;
       const std::string widthArg = "--width=" + std::to_string(width);
       const std::string heightArg = "--height=" + std::to_string(height);
-      execl(weston.c_str(), "weston", "--backend=x11-backend.so", socketArg.c_str(), widthArg.c_str(),
-            heightArg.c_str(), "--idle-time=0", "--no-config", static_cast<char*>(nullptr));
+      const char* backend = xDisplay.empty() ? "--backend=headless-backend.so" : "--backend=x11-backend.so";
+      execl(weston.c_str(), "weston", backend, socketArg.c_str(), widthArg.c_str(), heightArg.c_str(),
+            "--idle-time=0", "--no-config", static_cast<char*>(nullptr));
       _exit(127);
     }
     // A guard that only ends a hopeless wait: weston makes its socket once it takes clients.

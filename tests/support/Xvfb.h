@@ -252,6 +252,15 @@ inline bool PressKeysThroughX(const std::string& display, const std::vector<std:
   return Run(args);
 }
 
+// The X server's pointer moved to (x, y) of its screen and, with `click`, the left button
+// pressed there and let go (xdotool): a user's hand on the mouse.
+inline bool PointThroughX(const std::string& display, int x, int y, bool click = true) {
+  std::vector<std::string> args = {"env",    "DISPLAY=" + display, "xdotool",        "mousemove",
+                                   "--sync", std::to_string(x),    std::to_string(y)};
+  if (click) args.insert(args.end(), {"click", "1"});
+  return Run(args);
+}
+
 // Text typed on the X server's keyboard, one key press per character (xdotool type).
 inline bool TypeTextThroughX(const std::string& display, const std::string& text) {
   return Run({"env", "DISPLAY=" + display, "xdotool", "type", "--delay", "30", text});

@@ -3,9 +3,14 @@
 // X display. SDL's Wayland driver would show a tip or a menu as the pop-up of the window under
 // the pointer, and crashes without one: every kind of window is shown as the first one of a
 // fresh display, then a tip while the pointer is over a window of the program, which then goes
-// before the tip does. What shows is read from the X server's screen.
+// before the tip does. What shows is read from the X server's screen. With weston's mouse (xdotool
+// on its screen): menus and drop-down lists open at their items and take the clicks, and a modal
+// dialog comes back in front of the window it holds when that window is clicked. A compositor
+// without a seat is told apart before SDL's Wayland driver dies on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -14,6 +19,10 @@
 #include "Probe.h"
 #include "platform/display/Display.h"
 #include "platform/display/SdlDisplay.h"
+#include "platform/gdi/Surface.h"
+#include "platform/kernel/Time.h"
+#include "platform/user/Controls.h"
+#include "platform/user/Display.h"
 
 // Last: the X headers define macros (None, True, Status) that would rename names above.
 #include "tests/support/Weston.h"
@@ -233,6 +242,236 @@ TEST(SdlWayland, EveryKindOfWindowShowsOnAWaylandDesktop) {
   EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
 }
 
+// Where a window's client area, painted `color`, begins on the X server's screen, to the pixel;
+// {-1, -1} when it does not show.
+POINT ScreenOriginOf(Display* x, COLORREF color) {
+  POINT p = FindOnScreen(x, color);
+  if (p.x < 0) return p;
+  auto shows = [&](int px, int py) {
+    return px >= 0 && py >= 0 && pictavo::test::ScreenColorAt(x, px, py) == color;
+  };
+  while (shows(p.x - 1, p.y)) --p.x;
+  while (shows(p.x, p.y - 1)) --p.y;
+  return p;
+}
+
+// How much of the window's own pixels the screen shows at `screen` (its top-left corner there):
+// the share of a grid of its points.
+double ShownShareAt(Display* x, HWND hwnd, POINT screen) {
+  pictavo::user::TopLevelWindow window;
+  if (!pictavo::user::DescribeTopLevelWindow(hwnd, &window) || !window.surface) return 0;
+  if (screen.x < 0 || screen.y < 0) return 0;
+  const int w = std::min(window.surface->Width(), DisplayWidth(x, DefaultScreen(x)) - screen.x);
+  const int h = std::min(window.surface->Height(), DisplayHeight(x, DefaultScreen(x)) - screen.y);
+  if (w <= 0 || h <= 0) return 0;
+  XImage* image = XGetImage(x, DefaultRootWindow(x), screen.x, screen.y, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  if (!image) return 0;
+  int same = 0, all = 0;
+  for (int y = 0; y < h; ++y)
+    for (int px = 0; px < w; ++px) {
+      same += (window.surface->Row(y)[static_cast<size_t>(px)] & 0xFFFFFF) ==
+              (XGetPixel(image, px, y) & 0xFFFFFF);
+      ++all;
+    }
+  XDestroyImage(image);
+  return all ? static_cast<double>(same) / all : 0;
+}
+
+POINT Center(const RECT& r) {
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Steps played one after another from a timer, so inside any loop that runs meanwhile (a menu's
+// too); each says when it is done.
+std::vector<std::function<bool()>> s_steps;
+size_t s_nextStep = 0;
+DWORD s_stepsEnd = 0;
+
+constexpr COLORREF kDialogColor = RGB(250, 200, 30);
+
+// A user with a mouse on a Wayland desktop: the View menu of a menu bar opened and "Options..."
+// picked, a drop-down list opened and its fourth item picked, and a modal dialog whose owner is
+// clicked, then its Cancel. The main window fills the screen, so that whatever stands behind it
+// is out of sight; the mouse is weston's, moved by xdotool on its screen.
+TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
+  if (!std::getenv("PICTAVO_SDL_WAYLAND_MOUSE_CHILD")) GTEST_SKIP() << "run by SdlWayland";
+  const std::string xDisplay = std::getenv("PICTAVO_TEST_X_DISPLAY");
+  unsetenv("DISPLAY");
+  Display* x = XOpenDisplay(xDisplay.c_str());
+  ASSERT_NE(x, nullptr);
+  pictavo::display::SdlDisplay* sdl = FreshDisplay();
+  ASSERT_NE(sdl, nullptr);
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 201, "&New");
+  AppendMenu(file, MF_STRING, 202, "E&xit");
+  HMENU view = CreatePopupMenu();
+  AppendMenu(view, MF_STRING, 101, "&Toolbar");
+  AppendMenu(view, MF_STRING, 102, "&Options...");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "&View");
+  const SIZE desktop = sdl->DesktopSize();
+  HWND main = CreateWindowEx(0, probe::ClassName(), "main", WS_OVERLAPPEDWINDOW, 0, 0, desktop.cx, desktop.cy,
+                             nullptr, bar, nullptr, nullptr);
+  SetWindowLongPtr(main, GWLP_USERDATA, static_cast<LONG_PTR>(kMainColor));
+  HWND combo = CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 400,
+                              100, 200, 200, main, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  for (const char* item : {"one", "two", "three", "four", "five"})
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  ShowWindow(main, SW_SHOW);
+  POINT origin{-1, -1};
+  ASSERT_TRUE(PumpUntil([&] { return (origin = ScreenOriginOf(x, kMainColor)).x >= 0; }));
+  POINT client{0, 0};
+  ClientToScreen(main, &client);
+  // Program's desktop point + offset = the X screen's point, for what the main window shows.
+  const POINT offset{origin.x - client.x, origin.y - client.y};
+  auto click = [&](POINT p) {
+    EXPECT_TRUE(pictavo::test::PointThroughX(xDisplay, p.x + offset.x, p.y + offset.y));
+  };
+  HWND list = nullptr;
+  HWND dialog = nullptr;
+  POINT dialogShown{-1, -1};
+  double menuShare = 0, listShare = 0;
+  auto commanded = [](HWND to, WPARAM id) {
+    for (const probe::Event& e : probe::Only({WM_COMMAND}))
+      if (e.hwnd == to && LOWORD(e.wParam) == id) return true;
+    return false;
+  };
+  s_steps = {
+      [&] {
+        RECT item{};
+        EXPECT_TRUE(GetMenuItemRect(main, bar, 1, &item));
+        click(Center(item));
+        return true;
+      },
+      [&] {
+        HWND popup = FindWindow("#32768", nullptr);
+        if (!popup || !IsWindowVisible(popup) || !sdl->ReadBack(popup)) return false;
+        RECT at{};
+        GetWindowRect(popup, &at);
+        // The screen catches up with the menu's pixels a frame or two later.
+        menuShare = ShownShareAt(x, popup, POINT{at.left + offset.x, at.top + offset.y});
+        if (menuShare < 0.95) return false;
+        RECT item{};
+        EXPECT_TRUE(GetMenuItemRect(main, view, 1, &item));
+        click(Center(item));
+        return true;
+      },
+      [&] { return commanded(main, 102); },
+      [&] {
+        RECT at{};
+        GetWindowRect(combo, &at);
+        click(Center(at));
+        return true;
+      },
+      [&] {
+        list = FindWindow("ComboLBox", nullptr);
+        if (!list || !IsWindowVisible(list) || !sdl->ReadBack(list)) return false;
+        RECT at{};
+        GetWindowRect(list, &at);
+        listShare = ShownShareAt(x, list, POINT{at.left + offset.x, at.top + offset.y});
+        if (listShare < 0.95) return false;
+        RECT item{};
+        SendMessage(list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&item));
+        MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&item), 2);
+        click(Center(item));
+        return true;
+      },
+      [&] { return SendMessage(combo, CB_GETCURSEL, 0, 0) == 3 && !IsWindowVisible(list); },
+      [&] {
+        dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, probe::ClassName(), "Options",
+                                WS_POPUP | WS_CAPTION | WS_SYSMENU, 300, 200, 360, 240, main, nullptr,
+                                nullptr, nullptr);
+        SetWindowLongPtr(dialog, GWLP_USERDATA, static_cast<LONG_PTR>(kDialogColor));
+        CreateWindowEx(0, "BUTTON", "Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 240, 160, 90, 28, dialog,
+                       reinterpret_cast<HMENU>(IDCANCEL), nullptr, nullptr);
+        EnableWindow(main, FALSE);
+        ShowWindow(dialog, SW_SHOW);
+        return true;
+      },
+      [&] {
+        if (FindOnScreen(x, kDialogColor).x < 0) return false;
+        // A click on the main window, where it shows.
+        const POINT mainShown = FindOnScreen(x, kMainColor);
+        EXPECT_TRUE(pictavo::test::PointThroughX(xDisplay, mainShown.x + 2, mainShown.y + 2));
+        return true;
+      },
+      [&] {
+        // Shown where it stays: the same place at two looks in a row.
+        const POINT now = ScreenOriginOf(x, kDialogColor);
+        const bool settled = now.x >= 0 && now.x == dialogShown.x && now.y == dialogShown.y;
+        dialogShown = now;
+        if (!settled) return false;
+        POINT dialogClient{0, 0};
+        ClientToScreen(dialog, &dialogClient);
+        RECT cancel{};
+        GetWindowRect(GetDlgItem(dialog, IDCANCEL), &cancel);
+        const POINT c = Center(cancel);
+        EXPECT_TRUE(pictavo::test::PointThroughX(xDisplay, c.x - dialogClient.x + now.x,
+                                                 c.y - dialogClient.y + now.y));
+        return true;
+      },
+      [&] { return commanded(dialog, IDCANCEL); },
+  };
+  s_nextStep = 0;
+  s_stepsEnd = GetTickCount() + 80000;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+    static bool running = false;
+    // A step not done in time: a menu left open is closed, so that its loop ends.
+    if (static_cast<int32_t>(GetTickCount() - s_stepsEnd) > 0) EndMenu();
+    if (running || s_nextStep >= s_steps.size()) return;
+    running = true;
+    if (s_steps[s_nextStep]()) ++s_nextStep;
+    running = false;
+  });
+  const std::vector<const char*> said = {"View clicked",
+                                         "the View menu shown at View",
+                                         "Options... picked",
+                                         "the combo clicked",
+                                         "the list shown below the combo",
+                                         "the fourth item chosen, the list gone",
+                                         "the dialog made",
+                                         "the dialog shown",
+                                         "the dialog in front again after a click on its owner",
+                                         "its Cancel clicked"};
+  EXPECT_TRUE(PumpUntil([&] { return s_nextStep >= s_steps.size(); }, 90000))
+      << "stopped at: " << said[std::min(s_nextStep, said.size() - 1)];
+  KillTimer(nullptr, timer);
+  EXPECT_GT(menuShare, 0.95) << "the View menu shows at its item";
+  EXPECT_GT(listShare, 0.95) << "the list shows below its combo";
+  std::printf("shown at the asked place: the menu %.3f, the list %.3f; the dialog at %ld,%ld\n", menuShare,
+              listShare, static_cast<long>(dialogShown.x), static_cast<long>(dialogShown.y));
+  if (dialog) DestroyWindow(dialog);
+  DestroyWindow(main);
+  probe::PumpPending();
+  XCloseDisplay(x);
+}
+
+TEST(SdlWayland, MenusListsAndAModalDialogTakeTheMouseOnAWaylandDesktop) {
+  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::WestonSession::Installed() ||
+      !pictavo::test::XdotoolInstalled())
+    GTEST_SKIP() << "Xvfb, weston or xdotool is not installed (scripts/install-deps.sh installs them)";
+  pictavo::test::XvfbServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  const pictavo::test::ScratchDir scratch;
+  pictavo::test::WestonSession weston(server.Display(), scratch / "run");
+  ASSERT_TRUE(weston.Running()) << "weston did not start";
+  const probe::ChildResult child = probe::RunTestInChild("SdlWaylandChild.MenusListsAndDialogsTakeTheMouse",
+                                                         {{"PICTAVO_SDL_WAYLAND_MOUSE_CHILD", "1"},
+                                                          {"PICTAVO_TEST_X_DISPLAY", server.Display()},
+                                                          {"WAYLAND_DISPLAY", weston.Socket()},
+                                                          {"XDG_RUNTIME_DIR", weston.Runtime().string()},
+                                                          {"DISPLAY", ""},
+                                                          {"SDL_VIDEODRIVER", "wayland"}},
+                                                         180000);
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+  const size_t measured = child.output.find("shown at the asked place");
+  if (measured != std::string::npos)
+    std::printf("%s\n", child.output.substr(measured, child.output.find('\n', measured) - measured).c_str());
+}
+
 // A Wayland display that cannot be used: the program says so and shows its windows elsewhere.
 TEST(SdlWayland, AWaylandDisplayThatCannotBeUsedIsSaidAndLeft) {
   const pictavo::test::ScratchDir scratch;
@@ -245,6 +484,27 @@ TEST(SdlWayland, AWaylandDisplayThatCannotBeUsedIsSaidAndLeft) {
   EXPECT_EQ(child.status, 0) << child.output;
   EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
   EXPECT_NE(child.output.find("SDL_VIDEODRIVER=wayland cannot be used"), std::string::npos) << child.output;
+  EXPECT_NE(child.output.find("pictavo: no display can be opened"), std::string::npos) << child.output;
+}
+
+// A compositor without a seat (weston's headless back end: no keyboard, no pointer), which SDL's
+// Wayland driver dies on: the program says why in words and goes on without it, no crash.
+TEST(SdlWayland, ACompositorWithoutASeatIsSaidAndLeft) {
+  if (!pictavo::test::WestonSession::Installed())
+    GTEST_SKIP() << "weston is not installed (scripts/install-deps.sh installs it)";
+  const pictavo::test::ScratchDir scratch;
+  pictavo::test::WestonSession weston("", scratch / "run", "wayland-seatless");
+  ASSERT_TRUE(weston.Running()) << "weston did not start";
+  const probe::ChildResult child = probe::RunTestInChild("SdlWaylandChild.AnUnusableDisplayIsLeft",
+                                                         {{"PICTAVO_SDL_WAYLAND_GONE_CHILD", "1"},
+                                                          {"WAYLAND_DISPLAY", weston.Socket()},
+                                                          {"XDG_RUNTIME_DIR", weston.Runtime().string()},
+                                                          {"DISPLAY", ""},
+                                                          {"SDL_VIDEODRIVER", "wayland"}});
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+  EXPECT_NE(child.output.find("the Wayland display wayland-seatless has no seat"), std::string::npos)
+      << child.output;
   EXPECT_NE(child.output.find("pictavo: no display can be opened"), std::string::npos) << child.output;
 }
 
