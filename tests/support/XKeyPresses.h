@@ -27,13 +27,16 @@ struct PressedKey {
   std::string shows;  // script lines
 };
 
-// An X server of the test's own with a window manager and the keyboard layout `layout` ("de").
+// An X server of the test's own with a window manager and the keyboard layout `layout` ("de"),
+// with the layout option `option` when one is given ("compose:ralt": the right Alt composes).
 class KeyboardDesktop {
  public:
-  KeyboardDesktop(const std::filesystem::path& home, const char* layout, const char* size = "1024x768x24")
+  KeyboardDesktop(const std::filesystem::path& home, const char* layout, const char* size = "1024x768x24",
+                  const char* option = nullptr)
       : m_server(size), m_manager(m_server.Display(), home / "openbox") {
-    m_ready = !m_server.Display().empty() && m_manager.Running() &&
-              Run({"setxkbmap", "-display", m_server.Display(), layout});
+    std::vector<std::string> args = {"setxkbmap", "-display", m_server.Display(), layout};
+    if (option) args.insert(args.end(), {"-option", option});
+    m_ready = !m_server.Display().empty() && m_manager.Running() && Run(args);
   }
 
   static bool Installed() {
