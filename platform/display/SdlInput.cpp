@@ -106,10 +106,10 @@ UINT VirtualKeyOf(const SDL_Keysym& key) {
   if (scan >= SDL_SCANCODE_KP_1 && scan <= SDL_SCANCODE_KP_9)
     return VK_NUMPAD1 + static_cast<UINT>(scan - SDL_SCANCODE_KP_1);
   if (scan == SDL_SCANCODE_KP_0) return VK_NUMPAD0;
-  // An Alt key the layout gives no Alt (a compose key, whose symbol SDL does not know) is no Alt:
-  // it must neither arm the menu bar nor make the keys typed after it commands.
-  if ((scan == SDL_SCANCODE_LALT || scan == SDL_SCANCODE_RALT) && key.sym != SDLK_LALT &&
-      key.sym != SDLK_RALT)
+  // An Alt key whose symbol SDL does not know (the right Alt made a compose key) is no Alt: it
+  // must neither arm the menu bar nor make the keys typed after it commands.
+  if ((scan == SDL_SCANCODE_LALT || scan == SDL_SCANCODE_RALT) &&
+      (key.sym == SDLK_UNKNOWN || key.sym == SDLK_SCANCODE_MASK))
     return 0;
   for (const ScanKey& k : kScanKeys)
     if (k.scan == scan) return k.vk;

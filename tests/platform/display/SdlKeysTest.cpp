@@ -5,6 +5,7 @@
 // a dead key's composed letter) must not make one itself.
 #include <gtest/gtest.h>
 
+#include "platform/base/VirtualKeys.h"
 #include "platform/display/SdlInternal.h"
 
 namespace {
@@ -13,6 +14,7 @@ using pictavo::display::KeyMakesText;
 using pictavo::display::KeyRepeatsItsCharacterAsText;
 using pictavo::display::LayoutCharacterOf;
 using pictavo::display::TextIsAltLetter;
+using pictavo::display::VirtualKeyOf;
 
 SDL_Keysym Key(SDL_Scancode scan, SDL_Keycode sym, Uint16 mod) {
   SDL_Keysym key{};
@@ -104,6 +106,23 @@ TEST(SdlKeys, TheRightAltTypesAltGrsCharactersAndPlainAltsLetters) {
       {"e after a dead key, the right Alt up", Key(SDL_SCANCODE_E, SDLK_e, KMOD_NONE), "\u00e9", false},
   };
   for (const Case& c : kCases) EXPECT_EQ(TextIsAltLetter(c.key, c.text), c.altLetter) << c.name;
+}
+
+// The Alt keys as SDL reports them on X: the right Alt of a German layout (AltGr) and of a US one
+// are named the right Alt alike; made a compose key (setxkbmap -option compose:ralt) it keeps its
+// place but SDL knows no symbol for it, and it is no Alt.
+TEST(SdlKeys, AnAltKeyMadeAComposeKeyIsNoAlt) {
+  struct Case {
+    const char* name;
+    SDL_Keysym key;
+    UINT virtualKey;
+  };
+  const Case kCases[] = {
+      {"left Alt", Key(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_NONE), VK_MENU},
+      {"right Alt (US) or AltGr (German)", Key(SDL_SCANCODE_RALT, SDLK_RALT, KMOD_NONE), VK_MENU},
+      {"right Alt as the compose key", Key(SDL_SCANCODE_RALT, SDLK_SCANCODE_MASK, KMOD_NONE), 0},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(VirtualKeyOf(c.key), c.virtualKey) << c.name;
 }
 
 }  // namespace
