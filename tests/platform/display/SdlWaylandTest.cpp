@@ -291,9 +291,10 @@ DWORD s_stepsEnd = 0;
 constexpr COLORREF kDialogColor = RGB(250, 200, 30);
 
 // A user with a mouse on a Wayland desktop: the View menu of a menu bar opened and "Options..."
-// picked, a drop-down list opened and its fourth item picked, and a modal dialog whose owner is
-// clicked, then its Cancel. The main window fills the screen, so that whatever stands behind it
-// is out of sight; the mouse is weston's, moved by xdotool on its screen.
+// picked, a drop-down list opened and its fourth item picked, a modal dialog whose owner is
+// clicked, then its Cancel, and a key pressed after a tip came and went. The main window fills
+// the screen, so that whatever stands behind it is out of sight; the mouse is weston's, moved by
+// xdotool on its screen.
 TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
   if (!std::getenv("PICTAVO_SDL_WAYLAND_MOUSE_CHILD")) GTEST_SKIP() << "run by SdlWayland";
   const std::string xDisplay = std::getenv("PICTAVO_TEST_X_DISPLAY");
@@ -331,6 +332,7 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
   };
   HWND list = nullptr;
   HWND dialog = nullptr;
+  HWND tip = nullptr;
   POINT dialogShown{-1, -1};
   double menuShare = 0, listShare = 0;
   auto commanded = [](HWND to, WPARAM id) {
@@ -412,7 +414,31 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
                                                  c.y - dialogClient.y + now.y));
         return true;
       },
-      [&] { return commanded(dialog, IDCANCEL); },
+      [&] {
+        if (!commanded(dialog, IDCANCEL)) return false;
+        EnableWindow(main, TRUE);
+        DestroyWindow(dialog);
+        dialog = nullptr;
+        SetFocus(main);
+        // A tip shown over the main window and gone again.
+        tip = PaintedOfClass("tooltips_class32", main, RECT{100, 400, 300, 440});
+        return true;
+      },
+      [&] {
+        if (FindOnScreen(x, kKindColor).x < 0) return false;
+        ShowWindow(tip, SW_HIDE);
+        return true;
+      },
+      [&] {
+        if (FindOnScreen(x, kKindColor).x >= 0) return false;
+        EXPECT_TRUE(pictavo::test::PressKeysThroughX(xDisplay, {"k"}));
+        return true;
+      },
+      [&] {
+        for (const probe::Event& e : probe::Only({WM_KEYDOWN}))
+          if (e.hwnd == main && e.wParam == 'K') return true;
+        return false;
+      },
   };
   s_nextStep = 0;
   s_stepsEnd = GetTickCount() + 80000;
@@ -434,7 +460,10 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
                                          "the dialog made",
                                          "the dialog shown",
                                          "the dialog in front again after a click on its owner",
-                                         "its Cancel clicked"};
+                                         "its Cancel clicked",
+                                         "a tip shown",
+                                         "the tip gone",
+                                         "a key pressed after the tip"};
   EXPECT_TRUE(PumpUntil([&] { return s_nextStep >= s_steps.size(); }, 90000))
       << "stopped at: " << said[std::min(s_nextStep, said.size() - 1)];
   KillTimer(nullptr, timer);
@@ -443,6 +472,7 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
   std::printf("shown at the asked place: the menu %.3f, the list %.3f; the dialog at %ld,%ld\n", menuShare,
               listShare, static_cast<long>(dialogShown.x), static_cast<long>(dialogShown.y));
   if (dialog) DestroyWindow(dialog);
+  if (tip) DestroyWindow(tip);
   DestroyWindow(main);
   probe::PumpPending();
   XCloseDisplay(x);
