@@ -62,6 +62,9 @@ packages=(
   # a Wayland desktop (its X11 back end on Xvfb) the program is started on, and the X server's
   # keyboard layouts (setxkbmap) the German and French typing tests set
   weston x11-xkb-utils
+  # a file system of the tests' own through FUSE (libfuse3; fusermount3 from fuse3 to unmount it)
+  # that acts as a Windows share's client: it refuses to rename an open file and loses the target
+  libfuse3-dev fuse3
 )
 
 missing=()
