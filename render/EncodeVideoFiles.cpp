@@ -18,6 +18,7 @@
 #include "modules/data/OutputProfile.h"
 #include "modules/files/Files.h"
 #include "modules/log/Log.h"
+#include "platform/base/AtomicReplace.h"
 #include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileHandle.h"
@@ -61,8 +62,10 @@ std::shared_ptr<void> ClaimPartial(const CString& partial, int& error) {
     return nullptr;
   }
   // A file system without extended attributes keeps the file unmarked: it is then never removed
-  // as stale, only by the run that made it.
-  ::fsetxattr(fd, kPartialMark, "video", 5, 0);
+  // as stale, only by the run that made it. The mark names this run, which keeps other copies
+  // away also once the file is closed for its rename (a share may refuse to rename an open file).
+  const std::string mark = "video " + pictavo::ThisWriterMark();
+  ::fsetxattr(fd, kPartialMark, mark.data(), mark.size(), 0);
   struct Held {
     int fd;
     ~Held() { ::close(fd); }
@@ -95,13 +98,20 @@ void RemoveStalePartials(const std::string& folder, const std::string& extension
     const std::string path = pictavo::path::Join(folder, name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
-    char mark[16] = "";
+    char text[64] = "";
+    const ssize_t size = ::fgetxattr(fd, kPartialMark, text, sizeof text);
+    const std::string_view mark(text, size > 0 ? static_cast<size_t>(size) : 0);
     struct stat st {};
-    if (::fgetxattr(fd, kPartialMark, mark, sizeof mark) == 5 && std::string_view(mark, 5) == "video" &&
-        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::unlink(path.c_str()) == 0)
-      WriteLog("Video output: removed %s, left by a run that ended before its album was done.", path.c_str());
+    // Marked by a run that named itself: gone when that process of this machine is; an earlier
+    // version's bare mark: free when nobody holds its lock.
+    const bool left =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        (mark == "video" ? ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                         : mark.starts_with("video ") && pictavo::MarkedWriterGone(mark.substr(6)));
+    // Closed before it is removed: a share may refuse to remove an open file.
     ::close(fd);
+    if (left && ::unlink(path.c_str()) == 0)
+      WriteLog("Video output: removed %s, left by a run that ended before its album was done.", path.c_str());
   }
 }
 
@@ -220,6 +230,8 @@ bool CEncodeVideoDlg::PrepareOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output) 
 }
 
 bool CEncodeVideoDlg::CompleteOutput(CDVDAlbumBase* pAlbum, AlbumOutput& output) {
+  // Renamed closed: the mark keeps other copies away from here on.
+  output.partialLock.reset();
   for (int attempt = 0; attempt < 3; ++attempt) {
     // Written through: the video is on the disk under its name before the success is told.
     if (MoveFileEx(output.strPartial, output.strFinal, MOVEFILE_WRITE_THROUGH)) {

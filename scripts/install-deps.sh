@@ -65,6 +65,9 @@ packages=(
   # the Wayland client library: the sdl display asks a compositor for its seat before SDL's
   # Wayland driver, which dies without one, starts there
   libwayland-dev
+  # a file system of the tests' own through FUSE (libfuse3; fusermount3 from fuse3 to unmount it)
+  # that acts as a Windows share's client: it refuses to rename an open file and loses the target
+  libfuse3-dev fuse3
 )
 
 missing=()

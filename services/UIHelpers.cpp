@@ -1,7 +1,10 @@
 #include "services/UIHelpers.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "modules/data/DVDProject.h"
@@ -123,11 +126,41 @@ int SanitizePath(LPSTR lpszPath, char chReplace, BOOL bAbsolute, size_t nBufferS
   return static_cast<int>(length);
 }
 
-CString SanitizedPath(const CString& strPath, char chReplace, BOOL bAbsolute) {
-  std::vector<char> buffer(static_cast<size_t>(strPath.GetLength()) + 2, '\0');  // room for a root
-  std::memcpy(buffer.data(), strPath.GetString(), static_cast<size_t>(strPath.GetLength()));
+namespace {
+
+bool IsExistingFolder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+CString SanitizedWhole(const std::string& text, char chReplace, BOOL bAbsolute) {
+  std::vector<char> buffer(text.size() + 2, '\0');  // room for a root
+  std::memcpy(buffer.data(), text.data(), text.size());
   SanitizePath(buffer.data(), chReplace, bAbsolute, buffer.size());
   return CString(buffer.data());
+}
+
+}  // namespace
+
+CString SanitizedPath(const CString& strPath, char chReplace, BOOL bAbsolute) {
+  // A `\` separates as SanitizePath says: where the path does not exist as typed but does so.
+  const std::string text = pictavo::path::ToNative(strPath.View());
+  if (text.empty() || text.front() != '/') return SanitizedWhole(text, chReplace, bAbsolute);
+  // The folders that exist are the user's as they are named ("Trip: Rome", a desktop's network
+  // mount "smb-share:server=…"): only the part still to be made is cleaned.
+  std::string kept = text;
+  while (kept.size() > 1 && kept.back() == '/') kept.pop_back();
+  while (kept.size() > 1 && !IsExistingFolder(kept)) {
+    const size_t slash = kept.rfind('/');
+    kept.resize(slash == 0 ? 1 : slash);
+  }
+  if (!IsExistingFolder(kept) || kept == "/") return SanitizedWhole(text, chReplace, bAbsolute);
+  std::string rest = text.substr(std::min(text.size(), kept.size()));
+  while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+  if (rest.empty()) return CString(kept.c_str());
+  // Cleaned as the tail of a path, so that none of it counts as a drive's colon or a leading "//".
+  const CString cleaned = SanitizedWhole("x/" + rest, chReplace, FALSE);
+  return CString((kept + "/" + std::string(cleaned.View().substr(2))).c_str());
 }
 
 void SanitizeFileName(LPSTR lpszName, char chReplace) {

@@ -112,7 +112,8 @@ bool CMainDlg::SaveProjectFileTo(CString& path, bool bLog) {
                path.GetString());
       CString question;
       question.Format(LoadLangFormat(IDS_PROJECT_CHANGED_ON_DISK), path.GetString());
-      const int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+      // No is the default: a stray Enter must not throw the other copy's save away.
+      const int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
       if (answer == IDYES) {
         replaceChanged = TRUE;
         continue;

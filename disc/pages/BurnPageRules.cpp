@@ -77,9 +77,11 @@ bool SanitizeOutputPath(std::string& path) {
     return true;
   }
   if (cut > kPathField || path.size() >= kPathField) return false;
+  // A folder that exists is the user's as it is named; only what is still to be made is cleaned.
+  const CString chosen = SanitizedPath(CString(path.substr(0, cut).c_str()), '_', FALSE);
+  if (static_cast<size_t>(chosen.GetLength()) >= kPathField) return false;
   std::vector<char> folder(kPathField + 1, '\0');
-  std::memcpy(folder.data(), path.data(), cut);
-  SanitizePath(folder.data(), '_', FALSE, folder.size());
+  std::memcpy(folder.data(), chosen.GetString(), static_cast<size_t>(chosen.GetLength()));
   // The file's name is the user's: checked as one name in that folder (none typed, none made).
   const std::string typed = path.substr(cut + 1);
   std::string cleaned =

@@ -443,7 +443,7 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
   CDVDProject::CreateAllDirectories(base);
   RemoveStaleWorkFolders(path::ToNative(base.View()));
   const std::string work = MakeWorkFolder(path::ToNative(base.View()));
-  const std::shared_ptr<void> held = work.empty() ? nullptr : HoldWorkFolder(work);
+  std::shared_ptr<void> held = work.empty() ? nullptr : HoldWorkFolder(work);
   if (work.empty()) {
     WriteErrorLog("Cannot create a folder in %s: %s", base.GetString(), std::strerror(errno));
     m_strFailure = FormatText(
@@ -464,6 +464,9 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
   if (result != 0) {
     std::error_code error;
     if (!UnmarkWorkFolder(work)) error.assign(errno, std::generic_category());
+    // Unmarked, no cleaner takes it: it is let go before its rename, which a share may refuse for
+    // a folder still open.
+    if (!error) held.reset();
     const pictavo::TreeContents made = pictavo::ReadTreeContents(work);
     // Every page and picture is on the disk before the album takes its name and is called made;
     // another copy of the program that took the name meanwhile leaves us the next one.

@@ -455,6 +455,26 @@ CString DescribeWriteError(DWORD error, const std::string& native) {
   }
 }
 
+// What is under the project's name after a failed save, as looked at then: the old file is said
+// to be kept only when it is there as it was.
+CString DescribeTargetAfter(const pictavo::ReplaceResult& replaced) {
+  CString text;
+  switch (replaced.target) {
+    case pictavo::TargetAfter::kAsItWas:
+      return " The file there was left as it was.";
+    case pictavo::TargetAfter::kNone:
+      return " Nothing was written there.";
+    case pictavo::TargetAfter::kChanged:
+      return " The file there is no longer the one this project was saved over: another program saved it "
+             "meanwhile.";
+    case pictavo::TargetAfter::kLost:
+      text.Format(" The file there was lost as the disk refused; this project is in %s.",
+                  replaced.keptAt.c_str());
+      return text;
+  }
+  return text;
+}
+
 }  // namespace
 }  // namespace pictavo::data::projectfile
 
@@ -501,10 +521,11 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceC
   std::atomic<int> done{0};
   std::string text;
   DWORD error = ERROR_SUCCESS;
+  pictavo::ReplaceResult replaced;
   const auto work = [&] {
     text = writer.Finish(stop, done);
     // A stop seen after this is too late: the file is then replaced whole, and saved it is.
-    if (!writer.Cancelled()) error = pictavo::WriteFileAtomically(native, text);
+    if (!writer.Cancelled()) error = pictavo::WriteFileAtomically(native, text, replaced);
   };
   {
     std::mutex lock;
@@ -550,8 +571,9 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceC
   }
   if (error != ERROR_SUCCESS) {
     CString message;
-    message.Format("The project could not be saved to %s: %s. The file there was left as it was.",
-                   native.c_str(), pf::DescribeWriteError(error, native).GetString());
+    message.Format("The project could not be saved to %s: %s.%s", native.c_str(),
+                   pf::DescribeWriteError(error, native).GetString(),
+                   pf::DescribeTargetAfter(replaced).GetString());
     pf::SetLastFileError(message);
     SetLastError(error);
     progress.Report(1.0f);

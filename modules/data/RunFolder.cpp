@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -60,27 +62,26 @@ int OpenMarker(const std::string& folder) {
   return ::open(MarkerOf(folder).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// The marker's descriptor, already locked: it is made under another name, written with this
-// machine's mark, locked, then renamed into place, so no other process ever sees an unlocked
-// marker of a living run. It is held read-only: a run's held marker does not keep its disk from
-// becoming read-only.
+// The marker's descriptor, locked: it is made under another name, written with this machine's and
+// this process's mark, closed, renamed into place, then opened and locked. The mark keeps other
+// copies away until the lock does (a file system that refuses to rename an open file is never asked
+// to). It is held read-only: a run's held marker does not keep its disk from becoming read-only.
 int MakeLockedMarker(const std::string& folder) {
   const std::string pending =
       path::Join(folder, std::string(kRunFolderMarker) + "." + std::to_string(::getpid()));
   ::unlink(pending.c_str());  // one left by an ended process of the same number
   const int writer = ::open(pending.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (writer < 0) return -1;
-  const std::string mark = ThisMachineMark();
+  const std::string mark = ThisRunMark();
   const bool written = ::write(writer, mark.data(), mark.size()) == static_cast<ssize_t>(mark.size());
-  if (CloseWritten(writer) != 0 || !written) {
+  if (CloseWritten(writer) != 0 || !written || ::rename(pending.c_str(), MarkerOf(folder).c_str()) != 0) {
     ::unlink(pending.c_str());
     return -1;
   }
-  const int fd = ::open(pending.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-      ::rename(pending.c_str(), MarkerOf(folder).c_str()) != 0) {
-    ::unlink(pending.c_str());
+  const int fd = OpenMarker(folder);
+  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (fd >= 0) ::close(fd);
+    ::unlink(MarkerOf(folder).c_str());
     return -1;
   }
   return fd;
@@ -113,6 +114,27 @@ bool AnotherMachines(int fd) {
   return n > 0 && MarkNamesAnotherMachine(std::string_view(text, static_cast<size_t>(n)));
 }
 
+// Whether the marker open as `fd` names a process of this machine, other than this one, that
+// still runs: its folder is held even before (and after) that process's lock is seen.
+bool ItsProcessLives(int fd) {
+  char text[1024];
+  const ssize_t n = ::pread(fd, text, sizeof text, 0);
+  if (n <= 0) return false;
+  const std::string_view field = Field(std::string_view(text, static_cast<size_t>(n)), "process");
+  pid_t pid = 0;
+  for (const char c : field) {
+    if (c < '0' || c > '9' || pid > 99999999) return false;
+    pid = pid * 10 + (c - '0');
+  }
+  if (pid <= 0 || pid == ::getpid()) return false;
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Whether another run (another machine's, or a living process of this one) holds the marker.
+bool HeldElsewhere(int fd, int lock) {
+  return AnotherMachines(fd) || ItsProcessLives(fd) || ::flock(fd, lock | LOCK_NB) != 0;
+}
+
 }  // namespace
 
 std::string ThisMachineMark() {
@@ -126,6 +148,10 @@ std::string ThisMachineMark() {
   if (const std::string boot = ReadFirstLine("/proc/sys/kernel/random/boot_id"); !boot.empty())
     mark += "boot " + boot + "\n";
   return mark;
+}
+
+std::string ThisRunMark() {
+  return ThisMachineMark() + "process " + std::to_string(::getpid()) + "\n";
 }
 
 bool MarkNamesAnotherMachine(std::string_view text) {
@@ -161,7 +187,7 @@ bool ClaimRunFolder(const std::string& given) {
   if (fd >= 0) {
     // A marker its owner left when it ended is taken over; a living owner's, or another
     // machine's (whose lock is not seen here), is not.
-    if (AnotherMachines(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (HeldElsewhere(fd, LOCK_EX)) {
       ::close(fd);
       return false;
     }
@@ -183,7 +209,7 @@ RunFolderOwner OwnerOfRunFolder(const std::string& given) {
   }
   const int fd = OpenMarker(folder);
   if (fd < 0) return RunFolderOwner::kNotMarked;
-  const bool free = !AnotherMachines(fd) && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+  const bool free = !HeldElsewhere(fd, LOCK_SH);
   ::close(fd);
   return free ? RunFolderOwner::kNoOne : RunFolderOwner::kOtherCopy;
 }
@@ -205,14 +231,16 @@ bool RemoveRunFolderUnlessHeld(const std::string& given) {
     if (lockFd < 0) return false;
     // Held while the folder goes, so that no other copy's clean-up works on it at the same time.
     // Another machine's folder is never free: its owner's lock is not seen from here.
-    if (AnotherMachines(lockFd) || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+    if (HeldElsewhere(lockFd, LOCK_EX)) {
       ::close(lockFd);
       return false;
     }
   }
+  // Closed before the folder goes: some file systems refuse to remove an open file, and would
+  // keep the folder. Another copy that finds it free meanwhile only removes it too.
+  ::close(lockFd);
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
-  ::close(lockFd);
   return !ec;
 }
 
@@ -224,12 +252,13 @@ void RemoveHeldRunFolders() {
   }
   for (const auto& [id, folder] : held) {
     FolderId now;
+    // Closed first, as above; the marker names this process until it ends.
+    ::close(folder.fd);
     // Only the folder that was held: one made since under the same name is someone else's.
     if (IdOf(folder.path, now) && now == id) {
       std::error_code ec;
       std::filesystem::remove_all(folder.path, ec);
     }
-    ::close(folder.fd);
   }
 }
 

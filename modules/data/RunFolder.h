@@ -16,6 +16,10 @@ inline constexpr const char* kRunFolderMarker = ".pictavo-run";
 // ("machine ID\nhost NAME\nboot ID\n"). A lock does not cross two mounts of one network share, so
 // a folder another machine marked is never taken for one whose owner is gone.
 std::string ThisMachineMark();
+// What this run's marker says: the machine, then this process ("process PID\n"). A living process
+// of this machine named there holds its folder even while its lock is not yet, or no longer, taken
+// (the marker is put in place closed, and closed before its folder is removed).
+std::string ThisRunMark();
 // Whether a marker's text names a machine other than this one. A marker that names none (one of
 // an older run) is judged by its lock alone.
 bool MarkNamesAnotherMachine(std::string_view text);

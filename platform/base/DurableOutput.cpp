@@ -7,6 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/base/AtomicReplace.h"
 #include "platform/base/FileFaults.h"
 
 namespace pictavo {
@@ -36,15 +38,44 @@ std::map<std::string, Known> g_claims;  // names claimed, not yet filled or give
 std::map<std::string, Known> g_made;    // outputs this process put in place; guarded by g_claimsLock
 std::string g_lastPlaced;               // guarded by g_claimsLock
 
-// The mark a partial file of ours carries: a file of that name without it (a browser's download,
-// the user's own) is never ours to replace.
+// The mark a partial file of ours carries, with its writer ("partial HOST-PID-"): a file of that
+// name without it (a browser's download, the user's own) is never ours to replace, and one with it
+// is another run's while that run lives. The mark, not an open descriptor, keeps other runs away,
+// so that the file is closed when it is renamed into place.
 constexpr char kPartialMark[] = "user.pictavo.output";
 constexpr char kPartialMarkValue[] = "partial";
 
+// The mark's value, empty when there is none of ours.
+std::string MarkOf(int fd) {
+  char mark[64] = "";
+  const ssize_t n = ::fgetxattr(fd, kPartialMark, mark, sizeof mark - 1);
+  if (n < static_cast<ssize_t>(sizeof kPartialMarkValue - 1) ||
+      std::memcmp(mark, kPartialMarkValue, sizeof kPartialMarkValue - 1) != 0)
+    return {};
+  return std::string(mark, static_cast<size_t>(n));
+}
+
 bool MarkedOurs(int fd) {
-  char mark[16] = "";
-  const ssize_t n = ::fgetxattr(fd, kPartialMark, mark, sizeof mark);
-  return n == sizeof kPartialMarkValue - 1 && std::memcmp(mark, kPartialMarkValue, n) == 0;
+  return !MarkOf(fd).empty();
+}
+
+std::mutex g_partialsLock;
+std::vector<std::pair<dev_t, ino_t>>
+    g_partials;  // partial files this process holds; guarded by g_partialsLock
+
+bool HeldHere(const struct stat& st) {
+  std::lock_guard hold(g_partialsLock);
+  return std::find(g_partials.begin(), g_partials.end(), std::pair(st.st_dev, st.st_ino)) != g_partials.end();
+}
+
+// Whether the run that marked a partial file is gone. A mark without its writer was made by an
+// earlier version, which held a lock on the file while it wrote.
+bool MarkerGone(int fd, const struct stat& st) {
+  const std::string mark = MarkOf(fd);
+  if (mark == kPartialMarkValue) return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  const std::string writer = mark.substr(std::min(mark.size(), sizeof kPartialMarkValue));
+  if (writer == ThisWriterMark()) return !HeldHere(st);
+  return MarkedWriterGone(writer);
 }
 
 // True while `path` is still what this process claimed it with.
@@ -239,7 +270,19 @@ std::optional<FinishedFile> FinishClosedFile(const std::string& path, int& error
 
 PartialOutput::~PartialOutput() {
   Abandon();
-  if (m_lock >= 0) ::close(m_lock);
+  Let();
+}
+
+void PartialOutput::Let() {
+  if (!m_claimed) return;
+  m_claimed = false;
+  std::lock_guard hold(g_partialsLock);
+  std::erase(g_partials, std::pair(m_dev, m_ino));
+}
+
+bool PartialOutput::StillNamed() const {
+  struct stat st {};
+  return m_claimed && ::lstat(m_path.c_str(), &st) == 0 && st.st_dev == m_dev && st.st_ino == m_ino;
 }
 
 int PartialOutput::Claim(const std::string& path) {
@@ -248,21 +291,23 @@ int PartialOutput::Claim(const std::string& path) {
     if (fd >= 0) {
       // Held from here on; a run that cleared it as left over in the moment before took the name
       // away again, and the claim starts over.
-      if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(fd, path)) {
+      struct stat st {};
+      if (!SameFile(fd, path) || ::fstat(fd, &st) != 0) {
         ::close(fd);
         continue;
       }
+      {
+        std::lock_guard hold(g_partialsLock);
+        g_partials.emplace_back(st.st_dev, st.st_ino);
+      }
       // A file system without extended attributes keeps it unmarked: it is then removed by the
       // run that made it only.
-      (void)::fsetxattr(fd, kPartialMark, kPartialMarkValue, sizeof kPartialMarkValue - 1, 0);
-      m_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-      if (m_fd < 0) {
-        const int error = errno;
-        ::unlink(path.c_str());
-        ::close(fd);
-        return error;
-      }
-      m_lock = fd;
+      const std::string mark = std::string(kPartialMarkValue) + " " + ThisWriterMark();
+      (void)::fsetxattr(fd, kPartialMark, mark.data(), mark.size(), 0);
+      m_fd = fd;
+      m_dev = st.st_dev;
+      m_ino = st.st_ino;
+      m_claimed = true;
       m_path = path;
       return 0;
     }
@@ -274,9 +319,10 @@ int PartialOutput::Claim(const std::string& path) {
     }
     struct stat st {};
     const bool ours = ::fstat(old, &st) == 0 && S_ISREG(st.st_mode) && MarkedOurs(old);
-    const bool left = ours && ::flock(old, LOCK_EX | LOCK_NB) == 0;
-    if (left && SameFile(old, path)) ::unlink(path.c_str());
+    const bool left = ours && MarkerGone(old, st) && SameFile(old, path);
+    // Closed before it is removed: some file systems refuse to remove an open file.
     ::close(old);
+    if (left) ::unlink(path.c_str());
     if (!ours) return EEXIST;
     if (!left) return EBUSY;
   }
@@ -317,11 +363,12 @@ void PartialOutput::Abandon() {
 
 void PartialOutput::Remove() {
   Abandon();
-  if (m_lock >= 0 && SameFile(m_lock, m_path)) ::unlink(m_path.c_str());
+  if (StillNamed()) ::unlink(m_path.c_str());
+  Let();
 }
 
 void PartialOutput::Keep() {
-  if (m_lock >= 0) (void)::fremovexattr(m_lock, kPartialMark);
+  if (StillNamed()) (void)::removexattr(m_path.c_str(), kPartialMark);
 }
 
 std::string PartialClaimText(int error) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace pictavo {
 
 // Closes a descriptor that wrote a file and says whether the write is finished: 0, or the errno
@@ -48,12 +50,13 @@ class FinishedFile {
 [[nodiscard]] std::optional<FinishedFile> FinishClosedFile(const std::string& path, int& error);
 
 // The partial file an output this process writes is made in before it is put in place. Claim()
-// creates it only when no run holds a file of that name, marked as the program's, and locks it
-// for as long as the object lives, so that a second copy of the program writing the same output
-// never truncates the first one's. One of ours left by a run that is gone (marked, nobody holds
-// it) is replaced; a file of that name without the mark (a browser's unfinished download) is
-// never touched. Fd() or Stream() write it; Finish() flushes it and closes what wrote it, each
-// checked, and gives what can be put in place. The destructor closes without deciding anything.
+// creates it only when no run holds a file of that name, and marks it as the program's and this
+// run's for as long as the object lives, so that a second copy of the program writing the same
+// output never truncates the first one's. One of ours left by a run that is gone (marked by a
+// process of this machine that no longer runs, or by this one no longer holding it) is replaced; a file of
+// that name without the mark (a browser's unfinished download) is never touched. Fd() or Stream() write it;
+// Finish() flushes it and closes what wrote it, each checked, and gives what can be put in place. The
+// destructor closes without deciding anything.
 class PartialOutput {
  public:
   PartialOutput() = default;
@@ -64,7 +67,7 @@ class PartialOutput {
   // 0; EBUSY when another run is writing it; EEXIST when a file of that name is not the
   // program's; or the errno value of the create.
   [[nodiscard]] int Claim(const std::string& path);
-  bool Claimed() const { return m_lock >= 0; }
+  bool Claimed() const { return m_claimed; }
   const std::string& Path() const { return m_path; }
   // The descriptor that writes the file; -1 once finished or given up.
   int Fd() const { return m_fd; }
@@ -83,9 +86,16 @@ class PartialOutput {
   void Keep();
 
  private:
+  // Whether the file claimed is still the one under its name.
+  bool StillNamed() const;
+  // Gives up the claim: another run may take the name from here on.
+  void Let();
+
   std::string m_path;
-  int m_lock = -1;  // holds the claim
-  int m_fd = -1;    // writes the file
+  bool m_claimed = false;
+  dev_t m_dev = 0;  // the file claimed
+  ino_t m_ino = 0;
+  int m_fd = -1;  // writes the file; the only descriptor, closed before the file is renamed
   FILE* m_stream = nullptr;
 };
 

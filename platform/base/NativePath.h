@@ -12,7 +12,7 @@ namespace pictavo::path {
 // as written is that file, whatever it holds. Only a path that does not exist as written (written
 // by the program's Windows design, or in a project file made elsewhere) is read with `\` as a
 // separator, and only when the file it then names exists; otherwise it stays as written, so that a
-// file to be made is made under the name given.
+// file to be made is made under the name given. A `\` beside another separator never separates.
 // ("/tmp/only\here.jpg" existing as written) -> itself; ("dir\a.jpg", only "dir/a.jpg" exists) ->
 // "dir/a.jpg".
 std::string ToNative(std::string_view path);

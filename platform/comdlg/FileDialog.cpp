@@ -428,6 +428,8 @@ bool FileDialog::Accept(std::vector<std::string> paths) {
   for (std::string& path : paths) {
     if (!defExt.empty() && !HasExtension(path::FileName(path)) && (m_save || !IsFile(path)))
       path += "." + defExt;
+    // The file the checks and the question look at is the file that will be written.
+    path = path::ToNative(path);
     if (paths.size() > 1 && (ParentOf(path) != folder || IsFolder(path))) {
       Ask(TextWith(kTextOneFolder, "%s\nSeveral files must be chosen from one folder.", path),
           MB_OK | MB_ICONWARNING);
@@ -460,7 +462,9 @@ bool FileDialog::Accept(std::vector<std::string> paths) {
   }
   Choice choice;
   choice.folder = folder;
-  for (const std::string& path : paths) choice.names.emplace_back(path::FileName(path));
+  // The name is all after the last `/`: a backslash in it is a character of the name, the one
+  // the checks above looked at.
+  for (const std::string& path : paths) choice.names.emplace_back(path.substr(path.rfind('/') + 1));
   Finish(choice);
   return true;
 }

@@ -102,7 +102,8 @@ DWORD WriteChoice(OPENFILENAMEA& ofn, const Choice& choice) {
   std::string buffer;  // what goes into lpstrFile, its final terminator excluded
   if (!several) {
     const std::string& name = choice.names.front();
-    buffer = path::Join(choice.folder, name);
+    // Not path::Join: a name may begin with a backslash, which is no separator here.
+    buffer = choice.folder.ends_with('/') ? choice.folder + name : choice.folder + "/" + name;
     const size_t nameOffset = buffer.size() - name.size();
     ofn.nFileOffset = ClampedOffset(nameOffset);
     const size_t dot = name.rfind('.');

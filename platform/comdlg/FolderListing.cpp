@@ -82,10 +82,14 @@ bool IsFile(const std::string& path) {
 }
 
 std::string ResolvePath(std::string_view base, std::string_view typed) {
-  std::string text = path::ToNative(typed);
-  if (text.empty()) return {};
-  if (text == "~" || text.starts_with("~/")) text = shell::HomeFolder() + text.substr(1);
-  if (!path::IsAbsolute(text)) text = path::Join(path::ToNative(base), text);
+  if (typed.empty()) return {};
+  std::string text(typed);
+  if (text == "~" || text.starts_with("~/") || text.starts_with("~\\"))
+    text = shell::HomeFolder() + "/" + text.substr(std::min<size_t>(text.size(), 2));
+  // Joined before `\` is looked at: a backslash is a character of a name here ("AC\DC Tour"),
+  // and counts as a separator only in a path that exists so, seen from `base`.
+  if (text.front() != '/') text = path::ToNative(base) + "/" + text;
+  text = path::ToNative(text);
   std::vector<std::string_view> parts;
   size_t start = 0;
   while (start <= text.size()) {

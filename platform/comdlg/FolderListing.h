@@ -33,9 +33,10 @@ bool HasSubfolder(const std::string& folder, bool hidden);
 bool IsFolder(const std::string& path);
 bool IsFile(const std::string& path);  // exists and is no folder
 
-// What the user means by `typed` when he is in `base`: `\` counts as `/`, "~" starts in the home
-// folder, a relative path is joined to `base`, "." and ".." are folded and a trailing separator
-// dropped ("/" stays). Empty for empty text.
+// What the user means by `typed` when he is in `base`: "~" starts in the home folder, a relative
+// path is joined to `base`, `\` counts as `/` only where the path so written exists (elsewhere it
+// is a character of a name), "." and ".." are folded and a trailing `/` dropped ("/" stays).
+// Empty for empty text.
 std::string ResolvePath(std::string_view base, std::string_view typed);
 // The folder above (the root stays the root).
 std::string ParentOf(std::string_view folder);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/AtomicReplace.h"
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/FileAttributes.h"
 
@@ -140,9 +141,13 @@ BOOL GetDiskFreeSpace(LPCSTR folder, LPDWORD sectorsPerCluster, LPDWORD bytesPer
 namespace pictavo {
 
 // Replaces the file at `path` by `bytes` so that it is either the old file or the new one, never a
-// mix: a temporary file in the same folder is written, flushed to disk and renamed over the old
-// one (keeping its permissions). On any failure (a full disk, a read-only folder) the old file is
-// left untouched, the temporary file removed, and the error returned; ERROR_SUCCESS otherwise.
+// mix: a temporary file in the same folder is written, flushed to disk, closed and renamed over the
+// old one (keeping its permissions). ERROR_SUCCESS, or the error; `result` then says what is under
+// the target's name, as looked at after the failure (a file system may lose the old file as it
+// refuses the rename): whoever tells the user what became of the old file tells it from there.
+[[nodiscard]] DWORD WriteFileAtomically(std::string_view path, std::span<const uint8_t> bytes,
+                                        ReplaceResult& result);
+[[nodiscard]] DWORD WriteFileAtomically(std::string_view path, std::string_view bytes, ReplaceResult& result);
 [[nodiscard]] DWORD WriteFileAtomically(std::string_view path, std::span<const uint8_t> bytes);
 [[nodiscard]] DWORD WriteFileAtomically(std::string_view path, std::string_view bytes);
 

@@ -29,17 +29,31 @@ std::string FinalTarget(const std::string& native) {
   return out;
 }
 
-DWORD WriteFileAtomically(std::string_view path, std::span<const uint8_t> bytes) {
-  if (path.empty() || path::EndsWithSeparator(path)) return ERROR_INVALID_NAME;
+DWORD WriteFileAtomically(std::string_view path, std::span<const uint8_t> bytes, ReplaceResult& result) {
+  result = {};
+  if (path.empty() || path::EndsWithSeparator(path)) {
+    result.error = EINVAL;
+    return ERROR_INVALID_NAME;
+  }
   const std::string target = FinalTarget(path::ToNative(path));
-  const int error = ReplaceFileAtomically(target, bytes);
-  if (error == EISDIR) return ERROR_ACCESS_DENIED;
-  return error == 0 ? ERROR_SUCCESS : kernel::FileErrorFromErrno(error, target);
+  result = ReplaceFileAtomically(target, bytes);
+  if (result.error == EISDIR) return ERROR_ACCESS_DENIED;
+  return result.error == 0 ? ERROR_SUCCESS : kernel::FileErrorFromErrno(result.error, target);
+}
+
+DWORD WriteFileAtomically(std::string_view path, std::span<const uint8_t> bytes) {
+  ReplaceResult result;
+  return WriteFileAtomically(path, bytes, result);
+}
+
+DWORD WriteFileAtomically(std::string_view path, std::string_view bytes, ReplaceResult& result) {
+  return WriteFileAtomically(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), result);
 }
 
 DWORD WriteFileAtomically(std::string_view path, std::string_view bytes) {
-  return WriteFileAtomically(
-      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  ReplaceResult result;
+  return WriteFileAtomically(path, bytes, result);
 }
 
 DWORD ReadFileBytes(std::string_view path, std::string& bytes) {

@@ -92,17 +92,6 @@ class FileLock {
   bool m_locked = false;
 };
 
-// Written as the project writer writes a project, flushed to disk before the rename: after a power
-// cut the settings are the old ones or the new, never a renamed empty file set aside as damaged.
-// A new hive is private, as its folder.
-DWORD ReplaceFileContents(const std::string& path, const std::string& text) {
-  const int error = pictavo::ReplaceFileAtomically(
-      path, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()),
-      {.newFileMode = 0600});
-  if (error == 0) return ERROR_SUCCESS;
-  return error == EFBIG ? ERROR_DISK_FULL : WriteErrorFromErrno(error);
-}
-
 // More than settings ever fill; a larger file is no settings file of this program's.
 constexpr uint64_t kHiveFileLimit = 16ull << 20;
 
@@ -120,6 +109,24 @@ void Tell(const std::string& text, std::vector<std::string>& queue = g_notices) 
   g_told.push_back(text);
   queue.push_back(text);
   std::fprintf(stderr, "pictavo: %s\n", text.c_str());
+}
+
+// Written as the project writer writes a project, flushed to disk before the rename: after a power
+// cut the settings are the old ones or the new, never a renamed empty file set aside as damaged.
+// A new hive is private, as its folder.
+DWORD ReplaceFileContents(const std::string& path, const std::string& text) {
+  const pictavo::ReplaceResult result = pictavo::ReplaceFileAtomically(
+      path, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()),
+      {.newFileMode = 0600});
+  const int error = result.error;
+  if (error == 0) return ERROR_SUCCESS;
+  // The old settings are gone with the failed rename: said, with where the new ones are.
+  if (result.target == pictavo::TargetAfter::kLost)
+    Tell("The settings file " + path + " was lost as the file system refused to replace it (" +
+             SystemErrorText(WriteErrorFromErrno(error)) + "); the settings are kept in " + result.keptAt +
+             ".",
+         g_writeNotices);
+  return error == EFBIG ? ERROR_DISK_FULL : WriteErrorFromErrno(error);
 }
 
 }  // namespace

@@ -93,6 +93,32 @@ TEST(SanitizePath, ABackslashSeparatesOnlyWhereTheFolderSaysSo) {
   }
 }
 
+// A folder the user chose is used as it is named, a desktop's network mount included; only the
+// folders still to be made below it are cleaned.
+TEST(SanitizedPath, AFolderThatExistsIsUsedAsItIs) {
+  ScratchDir dir;
+  const std::string trip = dir / "out/Trip: Rome";
+  const std::string share = dir / "gvfs/smb-share:server=nas,share=photos/out";
+  std::filesystem::create_directories(trip);
+  std::filesystem::create_directories(share);
+  struct Case {
+    std::string chosen;
+    BOOL absolute;
+    std::string used;
+  };
+  const Case kCases[] = {
+      {trip, TRUE, trip},
+      {trip + "/", FALSE, trip},
+      {share, TRUE, share},
+      {share + "/New: *Part*", TRUE, share + "/New_ _Part_"},  // made here: cleaned
+      {trip + "/a/b?", FALSE, trip + "/a/b_"},
+      {dir / "out/Trip? Rome", FALSE, dir / "out/Trip_ Rome"},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(std::string(SanitizedPath(CString(c.chosen.c_str()), '_', c.absolute).View()), c.used)
+        << c.chosen;
+}
+
 TEST(SanitizePath, TheRootIsAddedOnlyWhenTheBufferHasRoom) {
   const std::string fits(258, 'a');  // 258 + root + NUL = 260
   const std::string longer(259, 'a');

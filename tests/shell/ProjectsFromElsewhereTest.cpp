@@ -171,7 +171,7 @@ TEST_F(ProjectsElsewhereTest, OldWindowsProjectsOpenWithTheirTextsAndPhotos) {
 TEST_F(ProjectsElsewhereTest, SavingOverAProjectAnotherCopySavedAsksFirst) {
   struct Case {
     const char* what;
-    int button;           // of the question
+    int button;           // of the question; 0: Enter pressed, which answers the default
     const char* after;    // script steps after the answer
     const char* tripHas;  // whose album trip.r7m holds at the end
     bool mine;            // mine.r7m holds this copy's project
@@ -181,6 +181,10 @@ TEST_F(ProjectsElsewhereTest, SavingOverAProjectAnotherCopySavedAsksFirst) {
       {"yes", 6, "", "Ours", false, false},
       {"no", 7, "wait-window \"Save As\"\ntype @MINE@\nkey Enter\nwait-window \"mine - Talvane Pictavo\"\n",
        "Theirs", true, false},
+      // A stray Enter keeps the other copy's save: No is the default.
+      {"enter", 0,
+       "wait-window \"Save As\"\ntype @MINE@\nkey Enter\nwait-window \"mine - Talvane Pictavo\"\n", "Theirs",
+       true, false},
       {"cancel", 2, "", "Theirs", false, false},
       // As a network file system's attribute cache answers (an album name as long as "Ours"): only
       // the bytes tell.
@@ -206,7 +210,7 @@ TEST_F(ProjectsElsewhereTest, SavingOverAProjectAnotherCopySavedAsksFirst) {
            << "wait-line " << Quoted(Log()) << " \"was changed by another program or another copy\"\n"
            << "wait-window \"Talvane Pictavo\"\n"
            << "snapshot " << Quoted(question) << "\n"
-           << "click " << c.button << "\n"
+           << (c.button == 0 ? std::string("key Enter") : "click " + std::to_string(c.button)) << "\n"
            << after << "wait-window \" - Talvane Pictavo\"\n"
            << "command 32791\n";
     const pid_t program = StartProgram(folder.Path(), {trip}, script.str());

@@ -79,6 +79,9 @@ TEST(BurnPageRules, ImagePathsAreCleanedTheirFolderMadeAndLongOnesRefusedUnchang
   const std::string longFolder = root + "/" + part + "/" + part + "/" + part;
   // A `\` separates where the folder it then names exists (a path written on Windows).
   std::filesystem::create_directories(root + "/win");
+  // A folder the user chose is used as it is named; only the folders to be made are cleaned.
+  std::filesystem::create_directories(root + "/Trip: Rome");
+  std::filesystem::create_directories(root + "/gvfs/smb-share:server=nas,share=discs");
   struct Case {
     std::string path;
     bool ok;
@@ -88,6 +91,10 @@ TEST(BurnPageRules, ImagePathsAreCleanedTheirFolderMadeAndLongOnesRefusedUnchang
       {root + "/out/a*b?c.iso", true, root + "/out/a_b_c.iso"},
       {root + "\\win\\Disc:1.cue", true, root + "/win/Disc_1.cue"},
       {root + "/fo|lder/x.iso", true, root + "/fo_lder/x.iso"},
+      {root + "/Trip: Rome/Disc:1.iso", true, root + "/Trip: Rome/Disc_1.iso"},
+      {root + "/gvfs/smb-share:server=nas,share=discs/Disc.iso", true,
+       root + "/gvfs/smb-share:server=nas,share=discs/Disc.iso"},
+      {root + "/Trip: Rome/new|one/Disc.iso", true, root + "/Trip: Rome/new_one/Disc.iso"},
       {"plain.iso", true, "plain.iso"},
       {root + "/out/CON.iso", true, root + "/out/CON_.iso"},
       {root + "/out/..", true, root + "/out/__"},

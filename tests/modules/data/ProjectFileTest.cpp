@@ -28,6 +28,7 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/Path.h"
 #include "tests/modules/data/DataFixtures.h"
+#include "tests/support/BusyShare.h"
 #include "tests/support/SlideProject.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestInChild.h"
@@ -1149,7 +1150,7 @@ TEST(ProjectFile, ASaveToAReadOnlyDiskSaysItIsReadOnly) {
   EXPECT_FALSE(project.SaveToFile(file.c_str()));
   EXPECT_EQ(std::string(CDVDProject::GetLastFileError()),
             "The project could not be saved to " + file +
-                ": the disk there is read-only (mounted so). The file there was left as it was.");
+                ": the disk there is read-only (mounted so). Nothing was written there.");
 }
 
 TEST(ProjectFile, WriteFailureKeepsTheOldFileAndTheProjectDirty) {
@@ -1181,6 +1182,43 @@ TEST(ProjectFile, WriteFailureKeepsTheOldFileAndTheProjectDirty) {
   for (const auto& entry : fs::directory_iterator(sample.dir.Path()))
     if (entry.is_regular_file()) ++files;
   EXPECT_EQ(files, 1);
+}
+
+// On a Windows share through its FUSE client, which refuses to rename an open file and loses the
+// target as it refuses, Save replaces the project. Where the share refuses every rename, the save
+// says the old file was lost and where this project is, never that it was left as it was.
+TEST(ProjectFile, ASaveOnAShareThatLosesRefusedTargetsReplacesTheProjectOrSaysTheLoss) {
+  struct Case {
+    const char* what;
+    bool everyRename;  // refused, the target lost
+    bool saved;
+  };
+  const Case kCases[] = {{"open files refused", false, true}, {"every rename refused", true, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    pictavo::test::BusyShare share(c.everyRename);
+    ASSERT_TRUE(share.Mounted());
+    Sample sample;
+    const std::string file = share / "trip.r7m";
+    WriteWholeFile(file, "old contents");
+    sample.project.Put_bDirty(TRUE);
+    EXPECT_EQ(sample.project.SaveToFile(file.c_str()), c.saved);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(share.Path())) names.push_back(entry.path().filename());
+    ASSERT_EQ(names.size(), 1u);
+    const std::string said(CDVDProject::GetLastFileError().GetString());
+    if (c.saved) {
+      EXPECT_EQ(names[0], "trip.r7m");
+      EXPECT_NE(ReadWholeFile(share.OnServer("trip.r7m")).find("<pictavo_project"), std::string::npos);
+      EXPECT_FALSE(sample.project.Get_bDirty());
+      continue;
+    }
+    EXPECT_EQ(said.find("left as it was"), std::string::npos) << said;
+    EXPECT_NE(said.find("was lost"), std::string::npos) << said;
+    EXPECT_NE(said.find(share / names[0]), std::string::npos) << said;
+    EXPECT_NE(ReadWholeFile(share.OnServer(names[0])).find("<pictavo_project"), std::string::npos);
+    EXPECT_TRUE(sample.project.Get_bDirty());
+  }
 }
 
 // The user stops a save from its progress: nothing is written, the file keeps what it held byte

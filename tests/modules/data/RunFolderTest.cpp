@@ -10,6 +10,7 @@
 #include <string>
 
 #include "modules/data/RunFolder.h"
+#include "tests/support/BusyShare.h"
 #include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -118,6 +119,9 @@ TEST(RunFolder, AnotherMachinesFolderIsNeverFree) {
       {"this machine, an earlier boot", earlierBoot, RunFolderOwner::kNoOne},
       {"this machine, this boot", ours, RunFolderOwner::kNoOne},
       {"an older run's empty marker", "", RunFolderOwner::kNoOne},
+      // The process that runs these tests lives: its folder is held before its lock is taken.
+      {"a living process of this machine", ours + "process " + std::to_string(getppid()) + "\n",
+       RunFolderOwner::kOtherCopy},
   };
   int number = 0;
   for (const auto& c : kCases) {
@@ -132,11 +136,12 @@ TEST(RunFolder, AnotherMachinesFolderIsNeverFree) {
     EXPECT_EQ(pictavo::data::RemoveRunFolderUnlessHeld(folder), free);
     EXPECT_EQ(fs::exists(folder + "/job.m2v"), !free);
   }
-  // A marker this run writes names this machine.
+  // A marker this run writes names this machine, and this process.
   const std::string made = dir / "230101120009";
   fs::create_directories(made);
   ASSERT_TRUE(pictavo::data::ClaimRunFolder(made));
-  EXPECT_EQ(pictavo::data::ReadMarker(made + "/" + pictavo::data::kRunFolderMarker), ours);
+  EXPECT_EQ(pictavo::data::ReadMarker(made + "/" + pictavo::data::kRunFolderMarker),
+            ours + "process " + std::to_string(getpid()) + "\n");
   EXPECT_TRUE(pictavo::data::RemoveRunFolderUnlessHeld(made));
 }
 
@@ -154,4 +159,24 @@ TEST(RunFolder, EndOfRunRemovesOnlyItsOwnFolders) {
   EXPECT_FALSE(fs::exists(first));
   EXPECT_FALSE(fs::exists(second));
   EXPECT_TRUE(fs::exists(ended));
+}
+
+// A temporary base on a Windows share through its FUSE client, which neither renames nor removes
+// an open file: the run's marker is still put in place, and its folder goes at the end.
+TEST(RunFolder, OnAShareThatRefusesToTouchOpenFilesTheRunsFolderIsHeldAndRemoved) {
+  pictavo::test::BusyShare share;
+  ASSERT_TRUE(share.Mounted());
+  for (const bool endOfRun : {false, true}) {
+    SCOPED_TRACE(endOfRun ? "at the end of the run" : "when the run says so");
+    const std::string folder = share / "261217040000";
+    fs::create_directories(folder);
+    ASSERT_TRUE(pictavo::data::ClaimRunFolder(folder));
+    std::ofstream(folder + "/job.m2v") << "half a video";
+    EXPECT_EQ(pictavo::data::OwnerOfRunFolder(folder), RunFolderOwner::kThisProcess);
+    if (endOfRun)
+      pictavo::data::RemoveHeldRunFolders();
+    else
+      EXPECT_TRUE(pictavo::data::RemoveRunFolderUnlessHeld(folder));
+    EXPECT_FALSE(fs::exists(share.OnServer("261217040000")));
+  }
 }

@@ -1,5 +1,5 @@
 // Outputs put in place survive a power cut right after they were called made, and a save onto a
-// file system that keeps no permissions goes through.
+// file system that keeps no permissions, or refuses to rename an open file, goes through.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -19,6 +19,7 @@
 #include "platform/base/AtomicReplace.h"
 #include "platform/base/DurableOutput.h"
 #include "platform/base/FileFaults.h"
+#include "tests/support/BusyShare.h"
 #include "tests/support/CutDisk.h"
 #include "tests/support/ScratchDir.h"
 
@@ -160,6 +161,95 @@ TEST(DurableOutput, APartialFileIsClaimedByOneRunOnlyAndOnlyOursIsReplaced) {
 
 // A write is finished only when its close succeeded: a partial whose flush or close failed gives
 // nothing to put in place, and an atomic replace whose close failed leaves the old file whole.
+std::span<const unsigned char> Bytes(const std::string& text) {
+  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+// What a folder holds, by name.
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+// On a Windows share through its FUSE client, which refuses to rename or remove an open file and
+// loses the target of a rename it refuses, every saver of files puts its file in place: the new
+// contents under the name, nothing else left beside it.
+TEST(DurableOutput, OnAShareThatRefusesToRenameOpenFilesEveryOutputTakesItsPlace) {
+  pictavo::test::BusyShare share;
+  ASSERT_TRUE(share.Mounted());
+  struct Case {
+    const char* what;
+    const char* old;  // the file there before, or null
+    int (*save)(const std::string& target, const std::string& text);
+  };
+  const Case kCases[] = {
+      {"a project saved over its old file", "the old project",
+       [](const std::string& target, const std::string& text) {
+         return pictavo::ReplaceFileAtomically(target, Bytes(text)).error;
+       }},
+      {"a new project", nullptr,
+       [](const std::string& target, const std::string& text) {
+         return pictavo::ReplaceFileAtomically(target, Bytes(text)).error;
+       }},
+      {"a video over an earlier one", "the old video",
+       [](const std::string& target, const std::string& text) {
+         pictavo::PartialOutput partial;
+         if (const int error = partial.Claim(target + ".part")) return error;
+         if (std::fputs(text.c_str(), partial.Stream()) < 0) return errno;
+         int error = 0;
+         const std::optional<pictavo::FinishedFile> finished = partial.Finish(error);
+         return finished ? pictavo::PutOutputInPlace(*finished, target) : error;
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = share / "trip.r7m";
+    if (c.old != nullptr) std::ofstream(target) << c.old;
+    EXPECT_EQ(c.save(target, "the new one"), 0);
+    EXPECT_EQ(Read(share.OnServer("trip.r7m")), "the new one");
+    EXPECT_EQ(Names(share.Path()), std::set<std::string>{"trip.r7m"});
+    fs::remove(target);
+  }
+}
+
+// A share that refuses every rename onto a name, and loses that name's file as it refuses: what is
+// left is looked at, and said as it is. The old file gone, the new contents stay, and where.
+TEST(AtomicReplace, AReplaceTheShareRefusesSaysWhatBecameOfTheOldFile) {
+  pictavo::test::BusyShare share(true);
+  ASSERT_TRUE(share.Mounted());
+  const std::string target = share / "trip.r7m";
+  std::ofstream(target) << "the old project";
+  const pictavo::ReplaceResult lost = pictavo::ReplaceFileAtomically(target, Bytes("the new project"));
+  EXPECT_EQ(lost.error, EBUSY);
+  EXPECT_EQ(lost.target, pictavo::TargetAfter::kLost);
+  EXPECT_FALSE(fs::exists(share.OnServer("trip.r7m")));
+  ASSERT_FALSE(lost.keptAt.empty());
+  EXPECT_EQ(Read(lost.keptAt), "the new project");
+  EXPECT_EQ(Names(share.Path()), std::set<std::string>{fs::path(lost.keptAt).filename()});
+}
+
+// A save killed half-way leaves its temporary file, named by its writer: only the files of writers
+// of this machine that are gone are removed; a living writer's and another machine's stay.
+TEST(AtomicReplace, TemporaryFilesGoOnlyWhenTheirWriterIsGone) {
+  pictavo::test::ScratchDir scratch;
+  const std::string target = scratch / "trip.r7m";
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = pictavo::TemporaryNameOfWriter(target, gone, "Kx81aQ");
+  const std::string living = pictavo::TemporaryNameOfWriter(target, getpid(), "Bz0c9w");
+  std::string elsewhere = pictavo::TemporaryNameOfWriter(target, gone, "Q1w2e3");
+  const size_t host = elsewhere.find(".tmp-") + 5;
+  elsewhere.replace(host, 8, elsewhere.substr(host, 8) == "00000000" ? "11111111" : "00000000");
+  const std::string other = pictavo::TemporaryNameOfWriter(scratch / "other.r7m", gone, "R4t5y6");
+  for (const std::string& file : {dead, living, elsewhere, other}) std::ofstream(file) << "<pictavo_project";
+  EXPECT_EQ(pictavo::RemoveStaleTemporaries(target), 1);
+  EXPECT_FALSE(fs::exists(dead));
+  for (const std::string& file : {living, elsewhere, other}) EXPECT_TRUE(fs::exists(file)) << file;
+}
+
 TEST(DurableOutput, AWriteWhoseCloseFailedIsNeverCalledMade) {
   using pictavo::faults::FileStep;
   struct Case {
@@ -190,9 +280,10 @@ TEST(DurableOutput, AWriteWhoseCloseFailedIsNeverCalledMade) {
       std::ofstream(project) << "the old project";
       const std::string text = "the new project";
       const pictavo::faults::ScopedFileFault fault(c.step, 1, EIO);
-      EXPECT_EQ(pictavo::ReplaceFileAtomically(
-                    project, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size())),
-                EIO);
+      const pictavo::ReplaceResult result = pictavo::ReplaceFileAtomically(
+          project, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+      EXPECT_EQ(result.error, EIO);
+      EXPECT_EQ(result.target, pictavo::TargetAfter::kAsItWas);
       EXPECT_EQ(Read(project), "the old project");
       for (const auto& entry : fs::directory_iterator(scratch.Path()))
         EXPECT_NE(entry.path().filename().string().rfind(".trip.r7m.tmp-", 0), 0u)
@@ -304,7 +395,8 @@ TEST(AtomicReplace, AFileSystemWithoutPermissionsTakesTheSave) {
     {
       pictavo::faults::ScopedFileFault fault(pictavo::faults::FileStep::kPermissions, 1, c.error);
       EXPECT_EQ(pictavo::ReplaceFileAtomically(
-                    target, {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}),
+                    target, {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()})
+                    .error,
                 c.result)
           << c.error;
     }

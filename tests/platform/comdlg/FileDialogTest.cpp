@@ -290,6 +290,53 @@ TEST_F(FileDialogTest, SavingOverAFileAsksFirstAndNoKeepsTheDialogOpen) {
   }
 }
 
+// A backslash is a character of a name: the name typed is the name chosen, and the file a split
+// at the backslash would name (there, and old) is neither asked about nor chosen.
+TEST_F(FileDialogTest, ABackslashInATypedNameStaysInTheNameChosen) {
+  const struct {
+    const char* typed;
+    const char* chosen;
+    const char* split;  // the file in the folder a split at the last backslash names
+  } cases[] = {
+      {"AC\\DC Tour", "AC\\DC Tour.r7m", "DC Tour.r7m"},
+      {"\\Tour", "\\Tour.r7m", "Tour.r7m"},          // first
+      {"Tour\\", "Tour\\.r7m", ".r7m"},              // last
+      {"A\\B\\Tour", "A\\B\\Tour.r7m", "Tour.r7m"},  // twice
+      {"A\\\\Tour", "A\\\\Tour.r7m", "Tour.r7m"},    // doubled
+      {"..\\Tour", "..\\Tour.r7m", "Tour.r7m"},      // not the folder above
+      {"Day:1\\Tour", "Day:1\\Tour.r7m", "Tour.r7m"},
+      {"C:\\Tour", "C:\\Tour.r7m", "Tour.r7m"},
+      {"x@\u20ac{}[]\\~|\u00ea\u00e9\u00e0y", "x@\u20ac{}[]\\~|\u00ea\u00e9\u00e0y.r7m",
+       "~|\u00ea\u00e9\u00e0y.r7m"},  // what AltGr types on a German or French keyboard
+      {"\u00b2\u00b3\u00b5\u00b0\u00a7\u00a4\\Tour", "\u00b2\u00b3\u00b5\u00b0\u00a7\u00a4\\Tour.r7m",
+       "Tour.r7m"},
+  };
+  for (const auto& c : cases) {
+    File(c.split, "old");
+    Record r(m_owner, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR, 2048,
+             "Project\0*.r7m\0\0"s);
+    r.ofn.lpstrDefExt = "r7m";
+    r.ofn.lpstrInitialDir = m_root.c_str();
+    Script(WaitWindow(SaveTitle()) + "type " + c.typed + "\nkey Enter", SaveTitle());
+    ASSERT_TRUE(GetSaveFileName(&r.ofn)) << c.typed << m_scriptFailure;
+    EXPECT_EQ(r.File(), Path(c.chosen)) << c.typed;
+    EXPECT_STREQ(r.title, c.chosen);
+    EXPECT_EQ(r.ofn.nFileOffset, m_root.size() + 1) << c.typed;
+  }
+  // The name typed is there: the question names it, and Yes chooses it.
+  File("AC\\DC Tour.r7m", "old");
+  Record r(m_owner, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR, 2048,
+           "Project\0*.r7m\0\0"s);
+  r.ofn.lpstrDefExt = "r7m";
+  r.ofn.lpstrInitialDir = m_root.c_str();
+  Script(WaitWindow(SaveTitle()) + "type AC\\DC Tour\nkey Enter\n" + WaitWindow(SaveTitle()) +
+             "wait-text 65535 \"" + Path("AC\\DC Tour.r7m") + " already exists.\"\nclick " +
+             std::to_string(IDYES),
+         SaveTitle());
+  ASSERT_TRUE(GetSaveFileName(&r.ofn)) << m_scriptFailure;
+  EXPECT_EQ(r.File(), Path("AC\\DC Tour.r7m"));
+}
+
 TEST_F(FileDialogTest, TheDefaultExtensionGoesOnANameTypedWithoutOne) {
   File("photo.jpg");
   File("readme");

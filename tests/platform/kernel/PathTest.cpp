@@ -207,15 +207,22 @@ TEST(Path, ABackslashNamesTheFileWrittenSoWhenItExists) {
   dir.Write("a/b.jpg", "two");
   dir.Write("only\\here.jpg", "three");
   dir.Write("c/d.jpg", "four");
+  dir.Write("d.jpg", "five");
   fs::create_directories(dir / "x");
   struct Case {
     const char* given;
     const char* native;
   };
   const Case kCases[] = {
-      {"a\\b.jpg", "a\\b.jpg"}, {"only\\here.jpg", "only\\here.jpg"},
-      {"c\\d.jpg", "c/d.jpg"},  {"x\\new.mp4", "x\\new.mp4"},  // to be made: under the name given, not in x
+      {"a\\b.jpg", "a\\b.jpg"},
+      {"only\\here.jpg", "only\\here.jpg"},
+      {"c\\d.jpg", "c/d.jpg"},
+      {"x\\new.mp4", "x\\new.mp4"},  // to be made: under the name given, not in x
       {"a/b.jpg", "a/b.jpg"},
+      // Beside another separator a `\` separates nothing: never the file beside.
+      {"\\d.jpg", "\\d.jpg"},
+      {"c\\\\d.jpg", "c\\\\d.jpg"},
+      {"c/\\d.jpg", "c/\\d.jpg"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(path::ToNative(dir / c.given), dir / c.native) << c.given;

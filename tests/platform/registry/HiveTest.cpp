@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/FileFaults.h"
 #include "platform/registry/Hive.h"
+#include "tests/support/BusyShare.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 
@@ -253,4 +255,49 @@ TEST_F(HiveTest, TheFolderFollowsTheEnvironment) {
   ScopedEnv relative("XDG_CONFIG_HOME", "relative/path");
   ScopedEnv home("HOME", "/home/anna");
   EXPECT_EQ(HiveFolder(), "/home/anna/.config/pictavo");
+}
+
+// Settings in a home on a Windows share through its FUSE client, which refuses to rename an open
+// file and loses the target as it refuses: written over the last ones at each exit, nothing left
+// beside them. Where the share refuses every rename, the loss is said, with where the settings are.
+TEST(HiveOnAShare, SettingsReplaceTheirFileOrTheLossIsSaid) {
+  for (const bool everyRename : {false, true}) {
+    SCOPED_TRACE(everyRename ? "every rename refused" : "open files refused");
+    pictavo::test::BusyShare share(everyRename);
+    ASSERT_TRUE(share.Mounted());
+    (void)TakeSettingsWriteNotices();
+    std::vector<DWORD> results;
+    for (uint8_t exit = 1; exit <= 2; ++exit) {
+      // Where every rename is refused, the first settings are there already (written on the server).
+      const std::string home = everyRename && exit == 1 ? share.OnServer("") : share.Path();
+      ScopedEnv env{"XDG_CONFIG_HOME", home.c_str()};
+      Hive hive("current_user.reg", "test");
+      auto lock = hive.Lock();
+      hive.RefreshLocked();
+      hive.ChangeLocked(SetDword({"K"}, "exit", exit));
+      results.push_back(hive.FlushLocked());
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(share / "pictavo"))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    if (!everyRename) {
+      EXPECT_EQ(results, (std::vector<DWORD>{ERROR_SUCCESS, ERROR_SUCCESS}));
+      EXPECT_EQ(names, (std::vector<std::string>{"current_user.reg", "current_user.reg.lock"}));
+      EXPECT_NE(ReadWholeFile(share.OnServer("pictavo/current_user.reg")).find("\"exit\"=dword:00000002"),
+                std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(results.front(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_NE(results.back(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_FALSE(std::filesystem::exists(share.OnServer("pictavo/current_user.reg")));
+    std::string lost;
+    for (const std::string& notice : TakeSettingsWriteNotices())
+      if (notice.find("was lost") != std::string::npos) lost = notice;
+    ASSERT_FALSE(lost.empty());
+    ASSERT_EQ(names.size(), 2u);  // the lock, and the settings kept under their temporary name
+    const std::string kept = share / ("pictavo/" + names[0]);
+    EXPECT_NE(lost.find(kept), std::string::npos) << lost;
+    EXPECT_NE(ReadWholeFile(kept).find("\"exit\"=dword:00000002"), std::string::npos);
+  }
 }
