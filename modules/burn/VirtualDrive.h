@@ -82,6 +82,7 @@ class VirtualDrive : public Drive {
   DriveIdentity Identity() const override;
   bool TestUnitReady() override;
   SenseData LastSense() const override;
+  bool HeldElsewhere() const override;
   bool ReadDiscState(DiscState& state) override;
   bool ReadTrackInformation(uint32_t& freeSectors) override;
   bool MoveTray(bool load) override;
@@ -106,6 +107,9 @@ class VirtualDrive : public Drive {
   }
   void LogValues(CFormatText format, ...);
   bool CheckWritable(std::string& error, bool dao);
+  // A recorder written through the recorder programs is a device they hold exclusively: while
+  // another program (another copy's cdrdao) holds it, it is busy. Notes the sense when so.
+  bool Held();
   // The medium holds a written stream of `sectors`.
   void MarkWritten(uint32_t sectors);
   // A write starts: its pace is taken from the medium.
@@ -121,6 +125,7 @@ class VirtualDrive : public Drive {
   VirtualMedium m_medium;
   SenseData m_sense;
   bool m_locked = false;
+  bool m_held = false;  // the last question found the device held elsewhere
   BlankState m_blank = BlankState::Idle;
   bool m_blankFull = false;
   std::chrono::steady_clock::time_point m_blankEnd;
