@@ -154,6 +154,12 @@ bool CdrdaoRecorder::WriteBegun() const {
   return m_run.AllErrors().find("Writing track") != std::string::npos;
 }
 
+bool CdrdaoRecorder::LeadOutBegun() const {
+  // cdrdao flushes the drive's cache once every sector is written: the drive then writes the
+  // lead-out.
+  return m_run.AllErrors().find("Flushing cache") != std::string::npos;
+}
+
 void CdrdaoRecorder::Abort() {
   m_run.Kill();
   RemoveFolder();

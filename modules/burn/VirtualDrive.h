@@ -75,6 +75,7 @@ class VirtualDrive : public Drive {
   bool Finish(std::string& error) override;
   void Abort() override;
   bool WriteBegun() const override { return !m_viaPrograms || m_programs.WriteBegun(); }
+  bool LeadOutBegun() const override { return !m_viaPrograms || m_programs.LeadOutBegun(); }
   void Interrupt() override;
   void SetStopCheck(std::function<bool()> stopped) override;
 
