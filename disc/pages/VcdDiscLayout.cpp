@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "disc/engines/DirectBurn.h"
 #include "disc/engines/DiscAuthor.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/ImageFailureText.h"
@@ -310,6 +311,11 @@ int CheckAndWrite(_tagDiscAuthor* author, _tagImageSink* sink, VideoCDJob* job) 
   if (written != 0) {
     // The image writer has ended the sink: no BIN or CUE is left and a burn was stopped.
     if (Cancelled()) return -1;
+    if (BurnerFailed() && !(g_nImageOutputFlags & kImageOutputFiles)) {
+      // Only the burn was asked, and the burner has told why it failed: that reason is the end.
+      WriteLog("Video CD: the image went only to the recorder, which failed.");
+      return -1;
+    }
     WriteErrorLog("Video CD: writing the image failed");
     // A file the disk refused: the system's reason and the folder lead.
     const int error = LastSinkFileError();
