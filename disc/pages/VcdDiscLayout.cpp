@@ -299,8 +299,8 @@ int CheckAndWrite(_tagDiscAuthor* author, _tagImageSink* sink, VideoCDJob* job) 
     WriteLog("Disc capacity %u sectors, image %u sectors: too small.", capacity, size);
     CString text;
     text.Format(LoadLangFormat(IDS_DISC_CAPACITY_SMALL),
-                static_cast<int>(uint64_t(capacity) * 2352 / 1048576),
-                static_cast<int>(uint64_t(size) * 2352 / 1048576));
+                WholeMegabytes(uint64_t(capacity) * 2352, SizeRounding::kDown),
+                WholeMegabytes(uint64_t(size) * 2352, SizeRounding::kUp));
     Show(job->window, text, "Disc Space Error");
     return Stop(author, sink);
   }
