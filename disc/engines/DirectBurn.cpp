@@ -270,9 +270,12 @@ unsigned DirectBurnThread(VideoCDJob* job) {
     engine->SetLeadoutStart(written);
     Post(job, WM_BURN_LEADOUT);
     if (!engine->FinishDAO(job ? job->window : nullptr, text, stop)) {
+      // The stream went whole into the recorder program's pipe; the drive may still have been on
+      // its data when it failed.
       if (!Stopped(job))
-        PostFailed(job, std::string(engine->DAOWriteBegun() ? "Closing the CD failed: "
-                                                            : "The CD recorder could not start writing: ") +
+        PostFailed(job, std::string(!engine->DAOWriteBegun()    ? "The CD recorder could not start writing: "
+                                    : engine->DAOLeadOutBegun() ? "Closing the CD failed: "
+                                                                : "Writing to the CD recorder failed: ") +
                             text);
       engine->AbortDAO();  // the recorder is left idle, and the disc asked what it took
       return end(1);

@@ -1,6 +1,8 @@
 #include "disc/engines/ImageFailureText.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +34,14 @@ CString ImageMadeAfterBurnFailedText(const std::string& image) {
   return text;
 }
 
+namespace {
+
+uint64_t RoundedMegabytes(uint64_t bytes, SizeRounding rounding) {
+  return bytes / kMegabyte + (rounding == SizeRounding::kUp && bytes % kMegabyte != 0 ? 1 : 0);
+}
+
+}  // namespace
+
 std::string MegabytesText(uint64_t bytes) {
   return GroupedDigits(bytes / kMegabyte);
 }
@@ -48,8 +58,11 @@ std::string DiscSizeText(uint64_t bytes, SizeRounding rounding) {
       return text;
     }
   }
-  const uint64_t whole = bytes / kMegabyte + (up && bytes % kMegabyte != 0 ? 1 : 0);
-  return GroupedDigits(whole) + " MB";
+  return GroupedDigits(RoundedMegabytes(bytes, rounding)) + " MB";
+}
+
+int WholeMegabytes(uint64_t bytes, SizeRounding rounding) {
+  return static_cast<int>(std::min<uint64_t>(RoundedMegabytes(bytes, rounding), INT_MAX));
 }
 
 std::string MediumTooSmallText(uint64_t neededBytes, uint64_t capacityBytes) {

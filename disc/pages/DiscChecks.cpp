@@ -164,8 +164,11 @@ int CheckDiscForDVDStarBurn(CDiscDriveList* pList) {
   char text[kTextBytes] = {};
   ULONG status = 0;
   StarBurnFailure failure{};
-  while (StarBurn3003_TestUnitReady(device.get(), text, kTextBytes, &status, &failure) != 0)
-    if (Ask(IDS_RECORDER_NOT_READY, kRetryStop) != IDRETRY) return 0;
+  // A drive another program holds is not an empty tray.
+  for (int rc; (rc = StarBurn3003_TestUnitReady(device.get(), text, kTextBytes, &status, &failure)) != 0;)
+    if (Ask(rc == STARBURN_EXCEPTION_BUSY ? IDS_RECORDER_HELD : IDS_RECORDER_NOT_READY, kRetryStop) !=
+        IDRETRY)
+      return 0;
   for (;;) {
     const ULONG type = StarBurn3031_DiscType(device.get());
     int answer;
@@ -195,7 +198,8 @@ int CheckDiscForCD(CBurnEngine* pEngine, CWnd* pParent) {
     BYTE info[36] = {};
     int answer;
     if (!pEngine->GetDiscInfo(info)) {
-      answer = Ask(IDS_DISC_STATUS_ERROR, kRetryStop);
+      answer =
+          Ask(pEngine->IsRecorderHeldElsewhere() ? IDS_RECORDER_HELD : IDS_DISC_STATUS_ERROR, kRetryStop);
     } else if ((info[2] & 0x03) == 0) {
       return 1;
     } else if (info[2] & 0x10) {

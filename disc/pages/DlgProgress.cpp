@@ -145,7 +145,8 @@ BOOL CDlgProgress::OnInitDialog() {
                  project->GetOptionsData()->bShutdownWhenDone ? BST_CHECKED : BST_UNCHECKED);
   m_progress.SetRange(0, 100);
   m_progress.SetPos(0);
-  ShowText(LoadLangString(IDS_VCD_ENCODING_ALBUMS));  // the worker's first text, shown from the start
+  Tell(Said::kStage,
+       LoadLangString(IDS_VCD_ENCODING_ALBUMS));  // the worker's first text, shown from the start
   AfxBeginThread(m_pfnWorker, m_pJob);
   // The focus starts on the progress bar, which no key flips or presses: never on the shutdown
   // box a stray Space would tick, nor on Cancel, which Enter would press.
@@ -156,8 +157,29 @@ BOOL CDlgProgress::OnInitDialog() {
   return TRUE;
 }
 
-void CDlgProgress::ShowText(const CString& text) {
-  if (text == m_strMessage) return;
+bool CDlgProgress::Tell(Said kind, const CString& text) {
+  if (text == m_strMessage) return true;
+  if (!m_message.Tell(kind, text.GetString())) {
+    // The first failure stays the job's end; what came after it is only logged.
+    if (kind != Said::kStage) {
+      CString line = text;
+      line.Replace("\n", " ");
+      WriteLog("Not shown over the failure already shown: %s", line.GetString());
+    }
+    return false;
+  }
+  ShowMessage();
+  return true;
+}
+
+bool CDlgProgress::AddToFailure(const CString& text) {
+  if (!m_message.AddToFailure(text.GetString())) return false;
+  ShowMessage();
+  return true;
+}
+
+void CDlgProgress::ShowMessage() {
+  const CString text(m_message.Text().c_str());
   m_strMessage = text;
   UpdateData(FALSE);
   // An end text with a list of files (lost photos, a reason) shows whole: the box grows.
@@ -202,18 +224,18 @@ INeroOpener* CDlgProgress::GetNeroOpener() {
 }
 
 LRESULT CDlgProgress::OnStatusText(WPARAM wParam, LPARAM lParam) {
-  ShowText(Formatted(static_cast<UINT>(wParam), lParam));
+  Tell(Said::kStage, Formatted(static_cast<UINT>(wParam), lParam));
   return 0;
 }
 
 LRESULT CDlgProgress::OnMenuEncoding(WPARAM, LPARAM) {
-  ShowText(LoadLangString(IDS_VCD_MENU_ENCODING));
+  Tell(Said::kStage, LoadLangString(IDS_VCD_MENU_ENCODING));
   WaitBar();
   return 0;
 }
 
 LRESULT CDlgProgress::OnMenuEncoded(WPARAM, LPARAM) {
-  ShowText(LoadLangString(IDS_VCD_MENU_ENCODED));
+  Tell(Said::kStage, LoadLangString(IDS_VCD_MENU_ENCODED));
   return 0;
 }
 
@@ -224,7 +246,7 @@ LRESULT CDlgProgress::OnMenuProgress(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CDlgProgress::OnEncodePercent(WPARAM wParam, LPARAM lParam) {
-  ShowText(LoadLangString(IDS_VCD_ENCODING_PHOTOS));
+  Tell(Said::kStage, LoadLangString(IDS_VCD_ENCODING_PHOTOS));
   ShowBar(vcd_progress::EncodePercent(static_cast<long>(wParam), static_cast<long>(lParam)));
   return 0;
 }
@@ -272,9 +294,8 @@ LRESULT CDlgProgress::OnEncodeError(WPARAM wParam, LPARAM lParam) {
   CString text = LoadLangString(IDS_VCD_PROCESSING_ERROR);
   if (detail != nullptr && *detail != '\0') text += CString("\n\n") + detail;
   std::free(detail);
-  m_bFailed = true;
   m_progress.ShowWindow(SW_HIDE);
-  ShowText(text);
+  Tell(Said::kFailure, text);
   Finish(true);
   return 0;
 }
@@ -288,8 +309,7 @@ LRESULT CDlgProgress::OnWorkerFailed(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CDlgProgress::OnSectorWritten(WPARAM wParam, LPARAM) {
-  if (m_bFailed) return 0;
-  ShowText(LoadLangString(IDS_VCD_WRITING_IMAGE));
+  if (!Tell(Said::kStage, LoadLangString(IDS_VCD_WRITING_IMAGE))) return 0;
   const unsigned total = m_pJob != nullptr ? m_pJob->totalSectors : 0;
   ShowBar(vcd_progress::SectorPercent(static_cast<unsigned>(wParam), total));
   return 0;
@@ -297,14 +317,14 @@ LRESULT CDlgProgress::OnSectorWritten(WPARAM wParam, LPARAM) {
 
 LRESULT CDlgProgress::OnImageWriteDone(WPARAM wParam, LPARAM lParam) {
   if (HoldWhileAsking(WM_IMAGE_WRITE_DONE, wParam, lParam)) return 0;
-  if (m_bFailed) {
+  if (m_message.Failed()) {
     if (m_bBurnFailed && (g_nImageOutputFlags & kImageOutputFiles)) {
       // Only the recorder failed: the image files are whole, and the user is told where.
       const char* cue = m_pJob != nullptr ? m_pJob->cuePath : "";
       WriteLog("The disc image was made although the burn failed: %s", cue);
       CString made;
       made.Format(LoadLangFormat(IDS_VCD_IMAGE_WRITTEN), cue);
-      ShowText(m_strMessage + "\n\n" + made);
+      AddToFailure(made);
       Finish(true);
       return 0;
     }
@@ -312,13 +332,12 @@ LRESULT CDlgProgress::OnImageWriteDone(WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (g_bNeroEngineInUse) {
-    ShowText(LoadLangString(IDS_VCD_NERO_WRITING));
+    Tell(Said::kStage, LoadLangString(IDS_VCD_NERO_WRITING));
     const int burned = BurnCD(m_pJob != nullptr ? m_pJob->cuePath : "", this);
     if (!burned) {
-      m_bFailed = true;
       WriteErrorLog("The Video CD image could not be burned with Nero.");
       m_progress.ShowWindow(SW_HIDE);
-      ShowText(LoadLangString(IDS_VCD_PROCESSING_ERROR));
+      Tell(Said::kFailure, LoadLangString(IDS_VCD_PROCESSING_ERROR));
       Finish(true);
       return 0;
     }
@@ -333,31 +352,31 @@ LRESULT CDlgProgress::OnImageWriteDone(WPARAM wParam, LPARAM lParam) {
   m_progress.ShowWindow(SW_HIDE);
   CString text;
   text.Format(LoadLangFormat(IDS_VCD_IMAGE_WRITTEN), m_pJob != nullptr ? m_pJob->cuePath : "");
-  ShowText(WithReplacedPhotos(text));
+  Tell(Said::kSuccess, WithReplacedPhotos(text));
   Finish(true);
   return 0;
 }
 
 LRESULT CDlgProgress::OnBurnInit(WPARAM, LPARAM) {
-  ShowText(LoadLangString(IDS_VCD_BURN_INIT));
+  Tell(Said::kStage, LoadLangString(IDS_VCD_BURN_INIT));
   WaitBar();
   return 0;
 }
 
 LRESULT CDlgProgress::OnBurnLeadIn(WPARAM, LPARAM) {
-  ShowText(LoadLangString(IDS_VCD_BURN_LEADIN));
+  Tell(Said::kStage, LoadLangString(IDS_VCD_BURN_LEADIN));
   WaitBar();
   return 0;
 }
 
 LRESULT CDlgProgress::OnBurnProgress(WPARAM wParam, LPARAM lParam) {
-  ShowText(LoadLangString(IDS_VCD_BURN_WRITING));
+  Tell(Said::kStage, LoadLangString(IDS_VCD_BURN_WRITING));
   ShowBar(vcd_progress::BurnPercent(static_cast<unsigned long>(wParam), static_cast<unsigned long>(lParam)));
   return 0;
 }
 
 LRESULT CDlgProgress::OnBurnLeadOut(WPARAM, LPARAM) {
-  ShowText(LoadLangString(IDS_VCD_BURN_LEADOUT));
+  Tell(Said::kStage, LoadLangString(IDS_VCD_BURN_LEADOUT));
   WaitBar();
   return 0;
 }
@@ -370,7 +389,7 @@ LRESULT CDlgProgress::OnBurnFinished(WPARAM wParam, LPARAM lParam) {
 
 void CDlgProgress::BurnFinished(bool simulated) {
   m_progress.ShowWindow(SW_HIDE);
-  if (m_bFailed) {
+  if (m_message.Failed()) {
     WriteLog("The disc was finished after an error; it lacks what failed.");
     return;
   }
@@ -383,7 +402,7 @@ void CDlgProgress::BurnFinished(bool simulated) {
     text += "\n\n" + LoadLangString(outcome == PowerOffOutcome::kStopped ? IDS_POWER_OFF_STOPPED
                                                                          : IDS_VCD_SHUTDOWN_REFUSED);
   }
-  ShowText(text);
+  Tell(Said::kSuccess, text);
   Finish(true);
 }
 
@@ -395,10 +414,10 @@ LRESULT CDlgProgress::OnBurnFailed(WPARAM wParam, LPARAM lParam) {
   CString text = LoadLangString(IDS_VCD_BURN_FAILED);
   if (reason != nullptr && *reason != '\0') text += CString("\n") + reason;
   std::free(reason);
-  m_bFailed = true;
-  m_bBurnFailed = true;
+  // A burn that failed after another failure (the image's own) leaves that one said.
+  m_bBurnFailed = !m_message.Failed();
   m_progress.ShowWindow(SW_HIDE);
-  ShowText(text);
+  Tell(Said::kFailure, text);
   m_helpLink.ShowWindow(SW_SHOW);
   // The image files asked for beside the burn are still being made: the job ends with them (a
   // Cancel now still asks, as it would lose them).
@@ -416,7 +435,7 @@ LRESULT CDlgProgress::OnStageA(WPARAM, LPARAM) {
 }
 
 LRESULT CDlgProgress::OnStageB(WPARAM, LPARAM) {
-  ShowText(LoadLangString(IDS_VCD_FLUSH_CACHE));
+  Tell(Said::kStage, LoadLangString(IDS_VCD_FLUSH_CACHE));
   WaitBar();
   return 0;
 }
@@ -430,7 +449,7 @@ void CDlgProgress::StopJob() {
 
 void CDlgProgress::WaitForWorker() {
   WaitForWorkerEnd(GetVcdEncodeAndBurnFlag(), m_bVideoCd ? "Video CD job" : "SVCD job",
-                   [this] { ShowText(LoadLangString(IDS_DISC_JOB_STILL_STOPPING)); });
+                   [this] { Tell(Said::kStage, LoadLangString(IDS_DISC_JOB_STILL_STOPPING)); });
 }
 
 void CDlgProgress::OnCancel() {
@@ -450,7 +469,7 @@ void CDlgProgress::OnCancel() {
       return;
     }
     // Yes: the job ends as cancelled; a failure that came meanwhile is only logged.
-    bool failed = m_bFailed;
+    bool failed = m_message.Failed();
     for (const HeldMessage& m : held) failed = DropHeldFailure(m) || failed;
     const char* job = m_bVideoCd ? "Video CD" : "SVCD";
     if (!held.empty() && !failed) {

@@ -113,7 +113,12 @@ class CDlgProgress : public CDialog, public INeroProgressDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void ShowText(const CString& text);
+  using Said = vcd_progress::JobMessage::Kind;
+  // Every text of the message field goes through here: after a failure only it stays (the
+  // return is false for a text not shown).
+  bool Tell(Said kind, const CString& text);
+  bool AddToFailure(const CString& text);
+  void ShowMessage();
   // Until the worker has ended; a worker slow to end after a cancel is told in the message field.
   void WaitForWorker();
   void ShowBar(const vcd_progress::BarShow& show);
@@ -131,7 +136,7 @@ class CDlgProgress : public CDialog, public INeroProgressDialog {
   VideoCDJob* m_pJob = nullptr;
   vcd_progress::MenuProgress m_menu;
   CPageBurn* m_pOpener;
-  bool m_bFailed = false;      // an error was shown: no later text calls the disc a success
+  vcd_progress::JobMessage m_message;  // what the message field says; a failure shown stays
   bool m_bBurnFailed = false;  // the failure shown was the recorder's: an image made beside it is whole
   bool m_bVideoCd = true;
   // A message of the job's end or failure, held while the cancel question is open.

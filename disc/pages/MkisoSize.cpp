@@ -53,8 +53,9 @@ int HandleMkisoSize(DWORD sectors, const MkisoSizeDialog& dialog) {
     capacity = space;
   if (!MkisoImageFits(sectors, capacity)) {
     CString text;
-    text.Format(LoadLangFormat(IDS_DISC_CAPACITY_SMALL), static_cast<int>(capacity / 512),
-                static_cast<int>(sectors / 512));
+    text.Format(LoadLangFormat(IDS_DISC_CAPACITY_SMALL),
+                WholeMegabytes(uint64_t(capacity) * 2048, SizeRounding::kDown),
+                WholeMegabytes(uint64_t(sectors) * 2048, SizeRounding::kUp));
     const CString title = LoadLangString(IDS_ERROR_TITLE);
     if (dialog.messageBox)
       dialog.messageBox(text, title, MB_OK);

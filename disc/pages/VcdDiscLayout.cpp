@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "disc/engines/DirectBurn.h"
 #include "disc/engines/DiscAuthor.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/ImageFailureText.h"
@@ -298,8 +299,8 @@ int CheckAndWrite(_tagDiscAuthor* author, _tagImageSink* sink, VideoCDJob* job) 
     WriteLog("Disc capacity %u sectors, image %u sectors: too small.", capacity, size);
     CString text;
     text.Format(LoadLangFormat(IDS_DISC_CAPACITY_SMALL),
-                static_cast<int>(uint64_t(capacity) * 2352 / 1048576),
-                static_cast<int>(uint64_t(size) * 2352 / 1048576));
+                WholeMegabytes(uint64_t(capacity) * 2352, SizeRounding::kDown),
+                WholeMegabytes(uint64_t(size) * 2352, SizeRounding::kUp));
     Show(job->window, text, "Disc Space Error");
     return Stop(author, sink);
   }
@@ -310,6 +311,11 @@ int CheckAndWrite(_tagDiscAuthor* author, _tagImageSink* sink, VideoCDJob* job) 
   if (written != 0) {
     // The image writer has ended the sink: no BIN or CUE is left and a burn was stopped.
     if (Cancelled()) return -1;
+    if (BurnerFailed() && !(g_nImageOutputFlags & kImageOutputFiles)) {
+      // Only the burn was asked, and the burner has told why it failed: that reason is the end.
+      WriteLog("Video CD: the image went only to the recorder, which failed.");
+      return -1;
+    }
     WriteErrorLog("Video CD: writing the image failed");
     // A file the disk refused: the system's reason and the folder lead.
     const int error = LastSinkFileError();

@@ -54,4 +54,17 @@ bool MenuProgress::Step(bool videoCd, unsigned long frame, BarShow& show) {
   return true;
 }
 
+bool JobMessage::Tell(Kind kind, const std::string& text) {
+  if (m_failed) return false;
+  m_failed = kind == Kind::kFailure;
+  m_text = text;
+  return true;
+}
+
+bool JobMessage::AddToFailure(const std::string& more) {
+  if (!m_failed) return false;
+  m_text += "\n\n" + more;
+  return true;
+}
+
 }  // namespace vcd_progress

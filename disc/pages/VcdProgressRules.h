@@ -29,4 +29,27 @@ struct MenuProgress {
   bool Step(bool videoCd, unsigned long frame, BarShow& show);
 };
 
+// What the dialog's message field says. The first failure told is the job's end: a later error
+// (the worker's generic one for the same fault), a stage word or a success never replaces it, so
+// the reason the user can act on stays on screen; only where the image was made all the same may
+// be added to it.
+class JobMessage {
+ public:
+  enum class Kind {
+    kStage,    // the work goes on ("Writing CD...")
+    kSuccess,  // the work ended well
+    kFailure,  // the work failed, and why
+  };
+  // True when `text` is now what the field says; false when the failure shown stays.
+  bool Tell(Kind kind, const std::string& text);
+  // Adds a paragraph below the failure shown; false when none was shown.
+  bool AddToFailure(const std::string& more);
+  bool Failed() const { return m_failed; }
+  const std::string& Text() const { return m_text; }
+
+ private:
+  std::string m_text;
+  bool m_failed = false;
+};
+
 }  // namespace vcd_progress

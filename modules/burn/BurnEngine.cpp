@@ -170,6 +170,11 @@ bool CBurnEngine::DAOWriteBegun() const {
   return !r || r->WriteBegun();
 }
 
+bool CBurnEngine::DAOLeadOutBegun() const {
+  const Recorder* r = WorkingRecorder();
+  return !r || r->LeadOutBegun();
+}
+
 void CBurnEngine::SetLeadoutStart(DWORD sectors) {
   if (Recorder* r = WorkingRecorder()) r->SetLeadoutStart(sectors);
 }

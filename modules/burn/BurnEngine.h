@@ -118,6 +118,8 @@ class CBurnEngine : public CBurnLib {
   BOOL IsCDSimulation() const { return m_cdSimulate; }
   // After a failed WriteData: whether the recorder had begun writing the disc.
   bool DAOWriteBegun() const;
+  // After a failed FinishDAO: whether the recorder was closing the disc, not still writing data.
+  bool DAOLeadOutBegun() const;
   // Recorder PaddingDVD: non-zero pads a short DVD stream (kept for the next Burn).
   void SetPaddingDVD(int setting) { m_padding = setting; }
   // The device object of the working recorder (null when there is none).

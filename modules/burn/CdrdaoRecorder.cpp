@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "modules/burn/Drive.h"
 #include "modules/encoders/ChildLists.h"
 #include "modules/log/Log.h"
 
@@ -18,12 +19,17 @@ constexpr int kDriveInfoSeconds = 30;
 // Empty when cdrdao finds the drive; otherwise why not, a drive held by another program told
 // apart from one that does not answer.
 std::string DriveProblem(const std::string& program, const std::string& device) {
+  if (DeviceHeldElsewhere(device)) return RecorderBusyText(device);
   ToolRun run;
   std::string error;
   if (!run.Start({program, "drive-info", "--device", device}, false, error)) return error;
-  if (run.Wait(kDriveInfoSeconds) == 0) return {};
-  if (run.AllErrors().find("busy") != std::string::npos)
-    return "The recorder " + device + " is busy: another program is using it.";
+  const bool ended = run.Wait(kDriveInfoSeconds) == 0;
+  // A drive held elsewhere fails cdrdao's open ("busy"), or is opened read-only for questions
+  // only ("currently in use"): its write would then be refused, so it is busy either way.
+  const std::string said = run.AllErrors();
+  if (said.find("busy") != std::string::npos || said.find("currently in use") != std::string::npos)
+    return RecorderBusyText(device);
+  if (ended) return {};
   const std::string reason = run.TimedOut() ? std::string() : run.Reason();
   return "The recorder " + device + " does not answer" + (reason.empty() ? "." : ": " + reason);
 }
@@ -146,6 +152,12 @@ bool CdrdaoRecorder::Finish(std::string& error) {
 bool CdrdaoRecorder::WriteBegun() const {
   // cdrdao names each track as it begins writing it; its set-up (power calibration) comes first.
   return m_run.AllErrors().find("Writing track") != std::string::npos;
+}
+
+bool CdrdaoRecorder::LeadOutBegun() const {
+  // cdrdao flushes the drive's cache once every sector is written: the drive then writes the
+  // lead-out.
+  return m_run.AllErrors().find("Flushing cache") != std::string::npos;
 }
 
 void CdrdaoRecorder::Abort() {

@@ -27,6 +27,7 @@ class CdrdaoRecorder final : public Recorder {
   bool Finish(std::string& error) override;
   void Abort() override;
   bool WriteBegun() const override;
+  bool LeadOutBegun() const override;
   void Interrupt() override { m_run.Stop(); }
   void SetStopCheck(std::function<bool()> stopped) override { m_run.SetStopCheck(std::move(stopped)); }
 

@@ -1,11 +1,13 @@
 #include "modules/burn/Drive.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 #include "modules/log/Log.h"
@@ -88,6 +90,17 @@ std::string FindTool(const std::string& tool) {
     if (::access(path.c_str(), X_OK) == 0) return path;
   }
   return {};
+}
+
+bool DeviceHeldElsewhere(const std::string& device) {
+  const int fd = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_EXCL | O_CLOEXEC);
+  if (fd < 0) return errno == EBUSY;
+  ::close(fd);
+  return false;
+}
+
+std::string RecorderBusyText(const std::string& device) {
+  return "The recorder " + device + " is busy: another program is using it.";
 }
 
 std::string MissingToolMessage(const std::string& tool) {

@@ -140,6 +140,13 @@ struct DriveSearch {
 // virtual recorder when its folder is set.
 std::vector<std::unique_ptr<Drive>> FindDrives(const DriveSearch& search = {});
 
+// Whether another program (a recorder program, another copy of ours) has the device open
+// exclusively, as cdrdao, xorriso and our own drive questions open it: such a drive is busy, never
+// asked about its disc nor sent an eject. False for a path that is not a device.
+bool DeviceHeldElsewhere(const std::string& device);
+// The words a busy recorder is told with, on every road.
+std::string RecorderBusyText(const std::string& device);
+
 // The Debian package that provides a tool we start ("xorriso", "cdrdao", "genisoimage").
 const char* PackageOfTool(const std::string& tool);
 // The full path of a tool: PICTAVO_<TOOL> when set, else /usr/bin, /usr/local/bin, /bin; empty

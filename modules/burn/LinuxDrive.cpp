@@ -107,7 +107,9 @@ std::string LinuxDrive::Name() const {
 }
 
 int LinuxDrive::Open() {
-  const int fd = ::open(m_identity.devicePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // Exclusive, as the recorder programs open it: a drive another program or copy writes to fails
+  // with EBUSY, so it is told busy and never asked about its half-written disc or sent an eject.
+  const int fd = ::open(m_identity.devicePath.c_str(), O_RDONLY | O_NONBLOCK | O_EXCL | O_CLOEXEC);
   m_held = fd < 0 && errno == EBUSY;
   return fd;
 }

@@ -43,6 +43,7 @@ class LinuxDrive final : public Drive {
   bool Finish(std::string& error) override;
   void Abort() override;
   bool WriteBegun() const override { return m_programs.WriteBegun(); }
+  bool LeadOutBegun() const override { return m_programs.LeadOutBegun(); }
   // Also ends the wait of the destructor for a blank.
   void Interrupt() override {
     m_programs.Interrupt();

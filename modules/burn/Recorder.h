@@ -39,6 +39,10 @@ class Recorder {
   // After a failed Write: whether the write had begun on the disc. A recorder program may end
   // while still setting up (no disc, the drive not ready), the stream it was handed unread.
   virtual bool WriteBegun() const { return true; }
+  // After a failed Finish: whether the recorder had taken every sector and was closing the disc
+  // (the lead-out). A recorder program fed through a pipe may still be writing data when the
+  // stream ends, and fail on it then.
+  virtual bool LeadOutBegun() const { return true; }
   // From any thread: a write or finish waiting on the recorder gives up at once or soon (a
   // cancel, or the image beside it failed). Cleared when the next write starts.
   virtual void Interrupt() {}

@@ -23,6 +23,11 @@ bool RecorderPrograms::BeginDataWrite(const DataWriteSetup& setup, std::string& 
     error = MissingToolMessage("xorriso");
     return false;
   }
+  // Another program's write (another copy's) is not a bad disc: the user is told who has the drive.
+  if (DeviceHeldElsewhere(m_device)) {
+    error = RecorderBusyText(m_device);
+    return false;
+  }
   if (!m_xorriso.Start(XorrisoWriteArgs(program, m_device, setup), true, error)) return false;
   if (!setup.simulate) NoteDiscWrite();
   return true;

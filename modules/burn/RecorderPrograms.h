@@ -38,6 +38,7 @@ class RecorderPrograms {
   void Abort();
   // After a failed session-at-once write: whether cdrdao had begun writing the disc.
   bool WriteBegun() const { return !m_dao || m_dao->WriteBegun(); }
+  bool LeadOutBegun() const { return !m_dao || m_dao->LeadOutBegun(); }
 
   // Any thread; the next BeginDataWrite or Start clears it.
   void Interrupt() { m_interrupted = true; }

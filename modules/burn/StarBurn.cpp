@@ -641,6 +641,9 @@ int StarBurn3003_TestUnitReady(void* device, char* text, ULONG textSize, ULONG* 
   Drive* drive = AsDevice(device)->drive;
   if (!drive->TestUnitReady()) {
     const pictavo::burn::SenseData sense = drive->LastSense();
+    if (drive->HeldElsewhere())
+      return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_BUSY,
+                  pictavo::burn::RecorderBusyText(drive->Identity().devicePath), sense);
     return Fail(text, textSize, status, failure,
                 sense.asc == 0x3A ? STARBURN_EXCEPTION_NO_MEDIUM : STARBURN_EXCEPTION_NOT_READY,
                 sense.asc == 0x3A ? "No medium is present." : "The unit is not ready.", sense);

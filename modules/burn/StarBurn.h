@@ -24,6 +24,7 @@ enum : int {
   STARBURN_EXCEPTION_CANCELLED = 7,
   STARBURN_EXCEPTION_TOOL_MISSING = 8,
   STARBURN_EXCEPTION_NOT_STARTED = 9,
+  STARBURN_EXCEPTION_BUSY = 10,  // another program holds the recorder
 };
 // Status values.
 enum : ULONG {

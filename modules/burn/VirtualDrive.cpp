@@ -261,7 +261,22 @@ SenseData VirtualDrive::LastSense() const {
   return m_sense;
 }
 
+bool VirtualDrive::HeldElsewhere() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_held;
+}
+
+bool VirtualDrive::Held() {
+  const bool programs = WithState(m_folder, [](FileState& s, bool&) { return s.medium.programs; });
+  const bool held = programs && DeviceHeldElsewhere(m_folder);
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_held = held;
+  if (held) m_sense = {2, 0x04, 0x00};  // not ready, cause not reportable
+  return held;
+}
+
 bool VirtualDrive::TestUnitReady() {
+  if (Held()) return false;
   SenseData sense;
   const bool ready = WithState(m_folder, [&](FileState& s, bool& save) {
     if (s.medium.trayOpen)
@@ -284,6 +299,7 @@ bool VirtualDrive::TestUnitReady() {
 }
 
 bool VirtualDrive::ReadDiscState(DiscState& state) {
+  if (Held()) return false;
   SenseData sense;
   const bool ok = WithState(m_folder, [&](FileState& s, bool&) {
     const VirtualMedium& m = s.medium;
@@ -320,6 +336,10 @@ bool VirtualDrive::ReadTrackInformation(uint32_t& freeSectors) {
 }
 
 bool VirtualDrive::MoveTray(bool load) {
+  if (Held()) {
+    Log("%s refused: the device is held elsewhere", load ? "load" : "eject");
+    return false;
+  }
   {
     std::lock_guard<std::mutex> hold(m_lock);
     if (!load && m_locked) {

@@ -75,6 +75,7 @@ class VirtualDrive : public Drive {
   bool Finish(std::string& error) override;
   void Abort() override;
   bool WriteBegun() const override { return !m_viaPrograms || m_programs.WriteBegun(); }
+  bool LeadOutBegun() const override { return !m_viaPrograms || m_programs.LeadOutBegun(); }
   void Interrupt() override;
   void SetStopCheck(std::function<bool()> stopped) override;
 
@@ -82,6 +83,7 @@ class VirtualDrive : public Drive {
   DriveIdentity Identity() const override;
   bool TestUnitReady() override;
   SenseData LastSense() const override;
+  bool HeldElsewhere() const override;
   bool ReadDiscState(DiscState& state) override;
   bool ReadTrackInformation(uint32_t& freeSectors) override;
   bool MoveTray(bool load) override;
@@ -106,6 +108,9 @@ class VirtualDrive : public Drive {
   }
   void LogValues(CFormatText format, ...);
   bool CheckWritable(std::string& error, bool dao);
+  // A recorder written through the recorder programs is a device they hold exclusively: while
+  // another program (another copy's cdrdao) holds it, it is busy. Notes the sense when so.
+  bool Held();
   // The medium holds a written stream of `sectors`.
   void MarkWritten(uint32_t sectors);
   // A write starts: its pace is taken from the medium.
@@ -121,6 +126,7 @@ class VirtualDrive : public Drive {
   VirtualMedium m_medium;
   SenseData m_sense;
   bool m_locked = false;
+  bool m_held = false;  // the last question found the device held elsewhere
   BlankState m_blank = BlankState::Idle;
   bool m_blankFull = false;
   std::chrono::steady_clock::time_point m_blankEnd;

@@ -3,17 +3,25 @@
 // given to the test as DRIVE_SEAM) preloaded, making `device` a SCSI generic device with a blank
 // CD-R. The drive's log tells what it was sent: WRITE commands and their sectors, the speed set,
 // the test write bit; the wrapper notes cdrdao's arguments. Settings make the drive busy, empty, lose its
-// disc, or hold its cache flush (the lead-out) or a write until Release.
+// disc, or hold its cache flush (the lead-out) or a write until Release. The drive is opened
+// exclusively as a kernel's is (cdrdao opens it O_EXCL): HoldDrive is another program holding it,
+// and IntoProgram lets the program under test see that hold when it asks the drive.
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,7 +46,8 @@ class SeamedCdrdao {
         m_variable("PICTAVO_CDRDAO", (folder + "/cdrdao").c_str()) {
     std::ofstream script(folder + "/cdrdao");
     script << "#!/bin/sh\nexport LD_PRELOAD='" DRIVE_SEAM "'\nexport DRIVESEAM_DEVICE='" << m_device
-           << "'\nexport DRIVESEAM_LOG='" << LogPath() << "'\n";
+           << "'\nexport DRIVESEAM_LOG='" << LogPath() << "'\nexport DRIVESEAM_EXCL='" << ExclusivePath()
+           << "'\n";
     if (settings.busy) script << "export DRIVESEAM_BUSY=1\n";
     if (settings.noMedium) script << "export DRIVESEAM_NO_MEDIUM=1\n";
     if (settings.loseAfter >= 0) script << "export DRIVESEAM_LOSE_AFTER=" << settings.loseAfter << "\n";
@@ -52,7 +61,39 @@ class SeamedCdrdao {
   ~SeamedCdrdao() { Release(); }
 
   static bool Available() { return std::filesystem::exists("/usr/bin/cdrdao"); }
+
+  // Another program holding the drive exclusively, for the object's life.
+  class Hold {
+   public:
+    explicit Hold(const std::string& path) : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+      if (m_fd >= 0) ::flock(m_fd, LOCK_EX);
+    }
+    ~Hold() {
+      if (m_fd >= 0) ::close(m_fd);
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    int m_fd;
+  };
+  std::unique_ptr<Hold> HoldDrive() const { return std::make_unique<Hold>(ExclusivePath()); }
+
+  // The seam preloaded into the programs the test starts from now on (the program under test):
+  // their questions to the drive meet the same exclusive holds; what they send is logged apart.
+  class InProgram {
+   public:
+    explicit InProgram(const SeamedCdrdao& drive)
+        : m_preload("LD_PRELOAD", DRIVE_SEAM),
+          m_device("DRIVESEAM_DEVICE", drive.m_device.c_str()),
+          m_exclusive("DRIVESEAM_EXCL", drive.ExclusivePath().c_str()),
+          m_log("DRIVESEAM_LOG", (drive.m_folder + "/program-drive.log").c_str()) {}
+
+   private:
+    ScopedEnv m_preload, m_device, m_exclusive, m_log;
+  };
   std::string LogPath() const { return m_folder + "/drive.log"; }
+  std::string ExclusivePath() const { return m_folder + "/drive.excl"; }
   // Lets a held command finish.
   void Release() const { std::ofstream(m_folder + "/go") << "go\n"; }
 
@@ -66,6 +107,17 @@ class SeamedCdrdao {
     for (const std::string& l : Lines())
       if (l == line) return true;
     return false;
+  }
+  // Until the drive's log holds `line` (a stage reached); false after `seconds`, or at once when
+  // `gaveUp` says the program that would write it has ended.
+  template <class GaveUp>
+  bool WaitForLine(const std::string& line, int seconds, GaveUp gaveUp) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!Logged(line)) {
+      if (gaveUp() || std::chrono::steady_clock::now() > end) return Logged(line);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
   }
   // WRITE commands the disc took ("write"), or that went by with the laser off ("test-write").
   int Writes(const char* kind = "write") const {

@@ -132,6 +132,29 @@ TEST_F(VcdProgressDialog, EndTexts) {
           "Options> page to have a try. For more info, please click the help link below.\n"
           "the recorder stopped at sector 12",
       },
+      {
+          "a failed burn, then the stage words and the worker's own error of the same fault: the reason "
+          "stays",
+          kImageOutputBurn,
+          {{WM_BURN_FAILED, HeapText("the recorder stopped at sector 12"), 0},
+           {WM_BURN_LEADOUT, 0, 0},
+           {WM_BURN_PROGRESS, 12, 20},
+           {WM_VCD_STATUS_TEXT, IDS_VCD_ENCODING_ALBUM, 1},
+           {WM_VCD_ENCODE_ERROR, HeapText("The disc image could not be written to the disc"), 0},
+           {WM_BURN_FINISHED, 0, 0}},
+          "The burning process failed. Please change the <SVCD VCD Burning Mode> in the <DVD/CD Recorder "
+          "Options> page to have a try. For more info, please click the help link below.\n"
+          "the recorder stopped at sector 12",
+      },
+      {
+          "the image failed first, then the burn fed by it: the image's reason stays, and the image is not "
+          "said to be made",
+          kImageOutputFiles | kImageOutputBurn,
+          {{WM_VCD_ENCODE_ERROR, HeapText("Album no. 1 (Trip) could not be encoded."), 0},
+           {WM_BURN_FAILED, HeapText("the recorder stopped at sector 12"), 0},
+           {WM_IMAGE_WRITE_DONE, 0, 0}},
+          "An error occurred while processing.\n\nAlbum no. 1 (Trip) could not be encoded.",
+      },
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -74,12 +74,15 @@ TEST_F(MkisoSize, ImagesAsLargeAsTheDiscAreRefused) {
     uint32_t capacity;  // of the blank DVD-R in the recorder
     DWORD sectors;
     bool refused;
+    const char* said;  // the refusal's figures: what the image needs rounded up, the disc's down
   } cases[] = {
-      {"burn, smaller", true, 512000, 511999, false},
-      {"burn, equal", true, 512000, 512000, true},
-      {"burn, larger", true, 512000, 600000, true},
-      {"image only, equal to a DVD", false, 512000, kDefaultDvdCapacitySectors, true},
-      {"image only, one sector less", false, 512000, kDefaultDvdCapacitySectors - 1, false},
+      {"burn, smaller", true, 512000, 511999, false, ""},
+      {"burn, equal", true, 512000, 512000, true, "Disc capacity: 1000 MB\nSize Required: 1000 MB"},
+      {"burn, a sector over", true, 512000, 512001, true, "Disc capacity: 1000 MB\nSize Required: 1001 MB"},
+      {"burn, larger", true, 512000, 600000, true, "Disc capacity: 1000 MB\nSize Required: 1172 MB"},
+      {"image only, equal to a DVD", false, 512000, kDefaultDvdCapacitySectors, true,
+       "Disc capacity: 4482 MB\nSize Required: 4483 MB"},
+      {"image only, one sector less", false, 512000, kDefaultDvdCapacitySectors - 1, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,10 +102,7 @@ TEST_F(MkisoSize, ImagesAsLargeAsTheDiscAreRefused) {
     EXPECT_EQ(HandleMkisoSize(c.sectors, dialog), c.refused ? 1 : 0);
     if (c.refused) {
       ASSERT_EQ(boxes.size(), 1u);
-      const std::string expected =
-          "Disc capacity: " + std::to_string((c.burning ? c.capacity : kDefaultDvdCapacitySectors) / 512) +
-          " MB\nSize Required: " + std::to_string(c.sectors / 512) + " MB";
-      EXPECT_NE(boxes[0].find(expected), std::string::npos) << boxes[0];
+      EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
       EXPECT_EQ(boxes[0].rfind("Error: Disc capacity is smaller", 0), 0u) << boxes[0];
       EXPECT_EQ(WaitForSingleObject(g_hEncodeDoneEvents[1], 0), WAIT_OBJECT_0);
     } else {

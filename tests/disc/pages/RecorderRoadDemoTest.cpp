@@ -9,9 +9,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "modules/burn/Drive.h"
 #include "tests/disc/pages/BurnPageRun.h"
@@ -190,12 +192,13 @@ const CdFormat kSuperVideoCd = {"svcd", "click 1243\nkey Down\nkey Enter\n", "Wr
 const CdFormat kVideoCd = {"vcd", "key Enter\n", "Writing Video CD", true, "VCD 2.0"};
 
 // `simulate` chooses "Simulate Burning" on the recorder page (the hint follows Burn now);
-// `options` are more steps on the page before Burn now.
+// `options` are more steps on the page before Burn now. Without a `cue` only the burn is asked.
 std::string CdJob(const CdFormat& format, const std::string& cue, bool simulate = false,
                   const std::string& options = "") {
   return "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
          "wait-window \"Burn Page Demo\"\n" +
-         std::string(format.steps) + "click 1203\nclick 1204\ntype " + cue + "\n" + options +
+         std::string(format.steps) +
+         (cue.empty() ? std::string() : "click 1203\nclick 1204\ntype " + cue + "\n") + options +
          (simulate ? std::string("click 1138 ") + kRecorderTab + "\nclick 1167\n" : "") + "click 1245\n" +
          (simulate ? "wait-window Hint\nkey Enter\n" : "") +
          (format.question ? AfterMeasuring("Video CD") + "key Enter\n" : "") + AfterMeasuring(format.title);
@@ -613,4 +616,147 @@ TEST(RecorderRoadDemo, RealCdrdaoFailuresSayWhatTheDriveSaid) {
     EXPECT_FALSE(LoggedPart(road.run, "Congratulations"));
     EXPECT_TRUE(road.cdrdao.Running().empty()) << "cdrdao was left running";
   }
+}
+
+namespace {
+
+// The texts the Video-CD dialog showed, in order (each is logged as it is shown).
+std::vector<std::string> DialogTexts(const BurnPageRun& run) {
+  std::vector<std::string> texts;
+  const std::string said = "Writing Video CD: ";
+  for (const std::string& line : run.log)
+    if (line.rfind(said, 0) == 0) texts.push_back(line.substr(said.size()));
+  return texts;
+}
+
+// The box the burn page shows for a drive another program holds, read on screen, then Cancel.
+std::string BusyBoxCancelled(const std::string& shot) {
+  return BurnNow("Pictavo") +
+         "wait-text 0xFFFF \"The DVD/CD recorder is being used by another program.\" 10\n" +
+         Shot(shot, "Pictavo") + "click 2\nwait-window \"Burn Page Demo\"\n";
+}
+
+// The virtual recorder's log holds an eject sent to the drive.
+bool EjectSent(const BurnPageRun& run) {
+  std::ifstream in(run.RecorderFolder() + "/recorder.log");
+  for (std::string line; std::getline(in, line);)
+    if (line == "eject") return true;
+  return false;
+}
+
+}  // namespace
+
+// Only the burn asked (no image files), and the real cdrdao fails: the recorder's reason is the
+// dialog's last text, on screen at the end and in the log, and no generic error of the worker
+// replaces it. A drive another program holds (opened exclusively, as cdrdao opens it) is busy,
+// though cdrdao itself would open it read-only and only fail at its first write.
+TEST(RecorderRoadDemo, RealCdrdaoBurnOnlyFailureKeepsItsReason) {
+  if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
+  struct Case {
+    const char* name;
+    SeamedCdrdao::Settings drive;
+    bool heldElsewhere;
+    const char* reason;  // on screen at the end
+    const char* stage;   // and the stage it came in
+  };
+  const Case kCases[] = {
+      // The whole stream of the short album is in cdrdao's pipe before the drive fails on its data:
+      // the drive's stage is told, not the pipe's (the disc was never being closed).
+      {"disc taken out", {.loseAfter = 3}, false, "Medium not present", "Writing to the CD recorder failed"},
+      {"drive held by another program", {}, true, "is busy: another program is using it.", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RealCdrdaoRoad road(c.drive);
+    const auto hold = c.heldElsewhere ? road.cdrdao.HoldDrive() : nullptr;
+    const std::string script = SuperVideoCd("") + "wait-disabled 1186 420\nwait-text 1263 \"" + c.reason +
+                               "\" 30\n" +
+                               Shot(std::string("real-cdrdao-burn-only-") + c.name, "Writing SVCD") +
+                               "click 2\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(road.run.Run(script, {}, ShortAlbumProject(road.run.Folder())));
+    const std::vector<std::string> texts = DialogTexts(road.run);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back().rfind("The burning process failed.", 0), 0u) << texts.back();
+    EXPECT_NE(texts.back().find(c.reason), std::string::npos) << texts.back();
+    EXPECT_NE(texts.back().find(c.stage), std::string::npos) << texts.back();
+    EXPECT_FALSE(LoggedPart(road.run, "An error occurred while processing")) << road.run.LogText();
+    EXPECT_FALSE(LoggedPart(road.run, "Congratulations"));
+    EXPECT_TRUE(road.cdrdao.Running().empty()) << "cdrdao was left running";
+    if (c.heldElsewhere) EXPECT_EQ(road.cdrdao.Writes("write"), 0) << "a held drive was written to";
+  }
+}
+
+// A drive another program holds is told busy on every road before a job starts: the Video CD's
+// recorder, the DVD's own recorder programs and the integrated DVD engine. It is not said to be
+// empty or to hold a used disc, and no eject is sent to it.
+TEST(RecorderRoadDemo, ADriveHeldElsewhereIsBusyOnEveryRoad) {
+  if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
+  struct Road {
+    const char* name;
+    const char* format;  // steps on the page choosing the disc format
+    std::vector<std::string> args;
+  };
+  const Road kRoads[] = {
+      {"svcd",
+       "click 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\nwait-window \"Burn Page Demo\"\n"
+       "click 1243\nkey Down\nkey Enter\n",
+       {}},
+      {"dvd-recorder-programs", "click 1243\nkey Home\nkey Enter\n", {"--recorder", "1,0,0"}},
+      {"dvd-integrated", "click 1243\nkey Home\nkey Enter\n", {}},
+  };
+  for (const Road& r : kRoads) {
+    SCOPED_TRACE(r.name);
+    RealCdrdaoRoad road;
+    const auto hold = road.cdrdao.HoldDrive();
+    const SeamedCdrdao::InProgram seamed(road.cdrdao);
+    const std::string script = std::string("wait-window \"Burn Page Demo\"\n") + r.format +
+                               BusyBoxCancelled(std::string("held-elsewhere-") + r.name);
+    ASSERT_TRUE(road.run.Run(script, r.args, ShortAlbumProject(road.run.Folder())));
+    EXPECT_FALSE(EjectSent(road.run));
+    EXPECT_NE(road.run.Medium().find("blank=1"), std::string::npos) << road.run.Medium();
+  }
+}
+
+namespace {
+
+// The second copy, started while the first's drive holds a write: told busy, no eject sent.
+void SecondCopyOnTheSameDrive(const RealCdrdaoRoad& first, const std::atomic<bool>& firstEnded) {
+  ASSERT_TRUE(first.cdrdao.WaitForLine("write held", 900, [&] { return firstEnded.load(); }))
+      << "the first copy never wrote";
+  BurnPageRun second(kBlankCd);
+  const ScopedEnv sameDrive("PICTAVO_VIRTUAL_RECORDER", first.run.RecorderFolder().c_str());
+  const SeamedCdrdao::InProgram seamed(first.cdrdao);
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Down\nwait-window Tips\nkey Enter\n"
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Down\nkey Enter\n" +
+      BusyBoxCancelled("second-copy-busy");
+  ASSERT_TRUE(second.Run(script, {}, ShortAlbumProject(second.Folder())));
+  EXPECT_FALSE(EjectSent(first.run));
+}
+
+}  // namespace
+
+// A second copy of the program, started while the first writes a Super Video CD with the real
+// cdrdao, is told the drive is busy, sends it no eject, and the first copy's disc takes every
+// sector of its image.
+TEST(RecorderRoadDemo, ASecondCopyFindsTheDriveBusyAndTheFirstDiscIsWhole) {
+  if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
+  RealCdrdaoRoad first({.holdWrite = 5});
+  // The first copy writes until its drive holds a write, and goes on once the second is done.
+  const std::string firstScript = SuperVideoCd(first.Cue()) + "wait-file " + first.run.Folder() +
+                                  "/go 1200\n" + RealCdrdaoRoad::ToTheEnd(kSuperVideoCd, "first-copy-burned");
+  const std::string project = ShortAlbumProject(first.run.Folder());
+  bool firstRan = false;
+  std::atomic<bool> firstEnded{false};
+  std::thread firstCopy([&] {
+    firstRan = first.run.Run(firstScript, {}, project);
+    firstEnded = true;
+  });
+  SecondCopyOnTheSameDrive(first, firstEnded);
+  first.cdrdao.Release();
+  firstCopy.join();
+  ASSERT_TRUE(firstRan);
+  EXPECT_TRUE(LoggedPart(first.run, "Writing Video CD: Congratulations!")) << first.run.LogText();
+  ASSERT_GT(first.ImageSectors(), 0u);
+  EXPECT_EQ(first.cdrdao.SectorsWritten(), first.ImageSectors());
 }

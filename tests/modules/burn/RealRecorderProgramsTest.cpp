@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,16 +233,26 @@ TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) 
     const char* name;
     SeamedCdrdao::Settings drive;
     CdWriteSetup setup;
-    const char* failure;  // nullptr: the write succeeds
-    const char* sense;    // also in the failure
-    bool begun;           // the write had begun on the disc
-    int mode = 1;         // the page's burning mode: 1 cdrdao's choice (session at once), 2 raw
+    const char* failure;         // nullptr: the write succeeds
+    const char* sense;           // also in the failure
+    bool begun;                  // the write had begun on the disc
+    int mode = 1;                // the page's burning mode: 1 cdrdao's choice (session at once), 2 raw
+    bool heldElsewhere = false;  // another program has the drive open exclusively
   };
   const Case kCases[] = {
       {"write at 4x", {}, {false, 4}, nullptr, nullptr, true},
       {"simulation", {}, {true, 0}, nullptr, nullptr, true},
       {"raw, simulated at 24x", {}, {true, 24}, nullptr, nullptr, true, 2},
       {"busy drive", {.busy = true}, {false, 0}, "is busy: another program is using it", nullptr, false},
+      // cdrdao itself opens such a drive read-only and fails only at its first write.
+      {"drive opened exclusively elsewhere",
+       {},
+       {false, 0},
+       "is busy: another program is using it",
+       nullptr,
+       false,
+       1,
+       true},
       {"no disc", {.noMedium = true}, {false, 0}, "cdrdao failed: ERROR: Unit not ready", nullptr, false},
       {"disc taken out",
        {.loseAfter = 3},
@@ -254,6 +266,7 @@ TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) 
     ScratchDir scratch;
     const std::string device = scratch / "recorder";
     SeamedCdrdao cdrdao(scratch.Path(), device, c.drive);
+    const auto hold = c.heldElsewhere ? cdrdao.HoldDrive() : nullptr;
     pictavo::burn::ForgetDiscWrites();
     RecorderPrograms programs(device);
     programs.SetWritingMode(c.mode);
@@ -277,6 +290,7 @@ TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) 
       EXPECT_NE(error.find(c.failure), std::string::npos) << error;
       if (c.sense) EXPECT_NE(error.find(c.sense), std::string::npos) << error;
       EXPECT_EQ(error.find("buffer under run"), std::string::npos) << error;
+      if (c.heldElsewhere) EXPECT_EQ(cdrdao.Writes("write") + cdrdao.Writes("test-write"), 0);
     }
     EXPECT_EQ(programs.WriteBegun(), c.begun);
     EXPECT_TRUE(cdrdao.Running().empty()) << "cdrdao was left running";
@@ -307,23 +321,38 @@ TEST(RealRecorderPrograms, CdrdaoStoppedDuringTheLeadOutIsEnded) {
 
 // A kernel drive answered by the drive seam, preloaded into this binary run again: a drive another
 // program holds is told as held, not as an empty tray; an empty one as empty; a blank CD-R is read
-// as one through the drive's own MMC answers.
+// as one through the drive's own MMC answers. A drive another program opened exclusively (as
+// cdrdao and xorriso open it) is held too: it is neither asked about its disc nor sent an eject.
 TEST(KernelDrive, TellsHeldEmptyAndBlankApart) {
   struct Case {
     const char* name;
     const char* setting;  // a DRIVESEAM_ variable set to 1, or ""
+    bool heldExclusively;
   };
-  const Case kCases[] = {
-      {"blank CD-R", ""}, {"held elsewhere", "DRIVESEAM_BUSY"}, {"no disc", "DRIVESEAM_NO_MEDIUM"}};
+  const Case kCases[] = {{"blank CD-R", "", false},
+                         {"held elsewhere", "DRIVESEAM_BUSY", false},
+                         {"held exclusively elsewhere", "", true},
+                         {"no disc", "DRIVESEAM_NO_MEDIUM", false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     ScratchDir scratch;
-    std::vector<std::pair<std::string, std::string>> env = {
-        {"LD_PRELOAD", DRIVE_SEAM}, {"DRIVESEAM_DEVICE", scratch / "sr0"}, {"PICTAVO_SEAM_CASE", c.name}};
+    const std::string log = scratch / "drive.log";
+    std::vector<std::pair<std::string, std::string>> env = {{"LD_PRELOAD", DRIVE_SEAM},
+                                                            {"DRIVESEAM_DEVICE", scratch / "sr0"},
+                                                            {"DRIVESEAM_EXCL", scratch / "sr0.excl"},
+                                                            {"DRIVESEAM_LOG", log},
+                                                            {"PICTAVO_SEAM_CASE", c.name}};
     if (*c.setting) env.emplace_back(c.setting, "1");
+    const auto hold =
+        c.heldExclusively ? std::make_unique<SeamedCdrdao::Hold>(scratch / "sr0.excl") : nullptr;
     const auto child = pictavo::test::RunTestInChild("KernelDrive.AnswersThroughTheSeam", env);
     EXPECT_EQ(child.status, 0) << child.output;
     EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+    if (c.heldExclusively) {
+      std::ifstream in(log);
+      for (std::string line; std::getline(in, line);)
+        EXPECT_EQ(line, "open busy") << "the held drive was used";
+    }
   }
 }
 
@@ -344,7 +373,8 @@ TEST(KernelDrive, AnswersThroughTheSeam) {
     EXPECT_TRUE(state.blank);
     EXPECT_EQ(state.capacitySectors, 359847u);
     EXPECT_FALSE(drive.HeldElsewhere());
-  } else if (which == "held elsewhere") {
+  } else if (which == "held elsewhere" || which == "held exclusively elsewhere") {
+    EXPECT_FALSE(drive.MoveTray(false));
     EXPECT_FALSE(ready);
     EXPECT_TRUE(drive.HeldElsewhere());
     EXPECT_NE(sense.asc, 0x3A) << "a held drive was told as an empty tray";

@@ -8,6 +8,11 @@
 //   DRIVESEAM_DEVICE      the device path (compared as given; any path, even a folder)
 //   DRIVESEAM_LOG         a file the seam appends one line per event to (below)
 //   DRIVESEAM_BUSY=1      the open fails with EBUSY, as for a drive another program holds
+//   DRIVESEAM_EXCL=<path> the kernel's exclusive opens, shared by every process of a test: an
+//                         open with O_EXCL takes an flock on <path> (kept until the process's last
+//                         such descriptor is closed) and fails with EBUSY while another holds it;
+//                         an open without O_EXCL always succeeds. A test holding the flock itself
+//                         is another program holding the drive
 //   DRIVESEAM_NO_MEDIUM=1 the tray is empty: medium commands fail with sense 02/3A/00
 //   DRIVESEAM_LOSE_AFTER=N  the disc is gone after N WRITE commands: every later medium command
 //                         fails with 02/3A/00 "Medium not present"
@@ -17,6 +22,8 @@
 //
 // Log lines:
 //   open | open busy                       an open of the device
+//   not-permitted <opcode>                 a command the kernel refuses (EPERM) on a descriptor
+//                                          opened read-only: one that changes the drive's state
 //   write <lba> <blocks>                   a WRITE(10) that the drive took (lba -150: track 1's
 //                                          pregap, which the program writes itself)
 //   test-write <lba> <blocks>              one while page 05's test write bit is set (nothing
@@ -34,6 +41,7 @@
 #include <linux/cdrom.h>
 #include <scsi/sg.h>
 #include <stdarg.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -54,7 +62,13 @@ F Next(const char* name) {
 // The medium: an 80-minute CD-R, its lead-out at most at 79:59:72.
 constexpr unsigned kCapacity = 359847;
 constexpr int kTracked = 4096;
-bool g_device[kTracked];  // descriptors that are the seam's device
+// Descriptors that are the seam's device, and how they were opened.
+enum class Opened : unsigned char { kNot, kReadWrite, kReadOnly };
+Opened g_device[kTracked];
+bool g_exclusive[kTracked];  // opened with O_EXCL: holds the process's flock
+int g_lockFd = -1;           // the process's descriptor of DRIVESEAM_EXCL's file, locked
+int g_exclusiveOpen = 0;     // descriptors of the device opened with O_EXCL
+pid_t g_lockOwner = 0;       // the process that took the flock (a forked child shares it)
 
 struct State {
   bool noMedium = false;
@@ -109,8 +123,27 @@ unsigned Get32(const unsigned char* p) {
   return Get16(p) << 16 | Get16(p + 2);
 }
 
-int OpenDevice() {
-  if (Env("DRIVESEAM_BUSY")) {
+// An O_EXCL open: takes the exclusive holder's flock (once per process); false while another
+// process holds it.
+bool TakeExclusive() {
+  const char* path = Env("DRIVESEAM_EXCL");
+  if (!path) return true;
+  if (g_exclusiveOpen > 0) return true;
+  static const auto open = Next<int (*)(const char*, int, ...)>("open");
+  if (g_lockFd < 0) g_lockFd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (g_lockFd < 0 || ::flock(g_lockFd, LOCK_EX | LOCK_NB) != 0) return false;
+  g_lockOwner = ::getpid();
+  return true;
+}
+
+// A forked child closing the descriptors it inherited leaves its parent's hold alone.
+void ReleaseExclusive() {
+  if (--g_exclusiveOpen == 0 && g_lockFd >= 0 && g_lockOwner == ::getpid()) ::flock(g_lockFd, LOCK_UN);
+}
+
+int OpenDevice(int flags) {
+  const bool exclusive = (flags & O_EXCL) != 0;
+  if (Env("DRIVESEAM_BUSY") || (exclusive && !TakeExclusive())) {
     Log("open busy");
     errno = EBUSY;
     return -1;
@@ -118,12 +151,41 @@ int OpenDevice() {
   static const auto open = Next<int (*)(const char*, int, ...)>("open");
   const int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (fd < 0 || fd >= kTracked) return fd;
-  g_device[fd] = true;
+  g_device[fd] = (flags & O_ACCMODE) == O_RDONLY ? Opened::kReadOnly : Opened::kReadWrite;
+  g_exclusive[fd] = exclusive && Env("DRIVESEAM_EXCL");
+  g_exclusiveOpen += g_exclusive[fd];
   g_state.noMedium = Env("DRIVESEAM_NO_MEDIUM") != nullptr;
   const char* lose = Env("DRIVESEAM_LOSE_AFTER");
   g_state.loseAfter = lose ? std::strtol(lose, nullptr, 10) : -1;
   Log("open");
   return fd;
+}
+
+// What the kernel lets a descriptor opened read-only send: questions, not writes, locks or
+// settings.
+bool SafeForReading(unsigned char op) {
+  switch (op) {
+    case 0x00:  // TEST UNIT READY
+    case 0x03:  // REQUEST SENSE
+    case 0x12:  // INQUIRY
+    case 0x1A:  // MODE SENSE(6)
+    case 0x5A:  // MODE SENSE(10)
+    case 0x1B:  // START STOP UNIT
+    case 0x25:  // READ CAPACITY
+    case 0x28:  // READ(10)
+    case 0x43:  // READ TOC/PMA/ATIP
+    case 0x46:  // GET CONFIGURATION
+    case 0x4A:  // GET EVENT STATUS NOTIFICATION
+    case 0x51:  // READ DISC INFORMATION
+    case 0x52:  // READ TRACK INFORMATION
+    case 0x5C:  // READ BUFFER CAPACITY
+    case 0xAC:  // GET PERFORMANCE
+    case 0xBD:  // MECHANISM STATUS
+    case 0xBE:  // READ CD
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The reply of one command: data in (from the drive), and sense when it failed.
@@ -362,9 +424,14 @@ void Answer(const unsigned char* cdb, const unsigned char* out, unsigned outLeng
   }
 }
 
-int ScsiCommand(sg_io_hdr_t* io) {
+int ScsiCommand(sg_io_hdr_t* io, Opened opened) {
   if (!io || io->interface_id != 'S' || !io->cmdp || io->cmd_len < 6) {
     errno = EINVAL;
+    return -1;
+  }
+  if (opened == Opened::kReadOnly && !SafeForReading(io->cmdp[0])) {
+    Log("not-permitted %02x", io->cmdp[0]);
+    errno = EPERM;
     return -1;
   }
   Reply r;
@@ -400,7 +467,7 @@ int ScsiCommand(sg_io_hdr_t* io) {
 }  // namespace
 
 extern "C" int open(const char* path, int flags, ...) {
-  if (IsDevice(path)) return OpenDevice();
+  if (IsDevice(path)) return OpenDevice(flags);
   static const auto next = Next<int (*)(const char*, int, ...)>("open");
   va_list args;
   va_start(args, flags);
@@ -410,7 +477,7 @@ extern "C" int open(const char* path, int flags, ...) {
 }
 
 extern "C" int open64(const char* path, int flags, ...) {
-  if (IsDevice(path)) return OpenDevice();
+  if (IsDevice(path)) return OpenDevice(flags);
   static const auto next = Next<int (*)(const char*, int, ...)>("open64");
   va_list args;
   va_start(args, flags);
@@ -421,7 +488,11 @@ extern "C" int open64(const char* path, int flags, ...) {
 
 extern "C" int close(int fd) {
   static const auto next = Next<int (*)(int)>("close");
-  if (fd >= 0 && fd < kTracked) g_device[fd] = false;
+  if (fd >= 0 && fd < kTracked && g_device[fd] != Opened::kNot) {
+    g_device[fd] = Opened::kNot;
+    if (g_exclusive[fd]) ReleaseExclusive();
+    g_exclusive[fd] = false;
+  }
   return next(fd);
 }
 
@@ -430,13 +501,13 @@ extern "C" int ioctl(int fd, unsigned long request, ...) {
   va_start(args, request);
   void* argument = va_arg(args, void*);
   va_end(args);
-  if (fd < 0 || fd >= kTracked || !g_device[fd]) {
+  if (fd < 0 || fd >= kTracked || g_device[fd] == Opened::kNot) {
     static const auto next = Next<int (*)(int, unsigned long, void*)>("ioctl");
     return next(fd, request, argument);
   }
   switch (request) {
     case SG_IO:
-      return ScsiCommand(static_cast<sg_io_hdr_t*>(argument));
+      return ScsiCommand(static_cast<sg_io_hdr_t*>(argument), g_device[fd]);
     case SG_GET_VERSION_NUM:
       *static_cast<int*>(argument) = 30536;
       return 0;
