@@ -1,6 +1,6 @@
-// Font files fontconfig lists that do not open (cut short, damaged): the text is drawn in the next
-// font that matches, as if the file were not installed, and the file is noted once, so that the
-// program can say it. Any thread.
+// Font files fontconfig lists that do not open or whose glyphs do not load (cut short, damaged):
+// the text is drawn in the next font that matches, as if the file were not installed, and the
+// file is noted once, so that the program can say it. Any thread.
 #pragma once
 
 #include <functional>
