@@ -1,8 +1,10 @@
 #include "modules/data/MediaProbe.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -12,6 +14,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "platform/base/PlainFile.h"
 #include "platform/kernel/Path.h"
 #include "platform/media/FormatOpen.h"
 #include "platform/media/PictureTurn.h"
@@ -58,7 +61,37 @@ int64_t EndFromLastPacketsMs(AVFormatContext* context, int64_t claimedMs) {
   return MeasuredDurationMs(context);
 }
 
+// Whether a demuxer knows the file by its first bytes, as it would when opening it; not by its
+// name's extension.
+bool KnownByItsHead(const std::string& path) {
+  constexpr size_t kHead = 1 << 16;
+  std::string head(kHead + AVPROBE_PADDING_SIZE, '\0');
+  PlainFileRefusal refusal;
+  const int fd = OpenNamedFile(path, refusal, UINT64_MAX);
+  if (fd < 0) return false;
+  const ssize_t read = ::pread(fd, head.data(), kHead, 0);
+  ::close(fd);
+  const size_t got = read > 0 ? static_cast<size_t>(read) : 0;
+  AVProbeData probe{};
+  probe.filename = "";
+  probe.buf = reinterpret_cast<unsigned char*>(head.data());
+  probe.buf_size = static_cast<int>(got);
+  int score = AVPROBE_SCORE_MAX / 2;  // a guess below this is no knowledge
+  return got > 0 && av_probe_input_format2(&probe, 1, &score) != nullptr;
+}
+
 }  // namespace
+
+ClipFault ClipFaultOf(const std::string& path) {
+  pictavo::media::FormatInput context;
+  std::string refused;
+  if (pictavo::media::OpenFormatOnFile(path, context, refused) < 0)
+    return refused.empty() && KnownByItsHead(path) ? ClipFault::kDamaged : ClipFault::kNeedsDecoder;
+  context.reset();
+  const std::optional<MediaFacts> facts = ProbeMedia(path);
+  if (facts && !facts->hasVideo) return ClipFault::kNoVideo;
+  return ClipFault::kNeedsDecoder;
+}
 
 std::optional<MediaFacts> ProbeMedia(const std::string& given) {
   static std::once_flag quiet;

@@ -21,4 +21,12 @@ struct MediaFacts {
 // Nothing for a file FFmpeg cannot open or read a stream of.
 std::optional<MediaFacts> ProbeMedia(const std::string& path);
 
+// What the content of a plain file that is no clip the program can take says of it.
+enum class ClipFault {
+  kNeedsDecoder,  // a video no decoder here reads, or a format not known: a codec may help
+  kDamaged,       // a container known by its head that does not open (its index cut off)
+  kNoVideo,       // it opens and holds no video (sound only)
+};
+ClipFault ClipFaultOf(const std::string& path);
+
 }  // namespace pictavo::data
