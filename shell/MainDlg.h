@@ -233,7 +233,6 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   int m_nProjectWork = 0;        // a project is being read or written; UI thread
   CString m_strPendingHandOver;  // a second copy's path waiting for the main loop
   bool m_bHandOverWaitLogged = false;
-  size_t m_nFontFilesTold = 0;  // of UnopenedFontFiles, said already; UI thread
 };
 
 // Lets TranslateMenu reach the texts of the icon menus, which draw their items themselves.

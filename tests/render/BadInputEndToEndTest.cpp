@@ -711,29 +711,6 @@ TEST_F(BadInputEndToEndTest, DecorationsThatCannotBeReadAreSaidAtOpenAndAtTheEnd
 
 namespace {
 
-// DejaVu Sans under a family of its own, "Pictavo Cut", in `fonts`: its names rewritten in both
-// the name table's encodings (the same length, so nothing else moves).
-std::string FontOfItsOwnFamily(const std::string& fonts) {
-  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-  std::string bytes(std::istreambuf_iterator<char>(in), {});
-  const auto replaceAll = [&](const std::string& from, const std::string& to) {
-    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
-      bytes.replace(at, from.size(), to);
-  };
-  const auto wide = [](const std::string& s) {
-    std::string out;
-    for (const char c : s) out += std::string{'\0', c};
-    return out;
-  };
-  replaceAll("DejaVu Sans", "Pictavo Cut");
-  replaceAll(wide("DejaVu Sans"), wide("Pictavo Cut"));
-  replaceAll("DejaVuSans", "PictavoCut");
-  fs::create_directories(fonts);
-  const std::string path = fonts + "/PictavoCut.ttf";
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
-
 // The middle frame of a video as 8-bit grey, scaled to 320 x 240: what a viewer sees of it.
 std::string GreyFrame(const std::string& video) {
   return pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-ss", "2", "-i", video, "-frames:v",
@@ -763,7 +740,7 @@ TEST_F(BadInputEndToEndTest, ACaptionInAFontCutShortIsDrawnInTheNextMatchAndSaid
     const std::string home = folder / c.what;
     const std::string fonts = home + "/fonts";
     fs::create_directories(fonts);
-    const std::string font = c.installed() ? FontOfItsOwnFamily(fonts) : "";
+    const std::string font = c.installed() ? pictavo::test::FontOfItsOwnFamily(fonts) : "";
     const std::string config = home + "/fonts.conf";
     std::ofstream(config)
         << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <cachedir>" << home << "/cache</cachedir>\n"

@@ -1,16 +1,43 @@
-// A TrueType font cut inside its glyph table, made by the tests: the tables laid out again with
-// the glyph table last, as many fonts have it, and the file cut part-way into it. The rest of the
-// font is whole, so the file still opens and maps its characters; its glyphs load empty.
+// Fonts of the user's that are damaged, made by the tests: DejaVu Sans under a family of its own,
+// and a TrueType font cut inside its glyph table (the tables laid out again with the glyph table
+// last, as many fonts have it, and the file cut part-way into it: the rest of the font is whole,
+// so the file still opens and maps its characters; its glyphs load empty).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace pictavo::test {
+
+inline constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// DejaVu Sans under a family of its own, "Pictavo Cut", as `fonts`/PictavoCut.ttf: its names
+// rewritten in both the name table's encodings (the same length, so nothing else moves). Its path.
+inline std::string FontOfItsOwnFamily(const std::string& fonts) {
+  std::ifstream in(kDejaVuSans, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  const auto replaceAll = [&](const std::string& from, const std::string& to) {
+    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+      bytes.replace(at, from.size(), to);
+  };
+  const auto wide = [](const std::string& s) {
+    std::string out;
+    for (const char c : s) out += std::string{'\0', c};
+    return out;
+  };
+  replaceAll("DejaVu Sans", "Pictavo Cut");
+  replaceAll(wide("DejaVu Sans"), wide("Pictavo Cut"));
+  replaceAll("DejaVuSans", "PictavoCut");
+  std::filesystem::create_directories(fonts);
+  const std::string path = fonts + "/PictavoCut.ttf";
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
 
 // Writes `from` (a TrueType file) to `to` with its glyph table moved last and only `keptGlyphBytes`
 // of that table kept. False when `from` is no TrueType file with a glyph table.

@@ -53,6 +53,9 @@ void AskForTheCutFace() {
   const std::vector<std::string> cut{folder + "/fonts/DejaVuSans.ttf"};
   EXPECT_EQ(told, cut);
   EXPECT_EQ(pictavo::gdi::UnopenedFontFiles(), cut);
+  // Said by whichever window takes it first, once.
+  EXPECT_EQ(pictavo::gdi::TakeUntoldUnopenedFonts(), cut);
+  EXPECT_TRUE(pictavo::gdi::TakeUntoldUnopenedFonts().empty());
   pictavo::gdi::SetUnopenedFontHandler(nullptr);
 }
 
