@@ -8,6 +8,7 @@
 #include "controls/ProgressWnd.h"
 #include "disc/pages/DiscMenuContent.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/MediaProbe.h"
 #include "modules/data/SilentMusic.h"
 #include "modules/data/UnreadDecorations.h"
 #include "modules/log/Log.h"
@@ -291,6 +292,9 @@ void CMainDlg::ShowUnreadableMedia() {
   const CString unread =
       pictavo::render::UnreadDecorationsNotice(pictavo::data::UnreadDecorationsOf(*GetProject()));
   if (!unread.IsEmpty()) MessageBoxText(unread, MB_OK | MB_ICONWARNING);
+  // So would clips damaged since they were added: black and silent in the outputs.
+  const CString clips = pictavo::render::DamagedClipsNotice(pictavo::data::DamagedClipsOf(*GetProject()));
+  if (!clips.IsEmpty()) MessageBoxText(clips, MB_OK | MB_ICONWARNING);
 }
 
 void CMainDlg::OnFileNew() {

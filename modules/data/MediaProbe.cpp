@@ -14,6 +14,10 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "modules/data/DVDAlbumMovie.h"
+#include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
+#include "platform/base/NativePath.h"
 #include "platform/base/PlainFile.h"
 #include "platform/kernel/Path.h"
 #include "platform/media/FormatOpen.h"
@@ -91,6 +95,28 @@ ClipFault ClipFaultOf(const std::string& path) {
   const std::optional<MediaFacts> facts = ProbeMedia(path);
   if (facts && !facts->hasVideo) return ClipFault::kNoVideo;
   return ClipFault::kNeedsDecoder;
+}
+
+std::vector<std::string> DamagedClipsOf(const CDVDProject& project) {
+  std::vector<std::string> damaged;
+  for (int a = 0; a < project.GetAlbumCount(); ++a) {
+    const auto* album = dynamic_cast<const CDVDAlbumMovie*>(project.GetAlbum(a));
+    if (album == nullptr) continue;
+    for (int i = 0; i < album->Get_nVideoItemCount(); ++i) {
+      const _DV_LIST_ITEM_DATA* clip = album->Get_pVideoItemData(i);
+      if (clip == nullptr || clip->strPathName.IsEmpty()) continue;
+      const std::string path(clip->strPathName.View());
+      struct stat st {};
+      if (::stat(pictavo::path::ToNative(path).c_str(), &st) != 0 ||
+          std::find(damaged.begin(), damaged.end(), path) != damaged.end())
+        continue;
+      const std::optional<MediaFacts> facts = ProbeMedia(path);
+      if (facts && facts->hasVideo) continue;
+      WriteErrorLog("Clip: %s is damaged: the outputs show it black and silent", path.c_str());
+      damaged.push_back(path);
+    }
+  }
+  return damaged;
 }
 
 std::optional<MediaFacts> ProbeMedia(const std::string& given) {

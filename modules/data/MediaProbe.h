@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+class CDVDProject;
 
 namespace pictavo::data {
 
@@ -28,5 +31,11 @@ enum class ClipFault {
   kNoVideo,       // it opens and holds no video (sound only)
 };
 ClipFault ClipFaultOf(const std::string& path);
+
+// The clips `project`'s video albums name that are there but no longer read as video (damaged
+// since they were added: an index cut off, a video stream gone): the outputs show them black and
+// silent. Each once, in album order, logged. Missing clips are the missing-files list's. Reads the
+// project: the thread that owns it.
+std::vector<std::string> DamagedClipsOf(const CDVDProject& project);
 
 }  // namespace pictavo::data

@@ -392,6 +392,46 @@ TEST_F(BadInputEndToEndTest, APhotoLostAndAClipCutShortAreNamedAtTheEnd) {
   EXPECT_LT(picture.width, 1024);  // the message, not the desktop
 }
 
+// A clip of the project cut before its index since it was added (a copy that broke off): the
+// outputs would show it black and silent, so it is named as the project opens, as music that
+// cannot be decoded is; a clip that reads is not.
+TEST_F(BadInputEndToEndTest, AClipCutBeforeItsIndexIsSaidAtOpen) {
+  fs::create_directories(folder / "clips");
+  const std::string whole = folder / "clips/whole.mp4";
+  const std::string cut = folder / "clips/cut.mp4";
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc=size=320x240:rate=25:duration=4", "-c:v", "mpeg4", whole}));
+  const std::string bytes = Read(whole);
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);  // the index is written last
+  const std::string project = folder / "clips.r7m";
+  std::ofstream(project) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+                         << "  <options tv_system=\"1\" />\n"
+                         << "  <album kind=\"video\" name=\"clips\" field_order=\"0\">\n";
+  for (const std::string& clip : {whole, cut})
+    std::ofstream(project, std::ios::app) << "    <clip path=\"" << clip
+                                          << "\" width=\"320\" height=\"240\" fps=\"25\" audio=\"0\" "
+                                             "duration=\"4000\" start=\"0\" end=\"4000\" />\n";
+  std::ofstream(project, std::ios::app) << "  </album>\n</pictavo_project>\n";
+  const std::string opened = pictavo::test::SnapshotPath("damaged-clip-at-open.png");
+  std::ostringstream script;
+  script << "wait-window \"Talvane Pictavo\" 60\n"
+         << "wait-text 65535 \"These clips cannot be read as video any more\"\n"
+         << "wait-text 65535 \"" << cut << "\"\n"
+         << "snapshot \"" << opened << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window \"clips - Talvane Pictavo\"\n"
+         << "wait-gone Splash 30\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  const int exit = WaitForExit(child);
+  const std::string log = Log();
+  ASSERT_EQ(exit, 0) << log;
+  EXPECT_NE(log.find("Clip: " + cut + " is damaged"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Clip: " + whole + " is damaged"), std::string::npos) << log;
+  pictavo::test::Picture picture;
+  EXPECT_TRUE(pictavo::test::ReadPng(opened, &picture)) << opened;
+}
+
 // A card pulled while its photos are made into a video, on the smallest screen the main window
 // fits (1024 x 768): once a few photos
 // showed as the placeholder the user is asked at once whether to stop. Yes stops with no video
