@@ -2,8 +2,13 @@
 // (for the words as it opens), and the files a job's decodes could not read (for its end).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +71,46 @@ TEST(SilentMusic, TheProjectsUndecodableMusicIsNamedOnceEach) {
   CDVDAlbumImage* second = datatest::AddPhotoAlbum(project, "Second");
   second->AddBackgroundMusic(Entry(text));
   EXPECT_EQ(Paths(pictavo::data::UndecodableMusic(project)), (std::vector<std::string>{overclaiming, text}));
+}
+
+// The check a window starts as a project opens reports from its worker; a result that finished
+// for a project closed since (File > New, another project opened) is never taken, even when its
+// report is already on its way; the current project's result is taken once.
+TEST(SilentMusic, AStaleMusicCheckIsNeverTaken) {
+  const ScratchDir dir;
+  const std::string tone = dir / "tone.mp3";
+  const std::string text = dir / "text.mp3";
+  ASSERT_TRUE(pictavo::test::ToneMp3(tone, 3));
+  std::ofstream(text) << "not music\n";
+  std::mutex lock;
+  std::condition_variable reported;
+  std::vector<uint64_t> finished;
+  pictavo::data::MusicCheck check([&](uint64_t generation) {
+    std::lock_guard guard(lock);
+    finished.push_back(generation);
+    reported.notify_all();
+  });
+  const auto waitFor = [&](uint64_t generation) {
+    std::unique_lock guard(lock);
+    return reported.wait_for(guard, std::chrono::milliseconds(kGuardMs), [&] {
+      return std::find(finished.begin(), finished.end(), generation) != finished.end();
+    });
+  };
+  const uint64_t closed = check.Start({text});
+  ASSERT_TRUE(waitFor(closed));
+  check.Drop();
+  EXPECT_FALSE(check.Take(closed).has_value());
+  const uint64_t replaced = check.Start({text, tone});
+  ASSERT_TRUE(waitFor(replaced));
+  const uint64_t current = check.Start({tone, text});
+  EXPECT_FALSE(check.Take(replaced).has_value());
+  ASSERT_TRUE(waitFor(current));
+  const auto result = check.Take(current);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(Paths(*result), std::vector<std::string>{text});
+  EXPECT_FALSE(check.Take(current).has_value());
+  // A check still running when its window goes ends at its next file.
+  check.Start(std::vector<std::string>(200, tone));
 }
 
 // A job's decode of an album whose music cannot be read, or reads short without an error (a WAV
