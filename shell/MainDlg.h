@@ -232,6 +232,8 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   CDropListButton* m_pOutputSelector = nullptr;
   HACCEL m_hAccel = nullptr;
   CMenuCH m_blankImageMenu;
+  std::unique_ptr<pictavo::data::MusicCheck> m_pMusicCheck;  // made with the first project opened
+  uint64_t m_nMusicCheckWaiting = 0;  // a finished check waiting for the window to be free; 0: none
   CProgressPopupWnd* m_pProgressWnd = nullptr;
   bool m_bProgressCancellable = false;  // a read or a save: its popup offers Cancel, which stops it
   CString m_strProgressCaption;
@@ -239,10 +241,8 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   CIconMenu m_mainMenu;
   HICON m_hIcon = nullptr;
 
-  int m_nProjectWork = 0;                                    // a project is being read or written; UI thread
-  std::unique_ptr<pictavo::data::MusicCheck> m_pMusicCheck;  // made with the first project opened
-  uint64_t m_nMusicCheckWaiting = 0;  // a finished check waiting for the window to be free; 0: none
-  CString m_strPendingHandOver;       // a second copy's path waiting for the main loop
+  int m_nProjectWork = 0;        // a project is being read or written; UI thread
+  CString m_strPendingHandOver;  // a second copy's path waiting for the main loop
   bool m_bHandOverWaitLogged = false;
 };
 

@@ -1,6 +1,7 @@
 // The main window's File commands: New, Open, Save, Save As, Exit, the save question that guards
 // them, the window title, the project named on the command line or handed over by a second
 // copy, and the progress popup while the data model reads or writes a project file.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -314,7 +315,8 @@ void CMainDlg::ForgetMusicCheck() {
 
 LRESULT CMainDlg::OnMusicChecked(WPARAM wParam, LPARAM) {
   if (m_pMusicCheck == nullptr) return 0;
-  const auto generation = static_cast<uint64_t>(wParam);
+  // Checks only follow each other: a report of an older one never hides a newer one's.
+  const uint64_t generation = std::max<uint64_t>(wParam, m_nMusicCheckWaiting);
   // A box under another dialog, or in the middle of a read or a save, would come and go with it.
   if (!IsWindowEnabled() || m_nProjectWork > 0) {
     m_nMusicCheckWaiting = generation;
