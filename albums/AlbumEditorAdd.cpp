@@ -29,6 +29,7 @@
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/MediaProbe.h"
 #include "modules/files/Files.h"
 #include "modules/log/Log.h"
 #include "platform/comdlg/CommonDialogs.h"
@@ -66,6 +67,8 @@
 #define IDS_FOLDER_NOT_FILE 61341
 #define IDS_FILE_NOT_READABLE 61342
 #define IDS_NOT_PLAIN_FILE 61343
+#define IDS_CLIP_DAMAGED 61356
+#define IDS_CLIP_WITHOUT_VIDEO 61357
 
 namespace {
 
@@ -393,8 +396,14 @@ void AlbumEditorDlg::NoteUnreadablePhoto(const CString& path, const CString& rea
 
 BOOL AlbumEditorDlg::NoteRefusedVideo(const CString& path) {
   if (!m_bCollectingAddProblems) return FALSE;
-  // Codecs and converters are offered only for a clip whose content could not be read.
-  const UINT problem = MediaFileProblem(path);
+  // Codecs and converters are offered only for a clip whose content no reader here knows: a
+  // damaged clip or one of sound alone is said as such.
+  UINT problem = MediaFileProblem(path);
+  if (problem == 0) {
+    const pictavo::data::ClipFault fault = pictavo::data::ClipFaultOf(path.GetString());
+    if (fault == pictavo::data::ClipFault::kDamaged) problem = IDS_CLIP_DAMAGED;
+    if (fault == pictavo::data::ClipFault::kNoVideo) problem = IDS_CLIP_WITHOUT_VIDEO;
+  }
   NoteAddProblem(path, LoadLangString(problem != 0 ? problem : IDS_VIDEO_CANNOT_BE_READ));
   if (problem == 0) m_bVideoRefused = true;
   return TRUE;

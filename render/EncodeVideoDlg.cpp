@@ -24,6 +24,7 @@
 #include "render/EncodeProgressText.h"
 #include "render/SilentMusicText.h"
 #include "render/SlidePictures.h"
+#include "render/UnopenedFontsText.h"
 #include "render/UnreadDecorationsText.h"
 #include "services/AppServices.h"
 #include "services/LangFormat.h"
@@ -220,7 +221,12 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
   const CString decorations = pictavo::render::UnreadDecorationsNote();
   if (!decorations.IsEmpty())
     WriteLog("The videos were made without clip art, effects or theme pictures that could not be read.");
-  const CString music = silent + decorations;
+  // Nor are their texts in the fonts chosen where a font file could not be used (unless the main
+  // window said so as the job met it).
+  const CString fonts = pictavo::render::UnopenedFontsNote();
+  if (!fonts.IsEmpty())
+    WriteLog("The videos were made with texts in another font where a font file could not be used.");
+  const CString music = silent + decorations + fonts;
   if (!unread.IsEmpty()) {
     // One log line naming every file; the message names the first ones.
     std::string line;

@@ -15,6 +15,15 @@ CString UnreadDecorationsNotice(const std::vector<std::string>& files) {
   return text;
 }
 
+CString DamagedClipsNotice(const std::vector<std::string>& clips) {
+  if (clips.empty()) return {};
+  std::string listed = pictavo::ListedLines(clips);
+  if (!listed.empty()) listed.pop_back();
+  CString text;
+  text.Format(LoadLangFormat(IDS_CLIPS_DAMAGED), listed.c_str());
+  return text;
+}
+
 CString UnreadDecorationsNote() {
   const std::vector<std::string> files = pictavo::data::UnreadDecorations();
   if (files.empty()) return {};

@@ -15,3 +15,4 @@
 #define WM_CHECK_OS_VERSION 0x2A81
 #define WM_OPEN_COMMAND_LINE 0x2A82
 #define WM_FONT_FILE_UNOPENED 0x2A83  // a font file did not open; the main window says which
+#define WM_MUSIC_CHECKED 0x2A84       // wParam: the generation of the opened project's music check

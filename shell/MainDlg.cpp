@@ -14,6 +14,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
+#include "modules/data/SilentMusic.h"
 #include "modules/log/Log.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/mfc/Afx.h"
@@ -85,6 +86,7 @@ ON_MESSAGE(WM_CHECK_ENVIRONMENT, OnCheckEnvironment)
 ON_MESSAGE(WM_CHECK_OS_VERSION, OnCheckOsVersion)
 ON_MESSAGE(WM_OPEN_COMMAND_LINE, OnOpenCommandLine)
 ON_MESSAGE(WM_FONT_FILE_UNOPENED, OnFontFileUnopened)
+ON_MESSAGE(WM_MUSIC_CHECKED, OnMusicChecked)
 ON_MESSAGE(WM_LANGUAGE_CHANGED, OnLanguageChanged)
 ON_MESSAGE(WM_NEW_VERSION_AVAILABLE, OnNewVersionAvailable)
 ON_MESSAGE(WM_VERSION_UP_TO_DATE, OnVersionUpToDate)
@@ -464,6 +466,7 @@ void CMainDlg::OnDestroy() {
   // File > Exit ends the dialog without WM_CLOSE; the selector's records go while its list is there.
   FreeOutputFormatItems();
   ForgetUnopenedFonts();
+  m_pMusicCheck.reset();  // its worker posts to this window: it ends first
   m_mainMenu.DestroyMenu();
   CWnd::OnDestroy();
 }

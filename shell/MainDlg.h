@@ -5,6 +5,8 @@
 // it does not handle itself go to the photo page.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "controls/IconMenu.h"
@@ -43,6 +45,9 @@ class CDropListButton;
 class CProgressPopupWnd;
 class CPageEditorNew;
 class MPCStatusBar;
+namespace pictavo::data {
+class MusicCheck;
+}
 class CAVOutputProfileGroup;
 
 // The menu of `root`'s tree that holds the item with command `id`; null when none does.
@@ -134,6 +139,7 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   afx_msg LRESULT OnCheckOsVersion(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOpenCommandLine(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFontFileUnopened(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMusicChecked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnNewVersionAvailable(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnVersionUpToDate(WPARAM wParam, LPARAM lParam);
@@ -203,9 +209,12 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   void ShowMissingFiles(CStringArray& missingFiles);
   // Says, as a project opens, that its chosen disc-menu background cannot be drawn.
   void ShowUnusableBackground();
-  // Says, as a project opens, which of its music cannot be decoded (its albums are silent there)
-  // and which clip art, effects and theme pictures cannot be read (left out of the videos).
+  // Says, as a project opens, which of its music cannot be decoded (its albums are silent there;
+  // decoded on a worker, said when it reports) and which clip art, effects and theme pictures
+  // cannot be read (left out of the videos).
   void ShowUnreadableMedia();
+  // Makes the music check of the project that was shown stale.
+  void ForgetMusicCheck();
   void ResetAlbumSelection(bool bClearActive);
   void BroadcastPrepareSave(BOOL bKeepAlbum);
   // Carries out a project path a second copy handed over, once no dialog is open.
@@ -223,6 +232,8 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   CDropListButton* m_pOutputSelector = nullptr;
   HACCEL m_hAccel = nullptr;
   CMenuCH m_blankImageMenu;
+  std::unique_ptr<pictavo::data::MusicCheck> m_pMusicCheck;  // made with the first project opened
+  uint64_t m_nMusicCheckWaiting = 0;  // a finished check waiting for the window to be free; 0: none
   CProgressPopupWnd* m_pProgressWnd = nullptr;
   bool m_bProgressCancellable = false;  // a read or a save: its popup offers Cancel, which stops it
   CString m_strProgressCaption;
@@ -233,7 +244,6 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   int m_nProjectWork = 0;        // a project is being read or written; UI thread
   CString m_strPendingHandOver;  // a second copy's path waiting for the main loop
   bool m_bHandOverWaitLogged = false;
-  size_t m_nFontFilesTold = 0;  // of UnopenedFontFiles, said already; UI thread
 };
 
 // Lets TranslateMenu reach the texts of the icon menus, which draw their items themselves.

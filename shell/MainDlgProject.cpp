@@ -1,13 +1,16 @@
 // The main window's File commands: New, Open, Save, Save As, Exit, the save question that guards
 // them, the window title, the project named on the command line or handed over by a second
 // copy, and the progress popup while the data model reads or writes a project file.
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "albums/AlbumEditorDlg.h"
 #include "controls/MessageDialogs.h"
 #include "controls/ProgressWnd.h"
 #include "disc/pages/DiscMenuContent.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/MediaProbe.h"
 #include "modules/data/SilentMusic.h"
 #include "modules/data/UnreadDecorations.h"
 #include "modules/log/Log.h"
@@ -36,6 +39,9 @@ constexpr UINT IDS_SAVE_FAILED = 266;
 constexpr UINT IDS_PROJECT_CHANGED_ON_DISK = 59930;
 constexpr UINT IDS_PROCESSING_PROJECT = 57533;
 constexpr UINT_PTR kHandOverTimer = 0x2A83;
+// Retries a finished music check's words until no dialog is open and no project file is in work.
+constexpr UINT_PTR kMusicCheckTimer = 0x2A84;
+constexpr UINT kMusicCheckRetryMs = 200;
 constexpr UINT kHandOverRetryMs = 200;
 // The longest path a second copy may hand over, terminator included.
 constexpr DWORD kMaxHandOverBytes = 32768;
@@ -286,12 +292,46 @@ void CMainDlg::ShowUnusableBackground() {
 
 void CMainDlg::ShowUnreadableMedia() {
   // Music that cannot be decoded would make silent albums without a word until the job's end.
-  const CString notice = pictavo::render::SilentMusicNotice(pictavo::data::UndecodableMusic(*GetProject()));
-  if (!notice.IsEmpty()) MessageBoxText(notice, MB_OK | MB_ICONWARNING);
+  // Decoding it may take long (big files, a slow share): a worker does, and OnMusicChecked says it.
+  if (m_pMusicCheck == nullptr) {
+    const HWND window = GetSafeHwnd();
+    m_pMusicCheck = std::make_unique<pictavo::data::MusicCheck>(
+        [window](uint64_t generation) { ::PostMessage(window, WM_MUSIC_CHECKED, generation, 0); });
+  }
+  m_nMusicCheckWaiting = 0;
+  m_pMusicCheck->Start(pictavo::data::ProjectMusicPaths(*GetProject()));
   // So would clip art, effects and theme pictures that cannot be read: left out of the videos.
   const CString unread =
       pictavo::render::UnreadDecorationsNotice(pictavo::data::UnreadDecorationsOf(*GetProject()));
   if (!unread.IsEmpty()) MessageBoxText(unread, MB_OK | MB_ICONWARNING);
+  // So would clips damaged since they were added: black and silent in the outputs.
+  const CString clips = pictavo::render::DamagedClipsNotice(pictavo::data::DamagedClipsOf(*GetProject()));
+  if (!clips.IsEmpty()) MessageBoxText(clips, MB_OK | MB_ICONWARNING);
+}
+
+void CMainDlg::ForgetMusicCheck() {
+  if (m_pMusicCheck != nullptr) m_pMusicCheck->Drop();
+  m_nMusicCheckWaiting = 0;
+}
+
+LRESULT CMainDlg::OnMusicChecked(WPARAM wParam, LPARAM) {
+  if (m_pMusicCheck == nullptr) return 0;
+  // Checks only follow each other: a report of an older one never hides a newer one's.
+  const uint64_t generation = std::max<uint64_t>(wParam, m_nMusicCheckWaiting);
+  // A box under another dialog, or in the middle of a read or a save, would come and go with it.
+  if (!IsWindowEnabled() || m_nProjectWork > 0) {
+    m_nMusicCheckWaiting = generation;
+    SetTimer(kMusicCheckTimer, kMusicCheckRetryMs, nullptr);
+    return 0;
+  }
+  KillTimer(kMusicCheckTimer);
+  m_nMusicCheckWaiting = 0;
+  // A project closed or replaced since its check began: Take gives nothing.
+  const auto undecodable = m_pMusicCheck->Take(generation);
+  if (!undecodable) return 0;
+  const CString notice = pictavo::render::SilentMusicNotice(*undecodable);
+  if (!notice.IsEmpty()) MessageBoxText(notice, MB_OK | MB_ICONWARNING);
+  return 0;
 }
 
 void CMainDlg::OnFileNew() {
@@ -300,6 +340,7 @@ void CMainDlg::OnFileNew() {
     return;
   }
   m_pPageEditor->NewProject();
+  ForgetMusicCheck();
   SetProjectFileName("");
   UpdateWindowTitle();
   SetTvAspect(GetProject()->GetOptionsData()->nAspectCorrection, FALSE);
@@ -419,6 +460,13 @@ BOOL CMainDlg::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct) {
 void CMainDlg::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kHandOverTimer) {
     OpenPendingHandOver();
+    return;
+  }
+  if (nIDEvent == kMusicCheckTimer) {
+    if (m_nMusicCheckWaiting == 0)
+      KillTimer(kMusicCheckTimer);
+    else
+      OnMusicChecked(static_cast<WPARAM>(m_nMusicCheckWaiting), 0);
     return;
   }
   CDialog::OnTimer(nIDEvent);

@@ -1,9 +1,10 @@
 // What a music file's tags cost to open: a tone with tags holding cover pictures of 1, 16 and
 // 100 MB where players look for them (an ID3 tag at the head, an APE or ID3 tag at the end of an
-// MP3, FLAC picture blocks, an M4A cover, an Ogg Vorbis picture comment), opened by the audio reader (tags
-// past the bound left out) and, for comparison, by libavformat on its own (the whole tags read). Reports the
-// time to open and read the first second, and the resident peak of this process during it (VmHWM after a
-// reset), in MB.
+// MP3, FLAC picture blocks, an M4A cover, an Ogg Vorbis picture comment of 24 MB at most, written
+// whole in base64, a WAV's and an AIFF's ID3 chunk, those two also of 250 MB), opened by the audio
+// reader (tags past the bound left out) and, for comparison, by libavformat on its own (the whole
+// tags read). Reports the time to open and read the first second, and the resident peak of this
+// process during it (VmHWM after a reset), in MB.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,13 +30,13 @@ using pictavo::bench::PeakSinceReset;
 using pictavo::bench::ResetPeak;
 
 // Where the tags are; the bench's first argument.
-enum Kind { kHeadId3, kEndApe, kEndId3, kFlacPictures, kM4aCover, kOggComment };
+enum Kind { kHeadId3, kEndApe, kEndId3, kFlacPictures, kM4aCover, kOggComment, kWavId3, kAiffId3 };
 
 // Made once in /tmp, sparse (the pictures' bytes are holes), removed at exit.
 const std::string& Tagged(int kind, int megabytes) {
   static std::map<std::pair<int, int>, std::string> made;
   if (auto it = made.find({kind, megabytes}); it != made.end()) return it->second;
-  static const char* const kExtensions[] = {".mp3", ".mp3", ".mp3", ".flac", ".m4a", ".ogg"};
+  static const char* const kExtensions[] = {".mp3", ".mp3", ".mp3", ".flac", ".m4a", ".ogg", ".wav", ".aiff"};
   const std::string path = "/tmp/pictavo-bench-tag-" + std::to_string(::getpid()) + "-" +
                            std::to_string(kind) + "-" + std::to_string(megabytes) + kExtensions[kind];
   const uint32_t bytes = static_cast<uint32_t>(megabytes) << 20;
@@ -53,8 +54,14 @@ const std::string& Tagged(int kind, int megabytes) {
     case kFlacPictures:
       ok = pictavo::test::FlacWithPictures(path, bytes);
       break;
-    default:
+    case kM4aCover:
       ok = pictavo::test::M4aWithCover(path, bytes);
+      break;
+    case kOggComment:
+      ok = pictavo::test::OggWithPictureComment(path, bytes);
+      break;
+    default:
+      ok = pictavo::test::PcmWithId3Chunk(path, bytes, kind == kAiffId3);
       break;
   }
   if (!ok) std::abort();
@@ -96,8 +103,9 @@ void OpenWithLibavformat(benchmark::State& state) {
 }
 
 void Cases(benchmark::internal::Benchmark* bench) {
-  for (int kind = kHeadId3; kind <= kOggComment; ++kind)
-    for (int megabytes : {1, 16, 100}) bench->Args({kind, megabytes});
+  for (int kind = kHeadId3; kind <= kAiffId3; ++kind)
+    for (int megabytes : {1, 16, kind == kOggComment ? 24 : 100}) bench->Args({kind, megabytes});
+  for (int kind : {kWavId3, kAiffId3}) bench->Args({kind, 250});
 }
 
 BENCHMARK(OpenWithReader)->Apply(Cases)->Unit(benchmark::kMillisecond)->Iterations(3);

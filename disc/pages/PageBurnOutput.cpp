@@ -55,6 +55,7 @@
 #include "render/PhotoCache.h"
 #include "render/SilentMusicText.h"
 #include "render/SlidePictures.h"
+#include "render/UnopenedFontsText.h"
 #include "render/UnreadDecorationsText.h"
 #include "services/AppSettings.h"
 #include "services/LangFormat.h"
@@ -701,7 +702,12 @@ void CPageBurn::OnButtonBurnWrite() {
     const CString decorations = pictavo::render::UnreadDecorationsNote();
     if (!decorations.IsEmpty())
       WriteLog("The disc was made without clip art, effects or theme pictures that could not be read.");
-    const CString music = silent + decorations;
+    // Nor is one whose texts are in another font where a font file could not be used (unless the
+    // main window said so as the job met it).
+    const CString fonts = pictavo::render::UnopenedFontsNote();
+    if (!fonts.IsEmpty())
+      WriteLog("The disc was made with texts in another font where a font file could not be used.");
+    const CString music = silent + decorations + fonts;
     if (!replaced.IsEmpty()) {
       if (!pictavo::render::ReplacedPhotos().empty())
         WriteLog("The disc was made with placeholders for photos that could not be read.");

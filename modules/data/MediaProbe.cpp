@@ -1,8 +1,10 @@
 #include "modules/data/MediaProbe.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -12,6 +14,11 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "modules/data/DVDAlbumMovie.h"
+#include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
+#include "platform/base/NativePath.h"
+#include "platform/base/PlainFile.h"
 #include "platform/kernel/Path.h"
 #include "platform/media/FormatOpen.h"
 #include "platform/media/PictureTurn.h"
@@ -58,7 +65,59 @@ int64_t EndFromLastPacketsMs(AVFormatContext* context, int64_t claimedMs) {
   return MeasuredDurationMs(context);
 }
 
+// Whether a demuxer knows the file by its first bytes, as it would when opening it; not by its
+// name's extension.
+bool KnownByItsHead(const std::string& path) {
+  constexpr size_t kHead = 1 << 16;
+  std::string head(kHead + AVPROBE_PADDING_SIZE, '\0');
+  PlainFileRefusal refusal;
+  const int fd = OpenNamedFile(path, refusal, UINT64_MAX);
+  if (fd < 0) return false;
+  const ssize_t read = ::pread(fd, head.data(), kHead, 0);
+  ::close(fd);
+  const size_t got = read > 0 ? static_cast<size_t>(read) : 0;
+  AVProbeData probe{};
+  probe.filename = "";
+  probe.buf = reinterpret_cast<unsigned char*>(head.data());
+  probe.buf_size = static_cast<int>(got);
+  int score = AVPROBE_SCORE_MAX / 2;  // a guess below this is no knowledge
+  return got > 0 && av_probe_input_format2(&probe, 1, &score) != nullptr;
+}
+
 }  // namespace
+
+ClipFault ClipFaultOf(const std::string& path) {
+  pictavo::media::FormatInput context;
+  std::string refused;
+  if (pictavo::media::OpenFormatOnFile(path, context, refused) < 0)
+    return refused.empty() && KnownByItsHead(path) ? ClipFault::kDamaged : ClipFault::kNeedsDecoder;
+  context.reset();
+  const std::optional<MediaFacts> facts = ProbeMedia(path);
+  if (facts && !facts->hasVideo) return ClipFault::kNoVideo;
+  return ClipFault::kNeedsDecoder;
+}
+
+std::vector<std::string> DamagedClipsOf(const CDVDProject& project) {
+  std::vector<std::string> damaged;
+  for (int a = 0; a < project.GetAlbumCount(); ++a) {
+    const auto* album = dynamic_cast<const CDVDAlbumMovie*>(project.GetAlbum(a));
+    if (album == nullptr) continue;
+    for (int i = 0; i < album->Get_nVideoItemCount(); ++i) {
+      const _DV_LIST_ITEM_DATA* clip = album->Get_pVideoItemData(i);
+      if (clip == nullptr || clip->strPathName.IsEmpty()) continue;
+      const std::string path(clip->strPathName.View());
+      struct stat st {};
+      if (::stat(pictavo::path::ToNative(path).c_str(), &st) != 0 ||
+          std::find(damaged.begin(), damaged.end(), path) != damaged.end())
+        continue;
+      const std::optional<MediaFacts> facts = ProbeMedia(path);
+      if (facts && facts->hasVideo) continue;
+      WriteErrorLog("Clip: %s is damaged: the outputs show it black and silent", path.c_str());
+      damaged.push_back(path);
+    }
+  }
+  return damaged;
+}
 
 std::optional<MediaFacts> ProbeMedia(const std::string& given) {
   static std::once_flag quiet;

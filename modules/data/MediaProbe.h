@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+class CDVDProject;
 
 namespace pictavo::data {
 
@@ -20,5 +23,19 @@ struct MediaFacts {
 
 // Nothing for a file FFmpeg cannot open or read a stream of.
 std::optional<MediaFacts> ProbeMedia(const std::string& path);
+
+// What the content of a plain file that is no clip the program can take says of it.
+enum class ClipFault {
+  kNeedsDecoder,  // a video no decoder here reads, or a format not known: a codec may help
+  kDamaged,       // a container known by its head that does not open (its index cut off)
+  kNoVideo,       // it opens and holds no video (sound only)
+};
+ClipFault ClipFaultOf(const std::string& path);
+
+// The clips `project`'s video albums name that are there but no longer read as video (damaged
+// since they were added: an index cut off, a video stream gone): the outputs show them black and
+// silent. Each once, in album order, logged. Missing clips are the missing-files list's. Reads the
+// project: the thread that owns it.
+std::vector<std::string> DamagedClipsOf(const CDVDProject& project);
 
 }  // namespace pictavo::data

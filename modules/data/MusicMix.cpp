@@ -124,6 +124,7 @@ struct MusicRenderer::Voice {
   std::unique_ptr<media::AudioReader> reader;
   int64_t readerAt = -1;  // the track frame the reader delivers next
   bool failed = false;
+  bool sounded = false;  // the reader gave samples for this piece
 };
 
 MusicRenderer::MusicRenderer(MusicPlan plan, media::AudioFormat format) : m_format(format) {
@@ -175,7 +176,14 @@ void MusicRenderer::MixPiece(Voice& voice, int64_t from, int64_t to, std::span<i
   const size_t frames = static_cast<size_t>(to - from);
   m_scratch.assign(frames * static_cast<size_t>(channels), 0);
   const size_t got = voice.reader->Read(m_scratch);  // what the file lacks stays silence
-  if (got < frames && voice.reader->Error()) Fail(voice, voice.reader->Error().message);
+  if (got < frames && voice.reader->Error()) {
+    Fail(voice, voice.reader->Error().message);
+  } else if (got == 0 && !voice.sounded) {
+    // A file that ends before its piece gives anything (a header claiming data the file lacks)
+    // is as silent as one that cannot be decoded.
+    Fail(voice, "it holds no sound");
+  }
+  if (got > 0) voice.sounded = true;
   voice.readerAt = to;
 
   const int64_t length = voice.end - voice.first;

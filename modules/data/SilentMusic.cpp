@@ -57,7 +57,7 @@ void NoteSilentMusic(const std::vector<MusicFailure>& failed) {
     if (!Listed(g_silent, f.path)) g_silent.push_back(f);
 }
 
-std::vector<MusicFailure> UndecodableMusic(const CDVDProject& project) {
+std::vector<std::string> ProjectMusicPaths(const CDVDProject& project) {
   std::vector<std::string> paths;
   const auto add = [&](const _AUDIO_SOURCE* source) {
     if (source == nullptr || source->strPathName.IsEmpty()) return;
@@ -71,14 +71,87 @@ std::vector<MusicFailure> UndecodableMusic(const CDVDProject& project) {
     for (int i = 0; i < album->GetImageCount(); ++i)
       if (const CDVDImage* slide = album->GetImage(i)) add(slide->GetAnnotation());
   }
+  return paths;
+}
+
+std::vector<MusicFailure> UndecodableMusic(const std::vector<std::string>& paths,
+                                           const std::function<bool()>& abandon) {
   std::vector<MusicFailure> undecodable;
   for (const std::string& path : paths) {
+    if (abandon && abandon()) break;
     std::string why = WhyUndecodable(path);
     if (why.empty()) continue;
     WriteErrorLog("Music: %s cannot be decoded, so it plays as silence: %s", path.c_str(), why.c_str());
     undecodable.push_back({path, std::move(why)});
   }
   return undecodable;
+}
+
+std::vector<MusicFailure> UndecodableMusic(const CDVDProject& project) {
+  return UndecodableMusic(ProjectMusicPaths(project));
+}
+
+MusicCheck::MusicCheck(std::function<void(uint64_t generation)> finished)
+    : m_finished(std::move(finished)), m_thread([this] { Run(); }) {}
+
+MusicCheck::~MusicCheck() {
+  {
+    std::lock_guard guard(m_lock);
+    m_stop = true;
+  }
+  m_wake.notify_all();
+  m_thread.join();
+}
+
+uint64_t MusicCheck::Start(std::vector<std::string> paths) {
+  uint64_t generation = 0;
+  {
+    std::lock_guard guard(m_lock);
+    generation = ++m_generation;
+    m_todo = std::move(paths);
+    m_result.reset();
+  }
+  m_wake.notify_all();
+  return generation;
+}
+
+void MusicCheck::Drop() {
+  std::lock_guard guard(m_lock);
+  ++m_generation;
+  m_todo.reset();
+  m_result.reset();
+}
+
+std::optional<std::vector<MusicFailure>> MusicCheck::Take(uint64_t generation) {
+  std::lock_guard guard(m_lock);
+  if (generation != m_generation || !m_result) return std::nullopt;
+  std::optional<std::vector<MusicFailure>> result = std::move(m_result);
+  m_result.reset();
+  return result;
+}
+
+void MusicCheck::Run() {
+  std::unique_lock lock(m_lock);
+  for (;;) {
+    m_wake.wait(lock, [this] { return m_stop || m_todo.has_value(); });
+    if (m_stop) return;
+    const uint64_t generation = m_generation;
+    const std::vector<std::string> paths = std::move(*m_todo);
+    m_todo.reset();
+    lock.unlock();
+    const auto stale = [&] {
+      std::lock_guard guard(m_lock);
+      return m_stop || m_generation != generation;
+    };
+    std::vector<MusicFailure> undecodable = UndecodableMusic(paths, stale);
+    lock.lock();
+    if (m_stop) return;
+    if (m_generation != generation) continue;
+    m_result = std::move(undecodable);
+    lock.unlock();
+    m_finished(generation);
+    lock.lock();
+  }
 }
 
 }  // namespace pictavo::data

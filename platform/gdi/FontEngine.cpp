@@ -17,6 +17,7 @@
 
 #include "platform/base/PlainFile.h"
 #include "platform/base/Utf8.h"
+#include "platform/gdi/FaceGlyphs.h"
 #include "platform/gdi/FontFace.h"
 #include "platform/gdi/MarlettGlyphs.h"
 #include "platform/gdi/UnopenedFonts.h"
@@ -219,8 +220,8 @@ std::shared_ptr<FontFace> FontEngine::OpenFace(const std::string& family, int we
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
-  // The matches best first: a file that does not open (cut short, damaged) is missing, and the
-  // next one draws the text, as it would were the file not installed.
+  // The matches best first: a file that does not open or whose glyphs do not load (cut short,
+  // damaged) is missing, and the next one draws the text, as it would were the file not installed.
   FcFontSet* matches = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
   std::shared_ptr<FontFace> face;
   for (int i = 0; matches != nullptr && i < matches->nfont && !face; ++i) {
@@ -261,6 +262,10 @@ std::shared_ptr<FontFace> FontEngine::FaceOfMatch(FcPattern* match, const std::s
   auto face = std::make_shared<FontFace>();
   if (file && FT_New_Face(m_library, reinterpret_cast<const char*>(file), index, &face->face) != 0)
     face->face = nullptr;
+  if (face->face && !FaceDrawsGlyphs(face->face)) {
+    FT_Done_Face(face->face);
+    face->face = nullptr;
+  }
   if (file) face->file = reinterpret_cast<const char*>(file);
   face->index = index;
   actualFamily = name ? reinterpret_cast<const char*>(name) : family;
@@ -482,6 +487,11 @@ FontFace* FontEngine::FaceFor(RealizedFont& font, char32_t c, FT_UInt& index) {
     auto face = std::make_shared<FontFace>();
     if (FT_New_Face(m_library, other->file.c_str(), other->index, &face->face) != 0) {
       face->face = nullptr;
+      NoteUnopenedFont(other->file);
+    } else if (!FaceDrawsGlyphs(face->face)) {
+      FT_Done_Face(face->face);
+      face->face = nullptr;
+      NoteUnopenedFont(other->file);
     } else {
       face->monochrome = own->monochrome;
       face->emboldenSynthetic = font.m_fcWeight >= FC_WEIGHT_DEMIBOLD && other->weight < FC_WEIGHT_DEMIBOLD;

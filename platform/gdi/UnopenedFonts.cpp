@@ -1,6 +1,7 @@
 #include "platform/gdi/UnopenedFonts.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <mutex>
 
 namespace pictavo::gdi {
@@ -9,6 +10,7 @@ namespace {
 struct Unopened {
   std::mutex lock;
   std::vector<std::string> files;                        // guarded by lock
+  size_t told = 0;                                       // of files, taken; guarded by lock
   std::function<void(const std::string& file)> handler;  // guarded by lock
 };
 
@@ -36,6 +38,15 @@ std::vector<std::string> UnopenedFontFiles() {
   Unopened& unopened = TheUnopened();
   std::lock_guard lock(unopened.lock);
   return unopened.files;
+}
+
+std::vector<std::string> TakeUntoldUnopenedFonts() {
+  Unopened& unopened = TheUnopened();
+  std::lock_guard lock(unopened.lock);
+  std::vector<std::string> untold(unopened.files.begin() + static_cast<std::ptrdiff_t>(unopened.told),
+                                  unopened.files.end());
+  unopened.told = unopened.files.size();
+  return untold;
 }
 
 void SetUnopenedFontHandler(std::function<void(const std::string& file)> handler) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/gdi/FaceGlyphs.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/UnopenedFonts.h"
@@ -116,8 +117,8 @@ std::shared_ptr<const Face> FaceOf(const std::string& family, int style) {
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
-  // The matches best first: a file that does not open (cut short, damaged) is missing, and the
-  // next one draws the text, as it would were the file not installed.
+  // The matches best first: a file that does not open or whose glyphs do not load (cut short,
+  // damaged) is missing, and the next one draws the text, as it would were the file not installed.
   FcFontSet* matches = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
   std::shared_ptr<Face> face;
   for (int i = 0; matches != nullptr && i < matches->nfont && !face; ++i) {
@@ -155,7 +156,7 @@ bool Face::Open(FcPattern* match) {
   cairo_font_options_destroy(options);
   if (cairo_scaled_font_status(m_design) != CAIRO_STATUS_SUCCESS) return false;
   FtLock ft(m_design);
-  if (!ft.get()) return false;
+  if (!ft.get() || !pictavo::gdi::FaceDrawsGlyphs(ft.get())) return false;
   m_metrics = ReadMetrics(ft.get());
   m_coloured = FT_HAS_COLOR(ft.get());
   return true;

@@ -69,17 +69,27 @@ struct IniDocument {
   }
 };
 
-// A file saved as UTF-16 with its byte-order mark (Notepad's "Unicode") is read as the same text in
-// UTF-8; a write keeps it in UTF-8 from then on. Unpaired surrogates become U+FFFD.
+// A file saved as UTF-16 (Notepad's "Unicode", or another editor's without a byte-order mark) is
+// read as the same text in UTF-8; a write keeps it in UTF-8 from then on. Unpaired surrogates
+// become U+FFFD. Text in UTF-8 or a code page holds no zero byte; UTF-16 text of the Latin letters
+// an ini file's names and brackets are made of holds one in every pair, on the side of its order.
 std::string Utf8OfText(std::string bytes) {
-  const bool little = bytes.starts_with("\xFF\xFE");
-  if (!little && !bytes.starts_with("\xFE\xFF")) return bytes;
+  bool little = bytes.starts_with("\xFF\xFE");
+  size_t first = 2;
+  if (!little && !bytes.starts_with("\xFE\xFF")) {
+    size_t zerosEven = 0, zerosOdd = 0;
+    for (size_t at = 0; at < bytes.size(); ++at)
+      if (bytes[at] == '\0') ++(at % 2 == 0 ? zerosEven : zerosOdd);
+    if (zerosEven + zerosOdd == 0 || bytes.size() % 2 != 0) return bytes;
+    little = zerosOdd >= zerosEven;
+    first = 0;
+  }
   std::string text(kBom);
   const auto unit = [&](size_t at) -> char32_t {
     const auto a = static_cast<unsigned char>(bytes[at]), b = static_cast<unsigned char>(bytes[at + 1]);
     return little ? (char32_t{b} << 8 | a) : (char32_t{a} << 8 | b);
   };
-  for (size_t at = 2; at + 1 < bytes.size(); at += 2) {
+  for (size_t at = first; at + 1 < bytes.size(); at += 2) {
     char32_t cp = unit(at);
     if (cp >= 0xD800 && cp <= 0xDBFF && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 &&
         unit(at + 2) <= 0xDFFF) {

@@ -92,6 +92,34 @@ void BoundFlacBlocks(int fd, uint64_t begin, uint64_t end, std::vector<ByteChang
   }
 }
 
+// A WAV (RIFF, little-endian sizes) or AIFF (FORM, big-endian) file's chunks of tags and texts,
+// which libavformat reads whole (an ID3 chunk with its pictures, a LIST of texts), in order, until
+// they would pass the bound: the rest are renamed to a chunk it passes over.
+void BoundRiffChunks(int fd, uint64_t begin, uint64_t end, std::vector<ByteChange>& changes) {
+  unsigned char h[12];
+  if (end - begin < 12 || !ReadAt(fd, begin, h, 12)) return;
+  const bool riff = std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVE", 4) == 0;
+  const bool iff = std::memcmp(h, "FORM", 4) == 0 &&
+                   (std::memcmp(h + 8, "AIFF", 4) == 0 || std::memcmp(h + 8, "AIFC", 4) == 0);
+  if (!riff && !iff) return;
+  static const char* const kRiffTags[] = {"id3 ", "ID3 ", "LIST", "bext", "iXML", nullptr};
+  static const char* const kIffTags[] = {"ID3 ", "id3 ", "NAME", "AUTH", "(c) ", "ANNO", "COMT", nullptr};
+  const char* const* tags = riff ? kRiffTags : kIffTags;
+  uint64_t at = begin + 12, kept = 0;
+  while (at + 8 <= end && ReadAt(fd, at, h, 8)) {
+    const uint64_t bytes = riff ? Little32(h + 4) : Big32(h + 4);
+    bool tag = false;
+    for (const char* const* name = tags; *name != nullptr; ++name) tag = tag || std::memcmp(h, *name, 4) == 0;
+    if (tag) {
+      if (kept + bytes > kMostTagBytes)
+        changes.push_back({at, riff ? "JUNK" : "FREE"});
+      else
+        kept += bytes;
+    }
+    at += 8 + bytes + (bytes & 1);  // chunks are padded to an even size
+  }
+}
+
 // An MP4 box: where it begins, its whole size, its header's size and its type.
 struct Box {
   uint64_t at = 0, bytes = 0, header = 0;
@@ -274,6 +302,7 @@ TagView BoundedTagView(int fd, uint64_t size) {
   // A container's own tags begin after ID3 tags some taggers put before it too.
   BoundFlacBlocks(fd, headTags, view.end, view.changes);
   BoundMp4Items(fd, headTags, view.end, view.changes);
+  BoundRiffChunks(fd, headTags, view.end, view.changes);
   BoundOggComments(fd, headTags, view.end, view);
   return view;
 }

@@ -27,7 +27,8 @@ struct ByteChange {
 struct TagView {
   uint64_t begin = 0;  // past ID3 tags at the head
   uint64_t end = 0;    // before APE and ID3 tags at the end (with an ID3v1 tag among them)
-  // FLAC picture or comment blocks as padding, an MP4 item list as free space.
+  // FLAC picture or comment blocks as padding, an MP4 item list as free space, a WAV or AIFF tag
+  // chunk as one of junk.
   std::vector<ByteChange> changes;
   // The file's bytes [from, to) shown as `bytes`: the Ogg pages of a Vorbis or Opus comment packet
   // past the bound as one page holding an empty comment packet and what the last of them held

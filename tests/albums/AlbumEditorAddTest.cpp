@@ -30,6 +30,7 @@
 #include "tests/support/CommonDialogWords.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ModalSteps.h"
+#include "tests/support/Programs.h"
 
 using namespace shelltest;
 using pictavo::test::ModalGuard;
@@ -447,6 +448,12 @@ TEST_F(AlbumEditorAddTest, OneAddOfClipsAndPhotosSaysEveryProblemInOneMessage) {
   const std::string photo = Touch(files / "Mixed" / "fine.jpg");
   const std::string emptyClip = files / "Mixed" / "empty.mp4";
   std::ofstream{emptyClip};
+  // A download that broke off before the index (written last), and a recording of sound alone.
+  const std::string cutClip = SampleClip(files / "Mixed" / "cut.mp4");
+  std::filesystem::resize_file(cutClip, std::filesystem::file_size(cutClip) / 2);
+  const std::string soundOnly = files / "Mixed" / "voice.mp4";
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "sine=duration=2", "-c:a", "aac", soundOnly}));
   struct Road {
     const char* name;
     std::function<void(AlbumEditorDlg&)> add;
@@ -477,11 +484,21 @@ TEST_F(AlbumEditorAddTest, OneAddOfClipsAndPhotosSaysEveryProblemInOneMessage) {
        badClip,
        {badClip + ": not supported yet"},
        true},
-      // Empty, no codec would help: said as it is, without the offer.
+      // Empty, damaged or sound alone, no codec would help: said as it is, without the offer.
       {"Add Video Clips with an empty clip",
        [](AlbumEditorDlg& e) { e.AddVideos(); },
        emptyClip,
        {emptyClip + ": the file is empty (0 bytes)"},
+       false},
+      {"Add Video Clips with a clip cut before its index",
+       [](AlbumEditorDlg& e) { e.AddVideos(); },
+       cutClip,
+       {cutClip + ": the clip is damaged"},
+       false},
+      {"drop of a clip of sound alone",
+       [&](AlbumEditorDlg&) { Drop({soundOnly}); },
+       soundOnly,
+       {soundOnly + ": it holds no video stream"},
        false},
   };
   for (const Road& road : roads) {

@@ -21,6 +21,7 @@
 #include "services/GeneralSettings.h"
 #include "tests/render/RenderFixtures.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/CutFont.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScreenText.h"
@@ -391,6 +392,46 @@ TEST_F(BadInputEndToEndTest, APhotoLostAndAClipCutShortAreNamedAtTheEnd) {
   EXPECT_LT(picture.width, 1024);  // the message, not the desktop
 }
 
+// A clip of the project cut before its index since it was added (a copy that broke off): the
+// outputs would show it black and silent, so it is named as the project opens, as music that
+// cannot be decoded is; a clip that reads is not.
+TEST_F(BadInputEndToEndTest, AClipCutBeforeItsIndexIsSaidAtOpen) {
+  fs::create_directories(folder / "clips");
+  const std::string whole = folder / "clips/whole.mp4";
+  const std::string cut = folder / "clips/cut.mp4";
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc=size=320x240:rate=25:duration=4", "-c:v", "mpeg4", whole}));
+  const std::string bytes = Read(whole);
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);  // the index is written last
+  const std::string project = folder / "clips.r7m";
+  std::ofstream(project) << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+                         << "  <options tv_system=\"1\" />\n"
+                         << "  <album kind=\"video\" name=\"clips\" field_order=\"0\">\n";
+  for (const std::string& clip : {whole, cut})
+    std::ofstream(project, std::ios::app) << "    <clip path=\"" << clip
+                                          << "\" width=\"320\" height=\"240\" fps=\"25\" audio=\"0\" "
+                                             "duration=\"4000\" start=\"0\" end=\"4000\" />\n";
+  std::ofstream(project, std::ios::app) << "  </album>\n</pictavo_project>\n";
+  const std::string opened = pictavo::test::SnapshotPath("damaged-clip-at-open.png");
+  std::ostringstream script;
+  script << "wait-window \"Talvane Pictavo\" 60\n"
+         << "wait-text 65535 \"These clips cannot be read as video any more\"\n"
+         << "wait-text 65535 \"" << cut << "\"\n"
+         << "snapshot \"" << opened << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window \"clips - Talvane Pictavo\"\n"
+         << "wait-gone Splash 30\n"
+         << "command 32791\n";
+  const pid_t child = StartProgram(folder.Path(), {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+  const int exit = WaitForExit(child);
+  const std::string log = Log();
+  ASSERT_EQ(exit, 0) << log;
+  EXPECT_NE(log.find("Clip: " + cut + " is damaged"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Clip: " + whole + " is damaged"), std::string::npos) << log;
+  pictavo::test::Picture picture;
+  EXPECT_TRUE(pictavo::test::ReadPng(opened, &picture)) << opened;
+}
+
 // A card pulled while its photos are made into a video, on the smallest screen the main window
 // fits (1024 x 768): once a few photos
 // showed as the placeholder the user is asked at once whether to stop. Yes stops with no video
@@ -490,9 +531,11 @@ TEST_F(BadInputEndToEndTest, PhotosGoneDuringAVideoAreAskedAboutAndListedShort) 
 }
 
 // Album music as users download it, made by the test: one album's MP3 has a tag whose size field
-// says more than the file holds, so nothing of it can be decoded; the other's carries a 100 MB
-// cover picture in its tag. The first is said as the project opens and again at the end beneath
-// the congratulation, named once; its album's video is silent and the other's sounds, as ffmpeg measures.
+// says more than the file holds, so nothing of it can be decoded; another's WAV has a data size
+// the file lacks, so it reads short without an error; the third's carries a 100 MB cover picture
+// in its tag. The first two are said as the project opens and again at the end beneath the
+// congratulation, each named once; their albums' videos are silent and the third's sounds, as
+// ffmpeg measures.
 TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
   // The file is named once, its reason after it without the name again.
   constexpr const char* kOnce = " (the file is damaged or not in a known media format)";
@@ -500,13 +543,16 @@ TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
   fs::create_directories(folder / "music");
   const std::string broken = folder / "music/cut.mp3";
   const std::string covered = folder / "music/covered.mp3";
+  const std::string lying = folder / "music/lying.wav";
   ASSERT_TRUE(pictavo::test::Mp3WithOverclaimingTag(broken, 1u << 20));
+  ASSERT_TRUE(pictavo::test::WavWithLyingDataSize(lying, 10u << 20));
   ASSERT_TRUE(pictavo::test::Mp3WithPictureTag(covered, 100u << 20));
   const std::string project = folder / "silent.r7m";
   std::ostringstream xml;
   xml << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
       << "  <options tv_system=\"1\" />\n";
-  for (const auto& [name, music] : {std::pair{"quiet", broken}, std::pair{"loud", covered}})
+  for (const auto& [name, music] :
+       {std::pair{"quiet", broken}, std::pair{"short", lying}, std::pair{"loud", covered}})
     xml << "  <album kind=\"photo\" name=\"" << name
         << "\" one=\"0\" two=\"4\" duration_type=\"1\" auto_panzoom=\"0\" music_fade=\"0\">\n"
         << "    <title enabled=\"0\" duration=\"0\">-</title>\n"
@@ -524,12 +570,14 @@ TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
   script << "wait-window \"Talvane Pictavo\" 60\n"
          << "wait-text 65535 \"This music cannot be decoded\"\n"
          << "wait-text 65535 \"" << broken << kOnce << "\"\n"
+         << "wait-text 65535 \"" << lying << " (\"\n"
          << "snapshot \"" << opened << "\" \"Talvane Pictavo\"\n"
          << "key Enter\n"
          << "wait-window \"silent - Talvane Pictavo\"\n"
          << "wait-gone Splash 30\n"
          << Mp4JobToItsEndBox() << "wait-text 65535 \"This music cannot be decoded\"\n"
          << "wait-text 65535 \"" << broken << kOnce << "\"\n"
+         << "wait-text 65535 \"" << lying << " (\"\n"
          << "snapshot \"" << ended << "\" \"Talvane Pictavo\"\n"
          << "key Enter\n"
          << "wait-gone \"Encoding Photo Album\" 30\n"
@@ -544,9 +592,9 @@ TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
       << log;
   EXPECT_EQ(log.find(covered + " cannot be decoded"), std::string::npos) << log;
   const std::vector<fs::path> videos = MadeVideos();
-  ASSERT_EQ(videos.size(), 2u);
+  ASSERT_EQ(videos.size(), 3u);
   for (const fs::path& video : videos) {
-    const bool quiet = video.filename().string().find("quiet") != std::string::npos;
+    const bool quiet = video.filename().string().find("loud") == std::string::npos;
     const pictavo::test::SoundLevel level = pictavo::test::MeasureSound(video);
     if (quiet)
       EXPECT_LT(level.maxDb, -80) << video;
@@ -703,29 +751,6 @@ TEST_F(BadInputEndToEndTest, DecorationsThatCannotBeReadAreSaidAtOpenAndAtTheEnd
 
 namespace {
 
-// DejaVu Sans under a family of its own, "Pictavo Cut", in `fonts`: its names rewritten in both
-// the name table's encodings (the same length, so nothing else moves).
-std::string FontOfItsOwnFamily(const std::string& fonts) {
-  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-  std::string bytes(std::istreambuf_iterator<char>(in), {});
-  const auto replaceAll = [&](const std::string& from, const std::string& to) {
-    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
-      bytes.replace(at, from.size(), to);
-  };
-  const auto wide = [](const std::string& s) {
-    std::string out;
-    for (const char c : s) out += std::string{'\0', c};
-    return out;
-  };
-  replaceAll("DejaVu Sans", "Pictavo Cut");
-  replaceAll(wide("DejaVu Sans"), wide("Pictavo Cut"));
-  replaceAll("DejaVuSans", "PictavoCut");
-  fs::create_directories(fonts);
-  const std::string path = fonts + "/PictavoCut.ttf";
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
-
 // The middle frame of a video as 8-bit grey, scaled to 320 x 240: what a viewer sees of it.
 std::string GreyFrame(const std::string& video) {
   return pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-ss", "2", "-i", video, "-frames:v",
@@ -734,24 +759,28 @@ std::string GreyFrame(const std::string& video) {
 
 }  // namespace
 
-// A caption set in a font of the user's that was cut short after the desktop listed it: the video
-// shows the caption in the font the desktop takes when that one is not installed at all (the
-// frame matches the one made without it), and the user is told once, naming the file.
+// A caption set in a font of the user's that was cut after the desktop listed it, short or inside
+// its glyph table (the file still opens, its glyphs load empty): the video shows the caption in the
+// font the desktop takes when that one is not installed at all (the frame matches the one made
+// without it), and the user is told once, naming the file.
 TEST_F(BadInputEndToEndTest, ACaptionInAFontCutShortIsDrawnInTheNextMatchAndSaid) {
   if (!fs::is_regular_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
     GTEST_SKIP() << "no DejaVu Sans";
   const std::string photo = Photo("photos/one.jpg");
+  enum class Cut { kShort, kInsideGlyphs, kNotInstalled };
   struct Case {
     const char* what;
-    bool installed;  // the font is there, cut short; else the user never had it
+    Cut cut;
+    bool installed() const { return cut != Cut::kNotInstalled; }
   };
   std::map<std::string, std::string> frames;
-  for (const Case& c : {Case{"cut", true}, Case{"absent", false}}) {
+  for (const Case& c :
+       {Case{"cut", Cut::kShort}, Case{"glyphs", Cut::kInsideGlyphs}, Case{"absent", Cut::kNotInstalled}}) {
     SCOPED_TRACE(c.what);
     const std::string home = folder / c.what;
     const std::string fonts = home + "/fonts";
     fs::create_directories(fonts);
-    const std::string font = c.installed ? FontOfItsOwnFamily(fonts) : "";
+    const std::string font = c.installed() ? pictavo::test::FontOfItsOwnFamily(fonts) : "";
     const std::string config = home + "/fonts.conf";
     std::ofstream(config)
         << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <cachedir>" << home << "/cache</cachedir>\n"
@@ -759,7 +788,8 @@ TEST_F(BadInputEndToEndTest, ACaptionInAFontCutShortIsDrawnInTheNextMatchAndSaid
         << "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n</fontconfig>\n";
     // Listed whole, then cut short, as a download that broke off after the desktop saw it.
     ASSERT_TRUE(pictavo::test::Run({"env", "FONTCONFIG_FILE=" + config, "fc-cache", fonts}));
-    if (c.installed) fs::resize_file(font, 4096);
+    if (c.cut == Cut::kShort) fs::resize_file(font, 4096);
+    if (c.cut == Cut::kInsideGlyphs) ASSERT_TRUE(pictavo::test::FontCutInGlyphs(font, font));
     const std::string project = home + "/font.r7m";
     std::ofstream(project)
         << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
@@ -778,7 +808,7 @@ TEST_F(BadInputEndToEndTest, ACaptionInAFontCutShortIsDrawnInTheNextMatchAndSaid
         << "  </album>\n</pictavo_project>\n";
     const std::string videos = folder / "home/Videos/MP4";
     fs::remove_all(videos);
-    const std::string told = pictavo::test::SnapshotPath("font-cut-told.png");
+    const std::string told = pictavo::test::SnapshotPath(std::string("font-") + c.what + "-told.png");
     std::ostringstream script;
     script << "wait-window \"font - Talvane Pictavo\" 60\n"
            << "wait-gone Splash 30\n"
@@ -786,7 +816,7 @@ TEST_F(BadInputEndToEndTest, ACaptionInAFontCutShortIsDrawnInTheNextMatchAndSaid
            << "click 1139 560 13\n"
            << "click " << kBurnButtonBar << "\n"
            << "wait-window \"Encoding Photo Album\" 30\n";
-    if (c.installed)
+    if (c.installed())
       script << "wait-window \"Talvane Pictavo\" 240\n"
              << "wait-text 65535 \"This font file cannot be opened\"\n"
              << "wait-text 65535 \"" << font << "\"\n"
@@ -804,7 +834,7 @@ TEST_F(BadInputEndToEndTest, ACaptionInAFontCutShortIsDrawnInTheNextMatchAndSaid
     const std::string log = Log();
     ASSERT_EQ(exit, 0) << log;
     const std::string said = "The font file " + font + " cannot be opened";
-    if (c.installed) {
+    if (c.installed()) {
       EXPECT_NE(log.find(said), std::string::npos) << log;
       EXPECT_EQ(log.find(said), log.rfind(said)) << "told more than once";
     }
@@ -820,9 +850,10 @@ TEST_F(BadInputEndToEndTest, ACaptionInAFontCutShortIsDrawnInTheNextMatchAndSaid
     return std::count_if(grey.begin(), grey.end(),
                          [](char v) { return static_cast<unsigned char>(v) > 170; });
   };
-  const long cut = ink(frames["cut"]);
   const long absent = ink(frames["absent"]);
   EXPECT_GT(absent, 500) << "the reference shows its caption";
-  EXPECT_GT(cut, absent / 2) << "ink of the caption in the cut font's video against the reference's";
-  EXPECT_LT(cut, absent * 2) << "ink of the caption in the cut font's video against the reference's";
+  for (const char* cut : {"cut", "glyphs"}) {
+    EXPECT_GT(ink(frames[cut]), absent / 2) << cut << ": ink of the caption against the reference's";
+    EXPECT_LT(ink(frames[cut]), absent * 2) << cut << ": ink of the caption against the reference's";
+  }
 }

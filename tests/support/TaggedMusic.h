@@ -204,4 +204,36 @@ inline bool OggWithPictureComment(const std::string& path, uint32_t pictureBytes
   return made;
 }
 
+// The tone as 16-bit WAV (`aiff` false) or AIFF followed by an ID3 chunk ("id3 " in a WAV, "ID3 " in
+// an AIFF, where taggers put it) whose ID3v2.4 tag holds one picture frame of `pictureBytes`; the
+// container's size is grown to hold it.
+inline bool PcmWithId3Chunk(const std::string& path, uint32_t pictureBytes, bool aiff, int seconds = 6) {
+  const std::string tone = path + (aiff ? ".tone.aiff" : ".tone.wav");
+  if (!detail::Tone(tone, seconds, {"-c:a", aiff ? "pcm_s16be" : "pcm_s16le"})) return false;
+  std::string sound = ReadBytes(tone);
+  std::filesystem::remove(tone);
+  if (sound.size() < 12 || sound.size() % 2 != 0) return false;
+  pictureBytes &= ~1u;  // chunks are of even size
+  const std::string frameHead = std::string("\x00image/jpeg\x00\x03\x00", 14);
+  const uint32_t tagBytes = 10 + static_cast<uint32_t>(frameHead.size()) + pictureBytes;  // the tag's body
+  const uint32_t chunk = 10 + tagBytes;
+  const auto number = [&](uint32_t v) { return aiff ? detail::Big32(v) : detail::Little32(v); };
+  sound.replace(4, 4, number(static_cast<uint32_t>(sound.size()) + chunk));  // all but the first 8 bytes
+  const std::string head = sound + (aiff ? "ID3 " : "id3 ") + number(chunk) + "ID3" + '\x04' + '\x00' +
+                           '\x00' + Id3Size(tagBytes) + "APIC" + Id3Size(tagBytes - 10) + '\x00' + '\x00' +
+                           frameHead;
+  return detail::WriteWithHole(path, head, pictureBytes, {});
+}
+
+// A 16-bit stereo WAV header whose data chunk claims `claimedBytes` the file does not hold: the
+// file is its 44 bytes.
+inline bool WavWithLyingDataSize(const std::string& path, uint32_t claimedBytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "RIFF" << detail::Little32(36 + claimedBytes) << "WAVE"
+      << "fmt " << detail::Little32(16) << std::string("\x01\x00\x02\x00", 4) << detail::Little32(44100)
+      << detail::Little32(44100 * 4) << std::string("\x04\x00\x10\x00", 4) << "data"
+      << detail::Little32(claimedBytes);
+  return static_cast<bool>(out);
+}
+
 }  // namespace pictavo::test

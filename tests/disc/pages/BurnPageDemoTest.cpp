@@ -31,6 +31,7 @@
 #include "platform/kernel/SystemInfo.h"
 #include "tests/disc/pages/BurnPageRun.h"
 #include "tests/support/CommonDialogWords.h"
+#include "tests/support/CutFont.h"
 #include "tests/support/HostileNames.h"
 #include "tests/support/LinkCheck.h"
 #include "tests/support/PngPicture.h"
@@ -1139,6 +1140,49 @@ TEST(BurnPageDemo, DvdJobWithUndecodableMusicSaysSoAtItsEnd) {
   ASSERT_TRUE(run.Run(script, {}, project));
   EXPECT_NE(pictavo::test::Capture({"isoinfo", "-i", image, "-l"}).find("VIDEO_TS.IFO"), std::string::npos);
   EXPECT_TRUE(run.Logged("The disc was made with music that could not be decoded and is silent."));
+}
+
+// A caption set in a font of the user's, in their own fonts folder, that was cut inside its glyph
+// table after the desktop listed it (the file still opens, its glyphs load empty): the disc shows
+// the caption in the next font that matches (bright ink over the dark photo in a frame of the
+// disc's title decoded by ffmpeg), and the job's end names the file beneath its success text.
+TEST(BurnPageDemo, DvdJobWithAFontCutInsideItsGlyphsShowsTheTextAndSaysSo) {
+  if (!fs::is_regular_file(pictavo::test::kDejaVuSans)) GTEST_SKIP() << "no DejaVu Sans";
+  BurnPageRun run;
+  const std::string fonts = run.Folder() + "/.local/share/fonts";
+  const std::string font = pictavo::test::FontOfItsOwnFamily(fonts);
+  // Listed whole (the run's home is the desktop's), then cut, as a download that broke off.
+  ASSERT_TRUE(pictavo::test::Run({"fc-cache", fonts}));
+  ASSERT_TRUE(pictavo::test::FontCutInGlyphs(font, font));
+  const std::string photo = run.Folder() + "/project/dark.jpg";
+  fs::create_directories(run.Folder() + "/project");
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "color=c=0x202020:s=1024x768", "-frames:v", "1", photo}));
+  const std::string caption =
+      "      <text x=\"40\" y=\"400\" width=\"688\" height=\"140\" range=\"0\">\n"
+      "        <style face=\"Pictavo Cut\" color=\"#FFFFFF\" size=\"72\" shadow=\"0\" bold=\"0\" />\n"
+      "        <content>Sand and sea</content>\n      </text>\n";
+  const std::string project = OneSlideProject(run, photo, caption);
+  const std::string image = run.Folder() + "/out/disc.iso";
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1199\nclick 1203\nclick "
+      "1204\ntype " +
+      image + "\n" + BurnNow("Pictavo", 240) + "wait-text 65535 \"This font file cannot be opened\"\n" +
+      "wait-text 65535 \"" + font + "\"\n" + Shot("font-cut-end", "Pictavo") +
+      "key Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, project));
+  EXPECT_TRUE(
+      run.Logged("The disc was made with texts in another font where a font file could not be used."));
+  const std::string vob = run.Folder() + "/title.vob";
+  ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VTS_01_1.VOB", vob));
+  const std::string grey =
+      pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-ss", "2", "-i", vob, "-frames:v", "1",
+                              "-vf", "scale=320:240", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+  ASSERT_EQ(grey.size(), 320u * 240u);
+  // The caption stands in the lower half of the picture, the rest of it dark.
+  const long ink = std::count_if(grey.begin() + 320 * 120, grey.end(),
+                                 [](char v) { return static_cast<unsigned char>(v) > 170; });
+  EXPECT_GT(ink, 300) << "bright pixels of the caption";
 }
 
 TEST(BurnPageDemo, DvdJobOnAProjectWithMediaAwayNamesThemAndKeepsTheProject) {

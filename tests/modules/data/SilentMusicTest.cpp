@@ -2,7 +2,13 @@
 // (for the words as it opens), and the files a job's decodes could not read (for its end).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +23,7 @@
 #include "platform/kernel/Wait.h"
 #include "tests/modules/data/DataFixtures.h"
 #include "tests/support/TaggedMp3.h"
+#include "tests/support/TaggedMusic.h"
 
 namespace {
 
@@ -66,46 +73,101 @@ TEST(SilentMusic, TheProjectsUndecodableMusicIsNamedOnceEach) {
   EXPECT_EQ(Paths(pictavo::data::UndecodableMusic(project)), (std::vector<std::string>{overclaiming, text}));
 }
 
-// A job's decode of an album whose music cannot be read writes silence and notes the file with
-// why; the next job starts with nothing noted.
+// The check a window starts as a project opens reports from its worker; a result that finished
+// for a project closed since (File > New, another project opened) is never taken, even when its
+// report is already on its way; the current project's result is taken once.
+TEST(SilentMusic, AStaleMusicCheckIsNeverTaken) {
+  const ScratchDir dir;
+  const std::string tone = dir / "tone.mp3";
+  const std::string text = dir / "text.mp3";
+  ASSERT_TRUE(pictavo::test::ToneMp3(tone, 3));
+  std::ofstream(text) << "not music\n";
+  std::mutex lock;
+  std::condition_variable reported;
+  std::vector<uint64_t> finished;
+  pictavo::data::MusicCheck check([&](uint64_t generation) {
+    std::lock_guard guard(lock);
+    finished.push_back(generation);
+    reported.notify_all();
+  });
+  const auto waitFor = [&](uint64_t generation) {
+    std::unique_lock guard(lock);
+    return reported.wait_for(guard, std::chrono::milliseconds(kGuardMs), [&] {
+      return std::find(finished.begin(), finished.end(), generation) != finished.end();
+    });
+  };
+  const uint64_t closed = check.Start({text});
+  ASSERT_TRUE(waitFor(closed));
+  check.Drop();
+  EXPECT_FALSE(check.Take(closed).has_value());
+  const uint64_t replaced = check.Start({text, tone});
+  ASSERT_TRUE(waitFor(replaced));
+  const uint64_t current = check.Start({tone, text});
+  EXPECT_FALSE(check.Take(replaced).has_value());
+  ASSERT_TRUE(waitFor(current));
+  const auto result = check.Take(current);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(Paths(*result), std::vector<std::string>{text});
+  EXPECT_FALSE(check.Take(current).has_value());
+  // A check still running when its window goes ends at its next file.
+  check.Start(std::vector<std::string>(200, tone));
+}
+
+// A job's decode of an album whose music cannot be read, or reads short without an error (a WAV
+// whose data size claims what the file lacks), writes silence and notes the file with why; the
+// next job starts with nothing noted.
 TEST(SilentMusic, ADecodeNotesWhatPlayedAsSilence) {
   const ScratchDir dir;
   const std::string tone = dir / "tone.mp3";
-  const std::string overclaiming = dir / "overclaiming.mp3";
   ASSERT_TRUE(pictavo::test::ToneMp3(tone, 3));
-  ASSERT_TRUE(pictavo::test::Mp3WithOverclaimingTag(overclaiming, 1u << 20));
-  pictavo::data::ForgetSilentMusic();
-  CDVDAlbumImage album;
-  album.Set_bMusicFadeInOut(FALSE);  // a faded piece cut to 3 s would be left out
-  _AUDIO_SOURCE first = Entry(tone);
-  first.nTrimEnd = 3000;
-  album.AddBackgroundMusic(first);
-  _AUDIO_SOURCE later = Entry(overclaiming);
-  later.nStartPos = 3000;
-  album.AddBackgroundMusic(later);
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
-  std::thread reader([readEnd] {
-    std::vector<char> buffer(65536);
-    DWORD got = 0;
-    while (ReadFile(readEnd, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0) {
-    }
-    CloseHandle(readEnd);
-  });
-  const HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-  const HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-  CDSTLAudio decoder;
-  const _DSTLAUDIO_DECODE_IMAGEALBUM_PARAM param{&album, nullptr, cancel, done, 0, writeEnd,
-                                                 8000,   6000,    2,      1,    1};
-  ASSERT_TRUE(decoder.StartDecode(&param));
-  reader.join();
-  ASSERT_EQ(WaitForSingleObject(done, kGuardMs), WAIT_OBJECT_0);
-  EXPECT_EQ(decoder.GetDecodeResult(), static_cast<DWORD>(NO_ERROR));
-  EXPECT_EQ(Paths(pictavo::data::SilentMusic()), std::vector<std::string>{overclaiming});
-  pictavo::data::ForgetSilentMusic();
-  EXPECT_TRUE(pictavo::data::SilentMusic().empty());
-  CloseHandle(done);
-  CloseHandle(cancel);
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<bool(const std::string&)> make;
+  };
+  const Case kCases[] = {
+      {"a tag that claims more than the file holds", "overclaiming.mp3",
+       [](const std::string& p) { return pictavo::test::Mp3WithOverclaimingTag(p, 1u << 20); }},
+      {"a WAV whose data size lies", "lying.wav",
+       [](const std::string& p) { return pictavo::test::WavWithLyingDataSize(p, 10u << 20); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string silent = dir / c.name;
+    ASSERT_TRUE(c.make(silent));
+    pictavo::data::ForgetSilentMusic();
+    CDVDAlbumImage album;
+    album.Set_bMusicFadeInOut(FALSE);  // a faded piece cut to 3 s would be left out
+    _AUDIO_SOURCE first = Entry(tone);
+    first.nTrimEnd = 3000;
+    album.AddBackgroundMusic(first);
+    _AUDIO_SOURCE later = Entry(silent);
+    later.nStartPos = 3000;
+    album.AddBackgroundMusic(later);
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+    std::thread reader([readEnd] {
+      std::vector<char> buffer(65536);
+      DWORD got = 0;
+      while (ReadFile(readEnd, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0) {
+      }
+      CloseHandle(readEnd);
+    });
+    const HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    CDSTLAudio decoder;
+    const _DSTLAUDIO_DECODE_IMAGEALBUM_PARAM param{&album, nullptr, cancel, done, 0, writeEnd,
+                                                   8000,   6000,    2,      1,    1};
+    ASSERT_TRUE(decoder.StartDecode(&param));
+    reader.join();
+    ASSERT_EQ(WaitForSingleObject(done, kGuardMs), WAIT_OBJECT_0);
+    EXPECT_EQ(decoder.GetDecodeResult(), static_cast<DWORD>(NO_ERROR));
+    EXPECT_EQ(Paths(pictavo::data::SilentMusic()), std::vector<std::string>{silent});
+    pictavo::data::ForgetSilentMusic();
+    EXPECT_TRUE(pictavo::data::SilentMusic().empty());
+    CloseHandle(done);
+    CloseHandle(cancel);
+  }
 }
 
 }  // namespace

@@ -1,18 +1,22 @@
-// A font file cut short after fontconfig listed it: its family still matches, the file does not
-// open. The next match draws the text, and the file is noted, and handed to the program, once.
-// Fontconfig reads its configuration once a process, so the faces are asked for in a child that
-// starts with the test's own fonts folder.
+// A font file damaged after fontconfig listed it: cut short, so that it does not open, or cut
+// inside its glyph table, so that it opens and its glyphs load empty. Its family still matches;
+// the next match draws the text, in both text engines, and the file is noted, and handed to the
+// program, once. Fontconfig reads its configuration once a process, so the faces are asked for in
+// a child that starts with the test's own fonts folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/UnopenedFonts.h"
 #include "platform/gdiplus/Faces.h"
 #include "platform/gdiplus/Objects.h"
+#include "tests/support/CutFont.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestInChild.h"
@@ -36,30 +40,52 @@ void AskForTheCutFace() {
     EXPECT_EQ(face->File(), folder + "/fonts/DejaVuSerif.ttf") << style;
     EXPECT_NE(face->GlyphIndex(U'S'), 0u) << style;
   }
+  // The window text engine draws the letter with ink, in the next match's face.
+  LOGFONTA lf{};
+  lf.lfHeight = -32;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "DejaVu Sans");
+  const auto font = pictavo::gdi::RealizeFont(lf);
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->Family(), "DejaVu Serif");
+  const pictavo::gdi::Glyph& glyph = font->GlyphOf(U'S');
+  EXPECT_GT(std::count_if(glyph.coverage.begin(), glyph.coverage.end(), [](uint8_t v) { return v > 128; }),
+            20);
   const std::vector<std::string> cut{folder + "/fonts/DejaVuSans.ttf"};
   EXPECT_EQ(told, cut);
   EXPECT_EQ(pictavo::gdi::UnopenedFontFiles(), cut);
+  // Said by whichever window takes it first, once.
+  EXPECT_EQ(pictavo::gdi::TakeUntoldUnopenedFonts(), cut);
+  EXPECT_TRUE(pictavo::gdi::TakeUntoldUnopenedFonts().empty());
   pictavo::gdi::SetUnopenedFontHandler(nullptr);
 }
 
 TEST(UnopenedFont, TheNextMatchDrawsAndTheFileIsToldOnce) {
   if (std::getenv(kChildFolder) != nullptr) return AskForTheCutFace();
   if (!fs::is_regular_file(kSans) || !fs::is_regular_file(kSerif)) GTEST_SKIP() << "no DejaVu fonts here";
-  const pictavo::test::ScratchDir dir;
-  fs::create_directories(dir / "fonts");
-  fs::copy_file(kSans, dir / "fonts/DejaVuSans.ttf");
-  fs::copy_file(kSerif, dir / "fonts/DejaVuSerif.ttf");
-  const std::string config = dir / "fonts.conf";
-  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << (dir / "fonts") << "</dir>\n"
-                        << "  <cachedir>" << (dir / "cache") << "</cachedir>\n</fontconfig>\n";
-  // Listed whole, then cut short: the cache still lists the family, as after a download that
-  // broke off.
-  ASSERT_TRUE(pictavo::test::Run({"env", "FONTCONFIG_FILE=" + config, "fc-cache", dir / "fonts"}));
-  fs::resize_file(dir / "fonts/DejaVuSans.ttf", 4096);
-  const pictavo::test::ChildResult child =
-      pictavo::test::RunTestInChild("UnopenedFont.TheNextMatchDrawsAndTheFileIsToldOnce",
-                                    {{"FONTCONFIG_FILE", config}, {kChildFolder, dir.Path()}});
-  EXPECT_EQ(child.status, 0) << child.output;
+  struct Case {
+    const char* what;
+    bool opens;  // the cut file still opens, its glyphs gone
+  };
+  for (const Case& c : {Case{"cut short", false}, Case{"cut inside its glyph table", true}}) {
+    SCOPED_TRACE(c.what);
+    const pictavo::test::ScratchDir dir;
+    fs::create_directories(dir / "fonts");
+    fs::copy_file(kSans, dir / "fonts/DejaVuSans.ttf");
+    fs::copy_file(kSerif, dir / "fonts/DejaVuSerif.ttf");
+    const std::string config = dir / "fonts.conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << (dir / "fonts") << "</dir>\n"
+                          << "  <cachedir>" << (dir / "cache") << "</cachedir>\n</fontconfig>\n";
+    // Listed whole, then cut, as after a download that broke off.
+    ASSERT_TRUE(pictavo::test::Run({"env", "FONTCONFIG_FILE=" + config, "fc-cache", dir / "fonts"}));
+    if (c.opens)
+      ASSERT_TRUE(pictavo::test::FontCutInGlyphs(kSans, dir / "fonts/DejaVuSans.ttf"));
+    else
+      fs::resize_file(dir / "fonts/DejaVuSans.ttf", 4096);
+    const pictavo::test::ChildResult child =
+        pictavo::test::RunTestInChild("UnopenedFont.TheNextMatchDrawsAndTheFileIsToldOnce",
+                                      {{"FONTCONFIG_FILE", config}, {kChildFolder, dir.Path()}});
+    EXPECT_EQ(child.status, 0) << child.output;
+  }
 }
 
 }  // namespace

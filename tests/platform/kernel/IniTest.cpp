@@ -119,23 +119,31 @@ TEST_F(IniTest, SeesAFileReplacedOnDisk) {
   EXPECT_EQ(Get("Other", "Key", "", file), "Changed value");
 }
 
-// Notepad's "Unicode" (UTF-16 with its byte-order mark, either order) reads as the same text; a
-// write keeps the values and writes the file in UTF-8 from then on.
+// Notepad's "Unicode" (UTF-16 with its byte-order mark, either order) and UTF-16 saved by editors
+// without the mark read as the same text; a write keeps the values and writes the file in UTF-8
+// from then on.
 TEST_F(IniTest, ReadsAFileSavedAsUtf16) {
   const std::u16string text = u"[STRING]\r\n5164=Fotos können nicht mehr gelesen werden \U0001F4F7\r\n";
   const std::string expected = "Fotos k\xC3\xB6nnen nicht mehr gelesen werden \xF0\x9F\x93\xB7";
-  for (const bool little : {true, false}) {
-    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  struct Case {
+    const char* name;
+    bool little;
+    bool mark;
+  };
+  for (const Case& c : {Case{"le.ini", true, true}, Case{"be.ini", false, true},
+                        Case{"le-bare.ini", true, false}, Case{"be-bare.ini", false, false}}) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = !c.mark ? "" : c.little ? "\xFF\xFE" : "\xFE\xFF";
     for (const char16_t unit : text) {
       const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-      bytes += little ? std::string{low, high} : std::string{high, low};
+      bytes += c.little ? std::string{low, high} : std::string{high, low};
     }
-    const std::string path = folder / (little ? "le.ini" : "be.ini");
+    const std::string path = folder / c.name;
     WriteWholeFile(path, bytes);
-    EXPECT_EQ(Get("String", "5164", "", path), expected) << little;
+    EXPECT_EQ(Get("String", "5164", "", path), expected);
     ASSERT_TRUE(WritePrivateProfileString("STRING", "5165", "neu", path.c_str()));
-    EXPECT_EQ(Get("String", "5164", "", path), expected) << little;
-    EXPECT_EQ(Get("String", "5165", "", path), "neu") << little;
+    EXPECT_EQ(Get("String", "5164", "", path), expected);
+    EXPECT_EQ(Get("String", "5165", "", path), "neu");
   }
 }
 

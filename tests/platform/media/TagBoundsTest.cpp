@@ -1,7 +1,8 @@
 // Music with tags where players look for them: at the end of an MP3 (APE, ID3 with a footer), as
-// FLAC picture blocks, as an M4A cover. Past the bound a tag is not read (no more of its pictures
-// reach the reader, which would hold them in memory, several times over); a small picture is read;
-// and the sound plays for its own length, never for what a tag's bytes would last as sound.
+// FLAC picture blocks, as an M4A cover, in Ogg comments, as a WAV's or an AIFF's ID3 chunk. Past the bound a
+// tag is not read (no more of its pictures reach the reader, which would hold them in memory, several times
+// over); a small picture is read; and the sound plays for its own length, never for what a tag's bytes would
+// last as sound.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -74,6 +75,10 @@ TEST(TagBounds, HugeTagsAreNotReadAndTheSoundPlaysForItsLength) {
          return pictavo::test::OggWithPictureComment(p, n, 6, "libopus");
        },
        true, 24u << 20},
+      {"ID3 chunk of a WAV", "id3.wav",
+       [](const std::string& p, uint32_t n) { return pictavo::test::PcmWithId3Chunk(p, n, false); }, true},
+      {"ID3 chunk of an AIFF", "id3.aiff",
+       [](const std::string& p, uint32_t n) { return pictavo::test::PcmWithId3Chunk(p, n, true); }, true},
   };
   const ScratchDir dir;
   for (const Case& c : kCases) {
