@@ -412,7 +412,7 @@ StepOutcome Wheel(const ScriptStep& step, const StepContext& context) {
   user::InjectMouseMove(point);
   // One notch at a time, as a wheel turns.
   const int sign = step.notches > 0 ? 1 : -1;
-  for (int i = 0; i < step.notches * sign; ++i) user::InjectMouseWheel(sign * WHEEL_DELTA);
+  for (int i = 0; i < step.notches * sign; ++i) user::InjectMouseWheel(sign * WHEEL_DELTA, step.across);
   return InputMade();
 }
 
