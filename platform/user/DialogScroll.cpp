@@ -128,7 +128,8 @@ SIZE Contents(HWND dialog, const RECT& client) {
 
 void FitToDesktop(HWND dialog) {
   const DWORD style = static_cast<DWORD>(GetWindowLong(dialog, GWL_STYLE));
-  if (style & WS_CHILD) return;
+  // A sizable dialog lays its controls out to the size it is given (no bigger than the screen).
+  if (style & (WS_CHILD | WS_THICKFRAME)) return;
   auto state = StateOf(dialog);
   const bool scrolling = Scrolls(*state);
   // Laid out again from the top-left corner: the contents as the template has them.
