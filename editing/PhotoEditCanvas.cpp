@@ -215,8 +215,12 @@ BOOL CPhotoEditCanvas::AddTextAt(LPCTSTR lpszText) {
     return false;
   };
   POINT at{m_nCascadeX, m_nCascadeY};
-  for (int step = 0; step < 64 && taken(at); ++step) at = canvas::NextCascade(at);
-  const POINT next = canvas::NextCascade(at);
+  const bool widescreen = IsWidescreen();
+  // A cascade left lower than this slide's frame lets it go (by 4:3 slides before) starts again
+  // inside it; the cascade itself never goes past 20 below its restart line.
+  if (at.y > canvas::ReferenceHeight(widescreen) - 51) at.y = canvas::kCascadeStart;
+  for (int step = 0; step < 64 && taken(at); ++step) at = canvas::NextCascade(at, widescreen);
+  const POINT next = canvas::NextCascade(at, widescreen);
   m_nCascadeX = next.x;
   m_nCascadeY = next.y;
   if (const float factor = Factor(); factor > 0) text->Set_fFactor(factor);

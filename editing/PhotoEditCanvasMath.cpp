@@ -74,10 +74,10 @@ int ToReference(int pixels, float factor) {
   return static_cast<int>(static_cast<float>(pixels) / factor + 0.5f);
 }
 
-POINT NextCascade(POINT current) {
+POINT NextCascade(POINT current, bool widescreen) {
   POINT next{current.x + 20, current.y + 20};
-  if (current.x + 70 > 767) next.x = 50;
-  if (current.y + 70 > 575) next.y = 50;
+  if (current.x + 70 > kReferenceWidth - 1) next.x = kCascadeStart;
+  if (current.y + 70 > ReferenceHeight(widescreen) - 1) next.y = kCascadeStart;
   return next;
 }
 

@@ -26,9 +26,15 @@ CRect FrameRect(const RECT& rect, bool widescreen);
 // 0 or less (no frame) leaves the value unscaled.
 int ToReference(int pixels, float factor);
 
+// The reference frame's height: 576 units for a 4:3 slide, 432 for a 16:9 one.
+constexpr int ReferenceHeight(bool widescreen) {
+  return widescreen ? kReferenceWidth * 9 / 16 : kReferenceWidth * 3 / 4;
+}
+
 // Where the next text added without a position goes: +20 in each axis, an axis restarting at 50
-// when its old value + 70 passes the 768 x 576 frame.
-POINT NextCascade(POINT current);
+// when its old value + 70 passes the slide's own frame (768 x 576, or 768 x 432 for 16:9), so
+// new texts stay on the picture whatever its shape.
+POINT NextCascade(POINT current, bool widescreen);
 
 // The font size at which a text `width` units wide at `fontSize` fits in `room` units: scaled down
 // with its width, never below 8 nor above `fontSize`. 36 at 1000 wide in 668: 24.

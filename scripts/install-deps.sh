@@ -42,6 +42,9 @@ packages=(
   x11-apps
   # xdotool: keys typed through the X server's test extension, as a real keyboard delivers them
   xdotool
+  # Xephyr: an X screen in a window that can be resized while the program runs, the screen
+  # change the sdl display must follow (Xvfb's screen keeps its first size)
+  xserver-xephyr
   # general CD and ISO 9660 readers that judge the images; the recorder back ends (cdrdao: raw
   # Video CD; xorriso: data writing and blanking; genisoimage: the StarBurn library's trees)
   libcdio-utils genisoimage xorriso cdrdao

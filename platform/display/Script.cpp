@@ -311,12 +311,14 @@ bool ParseArguments(Kind kind, std::string_view rest, ScriptStep* step, std::str
       step->hasPoint = true;
       return Id(words[0], &step->id, why) && Point(words[1], words[2], &step->point, why);
     case Kind::kWheel: {
-      const auto notches = words.size() == 2 ? Integer(words[1]) : std::nullopt;
-      if (words.size() != 2 || !notches || *notches == 0 || std::abs(*notches) > 100) {
-        *why = "expected ID N (N from -100 to 100, not 0)";
+      const bool across = words.size() == 3 && words[2] == "across";
+      const auto notches = words.size() == 2 || across ? Integer(words[1]) : std::nullopt;
+      if (!notches || *notches == 0 || std::abs(*notches) > 100) {
+        *why = "expected ID N [across] (N from -100 to 100, not 0)";
         return false;
       }
       step->notches = static_cast<int>(*notches);
+      step->across = across;
       return Id(words[0], &step->id, why);
     }
     case Kind::kClickAt:

@@ -39,9 +39,9 @@
 //   press-at X Y                moves the pointer to a desktop point and presses the left button,
 //                               which stays down for the steps that follow (keys, moves)
 //   release-at X Y              moves the pointer to a desktop point and lets the button go
-//   wheel ID N                  with the pointer on the centre of control ID, turns the wheel N
+//   wheel ID N [across]         with the pointer on the centre of control ID, turns the wheel N
 //                               notches: positive away from the user (scrolls up), negative
-//                               towards
+//                               towards; with across, tilts it sideways: positive right
 //   click-at X Y                left click at a desktop point
 //   rclick-at X Y               the same with the right button: the context menu of a window
 //                               that has no title or control to name (a full-screen picture)
@@ -84,9 +84,9 @@
 //
 // Blank lines and lines starting with # are skipped. Words are case-sensitive except key names.
 // TEXT and paths may be written in double quotes, which keeps a trailing number from being read
-// as SECONDS; a quote inside them is written twice ("say ""hi"""). Relative paths are relative to the program's working folder. Ids are decimal or
-// hexadecimal (0x...). SECONDS may have a fraction; a step that waits gives up after 30 seconds
-// unless it names its own.
+// as SECONDS; a quote inside them is written twice ("say ""hi"""). Relative paths are relative to the
+// program's working folder. Ids are decimal or hexadecimal (0x...). SECONDS may have a fraction; a step that
+// waits gives up after 30 seconds unless it names its own.
 #pragma once
 
 #include <string>
@@ -142,13 +142,14 @@ struct ScriptStep {
   std::string file;    // snapshot: the PNG file; wait-line: the text file
   UINT id = 0;         // control or command id
   bool hasPoint = false;
-  POINT point{};       // client coordinates of the control, or desktop coordinates
-  UINT id2 = 0;        // drag: the control where the button is released
-  POINT point2{};      // drag: client coordinates in that control; drag-at: a desktop point
-  int notches = 0;     // wheel
-  UINT key = 0;        // virtual key
-  UINT modifiers = 0;  // MOD_SHIFT, MOD_CONTROL, MOD_ALT
-  bool hold = false;   // drag: the button is down until control id2 shows
+  POINT point{};        // client coordinates of the control, or desktop coordinates
+  UINT id2 = 0;         // drag: the control where the button is released
+  POINT point2{};       // drag: client coordinates in that control; drag-at: a desktop point
+  int notches = 0;      // wheel
+  bool across = false;  // wheel: tilted sideways
+  UINT key = 0;         // virtual key
+  UINT modifiers = 0;   // MOD_SHIFT, MOD_CONTROL, MOD_ALT
+  bool hold = false;    // drag: the button is down until control id2 shows
   DWORD timeoutMs = kDefaultTimeoutMs;
   DWORD sleepMs = 0;
   std::vector<std::string> files;  // drop: the paths

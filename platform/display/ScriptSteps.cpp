@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/base/Geometry.h"
 #include "platform/base/LastError.h"
 #include "platform/comctl/ListView.h"
 #include "platform/comctl/TreeView.h"
@@ -110,6 +111,24 @@ HWND TopLevelAt(POINT point) {
   return top == desktop ? nullptr : top;
 }
 
+bool InsideClients(HWND control, POINT screen) {
+  for (HWND h = GetParent(control); h; h = GetParent(h)) {
+    RECT client{};
+    GetClientRect(h, &client);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    if (!PtInRect(&client, POINT{screen.x - origin.x, screen.y - origin.y})) return false;
+    if (!(GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return true;
+}
+
+bool OnDesktop(POINT screen) {
+  RECT desktop{};
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  return PtInRect(&desktop, screen) != FALSE;
+}
+
 // A step that acts on the target: it must still exist and be enabled.
 bool TargetReady(const StepContext& context, StepOutcome* outcome) {
   if (!context.target) {
@@ -144,6 +163,12 @@ bool ReachablePoint(HWND control, const POINT* client, const std::string& name, 
     }
   }
   ClientToScreen(control, &point);
+  // A point the window's client areas cut off (a dialog's contents scrolled out of view, a
+  // control past its parent's edge) or off the screen is no place a user can click.
+  if (!InsideClients(control, point) || !OnDesktop(point)) {
+    *outcome = Waiting(name + " is outside its window or the screen where a user would click it");
+    return false;
+  }
   if (TopLevelAt(point) != GetAncestor(control, GA_ROOT)) {
     *outcome = Waiting(name + " is covered by another window");
     return false;
@@ -387,7 +412,7 @@ StepOutcome Wheel(const ScriptStep& step, const StepContext& context) {
   user::InjectMouseMove(point);
   // One notch at a time, as a wheel turns.
   const int sign = step.notches > 0 ? 1 : -1;
-  for (int i = 0; i < step.notches * sign; ++i) user::InjectMouseWheel(sign * WHEEL_DELTA);
+  for (int i = 0; i < step.notches * sign; ++i) user::InjectMouseWheel(sign * WHEEL_DELTA, step.across);
   return InputMade();
 }
 

@@ -191,13 +191,15 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
       new SdlDisplay(std::move(video), SIZE{bounds.w, bounds.h}, POINT{bounds.x, bounds.y}));
   display->m_screenVisual = screenVisual;
   display->m_wayland = wayland;
+  if (std::strcmp(driver, "x11") == 0) display->m_screenWatch = std::make_unique<x11::ScreenSizeWatch>();
   return display;
 }
 
 SdlDisplay::SdlDisplay(std::unique_ptr<media::SdlSubsystem> video, SIZE size, POINT origin)
     : m_video(std::move(video)),
       m_thread(std::this_thread::get_id()),
-      m_size(size),
+      m_width(size.cx),
+      m_height(size.cy),
       m_origin(origin),
       m_cursors(std::make_unique<Cursors>()) {}
 
@@ -581,6 +583,7 @@ void SdlDisplay::PumpEvents() {
   RunPending();
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
+  FollowScreenSize(nullptr);
   if (m_leavePending) {
     m_leavePending = false;
     m_pointerKnown = false;
@@ -627,7 +630,29 @@ POINT SdlDisplay::DesktopPoint(const Native& native, int x, int y) const {
   return POINT{native.rect.left + x, native.rect.top + y};
 }
 
+void SdlDisplay::FollowScreenSize(const SDL_Event* event) {
+  SIZE size{};
+  if (m_screenWatch) {
+    // SDL keeps the X screen's first size; the server tells the new one.
+    if (!m_screenWatch->Changed(&size)) return;
+  } else {
+    SDL_Rect bounds{};
+    if (!event || SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w < 1 || bounds.h < 1) return;
+    size = SIZE{bounds.w, bounds.h};
+  }
+  if (size.cx == m_width.load() && size.cy == m_height.load()) return;
+  std::fprintf(stderr, "pictavo: sdl display: the screen is now %ld x %ld\n", static_cast<long>(size.cx),
+               static_cast<long>(size.cy));
+  m_width = size.cx;
+  m_height = size.cy;
+  user::DesktopSizeChanged();
+}
+
 void SdlDisplay::Handle(const SDL_Event& event) {
+  if (event.type == SDL_DISPLAYEVENT) {
+    FollowScreenSize(&event);
+    return;
+  }
   if (event.type == SDL_WINDOWEVENT)
     HandleWindowEvent(event);
   else

@@ -11,6 +11,7 @@
 // thread reach the screen through it.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +34,9 @@ class SdlSubsystem;
 }
 
 namespace pictavo::display {
+namespace x11 {
+class ScreenSizeWatch;
+}
 
 class SdlDisplay final : public user::Display {
  public:
@@ -43,7 +47,7 @@ class SdlDisplay final : public user::Display {
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
 
-  SIZE DesktopSize() const override { return m_size; }
+  SIZE DesktopSize() const override { return SIZE{m_width.load(), m_height.load()}; }
   void WindowDestroyed(HWND hwnd) override;
   void WindowMoved(HWND hwnd, const RECT& rect) override;
   void WindowShown(HWND hwnd, bool visible) override;
@@ -119,11 +123,15 @@ class SdlDisplay final : public user::Display {
   void HandleInput(const SDL_Event& event);
   POINT DesktopPoint(const Native& native, int x, int y) const;
   void ApplyCursor(HCURSOR cursor, bool visible);
+  // The screen changed size while the program runs: the desktop takes the new one.
+  void FollowScreenSize(const SDL_Event* event);
 
   std::unique_ptr<media::SdlSubsystem> m_video;
   const std::thread::id m_thread;
-  const SIZE m_size;
-  const POINT m_origin;  // the desktop's (0, 0) in SDL's global coordinates
+  std::atomic<LONG> m_width;  // the desktop's size: the screen's, as last told
+  std::atomic<LONG> m_height;
+  std::unique_ptr<x11::ScreenSizeWatch> m_screenWatch;  // on X: the screen's size as it changes
+  const POINT m_origin;                                 // the desktop's (0, 0) in SDL's global coordinates
 
   std::mutex m_lock;
   std::vector<std::function<void()>> m_pending;  // guarded by m_lock

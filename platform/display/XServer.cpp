@@ -261,4 +261,32 @@ bool RightAltShiftsLevel(XDisplay* display) {
   }
 }
 
+ScreenSizeWatch::ScreenSizeWatch() : m_display(XOpenDisplay(nullptr)) {
+  if (!m_display) return;
+  const Window root = DefaultRootWindow(m_display);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(m_display, root, &attributes);
+  m_size = SIZE{attributes.width, attributes.height};
+  XSelectInput(m_display, root, StructureNotifyMask);
+  XFlush(m_display);
+}
+
+ScreenSizeWatch::~ScreenSizeWatch() {
+  if (m_display) XCloseDisplay(m_display);
+}
+
+bool ScreenSizeWatch::Changed(SIZE* size) {
+  if (!m_display) return false;
+  const SIZE before = m_size;
+  while (XPending(m_display) > 0) {
+    XEvent event{};
+    XNextEvent(m_display, &event);
+    if (event.type == ConfigureNotify && event.xconfigure.window == DefaultRootWindow(m_display))
+      m_size = SIZE{event.xconfigure.width, event.xconfigure.height};
+  }
+  if (m_size.cx == before.cx && m_size.cy == before.cy) return false;
+  *size = m_size;
+  return true;
+}
+
 }  // namespace pictavo::display::x11

@@ -85,4 +85,22 @@ bool TakeFocus(XDisplay* display, XWindow window, std::string* why);
 // that shifts a level or composes) rather than an Alt.
 bool RightAltShiftsLevel(XDisplay* display);
 
+// The size of the X screen as it changes (xrandr, a monitor's new mode), watched on a connection
+// of its own: the root window's size is what the server tells its clients when the screen
+// resizes.
+class ScreenSizeWatch {
+ public:
+  // Not watching when DISPLAY names no server.
+  ScreenSizeWatch();
+  ~ScreenSizeWatch();
+  ScreenSizeWatch(const ScreenSizeWatch&) = delete;
+  ScreenSizeWatch& operator=(const ScreenSizeWatch&) = delete;
+  // Without blocking: true, with the new size, when the screen changed size since last asked.
+  bool Changed(SIZE* size);
+
+ private:
+  XDisplay* m_display = nullptr;
+  SIZE m_size{};
+};
+
 }  // namespace pictavo::display::x11

@@ -6,6 +6,7 @@
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/ThreadState.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/user/DialogScroll.h"
 #include "platform/user/ModalLoop.h"
 
 using pictavo::mfc::State;
@@ -68,6 +69,8 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
   CurrentMessage current(hWnd, nMsg, wParam, lParam);
   InitDialogPlacement placement;
   if (nMsg == WM_INITDIALOG) placement.Before(pWnd);
+  // A dialog's own scroll bars move its contents, whatever the program's handlers would make of them.
+  if (::ScrollDialogContents(hWnd, nMsg, wParam, lParam)) return 0;
   LRESULT result = 0;
   try {
     result = pWnd->WindowProc(nMsg, wParam, lParam);  // may delete pWnd

@@ -89,11 +89,51 @@ void ClampToMinMax(HWND hwnd, WINDOWPOS* pos) {
   info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
   info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
   SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-  pos->cx =
-      std::clamp<int>(pos->cx, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
-  pos->cy =
-      std::clamp<int>(pos->cy, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+  // Only a maximized window's frame lies off the screen; any other window fits on it.
+  SIZE most = desktop;
+  if (FactsOf(hwnd).style & WS_MAXIMIZE) {
+    const RECT maximized = MaximizedWindowRect(hwnd);
+    most = SIZE{maximized.right - maximized.left, maximized.bottom - maximized.top};
+  }
+  info.ptMaxTrackSize.x = std::min<LONG>(info.ptMaxTrackSize.x, most.cx);
+  info.ptMaxTrackSize.y = std::min<LONG>(info.ptMaxTrackSize.y, most.cy);
+  const SIZE size = TrackedSize(info, SIZE{pos->cx, pos->cy});
+  pos->cx = size.cx;
+  pos->cy = size.cy;
 }
+
+}  // namespace
+
+SIZE TrackedSize(const MINMAXINFO& info, SIZE wanted) {
+  return SIZE{std::min<LONG>(std::max<LONG>(wanted.cx, info.ptMinTrackSize.x), info.ptMaxTrackSize.x),
+              std::min<LONG>(std::max<LONG>(wanted.cy, info.ptMinTrackSize.y), info.ptMaxTrackSize.y)};
+}
+
+void KeepOnScreen(HWND hwnd) {
+  const Facts f = FactsOf(hwnd);
+  if (!f.valid || f.child || !f.visible || (f.style & WS_MINIMIZE)) return;
+  constexpr UINT kQuiet = SWP_NOZORDER | SWP_NOACTIVATE;
+  if (f.style & WS_MAXIMIZE) {
+    const RECT r = MaximizedWindowRect(hwnd);
+    SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, kQuiet);
+    return;
+  }
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  const SIZE desktop = DesktopSize();
+  int width = r.right - r.left;
+  int height = r.bottom - r.top;
+  if (f.style & WS_THICKFRAME) {
+    width = std::min<int>(width, desktop.cx);
+    height = std::min<int>(height, desktop.cy);
+  }
+  const int x = std::max(0, std::min<int>(r.left, desktop.cx - width));
+  const int y = std::max(0, std::min<int>(r.top, desktop.cy - height));
+  if (x != r.left || y != r.top || width != r.right - r.left || height != r.bottom - r.top)
+    SetWindowPos(hwnd, nullptr, x, y, width, height, kQuiet);
+}
+
+namespace {
 
 void ReportPositionChange(HWND hwnd, const WINDOWPOS* pos) {
   RECT client{};
@@ -287,6 +327,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         ClampToMinMax(hwnd, pos);
       return 0;
     }
+    case WM_DISPLAYCHANGE:
+      KeepOnScreen(hwnd);
+      return 0;
     case WM_WINDOWPOSCHANGED:
       if (lParam) ReportPositionChange(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam));
       return 0;

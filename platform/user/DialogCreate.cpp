@@ -138,6 +138,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND p
   HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
   const LRESULT setFocus = SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
   if (!IsWindow(dialog)) return nullptr;
+  FitToDesktop(dialog);
   if (setFocus && first && IsWindow(first)) {
     state->focusSave = first;
     if (!(style & WS_CHILD)) SetDialogFocus(dialog, first, true);

@@ -23,6 +23,11 @@ struct DialogState {
   bool modal = false;        // a dialog loop runs for it
   bool ended = false;        // EndDialog was called
   INT_PTR result = 0;
+  // A top-level dialog laid out bigger than the screen it opened on shows a screen's worth of
+  // its client area and scrolls the rest into view: the whole client area as laid out (zero
+  // when it fits), and how far it is scrolled.
+  SIZE contents{};
+  POINT scrolled{};
 };
 
 // Creates the dialog of a template (DialogCreate.cpp).
@@ -39,6 +44,14 @@ void ReleaseState(HWND dialog);
 // window; only a dialog keeps it) is activated again: disabling it for a modal box takes the
 // focus away before its deactivation could note it.
 void KeepFocusForReturn(HWND window, HWND focus);
+
+// DialogScroll.cpp. Fits a top-level dialog that is bigger than the desktop into it, with scroll
+// bars for the rest of its client area.
+void FitToDesktop(HWND dialog);
+// Scrolls `control` of a dialog that scrolls into its view (focus moved to it).
+void ScrollIntoView(HWND dialog, HWND control);
+// Keeps the scroll bars right when the dialog's client area changed size.
+void ClientResized(HWND dialog);
 
 // The items of a dialog in tab order: its children, and the children of visible, enabled
 // WS_EX_CONTROLPARENT children in their place.

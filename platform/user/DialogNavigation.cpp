@@ -141,6 +141,7 @@ void SetDialogFocus(HWND dialog, HWND control, bool selectText) {
   HWND old = GetFocus();
   SetFocus(control);
   if (GetFocus() != control) return;
+  ScrollIntoView(dialog, control);
   if (selectText && (DialogCode(control) & DLGC_HASSETSEL)) SendMessage(control, EM_SETSEL, 0, -1);
   UpdateDefaultButton(dialog, old, control);
 }

@@ -9,6 +9,7 @@
 #include "platform/user/Controls.h"
 #include "platform/user/Dialog.h"
 #include "platform/user/DialogInternal.h"
+#include "platform/user/DialogScroll.h"
 #include "platform/user/Hooks.h"
 #include "platform/user/Input.h"
 #include "platform/user/Metrics.h"
@@ -120,6 +121,13 @@ LRESULT DefaultProcessing(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SETFONT:
       StateOf(dialog)->font = reinterpret_cast<HFONT>(wParam);
       return 0;
+    case WM_DISPLAYCHANGE:
+      // A screen made smaller may cut the dialog: it scrolls what no longer fits.
+      FitToDesktop(dialog);
+      return DefWindowProc(dialog, message, wParam, lParam);
+    case WM_SIZE:
+      ClientResized(dialog);
+      return DefWindowProc(dialog, message, wParam, lParam);
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(StateOf(dialog)->font);
     case WM_NCDESTROY:
@@ -219,6 +227,7 @@ void ReleaseState(HWND dialog) {
 using namespace pictavo::user::dialog;
 
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (ScrollDialogContents(dialog, message, wParam, lParam)) return 0;
   auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtr(dialog, DWLP_DLGPROC));
   if (proc) {
     SetWindowLongPtr(dialog, DWLP_MSGRESULT, 0);

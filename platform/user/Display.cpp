@@ -2,10 +2,13 @@
 #include "platform/user/Display.h"
 
 #include <mutex>
+#include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Surface.h"
+#include "platform/user/Message.h"
 #include "platform/user/UserInternal.h"
+#include "platform/user/Window.h"
 #include "platform/user/WindowTable.h"
 
 namespace pictavo::user::detail {
@@ -45,6 +48,15 @@ SIZE DesktopSize() {
   return gdi::DesktopSize();
 }
 
+// The desktop window takes the display's size.
+void TakeDesktopSize() {
+  const SIZE size = DesktopSize();
+  std::lock_guard lock(UserLock());
+  Window* desktop = DesktopLocked();
+  desktop->rect = desktop->client = RECT{0, 0, size.cx, size.cy};
+  desktop->surface.reset();
+}
+
 }  // namespace pictavo::user::detail
 
 namespace pictavo::user {
@@ -62,12 +74,20 @@ void SetDisplay(std::shared_ptr<Display> display) {
       return SIZE{1280, 800};
     });
   }
-  // The desktop window takes the new size.
+  detail::TakeDesktopSize();
+}
+
+void DesktopSizeChanged() {
+  detail::TakeDesktopSize();
   const SIZE size = detail::DesktopSize();
-  std::lock_guard lock(detail::UserLock());
-  detail::Window* desktop = detail::DesktopLocked();
-  desktop->rect = desktop->client = RECT{0, 0, size.cx, size.cy};
-  desktop->surface.reset();
+  std::vector<HWND> shown;
+  {
+    std::lock_guard lock(detail::UserLock());
+    for (detail::Window* w : detail::DesktopLocked()->children)
+      if (w->style & WS_VISIBLE) shown.push_back(w->handle);
+  }
+  for (HWND hwnd : shown)
+    if (IsWindow(hwnd)) SendMessage(hwnd, WM_DISPLAYCHANGE, 32, MAKELPARAM(size.cx, size.cy));
 }
 
 std::shared_ptr<Display> GetDisplay() {

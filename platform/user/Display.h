@@ -71,6 +71,10 @@ class Display {
 // reports). Call before the first window is created.
 void SetDisplay(std::shared_ptr<Display> display);
 std::shared_ptr<Display> GetDisplay();
+// The display's desktop changed size (the screen's resolution changed while the program runs):
+// the desktop window takes the new size and every visible top-level window is told
+// (WM_DISPLAYCHANGE), whose default processing keeps it on the screen. Any thread.
+void DesktopSizeChanged();
 
 // What a display composes. Any thread.
 struct TopLevelWindow {

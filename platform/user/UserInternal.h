@@ -6,6 +6,7 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/user/Message.h"
+#include "platform/user/WindowPos.h"
 
 namespace pictavo::user {
 class Display;
@@ -41,6 +42,19 @@ void RemoveThreadHooks(DWORD threadId);
 // Display.cpp
 std::shared_ptr<Display> CurrentDisplay();
 SIZE DesktopSize();
+void TakeDesktopSize();
+
+// DefWindowProc.cpp
+// A top-level window's size within its tracking limits. The largest (the screen's) beats the
+// least a window asks for: a window bigger than the screen has parts no user can reach.
+SIZE TrackedSize(const MINMAXINFO& info, SIZE wanted);
+// WM_DISPLAYCHANGE: a top-level window is kept on the desktop as it is now: a maximized one fills
+// it again, another one is moved (and a sizable one shrunk) to lie inside it.
+void KeepOnScreen(HWND hwnd);
+
+// WindowPos.cpp
+// Where the window goes when maximized on the desktop as it is now.
+RECT MaximizedWindowRect(HWND hwnd);
 
 // WindowDC.cpp
 // Reports to the display the surfaces of the queue's windows that were drawn into.

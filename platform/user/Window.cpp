@@ -379,12 +379,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     std::lock_guard lock(UserLock());
     if (Window* w = FindLocked(hwnd)) {
-      const int cx = std::clamp<int>(Width(w->rect), info.ptMinTrackSize.x,
-                                     std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
-      const int cy = std::clamp<int>(Height(w->rect), info.ptMinTrackSize.y,
-                                     std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
-      w->rect.right = w->rect.left + cx;
-      w->rect.bottom = w->rect.top + cy;
+      const SIZE size = TrackedSize(info, SIZE{Width(w->rect), Height(w->rect)});
+      w->rect.right = w->rect.left + size.cx;
+      w->rect.bottom = w->rect.top + size.cy;
       w->client = w->rect;
       w->normalRect = w->rect;
     }

@@ -350,6 +350,10 @@ Window* GeometricHitLocked(POINT screen, const std::vector<HWND>& excluded, bool
 
 }  // namespace
 
+RECT MaximizedWindowRect(HWND hwnd) {
+  return MaximizedRect(hwnd);
+}
+
 Window* WindowAtLocked(POINT screen) {
   return GeometricHitLocked(screen, {}, false);
 }

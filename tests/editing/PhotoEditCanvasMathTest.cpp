@@ -47,16 +47,27 @@ TEST(PhotoEditCanvasMath, ReferenceUnitsRoundHalfUpAndSurviveAMissingFactor) {
 
 TEST(PhotoEditCanvasMath, CascadeRestartsEachAxisAtItsEdge) {
   struct Case {
-    POINT from, to;
+    POINT from;
+    bool widescreen;
+    POINT to;
   } cases[] = {
-      {{50, 50}, {70, 70}},     {{70, 70}, {90, 90}},    {{690, 490}, {710, 510}},
-      {{710, 510}, {50, 50}},  // 710 + 70 > 767 and 510 + 70 > 575
-      {{697, 100}, {717, 120}}, {{698, 100}, {50, 120}}, {{100, 506}, {120, 50}},
+      {{50, 50}, false, {70, 70}},
+      {{70, 70}, false, {90, 90}},
+      {{690, 490}, false, {710, 510}},
+      {{710, 510}, false, {50, 50}},  // 710 + 70 > 767 and 510 + 70 > 575
+      {{697, 100}, false, {717, 120}},
+      {{698, 100}, false, {50, 120}},
+      {{100, 506}, false, {120, 50}},
+      // A 16:9 slide's frame is 432 units high: its texts restart before they pass it.
+      {{100, 361}, true, {120, 381}},
+      {{100, 362}, true, {120, 50}},
+      {{100, 490}, true, {120, 50}},
+      {{698, 100}, true, {50, 120}},
   };
   for (const Case& c : cases) {
-    const POINT next = canvas::NextCascade(c.from);
-    EXPECT_EQ(next.x, c.to.x) << c.from.x;
-    EXPECT_EQ(next.y, c.to.y) << c.from.y;
+    const POINT next = canvas::NextCascade(c.from, c.widescreen);
+    EXPECT_EQ(next.x, c.to.x) << c.from.x << (c.widescreen ? " 16:9" : " 4:3");
+    EXPECT_EQ(next.y, c.to.y) << c.from.y << (c.widescreen ? " 16:9" : " 4:3");
   }
 }
 

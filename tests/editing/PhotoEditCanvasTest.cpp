@@ -93,6 +93,28 @@ TEST_F(CanvasTest, TextsAddedInARowCascade) {
   EXPECT_EQ(m_canvas.InsertText(""), FALSE);
 }
 
+// Texts added one after another stay on the picture of a 4:3 slide (576 units high) and of a 16:9
+// one (432 units high): none lands on the grey margin, out of the video.
+TEST_F(CanvasTest, TwentyFiveNewTextsStayInsideTheSlidesFrame) {
+  struct Case {
+    int aspect;
+    int frameHeight;
+  } cases[] = {{1, 576}, {2, 432}};
+  for (const Case& c : cases) {
+    GetProject()->GetOptionsData()->nAspectCorrection = c.aspect;
+    CDVDImage* slide = ShowSlide();
+    for (int i = 0; i < 25; ++i) ASSERT_TRUE(m_canvas.InsertText("Hi"));
+    ASSERT_EQ(slide->m_arrSprites.GetSize(), 25);
+    for (INT_PTR i = 0; i < slide->m_arrSprites.GetSize(); ++i) {
+      const CDVDImageSprite* text = slide->m_arrSprites[i];
+      const CRect box(text->Get_ptPosition(), text->Get_szSize());
+      EXPECT_GE(box.top, 0) << "text " << i << " aspect " << c.aspect;
+      EXPECT_LE(box.bottom, c.frameHeight) << "text " << i << " aspect " << c.aspect;
+      EXPECT_LE(box.right, 768) << "text " << i << " aspect " << c.aspect;
+    }
+  }
+}
+
 // A new text's words fit across the frame within the cascade's margin, in whatever language they
 // come: long ones are set smaller, short ones keep the style's size.
 TEST_F(CanvasTest, ANewTextsWordsFitAcrossTheFrame) {

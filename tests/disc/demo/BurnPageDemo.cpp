@@ -18,6 +18,7 @@
 // made; --tray presses button N of the page's tray bar (0 load, 1 eject) once it is made. When the
 // window closes, the recorder combos, the image path and the Recorder section as written are logged.
 // --web-templates lists the web-album templates of FOLDER in place of those beside the program.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -77,11 +78,25 @@ class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
     m_status.Create("", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_SUNKEN,
                     CRect(0, page.Height(), page.Width(), page.Height() + kStatusHeight), this, kStatusId);
     m_status.SetFont(m_pPage->GetFont());
-    CRect outer, client;
+    // The host fits the screen as the main window does: on a screen smaller than the page the page
+    // gets the room there is and lays itself out in it, as the main window's pages do.
+    CRect outer, client, work;
     GetWindowRect(&outer);
     GetClientRect(&client);
-    SetWindowPos(nullptr, 0, 0, page.Width() + outer.Width() - client.Width(),
-                 page.Height() + kStatusHeight + outer.Height() - client.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const int frameX = outer.Width() - client.Width();
+    const int frameY = outer.Height() - client.Height();
+    const int width = std::min(page.Width() + frameX, work.Width());
+    const int height = std::min(page.Height() + kStatusHeight + frameY, work.Height());
+    const int x = std::max<int>(work.left, std::min<int>(outer.left, work.right - width));
+    const int y = std::max<int>(work.top, std::min<int>(outer.top, work.bottom - height));
+    SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER);
+    const int pageWidth = width - frameX;
+    const int pageHeight = height - frameY - kStatusHeight;
+    // What the main dialog tells a page of the room it gets.
+    if (pageWidth != page.Width() || pageHeight != page.Height())
+      m_pPage->SendMessage(WM_MOVE_PAGE, MAKEWPARAM(0, 0), MAKELPARAM(pageWidth, pageHeight));
+    m_status.SetWindowPos(nullptr, 0, pageHeight, pageWidth, kStatusHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     m_pPage->ShowWindow(SW_SHOW);
     // What the main dialog tells its pages once a project is open.
     m_pPage->PostMessage(WM_PROJECT_RELOADED, 0, 0);

@@ -171,6 +171,34 @@ int PixelsNear(const std::string& snapshot, COLORREF colour) {
 // A background of 14,000 x 14,000 pixels (a 3 MB JPEG) shows at once, where the page froze for
 // minutes; a file that is no picture is refused in words; and the picture chosen among several
 // is the one the reopened project shows, not merely the first.
+// On screens lower than the page (786 x 663 with its host) the host fits the screen and the page
+// lays itself out in the room there is: the preview's Play is pressed and the menu plays.
+TEST(DiscMenuPageDemo, OnASmallScreenTheHostFitsAndThePreviewPlays) {
+  struct Screen {
+    const char* size;
+    int width, height;
+  } screens[] = {{"1024x600", 1024, 600}, {"800x600", 800, 600}};
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.size);
+    MenuPageRun run;
+    const std::string shot =
+        pictavo::test::SnapshotPath(std::string("disc-menu-small-") + screen.size + ".png");
+    std::ostringstream script;
+    script << "wait-window \"" << kWindow << "\"\n"
+           << "click 1140 " << kPreviewTab << "\n"
+           << "click 1145 " << kPadPlay << "\n"
+           << "wait-line \"" << run.LogPath() << "\" \"Menu preview page 1 of 1\"\n"
+           << "snapshot \"" << shot << "\" \"" << kWindow << "\"\n";
+    ASSERT_TRUE(run.Finish(run.Start(script.str(), {{"PICTAVO_DESKTOP", screen.size}})))
+        << "a step could not be made";
+    EXPECT_TRUE(run.LoggedStart("Menu preview page 1 of 1")) << "the menu did not play";
+    pictavo::test::Picture host;
+    ASSERT_TRUE(pictavo::test::ReadPng(shot, &host));
+    EXPECT_LE(host.width, screen.width);
+    EXPECT_LE(host.height, screen.height);
+  }
+}
+
 TEST(DiscMenuPageDemo, BackgroundPicturesShowAtOnceAndTheChoiceIsKept) {
   MenuPageRun run;
   constexpr COLORREF kTeal = RGB(0x20, 0xC0, 0xB0);

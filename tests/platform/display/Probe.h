@@ -57,6 +57,7 @@ inline bool Recorded(UINT message) {
     case WM_RBUTTONUP:
     case WM_MOUSEMOVE:
     case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_CHAR:

@@ -125,10 +125,14 @@ TEST(ScriptParser, ReadsEachKindOfStep) {
 TEST(ScriptParser, ReadsDragsAndWheelTurns) {
   std::vector<ScriptStep> steps;
   ScriptError error;
-  ASSERT_TRUE(ParseScript("drag 1001 5 6 0x3EA 70 -8\nwheel 300 -3\nwheel 300 2\ndrag 1 0 0 2 0 0 Ctrl+alt\n",
-                          &steps, &error))
+  ASSERT_TRUE(ParseScript(
+      "drag 1001 5 6 0x3EA 70 -8\nwheel 300 -3\nwheel 300 2\ndrag 1 0 0 2 0 0 Ctrl+alt\nwheel 300 4 across\n",
+      &steps, &error))
       << error.message;
-  ASSERT_EQ(steps.size(), 4u);
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_FALSE(steps[1].across);
+  EXPECT_TRUE(steps[4].across);
+  EXPECT_EQ(steps[4].notches, 4);
   EXPECT_EQ(steps[0].modifiers, 0u);
   EXPECT_EQ(steps[3].modifiers, static_cast<UINT>(MOD_CONTROL | MOD_ALT));
   EXPECT_EQ(steps[0].kind, Kind::kDrag);
@@ -247,6 +251,7 @@ TEST(ScriptParser, NamesTheFirstBadLine) {
       {"wheel 5\n", 1, "expected ID N"},
       {"wheel 5 0\n", 1, "expected ID N"},
       {"wheel 5 up\n", 1, "expected ID N"},
+      {"wheel 5 2 sideways\n", 1, "expected ID N"},
       {"click 70000\n", 1, "bad ID: 70000"},
       {"\n\nclick-at 5\n", 3, "expected X Y"},
       {"command\n", 1, "expected ID"},

@@ -126,7 +126,8 @@ TEST_F(ScriptPlayer, ClicksTheDeepestControlWithTheIdAtItsCentreOrAtAPoint) {
 TEST_F(ScriptPlayer, RightClicksAndTurnsTheWheelOverAControl) {
   const Sample s = MakeSample(TopLevel("Probe", RECT{100, 100, 500, 400}));
   EXPECT_EQ(
-      Play("wait-window Probe\nrclick 300 5 7\nrclick 101\nrclick-at 113 304\nwheel 300 -2\nwheel 300 1\n"),
+      Play("wait-window Probe\nrclick 300 5 7\nrclick 101\nrclick-at 113 304\nwheel 300 -2\nwheel 300 1\n"
+           "wheel 300 2 across\n"),
       "");
   const auto clicks = probe::Only({WM_RBUTTONDOWN, WM_RBUTTONUP});
   ASSERT_EQ(clicks.size(), 6u);
@@ -149,6 +150,11 @@ TEST_F(ScriptPlayer, RightClicksAndTurnsTheWheelOverAControl) {
     notches.push_back(static_cast<short>(HIWORD(e.wParam)) / WHEEL_DELTA);
   }
   EXPECT_EQ(notches, (std::vector<int>{-1, -1, 1}));
+  // Tilted sideways: the horizontal wheel, notch by notch.
+  std::vector<int> across;
+  for (const auto& e : probe::Only({WM_MOUSEHWHEEL}))
+    if (e.hwnd == s.field) across.push_back(static_cast<short>(HIWORD(e.wParam)) / WHEEL_DELTA);
+  EXPECT_EQ(across, (std::vector<int>{1, 1}));
 }
 
 TEST_F(ScriptPlayer, DragsInStepsToAControlOfThisOrAnotherWindow) {
