@@ -2,6 +2,7 @@
 // them, the window title, the project named on the command line or handed over by a second
 // copy, and the progress popup while the data model reads or writes a project file.
 #include <cstring>
+#include <utility>
 
 #include "albums/AlbumEditorDlg.h"
 #include "controls/MessageDialogs.h"
@@ -61,6 +62,12 @@ void WaitForInputAMoment() {
   ::WaitMessage();
   ::KillTimer(nullptr, moment);
 }
+
+// An open's hold on the user's input lasts while its read does: what was typed then is thrown away
+// when the read ends (its popup closes), and what comes while the editor takes the new project in
+// is kept. UI thread only.
+bool g_openReading = false;
+bool g_openReadEnded = false;
 
 }  // namespace
 
@@ -234,6 +241,10 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
   if (!finished && dlg->m_bProgressCancellable) WaitForInputAMoment();
   if (finished) {
     dlg->CloseProjectProgress();
+    if (std::exchange(g_openReading, false)) {
+      g_openReadEnded = true;
+      theApp.FlushInputMessages();
+    }
     return 0;
   }
   return dlg->m_bProgressCancellable && dlg->m_pProgressWnd->IsCancelled() ? 1 : 0;
@@ -256,7 +267,10 @@ bool CMainDlg::OpenThroughEditor(const CString& path, CStringArray& missingFiles
   EnableProjectProgress(TRUE, "Open project file...");
   m_bProgressCancellable = true;
   theApp.SetBusy(TRUE);
+  g_openReading = true;
+  g_openReadEnded = false;
   const bool opened = m_pPageEditor->OpenProject(path, missingFiles) != FALSE;
+  g_openReading = false;
   m_bProgressCancellable = false;
   // A file that could not be read leaves the current project and its path alone, so a later
   // Save never writes the project over the file that failed to open.
@@ -265,7 +279,8 @@ bool CMainDlg::OpenThroughEditor(const CString& path, CStringArray& missingFiles
   // previous project to work on.
   CloseProjectProgress();
   theApp.SetBusy(FALSE);
-  theApp.FlushInputMessages();
+  // A read that never reported its end (refused, cancelled) holds the input to the last.
+  if (!g_openReadEnded) theApp.FlushInputMessages();
   if (opened) theApp.AddCurrentProjectToRecent();
   return opened;
 }
