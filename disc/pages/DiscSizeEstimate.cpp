@@ -1,5 +1,6 @@
 #include "disc/pages/DiscSizeEstimate.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -495,12 +496,12 @@ CacheKey KeyOf(const PictureSource& s, const PictureFrame& f) {
           f.pal,  f.quarter, f.aspectCorrection, f.crop};
 }
 
+// One look at the file: every status bar update stamps each photo of the project.
 std::pair<uint64_t, int64_t> FileStamp(const std::string& path) {
-  std::error_code ec;
-  const uint64_t size = fs::file_size(path, ec);
-  if (ec) return {0, 0};
-  const auto time = fs::last_write_time(path, ec);
-  return {size, ec ? 0 : static_cast<int64_t>(time.time_since_epoch().count())};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {0, 0};
+  return {static_cast<uint64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 std::vector<int64_t> Measure(const std::vector<PictureSource>& sources, const PictureFrame& frame,
@@ -1004,8 +1005,9 @@ int UpdateEstimatedDiscSize(const CDVDProject& project, bool measure) {
   const DiscContent content = ContentOf(project, measure, false);
   g_lastEstimate = EstimateFigure(content);
   g_lastEstimateNote.clear();
-  if (content.photosMeasured < content.photos) {
+  if (content.photosMeasured > 0 && content.photosMeasured < content.photos) {
     // The photos left out may be plainer than those measured: the least counts them as plain.
+    // (Before anything is measured the figure is the status bar's, which shows no least.)
     g_lastEstimate.leastBytes =
         std::max<uint64_t>(1, EstimateFigure(ContentOf(project, false, true)).LowerBytes());
     if (content.photosMeasured >= kSampleLeast)
