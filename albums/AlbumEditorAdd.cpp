@@ -125,6 +125,8 @@ CListCtrl* PhotoList() {
   return list != nullptr && list->GetSafeHwnd() != nullptr ? list : nullptr;
 }
 
+// Exactly the rows of these slides end up selected: a row selected before (the album's current
+// slide, which a refill selects) would otherwise go along with the next command.
 void SelectRowsOf(const CDVDImageArray& slides, bool makeVisible) {
   CListCtrl* list = PhotoList();
   if (list == nullptr || slides.GetSize() == 0) return;
@@ -135,10 +137,10 @@ void SelectRowsOf(const CDVDImageArray& slides, bool makeVisible) {
   int first = -1;
   for (int row = 0; row < list->GetItemCount(); ++row) {
     auto* slide = reinterpret_cast<CDVDImage*>(list->GetItemData(row));
-    if (wanted.count(slide) == 0) continue;
-    if (first == -1) first = row;
-    if ((list->GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) == 0)
-      list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    const bool want = wanted.count(slide) > 0;
+    if (want && first == -1) first = row;
+    const bool selected = (list->GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    if (want != selected) list->SetItemState(row, want ? LVIS_SELECTED : 0, LVIS_SELECTED);
   }
   list->SetRedraw(TRUE);
   list->Invalidate(FALSE);
@@ -559,6 +561,8 @@ int AlbumEditorDlg::DropPhotosOnAlbumList(int x, int y, CDVDImageArray* pImages,
   }
   RebuildTimeline();
   UpdatePageButtons();
+  // Both cards' counts changed, and a copy changed the project's total on the status bar.
+  ShowSlideCountsAgain();
   return 1;
 }
 

@@ -1,8 +1,27 @@
 #include "controls/MemoryDC.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/user/Paint.h"
+
+namespace {
+
+// The bitmap a paint onto a window draws into, kept from paint to paint on its thread: a list that
+// repaints between the slices of its fill would otherwise make and clear a window-sized bitmap
+// each time. A paint within a paint, or onto another memory DC, makes its own.
+struct KeptBitmap {
+  HBITMAP bitmap = nullptr;
+  int cx = 0;
+  int cy = 0;
+  bool inUse = false;
+  ~KeptBitmap() {
+    if (bitmap != nullptr) ::DeleteObject(bitmap);
+  }
+};
+thread_local KeptBitmap t_kept;
+
+}  // namespace
 
 CMemoryDC::CMemoryDC(CDC* pDC, const RECT* pRect) : m_pDC(pDC) {
   if (pRect != nullptr)
@@ -13,8 +32,23 @@ CMemoryDC::CMemoryDC(CDC* pDC, const RECT* pRect) : m_pDC(pDC) {
   if (m_bMemDC) {
     CreateCompatibleDC(pDC);
     pDC->LPtoDP(&m_rect);
-    m_bitmap.CreateCompatibleBitmap(pDC, m_rect.Width(), m_rect.Height());
-    m_oldBitmap = SelectObject(&m_bitmap);
+    const int cx = m_rect.Width(), cy = m_rect.Height();
+    if (!t_kept.inUse && ::GetObjectType(pDC->GetSafeHdc()) == OBJ_DC) {
+      if (t_kept.bitmap == nullptr || t_kept.cx < cx || t_kept.cy < cy) {
+        if (t_kept.bitmap != nullptr) ::DeleteObject(t_kept.bitmap);
+        t_kept.cx = std::max(t_kept.cx, cx);
+        t_kept.cy = std::max(t_kept.cy, cy);
+        t_kept.bitmap = ::CreateCompatibleBitmap(pDC->GetSafeHdc(), t_kept.cx, t_kept.cy);
+      }
+      m_bKept = t_kept.bitmap != nullptr;
+    }
+    if (m_bKept) {
+      t_kept.inUse = true;
+      m_oldBitmap = CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, t_kept.bitmap)));
+    } else {
+      m_bitmap.CreateCompatibleBitmap(pDC, cx, cy);
+      m_oldBitmap = SelectObject(&m_bitmap);
+    }
     SetMapMode(pDC->GetMapMode());
     pDC->DPtoLP(&m_rect);
     SetWindowOrg(m_rect.left, m_rect.top);
@@ -39,6 +73,7 @@ CMemoryDC::~CMemoryDC() {
     m_pDC->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top,
                   SRCCOPY);
     SelectObject(m_oldBitmap);
+    if (m_bKept) t_kept.inUse = false;
   } else {
     // The handles are the target's: leave them to it.
     m_hDC = m_hAttribDC = nullptr;

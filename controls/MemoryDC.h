@@ -27,7 +27,8 @@ class CMemoryDC : public CDC {
  private:
   CBitmap m_bitmap;
   CBitmap* m_oldBitmap = nullptr;
-  CDC* m_pDC;  // the real DC
+  bool m_bKept = false;  // draws into the thread's kept bitmap instead of m_bitmap
+  CDC* m_pDC;            // the real DC
   CRect m_rect;
   BOOL m_bMemDC = FALSE;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "albums/AlbumEditorDlg.h"
 #include "controls/MessageDialogs.h"
@@ -67,6 +68,12 @@ void WaitForInputAMoment() {
   ::WaitMessage();
   ::KillTimer(nullptr, moment);
 }
+
+// An open's hold on the user's input lasts while its read does: what was typed then is thrown away
+// when the read ends (its popup closes), and what comes while the editor takes the new project in
+// is kept. UI thread only.
+bool g_openReading = false;
+bool g_openReadEnded = false;
 
 }  // namespace
 
@@ -241,6 +248,10 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
   if (!finished && dlg->m_bProgressCancellable) WaitForInputAMoment();
   if (finished) {
     dlg->CloseProjectProgress();
+    if (std::exchange(g_openReading, false)) {
+      g_openReadEnded = true;
+      theApp.FlushInputMessages();
+    }
     return 0;
   }
   return dlg->m_bProgressCancellable && dlg->m_pProgressWnd->IsCancelled() ? 1 : 0;
@@ -263,7 +274,10 @@ bool CMainDlg::OpenThroughEditor(const CString& path, CStringArray& missingFiles
   EnableProjectProgress(TRUE, "Open project file...");
   m_bProgressCancellable = true;
   theApp.SetBusy(TRUE);
+  g_openReading = true;
+  g_openReadEnded = false;
   const bool opened = m_pPageEditor->OpenProject(path, missingFiles) != FALSE;
+  g_openReading = false;
   m_bProgressCancellable = false;
   // A file that could not be read leaves the current project and its path alone, so a later
   // Save never writes the project over the file that failed to open.
@@ -272,7 +286,8 @@ bool CMainDlg::OpenThroughEditor(const CString& path, CStringArray& missingFiles
   // previous project to work on.
   CloseProjectProgress();
   theApp.SetBusy(FALSE);
-  theApp.FlushInputMessages();
+  // A read that never reported its end (refused, cancelled) holds the input to the last.
+  if (!g_openReadEnded) theApp.FlushInputMessages();
   if (opened) theApp.AddCurrentProjectToRecent();
   return opened;
 }

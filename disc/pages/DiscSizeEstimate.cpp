@@ -1,5 +1,6 @@
 #include "disc/pages/DiscSizeEstimate.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,6 +82,9 @@ constexpr double kOverlayShare = 0.4;
 // Unmeasured pictures, in a 720 x 576 frame: a photo, and a title or credit (text on a plain
 // background). Other frames scale them by their area.
 constexpr double kTypicalPhotoBytes = 90000;
+// The least a photo's picture costs: a plain one, in a 720 x 576 frame (6,311 to 6,347 bytes coded
+// at the floor for black, grey and white; 1,321 for a Video CD's 352 x 240 still).
+constexpr double kPlainPictureBytes = 6000;
 constexpr double kTitlePictureBytes = 20000;
 // An album's titles and credits: text standing on its background while it shows, so a picture
 // coded once a group of pictures, not a moving one (as a moving picture they counted four times
@@ -492,12 +496,12 @@ CacheKey KeyOf(const PictureSource& s, const PictureFrame& f) {
           f.pal,  f.quarter, f.aspectCorrection, f.crop};
 }
 
+// One look at the file: every status bar update stamps each photo of the project.
 std::pair<uint64_t, int64_t> FileStamp(const std::string& path) {
-  std::error_code ec;
-  const uint64_t size = fs::file_size(path, ec);
-  if (ec) return {0, 0};
-  const auto time = fs::last_write_time(path, ec);
-  return {size, ec ? 0 : static_cast<int64_t>(time.time_since_epoch().count())};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {0, 0};
+  return {static_cast<uint64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 std::vector<int64_t> Measure(const std::vector<PictureSource>& sources, const PictureFrame& frame,
@@ -578,6 +582,10 @@ PictureFrame FrameOf(const CDVDProject& project) {
 std::string OverlayOf(const CDVDAlbumBase& album, int outputType) {
   if (outputType == DVD_OUTPUT_VCD || !album.GetAlbumEffect()->HasAlbumTheme()) return {};
   return album.GetAlbumEffect()->GetTheme()->szOverlayFile;
+}
+
+bool IsPhoto(const PictureSource& source) {
+  return !source.clip && !source.overlay;
 }
 
 std::vector<PictureSource> SourcesOf(const CDVDProject& project) {
@@ -672,6 +680,40 @@ std::vector<PendingPicture> PicturesNotMeasured(const CDVDProject& project) {
   return pending;
 }
 
+MeasurePlan PicturesToMeasure(const CDVDProject& project) {
+  MeasurePlan plan;
+  if (!IsDisc(project.GetEmOutputType())) return plan;
+  const std::vector<PictureSource> sources = SourcesOf(project);
+  std::vector<PictureFrame> frames = {FrameOf(project)};
+  if (project.GetEmOutputType() == DVD_OUTPUT_VCD) {
+    frames.push_back(frames.front());
+    frames.back().quarter = true;
+  }
+  // The distinct photos in project order; past the sample's size every so many of them.
+  std::vector<size_t> photos;
+  {
+    std::set<std::string> seen;
+    for (size_t i = 0; i < sources.size(); ++i)
+      if (IsPhoto(sources[i]) && seen.insert(sources[i].path).second) photos.push_back(i);
+  }
+  plan.photos = photos.size();
+  std::vector<bool> wanted(sources.size(), true);
+  if (photos.size() > kSamplePhotos) {
+    for (const size_t i : photos) wanted[i] = false;
+    for (size_t k = 0; k < kSamplePhotos; ++k) wanted[photos[k * photos.size() / kSamplePhotos]] = true;
+    plan.sample = kSamplePhotos;
+  }
+  std::set<CacheKey> listed;  // a photo shown twice is measured once
+  for (const PictureFrame& frame : frames) {
+    std::vector<size_t> missing;
+    KnownPictureBytes(sources, frame, &missing);
+    for (const size_t i : missing)
+      if (wanted[i] && listed.insert(KeyOf(sources[i], frame)).second)
+        plan.pictures.push_back({sources[i], frame});
+  }
+  return plan;
+}
+
 PictureMeasurer::PictureMeasurer(std::vector<PendingPicture> pictures) : m_pictures(std::move(pictures)) {}
 
 void PictureMeasurer::Run() {
@@ -742,7 +784,8 @@ uint64_t Figure::UpperBytes() const {
 }
 
 uint64_t Figure::LowerBytes() const {
-  return knownBytes + (estimatedBytes / 5 * 3 + estimatedBytes % 5 * 3 / 5);
+  const uint64_t least = knownBytes + (estimatedBytes / 5 * 3 + estimatedBytes % 5 * 3 / 5);
+  return leastBytes > 0 ? std::min(least, leastBytes) : least;
 }
 
 Figure EstimateFigure(const DiscContent& content) {
@@ -764,14 +807,51 @@ int EstimatedMegabytes(const Figure& figure) {
 }
 
 namespace {
-Figure g_lastEstimate;  // UI thread only
+Figure g_lastEstimate;           // UI thread only
+std::string g_lastEstimateNote;  // UI thread only
+
+// The photos not measured get a cost: a plain picture's (`plain`, for the least), else the mean of
+// the photos measured once there are enough of them (else they stay 0: a typical photo). Counts the
+// photos and those measured into `content`.
+void FillUnmeasuredPhotos(const std::vector<PictureSource>& sources, std::vector<int64_t>& bytes, bool plain,
+                          int64_t plainBytes, DiscContent* content) {
+  int64_t photos = 0, measured = 0;
+  double sum = 0;
+  for (size_t k = 0; k < sources.size() && k < bytes.size(); ++k) {
+    if (!IsPhoto(sources[k])) continue;
+    ++photos;
+    if (bytes[k] <= 0) continue;
+    ++measured;
+    sum += static_cast<double>(bytes[k]);
+  }
+  if (content != nullptr) {
+    content->photos = photos;
+    content->photosMeasured = measured;
+  }
+  if (measured == photos || (!plain && measured < kSampleLeast)) return;
+  const int64_t cost =
+      plain ? plainBytes : static_cast<int64_t>(std::llround(sum / static_cast<double>(measured)));
+  for (size_t k = 0; k < sources.size() && k < bytes.size(); ++k)
+    if (IsPhoto(sources[k]) && bytes[k] <= 0) bytes[k] = cost;
+}
+
+DiscContent ContentOf(const CDVDProject& project, bool measure, bool plainUnmeasured);
 }  // namespace
 
 Figure LastEstimate() {
   return g_lastEstimate;
 }
 
+std::string LastEstimateNote() {
+  return g_lastEstimateNote;
+}
+
 DiscContent ContentOf(const CDVDProject& project, bool measure) {
+  return ContentOf(project, measure, false);
+}
+
+namespace {
+DiscContent ContentOf(const CDVDProject& project, bool measure, bool plainUnmeasured) {
   DiscContent content;
   content.outputType = project.GetEmOutputType();
   if (!IsDisc(content.outputType)) return content;
@@ -794,6 +874,12 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
   } else {
     measured = PictureBytes(sources, frame, measure);
   }
+  const double area = FrameArea(content.outputType, content.pal);
+  FillUnmeasuredPhotos(sources, measured, plainUnmeasured,
+                       static_cast<int64_t>(kPlainPictureBytes * (videoCd ? 704.0 / 720.0 : area)), &content);
+  if (videoCd)
+    FillUnmeasuredPhotos(sources, quarter, plainUnmeasured, static_cast<int64_t>(kPlainPictureBytes / 5),
+                         nullptr);
   if (measure)
     WriteLog(
         "Disc size estimate: %d of %d pictures measured.",
@@ -905,6 +991,8 @@ DiscContent ContentOf(const CDVDProject& project, bool measure) {
   return content;
 }
 
+}  // namespace
+
 DiscContent ContentOf(const CDVDProject& project) {
   return ContentOf(project, false);
 }
@@ -914,7 +1002,18 @@ int UpdateEstimatedDiscSize(const CDVDProject& project) {
 }
 
 int UpdateEstimatedDiscSize(const CDVDProject& project, bool measure) {
-  g_lastEstimate = EstimateFigure(ContentOf(project, measure));
+  const DiscContent content = ContentOf(project, measure, false);
+  g_lastEstimate = EstimateFigure(content);
+  g_lastEstimateNote.clear();
+  if (content.photosMeasured > 0 && content.photosMeasured < content.photos) {
+    // The photos left out may be plainer than those measured: the least counts them as plain.
+    // (Before anything is measured the figure is the status bar's, which shows no least.)
+    g_lastEstimate.leastBytes =
+        std::max<uint64_t>(1, EstimateFigure(ContentOf(project, false, true)).LowerBytes());
+    if (content.photosMeasured >= kSampleLeast)
+      g_lastEstimateNote = "measured on " + std::to_string(content.photosMeasured) + " of its " +
+                           std::to_string(content.photos) + " photos, the others counted at their mean";
+  }
   g_nEstimatedDiscSizeMB = EstimatedMegabytes(g_lastEstimate);
   return g_nEstimatedDiscSizeMB;
 }

@@ -42,6 +42,8 @@ struct DiscContent {
   int menuPages = 0;       // the menu's pages (a Video CD's and Super Video CD's segment items)
   // A Video CD's still items: both pictures of each photo (704 and 352 wide) coded on their own.
   std::vector<int64_t> stillItems;
+  int64_t photos = 0;          // slides with a photo
+  int64_t photosMeasured = 0;  // of them, those whose pictures are measured
 };
 
 // Bytes of the image the disc jobs write: for each album not yet encoded its picture stretch by
@@ -56,9 +58,13 @@ uint64_t EstimateBytes(const DiscContent& content);
 // figure shown adds a fifth to it for what the costs leave out (photos and motions unlike the
 // measured ones), which keeps it above the image; the image is at least half that figure, since
 // the figure has been seen up to 1.66 times the image.
+// Photos not measured (a burn measures a sample of a large project's photos) count at the mean of
+// those measured in the figure; for the least they count as a plain picture, the least any photo
+// costs, so the least stays below the image whatever the photos left out hold.
 struct Figure {
   uint64_t knownBytes = 0;
   uint64_t estimatedBytes = 0;
+  uint64_t leastBytes = 0;      // with photos not measured, the least from plain pictures; else 0
   uint64_t UpperBytes() const;  // what the figure shown stands for
   uint64_t LowerBytes() const;  // the least the image can be
 };
@@ -70,6 +76,9 @@ Figure EstimateFigure(const DiscContent& content);
 int EstimatedMegabytes(const Figure& figure);
 // The figure of the last UpdateEstimatedDiscSize, which g_nEstimatedDiscSizeMB rounds (UI thread).
 Figure LastEstimate();
+// How that figure was made when it rests on a sample of the photos, e.g. "measured on 48 of its
+// 100000 photos, the others counted at their mean"; "" when it does not.
+std::string LastEstimateNote();
 
 // The content of the project as the disc jobs would write it; the menu's frames come from the
 // process's disc menu as it was last laid out. With `measure`, each photo and clip not measured
@@ -112,6 +121,21 @@ struct PendingPicture {
 // What ContentOf(project, true) would measure: the burn page measures it off its window's thread
 // (a thousand photos take ffmpeg a minute or more), then estimates from what is known.
 std::vector<PendingPicture> PicturesNotMeasured(const CDVDProject& project);
+
+// A burn's estimate measures at most this many of the project's distinct photos, spread evenly
+// over it (ffmpeg codes one in about 0.1 to 0.4 s: a hundred thousand would take hours); the others
+// count at the mean of those measured. From this many measured photos on, the status bar's figure
+// counts the photos not measured at their mean too.
+inline constexpr size_t kSamplePhotos = 48;
+inline constexpr int64_t kSampleLeast = 16;
+// What a burn measures before its estimate: every clip and overlay not measured yet, and the photos
+// not measured yet, or, past kSamplePhotos distinct photos, those of an even sample of them.
+struct MeasurePlan {
+  std::vector<PendingPicture> pictures;
+  size_t photos = 0;  // distinct photos of the project
+  size_t sample = 0;  // photos of the sample, measured before or now; 0 when every photo is
+};
+MeasurePlan PicturesToMeasure(const CDVDProject& project);
 
 // Measures pictures a batch at a time, on the thread that calls Run (a worker) and up to three more
 // of its own (half the machine's cores), keeping each batch for the process as

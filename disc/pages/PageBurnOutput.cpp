@@ -154,7 +154,15 @@ DWORD WINAPI MeasurePicturesThread(LPVOID measurer) {
 // keeps answering (a thousand photos take ffmpeg a minute or more); past a moment's wait a popup
 // shows the count and offers Cancel. False when the user cancelled: nothing is encoded then.
 bool PicturesMeasured(const CDVDProject& project) {
-  disc_size::PictureMeasurer measurer(disc_size::PicturesNotMeasured(project));
+  disc_size::MeasurePlan plan = disc_size::PicturesToMeasure(project);
+  // A large project's photos are measured on a sample, which the popup says.
+  CString sample;
+  if (plan.sample > 0) {
+    sample.Format("A sample of %d of the %d photos is measured; the others count at its mean.",
+                  static_cast<int>(plan.sample), static_cast<int>(plan.photos));
+    WriteLog("Disc size estimate: %s", sample.GetString());
+  }
+  disc_size::PictureMeasurer measurer(std::move(plan.pictures));
   const size_t total = measurer.Total();
   if (total == 0) return true;
   const HANDLE worker = CreateThread(nullptr, 0, MeasurePicturesThread, &measurer, 0, nullptr);
@@ -177,7 +185,14 @@ bool PicturesMeasured(const CDVDProject& project) {
       if (const size_t done = measurer.Done(); done != shown) {
         shown = done;
         popup.SetPos(static_cast<int>(done));
-        ProgressWndSetText(&popup, progress, static_cast<int>(done), static_cast<int>(total));
+        if (sample.IsEmpty()) {
+          ProgressWndSetText(&popup, progress, static_cast<int>(done), static_cast<int>(total));
+        } else {
+          CString text;
+          text.Format("Measuring a sample of the photos for the disc's size: %d of %d.\n%s",
+                      static_cast<int>(done), static_cast<int>(total), sample.GetString());
+          popup.SetText(text);
+        }
       }
       ::WaitMessage();
       popup.PumpMessages(TRUE);
@@ -579,10 +594,11 @@ void CPageBurn::OnButtonBurnWrite() {
   {
     const disc_size::Figure figure = disc_size::LastEstimate();
     // The bytes beside the figure shown: what the capacity question compares.
-    WriteLog("Estimated disc size: %s (%llu bytes, at least %llu)",
+    const std::string note = disc_size::LastEstimateNote();
+    WriteLog("Estimated disc size: %s (%llu bytes, at least %llu)%s%s",
              DiscSizeText(figure.UpperBytes(), SizeRounding::kUp).c_str(),
              static_cast<unsigned long long>(figure.UpperBytes()),
-             static_cast<unsigned long long>(figure.LowerBytes()));
+             static_cast<unsigned long long>(figure.LowerBytes()), note.empty() ? "" : ", ", note.c_str());
   }
   ULONGLONG freeBytes = 0;
   if (GetDiskFreeSpaceInfo(project->Get_strTempFilePath(), nullptr, &freeBytes) &&

@@ -41,7 +41,7 @@ struct Ink {
 
 // One drag at a time, driven by the thread that began it.
 struct DragState {
-  HIMAGELIST list = nullptr;  // our copy of the dragged image
+  HIMAGELIST list = nullptr;  // the dragged image: a copy, or a one-image list held as it is
   // The image's blend and the region of its visible pixels: both fixed for the drag and shared
   // by the state's copies, so a mouse move copies neither.
   std::shared_ptr<const Ink> ink = std::make_shared<Ink>();
@@ -313,11 +313,17 @@ BOOL ImageList_BeginDrag(HIMAGELIST himlTrack, int index, int dxHotspot, int dyH
     spec.cy = cy;
     image = ComposeImage(*source, index, spec);
   }
-  HIMAGELIST copy = ImageList_Create(cx, cy, ILC_COLOR32 | ILC_MASK, 1, 1);
-  if (!copy) return FALSE;
-  HBITMAP bitmap = MakeBitmap(Premultiplied(image));
-  ImageList_Add(copy, bitmap, nullptr);
-  DeleteObject(bitmap);
+  HIMAGELIST copy = nullptr;
+  if (index == 0 && source->Count() == 1) {
+    // A list of the one dragged image (the drag helpers make one for every drag) is held as it
+    // is under a handle of the drag's own, which outlives the caller's: a copy would pass a
+    // screen-sized picture through memory twice more at the start of every drag.
+    copy = AddImageList(source);
+  } else {
+    auto held = std::make_shared<ImageListData>(cx, cy, ILC_COLOR32 | ILC_MASK, 1, 1);
+    if (!held->Valid() || held->Add(Premultiplied(image), nullptr, true) < 0) return FALSE;
+    copy = AddImageList(std::move(held));
+  }
   auto ink = std::make_shared<const Ink>(MakeInk(image));
   auto shape =
       std::make_shared<const pictavo::gdi::RegionData>(pictavo::gdi::RegionData::FromRows(0, ink->runs));

@@ -11,7 +11,9 @@
 namespace pictavo::comctl::detail {
 namespace {
 
-// Images sit in a grid this many columns wide, so growing the list only adds rows.
+// Images sit in a grid at most this many columns wide, so growing the list only adds rows. A list
+// made for fewer images is as wide as they are: a drag picture's list of one screen-sized image
+// would otherwise carry three more of its size, which are cleared and never used.
 constexpr int kColumns = 4;
 
 BITMAPINFO TopDown32(int width, int height) {
@@ -106,7 +108,11 @@ uint32_t Unpremultiplied(uint32_t px) {
 }
 
 ImageListData::ImageListData(int cx, int cy, UINT flags, int initial, int grow)
-    : m_cx(cx), m_cy(cy), m_flags(flags), m_grow(std::max(grow, 1)) {
+    : m_cx(cx),
+      m_cy(cy),
+      m_flags(flags),
+      m_grow(std::max(grow, 1)),
+      m_columns(std::clamp(initial, 1, kColumns)) {
   std::fill(std::begin(m_overlays), std::end(m_overlays), -1);
   Reserve(std::max(initial, 1));
 }
@@ -118,9 +124,11 @@ ImageListData::~ImageListData() {
 
 bool ImageListData::Reserve(int capacity) {
   if (capacity <= m_capacity && m_image) return true;
-  const int rows = (capacity + kColumns - 1) / kColumns;
-  const int width = m_cx * kColumns;
+  const int rows = (capacity + m_columns - 1) / m_columns;
+  const int width = std::max(1, m_cx * m_columns);
   const int height = std::max(1, rows * m_cy);
+  // A new section's pixels are zero. Slots past the count are never read: an image stored or a
+  // count set fills its slot, mask included, so nothing here is cleared or filled again.
   void* imageBits = nullptr;
   void* maskBits = nullptr;
   HBITMAP image = MakeSection(width, height, &imageBits);
@@ -131,17 +139,12 @@ bool ImageListData::Reserve(int capacity) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
   }
-  const size_t newBytes = static_cast<size_t>(width) * height * sizeof(uint32_t);
-  std::memset(imageBits, 0, newBytes);
-  // New slots are transparent until an image fills them.
-  std::fill_n(static_cast<uint32_t*>(maskBits), newBytes / sizeof(uint32_t),
-              Masked() ? kTransparentMask : 0u);
   if (m_image) {
-    // Same width, rows only added: the old grid is a prefix of the new one.
-    const int oldRows = (m_capacity + kColumns - 1) / kColumns;
-    const size_t oldBytes = static_cast<size_t>(width) * oldRows * m_cy * sizeof(uint32_t);
-    std::memcpy(imageBits, m_imageBits, std::min(oldBytes, newBytes));
-    std::memcpy(maskBits, m_maskBits, std::min(oldBytes, newBytes));
+    // Same width, rows only added: the images held are a prefix of the new grid.
+    const int heldRows = (m_count + m_columns - 1) / m_columns;
+    const size_t heldBytes = static_cast<size_t>(width) * heldRows * m_cy * sizeof(uint32_t);
+    std::memcpy(imageBits, m_imageBits, heldBytes);
+    std::memcpy(maskBits, m_maskBits, heldBytes);
     DeleteObject(m_image);
     DeleteObject(m_mask);
   }
@@ -149,19 +152,19 @@ bool ImageListData::Reserve(int capacity) {
   m_mask = mask;
   m_imageBits = imageBits;
   m_maskBits = maskBits;
-  m_capacity = rows * kColumns;
+  m_capacity = rows * m_columns;
   return true;
 }
 
 RECT ImageListData::ImageRect(int index) const {
-  const int x = (index % kColumns) * m_cx;
-  const int y = (index / kColumns) * m_cy;
+  const int x = (index % m_columns) * m_cx;
+  const int y = (index / m_columns) * m_cy;
   return RECT{x, y, x + m_cx, y + m_cy};
 }
 
 uint32_t* ImageListData::Row(void* bits, int index, int y) const {
   const RECT r = ImageRect(index);
-  return static_cast<uint32_t*>(bits) + static_cast<size_t>(r.top + y) * (m_cx * kColumns) + r.left;
+  return static_cast<uint32_t*>(bits) + static_cast<size_t>(r.top + y) * (m_cx * m_columns) + r.left;
 }
 
 const uint32_t* ImageListData::ImageRow(int index, int y) const {

@@ -99,6 +99,7 @@ class ImageListData {
   int m_cy;
   UINT m_flags;
   int m_grow;
+  int m_columns;  // of the grid, fixed for the list's life
   int m_count = 0;
   int m_capacity = 0;
   COLORREF m_bk = CLR_NONE;

@@ -1,5 +1,6 @@
 // Bitmaps: device bitmaps, DIB sections and the calls that move pixels in and out of them.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/ErrorCodes.h"
@@ -47,7 +48,10 @@ std::shared_ptr<BitmapObject> BitmapObject::CreateDib(const DibFormat& format) {
   b->format = format;
   b->bitsPerPixel = format.bitsPerPixel;
   size_t size = format.ImageSize();
-  b->memory = std::shared_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]());
+  // calloc: a large block is mapped fresh and its zero pages come as they are first written,
+  // where a cleared new[] would write every page of a screen-sized section before its drawing does.
+  b->memory = std::shared_ptr<uint8_t[]>(static_cast<uint8_t*>(std::calloc(size, 1)),
+                                         [](uint8_t* p) { std::free(p); });
   if (!b->memory) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;

@@ -294,6 +294,67 @@ TEST_F(AlbumEditorTest, ACopyDropCountsTheSlidesAgainOnTheCardAndTheStatusBar) {
   main.DestroyWindow();
 }
 
+// Slides dropped on another album's card, moved or copied: that album is shown with exactly the
+// dropped rows selected (its current slide, which the refill selects, no longer comes along), so
+// the next command acts on them alone: a Ctrl+drop copy of the selection makes as many slides as
+// were dropped. The card counts and the status bar's total are told to count again.
+TEST_F(AlbumEditorTest, SlidesDroppedOnAnotherAlbumsCardAreExactlyWhatIsSelected) {
+  const struct {
+    bool copy;
+    std::vector<int> dragged;  // rows of the first album
+  } cases[] = {{false, {1, 3}}, {true, {1, 3}}, {false, {0, 1, 2, 3, 4}}, {true, {4}}};
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  GetWindowRegistry()->m_pMainDlg = &main;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.copy ? "copy" : "move") + " of " + std::to_string(c.dragged.size()));
+    editor.NewProject();
+    CDVDAlbumBase* from = nullptr;
+    CDVDAlbumBase* to = nullptr;
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"})
+      editor.AddPhotoFile(&from, Touch(photos / "From" / name).c_str(), nullptr, nullptr);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+      editor.AddPhotoFile(&to, Touch(photos / "To" / name).c_str(), nullptr, nullptr);
+    auto* source = static_cast<CDVDAlbumImage*>(from);
+    auto* target = static_cast<CDVDAlbumImage*>(to);
+    target->m_pCurImage = target->GetImage(1);
+    ASSERT_TRUE(editor.SelectAlbum(source));
+    ASSERT_EQ(Rows().GetItemCount(), 5);
+    CDVDImageArray dragged;
+    for (int row : c.dragged) dragged.Add(source->GetImage(row));
+    CRect card;
+    const int targetItem = editor.FindAlbumIndex(to);
+    ASSERT_GE(targetItem, 0);
+    ASSERT_NE(editor.GetAlbumList().GetItemRect(targetItem, &card), LB_ERR);
+    CPoint drop = card.CenterPoint();
+    editor.GetAlbumList().ClientToScreen(&drop);
+    pictavo::test::PumpPending();
+    MSG msg;
+    while (::PeekMessage(&msg, main.GetSafeHwnd(), WM_UPDATE_STATUS_BAR, WM_UPDATE_STATUS_BAR, PM_REMOVE)) {
+    }
+
+    EXPECT_EQ(editor.DropPhotosOnAlbumList(drop.x, drop.y, &dragged, c.copy), 1);
+    const int dropped = static_cast<int>(c.dragged.size());
+    ASSERT_EQ(editor.GetCurrentImageAlbum(), target);
+    ASSERT_EQ(target->GetImageCount(), 3 + dropped);
+    EXPECT_EQ(source->GetImageCount(), c.copy ? 5 : 5 - dropped);
+    std::vector<int> rows;
+    for (int i = Rows().GetNextItem(-1, LVNI_SELECTED); i != -1; i = Rows().GetNextItem(i, LVNI_SELECTED))
+      rows.push_back(i);
+    std::vector<int> droppedRows(static_cast<size_t>(dropped));
+    for (int k = 0; k < dropped; ++k) droppedRows[static_cast<size_t>(k)] = 3 + k;
+    EXPECT_EQ(rows, droppedRows);
+    EXPECT_TRUE(
+        ::PeekMessage(&msg, main.GetSafeHwnd(), WM_UPDATE_STATUS_BAR, WM_UPDATE_STATUS_BAR, PM_REMOVE))
+        << "the status bar";
+
+    editor.GetAlbumSheet().GetPhotoPage().CopySelectionTo(-1);
+    EXPECT_EQ(target->GetImageCount(), 3 + 2 * dropped);
+  }
+  GetWindowRegistry()->m_pMainDlg = nullptr;
+  main.DestroyWindow();
+}
+
 TEST_F(AlbumEditorTest, RemovingManySlidesLeavesRowsThatMirrorTheAlbum) {
   // Past a few hundred rows the list is filled again instead of deleting row by row: the rows
   // left, their numbers, the selection and the cover come out as a one-by-one removal leaves them.

@@ -240,6 +240,55 @@ TEST_F(DiscSizeOfProject, OriginalsAddThePhotosFilesAndTheMainWindowsFigureFollo
   EXPECT_EQ(disc_size::UpdateEstimatedDiscSize(*GetProject()), 0);
 }
 
+// A burn measures at most an even sample of a large project's photos, so its estimate comes in
+// seconds whatever the project's size; the figure says so, and the least counts the photos left out
+// as plain pictures, so it stays below the least of everything measured even when the sample holds
+// the detailed photos and the rest are plain.
+TEST_F(DiscSizeOfProject, ALargeProjectIsMeasuredOnASampleAndItsLeastStaysTrue) {
+  struct Case {
+    int photos;
+    size_t measured, sample;
+  };
+  const Case cases[] = {{40, 40, 0}, {96, 48, 48}};
+  const std::string detailed = std::string(PICTAVO_SOURCE_DIR) + "/samples/media/valley_large.jpg";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.photos) + " photos");
+    GetProject()->NewProject();
+    GetProject()->SetEmOutputType(DVD_OUTPUT_DVD);
+    CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Many");
+    // The sample takes every second photo of 96: those are detailed, the others plain.
+    for (int i = 0; i < c.photos; ++i) {
+      const std::string path = m_dir / ("many" + std::to_string(c.photos) + "_" + std::to_string(i) + ".jpg");
+      if (i % 2 == 0)
+        fs::copy_file(detailed, path, fs::copy_options::overwrite_existing);
+      else
+        rendertest::MakePhoto(path, 320, 240);
+      rendertest::AddSlide(*album, path, 1, 3, "");
+    }
+    disc_size::MeasurePlan plan = disc_size::PicturesToMeasure(*GetProject());
+    EXPECT_EQ(plan.photos, static_cast<size_t>(c.photos));
+    EXPECT_EQ(plan.sample, c.sample);
+    ASSERT_EQ(plan.pictures.size(), c.measured);
+    disc_size::PictureMeasurer(std::move(plan.pictures)).Run();
+    disc_size::UpdateEstimatedDiscSize(*GetProject());
+    const disc_size::Figure sampled = disc_size::LastEstimate();
+    if (c.sample == 0) {
+      EXPECT_EQ(disc_size::LastEstimateNote(), "");
+      continue;
+    }
+    EXPECT_EQ(disc_size::LastEstimateNote(),
+              "measured on 48 of its 96 photos, the others counted at their mean");
+    EXPECT_TRUE(disc_size::PicturesToMeasure(*GetProject()).pictures.empty()) << "the sample is kept";
+
+    disc_size::PictureMeasurer(disc_size::PicturesNotMeasured(*GetProject())).Run();
+    disc_size::UpdateEstimatedDiscSize(*GetProject());
+    const disc_size::Figure whole = disc_size::LastEstimate();
+    EXPECT_EQ(disc_size::LastEstimateNote(), "");
+    EXPECT_LE(sampled.LowerBytes(), whole.LowerBytes());
+    EXPECT_GE(sampled.UpperBytes(), whole.UpperBytes()) << "the plain photos counted as detailed ones";
+  }
+}
+
 // Pictures are measured by coding them as the disc's encoder does: a finely detailed photo costs
 // more than a plain one, a quarter-size still less than a full one, and a file that is no picture
 // costs nothing instead of stopping the others.

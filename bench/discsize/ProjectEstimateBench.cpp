@@ -1,0 +1,147 @@
+// `bench_project_estimate [slides...] [--whole N] [scratch folder]`: the disc size estimate of a PAL
+// DVD project of distinct photos (1,000, 10,000 and 100,000 unless given; each slide its own path,
+// links to 20 camera-sized photos), as a burn makes it: the pictures to measure chosen (an even
+// sample past 48 photos), measured on the worker, and the figure made; printed: the time to the
+// first figure, the photos measured, the figure and its least, and the status bar's estimate (no
+// measuring) of the same project, which the main window makes at every update. With `--whole N`,
+// a project of N of those photos is also measured whole: the sampled figure against the whole one
+// (whose error against the image DiscSizeTableTest bounds).
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "disc/pages/DiscSizeEstimate.h"
+#include "disc/pages/PageBurn.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDProject.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Mb(uint64_t bytes) {
+  return static_cast<double>(bytes) / 1048576.0;
+}
+
+// A project of `slides` slides, each a link of its own to one of the photos.
+void MakeProject(const std::string& folder, int slides) {
+  CDVDProject* project = GetProject();
+  project->NewProject();
+  project->SetEmOutputType(DVD_OUTPUT_DVD);
+  CDVDAlbumImage* album = project->AllocImageAlbum(nullptr);
+  album->Set_strAlbumName("Many");
+  project->AddAlbum(album);
+  CDVDImageArray all;
+  for (int i = 0; i < slides; ++i) {
+    const std::string link = folder + "/link" + std::to_string(i) + ".jpg";
+    if (!fs::is_symlink(link)) fs::create_symlink(folder + "/photo" + std::to_string(i % 20) + ".jpg", link);
+    auto* slide = new CDVDImage(album);
+    slide->Put_strPathName(link.c_str());
+    all.Add(slide);
+  }
+  album->AddDVDImage(all);
+}
+
+struct Estimate {
+  double seconds = 0;
+  size_t measured = 0;
+  disc_size::Figure figure;
+};
+
+// As a burn makes it: what to measure, measured, the figure.
+Estimate AsABurnMakesIt(bool whole) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<disc_size::PendingPicture> pictures =
+      whole ? disc_size::PicturesNotMeasured(*GetProject())
+            : disc_size::PicturesToMeasure(*GetProject()).pictures;
+  Estimate estimate;
+  estimate.measured = pictures.size();
+  disc_size::PictureMeasurer(std::move(pictures)).Run();
+  disc_size::UpdateEstimatedDiscSize(*GetProject());
+  estimate.seconds = SecondsSince(start);
+  estimate.figure = disc_size::LastEstimate();
+  return estimate;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes;
+  int whole = 0;
+  std::string folder = fs::temp_directory_path().string() + "/pictavo-disc-size-bench";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--whole") == 0 && i + 1 < argc)
+      whole = std::atoi(argv[++i]);
+    else if (std::atoi(argv[i]) > 0)
+      sizes.push_back(std::atoi(argv[i]));
+    else
+      folder = argv[i];
+  }
+  if (sizes.empty() && whole == 0) sizes = {1000, 10000, 100000};
+  fs::create_directories(folder);
+  static const char* const kSources[] = {"testsrc2", "mandelbrot", "smptehdbars", "rgbtestsrc", "cellauto"};
+  for (int k = 0; k < 20; ++k) {
+    const std::string photo = folder + "/photo" + std::to_string(k) + ".jpg";
+    if (fs::exists(photo)) continue;
+    const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i " + std::string(kSources[k % 5]) +
+                                "=size=4000x3000 -vf hue=h=" + std::to_string(k * 17) +
+                                " -frames:v 1 -q:v 3 '" + photo + "'";
+    if (std::system(command.c_str()) != 0) return 1;
+  }
+  for (const int slides : sizes) {
+    // A folder of its own: what an earlier size measured would otherwise be known already.
+    const std::string links = folder + "/links" + std::to_string(slides);
+    fs::remove_all(links);
+    fs::create_directories(links);
+    for (int k = 0; k < 20; ++k)
+      fs::create_symlink(folder + "/photo" + std::to_string(k) + ".jpg",
+                         links + "/photo" + std::to_string(k) + ".jpg");
+    MakeProject(links, slides);
+    auto start = std::chrono::steady_clock::now();
+    disc_size::UpdateEstimatedDiscSize(*GetProject());
+    const double statusBar = SecondsSince(start);
+    const Estimate burn = AsABurnMakesIt(false);
+    start = std::chrono::steady_clock::now();
+    disc_size::UpdateEstimatedDiscSize(*GetProject());
+    const double statusBarAfter = SecondsSince(start);
+    std::printf(
+        "%d distinct photos: first figure in %.1f s (%zu pictures measured), %.0f MB, at least %.0f MB (%s); "
+        "the status bar's estimate %.2f s before, %.2f s after\n",
+        slides, burn.seconds, burn.measured, Mb(burn.figure.UpperBytes()), Mb(burn.figure.LowerBytes()),
+        disc_size::LastEstimateNote().c_str(), statusBar, statusBarAfter);
+    GetProject()->NewProject();
+    fs::remove_all(links);
+  }
+  if (whole > 0) {
+    const std::string links = folder + "/whole" + std::to_string(whole);
+    fs::remove_all(links);
+    fs::create_directories(links);
+    for (int k = 0; k < 20; ++k)
+      fs::create_symlink(folder + "/photo" + std::to_string(k) + ".jpg",
+                         links + "/photo" + std::to_string(k) + ".jpg");
+    MakeProject(links, whole);
+    const Estimate sampled = AsABurnMakesIt(false);
+    const Estimate all = AsABurnMakesIt(true);
+    const double upper = static_cast<double>(all.figure.UpperBytes());
+    std::printf(
+        "%d distinct photos: sampled %.0f MB (at least %.0f) in %.1f s; every photo measured %.0f MB (at "
+        "least "
+        "%.0f) in %.1f s more; the sampled figure %+.1f %% of the whole one\n",
+        whole, Mb(sampled.figure.UpperBytes()), Mb(sampled.figure.LowerBytes()), sampled.seconds,
+        Mb(all.figure.UpperBytes()), Mb(all.figure.LowerBytes()), all.seconds,
+        upper > 0 ? 100.0 * (static_cast<double>(sampled.figure.UpperBytes()) - upper) / upper : 0.0);
+    GetProject()->NewProject();
+    fs::remove_all(links);
+  }
+  return 0;
+}
