@@ -4,6 +4,7 @@
 // first run left them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -438,3 +439,64 @@ TEST(DockingDemo, EscapeAndTabLeaveTheToolbarsControls) {
   EXPECT_NE(LineStarting(log, "opened "), "") << "Ctrl+N reached the frame: " << all;
   EXPECT_EQ(LineStarting(log, "end edit "), "Dune | Dune") << "Z went to the next control: " << all;
 }
+
+// The Window menu lists the children by number, nine at most, the active one checked, then the
+// windows dialog; opened with 1, 9 and 12 children.
+TEST(DockingDemo, TheWindowMenuListsTheChildren) {
+  ScratchDir folder;
+  const std::string config = (folder / "config");
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), DOCKING_DEMO);
+    args.push_back("--resources");
+    args.push_back(resources);
+    return pictavo::test::Run(args);
+  };
+  const std::string layoutLog = (folder / "layout.log");
+  ASSERT_TRUE(run({"--log", layoutLog, "--layout"}));
+  std::map<std::string, std::vector<int>> rects = Rects(Lines(layoutLog));
+  ASSERT_TRUE(rects.count("menu 3"));
+
+  const int counts[] = {1, 9, 12};
+  std::ostringstream script;
+  script << "wait-window \"Docking Demo\"\n";
+  int open = 0;
+  for (const int count : counts) {
+    for (; open < count; ++open) script << "key Ctrl+N\n";
+    script << "click-at " << Centre(rects["menu 3"]) << "\n"
+           << Shot(("window-menu-" + std::to_string(count)).c_str()) << "key Escape\n";
+  }
+  const std::string scriptPath = (folder / "windows.script");
+  std::ofstream(scriptPath) << script.str();
+  const std::string logPath = (folder / "windows.log");
+  {
+    ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    ASSERT_TRUE(run({"--log", logPath}));
+  }
+  const std::vector<std::string> log = Lines(logPath);
+  std::string all;
+  std::vector<std::string> names, lists;
+  for (const std::string& l : log) {
+    all += l + "\n";
+    if (l.rfind("opened ", 0) == 0) names.push_back(l.substr(7));
+    // A popup shown again (all its commands) lists once more: the same list counts once.
+    if (l.rfind("window list", 0) == 0 && (lists.empty() || lists.back() != l.substr(11)))
+      lists.push_back(l.substr(11));
+  }
+  ASSERT_EQ(names.size(), 12u) << all;
+  ASSERT_EQ(lists.size(), std::size(counts)) << all;
+  for (size_t c = 0; c < std::size(counts); ++c) {
+    const int count = counts[c];
+    std::string want;
+    for (int i = 0; i < std::min(count, 9); ++i) {
+      const bool active = i == count - 1;  // the newest child
+      want += std::string(active ? " *" : " ") + "&" + std::to_string(i + 1) + " " +
+              names[static_cast<size_t>(i)];
+    }
+    EXPECT_EQ(lists[c], want + " &Windows...") << count << " children: " << all;
+  }
+}
+
