@@ -500,3 +500,38 @@ TEST(DockingDemo, TheWindowMenuListsTheChildren) {
   }
 }
 
+// Enter in the colour button's popup picks the highlighted colour: the popup closes and the dialog
+// is told the new colour, once.
+TEST(DockingDemo, EnterInTheColourPopupPicksTheHighlightedColour) {
+  ScratchDir folder;
+  const std::string config = (folder / "config");
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
+  const std::string scriptPath = (folder / "enter.script");
+  std::ofstream(scriptPath) << "wait-window \"Docking Demo\"\n"
+                            << "key Ctrl+K\n"
+                            << "wait-window \"Album Colours\"\n"
+                            << "click 17150\n"
+                            << "key Down\nkey Down\n"
+                            << Shot("colour-popup-highlighted") << "key Enter\n"
+                            << Shot("colour-popup-picked") << "click 1\n"
+                            << "wait-window \"Docking Demo\"\n";
+  const std::string logPath = (folder / "enter.log");
+  {
+    ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    ASSERT_TRUE(pictavo::test::Run({DOCKING_DEMO, "--log", logPath, "--resources", resources}));
+  }
+  const std::vector<std::string> log = Lines(logPath);
+  std::string all;
+  std::vector<std::string> told;
+  for (const std::string& l : log) {
+    all += l + "\n";
+    if (l.rfind("dialog colour ", 0) == 0) told.push_back(l.substr(14));
+  }
+  ASSERT_EQ(told.size(), 1u) << "one colour, picked by Enter: " << all;
+  EXPECT_NE(told[0], LineStarting(log, "start dialog colour ")) << all;
+  EXPECT_EQ(LineStarting(log, "end dialog colour "), told[0]) << all;
+  EXPECT_NE(all.find("colours dialog ok"), std::string::npos) << all;
+}
