@@ -420,3 +420,58 @@ TEST(PanesDemo, AClickOnAnEntryAfterNamingANewOneRenamesNothing) {
     EXPECT_EQ(LineStarting(log, "end list "), "Beach|Harbour|Sunset|Reef") << all;
   }
 }
+
+// The outlook bar dragged wide, then the frame narrowed to 680 and to 250 pixels: the bars on both
+// sides share what the frame leaves, the widest giving first, and the documents keep their least
+// width between them; nothing lies outside the frame or under another bar.
+TEST(PanesDemo, ANarrowedFrameNarrowsEveryBarAndKeepsTheDocumentsRoom) {
+  PanesHome demo;
+  ScratchDir& folder = demo.folder;
+  const std::string layoutLog = (folder / "layout.log");
+  ASSERT_TRUE(demo.Run({"--log", layoutLog, "--layout"}));
+  std::map<std::string, std::vector<int>> at = Rects(Lines(layoutLog));
+  for (const char* key : {"outlook splitter", "outlook on screen", "frame on screen"})
+    ASSERT_TRUE(at.count(key)) << key;
+  const std::vector<int>& bar = at["outlook on screen"];
+  const int y = bar[1] + Middle(at["outlook splitter"]);
+  const int grab = bar[0] + (at["outlook splitter"][0] + at["outlook splitter"][2]) / 2;
+  const auto point = [](int x, int yy) { return std::to_string(x) + " " + std::to_string(yy); };
+
+  const std::string scriptPath = (folder / "narrow.script");
+  std::ofstream(scriptPath) << "wait-window \"Panes Demo\"\n"
+                            << "drag-at " << point(grab, y) << " " << point(at["frame on screen"][2] + 40, y)
+                            << "\n"
+                            << Shot("outlook-wide") << "key Ctrl+W\n"
+                            << Shot("narrowed-680") << "key Ctrl+W\n"
+                            << Shot("narrowed-250");
+  const std::string logPath = (folder / "narrow.log");
+  {
+    ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    ASSERT_TRUE(demo.Run({"--log", logPath}));
+  }
+  const std::vector<std::string> log = Lines(logPath);
+  std::string all;
+  for (const std::string& l : log) all += l + "\n";
+  const std::vector<std::string> narrowed = LinesStarting(log, "narrowed ");
+  ASSERT_EQ(narrowed.size(), 2u) << all;
+  const int tasksWidth = std::atoi(LineStarting(log, "start tasks width ").c_str());
+  constexpr int kViewRoom = 48;
+  for (const std::string& line : narrowed) {
+    std::istringstream in(line);
+    std::string word;
+    int width = 0, client = 0, outlookLeft = 0, outlookRight = 0, tasksLeft = 0, tasksRight = 0, docLeft = 0,
+        docRight = 0;
+    in >> width >> word >> client >> word >> outlookLeft >> outlookRight >> word >> tasksLeft >> tasksRight >>
+        word >> docLeft >> docRight;
+    ASSERT_TRUE(in) << line;
+    EXPECT_GE(outlookLeft, 0) << line;
+    EXPECT_LE(outlookRight, docLeft) << line;
+    EXPECT_GE(tasksLeft - outlookRight, kViewRoom) << "the documents keep their least width: " << line;
+    EXPECT_GT(docRight, docLeft) << line;
+    EXPECT_LE(docRight, tasksLeft) << line;
+    EXPECT_LE(tasksRight, client) << line;
+    EXPECT_GT(tasksRight - tasksLeft, 0) << line;
+    if (width == 680 && tasksWidth > 0)
+      EXPECT_EQ(tasksRight - tasksLeft, tasksWidth) << "the wide outlook bar gave first: " << line;
+  }
+}
