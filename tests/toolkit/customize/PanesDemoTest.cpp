@@ -4,6 +4,7 @@
 // and the panes did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -294,6 +295,14 @@ TEST(PanesDemo, TabsListsMenusSheetColoursAndPanes) {
   EXPECT_EQ(LinesStarting(log, "task "), (std::vector<std::string>{"2"})) << all;
   EXPECT_EQ(LinesStarting(log, "tasks page "), (std::vector<std::string>{"1", "2", "0", "1"})) << all;
   EXPECT_EQ(LineStarting(log, "end tasks page "), "1 history 1/3") << all;
+  // The pages menu checks the page shown: the first page, then the second.
+  std::vector<std::string> pagesMenus;
+  for (const std::string& items : LinesStarting(log, "popup items "))
+    if (items.find("Sharing") != std::string::npos && items.find("Pictures") != std::string::npos &&
+        std::count(items.begin(), items.end(), '|') == 2)
+      pagesMenus.push_back(items);
+  EXPECT_EQ(pagesMenus, (std::vector<std::string>{"*Tasks|Pictures|Sharing", "Tasks|*Pictures|Sharing"}))
+      << all;
   EXPECT_EQ(LineStarting(log, "end tasks groups "), "-+++") << all;
   EXPECT_EQ(LineStarting(log, "children "), "3 tabs") << all;
   EXPECT_NE(all.find("children 12 tabs"), std::string::npos) << all;

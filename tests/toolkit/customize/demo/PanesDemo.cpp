@@ -608,6 +608,13 @@ class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
   BOOL OnShowPopupMenu(CPlxPopupMenu* pMenu) override {
     // A title the input script can find the popup by.
     if (pMenu != nullptr && pMenu->GetSafeHwnd() != nullptr) pMenu->SetWindowText("Demo popup");
+    // Its items as the user reads them, "*" before a checked one.
+    std::string items;
+    for (int i = 0; pMenu != nullptr && i < pMenu->GetMenuItemCount(); ++i)
+      if (const CPlxToolbarMenuButton* item = pMenu->GetMenuItem(i))
+        items += std::string(i ? "|" : "") + ((item->m_nStyle & TBBS_CHECKED) ? "*" : "") +
+                 static_cast<LPCTSTR>(item->m_strText);
+    DemoLog("popup items " + items);
     return CPlxMDIFrameWnd::OnShowPopupMenu(pMenu);
   }
 
