@@ -765,6 +765,13 @@ CSize CPlxOutlookBar::CalcFixedLayout(BOOL, BOOL bHorz) {
   return bHorz ? CSize(32767, size) : CSize(size, 32767);
 }
 
+CSize CPlxOutlookBar::CalcDynamicLayout(int nLength, DWORD dwMode) {
+  if (dwMode & (LM_HORZDOCK | LM_VERTDOCK)) return CPlxToolBar::CalcDynamicLayout(nLength, dwMode);
+  // Not the row of its buttons: the pane as it was beside the view.
+  constexpr int kFirstFloatingLength = 300;
+  return CSize(m_nBarSize, m_nDockedLength > 0 ? m_nDockedLength : kFirstFloatingLength);
+}
+
 void CPlxOutlookBar::SetBackImage(UINT uiImageID) {
   if (uiImageID == m_uiBackImageId) return;
   m_bBackImage = FALSE;

@@ -484,3 +484,45 @@ TEST(PanesDemo, ANarrowedFrameNarrowsEveryBarAndKeepsTheDocumentsRoom) {
       EXPECT_EQ(tasksRight - tasksLeft, tasksWidth) << "the wide outlook bar gave first: " << line;
   }
 }
+
+// The tasks pane dragged off its dock by an empty part of it and let go over the documents: it
+// floats whole (its own width, more than its toolbar row), under the pointer, on the desktop.
+TEST(PanesDemo, ATasksPaneDraggedOffItsDockFloatsWholeUnderThePointer) {
+  PanesHome demo;
+  ScratchDir& folder = demo.folder;
+  const std::string layoutLog = (folder / "layout.log");
+  ASSERT_TRUE(demo.Run({"--log", layoutLog, "--layout"}));
+  std::map<std::string, std::vector<int>> at = Rects(Lines(layoutLog));
+  for (const char* key : {"tasks on screen", "tabs on screen"}) ASSERT_TRUE(at.count(key)) << key;
+  const std::vector<int>& pane = at["tasks on screen"];
+  const std::vector<int>& tabs = at["tabs on screen"];
+  const int fromX = (pane[0] + pane[2]) / 2, fromY = pane[3] - 40;  // below its groups
+  const int toX = (tabs[0] + tabs[2]) / 2, toY = (tabs[1] + tabs[3]) / 2;
+  const auto point = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+
+  const std::string scriptPath = (folder / "float.script");
+  std::ofstream(scriptPath) << "wait-window \"Panes Demo\"\n"
+                            << "press-at " << point(fromX, fromY) << "\n"
+                            << "move-at " << point(fromX - 40, fromY - 40) << "\n"
+                            << "move-at " << point(toX, toY) << "\n"
+                            << "release-at " << point(toX, toY) << "\n"
+                            << Shot("tasks-floating");
+  const std::string logPath = (folder / "float.log");
+  {
+    ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    ASSERT_TRUE(demo.Run({"--log", logPath}));
+  }
+  const std::vector<std::string> log = Lines(logPath);
+  std::string all;
+  for (const std::string& l : log) all += l + "\n";
+  const std::string place = LineStarting(log, "end tasks place ");
+  ASSERT_NE(place.find(" floating"), std::string::npos) << all;
+  std::istringstream in(place);
+  int l = 0, t = 0, r = 0, b = 0;
+  ASSERT_TRUE(in >> l >> t >> r >> b) << place;
+  EXPECT_EQ(r - l, std::atoi(LineStarting(log, "start tasks width ").c_str())) << place;
+  EXPECT_GT(b - t, 100) << "more than its toolbar row: " << place;
+  EXPECT_GE(t, 0) << "on the desktop: " << place;
+  EXPECT_TRUE(l <= toX && toX < r && t <= toY && toY < b)
+      << "under the pointer at " << point(toX, toY) << ": " << place;
+}

@@ -357,6 +357,8 @@ class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
       m_wndTasks.GetWindowRect(tasks);
       DemoLog(prefix + " documents room " + std::to_string(client.Width() - window.Width() - tasks.Width()));
       DemoLog(prefix + " tasks width " + std::to_string(tasks.Width()));
+      DemoLog(prefix + " tasks place " + RectText(tasks) +
+              (m_wndTasks.IsFloating() ? " floating" : " docked"));
       DemoLog(prefix + " tasks page " + std::to_string(m_wndTasks.GetActivePage()) + " history " +
               std::to_string(m_wndTasks.GetHistoryPos()) + "/" + std::to_string(m_wndTasks.GetHistorySize()));
       std::string collapsed;
@@ -498,8 +500,10 @@ class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
     DemoLog("outlook splitter " + RectText(bar.m_rectSplitter));
     // Where the bar's, the tabs' and the frame's client areas start and end on the desktop, for
     // steps that press and move on desktop points.
-    for (auto [name, wnd] :
-         {std::pair<const char*, CWnd*>{"outlook", &bar}, {"tabs", &Tabs()}, {"frame", this}}) {
+    for (auto [name, wnd] : {std::pair<const char*, CWnd*>{"outlook", &bar},
+                             {"tabs", &Tabs()},
+                             {"frame", this},
+                             {"tasks", &m_wndTasks}}) {
       CRect rect;
       wnd->GetClientRect(rect);
       wnd->ClientToScreen(rect);
