@@ -587,6 +587,16 @@ void SdlDisplay::PumpEvents() {
   if (m_leavePending) {
     m_leavePending = false;
     m_pointerKnown = false;
+    // Where the pointer went, when the server tells (X does; Wayland shows no pointer outside):
+    // the program's pointer is then outside its windows too, for what follows it (a bar that
+    // rolls up while the pointer is away).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    int x = 0, y = 0;
+    if (driver != nullptr && std::string_view(driver) == "x11") {
+      SDL_GetGlobalMouseState(&x, &y);
+      const POINT outside{x - m_origin.x, y - m_origin.y};
+      if (outside.x != m_pointer.x || outside.y != m_pointer.y) user::InjectMouseMove(outside);
+    }
     user::InjectMouseLeave();
   }
   ShowPending();

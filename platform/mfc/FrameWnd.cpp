@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/WndMessageMap.h"
 #include "platform/res/Resources.h"
@@ -495,7 +496,16 @@ void CDockContext::StartDrag(CPoint pt) {
     m_pDockSite->DockControlBar(bar, dock, &drop);
   } else {
     const BOOL horz = (bar->GetBarStyle() & CBRS_ORIENT_HORZ) != 0;
-    m_pDockSite->FloatControlBar(bar, horz ? m_rectDragHorz.TopLeft() : m_rectDragVert.TopLeft());
+    CPoint at = horz ? m_rectDragHorz.TopLeft() : m_rectDragVert.TopLeft();
+    // The bar lands under the pointer even when it floats smaller than it lay docked, and its
+    // caption is never put above the desktop, where it could not be taken again.
+    const CSize floating = bar->CalcDynamicLayout(-1, LM_MRUWIDTH | LM_HORZ);
+    const CPoint held = at + grab;
+    if (floating.cx > 0 && grab.x >= floating.cx) at.x = held.x - (floating.cx - 1);
+    if (floating.cy > 0 && grab.y >= floating.cy) at.y = held.y - (floating.cy - 1);
+    RECT work{};
+    if (::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0)) at.y = std::max<LONG>(at.y, work.top);
+    m_pDockSite->FloatControlBar(bar, at);
   }
 }
 
@@ -543,7 +553,8 @@ BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
   if (m_pDockSite == nullptr) m_pDockSite = dynamic_cast<CFrameWnd*>(pParent);
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
   if (!CreateMini("", style, CRect(0, 0, 120, 60), pParent)) return FALSE;
-  if (!m_wndDockBar.Create(this, WS_CHILD | WS_VISIBLE | (dwBarStyle & CBRS_ALIGN_ANY), AFX_IDW_DOCKBAR_FLOAT)) {
+  if (!m_wndDockBar.Create(this, WS_CHILD | WS_VISIBLE | (dwBarStyle & CBRS_ALIGN_ANY),
+                           AFX_IDW_DOCKBAR_FLOAT)) {
     m_bKeepObject = true;  // a failed Create leaves the object to its caller, as before any window
     DestroyWindow();
     m_bKeepObject = false;

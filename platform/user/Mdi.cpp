@@ -106,7 +106,7 @@ void RefreshWindowList(ClientState& s) {
     AppendMenu(s.windowMenu, MF_STRING | checked, GetDlgCtrlID(shown[static_cast<size_t>(i)]), text.c_str());
   }
   if (static_cast<int>(shown.size()) > kMdiListedChildren)
-    AppendMenu(s.windowMenu, MF_STRING, s.idFirstChild + kMdiListedChildren, "&More Windows...");
+    AppendMenu(s.windowMenu, MF_STRING, s.idFirstChild + kMdiListedChildren, kMdiMoreWindowsText);
 }
 
 // The listed children are numbered by their position among the visible ones, so ids follow

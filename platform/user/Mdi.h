@@ -66,6 +66,8 @@ LRESULT CALLBACK MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 // How many children the Window menu lists before "More Windows...".
 inline constexpr int kMdiListedChildren = 9;
+// The Window menu entry past the listed children.
+inline constexpr const char* kMdiMoreWindowsText = "&More Windows...";
 
 // The Window menu text of the child numbered `index` (0-based): "&1 Report".
 std::string MdiWindowMenuText(int index, std::string_view title);

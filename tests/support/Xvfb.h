@@ -266,6 +266,12 @@ inline bool TypeTextThroughX(const std::string& display, const std::string& text
   return Run({"env", "DISPLAY=" + display, "xdotool", "type", "--delay", "30", text});
 }
 
+// The pointer of the X server `display` moved to a point of its screen as a person moves it
+// (xdotool mousemove): the server sends the crossing and motion events.
+inline bool MovePointerThroughX(const std::string& display, int x, int y) {
+  return Run({"env", "DISPLAY=" + display, "xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+}
+
 inline bool XdotoolInstalled() {
   return !FindProgramOnPath("xdotool").empty();
 }

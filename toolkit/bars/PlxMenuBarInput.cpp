@@ -277,15 +277,18 @@ void CPlxMenuBar::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CPlxMenuBar::OnLButtonDblClk(UINT nFlags, CPoint point) {
-  CPlxToolBar::OnLButtonDblClk(nFlags, point);
+  // The item is the one double-clicked: a closed child's icon leaves another item under the point.
   auto* item = dynamic_cast<CPlxToolbarMenuButton*>(GetButton(HitTest(point)));
-  if (item == nullptr || dynamic_cast<CPlxToolbarSystemMenuButton*>(item) != nullptr) return;
+  const CPlxHandlerWatch watch(this, item);
+  CPlxToolBar::OnLButtonDblClk(nFlags, point);
+  if (item == nullptr || !watch.Alive() || dynamic_cast<CPlxToolbarSystemMenuButton*>(item) != nullptr)
+    return;
   if (m_bShowAllCommands || !m_bRecentlyUsedMenus || !m_commandUsage.HasEnoughStatistics() ||
       m_bCustomizeMode)
     return;
   m_bShowAllCommands = TRUE;
   item->OnCancelMode();
-  if (item->OnClick(this, FALSE)) {
+  if (item->OnClick(this, FALSE) && watch.Alive()) {
     OnChangeHot(ButtonToIndex(item));
     UpdateWindow();
   }

@@ -450,6 +450,8 @@ void CPlxPopupMenuBar::InvokeMenuCommand(UINT uiCmdId, const CPlxToolbarButton* 
   CPlxToolBar* origin = top != nullptr ? top->GetParentToolBar() : nullptr;
   if (origin != nullptr && origin->GetSafeHwnd() != nullptr) origin->Deactivate();
 
+  // A tool or the chevron's command may close the window this menu belongs to, and the menu with it.
+  const CPlxHandlerWatch watch(this, pMenuItem);
   if (uiCmdId != 0) {
     SetInCommand(TRUE);
     PlayMenuSound(1);
@@ -472,7 +474,8 @@ void CPlxPopupMenuBar::InvokeMenuCommand(UINT uiCmdId, const CPlxToolbarButton* 
       }
     }
   }
-  m_iLastCommandIndex = pMenuItem != nullptr ? ButtonToIndex(pMenuItem) : -1;
+  if (!watch.BarAlive()) return;
+  m_iLastCommandIndex = watch.ButtonAlive() ? ButtonToIndex(pMenuItem) : -1;
   SetInCommand(FALSE);
   if (popup != nullptr && popup->GetSafeHwnd() != nullptr) popup->DestroyWindow();
 }

@@ -270,10 +270,11 @@ BOOL CPlxPopupMenu::IsScrollUpAvailable() {
 }
 
 BOOL CPlxPopupMenu::IsScrollDownAvailable() {
+  // While the last item is not whole in the room the bar has: scrolling stops with it in view.
   CPlxPopupMenuBar* bar = GetMenuBar();
   const int count = bar->GetCount();
-  if (count == 0) return FALSE;
-  return bar->GetButton(count - 1)->m_rect.bottom > m_nBarHeight + bar->GetRowHeight();
+  if (!m_bScrollable || count == 0) return FALSE;
+  return bar->GetButton(count - 1)->m_rect.bottom > m_nBarHeight;
 }
 
 BOOL CPlxPopupMenu::AdjustScrollButtons(BOOL bForce) {
@@ -307,13 +308,15 @@ BOOL CPlxPopupMenu::AdjustScrollButtons(BOOL bForce) {
   m_rectScrollUp.SetRectEmpty();
   m_rectScrollDown.SetRectEmpty();
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  m_nBarHeight = r.Height();
   if (m_bScrollable) {
-    // The buttons depend on where the items lie in the room the bar gets.
-    m_nBarHeight = r.Height();
+    // The buttons depend on where the items lie in the room the bar gets: the down button is
+    // there while the last item does not fit in what the up button leaves.
     if (IsScrollUpAvailable()) {
       m_rectScrollUp = CRect(r.left, r.top + b, r.right, r.top + b + m_nScrollButtonHeight);
       r.top += m_nScrollButtonHeight + b;
     }
+    m_nBarHeight = r.Height();
     if (IsScrollDownAvailable()) {
       m_rectScrollDown = CRect(r.left, r.bottom - m_nScrollButtonHeight, r.right, r.bottom);
       r.bottom -= m_nScrollButtonHeight + b;
@@ -331,7 +334,6 @@ BOOL CPlxPopupMenu::AdjustScrollButtons(BOOL bForce) {
     bar->AdjustLayout();
   } else {
     bar->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), flags);
-    m_nBarHeight = r.Height();
   }
   if (!changed) return FALSE;
   for (const CRect& rect : {oldUp, m_rectScrollUp, oldDown, m_rectScrollDown})

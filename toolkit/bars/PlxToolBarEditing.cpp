@@ -133,9 +133,10 @@ BOOL CPlxToolBar::OnEditLButtonDown(UINT nFlags, CPoint point) {
       if (altDragRun) m_bCustomizeMode = TRUE;
       CRect start = button->GetRect();
       ClientToScreen(&start);
-      const HWND self = m_hWnd;
+      // A drop may rebuild this bar (the dragged button gone with it) or take the bar away.
+      const CPlxHandlerWatch watch(this, m_pDragButton);
       const DROPEFFECT effect = data.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, &start, &m_dropSource);
-      if (!::IsWindow(self)) {
+      if (!watch.BarAlive()) {
         // The bar went away during the drag: only the class-wide state is ours to tidy.
         if (altDragRun) m_bCustomizeMode = m_bAltDragActive = FALSE;
         return TRUE;
@@ -143,6 +144,7 @@ BOOL CPlxToolBar::OnEditLButtonDown(UINT nFlags, CPoint point) {
       CPoint at;
       ::GetCursorPos(&at);
       ScreenToClient(&at);
+      if (!watch.ButtonAlive()) m_pDragButton = nullptr;
       const int index = m_pDragButton ? ButtonToIndex(m_pDragButton) : -1;
       if (!m_dropSource.m_bDragStarted || (m_pDragButton && m_pDragButton->GetRect().PtInRect(at))) {
         m_iHot = index;

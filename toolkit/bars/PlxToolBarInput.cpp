@@ -168,8 +168,15 @@ void CPlxToolBar::OnLButtonDown(UINT nFlags, CPoint point) {
   InvalidateButton(i);
   UpdateWindow();
   ShowCommandMessageString(button->m_nID);
-  if (button->OnClick(this, FALSE)) {
-    if (ButtonToIndex(button) >= 0) button->m_nStyle &= ~TBBS_PRESSED;
+  const CPlxHandlerWatch watch(this, button);
+  const BOOL handled = button->OnClick(this, FALSE);
+  if (!watch.BarAlive()) return;
+  if (!watch.ButtonAlive()) {
+    m_iPressed = -1;
+    return;
+  }
+  if (handled) {
+    button->m_nStyle &= ~TBBS_PRESSED;
     m_iPressed = -1;
     m_iHot = -1;
     OnChangeHot(-1);
@@ -267,11 +274,13 @@ void CPlxToolBar::OnLButtonUp(UINT nFlags, CPoint point) {
   m_iPressed = -1;
   m_iHot = -1;
   RestoreFocus();
-  HWND self = m_hWnd;
+  const CPlxHandlerWatch watch(this, button);
   // Released away from a drop-down button before its delay: the press ends there, no bar opens.
   if (!over)
     if (auto* dropDown = dynamic_cast<CPlxDropDownToolbarButton*>(button)) dropDown->OnCancelMode();
-  if (over && !OnSendCommand(button) && cmd != 0 && cmd != (UINT)-1) {
+  const BOOL sent = over && OnSendCommand(button);
+  if (!watch.Alive()) return;
+  if (over && !sent && cmd != 0 && cmd != (UINT)-1) {
     button->m_nStyle = newStyle;
     InvalidateButton(pressed);
     UpdateWindow();
@@ -282,7 +291,7 @@ void CPlxToolBar::OnLButtonUp(UINT nFlags, CPoint point) {
     }
   }
   // The command may have rebuilt or destroyed the bar.
-  if (!::IsWindow(self) || pressed >= GetCount()) return;
+  if (!watch.BarAlive() || pressed >= GetCount()) return;
   SetButtonStyle(pressed, newStyle);
   UpdateButton(pressed);
   InvalidateButton(pressed);
@@ -313,8 +322,11 @@ void CPlxToolBar::OnLButtonDblClk(UINT nFlags, CPoint point) {
     CControlBar::OnLButtonDblClk(nFlags, point);
     return;
   }
+  // The system-menu icon closes the child: that drops the icon from the bar, and may take the bar.
+  const bool systemMenu = dynamic_cast<CPlxToolbarSystemMenuButton*>(button) != nullptr;
+  const CPlxHandlerWatch watch(this, button);
   button->OnDblClick(this);
-  if (dynamic_cast<CPlxToolbarSystemMenuButton*>(button) == nullptr) OnLButtonDown(nFlags, point);
+  if (!systemMenu && watch.Alive()) OnLButtonDown(nFlags, point);
 }
 
 void CPlxToolBar::OnCancelMode() {

@@ -75,6 +75,16 @@ CPlxToolbarButton::CPlxToolbarButton(UINT uiID, int iImage, LPCTSTR lpszText, BO
 
 CPlxToolbarButton::~CPlxToolbarButton() = default;
 
+CPlxHandlerWatch::CPlxHandlerWatch(const CWnd* pBar, const CPlxToolbarButton* pButton)
+    : m_pBar(pBar), m_hBar(pBar != nullptr ? pBar->GetSafeHwnd() : nullptr) {
+  if (pButton != nullptr) m_button = pButton->m_life;
+}
+
+bool CPlxHandlerWatch::BarAlive() const {
+  // The handle alone may have been given to a new window since.
+  return m_hBar != nullptr && ::IsWindow(m_hBar) && CWnd::FromHandlePermanent(m_hBar) == m_pBar;
+}
+
 void CPlxToolbarButton::Initialize() {
   m_bUserImage = FALSE;
   m_nID = 0;

@@ -5,6 +5,7 @@
 // buttons, the chevron, the drop-down button, menu-item kinds) override its virtual operations.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/base/List.h"
@@ -137,12 +138,35 @@ class CPlxToolbarButton : public CObject {
   BOOL m_bVisible;
   CWnd* m_pWndParent = nullptr;  // the bar it sits on, borrowed
 
+ private:
+  friend class CPlxHandlerWatch;
+  // Expires with the button; watchers hold it weakly.
+  std::shared_ptr<const char> m_life = std::make_shared<const char>('\0');
+
  protected:
   void Initialize();
   void BindImage(int iImage);  // this class's own image binding, not through the table
   void DrawVerticalLabel(CDC* pDC, const CRect& rectText, COLORREF clrText, int nTextHeight);
 
   static CLIPFORMAT s_cfButton;
+};
+
+// What a bar's handler called on: a button's handler may run a command, and the command may
+// close the window the bar sits in, rebuild the bar (deleting the button) or destroy the bar.
+// Every handler that goes on touching the bar or the button after such a call asks this first.
+class CPlxHandlerWatch {
+ public:
+  CPlxHandlerWatch(const CWnd* pBar, const CPlxToolbarButton* pButton);
+  // The bar is still the same live window.
+  bool BarAlive() const;
+  // The bar and the button both still exist.
+  bool Alive() const { return BarAlive() && ButtonAlive(); }
+  bool ButtonAlive() const { return !m_button.expired(); }
+
+ private:
+  const CWnd* m_pBar;
+  HWND m_hBar;
+  std::weak_ptr<const char> m_button;
 };
 
 // Style bit beside the TBBS_ bits: the menu item starts a new column (MF_MENUBREAK).

@@ -98,6 +98,7 @@ void CPlxToolbarMenuButton::CreateFromMenu(HMENU hMenu) {
     const UINT state = ::GetMenuState(hMenu, i, MF_BYPOSITION);
     if (state & MF_MENUBREAK) item->m_nStyle |= PLX_TBBS_BREAK;
     if (state & (MF_GRAYED | MF_DISABLED)) item->m_nStyle |= TBBS_DISABLED;
+    if (state & MF_CHECKED) item->m_nStyle |= TBBS_CHECKED;
     m_lstSubItems.AddTail(item);
   }
 }
@@ -116,6 +117,7 @@ HMENU CPlxToolbarMenuButton::ExportToMenu() const {
       UINT flags = MF_STRING;
       if (item->m_nStyle & PLX_TBBS_BREAK) flags |= MF_MENUBREAK;
       if (item->m_nStyle & TBBS_DISABLED) flags |= MF_DISABLED;
+      if (item->m_nStyle & TBBS_CHECKED) flags |= MF_CHECKED;
       if (item->IsTearOffMenu()) flags |= MF_MENUBARBREAK;
       if (item->m_nID == (UINT)-1) {
         HMENU sub = item->ExportToMenu();

@@ -6,6 +6,7 @@
 #include "platform/mfc/Afx.h"
 #include "platform/res/Resources.h"
 #include "platform/user/User.h"
+#include "toolkit/bars/PlxPopupMenu.h"
 #include "toolkit/core/PlxDrawHelper.h"
 #include "toolkit/core/PlxGlobalData.h"
 #include "toolkit/core/PlxMenuGlyphs.h"
@@ -719,8 +720,14 @@ BOOL CPlxButton::PreTranslateMessage(MSG* pMsg) {
       (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONUP))
     m_wndToolTip.RelayEvent(pMsg);
   if (pMsg->message == WM_KEYDOWN) {
-    // No toolkit popup menu is ever open in front of a button here, so Enter always acts.
     if (pMsg->wParam == VK_RETURN) {
+      // A popup opened from the button (a colour popup) takes Enter for its highlighted item;
+      // the button would otherwise report what it held before.
+      CPlxPopupMenu* popup = CPlxPopupMenu::GetActiveMenu();
+      if (popup != nullptr && ::IsWindow(popup->GetSafeHwnd())) {
+        popup->SendMessage(WM_KEYDOWN, pMsg->wParam, pMsg->lParam);
+        return TRUE;
+      }
       NotifyParent();
       return TRUE;
     }

@@ -584,6 +584,11 @@ void CPlxColorBar::Serialize(CArchive& ar) {
   ar >> standalone >> command >> systemDialog;
   ar >> count;
   if (count < 0) AfxThrowArchiveException(CArchiveException::badIndex);
+  // A grid never has more columns or rows than colours: a larger stored count is damage, and
+  // taken as it is it would make the docked bar wider than any screen at every start.
+  const int most = std::max(count, 1);
+  for (const int layout : {columns, rowsHorz, columnsVert})
+    if (layout < 0 || layout > most) AfxThrowArchiveException(CArchiveException::badIndex);
   std::vector<COLORREF> colors;
   colors.reserve(static_cast<size_t>(std::min(count, 4096)));
   for (int i = 0; i < count; ++i) {

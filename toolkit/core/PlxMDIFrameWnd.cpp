@@ -1,7 +1,13 @@
 #include "toolkit/core/PlxMDIFrameWnd.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/mfc/Document.h"
 #include "platform/mfc/OleFrames.h"
+#include "platform/user/Mdi.h"
 #include "platform/user/Menu.h"
 #include "toolkit/bars/PlxPopupMenu.h"
 #include "toolkit/bars/PlxToolBar.h"
@@ -89,31 +95,35 @@ BOOL CPlxMDIFrameWnd::OnShowPopupMenu(CPlxPopupMenu* pMenu) {
 }
 
 void CPlxMDIFrameWnd::AddWindowList(CPlxPopupMenu* pMenu) {
-  BOOL first = TRUE;
-  BOOL moreWindows = FALSE;
-  const int count = ::GetMenuItemCount(m_hmenuWindow);
-  for (int i = 0; i < count; ++i) {
-    const UINT id = ::GetMenuItemID(m_hmenuWindow, i);
-    if (id < AFX_IDM_FIRST_MDICHILD || id == (UINT)-1) continue;
-    if (m_uiWindowsDlgMenuId != 0 && id == kMoreWindowsEntry) {
-      moreWindows = TRUE;
-      continue;
-    }
-    if (first) {
-      pMenu->InsertSeparator();
-      ::SendMessage(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
-      first = FALSE;
-    }
-    char text[256] = {};
-    ::GetMenuString(m_hmenuWindow, static_cast<UINT>(i), text, sizeof(text) - 1, MF_BYPOSITION);
-    CPlxToolbarMenuButton item(id, nullptr, -1, text);
-    if (::GetMenuState(m_hmenuWindow, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED)
-      item.m_nStyle |= TBBS_CHECKED;
+  // The list comes from the client's children themselves: the native Window menu the client lists
+  // into follows whichever menu was set last, which need not be the one on the menu bar.
+  // The client numbers its visible children first, in list order, so their ids give the order.
+  std::vector<std::pair<UINT, HWND>> shown;
+  for (HWND child = ::GetWindow(m_hWndMDIClient, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    const UINT id = static_cast<UINT>(::GetDlgCtrlID(child));
+    if (id >= AFX_IDM_FIRST_MDICHILD && (::GetWindowLong(child, GWL_STYLE) & WS_VISIBLE))
+      shown.emplace_back(id, child);
+  }
+  std::sort(shown.begin(), shown.end());
+  const HWND active = reinterpret_cast<HWND>(::SendMessage(m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0));
+  const int listed = std::min<int>(static_cast<int>(shown.size()), pictavo::user::kMdiListedChildren);
+  if (listed > 0) pMenu->InsertSeparator();
+  for (int i = 0; i < listed; ++i) {
+    char title[256] = {};
+    ::GetWindowText(shown[static_cast<size_t>(i)].second, title, sizeof title);
+    const std::string text = pictavo::user::MdiWindowMenuText(i, title);
+    CPlxToolbarMenuButton item(shown[static_cast<size_t>(i)].first, nullptr, -1, text.c_str());
+    if (shown[static_cast<size_t>(i)].second == active) item.m_nStyle |= TBBS_CHECKED;
     pMenu->InsertItem(item);
   }
+  const BOOL moreWindows = static_cast<int>(shown.size()) > pictavo::user::kMdiListedChildren;
   if (m_uiWindowsDlgMenuId != 0 && (moreWindows || m_bShowWindowsDlgAlways)) {
     if (!CPlxToolBar::m_lstBasicCommands.IsEmpty()) CPlxToolBar::AddBasicCommand(m_uiWindowsDlgMenuId);
     pMenu->InsertItem(CPlxToolbarMenuButton(m_uiWindowsDlgMenuId, nullptr, -1, m_strWindowsDlgMenuText));
+  } else if (moreWindows) {
+    pMenu->InsertItem(
+        CPlxToolbarMenuButton(kMoreWindowsEntry, nullptr, -1, pictavo::user::kMdiMoreWindowsText));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "toolkit/customize/PlxOutlookBar.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/Dc.h"
@@ -696,16 +697,79 @@ void CPlxOutlookBar::RepaintButtonsArea() {
   UpdateWindow();
 }
 
+namespace {
+
+// The rows (columns, for the left and right sides) of the bars docked across one length of a frame:
+// what each wants and the least it can do with. Outlook-like bars want their chosen size and can
+// give down to their splitter; every other bar keeps what it has.
+struct DockedRow {
+  int want = 0, least = 0;
+};
+
+std::vector<DockedRow> RowsAcross(CFrameWnd* frame, BOOL bHorz, int nLeast) {
+  std::vector<DockedRow> rows;
+  const UINT sides[2] = {static_cast<UINT>(bHorz ? AFX_IDW_DOCKBAR_TOP : AFX_IDW_DOCKBAR_LEFT),
+                         static_cast<UINT>(bHorz ? AFX_IDW_DOCKBAR_BOTTOM : AFX_IDW_DOCKBAR_RIGHT)};
+  for (const UINT side : sides) {
+    auto* dock = dynamic_cast<CDockBar*>(frame->GetControlBar(side));
+    if (dock == nullptr || dock->GetSafeHwnd() == nullptr) continue;
+    DockedRow row;
+    bool any = false;
+    for (CControlBar* bar : dock->m_arrBars) {
+      if (bar == nullptr) {
+        if (any) rows.push_back(row);
+        row = {};
+        any = false;
+        continue;
+      }
+      if (bar->GetSafeHwnd() == nullptr || !bar->IsVisible()) continue;
+      any = true;
+      if (const auto* outlook = dynamic_cast<const CPlxOutlookBar*>(bar)) {
+        row.want = std::max(row.want, outlook->m_nBarSize);
+        row.least = std::max(row.least, nLeast);
+      } else {
+        CRect rect;
+        bar->GetWindowRect(rect);
+        const int thickness = bHorz ? rect.Height() : rect.Width();
+        row.want = std::max(row.want, thickness);
+        row.least = std::max(row.least, thickness);
+      }
+    }
+    if (any) rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
 CSize CPlxOutlookBar::CalcFixedLayout(BOOL, BOOL bHorz) {
-  // Docked, a size stored or chosen in a larger frame leaves this one's view its room and the
-  // splitter inside the frame; the chosen size comes back when the frame grows again.
+  // Docked, the bars across the frame share what it leaves beside the view's least room: the
+  // widest give first, each down to its least, so a frame made narrower narrows every bar and the
+  // splitters stay inside it. The chosen size comes back when the frame grows again.
   int size = m_nBarSize;
   if (m_pDockSite != nullptr && m_pDockSite->GetSafeHwnd() != nullptr && !IsFloating()) {
     CRect client;
     m_pDockSite->GetClientRect(client);
-    size = PlxBoundToClient(size, bHorz ? client.Height() : client.Width(), kSplitter);
+    const int room = (bHorz ? client.Height() : client.Width()) - kPlxMinViewExtent;
+    const std::vector<DockedRow> rows = RowsAcross(m_pDockSite, bHorz, kSplitter);
+    const auto taken = [&](int cap) {
+      int sum = 0;
+      for (const DockedRow& row : rows) sum += std::min(row.want, std::max(cap, row.least));
+      return sum;
+    };
+    int cap = size;
+    for (const DockedRow& row : rows) cap = std::max(cap, row.want);
+    while (cap > kSplitter && taken(cap) > room) --cap;
+    size = std::max(std::min(size, cap), kSplitter);
   }
   return bHorz ? CSize(32767, size) : CSize(size, 32767);
+}
+
+CSize CPlxOutlookBar::CalcDynamicLayout(int nLength, DWORD dwMode) {
+  if (dwMode & (LM_HORZDOCK | LM_VERTDOCK)) return CPlxToolBar::CalcDynamicLayout(nLength, dwMode);
+  // Not the row of its buttons: the pane as it was beside the view.
+  constexpr int kFirstFloatingLength = 300;
+  return CSize(m_nBarSize, m_nDockedLength > 0 ? m_nDockedLength : kFirstFloatingLength);
 }
 
 void CPlxOutlookBar::SetBackImage(UINT uiImageID) {

@@ -196,6 +196,9 @@ class CPlxOutlookBar : public CPlxToolBar {
   // The layout of captions, the embedded toolbar, the arrows and the active page's buttons.
   void AdjustLocations() override;
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  // Floating, the bar keeps its chosen size across and the length it last had docked, upright.
+  CSize CalcDynamicLayout(int nLength, DWORD dwMode) override;
+  BOOL IsHorizontal() const override { return !IsFloating() && CPlxToolBar::IsHorizontal(); }
   void DoPaint(CDC* pDC) override;
   void OnFillBackground(CDC* pDC) override;
   // Shortcuts are cut at the end of the button area.
@@ -220,6 +223,7 @@ class CPlxOutlookBar : public CPlxToolBar {
   BOOL m_bResizable = FALSE;
   BOOL m_bAnimation = FALSE;
   int m_nBarSize = 100;
+  int m_nDockedLength = 0;  // along its side, when it was last docked; 0 before
   CRect m_rectButtonsArea;
   CPlxButtonImages m_imgBack;
   UINT m_uiBackImageId = 0;

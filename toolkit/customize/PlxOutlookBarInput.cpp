@@ -163,6 +163,7 @@ void CPlxOutlookBar::ShowBarCaption(BOOL bShow) {
 
 void CPlxOutlookBar::OnSize(UINT nType, int cx, int cy) {
   CPlxToolBar::OnSize(nType, cx, cy);
+  if (!IsFloating() && cx > 0 && cy > 0) m_nDockedLength = IsHorizontal() ? cx : cy;
   AdjustLocations();
   // A bar grown past its last button gives back the scrolled-away ones one at a time.
   for (;;) {

@@ -193,3 +193,42 @@ TEST(MenuDemo, MenusChildrenChevronAndCustomizingSurviveARestart) {
   EXPECT_EQ(LineStarting(again, "start toolbar"), endToolbar);
   EXPECT_EQ(LineStarting(again, "start placement"), endPlacement);
 }
+
+// A double-click on the maximized child's icon closes that child: the bar drops the icon and the
+// child's buttons while the click is still being handled, and the program goes on.
+TEST(MenuDemo, DoubleClickOnAMaximizedChildsIconClosesIt) {
+  ScratchDir folder;
+  const std::string config = (folder / "config");
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), MENU_DEMO);
+    for (const std::string& a :
+         {std::string("--resources"), Resources(), std::string("--animation"), std::string("0")})
+      args.push_back(a);
+    return pictavo::test::Run(args);
+  };
+  const std::string layoutLog = (folder / "layout.log");
+  ASSERT_TRUE(run({"--log", layoutLog, "--layout"}));
+  std::map<std::string, std::string> at = Centres(Lines(layoutLog));
+  ASSERT_TRUE(at.count("maximized item 0"));
+
+  const std::string scriptPath = (folder / "icon.script");
+  std::ofstream(scriptPath) << "wait-window \"Menu Demo\"\n"
+                            << "key Ctrl+N\nkey Ctrl+G\n"
+                            << "wait-window \"Album1\"\n"
+                            << Shot("30-album-maximized") << "dblclick " << kMenuBar << " "
+                            << at["maximized item 0"] << "\n"
+                            << "wait-gone \"Album1\"\n"
+                            << Shot("31-album-closed");
+  const std::string logPath = (folder / "icon.log");
+  {
+    ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    ASSERT_TRUE(run({"--log", logPath}));
+  }
+  std::string all;
+  for (const std::string& l : Lines(logPath)) all += l + "\n";
+  EXPECT_NE(all.find("opened Album1"), std::string::npos) << all;
+  EXPECT_NE(all.find("closed"), std::string::npos) << "the program ran to its end: " << all;
+}

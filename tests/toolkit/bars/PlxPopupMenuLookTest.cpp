@@ -112,4 +112,16 @@ TEST_F(PopupMenuLook, ALongMenuScrollsByItsButtonsAndByTheKeys) {
   popup->SendMessage(WM_KEYDOWN, VK_HOME);
   EXPECT_EQ(menuBar->GetHotIndex(), 0);
   EXPECT_EQ(menuBar->GetOffset(), 0);
+
+  // Resting on the down button reaches the last item whole; then the button goes and the item
+  // lies under the mouse.
+  popup->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(onDown.x, onDown.y));
+  for (int tick = 0; tick < 100 && !popup->GetScrollDownRect().IsRectEmpty(); ++tick)
+    popup->ScrollStep(onDown);
+  EXPECT_TRUE(popup->GetScrollDownRect().IsRectEmpty());
+  menuBar->GetClientRect(client);
+  const CRect last = menuBar->GetButton(59)->m_rect;
+  EXPECT_LE(last.bottom, client.bottom) << "Slide 60 whole";
+  EXPECT_GE(last.top, client.top);
+  EXPECT_EQ(menuBar->HitTest(last.CenterPoint()), 59);
 }

@@ -4,6 +4,7 @@
 // first run left them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -437,4 +438,100 @@ TEST(DockingDemo, EscapeAndTabLeaveTheToolbarsControls) {
   for (const std::string& l : log) all += l + "\n";
   EXPECT_NE(LineStarting(log, "opened "), "") << "Ctrl+N reached the frame: " << all;
   EXPECT_EQ(LineStarting(log, "end edit "), "Dune | Dune") << "Z went to the next control: " << all;
+}
+
+// The Window menu lists the children by number, nine at most, the active one checked, then the
+// windows dialog; opened with 1, 9 and 12 children.
+TEST(DockingDemo, TheWindowMenuListsTheChildren) {
+  ScratchDir folder;
+  const std::string config = (folder / "config");
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), DOCKING_DEMO);
+    args.push_back("--resources");
+    args.push_back(resources);
+    return pictavo::test::Run(args);
+  };
+  const std::string layoutLog = (folder / "layout.log");
+  ASSERT_TRUE(run({"--log", layoutLog, "--layout"}));
+  std::map<std::string, std::vector<int>> rects = Rects(Lines(layoutLog));
+  ASSERT_TRUE(rects.count("menu 3"));
+
+  const int counts[] = {1, 9, 12};
+  std::ostringstream script;
+  script << "wait-window \"Docking Demo\"\n";
+  int open = 0;
+  for (const int count : counts) {
+    for (; open < count; ++open) script << "key Ctrl+N\n";
+    script << "click-at " << Centre(rects["menu 3"]) << "\n"
+           << Shot(("window-menu-" + std::to_string(count)).c_str()) << "key Escape\n";
+  }
+  const std::string scriptPath = (folder / "windows.script");
+  std::ofstream(scriptPath) << script.str();
+  const std::string logPath = (folder / "windows.log");
+  {
+    ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    ASSERT_TRUE(run({"--log", logPath}));
+  }
+  const std::vector<std::string> log = Lines(logPath);
+  std::string all;
+  std::vector<std::string> names, lists;
+  for (const std::string& l : log) {
+    all += l + "\n";
+    if (l.rfind("opened ", 0) == 0) names.push_back(l.substr(7));
+    // A popup shown again (all its commands) lists once more: the same list counts once.
+    if (l.rfind("window list", 0) == 0 && (lists.empty() || lists.back() != l.substr(11)))
+      lists.push_back(l.substr(11));
+  }
+  ASSERT_EQ(names.size(), 12u) << all;
+  ASSERT_EQ(lists.size(), std::size(counts)) << all;
+  for (size_t c = 0; c < std::size(counts); ++c) {
+    const int count = counts[c];
+    std::string want;
+    for (int i = 0; i < std::min(count, 9); ++i) {
+      const bool active = i == count - 1;  // the newest child
+      want += std::string(active ? " *" : " ") + "&" + std::to_string(i + 1) + " " +
+              names[static_cast<size_t>(i)];
+    }
+    EXPECT_EQ(lists[c], want + " &Windows...") << count << " children: " << all;
+  }
+}
+
+// Enter in the colour button's popup picks the highlighted colour: the popup closes and the dialog
+// is told the new colour, once.
+TEST(DockingDemo, EnterInTheColourPopupPicksTheHighlightedColour) {
+  ScratchDir folder;
+  const std::string config = (folder / "config");
+  std::filesystem::create_directories(config);
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
+  const std::string scriptPath = (folder / "enter.script");
+  std::ofstream(scriptPath) << "wait-window \"Docking Demo\"\n"
+                            << "key Ctrl+K\n"
+                            << "wait-window \"Album Colours\"\n"
+                            << "click 17150\n"
+                            << "key Down\nkey Down\n"
+                            << Shot("colour-popup-highlighted") << "key Enter\n"
+                            << Shot("colour-popup-picked") << "click 1\n"
+                            << "wait-window \"Docking Demo\"\n";
+  const std::string logPath = (folder / "enter.log");
+  {
+    ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    ASSERT_TRUE(pictavo::test::Run({DOCKING_DEMO, "--log", logPath, "--resources", resources}));
+  }
+  const std::vector<std::string> log = Lines(logPath);
+  std::string all;
+  std::vector<std::string> told;
+  for (const std::string& l : log) {
+    all += l + "\n";
+    if (l.rfind("dialog colour ", 0) == 0) told.push_back(l.substr(14));
+  }
+  ASSERT_EQ(told.size(), 1u) << "one colour, picked by Enter: " << all;
+  EXPECT_NE(told[0], LineStarting(log, "start dialog colour ")) << all;
+  EXPECT_EQ(LineStarting(log, "end dialog colour "), told[0]) << all;
+  EXPECT_NE(all.find("colours dialog ok"), std::string::npos) << all;
 }

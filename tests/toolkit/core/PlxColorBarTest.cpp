@@ -302,6 +302,12 @@ TEST(PlxColorArchive, DamagedOrHugeCountsFailAndLeaveTheBarAsItWas) {
                  whole.begin() + static_cast<long>(countAt + 4 + keepColours * 4));
     return bytes;
   };
+  // The columns, the rows docked across and the columns docked down lead the record.
+  auto withLayout = [&](size_t index, DWORD value) {
+    std::vector<BYTE> bytes = whole;
+    for (size_t i = 0; i < 4; ++i) bytes[index * 4 + i] = static_cast<BYTE>(value >> (8 * i));
+    return bytes;
+  };
   const struct {
     const char* what;
     std::vector<BYTE> bytes;
@@ -312,6 +318,11 @@ TEST(PlxColorArchive, DamagedOrHugeCountsFailAndLeaveTheBarAsItWas) {
       {"a count of two thousand million over 12 colours", withCount(0x7FFFFFFF, 12)},
       {"a count of four thousand million", withCount(0xFFFFFFF0, 12)},
       {"a count of 13 over 12 colours", withCount(13, 12)},
+      {"100000 columns of 12 colours", withLayout(0, 100000)},
+      {"13 columns of 12 colours", withLayout(0, 13)},
+      {"-1 columns", withLayout(0, 0xFFFFFFFF)},
+      {"100000 rows docked across", withLayout(1, 100000)},
+      {"100000 columns docked down", withLayout(2, 100000)},
   };
   for (const auto& c : cases) {
     CPlxColorBar target;

@@ -4,6 +4,7 @@
 // and the panes did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -294,6 +295,14 @@ TEST(PanesDemo, TabsListsMenusSheetColoursAndPanes) {
   EXPECT_EQ(LinesStarting(log, "task "), (std::vector<std::string>{"2"})) << all;
   EXPECT_EQ(LinesStarting(log, "tasks page "), (std::vector<std::string>{"1", "2", "0", "1"})) << all;
   EXPECT_EQ(LineStarting(log, "end tasks page "), "1 history 1/3") << all;
+  // The pages menu checks the page shown: the first page, then the second.
+  std::vector<std::string> pagesMenus;
+  for (const std::string& items : LinesStarting(log, "popup items "))
+    if (items.find("Sharing") != std::string::npos && items.find("Pictures") != std::string::npos &&
+        std::count(items.begin(), items.end(), '|') == 2)
+      pagesMenus.push_back(items);
+  EXPECT_EQ(pagesMenus, (std::vector<std::string>{"*Tasks|Pictures|Sharing", "Tasks|*Pictures|Sharing"}))
+      << all;
   EXPECT_EQ(LineStarting(log, "end tasks groups "), "-+++") << all;
   EXPECT_EQ(LineStarting(log, "children "), "3 tabs") << all;
   EXPECT_NE(all.find("children 12 tabs"), std::string::npos) << all;
@@ -419,4 +428,101 @@ TEST(PanesDemo, AClickOnAnEntryAfterNamingANewOneRenamesNothing) {
     EXPECT_EQ(LinesStarting(log, "list "), (std::vector<std::string>{"added 3 Reef"})) << all;
     EXPECT_EQ(LineStarting(log, "end list "), "Beach|Harbour|Sunset|Reef") << all;
   }
+}
+
+// The outlook bar dragged wide, then the frame narrowed to 680 and to 250 pixels: the bars on both
+// sides share what the frame leaves, the widest giving first, and the documents keep their least
+// width between them; nothing lies outside the frame or under another bar.
+TEST(PanesDemo, ANarrowedFrameNarrowsEveryBarAndKeepsTheDocumentsRoom) {
+  PanesHome demo;
+  ScratchDir& folder = demo.folder;
+  const std::string layoutLog = (folder / "layout.log");
+  ASSERT_TRUE(demo.Run({"--log", layoutLog, "--layout"}));
+  std::map<std::string, std::vector<int>> at = Rects(Lines(layoutLog));
+  for (const char* key : {"outlook splitter", "outlook on screen", "frame on screen"})
+    ASSERT_TRUE(at.count(key)) << key;
+  const std::vector<int>& bar = at["outlook on screen"];
+  const int y = bar[1] + Middle(at["outlook splitter"]);
+  const int grab = bar[0] + (at["outlook splitter"][0] + at["outlook splitter"][2]) / 2;
+  const auto point = [](int x, int yy) { return std::to_string(x) + " " + std::to_string(yy); };
+
+  const std::string scriptPath = (folder / "narrow.script");
+  std::ofstream(scriptPath) << "wait-window \"Panes Demo\"\n"
+                            << "drag-at " << point(grab, y) << " " << point(at["frame on screen"][2] + 40, y)
+                            << "\n"
+                            << Shot("outlook-wide") << "key Ctrl+W\n"
+                            << Shot("narrowed-680") << "key Ctrl+W\n"
+                            << Shot("narrowed-250");
+  const std::string logPath = (folder / "narrow.log");
+  {
+    ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    ASSERT_TRUE(demo.Run({"--log", logPath}));
+  }
+  const std::vector<std::string> log = Lines(logPath);
+  std::string all;
+  for (const std::string& l : log) all += l + "\n";
+  const std::vector<std::string> narrowed = LinesStarting(log, "narrowed ");
+  ASSERT_EQ(narrowed.size(), 2u) << all;
+  const int tasksWidth = std::atoi(LineStarting(log, "start tasks width ").c_str());
+  constexpr int kViewRoom = 48;
+  for (const std::string& line : narrowed) {
+    std::istringstream in(line);
+    std::string word;
+    int width = 0, client = 0, outlookLeft = 0, outlookRight = 0, tasksLeft = 0, tasksRight = 0, docLeft = 0,
+        docRight = 0;
+    in >> width >> word >> client >> word >> outlookLeft >> outlookRight >> word >> tasksLeft >> tasksRight >>
+        word >> docLeft >> docRight;
+    ASSERT_TRUE(in) << line;
+    EXPECT_GE(outlookLeft, 0) << line;
+    EXPECT_LE(outlookRight, docLeft) << line;
+    EXPECT_GE(tasksLeft - outlookRight, kViewRoom) << "the documents keep their least width: " << line;
+    EXPECT_GT(docRight, docLeft) << line;
+    EXPECT_LE(docRight, tasksLeft) << line;
+    EXPECT_LE(tasksRight, client) << line;
+    EXPECT_GT(tasksRight - tasksLeft, 0) << line;
+    if (width == 680 && tasksWidth > 0)
+      EXPECT_EQ(tasksRight - tasksLeft, tasksWidth) << "the wide outlook bar gave first: " << line;
+  }
+}
+
+// The tasks pane dragged off its dock by an empty part of it and let go over the documents: it
+// floats whole (its own width, more than its toolbar row), under the pointer, on the desktop.
+TEST(PanesDemo, ATasksPaneDraggedOffItsDockFloatsWholeUnderThePointer) {
+  PanesHome demo;
+  ScratchDir& folder = demo.folder;
+  const std::string layoutLog = (folder / "layout.log");
+  ASSERT_TRUE(demo.Run({"--log", layoutLog, "--layout"}));
+  std::map<std::string, std::vector<int>> at = Rects(Lines(layoutLog));
+  for (const char* key : {"tasks on screen", "tabs on screen"}) ASSERT_TRUE(at.count(key)) << key;
+  const std::vector<int>& pane = at["tasks on screen"];
+  const std::vector<int>& tabs = at["tabs on screen"];
+  const int fromX = (pane[0] + pane[2]) / 2, fromY = pane[3] - 40;  // below its groups
+  const int toX = (tabs[0] + tabs[2]) / 2, toY = (tabs[1] + tabs[3]) / 2;
+  const auto point = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+
+  const std::string scriptPath = (folder / "float.script");
+  std::ofstream(scriptPath) << "wait-window \"Panes Demo\"\n"
+                            << "press-at " << point(fromX, fromY) << "\n"
+                            << "move-at " << point(fromX - 40, fromY - 40) << "\n"
+                            << "move-at " << point(toX, toY) << "\n"
+                            << "release-at " << point(toX, toY) << "\n"
+                            << Shot("tasks-floating");
+  const std::string logPath = (folder / "float.log");
+  {
+    ScopedEnv env("PICTAVO_SCRIPT", scriptPath.c_str());
+    ASSERT_TRUE(demo.Run({"--log", logPath}));
+  }
+  const std::vector<std::string> log = Lines(logPath);
+  std::string all;
+  for (const std::string& l : log) all += l + "\n";
+  const std::string place = LineStarting(log, "end tasks place ");
+  ASSERT_NE(place.find(" floating"), std::string::npos) << all;
+  std::istringstream in(place);
+  int l = 0, t = 0, r = 0, b = 0;
+  ASSERT_TRUE(in >> l >> t >> r >> b) << place;
+  EXPECT_EQ(r - l, std::atoi(LineStarting(log, "start tasks width ").c_str())) << place;
+  EXPECT_GT(b - t, 100) << "more than its toolbar row: " << place;
+  EXPECT_GE(t, 0) << "on the desktop: " << place;
+  EXPECT_TRUE(l <= toX && toX < r && t <= toY && toY < b)
+      << "under the pointer at " << point(toX, toY) << ": " << place;
 }

@@ -695,6 +695,21 @@ class CDockingDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
   }
 
   // The demo's own commands are always there; the View menu's show a check for a shown bar.
+  // The Window menu's children as the user reads them, "*" before the checked one.
+  BOOL OnShowPopupMenu(CPlxPopupMenu* pMenu) override {
+    const BOOL shown = CPlxMDIFrameWnd::OnShowPopupMenu(pMenu);
+    std::string list;
+    for (int i = 0; pMenu != nullptr && i < pMenu->GetMenuItemCount(); ++i) {
+      const CPlxToolbarMenuButton* item = pMenu->GetMenuItem(i);
+      if (item != nullptr &&
+          ((item->m_nID >= AFX_IDM_FIRST_MDICHILD && item->m_nID != (UINT)-1) || item->m_nID == kWindowsCmd))
+        list +=
+            std::string((item->m_nStyle & TBBS_CHECKED) ? " *" : " ") + static_cast<LPCTSTR>(item->m_strText);
+    }
+    if (!list.empty()) DemoLog("window list" + list);
+    return shown;
+  }
+
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
     const BOOL ours = (nID >= kFirstEditCmd && nID <= kLastEditCmd) ||
                       (nID >= kFirstViewCmd && nID <= kLastViewCmd) || nID == kWindowsCmd ||

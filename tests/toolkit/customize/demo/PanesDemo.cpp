@@ -6,6 +6,7 @@
 // (tabs, buttons, the colour dialog's cells) and quits.
 //
 // Options: --log FILE, --resources DIR, --layout.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,7 @@ constexpr UINT kTabsId = 16812, kScrollRightId = 16813;  // the document tabs an
 constexpr UINT kListId = 16814, kMenuButtonId = 16815;
 constexpr UINT kColorCmd = 16820;
 constexpr UINT kMenuFirstCmd = 16830;  // Slideshow, Print, Export
-constexpr UINT kTwelveCmd = 16840, kSheetCmd = 16841;
+constexpr UINT kTwelveCmd = 16840, kSheetCmd = 16841, kNarrowCmd = 16842;
 constexpr UINT kOutlookId = 16850, kFirstShortcutCmd = 16851;  // twelve albums, then two music shortcuts
 constexpr UINT kTasksId = 16870, kFirstTaskCmd = 16871;
 constexpr UINT kPageOneDialog = 61001, kPageTwoDialog = 61002;
@@ -355,6 +356,9 @@ class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
       GetClientRect(client);
       m_wndTasks.GetWindowRect(tasks);
       DemoLog(prefix + " documents room " + std::to_string(client.Width() - window.Width() - tasks.Width()));
+      DemoLog(prefix + " tasks width " + std::to_string(tasks.Width()));
+      DemoLog(prefix + " tasks place " + RectText(tasks) +
+              (m_wndTasks.IsFloating() ? " floating" : " docked"));
       DemoLog(prefix + " tasks page " + std::to_string(m_wndTasks.GetActivePage()) + " history " +
               std::to_string(m_wndTasks.GetHistoryPos()) + "/" + std::to_string(m_wndTasks.GetHistorySize()));
       std::string collapsed;
@@ -412,7 +416,9 @@ class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs) {
     if (CPlxMDIFrameWnd::OnCreate(cs) == -1) return -1;
-    ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'T', kTwelveCmd}, {FVIRTKEY | FCONTROL, 'P', kSheetCmd}};
+    ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'T', kTwelveCmd},
+                    {FVIRTKEY | FCONTROL, 'P', kSheetCmd},
+                    {FVIRTKEY | FCONTROL, 'W', kNarrowCmd}};
     m_hAccelTable = CreateAcceleratorTable(keys, static_cast<int>(std::size(keys)));
     EnableDocking(CBRS_ALIGN_ANY);
     m_pColorOne = AddColorBar(m_wndFirstBar, kFirstBarId, "Slides");
@@ -494,8 +500,10 @@ class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
     DemoLog("outlook splitter " + RectText(bar.m_rectSplitter));
     // Where the bar's, the tabs' and the frame's client areas start and end on the desktop, for
     // steps that press and move on desktop points.
-    for (auto [name, wnd] :
-         {std::pair<const char*, CWnd*>{"outlook", &bar}, {"tabs", &Tabs()}, {"frame", this}}) {
+    for (auto [name, wnd] : {std::pair<const char*, CWnd*>{"outlook", &bar},
+                             {"tabs", &Tabs()},
+                             {"frame", this},
+                             {"tasks", &m_wndTasks}}) {
       CRect rect;
       wnd->GetClientRect(rect);
       wnd->ClientToScreen(rect);
@@ -604,6 +612,13 @@ class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
   BOOL OnShowPopupMenu(CPlxPopupMenu* pMenu) override {
     // A title the input script can find the popup by.
     if (pMenu != nullptr && pMenu->GetSafeHwnd() != nullptr) pMenu->SetWindowText("Demo popup");
+    // Its items as the user reads them, "*" before a checked one.
+    std::string items;
+    for (int i = 0; pMenu != nullptr && i < pMenu->GetMenuItemCount(); ++i)
+      if (const CPlxToolbarMenuButton* item = pMenu->GetMenuItem(i))
+        items += std::string(i ? "|" : "") + ((item->m_nStyle & TBBS_CHECKED) ? "*" : "") +
+                 static_cast<LPCTSTR>(item->m_strText);
+    DemoLog("popup items " + items);
     return CPlxMDIFrameWnd::OnShowPopupMenu(pMenu);
   }
 
@@ -643,6 +658,10 @@ class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
       DemoLog("task " + std::to_string(id - kFirstTaskCmd));
       return TRUE;
     }
+    if (id == kNarrowCmd) {
+      Narrow();
+      return TRUE;
+    }
     if (id == kSheetCmd) {
       CDemoSheet sheet;
       DemoLog(std::string("options sheet ") + (sheet.DoModal() == IDOK ? "ok" : "cancelled"));
@@ -650,6 +669,31 @@ class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
     }
     return CPlxMDIFrameWnd::OnCommand(wParam, lParam);
   }
+
+  // Ctrl+W: the frame 680 pixels wide, then 250: where the side bars and the documents lie then,
+  // in the frame's client area ("l r" each).
+  void Narrow() {
+    static const int widths[] = {680, 250};
+    const int width = widths[std::min<size_t>(m_nNarrowed++, std::size(widths) - 1)];
+    CRect window;
+    GetWindowRect(window);
+    SetWindowPos(nullptr, 0, 0, width, window.Height(), SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    RecalcLayout();
+    CRect client, documents;
+    GetClientRect(client);
+    ::GetWindowRect(m_hWndMDIClient, documents);
+    ScreenToClient(documents);
+    std::string line = "narrowed " + std::to_string(width) + " client " + std::to_string(client.Width());
+    for (CWnd* part : {static_cast<CWnd*>(&m_wndOutlook), static_cast<CWnd*>(&m_wndTasks)}) {
+      CRect rect;
+      part->GetWindowRect(rect);
+      ScreenToClient(rect);
+      line += (part == &m_wndOutlook ? " outlook " : " tasks ") + std::to_string(rect.left) + " " +
+              std::to_string(rect.right);
+    }
+    DemoLog(line + " documents " + std::to_string(documents.left) + " " + std::to_string(documents.right));
+  }
+  size_t m_nNarrowed = 0;
 
   afx_msg void OnClose() {
     LogState("end");
