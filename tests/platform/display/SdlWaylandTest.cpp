@@ -340,15 +340,29 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
       if (e.hwnd == to && LOWORD(e.wParam) == id) return true;
     return false;
   };
+  // A click the compositor took before the window had the pointer opens nothing: a user clicks
+  // again when nothing came of it.
+  DWORD clickedAt = 0;
+  auto openBy = [&](POINT p) {
+    click(p);
+    clickedAt = GetTickCount();
+  };
+  auto nothingCameOf = [&](HWND shown) {
+    return (!shown || !IsWindowVisible(shown)) && GetTickCount() - clickedAt > 3000;
+  };
+  auto viewItem = [&] {
+    RECT item{};
+    EXPECT_TRUE(GetMenuItemRect(main, bar, 1, &item));
+    return Center(item);
+  };
   s_steps = {
       [&] {
-        RECT item{};
-        EXPECT_TRUE(GetMenuItemRect(main, bar, 1, &item));
-        click(Center(item));
+        openBy(viewItem());
         return true;
       },
       [&] {
         HWND popup = FindWindow("#32768", nullptr);
+        if (nothingCameOf(popup)) openBy(viewItem());
         if (!popup || !IsWindowVisible(popup) || !sdl->ReadBack(popup)) return false;
         RECT at{};
         GetWindowRect(popup, &at);
@@ -364,11 +378,16 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
       [&] {
         RECT at{};
         GetWindowRect(combo, &at);
-        click(Center(at));
+        openBy(Center(at));
         return true;
       },
       [&] {
         list = FindWindow("ComboLBox", nullptr);
+        if (nothingCameOf(list)) {
+          RECT at{};
+          GetWindowRect(combo, &at);
+          openBy(Center(at));
+        }
         if (!list || !IsWindowVisible(list) || !sdl->ReadBack(list)) return false;
         RECT at{};
         GetWindowRect(list, &at);
