@@ -94,6 +94,9 @@ class SdlDisplay final : public user::Display {
   void HandleWindowEvent(const SDL_Event& event);
   void HandleInput(const SDL_Event& event);
   POINT DesktopPoint(const Native& native, int x, int y) const;
+  // Where the X server has the pointer (and, in `held`, SDL's mask of the buttons held) while a
+  // window holds the capture; false otherwise.
+  bool ServerPointer(POINT* point, uint32_t* held = nullptr) const;
   void ApplyCursor(HCURSOR cursor, bool visible);
 
   std::unique_ptr<media::SdlSubsystem> m_video;
@@ -110,6 +113,9 @@ class SdlDisplay final : public user::Display {
   std::vector<HWND> m_stack;  // native windows shown, bottom first, as last ordered
   std::unique_ptr<Cursors> m_cursors;
   bool m_wayland = false;       // SDL shows the windows through a Wayland compositor
+  bool m_x11 = false;           // SDL shows the windows through an X server
+  bool m_captured = false;      // a window holds the capture
+  uint32_t m_buttons = 0;       // SDL's mask of the buttons reported pressed and not let go
   bool m_screenVisual = false;  // windows are made with the X screen's own visual
   bool m_shapeChecked = false;
   bool m_serverShapes = false;  // the X server cuts windows to their shapes
