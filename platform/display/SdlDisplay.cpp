@@ -192,6 +192,7 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
   display->m_screenVisual = screenVisual;
   display->m_wayland = wayland;
   if (std::strcmp(driver, "x11") == 0) display->m_screenWatch = std::make_unique<x11::ScreenSizeWatch>();
+  display->m_x11 = std::strcmp(driver, "x11") == 0;
   return display;
 }
 
@@ -574,7 +575,22 @@ void SdlDisplay::CursorMoved(POINT point) {
 
 void SdlDisplay::CaptureChanged(HWND hwnd) {
   // While a window holds the capture the pointer is followed outside our windows too.
-  OnDisplayThread([hwnd] { SDL_CaptureMouse(hwnd ? SDL_TRUE : SDL_FALSE); });
+  OnDisplayThread([this, hwnd] {
+    m_captured = hwnd != nullptr;
+    SDL_CaptureMouse(hwnd ? SDL_TRUE : SDL_FALSE);
+  });
+}
+
+// SDL gives the captured pointer to the window with the keyboard, which need not be the one
+// dragged from (a floating bar's caption): the others clip the pointer to their edges, and outside
+// every window of ours nothing comes. X tells where the pointer is, wherever it is.
+bool SdlDisplay::ServerPointer(POINT* point, Uint32* held) const {
+  if (!m_captured || !m_x11) return false;
+  int x = 0, y = 0;
+  const Uint32 buttons = SDL_GetGlobalMouseState(&x, &y);
+  if (held) *held = buttons;
+  *point = POINT{x - m_origin.x, y - m_origin.y};
+  return true;
 }
 
 void SdlDisplay::PumpEvents() {
@@ -584,6 +600,19 @@ void SdlDisplay::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
   FollowScreenSize(nullptr);
+  // A captured pointer moved, or its button was let go, outside our windows.
+  POINT point{};
+  if (Uint32 held = 0; ServerPointer(&point, &held)) {
+    if (point.x != m_pointer.x || point.y != m_pointer.y) {
+      m_pointer = point;
+      user::InjectMouseMove(point);
+    }
+    for (Uint8 button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button)
+      if ((m_buttons & SDL_BUTTON(button)) && !(held & SDL_BUTTON(button))) {
+        m_buttons &= ~SDL_BUTTON(button);
+        user::InjectMouseButton(ButtonOf(button), false);
+      }
+  }
   if (m_leavePending) {
     m_leavePending = false;
     m_pointerKnown = false;

@@ -122,6 +122,9 @@ class SdlDisplay final : public user::Display {
   void HandleWindowEvent(const SDL_Event& event);
   void HandleInput(const SDL_Event& event);
   POINT DesktopPoint(const Native& native, int x, int y) const;
+  // Where the X server has the pointer (and, in `held`, SDL's mask of the buttons held) while a
+  // window holds the capture; false otherwise.
+  bool ServerPointer(POINT* point, uint32_t* held = nullptr) const;
   void ApplyCursor(HCURSOR cursor, bool visible);
   // The screen changed size while the program runs: the desktop takes the new one.
   void FollowScreenSize(const SDL_Event* event);
@@ -143,6 +146,9 @@ class SdlDisplay final : public user::Display {
   std::map<HWND, Inset> m_insets;
   std::unique_ptr<Cursors> m_cursors;
   bool m_wayland = false;       // SDL shows the windows through a Wayland compositor
+  bool m_x11 = false;           // SDL shows the windows through an X server
+  bool m_captured = false;      // a window holds the capture
+  uint32_t m_buttons = 0;       // SDL's mask of the buttons reported pressed and not let go
   bool m_screenVisual = false;  // windows are made with the X screen's own visual
   bool m_shapeChecked = false;
   bool m_serverShapes = false;  // the X server cuts windows to their shapes

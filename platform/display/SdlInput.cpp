@@ -74,6 +74,8 @@ bool IsKeypadText(SDL_Scancode scan) {
          (scan >= SDL_SCANCODE_KP_DIVIDE && scan <= SDL_SCANCODE_KP_PLUS);
 }
 
+}  // namespace
+
 user::MouseButton ButtonOf(Uint8 button) {
   switch (button) {
     case SDL_BUTTON_RIGHT:
@@ -88,8 +90,6 @@ user::MouseButton ButtonOf(Uint8 button) {
       return user::MouseButton::kLeft;
   }
 }
-
-}  // namespace
 
 UINT VirtualKeyOf(const SDL_Keysym& key) {
   if (key.sym >= SDLK_a && key.sym <= SDLK_z) return static_cast<UINT>('A' + (key.sym - SDLK_a));
@@ -176,7 +176,8 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
         m_leavePending = false;
         // A window shown or hidden under a still pointer reports it again where it was: that is
         // no move (the program would answer it by showing or hiding that window again).
-        const POINT point = DesktopPoint(*native, event.motion.x, event.motion.y);
+        POINT point = DesktopPoint(*native, event.motion.x, event.motion.y);
+        ServerPointer(&point);
         if (m_pointerKnown && point.x == m_pointer.x && point.y == m_pointer.y) break;
         m_pointer = point;
         m_pointerKnown = true;
@@ -191,8 +192,13 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
           BringModalForward(*native);
         }
         m_pointer = DesktopPoint(*native, event.button.x, event.button.y);
+        ServerPointer(&m_pointer);
         m_pointerKnown = true;
         user::InjectMouseMove(m_pointer);
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+          m_buttons |= SDL_BUTTON(event.button.button);
+        else
+          m_buttons &= ~SDL_BUTTON(event.button.button);
         user::InjectMouseButton(ButtonOf(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
       }
       break;

@@ -65,6 +65,9 @@ Uint32 WaylandKind(Uint32 kind);
 // entry): menus, drop-down lists, tips and the pop-ups that never take the focus.
 bool IsPopupKind(HWND hwnd, bool shaped);
 
+// The program's button for an SDL mouse button.
+user::MouseButton ButtonOf(Uint8 button);
+
 // The virtual key of an SDL key (scan code for where it is, key code for letters, so a letter
 // keeps its name on other layouts); 0 for keys the program has no code for.
 UINT VirtualKeyOf(const SDL_Keysym& key);

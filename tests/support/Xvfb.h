@@ -272,6 +272,47 @@ inline bool MovePointerThroughX(const std::string& display, int x, int y) {
   return Run({"env", "DISPLAY=" + display, "xdotool", "mousemove", std::to_string(x), std::to_string(y)});
 }
 
+// The left button pressed at one point of the screen of the X server `display`, the pointer
+// moved in eight even steps to another at a hand's pace (a tenth of a second each, so the program
+// sees a drag, not a jump) and the button let go there.
+inline bool DragPointerThroughX(const std::string& display, int x, int y, int x2, int y2) {
+  std::vector<std::string> args = {
+      "env", "DISPLAY=" + display, "xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown",
+      "1"};
+  for (int step = 1; step <= 8; ++step)
+    args.insert(args.end(), {"sleep", "0.1", "mousemove", std::to_string(x + (x2 - x) * step / 8),
+                             std::to_string(y + (y2 - y) * step / 8)});
+  args.insert(args.end(), {"sleep", "0.1", "mouseup", "1"});
+  return Run(args);
+}
+
+// Where the X server shows the window titled `title` on the screen (its left and top); false when
+// no such window is there.
+inline bool WindowPlace(const std::string& display, const std::string& title, int* x, int* y) {
+  ::Display* server = XOpenDisplay(display.c_str());
+  if (!server) return false;
+  const Window window = FindWindowTitled(server, title);
+  Window child = 0;
+  const bool found =
+      window && XTranslateCoordinates(server, window, DefaultRootWindow(server), 0, 0, x, y, &child);
+  XCloseDisplay(server);
+  return found;
+}
+
+// Waits until the window titled `title` shows with its left and top within `slack` pixels of
+// `wantedX`, `wantedY`; false when it is not there after `seconds`. *x, *y: where it was last.
+inline bool WindowComesTo(const std::string& display, const std::string& title, int wantedX, int wantedY,
+                          int slack, int seconds, int* x, int* y) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    if (WindowPlace(display, title, x, y) && std::abs(*x - wantedX) <= slack &&
+        std::abs(*y - wantedY) <= slack)
+      return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    usleep(20000);
+  }
+}
+
 inline bool XdotoolInstalled() {
   return !FindProgramOnPath("xdotool").empty();
 }
