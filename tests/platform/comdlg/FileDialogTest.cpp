@@ -323,14 +323,14 @@ TEST_F(FileDialogTest, ABackslashInATypedNameStaysInTheNameChosen) {
     EXPECT_STREQ(r.title, c.chosen);
     EXPECT_EQ(r.ofn.nFileOffset, m_root.size() + 1) << c.typed;
   }
-  // The name typed is there: the question names it, and Yes chooses it.
+  // The name typed is there: the question names it (in the desktop's language), and Yes chooses it.
   File("AC\\DC Tour.r7m", "old");
   Record r(m_owner, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR, 2048,
            "Project\0*.r7m\0\0"s);
   r.ofn.lpstrDefExt = "r7m";
   r.ofn.lpstrInitialDir = m_root.c_str();
   Script(WaitWindow(SaveTitle()) + "type AC\\DC Tour\nkey Enter\n" + WaitWindow(SaveTitle()) +
-             "wait-text 65535 \"" + Path("AC\\DC Tour.r7m") + " already exists.\"\nclick " +
+             "wait-text 65535 \"" + Path("AC\\DC Tour.r7m") + "\"\nclick " +
              std::to_string(IDYES),
          SaveTitle());
   ASSERT_TRUE(GetSaveFileName(&r.ofn)) << m_scriptFailure;
