@@ -333,7 +333,8 @@ void FileDialog::ChooseFilter(int index) {
   if (index < 0 || static_cast<size_t>(index) >= m_filters.size()) return;
   m_filter = index;
   m_patterns = m_filters[static_cast<size_t>(index)].patterns;
-  if (path::HasWildcards(pictavo::user::WindowText(Item(kFileName)))) SetName("");
+  // A pattern in the name box was the old filter's; in a save dialog it is a name typed.
+  if (!m_save && path::HasWildcards(pictavo::user::WindowText(Item(kFileName)))) SetName("");
   Navigate(m_folder);
 }
 
@@ -393,8 +394,11 @@ void FileDialog::Ok() {
 void FileDialog::OkWithNames(const std::vector<std::string>& names) {
   if (names.size() == 1) {
     const std::string& name = names.front();
-    if (path::HasWildcards(name)) {
-      // A pattern filters the list, in the folder typed before it when there is one.
+    // In an open dialog a pattern filters the list, in the folder typed before it when there is
+    // one. A save dialog takes `*` and `?` as characters of the name, as this system's file names
+    // hold them: the name typed is the file saved, asked about first when it exists, never a
+    // filter that leaves the user with nothing saved and nothing said.
+    if (!m_save && path::HasWildcards(name)) {
       const std::string_view folder = path::Folder(name);
       if (!folder.empty() && !Navigate(ResolvePath(m_folder, folder))) return;
       m_patterns = SplitPatterns(path::FileName(name));

@@ -290,13 +290,14 @@ TEST_F(FileDialogTest, SavingOverAFileAsksFirstAndNoKeepsTheDialogOpen) {
   }
 }
 
-// A backslash is a character of a name: the name typed is the name chosen, and the file a split
-// at the backslash would name (there, and old) is neither asked about nor chosen.
-TEST_F(FileDialogTest, ABackslashInATypedNameStaysInTheNameChosen) {
+// A backslash, a star and a question mark are characters of a name saved: the name typed is the
+// name chosen, and the file a split at the backslash or a match of the pattern would name (there,
+// and old) is neither asked about nor chosen, nor is the name taken as a filter that saves nothing.
+TEST_F(FileDialogTest, ABackslashStarOrQuestionMarkInATypedNameStaysInTheNameChosen) {
   const struct {
     const char* typed;
     const char* chosen;
-    const char* split;  // the file in the folder a split at the last backslash names
+    const char* split;  // the file in the folder a split at the last backslash, or the pattern, names
   } cases[] = {
       {"AC\\DC Tour", "AC\\DC Tour.r7m", "DC Tour.r7m"},
       {"\\Tour", "\\Tour.r7m", "Tour.r7m"},          // first
@@ -310,6 +311,12 @@ TEST_F(FileDialogTest, ABackslashInATypedNameStaysInTheNameChosen) {
        "~|\u00ea\u00e9\u00e0y.r7m"},  // what AltGr types on a German or French keyboard
       {"\u00b2\u00b3\u00b5\u00b0\u00a7\u00a4\\Tour", "\u00b2\u00b3\u00b5\u00b0\u00a7\u00a4\\Tour.r7m",
        "Tour.r7m"},
+      {"Day?1", "Day?1.r7m", "Day11.r7m"},
+      {"??", "??.r7m", "ab.r7m"},
+      {"Best*Trip", "Best*Trip.r7m", "Best Rome Trip.r7m"},
+      {"*", "*.r7m", "Rome.r7m"},
+      {"*.r7m", "*.r7m", "Paris.r7m"},  // what a filter looks like
+      {"A\\B?*", "A\\B?*.r7m", "Bx.r7m"},
   };
   for (const auto& c : cases) {
     File(c.split, "old");
@@ -324,17 +331,19 @@ TEST_F(FileDialogTest, ABackslashInATypedNameStaysInTheNameChosen) {
     EXPECT_EQ(r.ofn.nFileOffset, m_root.size() + 1) << c.typed;
   }
   // The name typed is there: the question names it (in the desktop's language), and Yes chooses it.
-  File("AC\\DC Tour.r7m", "old");
-  Record r(m_owner, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR, 2048,
-           "Project\0*.r7m\0\0"s);
-  r.ofn.lpstrDefExt = "r7m";
-  r.ofn.lpstrInitialDir = m_root.c_str();
-  Script(WaitWindow(SaveTitle()) + "type AC\\DC Tour\nkey Enter\n" + WaitWindow(SaveTitle()) +
-             "wait-text 65535 \"" + Path("AC\\DC Tour.r7m") + "\"\nclick " +
-             std::to_string(IDYES),
-         SaveTitle());
-  ASSERT_TRUE(GetSaveFileName(&r.ofn)) << m_scriptFailure;
-  EXPECT_EQ(r.File(), Path("AC\\DC Tour.r7m"));
+  for (const char* typed : {"AC\\DC Tour", "Day?1"}) {
+    const std::string chosen = typed + ".r7m"s;
+    File(chosen, "old");
+    Record r(m_owner, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR, 2048,
+             "Project\0*.r7m\0\0"s);
+    r.ofn.lpstrDefExt = "r7m";
+    r.ofn.lpstrInitialDir = m_root.c_str();
+    Script(WaitWindow(SaveTitle()) + "type " + typed + "\nkey Enter\n" + WaitWindow(SaveTitle()) +
+               "wait-text 65535 \"" + Path(chosen) + "\"\nclick " + std::to_string(IDYES),
+           SaveTitle());
+    ASSERT_TRUE(GetSaveFileName(&r.ofn)) << typed << m_scriptFailure;
+    EXPECT_EQ(r.File(), Path(chosen));
+  }
 }
 
 TEST_F(FileDialogTest, TheDefaultExtensionGoesOnANameTypedWithoutOne) {
