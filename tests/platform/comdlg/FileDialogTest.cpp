@@ -346,6 +346,20 @@ TEST_F(FileDialogTest, ABackslashStarOrQuestionMarkInATypedNameStaysInTheNameCho
   }
 }
 
+// Choosing another type keeps a name typed in a save dialog, `*` and `?` in it included: it is a
+// name there, not the old filter's pattern, and Enter then saves it.
+TEST_F(FileDialogTest, ChoosingAnotherTypeKeepsTheNameTypedInASaveDialog) {
+  Record r(m_owner, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR);
+  r.ofn.lpstrInitialDir = m_root.c_str();
+  View view;
+  Steps().Type("Day?1.txt").Alt(kFileDialogTemplate, kFileTypes).Key(VK_DOWN);
+  Look(&view).Alt(kFileDialogTemplate, kFileName).Key(VK_RETURN);
+  ASSERT_TRUE(GetSaveFileName(&r.ofn));
+  EXPECT_FALSE(Steps().Stuck());
+  EXPECT_EQ(view.name, "Day?1.txt");
+  EXPECT_EQ(r.File(), Path("Day?1.txt"));
+}
+
 TEST_F(FileDialogTest, TheDefaultExtensionGoesOnANameTypedWithoutOne) {
   File("photo.jpg");
   File("readme");
