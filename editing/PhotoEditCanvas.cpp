@@ -232,6 +232,7 @@ BOOL CPhotoEditCanvas::AddTextAt(LPCTSTR lpszText) {
   // Words wider than the frame (the default words in some languages) are set smaller until they
   // fit across it within the cascade's margin: a new text never runs off the picture by itself.
   const LONG room = canvas::kReferenceWidth - 2 * canvas::kCascadeStart;
+  bool shrunk = false;
   for (int step = 0; step < 4 && text->Get_szSize().cx > room; ++step) {
     _DVDImageTextFont style = text->GetDVDImageTextFont();
     const int size = canvas::FittingTextSize(style.nFontSize, text->Get_szSize().cx, room);
@@ -239,6 +240,7 @@ BOOL CPhotoEditCanvas::AddTextAt(LPCTSTR lpszText) {
     style.nFontSize = style.effect.nFontSize = size;
     text->SetDVDImageTextFont(&style);
     text->SetTextSize();
+    shrunk = true;
   }
   // The cascade steps right with each new text: one that would cross the frame's right margin from
   // there starts further left, as far as the left margin.
@@ -248,6 +250,9 @@ BOOL CPhotoEditCanvas::AddTextAt(LPCTSTR lpszText) {
   m_pImage->AddImageSprite(text, 0);
   MarkEdited(text);
   SelectSprite(text);
+  // The text page shows the selected text's style: a size set smaller here is the one its Size box
+  // shows, and a change made there starts from it.
+  if (shrunk) CopyStyleToDialog(text, TRUE);
   if (GetSafeHwnd() != nullptr) Invalidate();
   return TRUE;
 }

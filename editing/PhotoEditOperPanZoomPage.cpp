@@ -49,13 +49,6 @@ void SetPosition(_tagPanZoomWorkParamEx& param, double panX, double panY, double
   param.fStartRotate = param.fEndRotate = rotate;
 }
 
-// A preset's name in the user's language. The first preset, no motion, has a string of its own:
-// the dictionary's "None" is the transitions' (no transition).
-constexpr UINT IDS_PANZOOM_PRESET_NONE = 63600;
-CString PresetShownName(int index, const char* english) {
-  return index == 0 ? LoadLangString(IDS_PANZOOM_PRESET_NONE, english) : TranslateDictionaryWord(english);
-}
-
 // The positions of an engine preset as a slide saves them.
 _tagPhotoPanZoomSaveParam PresetPositions(int index) {
   _tagPanZoomWorkParamEx record;
@@ -89,6 +82,16 @@ int RotateSliderPos(double rotate) {
 }
 
 }  // namespace
+
+// The first preset, no motion, has a string of its own: the dictionary's "None" is the
+// transitions' (no transition).
+CString PanZoomPresetShownName(int index) {
+  constexpr UINT IDS_PANZOOM_PRESET_NONE = 63600;
+  const _tagPanZoomType_Preset* preset = CPanZoomEx::GetPanZoomType_Preset(index);
+  if (preset == nullptr) return CString();
+  return index == 0 ? LoadLangString(IDS_PANZOOM_PRESET_NONE, preset->szName)
+                    : TranslateDictionaryWord(preset->szName);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The "Pan&Zoom" tab
@@ -131,8 +134,7 @@ BOOL CPhotoEditOperPanZoomPage::OnInitDialog() {
   }
   CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PANZOOM_PRESET));
   for (int i = 0; i < CPanZoomEx::GetPanZoomType_PresetCount(); ++i)
-    if (const _tagPanZoomType_Preset* preset = CPanZoomEx::GetPanZoomType_Preset(i))
-      combo->AddString(PresetShownName(i, preset->szName));
+    if (CPanZoomEx::GetPanZoomType_Preset(i) != nullptr) combo->AddString(PanZoomPresetShownName(i));
   UpdateData(FALSE);
   GetDlgItem(IDC_PANZOOM_AUTO)->EnableWindow(FALSE);
   m_bHold = FALSE;

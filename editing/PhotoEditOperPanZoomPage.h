@@ -23,6 +23,9 @@ class CDVDImage;
 class CDVDAlbumImage;
 class CCoolButtonBar;
 class CPhotoEditOperCustomPanZoomPage;
+
+// An engine preset's name in the user's language, as every preset list shows it; "" past the list.
+CString PanZoomPresetShownName(int index);
 struct _tagPhotoPanZoomSaveParam;
 
 class CPhotoEditOperPanZoomPage : public CPropertyPage {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/PhotoEditOperPanZoomPage.h"
 #include "editing/RecordSoundDlg.h"
 #include "editing/SlideEditRules.h"
 #include "editing/TransitionControls.h"
@@ -81,9 +82,8 @@ BOOL CPhotoOptionsDlg::OnInitDialog() {
   m_spinPhoto.SendMessage(UDM_SETRANGE32, 0, kMaxSlideSeconds);
   m_comboPreset.ResetContent();
   for (int i = 0; i < CPanZoomEx::GetPanZoomType_PresetCount(); ++i) {
-    const _tagPanZoomType_Preset* preset = CPanZoomEx::GetPanZoomType_Preset(i);
-    if (preset == nullptr) continue;
-    const int row = m_comboPreset.AddString(preset->szName);
+    if (CPanZoomEx::GetPanZoomType_Preset(i) == nullptr) continue;
+    const int row = m_comboPreset.AddString(PanZoomPresetShownName(i));
     if (row >= 0) m_comboPreset.SetItemData(row, static_cast<DWORD_PTR>(i));
   }
   Load();

@@ -124,11 +124,14 @@ TEST_F(CanvasTest, ANewTextsWordsFitAcrossTheFrame) {
     bool smaller;
   } cases[] = {{"Doppelklicken, um den Text zu bearbeiten", true}, {"Double-click to edit text", false}};
   for (const Case& c : cases) {
+    // The shared style takes the size a new text was set to (the text page shows it).
+    const int styleSize = m_style.nFontSize;
     ASSERT_TRUE(m_canvas.InsertText(c.words));
     const auto* text =
         static_cast<const CDVDImageText*>(slide->m_arrSprites[slide->m_arrSprites.GetSize() - 1]);
     EXPECT_LE(text->Get_szSize().cx, 768 - 2 * 50) << c.words;
-    EXPECT_EQ(text->GetFontSize() < m_style.nFontSize, c.smaller) << c.words;
+    EXPECT_EQ(text->GetFontSize() < styleSize, c.smaller) << c.words;
+    EXPECT_EQ(m_style.nFontSize, text->GetFontSize()) << c.words;
   }
   // Every step of the cascade moves the next text right: one that would cross the right margin
   // from there starts further left, never before the left margin.

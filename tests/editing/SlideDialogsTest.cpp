@@ -308,6 +308,36 @@ TEST_F(SlideDialogsTest, TransitionPickersShowTheNamesInTheLanguageAndStoreTheOw
   g_languageSettings.LangIniFile = saved;
 }
 
+// Photo Options' preset list and the seconds beside Transition Options' durations are in the
+// language of the moment: no English "None" in the German list, one unit word beside every box.
+TEST_F(SlideDialogsTest, PresetNamesAndSecondsAreInTheLanguage) {
+  const CString saved = g_languageSettings.LangIniFile;
+  const struct {
+    const char* file;
+    const char* none;
+    const char* seconds;
+  } cases[] = {{"lang_deu.ini", "Keine", "Sek."}, {"lang_eng.ini", "None", "sec(s)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    g_languageSettings.LangIniFile = c.file;
+    CDVDImage* slide = AddSlide();
+    CPhotoOptionsDlg photo(slide, nullptr);
+    Run(photo, [&](HWND window) {
+      HWND list = GetDlgItem(window, IDC_PANZOOM_PRESET_LIST);
+      char first[256] = {};
+      SendMessage(list, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+      EXPECT_STREQ(first, c.none);
+      return IDCANCEL;
+    });
+    CTransitionOptionsDlg transition(slide, nullptr);
+    Run(transition, [&](HWND window) {
+      for (const int unit : {1814, 1815, 1439, 1440}) EXPECT_EQ(Text(window, unit), c.seconds) << unit;
+      return IDCANCEL;
+    });
+  }
+  g_languageSettings.LangIniFile = saved;
+}
+
 // A stored transition name is kept byte for byte by OK without a pick, in either language: one
 // the list holds in other letter cases, one it does not hold, none; the Transition Options dialog
 // and Photo Configuration's page alike.

@@ -6,6 +6,7 @@
 
 #include "editing/TextStyleRules.h"
 #include "platform/user/Display.h"
+#include "services/LanguageSettings.h"
 #include "tests/editing/TextPageFixture.h"
 
 using namespace textpagetest;
@@ -246,6 +247,32 @@ TEST_F(TextPageTest, AStyleKeepsTheFaceAndSizeOfTheSelectedText) {
   EXPECT_EQ(text->GetDVDImageTextFont().nFontSize, 61);
   EXPECT_EQ(text->GetDVDImageTextFont().effect.brush.nBrushType, ShippedStyle(2).brush.nBrushType);
   SnapshotWindow(m_owner.m_hWnd, "photo-edit-text-page-with-canvas.png");
+}
+
+// A new text whose words are set smaller to fit across the frame (the German ones) is selected
+// with that size: the Size box shows it and the shared record holds it, so a change starts there.
+TEST_F(TextPageTest, TheSizeBoxShowsTheSizeANewTextWasSetTo) {
+  const CString saved = g_languageSettings.LangIniFile;
+  CPhotoEditCanvas& canvas = OpenCanvas();
+  OpenPage();
+  const struct {
+    const char* file;
+    bool smaller;
+  } cases[] = {{"lang_deu.ini", true}, {"lang_eng.ini", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    g_languageSettings.LangIniFile = c.file;
+    Type(Page(), IDC_TEXT_SIZE, "36");
+    pictavo::test::PumpPending();
+    ASSERT_TRUE(canvas.AddText());
+    pictavo::test::PumpPending();
+    ASSERT_TRUE(canvas.IsTextSelected());
+    const int size = static_cast<const CDVDImageText*>(canvas.GetSelectedSprite())->GetFontSize();
+    EXPECT_EQ(size < 36, c.smaller) << size;
+    EXPECT_EQ(Text(Page(), IDC_TEXT_SIZE), std::to_string(size));
+    EXPECT_EQ(m_font.nFontSize, size);
+  }
+  g_languageSettings.LangIniFile = saved;
 }
 
 TEST_F(TextPageTest, DoubleClickingAStyleAddsATextOnlyWhenNoneIsSelected) {
