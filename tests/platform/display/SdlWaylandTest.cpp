@@ -326,8 +326,15 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
   POINT client{0, 0};
   ClientToScreen(main, &client);
   // Program's desktop point + offset = the X screen's point, for what the main window shows.
-  const POINT offset{origin.x - client.x, origin.y - client.y};
+  // Looked at again before each use: the compositor may still move the window after it first
+  // shows, later on a busy machine.
+  POINT offset{origin.x - client.x, origin.y - client.y};
+  auto refreshOffset = [&] {
+    const POINT now = ScreenOriginOf(x, kMainColor);
+    if (now.x >= 0) offset = POINT{now.x - client.x, now.y - client.y};
+  };
   auto click = [&](POINT p) {
+    refreshOffset();
     EXPECT_TRUE(pictavo::test::PointThroughX(xDisplay, p.x + offset.x, p.y + offset.y));
   };
   HWND list = nullptr;
@@ -367,6 +374,7 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
         RECT at{};
         GetWindowRect(popup, &at);
         // The screen catches up with the menu's pixels a frame or two later.
+        refreshOffset();
         menuShare = ShownShareAt(x, popup, POINT{at.left + offset.x, at.top + offset.y});
         if (menuShare < 0.95) return false;
         RECT item{};
@@ -391,6 +399,7 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
         if (!list || !IsWindowVisible(list) || !sdl->ReadBack(list)) return false;
         RECT at{};
         GetWindowRect(list, &at);
+        refreshOffset();
         listShare = ShownShareAt(x, list, POINT{at.left + offset.x, at.top + offset.y});
         if (listShare < 0.95) return false;
         RECT item{};
