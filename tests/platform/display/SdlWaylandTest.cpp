@@ -376,7 +376,14 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
         // The screen catches up with the menu's pixels a frame or two later.
         refreshOffset();
         menuShare = ShownShareAt(x, popup, POINT{at.left + offset.x, at.top + offset.y});
-        if (menuShare < 0.95) return false;
+        if (menuShare < 0.95) {
+          // A menu the screen never showed where it was asked: closed, and View clicked again.
+          if (GetTickCount() - clickedAt > 6000) {
+            EndMenu();
+            clickedAt = GetTickCount() - 3000;
+          }
+          return false;
+        }
         RECT item{};
         EXPECT_TRUE(GetMenuItemRect(main, view, 1, &item));
         click(Center(item));
