@@ -69,14 +69,18 @@ CImageList* SkinList(HIMAGELIST handle) {
   return handle != nullptr ? CImageList::FromHandle(handle) : nullptr;
 }
 
-// The photo list's own drag picture per row, for the selection picture of the thumbnail view.
+// The photo list's own drag picture per row (as CreateItemDragImage draws it), for the selection
+// picture of the thumbnail view.
 AlbumPhotoDlg* g_dragPage = nullptr;
-CImageList* RowDragImage(CListCtrl*, int row, POINT* origin) {
-  return g_dragPage != nullptr ? g_dragPage->CreateItemDragImage(row, origin) : nullptr;
-}
 CImageList* BuildSelectionDragImage(const _tagDragInfo* info, POINT* origin) {
+  if (g_dragPage == nullptr) return nullptr;
   auto* list = static_cast<CListCtrl*>(info->pSource);
-  return CListCtrlDragHelper::BuildSelectionImage(list, origin, &RowDragImage);
+  CListCtrlDragHelper::RowPainter rows;
+  rows.maskColour = kItemDragMask;
+  rows.paint = [page = g_dragPage](CDC& dc, int row, const CRect& bounds) {
+    page->DrawItemDragPicture(dc, row, bounds);
+  };
+  return CListCtrlDragHelper::BuildSelectionImage(list, origin, rows);
 }
 
 void RebuildOptionsTimeline() {
@@ -622,10 +626,14 @@ CImageList* AlbumPhotoDlg::CreateItemDragImage(int nRow, POINT* pOrigin) {
   CRect bounds;
   if (!m_list.GetItemRect(nRow, &bounds, LVIR_BOUNDS) || bounds.IsRectEmpty()) return nullptr;
   CImageList* image = CreatePaintedDragImage(bounds.Size(), kItemDragMask, [&](CDC& dc) {
-    DrawThumbnailItem(&dc, nRow, CRect(0, 0, bounds.Width(), bounds.Height()), LVIS_DROPHILITED);
+    DrawItemDragPicture(dc, nRow, CRect(0, 0, bounds.Width(), bounds.Height()));
   });
   if (image != nullptr) *pOrigin = bounds.TopLeft();
   return image;
+}
+
+void AlbumPhotoDlg::DrawItemDragPicture(CDC& dc, int nRow, const CRect& bounds) {
+  DrawThumbnailItem(&dc, nRow, bounds, LVIS_DROPHILITED);
 }
 
 // Drag and drop.

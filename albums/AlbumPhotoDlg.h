@@ -124,6 +124,8 @@ class AlbumPhotoDlg : public CPropertyPage {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // The row's picture for a drag: frame, thumbnail and caption, masked with RGB(10, 2, 12).
   CImageList* CreateItemDragImage(int nRow, POINT* pOrigin);
+  // What that picture shows of the row, drawn into `dc` within `bounds`.
+  void DrawItemDragPicture(CDC& dc, int nRow, const CRect& bounds);
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

@@ -1,6 +1,7 @@
 #include "controls/DragDropHelper.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "controls/AlbumListBox.h"
 #include "modules/data/DVDAlbumBase.h"
@@ -332,19 +333,22 @@ POINT CListCtrlDragHelper::StartPoint(LPARAM startArgument) const {
   return notify != nullptr ? notify->ptAction : POINT{0, 0};
 }
 
-CImageList* CListCtrlDragHelper::BuildSelectionImage(CListCtrl* list, POINT* origin,
-                                                     CImageList* (*rowImage)(CListCtrl*, int, POINT*)) {
+namespace {
+
+// A visible selected row of a list: its bounds, and the part the selection picture takes of them.
+struct SelectionRow {
+  int index;
+  CRect bounds;
+  CRect rect;
+};
+
+// The visible selected rows and their union; false without one.
+bool VisibleSelectedRows(CListCtrl* list, std::vector<SelectionRow>& rows, CRect& all) {
   CRect client;
   list->GetClientRect(&client);
   const int count = list->GetItemCount();
   const int top = std::max(list->GetTopIndex(), 0);
   const int last = std::min(top + list->GetCountPerPage() - 1, count - 1);
-  struct Row {
-    int index;
-    CRect rect;
-  };
-  CArray<Row, const Row&> rows;
-  CRect all;
   for (int i = list->GetNextItem(top - 1, LVNI_SELECTED); i != -1 && i <= last;
        i = list->GetNextItem(i, LVNI_SELECTED)) {
     CRect rect;
@@ -352,15 +356,117 @@ CImageList* CListCtrlDragHelper::BuildSelectionImage(CListCtrl* list, POINT* ori
     if (rect.top > client.bottom) break;
     CRect seen;
     if (!seen.IntersectRect(&rect, &client)) continue;
+    const CRect bounds = rect;
     rect.left = std::max<LONG>(rect.left, 0);
     rect.right = std::min<LONG>(rect.right, client.right);
-    rows.Add(Row{i, rect});
+    rows.push_back(SelectionRow{i, bounds, rect});
     if (all.IsRectEmpty())
       all = rect;
     else
       all.UnionRect(&all, &rect);
   }
-  if (rows.GetSize() == 0 || all.IsRectEmpty()) return nullptr;
+  return !rows.empty() && !all.IsRectEmpty();
+}
+
+// A 32-bit top-down DIB section selected into nothing yet; null when it cannot be made.
+HBITMAP TopDownSection(int width, int height, uint32_t** bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* memory = nullptr;
+  HBITMAP section = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+  if (section != nullptr && memory == nullptr) {
+    ::DeleteObject(section);
+    return nullptr;
+  }
+  *bits = static_cast<uint32_t*>(memory);
+  return section;
+}
+
+// A COLORREF as a pixel holds it (0x00RRGGBB).
+uint32_t PixelOf(COLORREF colour) {
+  return (static_cast<uint32_t>(GetRValue(colour)) << 16) | (static_cast<uint32_t>(GetGValue(colour)) << 8) |
+         GetBValue(colour);
+}
+
+}  // namespace
+
+CImageList* CListCtrlDragHelper::BuildSelectionImage(CListCtrl* list, POINT* origin,
+                                                     const RowPainter& painter) {
+  std::vector<SelectionRow> rows;
+  CRect all;
+  if (!painter.paint || !VisibleSelectedRows(list, rows, all)) return nullptr;
+  const int width = all.Width(), height = all.Height();
+  uint32_t* pixels = nullptr;
+  HBITMAP picture = TopDownSection(width, height, &pixels);
+  if (picture == nullptr) return nullptr;
+  std::fill(pixels, pixels + static_cast<size_t>(width) * height, PixelOf(kMaskGreen));
+
+  // One row picture drawn again for every row, as a row's own picture would be.
+  CClientDC screen(nullptr);
+  CDC rowDC;
+  rowDC.CreateCompatibleDC(&screen);
+  LOGFONT logFont{};
+  ::SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof logFont, &logFont, 0);
+  CFont font;
+  font.CreateFontIndirect(&logFont);
+  HBITMAP rowPicture = nullptr;
+  uint32_t* rowPixels = nullptr;
+  CSize rowSize(0, 0);
+  HGDIOBJ oldBitmap = nullptr;
+  const uint32_t key = PixelOf(painter.maskColour);
+  const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+  for (const SelectionRow& row : rows) {
+    const CSize size = row.bounds.Size();
+    if (size.cx <= 0 || size.cy <= 0) continue;
+    if (!(size == rowSize)) {
+      HBITMAP made = TopDownSection(size.cx, size.cy, &rowPixels);
+      if (made == nullptr) continue;
+      HGDIOBJ previous = ::SelectObject(rowDC.GetSafeHdc(), made);
+      if (rowPicture != nullptr)
+        ::DeleteObject(rowPicture);
+      else
+        oldBitmap = previous;
+      rowPicture = made;
+      rowSize = size;
+    }
+    const int saved = rowDC.SaveDC();
+    rowDC.FillSolidRect(0, 0, size.cx, size.cy, window);
+    CFont* oldFont = rowDC.SelectObject(&font);
+    painter.paint(rowDC, row.index, CRect(CPoint(0, 0), size));
+    rowDC.SelectObject(oldFont);
+    rowDC.RestoreDC(saved);
+    // The row's mask where the row's own picture would be drawn with ILD_MASK: black where the
+    // row shows, white where it lets through.
+    const int left = row.rect.left - all.left, top = row.rect.top - all.top;
+    const int fromX = std::max(0, -left), toX = std::min<int>(size.cx, width - left);
+    const int fromY = std::max(0, -top), toY = std::min<int>(size.cy, height - top);
+    for (int y = fromY; y < toY; ++y) {
+      const uint32_t* in = rowPixels + static_cast<size_t>(y) * size.cx;
+      uint32_t* out = pixels + static_cast<size_t>(top + y) * width + left;
+      for (int x = fromX; x < toX; ++x) out[x] = (in[x] & 0x00FFFFFF) == key ? 0x00FFFFFFu : 0u;
+    }
+  }
+  if (rowPicture != nullptr) {
+    ::SelectObject(rowDC.GetSafeHdc(), oldBitmap);
+    ::DeleteObject(rowPicture);
+  }
+
+  *origin = all.TopLeft();
+  CBitmap bitmap;
+  bitmap.Attach(picture);
+  return ImageListOf(bitmap, width, height, kMaskGreen);
+}
+
+CImageList* CListCtrlDragHelper::BuildSelectionImage(CListCtrl* list, POINT* origin,
+                                                     CImageList* (*rowImage)(CListCtrl*, int, POINT*)) {
+  std::vector<SelectionRow> rows;
+  CRect all;
+  if (!VisibleSelectedRows(list, rows, all)) return nullptr;
 
   CDC* screenDC = CDC::FromHandle(::GetDC(nullptr));
   CDC memory;
@@ -370,8 +476,7 @@ CImageList* CListCtrlDragHelper::BuildSelectionImage(CListCtrl* list, POINT* ori
   ::ReleaseDC(nullptr, screenDC->GetSafeHdc());
   CBitmap* old = memory.SelectObject(&bitmap);
   memory.FillSolidRect(0, 0, all.Width(), all.Height(), kMaskGreen);
-  for (INT_PTR k = 0; k < rows.GetSize(); ++k) {
-    const Row& row = rows[k];
+  for (const SelectionRow& row : rows) {
     POINT ignored{};
     CImageList* image = rowImage != nullptr ? rowImage(list, row.index, &ignored)
                                             : list->CreateDragImage(row.index, &ignored);

@@ -119,6 +119,16 @@ class CListCtrlDragHelper : public CDragDropHelper {
   // top-left corner is written to `origin`. Null without a visible selected row.
   static CImageList* BuildSelectionImage(CListCtrl* list, POINT* origin,
                                          CImageList* (*rowImage)(CListCtrl*, int, POINT*) = nullptr);
+  // A row's own drag picture as CreatePaintedDragImage makes it: `paint` draws the row into a
+  // picture of its bounds (at (0, 0) of `bounds`) filled with the window colour, with the
+  // icon-title font; the pixels it leaves in `maskColour` let through.
+  struct RowPainter {
+    COLORREF maskColour = 0;
+    std::function<void(CDC& dc, int row, const CRect& bounds)> paint;
+  };
+  // The same picture with each row drawn by `rows` straight into one reused row picture, its
+  // mask put in place: no image list is made, drawn and freed per row.
+  static CImageList* BuildSelectionImage(CListCtrl* list, POINT* origin, const RowPainter& rows);
 
  protected:
   CImageList* CreateDefaultImage(LPARAM startArgument, POINT* origin, POINT* hotSpot) override;

@@ -8,6 +8,10 @@
 //
 //   build/bench/bench_drag_start [runs] [slides...]     (default: 5 runs; 1000 10000 100000)
 //
+// With PICTAVO_DRAG_PICTURES=DIR set, each size's last start also writes DIR/drag-<slides>.png, the
+// drag picture itself on magenta (where it lets through), and DIR/drag-<slides>-screen.png, the
+// screen under it as the user sees it once painted, to compare two builds' pictures.
+//
 // Everything is written into a temporary folder, the program's settings too.
 #include <time.h>
 #include <unistd.h>
@@ -29,6 +33,9 @@
 #include "platform/comctl/CommCtrl.h"
 #include "platform/comctl/ImageList.h"
 #include "platform/display/Display.h"
+#include "platform/display/Headless.h"
+#include "platform/display/Png.h"
+#include "platform/gdi/Surface.h"
 #include "platform/kernel/ProcessHeap.h"
 #include "platform/res/ResourceModule.h"
 #include "services/LanguageFile.h"
@@ -59,13 +66,46 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The drag picture drawn on magenta, and the screen where it shows, as PNG files.
+void WritePictures(const std::string& dir, int slides, HIMAGELIST dragged, int width, int height) {
+  const std::string stem = dir + "/drag-" + std::to_string(slides);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, section);
+  const RECT all{0, 0, width, height};
+  HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+  FillRect(dc, &all, magenta);
+  DeleteObject(magenta);
+  ImageList_Draw(dragged, 0, dc, 0, 0, ILD_TRANSPARENT);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  pictavo::gdi::Surface picture(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      picture.Row(y)[static_cast<size_t>(x)] =
+          static_cast<const uint32_t*>(bits)[y * width + x] | 0xFF000000u;
+  DeleteObject(section);
+  pictavo::display::WritePng(picture, stem + ".png");
+  const SIZE desktop{1280, 1024};
+  if (const auto screen = pictavo::display::ComposeDesktop(desktop))
+    pictavo::display::WritePng(*screen, stem + "-screen.png");
+}
+
 struct Start {
   double cpuMs = 0, wallMs = 0, peakMb = 0, keptMb = 0;
   int width = 0, height = 0;
 };
 
 // One drag started on the page's list as a press and a move start it, painted, then cancelled.
-Start StartOneDrag(AlbumPhotoDlg& page) {
+Start StartOneDrag(AlbumPhotoDlg& page, int slides, bool last) {
   CListCtrl& list = page.GetListCtrl();
   const int row = std::max(list.GetTopIndex(), 0);
   CRect item;
@@ -90,6 +130,10 @@ Start StartOneDrag(AlbumPhotoDlg& page) {
   POINT position{}, hotspot{};
   if (HIMAGELIST dragged = ImageList_GetDragImage(&position, &hotspot))
     ImageList_GetIconSize(dragged, &start.width, &start.height);
+  const char* pictures = std::getenv("PICTAVO_DRAG_PICTURES");
+  if (last && pictures != nullptr && *pictures != '\0')
+    if (HIMAGELIST dragged = ImageList_GetDragImage(nullptr, nullptr))
+      WritePictures(pictures, slides, dragged, start.width, start.height);
   page.SendMessage(WM_CANCELMODE);
   pictavo::test::PumpPending();
   start.keptMb = (ResidentKb() - before) / 1024.0;
@@ -155,7 +199,7 @@ int main(int argc, char** argv) {
     std::vector<double> cpu, wall, peak, kept;
     Start last;
     for (int run = 0; run < runs; ++run) {
-      last = StartOneDrag(page);
+      last = StartOneDrag(page, slides, run + 1 == runs);
       cpu.push_back(last.cpuMs);
       wall.push_back(last.wallMs);
       peak.push_back(last.peakMb);

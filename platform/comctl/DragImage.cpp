@@ -29,14 +29,17 @@ constexpr char kDragClass[] = "PictavoDragImage";
 // The image's opacity over what lies beneath it.
 constexpr uint32_t kOpacity = 170;
 
-// The image as a paint needs it: per row the runs of visible pixels, and per pixel its colour
-// already weighted by its opacity and the weight left to what lies beneath.
+// The image as a paint needs it: per row the runs of visible pixels, and either per pixel its
+// colour already weighted by its opacity and the weight left to what lies beneath, or, for an
+// image opaque wherever it shows (a masked picture), the list's own pixels read in place, every
+// one at the same opacity: a screen-sized drag picture is then neither copied nor weighted ahead.
 struct Ink {
   int width = 0;
   int height = 0;
   std::vector<std::vector<gdi::Span>> runs;  // per row
   std::vector<uint32_t> weighted;            // channels times opacity / 255
   std::vector<uint8_t> keep;                 // 255 - opacity
+  std::shared_ptr<ImageListData> list;       // set: image 0's pixels, at kOpacity where seen
 };
 
 // One drag at a time, driven by the thread that began it.
@@ -144,11 +147,43 @@ inline uint32_t Div255(uint32_t x) {
   return (x + 128 + ((x + 128) >> 8)) >> 8;
 }
 
+// A channel's share at the image's opacity, and what lies beneath keeps of one.
+struct OpacityTables {
+  uint8_t ink[256];
+  uint8_t beneath[256];
+  OpacityTables() {
+    for (uint32_t c = 0; c < 256; ++c) {
+      ink[c] = static_cast<uint8_t>(Div255(c * kOpacity));
+      beneath[c] = static_cast<uint8_t>(Div255(c * (255 - kOpacity)));
+    }
+  }
+};
+
 // The image blended over what lies beneath its place, into `out`; only the visible runs are
 // blended (the window's shape hides the rest).
 void Compose(const DragState& drag, HWND self, uint32_t* out) {
   const Ink& ink = *drag.ink;
   CopyBeneath(ImageRectOnScreen(drag), self, out);
+  if (ink.list) {
+    static const OpacityTables tables;
+    std::lock_guard lock(ink.list->Lock());
+    if (ink.list->Count() < 1 || ink.list->Cx() != ink.width || ink.list->Cy() != ink.height) return;
+    for (int y = 0; y < ink.height; ++y) {
+      uint32_t* line = out + static_cast<size_t>(y) * ink.width;
+      const uint32_t* image = ink.list->ImageRow(0, y);
+      for (const gdi::Span& run : ink.runs[static_cast<size_t>(y)]) {
+        for (int x = run.left; x < run.right; ++x) {
+          const uint32_t d = line[x];
+          const uint32_t s = image[x];
+          line[x] =
+              static_cast<uint32_t>(tables.ink[(s >> 16) & 0xFF] + tables.beneath[(d >> 16) & 0xFF]) << 16 |
+              static_cast<uint32_t>(tables.ink[(s >> 8) & 0xFF] + tables.beneath[(d >> 8) & 0xFF]) << 8 |
+              static_cast<uint32_t>(tables.ink[s & 0xFF] + tables.beneath[d & 0xFF]);
+        }
+      }
+    }
+    return;
+  }
   for (int y = 0; y < ink.height; ++y) {
     const size_t at = static_cast<size_t>(y) * ink.width;
     for (const gdi::Span& run : ink.runs[static_cast<size_t>(y)]) {
@@ -187,6 +222,33 @@ Ink MakeInk(const Picture& image) {
       ink.weighted[at] = Div255(((px >> 16) & 0xFF) * a) << 16 | Div255(((px >> 8) & 0xFF) * a) << 8 |
                          Div255((px & 0xFF) * a);
       ink.keep[at] = static_cast<uint8_t>(255 - a);
+    }
+  }
+  return ink;
+}
+
+// The runs of a one-image list's image that is opaque wherever it shows (no alpha of its own),
+// read off its mask; the list's lock is held.
+Ink MakeListInk(const std::shared_ptr<ImageListData>& list) {
+  Ink ink;
+  ink.width = list->Cx();
+  ink.height = list->Cy();
+  ink.list = list;
+  ink.runs.resize(static_cast<size_t>(std::max(ink.height, 0)));
+  const bool masked = list->Masked();
+  for (int y = 0; y < ink.height; ++y) {
+    std::vector<gdi::Span>& runs = ink.runs[static_cast<size_t>(y)];
+    if (!masked) {
+      runs.push_back(gdi::Span{0, ink.width});
+      continue;
+    }
+    const uint32_t* mask = list->MaskRow(0, y);
+    int x = 0;
+    while (x < ink.width) {
+      while (x < ink.width && mask[x] != 0) ++x;
+      const int start = x;
+      while (x < ink.width && mask[x] == 0) ++x;
+      if (x > start) runs.push_back(gdi::Span{start, x});
     }
   }
   return ink;
@@ -296,35 +358,38 @@ BOOL ImageList_BeginDrag(HIMAGELIST himlTrack, int index, int dxHotspot, int dyH
   auto source = FindImageList(himlTrack);
   if (!source) return FALSE;
   ImageList_EndDrag();
-  Picture image;
-  int cx = 0;
-  int cy = 0;
+  std::shared_ptr<const Ink> ink;
+  HIMAGELIST copy = nullptr;
   {
-    std::lock_guard lock(source->Lock());
+    std::unique_lock lock(source->Lock());
     if (index < 0 || index >= source->Count()) {
       SetLastError(ERROR_INVALID_INDEX);
       return FALSE;
     }
-    cx = source->Cx();
-    cy = source->Cy();
-    DrawSpec spec;
-    spec.style = ILD_TRANSPARENT;
-    spec.cx = cx;
-    spec.cy = cy;
-    image = ComposeImage(*source, index, spec);
+    if (index == 0 && source->Count() == 1) {
+      // A list of the one dragged image (the drag helpers make one for every drag) is held as it
+      // is under a handle of the drag's own, which outlives the caller's: a copy would pass a
+      // screen-sized picture through memory twice more at the start of every drag.
+      copy = AddImageList(source);
+      if (!source->HasAlpha(0)) ink = std::make_shared<const Ink>(MakeListInk(source));
+    }
+    if (!ink) {
+      const int cx = source->Cx();
+      const int cy = source->Cy();
+      DrawSpec spec;
+      spec.style = ILD_TRANSPARENT;
+      spec.cx = cx;
+      spec.cy = cy;
+      Picture image = ComposeImage(*source, index, spec);
+      lock.unlock();
+      if (!copy) {
+        auto held = std::make_shared<ImageListData>(cx, cy, ILC_COLOR32 | ILC_MASK, 1, 1);
+        if (!held->Valid() || held->Add(Premultiplied(image), nullptr, true) < 0) return FALSE;
+        copy = AddImageList(std::move(held));
+      }
+      ink = std::make_shared<const Ink>(MakeInk(image));
+    }
   }
-  HIMAGELIST copy = nullptr;
-  if (index == 0 && source->Count() == 1) {
-    // A list of the one dragged image (the drag helpers make one for every drag) is held as it
-    // is under a handle of the drag's own, which outlives the caller's: a copy would pass a
-    // screen-sized picture through memory twice more at the start of every drag.
-    copy = AddImageList(source);
-  } else {
-    auto held = std::make_shared<ImageListData>(cx, cy, ILC_COLOR32 | ILC_MASK, 1, 1);
-    if (!held->Valid() || held->Add(Premultiplied(image), nullptr, true) < 0) return FALSE;
-    copy = AddImageList(std::move(held));
-  }
-  auto ink = std::make_shared<const Ink>(MakeInk(image));
   auto shape =
       std::make_shared<const pictavo::gdi::RegionData>(pictavo::gdi::RegionData::FromRows(0, ink->runs));
   std::lock_guard lock(g_lock);

@@ -64,6 +64,11 @@ bool ReadIcon(HICON icon, Picture* image, Picture* mask, bool* alpha) {
   return ok;
 }
 
+// A COLORREF as a pixel holds it (0x00RRGGBB).
+uint32_t ColourKey(COLORREF colour) {
+  return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
 }  // namespace
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) {
@@ -114,15 +119,25 @@ int ImageList_Add(HIMAGELIST himl, HBITMAP image, HBITMAP mask) {
 int ImageList_AddMasked(HIMAGELIST himl, HBITMAP image, COLORREF maskColor) {
   Locked list(himl);
   if (!list) return -1;
+  DIBSECTION dib{};
+  if (maskColor != CLR_DEFAULT && GetObject(image, sizeof dib, &dib) == sizeof dib && dib.dsBm.bmBits &&
+      dib.dsBmih.biBitCount == 32 && dib.dsBmih.biCompression == BI_RGB && dib.dsBm.bmWidth > 0 &&
+      dib.dsBm.bmHeight > 0) {
+    // A 32-bit DIB section's pixels are read where they lie: a screen-sized drag picture would
+    // otherwise be copied out, and its mask made, before the list stores either.
+    const ptrdiff_t stride = dib.dsBm.bmWidthBytes / 4;
+    const auto* bits = static_cast<const uint32_t*>(dib.dsBm.bmBits);
+    const uint32_t* top = dib.dsBmih.biHeight < 0 ? bits : bits + stride * (dib.dsBm.bmHeight - 1);
+    return list->AddKeyed(top, dib.dsBm.bmWidth, dib.dsBm.bmHeight,
+                          dib.dsBmih.biHeight < 0 ? stride : -stride, ColourKey(maskColor));
+  }
   Picture picture;
   if (!ReadBitmap(image, &picture)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return -1;
   }
   if (picture.Empty()) return -1;
-  const uint32_t key = maskColor == CLR_DEFAULT
-                           ? (picture.At(0, 0) & 0x00FFFFFF)
-                           : ((maskColor & 0xFF) << 16) | (maskColor & 0xFF00) | ((maskColor >> 16) & 0xFF);
+  const uint32_t key = maskColor == CLR_DEFAULT ? (picture.At(0, 0) & 0x00FFFFFF) : ColourKey(maskColor);
   Picture mask(picture.width, picture.height);
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
     if ((picture.pixels[i] & 0x00FFFFFF) == key) {

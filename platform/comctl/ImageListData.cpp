@@ -217,6 +217,35 @@ int ImageListData::Add(const Picture& image, const Picture* mask, bool alphaSour
   return first;
 }
 
+int ImageListData::AddKeyed(const uint32_t* top, int width, int height, ptrdiff_t stride, uint32_t key) {
+  if (width <= 0 || height <= 0 || m_cx <= 0) return -1;
+  const int n = std::max(1, width / m_cx);
+  if (m_count + n > m_capacity && !Reserve(std::max(m_count + n, m_capacity + m_grow))) return -1;
+  const int first = m_count;
+  m_alpha.resize(static_cast<size_t>(m_count + n), false);
+  m_count += n;
+  const uint32_t through = Masked() ? kTransparentMask : 0u;
+  for (int i = 0; i < n; ++i) {
+    const int left = i * m_cx;
+    const int inside = std::clamp(width - left, 0, m_cx);
+    for (int y = 0; y < m_cy; ++y) {
+      uint32_t* dst = Row(m_imageBits, first + i, y);
+      uint32_t* msk = Row(m_maskBits, first + i, y);
+      const int seen = y < height ? inside : 0;
+      const uint32_t* src = top + static_cast<ptrdiff_t>(y) * stride + left;
+      for (int x = 0; x < seen; ++x) {
+        const uint32_t px = src[x] & 0x00FFFFFF;
+        const bool keyed = px == key;
+        dst[x] = keyed ? 0u : px;
+        msk[x] = keyed ? through : 0u;
+      }
+      std::fill(dst + seen, dst + m_cx, 0u);
+      std::fill(msk + seen, msk + m_cx, 0u);
+    }
+  }
+  return first;
+}
+
 bool ImageListData::Remove(int index) {
   if (index == -1) {
     m_count = 0;

@@ -76,6 +76,10 @@ class ImageListData {
   // Appends the images cut from `image` (one per image width, the mask likewise); the first
   // index or -1. A 32-bit source with alpha is taken as premultiplied.
   int Add(const Picture& image, const Picture* mask, bool alphaSource);
+  // Appends the images cut from rows of 32-bit pixels (`stride` pixels from one row to the next,
+  // negative for a bottom-up bitmap), as Add does with a mask where a pixel's colour is `key`
+  // (0x00RRGGBB): read where they lie, with no copy made first.
+  int AddKeyed(const uint32_t* top, int width, int height, ptrdiff_t stride, uint32_t key);
   // Stores one image taken from (srcX, 0) of the pictures at `index` (which exists).
   void Store(int index, const Picture& image, int srcX, const Picture* mask, bool alphaSource);
   bool Remove(int index);  // -1: all

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "controls/AlbumListBox.h"
 #include "controls/DragDropHelper.h"
 #include "controls/ListCtrls.h"
@@ -200,6 +204,75 @@ TEST_F(ListDragTest, DragImageIsMadeOfTheVisibleSelectedRowsOnly) {
   EXPECT_EQ(cx, std::min<int>(first.right, client.right) - std::max<int>(first.left, 0));
   EXPECT_EQ(cy, second.bottom - first.top);
   EXPECT_EQ(origin.y, first.top);
+}
+
+// A row's drag picture for the tests: a coloured block that differs per row, a patch of the
+// see-through colour, text, and a block running past the row's right edge.
+constexpr COLORREF kRowKey = RGB(10, 2, 12);
+void PaintTestRow(CDC& dc, int row, const CRect& bounds) {
+  dc.FillSolidRect(CRect(bounds.left + 2, bounds.top + 1, bounds.left + 40, bounds.bottom - 1),
+                   RGB(row * 5, 90, 200));
+  dc.FillSolidRect(CRect(bounds.left + 10, bounds.top + 3, bounds.left + 14, bounds.top + 6), kRowKey);
+  dc.TextOut(bounds.left + 50, bounds.top, CString("row"));
+  dc.FillSolidRect(CRect(bounds.right - 3, bounds.top, bounds.right + 30, bounds.bottom), RGB(1, 2, 3));
+}
+CImageList* PaintedTestRow(CListCtrl* list, int row, POINT* origin) {
+  CRect bounds;
+  list->GetItemRect(row, &bounds, LVIR_BOUNDS);
+  *origin = bounds.TopLeft();
+  return CreatePaintedDragImage(bounds.Size(), kRowKey, [&](CDC& dc) {
+    PaintTestRow(dc, row, CRect(0, 0, bounds.Width(), bounds.Height()));
+  });
+}
+
+// An image list's first image drawn on magenta, pixel by pixel.
+std::vector<COLORREF> PixelsOf(CImageList& image) {
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(image.GetSafeHandle(), &cx, &cy);
+  CClientDC screen(nullptr);
+  CDC dc;
+  dc.CreateCompatibleDC(&screen);
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(&screen, cx, cy);
+  CBitmap* old = dc.SelectObject(&bitmap);
+  dc.FillSolidRect(0, 0, cx, cy, RGB(255, 0, 255));
+  image.Draw(&dc, 0, CPoint(0, 0), ILD_TRANSPARENT);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < cy; ++y)
+    for (int x = 0; x < cx; ++x) pixels.push_back(dc.GetPixel(x, y) & 0xFFFFFF);
+  dc.SelectObject(old);
+  return pixels;
+}
+
+TEST_F(ListDragTest, RowsPaintedInPlaceMakeTheSamePictureAsEachRowsOwnPicture) {
+  const int perPage = m_list.GetCountPerPage();
+  ASSERT_GT(perPage, 5);
+  const std::vector<std::vector<int>> selections = {{0}, {1, 2, 5}, {0, perPage - 1, perPage + 3}, {3, 4}};
+  for (const std::vector<int>& selected : selections) {
+    SCOPED_TRACE(::testing::PrintToString(selected));
+    m_list.SetItemState(-1, 0, LVIS_SELECTED);
+    for (int row : selected) m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    POINT ownOrigin{}, paintedOrigin{};
+    std::unique_ptr<CImageList> own(
+        CListCtrlDragHelper::BuildSelectionImage(&m_list, &ownOrigin, &PaintedTestRow));
+    CListCtrlDragHelper::RowPainter painter;
+    painter.maskColour = kRowKey;
+    painter.paint = &PaintTestRow;
+    std::unique_ptr<CImageList> painted(
+        CListCtrlDragHelper::BuildSelectionImage(&m_list, &paintedOrigin, painter));
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(painted, nullptr);
+    EXPECT_EQ(paintedOrigin.x, ownOrigin.x);
+    EXPECT_EQ(paintedOrigin.y, ownOrigin.y);
+    const std::vector<COLORREF> expected = PixelsOf(*own);
+    const std::vector<COLORREF> seen = PixelsOf(*painted);
+    ASSERT_EQ(seen.size(), expected.size());
+    EXPECT_TRUE(seen == expected);
+    // Drawn with their masks: black rows, white where a row lets its colour key through, and
+    // nothing (magenta) between them.
+    EXPECT_NE(std::count(seen.begin(), seen.end(), RGB(255, 255, 255)), 0);
+    EXPECT_NE(std::count(seen.begin(), seen.end(), RGB(0, 0, 0)), 0);
+  }
 }
 
 TEST_F(ListDragTest, RowUnderTheCursorIsHighlightedButNotTheEmptyPart) {

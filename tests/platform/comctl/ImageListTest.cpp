@@ -105,6 +105,69 @@ TEST_F(ImageListTest, AddMaskedCutsTheStripAndDrawsByStyle) {
   ImageList_Destroy(list);
 }
 
+TEST_F(ImageListTest, AddMaskedTakesEveryKindOfBitmapAlike) {
+  // A 20 x 6 strip for 8 x 8 images: two whole images and a part of a third; the key colour at
+  // even columns of the first row, red elsewhere, a pixel of alpha that counts for nothing.
+  auto colour = [](int x, int y) { return (y == 0 && x % 2 == 0) ? Px(kKey) : Px(kRed, x == 3 ? 7 : 0); };
+  auto topDown = [&] { return MakeBitmap(20, 6, colour); };
+  auto bottomUp = [&] {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 20;
+    info.bmiHeader.biHeight = 6;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 20; ++x) static_cast<uint32_t*>(bits)[(5 - y) * 20 + x] = colour(x, y);
+    return bitmap;
+  };
+  auto device = [&] {
+    HBITMAP section = topDown();
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 20, 6);
+    ReleaseDC(nullptr, screen);
+    HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldFrom = SelectObject(from, section), oldTo = SelectObject(to, bitmap);
+    BitBlt(to, 0, 0, 20, 6, from, 0, 0, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+    DeleteObject(section);
+    return bitmap;
+  };
+  const std::pair<const char*, std::function<HBITMAP()>> kinds[] = {
+      {"top-down section", topDown}, {"bottom-up section", bottomUp}, {"device bitmap", device}};
+  for (const UINT flags : {UINT{ILC_COLOR24 | ILC_MASK}, UINT{ILC_COLOR24}}) {
+    for (const auto& [name, make] : kinds) {
+      SCOPED_TRACE(std::string(name) + ((flags & ILC_MASK) ? ", masked" : ", unmasked"));
+      HIMAGELIST list = ImageList_Create(8, 8, flags, 1, 1);
+      HBITMAP strip = make();
+      ASSERT_EQ(ImageList_AddMasked(list, strip, kKey), 0);
+      DeleteObject(strip);
+      ASSERT_EQ(ImageList_GetImageCount(list), 2) << "as many images as the strip holds whole";
+      for (int image = 0; image < 2; ++image) {
+        Canvas canvas;
+        ASSERT_TRUE(ImageList_Draw(list, image, canvas.Dc(), 0, 0, ILD_TRANSPARENT));
+        for (int y = 0; y < 8; ++y)
+          for (int x = 0; x < 8; ++x) {
+            // Past the strip's last row the image is black and shows; the key lets through in a
+            // masked list and is black in another.
+            const bool key = y == 0 && x % 2 == 0;
+            const COLORREF expected = y >= 6                    ? RGB(0, 0, 0)
+                                      : !key                    ? kRed
+                                      : (flags & ILC_MASK) != 0 ? kWhite
+                                                                : RGB(0, 0, 0);
+            EXPECT_EQ(canvas.At(x, y), expected) << "image " << image << " at " << x << "," << y;
+          }
+      }
+      ImageList_Destroy(list);
+    }
+  }
+}
+
 TEST_F(ImageListTest, SeparateMaskBitmapAndUnmaskedLists) {
   // A monochrome mask: the right column is transparent (white bits).
   HBITMAP image = MakeBitmap(4, 4, [](int, int) { return Px(kRed); });
@@ -337,6 +400,58 @@ TEST_F(ImageListTest, DragImageFollowsTheDragOverTheDesktop) {
   ImageList_EndDrag();
   EXPECT_EQ(DragWindow(), nullptr);
   EXPECT_EQ(ImageList_GetDragImage(nullptr, nullptr), nullptr);
+}
+
+TEST_F(ImageListTest, EveryKindOfDragImageIsBlendedAlikeWhereItShows) {
+  // The same red square with a see-through left column, as a masked 24-bit list and as a 32-bit
+  // list with alpha of its own: the two are blended over the host the same way.
+  auto masked = [] {
+    HIMAGELIST list = ImageList_Create(6, 6, ILC_COLOR24 | ILC_MASK, 1, 1);
+    HBITMAP strip = MakeBitmap(6, 6, [](int x, int) { return x == 0 ? Px(kKey) : Px(kRed); });
+    ImageList_AddMasked(list, strip, kKey);
+    DeleteObject(strip);
+    return list;
+  };
+  auto alpha = [] {
+    HIMAGELIST list = ImageList_Create(6, 6, ILC_COLOR32, 1, 1);
+    HBITMAP strip = MakeBitmap(6, 6, [](int x, int) { return x == 0 ? 0u : Px(kRed, 255); });
+    ImageList_Add(list, strip, nullptr);
+    DeleteObject(strip);
+    return list;
+  };
+  Host host(RECT{0, 0, 400, 300});
+  PumpPending();
+  const COLORREF face = Pixel(host.Hwnd(), 200, 150);
+  // What is beneath keeps 85 of 255 of its colour, the image adds 170 of 255 of its own.
+  auto blend = [](int image, int beneath) { return (image * 170 + 127) / 255 + (beneath * 85 + 127) / 255; };
+  const COLORREF expected =
+      RGB(blend(GetRValue(kRed), GetRValue(face)), blend(GetGValue(kRed), GetGValue(face)),
+          blend(GetBValue(kRed), GetBValue(face)));
+  for (const auto& [name, make] : {std::pair<const char*, std::function<HIMAGELIST()>>{"masked", masked},
+                                   std::pair<const char*, std::function<HIMAGELIST()>>{"alpha", alpha}}) {
+    SCOPED_TRACE(name);
+    HIMAGELIST list = make();
+    ASSERT_TRUE(ImageList_BeginDrag(list, 0, 0, 0));
+    ImageList_Destroy(list);
+    ASSERT_TRUE(ImageList_DragEnter(nullptr, 200, 150));
+    PumpPending();
+    HWND window = DragWindow();
+    ASSERT_NE(window, nullptr);
+    for (int y : {0, 5})
+      for (int x : {1, 3, 5}) {
+        const COLORREF seen = Pixel(window, x, y);
+        EXPECT_NEAR(GetRValue(seen), GetRValue(expected), 1) << x << "," << y;
+        EXPECT_NEAR(GetGValue(seen), GetGValue(expected), 1) << x << "," << y;
+        EXPECT_NEAR(GetBValue(seen), GetBValue(expected), 1) << x << "," << y;
+      }
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(window, shape), SIMPLEREGION);
+    RECT box{};
+    GetRgnBox(shape, &box);
+    DeleteObject(shape);
+    EXPECT_EQ(box, (RECT{1, 0, 6, 6})) << "the see-through column is no part of the window";
+    ImageList_EndDrag();
+  }
 }
 
 TEST_F(ImageListTest, TheDragWindowIsShapedLikeTheImageCutToItsLockWindowAtEveryMove) {
