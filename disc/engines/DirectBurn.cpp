@@ -12,6 +12,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -248,6 +250,13 @@ unsigned DirectBurnThread(VideoCDJob* job) {
   }
   HANDLE stop = job ? job->stopEvent : nullptr;
   uint32_t written = 0;
+  // A failed write names the sector the drive said it failed at; a recorder program's pipe takes
+  // more than the drive has written, so what it was handed is no such figure.
+  const auto writeFailed = [&] {
+    const std::optional<DWORD> sector = engine->DAOFailedSector(written);
+    return std::string("Writing to the CD recorder failed") +
+           (sector ? " at sector " + std::to_string(*sector) : std::string());
+  };
   pictavo::burn::ProgressSteps progress(job ? job->totalSectors : 0);
   const auto write = [&](const uint8_t* data, uint32_t bytes) {
     if (!engine->WriteData(written, data, bytes, stop)) {
@@ -255,8 +264,7 @@ unsigned DirectBurnThread(VideoCDJob* job) {
         const std::string why = engine->GetLastErrorText();
         // A recorder program that ended while setting up wrote nothing, whatever its pipe took.
         const std::string stage =
-            engine->DAOWriteBegun() ? "Writing to the CD recorder failed at sector " + std::to_string(written)
-                                    : std::string("The CD recorder could not start writing");
+            engine->DAOWriteBegun() ? writeFailed() : std::string("The CD recorder could not start writing");
         PostFailed(job, stage + (why.empty() ? "." : ": " + why));
       }
       engine->AbortDAO();
@@ -268,15 +276,14 @@ unsigned DirectBurnThread(VideoCDJob* job) {
   };
   const auto finish = [&] {
     engine->SetLeadoutStart(written);
-    Post(job, WM_BURN_LEADOUT);
-    if (!engine->FinishDAO(job ? job->window : nullptr, text, stop)) {
-      // The stream went whole into the recorder program's pipe; the drive may still have been on
-      // its data when it failed.
+    // The stream went whole into the recorder program's pipe; the drive may still be on its data,
+    // and the lead-out is said when the recorder begins it.
+    if (!engine->FinishDAO(job ? job->window : nullptr, text, stop, [job] { Post(job, WM_BURN_LEADOUT); })) {
       if (!Stopped(job))
-        PostFailed(job, std::string(!engine->DAOWriteBegun()    ? "The CD recorder could not start writing: "
-                                    : engine->DAOLeadOutBegun() ? "Closing the CD failed: "
-                                                                : "Writing to the CD recorder failed: ") +
-                            text);
+        PostFailed(job, (!engine->DAOWriteBegun()    ? std::string("The CD recorder could not start writing")
+                         : engine->DAOLeadOutBegun() ? std::string("Closing the CD failed")
+                                                     : writeFailed()) +
+                            ": " + text);
       engine->AbortDAO();  // the recorder is left idle, and the disc asked what it took
       return end(1);
     }

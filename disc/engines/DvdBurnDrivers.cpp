@@ -309,8 +309,13 @@ int BurnDVDFolderWithStarBurn(const char* dvdFolder, IDvdBurnDriverDialog* dialo
           text = MediumTooSmallText(report.shortage.neededBytes, report.shortage.capacityBytes);
         } else {
           // The recorder's own words say what went wrong; the log alone is no place for them.
-          text = "Burn Disc Error, Please take another disc to have a try.";
-          if (!report.reason.empty()) text += "\n" + report.reason;
+          // Another disc is advised only when the disc is at fault: not for a drive that is
+          // missing, busy, not ready or empty, which refused before writing.
+          const bool discAtFault = report.exception == STARBURN_EXCEPTION_WRONG_MEDIUM ||
+                                   report.exception == STARBURN_EXCEPTION_WRITE_FAILED;
+          if (discAtFault || report.reason.empty())
+            text = "Burn Disc Error, Please take another disc to have a try.";
+          if (!report.reason.empty()) text += (text.empty() ? "" : "\n") + report.reason;
         }
         // The image file asked for with the disc is still made, before the failure is told, so
         // that the words can say where it is.

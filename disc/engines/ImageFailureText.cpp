@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -59,10 +58,6 @@ std::string DiscSizeText(uint64_t bytes, SizeRounding rounding) {
     }
   }
   return GroupedDigits(RoundedMegabytes(bytes, rounding)) + " MB";
-}
-
-int WholeMegabytes(uint64_t bytes, SizeRounding rounding) {
-  return static_cast<int>(std::min<uint64_t>(RoundedMegabytes(bytes, rounding), INT_MAX));
 }
 
 std::string MediumTooSmallText(uint64_t neededBytes, uint64_t capacityBytes) {

@@ -30,10 +30,6 @@ std::string MegabytesText(uint64_t bytes);
 // makes a disc look roomier than it is.
 enum class SizeRounding { kUp, kDown };
 std::string DiscSizeText(uint64_t bytes, SizeRounding rounding);
-// Whole megabytes rounded as DiscSizeText rounds them, for the texts that count in whole
-// megabytes ("Disc capacity: %d MB\nSize Required: %d MB"): a refused image is never said to need
-// no more than the disc holds.
-int WholeMegabytes(uint64_t bytes, SizeRounding rounding);
 
 // What a burn that failed because the medium is too small says (never "take another disc": one
 // of the same size fails the same way), e.g. "The DVD does not fit on the disc in the recorder:

@@ -352,11 +352,14 @@ ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree, Star
   StarBurnFailure failure{};
   void* device = list->OpenDrive(record, text, &status, reinterpret_cast<void*>(&OnStarBurnProgress), dialog);
   if (!device) return status ? status : STARBURN_STATUS_FAILED;
-  // The text a failed call leaves is that call's own.
+  // The text a failed call leaves is that call's own, and so is the exception.
+  int exception = 0;
   auto call = [&](auto&& f) {
     status = STARBURN_STATUS_FAILED;
     text[0] = '\0';
-    return f() == 0;
+    const int result = f();
+    if (result != 0) exception = result;
+    return result == 0;
   };
   // Until the tree is sized, a failure is the drive's, before anything is written; the track
   // information's failure is told by its own message.
@@ -490,6 +493,7 @@ ULONG BurnDVDStarBurn(const char*, IStarBurnBurnDialog* dialog, void* tree, Star
   // The drive's reason for a failure before the write names its stage, as the write's own do.
   if (!ok && settingUp && !told && report && text[0] != '\0')
     report->reason = pictavo::burn::WriteStartFailedText(text);
+  if (report) report->exception = ok ? 0 : exception;
   StarBurn1002_Release(device);
   return status;
 }

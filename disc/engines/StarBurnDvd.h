@@ -63,6 +63,7 @@ struct StarBurnBurnReport {
   const char* imagePath = nullptr;  // in: also keep the burned stream as this image file
   StarBurnMediumShortage shortage;  // when the status is kStarBurnMediumTooSmall
   std::string reason;               // a failed write's reason (the recorder program's words)
+  int exception = 0;                // the failed call's STARBURN_EXCEPTION_*, 0 when none failed
   bool imageMade = false;           // the image beside was made whole (also when the drive failed)
   std::string imageMadePath;        // and where it was put (its name may have taken a number)
   int imageError = 0;               // else the system's error

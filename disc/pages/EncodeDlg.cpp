@@ -521,6 +521,17 @@ LRESULT CEncodeDlg::OnJobFailed(WPARAM, LPARAM) {
 
 LRESULT CEncodeDlg::OnJobFinished(WPARAM wParam, LPARAM) {
   if (m_bStopping) return 0;
+  // A job that failed has ended with its failure: a finish after it is no success. One whose
+  // failure is stored but not yet posted ends with that failure now.
+  bool failed = false;
+  {
+    std::lock_guard guard(m_failureLock);
+    failed = !m_strFailure.IsEmpty() || m_bFailureTold;
+  }
+  if (m_bJobEnded || failed) {
+    WriteLog("The DVD job's finish came after its failure; the failure stands.");
+    return m_bJobEnded ? 0 : OnJobFailed(0, 0);
+  }
   if (m_bAsking) {
     // The job ended while the user was asked whether to cancel it: the ending waits for the answer.
     m_bFinishPending = true;

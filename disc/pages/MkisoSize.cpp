@@ -54,8 +54,8 @@ int HandleMkisoSize(DWORD sectors, const MkisoSizeDialog& dialog) {
   if (!MkisoImageFits(sectors, capacity)) {
     CString text;
     text.Format(LoadLangFormat(IDS_DISC_CAPACITY_SMALL),
-                WholeMegabytes(uint64_t(capacity) * 2048, SizeRounding::kDown),
-                WholeMegabytes(uint64_t(sectors) * 2048, SizeRounding::kUp));
+                DiscSizeText(uint64_t(capacity) * 2048, SizeRounding::kDown).c_str(),
+                DiscSizeText(uint64_t(sectors) * 2048, SizeRounding::kUp).c_str());
     const CString title = LoadLangString(IDS_ERROR_TITLE);
     if (dialog.messageBox)
       dialog.messageBox(text, title, MB_OK);

@@ -299,8 +299,8 @@ int CheckAndWrite(_tagDiscAuthor* author, _tagImageSink* sink, VideoCDJob* job) 
     WriteLog("Disc capacity %u sectors, image %u sectors: too small.", capacity, size);
     CString text;
     text.Format(LoadLangFormat(IDS_DISC_CAPACITY_SMALL),
-                WholeMegabytes(uint64_t(capacity) * 2352, SizeRounding::kDown),
-                WholeMegabytes(uint64_t(size) * 2352, SizeRounding::kUp));
+                DiscSizeText(uint64_t(capacity) * 2352, SizeRounding::kDown).c_str(),
+                DiscSizeText(uint64_t(size) * 2352, SizeRounding::kUp).c_str());
     Show(job->window, text, "Disc Space Error");
     return Stop(author, sink);
   }

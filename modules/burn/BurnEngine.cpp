@@ -156,8 +156,8 @@ BOOL CBurnEngine::WriteData(DWORD sectorsWritten, const BYTE* data, DWORD bytes,
   if (!r || Stopped(stopEvent) || (bytes && !data)) return FALSE;
   std::string error;
   if (!r->Write(sectorsWritten, {data, bytes}, error)) {
-    WriteErrorLog("Recorder write failed at sector %u: %s", static_cast<unsigned>(sectorsWritten),
-                  error.c_str());
+    WriteErrorLog("Recorder write failed (%u sectors handed to it): %s",
+                  static_cast<unsigned>(sectorsWritten), error.c_str());
     std::lock_guard<std::mutex> hold(m_errorLock);
     m_lastError = error;
     return FALSE;
@@ -175,17 +175,25 @@ bool CBurnEngine::DAOLeadOutBegun() const {
   return !r || r->LeadOutBegun();
 }
 
+std::optional<DWORD> CBurnEngine::DAOFailedSector(DWORD handed) const {
+  const Recorder* r = WorkingRecorder();
+  if (!r) return std::nullopt;
+  const std::optional<uint32_t> sector = r->FailedSector(handed);
+  return sector ? std::optional<DWORD>(*sector) : std::nullopt;
+}
+
 void CBurnEngine::SetLeadoutStart(DWORD sectors) {
   if (Recorder* r = WorkingRecorder()) r->SetLeadoutStart(sectors);
 }
 
-BOOL CBurnEngine::FinishDAO(HWND, char* text, HANDLE stopEvent) {
+BOOL CBurnEngine::FinishDAO(HWND, char* text, HANDLE stopEvent, std::function<void()> leadOutBegins) {
   Recorder* r = WorkingRecorder();
   if (!r) return FALSE;
   if (Stopped(stopEvent)) {
     r->Abort();
     return FALSE;
   }
+  if (leadOutBegins && !r->SetLeadOutNotice(leadOutBegins)) leadOutBegins();
   std::string error;
   if (!r->Finish(error)) {
     PutText(text, error);

@@ -3,8 +3,10 @@
 // layer (/dev/sr* and the virtual recorder); tests install recorders of their own.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,9 @@ class CBurnEngine : public CBurnLib {
   bool DAOWriteBegun() const;
   // After a failed FinishDAO: whether the recorder was closing the disc, not still writing data.
   bool DAOLeadOutBegun() const;
+  // After a failed WriteData or FinishDAO: the sector the drive said its write failed at, none
+  // when it did not say (a recorder program's drive); `handed` is what the recorder was given.
+  std::optional<DWORD> DAOFailedSector(DWORD handed) const;
   // Recorder PaddingDVD: non-zero pads a short DVD stream (kept for the next Burn).
   void SetPaddingDVD(int setting) { m_padding = setting; }
   // The device object of the working recorder (null when there is none).
@@ -175,7 +180,9 @@ class CBurnEngine : public CBurnLib {
   // FALSE when the recorder failed (its reason in GetLastErrorText) or `stopEvent` is set.
   BOOL WriteData(DWORD sectorsWritten, const BYTE* data, DWORD bytes, HANDLE stopEvent);
   void SetLeadoutStart(DWORD sectors);
-  BOOL FinishDAO(HWND window, char* text, HANDLE stopEvent);
+  // `leadOutBegins` is called once the recorder begins the lead-out: when it says so, or at once
+  // when it cannot tell.
+  BOOL FinishDAO(HWND window, char* text, HANDLE stopEvent, std::function<void()> leadOutBegins = {});
   // Leaves a started write without finishing it (the disc is not closed).
   void AbortDAO();
   // From any thread: a WriteData or FinishDAO waiting on the recorder gives up soon.

@@ -2,9 +2,12 @@
 
 #include <stdlib.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "modules/burn/Drive.h"
 #include "modules/encoders/ChildLists.h"
@@ -144,7 +147,13 @@ bool CdrdaoRecorder::Write(uint32_t, std::span<const uint8_t> data, std::string&
 }
 
 bool CdrdaoRecorder::Finish(std::string& error) {
-  const bool ok = m_run.Finish(error);
+  // The drive may still be writing what cdrdao holds of the stream: the lead-out is said when
+  // cdrdao says it began.
+  std::function<void()> begins = std::move(m_leadOutBegins);
+  m_leadOutBegins = nullptr;
+  const bool ok = m_run.Finish(error, [&] {
+    if (begins && LeadOutBegun()) std::exchange(begins, nullptr)();
+  });
   RemoveFolder();
   return ok;
 }
@@ -156,8 +165,28 @@ bool CdrdaoRecorder::WriteBegun() const {
 
 bool CdrdaoRecorder::LeadOutBegun() const {
   // cdrdao flushes the drive's cache once every sector is written: the drive then writes the
-  // lead-out.
-  return m_run.AllErrors().find("Flushing cache") != std::string::npos;
+  // lead-out (the raw drivers write it themselves and say so).
+  const std::string said = m_run.AllErrors();
+  return said.find("Flushing cache") != std::string::npos ||
+         said.find("Writing lead-out") != std::string::npos;
+}
+
+std::optional<uint32_t> CdrdaoRecorder::FailedSector(uint32_t) const {
+  return SectorSaid(m_run.AllErrors());
+}
+
+std::optional<uint32_t> CdrdaoRecorder::SectorSaid(const std::string& errors) {
+  // The first sense printed is the failed command's: one its drive left without a valid field
+  // ("[valid=0] Info fld=0") tells no sector.
+  static const std::string kField = "Info fld=", kInvalid = "[valid=0] ";
+  if (const size_t field = errors.find(kField); field != std::string::npos) {
+    const bool invalid =
+        field >= kInvalid.size() && errors.compare(field - kInvalid.size(), kInvalid.size(), kInvalid) == 0;
+    const size_t digits = field + kField.size();
+    if (!invalid && digits < errors.size() && std::isdigit(static_cast<unsigned char>(errors[digits])))
+      return static_cast<uint32_t>(std::strtoul(errors.c_str() + digits, nullptr, 10));
+  }
+  return SectorNamed(ReasonLine(errors));
 }
 
 void CdrdaoRecorder::Abort() {

@@ -28,6 +28,11 @@ class CdrdaoRecorder final : public Recorder {
   void Abort() override;
   bool WriteBegun() const override;
   bool LeadOutBegun() const override;
+  std::optional<uint32_t> FailedSector(uint32_t handed) const override;
+  bool SetLeadOutNotice(std::function<void()> begins) override {
+    m_leadOutBegins = std::move(begins);
+    return true;
+  }
   void Interrupt() override { m_run.Stop(); }
   void SetStopCheck(std::function<bool()> stopped) override { m_run.SetStopCheck(std::move(stopped)); }
 
@@ -36,6 +41,10 @@ class CdrdaoRecorder final : public Recorder {
   static std::string TocFromCueSheet(std::span<const uint8_t> cueSheet);
   // The arguments of `cdrdao write` for the TOC file `toc`: writing mode 2 asks for the raw
   // driver, a simulation for cdrdao's own --simulate, a speed for --speed.
+  // The sector a failed write stopped at, from cdrdao's standard error: the information field of
+  // the drive's sense ("Info fld=1234", which cdrdao prints bare only when the drive marks it
+  // valid), else a sector its reason names ("Write error at sector 42"). None when neither did.
+  static std::optional<uint32_t> SectorSaid(const std::string& errors);
   static std::vector<std::string> WriteArgs(const std::string& program, const std::string& device, int mode,
                                             const CdWriteSetup& setup, const std::string& toc);
 
@@ -49,6 +58,7 @@ class CdrdaoRecorder final : public Recorder {
   int m_mode = 1;
   CdWriteSetup m_setup;
   uint32_t m_leadout = 0;
+  std::function<void()> m_leadOutBegins;  // for the next Finish only
   ToolRun m_run;
 };
 

@@ -120,6 +120,12 @@ std::string WriteFailedAtSectorText(uint64_t sector, const std::string& why) {
   return "Writing to the recorder failed at sector " + std::to_string(sector) + ": " + why;
 }
 
+std::string DataWriteFailedText(const Drive& drive, uint64_t handed, const std::string& why) {
+  if (!drive.DataWriteBegun()) return WriteStartFailedText(why);
+  const std::optional<uint64_t> sector = drive.DataFailedSector(handed);
+  return sector ? WriteFailedAtSectorText(*sector, why) : "Writing to the recorder failed: " + why;
+}
+
 std::string CloseFailedText(const std::string& why) {
   return "Closing the disc failed: " + why;
 }

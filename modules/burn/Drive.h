@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -73,10 +74,15 @@ struct DataWriteSetup {
   bool padding = false;
 };
 
+class Drive;
+
 // A failed data write's reason with the stage it failed in, the drive's words after it: the same
 // words on every road that writes a data disc.
 std::string WriteStartFailedText(const std::string& why);
 std::string WriteFailedAtSectorText(uint64_t sector, const std::string& why);
+// A failed data write in its stage: refused before it began, or failed at the sector the drive
+// named (none when it named none). `handed` is what the drive was given.
+std::string DataWriteFailedText(const Drive& drive, uint64_t handed, const std::string& why);
 std::string CloseFailedText(const std::string& why);
 
 class Drive : public Recorder {
@@ -112,6 +118,12 @@ class Drive : public Recorder {
   virtual bool WriteDataBlock(std::span<const uint8_t> data, std::string& error) = 0;
   virtual bool FinishDataWrite(std::string& error) = 0;
   virtual void AbortDataWrite() = 0;
+  // After a failed data write: whether the drive had begun writing the disc (a recorder program
+  // may refuse before: no drive, a busy one, no disc), and the sector it said it failed at. A
+  // drive handed each block as the disc takes it failed at `handed` (these defaults); a recorder
+  // program fed through a pipe knows only what its drive said, and none when it said nothing.
+  virtual bool DataWriteBegun() const { return true; }
+  virtual std::optional<uint64_t> DataFailedSector(uint64_t handed) const { return handed; }
 
   // Audio CDs (libcdio): the table of contents of the disc in the tray, and raw 2,352-byte CD-DA
   // sectors. False without a readable audio disc; LastAudioError says why.

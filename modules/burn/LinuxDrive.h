@@ -44,6 +44,10 @@ class LinuxDrive final : public Drive {
   void Abort() override;
   bool WriteBegun() const override { return m_programs.WriteBegun(); }
   bool LeadOutBegun() const override { return m_programs.LeadOutBegun(); }
+  std::optional<uint32_t> FailedSector(uint32_t) const override { return m_programs.FailedSector(); }
+  bool SetLeadOutNotice(std::function<void()> begins) override {
+    return m_programs.SetLeadOutNotice(std::move(begins));
+  }
   // Also ends the wait of the destructor for a blank.
   void Interrupt() override {
     m_programs.Interrupt();
@@ -65,6 +69,8 @@ class LinuxDrive final : public Drive {
   bool WriteDataBlock(std::span<const uint8_t> data, std::string& error) override;
   bool FinishDataWrite(std::string& error) override;
   void AbortDataWrite() override;
+  bool DataWriteBegun() const override { return m_programs.DataWriteBegun(); }
+  std::optional<uint64_t> DataFailedSector(uint64_t) const override { return m_programs.DataFailedSector(); }
   bool ReadAudioToc(AudioToc& toc) override;
   bool ReadAudioSectors(uint32_t first, uint32_t count, uint8_t* out) override;
   std::string LastAudioError() const override { return m_audio.LastError(); }

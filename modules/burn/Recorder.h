@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -43,6 +44,16 @@ class Recorder {
   // (the lead-out). A recorder program fed through a pipe may still be writing data when the
   // stream ends, and fail on it then.
   virtual bool LeadOutBegun() const { return true; }
+  // After a failed Write or Finish: the sector the disc's write failed at, as the drive told it.
+  // A recorder that takes each sector as it is handed failed at `handed` (this default); one fed
+  // through a pipe knows only what its drive said, and none when it said nothing.
+  virtual std::optional<uint32_t> FailedSector(uint32_t handed) const { return handed; }
+  // Before Finish: `begins` is called once, on Finish's thread, when the recorder begins the
+  // lead-out. False when the recorder cannot tell: it begins the lead-out as Finish begins.
+  virtual bool SetLeadOutNotice(std::function<void()> begins) {
+    (void)begins;
+    return false;
+  }
   // From any thread: a write or finish waiting on the recorder gives up at once or soon (a
   // cancel, or the image beside it failed). Cleared when the next write starts.
   virtual void Interrupt() {}

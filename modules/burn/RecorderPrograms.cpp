@@ -47,6 +47,16 @@ bool RecorderPrograms::FinishDataWrite(std::string& error) {
   return true;
 }
 
+bool RecorderPrograms::DataWriteBegun() const {
+  // xorriso says so once it has the drive and its disc and begins the track.
+  return m_xorriso.AllErrors().find("Beginning to write data track") != std::string::npos;
+}
+
+std::optional<uint64_t> RecorderPrograms::DataFailedSector() const {
+  const std::optional<uint32_t> sector = SectorNamed(m_xorriso.Reason());
+  return sector ? std::optional<uint64_t>(*sector) : std::nullopt;
+}
+
 void RecorderPrograms::AbortDataWrite() {
   if (m_xorriso.Running()) WriteLog("Stopping xorriso");
   m_xorriso.Kill();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ class RecorderPrograms {
   bool WriteDataBlock(std::span<const uint8_t> data, std::string& error);
   bool FinishDataWrite(std::string& error);
   void AbortDataWrite();
+  // After a failed data write: whether xorriso had begun writing the disc, and the sector its
+  // reason names (none when it names none: what its pipe took is no such figure).
+  bool DataWriteBegun() const;
+  std::optional<uint64_t> DataFailedSector() const;
 
   void SetWritingMode(int mode);
   void SetWriteSetup(const CdWriteSetup& setup) { m_setup = setup; }
@@ -39,6 +44,13 @@ class RecorderPrograms {
   // After a failed session-at-once write: whether cdrdao had begun writing the disc.
   bool WriteBegun() const { return !m_dao || m_dao->WriteBegun(); }
   bool LeadOutBegun() const { return !m_dao || m_dao->LeadOutBegun(); }
+  // After a failed session-at-once write: the sector cdrdao's drive said it failed at.
+  std::optional<uint32_t> FailedSector() const {
+    return m_dao ? m_dao->FailedSector(0) : std::optional<uint32_t>();
+  }
+  bool SetLeadOutNotice(std::function<void()> begins) {
+    return m_dao && m_dao->SetLeadOutNotice(std::move(begins));
+  }
 
   // Any thread; the next BeginDataWrite or Start clears it.
   void Interrupt() { m_interrupted = true; }

@@ -802,10 +802,24 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
     ~ForgetStop() { drive->SetStopCheck({}); }
   } forget{d->drive};
   std::string error;
+  // A drive held elsewhere, an empty one or a missing program is no bad disc: the exception says
+  // which, so that only a disc at fault is called one.
+  const auto refusal = [d](const pictavo::burn::SenseData& sense) {
+    if (d->drive->HeldElsewhere() || pictavo::burn::DeviceHeldElsewhere(d->drive->Identity().devicePath))
+      return STARBURN_EXCEPTION_BUSY;
+    return sense.asc == 0x3A ? STARBURN_EXCEPTION_NO_MEDIUM : STARBURN_EXCEPTION_NOT_READY;
+  };
   // The drive's reasons name the stage they came in.
-  if (!d->drive->BeginDataWrite(setup, error))
-    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_WRONG_MEDIUM,
-                pictavo::burn::WriteStartFailedText(error), d->drive->LastSense());
+  if (!d->drive->BeginDataWrite(setup, error)) {
+    const pictavo::burn::SenseData sense = d->drive->LastSense();
+    int exception = refusal(sense);
+    if (error == pictavo::burn::MissingToolMessage("xorriso"))
+      exception = STARBURN_EXCEPTION_TOOL_MISSING;
+    else if (exception == STARBURN_EXCEPTION_NOT_READY)
+      exception = STARBURN_EXCEPTION_WRONG_MEDIUM;  // the drive's own check found the disc unfit
+    return Fail(text, textSize, status, failure, exception, pictavo::burn::WriteStartFailedText(error),
+                sense);
+  }
   if (stopped()) {
     d->drive->AbortDataWrite();
     return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_WRITE_FAILED, "The write was stopped.");
@@ -835,9 +849,12 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
     uint64_t total = bytes;
     if (d->callback) d->callback(STARBURN_EVENT_WRITE_PROGRESS, d->context, &total, &done);
   };
+  // A recorder program may refuse the write before the drive took a sector, whatever its pipe took.
+  int exception = STARBURN_EXCEPTION_WRITE_FAILED;
   auto driveFailed = [&] {
     driveOk = false;
-    driveError = pictavo::burn::WriteFailedAtSectorText(done / 2048, error);
+    driveError = pictavo::burn::DataWriteFailedText(*d->drive, done / 2048, error);
+    if (!d->drive->DataWriteBegun()) exception = refusal(d->drive->LastSense());
     d->drive->AbortDataWrite();
     return file != nullptr;  // the image goes on alone
   };
@@ -873,7 +890,8 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
       written = false;
       error = "genisoimage ended inside a sector.";
     } else if (!(written = d->drive->WriteDataBlock({pending.data(), whole}, error))) {
-      error = pictavo::burn::WriteFailedAtSectorText(done / 2048, error);
+      error = pictavo::burn::DataWriteFailedText(*d->drive, done / 2048, error);
+      if (!d->drive->DataWriteBegun()) exception = refusal(d->drive->LastSense());
     } else {
       done += whole;
       progress();
@@ -883,7 +901,9 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
     if (d->callback) d->callback(STARBURN_EVENT_SYNC_CACHE_BEGIN, d->context, nullptr, nullptr);
     written = d->drive->FinishDataWrite(error);
     if (!written) {
-      error = pictavo::burn::CloseFailedText(error);
+      const bool begun = d->drive->DataWriteBegun();
+      error = begun ? pictavo::burn::CloseFailedText(error) : pictavo::burn::WriteStartFailedText(error);
+      if (!begun) exception = refusal(d->drive->LastSense());
       d->drive->AbortDataWrite();  // the drive is left idle, and the disc asked what it took
     }
     if (d->callback) d->callback(STARBURN_EVENT_SYNC_CACHE_END, d->context, nullptr, nullptr);
@@ -918,8 +938,8 @@ int StarBurn3009_Write(void* device, char* text, ULONG textSize, ULONG* status, 
   }
   if (!written) {
     WriteErrorLog("StarBurn write failed: %s", error.c_str());
-    return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_WRITE_FAILED, error,
-                d->drive->LastSense());
+    if (stopped()) exception = STARBURN_EXCEPTION_WRITE_FAILED;
+    return Fail(text, textSize, status, failure, exception, error, d->drive->LastSense());
   }
   return Ok(status, failure);
 }

@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/kernel/FileHandle.h"
 #include "platform/kernel/SpawnSetup.h"
@@ -74,6 +77,17 @@ std::string ReasonLine(const std::string& text) {
       found += " (" + *sense + ")";
   if (found.size() > 300) found.resize(300);
   return found;
+}
+
+std::optional<uint32_t> SectorNamed(const std::string& line) {
+  for (const char* word : {"sector ", "LBA "}) {
+    const size_t at = line.find(word);
+    if (at == std::string::npos) continue;
+    const size_t digits = at + std::strlen(word);
+    if (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits])))
+      return static_cast<uint32_t>(std::strtoul(line.c_str() + digits, nullptr, 10));
+  }
+  return std::nullopt;
 }
 
 ToolRun::~ToolRun() {
@@ -207,15 +221,17 @@ bool ToolRun::Feed(std::span<const uint8_t> data, std::string& error) {
   return true;
 }
 
-bool ToolRun::Finish(std::string& error) {
+bool ToolRun::Finish(std::string& error, const std::function<void()>& eachWake) {
   CloseInput();
   while (!Ended(kWakeMs)) {
+    if (eachWake) eachWake();
     if (Stopped()) {
       Kill();
       error = "The write was stopped.";
       return false;
     }
   }
+  if (eachWake) eachWake();
   if (m_exit != 0) {
     error = Failure();
     return false;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,8 +32,9 @@ class ToolRun {
   // Hands bytes to the program; false when it ended, stopped reading for good or was stopped.
   bool Feed(std::span<const uint8_t> data, std::string& error);
   // Ends the input and waits for the program; false (with its reason) when it failed, or when it
-  // was stopped first (the program is then ended).
-  bool Finish(std::string& error);
+  // was stopped first (the program is then ended). `eachWake` is called at every wake of the wait
+  // and once more at the end (a watch on what the program says).
+  bool Finish(std::string& error, const std::function<void()>& eachWake = {});
   // Waits for the end of a program that takes no input, at most `seconds` (then ends it); its
   // exit code, -1 for a signal, a stop or the time running out (then TimedOut).
   int Wait(int seconds);
@@ -84,5 +86,7 @@ class ToolRun {
 // one does not name it. Trimmed, at most 300 bytes.
 // "a\nERROR: Write error\nERROR: Cannot close\n" -> "ERROR: Write error"; "" -> ""
 std::string ReasonLine(const std::string& text);
+// The sector a program's line names ("... at sector 42", "... LBA 42"); none when it names none.
+std::optional<uint32_t> SectorNamed(const std::string& line);
 
 }  // namespace pictavo::burn

@@ -502,14 +502,22 @@ bool VirtualDrive::Write(uint32_t sectorsWritten, std::span<const uint8_t> data,
   if (!m_stream ||
       (failAt >= 0 && static_cast<uint64_t>(failAt) >= first && static_cast<uint64_t>(failAt) < last) ||
       std::fwrite(data.data(), 1, data.size(), m_stream) != data.size()) {
-    error = "The virtual recorder failed to write at sector " + std::to_string(failAt >= 0 ? failAt : first) +
-            ".";
+    const bool atFailing =
+        failAt >= 0 && static_cast<uint64_t>(failAt) >= first && static_cast<uint64_t>(failAt) < last;
+    m_failedSector = atFailing ? static_cast<uint64_t>(failAt) : first;
+    error = "The virtual recorder failed to write at sector " + std::to_string(m_failedSector) + ".";
     return false;
   }
   m_written += data.size();
   hold.unlock();
   Pace();
   return true;
+}
+
+std::optional<uint32_t> VirtualDrive::FailedSector(uint32_t) const {
+  if (m_viaPrograms) return m_programs.FailedSector();
+  std::lock_guard<std::mutex> hold(m_lock);
+  return static_cast<uint32_t>(m_failedSector);
 }
 
 void VirtualDrive::SetLeadoutStart(uint32_t sectors) {

@@ -76,6 +76,10 @@ class VirtualDrive : public Drive {
   void Abort() override;
   bool WriteBegun() const override { return !m_viaPrograms || m_programs.WriteBegun(); }
   bool LeadOutBegun() const override { return !m_viaPrograms || m_programs.LeadOutBegun(); }
+  std::optional<uint32_t> FailedSector(uint32_t handed) const override;
+  bool SetLeadOutNotice(std::function<void()> begins) override {
+    return m_viaPrograms && m_programs.SetLeadOutNotice(std::move(begins));
+  }
   void Interrupt() override;
   void SetStopCheck(std::function<bool()> stopped) override;
 
@@ -95,6 +99,10 @@ class VirtualDrive : public Drive {
   bool WriteDataBlock(std::span<const uint8_t> data, std::string& error) override;
   bool FinishDataWrite(std::string& error) override;
   void AbortDataWrite() override;
+  bool DataWriteBegun() const override { return !m_viaPrograms || m_programs.DataWriteBegun(); }
+  std::optional<uint64_t> DataFailedSector(uint64_t handed) const override {
+    return m_viaPrograms ? m_programs.DataFailedSector() : std::optional<uint64_t>(handed);
+  }
   bool ReadAudioToc(AudioToc& toc) override;
   bool ReadAudioSectors(uint32_t first, uint32_t count, uint8_t* out) override;
   std::string LastAudioError() const override { return m_audio.LastError(); }
@@ -134,8 +142,9 @@ class VirtualDrive : public Drive {
   uint64_t m_written = 0;    // bytes of the write in progress
   DataWriteSetup m_data;
   uint32_t m_leadout = 0;
-  CdWriteSetup m_cdSetup;  // of the next session-at-once write
-  int64_t m_failAt = -1;   // the medium's failing sector, read when a write starts
+  CdWriteSetup m_cdSetup;       // of the next session-at-once write
+  int64_t m_failAt = -1;        // the medium's failing sector, read when a write starts
+  uint64_t m_failedSector = 0;  // where the last failed write stopped
   AudioDiscHolder m_audio;
   RecorderPrograms m_programs;
   bool m_viaPrograms = false;  // the write in progress goes through m_programs

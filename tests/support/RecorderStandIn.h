@@ -46,7 +46,10 @@ inline void WriteRecorderStandIn(const std::string& path, StandIn kind, size_t b
       body += "cat > \"$dev/kept.bin\"\n";
       break;
     case StandIn::kFails:
-      body += take + "echo 'Starting write at speed 4...' >&2\necho 'Writing track 01...' >&2\necho '" +
+      // The words with which cdrdao and xorriso say they began writing the disc come first.
+      body += take +
+              "echo 'Starting write at speed 4...' >&2\necho 'Writing track 01...' >&2\n"
+              "echo 'Beginning to write data track.' >&2\necho '" +
               kStandInReason + "' >&2\necho 'Writing finished.' >&2\nexit 3\n";
       break;
     case StandIn::kStopsReading:

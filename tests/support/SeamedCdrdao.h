@@ -3,7 +3,8 @@
 // given to the test as DRIVE_SEAM) preloaded, making `device` a SCSI generic device with a blank
 // CD-R. The drive's log tells what it was sent: WRITE commands and their sectors, the speed set,
 // the test write bit; the wrapper notes cdrdao's arguments. Settings make the drive busy, empty, lose its
-// disc, or hold its cache flush (the lead-out) or a write until Release. The drive is opened
+// disc, fail a write at a sector it names, or hold its cache flush (the lead-out) or a write until
+// Release. The drive is opened
 // exclusively as a kernel's is (cdrdao opens it O_EXCL): HoldDrive is another program holding it,
 // and IntoProgram lets the program under test see that hold when it asks the drive.
 #pragma once
@@ -37,6 +38,7 @@ class SeamedCdrdao {
     int loseAfter = -1;      // the disc is gone after this many WRITE commands; -1 never
     bool holdFlush = false;  // the lead-out's cache flush waits for Release
     int holdWrite = -1;      // the WRITE after this many waits for Release; -1 none
+    int failAt = -1;         // the WRITE holding this sector fails, the drive naming it; -1 none
   };
 
   // The wrapper and the drive's log go into `folder`.
@@ -54,6 +56,7 @@ class SeamedCdrdao {
     if (settings.holdFlush || settings.holdWrite >= 0)
       script << "export DRIVESEAM_HOLD='" << folder << "/go'\n";
     if (settings.holdWrite >= 0) script << "export DRIVESEAM_HOLD_WRITE=" << settings.holdWrite << "\n";
+    if (settings.failAt >= 0) script << "export DRIVESEAM_FAIL_AT=" << settings.failAt << "\n";
     script << "printf '%s\\n' \"$@\" > '" << folder << "/args'\nexec /usr/bin/cdrdao \"$@\"\n";
     script.close();
     std::filesystem::permissions(folder + "/cdrdao", std::filesystem::perms::owner_all);

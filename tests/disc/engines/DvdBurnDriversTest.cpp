@@ -436,6 +436,34 @@ TEST_F(StarBurnDriver, AFailedBurnSaysWhereTheImageWasMade) {
   }
 }
 
+// A drive that refuses the write before it begins (no disc, not ready) is no bad disc: the box
+// says the drive's reason in its stage, with no sector and no advice to take another disc; a disc
+// that cannot be written still gets that advice.
+TEST_F(StarBurnDriver, ADriveThatRefusesBeforeWritingIsNoBadDisc) {
+  struct Case {
+    const char* name;
+    VirtualMedium medium;
+    std::string box;
+  };
+  VirtualMedium notReady = Medium(MediumKind::DvdMinusR);
+  notReady.notReadyPolls = 1000;
+  const Case kCases[] = {
+      {"no disc", Medium(MediumKind::None), "The recorder could not start writing: No medium is present."},
+      {"not ready", notReady, "The recorder could not start writing: The unit is not ready."},
+      {"a disc that cannot be written", Medium(MediumKind::CdRom),
+       "Burn Disc Error, Please take another disc to have a try.\nThe recorder could not start writing: The "
+       "medium (CD-ROM) cannot be written here."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    drive->SetMedium(c.medium);
+    Dialog dialog(&list);
+    EXPECT_EQ(BurnDVDFolderWithStarBurn(Dvd().c_str(), &dialog), 0);
+    EXPECT_EQ(dialog.boxes, std::vector<std::string>{c.box});
+    EXPECT_FALSE(dialog.Finished());
+  }
+}
+
 TEST_F(StarBurnDriver, BurnAndTreeFailuresEndTheJobOnce) {
   Dialog dialog(&list);
   drive->SetMedium(Medium(MediumKind::CdRom));  // a pressed CD cannot be written

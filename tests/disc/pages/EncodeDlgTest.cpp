@@ -167,17 +167,24 @@ TEST_F(EncodeDlgTest, AJobThatEndsBehindTheCancelQuestionWaitsForTheAnswer) {
   }
 }
 
+// A job's finish that comes after its failure (posted behind it, or ahead of the failure's own
+// message) closes nothing as a success: the failure is what the job ended with.
 TEST_F(EncodeDlgTest, AFailureIsToldOnceAndCancelThenClosesWithoutAsking) {
+  enum class Finish { kNone, kAfterTheFailure, kBeforeTheFailuresMessage };
   struct Case {
     const char* name;
     bool muxErrorFirst;  // an encoder said it already (the processing-error dialog)
     bool told;           // the failing step said it itself
     int errorDialogs;
+    Finish finish = Finish::kNone;
   };
   const Case cases[] = {
       {"untold failure", false, false, 1},
       {"after the multiplexer's error", true, false, 1},
       {"told by the step", false, true, 0},
+      {"finished after the failure", false, false, 1, Finish::kAfterTheFailure},
+      {"finished after a told failure", false, true, 0, Finish::kAfterTheFailure},
+      {"finished before the failure's message", false, false, 1, Finish::kBeforeTheFailuresMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,7 +194,10 @@ TEST_F(EncodeDlgTest, AFailureIsToldOnceAndCancelThenClosesWithoutAsking) {
       CWyxSingleFlagAutoLock hold(GetDVDEncodeAndBurnFlag());
       if (c.muxErrorFirst) ::PostMessage(d->GetSafeHwnd(), WM_ENCODE_ENGINE_NOTIFY, 0, 0);
       d->SetJobFailure("Encoding album no. 1 failed. The disc was not made.", c.told);
+      if (c.finish == Finish::kBeforeTheFailuresMessage)
+        ::PostMessage(d->GetSafeHwnd(), WM_ENCODE_JOB_FINISHED, 1, 0);
       ::PostMessage(d->GetSafeHwnd(), WM_DVD_JOB_FAILED, 0, 0);
+      if (c.finish == Finish::kAfterTheFailure) ::PostMessage(d->GetSafeHwnd(), WM_ENCODE_JOB_FINISHED, 1, 0);
       return static_cast<UINT>(-1);
     });
     int errorDialogs = 0;

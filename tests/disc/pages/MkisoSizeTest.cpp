@@ -77,11 +77,13 @@ TEST_F(MkisoSize, ImagesAsLargeAsTheDiscAreRefused) {
     const char* said;  // the refusal's figures: what the image needs rounded up, the disc's down
   } cases[] = {
       {"burn, smaller", true, 512000, 511999, false, ""},
-      {"burn, equal", true, 512000, 512000, true, "Disc capacity: 1000 MB\nSize Required: 1000 MB"},
-      {"burn, a sector over", true, 512000, 512001, true, "Disc capacity: 1000 MB\nSize Required: 1001 MB"},
-      {"burn, larger", true, 512000, 600000, true, "Disc capacity: 1000 MB\nSize Required: 1172 MB"},
+      {"burn, equal", true, 512000, 512000, true, "Disc capacity: 1,000 MB\nSize Required: 1,000 MB"},
+      {"burn, a sector over", true, 512000, 512001, true, "Disc capacity: 1,000 MB\nSize Required: 1,001 MB"},
+      {"burn, larger", true, 512000, 600000, true, "Disc capacity: 1,000 MB\nSize Required: 1,172 MB"},
+      // Small sizes in tenths, as the capacity question gives them: 2.35 MB held, 4.13 MB needed.
+      {"burn, a small disc", true, 1203, 2115, true, "Disc capacity: 2.3 MB\nSize Required: 4.2 MB"},
       {"image only, equal to a DVD", false, 512000, kDefaultDvdCapacitySectors, true,
-       "Disc capacity: 4482 MB\nSize Required: 4483 MB"},
+       "Disc capacity: 4,482 MB\nSize Required: 4,483 MB"},
       {"image only, one sector less", false, 512000, kDefaultDvdCapacitySectors - 1, false, ""},
   };
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <regex>
 #include <string>
@@ -107,16 +108,20 @@ std::string IsoListing(const std::string& image) {
 }
 
 // The failed burn's one log line, as its box says it: the advice, the stage the write failed in
-// (while the stream went to xorriso, or when it was closed: which one depends on when xorriso
-// gave up), xorriso's reason starting with `reason`, and at the end where the image was made.
-bool LoggedBurnFailure(const BurnPageRun& run, const std::string& reason, const std::string& image) {
+// (while the stream went to xorriso, at the sector its drive named if it named one, or when it was
+// closed: which one depends on when xorriso gave up), xorriso's reason starting with `reason`, and
+// at the end where the image was made. A drive that refused before writing (`refused`: none at
+// that path) is no bad disc: no advice, and the stage says the write never started.
+bool LoggedBurnFailure(const BurnPageRun& run, const std::string& reason, const std::string& image,
+                       bool refused = false) {
   static const std::regex stage(
       R"(^ERROR: Burn Disc Error, Please take another disc to have a try\. )"
-      R"((Writing to the recorder failed at sector \d+|Closing the disc failed): )");
+      R"((Writing to the recorder failed( at sector \d+)?|Closing the disc failed): )");
+  static const std::regex notStarted(R"(^ERROR: The recorder could not start writing: )");
   const std::string made = "  The disc image file was made all the same:  " + image;
   return std::any_of(run.log.begin(), run.log.end(), [&](const std::string& line) {
     std::smatch found;
-    if (!std::regex_search(line, found, stage)) return false;
+    if (!std::regex_search(line, found, refused ? notStarted : stage)) return false;
     const std::string rest = line.substr(static_cast<size_t>(found.length(0)));
     return rest.rfind(reason, 0) == 0 && rest.size() >= made.size() &&
            rest.compare(rest.size() - made.size(), made.size(), made) == 0;
@@ -390,11 +395,12 @@ TEST(RecorderRoadDemo, RealXorrisoFailuresSayTheirCause) {
     const char* name;
     const char* disc;
     const char* said;
+    bool refused;  // before writing: no sector, no advice to take another disc
   };
   const Case kCases[] = {
-      {"full disc", "/dev/full", "xorriso failed: libburn : SORRY : Cannot write desired amount of"},
+      {"full disc", "/dev/full", "xorriso failed: libburn : SORRY : Cannot write desired amount of", false},
       {"no drive", "/nonexistent-pictavo/folder/disc",
-       "xorriso failed: libburn : SORRY : Neither stdio-path nor its directory exist"},
+       "xorriso failed: libburn : SORRY : Neither stdio-path nor its directory exist", true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -405,8 +411,11 @@ TEST(RecorderRoadDemo, RealXorrisoFailuresSayTheirCause) {
                                "key Enter\nwait-window \"Burning Photo Album\"\nwait-text 2 lose 120\n"
                                "click 2\nwait-window \"Burn Page Demo\"\n";
     ASSERT_TRUE(road.run.Run(script, {"--recorder", "1,0,0"}, DvdProject(road.run.Folder())));
-    EXPECT_TRUE(LoggedBurnFailure(road.run, c.said, image)) << road.run.LogText();
+    EXPECT_TRUE(LoggedBurnFailure(road.run, c.said, image, c.refused)) << road.run.LogText();
     EXPECT_FALSE(LoggedPart(road.run, "aborting"));
+    // xorriso names no sector of these: what its pipe took is none either.
+    EXPECT_FALSE(LoggedPart(road.run, "failed at sector"));
+    if (c.refused) EXPECT_FALSE(LoggedPart(road.run, "Please take another disc"));
     EXPECT_NE(IsoListing(image).find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << "no whole image";
   }
 }
@@ -600,8 +609,7 @@ TEST(RecorderRoadDemo, RealCdrdaoFailuresSayWhatTheDriveSaid) {
        {"The CD recorder could not start writing: cdrdao failed: ERROR: Unit not ready, giving up."}},
       {"disc taken out",
        {.loseAfter = 3},
-       {"Writing to the CD recorder failed at sector", "cdrdao failed: SCSI command failed",
-        "Medium not present"}},
+       {"Writing to the CD recorder failed: cdrdao failed: SCSI command failed", "Medium not present"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -619,6 +627,9 @@ TEST(RecorderRoadDemo, RealCdrdaoFailuresSayWhatTheDriveSaid) {
 }
 
 namespace {
+
+// The stage words of the Video-CD dialog while the drive writes the lead-out.
+const std::string kLeadOut = "Writing lead out...";
 
 // The texts the Video-CD dialog showed, in order (each is logged as it is shown).
 std::vector<std::string> DialogTexts(const BurnPageRun& run) {
@@ -649,7 +660,9 @@ bool EjectSent(const BurnPageRun& run) {
 // Only the burn asked (no image files), and the real cdrdao fails: the recorder's reason is the
 // dialog's last text, on screen at the end and in the log, and no generic error of the worker
 // replaces it. A drive another program holds (opened exclusively, as cdrdao opens it) is busy,
-// though cdrdao itself would open it read-only and only fail at its first write.
+// though cdrdao itself would open it read-only and only fail at its first write. The whole stream
+// of the short album is in cdrdao's hands before the drive fails on its data: the drive's stage is
+// told (never the lead-out, which it did not reach), and the sector the drive named, or none.
 TEST(RecorderRoadDemo, RealCdrdaoBurnOnlyFailureKeepsItsReason) {
   if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
   struct Case {
@@ -660,9 +673,17 @@ TEST(RecorderRoadDemo, RealCdrdaoBurnOnlyFailureKeepsItsReason) {
     const char* stage;   // and the stage it came in
   };
   const Case kCases[] = {
-      // The whole stream of the short album is in cdrdao's pipe before the drive fails on its data:
-      // the drive's stage is told, not the pipe's (the disc was never being closed).
-      {"disc taken out", {.loseAfter = 3}, false, "Medium not present", "Writing to the CD recorder failed"},
+      // A disc taken out: the drive names no sector.
+      {"disc taken out",
+       {.loseAfter = 3},
+       false,
+       "Medium not present",
+       "Writing to the CD recorder failed: "},
+      {"write error at a sector",
+       {.failAt = 300},
+       false,
+       "(Additional sense indicates: Write error)",
+       "Writing to the CD recorder failed at sector 300: cdrdao failed: "},
       {"drive held by another program", {}, true, "is busy: another program is using it.", ""},
   };
   for (const Case& c : kCases) {
@@ -679,11 +700,50 @@ TEST(RecorderRoadDemo, RealCdrdaoBurnOnlyFailureKeepsItsReason) {
     EXPECT_EQ(texts.back().rfind("The burning process failed.", 0), 0u) << texts.back();
     EXPECT_NE(texts.back().find(c.reason), std::string::npos) << texts.back();
     EXPECT_NE(texts.back().find(c.stage), std::string::npos) << texts.back();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), kLeadOut), 0) << "the drive never began its lead-out";
+    EXPECT_FALSE(LoggedPart(road.run, "Closing the CD failed"));
+    EXPECT_FALSE(LoggedPart(road.run, "Recorder write failed at sector")) << "a pipe's count as the drive's";
     EXPECT_FALSE(LoggedPart(road.run, "An error occurred while processing")) << road.run.LogText();
     EXPECT_FALSE(LoggedPart(road.run, "Congratulations"));
     EXPECT_TRUE(road.cdrdao.Running().empty()) << "cdrdao was left running";
     if (c.heldElsewhere) EXPECT_EQ(road.cdrdao.Writes("write"), 0) << "a held drive was written to";
   }
+}
+
+// The whole stream of the short album is in cdrdao's hands while the drive still writes its data
+// (a write held): the dialog says the data is being written, not the lead-out, which it says once
+// cdrdao tells that the drive began it; then the disc is made.
+TEST(RecorderRoadDemo, RealCdrdaoSaysTheLeadOutWhenTheDriveBeginsIt) {
+  if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
+  RealCdrdaoRoad road({.holdWrite = 5});
+  const std::string held = pictavo::test::SnapshotPath("burn-page-demo-real-cdrdao-data-held.png");
+  fs::remove(held);
+  const std::string script = SuperVideoCd("") + "wait-line " + road.cdrdao.LogPath() +
+                             " \"write held\" 420\nwait-text 1263 \"Writing CD...\" 30\n" +
+                             Shot("real-cdrdao-data-held", "Writing SVCD") + "wait-file " +
+                             road.run.Folder() + "/go 600\n" +
+                             RealCdrdaoRoad::ToTheEnd(kSuperVideoCd, "real-cdrdao-lead-out-said");
+  const std::string project = ShortAlbumProject(road.run.Folder());
+  bool ran = false;
+  std::atomic<bool> ended{false};
+  std::thread program([&] {
+    ran = road.run.Run(script, {}, project);
+    ended = true;
+  });
+  // The drive goes on once the held write was seen on screen (or the program gave up).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(15);
+  while (!fs::exists(held) && !ended && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  road.cdrdao.Release();
+  program.join();
+  ASSERT_TRUE(ran) << road.run.LogText();
+  const std::vector<std::string> texts = DialogTexts(road.run);
+  const auto leadOut = std::find(texts.begin(), texts.end(), kLeadOut);
+  ASSERT_NE(leadOut, texts.end()) << "the lead-out was never said";
+  EXPECT_EQ(std::find(leadOut, texts.end(), "Writing CD..."), texts.end()) << "data after the lead-out";
+  EXPECT_EQ(texts.back().rfind("Congratulations!", 0), 0u) << texts.back();
+  EXPECT_TRUE(road.cdrdao.Logged("flush"));
+  EXPECT_GT(road.cdrdao.SectorsWritten(), 0u);
 }
 
 // A drive another program holds is told busy on every road before a job starts: the Video CD's

@@ -212,7 +212,9 @@ TEST(VideoCdDemo, SuperVideoCdBurnedAndWritten) {
 }
 
 // A disc smaller than the image: asked before encoding with both figures; stopping there encodes
-// nothing, going on ends in the space message. Either way no image files, nothing recorded.
+// nothing, going on ends in the space message, whose figures are rounded as the question's (the
+// disc's 600 sectors held are 1.3 MB in both, not a whole "1 MB"). Either way no image files,
+// nothing recorded.
 TEST(VideoCdDemo, DiscTooSmallLeavesNothing) {
   struct Case {
     const char* name;
@@ -230,7 +232,8 @@ TEST(VideoCdDemo, DiscTooSmallLeavesNothing) {
         PickFormat(1) + "key Enter\nwait-window \"Burn Page Demo\"\nkey Enter\n" +
         "click 1203\nclick 1204\ntype " + cue + "\n" + kBurnVideoCd + "wait-window \"Disc capacity\" 300\n" +
         Shot(std::string("vcd-disc-too-small-") + c.name, "Disc capacity") + c.answer +
-        (goOn ? "wait-window \"Disc Space Error\" 300\n" + Shot("vcd-disc-too-small", "Disc Space Error") +
+        (goOn ? "wait-window \"Disc Space Error\" 300\nwait-text 0xFFFF \"Disc capacity: 1.3 MB\" 10\n" +
+                    Shot("vcd-disc-too-small", "Disc Space Error") +
                     "key Enter\nwait-gone \"Writing Video CD\"\n"
               : std::string()) +
         "wait-window \"Burn Page Demo\"\n";
@@ -239,7 +242,8 @@ TEST(VideoCdDemo, DiscTooSmallLeavesNothing) {
       return line.rfind("The estimate (", 0) == 0 &&
              line.find("the disc in the recorder") != std::string::npos;
     });
-    EXPECT_NE(asked, run.log.end()) << "the capacity question was not asked";
+    ASSERT_NE(asked, run.log.end()) << "the capacity question was not asked";
+    EXPECT_NE(asked->find("the disc in the recorder (1.3 MB)"), std::string::npos) << *asked;
     const bool encoded = std::any_of(run.log.begin(), run.log.end(), [](const std::string& line) {
       return line.rfind("Video CD job: cue", 0) == 0;
     });

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,7 +209,9 @@ std::vector<uint8_t> OneTrackCueSheet() {
 
 // A Video-CD write of kVideoCdSectors raw sectors through cdrdao; false with the reason when a
 // step failed.
-bool WriteVideoCd(RecorderPrograms& programs, const CdWriteSetup& setup, std::string& error) {
+// `leadOuts` counts the times the lead-out was said to begin.
+bool WriteVideoCd(RecorderPrograms& programs, const CdWriteSetup& setup, std::string& error,
+                  int* leadOuts = nullptr) {
   programs.SetCueSheet(OneTrackCueSheet());
   programs.SetWriteSetup(setup);
   if (!programs.Prepare(error) || !programs.Start(error)) return false;
@@ -218,6 +221,7 @@ bool WriteVideoCd(RecorderPrograms& programs, const CdWriteSetup& setup, std::st
       programs.Abort();
       return false;
     }
+  if (leadOuts) EXPECT_TRUE(programs.SetLeadOutNotice([leadOuts] { ++*leadOuts; }));
   return programs.Finish(error);
 }
 
@@ -225,8 +229,10 @@ bool WriteVideoCd(RecorderPrograms& programs, const CdWriteSetup& setup, std::st
 
 // cdrdao on a drive: a write gives the disc every sector of the stream at the speed asked for; a
 // simulation keeps the drive's laser off (test write) and gives the disc nothing; a busy drive,
-// an empty tray and a disc taken out mid-write fail in words that say so, the last with the
-// drive's own sense; only the last had begun writing the disc.
+// an empty tray, a disc taken out mid-write and a write error fail in words that say so, the last
+// two with the drive's own sense; only those had begun writing the disc. The sector a failure is
+// told at is the one the drive named (none for a disc taken out), and the lead-out is said to
+// begin once for a write that reached it, never for one that failed before.
 TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) {
   if (!HaveTools() || !SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
   struct Case {
@@ -238,6 +244,7 @@ TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) 
     bool begun;                  // the write had begun on the disc
     int mode = 1;                // the page's burning mode: 1 cdrdao's choice (session at once), 2 raw
     bool heldElsewhere = false;  // another program has the drive open exclusively
+    long sector = -1;            // the sector the drive named in a failure; -1 none
   };
   const Case kCases[] = {
       {"write at 4x", {}, {false, 4}, nullptr, nullptr, true},
@@ -260,6 +267,15 @@ TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) 
        "cdrdao failed: SCSI command failed",
        "Medium not present",
        true},
+      {"write error at a sector",
+       {.failAt = 600},
+       {false, 0},
+       "cdrdao failed: SCSI command failed",
+       "Additional sense indicates: Write error",
+       true,
+       1,
+       false,
+       600},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -271,7 +287,9 @@ TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) 
     RecorderPrograms programs(device);
     programs.SetWritingMode(c.mode);
     std::string error;
-    const bool ok = WriteVideoCd(programs, c.setup, error);
+    int leadOuts = 0;
+    const bool ok = WriteVideoCd(programs, c.setup, error, &leadOuts);
+    EXPECT_EQ(leadOuts, c.failure ? 0 : 1);
     if (!c.failure) {
       ASSERT_TRUE(ok) << error;
       EXPECT_EQ(cdrdao.SectorsWritten(), c.setup.simulate ? 0u : kVideoCdSectors);
@@ -291,6 +309,8 @@ TEST(RealRecorderPrograms, CdrdaoOnADriveWritesSimulatesAndFailsAsTheDriveSays) 
       if (c.sense) EXPECT_NE(error.find(c.sense), std::string::npos) << error;
       EXPECT_EQ(error.find("buffer under run"), std::string::npos) << error;
       if (c.heldElsewhere) EXPECT_EQ(cdrdao.Writes("write") + cdrdao.Writes("test-write"), 0);
+      EXPECT_EQ(programs.FailedSector(), c.sector < 0 ? std::nullopt : std::optional<uint32_t>(c.sector));
+      EXPECT_FALSE(programs.LeadOutBegun());
     }
     EXPECT_EQ(programs.WriteBegun(), c.begun);
     EXPECT_TRUE(cdrdao.Running().empty()) << "cdrdao was left running";

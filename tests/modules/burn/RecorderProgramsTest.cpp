@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "modules/burn/CdrdaoRecorder.h"
 #include "modules/burn/LinuxDrive.h"
 #include "modules/burn/ToolRun.h"
 #include "modules/burn/VirtualDrive.h"
@@ -284,6 +286,37 @@ TEST(RecorderProgramReason, IsTheFirstLineNamingTheCause) {
   };
   for (const Case& c : kCases) EXPECT_EQ(ReasonLine(c.text), c.line) << c.text;
   EXPECT_EQ(ReasonLine("ERROR: " + std::string(1000, 'x')).size(), 300u);
+}
+
+// The sector a failed cdrdao write is told at is the drive's own: the information field of its
+// sense when the drive marked it valid, else a sector the reason names; none otherwise (a count of
+// what the pipe took is no such figure).
+TEST(RecorderProgramReason, TheFailedSectorIsTheOneTheDriveNamed) {
+  struct Case {
+    const char* name;
+    const char* text;
+    long sector;  // -1 none
+  };
+  const Case kCases[] = {
+      {"valid information field",
+       "Wrote 2 of 5 MB (Buffers 100%   0%).\rInfo fld=1234, Current \nSCSI command failed: sense key: 0x03: "
+       "Medium Error\nAdditional sense indicates: Write error\nERROR: Write data failed.\n",
+       1234},
+      {"field not valid",
+       "Wrote 1 of 5 MB (Buffers 100%   0%).\r[valid=0] Info fld=0, Current \nSCSI command failed: sense "
+       "key: "
+       "0x02: Not Ready\nAdditional sense indicates: Medium not present\nERROR: Write data failed.\n",
+       -1},
+      {"the reason names it", "Writing track 01...\nERROR: Write error at sector 42: medium not writable\n",
+       42},
+      {"no figure at all", "ERROR: Writing failed.\n", -1},
+      {"nothing said", "", -1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<uint32_t> sector = pictavo::burn::CdrdaoRecorder::SectorSaid(c.text);
+    EXPECT_EQ(sector, c.sector < 0 ? std::nullopt : std::optional<uint32_t>(c.sector));
+  }
 }
 
 // A run whose answer is wanted keeps its standard output; a time limit ends a program that never

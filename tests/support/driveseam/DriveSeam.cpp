@@ -16,6 +16,9 @@
 //   DRIVESEAM_NO_MEDIUM=1 the tray is empty: medium commands fail with sense 02/3A/00
 //   DRIVESEAM_LOSE_AFTER=N  the disc is gone after N WRITE commands: every later medium command
 //                         fails with 02/3A/00 "Medium not present"
+//   DRIVESEAM_FAIL_AT=LBA the WRITE whose sectors hold LBA fails with 03/0C/00 "Write error", the
+//                         LBA in the sense's information field marked valid, as a drive tells
+//                         the sector it could not write
 //   DRIVESEAM_HOLD=<path> a command is held until <path> exists: SYNCHRONIZE CACHE (the lead-out
 //                         of a session-at-once write), or with DRIVESEAM_HOLD_WRITE=N the WRITE
 //                         after N of them; "flush held" or "write held" is logged when it starts
@@ -34,6 +37,7 @@
 //   flush held | flush                     SYNCHRONIZE CACHE begun (held) / done
 //   write held                             the WRITE after DRIVESEAM_HOLD_WRITE begun (held)
 //   medium lost                            the first command refused after DRIVESEAM_LOSE_AFTER
+//   write error <lba>                      the WRITE refused at DRIVESEAM_FAIL_AT
 //   cmd <opcode>                           any other command answered
 //   unknown-command <opcode> | unknown-ioctl <request>   refused (05/20/00) or failed (EINVAL)
 #include <dlfcn.h>
@@ -193,6 +197,7 @@ struct Reply {
   unsigned char data[256] = {};
   unsigned length = 0;
   unsigned char key = 0, asc = 0, ascq = 0;
+  long information = -1;  // the sense's information field (a sector), valid when not negative
   void Fail(unsigned char k, unsigned char a, unsigned char q) {
     key = k;
     asc = a;
@@ -345,12 +350,21 @@ void Answer(const unsigned char* cdb, const unsigned char* out, unsigned outLeng
         Log("medium lost");
         return r.Fail(2, 0x3A, 0);
       }
+      const long lba = static_cast<int>(Get32(cdb + 2));
+      if (const char* bad = Env("DRIVESEAM_FAIL_AT")) {
+        const long failing = std::strtol(bad, nullptr, 10);
+        if (failing >= lba && failing < lba + static_cast<long>(Get16(cdb + 7))) {
+          Log("write error %ld", failing);
+          r.Fail(3, 0x0C, 0);
+          r.information = failing;
+          return;
+        }
+      }
       if (const char* at = Env("DRIVESEAM_HOLD_WRITE"); at && g_state.writes == std::strtol(at, nullptr, 10))
         Hold("write");
       ++g_state.writes;
       // With the test write bit the laser stays off: nothing reaches the disc.
-      Log("%s %d %u", (g_state.page05[2] & 0x10) ? "test-write" : "write", static_cast<int>(Get32(cdb + 2)),
-          Get16(cdb + 7));
+      Log("%s %ld %u", (g_state.page05[2] & 0x10) ? "test-write" : "write", lba, Get16(cdb + 7));
       break;
     }
     case 0x35:  // SYNCHRONIZE CACHE
@@ -445,6 +459,10 @@ int ScsiCommand(sg_io_hdr_t* io, Opened opened) {
   io->info = SG_INFO_OK;
   if (r.key != 0) {
     unsigned char sense[18] = {0x70, 0, r.key, 0, 0, 0, 0, 10, 0, 0, 0, 0, r.asc, r.ascq};
+    if (r.information >= 0) {
+      sense[0] |= 0x80;  // the information field is valid
+      Put32(sense + 3, static_cast<unsigned>(r.information));
+    }
     const unsigned n = std::min<unsigned>(io->mx_sb_len, sizeof sense);
     if (io->sbp && n) std::memcpy(io->sbp, sense, n);
     io->sb_len_wr = static_cast<unsigned char>(n);
