@@ -61,6 +61,11 @@ void DrawBitmap(CDC& dc, CDC& memory, CBitmap& bitmap, int x, int y, int cx, int
   memory.SelectObject(old);
 }
 
+// The most pixels the gap after a caption gives up in a strip too narrow for its tabs: the
+// captions then stand 4 pixels apart, and none runs under the selected tab's picture.
+constexpr int kMostGapCut = 10;
+constexpr int kDrawnPad = 4;
+
 void StretchBitmap(CDC& dc, CDC& memory, CBitmap& bitmap, int x, int y, int cx, int cy, int xSrc, int cxSrc,
                    int cySrc) {
   if (bitmap.GetSafeHandle() == nullptr || cx <= 0 || cy <= 0 || cxSrc <= 0 || cySrc <= 0) return;
@@ -245,6 +250,31 @@ void CSkinTabStrip::AddTabFromString(UINT nStringID, DWORD dwData) {
   AddTab(LoadLangString(nStringID), dwData);
 }
 
+int CSkinTabStrip::WidthNeeded(CDC& dc, int nPad) const {
+  const int count = std::min(TabCount(), kMaxTabs);
+  const int left = BitmapSize(m_bmpLeft).cx;
+  const int pictures = left + BitmapSize(m_bmpRight).cx;
+  // The strip's margin, the selected tab's wider picture, and what the last caption (drawn
+  // left + 10 into its tab) stands out past its tab, and 2 pixels beyond it.
+  int needed = 3 + 16 + std::max(0, left + 10 - pictures - 2) + 2;
+  for (int i = 0; i < count; ++i) needed += pictures + MeasureCaption(dc, m_captions[i]).cx + nPad + 2;
+  return needed;
+}
+
+int CSkinTabStrip::GapCut(CDC& dc, int width, int nPad) const {
+  const int count = std::min(TabCount(), kMaxTabs);
+  const int needed = WidthNeeded(dc, nPad);
+  if (count < 2 || needed <= width) return 0;
+  // The gap before the selected tab keeps its width: its picture would cover the caption before.
+  const int gaps = m_nCurSel > 0 && m_nCurSel < count ? count - 2 : count - 1;
+  if (gaps <= 0) return 0;
+  return std::min(kMostGapCut, (needed - width + gaps - 1) / gaps);
+}
+
+int CSkinTabStrip::CutAfter(int nIndex, int nCut) const {
+  return nIndex + 1 == m_nCurSel ? 0 : nCut;
+}
+
 void CSkinTabStrip::RecalcTabs() {
   CRect client;
   GetClientRect(&client);
@@ -347,10 +377,22 @@ void CSkinTabStrip::PaintHorizontal(CDC& dc, CDC& memory, const CRect& client) {
   const CSize right = BitmapSize(m_bmpRight);
   const CSize separator = BitmapSize(m_bmpSeparator);
   const int count = std::min(TabCount(), kMaxTabs);
+  // Laid out by the extents of the memory DC's own font where they fit; in a strip too narrow for
+  // that, by the extents the captions are drawn with, the gaps between them narrowed as needed.
+  // A drawn extent is laid out 4 pixels wider: the caption stands 2 pixels clear of the separator
+  // or the selected tab's picture after it.
+  dc.SelectObject(&plain);
+  const bool fits = WidthNeeded(memory, 0) <= client.Width();
+  const int cut = fits ? 0 : GapCut(dc, client.Width(), kDrawnPad);
+  auto extentOf = [&](int i) {
+    if (fits) return MeasureCaption(memory, m_captions[i]);
+    const CSize drawn = dc.GetTextExtent(m_captions[i]);
+    return CSize(drawn.cx + kDrawnPad, drawn.cy);
+  };
   int x = client.left + 3;
   int selX = x;
   for (int i = 0; i < count; ++i) {
-    const CSize extent = MeasureCaption(memory, m_captions[i]);
+    const CSize extent = extentOf(i);
     int advance;
     if (i == m_nCurSel) {
       selX = x;
@@ -369,13 +411,15 @@ void CSkinTabStrip::PaintHorizontal(CDC& dc, CDC& memory, const CRect& client) {
       const CSize drawn = dc.GetTextExtent(m_captions[i]);
       m_rcCaption[i] = CRect(CPoint(hit.left, hit.top + m_nTextOffset), drawn);
     }
-    x += left.cx + right.cx + advance;
+    x += left.cx + right.cx + advance - CutAfter(i, cut);
+    // The separator keeps its place after the caption when the gap narrows.
     if (i != count - 1 && i != m_nCurSel)
-      DrawBitmap(dc, memory, m_bmpSeparator, x, client.top + m_nTextOffset, separator.cx, separator.cy);
+      DrawBitmap(dc, memory, m_bmpSeparator, x + CutAfter(i, cut), client.top + m_nTextOffset, separator.cx,
+                 separator.cy);
   }
 
   if (m_nCurSel >= 0 && m_nCurSel < count) {
-    const CSize extent = MeasureCaption(memory, m_captions[m_nCurSel]);
+    const CSize extent = extentOf(m_nCurSel);
     const CSize middle = BitmapSize(m_bmpMiddle);
     const int width = extent.cx + 18;
     const int y = client.top + m_nSelectOffset;

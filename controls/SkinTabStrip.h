@@ -71,6 +71,13 @@ class CSkinTabStrip : public CStatic {
 
  private:
   int TabCount() const;
+  // The width the tabs take with their captions measured in the DC's font, each nPad wider.
+  int WidthNeeded(CDC& dc, int nPad) const;
+  // What the gap after each caption gives up so that the tabs, measured in the DC's font, fit
+  // `width` (0 when they fit).
+  int GapCut(CDC& dc, int width, int nPad) const;
+  // The cut of the gap after tab nIndex: none before the selected tab.
+  int CutAfter(int nIndex, int nCut) const;
   void PaintHorizontal(CDC& dc, CDC& memory, const CRect& client);
   void PaintVertical(CDC& dc, CDC& memory, const CRect& client);
   void InvalidateIfCreated();

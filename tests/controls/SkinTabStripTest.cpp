@@ -266,6 +266,49 @@ TEST_F(SkinTabStripTest, PaintsSelectedTabAndSeparatorsOnlyBetweenOtherTabs) {
   EXPECT_EQ(Pixel(kStripWidth - 7, kCheckRow), kBack);
 }
 
+// A strip narrower than its tabs narrows the gaps between the captions: each caption is drawn
+// whole inside the strip, apart from its neighbours and clear of the selected tab's pictures.
+TEST_F(SkinTabStripTest, ANarrowStripNarrowsTheGapsSoEveryCaptionShowsWhole) {
+  for (int selected : {0, 1, kTabs - 1}) {
+    SCOPED_TRACE(testing::Message() << "selected " << selected);
+    m_strip.SetWindowPos(nullptr, 0, 0, kStripWidth, kStripHeight, SWP_NOMOVE | SWP_NOZORDER);
+    m_strip.SetCurSel(selected);
+    Repaint();
+    // The tabs laid out in full, by the captions' drawn widths or the measured ones, whichever
+    // take less, less 24 pixels; the last caption stands out 3 pixels past its tab.
+    int drawn = 3 + 16 + 3 + 2;
+    for (int i = 0; i < kTabs; ++i) {
+      CRect caption;
+      ASSERT_TRUE(m_strip.GetCaptionRect(i, caption)) << i;
+      drawn += kLeftSize.cx + kRightSize.cx + caption.Width() + 4 + 2;
+    }
+    const int width = std::min(drawn, TabStarts(selected).back() + 3 + 2) - 24;
+    m_strip.SetWindowPos(nullptr, 0, 0, width, kStripHeight, SWP_NOMOVE | SWP_NOZORDER);
+    Repaint();
+    int pictureLeft = -1, pictureRight = -1;  // the selected tab's pictures along a row
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = Pixel(x, kCapsRow);
+      if (c != kLeft && c != kMiddle && c != kRight) continue;
+      if (pictureLeft < 0) pictureLeft = x;
+      pictureRight = x + 1;
+    }
+    ASSERT_GE(pictureLeft, 0);
+    CRect previous;
+    for (int i = 0; i < kTabs; ++i) {
+      CRect caption;
+      ASSERT_TRUE(m_strip.GetCaptionRect(i, caption)) << i;
+      EXPECT_LE(caption.right, width - 2) << i;
+      if (i > 0) EXPECT_GE(caption.left, previous.right + 2) << i;
+      // The gap before the selected tab is not narrowed; the one after it stays clear of it.
+      if (i == selected + 1) EXPECT_GE(caption.left, pictureRight) << i;
+      EXPECT_EQ(CountInBox(kSeparator, caption.left, caption.top, caption.right, caption.bottom), 0) << i;
+      const COLORREF text = i == selected ? kSelectText : kNormalText;
+      EXPECT_GT(CountInBox(text, caption.left, caption.top, caption.right, caption.bottom), 0) << i;
+      previous = caption;
+    }
+  }
+}
+
 TEST_F(SkinTabStripTest, SelectionWrapsOnlyThroughSetCurSel) {
   struct Case {
     int index, selected;
@@ -428,8 +471,8 @@ TEST_F(SkinTabStripTest, VerticalLayoutStacksTabsDownwards) {
 // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp go round from a field of a page below
 // the strip's parent, where the page would take a plain Tab.
 TEST_F(SkinTabStripTest, KeysPickTabsAsAClickWould) {
-  HWND page = CreateWindowEx(WS_EX_CONTROLPARENT, "TabStripHost", "", WS_CHILD | WS_VISIBLE, 10, 100, 300, 100,
-                             m_host, nullptr, nullptr, nullptr);
+  HWND page = CreateWindowEx(WS_EX_CONTROLPARENT, "TabStripHost", "", WS_CHILD | WS_VISIBLE, 10, 100, 300,
+                             100, m_host, nullptr, nullptr, nullptr);
   HWND field = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 100, 20, page, nullptr,
                               nullptr, nullptr);
   ASSERT_NE(field, nullptr);
@@ -474,12 +517,13 @@ TEST_F(SkinTabStripTest, KeysPickTabsAsAClickWould) {
 // single tab leaves them to the strip around it; a hidden or disabled strip takes none, and a
 // focus the new page hid comes to the strip.
 TEST_F(SkinTabStripTest, TheInnermostStripOfSeveralTabsTakesTheSheetKeys) {
-  HWND page = CreateWindowEx(WS_EX_CONTROLPARENT, "TabStripHost", "", WS_CHILD | WS_VISIBLE, 10, 100, 600, 150,
-                             m_host, nullptr, nullptr, nullptr);
-  HWND field = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 60, 100, 20, page, nullptr,
-                              nullptr, nullptr);
+  HWND page = CreateWindowEx(WS_EX_CONTROLPARENT, "TabStripHost", "", WS_CHILD | WS_VISIBLE, 10, 100, 600,
+                             150, m_host, nullptr, nullptr, nullptr);
+  HWND field = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 60, 100, 20, page,
+                              nullptr, nullptr, nullptr);
   CSkinTabStrip inner;
-  ASSERT_TRUE(inner.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 500, 50), CWnd::FromHandle(page), 301));
+  ASSERT_TRUE(
+      inner.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 500, 50), CWnd::FromHandle(page), 301));
   inner.SetSkin(Skin());
   inner.AddTab("Only", 0);
   struct Case {

@@ -4,6 +4,7 @@
 // demonstrations', and the main window whose end ends the message loop.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,21 @@ inline BOOL CreatePlainDemoWindow(CWnd& window, const char* title, const CRect& 
                                   HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) {
   const CString cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), background);
   return window.CreateEx(0, cls, title, WS_POPUP | WS_CAPTION | WS_SYSMENU, rect, nullptr, 0);
+}
+
+// Moves a top-level window onto the work area and shrinks it to it where it is bigger, as the
+// program keeps its own windows on the screen: on a small screen the caption and every edge
+// stay where a user can reach them. A window that fits where it is stays there.
+inline void KeepDemoWindowOnWorkArea(CWnd& window) {
+  CRect outer, work;
+  window.GetWindowRect(&outer);
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  const int width = std::min(outer.Width(), work.Width());
+  const int height = std::min(outer.Height(), work.Height());
+  const int x = std::max<int>(work.left, std::min<int>(outer.left, work.right - width));
+  const int y = std::max<int>(work.top, std::min<int>(outer.top, work.bottom - height));
+  if (x != outer.left || y != outer.top || width != outer.Width() || height != outer.Height())
+    window.SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Sizes a top-level window so that its client area holds `child` exactly.

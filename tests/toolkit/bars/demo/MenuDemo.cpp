@@ -111,6 +111,7 @@ class CMenuDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
     int flags = 0, show = 0;
     if (g_app->LoadWindowPlacement(rect, flags, show)) DemoLog("placement loaded");
     SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER);
+    pictavo::test::KeepDemoWindowOnWorkArea(*this);
     return TRUE;
   }
 

@@ -71,6 +71,7 @@ class CToolbarDemoFrame : public pictavo::test::CDemoFrame<CPlxFrameWnd> {
                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
                 CRect(20, 20, 20 + 900, 20 + 260)))
       return FALSE;
+    pictavo::test::KeepDemoWindowOnWorkArea(*this);
     PlxLoadRebarState(Profile(), this);
     return TRUE;
   }

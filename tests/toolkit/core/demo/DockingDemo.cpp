@@ -234,6 +234,7 @@ class CDockingDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
     if (m_Impl.m_pMenuBar != nullptr) m_Impl.m_hDefaultMenu = m_hMenuDefault;
     SetWindowText("Docking Demo");
     SetWindowPos(nullptr, 20, 20, 760, 560, SWP_NOZORDER);
+    pictavo::test::KeepDemoWindowOnWorkArea(*this);
     return TRUE;
   }
 

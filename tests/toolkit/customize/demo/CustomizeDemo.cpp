@@ -134,6 +134,7 @@ class CCustomizeDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
     int flags = 0, show = 0;
     g_app->LoadWindowPlacement(rect, flags, show);
     SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER);
+    pictavo::test::KeepDemoWindowOnWorkArea(*this);
     return TRUE;
   }
 

@@ -309,6 +309,7 @@ class CPanesDemoFrame : public pictavo::test::CDemoFrame<CPlxMDIFrameWnd> {
     app->m_pMainWnd = this;
     if (!LoadFrame(kFrameResource, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN)) return FALSE;
     SetWindowPos(nullptr, 10, 10, 1080, 720, SWP_NOZORDER);
+    pictavo::test::KeepDemoWindowOnWorkArea(*this);
     return TRUE;
   }
 
