@@ -338,14 +338,15 @@ CString CPhotoCache::GetCachedPath(LPCTSTR lpszPath, int* pOutdated) {
     return CString(lpszPath);
   const std::string_view source(lpszPath);
   if (source.size() >= kCachePathField) return CString();
-  // A photo that cannot be read matches no record's facts.
-  const SourceFacts facts = pictavo::render::ReadSourceFacts(lpszPath).value_or(SourceFacts{});
   const std::string indexPath =
       IndexPath(std::string(static_cast<LPCTSTR>(GetCacheFolder())), GetBucket(lpszPath));
 
   std::lock_guard guard(IndexLock());
   const auto match = PhotoCacheIndex::FindInFile(indexPath, source);
   if (!match) return CString();
+  // The photo's file is looked at only when the cache holds it: a job's start asks about every
+  // photo of the project, most of them never cached. One that cannot be read matches no record.
+  const SourceFacts facts = pictavo::render::ReadSourceFacts(lpszPath).value_or(SourceFacts{});
   if (!pictavo::render::IsCurrent(match->record, facts)) {
     if (pOutdated != nullptr) *pOutdated = 1;
     return CString();

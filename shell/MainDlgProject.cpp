@@ -28,6 +28,7 @@
 #include "services/UIHelpers.h"
 #include "shell/AlbumPageServices.h"
 #include "shell/MainDlg.h"
+#include "shell/OpenInputHold.h"
 #include "shell/PageEditorNew.h"
 #include "shell/SlideshowApp.h"
 
@@ -69,11 +70,7 @@ void WaitForInputAMoment() {
   ::KillTimer(nullptr, moment);
 }
 
-// An open's hold on the user's input lasts while its read does: what was typed then is thrown away
-// when the read ends (its popup closes), and what comes while the editor takes the new project in
-// is kept. UI thread only.
-bool g_openReading = false;
-bool g_openReadEnded = false;
+COpenInputHold g_openInput([] { theApp.FlushInputMessages(); });  // UI thread only
 
 }  // namespace
 
@@ -229,9 +226,16 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
   auto* dlg = static_cast<CMainDlg*>(pUserData);
   if (dlg == nullptr) return 0;
   const bool finished = ProjectProgressFinished(fraction);
+  if (finished) {
+    dlg->CloseProjectProgress();
+    // An open's read ends here, with or without a popup shown: what was typed during it goes.
+    if (g_openInput.ReadEnded())
+      WriteLog("Project file read in %u ms.", static_cast<unsigned>(GetElapsedTicks(FALSE)));
+    return 0;
+  }
   if (dlg->m_pProgressWnd == nullptr) {
-    // Short reads and writes never show a popup, and one that has ended needs none.
-    if (finished || GetElapsedTicks(FALSE) <= kProjectProgressDelayMs) return 0;
+    // Short reads and writes never show a popup.
+    if (GetElapsedTicks(FALSE) <= kProjectProgressDelayMs) return 0;
     // A read may be stopped: what it read is thrown away and the open project stays. A save
     // may be stopped before its file is written: the file on the disk stays as it was.
     if (dlg->m_bProgressCancellable)
@@ -245,15 +249,7 @@ int CMainDlg::ProjectProgressCallback(void* pUserData, float fraction) {
   }
   dlg->m_pProgressWnd->SetPos(ProjectProgressPosition(fraction));
   dlg->m_pProgressWnd->PumpMessages(TRUE);
-  if (!finished && dlg->m_bProgressCancellable) WaitForInputAMoment();
-  if (finished) {
-    dlg->CloseProjectProgress();
-    if (std::exchange(g_openReading, false)) {
-      g_openReadEnded = true;
-      theApp.FlushInputMessages();
-    }
-    return 0;
-  }
+  if (dlg->m_bProgressCancellable) WaitForInputAMoment();
   return dlg->m_bProgressCancellable && dlg->m_pProgressWnd->IsCancelled() ? 1 : 0;
 }
 
@@ -274,10 +270,8 @@ bool CMainDlg::OpenThroughEditor(const CString& path, CStringArray& missingFiles
   EnableProjectProgress(TRUE, "Open project file...");
   m_bProgressCancellable = true;
   theApp.SetBusy(TRUE);
-  g_openReading = true;
-  g_openReadEnded = false;
+  g_openInput.ReadStarts();
   const bool opened = m_pPageEditor->OpenProject(path, missingFiles) != FALSE;
-  g_openReading = false;
   m_bProgressCancellable = false;
   // A file that could not be read leaves the current project and its path alone, so a later
   // Save never writes the project over the file that failed to open.
@@ -286,8 +280,7 @@ bool CMainDlg::OpenThroughEditor(const CString& path, CStringArray& missingFiles
   // previous project to work on.
   CloseProjectProgress();
   theApp.SetBusy(FALSE);
-  // A read that never reported its end (refused, cancelled) holds the input to the last.
-  if (!g_openReadEnded) theApp.FlushInputMessages();
+  g_openInput.OpenEnded();
   if (opened) theApp.AddCurrentProjectToRecent();
   return opened;
 }

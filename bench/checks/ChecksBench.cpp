@@ -1,9 +1,8 @@
 // The work over every slide before an output and when a project opens, at 1,000 and 10,000
-// slides (hard links of one small JPEG, albums of 1,000): the check of the project's files as
-// Create runs it (a worker looks at the files while the window's thread handles messages), and
-// the reading of the project file. Reported: wall and CPU time a slide at each size, and the
-// ratio of the two sizes' CPU time a slide, which stays near 1 when the cost grows in a straight
-// line.
+// slides (the check also once at 100,000) (hard links of one small JPEG, albums of 1,000): the check of the
+// project's files as Create runs it (a worker looks at the files while the window's thread handles messages),
+// and the reading of the project file. Reported: wall and CPU time a slide at each size, and the ratio of the
+// two sizes' CPU time a slide, which stays near 1 when the cost grows in a straight line.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -59,6 +58,8 @@ void CreateChecks(benchmark::State& state) {
   }
 }
 BENCHMARK(CreateChecks)->Arg(1000)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A project as large as one gets, once.
+BENCHMARK(CreateChecks)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ProjectRead(benchmark::State& state) {
   const int slides = static_cast<int>(state.range(0));

@@ -5,7 +5,10 @@
 // first figure, the photos measured, the figure and its least, and the status bar's estimate (no
 // measuring) of the same project, which the main window makes at every update. With `--whole N`,
 // a project of N of those photos is also measured whole: the sampled figure against the whole one
-// (whose error against the image DiscSizeTableTest bounds).
+// (whose error against the image DiscSizeTableTest bounds). Also printed: the job's start on the
+// window's thread, which asks the photo cache about every photo (an album none of whose photos
+// changed since they were cached keeps its stream), as CPageBurn::MarkChangedAlbumsDirty does;
+// the cache is in the scratch folder, empty.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -20,6 +23,7 @@
 #include "disc/pages/PageBurn.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "render/PhotoCache.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
   }
   if (sizes.empty() && whole == 0) sizes = {1000, 10000, 100000};
   fs::create_directories(folder);
+  CDVDProject::g_m_strAppTempPathBase = (folder + "/temp").c_str();
   static const char* const kSources[] = {"testsrc2", "mandelbrot", "smptehdbars", "rgbtestsrc", "cellauto"};
   for (int k = 0; k < 20; ++k) {
     const std::string photo = folder + "/photo" + std::to_string(k) + ".jpg";
@@ -114,11 +119,18 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     disc_size::UpdateEstimatedDiscSize(*GetProject());
     const double statusBarAfter = SecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    int changed = 0;
+    const auto* album = static_cast<const CDVDAlbumImage*>(GetProject()->GetAlbum(0));
+    for (int i = 0; i < album->GetImageCount() && changed == 0; ++i)
+      GetPhotoCache()->GetCachedPath(album->GetImage(i)->Get_strPathName(), &changed);
+    const double jobStart = SecondsSince(start);
     std::printf(
         "%d distinct photos: first figure in %.1f s (%zu pictures measured), %.0f MB, at least %.0f MB (%s); "
-        "the status bar's estimate %.2f s before, %.2f s after\n",
+        "the status bar's estimate %.2f s before, %.2f s after; the job's start asks the photo cache "
+        "about each photo in %.2f s\n",
         slides, burn.seconds, burn.measured, Mb(burn.figure.UpperBytes()), Mb(burn.figure.LowerBytes()),
-        disc_size::LastEstimateNote().c_str(), statusBar, statusBarAfter);
+        disc_size::LastEstimateNote().c_str(), statusBar, statusBarAfter, jobStart);
     GetProject()->NewProject();
     fs::remove_all(links);
   }

@@ -16,8 +16,10 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
 
 #include "disc/engines/ImageFailureText.h"
 #include "disc/engines/OriginalFiles.h"
@@ -536,17 +538,27 @@ void Keep(const std::vector<PictureSource>& sources, const PictureFrame& frame,
 }
 
 // Known pictures from the cache, with the indexes of the others. 0 stays for a picture not known.
+// A file is looked at only when something was measured of it, and once however often it shows:
+// every status bar update comes here, and a large project's photos are mostly not measured (a
+// burn measures a sample), so a look at each of them held the window for most of a second.
 std::vector<int64_t> KnownPictureBytes(const std::vector<PictureSource>& sources, const PictureFrame& frame,
                                        std::vector<size_t>* missing) {
   std::vector<int64_t> bytes(sources.size(), 0);
+  std::unordered_map<std::string_view, std::pair<uint64_t, int64_t>> stamps;
   std::lock_guard hold(g_cacheLock);
   for (size_t i = 0; i < sources.size(); ++i) {
-    const auto found = g_measured.find(KeyOf(sources[i], frame));
-    const auto stamp = FileStamp(sources[i].path);
-    if (found != g_measured.end() && found->second.size == stamp.first && found->second.time == stamp.second)
-      bytes[i] = found->second.bytes;
-    else if (missing != nullptr)
-      missing->push_back(i);
+    if (!g_measured.empty()) {
+      const auto found = g_measured.find(KeyOf(sources[i], frame));
+      if (found != g_measured.end()) {
+        const auto [stamp, fresh] = stamps.try_emplace(sources[i].path);
+        if (fresh) stamp->second = FileStamp(sources[i].path);
+        if (found->second.size == stamp->second.first && found->second.time == stamp->second.second) {
+          bytes[i] = found->second.bytes;
+          continue;
+        }
+      }
+    }
+    if (missing != nullptr) missing->push_back(i);
   }
   return bytes;
 }

@@ -18,8 +18,9 @@
 #include "platform/user/WindowClass.h"
 #include "services/AppSettings.h"
 #include "services/ProcessObjects.h"
-#include "shell/SlideshowApp.h"
 #include "services/UIHelpers.h"
+#include "shell/OpenInputHold.h"
+#include "shell/SlideshowApp.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace shelltest;
@@ -211,6 +212,42 @@ TEST_F(AppObjectTest, FlushDropsOnlyQueuedMouseAndKeyboardMessages) {
   for (const Case& c : cases)
     if (c.kept) expected.push_back(c.message);
   EXPECT_EQ(left, expected);
+}
+
+TEST_F(AppObjectTest, AnOpenDropsTheInputTypedDuringItsReadAndKeepsWhatCameAfter) {
+  CreateMainWindow(0);
+  const HWND hwnd = window.GetSafeHwnd();
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE)) {
+  }
+  // Keys and clicks tagged 1 are typed during the read, 2 after its end, while the list fills.
+  const auto type = [&](WPARAM tag) {
+    for (const UINT message : {UINT{WM_KEYDOWN}, UINT{WM_CHAR}, UINT{WM_KEYUP}, UINT{WM_LBUTTONDOWN}})
+      ASSERT_TRUE(PostMessage(hwnd, message, tag, 0));
+  };
+  struct Case {
+    const char* name;
+    bool opening;       // an open's read (a save reports its end too)
+    bool readReported;  // the read reported its end (not refused nor cancelled)
+    std::vector<WPARAM> left;
+  };
+  const Case cases[] = {
+      {"read to its end", true, true, {2, 2, 2, 2}},
+      {"read refused or cancelled", true, false, {}},
+      {"a save's end", false, true, {1, 1, 1, 1, 2, 2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    COpenInputHold hold([] { theApp.FlushInputMessages(); });
+    if (c.opening) hold.ReadStarts();
+    type(1);
+    if (c.readReported) EXPECT_EQ(hold.ReadEnded(), c.opening);
+    type(2);
+    if (c.opening) hold.OpenEnded();
+    std::vector<WPARAM> left;
+    while (PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE)) left.push_back(msg.wParam);
+    EXPECT_EQ(left, c.left);
+  }
 }
 
 TEST_F(AppObjectTest, NewAlbumGetsTheSettingsDefaultsAndSubtitleFont) {

@@ -1,6 +1,6 @@
 // A project of many photo slides for measuring how the work over all slides grows: the photos
-// are hard links of one small JPEG (a check's cost per file does not depend on the picture's
-// size once it is not decoded), spread over albums of at most `perAlbum` slides, and the project
+// are hard links of a small JPEG, one for every 50,000 (a check's cost per file does not depend on the
+// picture's size once it is not decoded), spread over albums of at most `perAlbum` slides, and the project
 // saved as a file the reader opens. Process CPU time, which a busy machine does not stretch as it
 // stretches wall time, measures the runs.
 #pragma once
@@ -23,14 +23,22 @@ namespace pictavo::test {
 inline std::vector<std::string> LinkedPhotos(const std::filesystem::path& folder, int count) {
   namespace fs = std::filesystem;
   fs::create_directories(folder);
-  const fs::path first = folder / "IMG_00000.JPG";
-  if (!fs::exists(first)) CDVDImage::CreateBlankImage(first.c_str(), RGB(90, 140, 200), 64, 48);
-  std::vector<std::string> paths;
-  for (int i = 0; i < count; ++i) {
+  // A file takes at most 65,000 links on ext4: every 50,000 photos are links of a photo of their own.
+  constexpr int kLinksAFile = 50000;
+  const auto named = [&](int i) {
     char name[32];
     std::snprintf(name, sizeof name, "IMG_%05d.JPG", i);
-    const fs::path path = folder / name;
-    if (!fs::exists(path)) fs::create_hard_link(first, path);
+    return folder / name;
+  };
+  std::vector<std::string> paths;
+  for (int i = 0; i < count; ++i) {
+    const fs::path path = named(i);
+    if (!fs::exists(path)) {
+      if (i % kLinksAFile == 0)
+        CDVDImage::CreateBlankImage(path.c_str(), RGB(90, 140, 200), 64, 48);
+      else
+        fs::create_hard_link(named(i - i % kLinksAFile), path);
+    }
     paths.push_back(path.string());
   }
   return paths;

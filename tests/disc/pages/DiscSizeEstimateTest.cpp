@@ -286,6 +286,12 @@ TEST_F(DiscSizeOfProject, ALargeProjectIsMeasuredOnASampleAndItsLeastStaysTrue) 
     EXPECT_EQ(disc_size::LastEstimateNote(), "");
     EXPECT_LE(sampled.LowerBytes(), whole.LowerBytes());
     EXPECT_GE(sampled.UpperBytes(), whole.UpperBytes()) << "the plain photos counted as detailed ones";
+    // A photo replaced since it was measured is measured again, and only it.
+    const std::string replaced = m_dir / ("many" + std::to_string(c.photos) + "_0.jpg");
+    rendertest::MakePhoto(replaced, 300, 200);
+    const std::vector<disc_size::PendingPicture> again = disc_size::PicturesNotMeasured(*GetProject());
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].source.path, replaced);
   }
 }
 
