@@ -65,9 +65,13 @@ packages=(
   # a Wayland desktop (its X11 back end on Xvfb) the program is started on, and the X server's
   # keyboard layouts (setxkbmap) the German and French typing tests set
   weston x11-xkb-utils
+  # the X server weston starts for X programs on a Wayland desktop (--xwayland): the program is
+  # measured there as an X client of a compositor
+  xwayland
   # the Wayland client library: the sdl display asks a compositor for its seat before SDL's
-  # Wayland driver, which dies without one, starts there
-  libwayland-dev
+  # Wayland driver, which dies without one, starts there; the seat's keyboard layout is read with
+  # the X keyboard library, to tell AltGr and a compose key from an Alt there
+  libwayland-dev libxkbcommon-dev
   # a file system of the tests' own through FUSE (libfuse3; fusermount3 from fuse3 to unmount it)
   # that acts as a Windows share's client: it refuses to rename an open file and loses the target
   libfuse3-dev fuse3

@@ -191,6 +191,9 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
       new SdlDisplay(std::move(video), SIZE{bounds.w, bounds.h}, POINT{bounds.x, bounds.y}));
   display->m_screenVisual = screenVisual;
   display->m_wayland = wayland;
+  if (wayland && !(display->m_layout = wayland::KeyboardLayout::Open()))
+    std::fprintf(
+        stderr, "pictavo: sdl display: the Wayland seat tells no keyboard layout; the right Alt is an Alt\n");
   if (std::strcmp(driver, "x11") == 0) display->m_screenWatch = std::make_unique<x11::ScreenSizeWatch>();
   display->m_x11 = std::strcmp(driver, "x11") == 0;
   return display;

@@ -37,6 +37,9 @@ namespace pictavo::display {
 namespace x11 {
 class ScreenSizeWatch;
 }
+namespace wayland {
+class KeyboardLayout;
+}
 
 class SdlDisplay final : public user::Display {
  public:
@@ -145,6 +148,8 @@ class SdlDisplay final : public user::Display {
   std::vector<HWND> m_stack;  // native windows shown, bottom first, as last ordered
   std::map<HWND, Inset> m_insets;
   std::unique_ptr<Cursors> m_cursors;
+  // On Wayland: the seat's keyboard layout.
+  std::unique_ptr<wayland::KeyboardLayout> m_layout;
   bool m_wayland = false;       // SDL shows the windows through a Wayland compositor
   bool m_x11 = false;           // SDL shows the windows through an X server
   bool m_captured = false;      // a window holds the capture

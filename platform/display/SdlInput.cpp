@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/display/SdlInternal.h"
+#include "platform/display/WaylandSeat.h"
 #include "platform/kernel/Unicode.h"
 #include "platform/shellapi/DragDrop.h"
 #include "platform/user/User.h"
@@ -234,10 +235,11 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
         m_keyboardJustGained = true;
       }
       // AltGr, which SDL names as the right Alt, shifts a level: pressed alone, its release must
-      // not open the menu bar either.
+      // not open the menu bar either. X tells the layout; on Wayland the seat's keyboard does.
       if (key.down && code == SDL_SCANCODE_RALT)
         if (const Native* native = FindById(event.key.windowID);
-            native && x11::RightAltShiftsLevel(native->x))
+            native &&
+            (native->x ? x11::RightAltShiftsLevel(native->x) : m_layout && m_layout->RightAltShiftsLevel()))
           key.heldOver = true;
       user::InjectKey(key);
       break;

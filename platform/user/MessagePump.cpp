@@ -43,7 +43,9 @@ bool InRange(UINT message, UINT min, UINT max) {
   return (min == 0 && max == 0) || (message >= min && message <= max);
 }
 
-bool Retrieve(MessageQueue& queue, MSG* msg, const MessageFilter& filter, UINT min, UINT max, UINT options) {
+// With `timers` false a due timer is left for later.
+bool Retrieve(MessageQueue& queue, MSG* msg, const MessageFilter& filter, UINT min, UINT max, UINT options,
+              bool timers) {
   const bool remove = (options & PM_REMOVE) != 0;
   UINT kinds = options >> 16;
   if (!kinds) kinds = QS_ALLINPUT;
@@ -68,7 +70,8 @@ bool Retrieve(MessageQueue& queue, MSG* msg, const MessageFilter& filter, UINT m
     return true;
   }
   Timer timer;
-  if ((kinds & QS_TIMER) && InRange(WM_TIMER, min, max) && queue.FindDueTimer(&timer, filter, remove)) {
+  if (timers && (kinds & QS_TIMER) && InRange(WM_TIMER, min, max) &&
+      queue.FindDueTimer(&timer, filter, remove)) {
     *msg = now;
     msg->hwnd = timer.hwnd;
     msg->message = WM_TIMER;
@@ -82,18 +85,15 @@ bool Retrieve(MessageQueue& queue, MSG* msg, const MessageFilter& filter, UINT m
 // PeekMessage's work: sent messages are handled first, whatever the filter.
 bool Peek(MessageQueue& queue, MSG* msg, const MessageFilter& filter, UINT min, UINT max, UINT options) {
   queue.ClearWake();
-  bool pumped = false;
-  for (;;) {
+  // A timer comes only when nothing else waits: before one is delivered, what was drawn is shown
+  // and the display's input is read. A timer whose work outlasts its period is always due, and
+  // would otherwise keep both from the user for as long as it runs.
+  for (bool pumped = false;; pumped = true) {
     HandleInternalWork(queue, Work::kAll, false);
-    if (Retrieve(queue, msg, filter, min, max, options)) break;
-    auto display = CurrentDisplay();
-    if (pumped || !display) {
-      // Nothing to deliver: the moment to show what was drawn.
-      if (queue.TakeSurfacesDirty()) FlushSurfaceChanges(queue);
-      return false;
-    }
-    display->PumpEvents();
-    pumped = true;
+    if (Retrieve(queue, msg, filter, min, max, options, pumped)) break;
+    if (queue.TakeSurfacesDirty()) FlushSurfaceChanges(queue);
+    if (pumped) return false;
+    if (auto display = CurrentDisplay()) display->PumpEvents();
   }
   queue.input.messagePos = static_cast<DWORD>(MAKELONG(msg->pt.x, msg->pt.y));
   queue.input.messageTime = msg->time;

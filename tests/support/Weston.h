@@ -11,8 +11,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "tests/support/Programs.h"
 #include "tests/support/Xvfb.h"
 
 namespace pictavo::test {
@@ -23,8 +26,9 @@ namespace pictavo::test {
 class WestonSession {
  public:
   WestonSession(const std::string& xDisplay, const std::filesystem::path& runtime,
-                const std::string& socket = "wayland-pictavo", int width = 1024, int height = 768)
-      : m_runtime(runtime), m_socket(socket) {
+                const std::string& socket = "wayland-pictavo", int width = 1024, int height = 768,
+                bool xwayland = false)
+      : m_runtime(runtime), m_socket(socket), m_log(runtime / "weston.log") {
     const std::string weston = FindProgramOnPath("weston");
     if (weston.empty()) return;
     std::filesystem::create_directories(runtime);
@@ -41,8 +45,13 @@ class WestonSession {
       const std::string widthArg = "--width=" + std::to_string(width);
       const std::string heightArg = "--height=" + std::to_string(height);
       const char* backend = xDisplay.empty() ? "--backend=headless-backend.so" : "--backend=x11-backend.so";
-      execl(weston.c_str(), "weston", backend, socketArg.c_str(), widthArg.c_str(), heightArg.c_str(),
-            "--idle-time=0", "--no-config", static_cast<char*>(nullptr));
+      const std::string logArg = "--log=" + m_log.string();
+      if (xwayland)
+        execl(weston.c_str(), "weston", backend, socketArg.c_str(), widthArg.c_str(), heightArg.c_str(),
+              "--idle-time=0", "--no-config", "--xwayland", logArg.c_str(), static_cast<char*>(nullptr));
+      else
+        execl(weston.c_str(), "weston", backend, socketArg.c_str(), widthArg.c_str(), heightArg.c_str(),
+              "--idle-time=0", "--no-config", static_cast<char*>(nullptr));
       _exit(127);
     }
     // A guard that only ends a hopeless wait: weston makes its socket once it takes clients.
@@ -70,12 +79,67 @@ class WestonSession {
   // What a client's environment names it by.
   const std::string& Socket() const { return m_socket; }
   const std::filesystem::path& Runtime() const { return m_runtime; }
+  // The X display of the X server weston runs for X programs (started with `xwayland`), as its
+  // log names it (":1"); empty when it names none.
+  std::string XwaylandDisplay() const {
+    const std::string said = "xserver listening on display ";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream log(m_log);
+      for (std::string line; std::getline(log, line);)
+        if (const size_t at = line.find(said); at != std::string::npos) return line.substr(at + said.size());
+      usleep(50000);
+    }
+    return {};
+  }
 
  private:
   std::filesystem::path m_runtime;
   std::string m_socket;
+  std::filesystem::path m_log;
   pid_t m_pid = -1;
   bool m_running = false;
+};
+
+// A Wayland desktop whose keyboard has the layout `layout` ("de"), with the option `option`
+// when one is given ("compose:ralt"): weston's X11 back end takes its keyboard's layout from the
+// X server its screen is on, so setxkbmap sets it there before weston starts. Keys pressed on
+// that server (xdotool) reach the program through weston.
+class WestonKeyboardDesktop {
+ public:
+  WestonKeyboardDesktop(const std::filesystem::path& runtime, const char* layout,
+                        const char* option = nullptr, bool xwayland = false)
+      : m_server("1024x768x24"),
+        m_layoutSet(SetLayout(m_server.Display(), layout, option)),
+        m_weston(m_server.Display(), runtime, "wayland-pictavo", 1024, 768, xwayland),
+        m_xwayland(xwayland && m_weston.Running() ? m_weston.XwaylandDisplay() : std::string()) {}
+
+  static bool Installed() {
+    return XvfbServer::Installed() && WestonSession::Installed() && XdotoolInstalled() &&
+           !FindProgramOnPath("setxkbmap").empty();
+  }
+  bool Ready() const { return m_layoutSet && m_weston.Running(); }
+  // With XWayland: its X display, for X programs on this desktop.
+  const std::string& XwaylandDisplay() const { return m_xwayland; }
+  // The X server weston shows its screen on, where keys are pressed.
+  const std::string& KeyDisplay() const { return m_server.Display(); }
+  const std::filesystem::path& Runtime() const { return m_weston.Runtime(); }
+  // A program's environment there: the compositor, no X display.
+  std::vector<std::string> Environment() const {
+    return {"WAYLAND_DISPLAY=" + m_weston.Socket(), "DISPLAY=", "SDL_VIDEODRIVER=wayland"};
+  }
+
+ private:
+  static bool SetLayout(const std::string& display, const char* layout, const char* option) {
+    std::vector<std::string> args = {"setxkbmap", "-display", display, layout};
+    if (option) args.insert(args.end(), {"-option", option});
+    return !display.empty() && Run(args);
+  }
+
+  XvfbServer m_server;
+  bool m_layoutSet;
+  WestonSession m_weston;
+  std::string m_xwayland;
 };
 
 }  // namespace pictavo::test

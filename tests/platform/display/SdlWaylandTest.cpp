@@ -18,6 +18,7 @@
 
 #include "Probe.h"
 #include "platform/display/Display.h"
+#include "platform/display/Png.h"
 #include "platform/display/SdlDisplay.h"
 #include "platform/gdi/Surface.h"
 #include "platform/kernel/Time.h"
@@ -25,6 +26,7 @@
 #include "platform/user/Display.h"
 
 // Last: the X headers define macros (None, True, Status) that would rename names above.
+#include "tests/support/SnapshotPath.h"
 #include "tests/support/Weston.h"
 
 namespace {
@@ -333,8 +335,15 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
     const POINT now = ScreenOriginOf(x, kMainColor);
     if (now.x >= 0) offset = POINT{now.x - client.x, now.y - client.y};
   };
+  // What the steps did, said when one is not done in time.
+  std::vector<std::string> diary;
+  auto note = [&](const std::string& what) {
+    diary.push_back(std::to_string(GetTickCount() % 1000000) + " ms: " + what);
+  };
   auto click = [&](POINT p) {
     refreshOffset();
+    note("click at " + std::to_string(p.x + offset.x) + "," + std::to_string(p.y + offset.y) + " (offset " +
+         std::to_string(offset.x) + "," + std::to_string(offset.y) + ")");
     EXPECT_TRUE(pictavo::test::PointThroughX(xDisplay, p.x + offset.x, p.y + offset.y));
   };
   HWND list = nullptr;
@@ -376,6 +385,9 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
         // The screen catches up with the menu's pixels a frame or two later.
         refreshOffset();
         menuShare = ShownShareAt(x, popup, POINT{at.left + offset.x, at.top + offset.y});
+        if (diary.empty() || diary.back().find("menu shown") == std::string::npos)
+          note("menu shown at " + std::to_string(at.left) + "," + std::to_string(at.top) + ", share " +
+               std::to_string(menuShare));
         if (menuShare < 0.95) {
           // A menu the screen never showed where it was asked: closed, and View clicked again.
           if (GetTickCount() - clickedAt > 6000) {
@@ -499,8 +511,23 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
                                          "a tip shown",
                                          "the tip gone",
                                          "a key pressed after the tip"};
-  EXPECT_TRUE(PumpUntil([&] { return s_nextStep >= s_steps.size(); }, 90000))
-      << "stopped at: " << said[std::min(s_nextStep, said.size() - 1)];
+  const bool done = PumpUntil([&] { return s_nextStep >= s_steps.size(); }, 90000);
+  EXPECT_TRUE(done) << "stopped at: " << said[std::min(s_nextStep, said.size() - 1)];
+  if (!done) {
+    for (const std::string& line : diary) std::printf("%s\n", line.c_str());
+    const std::string shot = pictavo::test::SnapshotPath("sdl-wayland-mouse-stopped.png");
+    if (XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(DisplayWidth(x, 0)),
+                                  static_cast<unsigned>(DisplayHeight(x, 0)), AllPlanes, ZPixmap)) {
+      pictavo::gdi::Surface screen(image->width, image->height);
+      for (int y = 0; y < image->height; ++y)
+        for (int px = 0; px < image->width; ++px)
+          screen.Row(y)[static_cast<size_t>(px)] =
+              static_cast<uint32_t>(XGetPixel(image, px, y)) | 0xFF000000u;
+      XDestroyImage(image);
+      pictavo::display::WritePng(screen, shot);
+      std::printf("the screen then: %s\n", shot.c_str());
+    }
+  }
   KillTimer(nullptr, timer);
   EXPECT_GT(menuShare, 0.95) << "the View menu shows at its item";
   EXPECT_GT(listShare, 0.95) << "the list shows below its combo";

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "Recorder.h"
 #include "UiThread.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/kernel/Time.h"
 
 using namespace testing_user;
 
@@ -339,6 +341,46 @@ TEST_F(Painting, DrawingFromAWorkerReachesTheDisplayThroughTheWindowsThread) {
   EXPECT_EQ(changes[before].second.left, 20);
   for (DWORD thread : display->Threads()) EXPECT_EQ(thread, GetCurrentThreadId());
   EXPECT_EQ(Recorder::Get().Count(view, WM_PAINT), 2);  // the first paint, and the worker's invalidation
+  pictavo::user::SetDisplay(nullptr);
+}
+
+// A timer whose work outlasts its period is due again each time the loop looks: what it drew is
+// still shown, and the display's input still read, between its messages.
+TEST_F(Painting, ATimerAlwaysDueKeepsNeitherDrawingNorInputFromTheDisplay) {
+  class PumpedDisplay : public RecordingDisplay {
+   public:
+    void PumpEvents() override { ++pumps; }
+    std::atomic<int> pumps{0};
+  };
+  auto display = std::make_shared<PumpedDisplay>();
+  pictavo::user::SetDisplay(display);
+  HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  PumpPending();
+  const size_t before = display->Changes().size();
+  const int pumpsBefore = display->pumps;
+  static int s_ticks = 0;
+  s_ticks = 0;
+  const UINT_PTR timer = SetTimer(top, 1, USER_TIMER_MINIMUM, [](HWND hwnd, UINT, UINT_PTR, DWORD) {
+    HDC dc = GetDC(hwnd);
+    pictavo::gdi::FillSolidRect(dc, RECT{0, 0, 10, 10}, ++s_ticks % 2 ? kGreen : kRed);
+    ReleaseDC(hwnd, dc);
+    // The work lasts until the timer is due again.
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 2 * USER_TIMER_MINIMUM) {
+    }
+  });
+  ASSERT_NE(timer, 0u);
+  // The loop a dialog or a menu runs; a guard ends it when the screen never changes.
+  const DWORD guard = GetTickCount() + 5000;
+  while (s_ticks < 20 && static_cast<int32_t>(GetTickCount() - guard) < 0) {
+    MSG msg;
+    if (GetMessage(&msg, nullptr, 0, 0) <= 0) break;
+    DispatchMessage(&msg);
+  }
+  KillTimer(top, timer);
+  EXPECT_GE(s_ticks, 20);
+  EXPECT_GE(display->Changes().size(), before + 10) << "what the timer drew reached the display";
+  EXPECT_GE(display->pumps - pumpsBefore, 10) << "the display's input was read";
   pictavo::user::SetDisplay(nullptr);
 }
 
