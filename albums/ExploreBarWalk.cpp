@@ -178,16 +178,25 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
   EndWalk();
   if (outcome.end != pictavo::FolderWalkEnd::kCancelled) {
     for (const auto& [path, reason] : notTaken) NoteNotTaken(path, reason);
+    // A listing cut short by its folder's removal from a disk that stays is no card pulled: it is
+    // said as a folder removed, the card's words kept for a medium that went or fails.
+    std::vector<pictavo::FolderWalkBreak> cutShort;
+    std::vector<std::string> wentAway;
+    for (const pictavo::FolderWalkBreak& broken : outcome.broken) {
+      const std::string folder = WithoutTrailingSeparator(broken.folder);
+      if (!pictavo::RemovedFromItsDisk(broken))
+        cutShort.push_back(broken);
+      else if (std::find(wentAway.begin(), wentAway.end(), folder) == wentAway.end())
+        wentAway.push_back(folder);
+    }
     const auto brokeOff = [&](const std::string& folder) {
-      return std::any_of(outcome.broken.begin(), outcome.broken.end(),
-                         [&](const pictavo::FolderWalkBreak& broken) {
-                           return WithoutTrailingSeparator(broken.folder) == folder;
-                         });
+      return std::any_of(cutShort.begin(), cutShort.end(), [&](const pictavo::FolderWalkBreak& broken) {
+        return WithoutTrailingSeparator(broken.folder) == folder;
+      });
     };
     // A folder removed while it was added (its files went one by one, then the folder): the
     // folder is named once, with what came of it, rather than some of its photos as missing files
     // and the rest, which its listing skipped, not at all.
-    std::vector<std::string> wentAway;
     for (const auto& [path, folder] : gone) {
       if (brokeOff(folder)) continue;
       if (GetFileAttributes(CString(folder.c_str())) == INVALID_FILE_ATTRIBUTES) {
@@ -219,7 +228,7 @@ FolderWalkOutcome ExploreBarDlg::WalkForPhotos(
         NoteNotTaken(folders[static_cast<INT_PTR>(i)], IDS_FOLDER_WITHOUT_PHOTOS);
     // A card pulled or a disk gone in the middle: what came before went in, and the user learns
     // that the rest of the folder was never read rather than meeting a short album.
-    for (const pictavo::FolderWalkBreak& broken : outcome.broken) {
+    for (const pictavo::FolderWalkBreak& broken : cutShort) {
       CString reason;
       reason.Format(LoadLangFormat(IDS_FOLDER_NOT_READ_TO_END),
                     pictavo::SystemErrorText(broken.error).c_str(),

@@ -67,8 +67,10 @@ void RemoveTree(const std::string& folder) {
 // decides who may read it), so that the album renamed from it is readable as the user expects.
 // It carries the program's marker (kProgramTempMarker) until it is renamed: only a folder with
 // that marker is ever taken for one a killed run left. Empty, with errno set, when none can be
-// made.
-std::string MakeWorkFolder(const std::string& base) {
+// made; `marker` then names the marker file when it is what could not be written (the folder
+// could be made), else is empty.
+std::string MakeWorkFolder(const std::string& base, std::string& marker) {
+  marker.clear();
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device device;
   std::mt19937 random(device());
@@ -79,6 +81,9 @@ std::string MakeWorkFolder(const std::string& base) {
     if (::mkdir(folder.c_str(), 0777) == 0) {
       if (MarkProgramTempFolder(folder.c_str())) return folder;
       const int error = errno;
+      // A marker whose close failed is there all the same: it goes first, or the folder stays.
+      marker = path::Join(folder, kProgramTempMarker);
+      ::unlink(marker.c_str());
       ::rmdir(folder.c_str());
       errno = error != 0 ? error : EIO;
       return {};
@@ -442,8 +447,17 @@ int CWebAlbumEncodeDlg::EncodeAlbum(CDVDAlbumBase* pAlbum) {
   // The album is made in a hidden folder beside its final one and renamed when whole.
   CDVDProject::CreateAllDirectories(base);
   RemoveStaleWorkFolders(path::ToNative(base.View()));
-  const std::string work = MakeWorkFolder(path::ToNative(base.View()));
+  std::string marker;
+  const std::string work = MakeWorkFolder(path::ToNative(base.View()), marker);
   std::shared_ptr<void> held = work.empty() ? nullptr : HoldWorkFolder(work);
+  if (work.empty() && !marker.empty()) {
+    // The folder was made; the file written into it failed (a share that fails at close).
+    const std::string reason = std::strerror(errno);
+    WriteErrorLog("Cannot write %s: %s", marker.c_str(), reason.c_str());
+    m_strFailure = FormatText(IDS_WEBALBUM_FAILED, album->Get_strAlbumName(),
+                              FormatText(IDS_WEBALBUM_CANNOT_WRITE, marker.c_str(), reason.c_str()));
+    return 0;
+  }
   if (work.empty()) {
     WriteErrorLog("Cannot create a folder in %s: %s", base.GetString(), std::strerror(errno));
     m_strFailure = FormatText(

@@ -32,6 +32,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/ErrorText.h"
 #include "platform/base/LastError.h"
+#include "platform/base/RefusedName.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
 
@@ -570,9 +571,17 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceC
     return FALSE;
   }
   if (error != ERROR_SUCCESS) {
+    // A disk made for Windows answers a name it refuses as a missing folder or a bad argument:
+    // the user is told which characters of the name to leave out.
+    const std::string refused = pictavo::RefusedNameCharacters(target, replaced.error);
+    CString reason = pf::DescribeWriteError(error, native);
+    if (!refused.empty()) {
+      error = ERROR_INVALID_NAME;
+      reason.Format("the disk there does not accept %s in a file name; choose a name without %s",
+                    pictavo::QuotedCharacters(refused).c_str(), refused.size() > 1 ? "them" : "it");
+    }
     CString message;
-    message.Format("The project could not be saved to %s: %s.%s", native.c_str(),
-                   pf::DescribeWriteError(error, native).GetString(),
+    message.Format("The project could not be saved to %s: %s.%s", native.c_str(), reason.GetString(),
                    pf::DescribeTargetAfter(replaced).GetString());
     pf::SetLastFileError(message);
     SetLastError(error);

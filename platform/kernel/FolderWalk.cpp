@@ -4,6 +4,7 @@
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -113,14 +114,15 @@ class Walk {
   struct Frame {
     CFileFind find;
     BOOL more = FALSE;
-    std::string folder;  // as the walk reached it
-    std::string real;    // the listed folder's real path
+    std::string folder;   // as the walk reached it
+    std::string real;     // the listed folder's real path
+    uint64_t device = 0;  // its file system
   };
 
   // A listing that ended with an error rather than with its last entry.
-  void NoteBreak(const std::string& folder, DWORD error) {
+  void NoteBreak(const std::string& folder, DWORD error, uint64_t device) {
     if (error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND) return;
-    m_result.broken.push_back({folder, m_root, error});
+    m_result.broken.push_back({folder, m_root, error, device});
   }
 
   bool Cancelled() const { return m_options.cancel != nullptr && m_options.cancel->load(); }
@@ -139,8 +141,9 @@ class Walk {
     if (m_stack.size() >= kMaxDepth) return false;
     auto frame = std::make_unique<Frame>();
     frame->more = frame->find.FindFile(path::Join(folder, "*.*").c_str());
-    if (!frame->more) NoteBreak(folder, GetLastError());
+    if (!frame->more) NoteBreak(folder, GetLastError(), static_cast<uint64_t>(st.st_dev));
     frame->folder = folder;
+    frame->device = static_cast<uint64_t>(st.st_dev);
     frame->real = std::move(real);
     m_stack.push_back(std::move(frame));
     return true;
@@ -158,7 +161,7 @@ class Walk {
         return;
       }
       top.more = top.find.FindNextFile();
-      if (!top.more) NoteBreak(top.folder, GetLastError());
+      if (!top.more) NoteBreak(top.folder, GetLastError(), top.device);
       if (top.find.IsDots()) continue;
       if (m_result.entries >= m_bound) {
         m_result.end = FolderWalkEnd::kBounded;
@@ -214,6 +217,21 @@ class Walk {
 FolderWalkResult WalkFolders(const std::vector<std::string>& roots, const FolderWalkOptions& options,
                              const FolderWalkVisit& visit) {
   return Walk(options, visit).Run(roots);
+}
+
+bool RemovedFromItsDisk(const FolderWalkBreak& broken) {
+  std::string folder = path::ToNative(path::WithoutTrailingSeparator(broken.folder));
+  struct stat st {};
+  if (folder.empty() || ::stat(folder.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR))
+    return false;
+  while (folder.size() > 1) {
+    const size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) return false;
+    folder.resize(slash == 0 ? 1 : slash);
+    if (::stat(folder.c_str(), &st) == 0) return static_cast<uint64_t>(st.st_dev) == broken.device;
+    if (errno != ENOENT && errno != ENOTDIR) return false;
+  }
+  return false;
 }
 
 bool IsKernelFileSystem(std::string_view folder) {

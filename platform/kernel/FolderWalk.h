@@ -52,14 +52,17 @@ struct FolderWalkBreak {
   std::string folder;
   size_t root = 0;  // which of the walk's folders it lies in
   DWORD error = 0;  // the platform error that ended its listing
+  // The file system the folder lay on when it was entered (st_dev): told apart afterwards, a folder
+  // removed from a disk that is still there from a card or stick that went with it.
+  uint64_t device = 0;
 };
 
 struct FolderWalkResult {
   FolderWalkEnd end = FolderWalkEnd::kDone;
   std::vector<FolderWalkBreak> broken;  // in walk order
-  size_t entries = 0;        // entries looked at
-  size_t kernelFolders = 0;  // folders left alone for lying on a kernel's file system
-  size_t boundedRoot = 0;    // with kBounded: the folder whose walk reached the bound
+  size_t entries = 0;                   // entries looked at
+  size_t kernelFolders = 0;             // folders left alone for lying on a kernel's file system
+  size_t boundedRoot = 0;               // with kBounded: the folder whose walk reached the bound
 };
 
 struct FolderWalkOptions {
@@ -75,6 +78,12 @@ using FolderWalkVisit = std::function<FolderWalkStep(const FolderWalkEntry&)>;
 // system, or no folder, gives nothing.
 FolderWalkResult WalkFolders(const std::vector<std::string>& roots, const FolderWalkOptions& options,
                              const FolderWalkVisit& visit);
+
+// Whether a folder whose listing broke off was removed from a disk that is still there (a file
+// manager deleted it), looked at now: it is gone, and the nearest folder above it that is there
+// lies on the file system it lay on. False when it is still there, or when its disk answers no
+// more or went with it (a card or stick pulled out, a share gone).
+[[nodiscard]] bool RemovedFromItsDisk(const FolderWalkBreak& broken);
 
 // Whether the folder lies on a file system the kernel makes up rather than one that stores files:
 // /proc, /sys, /dev and whatever is mounted below them, wherever it is mounted or linked from.

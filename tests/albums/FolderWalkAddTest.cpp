@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "platform/user/MessageBox.h"
 #include "services/ProcessObjects.h"
 #include "tests/albums/AlbumEditorFixture.h"
+#include "tests/support/BusyShare.h"
 #include "tests/support/MessageAnswers.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ModalSteps.h"
@@ -219,26 +221,39 @@ TEST_F(FolderWalkAddTest, AWalkStopsAtItsBoundAndSaysSo) {
   }
 }
 
-// A card pulled while its folder is added: the folder's listing breaks off after the second photo.
-// The photos met before are added, and the one message of the add says the folder could not be
-// read to its end and how many of its photos were added, where a short album came without a word:
-// as many as the album holds, not those met (the files met went with the card). The photos that
-// went with the card are not named again as missing files; a single photo deleted from a folder
-// that stays is.
+// A folder whose listing breaks off after its second photo, as the photos met before are added:
+// the one message of the add says what became of the folder and how many of its photos were added,
+// where a short album came without a word: as many as the album holds, not those met. A card pulled
+// out (its file system gone) is said as a folder not read to its end; a folder removed from a disk
+// that stays, as removed, not in the card's words. Its photos are not named again as missing files;
+// a single photo deleted from a folder that stays is.
 TEST_F(FolderWalkAddTest, AFolderThatBreaksOffIsSaidWithTheNumberAdded) {
+  enum class Goes { kCard, kFolder, kOnePhoto };
   struct Case {
     const char* what;
-    bool wholeCard;       // the card pulled, else only 2.jpg deleted
+    Goes goes;
     const char* missing;  // the photo named as a missing file, if any
   };
-  for (const Case& c : {Case{"card pulled", true, nullptr}, Case{"one photo deleted", false, "2.jpg"}}) {
+  const Case kCases[] = {{"card pulled", Goes::kCard, nullptr},
+                         {"folder removed", Goes::kFolder, nullptr},
+                         {"one photo deleted", Goes::kOnePhoto, "2.jpg"}};
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    const fs::path card = files / "Card";
+    std::optional<pictavo::test::BusyShare> medium;
+    if (c.goes == Goes::kCard) {
+      medium.emplace();
+      ASSERT_TRUE(medium->Mounted());
+    }
+    const fs::path card = medium ? fs::path(*medium / "Card") : files / "Card";
     fs::remove_all(card);
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"}) Touch(card / name);
     editor.NewProject();
     pictavo::SetFolderWalkEntryHook([&](const pictavo::FolderWalkEntry& entry) {
-      if (entry.Name() == "2.jpg") fs::remove_all(c.wholeCard ? card : card / "2.jpg");
+      if (entry.Name() != "2.jpg") return;
+      if (c.goes == Goes::kCard)
+        medium->Pull();
+      else
+        fs::remove_all(c.goes == Goes::kFolder ? card : card / "2.jpg");
     });
     pictavo::test::MessageAnswers answers;
     CDVDAlbumImage* album = nullptr;
@@ -254,28 +269,35 @@ TEST_F(FolderWalkAddTest, AFolderThatBreaksOffIsSaidWithTheNumberAdded) {
     std::string said;
     for (const std::string& text : answers.said) said += text + "\n";
     const int inAlbum = album != nullptr ? album->GetImageCount() : 0;
-    const std::string brokenOff =
-        card.string() +
-        ": could not be read to its end (No such file or directory): the card or disk "
-        "that holds it may have been removed. " +
-        std::to_string(inAlbum) +
-        " photos of it were added; the rest "
-        "of it was not read.";
-    if (c.wholeCard) {
-      // Read one entry ahead, the listing broke off at the fourth photo: three were met, and the
-      // album holds those still there when they were taken.
-      EXPECT_NE(said.find(brokenOff), std::string::npos) << said;
-      EXPECT_EQ(said.find("the file does not exist"), std::string::npos) << said;
-      for (const char* later : {"4.jpg", "5.jpg", "6.jpg"})
-        EXPECT_EQ(said.find(later), std::string::npos) << said;
-    } else {
+    const std::string added = std::to_string(inAlbum) + " photos of it were added; the rest of it ";
+    const std::string notReadToEnd = card.string() + ": could not be read to its end (";
+    const std::string cardWords =
+        "): the card or disk that holds it may have been removed. " + added + "was not read.";
+    const std::string removed =
+        card.string() + ": was removed while it was being added: " + added + "is gone.";
+    if (c.goes == Goes::kOnePhoto) {
       EXPECT_EQ(said.find("could not be read to its end"), std::string::npos) << said;
       EXPECT_EQ(inAlbum, 5);
       const std::string named = (card / c.missing).string() + ": the file does not exist";
       EXPECT_NE(said.find(named), std::string::npos) << said;
       // Named once.
       EXPECT_EQ(said.find(named), said.rfind(named)) << said;
+      continue;
     }
+    // Read one entry ahead, the listing broke off at the fourth photo: three were met, and the
+    // album holds those still there when they were taken; the later ones are never named.
+    if (c.goes == Goes::kCard) {
+      EXPECT_NE(said.find(notReadToEnd), std::string::npos) << said;
+      EXPECT_NE(said.find(cardWords), std::string::npos) << said;
+      EXPECT_EQ(said.find("was removed while"), std::string::npos) << said;
+    } else {
+      EXPECT_NE(said.find(removed), std::string::npos) << said;
+      EXPECT_EQ(said.find(removed), said.rfind(removed)) << said;
+      EXPECT_EQ(said.find("card or disk"), std::string::npos) << said;
+    }
+    EXPECT_EQ(said.find("the file does not exist"), std::string::npos) << said;
+    for (const char* later : {"4.jpg", "5.jpg", "6.jpg"})
+      EXPECT_EQ(said.find(later), std::string::npos) << said;
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "tests/render/RenderFixtures.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/BusyShare.h"
 #include "tests/support/Snapshot.h"
 
 using namespace shelltest;
@@ -140,6 +141,20 @@ TEST_F(OutputFilesEndToEndTest, AVideoOntoAFileSystemWithoutLinksIsKeptAndSaid) 
         << c.what;
     EXPECT_EQ(rendertest::Probe(out + "/MP4/" + c.holds, "stream=codec_name", "a:0"), "aac") << c.what;
   }
+}
+
+// A Windows share through its FUSE client, which refuses to rename or remove a file still open and
+// loses the target of a rename it refuses: the video takes its name whole, as ffprobe reads it on
+// the server, and nothing is left beside it.
+TEST_F(OutputFilesEndToEndTest, AVideoOntoAShareThatRefusesToRenameOpenFilesTakesItsName) {
+  pictavo::test::BusyShare share;
+  ASSERT_TRUE(share.Mounted());
+  ASSERT_EQ(MakeVideo(share.Path(), "Trip_photos.mp4"), 0);
+  const auto files = FilesIn(share.OnServer("MP4"));
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files.begin()->first, "Trip_photos.mp4");
+  EXPECT_NEAR(std::stod("0" + rendertest::Probe(share.OnServer("MP4/Trip_photos.mp4"), "format=duration")),
+              2.0, 0.25);
 }
 
 // A folder whose file system reports a failed write only at close (its flush succeeds, as on

@@ -15,8 +15,11 @@
 #include "modules/data/RunFolder.h"
 #include "services/GeneralSettings.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/BusyShare.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/Programs.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/TripProject.h"
 
 using namespace shelltest;
 namespace fs = std::filesystem;
@@ -97,6 +100,109 @@ TEST_F(SharedFoldersEndToEndTest, ASaveWhoseCloseFailsKeepsTheOldFileAndSaysSo) 
     EXPECT_EQ(left, std::vector<std::string>{"trip.r7m"}) << "a temporary file was left";
     pictavo::test::Picture shot;
     EXPECT_TRUE(pictavo::test::ReadPng(said, &shot));
+    fs::remove(Log());
+  }
+}
+
+// A project on a Windows share through its FUSE client, which refuses to rename an open file and
+// loses the target of a rename it refuses: opened, changed (its photos removed) and saved. Ctrl+S
+// leaves the new project there, whole as xmllint reads it, and says nothing; where the share
+// refuses every rename the box says the old file was lost and where this project is, and that
+// file holds it whole; Save As "Day:1" where the share takes no ':' names that character.
+TEST_F(SharedFoldersEndToEndTest, AProjectSavedOnAShareThatRefusesToRenameOpenFilesIsWholeAndTrulySaid) {
+  using Names = pictavo::test::BusyShare::WindowsNames;
+  struct Case {
+    const char* what;
+    bool everyRename;
+    Names names;
+    const char* steps;  // the save, @SHARE@ standing for the share
+    const char* said;   // in the box; null: saved, no box
+  };
+  const Case kCases[] = {
+      {"ctrl-s", false, Names::kTaken, "key Ctrl+S\n", nullptr},
+      {"ctrl-s-every-rename-refused", true, Names::kTaken, "key Ctrl+S\n", "was lost as the disk refused"},
+      {"save-as-colon", false, Names::kMissing,
+       "command 57604\nwait-window \"Save As\"\ntype @SHARE@/Day:1\nkey Enter\n",
+       "in a file name; choose a name without it"},
+  };
+  // What an outside reader finds in the file: "malformed", else the number the query counts.
+  const auto xmllint = [](const std::string& file, const std::string& query) -> std::string {
+    if (!pictavo::test::Run({"xmllint", "--noout", file})) return "malformed";
+    std::string count = pictavo::test::Capture({"xmllint", "--xpath", query, file});
+    while (!count.empty() && count.back() == '\n') count.pop_back();
+    return count;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    pictavo::test::BusyShare share(c.everyRename, c.names);
+    ASSERT_TRUE(share.Mounted());
+    const pictavo::test::TripProject project(share / "Trip");
+    const std::string file = project.File();
+    const std::string slides = xmllint(file, "count(//slide)");
+    ASSERT_NE(slides, "0");
+    std::string steps = c.steps;
+    if (const size_t at = steps.find("@SHARE@"); at != std::string::npos) steps.replace(at, 7, share.Path());
+    const std::string shot = pictavo::test::SnapshotPath(std::string("share-save-") + c.what + ".png");
+    fs::remove(shot);
+    std::ostringstream script;
+    script << "wait-window \"trip - Talvane Pictavo\" 60\n"
+           << "wait-gone Splash 30\n"
+           << "command 32854\n"  // Organize > Remove All Photos
+           << steps;
+    if (c.said == nullptr) {
+      script << "wait-line " << Quoted(Log()) << " " << Quoted("Save project file: " + file) << " 60\n"
+             << "snapshot " << Quoted(shot) << " \"trip - Talvane Pictavo\"\n"
+             << kExit;
+    } else {
+      script << "wait-line " << Quoted(Log()) << " \"Save project file failed\" 60\n"
+             << "wait-window \"Talvane Pictavo\"\n"
+             << "wait-text 65535 " << Quoted(c.said) << "\n"
+             << "snapshot " << Quoted(shot) << " \"Talvane Pictavo\"\n"
+             << "key Enter\n"
+             << "wait-window \"trip - Talvane Pictavo\"\n"
+             << kExit << "wait-window \"Talvane Pictavo\"\n"
+             << "click 7\n";  // No: the question to save the changed project at the exit
+    }
+    ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {file}, script.str()), 180), 0);
+    pictavo::test::Picture picture;
+    EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture));
+    std::vector<std::string> onServer;
+    for (const auto& entry : fs::directory_iterator(share.OnServer("Trip")))
+      if (entry.is_regular_file()) onServer.push_back(entry.path().filename());
+    std::sort(onServer.begin(), onServer.end());
+    if (c.said == nullptr) {
+      EXPECT_FALSE(Logged("Save project file failed"));
+      EXPECT_EQ(onServer, std::vector<std::string>{"trip.r7m"});
+      const std::string now = xmllint(share.OnServer("Trip/trip.r7m"), "count(//slide)");
+      EXPECT_NE(now, "malformed");
+      EXPECT_NE(now, slides) << "the photos removed were saved";
+      continue;
+    }
+    std::string failed;
+    for (const std::string& line : ReadProgramLog(Base()))
+      if (line.find("Save project file failed") != std::string::npos) failed = line;
+    EXPECT_NE(failed.find(c.said), std::string::npos) << failed;
+    EXPECT_EQ(failed.find("left as it was"), std::string::npos) << failed;
+    if (!c.everyRename) {
+      // The character is named; nothing was written, and the project there is the one opened.
+      EXPECT_NE(failed.find(share / "Day:1.r7m: the disk there does not accept \":\""), std::string::npos)
+          << failed;
+      EXPECT_NE(failed.find("Nothing was written there."), std::string::npos) << failed;
+      EXPECT_EQ(onServer, std::vector<std::string>{"trip.r7m"});
+      EXPECT_EQ(xmllint(file, "count(//slide)"), slides);
+    } else {
+      // The box's path is where the new project is, whole; trip.r7m is gone, as it said.
+      const std::string in = "this project is in ";
+      const size_t at = failed.find(in);
+      ASSERT_NE(at, std::string::npos) << failed;
+      std::string kept = failed.substr(at + in.size());
+      kept = kept.substr(0, kept.rfind('.'));
+      EXPECT_EQ(fs::path(kept).parent_path(), fs::path(share / "Trip"));
+      const std::string now = xmllint(kept, "count(//slide)");
+      EXPECT_NE(now, "malformed");
+      EXPECT_NE(now, slides) << "the photos removed were saved";
+      EXPECT_EQ(onServer, std::vector<std::string>{fs::path(kept).filename().string()});
+    }
     fs::remove(Log());
   }
 }

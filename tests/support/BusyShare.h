@@ -1,9 +1,12 @@
 // A Windows share as its FUSE client shows it, mounted over a scratch folder for one test: a file
 // open through it is neither renamed nor removed, and a refused rename loses its target (see
 // busyshare/BusyShare.cpp). Needs /dev/fuse; Mounted() says whether it could be mounted.
+// Pull() ends it as a stick or card pulled out ends its mount: every later use of a path below it
+// fails.
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,14 +26,19 @@ namespace pictavo::test {
 
 class BusyShare {
  public:
+  // How the share answers a name holding a character Windows refuses (`:`, `?`, ...).
+  enum class WindowsNames { kTaken, kInvalid /* EINVAL, as NTFS */, kMissing /* ENOENT, as exFAT, SMB */ };
+
   // `every`: every rename onto an existing name is refused so, closed files' too.
-  explicit BusyShare(bool every = false) {
+  explicit BusyShare(bool every = false, WindowsNames names = WindowsNames::kTaken) {
     std::filesystem::create_directories(m_scratch / "server");
     std::filesystem::create_directories(m_scratch / "mount");
     m_mount = m_scratch / "mount";
     const int mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     std::vector<std::string> args = {BUSY_SHARE, m_scratch / "server", m_mount};
     if (every) args.push_back("every");
+    if (names == WindowsNames::kInvalid) args.push_back("names=EINVAL");
+    if (names == WindowsNames::kMissing) args.push_back("names=ENOENT");
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -54,12 +62,19 @@ class BusyShare {
     char* argv[] = {tool.data(), u.data(), where.data(), nullptr};
     if (::posix_spawnp(&unmount, "fusermount3", nullptr, nullptr, argv, environ) == 0)
       ::waitpid(unmount, nullptr, 0);
-    ::waitpid(m_server, nullptr, 0);
+    if (!m_pulled) ::waitpid(m_server, nullptr, 0);
   }
   BusyShare(const BusyShare&) = delete;
   BusyShare& operator=(const BusyShare&) = delete;
 
   bool Mounted() const { return m_mounted; }
+  // The medium goes at once, its mount left behind: what is below answers "not connected".
+  void Pull() {
+    if (m_server <= 0 || m_pulled) return;
+    ::kill(m_server, SIGKILL);
+    ::waitpid(m_server, nullptr, 0);
+    m_pulled = true;
+  }
   // The share as the program sees it.
   const std::string& Path() const { return m_mount; }
   std::string operator/(const std::string& name) const { return m_mount + "/" + name; }
@@ -79,6 +94,7 @@ class BusyShare {
   std::string m_mount;
   pid_t m_server = -1;
   bool m_mounted = false;
+  bool m_pulled = false;
 };
 
 }  // namespace pictavo::test

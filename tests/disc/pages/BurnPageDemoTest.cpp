@@ -30,6 +30,7 @@
 #include "modules/data/DVDProject.h"
 #include "platform/kernel/SystemInfo.h"
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/BusyShare.h"
 #include "tests/support/CommonDialogWords.h"
 #include "tests/support/CutFont.h"
 #include "tests/support/HostileNames.h"
@@ -506,6 +507,49 @@ TEST(BurnPageDemo, WebAlbumFailuresSaySo) {
     EXPECT_FALSE(fs::exists(run.Opened()));
     EXPECT_FALSE(fs::exists(run.Folder() + "/web/WebAlbum/Clips"));
   }
+}
+
+// A folder on a share that reports a failed write only at close: the file whose close failed is
+// named with the system's reason, not the folder called one that cannot be created (it was made);
+// nothing of the album, not even its working folder, is left.
+TEST(BurnPageDemo, WebAlbumOnAShareWhoseCloseFailsNamesTheFileNotWritten) {
+  WebAlbumRun run;
+  const std::string out = run.Folder() + "/share";
+  fs::create_directories(out);
+  pictavo::test::ScopedEnv preload("LD_PRELOAD", CLOSE_FAULT);
+  pictavo::test::ScopedEnv failing("PICTAVO_CLOSE_FAILS_FOLDER", out.c_str());
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, out) + "wait-window Pictavo\n" +
+                      Shot("web-close-fails", "Pictavo") + "key Enter\nwait-gone \"Create Web Album\"\n"));
+  EXPECT_TRUE(run.Logged("ERROR: Web album output failed: The web album of \"Sample\" could not be made."));
+  EXPECT_FALSE(run.Logged("Create web album no. 1 finished successfully."));
+  const std::string& logText = run.LogText();
+  const size_t named = logText.find("\nThe file " + out + "/WebAlbum/");
+  ASSERT_NE(named, std::string::npos) << logText;
+  const std::string line = logText.substr(named + 1, logText.find('\n', named + 1) - named - 1);
+  EXPECT_TRUE(line.ends_with(" cannot be written: Input/output error.")) << line;
+  EXPECT_EQ(logText.find("cannot be created"), std::string::npos) << logText;
+  EXPECT_FALSE(fs::exists(run.Opened()));
+  if (fs::exists(out + "/WebAlbum"))
+    for (const auto& entry : fs::directory_iterator(out + "/WebAlbum"))
+      ADD_FAILURE() << "left: " << entry.path();
+}
+
+// A Windows share through its FUSE client, which refuses to rename or remove a file still open:
+// the album takes its folder whole, every link of its pages leading to a file on the server, and
+// no working folder is left beside it.
+TEST(BurnPageDemo, WebAlbumOntoAShareThatRefusesToRenameOpenFiles) {
+  pictavo::test::BusyShare share;
+  ASSERT_TRUE(share.Mounted());
+  WebAlbumRun run;
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, share.Path()) + "wait-window Pictavo\n" +
+                      Shot("web-on-share", "Pictavo") + "key Enter\nwait-gone \"Create Web Album\"\n"));
+  EXPECT_TRUE(run.Logged("Create web album no. 1 finished successfully.")) << run.LogText();
+  int pages = 0;
+  EXPECT_EQ(pictavo::test::BrokenLinks(share.OnServer("WebAlbum/Sample"), &pages),
+            std::vector<std::string>{});
+  EXPECT_GT(pages, 2);
+  for (const auto& entry : fs::directory_iterator(share.OnServer("WebAlbum")))
+    EXPECT_EQ(entry.path().filename(), "Sample") << "left over: " << entry.path();
 }
 
 // A web album is made of the photos alone: a project whose music file (and whose video album's

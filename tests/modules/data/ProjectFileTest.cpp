@@ -1221,6 +1221,60 @@ TEST(ProjectFile, ASaveOnAShareThatLosesRefusedTargetsReplacesTheProjectOrSaysTh
   }
 }
 
+// A disk made for Windows refuses a name holding `:`, `?` or `*`, in words that mislead: EINVAL as
+// NTFS answers, ENOENT as exFAT and SMB clients do, as if the folder were missing. The save names
+// the characters that disk refuses and writes nothing; a folder that is missing is still said so,
+// and a share that takes such names saves under them.
+TEST(ProjectFile, ASaveUnderANameItsDiskRefusesNamesTheCharacters) {
+  using Names = pictavo::test::BusyShare::WindowsNames;
+  struct Case {
+    const char* what;
+    Names names;
+    const char* name;
+    const char* reason;  // null: saved
+  };
+  const Case kCases[] = {
+      {"NTFS", Names::kInvalid, "Day:1.r7m",
+       "the disk there does not accept \":\" in a file name; choose a name without it"},
+      {"exFAT", Names::kMissing, "Day:1.r7m",
+       "the disk there does not accept \":\" in a file name; choose a name without it"},
+      {"SMB, two of them", Names::kMissing, "Best? Trip*.r7m",
+       "the disk there does not accept \"?\" and \"*\" in a file name; choose a name without them"},
+      {"NTFS, a backslash and a tab", Names::kInvalid, "AC\\DC\t<live>.r7m",
+       "the disk there does not accept \"\\\", U+0009, \"<\" and \">\" in a file name; choose a name "
+       "without them"},
+      {"a missing folder", Names::kMissing, "gone/Day:1.r7m", "the folder does not exist"},
+      {"a share that takes them", Names::kTaken, "Day:1.r7m", nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    pictavo::test::BusyShare share(false, c.names);
+    ASSERT_TRUE(share.Mounted());
+    CDVDProject project;
+    AddPhotoAlbum(project, "Trip");
+    project.Put_bDirty(TRUE);
+    const std::string file = share / c.name;
+    const BOOL saved = project.SaveToFile(file.c_str());
+    const DWORD error = GetLastError();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(share.OnServer("")))
+      left.push_back(entry.path().filename());
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(left, std::vector<std::string>{c.name});
+      continue;
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(std::string(CDVDProject::GetLastFileError()),
+              "The project could not be saved to " + file + ": " + c.reason + ". Nothing was written there.");
+    if (std::string(c.reason).starts_with("the disk"))
+      EXPECT_EQ(error, static_cast<DWORD>(ERROR_INVALID_NAME));
+    // Neither a temporary file nor a file tried for the name's characters is left.
+    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_TRUE(project.Get_bDirty());
+  }
+}
+
 // The user stops a save from its progress: nothing is written, the file keeps what it held byte
 // for byte, the project stays unsaved, and the progress still hears its end (its popup goes
 // away). The project is copied on the calling thread and made into text on a worker: a stop at

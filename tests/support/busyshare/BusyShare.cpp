@@ -1,8 +1,11 @@
-// busyshare BACKING MOUNT [every]: shows the folder BACKING at MOUNT as a Windows share's FUSE
-// client does. A file open through it is neither renamed nor removed (EBUSY); a refused rename
-// first loses its target, as that client does. With "every", every rename is refused so (a server
-// that holds the files itself). No extended attributes, and no hard
-// links. Runs in the foreground, one request at a time, until unmounted.
+// busyshare BACKING MOUNT [every] [names=EINVAL|names=ENOENT]: shows the folder BACKING at MOUNT
+// as a Windows share's FUSE client does. A file open through it is neither renamed nor removed
+// (EBUSY); a refused rename first loses its target, as that client does. With "every", every
+// rename is refused so (a server that holds the files itself). With "names=", a name holding a
+// character Windows file systems refuse (\ : * ? " < > | or a control character) is refused with
+// that error wherever it is looked up or made: EINVAL as NTFS answers, ENOENT as exFAT and SMB
+// clients do. No extended attributes, and no hard links. Runs in the foreground, one request at a
+// time, until unmounted.
 #define FUSE_USE_VERSION 31
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +24,7 @@ namespace {
 
 std::string g_backing;
 bool g_every = false;
+int g_badNames = 0;                 // the error for a name Windows refuses; 0: such names are taken
 std::map<std::string, int> g_open;  // paths below the mount with open handles, by count
 
 std::string Real(const char* path) {
@@ -32,11 +36,20 @@ bool IsOpen(const char* path) {
   return found != g_open.end() && found->second > 0;
 }
 
+// The error for a path one of whose names Windows refuses, else 0.
+int Refused(const char* path) {
+  if (g_badNames == 0) return 0;
+  for (const char* c = path; *c != '\0'; ++c)
+    if (std::strchr("\\:*?\"<>|", *c) != nullptr || static_cast<unsigned char>(*c) < 0x20) return -g_badNames;
+  return 0;
+}
+
 int Errno(int result) {
   return result < 0 ? -errno : result;
 }
 
 int GetAttr(const char* path, struct stat* st, fuse_file_info*) {
+  if (const int refused = Refused(path)) return refused;
   return Errno(::lstat(Real(path).c_str(), st));
 }
 
@@ -66,6 +79,7 @@ int Open(const char* path, fuse_file_info* info) {
 }
 
 int Create(const char* path, mode_t mode, fuse_file_info* info) {
+  if (const int refused = Refused(path)) return refused;
   return Opened(path, info, ::open(Real(path).c_str(), info->flags & ~O_NOFOLLOW, mode));
 }
 
@@ -89,6 +103,7 @@ int Fsync(const char*, int, fuse_file_info* info) {
 
 int Rename(const char* from, const char* to, unsigned int flags) {
   if (flags != 0) return -EINVAL;
+  if (const int refused = Refused(to)) return refused;
   if (IsOpen(from) || g_every) {
     // The client removes the target before it asks the server to rename, and the server refuses.
     if (!IsOpen(to)) ::unlink(Real(to).c_str());
@@ -104,6 +119,7 @@ int Unlink(const char* path) {
 }
 
 int MkDir(const char* path, mode_t mode) {
+  if (const int refused = Refused(path)) return refused;
   return Errno(::mkdir(Real(path).c_str(), mode));
 }
 
@@ -150,11 +166,15 @@ void* Init(fuse_conn_info*, fuse_config* config) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: busyshare BACKING MOUNT [every]\n");
+    std::fprintf(stderr, "usage: busyshare BACKING MOUNT [every] [names=EINVAL|names=ENOENT]\n");
     return 2;
   }
   g_backing = argv[1];
-  g_every = argc > 3 && std::strcmp(argv[3], "every") == 0;
+  for (int i = 3; i < argc; ++i) {
+    g_every = g_every || std::strcmp(argv[i], "every") == 0;
+    if (std::strcmp(argv[i], "names=EINVAL") == 0) g_badNames = EINVAL;
+    if (std::strcmp(argv[i], "names=ENOENT") == 0) g_badNames = ENOENT;
+  }
   fuse_operations ops{};
   ops.getattr = GetAttr;
   ops.readdir = ReadDir;
