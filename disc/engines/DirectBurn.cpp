@@ -242,10 +242,11 @@ unsigned DirectBurnThread(VideoCDJob* job) {
     }
   }
   if (!started) {
-    // The recorder's own reason first: it is what the user can act on.
+    // The recorder's reason (a busy or missing drive, no disc) says what to do and stands alone;
+    // the plea to contact support is for a set-up that failed without one.
     if (!Stopped(job))
-      PostFailed(job, (text[0] ? std::string(text) + "\n" : std::string()) +
-                          "Init CD burning error,please contact " + kSupportAddress);
+      PostFailed(job, text[0] ? std::string(text)
+                              : std::string("Init CD burning error,please contact ") + kSupportAddress);
     return end(1);
   }
   HANDLE stop = job ? job->stopEvent : nullptr;

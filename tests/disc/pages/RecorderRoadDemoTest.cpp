@@ -621,6 +621,7 @@ TEST(RecorderRoadDemo, RealCdrdaoFailuresSayWhatTheDriveSaid) {
       EXPECT_TRUE(LoggedPart(road.run, part)) << part << "\n" << road.run.LogText();
     EXPECT_FALSE(LoggedPart(road.run, "insert a disc"));
     EXPECT_FALSE(LoggedPart(road.run, "buffer under run"));
+    EXPECT_FALSE(LoggedPart(road.run, "Init CD burning error")) << "a plea after the drive's reason";
     EXPECT_FALSE(LoggedPart(road.run, "Congratulations"));
     EXPECT_TRUE(road.cdrdao.Running().empty()) << "cdrdao was left running";
   }
@@ -704,6 +705,7 @@ TEST(RecorderRoadDemo, RealCdrdaoBurnOnlyFailureKeepsItsReason) {
     EXPECT_FALSE(LoggedPart(road.run, "Closing the CD failed"));
     EXPECT_FALSE(LoggedPart(road.run, "Recorder write failed at sector")) << "a pipe's count as the drive's";
     EXPECT_FALSE(LoggedPart(road.run, "An error occurred while processing")) << road.run.LogText();
+    EXPECT_FALSE(LoggedPart(road.run, "Init CD burning error")) << "a plea after the drive's reason";
     EXPECT_FALSE(LoggedPart(road.run, "Congratulations"));
     EXPECT_TRUE(road.cdrdao.Running().empty()) << "cdrdao was left running";
     if (c.heldElsewhere) EXPECT_EQ(road.cdrdao.Writes("write"), 0) << "a held drive was written to";
