@@ -259,6 +259,12 @@ unsigned DirectBurnThread(VideoCDJob* job) {
            (sector ? " at sector " + std::to_string(*sector) : std::string());
   };
   pictavo::burn::ProgressSteps progress(job ? job->totalSectors : 0);
+  // The bar follows what the disc holds: a recorder program's pipe and buffers take the stream
+  // well ahead of its drive.
+  const auto tellProgress = [&] {
+    const DWORD onDisc = engine->DAOSectorsOnDisc(written);
+    if (progress.Due(onDisc)) Post(job, WM_BURN_PROGRESS, onDisc, job ? job->totalSectors : 0);
+  };
   const auto write = [&](const uint8_t* data, uint32_t bytes) {
     if (!engine->WriteData(written, data, bytes, stop)) {
       if (!Stopped(job)) {
@@ -272,14 +278,19 @@ unsigned DirectBurnThread(VideoCDJob* job) {
       return false;
     }
     written += bytes / kRawSectorBytes;
-    if (progress.Due(written)) Post(job, WM_BURN_PROGRESS, written, job ? job->totalSectors : 0);
+    tellProgress();
     return true;
   };
   const auto finish = [&] {
     engine->SetLeadoutStart(written);
     // The stream went whole into the recorder program's pipe; the drive may still be on its data,
     // and the lead-out is said when the recorder begins it.
-    if (!engine->FinishDAO(job ? job->window : nullptr, text, stop, [job] { Post(job, WM_BURN_LEADOUT); })) {
+    // Until the lead-out the drive's progress is told; the lead-out has its own words.
+    const auto leadOut = [job] { Post(job, WM_BURN_LEADOUT); };
+    const auto onData = [&] {
+      if (!engine->DAOLeadOutBegun()) tellProgress();
+    };
+    if (!engine->FinishDAO(job ? job->window : nullptr, text, stop, leadOut, onData)) {
       if (!Stopped(job))
         PostFailed(job, (!engine->DAOWriteBegun()    ? std::string("The CD recorder could not start writing")
                          : engine->DAOLeadOutBegun() ? std::string("Closing the CD failed")
