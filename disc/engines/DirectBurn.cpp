@@ -242,10 +242,11 @@ unsigned DirectBurnThread(VideoCDJob* job) {
     }
   }
   if (!started) {
-    // The recorder's own reason first: it is what the user can act on.
+    // The recorder's reason (a busy or missing drive, no disc) says what to do and stands alone;
+    // the plea to contact support is for a set-up that failed without one.
     if (!Stopped(job))
-      PostFailed(job, (text[0] ? std::string(text) + "\n" : std::string()) +
-                          "Init CD burning error,please contact " + kSupportAddress);
+      PostFailed(job, text[0] ? std::string(text)
+                              : std::string("Init CD burning error,please contact ") + kSupportAddress);
     return end(1);
   }
   HANDLE stop = job ? job->stopEvent : nullptr;
@@ -258,6 +259,12 @@ unsigned DirectBurnThread(VideoCDJob* job) {
            (sector ? " at sector " + std::to_string(*sector) : std::string());
   };
   pictavo::burn::ProgressSteps progress(job ? job->totalSectors : 0);
+  // The bar follows what the disc holds: a recorder program's pipe and buffers take the stream
+  // well ahead of its drive.
+  const auto tellProgress = [&] {
+    const DWORD onDisc = engine->DAOSectorsOnDisc(written);
+    if (progress.Due(onDisc)) Post(job, WM_BURN_PROGRESS, onDisc, job ? job->totalSectors : 0);
+  };
   const auto write = [&](const uint8_t* data, uint32_t bytes) {
     if (!engine->WriteData(written, data, bytes, stop)) {
       if (!Stopped(job)) {
@@ -271,14 +278,19 @@ unsigned DirectBurnThread(VideoCDJob* job) {
       return false;
     }
     written += bytes / kRawSectorBytes;
-    if (progress.Due(written)) Post(job, WM_BURN_PROGRESS, written, job ? job->totalSectors : 0);
+    tellProgress();
     return true;
   };
   const auto finish = [&] {
     engine->SetLeadoutStart(written);
     // The stream went whole into the recorder program's pipe; the drive may still be on its data,
     // and the lead-out is said when the recorder begins it.
-    if (!engine->FinishDAO(job ? job->window : nullptr, text, stop, [job] { Post(job, WM_BURN_LEADOUT); })) {
+    // Until the lead-out the drive's progress is told; the lead-out has its own words.
+    const auto leadOut = [job] { Post(job, WM_BURN_LEADOUT); };
+    const auto onData = [&] {
+      if (!engine->DAOLeadOutBegun()) tellProgress();
+    };
+    if (!engine->FinishDAO(job ? job->window : nullptr, text, stop, leadOut, onData)) {
       if (!Stopped(job))
         PostFailed(job, (!engine->DAOWriteBegun()    ? std::string("The CD recorder could not start writing")
                          : engine->DAOLeadOutBegun() ? std::string("Closing the CD failed")

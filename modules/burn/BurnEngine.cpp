@@ -182,11 +182,17 @@ std::optional<DWORD> CBurnEngine::DAOFailedSector(DWORD handed) const {
   return sector ? std::optional<DWORD>(*sector) : std::nullopt;
 }
 
+DWORD CBurnEngine::DAOSectorsOnDisc(DWORD handed) const {
+  const Recorder* r = WorkingRecorder();
+  return r ? r->SectorsOnDisc(handed) : handed;
+}
+
 void CBurnEngine::SetLeadoutStart(DWORD sectors) {
   if (Recorder* r = WorkingRecorder()) r->SetLeadoutStart(sectors);
 }
 
-BOOL CBurnEngine::FinishDAO(HWND, char* text, HANDLE stopEvent, std::function<void()> leadOutBegins) {
+BOOL CBurnEngine::FinishDAO(HWND, char* text, HANDLE stopEvent, std::function<void()> leadOutBegins,
+                            std::function<void()> eachWake) {
   Recorder* r = WorkingRecorder();
   if (!r) return FALSE;
   if (Stopped(stopEvent)) {
@@ -194,6 +200,7 @@ BOOL CBurnEngine::FinishDAO(HWND, char* text, HANDLE stopEvent, std::function<vo
     return FALSE;
   }
   if (leadOutBegins && !r->SetLeadOutNotice(leadOutBegins)) leadOutBegins();
+  r->SetFinishWatch(std::move(eachWake));
   std::string error;
   if (!r->Finish(error)) {
     PutText(text, error);

@@ -125,6 +125,9 @@ class CBurnEngine : public CBurnLib {
   // After a failed WriteData or FinishDAO: the sector the drive said its write failed at, none
   // when it did not say (a recorder program's drive); `handed` is what the recorder was given.
   std::optional<DWORD> DAOFailedSector(DWORD handed) const;
+  // While writing: how many of the `handed` sectors the disc holds (a recorder program's drive
+  // lags its pipe).
+  DWORD DAOSectorsOnDisc(DWORD handed) const;
   // Recorder PaddingDVD: non-zero pads a short DVD stream (kept for the next Burn).
   void SetPaddingDVD(int setting) { m_padding = setting; }
   // The device object of the working recorder (null when there is none).
@@ -181,8 +184,9 @@ class CBurnEngine : public CBurnLib {
   BOOL WriteData(DWORD sectorsWritten, const BYTE* data, DWORD bytes, HANDLE stopEvent);
   void SetLeadoutStart(DWORD sectors);
   // `leadOutBegins` is called once the recorder begins the lead-out: when it says so, or at once
-  // when it cannot tell.
-  BOOL FinishDAO(HWND window, char* text, HANDLE stopEvent, std::function<void()> leadOutBegins = {});
+  // when it cannot tell. `eachWake` is called at each wake of the wait on a recorder program.
+  BOOL FinishDAO(HWND window, char* text, HANDLE stopEvent, std::function<void()> leadOutBegins = {},
+                 std::function<void()> eachWake = {});
   // Leaves a started write without finishing it (the disc is not closed).
   void AbortDAO();
   // From any thread: a WriteData or FinishDAO waiting on the recorder gives up soon.

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -151,7 +152,9 @@ bool CdrdaoRecorder::Finish(std::string& error) {
   // cdrdao says it began.
   std::function<void()> begins = std::move(m_leadOutBegins);
   m_leadOutBegins = nullptr;
+  const std::function<void()> watch = std::exchange(m_finishWatch, nullptr);
   const bool ok = m_run.Finish(error, [&] {
+    if (watch) watch();
     if (begins && LeadOutBegun()) std::exchange(begins, nullptr)();
   });
   RemoveFolder();
@@ -173,6 +176,27 @@ bool CdrdaoRecorder::LeadOutBegun() const {
 
 std::optional<uint32_t> CdrdaoRecorder::FailedSector(uint32_t) const {
   return SectorSaid(m_run.AllErrors());
+}
+
+uint32_t CdrdaoRecorder::SectorsOnDisc(uint32_t handed) const {
+  // The stream's length is the cue sheet's lead-out, less the two seconds before track 1.
+  uint32_t total = 0;
+  for (size_t at = 0; at + 8 <= m_cueSheet.size(); at += 8)
+    if (const uint8_t* e = &m_cueSheet[at]; e[1] == 0xAA) total = (e[5] * 60u + e[6]) * 75u + e[7];
+  total = total > 150 ? total - 150 : handed;
+  return std::min(handed, SectorsWrote(m_run.AllErrors(), total));
+}
+
+uint32_t CdrdaoRecorder::SectorsWrote(const std::string& errors, uint32_t total) {
+  // cdrdao rewrites its count in place ("\r"): the last one said is the drive's latest.
+  static const std::string kWrote = "Wrote ";
+  for (size_t at = errors.rfind(kWrote); at != std::string::npos;
+       at = at == 0 ? std::string::npos : errors.rfind(kWrote, at - 1)) {
+    unsigned long wrote = 0, of = 0;
+    if (std::sscanf(errors.c_str() + at, "Wrote %lu of %lu MB", &wrote, &of) == 2 && of > 0)
+      return static_cast<uint32_t>(uint64_t{total} * std::min(wrote, of) / of);
+  }
+  return 0;
 }
 
 std::optional<uint32_t> CdrdaoRecorder::SectorSaid(const std::string& errors) {

@@ -29,6 +29,8 @@ class CdrdaoRecorder final : public Recorder {
   bool WriteBegun() const override;
   bool LeadOutBegun() const override;
   std::optional<uint32_t> FailedSector(uint32_t handed) const override;
+  uint32_t SectorsOnDisc(uint32_t handed) const override;
+  void SetFinishWatch(std::function<void()> watch) override { m_finishWatch = std::move(watch); }
   bool SetLeadOutNotice(std::function<void()> begins) override {
     m_leadOutBegins = std::move(begins);
     return true;
@@ -45,6 +47,9 @@ class CdrdaoRecorder final : public Recorder {
   // the drive's sense ("Info fld=1234", which cdrdao prints bare only when the drive marks it
   // valid), else a sector its reason names ("Write error at sector 42"). None when neither did.
   static std::optional<uint32_t> SectorSaid(const std::string& errors);
+  // The sectors of a stream of `total` the drive has written, from cdrdao's last "Wrote N of M
+  // MB" on standard error (its own count of what the drive took); 0 before it said one.
+  static uint32_t SectorsWrote(const std::string& errors, uint32_t total);
   static std::vector<std::string> WriteArgs(const std::string& program, const std::string& device, int mode,
                                             const CdWriteSetup& setup, const std::string& toc);
 
@@ -59,6 +64,7 @@ class CdrdaoRecorder final : public Recorder {
   CdWriteSetup m_setup;
   uint32_t m_leadout = 0;
   std::function<void()> m_leadOutBegins;  // for the next Finish only
+  std::function<void()> m_finishWatch;    // likewise
   ToolRun m_run;
 };
 

@@ -48,6 +48,8 @@ class LinuxDrive final : public Drive {
   bool SetLeadOutNotice(std::function<void()> begins) override {
     return m_programs.SetLeadOutNotice(std::move(begins));
   }
+  uint32_t SectorsOnDisc(uint32_t handed) const override { return m_programs.SectorsOnDisc(handed); }
+  void SetFinishWatch(std::function<void()> watch) override { m_programs.SetFinishWatch(std::move(watch)); }
   // Also ends the wait of the destructor for a blank.
   void Interrupt() override {
     m_programs.Interrupt();

@@ -48,6 +48,13 @@ class Recorder {
   // A recorder that takes each sector as it is handed failed at `handed` (this default); one fed
   // through a pipe knows only what its drive said, and none when it said nothing.
   virtual std::optional<uint32_t> FailedSector(uint32_t handed) const { return handed; }
+  // While writing: how many of the `handed` sectors the disc holds. A recorder that takes each
+  // sector as it is handed holds them all (this default); a recorder program fed through a pipe
+  // has only what its drive took, far less while its buffers fill.
+  virtual uint32_t SectorsOnDisc(uint32_t handed) const { return handed; }
+  // Before Finish: `watch` is called on Finish's thread at each wake of its wait on the recorder
+  // (to tell the drive's progress); a recorder that does not wait never calls it.
+  virtual void SetFinishWatch(std::function<void()> watch) { (void)watch; }
   // Before Finish: `begins` is called once, on Finish's thread, when the recorder begins the
   // lead-out. False when the recorder cannot tell: it begins the lead-out as Finish begins.
   virtual bool SetLeadOutNotice(std::function<void()> begins) {

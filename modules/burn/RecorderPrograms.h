@@ -48,6 +48,10 @@ class RecorderPrograms {
   std::optional<uint32_t> FailedSector() const {
     return m_dao ? m_dao->FailedSector(0) : std::optional<uint32_t>();
   }
+  uint32_t SectorsOnDisc(uint32_t handed) const { return m_dao ? m_dao->SectorsOnDisc(handed) : handed; }
+  void SetFinishWatch(std::function<void()> watch) {
+    if (m_dao) m_dao->SetFinishWatch(std::move(watch));
+  }
   bool SetLeadOutNotice(std::function<void()> begins) {
     return m_dao && m_dao->SetLeadOutNotice(std::move(begins));
   }

@@ -80,6 +80,12 @@ class VirtualDrive : public Drive {
   bool SetLeadOutNotice(std::function<void()> begins) override {
     return m_viaPrograms && m_programs.SetLeadOutNotice(std::move(begins));
   }
+  uint32_t SectorsOnDisc(uint32_t handed) const override {
+    return m_viaPrograms ? m_programs.SectorsOnDisc(handed) : handed;
+  }
+  void SetFinishWatch(std::function<void()> watch) override {
+    if (m_viaPrograms) m_programs.SetFinishWatch(std::move(watch));
+  }
   void Interrupt() override;
   void SetStopCheck(std::function<bool()> stopped) override;
 

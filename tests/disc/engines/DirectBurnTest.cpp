@@ -34,16 +34,20 @@ struct BurnCase {
   bool imageOnly;         // the recorder failed: only the files are finished
   bool simulate = false;  // "Simulate Burning" at 4x: the recorder is told, and the end says so
   int mode = 0;           // the page's burning mode: 0 tries MMC, then raw; 1 or 2 that one alone
+  const char* said = "";  // the failure's whole text, when it is judged
 };
+
+// A set-up refused with the recorder's reason: that reason alone, no plea to contact support.
+constexpr char kRefused[] = "The virtual recorder refused the set-up.";
 
 const BurnCase kCases[] = {
     {"raw", true, 0, -1, false, -1, -1, true, false},
     {"pipe", false, 0, -1, false, -1, -1, true, false},
     {"simulated", true, 0, -1, false, -1, -1, true, false, true},
     {"first set-up fails", true, 1, -1, false, -1, -1, true, false},
-    {"MMC chosen, its set-up fails", true, 1, -1, false, -1, -1, false, true, false, 1},
-    {"both set-ups fail (raw)", true, 2, -1, false, -1, -1, false, true},
-    {"both set-ups fail (pipe)", false, 2, -1, false, -1, -1, false, true},
+    {"MMC chosen, its set-up fails", true, 1, -1, false, -1, -1, false, true, false, 1, kRefused},
+    {"both set-ups fail (raw)", true, 2, -1, false, -1, -1, false, true, false, 0, kRefused},
+    {"both set-ups fail (pipe)", false, 2, -1, false, -1, -1, false, true, false, 0, kRefused},
     {"write fails (raw)", true, 0, 3, false, -1, -1, false, true},
     {"write fails (pipe)", false, 0, 3, false, -1, -1, false, true},
     {"finish fails", true, 0, -1, true, -1, -1, false, true},
@@ -101,11 +105,15 @@ TEST(DirectBurn, StreamEqualsTheImageAndEveryFailureEndsCleanly) {
 
     std::multiset<UINT> seen;
     WPARAM finished = 0;
+    std::string failedText;
     MSG msg;
     while (PeekMessage(&msg, window.Handle(), 0, 0, PM_REMOVE)) {
       seen.insert(msg.message);
       if (msg.message == WM_BURN_FINISHED) finished = msg.wParam;
-      if (msg.message == WM_BURN_FAILED) std::free(reinterpret_cast<char*>(msg.wParam));
+      if (msg.message == WM_BURN_FAILED) {
+        failedText = reinterpret_cast<const char*>(msg.wParam);
+        std::free(reinterpret_cast<char*>(msg.wParam));
+      }
     }
     CloseHandle(job.stopEvent);
     const std::string log = ReadWholeFile(dir / "recorder.log");
@@ -123,6 +131,7 @@ TEST(DirectBurn, StreamEqualsTheImageAndEveryFailureEndsCleanly) {
     const bool failedBurn = c.failPrepare >= (c.mode ? 1 : 2) || c.failWriteAt >= 0 || c.failFinish;
     if (c.mode) EXPECT_EQ(log.find("mode 2"), std::string::npos) << "a mode not chosen was tried\n" << log;
     EXPECT_EQ(seen.count(WM_BURN_FAILED), failedBurn ? 1u : 0u);
+    if (*c.said) EXPECT_EQ(failedText, c.said);
     if (!c.done) continue;
     EXPECT_EQ(finished, c.simulate ? 1u : 0u);
     EXPECT_NE(log.find(c.simulate ? "setup simulate speed 4\n" : "setup speed 0\n"), std::string::npos)

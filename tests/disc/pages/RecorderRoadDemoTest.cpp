@@ -18,6 +18,7 @@
 
 #include "modules/burn/Drive.h"
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/PngPicture.h"
 #include "tests/support/RecorderStandIn.h"
 #include "tests/support/SeamedCdrdao.h"
 
@@ -621,6 +622,7 @@ TEST(RecorderRoadDemo, RealCdrdaoFailuresSayWhatTheDriveSaid) {
       EXPECT_TRUE(LoggedPart(road.run, part)) << part << "\n" << road.run.LogText();
     EXPECT_FALSE(LoggedPart(road.run, "insert a disc"));
     EXPECT_FALSE(LoggedPart(road.run, "buffer under run"));
+    EXPECT_FALSE(LoggedPart(road.run, "Init CD burning error")) << "a plea after the drive's reason";
     EXPECT_FALSE(LoggedPart(road.run, "Congratulations"));
     EXPECT_TRUE(road.cdrdao.Running().empty()) << "cdrdao was left running";
   }
@@ -704,15 +706,29 @@ TEST(RecorderRoadDemo, RealCdrdaoBurnOnlyFailureKeepsItsReason) {
     EXPECT_FALSE(LoggedPart(road.run, "Closing the CD failed"));
     EXPECT_FALSE(LoggedPart(road.run, "Recorder write failed at sector")) << "a pipe's count as the drive's";
     EXPECT_FALSE(LoggedPart(road.run, "An error occurred while processing")) << road.run.LogText();
+    EXPECT_FALSE(LoggedPart(road.run, "Init CD burning error")) << "a plea after the drive's reason";
     EXPECT_FALSE(LoggedPart(road.run, "Congratulations"));
     EXPECT_TRUE(road.cdrdao.Running().empty()) << "cdrdao was left running";
     if (c.heldElsewhere) EXPECT_EQ(road.cdrdao.Writes("write"), 0) << "a held drive was written to";
   }
 }
 
+namespace {
+
+// Whether the snapshot of the Video-CD dialog shows its bar filled at column `x`, in the dialog's
+// lower half, away from the bar's centred figure (drawn in the fill's colour where unfilled).
+bool BarFilledAt(const pictavo::test::Picture& shot, int x) {
+  for (int y = shot.height / 2; y < shot.height; ++y)
+    if (shot.At(x, y) == RGB(100, 130, 210)) return true;
+  return false;
+}
+
+}  // namespace
+
 // The whole stream of the short album is in cdrdao's hands while the drive still writes its data
 // (a write held): the dialog says the data is being written, not the lead-out, which it says once
-// cdrdao tells that the drive began it; then the disc is made.
+// cdrdao tells that the drive began it; then the disc is made. The bar tells what the drive took
+// (a few of its first writes), not the whole stream the pipe took.
 TEST(RecorderRoadDemo, RealCdrdaoSaysTheLeadOutWhenTheDriveBeginsIt) {
   if (!SeamedCdrdao::Available()) GTEST_SKIP() << "cdrdao is not installed";
   RealCdrdaoRoad road({.holdWrite = 5});
@@ -737,6 +753,9 @@ TEST(RecorderRoadDemo, RealCdrdaoSaysTheLeadOutWhenTheDriveBeginsIt) {
   road.cdrdao.Release();
   program.join();
   ASSERT_TRUE(ran) << road.run.LogText();
+  pictavo::test::Picture shot;
+  ASSERT_TRUE(pictavo::test::ReadPng(held, &shot));
+  EXPECT_FALSE(BarFilledAt(shot, shot.width - 30)) << "the bar is full while the drive holds its data";
   const std::vector<std::string> texts = DialogTexts(road.run);
   const auto leadOut = std::find(texts.begin(), texts.end(), kLeadOut);
   ASSERT_NE(leadOut, texts.end()) << "the lead-out was never said";

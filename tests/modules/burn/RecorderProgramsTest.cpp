@@ -319,6 +319,34 @@ TEST(RecorderProgramReason, TheFailedSectorIsTheOneTheDriveNamed) {
   }
 }
 
+// The drive's progress is cdrdao's latest "Wrote N of M MB", as a share of the stream: nothing
+// before it said one, and never past the whole (its counts are whole megabytes).
+TEST(RecorderProgramReason, TheDrivesProgressIsCdrdaosLatestCount) {
+  struct Case {
+    const char* name;
+    const char* text;
+    uint32_t sectors;  // of 2000
+  };
+  const Case kCases[] = {
+      {"nothing said yet", "Starting write at speed 4...\nWriting track 01 (mode MODE2_RAW/MODE2_RAW)...\n",
+       0},
+      {"the latest of counts rewritten in place",
+       "Writing track 01...\nWrote 0 of 4 MB (Buffers 100%  97%).\rWrote 1 of 4 MB (Buffers 100%  96%).\r",
+       500},
+      {"a later line after the counts",
+       "Wrote 3 of 4 MB (Buffers 100%  96%).\rWrote 4 of 4 MB (Buffers  98%  91%).\nFlushing cache...\n",
+       2000},
+      {"the short form", "Wrote 2 of 4 MB.\r", 1000},
+      {"the end's total, not a count", "Wrote 1 of 4 MB.\rWrote 2000 blocks. Buffer fill min 90%/max 100%.\n",
+       500},
+      {"a count past its whole", "Wrote 5 of 4 MB.\r", 2000},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pictavo::burn::CdrdaoRecorder::SectorsWrote(c.text, 2000), c.sectors);
+  }
+}
+
 // A run whose answer is wanted keeps its standard output; a time limit ends a program that never
 // ends (deaf to SIGTERM), and says so.
 TEST(RecorderProgramRun, KeepsTheAnswerAndEndsAProgramPastItsTime) {
