@@ -212,7 +212,12 @@ void LayOutScrolling(HWND dialog, SIZE least, const std::function<void(int cx, i
   if (state->layingOut) return;
   state->layingOut = true;
   const POINT kept = state->scrolled;
-  // The controls are laid out afresh from the corner: nothing is scrolled until they are.
+  // The controls are laid out afresh from the corner (some layouts start from where they are):
+  // nothing is scrolled until they are.
+  if (Scrolls(*state)) {
+    ScrollTo(dialog, *state, SB_VERT, 0);
+    ScrollTo(dialog, *state, SB_HORZ, 0);
+  }
   state->contents = SIZE{};
   state->scrolled = POINT{};
   const DWORD style = static_cast<DWORD>(GetWindowLong(dialog, GWL_STYLE));
