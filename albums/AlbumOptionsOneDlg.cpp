@@ -10,6 +10,7 @@
 #include "controls/IconMenu.h"
 #include "editing/RandomTransitionDlg.h"
 #include "editing/RecordSoundDlg.h"
+#include "modules/buttonbar/CoolButtonBar.h"
 #include "modules/data/AudioParams.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
@@ -20,6 +21,7 @@
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Wait.h"
+#include "platform/user/DialogScroll.h"
 #include "services/ARRegistry.h"
 #include "services/AppSettings.h"
 #include "services/EnvironmentChecks.h"
@@ -178,13 +180,19 @@ _tagLayoutRow* AlbumOptionsOneDlgLayout() {
 }
 
 // Controls whose design size is their smallest.
-constexpr UINT kDesignMinimum[] = {1349, 1354, 1261, 1153, 1094, 1096, 1098, 1101, 1108, 1109, 1334, 1335, 1452};
+constexpr UINT kDesignMinimum[] = {1349, 1354, 1261, 1153, 1094, 1096, 1098,
+                                   1101, 1108, 1109, 1334, 1335, 1452};
 // Controls the music bar and the menus stand in for.
 constexpr UINT kHiddenControls[] = {1338, 1262, 1339, 1337, 1260, 1111, 1112, 1289,
                                     1290, 1426, 1113, 1114, 1115, 1152, 1429};
 // What the background fill leaves to the controls.
-constexpr UINT kOpaqueControls[] = {1087, 1022, 1154, 1094, 1095, 1097, 1098, 1096, 1102, 1099, 1100, 1101, 1153,
-                                    1152, 1108, 1109, 1107, 1260, 1407, 1406, 1429, 1106, 1334, 1335, 1452};
+constexpr UINT kOpaqueControls[] = {1087, 1022, 1154, 1094, 1095, 1097, 1098, 1096, 1102,
+                                    1099, 1100, 1101, 1153, 1152, 1108, 1109, 1107, 1260,
+                                    1407, 1406, 1429, 1106, 1334, 1335, 1452};
+
+// A row of the transition gallery (icon and name) and a preview one can watch.
+constexpr int kLeastGalleryHeight = TRANSITION_ICON_HEIGHT + 40;
+constexpr int kLeastPreviewHeight = 60;
 
 AlbumEditorDlg* Editor() {
   auto* editor = static_cast<AlbumEditorDlg*>(GetWindowRegistry()->m_pAlbumEditor);
@@ -220,7 +228,8 @@ ON_WM_CTLCOLOR()
 ON_WM_CONTEXTMENU()
 ON_WM_INITMENUPOPUP()
 ON_WM_MENUCHAR()
-ON_CONTROL_RANGE(EN_CHANGE, IDC_OPTIONS_TRANSITION_DURATION, IDC_OPTIONS_TRANSITION_DURATION, OnDurationChanged)
+ON_CONTROL_RANGE(EN_CHANGE, IDC_OPTIONS_TRANSITION_DURATION, IDC_OPTIONS_TRANSITION_DURATION,
+                 OnDurationChanged)
 ON_CONTROL_RANGE(EN_CHANGE, IDC_OPTIONS_PHOTO_DURATION, IDC_OPTIONS_PHOTO_DURATION, OnDurationChanged)
 ON_BN_CLICKED(IDC_OPTIONS_PAN_ZOOM, OnPanZoomClicked)
 ON_BN_CLICKED(IDC_OPTIONS_FADE, OnFadeClicked)
@@ -340,7 +349,8 @@ BOOL AlbumOptionsOneDlg::OnInitDialog() {
   WriteLog("AlbumOptionsOneDlg begin to initalize (5)...");
 
   for (int i = 0; i < 4; ++i)
-    m_listMusic.InsertColumn(i, LoadLangString(IDS_MUSIC_COLUMN_NAME + i), LVCFMT_LEFT, kMusicColumnWidths[i]);
+    m_listMusic.InsertColumn(i, LoadLangString(IDS_MUSIC_COLUMN_NAME + i), LVCFMT_LEFT,
+                             kMusicColumnWidths[i]);
   m_listMusic.SetExtendedStyle(m_listMusic.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   if (HIMAGELIST icons = GetSkinMinor()->GetMiscBitmaps().m_hMusicListIcons)
     m_listMusic.SetImageList(CImageList::FromHandle(icons), LVSIL_SMALL);
@@ -360,7 +370,8 @@ BOOL AlbumOptionsOneDlg::OnInitDialog() {
     CBitmap icon;
     HBITMAP handle = transitions->GetAt(i)->hIcon;
     // An entry without an icon keeps its index with an empty picture.
-    HBITMAP copy = handle != nullptr ? static_cast<HBITMAP>(::CopyImage(handle, IMAGE_BITMAP, 0, 0, 0)) : nullptr;
+    HBITMAP copy =
+        handle != nullptr ? static_cast<HBITMAP>(::CopyImage(handle, IMAGE_BITMAP, 0, 0, 0)) : nullptr;
     if (copy == nullptr) {
       CClientDC screen(this);
       icon.CreateCompatibleBitmap(&screen, TRANSITION_ICON_WIDTH, TRANSITION_ICON_HEIGHT);
@@ -380,9 +391,7 @@ BOOL AlbumOptionsOneDlg::OnInitDialog() {
   if (m_timeline.SubclassDlgItem(IDC_OPTIONS_TIMELINE, this)) m_timeline.Init(m_pTransitionImages.get());
   WriteLog("AlbumOptionsOneDlg begin to initalize (9)...");
 
-  CRect client;
-  GetClientRect(&client);
-  ApplyLayout(client.Width(), client.Height());
+  LayOut();
   WriteLog("AlbumOptionsOneDlg begin to initalize (10)...");
   if (m_balloon.Create(this)) {
     m_balloon.AddTool(&m_listMusic, LoadLangString(IDS_TIP_MUSIC_LIST));
@@ -407,6 +416,22 @@ void AlbumOptionsOneDlg::ApplyLayout(int cx, int cy) {
   SetMusicColumnWidths();
 }
 
+// Given less room than its boxes need (a small screen), the page keeps its least layout and
+// scrolls, so that the gallery, the preview and every spin button stay whole and reachable.
+void AlbumOptionsOneDlg::LayOut() {
+  _tagLayoutSizeInfo least{};
+  m_layout.GetWindowMinMax(this, least);
+  LayOutScrolling(m_hWnd, SIZE{least.cxMin, least.cyMin}, [this](int cx, int cy) { ApplyLayout(cx, cy); });
+}
+
+int AlbumOptionsOneDlg::MusicBarButtonsWidth() const {
+  int right = 0;
+  if (m_pMusicBar != nullptr)
+    for (int i = 0; i < m_pMusicBar->GetButtonCount(); ++i)
+      right = std::max<int>(right, m_pMusicBar->GetButtonRect(i).right);
+  return right;
+}
+
 void AlbumOptionsOneDlg::SetMusicColumnWidths() {
   if (m_listMusic.GetSafeHwnd() == nullptr) return;
   m_listMusic.SetColumnWidth(0, 150);
@@ -420,7 +445,7 @@ void AlbumOptionsOneDlg::SetMusicColumnWidths() {
 void AlbumOptionsOneDlg::OnSize(UINT nType, int cx, int cy) {
   CPropertyPage::OnSize(nType, cx, cy);
   if (m_pDesignLayout == nullptr) return;
-  ApplyLayout(cx, cy);
+  LayOut();
 }
 
 LRESULT AlbumOptionsOneDlg::OnWinMgr(WPARAM, LPARAM lParam) {
@@ -440,18 +465,43 @@ LRESULT AlbumOptionsOneDlg::OnWinMgr(WPARAM, LPARAM lParam) {
     return 1;
   }
   switch (id) {
-    case IDC_OPTIONS_MUSIC_LIST: both(info.cxAvailable, 85, 160, 85); return 1;
+    case IDC_OPTIONS_MUSIC_LIST:
+      both(info.cxAvailable, 85, 160, 85);
+      return 1;
     case IDC_OPTIONS_TRANSITION_DURATION:
-    case IDC_OPTIONS_PHOTO_DURATION: both(38, 20, 38, 14); return 1;
+    case IDC_OPTIONS_PHOTO_DURATION:
+      both(38, 20, 38, 14);
+      return 1;
     case IDC_OPTIONS_TRANSITION_SPIN:
-    case IDC_OPTIONS_PHOTO_SPIN: both(16, 20, 16, 14); return 1;
+    case IDC_OPTIONS_PHOTO_SPIN:
+      both(16, 20, 16, 14);
+      return 1;
     case IDC_OPTIONS_MUSIC_LENGTH:
-    case IDC_OPTIONS_SLIDESHOW_LENGTH: both(54, 20, 54, 14); return 1;
-    case IDC_OPTIONS_COLOR: both(54, 20, 54, 20); return 1;
-    case 1338: both(100, 18, 100, 18); return 1;
-    case IDC_OPTIONS_TIMELINE: both(info.cxAvailable, 150, info.cxAvailable, 150); return 1;
-    case IDC_OPTIONS_MUSIC_BAR: both(info.cxAvailable, 30, info.cxAvailable, 30); return 1;
-    default: return 0;
+    case IDC_OPTIONS_SLIDESHOW_LENGTH:
+      both(54, 20, 54, 14);
+      return 1;
+    case IDC_OPTIONS_COLOR:
+      both(54, 20, 54, 20);
+      return 1;
+    case 1338:
+      both(100, 18, 100, 18);
+      return 1;
+    // The timeline scrolls its own contents; the least page keeps a row of gallery icons with
+    // their names, a preview to watch and the music bar's last button.
+    case IDC_OPTIONS_TIMELINE:
+      both(info.cxAvailable, 150, 0, 150);
+      return 1;
+    case IDC_OPTIONS_TRANSITION_LIST:
+      info.cxMin = 160, info.cyMin = kLeastGalleryHeight;
+      return 1;
+    case IDC_OPTIONS_PREVIEW:
+      info.cyMin = kLeastPreviewHeight;
+      return 1;
+    case IDC_OPTIONS_MUSIC_BAR:
+      both(info.cxAvailable, 30, MusicBarButtonsWidth(), 30);
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -479,8 +529,8 @@ HBRUSH AlbumOptionsOneDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   if (id == IDC_OPTIONS_COLOR) return static_cast<HBRUSH>(m_brushPage.GetSafeHandle());
   char className[16] = {};
   ::GetClassName(pWnd->GetSafeHwnd(), className, sizeof(className));
-  const bool staticOrButton = CString(className).CompareNoCase("Static") == 0 ||
-                              CString(className).CompareNoCase("Button") == 0;
+  const bool staticOrButton =
+      CString(className).CompareNoCase("Static") == 0 || CString(className).CompareNoCase("Button") == 0;
   if (id == IDC_OPTIONS_MUSIC_LENGTH || id == IDC_OPTIONS_SLIDESHOW_LENGTH ||
       (staticOrButton && nCtlColor == CTLCOLOR_STATIC)) {
     pDC->SetBkMode(TRANSPARENT);
@@ -536,7 +586,8 @@ void AlbumOptionsOneDlg::LoadAlbumSettings(CDVDAlbumImage* pAlbum) {
   UpdateData(FALSE);
   m_bSuppress = suppress;
   if (CWnd* playToEnd = GetDlgItem(IDC_OPTIONS_PLAY_TO_END)) playToEnd->EnableWindow(m_bLoop);
-  m_loaded = {pAlbum, m_nTransitionDuration, m_nPhotoDuration, m_bPanZoom, m_bFade, m_bLoop, m_colorButton.m_crColor};
+  m_loaded = {pAlbum,  m_nTransitionDuration,  m_nPhotoDuration, m_bPanZoom, m_bFade,
+              m_bLoop, m_colorButton.m_crColor};
   ShowSlideshowLength(pAlbum);
   UpdateUndoButton();
 }
@@ -555,7 +606,8 @@ void AlbumOptionsOneDlg::SaveAlbumSettings() {
   if (m_bFade != m_loaded.fade) m_pAlbum->Set_bMusicFadeInOut(m_bFade);
   m_loaded.transition = m_nTransitionDuration, m_loaded.photo = m_nPhotoDuration;
   m_loaded.panZoom = m_bPanZoom, m_loaded.fade = m_bFade, m_loaded.loop = m_bLoop;
-  if (m_colorButton.m_crColor != m_loaded.colour && m_colorButton.m_crColor != m_pAlbum->Get_clrBackground()) {
+  if (m_colorButton.m_crColor != m_loaded.colour &&
+      m_colorButton.m_crColor != m_pAlbum->Get_clrBackground()) {
     m_pAlbum->Set_clrBackground(m_colorButton.m_crColor);
     m_loaded.colour = m_colorButton.m_crColor;
     if (AlbumEditorDlg* editor = Editor()) editor->RefreshPhotoList(TRUE);
@@ -760,7 +812,8 @@ LRESULT AlbumOptionsOneDlg::OnResetBar(WPARAM wParam, LPARAM) {
 }
 
 LRESULT AlbumOptionsOneDlg::OnTransitionModeBar(WPARAM wParam, LPARAM) {
-  static constexpr UINT kCommands[] = {ID_TRANSITION_NONE, ID_TRANSITION_RANDOM_SUBSET, ID_TRANSITION_RANDOM_ALL};
+  static constexpr UINT kCommands[] = {ID_TRANSITION_NONE, ID_TRANSITION_RANDOM_SUBSET,
+                                       ID_TRANSITION_RANDOM_ALL};
   if (wParam < 3) OnTransitionCommand(kCommands[wParam]);
   return 1;
 }
@@ -936,19 +989,40 @@ BOOL AlbumOptionsOneDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       case ID_TRANSITION_RANDOM_SUBSET:
       case ID_TRANSITION_RANDOM_ALL:
       case ID_TRANSITION_NONE:
-      case ID_SHOW_TOOLTIPS: OnTransitionCommand(id); return TRUE;
+      case ID_SHOW_TOOLTIPS:
+        OnTransitionCommand(id);
+        return TRUE;
       case ID_MUSIC_ADD:
-      case 1111: OnMusicBar(0, 0); return TRUE;
+      case 1111:
+        OnMusicBar(0, 0);
+        return TRUE;
       case ID_MUSIC_REMOVE:
-      case 1112: OnMusicBar(1, 0); return TRUE;
-      case ID_MUSIC_MOVE_UP: OnMusicBar(2, 0); return TRUE;
-      case ID_MUSIC_MOVE_DOWN: OnMusicBar(3, 0); return TRUE;
-      case ID_MUSIC_TRIM: OnMusicBar(4, 0); return TRUE;
-      case 1115: OnMusicBar(5, 0); return TRUE;
-      case 1113: OnMusicBar(6, 0); return TRUE;
-      case 1114: OnMusicBar(7, 0); return TRUE;
-      case 1289: OnMusicBar(8, 0); return TRUE;
-      default: break;
+      case 1112:
+        OnMusicBar(1, 0);
+        return TRUE;
+      case ID_MUSIC_MOVE_UP:
+        OnMusicBar(2, 0);
+        return TRUE;
+      case ID_MUSIC_MOVE_DOWN:
+        OnMusicBar(3, 0);
+        return TRUE;
+      case ID_MUSIC_TRIM:
+        OnMusicBar(4, 0);
+        return TRUE;
+      case 1115:
+        OnMusicBar(5, 0);
+        return TRUE;
+      case 1113:
+        OnMusicBar(6, 0);
+        return TRUE;
+      case 1114:
+        OnMusicBar(7, 0);
+        return TRUE;
+      case 1289:
+        OnMusicBar(8, 0);
+        return TRUE;
+      default:
+        break;
     }
   }
   return CPropertyPage::OnCommand(wParam, lParam);
@@ -974,15 +1048,15 @@ void AlbumOptionsOneDlg::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bS
   if (pPopupMenu == nullptr || bSysMenu) return;
   const bool album = m_pAlbum != nullptr;
   const bool slide = album && m_pAlbum->m_pCurImage != nullptr;
-  const bool transitionRow = m_listTransitions.GetSafeHwnd() != nullptr &&
-                             m_listTransitions.GetNextItem(-1, LVNI_SELECTED) >= 0;
+  const bool transitionRow =
+      m_listTransitions.GetSafeHwnd() != nullptr && m_listTransitions.GetNextItem(-1, LVNI_SELECTED) >= 0;
   const bool musicRow = GetSelectedMusicRow() >= 0;
   auto enable = [pPopupMenu](UINT id, bool on) {
     pPopupMenu->EnableMenuItem(id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED | MF_DISABLED));
   };
   enable(ID_TRANSITION_APPLY_SELECTED, slide && transitionRow);
-  for (UINT id : {ID_TRANSITION_APPLY_ALL, ID_TRANSITION_RANDOM_SUBSET, ID_MUSIC_ADD, ID_TRANSITION_RANDOM_ALL,
-                  ID_TRANSITION_NONE})
+  for (UINT id : {ID_TRANSITION_APPLY_ALL, ID_TRANSITION_RANDOM_SUBSET, ID_MUSIC_ADD,
+                  ID_TRANSITION_RANDOM_ALL, ID_TRANSITION_NONE})
     enable(id, album);
   for (UINT id : {ID_MUSIC_REMOVE, ID_MUSIC_MOVE_UP, ID_MUSIC_MOVE_DOWN, ID_MUSIC_TRIM}) enable(id, musicRow);
   pPopupMenu->CheckMenuItem(ID_SHOW_TOOLTIPS,
@@ -1008,7 +1082,8 @@ BOOL AlbumOptionsOneDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
       CTransitionEntryArray* transitions = ::GetTransitionList();
       if (activate->iItem >= 0 && activate->iItem < m_listTransitions.GetItemCount()) {
         const auto index = static_cast<int>(m_listTransitions.GetItemData(activate->iItem));
-        if (index >= 0 && index < transitions->GetSize()) m_preview.PlayTransition(transitions->GetAt(index)->pfnFactory);
+        if (index >= 0 && index < transitions->GetSize())
+          m_preview.PlayTransition(transitions->GetAt(index)->pfnFactory);
       }
       return TRUE;
     }
@@ -1019,13 +1094,18 @@ BOOL AlbumOptionsOneDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
   }
   if (header->idFrom == IDC_OPTIONS_MUSIC_LIST) {
     switch (header->code) {
-      case NM_DBLCLK: TrimSelectedMusic(); return TRUE;
-      case LVN_BEGINDRAG: m_listMusic.BeginDrag(item); return TRUE;
+      case NM_DBLCLK:
+        TrimSelectedMusic();
+        return TRUE;
+      case LVN_BEGINDRAG:
+        m_listMusic.BeginDrag(item);
+        return TRUE;
       case LVN_ITEMCHANGED:
         OnMusicItemChanged(item);
         *pResult = 0;
         return TRUE;
-      default: break;
+      default:
+        break;
     }
   }
   return CPropertyPage::OnNotify(wParam, lParam, pResult);

@@ -175,6 +175,9 @@ class AlbumOptionsOneDlg : public CPropertyPage {
   // The album is still one of the project's: the only album whose settings may be written.
   BOOL IsLiveAlbum(const CDVDAlbumImage* pAlbum) const;
   void ApplyLayout(int cx, int cy);
+  void LayOut();
+  // The width up to the music bar's last button's right edge.
+  int MusicBarButtonsWidth() const;
   void SetMusicColumnWidths();
   void PostToTimeline(UINT nMessage, WPARAM wParam = 0);
   void PostStatusBarUpdate() const;

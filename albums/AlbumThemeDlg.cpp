@@ -15,6 +15,7 @@
 #include "platform/kernel/Time.h"
 #include "platform/kernel/Unicode.h"
 #include "platform/mfc/DataExchange.h"
+#include "platform/user/DialogScroll.h"
 #include "render/PreviewMessages.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
@@ -146,9 +147,7 @@ BOOL CAlbumThemeDlg::OnInitDialog() {
     ScreenToClient(&m_rcListTemplate);
   }
   m_bInitialized = TRUE;
-  CRect client;
-  GetClientRect(&client);
-  LayOut(client.Width(), client.Height());
+  LayOut();
   return TRUE;
 }
 
@@ -521,11 +520,21 @@ void CAlbumThemeDlg::OnTimer(UINT_PTR nIDEvent) {
 
 void CAlbumThemeDlg::OnSize(UINT nType, int cx, int cy) {
   CPropertyPage::OnSize(nType, cx, cy);
-  LayOut(cx, cy);
+  if (cx > 0 && cy > 0) LayOut();
 }
 
-void CAlbumThemeDlg::LayOut(int cx, int cy) {
-  if (!m_bInitialized || cx == 0 || cy == 0) return;
+// Narrower than the title column and the theme list need at their least, the page keeps that
+// width and scrolls across, so that the list and its scroll bar stay whole.
+void CAlbumThemeDlg::LayOut() {
+  if (!m_bInitialized) return;
+  const int leastList = kThumbWidth + ::GetSystemMetrics(SM_CXVSCROLL) + 2 * ::GetSystemMetrics(SM_CXBORDER);
+  const int leastColumn = std::max(m_titlePage.GetLeastWidth(), m_creditPage.GetLeastWidth());
+  const SIZE least{2 * m_rcTitleTemplate.left + leastColumn + kThemePageGap + leastList, 0};
+  LayOutScrolling(m_hWnd, least, [this](int cx, int cy) { Place(cx, cy); });
+}
+
+void CAlbumThemeDlg::Place(int cx, int cy) {
+  if (cx == 0 || cy == 0) return;
   CWnd* title = GetDlgItem(IDC_THEME_TITLE_PLACE);
   CWnd* credit = GetDlgItem(IDC_THEME_CREDIT_PLACE);
   CWnd* preview = GetDlgItem(IDC_THEME_PREVIEW);

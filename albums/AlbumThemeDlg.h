@@ -101,7 +101,8 @@ class CAlbumThemeDlg : public CPropertyPage {
   void SelectTheme(const _ALBUM_THEME* pTheme);
   void CommitPages();
   void DrawPreviewFrame();
-  void LayOut(int cx, int cy);
+  void LayOut();
+  void Place(int cx, int cy);
   void PaintPreview(CDC* pDC, const CRect& area);
 
   IShockwaveFlash* m_pFlash = nullptr;  // null without a Flash player

@@ -105,20 +105,19 @@ CString PreviewSecondsText(DWORD elapsedMs) {
 
 ThemePageLayout LayOutThemePage(int cx, int cy, const RECT& title, const RECT& list, int y0,
                                 int previewHeight, int leastColumn, int leastList) {
-  constexpr int kGap = 20;  // between the column and the list
   const int margin = title.left;
   int columnWidth = title.right - title.left;
   int listWidth = list.right - list.left;
   const int d = title.bottom - title.top;
   int x = margin;
-  if (listWidth + columnWidth + kGap < cx) {
+  if (listWidth + columnWidth + kThemePageGap < cx) {
     const int centred = (list.left + title.left + cx - list.right - title.right - 10) / 2;
     if (centred > 0) x = centred;
   }
-  if (x + columnWidth + kGap + listWidth > cx - margin) {
+  if (x + columnWidth + kThemePageGap + listWidth > cx - margin) {
     // Too narrow for both at their width: the column narrows first, as its pages can.
     x = margin;
-    const int room = cx - 2 * margin - kGap;
+    const int room = cx - 2 * margin - kThemePageGap;
     columnWidth = std::clamp(room - listWidth, std::min(leastColumn, columnWidth), columnWidth);
     listWidth = std::clamp(room - columnWidth, std::min(leastList, listWidth), listWidth);
   }
@@ -127,7 +126,7 @@ ThemePageLayout LayOutThemePage(int cx, int cy, const RECT& title, const RECT& l
   layout.preview = RECT{x, y0, x + columnWidth, y0 + a};
   layout.titlePage = RECT{x, y0 + a + 10, x + columnWidth, y0 + a + 10 + d};
   layout.creditPage = RECT{x, y0 + a + d + 10, x + columnWidth, y0 + a + 2 * d + 10};
-  const int listLeft = layout.preview.right + kGap;
+  const int listLeft = layout.preview.right + kThemePageGap;
   layout.list = RECT{listLeft, list.top, listLeft + listWidth, list.top + 2 * d + a};
   layout.labelX = x;
   return layout;

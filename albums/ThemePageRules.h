@@ -52,6 +52,7 @@ CString PreviewSecondsText(DWORD elapsedMs);
 // narrower page keeps that margin: the column gives up the width that is missing, down to
 // `leastColumn`, then the list, down to `leastList`. T 9..459, L 489..681: a page of 772 centres
 // the column at 60; one of 660 puts it at 9, 430 wide, and the list at 459..651.
+inline constexpr int kThemePageGap = 20;  // between the column and the list
 struct ThemePageLayout {
   RECT preview;
   RECT titlePage;

@@ -43,10 +43,9 @@ namespace {
 constexpr UINT IDS_ABOUT_FORMAT = 101;
 constexpr UINT IDS_STATUS_TOTALS = 156;
 constexpr int kStatusBarHeight = 25;
-// The smallest window in which every page shows whole with our fonts: one row of the transition
-// gallery, the Album Settings boxes and every tab's whole label (790 x 590 cut all three).
-constexpr int kMinTrackWidth = 920;
-constexpr int kMinTrackHeight = 700;
+// The smallest window: a page given less room than its boxes need scrolls to them.
+constexpr int kMinTrackWidth = 790;
+constexpr int kMinTrackHeight = 590;
 
 }  // namespace
 

@@ -28,6 +28,7 @@ struct DialogState {
   // when it fits), and how far it is scrolled.
   SIZE contents{};
   POINT scrolled{};
+  bool layingOut = false;  // LayOutScrolling runs: the WM_SIZE its scroll bars send is its own
 };
 
 // Creates the dialog of a template (DialogCreate.cpp).
@@ -48,7 +49,8 @@ void KeepFocusForReturn(HWND window, HWND focus);
 // DialogScroll.cpp. Fits a top-level dialog that is bigger than the desktop into it, with scroll
 // bars for the rest of its client area.
 void FitToDesktop(HWND dialog);
-// Scrolls `control` of a dialog that scrolls into its view (focus moved to it).
+// Scrolls `control` into the view of every dialog that scrolls between it and `dialog` (focus
+// moved to it).
 void ScrollIntoView(HWND dialog, HWND control);
 // Keeps the scroll bars right when the dialog's client area changed size.
 void ClientResized(HWND dialog);

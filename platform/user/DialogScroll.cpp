@@ -181,25 +181,75 @@ void ClientResized(HWND dialog) {
 }
 
 void ScrollIntoView(HWND dialog, HWND control) {
-  auto state = FindState(dialog);
-  if (!state || !Scrolls(*state) || !control || !IsChild(dialog, control)) return;
-  RECT r{};
-  RECT client{};
-  GetWindowRect(control, &r);
-  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-  GetClientRect(dialog, &client);
-  const auto wanted = [](LONG now, LONG low, LONG high, LONG page) -> LONG {
-    if (low < 0) return now + low;
-    if (high > page) return now + std::min(high - page, low);
-    return now;
-  };
-  ScrollTo(dialog, *state, SB_VERT, wanted(state->scrolled.y, r.top, r.bottom, client.bottom));
-  ScrollTo(dialog, *state, SB_HORZ, wanted(state->scrolled.x, r.left, r.right, client.right));
+  if (!control) return;
+  // A page inside the dialog may scroll as well: the nearest scrolls first, then the outer ones.
+  for (HWND parent = GetParent(control); parent; parent = GetParent(parent)) {
+    auto state = FindState(parent);
+    if (state && Scrolls(*state)) {
+      RECT r{};
+      RECT client{};
+      GetWindowRect(control, &r);
+      MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+      GetClientRect(parent, &client);
+      const auto wanted = [](LONG now, LONG low, LONG high, LONG page) -> LONG {
+        if (low < 0) return now + low;
+        if (high > page) return now + std::min(high - page, low);
+        return now;
+      };
+      ScrollTo(parent, *state, SB_VERT, wanted(state->scrolled.y, r.top, r.bottom, client.bottom));
+      ScrollTo(parent, *state, SB_HORZ, wanted(state->scrolled.x, r.left, r.right, client.right));
+    }
+    if (parent == dialog || !(GetWindowLong(parent, GWL_STYLE) & WS_CHILD)) break;
+  }
 }
 
 }  // namespace pictavo::user::dialog
 
 using namespace pictavo::user::dialog;
+
+void LayOutScrolling(HWND dialog, SIZE least, const std::function<void(int cx, int cy)>& layOut) {
+  auto state = StateOf(dialog);
+  if (state->layingOut) return;
+  state->layingOut = true;
+  const POINT kept = state->scrolled;
+  // The controls are laid out afresh from the corner (some layouts start from where they are):
+  // nothing is scrolled until they are.
+  if (Scrolls(*state)) {
+    ScrollTo(dialog, *state, SB_VERT, 0);
+    ScrollTo(dialog, *state, SB_HORZ, 0);
+  }
+  state->contents = SIZE{};
+  state->scrolled = POINT{};
+  const DWORD style = static_cast<DWORD>(GetWindowLong(dialog, GWL_STYLE));
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const int barX = GetSystemMetrics(SM_CXVSCROLL);
+  const int barY = GetSystemMetrics(SM_CYHSCROLL);
+  const int roomX = client.right + ((style & WS_VSCROLL) ? barX : 0);
+  const int roomY = client.bottom + ((style & WS_HSCROLL) ? barY : 0);
+  bool vertical = false;
+  bool horizontal = false;
+  // Each bar takes room from the other direction, so a second look may want the other bar too.
+  for (int pass = 0; pass < 2; ++pass) {
+    vertical = vertical || least.cy > roomY - (horizontal ? barY : 0);
+    horizontal = horizontal || least.cx > roomX - (vertical ? barX : 0);
+  }
+  ShowScrollBar(dialog, SB_VERT, vertical);
+  ShowScrollBar(dialog, SB_HORZ, horizontal);
+  GetClientRect(dialog, &client);
+  const int cx = std::max<int>(client.right, horizontal ? least.cx : 0);
+  const int cy = std::max<int>(client.bottom, vertical ? least.cy : 0);
+  layOut(cx, cy);
+  if (vertical || horizontal) {
+    state->contents = SIZE{cx, cy};
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      if (!(bar == SB_VERT ? vertical : horizontal)) continue;
+      SetBar(dialog, *state, bar);
+      ScrollTo(dialog, *state, bar, bar == SB_VERT ? kept.y : kept.x);
+    }
+  }
+  state->layingOut = false;
+}
 
 BOOL ScrollDialogContents(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool wheel = message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL;

@@ -642,25 +642,35 @@ TEST_F(MainWindowTest, ResetRecentFileListLeavesNoNameInTheMenu) {
   EXPECT_EQ(read.find("sample"), std::string::npos) << read;
 }
 
-// A window left at the old smallest size (790 x 590) opens at the smallest size in which the
-// pages show whole: on Transition & Music a row of the transition gallery, the Album Settings
-// boxes with their units and every tab's whole label (read back from the window by tesseract).
+// The smallest window (790 x 590) shows every tab's whole label and a row of the transition
+// gallery; the page scrolls right to the Album Settings boxes with their units (read back from
+// the window by tesseract).
 TEST_F(MainWindowTest, TheSmallestWindowShowsTransitionAndMusicWhole) {
   ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
   SetSavedWindow(790, 590);
   const std::string shot = pictavo::test::SnapshotPath("main-window-smallest-transition-music.png");
+  const std::string right = pictavo::test::SnapshotPath("main-window-smallest-album-settings.png");
   std::ostringstream script;
   script << "wait-window \"sample - Talvane Pictavo\" 60\n"
          << "wait-gone Splash 30\n"
          << "click 1139 190 13\n"  // the "Transition & Music" tab
          << "snapshot \"" << shot << "\" \"sample - Talvane Pictavo\"\n"
+         << "wheel 1094 20 across\n"  // over "Transition duration:", to the page's right edge
+         << "snapshot \"" << right << "\" \"sample - Talvane Pictavo\"\n"
          << "command 32791\n";
   const ProgramRun run =
       RunProgram(folder.Path(), {Sample()}, script.str(), DefaultBase(), {"PICTAVO_DESKTOP=1280x1024"});
   ASSERT_EQ(run.exitCode, 0);
+  pictavo::test::Picture window;
+  ASSERT_TRUE(pictavo::test::ReadPng(shot, &window));
+  EXPECT_EQ(window.width, 790);
+  EXPECT_EQ(window.height, 590);
   const std::string read = pictavo::test::ReadScreenText(shot, folder / "smallest-large.png");
-  for (const char* shown : {"Video Output", "Fade Through", "second(s)"})
+  for (const char* shown : {"Video Output", "Fade Through"})
     EXPECT_NE(read.find(shown), std::string::npos) << shown << " is not shown:\n" << read;
+  const std::string scrolled = pictavo::test::ReadScreenText(right, folder / "smallest-right-large.png");
+  for (const char* shown : {"Transition duration", "second(s)"})
+    EXPECT_NE(scrolled.find(shown), std::string::npos) << shown << " is not shown:\n" << scrolled;
 }
 
 // Organize from the keyboard: every letter reaches one item. M opens Add Background Music (it no
