@@ -673,6 +673,33 @@ TEST_F(MainWindowTest, TheSmallestWindowShowsTransitionAndMusicWhole) {
     EXPECT_NE(scrolled.find(shown), std::string::npos) << shown << " is not shown:\n" << scrolled;
 }
 
+// At the smallest window the Album Theme page keeps its least width and scrolls across: the wheel
+// over "Preview:" brings the whole theme list into view, where a click reaches it and gives the
+// album a theme. Exit then asks about the changed project; No leaves the sample as it is.
+TEST_F(MainWindowTest, TheSmallestWindowScrollsToTheWholeThemeList) {
+  ASSERT_TRUE(fs::exists(Sample())) << "run samples/make-samples.sh";
+  SetSavedWindow(790, 590);
+  const std::string shot = pictavo::test::SnapshotPath("main-window-smallest-theme-list.png");
+  std::ostringstream script;
+  script << "wait-window \"sample - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "click 1139 320 13\n"     // Album Theme
+         << "wheel 1119 20 across\n"  // over "Preview:", to the page's right edge
+         << "click 1021 150 20\n"     // the theme list, reachable only once scrolled
+         << "snapshot \"" << shot << "\" \"sample - Talvane Pictavo\"\n"
+         << "command 32791\n"  // File > Exit
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "click 7\n"  // No
+         << "wait-gone \"sample - Talvane Pictavo\" 20\n";
+  const ProgramRun run =
+      RunProgram(folder.Path(), {Sample()}, script.str(), DefaultBase(), {"PICTAVO_DESKTOP=1280x1024"});
+  ASSERT_EQ(run.exitCode, 0);
+  pictavo::test::Picture window;
+  ASSERT_TRUE(pictavo::test::ReadPng(shot, &window));
+  EXPECT_EQ(window.width, 790);
+  EXPECT_GE(IndexOf(run.log, "Album \"Sample\" takes the theme"), 0) << "the click missed the theme list";
+}
+
 // Organize from the keyboard: every letter reaches one item. M opens Add Background Music (it no
 // longer removes every photo at once) and N turns the selected photo counterclockwise; the saved
 // project keeps its five slides, the first one turned.
