@@ -142,9 +142,9 @@ TEST_F(ThemePageEndToEndTest, ATitleTypedAndPreviewedIsKeptWithTheThemeAfterSavi
   EXPECT_EQ(ReadText(project), saved) << "opening and closing changed nothing";
 }
 
-// At the smallest main window the theme page shows every part whole: the chosen theme's name
-// above the theme list, and the title and credit pages with the labels and boxes at their right.
-// Snapshot: theme-e2e-smallest.png.
+// At the smallest main window the theme page shows every part whole once scrolled across to its
+// right edge: the chosen theme's name above the theme list, and the title and credit pages with
+// the labels and boxes at their right. Snapshot: theme-e2e-smallest.png.
 TEST_F(ThemePageEndToEndTest, TheSmallestWindowShowsThePageWhole) {
   ASSERT_TRUE(fs::exists(fs::path(getenv("PICTAVO_SOURCE_DIR")) / "samples/media/beach_landscape.jpg"))
       << "run samples/make-samples.sh";
@@ -157,6 +157,7 @@ TEST_F(ThemePageEndToEndTest, TheSmallestWindowShowsThePageWhole) {
   script << kOpenThemePage << "click 1021 60 200\n"
          << "wait-line \"" << logFile.string() << "\" \"takes the theme\"\n"
          << "wait-line \"" << logFile.string() << "\" \"Theme page shows the theme's still\"\n"
+         << "wheel 1119 20 across\n"  // over "Preview:": the page keeps its least width and scrolls
          << "snapshot \"" << shot << "\" \"Trip - Talvane Pictavo\"\n"
          << "command 57603\n"
          << "command 32791\n";
