@@ -567,7 +567,11 @@ TEST_F(BadInputEndToEndTest, MusicThatCannotBeDecodedIsSaidAtOpenAndAtTheEnd) {
   const std::string opened = pictavo::test::SnapshotPath("silent-music-at-open.png");
   const std::string ended = pictavo::test::SnapshotPath("silent-music-at-end.png");
   std::ostringstream script;
-  script << "wait-window \"Talvane Pictavo\" 60\n"
+  // The box comes from a worker's check, after the window has shown and waited: the step that
+  // names it waits until it holds the window, so that it is not the window it names.
+  script << "wait-window \"silent - Talvane Pictavo\" 60\n"
+         << "wait-disabled 1139\n"  // the page tabs, under the box
+         << "wait-window \"Talvane Pictavo\"\n"
          << "wait-text 65535 \"This music cannot be decoded\"\n"
          << "wait-text 65535 \"" << broken << kOnce << "\"\n"
          << "wait-text 65535 \"" << lying << " (\"\n"
