@@ -717,9 +717,13 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT_MOVED: {
       // The window manager placed it elsewhere: the window follows, so that what the program
-      // places beside it (menus, drop-downs) lands where the user sees it.
-      const int x = event.window.data1 - m_origin.x;
-      const int y = event.window.data2 - m_origin.y;
+      // places beside it (menus, drop-downs) lands where the user sees it. On X the place is
+      // asked of the server: SDL turns a report made before the window manager framed the
+      // window into screen coordinates through the frame, which doubles it.
+      POINT place{event.window.data1, event.window.data2};
+      if (std::string why; native->x && !x11::ScreenPlace(native->x, native->xwindow, &place, &why)) break;
+      const int x = place.x - m_origin.x;
+      const int y = place.y - m_origin.y;
       if ((x != native->rect.left || y != native->rect.top) && !native->minimized &&
           GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) {
         const RECT rect = native->rect;

@@ -182,6 +182,19 @@ bool Raise(XDisplay* display, XWindow window, std::string* why) {
   return trap.Succeeded(why);
 }
 
+bool ScreenPlace(XDisplay* display, XWindow window, POINT* place, std::string* why) {
+  ErrorTrap trap(display);
+  int x = 0, y = 0;
+  XWindow child = 0;
+  const bool same = XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  if (!trap.Succeeded(why) || !same) {
+    if (why && why->empty()) *why = "the window is on another screen";
+    return false;
+  }
+  *place = POINT{x, y};
+  return true;
+}
+
 void AnswerMapWaitIfGone(XDisplay* display, XWindow window, bool mapped) {
   if (!display || !window) return;
   {

@@ -68,6 +68,8 @@ bool SetShape(XDisplay* display, XWindow window, const std::vector<RECT>& pieces
 bool PassPointerThrough(XDisplay* display, XWindow window, std::string* why);
 // Raises the window without asking a window manager to activate it.
 bool Raise(XDisplay* display, XWindow window, std::string* why);
+// Where the window's top-left corner is on the screen now, asked of the server.
+bool ScreenPlace(XDisplay* display, XWindow window, POINT* place, std::string* why);
 
 // SDL waits for the server's word that a window it maps or unmaps was mapped or unmapped; for a
 // window the server no longer has, the word never comes. Before SDL maps (`mapped`) or unmaps
