@@ -71,6 +71,12 @@ BOOL CAlbumEffect::IsThemeNone(const _ALBUM_THEME* theme) {
   return theme == nullptr || CString(theme->szThemeName).CompareNoCase(kNoThemeName) == 0;
 }
 
+BOOL CAlbumEffect::HoldsTheme(const _ALBUM_THEME* theme) const {
+  const bool noneNow = m_strThemeName.IsEmpty() || m_strThemeName.CompareNoCase(kNoThemeName) == 0;
+  if (IsThemeNone(theme)) return noneNow;
+  return m_pTheme == theme && m_strThemeName.CompareNoCase(theme->szThemeName) == 0;
+}
+
 void CAlbumEffect::SetDefaultText(LPCTSTR albumName, LPCTSTR programName, LPCTSTR webAddress) {
   m_strDefaultAlbumName = albumName;
   m_strDefaultProgramName = programName;

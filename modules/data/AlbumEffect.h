@@ -38,6 +38,8 @@ class CAlbumEffect {
   BOOL HasTheme() const { return m_pTheme != nullptr; }
   // The "no theme" theme: its name is "_no_theme" (without regard to case). A null theme counts too.
   static BOOL IsThemeNone(const _ALBUM_THEME* theme);
+  // Whether choosing `theme` would leave the album's theme as it is (both none counts as same).
+  BOOL HoldsTheme(const _ALBUM_THEME* theme) const;
   // A theme that draws something over the slides.
   BOOL HasAlbumTheme() const { return HasTheme() && !IsThemeNone(m_pTheme); }
   // Titles and credits that last at least a second.

@@ -31,6 +31,8 @@ void CDVDAlbumBase::Set_strAlbumName(LPCTSTR name) {
 }
 
 void CDVDAlbumBase::SetAlbumTheme(_ALBUM_THEME* theme) {
+  // Choosing again the theme the album has changes nothing there is to save.
+  if (m_effect.HoldsTheme(theme)) return;
   m_effect.SetTheme(theme);
   MarkChanged();
 }

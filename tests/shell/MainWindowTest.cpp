@@ -633,10 +633,10 @@ TEST_F(MainWindowTest, ResetRecentFileListLeavesNoNameInTheMenu) {
   ASSERT_EQ(run.exitCode, 0);
   const std::string large = folder / "recent-large.png";
   ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-v", "error", "-y", "-i", shot, "-vf",
-                                  "crop=260:60:150:125,scale=iw*3:ih*3:flags=bicubic,format=gray", "-frames:v",
-                                  "1", "-update", "1", large}));
-  const std::string read =
-      pictavo::test::Capture({"env", "OMP_THREAD_LIMIT=1", "tesseract", large, "-", "-l", "eng", "--psm", "6"});
+                                  "crop=260:60:150:125,scale=iw*3:ih*3:flags=bicubic,format=gray",
+                                  "-frames:v", "1", "-update", "1", large}));
+  const std::string read = pictavo::test::Capture(
+      {"env", "OMP_THREAD_LIMIT=1", "tesseract", large, "-", "-l", "eng", "--psm", "6"});
   EXPECT_NE(read.find("Reset Recent File List"), std::string::npos) << read;
   EXPECT_NE(read.find("Recent Files"), std::string::npos) << read;
   EXPECT_EQ(read.find("sample"), std::string::npos) << read;
@@ -685,7 +685,7 @@ TEST_F(MainWindowTest, TheSmallestWindowScrollsToTheWholeThemeList) {
          << "wait-gone Splash 30\n"
          << "click 1139 320 13\n"     // Album Theme
          << "wheel 1119 20 across\n"  // over "Preview:", to the page's right edge
-         << "click 1021 150 20\n"     // the theme list, reachable only once scrolled
+         << "click 1021 80 200\n"     // the theme list's second theme, reachable only once scrolled
          << "snapshot \"" << shot << "\" \"sample - Talvane Pictavo\"\n"
          << "command 32791\n"  // File > Exit
          << "wait-window \"Talvane Pictavo\"\n"

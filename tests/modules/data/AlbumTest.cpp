@@ -163,6 +163,36 @@ TEST(PhotoAlbum, ChangesMarkTheAlbumAndTheProjectDirty) {
   EXPECT_FALSE(album->GetImage(0)->IsChanged());
 }
 
+TEST(PhotoAlbum, ChoosingTheThemeTheAlbumHasChangesNothing) {
+  _ALBUM_THEME none{}, classic{}, other{};
+  std::strcpy(none.szThemeName, CAlbumEffect::kNoThemeName);
+  std::strcpy(classic.szThemeName, "Classic Frame");
+  std::strcpy(other.szThemeName, "Holiday");
+  struct Case {
+    const char* had;  // "": never given one; "lost": a name whose theme file is gone
+    _ALBUM_THEME* had_record;
+    _ALBUM_THEME* chosen;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"", nullptr, &none, false},         {"", nullptr, nullptr, false},
+      {"none", &none, &none, false},       {"classic", &classic, &classic, false},
+      {"", nullptr, &classic, true},       {"classic", &classic, &none, true},
+      {"classic", &classic, &other, true}, {"lost", nullptr, &none, true},
+  };
+  for (const Case& c : cases) {
+    CDVDProject project;
+    CDVDAlbumImage* album = AddPhotoAlbum(project, "A");
+    if (c.had_record != nullptr) album->SetAlbumTheme(c.had_record);
+    if (std::string(c.had) == "lost") album->GetAlbumEffect()->SetThemeName("Gone Theme");
+    project.ClearAllDirty();
+    album->SetAlbumTheme(c.chosen);
+    EXPECT_EQ(project.Get_bDirty() != FALSE, c.changed)
+        << c.had << " -> " << (c.chosen ? c.chosen->szThemeName : "null");
+    if (c.changed) EXPECT_EQ(album->GetAlbumEffect()->GetTheme(), c.chosen) << c.had;
+  }
+}
+
 TEST(PhotoAlbum, MusicClipsFollowEachOtherAndPointAtSlides) {
   ScratchDir dir;
   CDVDAlbumImage album;
