@@ -600,6 +600,7 @@ TEST_F(AlbumPhotoDlgTest, TheDragPictureOfThumbnailsIsTheRowsOwnPicturesSilhouet
     ASSERT_NE(silhouette, nullptr);
     EXPECT_EQ(origin.x, ownOrigin.x);
     EXPECT_EQ(origin.y, ownOrigin.y);
+    if (c.scroll > 0) EXPECT_LT(origin.y, 0) << "the top row is cut";
     const std::vector<COLORREF> expected = DrawnOnMagenta(*own);
     const std::vector<COLORREF> seen = DrawnOnMagenta(*silhouette);
     ASSERT_EQ(seen.size(), expected.size());
