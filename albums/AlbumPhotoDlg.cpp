@@ -69,18 +69,13 @@ CImageList* SkinList(HIMAGELIST handle) {
   return handle != nullptr ? CImageList::FromHandle(handle) : nullptr;
 }
 
-// The photo list's own drag picture per row (as CreateItemDragImage draws it), for the selection
-// picture of the thumbnail view.
+// The selection picture of the thumbnail view. A row's own drag picture (CreateItemDragImage)
+// covers its bounds: it is drawn over the window colour and nothing in it is meant to let
+// through, so the rows' silhouettes are that picture, got without drawing a thumbnail.
 AlbumPhotoDlg* g_dragPage = nullptr;
 CImageList* BuildSelectionDragImage(const _tagDragInfo* info, POINT* origin) {
   if (g_dragPage == nullptr) return nullptr;
-  auto* list = static_cast<CListCtrl*>(info->pSource);
-  CListCtrlDragHelper::RowPainter rows;
-  rows.maskColour = kItemDragMask;
-  rows.paint = [page = g_dragPage](CDC& dc, int row, const CRect& bounds) {
-    page->DrawItemDragPicture(dc, row, bounds);
-  };
-  return CListCtrlDragHelper::BuildSelectionImage(list, origin, rows);
+  return CListCtrlDragHelper::BuildSelectionSilhouette(static_cast<CListCtrl*>(info->pSource), origin);
 }
 
 void RebuildOptionsTimeline() {

@@ -8,6 +8,7 @@
 #include "platform/comctl/AfxImageList.h"
 #include "platform/comctl/AfxListCtrl.h"
 #include "platform/comctl/AfxTreeCtrl.h"
+#include "platform/comctl/ImageList.h"
 #include "platform/kernel/Module.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/GdiObjects.h"
@@ -460,6 +461,28 @@ CImageList* CListCtrlDragHelper::BuildSelectionImage(CListCtrl* list, POINT* ori
   CBitmap bitmap;
   bitmap.Attach(picture);
   return ImageListOf(bitmap, width, height, kMaskGreen);
+}
+
+CImageList* CListCtrlDragHelper::BuildSelectionSilhouette(CListCtrl* list, POINT* origin) {
+  std::vector<SelectionRow> rows;
+  CRect all;
+  if (!VisibleSelectedRows(list, rows, all)) return nullptr;
+  // Each row as its picture would be drawn: its bounds' size from where it starts in the union.
+  std::vector<RECT> shapes;
+  shapes.reserve(rows.size());
+  for (const SelectionRow& row : rows) {
+    const CRect shape(CPoint(row.rect.left - all.left, row.rect.top - all.top), row.bounds.Size());
+    if (!shape.IsRectEmpty()) shapes.push_back(shape);
+  }
+  auto* image = new CImageList;
+  if (!image->Create(all.Width(), all.Height(), kMaskedImage, 0, 1) ||
+      pictavo::comctl::ImageListAddShapes(image->GetSafeHandle(), shapes.data(),
+                                          static_cast<int>(shapes.size()), RGB(0, 0, 0)) < 0) {
+    delete image;
+    return nullptr;
+  }
+  *origin = all.TopLeft();
+  return image;
 }
 
 CImageList* CListCtrlDragHelper::BuildSelectionImage(CListCtrl* list, POINT* origin,

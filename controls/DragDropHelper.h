@@ -129,6 +129,10 @@ class CListCtrlDragHelper : public CDragDropHelper {
   // The same picture with each row drawn by `rows` straight into one reused row picture, its
   // mask put in place: no image list is made, drawn and freed per row.
   static CImageList* BuildSelectionImage(CListCtrl* list, POINT* origin, const RowPainter& rows);
+  // The same picture for rows whose own pictures cover their bounds (drawn over the window colour,
+  // nothing left in the mask colour): their silhouettes, black over each row's bounds, made from
+  // the rows' places without drawing one.
+  static CImageList* BuildSelectionSilhouette(CListCtrl* list, POINT* origin);
 
  protected:
   CImageList* CreateDefaultImage(LPARAM startArgument, POINT* origin, POINT* hotSpot) override;

@@ -65,15 +65,24 @@ DragState& Drag() {  // guarded by g_lock
   return *state;
 }
 
-// The pixels a paint composes, kept from paint to paint. The drag window's thread only.
+// The pixels a paint composes, kept from paint to paint and from drag to drag: drags of one
+// list's rows have pictures of one size, and a fresh screen-sized section costs a page fault per
+// page on first touch and a flush of every core's address translations when unmapped. Per
+// thread, as the drag window that paints it.
 struct Canvas {
   HBITMAP section = nullptr;
   uint32_t* bits = nullptr;
   int width = 0;
   int height = 0;
+  Canvas() = default;
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  ~Canvas() { Release(); }
   void Release() {
     if (section) DeleteObject(section);
-    *this = Canvas{};
+    section = nullptr;
+    bits = nullptr;
+    width = height = 0;
   }
   bool Fit(int w, int h) {
     if (section && w == width && h == height) return true;
@@ -87,7 +96,7 @@ struct Canvas {
     return true;
   }
 };
-Canvas g_canvas;
+thread_local Canvas g_canvas;
 
 LRESULT CALLBACK DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -326,9 +335,6 @@ LRESULT CALLBACK DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_DESTROY:
-      g_canvas.Release();
-      return 0;
     default:
       return DefWindowProc(hwnd, message, wParam, lParam);
   }

@@ -147,3 +147,12 @@ BOOL ImageList_DragMove(int x, int y);
 BOOL ImageList_DragShowNolock(BOOL show);
 // The drag's image list (null when no drag is on), its position and hot spot.
 HIMAGELIST ImageList_GetDragImage(POINT* position, POINT* hotspot);
+
+namespace pictavo::comctl {
+
+// Appends one image of `colour` over the rectangles (image coordinates, clipped to the image),
+// black elsewhere and see-through there in a masked list: a picture of plain shapes, such as a
+// drag picture of rows, stored without being drawn and read back first. The index, or -1.
+int ImageListAddShapes(HIMAGELIST himl, const RECT* shapes, int count, COLORREF colour);
+
+}  // namespace pictavo::comctl

@@ -150,6 +150,16 @@ int ImageList_AddMasked(HIMAGELIST himl, HBITMAP image, COLORREF maskColor) {
   return list->Add(picture, list->Masked() ? &mask : nullptr, false);
 }
 
+int pictavo::comctl::ImageListAddShapes(HIMAGELIST himl, const RECT* shapes, int count, COLORREF colour) {
+  Locked list(himl);
+  if (!list) return -1;
+  if (count < 0 || (count > 0 && shapes == nullptr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  return list->AddShape(std::span<const RECT>(shapes, static_cast<size_t>(count)), ColourKey(colour));
+}
+
 int ImageList_ReplaceIcon(HIMAGELIST himl, int index, HICON icon) {
   Locked list(himl);
   if (!list) return -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
@@ -25,6 +26,46 @@ BITMAPINFO TopDown32(int width, int height) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   return info;
+}
+
+// The two sections of the last large list freed, kept for the next list of their size: a drag's
+// picture is a list of one screen-sized image made and freed at every drag, and fresh sections of
+// that size cost a page fault per page on first touch, and when unmapped a flush of the address
+// translations of every core running this process's threads. Their pixels are stale, which is
+// harmless: a slot is written whole before it is read.
+struct SpareSections {
+  HBITMAP image = nullptr;
+  HBITMAP mask = nullptr;
+  void* imageBits = nullptr;
+  void* maskBits = nullptr;
+  int width = 0;
+  int height = 0;
+};
+constexpr size_t kSpareBytes = size_t{1} << 20;  // smaller sections come cheaply from the heap
+std::mutex g_spareLock;
+SpareSections g_spare;  // guarded by g_spareLock
+
+bool TakeSpare(int width, int height, SpareSections* out) {
+  std::lock_guard lock(g_spareLock);
+  if (!g_spare.image || g_spare.width != width || g_spare.height != height) return false;
+  *out = std::exchange(g_spare, SpareSections{});
+  return true;
+}
+
+// Keeps a large list's sections in place of the spare ones (which are freed); frees small ones.
+void GiveBack(const SpareSections& sections) {
+  if (static_cast<size_t>(sections.width) * sections.height * sizeof(uint32_t) < kSpareBytes) {
+    if (sections.image) DeleteObject(sections.image);
+    if (sections.mask) DeleteObject(sections.mask);
+    return;
+  }
+  SpareSections old;
+  {
+    std::lock_guard lock(g_spareLock);
+    old = std::exchange(g_spare, sections);
+  }
+  if (old.image) DeleteObject(old.image);
+  if (old.mask) DeleteObject(old.mask);
 }
 
 }  // namespace
@@ -118,6 +159,11 @@ ImageListData::ImageListData(int cx, int cy, UINT flags, int initial, int grow)
 }
 
 ImageListData::~ImageListData() {
+  if (m_image && m_mask) {
+    GiveBack(SpareSections{m_image, m_mask, m_imageBits, m_maskBits, std::max(1, m_cx * m_columns),
+                           std::max(1, m_capacity / m_columns * m_cy)});
+    return;
+  }
   if (m_image) DeleteObject(m_image);
   if (m_mask) DeleteObject(m_mask);
 }
@@ -131,8 +177,17 @@ bool ImageListData::Reserve(int capacity) {
   // count set fills its slot, mask included, so nothing here is cleared or filled again.
   void* imageBits = nullptr;
   void* maskBits = nullptr;
-  HBITMAP image = MakeSection(width, height, &imageBits);
-  HBITMAP mask = MakeSection(width, height, &maskBits);
+  HBITMAP image = nullptr;
+  HBITMAP mask = nullptr;
+  if (SpareSections spare; !m_image && TakeSpare(width, height, &spare)) {
+    image = spare.image;
+    mask = spare.mask;
+    imageBits = spare.imageBits;
+    maskBits = spare.maskBits;
+  } else {
+    image = MakeSection(width, height, &imageBits);
+    mask = MakeSection(width, height, &maskBits);
+  }
   if (!image || !mask || !imageBits || !maskBits) {
     if (image) DeleteObject(image);
     if (mask) DeleteObject(mask);
@@ -244,6 +299,29 @@ int ImageListData::AddKeyed(const uint32_t* top, int width, int height, ptrdiff_
     }
   }
   return first;
+}
+
+int ImageListData::AddShape(std::span<const RECT> shapes, uint32_t pixel) {
+  if (m_cx <= 0 || m_cy <= 0) return -1;
+  if (m_count + 1 > m_capacity && !Reserve(std::max(m_count + 1, m_capacity + m_grow))) return -1;
+  const int index = m_count;
+  m_alpha.resize(static_cast<size_t>(m_count + 1), false);
+  ++m_count;
+  const uint32_t through = Masked() ? kTransparentMask : 0u;
+  for (int y = 0; y < m_cy; ++y) {
+    uint32_t* dst = Row(m_imageBits, index, y);
+    uint32_t* msk = Row(m_maskBits, index, y);
+    std::fill_n(dst, m_cx, 0u);
+    std::fill_n(msk, m_cx, through);
+    for (const RECT& shape : shapes) {
+      if (y < shape.top || y >= shape.bottom) continue;
+      const int left = std::clamp<int>(shape.left, 0, m_cx);
+      const int right = std::clamp<int>(shape.right, left, m_cx);
+      std::fill(dst + left, dst + right, pixel);
+      std::fill(msk + left, msk + right, 0u);
+    }
+  }
+  return index;
 }
 
 bool ImageListData::Remove(int index) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
@@ -80,6 +81,9 @@ class ImageListData {
   // negative for a bottom-up bitmap), as Add does with a mask where a pixel's colour is `key`
   // (0x00RRGGBB): read where they lie, with no copy made first.
   int AddKeyed(const uint32_t* top, int width, int height, ptrdiff_t stride, uint32_t key);
+  // Appends one image of `pixel` (0x00RRGGBB) over the rectangles (clipped to the image), black
+  // and see-through (in a masked list) elsewhere; the index or -1.
+  int AddShape(std::span<const RECT> shapes, uint32_t pixel);
   // Stores one image taken from (srcX, 0) of the pictures at `index` (which exists).
   void Store(int index, const Picture& image, int srcX, const Picture* mask, bool alphaSource);
   bool Remove(int index);  // -1: all

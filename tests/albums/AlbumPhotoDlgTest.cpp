@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "albums/AlbumPhotoDlg.h"
 #include "albums/PhotoListRows.h"
 #include "controls/AddFilesRun.h"
+#include "controls/DragDropHelper.h"
 #include "modules/buttonbar/CoolButtonBar.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "platform/comctl/AfxImageList.h"
 #include "platform/comctl/CommCtrl.h"
 #include "platform/display/Display.h"
 #include "platform/res/ResourceModule.h"
@@ -510,6 +513,113 @@ TEST_F(PhotoListFillTest, WhatAMessageDoesMidFillLeavesWholeRows) {
     m_page.StopThumbnailLoader(TRUE);
     m_page.SetAlbum(nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The drag picture of the selected thumbnails, made from the rows' places, against the picture
+// of each row's own drag picture (frame, thumbnail, badges, caption) drawn with its mask.
+AlbumPhotoDlg* g_rowPicturePage = nullptr;
+CImageList* OwnRowPicture(CListCtrl*, int row, POINT* origin) {
+  return g_rowPicturePage->CreateItemDragImage(row, origin);
+}
+
+// An image list's first image drawn on magenta, pixel by pixel.
+std::vector<COLORREF> DrawnOnMagenta(CImageList& image) {
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(image.GetSafeHandle(), &cx, &cy);
+  CClientDC screen(nullptr);
+  CDC dc;
+  dc.CreateCompatibleDC(&screen);
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(&screen, cx, cy);
+  CBitmap* old = dc.SelectObject(&bitmap);
+  dc.FillSolidRect(0, 0, cx, cy, RGB(255, 0, 255));
+  image.Draw(&dc, 0, CPoint(0, 0), ILD_TRANSPARENT);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < cy; ++y)
+    for (int x = 0; x < cx; ++x) pixels.push_back(dc.GetPixel(x, y) & 0xFFFFFF);
+  dc.SelectObject(old);
+  return pixels;
+}
+
+TEST_F(AlbumPhotoDlgTest, TheDragPictureOfThumbnailsIsTheRowsOwnPicturesSilhouettes) {
+  // Rows of every kind the page draws: photos with thumbnails (0-4), an unreadable photo's mark
+  // (5), a plain colour slide (6), a slide with subtitle and exposure badges (7), and a plain
+  // slide in the colour a row's own picture lets through (8).
+  auto* unreadable = new CDVDImage(m_album);
+  unreadable->Put_strPathName(Source("samples/media/no-such-photo.jpg").c_str());
+  m_album->AddDVDImage(unreadable);
+  auto* plain = new CDVDImage(m_album);
+  plain->Set_nImageType(DVD_IMAGE_BLANK_COLOR);
+  plain->Set_clrBackground(RGB(40, 90, 200));
+  m_album->AddDVDImage(plain);
+  auto* badged = new CDVDImage(m_album);
+  badged->Put_strPathName(Source("samples/media/bars_small.jpg").c_str());
+  badged->Set_strSubtitle("Subtitle");
+  badged->ToggleAutoAdjustExposure(nullptr);
+  m_album->AddDVDImage(badged);
+  auto* keyed = new CDVDImage(m_album);
+  keyed->Set_nImageType(DVD_IMAGE_BLANK_COLOR);
+  keyed->Set_clrBackground(RGB(10, 2, 12));
+  m_album->AddDVDImage(keyed);
+  // Small enough that the rows scroll and a scrolled list cuts its top row.
+  m_page.MoveWindow(0, 0, 500, 300);
+  FillAndWait();
+  ASSERT_TRUE(m_page.IsThumbnailView());
+  ASSERT_EQ(List().GetItemCount(), 9);
+  g_rowPicturePage = &m_page;
+
+  struct Case {
+    std::vector<int> selected;
+    int scroll;      // pixels the list is scrolled down first
+    int letThrough;  // pixels of the rows' own pictures that let through (the keyed slide's box)
+  };
+  const Case cases[] = {
+      {{0}, 0, 0},
+      {{1, 5, 6}, 0, 0},
+      {{7}, 0, 0},
+      {{0, 2, 4, 7}, 0, 0},
+      {{0, 1, 2, 3, 4, 5, 6, 7}, 40, 0},
+      {{8}, 0, 104 * 78},
+      {{3, 8}, 0, 104 * 78},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.selected) + " scrolled " + std::to_string(c.scroll));
+    List().Scroll(CSize(0, -10000));
+    List().Scroll(CSize(0, c.scroll));
+    Select({});
+    for (int row : c.selected) List().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    POINT ownOrigin{}, origin{};
+    std::unique_ptr<CImageList> own(
+        CListCtrlDragHelper::BuildSelectionImage(&List(), &ownOrigin, &OwnRowPicture));
+    std::unique_ptr<CImageList> silhouette(CListCtrlDragHelper::BuildSelectionSilhouette(&List(), &origin));
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(silhouette, nullptr);
+    EXPECT_EQ(origin.x, ownOrigin.x);
+    EXPECT_EQ(origin.y, ownOrigin.y);
+    if (c.scroll > 0) EXPECT_LT(origin.y, 0) << "the top row is cut";
+    const std::vector<COLORREF> expected = DrawnOnMagenta(*own);
+    const std::vector<COLORREF> seen = DrawnOnMagenta(*silhouette);
+    ASSERT_EQ(seen.size(), expected.size());
+    // Black rows and nothing between them; where a row's own picture let a pixel of its mask
+    // colour through (white), the silhouette is black.
+    int differ = 0, letThrough = 0;
+    for (size_t i = 0; i < seen.size(); ++i) {
+      if (expected[i] == RGB(255, 255, 255)) {
+        ++letThrough;
+        EXPECT_EQ(seen[i], RGB(0, 0, 0)) << i;
+      } else if (seen[i] != expected[i]) {
+        ++differ;
+      }
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(letThrough, c.letThrough);
+    EXPECT_NE(std::count(seen.begin(), seen.end(), RGB(0, 0, 0)), 0);
+  }
+  g_rowPicturePage = nullptr;
 }
 
 }  // namespace

@@ -252,6 +252,53 @@ TEST_F(ImageListTest, RemoveReplaceCountCopyAndDuplicate) {
   ImageList_Destroy(copy);
 }
 
+// A list of large images is often made just where another of its size was freed (a drag's
+// picture at every drag): it shows only what it was given, however it was given it.
+TEST_F(ImageListTest, ALargeListShowsOnlyItsOwnImageWhereAnotherOfItsSizeWasFreed) {
+  constexpr int kSide = 600;  // 1.4 MB a picture
+  const COLORREF kBlue = RGB(0, 0, 200);
+  struct Case {
+    const char* how;
+    std::function<int(HIMAGELIST)> fill;
+    COLORREF atShape;  // (15, 15); elsewhere the canvas shows through
+  };
+  const RECT shape{10, 10, 20, 20};
+  const Case cases[] = {
+      {"image count set", [](HIMAGELIST list) { return ImageList_SetImageCount(list, 1) ? 0 : -1; }, kWhite},
+      {"shapes", [&](HIMAGELIST list) { return pictavo::comctl::ImageListAddShapes(list, &shape, 1, kBlue); },
+       kBlue},
+      {"masked bitmap",
+       [&](HIMAGELIST list) {
+         HBITMAP bitmap = MakeBitmap(kSide, kSide, [&](int x, int y) {
+           return x >= shape.left && x < shape.right && y >= shape.top && y < shape.bottom ? Px(kBlue)
+                                                                                           : Px(kKey);
+         });
+         const int index = ImageList_AddMasked(list, bitmap, kKey);
+         DeleteObject(bitmap);
+         return index;
+       },
+       kBlue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    HIMAGELIST old = ImageList_Create(kSide, kSide, ILC_COLOR24 | ILC_MASK, 1, 1);
+    HBITMAP red = MakeBitmap(kSide, kSide, [](int, int) { return Px(kRed); });
+    ASSERT_EQ(ImageList_Add(old, red, nullptr), 0);
+    DeleteObject(red);
+    ImageList_Destroy(old);
+    HIMAGELIST list = ImageList_Create(kSide, kSide, ILC_COLOR24 | ILC_MASK, 1, 1);
+    ASSERT_EQ(c.fill(list), 0);
+    Canvas corner, farCorner;
+    ImageList_Draw(list, 0, corner.Dc(), 0, 0, ILD_TRANSPARENT);
+    ImageList_Draw(list, 0, farCorner.Dc(), 32 - kSide, 32 - kSide, ILD_TRANSPARENT);
+    EXPECT_EQ(corner.At(15, 15), c.atShape);
+    EXPECT_EQ(corner.At(5, 5), kWhite);
+    EXPECT_EQ(corner.At(25, 12), kWhite);
+    EXPECT_EQ(farCorner.At(30, 30), kWhite);
+    ImageList_Destroy(list);
+  }
+}
+
 TEST_F(ImageListTest, IconsRoundTripAndScaleToTheImageSize) {
   HIMAGELIST list = TwoImages();
   HICON icon = ImageList_GetIcon(list, 0, ILD_NORMAL);
