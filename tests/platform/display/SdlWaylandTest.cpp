@@ -394,16 +394,6 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
       if (e.hwnd == to && LOWORD(e.wParam) == id) return true;
     return false;
   };
-  // A click the compositor took before the window had the pointer opens nothing: a user clicks
-  // again when nothing came of it.
-  DWORD clickedAt = 0;
-  auto openBy = [&](POINT p) {
-    click(p);
-    clickedAt = GetTickCount();
-  };
-  auto nothingCameOf = [&](HWND shown) {
-    return (!shown || !IsWindowVisible(shown)) && GetTickCount() - clickedAt > 3000;
-  };
   auto viewItem = [&] {
     RECT item{};
     EXPECT_TRUE(GetMenuItemRect(main, bar, 1, &item));
@@ -411,12 +401,11 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
   };
   std::vector<std::function<bool()>> steps = {
       [&] {
-        openBy(viewItem());
+        click(viewItem());
         return true;
       },
       [&] {
         HWND popup = FindWindow("#32768", nullptr);
-        if (nothingCameOf(popup)) openBy(viewItem());
         if (!popup || !IsWindowVisible(popup) || !sdl->ReadBack(popup)) return false;
         RECT at{};
         GetWindowRect(popup, &at);
@@ -426,14 +415,7 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
         if (diary.empty() || diary.back().find("menu shown") == std::string::npos)
           note("menu shown at " + std::to_string(at.left) + "," + std::to_string(at.top) + ", share " +
                std::to_string(menuShare));
-        if (menuShare < 0.95) {
-          // A menu the screen never showed where it was asked: closed, and View clicked again.
-          if (GetTickCount() - clickedAt > 6000) {
-            EndMenu();
-            clickedAt = GetTickCount() - 3000;
-          }
-          return false;
-        }
+        if (menuShare < 0.95) return false;
         RECT item{};
         EXPECT_TRUE(GetMenuItemRect(main, view, 1, &item));
         click(Center(item));
@@ -443,16 +425,11 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
       [&] {
         RECT at{};
         GetWindowRect(combo, &at);
-        openBy(Center(at));
+        click(Center(at));
         return true;
       },
       [&] {
         list = FindWindow("ComboLBox", nullptr);
-        if (nothingCameOf(list)) {
-          RECT at{};
-          GetWindowRect(combo, &at);
-          openBy(Center(at));
-        }
         if (!list || !IsWindowVisible(list) || !sdl->ReadBack(list)) return false;
         RECT at{};
         GetWindowRect(list, &at);
