@@ -3,7 +3,8 @@
 // its item, with the pointer mapped as if it were where the program put it. There, such a window
 // is drawn inside the native window of the window it belongs to, at its place over it; the
 // pointer over it is the pointer over that native window, so it lands on the items drawn there,
-// and the keyboard stays where it was.
+// and the keyboard stays where it was. That window is all the room such pop-ups have: they place
+// themselves inside it (PopupRoom), or its edges would cut them.
 #include <algorithm>
 #include <cstring>
 #include <utility>
