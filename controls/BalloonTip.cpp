@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/mfc/Dc.h"
+#include "platform/user/Display.h"
 
 namespace {
 
@@ -139,16 +140,16 @@ void CBalloonTip::OnTimer(UINT_PTR nIDEvent) {
     SIZE size{0, 0};
     {
       CClientDC dc(this);
-      // Above and to the left of the anchor, unless that would put the text off the desktop.
+      // Above and to the left of the anchor, unless that would put the text out of its room (the
+      // desktop, or the owner's window on a display that shows pop-ups only there).
       m_bBodyRight = m_bBodyBelow = false;
       m_nPointerShift = 0;
       GetBalloonRegion(&dc, nullptr, &size);
-      RECT desktop{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-      ::SystemParametersInfo(SPI_GETWORKAREA, 0, &desktop, 0);
-      m_bBodyRight = m_ptAnchor.x - size.cx + 12 < desktop.left;
-      m_bBodyBelow = m_ptAnchor.y - size.cy + 10 < desktop.top;
+      const RECT room = pictavo::user::PopupRoom(::GetWindow(m_hWnd, GW_OWNER));
+      m_bBodyRight = m_ptAnchor.x - size.cx + 12 < room.left;
+      m_bBodyBelow = m_ptAnchor.y - size.cy + 10 < room.top;
       // Right against the edge the body stays whole and its pointer moves towards its corner.
-      if (m_bBodyRight) m_nPointerShift = std::clamp(desktop.left - (m_ptAnchor.x - 12), 0, 12);
+      if (m_bBodyRight) m_nPointerShift = std::clamp(room.left - (m_ptAnchor.x - 12), 0, 12);
       GetBalloonRegion(&dc, &region, &size);
     }
     SetWindowRgn(region, TRUE);  // the window owns the region from here

@@ -4,7 +4,7 @@
 
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/mfc/Dc.h"
-#include "platform/user/Metrics.h"
+#include "platform/user/Display.h"
 
 namespace {
 
@@ -84,8 +84,12 @@ BOOL CColorPickerPopupDlg::OnInitDialog() {
     CRect button, popup;
     m_pButton->GetWindowRect(&button);
     GetWindowRect(&popup);
-    const CPoint at = PlaceBelow(button, popup.Size(),
-                                 CSize(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
+    // Placed in the palette's room (the screen, or the button's window on a display that shows
+    // pop-ups only there), measured from the room's corner.
+    const CRect room(pictavo::user::PopupRoom(m_pButton->GetSafeHwnd()));
+    button.OffsetRect(-room.left, -room.top);
+    CPoint at = PlaceBelow(button, popup.Size(), room.Size());
+    at.Offset(room.left, room.top);
     SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
   SetCapture();

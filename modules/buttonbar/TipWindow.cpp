@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/user/Display.h"
 #include "platform/user/User.h"
 
 namespace pictavo::buttonbar {
@@ -102,12 +103,14 @@ bool TipWindow::Show(HWND owner, const CString& text, POINT screenPoint) {
   const SIZE textSize = TextSize(text);
   const int width = textSize.cx + 2 * kPadX;
   const int height = textSize.cy + 2 * kPadY;
-  const int desktopWidth = GetSystemMetrics(SM_CXSCREEN);
-  const int desktopHeight = GetSystemMetrics(SM_CYSCREEN);
-  int x = std::clamp(static_cast<int>(screenPoint.x), 0, std::max(0, desktopWidth - width));
+  // Kept in its room: the desktop, or the owner's window on a display that shows tips only there.
+  const RECT room = pictavo::user::PopupRoom(GetWindow(m_hwnd, GW_OWNER));
+  int x = std::clamp(static_cast<int>(screenPoint.x), static_cast<int>(room.left),
+                     std::max(static_cast<int>(room.left), static_cast<int>(room.right) - width));
   int y = screenPoint.y + kBelowPointer;
   // No room below: above the pointer instead.
-  if (y + height > desktopHeight) y = std::max(0, static_cast<int>(screenPoint.y) - height - 2);
+  if (y + height > room.bottom)
+    y = std::max(static_cast<int>(room.top), static_cast<int>(screenPoint.y) - height - 2);
   SetWindowPos(m_hwnd, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   InvalidateRect(m_hwnd, nullptr, FALSE);
   return true;

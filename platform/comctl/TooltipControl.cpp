@@ -11,6 +11,7 @@
 #include "platform/comctl/Tooltip.h"
 #include "platform/kernel/Time.h"
 #include "platform/res/Resources.h"
+#include "platform/user/Display.h"
 
 namespace pictavo::comctl::detail {
 namespace {
@@ -212,10 +213,12 @@ void Show(TooltipState& s, int index, bool tracking) {
   } else if (Balloon(s)) {
     at = POINT{cursor.x - kBalloonRadius - kStem / 2, cursor.y + 2};
   }
-  // Stay on the desktop: a tip that would run off the bottom goes above the anchor.
-  const SIZE desktop = gdi::DesktopSize();
-  if (at.y + size.cy > desktop.cy) at.y = std::max<LONG>(0, s.anchor.y - size.cy - (tracking ? 0 : 2));
-  at.x = std::clamp<LONG>(at.x, 0, std::max<LONG>(0, desktop.cx - size.cx));
+  // Stay in the tip's room (the desktop, or its owner's window on a display that shows tips only
+  // there): a tip that would run off the bottom goes above the anchor.
+  const RECT room = user::PopupRoom(GetWindow(s.hwnd, GW_OWNER));
+  if (at.y + size.cy > room.bottom)
+    at.y = std::max<LONG>(room.top, s.anchor.y - size.cy - (tracking ? 0 : 2));
+  at.x = std::clamp<LONG>(at.x, room.left, std::max<LONG>(room.left, room.right - size.cx));
   SetWindowPos(s.hwnd, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE);
   s.shown = index;
   NMHDR hdr{};

@@ -62,6 +62,7 @@ class SdlDisplay final : public user::Display {
   void CursorChanged(HCURSOR cursor, bool visible) override;
   void CursorMoved(POINT point) override;
   void CaptureChanged(HWND hwnd) override;
+  bool PopupRoom(HWND owner, RECT* room) const override;
   void PumpEvents() override;
   DWORD IdleWait(user::IdleWait kind) override;
 

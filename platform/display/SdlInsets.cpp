@@ -3,7 +3,8 @@
 // its item, with the pointer mapped as if it were where the program put it. There, such a window
 // is drawn inside the native window of the window it belongs to, at its place over it; the
 // pointer over it is the pointer over that native window, so it lands on the items drawn there,
-// and the keyboard stays where it was.
+// and the keyboard stays where it was. That window is all the room such pop-ups have: they place
+// themselves inside it (PopupRoom), or its edges would cut them.
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -30,6 +31,22 @@ RECT Offset(const RECT& r, int dx, int dy) {
 }
 
 }  // namespace
+
+// Pop-ups are drawn inside the window that hosts them, so its rectangle is their room: the
+// owner's top-level window, or that window's own host when it is a pop-up itself.
+bool SdlDisplay::PopupRoom(HWND owner, RECT* room) const {
+  if (!m_wayland) return false;
+  HWND host = GetAncestor(owner, GA_ROOT);
+  for (int depth = 0; host && depth < 16; ++depth) {
+    user::TopLevelWindow window;
+    const HWND above = GetWindow(host, GW_OWNER);
+    if (!above || !user::DescribeTopLevelWindow(host, &window) || !IsPopupKind(host, !window.shape.empty()))
+      break;
+    host = GetAncestor(above, GA_ROOT);
+  }
+  // A hidden window hosts nothing: its pop-ups get windows of their own.
+  return host && IsWindowVisible(host) && GetWindowRect(host, room);
+}
 
 HWND SdlDisplay::InsetHost(HWND hwnd, const user::TopLevelWindow& window) {
   if (!m_wayland || !IsPopupKind(hwnd, !window.shape.empty())) return nullptr;

@@ -1,13 +1,15 @@
 // The combo box: a selection field (an edit for CBS_SIMPLE and CBS_DROPDOWN) over a list box
 // that is a child for CBS_SIMPLE and otherwise a pop-up on the desktop, shown below the combo
-// box (above it when there is no room) while dropped. The list holds the items; the combo box
-// passes the CB_ messages on to it and turns its reports into CBN_ notifications.
+// box (above it when there is no room, shortened when neither side has it) while dropped. The
+// list holds the items; the combo box passes the CB_ messages on to it and turns its reports
+// into CBN_ notifications.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/user/ControlsInternal.h"
+#include "platform/user/Display.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/Metrics.h"
@@ -146,11 +148,19 @@ void Drop(HWND hwnd, const std::shared_ptr<ComboState>& state, bool byMouse) {
   for (int i = 0; i < count && items < s.listHeight; ++i)
     items += static_cast<int>(ToList(s, LB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0));
   const int minimum = static_cast<int>(ToList(s, LB_GETITEMHEIGHT, 0, 0)) + 2 * kBorder;
-  const int height = std::max(minimum, std::min(s.listHeight, items + 2 * kBorder));
-  const int desktop = GetSystemMetrics(SM_CYSCREEN);
+  int height = std::max(minimum, std::min(s.listHeight, items + 2 * kBorder));
+  // Below the combo box, else above it; where neither side has the room, on the roomier side
+  // and shortened to it (the list scrolls).
+  const RECT room = PopupRoom(hwnd);
+  const int below = static_cast<int>(room.bottom - combo.bottom);
+  const int above = static_cast<int>(combo.top - room.top);
   int y = combo.bottom;
-  if (y + height > desktop && combo.top - height >= 0) y = combo.top - height;
-  SetWindowPos(s.list, HWND_TOPMOST, combo.left, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  if (height > below) {
+    if (height > above) height = std::max(minimum, std::max(below, above));
+    if (height > below && above > below) y = combo.top - height;
+  }
+  const int x = std::max<int>(room.left, std::min<int>(combo.left, room.right - width));
+  SetWindowPos(s.list, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   s.dropped = true;
   SendMessage(s.list, kListBeginDrop, byMouse ? 1 : 0, 0);
   InvalidateRect(hwnd, nullptr, FALSE);

@@ -77,6 +77,15 @@ void SetDisplay(std::shared_ptr<Display> display) {
   detail::TakeDesktopSize();
 }
 
+RECT PopupRoom(HWND owner) {
+  RECT room{};
+  if (auto display = detail::CurrentDisplay(); display && owner && display->PopupRoom(owner, &room) &&
+                                               room.left < room.right && room.top < room.bottom)
+    return room;
+  const SIZE desktop = detail::DesktopSize();
+  return RECT{0, 0, desktop.cx, desktop.cy};
+}
+
 void DesktopSizeChanged() {
   detail::TakeDesktopSize();
   const SIZE size = detail::DesktopSize();

@@ -57,6 +57,11 @@ class Display {
   // while a button is held outside the window.
   virtual void CaptureChanged(HWND hwnd) {}
   virtual void Beep(UINT type) {}
+  // Where the display shows the pop-ups `owner` owns (menus, drop-down lists, tips) only inside
+  // one window of the program, as a display with no place of its own for them does: that
+  // window's rectangle, all the room they have. False where they show anywhere on the desktop.
+  // Any thread.
+  virtual bool PopupRoom(HWND owner, RECT* room) const { return false; }
 
   // Non-blocking: turns the display's pending native events into input (Inject*). Called by a
   // thread that looks for messages and finds none, PeekMessage included.
@@ -75,6 +80,11 @@ std::shared_ptr<Display> GetDisplay();
 // the desktop window takes the new size and every visible top-level window is told
 // (WM_DISPLAYCHANGE), whose default processing keeps it on the screen. Any thread.
 void DesktopSizeChanged();
+// The room a pop-up owned by `owner` (a menu, a drop-down list, a tip) has to show whole, in
+// desktop coordinates: the desktop, or the owner's window where the display shows pop-ups only
+// inside it. Every pop-up places itself in it, flipping and shortening as at a screen's edge.
+// Any thread.
+RECT PopupRoom(HWND owner);
 
 // What a display composes. Any thread.
 struct TopLevelWindow {

@@ -11,6 +11,7 @@
 #include "platform/base/VirtualKeys.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Unicode.h"
+#include "platform/user/Display.h"
 #include "platform/user/Hooks.h"
 #include "platform/user/Input.h"
 #include "platform/user/Menu.h"
@@ -69,10 +70,6 @@ void SetHilite(HMENU menu, int position, bool on) {
   state = on ? (state | MF_HILITE) : (state & ~static_cast<UINT>(MF_HILITE));
 }
 
-SIZE Desktop() {
-  return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-}
-
 bool Inside(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
@@ -81,16 +78,17 @@ bool Overlap(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// Keeps a popup of `size` whose preferred top-left corner is `at` on the desktop: past the right
-// or bottom edge it goes to the other side of `flipX` / `flipY` (its right or bottom edge there).
-RECT KeepOnDesktop(POINT at, SIZE size, int flipX, int flipY) {
-  const SIZE desktop = Desktop();
+// Keeps a popup of `size` whose preferred top-left corner is `at` in `room` (the desktop, or the
+// owner's window on a display that shows popups only there): past the right or bottom edge it
+// goes to the other side of `flipX` / `flipY` (its right or bottom edge there), and it is then
+// moved inside as far as it fits, its top-left corner first.
+RECT KeepInRoom(const RECT& room, POINT at, SIZE size, int flipX, int flipY) {
   int x = at.x;
   int y = at.y;
-  if (x + size.cx > desktop.cx) x = flipX - size.cx;
-  if (y + size.cy > desktop.cy) y = flipY - size.cy;
-  x = std::max(0, std::min<int>(x, desktop.cx - size.cx));
-  y = std::max(0, std::min<int>(y, desktop.cy - size.cy));
+  if (x + size.cx > room.right) x = flipX - size.cx;
+  if (y + size.cy > room.bottom) y = flipY - size.cy;
+  x = std::max<int>(room.left, std::min<int>(x, room.right - size.cx));
+  y = std::max<int>(room.top, std::min<int>(y, room.bottom - size.cy));
   return RECT{x, y, x + size.cx, y + size.cy};
 }
 
@@ -230,7 +228,7 @@ class Tracker {
   size_t DeepestIndex() const { return m_levels.size() - 1; }
   bool IsBarLevel(size_t index) const { return m_bar && index == 0; }
 
-  // Placement of TrackPopupMenu's popup: aligned to the point, then kept on the desktop by
+  // Placement of TrackPopupMenu's popup: aligned to the point, then kept in its room by
   // going to the other side of the point or of the rectangle to keep clear.
   RECT RootPlacement(int x, int y, SIZE size, const RECT* exclude) const {
     POINT at{x, y};
@@ -245,16 +243,16 @@ class Tracker {
     const bool vertical = (m_flags & TPM_VERTICAL) != 0;
     const int flipX = exclude && !vertical ? exclude->left : x;
     const int flipY = exclude && vertical ? exclude->top : y;
-    RECT r = KeepOnDesktop(at, size, flipX, flipY);
+    const RECT room = PopupRoom(m_owner);
+    RECT r = KeepInRoom(room, at, size, flipX, flipY);
     if (exclude && Overlap(r, *exclude)) {
-      const SIZE desktop = Desktop();
       if (vertical) {
         const int below = exclude->bottom;
-        const int top = below + size.cy <= desktop.cy ? below : exclude->top - size.cy;
+        const int top = below + size.cy <= room.bottom ? below : exclude->top - size.cy;
         r = RECT{r.left, top, r.right, top + size.cy};
       } else {
         const int right = exclude->right;
-        const int left = right + size.cx <= desktop.cx ? right : exclude->left - size.cx;
+        const int left = right + size.cx <= room.right ? right : exclude->left - size.cx;
         r = RECT{left, r.top, left + size.cx, r.bottom};
       }
     }
@@ -293,7 +291,7 @@ class Tracker {
       return ShowLevel(
           std::move(level),
           [&](SIZE size) {
-            return KeepOnDesktop(POINT{item.left, item.bottom}, size, item.right, item.top);
+            return KeepInRoom(PopupRoom(m_owner), POINT{item.left, item.bottom}, size, item.right, item.top);
           },
           selectFirst);
     }
@@ -303,8 +301,9 @@ class Tracker {
     return ShowLevel(
         std::move(level),
         [&](SIZE size) {
-          return KeepOnDesktop(POINT{from.screen.right - kSubmenuOverlap, item.top - kPopupFrame}, size,
-                               from.screen.left + kSubmenuOverlap, item.bottom + kPopupFrame);
+          return KeepInRoom(PopupRoom(m_owner),
+                            POINT{from.screen.right - kSubmenuOverlap, item.top - kPopupFrame}, size,
+                            from.screen.left + kSubmenuOverlap, item.bottom + kPopupFrame);
         },
         selectFirst);
   }

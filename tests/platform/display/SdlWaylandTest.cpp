@@ -5,8 +5,10 @@
 // fresh display, then a tip while the pointer is over a window of the program, which then goes
 // before the tip does. What shows is read from the X server's screen. With weston's mouse (xdotool
 // on its screen): menus and drop-down lists open at their items and take the clicks, and a modal
-// dialog comes back in front of the window it holds when that window is clicked. A compositor
-// without a seat is told apart before SDL's Wayland driver dies on it.
+// dialog comes back in front of the window it holds when that window is clicked; near a smaller
+// window's edges a context menu, its submenu and a drop-down list show whole inside that window,
+// where they are drawn, and take the clicks. A compositor without a seat is told apart before
+// SDL's Wayland driver dies on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -290,6 +292,42 @@ std::vector<std::function<bool()>> s_steps;
 size_t s_nextStep = 0;
 DWORD s_stepsEnd = 0;
 
+// Plays `steps` within `guardMs`; how many were done.
+size_t PlaySteps(std::vector<std::function<bool()>> steps, int guardMs) {
+  s_steps = std::move(steps);
+  s_nextStep = 0;
+  s_stepsEnd = GetTickCount() + static_cast<DWORD>(guardMs) - 10000;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+    static bool running = false;
+    // A step not done in time: a menu left open is closed, so that its loop ends.
+    if (static_cast<int32_t>(GetTickCount() - s_stepsEnd) > 0) EndMenu();
+    if (running || s_nextStep >= s_steps.size()) return;
+    running = true;
+    if (s_steps[s_nextStep]()) ++s_nextStep;
+    running = false;
+  });
+  PumpUntil([&] { return s_nextStep >= s_steps.size(); }, guardMs);
+  KillTimer(nullptr, timer);
+  const size_t done = s_nextStep;
+  s_steps.clear();
+  return done;
+}
+
+// The X server's whole screen written to the test's snapshot `name`; its path.
+std::string WriteScreen(Display* x, const char* name) {
+  const std::string shot = pictavo::test::SnapshotPath(name);
+  XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(DisplayWidth(x, 0)),
+                            static_cast<unsigned>(DisplayHeight(x, 0)), AllPlanes, ZPixmap);
+  if (!image) return "(no image of the screen)";
+  pictavo::gdi::Surface screen(image->width, image->height);
+  for (int y = 0; y < image->height; ++y)
+    for (int px = 0; px < image->width; ++px)
+      screen.Row(y)[static_cast<size_t>(px)] = static_cast<uint32_t>(XGetPixel(image, px, y)) | 0xFF000000u;
+  XDestroyImage(image);
+  pictavo::display::WritePng(screen, shot);
+  return shot;
+}
+
 constexpr COLORREF kDialogColor = RGB(250, 200, 30);
 
 // A user with a mouse on a Wayland desktop: the View menu of a menu bar opened and "Options..."
@@ -356,29 +394,18 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
       if (e.hwnd == to && LOWORD(e.wParam) == id) return true;
     return false;
   };
-  // A click the compositor took before the window had the pointer opens nothing: a user clicks
-  // again when nothing came of it.
-  DWORD clickedAt = 0;
-  auto openBy = [&](POINT p) {
-    click(p);
-    clickedAt = GetTickCount();
-  };
-  auto nothingCameOf = [&](HWND shown) {
-    return (!shown || !IsWindowVisible(shown)) && GetTickCount() - clickedAt > 3000;
-  };
   auto viewItem = [&] {
     RECT item{};
     EXPECT_TRUE(GetMenuItemRect(main, bar, 1, &item));
     return Center(item);
   };
-  s_steps = {
+  std::vector<std::function<bool()>> steps = {
       [&] {
-        openBy(viewItem());
+        click(viewItem());
         return true;
       },
       [&] {
         HWND popup = FindWindow("#32768", nullptr);
-        if (nothingCameOf(popup)) openBy(viewItem());
         if (!popup || !IsWindowVisible(popup) || !sdl->ReadBack(popup)) return false;
         RECT at{};
         GetWindowRect(popup, &at);
@@ -388,14 +415,7 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
         if (diary.empty() || diary.back().find("menu shown") == std::string::npos)
           note("menu shown at " + std::to_string(at.left) + "," + std::to_string(at.top) + ", share " +
                std::to_string(menuShare));
-        if (menuShare < 0.95) {
-          // A menu the screen never showed where it was asked: closed, and View clicked again.
-          if (GetTickCount() - clickedAt > 6000) {
-            EndMenu();
-            clickedAt = GetTickCount() - 3000;
-          }
-          return false;
-        }
+        if (menuShare < 0.95) return false;
         RECT item{};
         EXPECT_TRUE(GetMenuItemRect(main, view, 1, &item));
         click(Center(item));
@@ -405,16 +425,11 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
       [&] {
         RECT at{};
         GetWindowRect(combo, &at);
-        openBy(Center(at));
+        click(Center(at));
         return true;
       },
       [&] {
         list = FindWindow("ComboLBox", nullptr);
-        if (nothingCameOf(list)) {
-          RECT at{};
-          GetWindowRect(combo, &at);
-          openBy(Center(at));
-        }
         if (!list || !IsWindowVisible(list) || !sdl->ReadBack(list)) return false;
         RECT at{};
         GetWindowRect(list, &at);
@@ -487,17 +502,6 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
         return false;
       },
   };
-  s_nextStep = 0;
-  s_stepsEnd = GetTickCount() + 80000;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
-    static bool running = false;
-    // A step not done in time: a menu left open is closed, so that its loop ends.
-    if (static_cast<int32_t>(GetTickCount() - s_stepsEnd) > 0) EndMenu();
-    if (running || s_nextStep >= s_steps.size()) return;
-    running = true;
-    if (s_steps[s_nextStep]()) ++s_nextStep;
-    running = false;
-  });
   const std::vector<const char*> said = {"View clicked",
                                          "the View menu shown at View",
                                          "Options... picked",
@@ -511,24 +515,14 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
                                          "a tip shown",
                                          "the tip gone",
                                          "a key pressed after the tip"};
-  const bool done = PumpUntil([&] { return s_nextStep >= s_steps.size(); }, 90000);
-  EXPECT_TRUE(done) << "stopped at: " << said[std::min(s_nextStep, said.size() - 1)];
+  const size_t count = steps.size();
+  const size_t reached = PlaySteps(std::move(steps), 90000);
+  const bool done = reached >= count;
+  EXPECT_TRUE(done) << "stopped at: " << said[std::min(reached, said.size() - 1)];
   if (!done) {
     for (const std::string& line : diary) std::printf("%s\n", line.c_str());
-    const std::string shot = pictavo::test::SnapshotPath("sdl-wayland-mouse-stopped.png");
-    if (XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(DisplayWidth(x, 0)),
-                                  static_cast<unsigned>(DisplayHeight(x, 0)), AllPlanes, ZPixmap)) {
-      pictavo::gdi::Surface screen(image->width, image->height);
-      for (int y = 0; y < image->height; ++y)
-        for (int px = 0; px < image->width; ++px)
-          screen.Row(y)[static_cast<size_t>(px)] =
-              static_cast<uint32_t>(XGetPixel(image, px, y)) | 0xFF000000u;
-      XDestroyImage(image);
-      pictavo::display::WritePng(screen, shot);
-      std::printf("the screen then: %s\n", shot.c_str());
-    }
+    std::printf("the screen then: %s\n", WriteScreen(x, "sdl-wayland-mouse-stopped.png").c_str());
   }
-  KillTimer(nullptr, timer);
   EXPECT_GT(menuShare, 0.95) << "the View menu shows at its item";
   EXPECT_GT(listShare, 0.95) << "the list shows below its combo";
   std::printf("shown at the asked place: the menu %.3f, the list %.3f; the dialog at %ld,%ld\n", menuShare,
@@ -540,26 +534,249 @@ TEST(SdlWaylandChild, MenusListsAndDialogsTakeTheMouse) {
   XCloseDisplay(x);
 }
 
-TEST(SdlWayland, MenusListsAndAModalDialogTakeTheMouseOnAWaylandDesktop) {
-  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::WestonSession::Installed() ||
-      !pictavo::test::XdotoolInstalled())
-    GTEST_SKIP() << "Xvfb, weston or xdotool is not installed (scripts/install-deps.sh installs them)";
+// The child test `name` run with weston's display on an Xvfb of its own, `flag` set; its output.
+probe::ChildResult RunWithMouseOnWeston(const char* name, const char* flag) {
   pictavo::test::XvfbServer server("1024x768x24");
-  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  EXPECT_FALSE(server.Display().empty()) << "Xvfb did not start";
   const pictavo::test::ScratchDir scratch;
   pictavo::test::WestonSession weston(server.Display(), scratch / "run");
-  ASSERT_TRUE(weston.Running()) << "weston did not start";
-  const probe::ChildResult child = probe::RunTestInChild("SdlWaylandChild.MenusListsAndDialogsTakeTheMouse",
-                                                         {{"PICTAVO_SDL_WAYLAND_MOUSE_CHILD", "1"},
-                                                          {"PICTAVO_TEST_X_DISPLAY", server.Display()},
-                                                          {"WAYLAND_DISPLAY", weston.Socket()},
-                                                          {"XDG_RUNTIME_DIR", weston.Runtime().string()},
-                                                          {"DISPLAY", ""},
-                                                          {"SDL_VIDEODRIVER", "wayland"}},
-                                                         180000);
+  EXPECT_TRUE(weston.Running()) << "weston did not start";
+  if (server.Display().empty() || !weston.Running()) return probe::ChildResult{};
+  return probe::RunTestInChild(name,
+                               {{flag, "1"},
+                                {"PICTAVO_TEST_X_DISPLAY", server.Display()},
+                                {"WAYLAND_DISPLAY", weston.Socket()},
+                                {"XDG_RUNTIME_DIR", weston.Runtime().string()},
+                                {"DISPLAY", ""},
+                                {"SDL_VIDEODRIVER", "wayland"}},
+                               180000);
+}
+
+bool MouseOnWestonInstalled() {
+  return pictavo::test::XvfbServer::Installed() && pictavo::test::WestonSession::Installed() &&
+         pictavo::test::XdotoolInstalled();
+}
+
+TEST(SdlWayland, MenusListsAndAModalDialogTakeTheMouseOnAWaylandDesktop) {
+  if (!MouseOnWestonInstalled())
+    GTEST_SKIP() << "Xvfb, weston or xdotool is not installed (scripts/install-deps.sh installs them)";
+  const probe::ChildResult child = RunWithMouseOnWeston("SdlWaylandChild.MenusListsAndDialogsTakeTheMouse",
+                                                        "PICTAVO_SDL_WAYLAND_MOUSE_CHILD");
   EXPECT_EQ(child.status, 0) << child.output;
   EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
   const size_t measured = child.output.find("shown at the asked place");
+  if (measured != std::string::npos)
+    std::printf("%s\n", child.output.substr(measured, child.output.find('\n', measured) - measured).c_str());
+}
+
+// A user with a mouse near the edges of a window smaller than the screen, on a Wayland desktop
+// where pop-ups are drawn inside the window they belong to: a context menu opened by a right
+// click near its bottom-right corner, its submenu at the window's right edge and a drop-down list
+// near its bottom edge each show whole on the screen, inside the window, and an item picked with
+// the mouse where it shows acts.
+TEST(SdlWaylandChild, PopupsNearTheOwnersEdgesShowWholeInIt) {
+  if (!std::getenv("PICTAVO_SDL_WAYLAND_EDGES_CHILD")) GTEST_SKIP() << "run by SdlWayland";
+  const std::string xDisplay = std::getenv("PICTAVO_TEST_X_DISPLAY");
+  unsetenv("DISPLAY");
+  Display* x = XOpenDisplay(xDisplay.c_str());
+  ASSERT_NE(x, nullptr);
+  pictavo::display::SdlDisplay* sdl = FreshDisplay();
+  ASSERT_NE(sdl, nullptr);
+  HMENU context = CreatePopupMenu();
+  HMENU more = CreatePopupMenu();
+  AppendMenu(more, MF_STRING, 311, "&Gamma");
+  AppendMenu(more, MF_STRING, 312, "&Delta");
+  AppendMenu(more, MF_STRING, 313, "&Epsilon");
+  AppendMenu(context, MF_STRING, 301, "&Alpha");
+  AppendMenu(context, MF_POPUP, reinterpret_cast<UINT_PTR>(more), "&More");
+  AppendMenu(context, MF_STRING, 302, "&Beta");
+  AppendMenu(context, MF_STRING, 303, "&Last item of the menu");
+  HWND main = CreateWindowEx(0, probe::ClassName(), "main", WS_OVERLAPPEDWINDOW, 0, 0, 520, 400, nullptr,
+                             nullptr, nullptr, nullptr);
+  SetWindowLongPtr(main, GWLP_USERDATA, static_cast<LONG_PTR>(kMainColor));
+  RECT client{};
+  GetClientRect(main, &client);
+  HWND combo =
+      CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 20,
+                     client.bottom - 40, 160, 220, main, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  for (const char* item : {"one", "two", "three", "four", "five", "six", "seven", "eight"})
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  probe::On(main, WM_RBUTTONUP, [context](HWND hwnd, WPARAM, LPARAM lParam) {
+    POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+    ClientToScreen(hwnd, &at);
+    TrackPopupMenu(context, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr);
+  });
+  ShowWindow(main, SW_SHOW);
+  POINT origin{-1, -1};
+  ASSERT_TRUE(PumpUntil([&] { return (origin = ScreenOriginOf(x, kMainColor)).x >= 0; }));
+  POINT clientOrigin{0, 0};
+  ClientToScreen(main, &clientOrigin);
+  POINT offset{};
+  auto refreshOffset = [&] {
+    const POINT now = ScreenOriginOf(x, kMainColor);
+    if (now.x >= 0) offset = POINT{now.x - clientOrigin.x, now.y - clientOrigin.y};
+  };
+  refreshOffset();
+  std::vector<std::string> diary;
+  auto note = [&](const std::string& what) {
+    diary.push_back(std::to_string(GetTickCount() % 1000000) + " ms: " + what);
+  };
+  // The pointer moved to `p` (the program's desktop point) and, unless `button` is 0, that button
+  // clicked there. xdotool's move waits for the pointer to move: to where it is, it is not made.
+  POINT pointer{-1, -1};
+  auto click = [&](POINT p, int button = 1) {
+    refreshOffset();
+    const POINT to{p.x + offset.x, p.y + offset.y};
+    note("button " + std::to_string(button) + " at " + std::to_string(to.x) + "," + std::to_string(to.y));
+    std::vector<std::string> args = {"env", "DISPLAY=" + xDisplay, "xdotool"};
+    if (to.x != pointer.x || to.y != pointer.y)
+      args.insert(args.end(), {"mousemove", "--sync", std::to_string(to.x), std::to_string(to.y)});
+    if (button) args.insert(args.end(), {"click", std::to_string(button)});
+    pointer = to;
+    EXPECT_TRUE(pictavo::test::Run(args));
+  };
+  auto commanded = [](HWND to, WPARAM id) {
+    for (const probe::Event& e : probe::Only({WM_COMMAND}))
+      if (e.hwnd == to && LOWORD(e.wParam) == id) return true;
+    return false;
+  };
+  RECT mainRect{};
+  auto inMain = [&](const RECT& r) {
+    GetWindowRect(main, &mainRect);
+    return r.left >= mainRect.left && r.top >= mainRect.top && r.right <= mainRect.right &&
+           r.bottom <= mainRect.bottom;
+  };
+  // The share of the pop-up's pixels the screen shows where it is, once the screen has caught up
+  // with it (a frame or two); -1 while it is not shown yet.
+  auto shownShare = [&](HWND popup) {
+    if (!popup || !IsWindowVisible(popup) || !sdl->ReadBack(popup)) return -1.0;
+    RECT at{};
+    GetWindowRect(popup, &at);
+    refreshOffset();
+    return ShownShareAt(x, popup, POINT{at.left + offset.x, at.top + offset.y});
+  };
+  // Waits for the pop-up to show whole: its share, as last seen, and its place.
+  struct Seen {
+    double share = -1;
+    RECT rect{};
+    bool inside = false;
+  };
+  Seen menuSeen, submenuSeen, listSeen;
+  auto showsWhole = [&](HWND popup, Seen* seen, const char* what) {
+    const double share = shownShare(popup);
+    if (share < 0) return false;
+    GetWindowRect(popup, &seen->rect);
+    seen->inside = inMain(seen->rect);
+    if (share != seen->share)
+      note(std::string(what) + " at " + std::to_string(seen->rect.left) + "," +
+           std::to_string(seen->rect.top) + "-" + std::to_string(seen->rect.right) + "," +
+           std::to_string(seen->rect.bottom) + ", share " + std::to_string(share));
+    seen->share = share;
+    return share > 0.95;
+  };
+  HWND menu = nullptr, submenu = nullptr, list = nullptr;
+  std::string shot;
+  const POINT corner{clientOrigin.x + client.right - 12, clientOrigin.y + client.bottom - 12};
+  std::vector<std::function<bool()>> steps = {
+      [&] {
+        // The pointer over the window first, so that the click lands in it.
+        click(corner, 0);
+        return true;
+      },
+      [&] {
+        for (const probe::Event& e : probe::Only({WM_MOUSEMOVE}))
+          if (e.hwnd == main) return true;
+        return false;
+      },
+      [&] {
+        click(corner, 3);
+        return true;
+      },
+      [&] { return showsWhole(menu = FindWindow("#32768", nullptr), &menuSeen, "menu"); },
+      [&] {
+        RECT item{};
+        EXPECT_TRUE(GetMenuItemRect(main, context, 1, &item));
+        click(Center(item));
+        return true;
+      },
+      [&] {
+        for (HWND w = FindWindowEx(nullptr, nullptr, "#32768", nullptr); w;
+             w = FindWindowEx(nullptr, w, "#32768", nullptr))
+          if (w != menu) submenu = w;
+        return showsWhole(submenu, &submenuSeen, "submenu");
+      },
+      [&] {
+        shot = WriteScreen(x, "sdl-wayland-menu-at-the-corner.png");
+        RECT item{};
+        EXPECT_TRUE(GetMenuItemRect(main, more, 1, &item));
+        click(Center(item));
+        return true;
+      },
+      [&] { return commanded(main, 312); },
+      [&] {
+        RECT at{};
+        GetWindowRect(combo, &at);
+        click(Center(at));
+        return true;
+      },
+      [&] { return showsWhole(list = FindWindow("ComboLBox", nullptr), &listSeen, "list"); },
+      [&] {
+        WriteScreen(x, "sdl-wayland-list-at-the-bottom.png");
+        RECT item{};
+        SendMessage(list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&item));
+        MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&item), 2);
+        click(Center(item));
+        return true;
+      },
+      [&] { return SendMessage(combo, CB_GETCURSEL, 0, 0) == 3 && !IsWindowVisible(list); },
+  };
+  const std::vector<const char*> said = {"the pointer moved onto the window",
+                                         "the window told of the pointer",
+                                         "a right click near its bottom-right corner",
+                                         "the context menu shown whole",
+                                         "More clicked",
+                                         "the submenu shown whole",
+                                         "Delta clicked",
+                                         "Delta picked",
+                                         "the combo clicked",
+                                         "its list shown whole",
+                                         "the fourth item clicked",
+                                         "the fourth item chosen, the list gone"};
+  const size_t count = steps.size();
+  const size_t reached = PlaySteps(std::move(steps), 60000);
+  const bool done = reached >= count;
+  EXPECT_TRUE(done) << "stopped at: " << said[std::min(reached, said.size() - 1)];
+  if (!done) {
+    for (const std::string& line : diary) std::printf("%s\n", line.c_str());
+    std::printf("the screen then: %s\n", WriteScreen(x, "sdl-wayland-edges-stopped.png").c_str());
+  }
+  // Inside the window, flipped from where they would run past its edges: the menu above and to
+  // the left of the click, the submenu to the left of the menu, the list above the combo.
+  GetWindowRect(main, &mainRect);
+  RECT comboRect{};
+  GetWindowRect(combo, &comboRect);
+  EXPECT_TRUE(menuSeen.inside && menuSeen.rect.right <= corner.x && menuSeen.rect.bottom <= corner.y)
+      << "the menu inside the window, beside the click";
+  EXPECT_TRUE(submenuSeen.inside && submenuSeen.rect.right <= menuSeen.rect.left + 4)
+      << "the submenu inside the window, left of the menu";
+  EXPECT_TRUE(listSeen.inside && listSeen.rect.bottom <= comboRect.top)
+      << "the list inside the window, above";
+  std::printf("shown whole inside the window: the menu %.3f, the submenu %.3f, the list %.3f; %s\n",
+              menuSeen.share, submenuSeen.share, listSeen.share, shot.c_str());
+  DestroyWindow(main);
+  DestroyMenu(context);
+  probe::PumpPending();
+  XCloseDisplay(x);
+}
+
+TEST(SdlWayland, PopupsNearAWindowsEdgesShowWholeInsideItOnAWaylandDesktop) {
+  if (!MouseOnWestonInstalled())
+    GTEST_SKIP() << "Xvfb, weston or xdotool is not installed (scripts/install-deps.sh installs them)";
+  const probe::ChildResult child = RunWithMouseOnWeston(
+      "SdlWaylandChild.PopupsNearTheOwnersEdgesShowWholeInIt", "PICTAVO_SDL_WAYLAND_EDGES_CHILD");
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+  const size_t measured = child.output.find("shown whole inside the window");
   if (measured != std::string::npos)
     std::printf("%s\n", child.output.substr(measured, child.output.find('\n', measured) - measured).c_str());
 }
