@@ -1,10 +1,11 @@
 // The main window's pop-ups and a modal dialog used with the mouse alone, on X under a window
 // manager (openbox) and on XWayland (weston with its X server, weston's screen a window on an Xvfb
-// of the test's, the mouse moved there with xdotool), both screens 1024 x 600. The View menu opens
-// at "View" and its Options... is clicked; a click on the main window while Options is open leaves
-// Options on its page, in front, with the keyboard; Options' Cancel is clicked; the Output
-// Format list opens at its box and an item is clicked. Where each pop-up opens is read from the X
-// server and must be, against the main window, where it is on X.
+// of the test's, the mouse moved there with xdotool), both screens 1024 x 600. The Output Format
+// list opens at its box and its second item is clicked; the View menu opens at "View" and its
+// Options... is clicked; a click on the main window while Options is open leaves Options on its
+// page, in front, with the keyboard; Options' Cancel is clicked. Where each pop-up opens is read
+// from the X server and must be, against the main window, where it is on X; what shows is read
+// from the screen the user sees.
 #include <gtest/gtest.h>
 
 #include <algorithm>
