@@ -194,7 +194,10 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
   if (wayland && !(display->m_layout = wayland::KeyboardLayout::Open()))
     std::fprintf(
         stderr, "pictavo: sdl display: the Wayland seat tells no keyboard layout; the right Alt is an Alt\n");
-  if (std::strcmp(driver, "x11") == 0) display->m_screenWatch = std::make_unique<x11::ScreenSizeWatch>();
+  if (std::strcmp(driver, "x11") == 0) {
+    display->m_screenWatch = std::make_unique<x11::ScreenSizeWatch>();
+    display->m_frameWatch = std::make_unique<x11::FrameWatch>();
+  }
   display->m_x11 = std::strcmp(driver, "x11") == 0;
   return display;
 }
@@ -261,6 +264,8 @@ SdlDisplay::Native* SdlDisplay::Ensure(HWND hwnd) {
     if (std::string why; m_screenVisual && !x11::UseScreenColormap(native->x, native->xwindow, &why))
       std::fprintf(stderr, "pictavo: sdl display: window %p keeps a colormap of its own: %s\n",
                    static_cast<void*>(hwnd), why.c_str());
+    // A window manager frames and places the windows it manages; pop-ups it leaves alone.
+    if (m_frameWatch && !(native->flags & kPopupKinds)) m_frameWatch->Watch(native->xwindow);
     if (!m_shapeChecked) {
       m_shapeChecked = true;
       m_serverShapes = x11::HasShapeExtension(native->x);
@@ -603,6 +608,7 @@ void SdlDisplay::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
   FollowScreenSize(nullptr);
+  FollowFrames();
   // A captured pointer moved, or its button was let go, outside our windows.
   POINT point{};
   if (Uint32 held = 0; ServerPointer(&point, &held)) {
@@ -690,6 +696,36 @@ void SdlDisplay::FollowScreenSize(const SDL_Event* event) {
   user::DesktopSizeChanged();
 }
 
+// The window manager placed the native window elsewhere: the window follows, so that what the
+// program places beside it (menus, drop-downs, tips) lands where the user sees it, and the
+// pointer over it is read where it is.
+void SdlDisplay::FollowPlace(Native& native, POINT place) {
+  const int x = place.x - m_origin.x;
+  const int y = place.y - m_origin.y;
+  if ((x == native.rect.left && y == native.rect.top) || native.minimized ||
+      GetWindowThreadProcessId(native.hwnd, nullptr) != GetCurrentThreadId())
+    return;
+  const RECT rect = native.rect;
+  native.rect = RECT{x, y, x + rect.right - rect.left, y + rect.bottom - rect.top};
+  SetWindowPos(native.hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A window manager that moves a window's frame tells the window nothing (weston's on XWayland):
+// the framed windows' places are asked of the server whenever a frame moved.
+void SdlDisplay::FollowFrames() {
+  if (!m_frameWatch || !m_frameWatch->Moved()) return;
+  std::vector<HWND> framed;
+  for (const auto& [hwnd, native] : m_windows)
+    if (native->x && !(native->flags & kPopupKinds)) framed.push_back(hwnd);
+  // Each window is looked up again: following a place runs the program's code.
+  for (HWND hwnd : framed)
+    if (Native* native = Find(hwnd); native && native->shown) {
+      POINT place{};
+      if (std::string why; x11::ScreenPlace(native->x, native->xwindow, &place, &why))
+        FollowPlace(*native, place);
+    }
+}
+
 void SdlDisplay::Handle(const SDL_Event& event) {
   if (event.type == SDL_DISPLAYEVENT) {
     FollowScreenSize(&event);
@@ -716,20 +752,11 @@ void SdlDisplay::HandleWindowEvent(const SDL_Event& event) {
       Upload(*native, RECT{0, 0, event.window.data1, event.window.data2});
       break;
     case SDL_WINDOWEVENT_MOVED: {
-      // The window manager placed it elsewhere: the window follows, so that what the program
-      // places beside it (menus, drop-downs) lands where the user sees it. On X the place is
-      // asked of the server: SDL turns a report made before the window manager framed the
-      // window into screen coordinates through the frame, which doubles it.
+      // On X the place is asked of the server: SDL turns a report made before the window
+      // manager framed the window into screen coordinates through the frame, which doubles it.
       POINT place{event.window.data1, event.window.data2};
       if (std::string why; native->x && !x11::ScreenPlace(native->x, native->xwindow, &place, &why)) break;
-      const int x = place.x - m_origin.x;
-      const int y = place.y - m_origin.y;
-      if ((x != native->rect.left || y != native->rect.top) && !native->minimized &&
-          GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) {
-        const RECT rect = native->rect;
-        native->rect = RECT{x, y, x + rect.right - rect.left, y + rect.bottom - rect.top};
-        SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      }
+      FollowPlace(*native, place);
       break;
     }
     case SDL_WINDOWEVENT_MINIMIZED:

@@ -36,7 +36,8 @@ class SdlSubsystem;
 namespace pictavo::display {
 namespace x11 {
 class ScreenSizeWatch;
-}
+class FrameWatch;
+}  // namespace x11
 namespace wayland {
 class KeyboardLayout;
 }
@@ -100,7 +101,10 @@ class SdlDisplay final : public user::Display {
   void RetryFocus();
   void Activate(Native& native);
   void FocusOnClick(Native& native);
-  // A click on a window a modal dialog disables brings the dialog forward (SdlModal.cpp).
+  // A press on a window a modal dialog disables is refused (true): it acts in no window, and
+  // the dialog comes forward (SdlModal.cpp).
+  bool RefuseDisabledClick(const Native& clicked);
+  // On Wayland: the modal dialog of the clicked window is shown anew, on top.
   void BringModalForward(const Native& clicked);
 
   // Windows drawn inside another's native window (SdlInsets.cpp).
@@ -132,12 +136,18 @@ class SdlDisplay final : public user::Display {
   void ApplyCursor(HCURSOR cursor, bool visible);
   // The screen changed size while the program runs: the desktop takes the new one.
   void FollowScreenSize(const SDL_Event* event);
+  // The window follows where its native window now is on the screen (`place`, SDL's global
+  // coordinates), placed there by a window manager.
+  void FollowPlace(Native& native, POINT place);
+  // On X: the windows a window manager framed follow their frames' moves.
+  void FollowFrames();
 
   std::unique_ptr<media::SdlSubsystem> m_video;
   const std::thread::id m_thread;
   std::atomic<LONG> m_width;  // the desktop's size: the screen's, as last told
   std::atomic<LONG> m_height;
   std::unique_ptr<x11::ScreenSizeWatch> m_screenWatch;  // on X: the screen's size as it changes
+  std::unique_ptr<x11::FrameWatch> m_frameWatch;        // on X: the frames a window manager moves
   const POINT m_origin;                                 // the desktop's (0, 0) in SDL's global coordinates
 
   std::mutex m_lock;
@@ -151,11 +161,12 @@ class SdlDisplay final : public user::Display {
   std::unique_ptr<Cursors> m_cursors;
   // On Wayland: the seat's keyboard layout.
   std::unique_ptr<wayland::KeyboardLayout> m_layout;
-  bool m_wayland = false;       // SDL shows the windows through a Wayland compositor
-  bool m_x11 = false;           // SDL shows the windows through an X server
-  bool m_captured = false;      // a window holds the capture
-  uint32_t m_buttons = 0;       // SDL's mask of the buttons reported pressed and not let go
-  bool m_screenVisual = false;  // windows are made with the X screen's own visual
+  bool m_wayland = false;         // SDL shows the windows through a Wayland compositor
+  bool m_x11 = false;             // SDL shows the windows through an X server
+  bool m_captured = false;        // a window holds the capture
+  uint32_t m_buttons = 0;         // SDL's mask of the buttons reported pressed and not let go
+  uint32_t m_refusedButtons = 0;  // SDL's mask of the buttons whose press was refused, not yet let go
+  bool m_screenVisual = false;    // windows are made with the X screen's own visual
   bool m_shapeChecked = false;
   bool m_serverShapes = false;  // the X server cuts windows to their shapes
   bool m_pumping = false;

@@ -188,19 +188,28 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (Native* native = FindById(event.button.windowID)) {
-        if (event.type == SDL_MOUSEBUTTONDOWN) {
-          FocusOnClick(*native);
-          BringModalForward(*native);
-        }
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        const Uint32 button = SDL_BUTTON(event.button.button);
         m_pointer = DesktopPoint(*native, event.button.x, event.button.y);
         ServerPointer(&m_pointer);
         m_pointerKnown = true;
         user::InjectMouseMove(m_pointer);
-        if (event.type == SDL_MOUSEBUTTONDOWN)
-          m_buttons |= SDL_BUTTON(event.button.button);
-        else
-          m_buttons &= ~SDL_BUTTON(event.button.button);
-        user::InjectMouseButton(ButtonOf(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+        // A refused press is let go unseen too.
+        if (!down && (m_refusedButtons & button)) {
+          m_refusedButtons &= ~button;
+          break;
+        }
+        if (down && RefuseDisabledClick(*native)) {
+          m_refusedButtons |= button;
+          break;
+        }
+        if (down) {
+          FocusOnClick(*native);
+          m_buttons |= button;
+        } else {
+          m_buttons &= ~button;
+        }
+        user::InjectMouseButton(ButtonOf(event.button.button), down);
       }
       break;
     case SDL_MOUSEWHEEL: {

@@ -274,6 +274,51 @@ bool RightAltShiftsLevel(XDisplay* display) {
   }
 }
 
+FrameWatch::FrameWatch() : m_display(XOpenDisplay(nullptr)) {
+  if (m_display) m_root = DefaultRootWindow(m_display);
+}
+
+FrameWatch::~FrameWatch() {
+  if (m_display) XCloseDisplay(m_display);
+}
+
+void FrameWatch::Watch(XWindow window) {
+  if (!m_display || !window) return;
+  // A window gone meanwhile is no error: nothing is left to watch.
+  ErrorTrap trap(m_display);
+  XSelectInput(m_display, window, StructureNotifyMask);
+}
+
+void FrameWatch::WatchFrames(XWindow window) {
+  ErrorTrap trap(m_display);
+  while (window && window != m_root) {
+    XSelectInput(m_display, window, StructureNotifyMask);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(m_display, window, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    window = parent;
+  }
+}
+
+bool FrameWatch::Moved() {
+  if (!m_display) return false;
+  bool moved = false;
+  while (XPending(m_display) > 0) {
+    XEvent event{};
+    XNextEvent(m_display, &event);
+    if (event.type == ReparentNotify) {
+      // The frame may have moved before it was watched: a move is assumed.
+      WatchFrames(event.xreparent.parent);
+      moved = true;
+    } else if (event.type == ConfigureNotify) {
+      moved = true;
+    }
+  }
+  return moved;
+}
+
 ScreenSizeWatch::ScreenSizeWatch() : m_display(XOpenDisplay(nullptr)) {
   if (!m_display) return;
   const Window root = DefaultRootWindow(m_display);

@@ -87,6 +87,31 @@ bool TakeFocus(XDisplay* display, XWindow window, std::string* why);
 // that shifts a level or composes) rather than an Alt.
 bool RightAltShiftsLevel(XDisplay* display);
 
+// Moves a window manager makes without telling the window: it moves the frame it put the window
+// in, and the window, at the same place inside that frame, hears nothing (weston's X window
+// manager places every window so, after it framed it). The watched windows and the frames around
+// them are watched on a connection of its own.
+class FrameWatch {
+ public:
+  // Not watching when DISPLAY names no server.
+  FrameWatch();
+  ~FrameWatch();
+  FrameWatch(const FrameWatch&) = delete;
+  FrameWatch& operator=(const FrameWatch&) = delete;
+  // Watches a top-level window of the program, and the frames it is later put in.
+  void Watch(XWindow window);
+  // Without blocking: true when a watched window or a frame around one moved, or a window was
+  // put in a frame, since last asked.
+  bool Moved();
+
+ private:
+  // Watches the window and the windows around it, up to the root.
+  void WatchFrames(XWindow window);
+
+  XDisplay* m_display = nullptr;
+  XWindow m_root = 0;
+};
+
 // The size of the X screen as it changes (xrandr, a monitor's new mode), watched on a connection
 // of its own: the root window's size is what the server tells its clients when the screen
 // resizes.

@@ -21,13 +21,14 @@
 namespace pictavo::test {
 
 // weston on the X server `xDisplay` (headless when it is empty), its socket `socket` in the
-// runtime folder `runtime` (made, owner only, as a desktop's is); Running() once clients can
-// connect. Stopped with the object.
+// runtime folder `runtime` (made, owner only, as a desktop's is), with XWayland when `xwayland`
+// and the settings file `config` when one is given; Running() once clients can connect. Stopped
+// with the object.
 class WestonSession {
  public:
   WestonSession(const std::string& xDisplay, const std::filesystem::path& runtime,
                 const std::string& socket = "wayland-pictavo", int width = 1024, int height = 768,
-                bool xwayland = false)
+                bool xwayland = false, const std::filesystem::path& config = {})
       : m_runtime(runtime), m_socket(socket), m_log(runtime / "weston.log") {
     const std::string weston = FindProgramOnPath("weston");
     if (weston.empty()) return;
@@ -46,9 +47,11 @@ class WestonSession {
       const std::string heightArg = "--height=" + std::to_string(height);
       const char* backend = xDisplay.empty() ? "--backend=headless-backend.so" : "--backend=x11-backend.so";
       const std::string logArg = "--log=" + m_log.string();
+      // A settings file of the test's own, or none read at all.
+      const std::string configArg = config.empty() ? "--no-config" : "--config=" + config.string();
       if (xwayland)
         execl(weston.c_str(), "weston", backend, socketArg.c_str(), widthArg.c_str(), heightArg.c_str(),
-              "--idle-time=0", "--no-config", "--xwayland", logArg.c_str(), static_cast<char*>(nullptr));
+              "--idle-time=0", configArg.c_str(), "--xwayland", logArg.c_str(), static_cast<char*>(nullptr));
       else
         execl(weston.c_str(), "weston", backend, socketArg.c_str(), widthArg.c_str(), heightArg.c_str(),
               "--idle-time=0", "--no-config", static_cast<char*>(nullptr));
