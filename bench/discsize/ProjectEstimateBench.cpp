@@ -89,7 +89,9 @@ Estimate AsABurnMakesIt(bool whole) {
 struct Background {
   double first = 0;   // to the figure applied
   double wanted = 0;  // the window's thread: the facts taken, the worker started
-  double taken = 0;   // the window's thread: the facts compared, the figure applied
+  // The window's thread at the worker's end: the facts taken again, compared and the figure
+  // applied, the facts let go.
+  double facts = 0, compared = 0, freed = 0;
   disc_size::EstimateStatus status;
 };
 Background AsThePageMakesIt() {
@@ -99,11 +101,19 @@ Background AsThePageMakesIt() {
   Background made;
   made.wanted = SecondsSince(start);
   WaitForSingleObject(background.DoneEvent(), INFINITE);
-  const auto end = std::chrono::steady_clock::now();
-  // What the handler of the worker's end does.
-  if (background.MeasuringFor(disc_size::FactsOf(*GetProject()))) background.TakeFinished();
-  made.taken = SecondsSince(end);
   made.first = SecondsSince(start);
+  // What the handler of the worker's end does: the facts taken again, compared, the figure applied.
+  auto step = std::chrono::steady_clock::now();
+  {
+    const disc_size::ProjectFacts now = disc_size::FactsOf(*GetProject());
+    made.facts = SecondsSince(step);
+    step = std::chrono::steady_clock::now();
+    if (background.MeasuringFor(now)) background.TakeFinished();
+    made.compared = SecondsSince(step);
+    step = std::chrono::steady_clock::now();
+  }
+  made.freed = SecondsSince(step);
+  made.first += made.facts + made.compared + made.freed;
   made.status = background.Status();
   return made;
 }
@@ -175,9 +185,11 @@ int main(int argc, char** argv) {
     const Background page = AsThePageMakesIt();
     std::printf(
         "%d distinct photos, the page's worker: first figure in %.1f s (%zu pictures measured), %.0f MB, at "
-        "least %.0f MB; the window's thread %.3f s to want it, %.3f s to take it\n",
+        "least %.0f MB; the window's thread %.3f s to want it, at its end %.3f s to take the facts again, "
+        "%.3f "
+        "s to compare them and apply the figure, %.3f s to let them go\n",
         slides, page.first, page.status.total, Mb(disc_size::LastEstimate().UpperBytes()),
-        Mb(disc_size::LastEstimate().LowerBytes()), page.wanted, page.taken);
+        Mb(disc_size::LastEstimate().LowerBytes()), page.wanted, page.facts, page.compared, page.freed);
     GetProject()->NewProject();
     disc_size::BackgroundEstimate::Get().Shutdown();
     fs::remove_all(fresh);
