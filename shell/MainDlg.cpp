@@ -11,6 +11,7 @@
 #include "controls/ProgressWnd.h"
 #include "controls/StatusBarPanes.h"
 #include "disc/pages/DiscSizeEstimate.h"
+#include "disc/pages/DiscSizeWorker.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
@@ -78,6 +79,7 @@ ON_WM_ACTIVATEAPP()
 ON_WM_COPYDATA()
 ON_WM_TIMER()
 ON_MESSAGE(WM_UPDATE_STATUS_BAR, OnUpdateStatusBar)
+ON_MESSAGE(disc_size::WM_DISC_SIZE_ESTIMATE, OnDiscSizeEstimate)
 ON_MESSAGE(WM_USER + 899, OnReserved0783)
 ON_MESSAGE(WM_OUTPUT_FORMAT_SELECTED, OnOutputFormatSelected)
 ON_MESSAGE(WM_SET_STATUS_TEXT, OnSetStatusText)
@@ -354,7 +356,9 @@ void CMainDlg::UpdateStatusText() {
     totals.Format(LoadLangFormat(IDS_STATUS_TOTALS), project->GetAlbumCount(), photos);
     m_pStatusBar->SetPaneText(3, totals);
   }
-  disc_size::UpdateEstimatedDiscSize(*project);
+  // The disc's estimate walks every slide and looks at measured photos' files: a worker makes it
+  // and posts it back, so a large project's update does not hold the window.
+  disc_size::BackgroundEstimate::Get().Want(*project, m_hWnd, false);
   if (m_pOutputSelector->GetSafeHwnd() == nullptr) return;
   const UINT captionId = OutputTypeCaptionId(project->GetEmOutputType());
   if (captionId != 0) {
@@ -465,7 +469,8 @@ void CMainDlg::OnDestroy() {
   // File > Exit ends the dialog without WM_CLOSE; the selector's records go while its list is there.
   FreeOutputFormatItems();
   ForgetUnopenedFonts();
-  m_pMusicCheck.reset();  // its worker posts to this window: it ends first
+  m_pMusicCheck.reset();                            // its worker posts to this window: it ends first
+  disc_size::BackgroundEstimate::Get().Shutdown();  // so does the disc estimate's
   m_mainMenu.DestroyMenu();
   CWnd::OnDestroy();
 }
@@ -551,6 +556,11 @@ void CMainDlg::OnActivateApp(BOOL bActive, DWORD dwThreadID) {
   g_bAppActive = bActive;
   SendMessageToDescendants(WM_APP_ACTIVE_CHANGED, static_cast<WPARAM>(bActive),
                            static_cast<LPARAM>(dwThreadID), TRUE);
+}
+
+LRESULT CMainDlg::OnDiscSizeEstimate(WPARAM wParam, LPARAM lParam) {
+  disc_size::BackgroundEstimate::Get().OnMessage(wParam, lParam);
+  return 0;
 }
 
 LRESULT CMainDlg::OnUpdateStatusBar(WPARAM, LPARAM) {

@@ -132,6 +132,7 @@ class CMainDlg : public CDialog, public IMainWindowServices {
   afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg LRESULT OnUpdateStatusBar(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDiscSizeEstimate(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnReserved0783(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOutputFormatSelected(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSetStatusText(WPARAM wParam, LPARAM lParam);

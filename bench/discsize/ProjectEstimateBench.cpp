@@ -9,6 +9,11 @@
 // window's thread, which asks the photo cache about every photo (an album none of whose photos
 // changed since they were cached keeps its stream), as CPageBurn::MarkChangedAlbumsDirty does;
 // the cache is in the scratch folder, empty.
+// Then the same project in a folder of its own as the page makes its figure now, on the estimate's
+// worker: the time to the first figure, and what the window's thread does: taking the project's
+// facts when the figure is wanted, and taking them again to compare and applying the figure when
+// the worker posts its end (printed beside the status bar's estimate made on the window's thread,
+// as before).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -20,9 +25,11 @@
 #include <vector>
 
 #include "disc/pages/DiscSizeEstimate.h"
+#include "disc/pages/DiscSizeWorker.h"
 #include "disc/pages/PageBurn.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "platform/kernel/Wait.h"
 #include "render/PhotoCache.h"
 
 namespace fs = std::filesystem;
@@ -75,6 +82,40 @@ Estimate AsABurnMakesIt(bool whole) {
   estimate.seconds = SecondsSince(start);
   estimate.figure = disc_size::LastEstimate();
   return estimate;
+}
+
+// As the page makes it now: the facts taken on the window's thread, the worker measuring and making
+// the figure, the facts taken again and compared and the figure applied when it ends.
+struct Background {
+  double first = 0;   // to the figure applied
+  double wanted = 0;  // the window's thread: the facts taken, the worker started
+  // The window's thread at the worker's end: the facts taken again, compared and the figure
+  // applied, the facts let go.
+  double facts = 0, compared = 0, freed = 0;
+  disc_size::EstimateStatus status;
+};
+Background AsThePageMakesIt() {
+  disc_size::BackgroundEstimate& background = disc_size::BackgroundEstimate::Get();
+  const auto start = std::chrono::steady_clock::now();
+  background.Want(*GetProject(), nullptr, true);
+  Background made;
+  made.wanted = SecondsSince(start);
+  WaitForSingleObject(background.DoneEvent(), INFINITE);
+  made.first = SecondsSince(start);
+  // What the handler of the worker's end does: the facts taken again, compared, the figure applied.
+  auto step = std::chrono::steady_clock::now();
+  {
+    const disc_size::ProjectFacts now = disc_size::FactsOf(*GetProject());
+    made.facts = SecondsSince(step);
+    step = std::chrono::steady_clock::now();
+    if (background.MeasuringFor(now)) background.TakeFinished();
+    made.compared = SecondsSince(step);
+    step = std::chrono::steady_clock::now();
+  }
+  made.freed = SecondsSince(step);
+  made.first += made.facts + made.compared + made.freed;
+  made.status = background.Status();
+  return made;
 }
 
 }  // namespace
@@ -133,6 +174,25 @@ int main(int argc, char** argv) {
         disc_size::LastEstimateNote().c_str(), statusBar, statusBarAfter, jobStart);
     GetProject()->NewProject();
     fs::remove_all(links);
+
+    const std::string fresh = folder + "/page" + std::to_string(slides);
+    fs::remove_all(fresh);
+    fs::create_directories(fresh);
+    for (int k = 0; k < 20; ++k)
+      fs::create_symlink(folder + "/photo" + std::to_string(k) + ".jpg",
+                         fresh + "/photo" + std::to_string(k) + ".jpg");
+    MakeProject(fresh, slides);
+    const Background page = AsThePageMakesIt();
+    std::printf(
+        "%d distinct photos, the page's worker: first figure in %.1f s (%zu pictures measured), %.0f MB, at "
+        "least %.0f MB; the window's thread %.3f s to want it, at its end %.3f s to take the facts again, "
+        "%.3f "
+        "s to compare them and apply the figure, %.3f s to let them go\n",
+        slides, page.first, page.status.total, Mb(disc_size::LastEstimate().UpperBytes()),
+        Mb(disc_size::LastEstimate().LowerBytes()), page.wanted, page.facts, page.compared, page.freed);
+    GetProject()->NewProject();
+    disc_size::BackgroundEstimate::Get().Shutdown();
+    fs::remove_all(fresh);
   }
   if (whole > 0) {
     const std::string links = folder + "/whole" + std::to_string(whole);

@@ -86,4 +86,13 @@ std::string CapacityQuestion(const Facts& facts) {
   return text;
 }
 
+std::string FigureText(const Facts& facts, const std::string& note) {
+  const uint64_t least =
+      facts.leastBytes > 0 ? std::min(facts.leastBytes, facts.neededBytes) : facts.neededBytes;
+  const std::string most = DiscSizeText(facts.neededBytes, SizeRounding::kUp);
+  const std::string fewest = DiscSizeText(least, SizeRounding::kDown);
+  return std::string("This ") + DiscName(facts.outputType) + " needs about " + most + " by the estimate" +
+         (fewest == most ? "" : ", at least " + fewest) + (note.empty() ? "" : "; " + note) + ".";
+}
+
 }  // namespace disc_fit

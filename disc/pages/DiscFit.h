@@ -42,4 +42,8 @@ std::string TitleLimitText(const Facts& facts);
 std::string CapacityQuestion(const Facts& facts);
 // Whether the question says the disc will not fit (else that it may not).
 bool CapacitySurelyShort(const Facts& facts);
+// The figure as the burn page shows it, with how it was made when that is said ("" when not):
+// "This DVD needs about 5,545 MB by the estimate, at least 3,327 MB; measured on 48 of its 100000
+// photos, the others counted at their mean."
+std::string FigureText(const Facts& facts, const std::string& note);
 }  // namespace disc_fit

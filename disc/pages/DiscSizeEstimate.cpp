@@ -600,34 +600,6 @@ bool IsPhoto(const PictureSource& source) {
   return !source.clip && !source.overlay;
 }
 
-std::vector<PictureSource> SourcesOf(const CDVDProject& project) {
-  const bool videoCd = project.GetEmOutputType() == DVD_OUTPUT_VCD;
-  std::vector<PictureSource> sources;
-  std::vector<PictureSource> overlays;  // after every photo and clip, each once
-  for (int i = 0; i < project.GetAlbumCount(); ++i) {
-    const CDVDAlbumBase* album = project.GetAlbum(i);
-    if (album == nullptr) continue;
-    if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) {
-      const auto* photos = static_cast<const CDVDAlbumImage*>(album);
-      for (int s = 0; s < photos->GetImageCount(); ++s)
-        if (const CDVDImage* image = photos->GetImage(s))
-          sources.push_back({image->Get_strPathName().GetString()});
-      const std::string overlay = OverlayOf(*album, project.GetEmOutputType());
-      if (!overlay.empty() && std::none_of(overlays.begin(), overlays.end(),
-                                           [&](const PictureSource& o) { return o.path == overlay; }))
-        overlays.push_back({overlay, false, 0, 0, true});
-    } else if (!videoCd && album->IsKindOf(RUNTIME_CLASS(CDVDAlbumMovie))) {
-      const auto* clips = static_cast<const CDVDAlbumMovie*>(album);
-      for (int c = 0; c < clips->Get_nVideoItemCount(); ++c)
-        if (const _DV_LIST_ITEM_DATA* clip = clips->Get_pVideoItemData(c); clip && clip->pSource)
-          sources.push_back({clip->strPathName.GetString(), true, clip->pSource->dwStart / 1000.0,
-                             clip->pSource->dwEnd / 1000.0});
-    }
-  }
-  sources.insert(sources.end(), overlays.begin(), overlays.end());
-  return sources;
-}
-
 // The menu's pages as the job lays them out: the project's template (the default one when it is
 // not installed) with the albums the disc holds, each page lasting the fixed seconds, its music or
 // the template's motion. The menu as last laid out may show other albums, or none yet.
@@ -673,38 +645,45 @@ std::vector<int64_t> MeasurePictures(const std::vector<PictureSource>& sources, 
   return Measure(sources, frame, nullptr);
 }
 
-std::vector<PendingPicture> PicturesNotMeasured(const CDVDProject& project) {
-  std::vector<PendingPicture> pending;
-  if (!IsDisc(project.GetEmOutputType())) return pending;
-  const std::vector<PictureSource> sources = SourcesOf(project);
-  std::vector<PictureFrame> frames = {FrameOf(project)};
-  if (project.GetEmOutputType() == DVD_OUTPUT_VCD) {
+namespace {
+// The frames the project's pictures are measured in: a Video CD's stills twice.
+std::vector<PictureFrame> FramesOf(const ProjectFacts& facts) {
+  std::vector<PictureFrame> frames = {facts.frame};
+  if (facts.outputType == DVD_OUTPUT_VCD) {
     frames.push_back(frames.front());
     frames.back().quarter = true;
   }
+  return frames;
+}
+}  // namespace
+
+std::vector<PendingPicture> PicturesNotMeasured(const CDVDProject& project) {
+  std::vector<PendingPicture> pending;
+  if (!IsDisc(project.GetEmOutputType())) return pending;
+  const ProjectFacts facts = FactsOf(project);
   std::set<CacheKey> listed;  // a photo shown twice is measured once
-  for (const PictureFrame& frame : frames) {
+  for (const PictureFrame& frame : FramesOf(facts)) {
     std::vector<size_t> missing;
-    KnownPictureBytes(sources, frame, &missing);
+    KnownPictureBytes(facts.sources, frame, &missing);
     for (const size_t i : missing)
-      if (listed.insert(KeyOf(sources[i], frame)).second) pending.push_back({sources[i], frame});
+      if (listed.insert(KeyOf(facts.sources[i], frame)).second) pending.push_back({facts.sources[i], frame});
   }
   return pending;
 }
 
 MeasurePlan PicturesToMeasure(const CDVDProject& project) {
+  if (!IsDisc(project.GetEmOutputType())) return {};
+  return PicturesToMeasure(FactsOf(project));
+}
+
+MeasurePlan PicturesToMeasure(const ProjectFacts& facts) {
   MeasurePlan plan;
-  if (!IsDisc(project.GetEmOutputType())) return plan;
-  const std::vector<PictureSource> sources = SourcesOf(project);
-  std::vector<PictureFrame> frames = {FrameOf(project)};
-  if (project.GetEmOutputType() == DVD_OUTPUT_VCD) {
-    frames.push_back(frames.front());
-    frames.back().quarter = true;
-  }
+  if (!IsDisc(facts.outputType)) return plan;
+  const std::vector<PictureSource>& sources = facts.sources;
   // The distinct photos in project order; past the sample's size every so many of them.
   std::vector<size_t> photos;
   {
-    std::set<std::string> seen;
+    std::set<std::string_view> seen;
     for (size_t i = 0; i < sources.size(); ++i)
       if (IsPhoto(sources[i]) && seen.insert(sources[i].path).second) photos.push_back(i);
   }
@@ -716,7 +695,7 @@ MeasurePlan PicturesToMeasure(const CDVDProject& project) {
     plan.sample = kSamplePhotos;
   }
   std::set<CacheKey> listed;  // a photo shown twice is measured once
-  for (const PictureFrame& frame : frames) {
+  for (const PictureFrame& frame : FramesOf(facts)) {
     std::vector<size_t> missing;
     KnownPictureBytes(sources, frame, &missing);
     for (const size_t i : missing)
@@ -726,7 +705,8 @@ MeasurePlan PicturesToMeasure(const CDVDProject& project) {
   return plan;
 }
 
-PictureMeasurer::PictureMeasurer(std::vector<PendingPicture> pictures) : m_pictures(std::move(pictures)) {}
+PictureMeasurer::PictureMeasurer(std::vector<PendingPicture> pictures, std::function<void()> progress)
+    : m_pictures(std::move(pictures)), m_progress(std::move(progress)) {}
 
 void PictureMeasurer::Run() {
   // Batches of one frame each: pictures of one frame share a run of ffmpeg.
@@ -749,6 +729,7 @@ void PictureMeasurer::Run() {
       if (Stopped(&m_hook)) return;
       Keep(batch, frame, measured);
       m_done += batch.size();
+      if (m_progress) m_progress();
     }
   };
   // ffmpeg decodes a photo on one core: a few runs side by side, leaving the machine half free.
@@ -847,7 +828,7 @@ void FillUnmeasuredPhotos(const std::vector<PictureSource>& sources, std::vector
     if (IsPhoto(sources[k]) && bytes[k] <= 0) bytes[k] = cost;
 }
 
-DiscContent ContentOf(const CDVDProject& project, bool measure, bool plainUnmeasured);
+DiscContent ContentOf(const ProjectFacts& facts, bool measure, bool plainUnmeasured);
 }  // namespace
 
 Figure LastEstimate() {
@@ -859,23 +840,103 @@ std::string LastEstimateNote() {
 }
 
 DiscContent ContentOf(const CDVDProject& project, bool measure) {
-  return ContentOf(project, measure, false);
+  return ContentOf(FactsOf(project), measure, false);
+}
+
+ProjectFacts FactsOf(const CDVDProject& project) {
+  ProjectFacts facts;
+  facts.outputType = project.GetEmOutputType();
+  if (!IsDisc(facts.outputType)) return facts;
+  const _PROJECT_OPTIONS_DATA* options = project.GetOptionsData();
+  facts.pal = options == nullptr || options->nTVSystem == 1;
+  facts.excellent = CDVDProject::GetEmVideoEncodeEngine() == 1;
+  facts.frame = FrameOf(project);
+  const bool videoCd = facts.outputType == DVD_OUTPUT_VCD;
+  const bool svcd = facts.outputType == DVD_OUTPUT_SVCD;
+  std::vector<PictureSource> overlays;  // after every photo and clip, each once
+  for (int i = 0; i < project.GetAlbumCount(); ++i) {
+    const CDVDAlbumBase* album = project.GetAlbum(i);
+    if (album == nullptr) continue;
+    ProjectFacts::Album facet;
+    if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) {
+      const auto* photos = static_cast<const CDVDAlbumImage*>(album);
+      facet.slideshow = photos->Get_nSlideshowLen(-1);
+      facet.title = photos->Get_nTitleDuration();
+      facet.credits = photos->Get_nCreditDuration();
+      facet.seconds = static_cast<int64_t>(photos->Get_nSlideshowLen(-1)) + photos->Get_nTitleDuration() +
+                      photos->Get_nCreditDuration();
+      facet.subtitles = photos->HasSubtitle() != 0;
+      facet.slides.reserve(static_cast<size_t>(std::max(0, photos->GetImageCount())));
+      for (int s = 0; s < photos->GetImageCount(); ++s) {
+        const CDVDImage* image = photos->GetImage(s);
+        if (image == nullptr) continue;
+        facts.sources.push_back({image->Get_strPathName().GetString()});
+        facet.slides.push_back({static_cast<double>(photos->Get_nOneDuration(s)), SlideShot(*photos, s, 0)});
+      }
+      facet.overlay = OverlayOf(*album, facts.outputType);
+      if (!facet.overlay.empty() &&
+          std::none_of(overlays.begin(), overlays.end(),
+                       [&](const PictureSource& o) { return o.path == facet.overlay; }))
+        overlays.push_back({facet.overlay, false, 0, 0, true});
+    } else if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumMovie))) {
+      if (videoCd) continue;  // a Video CD holds photo albums only
+      const auto* clips = static_cast<const CDVDAlbumMovie*>(album);
+      facet.photos = false;
+      facet.seconds = clips->GetAlbumDuration() / 1000;
+      for (int c = 0; c < clips->Get_nVideoItemCount(); ++c) {
+        const _DV_LIST_ITEM_DATA* clip = clips->Get_pVideoItemData(c);
+        if (clip == nullptr || clip->pSource == nullptr) continue;
+        facts.sources.push_back({clip->strPathName.GetString(), true, clip->pSource->dwStart / 1000.0,
+                                 clip->pSource->dwEnd / 1000.0});
+        facet.clips.push_back(clip->GetPlayLength() / 1000.0);
+      }
+    } else {
+      continue;
+    }
+    // The job takes a stream as it is only when the reuse test passes; the others it makes again.
+    // The key looks at every file of the album: only an album that may pass makes it.
+    if (!videoCd && !album->IsNeedEncode() && !album->Get_bEncodeDirty() && album->Get_llMpegSize() != 0 &&
+        pictavo::disc::AlbumStreamReusable(
+            *album, pictavo::disc::AlbumStreamKey(
+                        project, *album,
+                        svcd ? pictavo::disc::StreamFormat::kSvcd : pictavo::disc::StreamFormat::kDvd)))
+      facet.encodedBytes = album->Get_llMpegSize();
+    facts.albums.push_back(std::move(facet));
+  }
+  facts.sources.insert(facts.sources.end(), overlays.begin(), overlays.end());
+  // A Video CD and a Super Video CD always have their menu: their playback lists start from its
+  // pages and return to them, and the job encodes it whatever the DVD menu option says.
+  if (!IsDvd(facts.outputType) || (options != nullptr && options->bUseDVDMenu)) {
+    const MenuLength menu = MenuLengthOf(project, facts.outputType, facts.pal);
+    facts.menuFrames = menu.frames;
+    facts.menuPages = menu.pages;
+  }
+  if (options != nullptr && options->fileSystem.bSaveOriginals) {
+    AddOriginalFiles(
+        project, {GetDefaultMusicPath(), CString(), CString()}, nullptr, nullptr,
+        [](void*, const char*) -> void* { return nullptr; },
+        [&](void*, const char*, const CString& path) { facts.files.emplace_back(path.GetString()); });
+  }
+  if (options != nullptr && options->fileSystem.bSaveExtraFiles) {
+    const CStringArray* extra = project.GetExtraFilesArray();
+    for (INT_PTR i = 0; i < extra->GetSize(); ++i) facts.files.emplace_back(extra->GetAt(i).GetString());
+  }
+  return facts;
 }
 
 namespace {
-DiscContent ContentOf(const CDVDProject& project, bool measure, bool plainUnmeasured) {
+DiscContent ContentOf(const ProjectFacts& facts, bool measure, bool plainUnmeasured) {
   DiscContent content;
-  content.outputType = project.GetEmOutputType();
+  content.outputType = facts.outputType;
   if (!IsDisc(content.outputType)) return content;
-  const _PROJECT_OPTIONS_DATA* options = project.GetOptionsData();
-  content.pal = options == nullptr || options->nTVSystem == 1;
-  content.excellent = CDVDProject::GetEmVideoEncodeEngine() == 1;
+  content.pal = facts.pal;
+  content.excellent = facts.excellent;
   const bool videoCd = content.outputType == DVD_OUTPUT_VCD;
-  const PictureFrame frame = FrameOf(project);
+  const PictureFrame& frame = facts.frame;
   const double titleBytes = kTitleStillBytes * FrameArea(content.outputType, content.pal);
 
   // Every picture of the project first, so that they are measured in one run.
-  const std::vector<PictureSource> sources = SourcesOf(project);
+  const std::vector<PictureSource>& sources = facts.sources;
   std::vector<int64_t> measured;
   std::vector<int64_t> quarter;
   if (videoCd) {
@@ -904,21 +965,16 @@ DiscContent ContentOf(const CDVDProject& project, bool measure, bool plainUnmeas
     if (sources[k].overlay) overlayBytes[sources[k].path] = measured[k];
 
   size_t next = 0;
-  for (int i = 0; i < project.GetAlbumCount(); ++i) {
-    const CDVDAlbumBase* album = project.GetAlbum(i);
-    if (album == nullptr) continue;
+  content.albums.reserve(facts.albums.size());
+  for (const ProjectFacts::Album& album : facts.albums) {
     AlbumStream stream;
-    if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) {
-      const auto* photos = static_cast<const CDVDAlbumImage*>(album);
-      stream.seconds = static_cast<int64_t>(photos->Get_nSlideshowLen(-1)) + photos->Get_nTitleDuration() +
-                       photos->Get_nCreditDuration();
-      stream.subtitles = photos->HasSubtitle() != 0;
-      if (photos->Get_nTitleDuration() > 0)
-        stream.shots.push_back(
-            {static_cast<double>(photos->Get_nTitleDuration()), static_cast<int64_t>(titleBytes), false});
+    stream.seconds = album.seconds;
+    if (album.photos) {
+      stream.subtitles = album.subtitles;
+      stream.shots.reserve(album.slides.size() * 2 + 3);
+      if (album.title > 0) stream.shots.push_back({album.title, static_cast<int64_t>(titleBytes), false});
       int64_t previous = 0;
-      for (int s = 0; s < photos->GetImageCount(); ++s) {
-        if (photos->GetImage(s) == nullptr) continue;
+      for (const ProjectFacts::Slide& slide : album.slides) {
         const int64_t picture = next < measured.size() ? measured[next] : 0;
         if (videoCd) {
           const int64_t small = next < quarter.size() ? quarter[next] : 0;
@@ -939,67 +995,39 @@ DiscContent ContentOf(const CDVDProject& project, bool measure, bool plainUnmeas
         // A fade's cost lies in how far its picture changes, which the frames of its second share
         // out: an NTSC second of fade costs what a PAL second does, not a sixth more (counted by
         // the frame, phone photos' NTSC discs came to 1.28 of their image against 1.17 on PAL).
-        stream.shots.push_back({static_cast<double>(photos->Get_nOneDuration(s)), mixed, true, false,
-                                FramesPerSecond(true) / FramesPerSecond(content.pal)});
-        stream.shots.push_back(SlideShot(*photos, s, picture));
+        stream.shots.push_back(
+            {slide.transition, mixed, true, false, FramesPerSecond(true) / FramesPerSecond(content.pal)});
+        Shot still = slide.still;
+        still.pictureBytes = picture;
+        stream.shots.push_back(still);
         previous = picture;
       }
       // A theme's overlay stands still over every slide, moving or not: its picture is coded again
       // in each group of pictures.
-      if (const std::string overlay = OverlayOf(*album, content.outputType); !overlay.empty()) {
-        const auto found = overlayBytes.find(overlay);
+      if (!album.overlay.empty()) {
+        const auto found = overlayBytes.find(album.overlay);
         const int64_t bytes =
             found != overlayBytes.end() && found->second > 0
                 ? found->second
                 : static_cast<int64_t>(kTitlePictureBytes * FrameArea(content.outputType, content.pal));
-        stream.shots.push_back({static_cast<double>(photos->Get_nSlideshowLen(-1)),
-                                static_cast<int64_t>(static_cast<double>(bytes) * kOverlayShare), false});
-      }
-      if (photos->Get_nCreditDuration() > 0)
         stream.shots.push_back(
-            {static_cast<double>(photos->Get_nCreditDuration()), static_cast<int64_t>(titleBytes), false});
-    } else if (album->IsKindOf(RUNTIME_CLASS(CDVDAlbumMovie))) {
-      if (videoCd) continue;  // a Video CD holds photo albums only
-      const auto* clips = static_cast<const CDVDAlbumMovie*>(album);
-      stream.seconds = clips->GetAlbumDuration() / 1000;
-      for (int c = 0; c < clips->Get_nVideoItemCount(); ++c) {
-        const _DV_LIST_ITEM_DATA* clip = clips->Get_pVideoItemData(c);
-        if (clip == nullptr || clip->pSource == nullptr) continue;
+            {album.slideshow, static_cast<int64_t>(static_cast<double>(bytes) * kOverlayShare), false});
+      }
+      if (album.credits > 0) stream.shots.push_back({album.credits, static_cast<int64_t>(titleBytes), false});
+    } else {
+      for (const double seconds : album.clips) {
         const int64_t picture = next < measured.size() ? measured[next] : 0;
         ++next;
-        stream.shots.push_back({clip->GetPlayLength() / 1000.0, picture, true, true});
+        stream.shots.push_back({seconds, picture, true, true});
       }
-    } else {
-      continue;
     }
     if (videoCd) continue;
-    // The job takes a stream as it is only when the reuse test passes; the others it makes again.
-    const bool svcd = content.outputType == DVD_OUTPUT_SVCD;
-    if (!album->IsNeedEncode() &&
-        pictavo::disc::AlbumStreamReusable(
-            *album, pictavo::disc::AlbumStreamKey(
-                        project, *album,
-                        svcd ? pictavo::disc::StreamFormat::kSvcd : pictavo::disc::StreamFormat::kDvd)))
-      stream.encodedBytes = album->Get_llMpegSize();
-    content.albums.push_back(stream);
+    stream.encodedBytes = album.encodedBytes;
+    content.albums.push_back(std::move(stream));
   }
-  // A Video CD and a Super Video CD always have their menu: their playback lists start from its
-  // pages and return to them, and the job encodes it whatever the DVD menu option says.
-  if (!IsDvd(content.outputType) || (options != nullptr && options->bUseDVDMenu)) {
-    const MenuLength menu = MenuLengthOf(project, content.outputType, content.pal);
-    content.menuFrames = menu.frames;
-    content.menuPages = menu.pages;
-  }
-  if (options != nullptr && options->fileSystem.bSaveOriginals) {
-    AddOriginalFiles(
-        project, {GetDefaultMusicPath(), CString(), CString()}, nullptr, nullptr,
-        [](void*, const char*) -> void* { return nullptr; },
-        [&](void*, const char*, const CString& path) { content.fileBytes += FileBytes(path); });
-  }
-  if (options != nullptr && options->fileSystem.bSaveExtraFiles) {
-    const CStringArray* extra = project.GetExtraFilesArray();
-    for (INT_PTR i = 0; i < extra->GetSize(); ++i) content.fileBytes += FileBytes(extra->GetAt(i));
-  }
+  content.menuFrames = facts.menuFrames;
+  content.menuPages = facts.menuPages;
+  for (const std::string& file : facts.files) content.fileBytes += FileBytes(file.c_str());
   return content;
 }
 
@@ -1014,18 +1042,30 @@ int UpdateEstimatedDiscSize(const CDVDProject& project) {
 }
 
 int UpdateEstimatedDiscSize(const CDVDProject& project, bool measure) {
-  const DiscContent content = ContentOf(project, measure, false);
-  g_lastEstimate = EstimateFigure(content);
-  g_lastEstimateNote.clear();
+  const ProjectFacts facts = FactsOf(project);
+  if (measure) ContentOf(facts, true, false);
+  return ApplyEstimate(EstimateOf(facts));
+}
+
+Estimate EstimateOf(const ProjectFacts& facts) {
+  const DiscContent content = ContentOf(facts, false, false);
+  Estimate estimate;
+  estimate.figure = EstimateFigure(content);
   if (content.photosMeasured > 0 && content.photosMeasured < content.photos) {
     // The photos left out may be plainer than those measured: the least counts them as plain.
     // (Before anything is measured the figure is the status bar's, which shows no least.)
-    g_lastEstimate.leastBytes =
-        std::max<uint64_t>(1, EstimateFigure(ContentOf(project, false, true)).LowerBytes());
+    estimate.figure.leastBytes =
+        std::max<uint64_t>(1, EstimateFigure(ContentOf(facts, false, true)).LowerBytes());
     if (content.photosMeasured >= kSampleLeast)
-      g_lastEstimateNote = "measured on " + std::to_string(content.photosMeasured) + " of its " +
-                           std::to_string(content.photos) + " photos, the others counted at their mean";
+      estimate.note = "measured on " + std::to_string(content.photosMeasured) + " of its " +
+                      std::to_string(content.photos) + " photos, the others counted at their mean";
   }
+  return estimate;
+}
+
+int ApplyEstimate(const Estimate& estimate) {
+  g_lastEstimate = estimate.figure;
+  g_lastEstimateNote = estimate.note;
   g_nEstimatedDiscSizeMB = EstimatedMegabytes(g_lastEstimate);
   return g_nEstimatedDiscSizeMB;
 }

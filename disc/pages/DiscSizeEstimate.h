@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct Shot {
   bool moves = false;
   bool clip = false;    // a video clip's frames
   double motion = 1.0;  // a moving photo's cost against the usual motion's (its pan and zoom)
+  bool operator==(const Shot&) const = default;
 };
 
 struct AlbumStream {
@@ -67,6 +69,7 @@ struct Figure {
   uint64_t leastBytes = 0;      // with photos not measured, the least from plain pictures; else 0
   uint64_t UpperBytes() const;  // what the figure shown stands for
   uint64_t LowerBytes() const;  // the least the image can be
+  bool operator==(const Figure&) const = default;
 };
 Figure EstimateFigure(const DiscContent& content);
 
@@ -102,6 +105,7 @@ struct PictureSource {
   bool clip = false;
   double from = 0, to = 0;
   bool overlay = false;  // a theme's overlay, stretched over the frame
+  bool operator==(const PictureSource&) const = default;
 };
 struct PictureFrame {
   int discFormat = 0;
@@ -109,8 +113,56 @@ struct PictureFrame {
   bool quarter = false;
   int aspectCorrection = 0;  // 0 square pixels, 1 4:3, 2 16:9
   bool crop = false;         // the photo fills the frame
+  bool operator==(const PictureFrame&) const = default;
 };
 std::vector<int64_t> MeasurePictures(const std::vector<PictureSource>& sources, const PictureFrame& frame);
+
+// What the estimate reads of a project, copied on the window's thread without looking at any file,
+// so that a worker makes the figure while the project is edited: equal facts, equal figure (as far
+// as the files on disk stay what they were).
+struct ProjectFacts {
+  struct Slide {
+    double transition = 0;  // seconds of the fade into it
+    Shot still;             // its own stretch, its picture not known yet
+    bool operator==(const Slide&) const = default;
+  };
+  struct Album {
+    bool photos = true;  // a photo album, else a video album
+    int64_t seconds = 0;
+    bool subtitles = false;
+    double title = 0, credits = 0, slideshow = 0;
+    std::vector<Slide> slides;
+    std::vector<double> clips;  // a video album's clips, their seconds
+    std::string overlay;        // the theme's overlay over every slide, "" for none
+    int64_t encodedBytes = 0;   // its stream when the job would take it as it is, else 0
+    bool operator==(const Album&) const = default;
+  };
+  int outputType = 0;
+  bool pal = true;
+  bool excellent = false;
+  PictureFrame frame;
+  std::vector<PictureSource> sources;  // every picture, in the order the albums take them
+  std::vector<Album> albums;
+  int64_t menuFrames = 0;
+  int menuPages = 0;
+  std::vector<std::string> files;  // originals and extra files copied beside the video
+  bool operator==(const ProjectFacts&) const = default;
+};
+// Window's thread: a walk over the project's slides, no file looked at but the menu's template and
+// an unchanged album's stream key.
+ProjectFacts FactsOf(const CDVDProject& project);
+
+// The figure of a project and how it was made, from its facts and the pictures measured so far
+// (any thread): what UpdateEstimatedDiscSize makes.
+struct Estimate {
+  Figure figure;
+  std::string note;  // LastEstimateNote's
+  bool operator==(const Estimate&) const = default;
+};
+Estimate EstimateOf(const ProjectFacts& facts);
+// Window's thread: `estimate` becomes the last one (LastEstimate, LastEstimateNote,
+// g_nEstimatedDiscSizeMB); returns the megabytes.
+int ApplyEstimate(const Estimate& estimate);
 
 // A picture of the project whose cost the estimate does not know yet, with the frame it is
 // measured in.
@@ -136,6 +188,7 @@ struct MeasurePlan {
   size_t sample = 0;  // photos of the sample, measured before or now; 0 when every photo is
 };
 MeasurePlan PicturesToMeasure(const CDVDProject& project);
+MeasurePlan PicturesToMeasure(const ProjectFacts& facts);
 
 // Measures pictures a batch at a time, on the thread that calls Run (a worker) and up to three more
 // of its own (half the machine's cores), keeping each batch for the process as
@@ -143,7 +196,8 @@ MeasurePlan PicturesToMeasure(const CDVDProject& project);
 // batches after them.
 class PictureMeasurer {
  public:
-  explicit PictureMeasurer(std::vector<PendingPicture> pictures);
+  // `progress`, when given, is called on the measuring threads after each batch.
+  explicit PictureMeasurer(std::vector<PendingPicture> pictures, std::function<void()> progress = nullptr);
   void Run();
   void Stop();
   size_t Done() const { return m_done; }
@@ -158,6 +212,7 @@ class PictureMeasurer {
 
  private:
   const std::vector<PendingPicture> m_pictures;
+  const std::function<void()> m_progress;
   std::atomic<size_t> m_done{0};  // written by the worker, read by the window's thread
   StopHook m_hook;
 };

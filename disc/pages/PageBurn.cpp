@@ -9,6 +9,9 @@
 #include "disc/pages/BurnOptUDF.h"
 #include "disc/pages/BurnOptWebAlbumPage.h"
 #include "disc/pages/BurnPageRules.h"
+#include "disc/pages/DiscFit.h"
+#include "disc/pages/DiscSizeEstimate.h"
+#include "disc/pages/DiscSizeWorker.h"
 #include "modules/burn/BurnEngine.h"
 #include "modules/buttonbar/CoolButtonBar.h"
 #include "modules/data/DVDProject.h"
@@ -25,6 +28,7 @@
 #include "render/OutputPageRules.h"
 #include "services/AppSettings.h"
 #include "services/EnvironmentChecks.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/RecorderSettings.h"
 #include "services/SkinMain.h"
@@ -91,6 +95,7 @@ ON_MESSAGE(WM_PROJECT_RELOADED, OnProjectReloaded)
 ON_MESSAGE(WM_OPEN_OUTPUT_FOLDER, OnOpenOutputFolder)
 ON_MESSAGE(WM_WEBALBUM_RESULT, OnWebAlbumResult)
 ON_MESSAGE(WM_LANGUAGE_CHANGED, OnLanguageChanged)
+ON_MESSAGE(disc_size::WM_DISC_SIZE_ESTIMATE, OnDiscSizeEstimate)
 END_MESSAGE_MAP()
 
 CPageBurn::CPageBurn()
@@ -224,6 +229,8 @@ BOOL CPageBurn::OnInitDialog() {
   if (Recorder().nCurrentNeroDrive >= 0 && Recorder().nCurrentNeroDrive < m_neroRecorderCombo.GetCount())
     m_neroRecorderCombo.SetCurSel(Recorder().nCurrentNeroDrive);
   UpdateData(FALSE);
+  // Every figure made while the page is up is measured as a burn measures, and told to it.
+  disc_size::BackgroundEstimate::Get().Watch(m_hWnd);
   WriteLog("Burn Disc Page finish to initalize ...");
   return TRUE;
 }
@@ -347,6 +354,7 @@ void CPageBurn::OnOutputFormatChange() {
       break;
   }
   if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_UPDATE_STATUS_BAR, 0, 0);
+  WantDiscFigure();
 }
 
 void CPageBurn::SelectOutputTypeEntry() {
@@ -423,6 +431,43 @@ void CPageBurn::OnQualityChange() {
   if (GetProject()->GetAlbumCount() > 0) GetProject()->SetAllEncodeDirty();
   Recorder().VideoEncodingQuality = engine;
   Recorder().SaveVideoEncodingQuality();
+  WantDiscFigure();
+}
+
+void CPageBurn::WantDiscFigure() {
+  const int type = GetProject()->GetEmOutputType();
+  if (type != DVD_OUTPUT_DVD && type != DVD_OUTPUT_VCD && type != DVD_OUTPUT_SVCD) return;
+  disc_size::BackgroundEstimate::Get().Want(*GetProject(), m_hWnd, true);
+  ShowDiscFigure();
+}
+
+void CPageBurn::ShowDiscFigure() {
+  const int type = GetProject()->GetEmOutputType();
+  if (type != DVD_OUTPUT_DVD && type != DVD_OUTPUT_VCD && type != DVD_OUTPUT_SVCD) return;
+  const disc_size::EstimateStatus status = disc_size::BackgroundEstimate::Get().Status();
+  std::string text;
+  if (status.ready) {
+    disc_fit::Facts facts;
+    facts.outputType = type;
+    const disc_size::Figure figure = disc_size::LastEstimate();
+    facts.neededBytes = figure.UpperBytes();
+    facts.leastBytes = figure.LowerBytes();
+    text = disc_fit::FigureText(facts, disc_size::LastEstimateNote());
+  } else if (status.running && status.measuring && status.planned && status.total > 0) {
+    CString progress;
+    if (status.sample > 0)
+      progress.Format("Measuring a sample of the photos for the disc's size: %d of %d.",
+                      static_cast<int>(status.done), static_cast<int>(status.total));
+    else
+      progress.Format(LoadLangFormat(IDS_MEASURE_PROGRESS,
+                                     "Measuring the photos and clips for the disc's size: %d of %d."),
+                      static_cast<int>(status.done), static_cast<int>(status.total));
+    text = progress.GetString();
+  }
+  if (text.empty() || text == m_discFigureText) return;
+  m_discFigureText = text;
+  WriteLog("The burn page shows the disc's estimate: %s", text.c_str());
+  burn_page::PostStatusText(text);
 }
 
 void CPageBurn::ChooseImageFile() {
@@ -456,6 +501,9 @@ HBRUSH CPageBurn::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 }
 
 void CPageBurn::OnDestroy() {
+  disc_size::BackgroundEstimate::Get().Unwatch(m_hWnd);
+  // The estimate's workers end with the page that shows them (the program's end).
+  disc_size::BackgroundEstimate::Get().Shutdown();
   FreeFormatItems();
   ReleaseBurnEngines();
   CPropertyPage::OnDestroy();
@@ -535,6 +583,7 @@ LRESULT CPageBurn::OnProjectReloaded(WPARAM, LPARAM) {
   m_pFileSystemPage->LoadOptions();
   m_pTVPage->LoadOptions();
   m_pRecorderPage->LoadOptions();
+  WantDiscFigure();
   return 0;
 }
 
@@ -557,6 +606,12 @@ LRESULT CPageBurn::OnWebAlbumResult(WPARAM, LPARAM lParam) {
     ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
   delete[] path;
   return 1;
+}
+
+LRESULT CPageBurn::OnDiscSizeEstimate(WPARAM wParam, LPARAM lParam) {
+  disc_size::BackgroundEstimate::Get().OnMessage(wParam, lParam);
+  ShowDiscFigure();
+  return 0;
 }
 
 LRESULT CPageBurn::OnLanguageChanged(WPARAM, LPARAM) {

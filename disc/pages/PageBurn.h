@@ -87,10 +87,17 @@ class CBurnOptWebAlbumPage;
 #define IDS_DVD_DONE 133
 #define IDS_IMAGE_DONE 57447
 #define IDS_NO_RECORDER_TO_BURN 59962
+#define IDS_MEASURE_TITLE 63601
+#define IDS_MEASURE_PROGRESS 63602
 
 // The estimated output size in megabytes that the main window's status bar computes; the disk-space
 // test of an output reads it.
 extern int g_nEstimatedDiscSizeMB;
+
+namespace burn_page {
+// Shows `text` in the main window's status bar (posted: any thread).
+void PostStatusText(const std::string& text);
+}  // namespace burn_page
 
 class CPageBurn : public CPropertyPage, public INeroOpener {
   DECLARE_DYNCREATE(CPageBurn)
@@ -185,10 +192,16 @@ class CPageBurn : public CPropertyPage, public INeroOpener {
   afx_msg LRESULT OnOpenOutputFolder(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnWebAlbumResult(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDiscSizeEstimate(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
   void FreeFormatItems();
+  // The disc's figure is wanted for the project as it is (a disc output): the estimate's worker
+  // measures and makes it while the page answers.
+  void WantDiscFigure();
+  // The status bar says how far the measuring is, then the figure.
+  void ShowDiscFigure();
   // Shows the strips and bars of a disc format (TRUE) or of the other outputs (FALSE).
   void ShowDiscStrips(BOOL bDisc);
   // The no-writer step: status text 57345 and the question posted to the page.
@@ -233,6 +246,7 @@ class CPageBurn : public CPropertyPage, public INeroOpener {
   int m_bBurnCheck = 0;            // 1199
   int m_bImageCheck = 0;           // 1203
   int m_bPaddingCheck = 0;         // 1498
+  std::string m_discFigureText;    // what the status bar was last told of the estimate
 };
 
 class CBurnPage : public CPropertyPage {

@@ -47,17 +47,7 @@ CRecorderSettings& Recorder() {
   return GetAppSettings()->Recorder;
 }
 
-// A heap copy of the text (255 bytes) for the main window's status bar, which frees it. The main
-// window is the main dialog in the program and the host window of a demonstration.
-void PostStatusText(const std::string& text) {
-  CWnd* main = AfxGetMainWnd();
-  if (main == nullptr || main->GetSafeHwnd() == nullptr) return;
-  auto* copy = new char[255]();
-  const std::string shown = burn_page::StatusText(text);
-  std::memcpy(copy, shown.data(), shown.size());
-  if (!::PostMessage(main->GetSafeHwnd(), WM_SET_STATUS_TEXT, reinterpret_cast<WPARAM>(copy), 0))
-    delete[] copy;
-}
+using burn_page::PostStatusText;
 
 std::string DriveName(const _tagDriveRecord* record) {
   return std::string(record->vendor) + " " + record->product + " " + record->revision;
@@ -75,6 +65,18 @@ const char* NeroDeviceRecord(const void* list, int index) {
 }
 
 }  // namespace
+
+// A heap copy of the text (255 bytes) for the main window's status bar, which frees it. The main
+// window is the main dialog in the program and the host window of a demonstration.
+void burn_page::PostStatusText(const std::string& text) {
+  CWnd* main = AfxGetMainWnd();
+  if (main == nullptr || main->GetSafeHwnd() == nullptr) return;
+  auto* copy = new char[255]();
+  const std::string shown = burn_page::StatusText(text);
+  std::memcpy(copy, shown.data(), shown.size());
+  if (!::PostMessage(main->GetSafeHwnd(), WM_SET_STATUS_TEXT, reinterpret_cast<WPARAM>(copy), 0))
+    delete[] copy;
+}
 
 int CPageBurn::ChooseBurnEngine() {
   const int remembered = Recorder().bInterBurningEngine;

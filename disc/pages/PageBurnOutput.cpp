@@ -28,6 +28,7 @@
 #include "disc/pages/DiscMenuContent.h"
 #include "disc/pages/DiscOptionRules.h"
 #include "disc/pages/DiscSizeEstimate.h"
+#include "disc/pages/DiscSizeWorker.h"
 #include "disc/pages/DlgProgress.h"
 #include "disc/pages/EncodeDlg.h"
 #include "disc/pages/JobSaveNote.h"
@@ -136,8 +137,6 @@ bool ImageFolderReady(const char* image) {
   return false;
 }
 
-constexpr UINT IDS_MEASURE_TITLE = 63601, IDS_MEASURE_PROGRESS = 63602;
-
 // The popup of the measuring: its caption keeps its name beside the percentage.
 class CMeasureProgressWnd : public CAddFilesProgressWnd {
  public:
@@ -145,52 +144,43 @@ class CMeasureProgressWnd : public CAddFilesProgressWnd {
   CMeasureProgressWnd() : CAddFilesProgressWnd(TRUE) { m_strTitle = Title(); }
 };
 
-DWORD WINAPI MeasurePicturesThread(LPVOID measurer) {
-  static_cast<disc_size::PictureMeasurer*>(measurer)->Run();
-  return 0;
-}
-
-// Measures the photos and clips the estimate does not know yet on a worker, so that the window
-// keeps answering (a thousand photos take ffmpeg a minute or more); past a moment's wait a popup
-// shows the count and offers Cancel. False when the user cancelled: nothing is encoded then.
-bool PicturesMeasured(const CDVDProject& project) {
-  disc_size::MeasurePlan plan = disc_size::PicturesToMeasure(project);
-  // A large project's photos are measured on a sample, which the popup says.
-  CString sample;
-  if (plan.sample > 0) {
-    sample.Format("A sample of %d of the %d photos is measured; the others count at its mean.",
-                  static_cast<int>(plan.sample), static_cast<int>(plan.photos));
-    WriteLog("Disc size estimate: %s", sample.GetString());
-  }
-  disc_size::PictureMeasurer measurer(std::move(plan.pictures));
-  const size_t total = measurer.Total();
-  if (total == 0) return true;
-  const HANDLE worker = CreateThread(nullptr, 0, MeasurePicturesThread, &measurer, 0, nullptr);
-  if (worker == nullptr) {
-    WriteErrorLog("The disc size estimate could not start its worker; unmeasured pictures count as typical.");
-    return true;
-  }
+// The figure a burn checks against: the photos and clips the estimate does not know yet measured
+// (an even sample of a large project's photos) and the figure made, by the estimate's worker. The
+// page started it when it was shown, and its figure is taken when it was made for the project as
+// it is now; otherwise the burn waits for it with the window answering: past a moment's wait a
+// popup shows the count and offers Cancel. False when the user cancelled: nothing is encoded then.
+bool PicturesMeasured(const CDVDProject& project, HWND page) {
+  disc_size::BackgroundEstimate& background = disc_size::BackgroundEstimate::Get();
+  const disc_size::ProjectFacts facts = disc_size::FactsOf(project);
+  background.Want(facts, page, true);
+  const HANDLE done = background.DoneEvent();
   bool cancelled = false;
-  if (WaitForSingleObject(worker, 300) != WAIT_OBJECT_0) {
+  if (done != nullptr && WaitForSingleObject(done, 300) != WAIT_OBJECT_0) {
     CMeasureProgressWnd popup;
     popup.ShowModal(CMeasureProgressWnd::Title());
-    popup.SetRange(0, static_cast<int>(total));
     // The timer wakes the wait below to show the count; the user's input wakes it too.
     constexpr UINT_PTR kProgressTimer = 1;
     popup.SetTimer(kProgressTimer, 250, nullptr);
-    size_t shown = total + 1;
+    size_t shown = SIZE_MAX, ranged = SIZE_MAX;
     const CCheckedFormat progress =
         LoadLangFormat(IDS_MEASURE_PROGRESS, "Measuring the photos and clips for the disc's size: %d of %d.");
-    while (WaitForSingleObject(worker, 0) != WAIT_OBJECT_0) {
-      if (const size_t done = measurer.Done(); done != shown) {
-        shown = done;
-        popup.SetPos(static_cast<int>(done));
-        if (sample.IsEmpty()) {
-          ProgressWndSetText(&popup, progress, static_cast<int>(done), static_cast<int>(total));
+    while (WaitForSingleObject(done, 0) != WAIT_OBJECT_0) {
+      const disc_size::EstimateStatus status = background.Status();
+      if (status.planned && (status.done != shown || status.total != ranged)) {
+        if (status.total != ranged) popup.SetRange(0, static_cast<int>(status.total));
+        shown = status.done;
+        ranged = status.total;
+        popup.SetPos(static_cast<int>(status.done));
+        if (status.sample == 0) {
+          ProgressWndSetText(&popup, progress, static_cast<int>(status.done), static_cast<int>(status.total));
         } else {
           CString text;
-          text.Format("Measuring a sample of the photos for the disc's size: %d of %d.\n%s",
-                      static_cast<int>(done), static_cast<int>(total), sample.GetString());
+          text.Format(
+              "Measuring a sample of the photos for the disc's size: %d of %d.\nA sample of %d of the %d "
+              "photos "
+              "is measured; the others count at its mean.",
+              static_cast<int>(status.done), static_cast<int>(status.total), static_cast<int>(status.sample),
+              static_cast<int>(status.photos));
           popup.SetText(text);
         }
       }
@@ -199,21 +189,29 @@ bool PicturesMeasured(const CDVDProject& project) {
       if (popup.IsCancelled()) {
         // The stop ends the ffmpeg at work: the worker's end follows at once.
         cancelled = true;
-        measurer.Stop();
+        background.StopCurrent();
         break;
       }
     }
     popup.KillTimer(kProgressTimer);
     popup.Hide();
   }
-  WaitForSingleObject(worker, INFINITE);
-  CloseHandle(worker);
   if (cancelled) {
     WriteLog("The user cancelled measuring the pictures for the disc size; nothing was encoded.");
     return false;
   }
-  WriteLog("Disc size estimate: %d of %d pictures measured.", static_cast<int>(measurer.Done()),
-           static_cast<int>(total));
+  const disc_size::EstimateStatus status = background.Status();
+  // A large project's photos are measured on a sample, which the log says.
+  if (status.sample > 0)
+    WriteLog("Disc size estimate: A sample of %d of the %d photos is measured; the others count at its mean.",
+             static_cast<int>(status.sample), static_cast<int>(status.photos));
+  if (status.total > 0)
+    WriteLog("Disc size estimate: %d of %d pictures measured.", static_cast<int>(status.done),
+             static_cast<int>(status.total));
+  if (!background.MeasuringFor(facts) || !background.TakeFinished()) {
+    WriteErrorLog("The disc size estimate's worker gave no figure; it is made here from what is known.");
+    disc_size::UpdateEstimatedDiscSize(project);
+  }
   return true;
 }
 
@@ -589,8 +587,7 @@ void CPageBurn::OnButtonBurnWrite() {
   // checks below compare what the encoders will write.
   const int format = project->GetOutputDiscFormat();
   const bool videoCd = format == DVD_OUTPUT_VCD || format == DVD_OUTPUT_SVCD;
-  if (!PicturesMeasured(*project)) return;
-  disc_size::UpdateEstimatedDiscSize(*project);
+  if (!PicturesMeasured(*project, m_hWnd)) return;
   {
     const disc_size::Figure figure = disc_size::LastEstimate();
     // The bytes beside the figure shown: what the capacity question compares.

@@ -26,6 +26,7 @@
 #include "disc/engines/WebTemplateManager.h"
 #include "disc/pages/BurnOptRecorder.h"
 #include "disc/pages/DiscMenuIds.h"
+#include "disc/pages/DiscSizeWorker.h"
 #include "disc/pages/PageBurn.h"
 #include "disc/pages/PageMenu.h"
 #include "modules/data/DVDProject.h"
@@ -142,7 +143,15 @@ class CBurnDemoWnd : public pictavo::test::CDemoFrame<CWnd> {
     WriteLog("Demo: No DVD/CD Burner device found!");
     return 0;
   }
-  afx_msg LRESULT OnUpdateStatusBar(WPARAM, LPARAM) { return 0; }
+  // What the main dialog does with a change of the project: the disc's estimate is made again.
+  afx_msg LRESULT OnUpdateStatusBar(WPARAM, LPARAM) {
+    disc_size::BackgroundEstimate::Get().Want(*GetProject(), m_hWnd, false);
+    return 0;
+  }
+  afx_msg LRESULT OnDiscSizeEstimate(WPARAM wParam, LPARAM lParam) {
+    disc_size::BackgroundEstimate::Get().OnMessage(wParam, lParam);
+    return 0;
+  }
   CPageBurn& BurnPage() { return static_cast<CBurnPage*>(m_pPage)->GetPageBurn(); }
   void LogCombo(const char* name, UINT id) {
     CWnd* combo = BurnPage().GetDlgItem(id);
@@ -201,6 +210,7 @@ ON_WM_ACTIVATE()
 ON_MESSAGE(WM_SET_STATUS_TEXT, OnSetStatusText)
 ON_MESSAGE(WM_NO_BURNER_FOUND, OnNoBurnerFound)
 ON_MESSAGE(WM_UPDATE_STATUS_BAR, OnUpdateStatusBar)
+ON_MESSAGE(disc_size::WM_DISC_SIZE_ESTIMATE, OnDiscSizeEstimate)
 END_MESSAGE_MAP()
 
 }  // namespace

@@ -135,3 +135,30 @@ TEST(DiscFit, DiscSizesReadAsTheyAre) {
     EXPECT_EQ(DiscSizeText(c.bytes, SizeRounding::kDown), c.down) << c.bytes;
   }
 }
+
+// The figure the burn page shows once it is made: what it needs about rounded up, the least rounded
+// down (left out when they read alike), and how it was made when that is said.
+TEST(DiscFit, FigureTextSaysBothFiguresAndHowTheyWereMade) {
+  const uint64_t mb = 1048576;
+  struct Case {
+    int type;
+    uint64_t needed, least;
+    const char* note;
+    const char* says;
+  };
+  const Case cases[] = {
+      {DVD_OUTPUT_DVD, 5545 * mb, 3327 * mb,
+       "measured on 48 of its 100000 photos, the others counted at their mean",
+       "This DVD needs about 5,545 MB by the estimate, at least 3,327 MB; measured on 48 of its 100000 "
+       "photos, "
+       "the others counted at their mean."},
+      {DVD_OUTPUT_DVD, 2989392, 2391513, "", "This DVD needs about 2.9 MB by the estimate, at least 2.2 MB."},
+      {DVD_OUTPUT_SVCD, 12 * mb, 0, "", "This Super Video CD needs about 12 MB by the estimate."},
+      {DVD_OUTPUT_VCD, 900 * mb, 900 * mb, "", "This Video CD needs about 900 MB by the estimate."},
+  };
+  for (const Case& c : cases) {
+    disc_fit::Facts facts = Facts(c.type, c.needed, 0, false);
+    facts.leastBytes = c.least;
+    EXPECT_EQ(disc_fit::FigureText(facts, c.note), c.says);
+  }
+}

@@ -10,9 +10,11 @@
 #include "disc/pages/AlbumStreams.h"
 #include "disc/pages/DiscFit.h"
 #include "disc/pages/DiscSizeEstimate.h"
+#include "disc/pages/DiscSizeWorker.h"
 #include "disc/pages/PageBurn.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
+#include "platform/kernel/Wait.h"
 #include "tests/render/RenderFixtures.h"
 #include "tests/support/HostileNames.h"
 
@@ -293,6 +295,40 @@ TEST_F(DiscSizeOfProject, ALargeProjectIsMeasuredOnASampleAndItsLeastStaysTrue) 
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].source.path, replaced);
   }
+}
+
+// The figure made on the estimate's worker is the one made on the window's thread, measured as a
+// burn measures; a figure made for the project before a change is dropped when its end is handled,
+// the project's figure made again, and only that one applied.
+TEST_F(DiscSizeOfProject, TheWorkersFigureIsAppliedOnlyToTheProjectItWasMadeFor) {
+  disc_size::BackgroundEstimate& background = disc_size::BackgroundEstimate::Get();
+  // The worker's end, waited for; its message handled as a window handles it.
+  const auto ended = [&] {
+    const disc_size::EstimateStatus status = background.Status();
+    EXPECT_EQ(WaitForSingleObject(background.DoneEvent(), 120000), WAIT_OBJECT_0);
+    return status.job;
+  };
+  g_nEstimatedDiscSizeMB = -1;
+  background.Want(*GetProject(), nullptr, true);
+  EXPECT_TRUE(background.MeasuringFor(disc_size::FactsOf(*GetProject())));
+  const uint64_t before = ended();
+  // The project changes before the worker's end is handled: a third, larger photo.
+  rendertest::AddSlide(*m_album, rendertest::MakePhoto(Photo(2), 1600, 1200), 3, 1, "");
+  background.OnMessage(static_cast<WPARAM>(before), 1);
+  EXPECT_EQ(g_nEstimatedDiscSizeMB, -1) << "the figure of the project before the change was applied";
+  EXPECT_FALSE(background.Status().ready);
+  EXPECT_NE(background.Status().job, before) << "the changed project's figure is made again";
+  background.OnMessage(static_cast<WPARAM>(ended()), 1);
+  ASSERT_TRUE(background.Status().ready);
+  const disc_size::Figure made = disc_size::LastEstimate();
+  const int megabytes = g_nEstimatedDiscSizeMB;
+  EXPECT_EQ(disc_size::UpdateEstimatedDiscSize(*GetProject()), megabytes);
+  EXPECT_EQ(disc_size::LastEstimate(), made);
+  EXPECT_TRUE(disc_size::PicturesToMeasure(*GetProject()).pictures.empty()) << "all three were measured";
+  // A message of the job dropped changes nothing.
+  background.OnMessage(static_cast<WPARAM>(before), 1);
+  EXPECT_EQ(disc_size::LastEstimate(), made);
+  background.Shutdown();
 }
 
 // Pictures are measured by coding them as the disc's encoder does: a finely detailed photo costs
