@@ -31,10 +31,11 @@ void CDVDAlbumBase::Set_strAlbumName(LPCTSTR name) {
 }
 
 void CDVDAlbumBase::SetAlbumTheme(_ALBUM_THEME* theme) {
-  // Choosing again the theme the album has changes nothing there is to save.
-  if (m_effect.HoldsTheme(theme)) return;
+  // Choosing again the theme the album has changes nothing there is to save; the record is
+  // still taken, so the theme list shows the choice.
+  const bool same = m_effect.HoldsTheme(theme);
   m_effect.SetTheme(theme);
-  MarkChanged();
+  if (!same) MarkChanged();
 }
 
 void CDVDAlbumBase::SetDVDSubtitleFont(const CDVDSubtitleFont& font) {

@@ -127,6 +127,20 @@ size_t Differing(const std::vector<unsigned long>& a, const std::vector<unsigned
   return n;
 }
 
+// The same, over pixels of `area` outside `hole` (screen coordinates).
+size_t DifferingOutside(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b,
+                        const Rect& area, const Rect& hole) {
+  if (a.size() != b.size() || a.size() != static_cast<size_t>(area.width) * area.height)
+    return std::max(a.size(), b.size());
+  size_t n = 0;
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * area.width + x;
+      n += a[i] != b[i] && !hole.Contains(area.left + x, area.top + y) ? 1 : 0;
+    }
+  return n;
+}
+
 // What a desktop's run measured: where the pop-ups opened against the main window.
 struct Measured {
   POINT menu{-1, -1};
@@ -245,6 +259,7 @@ Measured MouseDesktopsEndToEndTest::Run(Desktop desktop) {
         << "the View menu did not open";
     SaveScreen(seen, pictavo::test::SnapshotPath(shots + "-view-menu.png"));
     measured.menu = POINT{popups[0].left - main.left, popups[0].top - main.top};
+    const Rect viewMenu = popups[0];
     click(popups[0].left + kOptionsItem.x, popups[0].top + kOptionsItem.y);
     Rect options{};
     ASSERT_TRUE(WaitFor(
@@ -269,8 +284,10 @@ Measured MouseDesktopsEndToEndTest::Run(Desktop desktop) {
         20000))
         << "Options does not hold the keyboard after the click on the main window";
     SaveScreen(seen, pictavo::test::SnapshotPath(shots + "-options-after-click.png"));
-    // A caret may blink; a page switched changes most of the dialog.
-    EXPECT_LT(Differing(page, Pixels(seen, pageArea)), page.size() / 50)
+    // A caret may blink; a page switched changes most of the dialog. Where the View menu was is
+    // left out: weston sometimes shows a closed pop-up's last picture there again when the
+    // stacking changes, although the X server has the menu unmapped.
+    EXPECT_LT(DifferingOutside(page, Pixels(seen, pageArea), pageArea, viewMenu), page.size() / 50)
         << "the click on the main window changed Options' page";
     click(options.left + kCancel.x, options.top + kCancel.y);
     EXPECT_TRUE(WaitFor([&] { return !ShownWindow(app, "Options", &settled); }, 30000))
