@@ -242,7 +242,13 @@ Shot SlideShot(const CDVDAlbumImage& album, int index, int64_t picture) {
   if (kind == DVD_PANZOOM_ALBUM) {
     shot.moves = album.Get_bAutoPanZoom() != 0;
   } else if (kind == DVD_PANZOOM_CUSTOM) {
-    shot.moves = true;
+    // The renderer moves a custom motion only between saved positions that differ; without them
+    // (chosen, never placed) the photo stands still. Counted as moving, such slides put the
+    // figure and its least at 3.7 times the image.
+    const _tagPhotoPanZoomSaveParam* saved = album.GetpPhotoPanZoomSaveParam(index);
+    shot.moves = saved != nullptr &&
+                 (saved->fStartPanX != saved->fEndPanX || saved->fStartPanY != saved->fEndPanY ||
+                  saved->fStartZoom != saved->fEndZoom || saved->fStartRotate != saved->fEndRotate);
   } else {
     // A preset index past the list wraps round as the encoder takes it.
     const int count = CPanZoomEx::GetPanZoomType_PresetCount();
