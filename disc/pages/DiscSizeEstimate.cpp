@@ -66,6 +66,11 @@ constexpr double kRateSlack = 1.05;
 constexpr double kStillGroupCost = 0.95;
 constexpr double kMovingFrameCost = 0.46;
 constexpr double kClipFrameCost = 0.44;
+// A cut from one photo to another: the predicted pictures up to the next intra picture code the
+// new photo from nothing, and that intra picture codes it again, so the cut costs about a picture
+// more than the groups of a standing one (slides of a second cut together came to 1.3 times their
+// estimate without it).
+constexpr double kCutPictureCost = 1.0;
 // "Excellent quality" codes below that floor (modules/encoders/DiscMpeg.h): a picture standing
 // still keeps refining its predicted pictures, about twice the high quality's cost (1.6 to 3.2
 // times on the sample photos, 2 for all of them), a moving one comes near the rate, a clip's
@@ -142,12 +147,16 @@ double FrameArea(int outputType, bool pal) {
   return static_cast<double>(frame.cx) * frame.cy / (720.0 * 576.0);
 }
 
+// A stretch's picture coded on its own.
+double PictureOf(const Shot& shot, const DiscContent& content) {
+  return shot.pictureBytes > 0 ? static_cast<double>(shot.pictureBytes)
+                               : kTypicalPhotoBytes * FrameArea(content.outputType, content.pal);
+}
+
 // Bytes a second of a stretch's picture.
 double PictureBytesPerSecond(const Shot& shot, const DiscContent& content) {
   const double rate = (IsDvd(content.outputType) ? kDvdVideoRate : kSvcdVideoRate) * kRateSlack;
-  const double picture = shot.pictureBytes > 0
-                             ? static_cast<double>(shot.pictureBytes)
-                             : kTypicalPhotoBytes * FrameArea(content.outputType, content.pal);
+  const double picture = PictureOf(shot, content);
   const double fps = FramesPerSecond(content.pal);
   // A Super Video CD's small buffer keeps its excellent quality at the high quality's floor.
   const bool best = content.excellent && content.outputType != DVD_OUTPUT_SVCD;
@@ -174,8 +183,10 @@ double AlbumStreamBytes(const AlbumStream& album, const DiscContent& content, bo
                              : kTypicalPhotoBytes * FrameArea(content.outputType, content.pal);
     video += std::min(first, IsDvd(content.outputType) ? 224.0 * 1024 : 112.0 * 1024);
   }
-  for (const Shot& shot : album.shots)
+  for (const Shot& shot : album.shots) {
     video += std::max(0.0, shot.seconds) * PictureBytesPerSecond(shot, content);
+    if (shot.cut) video += kCutPictureCost * PictureOf(shot, content);
+  }
   const double sound =
       static_cast<double>(album.seconds) * (IsDvd(content.outputType) ? kDvdSoundRate : kSvcdSoundRate);
   double bytes = video + sound;
@@ -242,7 +253,13 @@ Shot SlideShot(const CDVDAlbumImage& album, int index, int64_t picture) {
   if (kind == DVD_PANZOOM_ALBUM) {
     shot.moves = album.Get_bAutoPanZoom() != 0;
   } else if (kind == DVD_PANZOOM_CUSTOM) {
-    shot.moves = true;
+    // The renderer moves a custom motion only between saved positions that differ; without them
+    // (chosen, never placed) the photo stands still. Counted as moving, such slides put the
+    // figure and its least at 3.7 times the image.
+    const _tagPhotoPanZoomSaveParam* saved = album.GetpPhotoPanZoomSaveParam(index);
+    shot.moves = saved != nullptr &&
+                 (saved->fStartPanX != saved->fEndPanX || saved->fStartPanY != saved->fEndPanY ||
+                  saved->fStartZoom != saved->fEndZoom || saved->fStartRotate != saved->fEndRotate);
   } else {
     // A preset index past the list wraps round as the encoder takes it.
     const int count = CPanZoomEx::GetPanZoomType_PresetCount();
@@ -999,6 +1016,9 @@ DiscContent ContentOf(const ProjectFacts& facts, bool measure, bool plainUnmeasu
             {slide.transition, mixed, true, false, FramesPerSecond(true) / FramesPerSecond(content.pal)});
         Shot still = slide.still;
         still.pictureBytes = picture;
+        // Without a fade the slide cuts in from the one before (the album's first picture is
+        // counted with its stream).
+        still.cut = slide.transition <= 0 && &slide != &album.slides.front();
         stream.shots.push_back(still);
         previous = picture;
       }

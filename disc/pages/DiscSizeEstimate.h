@@ -24,6 +24,7 @@ struct Shot {
   bool moves = false;
   bool clip = false;    // a video clip's frames
   double motion = 1.0;  // a moving photo's cost against the usual motion's (its pan and zoom)
+  bool cut = false;     // it cuts in from a different picture, which its first frames code afresh
   bool operator==(const Shot&) const = default;
 };
 

@@ -19,9 +19,17 @@ using namespace burnpage;
 
 constexpr const char* kShown = "The burn page shows the disc's estimate: ";
 
+// How a project's slides show: seconds standing, seconds of the fade into each (0: they cut), and
+// their pan and zoom as the project file says it.
+struct SlideShow {
+  int seconds = 2;
+  int fade = 1;
+  int panzoom = -1;
+};
+
 // A PAL DVD project of `photos` slides, each a link of its own to one of the sample photos (so as
-// many distinct photos), standing `seconds` each after a fade of a second, no menu.
-std::string LinkedPhotoProject(const std::string& folder, int photos, int seconds) {
+// many distinct photos), shown as `show` says, no menu.
+std::string LinkedPhotoProject(const std::string& folder, int photos, SlideShow show = {}) {
   static const char* const kPhotos[] = {"beach_landscape.jpg", "tower_portrait.jpg", "valley_large.jpg",
                                         "bars_small.jpg", "wide_panorama.jpg"};
   fs::create_directories(folder + "/photos");
@@ -29,8 +37,9 @@ std::string LinkedPhotoProject(const std::string& folder, int photos, int second
   for (int k = 0; k < photos; ++k) {
     const std::string link = folder + "/photos/photo" + std::to_string(k) + ".jpg";
     fs::create_symlink(std::string(PICTAVO_SOURCE_DIR) + "/samples/media/" + kPhotos[k % 5], link);
-    slides += "<slide path=\"" + link + "\" one=\"1\" two=\"" + std::to_string(seconds) +
-              "\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\" />\n";
+    slides += "<slide path=\"" + link + "\" one=\"" + std::to_string(show.fade) + "\" two=\"" +
+              std::to_string(show.seconds) + "\" transition=\"Fade[TransitionLib]\" panzoom=\"" +
+              std::to_string(show.panzoom) + "\" />\n";
   }
   const std::string path = folder + "/linked.r7m";
   std::ofstream(path)
@@ -40,7 +49,7 @@ std::string LinkedPhotoProject(const std::string& folder, int photos, int second
          "write=\"1\" burn_to_disc=\"0\" write_image=\"0\" />\n"
          "<disc_menu template=\"19basic.xml\" />\n"
          "<album kind=\"photo\" name=\"Linked\" one=\"1\" two=\""
-      << seconds << "\" duration_type=\"0\" auto_panzoom=\"0\">\n"
+      << show.seconds << "\" duration_type=\"0\" auto_panzoom=\"0\">\n"
       << "<title enabled=\"0\" duration=\"0\">-</title>\n"
          "<credits enabled=\"0\" duration=\"0\">-</credits>\n"
       << slides << "</album>\n</pictavo_project>\n";
@@ -108,7 +117,7 @@ std::string BurnsFigure(const BurnPageRun& run) {
 // burn then checks against.
 TEST(DiscFigurePageDemo, ThePageAnswersWhileItMeasuresAndAChangedProjectGetsItsOwnFigure) {
   BurnPageRun run;
-  const std::string project = LinkedPhotoProject(run.Folder() + "/project", 60, 2);
+  const std::string project = LinkedPhotoProject(run.Folder() + "/project", 60);
   const std::string changed = run.Folder() + "/changed.png";
   // The first measuring run waits for the snapshot taken after the change (five minutes at most).
   StandInFfmpegHeldUntil(run.Folder(), changed);
@@ -145,31 +154,54 @@ TEST(DiscFigurePageDemo, ThePageAnswersWhileItMeasuresAndAChangedProjectGetsItsO
       run.Logged("The disc size estimate's worker gave no figure; it is made here from what is known."));
 }
 
-// A project of the same photos small enough to make its image: the figure the page shows before
-// Burn now (measured on a sample of 48 of its 50 photos) holds the image the job writes, which is
-// between the least it says and what it needs about.
+// Projects of the same photos small enough to make their images: the figure the page shows before
+// Burn now holds the image the job writes, which lies between the least it says and what it needs
+// about, and not far under the latter. Slides whose custom motion was chosen but never placed stand
+// still in the video, and slides of a second cut together cost more a second than standing ones.
 TEST(DiscFigurePageDemo, TheFigureShownHoldsTheImageOfTheProject) {
-  BurnPageRun run;
-  const std::string project = LinkedPhotoProject(run.Folder() + "/project", 50, 2);
-  const std::string image = run.Folder() + "/out/linked.iso";
-  const std::string script =
-      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nwait-text 100 \"needs about\" 300\n" +
-      Shot("figure-shown") + "click 1203\nclick 1204\ntype " + image + "\n" + BurnNow("Burning Photo Album") +
-      "wait-window Pictavo 600\nkey Enter\nwait-window \"Burn Page Demo\"\n";
-  ASSERT_TRUE(run.Run(script, {}, project));
-  std::string figure;
-  for (const std::string& text : Shown(run))
-    if (text.find("needs about") != std::string::npos) figure = text;
-  ASSERT_FALSE(figure.empty());
-  EXPECT_NE(figure.find("; measured on 48 of its 50 photos, the others counted at their mean."),
-            std::string::npos)
-      << figure;
-  ASSERT_TRUE(fs::exists(image));
-  const double bytes = static_cast<double>(fs::file_size(image));
-  const Said said = FiguresOf(figure);
-  ASSERT_GT(said.most, 0) << figure;
-  ASSERT_GT(said.least, 0) << figure;
-  EXPECT_LE(bytes, said.most) << figure;
-  EXPECT_GE(bytes, said.least) << figure;
-  EXPECT_NE(figure.find("needs about " + BurnsFigure(run) + " MB"), std::string::npos);
+  struct Row {
+    const char* name;
+    int photos;
+    SlideShow show;
+    double most;  // what it needs about is at most this many times the image
+  };
+  const Row rows[] = {
+      // 48 of its 50 photos measured, the others counted at their mean.
+      {"fades", 50, {2, 1, -1}, 1.6},
+      {"custom-unplaced", 12, {2, 1, -2}, 1.6},
+      {"one-second-cuts", 24, {1, 0, -1}, 1.6},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    BurnPageRun run;
+    const std::string project = LinkedPhotoProject(run.Folder() + "/project", row.photos, row.show);
+    const std::string image = run.Folder() + "/out/linked.iso";
+    const std::string script =
+        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nwait-text 100 \"needs about\" "
+        "300\n" +
+        Shot(std::string("figure-shown-") + row.name) + "click 1203\nclick 1204\ntype " + image + "\n" +
+        BurnNow("Burning Photo Album") +
+        "wait-window Pictavo 600\nkey Enter\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {}, project));
+    std::string figure;
+    for (const std::string& text : Shown(run))
+      if (text.find("needs about") != std::string::npos) figure = text;
+    ASSERT_FALSE(figure.empty());
+    if (row.photos > 48)
+      EXPECT_NE(figure.find("; measured on 48 of its " + std::to_string(row.photos) +
+                            " photos, the others counted at their mean."),
+                std::string::npos)
+          << figure;
+    ASSERT_TRUE(fs::exists(image));
+    const double bytes = static_cast<double>(fs::file_size(image));
+    const Said said = FiguresOf(figure);
+    ASSERT_GT(said.most, 0) << figure;
+    ASSERT_GT(said.least, 0) << figure;
+    std::printf("%s: image %.0f bytes, needs about %.0f (%.2f), at least %.0f (%.2f)\n", row.name, bytes,
+                said.most, said.most / bytes, said.least, said.least / bytes);
+    EXPECT_LE(bytes, said.most) << figure << " against an image of " << bytes << " bytes";
+    EXPECT_LE(said.most, row.most * bytes) << figure << " against an image of " << bytes << " bytes";
+    EXPECT_GE(bytes, said.least) << figure << " against an image of " << bytes << " bytes";
+    EXPECT_NE(figure.find("needs about " + BurnsFigure(run) + " MB"), std::string::npos);
+  }
 }

@@ -2,6 +2,7 @@
 // made counted as they are, a Video CD's units, and nothing for outputs that are not discs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -240,6 +241,51 @@ TEST_F(DiscSizeOfProject, OriginalsAddThePhotosFilesAndTheMainWindowsFigureFollo
   EXPECT_GT(g_nEstimatedDiscSizeMB, 0);
   GetProject()->SetEmOutputType(DVD_OUTPUT_WEB_ALBUM);
   EXPECT_EQ(disc_size::UpdateEstimatedDiscSize(*GetProject()), 0);
+}
+
+// A slide costs as the renderer shows it: moving with the album's automatic motion, a moving preset
+// or custom positions that differ; standing with none, preset 0, or a custom motion whose positions
+// were never placed or do not differ. A slide without a fade cuts in; the album's first is its
+// stream's start.
+TEST_F(DiscSizeOfProject, ASlideCostsAsTheRendererShowsIt) {
+  _tagPhotoPanZoomSaveParam still;
+  still.fStartZoom = still.fEndZoom = 150;
+  still.fStartPanX = still.fEndPanX = 10;
+  _tagPhotoPanZoomSaveParam moving = still;
+  moving.fEndZoom = 100;
+  struct Case {
+    const char* what;
+    BOOL autoMotion;
+    int kind;
+    const _tagPhotoPanZoomSaveParam* saved;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"the album's motion, automatic", TRUE, DVD_PANZOOM_ALBUM, nullptr, true},
+      {"the album's motion, none", FALSE, DVD_PANZOOM_ALBUM, nullptr, false},
+      {"preset 0", TRUE, 0, nullptr, false},
+      {"a moving preset", FALSE, 1, nullptr, true},
+      {"custom, never placed", TRUE, DVD_PANZOOM_CUSTOM, nullptr, false},
+      {"custom, both positions alike", TRUE, DVD_PANZOOM_CUSTOM, &still, false},
+      {"custom, positions that differ", FALSE, DVD_PANZOOM_CUSTOM, &moving, true},
+  };
+  for (const Case& c : cases) {
+    m_album->Set_bAutoPanZoom(c.autoMotion);
+    m_album->GetImage(1)->Set_nPanZoom(c.kind, c.saved);
+    const disc_size::ProjectFacts facts = disc_size::FactsOf(*GetProject());
+    ASSERT_EQ(facts.albums.size(), 1u);
+    ASSERT_EQ(facts.albums[0].slides.size(), 2u);
+    EXPECT_EQ(facts.albums[0].slides[1].still.moves, c.moves) << c.what;
+  }
+
+  // The second slide cuts in once the fades are gone; the first starts the stream.
+  const auto cuts = [&] {
+    const std::vector<Shot> shots = disc_size::ContentOf(*GetProject()).albums.at(0).shots;
+    return std::count_if(shots.begin(), shots.end(), [](const Shot& shot) { return shot.cut; });
+  };
+  EXPECT_EQ(cuts(), 0);
+  for (int i = 0; i < 2; ++i) m_album->GetImage(i)->Put_nOneDuration(0);
+  EXPECT_EQ(cuts(), 1);
 }
 
 // A burn measures at most an even sample of a large project's photos, so its estimate comes in
