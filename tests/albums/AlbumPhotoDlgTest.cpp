@@ -22,6 +22,7 @@
 #include "services/LanguageFile.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
+#include "tests/support/ImageListPixels.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Snapshot.h"
 
@@ -526,25 +527,6 @@ CImageList* OwnRowPicture(CListCtrl*, int row, POINT* origin) {
   return g_rowPicturePage->CreateItemDragImage(row, origin);
 }
 
-// An image list's first image drawn on magenta, pixel by pixel.
-std::vector<COLORREF> DrawnOnMagenta(CImageList& image) {
-  int cx = 0, cy = 0;
-  ImageList_GetIconSize(image.GetSafeHandle(), &cx, &cy);
-  CClientDC screen(nullptr);
-  CDC dc;
-  dc.CreateCompatibleDC(&screen);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&screen, cx, cy);
-  CBitmap* old = dc.SelectObject(&bitmap);
-  dc.FillSolidRect(0, 0, cx, cy, RGB(255, 0, 255));
-  image.Draw(&dc, 0, CPoint(0, 0), ILD_TRANSPARENT);
-  std::vector<COLORREF> pixels;
-  for (int y = 0; y < cy; ++y)
-    for (int x = 0; x < cx; ++x) pixels.push_back(dc.GetPixel(x, y) & 0xFFFFFF);
-  dc.SelectObject(old);
-  return pixels;
-}
-
 TEST_F(AlbumPhotoDlgTest, TheDragPictureOfThumbnailsIsTheRowsOwnPicturesSilhouettes) {
   // Rows of every kind the page draws: photos with thumbnails (0-4), an unreadable photo's mark
   // (5), a plain colour slide (6), a slide with subtitle and exposure badges (7), and a plain
@@ -601,8 +583,8 @@ TEST_F(AlbumPhotoDlgTest, TheDragPictureOfThumbnailsIsTheRowsOwnPicturesSilhouet
     EXPECT_EQ(origin.x, ownOrigin.x);
     EXPECT_EQ(origin.y, ownOrigin.y);
     if (c.scroll > 0) EXPECT_LT(origin.y, 0) << "the top row is cut";
-    const std::vector<COLORREF> expected = DrawnOnMagenta(*own);
-    const std::vector<COLORREF> seen = DrawnOnMagenta(*silhouette);
+    const std::vector<COLORREF> expected = pictavo::test::DrawnOnMagenta(*own);
+    const std::vector<COLORREF> seen = pictavo::test::DrawnOnMagenta(*silhouette);
     ASSERT_EQ(seen.size(), expected.size());
     // Black rows and nothing between them; where a row's own picture let a pixel of its mask
     // colour through (white), the silhouette is black.

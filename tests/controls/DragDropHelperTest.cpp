@@ -10,6 +10,7 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "platform/comctl/AfxImageList.h"
 #include "tests/controls/ListHostFixture.h"
+#include "tests/support/ImageListPixels.h"
 
 namespace {
 
@@ -225,25 +226,6 @@ CImageList* PaintedTestRow(CListCtrl* list, int row, POINT* origin) {
   });
 }
 
-// An image list's first image drawn on magenta, pixel by pixel.
-std::vector<COLORREF> PixelsOf(CImageList& image) {
-  int cx = 0, cy = 0;
-  ImageList_GetIconSize(image.GetSafeHandle(), &cx, &cy);
-  CClientDC screen(nullptr);
-  CDC dc;
-  dc.CreateCompatibleDC(&screen);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&screen, cx, cy);
-  CBitmap* old = dc.SelectObject(&bitmap);
-  dc.FillSolidRect(0, 0, cx, cy, RGB(255, 0, 255));
-  image.Draw(&dc, 0, CPoint(0, 0), ILD_TRANSPARENT);
-  std::vector<COLORREF> pixels;
-  for (int y = 0; y < cy; ++y)
-    for (int x = 0; x < cx; ++x) pixels.push_back(dc.GetPixel(x, y) & 0xFFFFFF);
-  dc.SelectObject(old);
-  return pixels;
-}
-
 TEST_F(ListDragTest, RowsPaintedInPlaceMakeTheSamePictureAsEachRowsOwnPicture) {
   const int perPage = m_list.GetCountPerPage();
   ASSERT_GT(perPage, 5);
@@ -264,8 +246,8 @@ TEST_F(ListDragTest, RowsPaintedInPlaceMakeTheSamePictureAsEachRowsOwnPicture) {
     ASSERT_NE(painted, nullptr);
     EXPECT_EQ(paintedOrigin.x, ownOrigin.x);
     EXPECT_EQ(paintedOrigin.y, ownOrigin.y);
-    const std::vector<COLORREF> expected = PixelsOf(*own);
-    const std::vector<COLORREF> seen = PixelsOf(*painted);
+    const std::vector<COLORREF> expected = pictavo::test::DrawnOnMagenta(*own);
+    const std::vector<COLORREF> seen = pictavo::test::DrawnOnMagenta(*painted);
     ASSERT_EQ(seen.size(), expected.size());
     EXPECT_TRUE(seen == expected);
     // Drawn with their masks: black rows, white where a row lets its colour key through, and
