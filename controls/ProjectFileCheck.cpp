@@ -31,14 +31,32 @@ std::function<void(int)>& FileHook() {
   return hook;
 }
 
+std::function<void()>& EndHook() {
+  static std::function<void()> hook;  // set by tests on the UI thread between checks
+  return hook;
+}
+
+// The files looked at, then the caller's step, stopping where a cancel finds them. Any thread.
+void RunCheck(pictavo::data::ProjectMediaCheck& check, const ProjectCheckStep* after,
+              const std::atomic<bool>& cancel, std::atomic<int>& done, const std::function<void(int)>& hook,
+              const std::function<void()>& end) {
+  check.Run(cancel, done, hook);
+  if (after != nullptr && after->run && !cancel.load()) after->run(cancel, done);
+  if (end) end();
+}
+
 }  // namespace
 
 void SetProjectCheckFileHook(std::function<void(int)> hook) {
   FileHook() = std::move(hook);
 }
 
+void SetProjectCheckEndHook(std::function<void()> hook) {
+  EndHook() = std::move(hook);
+}
+
 BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums,
-                       CAlbumBreakLinkInfoArray& brokenLinks, BOOL* pCancelled) {
+                       CAlbumBreakLinkInfoArray& brokenLinks, BOOL* pCancelled, const ProjectCheckStep* after) {
   if (pCancelled != nullptr) *pCancelled = FALSE;
   pictavo::data::ProjectMediaCheck check(project);
   std::atomic<bool> cancel{false};
@@ -46,12 +64,15 @@ BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums,
   HANDLE finished = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
   if (finished == nullptr) {
     // No event: look at the files here, as slow as that may be.
-    check.Run(cancel, done);
+    RunCheck(check, after, cancel, done, nullptr, nullptr);
     return check.Apply(invalidAlbums, brokenLinks) ? TRUE : FALSE;
   }
   const DWORD uiThread = ::GetCurrentThreadId();
-  std::thread worker([&, hook = FileHook()] {
-    check.Run(cancel, done, hook);
+  // The bar counts the files, then the step's work after them; the text counts the files.
+  const int files = check.Count();
+  const int total = files + (after != nullptr && after->run ? std::max(0, after->count) : 0);
+  std::thread worker([&, hook = FileHook(), end = EndHook()] {
+    RunCheck(check, after, cancel, done, hook, end);
     ::SetEvent(finished);
     ::PostThreadMessage(uiThread, WM_NULL, 0, 0);  // wakes the wait below at once
   });
@@ -65,7 +86,7 @@ BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums,
     if (!popup && ::GetTickCount64() - start >= kProjectCheckPopupDelayMs) {
       popup = std::make_unique<CAddFilesProgressWnd>(TRUE);
       popup->ShowModal(LoadLangString(IDS_CHECKING_FILES));
-      popup->SetRange(0, std::max(1, check.Count()));
+      popup->SetRange(0, std::max(1, total));
     }
     const int now = done.load(std::memory_order_relaxed);
     if (popup && now != shownDone) {
@@ -73,8 +94,8 @@ BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums,
       CString text;
       // Grouped as the add's counts are: "Checking file 1,234 of 100,001".
       text.Format(LoadLangFormat(IDS_CHECKING_FILE_OF),
-                  GroupedCount(static_cast<size_t>(std::min(now + 1, check.Count()))).GetString(),
-                  GroupedCount(static_cast<size_t>(check.Count())).GetString());
+                  GroupedCount(static_cast<size_t>(std::min(now + 1, files))).GetString(),
+                  GroupedCount(static_cast<size_t>(files)).GetString());
       popup->SetText(text);
       popup->SetPos(now);
     }
@@ -83,7 +104,8 @@ BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums,
     // Escape cancels as its button does. A program quitting cancels the check too.
     const bool end = PumpWaitingMessages(popup != nullptr);
     if ((end || (popup && popup->IsCancelled())) && !cancel.load()) {
-      WriteLog("The check of the project's files was cancelled after %d of %d files.", now, check.Count());
+      WriteLog("The check of the project's files was cancelled after %d of %d files.", std::min(now, files),
+               files);
       cancel.store(true);
     }
     if (::WaitForSingleObject(finished, 0) != WAIT_OBJECT_0) ::WaitMessage();

@@ -14,7 +14,7 @@
 #include "render/EncodeProgressText.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/OutputPageRules.h"
-#include "render/PhotoCache.h"
+#include "render/ChangedPhotoAlbums.h"
 #include "services/EnvironmentChecks.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
@@ -190,9 +190,12 @@ CAlbumVideoProfilePage::BurnResult CAlbumVideoProfilePage::OnButtonBurnWrite() {
   if (!TempFolderUsableForJob(m_hWnd)) return burnTempFolderUnusable;
   CDVDAlbumArray invalidAlbums;
   CAlbumBreakLinkInfoArray brokenLinks;
-  // A big project's photos take a while to look at: a worker does it while the windows answer.
+  // A big project's photos take a while to look at, and the photo cache to ask about them: a
+  // worker does both while the windows answer.
   BOOL cancelled = FALSE;
-  CheckProjectFiles(*project, invalidAlbums, brokenLinks, &cancelled);
+  pictavo::render::ChangedPhotoAlbums changed(*project);
+  const ProjectCheckStep recheck = changed.Step();
+  CheckProjectFiles(*project, invalidAlbums, brokenLinks, &cancelled, &recheck);
   if (cancelled) return burnCheckCancelled;
   if (invalidAlbums.GetSize() > 0 || brokenLinks.GetSize() > 0) {
     WriteLog("There are some invalid object in project");
@@ -201,30 +204,17 @@ CAlbumVideoProfilePage::BurnResult CAlbumVideoProfilePage::OnButtonBurnWrite() {
     dlg.DoModal();
     return burnInvalidItems;
   }
-  RecheckPhotoCache();
+  RecheckPhotoCache(changed);
   UpdateData(TRUE);
   if (project->GetEmOutputType() != DVD_OUTPUT_PROFILE_GROUP) return burnNotVideo;
   WriteLog("###Create misc video files output.");
   return RunEncodeVideoDlg();
 }
 
-void CAlbumVideoProfilePage::RecheckPhotoCache() {
-  CDVDProject* project = GetProject();
-  for (int a = 0; a < project->GetAlbumCount(); ++a) {
-    CDVDAlbumBase* base = project->GetAlbum(a);
-    if (base == nullptr || !base->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) continue;
-    auto* album = static_cast<CDVDAlbumImage*>(base);
-    for (int i = 0; i < album->GetImageCount(); ++i) {
-      const CDVDImage* image = album->GetImage(i);
-      if (image == nullptr) continue;
-      int outdated = 0;
-      GetPhotoCache()->GetCachedPath(image->Get_strPathName(), &outdated);
-      if (outdated) {
-        album->Put_bDirty(1);
-        break;
-      }
-    }
-  }
+void CAlbumVideoProfilePage::RecheckPhotoCache(pictavo::render::ChangedPhotoAlbums& changed) {
+  // The cache was asked on the check's worker; the job asks it again for each photo it loads, so
+  // a photo changed since is still taken as it is then.
+  changed.Apply();
 }
 
 CAlbumVideoProfilePage::BurnResult CAlbumVideoProfilePage::RunEncodeVideoDlg() {

@@ -17,6 +17,9 @@
 
 class CCoolButtonBar;
 class CWyxSingleFlag;
+namespace pictavo::render {
+class ChangedPhotoAlbums;
+}
 
 // The create-output command's re-entry flag "ButtonBurnWritePressed", held while a video is written.
 extern CWyxSingleFlag g_burnWriteFlag;
@@ -66,7 +69,8 @@ class CAlbumVideoProfilePage : public CPropertyPage {
   void SelectActiveFormat();
   // The create-output command.
   BurnResult OnButtonBurnWrite();
-  void RecheckPhotoCache();
+  // Marks the photo albums the check's worker found a changed photo in.
+  void RecheckPhotoCache(pictavo::render::ChangedPhotoAlbums& changed);
   BurnResult RunEncodeVideoDlg();
   // Whether the output folder's disk has room for the videos the active profile makes of the
   // project, or the user chose to go on without it.

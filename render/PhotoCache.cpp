@@ -1,5 +1,6 @@
 #include "render/PhotoCache.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -354,6 +355,52 @@ CString CPhotoCache::GetCachedPath(LPCTSTR lpszPath, int* pOutdated) {
   const auto cached = FieldText(match->record.szCachedPath);
   if (!cached || cached->empty() || !FileExists(*cached)) return CString();
   return CString(*cached);
+}
+
+// The batch form of GetCachedPath: a project of 100,000 photos asked one by one took the lock file
+// and looked at an index file 100,000 times.
+std::vector<CPhotoCache::CachedAnswer> CPhotoCache::GetCachedPaths(const std::vector<std::string>& paths,
+                                                                   const std::atomic<bool>* cancel,
+                                                                   std::atomic<int>* answered) {
+  std::vector<CachedAnswer> answers(paths.size());
+  // The photos of each bucket, by their places in `paths`; a path no record can hold is answered.
+  std::array<std::vector<size_t>, 256> buckets;
+  int unaskable = 0;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (paths[i].empty() || paths[i].size() >= kCachePathField)
+      ++unaskable;
+    else
+      buckets[static_cast<size_t>(GetBucket(paths[i].c_str()))].push_back(i);
+  }
+  if (answered != nullptr) answered->fetch_add(unaskable, std::memory_order_relaxed);
+  const std::string folder(static_cast<LPCTSTR>(GetCacheFolder()));
+  std::vector<std::pair<size_t, PhotoCacheRecord>> held;
+  for (size_t bucket = 0; bucket < buckets.size(); ++bucket) {
+    const std::vector<size_t>& photos = buckets[bucket];
+    if (photos.empty()) continue;
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) break;
+    held.clear();
+    {
+      std::lock_guard guard(IndexLock());
+      const PhotoCacheIndex index = PhotoCacheIndex::Read(IndexPath(folder, static_cast<int>(bucket)));
+      if (index.RecordCount() > 0)
+        for (const size_t i : photos)
+          if (const auto match = index.Find(paths[i])) held.emplace_back(i, match->record);
+    }
+    // The photos' own files are looked at with the lock let go: the worker and the readers of
+    // copies wait for no one's disk but their own.
+    for (const auto& [i, record] : held) {
+      const SourceFacts facts = pictavo::render::ReadSourceFacts(paths[i].c_str()).value_or(SourceFacts{});
+      if (!pictavo::render::IsCurrent(record, facts)) {
+        answers[i].outdated = true;
+        continue;
+      }
+      const auto cached = FieldText(record.szCachedPath);
+      if (cached && !cached->empty() && FileExists(*cached)) answers[i].path = CString(*cached);
+    }
+    if (answered != nullptr) answered->fetch_add(static_cast<int>(photos.size()), std::memory_order_relaxed);
+  }
+  return answers;
 }
 
 BOOL CPhotoCache::CheckVersion() {

@@ -17,6 +17,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/base/CString.h"
 #include "platform/base/Object.h"
@@ -53,6 +55,18 @@ class CPhotoCache : public CObject {
   // 1600 x 1200 gives the photo's own path (a copy would be too small), and no index is read.
   // Never creates a file.
   CString GetCachedPath(LPCTSTR lpszPath, int* pOutdated);
+  // GetCachedPath(path, &outdated) for a whole project's photos at once, answered in their order:
+  // each bucket's index file is read once, under one hold of the index lock, and a photo's own
+  // file is looked at only when its bucket holds a record of it. Any thread. Once `cancel` is set
+  // it stops between two buckets (the photos not reached answer "no copy, not outdated");
+  // `answered` counts the photos answered as it goes.
+  struct CachedAnswer {
+    CString path;           // "" when there is no current copy
+    bool outdated = false;  // the photo has a record that is not current
+  };
+  std::vector<CachedAnswer> GetCachedPaths(const std::vector<std::string>& paths,
+                                           const std::atomic<bool>* cancel = nullptr,
+                                           std::atomic<int>* answered = nullptr);
   // While paused, the worker takes no new work (a copy under way is finished). Work queued in
   // the meantime is done after the pause.
   void SetPaused(BOOL bPaused);

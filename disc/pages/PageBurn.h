@@ -25,6 +25,9 @@ class CEncodeOptParametersPage;
 class CBurnOptUDF;
 class CBurnOptRecorder;
 class CBurnOptWebAlbumPage;
+namespace pictavo::render {
+class ChangedPhotoAlbums;
+}
 
 #define IDD_PAGE_BURN 149
 #define IDD_BURN_PAGE 175
@@ -131,7 +134,8 @@ class CPageBurn : public CPropertyPage, public INeroOpener {
   // Hands the user's disc settings (DVD padding, what the originals' folder leaves out) and the
   // page's boxes to the back ends, which sit below the settings and windows; before every job.
   void HandSettingsToEngines();
-  void MarkChangedAlbumsDirty();
+  // Marks the photo albums the check's worker found a changed photo in.
+  void MarkChangedAlbumsDirty(pictavo::render::ChangedPhotoAlbums& changed);
 
   // Layout, formats and option pages.
   void FillOutputFormatList();

@@ -53,7 +53,7 @@
 #include "render/EncodeOptParametersPage.h"
 #include "render/EncodeProgressText.h"
 #include "render/EncodeVideoDlg.h"
-#include "render/PhotoCache.h"
+#include "render/ChangedPhotoAlbums.h"
 #include "render/SilentMusicText.h"
 #include "render/SlidePictures.h"
 #include "render/UnopenedFontsText.h"
@@ -520,9 +520,12 @@ void CPageBurn::OnButtonBurnWrite() {
   }
   CDVDAlbumArray invalidAlbums;
   CAlbumBreakLinkInfoArray brokenLinks;
-  // A big project's photos take a while to look at: a worker does it while the windows answer.
+  // A big project's photos take a while to look at, and the photo cache to ask about them: a
+  // worker does both while the windows answer.
   BOOL cancelled = FALSE;
-  CheckProjectFiles(*project, invalidAlbums, brokenLinks, &cancelled);
+  pictavo::render::ChangedPhotoAlbums changed(*project);
+  const ProjectCheckStep recheck = changed.Step();
+  CheckProjectFiles(*project, invalidAlbums, brokenLinks, &cancelled, &recheck);
   if (cancelled) return;
   if (outputType == DVD_OUTPUT_WEB_ALBUM) KeepWhatWebAlbumsUse(invalidAlbums, brokenLinks);
   if (invalidAlbums.GetSize() > 0 || brokenLinks.GetSize() > 0) {
@@ -532,7 +535,7 @@ void CPageBurn::OnButtonBurnWrite() {
     dlg.DoModal();
     return;
   }
-  MarkChangedAlbumsDirty();
+  MarkChangedAlbumsDirty(changed);
   UpdateData(TRUE);
   _PROJECT_OPTIONS_DATA* options = project->GetOptionsData();
   options->bOutputBurnDVD = m_bBurnCheck;
@@ -875,21 +878,7 @@ void CPageBurn::BurnVideoCDNero() {
   options->bOutputBurnDVD = 1;
 }
 
-void CPageBurn::MarkChangedAlbumsDirty() {
-  CDVDProject* project = GetProject();
-  for (int a = 0; a < project->GetAlbumCount(); ++a) {
-    CDVDAlbumBase* base = project->GetAlbum(a);
-    if (base == nullptr || !base->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) continue;
-    auto* album = static_cast<CDVDAlbumImage*>(base);
-    for (int i = 0; i < album->GetImageCount(); ++i) {
-      const CDVDImage* image = album->GetImage(i);
-      if (image == nullptr) continue;
-      int changed = 0;
-      GetPhotoCache()->GetCachedPath(image->Get_strPathName(), &changed);
-      if (changed) {
-        album->Put_bDirty(1);
-        break;
-      }
-    }
-  }
+void CPageBurn::MarkChangedAlbumsDirty(pictavo::render::ChangedPhotoAlbums& changed) {
+  // The cache was asked on the check's worker; the jobs ask it again for each photo they load.
+  changed.Apply();
 }

@@ -27,9 +27,11 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/user/Display.h"
 #include "platform/user/Input.h"
+#include "controls/ProjectFileCheck.h"
 #include "render/AlbumVideoProfilePage.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/OutputPageRules.h"
+#include "render/PhotoCache.h"
 #include "services/AppSettings.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
@@ -796,6 +798,70 @@ TEST_F(OutputPageTest, AVideoLandsInALongTypedFolderWhole) {
   const std::string file = typed + "/MP4/Summer.mp4";
   ASSERT_TRUE(fs::is_regular_file(file)) << file;
   EXPECT_NEAR(std::stod(rendertest::Probe(file, "format=duration")), album->GetTotalLength(), 0.1);
+}
+
+// Create asks the photo cache about the project's photos on its check's worker; the job then takes
+// what the cache holds when it starts: a photo changed, or copied, after the check is taken as it
+// is then, never a copy the photo has outgrown. An album whose photo changed since its copy was
+// made is marked changed.
+TEST_F(OutputPageTest, TheJobTakesThePhotosAsTheCacheHoldsThemWhenItStarts) {
+  constexpr COLORREF kPhoto = RGB(200, 40, 40), kCopy = RGB(40, 170, 40), kNewPhoto = RGB(40, 40, 200);
+  enum class Change { kNone, kPhotoChanged, kCopyMade };
+  struct Case {
+    const char* name;
+    bool copied;  // the cache holds a copy (repainted kCopy) before Create
+    Change beforeCheck, afterCheck;
+    COLORREF shown;     // the video's picture
+    bool albumChanged;  // the album marked changed
+  };
+  const Case kCases[] = {
+      {"the copy", true, Change::kNone, Change::kNone, kCopy, false},
+      {"changed after the check", true, Change::kNone, Change::kPhotoChanged, kNewPhoto, false},
+      {"copied after the check", false, Change::kNone, Change::kCopyMade, kCopy, false},
+      {"changed before the check", true, Change::kPhotoChanged, Change::kNone, kNewPhoto, true},
+  };
+  CDVDProject::g_m_strYUVDumpPipeName = R"(\\.\pipe\zorv_vqrtz_yuv420_pp)";
+  CDVDProject::g_m_strPCMDumpPipeName = R"(\\.\pipe\zorv_vqrtz_pcm_pp)";
+  const std::string title = AfxGetApp()->m_pszAppName;
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string photo = folder / ("photo" + std::to_string(n++) + ".jpg");
+    rendertest::MakePhoto(photo, 2000, 1500, kPhoto, kPhoto);
+    const auto apply = [&](Change change) {
+      if (change == Change::kPhotoChanged) rendertest::MakePhoto(photo, 2000, 1400, kNewPhoto, kNewPhoto);
+      if (change != Change::kCopyMade) return;
+      ASSERT_TRUE(GetPhotoCache()->CacheOne(photo.c_str()));
+      const std::string copy(GetPhotoCache()->GetCachedPath(photo.c_str(), nullptr));
+      ASSERT_NE(copy, "");
+      rendertest::MakePhoto(copy, 1600, 1200, kCopy, kCopy);
+      // The record names the copy's size and time no more than the photo's: it stays current.
+    };
+    if (c.copied) apply(Change::kCopyMade);
+    apply(c.beforeCheck);
+    GetProject()->NewProject();
+    GetProject()->SetEmOutputType(DVD_OUTPUT_PROFILE_GROUP);
+    CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Summer");
+    rendertest::AddSlide(*album, photo, 1, 1, "None[TransitionLib]");
+    GetProject()->ClearAllDirty();
+    SetProjectCheckEndHook([&] { apply(c.afterCheck); });
+    fs::remove_all(folder / "out");
+    pictavo::display::StopScript();
+    Script("wait-window \"" + title + "\" 300\nkey Enter\n");
+    EXPECT_EQ(m_page.OnButtonBurnWrite(), CAlbumVideoProfilePage::burnDialogRun);
+    SetProjectCheckEndHook(nullptr);
+    EXPECT_EQ(m_scriptFailure, "");
+    EXPECT_EQ(album->Get_bDirty() != FALSE, c.albumChanged);
+    const std::string file = folder / "out/MP4/Summer.mp4";
+    ASSERT_TRUE(fs::is_regular_file(file)) << file;
+    const std::string centre =
+        pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-vf",
+                                "select=eq(n\\,10),crop=1:1:iw/2:ih/2", "-frames:v", "1", "-f", "rawvideo",
+                                "-pix_fmt", "rgb24", "-"});
+    ASSERT_EQ(centre.size(), 3u);
+    const int wanted[3] = {GetRValue(c.shown), GetGValue(c.shown), GetBValue(c.shown)};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<unsigned char>(centre[i]), wanted[i], 24) << i;
+  }
 }
 
 // Before anything is encoded the free space of the output folder's disk is weighed against what

@@ -2,6 +2,7 @@
 // photo changed, damaged index files, and the worker queue.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -11,9 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
 #include "modules/image/CxImage.h"
 #include "platform/kernel/Wait.h"
+#include "render/ChangedPhotoAlbums.h"
 #include "render/PhotoCache.h"
 #include "render/PhotoCacheIndex.h"
 #include "tests/render/RenderFixtures.h"
@@ -455,5 +458,101 @@ TEST_F(PhotoCacheTest, LookupsInAnIndexFileFollowItsChanges) {
       EXPECT_EQ(whole ? static_cast<int>(whole->slot) : -1, slot) << source << " (whole file)";
       if (found) EXPECT_EQ(std::string(found->record.szCachedPath), "/copies" + source) << source;
     }
+  }
+}
+
+// A project's photos asked of the cache all at once get the answers each gets alone: the copy, or
+// none, and whether its record is outdated, whatever state its record is in.
+TEST_F(PhotoCacheTest, ABatchOfPhotosGetsTheAnswersEachGetsAlone) {
+  struct Case {
+    const char* name;
+    int w, h;                                                  // 0: no photo made
+    std::function<void(const std::string& photo)> afterCopy;  // null: no copy made
+  };
+  const auto changed = [](const std::string& photo) { MakePhoto(photo, 2000, 1800, RGB(10, 200, 10)); };
+  const auto copyGone = [this](const std::string& photo) {
+    fs::remove(std::string(m_cache.GetCachedPath(photo.c_str(), nullptr)));
+  };
+  const auto nothing = [](const std::string&) {};
+  const std::string longName = std::string(280, 'x') + ".jpg";
+  const Case kCases[] = {
+      {"current copy", 2400, 1600, nothing},
+      {"never copied", 2400, 1600, nullptr},
+      {"too small for a copy", 800, 600, nothing},
+      {"changed since its copy", 2400, 1600, changed},
+      {"copy deleted", 2400, 1600, copyGone},
+      {"photo deleted", 2400, 1600, [](const std::string& photo) { fs::remove(photo); }},
+      {"missing", 0, 0, nullptr},
+      {"same/Ab", 2400, 1600, nothing},  // three paths of one bucket
+      {"same/aB", 1800, 2400, changed},
+      {"same/bA", 3000, 1500, nothing},
+      {"", 0, 0, nullptr},
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : kCases) {
+    const std::string photo = *c.name == '\0' ? std::string() : std::string(m_dir / c.name) + ".jpg";
+    if (c.w > 0) Photo(std::string(c.name) + ".jpg", c.w, c.h);
+    if (c.afterCopy) {
+      ASSERT_TRUE(m_cache.CacheOne(photo.c_str())) << c.name;
+      c.afterCopy(photo);
+    }
+    paths.push_back(photo);
+  }
+  paths.push_back(std::string(m_dir / "long/") + longName);  // too long for a record
+  paths.push_back(paths[0]);                                 // a photo twice
+  std::atomic<int> answered{0};
+  const std::vector<CPhotoCache::CachedAnswer> batch = m_cache.GetCachedPaths(paths, nullptr, &answered);
+  ASSERT_EQ(batch.size(), paths.size());
+  EXPECT_EQ(answered.load(), static_cast<int>(paths.size()));
+  int outdatedCount = 0, copies = 0;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    int outdated = -1;
+    const std::string alone(m_cache.GetCachedPath(paths[i].c_str(), &outdated));
+    EXPECT_EQ(std::string(batch[i].path), alone) << paths[i];
+    EXPECT_EQ(batch[i].outdated, outdated == 1) << paths[i];
+    outdatedCount += batch[i].outdated ? 1 : 0;
+    copies += alone.empty() ? 0 : 1;
+  }
+  // The table covers each answer: copies (current, Ab, bA, the repeat) and outdated records.
+  EXPECT_EQ(copies, 4);
+  EXPECT_EQ(outdatedCount, 3);  // changed, aB, and the deleted photo's record
+
+  // Cancelled before it starts: nothing is looked at, nothing claimed.
+  std::atomic<bool> cancel{true};
+  for (const CPhotoCache::CachedAnswer& answer : m_cache.GetCachedPaths(paths, &cancel)) {
+    EXPECT_EQ(std::string(answer.path), "");
+    EXPECT_FALSE(answer.outdated);
+  }
+}
+
+// Before an output, the photo albums whose photos changed since they were copied are marked, and
+// only those; a cancelled check marks none.
+TEST_F(PhotoCacheTest, AnOutputMarksTheAlbumsWithAPhotoChangedSinceItsCopy) {
+  CDVDProject project;
+  const auto album = [&](const char* name, const std::vector<std::string>& photos) {
+    CDVDAlbumImage* made = rendertest::AddPhotoAlbum(project, name);
+    for (const std::string& photo : photos) rendertest::AddSlide(*made, photo, 1, 1, "None[TransitionLib]");
+    return made;
+  };
+  const std::string kept = Photo("kept.jpg"), changed = Photo("changed.jpg"), uncached = Photo("new.jpg");
+  for (const auto& photo : {kept, changed}) ASSERT_TRUE(m_cache.CacheOne(photo.c_str()));
+  MakePhoto(changed, 2000, 1800, RGB(10, 200, 10));
+  CDVDAlbumImage* same = album("same", {kept, uncached, kept});
+  CDVDAlbumImage* last = album("changed last", {kept, uncached, changed});
+  CDVDAlbumImage* first = album("changed first", {changed, kept});
+  CDVDAlbumImage* empty = album("empty", {});
+  for (const bool cancelled : {true, false}) {
+    project.ClearAllDirty();
+    pictavo::render::ChangedPhotoAlbums albums(project);
+    const ProjectCheckStep step = albums.Step();
+    EXPECT_EQ(step.count, 8);
+    std::atomic<bool> cancel{cancelled};
+    std::atomic<int> done{0};
+    step.run(cancel, done);
+    EXPECT_EQ(albums.Apply(), cancelled ? 0 : 2);
+    EXPECT_FALSE(same->Get_bDirty());
+    EXPECT_EQ(last->Get_bDirty(), cancelled ? FALSE : TRUE);
+    EXPECT_EQ(first->Get_bDirty(), cancelled ? FALSE : TRUE);
+    EXPECT_FALSE(empty->Get_bDirty());
   }
 }

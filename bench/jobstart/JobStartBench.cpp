@@ -1,0 +1,341 @@
+// What starting an output costs the window's thread on a project of 1,000, 10,000 and 100,000
+// distinct photos (each slide a link of its own to one of 20 camera-sized photos, as
+// bench_project_estimate makes them): Create (the output page's MP4 command), Create Disc Image
+// File and Burn (the burn page's command, a PAL DVD, with the image box or the burn box ticked),
+// each from the click until the job's first window (the encode dialog, or the first question
+// after the check) takes input. A 10 ms timer on the window's thread ticks whenever the thread
+// handles messages; printed: the whole stretch, the longest gap between two ticks (what a click
+// or a repaint would have waited) with the thread's CPU time in it (CLOCK_THREAD_CPUTIME_ID), the
+// thread's CPU time over the whole stretch, the window that ended it, and the load average.
+// Every window the job opens after that is cancelled at once.
+//
+//   build/bin/bench_job_start [--cached] [--commands create,image,burn] [slides...]
+//
+// --cached: the photo cache holds a current record of every photo (all naming one real copy),
+// so that each lookup finds a record and looks at the photo's file; otherwise the cache is empty.
+// Everything is written into a temporary folder, the program's settings too.
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "controls/ProgressWnd.h"
+#include "controls/ProjectFileCheck.h"
+#include "disc/pages/DiscSizeWorker.h"
+#include "disc/pages/PageBurn.h"
+#include "modules/data/DVDAlbumImage.h"
+#include "modules/data/DVDImage.h"
+#include "modules/data/DVDProject.h"
+#include "modules/log/Log.h"
+#include "platform/display/Display.h"
+#include "platform/kernel/ProcessHeap.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/user/User.h"
+#include "render/AlbumVideoProfilePage.h"
+#include "render/PhotoCache.h"
+#include "render/PhotoCacheIndex.h"
+#include "services/AppSettings.h"
+#include "services/LanguageFile.h"
+#include "services/SkinMain.h"
+#include "services/SkinMinor.h"
+#include "shell/SlideshowApp.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one;
+  in >> one;
+  return one;
+}
+
+// The window thread's ticks while a command runs, and the windows it opens.
+struct Watch {
+  bool measuring = false;
+  Clock::time_point start, last, stopped;
+  double startCpu = 0, lastCpu = 0, stoppedCpu = 0;
+  double longestMs = 0, longestCpuMs = 0;
+  std::string endedBy;
+  std::set<HWND> keep;      // the hosts, never closed
+  std::string checkTitle;   // the check's popup, which the command itself ends
+};
+Watch g_watch;
+
+void Stop(const std::string& why) {
+  if (!g_watch.measuring) return;
+  const auto now = Clock::now();
+  const double cpu = ThreadCpuMs();
+  const double gap = std::chrono::duration<double, std::milli>(now - g_watch.last).count();
+  if (gap > g_watch.longestMs) {
+    g_watch.longestMs = gap;
+    g_watch.longestCpuMs = cpu - g_watch.lastCpu;
+  }
+  g_watch.measuring = false;
+  g_watch.stopped = now;
+  g_watch.stoppedCpu = cpu;
+  g_watch.endedBy = why;
+}
+
+std::string TitleOf(HWND hwnd) {
+  char text[256] = {};
+  ::GetWindowText(hwnd, text, sizeof text);
+  return text;
+}
+
+// Cancels a window the job opened: a progress popup by its Cancel, a dialog or a box by its loop.
+void Cancel(HWND hwnd) {
+  CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+  if (dynamic_cast<CProgressPopupWnd*>(wnd) != nullptr) {
+    ::PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDC_PROGRESS_CANCEL, BN_CLICKED), 0);
+    return;
+  }
+  if (wnd != nullptr) wnd->EndModalLoop(IDCANCEL);
+  char name[32] = {};
+  ::GetClassName(hwnd, name, sizeof name);
+  if (std::strcmp(name, "#32770") == 0) ::EndDialog(hwnd, IDCANCEL);
+}
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_watch.measuring) {
+    const auto now = Clock::now();
+    const double cpu = ThreadCpuMs();
+    const double gap = std::chrono::duration<double, std::milli>(now - g_watch.last).count();
+    if (gap > g_watch.longestMs) {
+      g_watch.longestMs = gap;
+      g_watch.longestCpuMs = cpu - g_watch.lastCpu;
+    }
+    g_watch.last = now;
+    g_watch.lastCpu = cpu;
+  }
+  std::vector<HWND> opened;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM list) -> BOOL {
+        if (::IsWindowVisible(hwnd) && g_watch.keep.count(hwnd) == 0 && TitleOf(hwnd) != g_watch.checkTitle)
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&opened));
+  for (HWND hwnd : opened) {
+    Stop("\"" + TitleOf(hwnd) + "\"");
+    Cancel(hwnd);
+  }
+}
+
+struct Figures {
+  double wallMs = 0, cpuMs = 0, longestMs = 0, longestCpuMs = 0;
+  std::string endedBy;
+};
+
+template <typename Command>
+Figures Measure(Command command) {
+  g_watch.longestMs = g_watch.longestCpuMs = 0;
+  g_watch.endedBy.clear();
+  g_watch.start = g_watch.last = Clock::now();
+  g_watch.startCpu = g_watch.lastCpu = ThreadCpuMs();
+  g_watch.measuring = true;
+  command();
+  Stop("the command's end");
+  Figures figures;
+  figures.wallMs = std::chrono::duration<double, std::milli>(g_watch.stopped - g_watch.start).count();
+  figures.cpuMs = g_watch.stoppedCpu - g_watch.startCpu;
+  figures.longestMs = g_watch.longestMs;
+  figures.longestCpuMs = g_watch.longestCpuMs;
+  figures.endedBy = g_watch.endedBy;
+  // What the job left behind ends before the next run.
+  MSG msg;
+  for (int i = 0; i < 50 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+  return figures;
+}
+
+// 20 camera-sized photos, made once.
+std::vector<std::string> MakePhotos(const std::string& folder) {
+  static const char* const kSources[] = {"testsrc2", "mandelbrot", "smptehdbars", "rgbtestsrc", "cellauto"};
+  std::vector<std::string> photos;
+  fs::create_directories(folder);
+  for (int k = 0; k < 20; ++k) {
+    const std::string photo = folder + "/photo" + std::to_string(k) + ".jpg";
+    photos.push_back(photo);
+    if (fs::exists(photo)) continue;
+    const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i " + std::string(kSources[k % 5]) +
+                                "=size=4000x3000 -vf hue=h=" + std::to_string(k * 17) +
+                                " -frames:v 1 -q:v 3 '" + photo + "'";
+    if (std::system(command.c_str()) != 0) return {};
+  }
+  return photos;
+}
+
+// A project of one photo album of `slides` slides, each a link of its own to one of the photos.
+std::vector<std::string> MakeProject(const std::string& links, int slides, const std::vector<std::string>& photos,
+                                     int outputType) {
+  CDVDProject* project = GetProject();
+  project->NewProject();
+  project->SetEmOutputType(outputType);
+  CDVDAlbumImage* album = project->AllocImageAlbum(nullptr);
+  album->Set_strAlbumName("Many");
+  project->AddAlbum(album);
+  fs::create_directories(links);
+  CDVDImageArray all;
+  std::vector<std::string> paths;
+  for (int i = 0; i < slides; ++i) {
+    const std::string link = links + "/link" + std::to_string(i) + ".jpg";
+    if (!fs::is_symlink(link)) fs::create_symlink(photos[static_cast<size_t>(i) % photos.size()], link);
+    auto* slide = new CDVDImage(album);
+    slide->Put_strPathName(link.c_str());
+    all.Add(slide);
+    paths.push_back(link);
+  }
+  album->AddDVDImage(all);
+  project->ClearAllDirty();
+  return paths;
+}
+
+// The cache's index files with a current record of every photo, all naming one copy.
+void FillCache(const std::vector<std::string>& paths, const std::string& copy) {
+  namespace render = pictavo::render;
+  const std::string folder(static_cast<LPCTSTR>(CPhotoCache::GetCacheFolder()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(paths.front(), copy, fs::copy_options::overwrite_existing);
+  std::map<int, std::string> files;
+  for (const std::string& path : paths) {
+    render::PhotoCacheRecord record{};
+    const auto facts = render::ReadSourceFacts(path.c_str());
+    if (!facts || !render::MakeRecord(path, *facts, copy, record)) continue;
+    std::string& bytes = files[CPhotoCache::GetBucket(path.c_str())];
+    if (bytes.empty()) bytes.assign(render::kIndexHeaderSize, '\0');
+    bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+  }
+  for (const auto& [bucket, bytes] : files) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.idx", bucket);
+    std::ofstream(folder + name, std::ios::binary) << bytes;
+  }
+  GetPhotoCache()->CheckVersion();
+}
+
+void Print(const char* command, int slides, const Figures& f) {
+  std::printf(
+      "%-26s %7d slides: %8.0f ms to the job's first window, window thread CPU %7.0f ms; longest stretch "
+      "without a message %7.0f ms (%6.0f ms CPU); ended by %s; load %s\n",
+      command, slides, f.wallMs, f.cpuMs, f.longestMs, f.longestCpuMs, f.endedBy.c_str(), LoadAverage().c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool cached = false;
+  std::string commands = "create,image,burn";
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--cached") == 0)
+      cached = true;
+    else if (std::strcmp(argv[i], "--commands") == 0 && i + 1 < argc)
+      commands = argv[++i];
+    else if (std::atoi(argv[i]) > 0)
+      sizes.push_back(std::atoi(argv[i]));
+  }
+  if (sizes.empty()) sizes = {1000, 10000, 100000};
+
+  pictavo::kernel::MapLargeBlocksApart();
+  const fs::path scratch = fs::temp_directory_path() / ("pictavo-job-start-" + std::to_string(getpid()));
+  const std::string photosFolder = (fs::temp_directory_path() / "pictavo-job-start-photos").string();
+  fs::create_directories(scratch / "home");
+  fs::create_directories(scratch / "recorder");
+  std::ofstream(scratch / "recorder/medium.txt") << "version=1\nmedium=DVD-R\nblank=1\n";
+  setenv("HOME", (scratch / "home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
+  setenv("PICTAVO_DISPLAY", "headless", 0);
+  setenv("PICTAVO_VIRTUAL_RECORDER", (scratch / "recorder").c_str(), 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  if (!pictavo::display::Initialize()) return 1;
+  theApp.InitProgramServices();
+  OpenLogFile((scratch / "bench.log").c_str());
+  theApp.InitWorkingSet();
+  const CString exeFolder = CDVDProject::GetExeFilePath();
+  GetSkinMinor()->Load(exeFolder, GetSkinFileName(), FALSE);
+  g_skinMain.Load(exeFolder, GetSkinFileName(), FALSE);
+  CDVDProject::g_m_strAppTempPathBase = (scratch / "temp").c_str();
+  GetAppSettings()->AVOutputProfile.OutputFolder = (scratch / "out").c_str();
+  g_watch.checkTitle = LoadLangString(IDS_CHECKING_FILES).GetString();
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, Tick);
+
+  const std::vector<std::string> photos = MakePhotos(photosFolder);
+  if (photos.empty()) return 1;
+
+  CWnd host;
+  host.CreateEx(0, AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)), "Bench",
+                WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 900, 700), nullptr, 0);
+  theApp.m_pMainWnd = &host;
+  g_watch.keep.insert(host.GetSafeHwnd());
+  CAlbumVideoProfilePage createPage;
+  createPage.Create(IDD_ALBUM_VIDEO_PROFILE, &host);
+  CBurnPage* burnHost = static_cast<CBurnPage*>(RUNTIME_CLASS(CBurnPage)->CreateObject());
+  burnHost->Create(IDD_BURN_PAGE, &host);
+  CPageBurn& burnPage = burnHost->GetPageBurn();
+  std::printf("load average at the start %s; photo cache %s\n", LoadAverage().c_str(),
+              cached ? "holding every photo" : "empty");
+
+  for (const int slides : sizes) {
+    const std::string links = (scratch / ("links" + std::to_string(slides))).string();
+    struct Run {
+      const char* key;
+      const char* name;
+    };
+    for (const Run run : {Run{"create", "Create (MP4)"}, Run{"image", "Create Disc Image File"},
+                          Run{"burn", "Burn"}}) {
+      if (commands.find(run.key) == std::string::npos) continue;
+      const bool create = std::strcmp(run.key, "create") == 0;
+      const std::vector<std::string> paths =
+          MakeProject(links, slides, photos, create ? DVD_OUTPUT_PROFILE_GROUP : DVD_OUTPUT_DVD);
+      if (cached) FillCache(paths, (scratch / "copy.jpg").string());
+      Figures figures;
+      if (create) {
+        figures = Measure([&] { createPage.OnButtonBurnWrite(); });
+      } else {
+        const bool burn = std::strcmp(run.key, "burn") == 0;
+        burnPage.CheckDlgButton(1199, burn ? BST_CHECKED : BST_UNCHECKED);
+        burnPage.CheckDlgButton(1203, burn ? BST_UNCHECKED : BST_CHECKED);
+        burnPage.SetDlgItemText(1204, (scratch / "disc.iso").c_str());
+        figures = Measure([&] { burnPage.OnButtonBurnWrite(); });
+      }
+      Print(run.name, slides, figures);
+      GetProject()->NewProject();
+    }
+    fs::remove_all(links);
+  }
+  ::KillTimer(nullptr, timer);
+  burnHost->DestroyWindow();
+  createPage.DestroyWindow();
+  theApp.m_pMainWnd = nullptr;
+  host.DestroyWindow();
+  disc_size::BackgroundEstimate::Get().Shutdown();
+  theApp.ShutDownWorkingSet();
+  pictavo::log::Flush();
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+  return 0;
+}
