@@ -56,7 +56,8 @@ void SetProjectCheckEndHook(std::function<void()> hook) {
 }
 
 BOOL CheckProjectFiles(CDVDProject& project, CDVDAlbumArray& invalidAlbums,
-                       CAlbumBreakLinkInfoArray& brokenLinks, BOOL* pCancelled, const ProjectCheckStep* after) {
+                       CAlbumBreakLinkInfoArray& brokenLinks, BOOL* pCancelled,
+                       const ProjectCheckStep* after) {
   if (pCancelled != nullptr) *pCancelled = FALSE;
   pictavo::data::ProjectMediaCheck check(project);
   std::atomic<bool> cancel{false};

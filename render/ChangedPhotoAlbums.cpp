@@ -20,7 +20,8 @@ ChangedPhotoAlbums::ChangedPhotoAlbums(CDVDProject& project) {
 }
 
 void ChangedPhotoAlbums::Run(const std::atomic<bool>& cancel, std::atomic<int>& done) {
-  const std::vector<CPhotoCache::CachedAnswer> answers = GetPhotoCache()->GetCachedPaths(m_paths, &cancel, &done);
+  const std::vector<CPhotoCache::CachedAnswer> answers =
+      GetPhotoCache()->GetCachedPaths(m_paths, &cancel, &done);
   for (Album& album : m_albums)
     for (size_t i = album.first; i < album.first + album.count && !album.changed; ++i)
       album.changed = answers[i].outdated;

@@ -10,9 +10,15 @@
 // Every window the job opens after that is cancelled at once.
 //
 //   build/bin/bench_job_start [--cached] [--commands create,image,burn] [slides...]
+//   build/bin/bench_job_start --sweep [slides...]
 //
 // --cached: the photo cache holds a current record of every photo (all naming one real copy),
 // so that each lookup finds a record and looks at the photo's file; otherwise the cache is empty.
+// --sweep: the other commands that walk every slide on the window's thread, in the album editor
+// (a maximised window) holding a project of distinct links to five small photos: the project
+// opened, the estimate's facts taken (twice: the first walk after the open, and again), Save,
+// Select All, the album cards and the status bar counting the slides again, Randomize, Remove of
+// one slide and of every slide; each its wall time and the window thread's CPU time.
 // Everything is written into a temporary folder, the program's settings too.
 #include <time.h>
 #include <unistd.h>
@@ -29,8 +35,13 @@
 #include <string>
 #include <vector>
 
+#include "albums/AlbumEditorDlg.h"
+#include "albums/AlbumPhotoDlg.h"
+#include "albums/AlbumPropSheet.h"
+#include "albums/ExploreBarDlg.h"
 #include "controls/ProgressWnd.h"
 #include "controls/ProjectFileCheck.h"
+#include "disc/pages/DiscSizeEstimate.h"
 #include "disc/pages/DiscSizeWorker.h"
 #include "disc/pages/PageBurn.h"
 #include "modules/data/DVDAlbumImage.h"
@@ -49,6 +60,8 @@
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
 #include "shell/SlideshowApp.h"
+#include "tests/albums/ProjectScale.h"
+#include "tests/support/MessagePump.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -75,8 +88,8 @@ struct Watch {
   double startCpu = 0, lastCpu = 0, stoppedCpu = 0;
   double longestMs = 0, longestCpuMs = 0;
   std::string endedBy;
-  std::set<HWND> keep;      // the hosts, never closed
-  std::string checkTitle;   // the check's popup, which the command itself ends
+  std::set<HWND> keep;     // the hosts, never closed
+  std::string checkTitle;  // the check's popup, which the command itself ends
 };
 Watch g_watch;
 
@@ -188,8 +201,8 @@ std::vector<std::string> MakePhotos(const std::string& folder) {
 }
 
 // A project of one photo album of `slides` slides, each a link of its own to one of the photos.
-std::vector<std::string> MakeProject(const std::string& links, int slides, const std::vector<std::string>& photos,
-                                     int outputType) {
+std::vector<std::string> MakeProject(const std::string& links, int slides,
+                                     const std::vector<std::string>& photos, int outputType) {
   CDVDProject* project = GetProject();
   project->NewProject();
   project->SetEmOutputType(outputType);
@@ -240,19 +253,100 @@ void Print(const char* command, int slides, const Figures& f) {
   std::printf(
       "%-26s %7d slides: %8.0f ms to the job's first window, window thread CPU %7.0f ms; longest stretch "
       "without a message %7.0f ms (%6.0f ms CPU); ended by %s; load %s\n",
-      command, slides, f.wallMs, f.cpuMs, f.longestMs, f.longestCpuMs, f.endedBy.c_str(), LoadAverage().c_str());
+      command, slides, f.wallMs, f.cpuMs, f.longestMs, f.longestCpuMs, f.endedBy.c_str(),
+      LoadAverage().c_str());
   std::fflush(stdout);
+}
+
+// One step of the sweep on the window's thread: wall and thread CPU milliseconds.
+template <typename Step>
+void TimeStep(const char* name, int slides, Step step) {
+  const auto start = Clock::now();
+  const double cpu = ThreadCpuMs();
+  step();
+  std::printf("%-44s %7d slides: %8.1f ms wall, %8.1f ms window thread CPU; load %s\n", name, slides,
+              std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ThreadCpuMs() - cpu,
+              LoadAverage().c_str());
+  std::fflush(stdout);
+}
+
+void Sweep(const fs::path& scratch, CWnd& host, const std::vector<int>& sizes) {
+  host.MoveWindow(0, 0, 1280, 1024);
+  ExploreBarDlg panel;
+  panel.Create(IDD_EXPLORE_BAR, &host);
+  AlbumEditorDlg editor;
+  editor.Create(IDD_ALBUM_EDITOR, &host);
+  editor.MoveWindow(0, 0, 1280, 1024);
+  editor.ShowWindow(SW_SHOW);
+  g_watch.keep.insert(panel.GetSafeHwnd());
+  g_watch.keep.insert(editor.GetSafeHwnd());
+  pictavo::test::PumpPending();
+  const std::vector<std::string> photos = projectscale::MakePhotos(scratch / "small", true);
+  for (const int slides : sizes) {
+    const std::string links = (scratch / ("sweep" + std::to_string(slides))).string();
+    const std::string file = (scratch / ("sweep" + std::to_string(slides) + ".r7m")).string();
+    MakeProject(links, slides, photos, DVD_OUTPUT_DVD);
+    GetProject()->SaveToFile(file.c_str());
+    GetProject()->NewProject();
+    AlbumPhotoDlg& page = editor.GetAlbumSheet().GetPhotoPage();
+    TimeStep("open (the editor's OpenProject, painted)", slides, [&] {
+      CStringArray missing;
+      editor.OpenProject(file.c_str(), missing);
+      projectscale::PaintNow(editor);
+    });
+    pictavo::test::PumpPending();
+    TimeStep("the estimate's facts, first walk", slides, [] { (void)disc_size::FactsOf(*GetProject()); });
+    TimeStep("the estimate's facts, again", slides, [] { (void)disc_size::FactsOf(*GetProject()); });
+    TimeStep("Save", slides, [&] { GetProject()->SaveToFile((file + ".saved").c_str()); });
+    TimeStep("Select All (painted)", slides, [&] {
+      page.OnSelectAll();
+      page.UpdateWindow();
+    });
+    TimeStep("album cards and status bar count again", slides, [&] {
+      editor.ShowSlideCountsAgain();
+      pictavo::test::PumpPending();
+      projectscale::PaintNow(editor);
+    });
+    TimeStep("Randomize (painted)", slides, [&] {
+      editor.RandomizeSlideOrder();
+      projectscale::PaintNow(editor);
+    });
+    pictavo::test::PumpPending();
+    CListCtrl& list = page.GetListCtrl();
+    for (int i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, 0, LVIS_SELECTED);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    TimeStep("Remove one slide (painted)", slides, [&] {
+      page.RemoveSelected();
+      projectscale::PaintNow(editor);
+    });
+    pictavo::test::PumpPending();
+    page.OnSelectAll();
+    TimeStep("Remove every slide (painted)", slides, [&] {
+      page.RemoveSelected();
+      projectscale::PaintNow(editor);
+    });
+    editor.NewProject();
+    pictavo::test::PumpPending();
+    fs::remove_all(links);
+    fs::remove(file);
+    fs::remove(file + ".saved");
+  }
+  editor.DestroyWindow();
+  panel.DestroyWindow();
+  pictavo::test::PumpPending();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool cached = false;
+  bool cached = false, sweep = false;
   std::string commands = "create,image,burn";
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--cached") == 0)
       cached = true;
+    else if (std::strcmp(argv[i], "--sweep") == 0)
+      sweep = true;
     else if (std::strcmp(argv[i], "--commands") == 0 && i + 1 < argc)
       commands = argv[++i];
     else if (std::atoi(argv[i]) > 0)
@@ -283,6 +377,21 @@ int main(int argc, char** argv) {
   g_watch.checkTitle = LoadLangString(IDS_CHECKING_FILES).GetString();
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, Tick);
 
+  if (sweep) {
+    CWnd host;
+    host.CreateEx(0, nullptr, "Owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 1024), nullptr, 0);
+    theApp.m_pMainWnd = &host;
+    g_watch.keep.insert(host.GetSafeHwnd());
+    Sweep(scratch, host, sizes);
+    theApp.m_pMainWnd = nullptr;
+    host.DestroyWindow();
+    ::KillTimer(nullptr, timer);
+    theApp.ShutDownWorkingSet();
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    return 0;
+  }
+
   const std::vector<std::string> photos = MakePhotos(photosFolder);
   if (photos.empty()) return 1;
 
@@ -305,8 +414,8 @@ int main(int argc, char** argv) {
       const char* key;
       const char* name;
     };
-    for (const Run run : {Run{"create", "Create (MP4)"}, Run{"image", "Create Disc Image File"},
-                          Run{"burn", "Burn"}}) {
+    for (const Run run :
+         {Run{"create", "Create (MP4)"}, Run{"image", "Create Disc Image File"}, Run{"burn", "Burn"}}) {
       if (commands.find(run.key) == std::string::npos) continue;
       const bool create = std::strcmp(run.key, "create") == 0;
       const std::vector<std::string> paths =

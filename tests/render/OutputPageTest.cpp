@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/ProjectFileCheck.h"
 #include "modules/buttonbar/CoolButtonBar.h"
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDProject.h"
@@ -27,7 +28,6 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/user/Display.h"
 #include "platform/user/Input.h"
-#include "controls/ProjectFileCheck.h"
 #include "render/AlbumVideoProfilePage.h"
 #include "render/EncodeVideoDlg.h"
 #include "render/OutputPageRules.h"
@@ -856,8 +856,8 @@ TEST_F(OutputPageTest, TheJobTakesThePhotosAsTheCacheHoldsThemWhenItStarts) {
     ASSERT_TRUE(fs::is_regular_file(file)) << file;
     const std::string centre =
         pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-vf",
-                                "select=eq(n\\,10),crop=1:1:iw/2:ih/2", "-frames:v", "1", "-f", "rawvideo",
-                                "-pix_fmt", "rgb24", "-"});
+                                "select=eq(n\\,10),format=rgb24,crop=1:1:iw/2:ih/2", "-frames:v", "1", "-f",
+                                "rawvideo", "-pix_fmt", "rgb24", "-"});
     ASSERT_EQ(centre.size(), 3u);
     const int wanted[3] = {GetRValue(c.shown), GetGValue(c.shown), GetBValue(c.shown)};
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<unsigned char>(centre[i]), wanted[i], 24) << i;

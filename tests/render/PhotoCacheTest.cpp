@@ -466,7 +466,7 @@ TEST_F(PhotoCacheTest, LookupsInAnIndexFileFollowItsChanges) {
 TEST_F(PhotoCacheTest, ABatchOfPhotosGetsTheAnswersEachGetsAlone) {
   struct Case {
     const char* name;
-    int w, h;                                                  // 0: no photo made
+    int w, h;                                                 // 0: no photo made
     std::function<void(const std::string& photo)> afterCopy;  // null: no copy made
   };
   const auto changed = [](const std::string& photo) { MakePhoto(photo, 2000, 1800, RGB(10, 200, 10)); };
