@@ -143,7 +143,9 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND hwnd, LPARAM list) -> BOOL {
-        if (::IsWindowVisible(hwnd) && g_watch.keep.count(hwnd) == 0 && TitleOf(hwnd) != g_watch.checkTitle)
+        // The check's popup shows its percentage after its title.
+        if (::IsWindowVisible(hwnd) && g_watch.keep.count(hwnd) == 0 &&
+            TitleOf(hwnd).rfind(g_watch.checkTitle, 0) != 0)
           reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
         return TRUE;
       },

@@ -11,6 +11,7 @@
 #include "controls/MessageDialogs.h"
 #include "controls/ProgressWnd.h"
 #include "controls/ProjectFileCheck.h"
+#include "controls/WaitingPump.h"
 #include "disc/engines/DiscDriveList.h"
 #include "disc/engines/DiscJobState.h"
 #include "disc/engines/ImageFailureText.h"
@@ -144,6 +145,21 @@ class CMeasureProgressWnd : public CAddFilesProgressWnd {
   CMeasureProgressWnd() : CAddFilesProgressWnd(TRUE) { m_strTitle = Title(); }
 };
 
+// Waits up to `ms` for `event` while the windows paint and their timers and posted messages run;
+// the user's input stays queued for the loop that owns the thread, as under the file check before
+// its popup shows. True when the event came.
+bool WaitWithWindowsAnswering(HANDLE event, DWORD ms) {
+  const ULONGLONG until = ::GetTickCount64() + ms;
+  for (;;) {
+    if (::WaitForSingleObject(event, 0) == WAIT_OBJECT_0) return true;
+    const ULONGLONG now = ::GetTickCount64();
+    if (now >= until) return false;
+    ::MsgWaitForMultipleObjects(1, &event, FALSE, static_cast<DWORD>(until - now),
+                                QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_SENDMESSAGE);
+    if (PumpWaitingNonInput(20)) return false;  // quitting: the popup's loop takes it on
+  }
+}
+
 // The figure a burn checks against: the photos and clips the estimate does not know yet measured
 // (an even sample of a large project's photos) and the figure made, by the estimate's worker. The
 // page started it when it was shown, and its figure is taken when it was made for the project as
@@ -155,7 +171,7 @@ bool PicturesMeasured(const CDVDProject& project, HWND page) {
   background.Want(facts, page, true);
   const HANDLE done = background.DoneEvent();
   bool cancelled = false;
-  if (done != nullptr && WaitForSingleObject(done, 300) != WAIT_OBJECT_0) {
+  if (done != nullptr && !WaitWithWindowsAnswering(done, 300)) {
     CMeasureProgressWnd popup;
     popup.ShowModal(CMeasureProgressWnd::Title());
     // The timer wakes the wait below to show the count; the user's input wakes it too.
