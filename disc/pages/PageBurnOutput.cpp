@@ -49,6 +49,7 @@
 #include "platform/base/DurableOutput.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/Time.h"
 #include "platform/mfc/WinApp.h"
 #include "render/AlbumVideoProfilePage.h"
 #include "render/ChangedPhotoAlbums.h"
