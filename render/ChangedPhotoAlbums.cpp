@@ -1,5 +1,7 @@
 #include "render/ChangedPhotoAlbums.h"
 
+#include <algorithm>
+
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
@@ -8,6 +10,12 @@
 namespace pictavo::render {
 
 ChangedPhotoAlbums::ChangedPhotoAlbums(CDVDProject& project) {
+  size_t slides = 0;
+  for (int a = 0; a < project.GetAlbumCount(); ++a)
+    if (CDVDAlbumBase* base = project.GetAlbum(a);
+        base != nullptr && base->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage)))
+      slides += static_cast<size_t>(std::max(0, static_cast<CDVDAlbumImage*>(base)->GetImageCount()));
+  m_paths.reserve(slides);
   for (int a = 0; a < project.GetAlbumCount(); ++a) {
     CDVDAlbumBase* base = project.GetAlbum(a);
     if (base == nullptr || !base->IsKindOf(RUNTIME_CLASS(CDVDAlbumImage))) continue;

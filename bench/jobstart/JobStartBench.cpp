@@ -16,7 +16,8 @@
 // so that each lookup finds a record and looks at the photo's file; otherwise the cache is empty.
 // --sweep: the other commands that walk every slide on the window's thread, in the album editor
 // (a maximised window) holding a project of distinct links to five small photos: the project
-// opened, the estimate's facts taken (twice: the first walk after the open, and again), Save,
+// opened, the estimate's facts taken (the first walk after the open, again, and after other
+// memory was read through so that the slides' memory is cold in the caches), Save,
 // Select All, the album cards and the status bar counting the slides again, Randomize, Remove of
 // one slide and of every slide; each its wall time and the window thread's CPU time.
 // Everything is written into a temporary folder, the program's settings too.
@@ -288,6 +289,8 @@ void Sweep(const fs::path& scratch, CWnd& host, const std::vector<int>& sizes) {
     const std::string links = (scratch / ("sweep" + std::to_string(slides))).string();
     const std::string file = (scratch / ("sweep" + std::to_string(slides) + ".r7m")).string();
     MakeProject(links, slides, photos, DVD_OUTPUT_DVD);
+    TimeStep("the estimate's facts, a project just made", slides, [] { (void)disc_size::FactsOf(*GetProject()); });
+    TimeStep("the estimate's facts, again", slides, [] { (void)disc_size::FactsOf(*GetProject()); });
     GetProject()->SaveToFile(file.c_str());
     GetProject()->NewProject();
     AlbumPhotoDlg& page = editor.GetAlbumSheet().GetPhotoPage();
@@ -298,6 +301,16 @@ void Sweep(const fs::path& scratch, CWnd& host, const std::vector<int>& sizes) {
     });
     pictavo::test::PumpPending();
     TimeStep("the estimate's facts, first walk", slides, [] { (void)disc_size::FactsOf(*GetProject()); });
+    TimeStep("the estimate's facts, again", slides, [] { (void)disc_size::FactsOf(*GetProject()); });
+    // What the measuring's ffmpeg runs do to the caches between the two ends of the estimate: other
+    // memory read through (here 512 MB, twice what the slides and their thumbnails hold).
+    {
+      std::vector<char> other(512u << 20, 1);
+      volatile long sum = 0;
+      for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < other.size(); i += 64) sum = sum + other[i];
+    }
+    TimeStep("the estimate's facts, caches gone cold", slides, [] { (void)disc_size::FactsOf(*GetProject()); });
     TimeStep("the estimate's facts, again", slides, [] { (void)disc_size::FactsOf(*GetProject()); });
     TimeStep("Save", slides, [&] { GetProject()->SaveToFile((file + ".saved").c_str()); });
     TimeStep("Select All (painted)", slides, [&] {

@@ -71,6 +71,13 @@ void ForEachMediaFile(
 namespace pictavo::data {
 
 ProjectMediaCheck::ProjectMediaCheck(const CDVDProject& project) : m_project(project) {
+  // A file a slide at least: 100,000 files moved over and over as the list grew cost the window's
+  // thread a third of this walk.
+  size_t slides = 0;
+  for (int a = 0; a < project.GetAlbumCount(); ++a)
+    if (const CDVDAlbumBase* album = project.GetAlbum(a); album != nullptr && album->IsImageAlbum())
+      slides += static_cast<size_t>(std::max(0, static_cast<const CDVDAlbumImage*>(album)->GetImageCount()));
+  m_files.reserve(slides);
   for (int a = 0; a < project.GetAlbumCount(); ++a) {
     const CDVDAlbumBase* album = project.GetAlbum(a);
     // Disc menus draw each album's cover from its thumbnail, and their workers only read it: the
