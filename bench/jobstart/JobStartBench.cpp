@@ -9,11 +9,13 @@
 // thread's CPU time over the whole stretch, the window that ended it, and the load average.
 // Every window the job opens after that is cancelled at once.
 //
-//   build/bin/bench_job_start [--cached] [--commands create,image,burn] [slides...]
+//   build/bin/bench_job_start [--cached] [--shown] [--commands create,image,burn] [slides...]
 //   build/bin/bench_job_start --sweep [slides...]
 //
 // --cached: the photo cache holds a current record of every photo (all naming one real copy),
 // so that each lookup finds a record and looks at the photo's file; otherwise the cache is empty.
+// --shown: every slide has a thumbnail made from its file as it is, as once the album editor's
+// list showed the project (the check then reads the photos' headers only).
 // --sweep: the other commands that walk every slide on the window's thread, in the album editor
 // (a maximised window) holding a project of distinct links to five small photos: the project
 // opened, the estimate's facts taken (the first walk after the open, again, and after other
@@ -48,6 +50,9 @@
 #include "modules/data/DVDAlbumImage.h"
 #include "modules/data/DVDImage.h"
 #include "modules/data/DVDProject.h"
+#include "modules/data/ProjectMedia.h"
+#include "modules/data/ThumbnailCache.h"
+#include "modules/image/CxImage.h"
 #include "modules/log/Log.h"
 #include "platform/display/Display.h"
 #include "platform/kernel/ProcessHeap.h"
@@ -203,9 +208,18 @@ std::vector<std::string> MakePhotos(const std::string& folder) {
   return photos;
 }
 
+// With --shown, every slide has the thumbnail a list made of its file as it is (one small picture
+// shared by all), as after the album editor showed the project.
+bool g_shown = false;
+
 // A project of one photo album of `slides` slides, each a link of its own to one of the photos.
 std::vector<std::string> MakeProject(const std::string& links, int slides,
                                      const std::vector<std::string>& photos, int outputType) {
+  static pictavo::data::PackedThumbnail thumbnail = [] {
+    CxImage picture;
+    picture.Create(16, 12, 24);
+    return pictavo::data::PackThumbnail(picture);
+  }();
   CDVDProject* project = GetProject();
   project->NewProject();
   project->SetEmOutputType(outputType);
@@ -220,6 +234,10 @@ std::vector<std::string> MakeProject(const std::string& links, int slides,
     if (!fs::is_symlink(link)) fs::create_symlink(photos[static_cast<size_t>(i) % photos.size()], link);
     auto* slide = new CDVDImage(album);
     slide->Put_strPathName(link.c_str());
+    if (g_shown) {
+      slide->SetThumbnail(thumbnail, slide->GetLookStamp());
+      slide->m_thumbnailFileStamp = pictavo::data::FileStamp(link.c_str(), true);
+    }
     all.Add(slide);
     paths.push_back(link);
   }
@@ -289,7 +307,8 @@ void Sweep(const fs::path& scratch, CWnd& host, const std::vector<int>& sizes) {
     const std::string links = (scratch / ("sweep" + std::to_string(slides))).string();
     const std::string file = (scratch / ("sweep" + std::to_string(slides) + ".r7m")).string();
     MakeProject(links, slides, photos, DVD_OUTPUT_DVD);
-    TimeStep("the estimate's facts, a project just made", slides, [] { (void)disc_size::FactsOf(*GetProject()); });
+    TimeStep("the estimate's facts, a project just made", slides,
+             [] { (void)disc_size::FactsOf(*GetProject()); });
     TimeStep("the estimate's facts, again", slides, [] { (void)disc_size::FactsOf(*GetProject()); });
     GetProject()->SaveToFile(file.c_str());
     GetProject()->NewProject();
@@ -310,7 +329,8 @@ void Sweep(const fs::path& scratch, CWnd& host, const std::vector<int>& sizes) {
       for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < other.size(); i += 64) sum = sum + other[i];
     }
-    TimeStep("the estimate's facts, caches gone cold", slides, [] { (void)disc_size::FactsOf(*GetProject()); });
+    TimeStep("the estimate's facts, caches gone cold", slides,
+             [] { (void)disc_size::FactsOf(*GetProject()); });
     TimeStep("the estimate's facts, again", slides, [] { (void)disc_size::FactsOf(*GetProject()); });
     TimeStep("Save", slides, [&] { GetProject()->SaveToFile((file + ".saved").c_str()); });
     TimeStep("Select All (painted)", slides, [&] {
@@ -362,6 +382,8 @@ int main(int argc, char** argv) {
       cached = true;
     else if (std::strcmp(argv[i], "--sweep") == 0)
       sweep = true;
+    else if (std::strcmp(argv[i], "--shown") == 0)
+      g_shown = true;
     else if (std::strcmp(argv[i], "--commands") == 0 && i + 1 < argc)
       commands = argv[++i];
     else if (std::atoi(argv[i]) > 0)
@@ -420,8 +442,8 @@ int main(int argc, char** argv) {
   CBurnPage* burnHost = static_cast<CBurnPage*>(RUNTIME_CLASS(CBurnPage)->CreateObject());
   burnHost->Create(IDD_BURN_PAGE, &host);
   CPageBurn& burnPage = burnHost->GetPageBurn();
-  std::printf("load average at the start %s; photo cache %s\n", LoadAverage().c_str(),
-              cached ? "holding every photo" : "empty");
+  std::printf("load average at the start %s; photo cache %s; %s\n", LoadAverage().c_str(),
+              cached ? "holding every photo" : "empty", g_shown ? "thumbnails shown" : "no thumbnails");
 
   for (const int slides : sizes) {
     const std::string links = (scratch / ("links" + std::to_string(slides))).string();

@@ -88,36 +88,46 @@ ProjectMediaCheck::ProjectMediaCheck(const CDVDProject& project) : m_project(pro
       cover = photos.Get_pAlbumImage() != nullptr ? photos.Get_pAlbumImage() : photos.GetImage(0);
     }
     ForEachMediaFile(*album, [&](MediaKind kind, const CString& path, const CDVDImage* slide) {
-      File file;
+      // Made in its place: a file moved into the list cost as much again as its notes.
+      File& file = m_files.emplace_back();
       file.album = a;
       file.kind = kind;
       file.path = path.GetString();
       if (kind == MediaKind::Photo && slide != nullptr) {
         file.slide = const_cast<CDVDImage*>(slide);
-        // Only slides with a picture to keep current are looked at here, on the window's thread.
-        const bool shown = slide->HasThumbnail();
-        const std::string stamp = shown || slide == cover ? FileStamp(path, true) : std::string();
-        const bool replaced = shown && stamp != slide->m_thumbnailFileStamp;
-        const bool coverWanted = slide == cover && !slide->IsUnreadableFile(stamp) &&
-                                 (!slide->IsThumbnailCurrent() || stamp != slide->m_thumbnailFileStamp);
-        // A thumbnail a list shows is made again when the file changed under it, and covers are
-        // made for the menus. Every other photo is looked at by its header and its end (a copy
-        // cut short keeps a whole header, not its end) and decoded only when its end does not tell:
-        // decoding 10,000 camera photos took minutes and kept their thumbnails in memory.
+        // The files themselves are looked at by Run, off the window's thread: a stamp of each
+        // shown photo taken here held the window 0.37 s at 100,000 photos.
+        file.shown = slide->HasThumbnail();
+        file.cover = slide == cover;
+        file.thumbnailCurrent = slide->IsThumbnailCurrent() != FALSE;
+        if (file.shown || file.cover) file.thumbnailStamp = slide->m_thumbnailFileStamp;
         file.recipe = RecipeOf(*slide);
-        file.remake = replaced || coverWanted;
-        file.decodedAsIs = shown && !replaced;
         if (slide->IsUnreadable()) {
           file.knownUnreadable = slide->m_unreadableFileStamp;
           file.knownReason = slide->GetUnreadableReason().GetString();
         }
       }
-      m_files.push_back(std::move(file));
     });
   }
 }
 
 ProjectMediaCheck::~ProjectMediaCheck() = default;
+
+void ProjectMediaCheck::Decide(File& file) {
+  if (!file.shown && !file.cover) return;
+  const std::string stamp = FileStamp(CString(file.path.c_str()), true);
+  const bool replaced = file.shown && stamp != file.thumbnailStamp;
+  const bool knownUnreadable =
+      !stamp.empty() && !file.knownUnreadable.empty() && stamp == file.knownUnreadable;
+  const bool coverWanted =
+      file.cover && !knownUnreadable && (!file.thumbnailCurrent || stamp != file.thumbnailStamp);
+  // A thumbnail a list shows is made again when the file changed under it, and covers are made
+  // for the menus. Every other photo is looked at by its header and its end (a copy cut short
+  // keeps a whole header, not its end) and decoded only when its end does not tell: decoding
+  // 10,000 camera photos took minutes and kept their thumbnails in memory.
+  file.remake = replaced || coverWanted;
+  file.decodedAsIs = file.shown && !replaced;
+}
 
 void ProjectMediaCheck::Look(File& file) {
   file.looked = true;
@@ -127,6 +137,7 @@ void ProjectMediaCheck::Look(File& file) {
     return;
   }
   if (file.slide == nullptr) return;
+  Decide(file);
   if (!file.knownUnreadable.empty() && file.knownUnreadable == FileStamp(path, true)) {
     file.unreadable = file.knownReason;  // the same file: no need to look again
     return;
@@ -161,9 +172,10 @@ void ProjectMediaCheck::Run(const std::atomic<bool>& cancel, std::atomic<int>& d
       done.fetch_add(1, std::memory_order_relaxed);
     }
   };
-  // A decode costs what a few hundred header and end reads cost.
+  // A decode costs what a few hundred header and end reads cost. Which photos are decoded is
+  // known only as they are looked at: the shown ones and the covers may be.
   size_t decodes = 0;
-  for (const File& file : m_files) decodes += file.remake ? 1 : 0;
+  for (const File& file : m_files) decodes += file.shown || file.cover ? 1 : 0;
   const size_t weight = decodes + (m_files.size() - decodes) / kLooksPerDecode;
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t helpers = std::min({weight / kDecodesPerThread, cores - 1, kMostThreads - 1});

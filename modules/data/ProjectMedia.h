@@ -71,10 +71,16 @@ class ProjectMediaCheck {
     std::string path;
     CDVDImage* slide = nullptr;
     std::optional<ThumbnailRecipe> recipe;  // photos
-    bool remake = false;                    // decoded whatever its end says
-    bool decodedAsIs = false;               // its thumbnail was made from the file as it is
-    std::string knownUnreadable;            // the stamp of the file found unreadable before
-    std::string knownReason;                // and why
+    // Noted on the project's thread: what its thumbnail was made from.
+    bool shown = false;             // a list shows its thumbnail
+    bool cover = false;             // its album's cover, which the disc menus draw
+    bool thumbnailCurrent = false;  // the thumbnail shows the slide's look as it is
+    std::string thumbnailStamp;     // the file's stamp when the thumbnail was made
+    // Decided by Run from the file's stamp then.
+    bool remake = false;          // decoded whatever its end says
+    bool decodedAsIs = false;     // its thumbnail was made from the file as it is
+    std::string knownUnreadable;  // the stamp of the file found unreadable before
+    std::string knownReason;      // and why
     // What Run found.
     bool looked = false;
     bool missing = false;
@@ -87,6 +93,8 @@ class ProjectMediaCheck {
   static constexpr size_t kMostThreads = 4;
   static constexpr size_t kLooksPerDecode = 64;
 
+  // What a shown photo or a cover needs, from its file's stamp now.
+  static void Decide(File& file);
   static void Look(File& file);
 
   const CDVDProject& m_project;
