@@ -1,0 +1,158 @@
+// A disk that filled up while the program was away (a small /run/user or /tmp, a home on a small
+// disk): the program starts, says which disk is full, goes on and ends as asked, every time. And
+// the run folders of copies that were killed go at the next start, while a running copy's stay.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "services/GeneralSettings.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/Snapshot.h"
+// Last: the X headers define macros (None, True, Status) that would rename names included later.
+#include "tests/shell/XvfbScreen.h"
+
+using namespace shelltest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kMain = "Untitled - Talvane Pictavo";
+
+// Fills the disk of `folder` to its last block.
+void FillDisk(const std::string& folder) {
+  std::ofstream filler(folder + "/filler", std::ios::binary);
+  const std::string block(64 * 1024, 'x');
+  while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+  }
+  filler.clear();
+  while (filler.put('x') && filler.flush()) {
+  }
+}
+
+std::vector<std::string> RunFolders(const std::string& base) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(base) / "Temp", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (std::regex_match(name, std::regex("[0-9]{12}"))) found.push_back(it->path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+class FullDiskEndToEndTest : public RegistryFixture {
+ protected:
+  std::string Base() const { return CGeneralSettings::DefaultTempFolder().Str(); }
+};
+
+}  // namespace
+
+// The runtime folder's disk is full: the mark by which later copies find this one cannot be
+// made. The program does not fall at the first write into it (SIGBUS at every start, before);
+// it says which disk is full, works on and ends as asked, three starts out of three.
+TEST_F(FullDiskEndToEndTest, AFullRuntimeFolderIsSaidAndTheProgramGoesOn) {
+  const std::string runtime = folder / "run-full";
+  pictavo::test::SmallDisk disk(runtime, 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  // An earlier run made the program's folder there; the disk filled since.
+  ASSERT_EQ(::mkdir((runtime + "/pictavo").c_str(), 0700), 0);
+  FillDisk(runtime);
+  const std::string log = Base() + "/zel.log";
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    const std::string shot = pictavo::test::SnapshotPath("full-disk-runtime.png");
+    std::ostringstream script;
+    script << "wait-line \"" << log << "\" \"This copy cannot be found by copies started later\" 60\n"
+           << "wait-window \"Talvane Pictavo\"\n"
+           << "wait-text 65535 \"" << runtime << "/pictavo\"\n"
+           << "wait-text 65535 \"is full\"\n"
+           << "snapshot \"" << shot << "\" \"Talvane Pictavo\"\n"
+           << "key Enter\n"
+           << "wait-window \"" << kMain << "\" 60\n"
+           << "wait-gone Splash 30\n"
+           << "command 32791\n";
+    EXPECT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str(), runtime)), 0);
+    EXPECT_TRUE(fs::exists(shot));
+    const std::vector<std::string> lines = ReadProgramLog(Base());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find("could not be made: No space left on device") != std::string::npos;
+    }));
+    // No mapping of this copy's stays in the full folder.
+    for (const auto& entry : fs::directory_iterator(runtime + "/pictavo"))
+      EXPECT_EQ(entry.path().filename().string().rfind("mapping-", 0), std::string::npos) << entry.path();
+  }
+}
+
+// The home's disk is full: the start's warning says that the temporary folder's disk is full, not
+// that a run folder could not be made; the program works on and ends as asked.
+TEST_F(FullDiskEndToEndTest, AFullHomeIsSaidAsAFullDisk) {
+  const std::string home = folder / "home";
+  pictavo::test::SmallDisk disk(home, 2048);
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  // An earlier run made its folders; the disk filled since.
+  fs::create_directories(Base() + "/Temp");
+  FillDisk(home);
+  const std::string shot = pictavo::test::SnapshotPath("full-disk-home.png");
+  std::ostringstream script;
+  script << "wait-window \"Talvane Pictavo\" 60\n"
+         << "wait-text 65535 \"The disk of the temporary folder\"\n"
+         << "wait-text 65535 \"" << Base() << "\"\n"
+         << "wait-text 65535 \"is full\"\n"
+         << "snapshot \"" << shot << "\" \"Talvane Pictavo\"\n"
+         << "key Enter\n"
+         << "wait-window \"" << kMain << "\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 32791\n";
+  EXPECT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str())), 0);
+  EXPECT_TRUE(fs::exists(shot));
+}
+
+// Copies ended by SIGTERM (a desktop's log-out) leave their run folders; the next start removes
+// them, and leaves the folder of a copy that still runs.
+TEST_F(FullDiskEndToEndTest, RunFoldersOfKilledCopiesGoAtTheNextStart) {
+  const std::string started = folder / "started";
+  const std::string go = folder / "go";
+  // A copy that keeps running (a runtime folder of its own: no second copy of the others).
+  const pid_t running = StartProgram(folder.Path(), {},
+                                     "wait-window \"" + kMain + "\" 60\nwait-gone Splash 30\nsnapshot \"" +
+                                         started + ".png\"\nwait-file \"" + go + "\" 300\ncommand 32791\n",
+                                     folder / "run-running");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(started + ".png"); }, 120000))
+      << "the running copy did not start";
+  const std::vector<std::string> ofRunning = RunFolders(Base());
+  ASSERT_EQ(ofRunning.size(), 1u);
+  // Three copies, each ended by SIGTERM once its window is up.
+  for (int i = 0; i < 3; ++i) {
+    const std::string up = folder / ("up-" + std::to_string(i) + ".png");
+    const pid_t copy = StartProgram(folder.Path(), {},
+                                    "wait-window \"" + kMain + "\" 60\nwait-gone Splash 30\nsnapshot \"" +
+                                        up + "\"\nwait-file \"" + go + "-never\" 300\n",
+                                    folder / ("run-" + std::to_string(i)));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(up); }, 120000)) << "copy " << i << " did not start";
+    ::kill(copy, SIGTERM);
+    EXPECT_EQ(WaitForExit(copy), -1);
+  }
+  EXPECT_EQ(RunFolders(Base()).size(), 4u) << "the killed copies' folders stay until a start";
+  // The next start.
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {},
+                                     "wait-window \"" + kMain +
+                                         "\" 60\nwait-gone Splash 30\n"
+                                         "command 32791\n",
+                                     folder / "run-next")),
+            0);
+  EXPECT_EQ(RunFolders(Base()), ofRunning);
+  std::ofstream(go) << "go";
+  ASSERT_EQ(WaitForExit(running), 0);
+  EXPECT_TRUE(RunFolders(Base()).empty());
+}
