@@ -123,11 +123,24 @@ TEST_F(FullDiskEndToEndTest, AFullHomeIsSaidAsAFullDisk) {
 TEST_F(FullDiskEndToEndTest, RunFoldersOfKilledCopiesGoAtTheNextStart) {
   const std::string started = folder / "started";
   const std::string go = folder / "go";
+  // Each copy has a runtime folder of its own: none is a second copy of another.
+  for (const char* runtime : {"run-running", "run-0", "run-1", "run-2", "run-next"})
+    fs::create_directories(folder / runtime);
   // A copy that keeps running (a runtime folder of its own: no second copy of the others).
   const pid_t running = StartProgram(folder.Path(), {},
                                      "wait-window \"" + kMain + "\" 60\nwait-gone Splash 30\nsnapshot \"" +
                                          started + ".png\"\nwait-file \"" + go + "\" 300\ncommand 32791\n",
                                      folder / "run-running");
+  // However the test ends, the running copy is told to end.
+  struct EndRunning {
+    std::string go;
+    pid_t running;
+    ~EndRunning() {
+      if (fs::exists(go)) return;
+      std::ofstream(go) << "go";
+      (void)WaitForExit(running);
+    }
+  } endRunning{go, running};
   ASSERT_TRUE(WaitFor([&] { return fs::exists(started + ".png"); }, 120000))
       << "the running copy did not start";
   const std::vector<std::string> ofRunning = RunFolders(Base());
@@ -140,10 +153,12 @@ TEST_F(FullDiskEndToEndTest, RunFoldersOfKilledCopiesGoAtTheNextStart) {
                                         up + "\"\nwait-file \"" + go + "-never\" 300\n",
                                     folder / ("run-" + std::to_string(i)));
     ASSERT_TRUE(WaitFor([&] { return fs::exists(up); }, 120000)) << "copy " << i << " did not start";
+    // Its start removed the folder of the copy killed before it; its own stays once it is killed.
+    EXPECT_EQ(RunFolders(Base()).size(), 2u) << i;
     ::kill(copy, SIGTERM);
     EXPECT_EQ(WaitForExit(copy), -1);
+    EXPECT_EQ(RunFolders(Base()).size(), 2u) << "a killed copy's folder stays until a start";
   }
-  EXPECT_EQ(RunFolders(Base()).size(), 4u) << "the killed copies' folders stay until a start";
   // The next start.
   ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {},
                                      "wait-window \"" + kMain +
@@ -153,6 +168,6 @@ TEST_F(FullDiskEndToEndTest, RunFoldersOfKilledCopiesGoAtTheNextStart) {
             0);
   EXPECT_EQ(RunFolders(Base()), ofRunning);
   std::ofstream(go) << "go";
-  ASSERT_EQ(WaitForExit(running), 0);
+  EXPECT_EQ(WaitForExit(running), 0);
   EXPECT_TRUE(RunFolders(Base()).empty());
 }
