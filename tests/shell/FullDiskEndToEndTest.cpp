@@ -1,6 +1,8 @@
-// A disk that filled up while the program was away (a small /run/user or /tmp, a home on a small
-// disk): the program starts, says which disk is full, goes on and ends as asked, every time. And
-// the run folders of copies that were killed go at the next start, while a running copy's stay.
+// What the program keeps on disk between runs. A disk that filled up while the program was away (a
+// small /run/user or /tmp, a home on a small disk): the program starts, says which disk is full,
+// goes on and ends as asked, every time. The run folders of copies that were killed go at the next
+// start, while a running copy's stay. The photo copies in a temporary folder that Options leaves
+// go with it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -170,4 +172,44 @@ TEST_F(FullDiskEndToEndTest, RunFoldersOfKilledCopiesGoAtTheNextStart) {
   std::ofstream(go) << "go";
   EXPECT_EQ(WaitForExit(running), 0);
   EXPECT_TRUE(RunFolders(Base()).empty());
+}
+
+// Options moves the temporary folder: the photo copies in the old one go at once (no run reads them
+// again), the cache starts in the new one, and the user's files in the old folder stay.
+TEST_F(FullDiskEndToEndTest, TheOldTemporaryFoldersPhotoCopiesGoWhenOptionsMoveIt) {
+  // Runs before this one left photo copies in the default temporary folder.
+  std::ostringstream first;
+  first << "wait-window \"" << kMain << "\" 60\nwait-gone Splash 30\n"
+        << "command 32791\n";
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, first.str())), 0);
+  const std::string oldCache = Base() + "/PhotosCache";
+  ASSERT_TRUE(fs::exists(oldCache + "/pc_info.bin"));
+  fs::create_directories(oldCache + "/038");
+  std::ofstream(oldCache + "/038/110305140709_789.jpg") << std::string(300000, 'j');
+  std::ofstream(Base() + "/notes.txt") << "mine";
+
+  const std::string chosen = folder / "bigger disk";
+  fs::create_directories(chosen);
+  std::ostringstream script;
+  script << "wait-window \"" << kMain << "\" 60\nwait-gone Splash 30\n"
+         << "command 32788\n"
+         << "wait-window Options\n"
+         << "click 1249\n"
+         << "wait-window \"Browse for Folder\"\n"
+         << "type " << chosen << "\n"
+         << "key Enter\n"
+         << "wait-gone \"Browse for Folder\"\n"
+         << "wait-window Options\n"
+         << "click 1\n"
+         << "wait-gone Options\n"
+         << "wait-window \"" << kMain << "\"\n"
+         << "command 32791\n";
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str())), 0);
+  EXPECT_FALSE(fs::exists(oldCache));
+  EXPECT_TRUE(fs::exists(Base() + "/notes.txt"));
+  EXPECT_TRUE(fs::exists(chosen + "/PhotosCache/pc_info.bin"));
+  const std::vector<std::string> log = ReadProgramLog(Base());
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+    return line.find("the copies in " + oldCache + "/ were removed") != std::string::npos;
+  }));
 }
