@@ -11,7 +11,13 @@
 // the source's last-write time and size, and the copy. A copy whose source changed is not
 // served; the next pass replaces it and deletes the old copy.
 //
-// Every failure is silent: the photo simply has no copy.
+// The copies keep to a bound that follows from the size of their disk, and out of the disk's last
+// free space (see PhotoCacheBound.h): the least recently used copies go first, and none while a
+// job reads (the cache is paused then). A copy is written under a temporary name and takes its
+// own only whole; a start removes what an interrupted copy left.
+//
+// Every failure is silent to the user: the photo simply has no copy. Copies stopped by a full
+// disk are said once in the log.
 #pragma once
 
 #include <atomic>
@@ -73,8 +79,15 @@ class CPhotoCache : public CObject {
   BOOL IsPaused() const;
   BOOL IsBusy() const;
   void SetBusy(BOOL bBusy);
-  // Wipes the cache folder when its version stamp is missing or of another version. TRUE.
+  // Wipes the cache folder when its version stamp is missing or of another version, and has the
+  // worker see to what earlier runs left (Tidy). TRUE.
   BOOL CheckVersion();
+  // Has the worker, before its next copy and never during a pause, remove the files that runs
+  // which ended in the middle of a copy left, and trim the copies to their bound.
+  void Tidy();
+  // The temporary base moved (Options): the cache follows it at once, and the old base's copies
+  // are removed, since no run will read them again. FALSE when they could not be removed.
+  BOOL MoveToBase(LPCTSTR lpszNewBase);
   // Signalled (manual reset) while no photo waits in the queue and no copy is being made.
   HANDLE GetIdleEvent() const;
   // The size of the frames a reader is about to make (see GetCachedPath); written by the

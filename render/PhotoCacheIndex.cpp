@@ -275,6 +275,23 @@ BOOL PhotoCacheIndex::WriteRecord(const std::string& path, size_t slot, const Ph
   return FlushFileBuffers(file.Get());
 }
 
+BOOL PhotoCacheIndex::ClearRecords(const std::string& path, const std::vector<size_t>& slots) {
+  SlotMaps().erase(path);
+  FileCloser file(CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return FALSE;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.Get(), &size)) return FALSE;
+  const PhotoCacheRecord empty{};
+  for (const size_t slot : slots) {
+    const LONGLONG offset = static_cast<LONGLONG>(kIndexHeaderSize + slot * sizeof(PhotoCacheRecord));
+    // A slot past the end (the file changed since it was read) holds nothing to clear.
+    if (offset + static_cast<LONGLONG>(sizeof(empty)) > size.QuadPart) continue;
+    if (!Seek(file.Get(), offset) || !WriteExactly(file.Get(), &empty, sizeof(empty))) return FALSE;
+  }
+  return FlushFileBuffers(file.Get());
+}
+
 bool MakeRecord(std::string_view source, const SourceFacts& facts, std::string_view cached,
                 PhotoCacheRecord& record) {
   std::memset(&record, 0, sizeof(record));

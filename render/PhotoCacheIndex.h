@@ -109,6 +109,7 @@ class PhotoCacheIndex {
   std::optional<Match> Find(std::string_view source) const;
   // The first record slot that is all zero, else the slot past the last record.
   size_t FreeSlot() const;
+  const PhotoCacheRecord& RecordAt(size_t slot) const { return m_records[slot]; }
 
   // Writes `record` into `slot` of the file (creating the file and its header when needed, and
   // starting a damaged file afresh). Writing past the last record appends; a trailing partial
@@ -116,6 +117,9 @@ class PhotoCacheIndex {
   // holds IndexLock.
   static BOOL WriteRecord(const std::string& path, size_t slot, const PhotoCacheRecord& record,
                           bool startAfresh);
+  // Zeroes the records at `slots` of an existing file, with one flush. FALSE with the last error
+  // when the file cannot be written. The caller holds IndexLock.
+  static BOOL ClearRecords(const std::string& path, const std::vector<size_t>& slots);
 
  private:
   bool m_exists = false;

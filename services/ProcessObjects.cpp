@@ -36,15 +36,27 @@ constexpr UINT IDS_TEMP_BASE_UNUSABLE = 5461;
 CWindowRegistry g_windowRegistry;
 _tagPanZoomWorkParamEx g_panZoomClipboard;
 
-void CleanOneFolder(const std::string& folder) {
+// With `keepOwn`, this process's own run folders stay (the start of a run sweeps only what
+// ended runs left).
+void CleanOneFolder(const std::string& folder, bool keepOwn) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code kind;
     if (!it->is_directory(kind) || it->is_symlink(kind)) continue;
     if (!pictavo::data::IsRunFolderName(it->path().filename().string())) continue;
+    if (keepOwn &&
+        pictavo::data::OwnerOfRunFolder(it->path().string()) == pictavo::data::RunFolderOwner::kThisProcess)
+      continue;
     // Another copy of the program, or the disc program beside it, may be at work in it.
     pictavo::data::RemoveRunFolderUnlessHeld(it->path().string());
   }
+}
+
+void CleanBase(LPCTSTR lpszBase, bool keepOwn) {
+  if (lpszBase == nullptr || *lpszBase == '\0') return;
+  const std::string base = pictavo::path::ToNative(lpszBase);
+  CleanOneFolder(pictavo::path::Join(base, "Temp"), keepOwn);
+  CleanOneFolder(base, keepOwn);
 }
 
 }  // namespace
@@ -78,10 +90,11 @@ BOOL HoldRunFolder(LPCTSTR lpszFolder) {
 }
 
 void CleanTempFolders(LPCTSTR lpszBase) {
-  if (lpszBase == nullptr || *lpszBase == '\0') return;
-  const std::string base = pictavo::path::ToNative(lpszBase);
-  CleanOneFolder(pictavo::path::Join(base, "Temp"));
-  CleanOneFolder(base);
+  CleanBase(lpszBase, false);
+}
+
+void CleanEndedRunFolders(LPCTSTR lpszBase) {
+  CleanBase(lpszBase, true);
 }
 
 void CleanTempFoldersAtExit(LPCTSTR lpszBase) {

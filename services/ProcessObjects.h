@@ -59,6 +59,9 @@ extern int g_bAppActive;
 // folder that another running copy (or the disc program) holds stays. Failures are silent; a
 // folder that can't be removed stays.
 void CleanTempFolders(LPCTSTR lpszBase);
+// As CleanTempFolders, but this process's own run folders stay: for the start of a run, so that
+// the folders of runs that were killed or crashed do not pile up until a clean exit.
+void CleanEndedRunFolders(LPCTSTR lpszBase);
 // CleanTempFolders, then every run folder this process holds in another base (the Options dialog
 // moved this run's temporary folder): for the end of the run.
 void CleanTempFoldersAtExit(LPCTSTR lpszBase);

@@ -10,6 +10,7 @@
 #include "platform/kernel/Process.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/shellapi/ShellExecute.h"
+#include "render/PhotoCache.h"
 #include "services/AppSettings.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
@@ -216,13 +217,14 @@ void CGeneralOptionsPage::OnOK() {
   CGeneralSettings& general = GetAppSettings()->General;
   general = m_settings;
   general.Save();
-  // This run's temporary files move to the new folder at once; the photo cache follows at the
-  // next start, as its base is read then.
+  // This run's temporary files move to the new folder at once, and so does the photo cache: the
+  // copies in the old folder would never be read again, so they go.
   CDVDProject* project = GetProject();
   if (!pictavo::path::SamePath(pictavo::data::AccountFolderIn(std::string(m_strFolder.View())),
                                project->Get_strTempFilePathBase().View())) {
     project->Put_strTempFilePathBase(m_strFolder);
     project->ResetTempFilePath();
+    GetPhotoCache()->MoveToBase(project->Get_strTempFilePathBase());
   }
 
   const _PROJECT_OPTIONS_DATA current = *project->GetOptionsData();

@@ -2,9 +2,12 @@
 // the environment checks it posts itself at start-up.
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/ErrorText.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Ini.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/SyncObjectsNamed.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/mfc/CmdUI.h"
 #include "platform/shellapi/PlaceNames.h"
@@ -29,6 +32,7 @@ constexpr UINT IDS_SKIN_FALLBACK = 5381;
 constexpr UINT IDS_SKIN_MISSING = 5382;
 constexpr UINT IDS_SKIN_BARS_UNREAD = 5383;
 constexpr UINT IDS_LANGUAGE_FILE_UNREAD = 5384;
+constexpr UINT IDS_RUNTIME_DISK_FULL = 5471;
 // The program's own skin, which every language may fall back on.
 constexpr char kDefaultSkinFile[] = "zel_en.xml";
 
@@ -223,7 +227,22 @@ void CMainDlg::SaySkinProblem() {
   AfxMessageBox(text, MB_OK | MB_ICONWARNING);
 }
 
+// A copy that could not register its window still works; only a project opened later from
+// outside starts another copy instead of reaching this one. A full disk is the user's to mend, so
+// it is said; anything else only goes to the log.
+void SayUnregisteredCopy(DWORD error) {
+  if (error == ERROR_SUCCESS) return;
+  const std::string folder = pictavo::kernel::RuntimeFolder();
+  WriteErrorLog("This copy cannot be found by copies started later: its mark in %s could not be made: %s",
+                folder.c_str(), pictavo::SystemErrorText(error).c_str());
+  if (error != ERROR_DISK_FULL) return;
+  CString text;
+  text.Format(LoadLangFormat(IDS_RUNTIME_DISK_FULL), folder.c_str());
+  AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+
 LRESULT CMainDlg::OnCheckEnvironment(WPARAM, LPARAM) {
+  SayUnregisteredCopy(m_singleInstance.GetRegisterError());
   SayLanguageFileRefusal();
   SaySkinProblem();
   DWORD version = 0;

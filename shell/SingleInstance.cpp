@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/LastError.h"
 #include "platform/kernel/FileMapping.h"
 #include "platform/kernel/Mutex.h"
 #include "platform/kernel/Wait.h"
@@ -92,6 +94,7 @@ BOOL CSingleInstance::IsAnotherInstanceRunning() {
 BOOL CSingleInstance::RegisterMainWindow() {
   // Whatever the outcome, the start-up of this copy is over: later copies must not wait for it
   // in Lock for as long as it runs.
+  m_dwRegisterError = ERROR_SUCCESS;
   if (IsAnotherInstanceRunning()) {
     Unlock();
     return FALSE;
@@ -99,6 +102,7 @@ BOOL CSingleInstance::RegisterMainWindow() {
   g_hRegisteredMapping =
       CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD), GetMappingName());
   if (g_hRegisteredMapping == nullptr) {
+    m_dwRegisterError = GetLastError();
     Unlock();
     return FALSE;
   }

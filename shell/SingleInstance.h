@@ -22,8 +22,11 @@ class CSingleInstance {
   // TRUE while another copy has registered its main window.
   BOOL IsAnotherInstanceRunning();
   // Publishes this copy's main window and releases the named mutex; FALSE when another copy
-  // registered first or the mapping can't be made.
+  // registered first or the mapping can't be made (GetRegisterError then says why).
   BOOL RegisterMainWindow();
+  // Why the last RegisterMainWindow could not make the mapping (ERROR_DISK_FULL when the disk of
+  // the runtime folder has no room for it); ERROR_SUCCESS otherwise.
+  DWORD GetRegisterError() const { return m_dwRegisterError; }
   // Brings the running copy's window forward and, with a path, sends it the path; the handle
   // read from the mapping, or 0 when there is none.
   HWND ActivatePrevious(LPCTSTR lpszPath, DWORD dwData);
@@ -47,5 +50,6 @@ class CSingleInstance {
   std::mutex m_viewLock;  // orders this process's accesses to the mapped view
   HANDLE m_hNamedMutex = nullptr;
   bool m_bLocked = false;  // this object holds m_hNamedMutex
+  DWORD m_dwRegisterError = 0;
   CString m_strName;
 };

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +77,7 @@ constexpr UINT IDS_PREVIOUS_INSTANCE_UNREACHABLE = 268;
 constexpr UINT IDS_RESTART_FOR_LANGUAGE = 57539;
 constexpr UINT IDS_SETTINGS_NOT_USED = 5170;
 constexpr UINT IDS_TEMP_BASE_UNUSABLE = 5461;
+constexpr UINT IDS_TEMP_BASE_DISK_FULL = 5472;
 
 // Network sockets are usable in this process.
 bool SocketsAvailable() {
@@ -96,6 +98,12 @@ void OpenProgramLog() {
 
 void MarkCurrentRunFolder() {
   HoldRunFolder(GetProject()->Get_strTempFilePath());
+}
+
+// Runs that were killed or crashed left their folders; those whose process is gone go now, while
+// another running copy's stay.
+void SweepEndedRuns() {
+  CleanEndedRunFolders(GetProject()->Get_strTempFilePathBase());
 }
 
 // Settings files that could not be used were set aside (or left) while the settings were read,
@@ -128,9 +136,14 @@ void TellUnusableTemporaryBase() {
   int error = pictavo::data::TemporaryBaseError(base);
   if (error == 0) error = pictavo::data::TemporaryBaseError(pictavo::path::Join(base, "Temp"));
   const std::string why = error != 0 ? std::strerror(error) : "its run folder could not be made";
-  WriteErrorLog("The temporary folder %s cannot be used: %s", base.c_str(), why.c_str());
+  const bool full = error == ENOSPC || error == EDQUOT;
+  WriteErrorLog("The temporary folder %s cannot be used: %s%s", base.c_str(),
+                full ? "its disk is full: " : "", why.c_str());
   CString text;
-  text.Format(LoadLangFormat(IDS_TEMP_BASE_UNUSABLE), base.c_str(), why.c_str());
+  if (full)
+    text.Format(LoadLangFormat(IDS_TEMP_BASE_DISK_FULL), base.c_str());
+  else
+    text.Format(LoadLangFormat(IDS_TEMP_BASE_UNUSABLE), base.c_str(), why.c_str());
   MessageBox(nullptr, text, GetProductTitle(), MB_OK | MB_ICONWARNING);
 }
 
@@ -423,6 +436,7 @@ void CSlideshowApp::InitProgramServices() {
   settings->ApplyToProject(project);
   CDVDProject::SetEmVideoEncodeEngine(settings->Recorder.VideoEncodingQuality);
   MarkCurrentRunFolder();
+  SweepEndedRuns();
 
   OpenProgramLog();
   TellSettingsNotices();

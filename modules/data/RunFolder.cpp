@@ -282,12 +282,27 @@ int TemporaryBaseError(const std::string& given) {
   std::error_code ec;
   std::filesystem::create_directories(base, ec);
   if (ec) return ec.value();
+  // What a run does first: a folder, and a file in it that takes a block. An empty file alone
+  // is still made on a disk that is full.
   std::string probe = path::Join(base, ".pictavo-probe-XXXXXX");
-  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return 0;
+  if (::mkdtemp(probe.data()) == nullptr) return errno;
+  const std::string file = path::Join(probe, "probe");
+  int error = 0;
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = errno;
+  } else {
+    constexpr off_t kBlock = 4096;
+    error = ::posix_fallocate(fd, 0, kBlock);
+    if (error == EOPNOTSUPP || error == EINVAL) {
+      const char byte = 0;
+      error = ::pwrite(fd, &byte, 1, 0) == 1 ? 0 : errno;
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    ::unlink(file.c_str());
+  }
+  ::rmdir(probe.c_str());
+  return error;
 }
 
 bool MakeProgramFolderPrivate(const std::string& given) {

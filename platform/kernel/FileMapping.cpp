@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -95,6 +96,31 @@ HANDLE Fail(DWORD error) {
   return nullptr;
 }
 
+// Gives the bytes [from, to) of the file their blocks now, so that a full disk fails here, in
+// words, and not as a bus error at the first write through a view of a file with holes. A file
+// system that cannot allocate ahead gets its zeros written. 0, or the errno value.
+int ReserveSpace(int fd, ULONGLONG from, ULONGLONG to) {
+  if (to <= from) return 0;
+  int error = 0;
+  do {
+    error = ::fallocate(fd, 0, static_cast<off_t>(from), static_cast<off_t>(to - from)) == 0 ? 0 : errno;
+  } while (error == EINTR);
+  if (error != EOPNOTSUPP && error != ENOSYS) return error;
+  static const char kZeros[65536] = {};
+  for (ULONGLONG at = from; at < to;) {
+    const size_t chunk = static_cast<size_t>(std::min<ULONGLONG>(sizeof kZeros, to - at));
+    const ssize_t written = ::pwrite(fd, kZeros, chunk, static_cast<off_t>(at));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written < 0 ? errno : ENOSPC;
+    at += static_cast<ULONGLONG>(written);
+  }
+  return 0;
+}
+
+DWORD ReserveError(int error) {
+  return error == EFBIG || error == EINVAL ? ERROR_NOT_ENOUGH_MEMORY : ErrorFromErrno(error);
+}
+
 HANDLE Publish(const std::shared_ptr<FileMapping>& mapping, DWORD error) {
   HANDLE handle = InsertHandle(mapping);
   SetLastError(error);
@@ -112,8 +138,11 @@ HANDLE CreateForFile(HANDLE file, DWORD protect, ULONGLONG size) {
     size = length;
   } else if (size > length) {
     if (!AllowsWrite(protect)) return Fail(ERROR_ACCESS_DENIED);
-    if (ftruncate(object->Fd(), static_cast<off_t>(size)) != 0)
-      return Fail(errno == EBADF || errno == EINVAL ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno));
+    if (const int error = ReserveSpace(object->Fd(), length, size); error != 0) {
+      // What was added is given back: the file keeps its length.
+      (void)!ftruncate(object->Fd(), static_cast<off_t>(length));
+      return Fail(error == EBADF ? ERROR_ACCESS_DENIED : ReserveError(error));
+    }
   }
   // The mapping keeps the file open after its handle is closed.
   const int fd = fcntl(object->Fd(), F_DUPFD_CLOEXEC, 0);
@@ -124,10 +153,9 @@ HANDLE CreateForFile(HANDLE file, DWORD protect, ULONGLONG size) {
 HANDLE CreateUnnamed(DWORD protect, ULONGLONG size) {
   const int fd = memfd_create("pictavo-mapping", MFD_CLOEXEC);
   if (fd < 0) return Fail(ErrorFromErrno(errno));
-  if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    const DWORD error = errno == EFBIG || errno == EINVAL ? ERROR_NOT_ENOUGH_MEMORY : ErrorFromErrno(errno);
+  if (const int error = ReserveSpace(fd, 0, size); error != 0) {
     close(fd);
-    return Fail(error);
+    return Fail(ReserveError(error));
   }
   return Publish(std::make_shared<FileMapping>(fd, nullptr, size, protect), ERROR_SUCCESS);
 }
@@ -149,9 +177,17 @@ HANDLE CreateNamed(DWORD protect, ULONGLONG size, const std::string& name) {
   std::erase_if(names.byName, [](const auto& entry) { return entry.second.expired(); });
   if (auto existing = names.byName[name].lock()) return Publish(existing, ERROR_ALREADY_EXISTS);
   auto startFresh = [size](int fd) {
-    if (ftruncate(fd, 0) == 0 && ftruncate(fd, static_cast<off_t>(size)) == 0) return true;
-    FailWithErrno();
-    return false;
+    if (ftruncate(fd, 0) != 0) {
+      FailWithErrno();
+      return false;
+    }
+    if (const int error = ReserveSpace(fd, 0, size); error != 0) {
+      // Left empty: a holder that finds it so has nothing to map, and the name goes with us.
+      (void)!ftruncate(fd, 0);
+      SetLastError(ReserveError(error));
+      return false;
+    }
+    return true;
   };
   auto joined = NamedFile::Open("mapping", name, NamedFile::Join::CreateOrOpen, startFresh);
   if (!joined.file) return nullptr;

@@ -36,7 +36,9 @@
 // `file` is INVALID_HANDLE_VALUE for memory of the given size (which must not be 0), or a file
 // handle: size 0 means the file's length, a larger size lengthens the file with zeros (which
 // needs a writable protection). Only memory mappings take a name; an existing one is opened, its
-// size kept, and the last error set to ERROR_ALREADY_EXISTS.
+// size kept, and the last error set to ERROR_ALREADY_EXISTS. The room for every byte a view may
+// write is taken here: a disk without it fails the call with ERROR_DISK_FULL, never a write
+// through a view later.
 HANDLE CreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD maximumSizeHigh,
                          DWORD maximumSizeLow, LPCSTR name);
 // Fails with ERROR_FILE_NOT_FOUND unless a live handle or view (of any process) holds the name.

@@ -34,6 +34,12 @@ class SmallDisk {
   bool MakeReadOnly() {
     return m_mounted && ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
   }
+  // Gives the disk another size, as a smaller disk would be with the same files; false when it
+  // cannot be (the files do not fit).
+  bool Resize(unsigned kilobytes) {
+    const std::string options = "size=" + std::to_string(kilobytes) + "k";
+    return m_mounted && ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
+  }
   const std::string& Path() const { return m_path; }
 
  private:

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,8 +15,11 @@
 #include "platform/kernel/FileMapping.h"
 #include "platform/kernel/FileObject.h"
 #include "platform/kernel/KernelObject.h"
+#include "platform/kernel/Mutex.h"
 #include "platform/kernel/Wait.h"
 #include "tests/platform/kernel/SyncObjectsChild.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/TestInChild.h"
 
 namespace {
 
@@ -276,4 +280,66 @@ TEST(NamedFileMapping, CrashedHolderLeavesNothingBehind) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(ReadWord(fresh), 0u);
   CloseHandle(fresh);
+}
+
+namespace {
+
+// Fills the disk of `folder` to its last block.
+void FillDisk(const std::string& folder) {
+  const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::string block(65536, 'x');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  (void)!write(fd, "x", 1);
+  close(fd);
+}
+
+}  // namespace
+
+// A disk without room for a mapping's pages fails the mapping in words: without the room taken
+// first, the first write through a view would end the process with SIGBUS.
+TEST(FileMapping, AFullDiskFailsTheMappingNotAWriteThroughIt) {
+  pictavo::test::SmallDisk disk(512);
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const std::string path = disk.Path() + "/index";
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(write(fd, "head", 4), 4);
+  FillDisk(disk.Path());
+  HANDLE file = pictavo::kernel::InsertHandle(std::make_shared<pictavo::kernel::FileObject>(fd));
+  SetLastError(0);
+  EXPECT_EQ(CreateFileMapping(file, nullptr, PAGE_READWRITE, 0, 64 * kPage, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 4) << "the file keeps its length";
+  CloseHandle(file);
+}
+
+// The single-instance mapping's kind: a named mapping in a runtime folder on a full disk. Run in a
+// process of its own (the runtime folder is read once a process).
+TEST(NamedFileMapping, AFullRuntimeFolderFailsTheMappingAndLeavesNoFile) {
+  pictavo::test::SmallDisk disk(512);
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const pictavo::test::ChildResult child =
+      pictavo::test::RunTestInChild("NamedFileMappingChild.OnAFullDisk",
+                                    {{"XDG_RUNTIME_DIR", disk.Path()}, {"PICTAVO_TEST_FULL_RUNTIME", "1"}});
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+  for (const auto& entry : fs::directory_iterator(disk.Path() + "/pictavo"))
+    EXPECT_EQ(entry.path().filename().string().rfind("mapping-", 0), std::string::npos) << entry.path();
+}
+
+TEST(NamedFileMappingChild, OnAFullDisk) {
+  if (std::getenv("PICTAVO_TEST_FULL_RUNTIME") == nullptr) GTEST_SKIP() << "run by its parent test";
+  // The runtime folder is made while there is room; then the disk fills.
+  HANDLE mutex = CreateMutex(nullptr, FALSE, "full-disk-mutex");
+  ASSERT_NE(mutex, nullptr);
+  FillDisk(std::getenv("XDG_RUNTIME_DIR"));
+  SetLastError(0);
+  HANDLE mapping =
+      CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, "full-disk-mapping");
+  EXPECT_EQ(mapping, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+  EXPECT_EQ(OpenFileMapping(FILE_MAP_ALL_ACCESS, FALSE, "full-disk-mapping"), nullptr);
+  CloseHandle(mutex);
 }
