@@ -6,6 +6,7 @@
 
 #include "modules/xml/XMLParse.h"
 #include "platform/kernel/Path.h"
+#include "services/LangFormat.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ RECT PreviewLetterbox(int w, int h) {
 CString PreviewSecondsText(DWORD elapsedMs) {
   const int seconds = static_cast<int>(elapsedMs / 1000);
   CString text;
-  text.Format(seconds == 1 ? CFormatText("%d second") : CFormatText("%d seconds"), seconds);
+  text.Format(TranslateDictionaryFormat(seconds == 1 ? CFormatText("%d second") : CFormatText("%d seconds")),
+              seconds);
   return text;
 }
 

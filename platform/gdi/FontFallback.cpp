@@ -41,17 +41,23 @@ class Fallbacks {
     return *fallbacks;
   }
 
-  std::optional<InstalledFace> ForCharacter(const StyleKey& key, char32_t c, bool colour) {
+  std::optional<InstalledFace> ForCharacter(const StyleKey& key, char32_t c, bool colour,
+                                            std::span<const std::string> without = {}) {
     std::lock_guard lock(m_lock);
     const Sorted& sorted = SortedFor(key);
     if (sorted.faces.empty()) return std::nullopt;
+    const auto passedOver = [&](const InstalledFace& face) {
+      return std::find(without.begin(), without.end(), face.file) != without.end();
+    };
     // The block's last choice first: text in one script mostly comes from one face.
     const auto block = std::make_tuple(key, static_cast<char32_t>((c >> 8) | (colour ? 0x80000000u : 0)));
     if (auto it = m_blocks.find(block); it != m_blocks.end())
-      if (FcCharSetHasChar(sorted.faces[it->second].chars, c)) return sorted.faces[it->second].face;
+      if (FcCharSetHasChar(sorted.faces[it->second].chars, c) && !passedOver(sorted.faces[it->second].face))
+        return sorted.faces[it->second].face;
     for (size_t i = 0; i < sorted.faces.size(); ++i)
-      if ((colour || !sorted.faces[i].colourBitmaps) && FcCharSetHasChar(sorted.faces[i].chars, c)) {
-        m_blocks[block] = i;
+      if ((colour || !sorted.faces[i].colourBitmaps) && FcCharSetHasChar(sorted.faces[i].chars, c) &&
+          !passedOver(sorted.faces[i].face)) {
+        if (without.empty()) m_blocks[block] = i;
         return sorted.faces[i].face;
       }
     return std::nullopt;
@@ -131,8 +137,8 @@ StyleKey KeyOf(const std::string& family, int weight, int slant) {
 }  // namespace
 
 std::optional<InstalledFace> FaceForCharacter(const std::string& family, int fcWeight, int fcSlant,
-                                              char32_t c, bool colour) {
-  return Fallbacks::Get().ForCharacter(KeyOf(family, fcWeight, fcSlant), c, colour);
+                                              char32_t c, bool colour, std::span<const std::string> without) {
+  return Fallbacks::Get().ForCharacter(KeyOf(family, fcWeight, fcSlant), c, colour, without);
 }
 
 namespace {
