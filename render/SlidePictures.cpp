@@ -92,7 +92,7 @@ CString CachedCopyFor(const CDVDImage& slide, SIZE size) {
     return CString();
   pictavo::image::PictureHeader header;
   std::string error;
-  if (!pictavo::image::CheckPictureHeader(std::string(slide.Get_strPathName().View()), header, error) ||
+  if (pictavo::image::CheckPictureHeader(std::string(slide.Get_strPathName().View()), header, error) &&
       std::strcmp(header.format, "JPEG") != 0)
     return CString();
   return GetPhotoCache()->GetCachedPath(slide.Get_strPathName(), nullptr);

@@ -93,12 +93,10 @@ std::string Utf8OfUtf16(const std::string& bytes, size_t first, bool little) {
   return text;
 }
 
-// Whether `text` is UTF-8 without a zero byte.
+// Whether `text` is UTF-8 throughout.
 bool IsUtf8Text(std::string_view text) {
-  for (size_t pos = 0; pos < text.size();) {
-    if (text[pos] == '\0') return false;
+  for (size_t pos = 0; pos < text.size();)
     if (pictavo::utf8::Decode(text, pos) == pictavo::utf8::kInvalid) return false;
-  }
   return true;
 }
 
@@ -118,10 +116,6 @@ IniText DecodeIniText(std::string& bytes) {
   // Zero bytes at the end are padding (a crash or a bad copy leaves them), never text.
   std::string_view text(bytes);
   while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
-  if (IsUtf8Text(text)) {
-    bytes.resize(text.size());
-    return IniText::kUtf8;
-  }
   // UTF-16 without a byte-order mark: the Latin letters, digits and signs an ini file's names,
   // brackets and line ends are made of hold a zero byte in each unit, on the side of its order,
   // and the other side is hardly ever zero.
@@ -129,7 +123,7 @@ IniText DecodeIniText(std::string& bytes) {
   for (size_t at = 0; at < text.size(); ++at)
     if (text[at] == '\0') ++(at % 2 == 0 ? zerosEven : zerosOdd);
   const size_t units = (text.size() + 1) / 2;
-  const auto pattern = [&](size_t side, size_t other) { return side * 8 >= units && other * 4 <= side; };
+  const auto pattern = [&](size_t side, size_t other) { return side * 8 >= units && other * 4 < side; };
   if (pattern(zerosOdd, zerosEven)) {
     bytes = Utf8OfUtf16(bytes, 0, true);
     return IniText::kUtf16Le;
@@ -138,8 +132,13 @@ IniText DecodeIniText(std::string& bytes) {
     bytes = Utf8OfUtf16(bytes, 0, false);
     return IniText::kUtf16Be;
   }
-  // A text of a code page (Latin-1 and the like) is read as it is; zero bytes inside a text that
-  // is neither make it no text at all.
+  // UTF-8, a stray zero byte in it left as it is (a line holding it reads up to it).
+  if (IsUtf8Text(text)) {
+    bytes.resize(text.size());
+    return IniText::kUtf8;
+  }
+  // A text of a code page (Latin-1 and the like) is read as it is; zero bytes inside bytes that
+  // are neither UTF-8 nor UTF-16 make them no text at all (a picture saved under the name).
   if (zerosEven + zerosOdd == 0) {
     bytes.resize(text.size());
     return IniText::kCodePage;

@@ -36,11 +36,12 @@ namespace pictavo::ini {
 // How an ini file's bytes were read.
 enum class IniText { kUtf8, kUtf16Le, kUtf16Be, kCodePage, kUnreadable };
 
-// Turns an ini file's bytes into UTF-8 text, deciding by the text: a byte-order mark; else valid
-// UTF-8 (zero bytes at its end are padding and go); else UTF-16 by the pattern of its zero bytes
-// (at most odd positions little-endian, at most even ones big-endian); else a code page's text
-// without zero bytes, kept as it is. Anything else is kUnreadable, its bytes left as they were:
-// the reader takes it as empty and the writer leaves it alone.
+// Turns an ini file's bytes into UTF-8 text, deciding by the text, never by one zero byte: a
+// byte-order mark; else UTF-16 by the pattern of its zero bytes (at most odd positions
+// little-endian, at most even ones big-endian); else valid UTF-8; else a code page's text without
+// zero bytes, kept as it is. Zero bytes at the end are padding and go. Anything else (a picture
+// saved under the name) is kUnreadable, its bytes left as they were: the reader takes it as empty
+// and the writer leaves it alone.
 IniText DecodeIniText(std::string& bytes);
 
 // Why the ini file at `path`, which is there, gives no values ("" when it reads): it is refused
