@@ -17,7 +17,7 @@
 
 #include <pugixml.hpp>
 
-#include "albums/ThemePageRules.h"
+#include "albums/AlbumThemeDlg.h"
 #include "albums/VideoClipRules.h"
 #include "controls/AddFilesRun.h"
 #include "controls/FolderWalkRun.h"
@@ -420,8 +420,8 @@ TEST_F(DialogLayoutTest, TheTextsTheCodeWritesSpeakGerman) {
       {"clip tile, length", ClipTileLabel(0), "Dura.:"},
       {"clip tile, size", ClipTileLabel(1), "Res.:"},
       {"clip tile, range", ClipTileLabel(2), "From:"},
-      {"theme preview timer", PreviewSecondsText(4000), "4 seconds"},
-      {"theme preview timer, one", PreviewSecondsText(1000), "1 second"},
+      {"theme preview timer", ThemePreviewTimeText(4000), "4 seconds"},
+      {"theme preview timer, one", ThemePreviewTimeText(1000), "1 second"},
   };
   // The popup as the folder and file runs show it.
   const CString caption = TranslateDictionaryWord(FolderWalkJob{}.strTitle);

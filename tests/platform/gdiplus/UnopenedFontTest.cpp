@@ -111,7 +111,7 @@ void AskForTheLostCharacters() {
     return std::count_if(glyph.coverage.begin(), glyph.coverage.end(), [](uint8_t v) { return v > 128; });
   };
   for (const char32_t c : {U'\u20AC', U'\u00BD', U'\u00C4', U'T', U'a'})
-    EXPECT_GT(ink(c), 20) << "U+" << std::hex << c;
+    EXPECT_GT(ink(c), 20) << "U+" << std::hex << static_cast<unsigned>(c);
   EXPECT_GT(ink(U'\u00C4'), ink(U'A')) << "the umlaut's dots";
   // The picture text engine: each lost character's glyph comes from the next match's face.
   const auto face = pictavo::gdiplus::FaceOf("DejaVu Sans", 0);

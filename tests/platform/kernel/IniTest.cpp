@@ -184,8 +184,8 @@ TEST_F(IniTest, TheEncodingIsDecidedByTheText) {
       {"utf16le without a mark, padded", utf16(true) + std::string(6, '\0'), pictavo::ini::IniText::kUtf16Le,
        expected.c_str()},
       {"latin-1", "[STRING]\r\n62000=Unbenannt \xC4\r\n", pictavo::ini::IniText::kCodePage, "Unbenannt \xC4"},
-      {"utf8 with a stray zero byte in a comment", "; old\0\r\n" + german, pictavo::ini::IniText::kUtf8,
-       expected.c_str()},
+      {"utf8 with a stray zero byte in a comment", std::string("; old\0\r\n", 8) + german,
+       pictavo::ini::IniText::kUtf8, expected.c_str()},
       {"no text: a picture saved under the name",
        std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\x1F\xF3\xFF"
                    "a",
