@@ -620,14 +620,18 @@ TEST_F(VideoOutputTest, TransparentPicturesShowTheAlbumsBackground) {
     }
 }
 
-// A clip that holds only sound, in a video album: its sound plays in the video and the job says
-// nothing of damaged clips at its end (a clip of sound alone shows black by its nature).
+// A clip that holds only sound when the video is made (a recording saved over the clip the user
+// added): its sound plays in the video, and the job's end does not call it black and silent, as it
+// would a clip that can no longer be read (a clip of sound alone shows black by its nature).
 TEST_F(VideoOutputTest, AClipOfSoundAloneIsNoDamagedClip) {
-  const std::string clip = m_dir / "clips/voice.m4a";
+  const std::string clip = m_dir / "clips/voice.mp4";
   fs::create_directories(m_dir / "clips");
   ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                               "sine=frequency=440:duration=3", "-c:a", "aac", clip}));
+                               "testsrc=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
+                               "sine=duration=3", "-c:v", "mpeg4", "-c:a", "aac", "-shortest", clip}));
   ASSERT_TRUE(AddClipAlbum("Voice", clip));
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "sine=frequency=440:duration=3", "-c:a", "aac", clip}));
   CEncodeVideoDlg dlg;
   const Run run = Encode(dlg);
   ASSERT_TRUE(run.finished);

@@ -1251,7 +1251,12 @@ TEST(BurnPageDemo, DvdShowsTransparentPicturesOverTheAlbumsBackground) {
   constexpr COLORREF kBackground = RGB(30, 90, 200);
   const std::string project = SeeThroughProject(run, kBackground);
   const std::string image = run.Folder() + "/out/disc.iso";
-  ASSERT_TRUE(run.Run(BurnDvdImageScript(image), {}, project));
+  const std::string script =
+      "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1199\nclick 1203\nclick "
+      "1204\ntype " +
+      image + "\n" + BurnNow("Pictavo", 240) + Shot("see-through-end", "Pictavo") +
+      "key Enter\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, project));
   const std::string vob = run.Folder() + "/title.vob";
   ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VTS_01_1.VOB", vob));
   ExpectSeeThroughFrames(vob, kBackground, 24);
