@@ -93,6 +93,11 @@ void CThemeListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   memory.SelectObject(old);
 }
 
+CString ThemePreviewTimeText(DWORD elapsedMs) {
+  return PreviewSecondsText(elapsedMs, TranslateDictionaryFormat("%d second"),
+                            TranslateDictionaryFormat("%d seconds"));
+}
+
 BEGIN_MESSAGE_MAP(CAlbumThemeDlg, CPropertyPage)
 ON_LBN_SELCHANGE(IDC_THEME_LIST, OnThemeSelChange)
 ON_WM_SHOWWINDOW()
@@ -432,7 +437,7 @@ void CAlbumThemeDlg::StartTextPreview(CAlbumTitleCreditPage& page, bool credits)
                   credits ? CThemePreviewFrames::Kind::kCredit : CThemePreviewFrames::Kind::kTitle);
   // Set after the start, which stops whatever ran before and clears both flags.
   (credits ? m_bCreditPreview : m_bTitlePreview) = TRUE;
-  m_strTime = PreviewSecondsText(0);
+  m_strTime = ThemePreviewTimeText(0);
   SetDlgItemText(IDC_THEME_TIME, m_strTime);
 }
 
@@ -505,7 +510,7 @@ void CAlbumThemeDlg::OnTimer(UINT_PTR nIDEvent) {
   if (!m_bTitlePreview && !m_bCreditPreview) return;
   const DWORD elapsed = GetTickCount() - m_dwStartTick;
   if (elapsed / 1000 != m_dwLastElapsed / 1000 || m_dwLastElapsed == static_cast<DWORD>(-1)) {
-    m_strTime = PreviewSecondsText(elapsed);
+    m_strTime = ThemePreviewTimeText(elapsed);
     SetDlgItemText(IDC_THEME_TIME, m_strTime);
   }
   m_dwLastElapsed = elapsed;

@@ -16,6 +16,10 @@
 #include "platform/mfc/StdControls.h"
 
 class CDVDAlbumImage;
+
+// The preview's time text in the user's language (the language file's [DICTIONARY] words for
+// "%d second" and "%d seconds"): 4000 -> "4 seconds" in English.
+CString ThemePreviewTimeText(DWORD elapsedMs);
 struct IShockwaveFlash;
 struct IViewObjectEx;
 

@@ -96,10 +96,10 @@ RECT PreviewLetterbox(int w, int h) {
   return RECT{0, top, w, top + boxHeight};
 }
 
-CString PreviewSecondsText(DWORD elapsedMs) {
+CString PreviewSecondsText(DWORD elapsedMs, CFormatText one, CFormatText many) {
   const int seconds = static_cast<int>(elapsedMs / 1000);
   CString text;
-  text.Format(seconds == 1 ? CFormatText("%d second") : CFormatText("%d seconds"), seconds);
+  text.Format(seconds == 1 ? one : many, seconds);
   return text;
 }
 

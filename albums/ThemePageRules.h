@@ -9,6 +9,7 @@
 
 #include "modules/data/AlbumTextSettings.h"
 #include "platform/base/CString.h"
+#include "platform/base/FormatText.h"
 #include "platform/base/WinTypes.h"
 
 // The entries of a title or credit effect list file: for the ids 0 to "count" - 1 of the element
@@ -42,8 +43,9 @@ inline BOOL SendsFontSize(int size) {
 // 800 x 300 -> (200, 0, 600, 300). Coordinates truncated.
 RECT PreviewLetterbox(int w, int h);
 
-// The seconds a title or credit preview has run, as the time text shows them: 2500 -> "2 seconds".
-CString PreviewSecondsText(DWORD elapsedMs);
+// The seconds a title or credit preview has run, as the time text shows them: 2500 -> "2 seconds";
+// `one` and `many` the formats for one second and for any other count.
+CString PreviewSecondsText(DWORD elapsedMs, CFormatText one = "%d second", CFormatText many = "%d seconds");
 
 // Where the theme page puts its parts for a client area of cx x cy, from the template's places of
 // the title page's placeholder T (height d) and the theme list L, the preview's top y0 and its

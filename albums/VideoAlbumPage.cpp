@@ -418,27 +418,31 @@ void CVideoAlbumPage::DrawClipTile(CDC* pDC, int nRow, CPoint origin, int nImage
   const COLORREF oldColor = pDC->SetTextColor(clrText);
   const struct {
     int dy;
-    const char* label;
+    CString label;
     CString value;
   } lines[] = {
-      {72, "Dura.: ", ClipDurationText(ClipStart(clip), ClipEnd(clip))},
-      {88, "Res.:", ClipResolutionText(clip->nWidth, clip->nHeight, clip->bHeightIsTVSystem)},
-      {104, "From:  ", ClipRangeText(ClipStart(clip), ClipEnd(clip))},
+      {72, ClipTileLabel(0), ClipDurationText(ClipStart(clip), ClipEnd(clip))},
+      {88, ClipTileLabel(1), ClipResolutionText(clip->nWidth, clip->nHeight, clip->bHeightIsTVSystem)},
+      {104, ClipTileLabel(2), ClipRangeText(ClipStart(clip), ClipEnd(clip))},
   };
+  // The values stand in one column after the widest label (a language's may be longer).
+  int valueX = 34;
+  for (const auto& line : lines)
+    valueX = std::max(valueX, 4 + static_cast<int>(pDC->GetTextExtent(line.label).cx) + 3);
   for (const auto& line : lines) {
     pDC->TextOut(origin.x + 4, origin.y + line.dy, line.label);
     // Our sans face is wider than the one the tile was drawn for: a value that would run past
     // the tile's frame is set smaller instead, so it stays whole and inside.
-    const int room = kTile - 4 - 34;
+    const int room = kTile - 4 - valueX;
     const int width = pDC->GetTextExtent(line.value).cx;
     if (width <= room) {
-      pDC->TextOut(origin.x + 34, origin.y + line.dy, line.value);
+      pDC->TextOut(origin.x + valueX, origin.y + line.dy, line.value);
       continue;
     }
     CFont smaller;
     smaller.CreatePointFont(std::max(50, 72 * room / width), "Microsoft Sans Serif", pDC);
     CFont* previous = pDC->SelectObject(&smaller);
-    pDC->TextOut(origin.x + 34, origin.y + line.dy + 1, line.value);
+    pDC->TextOut(origin.x + valueX, origin.y + line.dy + 1, line.value);
     pDC->SelectObject(previous);
   }
   pDC->SetTextColor(oldColor);

@@ -1,8 +1,10 @@
 #include "albums/VideoClipRules.h"
 
+#include <iterator>
 #include <string>
 
 #include "platform/kernel/Path.h"
+#include "services/LanguageFile.h"
 #include "services/NumberText.h"
 
 CString ClipNumberText(int nNumber) {
@@ -40,6 +42,12 @@ CString ClipResolutionText(int nWidth, int nHeight, BOOL bTVSystem) {
 
 CString ClipRangeText(DWORD nStart, DWORD nEnd) {
   return ClipTimeText(nStart) + " ->  " + ClipTimeText(nEnd);
+}
+
+CString ClipTileLabel(int nLine) {
+  static constexpr const char* kEnglish[] = {"Dura.:", "Res.:", "From:"};
+  if (nLine < 0 || nLine >= static_cast<int>(std::size(kEnglish))) return CString();
+  return TranslateDictionaryWord(kEnglish[nLine]);
 }
 
 CString VideoFileDisplayName(LPCTSTR lpszPath) {

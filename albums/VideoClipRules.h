@@ -22,6 +22,9 @@ CString ClipDurationText(DWORD nStart, DWORD nEnd);
 CString ClipResolutionText(int nWidth, int nHeight, BOOL bTVSystem);
 // The tile's range line: "00:00:05 ->  00:01:07".
 CString ClipRangeText(DWORD nStart, DWORD nEnd);
+// The label of a clip tile's line `nLine` (0 the length, 1 the size, 2 the range) in the user's
+// language, from the language file's [DICTIONARY]: "Dura.:", "Res.:", "From:" in English.
+CString ClipTileLabel(int nLine);
 // The name a file is reported by: its name and extension. "/v/Clip.MOV" -> "Clip.MOV".
 CString VideoFileDisplayName(LPCTSTR lpszPath);
 // Splits a clip's path into its name and its folder (the text before the last separator, "/" and

@@ -55,7 +55,7 @@ AddFilesOutcome RunAddFiles(const AddFilesJob& job) {
     if (outcome.added >= total) break;
     if (!popup && Clock::now() - start >= std::chrono::milliseconds(kAddFilesPopupDelayMs)) {
       popup = std::make_unique<CAddFilesProgressWnd>(TRUE);
-      popup->ShowModal(job.strTitle);
+      popup->ShowModal(TranslateDictionaryWord(job.strTitle));
       popup->SetRange(0, kBarSteps, 1);
       outcome.popupShown = true;
       input = true;

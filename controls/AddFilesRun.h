@@ -29,7 +29,7 @@ struct AddFilesJob {
   std::function<bool(size_t index)> add;
   // After each slice that added files, before the waiting messages are handled; may be null.
   std::function<void()> sliceDone;
-  CString strTitle = "Add Files";
+  CString strTitle = "Add Files";  // English: shown as the language file's [DICTIONARY] gives it
 };
 // Called by a worker when a file became ready: wakes the UI thread's wait (posted, any thread).
 void WakeAddFilesRun(DWORD uiThread);

@@ -87,7 +87,7 @@ FolderWalkOutcome RunFolderWalk(const FolderWalkJob& job) {
     const bool finished = shared.finished.load();
     if (!popup && !shared.cancel.load() && ::GetTickCount64() - start >= kFolderWalkPopupDelayMs) {
       popup = std::make_unique<CAddFilesProgressWnd>();
-      popup->ShowModal(job.strTitle);
+      popup->ShowModal(TranslateDictionaryWord(job.strTitle));
       popup->SetRange(0, 1000, 1);
       input = true;
     }

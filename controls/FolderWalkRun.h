@@ -28,7 +28,7 @@ struct FolderWalkJob {
   std::function<void(const pictavo::FolderWalkEntry& entry)> take;
   // A cancel flag of the caller's own, set on the UI thread (a dialog's Cancel); may be null.
   const BOOL* pbCancel = nullptr;
-  CString strTitle = "Add Files";
+  CString strTitle = "Add Files";  // English: shown as the language file's [DICTIONARY] gives it
   // The popup's line for an entry being taken, "%s" its path ("Adding %s ..."); empty: none.
   CCheckedFormat strTakingFormat;
 };

@@ -1,5 +1,6 @@
 #include "controls/ProgressWnd.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -8,12 +9,15 @@
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WinThread.h"
+#include "services/LanguageFile.h"
 
 namespace {
 
 constexpr int kMargin = 10;
 constexpr int kWidthWithBar = 390;
 constexpr int kWidthWithoutBar = 480;
+// The widest a popup grows to show a long line whole (a German count line); longer lines are cut.
+constexpr int kWidestText = 720;
 
 }  // namespace
 
@@ -23,7 +27,10 @@ ON_WM_CLOSE()
 ON_BN_CLICKED(IDC_PROGRESS_CANCEL, OnCancel)
 END_MESSAGE_MAP()
 
-CProgressPopupWnd::CProgressPopupWnd(BOOL bShowBar) : m_bShowBar(bShowBar) {}
+CProgressPopupWnd::CProgressPopupWnd(BOOL bShowBar)
+    : m_strTitle(TranslateDictionaryWord("Progress")),
+      m_strCancelLabel(" " + TranslateDictionaryWord("Cancel") + " "),
+      m_bShowBar(bShowBar) {}
 
 CProgressPopupWnd::~CProgressPopupWnd() {
   Clear();
@@ -92,6 +99,7 @@ BOOL CProgressPopupWnd::CreatePopup(CWnd* pOwner, LPCTSTR lpszTitle, BOOL bSmoot
 }
 
 void CProgressPopupWnd::Layout(int nLines, int nWidth) {
+  m_nTextWidth = nWidth;
   CClientDC dc(this);
   CFont* oldFont = m_font.GetSafeHandle() != nullptr ? dc.SelectObject(&m_font) : nullptr;
   CRect text(kMargin, kMargin, nWidth - 2 * kMargin, 120);
@@ -169,6 +177,30 @@ int CProgressPopupWnd::SetPos(int nPos) {
 
 void CProgressPopupWnd::SetText(LPCTSTR lpszText) {
   if (m_hWnd == nullptr) return;
+  // A line wider than the text's room widens the popup (never narrows it, so it does not jump
+  // while counts change), up to kWidestText.
+  CClientDC dc(this);
+  CFont* oldFont = m_font.GetSafeHandle() != nullptr ? dc.SelectObject(&m_font) : nullptr;
+  int widest = 0;
+  const CString text(lpszText != nullptr ? lpszText : "");
+  for (int start = 0; start <= text.GetLength();) {
+    int end = text.Find('\n', start);
+    if (end < 0) end = text.GetLength();
+    widest = std::max(widest, static_cast<int>(dc.GetTextExtent(text.Mid(start, end - start)).cx));
+    start = end + 1;
+  }
+  if (oldFont != nullptr) dc.SelectObject(oldFont);
+  const int wanted = std::min(kWidestText, widest + 4);
+  if (wanted > m_nTextWidth) {
+    CRect before;
+    GetWindowRect(&before);
+    Layout(m_nLines, wanted);
+    CRect after;
+    GetWindowRect(&after);
+    // Grown about its centre, where it was placed.
+    SetWindowPos(nullptr, before.CenterPoint().x - after.Width() / 2, after.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   m_text.SetWindowText(lpszText);
 }
 

@@ -67,8 +67,9 @@ class CProgressPopupWnd : public CWnd {
   CStatic m_text;
   CProgressCtrl m_bar;
   CButton m_cancel;
-  CString m_strTitle = "Progress";
-  CString m_strCancelLabel = " Cancel ";
+  CString m_strTitle;        // "Progress" in the user's language until a caption is given
+  CString m_strCancelLabel;  // "Cancel" in the user's language
+  int m_nTextWidth = 0;      // the text's room as last laid out
   CFont m_font;
   BOOL m_bShowBar;
 };

@@ -22,10 +22,8 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Message.h"
 #include "render/EncodeProgressText.h"
-#include "render/SilentMusicText.h"
+#include "render/ReplacedMaterialText.h"
 #include "render/SlidePictures.h"
-#include "render/UnopenedFontsText.h"
-#include "render/UnreadDecorationsText.h"
 #include "services/AppServices.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
@@ -214,19 +212,9 @@ void CEncodeVideoDlg::EndRun(WPARAM succeeded) {
   const std::vector<std::string> photos = pictavo::render::ReplacedPhotos();
   const std::vector<std::string> clips = pictavo::data::DamagedClips();
   const CString unread = pictavo::render::UnreadSourcesWarning(photos, clips, "video");
-  // Nor are albums silent where their music could not be decoded.
-  const CString silent = pictavo::render::SilentMusicNote();
-  if (!silent.IsEmpty()) WriteLog("The videos were made with music that could not be decoded and is silent.");
-  // Nor are they whole without the clip art, effects or theme pictures that could not be read.
-  const CString decorations = pictavo::render::UnreadDecorationsNote();
-  if (!decorations.IsEmpty())
-    WriteLog("The videos were made without clip art, effects or theme pictures that could not be read.");
-  // Nor are their texts in the fonts chosen where a font file could not be used (unless the main
-  // window said so as the job met it).
-  const CString fonts = pictavo::render::UnopenedFontsNote();
-  if (!fonts.IsEmpty())
-    WriteLog("The videos were made with texts in another font where a font file could not be used.");
-  const CString music = silent + decorations + fonts;
+  // Nor are they whole where music, decorations or fonts were replaced (fonts the main window
+  // said as the job met them are not said again).
+  const CString music = pictavo::render::ReplacedMaterialNotes("The videos were");
   if (!unread.IsEmpty()) {
     // One log line naming every file; the message names the first ones.
     std::string line;

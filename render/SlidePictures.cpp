@@ -16,6 +16,7 @@
 #include "modules/effects/PanZoom.h"
 #include "modules/image/CxImage.h"
 #include "modules/image/FrameOverlay.h"
+#include "modules/image/PictureHeader.h"
 #include "modules/log/Log.h"
 #include "platform/base/Geometry.h"
 #include "platform/gdi/Gdi.h"
@@ -83,9 +84,16 @@ void DrawLines(CxImage& picture, const TextLine* lines, size_t count, int pixelH
 }
 
 // The photo cache's copy LoadSlidePicture tries first for a slide at `size`, or "" when it goes
-// to the photo itself at once.
+// to the photo itself at once. The copy is a JPEG, which holds no transparency: a picture of
+// another format (a PNG, a 32-bit BMP or TIFF may be partly transparent) is always read itself, so
+// that what lies under its transparent pixels is the slide's background, never the stored colour.
 CString CachedCopyFor(const CDVDImage& slide, SIZE size) {
   if (CDVDProject::GetEmVideoEncodeEngine() != 0 || !CacheCopyCovers(size, slide.Get_nRotateAngle()))
+    return CString();
+  pictavo::image::PictureHeader header;
+  std::string error;
+  if (pictavo::image::CheckPictureHeader(std::string(slide.Get_strPathName().View()), header, error) &&
+      std::strcmp(header.format, "JPEG") != 0)
     return CString();
   return GetPhotoCache()->GetCachedPath(slide.Get_strPathName(), nullptr);
 }

@@ -50,7 +50,7 @@ void DropPartialCharacter(std::string& text) {
   if (expected > 1 && end - (start - 1) < expected) text.resize(start - 1);
 }
 
-// A language file the ini reader refuses (too large, not a plain file) gives every lookup its
+// A language file the ini reader refuses (too large, not a plain file, no text) gives every lookup its
 // default: the user reads English without knowing why. Said once per file as it stands, looked at
 // only when a lookup came back empty.
 void NoteUnreadableFile(const std::string& path) {
@@ -64,10 +64,10 @@ void NoteUnreadableFile(const std::string& path) {
     if (checked == now) return;
     checked = now;
   }
-  pictavo::PlainFileRefusal refusal;
-  if (pictavo::CheckNamedFile(path, refusal, pictavo::kIniReaderLimit) || refusal.why.empty()) return;
+  const std::string why = pictavo::ini::IniFileProblem(path);
+  if (why.empty()) return;
   WriteLog("Language file %s is not read (%s): the built-in English texts are shown", path.c_str(),
-           refusal.why.c_str());
+           why.c_str());
 }
 
 }  // namespace
@@ -134,12 +134,12 @@ CString TakeLanguageFileRefusal() {
   static std::mutex lock;
   static std::tuple<std::string, off_t, int64_t> told;  // guarded by lock
   const auto now = std::make_tuple(path, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
-  pictavo::PlainFileRefusal refusal;
-  if (pictavo::CheckNamedFile(path, refusal, pictavo::kIniReaderLimit) || refusal.why.empty()) return {};
+  const std::string why = pictavo::ini::IniFileProblem(path);
+  if (why.empty()) return {};
   std::lock_guard guard(lock);
   if (told == now) return {};
   told = now;
-  return CString(refusal.why);
+  return CString(why);
 }
 
 CString ReadLangValue(LPCTSTR lpszSection, LPCTSTR lpszKey) {

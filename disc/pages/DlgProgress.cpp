@@ -24,9 +24,8 @@
 #include "platform/kernel/Event.h"
 #include "platform/mfc/DataExchange.h"
 #include "render/EncodeVideoDlg.h"
-#include "render/SilentMusicText.h"
+#include "render/ReplacedMaterialText.h"
 #include "render/SlidePictures.h"
-#include "render/UnreadDecorationsText.h"
 #include "services/AppServices.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
@@ -40,14 +39,14 @@ const char* const kPleaseWait = "Please Wait...";
 
 // The job's success text, or, when the encoder had to show placeholders for photos it could not
 // read, the warning that names them instead; then the files the user let the disc go without, a
-// skipped project save, a menu made without its chosen background picture, music that played as
-// silence and clip art, effects or theme pictures that could not be read.
+// skipped project save, a menu made without its chosen background picture, and the music,
+// decorations and fonts that were replaced.
 CString WithReplacedPhotos(const CString& success) {
   const CString warning =
       pictavo::disc::ReplacedPhotosWarning(pictavo::render::ReplacedPhotos(), pictavo::data::DamagedClips());
   return (warning.IsEmpty() ? success : warning) + disc_files::LeftOffNote(disc_files::LeftOff()).c_str() +
          disc_save::SkippedNote() + pictavo::disc::UnusableBackgroundNote() +
-         pictavo::render::SilentMusicNote() + pictavo::render::UnreadDecorationsNote();
+         pictavo::render::ReplacedMaterialNotes("The disc was");
 }
 
 CString Formatted(UINT id, LPARAM number) {

@@ -56,10 +56,8 @@
 #include "render/EncodeOptParametersPage.h"
 #include "render/EncodeProgressText.h"
 #include "render/EncodeVideoDlg.h"
-#include "render/SilentMusicText.h"
+#include "render/ReplacedMaterialText.h"
 #include "render/SlidePictures.h"
-#include "render/UnopenedFontsText.h"
-#include "render/UnreadDecorationsText.h"
 #include "services/AppSettings.h"
 #include "services/LangFormat.h"
 #include "services/LangText.h"
@@ -728,19 +726,8 @@ void CPageBurn::OnButtonBurnWrite() {
     const CString skipped = disc_save::SkippedNote();
     // Nor is one whose menu shows the template's background in place of the chosen picture.
     const CString background = pictavo::disc::UnusableBackgroundNote();
-    // Nor is one whose albums are silent where music could not be decoded.
-    const CString silent = pictavo::render::SilentMusicNote();
-    if (!silent.IsEmpty()) WriteLog("The disc was made with music that could not be decoded and is silent.");
-    // Nor is one without the clip art, effects or theme pictures that could not be read.
-    const CString decorations = pictavo::render::UnreadDecorationsNote();
-    if (!decorations.IsEmpty())
-      WriteLog("The disc was made without clip art, effects or theme pictures that could not be read.");
-    // Nor is one whose texts are in another font where a font file could not be used (unless the
-    // main window said so as the job met it).
-    const CString fonts = pictavo::render::UnopenedFontsNote();
-    if (!fonts.IsEmpty())
-      WriteLog("The disc was made with texts in another font where a font file could not be used.");
-    const CString music = silent + decorations + fonts;
+    // Nor is one where music, decorations or fonts were replaced.
+    const CString music = pictavo::render::ReplacedMaterialNotes("The disc was");
     if (!replaced.IsEmpty()) {
       if (!pictavo::render::ReplacedPhotos().empty())
         WriteLog("The disc was made with placeholders for photos that could not be read.");

@@ -49,11 +49,21 @@ void FillAround(CxImage& picture, long top, long bottom, long left, long right, 
   }
 }
 
+// A picture with transparency shows what lies under it: its pixels are laid over the slide's
+// background here, before any resampling, so that the colour stored under a transparent pixel
+// (often magenta or black) never bleeds into the frame. Every road to a frame passes here.
+void OnBackground(CxImage& picture, COLORREF background) {
+  if (!picture.AlphaIsValid()) return;
+  picture.SetBkColor(background);
+  picture.AlphaStrip();
+}
+
 // Puts `source` into a frame of `size` on `background`, placed by CalcZoomRect. Only the
 // frame's pixels the picture leaves are filled: a moving slide's picture is large, and it is
 // loaded while frames are made.
 bool FitIntoFrame(CxImage& picture, const SIZE& size, COLORREF background, int mode, RECT* shown = nullptr) {
   if (size.cx <= 0 || size.cy <= 0) return false;
+  OnBackground(picture, background);
   if (shown != nullptr) *shown = RECT{0, 0, 0, 0};
   const RECT frameRect{0, 0, size.cx, size.cy};
   const SIZE pictureSize{static_cast<LONG>(picture.GetWidth()), static_cast<LONG>(picture.GetHeight())};
@@ -81,8 +91,8 @@ bool FitIntoFrame(CxImage& picture, const SIZE& size, COLORREF background, int m
   // Bicubic keeps the fine detail an averaging shrink smears (pan and zoom magnifies it later).
   if (static_cast<long>(picture.GetWidth()) != w || static_cast<long>(picture.GetHeight()) != h)
     picture.Resample(w, h, CXIMAGE_RESAMPLE_BICUBIC);
-  if (w == size.cx && h == size.cy && picture.IsValid() && !picture.AlphaIsValid() &&
-      static_cast<long>(picture.GetWidth()) == w && static_cast<long>(picture.GetHeight()) == h)
+  if (w == size.cx && h == size.cy && picture.IsValid() && static_cast<long>(picture.GetWidth()) == w &&
+      static_cast<long>(picture.GetHeight()) == h)
     return true;  // the picture is the frame
   CxImage frame;
   if (frame.Create(static_cast<DWORD>(size.cx), static_cast<DWORD>(size.cy), 24) == nullptr) return false;
@@ -114,9 +124,10 @@ SIZE MarginlessSize(const SIZE& picture, const SIZE& size) {
 }
 
 // Puts `picture` into a frame of `size` by the fit mode without the frame's margins: the photo
-// resampled to the size it takes in the frame.
-bool FitWithoutMargins(CxImage& picture, const SIZE& size) {
+// resampled to the size it takes in the frame, over `background` where it is transparent.
+bool FitWithoutMargins(CxImage& picture, const SIZE& size, COLORREF background) {
   if (size.cx <= 0 || size.cy <= 0) return false;
+  OnBackground(picture, background);
   const SIZE fitted = MarginlessSize(
       SIZE{static_cast<LONG>(picture.GetWidth()), static_cast<LONG>(picture.GetHeight())}, size);
   if (fitted.cx <= 0 || fitted.cy <= 0) return false;
@@ -437,7 +448,7 @@ BOOL CDVDImage::LoadFitted(LPCTSTR path, CxImage* picture, const CSize* size, CO
   }
   if (size != nullptr) {
     if (marginless)
-      FitWithoutMargins(*picture, frameSize);
+      FitWithoutMargins(*picture, frameSize, background);
     else
       FitIntoFrame(*picture, frameSize, background, mode, photo);
   }

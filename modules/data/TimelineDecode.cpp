@@ -15,6 +15,7 @@
 #include "platform/kernel/Wait.h"
 #include "platform/media/AudioReader.h"
 #include "platform/media/FilterGraph.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/media/VideoReader.h"
 
 namespace pictavo::data {
@@ -121,8 +122,15 @@ HRESULT TimelineDecode::WriteFrames() {
     media::MediaError error;
     std::unique_ptr<media::VideoReader> reader = media::VideoReader::Open(clip.path, &error);
     if (!reader) {
-      WriteErrorLog("Video album: %s shows black: %s", clip.path.c_str(), error.message.c_str());
-      NoteDamagedClip(clip.path);
+      // A clip of sound alone (a recording the user added to the album) shows black by its
+      // nature, its sound playing: nothing of it is lost, so nothing is said at the job's end.
+      media::MediaInfo info;
+      if (media::ProbeMedia(clip.path, info) && !info.hasVideo && info.hasAudio) {
+        WriteLog("Video album: %s holds only sound: its part shows black", clip.path.c_str());
+      } else {
+        WriteErrorLog("Video album: %s shows black: %s", clip.path.c_str(), error.message.c_str());
+        NoteDamagedClip(clip.path);
+      }
     }
     bool stands = false;  // the file ended before the clip's part: its last picture stays
     // The picture fitted into the frame, its shape on the screen kept (its own sample aspect

@@ -17,7 +17,8 @@ struct Box {
 // The size, with the picture's shape, that covers the box; the picture's own when it is smaller.
 bool ShrinkToCover(const void* context, int width, int height, const EXIFINFO&, int& toWidth, int& toHeight) {
   const Box& box = *static_cast<const Box*>(context);
-  const double scale = std::max(static_cast<double>(box.width) / width, static_cast<double>(box.height) / height);
+  const double scale =
+      std::max(static_cast<double>(box.width) / width, static_cast<double>(box.height) / height);
   if (scale >= 1.0) return false;
   // Rounded up, but not for the last bit of a product that is whole (6000 x 0.144 is 864).
   toWidth = std::clamp(static_cast<int>(std::ceil(width * scale - 1e-6)), 1, width);
@@ -61,6 +62,10 @@ HBITMAP LoadBackgroundPicture(const std::string& path, int width, int height, st
     if (error.empty()) error = "the picture cannot be read";
     return nullptr;
   }
+  // A menu screen has nothing under its picture: transparent parts show black, as a TV shows
+  // nothing, never the colour stored under them.
+  image.SetBkColor(RGB(0, 0, 0));
+  image.AlphaStrip();
   HBITMAP bitmap = image.MakeBitmap(nullptr);
   if (bitmap == nullptr) error = "out of memory";
   return bitmap;

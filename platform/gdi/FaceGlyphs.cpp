@@ -1,5 +1,7 @@
 #include "platform/gdi/FaceGlyphs.h"
 
+#include <vector>
+
 namespace pictavo::gdi {
 namespace {
 
@@ -12,7 +14,40 @@ bool HasInk(FT_ULong c) {
          c != 0xFFA0;
 }
 
+// Whether glyph `index` loads with points or a bitmap, and so does every glyph it is composed
+// of, `depth` levels down at most (composites nest a few levels in real fonts).
+bool GlyphLoads(FT_Face face, FT_UInt index, int depth) {
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_RECURSE) != 0)
+    return false;
+  const FT_GlyphSlot slot = face->glyph;
+  if (slot->format == FT_GLYPH_FORMAT_COMPOSITE) {
+    if (depth <= 0 || slot->num_subglyphs == 0) return false;
+    // The slot is overwritten by each part: the parts' indices are taken first.
+    std::vector<FT_UInt> parts;
+    for (FT_UInt i = 0; i < slot->num_subglyphs; ++i) {
+      FT_Int part = 0;
+      FT_UInt flags = 0;
+      FT_Int arg1 = 0, arg2 = 0;
+      FT_Matrix transform{};
+      if (FT_Get_SubGlyph_Info(slot, i, &part, &flags, &arg1, &arg2, &transform) != 0) return false;
+      parts.push_back(static_cast<FT_UInt>(part));
+    }
+    for (const FT_UInt part : parts)
+      if (!GlyphLoads(face, part, depth - 1)) return false;
+    return true;
+  }
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) return slot->outline.n_points > 0;
+  if (slot->format == FT_GLYPH_FORMAT_BITMAP) return slot->bitmap.width > 0;
+  return true;
+}
+
 }  // namespace
+
+bool GlyphDamaged(FT_Face face, FT_UInt index, char32_t c) {
+  if (face == nullptr || index == 0 || !HasInk(c)) return false;
+  if (!FT_IS_SCALABLE(face) || FT_HAS_COLOR(face)) return false;
+  return !GlyphLoads(face, index, 4);
+}
 
 bool FaceDrawsGlyphs(FT_Face face) {
   if (face == nullptr) return false;

@@ -473,40 +473,63 @@ std::shared_ptr<const Glyph> FontEngine::RenderAt(FontFace& face, FT_UInt index)
   return glyph;
 }
 
+namespace {
+
+// Whether glyph `index` of `face` draws `c`: a file cut inside its glyph table maps the character
+// and loads it empty. Looked at once per character of a face; the file is noted when it fails.
+// Engine lock held.
+bool DrawsCharacter(FontFace& face, FT_UInt index, char32_t c) {
+  const auto [known, added] = face.damaged.try_emplace(c, false);
+  if (added && GlyphDamaged(face.face, index, c)) {
+    known->second = true;
+    NoteUnopenedFont(face.file);
+  }
+  return !known->second;
+}
+
+}  // namespace
+
 FontFace* FontEngine::FaceFor(RealizedFont& font, char32_t c, FT_UInt& index) {
   FontFace* own = font.m_face.get();
   index = FT_Get_Char_Index(own->face, c);
+  if (index != 0 && DrawsCharacter(*own, index, c)) return own;
   // Controls and blanks the face lacks stay its own: nothing to draw.
-  if (index != 0 || c < 0x20 || !m_library) return own;
-  const std::optional<InstalledFace> other =
-      FaceForCharacter(font.m_family, font.m_fcWeight, font.m_fcSlant, c, /*colour*/ true);
-  if (!other) return own;
-  std::shared_ptr<FontFace>& opened = font.m_fallbacks[*other];
-  if (!opened) {
-    // A file that does not open stays in the map without a face: it is tried once.
-    auto face = std::make_shared<FontFace>();
-    if (FT_New_Face(m_library, other->file.c_str(), other->index, &face->face) != 0) {
-      face->face = nullptr;
-      NoteUnopenedFont(other->file);
-    } else if (!FaceDrawsGlyphs(face->face)) {
-      FT_Done_Face(face->face);
-      face->face = nullptr;
-      NoteUnopenedFont(other->file);
-    } else {
-      face->monochrome = own->monochrome;
-      face->emboldenSynthetic = font.m_fcWeight >= FC_WEIGHT_DEMIBOLD && other->weight < FC_WEIGHT_DEMIBOLD;
-      face->obliqueSynthetic = font.m_fcSlant != FC_SLANT_ROMAN && other->slant == FC_SLANT_ROMAN;
-      face->file = other->file;
-      face->index = other->index;
-      SetFaceSize(*face, font.m_xEm, font.m_em);
+  if (c < 0x20 || !m_library) return own;
+  // Faces whose glyph of `c` loads empty are passed over, as if they lacked it.
+  std::vector<std::string> without;
+  if (index != 0) without.push_back(own->file);
+  for (;;) {
+    const std::optional<InstalledFace> other =
+        FaceForCharacter(font.m_family, font.m_fcWeight, font.m_fcSlant, c, /*colour*/ true, without);
+    if (!other) return own;
+    std::shared_ptr<FontFace>& opened = font.m_fallbacks[*other];
+    if (!opened) {
+      // A file that does not open stays in the map without a face: it is tried once.
+      auto face = std::make_shared<FontFace>();
+      if (FT_New_Face(m_library, other->file.c_str(), other->index, &face->face) != 0) {
+        face->face = nullptr;
+        NoteUnopenedFont(other->file);
+      } else if (!FaceDrawsGlyphs(face->face)) {
+        FT_Done_Face(face->face);
+        face->face = nullptr;
+        NoteUnopenedFont(other->file);
+      } else {
+        face->monochrome = own->monochrome;
+        face->emboldenSynthetic = font.m_fcWeight >= FC_WEIGHT_DEMIBOLD && other->weight < FC_WEIGHT_DEMIBOLD;
+        face->obliqueSynthetic = font.m_fcSlant != FC_SLANT_ROMAN && other->slant == FC_SLANT_ROMAN;
+        face->file = other->file;
+        face->index = other->index;
+        SetFaceSize(*face, font.m_xEm, font.m_em);
+      }
+      opened = std::move(face);
     }
-    opened = std::move(face);
+    const FT_UInt found = opened->face ? FT_Get_Char_Index(opened->face, c) : 0;
+    if (found != 0 && DrawsCharacter(*opened, found, c)) {
+      index = found;
+      return opened.get();
+    }
+    without.push_back(other->file);
   }
-  if (!opened->face) return own;
-  const FT_UInt found = FT_Get_Char_Index(opened->face, c);
-  if (found == 0) return own;
-  index = found;
-  return opened.get();
 }
 
 std::vector<FamilyInfo> FontEngine::Families() {
@@ -551,7 +574,8 @@ FontFace* RealizedFont::FaceOf(char32_t c) {
 bool RealizedFont::Has(FontFace* face, char32_t c) {
   if (!face) return false;
   std::lock_guard lock(FontEngine::Get().Lock());
-  return FT_Get_Char_Index(face->face, c) != 0;
+  const FT_UInt index = FT_Get_Char_Index(face->face, c);
+  return index != 0 && DrawsCharacter(*face, index, c);
 }
 
 const Glyph& RealizedFont::GlyphAt(FontFace* face, uint32_t index) {

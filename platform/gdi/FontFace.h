@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/gdi/FontEngine.h"
 
@@ -26,8 +27,10 @@ class FontFace {
   // A face of bitmaps only (colour emoji) is set to its nearest strike; its glyphs are scaled by
   // this to the font's size.
   double bitmapScale = 1.0;
-  double em = 0, xEm = 0;  // the size it is set to, down and across (pixels)
+  double em = 0, xEm = 0;       // the size it is set to, down and across (pixels)
   hb_font_t* shaper = nullptr;  // made on first use; engine lock
+  // Characters whose glyph loads empty (true) or draws (false), as they were met; engine lock.
+  std::unordered_map<char32_t, bool> damaged;
 };
 
 // The lock FreeType's library and faces are used under.

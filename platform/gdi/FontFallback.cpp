@@ -41,17 +41,25 @@ class Fallbacks {
     return *fallbacks;
   }
 
-  std::optional<InstalledFace> ForCharacter(const StyleKey& key, char32_t c, bool colour) {
+  std::optional<InstalledFace> ForCharacter(const StyleKey& key, char32_t c, bool colour,
+                                            std::span<const std::string> without = {}) {
     std::lock_guard lock(m_lock);
-    const Sorted& sorted = SortedFor(key);
+    // Passing faces over needs the whole order: the trimmed one leaves out a face whose
+    // characters an earlier one had (a copy of a font under another name, then damaged).
+    const Sorted& sorted = SortedFor(key, /*trim*/ without.empty());
     if (sorted.faces.empty()) return std::nullopt;
+    const auto passedOver = [&](const InstalledFace& face) {
+      return std::find(without.begin(), without.end(), face.file) != without.end();
+    };
     // The block's last choice first: text in one script mostly comes from one face.
     const auto block = std::make_tuple(key, static_cast<char32_t>((c >> 8) | (colour ? 0x80000000u : 0)));
     if (auto it = m_blocks.find(block); it != m_blocks.end())
-      if (FcCharSetHasChar(sorted.faces[it->second].chars, c)) return sorted.faces[it->second].face;
+      if (FcCharSetHasChar(sorted.faces[it->second].chars, c) && !passedOver(sorted.faces[it->second].face))
+        return sorted.faces[it->second].face;
     for (size_t i = 0; i < sorted.faces.size(); ++i)
-      if ((colour || !sorted.faces[i].colourBitmaps) && FcCharSetHasChar(sorted.faces[i].chars, c)) {
-        m_blocks[block] = i;
+      if ((colour || !sorted.faces[i].colourBitmaps) && FcCharSetHasChar(sorted.faces[i].chars, c) &&
+          !passedOver(sorted.faces[i].face)) {
+        if (without.empty()) m_blocks[block] = i;
         return sorted.faces[i].face;
       }
     return std::nullopt;
@@ -75,10 +83,11 @@ class Fallbacks {
  private:
   Fallbacks() { FcInit(); }
 
-  // Lock held.
-  const Sorted& SortedFor(const StyleKey& key) {
-    auto found = m_sorted.find(key);
-    if (found != m_sorted.end()) return *found->second;
+  // Lock held. `trim`: without the faces that add no character to those before them.
+  const Sorted& SortedFor(const StyleKey& key, bool trim = true) {
+    auto& sortedMap = trim ? m_sorted : m_untrimmed;
+    auto found = sortedMap.find(key);
+    if (found != sortedMap.end()) return *found->second;
     auto sorted = std::make_unique<Sorted>();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::get<0>(key).c_str()));
@@ -88,7 +97,7 @@ class Fallbacks {
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    sorted->set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+    sorted->set = FcFontSort(nullptr, pattern, trim ? FcTrue : FcFalse, nullptr, &result);
     FcPatternDestroy(pattern);
     if (sorted->set) {
       for (int i = 0; i < sorted->set->nfont; ++i) {
@@ -114,11 +123,12 @@ class Fallbacks {
         sorted->faces.push_back(std::move(candidate));
       }
     }
-    return *m_sorted.emplace(key, std::move(sorted)).first->second;
+    return *sortedMap.emplace(key, std::move(sorted)).first->second;
   }
 
   std::mutex m_lock;
   std::map<StyleKey, std::unique_ptr<Sorted>> m_sorted;       // guarded by m_lock
+  std::map<StyleKey, std::unique_ptr<Sorted>> m_untrimmed;    // guarded by m_lock
   std::map<std::tuple<StyleKey, char32_t>, size_t> m_blocks;  // guarded by m_lock
 };
 
@@ -131,8 +141,8 @@ StyleKey KeyOf(const std::string& family, int weight, int slant) {
 }  // namespace
 
 std::optional<InstalledFace> FaceForCharacter(const std::string& family, int fcWeight, int fcSlant,
-                                              char32_t c, bool colour) {
-  return Fallbacks::Get().ForCharacter(KeyOf(family, fcWeight, fcSlant), c, colour);
+                                              char32_t c, bool colour, std::span<const std::string> without) {
+  return Fallbacks::Get().ForCharacter(KeyOf(family, fcWeight, fcSlant), c, colour, without);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,11 @@ struct InstalledFace {
 // The face that draws `c` for `family` at fontconfig weight and slant `fcWeight`, `fcSlant`:
 // none when no installed face has the character. The choice is kept per family, style and block
 // of 256 code points, so a run of text in one script asks fontconfig once. With `colour`, faces of
-// colour bitmaps (emoji) count too, for a caller that draws them.
+// colour bitmaps (emoji) count too, for a caller that draws them. Files in `without` are passed
+// over: faces whose glyph of `c` loads empty (a file cut inside its glyph table).
 std::optional<InstalledFace> FaceForCharacter(const std::string& family, int fcWeight, int fcSlant,
-                                              char32_t c, bool colour = false);
+                                              char32_t c, bool colour = false,
+                                              std::span<const std::string> without = {});
 
 // The face that draws most of the characters of `text` (UTF-8) for `family`: the family's own when
 // it has them all, else the first in the fallback order that has them all, else the one that has

@@ -102,6 +102,19 @@ double Face::Advance(unsigned long glyph) const {
   return advance;
 }
 
+bool Face::Damaged(unsigned long glyph, char32_t c) const {
+  bool damaged = false;
+  {
+    std::lock_guard lock(m_lock);
+    if (auto it = m_damaged.find(glyph); it != m_damaged.end()) return it->second;
+    FtLock face(m_design);
+    damaged = face.get() && pictavo::gdi::GlyphDamaged(face.get(), static_cast<FT_UInt>(glyph), c);
+    m_damaged.emplace(glyph, damaged);
+  }
+  if (damaged) pictavo::gdi::NoteUnopenedFont(m_file);
+  return damaged;
+}
+
 std::shared_ptr<const Face> FaceOf(const std::string& family, int style) {
   style &= FontStyleBoldItalic;
   FaceCache& cache = TheFaces();

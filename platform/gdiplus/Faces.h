@@ -38,6 +38,9 @@ class Face {
   unsigned long GlyphIndex(char32_t c) const;
   // A glyph's advance in ems.
   double Advance(unsigned long glyph) const;
+  // Whether `glyph`, drawn for `c`, loads with nothing to draw (a file cut inside its glyph
+  // table): asked once per glyph; the file is noted (platform/gdi/UnopenedFonts.h).
+  bool Damaged(unsigned long glyph, char32_t c) const;
   // The font file and the face's index in it.
   const std::string& File() const { return m_file; }
   int Index() const { return m_index; }
@@ -61,6 +64,7 @@ class Face {
   mutable std::mutex m_lock;
   mutable std::map<char32_t, unsigned long> m_glyphs;  // guarded by m_lock
   mutable std::map<unsigned long, double> m_advances;  // guarded by m_lock
+  mutable std::map<unsigned long, bool> m_damaged;     // guarded by m_lock
 };
 
 // The face of an installed family in a style (FontStyleBold and FontStyleItalic count): the best

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
+#include "platform/gdi/FontFallback.h"
 #include "platform/gdiplus/GdiPlusTypes.h"
 
 namespace pictavo::gdiplus {
@@ -89,6 +92,32 @@ const Face* FaceOfRun(PangoFont* font, const ShapingFont& spec,
   return face.get();
 }
 
+// The face that draws `c` in place of `damaged`, whose glyph of it loads empty, and its glyph:
+// the next installed face for the family and style that has the character and draws it, as
+// were the damaged file not installed. Null when there is none.
+const Face* ReplacementFor(char32_t c, const ShapingFont& spec, const Face& damaged,
+                           std::vector<std::shared_ptr<const Face>>& faces, unsigned long& glyph) {
+  const bool bold = (spec.style & Gdiplus::FontStyleBold) != 0;
+  const int weight = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+  const int slant = (spec.style & Gdiplus::FontStyleItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
+  std::vector<std::string> without{damaged.File()};
+  for (;;) {
+    const std::optional<pictavo::gdi::InstalledFace> other =
+        pictavo::gdi::FaceForCharacter(spec.family, weight, slant, c, /*colour*/ true, without);
+    if (!other) return nullptr;
+    std::shared_ptr<const Face> face =
+        FaceOfFile(other->file, other->index, bold && other->weight < FC_WEIGHT_DEMIBOLD, /*bitmaps*/ true);
+    if (face) {
+      glyph = face->GlyphIndex(c);
+      if (glyph != 0 && !face->Damaged(glyph, c)) {
+        faces.push_back(face);
+        return face.get();
+      }
+    }
+    without.push_back(other->file);
+  }
+}
+
 }  // namespace
 
 ShapedLine ShapeLine(std::u32string_view text, const ShapingFont& font,
@@ -133,20 +162,32 @@ ShapedLine ShapeLine(std::u32string_view text, const ShapingFont& font,
     const auto* run = static_cast<const PangoGlyphItem*>(l->data);
     const PangoItem* item = run->item;
     const PangoGlyphString* glyphs = run->glyphs;
-    const Face* face = FaceOfRun(item->analysis.font, font, faces);
+    const Face* runFace = FaceOfRun(item->analysis.font, font, faces);
+    size_t replacedCh = text.size();  // the character whose cluster was drawn by another face
     for (int i = 0; i < glyphs->num_glyphs; ++i) {
       const PangoGlyphInfo& info = glyphs->glyphs[i];
       const size_t ch = charAt(item->offset + glyphs->log_clusters[i]);
-      const bool drawn = face && info.glyph != PANGO_GLYPH_EMPTY && !(info.glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+      const Face* face = runFace;
+      unsigned long glyph = info.glyph;
+      bool drawn = face && info.glyph != PANGO_GLYPH_EMPTY && !(info.glyph & PANGO_GLYPH_UNKNOWN_FLAG);
       double advance = static_cast<double>(info.geometry.width) / PANGO_SCALE;
-      // Pango keeps advances in 1/1024 of a pixel: where the shaper left a glyph's advance as
-      // designed, the exact one keeps long lines from drifting off the glyphs' own positions.
-      if (drawn) {
+      // A glyph that loads empty in its face (a file cut inside its glyph table) is drawn by the
+      // next face that has the character, at that glyph's advance; the cluster's other glyphs go.
+      if (drawn && font.fallback && ch < text.size() && face->Damaged(info.glyph, text[ch])) {
+        if (ch == replacedCh) continue;
+        if (const Face* other = ReplacementFor(text[ch], font, *face, faces, glyph)) {
+          face = other;
+          advance = other->Advance(glyph) * font.em;
+          replacedCh = ch;
+        }
+      } else if (drawn) {
+        // Pango keeps advances in 1/1024 of a pixel: where the shaper left a glyph's advance as
+        // designed, the exact one keeps long lines from drifting off the glyphs' own positions.
         const double design = face->Advance(info.glyph) * font.em;
         if (design > 0 && std::abs(design - advance) <= 2.0 / PANGO_SCALE) advance = design;
       }
       if (drawn && !(ch < text.size() && (text[ch] == U' ' || text[ch] == U'\t' || text[ch] == 0xA0)))
-        out.glyphs.push_back(PlacedGlyph{face, info.glyph,
+        out.glyphs.push_back(PlacedGlyph{face, glyph,
                                          x + static_cast<double>(info.geometry.x_offset) / PANGO_SCALE,
                                          static_cast<double>(info.geometry.y_offset) / PANGO_SCALE});
       if (ch < text.size()) {

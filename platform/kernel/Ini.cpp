@@ -69,30 +69,20 @@ struct IniDocument {
   }
 };
 
-// A file saved as UTF-16 (Notepad's "Unicode", or another editor's without a byte-order mark) is
-// read as the same text in UTF-8; a write keeps it in UTF-8 from then on. Unpaired surrogates
-// become U+FFFD. Text in UTF-8 or a code page holds no zero byte; UTF-16 text of the Latin letters
-// an ini file's names and brackets are made of holds one in every pair, on the side of its order.
-std::string Utf8OfText(std::string bytes) {
-  bool little = bytes.starts_with("\xFF\xFE");
-  size_t first = 2;
-  if (!little && !bytes.starts_with("\xFE\xFF")) {
-    size_t zerosEven = 0, zerosOdd = 0;
-    for (size_t at = 0; at < bytes.size(); ++at)
-      if (bytes[at] == '\0') ++(at % 2 == 0 ? zerosEven : zerosOdd);
-    if (zerosEven + zerosOdd == 0 || bytes.size() % 2 != 0) return bytes;
-    little = zerosOdd >= zerosEven;
-    first = 0;
-  }
+// UTF-16 code units of `bytes` from `first` as UTF-8 after a byte-order mark (a write keeps the
+// text in UTF-8 from then on). Unpaired surrogates become U+FFFD; zero units at the end (padding)
+// go.
+std::string Utf8OfUtf16(const std::string& bytes, size_t first, bool little) {
   std::string text(kBom);
   const auto unit = [&](size_t at) -> char32_t {
     const auto a = static_cast<unsigned char>(bytes[at]), b = static_cast<unsigned char>(bytes[at + 1]);
     return little ? (char32_t{b} << 8 | a) : (char32_t{a} << 8 | b);
   };
-  for (size_t at = first; at + 1 < bytes.size(); at += 2) {
+  size_t end = bytes.size() - (bytes.size() - first) % 2;
+  while (end >= first + 2 && unit(end - 2) == 0) end -= 2;
+  for (size_t at = first; at + 1 < end; at += 2) {
     char32_t cp = unit(at);
-    if (cp >= 0xD800 && cp <= 0xDBFF && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 &&
-        unit(at + 2) <= 0xDFFF) {
+    if (cp >= 0xD800 && cp <= 0xDBFF && at + 3 < end && unit(at + 2) >= 0xDC00 && unit(at + 2) <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
       at += 2;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -102,6 +92,71 @@ std::string Utf8OfText(std::string bytes) {
   }
   return text;
 }
+
+// Whether `text` is UTF-8 throughout.
+bool IsUtf8Text(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();)
+    if (pictavo::utf8::Decode(text, pos) == pictavo::utf8::kInvalid) return false;
+  return true;
+}
+
+}  // namespace
+
+namespace pictavo::ini {
+
+IniText DecodeIniText(std::string& bytes) {
+  if (bytes.starts_with("\xFF\xFE")) {
+    bytes = Utf8OfUtf16(bytes, 2, true);
+    return IniText::kUtf16Le;
+  }
+  if (bytes.starts_with("\xFE\xFF")) {
+    bytes = Utf8OfUtf16(bytes, 2, false);
+    return IniText::kUtf16Be;
+  }
+  // Zero bytes at the end are padding (a crash or a bad copy leaves them), never text.
+  std::string_view text(bytes);
+  while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+  // UTF-16 without a byte-order mark: the Latin letters, digits and signs an ini file's names,
+  // brackets and line ends are made of hold a zero byte in each unit, on the side of its order,
+  // and the other side is hardly ever zero.
+  size_t zerosEven = 0, zerosOdd = 0;
+  for (size_t at = 0; at < text.size(); ++at)
+    if (text[at] == '\0') ++(at % 2 == 0 ? zerosEven : zerosOdd);
+  const size_t units = (text.size() + 1) / 2;
+  const auto pattern = [&](size_t side, size_t other) { return side * 8 >= units && other * 4 < side; };
+  if (pattern(zerosOdd, zerosEven)) {
+    bytes = Utf8OfUtf16(bytes, 0, true);
+    return IniText::kUtf16Le;
+  }
+  if (pattern(zerosEven, zerosOdd)) {
+    bytes = Utf8OfUtf16(bytes, 0, false);
+    return IniText::kUtf16Be;
+  }
+  // UTF-8, a stray zero byte in it left as it is (a line holding it reads up to it).
+  if (IsUtf8Text(text)) {
+    bytes.resize(text.size());
+    return IniText::kUtf8;
+  }
+  // A text of a code page (Latin-1 and the like) is read as it is; zero bytes inside bytes that
+  // are neither UTF-8 nor UTF-16 make them no text at all (a picture saved under the name).
+  if (zerosEven + zerosOdd == 0) {
+    bytes.resize(text.size());
+    return IniText::kCodePage;
+  }
+  return IniText::kUnreadable;
+}
+
+std::string IniFileProblem(const std::string& path) {
+  std::string text;
+  pictavo::PlainFileRefusal refusal;
+  if (!pictavo::ReadNamedFile(path, text, refusal, pictavo::kIniReaderLimit))
+    return refusal.why.empty() ? std::string("it cannot be read") : refusal.why;
+  return DecodeIniText(text) == IniText::kUnreadable ? "its text is neither UTF-8 nor UTF-16" : "";
+}
+
+}  // namespace pictavo::ini
+
+namespace {
 
 IniDocument Parse(std::string_view text) {
   IniDocument doc;
@@ -201,7 +256,9 @@ class IniCache {
     }
     std::string text;
     if (!ReadWhole(path, text)) return nullptr;
-    auto document = std::make_shared<const IniDocument>(Parse(Utf8OfText(std::move(text))));
+    // A file that is no text gives no values: every lookup takes its default.
+    if (pictavo::ini::DecodeIniText(text) == pictavo::ini::IniText::kUnreadable) text.clear();
+    auto document = std::make_shared<const IniDocument>(Parse(text));
     // The file may have changed while it was read; then the next call reads it again.
     const auto after = StampOf(path);
     if (after && *after == *stamp) {
@@ -345,7 +402,11 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (key == nullptr || value == nullptr) return TRUE;  // nothing to remove from a missing file
     text.clear();
   }
-  text = Utf8OfText(std::move(text));
+  // A file that is no text is left as it is: writing would lose what it holds.
+  if (pictavo::ini::DecodeIniText(text) == pictavo::ini::IniText::kUnreadable) {
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
+  }
   IniDocument doc = Parse(text);
   const IniSection* found = doc.FindSection(section);
   const std::string sectionName(Trim(section));

@@ -1,6 +1,7 @@
 #include "platform/shellapi/UserFolders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -62,6 +63,59 @@ std::string ParseValue(std::string_view text, const std::string& home) {
   return {};
 }
 
+// The names the desktop's folder tool gives the user folders in the languages the program
+// speaks, as it creates them on a desktop of that language (de, es, fr, it), in UserFolder order.
+struct LocalNames {
+  const char* language;
+  const char* names[8];
+};
+constexpr LocalNames kLocalNames[] = {
+    {"de",
+     {"Schreibtisch", "Dokumente", "Bilder", "Musik", "Videos", "Vorlagen", "Downloads",
+      "\xC3\x96"
+      "ffentlich"}},
+    {"es",
+     {"Escritorio", "Documentos", "Im\xC3\xA1genes", "M\xC3\xBAsica",
+      "V\xC3\xAD"
+      "deos",
+      "Plantillas", "Descargas",
+      "P\xC3\xBA"
+      "blico"}},
+    {"fr",
+     {"Bureau", "Documents", "Images", "Musique", "Vid\xC3\xA9os", "Mod\xC3\xA8les",
+      "T\xC3\xA9l\xC3\xA9"
+      "chargements",
+      "Public"}},
+    {"it", {"Scrivania", "Documenti", "Immagini", "Musica", "Video", "Modelli", "Scaricati", "Pubblici"}},
+};
+
+// The desktop's language: the first of LC_ALL, LC_MESSAGES and LANG that is set ("de_DE.UTF-8").
+std::string DesktopLanguage() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return value;
+  return {};
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Where user-dirs.dirs names no folder: the English name's folder when it is there, else the
+// folder of the desktop language's name when that one is there (a German desktop's ~/Dokumente:
+// the program must not make a second "Documents" beside it), else the English name's.
+std::string FallbackFolder(UserFolder folder, const std::string& home, const char* english) {
+  const std::string path = path::Join(home, english);
+  if (IsFolder(path)) return path;
+  const std::string language = DesktopLanguage().substr(0, 2);
+  for (const LocalNames& local : kLocalNames)
+    if (language == local.language) {
+      const std::string localised = path::Join(home, local.names[static_cast<int>(folder)]);
+      if (IsFolder(localised)) return localised;
+    }
+  return path;
+}
+
 }  // namespace
 
 std::string HomeFolder() {
@@ -109,7 +163,7 @@ std::string UserFolderPath(UserFolder folder) {
     if (std::string value = ParseValue(std::string_view(line).substr(equals + 1), home); !value.empty())
       found = std::move(value);
   }
-  return found.empty() ? path::Join(home, names.fallback) : found;
+  return found.empty() ? FallbackFolder(folder, home, names.fallback) : found;
 }
 
 }  // namespace pictavo::shell

@@ -26,8 +26,9 @@ std::string DataHome();
 // The first absolute entry of $XDG_DATA_DIRS, else /usr/local/share.
 std::string FirstSystemDataFolder();
 // The folder user-dirs.dirs names (XDG_DESKTOP_DIR="$HOME/Desktop" ...), else ~/Desktop,
-// ~/Documents, ~/Pictures, ~/Music, ~/Videos, ~/Templates, ~/Downloads, ~/Public. The folder
-// need not exist.
+// ~/Documents, ~/Pictures, ~/Music, ~/Videos, ~/Templates, ~/Downloads, ~/Public, or, where that
+// folder is not there and the desktop language's one is (a German desktop's ~/Dokumente), that
+// one. The folder need not exist.
 std::string UserFolderPath(UserFolder folder);
 
 }  // namespace pictavo::shell

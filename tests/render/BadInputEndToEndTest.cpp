@@ -771,15 +771,21 @@ TEST_F(BadInputEndToEndTest, ACaptionInAFontCutShortIsDrawnInTheNextMatchAndSaid
   if (!fs::is_regular_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
     GTEST_SKIP() << "no DejaVu Sans";
   const std::string photo = Photo("photos/one.jpg");
-  enum class Cut { kShort, kInsideGlyphs, kNotInstalled };
+  enum class Cut { kShort, kInsideGlyphs, kAtAThird, kNotInstalled };
   struct Case {
     const char* what;
     Cut cut;
+    const char* caption;
     bool installed() const { return cut != Cut::kNotInstalled; }
   };
+  // Cut at a third with the table directory giving the cut length, the font draws the letters of
+  // "Sand and sea"; the euro sign and the half lay past the cut, so that caption is of them alone.
+  constexpr const char* kSigns = "\xE2\x82\xAC\xC2\xBD \xE2\x82\xAC\xC2\xBD";
   std::map<std::string, std::string> frames;
   for (const Case& c :
-       {Case{"cut", Cut::kShort}, Case{"glyphs", Cut::kInsideGlyphs}, Case{"absent", Cut::kNotInstalled}}) {
+       {Case{"cut", Cut::kShort, "Sand and sea"}, Case{"glyphs", Cut::kInsideGlyphs, "Sand and sea"},
+        Case{"absent", Cut::kNotInstalled, "Sand and sea"}, Case{"third", Cut::kAtAThird, kSigns},
+        Case{"absent-signs", Cut::kNotInstalled, kSigns}}) {
     SCOPED_TRACE(c.what);
     const std::string home = folder / c.what;
     const std::string fonts = home + "/fonts";
@@ -794,6 +800,7 @@ TEST_F(BadInputEndToEndTest, ACaptionInAFontCutShortIsDrawnInTheNextMatchAndSaid
     ASSERT_TRUE(pictavo::test::Run({"env", "FONTCONFIG_FILE=" + config, "fc-cache", fonts}));
     if (c.cut == Cut::kShort) fs::resize_file(font, 4096);
     if (c.cut == Cut::kInsideGlyphs) ASSERT_TRUE(pictavo::test::FontCutInGlyphs(font, font));
+    if (c.cut == Cut::kAtAThird) ASSERT_TRUE(pictavo::test::FontCutAtAThirdConsistently(font));
     const std::string project = home + "/font.r7m";
     std::ofstream(project)
         << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
@@ -806,7 +813,7 @@ TEST_F(BadInputEndToEndTest, ACaptionInAFontCutShortIsDrawnInTheNextMatchAndSaid
         << "\" one=\"-1\" two=\"-1\" transition=\"Fade[TransitionLib]\" panzoom=\"-1\">\n"
         << "      <text x=\"40\" y=\"200\" width=\"688\" height=\"120\" range=\"0\">\n"
         << "        <style face=\"Pictavo Cut\" color=\"#FFFF00\" size=\"72\" shadow=\"0\" bold=\"0\" />\n"
-        << "        <content>Sand and sea</content>\n"
+        << "        <content>" << c.caption << "</content>\n"
         << "      </text>\n"
         << "    </slide>\n"
         << "  </album>\n</pictavo_project>\n";
@@ -860,4 +867,9 @@ TEST_F(BadInputEndToEndTest, ACaptionInAFontCutShortIsDrawnInTheNextMatchAndSaid
     EXPECT_GT(ink(frames[cut]), absent / 2) << cut << ": ink of the caption against the reference's";
     EXPECT_LT(ink(frames[cut]), absent * 2) << cut << ": ink of the caption against the reference's";
   }
+  // The signs lost past the cut show as they do without the font.
+  const long signs = ink(frames["absent-signs"]);
+  EXPECT_GT(signs, 300) << "the reference shows its signs";
+  EXPECT_GT(ink(frames["third"]), signs / 2) << "third: ink of the signs against the reference's";
+  EXPECT_LT(ink(frames["third"]), signs * 2) << "third: ink of the signs against the reference's";
 }

@@ -21,6 +21,7 @@
 #include "render/SlidePrefetcher.h"
 #include "services/TransitionList.h"
 #include "tests/render/RenderFixtures.h"
+#include "tests/support/SeeThroughPictures.h"
 
 using pictavo::render::PreviewSlideRun;
 using rendertest::AddPhotoAlbum;
@@ -310,6 +311,68 @@ TEST_F(PreviewSlidesTest, APreviewFrameIsTheVideosFrameAtTheSameTime) {
     ++compared;
   }
   EXPECT_EQ(compared, 100);
+}
+
+// Pictures with transparency (a logo on nothing, a picture half see-through, as PNG and as a
+// 32-bit BMP) in the preview of an album of a colour of its own: its frames show that colour
+// where a picture is transparent and the even mix where it is half so, never the magenta stored
+// under the transparent pixels.
+TEST_F(PreviewSlidesTest, TransparentPicturesShowTheAlbumsBackground) {
+  using pictavo::test::SeeThrough;
+  constexpr COLORREF kBackground = RGB(30, 90, 200);
+  m_album->Set_clrBackground(kBackground);
+  struct Picture {
+    const char* name;
+    SeeThrough kind;
+    bool bmp;
+  };
+  const Picture kPictures[] = {{"disc.png", SeeThrough::kDiscOnNothing, false},
+                               {"half.png", SeeThrough::kHalfSeeThrough, false},
+                               {"disc.bmp", SeeThrough::kDiscOnNothing, true}};
+  const std::string transition = FirstTransition();
+  for (const Picture& p : kPictures) {
+    const std::string path = m_dir / p.name;
+    ASSERT_TRUE(p.bmp ? pictavo::test::WriteSeeThroughBmp(path, p.kind, 160, 120)
+                      : pictavo::test::WriteSeeThroughPng(path, p.kind, 160, 120));
+    AddSlide(*m_album, path, 0, 2, transition.c_str());
+  }
+  const SIZE frame{96, 72};
+  Prepare(frame);
+  DWORD now = 0;
+  m_run.SetClock([&] { return now; });
+  m_run.BeginStage(0);
+  std::vector<bool> checked(std::size(kPictures), false);
+  std::vector<DWORD> shownFrom(std::size(kPictures), 0);  // when each slide was first shown, + 1
+  for (int guard = 0; guard < 1000; ++guard) {
+    m_prefetcher.WaitReady();
+    const bool done = m_run.Tick(
+        [&](CxImage& f) {
+          const int slide = m_run.SlideIndex();
+          if (slide < 0 || slide >= static_cast<int>(std::size(kPictures)) ||
+              checked[static_cast<size_t>(slide)])
+            return;
+          // The middle of the slide's two seconds.
+          DWORD& from = shownFrom[static_cast<size_t>(slide)];
+          if (from == 0) from = now + 1;
+          if (now + 1 < from + 1000) return;
+          checked[static_cast<size_t>(slide)] = true;
+          const Picture& p = kPictures[slide];
+          for (const pictavo::test::SeenPoint& point : pictavo::test::SeenPoints(p.kind, kBackground)) {
+            const long x = std::lround(point.x * (frame.cx - 1));
+            const long y = frame.cy - 1 - std::lround(point.y * (frame.cy - 1));  // rows bottom-up
+            const RGBQUAD seen = f.GetPixelColor(x, y, false);
+            EXPECT_TRUE(
+                pictavo::test::NearColour(RGB(seen.rgbRed, seen.rgbGreen, seen.rgbBlue), point.colour, 4))
+                << p.name << ", " << point.what << ": " << int(seen.rgbRed) << "," << int(seen.rgbGreen)
+                << "," << int(seen.rgbBlue);
+          }
+        },
+        nullptr);
+    if (done) break;
+    now += 50;
+  }
+  for (size_t i = 0; i < checked.size(); ++i)
+    EXPECT_TRUE(checked[i]) << kPictures[i].name << " was not shown";
 }
 
 TEST_F(PreviewSlidesTest, AnEmptyAlbumGivesOnlyTheBlankFrameThenTheEnd) {

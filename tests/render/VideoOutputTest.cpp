@@ -19,12 +19,15 @@
 #include "modules/data/DVDAlbumMovie.h"
 #include "modules/data/DVDProject.h"
 #include "modules/data/OutputProfile.h"
+#include "modules/data/TimelineDecode.h"
 #include "modules/log/Log.h"
 #include "platform/media/ExitWindows.h"
 #include "shell/SlideshowApp.h"
 #include "tests/render/VideoOutputFixture.h"
 #include "tests/support/HdrClip.h"
 #include "tests/support/MarkedClip.h"
+#include "tests/support/SeeThroughPictures.h"
+#include "tests/support/SoundLevel.h"
 
 using rendertest::Probe;
 using rendertest::VideoOutputTest;
@@ -555,4 +558,86 @@ TEST_F(VideoOutputTest, AnAlbumWhosePartiesCannotStartFailsAtOnce) {
     EXPECT_FALSE(failure.ends_with(": ")) << c.name << ": a reason without its words";
     EXPECT_EQ(OutputFiles(), std::vector<std::string>{}) << c.name;
   }
+}
+
+namespace {
+
+// The colour of the pixel at (`x`, `y`) (shares of the frame) of the frame `seconds` into `video`,
+// decoded by ffmpeg.
+COLORREF FramePixel(const std::string& video, double seconds, double x, double y) {
+  const std::string size = rendertest::Probe(video, "stream=width,height", "v:0");
+  int width = 0, height = 0;
+  if (std::sscanf(size.c_str(), "%d\n%d", &width, &height) != 2) return CLR_INVALID;
+  const std::string raw =
+      pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-ss", std::to_string(seconds), "-i",
+                              video, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  if (raw.size() != static_cast<size_t>(width) * height * 3) return CLR_INVALID;
+  const size_t at = (static_cast<size_t>(std::lround(y * (height - 1))) * width +
+                     static_cast<size_t>(std::lround(x * (width - 1)))) *
+                    3;
+  return RGB(static_cast<unsigned char>(raw[at]), static_cast<unsigned char>(raw[at + 1]),
+             static_cast<unsigned char>(raw[at + 2]));
+}
+
+}  // namespace
+
+// Pictures with transparency (a logo on nothing, a picture half see-through, as PNG and as a
+// 32-bit BMP) over an album of a colour of its own: the video shows that colour where the picture
+// is transparent and the even mix where it is half so, as ffmpeg decodes the frames. The colour
+// stored under the transparent pixels (magenta) never shows.
+TEST_F(VideoOutputTest, TransparentPicturesShowTheAlbumsBackground) {
+  using pictavo::test::SeeThrough;
+  constexpr COLORREF kBackground = RGB(30, 90, 200);
+  struct Picture {
+    const char* name;
+    SeeThrough kind;
+    bool bmp;
+  };
+  const Picture kPictures[] = {{"disc.png", SeeThrough::kDiscOnNothing, false},
+                               {"half.png", SeeThrough::kHalfSeeThrough, false},
+                               {"disc.bmp", SeeThrough::kDiscOnNothing, true}};
+  CDVDAlbumImage* album = rendertest::AddPhotoAlbum(*GetProject(), "Logos");
+  album->Set_clrBackground(kBackground);
+  fs::create_directories(m_dir / "photos");
+  for (const Picture& p : kPictures) {
+    const std::string path = m_dir / ("photos/" + std::string(p.name));
+    ASSERT_TRUE(p.bmp ? pictavo::test::WriteSeeThroughBmp(path, p.kind, 160, 120)
+                      : pictavo::test::WriteSeeThroughPng(path, p.kind, 160, 120));
+    rendertest::AddSlide(*album, path, 0, 2, "None[TransitionLib]");
+  }
+  CEncodeVideoDlg dlg;
+  const Run run = Encode(dlg);
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
+  const std::vector<std::string> made = OutputFiles();
+  ASSERT_EQ(made.size(), 1u);
+  for (size_t i = 0; i < std::size(kPictures); ++i)
+    for (const pictavo::test::SeenPoint& point : pictavo::test::SeenPoints(kPictures[i].kind, kBackground)) {
+      const COLORREF seen = FramePixel(made[0], 1.0 + 2.0 * static_cast<double>(i), point.x, point.y);
+      EXPECT_TRUE(pictavo::test::NearColour(seen, point.colour, 16))
+          << kPictures[i].name << ", " << point.what << ": " << int(GetRValue(seen)) << ","
+          << int(GetGValue(seen)) << "," << int(GetBValue(seen));
+    }
+}
+
+// A clip that holds only sound when the video is made (a recording saved over the clip the user
+// added): its sound plays in the video, and the job's end does not call it black and silent, as it
+// would a clip that can no longer be read (a clip of sound alone shows black by its nature).
+TEST_F(VideoOutputTest, AClipOfSoundAloneIsNoDamagedClip) {
+  const std::string clip = m_dir / "clips/voice.mp4";
+  fs::create_directories(m_dir / "clips");
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
+                               "sine=duration=3", "-c:v", "mpeg4", "-c:a", "aac", "-shortest", clip}));
+  ASSERT_TRUE(AddClipAlbum("Voice", clip));
+  ASSERT_TRUE(rendertest::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "sine=frequency=440:duration=3", "-c:a", "aac", clip}));
+  CEncodeVideoDlg dlg;
+  const Run run = Encode(dlg);
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.result, 1u) << static_cast<LPCTSTR>(dlg.GetLastFailure());
+  EXPECT_TRUE(pictavo::data::DamagedClips().empty()) << pictavo::data::DamagedClips().front();
+  const std::vector<std::string> made = OutputFiles();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_GT(pictavo::test::MeasureSound(made[0]).maxDb, -40) << "the clip's sound is in the video";
 }

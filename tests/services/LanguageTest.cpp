@@ -229,31 +229,42 @@ TEST_F(LanguageTest, EveryEnglishStringIsBuiltIn) {
   }
 }
 
-// A language file past 1 MB is read like any other; one past the ini reader's bound gives the
-// built-in texts, and the log and the user are told why once.
+// A language file past 1 MB is read like any other, and so is one padded with zero bytes at its
+// end (as a crash or a bad copy leaves it), whether its size is even or odd; one past the ini
+// reader's bound, or one that holds no text (a picture saved under its name), gives the built-in
+// texts, and the log and the user are told why once.
 TEST_F(LanguageTest, LargeLanguageFilesAreReadOrRefusedInWords) {
   std::string large = "[STRING]\n62000=Unbenannt\n";
   while (large.size() < (3u << 19)) large += "; " + std::string(98, 'x') + "\n";
   WriteLanguage("lang_big.ini", large);
   WriteLanguage("lang_huge.ini", "[STRING]\n62000=Unbenannt\n");
   std::filesystem::resize_file(folder / "Lang/lang_huge.ini", pictavo::kIniReaderLimit + 1);  // sparse
+  const std::string padded = "[STRING]\n62000=Unbenannt\n" + std::string(584, '\0');
+  WriteLanguage("lang_pad.ini", padded);
+  WriteLanguage("lang_odd.ini", padded + std::string(1, '\0'));
+  WriteLanguage("lang_pic.ini",
+                std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29));
   const std::string log = folder / "zel.log";
   ASSERT_TRUE(OpenLogFile(log.c_str()));
   struct Case {
     const char* file;
     const char* text;
-    int told;
+    const char* why;  // "" when it is read
   };
-  const Case kCases[] = {{"lang_big.ini", "Unbenannt", 0}, {"lang_huge.ini", "Untitled", 1}};
+  const Case kCases[] = {{"lang_big.ini", "Unbenannt", ""},
+                         {"lang_pad.ini", "Unbenannt", ""},
+                         {"lang_odd.ini", "Unbenannt", ""},
+                         {"lang_huge.ini", "Untitled", "larger than 16 MB"},
+                         {"lang_pic.ini", "Untitled", "its text is neither UTF-8 nor UTF-16"}};
   for (const Case& c : kCases) {
     Use(c.file);
     for (int round = 0; round < 2; ++round) EXPECT_EQ(LoadLangString(62000), c.text) << c.file;
     pictavo::log::Flush();
-    EXPECT_EQ(LogLinesWith(ReadWholeFile(log), std::string(c.file) + " is not read (larger than 16 MB)"),
-              c.told)
+    const int told = *c.why != '\0' ? 1 : 0;
+    EXPECT_EQ(LogLinesWith(ReadWholeFile(log), std::string(c.file) + " is not read (" + c.why + ")"), told)
         << ReadWholeFile(log);
     // The user is told too (the main window's box), once per file as it stands.
-    EXPECT_EQ(TakeLanguageFileRefusal(), CString(c.told ? "larger than 16 MB" : "")) << c.file;
+    EXPECT_EQ(TakeLanguageFileRefusal(), CString(c.why)) << c.file;
     EXPECT_EQ(TakeLanguageFileRefusal(), CString("")) << c.file;
   }
 }

@@ -17,6 +17,11 @@
 
 #include <pugixml.hpp>
 
+#include "albums/AlbumThemeDlg.h"
+#include "albums/VideoClipRules.h"
+#include "controls/AddFilesRun.h"
+#include "controls/FolderWalkRun.h"
+#include "controls/ProgressWnd.h"
 #include "controls/SkinTabStrip.h"
 #include "disc/pages/DiscMenuIds.h"
 #include "disc/pages/PageBurn.h"
@@ -29,6 +34,7 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/user/User.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
 #include "services/LanguageSettings.h"
 #include "services/SkinMain.h"
@@ -393,6 +399,68 @@ TEST_F(DialogLayoutTest, TheDiscPagesShowTheirWholeGermanTexts) {
     page->DestroyWindow();
   }
   host.DestroyWindow();
+  g_languageSettings.LangIniFile = saved;
+  pictavo::shell::SetLanguageRoot("");
+}
+
+// The texts the program's code writes itself, in German: the clip tiles' labels, the theme
+// preview's timer, the popup while folders and files are added (its caption and its button, and a
+// German count line whole in its text). Each is the language file's word and no English is left.
+TEST_F(DialogLayoutTest, TheTextsTheCodeWritesSpeakGerman) {
+  const CString saved = g_languageSettings.LangIniFile;
+  const char* source = std::getenv("PICTAVO_SOURCE_DIR");
+  pictavo::shell::SetLanguageRoot(std::string(source ? source : ".") + "/data");
+  g_languageSettings.LangIniFile = "lang_deu.ini";
+  struct Shown {
+    const char* where;
+    CString text;
+    const char* english;
+  };
+  std::vector<Shown> shown = {
+      {"clip tile, length", ClipTileLabel(0), "Dura.:"},
+      {"clip tile, size", ClipTileLabel(1), "Res.:"},
+      {"clip tile, range", ClipTileLabel(2), "From:"},
+      {"theme preview timer", ThemePreviewTimeText(4000), "4 seconds"},
+      {"theme preview timer, one", ThemePreviewTimeText(1000), "1 second"},
+  };
+  // The popup as the folder and file runs show it.
+  const CString caption = TranslateDictionaryWord(FolderWalkJob{}.strTitle);
+  EXPECT_EQ(caption, TranslateDictionaryWord(AddFilesJob{}.strTitle));
+  {
+    CAddFilesProgressWnd popup(TRUE);
+    ASSERT_TRUE(popup.ShowModal(caption));
+    popup.SetRange(0, 1000, 1);
+    popup.SetPos(500);
+    CString count;
+    count.Format(LoadLangFormat(IDS_WALK_LOOKED_AT), "123.456", "1.000.000");
+    popup.SetText(count);
+    pictavo::test::PumpPending();
+    CString title, button;
+    popup.GetWindowText(title);
+    popup.GetDlgItem(IDC_PROGRESS_CANCEL)->GetWindowText(button);
+    shown.push_back({"add files popup, caption", title, "Add Files [50%]"});
+    shown.push_back({"add files popup, button", button.Trim(), "Cancel"});
+    shown.push_back(
+        {"add files popup, count line", count, "123.456 of at most 1.000.000 files and folders looked at"});
+    for (const std::string& fault : pictavo::test::ClippedTexts(popup.m_hWnd))
+      ADD_FAILURE() << "add files popup: cut off: " << fault;
+    EXPECT_TRUE(pictavo::display::Headless()->SaveSnapshot(
+        pictavo::test::SnapshotPath("german-add-files.png"), popup.m_hWnd));
+    popup.DestroyWindow();
+  }
+  const std::map<std::string, std::string> kGerman = {
+      {"clip tile, length", "Dauer:"},
+      {"clip tile, size", "Aufl.:"},
+      {"clip tile, range", "Von:"},
+      {"theme preview timer", "4 Sekunden"},
+      {"theme preview timer, one", "1 Sekunde"},
+      {"add files popup, caption", "Dateien hinzuf\xC3\xBCgen [50%]"},
+      {"add files popup, button", "Abbrechen"}};
+  for (const Shown& s : shown) {
+    EXPECT_NE(std::string(s.text.View()), s.english) << s.where << ": still English";
+    if (const auto german = kGerman.find(s.where); german != kGerman.end())
+      EXPECT_EQ(std::string(s.text.View()), german->second) << s.where;
+  }
   g_languageSettings.LangIniFile = saved;
   pictavo::shell::SetLanguageRoot("");
 }

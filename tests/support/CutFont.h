@@ -40,8 +40,12 @@ inline std::string FontOfItsOwnFamily(const std::string& fonts) {
 }
 
 // Writes `from` (a TrueType file) to `to` with its glyph table moved last and only `keptGlyphBytes`
-// of that table kept. False when `from` is no TrueType file with a glyph table.
-inline bool FontCutInGlyphs(const std::string& from, const std::string& to, uint32_t keptGlyphBytes = 1000) {
+// of that table kept (at most half). With `directoryGivesTheCut` the table directory gives the
+// kept length and its checksum, as a tool that rewrote the file after the loss leaves it: the
+// file is consistent, only the glyphs past the cut are gone. False when `from` is no TrueType
+// file with a glyph table.
+inline bool FontCutInGlyphs(const std::string& from, const std::string& to, uint32_t keptGlyphBytes = 1000,
+                            bool directoryGivesTheCut = false) {
   std::ifstream in(from, std::ios::binary);
   const std::string font(std::istreambuf_iterator<char>(in), {});
   const auto big = [&](size_t at, int bytes) {
@@ -77,10 +81,43 @@ inline bool FontCutInGlyphs(const std::string& from, const std::string& to, uint
     out.append((4 - out.size() % 4) % 4, '\0');
   }
   const Table& glyphs = order.back();
-  out.resize(out.size() - glyphs.length - (4 - glyphs.length % 4) % 4 +
-             std::min(keptGlyphBytes, glyphs.length / 2));
+  const uint32_t kept = std::min(keptGlyphBytes, glyphs.length / 2);
+  const size_t glyphsAt = out.size() - glyphs.length - (4 - glyphs.length % 4) % 4;
+  out.resize(glyphsAt + kept);
+  if (directoryGivesTheCut) {
+    out.append((4 - out.size() % 4) % 4, '\0');
+    uint32_t sum = 0;
+    for (size_t at = glyphsAt; at + 4 <= out.size(); at += 4)
+      sum += static_cast<uint32_t>(static_cast<unsigned char>(out[at])) << 24 |
+             static_cast<uint32_t>(static_cast<unsigned char>(out[at + 1])) << 16 |
+             static_cast<uint32_t>(static_cast<unsigned char>(out[at + 2])) << 8 |
+             static_cast<unsigned char>(out[at + 3]);
+    for (int i = 0; i < 4; ++i) {
+      out[glyphs.entry + 4 + static_cast<size_t>(i)] = static_cast<char>(sum >> (24 - 8 * i));
+      out[glyphs.entry + 12 + static_cast<size_t>(i)] = static_cast<char>(kept >> (24 - 8 * i));
+    }
+  }
   std::ofstream(to, std::ios::binary | std::ios::trunc) << out;
   return true;
+}
+
+}  // namespace pictavo::test
+
+namespace pictavo::test {
+
+// `font` (a TrueType file) rewritten in place with its glyph table laid last and cut at a third,
+// the table directory giving the cut length: the characters whose glyphs lay before the cut draw,
+// the others (and the composed ones whose parts lay past it) load empty.
+inline bool FontCutAtAThirdConsistently(const std::string& font) {
+  std::ifstream in(font, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  const size_t at = bytes.find("glyf");
+  if (at == std::string::npos || at + 16 > bytes.size() || at > 12 + 16 * 64) return false;
+  uint32_t length = 0;
+  for (int i = 0; i < 4; ++i)
+    length = length << 8 | static_cast<unsigned char>(bytes[at + 12 + static_cast<size_t>(i)]);
+  return FontCutInGlyphs(font, font, length / 3, /*directoryGivesTheCut*/ true);
 }
 
 }  // namespace pictavo::test

@@ -1186,47 +1186,80 @@ TEST(BurnPageDemo, DvdJobWithUndecodableMusicSaysSoAtItsEnd) {
   EXPECT_TRUE(run.Logged("The disc was made with music that could not be decoded and is silent."));
 }
 
-// A caption set in a font of the user's, in their own fonts folder, that was cut inside its glyph
-// table after the desktop listed it (the file still opens, its glyphs load empty): the disc shows
-// the caption in the next font that matches (bright ink over the dark photo in a frame of the
-// disc's title decoded by ffmpeg), and the job's end names the file beneath its success text.
+// A caption set in a font of the user's, in their own fonts folder, that was damaged after the
+// desktop listed it: cut inside its glyph table (the file still opens, its glyphs load empty), or
+// cut at a third of that table with the table directory giving the cut length (its first glyphs
+// draw; the euro sign and the half, which lay past the cut, load empty). The disc shows the
+// caption's characters in the next font that matches (bright ink over the dark photo in a frame of
+// the disc's title decoded by ffmpeg), and the job's end names the file beneath its success text.
 TEST(BurnPageDemo, DvdJobWithAFontCutInsideItsGlyphsShowsTheTextAndSaysSo) {
   if (!fs::is_regular_file(pictavo::test::kDejaVuSans)) GTEST_SKIP() << "no DejaVu Sans";
+  struct Case {
+    const char* name;
+    bool atAThird;
+    const char* caption;
+  };
+  for (const Case& c : {Case{"inside-glyphs", false, "Sand and sea"},
+                        Case{"at-a-third", true, "\xE2\x82\xAC\xC2\xBD \xE2\x82\xAC\xC2\xBD"}}) {
+    SCOPED_TRACE(c.name);
+    BurnPageRun run;
+    const std::string fonts = run.Folder() + "/.local/share/fonts";
+    const std::string font = pictavo::test::FontOfItsOwnFamily(fonts);
+    // Listed whole (the run's home is the desktop's), then cut, as a download that broke off.
+    ASSERT_TRUE(pictavo::test::Run({"fc-cache", fonts}));
+    ASSERT_TRUE(c.atAThird ? pictavo::test::FontCutAtAThirdConsistently(font)
+                           : pictavo::test::FontCutInGlyphs(font, font));
+    const std::string photo = run.Folder() + "/project/dark.jpg";
+    fs::create_directories(run.Folder() + "/project");
+    ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "color=c=0x202020:s=1024x768", "-frames:v", "1", photo}));
+    const std::string caption =
+        "      <text x=\"40\" y=\"400\" width=\"688\" height=\"140\" range=\"0\">\n"
+        "        <style face=\"Pictavo Cut\" color=\"#FFFFFF\" size=\"72\" shadow=\"0\" bold=\"0\" />\n"
+        "        <content>" +
+        std::string(c.caption) + "</content>\n      </text>\n";
+    const std::string project = OneSlideProject(run, photo, caption);
+    const std::string image = run.Folder() + "/out/disc.iso";
+    const std::string script =
+        "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1199\nclick 1203\nclick "
+        "1204\ntype " +
+        image + "\n" + BurnNow("Pictavo", 240) + "wait-text 65535 \"This font file cannot be opened\"\n" +
+        "wait-text 65535 \"" + font + "\"\n" + Shot(std::string("font-cut-") + c.name + "-end", "Pictavo") +
+        "key Enter\nwait-window \"Burn Page Demo\"\n";
+    ASSERT_TRUE(run.Run(script, {}, project));
+    EXPECT_TRUE(
+        run.Logged("The disc was made with texts in another font where a font file could not be used."));
+    const std::string vob = run.Folder() + "/title.vob";
+    ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VTS_01_1.VOB", vob));
+    const std::string grey =
+        pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-ss", "2", "-i", vob, "-frames:v", "1",
+                                "-vf", "scale=320:240", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    ASSERT_EQ(grey.size(), 320u * 240u);
+    // The caption stands in the lower half of the picture, the rest of it dark.
+    const long ink = std::count_if(grey.begin() + 320 * 120, grey.end(),
+                                   [](char v) { return static_cast<unsigned char>(v) > 170; });
+    EXPECT_GT(ink, 300) << "bright pixels of the caption";
+  }
+}
+
+// Pictures with transparency (a logo on nothing, a picture half see-through, as PNG and as a
+// 32-bit BMP) in an album of a colour of its own, on a DVD: the title's frames, decoded by
+// ffmpeg, show that colour where a picture is transparent and the even mix where it is half so,
+// never the magenta stored under the transparent pixels.
+TEST(BurnPageDemo, DvdShowsTransparentPicturesOverTheAlbumsBackground) {
   BurnPageRun run;
-  const std::string fonts = run.Folder() + "/.local/share/fonts";
-  const std::string font = pictavo::test::FontOfItsOwnFamily(fonts);
-  // Listed whole (the run's home is the desktop's), then cut, as a download that broke off.
-  ASSERT_TRUE(pictavo::test::Run({"fc-cache", fonts}));
-  ASSERT_TRUE(pictavo::test::FontCutInGlyphs(font, font));
-  const std::string photo = run.Folder() + "/project/dark.jpg";
-  fs::create_directories(run.Folder() + "/project");
-  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                  "color=c=0x202020:s=1024x768", "-frames:v", "1", photo}));
-  const std::string caption =
-      "      <text x=\"40\" y=\"400\" width=\"688\" height=\"140\" range=\"0\">\n"
-      "        <style face=\"Pictavo Cut\" color=\"#FFFFFF\" size=\"72\" shadow=\"0\" bold=\"0\" />\n"
-      "        <content>Sand and sea</content>\n      </text>\n";
-  const std::string project = OneSlideProject(run, photo, caption);
+  constexpr COLORREF kBackground = RGB(30, 90, 200);
+  const std::string project = SeeThroughProject(run, kBackground);
   const std::string image = run.Folder() + "/out/disc.iso";
   const std::string script =
       "wait-window \"Burn Page Demo\"\nclick 1243\nkey Home\nkey Enter\nclick 1199\nclick 1203\nclick "
       "1204\ntype " +
-      image + "\n" + BurnNow("Pictavo", 240) + "wait-text 65535 \"This font file cannot be opened\"\n" +
-      "wait-text 65535 \"" + font + "\"\n" + Shot("font-cut-end", "Pictavo") +
+      image + "\n" + BurnNow("Pictavo", 240) + Shot("see-through-end", "Pictavo") +
       "key Enter\nwait-window \"Burn Page Demo\"\n";
   ASSERT_TRUE(run.Run(script, {}, project));
-  EXPECT_TRUE(
-      run.Logged("The disc was made with texts in another font where a font file could not be used."));
   const std::string vob = run.Folder() + "/title.vob";
   ASSERT_TRUE(ExtractFromImage(image, "/VIDEO_TS/VTS_01_1.VOB", vob));
-  const std::string grey =
-      pictavo::test::Capture({"ffmpeg", "-nostdin", "-v", "error", "-ss", "2", "-i", vob, "-frames:v", "1",
-                              "-vf", "scale=320:240", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
-  ASSERT_EQ(grey.size(), 320u * 240u);
-  // The caption stands in the lower half of the picture, the rest of it dark.
-  const long ink = std::count_if(grey.begin() + 320 * 120, grey.end(),
-                                 [](char v) { return static_cast<unsigned char>(v) > 170; });
-  EXPECT_GT(ink, 300) << "bright pixels of the caption";
+  ExpectSeeThroughFrames(vob, kBackground, 24);
 }
 
 TEST(BurnPageDemo, DvdJobOnAProjectWithMediaAwayNamesThemAndKeepsTheProject) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SeeThroughPictures.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TaggedMp3.h"
 
@@ -176,6 +179,83 @@ inline std::string OneSlideProject(const BurnPageRun& run, const std::string& ph
       << photo << "\" transition=\"None[TransitionLib]\" panzoom=\"-2\">\n      <panzoom_positions />\n"
       << objects << "    </slide>\n  </album>\n</pictavo_project>\n";
   return project;
+}
+
+// The pictures with transparency of SeeThroughProject, in the order of its slides.
+struct SeeThroughSlide {
+  const char* name;
+  pictavo::test::SeeThrough kind;
+  bool bmp;
+};
+inline constexpr SeeThroughSlide kSeeThroughSlides[] = {
+    {"disc.png", pictavo::test::SeeThrough::kDiscOnNothing, false},
+    {"half.png", pictavo::test::SeeThrough::kHalfSeeThrough, false},
+    {"disc.bmp", pictavo::test::SeeThrough::kDiscOnNothing, true}};
+// Seconds each slide of SeeThroughProject shows.
+inline constexpr int kSeeThroughSlideSeconds = 4;
+
+// A project (4:3 PAL, no titles, no transitions) whose album of `background` shows the pictures
+// of kSeeThroughSlides, 4:3 each, then, when `last` is given, the photo `last` with `objects`.
+inline std::string SeeThroughProject(const BurnPageRun& run, COLORREF background,
+                                     const std::string& last = "", const std::string& objects = "") {
+  const std::string folder = run.Folder() + "/project";
+  fs::create_directories(folder);
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "#%02X%02X%02X", GetRValue(background), GetGValue(background),
+                GetBValue(background));
+  std::string slides;
+  for (const SeeThroughSlide& slide : kSeeThroughSlides) {
+    const std::string path = folder + "/" + slide.name;
+    EXPECT_TRUE(slide.bmp ? pictavo::test::WriteSeeThroughBmp(path, slide.kind, 320, 240)
+                          : pictavo::test::WriteSeeThroughPng(path, slide.kind, 320, 240));
+    slides += "    <slide path=\"" + path +
+              "\" transition=\"None[TransitionLib]\" panzoom=\"-2\">\n"
+              "      <panzoom_positions />\n    </slide>\n";
+  }
+  if (!last.empty())
+    slides += "    <slide path=\"" + last +
+              "\" transition=\"None[TransitionLib]\" panzoom=\"-2\">\n"
+              "      <panzoom_positions />\n" +
+              objects + "    </slide>\n";
+  const std::string project = folder + "/see-through.r7m";
+  std::ofstream(project)
+      << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+         "  <options tv_system=\"1\" crop=\"0\" crop_ratio=\"5\" aspect=\"1\" anti_flicker=\"0\" "
+         "photo_scale=\"0\" copy_sources=\"0\" dvd_menu=\"1\" playback_mode=\"2\" slideshow_after_menu=\"1\" "
+         "/>\n"
+         "  <disc_menu template=\"19basic.xml\" />\n"
+         "  <album kind=\"photo\" name=\"Logos\" one=\"0\" two=\""
+      << kSeeThroughSlideSeconds << "\" duration_type=\"0\" auto_panzoom=\"0\" background=\"" << colour
+      << "\">\n"
+      << slides << "  </album>\n</pictavo_project>\n";
+  return project;
+}
+
+// The colour at (`x`, `y`) (shares of the picture) of the frame `seconds` into `stream`, decoded
+// by ffmpeg and shown at 320 x 240.
+inline COLORREF StreamPixel(const std::string& stream, double seconds, double x, double y) {
+  const std::string raw = pictavo::test::Capture(
+      {"ffmpeg", "-nostdin", "-v", "error", "-ss", std::to_string(seconds), "-i", stream, "-frames:v", "1",
+       "-vf", "scale=320:240", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  if (raw.size() != 320u * 240u * 3) return 0xFFFFFFFFu;
+  const size_t at =
+      (static_cast<size_t>(std::lround(y * 239)) * 320 + static_cast<size_t>(std::lround(x * 319))) * 3;
+  return RGB(static_cast<unsigned char>(raw[at]), static_cast<unsigned char>(raw[at + 1]),
+             static_cast<unsigned char>(raw[at + 2]));
+}
+
+// Checks the frames of `stream` (the album of a SeeThroughProject on `background`) at the
+// middle of each picture's slide.
+inline void ExpectSeeThroughFrames(const std::string& stream, COLORREF background, int tolerance) {
+  for (size_t i = 0; i < std::size(kSeeThroughSlides); ++i)
+    for (const pictavo::test::SeenPoint& point :
+         pictavo::test::SeenPoints(kSeeThroughSlides[i].kind, background)) {
+      const double seconds = kSeeThroughSlideSeconds * (static_cast<double>(i) + 0.5);
+      const COLORREF seen = StreamPixel(stream, seconds, point.x, point.y);
+      EXPECT_TRUE(pictavo::test::NearColour(seen, point.colour, tolerance))
+          << kSeeThroughSlides[i].name << ", " << point.what << " at " << seconds
+          << " s: " << int(GetRValue(seen)) << "," << int(GetGValue(seen)) << "," << int(GetBValue(seen));
+    }
 }
 
 // A damaged picture beside `project` (a OneSlideProject) made its chosen menu background; its path.

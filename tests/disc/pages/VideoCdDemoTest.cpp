@@ -9,6 +9,7 @@
 #include "disc/engines/Mode2Sector.h"
 #include "tests/disc/engines/SectorChecker.h"
 #include "tests/disc/pages/BurnPageRun.h"
+#include "tests/support/CutFont.h"
 #include "tests/support/SoundLevel.h"
 
 namespace {
@@ -376,6 +377,55 @@ TEST(VideoCdDemo, SuperVideoCdWithUndecodableMusicSaysSoAtItsEnd) {
   std::ofstream(album, std::ios::binary)
       << TrackPayload(cue, (fs::path(cue).replace_extension(".bin")).string(), 2);
   EXPECT_LT(pictavo::test::MeasureSound(album).maxDb, -80);
+}
+
+// A Super Video CD of pictures with transparency in an album of a colour of its own, and of a
+// caption set in a font of the user's cut at a third of its glyph table (its directory giving the
+// cut length) after the desktop listed it: the album's frames, read from the disc and decoded by
+// ffmpeg, show the album's colour where a picture is transparent and the even mix where it is
+// half so; the caption's characters that lay past the cut have ink, drawn by the next font that
+// matches; the job's end names the font file beneath its success text, as the DVD's does.
+TEST(VideoCdDemo, SuperVideoCdShowsTransparencyAndACutFontsTextAndSaysSo) {
+  if (!fs::is_regular_file(pictavo::test::kDejaVuSans)) GTEST_SKIP() << "no DejaVu Sans";
+  BurnPageRun run(kBlankCdR);
+  const std::string cue = run.Folder() + "/out/Logos.cue";
+  fs::create_directories(run.Folder() + "/out");
+  const std::string fonts = run.Folder() + "/.local/share/fonts";
+  const std::string font = pictavo::test::FontOfItsOwnFamily(fonts);
+  ASSERT_TRUE(pictavo::test::Run({"fc-cache", fonts}));
+  ASSERT_TRUE(pictavo::test::FontCutAtAThirdConsistently(font));
+  const std::string photo = run.Folder() + "/project/dark.jpg";
+  fs::create_directories(run.Folder() + "/project");
+  ASSERT_TRUE(pictavo::test::Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "color=c=0x202020:s=1024x768", "-frames:v", "1", photo}));
+  const std::string caption =
+      "      <text x=\"40\" y=\"400\" width=\"688\" height=\"140\" range=\"0\">\n"
+      "        <style face=\"Pictavo Cut\" color=\"#FFFFFF\" size=\"72\" shadow=\"0\" bold=\"0\" />\n"
+      "        <content>\xE2\x82\xAC\xC2\xBD \xE2\x82\xAC\xC2\xBD</content>\n      </text>\n";
+  constexpr COLORREF kBackground = RGB(30, 90, 200);
+  const std::string project = SeeThroughProject(run, kBackground, photo, caption);
+  const std::string script = PickFormat(1) +
+                             "key Enter\nwait-window \"Burn Page Demo\"\nclick 1243\nkey Down\n" +
+                             "key Enter\nclick 1199\nclick 1203\nclick 1204\ntype " + cue + "\nclick 1245\n" +
+                             RunToEnd("svcd-see-through-cut-font", "Writing SVCD") +
+                             "wait-text 1263 \"This font file cannot be opened\"\n" + "wait-text 1263 \"" +
+                             font + "\"\nclick 2\nwait-window \"Burn Page Demo\"\n";
+  ASSERT_TRUE(run.Run(script, {}, project));
+  ASSERT_TRUE(fs::exists(cue));
+  EXPECT_TRUE(
+      run.Logged("The disc was made with texts in another font where a font file could not be used."));
+  // Track 2 is the album's (the menu is a segment item).
+  const std::string album = run.Folder() + "/album.mpg";
+  std::ofstream(album, std::ios::binary)
+      << TrackPayload(cue, (fs::path(cue).replace_extension(".bin")).string(), 2);
+  ExpectSeeThroughFrames(album, kBackground, 24);
+  // The caption's slide follows the pictures'; its text stands in the lower half.
+  const double captionAt = kSeeThroughSlideSeconds * (std::size(kSeeThroughSlides) + 0.5);
+  const std::string grey = GreyFrame({"-ss", std::to_string(captionAt), "-i", album}, 320, 240);
+  ASSERT_EQ(grey.size(), 320u * 240u);
+  const long ink = std::count_if(grey.begin() + 320 * 120, grey.end(),
+                                 [](char v) { return static_cast<unsigned char>(v) > 170; });
+  EXPECT_GT(ink, 300) << "bright pixels of the caption";
 }
 
 // A 4:3 photo of a circle on a Super Video CD: the stream read back from the disc and shown at its

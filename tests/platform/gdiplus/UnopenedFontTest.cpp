@@ -16,6 +16,7 @@
 #include "platform/gdi/UnopenedFonts.h"
 #include "platform/gdiplus/Faces.h"
 #include "platform/gdiplus/Objects.h"
+#include "platform/gdiplus/Shaper.h"
 #include "tests/support/CutFont.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScratchDir.h"
@@ -86,6 +87,66 @@ TEST(UnopenedFont, TheNextMatchDrawsAndTheFileIsToldOnce) {
                                       {{"FONTCONFIG_FILE", config}, {kChildFolder, dir.Path()}});
     EXPECT_EQ(child.status, 0) << child.output;
   }
+}
+
+// A file cut at a third of its glyph table whose directory gives the cut length: it opens, its
+// first characters draw, and the characters whose glyphs lay past the cut (the euro sign, the
+// half, the composed umlauts whose dots are gone) load empty. Each such character is drawn by the
+// next match, in both text engines, and the file is told once; the characters it still draws stay
+// its own.
+void AskForTheLostCharacters() {
+  const std::string folder = std::getenv(kChildFolder);
+  const std::string cut = folder + "/fonts/DejaVuSans.ttf", next = folder + "/fonts/DejaVuSerif.ttf";
+  std::vector<std::string> told;
+  pictavo::gdi::SetUnopenedFontHandler([&](const std::string& file) { told.push_back(file); });
+  // The window text engine: the family is still the cut file's; the lost characters have ink.
+  LOGFONTA lf{};
+  lf.lfHeight = -32;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "DejaVu Sans");
+  const auto font = pictavo::gdi::RealizeFont(lf);
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->Family(), "DejaVu Sans");
+  const auto ink = [&](char32_t c) {
+    const pictavo::gdi::Glyph& glyph = font->GlyphOf(c);
+    return std::count_if(glyph.coverage.begin(), glyph.coverage.end(), [](uint8_t v) { return v > 128; });
+  };
+  for (const char32_t c : {U'\u20AC', U'\u00BD', U'\u00C4', U'T', U'a'})
+    EXPECT_GT(ink(c), 20) << "U+" << std::hex << static_cast<unsigned>(c);
+  EXPECT_GT(ink(U'\u00C4'), ink(U'A')) << "the umlaut's dots";
+  // The picture text engine: each lost character's glyph comes from the next match's face.
+  const auto face = pictavo::gdiplus::FaceOf("DejaVu Sans", 0);
+  ASSERT_TRUE(face);
+  EXPECT_EQ(face->File(), cut);
+  std::vector<std::shared_ptr<const pictavo::gdiplus::Face>> faces;
+  const pictavo::gdiplus::ShapedLine line =
+      pictavo::gdiplus::ShapeLine(U"Ta\u20AC\u00BD\u00C4", {face, "DejaVu Sans", 0, 32, true}, faces);
+  ASSERT_EQ(line.glyphs.size(), 5u);
+  const char* const kFrom[] = {"T", "a", "euro", "half", "A umlaut"};
+  for (size_t i = 0; i < line.glyphs.size(); ++i) {
+    EXPECT_EQ(line.glyphs[i].face->File(), i < 2 ? cut : next) << kFrom[i];
+    EXPECT_GT(line.advances[i], 5.0) << kFrom[i];
+  }
+  EXPECT_EQ(told, std::vector<std::string>{cut});
+  pictavo::gdi::SetUnopenedFontHandler(nullptr);
+}
+
+TEST(UnopenedFont, CharactersLostPastACutAreDrawnByTheNextMatch) {
+  if (std::getenv(kChildFolder) != nullptr) return AskForTheLostCharacters();
+  if (!fs::is_regular_file(kSans) || !fs::is_regular_file(kSerif)) GTEST_SKIP() << "no DejaVu fonts here";
+  const pictavo::test::ScratchDir dir;
+  fs::create_directories(dir / "fonts");
+  fs::copy_file(kSans, dir / "fonts/DejaVuSans.ttf");
+  fs::copy_file(kSerif, dir / "fonts/DejaVuSerif.ttf");
+  const std::string config = dir / "fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << (dir / "fonts") << "</dir>\n"
+                        << "  <cachedir>" << (dir / "cache") << "</cachedir>\n</fontconfig>\n";
+  // Listed whole, then damaged: the desktop still says the file has every character.
+  ASSERT_TRUE(pictavo::test::Run({"env", "FONTCONFIG_FILE=" + config, "fc-cache", dir / "fonts"}));
+  ASSERT_TRUE(pictavo::test::FontCutAtAThirdConsistently(dir / "fonts/DejaVuSans.ttf"));
+  const pictavo::test::ChildResult child =
+      pictavo::test::RunTestInChild("UnopenedFont.CharactersLostPastACutAreDrawnByTheNextMatch",
+                                    {{"FONTCONFIG_FILE", config}, {kChildFolder, dir.Path()}});
+  EXPECT_EQ(child.status, 0) << child.output;
 }
 
 }  // namespace

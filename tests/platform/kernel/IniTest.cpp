@@ -7,6 +7,7 @@
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/base/Utf8.h"
 #include "platform/kernel/Ini.h"
 #include "tests/platform/kernel/FileTestSupport.h"
 
@@ -144,6 +145,70 @@ TEST_F(IniTest, ReadsAFileSavedAsUtf16) {
     ASSERT_TRUE(WritePrivateProfileString("STRING", "5165", "neu", path.c_str()));
     EXPECT_EQ(Get("String", "5164", "", path), expected);
     EXPECT_EQ(Get("String", "5165", "", path), "neu");
+  }
+}
+
+// The encoding is decided by the text, never by one zero byte: a UTF-8 file padded with zero
+// bytes at its end (as a crash or a bad copy leaves it) reads as UTF-8 whether its size is even or
+// odd; a byte-order mark and the zero-byte pattern of UTF-16 without one read as UTF-16. Bytes
+// that are no text give no values and are left as they are by a write, which fails.
+TEST_F(IniTest, TheEncodingIsDecidedByTheText) {
+  const std::string german = "[STRING]\r\n62000=Unbenannt \xC3\x84\xC3\x96\xC3\x9C\r\n";
+  const std::string expected = "Unbenannt \xC3\x84\xC3\x96\xC3\x9C";
+  const auto utf16 = [&](bool little) {
+    std::string bytes;
+    for (size_t pos = 0; pos < german.size();) {
+      const char32_t c = pictavo::utf8::Decode(german, pos);
+      const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
+      bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+  };
+  const std::string evenPadded = german + std::string(german.size() % 2 == 0 ? 584 : 583, '\0');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    pictavo::ini::IniText read;
+    const char* value;  // what key 62000 gives
+  };
+  const Case kCases[] = {
+      {"utf8", german, pictavo::ini::IniText::kUtf8, expected.c_str()},
+      {"utf8, zero padding, even size", evenPadded, pictavo::ini::IniText::kUtf8, expected.c_str()},
+      {"utf8, zero padding, odd size", evenPadded + std::string(1, '\0'), pictavo::ini::IniText::kUtf8,
+       expected.c_str()},
+      {"utf8 with its mark, padded", "\xEF\xBB\xBF" + evenPadded, pictavo::ini::IniText::kUtf8,
+       expected.c_str()},
+      {"utf16le with its mark", "\xFF\xFE" + utf16(true), pictavo::ini::IniText::kUtf16Le, expected.c_str()},
+      {"utf16le without a mark", utf16(true), pictavo::ini::IniText::kUtf16Le, expected.c_str()},
+      {"utf16be without a mark", utf16(false), pictavo::ini::IniText::kUtf16Be, expected.c_str()},
+      {"utf16le without a mark, padded", utf16(true) + std::string(6, '\0'), pictavo::ini::IniText::kUtf16Le,
+       expected.c_str()},
+      {"latin-1", "[STRING]\r\n62000=Unbenannt \xC4\r\n", pictavo::ini::IniText::kCodePage, "Unbenannt \xC4"},
+      {"utf8 with a stray zero byte in a comment", std::string("; old\0\r\n", 8) + german,
+       pictavo::ini::IniText::kUtf8, expected.c_str()},
+      {"no text: a picture saved under the name",
+       std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\x1F\xF3\xFF"
+                   "a",
+                   33),
+       pictavo::ini::IniText::kUnreadable, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string decoded = c.bytes;
+    EXPECT_EQ(pictavo::ini::DecodeIniText(decoded), c.read);
+    const std::string path = folder / "lang.ini";
+    WriteWholeFile(path, c.bytes);
+    EXPECT_EQ(Get("STRING", "62000", "", path), c.value);
+    const bool unreadable = c.read == pictavo::ini::IniText::kUnreadable;
+    EXPECT_EQ(pictavo::ini::IniFileProblem(path), unreadable ? "its text is neither UTF-8 nor UTF-16" : "");
+    EXPECT_EQ(WritePrivateProfileString("STRING", "62001", "neu", path.c_str()), unreadable ? FALSE : TRUE);
+    if (unreadable) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+      EXPECT_EQ(ReadWholeFile(path), c.bytes) << "left as it was";
+    } else {
+      EXPECT_EQ(Get("STRING", "62000", "", path), c.value) << "after a write";
+      EXPECT_EQ(Get("STRING", "62001", "", path), "neu");
+    }
   }
 }
 

@@ -1,4 +1,5 @@
 // Special folders from the user's XDG folders, their id lists, and file facts for lists.
+#include <filesystem>
 #include <string>
 
 #include "platform/base/ErrorCodes.h"
@@ -6,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/shellapi/Shell.h"
 #include "tests/platform/shellapi/ShellFixture.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -50,6 +52,37 @@ TEST_F(TempHome, SpecialFoldersFollowUserDirs) {
       {CSIDL_PROGRAM_FILES, "/opt"},
   };
   for (const Case& c : cases) EXPECT_EQ(FolderPath(c.csidl), c.path) << c.csidl;
+}
+
+// Without user-dirs.dirs, a desktop in German, Spanish, French or Italian has made the user's
+// folders under their names in that language: the documents folder is the user's own ~/Dokumente
+// where ~/Documents is not there, so the program makes no second one beside it; an English
+// ~/Documents, when there, stays the one; a language without such a folder takes the English name.
+TEST_F(TempHome, WithoutUserDirsTheDesktopLanguagesFolderIsTheUsersOwn) {
+  struct Case {
+    const char* language;
+    const char* made;  // the folder the home holds, "" for none
+    std::string documents;
+  };
+  const Case kCases[] = {
+      {"de_DE.UTF-8", "Dokumente", Home() + "/Dokumente"},
+      {"es_ES.UTF-8", "Documentos", Home() + "/Documentos"},
+      {"it_IT.UTF-8", "Documenti", Home() + "/Documenti"},
+      {"de_DE.UTF-8", "", Home() + "/Documents"},
+      {"C.UTF-8", "Dokumente", Home() + "/Documents"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.made);
+    pictavo::test::ScopedEnv all("LC_ALL", c.language);
+    if (*c.made != '\0') Folder(c.made);
+    EXPECT_EQ(FolderPath(CSIDL_PERSONAL), c.documents);
+    if (*c.made != '\0') std::filesystem::remove(Home() + "/" + c.made);
+  }
+  // An English folder the user has stays theirs.
+  Folder("Documents");
+  Folder("Dokumente");
+  pictavo::test::ScopedEnv german("LC_ALL", "de_DE.UTF-8");
+  EXPECT_EQ(FolderPath(CSIDL_PERSONAL), Home() + "/Documents");
 }
 
 TEST_F(TempHome, SpecialFolderResultsAndCreation) {
