@@ -62,9 +62,11 @@ struct Seen {
 
 Seen Look(const std::string& path) {
   Seen seen;
-  std::ifstream in(path, std::ios::binary);
-  seen.bytes.assign(std::istreambuf_iterator<char>(in), {});
   struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    std::ifstream in(path, std::ios::binary);
+    seen.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
   if (::lstat(path.c_str(), &st) == 0) {
     seen.mode = st.st_mode & 07777;
     seen.owner = st.st_uid;
@@ -242,8 +244,8 @@ TEST_F(OtherAccountFoldersEndToEndTest, TheRuntimeFolderAnotherAccountMadeFirstI
       WaitUntil([&] { return Has(ReadProgramLog(fs::path(log).parent_path()), "Video output finished"); },
                 pictavo::test::kProgramLimitSeconds * 1000))
       << Look(log).bytes;
-  // A second copy, as the user starts it again.
-  const pid_t second = Start(kStart + kExit, env);
+  // A second copy, as the user starts it again: it hands over to the first and ends by itself.
+  const pid_t second = Start("", env);
   const int secondExit = WaitForExit(second, 120);
   std::ofstream(go) << "go";
   ASSERT_EQ(WaitForExit(first), 0) << Look(log).bytes;
