@@ -34,6 +34,7 @@
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Pipe.h"
+#include "platform/kernel/PipeNames.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Message.h"
@@ -92,6 +93,12 @@ constexpr DWORD kPipeBufferBytes = 1 << 20;
 HANDLE MakePipe(const CString& name) {
   return CreateNamedPipeA(name, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES,
                           kPipeBufferBytes, kPipeBufferBytes, 0, nullptr);
+}
+
+// A pipe that could not be made, with the folder that kept it from being made and why.
+CString PipeFailure(const char* what) {
+  const std::string why = pictavo::kernel::PipeFolderProblem();
+  return CString(what) + (why.empty() ? CString(".") : CString((": " + why + ".").c_str()));
 }
 
 // Waits for ffmpeg to open a pipe; it gives up by itself when ffmpeg ends without doing so.
@@ -301,14 +308,14 @@ bool CEncodeVideoDlg::MakeAlbumPipes(const AlbumOutput& output, HANDLE& yuv, HAN
   yuv = MakePipe(CDVDProject::g_m_strYUVDumpPipeName);
   if (yuv == INVALID_HANDLE_VALUE) {
     WriteErrorLog("CreateNamedPipe for yuv failed: %d\n", static_cast<int>(GetLastError()));
-    SetReason("The video pipe could not be made.");
+    SetReason(PipeFailure("The video pipe could not be made"));
     DeleteFile(output.strPartial);
     return false;
   }
   pcm = MakePipe(CDVDProject::g_m_strPCMDumpPipeName);
   if (pcm == INVALID_HANDLE_VALUE) {
     WriteErrorLog("CreateNamedPipe for pcm failed: %d\n", static_cast<int>(GetLastError()));
-    SetReason("The sound pipe could not be made.");
+    SetReason(PipeFailure("The sound pipe could not be made"));
     CloseHandle(yuv);
     yuv = INVALID_HANDLE_VALUE;
     DeleteFile(output.strPartial);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "modules/data/DVDProject.h"
+#include "modules/data/RunFolder.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Path.h"
 #include "services/ARRegistry.h"
@@ -54,7 +55,8 @@ CString CGeneralSettings::DefaultTempFolder() {
   const CString documents = settings::UserDocumentsFolder();
   if (!documents.IsEmpty()) return CString(pictavo::path::Join(documents.View(), "Talvane Pictavo"));
   // No home at all: the system's temporary folder, one folder per account. Never the program's
-  // own folder, which other accounts use too and which may not be writable.
+  // own folder, which other accounts use too and which may not be writable. Another account may
+  // have made this name first: the folder is judged where it is taken as the base.
   std::string temp(GetTempPath(0, nullptr) + 1, '\0');
   temp.resize(GetTempPath(static_cast<DWORD>(temp.size()), temp.data()));
   return CString(pictavo::path::Join(temp, "Talvane Pictavo-" + std::to_string(::geteuid())));
@@ -115,7 +117,9 @@ BOOL CGeneralSettings::Load() {
   const UINT drive = DriveTypeOfFolder(TempFolder);
   if (drive == DRIVE_UNKNOWN || drive == DRIVE_REMOVABLE || drive == DRIVE_CDROM)
     TempFolder = defaults.TempFolder;
-  CDVDProject::CreateAllDirectories(TempFolder);
+  // Made the user's alone (mode 0700) when missing; whether one that is there may be used is
+  // judged where the base is taken (AccountFolderIn).
+  pictavo::data::MakeProgramFolderPrivate(TempFolder.Str());
   return TRUE;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/SyncObjectsNamed.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/kernel/Time.h"
 #include "platform/mfc/Afx.h"
@@ -439,6 +440,10 @@ void CSlideshowApp::InitProgramServices() {
   SweepEndedRuns();
 
   OpenProgramLog();
+  // Another account may have taken the usual runtime folder (pipes, the one-copy check) first.
+  (void)pictavo::kernel::RuntimeFolder();
+  if (const std::string note = pictavo::kernel::RuntimeFolderNote(); !note.empty())
+    WriteErrorLog("The runtime folder: %s", note.c_str());
   TellSettingsNotices();
   TellUnusableTemporaryBase();
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -19,6 +20,7 @@
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Module.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PrivateFolder.h"
 
 namespace fs = std::filesystem;
 namespace path = pictavo::path;
@@ -30,15 +32,21 @@ bool IsFolder(const std::string& p) {
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The temporary base may be a folder the user chose, shared with others on purpose: a missing
-// one is made the user's alone, an existing one keeps the mode it has. The folders the program
-// makes in it (Temp, each run's folder, the photo cache) are private, as they hold the user's
-// photos and paths.
-void MakeBase(const std::string& folder) {
-  if (folder.empty() || IsFolder(folder)) return;
-  std::error_code ec;
-  fs::create_directories(fs::path(folder).parent_path(), ec);
-  ::mkdir(folder.c_str(), 0700);
+// The temporary base as the user's folders go in it (see AccountFolderIn): never a link or a
+// folder another account made. A folder refused is said in the log once.
+std::string CheckedBase(const std::string& wanted) {
+  std::string note;
+  std::string base = pictavo::data::AccountFolderIn(wanted, &note);
+  if (!note.empty()) {
+    static std::mutex lock;
+    static std::string said;  // guarded by lock
+    std::lock_guard guard(lock);
+    if (note != said) {
+      said = note;
+      WriteErrorLog("The temporary folder %s is not used: %s", wanted.c_str(), note.c_str());
+    }
+  }
+  return base;
 }
 
 // Where temporary folders go when the settings gave no base.
@@ -46,7 +54,7 @@ CString DefaultTempBase() {
   // The system's temporary folder may be longer than any fixed buffer: its length first.
   std::string folder(GetTempPath(0, nullptr) + 1, '\0');
   folder.resize(GetTempPath(static_cast<DWORD>(folder.size()), folder.data()));
-  return CString(path::Join(folder, "pictavo").c_str());
+  return CString(CheckedBase(path::Join(folder, "pictavo")).c_str());
 }
 
 }  // namespace
@@ -56,8 +64,7 @@ CString CDVDProject::GetExeFilePath() {
 }
 
 void CDVDProject::Put_strTempFilePathBase(LPCTSTR base) {
-  const CString wanted =
-      base != nullptr && *base != '\0' ? CString(pictavo::data::AccountFolderIn(base).c_str()) : CString();
+  const CString wanted = base != nullptr && *base != '\0' ? CString(CheckedBase(base).c_str()) : CString();
   m_strTempFilePathBase = wanted;
   // Every new or opened project applies the settings and starts in a folder of its own, so that no
   // file of the project before (its albums' streams are named by number) passes for one of it.
@@ -91,8 +98,21 @@ int CDVDProject::TempFolderError(std::string& folder) {
 }
 
 void CDVDProject::ResetTempFilePath() {
+  // Judged again each time: the folder may have gone (a cleaner of /tmp) and been made since by
+  // someone else.
+  if (!m_strTempFilePathBase.IsEmpty())
+    m_strTempFilePathBase = CheckedBase(m_strTempFilePathBase.Str()).c_str();
   const CString base = m_strTempFilePathBase.IsEmpty() ? DefaultTempBase() : m_strTempFilePathBase;
-  MakeBase(std::string(path::WithoutTrailingSeparator(path::ToNative(base.View()))));
+  if (base.IsEmpty()) {
+    // No folder of the user's own could be had anywhere (the log says which and why): no job may
+    // use one, and nothing is made relative to the working folder.
+    if (m_nTempFolderError != EACCES)
+      WriteErrorLog("This run's temporary folder cannot be made: no private folder");
+    m_nTempFolderError = EACCES;
+    m_strTempFolderUnmade = pictavo::kernel::SharedTempFolder();
+    m_strTempFilePath.Empty();
+    return;
+  }
   const std::string temp = path::Join(path::ToNative(base.View()), "Temp");
   pictavo::data::MakeProgramFolderPrivate(temp);
   // Twelve digits, as the start-up's clean-up recognises this run's folders: the local time.
@@ -142,9 +162,8 @@ void CDVDProject::ResetTempFilePath() {
 }
 
 CString CDVDProject::GetZvCacheFolderBase() {
-  const CString base = g_m_strAppTempPathBase.IsEmpty() ? DefaultTempBase() : g_m_strAppTempPathBase;
-  MakeBase(std::string(path::WithoutTrailingSeparator(path::ToNative(base.View()))));
-  return base;
+  return g_m_strAppTempPathBase.IsEmpty() ? DefaultTempBase()
+                                          : CString(CheckedBase(g_m_strAppTempPathBase.Str()).c_str());
 }
 
 BOOL CDVDProject::CreateAllDirectories(LPCTSTR folder) {

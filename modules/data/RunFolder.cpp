@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@
 
 #include "platform/base/DurableOutput.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/PrivateFolder.h"
 
 namespace pictavo::data {
 
@@ -262,18 +264,101 @@ void RemoveHeldRunFolders() {
   }
 }
 
-std::string AccountFolderIn(const std::string& given) {
-  const std::string base = Native(given);
-  struct stat st {};
-  if (base.empty() || ::stat(base.c_str(), &st) != 0 || st.st_uid == ::geteuid()) return base;
+namespace {
+
+std::string AccountName() {
   std::string account = std::to_string(::geteuid());
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
   if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      found->pw_name != nullptr && *found->pw_name != '\0')
+      found->pw_name != nullptr && *found->pw_name != '\0' &&
+      std::string_view(found->pw_name).find('/') == std::string_view::npos)
     account = found->pw_name;
-  return path::Join(base, account);
+  return account;
+}
+
+// The user's home, when it is a folder of the user's: what lies below it is the user's to arrange.
+std::string OwnHome() {
+  std::string home;
+  if (const char* variable = std::getenv("HOME"); variable != nullptr && variable[0] == '/') home = variable;
+  if (home.empty()) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/')
+      home = found->pw_dir;
+  }
+  home = Native(home);
+  struct stat st {};
+  if (home.empty() || home == "/" || ::stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      st.st_uid != ::geteuid())
+    return {};
+  return home;
+}
+
+bool Below(const std::string& path, const std::string& folder) {
+  return !folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+         path[folder.size()] == '/';
+}
+
+// The base outside the home, as it is when it is the user's private folder (made so when missing),
+// else the account's folder in it where the base is a shared folder that keeps entries to their
+// owners (as /tmp); empty with `why` otherwise.
+std::string CheckedBaseOutsideHome(const std::string& base, std::string& why) {
+  const std::string parent(path::Folder(base));
+  std::error_code ec;
+  std::filesystem::create_directories(parent, ec);
+  if (!kernel::SafeToHoldPrivateFolders(parent)) {
+    why = parent + " is not a folder whose entries only their owners may move";
+    return {};
+  }
+  // A folder the user shares with the own group on purpose stays usable; the program's own
+  // folders in it are made private.
+  const kernel::FolderFault fault = kernel::MakePrivateFolder(base, kernel::Sharing::kOwnGroup);
+  const int error = errno;
+  if (fault == kernel::FolderFault::kNone) return base;
+  why = base + " " + kernel::FaultWords(fault, error);
+  // Only a real folder may hold the account's folder: never one reached through a link.
+  if ((fault != kernel::FolderFault::kOtherOwner && fault != kernel::FolderFault::kOpenToOthers) ||
+      !kernel::SafeToHoldPrivateFolders(base))
+    return {};
+  const std::string account = path::Join(base, AccountName());
+  const kernel::FolderFault inside = kernel::MakePrivateFolder(account);
+  const int insideError = errno;
+  if (inside == kernel::FolderFault::kNone) {
+    why.clear();
+    return account;
+  }
+  why += "; " + account + " " + kernel::FaultWords(inside, insideError);
+  return {};
+}
+
+}  // namespace
+
+std::string AccountFolderIn(const std::string& given, std::string* note) {
+  const std::string base = Native(given);
+  if (note != nullptr) note->clear();
+  if (base.empty() || base[0] != '/') return base;
+  if (Below(base, OwnHome())) {
+    struct stat st {};
+    if (::stat(base.c_str(), &st) != 0 || st.st_uid == ::geteuid()) return base;
+    return path::Join(base, AccountName());
+  }
+  std::string why;
+  if (std::string checked = CheckedBaseOutsideHome(base, why); !checked.empty()) return checked;
+  // A folder of the program's own making instead, the same one for every copy of the user's.
+  const kernel::PrivatePlace place =
+      kernel::PrivateFolderIn(kernel::SharedTempFolder(), "Talvane Pictavo-" + std::to_string(::geteuid()));
+  // The note of the folder made instead names the base itself where it is the same name.
+  std::string said;
+  if (place.note.compare(0, base.size() + 1, base + " ") == 0)
+    said = place.note;
+  else
+    said = why + "; " + (place.note.empty() ? place.path + " is used instead" : place.note);
+  if (note != nullptr) *note = said;
+  return place.path;
 }
 
 int TemporaryBaseError(const std::string& given) {
@@ -311,9 +396,10 @@ bool MakeProgramFolderPrivate(const std::string& given) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ec);
   if (::mkdir(folder.c_str(), 0700) == 0) return true;
-  // One that is there keeps its mode: the user may have made it, or opened it on purpose.
+  // One that is there keeps its mode: the user may have made it, or opened it on purpose. A link,
+  // or a folder another account put there, is never used.
   struct stat st {};
-  return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 }  // namespace pictavo::data

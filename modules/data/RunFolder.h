@@ -52,18 +52,25 @@ bool RemoveRunFolderUnlessHeld(const std::string& folder);
 // base holds one in each); for the end of the run.
 void RemoveHeldRunFolders();
 
-// The folder this account's temporary folders go in, in the temporary base `base`: the base
-// itself when it is missing (it is made the user's) or the user's, else (a base shared by several
-// accounts, another's) a folder of the account's name in it, so that one account's private
-// folders and log never lock another out.
-[[nodiscard]] std::string AccountFolderIn(const std::string& base);
+// The folder this account's temporary folders and log go in, for the temporary base `base`. Below
+// the user's home: the base itself when it is missing (it is made the user's) or the user's, else a
+// folder of the account's name in it. Elsewhere (the system's temporary folder, a shared disk):
+// the base when it is, or is made (mode 0700), a real folder of the user's that no other account
+// may write in (the user's own group may, where the user shares it on purpose), in folders no one
+// else can move it out of; else the account's folder in a base that
+// keeps entries to their owners (as /tmp); else a private folder of the program's own making in
+// the system's temporary folder, the same for every copy ("Talvane Pictavo-<uid>", or a numbered
+// sibling where another account took that name), `note` then saying which folder was refused and
+// why. Never a link, nor a folder another account made.
+[[nodiscard]] std::string AccountFolderIn(const std::string& base, std::string* note = nullptr);
 
 // 0 when files can be made in the folder `base` (made when missing), else the errno value that
 // says why not.
 [[nodiscard]] int TemporaryBaseError(const std::string& base);
 
 // Makes a folder of the program's own (missing parents as well) the user's alone: made with mode
-// 0700; one that is there already keeps its mode. False when it is not a folder afterwards.
+// 0700; one of the user's that is there already keeps its mode. False when it is not a real folder
+// of the user's afterwards (a link, another account's folder).
 bool MakeProgramFolderPrivate(const std::string& folder);
 
 }  // namespace pictavo::data

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <mutex>
@@ -28,20 +29,54 @@ constexpr size_t kMaxQueued = 20000;
 
 // The log opened for appending and held shared for as long as it is open: several copies of
 // the program may write to one log, and a copy trims it only while no other holds it. A log that
-// was trimmed while this one waited for its hold is opened again.
-int OpenShared(const std::string& path) {
+// was trimmed while this one waited for its hold is opened again. Only a file of the user's, in a
+// folder of the user's, is written: never one reached through a link (another account may have
+// put one at the log's name in a shared folder), a FIFO, or a file with a second name elsewhere.
+int OpenShared(const std::string& path, std::string& why) {
+  const uid_t user = ::geteuid();
+  // The native path: a `\` in a name is part of it.
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    why = std::strerror(errno);
+    return -1;
+  }
+  struct stat at {};
+  if (::fstat(dir, &at) != 0 || at.st_uid != user) {
+    ::close(dir);
+    why = "its folder belongs to another account";
+    return -1;
+  }
   for (int attempt = 0; attempt < 10; ++attempt) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) return -1;
-    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    const int fd = ::openat(dir, name.c_str(),
+                            O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+      why = errno == ELOOP ? "it is a link" : std::strerror(errno);
+      break;
     }
     struct stat held {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != user || held.st_nlink != 1) {
+      why = !S_ISREG(held.st_mode) ? "it is not a plain file"
+            : held.st_uid != user  ? "it belongs to another account"
+                                   : "it has another name elsewhere";
+      ::close(fd);
+      break;
+    }
+    (void)::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
+    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
     struct stat named {};
-    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino)
+    if (::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      ::close(dir);
       return fd;
+    }
     ::close(fd);
+    why = "it kept being replaced";
   }
+  ::close(dir);
   return -1;
 }
 
@@ -63,8 +98,11 @@ class LogWriter {
 
   bool Open(std::string path) {
     path = pictavo::path::ToNative(path);
-    // The log names the user's photos and folders: readable by the user alone.
-    const int fd = OpenShared(path);
+    // The log names the user's photos and folders: readable by the user alone. Only the file
+    // opened here, which is the user's own and reached through no link, has its mode changed.
+    std::string why;
+    const int fd = OpenShared(path, why);
+    if (fd < 0) std::fprintf(stderr, "pictavo: the log %s is not used: %s\n", path.c_str(), why.c_str());
     struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) (void)::fchmod(fd, st.st_mode & 0700);
     FILE* file = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;

@@ -104,7 +104,7 @@ class NamedPipe final : public PipeEnd {
         wake = operation.Wait(fd, POLLIN, kConnectSliceMs);
         if (wake == IoCancel::Wake::Ready && MarkConnected(operation, -1)) return TRUE;
       } else {
-        FdOwner writer(::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        FdOwner writer(::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
         if (writer) {
           if (MarkConnected(operation, writer.Get())) {
             (void)writer.Release();
@@ -149,7 +149,7 @@ class NamedPipe final : public PipeEnd {
     // A reader may already be blocked opening the FIFO (a program started with its name): let
     // it in and out again, so it sees an empty stream and ends instead of waiting for ever.
     if (writerWaiting) {
-      const int opened = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      const int opened = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
       if (opened >= 0) ::close(opened);
     }
     struct stat st;
@@ -189,7 +189,7 @@ class NamedPipe final : public PipeEnd {
 
   bool ListenForWriterLocked() {
     if (m_fd >= 0) return true;
-    m_fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    m_fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (m_fd < 0) return false;
     m_state = State::Listening;
     GrowPipeBuffer(m_fd, m_bufferSize);
@@ -309,7 +309,7 @@ std::shared_ptr<FileHandle> OpenPipeClient(const std::string& name, DWORD access
       return nullptr;
     }
   }
-  FdOwner fd(::open(path.c_str(), (writes ? O_WRONLY : O_RDONLY) | O_NONBLOCK | O_CLOEXEC));
+  FdOwner fd(::open(path.c_str(), (writes ? O_WRONLY : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
   if (!fd) {
     SetLastError(errno == ENXIO ? ERROR_PIPE_BUSY : FileErrorFromErrno(errno, path));
     return nullptr;

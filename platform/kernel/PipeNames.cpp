@@ -1,5 +1,6 @@
 #include "platform/kernel/PipeNames.h"
 
+#include "platform/kernel/PrivateFolder.h"
 #include "platform/kernel/SyncObjectsNamed.h"
 
 #include <dirent.h>
@@ -74,19 +75,15 @@ std::string OwnFolder() {
   return PipeRootFolder() + "/" + std::to_string(::getpid());
 }
 
-// A folder only this user can enter. In a shared /tmp someone else may have put something at
-// the name first; that is refused rather than used.
-bool MakePrivateFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0700) == 0) return true;
-  if (errno != EEXIST) return false;
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-    errno = EACCES;
-    return false;
-  }
-  if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
-  return true;
+// A folder only this user can enter, made here or refused: whatever else is at the name (a link,
+// another account's folder) is never used.
+bool MakePipeFolder(const std::string& path, std::string& why) {
+  const FolderFault fault = kernel::MakePrivateFolder(path);
+  if (fault == FolderFault::kNone) return true;
+  const int error = fault == FolderFault::kUnusable ? errno : EACCES;
+  why = path + " " + FaultWords(fault, error);
+  errno = error;
+  return false;
 }
 
 bool ProcessAlive(pid_t pid) {
@@ -96,6 +93,7 @@ bool ProcessAlive(pid_t pid) {
 struct FolderState {
   std::mutex lock;
   bool ready = false;  // guarded by lock
+  std::string why;     // guarded by lock; why the folder could not be had, the folder named
   pid_t owner = 0;     // guarded by lock; the process that made the folder (not a forked child)
 };
 FolderState& State() {
@@ -128,13 +126,25 @@ bool EnsurePipeFolder() {
   auto& state = State();
   std::lock_guard lock(state.lock);
   if (state.ready && state.owner == ::getpid()) return true;
-  if (pictavo::kernel::RuntimeFolder().empty() || !MakePrivateFolder(PipeRootFolder())) return false;
+  state.why.clear();
+  if (pictavo::kernel::RuntimeFolder().empty()) {
+    state.why = "no folder of the program's own could be had: " + RuntimeFolderNote();
+    errno = EACCES;
+    return false;
+  }
+  if (!MakePipeFolder(PipeRootFolder(), state.why)) return false;
   RemoveStalePipeFolders();
-  if (!MakePrivateFolder(OwnFolder())) return false;
+  if (!MakePipeFolder(OwnFolder(), state.why)) return false;
   if (state.owner == 0) std::atexit(RemoveOwnFolderAtExit);
   state.owner = ::getpid();
   state.ready = true;
   return true;
+}
+
+std::string PipeFolderProblem() {
+  auto& state = State();
+  std::lock_guard lock(state.lock);
+  return state.why;
 }
 
 int RemoveStalePipeFolders() {

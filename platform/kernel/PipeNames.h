@@ -22,6 +22,9 @@ std::string PipeFifoPath(std::string_view name);
 // Creates this process's pipe folder (and the folders above it, mode 0700) on first use, after
 // removing the folders that runs which are gone left behind. False with errno set on failure.
 [[nodiscard]] bool EnsurePipeFolder();
+// Why the last EnsurePipeFolder failed, naming the folder ("/tmp/pictavo-1000 belongs to another
+// account; ..."); empty after one that succeeded.
+[[nodiscard]] std::string PipeFolderProblem();
 // Removes the pipe folders of processes that no longer run (a crashed run's FIFOs). Returns how
 // many folders went.
 int RemoveStalePipeFolders();

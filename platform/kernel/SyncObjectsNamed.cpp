@@ -9,6 +9,7 @@
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
+#include "platform/kernel/PrivateFolder.h"
 
 namespace pictavo::kernel {
 namespace {
@@ -20,28 +21,24 @@ constexpr off_t kOwnerByte = 1;     // exclusive, a mutex's owner
 struct Folder {
   std::string path;
   DWORD error = ERROR_SUCCESS;
+  std::string note;  // why the folder is not the usual one, or why there is none
 };
 
-bool MakePrivateFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
-    errno = EACCES;
-    return false;
-  }
-  return (st.st_mode & 077) == 0 || chmod(path.c_str(), 0700) == 0;
-}
-
+// The user's runtime folder when the session has one, else one in /tmp (not TMPDIR, which copies
+// started from different shells may not share): every copy of the user's finds the same folder.
 Folder FindFolder() {
+  std::string note;
+  const auto noted = [&note](const std::string& more) { note += (note.empty() ? "" : "; ") + more; };
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && runtime[0] == '/') {
-    std::string path = std::string(runtime) + "/pictavo";
-    if (MakePrivateFolder(path)) return {path};
+    PrivatePlace place = PrivateFolderIn(runtime, "pictavo");
+    if (!place.note.empty()) noted(place.note);
+    if (!place.path.empty()) return {place.path, ERROR_SUCCESS, note};
   }
-  std::string path = "/tmp/pictavo-" + std::to_string(geteuid());
-  if (MakePrivateFolder(path)) return {path};
-  return {{}, ErrorFromErrno(errno)};
+  PrivatePlace place = PrivateFolderIn("/tmp", "pictavo-" + std::to_string(geteuid()));
+  if (!place.note.empty()) noted(place.note);
+  if (!place.path.empty()) return {place.path, ERROR_SUCCESS, note};
+  return {{}, ERROR_ACCESS_DENIED, note};
 }
 
 // Object names may hold any character; the file name keeps the safe ones and escapes the rest.
@@ -77,10 +74,21 @@ bool SetLock(int fd, short type, off_t byte, bool wait) {
 
 }  // namespace
 
-std::string RuntimeFolder() {
+namespace {
+const Folder& TheFolder() {
   static const Folder folder = FindFolder();
+  return folder;
+}
+}  // namespace
+
+std::string RuntimeFolder() {
+  const Folder& folder = TheFolder();
   if (folder.path.empty()) SetLastError(folder.error);
   return folder.path;
+}
+
+std::string RuntimeFolderNote() {
+  return TheFolder().note;
 }
 
 NamedFile::Joined NamedFile::Open(std::string_view kind, std::string_view name, Join join,

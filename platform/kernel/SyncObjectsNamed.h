@@ -15,9 +15,13 @@
 namespace pictavo::kernel {
 
 // The folder of this user's cross-process objects, made on first use with mode 0700:
-// $XDG_RUNTIME_DIR/pictavo, else /tmp/pictavo-<uid>. Empty, with the last error set, when it
-// cannot be made or is not safely ours.
+// $XDG_RUNTIME_DIR/pictavo, else /tmp/pictavo-<uid>; where another account took that first, the
+// first of its numbered siblings that is the user's alone (the same for every copy), else one of
+// the program's own making. Empty, with the last error set, when none can be had.
 [[nodiscard]] std::string RuntimeFolder();
+// Why the runtime folder is not the usual one, or why there is none, naming the folders; empty
+// when it is.
+[[nodiscard]] std::string RuntimeFolderNote();
 
 class NamedFile {
  public:

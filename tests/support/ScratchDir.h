@@ -52,6 +52,17 @@ class ScratchDir {
   std::string m_path;
 };
 
+// Lets other accounts pass through `folder` and the tests' scratch folders above it (each made
+// closed to others), for a program a test runs as another account; they stay closed to listing.
+inline void LetOtherAccountsPassThrough(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  fs::permissions(folder, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add, ignored);
+  for (fs::path at = folder.parent_path(); at.has_relative_path(); at = at.parent_path())
+    if (at.filename().string().rfind("pictavo-test-", 0) == 0)
+      fs::permissions(at, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add, ignored);
+}
+
 // The bytes of a file; empty when it cannot be read.
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,7 +1,9 @@
 // A run folder belongs to the process that holds it for as long as that process lives: another
 // copy's clean-up leaves it alone, and takes it once its owner has ended, however it ended.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 
 #include "modules/data/RunFolder.h"
 #include "tests/support/BusyShare.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -178,5 +181,103 @@ TEST(RunFolder, OnAShareThatRefusesToTouchOpenFilesTheRunsFolderIsHeldAndRemoved
     else
       EXPECT_TRUE(pictavo::data::RemoveRunFolderUnlessHeld(folder));
     EXPECT_FALSE(fs::exists(share.OnServer("261217040000")));
+  }
+}
+
+// The folder the account's temporary folders and log go in, for a temporary base: outside the
+// home never a link nor a folder another account made (a private folder of the program's own in
+// the system's temporary folder instead, the reason said); inside the home as the user arranged it.
+TEST(AccountFolder, ABaseAnotherAccountMadeOrALinkIsNeverUsed) {
+  struct Case {
+    const char* what;
+    const char* base;  // below the scratch folder; @ stands for "tmp/Talvane Pictavo-<uid>"
+    void (*put)(const std::string& base, const std::string& mine, const std::string& account);
+    const char* result;  // below the scratch folder; @ as above, + for the base
+    const char* said;    // in the note, after the base; null when there is none
+    bool needsRoot;
+  };
+  const auto nothing = [](const std::string&, const std::string&, const std::string&) {};
+  const Case kCases[] = {
+      {"missing, outside the home", "@", nothing, "@", nullptr, false},
+      {"the user's, readable by all", "@",
+       [](const std::string& base, const std::string&, const std::string&) { ::mkdir(base.c_str(), 0755); },
+       "@", nullptr, false},
+      {"chosen, shared with the user's group", "family",
+       [](const std::string& base, const std::string&, const std::string&) {
+         fs::create_directories(base);
+         ::chmod(base.c_str(), 0775);
+       },
+       "family", nullptr, false},
+      {"another account's, open to all, the account's name in it a link to theirs", "@",
+       [](const std::string& base, const std::string&, const std::string& account) {
+         const std::string theirs = fs::path(base).parent_path().parent_path() / "theirs";
+         fs::create_directories(theirs);
+         ::chmod(theirs.c_str(), 0777);
+         ::chown(theirs.c_str(), 65534, 65534);
+         fs::create_directories(base);
+         ::symlink(theirs.c_str(), (base + "/" + account).c_str());
+         ::chmod(base.c_str(), 0777);
+         ::chown(base.c_str(), 65534, 65534);
+       },
+       "@.2", " belongs to another account", true},
+      {"a link to a folder of the user's", "@",
+       [](const std::string& base, const std::string& mine, const std::string&) {
+         ::symlink(mine.c_str(), base.c_str());
+       },
+       "@.2", " is a link", false},
+      {"a shared folder that keeps entries to their owners", "shared",
+       [](const std::string& base, const std::string&, const std::string&) {
+         fs::create_directories(base);
+         ::chmod(base.c_str(), 01777);
+       },
+       "shared/+", nullptr, false},
+      {"inside the home, a link of the user's", "home/elsewhere",
+       [](const std::string& base, const std::string& mine, const std::string&) {
+         ::symlink(mine.c_str(), base.c_str());
+       },
+       "home/elsewhere", nullptr, false},
+      {"inside the home, another account's folder", "home/theirs",
+       [](const std::string& base, const std::string&, const std::string&) {
+         fs::create_directories(base);
+         ::chown(base.c_str(), 65534, 65534);
+       },
+       "home/theirs/+", nullptr, true},
+  };
+  const passwd* entry = ::getpwuid(::geteuid());
+  const std::string account = entry != nullptr ? entry->pw_name : std::to_string(::geteuid());
+  const std::string ours = "tmp/Talvane Pictavo-" + std::to_string(::geteuid());
+  const auto expand = [&](const ScratchDir& scratch, std::string text) {
+    if (const size_t at = text.find('@'); at != std::string::npos) text.replace(at, 1, ours);
+    if (const size_t at = text.find('+'); at != std::string::npos) text.replace(at, 1, account);
+    return scratch / text;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    ScratchDir scratch;
+    fs::create_directories(scratch / "home");
+    fs::create_directories(scratch / "tmp");
+    ASSERT_EQ(::chmod((scratch / "tmp").c_str(), 01777), 0);
+    const std::string mine = scratch / "mine";
+    fs::create_directories(mine);
+    const pictavo::test::ScopedEnv home("HOME", (scratch / "home").c_str());
+    const pictavo::test::ScopedEnv temp("TMPDIR", (scratch / "tmp").c_str());
+    const std::string base = expand(scratch, c.base);
+    c.put(base, mine, account);
+    std::string note;
+    const std::string folder = pictavo::data::AccountFolderIn(base, &note);
+    EXPECT_EQ(folder, expand(scratch, c.result)) << note;
+    if (c.said == nullptr) {
+      EXPECT_EQ(note, "");
+    } else {
+      EXPECT_NE(note.find(base + c.said), std::string::npos) << note;
+      EXPECT_NE(note.find(folder + " is used instead"), std::string::npos) << note;
+      struct stat st {};
+      ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0700u);
+      EXPECT_EQ(st.st_uid, ::geteuid());
+    }
+    EXPECT_TRUE(fs::is_empty(mine));
+    if (fs::exists(scratch / "theirs")) EXPECT_TRUE(fs::is_empty(scratch / "theirs"));
   }
 }

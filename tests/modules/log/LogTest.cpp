@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +17,8 @@
 #include "modules/log/LogText.h"
 #include "platform/kernel/ChangeNotification.h"
 #include "platform/kernel/Wait.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestInChild.h"
 
 namespace {
 
@@ -158,4 +165,82 @@ TEST(Log, AnOversizedLogIsDeletedOnlyWhenNoCopyWritesToIt) {
   }
   EXPECT_FALSE(DeleteLogFileIfLarger((dir / "missing.log").string().c_str(), 0));
   std::filesystem::remove_all(dir);
+}
+
+// What another account may have put at the log's name in a shared folder is never written to nor
+// has its mode changed: a link to a file of the user's, a second name of one, a FIFO (which would
+// hold the start), another account's file; a folder that is not the user's is not written in.
+// The log opens only where it is the user's plain file. In a child: the log is process-wide.
+TEST(Log, NothingIsWrittenThroughWhatAnotherAccountPutAtTheLogsName) {
+  const auto child =
+      pictavo::test::RunTestInChild("Log.NothingThroughOthersChild", {{"PICTAVO_LOG_CHILD", "1"}});
+  EXPECT_EQ(child.status, 0) << child.output;
+}
+
+TEST(Log, NothingThroughOthersChild) {
+  if (std::getenv("PICTAVO_LOG_CHILD") == nullptr)
+    GTEST_SKIP() << "runs in the child of NothingIsWrittenThroughWhatAnotherAccountPutAtTheLogsName";
+  namespace fs = std::filesystem;
+  const pictavo::test::ScratchDir scratch;
+  const std::string project = scratch.Write("mine/trip.r7m", "<pictavo_project/>\n");
+  ASSERT_EQ(::chmod(project.c_str(), 0644), 0);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& folder, const std::string& log)> put;
+    bool needsRoot;
+  };
+  const Case kCases[] = {
+      {"a link to a file of the user's",
+       [&](const std::string&, const std::string& log) {
+         ASSERT_EQ(::symlink(project.c_str(), log.c_str()), 0);
+       },
+       false},
+      {"a second name of a file of the user's",
+       [&](const std::string&, const std::string& log) {
+         ASSERT_EQ(::link(project.c_str(), log.c_str()), 0);
+       },
+       false},
+      {"a FIFO",
+       [](const std::string&, const std::string& log) { ASSERT_EQ(::mkfifo(log.c_str(), 0666), 0); }, false},
+      {"another account's file",
+       [](const std::string&, const std::string& log) {
+         std::ofstream(log) << "theirs\n";
+         ASSERT_EQ(::chmod(log.c_str(), 0666), 0);
+         ASSERT_EQ(::chown(log.c_str(), 65534, 65534), 0);
+       },
+       true},
+      {"a folder of another account's",
+       [](const std::string& folder, const std::string&) {
+         ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+         ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+       },
+       true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    const std::string folder = scratch / c.what;
+    fs::create_directories(folder);
+    const std::string log = folder + "/zel.log";
+    c.put(folder, log);
+    struct stat before {};
+    ASSERT_EQ(::lstat(log.c_str(), &before) == 0 || errno == ENOENT, true);
+    EXPECT_FALSE(OpenLogFile(log.c_str()));
+    WriteLog("a line of the program's");
+    pictavo::log::Flush();
+    EXPECT_EQ(pictavo::test::ReadWholeFile(project), "<pictavo_project/>\n");
+    EXPECT_EQ(
+        fs::status(project).permissions() & fs::perms::mask,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    struct stat after {};
+    if (::lstat(log.c_str(), &after) == 0) {
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_size, before.st_size);
+    }
+  }
+  // The user's own log, left readable by others by an older run, opens and is closed to others.
+  const std::string own = scratch.Write("own/zel.log", "");
+  ASSERT_EQ(::chmod(own.c_str(), 0644), 0);
+  EXPECT_TRUE(OpenLogFile(own.c_str()));
+  EXPECT_EQ(fs::status(own).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
 }
