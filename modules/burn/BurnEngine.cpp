@@ -379,6 +379,16 @@ BOOL CBurnEngine::IsRecorderHeldElsewhere() const {
   return m_lastFailed && drive && drive->HeldElsewhere();
 }
 
+BOOL CBurnEngine::IsRecorderGone() const {
+  const Drive* drive = GetCurrentDevice();
+  return m_lastFailed && drive && drive->Gone();
+}
+
+CString CBurnEngine::GetRecorderName() const {
+  const Drive* drive = GetCurrentDevice();
+  return drive ? CString(drive->Name().c_str()) : CString();
+}
+
 void CBurnEngine::GetErrorCode(BYTE* code) {
   if (!code) return;
   std::memset(code, 0, 5);

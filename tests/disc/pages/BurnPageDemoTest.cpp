@@ -552,6 +552,28 @@ TEST(BurnPageDemo, WebAlbumOntoAShareThatRefusesToRenameOpenFiles) {
     EXPECT_EQ(entry.path().filename(), "Sample") << "left over: " << entry.path();
 }
 
+// An SMB share reached through a FUSE client that refuses to open a file for appending (EIO) and
+// answers a name Windows refuses with EIO: the web album is made all the same (each of its files,
+// its working folder's marker too, is made plainly), whole, and nothing of its work is left beside
+// it.
+TEST(BurnPageDemo, WebAlbumOntoAnSmbShareThatCannotAppend) {
+  pictavo::test::BusyShare share(false, pictavo::test::BusyShare::WindowsNames::kIo);
+  ASSERT_TRUE(share.Mounted());
+  WebAlbumRun run;
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, share.Path()) +
+                      "wait-window Pictavo
+                      " +
+                      Shot("web-on-smb-share", "Pictavo") +
+                      "key Enter\nwait-gone \"Create Web Album\"\n"));
+  EXPECT_TRUE(run.Logged("Create web album no. 1 finished successfully.")) << run.LogText();
+  int pages = 0;
+  EXPECT_EQ(pictavo::test::BrokenLinks(share.OnServer("WebAlbum/Sample"), &pages),
+            std::vector<std::string>{});
+  EXPECT_GT(pages, 2);
+  for (const auto& entry : fs::directory_iterator(share.OnServer("WebAlbum")))
+    EXPECT_EQ(entry.path().filename(), "Sample") << "left over: " << entry.path();
+}
+
 // A web album is made of the photos alone: a project whose music file (and whose video album's
 // clip) is gone still makes its web album, with no list of missing files first.
 TEST(BurnPageDemo, WebAlbumIsNotStoppedByMusicItNeverUses) {
