@@ -149,7 +149,12 @@ void AlbumPhotoDlg::RemoveAllAsked() {
   // the selection left as it was on No.
   if (m_pAlbum == nullptr || m_list.GetItemCount() == 0) return;
   CString question;
-  question.Format(LoadLangFormat(IDS_REMOVE_ALL_PHOTOS), m_pAlbum->Get_strAlbumName().GetString());
+  question.Format(
+      LoadLangFormat(IDS_REMOVE_ALL_PHOTOS,
+                     "Every slide of the album \"%s\" will be removed, with its text, rotation and "
+                     "times. The photo files on the disk stay as they are.\n\nDo you want to remove "
+                     "them all?"),
+      m_pAlbum->Get_strAlbumName().GetString());
   if (!AskBeforeLoss(question, MB_ICONWARNING)) return;
   OnSelectAll();
   RemoveSelected();

@@ -315,7 +315,11 @@ void CVideoAlbumPage::RemoveAllClipsAsked() {
   CDVDAlbumMovie* album = CurrentAlbum();
   if (album == nullptr || m_list.GetItemCount() == 0) return;
   CString question;
-  question.Format(LoadLangFormat(IDS_REMOVE_ALL_CLIPS), album->Get_strAlbumName().GetString());
+  question.Format(
+      LoadLangFormat(IDS_REMOVE_ALL_CLIPS,
+                     "Every video clip of the album \"%s\" will be removed from it. The video files "
+                     "on the disk stay as they are.\n\nDo you want to remove them all?"),
+      album->Get_strAlbumName().GetString());
   if (AskBeforeLoss(question, MB_ICONWARNING)) RemoveAllClips();
 }
 

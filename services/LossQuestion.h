@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/Styles.h"
 #include "platform/base/WinTypes.h"
 
 // Yes/No over the window the user works in (as AfxMessageBox); true only for Yes. Escape and the

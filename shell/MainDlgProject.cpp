@@ -112,7 +112,9 @@ bool CMainDlg::SaveProjectFileTo(CString& path, bool bLog) {
     if (error == ERROR_FILE_READ_ONLY && !replaceReadOnly) {
       // A read-only file is replaced only when the user says so, as in any desktop program.
       CString question;
-      question.Format(LoadLangFormat(IDS_REPLACE_READ_ONLY), path.GetString());
+      question.Format(
+          LoadLangFormat(IDS_REPLACE_READ_ONLY, "%s is read-only.\n\nDo you want to replace it anyway?"),
+          path.GetString());
       if (!AskBeforeLoss(question, MB_ICONEXCLAMATION)) {
         WriteLog("Save project file: %s is read-only and was left as it was.", path.GetString());
         return done(false);

@@ -46,14 +46,19 @@ int Ask(UINT nID, UINT nType) {
 // The recorder named in the question that it is gone; the id stays the box's help id.
 int AskGone(const CString& name, UINT nType) {
   CString text;
-  text.Format(LoadLangFormat(IDS_RECORDER_GONE), name.GetString());
+  text.Format(
+      LoadLangFormat(IDS_RECORDER_GONE,
+                     "The recorder %s is no longer there: it may have been unplugged or switched off. "
+                     "Please connect it and retry, or choose another recorder on the DVD/CD Recorder "
+                     "Options page."),
+      name.GetString());
   return AfxMessageBox(text, nType, IDS_RECORDER_GONE);
 }
 
 // Why the recorder did not answer, asked with Retry/Cancel: a drive another program holds, or one
 // no longer there, is not an empty tray. `otherwise` is the question for any other failure.
 int AskRecorderFailure(const CBurnEngine& engine, UINT otherwise) {
-  if (engine.IsRecorderGone()) return AskGone(engine.GetRecorderName(), kRetryStop);
+  if (engine.IsRecorderGone()) return AskGone(CString(engine.GetRecorderName().c_str()), kRetryStop);
   return Ask(engine.IsRecorderHeldElsewhere() ? IDS_RECORDER_HELD : otherwise, kRetryStop);
 }
 

@@ -384,9 +384,9 @@ BOOL CBurnEngine::IsRecorderGone() const {
   return m_lastFailed && drive && drive->Gone();
 }
 
-CString CBurnEngine::GetRecorderName() const {
+std::string CBurnEngine::GetRecorderName() const {
   const Drive* drive = GetCurrentDevice();
-  return drive ? CString(drive->Name().c_str()) : CString();
+  return drive ? drive->Name() : std::string();
 }
 
 void CBurnEngine::GetErrorCode(BYTE* code) {

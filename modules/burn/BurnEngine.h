@@ -149,7 +149,7 @@ class CBurnEngine : public CBurnLib {
   // The last failed question found the recorder gone (its device unplugged or switched off).
   BOOL IsRecorderGone() const;
   // The working recorder's name as the page lists it ("PIONEER BD-RW (/dev/sr0)"); empty without one.
-  CString GetRecorderName() const;
+  std::string GetRecorderName() const;
   // Starts blanking (1 full, 0 quick); the unit is not ready until it ends. FALSE when it could
   // not start; the outcome afterwards comes from GetBlankResult.
   BOOL BlankCDRWDisc(int full);

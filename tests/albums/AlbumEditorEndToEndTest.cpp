@@ -282,14 +282,21 @@ std::string SlidesIn(const std::string& file) {
 TEST_F(AlbumEditorEndToEndTest, RemoveAllPhotosAsksAndEnterKeepsThem) {
   const std::string media = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
   ASSERT_TRUE(fs::exists(media + "/beach_landscape.jpg")) << "run samples/make-samples.sh";
+  // Each road three times (the last time answered Yes). The context menu is opened on another
+  // photo each time: two right clicks on one spot in a row are a double click.
   struct Road {
     const char* name;
-    const char* steps;
+    std::string steps[3];
+  };
+  const auto context = [](int cell) {
+    return "rclick 1022 " + std::to_string(56 + 116 * cell) +
+           " 45\nkey Down\nkey Down\nkey Down\nkey Enter\n";
   };
   const Road kRoads[] = {
-      {"menu", "command 32854\n"},     // Organize > Remove All Photos
-      {"keys", "key Alt+G\nkey P\n"},  // Or&ganize, Remove All &Photos
-      {"context-menu", "rclick 1022 56 45\nkey Down\nkey Down\nkey Down\nkey Enter\n"},  // its third item
+      {"menu", {"command 32854\n", "command 32854\n", "command 32854\n"}},  // Organize > Remove All Photos
+      {"keys",
+       {"key Alt+G\nkey P\n", "key Alt+G\nkey P\n", "key Alt+G\nkey P\n"}},  // Or&ganize, Remove All &Photos
+      {"context-menu", {context(0), context(1), context(2)}},                // its third item
   };
   const std::string question =
       "wait-window \"Talvane Pictavo\"\nwait-text 65535 \"Every slide of the album \"\"Rome\"\"\"\n";
@@ -306,14 +313,14 @@ TEST_F(AlbumEditorEndToEndTest, RemoveAllPhotosAsksAndEnterKeepsThem) {
     std::ostringstream script;
     script << "wait-window \"rome - Talvane Pictavo\" 60\n"
            << "wait-gone Splash 30\n"
-           << road.steps << question << "snapshot \"" << shot << "\" \"Talvane Pictavo\"\n"
+           << road.steps[0] << question << "snapshot \"" << shot << "\" \"Talvane Pictavo\"\n"
            << "key Escape\n"  // nothing: the question stays
            << "wait-text 65535 Rome\n"
            << "key Enter\n"  // No, the default
            << "wait-window \"rome - Talvane Pictavo\"\n"
-           << road.steps << question << "click 7\n"  // No
+           << road.steps[1] << question << "click 7\n"  // No
            << "wait-window \"rome - Talvane Pictavo\"\n"
-           << pictavo::test::SaveAsSteps(kept, "Kept - Talvane Pictavo") << road.steps << question
+           << pictavo::test::SaveAsSteps(kept, "Kept - Talvane Pictavo") << road.steps[2] << question
            << "click 6\n"  // Yes
            << "wait-window \"Kept - Talvane Pictavo\"\n"
            << pictavo::test::SaveAsSteps(emptied, "Emptied - Talvane Pictavo") << "command 32791\n";

@@ -560,11 +560,8 @@ TEST(BurnPageDemo, WebAlbumOntoAnSmbShareThatCannotAppend) {
   pictavo::test::BusyShare share(false, pictavo::test::BusyShare::WindowsNames::kIo);
   ASSERT_TRUE(share.Mounted());
   WebAlbumRun run;
-  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, share.Path()) +
-                      "wait-window Pictavo
-                      " +
-                      Shot("web-on-smb-share", "Pictavo") +
-                      "key Enter\nwait-gone \"Create Web Album\"\n"));
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, share.Path()) + "wait-window Pictavo\n" +
+                      Shot("web-on-smb-share", "Pictavo") + "key Enter\nwait-gone \"Create Web Album\"\n"));
   EXPECT_TRUE(run.Logged("Create web album no. 1 finished successfully.")) << run.LogText();
   int pages = 0;
   EXPECT_EQ(pictavo::test::BrokenLinks(share.OnServer("WebAlbum/Sample"), &pages),
