@@ -87,7 +87,7 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
          // the written CD-RW is offered for erasing.
          << BurnNow("Video CD") << Shot("8-video-cd-leaves-out", "Video CD") << "key Enter\n"
          << "wait-window Pictavo\n"
-         << Shot("8-erase-question", "Pictavo") << "key Enter\n"
+         << Shot("8-erase-question", "Pictavo") << "click 6\n"  // Yes: Enter is No, as Yes erases it
          << "wait-window \"Erase CD-RW\"\n"
          << "click 1243\nkey End\nkey Enter\n"
          << Shot("9-erase-full", "Erase CD-RW")
