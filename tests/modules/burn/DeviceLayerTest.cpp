@@ -51,7 +51,8 @@ TEST(VirtualMediumFile, RoundTripsAndRefusesDamage) {
   EXPECT_TRUE(back.trayOpen);
   EXPECT_TRUE(back.paced);
 
-  for (const char* damaged : {"medium=HD-DVD-R\n", "blank\n", "capacity=-4\n", "version=2\n", "colour=red\n"}) {
+  for (const char* damaged :
+       {"medium=HD-DVD-R\n", "blank\n", "capacity=-4\n", "version=2\n", "colour=red\n"}) {
     std::ofstream(dir / "medium.txt") << damaged;
     EXPECT_FALSE(ReadVirtualMedium(dir.Path(), back, error)) << damaged;
     EXPECT_NE(error.find("medium.txt line 1"), std::string::npos) << error;
