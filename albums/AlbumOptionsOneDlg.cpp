@@ -828,7 +828,7 @@ void AlbumOptionsOneDlg::MatchSlideshowToAudio() {
     Message(this, IDS_SONGS_TOO_SHORT, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  if (Message(this, IDS_MATCH_AUDIO_CONFIRM, MB_YESNO | MB_ICONQUESTION) == IDNO) return;
+  if (Message(this, IDS_MATCH_AUDIO_CONFIRM, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
   m_pAlbum->CopyDVDImageDuration();
   m_pAlbum->MatchSlideshowToAudioDuration(m_nTransitionDuration);
   m_nPhotoDuration = m_pAlbum->Get_nTwoDuration(0);
@@ -858,7 +858,8 @@ void AlbumOptionsOneDlg::ResetDurations() {
   CString question;
   question.Format(LoadLangFormat(IDS_RESET_DURATIONS_CONFIRM), m_pAlbum->Get_nOneDuration(-1),
                   m_pAlbum->Get_nTwoDuration(-1));
-  if (::MessageBox(m_hWnd, question, kProductName, MB_YESNO | MB_ICONQUESTION) == IDNO) return;
+  if (::MessageBox(m_hWnd, question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    return;
   m_pAlbum->CopyDVDImageDuration();
   m_pAlbum->ResetDVDImageDuration();
   ShowSlideshowLength(m_pAlbum);

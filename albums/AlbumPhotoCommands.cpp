@@ -17,11 +17,15 @@
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
+#include "services/LangFormat.h"
+#include "services/LossQuestion.h"
 #include "services/ProcessObjects.h"
 #include "shell/MainDlgRules.h"
 #include "shell/PageEditorNew.h"
 
 namespace {
+
+constexpr UINT IDS_REMOVE_ALL_PHOTOS = 59940;
 
 constexpr char kBlankImageFilter[] =
     "All Supported "
@@ -140,6 +144,22 @@ void AlbumPhotoDlg::RemoveSelected() {
   UpdateButtonBar();
 }
 
+void AlbumPhotoDlg::RemoveAllAsked() {
+  // Every slide goes with its texts, turns and times, and nothing brings them back: asked first,
+  // the selection left as it was on No.
+  if (m_pAlbum == nullptr || m_list.GetItemCount() == 0) return;
+  CString question;
+  question.Format(
+      LoadLangFormat(IDS_REMOVE_ALL_PHOTOS,
+                     "Every slide of the album \"%s\" will be removed, with its text, rotation and "
+                     "times. The photo files on the disk stay as they are.\n\nDo you want to remove "
+                     "them all?"),
+      m_pAlbum->Get_strAlbumName().GetString());
+  if (!AskBeforeLoss(question, MB_ICONWARNING)) return;
+  OnSelectAll();
+  RemoveSelected();
+}
+
 void AlbumPhotoDlg::RotateClockwise() {
   if (AlbumEditorDlg* editor = Editor()) editor->RotateSelectedPhotos(90);
 }
@@ -172,8 +192,7 @@ BOOL AlbumPhotoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       RemoveSelected();
       return TRUE;
     case ID_PHOTO_REMOVE_ALL:
-      OnSelectAll();
-      RemoveSelected();
+      RemoveAllAsked();
       return TRUE;
     case ID_PHOTO_ROTATE_CW:
       RotateClockwise();

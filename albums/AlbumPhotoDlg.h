@@ -101,6 +101,8 @@ class AlbumPhotoDlg : public CPropertyPage {
   void SetDetailsView();
   void EditSelectedPhoto() { OpenPhotoConfigDlg(0); }
   void RemoveSelected();
+  // Organize > Remove All Photos and the list's Remove All: every slide, after the user says Yes.
+  void RemoveAllAsked();
   void RotateClockwise();
   void RotateCounterclockwise();
   void ToggleAutoExposure();

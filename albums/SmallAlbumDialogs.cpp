@@ -61,6 +61,11 @@ BOOL CDeleteAlbumDlg::OnInitDialog() {
   CString question;
   GetWindowText(question);
   SetWindowText(DeleteAlbumQuestion(question, m_strAlbumName));
+  // Yes throws the album away with every slide: the focus starts on No, so Enter keeps it.
+  if (CWnd* no = GetDlgItem(IDCANCEL)) {
+    GotoDlgCtrl(no);
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -15,7 +15,9 @@
 #include "platform/kernel/Module.h"
 #include "platform/user/Accel.h"
 #include "render/VideoPreviewContainer.h"
+#include "services/LangFormat.h"
 #include "services/LanguageFile.h"
+#include "services/LossQuestion.h"
 #include "services/ProcessObjects.h"
 #include "services/SkinMinor.h"
 #include "services/UIHelpers.h"
@@ -29,6 +31,7 @@ constexpr UINT IDR_CLIP_ACCELERATORS = 189;
 constexpr UINT ID_CLIP_SELECT_ALL = 32934;
 constexpr UINT ID_CLIP_REMOVE = 32918;
 constexpr UINT ID_CLIP_REMOVE_ALL = 32922;
+constexpr UINT IDS_REMOVE_ALL_CLIPS = 59941;
 constexpr UINT ID_CLIP_VIEW_DETAILS = 33923;
 constexpr UINT ID_CLIP_VIEW_THUMBNAILS = 33924;
 
@@ -308,6 +311,18 @@ void CVideoAlbumPage::RemoveAllClips() {
   RemoveSelectedClips();
 }
 
+void CVideoAlbumPage::RemoveAllClipsAsked() {
+  CDVDAlbumMovie* album = CurrentAlbum();
+  if (album == nullptr || m_list.GetItemCount() == 0) return;
+  CString question;
+  question.Format(
+      LoadLangFormat(IDS_REMOVE_ALL_CLIPS,
+                     "Every video clip of the album \"%s\" will be removed from it. The video files "
+                     "on the disk stay as they are.\n\nDo you want to remove them all?"),
+      album->Get_strAlbumName().GetString());
+  if (AskBeforeLoss(question, MB_ICONWARNING)) RemoveAllClips();
+}
+
 void CVideoAlbumPage::ShowThumbnailView() {
   m_list.ModifyStyle(LVS_TYPEMASK, LVS_ICON | LVS_AUTOARRANGE);
   m_bThumbnailView = TRUE;
@@ -554,7 +569,7 @@ BOOL CVideoAlbumPage::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case IDC_VIDEO_REMOVE_ALL:
     case ID_CLIP_REMOVE_ALL:
-      RemoveAllClips();
+      RemoveAllClipsAsked();
       return TRUE;
     case ID_CLIP_SELECT_ALL:
       SelectAll();

@@ -44,6 +44,8 @@ class CVideoAlbumPage : public CPropertyPage {
   void SelectAll();
   void RemoveSelectedClips();
   void RemoveAllClips();
+  // The Remove All commands: every clip, after the user says Yes.
+  void RemoveAllClipsAsked();
   void ShowDetailsView();
   void ShowThumbnailView();
   BOOL IsThumbnailView() const { return m_bThumbnailView; }

@@ -16,6 +16,7 @@
 #include "services/AppSettings.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
+#include "services/LossQuestion.h"
 #include "services/UIHelpers.h"
 
 namespace {
@@ -158,9 +159,8 @@ void CPhotoEditOperSubtitlePage::OnMacro(UINT nID) {
 
 void CPhotoEditOperSubtitlePage::OnApplyToAll() {
   if (m_pAlbum == nullptr || !UpdateData(TRUE)) return;
-  if (AfxMessageBox(
-          "The subtitle of all photos will be replaced by new text. Would you like preform this action?",
-          MB_YESNO | MB_ICONQUESTION) != IDYES)
+  if (!AskBeforeLoss(
+          "The subtitle of all photos will be replaced by new text. Would you like preform this action?"))
     return;
   for (int i = 0; i < m_pAlbum->GetImageCount(); ++i)
     if (CDVDImage* image = m_pAlbum->GetImage(i)) image->Set_strSubtitle(m_strSubtitle);
@@ -168,10 +168,9 @@ void CPhotoEditOperSubtitlePage::OnApplyToAll() {
 
 void CPhotoEditOperSubtitlePage::OnClearAll() {
   if (m_pAlbum == nullptr) return;
-  if (AfxMessageBox(
+  if (!AskBeforeLoss(
           LoadLangString(IDS_REMOVE_ALL_SUBTITLES,
-                         "The subtitle of all photos will be removed. Would you like preform this action?"),
-          MB_YESNO | MB_ICONQUESTION) != IDYES)
+                         "The subtitle of all photos will be removed. Would you like preform this action?")))
     return;
   for (int i = 0; i < m_pAlbum->GetImageCount(); ++i)
     if (CDVDImage* image = m_pAlbum->GetImage(i)) image->Set_strSubtitle("");
@@ -186,7 +185,8 @@ void CPhotoEditOperSubtitlePage::SaveFont() {
   BOOL read = FALSE;
   const UINT typed = GetDlgItemInt(IDC_SUBTITLE_SIZE, &read, FALSE);
   const UINT now = read ? typed : m_nFontSize;
-  m_nFontSize = static_cast<int>(now) == m_shown.nFontSize ? now : std::clamp(now, kMinFontSize, kMaxFontSize);
+  m_nFontSize =
+      static_cast<int>(now) == m_shown.nFontSize ? now : std::clamp(now, kMinFontSize, kMaxFontSize);
   AppSettings* settings = GetAppSettings();
   CDVDSubtitleFont font = m_pAlbum->GetDVDSubtitleFont();
   CDVDSubtitleFont& defaults = settings->SubtitleFont.Font;

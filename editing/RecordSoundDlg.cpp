@@ -15,6 +15,7 @@
 #include "services/ARRegistry.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
+#include "services/LossQuestion.h"
 #include "services/SkinMinor.h"
 
 #define IDS_FILE_EXISTS_OVERWRITE 233
@@ -162,7 +163,7 @@ void CRecordSoundDlg::OnStartRecording() {
   if (FileExists(m_strOutput)) {
     CString question;
     question.Format(LoadLangFormat(IDS_FILE_EXISTS_OVERWRITE), m_strOutput.GetString());
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDNO) {
+    if (!AskBeforeLoss(question)) {
       m_strOutput = record_names::AutomaticName(record_names::Resolve(m_strOutput, TempBase()).folder);
       UpdateData(FALSE);
     }

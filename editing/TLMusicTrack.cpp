@@ -209,8 +209,8 @@ void CTLMusicTrack::MoveClip(CTLMusicItem* pClip, int nStart) {
   _AUDIO_SOURCE* moved = pClip->m_pSource;
   if (moved == nullptr) return;
   if (CTLMusicItem* landing = FindClipAt(nStart); landing != nullptr && landing != pClip) {
-    if (AfxMessageBox(LoadLangString(IDS_TRUNCATE_AUDIO, "Truncate the current audio clip?"), MB_OKCANCEL) ==
-        IDCANCEL)
+    if (AfxMessageBox(LoadLangString(IDS_TRUNCATE_AUDIO, "Truncate the current audio clip?"),
+                      MB_OKCANCEL | MB_DEFBUTTON2) == IDCANCEL)
       return;
     _AUDIO_SOURCE* s = landing->m_pSource;
     s->nTrimEnd = static_cast<int>(std::min(U(nStart - s->nStartPos + s->nTrimStart), U(s->nSourceLength)));

@@ -1,9 +1,11 @@
 #include "services/ProcessObjects.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -78,10 +80,16 @@ BOOL MarkProgramTempFolder(LPCTSTR lpszFolder) {
   // It names this machine: a clean-up on another machine sharing the folder never takes it for
   // one a run left, since the lock that keeps it does not reach there.
   if (!pictavo::data::ReadMarker(marker).empty()) return TRUE;
-  std::ofstream out(marker, std::ios::app);
-  out << pictavo::data::ThisMachineMark();
-  out.close();
-  return out ? TRUE : FALSE;
+  // Made plainly, as every other file is: a share's client that cannot open a file for appending
+  // (an SMB share through FUSE answers EIO) takes a new file all the same.
+  const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return FALSE;
+  const std::string mark = pictavo::data::ThisMachineMark();
+  const bool written = ::write(fd, mark.data(), mark.size()) == static_cast<ssize_t>(mark.size());
+  const int error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written && closed) errno = error != 0 ? error : EIO;
+  return written && closed ? TRUE : FALSE;
 }
 
 BOOL HoldRunFolder(LPCTSTR lpszFolder) {

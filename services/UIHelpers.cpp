@@ -9,6 +9,7 @@
 
 #include "modules/data/DVDProject.h"
 #include "modules/log/Log.h"
+#include "platform/base/RefusedName.h"
 #include "platform/comdlg/CommDlg.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Library.h"
@@ -160,7 +161,19 @@ CString SanitizedPath(const CString& strPath, char chReplace, BOOL bAbsolute) {
   if (rest.empty()) return CString(kept.c_str());
   // Cleaned as the tail of a path, so that none of it counts as a drive's colon or a leading "//".
   const CString cleaned = SanitizedWhole("x/" + rest, chReplace, FALSE);
-  return CString((kept + "/" + std::string(cleaned.View().substr(2))).c_str());
+  std::string made(cleaned.View().substr(2));
+  // A colon is a character of the name ("Trip: Rome") where the disk takes it: the folder is made
+  // as typed. A disk made for Windows refuses it, and it is replaced there.
+  if (rest.find(':') != std::string::npos && made.size() == rest.size()) {
+    if (!pictavo::CharactersTakenIn(kept, ":").empty()) {
+      for (size_t i = 0; i < rest.size(); ++i)
+        if (rest[i] == ':') made[i] = ':';
+    } else {
+      WriteLog("The disk of %s does not take \":\" in a folder name: %s is made as %s.", kept.c_str(),
+               text.c_str(), (kept + "/" + made).c_str());
+    }
+  }
+  return CString((kept + "/" + made).c_str());
 }
 
 void SanitizeFileName(LPSTR lpszName, char chReplace) {

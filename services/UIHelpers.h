@@ -74,7 +74,7 @@ int GrowStaticToText(HWND dialog, int id, const CString& text);
 int SanitizePath(LPSTR lpszPath, char chReplace, BOOL bAbsolute, size_t nBufferSize = MAX_PATH);
 // SanitizePath over a path of any length (a typed folder is never cut to a buffer), for a folder
 // the user chose: the folders of an absolute path that exist are kept as they are named, and only
-// the folders still to be made below them are cleaned.
+// the folders still to be made below them are cleaned, a colon kept where their disk takes it.
 CString SanitizedPath(const CString& strPath, char chReplace, BOOL bAbsolute);
 // Replaces in place the characters a file name cannot hold — : / \ * ? " < > | and bytes 1 to
 // 25 — by `chReplace`.

@@ -14,6 +14,7 @@
 #include "services/AppSettings.h"
 #include "services/LangFormat.h"
 #include "services/LanguageFile.h"
+#include "services/LossQuestion.h"
 #include "services/ProcessObjects.h"
 #include "shell/MainDlg.h"
 
@@ -167,7 +168,7 @@ void CGeneralOptionsPage::OnCleanManager() {
 }
 
 void CGeneralOptionsPage::OnRemoveTempFolders() {
-  if (AfxMessageBox(LoadLangString(IDS_REMOVE_TEMP_FOLDERS), MB_YESNO | MB_ICONEXCLAMATION) == IDNO) return;
+  if (!AskBeforeLoss(LoadLangString(IDS_REMOVE_TEMP_FOLDERS), MB_ICONEXCLAMATION)) return;
   UpdateData(TRUE);
   CleanTempFolders(m_strFolder);
   UpdateDiskSpace();

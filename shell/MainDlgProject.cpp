@@ -1,7 +1,10 @@
 // The main window's File commands: New, Open, Save, Save As, Exit, the save question that guards
 // them, the window title, the project named on the command line or handed over by a second
 // copy, and the progress popup while the data model reads or writes a project file.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -24,6 +27,7 @@
 #include "services/LangFormat.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
+#include "services/LossQuestion.h"
 #include "services/ProcessObjects.h"
 #include "services/UIHelpers.h"
 #include "shell/AlbumPageServices.h"
@@ -39,6 +43,7 @@ constexpr UINT IDS_TITLE_FORMAT = 143;
 constexpr UINT IDS_SAVE_MODIFIED = 151;
 constexpr UINT IDS_SAVE_FAILED = 266;
 constexpr UINT IDS_PROJECT_CHANGED_ON_DISK = 59930;
+constexpr UINT IDS_REPLACE_READ_ONLY = 59942;
 constexpr UINT IDS_PROCESSING_PROJECT = 57533;
 constexpr UINT_PTR kHandOverTimer = 0x2A83;
 // Retries a finished music check's words until no dialog is open and no project file is in work.
@@ -107,8 +112,10 @@ bool CMainDlg::SaveProjectFileTo(CString& path, bool bLog) {
     if (error == ERROR_FILE_READ_ONLY && !replaceReadOnly) {
       // A read-only file is replaced only when the user says so, as in any desktop program.
       CString question;
-      question.Format("%s is read-only.\n\nDo you want to replace it anyway?", path.GetString());
-      if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+      question.Format(
+          LoadLangFormat(IDS_REPLACE_READ_ONLY, "%s is read-only.\n\nDo you want to replace it anyway?"),
+          path.GetString());
+      if (!AskBeforeLoss(question, MB_ICONEXCLAMATION)) {
         WriteLog("Save project file: %s is read-only and was left as it was.", path.GetString());
         return done(false);
       }
@@ -122,8 +129,7 @@ bool CMainDlg::SaveProjectFileTo(CString& path, bool bLog) {
                path.GetString());
       CString question;
       question.Format(LoadLangFormat(IDS_PROJECT_CHANGED_ON_DISK), path.GetString());
-      // No is the default: a stray Enter must not throw the other copy's save away.
-      const int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+      const int answer = AskBeforeLossOrCancel(question);
       if (answer == IDYES) {
         replaceChanged = TRUE;
         continue;
@@ -384,6 +390,18 @@ void CMainDlg::OnFileOpen() {
   UpdateStatusText();
 }
 
+namespace {
+
+// The project file is not there (its folder may be gone too): what the read said "does not exist"
+// of. A file that is there but cannot be read is not gone.
+bool ProjectFileGone(const CString& path) {
+  struct stat st {};
+  const std::string native = pictavo::path::ToNative(path.GetString());
+  return ::stat(native.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+}  // namespace
+
 void CMainDlg::OpenProjectFile(const char* lpszPath) {
   if (lpszPath == nullptr || *lpszPath == '\0') return;
   const CString path = lpszPath;  // the caller's buffer may not outlive the dialogs below
@@ -393,6 +411,8 @@ void CMainDlg::OpenProjectFile(const char* lpszPath) {
   }
   CStringArray missingFiles;
   const bool opened = OpenThroughEditor(path, missingFiles);
+  // Said "does not exist" once: the name leaves File > Recent Files, so it is not offered again.
+  if (!opened && ProjectFileGone(path)) theApp.ForgetRecentProject(path);
   UpdateWindowTitle();
   m_pPageEditor->PostMessage(WM_PROJECT_RELOADED, 1, 0);
   ShowMissingFiles(missingFiles);

@@ -235,27 +235,46 @@ CString CSlideshowApp::ProjectFolderToOpen() {
   return CString();
 }
 
+void CSlideshowApp::RebuildRecentFilesMenu() {
+  CWnd* const mainWnd = GetMainWnd();
+  const HWND hwnd = mainWnd ? mainWnd->GetSafeHwnd() : nullptr;
+  const HMENU fileMenu = hwnd ? GetSubMenu(GetMenu(hwnd), 0) : nullptr;
+  if (fileMenu == nullptr) return;
+  // The dialog fills its popups as they open; asking it again rebuilds "Recent Files".
+  const int count = GetMenuItemCount(fileMenu);
+  for (int item = 0; item < count; ++item) {
+    const HMENU popup = GetSubMenu(fileMenu, item);
+    if (popup != nullptr)
+      ::SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(item, FALSE));
+  }
+}
+
 BOOL CSlideshowApp::ResetRecentFileList() {
   CRecentFileList* const list = m_pRecentFileList;
   if (list == nullptr) return TRUE;
   BeginWaitCursor();
-  CWnd* const mainWnd = GetMainWnd();
-  const HWND hwnd = mainWnd ? mainWnd->GetSafeHwnd() : nullptr;
-  const HMENU fileMenu = hwnd ? GetSubMenu(GetMenu(hwnd), 0) : nullptr;
   for (int i = list->GetSize() - 1; i >= 0; --i) {
     list->Remove(i);
-    if (fileMenu == nullptr) continue;
-    // The dialog fills its popups as they open; asking it again rebuilds "Recent Files".
-    const int count = GetMenuItemCount(fileMenu);
-    for (int item = 0; item < count; ++item) {
-      const HMENU popup = GetSubMenu(fileMenu, item);
-      if (popup != nullptr)
-        ::SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(item, FALSE));
-    }
+    RebuildRecentFilesMenu();
   }
   list->WriteList();
   EndWaitCursor();
   return TRUE;
+}
+
+void CSlideshowApp::ForgetRecentProject(LPCTSTR lpszPath) {
+  CRecentFileList* const list = m_pRecentFileList;
+  if (list == nullptr || lpszPath == nullptr || *lpszPath == '\0') return;
+  bool removed = false;
+  for (int i = list->GetSize() - 1; i >= 0; --i) {
+    if ((*list)[i] != lpszPath) continue;
+    list->Remove(i);
+    removed = true;
+  }
+  if (!removed) return;
+  RebuildRecentFilesMenu();
+  list->WriteList();
+  WriteLog("Recent Files: %s was taken off the list; it does not exist.", lpszPath);
 }
 
 CString CSlideshowApp::ProjectSaveFilter() {

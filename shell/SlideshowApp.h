@@ -69,6 +69,9 @@ class CSlideshowApp : public CPlxWorkspace, public IAppServices {
   // Empties the recent-file list, rebuilding the File menu's popups after each removal so the
   // "Recent Files" popup is empty at once, and writes the empty list to the registry. TRUE.
   BOOL ResetRecentFileList();
+  // Takes `lpszPath` (as listed) off the recent-file list and the stored list, as when it was found
+  // missing; the other entries keep their order.
+  void ForgetRecentProject(LPCTSTR lpszPath);
   // Asks for the path a project is saved under. `path` is emptied first; FALSE on cancel.
   BOOL ChooseProjectSavePath(CString& path);
   // The save dialog's type list: "<product> Project File(*.r7m)|*.r7m||".
@@ -91,13 +94,15 @@ class CSlideshowApp : public CPlxWorkspace, public IAppServices {
   afx_msg void OnUpdateLanguageSimpChinese(CCmdUI* pCmdUI);
   // F1 and Help > Contents: opens the program's help page; nothing happens when it can't be opened.
   afx_msg void OnHelpContents();
-  // File > Recent Files: the main window opens the entry; the entry stays in the list either way.
+  // File > Recent Files: the main window opens the entry; an entry found missing leaves the list.
   afx_msg BOOL OnOpenRecentFile(UINT nID);
   afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
 
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Rebuilds the File menu's popups, so "Recent Files" shows the list as it is now.
+  void RebuildRecentFilesMenu();
   void SetFixedLanguage(LPCTSTR lpszName);
   void LogVersionInformation();
 

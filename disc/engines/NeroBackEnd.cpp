@@ -319,7 +319,7 @@ int CheckDiscForDVDNero(void* record, HWND owner) {
       options->nSimulateWriting = 1;
     }
     if (media == NERO_MEDIA_DVD_MINUS_RW || media == NERO_MEDIA_DVD_PLUS_RW) {
-      const bool yes = AskId(owner, 131, MB_YESNO | MB_ICONQUESTION) == IDYES;
+      const bool yes = AskId(owner, 131, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
       if (!yes) NeroEjectLoadCD(device, TRUE);
       NeroCloseDevice(device);
       return yes ? 1 : 0;
@@ -356,7 +356,7 @@ int CheckDiscForCDNero(void* record, HWND owner) {
     const BOOL empty = info->empty;
     NeroFreeMem(info);
     if (media == NERO_MEDIA_CDRW) {
-      const bool yes = AskId(owner, 57415, MB_YESNO | MB_ICONQUESTION) == IDYES;
+      const bool yes = AskId(owner, 57415, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
       if (!yes) NeroEjectLoadCD(device, TRUE);
       NeroCloseDevice(device);
       return yes ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "disc/pages/DiscChecks.h"
 
 #include <memory>
+#include <string>
 
 #include "disc/engines/DiscDriveList.h"
 #include "disc/pages/DiscOptionRules.h"
@@ -9,6 +10,7 @@
 #include "modules/burn/StarBurn.h"
 #include "modules/data/DVDProject.h"
 #include "platform/mfc/WinApp.h"
+#include "services/LangFormat.h"
 #include "services/LangText.h"
 #include "services/LanguageFile.h"
 
@@ -25,6 +27,8 @@ constexpr UINT kRetryStop = MB_RETRYCANCEL | MB_ICONSTOP;
 constexpr UINT kRetryExclamation = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
 constexpr UINT kRetryPlain = MB_RETRYCANCEL;
 constexpr UINT kYesNo = MB_YESNO | MB_ICONQUESTION;
+// Yes erases what the disc holds: No is the default.
+constexpr UINT kYesNoErase = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 
 // StarBurn disc types as the check groups them.
 constexpr ULONG kTypeUnknown = 0;
@@ -39,9 +43,23 @@ int Ask(UINT nID, UINT nType) {
   return AfxMessageBox(LoadLangString(nID), nType, nID);
 }
 
-// Why the recorder is not ready: a drive another program holds is not an empty tray.
-UINT NotReadyText(const CBurnEngine& engine) {
-  return engine.IsRecorderHeldElsewhere() ? IDS_RECORDER_HELD : IDS_RECORDER_NOT_READY;
+// The recorder named in the question that it is gone; the id stays the box's help id.
+int AskGone(const CString& name, UINT nType) {
+  CString text;
+  text.Format(
+      LoadLangFormat(IDS_RECORDER_GONE,
+                     "The recorder %s is no longer there: it may have been unplugged or switched off. "
+                     "Please connect it and retry, or choose another recorder on the DVD/CD Recorder "
+                     "Options page."),
+      name.GetString());
+  return AfxMessageBox(text, nType, IDS_RECORDER_GONE);
+}
+
+// Why the recorder did not answer, asked with Retry/Cancel: a drive another program holds, or one
+// no longer there, is not an empty tray. `otherwise` is the question for any other failure.
+int AskRecorderFailure(const CBurnEngine& engine, UINT otherwise) {
+  if (engine.IsRecorderGone()) return AskGone(CString(engine.GetRecorderName().c_str()), kRetryStop);
+  return Ask(engine.IsRecorderHeldElsewhere() ? IDS_RECORDER_HELD : otherwise, kRetryStop);
 }
 
 int& WriteFlag() {
@@ -78,6 +96,17 @@ struct ReleaseDevice {
 };
 using Device = std::unique_ptr<void, ReleaseDevice>;
 
+// The list's selected drive as the page names it: "vendor product (path)".
+CString RecorderName(CDiscDriveList* list) {
+  const _tagDriveRecord* record = list != nullptr ? list->GetSelectedDrive() : nullptr;
+  if (record == nullptr) return CString();
+  std::string name = record->vendor;
+  if (record->product[0] != '\0') name += (name.empty() ? "" : " ") + std::string(record->product);
+  if (record->drivePath[0] != '\0')
+    name += name.empty() ? record->drivePath : " (" + std::string(record->drivePath) + ")";
+  return CString(name.c_str());
+}
+
 // The list's selected drive, opened; none when nothing is selected or it does not open.
 Device OpenSelectedDrive(CDiscDriveList* list) {
   if (list == nullptr) return nullptr;
@@ -105,7 +134,7 @@ int DvdStepsOfEngine(CBurnEngine* engine, int profile) {
       if (Ask(IDS_DVD_R_NOT_EMPTY, kRetryStop) != IDRETRY) return 0;
       continue;
     }
-    return Ask(IDS_DVD_RW_NOT_EMPTY, kYesNo) == IDYES ? 1 : 0;
+    return Ask(IDS_DVD_RW_NOT_EMPTY, kYesNoErase) == IDYES ? 1 : 0;
   }
 }
 
@@ -129,7 +158,7 @@ int DvdStepsOfStarBurn(void* device) {
     if (type == kTypeDvdMinusR || type == kTypeDvdPlusR) {
       if (Ask(IDS_DVD_R_NOT_EMPTY, kRetryStop) != IDRETRY) return 0;
     } else if (IsRewritableDvdType(type)) {
-      return Ask(IDS_DVD_RW_NOT_EMPTY, kYesNo) == IDYES ? 1 : 0;
+      return Ask(IDS_DVD_RW_NOT_EMPTY, kYesNoErase) == IDYES ? 1 : 0;
     } else if (Ask(IDS_DVD_DISC_REQUIRED, kRetryPlain) != IDRETRY) {
       // The disc was changed for one that is no DVD: the wrong disc, not a reason to ask forever.
       return 0;
@@ -142,7 +171,7 @@ int DvdStepsOfStarBurn(void* device) {
 int CheckDiscForDVD(CBurnEngine* pEngine) {
   if (pEngine == nullptr) return 0;
   while (!pEngine->IsUnitReady())
-    if (Ask(NotReadyText(*pEngine), kRetryStop) != IDRETRY) return 0;
+    if (AskRecorderFailure(*pEngine, IDS_RECORDER_NOT_READY) != IDRETRY) return 0;
   for (;;) {
     int profile = 0;
     int answer;
@@ -164,11 +193,14 @@ int CheckDiscForDVDStarBurn(CDiscDriveList* pList) {
   char text[kTextBytes] = {};
   ULONG status = 0;
   StarBurnFailure failure{};
-  // A drive another program holds is not an empty tray.
-  for (int rc; (rc = StarBurn3003_TestUnitReady(device.get(), text, kTextBytes, &status, &failure)) != 0;)
-    if (Ask(rc == STARBURN_EXCEPTION_BUSY ? IDS_RECORDER_HELD : IDS_RECORDER_NOT_READY, kRetryStop) !=
-        IDRETRY)
-      return 0;
+  // A drive another program holds, or one no longer there, is not an empty tray.
+  for (int rc; (rc = StarBurn3003_TestUnitReady(device.get(), text, kTextBytes, &status, &failure)) != 0;) {
+    const int answer =
+        rc == STARBURN_EXCEPTION_GONE
+            ? AskGone(RecorderName(pList), kRetryStop)
+            : Ask(rc == STARBURN_EXCEPTION_BUSY ? IDS_RECORDER_HELD : IDS_RECORDER_NOT_READY, kRetryStop);
+    if (answer != IDRETRY) return 0;
+  }
   for (;;) {
     const ULONG type = StarBurn3031_DiscType(device.get());
     int answer;
@@ -191,19 +223,18 @@ int CheckDiscForDVDStarBurn(CDiscDriveList* pList) {
 int CheckDiscForCD(CBurnEngine* pEngine, CWnd* pParent) {
   if (pEngine == nullptr) return 0;
   while (!pEngine->IsUnitReady())
-    if (Ask(NotReadyText(*pEngine), kRetryStop) != IDRETRY) return 0;
+    if (AskRecorderFailure(*pEngine, IDS_RECORDER_NOT_READY) != IDRETRY) return 0;
   for (int profile = 0; pEngine->GetProfile(profile) && profile != PROFILE_CD_R && profile != PROFILE_CD_RW;)
     if (Ask(IDS_CD_DISC_REQUIRED, kRetryExclamation) != IDRETRY) return 0;
   for (;;) {
     BYTE info[36] = {};
     int answer;
     if (!pEngine->GetDiscInfo(info)) {
-      answer =
-          Ask(pEngine->IsRecorderHeldElsewhere() ? IDS_RECORDER_HELD : IDS_DISC_STATUS_ERROR, kRetryStop);
+      answer = AskRecorderFailure(*pEngine, IDS_DISC_STATUS_ERROR);
     } else if ((info[2] & 0x03) == 0) {
       return 1;
     } else if (info[2] & 0x10) {
-      if (Ask(IDS_CD_RW_NOT_EMPTY, kYesNo) != IDYES) return 0;
+      if (Ask(IDS_CD_RW_NOT_EMPTY, kYesNoErase) != IDYES) return 0;
       // Only a disc the dialog really erased may be burned: a failed, cancelled or unfinished
       // erase leaves the old session on it.
       return OpenEraseDialog(pParent) == IDOK ? 1 : 0;

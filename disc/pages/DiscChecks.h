@@ -13,6 +13,7 @@ class CWnd;
 // Message-box strings of the checks.
 #define IDS_RECORDER_NOT_READY 115
 #define IDS_RECORDER_HELD 59992
+#define IDS_RECORDER_GONE 59943
 #define IDS_DISC_PROFILE_ERROR 116
 #define IDS_DVD_DISC_REQUIRED 117
 #define IDS_SIMULATE_NOT_SUPPORTED 129

@@ -81,10 +81,10 @@ std::string MakeWorkFolder(const std::string& base, std::string& marker) {
     if (::mkdir(folder.c_str(), 0777) == 0) {
       if (MarkProgramTempFolder(folder.c_str())) return folder;
       const int error = errno;
-      // A marker whose close failed is there all the same: it goes first, or the folder stays.
+      // A marker whose open or close failed may be there all the same, with whatever else the
+      // share's client left: the folder goes whole, so that a refusal leaves nothing behind.
       marker = path::Join(folder, kProgramTempMarker);
-      ::unlink(marker.c_str());
-      ::rmdir(folder.c_str());
+      RemoveTree(folder);
       errno = error != 0 ? error : EIO;
       return {};
     }

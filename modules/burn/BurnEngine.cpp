@@ -379,6 +379,16 @@ BOOL CBurnEngine::IsRecorderHeldElsewhere() const {
   return m_lastFailed && drive && drive->HeldElsewhere();
 }
 
+BOOL CBurnEngine::IsRecorderGone() const {
+  const Drive* drive = GetCurrentDevice();
+  return m_lastFailed && drive && drive->Gone();
+}
+
+std::string CBurnEngine::GetRecorderName() const {
+  const Drive* drive = GetCurrentDevice();
+  return drive ? drive->Name() : std::string();
+}
+
 void CBurnEngine::GetErrorCode(BYTE* code) {
   if (!code) return;
   std::memset(code, 0, 5);

@@ -135,7 +135,8 @@ class CBurnEngine : public CBurnLib {
 
   // Disc state of the working recorder. Each is FALSE without a recorder.
   BOOL IsUnitReady();
-  // MMC profile of the medium (8, 9, 10 CD; 0x11, 0x13, 0x14, 0x1A, 0x1B DVD); FALSE when none.
+  // MMC profile of the medium (8, 9, 10 CD; 0x11 to 0x1B DVD; 0x40 to 0x43 BD; 0xFFFF one not
+  // known); FALSE when none.
   BOOL GetProfile(int& profile);
   BOOL IsDiscEmpty(int& empty);
   // The 36-byte disc information block; byte 2 bits 0-1 disc status (0 blank), bit 4 erasable.
@@ -145,6 +146,10 @@ class CBurnEngine : public CBurnLib {
   void GetErrorCode(BYTE* code);
   // The last failed question found the recorder held by another program.
   BOOL IsRecorderHeldElsewhere() const;
+  // The last failed question found the recorder gone (its device unplugged or switched off).
+  BOOL IsRecorderGone() const;
+  // The working recorder's name as the page lists it ("PIONEER BD-RW (/dev/sr0)"); empty without one.
+  std::string GetRecorderName() const;
   // Starts blanking (1 full, 0 quick); the unit is not ready until it ends. FALSE when it could
   // not start; the outcome afterwards comes from GetBlankResult.
   BOOL BlankCDRWDisc(int full);

@@ -33,6 +33,12 @@ constexpr MediumRow kMedia[] = {
     {MediumKind::DvdMinusRwSequential, 0x14, "DVD-RW-SEQ"},
     {MediumKind::DvdPlusRw, 0x1A, "DVD+RW"},
     {MediumKind::DvdPlusR, 0x1B, "DVD+R"},
+    {MediumKind::DvdRam, 0x12, "DVD-RAM"},
+    {MediumKind::BdRom, 0x40, "BD-ROM"},
+    {MediumKind::BdRSequential, 0x41, "BD-R"},
+    {MediumKind::BdRRandom, 0x42, "BD-R-RRM"},
+    {MediumKind::BdRe, 0x43, "BD-RE"},
+    {MediumKind::Other, 0xFFFF, "other"},
 };
 
 }  // namespace
@@ -46,12 +52,14 @@ int MmcProfile(MediumKind kind) {
 MediumKind MediumFromProfile(int profile) {
   for (const MediumRow& row : kMedia)
     if (row.profile == profile) return row.kind;
-  return MediumKind::None;
+  // A disc is there, of a kind newer or rarer than these: no empty tray.
+  return MediumKind::Other;
 }
 
 bool IsRewritable(MediumKind kind) {
   return kind == MediumKind::CdRw || kind == MediumKind::DvdMinusRwOverwrite ||
-         kind == MediumKind::DvdMinusRwSequential || kind == MediumKind::DvdPlusRw;
+         kind == MediumKind::DvdMinusRwSequential || kind == MediumKind::DvdPlusRw ||
+         kind == MediumKind::DvdRam || kind == MediumKind::BdRe;
 }
 
 bool IsDvd(MediumKind kind) {

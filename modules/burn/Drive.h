@@ -29,13 +29,22 @@ enum class MediumKind {
   DvdMinusRwOverwrite,
   DvdPlusR,
   DvdPlusRw,
+  DvdRam,
+  BdRom,
+  BdRSequential,
+  BdRRandom,
+  BdRe,
+  Other,  // a disc whose profile this program does not know: none it writes
 };
 
 // MMC profile of a medium (0 for none): 0x08 CD-ROM, 0x09 CD-R, 0x0A CD-RW, 0x10 DVD-ROM,
-// 0x11 DVD-R, 0x13 DVD-RW restricted overwrite, 0x14 DVD-RW sequential, 0x1A DVD+RW, 0x1B DVD+R.
+// 0x11 DVD-R, 0x12 DVD-RAM, 0x13 DVD-RW restricted overwrite, 0x14 DVD-RW sequential, 0x1A DVD+RW,
+// 0x1B DVD+R, 0x40 BD-ROM, 0x41 BD-R sequential, 0x42 BD-R random, 0x43 BD-RE; 0xFFFF for Other.
 int MmcProfile(MediumKind kind);
+// The kind of a reported profile: None for 0 (no disc), Other for one not in the list above.
 MediumKind MediumFromProfile(int profile);
 bool IsRewritable(MediumKind kind);
+// A DVD or a later medium (Blu-ray, or one not known): no CD, addressed by block number.
 bool IsDvd(MediumKind kind);
 // Short name ("CD-RW", "DVD+R", "none") for logs and the virtual recorder's file.
 const char* MediumName(MediumKind kind);
@@ -96,6 +105,9 @@ class Drive : public Recorder {
   virtual SenseData LastSense() const = 0;
   // The last failed question found the drive held by another program (not an empty tray).
   virtual bool HeldElsewhere() const { return false; }
+  // The last failed question found no drive there any more: its device is gone (unplugged,
+  // switched off), which is no empty tray either.
+  virtual bool Gone() const { return false; }
   // False when there is no readable medium (LastSense says why).
   virtual bool ReadDiscState(DiscState& state) = 0;
   // READ TRACK INFORMATION of the next writable track: the sectors still free. False when the

@@ -111,6 +111,8 @@ int LinuxDrive::Open() {
   // with EBUSY, so it is told busy and never asked about its half-written disc or sent an eject.
   const int fd = ::open(m_identity.devicePath.c_str(), O_RDONLY | O_NONBLOCK | O_EXCL | O_CLOEXEC);
   m_held = fd < 0 && errno == EBUSY;
+  // No node (unplugged, udev took it away) or a node whose device has left: no drive any more.
+  m_gone = fd < 0 && (errno == ENOENT || errno == ENXIO || errno == ENODEV);
   return fd;
 }
 
@@ -152,8 +154,8 @@ bool LinuxDrive::TestUnitReady() {
   }
   const int fd = Open();
   if (fd < 0) {
-    // A drive another program holds is not an empty tray.
-    m_sense = m_held ? SenseData{2, 0x04, 0x00} : SenseData{2, 0x3A, 0x00};
+    // A drive another program holds, or one no longer there, is not an empty tray.
+    m_sense = m_held || m_gone ? SenseData{2, 0x04, 0x00} : SenseData{2, 0x3A, 0x00};
     return false;
   }
   const int status = ::ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);

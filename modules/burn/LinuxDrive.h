@@ -61,6 +61,7 @@ class LinuxDrive final : public Drive {
   bool TestUnitReady() override;
   SenseData LastSense() const override { return m_sense; }
   bool HeldElsewhere() const override { return m_held; }
+  bool Gone() const override { return m_gone; }
   bool ReadDiscState(DiscState& state) override;
   bool MoveTray(bool load) override;
   bool LockTray(bool lock) override;
@@ -85,6 +86,7 @@ class LinuxDrive final : public Drive {
   DriveIdentity m_identity;
   SenseData m_sense;
   bool m_held = false;  // the last open failed: another program holds the drive
+  bool m_gone = false;  // the last open failed: the device node or its device is gone
   RecorderPrograms m_programs;
   ToolRun m_blankRun;  // xorriso erasing the disc
   BlankState m_blank = BlankState::Idle;

@@ -644,6 +644,9 @@ int StarBurn3003_TestUnitReady(void* device, char* text, ULONG textSize, ULONG* 
     if (drive->HeldElsewhere())
       return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_BUSY,
                   pictavo::burn::RecorderBusyText(drive->Identity().devicePath), sense);
+    if (drive->Gone())
+      return Fail(text, textSize, status, failure, STARBURN_EXCEPTION_GONE,
+                  "The recorder " + drive->Name() + " is no longer there.", sense);
     return Fail(text, textSize, status, failure,
                 sense.asc == 0x3A ? STARBURN_EXCEPTION_NO_MEDIUM : STARBURN_EXCEPTION_NOT_READY,
                 sense.asc == 0x3A ? "No medium is present." : "The unit is not ready.", sense);

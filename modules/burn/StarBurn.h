@@ -25,6 +25,7 @@ enum : int {
   STARBURN_EXCEPTION_TOOL_MISSING = 8,
   STARBURN_EXCEPTION_NOT_STARTED = 9,
   STARBURN_EXCEPTION_BUSY = 10,  // another program holds the recorder
+  STARBURN_EXCEPTION_GONE = 11,  // the recorder's device is no longer there
 };
 // Status values.
 enum : ULONG {

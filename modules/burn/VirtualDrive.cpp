@@ -172,7 +172,8 @@ uint32_t Capacity(const VirtualMedium& m) {
 }
 
 bool Writable(MediumKind kind) {
-  return kind != MediumKind::None && kind != MediumKind::CdRom && kind != MediumKind::DvdRom;
+  return kind != MediumKind::None && kind != MediumKind::CdRom && kind != MediumKind::DvdRom &&
+         kind != MediumKind::BdRom && kind != MediumKind::Other;
 }
 
 // A rewritable DVD written in place needs no blanking first.
@@ -266,13 +267,21 @@ bool VirtualDrive::HeldElsewhere() const {
   return m_held;
 }
 
+bool VirtualDrive::Gone() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_gone;
+}
+
 bool VirtualDrive::Held() {
-  const bool programs = WithState(m_folder, [](FileState& s, bool&) { return s.medium.programs; });
+  std::error_code error;
+  const bool gone = !std::filesystem::is_directory(m_folder, error);
+  const bool programs = !gone && WithState(m_folder, [](FileState& s, bool&) { return s.medium.programs; });
   const bool held = programs && DeviceHeldElsewhere(m_folder);
   std::lock_guard<std::mutex> hold(m_lock);
   m_held = held;
-  if (held) m_sense = {2, 0x04, 0x00};  // not ready, cause not reportable
-  return held;
+  m_gone = gone;
+  if (held || gone) m_sense = {2, 0x04, 0x00};  // not ready, cause not reportable
+  return held || gone;
 }
 
 bool VirtualDrive::TestUnitReady() {

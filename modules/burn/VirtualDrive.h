@@ -94,6 +94,8 @@ class VirtualDrive : public Drive {
   bool TestUnitReady() override;
   SenseData LastSense() const override;
   bool HeldElsewhere() const override;
+  // Its folder is gone: a recorder unplugged.
+  bool Gone() const override;
   bool ReadDiscState(DiscState& state) override;
   bool ReadTrackInformation(uint32_t& freeSectors) override;
   bool MoveTray(bool load) override;
@@ -123,7 +125,8 @@ class VirtualDrive : public Drive {
   void LogValues(CFormatText format, ...);
   bool CheckWritable(std::string& error, bool dao);
   // A recorder written through the recorder programs is a device they hold exclusively: while
-  // another program (another copy's cdrdao) holds it, it is busy. Notes the sense when so.
+  // another program (another copy's cdrdao) holds it, it is busy. A recorder whose folder is gone
+  // is unplugged. Notes the sense when either.
   bool Held();
   // The medium holds a written stream of `sectors`.
   void MarkWritten(uint32_t sectors);
@@ -141,6 +144,7 @@ class VirtualDrive : public Drive {
   SenseData m_sense;
   bool m_locked = false;
   bool m_held = false;  // the last question found the device held elsewhere
+  bool m_gone = false;  // the last question found its folder gone
   BlankState m_blank = BlankState::Idle;
   bool m_blankFull = false;
   std::chrono::steady_clock::time_point m_blankEnd;

@@ -574,11 +574,17 @@ BOOL CDVDProject::SaveToFile(LPCTSTR path, BOOL bReplaceReadOnly, BOOL bReplaceC
     // A disk made for Windows answers a name it refuses as a missing folder or a bad argument:
     // the user is told which characters of the name to leave out.
     const std::string refused = pictavo::RefusedNameCharacters(target, replaced.error);
+    const char ending = refused.empty() ? pictavo::RefusedNameEnding(target, replaced.error) : 0;
     CString reason = pf::DescribeWriteError(error, native);
     if (!refused.empty()) {
       error = ERROR_INVALID_NAME;
       reason.Format("the disk there does not accept %s in a file name; choose a name without %s",
                     pictavo::QuotedCharacters(refused).c_str(), refused.size() > 1 ? "them" : "it");
+    } else if (ending != 0) {
+      error = ERROR_INVALID_NAME;
+      reason.Format(
+          "the disk there does not accept a file name ending in %s; choose a name without it at the end",
+          pictavo::QuotedCharacters(std::string(1, ending)).c_str());
     }
     CString message;
     message.Format("The project could not be saved to %s: %s.%s", native.c_str(), reason.GetString(),

@@ -19,6 +19,7 @@
 #include "services/GeneralSettings.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/Programs.h"
 #include "tests/support/ScriptSteps.h"
 #include "tests/support/Snapshot.h"
 
@@ -196,12 +197,18 @@ TEST_F(AlbumEditorEndToEndTest, TheAlbumListMenuActsOnTheAlbumRightClicked) {
          << "wait-gone \"Album Properties\"\n"
          << "wait-window \"Three - Talvane Pictavo\"\n"
          << "click 1072 120 40\n"
-         // Delete Album on the third card: the question names it, Yes deletes it.
+         // Delete Album on the third card: the question names it; Enter is No, Yes deletes it.
          << "rclick 1072 120 200\n"
          << "key Down\nkey Down\nkey Enter\n"
          << "wait-window delete the album \"Charlie\"?\n"
          << "snapshot \"" << question << "\" \"delete the album\"\n"
          << "key Enter\n"
+         << "wait-gone \"delete the album\"\n"
+         << "wait-window \"Three - Talvane Pictavo\"\n"
+         << "rclick 1072 120 200\n"
+         << "key Down\nkey Down\nkey Enter\n"
+         << "wait-window delete the album \"Charlie\"?\n"
+         << "click 1\n"  // Yes
          << "wait-gone \"delete the album\"\n"
          << "wait-window \"Three - Talvane Pictavo\"\n"
          << pictavo::test::SaveAsSteps(saved, "Two - Talvane Pictavo") << "command 32791\n";
@@ -243,4 +250,86 @@ TEST_F(AlbumEditorEndToEndTest, AnAlbumDroppedBelowTheLastCardBecomesTheLast) {
   EXPECT_EQ(ReadProject(before).albums, std::vector<std::string>({"Charlie", "Bravo", "Alpha"}));
   pictavo::test::Picture picture;
   ASSERT_TRUE(pictavo::test::ReadPng(dragged, &picture)) << dragged;
+}
+
+namespace {
+
+// A project of one photo album, Rome, of three photos.
+std::string WriteRome(const fs::path& folder, const std::string& media) {
+  const std::string project = (folder / "rome.r7m").string();
+  std::ofstream out(project);
+  out << "<?xml version=\"1.0\"?>\n<pictavo_project format=\"1\" generator=\"Pictavo\">\n"
+      << "  <album kind=\"photo\" name=\"Rome\" current=\"-1\">\n";
+  for (const char* photo : {"beach_landscape.jpg", "bars_small.jpg", "valley_large.jpg"})
+    out << "    <slide path=\"" << media << "/" << photo << "\" abs=\"" << media << "/" << photo << "\" />\n";
+  out << "  </album>\n</pictavo_project>\n";
+  return project;
+}
+
+// The slides a saved project holds, as xmllint counts them; "malformed" when it cannot read it.
+std::string SlidesIn(const std::string& file) {
+  if (!pictavo::test::Run({"xmllint", "--noout", file})) return "malformed";
+  std::string count = pictavo::test::Capture({"xmllint", "--xpath", "count(//slide)", file});
+  while (!count.empty() && count.back() == '\n') count.pop_back();
+  return count;
+}
+
+}  // namespace
+
+// Remove All Photos asks first, by each road to it (Organize menu, its keys, the photo list's
+// context menu), and nothing is lost to a stray key: Escape leaves the question up, Enter is No,
+// No keeps the album; only Yes empties it.
+TEST_F(AlbumEditorEndToEndTest, RemoveAllPhotosAsksAndEnterKeepsThem) {
+  const std::string media = std::string(getenv("PICTAVO_SOURCE_DIR")) + "/samples/media";
+  ASSERT_TRUE(fs::exists(media + "/beach_landscape.jpg")) << "run samples/make-samples.sh";
+  // Each road three times (the last time answered Yes). The context menu is opened on another
+  // photo each time: two right clicks on one spot in a row are a double click.
+  struct Road {
+    const char* name;
+    std::string steps[3];
+  };
+  const auto context = [](int cell) {
+    return "rclick 1022 " + std::to_string(56 + 116 * cell) +
+           " 45\nkey Down\nkey Down\nkey Down\nkey Enter\n";
+  };
+  const Road kRoads[] = {
+      {"menu", {"command 32854\n", "command 32854\n", "command 32854\n"}},  // Organize > Remove All Photos
+      {"keys",
+       {"key Alt+G\nkey P\n", "key Alt+G\nkey P\n", "key Alt+G\nkey P\n"}},  // Or&ganize, Remove All &Photos
+      {"context-menu", {context(0), context(1), context(2)}},                // its third item
+  };
+  const std::string question =
+      "wait-window \"Talvane Pictavo\"\nwait-text 65535 \"Every slide of the album \"\"Rome\"\"\"\n";
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road.name);
+    const fs::path here = fs::path(folder.Path()) / road.name;
+    fs::create_directories(here);
+    const std::string project = WriteRome(here, media);
+    const std::string kept = (here / "Kept.r7m").string();
+    const std::string emptied = (here / "Emptied.r7m").string();
+    const std::string shot =
+        pictavo::test::SnapshotPath(std::string("remove-all-photos-") + road.name + ".png");
+    fs::remove(shot);
+    std::ostringstream script;
+    script << "wait-window \"rome - Talvane Pictavo\" 60\n"
+           << "wait-gone Splash 30\n"
+           << road.steps[0] << question << "snapshot \"" << shot << "\" \"Talvane Pictavo\"\n"
+           << "key Escape\n"  // nothing: the question stays
+           << "wait-text 65535 Rome\n"
+           << "key Enter\n"  // No, the default
+           << "wait-window \"rome - Talvane Pictavo\"\n"
+           << road.steps[1] << question << "click 7\n"  // No
+           << "wait-window \"rome - Talvane Pictavo\"\n"
+           << pictavo::test::SaveAsSteps(kept, "Kept - Talvane Pictavo") << road.steps[2] << question
+           << "click 6\n"  // Yes
+           << "wait-window \"Kept - Talvane Pictavo\"\n"
+           << pictavo::test::SaveAsSteps(emptied, "Emptied - Talvane Pictavo") << "command 32791\n";
+    const pid_t child = StartProgram(here, {project}, script.str(), {}, {"PICTAVO_DESKTOP=1024x768"});
+    ASSERT_EQ(WaitForExit(child), 0);
+    EXPECT_EQ(SlidesIn(kept), "3") << "Escape, Enter or No lost photos";
+    EXPECT_EQ(SlidesIn(emptied), "0") << "Yes left photos";
+    EXPECT_EQ(ReadProject(emptied).albums, std::vector<std::string>({"Rome"})) << "the album itself stays";
+    pictavo::test::Picture picture;
+    EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
+  }
 }

@@ -14,12 +14,14 @@
 #include "modules/data/DVDProject.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
+#include "platform/user/MessageBox.h"
 #include "services/LanguageFile.h"
 #include "services/NumberText.h"
 #include "services/SkinMain.h"
 #include "services/SkinMinor.h"
 #include "tests/albums/AlbumEditorFixture.h"
 #include "tests/support/MarkedClip.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Snapshot.h"
 
@@ -153,6 +155,52 @@ TEST_F(VideoAlbumPageTest, RemovingAllLeavesAnEmptyListAndADisabledRemoveButton)
   EXPECT_EQ(album->Get_nVideoItemCount(), 0);
   EXPECT_EQ(Rows().GetItemCount(), 0);
   EXPECT_FALSE(bar->IsButtonEnabled(2));
+}
+
+// The clip list's Remove All (its context menu, the Organize menu) asks first, naming the album,
+// with No the default button: the default's answer (Enter) and No keep every clip, Yes removes them.
+TEST_F(VideoAlbumPageTest, RemoveAllAsksFirstAndEnterKeepsTheClips) {
+  CDVDAlbumMovie* album = AlbumOf({"a.mp4", "b.mp4"});
+  using pictavo::test::ModalSteps;
+  const ModalSteps::Dialog box("the question", [] {
+    HWND found = nullptr;
+    ::EnumWindows(
+        [](HWND top, LPARAM out) {
+          if (!::IsWindowVisible(top) || ::GetDlgItem(top, pictavo::user::kMessageBoxTextId) == nullptr)
+            return TRUE;
+          *reinterpret_cast<HWND*>(out) = top;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  });
+  struct Case {
+    const char* what;
+    int answer;  // 0: the default button, as Enter presses it
+    size_t left;
+  };
+  const Case kCases[] = {{"Enter", 0, 2}, {"No", IDNO, 2}, {"Yes", IDYES, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::string said;
+    int byDefault = 0;
+    {
+      ModalSteps answer(box, {[&](HWND ask) {
+                          said =
+                              pictavo::user::WindowText(::GetDlgItem(ask, pictavo::user::kMessageBoxTextId));
+                          byDefault = LOWORD(::SendMessage(ask, DM_GETDEFID, 0, 0));
+                          ::PostMessage(ask, WM_COMMAND, c.answer != 0 ? c.answer : byDefault, 0);
+                          return true;
+                        }});
+      Page().SendMessage(WM_COMMAND, 32922, 0);
+    }
+    EXPECT_EQ(byDefault, IDNO);
+    EXPECT_NE(said.find("Every video clip of the album \"" + std::string(album->Get_strAlbumName()) + "\""),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(static_cast<size_t>(album->Get_nVideoItemCount()), c.left);
+    EXPECT_EQ(static_cast<size_t>(Rows().GetItemCount()), c.left);
+  }
 }
 
 TEST_F(VideoAlbumPageTest, TilesShowEachClipAtItsOwnShapeAndUpright) {

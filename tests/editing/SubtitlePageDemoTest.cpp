@@ -45,7 +45,7 @@ TEST(SubtitlePageDemo, SubtitleMacrosApplyToAllAndTheFontSize) {
          << "click 1315\nkey Down\nkey Enter\n"
          << "wait-window Error\n"
          << "snapshot \"" << pictavo::test::SnapshotPath("subtitle-page-demo-3-asked.png") << "\" Error\n"
-         << "key Enter\n"
+         << "click 6\n"  // Yes (Enter is No: every subtitle would be replaced)
          << "wait-window \"Subtitle Page Demo\"\n"
          // The font controls open; a size of 40 is typed. Applying again is refused by the size's
          // range check; closing keeps 36, the most the page allows.

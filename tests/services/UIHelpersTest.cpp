@@ -22,6 +22,7 @@
 #include "platform/user/Window.h"
 #include "services/UIHelpers.h"
 #include "tests/platform/kernel/FileTestSupport.h"
+#include "tests/support/BusyShare.h"
 #include "tests/support/ModalSteps.h"
 
 namespace {
@@ -94,7 +95,9 @@ TEST(SanitizePath, ABackslashSeparatesOnlyWhereTheFolderSaysSo) {
 }
 
 // A folder the user chose is used as it is named, a desktop's network mount included; only the
-// folders still to be made below it are cleaned.
+// folders still to be made below it are cleaned, and a colon in them is kept where the disk takes
+// it ("Trip: Rome" on a Linux disk). A share made for Windows refuses it (as an SMB share's FUSE
+// client answers, EIO), and there it is replaced.
 TEST(SanitizedPath, AFolderThatExistsIsUsedAsItIs) {
   ScratchDir dir;
   const std::string trip = dir / "out/Trip: Rome";
@@ -110,13 +113,21 @@ TEST(SanitizedPath, AFolderThatExistsIsUsedAsItIs) {
       {trip, TRUE, trip},
       {trip + "/", FALSE, trip},
       {share, TRUE, share},
-      {share + "/New: *Part*", TRUE, share + "/New_ _Part_"},  // made here: cleaned
+      {share + "/New: *Part*", TRUE, share + "/New: _Part_"},  // made here: cleaned but the colon
       {trip + "/a/b?", FALSE, trip + "/a/b_"},
       {dir / "out/Trip? Rome", FALSE, dir / "out/Trip_ Rome"},
+      {dir / "out/Trip: Milan", FALSE, dir / "out/Trip: Milan"},
+      {dir / "out/new/Day: 1", TRUE, dir / "out/new/Day: 1"},
   };
   for (const Case& c : kCases)
     EXPECT_EQ(std::string(SanitizedPath(CString(c.chosen.c_str()), '_', c.absolute).View()), c.used)
         << c.chosen;
+  pictavo::test::BusyShare windows(false, pictavo::test::BusyShare::WindowsNames::kIo);
+  ASSERT_TRUE(windows.Mounted());
+  EXPECT_EQ(std::string(SanitizedPath(CString((windows / "Trip: Rome").c_str()), '_', TRUE).View()),
+            windows / "Trip_ Rome");
+  // Nothing tried for the colon is left on the share.
+  EXPECT_TRUE(std::filesystem::is_empty(windows.OnServer("")));
 }
 
 TEST(SanitizePath, TheRootIsAddedOnlyWhenTheBufferHasRoom) {

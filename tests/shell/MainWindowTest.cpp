@@ -5,7 +5,11 @@
 // left under build/bin/test-output/.
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <linux/capability.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +29,7 @@
 #include "tests/support/PngPicture.h"
 #include "tests/support/ScreenText.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/TripProject.h"
 
 using namespace shelltest;
 namespace fs = std::filesystem;
@@ -593,6 +598,9 @@ TEST_F(MainWindowTest, ExitAsksAboutATitledProjectEmptiedOfItsPhotos) {
          << "key Enter\n"
          << "wait-window \"Trip - Talvane Pictavo\"\n"
          << "command 32854\n"  // Organize > Remove All Photos
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "click 6\n"  // Yes: remove them all
+         << "wait-window \"Trip - Talvane Pictavo\"\n"
          << "command 32791\n"  // File > Exit
          << "wait-window \"Talvane Pictavo\"\n"
          << "snapshot \"" << question << "\" \"Talvane Pictavo\"\n"
@@ -738,4 +746,107 @@ TEST_F(MainWindowTest, OrganizeLettersEachReachTheirOwnItem) {
   ASSERT_NE(first, std::string::npos);
   const std::string firstSlide = text.substr(first, text.find('>', first) - first);
   EXPECT_NE(firstSlide.find("rotate=\"270\""), std::string::npos) << firstSlide;
+}
+
+namespace {
+
+// Run in the program's process before it starts: root as a user's program runs, without the
+// capabilities that write through a file's permissions (the bounding set keeps them out after
+// exec). A user's own run has none of them already.
+int WithoutOverrideCapabilities() {
+  if (::geteuid() != 0) return 0;
+  for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+    if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return 125;
+  return 0;
+}
+
+std::string WholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// Save of a project the user made read-only asks before replacing it, and No is the default: an
+// Enter leaves the file byte for byte as it was; only Yes replaces it. The program runs without
+// root's override capabilities, as a user's does.
+TEST_F(MainWindowTest, SavingOverAReadOnlyProjectAsksAndEnterKeepsIt) {
+  struct Case {
+    const char* name;
+    const char* answer;
+    bool replaced;
+  };
+  const Case kCases[] = {
+      {"enter", "key Enter\n", false}, {"no", "click 7\n", false}, {"yes", "click 6\n", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string trip = folder / (std::string("read-only-") + c.name);
+    const pictavo::test::TripProject project(trip);
+    const std::string file = project.File();
+    // A comment of the user's in the file: the program's save writes none, so a replace shows.
+    std::ofstream(file, std::ios::app | std::ios::binary) << "<!-- the user's own -->\n";
+    const std::string before = WholeFile(file);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const std::string shot = pictavo::test::SnapshotPath(std::string("read-only-save-") + c.name + ".png");
+    std::ostringstream script;
+    script << "wait-window \"trip - Talvane Pictavo\" 60\n"
+           << "wait-gone Splash 30\n"
+           << "key Ctrl+S\n"
+           << "wait-window \"Talvane Pictavo\"\n"
+           << "wait-text 65535 \"is read-only\"\n"
+           << "snapshot \"" << shot << "\" \"Talvane Pictavo\"\n"
+           << c.answer << "wait-window \"trip - Talvane Pictavo\"\n"
+           << "command 32791\n";
+    const int code = WaitForExit(
+        StartProgram(folder.Path(), {file}, script.str(), {}, {}, {}, &WithoutOverrideCapabilities));
+    EXPECT_EQ(code, 0);
+    const std::string after = WholeFile(file);
+    if (c.replaced) {
+      EXPECT_NE(after, before) << "Yes did not replace the file";
+      EXPECT_TRUE(pictavo::test::Run({"xmllint", "--noout", file}));
+    } else {
+      EXPECT_EQ(after, before) << "the read-only file was replaced";
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0444u);
+    }
+    pictavo::test::Picture picture;
+    EXPECT_TRUE(pictavo::test::ReadPng(shot, &picture)) << shot;
+  }
+  int kept = 0;
+  for (const std::string& line : ReadProgramLog(DefaultBase()))
+    kept += line.find("is read-only and was left as it was.") != std::string::npos;
+  EXPECT_EQ(kept, 2);
+}
+
+// A recent project found missing is said so once and taken off File > Recent Files and its stored
+// list: picking the first entry again opens the next project, which now stands first.
+TEST_F(MainWindowTest, ARecentProjectFoundMissingLeavesTheList) {
+  const std::string trip = folder / "recent";
+  const pictavo::test::TripProject project(trip);
+  const std::string gone = folder / "gone/Holiday.r7m";
+  SetString(kAppKey + "\\Recent File List", "File1", gone);
+  SetString(kAppKey + "\\Recent File List", "File2", project.File());
+  std::ostringstream script;
+  script << "wait-window \"Untitled - Talvane Pictavo\" 60\n"
+         << "wait-gone Splash 30\n"
+         << "command 57616\n"  // File > Recent Files, the first entry
+         << "wait-window \"Talvane Pictavo\"\n"
+         << "wait-text 65535 \"does not exist\"\n"
+         << "key Enter\n"
+         << "wait-window \"Untitled - Talvane Pictavo\"\n"
+         << "command 57616\n"  // the first entry again: the trip now
+         << "wait-window \"trip - Talvane Pictavo\" 60\n"
+         << "command 32791\n";
+  ASSERT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str())), 0);
+  pictavo::registry::FlushAllHives();
+  std::vector<std::string> listed;
+  for (const char* entry : {"File1", "File2", "File3"})
+    if (const std::string text = QueryText(kAppKey + "\\Recent File List", entry); !text.empty())
+      listed.push_back(text);
+  EXPECT_EQ(listed, std::vector<std::string>{project.File()});
+  int said = 0;
+  for (const std::string& line : ReadProgramLog(DefaultBase()))
+    said += line.find(gone + " does not exist") != std::string::npos;
+  EXPECT_EQ(said, 1);
 }

@@ -148,6 +148,9 @@ TEST_F(SharedFoldersEndToEndTest, AProjectSavedOnAShareThatRefusesToRenameOpenFi
     script << "wait-window \"trip - Talvane Pictavo\" 60\n"
            << "wait-gone Splash 30\n"
            << "command 32854\n"  // Organize > Remove All Photos
+           << "wait-window \"Talvane Pictavo\"\n"
+           << "click 6\n"  // Yes: remove them all
+           << "wait-window \"trip - Talvane Pictavo\"\n"
            << steps;
     if (c.said == nullptr) {
       script << "wait-line " << Quoted(Log()) << " " << Quoted("Save project file: " + file) << " 60\n"

@@ -27,7 +27,12 @@ namespace pictavo::test {
 class BusyShare {
  public:
   // How the share answers a name holding a character Windows refuses (`:`, `?`, ...).
-  enum class WindowsNames { kTaken, kInvalid /* EINVAL, as NTFS */, kMissing /* ENOENT, as exFAT, SMB */ };
+  enum class WindowsNames {
+    kTaken,
+    kInvalid /* EINVAL, as NTFS */,
+    kMissing /* ENOENT, as exFAT, SMB */,
+    kIo /* EIO, as a FUSE client of an SMB share that cannot append either */
+  };
 
   // `every`: every rename onto an existing name is refused so, closed files' too.
   explicit BusyShare(bool every = false, WindowsNames names = WindowsNames::kTaken) {
@@ -39,6 +44,10 @@ class BusyShare {
     if (every) args.push_back("every");
     if (names == WindowsNames::kInvalid) args.push_back("names=EINVAL");
     if (names == WindowsNames::kMissing) args.push_back("names=ENOENT");
+    if (names == WindowsNames::kIo) {
+      args.push_back("names=EIO");
+      args.push_back("append=EIO");
+    }
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

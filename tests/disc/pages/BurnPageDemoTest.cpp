@@ -87,7 +87,7 @@ TEST(BurnPageDemo, ScriptedRunFromTheRecorderToAnErasedDisc) {
          // the written CD-RW is offered for erasing.
          << BurnNow("Video CD") << Shot("8-video-cd-leaves-out", "Video CD") << "key Enter\n"
          << "wait-window Pictavo\n"
-         << Shot("8-erase-question", "Pictavo") << "key Enter\n"
+         << Shot("8-erase-question", "Pictavo") << "click 6\n"  // Yes: Enter is No, as Yes erases it
          << "wait-window \"Erase CD-RW\"\n"
          << "click 1243\nkey End\nkey Enter\n"
          << Shot("9-erase-full", "Erase CD-RW")
@@ -543,6 +543,25 @@ TEST(BurnPageDemo, WebAlbumOntoAShareThatRefusesToRenameOpenFiles) {
   WebAlbumRun run;
   ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, share.Path()) + "wait-window Pictavo\n" +
                       Shot("web-on-share", "Pictavo") + "key Enter\nwait-gone \"Create Web Album\"\n"));
+  EXPECT_TRUE(run.Logged("Create web album no. 1 finished successfully.")) << run.LogText();
+  int pages = 0;
+  EXPECT_EQ(pictavo::test::BrokenLinks(share.OnServer("WebAlbum/Sample"), &pages),
+            std::vector<std::string>{});
+  EXPECT_GT(pages, 2);
+  for (const auto& entry : fs::directory_iterator(share.OnServer("WebAlbum")))
+    EXPECT_EQ(entry.path().filename(), "Sample") << "left over: " << entry.path();
+}
+
+// An SMB share reached through a FUSE client that refuses to open a file for appending (EIO) and
+// answers a name Windows refuses with EIO: the web album is made all the same (each of its files,
+// its working folder's marker too, is made plainly), whole, and nothing of its work is left beside
+// it.
+TEST(BurnPageDemo, WebAlbumOntoAnSmbShareThatCannotAppend) {
+  pictavo::test::BusyShare share(false, pictavo::test::BusyShare::WindowsNames::kIo);
+  ASSERT_TRUE(share.Mounted());
+  WebAlbumRun run;
+  ASSERT_TRUE(run.Run(WebAlbumRun::Start(0, share.Path()) + "wait-window Pictavo\n" +
+                      Shot("web-on-smb-share", "Pictavo") + "key Enter\nwait-gone \"Create Web Album\"\n"));
   EXPECT_TRUE(run.Logged("Create web album no. 1 finished successfully.")) << run.LogText();
   int pages = 0;
   EXPECT_EQ(pictavo::test::BrokenLinks(share.OnServer("WebAlbum/Sample"), &pages),

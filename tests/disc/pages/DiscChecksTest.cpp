@@ -4,7 +4,9 @@
 // user does before pressing Retry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "disc/engines/DiscDriveList.h"
 #include "disc/pages/DiscChecks.h"
@@ -20,6 +22,8 @@ constexpr UINT kRetryStop = MB_RETRYCANCEL | MB_ICONSTOP;
 constexpr UINT kRetryExclamation = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
 constexpr UINT kRetryPlain = MB_RETRYCANCEL;
 constexpr UINT kYesNo = MB_YESNO | MB_ICONQUESTION;
+// A Yes that erases what the disc holds: No is the default.
+constexpr UINT kYesNoErase = kYesNo | MB_DEFBUTTON2;
 
 struct Answer {
   int button;
@@ -121,15 +125,15 @@ TEST_F(DiscChecks, DVDThroughTheMakersEngine) {
        Medium(MediumKind::DvdMinusRwSequential, false),
        1,
        {{IDYES}},
-       {{131, kYesNo}},
+       {{131, kYesNoErase}},
        1,
        1},
-      {"written DVD+RW, No", Medium(MediumKind::DvdPlusRw, false), 1, {{IDNO}}, {{131, kYesNo}}, 0, 1},
+      {"written DVD+RW, No", Medium(MediumKind::DvdPlusRw, false), 1, {{IDNO}}, {{131, kYesNoErase}}, 0, 1},
       {"written DVD+RW, simulate: 129 first, then 131",
        Medium(MediumKind::DvdPlusRw, false),
        0,
        {{IDYES}, {IDYES}},
-       {{129, kYesNo}, {131, kYesNo}},
+       {{129, kYesNo}, {131, kYesNoErase}},
        1,
        1},
       {"CD-R: 117 on every Retry until Cancel",
@@ -155,6 +159,16 @@ TEST_F(DiscChecks, DVDThroughTheMakersEngine) {
        1},
       {"empty tray, Cancel", Medium(MediumKind::None), 1, {{IDCANCEL}}, {{115, kRetryStop}}, 0, 1},
       {"not ready once, Retry", NotReadyOnce(blankDvdR), 1, {{IDRETRY}}, {{115, kRetryStop}}, 1, 1},
+      // Media of profiles no DVD job writes: the DVD disc is asked for, not "disc profile".
+      {"DVD-RAM", Medium(MediumKind::DvdRam), 1, {{IDCANCEL}}, {{117, kRetryPlain}}, 0, 1},
+      {"BD-R", Medium(MediumKind::BdRSequential), 1, {{IDCANCEL}}, {{117, kRetryPlain}}, 0, 1},
+      {"BD-RE, then a DVD goes in",
+       Medium(MediumKind::BdRe),
+       1,
+       {{IDRETRY, blankDvdR}},
+       {{117, kRetryPlain}},
+       1,
+       1},
   };
   RunTable(cases, [](CBurnEngine* engine) { return CheckDiscForDVD(engine); });
   EXPECT_EQ(CheckDiscForDVD(nullptr), 0);
@@ -186,11 +200,65 @@ TEST_F(DiscChecks, VideoCDThroughTheMakersEngineWithoutErasing) {
        {{57414, kRetryStop}},
        1,
        1},
-      {"written CD-RW, No", Medium(MediumKind::CdRw, false), 1, {{IDNO}}, {{57415, kYesNo}}, 0, 1},
+      {"written CD-RW, No", Medium(MediumKind::CdRw, false), 1, {{IDNO}}, {{57415, kYesNoErase}}, 0, 1},
       {"empty tray", Medium(MediumKind::None), 1, {{IDCANCEL}}, {{115, kRetryStop}}, 0, 1},
+      // A DVD or Blu-ray of any profile asks for a CD, never "Error while reading disc status".
+      {"DVD-RAM: 57423", Medium(MediumKind::DvdRam), 1, {{IDCANCEL}}, {{57423, kRetryExclamation}}, 0, 1},
+      {"BD-R: 57423", Medium(MediumKind::BdRSequential), 1, {{IDCANCEL}}, {{57423, kRetryExclamation}}, 0, 1},
+      {"BD-R random: 57423",
+       Medium(MediumKind::BdRRandom),
+       1,
+       {{IDCANCEL}},
+       {{57423, kRetryExclamation}},
+       0,
+       1},
+      {"BD-RE, then a blank CD-R goes in",
+       Medium(MediumKind::BdRe),
+       1,
+       {{IDRETRY, Medium(MediumKind::CdR)}},
+       {{57423, kRetryExclamation}},
+       1,
+       1},
+      {"a disc of a profile not known: 57423",
+       Medium(MediumKind::Other),
+       1,
+       {{IDCANCEL}},
+       {{57423, kRetryExclamation}},
+       0,
+       1},
   };
   RunTable(cases, [](CBurnEngine* engine) { return CheckDiscForCD(engine, nullptr); });
   EXPECT_EQ(CheckDiscForCD(nullptr, nullptr), 0);
+}
+
+// A recorder unplugged between the page's drive list and Burn is named as gone, not taken for an
+// empty tray; plugged in again, Retry goes on. On either road (DVD, Video CD).
+TEST_F(DiscChecks, ARecorderThatIsGoneIsNamed) {
+  for (const bool dvd : {true, false}) {
+    SCOPED_TRACE(dvd ? "DVD" : "Video CD");
+    VirtualEngine recorder(Medium(dvd ? MediumKind::DvdMinusR : MediumKind::CdR));
+    const std::string folder = recorder.scratch.Path();
+    const std::string name = recorder.Drive().Name();
+    const VirtualMedium medium = recorder.Drive().Medium();
+    const std::string away = folder + ".away";
+    std::filesystem::rename(folder, away);
+    App().boxes.clear();
+    App().answer = [&](const Box&, int index) {
+      if (index > 0) return IDCANCEL;
+      std::filesystem::rename(away, folder);  // plugged in again
+      return IDRETRY;
+    };
+    EXPECT_EQ(dvd ? CheckDiscForDVD(&recorder.engine) : CheckDiscForCD(&recorder.engine, nullptr), 1);
+    ASSERT_EQ(App().boxes.size(), 1u);
+    EXPECT_EQ(App().boxes[0].id, static_cast<UINT>(IDS_RECORDER_GONE));
+    EXPECT_EQ(App().boxes[0].type, kRetryStop);
+    EXPECT_EQ(App().boxes[0].text,
+              "The recorder " + name +
+                  " is no longer there: it may have been unplugged or switched off. Please "
+                  "connect it and retry, or choose another recorder on the DVD/CD Recorder "
+                  "Options page.");
+    EXPECT_EQ(recorder.Drive().Medium().kind, medium.kind);
+  }
 }
 
 TEST_F(DiscChecks, AWrittenCDROpensTheTrayBeforeItsMessage) {
@@ -260,10 +328,10 @@ TEST_F(StarBurnChecks, DVDThroughStarBurnByPathAndByAddress) {
        Medium(MediumKind::DvdMinusRwSequential, false),
        1,
        {IDYES},
-       {{131, kYesNo}},
+       {{131, kYesNoErase}},
        1,
        1},
-      {"written DVD+RW, No", Medium(MediumKind::DvdPlusRw, false), 1, {IDNO}, {{131, kYesNo}}, 0, 1},
+      {"written DVD+RW, No", Medium(MediumKind::DvdPlusRw, false), 1, {IDNO}, {{131, kYesNoErase}}, 0, 1},
       {"CD-R until Cancel",
        Medium(MediumKind::CdR),
        1,

@@ -51,7 +51,8 @@ TEST(VirtualMediumFile, RoundTripsAndRefusesDamage) {
   EXPECT_TRUE(back.trayOpen);
   EXPECT_TRUE(back.paced);
 
-  for (const char* damaged : {"medium=BD-R\n", "blank\n", "capacity=-4\n", "version=2\n", "colour=red\n"}) {
+  for (const char* damaged :
+       {"medium=HD-DVD-R\n", "blank\n", "capacity=-4\n", "version=2\n", "colour=red\n"}) {
     std::ofstream(dir / "medium.txt") << damaged;
     EXPECT_FALSE(ReadVirtualMedium(dir.Path(), back, error)) << damaged;
     EXPECT_NE(error.find("medium.txt line 1"), std::string::npos) << error;
@@ -296,9 +297,12 @@ TEST(LinuxDrive, WithoutHardware) {
   DiscState state;
   EXPECT_FALSE(drive.ReadDiscState(state));
   EXPECT_FALSE(drive.MoveTray(false));
+  // No device there (unplugged): gone, which is no empty tray.
   LinuxDrive absent({dir.Path() + "/sr9", "", "", ""});
   EXPECT_FALSE(absent.TestUnitReady());
-  EXPECT_EQ(absent.LastSense().asc, 0x3A);
+  EXPECT_NE(absent.LastSense().asc, 0x3A);
+  EXPECT_TRUE(absent.Gone());
+  EXPECT_FALSE(drive.Gone());
 
   pictavo::test::ScopedEnv xorriso("PICTAVO_XORRISO", "/nonexistent/xorriso");
   pictavo::test::ScopedEnv cdrdao("PICTAVO_CDRDAO", "/nonexistent/cdrdao");

@@ -5,6 +5,8 @@
 // writes to a drive without hardware that answers its SCSI commands and tells what it was sent.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -340,19 +342,27 @@ TEST(RealRecorderPrograms, CdrdaoStoppedDuringTheLeadOutIsEnded) {
 }
 
 // A kernel drive answered by the drive seam, preloaded into this binary run again: a drive another
-// program holds is told as held, not as an empty tray; an empty one as empty; a blank CD-R is read
-// as one through the drive's own MMC answers. A drive another program opened exclusively (as
-// cdrdao and xorriso open it) is held too: it is neither asked about its disc nor sent an eject.
+// program holds is told as held, not as an empty tray; an empty one as empty; one whose device is
+// gone as gone; a blank CD-R is read as one through the drive's own MMC answers, and a DVD-RAM,
+// BD-R, BD-RE or a disc of a profile not known as a disc (no empty tray). A drive another program
+// opened exclusively (as cdrdao and xorriso open it) is held too: it is neither asked about its
+// disc nor sent an eject.
 TEST(KernelDrive, TellsHeldEmptyAndBlankApart) {
   struct Case {
     const char* name;
     const char* setting;  // a DRIVESEAM_ variable set to 1, or ""
     bool heldExclusively;
+    const char* profile = nullptr;  // DRIVESEAM_PROFILE
   };
   const Case kCases[] = {{"blank CD-R", "", false},
                          {"held elsewhere", "DRIVESEAM_BUSY", false},
                          {"held exclusively elsewhere", "", true},
-                         {"no disc", "DRIVESEAM_NO_MEDIUM", false}};
+                         {"no disc", "DRIVESEAM_NO_MEDIUM", false},
+                         {"gone", "DRIVESEAM_GONE", false},
+                         {"DVD-RAM", "", false, "0x12"},
+                         {"BD-R", "", false, "0x41"},
+                         {"BD-RE", "", false, "0x43"},
+                         {"HD DVD-R", "", false, "0x51"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     ScratchDir scratch;
@@ -363,6 +373,7 @@ TEST(KernelDrive, TellsHeldEmptyAndBlankApart) {
                                                             {"DRIVESEAM_LOG", log},
                                                             {"PICTAVO_SEAM_CASE", c.name}};
     if (*c.setting) env.emplace_back(c.setting, "1");
+    if (c.profile) env.emplace_back("DRIVESEAM_PROFILE", c.profile);
     const auto hold =
         c.heldExclusively ? std::make_unique<SeamedCdrdao::Hold>(scratch / "sr0.excl") : nullptr;
     const auto child = pictavo::test::RunTestInChild("KernelDrive.AnswersThroughTheSeam", env);
@@ -386,7 +397,23 @@ TEST(KernelDrive, AnswersThroughTheSeam) {
   const pictavo::burn::SenseData sense = drive.LastSense();
   pictavo::burn::DiscState state;
   const bool read = drive.ReadDiscState(state);
-  if (which == "blank CD-R") {
+  using pictavo::burn::MediumKind;
+  const std::map<std::string, MediumKind> kDiscs = {{"DVD-RAM", MediumKind::DvdRam},
+                                                    {"BD-R", MediumKind::BdRSequential},
+                                                    {"BD-RE", MediumKind::BdRe},
+                                                    {"HD DVD-R", MediumKind::Other}};
+  if (const auto disc = kDiscs.find(which); disc != kDiscs.end()) {
+    EXPECT_TRUE(ready);
+    ASSERT_TRUE(read) << "a " << which << " was told as no disc";
+    EXPECT_EQ(state.kind, disc->second);
+    EXPECT_FALSE(drive.Gone());
+  } else if (which == "gone") {
+    EXPECT_FALSE(ready);
+    EXPECT_TRUE(drive.Gone());
+    EXPECT_FALSE(drive.HeldElsewhere());
+    EXPECT_NE(sense.asc, 0x3A) << "a recorder that is gone was told as an empty tray";
+    EXPECT_FALSE(read);
+  } else if (which == "blank CD-R") {
     EXPECT_TRUE(ready);
     ASSERT_TRUE(read);
     EXPECT_EQ(state.kind, pictavo::burn::MediumKind::CdR);

@@ -1221,10 +1221,11 @@ TEST(ProjectFile, ASaveOnAShareThatLosesRefusedTargetsReplacesTheProjectOrSaysTh
   }
 }
 
-// A disk made for Windows refuses a name holding `:`, `?` or `*`, in words that mislead: EINVAL as
-// NTFS answers, ENOENT as exFAT and SMB clients do, as if the folder were missing. The save names
-// the characters that disk refuses and writes nothing; a folder that is missing is still said so,
-// and a share that takes such names saves under them.
+// A disk made for Windows refuses a name holding `:`, `?` or `*`, or ending in a dot or a space,
+// in words that mislead: EINVAL as NTFS answers, ENOENT as exFAT and SMB clients do, as if the
+// folder were missing, EIO as a FUSE client of an SMB share does, as if the disk failed. The save
+// names the characters that disk refuses and writes nothing; a folder that is missing is still said
+// so, and a share that takes such names saves under them.
 TEST(ProjectFile, ASaveUnderANameItsDiskRefusesNamesTheCharacters) {
   using Names = pictavo::test::BusyShare::WindowsNames;
   struct Case {
@@ -1244,6 +1245,15 @@ TEST(ProjectFile, ASaveUnderANameItsDiskRefusesNamesTheCharacters) {
        "the disk there does not accept \"\\\", U+0009, \"<\" and \">\" in a file name; choose a name "
        "without them"},
       {"a missing folder", Names::kMissing, "gone/Day:1.r7m", "the folder does not exist"},
+      {"SMB through FUSE, EIO", Names::kIo, "Day:1.r7m",
+       "the disk there does not accept \":\" in a file name; choose a name without it"},
+      {"SMB through FUSE, EIO, a star", Names::kIo, "star*.r7m",
+       "the disk there does not accept \"*\" in a file name; choose a name without it"},
+      {"SMB through FUSE, EIO, a name ending in a dot", Names::kIo, "Day.",
+       "the disk there does not accept a file name ending in \".\"; choose a name without it at the end"},
+      {"exFAT, a name ending in a space", Names::kMissing, "Day ",
+       "the disk there does not accept a file name ending in \" \"; choose a name without it at the end"},
+      {"SMB through FUSE, EIO, a name it takes", Names::kIo, "Day 1.r7m", nullptr},
       {"a share that takes them", Names::kTaken, "Day:1.r7m", nullptr},
   };
   for (const Case& c : kCases) {

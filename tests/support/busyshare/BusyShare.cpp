@@ -1,11 +1,13 @@
-// busyshare BACKING MOUNT [every] [names=EINVAL|names=ENOENT]: shows the folder BACKING at MOUNT
+// busyshare BACKING MOUNT [every] [names=EINVAL|ENOENT|EIO] [append=EIO]: shows the folder BACKING at MOUNT
 // as a Windows share's FUSE client does. A file open through it is neither renamed nor removed
 // (EBUSY); a refused rename first loses its target, as that client does. With "every", every
 // rename is refused so (a server that holds the files itself). With "names=", a name holding a
-// character Windows file systems refuse (\ : * ? " < > | or a control character) is refused with
-// that error wherever it is looked up or made: EINVAL as NTFS answers, ENOENT as exFAT and SMB
-// clients do. No extended attributes, and no hard links. Runs in the foreground, one request at a
-// time, until unmounted.
+// character Windows file systems refuse (\ : * ? " < > | or a control character), or ending in a
+// dot or a space, is refused with that error wherever it is looked up or made: EINVAL as NTFS
+// answers, ENOENT as exFAT and SMB clients do, EIO as some FUSE clients of Windows shares do. With
+// "append=EIO", opening a file for appending fails so (such a client's server cannot append). No
+// extended attributes, and no hard links. Runs in the foreground, one request at a time, until
+// unmounted.
 #define FUSE_USE_VERSION 31
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,6 +27,7 @@ namespace {
 std::string g_backing;
 bool g_every = false;
 int g_badNames = 0;                 // the error for a name Windows refuses; 0: such names are taken
+bool g_noAppend = false;            // an open for appending fails with EIO
 std::map<std::string, int> g_open;  // paths below the mount with open handles, by count
 
 std::string Real(const char* path) {
@@ -39,8 +42,11 @@ bool IsOpen(const char* path) {
 // The error for a path one of whose names Windows refuses, else 0.
 int Refused(const char* path) {
   if (g_badNames == 0) return 0;
-  for (const char* c = path; *c != '\0'; ++c)
+  for (const char* c = path; *c != '\0'; ++c) {
     if (std::strchr("\\:*?\"<>|", *c) != nullptr || static_cast<unsigned char>(*c) < 0x20) return -g_badNames;
+    // A name ending in a dot or a space ("." and ".." are no names here).
+    if ((*c == '.' || *c == ' ') && (c[1] == '/' || c[1] == '\0') && c[-1] != '/') return -g_badNames;
+  }
   return 0;
 }
 
@@ -75,11 +81,18 @@ int Opened(const char* path, fuse_file_info* info, int fd) {
 }
 
 int Open(const char* path, fuse_file_info* info) {
+  if (g_noAppend && (info->flags & O_APPEND) != 0) return -EIO;
   return Opened(path, info, ::open(Real(path).c_str(), info->flags & ~O_NOFOLLOW));
 }
 
 int Create(const char* path, mode_t mode, fuse_file_info* info) {
   if (const int refused = Refused(path)) return refused;
+  if (g_noAppend && (info->flags & O_APPEND) != 0) {
+    // The client makes the file, then fails to open it for appending: an empty file is left.
+    const int made = ::open(Real(path).c_str(), (info->flags & ~(O_NOFOLLOW | O_APPEND)) | O_CREAT, mode);
+    if (made >= 0) ::close(made);
+    return -EIO;
+  }
   return Opened(path, info, ::open(Real(path).c_str(), info->flags & ~O_NOFOLLOW, mode));
 }
 
@@ -166,7 +179,7 @@ void* Init(fuse_conn_info*, fuse_config* config) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: busyshare BACKING MOUNT [every] [names=EINVAL|names=ENOENT]\n");
+    std::fprintf(stderr, "usage: busyshare BACKING MOUNT [every] [names=EINVAL|ENOENT|EIO] [append=EIO]\n");
     return 2;
   }
   g_backing = argv[1];
@@ -174,6 +187,8 @@ int main(int argc, char** argv) {
     g_every = g_every || std::strcmp(argv[i], "every") == 0;
     if (std::strcmp(argv[i], "names=EINVAL") == 0) g_badNames = EINVAL;
     if (std::strcmp(argv[i], "names=ENOENT") == 0) g_badNames = ENOENT;
+    if (std::strcmp(argv[i], "names=EIO") == 0) g_badNames = EIO;
+    g_noAppend = g_noAppend || std::strcmp(argv[i], "append=EIO") == 0;
   }
   fuse_operations ops{};
   ops.getattr = GetAttr;

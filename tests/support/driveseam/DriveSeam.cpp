@@ -13,7 +13,10 @@
 //                         such descriptor is closed) and fails with EBUSY while another holds it;
 //                         an open without O_EXCL always succeeds. A test holding the flock itself
 //                         is another program holding the drive
+//   DRIVESEAM_GONE=1      the device is gone (unplugged): every open fails with ENOENT
 //   DRIVESEAM_NO_MEDIUM=1 the tray is empty: medium commands fail with sense 02/3A/00
+//   DRIVESEAM_PROFILE=0xNN the current profile GET CONFIGURATION reports (a blank CD-R's, 0x09,
+//                         when unset): 0x12 DVD-RAM, 0x41 BD-R, 0x43 BD-RE ...
 //   DRIVESEAM_LOSE_AFTER=N  the disc is gone after N WRITE commands: every later medium command
 //                         fails with 02/3A/00 "Medium not present"
 //   DRIVESEAM_FAIL_AT=LBA the WRITE whose sectors hold LBA fails with 03/0C/00 "Write error", the
@@ -24,7 +27,7 @@
 //                         after N of them; "flush held" or "write held" is logged when it starts
 //
 // Log lines:
-//   open | open busy                       an open of the device
+//   open | open busy | open gone           an open of the device
 //   not-permitted <opcode>                 a command the kernel refuses (EPERM) on a descriptor
 //                                          opened read-only: one that changes the drive's state
 //   write <lba> <blocks>                   a WRITE(10) that the drive took (lba -150: track 1's
@@ -146,6 +149,11 @@ void ReleaseExclusive() {
 }
 
 int OpenDevice(int flags) {
+  if (Env("DRIVESEAM_GONE")) {
+    Log("open gone");
+    errno = ENOENT;
+    return -1;
+  }
   const bool exclusive = (flags & O_EXCL) != 0;
   if (Env("DRIVESEAM_BUSY") || (exclusive && !TakeExclusive())) {
     Log("open busy");
@@ -289,7 +297,10 @@ void GetConfiguration(const unsigned char* cdb, Reply& r) {
     at += kLengths[i];
   }
   Put32(r.data, at - 4);
-  Put16(r.data + 6, g_state.noMedium ? 0 : 0x0009);
+  const char* profile = Env("DRIVESEAM_PROFILE");
+  Put16(r.data + 6, g_state.noMedium ? 0
+                    : profile        ? static_cast<unsigned>(std::strtol(profile, nullptr, 16))
+                                     : 0x0009);
   r.length = at;
 }
 
