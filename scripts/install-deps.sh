@@ -75,9 +75,6 @@ packages=(
   # a file system of the tests' own through FUSE (libfuse3; fusermount3 from fuse3 to unmount it)
   # that acts as a Windows share's client: it refuses to rename an open file and loses the target
   libfuse3-dev fuse3
-  # an input method (IBus with its Japanese engine, Anthy, a program of the system's Python) on a
-  # session bus of the test's own: what the user composes shows in the program's edit
-  ibus ibus-anthy python3-gi gir1.2-ibus-1.0 dbus
 )
 
 missing=()

@@ -1,8 +1,7 @@
-// Files dropped from the desktop on the album list while the main window is disabled: under New
-// Album's name dialog, and while a Create job runs (its check's popup, its Encoding dialog). The
-// drop is refused as a click there is: no question comes up, the album keeps what it had, and
-// the video holds the album as it was when the job started. In the real program on the headless
-// display.
+// Files dropped from the desktop on the album list while the main window is disabled: under the
+// album's name dialog (Album Properties), and while a Create job runs (its check's popup, its
+// Encoding dialog). The drop is refused as a click there is: no question comes up and the album
+// keeps what it had. In the real program on the headless display.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kAlbumList = 1072;
-constexpr int kNewAlbum = 32925;
 constexpr int kCreateMp4 = 33951 + 7;  // Create > MP4 Video
 constexpr int kBurnButtonBar = 1246;
 constexpr const char* kMain = "Untitled - Talvane Pictavo";
@@ -65,7 +63,8 @@ TEST_F(DropWhileBusyEndToEndTest, ADisabledMainWindowRefusesDroppedFiles) {
     std::string after;  // steps that end the business
   };
   const Case kCases[] = {
-      {"New Album's name dialog", "command " + std::to_string(kNewAlbum) + "\n", "key Escape\n"},
+      {"Album Properties", "dblclick " + std::to_string(kAlbumList) + " 120 40\n",
+       "wait-window \"Album Properties\"\nkey Escape\nwait-gone \"Album Properties\"\n"},
       {"a Create job",
        "command " + std::to_string(kCreateMp4) + "\nclick 1139 560 13\nclick " +
            std::to_string(kBurnButtonBar) + "\n",

@@ -15,6 +15,7 @@
 
 #include "platform/registry/HiveText.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ScriptSteps.h"
 
 using namespace shelltest;
 namespace fs = std::filesystem;
@@ -22,7 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kAlbumList = 1072;
-const std::string kMain = "sample - Talvane Pictavo";
+const std::string kUntitled = "Untitled - Talvane Pictavo";
+const std::string kMain = "project - Talvane Pictavo";
 
 // Waits (looking every few milliseconds) until `done` holds; false after `limitMs`.
 template <class F>
@@ -51,34 +53,38 @@ TEST_F(SessionEndEndToEndTest, ASignalEndsTheProgramAsAnExitAskingNothing) {
   const Case kCases[] = {
       {"while editing", SIGTERM, ""},
       {"while closing, the save question up", SIGTERM,
-       "command 32791\nwait-text 65535 \"do you want to save\"\n"},
+       "command 32791\nwait-window \"Talvane Pictavo\"\nwait-text 65535 \"do you want to save\"\n"},
       {"when the terminal goes", SIGHUP, ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(settings);
     fs::create_directories(settings);
-    const std::string project = folder / "project/sample.r7m";
-    fs::create_directories(folder / "project");
-    fs::copy_file(source + "/samples/sample.r7m", project, fs::copy_options::overwrite_existing);
-    const std::string before = ReadWholeFile(project);
+    const std::string project = folder / "project.r7m";
+    fs::remove(project);
     const std::string ready = folder / "ready.png";
     fs::remove(ready);
+    // Saved with a photo, then changed: another photo added, not saved. The script ends there: the
+    // program waits for the user.
     std::ostringstream script;
-    script << "wait-window \"" << kMain << "\" 60\n"
+    script << "wait-window \"" << kUntitled << "\" 60\n"
            << "wait-gone Splash 30\n"
            << "drop " << kAlbumList << " 60 60 \"" << photo << "\"\n"
-           << "wait-window \"" << kMain << "\" 60\n"
-           << c.then << "snapshot \"" << ready << "\"\n"
-           << "wait-file \"" << (folder / "never").string() << "\" 600\n";
+           << "wait-window \"" << kUntitled << "\"\n"
+           << pictavo::test::SaveAsSteps(project, kMain) << "drop " << kAlbumList << " 60 60 \"" << photo
+           << "\"\n"
+           << "wait-window \"" << kMain << "\"\n"
+           << c.then << "snapshot \"" << ready << "\"\n";
 
     // Every replacement of the settings file is a rename onto its name.
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, settings.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
 
-    const pid_t child = StartProgram(folder.Path(), {project}, script.str());
+    const pid_t child = StartProgram(folder.Path(), {}, script.str());
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(ready); })) << "the program did not get there";
+    const std::string before = ReadWholeFile(project);
+    ASSERT_FALSE(before.empty());
     ASSERT_EQ(kill(child, c.signal), 0);
     EXPECT_EQ(WaitForExit(child, 120), 0) << "the program did not end as at an exit";
 
