@@ -80,10 +80,6 @@ void AnswerMapWaitIfGone(XDisplay* display, XWindow window, bool mapped);
 bool HasWindowManager(XDisplay* display);
 // The window that holds the input focus: 0 for none, 1 when it follows the pointer.
 XWindow FocusedWindow(XDisplay* display);
-// Where the pointer is on the screen and which of the buttons 1 to 3 are held (bit n - 1 for
-// button n, as SDL's masks), asked of the server now: what SDL reports of the pointer outside its
-// windows is what it saw when the pointer last moved, before a press made since.
-bool PointerNow(XDisplay* display, POINT* at, unsigned* buttons);
 // Gives the window the input focus, as a window manager does on a click.
 bool TakeFocus(XDisplay* display, XWindow window, std::string* why);
 
