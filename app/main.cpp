@@ -3,6 +3,7 @@
 #include "platform/display/ScriptPlayer.h"
 #include "platform/kernel/ProcessHeap.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/user/SessionEnd.h"
 #include "shell/SlideshowApp.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
   // The application object lives in a library: this reference keeps it in the program.
   if (AfxGetApp() != &theApp) return 1;
   if (!pictavo::display::Initialize()) return 1;
+  // A logout ends the program as File > Exit would, asking nothing.
+  pictavo::user::EndSessionOnSignals();
   pictavo::display::StartScriptFromEnvironment();
   return AfxWinMain(argc, argv);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/base/VirtualKeys.h"
 #include "platform/mfc/WinThread.h"
+#include "platform/shellapi/DragDrop.h"
 #include "platform/user/Message.h"
 
 namespace {
@@ -23,6 +24,12 @@ bool PumpWaitingMessages(bool input, bool catchEscape) {
       return true;
     }
     if (IsInput(msg.message) && !input) continue;
+    // Files dropped before the wait began are the user's input too: the album must not change
+    // under the work.
+    if (msg.message == WM_DROPFILES && !input) {
+      DragFinish(reinterpret_cast<HDROP>(msg.wParam));
+      continue;
+    }
     if (catchEscape && msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
       escape = true;
       continue;

@@ -7,9 +7,10 @@
 #include "platform/base/WinTypes.h"
 #include "platform/user/Message.h"
 
-// Dispatches every waiting message and returns. Without `input`, keys and mouse messages are
-// dropped (a click must not start another command under the wait); with `catchEscape`, Escape is
-// taken as the wait's own cancel instead of going to a window. True when the wait should end:
+// Dispatches every waiting message and returns. Without `input`, keys, mouse messages and files
+// dropped on a window are dropped (a click must not start another command under the wait, a drop
+// must not change the album); with `catchEscape`, Escape is taken as the wait's own cancel
+// instead of going to a window. True when the wait should end:
 // Escape was caught, or the program is quitting (its WM_QUIT is posted again for the loop that
 // owns it, so it is never lost).
 bool PumpWaitingMessages(bool input, bool catchEscape = true);

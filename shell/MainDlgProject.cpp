@@ -22,6 +22,7 @@
 #include "platform/base/LastError.h"
 #include "platform/comdlg/CommonDialogs.h"
 #include "platform/kernel/Path.h"
+#include "platform/user/SessionEnd.h"
 #include "render/SilentMusicText.h"
 #include "render/UnreadDecorationsText.h"
 #include "services/LangFormat.h"
@@ -158,6 +159,8 @@ bool CMainDlg::SaveProjectFileTo(CString& path, bool bLog) {
 }
 
 int CMainDlg::SaveModified(BOOL bCheck, BOOL bAsk, BOOL bKeepAlbum) {
+  // The session ends (a logout): nothing is asked, and the project on disk stays as it was.
+  if (pictavo::user::SessionEnding()) return IDNO;
   BroadcastPrepareSave(bKeepAlbum);
   CDVDProject* project = GetProject();
   SaveQuestionFacts facts;
@@ -170,7 +173,11 @@ int CMainDlg::SaveModified(BOOL bCheck, BOOL bAsk, BOOL bKeepAlbum) {
   facts.clips = project->GetTotalVidepClips();
 
   SaveQuestionActions actions;
-  actions.askToSave = [] { return AfxMessageBox(LoadLangString(IDS_SAVE_MODIFIED), MB_YESNOCANCEL); };
+  actions.askToSave = [] {
+    const int answer = AfxMessageBox(LoadLangString(IDS_SAVE_MODIFIED), MB_YESNOCANCEL);
+    // The session ended while the question was up: its loop ended unanswered.
+    return pictavo::user::SessionEnding() ? IDNO : answer;
+  };
   actions.choosePath = [](CString& path) { return theApp.ChooseProjectSavePath(path) != FALSE; };
   actions.saveTo = [this](CString& path) { return SaveProjectFileTo(path, true); };
   actions.adopt = [](const CString& path) {

@@ -52,12 +52,17 @@ bool Initialize() {
       user::SetDisplay(std::move(sdl));
       return true;
     }
-    if (chosen == "sdl") {
+    // A display was named and none can be used: a program running on the off-screen desktop
+    // then would be one the user cannot see nor end. The off-screen desktop is for when it is
+    // asked for, or when no display is named at all.
+    if (chosen == "sdl")
       std::fprintf(stderr, "PICTAVO_DISPLAY=sdl: no display can be opened: %s\n", error.c_str());
-      return false;
-    }
-    std::fprintf(stderr, "pictavo: no display can be opened (%s); the windows are not shown\n",
-                 error.c_str());
+    else
+      std::fprintf(stderr,
+                   "pictavo: no display can be opened (%s); set PICTAVO_DISPLAY=headless to run without "
+                   "one\n",
+                   error.c_str());
+    return false;
   }
   return InstallHeadless();
 }

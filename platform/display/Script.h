@@ -62,7 +62,9 @@
 //   wait-gone TEXT [SECONDS]    until no visible top-level window's title contains TEXT
 //   drop ID X Y PATH...         files dragged from the desktop and released at X, Y in control
 //                               ID of the target (WM_DROPFILES to the window there that takes
-//                               files); paths with spaces in double quotes
+//                               files); paths with spaces in double quotes. A window disabled
+//                               (by a modal dialog, a running job) refuses the drop, as a click:
+//                               the step is done, with a beep and a line on standard error
 //   wait-enabled ID [SECONDS]   until the visible control with that id in the target is enabled
 //                               (it and its parents up to the target), as a user waits for a
 //                               button to come back

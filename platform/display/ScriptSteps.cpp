@@ -1,6 +1,7 @@
 // The input script's steps: finding their windows and controls, and acting as a user would.
 #include "platform/display/ScriptSteps.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -571,8 +572,18 @@ StepOutcome DropFiles(const ScriptStep& step, const StepContext& context) {
   if (!control) return Waiting("no visible control " + std::to_string(step.id));
   POINT point = step.point;
   ClientToScreen(control, &point);
-  if (!shell::DropFiles(control, point, step.files))
-    return Failed("no window at the point takes dropped files");
+  switch (shell::DropFiles(control, point, step.files)) {
+    case shell::DropOutcome::kPosted:
+      break;
+    case shell::DropOutcome::kNoTaker:
+      return Failed("no window at the point takes dropped files");
+    case shell::DropOutcome::kRefused:
+      // The user dropped; the program refused it, as it refuses a click there.
+      std::fprintf(stderr, "pictavo: script: the drop on control %u was refused: the window is disabled\n",
+                   step.id);
+      MessageBeep(0);
+      break;
+  }
   return InputMade();
 }
 

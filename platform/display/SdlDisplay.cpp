@@ -135,6 +135,9 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // An input method draws its own choices beside the caret; a long composition comes whole.
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   // Window pixels go to the server as images: a GL renderer per window would make SDL remake
   // each window's native one (to give it GL) on its first upload, and menus and tips are many.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

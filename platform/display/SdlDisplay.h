@@ -63,6 +63,7 @@ class SdlDisplay final : public user::Display {
   void CursorChanged(HCURSOR cursor, bool visible) override;
   void CursorMoved(POINT point) override;
   void CaptureChanged(HWND hwnd) override;
+  void CaretPlaced(HWND hwnd, const RECT& rect) override;
   bool PopupRoom(HWND owner, RECT* room) const override;
   void PumpEvents() override;
   DWORD IdleWait(user::IdleWait kind) override;
@@ -75,6 +76,10 @@ class SdlDisplay final : public user::Display {
   // inside another's, that part of them), or null when it has no native window. On the
   // display's thread.
   std::shared_ptr<gdi::Surface> ReadBack(HWND hwnd);
+
+  // The caret's rectangle last given to the input method, in the coordinates of the native
+  // window with the keyboard. On the display's thread.
+  RECT TextInputRect() const { return m_caretRect; }
 
  private:
   struct Native;
@@ -129,6 +134,8 @@ class SdlDisplay final : public user::Display {
   void Handle(const SDL_Event& event);
   void HandleWindowEvent(const SDL_Event& event);
   void HandleInput(const SDL_Event& event);
+  // The input method's composition goes to the window with the keyboard (SdlInput.cpp).
+  void ShowComposition(std::string_view text, int start, int length);
   POINT DesktopPoint(const Native& native, int x, int y) const;
   // Where the X server has the pointer (and, in `held`, SDL's mask of the buttons held) while a
   // window holds the capture; false otherwise.
@@ -184,6 +191,8 @@ class SdlDisplay final : public user::Display {
   // pressed anew (Alt of an Alt+letter that closed a dialog); they are no new press.
   bool m_keyboardJustGained = false;
   // The last key pressed (SDL's key code and modifiers), which SDL's text follows.
+  bool m_composing = false;  // an input method shows a composition in the window with the keyboard
+  RECT m_caretRect{};        // the caret's place as last given to the input method
   int32_t m_lastKeySym = 0;
   uint16_t m_lastKeyMod = 0;
 };

@@ -1,5 +1,6 @@
 // The sdl display's input: SDL's mouse, keyboard and text events become the user's input in
 // desktop coordinates and virtual keys. Double clicks are the window layer's to find.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -169,6 +170,42 @@ bool TextIsAltLetter(const SDL_Keysym& key, std::string_view text) {
          unicode::FoldCase(c) == unicode::FoldCase(static_cast<char32_t>(key.sym));
 }
 
+// SDL tells a place in the composition in characters: where the caret is and how much is
+// selected after it, or (from an IBus input method) a piece of the text from its start, which
+// leaves the caret at the end of what is composed.
+void SdlDisplay::ShowComposition(std::string_view text, int start, int length) {
+  int count = 0;
+  for (size_t at = 0; at < text.size(); ++count) unicode::DecodeUtf8(text, at);
+  const int caret = length > 0 && start + length >= count ? count : std::clamp(start, 0, count);
+  size_t bytes = 0;
+  for (int i = 0; i < caret && bytes < text.size(); ++i) unicode::DecodeUtf8(text, bytes);
+  m_composing = !text.empty();
+  user::InjectComposition(text, bytes);
+}
+
+// The caret of the window with the keyboard, relative to the native window it shows in: where
+// the input method puts the composition's choices. On a Wayland desktop an inset's caret is in
+// its host's native window.
+void SdlDisplay::CaretPlaced(HWND hwnd, const RECT& rect) {
+  OnDisplayThread([this, hwnd, rect] {
+    if (!hwnd || !IsWindow(hwnd)) return;
+    POINT origin{rect.left, rect.top};
+    ClientToScreen(hwnd, &origin);
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    if (!Find(top))
+      if (const auto inset = m_insets.find(top); inset != m_insets.end()) top = inset->second.host;
+    const Native* native = Find(top);
+    if (!native) return;
+    m_caretRect = RECT{origin.x - native->rect.left, origin.y - native->rect.top,
+                       origin.x - native->rect.left + (rect.right - rect.left),
+                       origin.y - native->rect.top + (rect.bottom - rect.top)};
+    SDL_Rect area{static_cast<int>(m_caretRect.left), static_cast<int>(m_caretRect.top),
+                  std::max(1, static_cast<int>(rect.right - rect.left)),
+                  std::max(1, static_cast<int>(rect.bottom - rect.top))};
+    SDL_SetTextInputRect(&area);
+  });
+}
+
 void SdlDisplay::HandleInput(const SDL_Event& event) {
   const bool justGained = std::exchange(m_keyboardJustGained, false);
   switch (event.type) {
@@ -253,7 +290,18 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
       user::InjectKey(key);
       break;
     }
+    case SDL_TEXTEDITING:
+      ShowComposition(event.edit.text, event.edit.start, event.edit.length);
+      break;
+    case SDL_TEXTEDITING_EXT:
+      if (event.editExt.text != nullptr) {
+        ShowComposition(event.editExt.text, event.editExt.start, event.editExt.length);
+        SDL_free(event.editExt.text);
+      }
+      break;
     case SDL_TEXTINPUT:
+      // What was composed is committed as this text: shown no more, taken once, as typed.
+      if (m_composing) ShowComposition("", 0, 0);
       // The right Alt is AltGr where the text differs from the key's own character (@ of a German
       // Q) and a plain Alt where it does not (Alt+M with the right Alt on a US keyboard).
       if (!m_textOfKeyMade) {
@@ -274,12 +322,15 @@ void SdlDisplay::HandleInput(const SDL_Event& event) {
       }
       break;
     case SDL_DROPCOMPLETE:
-      // Files dragged from the desktop land on the window under the pointer, as WM_DROPFILES.
+      // Files dragged from the desktop land on the window under the pointer, as WM_DROPFILES;
+      // a window a modal dialog or a running job disables refuses them as it refuses a click.
       if (const Native* native = FindById(event.drop.windowID);
-          native != nullptr && !m_droppedFiles.empty()) {
+          native != nullptr && !m_droppedFiles.empty() && !RefuseDisabledClick(*native)) {
         int gx = 0, gy = 0;
         SDL_GetGlobalMouseState(&gx, &gy);
-        shell::DropFiles(native->hwnd, POINT{gx - m_origin.x, gy - m_origin.y}, m_droppedFiles);
+        if (shell::DropFiles(native->hwnd, POINT{gx - m_origin.x, gy - m_origin.y}, m_droppedFiles) ==
+            shell::DropOutcome::kRefused)
+          MessageBeep(0);
       }
       m_droppedFiles.clear();
       break;

@@ -18,8 +18,7 @@ namespace {
 
 constexpr size_t kMaxKeyNameLength = 255;
 
-// What a handle stands for: a key path in a hive, and the access it was opened with. Predefined
-// roots are never closed, so changes made through them are written at once.
+// What a handle stands for: a key path in a hive, and the access it was opened with.
 struct OpenKey {
   HiveId hive;
   KeyPath path;
@@ -124,9 +123,11 @@ LSTATUS WithKey(HKEY handle, REGSAM needed, Body&& body) {
   return body(hive, *open, *key);
 }
 
-// After a change: written at once when it was made through a predefined root.
-LSTATUS Changed(Hive& hive, const OpenKey& open) {
-  return open.predefined ? static_cast<LSTATUS>(hive.FlushLocked()) : ERROR_SUCCESS;
+// After a change. The settings file is replaced whole, so it is written once at the end of the
+// run (and where the program asks for it, RegFlushKey), never per change or per key closed: a
+// program saving its layout key by key would rewrite it hundreds of times as it closes.
+LSTATUS Changed(Hive&, const OpenKey&) {
+  return ERROR_SUCCESS;
 }
 
 LSTATUS CopyName(const std::string& name, LPSTR buffer, DWORD capacity) {
@@ -311,9 +312,8 @@ LSTATUS RegCloseKey(HKEY handle) {
   std::optional<OpenKey> open = Resolve(handle);
   if (!open) return ERROR_INVALID_HANDLE;
   if (!open->predefined) KeyTable::Instance().Remove(handle);
-  Hive& hive = HiveFor(open->hive);
-  auto lock = hive.Lock();
-  return static_cast<LSTATUS>(hive.FlushLocked());
+  // The changes stay pending for the next flush (see Changed).
+  return ERROR_SUCCESS;
 }
 
 LSTATUS RegFlushKey(HKEY handle) {

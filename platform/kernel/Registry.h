@@ -4,10 +4,9 @@
 // Values are typed bytes as the platform keeps them: a reader gets the bytes whatever type it
 // expects, and strings are stored exactly as written (with their NUL when the writer counted it).
 // Key and value names ignore case. Key paths use `\` as separator; a trailing `\` is ignored.
-// Changes are seen at once by this process and reach the file when a key is closed, on
-// RegFlushKey, and at normal exit; a change made through a root handle (HKEY_CURRENT_USER ...),
-// which is never closed, is written at once. Other processes' changes are seen from the next key
-// open.
+// Changes are seen at once by this process and reach the file on RegFlushKey and when the program
+// ends, the file replaced once, whole; closing a key writes nothing. Other processes' changes are
+// seen from the next key open.
 // Handles are checked against the access they were opened with. Every call is thread-safe.
 #pragma once
 

@@ -127,26 +127,29 @@ HDROP MakeDrop(POINT clientPoint, BOOL nonClient, const std::vector<std::string>
   return static_cast<HDROP>(block);
 }
 
-BOOL DropFiles(HWND hwnd, POINT screenPoint, const std::vector<std::string>& paths) {
-  if (paths.empty()) return FALSE;
+DropOutcome DropFiles(HWND hwnd, POINT screenPoint, const std::vector<std::string>& paths) {
+  if (paths.empty()) return DropOutcome::kNoTaker;
   if (!hwnd) hwnd = WindowFromPoint(screenPoint);
-  if (!hwnd || !IsWindow(hwnd)) return FALSE;
+  if (!hwnd || !IsWindow(hwnd)) return DropOutcome::kNoTaker;
   HWND target = DeepestAt(hwnd, screenPoint);
   while (target && !(GetWindowLong(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
     target = (GetWindowLong(target, GWL_STYLE) & WS_CHILD) ? GetParent(target) : nullptr;
-  if (!target) return FALSE;
+  if (!target) return DropOutcome::kNoTaker;
+  // As a click: a disabled window, or one inside a disabled window, takes none.
+  for (HWND h = target; h; h = (GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr)
+    if (!IsWindowEnabled(h)) return DropOutcome::kRefused;
 
   POINT client = screenPoint;
   ScreenToClient(target, &client);
   RECT area;
   GetClientRect(target, &area);
   HDROP drop = MakeDrop(client, !PtInRect(&area, client), paths);
-  if (!drop) return FALSE;
+  if (!drop) return DropOutcome::kNoTaker;
   if (!PostMessage(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) {
     DragFinish(drop);
-    return FALSE;
+    return DropOutcome::kNoTaker;
   }
-  return TRUE;
+  return DropOutcome::kPosted;
 }
 
 }  // namespace pictavo::shell

@@ -34,12 +34,21 @@ void DragFinish(HDROP drop);
 
 namespace pictavo::shell {
 
+// What became of a drop.
+enum class DropOutcome {
+  kPosted,   // the window that takes it was posted WM_DROPFILES
+  kNoTaker,  // no window there accepts files (or nothing was dropped)
+  // The window there, or one it lies in, is disabled (a modal dialog holds its top-level window,
+  // a job runs): like a click there, the drop goes to no window.
+  kRefused,
+};
+
 // Drops `paths` at `screenPoint` on `hwnd` (or, when null, on the window at that point): the
 // window under the point among `hwnd` and its visible descendants, or its nearest ancestor that
-// accepts files, is posted WM_DROPFILES with a new HDROP. The receiver frees it with DragFinish.
-// FALSE (nothing posted) when no window there accepts files or `paths` is empty. Call it on the
-// thread of the window.
-BOOL DropFiles(HWND hwnd, POINT screenPoint, const std::vector<std::string>& paths);
+// accepts files, is posted WM_DROPFILES with a new HDROP, provided it and every window it lies in
+// up to its top-level window are enabled. The receiver frees the HDROP with DragFinish. Call it
+// on the thread of the window.
+[[nodiscard]] DropOutcome DropFiles(HWND hwnd, POINT screenPoint, const std::vector<std::string>& paths);
 
 // The HDROP itself (for a window that hands dropped files on): null when memory runs out.
 HDROP MakeDrop(POINT clientPoint, BOOL nonClient, const std::vector<std::string>& paths);

@@ -5,6 +5,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/user/Display.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Timer.h"
@@ -64,6 +65,12 @@ void RestartBlink(Caret& c) {
   SetTimer(c.owner, kBlinkTimer, g_blinkTime, Blink);
 }
 
+// The display tells an input method where the caret is, for what the user composes.
+void TellDisplay(const Caret& c) {
+  if (const auto display = pictavo::user::GetDisplay())
+    display->CaretPlaced(c.owner, RECT{c.pos.x, c.pos.y, c.pos.x + c.width, c.pos.y + c.height});
+}
+
 bool Owns(HWND hwnd) {
   return t_caret.owner && (!hwnd || hwnd == t_caret.owner);
 }
@@ -90,6 +97,7 @@ BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
   c.pos = POINT{0, 0};
   c.hidden = 1;
   c.drawn = false;
+  TellDisplay(c);
   return TRUE;
 }
 
@@ -101,6 +109,7 @@ BOOL DestroyCaret() {
     KillTimer(c.owner, kBlinkTimer);
   }
   c = Caret{};
+  TellDisplay(c);
   return TRUE;
 }
 
@@ -126,6 +135,7 @@ BOOL SetCaretPos(int x, int y) {
   SetDrawn(c, false);
   c.pos = POINT{x, y};
   RestartBlink(c);
+  TellDisplay(c);
   return TRUE;
 }
 

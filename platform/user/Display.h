@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,9 @@ class Display {
   // A window took the mouse capture (null: released), so the display keeps reporting the mouse
   // while a button is held outside the window.
   virtual void CaptureChanged(HWND hwnd) {}
+  // The caret of the window with the keyboard is at `rect` (client coordinates of `hwnd`), or
+  // gone (`hwnd` null): where an input method shows what the user composes and its choices.
+  virtual void CaretPlaced(HWND hwnd, const RECT& rect) {}
   virtual void Beep(UINT type) {}
   // Where the display shows the pop-ups `owner` owns (menus, drop-down lists, tips) only inside
   // one window of the program, as a display with no place of its own for them does: that
@@ -129,5 +133,16 @@ void InjectKey(const KeyInput& key);
 // Text as typed: VK_PACKET key presses, each making WM_CHAR with one code point (WM_SYSCHAR
 // when `altLetter`).
 void InjectText(std::string_view utf8, bool altLetter = false);
+// What an input method shows while the user composes (the reading of a word before it is
+// converted), `caret` bytes into it; empty when the composing ended. The window with the keyboard
+// is posted WM_IME_COMPOSITION and reads it with CompositionOf; it is no part of the window's
+// text: the committed text comes as InjectText.
+void InjectComposition(std::string_view utf8, size_t caret);
+struct Composition {
+  std::string text;  // UTF-8; empty: nothing is being composed
+  size_t caret = 0;  // bytes into `text`
+};
+// The composition shown in `hwnd` (empty when the window does not have it).
+Composition CompositionOf(HWND hwnd);
 
 }  // namespace pictavo::user

@@ -12,6 +12,7 @@
 #include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/ControlsInternal.h"
+#include "platform/user/Display.h"
 #include "platform/user/EditBalloonTip.h"
 #include "platform/user/EditModel.h"
 #include "platform/user/Input.h"
@@ -42,6 +43,9 @@ struct EditState : ControlState {
   char32_t password = 0;
   int preferredX = -1;  // the column Up and Down keep to
   bool inCombo = false;
+  // What an input method composes, shown at the caret (over the selection it will replace),
+  // underlined; no part of the text until the input method commits it.
+  Composition composition;
 };
 StateTable<EditState>& States() {
   static auto* table = new StateTable<EditState>;
@@ -278,9 +282,19 @@ void UpdateScrollBars(HWND hwnd, EditState& s) {
   }
 }
 
+// Where a composition starts: the selection's start, which the committed text replaces.
+size_t CompositionPos(const EditState& s) {
+  return s.buffer.HasSelection() ? s.buffer.SelMin() : s.buffer.Caret();
+}
+
 void PlaceCaret(HWND hwnd, const EditState& s) {
   if (!s.focused) return;
-  const POINT p = PosToPoint(hwnd, s, s.buffer.Caret());
+  POINT p = PosToPoint(hwnd, s, s.buffer.Caret());
+  if (!s.composition.text.empty()) {
+    p = PosToPoint(hwnd, s, CompositionPos(s));
+    MeasureDc dc(s.font);
+    p.x += TextWidth(dc.Dc(), std::string_view(s.composition.text).substr(0, s.composition.caret));
+  }
   SetCaretPos(p.x, p.y);
 }
 
@@ -626,7 +640,9 @@ void Paint(HWND hwnd, HDC dc, EditState& s) {
   Selected font(dc, FontOrDefault(s.font));
   const COLORREF text = disabled ? GetSysColor(COLOR_GRAYTEXT) : GetTextColor(dc);
   const int mode = GetBkMode(dc);
-  const bool showSelection = s.buffer.HasSelection() && (s.focused || (style & ES_NOHIDESEL)) && !disabled;
+  const bool composing = !s.composition.text.empty();
+  const bool showSelection =
+      s.buffer.HasSelection() && (s.focused || (style & ES_NOHIDESEL)) && !disabled && !composing;
   const RECT format = FormatRect(hwnd, s);
   SaveDC(dc);
   IntersectClipRect(dc, format.left, client.top, format.right, client.bottom);
@@ -697,6 +713,17 @@ void Paint(HWND hwnd, HDC dc, EditState& s) {
       const int x = origin.x + xAt(line.end);
       gdi::FillSolidRect(dc, RECT{x, origin.y, x + 4, origin.y + s.lineHeight}, GetSysColor(COLOR_HIGHLIGHT));
     }
+  }
+  if (composing) {
+    // Over the text from the caret on, on the field's own background, underlined as composing.
+    const POINT at = PosToPoint(hwnd, s, CompositionPos(s));
+    const int width = TextWidth(dc, s.composition.text);
+    const RECT area{at.x, at.y, at.x + width, at.y + s.lineHeight};
+    FillRect(dc, &area, brush);
+    SetTextColor(dc, text);
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, at.x, at.y, s.composition.text.c_str(), static_cast<int>(s.composition.text.size()));
+    gdi::FillSolidRect(dc, RECT{area.left, area.bottom - 1, area.right, area.bottom}, text);
   }
   RestoreDC(dc, -1);
 }
@@ -923,8 +950,18 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       Redraw(hwnd);
       NotifyParent(hwnd, EN_SETFOCUS);
       return 0;
+    case WM_IME_COMPOSITION: {
+      Composition now = s.password || (style & ES_READONLY) ? Composition{} : CompositionOf(hwnd);
+      if (now.text == s.composition.text && now.caret == s.composition.caret) return 0;
+      s.composition = std::move(now);
+      if (!s.composition.text.empty()) ScrollToCaret(hwnd, s);
+      PlaceCaret(hwnd, s);
+      Redraw(hwnd);
+      return 0;
+    }
     case WM_KILLFOCUS:
       HideEditBalloon(hwnd);
+      s.composition = {};
       s.focused = false;
       s.tracking = false;
       DestroyCaret();

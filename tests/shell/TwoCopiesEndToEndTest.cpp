@@ -224,10 +224,12 @@ TEST_F(TwoCopiesEndToEndTest, UnwritableSettingsAreSaidInAMessage) {
   ASSERT_TRUE(readOnly);
   const std::string shot = Shot("settings-not-saved");
   std::ostringstream script;
-  script << "wait-window \"Talvane Pictavo\" 60\n"
+  // The settings are written once, as the program ends: that is when it is said.
+  script << kStart << kExit << "wait-gone \"" << kMain << "\" 30\n"
+         << "wait-window \"Talvane Pictavo\" 30\n"
+         << "wait-text 65535 \"could not be saved\"\n"
          << "snapshot \"" << shot << "\" \"Talvane Pictavo\"\n"
-         << "key Enter\n"
-         << kStart << kExit;
+         << "key Enter\n";
   EXPECT_EQ(WaitForExit(StartProgram(folder.Path(), {}, script.str())), 0);
   if (!disk.Mounted()) ::chmod(settings.c_str(), 0700);
   // A read-only disk is said as such: no permission the user could change.

@@ -1,9 +1,15 @@
 // The sdl display on a real X server: an Xvfb started for the test, the program in a child
 // process (this test binary again) with DISPLAY pointing at it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -13,8 +19,10 @@
 #include "platform/display/ScriptPlayer.h"
 #include "platform/display/SdlDisplay.h"
 #include "platform/gdi/Surface.h"
+#include "platform/user/Controls.h"
 
 // Last: the X headers define macros (None, True, Status) that would rename names above.
+#include <SDL.h>
 #include <X11/keysym.h>
 
 #include "tests/support/Xvfb.h"
@@ -203,6 +211,107 @@ TEST(SdlChild, ShapesMovesAndOutlivesALostWindow) {
   XCloseDisplay(x);
 }
 
+// An input method's composition, as SDL reports it: shown in the edit with the keyboard, no part
+// of its text, and the input method told where the caret is (for its window of choices) in the
+// coordinates of the native window; the committed text taken once. Runs only as the child of the
+// test below.
+TEST(SdlChild, ComposesInTheEditAtItsCaret) {
+  if (!std::getenv("PICTAVO_SDL_COMPOSE_CHILD")) GTEST_SKIP() << "run by SdlDisplay";
+  setenv("PICTAVO_DISPLAY", "sdl", 1);
+  ASSERT_TRUE(pictavo::display::Initialize());
+  pictavo::display::SdlDisplay* sdl = pictavo::display::Sdl();
+  ASSERT_NE(sdl, nullptr);
+  pictavo::user::RegisterControlClasses();
+  const HWND window = probe::TopLevel("Compose", RECT{100, 80, 400, 230}, kRed);
+  const HWND edit = CreateWindowEx(0, "Edit", "Album", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 30,
+                                   40, 200, 24, window, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetForegroundWindow(window);
+  SetFocus(edit);
+  SendMessage(edit, EM_SETSEL, 5, 5);
+  ASSERT_TRUE(PumpUntil([&] { return sdl->ReadBack(window) != nullptr; }));
+  const auto text = [&] {
+    char buffer[64] = {};
+    GetWindowText(edit, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+
+  SDL_Event event{};
+  event.type = SDL_TEXTEDITING;
+  std::snprintf(event.edit.text, sizeof event.edit.text, "%s", "nih");
+  event.edit.start = 2;
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  POINT caret{};
+  const LRESULT end = SendMessage(edit, EM_POSFROMCHAR, 4, 0);  // "Albu|m": the caret starts past it
+  ASSERT_TRUE(PumpUntil([&] { return GetCaretPos(&caret) && caret.x > static_cast<SHORT>(LOWORD(end)) + 2; }))
+      << "the caret moved into the composition";
+  EXPECT_EQ(text(), "Album") << "the composition is no part of the text";
+  // Where the input method puts its choices: the caret, in the native window's coordinates.
+  POINT inWindow = caret;
+  ClientToScreen(edit, &inWindow);
+  RECT place{};
+  GetWindowRect(window, &place);
+  const RECT given = sdl->TextInputRect();
+  EXPECT_EQ(given.left, inWindow.x - place.left);
+  EXPECT_EQ(given.top, inWindow.y - place.top);
+  EXPECT_GT(given.bottom, given.top);
+
+  // Committed: the text comes once, whole, after "Album".
+  event = SDL_Event{};
+  event.type = SDL_TEXTINPUT;
+  std::snprintf(event.text.text, sizeof event.text.text, "%s", "日本語");
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  EXPECT_TRUE(PumpUntil([&] { return text() == "Album日本語"; })) << text();
+  probe::PumpPending();
+  EXPECT_EQ(text(), "Album日本語");
+  DestroyWindow(window);
+}
+
+// A press that starts a drag (the window takes the capture at once, as the customize sheet's
+// command list does), the button held and the pointer not yet moved: the button stays held until
+// the user lets it go. The X server's pointer is moved and pressed by xdotool. Runs only as the
+// child of the test below.
+TEST(SdlChild, APressHeldUnderTheCaptureStaysHeldUntilLetGo) {
+  if (!std::getenv("PICTAVO_SDL_PRESS_CHILD")) GTEST_SKIP() << "run by SdlDisplay";
+  setenv("PICTAVO_DISPLAY", "sdl", 1);
+  ASSERT_TRUE(pictavo::display::Initialize());
+  pictavo::display::SdlDisplay* sdl = pictavo::display::Sdl();
+  ASSERT_NE(sdl, nullptr);
+  const std::string display = std::getenv("DISPLAY");
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  const HWND window = probe::TopLevel("Press", RECT{100, 80, 400, 300}, kRed);
+  probe::On(window, WM_LBUTTONDOWN, [](HWND hwnd, WPARAM, LPARAM) { SetCapture(hwnd); });
+  probe::On(window, WM_LBUTTONUP, [](HWND, WPARAM, LPARAM) { ReleaseCapture(); });
+  SetForegroundWindow(window);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenAt(x, 200, 150) == kRed; }));
+  const auto seen = [](UINT message) {
+    return std::any_of(probe::Log().begin(), probe::Log().end(),
+                       [&](const probe::Event& e) { return e.message == message; });
+  };
+
+  ASSERT_TRUE(pictavo::test::MovePointerThroughX(display, 200, 150));
+  ASSERT_TRUE(PumpUntil([&] { return seen(WM_MOUSEMOVE); }));
+  // Where the pointer is, asked after its move (as the display asks when it leaves a window).
+  int gx = 0, gy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  probe::Log().clear();
+  ASSERT_TRUE(pictavo::test::Run({"env", "DISPLAY=" + display, "xdotool", "mousedown", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return seen(WM_LBUTTONDOWN); }));
+  ASSERT_EQ(GetCapture(), window);
+  // The display looks at the captured pointer at every pump; the button is still down.
+  for (int pump = 0; pump < 3; ++pump) {
+    sdl->PumpEvents();
+    probe::PumpPending();
+  }
+  EXPECT_FALSE(seen(WM_LBUTTONUP)) << "a held button was let go by the display";
+  EXPECT_EQ(GetCapture(), window);
+  ASSERT_TRUE(pictavo::test::Run({"env", "DISPLAY=" + display, "xdotool", "mouseup", "1"}));
+  EXPECT_TRUE(PumpUntil([&] { return seen(WM_LBUTTONUP); }));
+  DestroyWindow(window);
+  XCloseDisplay(x);
+}
+
 // A balloon over a window, as the gallery's shows: a body over a strip that holds only its
 // pointer, shown the first time, then reshaped, sized and moved while hidden and while shown,
 // then hidden. What the X server shows is read by xwd, which pieces a screen of windows of
@@ -322,6 +431,43 @@ TEST(SdlDisplay, TheSampleShowsInARealWindowUnderXvfb) {
   }
   EXPECT_EQ(child.status, 0) << child.output;
   EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+}
+
+TEST(SdlDisplay, ACompositionShowsInTheEditWithTheKeyboard) {
+  if (!pictavo::test::XvfbServer::Installed())
+    GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+  pictavo::test::XvfbServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  probe::ChildResult child;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    child = probe::RunTestInChild("SdlChild.ComposesInTheEditAtItsCaret",
+                                  {{"PICTAVO_SDL_COMPOSE_CHILD", "1"}, {"DISPLAY", server.Display()}});
+    if (child.output.find("no display can be opened") == std::string::npos) break;
+  }
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+}
+
+// Under a window manager and without one.
+TEST(SdlDisplay, APressHeldUnderTheCaptureStaysHeld) {
+  if (!pictavo::test::XvfbServer::Installed() || !pictavo::test::XdotoolInstalled())
+    GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs them)";
+  for (const bool managed : {true, false}) {
+    SCOPED_TRACE(managed ? "openbox" : "no window manager");
+    pictavo::test::XvfbServer server("1024x768x24");
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const pictavo::test::ScratchDir home;
+    std::optional<pictavo::test::OpenboxSession> openbox;
+    if (managed && pictavo::test::OpenboxSession::Installed()) openbox.emplace(server.Display(), home.Path());
+    probe::ChildResult child;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      child = probe::RunTestInChild("SdlChild.APressHeldUnderTheCaptureStaysHeldUntilLetGo",
+                                    {{"PICTAVO_SDL_PRESS_CHILD", "1"}, {"DISPLAY", server.Display()}});
+      if (child.output.find("no display can be opened") == std::string::npos) break;
+    }
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+  }
 }
 
 // The balloon above on a screen of its own, read by xwd, with a window manager framing the window

@@ -821,7 +821,8 @@ TEST(SdlWaylandChild, AnUnusableDisplayIsLeft) {
   if (!std::getenv("PICTAVO_SDL_WAYLAND_GONE_CHILD")) GTEST_SKIP() << "run by SdlWayland";
   unsetenv("DISPLAY");
   unsetenv("PICTAVO_DISPLAY");
-  ASSERT_TRUE(pictavo::display::Initialize());
+  // A display was named and cannot be used: no off-screen desktop in its place.
+  ASSERT_FALSE(pictavo::display::Initialize());
   EXPECT_EQ(pictavo::display::Sdl(), nullptr);
 }
 

@@ -98,9 +98,10 @@ TEST_F(RegistryTest, EveryTypeRoundTripsThroughTheFile) {
     EXPECT_EQ(type, v.type) << v.name;
     EXPECT_EQ(data, v.data) << v.name;
   }
-  // The key was written when it was created through the root; its values wait for the close.
-  EXPECT_EQ(ReadWholeFile(file).find("StringWithoutNul"), std::string::npos);
+  // Neither a change nor closing the key writes the file: the flush does, once, whole.
   ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  EXPECT_FALSE(Exists(file));
+  pictavo::registry::FlushAllHives();
   EXPECT_NE(ReadWholeFile(file).find("\"StringWithoutNul\"=sz-raw:\"auto\""), std::string::npos);
 
   // Another process reads the same bytes back.
@@ -253,10 +254,12 @@ TEST_F(RegistryTest, CreateOpenAndDelete) {
   RegCloseKey(tools);
   RegCloseKey(parent);
 
-  // A deletion through a root is written at once.
+  // A deletion through a root is written at the next flush.
   RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Gone"));
+  EXPECT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
   EXPECT_NE(ReadWholeFile(file).find("[Software\\Gone]"), std::string::npos);
   EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\Gone"), ERROR_SUCCESS);
+  EXPECT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
   EXPECT_EQ(ReadWholeFile(file).find("[Software\\Gone]"), std::string::npos);
   EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(0x4321)), ERROR_INVALID_HANDLE);
 }
@@ -290,16 +293,19 @@ TEST_F(RegistryTest, DefaultValueThroughRegQueryValue) {
   EXPECT_STREQ(text, "htmlfile");
   EXPECT_EQ(size, 9);
   EXPECT_EQ(RegQueryValue(HKEY_CLASSES_ROOT, ".none", text, &size), ERROR_FILE_NOT_FOUND);
+  pictavo::registry::FlushAllHives();
   EXPECT_TRUE(Exists(config / "pictavo/classes_root.reg"));
 }
 
 TEST_F(RegistryTest, AnotherProcessesChangesAreSeenAtTheNextOpen) {
-  RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Shared"));  // this process has read the file
+  RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Shared"));
+  pictavo::registry::FlushAllHives();  // this process has read and written the file
   ASSERT_EQ(InChild([] {
               HKEY key = nullptr;
               if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Shared", 0, KEY_WRITE, &key) != ERROR_SUCCESS)
                 return 1;
               if (Set(key, "FromChild", REG_DWORD, {7, 0, 0, 0}) != ERROR_SUCCESS) return 2;
+              if (RegFlushKey(key) != ERROR_SUCCESS) return 4;
               return RegCloseKey(key) == ERROR_SUCCESS ? 0 : 3;
             }),
             0);
@@ -314,6 +320,7 @@ TEST_F(RegistryTest, AnotherProcessesChangesAreSeenAtTheNextOpen) {
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
   RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Busy"));
+  pictavo::registry::FlushAllHives();
   constexpr int kValuesEach = 25;
   int gate[2];
   ASSERT_EQ(pipe(gate), 0);
@@ -330,6 +337,7 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
         if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Busy", 0, KEY_WRITE, &key) != ERROR_SUCCESS) _exit(11);
         const std::string name = "child" + std::to_string(c) + "-" + std::to_string(i);
         if (Set(key, name.c_str(), REG_DWORD, {static_cast<BYTE>(i), 0, 0, 0}) != ERROR_SUCCESS) _exit(12);
+        if (RegFlushKey(key) != ERROR_SUCCESS) _exit(14);
         if (RegCloseKey(key) != ERROR_SUCCESS) _exit(13);
       }
       _exit(0);
@@ -363,6 +371,7 @@ TEST_F(RegistryTest, ThreadsWritingAtOnceLoseNothing) {
         const std::string name = "t" + std::to_string(t) + "-" + std::to_string(i);
         if (Set(key, name.c_str(), REG_DWORD, {static_cast<BYTE>(i), 0, 0, 0}) != ERROR_SUCCESS)
           ++failures[t];
+        if (RegFlushKey(key) != ERROR_SUCCESS) ++failures[t];
         if (RegCloseKey(key) != ERROR_SUCCESS) ++failures[t];
       }
     });
@@ -391,6 +400,7 @@ TEST_F(RegistryTest, ADamagedFileIsSetAsideAndDefaultsAreUsed) {
   key = Create(HKEY_CURRENT_USER, "Software\\Marvessa Professional");
   ASSERT_EQ(Set(key, "LanguageAuto", REG_DWORD, {1, 0, 0, 0}), ERROR_SUCCESS);
   ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  pictavo::registry::FlushAllHives();
   EXPECT_NE(ReadWholeFile(file).find("\"LanguageAuto\"=dword:00000001"), std::string::npos);
 }
 
@@ -400,6 +410,7 @@ TEST_F(RegistryTest, ReadsNeverWrite) {
   EXPECT_FALSE(Exists(config / "pictavo"));
 
   RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Kept"));
+  pictavo::registry::FlushAllHives();
   struct stat before, after;
   ASSERT_EQ(stat(file.c_str(), &before), 0);
   ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kept", 0, KEY_READ, &key), ERROR_SUCCESS);

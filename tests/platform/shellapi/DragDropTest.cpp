@@ -36,6 +36,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+using pictavo::shell::DropOutcome;
+
 class Dropping : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,12 +65,13 @@ class Dropping : public ::testing::Test {
 
 TEST_F(Dropping, TheAcceptingWindowGetsNamesAndPoint) {
   const std::vector<std::string> paths = {"/home/u/Pictures/beach 1.jpg", "/home/u/Grüße/\"quoted\".png"};
-  EXPECT_FALSE(pictavo::shell::DropFiles(m_top, POINT{150, 100}, paths)) << "nobody accepts files yet";
+  EXPECT_EQ(pictavo::shell::DropFiles(m_top, POINT{150, 100}, paths), DropOutcome::kNoTaker)
+      << "nobody accepts files yet";
 
   DragAcceptFiles(m_top, TRUE);
   EXPECT_TRUE(GetWindowLong(m_top, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
   // Over the child, which does not accept files: its parent gets them, in its own coordinates.
-  ASSERT_TRUE(pictavo::shell::DropFiles(m_top, POINT{100 + 30, 50 + 40}, paths));
+  ASSERT_EQ(pictavo::shell::DropFiles(m_top, POINT{100 + 30, 50 + 40}, paths), DropOutcome::kPosted);
   Pump();
   ASSERT_EQ(g_drops.size(), 1u);
   EXPECT_EQ(g_drops[0].window, m_top);
@@ -79,7 +82,7 @@ TEST_F(Dropping, TheAcceptingWindowGetsNamesAndPoint) {
 
   // Once the child accepts files it gets them itself; a null window means the one at the point.
   DragAcceptFiles(m_child, TRUE);
-  ASSERT_TRUE(pictavo::shell::DropFiles(nullptr, POINT{100 + 15, 50 + 25}, {"/a.jpg"}));
+  ASSERT_EQ(pictavo::shell::DropFiles(nullptr, POINT{100 + 15, 50 + 25}, {"/a.jpg"}), DropOutcome::kPosted);
   Pump();
   ASSERT_EQ(g_drops.size(), 2u);
   EXPECT_EQ(g_drops[1].window, m_child);
@@ -89,8 +92,41 @@ TEST_F(Dropping, TheAcceptingWindowGetsNamesAndPoint) {
   DragAcceptFiles(m_top, FALSE);
   DragAcceptFiles(m_child, FALSE);
   EXPECT_FALSE(GetWindowLong(m_top, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-  EXPECT_FALSE(pictavo::shell::DropFiles(m_top, POINT{150, 100}, paths));
-  EXPECT_FALSE(pictavo::shell::DropFiles(m_top, POINT{150, 100}, {})) << "nothing to drop";
+  EXPECT_EQ(pictavo::shell::DropFiles(m_top, POINT{150, 100}, paths), DropOutcome::kNoTaker);
+  EXPECT_EQ(pictavo::shell::DropFiles(m_top, POINT{150, 100}, {}), DropOutcome::kNoTaker)
+      << "nothing to drop";
+}
+
+// A drop is input: a window that is disabled, or lies in one (a modal dialog disables its
+// owner; a running job disables the main window), takes none, as it takes no click.
+TEST_F(Dropping, ADisabledWindowRefusesTheDrop) {
+  struct Case {
+    const char* what;
+    HWND accepts;
+    HWND disabled;
+  };
+  const Case kCases[] = {
+      {"the top-level window under a modal dialog", m_top, m_top},
+      {"the child under the point", m_child, m_child},
+      {"the child's top-level window", m_child, m_top},
+  };
+  for (const Case& c : kCases) {
+    DragAcceptFiles(c.accepts, TRUE);
+    EnableWindow(c.disabled, FALSE);
+    EXPECT_EQ(pictavo::shell::DropFiles(nullptr, POINT{100 + 15, 50 + 25}, {"/a.jpg"}), DropOutcome::kRefused)
+        << c.what;
+    EnableWindow(c.disabled, TRUE);
+    Pump();
+    EXPECT_TRUE(g_drops.empty()) << c.what;
+    // Enabled again, the same drop lands.
+    EXPECT_EQ(pictavo::shell::DropFiles(nullptr, POINT{100 + 15, 50 + 25}, {"/a.jpg"}), DropOutcome::kPosted)
+        << c.what;
+    Pump();
+    ASSERT_EQ(g_drops.size(), 1u) << c.what;
+    EXPECT_EQ(g_drops[0].window, c.accepts) << c.what;
+    g_drops.clear();
+    DragAcceptFiles(c.accepts, FALSE);
+  }
 }
 
 TEST(DropQueries, CountsLengthsAndCutNames) {

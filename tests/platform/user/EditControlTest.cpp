@@ -758,3 +758,53 @@ TEST_F(EditControl, CaretBlinks) {
 }
 
 }  // namespace
+
+namespace {
+
+// What an input method composes shows at the caret, over the selection it will replace,
+// underlined, with the caret inside it; the text holds none of it until the input method commits,
+// and the committed text is taken once.
+TEST_F(EditControl, ACompositionShowsAtTheCaretUntilCommitted) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL, "Album");
+  const HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+  SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  SendMessage(edit, EM_SETSEL, 0, -1);
+  PumpPending();
+  const LRESULT start = SendMessage(edit, EM_POSFROMCHAR, 0, 0);
+  const POINT at{static_cast<SHORT>(LOWORD(start)), static_cast<SHORT>(HIWORD(start))};
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE reading{}, typed{};
+  GetTextExtentPoint32(dc, "nih", 3, &reading);
+  GetTextExtentPoint32(dc, "ni", 2, &typed);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+
+  pictavo::user::InjectComposition("nih", 2);
+  PumpPending();
+  EXPECT_EQ(TextOf(edit), "Album") << "the composition is no part of the text";
+  POINT caret{};
+  ASSERT_TRUE(GetCaretPos(&caret));
+  EXPECT_EQ(caret.x, at.x + typed.cx) << "the caret stands in the composition";
+  HideCaret(edit);
+  const COLORREF background = GetSysColor(COLOR_WINDOW);
+  const int underline = at.y + reading.cy - 1;
+  int marked = 0;
+  for (int x = at.x; x < at.x + reading.cx; ++x)
+    if (PixelAt(edit, POINT{x, underline}) != background) ++marked;
+  EXPECT_GE(marked, reading.cx - 1) << "underlined as composing";
+  RECT client;
+  GetClientRect(edit, &client);
+  for (int x = 0; x < client.right; x += 2)
+    EXPECT_NE(PixelAt(edit, POINT{x, at.y + reading.cy / 2}), GetSysColor(COLOR_HIGHLIGHT))
+        << "no selection shows while composing, at " << x;
+  ShowCaret(edit);
+
+  // Committed: the composition goes, the text comes once, replacing the selection.
+  pictavo::user::InjectComposition("", 0);
+  Type("日本");
+  EXPECT_EQ(TextOf(edit), "日本");
+  EXPECT_EQ(Sel(edit), (std::pair<DWORD, DWORD>{6, 6})) << "the caret after the committed text";
+}
+
+}  // namespace

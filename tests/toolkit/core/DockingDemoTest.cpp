@@ -3,6 +3,8 @@
 // then a second run that finds the bars' sizes, the floating bar's rolling and the colour as the
 // first run left them.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -284,6 +286,40 @@ TEST(DockingDemo, BarsSizeFloatRollAndComeBackAfterARestart) {
                           "torn Edit ", "dialog colour ", "drop-down default "})
     EXPECT_EQ(LineStarting(again, std::string("start ") + bar), LineStarting(log, std::string("end ") + bar))
         << bar;
+}
+
+// The frame saves its bars' layout key by key as it closes: the settings file is still replaced
+// once, at the end, whole (a logout's grace period is not spent rewriting it hundreds of times).
+TEST(DockingDemo, TheSettingsFileIsWrittenOnceAsTheFrameCloses) {
+  ScratchDir folder;
+  const std::string config = (folder / "config");
+  std::filesystem::create_directories(config + "/pictavo");
+  ScopedEnv home("HOME", config.c_str());
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  const std::string resources = std::string(std::getenv("PICTAVO_BIN_DIR")) + "/resources";
+  const std::string script = folder / "close.script";
+  std::ofstream(script) << "wait-window \"Docking Demo\"\n";
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (config + "/pictavo").c_str(), IN_MOVED_TO), 0);
+  const std::string log = folder / "run.log";
+  {
+    ScopedEnv env("PICTAVO_SCRIPT", script.c_str());
+    ASSERT_TRUE(pictavo::test::Run({DOCKING_DEMO, "--log", log, "--resources", resources}));
+  }
+  int replaced = 0;
+  alignas(inotify_event) char buffer[65536];
+  for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;)
+    for (char* at = buffer; at < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len && std::string(event->name) == "current_user.reg") ++replaced;
+      at += sizeof(inotify_event) + event->len;
+    }
+  close(watch);
+  EXPECT_EQ(replaced, 1);
+  // What it wrote is the layout the next run starts from.
+  EXPECT_FALSE(LineStarting(Lines(log), "end bar 1011 ").empty());
+  EXPECT_NE(Lines(config + "/pictavo/current_user.reg").size(), 0u);
 }
 
 // Sizing bars saved taller or wider than this frame (a larger screen's frame) leave the frame's
