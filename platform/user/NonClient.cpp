@@ -428,8 +428,7 @@ LRESULT DefaultNcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
                     (s.style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE);
       return 0;
     case HTMINBUTTON:
-      if (s.style & WS_MINIMIZEBOX)
-        PressButton(hwnd, Offset(b.minimize, s.window.left, s.window.top), SC_MINIMIZE);
+      if (s.style & WS_MINIMIZEBOX) PressButton(hwnd, Offset(b.minimize, s.window.left, s.window.top), SC_MINIMIZE);
       return 0;
     case HTVSCROLL:
     case HTHSCROLL:
