@@ -206,9 +206,6 @@ RECT MapDialogUnits(const RECT& dialogUnits);
 // Where the desktop size comes from (the display layer); 1280 x 800 until one is set.
 void SetDesktopSizeProvider(std::function<SIZE()> provider);
 SIZE DesktopSize();
-// Where the work area (SPI_GETWORKAREA: the primary monitor's, less its panels) comes from (the
-// windowing layer, which asks the display); the whole desktop until one is set.
-void SetWorkAreaProvider(std::function<RECT()> provider);
 
 // The size of an icon's picture (of its colour bitmap, else of the upper half of its mask),
 // without copying its bitmaps as GetIconInfo does. 0 x 0, with ERROR_INVALID_HANDLE, for a

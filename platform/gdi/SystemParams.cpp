@@ -6,6 +6,7 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/LastError.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/WorkArea.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Surface.h"
+#include "platform/gdi/WorkArea.h"
 #include "platform/user/Message.h"
 #include "platform/user/Monitors.h"
 #include "platform/user/UserInternal.h"

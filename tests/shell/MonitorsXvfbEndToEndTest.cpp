@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Geometry.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/Programs.h"
 #include "tests/support/Snapshot.h"
@@ -193,6 +194,8 @@ class MonitorsXvfbEndToEnd : public RegistryFixture, public ::testing::WithParam
       if (!m_openbox->Running()) return false;
     }
     if (!MakeMonitors(m_server->Display(), rows)) return false;
+    // A window that goes while the windows are listed is no error: it is no longer shown.
+    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
     m_x = XOpenDisplay(m_server->Display().c_str());
     return m_x != nullptr;
   }
@@ -208,11 +211,13 @@ class MonitorsXvfbEndToEnd : public RegistryFixture, public ::testing::WithParam
     const std::string go = folder / "go";
     const auto step = [&](int n) { return "wait-file \"" + go + std::to_string(n) + "\" 120\n"; };
     const std::string back = std::string("wait-window \"") + kMain + "\" 30\n";
-    std::string script =
+    // The slide is opened from the editing page's timeline.
+    const std::string script =
         back + "wait-gone Splash 30\n" + step(1) + "command 32788\nwait-window Options 30\n" + step(2) +
-        "key Escape\nwait-gone Options 30\n" + back +
-        "move 1406 107 45\ndblclick 1406 107 45\nwait-window \"Photo Configuration\" 30\n" + step(3) +
-        "click 2\nwait-gone \"Photo Configuration\" 30\n" + back + step(4) + "command 32791\n";
+        "key Escape\nwait-gone Options 30\n" + back + step(3) +
+        "click 1139 190 13\nmove 1406 107 45\ndblclick 1406 107 45\n"
+        "wait-window \"Photo Configuration\" 30\n" +
+        step(4) + "click 1\nwait-gone \"Photo Configuration\" 30\n" + back + "command 32791\n";
     for (int n = 1; n <= 4; ++n) fs::remove(go + std::to_string(n));
     const pid_t program = StartProgram(folder.Path(), {project}, script, {},
                                        {"PICTAVO_DISPLAY=sdl", "DISPLAY=" + m_server->Display()});
@@ -222,11 +227,8 @@ class MonitorsXvfbEndToEnd : public RegistryFixture, public ::testing::WithParam
     next(1);
     shown = SettledPlace(m_x, "Options", &seen.options) && shown;
     next(2);
-    shown = SettledPlace(m_x, "Photo Configuration", &seen.photoConfiguration) && shown;
-    SaveScreen(m_x, pictavo::test::SnapshotPath("monitors-xvfb-" + shot + "-photo-configuration.png"));
-    next(3);
     if (menuAt) {
-      // The main window is back; a right click as a user's hand makes it.
+      // The main window is back: a right click on its photo list, as a user's hand makes it.
       RECT main{};
       shown = SettledPlace(m_x, kMain, &main) && shown;
       const std::set<Window> before = PopupsNow(m_x);
@@ -236,6 +238,9 @@ class MonitorsXvfbEndToEnd : public RegistryFixture, public ::testing::WithParam
       SaveScreen(m_x, pictavo::test::SnapshotPath("monitors-xvfb-" + shot + "-menu.png"));
       pictavo::test::PressKeysThroughX(m_server->Display(), {"Escape"});
     }
+    next(3);
+    shown = SettledPlace(m_x, "Photo Configuration", &seen.photoConfiguration) && shown;
+    SaveScreen(m_x, pictavo::test::SnapshotPath("monitors-xvfb-" + shot + "-photo-configuration.png"));
     next(4);
     seen.allShown = shown;
     EXPECT_EQ(WaitForExit(program), 0) << shot;
@@ -276,7 +281,7 @@ TEST_P(MonitorsXvfbEndToEnd, SideBySideEachWindowOnItsMonitorAndAGoneMonitorsPla
   // Stored on the laptop, against its inner edge: there it opens, its dialogs with it, and a
   // context menu opened a few pixels from that edge turns back onto the laptop.
   StoreWindow(Sized(280, 120, 1000, 700));
-  const POINT menuAt{1270, 300};
+  const POINT menuAt{1270, 600};
   Seen second = Run(project, tag + "side-by-side-left", &menuAt);
   ASSERT_TRUE(second.allShown);
   EXPECT_TRUE(Inside(second.main, kLeft)) << Text(second.main);
@@ -316,7 +321,7 @@ TEST_P(MonitorsXvfbEndToEnd, StackedThePrimaryBelowHoldsTheMainWindowAndTheTopOn
   // On the top monitor, down to its lower edge: a context menu opened just above that edge opens
   // upwards rather than onto the primary monitor below.
   StoreWindow(Sized(200, 224, 1000, 800));
-  const POINT menuAt{700, 1010};
+  const POINT menuAt{700, 985};
   Seen second = Run(project, tag + "stacked-top", &menuAt);
   ASSERT_TRUE(second.allShown);
   EXPECT_TRUE(Inside(second.main, kTop)) << Text(second.main);
