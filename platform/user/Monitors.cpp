@@ -98,10 +98,8 @@ RECT StoredPlace(std::span<const Monitor> monitors, const RECT& stored) {
   const Monitor holding = MonitorHolding(monitors, stored);
   if (2 * Area(Intersection(holding.rect, stored)) >= Area(stored))
     return KeptInside(stored, holding.work, true);
-  const Monitor primary = PrimaryOf(monitors);
-  const SIZE size{std::min(stored.right - stored.left, primary.work.right - primary.work.left),
-                  std::min(stored.bottom - stored.top, primary.work.bottom - primary.work.top)};
-  return CentredIn(size, primary.work, primary.work);
+  // Its monitor is gone, or it lies where none is: brought whole onto the primary one.
+  return KeptInside(stored, PrimaryOf(monitors).work, true);
 }
 
 std::vector<Monitor> Monitors() {

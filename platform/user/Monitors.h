@@ -34,8 +34,8 @@ RECT CentredIn(SIZE size, const RECT& around, const RECT& area);
 // where it is larger.
 RECT KeptInside(const RECT& window, const RECT& area, bool sizable);
 // Where a window stored at `stored` opens on the desktop as it is now: where it was (kept
-// inside that monitor's work area) when at least half of it lies on one monitor, else with its
-// size centred on the primary's work area (its monitor is gone, or it lies where none is).
+// inside that monitor's work area) when at least half of it lies on one monitor, else moved (and
+// shrunk) into the primary's work area: its monitor is gone, or it lies where none is.
 RECT StoredPlace(std::span<const Monitor> monitors, const RECT& stored);
 
 // The display's monitors now: at least one, exactly one of them primary, each work area inside

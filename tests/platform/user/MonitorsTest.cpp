@@ -75,7 +75,7 @@ TEST(MonitorPolicies, TheMonitorHoldingMostOfARectangleElseTheNearest) {
 }
 
 // A stored place counts where it lies mostly on a monitor of the desktop as it is now; else the
-// window opens on the primary monitor's work area, centred, no bigger than it.
+// window is brought whole onto the primary monitor's work area, no bigger than it.
 TEST(MonitorPolicies, AStoredPlaceCountsOnlyMostlyOnAMonitor) {
   struct Case {
     const char* what;
@@ -86,14 +86,14 @@ TEST(MonitorPolicies, AStoredPlaceCountsOnlyMostlyOnAMonitor) {
   const std::vector<Monitor> rightOnly = {{kRight, kRight, true}};
   const Case cases[] = {
       {"on the left monitor", kSideBySide, Sized(150, 120, 1000, 700), Sized(150, 120, 1000, 700)},
-      {"the left monitor gone", rightOnly, Sized(150, 120, 1000, 700), Sized(1740, 190, 1000, 700)},
+      {"the left monitor gone", rightOnly, Sized(150, 120, 1000, 700), Sized(1280, 120, 1000, 700)},
       {"mostly on the right, pulled in", kSideBySide, Sized(2400, 500, 1000, 700),
        Sized(2200, 380, 1000, 700)},
-      {"less than half on the right", kSideBySide, Sized(2500, 600, 1000, 700), Sized(1740, 190, 1000, 700)},
-      {"in the strip below the left one", kSideBySide, Sized(100, 1030, 600, 40), Sized(1940, 520, 600, 40)},
+      {"less than half on the right", kSideBySide, Sized(2500, 600, 1000, 700), Sized(2200, 380, 1000, 700)},
+      {"in the strip below the left one", kSideBySide, Sized(100, 1030, 600, 40), Sized(1280, 1030, 600, 40)},
       {"bigger than its monitor", kSideBySide, Sized(10, 10, 1500, 1100), Sized(0, 0, 1280, 1024)},
       {"on the third, panel kept clear", kThreeInARow, Sized(1100, 5, 800, 600), Sized(1100, 30, 800, 600)},
-      {"wholly where none is now", kThreeInARow, Sized(5000, 5000, 800, 600), Sized(1424, 165, 800, 600)},
+      {"wholly where none is now", kThreeInARow, Sized(5000, 5000, 800, 600), Sized(1824, 300, 800, 600)},
       {"larger than the primary's work area", kStacked, Sized(-3000, 0, 2500, 1500),
        Sized(0, 1024, 1920, 1080)},
   };
