@@ -71,6 +71,8 @@ void SdlDisplay::WatchMonitors() {
     m_monitorWatch = std::make_unique<x11::MonitorWatch>();
     if (!m_monitorWatch->Watching()) m_monitorWatch.reset();
   }
+  // On X the server answers; SDL's displays are asked only where it cannot.
+  if (m_monitorWatch) return;
   std::vector<user::Monitor> displays = SdlDisplays(m_origin);
   std::lock_guard lock(m_lock);
   m_sdlMonitors = std::move(displays);
@@ -79,7 +81,13 @@ void SdlDisplay::WatchMonitors() {
 // Monitors that come, go or change tell the windows, whose default processing keeps each on a
 // monitor (a maximized one fills its monitor again).
 void SdlDisplay::FollowMonitors() {
-  bool changed = m_monitorWatch && m_monitorWatch->Changed();
+  if (m_monitorWatch) {
+    if (!m_monitorWatch->Changed()) return;
+    std::fprintf(stderr, "pictavo: sdl display: the monitors changed\n");
+    user::DesktopSizeChanged();
+    return;
+  }
+  bool changed = false;
   std::vector<user::Monitor> displays = SdlDisplays(m_origin);
   {
     std::lock_guard lock(m_lock);
